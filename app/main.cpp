@@ -1,0 +1,19 @@
+// Marevo's entry point.
+#include <QApplication>
+#include <QMainWindow>
+#include <clocale>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setOrganizationName("Orvantis Inc");
+    QApplication::setApplicationName("Marevo");
+    // Qt adopts the user's locale at start; every file format reads and writes numbers in the C locale.
+    std::setlocale(LC_NUMERIC, "C");
+
+    QMainWindow frame;
+    frame.setWindowTitle("Marevo");
+    frame.resize(1024, 768);
+    frame.show();
+    return app.exec();
+}

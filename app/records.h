@@ -1,0 +1,105 @@
+// Position and sounding records that every part of the program passes around, and their arrays.
+// The on-disk forms are read and written field by field (records.cpp), never as memory images.
+#pragma once
+
+#include "platform/array.h"
+
+#include <cstdint>
+
+class CArchive;
+
+//! Value that marks an absent extra value in a sounding record.
+constexpr float NO_VALUE = -1000.0f;
+
+//! A position: track and line points, extent boxes, live soundings, label points.
+class CKvrData {
+public:
+    CKvrData() = default;
+    CKvrData(const CKvrData&) = default;
+    CKvrData& operator=(const CKvrData&) = default;
+    virtual ~CKvrData() = default;
+
+    //! Loads or stores one position, 48 bytes: depth, lat, lon, aux1, aux2, quality, attr.
+    void Serialize(CArchive& ar);
+
+    int32_t attr = 0;       //!< time stamp in ms; line style in the first point of a line
+    int32_t quality = 10;   //!< HDOP x 10; 1000 + data type in the first point of a line
+    double lat = 57.0;
+    double lon = 11.0;
+    double aux1 = 0.0;      //!< meaning by use: velocity east, extent east, hardness, angle, tagged value
+    double aux2 = 0.0;      //!< meaning by use: velocity north, extent north, vegetation, tag
+    double depth = 10.0;    //!< metres
+};
+
+//! The full sounding record: the element of a chart document and of import (72 bytes on disk).
+struct CBvData {
+    double lat = 0.0;
+    double lon = 0.0;
+    float depth = -1.0f;    //!< metres; -1 = no depth
+    int32_t attr = 0;
+    int32_t quality = 0;
+    float velEast = 0.0f;
+    float velNorth = 0.0f;
+    float heading = NO_VALUE;
+    float waterTemp = NO_VALUE;
+    float hardness = NO_VALUE;
+    float vegetation = NO_VALUE;
+    float extraValue = NO_VALUE;
+    uint32_t reserved56 = 0;  //!< carried unchanged, bit for bit
+    float reserved60 = NO_VALUE;
+    float reserved64 = NO_VALUE;
+    float reserved68 = NO_VALUE;
+
+    //! Copies the head and decodes tagged water temperature and hardness; TRUE when hardness was set.
+    bool SetFromKvrData(CKvrData k);
+    CKvrData ToKvrData() const;
+    //! Loads or stores one record in the layout of record type 0..3; other types do nothing.
+    void SerializeRecord(CArchive& ar, int type);
+    //! The record list of a chart data file; `this` serves as the scratch record.
+    void SerializeArray(CArchive& ar, CArray<CBvData>& records, int count, int type);
+    //! Stores a position as a type-1 record; does nothing on a loading archive.
+    static void StoreKvrData(CArchive& ar, CKvrData k);
+};
+
+//! Reduced sounding record used by the chart file index loaders (56 bytes, record type 2's layout).
+struct CBvDataRes {
+    double lat = 0.0;
+    double lon = 0.0;
+    float depth = -1.0f;
+    int32_t attr = 0;
+    int32_t quality = 0;
+    float velEast = 0.0f;
+    float velNorth = 0.0f;
+    float heading = NO_VALUE;
+    float waterTemp = NO_VALUE;
+    float hardness = NO_VALUE;
+    float vegetation = NO_VALUE;
+    float extraValue = NO_VALUE;
+
+    void SetFromKvrData(CKvrData k);
+    CKvrData ToKvrData() const;
+    //! Reads one record of type 0..3, dropping what it does not keep; nothing when storing.
+    void Load(CArchive& ar, int type);
+};
+
+//! Smallest sounding record, used by the edit view and for shore and marker lines (48 bytes).
+struct CBvDataLev1 {
+    double lat = 0.0;
+    double lon = 0.0;
+    float depth = -1.0f;
+    int32_t attr = 0;
+    int32_t quality = 0;
+    float velEast = 0.0f;
+    float velNorth = 0.0f;
+    float heading = NO_VALUE;
+    float waterTemp = NO_VALUE;
+
+    void SetFromKvrData(CKvrData k);
+    CKvrData ToKvrData() const;
+    void Load(CArchive& ar, int type);
+};
+
+using CKvrDataArray = CArray<CKvrData>;
+using CBvDataArray = CArray<CBvData>;
+using CBvDataResArray = CArray<CBvDataRes>;
+using CBvDataLev1Array = CArray<CBvDataLev1>;
