@@ -1,0 +1,26 @@
+// Where the program's files live: the per-user data folder (".../Marevo/UserData/") and the
+// program folder (the executable's folder, with the shipped "data/" beside it).
+#pragma once
+
+#include <QString>
+
+namespace platform {
+
+//! The user data folder, ending in a slash; created when missing.
+QString DataFolder();
+//! Points the data folder elsewhere (tests); an empty path restores the default.
+void SetDataFolder(const QString& path);
+
+//! The folder of the executable, ending in a slash.
+QString ProgramFolder();
+//! Points the program folder elsewhere (tests); an empty path restores the default.
+void SetProgramFolder(const QString& path);
+
+//! A file shipped with the program: ProgramFolder() + "data/" + relative.
+QString ShippedFile(const QString& relative);
+
+//! The file in `folder` whose name equals `name` ignoring letter case (exact match preferred);
+//! an empty string when there is none.
+QString FindFileNoCase(const QString& folder, const QString& name);
+
+} // namespace platform

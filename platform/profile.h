@@ -1,0 +1,44 @@
+// The program's profile: integer and string values by section and key, kept in an INI file
+// (organisation "Orvantis Inc", application "Marevo"). The program's own values live in the
+// section "Version 1.0". Tests point the profile at a temporary file.
+#pragma once
+
+#include <QString>
+#include <memory>
+
+class QSettings;
+
+namespace platform {
+
+inline constexpr const char* kProgramSection = "Version 1.0";
+
+class Profile {
+public:
+    //! A profile kept in the given INI file.
+    explicit Profile(const QString& iniPath);
+    ~Profile();
+    Profile(const Profile&) = delete;
+    Profile& operator=(const Profile&) = delete;
+
+    //! The stored value, or def when the key is missing or not a number.
+    int GetProfileInt(const QString& section, const QString& key, int def) const;
+    QString GetProfileString(const QString& section, const QString& key, const QString& def) const;
+    //! Returns false when the value could not be written.
+    bool WriteProfileInt(const QString& section, const QString& key, int value);
+    bool WriteProfileString(const QString& section, const QString& key, const QString& value);
+    //! Writes pending changes to the file.
+    void Flush();
+    QString FilePath() const;
+
+    //! The user's profile file (per-user configuration folder), unless overridden.
+    static QString DefaultPath();
+    //! Points the application profile at another file (tests); an empty path restores the default.
+    static void SetDefaultPath(const QString& iniPath);
+    //! The application-wide profile at DefaultPath(); recreated when the path changes.
+    static Profile& App();
+
+private:
+    std::unique_ptr<QSettings> m_settings;
+};
+
+} // namespace platform

@@ -1,0 +1,77 @@
+// Message boxes and file/folder choosers behind one interface: the real Qt dialogs, or a
+// scripted stand-in for tests that answers in order and records what was asked.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <deque>
+#include <vector>
+
+namespace platform {
+
+// Message box buttons and icons (combine one of each) and answers.
+enum : unsigned {
+    MB_OK = 0x0, MB_OKCANCEL = 0x1, MB_YESNOCANCEL = 0x3, MB_YESNO = 0x4, MB_RETRYCANCEL = 0x5,
+    MB_ICONERROR = 0x10, MB_ICONQUESTION = 0x20, MB_ICONWARNING = 0x30, MB_ICONINFORMATION = 0x40,
+};
+enum : int { IDOK = 1, IDCANCEL = 2, IDRETRY = 4, IDYES = 6, IDNO = 7 };
+
+class Prompts {
+public:
+    virtual ~Prompts() = default;
+    //! Shows a message box; returns the button chosen (IDOK, IDYES, ...).
+    virtual int MessageBox(const QString& text, const QString& caption = QStringLiteral("Marevo"),
+                           unsigned type = MB_OK) = 0;
+    //! File chooser for opening; filter in Qt form ("Chart data (*.mvd);;All files (*)").
+    //! Returns false when cancelled.
+    virtual bool OpenFile(QString* path, const QString& title, const QString& filter,
+                          const QString& initialPath = QString()) = 0;
+    virtual bool SaveFile(QString* path, const QString& title, const QString& filter,
+                          const QString& initialPath = QString()) = 0;
+    virtual bool PickFolder(QString* path, const QString& title, const QString& initialPath = QString()) = 0;
+
+    //! The prompts used where none is injected (the Qt dialogs unless replaced).
+    static Prompts& Default();
+    static void SetDefault(Prompts* prompts);  // nullptr restores the Qt dialogs
+};
+
+//! The real dialogs.
+class QtPrompts : public Prompts {
+public:
+    int MessageBox(const QString& text, const QString& caption, unsigned type) override;
+    bool OpenFile(QString* path, const QString& title, const QString& filter, const QString& initialPath) override;
+    bool SaveFile(QString* path, const QString& title, const QString& filter, const QString& initialPath) override;
+    bool PickFolder(QString* path, const QString& title, const QString& initialPath) override;
+};
+
+//! Answers from a script, in order; records every text shown. With no answer left a message box
+//! answers IDCANCEL and a chooser is cancelled.
+class ScriptedPrompts : public Prompts {
+public:
+    struct Shown {
+        QString text;
+        QString caption;
+        unsigned type = 0;
+    };
+
+    void QueueAnswer(int id) { m_answers.push_back(id); }
+    void QueuePath(const QString& path) { m_paths.push_back(path); }  // an empty path cancels
+
+    int MessageBox(const QString& text, const QString& caption, unsigned type) override;
+    bool OpenFile(QString* path, const QString& title, const QString& filter, const QString& initialPath) override;
+    bool SaveFile(QString* path, const QString& title, const QString& filter, const QString& initialPath) override;
+    bool PickFolder(QString* path, const QString& title, const QString& initialPath) override;
+
+    const std::vector<Shown>& Messages() const { return m_shown; }
+    const QStringList& ChooserTitles() const { return m_titles; }
+
+private:
+    bool NextPath(QString* path, const QString& title);
+
+    std::deque<int> m_answers;
+    std::deque<QString> m_paths;
+    std::vector<Shown> m_shown;
+    QStringList m_titles;
+};
+
+} // namespace platform
