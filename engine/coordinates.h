@@ -17,6 +17,7 @@ constexpr double kPi = 3.1416;
 constexpr double kMetresPer180Deg = 20011992.0;
 
 //! v > 0 becomes trunc(v + 0.5), v <= 0 becomes trunc(v - 0.5).
+//! Results beyond the int32 range saturate; NaN gives INT32_MIN.
 int32_t RoundHalfAway(double v);
 
 //! Unrounded local position (x, y) of (lat, lon) relative to (olat, olon) at scale s.
@@ -31,6 +32,10 @@ IntPoint LatLonToLocalFrac(double lat, double lon, double olat, double olon, dou
 
 //! Inverse conversion; the cosine is taken at the origin's latitude.
 void LocalToLatLon(double olat, double olon, double x, double y, double s, double* lat, double* lon);
+//! As above, as a new position record (other fields at their defaults) ...
+CKvrData LocalToLatLon(const CKvrData& o, double x, double y, double s);
+//! ... or as a new sounding record.
+CBvData LocalToBvData(const CKvrData& o, double x, double y, double s);
 
 //! TRUE when the two positions are closer than radius metres (cosine at a's latitude).
 bool IsWithinDistance(double alat, double alon, double blat, double blon, double radius);
@@ -45,5 +50,7 @@ bool IsLev1LineClockwise(const CBvDataLev1Array& line, int start, int end);
 int ConvertMercatorLatLon(double* latLon, int* northing, int* easting, int toLatLon);
 //! As ConvertMercatorLatLon, but truncates toward zero when it produces the integers.
 int ConvertMercatorLatLonTrunc(double* latLon, int* northing, int* easting, int toLatLon);
+//! As ConvertMercatorLatLon on the position's lat and lon.
+int ConvertMercator(CKvrData* pos, int* northing, int* easting, int toLatLon);
 
 } // namespace coords

@@ -1,0 +1,226 @@
+#include "engine/coordinates.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace coords {
+
+namespace {
+
+using ld = long double;
+
+// Mercator of the sounder's records: the international ellipsoid's semi-major axis, its
+// latitude factor, degrees per radian and the values at which easting wraps and northing ends.
+constexpr double kMercR = 6378388.0;
+constexpr double kMercK = 1.0067642927;
+constexpr double kMercD = 57.29577951308;
+constexpr double kMercQ = 1.570796327;
+constexpr int64_t kMercWrap = 20038300;
+constexpr int32_t kMercNorthLimit = 15433198;
+
+// Whole part of v as an int32. Values beyond the int32 range saturate so a far-away position
+// stays far away on its own side; NaN gives INT32_MIN, what the 32-bit build produced.
+int32_t ToInt32(ld v)
+{
+    if (std::isnan(v))
+        return std::numeric_limits<int32_t>::min();
+    if (v >= 2147483647.0L)
+        return std::numeric_limits<int32_t>::max();
+    if (v <= -2147483648.0L)
+        return std::numeric_limits<int32_t>::min();
+    return static_cast<int32_t>(v); // truncates toward zero
+}
+
+int32_t RoundHalfAwayL(ld v)
+{
+    return v > 0 ? ToInt32(std::trunc(v + 0.5L)) : ToInt32(std::trunc(v - 0.5L));
+}
+
+// North and east offsets of (lat, lon) from (olat, olon) in metres, cosine at lat, evaluated
+// left to right in extended precision.
+void Offsets(double lat, double lon, double olat, double olon, ld* de, ld* dn)
+{
+    *dn = (static_cast<ld>(lat) - olat) * static_cast<ld>(kPi) / 180.0L * static_cast<ld>(kEarthRadius);
+    *de = std::cos(static_cast<ld>(lat) * static_cast<ld>(kPi) / 180.0L) * (static_cast<ld>(lon) - olon)
+          * static_cast<ld>(kPi) / 180.0L * static_cast<ld>(kEarthRadius);
+}
+
+// Offsets scaled to the local plane: metres y north for s = 0, else units of 1/s metre y south.
+void Scaled(double lat, double lon, double olat, double olon, double s, ld* x, ld* y)
+{
+    ld de, dn;
+    Offsets(lat, lon, olat, olon, &de, &dn);
+    if (s == 0) {
+        *x = de;
+        *y = dn;
+    } else {
+        *x = de * s;
+        *y = -(dn * s);
+    }
+}
+
+// Index of v's cell on the floor side and v's fraction within it; v = 0 belongs to cell -1.
+int32_t FloorWithFraction(ld v, double* frac)
+{
+    const ld k = v > 0 ? std::trunc(v) : std::trunc(v) - 1.0L;
+    *frac = static_cast<double>(v - k);
+    return ToInt32(k);
+}
+
+template <class Array>
+bool LineClockwise(const Array& line, int start, int end)
+{
+    // Vertices are start .. end - 2; element end - 1 repeats the first and is not read.
+    ld sum = 0;
+    for (int k = start; k <= end - 3; ++k) {
+        const auto& a = line.GetAt(k);
+        const auto& b = line.GetAt(k + 1);
+        sum += static_cast<ld>(a.lat) * b.lon - static_cast<ld>(b.lat) * a.lon;
+    }
+    const auto& last = line.GetAt(end - 2);
+    const auto& first = line.GetAt(start);
+    sum += static_cast<ld>(last.lat) * first.lon - static_cast<ld>(first.lat) * last.lon;
+    return sum > 0;
+}
+
+int ConvertMercatorImpl(double* latLon, int* northing, int* easting, int toLatLon, bool truncate)
+{
+    const auto toInt = [truncate](double v) {
+        return truncate ? ToInt32(static_cast<ld>(v)) : RoundHalfAwayL(v);
+    };
+    if (toLatLon == 0) {
+        const double lat = latLon[0];
+        const double lon = latLon[1];
+        // Exactly 80 still converts. A NaN fails as well instead of giving a garbage integer.
+        if (!(std::fabs(lat) <= 80.0)) {
+            *northing = 0;
+            return 0;
+        }
+        *northing = toInt(kMercR * std::log(std::tan((std::atan(std::tan(lat / kMercD) / kMercK) + kMercQ) * 0.5)));
+        if (!(std::fabs(lon) <= 180.0)) {
+            *easting = 0;
+            return 0;
+        }
+        const int32_t e = toInt(kMercR * lon / kMercD);
+        *easting = static_cast<int>(std::clamp<int64_t>(e, -kMercWrap, kMercWrap));
+        return 1;
+    }
+
+    const int32_t n = *northing;
+    if (n > kMercNorthLimit || n < -kMercNorthLimit) {
+        latLon[0] = 0.0;
+        return 0;
+    }
+    latLon[0] = n == 0 ? 0.0 : std::atan(std::tan(2.0 * std::atan(std::exp(n / kMercR)) - kMercQ) * kMercK) * kMercD;
+    int64_t e = *easting;
+    if (e < -kMercWrap)
+        e += 2 * kMercWrap;
+    else if (e > kMercWrap)
+        e -= 2 * kMercWrap;
+    latLon[1] = std::clamp(static_cast<double>(e) * kMercD / kMercR, -180.0, 180.0);
+    return 1;
+}
+
+} // namespace
+
+int32_t RoundHalfAway(double v)
+{
+    return RoundHalfAwayL(v);
+}
+
+void LatLonToLocalExact(double lat, double lon, double olat, double olon, double s, double* x, double* y)
+{
+    ld X, Y;
+    Scaled(lat, lon, olat, olon, s, &X, &Y);
+    *x = static_cast<double>(X);
+    *y = static_cast<double>(Y);
+}
+
+IntPoint LatLonToLocal(double lat, double lon, double olat, double olon, double s, bool rotate, double c, double sn)
+{
+    ld X, Y;
+    Scaled(lat, lon, olat, olon, s, &X, &Y);
+    if (rotate) {
+        const ld rx = X * c + Y * sn;
+        const ld ry = Y * c - X * sn;
+        X = rx;
+        Y = ry;
+    }
+    return {RoundHalfAwayL(X), RoundHalfAwayL(Y)};
+}
+
+IntPoint LatLonToLocalFrac(double lat, double lon, double olat, double olon, double s, double* fx, double* fy)
+{
+    ld X, Y;
+    Scaled(lat, lon, olat, olon, s, &X, &Y);
+    IntPoint p;
+    p.x = FloorWithFraction(X, fx);
+    p.y = FloorWithFraction(Y, fy);
+    return p;
+}
+
+void LocalToLatLon(double olat, double olon, double x, double y, double s, double* lat, double* lon)
+{
+    const ld c0 = std::cos(static_cast<ld>(olat) * static_cast<ld>(kPi) / 180.0L);
+    const ld m = kMetresPer180Deg;
+    if (s == 0) {
+        *lat = static_cast<double>(olat + static_cast<ld>(y) * 180.0L / m);
+        *lon = static_cast<double>(olon + static_cast<ld>(x) * 180.0L / (c0 * m));
+    } else {
+        *lat = static_cast<double>(olat - static_cast<ld>(y) * 180.0L / (s * m));
+        *lon = static_cast<double>(olon + static_cast<ld>(x) * 180.0L / (c0 * s * m));
+    }
+}
+
+CKvrData LocalToLatLon(const CKvrData& o, double x, double y, double s)
+{
+    CKvrData p;
+    LocalToLatLon(o.lat, o.lon, x, y, s, &p.lat, &p.lon);
+    return p;
+}
+
+CBvData LocalToBvData(const CKvrData& o, double x, double y, double s)
+{
+    CBvData p;
+    LocalToLatLon(o.lat, o.lon, x, y, s, &p.lat, &p.lon);
+    return p;
+}
+
+bool IsWithinDistance(double alat, double alon, double blat, double blon, double radius)
+{
+    ld de, dn;
+    Offsets(alat, alon, blat, blon, &de, &dn);
+    return std::sqrt(de * de + dn * dn) < radius;
+}
+
+bool IsLineClockwise(const CKvrDataArray& line, int start, int end)
+{
+    return LineClockwise(line, start, end);
+}
+
+bool IsLev1LineClockwise(const CBvDataLev1Array& line, int start, int end)
+{
+    return LineClockwise(line, start, end);
+}
+
+int ConvertMercatorLatLon(double* latLon, int* northing, int* easting, int toLatLon)
+{
+    return ConvertMercatorImpl(latLon, northing, easting, toLatLon, false);
+}
+
+int ConvertMercatorLatLonTrunc(double* latLon, int* northing, int* easting, int toLatLon)
+{
+    return ConvertMercatorImpl(latLon, northing, easting, toLatLon, true);
+}
+
+int ConvertMercator(CKvrData* pos, int* northing, int* easting, int toLatLon)
+{
+    double latLon[2] = {pos->lat, pos->lon};
+    const int ok = ConvertMercatorLatLon(latLon, northing, easting, toLatLon);
+    pos->lat = latLon[0];
+    pos->lon = latLon[1];
+    return ok;
+}
+
+} // namespace coords
