@@ -34,4 +34,17 @@ private:
     std::atomic<int32_t> m_now{0};
 };
 
+//! Milliseconds from tick `since` to tick `now`, correct across the 2^32 wrap as long as less
+//! than about 49.7 days lie between them.
+inline uint32_t TicksElapsed(uint32_t since, uint32_t now)
+{
+    return now - since;  // unsigned arithmetic wraps modulo 2^32
+}
+
+//! Whether at least `interval` milliseconds have passed from `since` to `now`, across the wrap.
+inline bool TicksPassed(uint32_t since, uint32_t now, uint32_t interval)
+{
+    return TicksElapsed(since, now) >= interval;
+}
+
 } // namespace platform

@@ -19,8 +19,9 @@ void SetProgramFolder(const QString& path);
 //! A file shipped with the program: ProgramFolder() + "data/" + relative.
 QString ShippedFile(const QString& relative);
 
-//! The file in `folder` whose name equals `name` ignoring letter case (exact match preferred);
-//! an empty string when there is none.
+//! The path of the file in `folder` whose name equals `name` ignoring letter case (exact match
+//! preferred); an empty string when there is none. A relative `name` with sub-folders
+//! ("Rec0001/B001.SON") is matched one level at a time; folders are found as files are.
 QString FindFileNoCase(const QString& folder, const QString& name);
 
 } // namespace platform

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <memory>
+#include <mutex>
 
 class QSettings;
 
@@ -38,6 +39,12 @@ public:
     static Profile& App();
 
 private:
+    //! Re-points this profile at another file, writing out the old one first.
+    void Reopen(const QString& iniPath);
+
+    // QSettings is reentrant but not thread-safe; workers and the UI thread share App().
+    mutable std::mutex m_lock;
+    QString m_path;  // as given, to notice a changed default path
     std::unique_ptr<QSettings> m_settings;
 };
 

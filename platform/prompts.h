@@ -13,8 +13,12 @@ namespace platform {
 enum : unsigned {
     MB_OK = 0x0, MB_OKCANCEL = 0x1, MB_YESNOCANCEL = 0x3, MB_YESNO = 0x4, MB_RETRYCANCEL = 0x5,
     MB_ICONERROR = 0x10, MB_ICONQUESTION = 0x20, MB_ICONWARNING = 0x30, MB_ICONINFORMATION = 0x40,
+    // Other names of the same flags, as the program's code uses them.
+    MB_ABORTRETRYIGNORE = 0x2, MB_ICONSTOP = 0x10, MB_ICONHAND = 0x10, MB_ICONEXCLAMATION = 0x30,
+    MB_ICONASTERISK = 0x40,
+    MB_TYPEMASK = 0xF, MB_ICONMASK = 0xF0,
 };
-enum : int { IDOK = 1, IDCANCEL = 2, IDRETRY = 4, IDYES = 6, IDNO = 7 };
+enum : int { IDOK = 1, IDCANCEL = 2, IDABORT = 3, IDRETRY = 4, IDIGNORE = 5, IDYES = 6, IDNO = 7 };
 
 class Prompts {
 public:
@@ -35,13 +39,19 @@ public:
     static void SetDefault(Prompts* prompts);  // nullptr restores the Qt dialogs
 };
 
-//! The real dialogs.
+//! The real dialogs, owned by the active window. Asked from a worker thread, the dialog is shown
+//! on the user-interface thread and the worker waits for the answer (that thread must be running
+//! its event loop). Without a QApplication a message box answers IDCANCEL and choosers cancel.
 class QtPrompts : public Prompts {
 public:
-    int MessageBox(const QString& text, const QString& caption, unsigned type) override;
-    bool OpenFile(QString* path, const QString& title, const QString& filter, const QString& initialPath) override;
-    bool SaveFile(QString* path, const QString& title, const QString& filter, const QString& initialPath) override;
-    bool PickFolder(QString* path, const QString& title, const QString& initialPath) override;
+    // The same defaults as Prompts, so that calls on the concrete class read alike.
+    int MessageBox(const QString& text, const QString& caption = QStringLiteral("Marevo"),
+                   unsigned type = MB_OK) override;
+    bool OpenFile(QString* path, const QString& title, const QString& filter,
+                  const QString& initialPath = QString()) override;
+    bool SaveFile(QString* path, const QString& title, const QString& filter,
+                  const QString& initialPath = QString()) override;
+    bool PickFolder(QString* path, const QString& title, const QString& initialPath = QString()) override;
 };
 
 //! Answers from a script, in order; records every text shown. With no answer left a message box
@@ -57,10 +67,14 @@ public:
     void QueueAnswer(int id) { m_answers.push_back(id); }
     void QueuePath(const QString& path) { m_paths.push_back(path); }  // an empty path cancels
 
-    int MessageBox(const QString& text, const QString& caption, unsigned type) override;
-    bool OpenFile(QString* path, const QString& title, const QString& filter, const QString& initialPath) override;
-    bool SaveFile(QString* path, const QString& title, const QString& filter, const QString& initialPath) override;
-    bool PickFolder(QString* path, const QString& title, const QString& initialPath) override;
+    // The same defaults as Prompts, so that calls on the concrete class read alike.
+    int MessageBox(const QString& text, const QString& caption = QStringLiteral("Marevo"),
+                   unsigned type = MB_OK) override;
+    bool OpenFile(QString* path, const QString& title, const QString& filter,
+                  const QString& initialPath = QString()) override;
+    bool SaveFile(QString* path, const QString& title, const QString& filter,
+                  const QString& initialPath = QString()) override;
+    bool PickFolder(QString* path, const QString& title, const QString& initialPath = QString()) override;
 
     const std::vector<Shown>& Messages() const { return m_shown; }
     const QStringList& ChooserTitles() const { return m_titles; }

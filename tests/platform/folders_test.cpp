@@ -1,0 +1,86 @@
+#include "platform/folders.h"
+
+#include "env_guard.h"
+#include "support/temp_dir.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+namespace {
+
+void Touch(const QString& path)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+}
+
+struct FolderGuard {
+    ~FolderGuard()
+    {
+        platform::SetDataFolder(QString());
+        platform::SetProgramFolder(QString());
+    }
+};
+
+} // namespace
+
+TEST(Folders, FindFileNoCasePrefersTheExactNameThenIgnoresCase)
+{
+    testsupport::TempDir dir;
+    Touch(dir.file("Rec0001.DAT"));
+    Touch(dir.file("Rec0001/B000.SON"));
+    Touch(dir.file("Rec0001/b000.son"));
+    Touch(dir.file("Rec0001/B002.son"));
+
+    struct Case {
+        QString name;
+        QString expected;  // relative to the folder; empty: none
+    };
+    const Case cases[] = {
+        {"Rec0001.DAT", "Rec0001.DAT"},
+        {"rec0001.dat", "Rec0001.DAT"},
+        {"Rec0001/B000.SON", "Rec0001/B000.SON"},
+        {"Rec0001/b000.son", "Rec0001/b000.son"},
+        {"REC0001/B002.SON", "Rec0001/B002.son"},
+        {"Rec0001/B003.SON", ""},
+        {"Rec0002/B002.SON", ""},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        const QString expected = c.expected.isEmpty() ? QString() : dir.file(c.expected);
+        EXPECT_EQ(platform::FindFileNoCase(dir.path(), c.name), expected) << c.name.toStdString();
+    }
+    // Two names that differ only in case and neither exact: one of them, and always the same.
+    const QString either = platform::FindFileNoCase(dir.file("Rec0001"), "B000.son");
+    EXPECT_TRUE(either == dir.file("Rec0001/B000.SON") || either == dir.file("Rec0001/b000.son"));
+    EXPECT_EQ(platform::FindFileNoCase(dir.file("Rec0001"), "B000.son"), either);
+    EXPECT_EQ(platform::FindFileNoCase(dir.file("missing"), "B000.SON"), QString());
+}
+
+TEST(Folders, DataFolderIsCreatedWhereverItPoints)
+{
+    FolderGuard restore;
+    testsupport::TempDir dir;
+    {
+        testsupport::EnvGuard data("XDG_DATA_HOME", dir.fileStd("share"));
+        const QString folder = platform::DataFolder();
+        EXPECT_EQ(folder, dir.file("share/Marevo/UserData/"));
+        EXPECT_TRUE(QFileInfo(folder).isDir());
+    }
+    platform::SetDataFolder(dir.file("a/b"));
+    EXPECT_EQ(platform::DataFolder(), dir.file("a/b/"));
+    EXPECT_TRUE(QFileInfo(dir.file("a/b")).isDir());
+}
+
+TEST(Folders, ProgramFolderAndShippedFiles)
+{
+    FolderGuard restore;
+    EXPECT_EQ(platform::ProgramFolder(), QCoreApplication::applicationDirPath() + "/");
+    platform::SetProgramFolder("/opt/marevo");
+    EXPECT_EQ(platform::ProgramFolder(), "/opt/marevo/");
+    EXPECT_EQ(platform::ShippedFile("mvcolors1.txt"), "/opt/marevo/data/mvcolors1.txt");
+}

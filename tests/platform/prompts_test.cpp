@@ -1,0 +1,125 @@
+#include "platform/prompts.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
+#include <atomic>
+#include <gtest/gtest.h>
+#include <memory>
+#include <thread>
+
+using namespace platform;
+
+TEST(ScriptedPrompts, AnswersInOrderAndRecordsWhatWasShown)
+{
+    ScriptedPrompts prompts;
+    prompts.QueueAnswer(IDYES);
+    prompts.QueueAnswer(IDNO);
+    EXPECT_EQ(prompts.MessageBox("Save unsaved waypoint data?", "Waypoint changed",
+                                 MB_YESNO | MB_ICONINFORMATION), IDYES);
+    EXPECT_EQ(prompts.MessageBox("second"), IDNO);
+    EXPECT_EQ(prompts.MessageBox("third", "Marevo", MB_OKCANCEL), IDCANCEL);  // script ran out
+
+    ASSERT_EQ(prompts.Messages().size(), 3u);
+    EXPECT_EQ(prompts.Messages()[0].text, "Save unsaved waypoint data?");
+    EXPECT_EQ(prompts.Messages()[0].caption, "Waypoint changed");
+    EXPECT_EQ(prompts.Messages()[0].type, MB_YESNO | MB_ICONINFORMATION);
+    EXPECT_EQ(prompts.Messages()[1].caption, "Marevo");
+    EXPECT_EQ(prompts.Messages()[2].text, "third");
+
+    prompts.QueuePath("/tmp/a.mvd");
+    prompts.QueuePath("");
+    QString path = "unchanged";
+    EXPECT_TRUE(prompts.OpenFile(&path, "Open", "Marevo Files (*.mvd)"));
+    EXPECT_EQ(path, "/tmp/a.mvd");
+    path = "unchanged";
+    EXPECT_FALSE(prompts.SaveFile(&path, "Save", "Marevo Files (*.mvd)"));  // empty path cancels
+    EXPECT_FALSE(prompts.PickFolder(&path, "Folder"));                       // script ran out
+    EXPECT_EQ(path, "unchanged");
+    EXPECT_EQ(prompts.ChooserTitles(), QStringList({"Open", "Save", "Folder"}));
+}
+
+TEST(Prompts, DefaultCanBeReplacedAndRestored)
+{
+    ScriptedPrompts scripted;
+    Prompts::SetDefault(&scripted);
+    EXPECT_EQ(&Prompts::Default(), &scripted);
+    Prompts::SetDefault(nullptr);
+    EXPECT_NE(dynamic_cast<QtPrompts*>(&Prompts::Default()), nullptr);
+}
+
+namespace {
+
+struct BoxSeen {
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QMessageBox::StandardButtons buttons;
+    QString caption;
+    QString text;
+};
+
+// Presses `button` on the next message box that opens, noting what it looked like.
+std::unique_ptr<QTimer> AutoAnswer(QMessageBox::StandardButton button, BoxSeen* seen)
+{
+    auto timer = std::make_unique<QTimer>();
+    QObject::connect(timer.get(), &QTimer::timeout, [button, seen] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        seen->icon = box->icon();
+        seen->buttons = box->standardButtons();
+        seen->caption = box->windowTitle();
+        seen->text = box->text();
+        box->button(button)->click();
+    });
+    timer->start(5);
+    return timer;
+}
+
+} // namespace
+
+TEST(QtPrompts, MessageBoxShowsTheButtonsAndIconAskedFor)
+{
+    struct Case {
+        unsigned type;
+        QMessageBox::Icon icon;
+        QMessageBox::StandardButtons buttons;
+        QMessageBox::StandardButton press;
+        int answer;
+    };
+    const Case cases[] = {
+        {MB_OK, QMessageBox::NoIcon, QMessageBox::Ok, QMessageBox::Ok, IDOK},
+        {MB_YESNO | MB_ICONQUESTION, QMessageBox::Question, QMessageBox::Yes | QMessageBox::No,
+         QMessageBox::No, IDNO},
+        {MB_OKCANCEL | MB_ICONEXCLAMATION, QMessageBox::Warning, QMessageBox::Ok | QMessageBox::Cancel,
+         QMessageBox::Cancel, IDCANCEL},
+        {MB_YESNOCANCEL | MB_ICONERROR, QMessageBox::Critical,
+         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes, IDYES},
+        {MB_RETRYCANCEL | MB_ICONINFORMATION, QMessageBox::Information,
+         QMessageBox::Retry | QMessageBox::Cancel, QMessageBox::Retry, IDRETRY},
+    };
+    QtPrompts prompts;
+    for (const Case& c : cases) {
+        BoxSeen seen;
+        const auto answerer = AutoAnswer(c.press, &seen);
+        EXPECT_EQ(prompts.MessageBox("text", "caption", c.type), c.answer) << c.type;
+        EXPECT_EQ(seen.icon, c.icon) << c.type;
+        EXPECT_EQ(seen.buttons, c.buttons) << c.type;
+        EXPECT_EQ(seen.caption, "caption");
+        EXPECT_EQ(seen.text, "text");
+    }
+}
+
+TEST(QtPrompts, MessageBoxFromAWorkerThreadIsShownOnTheUserInterfaceThread)
+{
+    QtPrompts prompts;
+    BoxSeen seen;
+    const auto answerer = AutoAnswer(QMessageBox::Yes, &seen);
+    std::atomic<int> answer{0};
+    std::thread worker([&] { answer = prompts.MessageBox("from a worker", "Marevo", MB_YESNO); });
+    while (answer.load() == 0)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    worker.join();
+    EXPECT_EQ(answer.load(), IDYES);
+    EXPECT_EQ(seen.text, "from a worker");
+}
