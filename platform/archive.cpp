@@ -82,11 +82,16 @@ CArchive::CArchive(std::vector<uint8_t>& buffer, Mode mode)
     } else {
         m_out = &buffer;
         m_outStart = buffer.size();
+        m_wcur = m_wlim = buffer.data() + buffer.size();
     }
 }
 
 CArchive::~CArchive()
 {
+    if (!m_loading && m_backing == Backing::memory && !m_closed) {
+        TrimMemory();
+        return;
+    }
     if (!m_loading && m_backing == Backing::file && !m_closed && !m_failed) {
         try {
             Flush();
@@ -185,7 +190,15 @@ void CArchive::WriteSlow(const void* src, std::size_t n)
     CheckUsable(false);
     const auto* in = static_cast<const uint8_t*>(src);
     if (m_backing == Backing::memory) {
-        m_out->insert(m_out->end(), in, in + n);
+        // The buffer is kept at its full capacity while storing, so that fields are copied
+        // without a size check each; Flush, Close and the destructor cut it to the data.
+        const std::size_t used = static_cast<std::size_t>(m_wcur - m_out->data());
+        const std::size_t want = std::max({used + n, m_out->size() * 2, std::size_t{4096}});
+        m_out->resize(want);
+        m_wcur = m_out->data() + used;
+        m_wlim = m_out->data() + m_out->size();
+        std::memcpy(m_wcur, in, n);
+        m_wcur += n;
         return;
     }
     Flush();
@@ -197,10 +210,21 @@ void CArchive::WriteSlow(const void* src, std::size_t n)
     m_wcur += n;
 }
 
+void CArchive::TrimMemory()
+{
+    const std::size_t used = static_cast<std::size_t>(m_wcur - m_out->data());
+    m_out->resize(used);
+    m_wcur = m_wlim = m_out->data() + used;
+}
+
 void CArchive::Flush()
 {
-    if (m_loading || m_backing != Backing::file || m_closed)
+    if (m_loading || m_closed)
         return;
+    if (m_backing == Backing::memory) {
+        TrimMemory();
+        return;
+    }
     if (m_failed)
         throw CArchiveException(CArchiveException::ioError, "an earlier write failed");
     const std::size_t pending = static_cast<std::size_t>(m_wcur - m_buf.data());
@@ -243,7 +267,9 @@ uint64_t CArchive::Position() const
     if (m_backing == Backing::memory) {
         if (m_loading)
             return static_cast<uint64_t>(m_rcur - m_memStart);
-        return m_out->size() - m_outStart;
+        if (m_closed)
+            return m_out->size() - m_outStart;
+        return static_cast<uint64_t>(m_wcur - m_out->data()) - m_outStart;
     }
     if (m_loading)
         return m_fileDone - static_cast<uint64_t>(m_rlim - m_rcur);

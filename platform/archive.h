@@ -45,8 +45,9 @@ public:
     explicit CArchive(std::span<const uint8_t> bytes);
     CArchive(const void* data, std::size_t size)
         : CArchive(std::span<const uint8_t>(static_cast<const uint8_t*>(data), size)) {}
-    //! Storing: appends to `buffer` (it grows geometrically). Loading: reads `buffer`, which must
-    //! outlive the archive and stay unchanged while it reads.
+    //! Storing: appends to `buffer`, which grows geometrically and may hold spare bytes at its
+    //! end until Flush(), Close() or the archive's end cut it to the data. Loading: reads
+    //! `buffer`, which must outlive the archive and stay unchanged while it reads.
     CArchive(std::vector<uint8_t>& buffer, Mode mode);
 
     CArchive(const CArchive&) = delete;
@@ -168,7 +169,8 @@ public:
     //! (a pipe); 0 for a storing archive. Readers check a count against it before allocating.
     uint64_t BytesLeft() const;
 
-    //! Writes buffered data to the file; a system error raises CArchiveException::ioError.
+    //! Writes buffered data to the file (a system error raises CArchiveException::ioError), or
+    //! cuts a memory buffer to the data stored.
     void Flush();
     //! Flushes a storing archive and ends the archive; later reads and writes raise.
     void Close();
@@ -181,6 +183,7 @@ private:
     void CheckUsable(bool forLoading) const;
     bool Refill();
     void WriteToFile(const uint8_t* data, std::size_t n);
+    void TrimMemory();
     uint32_t ReadStringLength(bool* wide);
 
     template <class T>

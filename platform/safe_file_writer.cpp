@@ -59,7 +59,7 @@ bool SafeFileWriter::Open()
             // A replaced file keeps its permissions.
             struct stat st;
             if (::stat(QFile::encodeName(m_target).constData(), &st) == 0)
-                ::fchmod(m_fd, st.st_mode & 07777);
+                ::fchmod(m_fd, st.st_mode & 0777);
             return true;
         }
         if (errno != EEXIST && errno != EINTR) {
