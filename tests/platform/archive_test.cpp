@@ -101,10 +101,22 @@ TEST(CArchive, ShortReadsAndWrongDirectionRaise)
 TEST(CArchive, MemoryStoreAppendsToTheCallersBuffer)
 {
     Bytes buffer = {9, 9};
-    CArchive ar(buffer, CArchive::store);
-    ar.WriteInt16(7);
-    EXPECT_EQ(ar.Position(), 2u);
-    EXPECT_EQ(buffer, (Bytes{9, 9, 7, 0}));
+    {
+        CArchive ar(buffer, CArchive::store);
+        ar.WriteInt16(7);
+        EXPECT_EQ(ar.Position(), 2u);
+        ar.Flush();
+        EXPECT_EQ(buffer, (Bytes{9, 9, 7, 0}));
+        // Growing past several doublings keeps what was written.
+        for (int i = 0; i < 100000; ++i)
+            ar.WriteInt32(i);
+        EXPECT_EQ(ar.Position(), 400002u);
+    }
+    ASSERT_EQ(buffer.size(), 400004u);  // cut to the data when the archive ends
+    CArchive in(buffer);
+    in.Skip(4);
+    for (int i = 0; i < 100000; ++i)
+        ASSERT_EQ(in.ReadInt32(), i);
 }
 
 TEST(CArchive, CountFormAtItsBoundaries)
