@@ -11,6 +11,18 @@ class CArchive;
 //! Value that marks an absent extra value in a sounding record.
 constexpr float NO_VALUE = -1000.0f;
 
+//! Bytes of one on-disk sounding record of type 0..3; 0 for any other type.
+constexpr int BvRecordSize(int type)
+{
+    switch (type) {
+    case 0: return 20;
+    case 1: return 44;
+    case 2: return 56;
+    case 3: return 72;
+    default: return 0;
+    }
+}
+
 //! A position: track and line points, extent boxes, live soundings, label points.
 class CKvrData {
 public:
@@ -53,9 +65,13 @@ struct CBvData {
     //! Copies the head and decodes tagged water temperature and hardness; TRUE when hardness was set.
     bool SetFromKvrData(CKvrData k);
     CKvrData ToKvrData() const;
-    //! Loads or stores one record in the layout of record type 0..3; other types do nothing.
+    //! Loads or stores one record in the layout of record type 0..3; loading overwrites only the
+    //! fields the type holds. Another type raises CArchiveException::badFormat.
     void SerializeRecord(CArchive& ar, int type);
-    //! The record list of a chart data file; `this` serves as the scratch record.
+    //! The record list of a chart data file; `this` serves as the scratch record, so fields the
+    //! type does not hold take its values. Storing: count -1 = all, else at most the array size.
+    //! Loading checks the count against the bytes left before allocating (endOfFile) and raises
+    //! badFormat for a negative count or a type outside 0..3.
     void SerializeArray(CArchive& ar, CArray<CBvData>& records, int count, int type);
     //! Stores a position as a type-1 record; does nothing on a loading archive.
     static void StoreKvrData(CArchive& ar, CKvrData k);
@@ -76,9 +92,11 @@ struct CBvDataRes {
     float vegetation = NO_VALUE;
     float extraValue = NO_VALUE;
 
+    //! Copies the head only; the extras keep their values.
     void SetFromKvrData(CKvrData k);
     CKvrData ToKvrData() const;
     //! Reads one record of type 0..3, dropping what it does not keep; nothing when storing.
+    //! Another type raises CArchiveException::badFormat when loading.
     void Load(CArchive& ar, int type);
 };
 
@@ -94,8 +112,11 @@ struct CBvDataLev1 {
     float heading = NO_VALUE;
     float waterTemp = NO_VALUE;
 
+    //! Copies the head only; the extras keep their values.
     void SetFromKvrData(CKvrData k);
     CKvrData ToKvrData() const;
+    //! Reads one record of type 0..3, keeping the head and the extras at 28..40; nothing when
+    //! storing. Another type raises CArchiveException::badFormat when loading.
     void Load(CArchive& ar, int type);
 };
 
@@ -103,3 +124,11 @@ using CKvrDataArray = CArray<CKvrData>;
 using CBvDataArray = CArray<CBvData>;
 using CBvDataResArray = CArray<CBvDataRes>;
 using CBvDataLev1Array = CArray<CBvDataLev1>;
+
+// The framework array form of whole arrays: the count (16 bits, or 0xFFFF and 32 bits), then
+// the element images of 56, 72, 56 and 48 bytes. Loading replaces the array's content, after
+// checking the count against the bytes left (CArchiveException::endOfFile).
+void SerializeKvrDataArray(CArchive& ar, CKvrDataArray& array);
+void SerializeBvDataArray(CArchive& ar, CBvDataArray& array);
+void SerializeBvDataResArray(CArchive& ar, CBvDataResArray& array);
+void SerializeBvDataLev1Array(CArchive& ar, CBvDataLev1Array& array);

@@ -1,0 +1,357 @@
+#include "app/records.h"
+
+#include "platform/archive.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string>
+
+namespace {
+
+constexpr int kKvrImageSize = 56;
+constexpr int kLev1ImageSize = 48;
+
+[[noreturn]] void ThrowBadType(int type)
+{
+    throw CArchiveException(CArchiveException::badFormat, "record type " + std::to_string(type));
+}
+
+// Truncation toward zero as the 32-bit x86 conversion does it: a value outside the 64-bit range
+// (or NaN) gives the integer indefinite, which carries no tag bits.
+int64_t TruncToInt64(double v)
+{
+    if (!(v > -9223372036854775808.0 && v < 9223372036854775808.0))
+        return std::numeric_limits<int64_t>::min();
+    return static_cast<int64_t>(v);
+}
+
+// The sounding records share the head and the extras at 28..52; the type tells how far a
+// record goes. Stored field by field in order, never as a memory image.
+template <class R>
+void ReadHead(CArchive& ar, R& r, int type)
+{
+    r.lat = ar.ReadDouble();
+    r.lon = ar.ReadDouble();
+    r.depth = ar.ReadFloat();
+    if (type < 1)
+        return;
+    r.attr = ar.ReadInt32();
+    r.quality = ar.ReadInt32();
+    r.velEast = ar.ReadFloat();
+    r.velNorth = ar.ReadFloat();
+    r.heading = ar.ReadFloat();
+    r.waterTemp = ar.ReadFloat();
+}
+
+template <class R>
+void WriteHead(CArchive& ar, const R& r, int type)
+{
+    ar.WriteDouble(r.lat);
+    ar.WriteDouble(r.lon);
+    ar.WriteFloat(r.depth);
+    if (type < 1)
+        return;
+    ar.WriteInt32(r.attr);
+    ar.WriteInt32(r.quality);
+    ar.WriteFloat(r.velEast);
+    ar.WriteFloat(r.velNorth);
+    ar.WriteFloat(r.heading);
+    ar.WriteFloat(r.waterTemp);
+}
+
+template <class R>
+void ReadBottom(CArchive& ar, R& r)
+{
+    r.hardness = ar.ReadFloat();
+    r.vegetation = ar.ReadFloat();
+    r.extraValue = ar.ReadFloat();
+}
+
+template <class R>
+void WriteBottom(CArchive& ar, const R& r)
+{
+    ar.WriteFloat(r.hardness);
+    ar.WriteFloat(r.vegetation);
+    ar.WriteFloat(r.extraValue);
+}
+
+void ReadReserved(CArchive& ar, CBvData& r)
+{
+    r.reserved56 = ar.ReadUInt32();
+    r.reserved60 = ar.ReadFloat();
+    r.reserved64 = ar.ReadFloat();
+    r.reserved68 = ar.ReadFloat();
+}
+
+void WriteReserved(CArchive& ar, const CBvData& r)
+{
+    ar.WriteUInt32(r.reserved56);
+    ar.WriteFloat(r.reserved60);
+    ar.WriteFloat(r.reserved64);
+    ar.WriteFloat(r.reserved68);
+}
+
+template <class R>
+void CopyHead(R& r, const CKvrData& k)
+{
+    r.lat = k.lat;
+    r.lon = k.lon;
+    r.depth = static_cast<float>(k.depth);
+    r.attr = k.attr;
+    r.quality = k.quality;
+}
+
+template <class R>
+CKvrData HeadToKvr(const R& r)
+{
+    CKvrData k;
+    k.lat = r.lat;
+    k.lon = r.lon;
+    k.depth = r.depth;
+    k.aux1 = r.velEast;
+    k.aux2 = r.velNorth;
+    k.quality = r.quality;
+    k.attr = r.attr;
+    return k;
+}
+
+// Reads a count of elements of `imageSize` bytes, refusing one the data cannot hold before
+// anything is allocated.
+int ReadCheckedCount(CArchive& ar, uint64_t count, int imageSize)
+{
+    if (count > static_cast<uint64_t>(std::numeric_limits<int>::max()))
+        throw CArchiveException(CArchiveException::badFormat, "record count out of range");
+    if (count * static_cast<uint64_t>(imageSize) > ar.BytesLeft())
+        throw CArchiveException(CArchiveException::endOfFile,
+                                std::to_string(count) + " records declared, the data holds fewer");
+    return static_cast<int>(count);
+}
+
+template <class T, class OneElement>
+void SerializeImages(CArchive& ar, CArray<T>& array, int imageSize, OneElement one)
+{
+    if (ar.IsStoring()) {
+        ar.WriteCount(static_cast<uint32_t>(array.GetSize()));
+        for (T& e : array)
+            one(ar, e);
+        return;
+    }
+    const int n = ReadCheckedCount(ar, ar.ReadCount(), imageSize);
+    array.RemoveAll();
+    array.SetSize(n);
+    for (T& e : array)
+        one(ar, e);
+}
+
+} // namespace
+
+// ---- CKvrData ----
+
+void CKvrData::Serialize(CArchive& ar)
+{
+    if (ar.IsStoring()) {
+        ar.WriteDouble(depth);
+        ar.WriteDouble(lat);
+        ar.WriteDouble(lon);
+        ar.WriteDouble(aux1);
+        ar.WriteDouble(aux2);
+        ar.WriteInt32(quality);
+        ar.WriteInt32(attr);
+    } else {
+        depth = ar.ReadDouble();
+        lat = ar.ReadDouble();
+        lon = ar.ReadDouble();
+        aux1 = ar.ReadDouble();
+        aux2 = ar.ReadDouble();
+        quality = ar.ReadInt32();
+        attr = ar.ReadInt32();
+    }
+}
+
+// ---- CBvData ----
+
+bool CBvData::SetFromKvrData(CKvrData k)
+{
+    CopyHead(*this, k);
+    // The predecessor's sounding files carry water temperature and hardness as a tag word in
+    // aux2 (bits 8..23 = 0xF0; bit 0 temperature in hundredths above bit 24, bit 1 hardness in
+    // aux1 in hundredths) or aux2 = 666 with the temperature in aux1.
+    const int64_t tag = TruncToInt64(k.aux2);
+    if (k.aux2 == 666.0)
+        waterTemp = static_cast<float>(k.aux1);
+    else if ((tag & 0xFFFF01) == 0xF001)
+        waterTemp = static_cast<float>(static_cast<double>(tag >> 24) / 100.0);
+    bool hardnessSet = false;
+    if ((tag & 0xFFFF02) == 0xF002) {
+        hardness = static_cast<float>(static_cast<double>(TruncToInt64(k.aux1) & 0xFFFFFF) / 100.0);
+        hardnessSet = true;
+    }
+    return hardnessSet;
+}
+
+CKvrData CBvData::ToKvrData() const
+{
+    return HeadToKvr(*this);
+}
+
+void CBvData::SerializeRecord(CArchive& ar, int type)
+{
+    if (BvRecordSize(type) == 0)
+        ThrowBadType(type);
+    if (ar.IsStoring()) {
+        WriteHead(ar, *this, type);
+        if (type >= 2)
+            WriteBottom(ar, *this);
+        if (type >= 3)
+            WriteReserved(ar, *this);
+    } else {
+        ReadHead(ar, *this, type);
+        if (type >= 2)
+            ReadBottom(ar, *this);
+        if (type >= 3)
+            ReadReserved(ar, *this);
+    }
+}
+
+void CBvData::SerializeArray(CArchive& ar, CArray<CBvData>& records, int count, int type)
+{
+    if (BvRecordSize(type) == 0)
+        ThrowBadType(type);
+    if (ar.IsStoring()) {
+        const int n = count < 0 ? records.GetSize() : std::min(count, records.GetSize());
+        for (int i = 0; i < n; ++i)
+            records[static_cast<std::size_t>(i)].SerializeRecord(ar, type);
+        return;
+    }
+    if (count < 0)
+        throw CArchiveException(CArchiveException::badFormat, "negative record count");
+    const int n = ReadCheckedCount(ar, static_cast<uint64_t>(count), BvRecordSize(type));
+    records.RemoveAll();
+    records.SetSize(n);
+    for (CBvData& r : records) {
+        SerializeRecord(ar, type);
+        r = *this;
+    }
+}
+
+void CBvData::StoreKvrData(CArchive& ar, CKvrData k)
+{
+    if (!ar.IsStoring())
+        return;
+    ar.WriteDouble(k.lat);
+    ar.WriteDouble(k.lon);
+    ar.WriteFloat(static_cast<float>(k.depth));
+    ar.WriteInt32(k.attr);
+    ar.WriteInt32(k.quality);
+    for (int i = 0; i < 4; ++i)
+        ar.WriteFloat(NO_VALUE);
+}
+
+// ---- CBvDataRes ----
+
+void CBvDataRes::SetFromKvrData(CKvrData k)
+{
+    CopyHead(*this, k);
+}
+
+CKvrData CBvDataRes::ToKvrData() const
+{
+    return HeadToKvr(*this);
+}
+
+void CBvDataRes::Load(CArchive& ar, int type)
+{
+    if (ar.IsStoring())
+        return;
+    if (BvRecordSize(type) == 0)
+        ThrowBadType(type);
+    ReadHead(ar, *this, type);
+    if (type >= 2)
+        ReadBottom(ar, *this);
+    if (type >= 3)
+        ar.Skip(16);
+}
+
+// ---- CBvDataLev1 ----
+
+void CBvDataLev1::SetFromKvrData(CKvrData k)
+{
+    CopyHead(*this, k);
+}
+
+CKvrData CBvDataLev1::ToKvrData() const
+{
+    return HeadToKvr(*this);
+}
+
+void CBvDataLev1::Load(CArchive& ar, int type)
+{
+    if (ar.IsStoring())
+        return;
+    if (BvRecordSize(type) == 0)
+        ThrowBadType(type);
+    ReadHead(ar, *this, type);
+    if (type >= 2)
+        ar.Skip(static_cast<std::size_t>(BvRecordSize(type) - BvRecordSize(1)));
+}
+
+// ---- Whole arrays ----
+
+void SerializeKvrDataArray(CArchive& ar, CKvrDataArray& array)
+{
+    SerializeImages(ar, array, kKvrImageSize, [](CArchive& a, CKvrData& k) {
+        // The image starts with the object's table reference and 4 empty bytes: meaningless in
+        // a file, written as zeros and skipped when read.
+        if (a.IsStoring()) {
+            a.WriteZeros(8);
+            a.WriteInt32(k.attr);
+            a.WriteInt32(k.quality);
+            a.WriteDouble(k.lat);
+            a.WriteDouble(k.lon);
+            a.WriteDouble(k.aux1);
+            a.WriteDouble(k.aux2);
+            a.WriteDouble(k.depth);
+        } else {
+            a.Skip(8);
+            k.attr = a.ReadInt32();
+            k.quality = a.ReadInt32();
+            k.lat = a.ReadDouble();
+            k.lon = a.ReadDouble();
+            k.aux1 = a.ReadDouble();
+            k.aux2 = a.ReadDouble();
+            k.depth = a.ReadDouble();
+        }
+    });
+}
+
+void SerializeBvDataArray(CArchive& ar, CBvDataArray& array)
+{
+    SerializeImages(ar, array, BvRecordSize(3), [](CArchive& a, CBvData& r) { r.SerializeRecord(a, 3); });
+}
+
+void SerializeBvDataResArray(CArchive& ar, CBvDataResArray& array)
+{
+    SerializeImages(ar, array, BvRecordSize(2), [](CArchive& a, CBvDataRes& r) {
+        if (a.IsStoring()) {
+            WriteHead(a, r, 2);
+            WriteBottom(a, r);
+        } else {
+            r.Load(a, 2);
+        }
+    });
+}
+
+void SerializeBvDataLev1Array(CArchive& ar, CBvDataLev1Array& array)
+{
+    SerializeImages(ar, array, kLev1ImageSize, [](CArchive& a, CBvDataLev1& r) {
+        // 44 bytes of fields, then 4 bytes that hold nothing.
+        if (a.IsStoring()) {
+            WriteHead(a, r, 1);
+            a.WriteZeros(4);
+        } else {
+            r.Load(a, 1);
+            a.Skip(4);
+        }
+    });
+}

@@ -1,0 +1,117 @@
+#include "platform/safe_file_writer.h"
+
+#include "platform/file_handle.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+QString RandomSuffix()
+{
+    static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    QString s;
+    for (int i = 0; i < 6; ++i)
+        s.append(QLatin1Char(kLetters[QRandomGenerator::global()->bounded(62)]));
+    return s;
+}
+
+// Makes a rename durable; failure here does not undo the rename, so it is not reported.
+void SyncFolder(const QString& folder)
+{
+    const int dfd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0) {
+        ::fsync(dfd);
+        ::close(dfd);
+    }
+}
+
+} // namespace
+
+SafeFileWriter::SafeFileWriter(QString targetPath) : m_target(std::move(targetPath)) {}
+
+SafeFileWriter::~SafeFileWriter()
+{
+    Discard();
+}
+
+bool SafeFileWriter::Open()
+{
+    Discard();
+    m_error.clear();
+    m_committed = false;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QString candidate = m_target + QStringLiteral(".tmp-") + RandomSuffix();
+        const int fd = ::open(QFile::encodeName(candidate).constData(),
+                              O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            m_fd = fd;
+            m_temp = candidate;
+            // A replaced file keeps its permissions.
+            struct stat st;
+            if (::stat(QFile::encodeName(m_target).constData(), &st) == 0)
+                ::fchmod(m_fd, st.st_mode & 0777);
+            return true;
+        }
+        if (errno != EEXIST && errno != EINTR) {
+            m_error = ErrnoString(errno);
+            return false;
+        }
+    }
+    m_error = QStringLiteral("no free temporary file name");
+    return false;
+}
+
+bool SafeFileWriter::Commit()
+{
+    if (m_fd < 0) {
+        if (m_error.isEmpty())
+            m_error = QStringLiteral("file not open");
+        return false;
+    }
+    bool ok = true;
+    if (::fdatasync(m_fd) != 0) {
+        m_error = ErrnoString(errno);
+        ok = false;
+    }
+    if (::close(m_fd) != 0 && ok && errno != EINTR) {
+        m_error = ErrnoString(errno);
+        ok = false;
+    }
+    m_fd = -1;
+    if (ok && std::rename(QFile::encodeName(m_temp).constData(), QFile::encodeName(m_target).constData()) != 0) {
+        m_error = ErrnoString(errno);
+        ok = false;
+    }
+    if (!ok) {
+        ::unlink(QFile::encodeName(m_temp).constData());
+        m_temp.clear();
+        return false;
+    }
+    m_committed = true;
+    m_temp.clear();
+    SyncFolder(QFileInfo(m_target).absolutePath());
+    return true;
+}
+
+void SafeFileWriter::Discard()
+{
+    if (m_fd >= 0) {
+        ::close(m_fd);
+        m_fd = -1;
+    }
+    if (!m_temp.isEmpty() && !m_committed)
+        ::unlink(QFile::encodeName(m_temp).constData());
+    m_temp.clear();
+}
+
+} // namespace platform

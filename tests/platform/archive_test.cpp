@@ -1,0 +1,333 @@
+#include "platform/archive.h"
+#include "platform/file_handle.h"
+#include "platform/safe_file_writer.h"
+#include "support/temp_dir.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+Bytes Stored(const std::function<void(CArchive&)>& write)
+{
+    Bytes out;
+    CArchive ar(out, CArchive::store);
+    write(ar);
+    ar.Close();
+    return out;
+}
+
+Bytes FileBytes(const QString& path)
+{
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray all = f.readAll();
+    return Bytes(all.begin(), all.end());
+}
+
+void WriteFile(const QString& path, const Bytes& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
+}
+
+CArchiveException::Cause CauseOf(const std::function<void()>& f)
+{
+    try {
+        f();
+    } catch (const CArchiveException& e) {
+        return e.m_cause;
+    }
+    return CArchiveException::none;
+}
+
+} // namespace
+
+TEST(CArchive, StoresFixedSizeValuesLittleEndianAndLoadsThemBack)
+{
+    const Bytes bytes = Stored([](CArchive& ar) {
+        ar << int8_t(-2) << uint8_t(0xAB) << int16_t(-2) << uint16_t(0x1234) << int32_t(0x01020304)
+           << uint32_t(0xA0B0C0D0) << 1.5f << -2.0;
+    });
+    const Bytes expected = {0xFE, 0xAB, 0xFE, 0xFF, 0x34, 0x12, 0x04, 0x03, 0x02, 0x01, 0xD0, 0xC0,
+                            0xB0, 0xA0, 0x00, 0x00, 0xC0, 0x3F, 0, 0, 0, 0, 0, 0, 0x00, 0xC0};
+    EXPECT_EQ(bytes, expected);
+
+    CArchive ar(bytes);
+    int8_t i8;
+    uint8_t u8;
+    int16_t i16;
+    uint16_t u16;
+    int32_t i32;
+    uint32_t u32;
+    float f;
+    double d;
+    ar >> i8 >> u8 >> i16 >> u16 >> i32 >> u32 >> f >> d;
+    EXPECT_EQ(i8, -2);
+    EXPECT_EQ(u8, 0xAB);
+    EXPECT_EQ(i16, -2);
+    EXPECT_EQ(u16, 0x1234);
+    EXPECT_EQ(i32, 0x01020304);
+    EXPECT_EQ(u32, 0xA0B0C0D0u);
+    EXPECT_EQ(f, 1.5f);
+    EXPECT_EQ(d, -2.0);
+    EXPECT_EQ(ar.Position(), bytes.size());
+    EXPECT_EQ(ar.BytesLeft(), 0u);
+}
+
+TEST(CArchive, ShortReadsAndWrongDirectionRaise)
+{
+    const Bytes three = {1, 2, 3};
+    CArchive ar(three);
+    EXPECT_EQ(CauseOf([&] { ar.ReadInt32(); }), CArchiveException::endOfFile);
+    EXPECT_EQ(CauseOf([&] { ar.WriteInt32(1); }), CArchiveException::readOnly);
+
+    Bytes out;
+    CArchive st(out, CArchive::store);
+    EXPECT_EQ(CauseOf([&] { st.ReadInt8(); }), CArchiveException::writeOnly);
+    st.Close();
+    EXPECT_EQ(CauseOf([&] { st.WriteInt8(1); }), CArchiveException::generic);
+}
+
+TEST(CArchive, MemoryStoreAppendsToTheCallersBuffer)
+{
+    Bytes buffer = {9, 9};
+    {
+        CArchive ar(buffer, CArchive::store);
+        ar.WriteInt16(7);
+        EXPECT_EQ(ar.Position(), 2u);
+        ar.Flush();
+        EXPECT_EQ(buffer, (Bytes{9, 9, 7, 0}));
+        // Growing past several doublings keeps what was written.
+        for (int i = 0; i < 100000; ++i)
+            ar.WriteInt32(i);
+        EXPECT_EQ(ar.Position(), 400002u);
+    }
+    ASSERT_EQ(buffer.size(), 400004u);  // cut to the data when the archive ends
+    CArchive in(buffer);
+    in.Skip(4);
+    for (int i = 0; i < 100000; ++i)
+        ASSERT_EQ(in.ReadInt32(), i);
+}
+
+TEST(CArchive, CountFormAtItsBoundaries)
+{
+    struct Case {
+        uint32_t count;
+        Bytes bytes;
+    };
+    const Case cases[] = {
+        {0, {0x00, 0x00}},
+        {65534, {0xFE, 0xFF}},
+        {65535, {0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00}},
+        {70000, {0xFF, 0xFF, 0x70, 0x11, 0x01, 0x00}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.count);
+        const Bytes bytes = Stored([&](CArchive& ar) { ar.WriteCount(c.count); });
+        EXPECT_EQ(bytes, c.bytes);
+        CArchive in(bytes);
+        EXPECT_EQ(in.ReadCount(), c.count);
+    }
+}
+
+TEST(CArchive, StringFormAtItsLengthBoundaries)
+{
+    struct Case {
+        int length;
+        Bytes prefix;
+    };
+    const Case cases[] = {
+        {0, {0x00}},
+        {254, {0xFE}},
+        {255, {0xFF, 0xFF, 0x00}},
+        {65533, {0xFF, 0xFD, 0xFF}},
+        {65534, {0xFF, 0xFF, 0xFF, 0xFE, 0xFF, 0x00, 0x00}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.length);
+        QString text(c.length, QLatin1Char('x'));
+        if (c.length > 0) {
+            text[0] = QChar(u'€');  // 0x80 in the code page, still one byte
+        }
+        const Bytes bytes = Stored([&](CArchive& ar) { ar << text; });
+        ASSERT_EQ(bytes.size(), c.prefix.size() + static_cast<std::size_t>(c.length));
+        EXPECT_TRUE(std::equal(c.prefix.begin(), c.prefix.end(), bytes.begin()));
+        if (c.length > 0) {
+            EXPECT_EQ(bytes[c.prefix.size()], 0x80);
+        }
+        CArchive in(bytes);
+        EXPECT_EQ(in.ReadString(), text);
+        EXPECT_EQ(in.BytesLeft(), 0u);
+    }
+}
+
+TEST(CArchive, ReadsUtf16StringsAfterTheWideMarker)
+{
+    // Short length after the marker, then the long form of the length after the marker.
+    const Bytes shortForm = {0xFF, 0xFE, 0xFF, 0x03, 'a', 0, 0xAC, 0x20, 'b', 0};
+    CArchive a(shortForm);
+    EXPECT_EQ(a.ReadString(), QStringLiteral("a€b"));
+
+    Bytes longForm = {0xFF, 0xFE, 0xFF, 0xFF, 0x00, 0x01};  // 256 units
+    for (int i = 0; i < 256; ++i) {
+        longForm.push_back(0xA9);
+        longForm.push_back(0x03);  // Greek omega, not in the code page
+    }
+    CArchive b(longForm);
+    EXPECT_EQ(b.ReadString(), QString(256, QChar(0x03A9)));
+}
+
+TEST(CArchive, StringLongerThanTheDataRaisesBeforeAllocating)
+{
+    const Bytes huge = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F, 'a', 'b'};
+    CArchive a(huge);
+    EXPECT_EQ(CauseOf([&] { a.ReadString(); }), CArchiveException::endOfFile);
+    const Bytes wide = {0xFF, 0xFE, 0xFF, 0x02, 'a', 0, 'b'};
+    CArchive b(wide);
+    EXPECT_EQ(CauseOf([&] { b.ReadString(); }), CArchiveException::endOfFile);
+}
+
+TEST(CArchive, ReadsTextLines)
+{
+    const std::string text = "first\r\nsecond\n\n\xE9t\xE9\nlast\r";
+    const Bytes bytes(text.begin(), text.end());
+    CArchive ar(bytes);
+    QString line;
+    std::vector<QString> lines;
+    while (ar.ReadTextLine(&line))
+        lines.push_back(line);
+    const std::vector<QString> expected = {QStringLiteral("first"), QStringLiteral("second"), QString(),
+                                           QStringLiteral("été"), QStringLiteral("last")};
+    EXPECT_EQ(lines, expected);
+    EXPECT_FALSE(ar.ReadTextLine(&line));
+}
+
+TEST(CArchive, FileRoundTripThroughTheBuffer)
+{
+    testsupport::TempDir dir;
+    const QString path = dir.file("data.bin");
+    // Larger than the file buffer, mixing small fields, a big block and a long text line.
+    Bytes block(600 * 1024);
+    for (std::size_t i = 0; i < block.size(); ++i)
+        block[i] = static_cast<uint8_t>(i * 7);
+    const std::string longLine(300 * 1024, 'q');
+    {
+        platform::SafeFileWriter out(path);
+        ASSERT_TRUE(out.Open());
+        CArchive ar(out.Fd(), CArchive::store);
+        for (int i = 0; i < 100000; ++i)
+            ar.WriteInt32(i);
+        ar.Write(block.data(), block.size());
+        ar.WriteDouble(3.25);
+        ar.Write(longLine.data(), longLine.size());
+        ar.Write("\nend", 4);
+        EXPECT_EQ(ar.Position(), 400000 + block.size() + 8 + longLine.size() + 4);
+        ar.Close();
+        ASSERT_TRUE(out.Commit()) << out.ErrorString().toStdString();
+    }
+    platform::FileHandle in = platform::FileHandle::OpenForReading(path);
+    ASSERT_TRUE(in.IsOpen());
+    CArchive ar(in.Fd(), CArchive::load);
+    const uint64_t total = ar.BytesLeft();
+    EXPECT_EQ(total, static_cast<uint64_t>(QFileInfo(path).size()));
+    for (int i = 0; i < 100000; ++i)
+        ASSERT_EQ(ar.ReadInt32(), i);
+    EXPECT_EQ(ar.BytesLeft(), total - 400000);
+    Bytes back(block.size());
+    ar.Read(back.data(), back.size());
+    EXPECT_EQ(back, block);
+    EXPECT_EQ(ar.ReadDouble(), 3.25);
+    std::string line;
+    ASSERT_TRUE(ar.ReadTextLine(&line));
+    EXPECT_EQ(line, longLine);
+    ASSERT_TRUE(ar.ReadTextLine(&line));
+    EXPECT_EQ(line, "end");
+    EXPECT_FALSE(ar.ReadTextLine(&line));
+    EXPECT_EQ(ar.BytesLeft(), 0u);
+    EXPECT_EQ(CauseOf([&] { ar.ReadInt8(); }), CArchiveException::endOfFile);
+}
+
+TEST(CArchive, BytesLeftCountsFromTheDescriptorsOffset)
+{
+    testsupport::TempDir dir;
+    const QString path = dir.file("offset.bin");
+    WriteFile(path, Bytes(100, 1));
+    platform::FileHandle in = platform::FileHandle::OpenForReading(path);
+    ASSERT_EQ(::lseek(in.Fd(), 30, SEEK_SET), 30);
+    CArchive ar(in.Fd(), CArchive::load);
+    EXPECT_EQ(ar.BytesLeft(), 70u);
+    ar.Skip(69);
+    EXPECT_EQ(ar.BytesLeft(), 1u);
+    EXPECT_EQ(CauseOf([&] { ar.ReadInt16(); }), CArchiveException::endOfFile);
+}
+
+TEST(CArchive, WriteErrorsAreReported)
+{
+    // A full disk.
+    const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+    if (full >= 0) {
+        CArchive ar(full, CArchive::store);
+        ar.WriteInt32(1);
+        EXPECT_EQ(CauseOf([&] { ar.Close(); }), CArchiveException::ioError);
+        EXPECT_EQ(CauseOf([&] { ar.Flush(); }), CArchiveException::ioError);
+        ::close(full);
+    }
+    // A descriptor the system refuses to write; large writes bypass the buffer.
+    testsupport::TempDir dir;
+    WriteFile(dir.file("ro.bin"), Bytes{1});
+    platform::FileHandle readOnly = platform::FileHandle::OpenForReading(dir.file("ro.bin"));
+    CArchive ar(readOnly.Fd(), CArchive::store);
+    Bytes big(1024 * 1024);
+    EXPECT_EQ(CauseOf([&] { ar.Write(big.data(), big.size()); }), CArchiveException::ioError);
+    EXPECT_EQ(CauseOf([&] { ar.WriteInt8(1); }), CArchiveException::ioError);
+}
+
+TEST(SafeFileWriter, ReplacesTheTargetOnlyOnCommit)
+{
+    testsupport::TempDir dir;
+    const QString path = dir.file("target.txt");
+    WriteFile(path, Bytes{'o', 'l', 'd'});
+    {
+        platform::SafeFileWriter out(path);
+        ASSERT_TRUE(out.Open());
+        ASSERT_EQ(::write(out.Fd(), "new", 3), 3);
+        EXPECT_EQ(FileBytes(path), (Bytes{'o', 'l', 'd'}));
+        // Dropped without Commit: the target stays, the temporary goes.
+    }
+    EXPECT_EQ(FileBytes(path), (Bytes{'o', 'l', 'd'}));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"target.txt"});
+
+    platform::SafeFileWriter out(path);
+    ASSERT_TRUE(out.Open());
+    EXPECT_TRUE(out.TempPath().startsWith(path + ".tmp-"));
+    ASSERT_EQ(::write(out.Fd(), "new", 3), 3);
+    ASSERT_TRUE(out.Commit());
+    EXPECT_EQ(FileBytes(path), (Bytes{'n', 'e', 'w'}));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"target.txt"});
+}
+
+TEST(SafeFileWriter, FailuresLeaveNoFileBehind)
+{
+    testsupport::TempDir dir;
+    platform::SafeFileWriter noFolder(dir.file("missing/target.bin"));
+    EXPECT_FALSE(noFolder.Open());
+    EXPECT_FALSE(noFolder.ErrorString().isEmpty());
+
+    // The target is a non-empty folder: the rename fails and the temporary is removed.
+    ASSERT_TRUE(QDir(dir.path()).mkpath("busy/inner"));
+    platform::SafeFileWriter out(dir.file("busy"));
+    ASSERT_TRUE(out.Open());
+    EXPECT_FALSE(out.Commit());
+    EXPECT_FALSE(out.ErrorString().isEmpty());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{});
+}
