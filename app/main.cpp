@@ -1,7 +1,7 @@
 // Marevo's entry point.
 #include <QApplication>
 #include <QMainWindow>
-#include <clocale>
+#include "platform/numbers.h"
 
 int main(int argc, char** argv)
 {
@@ -9,7 +9,7 @@ int main(int argc, char** argv)
     QApplication::setOrganizationName("Orvantis Inc");
     QApplication::setApplicationName("Marevo");
     // Qt adopts the user's locale at start; every file format reads and writes numbers in the C locale.
-    std::setlocale(LC_NUMERIC, "C");
+    platform::RestoreCNumericLocale();
 
     QMainWindow frame;
     frame.setWindowTitle("Marevo");
