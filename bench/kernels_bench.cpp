@@ -1,0 +1,127 @@
+// The gridding primitives and filter kernels on a default-sized grid (2001 m + margins) holding a
+// synthetic survey of a round lake: track lines 10 m apart, depths falling to the shore.
+#include "engine/filter_kernels.h"
+#include "engine/gridding.h"
+
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <cmath>
+#include <memory>
+
+namespace {
+
+constexpr int N = 2061;
+
+struct Survey {
+    CMapGrid tracks{N}; // rasterised track lines
+    CMapGrid gapped{N}; // tracks with the gaps bridged, as the first smoothing sees it
+    CMapGrid smooth{N}; // a smoothed, filled map, as the second smoothing and the mask see it
+    CMapGrid target{N};
+    std::array<int32_t, filterkernels::SMOOTH_WEIGHT_COUNT> weights{};
+
+    Survey()
+    {
+        filterkernels::BuildSmoothingWeights(0, weights);
+        const double c = (N - 1) / 2.0;
+        const double radius = 900.0;
+        auto depthAt = [&](double i, double j) {
+            const double d = std::hypot(i - c, j - c) / radius;
+            return 1.0 + 19.0 * (1.0 - d * d) + 0.3 * std::sin(i * 0.05) * std::cos(j * 0.07);
+        };
+        // Lines 10 m apart, drifting 3 m over their length like a boat on a compass course.
+        tracks.Fill(MAPGRID_EMPTY);
+        for (int i = 40; i < N - 40; i += 10) {
+            const double half = std::sqrt(std::max(radius * radius - (i - c) * (i - c), 0.0));
+            if (half < 5)
+                continue;
+            const int j0 = static_cast<int>(c - half);
+            const int j1 = static_cast<int>(c + half);
+            for (int j = j0; j < j1; j += 25) {
+                const int je = std::min(j + 25, j1);
+                const int ia = i + (j - j0) * 3 / (j1 - j0);
+                const int ib = i + (je - j0) * 3 / (j1 - j0);
+                gridding::RasterizeSegment(tracks, ia, j, depthAt(ia, j), ib, je, depthAt(ib, je));
+            }
+        }
+        CMapGrid extra(N);
+        extra.Fill(MAPGRID_EMPTY);
+        gridding::AddExtraPoints(tracks, extra, {0, N, 0, N}, 0, nullptr);
+        gapped.CopyFrom(tracks);
+        for (int i = 0; i < N; ++i)
+            for (int j = 0; j < N; ++j)
+                if (extra[i][j] >= 0)
+                    gapped[i][j] = extra[i][j];
+        smooth.Fill(MAPGRID_EMPTY);
+        filterkernels::PlaneFill4(gapped, smooth, {0, N, 0, N}, nullptr);
+        target.Fill(MAPGRID_EMPTY);
+    }
+};
+
+Survey& TheSurvey()
+{
+    static const std::unique_ptr<Survey> survey = std::make_unique<Survey>();
+    return *survey;
+}
+
+constexpr ActiveWindow FULL{0, N, 0, N};
+
+void BM_AddExtraPoints(benchmark::State& state)
+{
+    Survey& s = TheSurvey();
+    std::atomic<double> progress{0};
+    for (auto _ : state)
+        gridding::AddExtraPoints(s.tracks, s.target, FULL, 0, &progress);
+}
+BENCHMARK(BM_AddExtraPoints)->Unit(benchmark::kMillisecond);
+
+void BM_PlaneFill4(benchmark::State& state)
+{
+    Survey& s = TheSurvey();
+    std::atomic<double> progress{0};
+    for (auto _ : state)
+        filterkernels::PlaneFill4(s.gapped, s.target, FULL, &progress);
+}
+BENCHMARK(BM_PlaneFill4)->Unit(benchmark::kMillisecond);
+
+void BM_PlaneFill6(benchmark::State& state)
+{
+    Survey& s = TheSurvey();
+    std::atomic<double> progress{0};
+    for (auto _ : state)
+        filterkernels::PlaneFill6(s.smooth, s.target, FULL, &progress);
+}
+BENCHMARK(BM_PlaneFill6)->Unit(benchmark::kMillisecond);
+
+void BM_WeightedFill(benchmark::State& state)
+{
+    Survey& s = TheSurvey();
+    std::atomic<double> progress{0};
+    for (auto _ : state)
+        filterkernels::WeightedFill(s.gapped, s.target, FULL, s.weights, &progress);
+}
+BENCHMARK(BM_WeightedFill)->Unit(benchmark::kMillisecond);
+
+void BM_SmoothWindowFitKeepEdges(benchmark::State& state)
+{
+    Survey& s = TheSurvey();
+    std::atomic<double> progress{0};
+    const int radius = static_cast<int>(state.range(0));
+    for (auto _ : state)
+        filterkernels::SmoothWindowFitKeepEdges(s.smooth, s.target, FULL, radius, &progress);
+}
+BENCHMARK(BM_SmoothWindowFitKeepEdges)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
+
+void BM_BuildExtrapolationMask(benchmark::State& state)
+{
+    Survey& s = TheSurvey();
+    for (auto _ : state) {
+        state.PauseTiming();
+        s.target.Fill(MAPGRID_EMPTY);
+        state.ResumeTiming();
+        gridding::BuildExtrapolationMask(s.smooth, s.target, FULL, 25);
+    }
+}
+BENCHMARK(BM_BuildExtrapolationMask)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,278 @@
+#include "engine/gridding.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+namespace gridding {
+
+namespace {
+
+// The window cut to the grid; an inverted window visits nothing.
+ActiveWindow ClipToGrid(const ActiveWindow& w, int n)
+{
+    return {std::max(w.firstRow, 0), std::min(w.rowEnd, n), std::max(w.firstCol, 0),
+            std::min(w.colEnd, n)};
+}
+
+int64_t FloorDiv(int64_t a, int64_t b)
+{
+    int64_t q = a / b;
+    if ((a % b != 0) && ((a < 0) != (b < 0)))
+        --q;
+    return q;
+}
+
+// Truncates a depth in centimetres into a cell; absurd depths saturate, NaN stays empty.
+int32_t TruncToCell(double v)
+{
+    if (std::isnan(v))
+        return MAPGRID_EMPTY;
+    if (v >= 2147483647.0)
+        return INT32_MAX;
+    if (v <= -2147483648.0)
+        return INT32_MIN;
+    return static_cast<int32_t>(v);
+}
+
+// One side of a search direction: the step along the line and the offset of the cell tested
+// beside it, so that a rasterised line cannot slip between two diagonal steps.
+struct SearchSide {
+    int di, dj;
+    int si, sj;
+};
+
+struct SearchDirection {
+    SearchSide positive;
+    SearchSide negative;
+    bool diagonal;
+};
+
+constexpr SearchDirection DIRECTIONS[4] = {
+    {{1, 0, 0, 1}, {-1, 0, 0, -1}, false},  // 1 rows
+    {{0, 1, 1, 0}, {0, -1, -1, 0}, false},  // 2 columns
+    {{1, 1, 0, -1}, {-1, -1, 0, 1}, true},  // 3 diagonal
+    {{-1, 1, 0, -1}, {1, -1, 0, 1}, true},  // 4 anti-diagonal
+};
+
+// Steps out from (i, j) while t < limit and the cell on the line is inside the grid; returns the
+// first step with data (its value in `value`), 0 when there is none. The second cell lies inside
+// the grid whenever the line cell does, for block centres inside the window.
+int FirstDataStep(const int32_t* const* rows, int n, int i, int j, const SearchSide& s,
+                  int limit, int32_t& value)
+{
+    for (int t = 1; t < limit; ++t) {
+        const int li = i + s.di * t;
+        const int lj = j + s.dj * t;
+        if (li < 0 || li >= n || lj < 0 || lj >= n)
+            return 0;
+        int32_t v = rows[li][lj];
+        if (v < 0)
+            v = rows[li + s.si][lj + s.sj];
+        if (v >= 0) {
+            value = v;
+            return t;
+        }
+    }
+    return 0;
+}
+
+} // namespace
+
+InterpolationLimits InterpolationLimitsFor(int fillLimitSetting)
+{
+    switch (fillLimitSetting) {
+    case 1: return {100, 71};
+    case 2: return {200, 141};
+    case 3:
+    case 4: return {500, 353};
+    default: return {50, 35};
+    }
+}
+
+void RasterizeSegment(CMapGrid& work, int i0, int j0, double d0, int i1, int j1, double d1)
+{
+    const int64_t di = int64_t{i1} - i0;
+    const int64_t dj = int64_t{j1} - j0;
+    if (di == 0 && dj == 0)
+        return;
+    const bool alongI = std::llabs(di) >= std::llabs(dj);
+    const int64_t major = alongI ? di : dj;
+    const int64_t minor = alongI ? dj : di;
+    const int64_t steps = std::llabs(major);
+    const int64_t dir = major < 0 ? -1 : 1;
+
+    // Minor coordinate in hundredths of a cell, starting at the centre of the start cell; its
+    // step is rounded to the hundredth with halves upward (a floor), made to point at the end.
+    int64_t minorStep = FloorDiv(1000 * minor / major + 5, 10);
+    if (major < 0)
+        minorStep = -minorStep;
+    const int64_t majorStart = alongI ? i0 : j0;
+    const int64_t minorStart = 100 * int64_t{alongI ? j0 : i0} + 50;
+
+    // Only the steps whose major index lies in the grid can write: skip the rest up front.
+    const int n = work.Size();
+    int64_t kFirst = 0;
+    int64_t kLast = steps - 1;
+    if (dir > 0) {
+        kFirst = std::max(kFirst, -majorStart);
+        kLast = std::min(kLast, n - 1 - majorStart);
+    } else {
+        kFirst = std::max(kFirst, majorStart - (n - 1));
+        kLast = std::min(kLast, majorStart);
+    }
+
+    int32_t* const* rows = work.Rows();
+    for (int64_t k = kFirst; k <= kLast; ++k) {
+        const int64_t a = majorStart + dir * k;
+        const int64_t b = (minorStart + minorStep * k) / 100; // truncates: -50 lands in 0
+        const int64_t i = alongI ? a : b;
+        const int64_t j = alongI ? b : a;
+        if (i < 0 || i >= n || j < 0 || j >= n)
+            continue;
+        const double depth = d0 + static_cast<double>(k) * (d1 - d0) / static_cast<double>(steps);
+        rows[i][j] = TruncToCell(depth * 100.0);
+    }
+}
+
+void AddExtraPoints(const CMapGrid& work, CMapGrid& depth, const ActiveWindow& window,
+                    int fillLimitSetting, std::atomic<double>* progress)
+{
+    const int n = work.Size();
+    const ActiveWindow w = ClipToGrid(window, n);
+    const InterpolationLimits lim = InterpolationLimitsFor(fillLimitSetting);
+    const int32_t* const* src = work.Rows();
+    int32_t* const* dst = depth.Rows();
+
+    for (int i = w.firstRow + 1; i < w.rowEnd - 1; i += 3) {
+        if (progress)
+            progress->store(0.07 + 0.23 * (i - w.firstRow - 3) / (w.rowEnd - w.firstRow),
+                            std::memory_order_relaxed);
+        for (int j = w.firstCol + 1; j < w.colEnd - 1; j += 3) {
+            // Only entirely empty blocks are bridged; the test is a 32-bit sum of the nine cells.
+            uint32_t sum = 0;
+            for (int a = -1; a <= 1; ++a)
+                for (int b = -1; b <= 1; ++b)
+                    sum += static_cast<uint32_t>(src[i + a][j + b]);
+            if (static_cast<int32_t>(sum) != -9)
+                continue;
+
+            int32_t value[4];
+            int distance[4];
+            int found = 0;
+            for (int d = 0; d < 4; ++d) {
+                const SearchDirection& dir = DIRECTIONS[d];
+                const int limit = dir.diagonal ? lim.diagonal : lim.axis;
+                distance[d] = 4 * lim.axis;
+                value[d] = 0;
+                int32_t va = 0;
+                int32_t vb = 0;
+                const int k = FirstDataStep(src, n, i, j, dir.positive, limit, va);
+                if (k == 0)
+                    continue;
+                const int m = FirstDataStep(src, n, i, j, dir.negative, limit - k, vb);
+                if (m == 0)
+                    continue;
+                const int64_t prod = (int64_t{va} - vb) * m;
+                const int64_t v =
+                    vb + static_cast<int64_t>((static_cast<double>(prod) + 0.5) / (k + m));
+                if (v == 0)
+                    continue;
+                value[d] = static_cast<int32_t>(v);
+                distance[d] = dir.diagonal ? static_cast<int>((k + m) * 1.41) : k + m;
+                ++found;
+            }
+
+            const bool nearEdge = (i < 33 && w.firstRow == 0) || (j < 33 && w.firstCol == 0) ||
+                                  (i > n - 34 && w.rowEnd == n) || (j > n - 34 && w.colEnd == n);
+            if (found < (nearEdge ? 1 : 2))
+                continue;
+
+            // Strict in the order 1, 2, 3, 4: equal distances go to the later direction.
+            int best;
+            if (distance[0] < distance[1] && distance[0] < distance[2] && distance[0] < distance[3])
+                best = 0;
+            else if (distance[1] < distance[2] && distance[1] < distance[3])
+                best = 1;
+            else if (distance[2] < distance[3])
+                best = 2;
+            else
+                best = 3;
+            dst[i][j] = value[best];
+        }
+    }
+}
+
+void BuildExtrapolationMask(const CMapGrid& work, CMapGrid& depth, const ActiveWindow& window,
+                            int radius)
+{
+    const int n = work.Size();
+    const ActiveWindow w = ClipToGrid(window, n);
+    if (w.firstRow >= w.rowEnd || w.firstCol >= w.colEnd)
+        return;
+    const int r = std::max(radius, 0);
+    const int rowBegin = w.firstRow == 0 ? r : w.firstRow;
+    const int rowEnd = w.rowEnd == n ? n - r : w.rowEnd;
+    const int colBegin = w.firstCol == 0 ? r : w.firstCol;
+    const int colEnd = w.colEnd == n ? n - r : w.colEnd;
+    const int32_t* const* src = work.Rows();
+    int32_t* const* dst = depth.Rows();
+
+    // Column flags: 1 when the column has data within r rows; columns outside the window keep
+    // -1, so data beside the window does not count.
+    std::vector<int32_t> flags(static_cast<std::size_t>(n), MAPGRID_EMPTY);
+    // Data cells per column in the rows [max(i - r, 1), min(i + r, n - 1)], slid along i.
+    std::vector<int32_t> count(static_cast<std::size_t>(n), 0);
+    // Flags set in the columns before j, for the row scan.
+    std::vector<int32_t> setBefore(static_cast<std::size_t>(n) + 1, 0);
+
+    auto addRow = [&](int x, int32_t delta) {
+        const int32_t* row = src[x];
+        for (int j = w.firstCol; j < w.colEnd; ++j)
+            count[static_cast<std::size_t>(j)] += row[j] >= 0 ? delta : 0;
+    };
+    int countedFirst = 1; // rows [countedFirst, countedLast] are in `count`
+    int countedLast = 0;
+
+    for (int i = rowBegin; i < rowEnd; ++i) {
+        const int lo = std::max(i - r, 1);
+        const int hi = std::min(i + r, n - 1);
+        for (int x = countedFirst; x <= std::min(countedLast, lo - 1); ++x)
+            addRow(x, -1);
+        countedFirst = std::max(countedFirst, lo);
+        if (countedLast < countedFirst - 1)
+            countedLast = countedFirst - 1;
+        for (int x = countedLast + 1; x <= hi; ++x)
+            addRow(x, 1);
+        countedLast = std::max(countedLast, hi);
+
+        const int32_t* workRow = src[i];
+        int32_t* maskRow = dst[i];
+        for (int j = w.firstCol; j < w.colEnd; ++j) {
+            const auto uj = static_cast<std::size_t>(j);
+            if (workRow[j] != MAPGRID_EMPTY) {
+                maskRow[j] = 1;
+                flags[uj] = 1;
+            } else {
+                flags[uj] = count[uj] > 0 ? 1 : -1;
+            }
+        }
+        for (int j = 0; j < n; ++j)
+            setBefore[static_cast<std::size_t>(j) + 1] =
+                setBefore[static_cast<std::size_t>(j)] + (flags[static_cast<std::size_t>(j)] == 1);
+        for (int j = colBegin; j < colEnd; ++j) {
+            if (maskRow[j] != MAPGRID_EMPTY)
+                continue;
+            const auto from = static_cast<std::size_t>(std::max(j - r, 0));
+            const auto to = static_cast<std::size_t>(std::min(j + r, n - 1)) + 1;
+            maskRow[j] = setBefore[to] > setBefore[from] ? MAPGRID_EMPTY : 1;
+        }
+    }
+
+    // Row 0 of the target, a margin row, is left empty over the window's columns.
+    std::fill(dst[0] + w.firstCol, dst[0] + w.colEnd, MAPGRID_EMPTY);
+}
+
+} // namespace gridding
