@@ -40,7 +40,8 @@ class CKelvorPCView : public ViewEngines,
 public:
     //! Reads the view's settings, allocates the grids and registers the view with the
     //! application and the main frame. A failed grid allocation throws std::bad_alloc and
-    //! leaves nothing behind. The object is large: create it on the heap.
+    //! leaves nothing behind. The services must outlive the view. The object is large: create
+    //! it on the heap.
     explicit CKelvorPCView(ViewServices& services);
     //! Saves the background-map position, stops and joins every thread the view owns, then
     //! frees the grids.

@@ -264,18 +264,23 @@ TEST_F(ChartViewTest, ClosingWhileTheMapWorkerRunsWaitsForIt)
     std::atomic<int> passes{0};
     std::atomic<bool> finished{false};
     CKelvorPCView* v = view.get();
-    // A worker that writes every cell of the grids under the lock, as the map worker does, and
-    // looks at the closing flag only between whole passes.
+    // A worker like the map worker: it writes every cell of the grids under the lock, works on
+    // between stages without it, and looks at the closing flag only after a whole stage.
     view->m_mapThread = std::thread([v, &passes, &finished] {
-        while (!v->m_closing) {
-            std::lock_guard<std::recursive_mutex> lock(v->m_viewLock);
-            const int n = v->m_gridSize;
-            for (CMapGrid* g : {v->m_depthGrid.get(), v->m_workGrid.get(), v->m_hardnessGrid.get()})
-                for (int i = 0; i < n; ++i)
-                    for (int j = 0; j < n; ++j)
-                        (*g)[i][j] = i + j;
+        for (;;) {
+            {
+                std::lock_guard<std::recursive_mutex> lock(v->m_viewLock);
+                const int n = v->m_gridSize;
+                for (CMapGrid* g : {v->m_depthGrid.get(), v->m_workGrid.get(), v->m_hardnessGrid.get()})
+                    for (int i = 0; i < n; ++i)
+                        for (int j = 0; j < n; ++j)
+                            (*g)[i][j] = i + j;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
             v->m_jobProgress = 0.5;
             ++passes;
+            if (v->m_closing)
+                break;
         }
         finished = true;
     });
