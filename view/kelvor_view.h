@@ -61,7 +61,7 @@ public:
     //! Handles pending window events while dropping user input; long operations call it.
     void PumpMessages();
 
-    // --- Calls into parts built later; they do nothing until then ------------------------
+    // --- Calls into features built later; they do nothing until then ------------------------
     void InitDrawingSurfaces();
     void UpdateTileZoom();
     void StartGamepad();
