@@ -1,0 +1,38 @@
+// Bottom-type settings ("Bottom type settings" dialog) held by the chart view: hardness and
+// vegetation colour maps and ranges, layering, the shown layer and the bottom colour scales.
+#pragma once
+
+#include "render/color_scale_tmp_stub.h"
+
+namespace platform {
+class Profile;
+}
+
+class CBType {
+public:
+    int m_btColorMap = 0;          //!< BTColorMap, hardness colour-map index
+    int m_btColorMapW = 0;         //!< BTColorMapW, vegetation colour-map index
+    int m_colorRangeMax = 0;       //!< current colour range of the shown bottom-type layer
+    int m_colorRangeMin = 0;
+    int m_btMaxRangeH = 0;         //!< BTMaxRangeH, stored hardness range
+    int m_btMinRangeH = 0;         //!< BTMinRangeH
+    int m_btMaxRangeW = 0;         //!< BTMaxRangeW, stored vegetation range
+    int m_btMinRangeW = 0;         //!< BTMinRangeW
+    int m_bt2DLayering = 0;        //!< BT2DLayering: bottom type drawn as a layer over the depths
+    double m_bt2DAlpha = 0.0;      //!< BT2DAlpha, 0.1 to 1
+    int m_btSaltWater = 0;         //!< BTSaltWaterQV
+    double m_btGlobalGain = 0.0;   //!< BTGlobalGainQV, 0.01 to 10000
+    int m_btHideBelowMin = 0;      //!< BTHideBelowMin: values below the range are transparent
+    int m_hardnessAvailable = 0;   //!< layer availability: hardness
+    int m_roughnessAvailable = 0;  //!< layer availability: roughness
+    int m_vegetationAvailable = 0; //!< layer availability: vegetation
+    int m_displayFlag = 0;         //!< a bottom-type layer is displayed
+    int m_displayLayer = 0;        //!< 0 depth, 1 hardness, 2 vegetation, 3 roughness, -1 mosaic
+    int m_forceDepthGrid = 0;      //!< one-shot: the next trace uses the depth grid
+    CColorScale m_colors;          //!< bottom-type colour scale in use
+    CColorScale m_hardnessColors;  //!< copy of the last hardness scale (for the sonar-lab views)
+
+    //! Loads (true) or saves (false) the eleven BT values in the program section. Flags load as on
+    //! only when stored as exactly 1; alpha and gain are stored as thousandths, truncated.
+    void ExchangeProfile(platform::Profile& profile, bool load);
+};

@@ -1,0 +1,25 @@
+// The map engine's members of the chart view that the view's life cycle calls. Until the map
+// job dispatcher, the weight table and the label placement are built, these do the least that
+// keeps the view's state truthful: no job is started, so none is reported as running.
+#include "engine/map_job.h"
+
+#include "view/kelvor_view.h"
+
+void CKelvorPCView::RunMapJob(int /*mode*/)
+{
+    // No worker and no plotting exist yet: leave every job flag clear.
+}
+
+void CKelvorPCView::BuildSmoothingWeights()
+{
+    // The radius follows the setting now; the weight table itself is filled by the smoothing
+    // kernels and stays zero until then.
+    m_smoothRadius = m_genSet.m_smoothFast ? 2 : 3;
+}
+
+void CKelvorPCView::UpdateDepthLabels(int operation)
+{
+    if (operation == DEPTHLABELS_CLEAR)
+        m_depthLabels.RemoveAll();
+    // Building, deleting and shifting labels come with the label placement.
+}

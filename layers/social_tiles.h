@@ -1,0 +1,13 @@
+// Community tile store: the community depth data cached on disk. So far only the state the chart
+// view reads and the cache scan it starts; the community service comes with the map layers.
+#pragma once
+
+class CSocialTiles {
+public:
+    int m_state = 0;            //!< synchronisation state; 3 = failed
+    int m_refresh = 0;          //!< the cached tiles changed and the view should redraw
+    int m_connectionState = 2;  //!< 0 connecting, 1 online, other offline
+
+    //! Rebuilds the maps of the tile cache. Nothing is cached yet, so there is nothing to scan.
+    void ScanCache() {}
+};

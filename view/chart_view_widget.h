@@ -1,0 +1,41 @@
+// The chart view's window: a thin QWidget that turns Qt events into the view's handlers, routes
+// the view's timers and repaint requests back, and shows the frame the view paints.
+#pragma once
+
+#include <QWidget>
+
+class CKelvorPCView;
+class ViewServices;
+
+namespace chartwidget {
+
+//! Mouse-message key flags (MK_*) for the buttons held and the modifiers.
+unsigned MouseFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers);
+//! The virtual-key code of a Qt key, 0 for keys the view has no code for.
+unsigned VirtualKey(int qtKey, Qt::KeyboardModifiers modifiers);
+
+} // namespace chartwidget
+
+class ChartViewWidget : public QWidget {
+public:
+    //! The view and its services must outlive the widget; fired timers and repaint requests of
+    //! the services are routed to this view and widget.
+    ChartViewWidget(CKelvorPCView& view, ViewServices& services, QWidget* parent = nullptr);
+    ~ChartViewWidget() override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+
+private:
+    CKelvorPCView& m_view;
+    ViewServices& m_services;
+};

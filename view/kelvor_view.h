@@ -1,0 +1,153 @@
+// The chart view: one per chart window and the hub of the program. It owns the map grids and
+// the map worker, the live-link objects, the side-scan engine, the chart file index, the colour
+// scales and the settings dialogs, and the view's own display state. The object is plain C++;
+// ChartViewWidget turns Qt events into its handlers and shows the frame it paints. Its state
+// lives in the structs it derives from, one per concern (view/view_*_state.h), so a member reads
+// the same inside and outside the class.
+//
+// Member functions are defined in topic files in the folder of the subsystem they belong to:
+// life cycle (view/view_lifecycle.cpp), coordinate conversions (view/view_coordinates.cpp), map
+// jobs (engine/map_job.cpp), colour scales (render/), and so on.
+#pragma once
+
+#include "app/records.h"
+#include "platform/types.h"
+#include "view/view_3d_state.h"
+#include "view/view_colour_state.h"
+#include "view/view_display_state.h"
+#include "view/view_engines_state.h"
+#include "view/view_input_state.h"
+#include "view/view_live_state.h"
+#include "view/view_map_state.h"
+#include "view/view_paint_state.h"
+#include "view/view_services.h"
+#include "view/view_start_page_state.h"
+
+#include <QString>
+#include <cstdint>
+
+class CKelvorPCDoc;
+
+class CKelvorPCView : public ViewEngines,
+                      public ViewMapState,
+                      public ViewColourState,
+                      public ViewDisplayState,
+                      public ViewPaintState,
+                      public ViewLiveState,
+                      public View3DState,
+                      public ViewInputState,
+                      public ViewStartPageState {
+public:
+    //! Reads the view's settings, allocates the grids and registers the view with the
+    //! application and the main frame. A failed grid allocation throws std::bad_alloc and
+    //! leaves nothing behind. The services must outlive the view. The object is large: create
+    //! it on the heap.
+    explicit CKelvorPCView(ViewServices& services);
+    //! Saves the background-map position, stops and joins every thread the view owns, then
+    //! frees the grids.
+    ~CKelvorPCView();
+    CKelvorPCView(const CKelvorPCView&) = delete;
+    CKelvorPCView& operator=(const CKelvorPCView&) = delete;
+
+    //! The attached document, or null.
+    CKelvorPCDoc* GetDocument() const { return m_pDocument; }
+    ViewServices& Services() const { return m_services; }
+
+    // --- Life cycle ---------------------------------------------------------------------
+    //! First update after a document was created or opened (again).
+    void OnInitialUpdate();
+    //! Sets the metric flags from Units and the shift dialog's unit labels from UnitsDistance.
+    void ApplyUnits();
+    //! Handles pending window events while dropping user input; long operations call it.
+    void PumpMessages();
+
+    // --- Calls into features built later; they do nothing until then ------------------------
+    void InitDrawingSurfaces();
+    void UpdateTileZoom();
+    void StartGamepad();
+    void ActivateChartFileIndex(const QString& path, bool useMostRecent);
+    void OnBackgroundMap();
+
+    // --- Map engine (engine/) ------------------------------------------------------------
+    void RunMapJob(int mode);
+    void BuildSmoothingWeights();
+    void UpdateDepthLabels(int operation);
+
+    // --- Colour scales and classes (render/) ---------------------------------------------
+    int GetColorClass(int depthFlag, double value) const;
+    int GetColorClassInRange(int depthFlag, double value, int low, int high) const;
+    int GetColorClassScaled(int depthFlag, int value, int scale) const;
+    int GetClassAndIsoBand(int* outClass, int value, int nextValue, int scale) const;
+    int ReadDepthColorFile(const QString& fileName);
+    int ReadBottomColorFile(const QString& fileName);
+    int ReadScanColorFile(const QString& fileName);
+    int LoadDefaultColorFiles();
+    void SelectDepthColorScale(int index);
+    void SelectBottomColorScale(int index);
+    void SelectScanColorScale(int index);
+
+    // --- Coordinate conversions (view/view_coordinates.cpp) ------------------------------
+    IntPoint LatLonToLocal(CKvrData p, CKvrData o, double s) const;
+    IntPoint LatLonToLocalFrac(CKvrData p, CKvrData o, double s, double* fx, double* fy) const;
+    IntPoint LatLonToLocalRotated(CKvrData p, CKvrData o, double s) const;
+    IntPoint BvDataToLocal(CBvData p, CKvrData o, double s) const;
+    IntPoint BvDataToLocalRotated(CBvData p, CKvrData o, double s) const;
+    IntPoint BvDataResToLocal(CBvDataRes p, CKvrData o, double s) const;
+    IntPoint BvDataResToLocalRotated(CBvDataRes p, CKvrData o, double s) const;
+    IntPoint BvDataLev1ToLocal(CBvDataLev1 p, CKvrData o, double s) const;
+    IntPoint BvDataLev1ToLocalRotated(CBvDataLev1 p, CKvrData o, double s) const;
+    IntPoint BvDataToLocalBv(CBvData p, CBvData o, double s) const;
+    IntPoint BvDataResToLocalResRotated(CBvDataRes p, CBvDataRes o, double s) const;
+    IntPoint BvDataLev1ToLocalLev1(CBvDataLev1 p, CBvDataLev1 o, double s) const;
+    IntPoint LatLonToLocalAngle(double cosA, double sinA, CKvrData p, CKvrData o, double s) const;
+    CKvrData LocalToLatLon(CKvrData o, double x, double y, double s) const;
+    CBvData LocalToBvData(CKvrData o, double x, double y, double s) const;
+    bool IsWithinDistance(CKvrData a, CKvrData b, double radius) const;
+    bool IsLineClockwise(const CKvrDataArray& line, int start, int end) const;
+    bool IsLev1LineClockwise(const CBvDataLev1Array& line, int start, int end) const;
+    int ConvertMercator(CKvrData* pos, int* northing, int* easting, int toLatLon) const;
+    int ConvertMercatorLatLon(double* latLon, int* northing, int* easting, int toLatLon) const;
+    int ConvertMercatorLatLonTrunc(double* latLon, int* northing, int* easting, int toLatLon) const;
+    void ClampActiveWindow();
+    void FitActiveWindowToData();
+
+    // --- Window handlers the widget calls (view/view_handler_defaults.cpp until built) ----
+    //! Paints the frame into m_frameImage.
+    void OnDraw();
+    void OnTimer(int id);
+    void OnSize(unsigned type, int cx, int cy);
+    void OnLButtonDown(unsigned flags, IntPoint point);
+    void OnLButtonUp(unsigned flags, IntPoint point);
+    void OnLButtonDblClk(unsigned flags, IntPoint point);
+    void OnRButtonDown(unsigned flags, IntPoint point);
+    void OnRButtonUp(unsigned flags, IntPoint point);
+    void OnMouseMove(unsigned flags, IntPoint point);
+    bool OnMouseWheel(unsigned flags, short delta, IntPoint point);
+    void OnMouseLeave();
+    void OnKeyDown(unsigned key, unsigned repeatCount, unsigned flags);
+    void OnKeyUp(unsigned key, unsigned repeatCount, unsigned flags);
+
+    //! Set by CKelvorPCDoc::AddView and RemoveView.
+    CKelvorPCDoc* m_pDocument = nullptr;
+
+private:
+    //! Keeps the view in the application's open views and the main frame's chart-view
+    //! pointer for as long as it is held; undone also when construction fails part-way.
+    class Registration {
+    public:
+        explicit Registration(CKelvorPCView* view);
+        ~Registration() { Release(); }
+        Registration(const Registration&) = delete;
+        Registration& operator=(const Registration&) = delete;
+        void Release();
+
+    private:
+        CKelvorPCView* m_view;
+    };
+
+    //! Stops every worker the view owns and waits for each to end.
+    void StopWorkers();
+
+    ViewServices& m_services;
+    Registration m_registration;
+};

@@ -1,0 +1,390 @@
+// Life cycle of the chart view: construction, first update, destruction, units and the
+// message pump.
+#include "view/kelvor_view.h"
+
+#include "app/kelvor_app.h"
+#include "app/kelvor_doc.h"
+#include "app/main_frame.h"
+#include "engine/map_job.h"
+#include "view/map_size.h"
+#include "view/stored_position.h"
+#include "view/water_temp_fallback.h"
+
+#include <QColor>
+#include <QFileInfo>
+#include <mutex>
+
+namespace {
+
+using platform::kProgramSection;
+
+// Timers of the first update.
+constexpr int kAutoSaveTimer = 11;
+constexpr int kChartIndexTimer = 12;
+
+int ReadInt(platform::Profile& p, const char* key, int def)
+{
+    return p.GetProfileInt(kProgramSection, key, def);
+}
+
+int ReadFlag(platform::Profile& p, const char* key, int def)
+{
+    return ReadInt(p, key, def) == 1 ? 1 : 0;
+}
+
+QFont MakeFont(const char* face, int pixelHeight, int weight)
+{
+    QFont font(QString::fromLatin1(face));
+    font.setPixelSize(pixelHeight);
+    font.setWeight(weight >= 700 ? QFont::Bold : QFont::Normal);
+    font.setStyleHint(QFont::SansSerif);
+    return font;
+}
+
+} // namespace
+
+CKelvorPCView::Registration::Registration(CKelvorPCView* view) : m_view(view)
+{
+    CKelvorPCApp& app = theApp();
+    app.AddOpenView(view);
+    if (app.m_pMainWnd)
+        app.m_pMainWnd->m_chartView = view;
+}
+
+void CKelvorPCView::Registration::Release()
+{
+    if (!m_view)
+        return;
+    CKelvorPCApp& app = theApp();
+    app.RemoveOpenView(m_view);
+    // The frame must not relay messages to a view that is gone.
+    if (app.m_pMainWnd && app.m_pMainWnd->m_chartView == m_view)
+        app.m_pMainWnd->m_chartView = nullptr;
+    m_view = nullptr;
+}
+
+CKelvorPCView::CKelvorPCView(ViewServices& services)
+    : m_services(services), m_registration(this)
+{
+    CKelvorPCApp& app = theApp();
+    platform::Profile& profile = m_services.GetProfile();
+
+    m_genSet.m_gamepad = ReadFlag(profile, "Gamepad", 0);
+    m_genSet.m_fullScreen = 0;
+
+    m_genSet.m_colorMap = ReadInt(profile, "ColorMap", 0);
+    SelectDepthColorScale(m_genSet.m_colorMap);
+
+    if (!LoadDefaultColorFiles()) {
+        const auto fallback = watertemp::FallbackColours();
+        for (std::size_t i = 0; i < fallback.size(); ++i) {
+            m_waterTempColors.red[i] = fallback[i].red;
+            m_waterTempColors.green[i] = fallback[i].green;
+            m_waterTempColors.blue[i] = fallback[i].blue;
+        }
+    }
+    for (std::size_t i = 0; i < m_waterTemp.m_legendBrushes.size(); ++i)
+        m_waterTemp.m_legendBrushes[i] = QBrush(
+            QColor(m_waterTempColors.red[i], m_waterTempColors.green[i], m_waterTempColors.blue[i]));
+
+    m_surfacesReady = 0;
+    m_logging = 1;
+    m_zoomStep = 60;
+
+    m_mapSizeIndex = ReadInt(profile, "InternalMapSizeCBox", 4);
+    m_nominalSize = mapsize::NominalSize(m_mapSizeIndex, ReadInt(profile, "Tilt", 0));
+    m_gridMargin = mapsize::kGridMargin;
+    m_gridSize = mapsize::GridSize(m_nominalSize);
+
+    m_jobStatusText.clear();
+
+    m_depthGrid = std::make_unique<CMapGrid>(m_gridSize);
+    m_depthGrid->Fill(MAPGRID_EMPTY);
+    m_workGrid = std::make_unique<CMapGrid>(m_gridSize);
+
+    // The settings load at start-up reads SmoothFast and the units again with the dialog's
+    // defaults; these earlier defaults hold only until then.
+    m_genSet.m_smoothFast = ReadFlag(profile, "SmoothFast", 0);
+    BuildSmoothingWeights();
+
+    m_genSet.m_units = ReadInt(profile, "Units", 1);
+    m_genSet.m_unitsDistance = ReadInt(profile, "UnitsDistance", 1);
+    m_genSet.m_unitsSpeed = ReadInt(profile, "UnitsSpeed", 1);
+    ApplyUnits();
+
+    m_autoSave.m_autoAddDB = ReadFlag(profile, "AutoAddDB", 0);
+    m_autoSave.m_autoAddToDB = ReadFlag(profile, "AutoAddToDB", 0);
+    m_autoSave.m_autoSaveOn = ReadFlag(profile, "AutoSave", 0);
+    m_autoSave.m_aAddDBPathFile = profile.GetProfileString(kProgramSection, "AAddDBPathFile", QString());
+    m_autoSave.m_asDirectory = profile.GetProfileString(kProgramSection, "ASDirectory", QString());
+    m_autoSave.m_asFilename = profile.GetProfileString(kProgramSection, "ASFilename", QStringLiteral("mvdata"));
+    m_autoSave.m_importAddToDB = ReadFlag(profile, "ImportAddToDB", 0);
+
+    m_genSet.m_maxDepth = ReadInt(profile, "MaxDepth", 30);
+    m_genSet.m_minDepth = ReadInt(profile, "MinDepth", 0);
+    m_tideCorr.m_showCurrentLevel = 1;
+
+    m_fontLarge = MakeFont("Arial", 30, 700);
+    m_fontMedium = MakeFont("Arial", 20, 700);
+    m_fontMediumAlt = MakeFont("Helvetica", 20, 700);
+    m_fontSmall = MakeFont("Arial", 15, 400);
+
+    m_bottomType.m_displayLayer = 0;
+    m_bottomType.m_forceDepthGrid = 0;
+    m_bottomType.m_displayFlag = 0;
+    m_bottomType.ExchangeProfile(profile, true);
+    SelectBottomColorScale(m_bottomType.m_btColorMap);
+
+    m_hardnessGrid = std::make_unique<CMapGrid>(m_gridSize);
+    m_vegetationGrid = std::make_unique<CMapGrid>(m_gridSize);
+    m_activeGrid = m_hardnessGrid.get();
+
+    m_sideScan.LoadSaveSettings(profile, true);
+    SelectScanColorScale(m_sideScan.m_scanColorMap);
+
+    // Any file of that name selects the per-cell raster; its contents do not matter.
+    m_scanHdFlag = QFileInfo::exists(app.DataFolder() + QStringLiteral("nonhd.txt")) ? 0 : 1;
+
+    m_bkgMapArea.lat = storedpos::FromStored(ReadInt(profile, "SPMLat", 377487360));
+    m_bkgMapArea.lon = storedpos::FromStored(ReadInt(profile, "SPMLong", -796917760));
+    m_bkgMapArea.aux1 = static_cast<uint32_t>(ReadInt(profile, "SPMZoom", 16384));
+    app.m_bkgMap.ClampLatLon(m_bkgMapArea);
+    app.m_bkgMap.SetGroundScale(m_bkgMapArea);
+
+    app.m_chartLayer.LoadSettings();
+    app.m_waypoints.Initialize();
+    app.m_bkgMap.SetTileCacheFolder();
+}
+
+CKelvorPCView::~CKelvorPCView()
+{
+    CKelvorPCApp& app = theApp();
+    platform::Profile& profile = m_services.GetProfile();
+
+    if (m_originValid) {
+        m_bkgMapArea.lat = m_viewCentre.lat;
+        m_bkgMapArea.lon = m_viewCentre.lon;
+        UpdateTileZoom();
+        app.m_bkgMap.ClampLatLon(m_bkgMapArea);
+    }
+    profile.WriteProfileInt(kProgramSection, "SPMLat", storedpos::ToStored(m_bkgMapArea.lat));
+    profile.WriteProfileInt(kProgramSection, "SPMLong", storedpos::ToStored(m_bkgMapArea.lon));
+    profile.WriteProfileInt(kProgramSection, "SPMZoom", storedpos::TruncToInt32(m_bkgMapArea.aux1));
+
+    m_registration.Release();
+    if (m_pDocument)
+        m_pDocument->RemoveView(this);
+
+    // Every worker is stopped and joined before anything it uses is freed: a close during a
+    // long job must not pull the grids away under the worker.
+    StopWorkers();
+
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_viewLock);
+        m_activeGrid = nullptr;
+        m_depthGrid.reset();
+        m_workGrid.reset();
+        m_hardnessGrid.reset();
+        m_vegetationGrid.reset();
+        m_mosaicRows.clear();
+        m_mosaicRows.shrink_to_fit();
+    }
+    m_sideScan.ClearNearestPlane();
+
+    app.m_chartLayer.DestroyScene();
+}
+
+void CKelvorPCView::StopWorkers()
+{
+    CKelvorPCApp& app = theApp();
+    m_sideScan.m_run = 0;
+    m_sideScan.m_liveRun = 0;
+    app.m_bkgMap.m_redraw = 1;
+    m_nmeaComSet.m_demoRunning = 0;
+    m_gamepadRun = 0;
+    m_closing = 1;
+    m_view3D = 0;
+    m_localUpdate = 0;
+
+    if (m_mapThread.joinable())
+        m_mapThread.join();
+    if (m_gamepadThread.joinable())
+        m_gamepadThread.join();
+    m_sideScan.StopDrawingThread();
+    if (m_nmeaComSet.m_connected)
+        m_nmeaComSet.OpenPorts(false);
+}
+
+void CKelvorPCView::OnInitialUpdate()
+{
+    CKelvorPCApp& app = theApp();
+    CWaypoints& waypoints = app.m_waypoints;
+    CBkgMap& bkgMap = app.m_bkgMap;
+    platform::Clock& clock = m_services.GetClock();
+
+    if (app.m_pMainWnd)
+        app.m_pMainWnd->ShowEditToolbar(false);
+
+    CKelvorPCDoc* doc = GetDocument();
+    const bool newEmpty = !doc || (doc->m_soundings.IsEmpty() && doc->m_newDocument);
+    bool reactivateIndex = false;
+
+    if (newEmpty) {
+        if (m_originValid) {
+            // Keep the background map where the previous chart was.
+            m_bkgMapArea.lat = m_viewCentre.lat;
+            m_bkgMapArea.lon = m_viewCentre.lon;
+            UpdateTileZoom();
+            bkgMap.ClampLatLon(m_bkgMapArea);
+            bkgMap.SetGroundScale(m_bkgMapArea);
+        }
+        m_docHasData = 0;
+        m_startPicture = static_cast<int>((clock.TickCount() / 1000u) % 5u) + 1;
+
+        m_origin = CKvrData();
+        m_currentPos = CKvrData();
+        m_gridOrigin = CKvrData();
+        m_originValid = 0;
+        m_waterTemp.m_rangeShown = 0;
+
+        if (m_autoSave.m_autoSaveOn)
+            m_services.SetTimer(kAutoSaveTimer, 5000);
+        if (m_autoSave.m_autoAddDB || m_genSet.m_showCommunity)
+            m_services.SetTimer(kChartIndexTimer, 500);
+
+        if (waypoints.m_gotoRequest) {
+            m_services.KillTimer(kAutoSaveTimer);
+            waypoints.m_gotoRequest = 0;
+            if (waypoints.m_gotoKeepIndex) {
+                m_services.KillTimer(kChartIndexTimer);
+                waypoints.m_gotoKeepIndex = 0;
+                reactivateIndex = true;
+            }
+            m_origin = waypoints.m_gotoPos;
+            m_currentPos = waypoints.m_gotoPos;
+            m_gridOrigin = waypoints.m_gotoPos;
+            m_originValid = 1;
+            if (doc) {
+                if (doc->GetTitle().contains(QStringLiteral("Untitled")))
+                    doc->SetTitle(waypoints.m_gotoName.isEmpty() ? QStringLiteral("StartPageInit")
+                                                                 : QStringLiteral("WPT_") + waypoints.m_gotoName);
+                doc->m_origin = m_origin;
+                doc->m_gridOrigin = m_gridOrigin;
+            }
+        }
+
+        if (!m_originValid && m_autoSave.m_autoAddDB)
+            m_chartIndex.LoadFileInfos(m_autoSave.m_aAddDBPathFile);
+        if (!m_surfacesReady)
+            m_chartIndex.m_socialTiles.ScanCache();
+    } else {
+        m_docHasData = 1;
+        m_origin = doc->m_origin;
+        m_currentPos = doc->m_soundings.IsEmpty() ? doc->m_origin : doc->m_soundings.back().ToKvrData();
+        m_gridOrigin = doc->m_gridOrigin;
+        m_originValid = 1;
+        waypoints.CollectAround(m_origin, m_gridSize);
+        m_waterTemp.SetRangeFromRecords(doc->m_soundings);
+        m_services.KillTimer(kAutoSaveTimer);
+        m_services.KillTimer(kChartIndexTimer);
+    }
+
+    m_contourSelected = 0;
+    m_selectedContour.RemoveAll();
+    m_trackLog.RemoveAll();
+    {
+        // A worker of the previous chart may still fill these.
+        std::lock_guard<std::recursive_mutex> lock(m_viewLock);
+        m_dataRes.RemoveAll();
+        m_lineRecords.RemoveAll();
+        m_lineStarts.RemoveAll();
+    }
+    UpdateDepthLabels(DEPTHLABELS_CLEAR);
+
+    m_readoutTexts[0] = QStringLiteral("No Fix");
+    m_readoutTexts[1].clear();
+    m_readoutTexts[2] = QStringLiteral("NA");
+    m_readoutTexts[3] = QStringLiteral("-.-");
+    m_readoutTexts[5].clear();
+    m_readoutTexts[6].clear();
+
+    m_showCfiTracks = 0;
+    m_showMap = 0;
+    m_showWaterTemp = 0;
+    m_showDepthLabels = 0;
+    m_mapExists = 0;
+    m_sounderView = 0;
+    m_browseMode = 0;
+    m_creatingMap = 0;
+    m_mapJobBusy = 0;
+    m_gridJob = 0;
+    m_localJob = 0;
+    m_filteringMap = 0;
+    m_force2D = 0;
+    m_plotGapsAfterJob = 0;
+    m_localUpdate = 0;
+    m_editMode = 0;
+    m_view3D = 0;
+    m_mapFiltered = 0;
+    m_cfiActive = 0;
+    m_cfiLoading = 0;
+    m_haveFix = 0;
+    m_measureMode = 0;
+    m_toolMode = 0;
+    m_heading = 0.0f;
+    m_sensorHeading = 0.0f;
+    m_headingTick = clock.TickCount();
+    m_pendingEditIndex = -1;
+    m_chartAlpha = 255;
+    m_layerAlpha = 255;
+
+    bkgMap.m_layerOn = 0;
+    bkgMap.m_redraw = 1;
+    bkgMap.m_areaIndex = -1;
+    bkgMap.m_layerSwitchedOff = 0;
+    bkgMap.m_downloadCount = 0;
+    bkgMap.m_mapImage = QImage();
+    if (bkgMap.m_source == 0 && m_originValid)
+        OnBackgroundMap();
+
+    m_bottomType.m_displayLayer = 0;
+    m_bottomType.m_hardnessAvailable = 0;
+    m_bottomType.m_roughnessAvailable = 0;
+    m_bottomType.m_vegetationAvailable = 0;
+    m_bottomType.m_displayFlag = 0;
+    // Waits for the drawing thread to end, however long that takes.
+    m_sideScan.StopDrawingThread();
+    m_sideScan.m_mosaicShown = 0;
+    m_sideScan.m_mosaicExists = 0;
+    m_sideScan.m_scanIndexActive = 0;
+    m_sideScan.m_files.clear();
+    m_sideScan.m_colors = &m_scanColors;
+    m_sideScan.m_waypoints = &waypoints;
+    m_sideScan.m_metricDistance = m_genSet.m_unitsDistance < 2 ? 1 : 0;
+
+    InitDrawingSurfaces();
+    RunMapJob(MAPJOB_PLOT_SOUNDINGS);
+    m_services.Invalidate();
+    if (reactivateIndex)
+        ActivateChartFileIndex(QString(), true);
+    StartGamepad();
+}
+
+void CKelvorPCView::ApplyUnits()
+{
+    if (m_genSet.m_units == 0) {
+        m_metricDepth = 1;
+        m_metricLengths = 1;
+    } else if (m_genSet.m_units == 1) {
+        m_metricDepth = 0;
+        m_metricLengths = 0;
+    }
+    const QString label = m_genSet.m_unitsDistance > 1 ? QStringLiteral("[ft]") : QStringLiteral("[m]");
+    m_shiftData.m_positionUnitLabel = label;
+    m_shiftData.m_depthUnitLabel = label;
+}
+
+void CKelvorPCView::PumpMessages()
+{
+    m_services.PumpMessages();
+}

@@ -1,0 +1,146 @@
+// The services the chart view takes from its surroundings, in one object handed to it at
+// construction: prompts, clock, profile, window timers, shell open, sound, key state, repaint
+// and the message pump. The program passes QtViewServices; tests pass ScriptedViewServices and
+// fire timers themselves.
+#pragma once
+
+#include "platform/clock.h"
+#include "platform/profile.h"
+#include "platform/prompts.h"
+
+#include <QString>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <utility>
+#include <vector>
+
+class QTimer;
+
+//! Virtual-key codes the view's key handlers and GetKeyState use.
+enum : int {
+    VK_LBUTTON = 0x01, VK_RBUTTON = 0x02, VK_MBUTTON = 0x04,
+    VK_BACK = 0x08, VK_TAB = 0x09, VK_RETURN = 0x0D, VK_SHIFT = 0x10, VK_CONTROL = 0x11,
+    VK_MENU = 0x12, VK_ESCAPE = 0x1B, VK_SPACE = 0x20, VK_PRIOR = 0x21, VK_NEXT = 0x22,
+    VK_END = 0x23, VK_HOME = 0x24, VK_LEFT = 0x25, VK_UP = 0x26, VK_RIGHT = 0x27, VK_DOWN = 0x28,
+    VK_INSERT = 0x2D, VK_DELETE = 0x2E, VK_ADD = 0x6B, VK_SUBTRACT = 0x6D, VK_F1 = 0x70,
+    VK_F12 = 0x7B, VK_LCONTROL = 0xA2, VK_RCONTROL = 0xA3, VK_OEM_PLUS = 0xBB, VK_OEM_MINUS = 0xBD,
+};
+
+//! Mouse-message key flags.
+enum : unsigned {
+    MK_LBUTTON = 0x0001, MK_RBUTTON = 0x0002, MK_SHIFT = 0x0004, MK_CONTROL = 0x0008,
+    MK_MBUTTON = 0x0010,
+};
+
+class ViewServices {
+public:
+    virtual ~ViewServices() = default;
+
+    virtual platform::Prompts& GetPrompts() = 0;
+    virtual platform::Clock& GetClock() = 0;
+    virtual platform::Profile& GetProfile() = 0;
+
+    //! Starts window timer id; it fires every ms milliseconds until killed. Setting a live id
+    //! restarts it with the new period.
+    virtual void SetTimer(int id, unsigned ms) = 0;
+    virtual void KillTimer(int id) = 0;
+    //! Opens a document or address with the desktop's handler; false when that failed.
+    virtual bool ShellOpen(const QString& target) = 0;
+    virtual void Beep(unsigned frequency, unsigned ms) = 0;
+    virtual void MessageBeep(unsigned type) = 0;
+    //! As the system's key state: the high bit (negative value) while the key is down.
+    virtual short GetKeyState(int virtualKey) = 0;
+    //! Asks for a repaint of the view's window.
+    virtual void Invalidate() = 0;
+    //! Handles pending events of the window; mouse and keyboard input meanwhile is dropped.
+    virtual void PumpMessages() = 0;
+
+    //! Where fired timers go; the widget adapter points it at the view's OnTimer.
+    void SetTimerSink(std::function<void(int)> sink) { m_timerSink = std::move(sink); }
+    //! Where repaint requests go; the widget adapter points it at its update().
+    void SetInvalidateSink(std::function<void()> sink) { m_invalidateSink = std::move(sink); }
+    //! True while PumpMessages runs: the widget drops user input then.
+    bool InputBlocked() const { return m_inputBlocked; }
+
+protected:
+    std::function<void(int)> m_timerSink;
+    std::function<void()> m_invalidateSink;
+    bool m_inputBlocked = false;
+};
+
+//! The program's services: Qt timers and dialogs, the desktop's shell, the system's sound.
+class QtViewServices : public ViewServices {
+public:
+    QtViewServices(platform::Profile& profile, platform::Prompts& prompts, platform::Clock& clock);
+    ~QtViewServices() override;
+
+    platform::Prompts& GetPrompts() override { return m_prompts; }
+    platform::Clock& GetClock() override { return m_clock; }
+    platform::Profile& GetProfile() override { return m_profile; }
+    void SetTimer(int id, unsigned ms) override;
+    void KillTimer(int id) override;
+    bool ShellOpen(const QString& target) override;
+    void Beep(unsigned frequency, unsigned ms) override;
+    void MessageBeep(unsigned type) override;
+    short GetKeyState(int virtualKey) override;
+    void Invalidate() override;
+    void PumpMessages() override;
+
+    //! Whether timer id runs now.
+    bool IsTimerLive(int id) const;
+
+private:
+    platform::Profile& m_profile;
+    platform::Prompts& m_prompts;
+    platform::Clock& m_clock;
+    std::map<int, std::unique_ptr<QTimer>> m_timers;
+};
+
+//! Services for tests: a profile in a given file, scripted prompts, a manual clock; timers,
+//! opens, sounds and repaints are recorded, keys are pressed by the test.
+class ScriptedViewServices : public ViewServices {
+public:
+    explicit ScriptedViewServices(const QString& profilePath) : m_profile(profilePath) {}
+
+    platform::Prompts& GetPrompts() override { return m_prompts; }
+    platform::Clock& GetClock() override { return m_clock; }
+    platform::Profile& GetProfile() override { return m_profile; }
+    void SetTimer(int id, unsigned ms) override { m_timers[id] = ms; }
+    void KillTimer(int id) override { m_timers.erase(id); }
+    bool ShellOpen(const QString& target) override
+    {
+        m_opened.push_back(target);
+        return m_shellOpenSucceeds;
+    }
+    void Beep(unsigned frequency, unsigned ms) override { m_beeps.emplace_back(frequency, ms); }
+    void MessageBeep(unsigned type) override { m_messageBeeps.push_back(type); }
+    short GetKeyState(int virtualKey) override
+    {
+        return m_keysDown.count(virtualKey) ? static_cast<short>(0x8000) : 0;
+    }
+    void Invalidate() override { ++m_invalidateCount; }
+    void PumpMessages() override { ++m_pumpCount; }
+
+    //! Fires timer id once, as its period would; false when it is not live.
+    bool FireTimer(int id)
+    {
+        if (!m_timers.count(id) || !m_timerSink)
+            return false;
+        m_timerSink(id);
+        return true;
+    }
+
+    platform::ScriptedPrompts m_prompts;
+    platform::ManualClock m_clock;
+    platform::Profile m_profile;
+    std::map<int, unsigned> m_timers;  //!< live timers and their periods
+    std::vector<QString> m_opened;
+    bool m_shellOpenSucceeds = true;
+    std::vector<std::pair<unsigned, unsigned>> m_beeps;
+    std::vector<unsigned> m_messageBeeps;
+    std::set<int> m_keysDown;
+    int m_invalidateCount = 0;
+    int m_pumpCount = 0;
+};
