@@ -2,7 +2,7 @@
 // vegetation colour maps and ranges, layering, the shown layer and the bottom colour scales.
 #pragma once
 
-#include "render/color_scale_tmp_stub.h"
+#include "render/color_scale.h"
 
 namespace platform {
 class Profile;

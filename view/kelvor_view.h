@@ -11,6 +11,7 @@
 #pragma once
 
 #include "app/records.h"
+#include "render/color_class.h"
 #include "platform/types.h"
 #include "view/view_3d_state.h"
 #include "view/view_colour_state.h"
@@ -74,10 +75,28 @@ public:
     void UpdateDepthLabels(int operation);
 
     // --- Colour scales and classes (render/) ---------------------------------------------
-    int GetColorClass(int depthFlag, double value) const;
-    int GetColorClassInRange(int depthFlag, double value, int low, int high) const;
-    int GetColorClassScaled(int depthFlag, int value, int scale) const;
-    int GetClassAndIsoBand(int* outClass, int value, int nextValue, int scale) const;
+    // The class functions run per cell in every painter: inline, no allocation.
+    int GetColorClass(int depthFlag, double value) const
+    {
+        return render::GetColorClass(depthFlag, value, m_metricDepth, m_genSet.m_minDepth, m_genSet.m_maxDepth,
+                                     m_bottomType.m_colorRangeMin, m_bottomType.m_colorRangeMax);
+    }
+    int GetColorClassInRange(int depthFlag, double value, int low, int high) const
+    {
+        return render::GetColorClassInRange(depthFlag, value, low, high, m_metricDepth);
+    }
+    int GetColorClassScaled(int depthFlag, int value, int scale) const
+    {
+        return render::GetColorClassScaled(depthFlag, value, scale, m_metricDepth, m_genSet.m_minDepth,
+                                           m_genSet.m_maxDepth, m_bottomType.m_colorRangeMin,
+                                           m_bottomType.m_colorRangeMax);
+    }
+    int GetClassAndIsoBand(int* outClass, int value, int nextValue, int scale) const
+    {
+        return render::GetClassAndIsoBand(outClass, value, nextValue, scale, m_metricDepth, m_genSet.m_minDepth,
+                                          m_genSet.m_maxDepth, m_genSet.m_contourIntervalSetting,
+                                          m_genSet.m_blackIsoLines);
+    }
     int ReadDepthColorFile(const QString& fileName);
     int ReadBottomColorFile(const QString& fileName);
     int ReadScanColorFile(const QString& fileName);

@@ -4,7 +4,7 @@
 // the map worker, painting and the 3D render read them without the lock.
 #pragma once
 
-#include "render/color_scale_tmp_stub.h"
+#include "render/color_scale.h"
 
 struct ViewColourState {
     CColorScale m_depthColors;      //!< depth scale, chosen by the ColorMap setting

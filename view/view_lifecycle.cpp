@@ -8,7 +8,7 @@
 #include "engine/map_job.h"
 #include "view/map_size.h"
 #include "view/stored_position.h"
-#include "view/water_temp_fallback.h"
+#include "render/color_scale.h"
 
 #include <QColor>
 #include <QFileInfo>
@@ -75,17 +75,11 @@ CKelvorPCView::CKelvorPCView(ViewServices& services)
     m_genSet.m_colorMap = ReadInt(profile, "ColorMap", 0);
     SelectDepthColorScale(m_genSet.m_colorMap);
 
-    if (!LoadDefaultColorFiles()) {
-        const auto fallback = watertemp::FallbackColours();
-        for (std::size_t i = 0; i < fallback.size(); ++i) {
-            m_waterTempColors.red[i] = fallback[i].red;
-            m_waterTempColors.green[i] = fallback[i].green;
-            m_waterTempColors.blue[i] = fallback[i].blue;
-        }
-    }
+    if (!LoadDefaultColorFiles())
+        m_waterTempColors = render::WaterTempFallbackTable();
     for (std::size_t i = 0; i < m_waterTemp.m_legendBrushes.size(); ++i)
         m_waterTemp.m_legendBrushes[i] = QBrush(
-            QColor(m_waterTempColors.red[i], m_waterTempColors.green[i], m_waterTempColors.blue[i]));
+            QColor(m_waterTempColors.m_red[i], m_waterTempColors.m_green[i], m_waterTempColors.m_blue[i]));
 
     m_surfacesReady = 0;
     m_logging = 1;

@@ -3,7 +3,6 @@
 #include "engine/tilt_service_codes.h"
 #include "view/map_size.h"
 #include "view/stored_position.h"
-#include "view/water_temp_fallback.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -64,18 +63,4 @@ TEST(StoredPosition, DegreesAreKeptAsTwoToTheTwentyThird)
     EXPECT_EQ(storedpos::ToStored(1e9), std::numeric_limits<int32_t>::max());
     EXPECT_EQ(storedpos::ToStored(-1e9), std::numeric_limits<int32_t>::min());
     EXPECT_EQ(storedpos::TruncToInt32(std::nan("")), 0);
-}
-
-TEST(WaterTempFallback, RampRunsThroughRedGreenBlue)
-{
-    const auto t = watertemp::FallbackColours();
-    using watertemp::Rgb;
-    EXPECT_EQ(t[0], (Rgb{36, 0, 0}));
-    EXPECT_EQ(t[2], (Rgb{109, 0, 0}));
-    EXPECT_EQ(t[6], (Rgb{255, 0, 0}));
-    EXPECT_EQ(t[7], (Rgb{255, 36, 0}));
-    EXPECT_EQ(t[13], (Rgb{255, 255, 0}));
-    EXPECT_EQ(t[14], (Rgb{255, 255, 36}));
-    EXPECT_EQ(t[17], (Rgb{255, 255, 146}));
-    EXPECT_EQ(t[20], (Rgb{255, 255, 255}));
 }
