@@ -10,13 +10,6 @@ void CKelvorPCView::RunMapJob(int /*mode*/)
     // No worker and no plotting exist yet: leave every job flag clear.
 }
 
-void CKelvorPCView::BuildSmoothingWeights()
-{
-    // The radius follows the setting now; the weight table itself is filled by the smoothing
-    // kernels and stays zero until then.
-    m_smoothRadius = m_genSet.m_smoothFast ? 2 : 3;
-}
-
 void CKelvorPCView::UpdateDepthLabels(int operation)
 {
     if (operation == DEPTHLABELS_CLEAR)

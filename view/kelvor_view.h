@@ -72,6 +72,22 @@ public:
     // --- Map engine (engine/) ------------------------------------------------------------
     void RunMapJob(int mode);
     void BuildSmoothingWeights();
+
+    // --- Gridding and filter kernels (engine/view_kernels.cpp) ---------------------------
+    // Windows are rows [r0, r1) and columns [c0, c1); the kernels read m_workGrid.
+    void RasterizeSegment(int i0, int j0, double d0, int i1, int j1, double d1);
+    void AddExtraPoints(int r0, int r1, int c0, int c1);
+    void BuildExtrapolationMask(int r0, int r1, int c0, int c1, int R);
+    void SmoothWindowFit(int r0, int r1, int c0, int c1);
+    void SmoothWindowFitLocal(int r0, int r1, int c0, int c1, int ci, int cj, int e);
+    void SmoothWindowFitKeepEdges(int r0, int r1, int c0, int c1);
+    //! type 1 smooths into m_hardnessGrid, 2 into m_vegetationGrid; other types do nothing.
+    void SmoothBottomTypeGrid(int type, int r0, int r1, int c0, int c1);
+    void PlaneFill4(int r0, int r1, int c0, int c1);
+    void PlaneFill6(int r0, int r1, int c0, int c1);
+    void PlaneFill4Loose(int r0, int r1, int c0, int c1);
+    void WeightedFill(int r0, int r1, int c0, int c1);
+    void WeightedFillInPlace(int r0, int r1, int c0, int c1);
     void UpdateDepthLabels(int operation);
 
     // --- Colour scales and classes (render/) ---------------------------------------------

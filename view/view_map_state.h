@@ -37,7 +37,7 @@ struct ViewMapState {
 
     std::array<std::array<int32_t, 201>, 201> m_gatherWindow{};  //!< window filters' scratch
     std::array<int32_t, 11300> m_smoothWeights{};                //!< smoothing weight table
-    int m_smoothRadius = 3;                      //!< radius of the smoothing kernels, 2 or 3
+    int m_smoothRadius = 3;                      //!< radius of the smoothing kernels: 2 fast, 3 smooth
 
     int m_gridSize = mapsize::GridSize(2001);    //!< N
     int m_nominalSize = 2001;                    //!< nominal map size in 1 m cells

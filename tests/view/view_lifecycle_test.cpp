@@ -31,7 +31,8 @@ TEST_F(ChartViewTest, EmptyProfileGivesTheStartState)
 
     // The constructor's own early defaults, replaced later by the settings load.
     EXPECT_EQ(view->m_genSet.m_smoothFast, 0);
-    EXPECT_EQ(view->m_smoothRadius, 3);
+    EXPECT_EQ(view->m_smoothRadius, 2);  // fast weights
+    EXPECT_EQ(view->m_smoothWeights[0], 818526);
     EXPECT_EQ(view->m_genSet.m_units, 1);
     EXPECT_EQ(view->m_genSet.m_unitsDistance, 1);
     EXPECT_EQ(view->m_genSet.m_unitsSpeed, 1);
