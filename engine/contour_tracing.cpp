@@ -125,8 +125,18 @@ public:
         const Span w = ClipWindow(m_frame.window, m_n);
         if (w.Empty())
             return;
+        // Start cells are met north to south, each row west to east. Marks are sparse and the grid
+        // is stored by first index, so the marked cells are collected in storage order and put in
+        // scan order; a cell whose mark an earlier line took is passed over as the scan would.
+        std::vector<std::vector<int>> rowsOfColumn(static_cast<std::size_t>(w.j1 - w.j0));
+        for (int i = w.i0; i < w.i1; ++i) {
+            const int32_t* marks = m_work[i];
+            for (int j = w.j0; j < w.j1; ++j)
+                if (marks[j] > kNoMark)
+                    rowsOfColumn[static_cast<std::size_t>(j - w.j0)].push_back(i);
+        }
         for (int j = w.j0; j < w.j1; ++j)
-            for (int i = w.i0; i < w.i1; ++i)
+            for (int i : rowsOfColumn[static_cast<std::size_t>(j - w.j0)])
                 if (m_work[i][j] > kNoMark)
                     TraceFrom(i, j);
     }
@@ -282,17 +292,27 @@ private:
         }
     }
 
-    //! True when a point strictly between the anchor and the end lies farther than the tolerance
-    //! from the chord, in whole centimetres relative to the anchor.
-    bool CorridorExceeded(std::size_t a, std::size_t e) const
+    //! Whole-centimetre offset of line point q from the anchor a, converted once per anchor.
+    const IntPoint& OffsetFromAnchor(std::size_t a, std::size_t q)
     {
         const CKvrData& anchor = m_line[a];
-        const IntPoint end = coords::LatLonToLocal(m_line[e].lat, m_line[e].lon, anchor.lat, anchor.lon, 100.0);
+        while (a + 1 + m_offsets.size() <= q) {
+            const CKvrData& p = m_line[a + 1 + m_offsets.size()];
+            m_offsets.push_back(coords::LatLonToLocal(p.lat, p.lon, anchor.lat, anchor.lon, 100.0));
+        }
+        return m_offsets[q - a - 1];
+    }
+
+    //! True when a point strictly between the anchor and the end lies farther than the tolerance
+    //! from the chord through them.
+    bool CorridorExceeded(std::size_t a, std::size_t e)
+    {
+        const IntPoint end = OffsetFromAnchor(a, e);
         const double dx = end.x;
         const double dy = end.y;
         const double len = std::sqrt(dx * dx + dy * dy); // 0 gives NaN distances: never exceeding
         for (std::size_t q = a + 1; q < e; ++q) {
-            const IntPoint o = coords::LatLonToLocal(m_line[q].lat, m_line[q].lon, anchor.lat, anchor.lon, 100.0);
+            const IntPoint& o = m_offsets[q - a - 1];
             const double dist = std::fabs(o.y * dx / len - o.x * dy / len);
             if (dist > m_tolerance)
                 return true;
@@ -309,6 +329,7 @@ private:
             return;
         m_raw.clear();
         m_raw.push_back(m_line[0]);
+        m_offsets.clear();
         std::size_t a = 0;
         std::size_t e = 2;
         bool reachedEnd = false;
@@ -316,6 +337,7 @@ private:
             if (CorridorExceeded(a, e)) {
                 a = e - 1;
                 m_raw.push_back(m_line[a]);
+                m_offsets.clear();
                 e = a + 2;
             } else if (e == n - 1) {
                 m_raw.push_back(m_line[e]);
@@ -341,6 +363,7 @@ private:
     std::vector<CKvrData> m_line; // the line being traced
     std::vector<CKvrData> m_back; // cells of the backward walk, in the order found
     std::vector<CKvrData> m_raw;  // scratch: unsmoothed values, kept points
+    std::vector<IntPoint> m_offsets; // offsets from the thinning anchor of the points after it
 };
 
 } // namespace
