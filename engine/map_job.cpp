@@ -10,9 +10,3 @@ void CKelvorPCView::RunMapJob(int /*mode*/)
     // No worker and no plotting exist yet: leave every job flag clear.
 }
 
-void CKelvorPCView::UpdateDepthLabels(int operation)
-{
-    if (operation == DEPTHLABELS_CLEAR)
-        m_depthLabels.RemoveAll();
-    // Building, deleting and shifting labels come with the label placement.
-}

@@ -12,11 +12,3 @@ enum MapJobMode : int {
     MAPJOB_REDRAW_PLOT = 8,
     MAPJOB_PLOT_GAPS = 11,      //!< plot the gaps, no worker
 };
-
-//! Operations of CKelvorPCView::UpdateDepthLabels.
-enum DepthLabelOp : int {
-    DEPTHLABELS_CLEAR = 0,
-    DEPTHLABELS_REBUILD = 1,
-    DEPTHLABELS_DELETE_NEAR = 2,
-    DEPTHLABELS_SHIFT = 3,
-};

@@ -11,6 +11,7 @@
 #pragma once
 
 #include "app/records.h"
+#include "engine/contour_tracing.h"
 #include "render/color_class.h"
 #include "platform/types.h"
 #include "view/view_3d_state.h"
@@ -88,7 +89,31 @@ public:
     void PlaneFill4Loose(int r0, int r1, int c0, int c1);
     void WeightedFill(int r0, int r1, int c0, int c1);
     void WeightedFillInPlace(int r0, int r1, int c0, int c1);
+    //! Empties, rebuilds or prunes the depth-label lists (contours::DepthLabelOperation).
     void UpdateDepthLabels(int operation);
+
+    // --- Contour tracing and labels (engine/view_contours.cpp) ---------------------------
+    // The tracers overwrite m_workGrid: callers on the user-interface thread wait for a running
+    // map job first.
+    void TraceContours(CKvrDataArray* points, CArray<int>* pointCounts, CArray<int>* levelCodes, int simplify,
+                       int shoreline);
+    void TraceContoursInPasses(CKvrDataArray* points, CArray<int>* pointCounts, CArray<int>* levelCodes,
+                               int simplify, int shoreline);
+    //! Traces the contour of `grid` at the level nearest to `value` through `click`; the level
+    //! chosen (grid units) goes to *level. Nothing is traced when there is no level.
+    void TraceContourAt(const CMapGrid& grid, CKvrDataArray* points, CArray<int>* pointCounts,
+                        CArray<int>* levelCodes, CKvrData click, int value, int* level);
+    //! The double-click pick: traces the contour through the clicked position into
+    //! m_selectedContour and shows or hides it. Returns true when the selection changed.
+    bool PickContourAtPosition(CKvrData click);
+    void PlaceDepthLabels(CKvrDataArray* labels, const CKvrDataArray& points, const CArray<int>& pointCounts,
+                          const CArray<int>& levelCodes, int spacing);
+    void PlaceImageDepthLabels(CKvrDataArray* labels, const CKvrDataArray& points, const CArray<int>& pointCounts,
+                               const CArray<int>& levelCodes, int spacing);
+    void MakeContourLabelPoints(CKvrDataArray* labels, const CKvrDataArray& points,
+                                const CArray<int>& pointCounts, const CArray<int>& levelCodes);
+    //! The view's members as the tracers read them.
+    contours::ContourViewState ContourState();
 
     // --- Colour scales and classes (render/) ---------------------------------------------
     // The class functions run per cell in every painter: inline, no allocation.

@@ -8,6 +8,7 @@
 #include "engine/map_job.h"
 #include "view/map_size.h"
 #include "view/stored_position.h"
+#include "engine/depth_labels.h"
 #include "render/color_scale.h"
 
 #include <QColor>
@@ -293,7 +294,7 @@ void CKelvorPCView::OnInitialUpdate()
         m_lineRecords.RemoveAll();
         m_lineStarts.RemoveAll();
     }
-    UpdateDepthLabels(DEPTHLABELS_CLEAR);
+    UpdateDepthLabels(contours::kEmptyScreenLabels);
 
     m_readoutTexts[0] = QStringLiteral("No Fix");
     m_readoutTexts[1].clear();
