@@ -1,7 +1,13 @@
-// Auto-save settings ("Automatic Save" dialog): the data members the chart view loads and saves.
+// Auto-save settings ("Automatic Save" dialog): the data members the chart view loads and saves,
+// what the dialog shows for empty fields, and its two Browse choosers. The dialog's controls are
+// in app/auto_save_dialog.h.
 #pragma once
 
 #include <QString>
+
+namespace platform {
+class Prompts;
+}
 
 class CAutoSave {
 public:
@@ -12,4 +18,17 @@ public:
     int m_autoAddToDB = 0;      //!< AutoAddToDB: add new files to the index below
     QString m_aAddDBPathFile;   //!< AAddDBPathFile: the index file
     int m_importAddToDB = 0;    //!< ImportAddToDB: add imported files to the index
+
+    //! Fills empty fields as the dialog shows them on opening: the directory becomes the data
+    //! folder's "MarevoData", the file name "mv_data", and an empty index file becomes
+    //! "MarevoData/ChartFileIndex.mvi" there (the directory set to that folder with it).
+    //! `dataFolder` ends with a slash.
+    void FillEmptyFields(const QString& dataFolder);
+
+    //! Lets the user pick the auto-save folder; the choice replaces `directory`. False when
+    //! cancelled (`directory` kept).
+    static bool BrowseDirectory(platform::Prompts& prompts, QString* directory);
+    //! Lets the user pick the chart file index; the choice (given the ".mvi" extension when it
+    //! has none) replaces `indexFile`. False when cancelled.
+    static bool BrowseIndexFile(platform::Prompts& prompts, QString* indexFile);
 };

@@ -2,6 +2,9 @@
 
 #include "platform/profile.h"
 
+#include <climits>
+#include <cmath>
+
 namespace {
 
 using platform::kProgramSection;
@@ -12,6 +15,17 @@ int LoadFlag(const platform::Profile& p, const char* key, int def)
 }
 
 } // namespace
+
+int CBType::ToThousandths(double value)
+{
+    const double scaled = value * 1000.0;
+    if (!(scaled > static_cast<double>(INT_MIN) && scaled < static_cast<double>(INT_MAX)))
+        return scaled > 0 ? INT_MAX : (scaled < 0 ? INT_MIN : 0);
+    const double nearest = std::round(scaled);
+    if (std::fabs(scaled - nearest) < 1e-6)
+        return static_cast<int>(nearest);
+    return static_cast<int>(scaled);
+}
 
 void CBType::ExchangeProfile(platform::Profile& p, bool load)
 {
@@ -29,7 +43,6 @@ void CBType::ExchangeProfile(platform::Profile& p, bool load)
         m_btHideBelowMin = LoadFlag(p, "BTHideBelowMin", 1);
         return;
     }
-    // The dialog keeps alpha within 0.1..1 and gain within 0.01..10000, so the products fit.
     p.WriteProfileInt(kProgramSection, "BTColorMap", m_btColorMap);
     p.WriteProfileInt(kProgramSection, "BTColorMapW", m_btColorMapW);
     p.WriteProfileInt(kProgramSection, "BTMaxRangeH", m_btMaxRangeH);
@@ -37,8 +50,8 @@ void CBType::ExchangeProfile(platform::Profile& p, bool load)
     p.WriteProfileInt(kProgramSection, "BTMaxRangeW", m_btMaxRangeW);
     p.WriteProfileInt(kProgramSection, "BTMinRangeW", m_btMinRangeW);
     p.WriteProfileInt(kProgramSection, "BT2DLayering", m_bt2DLayering ? 1 : 0);
-    p.WriteProfileInt(kProgramSection, "BT2DAlpha", static_cast<int>(m_bt2DAlpha * 1000.0));
+    p.WriteProfileInt(kProgramSection, "BT2DAlpha", ToThousandths(m_bt2DAlpha));
     p.WriteProfileInt(kProgramSection, "BTSaltWaterQV", m_btSaltWater ? 1 : 0);
-    p.WriteProfileInt(kProgramSection, "BTGlobalGainQV", static_cast<int>(m_btGlobalGain * 1000.0));
+    p.WriteProfileInt(kProgramSection, "BTGlobalGainQV", ToThousandths(m_btGlobalGain));
     p.WriteProfileInt(kProgramSection, "BTHideBelowMin", m_btHideBelowMin ? 1 : 0);
 }

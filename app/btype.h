@@ -1,8 +1,11 @@
 // Bottom-type settings ("Bottom type settings" dialog) held by the chart view: hardness and
 // vegetation colour maps and ranges, layering, the shown layer and the bottom colour scales.
+// The dialog's controls are in app/btype_dialog.h.
 #pragma once
 
 #include "render/color_scale.h"
+
+#include <array>
 
 namespace platform {
 class Profile;
@@ -31,6 +34,28 @@ public:
     int m_forceDepthGrid = 0;      //!< one-shot: the next trace uses the depth grid
     CColorScale m_colors;          //!< bottom-type colour scale in use
     CColorScale m_hardnessColors;  //!< copy of the last hardness scale (for the sonar-lab views)
+
+    // Ranges the dialog enforces.
+    static constexpr int kHardnessRangeMin = -10000;
+    static constexpr int kHardnessRangeMax = 100000;
+    static constexpr double kAlphaMin = 0.1;
+    static constexpr double kAlphaMax = 1.0;
+    static constexpr double kGainMin = 0.01;
+    static constexpr double kGainMax = 10000.0;
+
+    // The dialog's colour-map lists, by index.
+    static constexpr std::array<const char*, 10> kHardnessColorItems = {
+        "Original", "Palette 1", "Palette 2", "Palette 3", "Green", "Gray", "Gray reversed",
+        "Custom 1", "Custom 2", "Custom 3"};
+    static constexpr std::array<const char*, 10> kVegetationColorItems = {
+        "Vegetation palette 1", "Vegetation palette 2", "Vegetation palette 3", "Vegetation palette 4",
+        "Vegetation palette 5", "Vegetation palette 6", "Vegetation palette 7",
+        "Custom 1", "Custom 2", "Custom 3"};
+
+    //! A fraction as the profile stores it: thousandths, truncated (0.7499 gives 749). A value
+    //! that is a whole number of thousandths but lies a rounding error below it (1.001 times
+    //! 1000 is 1000.9999...) gives that whole number, so a value survives load and save.
+    static int ToThousandths(double value);
 
     //! Loads (true) or saves (false) the eleven BT values in the program section. Flags load as on
     //! only when stored as exactly 1; alpha and gain are stored as thousandths, truncated.

@@ -1,7 +1,11 @@
 // General settings ("Settings" dialog). Its data members hold most settings of the chart view;
-// the view loads and saves them through the profile. Only the data lives here so far; the
-// dialog and its controls come with the settings dialogs.
+// the view loads and saves them through the profile. This class holds the values and the rules
+// of the dialog (list texts, ranges, the depth-unit change, the contour-mode list); the dialog's
+// controls are in app/gen_set_dialog.h.
 #pragma once
+
+#include <QStringList>
+#include <array>
 
 //! General settings. Construction zeroes every value except the ones named below; the chart
 //! view then reads the stored values over them.
@@ -54,6 +58,53 @@ public:
     int m_shorelineSource = 0;         //!< ShorelineSource: 0 chart-card data, 1 user data
     int m_contourIntervalSetting = 0;  //!< ContourMode index (0 follows the colour range)
     int m_showCommunity = 0;           //!< community depth layer on
+
+    // Ranges the dialog enforces.
+    static constexpr int kConeAngleMin = 0;
+    static constexpr int kConeAngleMax = 121;
+    static constexpr int kKeelOffsetMin = 0;
+    static constexpr int kKeelOffsetMax = 500;
+
+    // Depth units (`m_units`).
+    static constexpr int kMetres = 0;
+    static constexpr int kFeet = 1;
+
+    // The dialog's fixed lists, by index.
+    static constexpr std::array<const char*, 3> kRes3DItems = {"1m (~3ft)", "2m (~7ft)", "5m (~16ft)"};
+    static constexpr std::array<const char*, 10> kMapSizeItems = {
+        "500 x 500 m", "750 x 750 m", "1000 x 1000 m", "1500 x 1500 m", "2000 x 2000 m",
+        "3000 x 3000 m", "4000 x 4000 m", "5000 x 5000 m", "6000 x 6000 m", "7000 x 7000 m"};
+    static constexpr std::array<const char*, 7> kAutomationItems = {
+        "None", "Auto Re-center", "Auto Re-center+Map Calc.", "Auto Re-center+Map Calc+Auto Range",
+        "Auto RC+Look Ahead", "Auto RC+MC+Look Ahead", "Auto RC+MC+AR+Look Ahead"};
+    static constexpr std::array<const char*, 2> kDepthUnitItems = {"Meters", "Feet"};
+    static constexpr std::array<const char*, 4> kInterpolationItems = {
+        "25m (82ft)", "50m (164ft)", "100m (328ft)", "250m (820ft)"};
+    static constexpr std::array<const char*, 9> kColorMapItems = {
+        "Standard", "Bright", "Brevanta", "Hot", "Grayscale", "Grayscale reversed",
+        "Custom 1", "Custom 2", "Custom 3"};
+    static constexpr std::array<const char*, 3> kExtrapolationItems = {
+        "5m (16ft)", "10m (33ft)", "25m (82 ft):"};
+    static constexpr std::array<const char*, 2> kGamepadModeItems = {"Logitech", "Saitek"};
+    static constexpr std::array<const char*, 4> kDistanceUnitItems = {
+        "Meters + km", "Meters + nm", "Feet + mi", "Feet + nm"};
+    static constexpr std::array<const char*, 3> kSpeedUnitItems = {"Knots", "Kph", "Mph"};
+
+    //! A list control's items and its selected index (-1 for none), without the control.
+    struct ComboList {
+        QStringList items;
+        int selection = -1;
+    };
+
+    //! Refills the contour-mode list: "Lock to depth color range" and the six fixed spacings in
+    //! metres or in feet, then selects `selection`; a negative selection keeps the list's
+    //! current one, and one past the list selects nothing.
+    static void FillContourModeCombo(ComboList& combo, bool metric, int selection);
+
+    //! Converts the depth range when the depth unit changes from `fromUnits` to `toUnits`:
+    //! divided by 0.3048 into feet, times 0.3048 into metres, each rounded by adding 0.5 and
+    //! truncating; a negative Min becomes 0. Nothing happens unless both are units and differ.
+    void ConvertDepthRange(int fromUnits, int toUnits);
 
     //! Each returns true and clears its latch when it was set.
     bool TakeShiftLatch() { return TakeLatch(1); }

@@ -1,5 +1,8 @@
-// Import settings ("Import Settings" dialog): the data members the chart view loads and saves.
+// Import settings ("Import Settings" dialog): the data members the chart view loads and saves,
+// and the dialog's lists. The dialog's controls are in app/import_settings_dialog.h.
 #pragma once
+
+#include <array>
 
 class CImportSettings {
 public:
@@ -12,4 +15,8 @@ public:
     int m_impXYTL = 0;              //!< IMPXYTL: ask for X/Y/Z/Tilt/Latency correction
     int m_impQVST = 0;              //!< IMPQVST: show track content before proceeding
     int m_showNote = 0;             //!< shows the 200 kHz note
+
+    //! The NMEA log sentences to take positions and depths from, by index.
+    static constexpr std::array<const char*, 3> kGpsSentenceItems = {"GPGGA", "GPRMC", "GPGLL"};
+    static constexpr std::array<const char*, 3> kSounderSentenceItems = {"SDDBT", "SDDPT", "GPGGA"};
 };

@@ -1,0 +1,97 @@
+#include "app/btype_dialog.h"
+
+#include "app/btype.h"
+#include "app/data_exchange.h"
+#include "app/settings_dialog.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QVBoxLayout>
+#include <algorithm>
+
+using settingsdialog::AddCheck;
+using settingsdialog::AddCombo;
+using settingsdialog::AddEdit;
+using settingsdialog::Items;
+
+namespace {
+
+QFormLayout* AddGroup(QVBoxLayout* parent, const QString& title)
+{
+    auto* group = new QGroupBox(title);
+    auto* form = new QFormLayout(group);
+    parent->addWidget(group);
+    return form;
+}
+
+} // namespace
+
+BTypeDialog::BTypeDialog(CBType& settings, platform::Prompts& prompts, QWidget* parent)
+    : QDialog(parent), m_settings(settings), m_prompts(prompts)
+{
+    setWindowTitle(QStringLiteral("Bottom type settings"));
+    auto* outer = new QVBoxLayout(this);
+
+    QFormLayout* analysis = AddGroup(outer, QStringLiteral("Selvang .dat/.son analysis"));
+    m_saltWater = AddCheck(analysis, QStringLiteral("Saltwater"), QStringLiteral("BTSaltWaterQV"));
+    m_gain = AddEdit(analysis, QStringLiteral("Gain:"), QStringLiteral("BTGlobalGainQV"));
+    m_alpha = AddEdit(analysis, QStringLiteral("Alpha:"), QStringLiteral("BT2DAlpha"));
+    // Alpha is kept and checked but not offered to the user.
+    m_alpha->setVisible(false);
+    if (QWidget* label = analysis->labelForField(m_alpha))
+        label->setVisible(false);
+
+    auto* displayGroup = new QGroupBox(QStringLiteral("Display"));
+    auto* display = new QVBoxLayout(displayGroup);
+    outer->addWidget(displayGroup);
+
+    QFormLayout* hardness = AddGroup(display, QStringLiteral("Bottom hardness"));
+    m_colorMap = AddCombo(hardness, QStringLiteral("Display colors:"), QStringLiteral("BTColorMap"),
+                          Items(CBType::kHardnessColorItems));
+    m_maxRangeH = AddEdit(hardness, QStringLiteral("Max:"), QStringLiteral("BTMaxRangeH"));
+    m_minRangeH = AddEdit(hardness, QStringLiteral("Min:"), QStringLiteral("BTMinRangeH"));
+
+    QFormLayout* vegetation = AddGroup(display, QStringLiteral("Vegetation"));
+    m_colorMapW = AddCombo(vegetation, QStringLiteral("Display colors:"), QStringLiteral("BTColorMapW"),
+                           Items(CBType::kVegetationColorItems));
+    m_maxRangeW = AddEdit(vegetation, QStringLiteral("Max:"), QStringLiteral("BTMaxRangeW"));
+    m_minRangeW = AddEdit(vegetation, QStringLiteral("Min:"), QStringLiteral("BTMinRangeW"));
+
+    QFormLayout* layered = AddGroup(display, QStringLiteral("2D color display"));
+    m_layering = AddCheck(layered, QStringLiteral("Layering"), QStringLiteral("BT2DLayering"));
+    m_hideBelowMin = AddCheck(layered, QStringLiteral("Hide below 'Min' on layered view"),
+                              QStringLiteral("BTHideBelowMin"));
+
+    settingsdialog::AddOkCancel(this, outer);
+    DoDataExchange(false);
+}
+
+bool BTypeDialog::DoDataExchange(bool save)
+{
+    CBType& s = m_settings;
+    DataExchange dx(save, m_prompts);
+    dx.ComboIndex(m_colorMap, s.m_btColorMap);
+    dx.ComboIndex(m_colorMapW, s.m_btColorMapW);
+    dx.Text(m_maxRangeH, s.m_btMaxRangeH, CBType::kHardnessRangeMin, CBType::kHardnessRangeMax);
+    dx.Text(m_minRangeH, s.m_btMinRangeH, CBType::kHardnessRangeMin, CBType::kHardnessRangeMax);
+    dx.Text(m_maxRangeW, s.m_btMaxRangeW);
+    dx.Text(m_minRangeW, s.m_btMinRangeW);
+    dx.Check(m_layering, s.m_bt2DLayering);
+    // The user cannot see alpha to correct it, so a stored value outside the range is shown
+    // within it rather than refusing every OK.
+    double shownAlpha = std::clamp(s.m_bt2DAlpha, CBType::kAlphaMin, CBType::kAlphaMax);
+    dx.Text(m_alpha, save ? s.m_bt2DAlpha : shownAlpha, CBType::kAlphaMin, CBType::kAlphaMax);
+    dx.Check(m_saltWater, s.m_btSaltWater);
+    dx.Text(m_gain, s.m_btGlobalGain, CBType::kGainMin, CBType::kGainMax);
+    dx.Check(m_hideBelowMin, s.m_btHideBelowMin);
+    return dx.Finish();
+}
+
+void BTypeDialog::accept()
+{
+    if (DoDataExchange(true))
+        QDialog::accept();
+}

@@ -1,0 +1,73 @@
+// Data exchange of the settings dialogs: members go into the controls when a dialog opens, and
+// the controls go back into the members on OK, each field parsed in the C locale and checked
+// against its range. A field that fails shows the usual validation message, gets the focus, and
+// the exchange stops; the members are then left exactly as they were (all fields or none).
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <vector>
+
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QWidget;
+
+namespace platform {
+class Prompts;
+}
+
+namespace dataexchange {
+
+//! The validation messages.
+QString ParseIntMessage();                                 // "Please enter an integer."
+QString ParseRealMessage();                                // "Please enter a number."
+QString IntRangeMessage(int minValue, int maxValue);       // "Please enter an integer between 0 and 121."
+QString RealRangeMessage(double minValue, double maxValue); // "Please enter a number between 0.1 and 1."
+
+//! A whole number of a field (white space around it allowed); false for anything else.
+bool ParseIntField(const QString& text, int* value);
+//! A decimal number of a field in the C locale; false for anything else.
+bool ParseRealField(const QString& text, double* value);
+//! A number as a field shows it: up to 15 significant digits, C locale ("0.75", "10000").
+QString FormatRealField(double value);
+
+} // namespace dataexchange
+
+//! One exchange in one direction. Loading writes each member into its control at once; saving
+//! reads and checks each control and keeps the value until Finish(), which writes them all when
+//! no field failed.
+class DataExchange {
+public:
+    DataExchange(bool save, platform::Prompts& prompts);
+
+    bool Saving() const { return m_save; }
+    bool Failed() const { return m_failed; }
+
+    void Text(QLineEdit* edit, int& value);
+    void Text(QLineEdit* edit, int& value, int minValue, int maxValue);
+    void Text(QLineEdit* edit, double& value);
+    void Text(QLineEdit* edit, double& value, double minValue, double maxValue);
+    void Text(QLineEdit* edit, QString& value);
+    //! A check box: 1 checked, 0 not.
+    void Check(QCheckBox* box, int& value);
+    //! The selected item's index, -1 for none.
+    void ComboIndex(QComboBox* combo, int& value);
+    //! The checked button's id in the group, -1 for none.
+    void Radio(QButtonGroup* group, int& value);
+
+    //! Saving: true and the members written when every field passed, else false with the members
+    //! untouched. Loading: true.
+    bool Finish();
+
+private:
+    void Fail(QWidget* control, const QString& message);
+    template <class T>
+    void Keep(T& member, T value);
+
+    bool m_save;
+    platform::Prompts& m_prompts;
+    bool m_failed = false;
+    std::vector<std::function<void()>> m_writes;
+};
