@@ -1,8 +1,15 @@
 #include "app/kelvor_doc.h"
 
+#include "platform/archive.h"
+#include "platform/prompts.h"
 #include "view/kelvor_view.h"
 
 #include <algorithm>
+
+CKelvorPCDoc::CKelvorPCDoc()
+{
+    SetTitle(QStringLiteral("Untitled"));
+}
 
 CKelvorPCDoc::~CKelvorPCDoc()
 {
@@ -10,18 +17,57 @@ CKelvorPCDoc::~CKelvorPCDoc()
         view->m_pDocument = nullptr;
 }
 
-void CKelvorPCDoc::OnNewDocument()
+void CKelvorPCDoc::SetTitle(const QString& title)
 {
-    m_soundings.RemoveAll();
-    m_newDocument = 1;
-    m_origin = CKvrData();
-    m_gridOrigin = CKvrData();
-    m_dataKind = 0;
-    m_lineStyle = 0;
-    m_lineType = 0;
-    m_title = QStringLiteral("Untitled");
-    m_pathName.clear();
-    m_modified = false;
+    CDocumentBase::SetTitle(JoinCaption(LoadDocumentString(IDS_MAIN_CAPTION), QStringLiteral("Main"), title));
+}
+
+platform::Prompts& CKelvorPCDoc::Prompts() const
+{
+    if (m_prompts)
+        return *m_prompts;
+    if (CKelvorPCView* view = FirstView())
+        return view->Services().GetPrompts();
+    return platform::Prompts::Default();
+}
+
+void CKelvorPCDoc::StoreViewParams()
+{
+    const CKelvorPCView* view = FirstView();
+    if (!view)
+        return;
+    const CGenSet& gen = view->m_genSet;
+    m_header.SetViewParams(gen.m_coneAngle, gen.m_latency, gen.m_relPosX, gen.m_relPosY, gen.m_relPosZ, gen.m_tilt,
+                           gen.m_useXYTL);
+    const CTideCorr& tide = view->m_tideCorr;
+    double tideValue = 0.0;
+    if (tide.m_mode == 1)
+        tideValue = tide.m_correction1;
+    else if (tide.m_mode == 2 && tide.m_useTC2Offset)
+        tideValue = tide.m_correction2Offset;
+    m_header.SetModeValue(tide.m_mode, static_cast<float>(tideValue));
+    m_header.SetExtraValue(view->m_bottomType.m_btSaltWater, static_cast<float>(view->m_bottomType.m_btGlobalGain));
+}
+
+bool CKelvorPCDoc::SaveModified()
+{
+    CKelvorPCView* view = FirstView();
+    if (view && !GetPathName().isEmpty() && !m_soundings.IsEmpty() && m_newDocument) {
+        const CAutoSave& settings = view->m_autoSave;
+        if (settings.m_autoSaveOn && IsModified())
+            OnSaveDocument(GetPathName());
+        if (settings.m_autoAddToDB) {
+            try {
+                view->m_chartIndex.AddFileToIndex(settings.m_aAddDBPathFile, GetPathName());
+            } catch (const CArchiveException& e) {
+                Prompts().MessageBox(QStringLiteral("The file was not added to the chart file index\r\n%1:\r\n%2")
+                                         .arg(settings.m_aAddDBPathFile, QString::fromStdString(e.what())),
+                                     QStringLiteral("Marevo"), platform::MB_OK | platform::MB_ICONEXCLAMATION);
+            }
+            // The modified flag stays: changes that were not saved above are still asked for.
+        }
+    }
+    return CChartDocument::SaveModified();
 }
 
 void CKelvorPCDoc::AddView(CKelvorPCView* view)

@@ -1,37 +1,30 @@
-// The chart document: its soundings, the origin and survey-grid records and its title. This is
-// the part the chart view's life cycle uses; loading, saving and undo come with the documents.
+// The chart document: the document of the chart window. A document begun by New stores the
+// chart view's transducer, tide and bottom-type parameters into its header when saved; before
+// it is closed it may save itself and enter the automatic-save chart file index.
 #pragma once
 
-#include "app/records.h"
+#include "app/chart_document.h"
 
 #include <QString>
 #include <vector>
 
 class CKelvorPCView;
 
-class CKelvorPCDoc {
+class CKelvorPCDoc : public CChartDocument {
 public:
-    CBvDataArray m_soundings;  //!< the document's sounding records
-    int m_newDocument = 0;     //!< 1 while the document was created empty by File New
-    CKvrData m_origin;         //!< map origin stored with the document
-    CKvrData m_gridOrigin;     //!< survey-grid origin stored with the document
-    int m_dataKind = 0;        //!< 0 soundings, 1 shore line, 2 marker line
-    int m_lineStyle = 0;
-    int m_lineType = 0;
-
-    CKelvorPCDoc() = default;
+    CKelvorPCDoc();
     CKelvorPCDoc(const CKelvorPCDoc&) = delete;
     CKelvorPCDoc& operator=(const CKelvorPCDoc&) = delete;
-    ~CKelvorPCDoc();
+    //! Detaches the views, which then have no document.
+    ~CKelvorPCDoc() override;
 
-    const QString& GetTitle() const { return m_title; }
-    void SetTitle(const QString& title) { m_title = title; }
-    const QString& GetPathName() const { return m_pathName; }
-    bool IsModified() const { return m_modified; }
-    void SetModifiedFlag(bool modified = true) { m_modified = modified; }
-
-    //! Empties the document as File New does: no soundings, default records, title "Untitled".
-    void OnNewDocument();
+    //! Caption "Main: <title>" (string 10030).
+    void SetTitle(const QString& title) override;
+    //! Before closing or replacing: a document begun by New that has a path and soundings is
+    //! saved when the view's auto-save is on and it is modified, and is added to the
+    //! automatic-save index when the view's add-to-index setting is on. Then the save prompt,
+    //! which still asks while changes are unsaved.
+    bool SaveModified() override;
 
     //! Attaches a view; the view's GetDocument() then returns this document.
     void AddView(CKelvorPCView* view);
@@ -39,9 +32,16 @@ public:
     void RemoveView(CKelvorPCView* view);
     const std::vector<CKelvorPCView*>& Views() const { return m_views; }
 
+protected:
+    //! From the first view: cone angle, latency, offsets, tilt and "Use X/Y/T" of its general
+    //! settings, the tide mode and value of its tide correction, the salt-water flag and gain
+    //! of its bottom-type settings.
+    void StoreViewParams() override;
+    //! The injected prompts, else the first view's, else the default.
+    platform::Prompts& Prompts() const override;
+
 private:
-    QString m_title = QStringLiteral("Untitled");
-    QString m_pathName;
-    bool m_modified = false;
+    CKelvorPCView* FirstView() const { return m_views.empty() ? nullptr : m_views.front(); }
+
     std::vector<CKelvorPCView*> m_views;
 };

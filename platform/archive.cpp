@@ -193,7 +193,11 @@ void CArchive::WriteSlow(const void* src, std::size_t n)
         // The buffer is kept at its full capacity while storing, so that fields are copied
         // without a size check each; Flush, Close and the destructor cut it to the data.
         const std::size_t used = static_cast<std::size_t>(m_wcur - m_out->data());
-        const std::size_t want = std::max({used + n, m_out->size() * 2, std::size_t{4096}});
+        std::size_t want = std::max({used + n, m_out->size() * 2, std::size_t{4096}});
+        // Space the caller reserved is filled before the buffer moves: a buffer reserved for
+        // its data is then never copied.
+        if (want > m_out->capacity() && used + n <= m_out->capacity())
+            want = m_out->capacity();
         m_out->resize(want);
         m_wcur = m_out->data() + used;
         m_wlim = m_out->data() + m_out->size();

@@ -15,7 +15,7 @@ QString ErrnoString(int err)
 }
 
 FileHandle::FileHandle(FileHandle&& other) noexcept
-    : m_fd(other.m_fd), m_error(std::move(other.m_error))
+    : m_fd(other.m_fd), m_errno(other.m_errno), m_error(std::move(other.m_error))
 {
     other.m_fd = -1;
 }
@@ -25,6 +25,7 @@ FileHandle& FileHandle::operator=(FileHandle&& other) noexcept
     if (this != &other) {
         Close();
         m_fd = other.m_fd;
+        m_errno = other.m_errno;
         m_error = std::move(other.m_error);
         other.m_fd = -1;
     }
@@ -43,8 +44,10 @@ FileHandle FileHandle::OpenForReading(const QString& path)
     do {
         f.m_fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
     } while (f.m_fd < 0 && errno == EINTR);
-    if (f.m_fd < 0)
-        f.m_error = ErrnoString(errno);
+    if (f.m_fd < 0) {
+        f.m_errno = errno;
+        f.m_error = ErrnoString(f.m_errno);
+    }
     return f;
 }
 

@@ -20,11 +20,14 @@ public:
     bool IsOpen() const { return m_fd >= 0; }
     int Fd() const { return m_fd; }
     QString ErrorString() const { return m_error; }
+    //! The system's error number of the failed open (0 when none failed).
+    int ErrorNumber() const { return m_errno; }
     //! Closes the descriptor; false (with ErrorString()) when the system reports an error.
     bool Close();
 
 private:
     int m_fd = -1;
+    int m_errno = 0;
     QString m_error;
 };
 

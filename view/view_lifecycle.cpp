@@ -6,6 +6,7 @@
 #include "app/kelvor_doc.h"
 #include "app/main_frame.h"
 #include "engine/map_job.h"
+#include "platform/archive.h"
 #include "view/map_size.h"
 #include "view/stored_position.h"
 #include "engine/depth_labels.h"
@@ -69,6 +70,7 @@ CKelvorPCView::CKelvorPCView(ViewServices& services)
 {
     CKelvorPCApp& app = theApp();
     platform::Profile& profile = m_services.GetProfile();
+    m_chartIndex.SetPrompts(&m_services.GetPrompts());
 
     m_genSet.m_gamepad = ReadFlag(profile, "Gamepad", 0);
     m_genSet.m_fullScreen = 0;
@@ -268,8 +270,13 @@ void CKelvorPCView::OnInitialUpdate()
             }
         }
 
-        if (!m_originValid && m_autoSave.m_autoAddDB)
-            m_chartIndex.LoadFileInfos(m_autoSave.m_aAddDBPathFile);
+        if (!m_originValid && m_autoSave.m_autoAddDB) {
+            try {
+                m_chartIndex.LoadFileInfos(m_autoSave.m_aAddDBPathFile);
+            } catch (const CArchiveException&) {
+                // A damaged index shows no overview; the file itself is left as it is.
+            }
+        }
         if (!m_surfacesReady)
             m_chartIndex.m_socialTiles.ScanCache();
     } else {

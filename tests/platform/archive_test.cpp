@@ -119,6 +119,24 @@ TEST(CArchive, MemoryStoreAppendsToTheCallersBuffer)
         ASSERT_EQ(in.ReadInt32(), i);
 }
 
+TEST(CArchive, MemoryStoreFillsReservedSpaceWithoutMovingTheBuffer)
+{
+    Bytes buffer;
+    buffer.reserve(1000000);
+    const uint8_t* start = buffer.data();
+    {
+        CArchive ar(buffer, CArchive::store);
+        for (int i = 0; i < 250000; ++i)
+            ar.WriteInt32(i);
+    }
+    EXPECT_EQ(buffer.size(), 1000000u);
+    EXPECT_EQ(buffer.data(), start);
+    EXPECT_EQ(buffer.capacity(), 1000000u);
+    CArchive in(buffer);
+    in.Skip(4 * 249999);
+    EXPECT_EQ(in.ReadInt32(), 249999);
+}
+
 TEST(CArchive, CountFormAtItsBoundaries)
 {
     struct Case {

@@ -175,8 +175,8 @@ TEST_F(FileNewTest, GoToRequestCentresTheNewChartAndRetitlesIt)
         QString name;
         QString title;
     };
-    for (const Case& c : {Case{QStringLiteral("Pike bay"), QStringLiteral("WPT_Pike bay")},
-                          Case{QString(), QStringLiteral("StartPageInit")}}) {
+    for (const Case& c : {Case{QStringLiteral("Pike bay"), QStringLiteral("Main: WPT_Pike bay")},
+                          Case{QString(), QStringLiteral("Main: StartPageInit")}}) {
         CWaypoints& wp = theApp().m_waypoints;
         wp.m_gotoRequest = 1;
         wp.m_gotoName = c.name;
@@ -203,7 +203,7 @@ TEST_F(FileNewTest, WithoutARequestTheNewChartHasNoOriginAndKeepsItsTitle)
 {
     theApp().OnFileNew();
 
-    EXPECT_EQ(m_doc.GetTitle(), QStringLiteral("Untitled"));
+    EXPECT_EQ(m_doc.GetTitle(), QStringLiteral("Main: Untitled"));
     EXPECT_EQ(m_view->m_originValid, 0);
     EXPECT_EQ(m_view->m_origin.lat, 57.0);
     EXPECT_EQ(m_view->m_origin.lon, 11.0);

@@ -1,0 +1,49 @@
+#include "app/chart_document.h"
+
+#include "platform/archive.h"
+#include "platform/prompts.h"
+
+#include <utility>
+
+bool CChartDocument::Serialize(CArchive& ar)
+{
+    if (ar.IsStoring()) {
+        if (m_newDocument)
+            StoreViewParams();
+        m_header.dataKind = m_dataKind;
+        m_header.lineStyle = m_lineStyle;
+        m_header.lineCode = m_lineType;
+        m_header.SetPositions(m_origin, m_gridOrigin);
+        m_header.StampModified();
+        return m_header.SerializeWithRecords(ar, m_soundings);
+    }
+
+    // A refused or truncated file leaves the document as it was.
+    CBvDataHeader header;
+    CBvDataArray soundings;
+    if (!header.SerializeWithRecords(ar, soundings)) {
+        Prompts().MessageBox(QStringLiteral("Data format not supported"));
+        return false;
+    }
+    m_newDocument = 0;
+    m_header = header;
+    m_soundings.swap(soundings);
+    m_header.GetPositions(m_origin, m_gridOrigin);
+    m_dataKind = m_header.dataKind;
+    m_lineStyle = m_header.lineStyle;
+    m_lineType = m_header.lineCode;
+    return true;
+}
+
+bool CChartDocument::OnNewDocument()
+{
+    if (!CDocumentBase::OnNewDocument())
+        return false;
+    m_soundings.RemoveAll();
+    m_newDocument = 1;
+    m_header.Reset();
+    m_origin = CKvrData();
+    m_gridOrigin = CKvrData();
+    m_dataKind = m_lineStyle = m_lineType = 0;
+    return true;
+}

@@ -1,0 +1,78 @@
+// The document part every document of the program shares, as the class framework's document
+// class gives it: path name, title, modified flag, opening and saving a file through the
+// archive, and the save prompt before a document is closed or replaced. Widget-free: questions
+// and errors go through the prompts service.
+#pragma once
+
+#include <QString>
+
+class CArchive;
+
+namespace platform {
+class Prompts;
+}
+
+//! String-table entries of the document captions.
+enum : int { IDS_MAIN_CAPTION = 10030, IDS_EDIT_CAPTION = 10031 };
+
+//! Text of a document string-table entry in the built-in language; empty for an unknown id.
+QString LoadDocumentString(int id);
+
+//! The caption form "%s: %s" of a document title; `fallback` stands in for a caption string
+//! that is empty or one character long.
+QString JoinCaption(const QString& caption, const QString& fallback, const QString& title);
+
+class CDocumentBase {
+public:
+    CDocumentBase() = default;
+    CDocumentBase(const CDocumentBase&) = delete;
+    CDocumentBase& operator=(const CDocumentBase&) = delete;
+    virtual ~CDocumentBase() = default;
+
+    //! Loads or stores the whole document. Loading returns FALSE for a file the document
+    //! refuses, having told the user, and leaves the document as it was.
+    virtual bool Serialize(CArchive& ar) = 0;
+    //! Empties the document's data; called by OnNewDocument.
+    virtual void DeleteContents() {}
+
+    const QString& GetTitle() const { return m_title; }
+    virtual void SetTitle(const QString& title) { m_title = title; }
+    const QString& GetPathName() const { return m_pathName; }
+    //! Sets the path and makes its file name the title.
+    void SetPathName(const QString& path);
+    bool IsModified() const { return m_modified; }
+    void SetModifiedFlag(bool modified = true) { m_modified = modified; }
+
+    //! Empties the document: no path, not modified, title "Untitled".
+    virtual bool OnNewDocument();
+    //! Loads a file. On success the document takes its path and is unmodified; a file that
+    //! cannot be opened, is refused or ends early fails with a message and changes nothing.
+    virtual bool OnOpenDocument(const QString& path);
+    //! Writes the document to path through a temporary file beside it that replaces the target
+    //! only when complete; clears the modified flag on success. Failure shows a message and
+    //! leaves the target as it was.
+    virtual bool OnSaveDocument(const QString& path);
+    //! Saves to path (empty: asks for a name); with replace the document takes the new path.
+    bool DoSave(const QString& path, bool replace = true);
+    //! Saves to the document's own path, asking for a name when it has none or may not write it.
+    bool DoFileSave();
+    //! Before the document is closed or replaced: asks "Save changes to ...?" when modified.
+    //! FALSE when the user cancels or the save fails.
+    virtual bool SaveModified();
+
+    //! Where questions and errors go; null uses the document's default (see Prompts()).
+    void SetPrompts(platform::Prompts* prompts) { m_prompts = prompts; }
+
+protected:
+    //! The injected prompts, else platform::Prompts::Default().
+    virtual platform::Prompts& Prompts() const;
+    //! The file chooser's filter for a save under a new name.
+    virtual QString FileFilter() const { return QStringLiteral("Marevo Files (*.mvd)"); }
+
+    platform::Prompts* m_prompts = nullptr;
+
+private:
+    QString m_title;
+    QString m_pathName;
+    bool m_modified = false;
+};

@@ -1,0 +1,315 @@
+#include "app/kelvor_doc.h"
+#include "app/kelvor_edit_doc.h"
+
+#include "app/chart_index.h"
+#include "chart_test_files.h"
+#include "platform/clock.h"
+#include "view/chart_view_fixture.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+using namespace testfiles;
+using platform::IDCANCEL;
+using platform::IDNO;
+using platform::IDYES;
+
+namespace {
+
+// Header offsets of the view parameters.
+constexpr std::size_t kConeAngle = 120, kTideMode = 148, kTideValue = 152, kSaltWater = 156, kGain = 160;
+
+class Documents : public ChartViewTest {
+protected:
+    void SetUp() override
+    {
+        ChartViewTest::SetUp();
+        WriteSetting("InternalMapSizeCBox", 0);
+        m_clock.SetNow(1700000000);
+        platform::Clock::SetSystem(&m_clock);
+        m_view = MakeView();
+        m_doc.AddView(m_view.get());
+        // View parameters as a user set them.
+        CGenSet& gen = m_view->m_genSet;
+        gen.m_coneAngle = 20;
+        gen.m_latency = 150;
+        gen.m_relPosX = -30;
+        gen.m_relPosY = 40;
+        gen.m_relPosZ = 55;
+        gen.m_tilt = 6;
+        gen.m_useXYTL = 1;
+        m_view->m_tideCorr.m_mode = 1;
+        m_view->m_tideCorr.m_correction1 = 0.25;
+        m_view->m_bottomType.m_btSaltWater = 1;
+        m_view->m_bottomType.m_btGlobalGain = 1.5;
+    }
+    void TearDown() override
+    {
+        m_view.reset();
+        platform::Clock::SetSystem(nullptr);
+        ChartViewTest::TearDown();
+    }
+
+    platform::ScriptedPrompts& Prompts() { return m_services->m_prompts; }
+    QString File(const char* name) const { return m_dir.file(QString::fromUtf8(name)); }
+
+    //! A document begun by New with n soundings, saved once to path.
+    void SaveNewDocument(const QString& path, int n)
+    {
+        m_doc.OnNewDocument();
+        m_doc.m_soundings = Soundings(n);
+        m_doc.SetModifiedFlag();
+        ASSERT_TRUE(m_doc.DoSave(path));
+        ASSERT_FALSE(m_doc.IsModified());
+    }
+
+    platform::ManualClock m_clock;
+    CKelvorPCDoc m_doc;
+    std::unique_ptr<CKelvorPCView> m_view;
+};
+
+} // namespace
+
+TEST(DocumentCaption, JoinsTheCaptionStringAndTheTitle)
+{
+    EXPECT_EQ(JoinCaption(QStringLiteral("Haupt"), QStringLiteral("Main"), QStringLiteral("lake.mvd")),
+              QStringLiteral("Haupt: lake.mvd"));
+    // A caption string that is empty or one character long is replaced.
+    EXPECT_EQ(JoinCaption(QString(), QStringLiteral("Main"), QStringLiteral("lake.mvd")), QStringLiteral("Main: lake.mvd"));
+    EXPECT_EQ(JoinCaption(QStringLiteral("E"), QStringLiteral("Edit"), QStringLiteral("x")), QStringLiteral("Edit: x"));
+}
+
+TEST_F(Documents, AnOpenedFileIsCaptionedByItsWindowKind)
+{
+    const QString lake = File("lake.mvd");
+    WriteMvd(lake, Soundings(3));
+    CKelvorPCEditDoc edit;
+    edit.SetPrompts(&Prompts());
+
+    ASSERT_TRUE(m_doc.OnOpenDocument(lake));
+    ASSERT_TRUE(edit.OnOpenDocument(lake));
+
+    EXPECT_EQ(m_doc.GetTitle(), QStringLiteral("Main: lake.mvd"));
+    EXPECT_EQ(edit.GetTitle(), QStringLiteral("Edit: lake.mvd"));
+    EXPECT_EQ(m_doc.GetPathName(), lake);
+    EXPECT_EQ(m_doc.m_soundings.GetSize(), 3);
+    EXPECT_EQ(m_doc.m_newDocument, 0);
+    EXPECT_FALSE(m_doc.IsModified());
+    m_doc.OnNewDocument();
+    EXPECT_EQ(m_doc.GetTitle(), QStringLiteral("Main: Untitled"));
+    EXPECT_TRUE(m_doc.GetPathName().isEmpty());
+}
+
+TEST_F(Documents, ANewDocumentStoresTheViewParametersAndALoadedOneKeepsItsOwn)
+{
+    const QString fresh = File("fresh.mvd");
+    SaveNewDocument(fresh, 2);
+    const Bytes b = FileBytes(fresh);
+    ASSERT_EQ(b.size(), 188u + 2 * 56);  // a new document writes record type 2
+    const int32_t params[] = {20, 150, -30, 40, 55, 6, 1};
+    for (int i = 0; i < 7; ++i)
+        EXPECT_EQ(At<int32_t>(b, kConeAngle + 4 * i), params[i]) << "field " << i;
+    EXPECT_EQ(At<int32_t>(b, kTideMode), 1);
+    EXPECT_EQ(At<float>(b, kTideValue), 0.25f);
+    EXPECT_EQ(At<int32_t>(b, kSaltWater), 1);
+    EXPECT_EQ(At<float>(b, kGain), 1.5f);
+    EXPECT_EQ(At<double>(b, 88), 57.0);  // the default origin records
+    EXPECT_EQ(At<double>(b, 112), 11.0);
+
+    // The tide-file offset counts only while it is in use.
+    m_view->m_tideCorr.m_mode = 2;
+    m_view->m_tideCorr.m_correction2Offset = -0.5;
+    for (int use : {0, 1}) {
+        m_view->m_tideCorr.m_useTC2Offset = use;
+        ASSERT_TRUE(m_doc.OnSaveDocument(fresh));
+        EXPECT_EQ(At<float>(FileBytes(fresh), kTideValue), use ? -0.5f : 0.0f);
+    }
+
+    // Loaded from a file, the document keeps the file's parameters and record type.
+    Bytes other = MvdBytes(Soundings(2), 3);
+    Put<int32_t>(other, kConeAngle, 9);
+    Put<int32_t>(other, kTideMode, 0);
+    const QString loaded = File("loaded.mvd");
+    WriteBytes(loaded, other);
+    ASSERT_TRUE(m_doc.OnOpenDocument(loaded));
+    m_doc.m_soundings.Add(CBvData());
+    ASSERT_TRUE(m_doc.OnSaveDocument(loaded));
+    const Bytes again = FileBytes(loaded);
+    ASSERT_EQ(again.size(), 188u + 3 * 72);
+    EXPECT_EQ(At<int32_t>(again, kConeAngle), 9);
+    EXPECT_EQ(At<int32_t>(again, kTideMode), 0);
+
+    // The edit-only document never takes them.
+    CKelvorPCEditDoc edit;
+    edit.OnNewDocument();
+    const QString edited = File("edited.mvd");
+    ASSERT_TRUE(edit.OnSaveDocument(edited));
+    EXPECT_EQ(At<int32_t>(FileBytes(edited), kConeAngle), 0);
+}
+
+TEST_F(Documents, ARefusedOrTruncatedFileFailsTheOpenAndChangesNothing)
+{
+    Bytes newer = MvdBytes(Soundings(2));
+    Put<int32_t>(newer, 4, 2);  // version 3.2
+    WriteBytes(File("newer.mvd"), newer);
+    Bytes truncated = MvdBytes(Soundings(5));
+    truncated.resize(truncated.size() - 10);
+    WriteBytes(File("truncated.mvd"), truncated);
+    Bytes badType = MvdBytes(Soundings(2));
+    Put<int32_t>(badType, 164, 7);
+    WriteBytes(File("badtype.mvd"), badType);
+    struct Case {
+        const char* name;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"newer.mvd", "Data format not supported"},
+        {"badtype.mvd", "Data format not supported"},
+        {"truncated.mvd", "Unexpected file format."},
+    };
+
+    const QString lake = File("lake.mvd");
+    SaveNewDocument(lake, 4);
+    m_doc.m_soundings.Add(CBvData());
+    m_doc.SetModifiedFlag();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::size_t shown = Prompts().Messages().size();
+
+        EXPECT_FALSE(m_doc.OnOpenDocument(File(c.name)));
+
+        ASSERT_EQ(Prompts().Messages().size(), shown + 1);
+        EXPECT_EQ(Prompts().Messages().back().text, QString::fromUtf8(c.message));
+        EXPECT_EQ(m_doc.GetPathName(), lake);
+        EXPECT_EQ(m_doc.GetTitle(), QStringLiteral("Main: lake.mvd"));
+        EXPECT_EQ(m_doc.m_soundings.GetSize(), 5);
+        EXPECT_EQ(m_doc.m_newDocument, 1);
+        EXPECT_TRUE(m_doc.IsModified());
+    }
+}
+
+TEST_F(Documents, AFailedSaveKeepsTheOldFileAndTheChanges)
+{
+    const QString lake = File("lake.mvd");
+    SaveNewDocument(lake, 2);
+    const Bytes old = FileBytes(lake);
+    m_doc.m_soundings = Soundings(50);
+    m_doc.SetModifiedFlag();
+    {
+        FileSizeLimit limit(old.size() + 100);
+        EXPECT_FALSE(m_doc.OnSaveDocument(lake));
+    }
+    EXPECT_EQ(FileBytes(lake), old);
+    EXPECT_TRUE(m_doc.IsModified());
+    ASSERT_FALSE(Prompts().Messages().empty());
+    EXPECT_TRUE(Prompts().Messages().back().text.startsWith(QStringLiteral("Failed to save document.")));
+    EXPECT_EQ(QDir(m_dir.path()).entryList({QStringLiteral("lake.mvd*")}, QDir::Files), QStringList{QStringLiteral("lake.mvd")});
+}
+
+TEST_F(Documents, SaveModifiedOfANewDocument)
+{
+    struct Case {
+        const char* what;
+        int autoSave;
+        int addToIndex;
+        bool changedAfterSave;
+        bool savedOnItsOwn;
+        bool asked;
+    };
+    const Case cases[] = {
+        {"auto-save and add", 1, 1, true, true, false},
+        // Without auto-save the unsaved changes are still asked for, though the file is added.
+        {"add only, changed", 0, 1, true, false, true},
+        {"add only, unchanged", 0, 1, false, false, false},
+        {"auto-save only", 1, 0, true, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString lake = File("lake.mvd");
+        const QString index = File("auto.mvi");
+        QFile::remove(lake);
+        QFile::remove(index);
+        m_view->m_autoSave.m_autoSaveOn = c.autoSave;
+        m_view->m_autoSave.m_autoAddToDB = c.addToIndex;
+        m_view->m_autoSave.m_aAddDBPathFile = index;
+        SaveNewDocument(lake, 2);
+        if (c.changedAfterSave) {
+            m_doc.m_soundings.Add(CBvData());
+            m_doc.SetModifiedFlag();
+        }
+        const std::size_t shown = Prompts().Messages().size();
+        if (c.asked)
+            Prompts().QueueAnswer(IDNO);
+
+        EXPECT_TRUE(m_doc.SaveModified());
+
+        EXPECT_EQ(FileBytes(lake).size(), 188u + 56 * (c.savedOnItsOwn ? 3 : 2));
+        ASSERT_EQ(Prompts().Messages().size(), shown + (c.asked ? 1 : 0));
+        if (c.asked) {
+            EXPECT_EQ(Prompts().Messages().back().text, QStringLiteral("Save changes to %1?").arg(lake));
+        }
+        CDataBase read;
+        read.m_activePath = index;
+        EXPECT_EQ(read.ReadIndexFile(), c.addToIndex == 1);
+        EXPECT_EQ(read.m_activePaths, c.addToIndex ? QStringList{lake} : QStringList{});
+    }
+}
+
+TEST_F(Documents, SaveModifiedOfALoadedDocumentOnlyAsks)
+{
+    const QString lake = File("lake.mvd");
+    const QString index = File("auto.mvi");
+    WriteMvd(lake, Soundings(2));
+    const Bytes old = FileBytes(lake);
+    m_view->m_autoSave.m_autoSaveOn = 1;
+    m_view->m_autoSave.m_autoAddToDB = 1;
+    m_view->m_autoSave.m_aAddDBPathFile = index;
+    ASSERT_TRUE(m_doc.OnOpenDocument(lake));
+    m_doc.m_soundings.Add(CBvData());
+    m_doc.SetModifiedFlag();
+
+    Prompts().QueueAnswer(IDCANCEL);
+    EXPECT_FALSE(m_doc.SaveModified());
+    EXPECT_EQ(FileBytes(lake), old);
+    EXPECT_FALSE(QFileInfo::exists(index));
+
+    Prompts().QueueAnswer(IDYES);
+    EXPECT_TRUE(m_doc.SaveModified());
+    EXPECT_EQ(FileBytes(lake).size(), 188u + 3 * 56);
+    EXPECT_FALSE(m_doc.IsModified());
+    EXPECT_FALSE(QFileInfo::exists(index));
+}
+
+TEST_F(Documents, SavingAnUntitledDocumentAsksForAName)
+{
+    m_doc.OnNewDocument();
+    m_doc.m_soundings = Soundings(1);
+    m_doc.SetModifiedFlag();
+    const QString chosen = File("chosen");
+    Prompts().QueueAnswer(IDYES);
+    Prompts().QueuePath(chosen);
+
+    EXPECT_TRUE(m_doc.SaveModified());
+
+    EXPECT_EQ(Prompts().Messages().back().text, QStringLiteral("Save changes to Main: Untitled?"));
+    EXPECT_EQ(m_doc.GetPathName(), chosen + QStringLiteral(".mvd"));
+    EXPECT_EQ(m_doc.GetTitle(), QStringLiteral("Main: chosen.mvd"));
+    EXPECT_EQ(FileBytes(m_doc.GetPathName()).size(), 188u + 56);
+}
+
+TEST_F(Documents, AnUndoReloadEndsTheStoringOfViewParameters)
+{
+    const QString lake = File("lake.mvd");
+    SaveNewDocument(lake, 2);
+    m_doc.TakeSnapshot();
+    m_doc.m_soundings.Add(CBvData());
+    m_doc.TakeSnapshot();
+    ASSERT_TRUE(m_doc.Undo());
+    EXPECT_EQ(m_doc.m_newDocument, 0);
+
+    m_view->m_genSet.m_coneAngle = 99;
+    ASSERT_TRUE(m_doc.OnSaveDocument(lake));
+    EXPECT_EQ(At<int32_t>(FileBytes(lake), kConeAngle), 20);  // as stored before the undo
+}
