@@ -74,76 +74,63 @@ void DataExchange::Fail(QWidget* control, const QString& message)
         edit->selectAll();
 }
 
-void DataExchange::Text(QLineEdit* edit, int& value)
+namespace {
+
+// The number forms of a field: how to show, parse and range-check an int or a double.
+struct IntField {
+    static QString Format(int v) { return QString::number(v); }
+    static bool Parse(const QString& text, int* out) { return dataexchange::ParseIntField(text, out); }
+    static QString ParseMessage() { return dataexchange::ParseIntMessage(); }
+    static QString RangeMessage(int lo, int hi) { return dataexchange::IntRangeMessage(lo, hi); }
+};
+struct RealField {
+    static QString Format(double v) { return dataexchange::FormatRealField(v); }
+    static bool Parse(const QString& text, double* out) { return dataexchange::ParseRealField(text, out); }
+    static QString ParseMessage() { return dataexchange::ParseRealMessage(); }
+    static QString RangeMessage(double lo, double hi) { return dataexchange::RealRangeMessage(lo, hi); }
+};
+
+} // namespace
+
+template <class Field, class T>
+void DataExchange::Number(QLineEdit* edit, T& value, const T* minValue, const T* maxValue)
 {
     if (m_failed)
         return;
     if (!m_save) {
-        edit->setText(QString::number(value));
+        edit->setText(Field::Format(value));
         return;
     }
-    int parsed = 0;
-    if (!dataexchange::ParseIntField(edit->text(), &parsed)) {
-        Fail(edit, dataexchange::ParseIntMessage());
+    T parsed{};
+    if (!Field::Parse(edit->text(), &parsed)) {
+        Fail(edit, Field::ParseMessage());
+        return;
+    }
+    if (minValue && maxValue && (parsed < *minValue || parsed > *maxValue)) {
+        Fail(edit, Field::RangeMessage(*minValue, *maxValue));
         return;
     }
     Keep(value, parsed);
+}
+
+void DataExchange::Text(QLineEdit* edit, int& value)
+{
+    Number<IntField, int>(edit, value, nullptr, nullptr);
 }
 
 void DataExchange::Text(QLineEdit* edit, int& value, int minValue, int maxValue)
 {
-    if (m_failed)
-        return;
-    if (!m_save) {
-        edit->setText(QString::number(value));
-        return;
-    }
-    int parsed = 0;
-    if (!dataexchange::ParseIntField(edit->text(), &parsed)) {
-        Fail(edit, dataexchange::ParseIntMessage());
-        return;
-    }
-    if (parsed < minValue || parsed > maxValue) {
-        Fail(edit, dataexchange::IntRangeMessage(minValue, maxValue));
-        return;
-    }
-    Keep(value, parsed);
+    Number<IntField, int>(edit, value, &minValue, &maxValue);
 }
 
 void DataExchange::Text(QLineEdit* edit, double& value)
 {
-    if (m_failed)
-        return;
-    if (!m_save) {
-        edit->setText(dataexchange::FormatRealField(value));
-        return;
-    }
-    double parsed = 0.0;
-    if (!dataexchange::ParseRealField(edit->text(), &parsed)) {
-        Fail(edit, dataexchange::ParseRealMessage());
-        return;
-    }
-    Keep(value, parsed);
+    Number<RealField, double>(edit, value, nullptr, nullptr);
 }
 
 void DataExchange::Text(QLineEdit* edit, double& value, double minValue, double maxValue)
 {
-    if (m_failed)
-        return;
-    if (!m_save) {
-        edit->setText(dataexchange::FormatRealField(value));
-        return;
-    }
-    double parsed = 0.0;
-    if (!dataexchange::ParseRealField(edit->text(), &parsed)) {
-        Fail(edit, dataexchange::ParseRealMessage());
-        return;
-    }
-    if (parsed < minValue || parsed > maxValue) {
-        Fail(edit, dataexchange::RealRangeMessage(minValue, maxValue));
-        return;
-    }
-    Keep(value, parsed);
+    Number<RealField, double>(edit, value, &minValue, &maxValue);
 }
 
 void DataExchange::Text(QLineEdit* edit, QString& value)

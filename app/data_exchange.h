@@ -65,6 +65,9 @@ private:
     void Fail(QWidget* control, const QString& message);
     template <class T>
     void Keep(T& member, T value);
+    //! Shows, or parses and range-checks (when both limits are given), one number field.
+    template <class Field, class T>
+    void Number(QLineEdit* edit, T& value, const T* minValue, const T* maxValue);
 
     bool m_save;
     platform::Prompts& m_prompts;

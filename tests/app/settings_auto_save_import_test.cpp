@@ -15,18 +15,9 @@
 #include <cstdlib>
 #include <gtest/gtest.h>
 
-namespace {
+#include "dialog_controls.h"
 
-template <class T>
-T& Control(QWidget& dialog, const char* name)
-{
-    T* control = dialog.findChild<T*>(QString::fromLatin1(name));
-    if (!control) {
-        std::fprintf(stderr, "no control named %s\n", name);
-        std::abort();
-    }
-    return *control;
-}
+namespace {
 
 const QString kDataFolder = QStringLiteral("/home/u/.local/share/Marevo/UserData/");
 

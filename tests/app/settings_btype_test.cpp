@@ -13,22 +13,9 @@
 #include <cstdlib>
 #include <gtest/gtest.h>
 
+#include "dialog_controls.h"
+
 using platform::kProgramSection;
-
-namespace {
-
-template <class T>
-T& Control(QWidget& dialog, const char* name)
-{
-    T* control = dialog.findChild<T*>(QString::fromLatin1(name));
-    if (!control) {
-        std::fprintf(stderr, "no control named %s\n", name);
-        std::abort();
-    }
-    return *control;
-}
-
-} // namespace
 
 TEST(CBType, StoredThousandthsSurviveALoadAndSave)
 {

@@ -14,20 +14,7 @@
 #include <cstdlib>
 #include <gtest/gtest.h>
 
-namespace {
-
-template <class T>
-T& Control(QWidget& dialog, const char* name)
-{
-    T* control = dialog.findChild<T*>(QString::fromLatin1(name));
-    if (!control) {
-        std::fprintf(stderr, "no control named %s\n", name);
-        std::abort();
-    }
-    return *control;
-}
-
-} // namespace
+#include "dialog_controls.h"
 
 TEST(CGenSet, DepthRangeConvertsBetweenMetresAndFeet)
 {
