@@ -1,4 +1,5 @@
 #include "app/chart_data_file.h"
+#include "support/byte_helpers.h"
 #include "platform/archive.h"
 #include "platform/clock.h"
 #include "platform/file_handle.h"
@@ -15,40 +16,11 @@
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-
-template <class T>
-T At(const Bytes& b, std::size_t offset)
-{
-    T v;
-    EXPECT_LE(offset + sizeof(T), b.size());
-    std::memcpy(&v, b.data() + offset, sizeof(T));
-    return v;
-}
-
-template <class T>
-void Put(Bytes& b, std::size_t offset, T v)
-{
-    std::memcpy(b.data() + offset, &v, sizeof(T));
-}
-
-Bytes FileBytes(const QString& path)
-{
-    QFile f(path);
-    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
-    const QByteArray all = f.readAll();
-    return Bytes(all.begin(), all.end());
-}
-
-CArchiveException::Cause CauseOf(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const CArchiveException& e) {
-        return e.m_cause;
-    }
-    return CArchiveException::none;
-}
+using testsupport::Bytes;
+using testsupport::At;
+using testsupport::Put;
+using testsupport::FileBytes;
+using testsupport::CauseOf;
 
 CBvDataArray Soundings(int n)
 {

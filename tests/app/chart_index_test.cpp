@@ -1,4 +1,5 @@
 #include "app/chart_index.h"
+#include "support/byte_helpers.h"
 
 #include "chart_test_files.h"
 #include "platform/prompts.h"
@@ -19,6 +20,8 @@ using namespace testfiles;
 
 namespace {
 
+using testsupport::CauseOf;
+
 CKvrData Box(double south, double west, double east, double north, int count)
 {
     CKvrData b;
@@ -29,16 +32,6 @@ CKvrData Box(double south, double west, double east, double north, int count)
     b.quality = count;
     b.attr = 1;
     return b;
-}
-
-CArchiveException::Cause CauseOf(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const CArchiveException& e) {
-        return e.m_cause;
-    }
-    return CArchiveException::none;
 }
 
 class ChartIndex : public ::testing::Test {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/chart_data_file.h"
+#include "support/byte_helpers.h"
 #include "platform/archive.h"
 #include "platform/safe_file_writer.h"
 
@@ -18,41 +19,11 @@
 
 namespace testfiles {
 
-using Bytes = std::vector<uint8_t>;
-
-inline Bytes FileBytes(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray all = f.readAll();
-    return Bytes(all.begin(), all.end());
-}
-
-inline void WriteBytes(const QString& path, const Bytes& bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    ASSERT_EQ(f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size())),
-              static_cast<qint64>(bytes.size()));
-}
-
-template <class T>
-T At(const Bytes& b, std::size_t offset)
-{
-    T v{};
-    if (offset + sizeof(T) <= b.size())
-        std::memcpy(&v, b.data() + offset, sizeof(T));
-    else
-        ADD_FAILURE() << "offset " << offset << " beyond " << b.size() << " bytes";
-    return v;
-}
-
-template <class T>
-void Put(Bytes& b, std::size_t offset, T v)
-{
-    std::memcpy(b.data() + offset, &v, sizeof(T));
-}
+using testsupport::Bytes;
+using testsupport::At;
+using testsupport::Put;
+using testsupport::FileBytes;
+using testsupport::WriteBytes;
 
 //! Soundings on a small diagonal with distinct fields.
 inline CBvDataArray Soundings(int n, double lat0 = 58.0, double lon0 = 12.0)

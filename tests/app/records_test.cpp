@@ -1,4 +1,5 @@
 #include "app/records.h"
+#include "support/byte_helpers.h"
 #include "platform/archive.h"
 
 #include <gtest/gtest.h>
@@ -8,35 +9,10 @@
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-
-template <class T>
-T At(const Bytes& b, std::size_t offset)
-{
-    T v;
-    EXPECT_LE(offset + sizeof(T), b.size());
-    std::memcpy(&v, b.data() + offset, sizeof(T));
-    return v;
-}
-
-Bytes Stored(const std::function<void(CArchive&)>& write)
-{
-    Bytes out;
-    CArchive ar(out, CArchive::store);
-    write(ar);
-    ar.Close();
-    return out;
-}
-
-CArchiveException::Cause CauseOf(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const CArchiveException& e) {
-        return e.m_cause;
-    }
-    return CArchiveException::none;
-}
+using testsupport::Bytes;
+using testsupport::At;
+using testsupport::Stored;
+using testsupport::CauseOf;
 
 // A record whose every field differs from the defaults and from each other.
 CBvData Distinct()

@@ -1,4 +1,5 @@
 #include "platform/archive.h"
+#include "support/byte_helpers.h"
 #include "platform/file_handle.h"
 #include "platform/safe_file_writer.h"
 #include "support/temp_dir.h"
@@ -14,41 +15,11 @@
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-
-Bytes Stored(const std::function<void(CArchive&)>& write)
-{
-    Bytes out;
-    CArchive ar(out, CArchive::store);
-    write(ar);
-    ar.Close();
-    return out;
-}
-
-Bytes FileBytes(const QString& path)
-{
-    QFile f(path);
-    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
-    const QByteArray all = f.readAll();
-    return Bytes(all.begin(), all.end());
-}
-
-void WriteFile(const QString& path, const Bytes& bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
-}
-
-CArchiveException::Cause CauseOf(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const CArchiveException& e) {
-        return e.m_cause;
-    }
-    return CArchiveException::none;
-}
+using testsupport::Bytes;
+using testsupport::Stored;
+using testsupport::FileBytes;
+using testsupport::WriteBytes;
+using testsupport::CauseOf;
 
 } // namespace
 
@@ -279,7 +250,7 @@ TEST(CArchive, BytesLeftCountsFromTheDescriptorsOffset)
 {
     testsupport::TempDir dir;
     const QString path = dir.file("offset.bin");
-    WriteFile(path, Bytes(100, 1));
+    WriteBytes(path, Bytes(100, 1));
     platform::FileHandle in = platform::FileHandle::OpenForReading(path);
     ASSERT_EQ(::lseek(in.Fd(), 30, SEEK_SET), 30);
     CArchive ar(in.Fd(), CArchive::load);
@@ -302,7 +273,7 @@ TEST(CArchive, WriteErrorsAreReported)
     }
     // A descriptor the system refuses to write; large writes bypass the buffer.
     testsupport::TempDir dir;
-    WriteFile(dir.file("ro.bin"), Bytes{1});
+    WriteBytes(dir.file("ro.bin"), Bytes{1});
     platform::FileHandle readOnly = platform::FileHandle::OpenForReading(dir.file("ro.bin"));
     CArchive ar(readOnly.Fd(), CArchive::store);
     Bytes big(1024 * 1024);
@@ -314,7 +285,7 @@ TEST(SafeFileWriter, ReplacesTheTargetOnlyOnCommit)
 {
     testsupport::TempDir dir;
     const QString path = dir.file("target.txt");
-    WriteFile(path, Bytes{'o', 'l', 'd'});
+    WriteBytes(path, Bytes{'o', 'l', 'd'});
     {
         platform::SafeFileWriter out(path);
         ASSERT_TRUE(out.Open());
