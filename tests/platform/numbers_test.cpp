@@ -1,4 +1,5 @@
 #include "platform/numbers.h"
+#include "support/comma_locale.h"
 
 #include <clocale>
 #include <cstdio>
@@ -84,28 +85,11 @@ TEST(Numbers, FormatDoubleMatchesPrintfInTheCLocale)
     EXPECT_EQ(back, 57.000000000001);
 }
 
-namespace {
-
-// Switches LC_NUMERIC for a test and puts back the C locale afterwards.
-struct NumericLocale {
-    bool Set()
-    {
-        for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "de_DE", "fr_FR.UTF-8", "fr_FR.utf8"}) {
-            if (std::setlocale(LC_NUMERIC, name))
-                return true;
-        }
-        return false;
-    }
-    ~NumericLocale() { std::setlocale(LC_NUMERIC, "C"); }
-};
-
-} // namespace
-
 TEST(Numbers, UnaffectedByADecimalCommaLocale)
 {
-    NumericLocale locale;
+    testsupport::CommaLocale locale;
     if (!locale.Set())
-        GTEST_SKIP() << "no locale with a decimal comma installed";
+        GTEST_SKIP() << "localedef cannot build a test locale here";
     ASSERT_EQ(std::string(std::localeconv()->decimal_point), ",");
 
     double v = 0;

@@ -1,4 +1,5 @@
 #include "waypoints/parse_double.h"
+#include "support/comma_locale.h"
 
 #include "support/temp_dir.h"
 
@@ -49,25 +50,12 @@ TEST(ParseDouble, CharactersBeyondLatin1EndTheNumber)
 
 TEST(ParseDouble, UsesTheDecimalPointWhateverTheLocale)
 {
-    // A user locale with a decimal comma, compiled into the test's folder.
-    testsupport::TempDir dir;
-    QFile def(dir.file("comma.def"));
-    ASSERT_TRUE(def.open(QIODevice::WriteOnly));
-    def.write("LC_NUMERIC\ndecimal_point \",\"\nthousands_sep \".\"\ngrouping 3;3\nEND LC_NUMERIC\n");
-    def.close();
-    QProcess localedef;
-    localedef.setProcessChannelMode(QProcess::MergedChannels);
-    localedef.start("localedef", {"-c", "-i", def.fileName(), dir.file("xx_COMMA")});
-    if (!localedef.waitForFinished(30000) || localedef.exitStatus() != QProcess::NormalExit)
-        GTEST_SKIP() << "localedef cannot build a test locale";
-
-    setenv("LOCPATH", dir.path().toLocal8Bit().constData(), 1);
-    const bool switched = std::setlocale(LC_NUMERIC, "xx_COMMA") != nullptr;
+    testsupport::CommaLocale locale;
+    const bool switched = locale.Set();
     const double userReading = std::strtod("12,75", nullptr);
     const double dot = ParseDouble("12.75");
     const double comma = ParseDouble("12,75");
     std::setlocale(LC_NUMERIC, "C");
-    unsetenv("LOCPATH");
     if (!switched)
         GTEST_SKIP() << "the test locale could not be selected";
     EXPECT_EQ(userReading, 12.75); // the locale is in force
