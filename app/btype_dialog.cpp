@@ -15,19 +15,8 @@
 using settingsdialog::AddCheck;
 using settingsdialog::AddCombo;
 using settingsdialog::AddEdit;
+using settingsdialog::AddGroup;
 using settingsdialog::Items;
-
-namespace {
-
-QFormLayout* AddGroup(QVBoxLayout* parent, const QString& title)
-{
-    auto* group = new QGroupBox(title);
-    auto* form = new QFormLayout(group);
-    parent->addWidget(group);
-    return form;
-}
-
-} // namespace
 
 BTypeDialog::BTypeDialog(CBType& settings, platform::Prompts& prompts, QWidget* parent)
     : QDialog(parent), m_settings(settings), m_prompts(prompts)

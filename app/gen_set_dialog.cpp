@@ -17,19 +17,8 @@
 using settingsdialog::AddCheck;
 using settingsdialog::AddCombo;
 using settingsdialog::AddEdit;
+using settingsdialog::AddGroup;
 using settingsdialog::Items;
-
-namespace {
-
-QFormLayout* AddGroup(QVBoxLayout* column, const QString& title)
-{
-    auto* group = new QGroupBox(title);
-    auto* form = new QFormLayout(group);
-    column->addWidget(group);
-    return form;
-}
-
-} // namespace
 
 GenSetDialog::GenSetDialog(CGenSet& settings, platform::Prompts& prompts, QWidget* parent)
     : QDialog(parent), m_settings(settings), m_prompts(prompts)

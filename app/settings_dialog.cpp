@@ -5,7 +5,9 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QGroupBox>
 #include <QLineEdit>
+#include <QVBoxLayout>
 
 namespace settingsdialog {
 
@@ -15,6 +17,14 @@ QLineEdit* AddEdit(QFormLayout* form, const QString& label, const QString& name)
     edit->setObjectName(name);
     form->addRow(label, edit);
     return edit;
+}
+
+QFormLayout* AddGroup(QVBoxLayout* column, const QString& title)
+{
+    auto* group = new QGroupBox(title);
+    auto* form = new QFormLayout(group);
+    column->addWidget(group);
+    return form;
 }
 
 QCheckBox* AddCheck(QFormLayout* form, const QString& text, const QString& name)

@@ -14,6 +14,7 @@ class QDialog;
 class QFormLayout;
 class QLayout;
 class QLineEdit;
+class QVBoxLayout;
 
 namespace settingsdialog {
 
@@ -33,6 +34,8 @@ QLineEdit* AddEdit(QFormLayout* form, const QString& label, const QString& name)
 QCheckBox* AddCheck(QFormLayout* form, const QString& text, const QString& name);
 //! A drop-down list with its label as a row of `form`.
 QComboBox* AddCombo(QFormLayout* form, const QString& label, const QString& name, const QStringList& items);
+//! A titled group box at the end of `column`, with the form that holds its rows.
+QFormLayout* AddGroup(QVBoxLayout* column, const QString& title);
 //! The OK and Cancel buttons at the end of `layout`, wired to the dialog's accept and reject.
 void AddOkCancel(QDialog* dialog, QLayout* layout);
 
