@@ -10,7 +10,7 @@
 
 //! The raw-sentence monitor's state.
 struct CShowNMEA {
-    std::atomic<int> m_running{0};  //!< the monitor runs; read by the reader threads
+    std::atomic<int> m_running{0}; //!< the monitor runs; read by the reader threads
     int m_insertPos = 0;
     int m_keptLines = 48;
 };
@@ -24,7 +24,7 @@ public:
     QString m_portB = QStringLiteral("COM2");
     QString m_gpsSent = QStringLiteral("INGGA");
     QString m_sounderSent = QStringLiteral("INDPT");
-    int m_comMode = 2;               //!< 0 one channel, 1 two channels, 2 NMEA off (Ethernet only)
+    int m_comMode = 2; //!< 0 one channel, 1 two channels, 2 NMEA off (Ethernet only)
     int m_autoConnect = 0;
     int m_ignoreChecksum = 0;
     int m_courseSmoothing = 0;
@@ -36,21 +36,19 @@ public:
     int m_enetFV = 0;
     QString m_unitEnetGps, m_unitEnet2D, m_unitEnetFV;
     QString m_macEnetGps, m_macEnet2D, m_macEnetFV;
-    int m_fv360Sel = 0;              //!< side source: 0 FV, 1 360
+    int m_fv360Sel = 0; //!< side source: 0 FV, 1 360
 
     // Link state.
-    std::atomic<int> m_connected{0};     //!< the live link is connected
-    std::atomic<int> m_demoRunning{0};   //!< the demo replay runs; clearing it stops the replay
+    std::atomic<int> m_connected{0};   //!< the live link is connected
+    std::atomic<int> m_demoRunning{0}; //!< the demo replay runs; clearing it stops the replay
     std::atomic<uint32_t> m_lastGpsTick{0};
     int m_replaySpeedDivisor = 1;
-    CShowNMEA m_showNmea;                //!< raw-sentence monitor
+    CShowNMEA m_showNmea; //!< raw-sentence monitor
 
     //! Opens (true) or closes (false) the serial channels; 1 on success. There are no serial
     //! ports yet: closing leaves the link disconnected, opening fails.
-    int OpenPorts(bool open)
-    {
-        if (open)
-            return 0;
+    int OpenPorts(bool open) {
+        if (open) return 0;
         m_connected = 0;
         return 1;
     }

@@ -4,38 +4,31 @@
 
 #include <QFileInfo>
 
-void CAutoSave::FillEmptyFields(const QString& dataFolder)
-{
+void CAutoSave::FillEmptyFields(const QString& dataFolder) {
     const QString dataDirectory = dataFolder + QStringLiteral("MarevoData");
-    if (m_asDirectory.isEmpty())
-        m_asDirectory = dataDirectory;
-    if (m_asFilename.isEmpty())
-        m_asFilename = QStringLiteral("mv_data");
+    if (m_asDirectory.isEmpty()) m_asDirectory = dataDirectory;
+    if (m_asFilename.isEmpty()) m_asFilename = QStringLiteral("mv_data");
     if (m_aAddDBPathFile.isEmpty()) {
         m_aAddDBPathFile = dataDirectory + QStringLiteral("/ChartFileIndex.mvi");
         m_asDirectory = dataDirectory;
     }
 }
 
-bool CAutoSave::BrowseDirectory(platform::Prompts& prompts, QString* directory)
-{
+bool CAutoSave::BrowseDirectory(platform::Prompts& prompts, QString* directory) {
     QString chosen;
-    if (!prompts.PickFolder(&chosen, QString(), *directory))
-        return false;
+    if (!prompts.PickFolder(&chosen, QString(), *directory)) return false;
     *directory = chosen;
     return true;
 }
 
-bool CAutoSave::BrowseIndexFile(platform::Prompts& prompts, QString* indexFile)
-{
+bool CAutoSave::BrowseIndexFile(platform::Prompts& prompts, QString* indexFile) {
     QString chosen;
     // Start where the current index lies.
     const QString start = indexFile->isEmpty() ? QString() : QFileInfo(*indexFile).absolutePath();
     if (!prompts.OpenFile(&chosen, QStringLiteral("Select Chart File Index"),
                           QStringLiteral("Marevo Index (*.mvi)"), start))
         return false;
-    if (QFileInfo(chosen).suffix().isEmpty())
-        chosen += QStringLiteral(".mvi");
+    if (QFileInfo(chosen).suffix().isEmpty()) chosen += QStringLiteral(".mvi");
     *indexFile = chosen;
     return true;
 }

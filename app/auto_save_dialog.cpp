@@ -17,12 +17,12 @@ using settingsdialog::AddEdit;
 namespace {
 
 //! An edit field with a Browse button beside it, as a labelled row of `form`.
-QLineEdit* AddPathRow(QFormLayout* form, const QString& label, const QString& name, QPushButton** browse)
-{
+QLineEdit* AddPathRow(QFormLayout* form, const QString& label, const QString& name,
+                      QPushButton** browse) {
     auto* row = new QHBoxLayout;
     auto* edit = new QLineEdit;
     edit->setObjectName(name);
-    edit->setMinimumWidth(320);  // paths are long
+    edit->setMinimumWidth(320); // paths are long
     *browse = new QPushButton(QStringLiteral("Browse..."));
     (*browse)->setObjectName(QStringLiteral("Browse") + name);
     row->addWidget(edit);
@@ -33,24 +33,28 @@ QLineEdit* AddPathRow(QFormLayout* form, const QString& label, const QString& na
 
 } // namespace
 
-AutoSaveDialog::AutoSaveDialog(CAutoSave& settings, platform::Prompts& prompts, const QString& dataFolder,
-                               QWidget* parent)
-    : QDialog(parent), m_settings(settings), m_prompts(prompts), m_dataFolder(dataFolder)
-{
+AutoSaveDialog::AutoSaveDialog(CAutoSave& settings, platform::Prompts& prompts,
+                               const QString& dataFolder, QWidget* parent)
+    : QDialog(parent), m_settings(settings), m_prompts(prompts), m_dataFolder(dataFolder) {
     setWindowTitle(QStringLiteral("Automatic Save"));
     auto* outer = new QVBoxLayout(this);
     auto* form = new QFormLayout;
     outer->addLayout(form);
 
     m_autoSave = AddCheck(form, QStringLiteral("'Auto Save' On"), QStringLiteral("AutoSave"));
-    m_addIndexOnNew = AddCheck(form, QStringLiteral("'Add Chart File Index on New' On"), QStringLiteral("AutoAddDB"));
+    m_addIndexOnNew = AddCheck(form, QStringLiteral("'Add Chart File Index on New' On"),
+                               QStringLiteral("AutoAddDB"));
     m_filename = AddEdit(form, QStringLiteral("Filename:"), QStringLiteral("ASFilename"));
     QPushButton* browseDirectory = nullptr;
-    m_directory = AddPathRow(form, QStringLiteral("Directory:"), QStringLiteral("ASDirectory"), &browseDirectory);
-    m_addNewFiles = AddCheck(form, QStringLiteral("Add new files to above index"), QStringLiteral("AutoAddToDB"));
+    m_directory = AddPathRow(form, QStringLiteral("Directory:"), QStringLiteral("ASDirectory"),
+                             &browseDirectory);
+    m_addNewFiles = AddCheck(form, QStringLiteral("Add new files to above index"),
+                             QStringLiteral("AutoAddToDB"));
     QPushButton* browseIndex = nullptr;
-    m_indexFile = AddPathRow(form, QStringLiteral("Index file:"), QStringLiteral("AAddDBPathFile"), &browseIndex);
-    m_addImported = AddCheck(form, QStringLiteral("Add imported files to above index"), QStringLiteral("ImportAddToDB"));
+    m_indexFile = AddPathRow(form, QStringLiteral("Index file:"), QStringLiteral("AAddDBPathFile"),
+                             &browseIndex);
+    m_addImported = AddCheck(form, QStringLiteral("Add imported files to above index"),
+                             QStringLiteral("ImportAddToDB"));
 
     connect(browseDirectory, &QPushButton::clicked, this, [this] { OnBrowseDirectory(); });
     connect(browseIndex, &QPushButton::clicked, this, [this] { OnBrowseIndexFile(); });
@@ -59,8 +63,7 @@ AutoSaveDialog::AutoSaveDialog(CAutoSave& settings, platform::Prompts& prompts, 
     DoDataExchange(false);
 }
 
-void AutoSaveDialog::Exchange(DataExchange& dx, CAutoSave& s)
-{
+void AutoSaveDialog::Exchange(DataExchange& dx, CAutoSave& s) {
     dx.Check(m_autoSave, s.m_autoSaveOn);
     dx.Check(m_addIndexOnNew, s.m_autoAddDB);
     dx.Text(m_filename, s.m_asFilename);
@@ -70,8 +73,7 @@ void AutoSaveDialog::Exchange(DataExchange& dx, CAutoSave& s)
     dx.Check(m_addImported, s.m_importAddToDB);
 }
 
-bool AutoSaveDialog::DoDataExchange(bool save)
-{
+bool AutoSaveDialog::DoDataExchange(bool save) {
     DataExchange dx(save, m_prompts);
     if (save) {
         Exchange(dx, m_settings);
@@ -84,22 +86,16 @@ bool AutoSaveDialog::DoDataExchange(bool save)
     return dx.Finish();
 }
 
-void AutoSaveDialog::OnBrowseDirectory()
-{
+void AutoSaveDialog::OnBrowseDirectory() {
     QString directory = m_directory->text();
-    if (CAutoSave::BrowseDirectory(m_prompts, &directory))
-        m_directory->setText(directory);
+    if (CAutoSave::BrowseDirectory(m_prompts, &directory)) m_directory->setText(directory);
 }
 
-void AutoSaveDialog::OnBrowseIndexFile()
-{
+void AutoSaveDialog::OnBrowseIndexFile() {
     QString indexFile = m_indexFile->text();
-    if (CAutoSave::BrowseIndexFile(m_prompts, &indexFile))
-        m_indexFile->setText(indexFile);
+    if (CAutoSave::BrowseIndexFile(m_prompts, &indexFile)) m_indexFile->setText(indexFile);
 }
 
-void AutoSaveDialog::accept()
-{
-    if (DoDataExchange(true))
-        QDialog::accept();
+void AutoSaveDialog::accept() {
+    if (DoDataExchange(true)) QDialog::accept();
 }

@@ -9,26 +9,22 @@ namespace {
 
 using platform::kProgramSection;
 
-int LoadFlag(const platform::Profile& p, const char* key, int def)
-{
+int LoadFlag(const platform::Profile& p, const char* key, int def) {
     return p.GetProfileInt(kProgramSection, key, def) == 1 ? 1 : 0;
 }
 
 } // namespace
 
-int CBType::ToThousandths(double value)
-{
+int CBType::ToThousandths(double value) {
     const double scaled = value * 1000.0;
     if (!(scaled > static_cast<double>(INT_MIN) && scaled < static_cast<double>(INT_MAX)))
         return scaled > 0 ? INT_MAX : (scaled < 0 ? INT_MIN : 0);
     const double nearest = std::round(scaled);
-    if (std::fabs(scaled - nearest) < 1e-6)
-        return static_cast<int>(nearest);
+    if (std::fabs(scaled - nearest) < 1e-6) return static_cast<int>(nearest);
     return static_cast<int>(scaled);
 }
 
-void CBType::ExchangeProfile(platform::Profile& p, bool load)
-{
+void CBType::ExchangeProfile(platform::Profile& p, bool load) {
     if (load) {
         m_btColorMap = p.GetProfileInt(kProgramSection, "BTColorMap", 1);
         m_btColorMapW = p.GetProfileInt(kProgramSection, "BTColorMapW", 0);

@@ -13,9 +13,9 @@ class Profile;
 
 class CBType {
 public:
-    int m_btColorMap = 0;          //!< BTColorMap, hardness colour-map index
-    int m_btColorMapW = 0;         //!< BTColorMapW, vegetation colour-map index
-    int m_colorRangeMax = 0;       //!< current colour range of the shown bottom-type layer
+    int m_btColorMap = 0;    //!< BTColorMap, hardness colour-map index
+    int m_btColorMapW = 0;   //!< BTColorMapW, vegetation colour-map index
+    int m_colorRangeMax = 0; //!< current colour range of the shown bottom-type layer
     int m_colorRangeMin = 0;
     int m_btMaxRangeH = 0;         //!< BTMaxRangeH, stored hardness range
     int m_btMinRangeH = 0;         //!< BTMinRangeH
@@ -45,12 +45,18 @@ public:
 
     // The dialog's colour-map lists, by index.
     static constexpr std::array<const char*, 10> kHardnessColorItems = {
-        "Original", "Palette 1", "Palette 2", "Palette 3", "Green", "Gray", "Gray reversed",
-        "Custom 1", "Custom 2", "Custom 3"};
-    static constexpr std::array<const char*, 10> kVegetationColorItems = {
-        "Vegetation palette 1", "Vegetation palette 2", "Vegetation palette 3", "Vegetation palette 4",
-        "Vegetation palette 5", "Vegetation palette 6", "Vegetation palette 7",
-        "Custom 1", "Custom 2", "Custom 3"};
+        "Original", "Palette 1",     "Palette 2", "Palette 3", "Green",
+        "Gray",     "Gray reversed", "Custom 1",  "Custom 2",  "Custom 3"};
+    static constexpr std::array<const char*, 10> kVegetationColorItems = {"Vegetation palette 1",
+                                                                          "Vegetation palette 2",
+                                                                          "Vegetation palette 3",
+                                                                          "Vegetation palette 4",
+                                                                          "Vegetation palette 5",
+                                                                          "Vegetation palette 6",
+                                                                          "Vegetation palette 7",
+                                                                          "Custom 1",
+                                                                          "Custom 2",
+                                                                          "Custom 3"};
 
     //! A fraction as the profile stores it: thousandths, truncated (0.7499 gives 749). A value
     //! that is a whole number of thousandths but lies a rounding error below it (1.001 times

@@ -19,8 +19,7 @@ using settingsdialog::AddGroup;
 using settingsdialog::Items;
 
 BTypeDialog::BTypeDialog(CBType& settings, platform::Prompts& prompts, QWidget* parent)
-    : QDialog(parent), m_settings(settings), m_prompts(prompts)
-{
+    : QDialog(parent), m_settings(settings), m_prompts(prompts) {
     setWindowTitle(QStringLiteral("Bottom type settings"));
     auto* outer = new QVBoxLayout(this);
 
@@ -30,8 +29,7 @@ BTypeDialog::BTypeDialog(CBType& settings, platform::Prompts& prompts, QWidget* 
     m_alpha = AddEdit(analysis, QStringLiteral("Alpha:"), QStringLiteral("BT2DAlpha"));
     // Alpha is kept and checked but not offered to the user.
     m_alpha->setVisible(false);
-    if (QWidget* label = analysis->labelForField(m_alpha))
-        label->setVisible(false);
+    if (QWidget* label = analysis->labelForField(m_alpha)) label->setVisible(false);
 
     auto* displayGroup = new QGroupBox(QStringLiteral("Display"));
     auto* display = new QVBoxLayout(displayGroup);
@@ -44,8 +42,8 @@ BTypeDialog::BTypeDialog(CBType& settings, platform::Prompts& prompts, QWidget* 
     m_minRangeH = AddEdit(hardness, QStringLiteral("Min:"), QStringLiteral("BTMinRangeH"));
 
     QFormLayout* vegetation = AddGroup(display, QStringLiteral("Vegetation"));
-    m_colorMapW = AddCombo(vegetation, QStringLiteral("Display colors:"), QStringLiteral("BTColorMapW"),
-                           Items(CBType::kVegetationColorItems));
+    m_colorMapW = AddCombo(vegetation, QStringLiteral("Display colors:"),
+                           QStringLiteral("BTColorMapW"), Items(CBType::kVegetationColorItems));
     m_maxRangeW = AddEdit(vegetation, QStringLiteral("Max:"), QStringLiteral("BTMaxRangeW"));
     m_minRangeW = AddEdit(vegetation, QStringLiteral("Min:"), QStringLiteral("BTMinRangeW"));
 
@@ -58,8 +56,7 @@ BTypeDialog::BTypeDialog(CBType& settings, platform::Prompts& prompts, QWidget* 
     DoDataExchange(false);
 }
 
-bool BTypeDialog::DoDataExchange(bool save)
-{
+bool BTypeDialog::DoDataExchange(bool save) {
     CBType& s = m_settings;
     DataExchange dx(save, m_prompts);
     dx.ComboIndex(m_colorMap, s.m_btColorMap);
@@ -79,8 +76,6 @@ bool BTypeDialog::DoDataExchange(bool save)
     return dx.Finish();
 }
 
-void BTypeDialog::accept()
-{
-    if (DoDataExchange(true))
-        QDialog::accept();
+void BTypeDialog::accept() {
+    if (DoDataExchange(true)) QDialog::accept();
 }

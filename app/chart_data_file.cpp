@@ -7,18 +7,13 @@
 namespace {
 
 template <class R>
-void AccumulateBounds(const CArray<R>& records, CBvDataHeader& h)
-{
+void AccumulateBounds(const CArray<R>& records, CBvDataHeader& h) {
     double north = -91.0, south = 91.0, east = -181.0, west = 181.0;
     for (const R& r : records) {
-        if (r.lat < south)
-            south = r.lat;
-        if (r.lat > north)
-            north = r.lat;
-        if (r.lon < west)
-            west = r.lon;
-        if (r.lon > east)
-            east = r.lon;
+        if (r.lat < south) south = r.lat;
+        if (r.lat > north) north = r.lat;
+        if (r.lon < west) west = r.lon;
+        if (r.lon > east) east = r.lon;
     }
     h.north = north;
     h.south = south;
@@ -29,8 +24,7 @@ void AccumulateBounds(const CArray<R>& records, CBvDataHeader& h)
 
 // One 32-bit or 64-bit field in either direction.
 template <class T>
-void Field(CArchive& ar, T& v)
-{
+void Field(CArchive& ar, T& v) {
     if (ar.IsStoring())
         ar.WriteValue(v);
     else
@@ -39,8 +33,7 @@ void Field(CArchive& ar, T& v)
 
 } // namespace
 
-void CBvDataHeader::Reset()
-{
+void CBvDataHeader::Reset() {
     const int32_t now = platform::Clock::System().Now();
     version = kVersion;
     subVersion = kSubVersion;
@@ -69,32 +62,28 @@ void CBvDataHeader::Reset()
     reserved184 = 0;
 }
 
-void CBvDataHeader::StampModified()
-{
+void CBvDataHeader::StampModified() {
     modifyTime = platform::Clock::System().Now();
     reserved32 = reserved36 = 0;
     modifyStamp = kStamp;
 }
 
-void CBvDataHeader::SetPositions(CKvrData p1, CKvrData p2)
-{
+void CBvDataHeader::SetPositions(CKvrData p1, CKvrData p2) {
     pos1Lat = p1.lat;
     pos1Lon = p1.lon;
     pos2Lat = p2.lat;
     pos2Lon = p2.lon;
 }
 
-void CBvDataHeader::GetPositions(CKvrData& p1, CKvrData& p2) const
-{
+void CBvDataHeader::GetPositions(CKvrData& p1, CKvrData& p2) const {
     p1.lat = pos1Lat;
     p1.lon = pos1Lon;
     p2.lat = pos2Lat;
     p2.lon = pos2Lon;
 }
 
-void CBvDataHeader::SetViewParams(int coneAngle_, int latency_, int offsetX_, int offsetY_, int offsetZ_,
-                                  int tilt_, int corrections)
-{
+void CBvDataHeader::SetViewParams(int coneAngle_, int latency_, int offsetX_, int offsetY_,
+                                  int offsetZ_, int tilt_, int corrections) {
     coneAngle = coneAngle_;
     latency = latency_;
     offsetX = offsetX_;
@@ -104,20 +93,17 @@ void CBvDataHeader::SetViewParams(int coneAngle_, int latency_, int offsetX_, in
     correctionsFlag = corrections;
 }
 
-void CBvDataHeader::SetModeValue(int tideMode_, float tideValue_)
-{
+void CBvDataHeader::SetModeValue(int tideMode_, float tideValue_) {
     tideMode = tideMode_;
     tideValue = tideValue_;
 }
 
-void CBvDataHeader::SetExtraValue(int saltWater_, float gain)
-{
+void CBvDataHeader::SetExtraValue(int saltWater_, float gain) {
     saltWater = saltWater_ != 0 ? 1 : 0;
     hardnessGain = gain;
 }
 
-void CBvDataHeader::SetLineInfo(const CKvrData& firstPoint)
-{
+void CBvDataHeader::SetLineInfo(const CKvrData& firstPoint) {
     if (firstPoint.quality >= 1001 && firstPoint.quality <= 1006) {
         dataKind = firstPoint.quality <= 1004 ? kShoreLine : kMarkerLine;
         lineStyle = firstPoint.attr;
@@ -129,22 +115,18 @@ void CBvDataHeader::SetLineInfo(const CKvrData& firstPoint)
     }
 }
 
-void CBvDataHeader::ComputeBounds(const CBvDataArray& records)
-{
+void CBvDataHeader::ComputeBounds(const CBvDataArray& records) {
     AccumulateBounds(records, *this);
 }
 
-void CBvDataHeader::ComputeBoundsFromKvrData(const CKvrDataArray& points)
-{
+void CBvDataHeader::ComputeBoundsFromKvrData(const CKvrDataArray& points) {
     AccumulateBounds(points, *this);
 }
 
-bool CBvDataHeader::Serialize(CArchive& ar)
-{
+bool CBvDataHeader::Serialize(CArchive& ar) {
     Field(ar, version);
     Field(ar, subVersion);
-    if (ar.IsLoading() && (version != kVersion || subVersion != kSubVersion))
-        return false;
+    if (ar.IsLoading() && (version != kVersion || subVersion != kSubVersion)) return false;
     Field(ar, createTime);
     Field(ar, reserved12);
     Field(ar, reserved16);
@@ -185,12 +167,10 @@ bool CBvDataHeader::Serialize(CArchive& ar)
     return true;
 }
 
-bool CBvDataHeader::SerializeWithRecords(CArchive& ar, CBvDataArray& records)
-{
+bool CBvDataHeader::SerializeWithRecords(CArchive& ar, CBvDataArray& records) {
     if (ar.IsStoring()) {
         // A header whose records could not be written back is refused before any byte is out.
-        if (BvRecordSize(recordType) == 0)
-            return false;
+        if (BvRecordSize(recordType) == 0) return false;
         recordCount = records.GetSize();
         ComputeBounds(records);
         Serialize(ar);
@@ -198,28 +178,22 @@ bool CBvDataHeader::SerializeWithRecords(CArchive& ar, CBvDataArray& records)
         scratch.SerializeArray(ar, records, recordCount, recordType);
         return true;
     }
-    if (!Serialize(ar))
-        return false;
+    if (!Serialize(ar)) return false;
     return LoadRecords(ar, records);
 }
 
-bool CBvDataHeader::LoadRecords(CArchive& ar, CBvDataArray& records)
-{
-    if (!HasValidRecordLayout())
-        return false;
+bool CBvDataHeader::LoadRecords(CArchive& ar, CBvDataArray& records) {
+    if (!HasValidRecordLayout()) return false;
     CBvData scratch;
     scratch.SerializeArray(ar, records, recordCount, recordType);
     return true;
 }
 
-void CBvDataHeader::StoreKvrDataRecords(CArchive& ar, const CKvrDataArray& points)
-{
-    for (const CKvrData& k : points)
-        CBvData::StoreKvrData(ar, k);
+void CBvDataHeader::StoreKvrDataRecords(CArchive& ar, const CKvrDataArray& points) {
+    for (const CKvrData& k : points) CBvData::StoreKvrData(ar, k);
 }
 
-void WriteLineFile(CArchive& ar, const CKvrDataArray& points)
-{
+void WriteLineFile(CArchive& ar, const CKvrDataArray& points) {
     CBvDataHeader h;
     h.sourceCode = CBvDataHeader::kSourceLineFromView;
     h.recordType = 1;
@@ -233,12 +207,10 @@ void WriteLineFile(CArchive& ar, const CKvrDataArray& points)
     h.StoreKvrDataRecords(ar, points);
 }
 
-bool WriteLineFile(const QString& path, const CKvrDataArray& points, QString* error)
-{
+bool WriteLineFile(const QString& path, const CKvrDataArray& points, QString* error) {
     platform::SafeFileWriter out(path);
     if (!out.Open()) {
-        if (error)
-            *error = out.ErrorString();
+        if (error) *error = out.ErrorString();
         return false;
     }
     try {
@@ -246,13 +218,11 @@ bool WriteLineFile(const QString& path, const CKvrDataArray& points, QString* er
         WriteLineFile(ar, points);
         ar.Close();
     } catch (const CArchiveException& e) {
-        if (error)
-            *error = QString::fromStdString(e.what());
+        if (error) *error = QString::fromStdString(e.what());
         return false;
     }
     if (!out.Commit()) {
-        if (error)
-            *error = out.ErrorString();
+        if (error) *error = out.ErrorString();
         return false;
     }
     return true;

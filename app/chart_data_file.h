@@ -60,17 +60,17 @@ public:
 
     int32_t version;
     int32_t subVersion;
-    int32_t createTime;     //!< seconds since 1970, low 32 bits
+    int32_t createTime; //!< seconds since 1970, low 32 bits
     int32_t reserved12;
     int32_t reserved16;
-    int32_t createStamp;    //!< kStamp
-    int32_t sourceCode;     //!< 0 document, 10 + import filter, 50 line saved from the view
+    int32_t createStamp; //!< kStamp
+    int32_t sourceCode;  //!< 0 document, 10 + import filter, 50 line saved from the view
     int32_t modifyTime;
     int32_t reserved32;
     int32_t reserved36;
-    int32_t modifyStamp;    //!< kStamp
+    int32_t modifyStamp; //!< kStamp
     int32_t reserved44;
-    int32_t boundsFlag;     //!< 1 once the bounds were computed
+    int32_t boundsFlag; //!< 1 once the bounds were computed
     double north;
     double south;
     double east;
@@ -80,22 +80,22 @@ public:
     double pos1Lon;
     double pos2Lat;
     double pos2Lon;
-    int32_t coneAngle;      //!< degrees
-    int32_t latency;        //!< ms
-    int32_t offsetX;        //!< cm
-    int32_t offsetY;        //!< cm
-    int32_t offsetZ;        //!< cm
-    int32_t tilt;           //!< degrees
+    int32_t coneAngle; //!< degrees
+    int32_t latency;   //!< ms
+    int32_t offsetX;   //!< cm
+    int32_t offsetY;   //!< cm
+    int32_t offsetZ;   //!< cm
+    int32_t tilt;      //!< degrees
     int32_t correctionsFlag;
-    int32_t tideMode;       //!< 0 none, 1 fixed, 2 tide file
-    float tideValue;        //!< metres
+    int32_t tideMode; //!< 0 none, 1 fixed, 2 tide file
+    float tideValue;  //!< metres
     int32_t saltWater;
     float hardnessGain;
-    int32_t recordType;     //!< 0..3
+    int32_t recordType; //!< 0..3
     int32_t recordCount;
-    int32_t dataKind;       //!< kSoundings, kShoreLine, kMarkerLine
+    int32_t dataKind; //!< kSoundings, kShoreLine, kMarkerLine
     int32_t lineStyle;
-    int32_t lineCode;       //!< 1000 + line data type
+    int32_t lineCode; //!< 1000 + line data type
     int32_t reserved184;
 };
 

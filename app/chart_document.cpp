@@ -5,11 +5,9 @@
 
 #include <utility>
 
-bool CChartDocument::Serialize(CArchive& ar)
-{
+bool CChartDocument::Serialize(CArchive& ar) {
     if (ar.IsStoring()) {
-        if (m_newDocument)
-            StoreViewParams();
+        if (m_newDocument) StoreViewParams();
         m_header.dataKind = m_dataKind;
         m_header.lineStyle = m_lineStyle;
         m_header.lineCode = m_lineType;
@@ -35,10 +33,8 @@ bool CChartDocument::Serialize(CArchive& ar)
     return true;
 }
 
-bool CChartDocument::OnNewDocument()
-{
-    if (!CDocumentBase::OnNewDocument())
-        return false;
+bool CChartDocument::OnNewDocument() {
+    if (!CDocumentBase::OnNewDocument()) return false;
     m_soundings.RemoveAll();
     m_newDocument = 1;
     m_header.Reset();

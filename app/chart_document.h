@@ -21,14 +21,14 @@ public:
     //! (version 3.1, record type 2, times now), default origin and grid-origin records.
     bool OnNewDocument() override;
 
-    CBvDataHeader m_header;    //!< as loaded, or as reset by New
-    int m_newDocument = 0;     //!< 1 while the document was begun by New and not loaded since
-    CKvrData m_origin;         //!< position 1 of the header: the map origin
-    CKvrData m_gridOrigin;     //!< position 2 of the header: the survey-grid origin
-    CBvDataArray m_soundings;  //!< the document's sounding records
-    int m_dataKind = 0;        //!< the header's data kind: 0 soundings, 1 shore line, 2 marker line
-    int m_lineStyle = 0;       //!< the header's line style (attr of a line's first record)
-    int m_lineType = 0;        //!< the header's line code, 1000 + the line's data type
+    CBvDataHeader m_header;   //!< as loaded, or as reset by New
+    int m_newDocument = 0;    //!< 1 while the document was begun by New and not loaded since
+    CKvrData m_origin;        //!< position 1 of the header: the map origin
+    CKvrData m_gridOrigin;    //!< position 2 of the header: the survey-grid origin
+    CBvDataArray m_soundings; //!< the document's sounding records
+    int m_dataKind = 0;       //!< the header's data kind: 0 soundings, 1 shore line, 2 marker line
+    int m_lineStyle = 0;      //!< the header's line style (attr of a line's first record)
+    int m_lineType = 0;       //!< the header's line code, 1000 + the line's data type
 
 protected:
     //! Stores the current parameters of the views into the header; called when a document

@@ -26,8 +26,7 @@ struct IndexContents {
 
 // A count read from an index drives an allocation: it must fit into the bytes that are left,
 // each element taking at least elementSize bytes.
-int ReadCheckedCount(CArchive& ar, uint64_t elementSize)
-{
+int ReadCheckedCount(CArchive& ar, uint64_t elementSize) {
     const int32_t n = ar.ReadInt32();
     if (n < 0 || static_cast<uint64_t>(n) * elementSize > ar.BytesLeft())
         throw CArchiveException(CArchiveException::endOfFile, "index count larger than the file");
@@ -35,43 +34,35 @@ int ReadCheckedCount(CArchive& ar, uint64_t elementSize)
 }
 
 // Version, paths and (unless only the paths are wanted) the extent records.
-IndexContents ReadIndex(CArchive& ar, bool withExtents)
-{
+IndexContents ReadIndex(CArchive& ar, bool withExtents) {
     IndexContents c;
-    ar.ReadInt32();  // version, not used
-    const int n = ReadCheckedCount(ar, 1);  // a path takes at least its length byte
+    ar.ReadInt32();                        // version, not used
+    const int n = ReadCheckedCount(ar, 1); // a path takes at least its length byte
     c.paths.reserve(n);
-    for (int i = 0; i < n; ++i)
-        c.paths.append(ar.ReadString());
-    if (!withExtents)
-        return c;
+    for (int i = 0; i < n; ++i) c.paths.append(ar.ReadString());
+    if (!withExtents) return c;
     const int m = ReadCheckedCount(ar, kExtentSize);
     c.extents.SetSize(m);
-    for (CKvrData& e : c.extents)
-        e.Serialize(ar);
+    for (CKvrData& e : c.extents) e.Serialize(ar);
     return c;
 }
 
 // Writes a whole index through a temporary file that replaces the target only when complete.
 // A target that exists but may not be written is refused, as opening it for writing would be.
-bool WriteIndex(const QString& path, const QStringList& paths, int count, const CKvrDataArray& extents)
-{
+bool WriteIndex(const QString& path, const QStringList& paths, int count,
+                const CKvrDataArray& extents) {
     const QFileInfo target(path);
-    if (target.exists() && !target.isWritable())
-        return false;
+    if (target.exists() && !target.isWritable()) return false;
     platform::SafeFileWriter out(path);
-    if (!out.Open())
-        return false;
+    if (!out.Open()) return false;
     try {
         const int n = std::clamp(count, 0, static_cast<int>(paths.size()));
         CArchive ar(out.Fd(), CArchive::store);
         ar.WriteInt32(kIndexVersion);
         ar.WriteInt32(n);
-        for (int i = 0; i < n; ++i)
-            ar.WriteString(paths[i]);
+        for (int i = 0; i < n; ++i) ar.WriteString(paths[i]);
         ar.WriteInt32(extents.GetSize());
-        for (CKvrData e : extents)
-            e.Serialize(ar);
+        for (CKvrData e : extents) e.Serialize(ar);
         ar.Close();
     } catch (const CArchiveException&) {
         return false;
@@ -80,61 +71,53 @@ bool WriteIndex(const QString& path, const QStringList& paths, int count, const 
 }
 
 // Whether the system names a reason for a failed open, so that the index counts as a new one.
-bool ErrnoNamesCause(int err)
-{
+bool ErrnoNamesCause(int err) {
     switch (err) {
-    case ENOENT:        // not found
-    case ENOTDIR:       // bad path
+    case ENOENT:  // not found
+    case ENOTDIR: // bad path
     case ENAMETOOLONG:
     case ELOOP:
-    case EACCES:        // access denied
+    case EACCES: // access denied
     case EPERM:
     case EISDIR:
     case EROFS:
-    case EMFILE:        // too many open files
+    case EMFILE: // too many open files
     case ENFILE:
-    case EBUSY:         // sharing violation
+    case EBUSY: // sharing violation
     case ETXTBSY:
-    case EIO:           // hard I/O error
-    case ENOSPC:        // disk full
+    case EIO:    // hard I/O error
+    case ENOSPC: // disk full
         return true;
     default:
         return false;
     }
 }
 
-int TextWidth(const QString& text)
-{
+int TextWidth(const QString& text) {
     // Measured in the list's font; without a GUI there is nothing to measure with.
-    if (!qGuiApp)
-        return 0;
+    if (!qGuiApp) return 0;
     return QFontMetrics(QGuiApplication::font()).horizontalAdvance(text);
 }
 
 } // namespace
 
-platform::Prompts& CDataBase::Prompts() const
-{
+platform::Prompts& CDataBase::Prompts() const {
     return m_prompts ? *m_prompts : platform::Prompts::Default();
 }
 
 // ---- Edited index ----
 
-bool CDataBase::SaveIndex()
-{
+bool CDataBase::SaveIndex() {
     return WriteIndex(m_editPath, m_fileList, m_editCount, m_editExtents);
 }
 
-bool CDataBase::WriteIndexFile()
-{
+bool CDataBase::WriteIndexFile() {
     return WriteIndex(m_editPath, m_editPaths, m_editCount, m_editExtents);
 }
 
-bool CDataBase::LoadIndex()
-{
+bool CDataBase::LoadIndex() {
     platform::FileHandle file = platform::FileHandle::OpenForReading(m_editPath);
-    if (!file.IsOpen())
-        return false;
+    if (!file.IsOpen()) return false;
     IndexContents c;
     try {
         CArchive ar(file.Fd(), CArchive::load);
@@ -155,12 +138,10 @@ bool CDataBase::LoadIndex()
     return true;
 }
 
-bool CDataBase::ReadWorkIndex()
-{
+bool CDataBase::ReadWorkIndex() {
     platform::FileHandle file = platform::FileHandle::OpenForReading(m_editPath);
     if (!file.IsOpen()) {
-        if (!ErrnoNamesCause(file.ErrorNumber()))
-            return false;
+        if (!ErrnoNamesCause(file.ErrorNumber())) return false;
         m_editPaths.clear();
         m_editExtents.RemoveAll();
         m_editCount = 0;
@@ -184,16 +165,14 @@ bool CDataBase::ReadWorkIndex()
 
 // ---- Active index ----
 
-void CDataBase::ClearActive()
-{
+void CDataBase::ClearActive() {
     const auto lock = LockActive();
     m_activeCount = 0;
     m_activePaths.clear();
     m_activeExtents.RemoveAll();
 }
 
-bool CDataBase::ReadIndexFile()
-{
+bool CDataBase::ReadIndexFile() {
     platform::FileHandle file = platform::FileHandle::OpenForReading(m_activePath);
     if (!file.IsOpen()) {
         ClearActive();
@@ -214,47 +193,39 @@ bool CDataBase::ReadIndexFile()
     return true;
 }
 
-bool CDataBase::WriteActiveIndexFile()
-{
-    return WriteIndex(m_activePath, m_activePaths, static_cast<int>(m_activePaths.size()), m_activeExtents);
+bool CDataBase::WriteActiveIndexFile() {
+    return WriteIndex(m_activePath, m_activePaths, static_cast<int>(m_activePaths.size()),
+                      m_activeExtents);
 }
 
-bool CDataBase::RemoveFromActiveIndex(const QString& dataPath)
-{
+bool CDataBase::RemoveFromActiveIndex(const QString& dataPath) {
     const qsizetype at = m_activePaths.indexOf(dataPath, 0);
-    if (at < 0)
-        return false;
+    if (at < 0) return false;
     {
         const auto lock = LockActive();
         m_activePaths.removeAt(at);
-        if (at < m_activeExtents.GetSize())
-            m_activeExtents.RemoveAt(static_cast<int>(at));
+        if (at < m_activeExtents.GetSize()) m_activeExtents.RemoveAt(static_cast<int>(at));
         --m_activeCount;
     }
     return WriteActiveIndexFile();
 }
 
-CDataBase::ActiveIndex CDataBase::CopyActiveIndex() const
-{
+CDataBase::ActiveIndex CDataBase::CopyActiveIndex() const {
     const auto lock = LockActive();
     return ActiveIndex{m_activePaths, m_activeExtents, m_activeCount};
 }
 
 // ---- Adding and listing ----
 
-bool CDataBase::AddFileToIndex(const QString& indexPath, const QString& dataPath)
-{
+bool CDataBase::AddFileToIndex(const QString& indexPath, const QString& dataPath) {
     m_editPath = indexPath;
-    if (!ReadWorkIndex())
-        return false;
+    if (!ReadWorkIndex()) return false;
     for (int i = 0; i < m_editCount && i < m_editPaths.size(); ++i) {
-        if (m_editPaths[i] == dataPath)
-            return false;
+        if (m_editPaths[i] == dataPath) return false;
     }
 
     platform::FileHandle file = platform::FileHandle::OpenForReading(dataPath);
-    if (!file.IsOpen())
-        return true;
+    if (!file.IsOpen()) return true;
     CArchive ar(file.Fd(), CArchive::load);
     CBvDataHeader header;
     if (!header.Serialize(ar) || !header.HasValidRecordLayout()) {
@@ -263,10 +234,10 @@ bool CDataBase::AddFileToIndex(const QString& indexPath, const QString& dataPath
     }
     const int count = header.recordCount;
     if (static_cast<uint64_t>(count) * BvRecordSize(header.recordType) > ar.BytesLeft())
-        throw CArchiveException(CArchiveException::endOfFile, "fewer records than the header states");
+        throw CArchiveException(CArchiveException::endOfFile,
+                                "fewer records than the header states");
     // A file without records has no box to add.
-    if (count == 0)
-        return true;
+    if (count == 0) return true;
 
     // The box comes from the records themselves, so it covers lines as well as soundings.
     CBvData record;
@@ -274,14 +245,10 @@ bool CDataBase::AddFileToIndex(const QString& indexPath, const QString& dataPath
     double south = record.lat, north = record.lat, west = record.lon, east = record.lon;
     for (int i = 1; i < count; ++i) {
         record.SerializeRecord(ar, header.recordType);
-        if (record.lat < south)
-            south = record.lat;
-        if (record.lat > north)
-            north = record.lat;
-        if (record.lon < west)
-            west = record.lon;
-        if (record.lon > east)
-            east = record.lon;
+        if (record.lat < south) south = record.lat;
+        if (record.lat > north) north = record.lat;
+        if (record.lon < west) west = record.lon;
+        if (record.lon > east) east = record.lon;
     }
 
     CKvrData box;
@@ -298,11 +265,9 @@ bool CDataBase::AddFileToIndex(const QString& indexPath, const QString& dataPath
     return WriteIndexFile();
 }
 
-bool CDataBase::LoadFileInfos(const QString& indexPath)
-{
+bool CDataBase::LoadFileInfos(const QString& indexPath) {
     platform::FileHandle file = platform::FileHandle::OpenForReading(indexPath);
-    if (!file.IsOpen())
-        return false;
+    if (!file.IsOpen()) return false;
     m_fileInfos.RemoveAll();
     IndexContents c;
     {
@@ -311,25 +276,21 @@ bool CDataBase::LoadFileInfos(const QString& indexPath)
     }
     m_editCount = static_cast<int>(c.paths.size());
     m_fileInfos.SetSize(m_editCount);
-    for (int i = 0; i < m_editCount; ++i)
-        m_fileInfos[i].m_path = c.paths[i];
+    for (int i = 0; i < m_editCount; ++i) m_fileInfos[i].m_path = c.paths[i];
     FillFileInfos();
     return true;
 }
 
-void CDataBase::FillFileInfos()
-{
+void CDataBase::FillFileInfos() {
     for (CCFIFileInfo& info : m_fileInfos) {
         platform::FileHandle file = platform::FileHandle::OpenForReading(info.m_path);
-        if (!file.IsOpen())
-            continue;
+        if (!file.IsOpen()) continue;
         CBvDataHeader header;
         try {
             CArchive ar(file.Fd(), CArchive::load);
-            if (!header.Serialize(ar))
-                continue;
+            if (!header.Serialize(ar)) continue;
         } catch (const CArchiveException&) {
-            continue;  // shorter than a header: an unreadable file
+            continue; // shorter than a header: an unreadable file
         }
         info.m_recordCount = header.recordCount;
         info.m_dataKind = header.dataKind;

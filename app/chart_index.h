@@ -71,7 +71,9 @@ public:
     ActiveIndex CopyActiveIndex() const;
     //! Held by every change of the active state (m_activePath, m_activePaths, m_activeExtents,
     //! m_activeCount).
-    std::unique_lock<std::mutex> LockActive() const { return std::unique_lock<std::mutex>(m_activeMutex); }
+    std::unique_lock<std::mutex> LockActive() const {
+        return std::unique_lock<std::mutex>(m_activeMutex);
+    }
 
     // --- Adding and listing ----------------------------------------------------------------
     //! Adds one chart data file with the box of its records to an index file (created when
@@ -88,20 +90,20 @@ public:
     //! opened, is refused or is shorter than a header keeps its defaults.
     void FillFileInfos();
 
-    int m_isChartIndex = 1;          //!< 1 chart file index (.mvi), 0 Flankview file index (.fvi)
-    int m_listWidth = 0;             //!< widest path of m_fileList in pixels, plus 10
-    int m_openActive = 0;            //!< the manager dialog opens the active index
-    CKvrDataArray m_editExtents;     //!< extent boxes of the edited index
-    CKvrDataArray m_activeExtents;   //!< extent boxes of the active index
-    QString m_activePath;            //!< file name of the active index
-    QStringList m_activePaths;       //!< paths of the active index
-    QStringList m_editPaths;         //!< paths of the index extended without the dialog
-    int m_editCount = 0;             //!< number of files of the edited index
-    int m_activeCount = 0;           //!< number of files of the active index
-    QString m_editPath;              //!< file name of the edited index
-    QStringList m_fileList;          //!< the manager dialog's list of paths
-    CCFIFileInfoArray m_fileInfos;   //!< header summaries of the files of an index
-    CSocialTiles m_socialTiles;      //!< community tile store
+    int m_isChartIndex = 1;        //!< 1 chart file index (.mvi), 0 Flankview file index (.fvi)
+    int m_listWidth = 0;           //!< widest path of m_fileList in pixels, plus 10
+    int m_openActive = 0;          //!< the manager dialog opens the active index
+    CKvrDataArray m_editExtents;   //!< extent boxes of the edited index
+    CKvrDataArray m_activeExtents; //!< extent boxes of the active index
+    QString m_activePath;          //!< file name of the active index
+    QStringList m_activePaths;     //!< paths of the active index
+    QStringList m_editPaths;       //!< paths of the index extended without the dialog
+    int m_editCount = 0;           //!< number of files of the edited index
+    int m_activeCount = 0;         //!< number of files of the active index
+    QString m_editPath;            //!< file name of the edited index
+    QStringList m_fileList;        //!< the manager dialog's list of paths
+    CCFIFileInfoArray m_fileInfos; //!< header summaries of the files of an index
+    CSocialTiles m_socialTiles;    //!< community tile store
 
 private:
     platform::Prompts& Prompts() const;

@@ -11,67 +11,61 @@
 
 namespace dataexchange {
 
-QString ParseIntMessage()
-{
+QString ParseIntMessage() {
     return QStringLiteral("Please enter an integer.");
 }
 
-QString ParseRealMessage()
-{
+QString ParseRealMessage() {
     return QStringLiteral("Please enter a number.");
 }
 
-QString IntRangeMessage(int minValue, int maxValue)
-{
+QString IntRangeMessage(int minValue, int maxValue) {
     return QStringLiteral("Please enter an integer between %1 and %2.").arg(minValue).arg(maxValue);
 }
 
-QString RealRangeMessage(double minValue, double maxValue)
-{
+QString RealRangeMessage(double minValue, double maxValue) {
     return QStringLiteral("Please enter a number between %1 and %2.")
         .arg(FormatRealField(minValue), FormatRealField(maxValue));
 }
 
-bool ParseIntField(const QString& text, int* value)
-{
+bool ParseIntField(const QString& text, int* value) {
     const QByteArray bytes = text.toUtf8();
     int32_t parsed = 0;
-    if (!platform::ParseIntC(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), &parsed))
+    if (!platform::ParseIntC(
+            std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), &parsed))
         return false;
     *value = parsed;
     return true;
 }
 
-bool ParseRealField(const QString& text, double* value)
-{
+bool ParseRealField(const QString& text, double* value) {
     const QByteArray bytes = text.toUtf8();
-    return platform::ParseDoubleC(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), value);
+    return platform::ParseDoubleC(
+        std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), value);
 }
 
-QString FormatRealField(double value)
-{
+QString FormatRealField(double value) {
     // QString::number does not follow the user's locale.
     return QString::number(value, 'g', 15);
 }
 
 } // namespace dataexchange
 
-DataExchange::DataExchange(bool save, platform::Prompts& prompts) : m_save(save), m_prompts(prompts) {}
+DataExchange::DataExchange(bool save, platform::Prompts& prompts)
+    : m_save(save), m_prompts(prompts) {}
 
 template <class T>
-void DataExchange::Keep(T& member, T value)
-{
+void DataExchange::Keep(T& member, T value) {
     m_writes.emplace_back([&member, value] { member = value; });
 }
 
-void DataExchange::Fail(QWidget* control, const QString& message)
-{
+void DataExchange::Fail(QWidget* control, const QString& message) {
     m_failed = true;
-    m_prompts.MessageBox(message, QStringLiteral("Marevo"), platform::MB_OK | platform::MB_ICONEXCLAMATION);
+    m_prompts.MessageBox(message, QStringLiteral("Marevo"),
+                         platform::MB_OK | platform::MB_ICONEXCLAMATION);
     // The user corrects the field that failed.
     control->setFocus();
-    if (auto* edit = qobject_cast<QLineEdit*>(control))
-        edit->selectAll();
+    if (auto* edit = qobject_cast<QLineEdit*>(control)) edit->selectAll();
 }
 
 namespace {
@@ -79,24 +73,28 @@ namespace {
 // The number forms of a field: how to show, parse and range-check an int or a double.
 struct IntField {
     static QString Format(int v) { return QString::number(v); }
-    static bool Parse(const QString& text, int* out) { return dataexchange::ParseIntField(text, out); }
+    static bool Parse(const QString& text, int* out) {
+        return dataexchange::ParseIntField(text, out);
+    }
     static QString ParseMessage() { return dataexchange::ParseIntMessage(); }
     static QString RangeMessage(int lo, int hi) { return dataexchange::IntRangeMessage(lo, hi); }
 };
 struct RealField {
     static QString Format(double v) { return dataexchange::FormatRealField(v); }
-    static bool Parse(const QString& text, double* out) { return dataexchange::ParseRealField(text, out); }
+    static bool Parse(const QString& text, double* out) {
+        return dataexchange::ParseRealField(text, out);
+    }
     static QString ParseMessage() { return dataexchange::ParseRealMessage(); }
-    static QString RangeMessage(double lo, double hi) { return dataexchange::RealRangeMessage(lo, hi); }
+    static QString RangeMessage(double lo, double hi) {
+        return dataexchange::RealRangeMessage(lo, hi);
+    }
 };
 
 } // namespace
 
 template <class Field, class T>
-void DataExchange::Number(QLineEdit* edit, T& value, const T* minValue, const T* maxValue)
-{
-    if (m_failed)
-        return;
+void DataExchange::Number(QLineEdit* edit, T& value, const T* minValue, const T* maxValue) {
+    if (m_failed) return;
     if (!m_save) {
         edit->setText(Field::Format(value));
         return;
@@ -113,30 +111,24 @@ void DataExchange::Number(QLineEdit* edit, T& value, const T* minValue, const T*
     Keep(value, parsed);
 }
 
-void DataExchange::Text(QLineEdit* edit, int& value)
-{
+void DataExchange::Text(QLineEdit* edit, int& value) {
     Number<IntField, int>(edit, value, nullptr, nullptr);
 }
 
-void DataExchange::Text(QLineEdit* edit, int& value, int minValue, int maxValue)
-{
+void DataExchange::Text(QLineEdit* edit, int& value, int minValue, int maxValue) {
     Number<IntField, int>(edit, value, &minValue, &maxValue);
 }
 
-void DataExchange::Text(QLineEdit* edit, double& value)
-{
+void DataExchange::Text(QLineEdit* edit, double& value) {
     Number<RealField, double>(edit, value, nullptr, nullptr);
 }
 
-void DataExchange::Text(QLineEdit* edit, double& value, double minValue, double maxValue)
-{
+void DataExchange::Text(QLineEdit* edit, double& value, double minValue, double maxValue) {
     Number<RealField, double>(edit, value, &minValue, &maxValue);
 }
 
-void DataExchange::Text(QLineEdit* edit, QString& value)
-{
-    if (m_failed)
-        return;
+void DataExchange::Text(QLineEdit* edit, QString& value) {
+    if (m_failed) return;
     if (!m_save) {
         edit->setText(value);
         return;
@@ -144,10 +136,8 @@ void DataExchange::Text(QLineEdit* edit, QString& value)
     Keep(value, edit->text());
 }
 
-void DataExchange::Check(QCheckBox* box, int& value)
-{
-    if (m_failed)
-        return;
+void DataExchange::Check(QCheckBox* box, int& value) {
+    if (m_failed) return;
     if (!m_save) {
         box->setChecked(value != 0);
         return;
@@ -155,10 +145,8 @@ void DataExchange::Check(QCheckBox* box, int& value)
     Keep(value, box->isChecked() ? 1 : 0);
 }
 
-void DataExchange::ComboIndex(QComboBox* combo, int& value)
-{
-    if (m_failed)
-        return;
+void DataExchange::ComboIndex(QComboBox* combo, int& value) {
+    if (m_failed) return;
     if (!m_save) {
         // An index outside the list selects nothing.
         combo->setCurrentIndex(value >= 0 && value < combo->count() ? value : -1);
@@ -167,10 +155,8 @@ void DataExchange::ComboIndex(QComboBox* combo, int& value)
     Keep(value, combo->currentIndex());
 }
 
-void DataExchange::Radio(QButtonGroup* group, int& value)
-{
-    if (m_failed)
-        return;
+void DataExchange::Radio(QButtonGroup* group, int& value) {
+    if (m_failed) return;
     if (!m_save) {
         QAbstractButton* button = group->button(value);
         if (button) {
@@ -186,16 +172,13 @@ void DataExchange::Radio(QButtonGroup* group, int& value)
     Keep(value, group->checkedId());
 }
 
-bool DataExchange::Finish()
-{
-    if (!m_save)
-        return true;
+bool DataExchange::Finish() {
+    if (!m_save) return true;
     if (m_failed) {
         m_writes.clear();
         return false;
     }
-    for (const auto& write : m_writes)
-        write();
+    for (const auto& write : m_writes) write();
     m_writes.clear();
     return true;
 }

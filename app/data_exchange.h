@@ -21,10 +21,11 @@ class Prompts;
 namespace dataexchange {
 
 //! The validation messages.
-QString ParseIntMessage();                                 // "Please enter an integer."
-QString ParseRealMessage();                                // "Please enter a number."
-QString IntRangeMessage(int minValue, int maxValue);       // "Please enter an integer between 0 and 121."
-QString RealRangeMessage(double minValue, double maxValue); // "Please enter a number between 0.1 and 1."
+QString ParseIntMessage();                           // "Please enter an integer."
+QString ParseRealMessage();                          // "Please enter a number."
+QString IntRangeMessage(int minValue, int maxValue); // "Please enter an integer between 0 and 121."
+QString RealRangeMessage(double minValue,
+                         double maxValue); // "Please enter a number between 0.1 and 1."
 
 //! A whole number of a field (white space around it allowed); false for anything else.
 bool ParseIntField(const QString& text, int* value);

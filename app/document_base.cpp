@@ -8,33 +8,31 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
-QString LoadDocumentString(int id)
-{
+QString LoadDocumentString(int id) {
     switch (id) {
-    case IDS_MAIN_CAPTION: return QStringLiteral("Main");
-    case IDS_EDIT_CAPTION: return QStringLiteral("Edit");
-    default: return QString();
+    case IDS_MAIN_CAPTION:
+        return QStringLiteral("Main");
+    case IDS_EDIT_CAPTION:
+        return QStringLiteral("Edit");
+    default:
+        return QString();
     }
 }
 
-QString JoinCaption(const QString& caption, const QString& fallback, const QString& title)
-{
+QString JoinCaption(const QString& caption, const QString& fallback, const QString& title) {
     return (caption.size() > 1 ? caption : fallback) + QStringLiteral(": ") + title;
 }
 
-platform::Prompts& CDocumentBase::Prompts() const
-{
+platform::Prompts& CDocumentBase::Prompts() const {
     return m_prompts ? *m_prompts : platform::Prompts::Default();
 }
 
-void CDocumentBase::SetPathName(const QString& path)
-{
+void CDocumentBase::SetPathName(const QString& path) {
     m_pathName = path;
     SetTitle(QFileInfo(path).fileName());
 }
 
-bool CDocumentBase::OnNewDocument()
-{
+bool CDocumentBase::OnNewDocument() {
     DeleteContents();
     m_pathName.clear();
     m_modified = false;
@@ -42,23 +40,25 @@ bool CDocumentBase::OnNewDocument()
     return true;
 }
 
-bool CDocumentBase::OnOpenDocument(const QString& path)
-{
+bool CDocumentBase::OnOpenDocument(const QString& path) {
     platform::FileHandle file = platform::FileHandle::OpenForReading(path);
     if (!file.IsOpen()) {
-        Prompts().MessageBox(QStringLiteral("Failed to open document.\r\n%1: %2").arg(path, file.ErrorString()),
-                             QStringLiteral("Marevo"), platform::MB_OK | platform::MB_ICONEXCLAMATION);
+        Prompts().MessageBox(
+            QStringLiteral("Failed to open document.\r\n%1: %2").arg(path, file.ErrorString()),
+            QStringLiteral("Marevo"), platform::MB_OK | platform::MB_ICONEXCLAMATION);
         return false;
     }
     try {
         CArchive ar(file.Fd(), CArchive::load);
-        if (!Serialize(ar))
-            return false;  // refused; the document has said why
+        if (!Serialize(ar)) return false; // refused; the document has said why
     } catch (const CArchiveException& e) {
-        const QString text = e.m_cause == CArchiveException::endOfFile || e.m_cause == CArchiveException::badFormat
-                                 ? QStringLiteral("Unexpected file format.")
-                                 : QStringLiteral("Failed to open document.\r\n%1").arg(QString::fromStdString(e.what()));
-        Prompts().MessageBox(text, QStringLiteral("Marevo"), platform::MB_OK | platform::MB_ICONEXCLAMATION);
+        const QString text =
+            e.m_cause == CArchiveException::endOfFile || e.m_cause == CArchiveException::badFormat
+                ? QStringLiteral("Unexpected file format.")
+                : QStringLiteral("Failed to open document.\r\n%1")
+                      .arg(QString::fromStdString(e.what()));
+        Prompts().MessageBox(text, QStringLiteral("Marevo"),
+                             platform::MB_OK | platform::MB_ICONEXCLAMATION);
         return false;
     }
     SetPathName(path);
@@ -66,77 +66,63 @@ bool CDocumentBase::OnOpenDocument(const QString& path)
     return true;
 }
 
-bool CDocumentBase::OnSaveDocument(const QString& path)
-{
+bool CDocumentBase::OnSaveDocument(const QString& path) {
     const auto fail = [&](const QString& reason) {
         Prompts().MessageBox(QStringLiteral("Failed to save document.\r\n%1: %2").arg(path, reason),
-                             QStringLiteral("Marevo"), platform::MB_OK | platform::MB_ICONEXCLAMATION);
+                             QStringLiteral("Marevo"),
+                             platform::MB_OK | platform::MB_ICONEXCLAMATION);
         return false;
     };
     // Opening an existing file for writing would be refused; the replacing rename is not.
     const QFileInfo target(path);
-    if (target.exists() && !target.isWritable())
-        return fail(QStringLiteral("Access denied"));
+    if (target.exists() && !target.isWritable()) return fail(QStringLiteral("Access denied"));
     platform::SafeFileWriter out(path);
-    if (!out.Open())
-        return fail(out.ErrorString());
+    if (!out.Open()) return fail(out.ErrorString());
     try {
         CArchive ar(out.Fd(), CArchive::store);
-        if (!Serialize(ar))
-            return fail(QStringLiteral("Data format not supported"));
+        if (!Serialize(ar)) return fail(QStringLiteral("Data format not supported"));
         ar.Close();
     } catch (const CArchiveException& e) {
         return fail(QString::fromStdString(e.what()));
     }
-    if (!out.Commit())
-        return fail(out.ErrorString());
+    if (!out.Commit()) return fail(out.ErrorString());
     m_modified = false;
     return true;
 }
 
-bool CDocumentBase::DoSave(const QString& path, bool replace)
-{
+bool CDocumentBase::DoSave(const QString& path, bool replace) {
     QString name = path;
     if (name.isEmpty()) {
         // Proposed name: the title up to its first character that cannot be in a file name.
         QString proposal = m_title;
         const qsizetype bad = proposal.indexOf(QRegularExpression(QStringLiteral("[:/\\\\]")));
-        if (bad >= 0)
-            proposal.truncate(bad);
+        if (bad >= 0) proposal.truncate(bad);
         if (!proposal.isEmpty() && QFileInfo(proposal).suffix().isEmpty())
             proposal += QStringLiteral(".mvd");
-        if (!Prompts().SaveFile(&name, QStringLiteral("Save As"), FileFilter(), proposal) || name.isEmpty())
+        if (!Prompts().SaveFile(&name, QStringLiteral("Save As"), FileFilter(), proposal) ||
+            name.isEmpty())
             return false;
-        if (QFileInfo(name).suffix().isEmpty())
-            name += QStringLiteral(".mvd");
+        if (QFileInfo(name).suffix().isEmpty()) name += QStringLiteral(".mvd");
     }
-    if (!OnSaveDocument(name))
-        return false;
-    if (replace)
-        SetPathName(name);
+    if (!OnSaveDocument(name)) return false;
+    if (replace) SetPathName(name);
     return true;
 }
 
-bool CDocumentBase::DoFileSave()
-{
+bool CDocumentBase::DoFileSave() {
     const QFileInfo own(m_pathName);
-    if (m_pathName.isEmpty() || (own.exists() && !own.isWritable()))
-        return DoSave(QString());
+    if (m_pathName.isEmpty() || (own.exists() && !own.isWritable())) return DoSave(QString());
     return DoSave(m_pathName);
 }
 
-bool CDocumentBase::SaveModified()
-{
-    if (!m_modified)
-        return true;
+bool CDocumentBase::SaveModified() {
+    if (!m_modified) return true;
     QString name = m_pathName;
-    if (name.isEmpty())
-        name = m_title.isEmpty() ? QStringLiteral("Untitled") : m_title;
-    const int answer = Prompts().MessageBox(QStringLiteral("Save changes to %1?").arg(name), QStringLiteral("Marevo"),
-                                            platform::MB_YESNOCANCEL | platform::MB_ICONEXCLAMATION);
-    if (answer == platform::IDCANCEL)
-        return false;
-    if (answer == platform::IDYES)
-        return DoFileSave();
+    if (name.isEmpty()) name = m_title.isEmpty() ? QStringLiteral("Untitled") : m_title;
+    const int answer = Prompts().MessageBox(
+        QStringLiteral("Save changes to %1?").arg(name), QStringLiteral("Marevo"),
+        platform::MB_YESNOCANCEL | platform::MB_ICONEXCLAMATION);
+    if (answer == platform::IDCANCEL) return false;
+    if (answer == platform::IDYES) return DoFileSave();
     return true;
 }

@@ -12,8 +12,7 @@
 #include <QVBoxLayout>
 
 EditDepthDialog::EditDepthDialog(CEditDepthDlg& depth, platform::Prompts& prompts, QWidget* parent)
-    : QDialog(parent), m_values(depth), m_prompts(prompts)
-{
+    : QDialog(parent), m_values(depth), m_prompts(prompts) {
     setWindowTitle(QStringLiteral("Input depth"));
     auto* outer = new QVBoxLayout(this);
 
@@ -31,8 +30,9 @@ EditDepthDialog::EditDepthDialog(CEditDepthDlg& depth, platform::Prompts& prompt
     m_applyToAll->setObjectName(QStringLiteral("ApplyToAll"));
     outer->addWidget(m_applyToAll);
 
-    auto* note = new QLabel(QStringLiteral("Shore line data: a depth of -1 marks a point that the map calculation "
-                                           "does not use."));
+    auto* note = new QLabel(
+        QStringLiteral("Shore line data: a depth of -1 marks a point that the map calculation "
+                       "does not use."));
     note->setWordWrap(true);
     outer->addWidget(note);
 
@@ -41,18 +41,15 @@ EditDepthDialog::EditDepthDialog(CEditDepthDlg& depth, platform::Prompts& prompt
     connect(m_depth, &QLineEdit::textChanged, this, [this] { OnDepthChanged(); });
 }
 
-bool EditDepthDialog::DoDataExchange(bool save)
-{
-    if (!save && !m_values.m_unitLabel.isEmpty())
-        m_unitLabel->setText(m_values.m_unitLabel);
+bool EditDepthDialog::DoDataExchange(bool save) {
+    if (!save && !m_values.m_unitLabel.isEmpty()) m_unitLabel->setText(m_values.m_unitLabel);
     DataExchange dx(save, m_prompts);
     dx.Text(m_depth, m_values.m_depth);
     dx.Check(m_applyToAll, m_values.m_applyToAll);
     return dx.Finish();
 }
 
-void EditDepthDialog::OnDepthChanged()
-{
+void EditDepthDialog::OnDepthChanged() {
     QString text = m_depth->text();
     if (m_values.m_decimalPoint && CEditDepthDlg::CommaToPoint(&text)) {
         // Setting the text comes back here with no comma left.
@@ -64,22 +61,17 @@ void EditDepthDialog::OnDepthChanged()
     ReadQuietly();
 }
 
-void EditDepthDialog::ReadQuietly()
-{
+void EditDepthDialog::ReadQuietly() {
     double depth = 0.0;
-    if (dataexchange::ParseRealField(m_depth->text(), &depth))
-        m_values.m_depth = depth;
+    if (dataexchange::ParseRealField(m_depth->text(), &depth)) m_values.m_depth = depth;
     m_values.m_applyToAll = m_applyToAll->isChecked() ? 1 : 0;
 }
 
-void EditDepthDialog::closeEvent(QCloseEvent* event)
-{
+void EditDepthDialog::closeEvent(QCloseEvent* event) {
     ReadQuietly();
     QDialog::closeEvent(event);
 }
 
-void EditDepthDialog::accept()
-{
-    if (DoDataExchange(true))
-        QDialog::accept();
+void EditDepthDialog::accept() {
+    if (DoDataExchange(true)) QDialog::accept();
 }

@@ -4,15 +4,12 @@
 
 CEditDepthDlg::CEditDepthDlg() : m_decimalPoint(UsesDecimalPoint(QLocale::system()) ? 1 : 0) {}
 
-bool CEditDepthDlg::UsesDecimalPoint(const QLocale& locale)
-{
+bool CEditDepthDlg::UsesDecimalPoint(const QLocale& locale) {
     return locale.decimalPoint().contains(QLatin1Char('.'));
 }
 
-bool CEditDepthDlg::CommaToPoint(QString* text)
-{
-    if (!text->contains(QLatin1Char(',')))
-        return false;
+bool CEditDepthDlg::CommaToPoint(QString* text) {
+    if (!text->contains(QLatin1Char(','))) return false;
     text->replace(QLatin1Char(','), QLatin1Char('.'));
     return true;
 }

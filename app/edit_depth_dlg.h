@@ -12,10 +12,11 @@ public:
     //! Depth 0, "Apply to all" off, no unit label; the decimal-point flag from the user's locale.
     CEditDepthDlg();
 
-    double m_depth = 0.0;       //!< the depth in the display unit; -1 marks a shore-line point the map skips
-    int m_applyToAll = 0;       //!< "Apply to all"
-    QString m_unitLabel;        //!< "[m]" or "[ft]", set by the caller
-    int m_decimalPoint = 0;     //!< the user's decimal separator is a point: a typed ',' becomes '.'
+    double m_depth =
+        0.0; //!< the depth in the display unit; -1 marks a shore-line point the map skips
+    int m_applyToAll = 0;   //!< "Apply to all"
+    QString m_unitLabel;    //!< "[m]" or "[ft]", set by the caller
+    int m_decimalPoint = 0; //!< the user's decimal separator is a point: a typed ',' becomes '.'
 
     //! Whether `locale` writes decimals with a point.
     static bool UsesDecimalPoint(const QLocale& locale);

@@ -11,53 +11,53 @@
 //! view then reads the stored values over them.
 class CGenSet {
 public:
-    int m_latency = 0;                 //!< Latency [ms]
-    int m_coneAngle = 0;               //!< LoobW, cone angle in degrees, 0 to 121
-    int m_maxDepth = 0;                //!< MaxDepth, deep end of the depth range (display unit)
-    int m_minDepth = 0;                //!< MinDepth, shallow end of the depth range
-    int m_relPosX = 0;                 //!< RelPosX [cm]
-    int m_relPosY = 0;                 //!< RelPosY [cm]
-    int m_relPosZ = 0;                 //!< RelPosZ, keel offset [cm], 0 to 500
-    int m_tilt = 0;                    //!< Tilt; also carries the service codes (engine/tilt_service_codes.h)
-    int m_manualInput = 0;             //!< ManualInput
-    int m_mapDecimate = 0;             //!< MapDecimate
-    int m_mapSuspend = 0;              //!< MapSuspend
-    int m_nightMode = 0;               //!< NightMode
-    int m_useXYTL = 0;                 //!< UseXYTLa
-    int m_mapRangeLimit = 0;           //!< MapRangeLimit
-    int m_preFilter = 0;               //!< PreFilter
-    int m_trueAR3D = 0;                //!< TrueAR3D
-    int m_res3D = -1;                  //!< Res3DCBox, 3D resolution list index
-    int m_courseUp3D = 0;              //!< CourseUp3D
-    int m_mesh3D = 0;                  //!< Mesh3D
-    int m_mapSizeSetting = 0;          //!< InternalMapSizeCBox, index 0 to 9
-    int m_automation = 0;              //!< Automation list index
-    int m_smoothFast = 0;              //!< SmoothFast
-    int m_useShoreLine = 0;            //!< UseShoreLine
-    int m_isoLines2D = 0;              //!< IsoLines2D
-    int m_units = 0;                   //!< Units: 0 metres, 1 feet
-    int m_unitsDistance = 0;           //!< UnitsDistance list index; 0 and 1 are metric
-    int m_unitsSpeed = 0;              //!< UnitsSpeed list index
-    int m_fillLimitSetting = 0;        //!< IntRange, interpolation limit index 0 to 4
-    int m_colorMap = 0;                //!< ColorMap, depth colour-map index
-    int m_uiLargeScale = 0;            //!< UILargeScale
-    int m_uiLargeIcons = 0;            //!< UILargeIcons
-    int m_surveyGridBearing = 0;       //!< SurveyGridBearing [deg]
-    int m_blackIsoLines = 0;           //!< BlkIsoLines2
-    int m_arCtrl = 0;                  //!< ARCtrl, 3D aspect stretch
-    int m_gamepad = 0;                 //!< Gamepad
-    int m_flipScrollWheel = 0;         //!< FlipScrollWheel
-    int m_extrapRange = 0;             //!< ExtrapRange index
-    int m_footPrint = 0;               //!< FootPrint
-    int m_gamepadMode = 0;             //!< GamepadMode index
-    int m_halo = 0;                    //!< Halo
-    int m_fullScreen = 1;              //!< FullScreen
-    int m_layoutValues[2] = {35, 60};  //!< two layout values of the chart drawing, not stored
-    int m_barToggleBits = 0;           //!< on-screen modifier latches: 1 Shift, 2 Ctrl, 4 Alt, 8 right Ctrl
-    int m_extrapFiltRange = 0;         //!< ExtrapFiltRange
-    int m_shorelineSource = 0;         //!< ShorelineSource: 0 chart-card data, 1 user data
-    int m_contourIntervalSetting = 0;  //!< ContourMode index (0 follows the colour range)
-    int m_showCommunity = 0;           //!< community depth layer on
+    int m_latency = 0;       //!< Latency [ms]
+    int m_coneAngle = 0;     //!< LoobW, cone angle in degrees, 0 to 121
+    int m_maxDepth = 0;      //!< MaxDepth, deep end of the depth range (display unit)
+    int m_minDepth = 0;      //!< MinDepth, shallow end of the depth range
+    int m_relPosX = 0;       //!< RelPosX [cm]
+    int m_relPosY = 0;       //!< RelPosY [cm]
+    int m_relPosZ = 0;       //!< RelPosZ, keel offset [cm], 0 to 500
+    int m_tilt = 0;          //!< Tilt; also carries the service codes (engine/tilt_service_codes.h)
+    int m_manualInput = 0;   //!< ManualInput
+    int m_mapDecimate = 0;   //!< MapDecimate
+    int m_mapSuspend = 0;    //!< MapSuspend
+    int m_nightMode = 0;     //!< NightMode
+    int m_useXYTL = 0;       //!< UseXYTLa
+    int m_mapRangeLimit = 0; //!< MapRangeLimit
+    int m_preFilter = 0;     //!< PreFilter
+    int m_trueAR3D = 0;      //!< TrueAR3D
+    int m_res3D = -1;        //!< Res3DCBox, 3D resolution list index
+    int m_courseUp3D = 0;    //!< CourseUp3D
+    int m_mesh3D = 0;        //!< Mesh3D
+    int m_mapSizeSetting = 0;         //!< InternalMapSizeCBox, index 0 to 9
+    int m_automation = 0;             //!< Automation list index
+    int m_smoothFast = 0;             //!< SmoothFast
+    int m_useShoreLine = 0;           //!< UseShoreLine
+    int m_isoLines2D = 0;             //!< IsoLines2D
+    int m_units = 0;                  //!< Units: 0 metres, 1 feet
+    int m_unitsDistance = 0;          //!< UnitsDistance list index; 0 and 1 are metric
+    int m_unitsSpeed = 0;             //!< UnitsSpeed list index
+    int m_fillLimitSetting = 0;       //!< IntRange, interpolation limit index 0 to 4
+    int m_colorMap = 0;               //!< ColorMap, depth colour-map index
+    int m_uiLargeScale = 0;           //!< UILargeScale
+    int m_uiLargeIcons = 0;           //!< UILargeIcons
+    int m_surveyGridBearing = 0;      //!< SurveyGridBearing [deg]
+    int m_blackIsoLines = 0;          //!< BlkIsoLines2
+    int m_arCtrl = 0;                 //!< ARCtrl, 3D aspect stretch
+    int m_gamepad = 0;                //!< Gamepad
+    int m_flipScrollWheel = 0;        //!< FlipScrollWheel
+    int m_extrapRange = 0;            //!< ExtrapRange index
+    int m_footPrint = 0;              //!< FootPrint
+    int m_gamepadMode = 0;            //!< GamepadMode index
+    int m_halo = 0;                   //!< Halo
+    int m_fullScreen = 1;             //!< FullScreen
+    int m_layoutValues[2] = {35, 60}; //!< two layout values of the chart drawing, not stored
+    int m_barToggleBits = 0;   //!< on-screen modifier latches: 1 Shift, 2 Ctrl, 4 Alt, 8 right Ctrl
+    int m_extrapFiltRange = 0; //!< ExtrapFiltRange
+    int m_shorelineSource = 0; //!< ShorelineSource: 0 chart-card data, 1 user data
+    int m_contourIntervalSetting = 0; //!< ContourMode index (0 follows the colour range)
+    int m_showCommunity = 0;          //!< community depth layer on
 
     // Ranges the dialog enforces.
     static constexpr int kConeAngleMin = 0;
@@ -70,24 +70,30 @@ public:
     static constexpr int kFeet = 1;
 
     // The dialog's fixed lists, by index.
-    static constexpr std::array<const char*, 3> kRes3DItems = {"1m (~3ft)", "2m (~7ft)", "5m (~16ft)"};
+    static constexpr std::array<const char*, 3> kRes3DItems = {"1m (~3ft)", "2m (~7ft)",
+                                                               "5m (~16ft)"};
     static constexpr std::array<const char*, 10> kMapSizeItems = {
-        "500 x 500 m", "750 x 750 m", "1000 x 1000 m", "1500 x 1500 m", "2000 x 2000 m",
+        "500 x 500 m",   "750 x 750 m",   "1000 x 1000 m", "1500 x 1500 m", "2000 x 2000 m",
         "3000 x 3000 m", "4000 x 4000 m", "5000 x 5000 m", "6000 x 6000 m", "7000 x 7000 m"};
     static constexpr std::array<const char*, 7> kAutomationItems = {
-        "None", "Auto Re-center", "Auto Re-center+Map Calc.", "Auto Re-center+Map Calc+Auto Range",
-        "Auto RC+Look Ahead", "Auto RC+MC+Look Ahead", "Auto RC+MC+AR+Look Ahead"};
+        "None",
+        "Auto Re-center",
+        "Auto Re-center+Map Calc.",
+        "Auto Re-center+Map Calc+Auto Range",
+        "Auto RC+Look Ahead",
+        "Auto RC+MC+Look Ahead",
+        "Auto RC+MC+AR+Look Ahead"};
     static constexpr std::array<const char*, 2> kDepthUnitItems = {"Meters", "Feet"};
     static constexpr std::array<const char*, 4> kInterpolationItems = {
         "25m (82ft)", "50m (164ft)", "100m (328ft)", "250m (820ft)"};
     static constexpr std::array<const char*, 9> kColorMapItems = {
-        "Standard", "Bright", "Brevanta", "Hot", "Grayscale", "Grayscale reversed",
-        "Custom 1", "Custom 2", "Custom 3"};
-    static constexpr std::array<const char*, 3> kExtrapolationItems = {
-        "5m (16ft)", "10m (33ft)", "25m (82 ft):"};
+        "Standard",           "Bright",   "Brevanta", "Hot",     "Grayscale",
+        "Grayscale reversed", "Custom 1", "Custom 2", "Custom 3"};
+    static constexpr std::array<const char*, 3> kExtrapolationItems = {"5m (16ft)", "10m (33ft)",
+                                                                       "25m (82 ft):"};
     static constexpr std::array<const char*, 2> kGamepadModeItems = {"Logitech", "Saitek"};
-    static constexpr std::array<const char*, 4> kDistanceUnitItems = {
-        "Meters + km", "Meters + nm", "Feet + mi", "Feet + nm"};
+    static constexpr std::array<const char*, 4> kDistanceUnitItems = {"Meters + km", "Meters + nm",
+                                                                      "Feet + mi", "Feet + nm"};
     static constexpr std::array<const char*, 3> kSpeedUnitItems = {"Knots", "Kph", "Mph"};
 
     //! A list control's items and its selected index (-1 for none), without the control.
@@ -113,8 +119,7 @@ public:
     bool TakeRightCtrlLatch() { return TakeLatch(8); }
 
 private:
-    bool TakeLatch(int bit)
-    {
+    bool TakeLatch(int bit) {
         const bool set = (m_barToggleBits & bit) != 0;
         m_barToggleBits &= ~bit;
         return set;

@@ -21,8 +21,7 @@ using settingsdialog::AddGroup;
 using settingsdialog::Items;
 
 GenSetDialog::GenSetDialog(CGenSet& settings, platform::Prompts& prompts, QWidget* parent)
-    : QDialog(parent), m_settings(settings), m_prompts(prompts)
-{
+    : QDialog(parent), m_settings(settings), m_prompts(prompts) {
     setWindowTitle(QStringLiteral("Settings"));
     auto* outer = new QVBoxLayout(this);
     auto* columns = new QHBoxLayout;
@@ -39,29 +38,32 @@ GenSetDialog::GenSetDialog(CGenSet& settings, platform::Prompts& prompts, QWidge
     m_coneAngle = AddEdit(sounder, QStringLiteral("Cone angle [deg]:"), QStringLiteral("LoobW"));
     m_relPosX = AddEdit(sounder, QStringLiteral("X [cm]:"), QStringLiteral("RelPosX"));
     m_relPosY = AddEdit(sounder, QStringLiteral("Y [cm]:"), QStringLiteral("RelPosY"));
-    m_relPosZ = AddEdit(sounder, QStringLiteral("Z (Keel offset) [cm]:"), QStringLiteral("RelPosZ"));
+    m_relPosZ =
+        AddEdit(sounder, QStringLiteral("Z (Keel offset) [cm]:"), QStringLiteral("RelPosZ"));
     m_tilt = AddEdit(sounder, QStringLiteral("Tilt [deg]:"), QStringLiteral("Tilt"));
     m_useXYTL = AddCheck(sounder, QStringLiteral("Use X/Y/T"), QStringLiteral("UseXYTLa"));
 
     QFormLayout* range = AddGroup(left, QStringLiteral("Depth range"));
-    m_manualInput = AddCheck(range, QStringLiteral("Enable manual input"), QStringLiteral("ManualInput"));
+    m_manualInput =
+        AddCheck(range, QStringLiteral("Enable manual input"), QStringLiteral("ManualInput"));
     m_maxDepth = AddEdit(range, QStringLiteral("Max:"), QStringLiteral("MaxDepth"));
     m_minDepth = AddEdit(range, QStringLiteral("Min:"), QStringLiteral("MinDepth"));
 
     QFormLayout* units = AddGroup(left, QStringLiteral("Units"));
-    m_units = AddCombo(units, QStringLiteral("Depth:"), QStringLiteral("Units"), Items(CGenSet::kDepthUnitItems));
+    m_units = AddCombo(units, QStringLiteral("Depth:"), QStringLiteral("Units"),
+                       Items(CGenSet::kDepthUnitItems));
     m_unitsDistance = AddCombo(units, QStringLiteral("Distance:"), QStringLiteral("UnitsDistance"),
                                Items(CGenSet::kDistanceUnitItems));
     m_unitsSpeed = AddCombo(units, QStringLiteral("Speed:"), QStringLiteral("UnitsSpeed"),
                             Items(CGenSet::kSpeedUnitItems));
 
     QFormLayout* map = AddGroup(middle, QStringLiteral("Map"));
-    m_mapSize = AddCombo(map, QStringLiteral("Internal map size:"), QStringLiteral("InternalMapSizeCBox"),
-                         Items(CGenSet::kMapSizeItems));
+    m_mapSize = AddCombo(map, QStringLiteral("Internal map size:"),
+                         QStringLiteral("InternalMapSizeCBox"), Items(CGenSet::kMapSizeItems));
     m_fillLimit = AddCombo(map, QStringLiteral("Interpolation limit:"), QStringLiteral("IntRange"),
                            Items(CGenSet::kInterpolationItems));
-    m_extrapRange = AddCombo(map, QStringLiteral("Extrapolation limit:"), QStringLiteral("ExtrapRange"),
-                             Items(CGenSet::kExtrapolationItems));
+    m_extrapRange = AddCombo(map, QStringLiteral("Extrapolation limit:"),
+                             QStringLiteral("ExtrapRange"), Items(CGenSet::kExtrapolationItems));
     m_automation = AddCombo(map, QStringLiteral("Automation:"), QStringLiteral("Automation"),
                             Items(CGenSet::kAutomationItems));
     m_mapDecimate = AddCheck(map, QStringLiteral("Decimate"), QStringLiteral("MapDecimate"));
@@ -72,7 +74,8 @@ GenSetDialog::GenSetDialog(CGenSet& settings, platform::Prompts& prompts, QWidge
                                   QStringLiteral("SurveyGridBearing"));
 
     QFormLayout* shore = AddGroup(middle, QStringLiteral("Shore lines"));
-    m_useShoreLine = AddCheck(shore, QStringLiteral("Use shore lines"), QStringLiteral("UseShoreLine"));
+    m_useShoreLine =
+        AddCheck(shore, QStringLiteral("Use shore lines"), QStringLiteral("UseShoreLine"));
     m_shorelineSource = new QButtonGroup(this);
     m_shorelineSource->setObjectName(QStringLiteral("ShorelineSource"));
     auto* sources = new QVBoxLayout;
@@ -87,23 +90,29 @@ GenSetDialog::GenSetDialog(CGenSet& settings, platform::Prompts& prompts, QWidge
     QFormLayout* display = AddGroup(middle, QStringLiteral("Display"));
     m_colorMap = AddCombo(display, QStringLiteral("Display colors:"), QStringLiteral("ColorMap"),
                           Items(CGenSet::kColorMapItems));
-    m_contourMode = AddCombo(display, QStringLiteral("Contour mode:"), QStringLiteral("ContourMode"), {});
-    m_isoLines2D = AddCheck(display, QStringLiteral("Contour lines (2D)"), QStringLiteral("IsoLines2D"));
+    m_contourMode =
+        AddCombo(display, QStringLiteral("Contour mode:"), QStringLiteral("ContourMode"), {});
+    m_isoLines2D =
+        AddCheck(display, QStringLiteral("Contour lines (2D)"), QStringLiteral("IsoLines2D"));
     m_halo = AddCheck(display, QStringLiteral("Halo"), QStringLiteral("Halo"));
     m_nightMode = AddCheck(display, QStringLiteral("Night mode"), QStringLiteral("NightMode"));
-    m_footPrint = AddCheck(display, QStringLiteral("Display sonar footprint on live data"), QStringLiteral("FootPrint"));
+    m_footPrint = AddCheck(display, QStringLiteral("Display sonar footprint on live data"),
+                           QStringLiteral("FootPrint"));
 
     QFormLayout* view3D = AddGroup(right, QStringLiteral("3D"));
-    m_res3D = AddCombo(view3D, QStringLiteral("3D Resolution:"), QStringLiteral("Res3DCBox"), Items(CGenSet::kRes3DItems));
+    m_res3D = AddCombo(view3D, QStringLiteral("3D Resolution:"), QStringLiteral("Res3DCBox"),
+                       Items(CGenSet::kRes3DItems));
     m_trueAR3D = AddCheck(view3D, QStringLiteral("True AR (3D)"), QStringLiteral("TrueAR3D"));
     m_mesh3D = AddCheck(view3D, QStringLiteral("Mesh (3D)"), QStringLiteral("Mesh3D"));
     m_courseUp3D = AddCheck(view3D, QStringLiteral("Course up"), QStringLiteral("CourseUp3D"));
 
     QFormLayout* ui = AddGroup(right, QStringLiteral("User interface"));
     m_uiLargeScale = AddCheck(ui, QStringLiteral("Large scale"), QStringLiteral("UILargeScale"));
-    m_uiLargeIcons = AddCheck(ui, QStringLiteral("Large toolbar icons"), QStringLiteral("UILargeIcons"));
+    m_uiLargeIcons =
+        AddCheck(ui, QStringLiteral("Large toolbar icons"), QStringLiteral("UILargeIcons"));
     m_fullScreen = AddCheck(ui, QStringLiteral("Full screen"), QStringLiteral("FullScreen"));
-    m_flipScrollWheel = AddCheck(ui, QStringLiteral("Flip scroll wheel zoom"), QStringLiteral("FlipScrollWheel"));
+    m_flipScrollWheel =
+        AddCheck(ui, QStringLiteral("Flip scroll wheel zoom"), QStringLiteral("FlipScrollWheel"));
 
     QFormLayout* pad = AddGroup(right, QStringLiteral("Gamepad"));
     m_gamepad = AddCheck(pad, QStringLiteral("Gamepad"), QStringLiteral("Gamepad"));
@@ -119,8 +128,7 @@ GenSetDialog::GenSetDialog(CGenSet& settings, platform::Prompts& prompts, QWidge
     connect(m_units, &QComboBox::currentIndexChanged, this, [this] { OnDepthUnitsChanged(); });
 }
 
-void GenSetDialog::Exchange(DataExchange& dx, CGenSet& s)
-{
+void GenSetDialog::Exchange(DataExchange& dx, CGenSet& s) {
     dx.Text(m_latency, s.m_latency);
     dx.Text(m_coneAngle, s.m_coneAngle, CGenSet::kConeAngleMin, CGenSet::kConeAngleMax);
     dx.Check(m_manualInput, s.m_manualInput);
@@ -163,8 +171,7 @@ void GenSetDialog::Exchange(DataExchange& dx, CGenSet& s)
     dx.ComboIndex(m_unitsSpeed, s.m_unitsSpeed);
 }
 
-bool GenSetDialog::DoDataExchange(bool save)
-{
+bool GenSetDialog::DoDataExchange(bool save) {
     DataExchange dx(save, m_prompts);
     if (save) {
         Exchange(dx, m_settings);
@@ -172,18 +179,17 @@ bool GenSetDialog::DoDataExchange(bool save)
     }
     const bool wasFilling = m_filling;
     m_filling = true;
-    FillContourModeCombo(m_settings.m_units == CGenSet::kMetres, m_settings.m_contourIntervalSetting);
+    FillContourModeCombo(m_settings.m_units == CGenSet::kMetres,
+                         m_settings.m_contourIntervalSetting);
     Exchange(dx, m_settings);
     m_shownUnits = m_settings.m_units;
     m_filling = wasFilling;
     return dx.Finish();
 }
 
-void GenSetDialog::FillContourModeCombo(bool metric, int selection)
-{
+void GenSetDialog::FillContourModeCombo(bool metric, int selection) {
     CGenSet::ComboList list;
-    for (int i = 0; i < m_contourMode->count(); ++i)
-        list.items.append(m_contourMode->itemText(i));
+    for (int i = 0; i < m_contourMode->count(); ++i) list.items.append(m_contourMode->itemText(i));
     list.selection = m_contourMode->currentIndex();
     CGenSet::FillContourModeCombo(list, metric, selection);
     m_contourMode->clear();
@@ -191,10 +197,8 @@ void GenSetDialog::FillContourModeCombo(bool metric, int selection)
     m_contourMode->setCurrentIndex(list.selection);
 }
 
-void GenSetDialog::OnDepthUnitsChanged()
-{
-    if (m_filling)
-        return;
+void GenSetDialog::OnDepthUnitsChanged() {
+    if (m_filling) return;
     // The depth range in the controls is converted, not the settings: Cancel leaves them alone.
     CGenSet shown = m_settings;
     DataExchange read(true, m_prompts);
@@ -202,7 +206,8 @@ void GenSetDialog::OnDepthUnitsChanged()
     if (!read.Finish()) {
         // A refused field keeps the unit the range is written in.
         const QSignalBlocker block(m_units);
-        m_units->setCurrentIndex(m_shownUnits >= 0 && m_shownUnits < m_units->count() ? m_shownUnits : -1);
+        m_units->setCurrentIndex(m_shownUnits >= 0 && m_shownUnits < m_units->count() ? m_shownUnits
+                                                                                      : -1);
         return;
     }
     shown.ConvertDepthRange(m_shownUnits, shown.m_units);
@@ -214,8 +219,6 @@ void GenSetDialog::OnDepthUnitsChanged()
     m_filling = false;
 }
 
-void GenSetDialog::accept()
-{
-    if (DoDataExchange(true))
-        QDialog::accept();
+void GenSetDialog::accept() {
+    if (DoDataExchange(true)) QDialog::accept();
 }

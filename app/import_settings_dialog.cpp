@@ -15,24 +15,27 @@ using settingsdialog::AddCheck;
 using settingsdialog::AddCombo;
 using settingsdialog::Items;
 
-ImportSettingsDialog::ImportSettingsDialog(CImportSettings& settings, platform::Prompts& prompts, QWidget* parent)
-    : QDialog(parent), m_settings(settings), m_prompts(prompts)
-{
+ImportSettingsDialog::ImportSettingsDialog(CImportSettings& settings, platform::Prompts& prompts,
+                                           QWidget* parent)
+    : QDialog(parent), m_settings(settings), m_prompts(prompts) {
     setWindowTitle(QStringLiteral("Import Settings"));
     auto* outer = new QVBoxLayout(this);
 
     auto* general = new QFormLayout;
     outer->addLayout(general);
-    m_son83 = AddCheck(general, QStringLiteral("Allow import of non 200kHz data (eg 83kHz - B000.SON)"),
-                       QStringLiteral("SON83"));
+    m_son83 =
+        AddCheck(general, QStringLiteral("Allow import of non 200kHz data (eg 83kHz - B000.SON)"),
+                 QStringLiteral("SON83"));
     m_note = new QLabel(QStringLiteral("Note: 200kHz must be used for bottom hardness"));
     m_note->setObjectName(QStringLiteral("Note200kHz"));
     general->addRow(m_note);
-    m_addToIndex = AddCheck(general, QStringLiteral("Add imported files to the CFI selected in the AutoSave settings"),
-                            QStringLiteral("ImportAddToDB"));
+    m_addToIndex = AddCheck(
+        general, QStringLiteral("Add imported files to the CFI selected in the AutoSave settings"),
+        QStringLiteral("ImportAddToDB"));
     m_askTide = AddCheck(general, QStringLiteral("Ask for tide correction when importing data"),
                          QStringLiteral("TideCorrectionImport"));
-    m_trackSmoothing = AddCheck(general, QStringLiteral("Apply track smoothing"), QStringLiteral("TMPTRACKS"));
+    m_trackSmoothing =
+        AddCheck(general, QStringLiteral("Apply track smoothing"), QStringLiteral("TMPTRACKS"));
     m_askCorrection = AddCheck(general, QStringLiteral("Ask for X/Y/Z/Tilt/Latency correction"),
                                QStringLiteral("IMPXYTL"));
 
@@ -47,18 +50,17 @@ ImportSettingsDialog::ImportSettingsDialog(CImportSettings& settings, platform::
 
     auto* stGroup = new QGroupBox(QStringLiteral("Selvang .st"));
     auto* st = new QFormLayout(stGroup);
-    m_showTrack = AddCheck(st, QStringLiteral("Display track content before proceeding"), QStringLiteral("IMPQVST"));
+    m_showTrack = AddCheck(st, QStringLiteral("Display track content before proceeding"),
+                           QStringLiteral("IMPQVST"));
     outer->addWidget(stGroup);
 
     settingsdialog::AddOkCancel(this, outer);
     DoDataExchange(false);
 }
 
-bool ImportSettingsDialog::DoDataExchange(bool save)
-{
+bool ImportSettingsDialog::DoDataExchange(bool save) {
     CImportSettings& s = m_settings;
-    if (!save)
-        m_note->setVisible(s.m_showNote != 0);
+    if (!save) m_note->setVisible(s.m_showNote != 0);
     DataExchange dx(save, m_prompts);
     dx.Check(m_son83, s.m_son83);
     dx.ComboIndex(m_gpsSentence, s.m_nmeaImpPos);
@@ -71,8 +73,6 @@ bool ImportSettingsDialog::DoDataExchange(bool save)
     return dx.Finish();
 }
 
-void ImportSettingsDialog::accept()
-{
-    if (DoDataExchange(true))
-        QDialog::accept();
+void ImportSettingsDialog::accept() {
+    if (DoDataExchange(true)) QDialog::accept();
 }

@@ -16,7 +16,8 @@ class Prompts;
 class ImportSettingsDialog : public QDialog {
 public:
     //! Shows `settings`, which must outlive the dialog; messages go to `prompts`.
-    ImportSettingsDialog(CImportSettings& settings, platform::Prompts& prompts, QWidget* parent = nullptr);
+    ImportSettingsDialog(CImportSettings& settings, platform::Prompts& prompts,
+                         QWidget* parent = nullptr);
 
     //! Settings into the controls (false), or the controls into the settings (true).
     bool DoDataExchange(bool save);

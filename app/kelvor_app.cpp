@@ -6,37 +6,29 @@
 
 #include <algorithm>
 
-CKelvorPCApp& theApp()
-{
+CKelvorPCApp& theApp() {
     static CKelvorPCApp app;
     return app;
 }
 
-const QString& CKelvorPCApp::DataFolder()
-{
-    if (m_dataFolder.isEmpty())
-        m_dataFolder = platform::DataFolder();
+const QString& CKelvorPCApp::DataFolder() {
+    if (m_dataFolder.isEmpty()) m_dataFolder = platform::DataFolder();
     return m_dataFolder;
 }
 
-void CKelvorPCApp::AddOpenView(CKelvorPCView* view)
-{
+void CKelvorPCApp::AddOpenView(CKelvorPCView* view) {
     if (std::find(m_openViews.begin(), m_openViews.end(), view) == m_openViews.end())
         m_openViews.push_back(view);
 }
 
-void CKelvorPCApp::RemoveOpenView(CKelvorPCView* view)
-{
+void CKelvorPCApp::RemoveOpenView(CKelvorPCView* view) {
     m_openViews.erase(std::remove(m_openViews.begin(), m_openViews.end(), view), m_openViews.end());
 }
 
-void CKelvorPCApp::OnFileNew()
-{
-    if (!m_chartDoc)
-        return;
+void CKelvorPCApp::OnFileNew() {
+    if (!m_chartDoc) return;
     m_chartDoc->OnNewDocument();
     // Copy the list: a first update may not change it, but it must not be walked while changing.
     const std::vector<CKelvorPCView*> views = m_chartDoc->Views();
-    for (CKelvorPCView* view : views)
-        view->OnInitialUpdate();
+    for (CKelvorPCView* view : views) view->OnInitialUpdate();
 }

@@ -28,9 +28,9 @@ public:
     //! The one chart document; null before the first chart window.
     CKelvorPCDoc* m_chartDoc = nullptr;
 
-    CWaypoints m_waypoints;    //!< the waypoint store
-    CBkgMap m_bkgMap;          //!< the background-map engine
-    CChartLayer m_chartLayer;  //!< the chart-card layer
+    CWaypoints m_waypoints;   //!< the waypoint store
+    CBkgMap m_bkgMap;         //!< the background-map engine
+    CChartLayer m_chartLayer; //!< the chart-card layer
 
     CKelvorPCApp() = default;
     CKelvorPCApp(const CKelvorPCApp&) = delete;

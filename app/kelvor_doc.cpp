@@ -6,39 +6,31 @@
 
 #include <algorithm>
 
-CKelvorPCDoc::CKelvorPCDoc()
-{
+CKelvorPCDoc::CKelvorPCDoc() {
     SetTitle(QStringLiteral("Untitled"));
 }
 
-CKelvorPCDoc::~CKelvorPCDoc()
-{
-    for (CKelvorPCView* view : m_views)
-        view->m_pDocument = nullptr;
+CKelvorPCDoc::~CKelvorPCDoc() {
+    for (CKelvorPCView* view : m_views) view->m_pDocument = nullptr;
 }
 
-void CKelvorPCDoc::SetTitle(const QString& title)
-{
-    CDocumentBase::SetTitle(JoinCaption(LoadDocumentString(IDS_MAIN_CAPTION), QStringLiteral("Main"), title));
+void CKelvorPCDoc::SetTitle(const QString& title) {
+    CDocumentBase::SetTitle(
+        JoinCaption(LoadDocumentString(IDS_MAIN_CAPTION), QStringLiteral("Main"), title));
 }
 
-platform::Prompts& CKelvorPCDoc::Prompts() const
-{
-    if (m_prompts)
-        return *m_prompts;
-    if (CKelvorPCView* view = FirstView())
-        return view->Services().GetPrompts();
+platform::Prompts& CKelvorPCDoc::Prompts() const {
+    if (m_prompts) return *m_prompts;
+    if (CKelvorPCView* view = FirstView()) return view->Services().GetPrompts();
     return platform::Prompts::Default();
 }
 
-void CKelvorPCDoc::StoreViewParams()
-{
+void CKelvorPCDoc::StoreViewParams() {
     const CKelvorPCView* view = FirstView();
-    if (!view)
-        return;
+    if (!view) return;
     const CGenSet& gen = view->m_genSet;
-    m_header.SetViewParams(gen.m_coneAngle, gen.m_latency, gen.m_relPosX, gen.m_relPosY, gen.m_relPosZ, gen.m_tilt,
-                           gen.m_useXYTL);
+    m_header.SetViewParams(gen.m_coneAngle, gen.m_latency, gen.m_relPosX, gen.m_relPosY,
+                           gen.m_relPosZ, gen.m_tilt, gen.m_useXYTL);
     const CTideCorr& tide = view->m_tideCorr;
     double tideValue = 0.0;
     if (tide.m_mode == 1)
@@ -46,23 +38,23 @@ void CKelvorPCDoc::StoreViewParams()
     else if (tide.m_mode == 2 && tide.m_useTC2Offset)
         tideValue = tide.m_correction2Offset;
     m_header.SetModeValue(tide.m_mode, static_cast<float>(tideValue));
-    m_header.SetExtraValue(view->m_bottomType.m_btSaltWater, static_cast<float>(view->m_bottomType.m_btGlobalGain));
+    m_header.SetExtraValue(view->m_bottomType.m_btSaltWater,
+                           static_cast<float>(view->m_bottomType.m_btGlobalGain));
 }
 
-bool CKelvorPCDoc::SaveModified()
-{
+bool CKelvorPCDoc::SaveModified() {
     CKelvorPCView* view = FirstView();
     if (view && !GetPathName().isEmpty() && !m_soundings.IsEmpty() && m_newDocument) {
         const CAutoSave& settings = view->m_autoSave;
-        if (settings.m_autoSaveOn && IsModified())
-            OnSaveDocument(GetPathName());
+        if (settings.m_autoSaveOn && IsModified()) OnSaveDocument(GetPathName());
         if (settings.m_autoAddToDB) {
             try {
                 view->m_chartIndex.AddFileToIndex(settings.m_aAddDBPathFile, GetPathName());
             } catch (const CArchiveException& e) {
-                Prompts().MessageBox(QStringLiteral("The file was not added to the chart file index\r\n%1:\r\n%2")
-                                         .arg(settings.m_aAddDBPathFile, QString::fromStdString(e.what())),
-                                     QStringLiteral("Marevo"), platform::MB_OK | platform::MB_ICONEXCLAMATION);
+                Prompts().MessageBox(
+                    QStringLiteral("The file was not added to the chart file index\r\n%1:\r\n%2")
+                        .arg(settings.m_aAddDBPathFile, QString::fromStdString(e.what())),
+                    QStringLiteral("Marevo"), platform::MB_OK | platform::MB_ICONEXCLAMATION);
             }
             // The modified flag stays: changes that were not saved above are still asked for.
         }
@@ -70,22 +62,16 @@ bool CKelvorPCDoc::SaveModified()
     return CChartDocument::SaveModified();
 }
 
-void CKelvorPCDoc::AddView(CKelvorPCView* view)
-{
-    if (!view || std::find(m_views.begin(), m_views.end(), view) != m_views.end())
-        return;
-    if (view->m_pDocument && view->m_pDocument != this)
-        view->m_pDocument->RemoveView(view);
+void CKelvorPCDoc::AddView(CKelvorPCView* view) {
+    if (!view || std::find(m_views.begin(), m_views.end(), view) != m_views.end()) return;
+    if (view->m_pDocument && view->m_pDocument != this) view->m_pDocument->RemoveView(view);
     m_views.push_back(view);
     view->m_pDocument = this;
 }
 
-void CKelvorPCDoc::RemoveView(CKelvorPCView* view)
-{
+void CKelvorPCDoc::RemoveView(CKelvorPCView* view) {
     auto it = std::find(m_views.begin(), m_views.end(), view);
-    if (it == m_views.end())
-        return;
+    if (it == m_views.end()) return;
     m_views.erase(it);
-    if (view->m_pDocument == this)
-        view->m_pDocument = nullptr;
+    if (view->m_pDocument == this) view->m_pDocument = nullptr;
 }

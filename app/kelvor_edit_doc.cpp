@@ -1,11 +1,10 @@
 #include "app/kelvor_edit_doc.h"
 
-CKelvorPCEditDoc::CKelvorPCEditDoc()
-{
+CKelvorPCEditDoc::CKelvorPCEditDoc() {
     SetTitle(QStringLiteral("Untitled"));
 }
 
-void CKelvorPCEditDoc::SetTitle(const QString& title)
-{
-    CDocumentBase::SetTitle(JoinCaption(LoadDocumentString(IDS_EDIT_CAPTION), QStringLiteral("Edit"), title));
+void CKelvorPCEditDoc::SetTitle(const QString& title) {
+    CDocumentBase::SetTitle(
+        JoinCaption(LoadDocumentString(IDS_EDIT_CAPTION), QStringLiteral("Edit"), title));
 }

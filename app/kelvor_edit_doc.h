@@ -15,5 +15,7 @@ public:
     void SetTitle(const QString& title) override;
 
 protected:
-    QString FileFilter() const override { return QStringLiteral("Marevo Files (Edit only) (*.mvd)"); }
+    QString FileFilter() const override {
+        return QStringLiteral("Marevo Files (Edit only) (*.mvd)");
+    }
 };

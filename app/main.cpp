@@ -3,8 +3,7 @@
 #include <QMainWindow>
 #include "platform/numbers.h"
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setOrganizationName("Orvantis Inc");
     QApplication::setApplicationName("Marevo");

@@ -12,15 +12,13 @@ namespace {
 constexpr int kKvrImageSize = 56;
 constexpr int kLev1ImageSize = 48;
 
-[[noreturn]] void ThrowBadType(int type)
-{
+[[noreturn]] void ThrowBadType(int type) {
     throw CArchiveException(CArchiveException::badFormat, "record type " + std::to_string(type));
 }
 
 // Truncation toward zero as the 32-bit x86 conversion does it: a value outside the 64-bit range
 // (or NaN) gives the integer indefinite, which carries no tag bits.
-int64_t TruncToInt64(double v)
-{
+int64_t TruncToInt64(double v) {
     if (!(v > -9223372036854775808.0 && v < 9223372036854775808.0))
         return std::numeric_limits<int64_t>::min();
     return static_cast<int64_t>(v);
@@ -29,13 +27,11 @@ int64_t TruncToInt64(double v)
 // The sounding records share the head and the extras at 28..52; the type tells how far a
 // record goes. Stored field by field in order, never as a memory image.
 template <class R>
-void ReadHead(CArchive& ar, R& r, int type)
-{
+void ReadHead(CArchive& ar, R& r, int type) {
     r.lat = ar.ReadDouble();
     r.lon = ar.ReadDouble();
     r.depth = ar.ReadFloat();
-    if (type < 1)
-        return;
+    if (type < 1) return;
     r.attr = ar.ReadInt32();
     r.quality = ar.ReadInt32();
     r.velEast = ar.ReadFloat();
@@ -45,13 +41,11 @@ void ReadHead(CArchive& ar, R& r, int type)
 }
 
 template <class R>
-void WriteHead(CArchive& ar, const R& r, int type)
-{
+void WriteHead(CArchive& ar, const R& r, int type) {
     ar.WriteDouble(r.lat);
     ar.WriteDouble(r.lon);
     ar.WriteFloat(r.depth);
-    if (type < 1)
-        return;
+    if (type < 1) return;
     ar.WriteInt32(r.attr);
     ar.WriteInt32(r.quality);
     ar.WriteFloat(r.velEast);
@@ -61,31 +55,27 @@ void WriteHead(CArchive& ar, const R& r, int type)
 }
 
 template <class R>
-void ReadBottom(CArchive& ar, R& r)
-{
+void ReadBottom(CArchive& ar, R& r) {
     r.hardness = ar.ReadFloat();
     r.vegetation = ar.ReadFloat();
     r.extraValue = ar.ReadFloat();
 }
 
 template <class R>
-void WriteBottom(CArchive& ar, const R& r)
-{
+void WriteBottom(CArchive& ar, const R& r) {
     ar.WriteFloat(r.hardness);
     ar.WriteFloat(r.vegetation);
     ar.WriteFloat(r.extraValue);
 }
 
-void ReadReserved(CArchive& ar, CBvData& r)
-{
+void ReadReserved(CArchive& ar, CBvData& r) {
     r.reserved56 = ar.ReadUInt32();
     r.reserved60 = ar.ReadFloat();
     r.reserved64 = ar.ReadFloat();
     r.reserved68 = ar.ReadFloat();
 }
 
-void WriteReserved(CArchive& ar, const CBvData& r)
-{
+void WriteReserved(CArchive& ar, const CBvData& r) {
     ar.WriteUInt32(r.reserved56);
     ar.WriteFloat(r.reserved60);
     ar.WriteFloat(r.reserved64);
@@ -93,8 +83,7 @@ void WriteReserved(CArchive& ar, const CBvData& r)
 }
 
 template <class R>
-void CopyHead(R& r, const CKvrData& k)
-{
+void CopyHead(R& r, const CKvrData& k) {
     r.lat = k.lat;
     r.lon = k.lon;
     r.depth = static_cast<float>(k.depth);
@@ -103,8 +92,7 @@ void CopyHead(R& r, const CKvrData& k)
 }
 
 template <class R>
-CKvrData HeadToKvr(const R& r)
-{
+CKvrData HeadToKvr(const R& r) {
     CKvrData k;
     k.lat = r.lat;
     k.lon = r.lon;
@@ -118,8 +106,7 @@ CKvrData HeadToKvr(const R& r)
 
 // Reads a count of elements of `imageSize` bytes, refusing one the data cannot hold before
 // anything is allocated.
-int ReadCheckedCount(CArchive& ar, uint64_t count, int imageSize)
-{
+int ReadCheckedCount(CArchive& ar, uint64_t count, int imageSize) {
     if (count > static_cast<uint64_t>(std::numeric_limits<int>::max()))
         throw CArchiveException(CArchiveException::badFormat, "record count out of range");
     if (count * static_cast<uint64_t>(imageSize) > ar.BytesLeft())
@@ -129,27 +116,23 @@ int ReadCheckedCount(CArchive& ar, uint64_t count, int imageSize)
 }
 
 template <class T, class OneElement>
-void SerializeImages(CArchive& ar, CArray<T>& array, int imageSize, OneElement one)
-{
+void SerializeImages(CArchive& ar, CArray<T>& array, int imageSize, OneElement one) {
     if (ar.IsStoring()) {
         ar.WriteCount(static_cast<uint32_t>(array.GetSize()));
-        for (T& e : array)
-            one(ar, e);
+        for (T& e : array) one(ar, e);
         return;
     }
     const int n = ReadCheckedCount(ar, ar.ReadCount(), imageSize);
     array.RemoveAll();
     array.SetSize(n);
-    for (T& e : array)
-        one(ar, e);
+    for (T& e : array) one(ar, e);
 }
 
 } // namespace
 
 // ---- CKvrData ----
 
-void CKvrData::Serialize(CArchive& ar)
-{
+void CKvrData::Serialize(CArchive& ar) {
     if (ar.IsStoring()) {
         ar.WriteDouble(depth);
         ar.WriteDouble(lat);
@@ -171,8 +154,7 @@ void CKvrData::Serialize(CArchive& ar)
 
 // ---- CBvData ----
 
-bool CBvData::SetFromKvrData(CKvrData k)
-{
+bool CBvData::SetFromKvrData(CKvrData k) {
     CopyHead(*this, k);
     // The predecessor's sounding files carry water temperature and hardness as a tag word in
     // aux2 (bits 8..23 = 0xF0; bit 0 temperature in hundredths above bit 24, bit 1 hardness in
@@ -190,42 +172,31 @@ bool CBvData::SetFromKvrData(CKvrData k)
     return hardnessSet;
 }
 
-CKvrData CBvData::ToKvrData() const
-{
+CKvrData CBvData::ToKvrData() const {
     return HeadToKvr(*this);
 }
 
-void CBvData::SerializeRecord(CArchive& ar, int type)
-{
-    if (BvRecordSize(type) == 0)
-        ThrowBadType(type);
+void CBvData::SerializeRecord(CArchive& ar, int type) {
+    if (BvRecordSize(type) == 0) ThrowBadType(type);
     if (ar.IsStoring()) {
         WriteHead(ar, *this, type);
-        if (type >= 2)
-            WriteBottom(ar, *this);
-        if (type >= 3)
-            WriteReserved(ar, *this);
+        if (type >= 2) WriteBottom(ar, *this);
+        if (type >= 3) WriteReserved(ar, *this);
     } else {
         ReadHead(ar, *this, type);
-        if (type >= 2)
-            ReadBottom(ar, *this);
-        if (type >= 3)
-            ReadReserved(ar, *this);
+        if (type >= 2) ReadBottom(ar, *this);
+        if (type >= 3) ReadReserved(ar, *this);
     }
 }
 
-void CBvData::SerializeArray(CArchive& ar, CArray<CBvData>& records, int count, int type)
-{
-    if (BvRecordSize(type) == 0)
-        ThrowBadType(type);
+void CBvData::SerializeArray(CArchive& ar, CArray<CBvData>& records, int count, int type) {
+    if (BvRecordSize(type) == 0) ThrowBadType(type);
     if (ar.IsStoring()) {
         const int n = count < 0 ? records.GetSize() : std::min(count, records.GetSize());
-        for (int i = 0; i < n; ++i)
-            records[static_cast<std::size_t>(i)].SerializeRecord(ar, type);
+        for (int i = 0; i < n; ++i) records[static_cast<std::size_t>(i)].SerializeRecord(ar, type);
         return;
     }
-    if (count < 0)
-        throw CArchiveException(CArchiveException::badFormat, "negative record count");
+    if (count < 0) throw CArchiveException(CArchiveException::badFormat, "negative record count");
     const int n = ReadCheckedCount(ar, static_cast<uint64_t>(count), BvRecordSize(type));
     records.RemoveAll();
     records.SetSize(n);
@@ -235,71 +206,54 @@ void CBvData::SerializeArray(CArchive& ar, CArray<CBvData>& records, int count, 
     }
 }
 
-void CBvData::StoreKvrData(CArchive& ar, CKvrData k)
-{
-    if (!ar.IsStoring())
-        return;
+void CBvData::StoreKvrData(CArchive& ar, CKvrData k) {
+    if (!ar.IsStoring()) return;
     ar.WriteDouble(k.lat);
     ar.WriteDouble(k.lon);
     ar.WriteFloat(static_cast<float>(k.depth));
     ar.WriteInt32(k.attr);
     ar.WriteInt32(k.quality);
-    for (int i = 0; i < 4; ++i)
-        ar.WriteFloat(NO_VALUE);
+    for (int i = 0; i < 4; ++i) ar.WriteFloat(NO_VALUE);
 }
 
 // ---- CBvDataRes ----
 
-void CBvDataRes::SetFromKvrData(CKvrData k)
-{
+void CBvDataRes::SetFromKvrData(CKvrData k) {
     CopyHead(*this, k);
 }
 
-CKvrData CBvDataRes::ToKvrData() const
-{
+CKvrData CBvDataRes::ToKvrData() const {
     return HeadToKvr(*this);
 }
 
-void CBvDataRes::Load(CArchive& ar, int type)
-{
-    if (ar.IsStoring())
-        return;
-    if (BvRecordSize(type) == 0)
-        ThrowBadType(type);
+void CBvDataRes::Load(CArchive& ar, int type) {
+    if (ar.IsStoring()) return;
+    if (BvRecordSize(type) == 0) ThrowBadType(type);
     ReadHead(ar, *this, type);
-    if (type >= 2)
-        ReadBottom(ar, *this);
-    if (type >= 3)
-        ar.Skip(16);
+    if (type >= 2) ReadBottom(ar, *this);
+    if (type >= 3) ar.Skip(16);
 }
 
 // ---- CBvDataLev1 ----
 
-void CBvDataLev1::SetFromKvrData(CKvrData k)
-{
+void CBvDataLev1::SetFromKvrData(CKvrData k) {
     CopyHead(*this, k);
 }
 
-CKvrData CBvDataLev1::ToKvrData() const
-{
+CKvrData CBvDataLev1::ToKvrData() const {
     return HeadToKvr(*this);
 }
 
-void CBvDataLev1::Load(CArchive& ar, int type)
-{
-    if (ar.IsStoring())
-        return;
-    if (BvRecordSize(type) == 0)
-        ThrowBadType(type);
+void CBvDataLev1::Load(CArchive& ar, int type) {
+    if (ar.IsStoring()) return;
+    if (BvRecordSize(type) == 0) ThrowBadType(type);
     ReadHead(ar, *this, type);
-    if (type >= 2)
-        ar.Skip(static_cast<std::size_t>(BvRecordSize(type) - BvRecordSize(1)));
+    if (type >= 2) ar.Skip(static_cast<std::size_t>(BvRecordSize(type) - BvRecordSize(1)));
 }
 
 // ---- Whole arrays ----
 
-void SerializeKvrDataArray(CArchive& ar, CKvrDataArray& array)
-{
+void SerializeKvrDataArray(CArchive& ar, CKvrDataArray& array) {
     SerializeImages(ar, array, kKvrImageSize, [](CArchive& a, CKvrData& k) {
         // The image starts with the object's table reference and 4 empty bytes: meaningless in
         // a file, written as zeros and skipped when read.
@@ -325,13 +279,12 @@ void SerializeKvrDataArray(CArchive& ar, CKvrDataArray& array)
     });
 }
 
-void SerializeBvDataArray(CArchive& ar, CBvDataArray& array)
-{
-    SerializeImages(ar, array, BvRecordSize(3), [](CArchive& a, CBvData& r) { r.SerializeRecord(a, 3); });
+void SerializeBvDataArray(CArchive& ar, CBvDataArray& array) {
+    SerializeImages(ar, array, BvRecordSize(3),
+                    [](CArchive& a, CBvData& r) { r.SerializeRecord(a, 3); });
 }
 
-void SerializeBvDataResArray(CArchive& ar, CBvDataResArray& array)
-{
+void SerializeBvDataResArray(CArchive& ar, CBvDataResArray& array) {
     SerializeImages(ar, array, BvRecordSize(2), [](CArchive& a, CBvDataRes& r) {
         if (a.IsStoring()) {
             WriteHead(a, r, 2);
@@ -342,8 +295,7 @@ void SerializeBvDataResArray(CArchive& ar, CBvDataResArray& array)
     });
 }
 
-void SerializeBvDataLev1Array(CArchive& ar, CBvDataLev1Array& array)
-{
+void SerializeBvDataLev1Array(CArchive& ar, CBvDataLev1Array& array) {
     SerializeImages(ar, array, kLev1ImageSize, [](CArchive& a, CBvDataLev1& r) {
         // 44 bytes of fields, then 4 bytes that hold nothing.
         if (a.IsStoring()) {

@@ -12,14 +12,18 @@ class CArchive;
 constexpr float NO_VALUE = -1000.0f;
 
 //! Bytes of one on-disk sounding record of type 0..3; 0 for any other type.
-constexpr int BvRecordSize(int type)
-{
+constexpr int BvRecordSize(int type) {
     switch (type) {
-    case 0: return 20;
-    case 1: return 44;
-    case 2: return 56;
-    case 3: return 72;
-    default: return 0;
+    case 0:
+        return 20;
+    case 1:
+        return 44;
+    case 2:
+        return 56;
+    case 3:
+        return 72;
+    default:
+        return 0;
     }
 }
 
@@ -34,20 +38,21 @@ public:
     //! Loads or stores one position, 48 bytes: depth, lat, lon, aux1, aux2, quality, attr.
     void Serialize(CArchive& ar);
 
-    int32_t attr = 0;       //!< time stamp in ms; line style in the first point of a line
-    int32_t quality = 10;   //!< HDOP x 10; 1000 + data type in the first point of a line
+    int32_t attr = 0;     //!< time stamp in ms; line style in the first point of a line
+    int32_t quality = 10; //!< HDOP x 10; 1000 + data type in the first point of a line
     double lat = 57.0;
     double lon = 11.0;
-    double aux1 = 0.0;      //!< meaning by use: velocity east, extent east, hardness, angle, tagged value
-    double aux2 = 0.0;      //!< meaning by use: velocity north, extent north, vegetation, tag
-    double depth = 10.0;    //!< metres
+    double aux1 =
+        0.0; //!< meaning by use: velocity east, extent east, hardness, angle, tagged value
+    double aux2 = 0.0;   //!< meaning by use: velocity north, extent north, vegetation, tag
+    double depth = 10.0; //!< metres
 };
 
 //! The full sounding record: the element of a chart document and of import (72 bytes on disk).
 struct CBvData {
     double lat = 0.0;
     double lon = 0.0;
-    float depth = -1.0f;    //!< metres; -1 = no depth
+    float depth = -1.0f; //!< metres; -1 = no depth
     int32_t attr = 0;
     int32_t quality = 0;
     float velEast = 0.0f;
@@ -57,7 +62,7 @@ struct CBvData {
     float hardness = NO_VALUE;
     float vegetation = NO_VALUE;
     float extraValue = NO_VALUE;
-    uint32_t reserved56 = 0;  //!< carried unchanged, bit for bit
+    uint32_t reserved56 = 0; //!< carried unchanged, bit for bit
     float reserved60 = NO_VALUE;
     float reserved64 = NO_VALUE;
     float reserved68 = NO_VALUE;

@@ -11,32 +11,29 @@
 
 namespace settingsdialog {
 
-QLineEdit* AddEdit(QFormLayout* form, const QString& label, const QString& name)
-{
+QLineEdit* AddEdit(QFormLayout* form, const QString& label, const QString& name) {
     auto* edit = new QLineEdit;
     edit->setObjectName(name);
     form->addRow(label, edit);
     return edit;
 }
 
-QFormLayout* AddGroup(QVBoxLayout* column, const QString& title)
-{
+QFormLayout* AddGroup(QVBoxLayout* column, const QString& title) {
     auto* group = new QGroupBox(title);
     auto* form = new QFormLayout(group);
     column->addWidget(group);
     return form;
 }
 
-QCheckBox* AddCheck(QFormLayout* form, const QString& text, const QString& name)
-{
+QCheckBox* AddCheck(QFormLayout* form, const QString& text, const QString& name) {
     auto* box = new QCheckBox(text);
     box->setObjectName(name);
     form->addRow(box);
     return box;
 }
 
-QComboBox* AddCombo(QFormLayout* form, const QString& label, const QString& name, const QStringList& items)
-{
+QComboBox* AddCombo(QFormLayout* form, const QString& label, const QString& name,
+                    const QStringList& items) {
     auto* combo = new QComboBox;
     combo->setObjectName(name);
     combo->addItems(items);
@@ -44,8 +41,7 @@ QComboBox* AddCombo(QFormLayout* form, const QString& label, const QString& name
     return combo;
 }
 
-void AddOkCancel(QDialog* dialog, QLayout* layout)
-{
+void AddOkCancel(QDialog* dialog, QLayout* layout) {
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     buttons->setObjectName(QStringLiteral("buttons"));
     QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);

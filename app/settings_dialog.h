@@ -20,11 +20,9 @@ namespace settingsdialog {
 
 //! The texts of a fixed list.
 template <std::size_t N>
-QStringList Items(const std::array<const char*, N>& texts)
-{
+QStringList Items(const std::array<const char*, N>& texts) {
     QStringList items;
-    for (const char* text : texts)
-        items.append(QString::fromLatin1(text));
+    for (const char* text : texts) items.append(QString::fromLatin1(text));
     return items;
 }
 
@@ -33,7 +31,8 @@ QLineEdit* AddEdit(QFormLayout* form, const QString& label, const QString& name)
 //! A check box spanning a row of `form`.
 QCheckBox* AddCheck(QFormLayout* form, const QString& text, const QString& name);
 //! A drop-down list with its label as a row of `form`.
-QComboBox* AddCombo(QFormLayout* form, const QString& label, const QString& name, const QStringList& items);
+QComboBox* AddCombo(QFormLayout* form, const QString& label, const QString& name,
+                    const QStringList& items);
 //! A titled group box at the end of `column`, with the form that holds its rows.
 QFormLayout* AddGroup(QVBoxLayout* column, const QString& title);
 //! The OK and Cancel buttons at the end of `layout`, wired to the dialog's accept and reject.

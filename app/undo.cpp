@@ -2,7 +2,6 @@
 
 #include "platform/archive.h"
 
-
 namespace {
 
 // Room beyond the last snapshot's size for a document that grew a little since.
@@ -10,60 +9,47 @@ constexpr std::size_t kSnapshotSlack = 64 * 1024;
 
 } // namespace
 
-void CUndo::StoreState(Snapshot& s)
-{
+void CUndo::StoreState(Snapshot& s) {
     s.clear();
     CArchive ar(s, CArchive::store);
     Serialize(ar);
     ar.Close();
 }
 
-bool CUndo::RestoreState(const Snapshot& s)
-{
+bool CUndo::RestoreState(const Snapshot& s) {
     CArchive ar(s);
     return Serialize(ar);
 }
 
-void CUndo::TakeSnapshot()
-{
-    if (m_suspendCount > 0)
-        return;
+void CUndo::TakeSnapshot() {
+    if (m_suspendCount > 0) return;
     // A new state is about the size of the current one: reserving that once stores it without
     // moving the buffer. A buffer that grew far past its data gives the spare memory back, as
     // up to 17 of them stay.
     Snapshot s;
-    if (!m_undoList.empty())
-        s.reserve(m_undoList.front().size() + kSnapshotSlack);
+    if (!m_undoList.empty()) s.reserve(m_undoList.front().size() + kSnapshotSlack);
     StoreState(s);
-    if (s.capacity() > s.size() + s.size() / 4 + kSnapshotSlack)
-        s.shrink_to_fit();
+    if (s.capacity() > s.size() + s.size() / 4 + kSnapshotSlack) s.shrink_to_fit();
 
-    if (m_undoList.size() > static_cast<std::size_t>(m_levels))
-        m_undoList.pop_back();
+    if (m_undoList.size() > static_cast<std::size_t>(m_levels)) m_undoList.pop_back();
     m_undoList.push_front(std::move(s));
     ClearRedoList();
 }
 
-void CUndo::ClearHistory()
-{
+void CUndo::ClearHistory() {
     m_undoList.clear();
     ClearRedoList();
 }
 
-bool CUndo::Undo()
-{
-    if (!CanUndo())
-        return false;
+bool CUndo::Undo() {
+    if (!CanUndo()) return false;
     m_redoList.splice(m_redoList.begin(), m_undoList, m_undoList.begin());
     return RestoreState(m_undoList.front());
 }
 
-bool CUndo::Redo()
-{
-    if (!CanRedo())
-        return false;
-    if (m_undoList.size() > static_cast<std::size_t>(m_levels))
-        m_undoList.pop_back();
+bool CUndo::Redo() {
+    if (!CanRedo()) return false;
+    if (m_undoList.size() > static_cast<std::size_t>(m_levels)) m_undoList.pop_back();
     m_undoList.splice(m_undoList.begin(), m_redoList, m_redoList.begin());
     return RestoreState(m_undoList.front());
 }

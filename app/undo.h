@@ -50,8 +50,8 @@ public:
     const std::list<Snapshot>& UndoList() const { return m_undoList; }
     const std::list<Snapshot>& RedoList() const { return m_redoList; }
 
-    int m_levels = 16;        //!< earlier states kept besides the current one
-    int m_suspendCount = 0;   //!< while above 0 checkpoints are skipped; callers raise and lower it
+    int m_levels = 16;      //!< earlier states kept besides the current one
+    int m_suspendCount = 0; //!< while above 0 checkpoints are skipped; callers raise and lower it
 
 private:
     std::list<Snapshot> m_undoList;

@@ -13,8 +13,7 @@ namespace {
 
 constexpr int kRecords = 1000000;
 
-CBvDataArray MakeSoundings()
-{
+CBvDataArray MakeSoundings() {
     CBvDataArray a(kRecords);
     for (int i = 0; i < kRecords; ++i) {
         CBvData& r = a[static_cast<std::size_t>(i)];
@@ -28,17 +27,14 @@ CBvDataArray MakeSoundings()
     return a;
 }
 
-const CBvDataArray& Soundings()
-{
+const CBvDataArray& Soundings() {
     static const CBvDataArray a = MakeSoundings();
     return a;
 }
 
-bool WriteFile(const QString& path, int type, CBvDataArray& records)
-{
+bool WriteFile(const QString& path, int type, CBvDataArray& records) {
     platform::SafeFileWriter out(path);
-    if (!out.Open())
-        return false;
+    if (!out.Open()) return false;
     CBvDataHeader h;
     h.recordType = type;
     CArchive ar(out.Fd(), CArchive::store);
@@ -47,21 +43,18 @@ bool WriteFile(const QString& path, int type, CBvDataArray& records)
     return out.Commit();
 }
 
-void BM_ChartDataFileWrite(benchmark::State& state)
-{
+void BM_ChartDataFileWrite(benchmark::State& state) {
     const int type = static_cast<int>(state.range(0));
     QTemporaryDir dir;
     CBvDataArray records = Soundings();
     const QString path = dir.filePath("bench.mvd");
     for (auto _ : state) {
-        if (!WriteFile(path, type, records))
-            state.SkipWithError("write failed");
+        if (!WriteFile(path, type, records)) state.SkipWithError("write failed");
     }
     state.SetBytesProcessed(state.iterations() * (188 + int64_t{BvRecordSize(type)} * kRecords));
 }
 
-void BM_ChartDataFileRead(benchmark::State& state)
-{
+void BM_ChartDataFileRead(benchmark::State& state) {
     const int type = static_cast<int>(state.range(0));
     QTemporaryDir dir;
     CBvDataArray records = Soundings();
@@ -83,8 +76,7 @@ void BM_ChartDataFileRead(benchmark::State& state)
 }
 
 // The same document stored into memory, as an undo snapshot takes it.
-void BM_ChartDataFileToMemory(benchmark::State& state)
-{
+void BM_ChartDataFileToMemory(benchmark::State& state) {
     const int type = static_cast<int>(state.range(0));
     CBvDataArray records = Soundings();
     for (auto _ : state) {

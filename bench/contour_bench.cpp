@@ -13,8 +13,7 @@ namespace {
 constexpr int kGridSize = 2061;
 constexpr int kMargin = 30;
 
-std::unique_ptr<CMapGrid> MakeLake()
-{
+std::unique_ptr<CMapGrid> MakeLake() {
     auto g = std::make_unique<CMapGrid>(kGridSize);
     const int h = (kGridSize - 1) / 2;
     for (int i = 0; i < kGridSize; ++i) {
@@ -23,13 +22,15 @@ std::unique_ptr<CMapGrid> MakeLake()
             const double y = j - h;
             const double r = std::hypot(x, y);
             const double a = std::atan2(y, x);
-            const double shore = 820 + 110 * std::sin(3 * a) + 55 * std::cos(7 * a + 1) + 25 * std::sin(13 * a);
+            const double shore =
+                820 + 110 * std::sin(3 * a) + 55 * std::cos(7 * a + 1) + 25 * std::sin(13 * a);
             double depth = -1;
             if (r < shore) {
                 const double bowl = 1 - (r / shore) * (r / shore);
-                depth = 2200 * bowl + 180 * std::sin(x / 41) * std::cos(y / 57) + 90 * std::sin((x + y) / 23)
-                        - 2600 * std::exp(-((x - 250) * (x - 250) + (y + 120) * (y + 120)) / 9000.0)
-                        - 2400 * std::exp(-((x + 300) * (x + 300) + (y - 260) * (y - 260)) / 6000.0);
+                depth = 2200 * bowl + 180 * std::sin(x / 41) * std::cos(y / 57) +
+                        90 * std::sin((x + y) / 23) -
+                        2600 * std::exp(-((x - 250) * (x - 250) + (y + 120) * (y + 120)) / 9000.0) -
+                        2400 * std::exp(-((x + 300) * (x + 300) + (y - 260) * (y - 260)) / 6000.0);
             }
             (*g)[i][j] = depth < 0 ? MAPGRID_EMPTY : static_cast<int32_t>(depth);
         }
@@ -37,14 +38,12 @@ std::unique_ptr<CMapGrid> MakeLake()
     return g;
 }
 
-const CMapGrid& Lake()
-{
+const CMapGrid& Lake() {
     static const std::unique_ptr<CMapGrid> lake = MakeLake();
     return *lake;
 }
 
-contours::TraceFrame Frame()
-{
+contours::TraceFrame Frame() {
     CKvrData origin;
     origin.lat = 58.1;
     origin.lon = 12.4;
@@ -53,14 +52,12 @@ contours::TraceFrame Frame()
 
 const contours::LevelScale kTwoMetres{1.0, 200, 0};
 
-void Count(benchmark::State& state, const CContourLineSet& set)
-{
+void Count(benchmark::State& state, const CContourLineSet& set) {
     state.counters["lines"] = set.GetLineCount();
     state.counters["points"] = set.points.GetSize();
 }
 
-void BM_TraceContours(benchmark::State& state)
-{
+void BM_TraceContours(benchmark::State& state) {
     const CMapGrid& lake = Lake();
     CMapGrid work(kGridSize);
     CContourLineSet set;
@@ -73,8 +70,7 @@ void BM_TraceContours(benchmark::State& state)
 }
 BENCHMARK(BM_TraceContours)->Unit(benchmark::kMillisecond);
 
-void BM_TraceContoursInPasses(benchmark::State& state)
-{
+void BM_TraceContoursInPasses(benchmark::State& state) {
     const CMapGrid& lake = Lake();
     CMapGrid work(kGridSize);
     CContourLineSet set;
@@ -87,8 +83,7 @@ void BM_TraceContoursInPasses(benchmark::State& state)
 }
 BENCHMARK(BM_TraceContoursInPasses)->Unit(benchmark::kMillisecond);
 
-void BM_TraceShoreline(benchmark::State& state)
-{
+void BM_TraceShoreline(benchmark::State& state) {
     const CMapGrid& lake = Lake();
     CMapGrid work(kGridSize);
     CContourLineSet set;
@@ -102,8 +97,7 @@ void BM_TraceShoreline(benchmark::State& state)
 BENCHMARK(BM_TraceShoreline)->Unit(benchmark::kMillisecond);
 
 //! Labels every line of the 2 m contours; the argument is the spacing, the flag selects the move.
-void PlaceLabels(benchmark::State& state, bool shift)
-{
+void PlaceLabels(benchmark::State& state, bool shift) {
     CMapGrid work(kGridSize);
     CContourLineSet set;
     contours::TraceGrid(Lake(), work, Frame(), kTwoMetres, true, false, set);
@@ -117,18 +111,24 @@ void PlaceLabels(benchmark::State& state, bool shift)
     for (auto _ : state) {
         labels.clear();
         if (shift)
-            contours::PlaceDepthLabels(view, labels, set.points, set.pointCounts, set.levelCodes, spacing);
+            contours::PlaceDepthLabels(view, labels, set.points, set.pointCounts, set.levelCodes,
+                                       spacing);
         else
-            contours::PlaceImageDepthLabels(view, labels, set.points, set.pointCounts, set.levelCodes, spacing);
+            contours::PlaceImageDepthLabels(view, labels, set.points, set.pointCounts,
+                                            set.levelCodes, spacing);
         benchmark::DoNotOptimize(labels.data());
     }
     state.counters["labels"] = labels.GetSize();
 }
 
-void BM_PlaceDepthLabels(benchmark::State& state) { PlaceLabels(state, true); }
+void BM_PlaceDepthLabels(benchmark::State& state) {
+    PlaceLabels(state, true);
+}
 BENCHMARK(BM_PlaceDepthLabels)->Arg(200)->Arg(100)->Unit(benchmark::kMillisecond);
 
-void BM_PlaceImageDepthLabels(benchmark::State& state) { PlaceLabels(state, false); }
+void BM_PlaceImageDepthLabels(benchmark::State& state) {
+    PlaceLabels(state, false);
+}
 BENCHMARK(BM_PlaceImageDepthLabels)->Arg(50)->Unit(benchmark::kMillisecond);
 
 } // namespace

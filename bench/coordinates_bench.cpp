@@ -5,8 +5,7 @@
 
 #include <vector>
 
-static void BM_LatLonToLocal(benchmark::State& state)
-{
+static void BM_LatLonToLocal(benchmark::State& state) {
     constexpr int kCount = 1000000;
     std::vector<CBvData> records(kCount);
     for (int i = 0; i < kCount; ++i) {

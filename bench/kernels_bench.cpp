@@ -20,8 +20,7 @@ struct Survey {
     CMapGrid target{N};
     std::array<int32_t, filterkernels::SMOOTH_WEIGHT_COUNT> weights{};
 
-    Survey()
-    {
+    Survey() {
         filterkernels::BuildSmoothingWeights(0, weights);
         const double c = (N - 1) / 2.0;
         const double radius = 900.0;
@@ -33,8 +32,7 @@ struct Survey {
         tracks.Fill(MAPGRID_EMPTY);
         for (int i = 40; i < N - 40; i += 10) {
             const double half = std::sqrt(std::max(radius * radius - (i - c) * (i - c), 0.0));
-            if (half < 5)
-                continue;
+            if (half < 5) continue;
             const int j0 = static_cast<int>(c - half);
             const int j1 = static_cast<int>(c + half);
             for (int j = j0; j < j1; j += 25) {
@@ -50,51 +48,42 @@ struct Survey {
         gapped.CopyFrom(tracks);
         for (int i = 0; i < N; ++i)
             for (int j = 0; j < N; ++j)
-                if (extra[i][j] >= 0)
-                    gapped[i][j] = extra[i][j];
+                if (extra[i][j] >= 0) gapped[i][j] = extra[i][j];
         smooth.Fill(MAPGRID_EMPTY);
         filterkernels::PlaneFill4(gapped, smooth, {0, N, 0, N}, nullptr);
         target.Fill(MAPGRID_EMPTY);
     }
 };
 
-Survey& TheSurvey()
-{
+Survey& TheSurvey() {
     static const std::unique_ptr<Survey> survey = std::make_unique<Survey>();
     return *survey;
 }
 
 constexpr ActiveWindow FULL{0, N, 0, N};
 
-void BM_AddExtraPoints(benchmark::State& state)
-{
+void BM_AddExtraPoints(benchmark::State& state) {
     Survey& s = TheSurvey();
     std::atomic<double> progress{0};
-    for (auto _ : state)
-        gridding::AddExtraPoints(s.tracks, s.target, FULL, 0, &progress);
+    for (auto _ : state) gridding::AddExtraPoints(s.tracks, s.target, FULL, 0, &progress);
 }
 BENCHMARK(BM_AddExtraPoints)->Unit(benchmark::kMillisecond);
 
-void BM_PlaneFill4(benchmark::State& state)
-{
+void BM_PlaneFill4(benchmark::State& state) {
     Survey& s = TheSurvey();
     std::atomic<double> progress{0};
-    for (auto _ : state)
-        filterkernels::PlaneFill4(s.gapped, s.target, FULL, &progress);
+    for (auto _ : state) filterkernels::PlaneFill4(s.gapped, s.target, FULL, &progress);
 }
 BENCHMARK(BM_PlaneFill4)->Unit(benchmark::kMillisecond);
 
-void BM_PlaneFill6(benchmark::State& state)
-{
+void BM_PlaneFill6(benchmark::State& state) {
     Survey& s = TheSurvey();
     std::atomic<double> progress{0};
-    for (auto _ : state)
-        filterkernels::PlaneFill6(s.smooth, s.target, FULL, &progress);
+    for (auto _ : state) filterkernels::PlaneFill6(s.smooth, s.target, FULL, &progress);
 }
 BENCHMARK(BM_PlaneFill6)->Unit(benchmark::kMillisecond);
 
-void BM_WeightedFill(benchmark::State& state)
-{
+void BM_WeightedFill(benchmark::State& state) {
     Survey& s = TheSurvey();
     std::atomic<double> progress{0};
     for (auto _ : state)
@@ -102,8 +91,7 @@ void BM_WeightedFill(benchmark::State& state)
 }
 BENCHMARK(BM_WeightedFill)->Unit(benchmark::kMillisecond);
 
-void BM_SmoothWindowFitKeepEdges(benchmark::State& state)
-{
+void BM_SmoothWindowFitKeepEdges(benchmark::State& state) {
     Survey& s = TheSurvey();
     std::atomic<double> progress{0};
     const int radius = static_cast<int>(state.range(0));
@@ -112,8 +100,7 @@ void BM_SmoothWindowFitKeepEdges(benchmark::State& state)
 }
 BENCHMARK(BM_SmoothWindowFitKeepEdges)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
 
-void BM_BuildExtrapolationMask(benchmark::State& state)
-{
+void BM_BuildExtrapolationMask(benchmark::State& state) {
     Survey& s = TheSurvey();
     for (auto _ : state) {
         state.PauseTiming();

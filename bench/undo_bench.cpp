@@ -8,8 +8,7 @@ namespace {
 
 constexpr int kRecords = 1000000;
 
-void FillDocument(CKelvorPCEditDoc& doc)
-{
+void FillDocument(CKelvorPCEditDoc& doc) {
     doc.OnNewDocument();
     doc.m_header.recordType = 3;
     doc.m_soundings.SetSize(kRecords);
@@ -28,22 +27,18 @@ constexpr int64_t kSnapshotBytes = 188 + int64_t{72} * kRecords;
 
 // Steady state: the undo list is full, so each checkpoint also drops the oldest snapshot. Two
 // levels keep the memory small; the work per checkpoint is the same as with sixteen.
-void BM_UndoTakeSnapshot(benchmark::State& state)
-{
+void BM_UndoTakeSnapshot(benchmark::State& state) {
     CKelvorPCEditDoc doc;
     FillDocument(doc);
     doc.m_levels = 2;
-    for (int i = 0; i < 3; ++i)
-        doc.TakeSnapshot();
-    for (auto _ : state)
-        doc.TakeSnapshot();
+    for (int i = 0; i < 3; ++i) doc.TakeSnapshot();
+    for (auto _ : state) doc.TakeSnapshot();
     state.SetBytesProcessed(state.iterations() * kSnapshotBytes);
 }
 BENCHMARK(BM_UndoTakeSnapshot)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Undo and redo in turn: each reloads the whole document from a snapshot.
-void BM_UndoRestore(benchmark::State& state)
-{
+void BM_UndoRestore(benchmark::State& state) {
     CKelvorPCEditDoc doc;
     FillDocument(doc);
     doc.TakeSnapshot();
@@ -51,8 +46,7 @@ void BM_UndoRestore(benchmark::State& state)
     doc.TakeSnapshot();
     for (auto _ : state) {
         const bool ok = doc.CanUndo() ? doc.Undo() : doc.Redo();
-        if (!ok)
-            state.SkipWithError("restore failed");
+        if (!ok) state.SkipWithError("restore failed");
     }
     state.SetBytesProcessed(state.iterations() * kSnapshotBytes);
 }

@@ -4,16 +4,14 @@
 
 namespace activewindow {
 
-void Clamp(ActiveWindow& w, int margin, int gridSize)
-{
+void Clamp(ActiveWindow& w, int margin, int gridSize) {
     w.firstRow = std::max(w.firstRow, margin);
     w.rowEnd = std::min(w.rowEnd, gridSize - margin);
     w.firstCol = std::max(w.firstCol, margin);
     w.colEnd = std::min(w.colEnd, gridSize - margin);
 }
 
-void FitToData(ActiveWindow& w, const CMapGrid& depth)
-{
+void FitToData(ActiveWindow& w, const CMapGrid& depth) {
     // Only cells inside the grid are read, whatever the window says.
     const int n = depth.Size();
     const int r0 = std::max(w.firstRow, 0);
@@ -27,15 +25,13 @@ void FitToData(ActiveWindow& w, const CMapGrid& depth)
     };
 
     int first = r0;
-    while (first < r1 && !rowHasData(first))
-        ++first;
+    while (first < r1 && !rowHasData(first)) ++first;
     if (first >= r1) {
         w = ActiveWindow{};
         return;
     }
     int last = r1 - 1;
-    while (!rowHasData(last))
-        --last;
+    while (!rowHasData(last)) --last;
 
     // The column bounds over the new rows and the old columns. Each row is read along its
     // cells, only where it could still move a bound.

@@ -9,48 +9,38 @@ namespace contours {
 
 namespace {
 
-int LabelIntervalFromTable(int setting, bool metric)
-{
+int LabelIntervalFromTable(int setting, bool metric) {
     static constexpr int kMetres[] = {50, 100, 200, 300, 500, 1000};
     static constexpr int kFeet[] = {100, 200, 300, 500, 1000, 3000};
-    if (setting < 1 || setting > 6)
-        return 100;
+    if (setting < 1 || setting > 6) return 100;
     return metric ? kMetres[setting - 1] : kFeet[setting - 1];
 }
 
-bool IsClosed(const CKvrData& first, const CKvrData& last)
-{
+bool IsClosed(const CKvrData& first, const CKvrData& last) {
     return first.lat == last.lat && first.lon == last.lon;
 }
 
 //! Index of the smallest longitude in [from, to]; the first of equal values.
-int Westernmost(const CKvrDataArray& points, int from, int to)
-{
+int Westernmost(const CKvrDataArray& points, int from, int to) {
     int best = from;
     for (int k = from + 1; k <= to; ++k)
-        if (points.GetAt(k).lon < points.GetAt(best).lon)
-            best = k;
+        if (points.GetAt(k).lon < points.GetAt(best).lon) best = k;
     return best;
 }
 
 class LabelPlacer {
 public:
     LabelPlacer(const ContourViewState& view, bool shift)
-        : m_view(view), m_shift(shift), m_n(view.gridSize), m_h((view.gridSize - 1) / 2)
-    {
-    }
+        : m_view(view), m_shift(shift), m_n(view.gridSize), m_h((view.gridSize - 1) / 2) {}
 
     void Place(CKvrDataArray& labels, const CKvrDataArray& points, const CArray<int>& counts,
-               const CArray<int>& codes, int spacing)
-    {
-        if (m_view.depthGrid == nullptr || m_view.depthGrid->Size() != m_n || spacing < 1)
-            return;
+               const CArray<int>& codes, int spacing) {
+        if (m_view.depthGrid == nullptr || m_view.depthGrid->Size() != m_n || spacing < 1) return;
         int s = 0;
         for (int line = 0; line < counts.GetSize(); ++line) {
             const int n = counts.GetAt(line);
             const double value = LabelValue(m_view, codes.GetAt(line));
-            if (n > 3)
-                PlaceOnLine(labels, points, s, n, value, spacing);
+            if (n > 3) PlaceOnLine(labels, points, s, n, value, spacing);
             s += n;
         }
     }
@@ -59,14 +49,12 @@ private:
     bool Inside(int i, int j) const { return i >= 0 && j >= 0 && i < m_n && j < m_n; }
     int32_t Depth(int i, int j) const { return (*m_view.depthGrid)[i][j]; }
 
-    IntPoint Local(const CKvrData& p) const
-    {
+    IntPoint Local(const CKvrData& p) const {
         return coords::LatLonToLocal(p.lat, p.lon, m_view.origin.lat, m_view.origin.lon, 1.0);
     }
 
     void PlaceOnLine(CKvrDataArray& labels, const CKvrDataArray& points, int s, int n, double value,
-                     int spacing)
-    {
+                     int spacing) {
         const bool closed = IsClosed(points.GetAt(s), points.GetAt(s + n - 1));
         double length = 0.0;
         for (int k = s; k + 1 < s + n; ++k) {
@@ -87,8 +75,7 @@ private:
         int k = perSpacing >= 1e9 ? 1000000000 : static_cast<int>(perSpacing);
         bool many = false;
         if (k > 1) {
-            if (n / k < 10)
-                k = n / 10;
+            if (n / k < 10) k = n / 10;
             many = k > 1;
         }
 
@@ -98,18 +85,15 @@ private:
             return;
         }
         const int step = n / k;
-        for (int j = 0; j < k; ++j)
-            PlaceAt(labels, points, s + step / 2 + j * step, value);
+        for (int j = 0; j < k; ++j) PlaceAt(labels, points, s + step / 2 + j * step, value);
     }
 
-    void PlaceAt(CKvrDataArray& labels, const CKvrDataArray& points, int anchor, double value)
-    {
+    void PlaceAt(CKvrDataArray& labels, const CKvrDataArray& points, int anchor, double value) {
         const CKvrData& c = points.GetAt(anchor);
         const IntPoint pc = Local(c);
         const int64_t ci64 = static_cast<int64_t>(pc.x) + m_h;
         const int64_t cj64 = static_cast<int64_t>(pc.y) + m_h;
-        if (ci64 < 0 || cj64 < 0 || ci64 >= m_n || cj64 >= m_n)
-            return;
+        if (ci64 < 0 || cj64 < 0 || ci64 >= m_n || cj64 >= m_n) return;
         const int ci = static_cast<int>(ci64);
         const int cj = static_cast<int>(cj64);
 
@@ -117,8 +101,7 @@ private:
         const IntPoint pq = Local(points.GetAt(anchor + 1));
         double dx = static_cast<double>(pq.x) - pp.x;
         double dy = static_cast<double>(pq.y) - pp.y;
-        if (dx == 0 && dy == 0)
-            return;
+        if (dx == 0 && dy == 0) return;
         const double len = std::sqrt(dx * dx + dy * dy);
         const double nx = -dy / len;
         const double ny = dx / len;
@@ -133,8 +116,7 @@ private:
         } else {
             const int t2i = ci - static_cast<int>(std::trunc(nx + 0.5));
             const int t2j = cj - static_cast<int>(std::trunc(ny + 0.5));
-            if (!Inside(t2i, t2j) || Depth(t2i, t2j) < 0)
-                return;
+            if (!Inside(t2i, t2j) || Depth(t2i, t2j) < 0) return;
             reverse = gc < Depth(t2i, t2j);
         }
         if (reverse) {
@@ -152,19 +134,16 @@ private:
 
     //! Moves the label by the fraction of a cell at which the deepest side neighbour's slope reaches
     //! the label's depth, when the anchor cell is shallower than the label.
-    void ShiftTowardDepth(CKvrData& label, int ci, int cj, double value) const
-    {
+    void ShiftTowardDepth(CKvrData& label, int ci, int cj, double value) const {
         const double v = m_view.metricDepth != 0 ? value * 100 : value * 0.3048 * 100;
         const int32_t g = Depth(ci, cj);
-        if (!(g < v))
-            return;
+        if (!(g < v)) return;
         const int32_t west = Depth(ci - 1, cj);
         const int32_t east = Depth(ci + 1, cj);
         const int32_t north = Depth(ci, cj - 1);
         const int32_t south = Depth(ci, cj + 1);
         const int32_t m = std::max(std::max(west, east), std::max(north, south));
-        if (!(m > v))
-            return;
+        if (!(m > v)) return;
         const double f = (v - g) / (static_cast<double>(m) - g);
         const double dLon = 180 * f / (20011992.0 * std::cos(label.lat * 3.1416 / 180));
         const double dLat = 180 * f / 20011992.0;
@@ -186,8 +165,7 @@ private:
 
 } // namespace
 
-double LabelValue(const ContourViewState& view, int levelCode)
-{
+double LabelValue(const ContourViewState& view, int levelCode) {
     int lo = 0;
     int hi = 0;
     if (view.contourIntervalSetting >= 1) {
@@ -199,26 +177,27 @@ double LabelValue(const ContourViewState& view, int levelCode)
     return lo + levelCode * (static_cast<double>(hi) - lo) / 20;
 }
 
-void PlaceDepthLabels(const ContourViewState& view, CKvrDataArray& labels, const CKvrDataArray& points,
-                      const CArray<int>& pointCounts, const CArray<int>& levelCodes, int spacing)
-{
+void PlaceDepthLabels(const ContourViewState& view, CKvrDataArray& labels,
+                      const CKvrDataArray& points, const CArray<int>& pointCounts,
+                      const CArray<int>& levelCodes, int spacing) {
     LabelPlacer(view, true).Place(labels, points, pointCounts, levelCodes, spacing);
 }
 
-void PlaceImageDepthLabels(const ContourViewState& view, CKvrDataArray& labels, const CKvrDataArray& points,
-                           const CArray<int>& pointCounts, const CArray<int>& levelCodes, int spacing)
-{
+void PlaceImageDepthLabels(const ContourViewState& view, CKvrDataArray& labels,
+                           const CKvrDataArray& points, const CArray<int>& pointCounts,
+                           const CArray<int>& levelCodes, int spacing) {
     LabelPlacer(view, false).Place(labels, points, pointCounts, levelCodes, spacing);
 }
 
-void MakeContourLabelPoints(const ContourViewState& view, CKvrDataArray& labels, const CKvrDataArray& points,
-                            const CArray<int>& pointCounts, const CArray<int>& levelCodes)
-{
+void MakeContourLabelPoints(const ContourViewState& view, CKvrDataArray& labels,
+                            const CKvrDataArray& points, const CArray<int>& pointCounts,
+                            const CArray<int>& levelCodes) {
     int s = 0;
     for (int line = 0; line < pointCounts.GetSize(); ++line) {
         const int n = pointCounts.GetAt(line);
-        const int chosen =
-            IsClosed(points.GetAt(s), points.GetAt(s + n - 1)) ? Westernmost(points, s, s + n - 1) : s + n / 2;
+        const int chosen = IsClosed(points.GetAt(s), points.GetAt(s + n - 1))
+                               ? Westernmost(points, s, s + n - 1)
+                               : s + n / 2;
         CKvrData label = points.GetAt(chosen);
         label.depth = LabelValue(view, levelCodes.GetAt(line));
         labels.Add(label);

@@ -15,16 +15,19 @@ double LabelValue(const ContourViewState& view, int levelCode);
 //! one per 10 points), and moves each by less than a cell toward where the depth grid reaches the
 //! label's depth. Appends to `labels`. Throws std::out_of_range for counts beyond the points or a
 //! missing level code.
-void PlaceDepthLabels(const ContourViewState& view, CKvrDataArray& labels, const CKvrDataArray& points,
-                      const CArray<int>& pointCounts, const CArray<int>& levelCodes, int spacing);
+void PlaceDepthLabels(const ContourViewState& view, CKvrDataArray& labels,
+                      const CKvrDataArray& points, const CArray<int>& pointCounts,
+                      const CArray<int>& levelCodes, int spacing);
 
 //! As PlaceDepthLabels, without the move (for map images).
-void PlaceImageDepthLabels(const ContourViewState& view, CKvrDataArray& labels, const CKvrDataArray& points,
-                           const CArray<int>& pointCounts, const CArray<int>& levelCodes, int spacing);
+void PlaceImageDepthLabels(const ContourViewState& view, CKvrDataArray& labels,
+                           const CKvrDataArray& points, const CArray<int>& pointCounts,
+                           const CArray<int>& levelCodes, int spacing);
 
 //! One label point per line, without an angle: the middle point of an open line, the westernmost
 //! point of a closed one, with the line's label value as depth. Appends to `labels`.
-void MakeContourLabelPoints(const ContourViewState& view, CKvrDataArray& labels, const CKvrDataArray& points,
-                            const CArray<int>& pointCounts, const CArray<int>& levelCodes);
+void MakeContourLabelPoints(const ContourViewState& view, CKvrDataArray& labels,
+                            const CKvrDataArray& points, const CArray<int>& pointCounts,
+                            const CArray<int>& levelCodes);
 
 } // namespace contours

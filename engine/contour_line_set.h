@@ -8,15 +8,14 @@
 
 class CContourLineSet {
 public:
-    CKvrDataArray points;       //!< the points of all lines, line after line
-    CArray<int> pointCounts;    //!< number of points of each line
-    CArray<int> levelCodes;     //!< level code of each line
+    CKvrDataArray points;    //!< the points of all lines, line after line
+    CArray<int> pointCounts; //!< number of points of each line
+    CArray<int> levelCodes;  //!< level code of each line
 
     //! Number of lines.
     int GetLineCount() const { return pointCounts.GetSize(); }
     //! Empties all three arrays.
-    void RemoveAll()
-    {
+    void RemoveAll() {
         points.RemoveAll();
         pointCounts.RemoveAll();
         levelCodes.RemoveAll();
@@ -32,11 +31,7 @@ struct ContourLinesRef {
     CArray<int>& levelCodes;
 
     ContourLinesRef(CKvrDataArray& p, CArray<int>& counts, CArray<int>& codes)
-        : points(p), pointCounts(counts), levelCodes(codes)
-    {
-    }
+        : points(p), pointCounts(counts), levelCodes(codes) {}
     ContourLinesRef(CContourLineSet& set) // NOLINT: implicit on purpose
-        : points(set.points), pointCounts(set.pointCounts), levelCodes(set.levelCodes)
-    {
-    }
+        : points(set.points), pointCounts(set.pointCounts), levelCodes(set.levelCodes) {}
 };

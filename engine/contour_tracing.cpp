@@ -18,15 +18,13 @@ struct Span {
     bool Empty() const { return i0 >= i1 || j0 >= j1; }
 };
 
-Span ClipWindow(const ActiveWindow& w, int n)
-{
+Span ClipWindow(const ActiveWindow& w, int n) {
     return {std::max(w.firstRow, 1), std::min(w.rowEnd, n - 1), std::max(w.firstCol, 1),
             std::min(w.colEnd, n - 1)};
 }
 
 //! Interval arithmetic stays in 32 bits as stored; results that do not fit give no levels.
-int32_t ToInterval(int64_t v)
-{
+int32_t ToInterval(int64_t v) {
     if (v > std::numeric_limits<int32_t>::max() || v < std::numeric_limits<int32_t>::min())
         return 0;
     return static_cast<int32_t>(v);
@@ -36,10 +34,9 @@ int32_t ToInterval(int64_t v)
 //! of its four side neighbours with code(class). Classes are computed once per cell, three rows at
 //! a time; neighbours outside the window are classified from their values as they are.
 template <class ClassFn, class CodeFn>
-void MarkLowerCells(const CMapGrid& g, CMapGrid& work, const Span& w, ClassFn classOf, CodeFn code)
-{
-    if (w.Empty())
-        return;
+void MarkLowerCells(const CMapGrid& g, CMapGrid& work, const Span& w, ClassFn classOf,
+                    CodeFn code) {
+    if (w.Empty()) return;
     const int first = w.j0 - 1;
     const std::size_t width = static_cast<std::size_t>(w.j1 - first + 1);
     std::vector<int64_t> prev(width), cur(width), next(width);
@@ -55,12 +52,10 @@ void MarkLowerCells(const CMapGrid& g, CMapGrid& work, const Span& w, ClassFn cl
         const int32_t* cells = g[i];
         int32_t* marks = work[i];
         for (int j = w.j0; j < w.j1; ++j) {
-            if (cells[j] < 0)
-                continue;
+            if (cells[j] < 0) continue;
             const std::size_t k = static_cast<std::size_t>(j - first);
             const int64_t c = cur[k];
-            if (c < prev[k] || c < next[k] || c < cur[k - 1] || c < cur[k + 1])
-                marks[j] = code(c);
+            if (c < prev[k] || c < next[k] || c < cur[k - 1] || c < cur[k + 1]) marks[j] = code(c);
         }
         std::swap(prev, cur);
         std::swap(cur, next);
@@ -68,15 +63,13 @@ void MarkLowerCells(const CMapGrid& g, CMapGrid& work, const Span& w, ClassFn cl
 }
 
 //! Shoreline marks: 10 on every cell with data that touches an empty cell or the outer ring.
-void MarkShoreline(const CMapGrid& g, CMapGrid& work)
-{
+void MarkShoreline(const CMapGrid& g, CMapGrid& work) {
     constexpr int32_t kData = 2000;
     const int n = work.Size();
     work.Fill(kNoMark);
     for (int i = 0; i < n; ++i)
         for (int j = 0; j < n; ++j)
-            if (g[i][j] >= 0)
-                work[i][j] = kData;
+            if (g[i][j] >= 0) work[i][j] = kData;
     for (int k = 0; k < n; ++k) {
         work[k][0] = kNoMark;
         work[k][n - 1] = kNoMark;
@@ -85,14 +78,12 @@ void MarkShoreline(const CMapGrid& g, CMapGrid& work)
     }
     for (int i = 1; i < n - 1; ++i)
         for (int j = 1; j < n - 1; ++j)
-            if (work[i][j] >= 0
-                && (work[i - 1][j] == kNoMark || work[i + 1][j] == kNoMark || work[i][j - 1] == kNoMark
-                    || work[i][j + 1] == kNoMark))
+            if (work[i][j] >= 0 && (work[i - 1][j] == kNoMark || work[i + 1][j] == kNoMark ||
+                                    work[i][j - 1] == kNoMark || work[i][j + 1] == kNoMark))
                 work[i][j] = kShorelineCode;
     for (int i = 1; i < n - 1; ++i)
         for (int j = 1; j < n - 1; ++j)
-            if (work[i][j] == kData)
-                work[i][j] = kNoMark;
+            if (work[i][j] == kData) work[i][j] = kNoMark;
 }
 
 struct Offset {
@@ -100,7 +91,8 @@ struct Offset {
 };
 
 // Following order: the four side neighbours, then the four corners.
-constexpr Offset kFollow[8] = {{1, 0}, {0, 1}, {-1, 0}, {0, -1}, {1, -1}, {1, 1}, {-1, 1}, {-1, -1}};
+constexpr Offset kFollow[8] = {{1, 0},  {0, 1}, {-1, 0}, {0, -1},
+                               {1, -1}, {1, 1}, {-1, 1}, {-1, -1}};
 
 // Lists of the opening sweep, offsets from the start cell.
 constexpr Offset kAfterEast[] = {{2, 0}, {2, 1}};
@@ -116,15 +108,11 @@ class LineTracer {
 public:
     LineTracer(CMapGrid& work, const TraceFrame& frame, bool simplify, ContourLinesRef out)
         : m_work(work), m_frame(frame), m_simplify(simplify), m_out(out), m_n(work.Size()),
-          m_h((work.Size() - 1) / 2), m_tolerance(ThinningTolerance(frame.tilt))
-    {
-    }
+          m_h((work.Size() - 1) / 2), m_tolerance(ThinningTolerance(frame.tilt)) {}
 
-    void Run()
-    {
+    void Run() {
         const Span w = ClipWindow(m_frame.window, m_n);
-        if (w.Empty())
-            return;
+        if (w.Empty()) return;
         // Start cells are met north to south, each row west to east. Marks are sparse and the grid
         // is stored by first index, so the marked cells are collected in storage order and put in
         // scan order; a cell whose mark an earlier line took is passed over as the scan would.
@@ -137,32 +125,28 @@ public:
         }
         for (int j = w.j0; j < w.j1; ++j)
             for (int i : rowsOfColumn[static_cast<std::size_t>(j - w.j0)])
-                if (m_work[i][j] > kNoMark)
-                    TraceFrom(i, j);
+                if (m_work[i][j] > kNoMark) TraceFrom(i, j);
     }
 
 private:
-    bool Carries(int i, int j) const
-    {
+    bool Carries(int i, int j) const {
         return i >= 0 && j >= 0 && i < m_n && j < m_n && m_work[i][j] == m_z;
     }
 
-    CKvrData PointOf(int i, int j) const
-    {
+    CKvrData PointOf(int i, int j) const {
         CKvrData p;
-        coords::LocalToLatLon(m_frame.origin.lat, m_frame.origin.lon, i - m_h, j - m_h, 1.0, &p.lat, &p.lon);
+        coords::LocalToLatLon(m_frame.origin.lat, m_frame.origin.lon, i - m_h, j - m_h, 1.0, &p.lat,
+                              &p.lon);
         return p;
     }
 
-    void Take(int i, int j, std::vector<CKvrData>& to)
-    {
+    void Take(int i, int j, std::vector<CKvrData>& to) {
         to.push_back(PointOf(i, j));
         m_work[i][j] = kNoMark;
     }
 
     //! Moves (i, j) to the first neighbour that carries the line's code.
-    bool Follow(int& i, int& j) const
-    {
+    bool Follow(int& i, int& j) const {
         for (const Offset& o : kFollow) {
             if (Carries(i + o.di, j + o.dj)) {
                 i += o.di;
@@ -176,8 +160,7 @@ private:
     //! Takes the first cell of the list (offsets from the start) that carries the code; it becomes
     //! the current cell. False when none does: the forward walk ends.
     template <std::size_t K>
-    bool GoOn(const Offset (&list)[K], int si, int sj, int& ci, int& cj)
-    {
+    bool GoOn(const Offset (&list)[K], int si, int sj, int& ci, int& cj) {
         for (const Offset& o : list) {
             if (Carries(si + o.di, sj + o.dj)) {
                 ci = si + o.di;
@@ -189,8 +172,7 @@ private:
         return false;
     }
 
-    void TraceFrom(int si, int sj)
-    {
+    void TraceFrom(int si, int sj) {
         m_z = m_work[si][sj];
         m_line.clear();
         m_back.clear();
@@ -231,8 +213,7 @@ private:
         if (follow) {
             while (Follow(ci, cj)) {
                 Take(ci, cj, m_line);
-                if (ci == si && cj == sj)
-                    closed = true;
+                if (ci == si && cj == sj) closed = true;
             }
         }
 
@@ -240,8 +221,7 @@ private:
             if (m_work[si][sj] == m_z) {
                 m_work[si][sj] = kNoMark;
                 int bi = si, bj = sj;
-                while (Follow(bi, bj))
-                    Take(bi, bj, m_back);
+                while (Follow(bi, bj)) Take(bi, bj, m_back);
                 if (!m_back.empty()) {
                     // The backward walk belongs before the start, farthest cell first.
                     std::reverse(m_back.begin(), m_back.end());
@@ -250,17 +230,16 @@ private:
             }
             const CKvrData first = m_line.front();
             const CKvrData& last = m_line.back();
-            if (std::fabs(last.lat - first.lat) < 3.0 / kMetresPerDegree
-                && std::fabs(last.lon - first.lon)
-                       < 3.0 / (std::cos(last.lat * kRadPerDegree) * kMetresPerDegree)) {
+            if (std::fabs(last.lat - first.lat) < 3.0 / kMetresPerDegree &&
+                std::fabs(last.lon - first.lon) <
+                    3.0 / (std::cos(last.lat * kRadPerDegree) * kMetresPerDegree)) {
                 m_line.push_back(first);
                 closed = true;
             }
         }
 
         Smooth(closed);
-        if (m_simplify)
-            Thin();
+        if (m_simplify) Thin();
 
         m_out.levelCodes.Add(m_z);
         m_out.points.insert(m_out.points.end(), m_line.begin(), m_line.end());
@@ -268,11 +247,9 @@ private:
     }
 
     //! Three-point moving average on lat and lon, each value from the unsmoothed ones.
-    void Smooth(bool closed)
-    {
+    void Smooth(bool closed) {
         const std::size_t n = m_line.size();
-        if (n <= 2)
-            return;
+        if (n <= 2) return;
         m_raw.assign(m_line.begin(), m_line.end());
         const std::vector<CKvrData>& p = m_raw;
         for (std::size_t k = 1; k + 1 < n; ++k) {
@@ -293,8 +270,7 @@ private:
     }
 
     //! Whole-centimetre offset of line point q from the anchor a, converted once per anchor.
-    const IntPoint& OffsetFromAnchor(std::size_t a, std::size_t q)
-    {
+    const IntPoint& OffsetFromAnchor(std::size_t a, std::size_t q) {
         const CKvrData& anchor = m_line[a];
         while (a + 1 + m_offsets.size() <= q) {
             const CKvrData& p = m_line[a + 1 + m_offsets.size()];
@@ -305,8 +281,7 @@ private:
 
     //! True when a point strictly between the anchor and the end lies farther than the tolerance
     //! from the chord through them.
-    bool CorridorExceeded(std::size_t a, std::size_t e)
-    {
+    bool CorridorExceeded(std::size_t a, std::size_t e) {
         const IntPoint end = OffsetFromAnchor(a, e);
         const double dx = end.x;
         const double dy = end.y;
@@ -314,19 +289,16 @@ private:
         for (std::size_t q = a + 1; q < e; ++q) {
             const IntPoint& o = m_offsets[q - a - 1];
             const double dist = std::fabs(o.y * dx / len - o.x * dy / len);
-            if (dist > m_tolerance)
-                return true;
+            if (dist > m_tolerance) return true;
         }
         return false;
     }
 
     //! Corridor thinning. Points after the anchor are never removed before they are passed, so the
     //! kept points are collected in order instead of erased from the line.
-    void Thin()
-    {
+    void Thin() {
         const std::size_t n = m_line.size();
-        if (n <= 2)
-            return;
+        if (n <= 2) return;
         m_raw.clear();
         m_raw.push_back(m_line[0]);
         m_offsets.clear();
@@ -348,7 +320,8 @@ private:
             }
         }
         if (!reachedEnd)
-            m_raw.insert(m_raw.end(), m_line.begin() + static_cast<std::ptrdiff_t>(a + 1), m_line.end());
+            m_raw.insert(m_raw.end(), m_line.begin() + static_cast<std::ptrdiff_t>(a + 1),
+                         m_line.end());
         m_line.swap(m_raw);
     }
 
@@ -360,25 +333,22 @@ private:
     int m_h;
     int m_tolerance;
     int32_t m_z = 0;
-    std::vector<CKvrData> m_line; // the line being traced
-    std::vector<CKvrData> m_back; // cells of the backward walk, in the order found
-    std::vector<CKvrData> m_raw;  // scratch: unsmoothed values, kept points
+    std::vector<CKvrData> m_line;    // the line being traced
+    std::vector<CKvrData> m_back;    // cells of the backward walk, in the order found
+    std::vector<CKvrData> m_raw;     // scratch: unsmoothed values, kept points
     std::vector<IntPoint> m_offsets; // offsets from the thinning anchor of the points after it
 };
 
 } // namespace
 
-int32_t ContourIntervalFromTable(int setting, bool metric)
-{
+int32_t ContourIntervalFromTable(int setting, bool metric) {
     static constexpr int32_t kMetres[] = {50, 100, 200, 300, 500, 1000};
     static constexpr int32_t kFeet[] = {100, 200, 300, 500, 1000, 3000};
-    if (setting < 1 || setting > 6)
-        return 200;
+    if (setting < 1 || setting > 6) return 200;
     return metric ? kMetres[setting - 1] : kFeet[setting - 1];
 }
 
-LevelScale TraceLevels(bool depth, int setting, bool metric, int rangeMax, int rangeMin)
-{
+LevelScale TraceLevels(bool depth, int setting, bool metric, int rangeMax, int rangeMin) {
     LevelScale s;
     s.unitFactor = (depth && !metric) ? 3.28084 : 1.0;
     if (depth && setting != 0) {
@@ -388,33 +358,27 @@ LevelScale TraceLevels(bool depth, int setting, bool metric, int rangeMax, int r
         const int64_t base = static_cast<int64_t>(rangeMin) * 100;
         s.interval = ToInterval((static_cast<int64_t>(rangeMax) - rangeMin) * 100 / 10);
         s.base = ToInterval(base);
-        if (s.base != base)
-            s.interval = 0;
+        if (s.base != base) s.interval = 0;
     }
     return s;
 }
 
-int ThinningTolerance(int tilt)
-{
+int ThinningTolerance(int tilt) {
     return (tilt >= 100 && tilt <= 300) ? tilt - 100 : 50;
 }
 
-void TraceMarkedLines(CMapGrid& work, const TraceFrame& frame, bool simplify, ContourLinesRef out)
-{
+void TraceMarkedLines(CMapGrid& work, const TraceFrame& frame, bool simplify, ContourLinesRef out) {
     LineTracer(work, frame, simplify, out).Run();
 }
 
-void TraceGrid(const CMapGrid& grid, CMapGrid& work, const TraceFrame& frame, const LevelScale& levels,
-               bool simplify, bool shoreline, ContourLinesRef out)
-{
-    if (grid.Size() != work.Size())
-        return;
+void TraceGrid(const CMapGrid& grid, CMapGrid& work, const TraceFrame& frame,
+               const LevelScale& levels, bool simplify, bool shoreline, ContourLinesRef out) {
+    if (grid.Size() != work.Size()) return;
     const int firstLine = out.pointCounts.GetSize();
     if (shoreline) {
         MarkShoreline(grid, work);
     } else {
-        if (levels.interval <= 0)
-            return;
+        if (levels.interval <= 0) return;
         const double f = levels.unitFactor;
         const int64_t interval = levels.interval;
         const int64_t k = levels.base / interval + 1;
@@ -428,15 +392,13 @@ void TraceGrid(const CMapGrid& grid, CMapGrid& work, const TraceFrame& frame, co
             [](int64_t c) { return static_cast<int32_t>(2 * c + 2); });
     }
     TraceMarkedLines(work, frame, simplify, out);
-    if (shoreline)
-        FinishShoreline(out, firstLine);
+    if (shoreline) FinishShoreline(out, firstLine);
 }
 
 void TraceGridInPasses(const CMapGrid& grid, CMapGrid& work, const TraceFrame& frame,
-                       const LevelScale& levels, bool simplify, bool shoreline, ContourLinesRef out)
-{
-    if (grid.Size() != work.Size() || levels.interval <= 0)
-        return;
+                       const LevelScale& levels, bool simplify, bool shoreline,
+                       ContourLinesRef out) {
+    if (grid.Size() != work.Size() || levels.interval <= 0) return;
     const int firstLine = out.pointCounts.GetSize();
     const double f = levels.unitFactor;
     const int64_t interval = levels.interval;
@@ -457,19 +419,17 @@ void TraceGridInPasses(const CMapGrid& grid, CMapGrid& work, const TraceFrame& f
             // The code of the lowest level of this pass above the cell, as the single marking
             // numbers it.
             [=](int64_t c) {
-                return static_cast<int32_t>(2 * (((c + k5 + 1) * wide + base5 - 1 - basePrime) / interval - k) + 2);
+                return static_cast<int32_t>(
+                    2 * (((c + k5 + 1) * wide + base5 - 1 - basePrime) / interval - k) + 2);
             });
         TraceMarkedLines(work, frame, simplify, out);
     }
-    if (shoreline)
-        FinishShoreline(out, firstLine);
+    if (shoreline) FinishShoreline(out, firstLine);
 }
 
-void FinishShoreline(ContourLinesRef lines, int firstLine)
-{
+void FinishShoreline(ContourLinesRef lines, int firstLine) {
     const int lineCount = lines.pointCounts.GetSize();
-    if (firstLine < 0 || firstLine >= lineCount)
-        return;
+    if (firstLine < 0 || firstLine >= lineCount) return;
     std::size_t offset = 0;
     for (int i = 0; i < firstLine; ++i)
         offset += static_cast<std::size_t>(lines.pointCounts[static_cast<std::size_t>(i)]);
@@ -478,9 +438,9 @@ void FinishShoreline(ContourLinesRef lines, int firstLine)
     std::vector<int> codes;
     std::size_t at = offset;
     for (int i = firstLine; i < lineCount; ++i) {
-        const std::size_t count = static_cast<std::size_t>(lines.pointCounts[static_cast<std::size_t>(i)]);
-        if (at + count > lines.points.size())
-            break; // counts beyond the points: keep what is there
+        const std::size_t count =
+            static_cast<std::size_t>(lines.pointCounts[static_cast<std::size_t>(i)]);
+        if (at + count > lines.points.size()) break; // counts beyond the points: keep what is there
         if (count >= 4) {
             kept.emplace_back(lines.points.begin() + static_cast<std::ptrdiff_t>(at),
                               lines.points.begin() + static_cast<std::ptrdiff_t>(at + count));
@@ -509,8 +469,7 @@ void FinishShoreline(ContourLinesRef lines, int firstLine)
             bool joined = false;
             for (std::size_t j = i + 1; j < kept.size(); ++j) {
                 std::vector<CKvrData>& lj = kept[j];
-                if (near(lj.front(), lj.back()))
-                    continue;
+                if (near(lj.front(), lj.back())) continue;
                 if (near(lj.back(), li.front())) {
                     li.insert(li.begin(), lj.begin(), lj.end());
                 } else if (near(lj.front(), li.front())) {
@@ -534,9 +493,11 @@ void FinishShoreline(ContourLinesRef lines, int firstLine)
         }
     }
 
-    lines.points.erase(lines.points.begin() + static_cast<std::ptrdiff_t>(offset), lines.points.end());
+    lines.points.erase(lines.points.begin() + static_cast<std::ptrdiff_t>(offset),
+                       lines.points.end());
     lines.pointCounts.erase(lines.pointCounts.begin() + firstLine, lines.pointCounts.end());
-    lines.levelCodes.erase(lines.levelCodes.begin() + std::min(firstLine, lines.levelCodes.GetSize()),
+    lines.levelCodes.erase(lines.levelCodes.begin() +
+                               std::min(firstLine, lines.levelCodes.GetSize()),
                            lines.levelCodes.end());
     for (std::size_t k = 0; k < kept.size(); ++k) {
         lines.points.insert(lines.points.end(), kept[k].begin(), kept[k].end());
@@ -545,45 +506,42 @@ void FinishShoreline(ContourLinesRef lines, int firstLine)
     }
 }
 
-const CMapGrid& ChooseTraceGrid(const ContourViewState& view, bool* depth)
-{
+const CMapGrid& ChooseTraceGrid(const ContourViewState& view, bool* depth) {
     bool forced = false;
     if (view.forceDepthGrid != nullptr && *view.forceDepthGrid != 0) {
         *view.forceDepthGrid = 0;
         forced = true;
     }
     const bool useDepth = forced || view.displayLayer <= 0 || view.activeGrid == nullptr;
-    if (depth != nullptr)
-        *depth = useDepth;
+    if (depth != nullptr) *depth = useDepth;
     return useDepth ? *view.depthGrid : *view.activeGrid;
 }
 
 namespace {
 
-LevelScale ViewTraceLevels(const ContourViewState& view, bool depth)
-{
-    return depth ? TraceLevels(true, view.contourIntervalSetting, view.metricDepth != 0, view.maxDepth,
-                               view.minDepth)
+LevelScale ViewTraceLevels(const ContourViewState& view, bool depth) {
+    return depth ? TraceLevels(true, view.contourIntervalSetting, view.metricDepth != 0,
+                               view.maxDepth, view.minDepth)
                  : TraceLevels(false, view.contourIntervalSetting, view.metricDepth != 0,
                                view.colorRangeMax, view.colorRangeMin);
 }
 
-TraceFrame ViewFrame(const ContourViewState& view)
-{
+TraceFrame ViewFrame(const ContourViewState& view) {
     return {view.activeWindow, view.origin, view.tilt};
 }
 
 } // namespace
 
-void TraceContours(const ContourViewState& view, ContourLinesRef out, bool simplify, bool shoreline)
-{
+void TraceContours(const ContourViewState& view, ContourLinesRef out, bool simplify,
+                   bool shoreline) {
     bool depth = false;
     const CMapGrid& grid = ChooseTraceGrid(view, &depth);
-    TraceGrid(grid, *view.workGrid, ViewFrame(view), ViewTraceLevels(view, depth), simplify, shoreline, out);
+    TraceGrid(grid, *view.workGrid, ViewFrame(view), ViewTraceLevels(view, depth), simplify,
+              shoreline, out);
 }
 
-void TraceContoursInPasses(const ContourViewState& view, ContourLinesRef out, bool simplify, bool shoreline)
-{
+void TraceContoursInPasses(const ContourViewState& view, ContourLinesRef out, bool simplify,
+                           bool shoreline) {
     bool depth = false;
     const CMapGrid& grid = ChooseTraceGrid(view, &depth);
     TraceGridInPasses(grid, *view.workGrid, ViewFrame(view), ViewTraceLevels(view, depth), simplify,

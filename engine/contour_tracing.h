@@ -30,20 +30,20 @@ struct ContourViewState {
     const CMapGrid* depthGrid = nullptr;  //!< m_depthGrid (centimetres, negative = empty)
     const CMapGrid* activeGrid = nullptr; //!< m_activeGrid: the grid of the layer shown
     CMapGrid* workGrid = nullptr;         //!< m_workGrid: overwritten with the tracing marks
-    int* forceDepthGrid = nullptr;        //!< m_bottomType.m_forceDepthGrid: honoured once, then cleared
-    int displayLayer = 0;                 //!< m_displayLayer: 0 depth, 1 hardness, 2 vegetation, 3 depth
-    int contourIntervalSetting = 3;       //!< m_genSet.m_contourIntervalSetting (profile ContourMode)
-    int metricDepth = 1;                  //!< m_metricDepth: 1 metres, 0 feet
-    int maxDepth = 20;                    //!< m_genSet.m_maxDepth: deep end of the depth colours
-    int minDepth = 0;                     //!< m_genSet.m_minDepth: shallow end of the depth colours
-    int colorRangeMax = 100;              //!< m_bottomType.m_colorRangeMax (bottom-type layers)
-    int colorRangeMin = 0;                //!< m_bottomType.m_colorRangeMin
-    int isoLines2D = 1;                   //!< m_genSet.m_isoLines2D: contour lines shown
-    int blackIsoLines = 0;                //!< m_genSet.m_blackIsoLines: black contour lines shown
-    int tilt = 0;                         //!< m_genSet.m_tilt: 100..300 sets the thinning tolerance
-    int gridSize = 0;                     //!< m_gridSize: N of every grid above
-    ActiveWindow activeWindow;            //!< m_activeWindow
-    CKvrData origin;                      //!< m_origin: position of cell ((N - 1) / 2, (N - 1) / 2)
+    int* forceDepthGrid = nullptr;  //!< m_bottomType.m_forceDepthGrid: honoured once, then cleared
+    int displayLayer = 0;           //!< m_displayLayer: 0 depth, 1 hardness, 2 vegetation, 3 depth
+    int contourIntervalSetting = 3; //!< m_genSet.m_contourIntervalSetting (profile ContourMode)
+    int metricDepth = 1;            //!< m_metricDepth: 1 metres, 0 feet
+    int maxDepth = 20;              //!< m_genSet.m_maxDepth: deep end of the depth colours
+    int minDepth = 0;               //!< m_genSet.m_minDepth: shallow end of the depth colours
+    int colorRangeMax = 100;        //!< m_bottomType.m_colorRangeMax (bottom-type layers)
+    int colorRangeMin = 0;          //!< m_bottomType.m_colorRangeMin
+    int isoLines2D = 1;             //!< m_genSet.m_isoLines2D: contour lines shown
+    int blackIsoLines = 0;          //!< m_genSet.m_blackIsoLines: black contour lines shown
+    int tilt = 0;                   //!< m_genSet.m_tilt: 100..300 sets the thinning tolerance
+    int gridSize = 0;               //!< m_gridSize: N of every grid above
+    ActiveWindow activeWindow;      //!< m_activeWindow
+    CKvrData origin;                //!< m_origin: position of cell ((N - 1) / 2, (N - 1) / 2)
 };
 
 //! Unit factor, interval and base of the levels: level k is base + k * interval, in grid units
@@ -81,14 +81,15 @@ void TraceMarkedLines(CMapGrid& work, const TraceFrame& frame, bool simplify, Co
 //! Traces every level of `grid` (one marking: where several levels pass between two cells only the
 //! lowest is marked), or in shoreline mode the edge of its data followed by the clean-up and joining
 //! of the pieces. An interval of 0 or less traces no contour (the shoreline needs none).
-void TraceGrid(const CMapGrid& grid, CMapGrid& work, const TraceFrame& frame, const LevelScale& levels,
-               bool simplify, bool shoreline, ContourLinesRef out);
+void TraceGrid(const CMapGrid& grid, CMapGrid& work, const TraceFrame& frame,
+               const LevelScale& levels, bool simplify, bool shoreline, ContourLinesRef out);
 
 //! Traces every level of `grid` in five passes, each taking one level in five, so neighbouring
 //! levels never share a mark; the lines of pass 0 come first. `shoreline` adds the clean-up and
 //! joining once at the end. An interval of 0 or less traces nothing.
 void TraceGridInPasses(const CMapGrid& grid, CMapGrid& work, const TraceFrame& frame,
-                       const LevelScale& levels, bool simplify, bool shoreline, ContourLinesRef out);
+                       const LevelScale& levels, bool simplify, bool shoreline,
+                       ContourLinesRef out);
 
 //! Drops lines of fewer than 4 points and joins lines whose ends lie within 10 m, for the lines
 //! from `firstLine` on.
@@ -99,7 +100,8 @@ void FinishShoreline(ContourLinesRef lines, int firstLine = 0);
 const CMapGrid& ChooseTraceGrid(const ContourViewState& view, bool* depth);
 
 //! The chart view's TraceContours: appends the lines of the grid it traces to `out`.
-void TraceContours(const ContourViewState& view, ContourLinesRef out, bool simplify, bool shoreline);
+void TraceContours(const ContourViewState& view, ContourLinesRef out, bool simplify,
+                   bool shoreline);
 
 //! The chart view's TraceContoursInPasses.
 void TraceContoursInPasses(const ContourViewState& view, ContourLinesRef out, bool simplify,

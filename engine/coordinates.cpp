@@ -21,34 +21,29 @@ constexpr int32_t kMercNorthLimit = 15433198;
 
 // Whole part of v as an int32. Values beyond the int32 range saturate so a far-away position
 // stays far away on its own side; NaN gives INT32_MIN, what the 32-bit build produced.
-int32_t ToInt32(ld v)
-{
-    if (std::isnan(v))
-        return std::numeric_limits<int32_t>::min();
-    if (v >= 2147483647.0L)
-        return std::numeric_limits<int32_t>::max();
-    if (v <= -2147483648.0L)
-        return std::numeric_limits<int32_t>::min();
+int32_t ToInt32(ld v) {
+    if (std::isnan(v)) return std::numeric_limits<int32_t>::min();
+    if (v >= 2147483647.0L) return std::numeric_limits<int32_t>::max();
+    if (v <= -2147483648.0L) return std::numeric_limits<int32_t>::min();
     return static_cast<int32_t>(v); // truncates toward zero
 }
 
-int32_t RoundHalfAwayL(ld v)
-{
+int32_t RoundHalfAwayL(ld v) {
     return v > 0 ? ToInt32(std::trunc(v + 0.5L)) : ToInt32(std::trunc(v - 0.5L));
 }
 
 // North and east offsets of (lat, lon) from (olat, olon) in metres, cosine at lat, evaluated
 // left to right in extended precision.
-void Offsets(double lat, double lon, double olat, double olon, ld* de, ld* dn)
-{
-    *dn = (static_cast<ld>(lat) - olat) * static_cast<ld>(kPi) / 180.0L * static_cast<ld>(kEarthRadius);
-    *de = std::cos(static_cast<ld>(lat) * static_cast<ld>(kPi) / 180.0L) * (static_cast<ld>(lon) - olon)
-          * static_cast<ld>(kPi) / 180.0L * static_cast<ld>(kEarthRadius);
+void Offsets(double lat, double lon, double olat, double olon, ld* de, ld* dn) {
+    *dn = (static_cast<ld>(lat) - olat) * static_cast<ld>(kPi) / 180.0L *
+          static_cast<ld>(kEarthRadius);
+    *de = std::cos(static_cast<ld>(lat) * static_cast<ld>(kPi) / 180.0L) *
+          (static_cast<ld>(lon) - olon) * static_cast<ld>(kPi) / 180.0L *
+          static_cast<ld>(kEarthRadius);
 }
 
 // Offsets scaled to the local plane: metres y north for s = 0, else units of 1/s metre y south.
-void Scaled(double lat, double lon, double olat, double olon, double s, ld* x, ld* y)
-{
+void Scaled(double lat, double lon, double olat, double olon, double s, ld* x, ld* y) {
     ld de, dn;
     Offsets(lat, lon, olat, olon, &de, &dn);
     if (s == 0) {
@@ -61,16 +56,14 @@ void Scaled(double lat, double lon, double olat, double olon, double s, ld* x, l
 }
 
 // Index of v's cell on the floor side and v's fraction within it; v = 0 belongs to cell -1.
-int32_t FloorWithFraction(ld v, double* frac)
-{
+int32_t FloorWithFraction(ld v, double* frac) {
     const ld k = v > 0 ? std::trunc(v) : std::trunc(v) - 1.0L;
     *frac = static_cast<double>(v - k);
     return ToInt32(k);
 }
 
 template <class Array>
-bool LineClockwise(const Array& line, int start, int end)
-{
+bool LineClockwise(const Array& line, int start, int end) {
     // Vertices are start .. end - 2; element end - 1 repeats the first and is not read.
     ld sum = 0;
     for (int k = start; k <= end - 3; ++k) {
@@ -84,8 +77,7 @@ bool LineClockwise(const Array& line, int start, int end)
     return sum > 0;
 }
 
-int ConvertMercatorImpl(double* latLon, int* northing, int* easting, int toLatLon, bool truncate)
-{
+int ConvertMercatorImpl(double* latLon, int* northing, int* easting, int toLatLon, bool truncate) {
     const auto toInt = [truncate](double v) {
         return truncate ? ToInt32(static_cast<ld>(v)) : RoundHalfAwayL(v);
     };
@@ -97,7 +89,9 @@ int ConvertMercatorImpl(double* latLon, int* northing, int* easting, int toLatLo
             *northing = 0;
             return 0;
         }
-        *northing = toInt(kMercR * std::log(std::tan((std::atan(std::tan(lat / kMercD) / kMercK) + kMercQ) * 0.5)));
+        *northing =
+            toInt(kMercR *
+                  std::log(std::tan((std::atan(std::tan(lat / kMercD) / kMercK) + kMercQ) * 0.5)));
         if (!(std::fabs(lon) <= 180.0)) {
             *easting = 0;
             return 0;
@@ -112,7 +106,10 @@ int ConvertMercatorImpl(double* latLon, int* northing, int* easting, int toLatLo
         latLon[0] = 0.0;
         return 0;
     }
-    latLon[0] = n == 0 ? 0.0 : std::atan(std::tan(2.0 * std::atan(std::exp(n / kMercR)) - kMercQ) * kMercK) * kMercD;
+    latLon[0] =
+        n == 0
+            ? 0.0
+            : std::atan(std::tan(2.0 * std::atan(std::exp(n / kMercR)) - kMercQ) * kMercK) * kMercD;
     int64_t e = *easting;
     if (e < -kMercWrap)
         e += 2 * kMercWrap;
@@ -124,21 +121,20 @@ int ConvertMercatorImpl(double* latLon, int* northing, int* easting, int toLatLo
 
 } // namespace
 
-int32_t RoundHalfAway(double v)
-{
+int32_t RoundHalfAway(double v) {
     return RoundHalfAwayL(v);
 }
 
-void LatLonToLocalExact(double lat, double lon, double olat, double olon, double s, double* x, double* y)
-{
+void LatLonToLocalExact(double lat, double lon, double olat, double olon, double s, double* x,
+                        double* y) {
     ld X, Y;
     Scaled(lat, lon, olat, olon, s, &X, &Y);
     *x = static_cast<double>(X);
     *y = static_cast<double>(Y);
 }
 
-IntPoint LatLonToLocal(double lat, double lon, double olat, double olon, double s, bool rotate, double c, double sn)
-{
+IntPoint LatLonToLocal(double lat, double lon, double olat, double olon, double s, bool rotate,
+                       double c, double sn) {
     ld X, Y;
     Scaled(lat, lon, olat, olon, s, &X, &Y);
     if (rotate) {
@@ -150,8 +146,8 @@ IntPoint LatLonToLocal(double lat, double lon, double olat, double olon, double 
     return {RoundHalfAwayL(X), RoundHalfAwayL(Y)};
 }
 
-IntPoint LatLonToLocalFrac(double lat, double lon, double olat, double olon, double s, double* fx, double* fy)
-{
+IntPoint LatLonToLocalFrac(double lat, double lon, double olat, double olon, double s, double* fx,
+                           double* fy) {
     ld X, Y;
     Scaled(lat, lon, olat, olon, s, &X, &Y);
     IntPoint p;
@@ -160,8 +156,8 @@ IntPoint LatLonToLocalFrac(double lat, double lon, double olat, double olon, dou
     return p;
 }
 
-void LocalToLatLon(double olat, double olon, double x, double y, double s, double* lat, double* lon)
-{
+void LocalToLatLon(double olat, double olon, double x, double y, double s, double* lat,
+                   double* lon) {
     const ld c0 = std::cos(static_cast<ld>(olat) * static_cast<ld>(kPi) / 180.0L);
     const ld m = kMetresPer180Deg;
     if (s == 0) {
@@ -173,49 +169,41 @@ void LocalToLatLon(double olat, double olon, double x, double y, double s, doubl
     }
 }
 
-CKvrData LocalToLatLon(const CKvrData& o, double x, double y, double s)
-{
+CKvrData LocalToLatLon(const CKvrData& o, double x, double y, double s) {
     CKvrData p;
     LocalToLatLon(o.lat, o.lon, x, y, s, &p.lat, &p.lon);
     return p;
 }
 
-CBvData LocalToBvData(const CKvrData& o, double x, double y, double s)
-{
+CBvData LocalToBvData(const CKvrData& o, double x, double y, double s) {
     CBvData p;
     LocalToLatLon(o.lat, o.lon, x, y, s, &p.lat, &p.lon);
     return p;
 }
 
-bool IsWithinDistance(double alat, double alon, double blat, double blon, double radius)
-{
+bool IsWithinDistance(double alat, double alon, double blat, double blon, double radius) {
     ld de, dn;
     Offsets(alat, alon, blat, blon, &de, &dn);
     return std::sqrt(de * de + dn * dn) < radius;
 }
 
-bool IsLineClockwise(const CKvrDataArray& line, int start, int end)
-{
+bool IsLineClockwise(const CKvrDataArray& line, int start, int end) {
     return LineClockwise(line, start, end);
 }
 
-bool IsLev1LineClockwise(const CBvDataLev1Array& line, int start, int end)
-{
+bool IsLev1LineClockwise(const CBvDataLev1Array& line, int start, int end) {
     return LineClockwise(line, start, end);
 }
 
-int ConvertMercatorLatLon(double* latLon, int* northing, int* easting, int toLatLon)
-{
+int ConvertMercatorLatLon(double* latLon, int* northing, int* easting, int toLatLon) {
     return ConvertMercatorImpl(latLon, northing, easting, toLatLon, false);
 }
 
-int ConvertMercatorLatLonTrunc(double* latLon, int* northing, int* easting, int toLatLon)
-{
+int ConvertMercatorLatLonTrunc(double* latLon, int* northing, int* easting, int toLatLon) {
     return ConvertMercatorImpl(latLon, northing, easting, toLatLon, true);
 }
 
-int ConvertMercator(CKvrData* pos, int* northing, int* easting, int toLatLon)
-{
+int ConvertMercator(CKvrData* pos, int* northing, int* easting, int toLatLon) {
     double latLon[2] = {pos->lat, pos->lon};
     const int ok = ConvertMercatorLatLon(latLon, northing, easting, toLatLon);
     pos->lat = latLon[0];

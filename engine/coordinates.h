@@ -21,17 +21,20 @@ constexpr double kMetresPer180Deg = 20011992.0;
 int32_t RoundHalfAway(double v);
 
 //! Unrounded local position (x, y) of (lat, lon) relative to (olat, olon) at scale s.
-void LatLonToLocalExact(double lat, double lon, double olat, double olon, double s, double* x, double* y);
+void LatLonToLocalExact(double lat, double lon, double olat, double olon, double s, double* x,
+                        double* y);
 
 //! Rounded local position; when rotate is set, (X, Y) becomes (X*c + Y*sn, Y*c - X*sn) first.
 IntPoint LatLonToLocal(double lat, double lon, double olat, double olon, double s,
                        bool rotate = false, double c = 1.0, double sn = 0.0);
 
 //! Floors instead of rounding (index trunc(v), or trunc(v) - 1 for v <= 0) and returns the fractions.
-IntPoint LatLonToLocalFrac(double lat, double lon, double olat, double olon, double s, double* fx, double* fy);
+IntPoint LatLonToLocalFrac(double lat, double lon, double olat, double olon, double s, double* fx,
+                           double* fy);
 
 //! Inverse conversion; the cosine is taken at the origin's latitude.
-void LocalToLatLon(double olat, double olon, double x, double y, double s, double* lat, double* lon);
+void LocalToLatLon(double olat, double olon, double x, double y, double s, double* lat,
+                   double* lon);
 //! As above, as a new position record (other fields at their defaults) ...
 CKvrData LocalToLatLon(const CKvrData& o, double x, double y, double s);
 //! ... or as a new sounding record.

@@ -13,12 +13,12 @@ namespace contours {
 
 //! Operation codes of UpdateDepthLabels; any other code does nothing.
 enum DepthLabelOperation : int {
-    kEmptyScreenLabels = 0,      //!< empty m_depthLabels
-    kRebuildScreenLabels = 1,    //!< rebuild m_depthLabels from the depth contours, one per 200 m
-    kPruneNearCurrentPos = 2,    //!< drop screen labels within 5 m (a square) of m_currentPos
-    kPruneOutsideGrid = 3,       //!< drop screen labels within 10 cells of the grid's edge or beyond
-    kEmptyContentLabels = 10,    //!< empty m_contentLabels
-    kRebuildContentLabels = 11,  //!< rebuild m_contentLabels, one per 100 m
+    kEmptyScreenLabels = 0,     //!< empty m_depthLabels
+    kRebuildScreenLabels = 1,   //!< rebuild m_depthLabels from the depth contours, one per 200 m
+    kPruneNearCurrentPos = 2,   //!< drop screen labels within 5 m (a square) of m_currentPos
+    kPruneOutsideGrid = 3,      //!< drop screen labels within 10 cells of the grid's edge or beyond
+    kEmptyContentLabels = 10,   //!< empty m_contentLabels
+    kRebuildContentLabels = 11, //!< rebuild m_contentLabels, one per 100 m
 };
 
 //! The view's label lists and what guards them.

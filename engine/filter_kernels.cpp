@@ -10,33 +10,29 @@ namespace filterkernels {
 namespace {
 
 // Which parts of a neighbourhood hold data. The quadrants partition it apart from the centre.
-constexpr uint32_t Q1 = 1;     // a >= 0, b > 0
-constexpr uint32_t Q2 = 2;     // a < 0, b >= 0
-constexpr uint32_t Q3 = 4;     // a <= 0, b < 0
-constexpr uint32_t Q4 = 8;     // a > 0, b <= 0
+constexpr uint32_t Q1 = 1; // a >= 0, b > 0
+constexpr uint32_t Q2 = 2; // a < 0, b >= 0
+constexpr uint32_t Q3 = 4; // a <= 0, b < 0
+constexpr uint32_t Q4 = 8; // a > 0, b <= 0
 constexpr uint32_t CENTRE = 16;
 constexpr uint32_t QUADRANTS = Q1 | Q2 | Q3 | Q4;
 
-uint32_t PartOf(int a, int b)
-{
-    if (a == 0 && b == 0)
-        return CENTRE;
-    if (a >= 0 && b > 0)
-        return Q1;
-    if (a < 0 && b >= 0)
-        return Q2;
-    if (a <= 0 && b < 0)
-        return Q3;
+uint32_t PartOf(int a, int b) {
+    if (a == 0 && b == 0) return CENTRE;
+    if (a >= 0 && b > 0) return Q1;
+    if (a < 0 && b >= 0) return Q2;
+    if (a <= 0 && b < 0) return Q3;
     return Q4;
 }
 
-ActiveWindow ClipToGrid(const ActiveWindow& w, int n)
-{
+ActiveWindow ClipToGrid(const ActiveWindow& w, int n) {
     return {std::max(w.firstRow, 0), std::min(w.rowEnd, n), std::max(w.firstCol, 0),
             std::min(w.colEnd, n)};
 }
 
-bool IsEmpty(const ActiveWindow& w) { return w.firstRow >= w.rowEnd || w.firstCol >= w.colEnd; }
+bool IsEmpty(const ActiveWindow& w) {
+    return w.firstRow >= w.rowEnd || w.firstCol >= w.colEnd;
+}
 
 // The kernel's sub-range of the job's progress, written at the start of each row.
 struct Progress {
@@ -44,8 +40,7 @@ struct Progress {
     double base;
     double span;
 
-    void AtRow(int i, const ActiveWindow& w) const
-    {
+    void AtRow(int i, const ActiveWindow& w) const {
         if (out)
             out->store(base + span * (i - w.firstRow) / (w.rowEnd - w.firstRow),
                        std::memory_order_relaxed);
@@ -66,19 +61,12 @@ struct FitSums {
 class NeighbourhoodSums {
 public:
     NeighbourhoodSums(const CMapGrid& src, int radius, int firstCol, int colEnd)
-        : m_rows(src.Rows()),
-          m_n(src.Size()),
-          m_r(radius),
-          m_lo(std::max(firstCol - radius, 0)),
+        : m_rows(src.Rows()), m_n(src.Size()), m_r(radius), m_lo(std::max(firstCol - radius, 0)),
           m_width(static_cast<std::size_t>(std::max(std::min(colEnd + radius, m_n) - m_lo, 0))),
-          m_col(kColumnMoments * m_width),
-          m_pre(kPrefixSums * (m_width + 1), 0u)
-    {
-    }
+          m_col(kColumnMoments * m_width), m_pre(kPrefixSums * (m_width + 1), 0u) {}
 
     //! Prepares the sums of the cells of row i.
-    void LoadRow(int i)
-    {
+    void LoadRow(int i) {
         std::fill(m_col.begin(), m_col.end(), 0u);
         uint32_t* cn = Col(0);
         uint32_t* ca = Col(1);
@@ -120,14 +108,12 @@ public:
             run[PYV] += uy * cv[y];
             run[PPOS] += cpos[y];
             run[PZERO] += czero[y];
-            for (std::size_t k = 0; k < kPrefixSums; ++k)
-                m_pre[k * (m_width + 1) + y + 1] = run[k];
+            for (std::size_t k = 0; k < kPrefixSums; ++k) m_pre[k * (m_width + 1) + y + 1] = run[k];
         }
     }
 
     //! The sums of cell j of the loaded row.
-    FitSums At(int j) const
-    {
+    FitSums At(int j) const {
         const auto jj = static_cast<std::size_t>(j - m_lo);
         const auto from = static_cast<std::size_t>(std::max(j - m_r, 0) - m_lo);
         const auto to = static_cast<std::size_t>(std::min(j + m_r, m_n - 1) - m_lo) + 1;
@@ -153,16 +139,11 @@ public:
         s.svb = static_cast<int32_t>(sum(PYV, from, to) - u * sv);
 
         s.parts = 0;
-        if (sum(PPOS, jj + 1, to) != 0)
-            s.parts |= Q1;
-        if (sum(PN, jj, to) != sum(PPOS, jj, to))
-            s.parts |= Q2;
-        if (sum(PN, from, jj) - sum(PPOS, from, jj) + sum(PZERO, from, jj) != 0)
-            s.parts |= Q3;
-        if (sum(PPOS, from, jj + 1) != sum(PZERO, from, jj + 1))
-            s.parts |= Q4;
-        if (sum(PZERO, jj, jj + 1) != 0)
-            s.parts |= CENTRE;
+        if (sum(PPOS, jj + 1, to) != 0) s.parts |= Q1;
+        if (sum(PN, jj, to) != sum(PPOS, jj, to)) s.parts |= Q2;
+        if (sum(PN, from, jj) - sum(PPOS, from, jj) + sum(PZERO, from, jj) != 0) s.parts |= Q3;
+        if (sum(PPOS, from, jj + 1) != sum(PZERO, from, jj + 1)) s.parts |= Q4;
+        if (sum(PZERO, jj, jj + 1) != 0) s.parts |= CENTRE;
         return s;
     }
 
@@ -182,27 +163,26 @@ private:
 };
 
 // Mean of the data neighbours: 32-bit sum, division truncating toward zero.
-int32_t MeanRule(const FitSums& s) { return s.sv / s.n; }
+int32_t MeanRule(const FitSums& s) {
+    return s.sv / s.n;
+}
 
 // The least-squares plane through the data neighbours, evaluated at the centre cell, with Saa as
 // the first pivot. Returns false when the neighbours do not fix a plane value there: all in one
 // row (Saa = 0 in the centre row, a final denominator of 0 in any other), or all on another line
 // that misses the centre cell. Dividing on would give infinity or noise, and such a value does
 // not fit a cell.
-bool PlaneFit(const FitSums& s, int32_t& out)
-{
+bool PlaneFit(const FitSums& s, int32_t& out) {
     const int64_t n = s.n;
     const int64_t sa = s.sa;
     const int64_t sb = s.sb;
     const int64_t saa = s.saa;
     const int64_t sab = s.sab;
     const int64_t sbb = s.sbb;
-    if (n * saa == sa * sa)
-        return false;
+    if (n * saa == sa * sa) return false;
     const int64_t det =
         saa * (sbb * n - sb * sb) - sab * (sab * n - sb * sa) + sa * (sab * sb - sbb * sa);
-    if (det == 0 && saa * sbb != sab * sab)
-        return false;
+    if (det == 0 && saa * sbb != sab * sab) return false;
 
     const double i = static_cast<double>(s.sab) / s.saa;
     const double k = static_cast<double>(s.sa) / s.saa;
@@ -210,37 +190,33 @@ bool PlaneFit(const FitSums& s, int32_t& out)
     const double l = p == 0.0 ? 0.0 : (s.sb - s.sab * k) / p;
     const double gamma =
         (s.sv - k * s.sva - l * (s.svb - i * s.sva)) / (s.n - s.sa * k - l * (s.sb - i * s.sa));
-    if (!(gamma > -2147483649.0 && gamma < 2147483648.0))
-        return false;
+    if (!(gamma > -2147483649.0 && gamma < 2147483648.0)) return false;
     out = static_cast<int32_t>(gamma);
     return true;
 }
 
-int32_t FitOrMean(const FitSums& s)
-{
+int32_t FitOrMean(const FitSums& s) {
     int32_t v;
     return PlaneFit(s, v) ? v : MeanRule(s);
 }
 
 // The smoothing estimator: the mean when the whole square holds data or fewer than 4 cells do.
-int32_t SmoothValue(const FitSums& s, int radius)
-{
+int32_t SmoothValue(const FitSums& s, int radius) {
     const int full = (2 * radius + 1) * (2 * radius + 1);
-    if (s.n == full || s.n < 4)
-        return MeanRule(s);
+    if (s.n == full || s.n < 4) return MeanRule(s);
     return FitOrMean(s);
 }
 
-int ClampRadius(int radius) { return std::clamp(radius, 0, MAX_FIT_RADIUS); }
+int ClampRadius(int radius) {
+    return std::clamp(radius, 0, MAX_FIT_RADIUS);
+}
 
 // Runs `write(i, j, sums)` for every data cell of the window, rows in order.
 template <class Write>
 void ForEachDataCell(const CMapGrid& work, const ActiveWindow& window, int radius,
-                     const Progress& progress, Write write)
-{
+                     const Progress& progress, Write write) {
     const ActiveWindow w = ClipToGrid(window, work.Size());
-    if (IsEmpty(w))
-        return;
+    if (IsEmpty(w)) return;
     NeighbourhoodSums sums(work, radius, w.firstCol, w.colEnd);
     for (int i = w.firstRow; i < w.rowEnd; ++i) {
         progress.AtRow(i, w);
@@ -249,19 +225,16 @@ void ForEachDataCell(const CMapGrid& work, const ActiveWindow& window, int radiu
             continue;
         sums.LoadRow(i);
         for (int j = w.firstCol; j < w.colEnd; ++j)
-            if (row[j] >= 0)
-                write(i, j, sums.At(j));
+            if (row[j] >= 0) write(i, j, sums.At(j));
     }
 }
 
 // The plane-fill kernels: a fit where at least `minParts` parts hold data; otherwise the work
 // cell is copied (`copyOtherwise`) or nothing is written.
 void PlaneFill(const CMapGrid& work, CMapGrid& depth, const ActiveWindow& window, int radius,
-               int minParts, bool copyOtherwise, const Progress& progress)
-{
+               int minParts, bool copyOtherwise, const Progress& progress) {
     const ActiveWindow w = ClipToGrid(window, work.Size());
-    if (IsEmpty(w))
-        return;
+    if (IsEmpty(w)) return;
     NeighbourhoodSums sums(work, radius, w.firstCol, w.colEnd);
     for (int i = w.firstRow; i < w.rowEnd; ++i) {
         progress.AtRow(i, w);
@@ -285,12 +258,8 @@ public:
     static constexpr int kRadius = 5;
 
     WeightedRowSums(SmoothWeightsView weights, int firstCol, int colEnd)
-        : m_firstCol(firstCol),
-          m_width(static_cast<std::size_t>(colEnd - firstCol)),
-          m_s1(m_width),
-          m_s0(m_width),
-          m_parts(m_width)
-    {
+        : m_firstCol(firstCol), m_width(static_cast<std::size_t>(colEnd - firstCol)), m_s1(m_width),
+          m_s0(m_width), m_parts(m_width) {
         for (int a = -kRadius; a <= kRadius; ++a)
             for (int b = -kRadius; b <= kRadius; ++b)
                 m_weight[a + kRadius][b + kRadius] =
@@ -299,20 +268,17 @@ public:
 
     //! Sums row i from `rows`; with `leaveLeftOfCentre` the cells left of each cell in its own
     //! row are left out, for the caller to add with AddOne.
-    void Accumulate(const int32_t* const* rows, int n, int i, bool leaveLeftOfCentre)
-    {
+    void Accumulate(const int32_t* const* rows, int n, int i, bool leaveLeftOfCentre) {
         std::fill(m_s1.begin(), m_s1.end(), 0.0);
         std::fill(m_s0.begin(), m_s0.end(), 0);
         std::fill(m_parts.begin(), m_parts.end(), 0u);
         const int colEnd = m_firstCol + static_cast<int>(m_width);
         for (int a = std::max(-kRadius, -i); a <= std::min(kRadius, n - 1 - i); ++a) {
             for (int b = -kRadius; b <= kRadius; ++b) {
-                if (leaveLeftOfCentre && a == 0 && b < 0)
-                    continue;
+                if (leaveLeftOfCentre && a == 0 && b < 0) continue;
                 const int jFirst = std::max(m_firstCol, -b);
                 const int jEnd = std::min(colEnd, n - b);
-                if (jFirst >= jEnd)
-                    continue;
+                if (jFirst >= jEnd) continue;
                 const int32_t w = m_weight[a + kRadius][b + kRadius];
                 const double wd = w;
                 const uint32_t part = PartOf(a, b);
@@ -333,10 +299,8 @@ public:
     }
 
     //! Adds the neighbour at column offset b of cell j, value v (data or not).
-    void AddOne(int j, int b, int32_t v)
-    {
-        if (v < 0)
-            return;
+    void AddOne(int j, int b, int32_t v) {
+        if (v < 0) return;
         const auto k = static_cast<std::size_t>(j - m_firstCol);
         const int32_t w = m_weight[kRadius][b + kRadius];
         m_s1[k] += static_cast<double>(v) * w;
@@ -345,14 +309,11 @@ public:
     }
 
     //! Whether cell j may be written with at least `minQuadrants` quadrants, and its mean.
-    bool Mean(int j, int minQuadrants, int32_t& out) const
-    {
+    bool Mean(int j, int minQuadrants, int32_t& out) const {
         const auto k = static_cast<std::size_t>(j - m_firstCol);
         const uint32_t parts = m_parts[k];
-        if (!(parts & CENTRE) && std::popcount(parts & QUADRANTS) < minQuadrants)
-            return false;
-        if (m_s0[k] <= 0)
-            return false;
+        if (!(parts & CENTRE) && std::popcount(parts & QUADRANTS) < minQuadrants) return false;
+        if (m_s0[k] <= 0) return false;
         out = static_cast<int32_t>(m_s1[k] / static_cast<double>(m_s0[k]));
         return true;
     }
@@ -369,16 +330,14 @@ private:
 } // namespace
 
 void SmoothWindowFit(const CMapGrid& work, CMapGrid& target, const ActiveWindow& window, int radius,
-                     std::atomic<double>* progress)
-{
+                     std::atomic<double>* progress) {
     const int r = ClampRadius(radius);
     ForEachDataCell(work, window, r, {progress, 0.90, 0.05},
                     [&](int i, int j, const FitSums& s) { target[i][j] = SmoothValue(s, r); });
 }
 
 void SmoothWindowFitLocal(const CMapGrid& work, CMapGrid& depth, const ActiveWindow& window, int ci,
-                          int cj, int halfSize, int radius)
-{
+                          int cj, int halfSize, int radius) {
     const int r = ClampRadius(radius);
     const int e = halfSize;
     ForEachDataCell(work, window, r, {nullptr, 0.0, 0.0}, [&](int i, int j, const FitSums& s) {
@@ -397,43 +356,38 @@ void SmoothWindowFitLocal(const CMapGrid& work, CMapGrid& depth, const ActiveWin
 }
 
 void SmoothWindowFitKeepEdges(const CMapGrid& work, CMapGrid& depth, const ActiveWindow& window,
-                              int radius, std::atomic<double>* progress)
-{
+                              int radius, std::atomic<double>* progress) {
     const int r = ClampRadius(radius);
     const int n = work.Size();
     ForEachDataCell(work, window, r, {progress, 0.90, 0.05}, [&](int i, int j, const FitSums& s) {
         const int32_t v = work[i][j];
-        const bool shallowEdge = v < 20 && i >= 1 && i <= n - 2 && j >= 1 && j <= n - 2 &&
-                                 (work[i - 1][j] == MAPGRID_EMPTY || work[i + 1][j] == MAPGRID_EMPTY ||
-                                  work[i][j - 1] == MAPGRID_EMPTY || work[i][j + 1] == MAPGRID_EMPTY);
+        const bool shallowEdge =
+            v < 20 && i >= 1 && i <= n - 2 && j >= 1 && j <= n - 2 &&
+            (work[i - 1][j] == MAPGRID_EMPTY || work[i + 1][j] == MAPGRID_EMPTY ||
+             work[i][j - 1] == MAPGRID_EMPTY || work[i][j + 1] == MAPGRID_EMPTY);
         depth[i][j] = shallowEdge ? v : SmoothValue(s, r);
     });
 }
 
 void PlaneFill4(const CMapGrid& work, CMapGrid& depth, const ActiveWindow& window,
-                std::atomic<double>* progress)
-{
+                std::atomic<double>* progress) {
     PlaneFill(work, depth, window, 4, 4, true, {progress, 0.30, 0.30});
 }
 
 void PlaneFill6(const CMapGrid& work, CMapGrid& depth, const ActiveWindow& window,
-                std::atomic<double>* progress)
-{
+                std::atomic<double>* progress) {
     PlaneFill(work, depth, window, 6, 4, true, {progress, 0.50, 0.30});
 }
 
-void PlaneFill4Loose(const CMapGrid& work, CMapGrid& depth, const ActiveWindow& window)
-{
+void PlaneFill4Loose(const CMapGrid& work, CMapGrid& depth, const ActiveWindow& window) {
     PlaneFill(work, depth, window, 4, 3, false, {nullptr, 0.0, 0.0});
 }
 
 void WeightedFill(const CMapGrid& work, CMapGrid& depth, const ActiveWindow& window,
-                  SmoothWeightsView weights, std::atomic<double>* progress)
-{
+                  SmoothWeightsView weights, std::atomic<double>* progress) {
     const int n = work.Size();
     const ActiveWindow w = ClipToGrid(window, n);
-    if (IsEmpty(w))
-        return;
+    if (IsEmpty(w)) return;
     const Progress prog{progress, 0.30, 0.30};
     WeightedRowSums sums(weights, w.firstCol, w.colEnd);
     for (int i = w.firstRow; i < w.rowEnd; ++i) {
@@ -442,19 +396,16 @@ void WeightedFill(const CMapGrid& work, CMapGrid& depth, const ActiveWindow& win
         int32_t* dst = depth[i];
         for (int j = w.firstCol; j < w.colEnd; ++j) {
             int32_t v;
-            if (sums.Mean(j, 3, v))
-                dst[j] = v;
+            if (sums.Mean(j, 3, v)) dst[j] = v;
         }
     }
 }
 
 void WeightedFillInPlace(CMapGrid& work, const ActiveWindow& window, SmoothWeightsView weights,
-                         std::atomic<double>* progress)
-{
+                         std::atomic<double>* progress) {
     const int n = work.Size();
     const ActiveWindow w = ClipToGrid(window, n);
-    if (IsEmpty(w))
-        return;
+    if (IsEmpty(w)) return;
     const Progress prog{progress, 0.30, 0.30};
     WeightedRowSums sums(weights, w.firstCol, w.colEnd);
     for (int i = w.firstRow; i < w.rowEnd; ++i) {
@@ -466,11 +417,9 @@ void WeightedFillInPlace(CMapGrid& work, const ActiveWindow& window, SmoothWeigh
         int32_t* row = work[i];
         for (int j = w.firstCol; j < w.colEnd; ++j) {
             for (int b = -WeightedRowSums::kRadius; b < 0; ++b)
-                if (j + b >= 0)
-                    sums.AddOne(j, b, row[j + b]);
+                if (j + b >= 0) sums.AddOne(j, b, row[j + b]);
             int32_t v;
-            if (sums.Mean(j, 2, v))
-                row[j] = v;
+            if (sums.Mean(j, 2, v)) row[j] = v;
         }
     }
 }

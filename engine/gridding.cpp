@@ -11,29 +11,22 @@ namespace gridding {
 namespace {
 
 // The window cut to the grid; an inverted window visits nothing.
-ActiveWindow ClipToGrid(const ActiveWindow& w, int n)
-{
+ActiveWindow ClipToGrid(const ActiveWindow& w, int n) {
     return {std::max(w.firstRow, 0), std::min(w.rowEnd, n), std::max(w.firstCol, 0),
             std::min(w.colEnd, n)};
 }
 
-int64_t FloorDiv(int64_t a, int64_t b)
-{
+int64_t FloorDiv(int64_t a, int64_t b) {
     int64_t q = a / b;
-    if ((a % b != 0) && ((a < 0) != (b < 0)))
-        --q;
+    if ((a % b != 0) && ((a < 0) != (b < 0))) --q;
     return q;
 }
 
 // Truncates a depth in centimetres into a cell; absurd depths saturate, NaN stays empty.
-int32_t TruncToCell(double v)
-{
-    if (std::isnan(v))
-        return MAPGRID_EMPTY;
-    if (v >= 2147483647.0)
-        return INT32_MAX;
-    if (v <= -2147483648.0)
-        return INT32_MIN;
+int32_t TruncToCell(double v) {
+    if (std::isnan(v)) return MAPGRID_EMPTY;
+    if (v >= 2147483647.0) return INT32_MAX;
+    if (v <= -2147483648.0) return INT32_MIN;
     return static_cast<int32_t>(v);
 }
 
@@ -51,26 +44,23 @@ struct SearchDirection {
 };
 
 constexpr SearchDirection DIRECTIONS[4] = {
-    {{1, 0, 0, 1}, {-1, 0, 0, -1}, false},  // 1 rows
-    {{0, 1, 1, 0}, {0, -1, -1, 0}, false},  // 2 columns
-    {{1, 1, 0, -1}, {-1, -1, 0, 1}, true},  // 3 diagonal
-    {{-1, 1, 0, -1}, {1, -1, 0, 1}, true},  // 4 anti-diagonal
+    {{1, 0, 0, 1}, {-1, 0, 0, -1}, false}, // 1 rows
+    {{0, 1, 1, 0}, {0, -1, -1, 0}, false}, // 2 columns
+    {{1, 1, 0, -1}, {-1, -1, 0, 1}, true}, // 3 diagonal
+    {{-1, 1, 0, -1}, {1, -1, 0, 1}, true}, // 4 anti-diagonal
 };
 
 // Steps out from (i, j) while t < limit and the cell on the line is inside the grid; returns the
 // first step with data (its value in `value`), 0 when there is none. The second cell lies inside
 // the grid whenever the line cell does, for block centres inside the window.
-int FirstDataStep(const int32_t* const* rows, int n, int i, int j, const SearchSide& s,
-                  int limit, int32_t& value)
-{
+int FirstDataStep(const int32_t* const* rows, int n, int i, int j, const SearchSide& s, int limit,
+                  int32_t& value) {
     for (int t = 1; t < limit; ++t) {
         const int li = i + s.di * t;
         const int lj = j + s.dj * t;
-        if (li < 0 || li >= n || lj < 0 || lj >= n)
-            return 0;
+        if (li < 0 || li >= n || lj < 0 || lj >= n) return 0;
         int32_t v = rows[li][lj];
-        if (v < 0)
-            v = rows[li + s.si][lj + s.sj];
+        if (v < 0) v = rows[li + s.si][lj + s.sj];
         if (v >= 0) {
             value = v;
             return t;
@@ -81,23 +71,24 @@ int FirstDataStep(const int32_t* const* rows, int n, int i, int j, const SearchS
 
 } // namespace
 
-InterpolationLimits InterpolationLimitsFor(int fillLimitSetting)
-{
+InterpolationLimits InterpolationLimitsFor(int fillLimitSetting) {
     switch (fillLimitSetting) {
-    case 1: return {100, 71};
-    case 2: return {200, 141};
+    case 1:
+        return {100, 71};
+    case 2:
+        return {200, 141};
     case 3:
-    case 4: return {500, 353};
-    default: return {50, 35};
+    case 4:
+        return {500, 353};
+    default:
+        return {50, 35};
     }
 }
 
-void RasterizeSegment(CMapGrid& work, int i0, int j0, double d0, int i1, int j1, double d1)
-{
+void RasterizeSegment(CMapGrid& work, int i0, int j0, double d0, int i1, int j1, double d1) {
     const int64_t di = int64_t{i1} - i0;
     const int64_t dj = int64_t{j1} - j0;
-    if (di == 0 && dj == 0)
-        return;
+    if (di == 0 && dj == 0) return;
     const bool alongI = std::llabs(di) >= std::llabs(dj);
     const int64_t major = alongI ? di : dj;
     const int64_t minor = alongI ? dj : di;
@@ -107,8 +98,7 @@ void RasterizeSegment(CMapGrid& work, int i0, int j0, double d0, int i1, int j1,
     // Minor coordinate in hundredths of a cell, starting at the centre of the start cell; its
     // step is rounded to the hundredth with halves upward (a floor), made to point at the end.
     int64_t minorStep = FloorDiv(1000 * minor / major + 5, 10);
-    if (major < 0)
-        minorStep = -minorStep;
+    if (major < 0) minorStep = -minorStep;
     const int64_t majorStart = alongI ? i0 : j0;
     const int64_t minorStart = 100 * int64_t{alongI ? j0 : i0} + 50;
 
@@ -130,16 +120,14 @@ void RasterizeSegment(CMapGrid& work, int i0, int j0, double d0, int i1, int j1,
         const int64_t b = (minorStart + minorStep * k) / 100; // truncates: -50 lands in 0
         const int64_t i = alongI ? a : b;
         const int64_t j = alongI ? b : a;
-        if (i < 0 || i >= n || j < 0 || j >= n)
-            continue;
+        if (i < 0 || i >= n || j < 0 || j >= n) continue;
         const double depth = d0 + static_cast<double>(k) * (d1 - d0) / static_cast<double>(steps);
         rows[i][j] = TruncToCell(depth * 100.0);
     }
 }
 
 void AddExtraPoints(const CMapGrid& work, CMapGrid& depth, const ActiveWindow& window,
-                    int fillLimitSetting, std::atomic<double>* progress)
-{
+                    int fillLimitSetting, std::atomic<double>* progress) {
     const int n = work.Size();
     const ActiveWindow w = ClipToGrid(window, n);
     const InterpolationLimits lim = InterpolationLimitsFor(fillLimitSetting);
@@ -154,10 +142,8 @@ void AddExtraPoints(const CMapGrid& work, CMapGrid& depth, const ActiveWindow& w
             // Only entirely empty blocks are bridged; the test is a 32-bit sum of the nine cells.
             uint32_t sum = 0;
             for (int a = -1; a <= 1; ++a)
-                for (int b = -1; b <= 1; ++b)
-                    sum += static_cast<uint32_t>(src[i + a][j + b]);
-            if (static_cast<int32_t>(sum) != -9)
-                continue;
+                for (int b = -1; b <= 1; ++b) sum += static_cast<uint32_t>(src[i + a][j + b]);
+            if (static_cast<int32_t>(sum) != -9) continue;
 
             int32_t value[4];
             int distance[4];
@@ -170,16 +156,13 @@ void AddExtraPoints(const CMapGrid& work, CMapGrid& depth, const ActiveWindow& w
                 int32_t va = 0;
                 int32_t vb = 0;
                 const int k = FirstDataStep(src, n, i, j, dir.positive, limit, va);
-                if (k == 0)
-                    continue;
+                if (k == 0) continue;
                 const int m = FirstDataStep(src, n, i, j, dir.negative, limit - k, vb);
-                if (m == 0)
-                    continue;
+                if (m == 0) continue;
                 const int64_t prod = (int64_t{va} - vb) * m;
                 const int64_t v =
                     vb + static_cast<int64_t>((static_cast<double>(prod) + 0.5) / (k + m));
-                if (v == 0)
-                    continue;
+                if (v == 0) continue;
                 value[d] = static_cast<int32_t>(v);
                 distance[d] = dir.diagonal ? static_cast<int>((k + m) * 1.41) : k + m;
                 ++found;
@@ -187,8 +170,7 @@ void AddExtraPoints(const CMapGrid& work, CMapGrid& depth, const ActiveWindow& w
 
             const bool nearEdge = (i < 33 && w.firstRow == 0) || (j < 33 && w.firstCol == 0) ||
                                   (i > n - 34 && w.rowEnd == n) || (j > n - 34 && w.colEnd == n);
-            if (found < (nearEdge ? 1 : 2))
-                continue;
+            if (found < (nearEdge ? 1 : 2)) continue;
 
             // Strict in the order 1, 2, 3, 4: equal distances go to the later direction.
             int best;
@@ -206,12 +188,10 @@ void AddExtraPoints(const CMapGrid& work, CMapGrid& depth, const ActiveWindow& w
 }
 
 void BuildExtrapolationMask(const CMapGrid& work, CMapGrid& depth, const ActiveWindow& window,
-                            int radius)
-{
+                            int radius) {
     const int n = work.Size();
     const ActiveWindow w = ClipToGrid(window, n);
-    if (w.firstRow >= w.rowEnd || w.firstCol >= w.colEnd)
-        return;
+    if (w.firstRow >= w.rowEnd || w.firstCol >= w.colEnd) return;
     const int r = std::max(radius, 0);
     const int rowBegin = w.firstRow == 0 ? r : w.firstRow;
     const int rowEnd = w.rowEnd == n ? n - r : w.rowEnd;
@@ -239,13 +219,10 @@ void BuildExtrapolationMask(const CMapGrid& work, CMapGrid& depth, const ActiveW
     for (int i = rowBegin; i < rowEnd; ++i) {
         const int lo = std::max(i - r, 1);
         const int hi = std::min(i + r, n - 1);
-        for (int x = countedFirst; x <= std::min(countedLast, lo - 1); ++x)
-            addRow(x, -1);
+        for (int x = countedFirst; x <= std::min(countedLast, lo - 1); ++x) addRow(x, -1);
         countedFirst = std::max(countedFirst, lo);
-        if (countedLast < countedFirst - 1)
-            countedLast = countedFirst - 1;
-        for (int x = countedLast + 1; x <= hi; ++x)
-            addRow(x, 1);
+        if (countedLast < countedFirst - 1) countedLast = countedFirst - 1;
+        for (int x = countedLast + 1; x <= hi; ++x) addRow(x, 1);
         countedLast = std::max(countedLast, hi);
 
         const int32_t* workRow = src[i];
@@ -263,8 +240,7 @@ void BuildExtrapolationMask(const CMapGrid& work, CMapGrid& depth, const ActiveW
             setBefore[static_cast<std::size_t>(j) + 1] =
                 setBefore[static_cast<std::size_t>(j)] + (flags[static_cast<std::size_t>(j)] == 1);
         for (int j = colBegin; j < colEnd; ++j) {
-            if (maskRow[j] != MAPGRID_EMPTY)
-                continue;
+            if (maskRow[j] != MAPGRID_EMPTY) continue;
             const auto from = static_cast<std::size_t>(std::max(j - r, 0));
             const auto to = static_cast<std::size_t>(std::min(j + r, n - 1)) + 1;
             maskRow[j] = setBefore[to] > setBefore[from] ? MAPGRID_EMPTY : 1;

@@ -15,8 +15,7 @@ public:
     explicit CMapGrid(int n)
         : m_size(n),
           m_cells(new int32_t[static_cast<std::size_t>(n) * static_cast<std::size_t>(n)]),
-          m_rows(static_cast<std::size_t>(n))
-    {
+          m_rows(static_cast<std::size_t>(n)) {
         for (int i = 0; i < n; ++i)
             m_rows[static_cast<std::size_t>(i)] = m_cells.get() + static_cast<std::size_t>(i) * n;
     }
@@ -30,15 +29,13 @@ public:
     int32_t* const* Rows() const { return m_rows.data(); }
 
     //! Sets every cell to v.
-    void Fill(int32_t v)
-    {
+    void Fill(int32_t v) {
         std::fill(m_cells.get(), m_cells.get() + static_cast<std::size_t>(m_size) * m_size, v);
     }
     //! Copies every cell of another grid of the same size.
-    void CopyFrom(const CMapGrid& other)
-    {
-        std::copy(other.m_cells.get(), other.m_cells.get() + static_cast<std::size_t>(m_size) * m_size,
-                  m_cells.get());
+    void CopyFrom(const CMapGrid& other) {
+        std::copy(other.m_cells.get(),
+                  other.m_cells.get() + static_cast<std::size_t>(m_size) * m_size, m_cells.get());
     }
 
 private:

@@ -5,8 +5,6 @@
 
 #include "view/kelvor_view.h"
 
-void CKelvorPCView::RunMapJob(int /*mode*/)
-{
+void CKelvorPCView::RunMapJob(int /*mode*/) {
     // No worker and no plotting exist yet: leave every job flag clear.
 }
-

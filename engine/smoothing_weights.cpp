@@ -4,8 +4,7 @@
 
 namespace filterkernels {
 
-int BuildSmoothingWeights(int smoothFast, std::span<int32_t, SMOOTH_WEIGHT_COUNT> weights)
-{
+int BuildSmoothingWeights(int smoothFast, std::span<int32_t, SMOOTH_WEIGHT_COUNT> weights) {
     if (smoothFast == 0) {
         // About 818526 / (1 + d^4), d in cells: nearly only the closest cells count.
         for (int i = 0; i < SMOOTH_WEIGHT_COUNT; ++i)

@@ -15,7 +15,9 @@ constexpr int SMOOTH_WEIGHT_COUNT = 11300;
 using SmoothWeightsView = std::span<const int32_t, SMOOTH_WEIGHT_COUNT>;
 
 //! Index of the weight of a neighbour a rows and b columns away.
-constexpr int SmoothWeightIndex(int a, int b) { return (a * a + b * b) * 100 / 8; }
+constexpr int SmoothWeightIndex(int a, int b) {
+    return (a * a + b * b) * 100 / 8;
+}
 
 //! Fills `weights` for the `SmoothFast` setting (0: the fast, steep table; any other value: the
 //! smooth table) and returns the half width of the smoothing windows that goes with it (2 or 3).

@@ -6,50 +6,41 @@
 namespace tilt {
 
 enum class Service {
-    ContourTolerance,    //!< contour simplification tolerance
-    KeepNegativeDepth,   //!< text import keeps negative depths
-    MapSizeReserved,     //!< old grid-size codes; select nothing, kept free so they mean nothing else
-    ZeroCellCleanup,     //!< shoreline mask: early (first) or late (second) zero-cell clean-up
-    StageTiming,         //!< map generation: time after extrapolation, total time, stage report
-    MapSize,             //!< large map sizes 6001, 7001, 8001, 9001, 10001
-    OutlierTest,         //!< shallow-outlier test, the k-th value of the range giving k
-    AreaThreshold,       //!< threshold mode of the area and volume report
+    ContourTolerance,  //!< contour simplification tolerance
+    KeepNegativeDepth, //!< text import keeps negative depths
+    MapSizeReserved,   //!< old grid-size codes; select nothing, kept free so they mean nothing else
+    ZeroCellCleanup,   //!< shoreline mask: early (first) or late (second) zero-cell clean-up
+    StageTiming,       //!< map generation: time after extrapolation, total time, stage report
+    MapSize,           //!< large map sizes 6001, 7001, 8001, 9001, 10001
+    OutlierTest,       //!< shallow-outlier test, the k-th value of the range giving k
+    AreaThreshold,     //!< threshold mode of the area and volume report
 };
 
 struct CodeRange {
     int first;
-    int last;  //!< inclusive
+    int last; //!< inclusive
     Service service;
 };
 
 inline constexpr CodeRange kServiceCodes[] = {
-    {100, 300, Service::ContourTolerance},
-    {506, 510, Service::MapSizeReserved},
-    {917, 917, Service::KeepNegativeDepth},
-    {921, 922, Service::ZeroCellCleanup},
-    {931, 933, Service::StageTiming},
-    {941, 945, Service::MapSize},
-    {951, 959, Service::OutlierTest},
-    {2001, 2999, Service::AreaThreshold},
+    {100, 300, Service::ContourTolerance},  {506, 510, Service::MapSizeReserved},
+    {917, 917, Service::KeepNegativeDepth}, {921, 922, Service::ZeroCellCleanup},
+    {931, 933, Service::StageTiming},       {941, 945, Service::MapSize},
+    {951, 959, Service::OutlierTest},       {2001, 2999, Service::AreaThreshold},
 };
 
 //! The code range that holds value, or null when value is an ordinary tilt.
-constexpr const CodeRange* Find(int value)
-{
+constexpr const CodeRange* Find(int value) {
     for (const CodeRange& r : kServiceCodes)
-        if (value >= r.first && value <= r.last)
-            return &r;
+        if (value >= r.first && value <= r.last) return &r;
     return nullptr;
 }
 
 //! True when value is a code of the service; *index (when given) is its position in the range.
-constexpr bool Is(int value, Service service, int* index = nullptr)
-{
+constexpr bool Is(int value, Service service, int* index = nullptr) {
     const CodeRange* r = Find(value);
-    if (!r || r->service != service)
-        return false;
-    if (index)
-        *index = value - r->first;
+    if (!r || r->service != service) return false;
+    if (index) *index = value - r->first;
     return true;
 }
 

@@ -6,8 +6,7 @@
 #include "engine/depth_labels.h"
 #include "view/kelvor_view.h"
 
-contours::ContourViewState CKelvorPCView::ContourState()
-{
+contours::ContourViewState CKelvorPCView::ContourState() {
     contours::ContourViewState s;
     s.depthGrid = m_depthGrid.get();
     s.activeGrid = m_activeGrid;
@@ -29,57 +28,55 @@ contours::ContourViewState CKelvorPCView::ContourState()
     return s;
 }
 
-void CKelvorPCView::TraceContours(CKvrDataArray* points, CArray<int>* pointCounts, CArray<int>* levelCodes,
-                                  int simplify, int shoreline)
-{
-    contours::TraceContours(ContourState(), {*points, *pointCounts, *levelCodes}, simplify != 0, shoreline != 0);
+void CKelvorPCView::TraceContours(CKvrDataArray* points, CArray<int>* pointCounts,
+                                  CArray<int>* levelCodes, int simplify, int shoreline) {
+    contours::TraceContours(ContourState(), {*points, *pointCounts, *levelCodes}, simplify != 0,
+                            shoreline != 0);
 }
 
 void CKelvorPCView::TraceContoursInPasses(CKvrDataArray* points, CArray<int>* pointCounts,
-                                          CArray<int>* levelCodes, int simplify, int shoreline)
-{
-    contours::TraceContoursInPasses(ContourState(), {*points, *pointCounts, *levelCodes}, simplify != 0,
-                                    shoreline != 0);
+                                          CArray<int>* levelCodes, int simplify, int shoreline) {
+    contours::TraceContoursInPasses(ContourState(), {*points, *pointCounts, *levelCodes},
+                                    simplify != 0, shoreline != 0);
 }
 
-void CKelvorPCView::TraceContourAt(const CMapGrid& grid, CKvrDataArray* points, CArray<int>* pointCounts,
-                                   CArray<int>* levelCodes, CKvrData click, int value, int* level)
-{
-    contours::TraceContourAt(ContourState(), grid, {*points, *pointCounts, *levelCodes}, click, value, level);
+void CKelvorPCView::TraceContourAt(const CMapGrid& grid, CKvrDataArray* points,
+                                   CArray<int>* pointCounts, CArray<int>* levelCodes,
+                                   CKvrData click, int value, int* level) {
+    contours::TraceContourAt(ContourState(), grid, {*points, *pointCounts, *levelCodes}, click,
+                             value, level);
 }
 
-bool CKelvorPCView::PickContourAtPosition(CKvrData click)
-{
+bool CKelvorPCView::PickContourAtPosition(CKvrData click) {
     const bool wasShown = m_contourSelected != 0;
-    const contours::ContourPick pick = contours::PickContourAt(ContourState(), click, m_selectedContour);
+    const contours::ContourPick pick =
+        contours::PickContourAt(ContourState(), click, m_selectedContour);
     m_contourSelected = pick.shown ? 1 : 0;
     const bool changed = pick.traced || wasShown;
-    if (changed)
-        m_services.Invalidate();
+    if (changed) m_services.Invalidate();
     return changed;
 }
 
 void CKelvorPCView::PlaceDepthLabels(CKvrDataArray* labels, const CKvrDataArray& points,
-                                     const CArray<int>& pointCounts, const CArray<int>& levelCodes, int spacing)
-{
+                                     const CArray<int>& pointCounts, const CArray<int>& levelCodes,
+                                     int spacing) {
     contours::PlaceDepthLabels(ContourState(), *labels, points, pointCounts, levelCodes, spacing);
 }
 
 void CKelvorPCView::PlaceImageDepthLabels(CKvrDataArray* labels, const CKvrDataArray& points,
-                                          const CArray<int>& pointCounts, const CArray<int>& levelCodes,
-                                          int spacing)
-{
-    contours::PlaceImageDepthLabels(ContourState(), *labels, points, pointCounts, levelCodes, spacing);
+                                          const CArray<int>& pointCounts,
+                                          const CArray<int>& levelCodes, int spacing) {
+    contours::PlaceImageDepthLabels(ContourState(), *labels, points, pointCounts, levelCodes,
+                                    spacing);
 }
 
 void CKelvorPCView::MakeContourLabelPoints(CKvrDataArray* labels, const CKvrDataArray& points,
-                                           const CArray<int>& pointCounts, const CArray<int>& levelCodes)
-{
+                                           const CArray<int>& pointCounts,
+                                           const CArray<int>& levelCodes) {
     contours::MakeContourLabelPoints(ContourState(), *labels, points, pointCounts, levelCodes);
 }
 
-void CKelvorPCView::UpdateDepthLabels(int operation)
-{
-    contours::UpdateDepthLabels(ContourState(), {&m_depthLabels, &m_contentLabels, &m_viewLock, m_currentPos},
-                                operation);
+void CKelvorPCView::UpdateDepthLabels(int operation) {
+    contours::UpdateDepthLabels(
+        ContourState(), {&m_depthLabels, &m_contentLabels, &m_viewLock, m_currentPos}, operation);
 }

@@ -11,22 +11,22 @@
 
 class CBkgMap {
 public:
-    int m_layerOn = 0;               //!< the layer is on (state of the Background Map command)
-    int m_layerSwitchedOff = 0;      //!< set when the layer is switched off
-    std::atomic<int> m_redraw{0};    //!< ask the loader to redraw; read by its thread
-    int m_source = 0;                //!< BkgSourceMV: 0 chart card, 1 online, 2 custom, 3 BSB
-    int m_geMapType = 0;             //!< GEMapType
-    int m_geZoom = 0;                //!< GEZoom
-    int m_enMapTypeV2 = 0;           //!< ENMapTypeV2
-    int m_enZoom = 0;                //!< ENZoom
-    int m_enMaxZoom = 0;             //!< ENMaxZoom
-    int m_tileSourceIndex = 0;       //!< index of the tile source
+    int m_layerOn = 0;            //!< the layer is on (state of the Background Map command)
+    int m_layerSwitchedOff = 0;   //!< set when the layer is switched off
+    std::atomic<int> m_redraw{0}; //!< ask the loader to redraw; read by its thread
+    int m_source = 0;             //!< BkgSourceMV: 0 chart card, 1 online, 2 custom, 3 BSB
+    int m_geMapType = 0;          //!< GEMapType
+    int m_geZoom = 0;             //!< GEZoom
+    int m_enMapTypeV2 = 0;        //!< ENMapTypeV2
+    int m_enZoom = 0;             //!< ENZoom
+    int m_enMaxZoom = 0;          //!< ENMaxZoom
+    int m_tileSourceIndex = 0;    //!< index of the tile source
     int m_areaMode = 0;
-    int m_loadedArea = 0;            //!< mark of the loaded area
+    int m_loadedArea = 0; //!< mark of the loaded area
     int m_areaIndex = -1;
     int m_downloadCount = 0;
-    QImage m_mapImage;               //!< the loaded background image
-    CKvrData m_mapExtent;            //!< extent of the image
+    QImage m_mapImage;    //!< the loaded background image
+    CKvrData m_mapExtent; //!< extent of the image
     int m_loadError = 0;
     int m_loadErrorCode = 0;
     int m_drawError = 0;
@@ -43,8 +43,8 @@ public:
     void SetGroundScale(CKvrData& /*area*/) const {}
     //! Loads the background of the selected source; non-zero when one is available. No source
     //! can be loaded yet, so none is ever available.
-    int LoadBackground(const CKvrData& /*centre*/, double /*width*/, double /*height*/, int /*flag*/)
-    {
+    int LoadBackground(const CKvrData& /*centre*/, double /*width*/, double /*height*/,
+                       int /*flag*/) {
         return 0;
     }
 };

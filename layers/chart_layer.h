@@ -4,8 +4,8 @@
 
 class CChartLayer {
 public:
-    int m_selectedSource = -1;  //!< selected chart-card source, -1 none
-    bool m_hasScene = false;    //!< a renderer scene exists
+    int m_selectedSource = -1; //!< selected chart-card source, -1 none
+    bool m_hasScene = false;   //!< a renderer scene exists
 
     //! Loads the layer's settings. The layer has none of its own yet.
     void LoadSettings() {}

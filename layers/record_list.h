@@ -5,5 +5,5 @@
 
 class CRecordList {
 public:
-    QStringList m_recordings;  //!< paths of the recordings found on the card
+    QStringList m_recordings; //!< paths of the recordings found on the card
 };

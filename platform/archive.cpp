@@ -15,39 +15,41 @@ namespace {
 
 constexpr std::size_t kFileBufferSize = 256 * 1024;
 
-std::string CauseText(CArchiveException::Cause cause)
-{
+std::string CauseText(CArchiveException::Cause cause) {
     switch (cause) {
-    case CArchiveException::none: return "no error";
-    case CArchiveException::generic: return "archive error";
-    case CArchiveException::readOnly: return "write to a loading archive";
-    case CArchiveException::endOfFile: return "unexpected end of file";
-    case CArchiveException::writeOnly: return "read from a storing archive";
-    case CArchiveException::badFormat: return "bad data format";
-    case CArchiveException::ioError: return "input/output error";
+    case CArchiveException::none:
+        return "no error";
+    case CArchiveException::generic:
+        return "archive error";
+    case CArchiveException::readOnly:
+        return "write to a loading archive";
+    case CArchiveException::endOfFile:
+        return "unexpected end of file";
+    case CArchiveException::writeOnly:
+        return "read from a storing archive";
+    case CArchiveException::badFormat:
+        return "bad data format";
+    case CArchiveException::ioError:
+        return "input/output error";
     }
     return "archive error";
 }
 
-std::string WithDetail(CArchiveException::Cause cause, const std::string& detail)
-{
+std::string WithDetail(CArchiveException::Cause cause, const std::string& detail) {
     return detail.empty() ? CauseText(cause) : CauseText(cause) + ": " + detail;
 }
 
-[[noreturn]] void ThrowErrno(int err)
-{
+[[noreturn]] void ThrowErrno(int err) {
     throw CArchiveException(CArchiveException::ioError, platform::ErrnoString(err).toStdString());
 }
 
 } // namespace
 
 CArchiveException::CArchiveException(Cause cause, const std::string& detail)
-    : std::runtime_error(WithDetail(cause, detail)), m_cause(cause)
-{
-}
+    : std::runtime_error(WithDetail(cause, detail)), m_cause(cause) {}
 
-CArchive::CArchive(int fd, Mode mode) : m_loading(mode == load), m_backing(Backing::file), m_fd(fd)
-{
+CArchive::CArchive(int fd, Mode mode)
+    : m_loading(mode == load), m_backing(Backing::file), m_fd(fd) {
     m_buf.resize(kFileBufferSize);
     if (m_loading) {
         m_rcur = m_rlim = m_buf.data();
@@ -66,15 +68,13 @@ CArchive::CArchive(int fd, Mode mode) : m_loading(mode == load), m_backing(Backi
 }
 
 CArchive::CArchive(std::span<const uint8_t> bytes)
-    : m_loading(true), m_backing(Backing::memory), m_memStart(bytes.data())
-{
+    : m_loading(true), m_backing(Backing::memory), m_memStart(bytes.data()) {
     m_rcur = bytes.data();
     m_rlim = bytes.data() + bytes.size();
 }
 
 CArchive::CArchive(std::vector<uint8_t>& buffer, Mode mode)
-    : m_loading(mode == load), m_backing(Backing::memory)
-{
+    : m_loading(mode == load), m_backing(Backing::memory) {
     if (m_loading) {
         m_memStart = buffer.data();
         m_rcur = buffer.data();
@@ -86,8 +86,7 @@ CArchive::CArchive(std::vector<uint8_t>& buffer, Mode mode)
     }
 }
 
-CArchive::~CArchive()
-{
+CArchive::~CArchive() {
     if (!m_loading && m_backing == Backing::memory && !m_closed) {
         TrimMemory();
         return;
@@ -101,36 +100,27 @@ CArchive::~CArchive()
     }
 }
 
-void CArchive::CheckUsable(bool forLoading) const
-{
-    if (m_closed)
-        throw CArchiveException(CArchiveException::generic, "archive closed");
-    if (forLoading && !m_loading)
-        throw CArchiveException(CArchiveException::writeOnly);
-    if (!forLoading && m_loading)
-        throw CArchiveException(CArchiveException::readOnly);
-    if (m_failed)
-        throw CArchiveException(CArchiveException::ioError, "an earlier write failed");
+void CArchive::CheckUsable(bool forLoading) const {
+    if (m_closed) throw CArchiveException(CArchiveException::generic, "archive closed");
+    if (forLoading && !m_loading) throw CArchiveException(CArchiveException::writeOnly);
+    if (!forLoading && m_loading) throw CArchiveException(CArchiveException::readOnly);
+    if (m_failed) throw CArchiveException(CArchiveException::ioError, "an earlier write failed");
 }
 
-bool CArchive::Refill()
-{
-    if (m_backing != Backing::file)
-        return false;
+bool CArchive::Refill() {
+    if (m_backing != Backing::file) return false;
     ssize_t got;
     do {
         got = ::read(m_fd, m_buf.data(), m_buf.size());
     } while (got < 0 && errno == EINTR);
-    if (got < 0)
-        ThrowErrno(errno);
+    if (got < 0) ThrowErrno(errno);
     m_fileDone += static_cast<uint64_t>(got);
     m_rcur = m_buf.data();
     m_rlim = m_buf.data() + got;
     return got > 0;
 }
 
-void CArchive::ReadSlow(void* dst, std::size_t n)
-{
+void CArchive::ReadSlow(void* dst, std::size_t n) {
     CheckUsable(true);
     auto* out = static_cast<uint8_t*>(dst);
     for (;;) {
@@ -142,37 +132,30 @@ void CArchive::ReadSlow(void* dst, std::size_t n)
             out += take;
             n -= take;
         }
-        if (n == 0)
-            return;
+        if (n == 0) return;
         if (m_backing == Backing::file && n >= m_buf.size()) {
             // Large blocks go straight into the caller's memory.
             ssize_t got;
             do {
                 got = ::read(m_fd, out, n);
             } while (got < 0 && errno == EINTR);
-            if (got < 0)
-                ThrowErrno(errno);
-            if (got == 0)
-                throw CArchiveException(CArchiveException::endOfFile);
+            if (got < 0) ThrowErrno(errno);
+            if (got == 0) throw CArchiveException(CArchiveException::endOfFile);
             m_fileDone += static_cast<uint64_t>(got);
             out += got;
             n -= static_cast<std::size_t>(got);
-            if (n == 0)
-                return;
+            if (n == 0) return;
             continue;
         }
-        if (!Refill())
-            throw CArchiveException(CArchiveException::endOfFile);
+        if (!Refill()) throw CArchiveException(CArchiveException::endOfFile);
     }
 }
 
-void CArchive::WriteToFile(const uint8_t* data, std::size_t n)
-{
+void CArchive::WriteToFile(const uint8_t* data, std::size_t n) {
     while (n > 0) {
         const ssize_t put = ::write(m_fd, data, n);
         if (put < 0) {
-            if (errno == EINTR)
-                continue;
+            if (errno == EINTR) continue;
             // Later writes must fail as well, not fill the buffer unseen.
             const int err = errno;
             m_failed = true;
@@ -185,8 +168,7 @@ void CArchive::WriteToFile(const uint8_t* data, std::size_t n)
     }
 }
 
-void CArchive::WriteSlow(const void* src, std::size_t n)
-{
+void CArchive::WriteSlow(const void* src, std::size_t n) {
     CheckUsable(false);
     const auto* in = static_cast<const uint8_t*>(src);
     if (m_backing == Backing::memory) {
@@ -196,8 +178,7 @@ void CArchive::WriteSlow(const void* src, std::size_t n)
         std::size_t want = std::max({used + n, m_out->size() * 2, std::size_t{4096}});
         // Space the caller reserved is filled before the buffer moves: a buffer reserved for
         // its data is then never copied.
-        if (want > m_out->capacity() && used + n <= m_out->capacity())
-            want = m_out->capacity();
+        if (want > m_out->capacity() && used + n <= m_out->capacity()) want = m_out->capacity();
         m_out->resize(want);
         m_wcur = m_out->data() + used;
         m_wlim = m_out->data() + m_out->size();
@@ -214,40 +195,33 @@ void CArchive::WriteSlow(const void* src, std::size_t n)
     m_wcur += n;
 }
 
-void CArchive::TrimMemory()
-{
+void CArchive::TrimMemory() {
     const std::size_t used = static_cast<std::size_t>(m_wcur - m_out->data());
     m_out->resize(used);
     m_wcur = m_wlim = m_out->data() + used;
 }
 
-void CArchive::Flush()
-{
-    if (m_loading || m_closed)
-        return;
+void CArchive::Flush() {
+    if (m_loading || m_closed) return;
     if (m_backing == Backing::memory) {
         TrimMemory();
         return;
     }
-    if (m_failed)
-        throw CArchiveException(CArchiveException::ioError, "an earlier write failed");
+    if (m_failed) throw CArchiveException(CArchiveException::ioError, "an earlier write failed");
     const std::size_t pending = static_cast<std::size_t>(m_wcur - m_buf.data());
     m_wcur = m_buf.data();
     WriteToFile(m_buf.data(), pending);
 }
 
-void CArchive::Close()
-{
-    if (m_closed)
-        return;
+void CArchive::Close() {
+    if (m_closed) return;
     Flush();
     m_closed = true;
     m_rcur = m_rlim = nullptr;
     m_wcur = m_wlim = nullptr;
 }
 
-void CArchive::Skip(std::size_t n)
-{
+void CArchive::Skip(std::size_t n) {
     uint8_t scratch[256];
     while (n > 0) {
         const std::size_t step = std::min(n, sizeof scratch);
@@ -256,8 +230,7 @@ void CArchive::Skip(std::size_t n)
     }
 }
 
-void CArchive::WriteZeros(std::size_t n)
-{
+void CArchive::WriteZeros(std::size_t n) {
     static const uint8_t zeros[256] = {};
     while (n > 0) {
         const std::size_t step = std::min(n, sizeof zeros);
@@ -266,42 +239,31 @@ void CArchive::WriteZeros(std::size_t n)
     }
 }
 
-uint64_t CArchive::Position() const
-{
+uint64_t CArchive::Position() const {
     if (m_backing == Backing::memory) {
-        if (m_loading)
-            return static_cast<uint64_t>(m_rcur - m_memStart);
-        if (m_closed)
-            return m_out->size() - m_outStart;
+        if (m_loading) return static_cast<uint64_t>(m_rcur - m_memStart);
+        if (m_closed) return m_out->size() - m_outStart;
         return static_cast<uint64_t>(m_wcur - m_out->data()) - m_outStart;
     }
-    if (m_loading)
-        return m_fileDone - static_cast<uint64_t>(m_rlim - m_rcur);
+    if (m_loading) return m_fileDone - static_cast<uint64_t>(m_rlim - m_rcur);
     return m_fileDone + static_cast<uint64_t>(m_wcur - m_buf.data());
 }
 
-uint64_t CArchive::BytesLeft() const
-{
-    if (!m_loading || m_closed)
-        return 0;
-    if (m_backing == Backing::memory)
-        return static_cast<uint64_t>(m_rlim - m_rcur);
-    if (!m_sizeKnown)
-        return std::numeric_limits<uint64_t>::max();
+uint64_t CArchive::BytesLeft() const {
+    if (!m_loading || m_closed) return 0;
+    if (m_backing == Backing::memory) return static_cast<uint64_t>(m_rlim - m_rcur);
+    if (!m_sizeKnown) return std::numeric_limits<uint64_t>::max();
     const uint64_t at = Position();
     return m_fileSize > at ? m_fileSize - at : 0;
 }
 
-uint32_t CArchive::ReadCount()
-{
+uint32_t CArchive::ReadCount() {
     const uint16_t small = ReadUInt16();
-    if (small != 0xFFFF)
-        return small;
+    if (small != 0xFFFF) return small;
     return ReadUInt32();
 }
 
-void CArchive::WriteCount(uint32_t count)
-{
+void CArchive::WriteCount(uint32_t count) {
     if (count < 0xFFFF) {
         WriteUInt16(static_cast<uint16_t>(count));
     } else {
@@ -310,27 +272,24 @@ void CArchive::WriteCount(uint32_t count)
     }
 }
 
-uint32_t CArchive::ReadStringLength(bool* wide)
-{
+uint32_t CArchive::ReadStringLength(bool* wide) {
     for (;;) {
         const uint8_t small = ReadUInt8();
-        if (small < 0xFF)
-            return small;
+        if (small < 0xFF) return small;
         const uint16_t medium = ReadUInt16();
         if (medium == 0xFFFE) {
             if (*wide)
-                throw CArchiveException(CArchiveException::badFormat, "repeated wide-string marker");
+                throw CArchiveException(CArchiveException::badFormat,
+                                        "repeated wide-string marker");
             *wide = true;
             continue;
         }
-        if (medium == 0xFFFF)
-            return ReadUInt32();
+        if (medium == 0xFFFF) return ReadUInt32();
         return medium;
     }
 }
 
-QString CArchive::ReadString()
-{
+QString CArchive::ReadString() {
     bool wide = false;
     const uint32_t length = ReadStringLength(&wide);
     const uint64_t bytes = static_cast<uint64_t>(length) * (wide ? 2 : 1);
@@ -342,8 +301,7 @@ QString CArchive::ReadString()
         QString text(static_cast<qsizetype>(length), Qt::Uninitialized);
         Read(text.data(), bytes);
         if constexpr (std::endian::native == std::endian::big) {
-            for (QChar& c : text)
-                c = QChar(Swapped(c.unicode()));
+            for (QChar& c : text) c = QChar(Swapped(c.unicode()));
         }
         return text;
     }
@@ -352,8 +310,7 @@ QString CArchive::ReadString()
     return platform::FromCp1252(raw.data(), raw.size());
 }
 
-void CArchive::WriteString(QStringView text)
-{
+void CArchive::WriteString(QStringView text) {
     const QByteArray bytes = platform::ToCp1252(text);
     const auto n = static_cast<uint64_t>(bytes.size());
     if (n < 0xFF) {
@@ -369,34 +326,30 @@ void CArchive::WriteString(QStringView text)
     Write(bytes.constData(), bytes.size());
 }
 
-bool CArchive::ReadTextLine(std::string* line)
-{
+bool CArchive::ReadTextLine(std::string* line) {
     CheckUsable(true);
     line->clear();
     bool any = false;
     for (;;) {
-        if (m_rcur == m_rlim && !Refill())
-            break;
+        if (m_rcur == m_rlim && !Refill()) break;
         any = true;
         const std::size_t avail = static_cast<std::size_t>(m_rlim - m_rcur);
         const auto* nl = static_cast<const uint8_t*>(std::memchr(m_rcur, '\n', avail));
         if (nl) {
-            line->append(reinterpret_cast<const char*>(m_rcur), static_cast<std::size_t>(nl - m_rcur));
+            line->append(reinterpret_cast<const char*>(m_rcur),
+                         static_cast<std::size_t>(nl - m_rcur));
             m_rcur = nl + 1;
-            if (!line->empty() && line->back() == '\r')
-                line->pop_back();
+            if (!line->empty() && line->back() == '\r') line->pop_back();
             return true;
         }
         line->append(reinterpret_cast<const char*>(m_rcur), avail);
         m_rcur = m_rlim;
     }
-    if (!line->empty() && line->back() == '\r')
-        line->pop_back();
+    if (!line->empty() && line->back() == '\r') line->pop_back();
     return any;
 }
 
-bool CArchive::ReadTextLine(QString* line)
-{
+bool CArchive::ReadTextLine(QString* line) {
     std::string raw;
     const bool ok = ReadTextLine(&raw);
     *line = platform::FromCp1252(raw.data(), raw.size());

@@ -20,12 +20,12 @@ class CArchiveException : public std::runtime_error {
 public:
     enum Cause {
         none,
-        generic,    //!< misuse, such as reading from a closed archive
-        readOnly,   //!< writing to a loading archive
-        endOfFile,  //!< the data ended before the value being read
-        writeOnly,  //!< reading from a storing archive
-        badFormat,  //!< a value that the format does not allow
-        ioError,    //!< the system refused a read or write (disk full, bad descriptor)
+        generic,   //!< misuse, such as reading from a closed archive
+        readOnly,  //!< writing to a loading archive
+        endOfFile, //!< the data ended before the value being read
+        writeOnly, //!< reading from a storing archive
+        badFormat, //!< a value that the format does not allow
+        ioError,   //!< the system refused a read or write (disk full, bad descriptor)
     };
 
     explicit CArchiveException(Cause cause, const std::string& detail = {});
@@ -60,10 +60,8 @@ public:
     bool IsStoring() const { return !m_loading; }
 
     //! Reads exactly n bytes; fewer available raises CArchiveException::endOfFile.
-    void Read(void* dst, std::size_t n)
-    {
-        if (n == 0)
-            return;
+    void Read(void* dst, std::size_t n) {
+        if (n == 0) return;
         if (static_cast<std::size_t>(m_rlim - m_rcur) >= n) {
             std::memcpy(dst, m_rcur, n);
             m_rcur += n;
@@ -71,10 +69,8 @@ public:
             ReadSlow(dst, n);
         }
     }
-    void Write(const void* src, std::size_t n)
-    {
-        if (n == 0)
-            return;
+    void Write(const void* src, std::size_t n) {
+        if (n == 0) return;
         if (static_cast<std::size_t>(m_wlim - m_wcur) >= n) {
             std::memcpy(m_wcur, src, n);
             m_wcur += n;
@@ -88,21 +84,17 @@ public:
     void WriteZeros(std::size_t n);
 
     template <class T>
-    T ReadValue()
-    {
+    T ReadValue() {
         static_assert(std::is_arithmetic_v<T>);
         T v;
         Read(&v, sizeof v);
-        if constexpr (std::endian::native == std::endian::big)
-            v = Swapped(v);
+        if constexpr (std::endian::native == std::endian::big) v = Swapped(v);
         return v;
     }
     template <class T>
-    void WriteValue(T v)
-    {
+    void WriteValue(T v) {
         static_assert(std::is_arithmetic_v<T>);
-        if constexpr (std::endian::native == std::endian::big)
-            v = Swapped(v);
+        if constexpr (std::endian::native == std::endian::big) v = Swapped(v);
         Write(&v, sizeof v);
     }
 
@@ -125,26 +117,80 @@ public:
 
     // Stream operators for the fixed-size types only: a type whose size differs between
     // platforms (long, wchar_t, size_t, bool, char) does not compile.
-    CArchive& operator<<(int8_t v) { WriteValue(v); return *this; }
-    CArchive& operator<<(uint8_t v) { WriteValue(v); return *this; }
-    CArchive& operator<<(int16_t v) { WriteValue(v); return *this; }
-    CArchive& operator<<(uint16_t v) { WriteValue(v); return *this; }
-    CArchive& operator<<(int32_t v) { WriteValue(v); return *this; }
-    CArchive& operator<<(uint32_t v) { WriteValue(v); return *this; }
-    CArchive& operator<<(float v) { WriteValue(v); return *this; }
-    CArchive& operator<<(double v) { WriteValue(v); return *this; }
-    CArchive& operator<<(const QString& s) { WriteString(s); return *this; }
+    CArchive& operator<<(int8_t v) {
+        WriteValue(v);
+        return *this;
+    }
+    CArchive& operator<<(uint8_t v) {
+        WriteValue(v);
+        return *this;
+    }
+    CArchive& operator<<(int16_t v) {
+        WriteValue(v);
+        return *this;
+    }
+    CArchive& operator<<(uint16_t v) {
+        WriteValue(v);
+        return *this;
+    }
+    CArchive& operator<<(int32_t v) {
+        WriteValue(v);
+        return *this;
+    }
+    CArchive& operator<<(uint32_t v) {
+        WriteValue(v);
+        return *this;
+    }
+    CArchive& operator<<(float v) {
+        WriteValue(v);
+        return *this;
+    }
+    CArchive& operator<<(double v) {
+        WriteValue(v);
+        return *this;
+    }
+    CArchive& operator<<(const QString& s) {
+        WriteString(s);
+        return *this;
+    }
     template <class T>
     CArchive& operator<<(T) = delete;
-    CArchive& operator>>(int8_t& v) { v = ReadValue<int8_t>(); return *this; }
-    CArchive& operator>>(uint8_t& v) { v = ReadValue<uint8_t>(); return *this; }
-    CArchive& operator>>(int16_t& v) { v = ReadValue<int16_t>(); return *this; }
-    CArchive& operator>>(uint16_t& v) { v = ReadValue<uint16_t>(); return *this; }
-    CArchive& operator>>(int32_t& v) { v = ReadValue<int32_t>(); return *this; }
-    CArchive& operator>>(uint32_t& v) { v = ReadValue<uint32_t>(); return *this; }
-    CArchive& operator>>(float& v) { v = ReadValue<float>(); return *this; }
-    CArchive& operator>>(double& v) { v = ReadValue<double>(); return *this; }
-    CArchive& operator>>(QString& s) { s = ReadString(); return *this; }
+    CArchive& operator>>(int8_t& v) {
+        v = ReadValue<int8_t>();
+        return *this;
+    }
+    CArchive& operator>>(uint8_t& v) {
+        v = ReadValue<uint8_t>();
+        return *this;
+    }
+    CArchive& operator>>(int16_t& v) {
+        v = ReadValue<int16_t>();
+        return *this;
+    }
+    CArchive& operator>>(uint16_t& v) {
+        v = ReadValue<uint16_t>();
+        return *this;
+    }
+    CArchive& operator>>(int32_t& v) {
+        v = ReadValue<int32_t>();
+        return *this;
+    }
+    CArchive& operator>>(uint32_t& v) {
+        v = ReadValue<uint32_t>();
+        return *this;
+    }
+    CArchive& operator>>(float& v) {
+        v = ReadValue<float>();
+        return *this;
+    }
+    CArchive& operator>>(double& v) {
+        v = ReadValue<double>();
+        return *this;
+    }
+    CArchive& operator>>(QString& s) {
+        s = ReadString();
+        return *this;
+    }
     template <class T>
     CArchive& operator>>(T&) = delete;
 
@@ -187,12 +233,10 @@ private:
     uint32_t ReadStringLength(bool* wide);
 
     template <class T>
-    static T Swapped(T v)
-    {
+    static T Swapped(T v) {
         uint8_t b[sizeof(T)];
         std::memcpy(b, &v, sizeof(T));
-        for (std::size_t i = 0; i < sizeof(T) / 2; ++i)
-            std::swap(b[i], b[sizeof(T) - 1 - i]);
+        for (std::size_t i = 0; i < sizeof(T) / 2; ++i) std::swap(b[i], b[sizeof(T) - 1 - i]);
         std::memcpy(&v, b, sizeof(T));
         return v;
     }
@@ -211,8 +255,8 @@ private:
     // File backing.
     int m_fd = -1;
     std::vector<uint8_t> m_buf;
-    uint64_t m_fileDone = 0;      // bytes moved between the file and the buffer so far
-    uint64_t m_fileSize = 0;      // loading: bytes from the start offset to the end of the file
+    uint64_t m_fileDone = 0; // bytes moved between the file and the buffer so far
+    uint64_t m_fileSize = 0; // loading: bytes from the start offset to the end of the file
     bool m_sizeKnown = false;
 
     // Memory backing.

@@ -17,16 +17,13 @@ public:
     bool IsEmpty() const { return this->empty(); }
 
     //! Resizes; new elements are default-constructed.
-    void SetSize(int n)
-    {
-        if (n < 0)
-            throw std::invalid_argument("CArray::SetSize: negative size");
+    void SetSize(int n) {
+        if (n < 0) throw std::invalid_argument("CArray::SetSize: negative size");
         this->resize(static_cast<std::size_t>(n));
     }
 
     //! Appends a copy and returns its index.
-    int Add(const T& value)
-    {
+    int Add(const T& value) {
         this->push_back(value);
         return GetSize() - 1;
     }
@@ -37,32 +34,26 @@ public:
     void SetAt(int i, const T& value) { this->at(checked(i)) = value; }
 
     //! Sets the element at i, growing the array when i is past its end.
-    void SetAtGrow(int i, const T& value)
-    {
-        if (i < 0)
-            throw std::out_of_range("CArray::SetAtGrow: negative index");
-        if (i >= GetSize())
-            SetSize(i + 1);
+    void SetAtGrow(int i, const T& value) {
+        if (i < 0) throw std::out_of_range("CArray::SetAtGrow: negative index");
+        if (i >= GetSize()) SetSize(i + 1);
         (*this)[static_cast<std::size_t>(i)] = value;
     }
 
-    void InsertAt(int i, const T& value, int count = 1)
-    {
+    void InsertAt(int i, const T& value, int count = 1) {
         if (i < 0 || i > GetSize() || count < 0)
             throw std::out_of_range("CArray::InsertAt: index outside the array");
         this->insert(this->begin() + i, static_cast<std::size_t>(count), value);
     }
 
-    void RemoveAt(int i, int count = 1)
-    {
+    void RemoveAt(int i, int count = 1) {
         if (i < 0 || count < 0 || i + count > GetSize())
             throw std::out_of_range("CArray::RemoveAt: range outside the array");
         this->erase(this->begin() + i, this->begin() + i + count);
     }
 
     //! Empties the array and frees its storage.
-    void RemoveAll()
-    {
+    void RemoveAll() {
         this->clear();
         this->shrink_to_fit();
     }
@@ -71,10 +62,8 @@ public:
     const T* GetData() const { return this->data(); }
 
 private:
-    static std::size_t checked(int i)
-    {
-        if (i < 0)
-            throw std::out_of_range("CArray: negative index");
+    static std::size_t checked(int i) {
+        if (i < 0) throw std::out_of_range("CArray: negative index");
         return static_cast<std::size_t>(i);
     }
 };

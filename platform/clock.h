@@ -17,7 +17,7 @@ public:
 
     //! The process-wide clock used where none is injected; tests may replace it.
     static Clock& System();
-    static void SetSystem(Clock* clock);  // nullptr restores the real clock
+    static void SetSystem(Clock* clock); // nullptr restores the real clock
 };
 
 //! A clock that moves only when told to.
@@ -36,14 +36,12 @@ private:
 
 //! Milliseconds from tick `since` to tick `now`, correct across the 2^32 wrap as long as less
 //! than about 49.7 days lie between them.
-inline uint32_t TicksElapsed(uint32_t since, uint32_t now)
-{
-    return now - since;  // unsigned arithmetic wraps modulo 2^32
+inline uint32_t TicksElapsed(uint32_t since, uint32_t now) {
+    return now - since; // unsigned arithmetic wraps modulo 2^32
 }
 
 //! Whether at least `interval` milliseconds have passed from `since` to `now`, across the wrap.
-inline bool TicksPassed(uint32_t since, uint32_t now, uint32_t interval)
-{
+inline bool TicksPassed(uint32_t since, uint32_t now, uint32_t interval) {
     return TicksElapsed(since, now) >= interval;
 }
 

@@ -16,8 +16,7 @@ QByteArray ToCp1252(QStringView text);
 
 //! Decodes Windows-1252 bytes; every byte maps to exactly one character.
 QString FromCp1252(const char* data, std::size_t size);
-inline QString FromCp1252(const QByteArray& bytes)
-{
+inline QString FromCp1252(const QByteArray& bytes) {
     return FromCp1252(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
 

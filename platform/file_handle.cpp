@@ -9,19 +9,16 @@
 
 namespace platform {
 
-QString ErrnoString(int err)
-{
+QString ErrnoString(int err) {
     return QString::fromLocal8Bit(std::strerror(err));
 }
 
 FileHandle::FileHandle(FileHandle&& other) noexcept
-    : m_fd(other.m_fd), m_errno(other.m_errno), m_error(std::move(other.m_error))
-{
+    : m_fd(other.m_fd), m_errno(other.m_errno), m_error(std::move(other.m_error)) {
     other.m_fd = -1;
 }
 
-FileHandle& FileHandle::operator=(FileHandle&& other) noexcept
-{
+FileHandle& FileHandle::operator=(FileHandle&& other) noexcept {
     if (this != &other) {
         Close();
         m_fd = other.m_fd;
@@ -32,13 +29,11 @@ FileHandle& FileHandle::operator=(FileHandle&& other) noexcept
     return *this;
 }
 
-FileHandle::~FileHandle()
-{
+FileHandle::~FileHandle() {
     Close();
 }
 
-FileHandle FileHandle::OpenForReading(const QString& path)
-{
+FileHandle FileHandle::OpenForReading(const QString& path) {
     FileHandle f;
     const QByteArray name = QFile::encodeName(path);
     do {
@@ -51,10 +46,8 @@ FileHandle FileHandle::OpenForReading(const QString& path)
     return f;
 }
 
-bool FileHandle::Close()
-{
-    if (m_fd < 0)
-        return true;
+bool FileHandle::Close() {
+    if (m_fd < 0) return true;
     const int rc = ::close(m_fd);
     m_fd = -1;
     if (rc != 0 && errno != EINTR) {

@@ -17,101 +17,83 @@ struct Overrides {
     QString programFolder;
 };
 
-Overrides& State()
-{
+Overrides& State() {
     static Overrides state;
     return state;
 }
 
-QString WithSlash(QString path)
-{
-    if (!path.endsWith(QLatin1Char('/')))
-        path += QLatin1Char('/');
+QString WithSlash(QString path) {
+    if (!path.endsWith(QLatin1Char('/'))) path += QLatin1Char('/');
     return path;
 }
 
-QString ExecutableFolder()
-{
-    if (QCoreApplication::instance())
-        return QCoreApplication::applicationDirPath();
+QString ExecutableFolder() {
+    if (QCoreApplication::instance()) return QCoreApplication::applicationDirPath();
     // Before the application object exists (static initialisation, tools): ask the kernel.
-    return QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath()).absolutePath();
+    return QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath())
+        .absolutePath();
 }
 
 //! The entry of `folder` named `name`, exact spelling first, then ignoring case. Among several
 //! spellings that differ only in case the first in name order is taken, so the choice is stable.
-QString FindEntryNoCase(const QDir& folder, const QString& name)
-{
-    if (name == QLatin1String(".") || name == QLatin1String(".."))
-        return folder.filePath(name);
-    if (QFileInfo::exists(folder.filePath(name)))
-        return folder.filePath(name);
+QString FindEntryNoCase(const QDir& folder, const QString& name) {
+    if (name == QLatin1String(".") || name == QLatin1String("..")) return folder.filePath(name);
+    if (QFileInfo::exists(folder.filePath(name))) return folder.filePath(name);
     const QStringList entries = folder.entryList(
         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
     for (const QString& entry : entries) {
-        if (entry.compare(name, Qt::CaseInsensitive) == 0)
-            return folder.filePath(entry);
+        if (entry.compare(name, Qt::CaseInsensitive) == 0) return folder.filePath(entry);
     }
     return QString();
 }
 
 } // namespace
 
-QString DataFolder()
-{
+QString DataFolder() {
     QString folder;
     {
         std::lock_guard guard(State().lock);
         folder = State().dataFolder;
     }
     if (folder.isEmpty())
-        folder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
-            + QStringLiteral("/Marevo/UserData/");
+        folder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                 QStringLiteral("/Marevo/UserData/");
     folder = WithSlash(folder);
-    QDir().mkpath(folder);  // with all missing parents; a failure shows when the file is written
+    QDir().mkpath(folder); // with all missing parents; a failure shows when the file is written
     return folder;
 }
 
-void SetDataFolder(const QString& path)
-{
+void SetDataFolder(const QString& path) {
     std::lock_guard guard(State().lock);
     State().dataFolder = path;
 }
 
-QString ProgramFolder()
-{
+QString ProgramFolder() {
     {
         std::lock_guard guard(State().lock);
-        if (!State().programFolder.isEmpty())
-            return WithSlash(State().programFolder);
+        if (!State().programFolder.isEmpty()) return WithSlash(State().programFolder);
     }
     return WithSlash(ExecutableFolder());
 }
 
-void SetProgramFolder(const QString& path)
-{
+void SetProgramFolder(const QString& path) {
     std::lock_guard guard(State().lock);
     State().programFolder = path;
 }
 
-QString ShippedFile(const QString& relative)
-{
+QString ShippedFile(const QString& relative) {
     return ProgramFolder() + QStringLiteral("data/") + relative;
 }
 
-QString FindFileNoCase(const QString& folder, const QString& name)
-{
-    if (name.isEmpty())
-        return QString();
+QString FindFileNoCase(const QString& folder, const QString& name) {
+    if (name.isEmpty()) return QString();
     // A relative name with folders ("Rec0001/B001.SON") is matched one level at a time.
     const QStringList parts = name.split(QLatin1Char('/'), Qt::SkipEmptyParts);
-    if (parts.isEmpty() || name.startsWith(QLatin1Char('/')))
-        return QString();
+    if (parts.isEmpty() || name.startsWith(QLatin1Char('/'))) return QString();
     QString found = folder.isEmpty() ? QStringLiteral(".") : folder;
     for (const QString& part : parts) {
         found = FindEntryNoCase(QDir(found), part);
-        if (found.isEmpty())
-            return QString();
+        if (found.isEmpty()) return QString();
     }
     return found;
 }

@@ -17,9 +17,7 @@ int RegisterWindowMessage(const char* name);
 class MessageEvent : public QEvent {
 public:
     MessageEvent(int message, intptr_t wParam, intptr_t lParam)
-        : QEvent(static_cast<QEvent::Type>(message)), m_wParam(wParam), m_lParam(lParam)
-    {
-    }
+        : QEvent(static_cast<QEvent::Type>(message)), m_wParam(wParam), m_lParam(lParam) {}
     int Message() const { return static_cast<int>(type()); }
     intptr_t WParam() const { return m_wParam; }
     intptr_t LParam() const { return m_lParam; }

@@ -44,7 +44,7 @@ private:
 
     // QSettings is reentrant but not thread-safe; workers and the UI thread share App().
     mutable std::mutex m_lock;
-    QString m_path;  // as given, to notice a changed default path
+    QString m_path; // as given, to notice a changed default path
     std::unique_ptr<QSettings> m_settings;
 };
 

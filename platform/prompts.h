@@ -11,12 +11,23 @@ namespace platform {
 
 // Message box buttons and icons (combine one of each) and answers.
 enum : unsigned {
-    MB_OK = 0x0, MB_OKCANCEL = 0x1, MB_YESNOCANCEL = 0x3, MB_YESNO = 0x4, MB_RETRYCANCEL = 0x5,
-    MB_ICONERROR = 0x10, MB_ICONQUESTION = 0x20, MB_ICONWARNING = 0x30, MB_ICONINFORMATION = 0x40,
+    MB_OK = 0x0,
+    MB_OKCANCEL = 0x1,
+    MB_YESNOCANCEL = 0x3,
+    MB_YESNO = 0x4,
+    MB_RETRYCANCEL = 0x5,
+    MB_ICONERROR = 0x10,
+    MB_ICONQUESTION = 0x20,
+    MB_ICONWARNING = 0x30,
+    MB_ICONINFORMATION = 0x40,
     // Other names of the same flags, as the program's code uses them.
-    MB_ABORTRETRYIGNORE = 0x2, MB_ICONSTOP = 0x10, MB_ICONHAND = 0x10, MB_ICONEXCLAMATION = 0x30,
+    MB_ABORTRETRYIGNORE = 0x2,
+    MB_ICONSTOP = 0x10,
+    MB_ICONHAND = 0x10,
+    MB_ICONEXCLAMATION = 0x30,
     MB_ICONASTERISK = 0x40,
-    MB_TYPEMASK = 0xF, MB_ICONMASK = 0xF0,
+    MB_TYPEMASK = 0xF,
+    MB_ICONMASK = 0xF0,
 };
 enum : int { IDOK = 1, IDCANCEL = 2, IDABORT = 3, IDRETRY = 4, IDIGNORE = 5, IDYES = 6, IDNO = 7 };
 
@@ -32,11 +43,12 @@ public:
                           const QString& initialPath = QString()) = 0;
     virtual bool SaveFile(QString* path, const QString& title, const QString& filter,
                           const QString& initialPath = QString()) = 0;
-    virtual bool PickFolder(QString* path, const QString& title, const QString& initialPath = QString()) = 0;
+    virtual bool PickFolder(QString* path, const QString& title,
+                            const QString& initialPath = QString()) = 0;
 
     //! The prompts used where none is injected (the Qt dialogs unless replaced).
     static Prompts& Default();
-    static void SetDefault(Prompts* prompts);  // nullptr restores the Qt dialogs
+    static void SetDefault(Prompts* prompts); // nullptr restores the Qt dialogs
 };
 
 //! The real dialogs, owned by the active window. Asked from a worker thread, the dialog is shown
@@ -51,7 +63,8 @@ public:
                   const QString& initialPath = QString()) override;
     bool SaveFile(QString* path, const QString& title, const QString& filter,
                   const QString& initialPath = QString()) override;
-    bool PickFolder(QString* path, const QString& title, const QString& initialPath = QString()) override;
+    bool PickFolder(QString* path, const QString& title,
+                    const QString& initialPath = QString()) override;
 };
 
 //! Answers from a script, in order; records every text shown. With no answer left a message box
@@ -65,7 +78,7 @@ public:
     };
 
     void QueueAnswer(int id) { m_answers.push_back(id); }
-    void QueuePath(const QString& path) { m_paths.push_back(path); }  // an empty path cancels
+    void QueuePath(const QString& path) { m_paths.push_back(path); } // an empty path cancels
 
     // The same defaults as Prompts, so that calls on the concrete class read alike.
     int MessageBox(const QString& text, const QString& caption = QStringLiteral("Marevo"),
@@ -74,7 +87,8 @@ public:
                   const QString& initialPath = QString()) override;
     bool SaveFile(QString* path, const QString& title, const QString& filter,
                   const QString& initialPath = QString()) override;
-    bool PickFolder(QString* path, const QString& title, const QString& initialPath = QString()) override;
+    bool PickFolder(QString* path, const QString& title,
+                    const QString& initialPath = QString()) override;
 
     const std::vector<Shown>& Messages() const { return m_shown; }
     const QStringList& ChooserTitles() const { return m_titles; }

@@ -16,8 +16,7 @@ namespace platform {
 
 namespace {
 
-QString RandomSuffix()
-{
+QString RandomSuffix() {
     static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     QString s;
     for (int i = 0; i < 6; ++i)
@@ -26,9 +25,9 @@ QString RandomSuffix()
 }
 
 // Makes a rename durable; failure here does not undo the rename, so it is not reported.
-void SyncFolder(const QString& folder)
-{
-    const int dfd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+void SyncFolder(const QString& folder) {
+    const int dfd =
+        ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dfd >= 0) {
         ::fsync(dfd);
         ::close(dfd);
@@ -39,13 +38,11 @@ void SyncFolder(const QString& folder)
 
 SafeFileWriter::SafeFileWriter(QString targetPath) : m_target(std::move(targetPath)) {}
 
-SafeFileWriter::~SafeFileWriter()
-{
+SafeFileWriter::~SafeFileWriter() {
     Discard();
 }
 
-bool SafeFileWriter::Open()
-{
+bool SafeFileWriter::Open() {
     Discard();
     m_error.clear();
     m_committed = false;
@@ -71,11 +68,9 @@ bool SafeFileWriter::Open()
     return false;
 }
 
-bool SafeFileWriter::Commit()
-{
+bool SafeFileWriter::Commit() {
     if (m_fd < 0) {
-        if (m_error.isEmpty())
-            m_error = QStringLiteral("file not open");
+        if (m_error.isEmpty()) m_error = QStringLiteral("file not open");
         return false;
     }
     bool ok = true;
@@ -88,7 +83,8 @@ bool SafeFileWriter::Commit()
         ok = false;
     }
     m_fd = -1;
-    if (ok && std::rename(QFile::encodeName(m_temp).constData(), QFile::encodeName(m_target).constData()) != 0) {
+    if (ok && std::rename(QFile::encodeName(m_temp).constData(),
+                          QFile::encodeName(m_target).constData()) != 0) {
         m_error = ErrnoString(errno);
         ok = false;
     }
@@ -103,14 +99,12 @@ bool SafeFileWriter::Commit()
     return true;
 }
 
-void SafeFileWriter::Discard()
-{
+void SafeFileWriter::Discard() {
     if (m_fd >= 0) {
         ::close(m_fd);
         m_fd = -1;
     }
-    if (!m_temp.isEmpty() && !m_committed)
-        ::unlink(QFile::encodeName(m_temp).constData());
+    if (!m_temp.isEmpty() && !m_committed) ::unlink(QFile::encodeName(m_temp).constData());
     m_temp.clear();
 }
 

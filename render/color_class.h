@@ -48,20 +48,16 @@ inline constexpr std::array<ContourSpacing, 7> kContourSpacings = {{
 
 //! Spacing of a fixed contour setting in hundredths of the display unit: 0 for a setting of 0
 //! or below (spacing of one colour class), 100 for a positive setting beyond the list.
-inline int ContourSpacingHundredths(int setting, int metricDepth)
-{
-    if (setting <= 0)
-        return 0;
-    if (setting >= static_cast<int>(kContourSpacings.size()))
-        return 100;
+inline int ContourSpacingHundredths(int setting, int metricDepth) {
+    if (setting <= 0) return 0;
+    if (setting >= static_cast<int>(kContourSpacings.size())) return 100;
     const ContourSpacing& s = kContourSpacings[static_cast<std::size_t>(setting)];
     return metricDepth ? s.metricHundredths : s.feetHundredths;
 }
 
 //! Centimetres to hundredths of a foot as the integer class functions convert them: value
 //! times 3.28084 plus 0.5, truncated toward zero (305 -> 1001).
-inline int64_t CentimetresToHundredthsOfFoot(int cm)
-{
+inline int64_t CentimetresToHundredthsOfFoot(int cm) {
     return static_cast<int64_t>(cm * kFeetPerMetre + 0.5);
 }
 
@@ -69,28 +65,22 @@ namespace detail {
 
 // Class of v in [low, high): below gives 0, at or above the high end 19, so an empty or inverted
 // range never divides. Not-a-number counts as below.
-inline int ClassOfReal(double v, double low, double high)
-{
-    if (!(v >= low))
-        return 0;
-    if (v >= high)
-        return kColorClassCount - 1;
+inline int ClassOfReal(double v, double low, double high) {
+    if (!(v >= low)) return 0;
+    if (v >= high) return kColorClassCount - 1;
     // Rounding may bring a value just under the high end to 20.
-    return std::min(static_cast<int>((v - low) * kColorClassCount / (high - low)), kColorClassCount - 1);
+    return std::min(static_cast<int>((v - low) * kColorClassCount / (high - low)),
+                    kColorClassCount - 1);
 }
 
-inline int ClassOfInt(int64_t v, int64_t low, int64_t high)
-{
-    if (v < low)
-        return 0;
-    if (v >= high)
-        return kColorClassCount - 1;
+inline int ClassOfInt(int64_t v, int64_t low, int64_t high) {
+    if (v < low) return 0;
+    if (v >= high) return kColorClassCount - 1;
     return static_cast<int>((v - low) * kColorClassCount / (high - low));
 }
 
 // Division rounding toward minus infinity (d > 0).
-inline int64_t FloorDiv(int64_t n, int64_t d)
-{
+inline int64_t FloorDiv(int64_t n, int64_t d) {
     const int64_t q = n / d;
     return (n % d != 0 && n < 0) ? q - 1 : q;
 }
@@ -99,8 +89,7 @@ inline int64_t FloorDiv(int64_t n, int64_t d)
 
 //! `CKelvorPCView::GetColorClassInRange`: class 0..19 of `value` in [low, high); with
 //! `depthFlag` set and `metricDepth` 0 the value (metres) is first converted to feet.
-inline int GetColorClassInRange(int depthFlag, double value, int low, int high, int metricDepth)
-{
+inline int GetColorClassInRange(int depthFlag, double value, int low, int high, int metricDepth) {
     const double v = depthFlag && !metricDepth ? value * kFeetPerMetre : value;
     return detail::ClassOfReal(v, low, high);
 }
@@ -109,24 +98,20 @@ inline int GetColorClassInRange(int depthFlag, double value, int low, int high, 
 //! in metres over [minDepth, maxDepth) (display units); otherwise it is taken unchanged over
 //! [colorRangeMin, colorRangeMax).
 inline int GetColorClass(int depthFlag, double value, int metricDepth, int minDepth, int maxDepth,
-                         int colorRangeMin, int colorRangeMax)
-{
-    if (depthFlag)
-        return GetColorClassInRange(1, value, minDepth, maxDepth, metricDepth);
+                         int colorRangeMin, int colorRangeMax) {
+    if (depthFlag) return GetColorClassInRange(1, value, minDepth, maxDepth, metricDepth);
     return detail::ClassOfReal(value, colorRangeMin, colorRangeMax);
 }
 
 //! `CKelvorPCView::GetColorClassScaled`: the integer form of GetColorClass; `value` is in
 //! 1/`scale` units (centimetres with scale 100), a depth in feet becomes hundredths of a foot.
 inline int GetColorClassScaled(int depthFlag, int value, int scale, int metricDepth, int minDepth,
-                               int maxDepth, int colorRangeMin, int colorRangeMax)
-{
+                               int maxDepth, int colorRangeMin, int colorRangeMax) {
     int64_t v = value;
     int64_t low = static_cast<int64_t>(colorRangeMin) * scale;
     int64_t high = static_cast<int64_t>(colorRangeMax) * scale;
     if (depthFlag) {
-        if (!metricDepth)
-            v = CentimetresToHundredthsOfFoot(value);
+        if (!metricDepth) v = CentimetresToHundredthsOfFoot(value);
         low = static_cast<int64_t>(minDepth) * scale;
         high = static_cast<int64_t>(maxDepth) * scale;
     }
@@ -141,8 +126,8 @@ inline int GetColorClassScaled(int depthFlag, int value, int scale, int metricDe
 //! writes the class 0..19 of `value` to `*cls` and returns 0. With an empty or inverted depth
 //! range there are no colour-class bands and the class is 0 below the range, 19 otherwise.
 inline int GetClassAndIsoBand(int* cls, int value, int nextValue, int scale, int metricDepth,
-                              int minDepth, int maxDepth, int contourIntervalSetting, int blackIsoLines)
-{
+                              int minDepth, int maxDepth, int contourIntervalSetting,
+                              int blackIsoLines) {
     int64_t v1 = value;
     int64_t v2 = nextValue;
     if (!metricDepth) {
@@ -157,7 +142,9 @@ inline int GetClassAndIsoBand(int* cls, int value, int nextValue, int scale, int
         int64_t d = width;
         int64_t base = low;
         if (contourIntervalSetting > 0) {
-            d = static_cast<int64_t>(ContourSpacingHundredths(contourIntervalSetting, metricDepth)) * scale / 5;
+            d = static_cast<int64_t>(
+                    ContourSpacingHundredths(contourIntervalSetting, metricDepth)) *
+                scale / 5;
             base = 0;
         }
         if (d > 0) {

@@ -35,10 +35,11 @@ namespace render {
 constexpr int kVegetationIndexBase = 100;
 
 //! Built-in table of each list; an index outside the list gives table 0 of that list.
-const CColorScale& DepthTable(int index);      //!< 0 "Standard" .. 5 "Grayscale reversed"
-const CColorScale& HardnessTable(int index);   //!< 0 "Original" .. 6 "Gray reversed"
-const CColorScale& VegetationTable(int index); //!< 0 "Vegetation palette 1" .. 6 (index without the 100)
-const CColorScale& ScanTable(int index);       //!< 0 "Blue" .. 7 "Green/Red"
+const CColorScale& DepthTable(int index);    //!< 0 "Standard" .. 5 "Grayscale reversed"
+const CColorScale& HardnessTable(int index); //!< 0 "Original" .. 6 "Gray reversed"
+const CColorScale&
+VegetationTable(int index);              //!< 0 "Vegetation palette 1" .. 6 (index without the 100)
+const CColorScale& ScanTable(int index); //!< 0 "Blue" .. 7 "Green/Red"
 //! Water-temperature colours when "mvcolorswt.txt" cannot be used: the depth table "Hot".
 const CColorScale& WaterTempFallbackTable();
 

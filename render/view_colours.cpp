@@ -4,38 +4,31 @@
 #include "render/color_scale.h"
 #include "view/kelvor_view.h"
 
-int CKelvorPCView::ReadDepthColorFile(const QString& fileName)
-{
+int CKelvorPCView::ReadDepthColorFile(const QString& fileName) {
     return render::ReadColorFile(theApp().DataFolder(), fileName, &m_depthColors) ? 1 : 0;
 }
 
-int CKelvorPCView::ReadBottomColorFile(const QString& fileName)
-{
+int CKelvorPCView::ReadBottomColorFile(const QString& fileName) {
     return render::ReadColorFile(theApp().DataFolder(), fileName, &m_bottomType.m_colors) ? 1 : 0;
 }
 
-int CKelvorPCView::ReadScanColorFile(const QString& fileName)
-{
+int CKelvorPCView::ReadScanColorFile(const QString& fileName) {
     return render::ReadColorFile(theApp().DataFolder(), fileName, &m_scanColors) ? 1 : 0;
 }
 
-int CKelvorPCView::LoadDefaultColorFiles()
-{
+int CKelvorPCView::LoadDefaultColorFiles() {
     return render::LoadDefaultColorFiles(theApp().DataFolder(), &m_waterTempColors) ? 1 : 0;
 }
 
-void CKelvorPCView::SelectDepthColorScale(int index)
-{
+void CKelvorPCView::SelectDepthColorScale(int index) {
     render::SelectDepthColorScale(theApp().DataFolder(), index, &m_depthColors);
 }
 
-void CKelvorPCView::SelectBottomColorScale(int index)
-{
+void CKelvorPCView::SelectBottomColorScale(int index) {
     render::SelectBottomColorScale(theApp().DataFolder(), index, &m_bottomType.m_colors,
                                    &m_bottomType.m_hardnessColors);
 }
 
-void CKelvorPCView::SelectScanColorScale(int index)
-{
+void CKelvorPCView::SelectScanColorScale(int index) {
     render::SelectScanColorScale(theApp().DataFolder(), index, &m_scanColors);
 }

@@ -6,20 +6,17 @@ namespace {
 
 using platform::kProgramSection;
 
-int LoadFlag(const platform::Profile& p, const char* key, int def)
-{
+int LoadFlag(const platform::Profile& p, const char* key, int def) {
     return p.GetProfileInt(kProgramSection, key, def) == 1 ? 1 : 0;
 }
 
 } // namespace
 
-CSideScan::~CSideScan()
-{
+CSideScan::~CSideScan() {
     StopDrawingThread();
 }
 
-void CSideScan::LoadSaveSettings(platform::Profile& p, bool load)
-{
+void CSideScan::LoadSaveSettings(platform::Profile& p, bool load) {
     if (load) {
         m_scanSensitivity = p.GetProfileInt(kProgramSection, "ScanSensitivity", 50);
         m_scanContrast = p.GetProfileInt(kProgramSection, "ScanContrast", 50);
@@ -39,8 +36,7 @@ void CSideScan::LoadSaveSettings(platform::Profile& p, bool load)
     p.WriteProfileInt(kProgramSection, "3DFill", m_fill3D ? 1 : 0);
 }
 
-void CSideScan::StartDrawingThread(std::function<void()> body)
-{
+void CSideScan::StartDrawingThread(std::function<void()> body) {
     StopDrawingThread();
     m_drawStop = 0;
     m_drawRunning = 1;
@@ -50,17 +46,14 @@ void CSideScan::StartDrawingThread(std::function<void()> body)
     });
 }
 
-void CSideScan::StopDrawingThread()
-{
+void CSideScan::StopDrawingThread() {
     m_drawStop = 1;
-    if (m_drawThread.joinable())
-        m_drawThread.join();
+    if (m_drawThread.joinable()) m_drawThread.join();
     m_drawRunning = 0;
     m_drawStop = 0;
 }
 
-void CSideScan::ClearNearestPlane()
-{
+void CSideScan::ClearNearestPlane() {
     m_nearestPlane.clear();
     m_nearestPlane.shrink_to_fit();
     m_secondPlane = 0;

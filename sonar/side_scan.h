@@ -27,19 +27,19 @@ using CMosaicRows = std::vector<std::vector<uint8_t>>;
 //! The raw waterfall pane.
 class CRawSideScan {
 public:
-    double m_heightRatio = 0.0;  //!< pane height as a share of the view
-    int m_paneTop = 0;           //!< written by painting
-    int m_paneHeight = 0;        //!< written by painting
+    double m_heightRatio = 0.0; //!< pane height as a share of the view
+    int m_paneTop = 0;          //!< written by painting
+    int m_paneHeight = 0;       //!< written by painting
     int m_shown = 0;
-    int m_resizeDrag = 0;        //!< the splitter is being dragged
-    int m_panDrag = 0;           //!< the picture is being panned
+    int m_resizeDrag = 0; //!< the splitter is being dragged
+    int m_panDrag = 0;    //!< the picture is being panned
 };
 
 //! The histogram dialog of the side-scan engine.
 class CHistogram {
 public:
-    int m_sensitivity = 50;      //!< level 0 to 100
-    int m_contrast = 50;         //!< level 0 to 100
+    int m_sensitivity = 50; //!< level 0 to 100
+    int m_contrast = 50;    //!< level 0 to 100
     QColor m_colors[3];
     int m_changed = 0;
 };
@@ -49,17 +49,17 @@ struct CSideScanReplay {
     std::atomic<int> m_fvReplayRunning{0};
     std::atomic<int> m_fvReplayPaused{0};
     int m_fvReplayHold = 0;
-    std::atomic<int> m_fvReplayLoading{0};  //!< set at start; cleared when records are handed over
-    unsigned m_fvReplayIndex = 0;           //!< current record
-    CKvrData m_fvReplayPos;                 //!< attr ping number, quality ping count, aux1 heading
+    std::atomic<int> m_fvReplayLoading{0}; //!< set at start; cleared when records are handed over
+    unsigned m_fvReplayIndex = 0;          //!< current record
+    CKvrData m_fvReplayPos;                //!< attr ping number, quality ping count, aux1 heading
     int m_fvReplayCount = 0;
     double m_fvPausedIndex = 0.0;
     CKvrData m_fvPausedPos;
     int m_fvSliderDrag = 0;
     int m_fvResumeAfterDrag = 0;
-    int m_fvBarHeight = 32;                 //!< replay bar height, 32 or 48
-    double m_fvKnobX = 0.0;                 //!< knob x written by painting
-    QImage m_fvButtonStrip;                 //!< the bar's button strip
+    int m_fvBarHeight = 32; //!< replay bar height, 32 or 48
+    double m_fvKnobX = 0.0; //!< knob x written by painting
+    QImage m_fvButtonStrip; //!< the bar's button strip
     int m_fvButtonStripLoaded = 0;
 };
 
@@ -71,21 +71,21 @@ public:
     //! Stops and joins the drawing thread.
     ~CSideScan();
 
-    std::atomic<int> m_run{0};          //!< run flag of the mosaic drawing
-    std::atomic<int> m_liveRun{0};      //!< run flag of the live side-imaging step
-    std::atomic<int> m_drawRunning{0};  //!< the drawing thread runs (it clears this at its end)
-    std::atomic<int> m_drawStop{0};     //!< asks the drawing thread to stop
+    std::atomic<int> m_run{0};         //!< run flag of the mosaic drawing
+    std::atomic<int> m_liveRun{0};     //!< run flag of the live side-imaging step
+    std::atomic<int> m_drawRunning{0}; //!< the drawing thread runs (it clears this at its end)
+    std::atomic<int> m_drawStop{0};    //!< asks the drawing thread to stop
 
     int m_mosaicAllocated = 0;
     int m_mosaicExists = 0;
-    int m_mosaicShown = 0;       //!< 1 shown, 0 or -1 hidden
-    int m_mosaicReady = 0;       //!< the mosaic canvas is prepared
+    int m_mosaicShown = 0; //!< 1 shown, 0 or -1 hidden
+    int m_mosaicReady = 0; //!< the mosaic canvas is prepared
     int m_mosaicState = 0;
-    int m_mosaicFactor = 1;      //!< mosaic pixels per grid cell
+    int m_mosaicFactor = 1; //!< mosaic pixels per grid cell
     int m_drawnMinCol = 0, m_drawnMaxCol = 0, m_drawnMinRow = 0, m_drawnMaxRow = 0;
-    int m_resolution = 0;        //!< resolution setting
+    int m_resolution = 0; //!< resolution setting
     int m_drawMode = 0;
-    int m_secondPlane = 0;       //!< the nearest-ping plane exists
+    int m_secondPlane = 0; //!< the nearest-ping plane exists
     int m_scanIndexActive = 0;
     int m_scanIndexExtended = 0; //!< extended mode of the scan-index dialog
     QStringList m_files;         //!< files drawn into the mosaic
@@ -100,16 +100,16 @@ public:
     int m_enableRawSidescan = 0;
     int m_fill3D = 1;
 
-    int m_mosaicMeshStep = 0;               //!< mosaic pixels per 3D mesh step
-    std::atomic<int> m_waterfallFeed{0};    //!< the drawing thread feeds the raw waterfall
-    double m_pingHeading = 0.0;             //!< heading of the newest ping [deg]
-    double m_pingRange = 0.0;               //!< range of the newest ping [m]
-    const CColorScale* m_colors = nullptr;  //!< the chart view's side-scan scale
-    CWaypoints* m_waypoints = nullptr;      //!< the waypoint store
-    int m_metricDistance = 1;               //!< distances shown in metres
+    int m_mosaicMeshStep = 0;              //!< mosaic pixels per 3D mesh step
+    std::atomic<int> m_waterfallFeed{0};   //!< the drawing thread feeds the raw waterfall
+    double m_pingHeading = 0.0;            //!< heading of the newest ping [deg]
+    double m_pingRange = 0.0;              //!< range of the newest ping [m]
+    const CColorScale* m_colors = nullptr; //!< the chart view's side-scan scale
+    CWaypoints* m_waypoints = nullptr;     //!< the waypoint store
+    int m_metricDistance = 1;              //!< distances shown in metres
     std::atomic<int> m_liveDrawStop{0};
     int m_liveState = 0;
-    std::atomic<int> m_loaderBusy{0};       //!< the Flankview loader is busy
+    std::atomic<int> m_loaderBusy{0}; //!< the Flankview loader is busy
 
     CRawSideScan m_rawSideScan;
     CHistogram m_histogram;

@@ -9,26 +9,19 @@
 
 namespace chartwidget {
 
-unsigned MouseFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers)
-{
+unsigned MouseFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers) {
     unsigned flags = 0;
-    if (buttons & Qt::LeftButton)
-        flags |= MK_LBUTTON;
-    if (buttons & Qt::RightButton)
-        flags |= MK_RBUTTON;
-    if (buttons & Qt::MiddleButton)
-        flags |= MK_MBUTTON;
-    if (modifiers & Qt::ShiftModifier)
-        flags |= MK_SHIFT;
-    if (modifiers & Qt::ControlModifier)
-        flags |= MK_CONTROL;
+    if (buttons & Qt::LeftButton) flags |= MK_LBUTTON;
+    if (buttons & Qt::RightButton) flags |= MK_RBUTTON;
+    if (buttons & Qt::MiddleButton) flags |= MK_MBUTTON;
+    if (modifiers & Qt::ShiftModifier) flags |= MK_SHIFT;
+    if (modifiers & Qt::ControlModifier) flags |= MK_CONTROL;
     return flags;
 }
 
-unsigned VirtualKey(int qtKey, Qt::KeyboardModifiers modifiers)
-{
+unsigned VirtualKey(int qtKey, Qt::KeyboardModifiers modifiers) {
     if ((qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) || (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9))
-        return static_cast<unsigned>(qtKey);  // the codes are the upper-case letters and digits
+        return static_cast<unsigned>(qtKey); // the codes are the upper-case letters and digits
     if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F12)
         return static_cast<unsigned>(VK_F1 + (qtKey - Qt::Key_F1));
     const bool keypad = modifiers & Qt::KeypadModifier;
@@ -37,21 +30,18 @@ unsigned VirtualKey(int qtKey, Qt::KeyboardModifiers modifiers)
         int vk;
     };
     static constexpr Pair kKeys[] = {
-        {Qt::Key_Backspace, VK_BACK}, {Qt::Key_Tab, VK_TAB},         {Qt::Key_Return, VK_RETURN},
-        {Qt::Key_Enter, VK_RETURN},   {Qt::Key_Shift, VK_SHIFT},     {Qt::Key_Control, VK_CONTROL},
-        {Qt::Key_Alt, VK_MENU},       {Qt::Key_Escape, VK_ESCAPE},   {Qt::Key_Space, VK_SPACE},
-        {Qt::Key_PageUp, VK_PRIOR},   {Qt::Key_PageDown, VK_NEXT},   {Qt::Key_End, VK_END},
-        {Qt::Key_Home, VK_HOME},      {Qt::Key_Left, VK_LEFT},       {Qt::Key_Up, VK_UP},
-        {Qt::Key_Right, VK_RIGHT},    {Qt::Key_Down, VK_DOWN},       {Qt::Key_Insert, VK_INSERT},
+        {Qt::Key_Backspace, VK_BACK}, {Qt::Key_Tab, VK_TAB},       {Qt::Key_Return, VK_RETURN},
+        {Qt::Key_Enter, VK_RETURN},   {Qt::Key_Shift, VK_SHIFT},   {Qt::Key_Control, VK_CONTROL},
+        {Qt::Key_Alt, VK_MENU},       {Qt::Key_Escape, VK_ESCAPE}, {Qt::Key_Space, VK_SPACE},
+        {Qt::Key_PageUp, VK_PRIOR},   {Qt::Key_PageDown, VK_NEXT}, {Qt::Key_End, VK_END},
+        {Qt::Key_Home, VK_HOME},      {Qt::Key_Left, VK_LEFT},     {Qt::Key_Up, VK_UP},
+        {Qt::Key_Right, VK_RIGHT},    {Qt::Key_Down, VK_DOWN},     {Qt::Key_Insert, VK_INSERT},
         {Qt::Key_Delete, VK_DELETE},
     };
     for (const Pair& p : kKeys)
-        if (p.qt == qtKey)
-            return static_cast<unsigned>(p.vk);
-    if (qtKey == Qt::Key_Plus)
-        return keypad ? VK_ADD : VK_OEM_PLUS;
-    if (qtKey == Qt::Key_Minus)
-        return keypad ? VK_SUBTRACT : VK_OEM_MINUS;
+        if (p.qt == qtKey) return static_cast<unsigned>(p.vk);
+    if (qtKey == Qt::Key_Plus) return keypad ? VK_ADD : VK_OEM_PLUS;
+    if (qtKey == Qt::Key_Minus) return keypad ? VK_SUBTRACT : VK_OEM_MINUS;
     return 0;
 }
 
@@ -59,16 +49,14 @@ unsigned VirtualKey(int qtKey, Qt::KeyboardModifiers modifiers)
 
 namespace {
 
-IntPoint ToPoint(const QPointF& p)
-{
+IntPoint ToPoint(const QPointF& p) {
     return {static_cast<int32_t>(p.x()), static_cast<int32_t>(p.y())};
 }
 
 } // namespace
 
 ChartViewWidget::ChartViewWidget(CKelvorPCView& view, ViewServices& services, QWidget* parent)
-    : QWidget(parent), m_view(view), m_services(services)
-{
+    : QWidget(parent), m_view(view), m_services(services) {
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -76,14 +64,12 @@ ChartViewWidget::ChartViewWidget(CKelvorPCView& view, ViewServices& services, QW
     m_services.SetInvalidateSink([this] { update(); });
 }
 
-ChartViewWidget::~ChartViewWidget()
-{
+ChartViewWidget::~ChartViewWidget() {
     m_services.SetTimerSink({});
     m_services.SetInvalidateSink({});
 }
 
-void ChartViewWidget::paintEvent(QPaintEvent*)
-{
+void ChartViewWidget::paintEvent(QPaintEvent*) {
     m_view.OnDraw();
     QPainter painter(this);
     if (m_view.m_frameImage.isNull())
@@ -92,15 +78,12 @@ void ChartViewWidget::paintEvent(QPaintEvent*)
         painter.drawImage(0, 0, m_view.m_frameImage);
 }
 
-void ChartViewWidget::resizeEvent(QResizeEvent*)
-{
+void ChartViewWidget::resizeEvent(QResizeEvent*) {
     m_view.OnSize(0, width(), height());
 }
 
-void ChartViewWidget::mousePressEvent(QMouseEvent* event)
-{
-    if (m_services.InputBlocked())
-        return;
+void ChartViewWidget::mousePressEvent(QMouseEvent* event) {
+    if (m_services.InputBlocked()) return;
     const unsigned flags = chartwidget::MouseFlags(event->buttons(), event->modifiers());
     if (event->button() == Qt::LeftButton)
         m_view.OnLButtonDown(flags, ToPoint(event->position()));
@@ -108,10 +91,8 @@ void ChartViewWidget::mousePressEvent(QMouseEvent* event)
         m_view.OnRButtonDown(flags, ToPoint(event->position()));
 }
 
-void ChartViewWidget::mouseReleaseEvent(QMouseEvent* event)
-{
-    if (m_services.InputBlocked())
-        return;
+void ChartViewWidget::mouseReleaseEvent(QMouseEvent* event) {
+    if (m_services.InputBlocked()) return;
     const unsigned flags = chartwidget::MouseFlags(event->buttons(), event->modifiers());
     if (event->button() == Qt::LeftButton)
         m_view.OnLButtonUp(flags, ToPoint(event->position()));
@@ -119,26 +100,21 @@ void ChartViewWidget::mouseReleaseEvent(QMouseEvent* event)
         m_view.OnRButtonUp(flags, ToPoint(event->position()));
 }
 
-void ChartViewWidget::mouseDoubleClickEvent(QMouseEvent* event)
-{
-    if (m_services.InputBlocked())
-        return;
+void ChartViewWidget::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (m_services.InputBlocked()) return;
     if (event->button() == Qt::LeftButton)
         m_view.OnLButtonDblClk(chartwidget::MouseFlags(event->buttons(), event->modifiers()),
                                ToPoint(event->position()));
 }
 
-void ChartViewWidget::mouseMoveEvent(QMouseEvent* event)
-{
-    if (m_services.InputBlocked())
-        return;
-    m_view.OnMouseMove(chartwidget::MouseFlags(event->buttons(), event->modifiers()), ToPoint(event->position()));
+void ChartViewWidget::mouseMoveEvent(QMouseEvent* event) {
+    if (m_services.InputBlocked()) return;
+    m_view.OnMouseMove(chartwidget::MouseFlags(event->buttons(), event->modifiers()),
+                       ToPoint(event->position()));
 }
 
-void ChartViewWidget::wheelEvent(QWheelEvent* event)
-{
-    if (m_services.InputBlocked())
-        return;
+void ChartViewWidget::wheelEvent(QWheelEvent* event) {
+    if (m_services.InputBlocked()) return;
     // One notch is 120 in both systems; the point is given in client coordinates.
     const short delta = static_cast<short>(event->angleDelta().y());
     if (!m_view.OnMouseWheel(chartwidget::MouseFlags(event->buttons(), event->modifiers()), delta,
@@ -146,15 +122,12 @@ void ChartViewWidget::wheelEvent(QWheelEvent* event)
         event->ignore();
 }
 
-void ChartViewWidget::leaveEvent(QEvent*)
-{
+void ChartViewWidget::leaveEvent(QEvent*) {
     m_view.OnMouseLeave();
 }
 
-void ChartViewWidget::keyPressEvent(QKeyEvent* event)
-{
-    if (m_services.InputBlocked())
-        return;
+void ChartViewWidget::keyPressEvent(QKeyEvent* event) {
+    if (m_services.InputBlocked()) return;
     const unsigned vk = chartwidget::VirtualKey(event->key(), event->modifiers());
     if (vk == 0) {
         QWidget::keyPressEvent(event);
@@ -163,10 +136,8 @@ void ChartViewWidget::keyPressEvent(QKeyEvent* event)
     m_view.OnKeyDown(vk, 1, event->isAutoRepeat() ? 0x4000u : 0u);
 }
 
-void ChartViewWidget::keyReleaseEvent(QKeyEvent* event)
-{
-    if (m_services.InputBlocked())
-        return;
+void ChartViewWidget::keyReleaseEvent(QKeyEvent* event) {
+    if (m_services.InputBlocked()) return;
     const unsigned vk = chartwidget::VirtualKey(event->key(), event->modifiers());
     if (vk == 0) {
         QWidget::keyReleaseEvent(event);

@@ -95,10 +95,10 @@ public:
     // --- Contour tracing and labels (engine/view_contours.cpp) ---------------------------
     // The tracers overwrite m_workGrid: callers on the user-interface thread wait for a running
     // map job first.
-    void TraceContours(CKvrDataArray* points, CArray<int>* pointCounts, CArray<int>* levelCodes, int simplify,
-                       int shoreline);
-    void TraceContoursInPasses(CKvrDataArray* points, CArray<int>* pointCounts, CArray<int>* levelCodes,
-                               int simplify, int shoreline);
+    void TraceContours(CKvrDataArray* points, CArray<int>* pointCounts, CArray<int>* levelCodes,
+                       int simplify, int shoreline);
+    void TraceContoursInPasses(CKvrDataArray* points, CArray<int>* pointCounts,
+                               CArray<int>* levelCodes, int simplify, int shoreline);
     //! Traces the contour of `grid` at the level nearest to `value` through `click`; the level
     //! chosen (grid units) goes to *level. Nothing is traced when there is no level.
     void TraceContourAt(const CMapGrid& grid, CKvrDataArray* points, CArray<int>* pointCounts,
@@ -106,10 +106,12 @@ public:
     //! The double-click pick: traces the contour through the clicked position into
     //! m_selectedContour and shows or hides it. Returns true when the selection changed.
     bool PickContourAtPosition(CKvrData click);
-    void PlaceDepthLabels(CKvrDataArray* labels, const CKvrDataArray& points, const CArray<int>& pointCounts,
-                          const CArray<int>& levelCodes, int spacing);
-    void PlaceImageDepthLabels(CKvrDataArray* labels, const CKvrDataArray& points, const CArray<int>& pointCounts,
-                               const CArray<int>& levelCodes, int spacing);
+    void PlaceDepthLabels(CKvrDataArray* labels, const CKvrDataArray& points,
+                          const CArray<int>& pointCounts, const CArray<int>& levelCodes,
+                          int spacing);
+    void PlaceImageDepthLabels(CKvrDataArray* labels, const CKvrDataArray& points,
+                               const CArray<int>& pointCounts, const CArray<int>& levelCodes,
+                               int spacing);
     void MakeContourLabelPoints(CKvrDataArray* labels, const CKvrDataArray& points,
                                 const CArray<int>& pointCounts, const CArray<int>& levelCodes);
     //! The view's members as the tracers read them.
@@ -117,26 +119,23 @@ public:
 
     // --- Colour scales and classes (render/) ---------------------------------------------
     // The class functions run per cell in every painter: inline, no allocation.
-    int GetColorClass(int depthFlag, double value) const
-    {
-        return render::GetColorClass(depthFlag, value, m_metricDepth, m_genSet.m_minDepth, m_genSet.m_maxDepth,
-                                     m_bottomType.m_colorRangeMin, m_bottomType.m_colorRangeMax);
+    int GetColorClass(int depthFlag, double value) const {
+        return render::GetColorClass(depthFlag, value, m_metricDepth, m_genSet.m_minDepth,
+                                     m_genSet.m_maxDepth, m_bottomType.m_colorRangeMin,
+                                     m_bottomType.m_colorRangeMax);
     }
-    int GetColorClassInRange(int depthFlag, double value, int low, int high) const
-    {
+    int GetColorClassInRange(int depthFlag, double value, int low, int high) const {
         return render::GetColorClassInRange(depthFlag, value, low, high, m_metricDepth);
     }
-    int GetColorClassScaled(int depthFlag, int value, int scale) const
-    {
-        return render::GetColorClassScaled(depthFlag, value, scale, m_metricDepth, m_genSet.m_minDepth,
-                                           m_genSet.m_maxDepth, m_bottomType.m_colorRangeMin,
-                                           m_bottomType.m_colorRangeMax);
+    int GetColorClassScaled(int depthFlag, int value, int scale) const {
+        return render::GetColorClassScaled(
+            depthFlag, value, scale, m_metricDepth, m_genSet.m_minDepth, m_genSet.m_maxDepth,
+            m_bottomType.m_colorRangeMin, m_bottomType.m_colorRangeMax);
     }
-    int GetClassAndIsoBand(int* outClass, int value, int nextValue, int scale) const
-    {
-        return render::GetClassAndIsoBand(outClass, value, nextValue, scale, m_metricDepth, m_genSet.m_minDepth,
-                                          m_genSet.m_maxDepth, m_genSet.m_contourIntervalSetting,
-                                          m_genSet.m_blackIsoLines);
+    int GetClassAndIsoBand(int* outClass, int value, int nextValue, int scale) const {
+        return render::GetClassAndIsoBand(
+            outClass, value, nextValue, scale, m_metricDepth, m_genSet.m_minDepth,
+            m_genSet.m_maxDepth, m_genSet.m_contourIntervalSetting, m_genSet.m_blackIsoLines);
     }
     int ReadDepthColorFile(const QString& fileName);
     int ReadBottomColorFile(const QString& fileName);

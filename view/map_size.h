@@ -12,6 +12,8 @@ inline constexpr int kGridMargin = 30;
 int NominalSize(int sizeIndex, int tilt);
 
 //! Cells per side of the grids: the nominal size plus the margin on both sides.
-constexpr int GridSize(int nominal) { return nominal + 2 * kGridMargin; }
+constexpr int GridSize(int nominal) {
+    return nominal + 2 * kGridMargin;
+}
 
 } // namespace mapsize

@@ -9,7 +9,7 @@
 #include <atomic>
 
 struct View3DState {
-    std::atomic<int> m_view3D{0};  //!< 3D view mode on
-    CKvrData m_camera3D;           //!< camera left by the last render
-    int m_zoomBefore3D = 0;        //!< zoom step before the 3D view was entered
+    std::atomic<int> m_view3D{0}; //!< 3D view mode on
+    CKvrData m_camera3D;          //!< camera left by the last render
+    int m_zoomBefore3D = 0;       //!< zoom step before the 3D view was entered
 };

@@ -7,7 +7,7 @@
 #include "render/color_scale.h"
 
 struct ViewColourState {
-    CColorScale m_depthColors;      //!< depth scale, chosen by the ColorMap setting
-    CColorScale m_waterTempColors;  //!< water-temperature scale
-    CColorScale m_scanColors;       //!< side-scan scale, chosen by ScanColorMap
+    CColorScale m_depthColors;     //!< depth scale, chosen by the ColorMap setting
+    CColorScale m_waterTempColors; //!< water-temperature scale
+    CColorScale m_scanColors;      //!< side-scan scale, chosen by ScanColorMap
 };

@@ -5,102 +5,90 @@
 #include "engine/active_window.h"
 #include "engine/coordinates.h"
 
-IntPoint CKelvorPCView::LatLonToLocal(CKvrData p, CKvrData o, double s) const
-{
+IntPoint CKelvorPCView::LatLonToLocal(CKvrData p, CKvrData o, double s) const {
     return coords::LatLonToLocal(p.lat, p.lon, o.lat, o.lon, s);
 }
 
-IntPoint CKelvorPCView::LatLonToLocalFrac(CKvrData p, CKvrData o, double s, double* fx, double* fy) const
-{
+IntPoint CKelvorPCView::LatLonToLocalFrac(CKvrData p, CKvrData o, double s, double* fx,
+                                          double* fy) const {
     return coords::LatLonToLocalFrac(p.lat, p.lon, o.lat, o.lon, s, fx, fy);
 }
 
-IntPoint CKelvorPCView::LatLonToLocalRotated(CKvrData p, CKvrData o, double s) const
-{
-    return coords::LatLonToLocal(p.lat, p.lon, o.lat, o.lon, s, m_courseUp != 0, m_headingCos, m_headingSin);
+IntPoint CKelvorPCView::LatLonToLocalRotated(CKvrData p, CKvrData o, double s) const {
+    return coords::LatLonToLocal(p.lat, p.lon, o.lat, o.lon, s, m_courseUp != 0, m_headingCos,
+                                 m_headingSin);
 }
 
-IntPoint CKelvorPCView::BvDataToLocal(CBvData p, CKvrData o, double s) const
-{
+IntPoint CKelvorPCView::BvDataToLocal(CBvData p, CKvrData o, double s) const {
     return coords::LatLonToLocal(p.lat, p.lon, o.lat, o.lon, s);
 }
 
-IntPoint CKelvorPCView::BvDataToLocalRotated(CBvData p, CKvrData o, double s) const
-{
-    return coords::LatLonToLocal(p.lat, p.lon, o.lat, o.lon, s, m_courseUp != 0, m_headingCos, m_headingSin);
+IntPoint CKelvorPCView::BvDataToLocalRotated(CBvData p, CKvrData o, double s) const {
+    return coords::LatLonToLocal(p.lat, p.lon, o.lat, o.lon, s, m_courseUp != 0, m_headingCos,
+                                 m_headingSin);
 }
 
-IntPoint CKelvorPCView::BvDataResToLocal(CBvDataRes p, CKvrData o, double s) const
-{
+IntPoint CKelvorPCView::BvDataResToLocal(CBvDataRes p, CKvrData o, double s) const {
     return coords::LatLonToLocal(p.lat, p.lon, o.lat, o.lon, s);
 }
 
-IntPoint CKelvorPCView::BvDataResToLocalRotated(CBvDataRes p, CKvrData o, double s) const
-{
-    return coords::LatLonToLocal(p.lat, p.lon, o.lat, o.lon, s, m_courseUp != 0, m_headingCos, m_headingSin);
+IntPoint CKelvorPCView::BvDataResToLocalRotated(CBvDataRes p, CKvrData o, double s) const {
+    return coords::LatLonToLocal(p.lat, p.lon, o.lat, o.lon, s, m_courseUp != 0, m_headingCos,
+                                 m_headingSin);
 }
 
-IntPoint CKelvorPCView::BvDataLev1ToLocal(CBvDataLev1 p, CKvrData o, double s) const
-{
+IntPoint CKelvorPCView::BvDataLev1ToLocal(CBvDataLev1 p, CKvrData o, double s) const {
     return coords::LatLonToLocal(p.lat, p.lon, o.lat, o.lon, s);
 }
 
-IntPoint CKelvorPCView::BvDataLev1ToLocalRotated(CBvDataLev1 p, CKvrData o, double s) const
-{
-    return coords::LatLonToLocal(p.lat, p.lon, o.lat, o.lon, s, m_courseUp != 0, m_headingCos, m_headingSin);
+IntPoint CKelvorPCView::BvDataLev1ToLocalRotated(CBvDataLev1 p, CKvrData o, double s) const {
+    return coords::LatLonToLocal(p.lat, p.lon, o.lat, o.lon, s, m_courseUp != 0, m_headingCos,
+                                 m_headingSin);
 }
 
-IntPoint CKelvorPCView::BvDataToLocalBv(CBvData p, CBvData o, double s) const
-{
+IntPoint CKelvorPCView::BvDataToLocalBv(CBvData p, CBvData o, double s) const {
     return coords::LatLonToLocal(p.lat, p.lon, o.lat, o.lon, s);
 }
 
-IntPoint CKelvorPCView::BvDataResToLocalResRotated(CBvDataRes p, CBvDataRes o, double s) const
-{
-    return coords::LatLonToLocal(p.lat, p.lon, o.lat, o.lon, s, m_courseUp != 0, m_headingCos, m_headingSin);
+IntPoint CKelvorPCView::BvDataResToLocalResRotated(CBvDataRes p, CBvDataRes o, double s) const {
+    return coords::LatLonToLocal(p.lat, p.lon, o.lat, o.lon, s, m_courseUp != 0, m_headingCos,
+                                 m_headingSin);
 }
 
-IntPoint CKelvorPCView::BvDataLev1ToLocalLev1(CBvDataLev1 p, CBvDataLev1 o, double s) const
-{
+IntPoint CKelvorPCView::BvDataLev1ToLocalLev1(CBvDataLev1 p, CBvDataLev1 o, double s) const {
     return coords::LatLonToLocal(p.lat, p.lon, o.lat, o.lon, s);
 }
 
-IntPoint CKelvorPCView::LatLonToLocalAngle(double cosA, double sinA, CKvrData p, CKvrData o, double s) const
-{
+IntPoint CKelvorPCView::LatLonToLocalAngle(double cosA, double sinA, CKvrData p, CKvrData o,
+                                           double s) const {
     return coords::LatLonToLocal(p.lat, p.lon, o.lat, o.lon, s, true, cosA, sinA);
 }
 
-CKvrData CKelvorPCView::LocalToLatLon(CKvrData o, double x, double y, double s) const
-{
+CKvrData CKelvorPCView::LocalToLatLon(CKvrData o, double x, double y, double s) const {
     CKvrData result;
     coords::LocalToLatLon(o.lat, o.lon, x, y, s, &result.lat, &result.lon);
     return result;
 }
 
-CBvData CKelvorPCView::LocalToBvData(CKvrData o, double x, double y, double s) const
-{
+CBvData CKelvorPCView::LocalToBvData(CKvrData o, double x, double y, double s) const {
     CBvData result;
     coords::LocalToLatLon(o.lat, o.lon, x, y, s, &result.lat, &result.lon);
     return result;
 }
 
-bool CKelvorPCView::IsWithinDistance(CKvrData a, CKvrData b, double radius) const
-{
+bool CKelvorPCView::IsWithinDistance(CKvrData a, CKvrData b, double radius) const {
     return coords::IsWithinDistance(a.lat, a.lon, b.lat, b.lon, radius);
 }
 
-bool CKelvorPCView::IsLineClockwise(const CKvrDataArray& line, int start, int end) const
-{
+bool CKelvorPCView::IsLineClockwise(const CKvrDataArray& line, int start, int end) const {
     return coords::IsLineClockwise(line, start, end);
 }
 
-bool CKelvorPCView::IsLev1LineClockwise(const CBvDataLev1Array& line, int start, int end) const
-{
+bool CKelvorPCView::IsLev1LineClockwise(const CBvDataLev1Array& line, int start, int end) const {
     return coords::IsLev1LineClockwise(line, start, end);
 }
 
-int CKelvorPCView::ConvertMercator(CKvrData* pos, int* northing, int* easting, int toLatLon) const
-{
+int CKelvorPCView::ConvertMercator(CKvrData* pos, int* northing, int* easting, int toLatLon) const {
     double latLon[2] = {pos->lat, pos->lon};
     const int ok = coords::ConvertMercatorLatLon(latLon, northing, easting, toLatLon);
     pos->lat = latLon[0];
@@ -108,22 +96,20 @@ int CKelvorPCView::ConvertMercator(CKvrData* pos, int* northing, int* easting, i
     return ok;
 }
 
-int CKelvorPCView::ConvertMercatorLatLon(double* latLon, int* northing, int* easting, int toLatLon) const
-{
+int CKelvorPCView::ConvertMercatorLatLon(double* latLon, int* northing, int* easting,
+                                         int toLatLon) const {
     return coords::ConvertMercatorLatLon(latLon, northing, easting, toLatLon);
 }
 
-int CKelvorPCView::ConvertMercatorLatLonTrunc(double* latLon, int* northing, int* easting, int toLatLon) const
-{
+int CKelvorPCView::ConvertMercatorLatLonTrunc(double* latLon, int* northing, int* easting,
+                                              int toLatLon) const {
     return coords::ConvertMercatorLatLonTrunc(latLon, northing, easting, toLatLon);
 }
 
-void CKelvorPCView::ClampActiveWindow()
-{
+void CKelvorPCView::ClampActiveWindow() {
     activewindow::Clamp(m_activeWindow, m_gridMargin, m_gridSize);
 }
 
-void CKelvorPCView::FitActiveWindowToData()
-{
+void CKelvorPCView::FitActiveWindowToData() {
     activewindow::FitToData(m_activeWindow, *m_depthGrid);
 }

@@ -18,16 +18,16 @@
 #include "sonar/side_scan.h"
 
 struct ViewEngines {
-    CEnetLink m_enetLink;              //!< Ethernet sounder link
-    CBType m_bottomType;               //!< bottom-type settings, shown layer, bottom colour scales
-    CSideScan m_sideScan;              //!< side-scan mosaic engine and its settings
-    CRecordList m_recordList;          //!< recordings on an inserted chart card
-    CShiftData m_shiftData;            //!< Shift data dialog; holds the two unit labels
-    CDataBase m_chartIndex;            //!< active chart file index; holds the community tiles
-    CAutoSave m_autoSave;              //!< auto-save settings
-    CWaterTemp m_waterTemp;            //!< water-temperature settings, range and legend brushes
-    CTideCorr m_tideCorr;              //!< tide correction
-    CImportSettings m_importSettings;  //!< import settings
-    CNMEAComSet m_nmeaComSet;          //!< serial link state and settings
-    CGenSet m_genSet;                  //!< general settings
+    CEnetLink m_enetLink;             //!< Ethernet sounder link
+    CBType m_bottomType;              //!< bottom-type settings, shown layer, bottom colour scales
+    CSideScan m_sideScan;             //!< side-scan mosaic engine and its settings
+    CRecordList m_recordList;         //!< recordings on an inserted chart card
+    CShiftData m_shiftData;           //!< Shift data dialog; holds the two unit labels
+    CDataBase m_chartIndex;           //!< active chart file index; holds the community tiles
+    CAutoSave m_autoSave;             //!< auto-save settings
+    CWaterTemp m_waterTemp;           //!< water-temperature settings, range and legend brushes
+    CTideCorr m_tideCorr;             //!< tide correction
+    CImportSettings m_importSettings; //!< import settings
+    CNMEAComSet m_nmeaComSet;         //!< serial link state and settings
+    CGenSet m_genSet;                 //!< general settings
 };

@@ -9,21 +9,17 @@ void CKelvorPCView::StartGamepad() {}
 void CKelvorPCView::ActivateChartFileIndex(const QString& /*path*/, bool /*useMostRecent*/) {}
 void CKelvorPCView::OnBackgroundMap() {}
 
-void CKelvorPCView::OnDraw()
-{
+void CKelvorPCView::OnDraw() {
     // Until painting exists the frame is an empty panel of the client's size.
     const QSize size(m_clientWidth, m_clientHeight);
-    if (size.isEmpty())
-        return;
-    if (m_frameImage.size() != size)
-        m_frameImage = QImage(size, QImage::Format_RGB32);
+    if (size.isEmpty()) return;
+    if (m_frameImage.size() != size) m_frameImage = QImage(size, QImage::Format_RGB32);
     m_frameImage.fill(QColor(240, 240, 240));
 }
 
 void CKelvorPCView::OnTimer(int /*id*/) {}
 
-void CKelvorPCView::OnSize(unsigned /*type*/, int cx, int cy)
-{
+void CKelvorPCView::OnSize(unsigned /*type*/, int cx, int cy) {
     m_clientWidth = cx;
     m_clientHeight = cy;
 }
@@ -34,7 +30,9 @@ void CKelvorPCView::OnLButtonDblClk(unsigned /*flags*/, IntPoint /*point*/) {}
 void CKelvorPCView::OnRButtonDown(unsigned /*flags*/, IntPoint /*point*/) {}
 void CKelvorPCView::OnRButtonUp(unsigned /*flags*/, IntPoint /*point*/) {}
 void CKelvorPCView::OnMouseMove(unsigned /*flags*/, IntPoint /*point*/) {}
-bool CKelvorPCView::OnMouseWheel(unsigned /*flags*/, short /*delta*/, IntPoint /*point*/) { return false; }
+bool CKelvorPCView::OnMouseWheel(unsigned /*flags*/, short /*delta*/, IntPoint /*point*/) {
+    return false;
+}
 void CKelvorPCView::OnMouseLeave() {}
 void CKelvorPCView::OnKeyDown(unsigned /*key*/, unsigned /*repeatCount*/, unsigned /*flags*/) {}
 void CKelvorPCView::OnKeyUp(unsigned /*key*/, unsigned /*repeatCount*/, unsigned /*flags*/) {}

@@ -10,18 +10,18 @@
 #include <thread>
 
 struct ViewInputState {
-    int m_editMode = 0;           //!< sounding-edit mode on
-    int m_editIndex = 0;          //!< current sounding while editing
-    int m_pendingEditIndex = -1;  //!< sounding to make current when edit mode is entered next
-    int m_addPointMode = 0;       //!< edit sub-mode (exclusive with the next)
+    int m_editMode = 0;          //!< sounding-edit mode on
+    int m_editIndex = 0;         //!< current sounding while editing
+    int m_pendingEditIndex = -1; //!< sounding to make current when edit mode is entered next
+    int m_addPointMode = 0;      //!< edit sub-mode (exclusive with the next)
     int m_deleteRangeMode = 0;
-    int m_measureMode = 0;        //!< Get Distance mode
-    CKvrData m_measureStart;      //!< start of the distance measurement
-    int m_hoverShown = 0;         //!< the hover read-out is shown
-    int m_toolMode = 0;           //!< 0 none, 1 Draw Line, 2 Clear Area, 3 or 33 Create Depth Data
-    CKvrDataArray m_drawnLine;    //!< points of the drawing tools
-    int m_contourSelected = 0;    //!< a contour line is selected
-    CKvrDataArray m_selectedContour;  //!< points of the selected contour line
+    int m_measureMode = 0;     //!< Get Distance mode
+    CKvrData m_measureStart;   //!< start of the distance measurement
+    int m_hoverShown = 0;      //!< the hover read-out is shown
+    int m_toolMode = 0;        //!< 0 none, 1 Draw Line, 2 Clear Area, 3 or 33 Create Depth Data
+    CKvrDataArray m_drawnLine; //!< points of the drawing tools
+    int m_contourSelected = 0; //!< a contour line is selected
+    CKvrDataArray m_selectedContour; //!< points of the selected contour line
 
     std::thread m_gamepadThread;      //!< gamepad poller
     std::atomic<int> m_gamepadRun{0}; //!< run flag of the poller; 0 stops it

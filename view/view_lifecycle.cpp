@@ -24,18 +24,15 @@ using platform::kProgramSection;
 constexpr int kAutoSaveTimer = 11;
 constexpr int kChartIndexTimer = 12;
 
-int ReadInt(platform::Profile& p, const char* key, int def)
-{
+int ReadInt(platform::Profile& p, const char* key, int def) {
     return p.GetProfileInt(kProgramSection, key, def);
 }
 
-int ReadFlag(platform::Profile& p, const char* key, int def)
-{
+int ReadFlag(platform::Profile& p, const char* key, int def) {
     return ReadInt(p, key, def) == 1 ? 1 : 0;
 }
 
-QFont MakeFont(const char* face, int pixelHeight, int weight)
-{
+QFont MakeFont(const char* face, int pixelHeight, int weight) {
     QFont font(QString::fromLatin1(face));
     font.setPixelSize(pixelHeight);
     font.setWeight(weight >= 700 ? QFont::Bold : QFont::Normal);
@@ -45,18 +42,14 @@ QFont MakeFont(const char* face, int pixelHeight, int weight)
 
 } // namespace
 
-CKelvorPCView::Registration::Registration(CKelvorPCView* view) : m_view(view)
-{
+CKelvorPCView::Registration::Registration(CKelvorPCView* view) : m_view(view) {
     CKelvorPCApp& app = theApp();
     app.AddOpenView(view);
-    if (app.m_pMainWnd)
-        app.m_pMainWnd->m_chartView = view;
+    if (app.m_pMainWnd) app.m_pMainWnd->m_chartView = view;
 }
 
-void CKelvorPCView::Registration::Release()
-{
-    if (!m_view)
-        return;
+void CKelvorPCView::Registration::Release() {
+    if (!m_view) return;
     CKelvorPCApp& app = theApp();
     app.RemoveOpenView(m_view);
     // The frame must not relay messages to a view that is gone.
@@ -65,9 +58,7 @@ void CKelvorPCView::Registration::Release()
     m_view = nullptr;
 }
 
-CKelvorPCView::CKelvorPCView(ViewServices& services)
-    : m_services(services), m_registration(this)
-{
+CKelvorPCView::CKelvorPCView(ViewServices& services) : m_services(services), m_registration(this) {
     CKelvorPCApp& app = theApp();
     platform::Profile& profile = m_services.GetProfile();
     m_chartIndex.SetPrompts(&m_services.GetPrompts());
@@ -78,11 +69,10 @@ CKelvorPCView::CKelvorPCView(ViewServices& services)
     m_genSet.m_colorMap = ReadInt(profile, "ColorMap", 0);
     SelectDepthColorScale(m_genSet.m_colorMap);
 
-    if (!LoadDefaultColorFiles())
-        m_waterTempColors = render::WaterTempFallbackTable();
+    if (!LoadDefaultColorFiles()) m_waterTempColors = render::WaterTempFallbackTable();
     for (std::size_t i = 0; i < m_waterTemp.m_legendBrushes.size(); ++i)
-        m_waterTemp.m_legendBrushes[i] = QBrush(
-            QColor(m_waterTempColors.m_red[i], m_waterTempColors.m_green[i], m_waterTempColors.m_blue[i]));
+        m_waterTemp.m_legendBrushes[i] = QBrush(QColor(
+            m_waterTempColors.m_red[i], m_waterTempColors.m_green[i], m_waterTempColors.m_blue[i]));
 
     m_surfacesReady = 0;
     m_logging = 1;
@@ -112,9 +102,11 @@ CKelvorPCView::CKelvorPCView(ViewServices& services)
     m_autoSave.m_autoAddDB = ReadFlag(profile, "AutoAddDB", 0);
     m_autoSave.m_autoAddToDB = ReadFlag(profile, "AutoAddToDB", 0);
     m_autoSave.m_autoSaveOn = ReadFlag(profile, "AutoSave", 0);
-    m_autoSave.m_aAddDBPathFile = profile.GetProfileString(kProgramSection, "AAddDBPathFile", QString());
+    m_autoSave.m_aAddDBPathFile =
+        profile.GetProfileString(kProgramSection, "AAddDBPathFile", QString());
     m_autoSave.m_asDirectory = profile.GetProfileString(kProgramSection, "ASDirectory", QString());
-    m_autoSave.m_asFilename = profile.GetProfileString(kProgramSection, "ASFilename", QStringLiteral("mvdata"));
+    m_autoSave.m_asFilename =
+        profile.GetProfileString(kProgramSection, "ASFilename", QStringLiteral("mvdata"));
     m_autoSave.m_importAddToDB = ReadFlag(profile, "ImportAddToDB", 0);
 
     m_genSet.m_maxDepth = ReadInt(profile, "MaxDepth", 30);
@@ -153,8 +145,7 @@ CKelvorPCView::CKelvorPCView(ViewServices& services)
     app.m_bkgMap.SetTileCacheFolder();
 }
 
-CKelvorPCView::~CKelvorPCView()
-{
+CKelvorPCView::~CKelvorPCView() {
     CKelvorPCApp& app = theApp();
     platform::Profile& profile = m_services.GetProfile();
 
@@ -169,8 +160,7 @@ CKelvorPCView::~CKelvorPCView()
     profile.WriteProfileInt(kProgramSection, "SPMZoom", storedpos::TruncToInt32(m_bkgMapArea.aux1));
 
     m_registration.Release();
-    if (m_pDocument)
-        m_pDocument->RemoveView(this);
+    if (m_pDocument) m_pDocument->RemoveView(this);
 
     // Every worker is stopped and joined before anything it uses is freed: a close during a
     // long job must not pull the grids away under the worker.
@@ -191,8 +181,7 @@ CKelvorPCView::~CKelvorPCView()
     app.m_chartLayer.DestroyScene();
 }
 
-void CKelvorPCView::StopWorkers()
-{
+void CKelvorPCView::StopWorkers() {
     CKelvorPCApp& app = theApp();
     m_sideScan.m_run = 0;
     m_sideScan.m_liveRun = 0;
@@ -203,24 +192,19 @@ void CKelvorPCView::StopWorkers()
     m_view3D = 0;
     m_localUpdate = 0;
 
-    if (m_mapThread.joinable())
-        m_mapThread.join();
-    if (m_gamepadThread.joinable())
-        m_gamepadThread.join();
+    if (m_mapThread.joinable()) m_mapThread.join();
+    if (m_gamepadThread.joinable()) m_gamepadThread.join();
     m_sideScan.StopDrawingThread();
-    if (m_nmeaComSet.m_connected)
-        m_nmeaComSet.OpenPorts(false);
+    if (m_nmeaComSet.m_connected) m_nmeaComSet.OpenPorts(false);
 }
 
-void CKelvorPCView::OnInitialUpdate()
-{
+void CKelvorPCView::OnInitialUpdate() {
     CKelvorPCApp& app = theApp();
     CWaypoints& waypoints = app.m_waypoints;
     CBkgMap& bkgMap = app.m_bkgMap;
     platform::Clock& clock = m_services.GetClock();
 
-    if (app.m_pMainWnd)
-        app.m_pMainWnd->ShowEditToolbar(false);
+    if (app.m_pMainWnd) app.m_pMainWnd->ShowEditToolbar(false);
 
     CKelvorPCDoc* doc = GetDocument();
     const bool newEmpty = !doc || (doc->m_soundings.IsEmpty() && doc->m_newDocument);
@@ -244,8 +228,7 @@ void CKelvorPCView::OnInitialUpdate()
         m_originValid = 0;
         m_waterTemp.m_rangeShown = 0;
 
-        if (m_autoSave.m_autoSaveOn)
-            m_services.SetTimer(kAutoSaveTimer, 5000);
+        if (m_autoSave.m_autoSaveOn) m_services.SetTimer(kAutoSaveTimer, 5000);
         if (m_autoSave.m_autoAddDB || m_genSet.m_showCommunity)
             m_services.SetTimer(kChartIndexTimer, 500);
 
@@ -263,8 +246,9 @@ void CKelvorPCView::OnInitialUpdate()
             m_originValid = 1;
             if (doc) {
                 if (doc->GetTitle().contains(QStringLiteral("Untitled")))
-                    doc->SetTitle(waypoints.m_gotoName.isEmpty() ? QStringLiteral("StartPageInit")
-                                                                 : QStringLiteral("WPT_") + waypoints.m_gotoName);
+                    doc->SetTitle(waypoints.m_gotoName.isEmpty()
+                                      ? QStringLiteral("StartPageInit")
+                                      : QStringLiteral("WPT_") + waypoints.m_gotoName);
                 doc->m_origin = m_origin;
                 doc->m_gridOrigin = m_gridOrigin;
             }
@@ -277,12 +261,12 @@ void CKelvorPCView::OnInitialUpdate()
                 // A damaged index shows no overview; the file itself is left as it is.
             }
         }
-        if (!m_surfacesReady)
-            m_chartIndex.m_socialTiles.ScanCache();
+        if (!m_surfacesReady) m_chartIndex.m_socialTiles.ScanCache();
     } else {
         m_docHasData = 1;
         m_origin = doc->m_origin;
-        m_currentPos = doc->m_soundings.IsEmpty() ? doc->m_origin : doc->m_soundings.back().ToKvrData();
+        m_currentPos =
+            doc->m_soundings.IsEmpty() ? doc->m_origin : doc->m_soundings.back().ToKvrData();
         m_gridOrigin = doc->m_gridOrigin;
         m_originValid = 1;
         waypoints.CollectAround(m_origin, m_gridSize);
@@ -346,8 +330,7 @@ void CKelvorPCView::OnInitialUpdate()
     bkgMap.m_layerSwitchedOff = 0;
     bkgMap.m_downloadCount = 0;
     bkgMap.m_mapImage = QImage();
-    if (bkgMap.m_source == 0 && m_originValid)
-        OnBackgroundMap();
+    if (bkgMap.m_source == 0 && m_originValid) OnBackgroundMap();
 
     m_bottomType.m_displayLayer = 0;
     m_bottomType.m_hardnessAvailable = 0;
@@ -367,13 +350,11 @@ void CKelvorPCView::OnInitialUpdate()
     InitDrawingSurfaces();
     RunMapJob(MAPJOB_PLOT_SOUNDINGS);
     m_services.Invalidate();
-    if (reactivateIndex)
-        ActivateChartFileIndex(QString(), true);
+    if (reactivateIndex) ActivateChartFileIndex(QString(), true);
     StartGamepad();
 }
 
-void CKelvorPCView::ApplyUnits()
-{
+void CKelvorPCView::ApplyUnits() {
     if (m_genSet.m_units == 0) {
         m_metricDepth = 1;
         m_metricLengths = 1;
@@ -381,12 +362,12 @@ void CKelvorPCView::ApplyUnits()
         m_metricDepth = 0;
         m_metricLengths = 0;
     }
-    const QString label = m_genSet.m_unitsDistance > 1 ? QStringLiteral("[ft]") : QStringLiteral("[m]");
+    const QString label =
+        m_genSet.m_unitsDistance > 1 ? QStringLiteral("[ft]") : QStringLiteral("[m]");
     m_shiftData.m_positionUnitLabel = label;
     m_shiftData.m_depthUnitLabel = label;
 }
 
-void CKelvorPCView::PumpMessages()
-{
+void CKelvorPCView::PumpMessages() {
     m_services.PumpMessages();
 }

@@ -9,12 +9,12 @@
 #include <cstdint>
 
 struct ViewLiveState {
-    int m_logging = 1;              //!< live soundings are logged into the document
-    int m_haveFix = 0;              //!< m_currentPos holds a received position
-    CKvrData m_currentPos;          //!< last received or logged position; current sounding while editing
-    CKvrDataArray m_trackLog;       //!< the track log
-    CKvrDataArray m_liveSoundings;  //!< live soundings since the last fix
-    float m_heading = 0.0f;         //!< course heading [deg]
-    float m_sensorHeading = 0.0f;   //!< heading-sensor heading [deg]
-    uint32_t m_headingTick = 0;     //!< tick count of the last heading
+    int m_logging = 1;        //!< live soundings are logged into the document
+    int m_haveFix = 0;        //!< m_currentPos holds a received position
+    CKvrData m_currentPos;    //!< last received or logged position; current sounding while editing
+    CKvrDataArray m_trackLog; //!< the track log
+    CKvrDataArray m_liveSoundings; //!< live soundings since the last fix
+    float m_heading = 0.0f;        //!< course heading [deg]
+    float m_sensorHeading = 0.0f;  //!< heading-sensor heading [deg]
+    uint32_t m_headingTick = 0;    //!< tick count of the last heading
 };

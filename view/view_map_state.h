@@ -25,31 +25,31 @@
 
 struct ViewMapState {
     // Grids: N x N, N = m_gridSize; first index east, second south; centre cell at m_origin.
-    std::unique_ptr<CMapGrid> m_depthGrid;       //!< displayed depth grid [cm], negative = empty
-    std::unique_ptr<CMapGrid> m_workGrid;        //!< gridding target and tracer scratch
-    std::unique_ptr<CMapGrid> m_hardnessGrid;    //!< hardness x 100
-    std::unique_ptr<CMapGrid> m_vegetationGrid;  //!< vegetation height x 100
-    CMapGrid* m_activeGrid = nullptr;            //!< bottom-type grid shown (m_hardnessGrid)
-    CMosaicRows m_mosaicRows;                    //!< side-scan mosaic, (N - 1) * k + 1 rows
+    std::unique_ptr<CMapGrid> m_depthGrid;      //!< displayed depth grid [cm], negative = empty
+    std::unique_ptr<CMapGrid> m_workGrid;       //!< gridding target and tracer scratch
+    std::unique_ptr<CMapGrid> m_hardnessGrid;   //!< hardness x 100
+    std::unique_ptr<CMapGrid> m_vegetationGrid; //!< vegetation height x 100
+    CMapGrid* m_activeGrid = nullptr;           //!< bottom-type grid shown (m_hardnessGrid)
+    CMosaicRows m_mosaicRows;                   //!< side-scan mosaic, (N - 1) * k + 1 rows
 
-    std::recursive_mutex m_viewLock;             //!< the view lock
-    std::thread m_mapThread;                     //!< the running map worker
+    std::recursive_mutex m_viewLock; //!< the view lock
+    std::thread m_mapThread;         //!< the running map worker
 
-    std::array<std::array<int32_t, 201>, 201> m_gatherWindow{};  //!< window filters' scratch
-    std::array<int32_t, 11300> m_smoothWeights{};                //!< smoothing weight table
-    int m_smoothRadius = 3;                      //!< radius of the smoothing kernels: 2 fast, 3 smooth
+    std::array<std::array<int32_t, 201>, 201> m_gatherWindow{}; //!< window filters' scratch
+    std::array<int32_t, 11300> m_smoothWeights{};               //!< smoothing weight table
+    int m_smoothRadius = 3; //!< radius of the smoothing kernels: 2 fast, 3 smooth
 
-    int m_gridSize = mapsize::GridSize(2001);    //!< N
-    int m_nominalSize = 2001;                    //!< nominal map size in 1 m cells
-    int m_gridMargin = mapsize::kGridMargin;     //!< margin on each side
-    int m_mapSizeIndex = 4;                      //!< InternalMapSizeCBox read at construction
-    ActiveWindow m_activeWindow;                 //!< rows and columns being regenerated (half-open)
+    int m_gridSize = mapsize::GridSize(2001); //!< N
+    int m_nominalSize = 2001;                 //!< nominal map size in 1 m cells
+    int m_gridMargin = mapsize::kGridMargin;  //!< margin on each side
+    int m_mapSizeIndex = 4;                   //!< InternalMapSizeCBox read at construction
+    ActiveWindow m_activeWindow;              //!< rows and columns being regenerated (half-open)
 
-    CBvDataResArray m_dataRes;                   //!< soundings of the indexed files around the view
-    CBvDataLev1Array m_lineRecords;              //!< line records of the indexed files
-    CArray<int> m_lineStarts;                    //!< start of each line in m_lineRecords, plus the end
-    CKvrDataArray m_depthLabels;                 //!< screen depth labels
-    CKvrDataArray m_contentLabels;               //!< depth labels of the chart-content update
+    CBvDataResArray m_dataRes;      //!< soundings of the indexed files around the view
+    CBvDataLev1Array m_lineRecords; //!< line records of the indexed files
+    CArray<int> m_lineStarts;       //!< start of each line in m_lineRecords, plus the end
+    CKvrDataArray m_depthLabels;    //!< screen depth labels
+    CKvrDataArray m_contentLabels;  //!< depth labels of the chart-content update
 
     // Map-job state, set by RunMapJob and cleared by the worker when a job ends.
     std::atomic<int> m_creatingMap{0};
@@ -59,14 +59,14 @@ struct ViewMapState {
     std::atomic<int> m_filteringMap{0};
     std::atomic<int> m_force2D{0};
     std::atomic<int> m_plotGapsAfterJob{0};
-    std::atomic<double> m_jobProgress{0.0};      //!< 0 to 1, written by the worker, shown by a timer
-    QString m_jobStatusText;                     //!< status text of the running job
-    std::atomic<int> m_closing{0};               //!< the view is closing; the worker stops
+    std::atomic<double> m_jobProgress{0.0}; //!< 0 to 1, written by the worker, shown by a timer
+    QString m_jobStatusText;                //!< status text of the running job
+    std::atomic<int> m_closing{0};          //!< the view is closing; the worker stops
 
-    std::atomic<int> m_mapExists{0};             //!< the grids hold a generated map
-    std::atomic<int> m_mapOutdated{1};           //!< no map for the current origin yet
-    int m_mapFiltered = 0;                       //!< the current map was filtered
-    int m_originValid = 0;                       //!< m_origin holds the map origin
-    CKvrData m_origin;                           //!< map origin: position of the grid centre
-    CKvrData m_gridOrigin;                       //!< survey-grid origin
+    std::atomic<int> m_mapExists{0};   //!< the grids hold a generated map
+    std::atomic<int> m_mapOutdated{1}; //!< no map for the current origin yet
+    int m_mapFiltered = 0;             //!< the current map was filtered
+    int m_originValid = 0;             //!< m_origin holds the map origin
+    CKvrData m_origin;                 //!< map origin: position of the grid centre
+    CKvrData m_gridOrigin;             //!< survey-grid origin
 };

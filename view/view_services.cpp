@@ -6,81 +6,82 @@
 #include <QTimer>
 #include <QUrl>
 
-QtViewServices::QtViewServices(platform::Profile& profile, platform::Prompts& prompts, platform::Clock& clock)
-    : m_profile(profile), m_prompts(prompts), m_clock(clock)
-{
-}
+QtViewServices::QtViewServices(platform::Profile& profile, platform::Prompts& prompts,
+                               platform::Clock& clock)
+    : m_profile(profile), m_prompts(prompts), m_clock(clock) {}
 
 QtViewServices::~QtViewServices() = default;
 
-void QtViewServices::SetTimer(int id, unsigned ms)
-{
+void QtViewServices::SetTimer(int id, unsigned ms) {
     std::unique_ptr<QTimer>& timer = m_timers[id];
     if (!timer) {
         timer = std::make_unique<QTimer>();
         QObject::connect(timer.get(), &QTimer::timeout, [this, id] {
-            if (m_timerSink)
-                m_timerSink(id);
+            if (m_timerSink) m_timerSink(id);
         });
     }
-    timer->start(static_cast<int>(ms));  // restarts a running timer
+    timer->start(static_cast<int>(ms)); // restarts a running timer
 }
 
-void QtViewServices::KillTimer(int id)
-{
+void QtViewServices::KillTimer(int id) {
     auto it = m_timers.find(id);
-    if (it != m_timers.end())
-        it->second->stop();
+    if (it != m_timers.end()) it->second->stop();
 }
 
-bool QtViewServices::IsTimerLive(int id) const
-{
+bool QtViewServices::IsTimerLive(int id) const {
     auto it = m_timers.find(id);
     return it != m_timers.end() && it->second->isActive();
 }
 
-bool QtViewServices::ShellOpen(const QString& target)
-{
-    const QUrl url = target.contains(QStringLiteral("://")) ? QUrl(target) : QUrl::fromLocalFile(target);
+bool QtViewServices::ShellOpen(const QString& target) {
+    const QUrl url =
+        target.contains(QStringLiteral("://")) ? QUrl(target) : QUrl::fromLocalFile(target);
     return QDesktopServices::openUrl(url);
 }
 
-void QtViewServices::Beep(unsigned /*frequency*/, unsigned /*ms*/)
-{
+void QtViewServices::Beep(unsigned /*frequency*/, unsigned /*ms*/) {
     QApplication::beep();
 }
 
-void QtViewServices::MessageBeep(unsigned /*type*/)
-{
+void QtViewServices::MessageBeep(unsigned /*type*/) {
     QApplication::beep();
 }
 
-short QtViewServices::GetKeyState(int virtualKey)
-{
+short QtViewServices::GetKeyState(int virtualKey) {
     const Qt::KeyboardModifiers mods = QGuiApplication::queryKeyboardModifiers();
     const Qt::MouseButtons buttons = QGuiApplication::mouseButtons();
     bool down = false;
     switch (virtualKey) {
-    case VK_SHIFT: down = mods & Qt::ShiftModifier; break;
+    case VK_SHIFT:
+        down = mods & Qt::ShiftModifier;
+        break;
     case VK_CONTROL:
-    case VK_LCONTROL: down = mods & Qt::ControlModifier; break;
-    case VK_MENU: down = mods & Qt::AltModifier; break;
-    case VK_LBUTTON: down = buttons & Qt::LeftButton; break;
-    case VK_RBUTTON: down = buttons & Qt::RightButton; break;
-    case VK_MBUTTON: down = buttons & Qt::MiddleButton; break;
-    default: break;  // Qt cannot tell the right Ctrl key from the left one, nor other keys
+    case VK_LCONTROL:
+        down = mods & Qt::ControlModifier;
+        break;
+    case VK_MENU:
+        down = mods & Qt::AltModifier;
+        break;
+    case VK_LBUTTON:
+        down = buttons & Qt::LeftButton;
+        break;
+    case VK_RBUTTON:
+        down = buttons & Qt::RightButton;
+        break;
+    case VK_MBUTTON:
+        down = buttons & Qt::MiddleButton;
+        break;
+    default:
+        break; // Qt cannot tell the right Ctrl key from the left one, nor other keys
     }
     return down ? static_cast<short>(0x8000) : 0;
 }
 
-void QtViewServices::Invalidate()
-{
-    if (m_invalidateSink)
-        m_invalidateSink();
+void QtViewServices::Invalidate() {
+    if (m_invalidateSink) m_invalidateSink();
 }
 
-void QtViewServices::PumpMessages()
-{
+void QtViewServices::PumpMessages() {
     // The widget drops input while the flag is set, so clicks made during a long operation do
     // not act afterwards.
     const bool wasBlocked = m_inputBlocked;

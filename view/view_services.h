@@ -20,17 +20,43 @@ class QTimer;
 
 //! Virtual-key codes the view's key handlers and GetKeyState use.
 enum : int {
-    VK_LBUTTON = 0x01, VK_RBUTTON = 0x02, VK_MBUTTON = 0x04,
-    VK_BACK = 0x08, VK_TAB = 0x09, VK_RETURN = 0x0D, VK_SHIFT = 0x10, VK_CONTROL = 0x11,
-    VK_MENU = 0x12, VK_ESCAPE = 0x1B, VK_SPACE = 0x20, VK_PRIOR = 0x21, VK_NEXT = 0x22,
-    VK_END = 0x23, VK_HOME = 0x24, VK_LEFT = 0x25, VK_UP = 0x26, VK_RIGHT = 0x27, VK_DOWN = 0x28,
-    VK_INSERT = 0x2D, VK_DELETE = 0x2E, VK_ADD = 0x6B, VK_SUBTRACT = 0x6D, VK_F1 = 0x70,
-    VK_F12 = 0x7B, VK_LCONTROL = 0xA2, VK_RCONTROL = 0xA3, VK_OEM_PLUS = 0xBB, VK_OEM_MINUS = 0xBD,
+    VK_LBUTTON = 0x01,
+    VK_RBUTTON = 0x02,
+    VK_MBUTTON = 0x04,
+    VK_BACK = 0x08,
+    VK_TAB = 0x09,
+    VK_RETURN = 0x0D,
+    VK_SHIFT = 0x10,
+    VK_CONTROL = 0x11,
+    VK_MENU = 0x12,
+    VK_ESCAPE = 0x1B,
+    VK_SPACE = 0x20,
+    VK_PRIOR = 0x21,
+    VK_NEXT = 0x22,
+    VK_END = 0x23,
+    VK_HOME = 0x24,
+    VK_LEFT = 0x25,
+    VK_UP = 0x26,
+    VK_RIGHT = 0x27,
+    VK_DOWN = 0x28,
+    VK_INSERT = 0x2D,
+    VK_DELETE = 0x2E,
+    VK_ADD = 0x6B,
+    VK_SUBTRACT = 0x6D,
+    VK_F1 = 0x70,
+    VK_F12 = 0x7B,
+    VK_LCONTROL = 0xA2,
+    VK_RCONTROL = 0xA3,
+    VK_OEM_PLUS = 0xBB,
+    VK_OEM_MINUS = 0xBD,
 };
 
 //! Mouse-message key flags.
 enum : unsigned {
-    MK_LBUTTON = 0x0001, MK_RBUTTON = 0x0002, MK_SHIFT = 0x0004, MK_CONTROL = 0x0008,
+    MK_LBUTTON = 0x0001,
+    MK_RBUTTON = 0x0002,
+    MK_SHIFT = 0x0004,
+    MK_CONTROL = 0x0008,
     MK_MBUTTON = 0x0010,
 };
 
@@ -109,25 +135,21 @@ public:
     platform::Profile& GetProfile() override { return m_profile; }
     void SetTimer(int id, unsigned ms) override { m_timers[id] = ms; }
     void KillTimer(int id) override { m_timers.erase(id); }
-    bool ShellOpen(const QString& target) override
-    {
+    bool ShellOpen(const QString& target) override {
         m_opened.push_back(target);
         return m_shellOpenSucceeds;
     }
     void Beep(unsigned frequency, unsigned ms) override { m_beeps.emplace_back(frequency, ms); }
     void MessageBeep(unsigned type) override { m_messageBeeps.push_back(type); }
-    short GetKeyState(int virtualKey) override
-    {
+    short GetKeyState(int virtualKey) override {
         return m_keysDown.count(virtualKey) ? static_cast<short>(0x8000) : 0;
     }
     void Invalidate() override { ++m_invalidateCount; }
     void PumpMessages() override { ++m_pumpCount; }
 
     //! Fires timer id once, as its period would; false when it is not live.
-    bool FireTimer(int id)
-    {
-        if (!m_timers.count(id) || !m_timerSink)
-            return false;
+    bool FireTimer(int id) {
+        if (!m_timers.count(id) || !m_timerSink) return false;
         m_timerSink(id);
         return true;
     }
@@ -135,7 +157,7 @@ public:
     platform::ScriptedPrompts m_prompts;
     platform::ManualClock m_clock;
     platform::Profile m_profile;
-    std::map<int, unsigned> m_timers;  //!< live timers and their periods
+    std::map<int, unsigned> m_timers; //!< live timers and their periods
     std::vector<QString> m_opened;
     bool m_shellOpenSucceeds = true;
     std::vector<std::pair<unsigned, unsigned>> m_beeps;

@@ -17,18 +17,18 @@ public:
     CKvrDataArray m_points;
     QStringList m_texts;
 
-    std::vector<int> m_visible;  //!< indexes of the collected waypoints, in store order
+    std::vector<int> m_visible; //!< indexes of the collected waypoints, in store order
     int m_visibleCount = 0;
-    int m_picked = -1;           //!< index of the picked waypoint, -1 none
+    int m_picked = -1; //!< index of the picked waypoint, -1 none
 
     CKvrData m_collectCentre;    //!< centre of the last CollectAround
     double m_collectRange = 0.0; //!< its range in metres
 
     // Go-to request left by the manager dialog: centre the chart on a waypoint.
-    int m_gotoRequest = 0;       //!< a request is pending
-    int m_gotoKeepIndex = 0;     //!< keep-index mark: re-activate the chart file index afterwards
-    CKvrData m_gotoPos;          //!< the requested position
-    QString m_gotoName;          //!< the waypoint's name, empty when none
+    int m_gotoRequest = 0;   //!< a request is pending
+    int m_gotoKeepIndex = 0; //!< keep-index mark: re-activate the chart file index afterwards
+    CKvrData m_gotoPos;      //!< the requested position
+    QString m_gotoName;      //!< the waypoint's name, empty when none
 
     //! Reads the store's settings and loads the store file. There is no store file format yet,
     //! so the store stays as it is.

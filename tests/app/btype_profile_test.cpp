@@ -7,8 +7,7 @@
 
 using platform::kProgramSection;
 
-TEST(CBType, EmptyProfileLoadsTheDefaults)
-{
+TEST(CBType, EmptyProfileLoadsTheDefaults) {
     testsupport::TempDir dir;
     platform::Profile profile(dir.file(QStringLiteral("p.ini")));
     CBType bt;
@@ -26,8 +25,7 @@ TEST(CBType, EmptyProfileLoadsTheDefaults)
     EXPECT_EQ(bt.m_btHideBelowMin, 1);
 }
 
-TEST(CBType, FlagsLoadOnlyFromOneAndFractionsAreThousandths)
-{
+TEST(CBType, FlagsLoadOnlyFromOneAndFractionsAreThousandths) {
     testsupport::TempDir dir;
     platform::Profile profile(dir.file(QStringLiteral("p.ini")));
     profile.WriteProfileInt(kProgramSection, "BT2DLayering", 2);
@@ -55,8 +53,7 @@ TEST(CBType, FlagsLoadOnlyFromOneAndFractionsAreThousandths)
     EXPECT_DOUBLE_EQ(again.m_btGlobalGain, 2.5);
 }
 
-TEST(CGenSet, EachLatchIsTakenOnce)
-{
+TEST(CGenSet, EachLatchIsTakenOnce) {
     CGenSet set;
     set.m_barToggleBits = 1 | 4 | 8;
     EXPECT_TRUE(set.TakeShiftLatch());

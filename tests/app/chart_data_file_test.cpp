@@ -16,14 +16,13 @@
 
 namespace {
 
-using testsupport::Bytes;
 using testsupport::At;
-using testsupport::Put;
-using testsupport::FileBytes;
+using testsupport::Bytes;
 using testsupport::CauseOf;
+using testsupport::FileBytes;
+using testsupport::Put;
 
-CBvDataArray Soundings(int n)
-{
+CBvDataArray Soundings(int n) {
     CBvDataArray a(n);
     for (int i = 0; i < n; ++i) {
         CBvData& r = a[i];
@@ -40,16 +39,14 @@ CBvDataArray Soundings(int n)
 
 class ChartDataFile : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         m_clock.SetNow(1700000000);
         platform::Clock::SetSystem(&m_clock);
     }
     void TearDown() override { platform::Clock::SetSystem(nullptr); }
 
     // Saves as a document does: through a temporary file that replaces the target.
-    void Save(const QString& path, CBvDataHeader& h, CBvDataArray& records)
-    {
+    void Save(const QString& path, CBvDataHeader& h, CBvDataArray& records) {
         platform::SafeFileWriter out(path);
         ASSERT_TRUE(out.Open());
         CArchive ar(out.Fd(), CArchive::store);
@@ -58,8 +55,7 @@ protected:
         ASSERT_TRUE(out.Commit()) << out.ErrorString().toStdString();
     }
 
-    bool Load(const QString& path, CBvDataHeader& h, CBvDataArray& records)
-    {
+    bool Load(const QString& path, CBvDataHeader& h, CBvDataArray& records) {
         platform::FileHandle in = platform::FileHandle::OpenForReading(path);
         EXPECT_TRUE(in.IsOpen());
         CArchive ar(in.Fd(), CArchive::load);
@@ -72,8 +68,7 @@ protected:
 
 } // namespace
 
-TEST_F(ChartDataFile, NewEmptyDocumentIs188Bytes)
-{
+TEST_F(ChartDataFile, NewEmptyDocumentIs188Bytes) {
     CBvDataHeader h;
     h.SetPositions(CKvrData(), CKvrData());
     CBvDataArray none;
@@ -104,8 +99,7 @@ TEST_F(ChartDataFile, NewEmptyDocumentIs188Bytes)
         EXPECT_EQ(At<int32_t>(b, off), 0) << "offset " << off;
 }
 
-TEST_F(ChartDataFile, HeaderFieldsSitAtTheirOffsets)
-{
+TEST_F(ChartDataFile, HeaderFieldsSitAtTheirOffsets) {
     CBvDataHeader h;
     h.sourceCode = 13;
     h.SetViewParams(20, 150, -30, 40, 55, 6, 1);
@@ -123,18 +117,17 @@ TEST_F(ChartDataFile, HeaderFieldsSitAtTheirOffsets)
     }
     ASSERT_EQ(b.size(), 188u + 2 * 72);
     const std::pair<std::size_t, int32_t> ints[] = {
-        {24, 13}, {120, 20}, {124, 150}, {128, -30}, {132, 40}, {136, 55}, {140, 6}, {144, 1},
-        {148, 2}, {156, 1}, {164, 3}, {168, 2}, {172, 1}, {176, 2}, {180, 1003},
+        {24, 13}, {120, 20}, {124, 150}, {128, -30}, {132, 40}, {136, 55}, {140, 6},    {144, 1},
+        {148, 2}, {156, 1},  {164, 3},   {168, 2},   {172, 1},  {176, 2},  {180, 1003},
     };
-    for (const auto& [off, value] : ints)
-        EXPECT_EQ(At<int32_t>(b, off), value) << "offset " << off;
+    for (const auto& [off, value] : ints) EXPECT_EQ(At<int32_t>(b, off), value) << "offset " << off;
     EXPECT_EQ(At<float>(b, 152), 0.25f);
     EXPECT_EQ(At<float>(b, 160), 1.5f);
-    EXPECT_EQ(At<double>(b, 52), records[1].lat);   // north
-    EXPECT_EQ(At<double>(b, 60), records[0].lat);   // south
-    EXPECT_EQ(At<double>(b, 68), records[0].lon);   // east
-    EXPECT_EQ(At<double>(b, 76), records[1].lon);   // west
-    EXPECT_EQ(At<double>(b, 188), records[0].lat);  // first record follows the header
+    EXPECT_EQ(At<double>(b, 52), records[1].lat);  // north
+    EXPECT_EQ(At<double>(b, 60), records[0].lat);  // south
+    EXPECT_EQ(At<double>(b, 68), records[0].lon);  // east
+    EXPECT_EQ(At<double>(b, 76), records[1].lon);  // west
+    EXPECT_EQ(At<double>(b, 188), records[0].lat); // first record follows the header
 
     CBvDataHeader back;
     CBvDataArray loaded;
@@ -147,8 +140,7 @@ TEST_F(ChartDataFile, HeaderFieldsSitAtTheirOffsets)
     EXPECT_EQ(loaded[1].reserved56, records[1].reserved56);
 }
 
-TEST_F(ChartDataFile, SavedSizesFollowTheRecordType)
-{
+TEST_F(ChartDataFile, SavedSizesFollowTheRecordType) {
     const int n = 5;
     struct Case {
         int type;
@@ -172,12 +164,11 @@ TEST_F(ChartDataFile, SavedSizesFollowTheRecordType)
         Save(again, loadedHeader, loaded);
         const Bytes b = FileBytes(again);
         EXPECT_EQ(b.size(), 188 + c.recordBytes * n);
-        EXPECT_EQ(b, FileBytes(first));  // bit for bit, reserved values included
+        EXPECT_EQ(b, FileBytes(first)); // bit for bit, reserved values included
     }
 }
 
-TEST_F(ChartDataFile, TypeZeroRecordsKeepTheDefaults)
-{
+TEST_F(ChartDataFile, TypeZeroRecordsKeepTheDefaults) {
     CBvDataHeader h;
     h.recordType = 0;
     CBvDataArray records = Soundings(2);
@@ -196,8 +187,7 @@ TEST_F(ChartDataFile, TypeZeroRecordsKeepTheDefaults)
     EXPECT_EQ(loaded[1].hardness, NO_VALUE);
 }
 
-TEST_F(ChartDataFile, OtherVersionsAreRefusedAfterEightBytes)
-{
+TEST_F(ChartDataFile, OtherVersionsAreRefusedAfterEightBytes) {
     CBvDataHeader h;
     CBvDataArray records = Soundings(1);
     Bytes good;
@@ -221,8 +211,7 @@ TEST_F(ChartDataFile, OtherVersionsAreRefusedAfterEightBytes)
     }
 }
 
-TEST_F(ChartDataFile, TruncatedFilesRaiseEndOfFile)
-{
+TEST_F(ChartDataFile, TruncatedFilesRaiseEndOfFile) {
     CBvDataHeader h;
     CBvDataArray records = Soundings(3);
     const QString path = m_dir.file("whole.mvd");
@@ -230,7 +219,8 @@ TEST_F(ChartDataFile, TruncatedFilesRaiseEndOfFile)
     const Bytes whole = FileBytes(path);
     ASSERT_EQ(whole.size(), 188u + 3 * 56);
 
-    for (std::size_t cut : {std::size_t{0}, std::size_t{7}, std::size_t{100}, std::size_t{187}, std::size_t{188 + 56 + 30}, whole.size() - 1}) {
+    for (std::size_t cut : {std::size_t{0}, std::size_t{7}, std::size_t{100}, std::size_t{187},
+                            std::size_t{188 + 56 + 30}, whole.size() - 1}) {
         SCOPED_TRACE(cut);
         const QString part = m_dir.file("part.mvd");
         QFile f(part);
@@ -243,8 +233,7 @@ TEST_F(ChartDataFile, TruncatedFilesRaiseEndOfFile)
     }
 }
 
-TEST_F(ChartDataFile, CountsAndTypesTheFileCannotHoldAreRefused)
-{
+TEST_F(ChartDataFile, CountsAndTypesTheFileCannotHoldAreRefused) {
     CBvDataHeader h;
     CBvDataArray records = Soundings(2);
     Bytes good;
@@ -258,7 +247,8 @@ TEST_F(ChartDataFile, CountsAndTypesTheFileCannotHoldAreRefused)
     Bytes huge = good;
     Put<int32_t>(huge, 168, 2000000000);
     CArchive a(huge);
-    EXPECT_EQ(CauseOf([&] { CBvDataHeader().SerializeWithRecords(a, keep); }), CArchiveException::endOfFile);
+    EXPECT_EQ(CauseOf([&] { CBvDataHeader().SerializeWithRecords(a, keep); }),
+              CArchiveException::endOfFile);
     EXPECT_EQ(keep.GetSize(), 1);
 
     // An unknown record type or a negative count: not a supported format.
@@ -288,8 +278,7 @@ TEST_F(ChartDataFile, CountsAndTypesTheFileCannotHoldAreRefused)
     EXPECT_TRUE(out.empty());
 }
 
-TEST_F(ChartDataFile, HeaderOperations)
-{
+TEST_F(ChartDataFile, HeaderOperations) {
     CBvDataHeader h;
     EXPECT_EQ(h.createTime, 1700000000);
     EXPECT_EQ(h.boundsFlag, 0);
@@ -312,7 +301,7 @@ TEST_F(ChartDataFile, HeaderOperations)
     h.GetPositions(x, y);
     EXPECT_EQ(x.lat, 60.0);
     EXPECT_EQ(y.lon, 21.0);
-    EXPECT_EQ(x.depth, 4.0);  // only the position is copied
+    EXPECT_EQ(x.depth, 4.0); // only the position is copied
     EXPECT_EQ(x.attr, 9);
 
     CKvrDataArray points(2);
@@ -331,8 +320,7 @@ TEST_F(ChartDataFile, HeaderOperations)
     EXPECT_EQ(h.saltWater, 0);
 }
 
-TEST_F(ChartDataFile, LineSavedFromTheView)
-{
+TEST_F(ChartDataFile, LineSavedFromTheView) {
     struct Case {
         int quality;
         int attr;
@@ -364,11 +352,11 @@ TEST_F(ChartDataFile, LineSavedFromTheView)
         EXPECT_EQ(At<int32_t>(b, 172), c.kind);
         EXPECT_EQ(At<int32_t>(b, 176), c.style);
         EXPECT_EQ(At<int32_t>(b, 180), c.code);
-        EXPECT_EQ(At<double>(b, 52), 57.5);   // north
-        EXPECT_EQ(At<double>(b, 60), 56.5);   // south
-        EXPECT_EQ(At<double>(b, 68), 12.5);   // east
-        EXPECT_EQ(At<double>(b, 76), 11.0);   // west
-        EXPECT_EQ(At<double>(b, 88), 57.5);   // both positions = the last point
+        EXPECT_EQ(At<double>(b, 52), 57.5); // north
+        EXPECT_EQ(At<double>(b, 60), 56.5); // south
+        EXPECT_EQ(At<double>(b, 68), 12.5); // east
+        EXPECT_EQ(At<double>(b, 76), 11.0); // west
+        EXPECT_EQ(At<double>(b, 88), 57.5); // both positions = the last point
         EXPECT_EQ(At<double>(b, 112), 12.5);
         EXPECT_EQ(At<int32_t>(b, 188 + 24), c.quality);
 

@@ -22,8 +22,7 @@ namespace {
 
 using testsupport::CauseOf;
 
-CKvrData Box(double south, double west, double east, double north, int count)
-{
+CKvrData Box(double south, double west, double east, double north, int count) {
     CKvrData b;
     b.lat = south;
     b.lon = west;
@@ -36,8 +35,7 @@ CKvrData Box(double south, double west, double east, double north, int count)
 
 class ChartIndex : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ASSERT_TRUE(m_dir.isValid());
         m_index.SetPrompts(&m_prompts);
     }
@@ -50,17 +48,16 @@ protected:
 
 } // namespace
 
-TEST_F(ChartIndex, SavedIndexSizesAndLayout)
-{
+TEST_F(ChartIndex, SavedIndexSizesAndLayout) {
     struct Case {
         QStringList paths;
         std::size_t bytes;
     };
     const QString longPath = QStringLiteral("/").append(QString(299, QLatin1Char('p')));
     const Case cases[] = {
-        {{}, 12},                                      // version, count 0, extent count 0
-        {{QStringLiteral("/a/b.mvd")}, 69},            // 4 + 4 + 1 + 8 + 4 + 48
-        {{longPath}, 4 + 4 + 3 + 300 + 4 + 48},        // a 300-character path takes 3 + 300
+        {{}, 12},                               // version, count 0, extent count 0
+        {{QStringLiteral("/a/b.mvd")}, 69},     // 4 + 4 + 1 + 8 + 4 + 48
+        {{longPath}, 4 + 4 + 3 + 300 + 4 + 48}, // a 300-character path takes 3 + 300
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.bytes);
@@ -80,19 +77,18 @@ TEST_F(ChartIndex, SavedIndexSizesAndLayout)
             EXPECT_EQ(b[8], 8);
             EXPECT_EQ(std::string(b.begin() + 9, b.begin() + 17), "/a/b.mvd");
             EXPECT_EQ(At<int32_t>(b, 17), 1);
-            EXPECT_EQ(At<double>(b, 21), 10.0);   // depth
-            EXPECT_EQ(At<double>(b, 29), 57.5);   // south
-            EXPECT_EQ(At<double>(b, 37), 11.25);  // west
-            EXPECT_EQ(At<double>(b, 45), 11.75);  // east
-            EXPECT_EQ(At<double>(b, 53), 58.5);   // north
-            EXPECT_EQ(At<int32_t>(b, 61), 42);    // record count
+            EXPECT_EQ(At<double>(b, 21), 10.0);  // depth
+            EXPECT_EQ(At<double>(b, 29), 57.5);  // south
+            EXPECT_EQ(At<double>(b, 37), 11.25); // west
+            EXPECT_EQ(At<double>(b, 45), 11.75); // east
+            EXPECT_EQ(At<double>(b, 53), 58.5);  // north
+            EXPECT_EQ(At<int32_t>(b, 61), 42);   // record count
             EXPECT_EQ(At<int32_t>(b, 65), 1);
         }
     }
 }
 
-TEST_F(ChartIndex, EveryReaderGetsWhatTheWritersWrote)
-{
+TEST_F(ChartIndex, EveryReaderGetsWhatTheWritersWrote) {
     // Windows-1252 on disk: one byte per character of "Sjö".
     const QStringList paths = {QStringLiteral("/maps/Sjö.mvd"), QStringLiteral("/maps/bay.mvd")};
     m_index.m_editPath = File("work.mvi");
@@ -113,7 +109,9 @@ TEST_F(ChartIndex, EveryReaderGetsWhatTheWritersWrote)
     ASSERT_TRUE(other.LoadIndex());
     EXPECT_EQ(other.m_fileList, paths);
     const QFontMetrics metrics(QGuiApplication::font());
-    EXPECT_EQ(other.m_listWidth, std::max(metrics.horizontalAdvance(paths[0]), metrics.horizontalAdvance(paths[1])) + 10);
+    EXPECT_EQ(other.m_listWidth,
+              std::max(metrics.horizontalAdvance(paths[0]), metrics.horizontalAdvance(paths[1])) +
+                  10);
 
     other.m_activePath = m_index.m_editPath;
     ASSERT_TRUE(other.ReadIndexFile());
@@ -127,8 +125,7 @@ TEST_F(ChartIndex, EveryReaderGetsWhatTheWritersWrote)
     EXPECT_EQ(FileBytes(other.m_activePath), FileBytes(m_index.m_editPath));
 }
 
-TEST_F(ChartIndex, ReadsAUtf16Path)
-{
+TEST_F(ChartIndex, ReadsAUtf16Path) {
     // 0xFF 0xFFFE marks UTF-16 text; its length (in 16-bit units) follows in the same form.
     const QString path = QStringLiteral("/kartor/Łódź.mvd");
     Bytes b;
@@ -139,8 +136,7 @@ TEST_F(ChartIndex, ReadsAUtf16Path)
         ar.WriteUInt8(0xFF);
         ar.WriteUInt16(0xFFFE);
         ar.WriteUInt8(static_cast<uint8_t>(path.size()));
-        for (QChar c : path)
-            ar.WriteUInt16(c.unicode());
+        for (QChar c : path) ar.WriteUInt16(c.unicode());
         ar.WriteInt32(1);
         Box(1, 2, 3, 4, 5).Serialize(ar);
     }
@@ -150,12 +146,11 @@ TEST_F(ChartIndex, ReadsAUtf16Path)
     EXPECT_EQ(m_index.m_activePaths, QStringList{path});
 }
 
-TEST_F(ChartIndex, AddingAFileCreatesTheIndexWithTheBoxOfItsRecords)
-{
+TEST_F(ChartIndex, AddingAFileCreatesTheIndexWithTheBoxOfItsRecords) {
     const QString index = File("auto.mvi");
     const QString lake = File("lake.mvd");
     CBvDataArray records = Soundings(4);
-    records[2].lat = 57.0;  // the box comes from the records, whatever their order
+    records[2].lat = 57.0; // the box comes from the records, whatever their order
     records[1].lon = 13.5;
     WriteMvd(lake, records, 1);
 
@@ -167,10 +162,10 @@ TEST_F(ChartIndex, AddingAFileCreatesTheIndexWithTheBoxOfItsRecords)
     ASSERT_EQ(read.m_activePaths, QStringList{lake});
     ASSERT_EQ(read.m_activeExtents.GetSize(), 1);
     const CKvrData& box = read.m_activeExtents[0];
-    EXPECT_EQ(box.lat, 57.0);             // south
-    EXPECT_EQ(box.aux2, records[3].lat);  // north
-    EXPECT_EQ(box.lon, records[3].lon);   // west
-    EXPECT_EQ(box.aux1, 13.5);            // east
+    EXPECT_EQ(box.lat, 57.0);            // south
+    EXPECT_EQ(box.aux2, records[3].lat); // north
+    EXPECT_EQ(box.lon, records[3].lon);  // west
+    EXPECT_EQ(box.aux1, 13.5);           // east
     EXPECT_EQ(box.quality, 4);
     EXPECT_EQ(box.attr, 1);
     EXPECT_EQ(box.depth, 10.0);
@@ -188,8 +183,7 @@ TEST_F(ChartIndex, AddingAFileCreatesTheIndexWithTheBoxOfItsRecords)
     EXPECT_EQ(read.m_activeExtents[1].aux1, 15.0);
 }
 
-TEST_F(ChartIndex, AddingAListedPathWritesNothingButAnotherLetterCaseIsAnotherFile)
-{
+TEST_F(ChartIndex, AddingAListedPathWritesNothingButAnotherLetterCaseIsAnotherFile) {
     const QString index = File("auto.mvi");
     const QString lake = File("lake.mvd");
     const QString upper = File("LAKE.mvd");
@@ -207,17 +201,17 @@ TEST_F(ChartIndex, AddingAListedPathWritesNothingButAnotherLetterCaseIsAnotherFi
     EXPECT_EQ(m_index.m_editPaths, (QStringList{lake, upper}));
 }
 
-TEST_F(ChartIndex, DataFilesWithoutABoxAddNothingAndSucceed)
-{
+TEST_F(ChartIndex, DataFilesWithoutABoxAddNothingAndSucceed) {
     WriteMvd(File("empty.mvd"), CBvDataArray());
     Bytes newer = MvdBytes(Soundings(2));
-    Put<int32_t>(newer, 4, 2);  // version 3.2
+    Put<int32_t>(newer, 4, 2); // version 3.2
     WriteBytes(File("newer.mvd"), newer);
     struct Case {
         const char* name;
         bool refusedMessage;
     };
-    for (const Case& c : {Case{"missing.mvd", false}, Case{"empty.mvd", false}, Case{"newer.mvd", true}}) {
+    for (const Case& c :
+         {Case{"missing.mvd", false}, Case{"empty.mvd", false}, Case{"newer.mvd", true}}) {
         SCOPED_TRACE(c.name);
         platform::ScriptedPrompts prompts;
         m_index.SetPrompts(&prompts);
@@ -233,8 +227,7 @@ TEST_F(ChartIndex, DataFilesWithoutABoxAddNothingAndSucceed)
     }
 }
 
-TEST_F(ChartIndex, AFailedWriteReportsFailureAndKeepsTheOldIndex)
-{
+TEST_F(ChartIndex, AFailedWriteReportsFailureAndKeepsTheOldIndex) {
     const QString index = File("auto.mvi");
     const QString lake = File("lake.mvd");
     WriteMvd(lake, Soundings(2));
@@ -255,26 +248,37 @@ TEST_F(ChartIndex, AFailedWriteReportsFailureAndKeepsTheOldIndex)
     EXPECT_FALSE(m_index.WriteActiveIndexFile());
 
     EXPECT_EQ(FileBytes(index), old);
-    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files), (QStringList{QStringLiteral("auto.mvi"), QStringLiteral("lake.mvd")}));
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files),
+              (QStringList{QStringLiteral("auto.mvi"), QStringLiteral("lake.mvd")}));
 }
 
-TEST_F(ChartIndex, CountsLargerThanTheFileRaiseEndOfFileBeforeAllocating)
-{
+TEST_F(ChartIndex, CountsLargerThanTheFileRaiseEndOfFileBeforeAllocating) {
     struct Case {
         const char* what;
         std::function<void(CArchive&)> write;
     };
     const Case cases[] = {
-        {"file count", [](CArchive& ar) { ar.WriteInt32(1); ar.WriteInt32(0x7FFFFFFF); ar.WriteUInt8(1); }},
-        {"negative file count", [](CArchive& ar) { ar.WriteInt32(1); ar.WriteInt32(-1); }},
-        {"string length", [](CArchive& ar) {
+        {"file count",
+         [](CArchive& ar) {
+             ar.WriteInt32(1);
+             ar.WriteInt32(0x7FFFFFFF);
+             ar.WriteUInt8(1);
+         }},
+        {"negative file count",
+         [](CArchive& ar) {
+             ar.WriteInt32(1);
+             ar.WriteInt32(-1);
+         }},
+        {"string length",
+         [](CArchive& ar) {
              ar.WriteInt32(1);
              ar.WriteInt32(1);
              ar.WriteUInt8(0xFF);
              ar.WriteUInt16(0xFFFF);
              ar.WriteUInt32(0x7FFFFFF0u);
          }},
-        {"extent count", [](CArchive& ar) {
+        {"extent count",
+         [](CArchive& ar) {
              ar.WriteInt32(1);
              ar.WriteInt32(1);
              ar.WriteString(u"/a.mvd");
@@ -299,21 +303,21 @@ TEST_F(ChartIndex, CountsLargerThanTheFileRaiseEndOfFileBeforeAllocating)
         EXPECT_EQ(CauseOf([&] { db.ReadIndexFile(); }), CArchiveException::endOfFile);
         EXPECT_EQ(db.m_activeCount, 0);
         EXPECT_TRUE(db.m_activePaths.isEmpty());
-        if (std::string(c.what) != "extent count") {  // the file infos read no extents
+        if (std::string(c.what) != "extent count") { // the file infos read no extents
             EXPECT_EQ(CauseOf([&] { db.LoadFileInfos(path); }), CArchiveException::endOfFile);
         }
 
         // Adding to a damaged index leaves it as it was.
         WriteMvd(File("lake.mvd"), Soundings(2));
-        EXPECT_EQ(CauseOf([&] { db.AddFileToIndex(path, File("lake.mvd")); }), CArchiveException::endOfFile);
+        EXPECT_EQ(CauseOf([&] { db.AddFileToIndex(path, File("lake.mvd")); }),
+                  CArchiveException::endOfFile);
         EXPECT_EQ(FileBytes(path), b);
     }
 }
 
-TEST_F(ChartIndex, AMissingWorkIndexCountsAsANewEmptyOne)
-{
+TEST_F(ChartIndex, AMissingWorkIndexCountsAsANewEmptyOne) {
     WriteBytes(File("plain"), Bytes{1});
-    for (const char* name : {"none.mvi", "plain/below.mvi"}) {  // ENOENT, ENOTDIR
+    for (const char* name : {"none.mvi", "plain/below.mvi"}) { // ENOENT, ENOTDIR
         SCOPED_TRACE(name);
         m_index.m_editPath = File(name);
         m_index.m_editPaths = {QStringLiteral("/stale.mvd")};
@@ -338,10 +342,10 @@ TEST_F(ChartIndex, AMissingWorkIndexCountsAsANewEmptyOne)
     EXPECT_FALSE(m_index.LoadFileInfos(File("none.mvi")));
 }
 
-TEST_F(ChartIndex, RemovingFromTheActiveIndexTakesTheFirstExactMatchAndItsExtent)
-{
+TEST_F(ChartIndex, RemovingFromTheActiveIndexTakesTheFirstExactMatchAndItsExtent) {
     m_index.m_activePath = File("active.mvi");
-    m_index.m_activePaths = {QStringLiteral("/a.mvd"), QStringLiteral("/b.mvd"), QStringLiteral("/a.mvd")};
+    m_index.m_activePaths = {QStringLiteral("/a.mvd"), QStringLiteral("/b.mvd"),
+                             QStringLiteral("/a.mvd")};
     m_index.m_activeExtents = {Box(1, 1, 1, 1, 1), Box(2, 2, 2, 2, 2), Box(3, 3, 3, 3, 3)};
     m_index.m_activeCount = 3;
 
@@ -353,18 +357,18 @@ TEST_F(ChartIndex, RemovingFromTheActiveIndexTakesTheFirstExactMatchAndItsExtent
     CDataBase read;
     read.m_activePath = m_index.m_activePath;
     ASSERT_TRUE(read.ReadIndexFile());
-    EXPECT_EQ(read.m_activePaths, (QStringList{QStringLiteral("/b.mvd"), QStringLiteral("/a.mvd")}));
+    EXPECT_EQ(read.m_activePaths,
+              (QStringList{QStringLiteral("/b.mvd"), QStringLiteral("/a.mvd")}));
     ASSERT_EQ(read.m_activeExtents.GetSize(), 2);
     EXPECT_EQ(read.m_activeExtents[0].quality, 2);
     EXPECT_EQ(read.m_activeExtents[1].quality, 3);
 }
 
-TEST_F(ChartIndex, FileInfosComeFromEachFilesHeader)
-{
+TEST_F(ChartIndex, FileInfosComeFromEachFilesHeader) {
     const QString lake = File("lake.mvd");
     CBvDataArray records = Soundings(3);
     Bytes shore = MvdBytes(records);
-    Put<int32_t>(shore, 172, 1);  // a shore line
+    Put<int32_t>(shore, 172, 1); // a shore line
     WriteBytes(lake, shore);
     WriteBytes(File("short.mvd"), Bytes(100, 0));
     Bytes newer = MvdBytes(records);
@@ -388,7 +392,7 @@ TEST_F(ChartIndex, FileInfosComeFromEachFilesHeader)
     EXPECT_EQ(info.m_northWest.lon, records[2].lon);
     EXPECT_EQ(info.m_southEast.lat, records[0].lat);
     EXPECT_EQ(info.m_southEast.lon, records[0].lon);
-    EXPECT_EQ(info.m_northWest.depth, 10.0);  // the other fields at their defaults
+    EXPECT_EQ(info.m_northWest.depth, 10.0); // the other fields at their defaults
     for (int i = 1; i < 4; ++i) {
         SCOPED_TRACE(i);
         const CCFIFileInfo& unread = m_index.m_fileInfos[i];
@@ -399,8 +403,7 @@ TEST_F(ChartIndex, FileInfosComeFromEachFilesHeader)
     }
 }
 
-TEST_F(ChartIndex, AReaderOnAnotherThreadNeverSeesTheActiveIndexHalfChanged)
-{
+TEST_F(ChartIndex, AReaderOnAnotherThreadNeverSeesTheActiveIndexHalfChanged) {
     // Two indexes of different lengths, read in turn while a worker copies the active state.
     const QString one = File("one.mvi");
     const QString three = File("three.mvi");
@@ -410,7 +413,8 @@ TEST_F(ChartIndex, AReaderOnAnotherThreadNeverSeesTheActiveIndexHalfChanged)
     m_index.m_editExtents = {Box(1, 1, 1, 1, 1)};
     ASSERT_TRUE(m_index.WriteIndexFile());
     m_index.m_editPath = three;
-    m_index.m_editPaths = {QStringLiteral("/1.mvd"), QStringLiteral("/2.mvd"), QStringLiteral("/3.mvd")};
+    m_index.m_editPaths = {QStringLiteral("/1.mvd"), QStringLiteral("/2.mvd"),
+                           QStringLiteral("/3.mvd")};
     m_index.m_editCount = 3;
     m_index.m_editExtents = {Box(1, 1, 1, 1, 1), Box(2, 2, 2, 2, 2), Box(3, 3, 3, 3, 3)};
     ASSERT_TRUE(m_index.WriteIndexFile());
@@ -420,8 +424,7 @@ TEST_F(ChartIndex, AReaderOnAnotherThreadNeverSeesTheActiveIndexHalfChanged)
     std::thread reader([&] {
         while (!stop) {
             const CDataBase::ActiveIndex copy = m_index.CopyActiveIndex();
-            if (copy.paths.size() != copy.count || copy.extents.GetSize() != copy.count)
-                ++torn;
+            if (copy.paths.size() != copy.count || copy.extents.GetSize() != copy.count) ++torn;
         }
     });
     for (int i = 0; i < 300; ++i) {

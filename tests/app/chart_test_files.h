@@ -19,15 +19,14 @@
 
 namespace testfiles {
 
-using testsupport::Bytes;
 using testsupport::At;
-using testsupport::Put;
+using testsupport::Bytes;
 using testsupport::FileBytes;
+using testsupport::Put;
 using testsupport::WriteBytes;
 
 //! Soundings on a small diagonal with distinct fields.
-inline CBvDataArray Soundings(int n, double lat0 = 58.0, double lon0 = 12.0)
-{
+inline CBvDataArray Soundings(int n, double lat0 = 58.0, double lon0 = 12.0) {
     CBvDataArray a(n);
     for (int i = 0; i < n; ++i) {
         CBvData& r = a[static_cast<std::size_t>(i)];
@@ -43,8 +42,7 @@ inline CBvDataArray Soundings(int n, double lat0 = 58.0, double lon0 = 12.0)
 }
 
 //! The bytes of a chart data file of `records` in record type `type`.
-inline Bytes MvdBytes(CBvDataArray records, int type = 2)
-{
+inline Bytes MvdBytes(CBvDataArray records, int type = 2) {
     CBvDataHeader h;
     h.recordType = type;
     Bytes b;
@@ -54,24 +52,21 @@ inline Bytes MvdBytes(CBvDataArray records, int type = 2)
     return b;
 }
 
-inline void WriteMvd(const QString& path, const CBvDataArray& records, int type = 2)
-{
+inline void WriteMvd(const QString& path, const CBvDataArray& records, int type = 2) {
     WriteBytes(path, MvdBytes(records, type));
 }
 
 //! Files written while it lives cannot grow beyond `bytes`: a longer write fails (EFBIG).
 class FileSizeLimit {
 public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
+    explicit FileSizeLimit(rlim_t bytes) {
         getrlimit(RLIMIT_FSIZE, &m_old);
         m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
         rlimit limit = m_old;
         limit.rlim_cur = bytes;
         setrlimit(RLIMIT_FSIZE, &limit);
     }
-    ~FileSizeLimit()
-    {
+    ~FileSizeLimit() {
         setrlimit(RLIMIT_FSIZE, &m_old);
         std::signal(SIGXFSZ, m_oldHandler);
     }

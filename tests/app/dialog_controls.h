@@ -7,8 +7,7 @@
 #include <cstdlib>
 
 template <class T>
-T& Control(QWidget& dialog, const char* name)
-{
+T& Control(QWidget& dialog, const char* name) {
     T* control = dialog.findChild<T*>(QString::fromLatin1(name));
     if (!control) {
         std::fprintf(stderr, "no control named %s\n", name);

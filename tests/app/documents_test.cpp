@@ -19,12 +19,12 @@ using platform::IDYES;
 namespace {
 
 // Header offsets of the view parameters.
-constexpr std::size_t kConeAngle = 120, kTideMode = 148, kTideValue = 152, kSaltWater = 156, kGain = 160;
+constexpr std::size_t kConeAngle = 120, kTideMode = 148, kTideValue = 152, kSaltWater = 156,
+                      kGain = 160;
 
 class Documents : public ChartViewTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ChartViewTest::SetUp();
         WriteSetting("InternalMapSizeCBox", 0);
         m_clock.SetNow(1700000000);
@@ -45,8 +45,7 @@ protected:
         m_view->m_bottomType.m_btSaltWater = 1;
         m_view->m_bottomType.m_btGlobalGain = 1.5;
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         m_view.reset();
         platform::Clock::SetSystem(nullptr);
         ChartViewTest::TearDown();
@@ -56,8 +55,7 @@ protected:
     QString File(const char* name) const { return m_dir.file(QString::fromUtf8(name)); }
 
     //! A document begun by New with n soundings, saved once to path.
-    void SaveNewDocument(const QString& path, int n)
-    {
+    void SaveNewDocument(const QString& path, int n) {
         m_doc.OnNewDocument();
         m_doc.m_soundings = Soundings(n);
         m_doc.SetModifiedFlag();
@@ -72,17 +70,18 @@ protected:
 
 } // namespace
 
-TEST(DocumentCaption, JoinsTheCaptionStringAndTheTitle)
-{
-    EXPECT_EQ(JoinCaption(QStringLiteral("Haupt"), QStringLiteral("Main"), QStringLiteral("lake.mvd")),
-              QStringLiteral("Haupt: lake.mvd"));
+TEST(DocumentCaption, JoinsTheCaptionStringAndTheTitle) {
+    EXPECT_EQ(
+        JoinCaption(QStringLiteral("Haupt"), QStringLiteral("Main"), QStringLiteral("lake.mvd")),
+        QStringLiteral("Haupt: lake.mvd"));
     // A caption string that is empty or one character long is replaced.
-    EXPECT_EQ(JoinCaption(QString(), QStringLiteral("Main"), QStringLiteral("lake.mvd")), QStringLiteral("Main: lake.mvd"));
-    EXPECT_EQ(JoinCaption(QStringLiteral("E"), QStringLiteral("Edit"), QStringLiteral("x")), QStringLiteral("Edit: x"));
+    EXPECT_EQ(JoinCaption(QString(), QStringLiteral("Main"), QStringLiteral("lake.mvd")),
+              QStringLiteral("Main: lake.mvd"));
+    EXPECT_EQ(JoinCaption(QStringLiteral("E"), QStringLiteral("Edit"), QStringLiteral("x")),
+              QStringLiteral("Edit: x"));
 }
 
-TEST_F(Documents, AnOpenedFileIsCaptionedByItsWindowKind)
-{
+TEST_F(Documents, AnOpenedFileIsCaptionedByItsWindowKind) {
     const QString lake = File("lake.mvd");
     WriteMvd(lake, Soundings(3));
     CKelvorPCEditDoc edit;
@@ -102,12 +101,11 @@ TEST_F(Documents, AnOpenedFileIsCaptionedByItsWindowKind)
     EXPECT_TRUE(m_doc.GetPathName().isEmpty());
 }
 
-TEST_F(Documents, ANewDocumentStoresTheViewParametersAndALoadedOneKeepsItsOwn)
-{
+TEST_F(Documents, ANewDocumentStoresTheViewParametersAndALoadedOneKeepsItsOwn) {
     const QString fresh = File("fresh.mvd");
     SaveNewDocument(fresh, 2);
     const Bytes b = FileBytes(fresh);
-    ASSERT_EQ(b.size(), 188u + 2 * 56);  // a new document writes record type 2
+    ASSERT_EQ(b.size(), 188u + 2 * 56); // a new document writes record type 2
     const int32_t params[] = {20, 150, -30, 40, 55, 6, 1};
     for (int i = 0; i < 7; ++i)
         EXPECT_EQ(At<int32_t>(b, kConeAngle + 4 * i), params[i]) << "field " << i;
@@ -115,7 +113,7 @@ TEST_F(Documents, ANewDocumentStoresTheViewParametersAndALoadedOneKeepsItsOwn)
     EXPECT_EQ(At<float>(b, kTideValue), 0.25f);
     EXPECT_EQ(At<int32_t>(b, kSaltWater), 1);
     EXPECT_EQ(At<float>(b, kGain), 1.5f);
-    EXPECT_EQ(At<double>(b, 88), 57.0);  // the default origin records
+    EXPECT_EQ(At<double>(b, 88), 57.0); // the default origin records
     EXPECT_EQ(At<double>(b, 112), 11.0);
 
     // The tide-file offset counts only while it is in use.
@@ -149,10 +147,9 @@ TEST_F(Documents, ANewDocumentStoresTheViewParametersAndALoadedOneKeepsItsOwn)
     EXPECT_EQ(At<int32_t>(FileBytes(edited), kConeAngle), 0);
 }
 
-TEST_F(Documents, ARefusedOrTruncatedFileFailsTheOpenAndChangesNothing)
-{
+TEST_F(Documents, ARefusedOrTruncatedFileFailsTheOpenAndChangesNothing) {
     Bytes newer = MvdBytes(Soundings(2));
-    Put<int32_t>(newer, 4, 2);  // version 3.2
+    Put<int32_t>(newer, 4, 2); // version 3.2
     WriteBytes(File("newer.mvd"), newer);
     Bytes truncated = MvdBytes(Soundings(5));
     truncated.resize(truncated.size() - 10);
@@ -190,8 +187,7 @@ TEST_F(Documents, ARefusedOrTruncatedFileFailsTheOpenAndChangesNothing)
     }
 }
 
-TEST_F(Documents, AFailedSaveKeepsTheOldFileAndTheChanges)
-{
+TEST_F(Documents, AFailedSaveKeepsTheOldFileAndTheChanges) {
     const QString lake = File("lake.mvd");
     SaveNewDocument(lake, 2);
     const Bytes old = FileBytes(lake);
@@ -204,12 +200,13 @@ TEST_F(Documents, AFailedSaveKeepsTheOldFileAndTheChanges)
     EXPECT_EQ(FileBytes(lake), old);
     EXPECT_TRUE(m_doc.IsModified());
     ASSERT_FALSE(Prompts().Messages().empty());
-    EXPECT_TRUE(Prompts().Messages().back().text.startsWith(QStringLiteral("Failed to save document.")));
-    EXPECT_EQ(QDir(m_dir.path()).entryList({QStringLiteral("lake.mvd*")}, QDir::Files), QStringList{QStringLiteral("lake.mvd")});
+    EXPECT_TRUE(
+        Prompts().Messages().back().text.startsWith(QStringLiteral("Failed to save document.")));
+    EXPECT_EQ(QDir(m_dir.path()).entryList({QStringLiteral("lake.mvd*")}, QDir::Files),
+              QStringList{QStringLiteral("lake.mvd")});
 }
 
-TEST_F(Documents, SaveModifiedOfANewDocument)
-{
+TEST_F(Documents, SaveModifiedOfANewDocument) {
     struct Case {
         const char* what;
         int autoSave;
@@ -240,15 +237,15 @@ TEST_F(Documents, SaveModifiedOfANewDocument)
             m_doc.SetModifiedFlag();
         }
         const std::size_t shown = Prompts().Messages().size();
-        if (c.asked)
-            Prompts().QueueAnswer(IDNO);
+        if (c.asked) Prompts().QueueAnswer(IDNO);
 
         EXPECT_TRUE(m_doc.SaveModified());
 
         EXPECT_EQ(FileBytes(lake).size(), 188u + 56 * (c.savedOnItsOwn ? 3 : 2));
         ASSERT_EQ(Prompts().Messages().size(), shown + (c.asked ? 1 : 0));
         if (c.asked) {
-            EXPECT_EQ(Prompts().Messages().back().text, QStringLiteral("Save changes to %1?").arg(lake));
+            EXPECT_EQ(Prompts().Messages().back().text,
+                      QStringLiteral("Save changes to %1?").arg(lake));
         }
         CDataBase read;
         read.m_activePath = index;
@@ -257,8 +254,7 @@ TEST_F(Documents, SaveModifiedOfANewDocument)
     }
 }
 
-TEST_F(Documents, SaveModifiedOfALoadedDocumentOnlyAsks)
-{
+TEST_F(Documents, SaveModifiedOfALoadedDocumentOnlyAsks) {
     const QString lake = File("lake.mvd");
     const QString index = File("auto.mvi");
     WriteMvd(lake, Soundings(2));
@@ -282,8 +278,7 @@ TEST_F(Documents, SaveModifiedOfALoadedDocumentOnlyAsks)
     EXPECT_FALSE(QFileInfo::exists(index));
 }
 
-TEST_F(Documents, SavingAnUntitledDocumentAsksForAName)
-{
+TEST_F(Documents, SavingAnUntitledDocumentAsksForAName) {
     m_doc.OnNewDocument();
     m_doc.m_soundings = Soundings(1);
     m_doc.SetModifiedFlag();
@@ -299,8 +294,7 @@ TEST_F(Documents, SavingAnUntitledDocumentAsksForAName)
     EXPECT_EQ(FileBytes(m_doc.GetPathName()).size(), 188u + 56);
 }
 
-TEST_F(Documents, AnUndoReloadEndsTheStoringOfViewParameters)
-{
+TEST_F(Documents, AnUndoReloadEndsTheStoringOfViewParameters) {
     const QString lake = File("lake.mvd");
     SaveNewDocument(lake, 2);
     m_doc.TakeSnapshot();
@@ -311,5 +305,5 @@ TEST_F(Documents, AnUndoReloadEndsTheStoringOfViewParameters)
 
     m_view->m_genSet.m_coneAngle = 99;
     ASSERT_TRUE(m_doc.OnSaveDocument(lake));
-    EXPECT_EQ(At<int32_t>(FileBytes(lake), kConeAngle), 20);  // as stored before the undo
+    EXPECT_EQ(At<int32_t>(FileBytes(lake), kConeAngle), 20); // as stored before the undo
 }

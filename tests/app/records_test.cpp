@@ -9,14 +9,13 @@
 
 namespace {
 
-using testsupport::Bytes;
 using testsupport::At;
-using testsupport::Stored;
+using testsupport::Bytes;
 using testsupport::CauseOf;
+using testsupport::Stored;
 
 // A record whose every field differs from the defaults and from each other.
-CBvData Distinct()
-{
+CBvData Distinct() {
     CBvData r;
     r.lat = 58.123456789;
     r.lon = -11.5;
@@ -39,8 +38,7 @@ CBvData Distinct()
 
 } // namespace
 
-TEST(Records, Defaults)
-{
+TEST(Records, Defaults) {
     const CKvrData k;
     EXPECT_EQ(k.lat, 57.0);
     EXPECT_EQ(k.lon, 11.0);
@@ -61,9 +59,8 @@ TEST(Records, Defaults)
     EXPECT_EQ(r.reserved56, 0u);
 }
 
-TEST(Records, TaggedExtrasOfPredecessorPoints)
-{
-    constexpr double kTempShift = 16777216.0;  // 1 << 24
+TEST(Records, TaggedExtrasOfPredecessorPoints) {
+    constexpr double kTempShift = 16777216.0; // 1 << 24
     struct Case {
         const char* what;
         double aux1;
@@ -103,18 +100,17 @@ TEST(Records, TaggedExtrasOfPredecessorPoints)
         EXPECT_EQ(r.depth, 3.5f);
         EXPECT_EQ(r.attr, 4);
         EXPECT_EQ(r.quality, 5);
-        EXPECT_EQ(r.velEast, 0.0f);  // not touched by the conversion
+        EXPECT_EQ(r.velEast, 0.0f); // not touched by the conversion
     }
 }
 
-TEST(Records, ConversionsToAndFromThePositionRecord)
-{
+TEST(Records, ConversionsToAndFromThePositionRecord) {
     CBvData r = Distinct();
     r.depth = -1.0f;
     const CKvrData k = r.ToKvrData();
     EXPECT_EQ(k.lat, r.lat);
     EXPECT_EQ(k.lon, r.lon);
-    EXPECT_EQ(k.depth, -1.0);  // no depth stays no depth
+    EXPECT_EQ(k.depth, -1.0); // no depth stays no depth
     EXPECT_EQ(k.aux1, 1.5);
     EXPECT_EQ(k.aux2, -2.5);
     EXPECT_EQ(k.attr, r.attr);
@@ -126,7 +122,7 @@ TEST(Records, ConversionsToAndFromThePositionRecord)
     EXPECT_EQ(res.lat, r.lat);
     EXPECT_EQ(res.depth, -1.0f);
     EXPECT_EQ(res.quality, r.quality);
-    EXPECT_EQ(res.velEast, 0.0f);  // extras keep their values
+    EXPECT_EQ(res.velEast, 0.0f); // extras keep their values
     EXPECT_EQ(res.hardness, 9.0f);
     CBvDataLev1 lev1;
     lev1.SetFromKvrData(k);
@@ -134,8 +130,7 @@ TEST(Records, ConversionsToAndFromThePositionRecord)
     EXPECT_EQ(lev1.ToKvrData().lon, r.lon);
 }
 
-TEST(Records, RecordImagesOfTheFourTypesAreByteExact)
-{
+TEST(Records, RecordImagesOfTheFourTypesAreByteExact) {
     const CBvData r = Distinct();
     for (int type = 0; type <= 3; ++type) {
         SCOPED_TRACE(type);
@@ -177,8 +172,7 @@ TEST(Records, RecordImagesOfTheFourTypesAreByteExact)
     }
 }
 
-TEST(Records, ReducedRecordsReadEveryTypeAndDropTheRest)
-{
+TEST(Records, ReducedRecordsReadEveryTypeAndDropTheRest) {
     const CBvData r = Distinct();
     for (int type = 0; type <= 3; ++type) {
         SCOPED_TRACE(type);
@@ -213,8 +207,7 @@ TEST(Records, ReducedRecordsReadEveryTypeAndDropTheRest)
     EXPECT_TRUE(out.empty());
 }
 
-TEST(Records, PositionRecordImages)
-{
+TEST(Records, PositionRecordImages) {
     CKvrData k;
     k.depth = 4.5;
     k.lat = 58.0;
@@ -246,21 +239,21 @@ TEST(Records, PositionRecordImages)
     EXPECT_EQ(At<float>(t1, 16), 4.5f);
     EXPECT_EQ(At<int32_t>(t1, 20), 1000);
     EXPECT_EQ(At<int32_t>(t1, 24), 15);
-    for (std::size_t off = 28; off < 44; off += 4)
-        EXPECT_EQ(At<float>(t1, off), NO_VALUE);
+    for (std::size_t off = 28; off < 44; off += 4) EXPECT_EQ(At<float>(t1, off), NO_VALUE);
     CArchive loading(t1);
     CBvData::StoreKvrData(loading, k);
     EXPECT_EQ(loading.Position(), 0u);
 }
 
-TEST(Records, RecordListLoadsIntoCopiesOfTheScratchRecord)
-{
+TEST(Records, RecordListLoadsIntoCopiesOfTheScratchRecord) {
     CBvDataArray records(3, Distinct());
     records[1].lat = 1.0;
     const Bytes b = Stored([&](CArchive& ar) { CBvData().SerializeArray(ar, records, -1, 1); });
     EXPECT_EQ(b.size(), 3u * 44);
-    EXPECT_EQ(Stored([&](CArchive& ar) { CBvData().SerializeArray(ar, records, 2, 1); }).size(), 2u * 44);
-    EXPECT_EQ(Stored([&](CArchive& ar) { CBvData().SerializeArray(ar, records, 9, 0); }).size(), 3u * 20);
+    EXPECT_EQ(Stored([&](CArchive& ar) { CBvData().SerializeArray(ar, records, 2, 1); }).size(),
+              2u * 44);
+    EXPECT_EQ(Stored([&](CArchive& ar) { CBvData().SerializeArray(ar, records, 9, 0); }).size(),
+              3u * 20);
 
     CBvDataArray back(5);
     CArchive in(b);
@@ -271,8 +264,7 @@ TEST(Records, RecordListLoadsIntoCopiesOfTheScratchRecord)
     EXPECT_EQ(back[2].hardness, NO_VALUE);
 }
 
-TEST(Records, RecordListRefusesWhatTheDataCannotHold)
-{
+TEST(Records, RecordListRefusesWhatTheDataCannotHold) {
     const Bytes twoRecords = Stored([](CArchive& ar) {
         CBvDataArray r(2);
         CBvData().SerializeArray(ar, r, -1, 2);
@@ -295,7 +287,7 @@ TEST(Records, RecordListRefusesWhatTheDataCannotHold)
         SCOPED_TRACE(c.what);
         CArchive in(twoRecords);
         EXPECT_EQ(CauseOf([&] { CBvData().SerializeArray(in, keep, c.count, c.type); }), c.cause);
-        EXPECT_EQ(keep.GetSize(), 1);  // nothing allocated or replaced
+        EXPECT_EQ(keep.GetSize(), 1); // nothing allocated or replaced
         EXPECT_EQ(in.Position(), 0u);
     }
     // A single record of an unknown type is refused both ways.
@@ -305,12 +297,12 @@ TEST(Records, RecordListRefusesWhatTheDataCannotHold)
     Bytes out;
     CArchive st(out, CArchive::store);
     EXPECT_EQ(CauseOf([&] { CBvData().SerializeRecord(st, 4); }), CArchiveException::badFormat);
-    EXPECT_EQ(CauseOf([&] { CBvData().SerializeArray(st, keep, -1, 4); }), CArchiveException::badFormat);
+    EXPECT_EQ(CauseOf([&] { CBvData().SerializeArray(st, keep, -1, 4); }),
+              CArchiveException::badFormat);
     EXPECT_TRUE(out.empty());
 }
 
-TEST(Records, WholeArrayFormsOfTheFourArrays)
-{
+TEST(Records, WholeArrayFormsOfTheFourArrays) {
     CKvrDataArray kvr(2);
     kvr[1].attr = 77;
     kvr[1].aux2 = 3.0;
@@ -324,7 +316,7 @@ TEST(Records, WholeArrayFormsOfTheFourArrays)
     ASSERT_EQ(kb.size(), 2u + 2 * 56);
     EXPECT_EQ(At<uint16_t>(kb, 0), 2);
     const std::size_t second = 2 + 56;
-    EXPECT_EQ(At<uint64_t>(kb, second), 0u);  // table reference and filler
+    EXPECT_EQ(At<uint64_t>(kb, second), 0u); // table reference and filler
     EXPECT_EQ(At<int32_t>(kb, second + 8), 77);
     EXPECT_EQ(At<int32_t>(kb, second + 12), 10);
     EXPECT_EQ(At<double>(kb, second + 16), 57.0);
@@ -369,8 +361,7 @@ TEST(Records, WholeArrayFormsOfTheFourArrays)
     EXPECT_EQ(lin.BytesLeft(), 0u);
 }
 
-TEST(Records, WholeArrayCountFormAndItsLimits)
-{
+TEST(Records, WholeArrayCountFormAndItsLimits) {
     // 65535 elements take the long count form.
     CBvDataLev1Array many(65535);
     const Bytes b = Stored([&](CArchive& ar) { SerializeBvDataLev1Array(ar, many); });

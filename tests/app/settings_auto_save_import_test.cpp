@@ -23,8 +23,7 @@ const QString kDataFolder = QStringLiteral("/home/u/.local/share/Marevo/UserData
 
 } // namespace
 
-TEST(CAutoSave, EmptyFieldsGetTheDataFolderDefaults)
-{
+TEST(CAutoSave, EmptyFieldsGetTheDataFolderDefaults) {
     CAutoSave empty;
     empty.FillEmptyFields(kDataFolder);
     EXPECT_EQ(empty.m_asDirectory, kDataFolder + "MarevoData");
@@ -48,8 +47,7 @@ TEST(CAutoSave, EmptyFieldsGetTheDataFolderDefaults)
     EXPECT_EQ(full.m_aAddDBPathFile, QStringLiteral("/charts/index.mvi"));
 }
 
-TEST(CAutoSave, DialogShowsDefaultsButOnlyOkKeepsThem)
-{
+TEST(CAutoSave, DialogShowsDefaultsButOnlyOkKeepsThem) {
     platform::ScriptedPrompts prompts;
     CAutoSave settings;
     settings.m_autoAddToDB = 1;
@@ -77,8 +75,7 @@ TEST(CAutoSave, DialogShowsDefaultsButOnlyOkKeepsThem)
     EXPECT_EQ(settings.m_aAddDBPathFile, kDataFolder + "MarevoData/ChartFileIndex.mvi");
 }
 
-TEST(CAutoSave, BrowseButtonsReplaceTheFieldsUnlessCancelled)
-{
+TEST(CAutoSave, BrowseButtonsReplaceTheFieldsUnlessCancelled) {
     platform::ScriptedPrompts prompts;
     CAutoSave settings;
     settings.m_asDirectory = QStringLiteral("/charts");
@@ -88,13 +85,13 @@ TEST(CAutoSave, BrowseButtonsReplaceTheFieldsUnlessCancelled)
     QLineEdit& index = Control<QLineEdit>(dialog, "AAddDBPathFile");
 
     prompts.QueuePath(QStringLiteral("/data/lakes"));
-    prompts.QueuePath(QString());  // cancelled
+    prompts.QueuePath(QString()); // cancelled
     Control<QPushButton>(dialog, "BrowseASDirectory").click();
     EXPECT_EQ(directory.text(), QStringLiteral("/data/lakes"));
     Control<QPushButton>(dialog, "BrowseASDirectory").click();
     EXPECT_EQ(directory.text(), QStringLiteral("/data/lakes"));
 
-    prompts.QueuePath(QStringLiteral("/data/lakes/north"));  // typed without extension
+    prompts.QueuePath(QStringLiteral("/data/lakes/north")); // typed without extension
     prompts.QueuePath(QStringLiteral("/data/lakes/south.mvi"));
     prompts.QueuePath(QString());
     Control<QPushButton>(dialog, "BrowseAAddDBPathFile").click();
@@ -112,8 +109,7 @@ TEST(CAutoSave, BrowseButtonsReplaceTheFieldsUnlessCancelled)
     EXPECT_EQ(settings.m_aAddDBPathFile, QStringLiteral("/data/lakes/south.mvi"));
 }
 
-TEST(CImportSettings, DialogShowsTheNoteOnRequestAndTakesTheControlsOnOk)
-{
+TEST(CImportSettings, DialogShowsTheNoteOnRequestAndTakesTheControlsOnOk) {
     platform::ScriptedPrompts prompts;
     CImportSettings settings;
     {

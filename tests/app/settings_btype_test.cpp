@@ -17,8 +17,7 @@
 
 using platform::kProgramSection;
 
-TEST(CBType, StoredThousandthsSurviveALoadAndSave)
-{
+TEST(CBType, StoredThousandthsSurviveALoadAndSave) {
     // 1001 / 1000 times 1000 is 1000.999...; plain truncation would store 1000.
     testsupport::TempDir dir;
     platform::Profile profile(dir.file(QStringLiteral("p.ini")));
@@ -39,11 +38,10 @@ TEST(CBType, StoredThousandthsSurviveALoadAndSave)
 
 class BTypeDialogTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         testsupport::TempDir dir;
         platform::Profile profile(dir.file(QStringLiteral("p.ini")));
-        m_settings.ExchangeProfile(profile, true);  // the defaults
+        m_settings.ExchangeProfile(profile, true); // the defaults
         m_settings.m_displayLayer = 2;
     }
 
@@ -51,12 +49,12 @@ protected:
     CBType m_settings;
 };
 
-TEST_F(BTypeDialogTest, ShowsTheSettingsAndTakesTheControlsOnOk)
-{
+TEST_F(BTypeDialogTest, ShowsTheSettingsAndTakesTheControlsOnOk) {
     BTypeDialog dialog(m_settings, m_prompts);
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Bottom type settings"));
     EXPECT_EQ(Control<QComboBox>(dialog, "BTColorMap").currentText(), QStringLiteral("Palette 1"));
-    EXPECT_EQ(Control<QComboBox>(dialog, "BTColorMapW").currentText(), QStringLiteral("Vegetation palette 1"));
+    EXPECT_EQ(Control<QComboBox>(dialog, "BTColorMapW").currentText(),
+              QStringLiteral("Vegetation palette 1"));
     EXPECT_EQ(Control<QComboBox>(dialog, "BTColorMapW").itemText(9), QStringLiteral("Custom 3"));
     EXPECT_EQ(Control<QLineEdit>(dialog, "BT2DAlpha").text(), QStringLiteral("0.75"));
     EXPECT_TRUE(Control<QLineEdit>(dialog, "BT2DAlpha").isHidden());
@@ -66,7 +64,7 @@ TEST_F(BTypeDialogTest, ShowsTheSettingsAndTakesTheControlsOnOk)
     Control<QComboBox>(dialog, "BTColorMap").setCurrentIndex(6);
     Control<QLineEdit>(dialog, "BTMaxRangeH").setText(QStringLiteral("100000"));
     Control<QLineEdit>(dialog, "BTMinRangeH").setText(QStringLiteral("-10000"));
-    Control<QLineEdit>(dialog, "BTMaxRangeW").setText(QStringLiteral("250000"));  // no range
+    Control<QLineEdit>(dialog, "BTMaxRangeW").setText(QStringLiteral("250000")); // no range
     Control<QLineEdit>(dialog, "BTGlobalGainQV").setText(QStringLiteral("2.5e1"));
     Control<QCheckBox>(dialog, "BTSaltWaterQV").setChecked(true);
     Control<QCheckBox>(dialog, "BT2DLayering").setChecked(false);
@@ -85,8 +83,7 @@ TEST_F(BTypeDialogTest, ShowsTheSettingsAndTakesTheControlsOnOk)
     EXPECT_EQ(m_settings.m_displayLayer, 2);
 }
 
-TEST_F(BTypeDialogTest, AValueOutOfRangeIsRefusedAndNothingIsTaken)
-{
+TEST_F(BTypeDialogTest, AValueOutOfRangeIsRefusedAndNothingIsTaken) {
     struct Case {
         const char* field;
         const char* text;
@@ -118,8 +115,7 @@ TEST_F(BTypeDialogTest, AValueOutOfRangeIsRefusedAndNothingIsTaken)
     }
 }
 
-TEST_F(BTypeDialogTest, AStoredAlphaOutOfRangeDoesNotBlockOk)
-{
+TEST_F(BTypeDialogTest, AStoredAlphaOutOfRangeDoesNotBlockOk) {
     // The user cannot see alpha; a profile value of 0 must not refuse every OK.
     m_settings.m_bt2DAlpha = 0.0;
     BTypeDialog dialog(m_settings, m_prompts);

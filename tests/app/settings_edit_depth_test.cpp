@@ -14,13 +14,13 @@
 
 #include "dialog_controls.h"
 
-TEST(CEditDepthDlg, CommaToPointAndTheLocaleFlag)
-{
+TEST(CEditDepthDlg, CommaToPointAndTheLocaleFlag) {
     const struct {
         const char* text;
         const char* expect;
         bool changed;
-    } cases[] = {{"2,5", "2.5", true}, {"1,2,3", "1.2.3", true}, {"2.5", "2.5", false}, {"", "", false}};
+    } cases[] = {
+        {"2,5", "2.5", true}, {"1,2,3", "1.2.3", true}, {"2.5", "2.5", false}, {"", "", false}};
     for (const auto& c : cases) {
         QString text = QString::fromLatin1(c.text);
         EXPECT_EQ(CEditDepthDlg::CommaToPoint(&text), c.changed) << c.text;
@@ -37,8 +37,7 @@ TEST(CEditDepthDlg, CommaToPointAndTheLocaleFlag)
     EXPECT_EQ(fresh.m_decimalPoint, CEditDepthDlg::UsesDecimalPoint(QLocale::system()) ? 1 : 0);
 }
 
-TEST(CEditDepthDlg, TypedCommaBecomesAPointWhereTheSeparatorIsAPoint)
-{
+TEST(CEditDepthDlg, TypedCommaBecomesAPointWhereTheSeparatorIsAPoint) {
     platform::ScriptedPrompts prompts;
     CEditDepthDlg values;
     values.m_depth = 4.25;
@@ -63,8 +62,7 @@ TEST(CEditDepthDlg, TypedCommaBecomesAPointWhereTheSeparatorIsAPoint)
     EXPECT_TRUE(prompts.Messages().empty());
 }
 
-TEST(CEditDepthDlg, WithoutTheFlagACommaStaysAndIsNoNumber)
-{
+TEST(CEditDepthDlg, WithoutTheFlagACommaStaysAndIsNoNumber) {
     platform::ScriptedPrompts prompts;
     CEditDepthDlg values;
     values.m_depth = 4.25;
@@ -88,8 +86,7 @@ TEST(CEditDepthDlg, WithoutTheFlagACommaStaysAndIsNoNumber)
     EXPECT_DOUBLE_EQ(values.m_depth, 2.5);
 }
 
-TEST(CEditDepthDlg, TheCloseBoxTakesTheControlsAndCancelDoesNot)
-{
+TEST(CEditDepthDlg, TheCloseBoxTakesTheControlsAndCancelDoesNot) {
     platform::ScriptedPrompts prompts;
     CEditDepthDlg values;
     {

@@ -16,21 +16,20 @@
 
 #include "dialog_controls.h"
 
-TEST(CGenSet, DepthRangeConvertsBetweenMetresAndFeet)
-{
+TEST(CGenSet, DepthRangeConvertsBetweenMetresAndFeet) {
     struct Case {
         int from, to, max, min, expectMax, expectMin;
     };
     const Case cases[] = {
-        {0, 1, 30, 3, 98, 10},               // 98.4 and 9.8 round to 98 and 10
-        {1, 0, 98, 10, 30, 3},               // and back: 29.9 and 3.0
-        {0, 1, 1, 0, 3, 0},                  // 3.28 rounds down
-        {1, 0, 5, 2, 2, 1},                  // 1.52 rounds up, 0.61 up
-        {0, 1, 10, -2, 33, 0},               // a negative Min becomes 0
-        {1, 0, -10, -10, -2, 0},             // -2.548 truncates toward zero; Max may stay negative
-        {0, 0, 30, 3, 30, 3},                // no change of unit
+        {0, 1, 30, 3, 98, 10},   // 98.4 and 9.8 round to 98 and 10
+        {1, 0, 98, 10, 30, 3},   // and back: 29.9 and 3.0
+        {0, 1, 1, 0, 3, 0},      // 3.28 rounds down
+        {1, 0, 5, 2, 2, 1},      // 1.52 rounds up, 0.61 up
+        {0, 1, 10, -2, 33, 0},   // a negative Min becomes 0
+        {1, 0, -10, -10, -2, 0}, // -2.548 truncates toward zero; Max may stay negative
+        {0, 0, 30, 3, 30, 3},    // no change of unit
         {1, 1, 30, 3, 30, 3},
-        {5, 0, 30, 3, 30, 3},                // not a unit: nothing to convert from
+        {5, 0, 30, 3, 30, 3},                 // not a unit: nothing to convert from
         {0, 1, INT_MAX, INT_MIN, INT_MAX, 0}, // an absurd range stays within int
     };
     for (const Case& c : cases) {
@@ -43,20 +42,21 @@ TEST(CGenSet, DepthRangeConvertsBetweenMetresAndFeet)
     }
 }
 
-TEST(CGenSet, ContourModeListFollowsTheUnit)
-{
+TEST(CGenSet, ContourModeListFollowsTheUnit) {
     CGenSet::ComboList list;
     CGenSet::FillContourModeCombo(list, true, 3);
-    EXPECT_EQ(list.items, (QStringList{"Lock to depth color range", "Fixed spacing: 0.5m", "Fixed spacing: 1m",
-                                       "Fixed spacing: 2m", "Fixed spacing: 3m", "Fixed spacing: 5m",
-                                       "Fixed spacing: 10m"}));
+    EXPECT_EQ(list.items,
+              (QStringList{"Lock to depth color range", "Fixed spacing: 0.5m", "Fixed spacing: 1m",
+                           "Fixed spacing: 2m", "Fixed spacing: 3m", "Fixed spacing: 5m",
+                           "Fixed spacing: 10m"}));
     EXPECT_EQ(list.selection, 3);
 
     // A negative selection keeps the current one across the refill.
     CGenSet::FillContourModeCombo(list, false, -1);
-    EXPECT_EQ(list.items, (QStringList{"Lock to depth color range", "Fixed spacing: 1ft", "Fixed spacing: 2ft",
-                                       "Fixed spacing: 3ft", "Fixed spacing: 5ft", "Fixed spacing: 10ft",
-                                       "Fixed spacing: 30ft"}));
+    EXPECT_EQ(list.items,
+              (QStringList{"Lock to depth color range", "Fixed spacing: 1ft", "Fixed spacing: 2ft",
+                           "Fixed spacing: 3ft", "Fixed spacing: 5ft", "Fixed spacing: 10ft",
+                           "Fixed spacing: 30ft"}));
     EXPECT_EQ(list.selection, 3);
 
     CGenSet::FillContourModeCombo(list, false, 7);
@@ -67,8 +67,7 @@ TEST(CGenSet, ContourModeListFollowsTheUnit)
 
 class GenSetDialogTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         // A stored profile's values, as the view holds them.
         m_settings.m_latency = 100;
         m_settings.m_coneAngle = 15;
@@ -91,14 +90,16 @@ protected:
     CGenSet m_settings;
 };
 
-TEST_F(GenSetDialogTest, ShowsTheSettingsAndTakesTheControlsOnOk)
-{
+TEST_F(GenSetDialogTest, ShowsTheSettingsAndTakesTheControlsOnOk) {
     GenSetDialog dialog(m_settings, m_prompts);
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Settings"));
     EXPECT_EQ(Control<QLineEdit>(dialog, "LoobW").text(), QStringLiteral("15"));
-    EXPECT_EQ(Control<QComboBox>(dialog, "InternalMapSizeCBox").currentText(), QStringLiteral("2000 x 2000 m"));
-    EXPECT_EQ(Control<QComboBox>(dialog, "ContourMode").currentText(), QStringLiteral("Fixed spacing: 1m"));
-    EXPECT_EQ(Control<QComboBox>(dialog, "ExtrapRange").currentText(), QStringLiteral("25m (82 ft):"));
+    EXPECT_EQ(Control<QComboBox>(dialog, "InternalMapSizeCBox").currentText(),
+              QStringLiteral("2000 x 2000 m"));
+    EXPECT_EQ(Control<QComboBox>(dialog, "ContourMode").currentText(),
+              QStringLiteral("Fixed spacing: 1m"));
+    EXPECT_EQ(Control<QComboBox>(dialog, "ExtrapRange").currentText(),
+              QStringLiteral("25m (82 ft):"));
     EXPECT_TRUE(Control<QCheckBox>(dialog, "UseShoreLine").isChecked());
     EXPECT_EQ(Control<QButtonGroup>(dialog, "ShorelineSource").checkedId(), 1);
 
@@ -134,8 +135,7 @@ TEST_F(GenSetDialogTest, ShowsTheSettingsAndTakesTheControlsOnOk)
     EXPECT_EQ(m_settings.m_barToggleBits, 4);
 }
 
-TEST_F(GenSetDialogTest, AValueOutOfRangeIsRefusedAndNothingIsTaken)
-{
+TEST_F(GenSetDialogTest, AValueOutOfRangeIsRefusedAndNothingIsTaken) {
     struct Case {
         const char* field;
         const char* text;
@@ -169,8 +169,7 @@ TEST_F(GenSetDialogTest, AValueOutOfRangeIsRefusedAndNothingIsTaken)
     }
 }
 
-TEST_F(GenSetDialogTest, ChangingTheDepthUnitConvertsTheRangeInTheControls)
-{
+TEST_F(GenSetDialogTest, ChangingTheDepthUnitConvertsTheRangeInTheControls) {
     GenSetDialog dialog(m_settings, m_prompts);
     QComboBox& units = Control<QComboBox>(dialog, "Units");
     QComboBox& contour = Control<QComboBox>(dialog, "ContourMode");
@@ -203,8 +202,7 @@ TEST_F(GenSetDialogTest, ChangingTheDepthUnitConvertsTheRangeInTheControls)
     EXPECT_EQ(m_settings.m_contourIntervalSetting, 2);
 }
 
-TEST_F(GenSetDialogTest, CancelAfterAUnitChangeKeepsTheSettings)
-{
+TEST_F(GenSetDialogTest, CancelAfterAUnitChangeKeepsTheSettings) {
     const CGenSet before = m_settings;
     GenSetDialog dialog(m_settings, m_prompts);
     Control<QComboBox>(dialog, "Units").setCurrentIndex(1);
@@ -214,8 +212,7 @@ TEST_F(GenSetDialogTest, CancelAfterAUnitChangeKeepsTheSettings)
     EXPECT_EQ(m_settings.m_minDepth, before.m_minDepth);
 }
 
-TEST_F(GenSetDialogTest, AUnitChangeOverABadFieldIsRefused)
-{
+TEST_F(GenSetDialogTest, AUnitChangeOverABadFieldIsRefused) {
     GenSetDialog dialog(m_settings, m_prompts);
     QComboBox& units = Control<QComboBox>(dialog, "Units");
     Control<QLineEdit>(dialog, "MaxDepth").setText(QStringLiteral("deep"));
@@ -232,8 +229,7 @@ TEST_F(GenSetDialogTest, AUnitChangeOverABadFieldIsRefused)
     EXPECT_EQ(Control<QLineEdit>(dialog, "MaxDepth").text(), QStringLiteral("98"));
 }
 
-TEST_F(GenSetDialogTest, ADepthUnitInFeetShowsTheFeetSpacings)
-{
+TEST_F(GenSetDialogTest, ADepthUnitInFeetShowsTheFeetSpacings) {
     m_settings.m_units = 1;
     m_settings.m_contourIntervalSetting = 6;
     GenSetDialog dialog(m_settings, m_prompts);

@@ -12,8 +12,7 @@ namespace {
 
 class Undo : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         m_clock.SetNow(1700000000);
         platform::Clock::SetSystem(&m_clock);
         m_doc.OnNewDocument();
@@ -21,8 +20,7 @@ protected:
     void TearDown() override { platform::Clock::SetSystem(nullptr); }
 
     //! The document as its file would hold it now.
-    Bytes State()
-    {
+    Bytes State() {
         Bytes b;
         CArchive ar(b, CArchive::store);
         m_doc.Serialize(ar);
@@ -31,8 +29,7 @@ protected:
     }
 
     //! An edit as the views make it: change, then checkpoint. Returns the state saved.
-    Bytes Edit(int k)
-    {
+    Bytes Edit(int k) {
         m_doc.m_soundings = Soundings(k, 58.0 + k);
         m_doc.m_origin.lat = 60.0 + k;
         m_doc.TakeSnapshot();
@@ -45,11 +42,9 @@ protected:
 
 } // namespace
 
-TEST_F(Undo, SixteenLevelsBackAndRedoForward)
-{
+TEST_F(Undo, SixteenLevelsBackAndRedoForward) {
     std::vector<Bytes> saved(21);
-    for (int k = 1; k <= 20; ++k)
-        saved[k] = Edit(k);
+    for (int k = 1; k <= 20; ++k) saved[k] = Edit(k);
     ASSERT_EQ(m_doc.UndoCount(), 17);
 
     for (int i = 1; i <= 16; ++i) {
@@ -71,8 +66,7 @@ TEST_F(Undo, SixteenLevelsBackAndRedoForward)
     EXPECT_EQ(m_doc.RedoCount(), 15);
 }
 
-TEST_F(Undo, ACheckpointAfterAnUndoEmptiesTheRedoList)
-{
+TEST_F(Undo, ACheckpointAfterAnUndoEmptiesTheRedoList) {
     Edit(1);
     Edit(2);
     Edit(3);
@@ -87,8 +81,7 @@ TEST_F(Undo, ACheckpointAfterAnUndoEmptiesTheRedoList)
     EXPECT_EQ(State(), now);
 }
 
-TEST_F(Undo, SuspendedCheckpointsAndClearedHistoryKeepNothing)
-{
+TEST_F(Undo, SuspendedCheckpointsAndClearedHistoryKeepNothing) {
     Edit(1);
     m_doc.m_suspendCount = 1;
     Edit(2);
@@ -105,8 +98,7 @@ TEST_F(Undo, SuspendedCheckpointsAndClearedHistoryKeepNothing)
     EXPECT_FALSE(m_doc.Undo());
 }
 
-TEST_F(Undo, SnapshotsHoldLittleMemoryBeyondTheirData)
-{
+TEST_F(Undo, SnapshotsHoldLittleMemoryBeyondTheirData) {
     // Up to 17 snapshots of a large document stay in memory.
     m_doc.m_header.recordType = 3;
     for (int n : {200000, 200000, 200500, 150000}) {

@@ -17,8 +17,7 @@ struct LabelView {
 
     explicit LabelView(std::unique_ptr<CMapGrid> g) : depth(std::move(g)) {}
 
-    contours::ContourViewState State(int setting = 2, int metric = 1) const
-    {
+    contours::ContourViewState State(int setting = 2, int metric = 1) const {
         contours::ContourViewState v;
         v.depthGrid = depth.get();
         v.contourIntervalSetting = setting;
@@ -30,21 +29,18 @@ struct LabelView {
 };
 
 //! A grid whose depth grows southward by 1 cm per cell.
-std::unique_ptr<CMapGrid> SlopingSouth(int n)
-{
+std::unique_ptr<CMapGrid> SlopingSouth(int n) {
     auto g = std::make_unique<CMapGrid>(n);
     for (int i = 0; i < n; ++i)
-        for (int j = 0; j < n; ++j)
-            (*g)[i][j] = 100 + j;
+        for (int j = 0; j < n; ++j) (*g)[i][j] = 100 + j;
     return g;
 }
 
 //! A grid of `fill` with chosen cells set.
-std::unique_ptr<CMapGrid> GridWith(int n, int32_t fill, const std::vector<std::pair<IntPoint, int32_t>>& cells)
-{
+std::unique_ptr<CMapGrid> GridWith(int n, int32_t fill,
+                                   const std::vector<std::pair<IntPoint, int32_t>>& cells) {
     auto g = FilledGrid(n, fill);
-    for (const auto& [c, v] : cells)
-        (*g)[c.x][c.y] = v;
+    for (const auto& [c, v] : cells) (*g)[c.x][c.y] = v;
     return g;
 }
 
@@ -54,8 +50,7 @@ struct Line {
 };
 
 //! A set of lines through cell centres of a grid of size n.
-CContourLineSet SetOf(const std::vector<Line>& lines, int n)
-{
+CContourLineSet SetOf(const std::vector<Line>& lines, int n) {
     CContourLineSet set;
     for (const Line& line : lines) {
         int k = 0;
@@ -74,8 +69,7 @@ CContourLineSet SetOf(const std::vector<Line>& lines, int n)
 }
 
 //! A straight line from cell `from` with the given whole-metre steps along one axis.
-std::vector<IntPoint> Straight(IntPoint from, const std::vector<int>& steps, bool alongX)
-{
+std::vector<IntPoint> Straight(IntPoint from, const std::vector<int>& steps, bool alongX) {
     std::vector<IntPoint> cells{from};
     for (int s : steps) {
         IntPoint next = cells.back();
@@ -85,45 +79,40 @@ std::vector<IntPoint> Straight(IntPoint from, const std::vector<int>& steps, boo
     return cells;
 }
 
-std::vector<int> Steps(int count, int length)
-{
+std::vector<int> Steps(int count, int length) {
     // `count` steps adding up to `length` metres, the longer ones first.
     std::vector<int> steps;
-    for (int k = 0; k < count; ++k)
-        steps.push_back(length / count + (k < length % count ? 1 : 0));
+    for (int k = 0; k < count; ++k) steps.push_back(length / count + (k < length % count ? 1 : 0));
     return steps;
 }
 
 CKvrDataArray Place(const LabelView& view, const CContourLineSet& set, int spacing, bool image,
-                    const contours::ContourViewState* state = nullptr)
-{
+                    const contours::ContourViewState* state = nullptr) {
     CKvrDataArray labels;
     const contours::ContourViewState v = state ? *state : view.State();
     if (image)
-        contours::PlaceImageDepthLabels(v, labels, set.points, set.pointCounts, set.levelCodes, spacing);
+        contours::PlaceImageDepthLabels(v, labels, set.points, set.pointCounts, set.levelCodes,
+                                        spacing);
     else
         contours::PlaceDepthLabels(v, labels, set.points, set.pointCounts, set.levelCodes, spacing);
     return labels;
 }
 
-std::vector<int> AnchorIndexes(const CKvrDataArray& labels)
-{
+std::vector<int> AnchorIndexes(const CKvrDataArray& labels) {
     std::vector<int> idx;
-    for (const CKvrData& l : labels)
-        idx.push_back(l.attr - 1000);
+    for (const CKvrData& l : labels) idx.push_back(l.attr - 1000);
     return idx;
 }
 
 } // namespace
 
-TEST(LabelValue, DepthOfTheLevelCodeInTheDisplayUnit)
-{
+TEST(LabelValue, DepthOfTheLevelCodeInTheDisplayUnit) {
     struct Case {
         int setting, metric, max, min, code;
         double value;
     };
     const std::vector<Case> cases = {
-        {1, 1, 20, 0, 6, 1.5},  // 0.5 m
+        {1, 1, 20, 0, 6, 1.5},   // 0.5 m
         {3, 1, 20, 0, 10, 10.0}, // 2 m
         {6, 0, 20, 0, 4, 60.0},  // 30 ft
         {2, 0, 20, 0, 10, 10.0}, // 2 ft
@@ -141,8 +130,7 @@ TEST(LabelValue, DepthOfTheLevelCodeInTheDisplayUnit)
     }
 }
 
-TEST(PlaceImageDepthLabels, OneLabelPerSpacingAtMostOnePerTenPoints)
-{
+TEST(PlaceImageDepthLabels, OneLabelPerSpacingAtMostOnePerTenPoints) {
     const int n = 1101;
     const int h = (n - 1) / 2;
     LabelView view(SlopingSouth(n));
@@ -163,7 +151,8 @@ TEST(PlaceImageDepthLabels, OneLabelPerSpacingAtMostOnePerTenPoints)
     for (const Case& c : cases) {
         for (const bool alongX : {true, false}) {
             SCOPED_TRACE(std::string(c.name) + (alongX ? " east-west" : " north-south"));
-            const IntPoint start = alongX ? IntPoint{h - c.length / 2, h} : IntPoint{h, h - c.length / 2};
+            const IntPoint start =
+                alongX ? IntPoint{h - c.length / 2, h} : IntPoint{h, h - c.length / 2};
             const CContourLineSet set =
                 SetOf({{Straight(start, Steps(c.points - 1, c.length), alongX), 2}}, n);
             EXPECT_EQ(AnchorIndexes(Place(view, set, c.spacing, true)), c.anchors);
@@ -171,17 +160,16 @@ TEST(PlaceImageDepthLabels, OneLabelPerSpacingAtMostOnePerTenPoints)
     }
 }
 
-TEST(PlaceImageDepthLabels, ClosedRingGetsItsWesternmostInnerPoint)
-{
+TEST(PlaceImageDepthLabels, ClosedRingGetsItsWesternmostInnerPoint) {
     const int n = 21;
     LabelView view(SlopingSouth(n));
     // The first point is the westernmost of all; of the inner ones, points 1 and 4 tie.
-    const CContourLineSet set = SetOf({{{{5, 10}, {7, 7}, {10, 6}, {8, 12}, {7, 12}, {5, 10}}, 2}}, n);
+    const CContourLineSet set =
+        SetOf({{{{5, 10}, {7, 7}, {10, 6}, {8, 12}, {7, 12}, {5, 10}}, 2}}, n);
     EXPECT_EQ(AnchorIndexes(Place(view, set, 200, true)), (std::vector<int>{1}));
 }
 
-TEST(PlaceImageDepthLabels, TurnsTheTextSoDeeperWaterLiesToTheRight)
-{
+TEST(PlaceImageDepthLabels, TurnsTheTextSoDeeperWaterLiesToTheRight) {
     const int n = 21;
     // A line through C = (10, 10): P and Q are the points before and after it.
     const std::vector<IntPoint> north = {{10, 12}, {10, 11}, {10, 10}, {10, 9}};
@@ -202,7 +190,9 @@ TEST(PlaceImageDepthLabels, TurnsTheTextSoDeeperWaterLiesToTheRight)
         {"both sides empty: dropped", north, {{{11, 10}, -1}, {{9, 10}, -1}}, {}},
         {"anchor outside the grid: dropped", {{10, 23}, {10, 22}, {10, 21}, {10, 20}}, {}, {}},
         {"right outside the grid, left empty: dropped",
-         {{20, 12}, {20, 11}, {20, 10}, {20, 9}}, {{{19, 10}, -1}}, {}},
+         {{20, 12}, {20, 11}, {20, 10}, {20, 9}},
+         {{{19, 10}, -1}},
+         {}},
         {"neighbours on one metre: dropped", {{8, 10}, {9, 10}, {10, 10}, {9, 10}}, {}, {}},
     };
     for (const Case& c : cases) {
@@ -215,7 +205,7 @@ TEST(PlaceImageDepthLabels, TurnsTheTextSoDeeperWaterLiesToTheRight)
         }
         ASSERT_EQ(labels.GetSize(), 1);
         EXPECT_NEAR(labels[0].aux1, *c.angle, 0.001);
-        EXPECT_EQ(labels[0].attr, 1002);  // the anchor's fields are kept
+        EXPECT_EQ(labels[0].attr, 1002); // the anchor's fields are kept
         EXPECT_EQ(labels[0].quality, 7);
         EXPECT_EQ(labels[0].aux2, 0.5);
         EXPECT_EQ(labels[0].depth, 1.0); // code 2 at 1 m
@@ -225,8 +215,7 @@ TEST(PlaceImageDepthLabels, TurnsTheTextSoDeeperWaterLiesToTheRight)
     }
 }
 
-TEST(PlaceDepthLabels, MovesTheLabelTowardTheDepthOfItsLevel)
-{
+TEST(PlaceDepthLabels, MovesTheLabelTowardTheDepthOfItsLevel) {
     const int n = 21;
     const std::vector<IntPoint> east = {{8, 10}, {9, 10}, {10, 10}, {11, 10}};
     struct Case {
@@ -247,14 +236,18 @@ TEST(PlaceDepthLabels, MovesTheLabelTowardTheDepthOfItsLevel)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         LabelView view(GridWith(n, 300,
-                                {{{10, 10}, c.c}, {{9, 10}, c.west}, {{11, 10}, c.eastCell},
-                                 {{10, 9}, c.north}, {{10, 11}, c.south}}));
+                                {{{10, 10}, c.c},
+                                 {{9, 10}, c.west},
+                                 {{11, 10}, c.eastCell},
+                                 {{10, 9}, c.north},
+                                 {{10, 11}, c.south}}));
         const contours::ContourViewState v = view.State(2, c.metric);
         const CContourLineSet set = SetOf({{east, c.code}}, n);
         const CKvrDataArray labels = Place(view, set, 200, false, &v);
         ASSERT_EQ(labels.GetSize(), 1);
         const CKvrData anchor = PointOfCell(10, 10, TestOrigin(), n);
-        const IntPoint move = coords::LatLonToLocal(labels[0].lat, labels[0].lon, anchor.lat, anchor.lon, 100.0);
+        const IntPoint move =
+            coords::LatLonToLocal(labels[0].lat, labels[0].lon, anchor.lat, anchor.lon, 100.0);
         EXPECT_EQ(move, c.moveCm);
 
         const CKvrDataArray image = Place(view, set, 200, true, &v);
@@ -264,8 +257,7 @@ TEST(PlaceDepthLabels, MovesTheLabelTowardTheDepthOfItsLevel)
     }
 }
 
-TEST(MakeContourLabelPoints, OnePointPerLineWithTheLineDepth)
-{
+TEST(MakeContourLabelPoints, OnePointPerLineWithTheLineDepth) {
     const int n = 21;
     LabelView view(SlopingSouth(n));
     const CContourLineSet set = SetOf({{{{2, 2}, {3, 2}, {4, 2}, {5, 2}, {6, 2}}, 4},
@@ -275,28 +267,31 @@ TEST(MakeContourLabelPoints, OnePointPerLineWithTheLineDepth)
                                       n);
     CKvrDataArray labels;
     labels.Add(CKvrData()); // appended to, not replaced
-    contours::MakeContourLabelPoints(view.State(), labels, set.points, set.pointCounts, set.levelCodes);
+    contours::MakeContourLabelPoints(view.State(), labels, set.points, set.pointCounts,
+                                     set.levelCodes);
     ASSERT_EQ(labels.GetSize(), 5);
     // Open: the middle point; closed: the westernmost, the earlier of equal ones; short lines too.
     EXPECT_EQ(AnchorIndexes({labels.begin() + 1, labels.end()}), (std::vector<int>{2, 1, 1, 0}));
     const std::vector<double> depths = {2.0, 3.0, 4.0, 1.0};
     for (int k = 0; k < 4; ++k) {
-        EXPECT_EQ(labels[static_cast<std::size_t>(k + 1)].depth, depths[static_cast<std::size_t>(k)]);
+        EXPECT_EQ(labels[static_cast<std::size_t>(k + 1)].depth,
+                  depths[static_cast<std::size_t>(k)]);
         EXPECT_EQ(labels[static_cast<std::size_t>(k + 1)].quality, 7);
         EXPECT_EQ(labels[static_cast<std::size_t>(k + 1)].aux1, 0.0);
     }
 }
 
-TEST(PlaceDepthLabels, CountsBeyondThePointsAreRefused)
-{
+TEST(PlaceDepthLabels, CountsBeyondThePointsAreRefused) {
     LabelView view(SlopingSouth(21));
     CContourLineSet set = SetOf({{{{2, 2}, {3, 2}, {4, 2}, {5, 2}}, 2}}, 21);
     set.pointCounts[0] = 9;
     CKvrDataArray labels;
-    EXPECT_THROW(contours::PlaceDepthLabels(view.State(), labels, set.points, set.pointCounts, set.levelCodes, 200),
+    EXPECT_THROW(contours::PlaceDepthLabels(view.State(), labels, set.points, set.pointCounts,
+                                            set.levelCodes, 200),
                  std::out_of_range);
     set.pointCounts[0] = 4;
     set.levelCodes.RemoveAll();
-    EXPECT_THROW(contours::MakeContourLabelPoints(view.State(), labels, set.points, set.pointCounts, set.levelCodes),
+    EXPECT_THROW(contours::MakeContourLabelPoints(view.State(), labels, set.points, set.pointCounts,
+                                                  set.levelCodes),
                  std::out_of_range);
 }

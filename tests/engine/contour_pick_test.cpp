@@ -11,8 +11,7 @@
 
 using namespace contourtest;
 
-TEST(PickLevel, RoundsTheClickedValueToTheNearestLevelShown)
-{
+TEST(PickLevel, RoundsTheClickedValueToTheNearestLevelShown) {
     struct Case {
         const char* name;
         bool depth;
@@ -30,9 +29,11 @@ TEST(PickLevel, RoundsTheClickedValueToTheNearestLevelShown)
         {"black lines count as shown", true, 2, true, 20, 0, false, true, 251, 300},
         {"1 ft: 984 hundredths give 10 ft", true, 1, false, 60, 0, true, false, 300, 304},
         {"no lines shown: a twentieth of the range", true, 3, true, 20, 0, false, false, 330, 300},
-        {"range choice, lines shown: a tenth from the shallow end", true, 0, true, 25, 5, true, false, 650, 700},
+        {"range choice, lines shown: a tenth from the shallow end", true, 0, true, 25, 5, true,
+         false, 650, 700},
         {"range choice, just above the base", true, 0, true, 25, 5, true, false, 590, 500},
-        {"bottom-type layer, no lines: a twentieth", false, 3, false, 100, 0, false, false, 2600, 2500},
+        {"bottom-type layer, no lines: a twentieth", false, 3, false, 100, 0, false, false, 2600,
+         2500},
         {"half an interval below the base: no level", true, 0, true, 25, 5, true, false, 400, {}},
         {"less than half below the base: the base", true, 0, true, 25, 5, true, false, 401, 500},
         {"equal ends of the range: no level", true, 0, true, 5, 5, true, false, 500, {}},
@@ -47,8 +48,8 @@ TEST(PickLevel, RoundsTheClickedValueToTheNearestLevelShown)
         CMapGrid work(5);
         CContourLineSet set;
         int threshold = -12345;
-        const bool picked = contours::TraceLevelAt(*grid, work, {WholeGrid(5), TestOrigin(), 0}, levels,
-                                                   TestOrigin(), c.value, set, &threshold);
+        const bool picked = contours::TraceLevelAt(*grid, work, {WholeGrid(5), TestOrigin(), 0},
+                                                   levels, TestOrigin(), c.value, set, &threshold);
         EXPECT_EQ(picked, c.threshold.has_value());
         EXPECT_EQ(threshold, c.threshold.value_or(-12345));
         EXPECT_EQ(set.GetLineCount(), 0);
@@ -77,19 +78,17 @@ struct PickLines {
     int threshold = 0;
 };
 
-PickLines TraceAt(const CMapGrid& grid, const CKvrData& click, int value)
-{
+PickLines TraceAt(const CMapGrid& grid, const CKvrData& click, int value) {
     PickLines r;
     CMapGrid work(grid.Size());
-    contours::TraceLevelAt(grid, work, {WholeGrid(grid.Size()), TestOrigin(), 0}, {1.0, 100, 0}, click, value,
-                           r.set, &r.threshold);
+    contours::TraceLevelAt(grid, work, {WholeGrid(grid.Size()), TestOrigin(), 0}, {1.0, 100, 0},
+                           click, value, r.set, &r.threshold);
     return r;
 }
 
 } // namespace
 
-TEST(TraceLevelAt, KeepsTheLineNearestToTheClick)
-{
+TEST(TraceLevelAt, KeepsTheLineNearestToTheClick) {
     auto grid = GridFromTable(kTwoPits);
     const int n = grid->Size();
     struct Case {
@@ -123,8 +122,7 @@ TEST(TraceLevelAt, KeepsTheLineNearestToTheClick)
     }
 }
 
-TEST(TraceLevelAt, CellsAtTheThresholdLieOnTheShallowSide)
-{
+TEST(TraceLevelAt, CellsAtTheThresholdLieOnTheShallowSide) {
     // A step from 2 m to 3 m picked at 2 m: the 2 m cells carry the line, the 3 m cells do not.
     auto grid = GridFromTable(". . . . . . .\n"
                               ". 200 200 300 300 300 .\n"
@@ -136,8 +134,7 @@ TEST(TraceLevelAt, CellsAtTheThresholdLieOnTheShallowSide)
     const PickLines r = TraceAt(*grid, TestOrigin(), 200);
     EXPECT_EQ(r.threshold, 200);
     ASSERT_EQ(r.set.GetLineCount(), 1);
-    for (const IntPoint& cell : CellsOfLine(r.set, 0, TestOrigin(), 7))
-        EXPECT_EQ(cell.x, 2);
+    for (const IntPoint& cell : CellsOfLine(r.set, 0, TestOrigin(), 7)) EXPECT_EQ(cell.x, 2);
 }
 
 namespace {
@@ -149,8 +146,7 @@ struct PickView {
 
     explicit PickView(const char* table) : depth(GridFromTable(table)) {}
 
-    contours::ContourViewState State()
-    {
+    contours::ContourViewState State() {
         contours::ContourViewState v;
         v.depthGrid = depth.get();
         v.activeGrid = depth.get();
@@ -199,8 +195,7 @@ const char* const kEdge = ". . . . . . . . .\n"
 
 } // namespace
 
-TEST(PickContourAt, ShowsClosedLinesClockwiseAndKeepsTheTracerOrderOtherwise)
-{
+TEST(PickContourAt, ShowsClosedLinesClockwiseAndKeepsTheTracerOrderOtherwise) {
     struct Case {
         const char* name;
         const char* table;
@@ -220,7 +215,8 @@ TEST(PickContourAt, ShowsClosedLinesClockwiseAndKeepsTheTracerOrderOtherwise)
 
         CContourLineSet traced;
         int level = 0;
-        ASSERT_TRUE(contours::TraceContourAt(view.State(), *view.depth, traced, click, 100, &level));
+        ASSERT_TRUE(
+            contours::TraceContourAt(view.State(), *view.depth, traced, click, 100, &level));
         EXPECT_EQ(level, 100);
 
         CKvrDataArray selected(3); // whatever was selected before goes
@@ -235,8 +231,7 @@ TEST(PickContourAt, ShowsClosedLinesClockwiseAndKeepsTheTracerOrderOtherwise)
             EXPECT_TRUE(coords::IsLineClockwise(selected, 0, selected.GetSize()));
         }
         std::vector<CKvrData> expected(traced.points.begin(), traced.points.end());
-        if (c.reversed)
-            std::reverse(expected.begin(), expected.end());
+        if (c.reversed) std::reverse(expected.begin(), expected.end());
         for (std::size_t k = 0; k < expected.size(); ++k) {
             EXPECT_EQ(selected[k].lat, expected[k].lat);
             EXPECT_EQ(selected[k].lon, expected[k].lon);
@@ -245,12 +240,12 @@ TEST(PickContourAt, ShowsClosedLinesClockwiseAndKeepsTheTracerOrderOtherwise)
     }
 }
 
-TEST(PickContourAt, EmptyOrOutsideCellsPickNothing)
-{
+TEST(PickContourAt, EmptyOrOutsideCellsPickNothing) {
     PickView view(kEdge);
     CKvrDataArray selected(2);
-    for (const CKvrData& click : {PointOfCell(0, 4, TestOrigin(), 9), PointOfCell(20, 4, TestOrigin(), 9),
-                                  PointOfCell(4, -3, TestOrigin(), 9)}) {
+    for (const CKvrData& click :
+         {PointOfCell(0, 4, TestOrigin(), 9), PointOfCell(20, 4, TestOrigin(), 9),
+          PointOfCell(4, -3, TestOrigin(), 9)}) {
         const contours::ContourPick pick = contours::PickContourAt(view.State(), click, selected);
         EXPECT_FALSE(pick.traced);
         EXPECT_FALSE(pick.shown);
@@ -258,8 +253,7 @@ TEST(PickContourAt, EmptyOrOutsideCellsPickNothing)
     }
 }
 
-TEST(PickContourAt, NoLevelOrNoLineHidesTheSelection)
-{
+TEST(PickContourAt, NoLevelOrNoLineHidesTheSelection) {
     struct Case {
         const char* name;
         int setting, max, min, layer;
@@ -282,7 +276,8 @@ TEST(PickContourAt, NoLevelOrNoLineHidesTheSelection)
         v.colorRangeMin = 20;
         view.work.Fill(7);
         CKvrDataArray selected(2);
-        const contours::ContourPick pick = contours::PickContourAt(v, PointOfCell(4, 4, TestOrigin(), 9), selected);
+        const contours::ContourPick pick =
+            contours::PickContourAt(v, PointOfCell(4, 4, TestOrigin(), 9), selected);
         EXPECT_TRUE(pick.traced);
         EXPECT_FALSE(pick.shown);
         EXPECT_TRUE(selected.IsEmpty());
@@ -307,8 +302,7 @@ TEST(PickContourAt, NoLevelOrNoLineHidesTheSelection)
     EXPECT_EQ(selected.GetSize(), 2);
 }
 
-TEST(PickContourAt, BottomTypeLayerPicksOnItsGridWithDepthZero)
-{
+TEST(PickContourAt, BottomTypeLayerPicksOnItsGridWithDepthZero) {
     PickView view(kPit);
     contours::ContourViewState v = view.State();
     v.displayLayer = 1;
@@ -317,9 +311,9 @@ TEST(PickContourAt, BottomTypeLayerPicksOnItsGridWithDepthZero)
     v.colorRangeMin = 0; // no lines shown on a layer: a twentieth, 100
     v.isoLines2D = 0;
     CKvrDataArray selected;
-    const contours::ContourPick pick = contours::PickContourAt(v, PointOfCell(2, 4, TestOrigin(), 9), selected);
+    const contours::ContourPick pick =
+        contours::PickContourAt(v, PointOfCell(2, 4, TestOrigin(), 9), selected);
     ASSERT_TRUE(pick.shown);
     EXPECT_EQ(pick.level, 100);
-    for (const CKvrData& p : selected)
-        EXPECT_EQ(p.depth, 0.0);
+    for (const CKvrData& p : selected) EXPECT_EQ(p.depth, 0.0);
 }

@@ -14,18 +14,14 @@ using contours::kNoMark;
 
 namespace {
 
-bool operator==(const std::vector<IntPoint>& a, const std::vector<IntPoint>& b)
-{
-    if (a.size() != b.size())
-        return false;
+bool operator==(const std::vector<IntPoint>& a, const std::vector<IntPoint>& b) {
+    if (a.size() != b.size()) return false;
     for (std::size_t k = 0; k < a.size(); ++k)
-        if (!(a[k] == b[k]))
-            return false;
+        if (!(a[k] == b[k])) return false;
     return true;
 }
 
-std::string Describe(const std::vector<IntPoint>& cells)
-{
+std::string Describe(const std::vector<IntPoint>& cells) {
     std::string s;
     for (const IntPoint& c : cells)
         s += "(" + std::to_string(c.x) + "," + std::to_string(c.y) + ")";
@@ -33,8 +29,7 @@ std::string Describe(const std::vector<IntPoint>& cells)
 }
 
 //! Traces the marks of a table (blank "." = no mark) over the whole grid.
-CContourLineSet TraceMarks(const std::string& marks, bool simplify, int tilt = 0)
-{
+CContourLineSet TraceMarks(const std::string& marks, bool simplify, int tilt = 0) {
     auto work = GridFromTable(marks, kNoMark);
     CContourLineSet set;
     contours::TraceMarkedLines(*work, {WholeGrid(work->Size()), TestOrigin(), tilt}, simplify, set);
@@ -43,8 +38,7 @@ CContourLineSet TraceMarks(const std::string& marks, bool simplify, int tilt = 0
 
 } // namespace
 
-TEST(TraceMarkedLines, FollowsRunsSweepsAndWalksBackward)
-{
+TEST(TraceMarkedLines, FollowsRunsSweepsAndWalksBackward) {
     struct Case {
         const char* name;
         std::string marks;
@@ -60,7 +54,8 @@ TEST(TraceMarkedLines, FollowsRunsSweepsAndWalksBackward)
          ". . . . . . .\n"
          ". . . . . . .\n"
          ". . . . . . .\n",
-         {{1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1}}, false},
+         {{1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1}},
+         false},
         {"backward walk goes before the start",
          ". . . . . . .\n"
          ". . . . . . .\n"
@@ -69,7 +64,8 @@ TEST(TraceMarkedLines, FollowsRunsSweepsAndWalksBackward)
          ". . 6 . . . .\n"
          ". . . . . . .\n"
          ". . . . . . .\n",
-         {{2, 4}, {3, 3}, {4, 2}, {5, 2}, {6, 2}}, false},
+         {{2, 4}, {3, 3}, {4, 2}, {5, 2}, {6, 2}},
+         false},
         {"east then south along an L",
          ". . . . . . .\n"
          ". 2 2 2 2 2 .\n"
@@ -78,21 +74,22 @@ TEST(TraceMarkedLines, FollowsRunsSweepsAndWalksBackward)
          ". . . . . 2 .\n"
          ". . . . . 2 .\n"
          ". . . . . . .\n",
-         {{1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1}, {5, 2}, {5, 3}, {5, 4}, {5, 5}}, false},
+         {{1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1}, {5, 2}, {5, 3}, {5, 4}, {5, 5}},
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const CContourLineSet set = TraceMarks(c.marks, false);
         ASSERT_EQ(set.GetLineCount(), 1);
-        EXPECT_EQ(set.levelCodes[0], GridFromTable(c.marks, kNoMark)->operator[](c.cells[0].x)[c.cells[0].y]);
+        EXPECT_EQ(set.levelCodes[0],
+                  GridFromTable(c.marks, kNoMark)->operator[](c.cells[0].x)[c.cells[0].y]);
         const std::vector<IntPoint> cells = CellsOfLine(set, 0, TestOrigin(), 7);
         EXPECT_TRUE(cells == c.cells) << Describe(cells);
         EXPECT_EQ(IsClosedLine(LineOf(set, 0)), c.closed);
     }
 }
 
-TEST(TraceMarkedLines, ClosesShortRunsAndRings)
-{
+TEST(TraceMarkedLines, ClosesShortRunsAndRings) {
     struct Case {
         const char* name;
         std::string marks;
@@ -143,8 +140,7 @@ TEST(TraceMarkedLines, ClosesShortRunsAndRings)
     }
 }
 
-TEST(TraceMarkedLines, TwoCellsEndAtTheSmoothedPointOfBoth)
-{
+TEST(TraceMarkedLines, TwoCellsEndAtTheSmoothedPointOfBoth) {
     // S, E, S closed; smoothing gives (S + 2E) / 3 at both ends, and thinning keeps two equal points.
     const CContourLineSet set = TraceMarks(". . . .\n. 8 8 .\n. . . .\n. . . .\n", true);
     ASSERT_EQ(set.GetLineCount(), 1);
@@ -157,8 +153,7 @@ TEST(TraceMarkedLines, TwoCellsEndAtTheSmoothedPointOfBoth)
     }
 }
 
-TEST(TraceMarkedLines, UsesEveryMarkOnceAndLeavesNoMark)
-{
+TEST(TraceMarkedLines, UsesEveryMarkOnceAndLeavesNoMark) {
     auto work = GridFromTable(". . . . . .\n"
                               ". 2 2 . 4 .\n"
                               ". . 2 . 4 .\n"
@@ -174,12 +169,10 @@ TEST(TraceMarkedLines, UsesEveryMarkOnceAndLeavesNoMark)
     EXPECT_EQ(set.levelCodes[1], 4);
     EXPECT_EQ(set.levelCodes[2], 4);
     for (int i = 0; i < 6; ++i)
-        for (int j = 0; j < 6; ++j)
-            EXPECT_EQ((*work)[i][j], kNoMark);
+        for (int j = 0; j < 6; ++j) EXPECT_EQ((*work)[i][j], kNoMark);
 }
 
-TEST(TraceMarkedLines, TiltSetsTheThinningTolerance)
-{
+TEST(TraceMarkedLines, TiltSetsTheThinningTolerance) {
     // A straight run with a stretch shifted one cell: after smoothing the shifted points lie 33 cm off
     // the run, and only the middle one of the three on the shifted stretch lies exactly on a chord.
     const std::string marks = ". . . . . . . . .\n"
@@ -195,7 +188,8 @@ TEST(TraceMarkedLines, TiltSetsTheThinningTolerance)
         int tilt;
         int count;
     };
-    for (const Case c : {Case{0, 2}, Case{99, 2}, Case{100, 6}, Case{130, 3}, Case{300, 2}, Case{301, 2}}) {
+    for (const Case c :
+         {Case{0, 2}, Case{99, 2}, Case{100, 6}, Case{130, 3}, Case{300, 2}, Case{301, 2}}) {
         SCOPED_TRACE(c.tilt);
         const CContourLineSet set = TraceMarks(marks, true, c.tilt);
         ASSERT_EQ(set.GetLineCount(), 1);
@@ -206,8 +200,7 @@ TEST(TraceMarkedLines, TiltSetsTheThinningTolerance)
     EXPECT_EQ(contours::ThinningTolerance(99), 50);
 }
 
-TEST(TraceMarkedLines, ScansOnlyTheWindowButFollowsBeyondIt)
-{
+TEST(TraceMarkedLines, ScansOnlyTheWindowButFollowsBeyondIt) {
     auto work = GridFromTable(". . . . . . . .\n"
                               ". . . . . . . .\n"
                               ". . 6 6 6 6 6 .\n"
@@ -230,8 +223,8 @@ TEST(TraceMarkedLines, ScansOnlyTheWindowButFollowsBeyondIt)
 namespace {
 
 //! Codes of the lines traced from a grid at the given levels.
-std::vector<int> TracedCodes(const CMapGrid& grid, const contours::LevelScale& levels, bool passes)
-{
+std::vector<int> TracedCodes(const CMapGrid& grid, const contours::LevelScale& levels,
+                             bool passes) {
     CMapGrid work(grid.Size());
     CContourLineSet set;
     const contours::TraceFrame frame{WholeGrid(grid.Size()), TestOrigin(), 0};
@@ -242,8 +235,7 @@ std::vector<int> TracedCodes(const CMapGrid& grid, const contours::LevelScale& l
     return {set.levelCodes.begin(), set.levelCodes.end()};
 }
 
-std::unique_ptr<CMapGrid> PairGrid(int low, int high)
-{
+std::unique_ptr<CMapGrid> PairGrid(int low, int high) {
     auto g = FilledGrid(5, MAPGRID_EMPTY);
     (*g)[2][2] = low;
     (*g)[3][2] = high;
@@ -252,17 +244,16 @@ std::unique_ptr<CMapGrid> PairGrid(int low, int high)
 
 } // namespace
 
-TEST(TraceGrid, MarksTheLowerCellWithTheCodeOfTheLowestLevelAbove)
-{
+TEST(TraceGrid, MarksTheLowerCellWithTheCodeOfTheLowestLevelAbove) {
     struct Case {
         double f;
         int interval, base, low, high;
         std::optional<int> code;
     };
     const std::vector<Case> cases = {
-        {1.0, 100, 0, 350, 620, 8},      // levels 4, 5 and 6 m pass between: only 4 m is marked
-        {1.0, 100, 0, 99, 100, 2},       // a cell at a level lies on its upper side
-        {1.0, 100, 0, 100, 199, {}},     // same class: no line
+        {1.0, 100, 0, 350, 620, 8},  // levels 4, 5 and 6 m pass between: only 4 m is marked
+        {1.0, 100, 0, 99, 100, 2},   // a cell at a level lies on its upper side
+        {1.0, 100, 0, 100, 199, {}}, // same class: no line
         {1.0, 100, 0, 0, 50, {}},
         {3.28084, 200, 0, 300, 320, 10}, // feet: 984 and 1050 hundredths of a foot, level 10 ft
         {1.0, 200, 500, 650, 750, 2},    // base 5 m: level 1 is 7 m
@@ -270,7 +261,8 @@ TEST(TraceGrid, MarksTheLowerCellWithTheCodeOfTheLowestLevelAbove)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.low) + " next to " + std::to_string(c.high));
-        const std::vector<int> codes = TracedCodes(*PairGrid(c.low, c.high), {c.f, c.interval, c.base}, false);
+        const std::vector<int> codes =
+            TracedCodes(*PairGrid(c.low, c.high), {c.f, c.interval, c.base}, false);
         if (c.code) {
             ASSERT_EQ(codes.size(), 1u);
             EXPECT_EQ(codes[0], *c.code);
@@ -280,8 +272,7 @@ TEST(TraceGrid, MarksTheLowerCellWithTheCodeOfTheLowestLevelAbove)
     }
 }
 
-TEST(TraceGridInPasses, TracesEveryLevelBetweenTwoCellsInPassOrder)
-{
+TEST(TraceGridInPasses, TracesEveryLevelBetweenTwoCellsInPassOrder) {
     // 350 cm next to 620 cm at 1 m: levels 4, 5 and 6 m pass between. Pass 0 holds 5 m (code 10),
     // pass 1 holds 6 m (12), pass 4 holds 4 m (8); the single marking keeps only the lowest.
     EXPECT_EQ(TracedCodes(*PairGrid(350, 620), {1.0, 100, 0}, true), (std::vector<int>{10, 12, 8}));
@@ -298,12 +289,12 @@ TEST(TraceGridInPasses, TracesEveryLevelBetweenTwoCellsInPassOrder)
     EXPECT_EQ(TracedCodes(*slope, {1.0, 100, 0}, false), (std::vector<int>{2}));
     EXPECT_EQ(TracedCodes(*slope, {1.0, 100, 0}, true), (std::vector<int>{2, 4, 6}));
     // A base above 0 numbers the levels of the passes like the single marking does.
-    EXPECT_EQ(TracedCodes(*PairGrid(650, 1150), {1.0, 200, 500}, true), (std::vector<int>{2, 4, 6}));
+    EXPECT_EQ(TracedCodes(*PairGrid(650, 1150), {1.0, 200, 500}, true),
+              (std::vector<int>{2, 4, 6}));
     EXPECT_EQ(TracedCodes(*PairGrid(650, 1150), {1.0, 200, 500}, false), (std::vector<int>{2}));
 }
 
-TEST(TraceGrid, IntervalOfZeroOrLessTracesNothing)
-{
+TEST(TraceGrid, IntervalOfZeroOrLessTracesNothing) {
     auto grid = PairGrid(350, 620);
     for (int interval : {0, -100}) {
         CMapGrid work(5);
@@ -318,14 +309,14 @@ TEST(TraceGrid, IntervalOfZeroOrLessTracesNothing)
     }
 }
 
-TEST(TraceGrid, ShorelineRunsAlongTheEdgeOfTheDataAndTheRing)
-{
+TEST(TraceGrid, ShorelineRunsAlongTheEdgeOfTheDataAndTheRing) {
     // Data up to index 1 and N - 2: the outer ring counts as empty. The 1-cell island is dropped.
     auto grid = FilledGrid(9, 300);
     (*grid)[4][4] = MAPGRID_EMPTY;
     CMapGrid work(9);
     CContourLineSet set;
-    contours::TraceGrid(*grid, work, {WholeGrid(9), TestOrigin(), 0}, {1.0, 0, 0}, false, true, set);
+    contours::TraceGrid(*grid, work, {WholeGrid(9), TestOrigin(), 0}, {1.0, 0, 0}, false, true,
+                        set);
     // The edge along the ring (24 cells) and around the hole (its 4 side neighbours), both closed.
     ASSERT_EQ(set.GetLineCount(), 2);
     EXPECT_EQ(set.pointCounts[0], 25);
@@ -341,34 +332,33 @@ TEST(TraceGrid, ShorelineRunsAlongTheEdgeOfTheDataAndTheRing)
     auto island = FilledGrid(9, MAPGRID_EMPTY);
     (*island)[4][4] = 100;
     CContourLineSet none;
-    contours::TraceGrid(*island, work, {WholeGrid(9), TestOrigin(), 0}, {1.0, 0, 0}, true, true, none);
+    contours::TraceGrid(*island, work, {WholeGrid(9), TestOrigin(), 0}, {1.0, 0, 0}, true, true,
+                        none);
     EXPECT_EQ(none.GetLineCount(), 0);
 }
 
 namespace {
 
 //! A line of `count` points along the east axis from x0 to x1 metres (y = 0).
-std::vector<CKvrData> EastRun(double x0, double x1, int count = 4)
-{
+std::vector<CKvrData> EastRun(double x0, double x1, int count = 4) {
     std::vector<CKvrData> line;
     const CKvrData o = TestOrigin();
     for (int k = 0; k < count; ++k) {
         CKvrData p;
-        coords::LocalToLatLon(o.lat, o.lon, x0 + (x1 - x0) * k / (count - 1), 0, 1.0, &p.lat, &p.lon);
+        coords::LocalToLatLon(o.lat, o.lon, x0 + (x1 - x0) * k / (count - 1), 0, 1.0, &p.lat,
+                              &p.lon);
         line.push_back(p);
     }
     return line;
 }
 
-void AddLine(CContourLineSet& set, const std::vector<CKvrData>& line, int code = 10)
-{
+void AddLine(CContourLineSet& set, const std::vector<CKvrData>& line, int code = 10) {
     set.points.insert(set.points.end(), line.begin(), line.end());
     set.pointCounts.Add(static_cast<int>(line.size()));
     set.levelCodes.Add(code);
 }
 
-std::vector<int> EastOffsets(const CContourLineSet& set, int line)
-{
+std::vector<int> EastOffsets(const CContourLineSet& set, int line) {
     std::vector<int> xs;
     const CKvrData o = TestOrigin();
     for (const CKvrData& p : LineOf(set, line))
@@ -378,8 +368,7 @@ std::vector<int> EastOffsets(const CContourLineSet& set, int line)
 
 } // namespace
 
-TEST(FinishShoreline, JoinsPiecesWhoseEndsLieWithin10Metres)
-{
+TEST(FinishShoreline, JoinsPiecesWhoseEndsLieWithin10Metres) {
     struct Case {
         const char* name;
         double jFrom, jTo;
@@ -409,14 +398,13 @@ TEST(FinishShoreline, JoinsPiecesWhoseEndsLieWithin10Metres)
     }
 }
 
-TEST(FinishShoreline, ExaminesAJoinedLineAgainAndDropsShortOnes)
-{
+TEST(FinishShoreline, ExaminesAJoinedLineAgainAndDropsShortOnes) {
     CContourLineSet set;
     AddLine(set, EastRun(0, 30));
-    AddLine(set, EastRun(100, 130));        // reachable only once the middle piece has joined
-    AddLine(set, EastRun(40, 60, 3));       // too short: dropped before joining
+    AddLine(set, EastRun(100, 130));  // reachable only once the middle piece has joined
+    AddLine(set, EastRun(40, 60, 3)); // too short: dropped before joining
     AddLine(set, EastRun(35, 95));
-    AddLine(set, EastRun(200, 201, 5));     // closed by its own ends: left alone
+    AddLine(set, EastRun(200, 201, 5)); // closed by its own ends: left alone
     contours::FinishShoreline(set);
     ASSERT_EQ(set.GetLineCount(), 2);
     EXPECT_EQ(set.pointCounts[0], 12);
@@ -426,8 +414,7 @@ TEST(FinishShoreline, ExaminesAJoinedLineAgainAndDropsShortOnes)
     EXPECT_EQ(set.points.GetSize(), 17);
 }
 
-TEST(TraceLevels, IntervalAndBaseFromTheSettings)
-{
+TEST(TraceLevels, IntervalAndBaseFromTheSettings) {
     struct Case {
         bool depth;
         int setting;
@@ -449,7 +436,8 @@ TEST(TraceLevels, IntervalAndBaseFromTheSettings)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.setting) + (c.depth ? " depth" : " layer"));
-        const contours::LevelScale s = contours::TraceLevels(c.depth, c.setting, c.metric, c.max, c.min);
+        const contours::LevelScale s =
+            contours::TraceLevels(c.depth, c.setting, c.metric, c.max, c.min);
         EXPECT_EQ(s.unitFactor, c.f);
         EXPECT_EQ(s.interval, c.interval);
         EXPECT_EQ(s.base, c.base);
@@ -464,8 +452,7 @@ struct ViewGrids {
     CMapGrid work{5};
     int force = 0;
 
-    contours::ContourViewState State()
-    {
+    contours::ContourViewState State() {
         contours::ContourViewState v;
         v.depthGrid = depth.get();
         v.activeGrid = hardness.get();
@@ -483,8 +470,7 @@ struct ViewGrids {
 
 } // namespace
 
-TEST(TraceContours, TracesTheLayerShownUnlessTheDepthGridIsForcedOnce)
-{
+TEST(TraceContours, TracesTheLayerShownUnlessTheDepthGridIsForcedOnce) {
     ViewGrids g;
     contours::ContourViewState v = g.State();
     v.displayLayer = 1;
@@ -492,7 +478,8 @@ TEST(TraceContours, TracesTheLayerShownUnlessTheDepthGridIsForcedOnce)
     CContourLineSet layer;
     contours::TraceContours(v, layer, true, false);
     ASSERT_EQ(layer.GetLineCount(), 1);
-    EXPECT_EQ(layer.levelCodes[0], 4); // a tenth of 0..100: 1000 lies on level 1, so level 2 is next
+    EXPECT_EQ(layer.levelCodes[0],
+              4); // a tenth of 0..100: 1000 lies on level 1, so level 2 is next
 
     g.force = 1;
     CContourLineSet forced;
@@ -504,12 +491,12 @@ TEST(TraceContours, TracesTheLayerShownUnlessTheDepthGridIsForcedOnce)
     CContourLineSet passes;
     g.force = 1;
     contours::TraceContoursInPasses(v, passes, true, false);
-    EXPECT_EQ((std::vector<int>(passes.levelCodes.begin(), passes.levelCodes.end())), (std::vector<int>{10, 12, 8}));
+    EXPECT_EQ((std::vector<int>(passes.levelCodes.begin(), passes.levelCodes.end())),
+              (std::vector<int>{10, 12, 8}));
     EXPECT_EQ(g.force, 0);
 }
 
-TEST(TraceContours, EqualEndsOfTheColourRangeTraceNothing)
-{
+TEST(TraceContours, EqualEndsOfTheColourRangeTraceNothing) {
     ViewGrids g;
     contours::ContourViewState v = g.State();
     v.displayLayer = 2;

@@ -19,14 +19,27 @@ constexpr double kMetreLat = 180.0 / 20011992.0;
 
 } // namespace
 
-TEST(Coordinates, RoundHalfAwayFromZero)
-{
-    struct Case { double v; int32_t want; };
+TEST(Coordinates, RoundHalfAwayFromZero) {
+    struct Case {
+        double v;
+        int32_t want;
+    };
     const Case cases[] = {
-        {0.5, 1}, {-0.5, -1}, {2.5, 3}, {-2.5, -3}, {0.4999999, 0}, {-0.4999999, 0},
-        {0.0, 0}, {-0.0, 0}, {1.5, 2}, {-1.49, -1},
+        {0.5, 1},
+        {-0.5, -1},
+        {2.5, 3},
+        {-2.5, -3},
+        {0.4999999, 0},
+        {-0.4999999, 0},
+        {0.0, 0},
+        {-0.0, 0},
+        {1.5, 2},
+        {-1.49, -1},
         // Beyond int32: saturate on the value's side; NaN gives INT32_MIN.
-        {2147483646.6, kMax}, {1e12, kMax}, {-2147483648.4, kMin}, {-1e12, kMin},
+        {2147483646.6, kMax},
+        {1e12, kMax},
+        {-2147483648.4, kMin},
+        {-1e12, kMin},
         {std::nan(""), kMin},
     };
     for (const auto& c : cases) {
@@ -35,12 +48,11 @@ TEST(Coordinates, RoundHalfAwayFromZero)
     }
 }
 
-TEST(Coordinates, ForwardConversionByScale)
-{
+TEST(Coordinates, ForwardConversionByScale) {
     struct Case {
         double lat, lon, olat, olon, s;
-        double x, y;     // unrounded result
-        IntPoint p;      // rounded result
+        double x, y; // unrounded result
+        IntPoint p;  // rounded result
     };
     // Reference values computed independently at high precision.
     const Case cases[] = {
@@ -72,26 +84,24 @@ TEST(Coordinates, ForwardConversionByScale)
     }
 }
 
-TEST(Coordinates, FarPositionsSaturateOnTheirSide)
-{
+TEST(Coordinates, FarPositionsSaturateOnTheirSide) {
     // 340 degrees of longitude at the equator in centimetres exceeds the int32 range.
     EXPECT_EQ(LatLonToLocal(0.0, 170.0, 0.0, -170.0, 100), (IntPoint{kMax, 0}));
     EXPECT_EQ(LatLonToLocal(0.0, -170.0, 0.0, 170.0, 100), (IntPoint{kMin, 0}));
 }
 
-TEST(Coordinates, RotationUsesGivenCosineAndSine)
-{
+TEST(Coordinates, RotationUsesGivenCosineAndSine) {
     const double lat = 57.01, lon = 11.02, olat = 57.0, olon = 11.0;
     // Unrotated (1210.70, -1111.78); a quarter turn maps (X, Y) to (Y, -X).
     EXPECT_EQ(LatLonToLocal(lat, lon, olat, olon, 1, true, 0.0, 1.0), (IntPoint{-1112, -1211}));
     // 30 degrees: (X c + Y s, Y c - X s) = (492.61, -1568.18).
-    EXPECT_EQ(LatLonToLocal(lat, lon, olat, olon, 1, true, std::sqrt(3.0) / 2, 0.5), (IntPoint{493, -1568}));
+    EXPECT_EQ(LatLonToLocal(lat, lon, olat, olon, 1, true, std::sqrt(3.0) / 2, 0.5),
+              (IntPoint{493, -1568}));
     // The angle is ignored unless rotation is asked for.
     EXPECT_EQ(LatLonToLocal(lat, lon, olat, olon, 1, false, 0.0, 1.0), (IntPoint{1211, -1112}));
 }
 
-TEST(Coordinates, FracFloorsAndReturnsFractions)
-{
+TEST(Coordinates, FracFloorsAndReturnsFractions) {
     double fx = 0, fy = 0;
     // Zero belongs to index -1 with fraction 1.
     EXPECT_EQ(LatLonToLocalFrac(57.0, 11.0, 57.0, 11.0, 10, &fx, &fy), (IntPoint{-1, -1}));
@@ -104,8 +114,7 @@ TEST(Coordinates, FracFloorsAndReturnsFractions)
     EXPECT_NEAR(fy, 0.2266666667, 1e-8);
 }
 
-TEST(Coordinates, InverseConversion)
-{
+TEST(Coordinates, InverseConversion) {
     CKvrData o;
     o.lat = 57.3;
     o.lon = 12.1;
@@ -137,8 +146,7 @@ TEST(Coordinates, InverseConversion)
     EXPECT_EQ(LatLonToLocal(east.lat, east.lon, o.lat, o.lon, 100), (IntPoint{250, 0}));
 }
 
-TEST(Coordinates, RoundTripDriftsWestAwayFromOriginLatitude)
-{
+TEST(Coordinates, RoundTripDriftsWestAwayFromOriginLatitude) {
     // The inverse takes the cosine at the origin, the forward one at the point.
     double lat = 0, lon = 0, x = 0, y = 0;
     LocalToLatLon(57.0, 11.0, 1000, 1000, 0, &lat, &lon);
@@ -147,8 +155,7 @@ TEST(Coordinates, RoundTripDriftsWestAwayFromOriginLatitude)
     EXPECT_NEAR(y, 1000.0, 1e-6);
 }
 
-TEST(Coordinates, IsWithinDistanceIsStrictAndUsesFirstLatitude)
-{
+TEST(Coordinates, IsWithinDistanceIsStrictAndUsesFirstLatitude) {
     const double lat = 57.0, lon = 11.0;
     EXPECT_TRUE(IsWithinDistance(lat, lon, lat, lon, 1e-9));
     EXPECT_FALSE(IsWithinDistance(lat, lon, lat, lon, 0.0));
@@ -167,7 +174,9 @@ TEST(Coordinates, IsWithinDistanceIsStrictAndUsesFirstLatitude)
 
 namespace {
 
-struct LatLon { double lat, lon; };
+struct LatLon {
+    double lat, lon;
+};
 
 // A square traced north, east, south, west and closed.
 const std::vector<LatLon> kSquare = {
@@ -175,15 +184,13 @@ const std::vector<LatLon> kSquare = {
 const std::vector<LatLon> kReversed = {
     {57.000, 11.000}, {57.000, 11.001}, {57.001, 11.001}, {57.001, 11.000}, {57.000, 11.000}};
 
-std::vector<LatLon> Concat(std::vector<LatLon> a, const std::vector<LatLon>& b)
-{
+std::vector<LatLon> Concat(std::vector<LatLon> a, const std::vector<LatLon>& b) {
     a.insert(a.end(), b.begin(), b.end());
     return a;
 }
 
 template <class Array>
-Array MakeLine(const std::vector<LatLon>& pts)
-{
+Array MakeLine(const std::vector<LatLon>& pts) {
     Array line;
     for (const auto& p : pts) {
         typename Array::value_type r;
@@ -196,13 +203,17 @@ Array MakeLine(const std::vector<LatLon>& pts)
 
 } // namespace
 
-TEST(Coordinates, LineOrientation)
-{
+TEST(Coordinates, LineOrientation) {
     std::vector<LatLon> openEnd = kSquare;
     openEnd.back() = {-89.0, 179.0}; // the element that repeats the first is never read
     std::vector<LatLon> unclosed(kSquare.begin(), kSquare.end() - 1);
 
-    struct Case { const char* name; std::vector<LatLon> pts; int start, end; bool clockwise; };
+    struct Case {
+        const char* name;
+        std::vector<LatLon> pts;
+        int start, end;
+        bool clockwise;
+    };
     const Case cases[] = {
         {"square", kSquare, 0, 5, true},
         {"reversed", kReversed, 0, 5, false},
@@ -215,15 +226,17 @@ TEST(Coordinates, LineOrientation)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(IsLineClockwise(MakeLine<CKvrDataArray>(c.pts), c.start, c.end), c.clockwise);
-        EXPECT_EQ(IsLev1LineClockwise(MakeLine<CBvDataLev1Array>(c.pts), c.start, c.end), c.clockwise);
+        EXPECT_EQ(IsLev1LineClockwise(MakeLine<CBvDataLev1Array>(c.pts), c.start, c.end),
+                  c.clockwise);
     }
 }
 
-TEST(Coordinates, LineOrientationOutsideTheArrayThrows)
-{
+TEST(Coordinates, LineOrientationOutsideTheArrayThrows) {
     const auto kvr = MakeLine<CKvrDataArray>(kSquare);
     const auto lev1 = MakeLine<CBvDataLev1Array>(kSquare);
-    struct Case { int start, end; };
+    struct Case {
+        int start, end;
+    };
     // Negative start; end - 2 past the last element; end - 2 negative.
     for (const Case c : {Case{-1, 5}, Case{0, 7}, Case{0, 1}, Case{6, 5}}) {
         SCOPED_TRACE(testing::Message() << c.start << ".." << c.end);
@@ -233,12 +246,11 @@ TEST(Coordinates, LineOrientationOutsideTheArrayThrows)
     EXPECT_THROW(IsLineClockwise(CKvrDataArray{}, 0, 2), std::out_of_range);
 }
 
-TEST(Coordinates, MercatorFromLatLon)
-{
+TEST(Coordinates, MercatorFromLatLon) {
     struct Case {
         double lat, lon;
-        int ok, northing, easting;            // rounded
-        int okT, northingT, eastingT;         // truncated
+        int ok, northing, easting;    // rounded
+        int okT, northingT, eastingT; // truncated
     };
     constexpr int kKept = 777; // an output the conversion must leave alone
     const Case cases[] = {
@@ -272,9 +284,11 @@ TEST(Coordinates, MercatorFromLatLon)
     }
 }
 
-TEST(Coordinates, MercatorToLatLon)
-{
-    struct Case { int northing, easting, ok; double lat, lon; };
+TEST(Coordinates, MercatorToLatLon) {
+    struct Case {
+        int northing, easting, ok;
+        double lat, lon;
+    };
     constexpr double kKept = -2.0;
     const Case cases[] = {
         {0, 0, 1, 0.0, 0.0},
@@ -305,8 +319,7 @@ TEST(Coordinates, MercatorToLatLon)
     }
 }
 
-TEST(Coordinates, MercatorRoundTripOfARecord)
-{
+TEST(Coordinates, MercatorRoundTripOfARecord) {
     CKvrData pos;
     pos.lat = 57.5;
     pos.lon = 11.25;

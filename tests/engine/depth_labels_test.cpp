@@ -17,19 +17,16 @@ using namespace contourtest;
 namespace {
 
 //! A label at (x east, y south) whole metres from `origin`, tagged through attr.
-CKvrData LabelAt(const CKvrData& origin, double x, double y, int tag)
-{
+CKvrData LabelAt(const CKvrData& origin, double x, double y, int tag) {
     CKvrData l;
     coords::LocalToLatLon(origin.lat, origin.lon, x, y, 1.0, &l.lat, &l.lon);
     l.attr = tag;
     return l;
 }
 
-std::vector<int> Tags(const CKvrDataArray& labels)
-{
+std::vector<int> Tags(const CKvrDataArray& labels) {
     std::vector<int> tags;
-    for (const CKvrData& l : labels)
-        tags.push_back(l.attr);
+    for (const CKvrData& l : labels) tags.push_back(l.attr);
     return tags;
 }
 
@@ -44,23 +41,21 @@ struct LakeView {
     CKvrDataArray content;
     std::recursive_mutex lock;
 
-    LakeView()
-    {
+    LakeView() {
         const int h = (kN - 1) / 2;
         for (int i = 0; i < kN; ++i) {
             for (int j = 0; j < kN; ++j) {
                 const double r = std::hypot(i - h, j - h);
-                (*depth)[i][j] = r <= 45 ? static_cast<int32_t>(std::lround(r * 10)) : MAPGRID_EMPTY;
+                (*depth)[i][j] =
+                    r <= 45 ? static_cast<int32_t>(std::lround(r * 10)) : MAPGRID_EMPTY;
             }
         }
         // The hardness layer has a step that would give lines of its own.
         for (int i = 0; i < h; ++i)
-            for (int j = 0; j < kN; ++j)
-                (*hardness)[i][j] = 9000;
+            for (int j = 0; j < kN; ++j) (*hardness)[i][j] = 9000;
     }
 
-    contours::ContourViewState State()
-    {
+    contours::ContourViewState State() {
         contours::ContourViewState v;
         v.depthGrid = depth.get();
         v.activeGrid = depth.get();
@@ -73,16 +68,14 @@ struct LakeView {
         return v;
     }
 
-    contours::DepthLabelLists Lists(const CKvrData& currentPos = CKvrData())
-    {
+    contours::DepthLabelLists Lists(const CKvrData& currentPos = CKvrData()) {
         return {&screen, &content, &lock, currentPos};
     }
 };
 
 } // namespace
 
-TEST(UpdateDepthLabels, PruneNearTheCurrentPositionRemovesA5MetreSquare)
-{
+TEST(UpdateDepthLabels, PruneNearTheCurrentPositionRemovesA5MetreSquare) {
     LakeView view;
     CKvrData pos = TestOrigin();
     pos.lat += 0.001;
@@ -93,8 +86,7 @@ TEST(UpdateDepthLabels, PruneNearTheCurrentPositionRemovesA5MetreSquare)
     EXPECT_EQ(Tags(view.screen), (std::vector<int>{2, 4, 6}));
 }
 
-TEST(UpdateDepthLabels, PruneOutsideGridKeepsLabels10CellsInsideTheEdge)
-{
+TEST(UpdateDepthLabels, PruneOutsideGridKeepsLabels10CellsInsideTheEdge) {
     LakeView view;
     contours::ContourViewState v = view.State();
     v.gridSize = 2061; // (2061 - 1) / 2 - 10 = 1020
@@ -106,8 +98,7 @@ TEST(UpdateDepthLabels, PruneOutsideGridKeepsLabels10CellsInsideTheEdge)
     EXPECT_EQ(Tags(view.screen), (std::vector<int>{1, 3, 5, 7, 9}));
 }
 
-TEST(UpdateDepthLabels, EmptyingReleasesTheListAndOtherCodesDoNothing)
-{
+TEST(UpdateDepthLabels, EmptyingReleasesTheListAndOtherCodesDoNothing) {
     LakeView view;
     const CKvrData o = TestOrigin();
     view.screen = {LabelAt(o, 0, 0, 1), LabelAt(o, 3, 0, 2)};
@@ -126,16 +117,14 @@ TEST(UpdateDepthLabels, EmptyingReleasesTheListAndOtherCodesDoNothing)
     EXPECT_EQ(view.screen.capacity(), 0u);
 }
 
-TEST(UpdateDepthLabels, RebuildLabelsTheDepthContoursWhateverLayerIsShown)
-{
+TEST(UpdateDepthLabels, RebuildLabelsTheDepthContoursWhateverLayerIsShown) {
     LakeView view;
     contours::UpdateDepthLabels(view.State(), view.Lists(), contours::kRebuildScreenLabels);
     const CKvrDataArray depthShown = view.screen;
     // The four rings of 1, 2, 3 and 4 m, one label each at 200 m spacing.
     ASSERT_EQ(depthShown.GetSize(), 4);
     std::set<double> depths;
-    for (const CKvrData& l : depthShown)
-        depths.insert(l.depth);
+    for (const CKvrData& l : depthShown) depths.insert(l.depth);
     EXPECT_EQ(depths, (std::set<double>{1.0, 2.0, 3.0, 4.0}));
     EXPECT_EQ(view.force, 1); // left set for the next tracing
 
@@ -158,12 +147,10 @@ TEST(UpdateDepthLabels, RebuildLabelsTheDepthContoursWhateverLayerIsShown)
     contours::UpdateDepthLabels(layer, view.Lists(), contours::kRebuildContentLabels);
     EXPECT_GE(view.content.GetSize(), depthShown.GetSize());
     EXPECT_EQ(view.screen.GetSize(), depthShown.GetSize());
-    for (const CKvrData& l : view.content)
-        EXPECT_TRUE(depths.count(l.depth)) << l.depth;
+    for (const CKvrData& l : view.content) EXPECT_TRUE(depths.count(l.depth)) << l.depth;
 }
 
-TEST(UpdateDepthLabels, SwapsTheNewListInUnderTheViewLock)
-{
+TEST(UpdateDepthLabels, SwapsTheNewListInUnderTheViewLock) {
     LakeView view;
     std::atomic<bool> done{false};
     std::unique_lock<std::recursive_mutex> painting(view.lock);

@@ -17,8 +17,7 @@ using Weights = std::array<int32_t, SMOOTH_WEIGHT_COUNT>;
 
 // Writes a text table into g with its first cell at (top, left): one grid row (first index) per
 // line, "." for an empty cell.
-void Put(CMapGrid& g, int top, int left, const std::string& text)
-{
+void Put(CMapGrid& g, int top, int left, const std::string& text) {
     std::istringstream lines(text);
     std::string line;
     int i = top;
@@ -35,24 +34,22 @@ void Put(CMapGrid& g, int top, int left, const std::string& text)
     }
 }
 
-Weights BuildWeights(int smoothFast)
-{
+Weights BuildWeights(int smoothFast) {
     Weights w{};
     filterkernels::BuildSmoothingWeights(smoothFast, w);
     return w;
 }
 
-TEST(BuildSmoothingWeights, FillsTheFastAndTheSmoothTable)
-{
+TEST(BuildSmoothingWeights, FillsTheFastAndTheSmoothTable) {
     struct Row {
         int smoothFast, index;
         int32_t weight;
     };
     const Row rows[] = {
-        {1, 0, 45311083},  {1, 12, 45311083},   {1, 13, 45311083}, {1, 14, 44611416},
-        {1, 50, 27496249}, {1, 112, 9442783},   {1, 113, 9359226}, {1, 1249, 846751},
-        {1, 1250, 847871}, {1, 11299, 10376},   {0, 0, 818526},    {0, 1, 813313},
-        {0, 12, 425633},   {0, 100, 12572},     {0, 1000, 127},    {0, 11299, 1},
+        {1, 0, 45311083},  {1, 12, 45311083}, {1, 13, 45311083}, {1, 14, 44611416},
+        {1, 50, 27496249}, {1, 112, 9442783}, {1, 113, 9359226}, {1, 1249, 846751},
+        {1, 1250, 847871}, {1, 11299, 10376}, {0, 0, 818526},    {0, 1, 813313},
+        {0, 12, 425633},   {0, 100, 12572},   {0, 1000, 127},    {0, 11299, 1},
         {7, 14, 44611416}, // any setting but 0 selects the smooth table
     };
     for (const Row& r : rows)
@@ -71,8 +68,7 @@ struct Neighbour {
     int32_t v;
 };
 
-std::vector<Neighbour> DataNeighbours(const CMapGrid& g, int i, int j, int r)
-{
+std::vector<Neighbour> DataNeighbours(const CMapGrid& g, int i, int j, int r) {
     std::vector<Neighbour> out;
     for (int a = -r; a <= r; ++a)
         for (int b = -r; b <= r; ++b) {
@@ -90,8 +86,7 @@ struct Parts {
     int All() const { return Quadrants() + centre; }
 };
 
-Parts PartsOf(const std::vector<Neighbour>& nb)
-{
+Parts PartsOf(const std::vector<Neighbour>& nb) {
     Parts p;
     for (const Neighbour& x : nb) {
         if (x.a == 0 && x.b == 0)
@@ -108,41 +103,33 @@ Parts PartsOf(const std::vector<Neighbour>& nb)
     return p;
 }
 
-int32_t PlainMean(const std::vector<Neighbour>& nb)
-{
+int32_t PlainMean(const std::vector<Neighbour>& nb) {
     int32_t sum = 0;
-    for (const Neighbour& x : nb)
-        sum += x.v;
+    for (const Neighbour& x : nb) sum += x.v;
     return sum / static_cast<int32_t>(nb.size());
 }
 
 // True when the neighbours lie in one row, or on any line that misses the centre cell: no plane
 // value at the centre follows from them, and the mean is taken instead.
-bool PlaneUndetermined(const std::vector<Neighbour>& nb)
-{
+bool PlaneUndetermined(const std::vector<Neighbour>& nb) {
     bool oneRow = true;
-    for (const Neighbour& x : nb)
-        oneRow = oneRow && x.a == nb[0].a;
-    if (oneRow)
-        return true;
+    for (const Neighbour& x : nb) oneRow = oneRow && x.a == nb[0].a;
+    if (oneRow) return true;
     const Neighbour& p = nb[0];
     const Neighbour* q = nullptr;
     for (const Neighbour& x : nb)
-        if (x.a != p.a || x.b != p.b)
-            q = &x;
+        if (x.a != p.a || x.b != p.b) q = &x;
     auto cross = [&](int a, int b) {
-        return static_cast<long>(q->a - p.a) * (b - p.b) - static_cast<long>(q->b - p.b) * (a - p.a);
+        return static_cast<long>(q->a - p.a) * (b - p.b) -
+               static_cast<long>(q->b - p.b) * (a - p.a);
     };
     for (const Neighbour& x : nb)
-        if (cross(x.a, x.b) != 0)
-            return false;
+        if (cross(x.a, x.b) != 0) return false;
     return cross(0, 0) != 0;
 }
 
-int32_t PlainPlaneFit(const std::vector<Neighbour>& nb)
-{
-    if (PlaneUndetermined(nb))
-        return PlainMean(nb);
+int32_t PlainPlaneFit(const std::vector<Neighbour>& nb) {
+    if (PlaneUndetermined(nb)) return PlainMean(nb);
     int32_t n = 0, saa = 0, sab = 0, sa = 0, sbb = 0, sb = 0, sva = 0, svb = 0, sv = 0;
     for (const Neighbour& x : nb) {
         ++n;
@@ -163,24 +150,20 @@ int32_t PlainPlaneFit(const std::vector<Neighbour>& nb)
     return static_cast<int32_t>(gamma);
 }
 
-int32_t PlainSmoothValue(const std::vector<Neighbour>& nb, int r)
-{
+int32_t PlainSmoothValue(const std::vector<Neighbour>& nb, int r) {
     const auto n = static_cast<int>(nb.size());
-    if (n == (2 * r + 1) * (2 * r + 1) || n < 4)
-        return PlainMean(nb);
+    if (n == (2 * r + 1) * (2 * r + 1) || n < 4) return PlainMean(nb);
     return PlainPlaneFit(nb);
 }
 
 enum class SmoothKind { Plain, KeepEdges, Local };
 
 void PlainSmooth(const CMapGrid& work, CMapGrid& target, const ActiveWindow& w, int r,
-                 SmoothKind kind, int ci = 0, int cj = 0, int e = 0)
-{
+                 SmoothKind kind, int ci = 0, int cj = 0, int e = 0) {
     const int n = work.Size();
     for (int i = w.firstRow; i < w.rowEnd; ++i)
         for (int j = w.firstCol; j < w.colEnd; ++j) {
-            if (work[i][j] < 0)
-                continue;
+            if (work[i][j] < 0) continue;
             const int32_t value = PlainSmoothValue(DataNeighbours(work, i, j, r), r);
             if (kind == SmoothKind::KeepEdges && work[i][j] < 20 && i >= 1 && i <= n - 2 &&
                 j >= 1 && j <= n - 2 &&
@@ -201,8 +184,7 @@ void PlainSmooth(const CMapGrid& work, CMapGrid& target, const ActiveWindow& w, 
 }
 
 void PlainPlaneFill(const CMapGrid& work, CMapGrid& target, const ActiveWindow& w, int r,
-                    int minParts, bool copy)
-{
+                    int minParts, bool copy) {
     for (int i = w.firstRow; i < w.rowEnd; ++i)
         for (int j = w.firstCol; j < w.colEnd; ++j) {
             const auto nb = DataNeighbours(work, i, j, r);
@@ -215,18 +197,17 @@ void PlainPlaneFill(const CMapGrid& work, CMapGrid& target, const ActiveWindow& 
 
 // With src and dst the same grid this is the in-place fill.
 void PlainWeightedFill(const CMapGrid& src, CMapGrid& dst, const ActiveWindow& w,
-                       const Weights& weights, int minQuadrants)
-{
+                       const Weights& weights, int minQuadrants) {
     for (int i = w.firstRow; i < w.rowEnd; ++i)
         for (int j = w.firstCol; j < w.colEnd; ++j) {
             const auto nb = DataNeighbours(src, i, j, 5);
             const Parts parts = PartsOf(nb);
-            if (!parts.centre && parts.Quadrants() < minQuadrants)
-                continue;
+            if (!parts.centre && parts.Quadrants() < minQuadrants) continue;
             double s1 = 0;
             int64_t s0 = 0;
             for (const Neighbour& x : nb) {
-                const int32_t wt = weights[static_cast<std::size_t>((x.a * x.a + x.b * x.b) * 100 / 8)];
+                const int32_t wt =
+                    weights[static_cast<std::size_t>((x.a * x.a + x.b * x.b) * 100 / 8)];
                 s1 += static_cast<double>(x.v) * wt;
                 s0 += wt;
             }
@@ -236,8 +217,7 @@ void PlainWeightedFill(const CMapGrid& src, CMapGrid& dst, const ActiveWindow& w
 
 // ---- Examples ----
 
-TEST(SmoothWindowFit, FullSquareGetsTheIntegerMean)
-{
+TEST(SmoothWindowFit, FullSquareGetsTheIntegerMean) {
     CMapGrid work(9);
     CMapGrid depth(9);
     work.Fill(MAPGRID_EMPTY);
@@ -249,12 +229,11 @@ TEST(SmoothWindowFit, FullSquareGetsTheIntegerMean)
         "100 100 100 100 100\n"
         "100 100 100 100 100\n");
     filterkernels::SmoothWindowFit(work, depth, {4, 5, 4, 5}, 2, nullptr);
-    EXPECT_EQ(depth[4][4], 100); // 2512 / 25, not the plane value
+    EXPECT_EQ(depth[4][4], 100);           // 2512 / 25, not the plane value
     EXPECT_EQ(depth[3][3], MAPGRID_EMPTY); // outside the window
 }
 
-TEST(SmoothWindowFit, FewerThanFourCellsGetTheirMean)
-{
+TEST(SmoothWindowFit, FewerThanFourCellsGetTheirMean) {
     CMapGrid work(9);
     CMapGrid depth(9);
     work.Fill(MAPGRID_EMPTY);
@@ -269,34 +248,29 @@ TEST(SmoothWindowFit, FewerThanFourCellsGetTheirMean)
     EXPECT_EQ(depth[4][4], 20); // 61 / 3
 }
 
-TEST(PlaneFill4, FillsAnEmptyCellFromThePlaneAroundIt)
-{
+TEST(PlaneFill4, FillsAnEmptyCellFromThePlaneAroundIt) {
     CMapGrid work(9);
     CMapGrid depth(9);
     for (int i = 0; i < 9; ++i)
-        for (int j = 0; j < 9; ++j)
-            work[i][j] = 10 * (i - 4) + 20 * (j - 4) + 300;
+        for (int j = 0; j < 9; ++j) work[i][j] = 10 * (i - 4) + 20 * (j - 4) + 300;
     work[4][4] = MAPGRID_EMPTY;
     depth.Fill(MAPGRID_EMPTY);
     filterkernels::PlaneFill4(work, depth, {4, 5, 4, 5}, nullptr);
     EXPECT_EQ(depth[4][4], 300);
 }
 
-TEST(PlaneFill, FlagsDecideBetweenFitCopyAndNothing)
-{
+TEST(PlaneFill, FlagsDecideBetweenFitCopyAndNothing) {
     // Data in two quadrants (Q1 and Q2) for the first, in three (Q1, Q2, Q3) for the second.
-    const char* twoQuadrants =
-        " .   .   .   .   .\n"
-        " .   .   .  50   .\n"
-        " .   .   .  50   .\n"
-        " .   .   .  50   .\n"
-        " .   .   .   .   .\n";
-    const char* threeQuadrants =
-        " .   .   .   .   .\n"
-        " .   .   .  50   .\n"
-        " .   .   .  50   .\n"
-        "50   .   .  50   .\n"
-        " .   .   .   .   .\n";
+    const char* twoQuadrants = " .   .   .   .   .\n"
+                               " .   .   .  50   .\n"
+                               " .   .   .  50   .\n"
+                               " .   .   .  50   .\n"
+                               " .   .   .   .   .\n";
+    const char* threeQuadrants = " .   .   .   .   .\n"
+                                 " .   .   .  50   .\n"
+                                 " .   .   .  50   .\n"
+                                 "50   .   .  50   .\n"
+                                 " .   .   .   .   .\n";
     struct Case {
         const char* name;
         const char* table;
@@ -312,8 +286,7 @@ TEST(PlaneFill, FlagsDecideBetweenFitCopyAndNothing)
          [&](const CMapGrid& w, CMapGrid& d) { filterkernels::PlaneFill4Loose(w, d, centre); },
          777},
         {"PlaneFill4Loose fills with three", threeQuadrants,
-         [&](const CMapGrid& w, CMapGrid& d) { filterkernels::PlaneFill4Loose(w, d, centre); },
-         50},
+         [&](const CMapGrid& w, CMapGrid& d) { filterkernels::PlaneFill4Loose(w, d, centre); }, 50},
         {"PlaneFill4 copies with three", threeQuadrants,
          [&](const CMapGrid& w, CMapGrid& d) { filterkernels::PlaneFill4(w, d, centre, nullptr); },
          MAPGRID_EMPTY},
@@ -329,8 +302,7 @@ TEST(PlaneFill, FlagsDecideBetweenFitCopyAndNothing)
     }
 }
 
-TEST(PlaneFill, NegativeFitIsZeroButSmoothingKeepsIt)
-{
+TEST(PlaneFill, NegativeFitIsZeroButSmoothingKeepsIt) {
     // The plane through these cells passes the centre at -118.42.
     CMapGrid work(9);
     work.Fill(MAPGRID_EMPTY);
@@ -348,8 +320,7 @@ TEST(PlaneFill, NegativeFitIsZeroButSmoothingKeepsIt)
     EXPECT_EQ(depth[4][4], 0);
 }
 
-TEST(PlaneFit, NeighboursOnOneLineGetTheMean)
-{
+TEST(PlaneFit, NeighboursOnOneLineGetTheMean) {
     // Fitting a plane to cells on one line divides by zero (or by rounding noise) unless the
     // line runs through the centre cell in another direction than along the row.
     struct Case {
@@ -395,8 +366,7 @@ TEST(PlaneFit, NeighboursOnOneLineGetTheMean)
     }
 }
 
-TEST(WeightedFill, WeighsNeighboursByTheirSquaredDistance)
-{
+TEST(WeightedFill, WeighsNeighboursByTheirSquaredDistance) {
     // A centre of 1000 and one neighbour of 0: the result shows the neighbour's weight.
     const Weights w = BuildWeights(0);
     struct Case {
@@ -415,8 +385,7 @@ TEST(WeightedFill, WeighsNeighboursByTheirSquaredDistance)
     }
 }
 
-TEST(WeightedFill, TwoQuadrantsFillOnlyInPlace)
-{
+TEST(WeightedFill, TwoQuadrantsFillOnlyInPlace) {
     const Weights w = BuildWeights(0);
     CMapGrid work(13);
     CMapGrid depth(13);
@@ -430,8 +399,7 @@ TEST(WeightedFill, TwoQuadrantsFillOnlyInPlace)
     EXPECT_EQ(work[6][6], 200);
 }
 
-TEST(SmoothWindowFitLocal, BlendsIntoTheMapAtTheEdgeOfTheLocalWindow)
-{
+TEST(SmoothWindowFitLocal, BlendsIntoTheMapAtTheEdgeOfTheLocalWindow) {
     // Centre (10, 60), half size e = 50; a full square of 100 around (10, 60 + d).
     struct Case {
         int d;
@@ -450,8 +418,7 @@ TEST(SmoothWindowFitLocal, BlendsIntoTheMapAtTheEdgeOfTheLocalWindow)
         work.Fill(MAPGRID_EMPTY);
         depth.Fill(MAPGRID_EMPTY);
         for (int a = -3; a <= 3; ++a)
-            for (int b = -3; b <= 3; ++b)
-                work[10 + a][60 + c.d + b] = 100;
+            for (int b = -3; b <= 3; ++b) work[10 + a][60 + c.d + b] = 100;
         depth[10][60 + c.d] = c.old;
         filterkernels::SmoothWindowFitLocal(work, depth, {10, 11, 60 + c.d, 61 + c.d}, 10, 60, 50,
                                             3);
@@ -459,8 +426,7 @@ TEST(SmoothWindowFitLocal, BlendsIntoTheMapAtTheEdgeOfTheLocalWindow)
     }
 }
 
-TEST(SmoothWindowFitKeepEdges, ShallowCellsBesideEmptyOnesKeepTheirDepth)
-{
+TEST(SmoothWindowFitKeepEdges, ShallowCellsBesideEmptyOnesKeepTheirDepth) {
     CMapGrid work(9);
     work.Fill(MAPGRID_EMPTY);
     Put(work, 0, 0,
@@ -476,15 +442,14 @@ TEST(SmoothWindowFitKeepEdges, ShallowCellsBesideEmptyOnesKeepTheirDepth)
     CMapGrid smoothed(9);
     smoothed.Fill(MAPGRID_EMPTY);
     filterkernels::SmoothWindowFit(work, smoothed, {0, 9, 0, 9}, 2, nullptr);
-    EXPECT_EQ(depth[2][4], 15);              // beside the empty (2, 5)
-    EXPECT_EQ(depth[3][2], smoothed[3][2]);  // surrounded by data
+    EXPECT_EQ(depth[2][4], 15);             // beside the empty (2, 5)
+    EXPECT_EQ(depth[3][2], smoothed[3][2]); // surrounded by data
     EXPECT_NE(smoothed[3][2], 12);
-    EXPECT_EQ(depth[0][0], smoothed[0][0]);  // on the grid's border
-    EXPECT_EQ(depth[1][4], smoothed[1][4]);  // deep
+    EXPECT_EQ(depth[0][0], smoothed[0][0]); // on the grid's border
+    EXPECT_EQ(depth[1][4], smoothed[1][4]); // deep
 }
 
-TEST(FilterKernels, WriteTheirProgressRangeAtTheStartOfEachRow)
-{
+TEST(FilterKernels, WriteTheirProgressRangeAtTheStartOfEachRow) {
     const Weights w = BuildWeights(0);
     CMapGrid work(20);
     CMapGrid depth(20);
@@ -493,12 +458,14 @@ TEST(FilterKernels, WriteTheirProgressRangeAtTheStartOfEachRow)
     const ActiveWindow win{5, 15, 0, 20};
     using Kernel = std::function<void(std::atomic<double>*)>;
     const std::pair<Kernel, double> cases[] = {
-        {[&](auto* p) { filterkernels::SmoothWindowFit(work, depth, win, 2, p); }, 0.90 + 0.05 * 9 / 10},
+        {[&](auto* p) { filterkernels::SmoothWindowFit(work, depth, win, 2, p); },
+         0.90 + 0.05 * 9 / 10},
         {[&](auto* p) { filterkernels::SmoothWindowFitKeepEdges(work, depth, win, 3, p); },
          0.90 + 0.05 * 9 / 10},
         {[&](auto* p) { filterkernels::PlaneFill4(work, depth, win, p); }, 0.30 + 0.30 * 9 / 10},
         {[&](auto* p) { filterkernels::PlaneFill6(work, depth, win, p); }, 0.50 + 0.30 * 9 / 10},
-        {[&](auto* p) { filterkernels::WeightedFill(work, depth, win, w, p); }, 0.30 + 0.30 * 9 / 10},
+        {[&](auto* p) { filterkernels::WeightedFill(work, depth, win, w, p); },
+         0.30 + 0.30 * 9 / 10},
         {[&](auto* p) { filterkernels::WeightedFillInPlace(depth, win, w, p); },
          0.30 + 0.30 * 9 / 10},
     };
@@ -513,8 +480,7 @@ TEST(FilterKernels, WriteTheirProgressRangeAtTheStartOfEachRow)
 
 // Random grids of a few kinds: scattered cells, track lines along rows, columns or diagonals
 // (which give the one-line fits), and nearly full grids.
-void RandomGrid(std::mt19937& rng, CMapGrid& g)
-{
+void RandomGrid(std::mt19937& rng, CMapGrid& g) {
     const int n = g.Size();
     const int kind = std::uniform_int_distribution<int>(0, 2)(rng);
     std::uniform_int_distribution<int32_t> value(0, 3000);
@@ -523,8 +489,7 @@ void RandomGrid(std::mt19937& rng, CMapGrid& g)
         std::bernoulli_distribution data(kind == 0 ? 0.15 : 0.9);
         for (int i = 0; i < n; ++i)
             for (int j = 0; j < n; ++j)
-                if (data(rng))
-                    g[i][j] = value(rng);
+                if (data(rng)) g[i][j] = value(rng);
         return;
     }
     const int lines = std::uniform_int_distribution<int>(1, 6)(rng);
@@ -533,13 +498,11 @@ void RandomGrid(std::mt19937& rng, CMapGrid& g)
         const int dj = di == 0 ? 1 : std::uniform_int_distribution<int>(-1, 1)(rng);
         int i = std::uniform_int_distribution<int>(0, n - 1)(rng);
         int j = std::uniform_int_distribution<int>(0, n - 1)(rng);
-        for (; i >= 0 && i < n && j >= 0 && j < n; i += di, j += dj)
-            g[i][j] = value(rng);
+        for (; i >= 0 && i < n && j >= 0 && j < n; i += di, j += dj) g[i][j] = value(rng);
     }
 }
 
-ActiveWindow RandomWindow(std::mt19937& rng, int n)
-{
+ActiveWindow RandomWindow(std::mt19937& rng, int n) {
     auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
     const int r0 = pick(0, 1) ? 0 : pick(0, n - 1);
     const int c0 = pick(0, 1) ? 0 : pick(0, n - 1);
@@ -549,8 +512,7 @@ ActiveWindow RandomWindow(std::mt19937& rng, int n)
 using FastKernel = std::function<void(const CMapGrid&, CMapGrid&, const ActiveWindow&)>;
 using PlainKernel = std::function<void(const CMapGrid&, CMapGrid&, const ActiveWindow&)>;
 
-void ExpectSameOnRandomGrids(const char* name, const FastKernel& fast, const PlainKernel& plain)
-{
+void ExpectSameOnRandomGrids(const char* name, const FastKernel& fast, const PlainKernel& plain) {
     std::mt19937 rng(103);
     for (int round = 0; round < 40; ++round) {
         const int n = std::uniform_int_distribution<int>(8, 30)(rng);
@@ -565,13 +527,12 @@ void ExpectSameOnRandomGrids(const char* name, const FastKernel& fast, const Pla
         plain(work, b, w);
         for (int i = 0; i < n; ++i)
             for (int j = 0; j < n; ++j)
-                ASSERT_EQ(a[i][j], b[i][j]) << name << ": round " << round << " cell " << i << ","
-                                            << j << " of " << n;
+                ASSERT_EQ(a[i][j], b[i][j])
+                    << name << ": round " << round << " cell " << i << "," << j << " of " << n;
     }
 }
 
-TEST(FilterKernels, MatchThePlainKernelsOnRandomGrids)
-{
+TEST(FilterKernels, MatchThePlainKernelsOnRandomGrids) {
     using namespace filterkernels;
     for (int r : {2, 3}) {
         ExpectSameOnRandomGrids(

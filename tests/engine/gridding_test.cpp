@@ -11,13 +11,11 @@ namespace {
 using Cells = std::map<std::pair<int, int>, int32_t>;
 
 // Every cell of the grid that is not empty.
-Cells Written(const CMapGrid& g)
-{
+Cells Written(const CMapGrid& g) {
     Cells out;
     for (int i = 0; i < g.Size(); ++i)
         for (int j = 0; j < g.Size(); ++j)
-            if (g[i][j] != MAPGRID_EMPTY)
-                out[{i, j}] = g[i][j];
+            if (g[i][j] != MAPGRID_EMPTY) out[{i, j}] = g[i][j];
     return out;
 }
 
@@ -30,23 +28,64 @@ struct SegmentCase {
     Cells expected;
 };
 
-TEST(RasterizeSegment, WritesTheCellsOfTheLineButNotItsEnd)
-{
+TEST(RasterizeSegment, WritesTheCellsOfTheLineButNotItsEnd) {
     const SegmentCase cases[] = {
-        {"depth interpolated along rows", 10, 10, 2.0, 14, 10, 3.0,
+        {"depth interpolated along rows",
+         10,
+         10,
+         2.0,
+         14,
+         10,
+         3.0,
          {{{10, 10}, 200}, {{11, 10}, 225}, {{12, 10}, 250}, {{13, 10}, 275}}},
-        {"reversed", 14, 10, 3.0, 10, 10, 2.0,
+        {"reversed",
+         14,
+         10,
+         3.0,
+         10,
+         10,
+         2.0,
          {{{14, 10}, 300}, {{13, 10}, 275}, {{12, 10}, 250}, {{11, 10}, 225}}},
-        {"minor steps 50, 83, 116", 0, 0, 1.0, 3, 1, 1.0,
+        {"minor steps 50, 83, 116",
+         0,
+         0,
+         1.0,
+         3,
+         1,
+         1.0,
          {{{0, 0}, 100}, {{1, 0}, 100}, {{2, 1}, 100}}},
-        {"backwards the minor step turns toward the end", 3, 1, 1.0, 0, 0, 1.0,
+        {"backwards the minor step turns toward the end",
+         3,
+         1,
+         1.0,
+         0,
+         0,
+         1.0,
          {{{3, 1}, 100}, {{2, 1}, 100}, {{1, 0}, 100}}},
-        {"major axis along columns", 5, 5, 1.0, 6, 9, 1.0,
+        {"major axis along columns",
+         5,
+         5,
+         1.0,
+         6,
+         9,
+         1.0,
          {{{5, 5}, 100}, {{5, 6}, 100}, {{6, 7}, 100}, {{6, 8}, 100}}},
         {"zero length", 4, 4, 1.0, 4, 4, 2.0, {}},
-        {"leaving the grid", 17, 5, 1.0, 22, 5, 1.0,
+        {"leaving the grid",
+         17,
+         5,
+         1.0,
+         22,
+         5,
+         1.0,
          {{{17, 5}, 100}, {{18, 5}, 100}, {{19, 5}, 100}}},
-        {"minor coordinate -50 truncates into index 0", 0, -1, 1.0, 3, -1, 1.0,
+        {"minor coordinate -50 truncates into index 0",
+         0,
+         -1,
+         1.0,
+         3,
+         -1,
+         1.0,
          {{{0, 0}, 100}, {{1, 0}, 100}, {{2, 0}, 100}}},
         {"depth truncated toward zero", 0, 0, 1.237, 1, 0, 5.0, {{{0, 0}, 123}}},
     };
@@ -58,8 +97,7 @@ TEST(RasterizeSegment, WritesTheCellsOfTheLineButNotItsEnd)
     }
 }
 
-TEST(RasterizeSegment, NegativeMinorStepIsRoundedDownNotTowardZero)
-{
+TEST(RasterizeSegment, NegativeMinorStepIsRoundedDownNotTowardZero) {
     // 30 steps down 10 columns: r = -333, step floor(-32.8) = -33 hundredths. After 14 steps
     // the minor coordinate is 2050 - 462 = 1588 (column 15); a step of -32 would give 1602.
     CMapGrid g(40);
@@ -69,8 +107,7 @@ TEST(RasterizeSegment, NegativeMinorStepIsRoundedDownNotTowardZero)
     EXPECT_EQ(g[14][16], MAPGRID_EMPTY);
 }
 
-TEST(RasterizeSegment, FarEndsOutsideTheGridWriteOnlyTheInsideCells)
-{
+TEST(RasterizeSegment, FarEndsOutsideTheGridWriteOnlyTheInsideCells) {
     CMapGrid g(20);
     g.Fill(MAPGRID_EMPTY);
     gridding::RasterizeSegment(g, -1000000000, 10, 1.0, 1000000000, 10, 1.0);
@@ -79,11 +116,10 @@ TEST(RasterizeSegment, FarEndsOutsideTheGridWriteOnlyTheInsideCells)
     EXPECT_EQ(cells.begin()->first, std::make_pair(0, 10));
 }
 
-TEST(InterpolationLimits, FollowTheIntRangeSetting)
-{
+TEST(InterpolationLimits, FollowTheIntRangeSetting) {
     const std::pair<int, gridding::InterpolationLimits> cases[] = {
-        {0, {50, 35}}, {1, {100, 71}}, {2, {200, 141}}, {3, {500, 353}},
-        {4, {500, 353}}, {5, {50, 35}}, {-1, {50, 35}},
+        {0, {50, 35}},   {1, {100, 71}}, {2, {200, 141}}, {3, {500, 353}},
+        {4, {500, 353}}, {5, {50, 35}},  {-1, {50, 35}},
     };
     for (const auto& [setting, lim] : cases) {
         const auto got = gridding::InterpolationLimitsFor(setting);
@@ -101,8 +137,7 @@ struct GapCase {
     int32_t expected;
 };
 
-TEST(AddExtraPoints, BridgesGapsBetweenRowsUpToTheLimit)
-{
+TEST(AddExtraPoints, BridgesGapsBetweenRowsUpToTheLimit) {
     constexpr int n = 121;
     const GapCase cases[] = {
         // Directions 1, 3 and 4 find both rows; direction 1 is nearest: 200 + (100 * 3 + 0.5) / 8.
@@ -122,16 +157,14 @@ TEST(AddExtraPoints, BridgesGapsBetweenRowsUpToTheLimit)
         CMapGrid depth(n);
         work.Fill(MAPGRID_EMPTY);
         depth.Fill(MAPGRID_EMPTY);
-        if (c.m > 0)
-            std::fill(work[c.i - c.m], work[c.i - c.m] + n, c.above);
+        if (c.m > 0) std::fill(work[c.i - c.m], work[c.i - c.m] + n, c.above);
         std::fill(work[c.i + c.k], work[c.i + c.k] + n, c.below);
         gridding::AddExtraPoints(work, depth, {c.firstRow, n, 40, 80}, 0, nullptr);
         EXPECT_EQ(depth[c.i][41], c.expected) << c.name;
     }
 }
 
-TEST(AddExtraPoints, EqualDistancesGoToTheLaterDirection)
-{
+TEST(AddExtraPoints, EqualDistancesGoToTheLaterDirection) {
     // Rows 3 above and below (100, 300) and columns 3 left and right (700, 500) of block
     // (62, 62): directions 1 and 2 both have distance 6; direction 1 would give 200,
     // direction 2 gives 700 + trunc((-200 * 3 + 0.5) / 6) = 601.
@@ -153,8 +186,7 @@ TEST(AddExtraPoints, EqualDistancesGoToTheLaterDirection)
     EXPECT_DOUBLE_EQ(progress.load(), 0.07 + 0.23 * 34 / 40);
 }
 
-TEST(AddExtraPoints, ReachesFartherWithALargerLimit)
-{
+TEST(AddExtraPoints, ReachesFartherWithALargerLimit) {
     constexpr int n = 301;
     CMapGrid work(n);
     CMapGrid depth(n);
@@ -171,8 +203,7 @@ TEST(AddExtraPoints, ReachesFartherWithALargerLimit)
 
 // The extrapolation mask written straight from its description: column flags in row 0.
 void PlainExtrapolationMask(const CMapGrid& work, CMapGrid& depth, int r0, int r1, int c0, int c1,
-                            int r)
-{
+                            int r) {
     const int n = work.Size();
     const int rowBegin = r0 == 0 ? r : r0;
     const int rowEnd = r1 == n ? n - r : r1;
@@ -187,24 +218,19 @@ void PlainExtrapolationMask(const CMapGrid& work, CMapGrid& depth, int r0, int r
             }
             depth[0][j] = -1;
             for (int x = std::max(i - r, 1); x <= std::min(i + r, n - 1); ++x)
-                if (work[x][j] >= 0)
-                    depth[0][j] = 1;
+                if (work[x][j] >= 0) depth[0][j] = 1;
         }
         for (int j = colBegin; j < colEnd; ++j) {
-            if (depth[i][j] != -1)
-                continue;
+            if (depth[i][j] != -1) continue;
             depth[i][j] = 1;
             for (int y = std::max(j - r, 0); y <= std::min(j + r, n - 1); ++y)
-                if (depth[0][y] == 1)
-                    depth[i][j] = -1;
+                if (depth[0][y] == 1) depth[i][j] = -1;
         }
     }
-    for (int j = c0; j < c1; ++j)
-        depth[0][j] = -1;
+    for (int j = c0; j < c1; ++j) depth[0][j] = -1;
 }
 
-TEST(BuildExtrapolationMask, MarksEmptyCellsWithinTheRadiusOfData)
-{
+TEST(BuildExtrapolationMask, MarksEmptyCellsWithinTheRadiusOfData) {
     constexpr int n = 121;
     CMapGrid work(n);
     CMapGrid depth(n);
@@ -214,15 +240,13 @@ TEST(BuildExtrapolationMask, MarksEmptyCellsWithinTheRadiusOfData)
     gridding::BuildExtrapolationMask(work, depth, {30, 91, 30, 91}, 25);
     EXPECT_EQ(depth[40][40], 1);
     EXPECT_EQ(depth[65][65], MAPGRID_EMPTY); // 25 rows and 25 columns away
-    EXPECT_EQ(depth[66][40], 1);              // 26 rows away
-    EXPECT_EQ(depth[40][66], 1);              // 26 columns away
-    EXPECT_EQ(depth[20][40], MAPGRID_EMPTY);  // outside the window: untouched
-    for (int j = 0; j < n; ++j)
-        ASSERT_EQ(depth[0][j], MAPGRID_EMPTY) << j;
+    EXPECT_EQ(depth[66][40], 1);             // 26 rows away
+    EXPECT_EQ(depth[40][66], 1);             // 26 columns away
+    EXPECT_EQ(depth[20][40], MAPGRID_EMPTY); // outside the window: untouched
+    for (int j = 0; j < n; ++j) ASSERT_EQ(depth[0][j], MAPGRID_EMPTY) << j;
 }
 
-TEST(BuildExtrapolationMask, DataBesideTheWindowColumnsDoesNotCount)
-{
+TEST(BuildExtrapolationMask, DataBesideTheWindowColumnsDoesNotCount) {
     constexpr int n = 61;
     CMapGrid work(n);
     CMapGrid depth(n);
@@ -233,8 +257,7 @@ TEST(BuildExtrapolationMask, DataBesideTheWindowColumnsDoesNotCount)
     EXPECT_EQ(depth[30][28], 1);
 }
 
-TEST(BuildExtrapolationMask, MatchesThePlainScanOnRandomGrids)
-{
+TEST(BuildExtrapolationMask, MatchesThePlainScanOnRandomGrids) {
     std::mt19937 rng(5);
     for (int round = 0; round < 60; ++round) {
         const int n = std::uniform_int_distribution<int>(12, 40)(rng);

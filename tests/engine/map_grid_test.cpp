@@ -2,8 +2,7 @@
 
 #include <gtest/gtest.h>
 
-TEST(CMapGrid, RowsAddressCellsByEastThenSouthIndex)
-{
+TEST(CMapGrid, RowsAddressCellsByEastThenSouthIndex) {
     CMapGrid g(5);
     g.Fill(MAPGRID_EMPTY);
     g[3][1] = 250;

@@ -16,21 +16,21 @@
 namespace {
 
 using testsupport::Bytes;
-using testsupport::Stored;
-using testsupport::FileBytes;
-using testsupport::WriteBytes;
 using testsupport::CauseOf;
+using testsupport::FileBytes;
+using testsupport::Stored;
+using testsupport::WriteBytes;
 
 } // namespace
 
-TEST(CArchive, StoresFixedSizeValuesLittleEndianAndLoadsThemBack)
-{
+TEST(CArchive, StoresFixedSizeValuesLittleEndianAndLoadsThemBack) {
     const Bytes bytes = Stored([](CArchive& ar) {
         ar << int8_t(-2) << uint8_t(0xAB) << int16_t(-2) << uint16_t(0x1234) << int32_t(0x01020304)
            << uint32_t(0xA0B0C0D0) << 1.5f << -2.0;
     });
-    const Bytes expected = {0xFE, 0xAB, 0xFE, 0xFF, 0x34, 0x12, 0x04, 0x03, 0x02, 0x01, 0xD0, 0xC0,
-                            0xB0, 0xA0, 0x00, 0x00, 0xC0, 0x3F, 0, 0, 0, 0, 0, 0, 0x00, 0xC0};
+    const Bytes expected = {0xFE, 0xAB, 0xFE, 0xFF, 0x34, 0x12, 0x04, 0x03, 0x02,
+                            0x01, 0xD0, 0xC0, 0xB0, 0xA0, 0x00, 0x00, 0xC0, 0x3F,
+                            0,    0,    0,    0,    0,    0,    0x00, 0xC0};
     EXPECT_EQ(bytes, expected);
 
     CArchive ar(bytes);
@@ -55,8 +55,7 @@ TEST(CArchive, StoresFixedSizeValuesLittleEndianAndLoadsThemBack)
     EXPECT_EQ(ar.BytesLeft(), 0u);
 }
 
-TEST(CArchive, ShortReadsAndWrongDirectionRaise)
-{
+TEST(CArchive, ShortReadsAndWrongDirectionRaise) {
     const Bytes three = {1, 2, 3};
     CArchive ar(three);
     EXPECT_EQ(CauseOf([&] { ar.ReadInt32(); }), CArchiveException::endOfFile);
@@ -69,8 +68,7 @@ TEST(CArchive, ShortReadsAndWrongDirectionRaise)
     EXPECT_EQ(CauseOf([&] { st.WriteInt8(1); }), CArchiveException::generic);
 }
 
-TEST(CArchive, MemoryStoreAppendsToTheCallersBuffer)
-{
+TEST(CArchive, MemoryStoreAppendsToTheCallersBuffer) {
     Bytes buffer = {9, 9};
     {
         CArchive ar(buffer, CArchive::store);
@@ -79,26 +77,22 @@ TEST(CArchive, MemoryStoreAppendsToTheCallersBuffer)
         ar.Flush();
         EXPECT_EQ(buffer, (Bytes{9, 9, 7, 0}));
         // Growing past several doublings keeps what was written.
-        for (int i = 0; i < 100000; ++i)
-            ar.WriteInt32(i);
+        for (int i = 0; i < 100000; ++i) ar.WriteInt32(i);
         EXPECT_EQ(ar.Position(), 400002u);
     }
-    ASSERT_EQ(buffer.size(), 400004u);  // cut to the data when the archive ends
+    ASSERT_EQ(buffer.size(), 400004u); // cut to the data when the archive ends
     CArchive in(buffer);
     in.Skip(4);
-    for (int i = 0; i < 100000; ++i)
-        ASSERT_EQ(in.ReadInt32(), i);
+    for (int i = 0; i < 100000; ++i) ASSERT_EQ(in.ReadInt32(), i);
 }
 
-TEST(CArchive, MemoryStoreFillsReservedSpaceWithoutMovingTheBuffer)
-{
+TEST(CArchive, MemoryStoreFillsReservedSpaceWithoutMovingTheBuffer) {
     Bytes buffer;
     buffer.reserve(1000000);
     const uint8_t* start = buffer.data();
     {
         CArchive ar(buffer, CArchive::store);
-        for (int i = 0; i < 250000; ++i)
-            ar.WriteInt32(i);
+        for (int i = 0; i < 250000; ++i) ar.WriteInt32(i);
     }
     EXPECT_EQ(buffer.size(), 1000000u);
     EXPECT_EQ(buffer.data(), start);
@@ -108,8 +102,7 @@ TEST(CArchive, MemoryStoreFillsReservedSpaceWithoutMovingTheBuffer)
     EXPECT_EQ(in.ReadInt32(), 249999);
 }
 
-TEST(CArchive, CountFormAtItsBoundaries)
-{
+TEST(CArchive, CountFormAtItsBoundaries) {
     struct Case {
         uint32_t count;
         Bytes bytes;
@@ -129,8 +122,7 @@ TEST(CArchive, CountFormAtItsBoundaries)
     }
 }
 
-TEST(CArchive, StringFormAtItsLengthBoundaries)
-{
+TEST(CArchive, StringFormAtItsLengthBoundaries) {
     struct Case {
         int length;
         Bytes prefix;
@@ -146,7 +138,7 @@ TEST(CArchive, StringFormAtItsLengthBoundaries)
         SCOPED_TRACE(c.length);
         QString text(c.length, QLatin1Char('x'));
         if (c.length > 0) {
-            text[0] = QChar(u'€');  // 0x80 in the code page, still one byte
+            text[0] = QChar(u'€'); // 0x80 in the code page, still one byte
         }
         const Bytes bytes = Stored([&](CArchive& ar) { ar << text; });
         ASSERT_EQ(bytes.size(), c.prefix.size() + static_cast<std::size_t>(c.length));
@@ -160,24 +152,22 @@ TEST(CArchive, StringFormAtItsLengthBoundaries)
     }
 }
 
-TEST(CArchive, ReadsUtf16StringsAfterTheWideMarker)
-{
+TEST(CArchive, ReadsUtf16StringsAfterTheWideMarker) {
     // Short length after the marker, then the long form of the length after the marker.
     const Bytes shortForm = {0xFF, 0xFE, 0xFF, 0x03, 'a', 0, 0xAC, 0x20, 'b', 0};
     CArchive a(shortForm);
     EXPECT_EQ(a.ReadString(), QStringLiteral("a€b"));
 
-    Bytes longForm = {0xFF, 0xFE, 0xFF, 0xFF, 0x00, 0x01};  // 256 units
+    Bytes longForm = {0xFF, 0xFE, 0xFF, 0xFF, 0x00, 0x01}; // 256 units
     for (int i = 0; i < 256; ++i) {
         longForm.push_back(0xA9);
-        longForm.push_back(0x03);  // Greek omega, not in the code page
+        longForm.push_back(0x03); // Greek omega, not in the code page
     }
     CArchive b(longForm);
     EXPECT_EQ(b.ReadString(), QString(256, QChar(0x03A9)));
 }
 
-TEST(CArchive, StringLongerThanTheDataRaisesBeforeAllocating)
-{
+TEST(CArchive, StringLongerThanTheDataRaisesBeforeAllocating) {
     const Bytes huge = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F, 'a', 'b'};
     CArchive a(huge);
     EXPECT_EQ(CauseOf([&] { a.ReadString(); }), CArchiveException::endOfFile);
@@ -186,36 +176,32 @@ TEST(CArchive, StringLongerThanTheDataRaisesBeforeAllocating)
     EXPECT_EQ(CauseOf([&] { b.ReadString(); }), CArchiveException::endOfFile);
 }
 
-TEST(CArchive, ReadsTextLines)
-{
+TEST(CArchive, ReadsTextLines) {
     const std::string text = "first\r\nsecond\n\n\xE9t\xE9\nlast\r";
     const Bytes bytes(text.begin(), text.end());
     CArchive ar(bytes);
     QString line;
     std::vector<QString> lines;
-    while (ar.ReadTextLine(&line))
-        lines.push_back(line);
-    const std::vector<QString> expected = {QStringLiteral("first"), QStringLiteral("second"), QString(),
-                                           QStringLiteral("été"), QStringLiteral("last")};
+    while (ar.ReadTextLine(&line)) lines.push_back(line);
+    const std::vector<QString> expected = {QStringLiteral("first"), QStringLiteral("second"),
+                                           QString(), QStringLiteral("été"),
+                                           QStringLiteral("last")};
     EXPECT_EQ(lines, expected);
     EXPECT_FALSE(ar.ReadTextLine(&line));
 }
 
-TEST(CArchive, FileRoundTripThroughTheBuffer)
-{
+TEST(CArchive, FileRoundTripThroughTheBuffer) {
     testsupport::TempDir dir;
     const QString path = dir.file("data.bin");
     // Larger than the file buffer, mixing small fields, a big block and a long text line.
     Bytes block(600 * 1024);
-    for (std::size_t i = 0; i < block.size(); ++i)
-        block[i] = static_cast<uint8_t>(i * 7);
+    for (std::size_t i = 0; i < block.size(); ++i) block[i] = static_cast<uint8_t>(i * 7);
     const std::string longLine(300 * 1024, 'q');
     {
         platform::SafeFileWriter out(path);
         ASSERT_TRUE(out.Open());
         CArchive ar(out.Fd(), CArchive::store);
-        for (int i = 0; i < 100000; ++i)
-            ar.WriteInt32(i);
+        for (int i = 0; i < 100000; ++i) ar.WriteInt32(i);
         ar.Write(block.data(), block.size());
         ar.WriteDouble(3.25);
         ar.Write(longLine.data(), longLine.size());
@@ -229,8 +215,7 @@ TEST(CArchive, FileRoundTripThroughTheBuffer)
     CArchive ar(in.Fd(), CArchive::load);
     const uint64_t total = ar.BytesLeft();
     EXPECT_EQ(total, static_cast<uint64_t>(QFileInfo(path).size()));
-    for (int i = 0; i < 100000; ++i)
-        ASSERT_EQ(ar.ReadInt32(), i);
+    for (int i = 0; i < 100000; ++i) ASSERT_EQ(ar.ReadInt32(), i);
     EXPECT_EQ(ar.BytesLeft(), total - 400000);
     Bytes back(block.size());
     ar.Read(back.data(), back.size());
@@ -246,8 +231,7 @@ TEST(CArchive, FileRoundTripThroughTheBuffer)
     EXPECT_EQ(CauseOf([&] { ar.ReadInt8(); }), CArchiveException::endOfFile);
 }
 
-TEST(CArchive, BytesLeftCountsFromTheDescriptorsOffset)
-{
+TEST(CArchive, BytesLeftCountsFromTheDescriptorsOffset) {
     testsupport::TempDir dir;
     const QString path = dir.file("offset.bin");
     WriteBytes(path, Bytes(100, 1));
@@ -260,8 +244,7 @@ TEST(CArchive, BytesLeftCountsFromTheDescriptorsOffset)
     EXPECT_EQ(CauseOf([&] { ar.ReadInt16(); }), CArchiveException::endOfFile);
 }
 
-TEST(CArchive, WriteErrorsAreReported)
-{
+TEST(CArchive, WriteErrorsAreReported) {
     // A full disk.
     const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
     if (full >= 0) {
@@ -281,8 +264,7 @@ TEST(CArchive, WriteErrorsAreReported)
     EXPECT_EQ(CauseOf([&] { ar.WriteInt8(1); }), CArchiveException::ioError);
 }
 
-TEST(SafeFileWriter, ReplacesTheTargetOnlyOnCommit)
-{
+TEST(SafeFileWriter, ReplacesTheTargetOnlyOnCommit) {
     testsupport::TempDir dir;
     const QString path = dir.file("target.txt");
     WriteBytes(path, Bytes{'o', 'l', 'd'});
@@ -305,8 +287,7 @@ TEST(SafeFileWriter, ReplacesTheTargetOnlyOnCommit)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"target.txt"});
 }
 
-TEST(SafeFileWriter, FailuresLeaveNoFileBehind)
-{
+TEST(SafeFileWriter, FailuresLeaveNoFileBehind) {
     testsupport::TempDir dir;
     platform::SafeFileWriter noFolder(dir.file("missing/target.bin"));
     EXPECT_FALSE(noFolder.Open());

@@ -2,8 +2,7 @@
 
 #include <gtest/gtest.h>
 
-TEST(CArray, GrowsInsertsAndRemovesLikeTheFrameworkArray)
-{
+TEST(CArray, GrowsInsertsAndRemovesLikeTheFrameworkArray) {
     CArray<int> a;
     EXPECT_EQ(a.Add(5), 0);
     EXPECT_EQ(a.Add(7), 1);
@@ -22,8 +21,7 @@ TEST(CArray, GrowsInsertsAndRemovesLikeTheFrameworkArray)
     EXPECT_TRUE(a.IsEmpty());
 }
 
-TEST(CArray, OutOfRangeAccessThrowsInsteadOfCorrupting)
-{
+TEST(CArray, OutOfRangeAccessThrowsInsteadOfCorrupting) {
     CArray<int> a;
     a.SetSize(2);
     EXPECT_THROW(a.GetAt(2), std::out_of_range);

@@ -7,15 +7,14 @@
 using platform::Clock;
 using platform::ManualClock;
 
-TEST(Clock, SystemClockCanBeReplacedAndRestored)
-{
+TEST(Clock, SystemClockCanBeReplacedAndRestored) {
     ManualClock manual;
     manual.SetTick(0xFFFFFFF0u);
     manual.SetNow(1234567);
     Clock::SetSystem(&manual);
     EXPECT_EQ(Clock::System().TickCount(), 0xFFFFFFF0u);
     manual.Advance(0x20);
-    EXPECT_EQ(Clock::System().TickCount(), 0x10u);  // wrapped
+    EXPECT_EQ(Clock::System().TickCount(), 0x10u); // wrapped
     EXPECT_EQ(Clock::System().Now(), 1234567);
 
     Clock::SetSystem(nullptr);
@@ -26,17 +25,13 @@ TEST(Clock, SystemClockCanBeReplacedAndRestored)
     EXPECT_LE(std::abs(static_cast<int64_t>(now) - static_cast<int32_t>(std::time(nullptr))), 1);
 }
 
-TEST(Clock, ElapsedTicksAreRightAcrossTheWrap)
-{
+TEST(Clock, ElapsedTicksAreRightAcrossTheWrap) {
     struct Case {
         uint32_t since, now, elapsed;
     };
     const Case cases[] = {
-        {0, 0, 0},
-        {100, 250, 150},
-        {0xFFFFFF00u, 0x100u, 0x200u},
-        {0xFFFFFFFFu, 0, 1},
-        {5000, 4999, 0xFFFFFFFFu},  // a "now" before "since" is a nearly full turn, not negative
+        {0, 0, 0},           {100, 250, 150},           {0xFFFFFF00u, 0x100u, 0x200u},
+        {0xFFFFFFFFu, 0, 1}, {5000, 4999, 0xFFFFFFFFu}, // a "now" before "since" is a nearly full turn, not negative
     };
     for (const Case& c : cases) {
         EXPECT_EQ(platform::TicksElapsed(c.since, c.now), c.elapsed) << c.since << " -> " << c.now;

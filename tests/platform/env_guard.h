@@ -9,14 +9,11 @@ namespace testsupport {
 
 class EnvGuard {
 public:
-    EnvGuard(const char* name, const std::string& value) : m_name(name)
-    {
-        if (const char* old = std::getenv(name))
-            m_old = old;
+    EnvGuard(const char* name, const std::string& value) : m_name(name) {
+        if (const char* old = std::getenv(name)) m_old = old;
         setenv(name, value.c_str(), 1);
     }
-    ~EnvGuard()
-    {
+    ~EnvGuard() {
         if (m_old)
             setenv(m_name.c_str(), m_old->c_str(), 1);
         else

@@ -11,16 +11,14 @@
 
 namespace {
 
-void Touch(const QString& path)
-{
+void Touch(const QString& path) {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
 }
 
 struct FolderGuard {
-    ~FolderGuard()
-    {
+    ~FolderGuard() {
         platform::SetDataFolder(QString());
         platform::SetProgramFolder(QString());
     }
@@ -28,8 +26,7 @@ struct FolderGuard {
 
 } // namespace
 
-TEST(Folders, FindFileNoCasePrefersTheExactNameThenIgnoresCase)
-{
+TEST(Folders, FindFileNoCasePrefersTheExactNameThenIgnoresCase) {
     testsupport::TempDir dir;
     Touch(dir.file("Rec0001.DAT"));
     Touch(dir.file("Rec0001/B000.SON"));
@@ -38,7 +35,7 @@ TEST(Folders, FindFileNoCasePrefersTheExactNameThenIgnoresCase)
 
     struct Case {
         QString name;
-        QString expected;  // relative to the folder; empty: none
+        QString expected; // relative to the folder; empty: none
     };
     const Case cases[] = {
         {"Rec0001.DAT", "Rec0001.DAT"},
@@ -61,8 +58,7 @@ TEST(Folders, FindFileNoCasePrefersTheExactNameThenIgnoresCase)
     EXPECT_EQ(platform::FindFileNoCase(dir.file("missing"), "B000.SON"), QString());
 }
 
-TEST(Folders, DataFolderIsCreatedWhereverItPoints)
-{
+TEST(Folders, DataFolderIsCreatedWhereverItPoints) {
     FolderGuard restore;
     testsupport::TempDir dir;
     {
@@ -76,8 +72,7 @@ TEST(Folders, DataFolderIsCreatedWhereverItPoints)
     EXPECT_TRUE(QFileInfo(dir.file("a/b")).isDir());
 }
 
-TEST(Folders, ProgramFolderAndShippedFiles)
-{
+TEST(Folders, ProgramFolderAndShippedFiles) {
     FolderGuard restore;
     EXPECT_EQ(platform::ProgramFolder(), QCoreApplication::applicationDirPath() + "/");
     platform::SetProgramFolder("/opt/marevo");

@@ -23,20 +23,18 @@ public:
     std::vector<Received> received;
 
 protected:
-    bool event(QEvent* e) override
-    {
-        if (e->type() < QEvent::User)
-            return QObject::event(e);
+    bool event(QEvent* e) override {
+        if (e->type() < QEvent::User) return QObject::event(e);
         const auto* m = static_cast<MessageEvent*>(e);
-        received.push_back({m->Message(), m->WParam(), m->LParam(), QThread::currentThread() == thread()});
+        received.push_back(
+            {m->Message(), m->WParam(), m->LParam(), QThread::currentThread() == thread()});
         return true;
     }
 };
 
 } // namespace
 
-TEST(Messages, ANameIsRegisteredOnce)
-{
+TEST(Messages, ANameIsRegisteredOnce) {
     const int gps = platform::RegisterWindowMessage("UWM_KVR_GPSDATA");
     const int depth = platform::RegisterWindowMessage("UWM_KVR_VERTDATA");
     EXPECT_GE(gps, QEvent::User);
@@ -50,15 +48,13 @@ TEST(Messages, ANameIsRegisteredOnce)
     std::vector<int> types(8);
     std::vector<std::thread> threads;
     for (int& type : types)
-        threads.emplace_back([&type] { type = platform::RegisterWindowMessage("UWM_KVR_TEMPDATA"); });
-    for (std::thread& t : threads)
-        t.join();
-    for (int type : types)
-        EXPECT_EQ(type, types[0]);
+        threads.emplace_back(
+            [&type] { type = platform::RegisterWindowMessage("UWM_KVR_TEMPDATA"); });
+    for (std::thread& t : threads) t.join();
+    for (int type : types) EXPECT_EQ(type, types[0]);
 }
 
-TEST(Messages, PostedFromAWorkerArriveInOrderOnTheTargetsThread)
-{
+TEST(Messages, PostedFromAWorkerArriveInOrderOnTheTargetsThread) {
     const int gps = platform::RegisterWindowMessage("UWM_KVR_GPSDATA");
     const int heading = platform::RegisterWindowMessage("UWM_KVR_HEADDATA");
     Receiver receiver;
@@ -68,7 +64,7 @@ TEST(Messages, PostedFromAWorkerArriveInOrderOnTheTargetsThread)
         EXPECT_TRUE(platform::PostMessage(&receiver, gps, -1, intptr_t{1} << 40));
     });
     worker.join();
-    EXPECT_TRUE(receiver.received.empty());  // nothing arrives before the queue is processed
+    EXPECT_TRUE(receiver.received.empty()); // nothing arrives before the queue is processed
     QCoreApplication::sendPostedEvents(&receiver);
 
     ASSERT_EQ(receiver.received.size(), 3u);
@@ -78,12 +74,10 @@ TEST(Messages, PostedFromAWorkerArriveInOrderOnTheTargetsThread)
     EXPECT_EQ(receiver.received[1].lParam, 27050);
     EXPECT_EQ(receiver.received[2].wParam, -1);
     EXPECT_EQ(receiver.received[2].lParam, intptr_t{1} << 40);
-    for (const Received& r : receiver.received)
-        EXPECT_TRUE(r.onOwnThread);
+    for (const Received& r : receiver.received) EXPECT_TRUE(r.onOwnThread);
 }
 
-TEST(Messages, BadTargetsAndTypesAreRefusedAndQueuedMessagesDieWithTheirTarget)
-{
+TEST(Messages, BadTargetsAndTypesAreRefusedAndQueuedMessagesDieWithTheirTarget) {
     const int redraw = platform::RegisterWindowMessage("UWM_KVR_REDRAW");
     EXPECT_FALSE(platform::PostMessage(nullptr, redraw));
     Receiver receiver;
@@ -97,5 +91,5 @@ TEST(Messages, BadTargetsAndTypesAreRefusedAndQueuedMessagesDieWithTheirTarget)
     auto* doomed = new Receiver;
     EXPECT_TRUE(platform::PostMessage(doomed, redraw));
     delete doomed;
-    QCoreApplication::sendPostedEvents();  // must not deliver to the freed object
+    QCoreApplication::sendPostedEvents(); // must not deliver to the freed object
 }

@@ -8,23 +8,22 @@
 
 using namespace platform;
 
-TEST(Numbers, ParseDoubleTakesWholeNumbersOnly)
-{
+TEST(Numbers, ParseDoubleTakesWholeNumbersOnly) {
     struct Good {
         const char* text;
         double value;
     };
     const Good good[] = {
-        {"12", 12.0}, {" -0.5", -0.5}, {"+1e3", 1000.0}, {".5", 0.5}, {"7.25\r\n", 7.25},
-        {"\t3.", 3.0}, {"-1.0", -1.0}, {"57.123456789012", 57.123456789012},
+        {"12", 12.0},       {" -0.5", -0.5}, {"+1e3", 1000.0}, {".5", 0.5},
+        {"7.25\r\n", 7.25}, {"\t3.", 3.0},   {"-1.0", -1.0},   {"57.123456789012", 57.123456789012},
     };
     for (const Good& g : good) {
         double v = 0;
         EXPECT_TRUE(ParseDoubleC(g.text, &v)) << g.text;
         EXPECT_EQ(v, g.value) << g.text;
     }
-    const char* bad[] = {"", "  ", "1,5", "12abc", "+-1", "++1", "+", "-", "0x10", "nan", "inf",
-                         "1e999", "1 2"};
+    const char* bad[] = {"",  "  ",   "1,5", "12abc", "+-1",   "++1", "+",
+                         "-", "0x10", "nan", "inf",   "1e999", "1 2"};
     for (const char* b : bad) {
         double v = 42.0;
         EXPECT_FALSE(ParseDoubleC(b, &v)) << b;
@@ -32,8 +31,7 @@ TEST(Numbers, ParseDoubleTakesWholeNumbersOnly)
     }
 }
 
-TEST(Numbers, PrefixParsingTakesTheLeadingNumber)
-{
+TEST(Numbers, PrefixParsingTakesTheLeadingNumber) {
     double d = 0;
     EXPECT_EQ(ParseDoublePrefixC("12.5abc", &d), 4u);
     EXPECT_EQ(d, 12.5);
@@ -49,8 +47,7 @@ TEST(Numbers, PrefixParsingTakesTheLeadingNumber)
     EXPECT_EQ(i, 12);
 }
 
-TEST(Numbers, ParseIntegers)
-{
+TEST(Numbers, ParseIntegers) {
     int32_t i = 0;
     EXPECT_TRUE(ParseIntC(" -7 ", &i));
     EXPECT_EQ(i, -7);
@@ -63,15 +60,14 @@ TEST(Numbers, ParseIntegers)
     EXPECT_EQ(l, 9000000000LL);
 }
 
-TEST(Numbers, FormatDoubleMatchesPrintfInTheCLocale)
-{
+TEST(Numbers, FormatDoubleMatchesPrintfInTheCLocale) {
     struct Case {
         double value;
         int precision;
     };
     const Case cases[] = {
-        {1.5, 2}, {-0.5, 1}, {2.675, 2}, {0.125, 2}, {1e20, 0}, {-0.0001, 3}, {57.123456789, 6},
-        {123456.0, 0}, {0.1, 17},
+        {1.5, 2},     {-0.5, 1},         {2.675, 2},    {0.125, 2}, {1e20, 0},
+        {-0.0001, 3}, {57.123456789, 6}, {123456.0, 0}, {0.1, 17},
     };
     for (const Case& c : cases) {
         char expected[512];
@@ -85,11 +81,9 @@ TEST(Numbers, FormatDoubleMatchesPrintfInTheCLocale)
     EXPECT_EQ(back, 57.000000000001);
 }
 
-TEST(Numbers, UnaffectedByADecimalCommaLocale)
-{
+TEST(Numbers, UnaffectedByADecimalCommaLocale) {
     testsupport::CommaLocale locale;
-    if (!locale.Set())
-        GTEST_SKIP() << "localedef cannot build a test locale here";
+    if (!locale.Set()) GTEST_SKIP() << "localedef cannot build a test locale here";
     ASSERT_EQ(std::string(std::localeconv()->decimal_point), ",");
 
     double v = 0;

@@ -18,10 +18,9 @@ struct DefaultPathGuard {
 
 } // namespace
 
-TEST(Profile, ValuesSurviveReopeningTheFile)
-{
+TEST(Profile, ValuesSurviveReopeningTheFile) {
     testsupport::TempDir dir;
-    const QString path = dir.file("sub/Marevo.ini");  // the folder does not exist yet
+    const QString path = dir.file("sub/Marevo.ini"); // the folder does not exist yet
     {
         Profile profile(path);
         EXPECT_TRUE(profile.WriteProfileInt(kProgramSection, "InternalMapSizeCBox", 3001));
@@ -49,8 +48,7 @@ TEST(Profile, ValuesSurviveReopeningTheFile)
     EXPECT_EQ(profile.GetProfileInt("Version 10", "InternalMapSizeCBox", 0), 0);
 }
 
-TEST(Profile, HandEditedIntegersWithSpacesAreRead)
-{
+TEST(Profile, HandEditedIntegersWithSpacesAreRead) {
     testsupport::TempDir dir;
     const QString path = dir.file("Marevo.ini");
     QFile file(path);
@@ -64,19 +62,17 @@ TEST(Profile, HandEditedIntegersWithSpacesAreRead)
     EXPECT_EQ(profile.GetProfileInt("Settings", "Big", 4), 4);
 }
 
-TEST(Profile, WriteReportsAFileThatCannotBeWritten)
-{
+TEST(Profile, WriteReportsAFileThatCannotBeWritten) {
     testsupport::TempDir dir;
     QFile blocker(dir.file("blocker"));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
 
-    Profile profile(dir.file("blocker/Marevo.ini"));  // its folder is a plain file
+    Profile profile(dir.file("blocker/Marevo.ini")); // its folder is a plain file
     EXPECT_FALSE(profile.WriteProfileInt(kProgramSection, "Units", 0));
 }
 
-TEST(Profile, AppFollowsTheDefaultPath)
-{
+TEST(Profile, AppFollowsTheDefaultPath) {
     DefaultPathGuard restore;
     testsupport::TempDir dir;
     {
@@ -92,7 +88,7 @@ TEST(Profile, AppFollowsTheDefaultPath)
 
     Profile::SetDefaultPath(dir.file("b.ini"));
     Profile& second = Profile::App();
-    EXPECT_EQ(&second, &first);  // references callers keep stay valid
+    EXPECT_EQ(&second, &first); // references callers keep stay valid
     EXPECT_EQ(second.FilePath(), dir.file("b.ini"));
     EXPECT_EQ(second.GetProfileInt(kProgramSection, "Units", 1), 1);
 

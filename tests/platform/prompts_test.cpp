@@ -11,15 +11,15 @@
 
 using namespace platform;
 
-TEST(ScriptedPrompts, AnswersInOrderAndRecordsWhatWasShown)
-{
+TEST(ScriptedPrompts, AnswersInOrderAndRecordsWhatWasShown) {
     ScriptedPrompts prompts;
     prompts.QueueAnswer(IDYES);
     prompts.QueueAnswer(IDNO);
     EXPECT_EQ(prompts.MessageBox("Save unsaved waypoint data?", "Waypoint changed",
-                                 MB_YESNO | MB_ICONINFORMATION), IDYES);
+                                 MB_YESNO | MB_ICONINFORMATION),
+              IDYES);
     EXPECT_EQ(prompts.MessageBox("second"), IDNO);
-    EXPECT_EQ(prompts.MessageBox("third", "Marevo", MB_OKCANCEL), IDCANCEL);  // script ran out
+    EXPECT_EQ(prompts.MessageBox("third", "Marevo", MB_OKCANCEL), IDCANCEL); // script ran out
 
     ASSERT_EQ(prompts.Messages().size(), 3u);
     EXPECT_EQ(prompts.Messages()[0].text, "Save unsaved waypoint data?");
@@ -34,14 +34,13 @@ TEST(ScriptedPrompts, AnswersInOrderAndRecordsWhatWasShown)
     EXPECT_TRUE(prompts.OpenFile(&path, "Open", "Marevo Files (*.mvd)"));
     EXPECT_EQ(path, "/tmp/a.mvd");
     path = "unchanged";
-    EXPECT_FALSE(prompts.SaveFile(&path, "Save", "Marevo Files (*.mvd)"));  // empty path cancels
-    EXPECT_FALSE(prompts.PickFolder(&path, "Folder"));                       // script ran out
+    EXPECT_FALSE(prompts.SaveFile(&path, "Save", "Marevo Files (*.mvd)")); // empty path cancels
+    EXPECT_FALSE(prompts.PickFolder(&path, "Folder"));                     // script ran out
     EXPECT_EQ(path, "unchanged");
     EXPECT_EQ(prompts.ChooserTitles(), QStringList({"Open", "Save", "Folder"}));
 }
 
-TEST(Prompts, DefaultCanBeReplacedAndRestored)
-{
+TEST(Prompts, DefaultCanBeReplacedAndRestored) {
     ScriptedPrompts scripted;
     Prompts::SetDefault(&scripted);
     EXPECT_EQ(&Prompts::Default(), &scripted);
@@ -59,13 +58,11 @@ struct BoxSeen {
 };
 
 // Presses `button` on the next message box that opens, noting what it looked like.
-std::unique_ptr<QTimer> AutoAnswer(QMessageBox::StandardButton button, BoxSeen* seen)
-{
+std::unique_ptr<QTimer> AutoAnswer(QMessageBox::StandardButton button, BoxSeen* seen) {
     auto timer = std::make_unique<QTimer>();
     QObject::connect(timer.get(), &QTimer::timeout, [button, seen] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box || !box->isVisible())
-            return;
+        if (!box || !box->isVisible()) return;
         seen->icon = box->icon();
         seen->buttons = box->standardButtons();
         seen->caption = box->windowTitle();
@@ -78,8 +75,7 @@ std::unique_ptr<QTimer> AutoAnswer(QMessageBox::StandardButton button, BoxSeen* 
 
 } // namespace
 
-TEST(QtPrompts, MessageBoxShowsTheButtonsAndIconAskedFor)
-{
+TEST(QtPrompts, MessageBoxShowsTheButtonsAndIconAskedFor) {
     struct Case {
         unsigned type;
         QMessageBox::Icon icon;
@@ -91,8 +87,8 @@ TEST(QtPrompts, MessageBoxShowsTheButtonsAndIconAskedFor)
         {MB_OK, QMessageBox::NoIcon, QMessageBox::Ok, QMessageBox::Ok, IDOK},
         {MB_YESNO | MB_ICONQUESTION, QMessageBox::Question, QMessageBox::Yes | QMessageBox::No,
          QMessageBox::No, IDNO},
-        {MB_OKCANCEL | MB_ICONEXCLAMATION, QMessageBox::Warning, QMessageBox::Ok | QMessageBox::Cancel,
-         QMessageBox::Cancel, IDCANCEL},
+        {MB_OKCANCEL | MB_ICONEXCLAMATION, QMessageBox::Warning,
+         QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel, IDCANCEL},
         {MB_YESNOCANCEL | MB_ICONERROR, QMessageBox::Critical,
          QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes, IDYES},
         {MB_RETRYCANCEL | MB_ICONINFORMATION, QMessageBox::Information,
@@ -110,15 +106,13 @@ TEST(QtPrompts, MessageBoxShowsTheButtonsAndIconAskedFor)
     }
 }
 
-TEST(QtPrompts, MessageBoxFromAWorkerThreadIsShownOnTheUserInterfaceThread)
-{
+TEST(QtPrompts, MessageBoxFromAWorkerThreadIsShownOnTheUserInterfaceThread) {
     QtPrompts prompts;
     BoxSeen seen;
     const auto answerer = AutoAnswer(QMessageBox::Yes, &seen);
     std::atomic<int> answer{0};
     std::thread worker([&] { answer = prompts.MessageBox("from a worker", "Marevo", MB_YESNO); });
-    while (answer.load() == 0)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    while (answer.load() == 0) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     worker.join();
     EXPECT_EQ(answer.load(), IDYES);
     EXPECT_EQ(seen.text, "from a worker");

@@ -11,8 +11,7 @@ namespace {
 // Depth range 0..30 display units; the non-depth range deliberately different.
 constexpr int kMin = 0, kMax = 30, kRangeMin = 0, kRangeMax = 100;
 
-int DepthClass(double metres, int metric)
-{
+int DepthClass(double metres, int metric) {
     return GetColorClass(1, metres, metric, kMin, kMax, kRangeMin, kRangeMax);
 }
 
@@ -21,34 +20,34 @@ struct Band {
     int cls;
 };
 
-Band IsoBand(int v1, int v2, int metric, int minDepth, int maxDepth, int setting, int blackIsoLines = 1)
-{
+Band IsoBand(int v1, int v2, int metric, int minDepth, int maxDepth, int setting,
+             int blackIsoLines = 1) {
     Band b{-1, -1};
-    b.result = GetClassAndIsoBand(&b.cls, v1, v2, 100, metric, minDepth, maxDepth, setting, blackIsoLines);
+    b.result =
+        GetClassAndIsoBand(&b.cls, v1, v2, 100, metric, minDepth, maxDepth, setting, blackIsoLines);
     return b;
 }
 
 } // namespace
 
-TEST(ColorClass, DepthInMetresAndFeet)
-{
+TEST(ColorClass, DepthInMetresAndFeet) {
     const struct {
         double metres;
         int metric;
         int cls;
     } cases[] = {
-        {0.0, 1, 0},   {1.5, 1, 1},   {29.99, 1, 19}, {30.0, 1, 19}, {-0.1, 1, 0}, {1000.0, 1, 19},
-        {3.0, 0, 6}, // 9.84252 ft of 0..30 ft
+        {0.0, 1, 0},  {1.5, 1, 1},     {29.99, 1, 19}, {30.0, 1, 19},
+        {-0.1, 1, 0}, {1000.0, 1, 19}, {3.0, 0, 6}, // 9.84252 ft of 0..30 ft
     };
     for (const auto& c : cases)
-        EXPECT_EQ(DepthClass(c.metres, c.metric), c.cls) << c.metres << (c.metric ? " m" : " m in feet");
+        EXPECT_EQ(DepthClass(c.metres, c.metric), c.cls)
+            << c.metres << (c.metric ? " m" : " m in feet");
     EXPECT_EQ(DepthClass(std::numeric_limits<double>::quiet_NaN(), 1), 0);
     // Just below the high end the quotient rounds to 20 in floating point; the class stays 19.
     EXPECT_EQ(GetColorClassInRange(0, std::nextafter(0.0, -1.0), -3, 0, 1), 19);
 }
 
-TEST(ColorClass, OtherValuesUseTheColourRangeUnconverted)
-{
+TEST(ColorClass, OtherValuesUseTheColourRangeUnconverted) {
     EXPECT_EQ(GetColorClass(0, 50.0, 0, kMin, kMax, kRangeMin, kRangeMax), 10);
     EXPECT_EQ(GetColorClass(0, 99.9, 1, kMin, kMax, kRangeMin, kRangeMax), 19);
     EXPECT_EQ(GetColorClassInRange(1, 3.0, 0, 30, 0), 6);
@@ -56,8 +55,7 @@ TEST(ColorClass, OtherValuesUseTheColourRangeUnconverted)
     EXPECT_EQ(GetColorClassScaled(0, 5000, 100, 0, kMin, kMax, kRangeMin, kRangeMax), 10);
 }
 
-TEST(ColorClass, EmptyOrInvertedRangeGivesTheEnds)
-{
+TEST(ColorClass, EmptyOrInvertedRangeGivesTheEnds) {
     for (const int high : {10, 5}) {
         EXPECT_EQ(GetColorClassInRange(0, 9.99, 10, high, 1), 0);
         EXPECT_EQ(GetColorClassInRange(0, 10.0, 10, high, 1), 19);
@@ -66,8 +64,7 @@ TEST(ColorClass, EmptyOrInvertedRangeGivesTheEnds)
     }
 }
 
-TEST(ColorClass, ScaledDepthInFeetIsRoundedToHundredthsOfAFoot)
-{
+TEST(ColorClass, ScaledDepthInFeetIsRoundedToHundredthsOfAFoot) {
     EXPECT_EQ(CentimetresToHundredthsOfFoot(305), 1001);
     EXPECT_EQ(CentimetresToHundredthsOfFoot(0), 0);
     // 3 cm = 9.84 hundredths of a foot, rounded to 10: class 2 of 0..1 ft, not 1.
@@ -75,21 +72,22 @@ TEST(ColorClass, ScaledDepthInFeetIsRoundedToHundredthsOfAFoot)
     EXPECT_EQ(GetColorClassScaled(1, 150, 100, 1, kMin, kMax, 0, 0), 1);
     EXPECT_EQ(GetColorClassScaled(1, 2999, 100, 1, kMin, kMax, 0, 0), 19);
     // Extreme cells neither overflow nor leave 0..19.
-    EXPECT_EQ(GetColorClassScaled(1, std::numeric_limits<int>::max(), 100, 0, kMin, kMax, 0, 0), 19);
+    EXPECT_EQ(GetColorClassScaled(1, std::numeric_limits<int>::max(), 100, 0, kMin, kMax, 0, 0),
+              19);
     EXPECT_EQ(GetColorClassScaled(1, std::numeric_limits<int>::min(), 100, 0, kMin, kMax, 0, 0), 0);
 }
 
-TEST(ColorClass, ContourSpacingBySetting)
-{
+TEST(ColorClass, ContourSpacingBySetting) {
     const struct {
         int setting, metric, hundredths;
-    } cases[] = {{1, 1, 50}, {1, 0, 100}, {3, 1, 200}, {6, 0, 3000}, {0, 1, 0}, {-2, 0, 0}, {7, 1, 100}, {40, 0, 100}};
+    } cases[] = {{1, 1, 50}, {1, 0, 100}, {3, 1, 200}, {6, 0, 3000},
+                 {0, 1, 0},  {-2, 0, 0},  {7, 1, 100}, {40, 0, 100}};
     for (const auto& c : cases)
-        EXPECT_EQ(ContourSpacingHundredths(c.setting, c.metric), c.hundredths) << c.setting << ' ' << c.metric;
+        EXPECT_EQ(ContourSpacingHundredths(c.setting, c.metric), c.hundredths)
+            << c.setting << ' ' << c.metric;
 }
 
-TEST(ColorClass, IsoBandEdges)
-{
+TEST(ColorClass, IsoBandEdges) {
     const struct {
         int v1, v2, metric, minDepth, maxDepth, setting, result, cls;
     } cases[] = {
@@ -121,8 +119,7 @@ TEST(ColorClass, IsoBandEdges)
     }
 }
 
-TEST(ColorClass, IsoBandOffGivesTheClampedClass)
-{
+TEST(ColorClass, IsoBandOffGivesTheClampedClass) {
     EXPECT_EQ(IsoBand(149, 151, 1, 0, 30, 1, 0).result, 0);
     EXPECT_EQ(IsoBand(149, 151, 1, 0, 30, 1, 0).cls, 0);
     EXPECT_EQ(IsoBand(-5, 0, 1, 0, 30, 1, 0).cls, 0);
@@ -132,8 +129,7 @@ TEST(ColorClass, IsoBandOffGivesTheClampedClass)
     EXPECT_EQ(IsoBand(305, 0, 0, 0, 30, 1, 0).cls, 6);
 }
 
-TEST(ColorClass, IsoBandWithAnEmptyRange)
-{
+TEST(ColorClass, IsoBandWithAnEmptyRange) {
     for (const int maxDepth : {10, 4}) {
         // Setting 0 has no bands: no edge, class 0 below the range, 19 otherwise.
         EXPECT_EQ(IsoBand(999, 1001, 1, 10, maxDepth, 0).result, 0);

@@ -12,8 +12,7 @@ using namespace render;
 namespace {
 
 // A title line and 21 entry lines; entry i is (i, 2i, 3i) unless `entry5` replaces line of entry 5.
-std::string ColorText(const std::string& entry5 = {}, const char* eol = "\n")
-{
+std::string ColorText(const std::string& entry5 = {}, const char* eol = "\n") {
     std::string text = std::string("My colours") + eol;
     for (int i = 0; i < CColorScale::kEntries; ++i) {
         if (i == 5 && !entry5.empty())
@@ -25,8 +24,7 @@ std::string ColorText(const std::string& entry5 = {}, const char* eol = "\n")
     return text;
 }
 
-CColorScale Expected()
-{
+CColorScale Expected() {
     CColorScale s;
     for (int i = 0; i < CColorScale::kEntries; ++i) {
         s.m_red[i] = static_cast<uint8_t>(i);
@@ -37,8 +35,7 @@ CColorScale Expected()
 }
 
 // A scale that no table or test file produces, to see that a failed read leaves it alone.
-CColorScale Sentinel()
-{
+CColorScale Sentinel() {
     CColorScale s;
     s.m_red.fill(7);
     s.m_green.fill(77);
@@ -46,27 +43,23 @@ CColorScale Sentinel()
     return s;
 }
 
-void WriteFile(const QString& path, const std::string& text)
-{
+void WriteFile(const QString& path, const std::string& text) {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    ASSERT_EQ(f.write(text.data(), static_cast<qint64>(text.size())), static_cast<qint64>(text.size()));
+    ASSERT_EQ(f.write(text.data(), static_cast<qint64>(text.size())),
+              static_cast<qint64>(text.size()));
 }
 
 } // namespace
 
-TEST(ColorScaleFile, FieldsKeepTheLowEightBitsOfTheTruncatedNumber)
-{
+TEST(ColorScaleFile, FieldsKeepTheLowEightBitsOfTheTruncatedNumber) {
     const struct {
         const char* line;
         int red, green, blue;
     } cases[] = {
-        {"300,-1, 12.9", 44, 255, 12},
-        {" 12.9 ,12.9\t, -0.5", 12, 12, 0},
-        {"1e3,-256.7,511", 232, 0, 255},
-        {"abc,,x", 0, 0, 0},
-        {"1,2,3,99,junk", 1, 2, 3},
-        {"1e400,nan,-1e20", 0, 0, 0},
+        {"300,-1, 12.9", 44, 255, 12},   {" 12.9 ,12.9\t, -0.5", 12, 12, 0},
+        {"1e3,-256.7,511", 232, 0, 255}, {"abc,,x", 0, 0, 0},
+        {"1,2,3,99,junk", 1, 2, 3},      {"1e400,nan,-1e20", 0, 0, 0},
     };
     for (const auto& c : cases) {
         CColorScale s = Sentinel();
@@ -79,8 +72,7 @@ TEST(ColorScaleFile, FieldsKeepTheLowEightBitsOfTheTruncatedNumber)
     }
 }
 
-TEST(ColorScaleFile, ReadsLfAndCrLfFilesAndStopsAfterEntry20)
-{
+TEST(ColorScaleFile, ReadsLfAndCrLfFilesAndStopsAfterEntry20) {
     testsupport::TempDir dir;
     const struct {
         const char* name;
@@ -99,8 +91,7 @@ TEST(ColorScaleFile, ReadsLfAndCrLfFilesAndStopsAfterEntry20)
     }
 }
 
-TEST(ColorScaleFile, BadFilesFailAndLeaveTheTargetUnchanged)
-{
+TEST(ColorScaleFile, BadFilesFailAndLeaveTheTargetUnchanged) {
     const std::string good = ColorText();
     const std::string withoutTitle = good.substr(good.find('\n') + 1);
     const struct {
@@ -110,7 +101,7 @@ TEST(ColorScaleFile, BadFilesFailAndLeaveTheTargetUnchanged)
         {"semicolons.txt", ColorText("5;10;15")},
         {"one_comma.txt", ColorText("5,10")},
         {"blank_entry.txt", ColorText(" ")},
-        {"no_title.txt", withoutTitle},              // 21 lines: the first entry is taken as the title
+        {"no_title.txt", withoutTitle}, // 21 lines: the first entry is taken as the title
         {"short.txt", good.substr(0, good.rfind("20,40,60"))}, // title and 20 entries
         {"title_only.txt", "My colours\n"},
         {"empty.txt", ""},
@@ -128,8 +119,7 @@ TEST(ColorScaleFile, BadFilesFailAndLeaveTheTargetUnchanged)
     EXPECT_EQ(s, Sentinel());
 }
 
-TEST(ColorScaleSelect, DepthScale)
-{
+TEST(ColorScaleSelect, DepthScale) {
     testsupport::TempDir dir;
     WriteFile(dir.file("mvcolors2.txt"), ColorText());
     WriteFile(dir.file("mvcolors3.txt"), ColorText("1;2;3"));
@@ -137,10 +127,10 @@ TEST(ColorScaleSelect, DepthScale)
         int index;
         CColorScale expected;
     } cases[] = {
-        {0, DepthTable(0)}, {3, DepthTable(3)}, {5, DepthTable(5)},
-        {6, DepthTable(0)},  // missing file
-        {7, Expected()},     // "Custom 2"
-        {8, DepthTable(0)},  // bad file
+        {0, DepthTable(0)}, {3, DepthTable(3)},
+        {5, DepthTable(5)}, {6, DepthTable(0)}, // missing file
+        {7, Expected()},                        // "Custom 2"
+        {8, DepthTable(0)},                     // bad file
         {9, DepthTable(0)}, {-1, DepthTable(0)},
     };
     for (const auto& c : cases) {
@@ -155,8 +145,7 @@ TEST(ColorScaleSelect, DepthScale)
     EXPECT_EQ(s, Expected());
 }
 
-TEST(ColorScaleSelect, BottomScaleAndTheHardnessCopy)
-{
+TEST(ColorScaleSelect, BottomScaleAndTheHardnessCopy) {
     testsupport::TempDir dir;
     WriteFile(dir.file("mvcolors2_bt.txt"), ColorText());
     const struct {
@@ -164,11 +153,15 @@ TEST(ColorScaleSelect, BottomScaleAndTheHardnessCopy)
         CColorScale inUse;
         bool copied;
     } cases[] = {
-        {1, HardnessTable(1), true},   {6, HardnessTable(6), true},
-        {7, HardnessTable(0), true},   // missing file
-        {8, Expected(), true},         // hardness "Custom 2"
-        {50, HardnessTable(0), true},  {200, HardnessTable(0), true}, {-3, HardnessTable(0), true},
-        {100, VegetationTable(0), false}, {106, VegetationTable(6), false},
+        {1, HardnessTable(1), true},
+        {6, HardnessTable(6), true},
+        {7, HardnessTable(0), true}, // missing file
+        {8, Expected(), true},       // hardness "Custom 2"
+        {50, HardnessTable(0), true},
+        {200, HardnessTable(0), true},
+        {-3, HardnessTable(0), true},
+        {100, VegetationTable(0), false},
+        {106, VegetationTable(6), false},
         {107, VegetationTable(0), false}, // missing file
         {108, Expected(), false},         // vegetation "Custom 2": the same file as hardness
         {110, HardnessTable(0), true},
@@ -182,15 +175,15 @@ TEST(ColorScaleSelect, BottomScaleAndTheHardnessCopy)
     }
 }
 
-TEST(ColorScaleSelect, ScanScale)
-{
+TEST(ColorScaleSelect, ScanScale) {
     testsupport::TempDir dir;
     WriteFile(dir.file("mvcolors3_scan.txt"), ColorText());
     const struct {
         int index;
         CColorScale expected;
     } cases[] = {
-        {0, ScanTable(0)}, {7, ScanTable(7)}, {8, ScanTable(0)}, {10, Expected()}, {11, ScanTable(0)},
+        {0, ScanTable(0)}, {7, ScanTable(7)},  {8, ScanTable(0)},
+        {10, Expected()},  {11, ScanTable(0)},
     };
     for (const auto& c : cases) {
         CColorScale s = Sentinel();
@@ -199,8 +192,7 @@ TEST(ColorScaleSelect, ScanScale)
     }
 }
 
-TEST(ColorScaleSelect, WaterTemperatureFileOrTheHotRamp)
-{
+TEST(ColorScaleSelect, WaterTemperatureFileOrTheHotRamp) {
     testsupport::TempDir dir;
     CColorScale s = Sentinel();
     EXPECT_FALSE(LoadDefaultColorFiles(dir.path(), &s));

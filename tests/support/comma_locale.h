@@ -14,12 +14,11 @@ namespace testsupport {
 class CommaLocale {
 public:
     //! Builds the locale and selects it for LC_NUMERIC; false when that is not possible here.
-    bool Set()
-    {
+    bool Set() {
         QFile def(m_dir.file("comma.def"));
-        if (!def.open(QIODevice::WriteOnly))
-            return false;
-        def.write("LC_NUMERIC\ndecimal_point \",\"\nthousands_sep \".\"\ngrouping 3;3\nEND LC_NUMERIC\n");
+        if (!def.open(QIODevice::WriteOnly)) return false;
+        def.write(
+            "LC_NUMERIC\ndecimal_point \",\"\nthousands_sep \".\"\ngrouping 3;3\nEND LC_NUMERIC\n");
         def.close();
         QProcess localedef;
         localedef.setProcessChannelMode(QProcess::MergedChannels);
@@ -32,8 +31,7 @@ public:
     }
 
     //! Puts back the C locale.
-    ~CommaLocale()
-    {
+    ~CommaLocale() {
         std::setlocale(LC_NUMERIC, "C");
         unsetenv("LOCPATH");
     }

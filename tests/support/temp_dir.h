@@ -13,8 +13,7 @@ public:
     QString path() const { return m_dir.path(); }
     //! Full path of a file inside the folder.
     QString file(const QString& name) const { return m_dir.filePath(name); }
-    std::string fileStd(const std::string& name) const
-    {
+    std::string fileStd(const std::string& name) const {
         return m_dir.filePath(QString::fromStdString(name)).toStdString();
     }
 

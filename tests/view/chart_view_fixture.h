@@ -13,11 +13,11 @@
 
 class ChartViewTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ASSERT_TRUE(m_dir.isValid());
         ASSERT_TRUE(QDir(m_dir.path()).mkdir(QStringLiteral("data")));
-        m_services = std::make_unique<ScriptedViewServices>(m_dir.file(QStringLiteral("profile.ini")));
+        m_services =
+            std::make_unique<ScriptedViewServices>(m_dir.file(QStringLiteral("profile.ini")));
         CKelvorPCApp& app = theApp();
         app.m_dataFolder = DataFolder();
         app.m_pMainWnd = &m_frame;
@@ -30,8 +30,7 @@ protected:
         wp.m_texts.clear();
     }
 
-    void TearDown() override
-    {
+    void TearDown() override {
         CKelvorPCApp& app = theApp();
         app.m_pMainWnd = nullptr;
         app.m_chartDoc = nullptr;
@@ -40,9 +39,15 @@ protected:
 
     QString DataFolder() const { return m_dir.file(QStringLiteral("data")) + QLatin1Char('/'); }
     platform::Profile& Profile() { return m_services->m_profile; }
-    void WriteSetting(const char* key, int value) { Profile().WriteProfileInt(platform::kProgramSection, key, value); }
-    int ReadSetting(const char* key) { return Profile().GetProfileInt(platform::kProgramSection, key, -12345); }
-    std::unique_ptr<CKelvorPCView> MakeView() { return std::make_unique<CKelvorPCView>(*m_services); }
+    void WriteSetting(const char* key, int value) {
+        Profile().WriteProfileInt(platform::kProgramSection, key, value);
+    }
+    int ReadSetting(const char* key) {
+        return Profile().GetProfileInt(platform::kProgramSection, key, -12345);
+    }
+    std::unique_ptr<CKelvorPCView> MakeView() {
+        return std::make_unique<CKelvorPCView>(*m_services);
+    }
 
     testsupport::TempDir m_dir;
     CMainFrame m_frame;

@@ -5,8 +5,7 @@
 #include <QFile>
 
 // The view's colour members reach the tables through the application's data folder.
-TEST_F(ChartViewTest, ColourTablesComeFromTheProfileAndTheDataFolder)
-{
+TEST_F(ChartViewTest, ColourTablesComeFromTheProfileAndTheDataFolder) {
     QFile custom(DataFolder() + QStringLiteral("mvcolors1.txt"));
     ASSERT_TRUE(custom.open(QIODevice::WriteOnly));
     custom.write("Custom depth\n");
@@ -31,8 +30,7 @@ TEST_F(ChartViewTest, ColourTablesComeFromTheProfileAndTheDataFolder)
     EXPECT_EQ(view->m_scanColors, render::ScanTable(3));
 }
 
-TEST_F(ChartViewTest, ClassFunctionsUseTheViewsRangesAndUnits)
-{
+TEST_F(ChartViewTest, ClassFunctionsUseTheViewsRangesAndUnits) {
     auto view = MakeView();
     view->m_metricDepth = 1;
     view->m_genSet.m_minDepth = 0;

@@ -1,8 +1,7 @@
 #include "chart_view_fixture.h"
 
 // The kernel members run on the view's own grids, settings and progress.
-TEST_F(ChartViewTest, KernelMembersWorkOnTheViewsGrids)
-{
+TEST_F(ChartViewTest, KernelMembersWorkOnTheViewsGrids) {
     auto view = MakeView();
     CMapGrid& work = *view->m_workGrid;
     CMapGrid& depth = *view->m_depthGrid;
@@ -16,8 +15,7 @@ TEST_F(ChartViewTest, KernelMembersWorkOnTheViewsGrids)
     // A sloping plane around an empty cell: PlaneFill4 writes the plane's value into the depth grid.
     for (int a = -4; a <= 4; ++a)
         for (int b = -4; b <= 4; ++b)
-            if (a != 0 || b != 0)
-                work[500 + a][500 + b] = 10 * a + 20 * b + 300;
+            if (a != 0 || b != 0) work[500 + a][500 + b] = 10 * a + 20 * b + 300;
     view->PlaneFill4(500, 501, 500, 501);
     EXPECT_EQ(depth[500][500], 300);
     EXPECT_GE(view->m_jobProgress.load(), 0.30);
@@ -33,8 +31,7 @@ TEST_F(ChartViewTest, KernelMembersWorkOnTheViewsGrids)
     EXPECT_EQ((*view->m_vegetationGrid)[100][100], MAPGRID_EMPTY);
 }
 
-TEST_F(ChartViewTest, SmoothSettingSelectsTheSmoothWeightsAndRadius)
-{
+TEST_F(ChartViewTest, SmoothSettingSelectsTheSmoothWeightsAndRadius) {
     auto view = MakeView();
     view->m_genSet.m_smoothFast = 1;
     view->BuildSmoothingWeights();

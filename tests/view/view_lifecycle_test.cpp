@@ -7,8 +7,7 @@
 #include <chrono>
 #include <thread>
 
-TEST_F(ChartViewTest, EmptyProfileGivesTheStartState)
-{
+TEST_F(ChartViewTest, EmptyProfileGivesTheStartState) {
     auto view = MakeView();
 
     EXPECT_EQ(view->m_nominalSize, 2001);
@@ -31,12 +30,12 @@ TEST_F(ChartViewTest, EmptyProfileGivesTheStartState)
 
     // The constructor's own early defaults, replaced later by the settings load.
     EXPECT_EQ(view->m_genSet.m_smoothFast, 0);
-    EXPECT_EQ(view->m_smoothRadius, 2);  // fast weights
+    EXPECT_EQ(view->m_smoothRadius, 2); // fast weights
     EXPECT_EQ(view->m_smoothWeights[0], 818526);
     EXPECT_EQ(view->m_genSet.m_units, 1);
     EXPECT_EQ(view->m_genSet.m_unitsDistance, 1);
     EXPECT_EQ(view->m_genSet.m_unitsSpeed, 1);
-    EXPECT_EQ(view->m_metricDepth, 0);  // feet
+    EXPECT_EQ(view->m_metricDepth, 0); // feet
     EXPECT_EQ(view->m_shiftData.m_positionUnitLabel, QStringLiteral("[m]"));
     EXPECT_EQ(view->m_genSet.m_maxDepth, 30);
     EXPECT_EQ(view->m_autoSave.m_asFilename, QStringLiteral("mvdata"));
@@ -65,8 +64,7 @@ TEST_F(ChartViewTest, EmptyProfileGivesTheStartState)
     EXPECT_EQ(m_frame.m_chartView, nullptr);
 }
 
-TEST_F(ChartViewTest, MapSizeSettingsChooseTheGrid)
-{
+TEST_F(ChartViewTest, MapSizeSettingsChooseTheGrid) {
     struct Case {
         int sizeIndex;
         int tilt;
@@ -83,8 +81,7 @@ TEST_F(ChartViewTest, MapSizeSettingsChooseTheGrid)
     }
 }
 
-TEST_F(ChartViewTest, DestructionStoresTheWindowCentreForTheNextView)
-{
+TEST_F(ChartViewTest, DestructionStoresTheWindowCentreForTheNextView) {
     WriteSetting("InternalMapSizeCBox", 0);
     {
         auto view = MakeView();
@@ -103,28 +100,27 @@ TEST_F(ChartViewTest, DestructionStoresTheWindowCentreForTheNextView)
     EXPECT_EQ(next->m_bkgMapArea.aux1, 4096.0);
 }
 
-TEST_F(ChartViewTest, WithoutAChartTheBackgroundPositionIsKept)
-{
+TEST_F(ChartViewTest, WithoutAChartTheBackgroundPositionIsKept) {
     WriteSetting("InternalMapSizeCBox", 0);
-    WriteSetting("SPMLat", 419430400);  // 50.0
+    WriteSetting("SPMLat", 419430400); // 50.0
     {
         auto view = MakeView();
-        view->m_viewCentre.lat = 10.0;  // no chart origin: the window centre is not stored
+        view->m_viewCentre.lat = 10.0; // no chart origin: the window centre is not stored
     }
     EXPECT_EQ(ReadSetting("SPMLat"), 419430400);
     EXPECT_EQ(ReadSetting("SPMLong"), -796917760);
     EXPECT_EQ(ReadSetting("SPMZoom"), 16384);
 }
 
-TEST_F(ChartViewTest, NonHdMarkerFileSelectsThePerCellRaster)
-{
+TEST_F(ChartViewTest, NonHdMarkerFileSelectsThePerCellRaster) {
     WriteSetting("InternalMapSizeCBox", 0);
     const QString marker = DataFolder() + QStringLiteral("nonhd.txt");
     {
         auto view = MakeView();
         EXPECT_EQ(view->m_scanHdFlag, 1);
     }
-    for (const QByteArray& content : {QByteArray(), QByteArray("1\r\n"), QByteArray("\x00\xff junk", 7)}) {
+    for (const QByteArray& content :
+         {QByteArray(), QByteArray("1\r\n"), QByteArray("\x00\xff junk", 7)}) {
         QFile file(marker);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(content);
@@ -134,8 +130,7 @@ TEST_F(ChartViewTest, NonHdMarkerFileSelectsThePerCellRaster)
     }
 }
 
-TEST_F(ChartViewTest, ConstructionFailureLeavesNoRegistration)
-{
+TEST_F(ChartViewTest, ConstructionFailureLeavesNoRegistration) {
     class FailingServices : public ScriptedViewServices {
     public:
         using ScriptedViewServices::ScriptedViewServices;
@@ -149,8 +144,7 @@ TEST_F(ChartViewTest, ConstructionFailureLeavesNoRegistration)
 
 class FileNewTest : public ChartViewTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ChartViewTest::SetUp();
         WriteSetting("InternalMapSizeCBox", 0);
         WriteSetting("AutoSave", 1);
@@ -159,8 +153,7 @@ protected:
         m_doc.AddView(m_view.get());
         theApp().m_chartDoc = &m_doc;
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         m_view.reset();
         ChartViewTest::TearDown();
     }
@@ -169,8 +162,7 @@ protected:
     std::unique_ptr<CKelvorPCView> m_view;
 };
 
-TEST_F(FileNewTest, GoToRequestCentresTheNewChartAndRetitlesIt)
-{
+TEST_F(FileNewTest, GoToRequestCentresTheNewChartAndRetitlesIt) {
     struct Case {
         QString name;
         QString title;
@@ -194,13 +186,12 @@ TEST_F(FileNewTest, GoToRequestCentresTheNewChartAndRetitlesIt)
         EXPECT_EQ(m_view->m_currentPos.lat, 61.5);
         EXPECT_EQ(m_doc.m_origin.lat, 61.5);
         EXPECT_EQ(m_doc.m_gridOrigin.lon, 14.25);
-        EXPECT_EQ(m_services->m_timers.count(11), 0u);  // auto-save timer killed by the request
-        EXPECT_EQ(m_services->m_timers.count(12), 1u);  // index timer kept without the keep mark
+        EXPECT_EQ(m_services->m_timers.count(11), 0u); // auto-save timer killed by the request
+        EXPECT_EQ(m_services->m_timers.count(12), 1u); // index timer kept without the keep mark
     }
 }
 
-TEST_F(FileNewTest, WithoutARequestTheNewChartHasNoOriginAndKeepsItsTitle)
-{
+TEST_F(FileNewTest, WithoutARequestTheNewChartHasNoOriginAndKeepsItsTitle) {
     theApp().OnFileNew();
 
     EXPECT_EQ(m_doc.GetTitle(), QStringLiteral("Main: Untitled"));
@@ -217,8 +208,7 @@ TEST_F(FileNewTest, WithoutARequestTheNewChartHasNoOriginAndKeepsItsTitle)
     EXPECT_LE(m_view->m_startPicture, 5);
 }
 
-TEST_F(FileNewTest, KeepIndexMarkAlsoStopsTheIndexTimer)
-{
+TEST_F(FileNewTest, KeepIndexMarkAlsoStopsTheIndexTimer) {
     CWaypoints& wp = theApp().m_waypoints;
     wp.m_gotoRequest = 1;
     wp.m_gotoKeepIndex = 1;
@@ -231,8 +221,7 @@ TEST_F(FileNewTest, KeepIndexMarkAlsoStopsTheIndexTimer)
     EXPECT_EQ(m_services->m_timers.count(12), 0u);
 }
 
-TEST_F(FileNewTest, OpenedDocumentTakesItsOriginAndLastSounding)
-{
+TEST_F(FileNewTest, OpenedDocumentTakesItsOriginAndLastSounding) {
     m_doc.m_newDocument = 0;
     m_doc.m_origin.lat = 58.0;
     m_doc.m_origin.lon = 12.0;
@@ -258,8 +247,7 @@ TEST_F(FileNewTest, OpenedDocumentTakesItsOriginAndLastSounding)
     EXPECT_EQ(m_view->m_currentPos.lon, 12.0);
 }
 
-TEST_F(ChartViewTest, ClosingWhileTheMapWorkerRunsWaitsForIt)
-{
+TEST_F(ChartViewTest, ClosingWhileTheMapWorkerRunsWaitsForIt) {
     WriteSetting("InternalMapSizeCBox", 0);
     auto view = MakeView();
     std::atomic<int> passes{0};
@@ -272,21 +260,19 @@ TEST_F(ChartViewTest, ClosingWhileTheMapWorkerRunsWaitsForIt)
             {
                 std::lock_guard<std::recursive_mutex> lock(v->m_viewLock);
                 const int n = v->m_gridSize;
-                for (CMapGrid* g : {v->m_depthGrid.get(), v->m_workGrid.get(), v->m_hardnessGrid.get()})
+                for (CMapGrid* g :
+                     {v->m_depthGrid.get(), v->m_workGrid.get(), v->m_hardnessGrid.get()})
                     for (int i = 0; i < n; ++i)
-                        for (int j = 0; j < n; ++j)
-                            (*g)[i][j] = i + j;
+                        for (int j = 0; j < n; ++j) (*g)[i][j] = i + j;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
             v->m_jobProgress = 0.5;
             ++passes;
-            if (v->m_closing)
-                break;
+            if (v->m_closing) break;
         }
         finished = true;
     });
-    while (passes == 0)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    while (passes == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 
     view.reset();
     EXPECT_TRUE(finished);

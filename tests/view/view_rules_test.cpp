@@ -8,18 +8,15 @@
 #include <gtest/gtest.h>
 #include <limits>
 
-TEST(MapSize, IndexSelectsTheNominalSize)
-{
+TEST(MapSize, IndexSelectsTheNominalSize) {
     const int expected[] = {501, 751, 1001, 1501, 2001, 3001, 4001, 5001, 6001, 7001};
-    for (int i = 0; i < 10; ++i)
-        EXPECT_EQ(mapsize::NominalSize(i, 0), expected[i]) << i;
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(mapsize::NominalSize(i, 0), expected[i]) << i;
     for (int outside : {-1, 10, 506, std::numeric_limits<int>::min()})
         EXPECT_EQ(mapsize::NominalSize(outside, 0), 501) << outside;
     EXPECT_EQ(mapsize::GridSize(2001), 2061);
 }
 
-TEST(MapSize, TiltServiceCodesReplaceTheIndex)
-{
+TEST(MapSize, TiltServiceCodesReplaceTheIndex) {
     const int sizes[] = {6001, 7001, 8001, 9001, 10001};
     for (int index = -1; index <= 10; ++index) {
         for (int code = 941; code <= 945; ++code)
@@ -30,8 +27,7 @@ TEST(MapSize, TiltServiceCodesReplaceTheIndex)
         EXPECT_EQ(mapsize::NominalSize(9, tilt), 7001) << tilt;
 }
 
-TEST(TiltServiceCodes, RangesNeverOverlap)
-{
+TEST(TiltServiceCodes, RangesNeverOverlap) {
     const auto& codes = tilt::kServiceCodes;
     for (std::size_t a = 0; a < std::size(codes); ++a) {
         EXPECT_LE(codes[a].first, codes[a].last);
@@ -46,8 +42,7 @@ TEST(TiltServiceCodes, RangesNeverOverlap)
     EXPECT_EQ(tilt::Find(30), nullptr);
 }
 
-TEST(StoredPosition, DegreesAreKeptAsTwoToTheTwentyThird)
-{
+TEST(StoredPosition, DegreesAreKeptAsTwoToTheTwentyThird) {
     struct Case {
         double degrees;
         int32_t stored;

@@ -13,8 +13,7 @@ namespace {
 
 // Runs the event loop until done() or the time limit.
 template <class F>
-void RunEventsUntil(F done, int limitMs)
-{
+void RunEventsUntil(F done, int limitMs) {
     QElapsedTimer t;
     t.start();
     while (!done() && t.elapsed() < limitMs)
@@ -23,8 +22,7 @@ void RunEventsUntil(F done, int limitMs)
 
 } // namespace
 
-TEST(QtViewServices, TimersRepeatUntilKilled)
-{
+TEST(QtViewServices, TimersRepeatUntilKilled) {
     testsupport::TempDir dir;
     platform::Profile profile(dir.file(QStringLiteral("p.ini")));
     platform::ScriptedPrompts prompts;
@@ -34,11 +32,10 @@ TEST(QtViewServices, TimersRepeatUntilKilled)
     services.SetTimerSink([&](int id) { fired.push_back(id); });
 
     services.SetTimer(7, 5);
-    services.SetTimer(7, 5);  // restarting a live id keeps one timer
+    services.SetTimer(7, 5); // restarting a live id keeps one timer
     RunEventsUntil([&] { return fired.size() >= 3; }, 5000);
     ASSERT_GE(fired.size(), 3u);
-    for (int id : fired)
-        EXPECT_EQ(id, 7);
+    for (int id : fired) EXPECT_EQ(id, 7);
     EXPECT_TRUE(services.IsTimerLive(7));
 
     services.KillTimer(7);
@@ -47,12 +44,11 @@ TEST(QtViewServices, TimersRepeatUntilKilled)
     RunEventsUntil([] { return false; }, 50);
     EXPECT_EQ(fired.size(), afterKill);
 
-    services.KillTimer(99);  // killing an unknown timer is harmless
+    services.KillTimer(99); // killing an unknown timer is harmless
     EXPECT_FALSE(services.IsTimerLive(99));
 }
 
-TEST(ChartViewWidget, TranslatesButtonsKeysAndModifiers)
-{
+TEST(ChartViewWidget, TranslatesButtonsKeysAndModifiers) {
     using chartwidget::MouseFlags;
     using chartwidget::VirtualKey;
     EXPECT_EQ(MouseFlags(Qt::LeftButton, Qt::ShiftModifier), MK_LBUTTON | MK_SHIFT);
@@ -65,9 +61,10 @@ TEST(ChartViewWidget, TranslatesButtonsKeysAndModifiers)
         Qt::KeyboardModifiers mods;
         unsigned vk;
     };
-    for (const Case c : {Case{Qt::Key_A, {}, 'A'}, Case{Qt::Key_7, {}, '7'}, Case{Qt::Key_F5, {}, 0x74},
-                         Case{Qt::Key_Escape, {}, VK_ESCAPE}, Case{Qt::Key_Left, {}, VK_LEFT},
-                         Case{Qt::Key_Plus, Qt::KeypadModifier, VK_ADD}, Case{Qt::Key_Plus, {}, VK_OEM_PLUS},
-                         Case{Qt::Key_Minus, Qt::KeypadModifier, VK_SUBTRACT}, Case{Qt::Key_Eacute, {}, 0u}})
+    for (const Case c :
+         {Case{Qt::Key_A, {}, 'A'}, Case{Qt::Key_7, {}, '7'}, Case{Qt::Key_F5, {}, 0x74},
+          Case{Qt::Key_Escape, {}, VK_ESCAPE}, Case{Qt::Key_Left, {}, VK_LEFT},
+          Case{Qt::Key_Plus, Qt::KeypadModifier, VK_ADD}, Case{Qt::Key_Plus, {}, VK_OEM_PLUS},
+          Case{Qt::Key_Minus, Qt::KeypadModifier, VK_SUBTRACT}, Case{Qt::Key_Eacute, {}, 0u}})
         EXPECT_EQ(VirtualKey(c.key, c.mods), c.vk) << c.key;
 }

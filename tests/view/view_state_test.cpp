@@ -8,11 +8,10 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-TEST(ViewState, DefaultStructsHoldTheInitialValues)
-{
+TEST(ViewState, DefaultStructsHoldTheInitialValues) {
     const ViewDisplayState display;
-    EXPECT_EQ(display.m_showTrack + display.m_showScale + display.m_showGrid + display.m_showWaypoints +
-                  display.m_showShoreLine,
+    EXPECT_EQ(display.m_showTrack + display.m_showScale + display.m_showGrid +
+                  display.m_showWaypoints + display.m_showShoreLine,
               5);
     EXPECT_EQ(display.m_showSurveyGrid, 0);
     EXPECT_EQ(display.m_showMap, 0);
