@@ -1,0 +1,53 @@
+// What a log reader works on while Import/Convert reads one file: the open file, the point list it
+// fills, the scratch point, the header it may fill in part, the energy lists of sonar recordings,
+// the log's start time and the settings that steer the readers.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "app/chart_data_file.h"
+#include "app/records.h"
+
+class CArchive;
+class CBType;
+class CImportSettings;
+
+namespace platform {
+class FileHandle;
+class Prompts;
+} // namespace platform
+
+namespace import {
+
+//! What the driver does after a reader returns.
+enum class ReadResult {
+    GoOn,        //!< post-process and write this file's points, then the next file
+    SkipFile,    //!< nothing is written for this file; the next file follows
+    EndFileLoop, //!< the remaining files are not read; the files read so far are finished
+    EndCommand,  //!< the whole command ends at once
+};
+
+//! One file's reading state; the driver makes a fresh one per file.
+struct ImportContext {
+    CArchive& ar;               //!< over `file`, opened for reading
+    platform::FileHandle& file; //!< the open input
+    std::string path;           //!< the input's path as selected (UTF-8)
+    CBvDataArray& points;       //!< the reader appends a copy of `scratch` per point
+    CBvData scratch;            //!< fields a reader does not set keep the previous point's values
+    CBvDataHeader header;       //!< readers may fill it in part
+    std::vector<double> firstEchoEnergy;    //!< sonar recordings: per point
+    std::vector<double> secondWindowEnergy; //!< sonar recordings: per point
+    int64_t startTime = 0;                  //!< the log's start, seconds since 1970
+    bool logHasDate = false;                //!< the log carries a date and time
+    bool logHasTimeOfDay = false;           //!< the log carries a time of day
+    bool timeFromLog = false;               //!< the start time came from the log
+    const CImportSettings& importSettings;
+    const CBType& bottomType;
+    int tilt = 0; //!< the view's Tilt setting (service codes included)
+    platform::Prompts& prompts;
+    bool isLastOfSeveral = false; //!< several files were selected (some questions are asked once)
+};
+
+} // namespace import
