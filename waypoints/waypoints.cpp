@@ -62,7 +62,9 @@ QByteArray ReadRestOfLine(CArchive& ar, QByteArray line) {
 }
 
 QByteArray ReadLineBytes(CArchive& ar) {
-    return ReadRestOfLine(ar, QByteArray());
+    QByteArray line;
+    line.reserve(120); // most lines fit, so the line grows without copies
+    return ReadRestOfLine(ar, std::move(line));
 }
 
 bool IsEndOfFile(const CArchiveException& e) {
@@ -82,9 +84,9 @@ QString Field(const QString& line, qsizetype from, qsizetype to) {
 
 QString CWaypoints::ArchiveLine(const QString& text, CArchive& ar) {
     if (ar.IsLoading()) return platform::FromCp1252(ReadLineBytes(ar));
-    const QString written = text + QStringLiteral("\r\n");
-    WriteBytes(ar, platform::ToCp1252(written));
-    return written;
+    WriteBytes(ar, platform::ToCp1252(text));
+    ar.Write("\r\n", 2);
+    return text + QStringLiteral("\r\n");
 }
 
 QString CWaypoints::ArchiveText(const QString& text, CArchive& ar) {
