@@ -341,14 +341,19 @@ void CWaypoints::CollectAround(const CKvrData& centre, int range) {
 }
 
 void CWaypoints::CollectInArea(const CKvrData& northWest, const CKvrData& southEast) {
-    m_visible.clear();
+    m_visibleCount = CollectInArea(northWest, southEast, m_visible);
+}
+
+int CWaypoints::CollectInArea(const CKvrData& northWest, const CKvrData& southEast,
+                              std::vector<int>& visible) const {
+    visible.clear();
     for (int i = 0; i < m_positions.GetSize(); ++i) {
         const CKvrData& p = m_positions[static_cast<std::size_t>(i)];
         if (p.lat > southEast.lat && p.lat < northWest.lat && p.lon > northWest.lon &&
             p.lon < southEast.lon)
-            m_visible.push_back(i);
+            visible.push_back(i);
     }
-    m_visibleCount = static_cast<int>(m_visible.size());
+    return static_cast<int>(visible.size());
 }
 
 bool CWaypoints::HitTest(const CKvrData& position, int maxDistance) {

@@ -62,6 +62,10 @@ public:
     bool IsInRange(const CKvrData& position) const;
     //! Collects the waypoints strictly inside the rectangle of the two corners.
     void CollectInArea(const CKvrData& northWest, const CKvrData& southEast);
+    //! The same query into the caller's own list (for views that must not disturb m_visible);
+    //! returns the count.
+    int CollectInArea(const CKvrData& northWest, const CKvrData& southEast,
+                      std::vector<int>& visible) const;
     //! Picks the nearest waypoint (max of |x| and |y|) strictly nearer than maxDistance metres;
     //! the first of equally near ones. False, and the previous pick kept, when there is none.
     bool HitTest(const CKvrData& position, int maxDistance);

@@ -298,6 +298,12 @@ TEST_F(WaypointStore, CollectsAroundACentreAndInsideARectangle) {
     EXPECT_EQ(wp.m_visible, (std::vector<int>{1, 2}));
     EXPECT_EQ(wp.m_visibleCount, 2);
     EXPECT_EQ(wp.m_range, 1100);
+
+    // The query into a caller's list leaves the store's own list alone.
+    std::vector<int> mine = {7};
+    EXPECT_EQ(wp.CollectInArea(At(58.0, 10.0), At(56.0, 12.0), mine), 4);
+    EXPECT_EQ(mine, (std::vector<int>{0, 1, 2, 3}));
+    EXPECT_EQ(wp.m_visible, (std::vector<int>{1, 2}));
 }
 
 TEST_F(WaypointStore, HitTestPicksTheNearestAndTheEarlierOfEquals) {
