@@ -4,6 +4,9 @@
 #include <charconv>
 #include <clocale>
 #include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <locale.h>
 #include <system_error>
 #include <type_traits>
 
@@ -97,6 +100,28 @@ std::string FormatDoubleC(double value, int precision) {
         precision < 0 ? std::to_chars(first, last, value)
                       : std::to_chars(first, last, value, std::chars_format::fixed, precision);
     text.resize(result.ec == std::errc() ? static_cast<std::size_t>(result.ptr - first) : 0);
+    return text;
+}
+
+std::string FormatC(const char* format, ...) {
+    // A C locale object made once; selected for this thread only while printing, so other
+    // threads and the user's LC_NUMERIC are left alone.
+    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
+    const locale_t previous = cLocale ? uselocale(cLocale) : static_cast<locale_t>(0);
+    std::string text;
+    va_list args;
+    va_start(args, format);
+    va_list again;
+    va_copy(again, args);
+    const int size = std::vsnprintf(nullptr, 0, format, args);
+    if (size > 0) {
+        text.resize(static_cast<std::size_t>(size) + 1);
+        std::vsnprintf(text.data(), text.size(), format, again);
+        text.resize(static_cast<std::size_t>(size));
+    }
+    va_end(again);
+    va_end(args);
+    if (cLocale) uselocale(previous);
     return text;
 }
 

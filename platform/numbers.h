@@ -35,4 +35,8 @@ std::size_t ParseIntPrefixC(std::string_view text, int32_t* out);
 //! ("-0.50", "nan", "inf"). A negative precision gives the shortest text that reads back exactly.
 std::string FormatDoubleC(double value, int precision);
 
+//! printf-style formatting in the C locale, for the lines of text files ("%11.8f" keeps its
+//! leading blanks, "%8x" of -1 gives "ffffffff"). Strings go in as C strings.
+std::string FormatC(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
 } // namespace platform

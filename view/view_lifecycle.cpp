@@ -141,7 +141,7 @@ CKelvorPCView::CKelvorPCView(ViewServices& services) : m_services(services), m_r
     app.m_bkgMap.SetGroundScale(m_bkgMapArea);
 
     app.m_chartLayer.LoadSettings();
-    app.m_waypoints.Initialize();
+    app.m_waypoints.Initialize(profile);
     app.m_bkgMap.SetTileCacheFolder();
 }
 

@@ -1,18 +1,318 @@
 #include "waypoints/waypoints.h"
 
+#include "platform/archive.h"
+#include "platform/clock.h"
+#include "platform/cp1252.h"
+#include "platform/file_handle.h"
+#include "platform/folders.h"
+#include "platform/numbers.h"
+#include "platform/profile.h"
+#include "platform/prompts.h"
+#include "platform/safe_file_writer.h"
+#include "waypoints/parse_double.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <ctime>
 
 namespace {
 
 constexpr double kRadPerDeg = 3.1416 / 180.0;
 constexpr double kEarthRadius = 6370000.0;
+constexpr double kMetresPer180Deg = 20011992.0;
+
+// Longest line kept when reading; the rest of a longer line is skipped to its line end.
+constexpr qsizetype kMaxLineBytes = qsizetype(1) << 20;
+
+const QString kHeaderLine = QStringLiteral("Kvr wp data version 2");
+const QString kEndLine = QStringLiteral("End");
+const QString kStoreFileName = QStringLiteral("kvrwptv2.kwp");
+const QString kLabelName = QStringLiteral("QVLABEL");
+constexpr uint8_t kDefaultLabelIcon = 22;
+constexpr int kDefaultIconSet = 3;
 
 int32_t RoundHalfAway(double v) {
     return static_cast<int32_t>(v > 0 ? std::trunc(v + 0.5) : std::trunc(v - 0.5));
 }
 
+// A number of a store line as an int, truncated towards zero; values beyond int end there.
+int ToInt(double v) {
+    if (!(v == v)) return 0;
+    if (v >= static_cast<double>(INT_MAX)) return INT_MAX;
+    if (v <= static_cast<double>(INT_MIN)) return INT_MIN;
+    return static_cast<int>(v);
+}
+
+void WriteBytes(CArchive& ar, const QByteArray& bytes) {
+    ar.Write(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
+
+// Reads on from the bytes already in `line` up to the CR, then drops the byte after it.
+QByteArray ReadRestOfLine(CArchive& ar, QByteArray line) {
+    for (;;) {
+        const uint8_t c = ar.ReadUInt8();
+        if (c == '\r') break;
+        if (line.size() < kMaxLineBytes) line.append(static_cast<char>(c));
+    }
+    ar.Skip(1);
+    return line;
+}
+
+QByteArray ReadLineBytes(CArchive& ar) {
+    QByteArray line;
+    line.reserve(120); // most lines fit, so the line grows without copies
+    return ReadRestOfLine(ar, std::move(line));
+}
+
+bool IsEndOfFile(const CArchiveException& e) {
+    return e.m_cause == CArchiveException::endOfFile;
+}
+
+// The text of a field that starts after comma `from` and ends before comma `to` (or at the end
+// of the line when `to` is missing); empty when `from` is missing.
+QString Field(const QString& line, qsizetype from, qsizetype to) {
+    if (from < 0) return QString();
+    return to < 0 ? line.mid(from + 1) : line.mid(from + 1, to - from - 1);
+}
+
 } // namespace
+
+// ---- Text lines ----
+
+QString CWaypoints::ArchiveLine(const QString& text, CArchive& ar) {
+    if (ar.IsLoading()) return platform::FromCp1252(ReadLineBytes(ar));
+    WriteBytes(ar, platform::ToCp1252(text));
+    ar.Write("\r\n", 2);
+    return text + QStringLiteral("\r\n");
+}
+
+QString CWaypoints::ArchiveText(const QString& text, CArchive& ar) {
+    if (ar.IsLoading()) return platform::FromCp1252(ReadLineBytes(ar));
+    WriteBytes(ar, platform::ToCp1252(text));
+    return text;
+}
+
+QString CWaypoints::ArchiveLineUntilEnd(const QString& text, CArchive& ar) {
+    if (ar.IsStoring()) return ArchiveLine(text, ar);
+    QByteArray line;
+    while (line.size() < 3) {
+        const uint8_t c = ar.ReadUInt8();
+        if (c == '\r') {
+            ar.Skip(1);
+            return platform::FromCp1252(line);
+        }
+        line.append(static_cast<char>(c));
+    }
+    if (line == "End") {
+        // "End" ends the text when the data or its line ends there; a longer line is read whole.
+        uint8_t c = 0;
+        try {
+            c = ar.ReadUInt8();
+        } catch (const CArchiveException& e) {
+            if (IsEndOfFile(e)) return kEndLine;
+            throw;
+        }
+        if (c == '\r') {
+            try {
+                ar.Skip(1);
+            } catch (const CArchiveException& e) {
+                if (!IsEndOfFile(e)) throw;
+            }
+            return kEndLine;
+        }
+        line.append(static_cast<char>(c));
+    }
+    return platform::FromCp1252(ReadRestOfLine(ar, line));
+}
+
+QString CWaypoints::ArchiveLineUtf8(const QString& text, CArchive& ar) {
+    if (ar.IsLoading()) return QString::fromUtf8(ReadLineBytes(ar));
+    const QString written = text + QStringLiteral("\r\n");
+    WriteBytes(ar, written.toUtf8());
+    return written;
+}
+
+// ---- The store file ----
+
+void CWaypoints::Initialize() {
+    Initialize(platform::Profile::App());
+}
+
+void CWaypoints::Initialize(platform::Profile& profile) {
+    const QString section = QString::fromLatin1(platform::kProgramSection);
+    m_style = profile.GetProfileInt(section, QStringLiteral("WptStyle"), 0);
+    m_iconSelection = profile.GetProfileInt(section, QStringLiteral("WptIconSelection"), -1);
+    m_iconSet = kDefaultIconSet;
+    m_storePath = platform::DataFolder() + kStoreFileName;
+    LoadFile();
+}
+
+void CWaypoints::LoadFile() {
+    m_lines.clear();
+    m_positions.RemoveAll();
+    m_visible.clear();
+    m_visibleCount = 0;
+    m_pickedIndex = -1;
+    m_storeUnreadable = false;
+
+    QString error;
+    platform::FileHandle file = platform::FileHandle::OpenForReading(m_storePath);
+    if (!file.IsOpen()) {
+        if (file.ErrorNumber() == ENOENT) {
+            m_lines << QStringLiteral("DemoWpt1, 57.920333, 11.162333, 0.0, 0, 3, 0")
+                    << QStringLiteral("DemoWpt2, 57.825363, 11.624220, 0.0, 0, 3, 0");
+            for (const QString& line : m_lines) m_positions.Add(ParseLine(line));
+            SaveFile();
+            return;
+        }
+        error = file.ErrorString();
+    } else {
+        QStringList lines;
+        try {
+            CArchive ar(file.Fd(), CArchive::load);
+            ArchiveLine(QString(), ar); // the header line, not examined
+            for (;;) {
+                QString line = ArchiveLine(QString(), ar);
+                if (line == kEndLine) break;
+                lines.append(std::move(line));
+            }
+        } catch (const CArchiveException& e) {
+            // A file that ends early ends the list; a partial last line is dropped.
+            if (!IsEndOfFile(e)) error = QString::fromLocal8Bit(e.what());
+        }
+        if (error.isEmpty()) {
+            m_lines = std::move(lines);
+            for (const QString& line : m_lines) m_positions.Add(ParseLine(line));
+            return;
+        }
+    }
+
+    // The file is there but could not be read: keep it for the user and never save over it.
+    m_storeUnreadable = true;
+    platform::Prompts::Default().MessageBox(
+        QStringLiteral("The waypoint file %1 could not be read (%2).\nNo waypoints are shown, and "
+                       "the file is not changed until the program starts again.")
+            .arg(m_storePath, error),
+        QStringLiteral("Marevo"), platform::MB_OK | platform::MB_ICONWARNING);
+}
+
+bool CWaypoints::SaveFile() {
+    if (m_storePath.isEmpty()) return false;
+    if (m_storeUnreadable) {
+        platform::Prompts::Default().MessageBox(
+            QStringLiteral("The waypoint file %1 could not be read at start, so it is not saved "
+                           "over. Changes to the waypoints are not kept.")
+                .arg(m_storePath),
+            QStringLiteral("Marevo"), platform::MB_OK | platform::MB_ICONWARNING);
+        return false;
+    }
+    platform::SafeFileWriter writer(m_storePath);
+    QString error;
+    if (writer.Open()) {
+        try {
+            CArchive ar(writer.Fd(), CArchive::store);
+            ArchiveLine(kHeaderLine, ar);
+            for (const QString& line : m_lines) ArchiveLine(line, ar);
+            ArchiveLine(kEndLine, ar);
+            ar.Close();
+        } catch (const CArchiveException& e) {
+            error = QString::fromLocal8Bit(e.what());
+        }
+        if (error.isEmpty() && !writer.Commit()) error = writer.ErrorString();
+    } else {
+        error = writer.ErrorString();
+    }
+    if (error.isEmpty()) return true;
+    writer.Discard();
+    platform::Prompts::Default().MessageBox(
+        QStringLiteral("The waypoint file %1 could not be saved (%2).").arg(m_storePath, error),
+        QStringLiteral("Marevo"), platform::MB_OK | platform::MB_ICONERROR);
+    return false;
+}
+
+CKvrData CWaypoints::ParseLine(const QString& line) {
+    qsizetype c[6];
+    qsizetype from = 0;
+    for (qsizetype& comma : c) {
+        comma = from < 0 ? -1 : line.indexOf(QLatin1Char(','), from);
+        from = comma < 0 ? -1 : comma + 1;
+    }
+    CKvrData record;
+    record.lat = ParseDouble(Field(line, c[0], c[1]));
+    record.lon = ParseDouble(Field(line, c[1], c[2]));
+    record.depth = ParseDouble(Field(line, c[2], c[3]));
+    record.attr = ToInt(std::trunc(ParseDouble(Field(line, c[3], c[4]))));
+    // The icon set: 0 to 5 as written; anything else, or no such field, the sounder's set.
+    int iconSet = kDefaultIconSet;
+    if (c[4] >= 0) {
+        const QByteArray text = Field(line, c[4], c[5]).left(99).toLatin1();
+        double value = 0.0;
+        if (platform::ParseDoublePrefixC(std::string_view(text.constData(), text.size()), &value)) {
+            const int set = ToInt(std::trunc(value));
+            if (set >= 0 && set <= 5) iconSet = set;
+        }
+    }
+    record.aux1 = iconSet;
+    record.aux2 = c[5] < 0 ? 0.0 : ParseDouble(line.mid(c[5] + 1));
+    // The name is everything before the first comma; a line without one is all name.
+    record.quality = static_cast<int32_t>(c[0] < 0 ? line.size() : c[0]);
+    return record;
+}
+
+QString CWaypoints::FormatLine(const QString& name, const CKvrData& record) {
+    return name + QString::fromLatin1(platform::FormatC(
+                      ", %.6f, %.6f, %.2f, %d, %d, %d", record.lat, record.lon, record.depth,
+                      record.attr, ToInt(record.aux1), ToInt(record.aux2)));
+}
+
+QString CWaypoints::Name(int index) const {
+    if (index < 0 || index >= m_lines.size()) return QString();
+    const int32_t length = m_positions[static_cast<std::size_t>(index)].quality;
+    return m_lines[index].left(std::max<int32_t>(length, 0));
+}
+
+// ---- Changes ----
+
+void CWaypoints::AddWaypoint(const CKvrData& position) {
+    const time_t now = static_cast<time_t>(platform::Clock::System().Now());
+    struct tm local {};
+    localtime_r(&now, &local);
+    const QString name = QString::fromLatin1(
+        platform::FormatC("%04d%02d%02d_%02d:%02d:%02d", local.tm_year + 1900, local.tm_mon + 1,
+                          local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec));
+
+    CKvrData record;
+    record.attr = m_style;
+    record.quality = static_cast<int32_t>(name.size());
+    record.lat = position.lat;
+    record.lon = position.lon;
+    record.depth = position.depth;
+    record.aux1 = m_iconSet;
+    record.aux2 = std::max(m_iconSelection, 0);
+    m_lines.append(FormatLine(name, record));
+    m_positions.Add(record);
+
+    CollectAround(m_centre, m_range);
+    SaveFile();
+    m_row = -2;
+}
+
+void CWaypoints::MovePicked(int dx, int dy, double pixelsPerMetre) {
+    if (m_pickedIndex < 0 || m_pickedIndex >= m_positions.GetSize() || !(pixelsPerMetre > 0))
+        return;
+    CKvrData moved = m_picked;
+    moved.lat = m_picked.lat + (-dy) / pixelsPerMetre * 180.0 / kMetresPer180Deg;
+    moved.lon = m_picked.lon + dx / pixelsPerMetre * 180.0 /
+                                   (std::cos(m_picked.lat * kRadPerDeg) * kMetresPer180Deg);
+    const QString name = Name(m_pickedIndex);
+    m_positions.SetAt(m_pickedIndex, moved);
+    m_lines[m_pickedIndex] = FormatLine(name, moved);
+}
+
+// ---- Queries ----
 
 IntPoint CWaypoints::GetOffsetMetres(const CKvrData& position, const CKvrData& reference) {
     const double x = std::cos(position.lat * kRadPerDeg) * (position.lon - reference.lon) *
@@ -21,15 +321,63 @@ IntPoint CWaypoints::GetOffsetMetres(const CKvrData& position, const CKvrData& r
     return {RoundHalfAway(x), RoundHalfAway(y)};
 }
 
-void CWaypoints::CollectAround(const CKvrData& centre, double range) {
-    m_collectCentre = centre;
-    m_collectRange = range;
+bool CWaypoints::IsInRange(const CKvrData& position) const {
+    const double x = std::cos(position.lat * kRadPerDeg) * (position.lon - m_centre.lon) *
+                     kRadPerDeg * kEarthRadius;
+    const double y = (position.lat - m_centre.lat) * kRadPerDeg * kEarthRadius;
+    const double range = m_range;
+    return -range <= x && x <= range && -range <= y && y <= range;
+}
+
+void CWaypoints::CollectAround(const CKvrData& centre, int range) {
+    if (range <= 0) return;
+    m_centre = centre;
+    m_range = range;
     m_visible.clear();
-    for (int i = 0; i < m_points.GetSize(); ++i) {
-        const IntPoint d = GetOffsetMetres(m_points[static_cast<std::size_t>(i)], centre);
-        if (std::abs(static_cast<double>(d.x)) <= range &&
-            std::abs(static_cast<double>(d.y)) <= range)
-            m_visible.push_back(i);
+    for (int i = 0; i < m_positions.GetSize(); ++i) {
+        if (IsInRange(m_positions[static_cast<std::size_t>(i)])) m_visible.push_back(i);
     }
     m_visibleCount = static_cast<int>(m_visible.size());
+}
+
+void CWaypoints::CollectInArea(const CKvrData& northWest, const CKvrData& southEast) {
+    m_visibleCount = CollectInArea(northWest, southEast, m_visible);
+}
+
+int CWaypoints::CollectInArea(const CKvrData& northWest, const CKvrData& southEast,
+                              std::vector<int>& visible) const {
+    visible.clear();
+    for (int i = 0; i < m_positions.GetSize(); ++i) {
+        const CKvrData& p = m_positions[static_cast<std::size_t>(i)];
+        if (p.lat > southEast.lat && p.lat < northWest.lat && p.lon > northWest.lon &&
+            p.lon < southEast.lon)
+            visible.push_back(i);
+    }
+    return static_cast<int>(visible.size());
+}
+
+bool CWaypoints::HitTest(const CKvrData& position, int maxDistance) {
+    int best = -1;
+    int64_t bestDistance = 0;
+    for (int i = 0; i < m_positions.GetSize(); ++i) {
+        const IntPoint d = GetOffsetMetres(position, m_positions[static_cast<std::size_t>(i)]);
+        const int64_t distance = std::max(std::abs(int64_t{d.x}), std::abs(int64_t{d.y}));
+        if (distance < maxDistance && (best < 0 || distance < bestDistance)) {
+            best = i;
+            bestDistance = distance;
+        }
+    }
+    if (best < 0) return false;
+    m_pickedIndex = best;
+    m_picked = m_positions[static_cast<std::size_t>(best)];
+    return true;
+}
+
+uint8_t CWaypoints::GetLabelCode() const {
+    for (int i = 0; i < m_positions.GetSize(); ++i) {
+        const CKvrData& p = m_positions[static_cast<std::size_t>(i)];
+        if (p.aux1 == kDefaultIconSet && Name(i) == kLabelName)
+            return static_cast<uint8_t>(ToInt(p.aux2));
+    }
+    return kDefaultLabelIcon;
 }

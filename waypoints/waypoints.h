@@ -1,6 +1,7 @@
-// The waypoint store: one per program, owned by the application object. So far the records, the
-// visible-index list with its collection around a centre, and the go-to request that asks the
-// chart to centre on a waypoint. The store file, icons and the manager come with the waypoints.
+// The waypoint store: one per program, owned by the application object. It keeps every waypoint
+// as a text line and a position record, loads them from one file in the data folder and writes
+// that file again after every change; it answers which waypoints lie in an area or under a
+// point. Its static line functions read and write the lines of every text file of the program.
 #pragma once
 
 #include "app/records.h"
@@ -8,21 +9,99 @@
 
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 #include <vector>
+
+class CArchive;
+
+namespace platform {
+class Profile;
+}
 
 class CWaypoints {
 public:
-    //! Per waypoint a position record (attr label mode, quality name length, aux1 icon set,
-    //! aux2 icon number) and, at the same index, a text that begins with its name.
-    CKvrDataArray m_points;
-    QStringList m_texts;
+    CWaypoints() = default;
 
-    std::vector<int> m_visible; //!< indexes of the collected waypoints, in store order
+    // Text lines through an archive. A storing archive writes `text` and the result is the
+    // text as written (with its CR LF where one is written); a loading archive reads one line,
+    // ignores `text` and returns the line without its line end. On disk the text is
+    // Windows-1252 (UTF-8 for ArchiveLineUtf8). Reading past the end of the data raises
+    // CArchiveException::endOfFile.
+
+    //! Writes text and CR LF; reads up to CR and drops the byte after it (the LF). A line is read
+    //! whole up to 1 MiB; the rest of a longer line is skipped up to its line end.
+    static QString ArchiveLine(const QString& text, CArchive& ar);
+    //! Writes the text alone, no line end; reads a line as ArchiveLine.
+    static QString ArchiveText(const QString& text, CArchive& ar);
+    //! As ArchiveLine, but a line "End" also ends at the end of the data without a line end.
+    static QString ArchiveLineUntilEnd(const QString& text, CArchive& ar);
+    //! Writes text and CR LF as UTF-8; reads a line as ArchiveLine, decoded from UTF-8.
+    static QString ArchiveLineUtf8(const QString& text, CArchive& ar);
+
+    //! Reads "WptStyle" and "WptIconSelection" from the profile, points the store at
+    //! "kvrwptv2.kwp" in the data folder and loads it.
+    void Initialize();
+    void Initialize(platform::Profile& profile);
+    //! Replaces the waypoints in memory with those of the store file. A missing file gives the
+    //! two demo waypoints, written at once; a file that exists but cannot be read leaves the
+    //! store empty, is reported, and is not saved over for the rest of the run.
+    void LoadFile();
+    //! Writes the whole store file through a temporary file; false (with one message naming
+    //! the file) when it could not be written, the old file then being left as it was.
+    bool SaveFile();
+
+    //! Appends a waypoint at the position's latitude, longitude and depth, named after the
+    //! local date and time, with the current style, icon set and icon; collects around the
+    //! last centre again and saves.
+    void AddWaypoint(const CKvrData& position);
+
+    //! With range > 0: remembers centre and range and collects, in store order, the waypoints
+    //! for which IsInRange holds. With range <= 0 nothing changes.
+    void CollectAround(const CKvrData& centre, int range);
+    //! Whether the position lies within m_range metres of m_centre on both axes (unrounded).
+    bool IsInRange(const CKvrData& position) const;
+    //! Collects the waypoints strictly inside the rectangle of the two corners.
+    void CollectInArea(const CKvrData& northWest, const CKvrData& southEast);
+    //! The same query into the caller's own list (for views that must not disturb m_visible);
+    //! returns the count.
+    int CollectInArea(const CKvrData& northWest, const CKvrData& southEast,
+                      std::vector<int>& visible) const;
+    //! Picks the nearest waypoint (max of |x| and |y|) strictly nearer than maxDistance metres;
+    //! the first of equally near ones. False, and the previous pick kept, when there is none.
+    bool HitTest(const CKvrData& position, int maxDistance);
+    //! Moves the picked waypoint to m_picked shifted by dx pixels right and dy pixels down at
+    //! the given scale and rewrites its line; m_picked itself stays. The caller saves.
+    void MovePicked(int dx, int dy, double pixelsPerMetre);
+    //! The icon of the first waypoint named "QVLABEL" in icon set 3; 22 when there is none.
+    uint8_t GetLabelCode() const;
+
+    //! Whole-metre offset of position from reference: x east = cos(position latitude) times the
+    //! longitude difference, y north = the latitude difference, both in metres (pi as 3.1416,
+    //! earth radius 6370000), rounded half away from zero.
+    static IntPoint GetOffsetMetres(const CKvrData& position, const CKvrData& reference);
+
+    //! The waypoint's name: the first quality-many characters of its line.
+    QString Name(int index) const;
+
+    //! Waypoint i is m_lines[i] and m_positions[i]: the line "name, lat, lon, depth, style,
+    //! icon set, icon" and the record (attr style, quality name length, aux1 icon set, aux2
+    //! icon number, depth in metres).
+    QStringList m_lines;
+    CKvrDataArray m_positions;
+
+    std::vector<int> m_visible; //!< indexes found by the last collect, in store order
     int m_visibleCount = 0;
-    int m_picked = -1; //!< index of the picked waypoint, -1 none
+    CKvrData m_centre;      //!< centre of the last CollectAround
+    int m_range = 0;        //!< its half side in metres
+    int m_pickedIndex = -1; //!< waypoint of the last successful HitTest, -1 none
+    CKvrData m_picked;      //!< copy of its record at the pick
 
-    CKvrData m_collectCentre;    //!< centre of the last CollectAround
-    double m_collectRange = 0.0; //!< its range in metres
+    QString m_storePath;            //!< full path of the store file
+    int m_style = 0;                //!< style of new waypoints: 0 icon and name, 1 icon, 2 name
+    int m_iconSet = 3;              //!< icon set of new waypoints
+    int m_iconSelection = -1;       //!< icon of new waypoints, -1 none chosen
+    int m_row = -2;                 //!< the manager's edit row; -2 nothing edited
+    bool m_storeUnreadable = false; //!< the store file exists but could not be read
 
     // Go-to request left by the manager dialog: centre the chart on a waypoint.
     int m_gotoRequest = 0;   //!< a request is pending
@@ -30,16 +109,8 @@ public:
     CKvrData m_gotoPos;      //!< the requested position
     QString m_gotoName;      //!< the waypoint's name, empty when none
 
-    //! Reads the store's settings and loads the store file. There is no store file format yet,
-    //! so the store stays as it is.
-    void Initialize() {}
-
-    //! Remembers centre and range and collects the waypoints whose offset from the centre lies
-    //! within plus or minus range metres on both axes.
-    void CollectAround(const CKvrData& centre, double range);
-
-    //! Whole-metre offset of position from reference: x east = cos(position latitude) times the
-    //! longitude difference, y north = the latitude difference, both in metres (pi as 3.1416,
-    //! earth radius 6370000), rounded half away from zero.
-    static IntPoint GetOffsetMetres(const CKvrData& position, const CKvrData& reference);
+    //! Parses a store line into its position record (icon set 3 unless the line gives 0 to 5).
+    static CKvrData ParseLine(const QString& line);
+    //! The store line of a name and a record.
+    static QString FormatLine(const QString& name, const CKvrData& record);
 };

@@ -4,6 +4,7 @@
 
 #include "app/kelvor_app.h"
 #include "app/main_frame.h"
+#include "platform/folders.h"
 #include "support/temp_dir.h"
 #include "view/kelvor_view.h"
 
@@ -26,8 +27,9 @@ protected:
         wp.m_gotoRequest = 0;
         wp.m_gotoKeepIndex = 0;
         wp.m_gotoName.clear();
-        wp.m_points.RemoveAll();
-        wp.m_texts.clear();
+        wp.m_positions.RemoveAll();
+        wp.m_lines.clear();
+        platform::SetDataFolder(DataFolder()); // the waypoint store lives there
     }
 
     void TearDown() override {
@@ -35,6 +37,7 @@ protected:
         app.m_pMainWnd = nullptr;
         app.m_chartDoc = nullptr;
         app.m_dataFolder.clear();
+        platform::SetDataFolder(QString());
     }
 
     QString DataFolder() const { return m_dir.file(QStringLiteral("data")) + QLatin1Char('/'); }

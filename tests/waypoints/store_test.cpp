@@ -1,0 +1,364 @@
+#include "waypoints/waypoints.h"
+
+#include "platform/clock.h"
+#include "platform/folders.h"
+#include "platform/numbers.h"
+#include "platform/profile.h"
+#include "platform/prompts.h"
+#include "support/byte_helpers.h"
+#include "support/comma_locale.h"
+#include "support/temp_dir.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <string>
+
+using testsupport::Bytes;
+using testsupport::FileBytes;
+using testsupport::WriteBytes;
+
+namespace {
+
+CKvrData At(double lat, double lon) {
+    CKvrData k;
+    k.lat = lat;
+    k.lon = lon;
+    return k;
+}
+
+// One metre in degrees of latitude on the store's local plane.
+constexpr double kDegPerMetre = 180.0 / (3.1416 * 6370000.0);
+
+Bytes Of(const std::string& s) {
+    return Bytes(s.begin(), s.end());
+}
+
+//! A store file of the given waypoint lines (raw bytes), with its header and "End".
+std::string StoreFile(const std::string& lines) {
+    return "Kvr wp data version 2\r\n" + lines + "End\r\n";
+}
+
+class WaypointStore : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_dir.isValid());
+        m_data = m_dir.file("data") + QLatin1Char('/');
+        ASSERT_TRUE(QDir().mkpath(m_data));
+        platform::SetDataFolder(m_data);
+        platform::Profile::SetDefaultPath(m_dir.file("profile.ini"));
+        platform::Prompts::SetDefault(&m_prompts);
+        platform::Clock::SetSystem(&m_clock);
+        const char* tz = std::getenv("TZ");
+        m_oldTz = tz ? tz : "";
+        m_hadTz = tz != nullptr;
+        setenv("TZ", "CET-1", 1); // one hour east of UTC, no summer time
+        tzset();
+    }
+
+    void TearDown() override {
+        if (m_hadTz)
+            setenv("TZ", m_oldTz.c_str(), 1);
+        else
+            unsetenv("TZ");
+        tzset();
+        platform::Clock::SetSystem(nullptr);
+        platform::Prompts::SetDefault(nullptr);
+        platform::Profile::SetDefaultPath(QString());
+        platform::SetDataFolder(QString());
+    }
+
+    QString StorePath() const { return m_data + "kvrwptv2.kwp"; }
+
+    //! A store loaded from the given file bytes.
+    void LoadFrom(const std::string& bytes) {
+        WriteBytes(StorePath(), Of(bytes));
+        m_store.Initialize();
+    }
+
+    testsupport::TempDir m_dir;
+    QString m_data;
+    platform::ScriptedPrompts m_prompts;
+    platform::ManualClock m_clock;
+    std::string m_oldTz;
+    bool m_hadTz = false;
+    CWaypoints m_store;
+};
+
+} // namespace
+
+TEST_F(WaypointStore, AnEmptyDataFolderGetsTheTwoDemoWaypoints) {
+    m_store.Initialize();
+
+    EXPECT_EQ(FileBytes(StorePath()),
+              Of(StoreFile("DemoWpt1, 57.920333, 11.162333, 0.0, 0, 3, 0\r\n"
+                           "DemoWpt2, 57.825363, 11.624220, 0.0, 0, 3, 0\r\n")));
+    ASSERT_EQ(m_store.m_positions.GetSize(), 2);
+    const CKvrData& first = m_store.m_positions[0];
+    EXPECT_EQ(first.lat, 57.920333);
+    EXPECT_EQ(first.lon, 11.162333);
+    EXPECT_EQ(first.quality, 8);
+    EXPECT_EQ(first.aux1, 3.0);
+    EXPECT_EQ(m_store.Name(1), "DemoWpt2");
+    EXPECT_TRUE(m_prompts.Messages().empty());
+}
+
+TEST_F(WaypointStore, InitializeReadsStyleAndIconButNotTheIconSet) {
+    platform::Profile& profile = platform::Profile::App();
+    profile.WriteProfileInt(platform::kProgramSection, "WptStyle", 2);
+    profile.WriteProfileInt(platform::kProgramSection, "WptIconSelection", 7);
+    profile.WriteProfileInt(platform::kProgramSection, "WptIconSet", 1);
+    m_store.m_iconSet = 5;
+
+    m_store.Initialize();
+
+    EXPECT_EQ(m_store.m_style, 2);
+    EXPECT_EQ(m_store.m_iconSelection, 7);
+    EXPECT_EQ(m_store.m_iconSet, 3);
+    EXPECT_EQ(m_store.m_storePath, StorePath());
+}
+
+TEST_F(WaypointStore, SavesAndReloadsByteForByte) {
+    const std::string tail = ", 57.300000, 11.400000, 1.25, 1, 5, 12";
+    const std::string file = StoreFile("Endeavour, 57.100000, 11.200000, 3.50, 0, 3, 4\r\n"
+                                       "Caf\xE9, 57.200000, 11.300000, 0.00, 2, 0, 9\r\n" +
+                                       std::string(300 - tail.size(), 'L') + tail + "\r\n" +
+                                       "Last, 1.0, 2.0, 0.0, 0, 3, 1\r\n");
+    LoadFrom(file);
+    ASSERT_EQ(m_store.m_lines.size(), 4);
+    EXPECT_EQ(m_store.m_lines[2].size(), 300);
+    EXPECT_EQ(m_store.Name(1), QStringLiteral("Caf") + QChar(0xE9));
+
+    ASSERT_TRUE(m_store.SaveFile());
+    EXPECT_EQ(FileBytes(StorePath()), Of(file));
+    CWaypoints reloaded;
+    reloaded.Initialize();
+    EXPECT_EQ(reloaded.m_lines, m_store.m_lines);
+}
+
+TEST_F(WaypointStore, LinesParseIntoRecords) {
+    struct Case {
+        std::string line;
+        int style;
+        double set;
+        double icon;
+        int nameLength;
+        double lat, lon, depth;
+    };
+    const Case cases[] = {
+        {"A, 57.5, 11.25, 2.5, 1, 5, 12", 1, 5, 12, 1, 57.5, 11.25, 2.5},
+        {"Bb, 57.5, 11.25, 2.5, 1, 9, 12", 1, 3, 12, 2, 57.5, 11.25, 2.5},
+        {"C, 57.5, 11.25, 2.5, 1.9, 0, 4", 1, 0, 4, 1, 57.5, 11.25, 2.5},
+        {"D, 57.5, 11.25, 2.5, 0, x, 4", 0, 3, 4, 1, 57.5, 11.25, 2.5},
+        {"Short, 57.5, 11.25", 0, 3, 0, 5, 57.5, 11.25, 0},
+        {"NoComma", 0, 3, 0, 7, 0, 0, 0},
+    };
+    std::string lines;
+    for (const Case& c : cases) lines += c.line + "\r\n";
+    const std::string file = StoreFile(lines);
+    LoadFrom(file);
+
+    ASSERT_EQ(m_store.m_positions.GetSize(), static_cast<int>(std::size(cases)));
+    for (int i = 0; i < m_store.m_positions.GetSize(); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.line);
+        const CKvrData& p = m_store.m_positions[static_cast<std::size_t>(i)];
+        EXPECT_EQ(p.attr, c.style);
+        EXPECT_EQ(p.aux1, c.set);
+        EXPECT_EQ(p.aux2, c.icon);
+        EXPECT_EQ(p.quality, c.nameLength);
+        EXPECT_EQ(p.lat, c.lat);
+        EXPECT_EQ(p.lon, c.lon);
+        EXPECT_EQ(p.depth, c.depth);
+    }
+    // Loading alone does not touch the file, and a save writes every line back unchanged.
+    ASSERT_TRUE(m_store.SaveFile());
+    EXPECT_EQ(FileBytes(StorePath()), Of(file));
+}
+
+TEST_F(WaypointStore, AFileThatEndsEarlyKeepsTheWholeLinesBeforeIt) {
+    LoadFrom("Kvr wp data version 2\r\nA, 1.0, 2.0, 0.0, 0, 3, 0\r\nB, 3.0");
+    EXPECT_EQ(m_store.m_lines, QStringList{"A, 1.0, 2.0, 0.0, 0, 3, 0"});
+
+    LoadFrom(""); // an empty file is a readable store without waypoints, not a missing one
+    EXPECT_TRUE(m_store.m_lines.isEmpty());
+    EXPECT_FALSE(m_store.m_storeUnreadable);
+    EXPECT_EQ(FileBytes(StorePath()), Bytes());
+    EXPECT_TRUE(m_prompts.Messages().empty());
+}
+
+TEST_F(WaypointStore, AnUnreadableStoreIsReportedOnceAndNeverReplaced) {
+    // A folder in the file's place cannot be read, even by root.
+    ASSERT_TRUE(QDir().mkdir(StorePath()));
+    m_store.Initialize();
+
+    EXPECT_TRUE(m_store.m_lines.isEmpty());
+    EXPECT_TRUE(m_store.m_storeUnreadable);
+    ASSERT_EQ(m_prompts.Messages().size(), 1u);
+    EXPECT_TRUE(m_prompts.Messages()[0].text.contains(StorePath()));
+
+    m_store.AddWaypoint(At(57.0, 11.0));
+    EXPECT_FALSE(m_store.SaveFile());
+    EXPECT_EQ(m_prompts.Messages().size(), 3u); // one per refused save
+    EXPECT_TRUE(QFileInfo(StorePath()).isDir());
+    EXPECT_EQ(QDir(m_data).entryList(QDir::Files), QStringList());
+}
+
+TEST_F(WaypointStore, AFailedSaveLeavesTheOldFileWholeAndSaysWhichFile) {
+    // A name so long that no temporary file can be made beside it.
+    const QString path = m_data + QString(250, QLatin1Char('w'));
+    const Bytes old = Of(StoreFile("Old, 1.0, 2.0, 0.0, 0, 3, 0\r\n"));
+    WriteBytes(path, old);
+    m_store.m_storePath = path;
+    m_store.LoadFile();
+    ASSERT_EQ(m_store.m_lines.size(), 1);
+
+    m_store.m_lines.append("New, 3.000000, 4.000000, 0.00, 0, 3, 0");
+    m_store.m_positions.Add(CWaypoints::ParseLine(m_store.m_lines.last()));
+    EXPECT_FALSE(m_store.SaveFile());
+
+    EXPECT_EQ(FileBytes(path), old);
+    ASSERT_EQ(m_prompts.Messages().size(), 1u);
+    EXPECT_TRUE(m_prompts.Messages()[0].text.contains(path));
+    EXPECT_EQ(QDir(m_data).entryList(QDir::Files), QStringList{QFileInfo(path).fileName()});
+}
+
+TEST_F(WaypointStore, AddWaypointNamesItAfterTheLocalTimeAndSaves) {
+    m_store.Initialize();
+    m_clock.SetNow(1706706309); // 2024-01-31 13:05:09 UTC, 14:05:09 in the zone set above
+    m_store.m_style = 1;
+    m_store.m_iconSelection = -1;
+    m_store.CollectAround(At(57.9, 11.4), 50000);
+    m_store.m_row = 4;
+    CKvrData position = At(57.91, 11.41);
+    position.depth = 7.5;
+
+    m_store.AddWaypoint(position);
+
+    ASSERT_EQ(m_store.m_lines.size(), 3);
+    const QString line = m_store.m_lines.last();
+    EXPECT_EQ(line, "20240131_14:05:09, 57.910000, 11.410000, 7.50, 1, 3, 0");
+    const CKvrData& p = m_store.m_positions[2];
+    EXPECT_EQ(p.quality, 17);
+    EXPECT_EQ(p.attr, 1);
+    EXPECT_EQ(p.aux1, 3.0);
+    EXPECT_EQ(p.aux2, 0.0);
+    EXPECT_EQ(p.depth, 7.5);
+    EXPECT_EQ(m_store.m_visible, (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(m_store.m_row, -2);
+    CWaypoints reloaded;
+    reloaded.Initialize();
+    EXPECT_EQ(reloaded.m_lines, m_store.m_lines);
+}
+
+TEST_F(WaypointStore, TheFileIsTheSameUnderADecimalCommaLocale) {
+    testsupport::CommaLocale comma;
+    if (!comma.Set()) GTEST_SKIP() << "no decimal-comma locale can be made here";
+    m_clock.SetNow(1706706309);
+    LoadFrom(StoreFile("A, 57.5, 11.25, 2.5, 1, 5, 12\r\n"));
+    ASSERT_EQ(m_store.m_positions[0].lat, 57.5);
+
+    m_store.AddWaypoint(At(57.125, 11.5));
+
+    EXPECT_EQ(FileBytes(StorePath()),
+              Of(StoreFile("A, 57.5, 11.25, 2.5, 1, 5, 12\r\n"
+                           "20240131_14:05:09, 57.125000, 11.500000, 10.00, 0, 3, 0\r\n")));
+}
+
+TEST_F(WaypointStore, CollectsAroundACentreAndInsideARectangle) {
+    CWaypoints& wp = m_store;
+    for (const CKvrData& p :
+         {At(57.0 + 900 * kDegPerMetre, 11.0), At(57.0 - 1099.9 * kDegPerMetre, 11.0),
+          At(57.0, 11.0), At(57.0, 11.05)})
+        wp.m_positions.Add(p);
+    wp.m_visible = {3, 2, 1};
+    wp.m_visibleCount = 3;
+
+    wp.CollectAround(At(57.0, 11.0), 0); // no range: nothing changes
+    EXPECT_EQ(wp.m_visible, (std::vector<int>{3, 2, 1}));
+    EXPECT_EQ(wp.m_range, 0);
+
+    wp.CollectAround(At(57.0, 11.0), 1000);
+    EXPECT_EQ(wp.m_visible, (std::vector<int>{0, 2}));
+    EXPECT_EQ(wp.m_visibleCount, 2);
+    EXPECT_EQ(wp.m_range, 1000);
+    EXPECT_EQ(wp.m_centre.lon, 11.0);
+
+    // Inclusive but unrounded: 1100.4 m lies outside a range of 1100.
+    wp.CollectAround(At(57.0, 11.0), 1100);
+    EXPECT_EQ(wp.m_visible, (std::vector<int>{0, 1, 2}));
+    EXPECT_FALSE(wp.IsInRange(At(57.0 - 1100.4 * kDegPerMetre, 11.0)));
+    EXPECT_TRUE(wp.IsInRange(At(57.0 + 1099.9 * kDegPerMetre, 11.0)));
+
+    // Strictly inside: a waypoint on an edge is left out, and the collect keeps the centre.
+    wp.CollectInArea(At(57.0 + 900 * kDegPerMetre, 10.9), At(56.9, 11.05));
+    EXPECT_EQ(wp.m_visible, (std::vector<int>{1, 2}));
+    EXPECT_EQ(wp.m_visibleCount, 2);
+    EXPECT_EQ(wp.m_range, 1100);
+
+    // The query into a caller's list leaves the store's own list alone.
+    std::vector<int> mine = {7};
+    EXPECT_EQ(wp.CollectInArea(At(58.0, 10.0), At(56.0, 12.0), mine), 4);
+    EXPECT_EQ(mine, (std::vector<int>{0, 1, 2, 3}));
+    EXPECT_EQ(wp.m_visible, (std::vector<int>{1, 2}));
+}
+
+TEST_F(WaypointStore, HitTestPicksTheNearestAndTheEarlierOfEquals) {
+    CWaypoints& wp = m_store;
+    wp.m_lines << "A, 0, 0, 0, 0, 3, 0"
+               << "B, 0, 0, 0, 0, 3, 0"
+               << "C, 0, 0, 0, 0, 3, 0";
+    wp.m_positions.Add(At(57.0 + 10 * kDegPerMetre, 11.0)); // 10 m north
+    wp.m_positions.Add(At(57.0 - 10 * kDegPerMetre, 11.0)); // 10 m south: as near
+    wp.m_positions.Add(At(57.0 + 20 * kDegPerMetre, 11.0)); // 20 m north
+
+    EXPECT_TRUE(wp.HitTest(At(57.0, 11.0), 30));
+    EXPECT_EQ(wp.m_pickedIndex, 0);
+    EXPECT_EQ(wp.m_picked.lat, wp.m_positions[0].lat);
+
+    EXPECT_TRUE(wp.HitTest(At(57.0 + 19 * kDegPerMetre, 11.0), 30));
+    EXPECT_EQ(wp.m_pickedIndex, 2);
+
+    // Exactly at the limit is no hit, and a miss keeps the previous pick.
+    EXPECT_FALSE(wp.HitTest(At(57.0 + 40 * kDegPerMetre, 11.0), 20));
+    EXPECT_EQ(wp.m_pickedIndex, 2);
+    EXPECT_EQ(wp.m_picked.lat, wp.m_positions[2].lat);
+}
+
+TEST_F(WaypointStore, MovePickedShiftsFromThePickPositionAndRewritesTheLine) {
+    LoadFrom(StoreFile("Pike, 60.000000, 11.000000, 4.50, 2, 5, 12\r\n"));
+    ASSERT_TRUE(m_store.HitTest(At(60.0, 11.0), 5));
+
+    m_store.MovePicked(100, 50, 2.0);   // 50 m east and 25 m south at 2 pixels a metre
+    m_store.MovePicked(200, -100, 2.0); // the total offset: 100 m east, 50 m north
+
+    const CKvrData& p = m_store.m_positions[0];
+    EXPECT_EQ(CWaypoints::GetOffsetMetres(p, At(60.0, 11.0)), (IntPoint{100, 50}));
+    EXPECT_EQ(m_store.m_picked.lat, 60.0);
+    EXPECT_EQ(m_store.m_lines[0],
+              QString::fromStdString("Pike, " + platform::FormatC("%.6f, %.6f", p.lat, p.lon) +
+                                     ", 4.50, 2, 5, 12"));
+    EXPECT_EQ(p.aux2, 12.0);
+}
+
+TEST_F(WaypointStore, LabelCodeComesFromAnExactQvlabelOfSetThree) {
+    struct Case {
+        std::string lines;
+        int code;
+    };
+    const Case cases[] = {
+        {"", 22},
+        {"qvlabel, 1, 1, 0, 0, 3, 40\r\n", 22},
+        {"QVLABEL, 1, 1, 0, 0, 0, 40\r\n", 22},
+        {"QVLABELS, 1, 1, 0, 0, 3, 40\r\n", 22},
+        {"QVLABEL, 1, 1, 0, 0, 0, 40\r\nQVLABEL, 1, 1, 0, 0, 3, 41\r\n", 41},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lines);
+        LoadFrom(StoreFile(c.lines));
+        EXPECT_EQ(m_store.GetLabelCode(), c.code);
+    }
+}
