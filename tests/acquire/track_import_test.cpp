@@ -3,6 +3,8 @@
 #include "engine/coordinates.h"
 #include "track_file_fixtures.h"
 
+#include <QDateTime>
+
 #include <gtest/gtest.h>
 
 using import::ReadResult;
@@ -109,8 +111,12 @@ TEST(StTrackTest, QuestionShowsTheTrackAndNoSkipsTheFile) {
         const ReadResult r = run.Run("q.st", st.ToBytes(), import::ReadStTrack);
         ASSERT_EQ(run.prompts.Messages().size(), 1u);
         const auto& shown = run.prompts.Messages()[0];
+        // created 2024-01-02 12:00 UTC: the 2nd or, east of +12 hours, the 3rd in local time
+        const QString day = QDateTime::fromSecsSinceEpoch(st.created).date().day() == 2
+                                ? QStringLiteral("20240102")
+                                : QStringLiteral("20240103");
         EXPECT_EQ(shown.text, QStringLiteral("File: ") + run.dir.file("q.st") +
-                                  "\r\nTrack name: Lake track\r\nTrack created: 20240102"
+                                  "\r\nTrack name: Lake track\r\nTrack created: " + day +
                                   "\r\nImport this track?");
         EXPECT_EQ(shown.type & platform::MB_TYPEMASK, platform::MB_YESNO);
         EXPECT_EQ(r, answer == platform::IDNO ? ReadResult::SkipFile : ReadResult::GoOn);
