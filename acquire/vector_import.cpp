@@ -76,8 +76,16 @@ public:
     bool Next(std::string* piece) {
         piece->clear();
         bool any = false;
-        while (piece->size() < kMaxPiece && m_ar.BytesLeft() > 0) {
-            const char c = static_cast<char>(m_ar.ReadUInt8());
+        while (!m_end && piece->size() < kMaxPiece && m_ar.BytesLeft() > 0) {
+            char c = 0;
+            try {
+                c = static_cast<char>(m_ar.ReadUInt8());
+            } catch (const CArchiveException& e) {
+                // an input of unknown size (a pipe) ends here; its last piece still counts
+                if (e.m_cause != CArchiveException::endOfFile) throw;
+                m_end = true;
+                break;
+            }
             any = true;
             if (c == '\r') continue;
             piece->push_back(c);
@@ -88,6 +96,7 @@ public:
 
 private:
     CArchive& m_ar;
+    bool m_end = false;
 };
 
 // The first two quoted values of `text`; false when it has fewer.
