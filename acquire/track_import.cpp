@@ -238,6 +238,7 @@ ReadResult ReadKvrFile(ImportContext& ctx) {
     CKvrData first;
     try {
         if (ar.ReadInt32() != 2) return ReadResult::GoOn;
+        header.recordType = 1;
         ar.ReadString();
         ar.ReadString();
         CKvrData p1, p2;
@@ -253,7 +254,6 @@ ReadResult ReadKvrFile(ImportContext& ctx) {
         header.tilt = ar.ReadInt32();
         const int32_t count = ar.ReadInt32();
         header.recordCount = count;
-        header.recordType = 1;
         for (int32_t i = 0; i < count; ++i) {
             CKvrData k;
             k.Serialize(ar);
