@@ -21,6 +21,8 @@ class Prompts;
 
 namespace import {
 
+class ShpColumnChooser;
+
 //! What the driver does after a reader returns.
 enum class ReadResult {
     GoOn,        //!< post-process and write this file's points, then the next file
@@ -48,6 +50,7 @@ struct ImportContext {
     int tilt = 0; //!< the view's Tilt setting (service codes included)
     platform::Prompts& prompts;
     bool isLastOfSeveral = false; //!< several files were selected (some questions are asked once)
+    ShpColumnChooser* columnChooser = nullptr; //!< shapefiles: asks for the depth column (none: 0)
 };
 
 } // namespace import

@@ -1,0 +1,93 @@
+#include "acquire/shape_import.h"
+
+#include "acquire/shp_db_grid.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+
+namespace import {
+
+namespace {
+
+struct ShpCloser {
+    void operator()(SHPInfo* h) const { SHPClose(h); }
+};
+struct DbfCloser {
+    void operator()(DBFInfo* h) const { DBFClose(h); }
+};
+struct ShapeFreer {
+    void operator()(SHPObject* o) const { SHPDestroyObject(o); }
+};
+
+//! The depth of a shape from its record: |value| of an integer or floating column, else 0.
+double ColumnDepth(DBFHandle table, DBFFieldType type, int record, int column) {
+    switch (type) {
+    case FTInteger:
+        return static_cast<double>(std::llabs(DBFReadIntegerAttribute(table, record, column)));
+    case FTDouble:
+        return std::fabs(DBFReadDoubleAttribute(table, record, column));
+    default:
+        return 0.0;
+    }
+}
+
+//! The library's file access with its messages dropped: a broken file ends the reader quietly.
+SAHooks QuietHooks() {
+    SAHooks hooks;
+    SASetupDefaultHooks(&hooks);
+    hooks.Error = [](const char*) {};
+    return hooks;
+}
+
+} // namespace
+
+bool ShapeBoundsAreGeographic(const double minBound[4], const double maxBound[4]) {
+    // written as "within" so that a NaN bound fails too
+    return minBound[0] >= -360.0 && minBound[1] >= -91.0 && maxBound[0] <= 360.0 &&
+           maxBound[1] <= 91.0;
+}
+
+ReadResult ReadShapeFile(ImportContext& ctx, ShpColumnChooser* chooser) {
+    SAHooks hooks = QuietHooks();
+    std::unique_ptr<SHPInfo, ShpCloser> shp(SHPOpenLL(ctx.path.c_str(), "rb", &hooks));
+    if (!shp) return ReadResult::GoOn;
+    int shapes = 0;
+    int shapeType = 0;
+    double minBound[4] = {};
+    double maxBound[4] = {};
+    SHPGetInfo(shp.get(), &shapes, &shapeType, minBound, maxBound);
+    if (!ShapeBoundsAreGeographic(minBound, maxBound)) return ReadResult::GoOn;
+
+    std::unique_ptr<DBFInfo, DbfCloser> dbf(DBFOpenLL(ctx.path.c_str(), "rb", &hooks));
+    int column = -1;
+    DBFFieldType columnType = FTInvalid;
+    if (dbf && DBFGetFieldCount(dbf.get()) > 0) {
+        const ShpDbGrid grid = BuildShpDbGrid(dbf.get());
+        if (chooser) column = chooser->ChooseColumn(grid);
+        if (column >= DBFGetFieldCount(dbf.get()) || DBFGetRecordCount(dbf.get()) != shapes)
+            column = -1;
+        if (column >= 0) columnType = DBFGetFieldInfo(dbf.get(), column, nullptr, nullptr, nullptr);
+    }
+
+    CBvData& p = ctx.scratch;
+    for (int i = 0; i < shapes; ++i) {
+        std::unique_ptr<SHPObject, ShapeFreer> shape(SHPReadObject(shp.get(), i));
+        if (!shape) continue;
+        const double depth = column >= 0 ? ColumnDepth(dbf.get(), columnType, i, column) : 0.0;
+        for (int v = 0; v < shape->nVertices; ++v) {
+            p.lat = shape->padfY[v];
+            p.lon = shape->padfX[v];
+            p.depth = static_cast<float>(std::fmin(depth, 3.0e38));
+            p.attr = 0;
+            ctx.points.Add(p);
+        }
+    }
+    return ReadResult::GoOn;
+}
+
+ReadResult ReadShapeFile(ImportContext& ctx) {
+    return ReadShapeFile(ctx, ctx.columnChooser);
+}
+
+} // namespace import

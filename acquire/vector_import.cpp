@@ -1,0 +1,356 @@
+#include "acquire/vector_import.h"
+
+#include "platform/archive.h"
+#include "platform/file_handle.h"
+#include "waypoints/parse_double.h"
+
+#include <QString>
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace import {
+
+namespace {
+
+constexpr double kFeetToMetres = 0.3048;
+constexpr std::size_t kNpos = std::string::npos;
+
+bool Has(std::string_view text, std::string_view what) {
+    return text.find(what) != kNpos;
+}
+
+//! The number at `pos` of `text`, 0 when `pos` lies beyond it.
+double NumberAt(std::string_view text, std::size_t pos) {
+    return pos < text.size() ? ParseDouble(text.substr(pos)) : 0.0;
+}
+
+//! A depth as stored in a point; values beyond the float range are cut to it.
+float ToDepth(double metres) {
+    if (std::isnan(metres)) return static_cast<float>(metres);
+    return static_cast<float>(
+        std::clamp(metres, -static_cast<double>(FLT_MAX), static_cast<double>(FLT_MAX)));
+}
+
+//! Seconds to whole milliseconds, truncated; 0 for a value that is not a time of day.
+int32_t ToMilliseconds(double seconds) {
+    const double ms = std::trunc(seconds * 1000.0);
+    if (!(std::fabs(ms) < 2147483647.0)) return 0;
+    return static_cast<int32_t>(ms);
+}
+
+//! "hh:mm:ss" read as hours before the first colon, minutes up to the second, seconds after it.
+int32_t TimeOfDayMs(std::string_view text) {
+    const std::size_t c1 = text.find(':');
+    const std::size_t c2 = c1 == kNpos ? kNpos : text.find(':', c1 + 1);
+    const double h = ParseDouble(text);
+    const double m = c1 == kNpos ? 0.0 : NumberAt(text, c1 + 1);
+    const double s = c2 == kNpos ? 0.0 : NumberAt(text, c2 + 1);
+    return ToMilliseconds(h * 3600.0 + m * 60.0 + s);
+}
+
+void AddPoint(ImportContext& ctx, double lat, double lon, double depth, int32_t attr) {
+    CBvData& p = ctx.scratch;
+    p.lat = lat;
+    p.lon = lon;
+    p.depth = ToDepth(depth);
+    p.attr = attr;
+    ctx.points.Add(p);
+}
+
+// ---------------------------------------------------------------------------------------------
+// GPX
+
+//! Reads a text in pieces as a line reader with a buffer of 10,000 characters does: up to and
+//! including the next line feed, at most 9,999 characters. Carriage returns are dropped.
+class PieceReader {
+public:
+    static constexpr std::size_t kMaxPiece = 9999;
+
+    explicit PieceReader(CArchive& ar) : m_ar(ar) {}
+
+    bool Next(std::string* piece) {
+        piece->clear();
+        bool any = false;
+        while (!m_end && piece->size() < kMaxPiece && m_ar.BytesLeft() > 0) {
+            char c = 0;
+            try {
+                c = static_cast<char>(m_ar.ReadUInt8());
+            } catch (const CArchiveException& e) {
+                // an input of unknown size (a pipe) ends here; its last piece still counts
+                if (e.m_cause != CArchiveException::endOfFile) throw;
+                m_end = true;
+                break;
+            }
+            any = true;
+            if (c == '\r') continue;
+            piece->push_back(c);
+            if (c == '\n') break;
+        }
+        return any;
+    }
+
+private:
+    CArchive& m_ar;
+    bool m_end = false;
+};
+
+// The first two quoted values of `text`; false when it has fewer.
+bool QuotedPair(std::string_view text, double* first, double* second) {
+    const std::size_t q1 = text.find('"');
+    if (q1 == kNpos) return false;
+    const std::size_t q2 = text.find('"', q1 + 1);
+    if (q2 == kNpos) return false;
+    const std::size_t q3 = text.find('"', q2 + 1);
+    if (q3 == kNpos) return false;
+    *first = NumberAt(text, q1 + 1);
+    *second = NumberAt(text, q3 + 1);
+    return true;
+}
+
+//! Longitude comes first when "lon" occurs before "lat", both found after the first character.
+bool LongitudeFirst(std::string_view text) {
+    const std::size_t lat = text.find("lat");
+    const std::size_t lon = text.find("lon");
+    return lat != kNpos && lon != kNpos && lat >= 1 && lon >= 1 && lon < lat;
+}
+
+//! The number between the first '>' and the next '<' of a line.
+double TaggedValue(std::string_view line) {
+    const std::size_t gt = line.find('>');
+    return gt == kNpos ? 0.0 : NumberAt(line, gt + 1);
+}
+
+bool DecideGpxHundredths(const std::string& path) {
+    platform::FileHandle file = platform::FileHandle::OpenForReading(QString::fromStdString(path));
+    if (!file.IsOpen()) return false;
+    try {
+        CArchive ar(file.Fd(), CArchive::load);
+        PieceReader reader(ar);
+        std::string piece;
+        while (reader.Next(&piece)) {
+            if (GpxLineMarksHundredths(piece)) return true;
+            if (Has(piece, "<trkpt")) return false;
+        }
+    } catch (const CArchiveException&) {}
+    return false;
+}
+
+class GpxReader {
+public:
+    GpxReader(ImportContext& ctx, bool hundredths) : m_ctx(ctx), m_hundredths(hundredths) {}
+
+    void Piece(const std::string& piece) {
+        if (piece.size() > 600)
+            WholeText(piece);
+        else if (piece.size() >= 7)
+            Line(piece);
+    }
+
+private:
+    // An element that has not closed after this many characters is given up.
+    static constexpr std::size_t kMaxHeld = 1 << 20;
+
+    double HDepth(double value) const { return m_hundredths ? value / 100.0 : value; }
+
+    void WholeText(const std::string& piece) {
+        m_held += piece;
+        std::size_t pos = 0;
+        std::size_t open = kNpos;
+        for (;;) {
+            open = m_held.find("<trkpt", pos);
+            if (open == kNpos) break;
+            const std::size_t close = m_held.find("</trkpt", open);
+            if (close == kNpos) break;
+            Element(std::string_view(m_held).substr(open, close - open), LongitudeFirst(m_held));
+            pos = close + 7;
+            open = kNpos;
+        }
+        if (open != kNpos) {
+            m_held.erase(0, open);
+        } else {
+            // keep a tail in which an element's start may have been cut off
+            const std::size_t keep = std::min<std::size_t>(5, m_held.size() - pos);
+            m_held.erase(0, m_held.size() - keep);
+        }
+        if (m_held.size() > kMaxHeld) m_held.clear();
+    }
+
+    void Element(std::string_view element, bool lonFirst) {
+        double a = 0.0, b = 0.0;
+        if (!QuotedPair(element, &a, &b)) return;
+        double depth = 0.0;
+        if (const std::size_t h = element.find("<h:depth>"); h != kNpos) {
+            depth = HDepth(NumberAt(element, h + 9));
+        } else if (const std::size_t d = element.find("<depth>"); d != kNpos) {
+            depth = NumberAt(element, d + 7) * kFeetToMetres;
+            if (depth < 0.3) return;
+        }
+        AddPoint(m_ctx, lonFirst ? b : a, lonFirst ? a : b, std::fabs(depth), 0);
+    }
+
+    void Line(std::string_view line) {
+        if (Has(line, "<trkpt")) {
+            if (m_pending && !m_pendingHasDepth) AddPoint(m_ctx, m_lat, m_lon, 0.0, 0);
+            double a = 0.0, b = 0.0;
+            QuotedPair(line, &a, &b);
+            const bool lonFirst = LongitudeFirst(line);
+            m_lat = lonFirst ? b : a;
+            m_lon = lonFirst ? a : b;
+            m_pending = true;
+            m_pendingHasDepth = false;
+            m_depth = 0.0;
+            m_hasTime = false;
+        }
+        if (Has(line, "<time>")) {
+            const std::size_t t = line.find('T');
+            if (t != kNpos) {
+                const std::size_t z = line.find('Z', t + 1);
+                m_time = TimeOfDayMs(line.substr(t + 1, z == kNpos ? kNpos : z - t - 1));
+                m_hasTime = true;
+            }
+        }
+        if (Has(line, "Depth")) {
+            m_depth = std::fabs(TaggedValue(line));
+            m_pendingHasDepth = true;
+        }
+        if (Has(line, "h:depth")) {
+            m_depth = std::fabs(HDepth(TaggedValue(line)));
+            m_pendingHasDepth = true;
+        }
+        if (Has(line, "</trkp") && m_pending) {
+            int32_t attr = 0;
+            if (m_hasTime) {
+                if (!m_haveBase) {
+                    m_base = m_time;
+                    m_haveBase = true;
+                }
+                attr = static_cast<int32_t>(static_cast<int64_t>(m_time) - m_base);
+            }
+            AddPoint(m_ctx, m_lat, m_lon, m_pendingHasDepth ? m_depth : 0.0, attr);
+            m_pending = false;
+        }
+    }
+
+    ImportContext& m_ctx;
+    const bool m_hundredths;
+    std::string m_held; // whole-text mode: text not yet consumed
+
+    // line mode
+    bool m_pending = false;
+    bool m_pendingHasDepth = false;
+    double m_lat = 0.0;
+    double m_lon = 0.0;
+    double m_depth = 0.0;
+    bool m_hasTime = false;
+    int32_t m_time = 0;
+    bool m_haveBase = false;
+    int32_t m_base = 0;
+};
+
+// ---------------------------------------------------------------------------------------------
+// KML
+
+void KmlCoordinates(ImportContext& ctx, std::string_view line) {
+    std::vector<std::size_t> commas;
+    for (std::size_t i = 0; i < line.size(); ++i)
+        if (line[i] == ',') commas.push_back(i);
+    if (commas.size() < 2) return;
+    std::size_t start = 0;
+    while (start < line.size() && line[start] == ' ') ++start;
+    if (commas.size() == 2) {
+        AddPoint(ctx, NumberAt(line, commas[0] + 1), NumberAt(line, start), 0.0, 0);
+        return;
+    }
+    const std::size_t tuples = commas.size() / 2;
+    AddPoint(ctx, NumberAt(line, commas[0] + 1), NumberAt(line, start), 0.0, 0);
+    for (std::size_t k = 1; k < tuples; ++k) {
+        const std::size_t blank = line.find(' ', commas[2 * k - 1] + 1);
+        if (blank == kNpos || blank > commas[2 * k]) break;
+        AddPoint(ctx, NumberAt(line, commas[2 * k] + 1), NumberAt(line, blank + 1), 0.0, 0);
+    }
+}
+
+std::vector<std::string_view> SplitCommas(std::string_view line) {
+    std::vector<std::string_view> fields;
+    std::size_t from = 0;
+    for (;;) {
+        const std::size_t c = line.find(',', from);
+        fields.push_back(line.substr(from, c == kNpos ? kNpos : c - from));
+        if (c == kNpos) break;
+        from = c + 1;
+    }
+    return fields;
+}
+
+} // namespace
+
+bool GpxLineMarksHundredths(std::string_view line) {
+    return Has(line, "creator=\"Selvang PC") || Has(line, "<h:version>2</h:version>");
+}
+
+ReadResult ReadGpxFile(ImportContext& ctx) {
+    GpxReader reader(ctx, DecideGpxHundredths(ctx.path));
+    try {
+        PieceReader pieces(ctx.ar);
+        std::string piece;
+        while (pieces.Next(&piece)) reader.Piece(piece);
+    } catch (const CArchiveException&) {
+        // a read error ends the file with the points read so far
+    }
+    return ReadResult::GoOn;
+}
+
+ReadResult ReadKmlFile(ImportContext& ctx) {
+    const int first = ctx.points.GetSize();
+    try {
+        bool inLine = false;
+        bool inCoordinates = false;
+        std::string line;
+        while (ctx.ar.ReadTextLine(&line)) {
+            if (inCoordinates) {
+                KmlCoordinates(ctx, line);
+                if (Has(line, "</coordinates>")) inCoordinates = false;
+                continue;
+            }
+            if (Has(line, "<LineString>") || Has(line, "<LinearRing>")) inLine = true;
+            if (Has(line, "</LineString>") || Has(line, "</LinearRing>")) inLine = false;
+            if (inLine && Has(line, "<coordinates>")) inCoordinates = true;
+        }
+    } catch (const CArchiveException&) {}
+    const int last = ctx.points.GetSize() - 1;
+    if (last > first && ctx.points[first].lat == ctx.points[last].lat &&
+        ctx.points[first].lon == ctx.points[last].lon)
+        ctx.points.RemoveAt(last);
+    return ReadResult::GoOn;
+}
+
+ReadResult ReadPltFile(ImportContext& ctx) {
+    try {
+        std::string line;
+        for (int i = 0; i < 6; ++i)
+            if (!ctx.ar.ReadTextLine(&line)) return ReadResult::GoOn;
+        bool haveBase = false;
+        int32_t base = 0;
+        while (ctx.ar.ReadTextLine(&line)) {
+            const std::vector<std::string_view> f = SplitCommas(line);
+            if (f.size() != 7) continue;
+            const double altitude = ParseDouble(f[3]);
+            const double depth = altitude == -777.0 ? 0.0 : std::fabs(altitude * kFeetToMetres);
+            const int32_t time = TimeOfDayMs(f[6]);
+            if (!haveBase) {
+                base = time;
+                haveBase = true;
+            }
+            AddPoint(ctx, ParseDouble(f[0]), ParseDouble(f[1]), depth,
+                     static_cast<int32_t>(static_cast<int64_t>(time) - base));
+        }
+    } catch (const CArchiveException&) {}
+    return ReadResult::GoOn;
+}
+
+} // namespace import
