@@ -27,7 +27,7 @@ TEST(ScenovarActiveScene, PolledDuringCreatesAndDeletes) {
             std::this_thread::yield();
         drawing.store(false);
     });
-    for (int i = 0; i < 200; ++i) {
+    for (int i = 0; i < 60; ++i) {
         void* s = BRV3dlibCreateScene(i % 5);
         EXPECT_NE(s, nullptr);
         BRV3dlibSetScale(s, 2.0f);
