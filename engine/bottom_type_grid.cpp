@@ -21,8 +21,8 @@ struct ValuePoint {
 
 //! Reach of a block in decimetres: points at 300 dm or more along an axis never count.
 constexpr int32_t kReach = 300;
-constexpr int64_t kReach2 = 90000; //!< 30 m, squared
-constexpr int64_t kNear2 = 62500;  //!< 25 m, squared
+constexpr int32_t kReach2 = 90000; //!< 30 m, squared
+constexpr int32_t kNear2 = 62500;  //!< 25 m, squared
 
 } // namespace
 
@@ -59,6 +59,8 @@ int GridBottomType(int type, const BottomTypeInputs& in, const CMapGrid& depth,
     std::sort(points.begin(), points.end(),
               [](const ValuePoint& a, const ValuePoint& b) { return a.x < b.x; });
     std::vector<ValuePoint> row, entering, merged;
+    std::vector<int32_t> ry, rdx2;
+    std::vector<double> rvalue;
     std::size_t next = 0;
     const auto byY = [](const ValuePoint& a, const ValuePoint& b) { return a.y < b.y; };
 
@@ -77,6 +79,16 @@ int GridBottomType(int type, const BottomTypeInputs& in, const CMapGrid& depth,
             row.swap(merged);
         }
         if (row.empty()) continue;
+        // The row list as the block loop reads it: y, dx squared and the value side by side.
+        ry.resize(row.size());
+        rdx2.resize(row.size());
+        rvalue.resize(row.size());
+        for (std::size_t k = 0; k < row.size(); ++k) {
+            const int32_t dx = row[k].x - xi;
+            ry[k] = row[k].y;
+            rdx2[k] = dx * dx;
+            rvalue[k] = row[k].value;
+        }
 
         std::size_t lo = 0, hi = 0;
         for (int j = c0; j < c1; j += 3) {
@@ -88,23 +100,24 @@ int GridBottomType(int type, const BottomTypeInputs& in, const CMapGrid& depth,
                         break;
                     }
             const int32_t yj = (j - h) * 10;
-            while (lo < row.size() && row[lo].y - yj <= -kReach) ++lo;
+            while (lo < ry.size() && ry[lo] - yj <= -kReach) ++lo;
             if (hi < lo) hi = lo;
-            while (hi < row.size() && row[hi].y - yj < kReach) ++hi;
+            while (hi < ry.size() && ry[hi] - yj < kReach) ++hi;
             if (!hasDepth) continue;
 
             int64_t s0 = 0;
             double s1 = 0.0;
-            bool near = false;
+            int32_t nearest = kReach2;
             for (std::size_t k = lo; k < hi; ++k) {
-                const int64_t dx = row[k].x - xi, dy = row[k].y - yj;
-                const int64_t d2 = dx * dx + dy * dy;
+                const int32_t dy = ry[k] - yj;
+                const int32_t d2 = rdx2[k] + dy * dy;
                 if (d2 >= kReach2) continue;
-                const int32_t w = weights[static_cast<std::size_t>(d2 / 8)];
+                const int32_t w = weights[static_cast<std::size_t>(d2 >> 3)];
                 s0 += w;
-                s1 += row[k].value * w;
-                near = near || d2 < kNear2;
+                s1 += rvalue[k] * w;
+                nearest = std::min(nearest, d2);
             }
+            const bool near = nearest < kNear2;
             if (!near || s0 == 0) continue;
             const double mean = std::trunc(s1 / static_cast<double>(s0) * 100.0);
             const int32_t v = mean >= INT32_MAX   ? INT32_MAX

@@ -103,16 +103,24 @@ void DecimateTrack(PointList& points) {
     auto drop = [&](int from, int to) { // inclusive
         for (int i = from; i <= to; ++i) depth[static_cast<std::size_t>(i)] = kDropMarker;
     };
+    // along[i]: distance of point i from the current anchor, noted when i was the stop (the
+    // anchor only ever moves to the point before the stop, so the notes stay valid).
+    std::vector<double> along(static_cast<std::size_t>(count), 0.0);
     int anchor = 0;
     for (int stop = 1; stop < count; ++stop) {
         const IntPoint a = p[static_cast<std::size_t>(anchor)];
         const IntPoint b = p[static_cast<std::size_t>(stop)];
-        const double ax = a.x, ay = a.y;
-        const double d = std::hypot(b.x - ax, b.y - ay);
+        const double bx = static_cast<double>(b.x) - a.x, by = static_cast<double>(b.y) - a.y;
+        const double d = std::sqrt(bx * bx + by * by);
+        along[static_cast<std::size_t>(stop)] = d;
         if (d > 100.0) {
             if (stop > anchor + 1) {
                 drop(anchor + 1, stop - 2);
                 anchor = stop - 1;
+                const IntPoint n = p[static_cast<std::size_t>(anchor)];
+                const double nx = static_cast<double>(b.x) - n.x,
+                             ny = static_cast<double>(b.y) - n.y;
+                along[static_cast<std::size_t>(stop)] = std::sqrt(nx * nx + ny * ny);
             } else {
                 anchor = stop;
             }
@@ -122,18 +130,20 @@ void DecimateTrack(PointList& points) {
         if (stop <= anchor + 1 || d == 0.0) continue;
         const double da = depth[static_cast<std::size_t>(anchor)];
         const double slope = (depth[static_cast<std::size_t>(stop)] - da) / d;
-        const double ux = (b.x - ax) / d, uy = (b.y - ay) / d;
+        const double ux = bx / d, uy = by / d;
         bool broken = false;
         for (int i = anchor + 1; i < stop && !broken; ++i) {
-            const IntPoint q = p[static_cast<std::size_t>(i)];
-            const double dx = q.x - ax, dy = q.y - ay;
-            const double along = std::hypot(dx, dy);
-            broken = along * slope - (depth[static_cast<std::size_t>(i)] - da) > 0.5 ||
-                     std::fabs(ux * dy - uy * dx) > 5.0;
+            const std::size_t k = static_cast<std::size_t>(i);
+            const double dx = static_cast<double>(p[k].x) - a.x,
+                         dy = static_cast<double>(p[k].y) - a.y;
+            broken = along[k] * slope - (depth[k] - da) > 0.5 || std::fabs(ux * dy - uy * dx) > 5.0;
         }
         if (broken) {
             drop(anchor + 1, stop - 2);
             anchor = stop - 1;
+            const IntPoint n = p[static_cast<std::size_t>(anchor)];
+            const double nx = static_cast<double>(b.x) - n.x, ny = static_cast<double>(b.y) - n.y;
+            along[static_cast<std::size_t>(stop)] = std::sqrt(nx * nx + ny * ny);
         }
     }
     Compact(points);
