@@ -194,6 +194,11 @@ bool CTideCorr::LoadTableNow() {
     int32_t level = 0;
     while (m_levels.size() < wanted) {
         if (!r.NextLevel(&level)) {
+            // Nothing at all from now on: the table has expired, whatever the skipping found.
+            if (m_levels.empty()) {
+                Message(QStringLiteral("Error:\r\nThe tide table has expired, please update."));
+                return false;
+            }
             const int64_t span = r.step * (static_cast<int64_t>(m_levels.size()) - 1);
             Message(QStringLiteral("Warning: could only find data for another\r\n%1 hours and "
                                    "%2 minutes from now.")

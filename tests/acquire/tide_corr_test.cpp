@@ -140,6 +140,11 @@ TEST_F(TideCorrTest, LoadFailuresSayWhyAndLeaveTheCorrectionOff) {
          {a, b, "x,x,x,x,x,1.7"},
          kT1 + 6000,
          "Error:\r\nThe tide table has expired, please update."},
+        // The skip reaches exactly the last line: no value is left, which is no table either.
+        {"nothing after the skip",
+         {a, b, "x,x,x,x,x,1.7"},
+         kT1 + 1800,
+         "Error:\r\nThe tide table has expired, please update."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
