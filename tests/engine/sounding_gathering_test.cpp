@@ -136,6 +136,62 @@ TEST(Gathering, DecimateTrackKeepsTheAnchorsOfStraightRuns) {
     EXPECT_EQ(same.Size(), 4);
 }
 
+TEST(Gathering, DecimateTrackFollowsTheRunRuleOnARandomTrack) {
+    // A wandering track with turns, noise and jumps, against the rule applied literally.
+    std::mt19937 rng(11);
+    std::normal_distribution<double> turn(0.0, 0.08), noise(0.0, 0.2);
+    std::uniform_int_distribution<int> jump(0, 60);
+    PointList track;
+    double x = 0, y = 0, heading = 0, depth = 8;
+    for (int i = 0; i < 3000; ++i) {
+        heading += turn(rng);
+        const double step = jump(rng) == 0 ? 150.0 : 6.0;
+        x += step * std::cos(heading), y += step * std::sin(heading);
+        depth = std::max(0.0, depth + noise(rng) * 0.3);
+        track.Add({static_cast<int>(x), static_cast<int>(y)}, depth + noise(rng));
+    }
+    std::vector<bool> keep(track.xy.size(), true);
+    int anchor = 0;
+    auto dist = [&](int a, int b) {
+        const double dx = static_cast<double>(track.xy[b].x) - track.xy[a].x;
+        const double dy = static_cast<double>(track.xy[b].y) - track.xy[a].y;
+        return std::sqrt(dx * dx + dy * dy);
+    };
+    auto dropRun = [&](int stop) {
+        for (int i = anchor + 1; i <= stop - 2; ++i) keep[i] = false;
+        anchor = stop - 1;
+    };
+    for (int stop = 1; stop < track.Size(); ++stop) {
+        const double d = dist(anchor, stop);
+        if (d > 100) {
+            if (stop > anchor + 1)
+                dropRun(stop);
+            else
+                anchor = stop;
+            continue;
+        }
+        if (stop <= anchor + 1 || d == 0) continue;
+        const double s = (track.depth[stop] - track.depth[anchor]) / d;
+        const double ux = (track.xy[stop].x - track.xy[anchor].x) / d;
+        const double uy = (track.xy[stop].y - track.xy[anchor].y) / d;
+        for (int i = anchor + 1; i < stop; ++i) {
+            const double dx = track.xy[i].x - track.xy[anchor].x;
+            const double dy = track.xy[i].y - track.xy[anchor].y;
+            if (dist(anchor, i) * s - (track.depth[i] - track.depth[anchor]) > 0.5 ||
+                std::fabs(ux * dy - uy * dx) > 5) {
+                dropRun(stop);
+                break;
+            }
+        }
+    }
+    std::vector<double> expected;
+    for (std::size_t i = 0; i < keep.size(); ++i)
+        if (keep[i]) expected.push_back(track.depth[i]);
+    gathering::DecimateTrack(track);
+    EXPECT_EQ(track.depth, expected);
+    EXPECT_LT(expected.size(), 2000u); // the rule did thin the track
+}
+
 TEST(Gathering, ShallowOutliersBelowKTenthsOfTheSurfaceGo) {
     const int n = 121;
     CMapGrid work(n), depth(n);
@@ -155,6 +211,24 @@ TEST(Gathering, ShallowOutliersBelowKTenthsOfTheSurfaceGo) {
     s.tilt = 959;
     gathering::Prefilter(list, s, work, depth);
     EXPECT_EQ(list.Size(), before - 2);
+}
+
+TEST(Gathering, LargeListsAreThinnedBeforeTheConePrefilter) {
+    // A straight 10 m run with one 30 m sounding at 11 m. Thinned first, the deep sounding goes
+    // with the run (deeper points never break it) and the anchors stay every 10 m. Raised first,
+    // the soundings within its beam (8 m to 14 m) break the run at 8 m, which makes 7 m an anchor.
+    gathering::GatherSettings s;
+    s.mapDecimate = 1;
+    s.preFilter = 1;
+    CMapGrid work(61), depth(61);
+    for (int count : {gathering::kDecimateFirstCount, gathering::kDecimateFirstCount - 1}) {
+        PointList list;
+        for (int i = 0; i < count; ++i) list.Add({i * 10, 0}, i == 11 ? 30.0 : 10.0);
+        gathering::Prefilter(list, s, work, depth);
+        const std::vector<int> xs = Xs(list);
+        const bool anchorAt7 = std::find(xs.begin(), xs.end(), 70) != xs.end();
+        EXPECT_EQ(anchorAt7, count < gathering::kDecimateFirstCount) << count;
+    }
 }
 
 TEST(Gathering, ConePrefilterRaisesPointsWithinTheBeam) {
