@@ -41,6 +41,7 @@ int GridBottomType(int type, const BottomTypeInputs& in, const CMapGrid& depth,
         points.push_back({p.x, p.y, static_cast<double>(v)});
     };
     if (type == 1 || type == 2) {
+        points.reserve((in.document ? in.document->size() : 0) + (in.area ? in.area->size() : 0));
         if (in.document && in.document->GetSize() >= 2)
             for (const CBvData& r : *in.document) take(r.lat, r.lon, r.hardness, r.vegetation);
         if (in.area)

@@ -76,6 +76,9 @@ void GatherSoundings(const CBvDataArray* document, const CBvDataResArray& area,
     const int half = 40 + (s.gridSize - 1) / 2 + FootprintRadius(s.coneAngle, s.maxDepth);
     const GatherBox box = MakeGatherBox(s.origin, half);
     const double olat = s.origin.lat, olon = s.origin.lon;
+    const std::size_t most = (document ? document->size() : 0) + area.size();
+    points->xy.reserve(most);
+    points->depth.reserve(most);
     if (DocumentContributes(document))
         for (const CBvData& r : *document)
             if (box.Contains(r.lat, r.lon))
