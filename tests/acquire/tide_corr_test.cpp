@@ -76,6 +76,13 @@ protected:
 
 } // namespace
 
+TEST(TideCorrTime, DataLineTimesAreUtc) {
+    EXPECT_EQ(CTideCorr::UtcSeconds(2023, 6, 1, 12, 0), 1685620800);
+    EXPECT_EQ(CTideCorr::UtcSeconds(1970, 1, 1, 0, 0), 0);
+    EXPECT_EQ(CTideCorr::UtcSeconds(2024, 2, 29, 23, 59), 1709251140);
+    EXPECT_EQ(CTideCorr::UtcSeconds(2023, 13, 1, 0, 0), 1704067200); // carries into 2024
+}
+
 TEST_F(TideCorrTest, LoadsADayFromTheStepThatHoldsNow) {
     WriteSteps(200, 600);
     m_clock.SetNow(static_cast<int32_t>(kT1 + 1800)); // P = 3
