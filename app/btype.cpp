@@ -1,9 +1,7 @@
 #include "app/btype.h"
 
+#include "platform/fixed_point.h"
 #include "platform/profile.h"
-
-#include <climits>
-#include <cmath>
 
 namespace {
 
@@ -16,12 +14,7 @@ int LoadFlag(const platform::Profile& p, const char* key, int def) {
 } // namespace
 
 int CBType::ToThousandths(double value) {
-    const double scaled = value * 1000.0;
-    if (!(scaled > static_cast<double>(INT_MIN) && scaled < static_cast<double>(INT_MAX)))
-        return scaled > 0 ? INT_MAX : (scaled < 0 ? INT_MIN : 0);
-    const double nearest = std::round(scaled);
-    if (std::fabs(scaled - nearest) < 1e-6) return static_cast<int>(nearest);
-    return static_cast<int>(scaled);
+    return platform::ToThousandths(value);
 }
 
 void CBType::ExchangeProfile(platform::Profile& p, bool load) {

@@ -60,7 +60,8 @@ public:
 
     //! A fraction as the profile stores it: thousandths, truncated (0.7499 gives 749). A value
     //! that is a whole number of thousandths but lies a rounding error below it (1.001 times
-    //! 1000 is 1000.9999...) gives that whole number, so a value survives load and save.
+    //! 1000 is 1000.9999...) gives that whole number, so a value survives load and save (the
+    //! shared rule of platform/fixed_point.h).
     static int ToThousandths(double value);
 
     //! Loads (true) or saves (false) the eleven BT values in the program section. Flags load as on

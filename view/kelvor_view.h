@@ -92,6 +92,21 @@ public:
     //! Empties, rebuilds or prunes the depth-label lists (contours::DepthLabelOperation).
     void UpdateDepthLabels(int operation);
 
+    // --- Sounding gathering, prefilters and bottom types (engine/view_gathering.cpp) -------
+    //! The settings and map centre the gathering reads, with the job's tide offset.
+    gathering::GatherSettings GatherSettingsNow() const;
+    //! Stores the job's tide offset and fills m_jobPoints from the document and m_dataRes.
+    void GatherSoundings();
+    void DecimateTrack();
+    //! The outlier test with k from 1 to 9 (the Tilt service code that selects it).
+    void RejectShallowOutliers(int k);
+    void ConePrefilter();
+    //! Data prep and prefilters of a gridding job: GatherSoundings, then range limit, thinning,
+    //! outlier test and cone prefilter as the settings ask (the grids are scratch).
+    void GatherAndPrefilter();
+    //! Grids hardness (1) or vegetation (2); 1 when some sounding carried a value, else 0.
+    int GridBottomType(int type);
+
     // --- Contour tracing and labels (engine/view_contours.cpp) ---------------------------
     // The tracers overwrite m_workGrid: callers on the user-interface thread wait for a running
     // map job first.

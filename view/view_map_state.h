@@ -12,6 +12,7 @@
 #include "app/records.h"
 #include "engine/active_window.h"
 #include "engine/map_grid.h"
+#include "engine/sounding_gathering.h"
 #include "sonar/side_scan.h"
 #include "view/map_size.h"
 
@@ -50,6 +51,8 @@ struct ViewMapState {
     CArray<int> m_lineStarts;       //!< start of each line in m_lineRecords, plus the end
     CKvrDataArray m_depthLabels;    //!< screen depth labels
     CKvrDataArray m_contentLabels;  //!< depth labels of the chart-content update
+
+    gathering::PointList m_jobPoints; //!< the gridding job's point list (map worker only)
 
     // Map-job state, set by RunMapJob and cleared by the worker when a job ends.
     std::atomic<int> m_creatingMap{0};

@@ -1,0 +1,327 @@
+#include "acquire/tide_corr.h"
+
+#include "platform/archive.h"
+#include "platform/clock.h"
+#include "platform/file_handle.h"
+#include "platform/fixed_point.h"
+#include "platform/numbers.h"
+#include "platform/profile.h"
+#include "platform/prompts.h"
+
+#include <cmath>
+#include <memory>
+#include <string_view>
+
+namespace {
+
+constexpr double kFeet = 0.3048;
+constexpr int64_t kDaySeconds = 86400;
+
+//! The leading number of a field, as atof reads it: 0 when none starts there.
+double LeadingNumber(std::string_view text) {
+    double value = 0.0;
+    return platform::ParseDoublePrefixC(text, &value) > 0 ? value : 0.0;
+}
+
+//! A number of a date or time field, truncated toward zero (saturating).
+int WholeField(std::string_view text) {
+    const double v = std::trunc(LeadingNumber(text));
+    if (!(v > -2e9 && v < 2e9)) return v > 0 ? 2000000000 : -2000000000;
+    return static_cast<int>(v);
+}
+
+int CommaCount(const std::string& line) {
+    int n = 0;
+    for (char c : line) n += c == ',';
+    return n;
+}
+
+bool IsFirstDataLine(const std::string& line) {
+    return !line.empty() && line[0] == '2' && CommaCount(line) == 5;
+}
+
+//! Time and level of a data line (five commas).
+void ParseDataLine(const std::string& line, int64_t* time, int32_t* levelCm) {
+    int fields[5] = {};
+    std::size_t start = 0;
+    for (int f = 0; f < 5; ++f) {
+        const std::size_t comma = line.find(',', start);
+        fields[f] = WholeField(std::string_view(line).substr(start, comma - start));
+        start = comma + 1;
+    }
+    *time = CTideCorr::UtcSeconds(fields[0], fields[1], fields[2], fields[3], fields[4]);
+    *levelCm = platform::ToHundredths(LeadingNumber(std::string_view(line).substr(start)));
+}
+
+//! Days from 1970-01-01 to the given proleptic Gregorian date (month 1..12, any day).
+int64_t DaysFromCivil(int64_t y, int64_t m, int64_t d) {
+    y -= m <= 2;
+    const int64_t era = (y >= 0 ? y : y - 399) / 400;
+    const int64_t yoe = y - era * 400;
+    const int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + doe - 719468;
+}
+
+} // namespace
+
+struct CTideCorr::TableReader {
+    platform::FileHandle file;
+    std::unique_ptr<CArchive> archive;
+    int64_t t1 = 0;   //!< time of the first data line
+    int64_t step = 0; //!< seconds between the first two data lines
+    int32_t level1 = 0;
+    int32_t level2 = 0;
+    std::size_t levelColumn = 0; //!< after the fifth comma of the second data line
+
+    bool NextLine(std::string* line) {
+        try {
+            return archive->ReadTextLine(line);
+        } catch (const CArchiveException&) {
+            return false; // an unreadable rest counts as the end of the table
+        }
+    }
+    //! The level of the next line, read from the level column; false at the end of the file.
+    bool NextLevel(int32_t* levelCm) {
+        std::string line;
+        if (!NextLine(&line)) return false;
+        const std::string_view text = line.size() > levelColumn
+                                          ? std::string_view(line).substr(levelColumn)
+                                          : std::string_view();
+        *levelCm = platform::ToHundredths(LeadingNumber(text));
+        return true;
+    }
+};
+
+int64_t CTideCorr::UtcSeconds(int year, int month, int day, int hour, int minute) {
+    // Carry months outside 1..12 into the year; days, hours and minutes simply add up.
+    int64_t y = year, m = month - 1;
+    y += m >= 0 ? m / 12 : (m - 11) / 12;
+    m = ((m % 12) + 12) % 12;
+    const int64_t days = DaysFromCivil(y, m + 1, 1) + (static_cast<int64_t>(day) - 1);
+    return days * kDaySeconds + static_cast<int64_t>(hour) * 3600 +
+           static_cast<int64_t>(minute) * 60;
+}
+
+void CTideCorr::Attach(platform::Prompts& prompts, platform::Clock& clock,
+                       platform::Profile& profile) {
+    m_prompts = &prompts;
+    m_clock = &clock;
+    m_profile = &profile;
+}
+
+platform::Prompts& CTideCorr::Prompts() const {
+    return m_prompts ? *m_prompts : platform::Prompts::Default();
+}
+platform::Clock& CTideCorr::Clock() const {
+    return m_clock ? *m_clock : platform::Clock::System();
+}
+platform::Profile& CTideCorr::Profile() const {
+    return m_profile ? *m_profile : platform::Profile::App();
+}
+
+int CTideCorr::Message(const QString& text) const {
+    return Prompts().MessageBox(text);
+}
+
+bool CTideCorr::ReadHead(TableReader& r) const {
+    r.file = platform::FileHandle::OpenForReading(m_dataFilePath);
+    if (!r.file.IsOpen()) {
+        Message(QStringLiteral("Error: could not read tide data"));
+        return false;
+    }
+    r.archive = std::make_unique<CArchive>(r.file.Fd(), CArchive::load);
+    std::string line;
+    bool found = false;
+    while (r.NextLine(&line))
+        if (IsFirstDataLine(line)) {
+            found = true;
+            break;
+        }
+    // A file without any data line is as short as a table can be.
+    std::string second;
+    if (!found || !r.NextLine(&second) || CommaCount(second) != 5) {
+        Message(QStringLiteral("Error: tide table too short"));
+        return false;
+    }
+    int64_t t2 = 0;
+    ParseDataLine(line, &r.t1, &r.level1);
+    ParseDataLine(second, &t2, &r.level2);
+    r.step = t2 - r.t1;
+    if (r.step < 1 || r.step > 7199) {
+        Message(QStringLiteral("Error: time step in tide table incorrect"));
+        return false;
+    }
+    std::size_t column = 0;
+    for (int commas = 0; commas < 5; ++column) commas += second[column] == ',';
+    r.levelColumn = column;
+    return true;
+}
+
+bool CTideCorr::StartAt(TableReader& r, int64_t p) {
+    if (p == 0) {
+        m_levels.push_back(r.level1);
+        m_levels.push_back(r.level2);
+    } else if (p == 1) {
+        m_levels.push_back(r.level2);
+    } else {
+        std::string skipped;
+        for (int64_t i = 0; i < p - 2; ++i)
+            if (!r.NextLine(&skipped)) return false;
+    }
+    return true;
+}
+
+bool CTideCorr::LoadTableNow() {
+    m_loaded = 0;
+    TableReader r;
+    if (!ReadHead(r)) return false;
+    m_step = static_cast<int32_t>(r.step);
+    const int64_t p = (static_cast<int64_t>(Clock().Now()) - r.t1) / r.step;
+    if (p < 0) {
+        Message(QStringLiteral("Error: The tide table starts at a later time than the "
+                               "current.\r\nPlease check clock and time zone settings in "
+                               "Windows."));
+        return false;
+    }
+    m_levels.clear();
+    m_tableStart = r.t1 + p * r.step;
+    if (!StartAt(r, p)) {
+        Message(QStringLiteral("Error:\r\nThe tide table has expired, please update."));
+        return false;
+    }
+    const std::size_t wanted = static_cast<std::size_t>(kDaySeconds / r.step + 1);
+    int32_t level = 0;
+    while (m_levels.size() < wanted) {
+        if (!r.NextLevel(&level)) {
+            // Nothing at all from now on: the table has expired, whatever the skipping found.
+            if (m_levels.empty()) {
+                Message(QStringLiteral("Error:\r\nThe tide table has expired, please update."));
+                return false;
+            }
+            const int64_t span = r.step * (static_cast<int64_t>(m_levels.size()) - 1);
+            Message(QStringLiteral("Warning: could only find data for another\r\n%1 hours and "
+                                   "%2 minutes from now.")
+                        .arg(span / 3600)
+                        .arg(span % 3600 / 60));
+            break;
+        }
+        m_levels.push_back(level);
+    }
+    m_loaded = 1;
+    return true;
+}
+
+bool CTideCorr::LoadTableForLog(int64_t logStart, int hours) {
+    m_loaded = 0;
+    TableReader r;
+    if (!ReadHead(r)) return false;
+    m_step = static_cast<int32_t>(r.step);
+    const int64_t p = (logStart - r.t1) / r.step;
+    if (p < 0) {
+        Message(QStringLiteral("Error: The tide table starts at a later time than the log start."));
+        return false;
+    }
+    m_levels.clear();
+    m_tableStart = r.t1 + p * r.step - logStart;
+    const QString tooShort = QStringLiteral(
+        "Error:\r\nThe tide table does not inlcude the full log interval, please update.");
+    if (!StartAt(r, p)) {
+        Message(tooShort);
+        return false;
+    }
+    const int64_t further = static_cast<int64_t>(hours) * 3600 / r.step + 1;
+    int32_t level = 0;
+    for (int64_t i = 0; i < further; ++i) {
+        if (!r.NextLevel(&level)) {
+            Message(tooShort);
+            return false;
+        }
+        m_levels.push_back(level);
+    }
+    m_loaded = 1;
+    return true;
+}
+
+bool CTideCorr::LevelAt(int64_t t, double* level) const {
+    if (m_step <= 0) return false;
+    const int64_t diff = t - m_tableStart;
+    const int64_t i = diff / m_step;
+    const int64_t r = diff % m_step; // the sign of the difference
+    if (i < 0 || i >= static_cast<int64_t>(m_levels.size()) - 1) return false;
+    const double v0 = m_levels[static_cast<std::size_t>(i)];
+    const double v1 = m_levels[static_cast<std::size_t>(i) + 1];
+    *level = (v0 + static_cast<double>(r) * (v1 - v0) / m_step) / 100.0;
+    return true;
+}
+
+bool CTideCorr::UpdateLevelNow() {
+    if (LevelAt(Clock().Now(), &m_tableLevel)) return true;
+    Message(QStringLiteral("Error: you have run out of tide data, please reload/update."));
+    m_loaded = 0;
+    return false;
+}
+
+bool CTideCorr::GetLevelAt(uint32_t ms) {
+    return LevelAt(static_cast<int64_t>(ms / 1000), &m_tableLevel);
+}
+
+QString CTideCorr::FormatValue(double metres, bool metric) {
+    double v = metric ? metres : metres / kFeet;
+    v += v < 0 ? -0.0049 : 0.0049;
+    return QString::fromStdString(platform::FormatDoubleC(v, 2)).rightJustified(5);
+}
+
+void CTideCorr::InitDialogTexts() {
+    const bool metric = m_metricDisplay != 0;
+    const QString unit = metric ? QStringLiteral("[m]") : QStringLiteral("[ft]");
+    m_fixedText = FormatValue(m_correction1, metric);
+    m_offsetText = FormatValue(m_correction2Offset, metric);
+    m_fixedUnit = m_offsetUnit = m_levelUnit = unit;
+    if (m_showCurrentLevel)
+        m_levelText = m_loaded ? FormatValue(m_tableLevel, metric) : QStringLiteral("NA");
+}
+
+bool CTideCorr::OnLoadData() {
+    if (!LoadTableNow() || !UpdateLevelNow()) return false;
+    const bool metric = m_metricDisplay != 0;
+    const double shown = metric ? m_tableLevel : m_tableLevel / kFeet;
+    m_levelText = QString::fromStdString(platform::FormatDoubleC(shown, 1)).rightJustified(4);
+    m_levelUnit = metric ? QStringLiteral("[m]") : QStringLiteral("[ft]");
+    return true;
+}
+
+bool CTideCorr::OnBrowse() {
+    QString path = m_dataFilePath;
+    if (!Prompts().OpenFile(
+            &path, QStringLiteral("Select tide data file"),
+            QStringLiteral("Text files (*.txt);;CSV files (*.csv);;All files (*.*)"),
+            m_dataFilePath))
+        return false;
+    OnTideFileChanged(path);
+    return true;
+}
+
+void CTideCorr::OnTideFileChanged(const QString& path) {
+    m_dataFilePath = path;
+    Profile().WriteProfileString(platform::kProgramSection, QStringLiteral("TideDataFilePath"),
+                                 path);
+}
+
+void CTideCorr::OnClose() {
+    const double unit = m_metricDisplay ? 1.0 : kFeet;
+    auto metres = [unit](const QString& text) {
+        const std::string bytes = text.toStdString();
+        return platform::RoundToHundredths(LeadingNumber(bytes) * unit) / 100.0;
+    };
+    if (m_mode == 1) {
+        m_correction1 = metres(m_fixedText);
+    } else if (m_mode == 2) {
+        m_correction2Offset = metres(m_offsetText);
+        if (!m_loaded) LoadTableNow();
+        if (!m_loaded || !UpdateLevelNow()) {
+            Message(QStringLiteral("Error: turning off tide correction!"));
+            m_mode = 0;
+        }
+    }
+}

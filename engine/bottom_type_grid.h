@@ -1,0 +1,33 @@
+// Gridding of the bottom types that soundings carry (hardness, vegetation height): a
+// distance-weighted mean of nearby values for blocks of 3 x 3 cells, written only where the
+// depth grid holds data, then smoothed into the bottom-type grid.
+//
+// A pure function over explicit inputs; the chart view's member GridBottomType
+// (engine/view_gathering.cpp) passes its records, settings and grids in.
+#pragma once
+
+#include "app/records.h"
+#include "engine/active_window.h"
+#include "engine/map_grid.h"
+#include "engine/smoothing_weights.h"
+
+namespace bottomtype {
+
+//! What the gridding reads of the chart view.
+struct BottomTypeInputs {
+    const CBvDataArray* document = nullptr; //!< the chart document's soundings (may be null)
+    const CBvDataResArray* area = nullptr;  //!< soundings of the indexed files (may be null)
+    CKvrData origin;                        //!< map centre: cell ((N - 1) / 2, (N - 1) / 2)
+    int coneAngle = 15;                     //!< LoobW, degrees
+    int maxDepth = 30;                      //!< MaxDepth
+    ActiveWindow window;                    //!< the view's active window
+    int smoothRadius = 3;                   //!< half width of the smoothing fit
+};
+
+//! Grids type 1 (hardness) or 2 (vegetation) into `target` (value x 100, -1 where none) using
+//! `work` as scratch (left holding the block values). Returns 1 when some sounding inside the
+//! gathering square carried a value of the type, else 0 with nothing changed.
+int GridBottomType(int type, const BottomTypeInputs& in, const CMapGrid& depth,
+                   filterkernels::SmoothWeightsView weights, CMapGrid& work, CMapGrid& target);
+
+} // namespace bottomtype

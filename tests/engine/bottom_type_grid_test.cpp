@@ -1,0 +1,143 @@
+// Bottom-type gridding: which soundings count, the 25 m condition and the 30 m mean, cells
+// written only where the depth grid has data, and the swept buckets against the plain rule.
+#include "engine/bottom_type_grid.h"
+#include "engine/coordinates.h"
+#include "engine/smoothing_weights.h"
+
+#include <array>
+#include <cmath>
+#include <gtest/gtest.h>
+#include <random>
+
+namespace {
+
+constexpr int kN = 121;
+constexpr int kH = 60;
+
+CKvrData Origin() {
+    CKvrData o;
+    o.lat = 57.0;
+    o.lon = 11.0;
+    return o;
+}
+
+CBvDataRes At(double xDm, double yDm, float hardness, float vegetation = NO_VALUE) {
+    const CKvrData p = coords::LocalToLatLon(Origin(), xDm, yDm, 10);
+    CBvDataRes r;
+    r.lat = p.lat;
+    r.lon = p.lon;
+    r.depth = 5.0f;
+    r.hardness = hardness;
+    r.vegetation = vegetation;
+    return r;
+}
+
+class BottomTypeGridTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        filterkernels::BuildSmoothingWeights(1, m_weights);
+        m_depth.Fill(0);
+        m_in.origin = Origin();
+        m_in.area = &m_area;
+        m_in.window = ActiveWindow{0, kN, 0, kN};
+        m_work.Fill(77);
+        m_target.Fill(77);
+    }
+    int Run(int type) {
+        return bottomtype::GridBottomType(type, m_in, m_depth, m_weights, m_work, m_target);
+    }
+
+    std::array<int32_t, filterkernels::SMOOTH_WEIGHT_COUNT> m_weights{};
+    CMapGrid m_depth{kN}, m_work{kN}, m_target{kN};
+    CBvDataResArray m_area;
+    bottomtype::BottomTypeInputs m_in;
+};
+
+} // namespace
+
+TEST_F(BottomTypeGridTest, ABlockNeedsAPointWithin25MetresThenTakesThoseTo30) {
+    // A block centred on the map centre (60, 60). Points 26 m and 29 m away: not written.
+    m_in.window = ActiveWindow{kH, kN, kH, kN};
+    m_area.Add(At(0, 260, 2.0f));
+    m_area.Add(At(0, -290, 8.0f));
+    ASSERT_EQ(Run(1), 1);
+    EXPECT_EQ(m_work[kH][kH], -1);
+
+    // A point 24 m away: the mean of all three, weighted by distance.
+    m_area.Add(At(240, 0, 4.0f));
+    ASSERT_EQ(Run(1), 1);
+    const double w26 = m_weights[67600 / 8], w29 = m_weights[84100 / 8], w24 = m_weights[57600 / 8];
+    const double mean = (2.0 * w26 + 8.0 * w29 + 4.0 * w24) / (w26 + w29 + w24);
+    EXPECT_EQ(m_work[kH][kH], static_cast<int>(mean * 100));
+    EXPECT_EQ(m_work[kH - 1][kH + 1], m_work[kH][kH]); // the block's nine cells
+    EXPECT_GE(m_target[kH][kH], 0);
+}
+
+TEST_F(BottomTypeGridTest, OnlyValuesOfTheTypeAndCellsWithDepthCount) {
+    m_area.Add(At(0, 0, NO_VALUE, 3.0f)); // vegetation only
+    EXPECT_EQ(Run(1), 0);
+    EXPECT_EQ(m_target[kH][kH], 77); // nothing changed
+    EXPECT_EQ(m_work[kH][kH], 77);
+
+    // A document of one record counts for nothing; the area still does.
+    CBvDataArray doc;
+    CBvData single;
+    const CBvDataRes r = At(10, 0, 9.0f);
+    single.lat = r.lat, single.lon = r.lon, single.hardness = 9.0f;
+    doc.Add(single);
+    m_in.document = &doc;
+    EXPECT_EQ(Run(1), 0);
+
+    // Half of the block on land: only its water cells get the value.
+    ASSERT_EQ(Run(2), 1);
+    for (int j = 0; j < kN; ++j) m_depth[kH + 1][j] = -1;
+    ASSERT_EQ(Run(2), 1);
+    EXPECT_EQ(m_work[kH][kH], 300);
+    EXPECT_EQ(m_work[kH + 1][kH], -1);
+
+    // No depth data at all: the grid is all empty and the values were still gathered.
+    m_depth.Fill(-1);
+    ASSERT_EQ(Run(2), 1);
+    for (int i = 0; i < kN; ++i)
+        for (int j = 0; j < kN; ++j) ASSERT_EQ(m_target[i][j], -1);
+}
+
+TEST_F(BottomTypeGridTest, SweptBucketsGiveThePlainRule) {
+    std::mt19937 rng(3);
+    std::uniform_real_distribution<double> pos(-700, 700), value(0, 50);
+    for (int k = 0; k < 800; ++k)
+        m_area.Add(At(pos(rng), pos(rng), static_cast<float>(value(rng))));
+    for (int i = 0; i < kN; ++i)
+        for (int j = 0; j < kN; ++j) m_depth[i][j] = (i * 7 + j * 3) % 11 == 0 ? -1 : 100;
+    m_in.window = ActiveWindow{5, 110, 8, 100};
+    ASSERT_EQ(Run(1), 1);
+
+    CMapGrid expected(kN);
+    expected.Fill(-1);
+    for (int i = 5; i < 110; i += 3)
+        for (int j = 8; j < 100; j += 3) {
+            int64_t s0 = 0;
+            double s1 = 0;
+            bool near = false;
+            for (const CBvDataRes& r : m_area) {
+                const IntPoint p = coords::LatLonToLocal(r.lat, r.lon, 57.0, 11.0, 10);
+                const int64_t dx = p.x - (i - kH) * 10, dy = p.y - (j - kH) * 10;
+                if (dx * dx + dy * dy >= 90000) continue;
+                const int32_t w = m_weights[(dx * dx + dy * dy) / 8];
+                s0 += w;
+                s1 += r.hardness * w;
+                near = near || dx * dx + dy * dy < 62500;
+            }
+            if (!near) continue;
+            for (int a = i - 1; a <= i + 1; ++a)
+                for (int b = j - 1; b <= j + 1; ++b)
+                    if (m_depth[a][b] >= 0) expected[a][b] = static_cast<int32_t>(s1 / s0 * 100);
+        }
+    int written = 0;
+    for (int i = 0; i < kN; ++i)
+        for (int j = 0; j < kN; ++j) {
+            ASSERT_EQ(m_work[i][j], expected[i][j]) << i << "," << j;
+            written += expected[i][j] >= 0;
+        }
+    EXPECT_GT(written, 1000);
+}
