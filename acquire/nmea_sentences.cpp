@@ -177,7 +177,7 @@ Fix ParsePosition(std::string_view sentence, PositionKind kind) {
         if (!quality.empty() && quality[0] == '0') return fix;
         fix.lat = Signed(lat, ns, 'N');
         fix.lon = Signed(lon, ew, 'E');
-        f.Drop(2);
+        f.Drop(); // satellite count
         fix.hdop10 = Tenths(NmeaFieldToDouble(f.Take()));
         return fix;
     }
