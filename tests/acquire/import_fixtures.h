@@ -13,6 +13,7 @@
 #include <QString>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,7 +46,7 @@ struct SonPing {
     int32_t northing = 7800000;
     int32_t depthDm = 50;
     int32_t frequency = 200000;
-    int32_t sampleCount = -1; //!< -1: the number of samples given
+    std::optional<int32_t> sampleCount; //!< unset: the number of samples given
     Bytes samples = Bytes(100, 0);
 };
 
@@ -67,8 +68,7 @@ inline Bytes SonFile(const SonLayout& layout, const std::vector<SonPing>& pings)
         PutBE32(h, 20, static_cast<uint32_t>(p.northing));
         PutBE32(h, static_cast<std::size_t>(layout.depth), static_cast<uint32_t>(p.depthDm));
         PutBE32(h, static_cast<std::size_t>(layout.frequency), static_cast<uint32_t>(p.frequency));
-        const int32_t n =
-            p.sampleCount >= 0 ? p.sampleCount : static_cast<int32_t>(p.samples.size());
+        const int32_t n = p.sampleCount.value_or(static_cast<int32_t>(p.samples.size()));
         PutBE32(h, static_cast<std::size_t>(layout.count), static_cast<uint32_t>(n));
         if (layout.length != 67) {
             h[34] = 0x86;
