@@ -176,6 +176,12 @@ TEST_F(TextImportTest, NmeaFixesWithoutADateTakeTodayAndGgaMayServeAsBoth) {
     platform::ManualClock clock;
     clock.SetNow(1700000000); // 2023-11-14 22:13:20
     platform::Clock::SetSystem(&clock);
+    // The default sentences: GGA fixes, DBT depths; the second depth after a fix is not used.
+    ASSERT_EQ(ReadLog(Nmea("GPGGA,010203,5730.000,N,01145.000,E,1,08,0.9,4.5,M") +
+                      Nmea("SDDBT,10.0,f,3.05,M,1.6,F") + Nmea("SDDBT,10.0,f,4.0,M,1.6,F")),
+              ReadResult::GoOn);
+    EXPECT_EQ(Depths(), (std::vector<float>{3.05f}));
+
     m_run.settings.m_nmeaImpSounder = 2; // depths from GPGGA too
     ASSERT_EQ(ReadLog(Nmea("INGGA,010203,5730.000,N,01145.000,E,1,08,0.9,4.5,M") +
                       Nmea("GPGGA,010204,5730.100,N,01145.000,E,1,08,0.9,4.75,M") +
