@@ -6,6 +6,7 @@
 #include "app/import_settings.h"
 #include "engine/coordinates.h"
 #include "platform/archive.h"
+#include "platform/folders.h"
 #include "platform/prompts.h"
 
 #include <QString>
@@ -109,6 +110,17 @@ void ApplyBottomTypeMeans(CBvDataArray& points, const std::vector<double>& first
     const std::size_t n2 = std::min(points.size(), secondWindow.size());
     NeighbourMeans(secondWindow, n2,
                    [&](std::size_t j, double m) { points[j].vegetation = static_cast<float>(m); });
+}
+
+QString RecordingChannelPath(const QString& datPath, bool allowOtherBeams) {
+    const QString folder = datPath.left(datPath.size() - 4);
+    const QString beam200 = platform::FindFileNoCase(folder, QStringLiteral("B001.SON"));
+    if (!beam200.isEmpty()) return beam200;
+    if (allowOtherBeams) {
+        const QString beam83 = platform::FindFileNoCase(folder, QStringLiteral("B000.SON"));
+        if (!beam83.isEmpty()) return beam83;
+    }
+    return folder + QStringLiteral("/B001.SON");
 }
 
 ReadResult ReadSonarChannel(ImportContext& ctx) {

@@ -6,6 +6,7 @@
 
 #include "acquire/import_context.h"
 
+#include <QString>
 #include <cstdint>
 #include <vector>
 
@@ -34,7 +35,13 @@ PingEnergies ComputePingEnergies(const uint8_t* samples, int count, double depth
 void ApplyBottomTypeMeans(CBvDataArray& points, const std::vector<double>& firstEcho,
                           const std::vector<double>& secondWindow);
 
-//! A sonar channel file. EndFileLoop when the file is shorter than 62 bytes; EndCommand (after
+//! The channel file that a recording's .dat stands for: B001.SON (the 200 kHz beam) in the folder
+//! named like the .dat file; when other beams are allowed and that file is missing, B000.SON.
+//! Names are matched ignoring letter case; with neither file found, the B001.SON path.
+QString RecordingChannelPath(const QString& datPath, bool allowOtherBeams);
+
+//! A sonar channel file; the hardness and vegetation of its points are filled from the energies
+//! before it returns. EndFileLoop when the file is shorter than 62 bytes; EndCommand (after
 //! its message) for the old format without depths and, unless non-200 kHz channels are allowed,
 //! for a channel of another frequency. A short or malformed record ends the file quietly.
 ReadResult ReadSonarChannel(ImportContext& ctx);

@@ -273,6 +273,16 @@ TEST_F(SonarImportTest, TheRecordingHeaderSetsTheStartTime) {
     EXPECT_FALSE(m_run.timeFromLog);
 }
 
+TEST_F(SonarImportTest, ARecordingStandsForItsDownLookingChannel) {
+    ASSERT_TRUE(QDir(m_dir.path()).mkdir("R00001"));
+    const QString dat = m_dir.file("R00001.DAT");
+    WriteBytes(m_dir.file("R00001/b000.son"), {});
+    EXPECT_EQ(import::RecordingChannelPath(dat, false), m_dir.file("R00001/B001.SON"));
+    EXPECT_EQ(import::RecordingChannelPath(dat, true), m_dir.file("R00001/b000.son"));
+    WriteBytes(m_dir.file("R00001/B001.son"), {});
+    EXPECT_EQ(import::RecordingChannelPath(dat, true), m_dir.file("R00001/B001.son"));
+}
+
 TEST_F(SonarImportTest, XtfTimesTemperaturesAndPingNumbers) {
     XtfPing a;
     a.second = 59;
