@@ -106,7 +106,7 @@ void RunReader(benchmark::State& state, const QString& path,
     // The list keeps its storage between runs: the figure is the reader's, not the kernel's cost
     // of handing out fresh pages, which on some machines exceeds the reading itself.
     CBvDataArray list;
-    for (auto _ : state) {
+    const auto readOnce = [&] {
         platform::FileHandle file = platform::FileHandle::OpenForReading(path);
         CArchive ar(file.Fd(), CArchive::load);
         list.clear();
@@ -123,7 +123,9 @@ void RunReader(benchmark::State& state, const QString& path,
                                   .prompts = prompts};
         benchmark::DoNotOptimize(reader(ctx));
         points = list.size();
-    }
+    };
+    readOnce(); // warms the page cache and gives the list its storage
+    for (auto _ : state) readOnce();
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * size));
     state.counters["points"] = static_cast<double>(points);
     state.counters["MB"] = static_cast<double>(size) / (1 << 20);
