@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstring>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -146,6 +147,11 @@ inline Bytes XtfFile(const std::vector<XtfPing>& pings) {
     return file;
 }
 
+// Aliases: clang-format takes a line that begins with "import" for a module import.
+using ReadResult = import::ReadResult;
+using Context = import::ImportContext;
+using Reader = ReadResult (*)(Context&);
+
 //! Runs one reader over a file with settings of its own; keeps what the reader left behind.
 struct ReaderRun {
     CImportSettings settings;
@@ -153,7 +159,7 @@ struct ReaderRun {
     platform::ScriptedPrompts prompts;
     int tilt = 0;
 
-    import::ReadResult result = import::ReadResult::GoOn;
+    ReadResult result = ReadResult::GoOn;
     CBvDataArray points;
     std::vector<double> firstEcho, secondWindow;
     int64_t startTime = 0;
@@ -161,40 +167,52 @@ struct ReaderRun {
 
     ReaderRun() { bottomType.m_btGlobalGain = 1.0; }
 
-    import::ReadResult Read(const QString& path,
-                            import::ReadResult (*reader)(import::ImportContext&)){points.clear();
-    platform::FileHandle file = platform::FileHandle::OpenForReading(path);
-    EXPECT_TRUE(file.IsOpen()) << path.toStdString();
-    if (!file.IsOpen()) return result;
-    CArchive ar(file.Fd(), CArchive::load);
-    import::ImportContext ctx{.ar = ar,
-                              .file = file,
-                              .path = path.toStdString(),
-                              .points = points,
-                              .scratch = {},
-                              .header = {},
-                              .firstEchoEnergy = {},
-                              .secondWindowEnergy = {},
-                              .importSettings = settings,
-                              .bottomType = bottomType,
-                              .tilt = tilt,
-                              .prompts = prompts};
-    result = reader(ctx);
-    firstEcho = ctx.firstEchoEnergy;
-    secondWindow = ctx.secondWindowEnergy;
-    startTime = ctx.startTime;
-    logHasDate = ctx.logHasDate;
-    logHasTimeOfDay = ctx.logHasTimeOfDay;
-    timeFromLog = ctx.timeFromLog;
-    return result;
-}
+    ReadResult Read(const QString& path, Reader reader) {
+        points.clear();
+        platform::FileHandle file = platform::FileHandle::OpenForReading(path);
+        EXPECT_TRUE(file.IsOpen()) << path.toStdString();
+        if (!file.IsOpen()) return result;
+        CArchive ar(file.Fd(), CArchive::load);
+        return Run(ar, file, path, reader);
+    }
 
-QStringList
-MessageTexts() const {
-    QStringList texts;
-    for (const auto& m : prompts.Messages()) texts << m.text;
-    return texts;
-}
-}; // namespace importtest
+    //! The same over bytes in memory, without a file (and so without a recording header).
+    ReadResult ReadBytes(const Bytes& bytes, Reader reader) {
+        points.clear();
+        platform::FileHandle none;
+        CArchive ar(std::span<const uint8_t>(bytes.data(), bytes.size()));
+        return Run(ar, none, QString(), reader);
+    }
+
+    QStringList MessageTexts() const {
+        QStringList texts;
+        for (const auto& m : prompts.Messages()) texts << m.text;
+        return texts;
+    }
+
+private:
+    ReadResult Run(CArchive& ar, platform::FileHandle& file, const QString& path, Reader reader) {
+        Context ctx{.ar = ar,
+                    .file = file,
+                    .path = path.toStdString(),
+                    .points = points,
+                    .scratch = {},
+                    .header = {},
+                    .firstEchoEnergy = {},
+                    .secondWindowEnergy = {},
+                    .importSettings = settings,
+                    .bottomType = bottomType,
+                    .tilt = tilt,
+                    .prompts = prompts};
+        result = reader(ctx);
+        firstEcho = ctx.firstEchoEnergy;
+        secondWindow = ctx.secondWindowEnergy;
+        startTime = ctx.startTime;
+        logHasDate = ctx.logHasDate;
+        logHasTimeOfDay = ctx.logHasTimeOfDay;
+        timeFromLog = ctx.timeFromLog;
+        return result;
+    }
+};
 
 } // namespace importtest
