@@ -192,6 +192,16 @@ TEST_F(TextImportTest, NmeaFixesWithoutADateTakeTodayAndGgaMayServeAsBoth) {
     EXPECT_EQ(m_run.startTime, 1699920000 + 3723); // today at 01:02:03
     EXPECT_FALSE(m_run.logHasDate);
     EXPECT_TRUE(m_run.logHasTimeOfDay);
+
+    // Without dates a log across midnight runs backwards: both fixes fall on today.
+    m_run.settings.m_nmeaImpSounder = 0;
+    ASSERT_EQ(ReadLog(Nmea("GPGGA,235959,5730.000,N,01145.000,E,1,08,0.9,4.5,M") +
+                      Nmea("SDDBT,10.0,f,3.0,M,1.6,F") +
+                      Nmea("GPGGA,000001,5730.000,N,01145.000,E,1,08,0.9,4.5,M") +
+                      Nmea("SDDBT,10.0,f,3.0,M,1.6,F")),
+              ReadResult::GoOn);
+    ASSERT_EQ(m_run.points.size(), 2u);
+    EXPECT_EQ(m_run.points[1].attr, -86398000);
 }
 
 TEST_F(TextImportTest, DndListsOfVersionOneUpToTheirCountOrTheFileEnd) {
