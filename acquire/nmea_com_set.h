@@ -5,8 +5,12 @@
 #pragma once
 
 #include <QString>
+#include <array>
 #include <atomic>
 #include <cstdint>
+#include <mutex>
+#include <string>
+#include <string_view>
 
 //! The raw-sentence monitor's state.
 struct CShowNMEA {
@@ -43,7 +47,38 @@ public:
     std::atomic<int> m_demoRunning{0}; //!< the demo replay runs; clearing it stops the replay
     std::atomic<uint32_t> m_lastGpsTick{0};
     int m_replaySpeedDivisor = 1;
-    CShowNMEA m_showNmea; //!< raw-sentence monitor
+    CShowNMEA m_showNmea;                //!< raw-sentence monitor
+    std::atomic<int> m_enetGpsActive{0}; //!< positions come from the Ethernet GPS stream
+    std::atomic<int> m_hdtSeen{0};       //!< an HDT sentence arrived since the readers started
+
+    // The last sentence of each kind: written by the reader threads, the Ethernet GPS handler and
+    // the demo replay, parsed on the user-interface thread. Each Get function parses a copy taken
+    // under the lock, so a reader replacing the sentence never tears what is parsed.
+    enum Slot { GpsSlot = 0, SounderSlot, TemperatureSlot, HeadingSlot, SlotCount };
+    //! Stores a whole sentence ("$..*hh" CR LF) with its tick.
+    void StoreSentence(Slot slot, std::string_view sentence, uint32_t tick = 0);
+    //! A copy of the stored sentence (and its tick).
+    std::string StoredSentence(Slot slot, uint32_t* tick = nullptr) const;
+    //! The slots a received sentence belongs to, as bits (1 << Slot), by the configured
+    //! identifiers; an HDT sentence stops HDG and HDM from counting until ResetRecognition().
+    unsigned Recognise(std::string_view sentence);
+    //! Forgets the HDT sentence seen; called when the readers start.
+    void ResetRecognition() { m_hdtSeen = 0; }
+
+    bool VerifyChecksum(std::string_view sentence) const;
+    //! Metres from the stored sounder sentence; 6666 no valid depth, 0 unknown sentence kind.
+    double GetDepth() const;
+    //! As GetDepth on a given line, with the kind from `identifier`.
+    double ParseDepthLine(std::string_view line, std::string_view identifier) const;
+    //! From the stored GPS sentence, in the sentence's ddmm.mmmm form; 0, 0 without a fix.
+    void GetPosition(double* lat, double* lon, int* hdop10) const;
+    //! As GetPosition on a given line with the kind from `identifier`, plus the fix's UTC time
+    //! and, for RMC, its date (year -1 otherwise).
+    void ParsePositionLine(std::string_view line, std::string_view identifier, double* lat,
+                           double* lon, int* hdop10, int* hours, int* minutes, int* seconds,
+                           int* day, int* month, int* year) const;
+    double GetTemperature() const;
+    double GetHeading() const;
 
     //! Opens (true) or closes (false) the serial channels; 1 on success. There are no serial
     //! ports yet: closing leaves the link disconnected, opening fails.
@@ -56,4 +91,9 @@ public:
     int SelectDemoFile() { return 0; }
     //! Starts the demo replay; 0 when it could not start, which is always so far.
     int StartDemo() { return 0; }
+
+private:
+    mutable std::mutex m_sentenceLock; //!< guards m_sentences and m_sentenceTicks
+    std::array<std::string, SlotCount> m_sentences;
+    std::array<uint32_t, SlotCount> m_sentenceTicks{};
 };

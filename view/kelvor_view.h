@@ -185,6 +185,12 @@ public:
     void ClampActiveWindow();
     void FitActiveWindowToData();
 
+    // --- Import line parsers (acquire/view_import_parsers.cpp) ----------------------------
+    //! A line of the sonar CSV exports; TRUE when it gave a point (lat, lon, depth, attr and
+    //! waterTemp set).
+    bool ParseSonarCsvLine(const QString& line, CBvData& point) const;
+    bool ParseChannelCsvLine(const QString& line, CBvData& point) const;
+
     // --- Window handlers the widget calls (view/view_handler_defaults.cpp until built) ----
     //! Paints the frame into m_frameImage.
     void OnDraw();

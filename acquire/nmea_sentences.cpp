@@ -1,0 +1,230 @@
+#include "acquire/nmea_sentences.h"
+
+#include "platform/numbers.h"
+
+#include <cmath>
+#include <cstdint>
+
+namespace nmea {
+
+namespace {
+
+//! Walks the comma-separated fields of a sentence from the left.
+class FieldCursor {
+public:
+    explicit FieldCursor(std::string_view text) : m_rest(text) {}
+
+    //! Drops the next field and its comma; false when no comma follows it (nothing is dropped).
+    bool Drop(int count = 1) {
+        for (int i = 0; i < count; ++i) {
+            const std::size_t comma = m_rest.find(',');
+            if (comma == std::string_view::npos) return false;
+            m_rest.remove_prefix(comma + 1);
+        }
+        return true;
+    }
+    //! The next field (up to the next comma, or the rest of the text), then drops it.
+    std::string_view Take() {
+        const std::size_t comma = m_rest.find(',');
+        const std::string_view field = m_rest.substr(0, comma);
+        m_rest = comma == std::string_view::npos ? std::string_view() : m_rest.substr(comma + 1);
+        return field;
+    }
+    std::string_view Rest() const { return m_rest; }
+
+private:
+    std::string_view m_rest;
+};
+
+//! Letters first..first+count-1 of text; empty when the text is too short.
+std::string_view Letters(std::string_view text, std::size_t first, std::size_t count) {
+    if (text.size() < first + count) return {};
+    return text.substr(first, count);
+}
+
+bool SameLetters(std::string_view a, std::size_t aFirst, std::string_view b, std::size_t bFirst,
+                 std::size_t count) {
+    const std::string_view x = Letters(a, aFirst, count);
+    const std::string_view y = Letters(b, bFirst, count);
+    return !x.empty() && x == y;
+}
+
+//! The value of the leading digits first..first+1 of a field, truncated; 0 when missing.
+int TwoDigits(std::string_view field, std::size_t first) {
+    if (field.size() <= first) return 0;
+    return static_cast<int>(NmeaFieldToDouble(field.substr(first, 2)));
+}
+
+//! Latitude or longitude with its hemisphere letter: negated unless the letter is `positive`.
+double Signed(std::string_view value, std::string_view letter, char positive) {
+    const double v = NmeaFieldToDoubleChecked(value);
+    return !letter.empty() && letter[0] == positive ? v : -v;
+}
+
+//! 10 x the value, truncated, kept inside the range of int.
+int Tenths(double value) {
+    const double t = std::trunc(value * 10.0);
+    if (!(t > -2147483648.0 && t < 2147483647.0)) return 0;
+    return static_cast<int>(t);
+}
+
+void ParseTime(std::string_view field, Fix* fix) {
+    fix->hours = TwoDigits(field, 0);
+    fix->minutes = TwoDigits(field, 2);
+    fix->seconds = TwoDigits(field, 4);
+}
+
+} // namespace
+
+bool VerifyChecksum(std::string_view s, bool ignoreChecksum) {
+    if (ignoreChecksum) return true;
+    const std::size_t L = s.size();
+    if (L < 6 || s[L - 2] != '\r' || s[L - 1] != '\n') return false;
+    uint8_t sum = 0;
+    for (std::size_t i = 1; i + 6 <= L; ++i) sum ^= static_cast<uint8_t>(s[i]);
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    return s[L - 4] == kHex[sum >> 4] && s[L - 3] == kHex[sum & 0xF];
+}
+
+double NmeaFieldToDouble(std::string_view field) {
+    // The design's limit for a numeric field: longer texts are cut, never copied past a buffer.
+    constexpr std::size_t kMaxChars = 31;
+    double v = 0.0;
+    if (platform::ParseDoublePrefixC(field.substr(0, kMaxChars), &v) == 0) return 0.0;
+    return v;
+}
+
+double NmeaFieldToDoubleChecked(std::string_view field) {
+    if (field.size() < 6 || field.size() > 16) return 0.0;
+    double v = 0.0;
+    if (platform::ParseDoublePrefixC(field, &v) == 0) return 0.0;
+    if (std::fabs(v) < 0.000001) return 0.0;
+    return v;
+}
+
+bool IsGpsSentence(std::string_view sentence, std::string_view gpsSent) {
+    return SameLetters(sentence, 3, gpsSent, 2, 3);
+}
+
+bool IsSounderSentence(std::string_view sentence, std::string_view sounderSent) {
+    return SameLetters(sentence, 1, sounderSent, 0, 5);
+}
+
+bool IsTemperatureSentence(std::string_view sentence) {
+    return Letters(sentence, 3, 3) == "MTW";
+}
+
+bool IsTrueHeadingSentence(std::string_view sentence) {
+    return Letters(sentence, 3, 3) == "HDT";
+}
+
+bool IsHeadingSentence(std::string_view sentence, bool hdtSeen) {
+    if (IsTrueHeadingSentence(sentence)) return true;
+    return !hdtSeen && Letters(sentence, 3, 2) == "HD";
+}
+
+bool HasType(std::string_view line, std::string_view identifier) {
+    return SameLetters(line, 3, identifier, 2, 3);
+}
+
+double ParseDepth(std::string_view sentence, std::string_view identifier, bool demoRunning) {
+    const std::string_view kind = Letters(identifier, 2, 3);
+    FieldCursor f(sentence);
+    if (kind == "DBT" || demoRunning) {
+        if (!f.Drop(3)) return 0.0;
+        const std::string_view rest = f.Rest();
+        if (!rest.empty() && rest[0] == ',') return kNoDepth;
+        const std::size_t comma = rest.find(',');
+        if (comma == std::string_view::npos) return 0.0;
+        return NmeaFieldToDouble(rest.substr(0, comma));
+    }
+    if (kind == "DPT") {
+        if (!f.Drop()) return 0.0;
+        const std::string_view depth = f.Take();
+        if (depth.empty()) return kNoDepth;
+        return NmeaFieldToDouble(depth);
+    }
+    if (kind == "GGA") {
+        if (!f.Drop(6)) return 0.0;
+        const std::string_view quality = f.Take();
+        if (!quality.empty() && quality[0] == '0') return kNoDepth;
+        if (!f.Drop(2)) return 0.0;
+        return NmeaFieldToDouble(f.Take());
+    }
+    return 0.0;
+}
+
+PositionKind PositionKindOf(std::string_view identifier) {
+    const std::string_view kind = Letters(identifier, 2, 3);
+    if (kind == "GGA") return PositionKind::Gga;
+    if (kind == "RMC") return PositionKind::Rmc;
+    if (kind == "GLL") return PositionKind::Gll;
+    return PositionKind::None;
+}
+
+Fix ParsePosition(std::string_view sentence, PositionKind kind) {
+    Fix fix;
+    FieldCursor f(sentence);
+    switch (kind) {
+    case PositionKind::Gga: {
+        f.Drop();
+        ParseTime(f.Take(), &fix);
+        const std::string_view lat = f.Take();
+        const std::string_view ns = f.Take();
+        const std::string_view lon = f.Take();
+        const std::string_view ew = f.Take();
+        const std::string_view quality = f.Take();
+        if (!quality.empty() && quality[0] == '0') return fix;
+        fix.lat = Signed(lat, ns, 'N');
+        fix.lon = Signed(lon, ew, 'E');
+        f.Drop(); // satellite count
+        fix.hdop10 = Tenths(NmeaFieldToDouble(f.Take()));
+        return fix;
+    }
+    case PositionKind::Rmc: {
+        f.Drop();
+        ParseTime(f.Take(), &fix);
+        const std::string_view status = f.Take();
+        const std::string_view lat = f.Take();
+        const std::string_view ns = f.Take();
+        const std::string_view lon = f.Take();
+        const std::string_view ew = f.Take();
+        f.Drop(2); // speed, course
+        const std::string_view date = f.Take();
+        if (date.size() >= 6) {
+            fix.day = TwoDigits(date, 0);
+            fix.month = TwoDigits(date, 2);
+            const int yy = TwoDigits(date, 4);
+            fix.year = yy < 71 ? yy + 2000 : yy + 1900;
+        }
+        if (status.empty() || status[0] != 'A') return fix;
+        fix.lat = Signed(lat, ns, 'N');
+        fix.lon = Signed(lon, ew, 'E');
+        return fix;
+    }
+    case PositionKind::Gll: {
+        f.Drop();
+        const std::string_view lat = f.Take();
+        const std::string_view ns = f.Take();
+        const std::string_view lon = f.Take();
+        const std::string_view ew = f.Take();
+        ParseTime(f.Take(), &fix);
+        const std::string_view status = f.Take();
+        if (status.empty() || status[0] != 'A') return fix;
+        fix.lat = Signed(lat, ns, 'N');
+        fix.lon = Signed(lon, ew, 'E');
+        return fix;
+    }
+    case PositionKind::None:
+        break;
+    }
+    return fix;
+}
+
+double ParseField1(std::string_view sentence) {
+    FieldCursor f(sentence);
+    if (!f.Drop()) return 0.0;
+    return NmeaFieldToDouble(f.Take());
+}
+
+} // namespace nmea

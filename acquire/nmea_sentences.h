@@ -1,0 +1,68 @@
+// NMEA 0183 sentences: the checksum test, recognising a sentence by the configured identifiers,
+// and the field parsers of positions, depths, temperatures and headings. Pure functions over the
+// sentence text ("$GPGGA,...*hh" CR LF); the serial link object and the log importer call them.
+#pragma once
+
+#include <string_view>
+
+namespace nmea {
+
+//! Depth result when the sentence carries no valid depth.
+constexpr double kNoDepth = 6666.0;
+
+//! True when the two upper-case hex digits before CR LF equal the XOR of the bytes between "$"
+//! and "*"; always true when `ignoreChecksum` is set.
+bool VerifyChecksum(std::string_view sentence, bool ignoreChecksum);
+
+//! The leading decimal number of the field (at most its first 31 characters are looked at),
+//! 0 when there is none.
+double NmeaFieldToDouble(std::string_view field);
+//! For latitude and longitude fields: 0 when the field is shorter than 6 or longer than 16
+//! characters, or when its value is not a number or smaller than 0.000001 in magnitude.
+double NmeaFieldToDoubleChecked(std::string_view field);
+
+// Recognition by the configured identifiers ("INGGA", "INDPT", ...).
+//! GPS: the type letters (3..5) equal letters 2..4 of `gpsSent`; the talker is ignored.
+bool IsGpsSentence(std::string_view sentence, std::string_view gpsSent);
+//! Sounder: the address letters (1..5) equal letters 0..4 of `sounderSent`, talker included.
+bool IsSounderSentence(std::string_view sentence, std::string_view sounderSent);
+//! Water temperature: type letters "MTW".
+bool IsTemperatureSentence(std::string_view sentence);
+//! Heading: "HDT"; or "HD?" (HDG, HDM) as long as no HDT has been seen (`hdtSeen`).
+bool IsHeadingSentence(std::string_view sentence, bool hdtSeen);
+//! True when the sentence's type letters are "HDT".
+bool IsTrueHeadingSentence(std::string_view sentence);
+//! True when the type letters (3..5) of the line equal letters 2..4 of `identifier`.
+bool HasType(std::string_view line, std::string_view identifier);
+
+//! The depth in metres of a depth sentence whose kind comes from letters 2..4 of `identifier`
+//! (DBT, DPT or GGA; every sentence counts as DBT while `demoRunning`). kNoDepth when the
+//! sentence carries no valid depth, 0 for an identifier of another kind.
+double ParseDepth(std::string_view sentence, std::string_view identifier, bool demoRunning = false);
+
+//! A position as the sentence gives it: ddmm.mmmm and dddmm.mmmm, south and west negative;
+//! both 0 when there is no fix. HDOP x 10, truncated; 0 when the sentence has none.
+struct Fix {
+    double lat = 0.0;
+    double lon = 0.0;
+    int hdop10 = 0;
+    int hours = 0;
+    int minutes = 0;
+    int seconds = 0;
+    int day = 0;
+    int month = 0;
+    int year = -1; //!< only RMC carries a date; -1 otherwise
+};
+
+enum class PositionKind { None, Gga, Rmc, Gll };
+
+//! The kind named by letters 2..4 of an identifier ("INGGA" -> Gga); None for any other.
+PositionKind PositionKindOf(std::string_view identifier);
+
+//! Parses a position sentence of the given kind; a kind of None leaves everything at 0.
+Fix ParsePosition(std::string_view sentence, PositionKind kind);
+
+//! The value of field 1 (water temperature or heading); 0 when the sentence has no comma.
+double ParseField1(std::string_view sentence);
+
+} // namespace nmea

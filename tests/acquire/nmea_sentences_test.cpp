@@ -1,0 +1,200 @@
+#include "acquire/nmea_com_set.h"
+#include "acquire/nmea_sentences.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdio>
+#include <string>
+#include <thread>
+
+namespace {
+
+//! The sentence "$" + body + "*hh" CR LF with its correct checksum.
+std::string Sentence(const std::string& body, bool lowerCase = false) {
+    unsigned sum = 0;
+    for (char c : body) sum ^= static_cast<unsigned char>(c);
+    char hex[3];
+    std::snprintf(hex, sizeof hex, lowerCase ? "%02x" : "%02X", sum);
+    return "$" + body + "*" + hex + "\r\n";
+}
+
+TEST(NmeaChecksum, UpperCaseHexAfterTheStarPassesOtherFormsFail) {
+    const std::string good = Sentence("INDPT,3.4,0.0");
+    EXPECT_TRUE(nmea::VerifyChecksum(good, false));
+    // A checksum whose hex digits are letters, written in lower case.
+    std::string body = "GPGGA,1";
+    while (Sentence(body) == Sentence(body, true)) body += "1";
+    EXPECT_FALSE(nmea::VerifyChecksum(Sentence(body, true), false));
+    EXPECT_TRUE(nmea::VerifyChecksum(Sentence(body, true), true));
+
+    std::string wrong = good;
+    wrong[1] = 'S';
+    EXPECT_FALSE(nmea::VerifyChecksum(wrong, false));
+    EXPECT_FALSE(nmea::VerifyChecksum(good.substr(0, good.size() - 2), false)); // no CR LF
+    EXPECT_FALSE(nmea::VerifyChecksum("*0\r\n", false));
+    EXPECT_FALSE(nmea::VerifyChecksum("", false));
+    EXPECT_TRUE(nmea::VerifyChecksum("$*00\r\n", false));
+}
+
+TEST(NmeaRecognition, SounderIncludesTheTalkerGpsIgnoresItHeadingPrefersHdt) {
+    CNMEAComSet set; // GPSSent "INGGA", SounderSent "INDPT"
+    const auto has = [&](const std::string& s, CNMEAComSet::Slot slot) {
+        return (set.Recognise(s) & (1u << slot)) != 0;
+    };
+    EXPECT_TRUE(has(Sentence("INDPT,3.4,0.0"), CNMEAComSet::SounderSlot));
+    EXPECT_FALSE(has(Sentence("SDDPT,3.4,0.0"), CNMEAComSet::SounderSlot));
+    EXPECT_TRUE(has(Sentence("GPGGA,1"), CNMEAComSet::GpsSlot));
+    EXPECT_TRUE(has(Sentence("INGGA,1"), CNMEAComSet::GpsSlot));
+    EXPECT_FALSE(has(Sentence("GPRMC,1"), CNMEAComSet::GpsSlot));
+    EXPECT_TRUE(has(Sentence("YXMTW,12.5,C"), CNMEAComSet::TemperatureSlot));
+
+    EXPECT_TRUE(has(Sentence("HCHDG,101.0"), CNMEAComSet::HeadingSlot));
+    EXPECT_TRUE(has(Sentence("HEHDT,100.0,T"), CNMEAComSet::HeadingSlot));
+    EXPECT_FALSE(has(Sentence("HCHDM,101.0"), CNMEAComSet::HeadingSlot));
+    set.ResetRecognition();
+    EXPECT_TRUE(has(Sentence("HCHDM,101.0"), CNMEAComSet::HeadingSlot));
+    EXPECT_FALSE(has("$HD", CNMEAComSet::HeadingSlot));
+}
+
+TEST(NmeaDepth, EachKindWithItsNoDepthCases) {
+    struct Case {
+        const char* body;
+        const char* identifier;
+        double depth;
+    };
+    const Case cases[] = {
+        {"INDPT,3.4,0.0", "INDPT", 3.4},
+        {"INDPT,,0.0", "INDPT", nmea::kNoDepth},
+        {"SDDBT,12.1,f,3.7,M,2.0,F", "INDBT", 3.7},
+        {"SDDBT,,f,,M,,F", "INDBT", nmea::kNoDepth},
+        {"GPGGA,120000,5710.1,N,01159.2,E,0,05,1.2,17.5,M", "INGGA", nmea::kNoDepth},
+        {"GPGGA,120000,5710.1,N,01159.2,E,1,05,1.2,17.5,M", "INGGA", 17.5},
+        {"INDPT,3.4,0.0", "INMTW", 0.0},
+        {"INDPT", "INDPT", 0.0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_DOUBLE_EQ(nmea::ParseDepth(Sentence(c.body), c.identifier), c.depth)
+            << c.body << " as " << c.identifier;
+    }
+    // While the demo replays, every depth sentence is read as DBT.
+    EXPECT_DOUBLE_EQ(nmea::ParseDepth(Sentence("SDDBT,12.1,f,3.7,M"), "INDPT", true), 3.7);
+}
+
+TEST(NmeaPosition, GgaRmcGllWithSignsFixRulesHdopAndDates) {
+    using nmea::PositionKind;
+    nmea::Fix f = nmea::ParsePosition(
+        Sentence("GPGGA,123519,4807.038,S,01131.000,W,1,08,1.25,545.4,M"), PositionKind::Gga);
+    EXPECT_DOUBLE_EQ(f.lat, -4807.038);
+    EXPECT_DOUBLE_EQ(f.lon, -1131.0);
+    EXPECT_EQ(f.hdop10, 12);
+    EXPECT_EQ(f.hours, 12);
+    EXPECT_EQ(f.minutes, 35);
+    EXPECT_EQ(f.seconds, 19);
+    EXPECT_EQ(f.year, -1);
+
+    f = nmea::ParsePosition(Sentence("GPGGA,123519,4807.038,N,01131.000,E,0,08,1.25,545.4,M"),
+                            PositionKind::Gga);
+    EXPECT_EQ(f.lat, 0.0);
+    EXPECT_EQ(f.lon, 0.0);
+
+    f = nmea::ParsePosition(
+        Sentence("GPRMC,081836,A,3751.65,S,14507.36,E,000.0,360.0,130970,011.3,E"),
+        PositionKind::Rmc);
+    EXPECT_DOUBLE_EQ(f.lat, -3751.65);
+    EXPECT_DOUBLE_EQ(f.lon, 14507.36);
+    EXPECT_EQ(f.day, 13);
+    EXPECT_EQ(f.month, 9);
+    EXPECT_EQ(f.year, 2070);
+    EXPECT_EQ(f.hdop10, 0);
+    f = nmea::ParsePosition(Sentence("GPRMC,081836,A,3751.65,N,14507.36,E,0,0,130971,,"),
+                            PositionKind::Rmc);
+    EXPECT_EQ(f.year, 1971);
+    f = nmea::ParsePosition(Sentence("GPRMC,081836,V,3751.65,N,14507.36,E,0,0,130971,,"),
+                            PositionKind::Rmc);
+    EXPECT_EQ(f.lat, 0.0);
+    EXPECT_EQ(f.lon, 0.0);
+
+    f = nmea::ParsePosition(Sentence("GPGLL,4916.45,N,12311.12,W,225444,A"), PositionKind::Gll);
+    EXPECT_DOUBLE_EQ(f.lat, 4916.45);
+    EXPECT_DOUBLE_EQ(f.lon, -12311.12);
+    EXPECT_EQ(f.hours, 22);
+    f = nmea::ParsePosition(Sentence("GPGLL,4916.45,N,12311.12,W,225444,V"), PositionKind::Gll);
+    EXPECT_EQ(f.lat, 0.0);
+    EXPECT_EQ(
+        nmea::ParsePosition(Sentence("GPGLL,4916.45,N,12311.12,W,225444,A"), PositionKind::None)
+            .lat,
+        0.0);
+}
+
+TEST(NmeaFields, CheckedLengthsAndTheThirtyOneCharacterLimit) {
+    EXPECT_EQ(nmea::NmeaFieldToDoubleChecked("4807."), 0.0);              // 5 characters
+    EXPECT_EQ(nmea::NmeaFieldToDoubleChecked("4807.0380000000001"), 0.0); // 18 characters
+    EXPECT_EQ(nmea::NmeaFieldToDoubleChecked("0000.0000000"), 0.0);
+    EXPECT_EQ(nmea::NmeaFieldToDoubleChecked("abcdefgh"), 0.0);
+    EXPECT_DOUBLE_EQ(nmea::NmeaFieldToDoubleChecked("4807.038"), 4807.038);
+
+    EXPECT_DOUBLE_EQ(nmea::NmeaFieldToDouble("12.5xyz"), 12.5);
+    EXPECT_EQ(nmea::NmeaFieldToDouble(""), 0.0);
+    EXPECT_EQ(nmea::NmeaFieldToDouble("M"), 0.0);
+    // Only the first 31 characters count: the digits after them are not part of the number.
+    const std::string digits31(31, '1');
+    EXPECT_DOUBLE_EQ(nmea::NmeaFieldToDouble(digits31 + "999"), std::stod(digits31));
+    const std::string huge(100000, '7');
+    EXPECT_DOUBLE_EQ(nmea::NmeaFieldToDouble(huge), std::stod(huge.substr(0, 31)));
+    EXPECT_DOUBLE_EQ(nmea::ParseDepth(Sentence("INDPT," + huge + ",0"), "INDPT"),
+                     std::stod(huge.substr(0, 31)));
+}
+
+TEST(NmeaComSet, GetFunctionsParseTheStoredSentences) {
+    CNMEAComSet set;
+    set.StoreSentence(CNMEAComSet::SounderSlot, Sentence("INDPT,3.4,0.0"), 77);
+    set.StoreSentence(CNMEAComSet::GpsSlot,
+                      Sentence("GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M"));
+    set.StoreSentence(CNMEAComSet::TemperatureSlot, Sentence("YXMTW,12.5,C"));
+    set.StoreSentence(CNMEAComSet::HeadingSlot, Sentence("HEHDT,271.5,T"));
+    uint32_t tick = 0;
+    set.StoredSentence(CNMEAComSet::SounderSlot, &tick);
+    EXPECT_EQ(tick, 77u);
+    EXPECT_DOUBLE_EQ(set.GetDepth(), 3.4);
+    EXPECT_DOUBLE_EQ(set.GetDepth(), 3.4); // parsing does not consume the stored sentence
+    double lat = 0, lon = 0;
+    int hdop = 0;
+    set.GetPosition(&lat, &lon, &hdop);
+    EXPECT_DOUBLE_EQ(lat, 4807.038);
+    EXPECT_DOUBLE_EQ(lon, 1131.0);
+    EXPECT_EQ(hdop, 9);
+    EXPECT_DOUBLE_EQ(set.GetTemperature(), 12.5);
+    EXPECT_DOUBLE_EQ(set.GetHeading(), 271.5);
+
+    // RMC configured: the stored GGA is not read as RMC, unless positions come from Ethernet.
+    set.m_gpsSent = QStringLiteral("INRMC");
+    set.GetPosition(&lat, &lon, &hdop);
+    EXPECT_EQ(lat, 0.0);
+    set.m_enetGpsActive = 1;
+    set.GetPosition(&lat, &lon, &hdop);
+    EXPECT_DOUBLE_EQ(lat, 4807.038);
+
+    EXPECT_FALSE(set.VerifyChecksum("$INDPT,3.4,0.0*00\r\n"));
+    set.m_ignoreChecksum = 1;
+    EXPECT_TRUE(set.VerifyChecksum("$INDPT,3.4,0.0*00\r\n"));
+}
+
+TEST(NmeaComSet, AReaderReplacingTheSentenceNeverTearsWhatIsParsed) {
+    CNMEAComSet set;
+    const std::string a = Sentence("INDPT,3.4,0.0");
+    const std::string b = Sentence("INDPT,123.25,0.0,and,a,longer,tail,to,copy");
+    set.StoreSentence(CNMEAComSet::SounderSlot, a);
+    std::atomic<bool> stop{false};
+    std::thread reader([&] {
+        for (int i = 0; !stop; ++i) set.StoreSentence(CNMEAComSet::SounderSlot, i % 2 ? a : b);
+    });
+    for (int i = 0; i < 20000; ++i) {
+        const double d = set.GetDepth();
+        ASSERT_TRUE(d == 3.4 || d == 123.25) << d;
+    }
+    stop = true;
+    reader.join();
+}
+
+} // namespace
