@@ -153,6 +153,20 @@ void ReadSoundings(CArchive& ar, const CBvDataHeader& header, const Box& box,
     }
 }
 
+//! Empties an array that is about to be refilled. Its storage stays: giving it back and taking
+//! it again page by page costs far more than the reading itself.
+template <class A>
+void EmptyForRefill(A& a) {
+    a.clear();
+}
+
+//! Gives back the storage of a refilled array that holds far less than it could.
+template <class A>
+void TrimExcess(A& a) {
+    constexpr std::size_t kSlack = 4096;
+    if (a.capacity() > 2 * a.size() + kSlack) a.shrink_to_fit();
+}
+
 } // namespace
 
 struct CDataBase::AreaQuery {
@@ -203,9 +217,9 @@ void CDataBase::LoadFiles(const AreaQuery& query, CBvDataResArray& soundings,
 int CDataBase::LoadDataAround(CBvDataResArray& soundings, CBvDataLev1Array& lines,
                               CArray<int>& starts, int n, CKvrData centre, int cardShorelines,
                               int community) {
-    soundings.RemoveAll();
-    lines.RemoveAll();
-    starts.RemoveAll();
+    EmptyForRefill(soundings);
+    EmptyForRefill(lines);
+    EmptyForRefill(starts);
     // Community soundings come first and take the place of the files' soundings.
     if (community) (m_community ? m_community : &m_socialTiles)->LoadArea(soundings, n, centre);
     AreaQuery query;
@@ -214,18 +228,24 @@ int CDataBase::LoadDataAround(CBvDataResArray& soundings, CBvDataLev1Array& line
     query.shoreLines = !cardShorelines;
     LoadFiles(query, soundings, lines, starts);
     if (cardShorelines) LoadCardShorelines(lines, starts, n, centre);
+    TrimExcess(soundings);
+    TrimExcess(lines);
+    TrimExcess(starts);
     return 0;
 }
 
 int CDataBase::LoadOtherDataInBox(const QString& ownPath, CBvDataResArray& soundings,
                                   CBvDataLev1Array& lines, CArray<int>& starts, CKvrData box) {
-    soundings.RemoveAll();
-    lines.RemoveAll();
-    starts.RemoveAll();
+    EmptyForRefill(soundings);
+    EmptyForRefill(lines);
+    EmptyForRefill(starts);
     AreaQuery query;
     query.box = Box{box.aux2, box.lat, box.aux1, box.lon};
     query.ownPath = &ownPath;
     LoadFiles(query, soundings, lines, starts);
+    TrimExcess(soundings);
+    TrimExcess(lines);
+    TrimExcess(starts);
     return 0;
 }
 
