@@ -2,6 +2,10 @@
 // cleaning and thinning, and the joining checked against the plain pairwise scan.
 #include "engine/card_shorelines.h"
 #include "layers/area_sources.h"
+#include "layers/chart_layer.h"
+#include "support/temp_dir.h"
+
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -427,4 +431,35 @@ TEST(CardShorelines, JoiningMatchesThePairwiseScan) {
             }
         }
     }
+}
+
+TEST(CardShorelines, TheProgramsChartLayerFindsTheCardScaleButNoSceneYet) {
+    testsupport::TempDir dir;
+    ASSERT_TRUE(dir.isValid());
+    CChartLayer layer;
+    EXPECT_EQ(layer.GetCardResolution(), -1); // no card folder
+    layer.m_cardPath = dir.path();
+    EXPECT_EQ(layer.GetCardResolution(), -1);
+    struct Case {
+        const char* file;
+        int code;
+    };
+    // Files are added one by one: the first of 20, 40, 80 found wins.
+    for (const Case& c : {Case{"mv80A.bin", 80}, Case{"mv40A.bin", 40}, Case{"mv20A.bin", 20}}) {
+        QFile f(dir.file(QString::fromLatin1(c.file)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.close();
+        EXPECT_EQ(layer.GetCardResolution(), c.code);
+    }
+    // Without the renderer there is no scene, so the query appends nothing.
+    layer.m_selectedSource = 2;
+    EXPECT_TRUE(layer.SelectSource(2));
+    EXPECT_FALSE(layer.SelectSource(0));
+    CBvDataLev1Array points;
+    CArray<int> starts;
+    for (int i = 0; i < 12; ++i)
+        EXPECT_FALSE(cardshore::LoadCardShorelines(&layer, points, starts, kGrid, kCentre));
+    EXPECT_TRUE(points.IsEmpty());
+    EXPECT_TRUE(starts.IsEmpty());
+    EXPECT_EQ(layer.m_selectedSource, 2);
 }
