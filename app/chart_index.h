@@ -10,17 +10,30 @@
 //
 // Threads: everything runs on the user-interface thread except the area loaders, which read
 // the active state on the map worker. Those take a copy with CopyActiveIndex(); every change of
-// the active state holds LockActive(), so a reader never sees it half changed.
+// the active state holds LockActive(), so a reader never sees it half changed. A loader on the
+// map worker posts its messages to the user-interface thread and goes on without waiting.
+//
+// Area loading (chart_index_area.cpp): the square around a centre for a grid of N cells of 1 m
+// has the half side h = (N - 1) / 2 + 100 m. A file is read when its extent box meets the
+// square (closed comparisons), a record is taken when it lies strictly inside. Line arrays hold
+// the points of all lines back to back and the boundaries 0, then one past each line's last
+// point; a line's first point carries its code in quality and its style in attr.
 #pragma once
 
 #include "app/cfi_file_info.h"
 #include "app/records.h"
+#include "layers/area_sources.h"
 #include "layers/social_tiles.h"
+#include "platform/types.h"
 
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <mutex>
+
+class QObject;
+class QPainter;
 
 namespace platform {
 class Prompts;
@@ -35,12 +48,17 @@ public:
         int count = 0;
     };
 
-    CDataBase() = default;
+    CDataBase();
+    ~CDataBase();
     CDataBase(const CDataBase&) = delete;
     CDataBase& operator=(const CDataBase&) = delete;
 
     //! Where "Data format not supported" is shown; null uses platform::Prompts::Default().
     void SetPrompts(platform::Prompts* prompts) { m_prompts = prompts; }
+    //! The chart card's shoreline source (the application's chart-card layer); null = none.
+    void SetCardShorelines(CardShorelineSource* source) { m_cardShorelines = source; }
+    //! Where community soundings come from; null = the own community tile store.
+    void SetCommunitySource(CommunitySoundingSource* source) { m_community = source; }
 
     // --- Edited index ----------------------------------------------------------------------
     //! Writes m_editPath from the first m_editCount lines of m_fileList and m_editExtents.
@@ -90,6 +108,42 @@ public:
     //! opened, is refused or is shorter than a header keeps its defaults.
     void FillFileInfos();
 
+    // --- Area loading: each query works on one copy of the active index ------------------------
+    //! Empties the three arrays and refills them for the square around the centre: community
+    //! soundings first (and then no file soundings) when `community` is set; the soundings and
+    //! lines of the files in the square; shore-line files only when `cardShorelines` is clear,
+    //! the chart card's shorelines in their place when it is set. Returns 0.
+    int LoadDataAround(CBvDataResArray& soundings, CBvDataLev1Array& lines, CArray<int>& starts,
+                       int n, CKvrData centre, int cardShorelines, int community);
+    //! The same for a box in the extent convention (lat south, lon west, aux1 east, aux2 north),
+    //! skipping the file the own path begins with; every sounding and line file is read.
+    int LoadOtherDataInBox(const QString& ownPath, CBvDataResArray& soundings,
+                           CBvDataLev1Array& lines, CArray<int>& starts, CKvrData box);
+    //! Appends the path of every file whose box meets the square; returns how many.
+    int FindFilesAround(QStringList& paths, int n, CKvrData centre);
+    //! Empties both arrays and loads every shore-line file (codes 1001 to 1004) whole, one line
+    //! each. No area test. TRUE when a line was loaded.
+    bool LoadAllTracks(CKvrDataArray& points, CArray<int>& starts);
+    //! TRUE and the path of the first file holding a record at exactly the point's position.
+    bool FindFileHoldingPoint(CKvrData point, QString& path);
+    //! Draws every fourth sounding of the sounding files in the corners' box as one track each,
+    //! with the painter's current pen, relative to the top-left corner at `scale` pixels per m.
+    void DrawIndexTracks(QPainter& dc, CKvrData topLeft, CKvrData bottomRight, double scale);
+    //! The same, skipping the file the own path begins with.
+    void DrawOtherIndexTracks(const QString& ownPath, QPainter& dc, CKvrData topLeft,
+                              CKvrData bottomRight, double scale);
+
+    // --- Chart-card shorelines ------------------------------------------------------------------
+    //! Appends the chart card's shorelines of the map area; FALSE when the card is not usable.
+    bool LoadCardShorelines(CBvDataLev1Array& lines, CArray<int>& starts, int n, CKvrData centre);
+    static double PointDistance(const CBvDataLev1& p, const CBvDataLev1& q);
+    static CKvrData OffsetPosition(CKvrData base, int east, int south);
+    static IntPoint LocalOffset(const CKvrData& p, const CKvrData& ref, double scale);
+    static IntPoint LocalOffset(const CBvDataLev1& p, const CBvDataLev1& ref, double scale);
+    static void SmoothLine(CBvDataLev1Array& points, int first, int end, int closed);
+    static int CleanLine(CBvDataLev1Array& points, int first, int end);
+    static int MarkKeptPoints(CBvDataLev1Array& points, int first, int end);
+
     int m_isChartIndex = 1;        //!< 1 chart file index (.mvi), 0 Flankview file index (.fvi)
     int m_listWidth = 0;           //!< widest path of m_fileList in pixels, plus 10
     int m_openActive = 0;          //!< the manager dialog opens the active index
@@ -106,10 +160,21 @@ public:
     CSocialTiles m_socialTiles;    //!< community tile store
 
 private:
+    struct AreaQuery;
+
     platform::Prompts& Prompts() const;
+    //! "Data format not supported", shown now on the user-interface thread, posted from others.
+    void ReportUnsupported();
+    void LoadFiles(const AreaQuery& query, CBvDataResArray& soundings, CBvDataLev1Array& lines,
+                   CArray<int>& starts);
+    void DrawTracks(const QString* ownPath, QPainter& dc, CKvrData topLeft, CKvrData bottomRight,
+                    double scale);
     //! Empties the active state under the lock.
     void ClearActive();
 
     platform::Prompts* m_prompts = nullptr;
+    CardShorelineSource* m_cardShorelines = nullptr;
+    CommunitySoundingSource* m_community = nullptr;
+    std::unique_ptr<QObject> m_uiContext; //!< receives the messages posted by workers
     mutable std::mutex m_activeMutex;
 };

@@ -1,14 +1,51 @@
-// The chart-card layer drawn through the renderer library. So far only what the chart view's
-// life cycle needs: the selected source, the settings load and the scene release.
+// The chart-card layer drawn through the renderer library. So far the selected source, the
+// settings load, the scene release and the shoreline queries of the map area; until the
+// renderer bridge exists no scene can be made, so the shoreline queries find no card content.
+//
+// Threads: the map worker queries the shoreline while the user-interface thread draws through
+// the same layer; every call takes m_mutex, and a shoreline query holds it (Lock()) throughout.
 #pragma once
 
-class CChartLayer {
+#include "layers/area_sources.h"
+
+#include <QString>
+
+#include <mutex>
+
+class CChartLayer : public CardShorelineSource {
 public:
     int m_selectedSource = -1; //!< selected chart-card source, -1 none
     bool m_hasScene = false;   //!< a renderer scene exists
+    QString m_cardPath;        //!< folder of the chart card's data files
 
     //! Loads the layer's settings. The layer has none of its own yet.
     void LoadSettings() {}
     //! Deletes the renderer scene.
-    void DestroyScene() { m_hasScene = false; }
+    void DestroyScene() {
+        const std::lock_guard<std::recursive_mutex> lock(m_mutex);
+        m_hasScene = false;
+    }
+
+    std::unique_lock<std::recursive_mutex> Lock() override {
+        return std::unique_lock<std::recursive_mutex>(m_mutex);
+    }
+    //! FALSE: there is no renderer bridge to make a scene with. After more than 9 failed
+    //! attempts it stops trying.
+    bool EnsureScene(const CKvrData& position) override;
+    bool HasRegionalData() override;
+    //! 20, 40 or 80 when the card folder holds "/mv20A.bin", "/mv40A.bin" or "/mv80A.bin"
+    //! (the first found, in that order), else -1.
+    int GetCardResolution() override;
+    int SelectedSource() override;
+    //! TRUE when the source is selected already; no other source can be added yet.
+    bool SelectSource(int source) override;
+    int PrepareShoreTiling(int scaleCode, double south, double north, double west,
+                           double east) override;
+    int ExtractShoreFromTile() override;
+    int CollectShoreSegments(int pieceCount, int minPoints, CBvDataLev1Array& points,
+                             CArray<int>& counts) override;
+
+private:
+    std::recursive_mutex m_mutex;
+    int m_failedSceneAttempts = 0;
 };

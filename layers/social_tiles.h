@@ -2,7 +2,9 @@
 // view reads and the cache scan it starts; the community service comes with the map layers.
 #pragma once
 
-class CSocialTiles {
+#include "layers/area_sources.h"
+
+class CSocialTiles : public CommunitySoundingSource {
 public:
     int m_state = 0;           //!< synchronisation state; 3 = failed
     int m_refresh = 0;         //!< the cached tiles changed and the view should redraw
@@ -10,4 +12,12 @@ public:
 
     //! Rebuilds the maps of the tile cache. Nothing is cached yet, so there is nothing to scan.
     void ScanCache() {}
+
+    //! Appends the cached community soundings of the area. Without the community service
+    //! nothing is cached, so nothing is appended.
+    void LoadArea(CBvDataResArray& soundings, int n, CKvrData centre) override {
+        (void)soundings;
+        (void)n;
+        (void)centre;
+    }
 };

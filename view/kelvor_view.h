@@ -72,6 +72,10 @@ public:
 
     // --- Map engine (engine/) ------------------------------------------------------------
     void RunMapJob(int mode);
+    //! Refills m_dataRes, m_lineRecords and m_lineStarts from the active chart file index around
+    //! m_origin, under m_viewLock, with the shoreline source and community layer of m_genSet
+    //! (app/view_area_data.cpp). From the map worker or the user-interface thread.
+    void LoadAreaData();
     void BuildSmoothingWeights();
 
     // --- Gridding and filter kernels (engine/view_kernels.cpp) ---------------------------

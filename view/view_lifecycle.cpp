@@ -63,6 +63,7 @@ CKelvorPCView::CKelvorPCView(ViewServices& services) : m_services(services), m_r
     platform::Profile& profile = m_services.GetProfile();
     m_chartIndex.SetPrompts(&m_services.GetPrompts());
     m_tideCorr.Attach(m_services.GetPrompts(), m_services.GetClock(), profile);
+    m_chartIndex.SetCardShorelines(&app.m_chartLayer);
 
     m_genSet.m_gamepad = ReadFlag(profile, "Gamepad", 0);
     m_genSet.m_fullScreen = 0;
