@@ -19,6 +19,11 @@
 //       68  6(C-1) records: easting step, northing step (metres), depth (centimetres), int16 each
 //
 // Positions are the sounder's integer Mercator (coords::ConvertMercator).
+//
+// Reading: ReadHeader, then C - 1 records with ReadRecord, from the ring start on and then from
+// the first record; Classify tells a point step, a marker (skipped) and a zero record (counted;
+// kZeroRecordsEndingTrack in a row end the track). Writing: WriteHeader, WriteRecord, then zero
+// bytes up to kFileSize (CStTrackWriter does all of it).
 #pragma once
 
 #include <QByteArray>
