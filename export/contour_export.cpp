@@ -67,15 +67,25 @@ QString LabelFilePath(const QString& stPath) {
 
 // ---- Values of a line ----
 
+std::vector<int> Lines::Starts() const {
+    const int n = LineCount();
+    std::vector<int> starts(static_cast<std::size_t>(n) + 1, 0);
+    int64_t at = 0;
+    for (int i = 0; i < n; ++i) {
+        at = std::min<int64_t>(at + std::max(set.pointCounts[static_cast<std::size_t>(i)], 0),
+                               set.points.GetSize());
+        starts[static_cast<std::size_t>(i) + 1] = static_cast<int>(at);
+    }
+    return starts;
+}
+
 int Lines::Start(int i) const {
-    int start = 0;
-    for (int k = 0; k < i; ++k) start += std::max(set.pointCounts[static_cast<std::size_t>(k)], 0);
-    return std::min(start, set.points.GetSize());
+    return Starts()[static_cast<std::size_t>(i)];
 }
 
 int Lines::Count(int i) const {
-    const int count = std::max(set.pointCounts[static_cast<std::size_t>(i)], 0);
-    return std::min(count, set.points.GetSize() - Start(i));
+    const std::vector<int> starts = Starts();
+    return starts[static_cast<std::size_t>(i) + 1] - starts[static_cast<std::size_t>(i)];
 }
 
 double Lines::LabelDepth(int i) const {
@@ -103,11 +113,13 @@ int Lines::WholeDepth(int i) const {
 Result WriteStFile(const Lines& lines, const QString& path, uint32_t time) {
     std::vector<StSegment> segments;
     int points = 0;
+    const std::vector<int> starts = lines.Starts();
     for (int i = 0; i < lines.LineCount(); ++i) {
-        const int count = lines.Count(i);
+        const int start = starts[static_cast<std::size_t>(i)];
+        const int count = starts[static_cast<std::size_t>(i) + 1] - start;
         if (count <= 2) continue; // short lines keep their place among the labels only
         StSegment s;
-        s.points = std::span<const CKvrData>(lines.set.points.data() + lines.Start(i),
+        s.points = std::span<const CKvrData>(lines.set.points.data() + start,
                                              static_cast<std::size_t>(count));
         s.depth = Low16(lines.StoredDepth(i));
         segments.push_back(s);
@@ -237,6 +249,10 @@ Result WriteGpxFile(const Lines& lines, const QString& path, int32_t now,
         put(QStringLiteral("</metadata>"));
 
         const int n = lines.LineCount();
+        const std::vector<int> starts = lines.Starts();
+        const auto countOf = [&starts](int i) {
+            return starts[static_cast<std::size_t>(i) + 1] - starts[static_cast<std::size_t>(i)];
+        };
         if (options.labels) {
             for (int i = 0; i < n && i < lines.labels.GetSize(); ++i) {
                 const CKvrData& label = lines.labels[static_cast<std::size_t>(i)];
@@ -252,7 +268,7 @@ Result WriteGpxFile(const Lines& lines, const QString& path, int32_t now,
                 return QString::fromLatin1(BottomTrackName(lines.displayLayer));
             return QStringLiteral(" <name>") + base +
                    Line(lines.metricDepth ? " - %d/%d/%dm</name>" : " - %d/%d/%dft</name>", i + 1,
-                        lines.Count(i), lines.WholeDepth(i));
+                        countOf(i), lines.WholeDepth(i));
         };
         if (!options.separate) {
             put(QStringLiteral("<trk>"));
@@ -266,8 +282,8 @@ Result WriteGpxFile(const Lines& lines, const QString& path, int32_t now,
                 put(trackName(i));
             }
             put(QStringLiteral(" <trkseg>"));
-            const int start = lines.Start(i);
-            const int count = lines.Count(i);
+            const int start = starts[static_cast<std::size_t>(i)];
+            const int count = countOf(i);
             for (int k = start; k < start + count; ++k) {
                 const CKvrData& p = lines.set.points[static_cast<std::size_t>(k)];
                 put(Line("  <trkpt lat=\"%11.8f\" lon=\"%11.8f\">", p.lat, p.lon));

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace platform {
 class Prompts;
@@ -49,7 +50,10 @@ struct Lines {
     int bottomRangeMax = 0;
 
     int LineCount() const { return set.GetLineCount(); }
-    //! Where line i starts in set.points, and its point count (cut to the points there are).
+    //! Where each line starts in set.points, and one entry more: the end of the last line.
+    //! Counts beyond the points there are are cut to them.
+    std::vector<int> Starts() const;
+    //! Where line i starts in set.points, and its point count (cut as in Starts).
     int Start(int i) const;
     int Count(int i) const;
     bool IsBottomLayer() const { return displayLayer == 1 || displayLayer == 2; }

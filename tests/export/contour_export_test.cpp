@@ -267,8 +267,9 @@ TEST(ContourExport, OtherProgramsReadTheGpx) {
     const QString path = dir.file(QStringLiteral("lake & co \u00e5.gpx"));
     ASSERT_TRUE(contourexport::WriteGpxFile(t.Lines(), path, 1700000000, {true, true}).ok);
 
-    if (auto out = RunTool(QStringLiteral("xmllint"), {QStringLiteral("--noout"), path}))
+    if (auto out = RunTool(QStringLiteral("xmllint"), {QStringLiteral("--noout"), path})) {
         EXPECT_TRUE(out->isEmpty());
+    }
     if (auto out =
             RunTool(QStringLiteral("ogrinfo"),
                     {QStringLiteral("-ro"), QStringLiteral("-so"), path, QStringLiteral("tracks"),
