@@ -57,6 +57,12 @@ std::optional<Format> FormatOfPath(const QString& path) {
     return std::nullopt;
 }
 
+std::optional<Format> FormatOrRefuse(const QString& path, platform::Prompts& prompts) {
+    const std::optional<Format> format = FormatOfPath(path);
+    if (!format) prompts.MessageBox(QString::fromLatin1(kFileTypeNotSupported));
+    return format;
+}
+
 int InitialFilterIndex(int storedFileType) {
     return storedFileType == 2 ? 2 : 1;
 }

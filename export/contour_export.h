@@ -33,6 +33,8 @@ inline constexpr char kStatusText[] = "Creating contours...";
 //! The format of a chosen file by its extension, compared without regard to case; nothing for
 //! any other extension or none.
 std::optional<Format> FormatOfPath(const QString& path);
+//! FormatOfPath, showing "File type not supported." when there is none.
+std::optional<Format> FormatOrRefuse(const QString& path, platform::Prompts& prompts);
 //! The filter index the save dialog opens on for the stored `ISOFileType`: 1 or 2 as stored,
 //! anything else 1 (ST).
 int InitialFilterIndex(int storedFileType);

@@ -78,6 +78,12 @@ TEST(ContourExport, FormatsFilterAndLabelPath) {
                           Case{"/x/lake.usr", std::nullopt}, Case{"/x/lake", std::nullopt},
                           Case{"/x.st/lake", std::nullopt}})
         EXPECT_EQ(contourexport::FormatOfPath(QString::fromLatin1(c.path)), c.format) << c.path;
+    platform::ScriptedPrompts prompts;
+    EXPECT_EQ(contourexport::FormatOrRefuse(QStringLiteral("a.Gpx"), prompts), Format::Gpx);
+    EXPECT_TRUE(prompts.Messages().empty());
+    EXPECT_EQ(contourexport::FormatOrRefuse(QStringLiteral("a.kml"), prompts), std::nullopt);
+    ASSERT_EQ(prompts.Messages().size(), 1u);
+    EXPECT_EQ(prompts.Messages()[0].text, QStringLiteral("File type not supported."));
     EXPECT_EQ(contourexport::InitialFilterIndex(5), 1);
     EXPECT_EQ(contourexport::InitialFilterIndex(0), 1);
     EXPECT_EQ(contourexport::InitialFilterIndex(2), 2);
