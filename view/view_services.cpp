@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDialog>
 #include <QGuiApplication>
 #include <QTimer>
 #include <QUrl>
@@ -88,4 +89,8 @@ void QtViewServices::PumpMessages() {
     m_inputBlocked = true;
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     m_inputBlocked = wasBlocked;
+}
+
+int QtViewServices::RunDialog(QDialog& dialog) {
+    return dialog.exec();
 }

@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+class QDialog;
 class QTimer;
 
 //! Virtual-key codes the view's key handlers and GetKeyState use.
@@ -82,6 +83,8 @@ public:
     virtual void Invalidate() = 0;
     //! Handles pending events of the window; mouse and keyboard input meanwhile is dropped.
     virtual void PumpMessages() = 0;
+    //! Runs a dialog modally; its result (QDialog::Accepted or Rejected).
+    virtual int RunDialog(QDialog& dialog) = 0;
 
     //! Where fired timers go; the widget adapter points it at the view's OnTimer.
     void SetTimerSink(std::function<void(int)> sink) { m_timerSink = std::move(sink); }
@@ -113,6 +116,7 @@ public:
     short GetKeyState(int virtualKey) override;
     void Invalidate() override;
     void PumpMessages() override;
+    int RunDialog(QDialog& dialog) override;
 
     //! Whether timer id runs now.
     bool IsTimerLive(int id) const;
@@ -146,6 +150,13 @@ public:
     }
     void Invalidate() override { ++m_invalidateCount; }
     void PumpMessages() override { ++m_pumpCount; }
+    //! Hands the dialog to m_dialogScript, which plays the user (shows it, sets controls,
+    //! closes it) and returns the result; without a script the dialog is not shown and the
+    //! result is 0 (rejected).
+    int RunDialog(QDialog& dialog) override {
+        ++m_dialogRuns;
+        return m_dialogScript ? m_dialogScript(dialog) : 0;
+    }
 
     //! Fires timer id once, as its period would; false when it is not live.
     bool FireTimer(int id) {
@@ -165,4 +176,6 @@ public:
     std::set<int> m_keysDown;
     int m_invalidateCount = 0;
     int m_pumpCount = 0;
+    std::function<int(QDialog&)> m_dialogScript;
+    int m_dialogRuns = 0;
 };

@@ -1,0 +1,47 @@
+#include "export/lowrance_opt_dialog.h"
+
+#include "app/data_exchange.h"
+#include "platform/profile.h"
+#include "view/view_services.h"
+
+#include <QCheckBox>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kLabelsKey = QStringLiteral("TrackOptGpxLabels");
+const QString kSeparateKey = QStringLiteral("TrackOptGpxSep");
+
+QCheckBox* AddBox(QVBoxLayout* column, const QString& text, const QString& name) {
+    auto* box = new QCheckBox(text);
+    box->setObjectName(name);
+    column->addWidget(box);
+    return box;
+}
+
+} // namespace
+
+CLowranceOpt::CLowranceOpt(platform::Prompts& prompts, QWidget* parent)
+    : ButtonlessOptionsDialog(prompts, parent) {
+    setWindowTitle(QStringLiteral("GPX options"));
+    m_labelsBox = AddBox(Column(), QStringLiteral("Include depth labels as waypoints"), kLabelsKey);
+    m_separateBox =
+        AddBox(Column(), QStringLiteral("Save contours as separate trails"), kSeparateKey);
+}
+
+void CLowranceOpt::Exchange(DataExchange& dx) {
+    dx.Check(m_labelsBox, m_labels);
+    dx.Check(m_separateBox, m_separate);
+}
+
+contourexport::GpxOptions CLowranceOpt::AskGpxOptions(ViewServices& services) {
+    platform::Profile& profile = services.GetProfile();
+    const QString section = QString::fromLatin1(platform::kProgramSection);
+    CLowranceOpt dialog(services.GetPrompts());
+    dialog.m_labels = profile.GetProfileInt(section, kLabelsKey, 0);
+    dialog.m_separate = profile.GetProfileInt(section, kSeparateKey, 0);
+    services.RunDialog(dialog); // there is no way out: whatever it holds is used
+    profile.WriteProfileInt(section, kLabelsKey, dialog.m_labels);
+    profile.WriteProfileInt(section, kSeparateKey, dialog.m_separate);
+    return {dialog.m_labels == 1, dialog.m_separate == 1};
+}
