@@ -11,4 +11,14 @@ public:
     void LoadSettings() {}
     //! Deletes the renderer scene.
     void DestroyScene() { m_hasScene = false; }
+    //! A card was inserted: its data sources are picked up at the next scene set-up.
+    void OnCardChanged() { ++m_cardChanges; }
+    //! The card was removed: its data source is deselected.
+    void RemoveCardSource() {
+        m_selectedSource = -1;
+        ++m_cardRemovals;
+    }
+
+    int m_cardChanges = 0;  //!< cards inserted since start
+    int m_cardRemovals = 0; //!< cards removed since start
 };
