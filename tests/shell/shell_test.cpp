@@ -181,6 +181,9 @@ TEST_F(ShellTest, HelpWindowsWalkTheTabAndToolbarModes) {
     frame.ActivateChild(ChildOfKind(kToolbarHelp, 1));
     Pump();
     EXPECT_EQ(frame.TabMode(), kTabsOther);
+    frame.resize(1000, 600);
+    Pump();
+    EXPECT_TRUE(frame.grab().save(QDir::current().filePath("shell_help_tabs_frame.png")));
     EXPECT_EQ(frame.FindBox()->text(), "Marevo");
     EXPECT_EQ(frame.StandardToolbarIds()[4], ID_FIND_BOX);
 
