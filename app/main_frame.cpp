@@ -197,6 +197,9 @@ QPalette LookPalette(const Look& look) {
     palette.setColor(QPalette::ToolTipBase, panel);
     palette.setColor(QPalette::ToolTipText, text);
     palette.setColor(QPalette::PlaceholderText, dark ? text.darker(150) : QColor(Qt::gray));
+    palette.setColor(QPalette::Link, dark ? QColor(0x8A, 0xC4, 0xFF) : QColor(0x00, 0x33, 0x99));
+    palette.setColor(QPalette::LinkVisited,
+                     dark ? QColor(0xC0, 0xA0, 0xFF) : QColor(0x55, 0x1A, 0x8B));
     palette.setColor(QPalette::Highlight, QColor(0x30, 0x60, 0xB0));
     palette.setColor(QPalette::HighlightedText, Qt::white);
     return palette;
@@ -395,7 +398,7 @@ QMdiArea* CMainFrame::NewArea() {
     auto* area = new QMdiArea(m_groups);
     area->setObjectName(QStringLiteral("TabGroup"));
     area->setDocumentMode(true);
-    area->setTabsMovable(true);
+    area->setTabsMovable(false); // tab i stays the i-th window, so the chart's tab is known
     area->setTabShape(QTabWidget::Rounded);
     area->setActivationOrder(QMdiArea::ActivationHistoryOrder);
     area->setBackground(palette().color(QPalette::Dark));
@@ -414,6 +417,19 @@ QMdiArea* CMainFrame::NewArea() {
         area->setTabsClosable(m_tabMode == kTabsOther);
     }
     return area;
+}
+
+void CMainFrame::HideChartCloseButtons(QMdiArea* area) {
+    // The chart window cannot be closed, so its tab has no close button.
+    QTabBar* tabs = area->findChild<QTabBar*>();
+    if (!tabs || !area->tabsClosable()) return;
+    const QList<QMdiSubWindow*> windows = area->subWindowList(QMdiArea::CreationOrder);
+    for (int i = 0; i < tabs->count() && i < windows.size(); ++i) {
+        const CMDIChildFrame* child = ChildOf(windows[i]);
+        if (!child || child->Kind() != kToolbarChart) continue;
+        for (QTabBar::ButtonPosition side : {QTabBar::LeftSide, QTabBar::RightSide})
+            if (QWidget* button = tabs->tabButton(i, side)) button->hide();
+    }
 }
 
 QMdiArea* CMainFrame::ActiveArea() const {
@@ -623,6 +639,7 @@ CMDIChildFrame* CMainFrame::AddChild(int kind, QWidget* view, const QString& tit
     sub->show();
     if (m_tabMode == kTabsOff) sub->showMaximized();
     area->setActiveSubWindow(sub);
+    HideChartCloseButtons(area);
     return child;
 }
 
@@ -738,6 +755,7 @@ void CMainFrame::SetMDITabsMode(int mode) {
         if (change.tabbed) {
             area->setViewMode(QMdiArea::TabbedView);
             area->setTabsClosable(change.activeCloseButton);
+            HideChartCloseButtons(area);
         } else {
             area->setViewMode(QMdiArea::SubWindowView);
         }

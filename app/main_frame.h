@@ -160,6 +160,7 @@ private:
     bool OnFrameUpdate(int id, CmdUI& ui);
     QMdiArea* NewArea();
     QMdiArea* ActiveArea() const;
+    void HideChartCloseButtons(QMdiArea* area);
     void RemoveEmptyAreas();
     void UpdateCaption();
     void BuildMenus();

@@ -187,6 +187,11 @@ TEST_F(ShellTest, HelpWindowsWalkTheTabAndToolbarModes) {
     EXPECT_EQ(frame.FindBox()->text(), "Marevo");
     EXPECT_EQ(frame.StandardToolbarIds()[4], ID_FIND_BOX);
 
+    // The chart window stays when asked to close.
+    ChildOfKind(kToolbarChart)->parentWidget()->close();
+    Pump();
+    EXPECT_NE(ChildOfKind(kToolbarChart), nullptr);
+
     // Asking again for an open topic activates its window.
     theApp().OpenHelpTopic(help::kTopicHelp);
     Pump();
@@ -306,6 +311,19 @@ TEST_F(ShellTest, RecordingsOpenTheirChannelsAndDroppedChartsOpenNewChartWindows
     EXPECT_EQ(routing::KindOfPath("a.SON"), routing::FileKind::Channel);
     EXPECT_EQ(routing::KindOfPath("a.Dat"), routing::FileKind::Other);
 }
+
+#ifdef MAREVO_BUILD_DIR
+TEST(ShippedTranslation, GermanTextsOfTheShell) {
+    CUILanguage language(QStringLiteral(MAREVO_BUILD_DIR "/"), "Marevo", false);
+    language.ListLanguages();
+    ASSERT_EQ(language.Languages(), (std::vector<uilang::LangId>{0x409, 0x407}));
+    language.SetCurrentLanguage(0x407);
+    ASSERT_TRUE(language.TryLanguage());
+    EXPECT_EQ(language.Translate("Please restart Marevo to change language"),
+              QString::fromUtf8("Bitte starten Sie Marevo neu, um die Sprache zu wechseln"));
+    EXPECT_EQ(language.Translate("&File"), "&Datei");
+}
+#endif
 
 TEST_F(ShellTest, RecordingsOnTheCommandLineEndStartUp) {
     EXPECT_FALSE(Start({m_dir.file("REC.DAT")}));
