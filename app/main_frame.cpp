@@ -5,6 +5,7 @@
 #include "app/message_relay.h"
 #include "app/registered_messages.h"
 #include "app/ui_language.h"
+#include "app/window_manager_dialog.h"
 #include "platform/clock.h"
 #include "platform/messages.h"
 #include "platform/profile.h"
@@ -975,13 +976,8 @@ bool CMainFrame::OnFrameCommand(int id) {
         MoveToTabGroup(true);
         return true;
     case ID_WINDOW_MANAGER: {
-        // The window list: pick one to activate it.
-        QMenu menu(this);
-        for (CMDIChildFrame* child : Children()) {
-            QAction* item = menu.addAction(child->windowTitle());
-            connect(item, &QAction::triggered, this, [this, child] { ActivateChild(child); });
-        }
-        menu.exec(mapToGlobal(rect().center()));
+        CWindowManagerDialog dialog(*this);
+        dialog.exec();
         return true;
     }
     default:
