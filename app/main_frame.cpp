@@ -33,7 +33,6 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QStyle>
-#include <QStyleFactory>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -203,6 +202,10 @@ QPalette LookPalette(const Look& look) {
                      dark ? QColor(0xC0, 0xA0, 0xFF) : QColor(0x55, 0x1A, 0x8B));
     palette.setColor(QPalette::Highlight, QColor(0x30, 0x60, 0xB0));
     palette.setColor(QPalette::HighlightedText, Qt::white);
+    // Disabled commands must look disabled on every panel colour.
+    const QColor disabled = dark ? panel.lighter(190) : panel.darker(160);
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        palette.setColor(QPalette::Disabled, role, disabled);
     return palette;
 }
 
@@ -551,7 +554,6 @@ void CMainFrame::BuildStatusBar() {
     QStatusBar* bar = statusBar();
     bar->setObjectName(QStringLiteral("StatusBar"));
     bar->setSizeGripEnabled(false);
-    bar->setStyleSheet(QStringLiteral("QStatusBar::item { border: none; }"));
     for (int i = 0; i < 5; ++i) {
         if (i == kProgressPane) continue;
         m_panes[i] = new QLabel(bar);
@@ -852,8 +854,10 @@ void CMainFrame::OnApplicationLook(int command) {
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     m_look = command;
     if (look->changesColours) {
-        if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion")))
-            QApplication::setStyle(fusion);
+        // Set once: a new style object would orphan the icons taken from the old one.
+        if (QApplication::style()->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) !=
+            0)
+            QApplication::setStyle(QStringLiteral("Fusion"));
         QApplication::setPalette(LookPalette(*look));
         CKelvorPCApp& app = theApp();
         app.m_lookPanelColour = look->panel;
