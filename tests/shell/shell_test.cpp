@@ -16,6 +16,7 @@
 #include "platform/prompts.h"
 #include "sonar/sonar_lab_view_widget.h"
 #include "support/temp_dir.h"
+#include "view/edit_view_widget.h"
 #include "view/kelvor_view.h"
 
 #include <QApplication>
@@ -324,6 +325,46 @@ TEST(ShippedTranslation, GermanTextsOfTheShell) {
     EXPECT_EQ(language.Translate("&File"), "&Datei");
 }
 #endif
+
+TEST_F(ShellTest, FileCommandsOpenThroughTheChoosersAndRememberTheFiles) {
+    ASSERT_TRUE(Start());
+    const QString dat = m_dir.file("REC0004.DAT");
+    Touch(m_dir.file("REC0004/B000.SON"));
+    m_prompts.QueuePath(dat);
+    theApp().OnFileOpen();
+    Pump();
+    EXPECT_NE(ChildOfKind(kToolbarSonarLab), nullptr);
+    EXPECT_EQ(m_profile->GetProfileInt(platform::kProgramSection, "OpenFileType", -1), 1);
+    EXPECT_EQ(m_profile->GetProfileString("Recent File List", "File1", ""), dat);
+
+    const QString chart = WriteChart("edit.mvd", 6);
+    m_prompts.QueuePath(chart);
+    theApp().OnFileOpenEditOnly();
+    Pump();
+    CMDIChildFrame* edit = ChildOfKind(kToolbarEdit);
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->windowTitle(), "Edit: edit.mvd");
+    EXPECT_EQ(Frame().ToolbarMode(), kToolbarEdit);
+    EXPECT_TRUE(Frame().EditToolbar()->isVisible());
+    EXPECT_EQ(m_profile->GetProfileString("Recent File List", "File1", ""), chart);
+
+    // The edit point request goes to the active view, here the edit-only window.
+    platform::PostMessage(&Frame(), UWM_KVR_SETEDITPT, Frame().CreationTick() + 10, 4);
+    Pump();
+    EXPECT_EQ(dynamic_cast<CKelvorPCEditView*>(edit->View())->m_currentPoint, 4);
+
+    // File Open with the edit-only window active does nothing; with the chart it re-opens
+    // the chart in place.
+    theApp().OnFileOpen();
+    EXPECT_TRUE(m_prompts.ChooserTitles().size() == 2u);
+    Frame().ActivateChild(ChildOfKind(kToolbarChart));
+    Pump();
+    m_prompts.QueuePath(chart);
+    theApp().OnFileOpen();
+    EXPECT_EQ(theApp().m_chartDoc->m_soundings.GetSize(), 6);
+    EXPECT_EQ(ChildOfKind(kToolbarChart)->windowTitle(), "Main: edit.mvd");
+    EXPECT_EQ(theApp().CountWindows(CKelvorPCApp::kChartTemplate), 1);
+}
 
 TEST_F(ShellTest, RecordingsOnTheCommandLineEndStartUp) {
     EXPECT_FALSE(Start({m_dir.file("REC.DAT")}));
