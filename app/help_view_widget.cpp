@@ -19,14 +19,17 @@ CKelvorPCHtmlView::CKelvorPCHtmlView(int topicKey, uilang::LangId language, Shel
     : QTextBrowser(parent), m_topicKey(topicKey), m_language(language),
       m_shellOpen(std::move(shellOpen)), m_prompts(prompts), m_findText(std::move(findText)) {
     setObjectName(QStringLiteral("HelpView"));
-    setOpenLinks(true);
-    setOpenExternalLinks(false);
-    connect(this, &QTextBrowser::anchorClicked, this, [this](const QUrl& url) {
-        // Pages of the help folder stay here; everything else goes to the desktop.
-        if (url.isLocalFile() && url.toLocalFile().endsWith(QLatin1String(".html"))) return;
-        if (url.scheme().isEmpty() || url.scheme() == QLatin1String("file")) {
-            if (!url.toLocalFile().endsWith(QLatin1String(".html")) && m_shellOpen)
-                m_shellOpen(url.toLocalFile());
+    // Links are followed here: pages of the help folder open in the window, everything else
+    // (guides, web addresses) goes to the desktop.
+    setOpenLinks(false);
+    connect(this, &QTextBrowser::anchorClicked, this, [this](const QUrl& link) {
+        const QUrl url = source().isEmpty() ? link : source().resolved(link);
+        if (url.isLocalFile() || url.scheme().isEmpty()) {
+            const QString path = url.isLocalFile() ? url.toLocalFile() : url.toString();
+            if (path.endsWith(QLatin1String(".html")) || path.endsWith(QLatin1String(".htm")))
+                setSource(QUrl::fromLocalFile(path));
+            else if (m_shellOpen)
+                m_shellOpen(path);
         } else if (m_shellOpen) {
             m_shellOpen(url.toString());
         }

@@ -244,6 +244,18 @@ TEST_F(ShellTest, HelpFindWrapsMarksAllAndPdfTopicsGoToTheDesktop) {
     Frame().RouteCommand(ID_MARK_ALL);
     EXPECT_TRUE(view->extraSelections().isEmpty());
 
+    // A link to another page of the help folder stays in the window; a guide goes to the desktop.
+    QFile other(m_dir.path() + "/program/data/Help/other.html");
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+    other.write("<html><body>other page</body></html>");
+    other.close();
+    emit view->anchorClicked(QUrl("other.html"));
+    EXPECT_TRUE(view->toPlainText().contains("other page"));
+    view->backward();
+    EXPECT_TRUE(view->toPlainText().contains("depth one"));
+    emit view->anchorClicked(QUrl("mv_shortcuts.pdf"));
+    EXPECT_TRUE(m_opened.last().endsWith("/data/Help/mv_shortcuts.pdf"));
+
     Frame().FindBox()->setText("contour");
     Frame().RouteCommand(ID_FIND_BOX);
     ASSERT_EQ(m_prompts.Messages().size(), 1u);
@@ -366,9 +378,14 @@ TEST_F(ShellTest, FileCommandsOpenThroughTheChoosersAndRememberTheFiles) {
     EXPECT_EQ(theApp().CountWindows(CKelvorPCApp::kChartTemplate), 1);
 }
 
-TEST_F(ShellTest, RecordingsOnTheCommandLineEndStartUp) {
+TEST_F(ShellTest, CommandLineOpensAChartButARecordingEndsStartUp) {
     EXPECT_FALSE(Start({m_dir.file("REC.DAT")}));
     EXPECT_EQ(theApp().m_pMainWnd, nullptr);
+    EXPECT_FALSE(Start({m_dir.file("missing.mvd")}));
+
+    ASSERT_TRUE(Start({WriteChart("start.mvd", 3)}));
+    EXPECT_EQ(theApp().m_chartDoc->m_soundings.GetSize(), 3);
+    EXPECT_EQ(ChildOfKind(kToolbarChart)->windowTitle(), "Main: start.mvd");
 }
 
 TEST_F(ShellTest, RecentChartAsksToSaveTheModifiedChartFirst) {
