@@ -18,6 +18,7 @@
 #include "support/temp_dir.h"
 #include "view/edit_view_widget.h"
 #include "view/kelvor_view.h"
+#include "view/view_services.h"
 
 #include <QApplication>
 #include <QDir>
@@ -277,6 +278,21 @@ TEST_F(ShellTest, RelaysReachTheChartWindowOnlyWithinTheEditPointWindow) {
     EXPECT_EQ(chart->View().m_pendingEditIndex, 7);
     EXPECT_EQ(chart->m_received[UWM_KVR_GPSDATA], 1);
 
+    // Card watch on and off: both set the chart view's timer 4.
+    auto* services = dynamic_cast<QtViewServices*>(&chart->View().Services());
+    ASSERT_NE(services, nullptr);
+    services->KillTimer(4);
+    platform::PostMessage(&frame, UWM_KVR_SDMONITOR_ONOFF, 1, 0);
+    Pump();
+    EXPECT_TRUE(frame.m_cardMonitor.IsWatching());
+    EXPECT_TRUE(services->IsTimerLive(4));
+    services->KillTimer(4);
+    platform::PostMessage(&frame, UWM_KVR_SDMONITOR_ONOFF, 0, 0);
+    Pump();
+    EXPECT_FALSE(frame.m_cardMonitor.IsWatching());
+    EXPECT_TRUE(services->IsTimerLive(4));
+    services->KillTimer(4);
+
     // The sonar sync reaches every sonar-lab window.
     const QString dat = m_dir.file("REC0001.DAT");
     Touch(m_dir.file("REC0001/B001.SON"));
@@ -306,6 +322,13 @@ TEST_F(ShellTest, RecordingsOpenTheirChannelsAndDroppedChartsOpenNewChartWindows
     EXPECT_FALSE(dynamic_cast<CKelvorPCSonarLabView*>(second->View())->m_firstOfGroup);
     EXPECT_EQ(second->windowTitle(), "B00PV.SON");
     EXPECT_EQ(Frame().TabGroupCount(), 2);
+    // Moving both channels back to the chart's group leaves one group.
+    Frame().MoveToTabGroup(false);
+    EXPECT_EQ(Frame().TabGroupCount(), 2);
+    Frame().ActivateChild(first);
+    Frame().MoveToTabGroup(false);
+    EXPECT_EQ(Frame().TabGroupCount(), 1);
+    EXPECT_EQ(Frame().Children().size(), 3u);
 
     const QString both = m_dir.file("REC0003.DAT");
     Touch(m_dir.file("REC0003/B004.SON"));
