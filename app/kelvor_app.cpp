@@ -240,13 +240,10 @@ void CKelvorPCApp::RegisterSecondary(QObject* view) {
         const auto found = std::find_if(m_windows.begin(), m_windows.end(),
                                         [view](const auto& w) { return w->view == view; });
         if (found != m_windows.end()) {
-            // The document goes later: the view may still be mid-destruction.
-            Window* window = found->release();
+            // The view's widget is gone (its QObject part signals this last), so its document
+            // may go with the window's entry.
+            const std::unique_ptr<Window> window = std::move(*found);
             m_windows.erase(found);
-            window->child = nullptr;
-            CDocumentBase* doc = window->doc.release();
-            delete window;
-            delete doc;
         }
         if (m_frame && !m_secondaryWindows.empty()) m_frame->SetMDITabsMode(kTabsOff);
     });

@@ -82,7 +82,10 @@ protected:
     }
     CMainFrame& Frame() { return *theApp().m_pMainWnd; }
     void Pump() {
-        for (int i = 0; i < 3; ++i) QApplication::processEvents();
+        for (int i = 0; i < 3; ++i) {
+            QApplication::processEvents();
+            QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // closed windows
+        }
     }
     CMDIChildFrame* ChildOfKind(int kind, int nth = 0) {
         for (CMDIChildFrame* child : Frame().Children())
@@ -199,6 +202,15 @@ TEST_F(ShellTest, HelpWindowsWalkTheTabAndToolbarModes) {
     Pump();
     EXPECT_EQ(theApp().m_secondaryWindows.size(), 2u);
     EXPECT_EQ(frame.ActiveChild(), ChildOfKind(kToolbarHelp, 0));
+
+    // Closing one of the two help windows: tabs off again, its document goes with it.
+    ChildOfKind(kToolbarHelp, 1)->parentWidget()->close();
+    Pump();
+    EXPECT_EQ(theApp().m_secondaryWindows.size(), 1u);
+    EXPECT_EQ(theApp().CountWindows(CKelvorPCApp::kHtmlTemplate), 1);
+    EXPECT_EQ(frame.TabMode(), kTabsOff);
+    frame.ActivateChild(ChildOfKind(kToolbarHelp));
+    Pump();
 
     // File New in a help window does nothing.
     CKelvorPCDoc* chartDoc = theApp().m_chartDoc;
