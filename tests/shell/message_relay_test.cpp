@@ -98,9 +98,10 @@ TEST(MessageRelay, EditPointOnlyWithinItsTickWindowAfterCreation) {
         EXPECT_TRUE(
             msgs::RelayFrameMessage(frame, UWM_KVR_SETEDITPT, static_cast<intptr_t>(c.tick), 42));
         EXPECT_EQ(frame.log.size(), c.passes ? 1u : 0u) << c.tick - frame.creation;
-        if (c.passes)
+        if (c.passes) {
             EXPECT_EQ(frame.log[0],
                       Call("active", UWM_KVR_SETEDITPT, static_cast<intptr_t>(c.tick), 42));
+        }
     }
 }
 
