@@ -1,14 +1,89 @@
 #include "app/kelvor_app.h"
 
+#include "app/about_dialog.h"
+#include "app/chart_window_widget.h"
+#include "app/file_routing.h"
+#include "app/frame_layout.h"
+#include "app/help_view_widget.h"
+#include "app/html_doc.h"
 #include "app/kelvor_doc.h"
+#include "app/kelvor_edit_doc.h"
+#include "app/main_frame.h"
+#include "app/registered_messages.h"
+#include "platform/clock.h"
 #include "platform/folders.h"
+#include "platform/profile.h"
+#include "platform/prompts.h"
+#include "sonar/sonar_lab_doc.h"
+#include "sonar/sonar_lab_view_widget.h"
+#include "view/edit_view_widget.h"
 #include "view/kelvor_view.h"
+#include "view/view_services.h"
 
+#include <QDesktopServices>
+#include <QLineEdit>
+#include <QPageSetupDialog>
+#include <QScreen>
+#include <QPrinter>
+#include <QToolBar>
+#include <QUrl>
 #include <algorithm>
+
+using namespace frame;
 
 CKelvorPCApp& theApp() {
     static CKelvorPCApp app;
     return app;
+}
+
+// One child window and what the application keeps of it.
+struct CKelvorPCApp::Window {
+    int templateIndex = 0;
+    std::unique_ptr<CDocumentBase> doc;
+    std::unique_ptr<QtViewServices> services; // chart windows only
+    std::unique_ptr<CKelvorPCView> chartView; // chart windows only
+    CMDIChildFrame* child = nullptr;          // owned by the frame
+    QObject* view = nullptr;                  // the view's widget
+};
+
+namespace {
+
+// The filter lists of the file choosers, in the order of their stored index.
+const QStringList kOpenFilters = {QStringLiteral("Marevo Files (*.mvd)"),
+                                  QStringLiteral("Selvang sonar logs (*.dat)"),
+                                  QStringLiteral("Selvang sonar logs (*.son)")};
+const QStringList kSonarFilters = {QStringLiteral("Selvang sonar logs (*.dat)"),
+                                   QStringLiteral("Selvang sonar logs (*.son)")};
+
+// The chooser's filter with the stored one first (the chooser starts with the first).
+QString FilterStartingAt(const QStringList& filters, int index) {
+    if (index < 0 || index >= filters.size()) index = 0;
+    QStringList ordered = filters;
+    ordered.move(index, 0);
+    return ordered.join(QStringLiteral(";;"));
+}
+
+int FilterIndexOf(const QStringList& filters, const QString& path) {
+    const QString ext = QStringLiteral("*.") + path.right(3).toLower() + QLatin1Char(')');
+    for (int i = 0; i < filters.size(); ++i)
+        if (filters[i].endsWith(ext)) return i;
+    return 0;
+}
+
+bool DesktopOpen(const QString& target) {
+    const QUrl url =
+        target.contains(QStringLiteral("://")) ? QUrl(target) : QUrl::fromLocalFile(target);
+    return QDesktopServices::openUrl(url);
+}
+
+} // namespace
+
+CKelvorPCApp::CKelvorPCApp() : m_uiLanguage(QString(), QStringLiteral("Marevo"), true) {}
+
+CKelvorPCApp::~CKelvorPCApp() {
+    // The windows go before the documents and views they show.
+    m_frame.reset();
+    m_windows.clear();
 }
 
 const QString& CKelvorPCApp::DataFolder() {
@@ -25,10 +100,538 @@ void CKelvorPCApp::RemoveOpenView(CKelvorPCView* view) {
     m_openViews.erase(std::remove(m_openViews.begin(), m_openViews.end(), view), m_openViews.end());
 }
 
+void CKelvorPCApp::SetServices(platform::Profile* profile, platform::Prompts* prompts,
+                               platform::Clock* clock) {
+    m_profile = profile;
+    m_prompts = prompts;
+    m_clock = clock;
+}
+
+platform::Profile& CKelvorPCApp::Profile() const {
+    return m_profile ? *m_profile : platform::Profile::App();
+}
+
+platform::Prompts& CKelvorPCApp::Prompts() const {
+    return m_prompts ? *m_prompts : platform::Prompts::Default();
+}
+
+platform::Clock& CKelvorPCApp::Clock() const {
+    return m_clock ? *m_clock : platform::Clock::System();
+}
+
+// --- Start-up ----------------------------------------------------------------------------------
+
+bool CKelvorPCApp::InitInstance(const QStringList& args) {
+    m_startupDone = false;
+    // Sockets and the component libraries need no start-up here.
+    platform::Profile& profile = Profile();
+
+    m_programFolder = platform::ProgramFolder();
+    m_uiLanguage.SetFolder(m_programFolder);
+    m_uiLanguage.ChooseLanguage(profile);
+    m_uiLanguage.SavePrevLanguage(profile);
+
+    m_recentFiles.ReadList(profile);
+
+    if (m_uiLanguage.LanguageChanged()) {
+        // The saved layout holds texts of the old language.
+        profile.WriteProfileString(CMainFrame::kWorkspaceSection, QStringLiteral("Layout"),
+                                   QString());
+        profile.WriteProfileInt(CMainFrame::kWorkspaceSection, QStringLiteral("ApplicationLook"),
+                                kDefaultLook);
+        profile.WriteProfileInt(CMainFrame::kWorkspaceSection, QStringLiteral("UseTabs"), 1);
+        profile.WriteProfileInt(CMainFrame::kWorkspaceSection, QStringLiteral("Maximized"), 1);
+    }
+
+    m_frame = std::make_unique<CMainFrame>(profile, Clock());
+    if (m_frame->OnCreate() != 0) {
+        m_frame.reset();
+        return false;
+    }
+    m_pMainWnd = m_frame.get();
+    m_frame->SetApplicationTarget(this);
+    m_frame->SetDropHandler([this](const QString& path) { OpenDocumentFile(path); });
+    m_frame->SetRecentFiles(m_recentFiles.Files());
+    m_frame->LoadWorkspace();
+
+    DataFolder();
+
+    CDocumentBase* first = args.isEmpty() ? OpenWithTemplate(kChartTemplate, QString())
+                                          : OpenDocumentFile(args.first());
+    if (!first) {
+        m_windows.clear();
+        m_pMainWnd = nullptr;
+        m_frame.reset();
+        return false;
+    }
+
+    m_frame->resize(1280, 860);
+    if (profile.GetProfileInt(CMainFrame::kWorkspaceSection, QStringLiteral("Maximized"), 1) == 1) {
+        // Without a window manager a maximise request does nothing: take the screen's space.
+        if (QScreen* screen = m_frame->screen()) m_frame->setGeometry(screen->availableGeometry());
+        m_frame->showMaximized();
+    } else {
+        m_frame->show();
+    }
+    m_frame->MaximizeActiveChild();
+    m_startupDone = true;
+    m_frame->SetToolbarMode(kToolbarChart);
+    m_frame->UpdateCommandUI();
+    return true;
+}
+
+int CKelvorPCApp::ExitInstance(int code) {
+    SaveRecentFiles();
+    OnFrameClosing();
+    m_pMainWnd = nullptr;
+    m_frame.reset();
+    m_windows.clear();
+    m_secondaryWindows.clear();
+    m_chartDoc = nullptr;
+    m_startupDone = false;
+    return code;
+}
+
+void CKelvorPCApp::OnFrameClosing() {
+    if (!m_frame) return;
+    for (CMDIChildFrame* child : m_frame->Children())
+        if (child->Kind() == kToolbarChart) {
+            // Closing the program may close the chart windows.
+            if (QWidget* sub = child->parentWidget()) sub->setProperty("closing", true);
+        }
+}
+
+void CKelvorPCApp::SaveRecentFiles() {
+    m_recentFiles.WriteList(Profile());
+    if (m_frame) m_frame->SetRecentFiles(m_recentFiles.Files());
+}
+
+void CKelvorPCApp::AddToRecentFiles(const QString& path) {
+    m_recentFiles.Add(path);
+    if (m_frame) m_frame->SetRecentFiles(m_recentFiles.Files());
+}
+
+// --- Windows -----------------------------------------------------------------------------------
+
+CKelvorPCApp::Window* CKelvorPCApp::FindWindow(const CMDIChildFrame* child) const {
+    for (const auto& window : m_windows)
+        if (window->child == child) return window.get();
+    return nullptr;
+}
+
+CDocumentBase* CKelvorPCApp::ActiveDocument() const {
+    if (!m_frame) return m_chartDoc;
+    const Window* window = FindWindow(m_frame->ActiveChild());
+    return window ? window->doc.get() : nullptr;
+}
+
+int CKelvorPCApp::CountWindows(int templateIndex) const {
+    return static_cast<int>(std::count_if(m_windows.begin(), m_windows.end(), [&](const auto& w) {
+        return w->templateIndex == templateIndex;
+    }));
+}
+
+void CKelvorPCApp::RegisterSecondary(QObject* view) {
+    m_secondaryWindows.push_back(view);
+    QObject::connect(view, &QObject::destroyed, [this, view] {
+        m_secondaryWindows.erase(
+            std::remove(m_secondaryWindows.begin(), m_secondaryWindows.end(), view),
+            m_secondaryWindows.end());
+        const auto found = std::find_if(m_windows.begin(), m_windows.end(),
+                                        [view](const auto& w) { return w->view == view; });
+        if (found != m_windows.end()) {
+            // The view's widget is gone (its QObject part signals this last), so its document
+            // may go with the window's entry.
+            const std::unique_ptr<Window> window = std::move(*found);
+            m_windows.erase(found);
+        }
+        if (m_frame && !m_secondaryWindows.empty()) m_frame->SetMDITabsMode(kTabsOff);
+    });
+}
+
+void CKelvorPCApp::OnChildActivated(CMDIChildFrame* child) {
+    if (!child) return;
+    if (auto* help = dynamic_cast<CKelvorPCHtmlView*>(child->View()))
+        m_findText = help->Searched() ? help->SearchText() : QString();
+}
+
+CDocumentBase* CKelvorPCApp::OpenWithTemplate(int templateIndex, const QString& path) {
+    if (!m_frame || templateIndex < kChartTemplate || templateIndex > kSonarLabTemplate)
+        return nullptr;
+    auto window = std::make_unique<Window>();
+    window->templateIndex = templateIndex;
+
+    switch (templateIndex) {
+    case kChartTemplate: {
+        auto doc = std::make_unique<CKelvorPCDoc>();
+        doc->SetPrompts(&Prompts());
+        if (path.isEmpty() ? !doc->OnNewDocument() : !doc->OnOpenDocument(path)) return nullptr;
+        window->services = std::make_unique<QtViewServices>(Profile(), Prompts(), Clock());
+        window->chartView = std::make_unique<CKelvorPCView>(*window->services);
+        doc->AddView(window->chartView.get());
+        if (!m_chartDoc) m_chartDoc = doc.get();
+        auto* content = new ChartWindowWidget(*window->chartView, *window->services);
+        window->view = content;
+        m_frame->SetChartWindow(content);
+        window->doc = std::move(doc);
+        window->child = m_frame->AddChild(kToolbarChart, content, window->doc->GetTitle());
+        // The chart frame's full-screen toolbar: the chart buttons with the way back.
+        auto* fullScreen = new QToolBar(QStringLiteral("Full Screen Toolbar"));
+        fullScreen->setObjectName(QStringLiteral("FullScreenToolbar"));
+        for (int id : ToolbarButtonsForMode(kToolbarChart, StandardToolbarButtons())) {
+            if (id == ID_SEPARATOR)
+                fullScreen->addSeparator();
+            else
+                fullScreen->addAction(m_frame->Action(id));
+        }
+        fullScreen->addAction(m_frame->Action(ID_LEAVE_FULL_SCREEN));
+        window->child->SetFullScreenToolbar(fullScreen);
+        window->chartView->OnInitialUpdate();
+        break;
+    }
+    case kEditTemplate: {
+        auto doc = std::make_unique<CKelvorPCEditDoc>();
+        doc->SetPrompts(&Prompts());
+        if (path.isEmpty() ? !doc->OnNewDocument() : !doc->OnOpenDocument(path)) return nullptr;
+        auto* view = new CKelvorPCEditView(*doc);
+        window->view = view;
+        window->doc = std::move(doc);
+        RegisterSecondary(view);
+        m_windows.push_back(std::move(window));
+        Window* w = m_windows.back().get();
+        w->child = m_frame->AddChild(kToolbarEdit, view, w->doc->GetTitle());
+        return w->doc.get();
+    }
+    case kHtmlTemplate: {
+        auto doc = std::make_unique<CKelvorPCHtmlDoc>(m_helpTopicKey);
+        doc->SetTitle(QString());
+        auto* view = new CKelvorPCHtmlView(
+            m_helpTopicKey, m_uiLanguage.GetLanguageId(),
+            [this](const QString& t) { return ShellOpen(t); }, Prompts(),
+            [this] {
+                return m_frame && m_frame->FindBox() ? m_frame->FindBox()->text() : m_findText;
+            });
+        window->view = view;
+        window->doc = std::move(doc);
+        RegisterSecondary(view);
+        m_windows.push_back(std::move(window));
+        Window* w = m_windows.back().get();
+        w->child = m_frame->AddChild(kToolbarHelp, view, w->doc->GetTitle());
+        view->OnInitialUpdate();
+        return w->doc.get();
+    }
+    case kSonarLabTemplate: {
+        auto doc = std::make_unique<CKelvorPCSonarLabDoc>();
+        doc->SetPrompts(&Prompts());
+        if (path.isEmpty() || !doc->OnOpenDocument(path)) return nullptr;
+        auto* view = new CKelvorPCSonarLabView(*doc, false);
+        window->view = view;
+        window->doc = std::move(doc);
+        RegisterSecondary(view);
+        m_windows.push_back(std::move(window));
+        Window* w = m_windows.back().get();
+        w->child = m_frame->AddChild(kToolbarSonarLab, view, w->doc->GetTitle());
+        return w->doc.get();
+    }
+    }
+    m_windows.push_back(std::move(window));
+    return m_windows.back()->doc.get();
+}
+
+bool CKelvorPCApp::ShellOpen(const QString& target) {
+    return m_shellOpen ? m_shellOpen(target) : DesktopOpen(target);
+}
+
+void CKelvorPCApp::UpdateTitles() {
+    for (const auto& window : m_windows)
+        if (window->child && window->doc) window->child->setWindowTitle(window->doc->GetTitle());
+}
+
+void CKelvorPCApp::PrepareTabsForNewWindow() {
+    if (m_frame && m_secondaryWindows.size() == 1 && m_frame->TabsEnabled())
+        m_frame->SetMDITabsMode(kTabsBeforeSecond);
+}
+
+CDocumentBase* CKelvorPCApp::OpenDocumentFile(const QString& path) {
+    switch (routing::KindOfPath(path)) {
+    case routing::FileKind::Chart:
+        if (m_startupDone) PrepareTabsForNewWindow();
+        return OpenWithTemplate(kChartTemplate, path);
+    case routing::FileKind::Recording: {
+        if (!m_startupDone) return nullptr;
+        const std::vector<routing::ChannelFile> channels = routing::RecordingChannels(path);
+        if (channels.empty()) {
+            Prompts().MessageBox(uilang::Text(routing::kNoChannelsMessage));
+            return nullptr;
+        }
+        CDocumentBase* first = nullptr;
+        for (const routing::ChannelFile& channel : channels) {
+            CDocumentBase* doc = OpenSonarChannel(channel.path, channel.firstOfGroup);
+            if (!first) first = doc;
+        }
+        return first;
+    }
+    case routing::FileKind::Channel:
+        if (!m_startupDone) return nullptr;
+        return OpenSonarChannel(path, true);
+    case routing::FileKind::Other:
+        return nullptr;
+    }
+    return nullptr;
+}
+
+CDocumentBase* CKelvorPCApp::OpenSonarChannel(const QString& path, bool firstOfGroup) {
+    PrepareTabsForNewWindow();
+    CDocumentBase* doc = OpenWithTemplate(kSonarLabTemplate, path);
+    if (!doc || !m_frame) return doc;
+    if (auto* view = dynamic_cast<CKelvorPCSonarLabView*>(m_windows.back()->view))
+        view->m_firstOfGroup = firstOfGroup;
+    if (firstOfGroup) m_frame->NewTabGroup(true);
+    return doc;
+}
+
+// --- File commands -----------------------------------------------------------------------------
+
 void CKelvorPCApp::OnFileNew() {
-    if (!m_chartDoc) return;
-    m_chartDoc->OnNewDocument();
+    if (!m_startupDone && !m_chartDoc) {
+        OpenWithTemplate(kChartTemplate, QString());
+        return;
+    }
+    auto* doc = dynamic_cast<CKelvorPCDoc*>(ActiveDocument());
+    if (!doc) return; // another kind of window is active
+    if (!doc->SaveModified()) return;
+    doc->SetTitle(QStringLiteral("Untitled"));
+    if (!doc->OnNewDocument()) return;
     // Copy the list: a first update may not change it, but it must not be walked while changing.
-    const std::vector<CKelvorPCView*> views = m_chartDoc->Views();
+    const std::vector<CKelvorPCView*> views = doc->Views();
     for (CKelvorPCView* view : views) view->OnInitialUpdate();
+    UpdateTitles();
+}
+
+bool CKelvorPCApp::OpenChartInPlace(const QString& path) {
+    auto* doc = dynamic_cast<CKelvorPCDoc*>(ActiveDocument());
+    if (!doc) return false;
+    const bool wasModified = doc->IsModified();
+    doc->SetModifiedFlag(false);
+    if (doc->OnOpenDocument(path)) {
+        doc->SetPathName(path);
+        AddToRecentFiles(path);
+        const std::vector<CKelvorPCView*> views = doc->Views();
+        for (CKelvorPCView* view : views) view->OnInitialUpdate();
+        UpdateTitles();
+        return true;
+    }
+    if (doc->IsModified()) {
+        doc->SetTitle(QStringLiteral("Untitled"));
+        doc->OnNewDocument();
+    } else {
+        doc->SetModifiedFlag(wasModified);
+    }
+    UpdateTitles();
+    return false;
+}
+
+void CKelvorPCApp::OnFileOpen() {
+    if (!m_startupDone) return;
+    auto* doc = dynamic_cast<CKelvorPCDoc*>(ActiveDocument());
+    if (!doc) return;
+    platform::Profile& profile = Profile();
+    const int index =
+        profile.GetProfileInt(platform::kProgramSection, QStringLiteral("OpenFileType"), 0);
+    QString path;
+    if (!Prompts().OpenFile(&path, uilang::Text("Open"), FilterStartingAt(kOpenFilters, index)))
+        return;
+    profile.WriteProfileInt(platform::kProgramSection, QStringLiteral("OpenFileType"),
+                            FilterIndexOf(kOpenFilters, path));
+    switch (routing::KindOfPath(path)) {
+    case routing::FileKind::Chart:
+        if (doc->SaveModified()) OpenChartInPlace(path);
+        break;
+    case routing::FileKind::Recording:
+        OpenSonarRecording(path);
+        AddToRecentFiles(path);
+        break;
+    case routing::FileKind::Channel:
+        OpenSonarDocument(path, true);
+        AddToRecentFiles(path);
+        break;
+    case routing::FileKind::Other:
+        break;
+    }
+    SaveRecentFiles();
+}
+
+void CKelvorPCApp::OnFileOpenEditOnly() {
+    QString path;
+    if (!Prompts().OpenFile(&path, uilang::Text("Open (Edit Only Tab)"), kOpenFilters[0])) return;
+    OpenEditDocument(path);
+    SaveRecentFiles();
+}
+
+void CKelvorPCApp::OnFileOpenSonar() {
+    platform::Profile& profile = Profile();
+    const int index =
+        profile.GetProfileInt(platform::kProgramSection, QStringLiteral("OpenFileSlabType"), 0);
+    QString path;
+    if (!Prompts().OpenFile(&path, uilang::Text("Open (Sonar)"),
+                            FilterStartingAt(kSonarFilters, index)))
+        return;
+    profile.WriteProfileInt(platform::kProgramSection, QStringLiteral("OpenFileSlabType"),
+                            FilterIndexOf(kSonarFilters, path));
+    if (routing::KindOfPath(path) == routing::FileKind::Recording)
+        OpenSonarRecording(path);
+    else
+        OpenSonarDocument(path, false);
+}
+
+void CKelvorPCApp::OnOpenRecentFile(int n) {
+    const QString path = m_recentFiles.At(n);
+    if (path.isEmpty()) return;
+    if (auto* doc = dynamic_cast<CKelvorPCDoc*>(ActiveDocument())) {
+        switch (routing::KindOfPath(path)) {
+        case routing::FileKind::Chart:
+            // Re-opening in place replaces the soundings: unsaved ones are offered for saving
+            // first, as File Open does.
+            if (!doc->SaveModified()) return;
+            if (!OpenChartInPlace(path)) m_recentFiles.Remove(n);
+            break;
+        case routing::FileKind::Recording:
+            OpenSonarRecording(path);
+            break;
+        case routing::FileKind::Channel:
+            OpenSonarDocument(path, true);
+            break;
+        case routing::FileKind::Other:
+            break;
+        }
+    } else if (!OpenDocumentFile(path)) {
+        m_recentFiles.Remove(n);
+    }
+    SaveRecentFiles();
+}
+
+void CKelvorPCApp::OpenEditDocument(const QString& path) {
+    PrepareTabsForNewWindow();
+    if (OpenWithTemplate(kEditTemplate, path)) AddToRecentFiles(path);
+}
+
+void CKelvorPCApp::OpenSonarDocument(const QString& path, bool firstOfGroup) {
+    OpenSonarChannel(path, firstOfGroup);
+}
+
+void CKelvorPCApp::OpenSonarRecording(const QString& datPath) {
+    const std::vector<routing::ChannelFile> channels = routing::RecordingChannels(datPath);
+    if (channels.empty()) {
+        Prompts().MessageBox(uilang::Text(routing::kNoChannelsMessage));
+        return;
+    }
+    for (const routing::ChannelFile& channel : channels)
+        OpenSonarDocument(channel.path, channel.firstOfGroup);
+}
+
+void CKelvorPCApp::OpenHelpTopic(int key) {
+    if (m_secondaryWindows.size() >= 2 && m_frame) {
+        for (const auto& window : m_windows) {
+            auto* help = dynamic_cast<CKelvorPCHtmlView*>(window->view);
+            if (help && help->TopicKey() == key) {
+                m_frame->ActivateChild(window->child);
+                return;
+            }
+        }
+    }
+    PrepareTabsForNewWindow();
+    m_helpTopicKey = key;
+    OpenWithTemplate(kHtmlTemplate, QString());
+}
+
+void CKelvorPCApp::OnAppAbout() {
+    CAboutDlg dialog([this](const QString& t) { return ShellOpen(t); }, m_frame.get());
+    dialog.exec();
+}
+
+bool CKelvorPCApp::OnCommand(int id) {
+    if (id >= ID_FILE_MRU_FIRST && id <= ID_FILE_MRU_LAST) {
+        OnOpenRecentFile(id - ID_FILE_MRU_FIRST);
+        return true;
+    }
+    switch (id) {
+    case ID_FILE_NEW:
+        OnFileNew();
+        return true;
+    case ID_FILE_OPEN:
+        OnFileOpen();
+        return true;
+    case ID_FILE_OPEN_EDIT_ONLY:
+        OnFileOpenEditOnly();
+        return true;
+    case ID_FILE_OPEN_SONAR:
+        OnFileOpenSonar();
+        return true;
+    case ID_FILE_SAVE:
+        if (CDocumentBase* doc = ActiveDocument()) doc->DoFileSave();
+        UpdateTitles();
+        return true;
+    case ID_FILE_SAVE_AS:
+        if (CDocumentBase* doc = ActiveDocument()) doc->DoSave(QString());
+        UpdateTitles();
+        return true;
+    case ID_FILE_PRINT_SETUP: {
+        static QPrinter printer;
+        QPageSetupDialog dialog(&printer, m_frame.get());
+        dialog.exec();
+        return true;
+    }
+    case ID_APP_EXIT:
+        if (m_frame) m_frame->close();
+        return true;
+    case ID_APP_ABOUT:
+        OnAppAbout();
+        return true;
+    case ID_HELP_TOPIC_HELP:
+        OpenHelpTopic(help::kTopicHelp);
+        return true;
+    case ID_HELP_QUILLOX:
+        OpenHelpTopic(help::kTopicQuillox);
+        return true;
+    case ID_HELP_GETTING_STARTED:
+        OpenHelpTopic(help::kTopicGettingStarted);
+        return true;
+    case ID_HELP_SHORTCUTS:
+        OpenHelpTopic(help::kTopicShortcuts);
+        return true;
+    case ID_HELP_OPERATIONS_GUIDE:
+        OpenHelpTopic(help::kTopicOperationsGuide);
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool CKelvorPCApp::OnUpdateCommand(int id, CmdUI& ui) {
+    if (id >= ID_FILE_MRU_FIRST && id <= ID_FILE_MRU_LAST)
+        return !m_recentFiles.At(id - ID_FILE_MRU_FIRST).isEmpty();
+    switch (id) {
+    case ID_FILE_SAVE:
+    case ID_FILE_SAVE_AS: {
+        CDocumentBase* doc = ActiveDocument();
+        ui.enabled =
+            doc && (dynamic_cast<CKelvorPCDoc*>(doc) || dynamic_cast<CKelvorPCEditDoc*>(doc));
+        return true;
+    }
+    case ID_FILE_NEW:
+    case ID_FILE_OPEN:
+    case ID_FILE_OPEN_EDIT_ONLY:
+    case ID_FILE_OPEN_SONAR:
+    case ID_FILE_PRINT_SETUP:
+    case ID_APP_EXIT:
+    case ID_APP_ABOUT:
+    case ID_HELP_TOPIC_HELP:
+    case ID_HELP_QUILLOX:
+    case ID_HELP_GETTING_STARTED:
+    case ID_HELP_SHORTCUTS:
+    case ID_HELP_OPERATIONS_GUIDE:
+        return true;
+    default:
+        return false;
+    }
 }

@@ -1,21 +1,49 @@
-// The application object: one per program. It keeps the open views, the data folder and the
-// long-lived objects that belong to no single view (waypoint store, background map, chart-card
-// layer). Start-up and the document templates come with the application shell.
+// The application object: one per program. It starts the program (InitInstance), keeps the
+// open views, the data and program folders and the long-lived objects that belong to no single
+// view (waypoint store, background map, chart-card layer, interface language), routes the File
+// and Help commands and opens files in the four kinds of child window:
+//   0 chart (CKelvorPCDoc, CKelvorPCView), 1 edit-only (CKelvorPCEditDoc, CKelvorPCEditView),
+//   2 help pages (CKelvorPCHtmlDoc, CKelvorPCHtmlView), 3 sonar lab (CKelvorPCSonarLabDoc,
+//   CKelvorPCSonarLabView).
 #pragma once
 
+#include "app/command_target.h"
+#include "app/recent_file_list.h"
+#include "app/ui_language.h"
 #include "layers/bkg_map.h"
 #include "layers/chart_layer.h"
 #include "waypoints/waypoints.h"
 
 #include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <functional>
+#include <memory>
 #include <vector>
 
+class CDocumentBase;
 class CKelvorPCDoc;
 class CKelvorPCView;
 class CMainFrame;
+class CMDIChildFrame;
+class QObject;
 
-class CKelvorPCApp {
+namespace platform {
+class Clock;
+class Profile;
+class Prompts;
+} // namespace platform
+
+class CKelvorPCApp : public CommandTarget {
 public:
+    //! Template indexes of the four kinds of document.
+    enum Template : int {
+        kChartTemplate = 0,
+        kEditTemplate = 1,
+        kHtmlTemplate = 2,
+        kSonarLabTemplate = 3
+    };
+
     //! Views open now; each chart view adds itself when constructed and removes itself when
     //! destroyed. User-interface thread only.
     std::vector<CKelvorPCView*> m_openViews;
@@ -25,14 +53,30 @@ public:
     int m_newSystem = 1;
     //! The main window; null before it exists (and in tests that need none).
     CMainFrame* m_pMainWnd = nullptr;
-    //! The one chart document; null before the first chart window.
+    //! The first chart document; null before the first chart window.
     CKelvorPCDoc* m_chartDoc = nullptr;
 
     CWaypoints m_waypoints;   //!< the waypoint store
     CBkgMap m_bkgMap;         //!< the background-map engine
     CChartLayer m_chartLayer; //!< the chart-card layer
+    CUILanguage m_uiLanguage; //!< the interface language and its translation
 
-    CKelvorPCApp() = default;
+    //! The open edit-only, help and sonar-lab views (not the chart window).
+    std::vector<QObject*> m_secondaryWindows;
+    int m_helpTopicKey = 0;               //!< topic of the help window being opened
+    int m_appLook = 216;                  //!< the look command 205 to 219
+    uint32_t m_lookPanelColour = 0;       //!< 0xBBGGRR, for the views' own panels
+    uint32_t m_lookTextColour = 0xFFFFFF; //!< 0xBBGGRR
+    int m_lookImage1 = 0;
+    int m_lookImage2 = 0;
+    int m_highColorIcons = 1;
+    QString m_findText;      //!< text of the help find box
+    QString m_programFolder; //!< the executable's folder, ending with a slash
+    bool m_startupDone = false;
+    CRecentFileList m_recentFiles{8};
+
+    CKelvorPCApp();
+    ~CKelvorPCApp() override;
     CKelvorPCApp(const CKelvorPCApp&) = delete;
     CKelvorPCApp& operator=(const CKelvorPCApp&) = delete;
 
@@ -42,8 +86,74 @@ public:
     void AddOpenView(CKelvorPCView* view);
     void RemoveOpenView(CKelvorPCView* view);
 
-    //! File New: resets the chart document in place and runs the first update of its views.
+    // --- Start-up and end ----------------------------------------------------------------
+    //! Services start-up uses; tests point them at temporary files and scripted answers. Null
+    //! keeps the defaults (the application profile, the Qt dialogs, the system clock).
+    void SetServices(platform::Profile* profile, platform::Prompts* prompts,
+                     platform::Clock* clock);
+    platform::Profile& Profile() const;
+    platform::Prompts& Prompts() const;
+    platform::Clock& Clock() const;
+    //! Starts the program: language, recent files, templates, main frame, folders, then the
+    //! command line (`args` without the program name: empty opens the first, empty chart
+    //! window). False when start-up fails and the program should end.
+    bool InitInstance(const QStringList& args);
+    //! Saves the recent-file list and frees the windows; returns the exit code.
+    int ExitInstance(int code = 0);
+    //! The main frame is closing: chart windows may close now.
+    void OnFrameClosing();
+
+    // --- Commands ------------------------------------------------------------------------
+    bool OnCommand(int id) override;
+    bool OnUpdateCommand(int id, CmdUI& ui) override;
+    //! File New: with the chart window active, the save prompt, then an empty chart in place;
+    //! with another kind of window active, nothing.
     void OnFileNew();
+    void OnFileOpen();
+    void OnFileOpenEditOnly();
+    void OnFileOpenSonar();
+    //! Recent-file entry n (0 to 7).
+    void OnOpenRecentFile(int n);
+    void OnAppAbout();
+    void OpenHelpTopic(int key);
+
+    // --- Opening files -------------------------------------------------------------------
+    bool OpenChartInPlace(const QString& path);
+    void OpenEditDocument(const QString& path);
+    void OpenSonarDocument(const QString& path, bool firstOfGroup);
+    void OpenSonarRecording(const QString& datPath);
+    void PrepareTabsForNewWindow();
+    //! Opens `path` (empty: a new empty document) with a template; null for another index or
+    //! when the document cannot be opened.
+    CDocumentBase* OpenWithTemplate(int templateIndex, const QString& path);
+    //! Files from the command line, the desktop and drag and drop, routed by extension.
+    CDocumentBase* OpenDocumentFile(const QString& path);
+
+    //! The document of the active child window (or the chart document without a frame).
+    CDocumentBase* ActiveDocument() const;
+    //! Called by the frame when a child window becomes active.
+    void OnChildActivated(CMDIChildFrame* child);
+    //! Number of open child windows of a template.
+    int CountWindows(int templateIndex) const;
+    //! Hands a file or web address to the desktop; tests replace it to record the calls.
+    bool ShellOpen(const QString& target);
+    std::function<bool(const QString&)> m_shellOpen;
+    //! Sets each child window's caption from its document's title.
+    void UpdateTitles();
+
+private:
+    struct Window;
+    Window* FindWindow(const CMDIChildFrame* child) const;
+    void RegisterSecondary(QObject* view);
+    CDocumentBase* OpenSonarChannel(const QString& path, bool firstOfGroup);
+    void AddToRecentFiles(const QString& path);
+    void SaveRecentFiles();
+
+    platform::Profile* m_profile = nullptr;
+    platform::Prompts* m_prompts = nullptr;
+    platform::Clock* m_clock = nullptr;
+    std::unique_ptr<CMainFrame> m_frame;
+    std::vector<std::unique_ptr<Window>> m_windows;
 };
 
 //! The application object.

@@ -1,18 +1,21 @@
-// Marevo's entry point.
-#include <QApplication>
-#include <QMainWindow>
+// Marevo's entry point: the Qt application, then the application object's start-up.
+#include "app/kelvor_app.h"
 #include "platform/numbers.h"
+
+#include <QApplication>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setOrganizationName("Orvantis Inc");
     QApplication::setApplicationName("Marevo");
+    QApplication::setDesktopFileName("marevo");
     // Qt adopts the user's locale at start; every file format reads and writes numbers in the C locale.
     platform::RestoreCNumericLocale();
 
-    QMainWindow frame;
-    frame.setWindowTitle("Marevo");
-    frame.resize(1024, 768);
-    frame.show();
-    return app.exec();
+    QStringList args = QApplication::arguments();
+    args.removeFirst();
+    CKelvorPCApp& marevo = theApp();
+    if (!marevo.InitInstance(args)) return marevo.ExitInstance(1);
+    const int code = app.exec();
+    return marevo.ExitInstance(code);
 }

@@ -45,6 +45,21 @@ public:
     int CollectShoreSegments(int pieceCount, int minPoints, CBvDataLev1Array& points,
                              CArray<int>& counts) override;
 
+    //! A card was inserted: its data sources are picked up at the next scene set-up.
+    void OnCardChanged() {
+        const std::lock_guard<std::recursive_mutex> lock(m_mutex);
+        ++m_cardChanges;
+    }
+    //! The card was removed: its data source is deselected.
+    void RemoveCardSource() {
+        const std::lock_guard<std::recursive_mutex> lock(m_mutex);
+        m_selectedSource = -1;
+        ++m_cardRemovals;
+    }
+
+    int m_cardChanges = 0;  //!< cards inserted since start
+    int m_cardRemovals = 0; //!< cards removed since start
+
 private:
     std::recursive_mutex m_mutex;
     int m_failedSceneAttempts = 0;

@@ -6,4 +6,9 @@
 class CRecordList {
 public:
     QStringList m_recordings; //!< paths of the recordings found on the card
+
+    //! Refills the list from the card; no card folder is known yet, so it stays as it is.
+    void Refresh() {}
+    //! Empties the list.
+    void ClearList() { m_recordings.clear(); }
 };

@@ -1,0 +1,461 @@
+// The application shell in process: start-up into a real main frame (headless), its child
+// windows, tab and toolbar modes, the relays into the chart window, and file routing.
+#include "app/chart_test_files.h"
+#include "app/chart_window_widget.h"
+#include "app/file_routing.h"
+#include "app/frame_layout.h"
+#include "app/help_view_widget.h"
+#include "app/kelvor_app.h"
+#include "app/kelvor_doc.h"
+#include "app/main_frame.h"
+#include "app/registered_messages.h"
+#include "platform/clock.h"
+#include "platform/folders.h"
+#include "platform/messages.h"
+#include "platform/profile.h"
+#include "platform/prompts.h"
+#include "sonar/sonar_lab_view_widget.h"
+#include "support/temp_dir.h"
+#include "view/edit_view_widget.h"
+#include "view/kelvor_view.h"
+#include "view/view_services.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QStatusBar>
+#include <QToolBar>
+#include <gtest/gtest.h>
+
+using namespace frame;
+
+namespace {
+
+void Touch(const QString& path) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("SON");
+}
+
+class ShellTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_dir.isValid());
+        QDir(m_dir.path()).mkpath("program/data/Help");
+        QDir(m_dir.path()).mkpath("userdata");
+        platform::SetProgramFolder(m_dir.path() + "/program");
+        platform::SetDataFolder(m_dir.path() + "/userdata");
+        m_profile = std::make_unique<platform::Profile>(m_dir.file("profile.ini"));
+        m_profile->WriteProfileInt(platform::kProgramSection, "InternalMapSizeCBox", 0);
+        m_clock.SetTick(1000);
+        CKelvorPCApp& app = theApp();
+        app.SetServices(m_profile.get(), &m_prompts, &m_clock);
+        app.m_dataFolder.clear();
+        app.m_shellOpen = [this](const QString& target) {
+            m_opened.push_back(target);
+            return true;
+        };
+        CUILanguage& language = app.m_uiLanguage;
+        uilang::LanguageEnvironment env;
+        env.lang = "C";
+        env.systemLocaleFile = m_dir.file("no-locale");
+        language.SetEnvironment(env);
+    }
+    void TearDown() override {
+        CKelvorPCApp& app = theApp();
+        app.ExitInstance();
+        app.SetServices(nullptr, nullptr, nullptr);
+        app.m_shellOpen = nullptr;
+        app.m_dataFolder.clear();
+        app.m_findText.clear();
+        platform::SetProgramFolder(QString());
+        platform::SetDataFolder(QString());
+    }
+
+    bool Start(const QStringList& args = {}) {
+        const bool ok = theApp().InitInstance(args);
+        QApplication::processEvents();
+        return ok;
+    }
+    CMainFrame& Frame() { return *theApp().m_pMainWnd; }
+    void Pump() {
+        for (int i = 0; i < 3; ++i) {
+            QApplication::processEvents();
+            QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // closed windows
+        }
+    }
+    CMDIChildFrame* ChildOfKind(int kind, int nth = 0) {
+        for (CMDIChildFrame* child : Frame().Children())
+            if (child->Kind() == kind && nth-- == 0) return child;
+        return nullptr;
+    }
+    QRgb StatusSpot() {
+        Pump();
+        const QImage image = Frame().grab().toImage();
+        QWidget* pane = Frame().Pane(0);
+        const QPoint spot = pane->mapTo(&Frame(), QPoint(pane->width() / 2, pane->height() / 2));
+        return image.pixel(spot) & 0xFFFFFF;
+    }
+    QString WriteChart(const QString& name, int soundings) {
+        const QString path = m_dir.file(name);
+        testfiles::WriteMvd(path, testfiles::Soundings(soundings));
+        return path;
+    }
+
+    testsupport::TempDir m_dir;
+    std::unique_ptr<platform::Profile> m_profile;
+    platform::ScriptedPrompts m_prompts;
+    platform::ManualClock m_clock;
+    QStringList m_opened;
+};
+
+} // namespace
+
+TEST_F(ShellTest, StartUpShowsTheFrameWithItsPanesToolbarAndChartWindow) {
+    ASSERT_TRUE(Start());
+    CMainFrame& frame = Frame();
+    frame.resize(1200, 800);
+    Pump();
+
+    const QImage grab = frame.grab().toImage();
+    ASSERT_FALSE(grab.isNull());
+    EXPECT_TRUE(grab.save(QDir::current().filePath("shell_startup_frame.png")));
+
+    EXPECT_GE(frame.Pane(0)->width(), 50);
+    EXPECT_GT(frame.Pane(0)->width(), 125); // it takes the space left
+    EXPECT_EQ(frame.Pane(1)->width(), 65);
+    EXPECT_EQ(frame.Pane(2)->width(), 280);
+    EXPECT_EQ(frame.Pane(3)->width(), 100);
+    EXPECT_EQ(frame.Pane(4)->width(), 125);
+    EXPECT_EQ(frame.ProgressBar()->minimum(), 0);
+    EXPECT_EQ(frame.ProgressBar()->maximum(), 100);
+    frame.SetProgress(140);
+    EXPECT_EQ(frame.ProgressBar()->value(), 100);
+    frame.SetPaneText(4, "Gridding");
+    EXPECT_EQ(frame.PaneText(4), "Gridding");
+
+    EXPECT_EQ(frame.ToolbarMode(), kToolbarChart);
+    EXPECT_EQ(frame.StandardToolbarIds(),
+              ToolbarButtonsForMode(kToolbarChart, StandardToolbarButtons()));
+    EXPECT_TRUE(frame.StandardToolbar()->isVisible());
+    EXPECT_FALSE(frame.EditToolbar()->isVisible());
+    EXPECT_TRUE(frame.windowTitle().startsWith("Selvang Marevo Pro"));
+    ASSERT_EQ(frame.Children().size(), 1u);
+    EXPECT_TRUE(frame.Children()[0]->windowTitle().startsWith("Main: "))
+        << frame.Children()[0]->windowTitle().toStdString();
+    EXPECT_TRUE(theApp().m_startupDone);
+    EXPECT_EQ(frame.m_chartView, &dynamic_cast<ChartWindowWidget*>(frame.ChartWindow())->View());
+
+    EXPECT_EQ(StatusSpot(), 0x535353u); // look 216
+    frame.OnApplicationLook(215);
+    EXPECT_EQ(StatusSpot(), 0xBFDBEBu);
+    EXPECT_EQ(theApp().m_lookTextColour, 0x8B4215u);
+    EXPECT_EQ(m_profile->GetProfileInt("Workspace", "ApplicationLook", 0), 215);
+}
+
+TEST_F(ShellTest, HelpWindowsWalkTheTabAndToolbarModes) {
+    ASSERT_TRUE(Start());
+    CMainFrame& frame = Frame();
+    theApp().OpenHelpTopic(help::kTopicHelp);
+    Pump();
+    EXPECT_EQ(frame.TabMode(), kTabsOff);
+    EXPECT_EQ(frame.ToolbarMode(), kToolbarHelp);
+    EXPECT_EQ(frame.StandardToolbarIds(),
+              (std::vector<int>{ID_NAV_BACK, ID_NAV_FORWARD, ID_HTML_PRINT, ID_FIND_LABEL,
+                                ID_FIND_BOX, ID_FIND_NEXT, ID_MARK_ALL}));
+    EXPECT_EQ(frame.FindBox()->width(), kFindBoxWidth);
+
+    theApp().OpenHelpTopic(help::kTopicQuillox);
+    Pump();
+    EXPECT_EQ(frame.TabMode(), kTabsBeforeSecond);
+    EXPECT_EQ(theApp().m_secondaryWindows.size(), 2u);
+
+    frame.FindBox()->setText("Marevo");
+    frame.RouteCommand(ID_FIND_BOX); // the help window searches and remembers it
+    frame.ActivateChild(ChildOfKind(kToolbarChart));
+    Pump();
+    EXPECT_EQ(frame.TabMode(), kTabsChart);
+    std::vector<int> chart = StandardToolbarButtons();
+    chart.resize(chart.size() - kSonarLabButtons - kHelpButtons);
+    chart.erase(chart.begin() + 31);
+    EXPECT_EQ(frame.StandardToolbarIds(), chart);
+
+    frame.ActivateChild(ChildOfKind(kToolbarHelp, 1));
+    Pump();
+    EXPECT_EQ(frame.TabMode(), kTabsOther);
+    frame.resize(1000, 600);
+    Pump();
+    EXPECT_TRUE(frame.grab().save(QDir::current().filePath("shell_help_tabs_frame.png")));
+    EXPECT_EQ(frame.FindBox()->text(), "Marevo");
+    EXPECT_EQ(frame.StandardToolbarIds()[4], ID_FIND_BOX);
+
+    // The chart window stays when asked to close.
+    ChildOfKind(kToolbarChart)->parentWidget()->close();
+    Pump();
+    EXPECT_NE(ChildOfKind(kToolbarChart), nullptr);
+
+    // Asking again for an open topic activates its window.
+    theApp().OpenHelpTopic(help::kTopicHelp);
+    Pump();
+    EXPECT_EQ(theApp().m_secondaryWindows.size(), 2u);
+    EXPECT_EQ(frame.ActiveChild(), ChildOfKind(kToolbarHelp, 0));
+
+    // Closing one of the two help windows: tabs off again, its document goes with it.
+    ChildOfKind(kToolbarHelp, 1)->parentWidget()->close();
+    Pump();
+    EXPECT_EQ(theApp().m_secondaryWindows.size(), 1u);
+    EXPECT_EQ(theApp().CountWindows(CKelvorPCApp::kHtmlTemplate), 1);
+    EXPECT_EQ(frame.TabMode(), kTabsOff);
+    frame.ActivateChild(ChildOfKind(kToolbarHelp));
+    Pump();
+
+    // File New in a help window does nothing.
+    CKelvorPCDoc* chartDoc = theApp().m_chartDoc;
+    chartDoc->m_soundings = testfiles::Soundings(3);
+    chartDoc->SetModifiedFlag(true);
+    const std::size_t shown = m_prompts.Messages().size();
+    theApp().OnFileNew();
+    EXPECT_EQ(chartDoc->m_soundings.GetSize(), 3);
+    EXPECT_EQ(m_prompts.Messages().size(), shown); // no save prompt either
+}
+
+TEST_F(ShellTest, HelpFindWrapsMarksAllAndPdfTopicsGoToTheDesktop) {
+    QFile page(m_dir.path() + "/program/data/Help/marevo_help.html");
+    ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+    page.write("<html><body><p>depth one</p><p>depth two</p></body></html>");
+    page.close();
+    ASSERT_TRUE(Start());
+    theApp().m_uiLanguage.SetCurrentLanguage(0x407); // German, without translated guides
+    theApp().OpenHelpTopic(help::kTopicGettingStarted);
+    Pump();
+    ASSERT_EQ(m_opened.size(), 1);
+    EXPECT_TRUE(m_opened[0].endsWith("/data/Help/GS_guide.pdf")) << m_opened[0].toStdString();
+    theApp().m_uiLanguage.SetCurrentLanguage(0x409);
+
+    theApp().OpenHelpTopic(help::kTopicHelp);
+    Pump();
+    auto* view = dynamic_cast<CKelvorPCHtmlView*>(Frame().ActiveChild()->View());
+    ASSERT_NE(view, nullptr);
+    Frame().FindBox()->setText("DEPTH");
+    Frame().RouteCommand(ID_FIND_BOX);
+    const int first = view->textCursor().selectionStart();
+    Frame().RouteCommand(ID_FIND_NEXT);
+    const int second = view->textCursor().selectionStart();
+    EXPECT_GT(second, first);
+    Frame().RouteCommand(ID_FIND_NEXT);
+    EXPECT_EQ(view->textCursor().selectionStart(), first); // wrapped
+    EXPECT_TRUE(m_prompts.Messages().empty());
+
+    Frame().RouteCommand(ID_MARK_ALL);
+    Frame().RouteCommand(ID_FIND_BOX);
+    EXPECT_EQ(view->HighlightCount(help::kHighlightId), 2);
+    ASSERT_EQ(view->extraSelections().size(), 2);
+    EXPECT_EQ(view->extraSelections()[0].format.background().color(), QColor(0, 0, 0x8B));
+    Frame().RouteCommand(ID_MARK_ALL);
+    EXPECT_TRUE(view->extraSelections().isEmpty());
+
+    // A link to another page of the help folder stays in the window; a guide goes to the desktop.
+    QFile other(m_dir.path() + "/program/data/Help/other.html");
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+    other.write("<html><body>other page</body></html>");
+    other.close();
+    emit view->anchorClicked(QUrl("other.html"));
+    EXPECT_TRUE(view->toPlainText().contains("other page"));
+    view->backward();
+    EXPECT_TRUE(view->toPlainText().contains("depth one"));
+    emit view->anchorClicked(QUrl("mv_shortcuts.pdf"));
+    EXPECT_TRUE(m_opened.last().endsWith("/data/Help/mv_shortcuts.pdf"));
+
+    Frame().FindBox()->setText("contour");
+    Frame().RouteCommand(ID_FIND_BOX);
+    ASSERT_EQ(m_prompts.Messages().size(), 1u);
+    EXPECT_EQ(m_prompts.Messages()[0].text, "Cannot find the string: 'contour'");
+}
+
+TEST_F(ShellTest, RelaysReachTheChartWindowOnlyWithinTheEditPointWindow) {
+    ASSERT_TRUE(Start());
+    CMainFrame& frame = Frame();
+    auto* chart = dynamic_cast<ChartWindowWidget*>(frame.ChartWindow());
+    ASSERT_NE(chart, nullptr);
+    const uint32_t created = frame.CreationTick();
+    platform::PostMessage(&frame, UWM_KVR_SETEDITPT, created, 5);
+    platform::PostMessage(&frame, UWM_KVR_SETEDITPT, created + 5000, 6);
+    platform::PostMessage(&frame, UWM_KVR_SETEDITPT, created + 4999, 7);
+    platform::PostMessage(&frame, UWM_KVR_GPSDATA, 0, 0);
+    Pump();
+    EXPECT_EQ(chart->m_received[UWM_KVR_SETEDITPT], 1);
+    EXPECT_EQ(chart->View().m_pendingEditIndex, 7);
+    EXPECT_EQ(chart->m_received[UWM_KVR_GPSDATA], 1);
+
+    // Card watch on and off: both set the chart view's timer 4.
+    auto* services = dynamic_cast<QtViewServices*>(&chart->View().Services());
+    ASSERT_NE(services, nullptr);
+    services->KillTimer(4);
+    platform::PostMessage(&frame, UWM_KVR_SDMONITOR_ONOFF, 1, 0);
+    Pump();
+    EXPECT_TRUE(frame.m_cardMonitor.IsWatching());
+    EXPECT_TRUE(services->IsTimerLive(4));
+    services->KillTimer(4);
+    platform::PostMessage(&frame, UWM_KVR_SDMONITOR_ONOFF, 0, 0);
+    Pump();
+    EXPECT_FALSE(frame.m_cardMonitor.IsWatching());
+    EXPECT_TRUE(services->IsTimerLive(4));
+    services->KillTimer(4);
+
+    // The sonar sync reaches every sonar-lab window.
+    const QString dat = m_dir.file("REC0001.DAT");
+    Touch(m_dir.file("REC0001/B001.SON"));
+    theApp().OpenSonarRecording(dat);
+    platform::PostMessage(&frame, UWM_KVR_SLAB_DRAW_SYNC, 12, 34);
+    Pump();
+    auto* sonar = dynamic_cast<CKelvorPCSonarLabView*>(ChildOfKind(kToolbarSonarLab)->View());
+    ASSERT_NE(sonar, nullptr);
+    EXPECT_EQ(sonar->m_syncW, 12);
+    EXPECT_EQ(sonar->m_syncL, 34);
+}
+
+TEST_F(ShellTest, RecordingsOpenTheirChannelsAndDroppedChartsOpenNewChartWindows) {
+    ASSERT_TRUE(Start());
+    const QString dat = m_dir.file("REC0002.DAT");
+    Touch(m_dir.file("REC0002/b001.son"));
+    Touch(m_dir.file("REC0002/B00PV.SON"));
+    theApp().OpenSonarRecording(dat);
+    Pump();
+    auto* first = ChildOfKind(kToolbarSonarLab, 0);
+    auto* second = ChildOfKind(kToolbarSonarLab, 1);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_TRUE(first->windowTitle().compare("b001.son", Qt::CaseInsensitive) == 0)
+        << first->windowTitle().toStdString();
+    EXPECT_TRUE(dynamic_cast<CKelvorPCSonarLabView*>(first->View())->m_firstOfGroup);
+    EXPECT_FALSE(dynamic_cast<CKelvorPCSonarLabView*>(second->View())->m_firstOfGroup);
+    EXPECT_EQ(second->windowTitle(), "B00PV.SON");
+    EXPECT_EQ(Frame().TabGroupCount(), 2);
+    // Moving both channels back to the chart's group leaves one group.
+    Frame().MoveToTabGroup(false);
+    EXPECT_EQ(Frame().TabGroupCount(), 2);
+    Frame().ActivateChild(first);
+    Frame().MoveToTabGroup(false);
+    EXPECT_EQ(Frame().TabGroupCount(), 1);
+    EXPECT_EQ(Frame().Children().size(), 3u);
+
+    const QString both = m_dir.file("REC0003.DAT");
+    Touch(m_dir.file("REC0003/B004.SON"));
+    Touch(m_dir.file("REC0003/B00PV.SON"));
+    EXPECT_EQ(routing::RecordingChannels(both).size(), 1u);
+    EXPECT_TRUE(routing::RecordingChannels(both)[0].path.endsWith("B004.SON"));
+
+    theApp().OpenSonarRecording(m_dir.file("NONE.DAT"));
+    ASSERT_EQ(m_prompts.Messages().size(), 1u);
+    EXPECT_EQ(m_prompts.Messages()[0].text, "Could not find 2D or PV channels in this recording.");
+
+    EXPECT_EQ(theApp().CountWindows(CKelvorPCApp::kChartTemplate), 1);
+    ASSERT_NE(theApp().OpenDocumentFile(WriteChart("dropped.mvd", 4)), nullptr);
+    EXPECT_EQ(theApp().CountWindows(CKelvorPCApp::kChartTemplate), 2);
+    EXPECT_EQ(theApp().OpenDocumentFile(WriteChart("mixed.Mvd", 4)), nullptr);
+    EXPECT_EQ(routing::KindOfPath("a.SON"), routing::FileKind::Channel);
+    EXPECT_EQ(routing::KindOfPath("a.Dat"), routing::FileKind::Other);
+}
+
+#ifdef MAREVO_BUILD_DIR
+TEST(ShippedTranslation, GermanTextsOfTheShell) {
+    CUILanguage language(QStringLiteral(MAREVO_BUILD_DIR "/"), "Marevo", false);
+    language.ListLanguages();
+    ASSERT_EQ(language.Languages(), (std::vector<uilang::LangId>{0x409, 0x407}));
+    language.SetCurrentLanguage(0x407);
+    ASSERT_TRUE(language.TryLanguage());
+    EXPECT_EQ(language.Translate("Please restart Marevo to change language"),
+              QString::fromUtf8("Bitte starten Sie Marevo neu, um die Sprache zu wechseln"));
+    EXPECT_EQ(language.Translate("&File"), "&Datei");
+}
+#endif
+
+TEST_F(ShellTest, FileCommandsOpenThroughTheChoosersAndRememberTheFiles) {
+    ASSERT_TRUE(Start());
+    const QString dat = m_dir.file("REC0004.DAT");
+    Touch(m_dir.file("REC0004/B000.SON"));
+    m_prompts.QueuePath(dat);
+    theApp().OnFileOpen();
+    Pump();
+    EXPECT_NE(ChildOfKind(kToolbarSonarLab), nullptr);
+    EXPECT_EQ(m_profile->GetProfileInt(platform::kProgramSection, "OpenFileType", -1), 1);
+    EXPECT_EQ(m_profile->GetProfileString("Recent File List", "File1", ""), dat);
+
+    const QString chart = WriteChart("edit.mvd", 6);
+    m_prompts.QueuePath(chart);
+    theApp().OnFileOpenEditOnly();
+    Pump();
+    CMDIChildFrame* edit = ChildOfKind(kToolbarEdit);
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->windowTitle(), "Edit: edit.mvd");
+    EXPECT_EQ(Frame().ToolbarMode(), kToolbarEdit);
+    EXPECT_TRUE(Frame().EditToolbar()->isVisible());
+    EXPECT_EQ(m_profile->GetProfileString("Recent File List", "File1", ""), chart);
+
+    // The edit point request goes to the active view, here the edit-only window.
+    platform::PostMessage(&Frame(), UWM_KVR_SETEDITPT, Frame().CreationTick() + 10, 4);
+    Pump();
+    EXPECT_EQ(dynamic_cast<CKelvorPCEditView*>(edit->View())->m_currentPoint, 4);
+
+    // File Open with the edit-only window active does nothing; with the chart it re-opens
+    // the chart in place.
+    theApp().OnFileOpen();
+    EXPECT_TRUE(m_prompts.ChooserTitles().size() == 2u);
+    Frame().ActivateChild(ChildOfKind(kToolbarChart));
+    Pump();
+    m_prompts.QueuePath(chart);
+    theApp().OnFileOpen();
+    EXPECT_EQ(theApp().m_chartDoc->m_soundings.GetSize(), 6);
+    EXPECT_EQ(ChildOfKind(kToolbarChart)->windowTitle(), "Main: edit.mvd");
+    EXPECT_EQ(theApp().CountWindows(CKelvorPCApp::kChartTemplate), 1);
+}
+
+TEST_F(ShellTest, CommandLineOpensAChartButARecordingEndsStartUp) {
+    EXPECT_FALSE(Start({m_dir.file("REC.DAT")}));
+    EXPECT_EQ(theApp().m_pMainWnd, nullptr);
+    EXPECT_FALSE(Start({m_dir.file("missing.mvd")}));
+
+    ASSERT_TRUE(Start({WriteChart("start.mvd", 3)}));
+    EXPECT_EQ(theApp().m_chartDoc->m_soundings.GetSize(), 3);
+    EXPECT_EQ(ChildOfKind(kToolbarChart)->windowTitle(), "Main: start.mvd");
+}
+
+TEST_F(ShellTest, RecentChartAsksToSaveTheModifiedChartFirst) {
+    const QString path = WriteChart("recent.mvd", 5);
+    m_profile->WriteProfileString("Recent File List", "File1", path);
+    ASSERT_TRUE(Start());
+    CKelvorPCDoc* doc = theApp().m_chartDoc;
+    doc->m_soundings = testfiles::Soundings(2);
+    doc->SetModifiedFlag(true);
+
+    m_prompts.QueueAnswer(platform::IDCANCEL);
+    theApp().OnOpenRecentFile(0);
+    EXPECT_EQ(doc->m_soundings.GetSize(), 2); // cancelled: the unsaved soundings stay
+    ASSERT_EQ(m_prompts.Messages().size(), 1u);
+    EXPECT_EQ(theApp().m_recentFiles.At(0), path);
+
+    m_prompts.QueueAnswer(platform::IDNO);
+    theApp().OnOpenRecentFile(0);
+    EXPECT_EQ(doc->m_soundings.GetSize(), 5);
+    EXPECT_EQ(doc->GetPathName(), path);
+    EXPECT_EQ(m_profile->GetProfileString("Recent File List", "File1", ""), path);
+
+    // A recent chart that no longer opens leaves the list.
+    QFile::remove(path);
+    theApp().OnOpenRecentFile(0);
+    EXPECT_TRUE(theApp().m_recentFiles.Files().isEmpty());
+}
+
+TEST_F(ShellTest, ALanguageChangeDiscardsTheSavedLayoutOnce) {
+    m_profile->WriteProfileInt(platform::kProgramSection, "LanguageIdPrev", 0x407);
+    m_profile->WriteProfileString("Workspace", "Layout", "old");
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(m_profile->GetProfileString("Workspace", "Layout", "x"), "");
+    theApp().ExitInstance();
+    m_profile->WriteProfileString("Workspace", "Layout", "kept");
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(m_profile->GetProfileString("Workspace", "Layout", "x"), "kept");
+}
