@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -165,6 +166,20 @@ TEST(ScenovarFrame, SceneWithoutContextDrawsNothing) {
     for (uint8_t b : buffer) EXPECT_EQ(b, kGuard);
     EXPECT_EQ(BRV3dlibDisplayScene(nullptr, nullptr), 3);
     EXPECT_EQ(BRV3dlibDeleteScene(scene), 0);
+}
+
+TEST(ScenovarFrame, SceneOutlivingItsHandleIsStillDeleted) {
+    void* scene = BRV3dlibCreateScene(0);
+    {
+        EglFixture e(16, 16);
+        ASSERT_NE(e.egl, nullptr);
+        ASSERT_EQ(BRV3dlibInitScene(scene, e.egl), 0);
+    }
+    // Out of order: the handle is gone. The call reports EGL's error and frees the scene.
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(BRV3dlibDeleteScene(scene), 0);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("eglGetError() = "), std::string::npos) << err;
 }
 
 } // namespace

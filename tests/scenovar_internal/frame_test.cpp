@@ -460,3 +460,53 @@ TEST(ScenovarFrameInternals, MatricesPlaceTilesAndObjects) {
     EXPECT_NEAR(m.m[13], 1.0f, 1e-6);
     DestroyScene(s);
 }
+
+TEST(ScenovarFrameInternals, TileMeshDrawsMergedRunsFromShortPositions) {
+    Egl egl(16, 16);
+    Scene scene(kMode2d, egl.handle);
+    ASSERT_EQ(scene.init, 0);
+    BRVScene* s = scene.s;
+    s->width = s->height = 16;
+    s->viewProjection = Mat4Ortho(-8, 8, -8, 8, -1000, 1000);
+    // A 16 x 16 square at depth 10, scaled 1:1 into the view.
+    const int16_t positions[] = {0, 0, -10, 16, 0, -10, 0, 16, -10, 16, 16, -10};
+    MeshTile tile;
+    tile.scaleFactor = 16;
+    tile.originX = -8;
+    tile.originY = -8;
+    tile.positions = positions;
+    struct Case {
+        std::vector<int16_t> runs;
+        int vertices;
+        bool topRightDrawn;
+    };
+    // Two strips of 2 draw nothing alone: merged they are the square.
+    const Case cases[] = {{{-4}, 4, true}, {{-2, -2}, 4, true}, {{-4}, 3, false}};
+    WithContext(s, [&] {
+        ASSERT_EQ(GetShaderLocations(s, kSelectDepth), 1);
+        const ShaderLocations& l = s->shaders.loc;
+        std::vector<float> palette(64 * 3, 0.0f);
+        for (int i = 0; i < 64; ++i) palette[3 * i] = 4.0f * i / 255.0f;
+        glUniform3fv(l.depthColors, 64, palette.data());
+        glUniform1f(l.numDepthColors, 64.0f);
+        glUniform1f(l.maxLakeDepth, 64.0f);
+        glUniform1f(l.triangleDepthFactor, 1.0f);
+        glUniform1f(l.depthFactor, 4.0f);
+        glUniform1f(l.hazardDepth, -100.0f);
+        glUniform1f(l.highlightMin, -100.0f);
+        glUniform1f(l.highlightMax, -100.0f);
+        SetupViewMatrices(s, &tile, l.mvp, 16, 1.0f);
+        for (const Case& c : cases) {
+            tile.runs = c.runs.data();
+            tile.runCount = static_cast<int>(c.runs.size());
+            tile.vertexCount = c.vertices;
+            glClearColor(0, 0, 1, 1);
+            glClear(GL_COLOR_BUFFER_BIT);
+            DrawTileMesh(s, tile);
+            EXPECT_TRUE(Near(ReadPixel(2, 2), 40, 0, 0)) << c.runs.size() << " " << c.vertices;
+            EXPECT_EQ(Near(ReadPixel(13, 13), 40, 0, 0), c.topRightDrawn)
+                << c.runs.size() << " " << c.vertices;
+        }
+        LeaveFrameState(s);
+    });
+}
