@@ -337,8 +337,17 @@ const SelectorTable kSelectors[7] = {
 
 } // namespace
 
+namespace {
+const char* g_overrides[9][2] = {};
+} // namespace
+
+void OverrideShaderSource(int pair, bool vertex, const char* text) {
+    if (pair >= 1 && pair <= 8) g_overrides[pair][vertex ? 0 : 1] = text;
+}
+
 const char* ShaderSource(int pair, bool vertex) {
     if (pair < 1 || pair > 8) return nullptr;
+    if (const char* text = g_overrides[pair][vertex ? 0 : 1]) return text;
     return vertex ? kPairs[pair].vertex : kPairs[pair].fragment;
 }
 

@@ -18,6 +18,8 @@ enum ProgramSelector {
 
 //! The source text of a pair's stage (vertex or fragment), or null for a pair without one.
 const char* ShaderSource(int pair, bool vertex);
+//! Replaces the text of a pair's stage until called again with null; a test hook.
+void OverrideShaderSource(int pair, bool vertex, const char* text);
 //! Compiles one stage of a pair (1..8) into a new shader whose name goes to *shader; the
 //! compile status (1 compiled, 0 not). Any type but GL_VERTEX_SHADER takes the fragment text.
 int CompileShader(unsigned type, int pair, unsigned* shader);

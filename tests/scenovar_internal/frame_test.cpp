@@ -510,3 +510,31 @@ TEST(ScenovarFrameInternals, TileMeshDrawsMergedRunsFromShortPositions) {
         LeaveFrameState(s);
     });
 }
+
+TEST(ScenovarShaders, FailedCompileStopsTheBuildAndFailsALegacyInit) {
+    Egl egl(8, 8);
+    OverrideShaderSource(4, false, "precision mediump float;\r\nvoid main() { broken }\r\n");
+    testing::internal::CaptureStderr();
+    int legacyInit = -1;
+    {
+        Scene legacy(kModeLegacy2d, egl.handle);
+        legacyInit = legacy.init;
+    }
+    Scene twoD(kMode2d, egl.handle);
+    const std::string err = testing::internal::GetCapturedStderr();
+    OverrideShaderSource(4, false, nullptr);
+    EXPECT_EQ(legacyInit, kInitFailed);
+    EXPECT_NE(err.find("shader pair 4 (fragment) did not compile: "), std::string::npos) << err;
+    // A 2D scene goes on: the colour program before the broken texture program is built, the
+    // programs after it are not.
+    EXPECT_EQ(twoD.init, 0);
+    WithContext(twoD.s, [&] {
+        EXPECT_EQ(GetShaderLocations(twoD.s, kSelectColour), 1);
+        EXPECT_EQ(GetShaderLocations(twoD.s, kSelectTexture), 0);
+        EXPECT_EQ(GetShaderLocations(twoD.s, kSelectLine), 0);
+        EXPECT_EQ(GetShaderLocations(twoD.s, kSelectDepth), 0);
+        unsigned shader = 0;
+        EXPECT_EQ(CompileShader(GL_FRAGMENT_SHADER, 4, &shader), 1); // the text is back
+        glDeleteShader(shader);
+    });
+}
