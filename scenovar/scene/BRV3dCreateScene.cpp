@@ -154,13 +154,16 @@ int InitScene(BRVScene* s, void* eglHandle) {
         s->eglDisplay = words[0];
         s->eglContext = words[1];
         s->eglSurface = words[2];
+        s->eglHandle = eglHandle;
     }
+    int result = 0;
+    if (eglHandle && GlHooks().initObjects) result = GlHooks().initObjects(s);
     if (s->mode == kModeLegacy2d) {
         if (!s->legacyStaging.Allocate(kLegacyStagingBytes) ||
             !s->legacyTileSet.Allocate(kLegacyTileSetBytes))
             return kInitFailed;
     }
-    return 0;
+    return result;
 }
 
 int DestroyScene(BRVScene* s) {

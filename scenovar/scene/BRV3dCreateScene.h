@@ -76,11 +76,20 @@ private:
 //! Sets the library globals to their defaults, once per process.
 void InitGlobalDefaults();
 
-//! GL side of a scene, provided by the drawing code once a context exists. makeCurrent returns
-//! kEglSuccess or the EGL error; releaseObjects deletes the scene's GL objects.
+//! The GL side of a scene (egl_context.cpp): makes the scene's context current on the calling
+//! thread and binds its framebuffer (kEglSuccess or the EGL error).
+int MakeSceneCurrent(BRVScene* scene);
+//! Deletes the scene's programs and shaders, then releases the context from the thread.
+void ReleaseSceneGlObjects(BRVScene* scene);
+//! Binds the API and builds the scene's programs; 0, or kInitFailed (EGL failure, or a legacy
+//! scene without its texture program).
+int InitSceneGl(BRVScene* scene);
+
+//! GL side of a scene; tests may replace a hook and restore the defaults with SceneGlHooks{}.
 struct SceneGlHooks {
-    int (*makeCurrent)(BRVScene* scene) = nullptr;
-    void (*releaseObjects)(BRVScene* scene) = nullptr;
+    int (*makeCurrent)(BRVScene* scene) = &MakeSceneCurrent;
+    void (*releaseObjects)(BRVScene* scene) = &ReleaseSceneGlObjects;
+    int (*initObjects)(BRVScene* scene) = &InitSceneGl;
 };
 SceneGlHooks& GlHooks();
 

@@ -72,6 +72,33 @@ constexpr size_t kLegacyTileSetEntryBytes = 136;
 constexpr size_t kLegacyTileSetBytes = kLegacyTileSetEntries * kLegacyTileSetEntryBytes;
 constexpr int kLegacyCacheBaseSize = 256;
 
+//! The scene's shader programs (by ProgramIndex), their shaders and the location fields of the
+//! program selected last (-1 where the selection looked nothing up). GL names, 0 when absent.
+enum ProgramIndex {
+    kProgramColour = 0,
+    kProgramTexture = 1,
+    kProgramText = 2,
+    kProgramDepth = 3,
+    kProgramTransparent = 4,
+    kProgramLine = 5,
+    kProgramCount = 6
+};
+struct ShaderLocations {
+    int position = -1, texCoord = -1, shadowColour = -1, vertexColour = -1, vector = -1;
+    int mvp = -1, texture = -1, textColour = -1, useStaticColor = -1, useTextColor = -1;
+    int transparency = -1;
+    int depthFactor = -1, triangleDepthFactor = -1, depthColors = -1, numDepthColors = -1;
+    int highlightColor = -1, highlightMin = -1, highlightMax = -1, hazardColor = -1;
+    int shoreColor = -1, hazardDepth = -1, depthOffset = -1, maxLakeDepth = -1;
+};
+struct ShaderSet {
+    unsigned programs[kProgramCount] = {};
+    unsigned vertexShaders[kProgramCount] = {};
+    unsigned fragmentShaders[kProgramCount] = {};
+    unsigned current = 0; // the program the last selection chose
+    ShaderLocations loc;
+};
+
 } // namespace scenovar
 
 struct BRVScene {
@@ -85,6 +112,8 @@ struct BRVScene {
     void* eglDisplay = nullptr;
     void* eglContext = nullptr;
     void* eglSurface = nullptr;
+    void* eglHandle = nullptr; // the handle the three came from (its framebuffer is drawn into)
+    scenovar::ShaderSet shaders;
     // viewport
     int width = 0, height = 0;
     int frameWidth = 0, frameHeight = 0;

@@ -11,3 +11,5 @@ set_target_properties(scenovar_c11 PROPERTIES C_STANDARD 11 C_STANDARD_REQUIRED 
 target_compile_options(scenovar_c11 PRIVATE -pedantic-errors -Werror)
 target_link_libraries(scenovar_c11 PRIVATE scenovar)
 add_test(NAME scenovar_c11 COMMAND scenovar_c11)
+# Frames are checked against EGL's own view of the current context.
+target_link_libraries(test_scenovar PRIVATE PkgConfig::SCENOVAR_GL)

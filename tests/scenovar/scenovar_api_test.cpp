@@ -125,11 +125,6 @@ TEST(ScenovarLibrary, StandInsReportNothingDone) {
             {"GetMetricEncodedFlag", BRV3dlibGetMetricEncodedFlag(s), 0},
             {"IsISRCompatible", BRV3dlibIsISRCompatible(s), 0},
             {"IsChipISRCompatible", BRV3dlibIsChipISRCompatible(folder), 0},
-            {"DrawScene", BRV3dlibDrawScene(s), 0},
-            {"DrawScene2Buf", BRV3dlibDrawScene2Buf(s, nullptr), 0},
-            {"DisplayScene", BRV3dlibDisplayScene(s, nullptr), s ? 0 : 3},
-            {"DisplayScene2Hbmp", BRV3dlibDisplayScene2Hbmp(s, nullptr), s ? 0 : 3},
-            {"GetSLFromScene", BRV3dlibGetSLFromScene(s), 0},
             {"SaveShorelineInit", BRV3dlibSaveShorelineInit(s, 1), 0},
             {"GetNumShoreSegments", BRV3dlibGetNumShoreSegments(s), 0},
             {"PrepareSLTiling", BRV3dlibPrepareSLTiling(s, 1, 58, 11, 57, 12), 0},
@@ -197,7 +192,6 @@ TEST(ScenovarLibrary, StandInsReportNothingDone) {
                                              nullptr, nullptr),
                   nullptr);
         EXPECT_EQ(BRV3dlibInitLakeInfo(0, 0, nullptr, 0), nullptr);
-        EXPECT_EQ(BRV3dlibinitializeEGL(nullptr), nullptr);
         count = 7;
         EXPECT_EQ(BRV3dlibGetShoreSegment(s, 0, &count, &flag), nullptr);
         EXPECT_EQ(count, 0);
@@ -222,7 +216,6 @@ TEST(ScenovarLibrary, StandInsReportNothingDone) {
         BRV3dlibClearSceneNavorin(s);
         BRV3dlibClearISRSelectionContours(s);
         BRV3dlibNavorinClear(nullptr);
-        BRV3dlibterminateEGL(nullptr);
         BRV3dlibSetISRSelectSpacing(2.0);
         BRV3dlibSetISRMaxSelectionTrack(10);
         BRV3dlibSetISRMaxSelectedContour(10);

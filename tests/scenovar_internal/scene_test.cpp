@@ -76,7 +76,8 @@ TEST(ScenovarScene, DefaultsAndPaletteByMode) {
     // Initialisation keeps the handle's three EGL words; a legacy scene gets its tile set.
     void* handle[3] = {reinterpret_cast<void*>(1), reinterpret_cast<void*>(2),
                        reinterpret_cast<void*>(3)};
-    EXPECT_EQ(InitScene(legacy.s, handle), 0);
+    // No EGL stands behind the fake handle, so the GL part of the initialisation fails.
+    EXPECT_EQ(InitScene(legacy.s, handle), kInitFailed);
     EXPECT_EQ(legacy.s->eglDisplay, handle[0]);
     EXPECT_EQ(legacy.s->eglContext, handle[1]);
     EXPECT_EQ(legacy.s->eglSurface, handle[2]);

@@ -1,0 +1,92 @@
+// One frame of a scene: the clear, the drawing of its mode, the passes every mode shares (tile
+// and object matrices, tile meshes, depth labels, user objects) and the read-back into a
+// caller's buffer.
+#pragma once
+
+#include "scenovar/scene/BRVScene.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace scenovar {
+
+//! The part of a chart-store tile the shared passes draw. Runs, positions, vectors and the
+//! label stream come from files: every count is checked against what is there.
+struct MeshTile {
+    double scaleFactor = 1.0;         // t of the tile matrix
+    int32_t originX = 0, originY = 0; // base origin
+    double resolution = 1.0;          // the tile's resolution, for the label size
+    int runCount = 0;
+    const int16_t* runs = nullptr; // negative: a strip of -n vertices; positive: triangles
+    int vertexCount = 0;
+    const int16_t* positions = nullptr; // x, y, z a vertex
+    const float* vectors = nullptr;     // optional: three floats a vertex
+    const uint8_t* labels = nullptr;    // depth-label stream
+    size_t labelBytes = 0;
+};
+
+//! One draw of merged runs: a strip or separate triangles from vertex first on.
+struct MeshDraw {
+    bool strip;
+    int first;
+    int count;
+};
+//! Merges the runs into draws (a strip run followed by strip or empty runs, a triangle run
+//! followed by triangle or empty runs, or anything after an empty run) and appends them to out.
+//! No draw reaches beyond vertexCount. Returns the length of the last merged run.
+int PlanMeshRuns(const int16_t* runs, int runCount, int vertexCount, std::vector<MeshDraw>* out);
+
+//! One depth label of a tile's label stream, ready for stroking.
+struct DepthLabel {
+    int depth;       // with the water offset
+    int angle;       // 0..255, 256 steps to the circle, never upside down on the screen
+    int x, y;        // the two position bytes
+    int inclination; // degrees: byte - 128
+    int heightByte;
+    float z; // 3D: the label's height; 0 in 2D
+    float size;
+    CLR colour;
+    std::string text;
+};
+//! The labels of a stream that the scene shows (density, visibility). A label cut short ends
+//! the stream.
+std::vector<DepthLabel> CollectDepthLabels(const BRVScene* scene, const uint8_t* stream,
+                                           size_t bytes, double tileResolution);
+
+//! Drawings other units provide; each is skipped while absent.
+struct FramePassHooks {
+    void (*draw2d)(BRVScene*) = nullptr;
+    void (*draw3d)(BRVScene*) = nullptr;
+    void (*drawProfile)(BRVScene*) = nullptr;
+    int (*drawLegacy)(BRVScene*, int draw) = nullptr; // tiles drawn
+    void (*autopilotOverlay)(BRVScene*) = nullptr;
+    void (*waterSurface)(BRVScene*) = nullptr;
+    void (*vesselSymbol)(BRVScene*, double baseX, double baseY, float angle) = nullptr;
+    void (*strokeDepthLabel)(BRVScene*, const MeshTile&, const DepthLabel&) = nullptr;
+};
+FramePassHooks& FrameHooks();
+
+int DrawFrame(BRVScene* scene);
+int DrawToBuffer(BRVScene* scene, void* buffer);
+int GatherShoreline(BRVScene* scene);
+
+//! Model matrices (without the view-projection).
+Mat4 TileModelMatrix(const BRVScene* scene, const MeshTile* tile, int p, float q);
+Mat4 ObjectModelMatrix(const BRVScene* scene, double x, double y, float k, float angle, int flag);
+
+void SetupViewMatrices(BRVScene* scene, const MeshTile* tile, int location, int p, float q);
+void SetObjectMatrix(BRVScene* scene, double x, double y, int location, float k, float angle,
+                     int flag);
+void SetSkyMatrix(BRVScene* scene, int location);
+int DrawTileMesh(BRVScene* scene, const MeshTile& tile);
+void DrawDepthLabels(BRVScene* scene, const MeshTile& tile);
+void DrawUserObjects(BRVScene* scene);
+void DrawBoxMarker(BRVScene* scene, const UserObject& object, float heading, float size);
+
+//! The GL state every frame leaves: no array buffer, no 2D texture, the position and colour
+//! arrays off, the scene's current program in use.
+void LeaveFrameState(BRVScene* scene);
+
+} // namespace scenovar
