@@ -1,6 +1,7 @@
 #include "scenovar/scene/BRV3dCreateScene.h"
 
 #include "scenovar/data/coordinates.h"
+#include "scenovar/data/data_sources.h"
 #include "scenovar/data/label_settings.h"
 #include "scenovar/data/shoreline.h"
 #include "scenovar/scene/Isotrace.h"
@@ -156,6 +157,7 @@ int InitScene(BRVScene* s, void* eglHandle) {
         s->eglSurface = words[2];
     }
     if (s->mode == kModeLegacy2d) {
+        OpenSceneSource(s); // the scene's base zone and hemisphere come from its source
         if (!s->legacyStaging.Allocate(kLegacyStagingBytes) ||
             !s->legacyTileSet.Allocate(kLegacyTileSetBytes))
             return kInitFailed;
