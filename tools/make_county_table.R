@@ -80,11 +80,12 @@ writeLines(c(
   "",
   sprintf("const int kCountyRecordCount = %d;", length(records)),
   "",
+  "// clang-format off",
   "const char* const kCountyBlocks[kCountyBlockCount] = {"), con)
 for (b in seq_along(blocks)) {
   writeLines(sprintf("    \"\\r\\n%s\"", blocks[[b]]), con)
-  writeLines(if (b < length(blocks)) "    ," else "    ", con)
+  if (b < length(blocks)) writeLines("    ,", con)
 }
-writeLines(c("};", "", "} // namespace scenovar"), con)
+writeLines(c("};", "// clang-format on", "", "} // namespace scenovar"), con)
 close(con)
 cat(length(records), "records written to", out, "\n")
