@@ -127,7 +127,8 @@ std::string LakeListPath(const BRVDataSource& s) {
     return std::string(s.folder) + "/" + "lakelist.txt";
 }
 
-// Lake lists of the sources 1 to 7 that have a folder, with the lines' form.
+// Lake lists of the sources 1 to 7 in use, with the lines' form. A removed source keeps its
+// folder name but not its path; its lakes are not listed.
 struct ListSource {
     int slot;
     int form;
@@ -137,7 +138,7 @@ std::vector<ListSource> ListSources() {
     const DataSourceTable& table = Sources();
     for (int i = 1; i < kMaxDataSources; ++i) {
         const BRVDataSource& s = table.sources[i];
-        if (s.folder[0] == '\0') continue;
+        if (s.path[0] == '\0' || s.folder[0] == '\0') continue;
         out.push_back({i, s.kind == kSourceChartStore ? kStoreLine : kFolderLine});
     }
     return out;
@@ -269,7 +270,7 @@ bool FindLakeInStore(const char* lakeId, std::string* line) {
     const int store = table.currentChartStore;
     if (!lakeId || store < 0 || store >= kMaxDataSources) return false;
     const BRVDataSource& s = table.sources[store];
-    if (s.folder[0] == '\0') return false;
+    if (s.path[0] == '\0' || s.folder[0] == '\0') return false;
     LakeListReader reader(LakeListPath(s));
     std::string text;
     for (int i = 0; i < HeaderLines(kStoreLine); ++i)

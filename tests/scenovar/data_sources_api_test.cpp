@@ -295,4 +295,13 @@ TEST_F(LakeLists, EntryFieldsOfBothFormsAndTheCountyState) {
     EXPECT_EQ(Get(nullptr, 0, "NOSUCH00").rc, 0);
 }
 
+TEST_F(LakeLists, RemovedSourcesListNoLakes) {
+    BRV3dlibRemoveDataSource(11);
+    // Their folders and lake lists are still there.
+    void* list = BRV3dlibInitLakeInfo(0, 0, nullptr, 0);
+    EXPECT_EQ(BRV3dlibLakeInfoCount(list), 0);
+    BRV3dlibDeleteLakeInfo(list);
+    EXPECT_EQ(Get(nullptr, 0, "CD000001").rc, 0);
+}
+
 } // namespace
