@@ -213,7 +213,11 @@ int ValidateChartStore(int source) {
     DataSourceTable& table = Sources();
     BRVDataSource& s = table.sources[source];
     if (IsTileFolderPath(s.path)) {
-        if (table.lastChecked != source) s.zone = OpenChartSource(source, s.path);
+        // A failed open keeps the zone: -1 would be taken for a UTM zone.
+        if (table.lastChecked != source) {
+            const int zone = OpenChartSource(source, s.path);
+            if (zone >= 0) s.zone = zone;
+        }
         table.lastChecked = source;
         return 1;
     }
@@ -248,7 +252,9 @@ int AddChartSource(const char* path, int sourceCode) {
     for (int i = 1; i < kMaxDataSources; ++i)
         if (std::strcmp(table.sources[i].path, path) == 0) return kAddRefused;
 
+    // A new source starts from a clean entry: nothing of a source removed from it carries over.
     BRVDataSource& s = table.sources[entry];
+    s = BRVDataSource{};
     std::strcpy(s.path, path);
     s.sourceCode = sourceCode;
     if (IsTileFolderPath(path)) {
@@ -262,7 +268,9 @@ int AddChartSource(const char* path, int sourceCode) {
         ComputeSourceCoverage(table.count, sourceCode);
     } else {
         s.kind = kSourceChartStore;
-        s.zone = OpenChartSource(entry, FolderOf(path).c_str());
+        // A chart store lies on the Web-Mercator grid unless its folder names a zone.
+        const int zone = OpenChartSource(entry, FolderOf(path).c_str());
+        s.zone = zone >= 0 ? zone : 0;
     }
     if (ValidateChartStore(entry) == 0) {
         FreeEntry(s, kSourceFree);
@@ -354,7 +362,8 @@ void OpenSceneSource(BRVScene* scene) {
     if (!scene || table.count <= 0 || !ValidSource(scene->currentSource)) return;
     BRVDataSource& s = table.sources[scene->currentSource];
     if (s.path[0] == '\0') return;
-    scene->baseZone = OpenChartSource(scene->currentSource, s.path);
+    const int zone = OpenChartSource(scene->currentSource, s.path);
+    scene->baseZone = zone >= 0 ? zone : s.zone;
     scene->hemisphere = s.hemisphere;
 }
 

@@ -123,6 +123,20 @@ TEST_F(SourceTable, AFullTableWithUncountedStoresRefusesTheAdd) {
     for (const BRVDataSource& s : Sources().sources) EXPECT_NE(s.path[0], '\0');
 }
 
+TEST_F(SourceTable, ANewSourceInheritsNothingOfARemovedOne) {
+    ASSERT_EQ(AddChartSource(MakeTileFolder(Dir(), "base/Brevantix", 0).c_str(), 1), kAddOk);
+    ASSERT_EQ(
+        AddChartSource(MakeTileFolder(Dir(), "isr/Brevantix", 33, {kMarkerIsotrace}).c_str(), 1),
+        kAddOk);
+    RemoveChartSource(11);
+    ASSERT_EQ(AddChartSource(MakeChartStore(Dir(), "store").c_str(), 1), kAddOk);
+    const BRVDataSource& store = Sources().sources[1];
+    EXPECT_EQ(store.kind, kSourceChartStore);
+    EXPECT_EQ(store.isotraceCapable, 0);
+    EXPECT_EQ(store.levelCount, 0);
+    EXPECT_EQ(store.zone, 0); // no setup file: the Web-Mercator grid, not a zone of -1
+}
+
 TEST_F(SourceTable, GridLevelsForAScaleAndById) {
     ASSERT_EQ(AddChartSource(MakeTileFolder(Dir(), "w/Brevantix", 0).c_str(), 1), kAddOk);
     const struct {
