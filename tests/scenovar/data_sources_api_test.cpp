@@ -128,6 +128,7 @@ TEST_F(DataSources, CapabilityFlagsOfASceneAndOfTheCard) {
     EXPECT_EQ(BRV3dlibGetMetricEncodedFlag(scene), 0);
     EXPECT_EQ(BRV3dlibIsISRCompatible(nullptr), 0);
     EXPECT_EQ(BRV3dlibGetMetricEncodedFlag(nullptr), 0);
+    EXPECT_EQ(BRV3dlibLegacyGetNearestScale(nullptr, 12.5), 0.0);
     BRV3dlibDeleteScene(scene);
 }
 
@@ -293,6 +294,7 @@ TEST_F(LakeLists, EntryFieldsOfBothFormsAndTheCountyState) {
     EXPECT_EQ(byId.miles, 0);
     EXPECT_EQ(byId.v5, 10);
     EXPECT_EQ(Get(nullptr, 0, "NOSUCH00").rc, 0);
+    EXPECT_EQ(BRV3dlibLakeInfoCount(nullptr), 0);
 }
 
 TEST_F(LakeLists, RemovedSourcesListNoLakes) {
