@@ -1,6 +1,7 @@
 #include "scenovar/scene/BRV3dCreateScene.h"
 
 #include "scenovar/data/coordinates.h"
+#include "scenovar/data/data_sources.h"
 #include "scenovar/data/label_settings.h"
 #include "scenovar/data/shoreline.h"
 #include "scenovar/scene/Isotrace.h"
@@ -159,6 +160,7 @@ int InitScene(BRVScene* s, void* eglHandle) {
     int result = 0;
     if (eglHandle && GlHooks().initObjects) result = GlHooks().initObjects(s);
     if (s->mode == kModeLegacy2d) {
+        OpenSceneSource(s); // the scene's base zone and hemisphere come from its source
         if (!s->legacyStaging.Allocate(kLegacyStagingBytes) ||
             !s->legacyTileSet.Allocate(kLegacyTileSetBytes))
             return kInitFailed;

@@ -2,6 +2,7 @@
 // scale and rotation, colours and depth palette, and the per-scene caches and buffers.
 #pragma once
 
+#include "scenovar/data/grid_level.h"
 #include "scenovar/data/tile_cache.h"
 #include "scenovar/scene/geometry.h"
 #include "scenovar/scene/scenovar.h"
@@ -121,6 +122,7 @@ struct BRVScene {
     int baseZone = 0;
     int hemisphere = 0;
     int currentSource = 0;
+    scenovar::CurrentGridLevel level; // the grid level tile operations work on
     // colours
     CLR background{0, 0, 0};
     CLR palette[scenovar::kPaletteSize] = {};

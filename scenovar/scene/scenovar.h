@@ -236,7 +236,11 @@ SCENOVAR_API int BRV3dlibExtractSLDataFromTile(void* scene);
 SCENOVAR_API BRVLLPoint* BRV3dlibGetShoreSegmentFromTile(void* scene, int i, int* count, int* flag);
 SCENOVAR_API void BRV3dlibFree(void* block);
 
-/* ---- Lake information ---- */
+/* ---- Lake information ----
+ * BRV3dlibGetLakeInfo fills caller buffers of these sizes: lakeId 256 bytes (with a null list it
+ * is the id looked up in the current chart store and is not written), name 64, county 36,
+ * countyState 3, lakeCode 3; any output may be NULL. It returns 1 when it filled them, 0 for an
+ * index outside 0 .. count - 1 or an unknown lake id. */
 SCENOVAR_API void* BRV3dlibInitLakeInfo(int codeFilter, int sortMode, BRVLLPoint* position,
                                         int radius);
 SCENOVAR_API int BRV3dlibLakeInfoCount(void* list);

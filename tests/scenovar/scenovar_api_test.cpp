@@ -120,20 +120,10 @@ TEST(ScenovarLibrary, StandInsReportNothingDone) {
             int got, want;
         };
         const IntCase cases[] = {
-            {"AddDataSource", BRV3dlibAddDataSource(folder, 1), 2},
-            {"RemoveDataSource", BRV3dlibRemoveDataSource(11), 1},
-            {"GetMetricEncodedFlag", BRV3dlibGetMetricEncodedFlag(s), 0},
-            {"IsISRCompatible", BRV3dlibIsISRCompatible(s), 0},
-            {"IsChipISRCompatible", BRV3dlibIsChipISRCompatible(folder), 0},
             {"SaveShorelineInit", BRV3dlibSaveShorelineInit(s, 1), 0},
             {"GetNumShoreSegments", BRV3dlibGetNumShoreSegments(s), 0},
             {"PrepareSLTiling", BRV3dlibPrepareSLTiling(s, 1, 58, 11, 57, 12), 0},
             {"ExtractSLDataFromTile", BRV3dlibExtractSLDataFromTile(s), 0},
-            {"LakeInfoCount", BRV3dlibLakeInfoCount(nullptr), 0},
-            {"GetLakeInfo",
-             BRV3dlibGetLakeInfo(nullptr, 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                 nullptr, nullptr, nullptr, nullptr, nullptr, nullptr),
-             0},
             {"StoreGrid", BRV3dlibStoreGrid(s, 0, nullptr, 0, 0, 0, 0, 0, 0, 0, 0, folder, nullptr),
              13},
             {"StoreRGBGrid",
@@ -186,12 +176,10 @@ TEST(ScenovarLibrary, StandInsReportNothingDone) {
             {"IsISRTrackContinuous", BRV3dlibIsISRTrackContinuous(s), 0},
         };
         for (const IntCase& c : cases) EXPECT_EQ(c.got, c.want) << c.name;
-        EXPECT_EQ(BRV3dlibLegacyGetNearestScale(s, 12.5), 0.0);
         EXPECT_EQ(BRV3dlibGetMinScale(s, 57.0, 11.0), 0.0f);
         EXPECT_EQ(BRV3dlibNavorinInit_legacy(s, 1, 2, 5, 100, 10, nullptr, nullptr, nullptr,
                                              nullptr, nullptr),
                   nullptr);
-        EXPECT_EQ(BRV3dlibInitLakeInfo(0, 0, nullptr, 0), nullptr);
         count = 7;
         EXPECT_EQ(BRV3dlibGetShoreSegment(s, 0, &count, &flag), nullptr);
         EXPECT_EQ(count, 0);
