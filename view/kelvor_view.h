@@ -16,6 +16,7 @@
 #include "platform/types.h"
 #include "view/view_3d_state.h"
 #include "view/view_colour_state.h"
+#include "view/view_context.h"
 #include "view/view_display_state.h"
 #include "view/view_engines_state.h"
 #include "view/view_input_state.h"
@@ -41,10 +42,10 @@ class CKelvorPCView : public ViewEngines,
                       public ViewStartPageState {
 public:
     //! Reads the view's settings, allocates the grids and registers the view with the
-    //! application and the main frame. A failed grid allocation throws std::bad_alloc and
-    //! leaves nothing behind. The services must outlive the view. The object is large: create
-    //! it on the heap.
-    explicit CKelvorPCView(ViewServices& services);
+    //! context's open views and main frame. A failed grid allocation throws std::bad_alloc and
+    //! leaves nothing behind. The services and the context must outlive the view. The object is
+    //! large: create it on the heap.
+    CKelvorPCView(ViewServices& services, ViewContext& context);
     //! Saves the background-map position, stops and joins every thread the view owns, then
     //! frees the grids.
     ~CKelvorPCView();
@@ -54,6 +55,7 @@ public:
     //! The attached document, or null.
     CKelvorPCDoc* GetDocument() const { return m_pDocument; }
     ViewServices& Services() const { return m_services; }
+    ViewContext& Context() const { return m_context; }
 
     // --- Life cycle ---------------------------------------------------------------------
     //! First update after a document was created or opened (again).
@@ -194,7 +196,7 @@ private:
     //! pointer for as long as it is held; undone also when construction fails part-way.
     class Registration {
     public:
-        explicit Registration(CKelvorPCView* view);
+        Registration(CKelvorPCView* view, ViewContext& context);
         ~Registration() { Release(); }
         Registration(const Registration&) = delete;
         Registration& operator=(const Registration&) = delete;
@@ -202,11 +204,13 @@ private:
 
     private:
         CKelvorPCView* m_view;
+        ViewContext& m_context;
     };
 
     //! Stops every worker the view owns and waits for each to end.
     void StopWorkers();
 
     ViewServices& m_services;
+    ViewContext& m_context;
     Registration m_registration;
 };
