@@ -12,6 +12,7 @@
 
 #include "app/records.h"
 #include "engine/contour_tracing.h"
+#include "engine/map_job.h"
 #include "render/color_class.h"
 #include "platform/types.h"
 #include "view/view_3d_state.h"
@@ -74,6 +75,15 @@ public:
 
     // --- Map engine (engine/) ------------------------------------------------------------
     void RunMapJob(int mode);
+    //! The job's inputs, copied under m_viewLock (engine/map_job.h).
+    MapJobSnapshot TakeMapJobSnapshot(int mode);
+    //! Puts a job's results in place of the view's members in one step under m_viewLock.
+    void HandOverMapJobResults(MapJobResults& results);
+    //! Waits for a running job, takes the snapshot on this thread and runs `stage` on the map
+    //! worker, which hands the results over unless the view is closing.
+    void StartMapJobStage(int mode, MapJobStage stage);
+    //! Waits until the running job, if any, has ended.
+    void WaitForMapJob();
     void BuildSmoothingWeights();
 
     // --- Gridding and filter kernels (engine/view_kernels.cpp) ---------------------------
@@ -116,8 +126,10 @@ public:
                                int spacing);
     void MakeContourLabelPoints(CKvrDataArray* labels, const CKvrDataArray& points,
                                 const CArray<int>& pointCounts, const CArray<int>& levelCodes);
-    //! The view's members as the tracers read them.
+    //! The view's members as the tracers read them, copied under m_viewLock.
     contours::ContourViewState ContourState();
+    //! Applies what a tracer did to the one-shot force-depth flag, under m_viewLock.
+    void ApplyForceDepthGrid(contours::ForceDepthGrid effect);
 
     // --- Colour scales and classes (render/) ---------------------------------------------
     // The class functions run per cell in every painter: inline, no allocation.

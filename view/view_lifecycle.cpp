@@ -12,6 +12,7 @@
 
 #include <QColor>
 #include <QFileInfo>
+#include <cassert>
 #include <mutex>
 
 namespace {
@@ -165,7 +166,7 @@ CKelvorPCView::~CKelvorPCView() {
     StopWorkers();
 
     {
-        std::lock_guard<std::recursive_mutex> lock(m_viewLock);
+        std::lock_guard lock(m_viewLock);
         m_activeGrid = nullptr;
         m_depthGrid.reset();
         m_workGrid.reset();
@@ -278,7 +279,7 @@ void CKelvorPCView::OnInitialUpdate() {
     m_trackLog.RemoveAll();
     {
         // A worker of the previous chart may still fill these.
-        std::lock_guard<std::recursive_mutex> lock(m_viewLock);
+        std::lock_guard lock(m_viewLock);
         m_dataRes.RemoveAll();
         m_lineRecords.RemoveAll();
         m_lineStarts.RemoveAll();
@@ -367,5 +368,9 @@ void CKelvorPCView::ApplyUnits() {
 }
 
 void CKelvorPCView::PumpMessages() {
+    // A handler the pump runs would run inside the lock this thread holds, and as the lock is
+    // recursive it would take it again without noticing. Never pump while holding it.
+    assert(!m_viewLock.HeldByCurrentThread() && "PumpMessages called while holding m_viewLock");
+    if (m_viewLock.HeldByCurrentThread()) return;
     m_services.PumpMessages();
 }

@@ -258,7 +258,7 @@ TEST_F(ChartViewTest, ClosingWhileTheMapWorkerRunsWaitsForIt) {
     view->m_mapThread = std::thread([v, &passes, &finished] {
         for (;;) {
             {
-                std::lock_guard<std::recursive_mutex> lock(v->m_viewLock);
+                std::lock_guard lock(v->m_viewLock);
                 const int n = v->m_gridSize;
                 for (CMapGrid* g :
                      {v->m_depthGrid.get(), v->m_workGrid.get(), v->m_hardnessGrid.get()})
