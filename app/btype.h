@@ -3,13 +3,10 @@
 // The dialog's controls are in app/btype_dialog.h.
 #pragma once
 
+#include "platform/settings_table.h"
 #include "render/color_scale.h"
 
 #include <array>
-
-namespace platform {
-class Profile;
-}
 
 class CBType {
 public:
@@ -63,7 +60,10 @@ public:
     //! 1000 is 1000.9999...) gives that whole number, so a value survives load and save.
     static int ToThousandths(double value);
 
-    //! Loads (true) or saves (false) the eleven BT values in the program section. Flags load as on
-    //! only when stored as exactly 1; alpha and gain are stored as thousandths, truncated.
+    //! The eleven stored BT values: keys, defaults, kinds (alpha and gain as thousandths,
+    //! truncated) and the ranges the dialog checks.
+    static const settings::Table<CBType>& Table();
+
+    //! Loads (true) or saves (false) the eleven BT values in the program section.
     void ExchangeProfile(platform::Profile& profile, bool load);
 };

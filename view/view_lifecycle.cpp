@@ -5,6 +5,7 @@
 #include "app/view_document.h"
 #include "engine/map_job.h"
 #include "platform/archive.h"
+#include "platform/settings_table.h"
 #include "view/map_size.h"
 #include "view/stored_position.h"
 #include "engine/depth_labels.h"
@@ -27,8 +28,21 @@ int ReadInt(platform::Profile& p, const char* key, int def) {
     return p.GetProfileInt(kProgramSection, key, def);
 }
 
-int ReadFlag(platform::Profile& p, const char* key, int def) {
-    return ReadInt(p, key, def) == 1 ? 1 : 0;
+//! The general settings the view reads at construction, with the construction's own defaults;
+//! the settings load of the start-up replaces them with the general settings' table.
+const settings::Table<CGenSet>& ConstructionSettings() {
+    using namespace settings;
+    static const settings::Table<CGenSet> table{
+        Flag("Gamepad", &CGenSet::m_gamepad, 0),
+        Integer("ColorMap", &CGenSet::m_colorMap, 0),
+        Flag("SmoothFast", &CGenSet::m_smoothFast, 0),
+        Integer("Units", &CGenSet::m_units, 1),
+        Integer("UnitsDistance", &CGenSet::m_unitsDistance, 1),
+        Integer("UnitsSpeed", &CGenSet::m_unitsSpeed, 1),
+        Integer("MaxDepth", &CGenSet::m_maxDepth, 30),
+        Integer("MinDepth", &CGenSet::m_minDepth, 0),
+    };
+    return table;
 }
 
 QFont MakeFont(const char* face, int pixelHeight, int weight) {
@@ -62,10 +76,9 @@ CKelvorPCView::CKelvorPCView(ViewServices& services, ViewContext& context)
     platform::Profile& profile = m_services.GetProfile();
     m_chartIndex.SetPrompts(&m_services.GetPrompts());
 
-    m_genSet.m_gamepad = ReadFlag(profile, "Gamepad", 0);
+    ConstructionSettings().Load(m_genSet, profile);
     m_genSet.m_fullScreen = 0;
 
-    m_genSet.m_colorMap = ReadInt(profile, "ColorMap", 0);
     SelectDepthColorScale(m_genSet.m_colorMap);
 
     if (!LoadDefaultColorFiles()) m_waterTempColors = render::WaterTempFallbackTable();
@@ -89,27 +102,12 @@ CKelvorPCView::CKelvorPCView(ViewServices& services, ViewContext& context)
     m_workGrid = std::make_unique<CMapGrid>(m_gridSize);
 
     // The settings load at start-up reads SmoothFast and the units again with the dialog's
-    // defaults; these earlier defaults hold only until then.
-    m_genSet.m_smoothFast = ReadFlag(profile, "SmoothFast", 0);
+    // defaults; the construction's defaults hold only until then.
     BuildSmoothingWeights();
-
-    m_genSet.m_units = ReadInt(profile, "Units", 1);
-    m_genSet.m_unitsDistance = ReadInt(profile, "UnitsDistance", 1);
-    m_genSet.m_unitsSpeed = ReadInt(profile, "UnitsSpeed", 1);
     ApplyUnits();
 
-    m_autoSave.m_autoAddDB = ReadFlag(profile, "AutoAddDB", 0);
-    m_autoSave.m_autoAddToDB = ReadFlag(profile, "AutoAddToDB", 0);
-    m_autoSave.m_autoSaveOn = ReadFlag(profile, "AutoSave", 0);
-    m_autoSave.m_aAddDBPathFile =
-        profile.GetProfileString(kProgramSection, "AAddDBPathFile", QString());
-    m_autoSave.m_asDirectory = profile.GetProfileString(kProgramSection, "ASDirectory", QString());
-    m_autoSave.m_asFilename =
-        profile.GetProfileString(kProgramSection, "ASFilename", QStringLiteral("mvdata"));
-    m_autoSave.m_importAddToDB = ReadFlag(profile, "ImportAddToDB", 0);
+    CAutoSave::Table().Load(m_autoSave, profile);
 
-    m_genSet.m_maxDepth = ReadInt(profile, "MaxDepth", 30);
-    m_genSet.m_minDepth = ReadInt(profile, "MinDepth", 0);
     m_tideCorr.m_showCurrentLevel = 1;
 
     m_fontLarge = MakeFont("Arial", 30, 700);
