@@ -5,6 +5,7 @@
 #include <QMessageBox>
 #include <QThread>
 #include <QWidget>
+#include <future>
 #include <utility>
 
 namespace platform {
@@ -20,12 +21,16 @@ bool HaveWidgets() {
 //! worker thread that asks waits until the user has answered.
 template <class Show>
 auto OnUiThread(Show&& show) -> decltype(show()) {
+    using Result = decltype(show());
     QCoreApplication* app = QCoreApplication::instance();
     if (QThread::currentThread() == app->thread()) return show();
-    decltype(show()) result{};
+    // The answer comes back through a promise rather than Qt's blocking call, so that the
+    // hand-over is one the thread checker sees as well.
+    std::promise<Result> answer;
+    std::future<Result> answered = answer.get_future();
     QMetaObject::invokeMethod(
-        app, [&] { result = show(); }, Qt::BlockingQueuedConnection);
-    return result;
+        app, [&show, &answer] { answer.set_value(show()); }, Qt::QueuedConnection);
+    return answered.get();
 }
 
 QMessageBox::StandardButtons ButtonsFor(unsigned type) {
