@@ -4,6 +4,20 @@
 
 #include <QFileInfo>
 
+const settings::Table<CAutoSave>& CAutoSave::Table() {
+    using namespace settings;
+    static const settings::Table<CAutoSave> table{
+        Flag("AutoAddDB", &CAutoSave::m_autoAddDB, 0),
+        Flag("AutoAddToDB", &CAutoSave::m_autoAddToDB, 0),
+        Flag("AutoSave", &CAutoSave::m_autoSaveOn, 0),
+        Text("AAddDBPathFile", &CAutoSave::m_aAddDBPathFile),
+        Text("ASDirectory", &CAutoSave::m_asDirectory),
+        Text("ASFilename", &CAutoSave::m_asFilename, "mvdata"),
+        Flag("ImportAddToDB", &CAutoSave::m_importAddToDB, 0),
+    };
+    return table;
+}
+
 void CAutoSave::FillEmptyFields(const QString& dataFolder) {
     const QString dataDirectory = dataFolder + QStringLiteral("MarevoData");
     if (m_asDirectory.isEmpty()) m_asDirectory = dataDirectory;

@@ -3,6 +3,8 @@
 // in app/auto_save_dialog.h.
 #pragma once
 
+#include "platform/settings_table.h"
+
 #include <QString>
 
 namespace platform {
@@ -18,6 +20,9 @@ public:
     int m_autoAddToDB = 0;    //!< AutoAddToDB: add new files to the index below
     QString m_aAddDBPathFile; //!< AAddDBPathFile: the index file
     int m_importAddToDB = 0;  //!< ImportAddToDB: add imported files to the index
+
+    //! The stored values: keys, defaults and kinds.
+    static const settings::Table<CAutoSave>& Table();
 
     //! Fills empty fields as the dialog shows them on opening: the directory becomes the data
     //! folder's "MarevoData", the file name "mv_data", and an empty index file becomes

@@ -3,13 +3,10 @@
 // The dialog's controls are in app/btype_dialog.h.
 #pragma once
 
+#include "platform/settings_table.h"
 #include "render/color_scale.h"
 
 #include <array>
-
-namespace platform {
-class Profile;
-}
 
 class CBType {
 public:
@@ -64,7 +61,10 @@ public:
     //! shared rule of platform/fixed_point.h).
     static int ToThousandths(double value);
 
-    //! Loads (true) or saves (false) the eleven BT values in the program section. Flags load as on
-    //! only when stored as exactly 1; alpha and gain are stored as thousandths, truncated.
+    //! The eleven stored BT values: keys, defaults, kinds (alpha and gain as thousandths,
+    //! truncated) and the ranges the dialog checks.
+    static const settings::Table<CBType>& Table();
+
+    //! Loads (true) or saves (false) the eleven BT values in the program section.
     void ExchangeProfile(platform::Profile& profile, bool load);
 };

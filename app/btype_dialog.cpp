@@ -61,17 +61,19 @@ bool BTypeDialog::DoDataExchange(bool save) {
     DataExchange dx(save, m_prompts);
     dx.ComboIndex(m_colorMap, s.m_btColorMap);
     dx.ComboIndex(m_colorMapW, s.m_btColorMapW);
-    dx.Text(m_maxRangeH, s.m_btMaxRangeH, CBType::kHardnessRangeMin, CBType::kHardnessRangeMax);
-    dx.Text(m_minRangeH, s.m_btMinRangeH, CBType::kHardnessRangeMin, CBType::kHardnessRangeMax);
+    const settings::Table<CBType>& table = CBType::Table();
+    dx.Text(m_maxRangeH, s.m_btMaxRangeH, table.RangeOf("BTMaxRangeH"));
+    dx.Text(m_minRangeH, s.m_btMinRangeH, table.RangeOf("BTMinRangeH"));
     dx.Text(m_maxRangeW, s.m_btMaxRangeW);
     dx.Text(m_minRangeW, s.m_btMinRangeW);
     dx.Check(m_layering, s.m_bt2DLayering);
     // The user cannot see alpha to correct it, so a stored value outside the range is shown
     // within it rather than refusing every OK.
-    double shownAlpha = std::clamp(s.m_bt2DAlpha, CBType::kAlphaMin, CBType::kAlphaMax);
-    dx.Text(m_alpha, save ? s.m_bt2DAlpha : shownAlpha, CBType::kAlphaMin, CBType::kAlphaMax);
+    const settings::Range alpha = table.RangeOf("BT2DAlpha");
+    double shownAlpha = std::clamp(s.m_bt2DAlpha, alpha.min, alpha.max);
+    dx.Text(m_alpha, save ? s.m_bt2DAlpha : shownAlpha, alpha);
     dx.Check(m_saltWater, s.m_btSaltWater);
-    dx.Text(m_gain, s.m_btGlobalGain, CBType::kGainMin, CBType::kGainMax);
+    dx.Text(m_gain, s.m_btGlobalGain, table.RangeOf("BTGlobalGainQV"));
     dx.Check(m_hideBelowMin, s.m_btHideBelowMin);
     return dx.Finish();
 }

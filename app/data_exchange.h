@@ -4,6 +4,8 @@
 // the exchange stops; the members are then left exactly as they were (all fields or none).
 #pragma once
 
+#include "platform/settings_table.h"
+
 #include <QString>
 #include <functional>
 #include <vector>
@@ -50,6 +52,13 @@ public:
     void Text(QLineEdit* edit, int& value, int minValue, int maxValue);
     void Text(QLineEdit* edit, double& value);
     void Text(QLineEdit* edit, double& value, double minValue, double maxValue);
+    //! A number field checked against its settings row's range.
+    void Text(QLineEdit* edit, int& value, const settings::Range& range) {
+        Text(edit, value, static_cast<int>(range.min), static_cast<int>(range.max));
+    }
+    void Text(QLineEdit* edit, double& value, const settings::Range& range) {
+        Text(edit, value, range.min, range.max);
+    }
     void Text(QLineEdit* edit, QString& value);
     //! A check box: 1 checked, 0 not.
     void Check(QCheckBox* box, int& value);

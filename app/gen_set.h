@@ -4,6 +4,8 @@
 // controls are in app/gen_set_dialog.h.
 #pragma once
 
+#include "platform/settings_table.h"
+
 #include <QStringList>
 #include <array>
 
@@ -95,6 +97,10 @@ public:
     static constexpr std::array<const char*, 4> kDistanceUnitItems = {"Meters + km", "Meters + nm",
                                                                       "Feet + mi", "Feet + nm"};
     static constexpr std::array<const char*, 3> kSpeedUnitItems = {"Knots", "Kph", "Mph"};
+
+    //! Every stored general setting: keys, members, kinds, defaults and the ranges the dialog
+    //! checks. The full-screen bar state, the layout values and m_showCommunity are not stored.
+    static const settings::Table<CGenSet>& Table();
 
     //! A list control's items and its selected index (-1 for none), without the control.
     struct ComboList {

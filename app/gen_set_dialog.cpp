@@ -130,7 +130,7 @@ GenSetDialog::GenSetDialog(CGenSet& settings, platform::Prompts& prompts, QWidge
 
 void GenSetDialog::Exchange(DataExchange& dx, CGenSet& s) {
     dx.Text(m_latency, s.m_latency);
-    dx.Text(m_coneAngle, s.m_coneAngle, CGenSet::kConeAngleMin, CGenSet::kConeAngleMax);
+    dx.Text(m_coneAngle, s.m_coneAngle, CGenSet::Table().RangeOf("LoobW"));
     dx.Check(m_manualInput, s.m_manualInput);
     dx.Check(m_mapDecimate, s.m_mapDecimate);
     dx.Text(m_maxDepth, s.m_maxDepth);
@@ -164,7 +164,7 @@ void GenSetDialog::Exchange(DataExchange& dx, CGenSet& s) {
     dx.ComboIndex(m_gamepadMode, s.m_gamepadMode);
     dx.Check(m_halo, s.m_halo);
     dx.Check(m_fullScreen, s.m_fullScreen);
-    dx.Text(m_relPosZ, s.m_relPosZ, CGenSet::kKeelOffsetMin, CGenSet::kKeelOffsetMax);
+    dx.Text(m_relPosZ, s.m_relPosZ, CGenSet::Table().RangeOf("RelPosZ"));
     dx.Radio(m_shorelineSource, s.m_shorelineSource);
     dx.ComboIndex(m_contourMode, s.m_contourIntervalSetting);
     dx.ComboIndex(m_unitsDistance, s.m_unitsDistance);

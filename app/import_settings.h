@@ -2,6 +2,8 @@
 // and the dialog's lists. The dialog's controls are in app/import_settings_dialog.h.
 #pragma once
 
+#include "platform/settings_table.h"
+
 #include <array>
 
 class CImportSettings {
@@ -15,6 +17,10 @@ public:
     int m_impXYTL = 0;              //!< IMPXYTL: ask for X/Y/Z/Tilt/Latency correction
     int m_impQVST = 0;              //!< IMPQVST: show track content before proceeding
     int m_showNote = 0;             //!< shows the 200 kHz note
+
+    //! The stored values: keys, defaults and kinds. ImportAddToDB and TideCorrectionImport
+    //! belong to the auto-save and tide settings; the dialog only shows copies of them.
+    static const settings::Table<CImportSettings>& Table();
 
     //! The NMEA log sentences to take positions and depths from, by index.
     static constexpr std::array<const char*, 3> kGpsSentenceItems = {"GPGGA", "GPRMC", "GPGLL"};

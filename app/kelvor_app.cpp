@@ -6,7 +6,7 @@
 #include "app/frame_layout.h"
 #include "app/help_view_widget.h"
 #include "app/html_doc.h"
-#include "app/kelvor_doc.h"
+#include "app/view_document.h"
 #include "app/kelvor_edit_doc.h"
 #include "app/main_frame.h"
 #include "app/registered_messages.h"
@@ -18,6 +18,7 @@
 #include "sonar/sonar_lab_view_widget.h"
 #include "view/edit_view_widget.h"
 #include "view/kelvor_view.h"
+#include "view/qt_view_services.h"
 #include "view/view_services.h"
 
 #include <QDesktopServices>
@@ -82,22 +83,8 @@ CKelvorPCApp::CKelvorPCApp() : m_uiLanguage(QString(), QStringLiteral("Marevo"),
 
 CKelvorPCApp::~CKelvorPCApp() {
     // The windows go before the documents and views they show.
-    m_frame.reset();
+    m_mainFrame.reset();
     m_windows.clear();
-}
-
-const QString& CKelvorPCApp::DataFolder() {
-    if (m_dataFolder.isEmpty()) m_dataFolder = platform::DataFolder();
-    return m_dataFolder;
-}
-
-void CKelvorPCApp::AddOpenView(CKelvorPCView* view) {
-    if (std::find(m_openViews.begin(), m_openViews.end(), view) == m_openViews.end())
-        m_openViews.push_back(view);
-}
-
-void CKelvorPCApp::RemoveOpenView(CKelvorPCView* view) {
-    m_openViews.erase(std::remove(m_openViews.begin(), m_openViews.end(), view), m_openViews.end());
 }
 
 void CKelvorPCApp::SetServices(platform::Profile* profile, platform::Prompts* prompts,
@@ -143,16 +130,17 @@ bool CKelvorPCApp::InitInstance(const QStringList& args) {
         profile.WriteProfileInt(CMainFrame::kWorkspaceSection, QStringLiteral("Maximized"), 1);
     }
 
-    m_frame = std::make_unique<CMainFrame>(profile, Clock());
-    if (m_frame->OnCreate() != 0) {
-        m_frame.reset();
+    m_mainFrame = std::make_unique<CMainFrame>(profile, Clock());
+    if (m_mainFrame->OnCreate() != 0) {
+        m_mainFrame.reset();
         return false;
     }
-    m_pMainWnd = m_frame.get();
-    m_frame->SetApplicationTarget(this);
-    m_frame->SetDropHandler([this](const QString& path) { OpenDocumentFile(path); });
-    m_frame->SetRecentFiles(m_recentFiles.Files());
-    m_frame->LoadWorkspace();
+    m_pMainWnd = m_mainFrame.get();
+    m_frame = m_pMainWnd; // the chart views reach the frame through their context
+    m_mainFrame->SetApplicationTarget(this);
+    m_mainFrame->SetDropHandler([this](const QString& path) { OpenDocumentFile(path); });
+    m_mainFrame->SetRecentFiles(m_recentFiles.Files());
+    m_mainFrame->LoadWorkspace();
 
     DataFolder();
 
@@ -161,22 +149,23 @@ bool CKelvorPCApp::InitInstance(const QStringList& args) {
     if (!first) {
         m_windows.clear();
         m_pMainWnd = nullptr;
-        m_frame.reset();
+        m_frame = nullptr;
+        m_mainFrame.reset();
         return false;
     }
 
-    m_frame->resize(1280, 860);
+    m_mainFrame->resize(1280, 860);
     if (profile.GetProfileInt(CMainFrame::kWorkspaceSection, QStringLiteral("Maximized"), 1) == 1) {
         // Without a window manager a maximise request does nothing: take the screen's space.
-        if (QScreen* screen = m_frame->screen()) m_frame->setGeometry(screen->availableGeometry());
-        m_frame->showMaximized();
+        if (QScreen* screen = m_mainFrame->screen()) m_mainFrame->setGeometry(screen->availableGeometry());
+        m_mainFrame->showMaximized();
     } else {
-        m_frame->show();
+        m_mainFrame->show();
     }
-    m_frame->MaximizeActiveChild();
+    m_mainFrame->MaximizeActiveChild();
     m_startupDone = true;
-    m_frame->SetToolbarMode(kToolbarChart);
-    m_frame->UpdateCommandUI();
+    m_mainFrame->SetToolbarMode(kToolbarChart);
+    m_mainFrame->UpdateCommandUI();
     return true;
 }
 
@@ -184,7 +173,8 @@ int CKelvorPCApp::ExitInstance(int code) {
     SaveRecentFiles();
     OnFrameClosing();
     m_pMainWnd = nullptr;
-    m_frame.reset();
+    m_frame = nullptr;
+    m_mainFrame.reset();
     m_windows.clear();
     m_secondaryWindows.clear();
     m_chartDoc = nullptr;
@@ -193,8 +183,8 @@ int CKelvorPCApp::ExitInstance(int code) {
 }
 
 void CKelvorPCApp::OnFrameClosing() {
-    if (!m_frame) return;
-    for (CMDIChildFrame* child : m_frame->Children())
+    if (!m_mainFrame) return;
+    for (CMDIChildFrame* child : m_mainFrame->Children())
         if (child->Kind() == kToolbarChart) {
             // Closing the program may close the chart windows.
             if (QWidget* sub = child->parentWidget()) sub->setProperty("closing", true);
@@ -203,12 +193,12 @@ void CKelvorPCApp::OnFrameClosing() {
 
 void CKelvorPCApp::SaveRecentFiles() {
     m_recentFiles.WriteList(Profile());
-    if (m_frame) m_frame->SetRecentFiles(m_recentFiles.Files());
+    if (m_mainFrame) m_mainFrame->SetRecentFiles(m_recentFiles.Files());
 }
 
 void CKelvorPCApp::AddToRecentFiles(const QString& path) {
     m_recentFiles.Add(path);
-    if (m_frame) m_frame->SetRecentFiles(m_recentFiles.Files());
+    if (m_mainFrame) m_mainFrame->SetRecentFiles(m_recentFiles.Files());
 }
 
 // --- Windows -----------------------------------------------------------------------------------
@@ -220,8 +210,8 @@ CKelvorPCApp::Window* CKelvorPCApp::FindWindow(const CMDIChildFrame* child) cons
 }
 
 CDocumentBase* CKelvorPCApp::ActiveDocument() const {
-    if (!m_frame) return m_chartDoc;
-    const Window* window = FindWindow(m_frame->ActiveChild());
+    if (!m_mainFrame) return m_chartDoc;
+    const Window* window = FindWindow(m_mainFrame->ActiveChild());
     return window ? window->doc.get() : nullptr;
 }
 
@@ -245,7 +235,7 @@ void CKelvorPCApp::RegisterSecondary(QObject* view) {
             const std::unique_ptr<Window> window = std::move(*found);
             m_windows.erase(found);
         }
-        if (m_frame && !m_secondaryWindows.empty()) m_frame->SetMDITabsMode(kTabsOff);
+        if (m_mainFrame && !m_secondaryWindows.empty()) m_mainFrame->SetMDITabsMode(kTabsOff);
     });
 }
 
@@ -256,7 +246,7 @@ void CKelvorPCApp::OnChildActivated(CMDIChildFrame* child) {
 }
 
 CDocumentBase* CKelvorPCApp::OpenWithTemplate(int templateIndex, const QString& path) {
-    if (!m_frame || templateIndex < kChartTemplate || templateIndex > kSonarLabTemplate)
+    if (!m_mainFrame || templateIndex < kChartTemplate || templateIndex > kSonarLabTemplate)
         return nullptr;
     auto window = std::make_unique<Window>();
     window->templateIndex = templateIndex;
@@ -267,14 +257,14 @@ CDocumentBase* CKelvorPCApp::OpenWithTemplate(int templateIndex, const QString& 
         doc->SetPrompts(&Prompts());
         if (path.isEmpty() ? !doc->OnNewDocument() : !doc->OnOpenDocument(path)) return nullptr;
         window->services = std::make_unique<QtViewServices>(Profile(), Prompts(), Clock());
-        window->chartView = std::make_unique<CKelvorPCView>(*window->services);
+        window->chartView = std::make_unique<CKelvorPCView>(*window->services, *this);
         doc->AddView(window->chartView.get());
         if (!m_chartDoc) m_chartDoc = doc.get();
         auto* content = new ChartWindowWidget(*window->chartView, *window->services);
         window->view = content;
-        m_frame->SetChartWindow(content);
+        m_mainFrame->SetChartWindow(content);
         window->doc = std::move(doc);
-        window->child = m_frame->AddChild(kToolbarChart, content, window->doc->GetTitle());
+        window->child = m_mainFrame->AddChild(kToolbarChart, content, window->doc->GetTitle());
         // The chart frame's full-screen toolbar: the chart buttons with the way back.
         auto* fullScreen = new QToolBar(QStringLiteral("Full Screen Toolbar"));
         fullScreen->setObjectName(QStringLiteral("FullScreenToolbar"));
@@ -282,9 +272,9 @@ CDocumentBase* CKelvorPCApp::OpenWithTemplate(int templateIndex, const QString& 
             if (id == ID_SEPARATOR)
                 fullScreen->addSeparator();
             else
-                fullScreen->addAction(m_frame->Action(id));
+                fullScreen->addAction(m_mainFrame->Action(id));
         }
-        fullScreen->addAction(m_frame->Action(ID_LEAVE_FULL_SCREEN));
+        fullScreen->addAction(m_mainFrame->Action(ID_LEAVE_FULL_SCREEN));
         window->child->SetFullScreenToolbar(fullScreen);
         window->chartView->OnInitialUpdate();
         break;
@@ -299,7 +289,7 @@ CDocumentBase* CKelvorPCApp::OpenWithTemplate(int templateIndex, const QString& 
         RegisterSecondary(view);
         m_windows.push_back(std::move(window));
         Window* w = m_windows.back().get();
-        w->child = m_frame->AddChild(kToolbarEdit, view, w->doc->GetTitle());
+        w->child = m_mainFrame->AddChild(kToolbarEdit, view, w->doc->GetTitle());
         return w->doc.get();
     }
     case kHtmlTemplate: {
@@ -309,14 +299,14 @@ CDocumentBase* CKelvorPCApp::OpenWithTemplate(int templateIndex, const QString& 
             m_helpTopicKey, m_uiLanguage.GetLanguageId(),
             [this](const QString& t) { return ShellOpen(t); }, Prompts(),
             [this] {
-                return m_frame && m_frame->FindBox() ? m_frame->FindBox()->text() : m_findText;
+                return m_mainFrame && m_mainFrame->FindBox() ? m_mainFrame->FindBox()->text() : m_findText;
             });
         window->view = view;
         window->doc = std::move(doc);
         RegisterSecondary(view);
         m_windows.push_back(std::move(window));
         Window* w = m_windows.back().get();
-        w->child = m_frame->AddChild(kToolbarHelp, view, w->doc->GetTitle());
+        w->child = m_mainFrame->AddChild(kToolbarHelp, view, w->doc->GetTitle());
         view->OnInitialUpdate();
         return w->doc.get();
     }
@@ -330,7 +320,7 @@ CDocumentBase* CKelvorPCApp::OpenWithTemplate(int templateIndex, const QString& 
         RegisterSecondary(view);
         m_windows.push_back(std::move(window));
         Window* w = m_windows.back().get();
-        w->child = m_frame->AddChild(kToolbarSonarLab, view, w->doc->GetTitle());
+        w->child = m_mainFrame->AddChild(kToolbarSonarLab, view, w->doc->GetTitle());
         return w->doc.get();
     }
     }
@@ -348,8 +338,8 @@ void CKelvorPCApp::UpdateTitles() {
 }
 
 void CKelvorPCApp::PrepareTabsForNewWindow() {
-    if (m_frame && m_secondaryWindows.size() == 1 && m_frame->TabsEnabled())
-        m_frame->SetMDITabsMode(kTabsBeforeSecond);
+    if (m_mainFrame && m_secondaryWindows.size() == 1 && m_mainFrame->TabsEnabled())
+        m_mainFrame->SetMDITabsMode(kTabsBeforeSecond);
 }
 
 CDocumentBase* CKelvorPCApp::OpenDocumentFile(const QString& path) {
@@ -383,10 +373,10 @@ CDocumentBase* CKelvorPCApp::OpenDocumentFile(const QString& path) {
 CDocumentBase* CKelvorPCApp::OpenSonarChannel(const QString& path, bool firstOfGroup) {
     PrepareTabsForNewWindow();
     CDocumentBase* doc = OpenWithTemplate(kSonarLabTemplate, path);
-    if (!doc || !m_frame) return doc;
+    if (!doc || !m_mainFrame) return doc;
     if (auto* view = dynamic_cast<CKelvorPCSonarLabView*>(m_windows.back()->view))
         view->m_firstOfGroup = firstOfGroup;
-    if (firstOfGroup) m_frame->NewTabGroup(true);
+    if (firstOfGroup) m_mainFrame->NewTabGroup(true);
     return doc;
 }
 
@@ -530,11 +520,11 @@ void CKelvorPCApp::OpenSonarRecording(const QString& datPath) {
 }
 
 void CKelvorPCApp::OpenHelpTopic(int key) {
-    if (m_secondaryWindows.size() >= 2 && m_frame) {
+    if (m_secondaryWindows.size() >= 2 && m_mainFrame) {
         for (const auto& window : m_windows) {
             auto* help = dynamic_cast<CKelvorPCHtmlView*>(window->view);
             if (help && help->TopicKey() == key) {
-                m_frame->ActivateChild(window->child);
+                m_mainFrame->ActivateChild(window->child);
                 return;
             }
         }
@@ -545,7 +535,7 @@ void CKelvorPCApp::OpenHelpTopic(int key) {
 }
 
 void CKelvorPCApp::OnAppAbout() {
-    CAboutDlg dialog([this](const QString& t) { return ShellOpen(t); }, m_frame.get());
+    CAboutDlg dialog([this](const QString& t) { return ShellOpen(t); }, m_mainFrame.get());
     dialog.exec();
 }
 
@@ -577,12 +567,12 @@ bool CKelvorPCApp::OnCommand(int id) {
         return true;
     case ID_FILE_PRINT_SETUP: {
         static QPrinter printer;
-        QPageSetupDialog dialog(&printer, m_frame.get());
+        QPageSetupDialog dialog(&printer, m_mainFrame.get());
         dialog.exec();
         return true;
     }
     case ID_APP_EXIT:
-        if (m_frame) m_frame->close();
+        if (m_mainFrame) m_mainFrame->close();
         return true;
     case ID_APP_ABOUT:
         OnAppAbout();

@@ -10,9 +10,7 @@
 #include "app/command_target.h"
 #include "app/recent_file_list.h"
 #include "app/ui_language.h"
-#include "layers/bkg_map.h"
-#include "layers/chart_layer.h"
-#include "waypoints/waypoints.h"
+#include "view/view_context.h"
 
 #include <QString>
 #include <QStringList>
@@ -34,7 +32,9 @@ class Profile;
 class Prompts;
 } // namespace platform
 
-class CKelvorPCApp : public CommandTarget {
+//! The application is the chart views' context (view/view_context.h): open views, data folder,
+//! main frame link, chart document and the long-lived engines live there.
+class CKelvorPCApp : public ViewContext, public CommandTarget {
 public:
     //! Template indexes of the four kinds of document.
     enum Template : int {
@@ -44,21 +44,10 @@ public:
         kSonarLabTemplate = 3
     };
 
-    //! Views open now; each chart view adds itself when constructed and removes itself when
-    //! destroyed. User-interface thread only.
-    std::vector<CKelvorPCView*> m_openViews;
-    //! The data folder, ending with a slash; empty until first asked for (see DataFolder()).
-    QString m_dataFolder;
     //! Set on systems that have the newer window look.
     int m_newSystem = 1;
     //! The main window; null before it exists (and in tests that need none).
     CMainFrame* m_pMainWnd = nullptr;
-    //! The first chart document; null before the first chart window.
-    CKelvorPCDoc* m_chartDoc = nullptr;
-
-    CWaypoints m_waypoints;   //!< the waypoint store
-    CBkgMap m_bkgMap;         //!< the background-map engine
-    CChartLayer m_chartLayer; //!< the chart-card layer
     CUILanguage m_uiLanguage; //!< the interface language and its translation
 
     //! The open edit-only, help and sonar-lab views (not the chart window).
@@ -79,12 +68,6 @@ public:
     ~CKelvorPCApp() override;
     CKelvorPCApp(const CKelvorPCApp&) = delete;
     CKelvorPCApp& operator=(const CKelvorPCApp&) = delete;
-
-    //! The data folder, ending with a slash; taken from the platform layer when not set.
-    const QString& DataFolder();
-
-    void AddOpenView(CKelvorPCView* view);
-    void RemoveOpenView(CKelvorPCView* view);
 
     // --- Start-up and end ----------------------------------------------------------------
     //! Services start-up uses; tests point them at temporary files and scripted answers. Null
@@ -152,7 +135,7 @@ private:
     platform::Profile* m_profile = nullptr;
     platform::Prompts* m_prompts = nullptr;
     platform::Clock* m_clock = nullptr;
-    std::unique_ptr<CMainFrame> m_frame;
+    std::unique_ptr<CMainFrame> m_mainFrame;
     std::vector<std::unique_ptr<Window>> m_windows;
 };
 

@@ -1,6 +1,7 @@
 // Marevo's entry point: the Qt application, then the application object's start-up.
 #include "app/kelvor_app.h"
 #include "platform/numbers.h"
+#include "platform/qt_prompts.h"
 
 #include <QApplication>
 
@@ -11,6 +12,7 @@ int main(int argc, char** argv) {
     QApplication::setDesktopFileName("marevo");
     // Qt adopts the user's locale at start; every file format reads and writes numbers in the C locale.
     platform::RestoreCNumericLocale();
+    platform::QtPrompts::Install();
 
     QStringList args = QApplication::arguments();
     args.removeFirst();

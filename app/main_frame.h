@@ -7,6 +7,7 @@
 #include "app/command_target.h"
 #include "app/status_panes.h"
 #include "layers/card_monitor.h"
+#include "view/view_context.h"
 
 #include <QMainWindow>
 #include <QString>
@@ -50,7 +51,7 @@ private:
     QToolBar* m_fullScreenToolbar = nullptr;
 };
 
-class CMainFrame : public QMainWindow, public StatusPanes {
+class CMainFrame : public QMainWindow, public StatusPanes, public FrameLink {
 public:
     //! Section of the window layout, the look and the tab switch in the profile.
     static constexpr const char* kWorkspaceSection = "Workspace";
@@ -68,8 +69,10 @@ public:
     CKelvorPCView* m_chartView = nullptr;
     //! Whether the Edit toolbar is shown.
     bool m_editToolbarShown = false;
+    CKelvorPCView* ChartView() const override { return m_chartView; }
+    void SetChartView(CKelvorPCView* view) override { m_chartView = view; }
     //! Shows or hides the Edit toolbar.
-    void ShowEditToolbar(bool show);
+    void ShowEditToolbar(bool show) override;
 
     // --- Status bar ------------------------------------------------------------------------
     void SetPaneText(int index, const QString& text) override;

@@ -2,38 +2,29 @@
 
 #include "platform/profile.h"
 
-namespace {
-
-using platform::kProgramSection;
-
-int LoadFlag(const platform::Profile& p, const char* key, int def) {
-    return p.GetProfileInt(kProgramSection, key, def) == 1 ? 1 : 0;
-}
-
-} // namespace
-
 CSideScan::~CSideScan() {
     StopDrawingThread();
 }
 
+const settings::Table<CSideScan>& CSideScan::SettingsTable() {
+    using namespace settings;
+    static const settings::Table<CSideScan> table{
+        Integer("ScanSensitivity", &CSideScan::m_scanSensitivity, 50),
+        Integer("ScanContrast", &CSideScan::m_scanContrast, 50),
+        Integer("ScanColorMap", &CSideScan::m_scanColorMap, 0),
+        Flag("ScreenResample", &CSideScan::m_screenResample, 1),
+        Flag("Scan2DLayering", &CSideScan::m_scan2DLayering, 1),
+        Flag("EnableRawSidescan", &CSideScan::m_enableRawSidescan, 0),
+        Flag("3DFill", &CSideScan::m_fill3D, 1),
+    };
+    return table;
+}
+
 void CSideScan::LoadSaveSettings(platform::Profile& p, bool load) {
-    if (load) {
-        m_scanSensitivity = p.GetProfileInt(kProgramSection, "ScanSensitivity", 50);
-        m_scanContrast = p.GetProfileInt(kProgramSection, "ScanContrast", 50);
-        m_scanColorMap = p.GetProfileInt(kProgramSection, "ScanColorMap", 0);
-        m_screenResample = LoadFlag(p, "ScreenResample", 1);
-        m_scan2DLayering = LoadFlag(p, "Scan2DLayering", 1);
-        m_enableRawSidescan = LoadFlag(p, "EnableRawSidescan", 0);
-        m_fill3D = LoadFlag(p, "3DFill", 1);
-        return;
-    }
-    p.WriteProfileInt(kProgramSection, "ScanSensitivity", m_scanSensitivity);
-    p.WriteProfileInt(kProgramSection, "ScanContrast", m_scanContrast);
-    p.WriteProfileInt(kProgramSection, "ScanColorMap", m_scanColorMap);
-    p.WriteProfileInt(kProgramSection, "ScreenResample", m_screenResample ? 1 : 0);
-    p.WriteProfileInt(kProgramSection, "Scan2DLayering", m_scan2DLayering ? 1 : 0);
-    p.WriteProfileInt(kProgramSection, "EnableRawSidescan", m_enableRawSidescan ? 1 : 0);
-    p.WriteProfileInt(kProgramSection, "3DFill", m_fill3D ? 1 : 0);
+    if (load)
+        SettingsTable().Load(*this, p);
+    else
+        SettingsTable().Save(*this, p);
 }
 
 void CSideScan::StartDrawingThread(std::function<void()> body) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/records.h"
+#include "platform/settings_table.h"
 
 #include <QColor>
 #include <QImage>
@@ -16,10 +17,6 @@
 
 struct CColorScale;
 class CWaypoints;
-
-namespace platform {
-class Profile;
-}
 
 //! A row table of bytes: the mosaic canvas and the nearest-ping plane.
 using CMosaicRows = std::vector<std::vector<uint8_t>>;
@@ -114,6 +111,8 @@ public:
     CRawSideScan m_rawSideScan;
     CHistogram m_histogram;
 
+    //! The side-scan profile values: keys, defaults and kinds.
+    static const settings::Table<CSideScan>& SettingsTable();
     //! Loads (true) or saves (false) the side-scan profile values.
     void LoadSaveSettings(platform::Profile& profile, bool load);
 

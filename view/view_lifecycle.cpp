@@ -2,11 +2,10 @@
 // message pump.
 #include "view/kelvor_view.h"
 
-#include "app/kelvor_app.h"
-#include "app/kelvor_doc.h"
-#include "app/main_frame.h"
+#include "app/view_document.h"
 #include "engine/map_job.h"
 #include "platform/archive.h"
+#include "platform/settings_table.h"
 #include "view/map_size.h"
 #include "view/stored_position.h"
 #include "engine/depth_labels.h"
@@ -14,6 +13,7 @@
 
 #include <QColor>
 #include <QFileInfo>
+#include <cassert>
 #include <mutex>
 
 namespace {
@@ -28,8 +28,21 @@ int ReadInt(platform::Profile& p, const char* key, int def) {
     return p.GetProfileInt(kProgramSection, key, def);
 }
 
-int ReadFlag(platform::Profile& p, const char* key, int def) {
-    return ReadInt(p, key, def) == 1 ? 1 : 0;
+//! The general settings the view reads at construction, with the construction's own defaults;
+//! the settings load of the start-up replaces them with the general settings' table.
+const settings::Table<CGenSet>& ConstructionSettings() {
+    using namespace settings;
+    static const settings::Table<CGenSet> table{
+        Flag("Gamepad", &CGenSet::m_gamepad, 0),
+        Integer("ColorMap", &CGenSet::m_colorMap, 0),
+        Flag("SmoothFast", &CGenSet::m_smoothFast, 0),
+        Integer("Units", &CGenSet::m_units, 1),
+        Integer("UnitsDistance", &CGenSet::m_unitsDistance, 1),
+        Integer("UnitsSpeed", &CGenSet::m_unitsSpeed, 1),
+        Integer("MaxDepth", &CGenSet::m_maxDepth, 30),
+        Integer("MinDepth", &CGenSet::m_minDepth, 0),
+    };
+    return table;
 }
 
 QFont MakeFont(const char* face, int pixelHeight, int weight) {
@@ -42,33 +55,32 @@ QFont MakeFont(const char* face, int pixelHeight, int weight) {
 
 } // namespace
 
-CKelvorPCView::Registration::Registration(CKelvorPCView* view) : m_view(view) {
-    CKelvorPCApp& app = theApp();
-    app.AddOpenView(view);
-    if (app.m_pMainWnd) app.m_pMainWnd->m_chartView = view;
+CKelvorPCView::Registration::Registration(CKelvorPCView* view, ViewContext& context)
+    : m_view(view), m_context(context) {
+    m_context.AddOpenView(view);
+    if (m_context.m_frame) m_context.m_frame->SetChartView(view);
 }
 
 void CKelvorPCView::Registration::Release() {
     if (!m_view) return;
-    CKelvorPCApp& app = theApp();
-    app.RemoveOpenView(m_view);
+    m_context.RemoveOpenView(m_view);
     // The frame must not relay messages to a view that is gone.
-    if (app.m_pMainWnd && app.m_pMainWnd->m_chartView == m_view)
-        app.m_pMainWnd->m_chartView = nullptr;
+    if (m_context.m_frame && m_context.m_frame->ChartView() == m_view)
+        m_context.m_frame->SetChartView(nullptr);
     m_view = nullptr;
 }
 
-CKelvorPCView::CKelvorPCView(ViewServices& services) : m_services(services), m_registration(this) {
-    CKelvorPCApp& app = theApp();
+CKelvorPCView::CKelvorPCView(ViewServices& services, ViewContext& context)
+    : m_services(services), m_context(context), m_registration(this, context) {
+    ViewContext& app = m_context;
     platform::Profile& profile = m_services.GetProfile();
     m_chartIndex.SetPrompts(&m_services.GetPrompts());
     m_tideCorr.Attach(m_services.GetPrompts(), m_services.GetClock(), profile);
     m_chartIndex.SetCardShorelines(&app.m_chartLayer);
 
-    m_genSet.m_gamepad = ReadFlag(profile, "Gamepad", 0);
+    ConstructionSettings().Load(m_genSet, profile);
     m_genSet.m_fullScreen = 0;
 
-    m_genSet.m_colorMap = ReadInt(profile, "ColorMap", 0);
     SelectDepthColorScale(m_genSet.m_colorMap);
 
     if (!LoadDefaultColorFiles()) m_waterTempColors = render::WaterTempFallbackTable();
@@ -92,27 +104,12 @@ CKelvorPCView::CKelvorPCView(ViewServices& services) : m_services(services), m_r
     m_workGrid = std::make_unique<CMapGrid>(m_gridSize);
 
     // The settings load at start-up reads SmoothFast and the units again with the dialog's
-    // defaults; these earlier defaults hold only until then.
-    m_genSet.m_smoothFast = ReadFlag(profile, "SmoothFast", 0);
+    // defaults; the construction's defaults hold only until then.
     BuildSmoothingWeights();
-
-    m_genSet.m_units = ReadInt(profile, "Units", 1);
-    m_genSet.m_unitsDistance = ReadInt(profile, "UnitsDistance", 1);
-    m_genSet.m_unitsSpeed = ReadInt(profile, "UnitsSpeed", 1);
     ApplyUnits();
 
-    m_autoSave.m_autoAddDB = ReadFlag(profile, "AutoAddDB", 0);
-    m_autoSave.m_autoAddToDB = ReadFlag(profile, "AutoAddToDB", 0);
-    m_autoSave.m_autoSaveOn = ReadFlag(profile, "AutoSave", 0);
-    m_autoSave.m_aAddDBPathFile =
-        profile.GetProfileString(kProgramSection, "AAddDBPathFile", QString());
-    m_autoSave.m_asDirectory = profile.GetProfileString(kProgramSection, "ASDirectory", QString());
-    m_autoSave.m_asFilename =
-        profile.GetProfileString(kProgramSection, "ASFilename", QStringLiteral("mvdata"));
-    m_autoSave.m_importAddToDB = ReadFlag(profile, "ImportAddToDB", 0);
+    CAutoSave::Table().Load(m_autoSave, profile);
 
-    m_genSet.m_maxDepth = ReadInt(profile, "MaxDepth", 30);
-    m_genSet.m_minDepth = ReadInt(profile, "MinDepth", 0);
     m_tideCorr.m_showCurrentLevel = 1;
 
     m_fontLarge = MakeFont("Arial", 30, 700);
@@ -148,7 +145,7 @@ CKelvorPCView::CKelvorPCView(ViewServices& services) : m_services(services), m_r
 }
 
 CKelvorPCView::~CKelvorPCView() {
-    CKelvorPCApp& app = theApp();
+    ViewContext& app = m_context;
     platform::Profile& profile = m_services.GetProfile();
 
     if (m_originValid) {
@@ -169,7 +166,7 @@ CKelvorPCView::~CKelvorPCView() {
     StopWorkers();
 
     {
-        std::lock_guard<std::recursive_mutex> lock(m_viewLock);
+        std::lock_guard lock(m_viewLock);
         m_activeGrid = nullptr;
         m_depthGrid.reset();
         m_workGrid.reset();
@@ -184,7 +181,7 @@ CKelvorPCView::~CKelvorPCView() {
 }
 
 void CKelvorPCView::StopWorkers() {
-    CKelvorPCApp& app = theApp();
+    ViewContext& app = m_context;
     m_sideScan.m_run = 0;
     m_sideScan.m_liveRun = 0;
     app.m_bkgMap.m_redraw = 1;
@@ -201,12 +198,12 @@ void CKelvorPCView::StopWorkers() {
 }
 
 void CKelvorPCView::OnInitialUpdate() {
-    CKelvorPCApp& app = theApp();
+    ViewContext& app = m_context;
     CWaypoints& waypoints = app.m_waypoints;
     CBkgMap& bkgMap = app.m_bkgMap;
     platform::Clock& clock = m_services.GetClock();
 
-    if (app.m_pMainWnd) app.m_pMainWnd->ShowEditToolbar(false);
+    if (app.m_frame) app.m_frame->ShowEditToolbar(false);
 
     CKelvorPCDoc* doc = GetDocument();
     const bool newEmpty = !doc || (doc->m_soundings.IsEmpty() && doc->m_newDocument);
@@ -282,7 +279,7 @@ void CKelvorPCView::OnInitialUpdate() {
     m_trackLog.RemoveAll();
     {
         // A worker of the previous chart may still fill these.
-        std::lock_guard<std::recursive_mutex> lock(m_viewLock);
+        std::lock_guard lock(m_viewLock);
         m_dataRes.RemoveAll();
         m_lineRecords.RemoveAll();
         m_lineStarts.RemoveAll();
@@ -371,5 +368,9 @@ void CKelvorPCView::ApplyUnits() {
 }
 
 void CKelvorPCView::PumpMessages() {
+    // A handler the pump runs would run inside the lock this thread holds, and as the lock is
+    // recursive it would take it again without noticing. Never pump while holding it.
+    assert(!m_viewLock.HeldByCurrentThread() && "PumpMessages called while holding m_viewLock");
+    if (m_viewLock.HeldByCurrentThread()) return;
     m_services.PumpMessages();
 }

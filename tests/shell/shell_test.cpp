@@ -6,7 +6,7 @@
 #include "app/frame_layout.h"
 #include "app/help_view_widget.h"
 #include "app/kelvor_app.h"
-#include "app/kelvor_doc.h"
+#include "app/view_document.h"
 #include "app/main_frame.h"
 #include "app/registered_messages.h"
 #include "platform/clock.h"
@@ -18,6 +18,7 @@
 #include "support/temp_dir.h"
 #include "view/edit_view_widget.h"
 #include "view/kelvor_view.h"
+#include "view/qt_view_services.h"
 #include "view/view_services.h"
 
 #include <QApplication>
