@@ -69,9 +69,10 @@ public:
             if (m_kind == kLine) Put(Text("Label=   %.1f", r.depth));
             if (m_kind == kArea) Put(QStringLiteral("Label=   0"));
             if (m_kind == kPoint && HasLabel(r.quality)) {
-                const auto index = static_cast<qsizetype>(r.aux2);
+                // A label index outside the list (which callers do not pass) writes no text.
+                const bool known = r.aux2 >= 0.0 && r.aux2 < static_cast<double>(m_labels.size());
                 Put(QStringLiteral("Label=") +
-                    (index >= 0 && index < m_labels.size() ? m_labels[index] : QString()));
+                    (known ? m_labels[static_cast<qsizetype>(r.aux2)] : QString()));
             }
             m_open = true;
             m_data = Text("Data0=(%8.5f,%8.5f)", r.lat, r.lon);
