@@ -263,23 +263,17 @@ PolygonTable BuildMergedPolygons(const ShoreLines& lines) {
             if (size > 0 &&
                 Within(g.points[static_cast<std::size_t>(size - 1)], g.points[0], kSamePoint))
                 g.points.RemoveAt(size - 1);
-            int holes = 0;
-            for (const Polygon& h : q) holes += h.parent == i ? 1 : 0;
-            for (int round = 0; round < holes; ++round) {
-                int best = -1;
-                double bestTop = 0.0;
-                for (int h = 0; h < n; ++h) {
-                    if (q[h].parent != i || q[h].points.GetSize() == 0) continue;
-                    const double top =
-                        q[h].points[static_cast<std::size_t>(TopIndex(q[h].points))].lat;
-                    if (best < 0 || top > bestTop) {
-                        best = h;
-                        bestTop = top;
-                    }
-                }
-                if (best < 0) break;
-                CutIn(g.points, q[best].points);
-                q[best].parent = kMerged;
+            // Holes go in from the highest top down; equal tops keep their table order.
+            std::vector<std::pair<double, int>> holes; // top latitude, polygon
+            for (int h = 0; h < n; ++h)
+                if (q[h].parent == i && q[h].points.GetSize() > 0)
+                    holes.emplace_back(
+                        q[h].points[static_cast<std::size_t>(TopIndex(q[h].points))].lat, h);
+            std::stable_sort(holes.begin(), holes.end(),
+                             [](const auto& a, const auto& b) { return a.first > b.first; });
+            for (const auto& [top, h] : holes) {
+                CutIn(g.points, q[h].points);
+                q[h].parent = kMerged;
             }
             result.push_back(std::move(g));
         }
