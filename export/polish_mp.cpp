@@ -355,4 +355,15 @@ bool MergeMpFiles(const QStringList& inputs, const QString& outputPath, bool lcm
     return true;
 }
 
+bool CreateLcmMap(const MergeDialogs& dialogs, MergeServices& services) {
+    const std::optional<QStringList> inputs =
+        dialogs.askInputs ? dialogs.askInputs() : std::nullopt;
+    if (!inputs || !AcceptChosenFiles(*inputs, services.prompts)) return false;
+    const std::optional<std::pair<QString, int>> output =
+        dialogs.askOutput ? dialogs.askOutput() : std::nullopt;
+    if (!output) return false;
+    if (dialogs.status) dialogs.status(QString::fromLatin1(kMergeStatus));
+    return MergeMpFiles(*inputs, output->first, output->second == 1, services);
+}
+
 } // namespace polishmp

@@ -14,6 +14,7 @@
 #include <QStringList>
 #include <functional>
 #include <optional>
+#include <utility>
 
 namespace platform {
 class Prompts;
@@ -86,5 +87,19 @@ struct MergeServices {
 //! the lcm map; shows "Conversion done" only when the file was written, else why not.
 bool MergeMpFiles(const QStringList& inputs, const QString& outputPath, bool lcmChosen,
                   MergeServices& services);
+
+//! The choosers of the merge command.
+struct MergeDialogs {
+    //! The multiple-selection chooser: the chosen paths, or nothing when cancelled.
+    std::function<std::optional<QStringList>()> askInputs;
+    //! The save dialog: the chosen path and filter index (1 lcm map, 2 MP), or nothing.
+    std::function<std::optional<std::pair<QString, int>>()> askOutput;
+    //! The status-bar text (may be empty).
+    std::function<void(const QString&)> status;
+};
+
+//! The whole merge command: the files to merge (refused when the chooser could not hand them
+//! over), the output, then MergeMpFiles with "Merging .mp files..." as status.
+bool CreateLcmMap(const MergeDialogs& dialogs, MergeServices& services);
 
 } // namespace polishmp

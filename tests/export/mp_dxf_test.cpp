@@ -307,3 +307,36 @@ TEST(PolishMp, ChosenFilesMustFitTheNameBuffer) {
     ASSERT_EQ(prompts.Messages().size(), 2u);
     EXPECT_EQ(prompts.Messages()[1].text, QString::fromLatin1(polishmp::kTooManyFiles));
 }
+
+TEST(PolishMp, MergeCommandAsksInOrder) {
+    testsupport::TempDir dir;
+    const QString in = dir.file(QStringLiteral("in.mp"));
+    ASSERT_TRUE(polishmp::WritePolishMp({Vertex(0, 100, 2, 2, true)}, {}, in, true));
+    const QString out = dir.file(QStringLiteral("out.mp"));
+    struct Case {
+        std::optional<QStringList> inputs;
+        std::optional<std::pair<QString, int>> output;
+        bool outputAsked;
+        bool done;
+    };
+    for (const Case& c :
+         {Case{std::nullopt, std::pair{out, 2}, false, false},
+          Case{QStringList{QStringLiteral("/a.mp")}, std::pair{out, 2}, false, false},
+          Case{QStringList{in}, std::nullopt, true, false},
+          Case{QStringList{in}, std::pair{out, 2}, true, true}}) {
+        platform::ScriptedPrompts prompts;
+        polishmp::MergeServices services{prompts, true, {}};
+        bool asked = false;
+        QString status;
+        polishmp::MergeDialogs dialogs{[&] { return c.inputs; },
+                                       [&] {
+                                           asked = true;
+                                           return c.output;
+                                       },
+                                       [&](const QString& text) { status = text; }};
+        EXPECT_EQ(polishmp::CreateLcmMap(dialogs, services), c.done);
+        EXPECT_EQ(asked, c.outputAsked);
+        EXPECT_EQ(QFileInfo::exists(out), c.done);
+        EXPECT_EQ(status, c.done ? QStringLiteral("Merging .mp files...") : QString());
+    }
+}
