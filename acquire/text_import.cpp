@@ -3,6 +3,7 @@
 #include "acquire/nmea_sentences.h"
 #include "app/import_settings.h"
 #include "engine/tilt_service_codes.h"
+#include "export/usr_sphere.h"
 #include "platform/archive.h"
 #include "platform/clock.h"
 #include "waypoints/parse_double.h"
@@ -45,18 +46,13 @@ int32_t TruncatedMs(double v) {
     return static_cast<int32_t>(v);
 }
 
-// Radius of the sphere of the sonar exports' Mercator metres.
-constexpr double kExportRadius = 6356752.3142;
-constexpr double kDegPerRad = 57.2957795132;
-
 //! Depth (feet), temperature, easting, northing and time of an export line to a point.
 bool ExportPoint(double depthFeet, bool tempValid, double temp, double easting, double northing,
                  int32_t time, CBvData& point) {
     const double depth = depthFeet * 0.3048;
     if (!(depth >= -10.0 && depth <= 1000.0)) return false;
-    const double lon = easting / kExportRadius * kDegPerRad;
-    const double lat =
-        (2.0 * std::atan(std::exp(northing / kExportRadius)) - 1.570796327) * kDegPerRad;
+    const double lon = usrsphere::Longitude(easting);
+    const double lat = usrsphere::Latitude(northing);
     if (!(lon >= -185.0 && lon <= 185.0) || !(lat >= -91.0 && lat <= 91.0)) return false;
     point.lat = lat;
     point.lon = lon;

@@ -1,5 +1,6 @@
 #include "acquire/vector_import.h"
 
+#include "export/plt_layout.h"
 #include "platform/archive.h"
 #include "platform/file_handle.h"
 #include "waypoints/parse_double.h"
@@ -332,15 +333,16 @@ ReadResult ReadKmlFile(ImportContext& ctx) {
 ReadResult ReadPltFile(ImportContext& ctx) {
     try {
         std::string line;
-        for (int i = 0; i < 6; ++i)
+        for (int i = 0; i < plt::kHeaderLineCount; ++i)
             if (!ctx.ar.ReadTextLine(&line)) return ReadResult::GoOn;
         bool haveBase = false;
         int32_t base = 0;
         while (ctx.ar.ReadTextLine(&line)) {
             const std::vector<std::string_view> f = SplitCommas(line);
-            if (f.size() != 7) continue;
+            if (f.size() != plt::kFieldCount) continue;
             const double altitude = ParseDouble(f[3]);
-            const double depth = altitude == -777.0 ? 0.0 : std::fabs(altitude * kFeetToMetres);
+            const double depth =
+                altitude == plt::kNoAltitude ? 0.0 : std::fabs(altitude * plt::kFeetToMetres);
             const int32_t time = TimeOfDayMs(f[6]);
             if (!haveBase) {
                 base = time;

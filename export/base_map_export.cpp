@@ -1,0 +1,784 @@
+#include "export/base_map_export.h"
+
+#include "app/chart_index.h"
+#include "engine/coordinates.h"
+#include "export/dxf_writer.h"
+#include "export/export_file.h"
+#include "export/export_text.h"
+#include "export/plt_layout.h"
+#include "export/polish_mp.h"
+#include "export/st_track_layout.h"
+#include "export/st_track_writer.h"
+#include "export/usr_sphere.h"
+#include "platform/numbers.h"
+#include "platform/prompts.h"
+#include "waypoints/waypoints.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <shapefil.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <memory>
+
+namespace basemap {
+
+namespace {
+
+QString Line(const char* format, auto... args) {
+    return QString::fromLatin1(platform::FormatC(format, args...));
+}
+
+Result Finish(ExportFile& file) {
+    if (file.Commit()) return {};
+    return {false, file.ErrorText()};
+}
+
+//! The points written for line k: its records and, for a loop, its first point once more.
+int WrittenCount(const ShoreLines& lines, int k) {
+    return lines.Count(k) + (lines.IsLoop(k) ? 1 : 0);
+}
+
+const CKvrData& WrittenPoint(const ShoreLines& lines, int k, int j) {
+    const int i = j < lines.Count(k) ? j : 0;
+    return lines.points[static_cast<std::size_t>(lines.Start(k) + i)];
+}
+
+int TotalWritten(const ShoreLines& lines) {
+    int total = 0;
+    for (int k = 0; k < lines.LineCount(); ++k) total += WrittenCount(lines, k);
+    return total;
+}
+
+bool IsClockwise(const CKvrDataArray& points, int start, int count) {
+    return count >= 2 && coords::IsLineClockwise(points, start, start + count);
+}
+
+bool Within(const CKvrData& a, const CKvrData& b, double radius) {
+    return coords::IsWithinDistance(a.lat, a.lon, b.lat, b.lon, radius);
+}
+
+constexpr double kSamePoint = 0.5; // metres
+
+} // namespace
+
+std::optional<Format> FormatOfPath(const QString& path) {
+    const QString ext = exporting::FileExtension(path).toLower();
+    static const std::pair<const char*, Format> kTable[] = {
+        {"mp", Format::Mp},   {"lcm", Format::Lcm}, {"shp", Format::Shp},
+        {"plt", Format::Plt}, {"usr", Format::Usr}, {"st", Format::St},
+        {"gpx", Format::Gpx}, {"dxf", Format::Dxf}, {"kml", Format::Kml}};
+    for (const auto& [name, format] : kTable)
+        if (ext == QLatin1String(name)) return format;
+    return std::nullopt;
+}
+
+int InitialFilterIndex(int storedFileType) {
+    return storedFileType == 2 ? 2 : 1; // above 2, and the first filter (0 or 1), give ST
+}
+
+void ShoreLines::Add(const CKvrDataArray& line) {
+    for (const CKvrData& p : line) points.Add(p);
+    starts.push_back(points.GetSize());
+}
+
+LoadResult LoadShoreLines(const QString& indexPath, platform::Prompts& prompts, ShoreLines& out) {
+    CDataBase index;
+    index.SetPrompts(&prompts);
+    index.m_activePath = indexPath;
+    try {
+        if (!index.ReadIndexFile()) return LoadResult::Unreadable;
+    } catch (const CArchiveException&) {
+        return LoadResult::Unreadable;
+    }
+    CArray<int> starts;
+    out = ShoreLines{};
+    if (!index.LoadAllTracks(out.points, starts) || starts.GetSize() < 2)
+        return LoadResult::NoShorelines;
+    out.starts.assign(starts.begin(), starts.end());
+    return LoadResult::Loaded;
+}
+
+// ---- The merged polygon table ----
+
+int PolygonTable::Start(int i) const {
+    int start = 0;
+    for (int j = 0; j < i; ++j) start += counts[static_cast<std::size_t>(j)];
+    return start;
+}
+
+bool IsInside(const CKvrData& p, const CKvrDataArray& points, int start, int count) {
+    if (count < 2) return false;
+    const auto vec = [&](int i) {
+        const CKvrData& b = points[static_cast<std::size_t>(start + i)];
+        return std::pair<double, double>(b.lat - p.lat, b.lon - p.lon);
+    };
+    auto u = vec(count - 2);
+    double sum = 0.0;
+    for (int i = 0; i <= count - 2; ++i) {
+        const auto v = vec(i);
+        const double lu = std::hypot(u.first, u.second);
+        const double lv = std::hypot(v.first, v.second);
+        // A point on one of the polygon's corners has no angle there: it is not inside.
+        if (lu == 0.0 || lv == 0.0) return false;
+        const double q = (u.first * v.first + u.second * v.second) / (lu * lv);
+        const double angle = q > 1.0 ? 0.0 : q < -1.0 ? M_PI : std::acos(q);
+        if (u.second * v.first - u.first * v.second > 0.0)
+            sum += angle;
+        else
+            sum -= angle;
+        u = v;
+    }
+    return std::fabs(sum) > 3.14;
+}
+
+namespace {
+
+constexpr int kNoParent = -1;
+constexpr int kHasHoles = -2;
+constexpr int kMerged = -3;
+
+struct Polygon {
+    CKvrDataArray points;
+    int parent = kNoParent;
+    int depth = 0;
+};
+
+bool Inside(const Polygon& a, const Polygon& b) {
+    return a.points.GetSize() > 0 && IsInside(a.points[0], b.points, 0, b.points.GetSize());
+}
+
+//! The hole's top: the first point of greatest latitude.
+int TopIndex(const CKvrDataArray& hole) {
+    int top = 0;
+    for (int i = 1; i < hole.GetSize(); ++i)
+        if (hole[static_cast<std::size_t>(i)].lat > hole[static_cast<std::size_t>(top)].lat)
+            top = i;
+    return top;
+}
+
+//! Cuts the hole into the outline through its top and the nearest outline edge north of it.
+void CutIn(CKvrDataArray& g, const CKvrDataArray& hole) {
+    if (hole.GetSize() == 0 || g.GetSize() == 0) return;
+    const int t = TopIndex(hole);
+    const CKvrData& top = hole[static_cast<std::size_t>(t)];
+    const int m = g.GetSize();
+    int bestEnd = -1;
+    double bestLat = 0.0;
+    for (int e = 0; e < m; ++e) {
+        // Edge e runs into point e; the first one from the last point to point 0.
+        const CKvrData& a = g[static_cast<std::size_t>(e == 0 ? m - 1 : e - 1)];
+        const CKvrData& b = g[static_cast<std::size_t>(e)];
+        if (!(a.lon < top.lon && b.lon >= top.lon)) continue;
+        const double cross = a.lat + (b.lat - a.lat) * (top.lon - a.lon) / (b.lon - a.lon);
+        if (!(cross > top.lat && cross < 200.0)) continue;
+        if (bestEnd < 0 || cross < bestLat) {
+            bestEnd = e;
+            bestLat = cross;
+        }
+    }
+    if (bestEnd < 0) return;
+    const int n = hole.GetSize();
+    const int e = Within(hole[static_cast<std::size_t>(n - 1)], hole[0], kSamePoint) && t != n - 1;
+    CKvrData c = top;
+    c.lat = bestLat;
+    CKvrDataArray cut;
+    cut.Add(c);
+    for (int i = t; i <= n - 1 - e; ++i) cut.Add(hole[static_cast<std::size_t>(i)]);
+    for (int i = 0; i <= t; ++i) cut.Add(hole[static_cast<std::size_t>(i)]);
+    cut.Add(c);
+    g.insert(g.begin() + bestEnd, cut.begin(), cut.end());
+}
+
+} // namespace
+
+PolygonTable BuildMergedPolygons(const ShoreLines& lines) {
+    std::vector<Polygon> q;
+    for (int k = 0; k < lines.LineCount(); ++k) {
+        if (!lines.IsLoop(k)) continue;
+        Polygon p;
+        p.points.assign(lines.points.begin() + lines.Start(k),
+                        lines.points.begin() + lines.Start(k) + lines.Count(k));
+        q.push_back(std::move(p));
+    }
+    const auto n = static_cast<int>(q.size());
+
+    // Containment: the last polygon in table order that holds A becomes its parent.
+    for (int a = 0; a < n; ++a)
+        for (int b = 0; b < n; ++b)
+            if (a != b && Inside(q[a], q[b])) {
+                q[a].parent = b;
+                ++q[a].depth;
+            }
+
+    // Lakes on islands in lakes get outlines of their own, with their islands as holes.
+    int deepest = 0;
+    for (const Polygon& p : q) deepest = std::max(deepest, p.depth);
+    if (deepest >= 2) {
+        for (int j = deepest / 2 * 2; j >= 2; j -= 2) {
+            for (int k = 0; k < n; ++k) {
+                if (q[k].depth != j) continue;
+                q[k].parent = kNoParent;
+                for (int m = 0; m < n; ++m) {
+                    if (m == k || q[m].depth <= j || !Inside(q[m], q[k])) continue;
+                    q[m].parent = k;
+                    q[m].depth = 1;
+                }
+            }
+        }
+    }
+
+    bool marked = false;
+    for (int i = 0; i < n; ++i) {
+        const int h = q[i].parent;
+        if (h >= 0) {
+            q[h].parent = kHasHoles;
+            marked = true;
+        }
+    }
+
+    std::vector<Polygon> result;
+    if (!marked) {
+        result = std::move(q);
+    } else {
+        for (Polygon& p : q) {
+            const bool cw = IsClockwise(p.points, 0, p.points.GetSize());
+            if ((p.parent < 0 && !cw) || (p.parent >= 0 && cw))
+                std::reverse(p.points.begin(), p.points.end());
+        }
+        for (int i = 0; i < n; ++i) {
+            if (q[i].parent == kNoParent) {
+                result.push_back(q[i]);
+                continue;
+            }
+            if (q[i].parent != kHasHoles) continue;
+            Polygon g;
+            g.points = q[i].points;
+            const int size = g.points.GetSize();
+            if (size > 0 &&
+                Within(g.points[static_cast<std::size_t>(size - 1)], g.points[0], kSamePoint))
+                g.points.RemoveAt(size - 1);
+            // Holes go in from the highest top down; equal tops keep their table order.
+            std::vector<std::pair<double, int>> holes; // top latitude, polygon
+            for (int h = 0; h < n; ++h)
+                if (q[h].parent == i && q[h].points.GetSize() > 0)
+                    holes.emplace_back(
+                        q[h].points[static_cast<std::size_t>(TopIndex(q[h].points))].lat, h);
+            std::stable_sort(holes.begin(), holes.end(),
+                             [](const auto& a, const auto& b) { return a.first > b.first; });
+            for (const auto& [top, h] : holes) {
+                CutIn(g.points, q[h].points);
+                q[h].parent = kMerged;
+            }
+            result.push_back(std::move(g));
+        }
+    }
+
+    PolygonTable table;
+    for (const Polygon& p : result) {
+        for (const CKvrData& v : p.points) table.points.Add(v);
+        table.counts.push_back(p.points.GetSize());
+    }
+    return table;
+}
+
+double Perimeter(const CKvrDataArray& points, int start, int count) {
+    double sum = 0.0;
+    for (int i = 0; i < count; ++i) {
+        const CKvrData& from = points[static_cast<std::size_t>(start + i)];
+        const CKvrData& to = points[static_cast<std::size_t>(start + (i + 1) % count)];
+        const IntPoint d = coords::LatLonToLocal(to.lat, to.lon, from.lat, from.lon, 1.0);
+        sum += std::sqrt(static_cast<double>(d.x) * d.x + static_cast<double>(d.y) * d.y);
+    }
+    return sum;
+}
+
+namespace {
+
+void AddObject(CKvrDataArray& out, int kind, int selector, auto&& points) {
+    bool first = true;
+    for (const CKvrData& p : points) {
+        CKvrData r;
+        r.attr = kind;
+        r.quality = selector;
+        r.lat = p.lat;
+        r.lon = p.lon;
+        r.aux1 = first ? 1.0 : 0.0;
+        r.aux2 = 0.0;
+        r.depth = 0.0;
+        out.Add(r);
+        first = false;
+    }
+}
+
+//! Points start .. start + count - 1 in order, or reversed when `reverse`.
+std::vector<CKvrData> Run(const CKvrDataArray& points, int start, int count, bool reverse) {
+    std::vector<CKvrData> run(points.begin() + start, points.begin() + start + count);
+    if (reverse) std::reverse(run.begin(), run.end());
+    return run;
+}
+
+constexpr int kMinAreaPoints = 9;
+constexpr double kMinAreaPerimeter = 50.0;
+
+} // namespace
+
+CKvrDataArray BuildMapObjects(const ShoreLines& lines, const MapOptions& options) {
+    const bool style1 = options.style == 1;
+    const bool merge = options.merge != 0;
+    CKvrDataArray out;
+    for (int k = 0; k < lines.LineCount(); ++k) {
+        const int kind = lines.Kind(k);
+        const int start = lines.Start(k);
+        const int count = lines.Count(k);
+        if (kind == 1001 || kind == 1002) {
+            AddObject(out, polishmp::kLine, polishmp::kShoreLineSelector,
+                      Run(lines.points, start, count, false));
+        } else if (lines.IsLoop(k) && !style1) {
+            std::vector<CKvrData> run = Run(lines.points, start, count, false);
+            run.push_back(run.front());
+            AddObject(out, polishmp::kLine, polishmp::kShoreLineSelector, run);
+        } else if (lines.IsLoop(k) && !merge) {
+            const bool cw = IsClockwise(lines.points, start, count);
+            AddObject(out, polishmp::kArea, polishmp::kLakeSelector,
+                      Run(lines.points, start, std::max(count - 1, 0), !cw));
+        }
+    }
+    if (style1 && merge) {
+        const PolygonTable table = BuildMergedPolygons(lines);
+        int start = 0;
+        for (const int n : table.counts) {
+            if (n > 0 &&
+                (n >= kMinAreaPoints || Perimeter(table.points, start, n) > kMinAreaPerimeter)) {
+                const int d = Within(table.points[static_cast<std::size_t>(start + n - 1)],
+                                     table.points[static_cast<std::size_t>(start)], kSamePoint);
+                // A merged outline no longer repeats its first point: its orientation is taken
+                // round the closed ring, the step back to the first point included.
+                bool cw = IsClockwise(table.points, start, n);
+                if (d == 0) {
+                    std::vector<CKvrData> ring = Run(table.points, start, n, false);
+                    ring.push_back(ring.front());
+                    CKvrDataArray closed;
+                    closed.assign(ring.begin(), ring.end());
+                    cw = IsClockwise(closed, 0, closed.GetSize());
+                }
+                AddObject(out, polishmp::kArea, polishmp::kLakeSelector,
+                          Run(table.points, start, n - d, !cw));
+            }
+            start += n;
+        }
+    }
+    return out;
+}
+
+// ---- Writers ----
+
+Result WriteStFile(const ShoreLines& lines, const QString& path, uint32_t time) {
+    std::vector<std::vector<CKvrData>> runs;
+    for (int k = 0; k < lines.LineCount(); ++k) {
+        std::vector<CKvrData> run;
+        for (int j = 0; j < WrittenCount(lines, k); ++j) run.push_back(WrittenPoint(lines, k, j));
+        runs.push_back(std::move(run));
+    }
+    std::vector<StSegment> segments;
+    for (const auto& run : runs) {
+        StSegment s;
+        s.points = run;
+        s.depth = 0;
+        segments.push_back(s);
+    }
+    const int total = CStTrackWriter::PointCount(segments);
+    if (total > sttrack::kMaxPointCount)
+        return {false, Line("There are too many data points (%d) for a st file.", total)};
+    if (total == 0) return {false, QStringLiteral("There are no shoreline points to write.")};
+    if (CStTrackWriter::FindUnstorableStep(segments))
+        return {false, QStringLiteral("The shorelines have neighbouring points more than 32767 m "
+                                      "apart, which a st file cannot hold.")};
+    ExportFile file(path);
+    if (!file.Open()) return {false, file.ErrorText()};
+    try {
+        CStTrackWriter::Write(file.Archive(), segments, exporting::FileTitleCapitalised(path),
+                              time);
+    } catch (const CArchiveException&) {
+        // Commit reports the failed write and drops the file.
+    }
+    return Finish(file);
+}
+
+Result WriteGpxFile(const ShoreLines& lines, const QString& path, int32_t now) {
+    ExportFile file(path);
+    if (!file.Open()) return {false, file.ErrorText()};
+    CArchive& ar = file.Archive();
+    const auto put = [&ar](const QString& text) { CWaypoints::ArchiveLineUtf8(text, ar); };
+    try {
+        put(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"));
+        put(QStringLiteral("<gpx xmlns=\"http://www.topografix.com/GPX/1/1\" version=\"1.1\" "
+                           "creator=\"Kelvor - ") +
+            QString::fromLatin1(kProjectAddress) +
+            QStringLiteral("\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+                           "xsi:schemaLocation=\"http://www.topografix.com/GPX/1/1 "
+                           "http://www.topografix.com/GPX/1/1/gpx.xsd "
+                           "http://www.topografix.com/GPX/gpx_overlay/0/3 "
+                           "http://www.topografix.com/GPX/gpx_overlay/0/3/gpx_overlay.xsd "
+                           "http://www.topografix.com/GPX/gpx_modified/0/1 "
+                           "http://www.topografix.com/GPX/gpx_modified/0/1/gpx_modified.xsd\">"));
+        put(QStringLiteral("<metadata>"));
+        const time_t t = now;
+        std::tm utc{};
+        gmtime_r(&t, &utc);
+        put(Line("<time>%.4d-%.2d-%.2dT%.2d:%.2d:%.2dZ</time>", utc.tm_year + 1900, utc.tm_mon + 1,
+                 utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec));
+        double minLat = 90.0, minLon = 180.0, maxLat = -90.0, maxLon = -180.0;
+        for (const CKvrData& p : lines.points) {
+            minLat = std::min(minLat, p.lat);
+            minLon = std::min(minLon, p.lon);
+            maxLat = std::max(maxLat, p.lat);
+            maxLon = std::max(maxLon, p.lon);
+        }
+        put(Line(
+            "<bounds minlat=\"%11.8f\" minlon=\"%11.8f\" maxlat=\"%11.8f\" maxlon=\"%11.8f\"/>",
+            minLat, minLon, maxLat, maxLon));
+        put(QStringLiteral("</metadata>"));
+        put(QStringLiteral("<trk>"));
+        put(QStringLiteral(" <name>") + QString::fromLatin1(kTrackName) +
+            QStringLiteral("</name>"));
+        for (int k = 0; k < lines.LineCount(); ++k) {
+            put(QStringLiteral(" <trkseg>"));
+            for (int j = 0; j < WrittenCount(lines, k); ++j) {
+                const CKvrData& p = WrittenPoint(lines, k, j);
+                put(Line("  <trkpt lat=\"%11.8f\" lon=\"%11.8f\">", p.lat, p.lon));
+                put(QStringLiteral("  </trkpt>"));
+            }
+            put(QStringLiteral(" </trkseg>"));
+        }
+        put(QStringLiteral("</trk>"));
+        put(QStringLiteral("</gpx>"));
+    } catch (const CArchiveException&) {}
+    return Finish(file);
+}
+
+Result WriteKmlFile(const ShoreLines& lines, const QString& path) {
+    ExportFile file(path);
+    if (!file.Open()) return {false, file.ErrorText()};
+    CArchive& ar = file.Archive();
+    const auto put = [&ar](const QString& text) { CWaypoints::ArchiveLineUtf8(text, ar); };
+    try {
+        put(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"));
+        put(QStringLiteral("<kml xmlns=\"http://www.opengis.net/kml/2.2\" "
+                           "xmlns:gx=\"http://www.google.com/kml/ext/2.2\" "
+                           "xmlns:kml=\"http://www.opengis.net/kml/2.2\" "
+                           "xmlns:atom=\"http://www.w3.org/2005/Atom\">"));
+        put(QStringLiteral("<Document>"));
+        put(QStringLiteral("\t<name>") +
+            exporting::XmlEscape(exporting::FileTitleCapitalised(path)) +
+            QStringLiteral("</name>"));
+        for (int k = 0; k < lines.LineCount(); ++k) {
+            put(QStringLiteral("\t<Placemark>"));
+            put(QStringLiteral("\t\t<Style>"));
+            put(QStringLiteral("\t\t\t<LineStyle>"));
+            put(Line("\t\t\t<color>%8x</color>", static_cast<unsigned>(-1)));
+            put(QStringLiteral("\t\t\t</LineStyle>"));
+            put(QStringLiteral("\t\t</Style>"));
+            put(QStringLiteral("\t\t<LineString>"));
+            put(QStringLiteral("\t\t<tessellate>1</tessellate>"));
+            put(QStringLiteral("\t\t\t<coordinates>"));
+            for (int j = 0; j < WrittenCount(lines, k); ++j) {
+                const CKvrData& p = WrittenPoint(lines, k, j);
+                exporting::WriteUtf8(ar, Line("%3.7f,%3.7f,0 ", p.lon, p.lat));
+            }
+            put(QStringLiteral("</coordinates>"));
+            put(QStringLiteral("\t\t</LineString>"));
+            put(QStringLiteral("\t</Placemark>"));
+        }
+        put(QStringLiteral("</Document>"));
+        put(QStringLiteral("</kml>"));
+    } catch (const CArchiveException&) {}
+    return Finish(file);
+}
+
+Result WritePltFile(const ShoreLines& lines, const QString& path) {
+    ExportFile file(path);
+    if (!file.Open()) return {false, file.ErrorText()};
+    CArchive& ar = file.Archive();
+    const auto put = [&ar](const QString& text) { CWaypoints::ArchiveLine(text, ar); };
+    try {
+        for (const char* text :
+             {plt::kFormatLine, plt::kDatumLine, plt::kAltitudeLine, plt::kReservedLine})
+            put(QString::fromLatin1(text));
+        put(QStringLiteral("0,2,16711680,") + QString::fromLatin1(kTrackName) +
+            QStringLiteral(",0,0,2,8421376"));
+        put(Line("%d", TotalWritten(lines)));
+        for (int k = 0; k < lines.LineCount(); ++k)
+            for (int j = 0; j < WrittenCount(lines, k); ++j) {
+                const CKvrData& p = WrittenPoint(lines, k, j);
+                put(Line(j == 0 ? plt::kSegmentStartPoint : plt::kSegmentPoint, p.lat, p.lon));
+            }
+    } catch (const CArchiveException&) {}
+    return Finish(file);
+}
+
+Result WriteUsrFile(const ShoreLines& lines, const QString& path) {
+    const int n = TotalWritten(lines);
+    if (n > 0xFFFF)
+        return {false, Line("There are too many data points (%d) for a usr file; a trail holds "
+                            "at most 65535.",
+                            n)};
+    ExportFile file(path);
+    if (!file.Open()) return {false, file.ErrorText()};
+    CArchive& ar = file.Archive();
+    try {
+        ar << int16_t{2} << int16_t{0} << int16_t{0} << int16_t{0} << int16_t{0} << int16_t{1};
+        const QByteArray name(kUsrTrailName);
+        ar << static_cast<int32_t>(name.size());
+        ar.Write(name.constData(), static_cast<std::size_t>(name.size()));
+        ar << uint8_t{255};
+        const auto count = static_cast<uint16_t>(n);
+        ar << count << count << count;
+        for (int k = 0; k < lines.LineCount(); ++k)
+            for (int j = 0; j < WrittenCount(lines, k); ++j) {
+                const CKvrData& p = WrittenPoint(lines, k, j);
+                ar << usrsphere::ToWholeMetres(usrsphere::Northing(p.lat))
+                   << usrsphere::ToWholeMetres(usrsphere::Easting(p.lon))
+                   << uint8_t{j == 0 ? uint8_t{0} : uint8_t{255}};
+            }
+    } catch (const CArchiveException&) {}
+    return Finish(file);
+}
+
+Result WriteDxfFile(const ShoreLines& lines, const QString& path) {
+    ExportFile file(path);
+    if (!file.Open()) return {false, file.ErrorText()};
+    CArchive& ar = file.Archive();
+    try {
+        dxf::WriteDxf(ar, dxf::kHead, 0, 0, 0, 0);
+        for (int k = 0; k < lines.LineCount(); ++k) {
+            dxf::WriteDxf(ar, dxf::kPolylineStart, lines.IsLoop(k) ? 1 : 0, 0, 0, 0);
+            for (int j = 0; j < lines.Count(k); ++j) {
+                const CKvrData& p = lines.points[static_cast<std::size_t>(lines.Start(k) + j)];
+                dxf::WriteDxf(ar, dxf::kVertex, 0, p.lat, p.lon, 0);
+            }
+            dxf::WriteDxf(ar, dxf::kPolylineEnd, 0, 0, 0, 0);
+        }
+        dxf::WriteDxf(ar, dxf::kFileEnd, 0, 0, 0, 0);
+    } catch (const CArchiveException&) {}
+    return Finish(file);
+}
+
+// ---- Shapefile ----
+
+namespace {
+
+// shapelib reports failed writes only through its file hooks: these note them.
+thread_local bool g_shapeWriteFailed = false;
+SAHooks g_defaultHooks;
+
+SAOffset NotingWrite(void* p, SAOffset size, SAOffset nmemb, SAFile file) {
+    const SAOffset written = g_defaultHooks.FWrite(p, size, nmemb, file);
+    if (written != nmemb) g_shapeWriteFailed = true;
+    return written;
+}
+
+int NotingFlush(SAFile file) {
+    const int r = g_defaultHooks.FFlush(file);
+    if (r != 0) g_shapeWriteFailed = true;
+    return r;
+}
+
+int NotingClose(SAFile file) {
+    const int r = g_defaultHooks.FClose(file);
+    if (r != 0) g_shapeWriteFailed = true;
+    return r;
+}
+
+void QuietError(const char*) {}
+
+SAHooks NotingHooks() {
+    SASetupDefaultHooks(&g_defaultHooks);
+    SAHooks hooks = g_defaultHooks;
+    hooks.FWrite = NotingWrite;
+    hooks.FFlush = NotingFlush;
+    hooks.FClose = NotingClose;
+    hooks.Error = QuietError;
+    return hooks;
+}
+
+struct ShpCloser {
+    void operator()(SHPInfo* h) const { SHPClose(h); }
+};
+struct DbfCloser {
+    void operator()(DBFInfo* h) const { DBFClose(h); }
+};
+struct ObjectDestroyer {
+    void operator()(SHPObject* o) const { SHPDestroyObject(o); }
+};
+
+const char* const kShapeSuffixes[] = {".shx", ".dbf", ".shp"};
+
+//! The path without the file name's extension.
+QString BasePath(const QString& path) {
+    const QString ext = exporting::FileExtension(path);
+    return ext.isEmpty() ? path : path.left(path.size() - ext.size() - 1);
+}
+
+void RemoveAll(const QString& base) {
+    for (const char* suffix : kShapeSuffixes) QFile::remove(base + QLatin1String(suffix));
+}
+
+} // namespace
+
+Result WriteShapefile(const ShoreLines& lines, const QString& path) {
+    const QString base = BasePath(path);
+    // The three files are written under a temporary name and put in place together.
+    QString temp;
+    for (;;) {
+        temp = base + QStringLiteral("~") +
+               QString::number(QRandomGenerator::global()->generate(), 16);
+        bool free = true;
+        for (const char* suffix : kShapeSuffixes)
+            free = free && !QFileInfo::exists(temp + QLatin1String(suffix));
+        if (free) break;
+    }
+    const QByteArray tempName = QFile::encodeName(temp + QStringLiteral(".shp"));
+    const auto failed = [&](const QString& why) {
+        RemoveAll(temp);
+        return Result{false, QStringLiteral("The file %1 could not be written: %2")
+                                 .arg(QDir::toNativeSeparators(path), why)};
+    };
+
+    SAHooks hooks = NotingHooks();
+    g_shapeWriteFailed = false;
+    {
+        std::unique_ptr<SHPInfo, ShpCloser> shp(
+            SHPCreateLL(tempName.constData(), SHPT_ARC, &hooks));
+        if (!shp) return failed(QStringLiteral("the shape file cannot be created."));
+        std::unique_ptr<DBFInfo, DbfCloser> dbf(
+            DBFCreateLL(tempName.constData(), "LDID/87", &hooks));
+        if (!dbf) return failed(QStringLiteral("the attribute file cannot be created."));
+        if (DBFAddField(dbf.get(), "Shoreline", FTInteger, 5, 0) < 0)
+            return failed(QStringLiteral("the attribute field cannot be added."));
+        for (int k = 0; k < lines.LineCount(); ++k) {
+            const int n = WrittenCount(lines, k);
+            std::vector<double> x(static_cast<std::size_t>(n));
+            std::vector<double> y(static_cast<std::size_t>(n));
+            for (int j = 0; j < n; ++j) {
+                const CKvrData& p = WrittenPoint(lines, k, j);
+                x[static_cast<std::size_t>(j)] = p.lon;
+                y[static_cast<std::size_t>(j)] = p.lat;
+            }
+            if (!DBFWriteIntegerAttribute(dbf.get(), k, 0, 0))
+                return failed(QStringLiteral("an attribute cannot be written."));
+            std::unique_ptr<SHPObject, ObjectDestroyer> object(
+                SHPCreateSimpleObject(SHPT_ARC, n, x.data(), y.data(), nullptr));
+            if (!object || SHPWriteObject(shp.get(), -1, object.get()) < 0)
+                return failed(QStringLiteral("a line cannot be written."));
+        }
+    }
+    if (g_shapeWriteFailed) return failed(QStringLiteral("a write failed."));
+    for (const char* suffix : kShapeSuffixes) {
+        const QByteArray from = QFile::encodeName(temp + QLatin1String(suffix));
+        const QByteArray to = QFile::encodeName(base + QLatin1String(suffix));
+        if (std::rename(from.constData(), to.constData()) != 0)
+            return failed(QStringLiteral("it cannot be put in place."));
+    }
+    return {};
+}
+
+// ---- The command ----
+
+namespace {
+
+void ShowFailure(platform::Prompts& prompts, const QString& message) {
+    prompts.MessageBox(message, QStringLiteral("Marevo"), platform::MB_OK | platform::MB_ICONERROR);
+}
+
+Result WriteMap(const ShoreLines& lines, const QString& path, Format format, Services& services) {
+    const MapOptions options = services.askMapOptions ? services.askMapOptions() : MapOptions{};
+    const CKvrDataArray objects = BuildMapObjects(lines, options);
+    const QStringList labels;
+    if (format == Format::Lcm) {
+        if (!polishmp::WriteLcmMap(objects, labels, path))
+            return {false, QString::fromLatin1(kLcmNotSupported)};
+        return {};
+    }
+    QString error;
+    if (!polishmp::WritePolishMp(objects, labels, path, services.metricDepth, &error))
+        return {false, error};
+    return {};
+}
+
+} // namespace
+
+bool WriteBaseMap(const ShoreLines& lines, const QString& path, Services& services) {
+    platform::Prompts& prompts = services.prompts;
+    const auto progress = [&](int v) {
+        if (services.progress) services.progress(v);
+    };
+    const std::optional<Format> format = FormatOfPath(path);
+    if (!format) {
+        prompts.MessageBox(QString::fromLatin1(kFileTypeNotSupported));
+        return false;
+    }
+    if (services.status) services.status(QString::fromLatin1(kStatusText));
+    progress(10);
+    progress(75);
+    Result r;
+    switch (*format) {
+    case Format::St:
+        r = WriteStFile(lines, path, static_cast<uint32_t>(services.now));
+        break;
+    case Format::Gpx:
+        r = WriteGpxFile(lines, path, services.now);
+        break;
+    case Format::Kml:
+        r = WriteKmlFile(lines, path);
+        break;
+    case Format::Plt:
+        r = WritePltFile(lines, path);
+        break;
+    case Format::Usr:
+        r = WriteUsrFile(lines, path);
+        break;
+    case Format::Dxf:
+        r = WriteDxfFile(lines, path);
+        break;
+    case Format::Shp:
+        r = WriteShapefile(lines, path);
+        break;
+    case Format::Mp:
+    case Format::Lcm:
+        r = WriteMap(lines, path, *format, services);
+        break;
+    }
+    if (!r.ok) {
+        ShowFailure(prompts, r.message);
+        return false;
+    }
+    progress(100);
+    prompts.MessageBox(QString::fromLatin1(kDone));
+    return true;
+}
+
+bool CreateBaseMap(const QString& indexPath, Services& services) {
+    ShoreLines lines;
+    switch (LoadShoreLines(indexPath, services.prompts, lines)) {
+    case LoadResult::Unreadable:
+        return false;
+    case LoadResult::NoShorelines:
+        services.prompts.MessageBox(QString::fromLatin1(kNoShorelines));
+        return false;
+    case LoadResult::Loaded:
+        break;
+    }
+    if (services.shorelinesLoaded) services.shorelinesLoaded();
+    const std::optional<QString> path =
+        services.askOutputPath ? services.askOutputPath() : std::nullopt;
+    if (!path) return false;
+    return WriteBaseMap(lines, *path, services);
+}
+
+} // namespace basemap

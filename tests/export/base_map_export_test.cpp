@@ -1,0 +1,606 @@
+// The shoreline and base-map export: the command from a chart file index, each format's file,
+// the refusals and failures that leave no file, the base map's objects (lines, lake areas,
+// islands merged through keyholes, nested lakes, the small-polygon rule), and the readers of
+// other programs where they are installed.
+#include "export/base_map_export.h"
+
+#include "app/chart_data_file.h"
+#include "app/chart_index.h"
+#include "engine/coordinates.h"
+#include "export/polish_mp.h"
+#include "export/st_track_layout.h"
+#include "export/usr_sphere.h"
+#include "platform/prompts.h"
+#include "../app/chart_test_files.h"
+#include "support/byte_helpers.h"
+#include "support/temp_dir.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <gtest/gtest.h>
+#include <shapefil.h>
+
+#include <cstring>
+
+using testsupport::Bytes;
+using testsupport::FileBytes;
+
+namespace {
+
+constexpr double kLat0 = 58.0;
+constexpr double kLon0 = 12.0;
+
+//! The position x metres east and y metres north of the origin.
+CKvrData At(double x, double y) {
+    CKvrData p;
+    coords::LocalToLatLon(kLat0, kLon0, x, y, 0, &p.lat, &p.lon);
+    return p;
+}
+
+//! Whole metres east and north of the origin.
+std::pair<int, int> Metres(const CKvrData& p) {
+    const IntPoint q = coords::LatLonToLocal(p.lat, p.lon, kLat0, kLon0, 0);
+    return {q.x, q.y};
+}
+
+//! A line of records at the points; the first carries the kind.
+CKvrDataArray Line(const std::vector<std::pair<double, double>>& xy, int kind) {
+    CKvrDataArray a;
+    for (const auto& [x, y] : xy) a.Add(At(x, y));
+    a[0].quality = kind;
+    return a;
+}
+
+//! A loop: the points and the first once more.
+CKvrDataArray Loop(std::vector<std::pair<double, double>> xy, int kind = 1003) {
+    xy.push_back(xy.front());
+    return Line(xy, kind);
+}
+
+CKvrDataArray Diamond(double x, double y, double r) {
+    return Loop({{x, y - r}, {x + r, y}, {x, y + r}, {x - r, y}});
+}
+
+basemap::ShoreLines Lines(const std::vector<CKvrDataArray>& lines) {
+    basemap::ShoreLines s;
+    for (const CKvrDataArray& l : lines) s.Add(l);
+    return s;
+}
+
+QString Text(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+QStringList TextLines(const QString& path) {
+    QStringList lines = Text(path).split(QStringLiteral("\r\n"));
+    if (!lines.isEmpty() && lines.back().isEmpty()) lines.removeLast();
+    return lines;
+}
+
+std::optional<QString> RunTool(const QString& program, const QStringList& args) {
+    if (QStandardPaths::findExecutable(program).isEmpty()) return std::nullopt;
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(program, args);
+    if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        ADD_FAILURE() << program.toStdString() << ": " << p.readAll().toStdString();
+        return QString();
+    }
+    return QString::fromUtf8(p.readAll());
+}
+
+//! An index of two open lines of 3 records, a loop of 5 and a sounding file.
+class BaseMapCommand : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_dir.isValid());
+        m_index = File(QStringLiteral("shore.mvi"));
+        Add(QStringLiteral("a.mvd"), Line({{0, 0}, {10, 5}, {20, 0}}, 1001));
+        CKvrDataArray soundings = Line({{5, 5}, {6, 6}}, 10);
+        Add(QStringLiteral("s.mvd"), soundings);
+        Add(QStringLiteral("b.mvd"), Line({{0, 50}, {10, 55}, {20, 50}}, 1002));
+        Add(QStringLiteral("c.mvd"), Loop({{100, 0}, {100, 30}, {130, 30}, {130, 0}}, 1004));
+    }
+
+    QString File(const QString& name) const { return m_dir.file(name); }
+
+    void Add(const QString& name, const CKvrDataArray& line, const QString& index = {}) {
+        ASSERT_TRUE(WriteLineFile(File(name), line));
+        CDataBase db;
+        ASSERT_TRUE(db.AddFileToIndex(index.isEmpty() ? m_index : index, File(name)));
+    }
+
+    //! Runs the command into `output`; whether it reported success.
+    bool Run(const QString& output, const QString& index = {}) {
+        basemap::Services services{m_prompts};
+        services.now = 1700000000;
+        services.askOutputPath = [&]() -> std::optional<QString> {
+            ++m_asked;
+            return output;
+        };
+        services.askMapOptions = [&] { return m_options; };
+        services.shorelinesLoaded = [&] { ++m_loaded; };
+        services.progress = [&](int v) { m_progress.push_back(v); };
+        return basemap::CreateBaseMap(index.isEmpty() ? m_index : index, services);
+    }
+
+    QString LastMessage() const {
+        return m_prompts.Messages().empty() ? QString() : m_prompts.Messages().back().text;
+    }
+
+    testsupport::TempDir m_dir;
+    QString m_index;
+    platform::ScriptedPrompts m_prompts;
+    basemap::MapOptions m_options;
+    int m_asked = 0;
+    int m_loaded = 0;
+    std::vector<int> m_progress;
+};
+
+} // namespace
+
+TEST(BaseMap, FormatsAndFilterIndex) {
+    using basemap::Format;
+    struct Case {
+        const char* path;
+        std::optional<Format> format;
+    };
+    for (const Case& c :
+         {Case{"/x/a.st", Format::St}, Case{"/x/a.Gpx", Format::Gpx}, Case{"/x/a.KML", Format::Kml},
+          Case{"/x/a.plt", Format::Plt}, Case{"/x/a.usr", Format::Usr},
+          Case{"/x/a.dxf", Format::Dxf}, Case{"/x/a.Shp", Format::Shp}, Case{"/x/a.mp", Format::Mp},
+          Case{"/x/a.lcm", Format::Lcm}, Case{"/x/a.txt", std::nullopt}, Case{"/x/a", std::nullopt},
+          Case{"/x.mp/a", std::nullopt}})
+        EXPECT_EQ(basemap::FormatOfPath(QString::fromLatin1(c.path)), c.format) << c.path;
+    for (const auto& [stored, index] : {std::pair{0, 1}, {1, 1}, {2, 2}, {3, 1}, {9, 1}})
+        EXPECT_EQ(basemap::InitialFilterIndex(stored), index) << stored;
+}
+
+TEST_F(BaseMapCommand, GpxPltKmlUsrAndDxfFromTheIndex) {
+    // GPX, the extension in any case: segments of 3, 3 and 6 points (the loop closed).
+    const QString gpx = File(QStringLiteral("shore.Gpx"));
+    ASSERT_TRUE(Run(gpx));
+    EXPECT_EQ(LastMessage(), QString::fromLatin1(basemap::kDone));
+    EXPECT_EQ(m_progress, (std::vector<int>{10, 75, 100}));
+    EXPECT_EQ(m_loaded, 1);
+    const QStringList segments = Text(gpx).split(QStringLiteral("<trkseg>")).mid(1);
+    ASSERT_EQ(segments.size(), 3);
+    EXPECT_EQ(segments[0].count(QStringLiteral("<trkpt ")), 3);
+    EXPECT_EQ(segments[1].count(QStringLiteral("<trkpt ")), 3);
+    EXPECT_EQ(segments[2].count(QStringLiteral("<trkpt ")), 6);
+    EXPECT_TRUE(Text(gpx).contains(QStringLiteral("creator=\"Kelvor - https://marevo.org\"")));
+    EXPECT_TRUE(Text(gpx).contains(QStringLiteral("<time>2023-11-14T22:13:20Z</time>")));
+
+    // PLT: the count line equals the point lines; each line starts a segment.
+    const QString plt = File(QStringLiteral("shore.plt"));
+    ASSERT_TRUE(Run(plt));
+    const QStringList pltLines = TextLines(plt);
+    ASSERT_GE(pltLines.size(), 6);
+    EXPECT_EQ(pltLines[4], QStringLiteral("0,2,16711680,Kelvor Shorelines,0,0,2,8421376"));
+    EXPECT_EQ(pltLines[5].toInt(), pltLines.size() - 6);
+    EXPECT_EQ(pltLines.size() - 6, 12);
+    const QStringList points = pltLines.mid(6);
+    for (int i : {0, 3, 6}) EXPECT_TRUE(points[i].endsWith(QStringLiteral(",1,-777.0,,,"))) << i;
+    EXPECT_EQ(points.filter(QStringLiteral(",1,-777.0,,,")).size(), 3);
+    EXPECT_EQ(points[6].section(',', 0, 1), points[11].section(',', 0, 1)); // the loop closed
+    EXPECT_TRUE(points[0].startsWith(QStringLiteral("  58.00000000,12.00000000,")));
+
+    // KML: the title escaped, in UTF-8; one placemark per line.
+    const QString kml = File(QString::fromUtf8("sjö & <strand>.kml"));
+    ASSERT_TRUE(Run(kml));
+    const QString kmlText = Text(kml);
+    EXPECT_TRUE(kmlText.contains(QString::fromUtf8("\t<name>Sjö &amp; &lt;strand&gt;</name>")));
+    EXPECT_EQ(kmlText.count(QStringLiteral("<color>ffffffff</color>")), 3);
+    const QStringList coordinates = kmlText.split(QStringLiteral("<coordinates>\r\n")).mid(1);
+    ASSERT_EQ(coordinates.size(), 3);
+    EXPECT_EQ(
+        coordinates[2].section(QStringLiteral("</coordinates>"), 0, 0).count(QStringLiteral(",0 ")),
+        6);
+
+    // USR: one trail of 12 points in Mercator metres of the Lowrance sphere.
+    const QString usr = File(QStringLiteral("shore.usr"));
+    ASSERT_TRUE(Run(usr));
+    const Bytes b = FileBytes(usr);
+    ASSERT_EQ(b.size(), 12u + 4 + 16 + 1 + 6 + 9 * 12);
+    EXPECT_EQ(b[0], 2);
+    EXPECT_EQ(b[10], 1);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&b[16]), 16), "Kelvor Shoreline");
+    EXPECT_EQ(b[32], 255);
+    EXPECT_EQ(b[33] | b[34] << 8, 12);
+    EXPECT_EQ(b[37] | b[38] << 8, 12);
+    int32_t y = 0, x = 0;
+    std::memcpy(&y, &b[39], 4);
+    std::memcpy(&x, &b[43], 4);
+    EXPECT_EQ(y, static_cast<int32_t>(std::log(std::tan((58.0 * 0.017453292 + 1.570796327) * 0.5)) *
+                                      6356752.3142));
+    EXPECT_EQ(x, static_cast<int32_t>(12.0 * 6356752.3142 * 0.017453292));
+    const std::vector<uint8_t> flags = {b[47], b[56], b[65], b[74]};
+    EXPECT_EQ(flags, (std::vector<uint8_t>{0, 255, 255, 0}));
+
+    // DXF: three polylines, the loop closed by its flag.
+    const QString dxf = File(QStringLiteral("shore.dxf"));
+    ASSERT_TRUE(Run(dxf));
+    const QStringList dxfLines = TextLines(dxf);
+    EXPECT_EQ(dxfLines.count(QStringLiteral("POLYLINE")), 3);
+    EXPECT_EQ(dxfLines.count(QStringLiteral("VERTEX")), 11);
+    const qsizetype third = dxfLines.lastIndexOf(QStringLiteral("POLYLINE"));
+    EXPECT_EQ(dxfLines[third + 6], QStringLiteral("1"));
+}
+
+TEST_F(BaseMapCommand, RefusalsAndFailuresLeaveNoFile) {
+    // Another extension is refused before anything exists.
+    const QString txt = File(QStringLiteral("shore.txt"));
+    EXPECT_FALSE(Run(txt));
+    EXPECT_EQ(LastMessage(), QString::fromLatin1(basemap::kFileTypeNotSupported));
+    EXPECT_FALSE(QFileInfo::exists(txt));
+
+    // An output that cannot be created is named, without the success message.
+    for (const char* name : {"no/such/x.gpx", "no/such/x.shp", "no/such/x.mp"}) {
+        const QString out = File(QString::fromLatin1(name));
+        m_options = {1, 1};
+        EXPECT_FALSE(Run(out));
+        EXPECT_TRUE(LastMessage().contains(QDir::toNativeSeparators(out).section('/', -1)))
+            << LastMessage().toStdString();
+        EXPECT_NE(LastMessage(), QString::fromLatin1(basemap::kDone));
+    }
+
+    // The lcm map is not written and says so.
+    const QString lcm = File(QStringLiteral("shore.lcm"));
+    EXPECT_FALSE(Run(lcm));
+    EXPECT_EQ(LastMessage(), QString::fromLatin1(basemap::kLcmNotSupported));
+    EXPECT_FALSE(QFileInfo::exists(lcm));
+
+    // Sounding files only: no output dialog. An unreadable index ends in silence.
+    const QString soundingsOnly = File(QStringLiteral("soundings.mvi"));
+    Add(QStringLiteral("s2.mvd"), Line({{1, 1}, {2, 2}}, 10), soundingsOnly);
+    const int asked = m_asked;
+    const std::size_t shown = m_prompts.Messages().size();
+    EXPECT_FALSE(Run(File(QStringLiteral("x.gpx")), soundingsOnly));
+    EXPECT_EQ(LastMessage(), QString::fromLatin1(basemap::kNoShorelines));
+    EXPECT_FALSE(Run(File(QStringLiteral("x.gpx")), File(QStringLiteral("missing.mvi"))));
+    EXPECT_EQ(m_prompts.Messages().size(), shown + 1);
+    EXPECT_EQ(m_asked, asked);
+    EXPECT_EQ(QDir(m_dir.path()).entryList({QStringLiteral("x.*")}, QDir::Files).size(), 0);
+}
+
+TEST(BaseMap, StLimitIsCheckedBeforeTheFileExists) {
+    testsupport::TempDir dir;
+    std::vector<std::pair<double, double>> longLine;
+    for (int i = 0; i < 19995; ++i) longLine.emplace_back(i * 0.5, 0.0);
+    const CKvrDataArray open = Line(longLine, 1001);
+    struct Case {
+        int loopRecords;
+        bool written;
+    };
+    for (const Case& c : {Case{4, false}, Case{2, true}}) {
+        std::vector<std::pair<double, double>> loop;
+        for (int i = 0; i < c.loopRecords - 1; ++i) loop.emplace_back(0, 100 + 10 * i);
+        const basemap::ShoreLines lines = Lines({open, Loop(loop)});
+        const QString path = dir.file(QStringLiteral("big%1.st").arg(c.loopRecords));
+        platform::ScriptedPrompts prompts;
+        basemap::Services services{prompts};
+        EXPECT_EQ(basemap::WriteBaseMap(lines, path, services), c.written);
+        ASSERT_FALSE(prompts.Messages().empty());
+        if (c.written) {
+            EXPECT_EQ(FileBytes(path).size(), static_cast<std::size_t>(sttrack::kFileSize));
+            const Bytes b = FileBytes(path);
+            EXPECT_EQ(b[8] << 8 | b[9], 20000);
+            EXPECT_STREQ(reinterpret_cast<const char*>(&b[48]), "Big2");
+        } else {
+            EXPECT_EQ(prompts.Messages().back().text,
+                      QStringLiteral("There are too many data points (20002) for a st file."));
+            EXPECT_FALSE(QFileInfo::exists(path));
+        }
+    }
+    // A step the records cannot hold is refused as well.
+    const QString far = dir.file(QStringLiteral("far.st"));
+    const basemap::Result r =
+        basemap::WriteStFile(Lines({Line({{0, 0}, {40000, 0}}, 1001)}), far, 0);
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.message.contains(QStringLiteral("32767")));
+    EXPECT_FALSE(QFileInfo::exists(far));
+}
+
+TEST(BaseMap, ShapefileKeepsEveryVertexAndPutsThreeFilesInPlace) {
+    testsupport::TempDir dir;
+    std::vector<std::pair<double, double>> longLine;
+    for (int i = 0; i < 12000; ++i) longLine.emplace_back(i, (i % 7) * 3.0);
+    std::vector<std::pair<double, double>> loop;
+    for (int i = 0; i < 9; ++i)
+        loop.emplace_back(50.0 * std::cos(i * 0.6), 50.0 * std::sin(i * 0.6));
+    const basemap::ShoreLines lines = Lines({Line(longLine, 1002), Loop(loop)});
+    const QString path = dir.file(QStringLiteral("Shore.SHP"));
+    ASSERT_TRUE(basemap::WriteShapefile(lines, path).ok);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files),
+              (QStringList{"Shore.dbf", "Shore.shp", "Shore.shx"}));
+    SHPHandle shp = SHPOpen(QFile::encodeName(path).constData(), "rb");
+    ASSERT_NE(shp, nullptr);
+    int count = 0, type = 0;
+    SHPGetInfo(shp, &count, &type, nullptr, nullptr);
+    EXPECT_EQ(count, 2);
+    EXPECT_EQ(type, SHPT_ARC);
+    for (const auto& [i, n] : {std::pair{0, 12000}, {1, 11}}) {
+        SHPObject* o = SHPReadObject(shp, i);
+        ASSERT_NE(o, nullptr);
+        EXPECT_EQ(o->nVertices, n);
+        EXPECT_DOUBLE_EQ(
+            o->padfX[n - 1],
+            lines.points[static_cast<std::size_t>(i == 0 ? n - 1 : lines.Start(1))].lon);
+        SHPDestroyObject(o);
+    }
+    SHPClose(shp);
+    DBFHandle dbf =
+        DBFOpen(QFile::encodeName(dir.file(QStringLiteral("Shore.dbf"))).constData(), "rb");
+    ASSERT_NE(dbf, nullptr);
+    EXPECT_EQ(DBFGetRecordCount(dbf), 2);
+    char name[12] = {};
+    int width = 0, decimals = 0;
+    EXPECT_EQ(DBFGetFieldInfo(dbf, 0, name, &width, &decimals), FTInteger);
+    EXPECT_STREQ(name, "Shoreline");
+    EXPECT_EQ(width, 5);
+    DBFClose(dbf);
+}
+
+TEST(BaseMap, UsrTrailOf65536PointsIsRefused) {
+    testsupport::TempDir dir;
+    CKvrDataArray line(65536);
+    line[0].quality = 1001;
+    const QString path = dir.file(QStringLiteral("many.usr"));
+    const basemap::Result r = basemap::WriteUsrFile(Lines({line}), path);
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.message.contains(QStringLiteral("65536")));
+    EXPECT_FALSE(QFileInfo::exists(path));
+}
+
+// ---- The base map's objects ----
+
+namespace {
+
+struct Object {
+    int kind = 0;
+    int selector = 0;
+    std::vector<std::pair<int, int>> xy;
+};
+
+std::vector<Object> Objects(const CKvrDataArray& list) {
+    std::vector<Object> out;
+    for (const CKvrData& r : list) {
+        if (r.aux1 == 1.0) out.push_back({r.attr, r.quality, {}});
+        out.back().xy.push_back(Metres(r));
+    }
+    return out;
+}
+
+bool Clockwise(const Object& o) {
+    CKvrDataArray closed;
+    for (const auto& [x, y] : o.xy) closed.Add(At(x, y));
+    closed.Add(closed[0]);
+    return coords::IsLineClockwise(closed, 0, closed.GetSize());
+}
+
+using XY = std::vector<std::pair<int, int>>;
+
+} // namespace
+
+TEST(BaseMapObjects, LinesOnlyAndLakeOutlines) {
+    const CKvrDataArray ccwLake = Loop({{0, 0}, {100, 0}, {100, 100}, {0, 100}});
+    const basemap::ShoreLines lines =
+        Lines({Line({{0, 200}, {10, 210}}, 1001), ccwLake, Line({{5, 5}, {6, 6}}, 1005)});
+
+    const std::vector<Object> plain = Objects(basemap::BuildMapObjects(lines, {0, 1}));
+    ASSERT_EQ(plain.size(), 2u);
+    EXPECT_EQ(plain[0].xy, (XY{{0, 200}, {10, 210}}));
+    EXPECT_EQ(plain[1].kind, polishmp::kLine);
+    EXPECT_EQ(plain[1].selector, 100);
+    EXPECT_EQ(plain[1].xy.size(), 6u); // n + 1
+
+    const std::vector<Object> areas = Objects(basemap::BuildMapObjects(lines, {1, 0}));
+    ASSERT_EQ(areas.size(), 2u);
+    EXPECT_EQ(areas[1].kind, polishmp::kArea);
+    EXPECT_EQ(areas[1].selector, 120);
+    EXPECT_EQ(areas[1].xy, (XY{{0, 100}, {100, 100}, {100, 0}, {0, 0}})); // n - 1, turned
+    EXPECT_TRUE(Clockwise(areas[1]));
+}
+
+TEST(BaseMapObjects, IslandsAreCutIntoTheirLake) {
+    // A counter-clockwise lake, a northern and a southern island, and an island reaching out
+    // over the northern shore (no lake edge north of its top): that one is dropped.
+    const CKvrDataArray lake = Loop({{0, 0}, {1000, 0}, {1000, 1000}, {0, 1000}});
+    const CKvrDataArray north = Diamond(250, 650, 50);
+    const CKvrDataArray south = Diamond(650, 250, 50);
+    const CKvrDataArray over = Loop({{450, 900}, {550, 900}, {500, 1100}});
+    const XY expected = {{0, 0},     {0, 1000},  {250, 1000}, {250, 700},  {200, 650},   {250, 600},
+                         {300, 650}, {250, 700}, {250, 1000}, {650, 1000}, {650, 300},   {600, 250},
+                         {650, 200}, {700, 250}, {650, 300},  {650, 1000}, {1000, 1000}, {1000, 0}};
+    for (const bool withOver : {false, true}) {
+        std::vector<CKvrDataArray> all = {Line({{0, 2000}, {5, 2000}}, 1001), south, lake, north};
+        if (withOver) all.push_back(over);
+        const std::vector<Object> objects = Objects(basemap::BuildMapObjects(Lines(all), {1, 1}));
+        ASSERT_EQ(objects.size(), 2u);
+        EXPECT_EQ(objects[0].kind, polishmp::kLine);
+        EXPECT_EQ(objects[1].kind, polishmp::kArea);
+        EXPECT_EQ(objects[1].xy, expected);
+        EXPECT_TRUE(Clockwise(objects[1]));
+    }
+}
+
+TEST(BaseMapObjects, LakeOnAnIslandInALakeHasItsOwnOutline) {
+    const CKvrDataArray outer = Loop({{0, 0}, {0, 1000}, {1000, 1000}, {1000, 0}});
+    const CKvrDataArray island = Loop({{100, 100}, {100, 900}, {900, 900}, {900, 100}});
+    const CKvrDataArray inner = Loop({{300, 300}, {300, 700}, {700, 700}, {700, 300}});
+    const CKvrDataArray islet = Diamond(500, 500, 50);
+    const std::vector<Object> objects =
+        Objects(basemap::BuildMapObjects(Lines({outer, island, inner, islet}), {1, 1}));
+    ASSERT_EQ(objects.size(), 2u);
+    EXPECT_EQ(objects[0].xy, (XY{{0, 0},
+                                 {0, 1000},
+                                 {900, 1000},
+                                 {900, 900},
+                                 {100, 900},
+                                 {100, 100},
+                                 {900, 100},
+                                 {900, 900},
+                                 {900, 1000},
+                                 {1000, 1000},
+                                 {1000, 0}}));
+    EXPECT_EQ(objects[1].xy, (XY{{300, 300},
+                                 {300, 700},
+                                 {500, 700},
+                                 {500, 550},
+                                 {450, 500},
+                                 {500, 450},
+                                 {550, 500},
+                                 {500, 550},
+                                 {500, 700},
+                                 {700, 700},
+                                 {700, 300}}));
+    EXPECT_TRUE(Clockwise(objects[0]));
+    EXPECT_TRUE(Clockwise(objects[1]));
+}
+
+TEST(BaseMapObjects, SmallMergedPolygonsNeedFiftyMetresOfShore) {
+    // Six points each: 40 m round is dropped, 60 m round kept (without its repeated point).
+    const CKvrDataArray small = Loop({{0, 0}, {5, 0}, {10, 0}, {10, 10}, {0, 10}});
+    const CKvrDataArray larger = Loop({{100, 0}, {110, 0}, {120, 0}, {120, 10}, {100, 10}});
+    EXPECT_NEAR(basemap::Perimeter(small, 0, 6), 40.0, 1.0);
+    const std::vector<Object> objects =
+        Objects(basemap::BuildMapObjects(Lines({small, larger}), {1, 1}));
+    ASSERT_EQ(objects.size(), 1u);
+    EXPECT_EQ(objects[0].xy.size(), 5u);
+    EXPECT_EQ(objects[0].xy.front(), (std::pair<int, int>{100, 10})); // turned clockwise
+    EXPECT_TRUE(Clockwise(objects[0]));
+}
+
+TEST_F(BaseMapCommand, MpBaseMapFromTheIndexReadsBack) {
+    const QString mp = File(QStringLiteral("base.mp"));
+    m_options = {1, 0};
+    ASSERT_TRUE(Run(mp));
+    CKvrDataArray back;
+    QStringList labels;
+    EXPECT_EQ(polishmp::ReadPolishMp(back, labels, mp), 3 + 3 + 4);
+    const std::vector<Object> objects = Objects(back);
+    ASSERT_EQ(objects.size(), 3u);
+    EXPECT_EQ(objects[2].kind, polishmp::kArea);
+}
+
+TEST_F(BaseMapCommand, OtherProgramsReadTheFiles) {
+    const auto write = [&](const char* name) {
+        const QString path = File(QString::fromLatin1(name));
+        EXPECT_TRUE(Run(path)) << name;
+        return path;
+    };
+    const QString shp = write("shore.shp");
+    const QString dxf = write("shore.dxf");
+    const QString gpx = write("shore.gpx");
+    const QString kml = write("shore.kml");
+    const QString plt = write("shore.plt");
+    const QString usr = write("shore.usr");
+    m_options = {1, 1};
+    const QString mp = write("shore.mp");
+
+    // ogrinfo: three lines with their vertices (the DXF loop is closed by its flag, not by a
+    // repeated vertex).
+    struct Ogr {
+        QString path;
+        std::vector<int> vertices;
+    };
+    for (const Ogr& o : {Ogr{shp, {3, 3, 6}}, Ogr{dxf, {3, 3, 5}}, Ogr{kml, {3, 3, 6}}}) {
+        auto out = RunTool(QStringLiteral("ogrinfo"),
+                           {QStringLiteral("-ro"), QStringLiteral("-al"), o.path});
+        if (!out) break;
+        EXPECT_TRUE(out->contains(QStringLiteral("Feature Count: 3"))) << out->toStdString();
+        std::vector<int> vertices;
+        for (const QString& line : out->split(QLatin1Char('\n')))
+            if (line.trimmed().startsWith(QStringLiteral("LINESTRING")))
+                vertices.push_back(static_cast<int>(line.count(QLatin1Char(','))) + 1);
+        EXPECT_EQ(vertices, o.vertices) << out->toStdString();
+    }
+    if (auto out = RunTool(QStringLiteral("ogrinfo"), {QStringLiteral("-ro"), QStringLiteral("-so"),
+                                                       gpx, QStringLiteral("track_points")}))
+        EXPECT_TRUE(out->contains(QStringLiteral("Feature Count: 12"))) << out->toStdString();
+
+    // gpsbabel: every point of the GPX, PLT and USR files within a metre of its source.
+    struct Read {
+        QString path;
+        const char* format;
+    };
+    for (const Read& r : {Read{gpx, "gpx"}, Read{plt, "ozi"}, Read{usr, "lowranceusr"}}) {
+        auto out =
+            RunTool(QStringLiteral("gpsbabel"),
+                    {QStringLiteral("-t"), QStringLiteral("-i"), QString::fromLatin1(r.format),
+                     QStringLiteral("-f"), r.path, QStringLiteral("-o"), QStringLiteral("unicsv"),
+                     QStringLiteral("-F"), QStringLiteral("-")});
+        if (!out) break;
+        QStringList rows = out->split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        ASSERT_EQ(rows.size(), 1 + 12) << r.format << out->toStdString();
+        const QStringList head = rows[0].trimmed().split(QLatin1Char(','));
+        const int latAt = static_cast<int>(head.indexOf(QStringLiteral("Latitude")));
+        const int lonAt = static_cast<int>(head.indexOf(QStringLiteral("Longitude")));
+        ASSERT_GE(latAt, 0);
+        const std::vector<int> order = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 6};
+        basemap::ShoreLines lines;
+        platform::ScriptedPrompts prompts;
+        ASSERT_EQ(basemap::LoadShoreLines(m_index, prompts, lines), basemap::LoadResult::Loaded);
+        for (int i = 0; i < 12; ++i) {
+            const QStringList f = rows[i + 1].trimmed().split(QLatin1Char(','));
+            const CKvrData& p = lines.points[static_cast<std::size_t>(order[i])];
+            EXPECT_TRUE(coords::IsWithinDistance(p.lat, p.lon, f[latAt].toDouble(),
+                                                 f[lonAt].toDouble(), 1.0))
+                << r.format << " point " << i << ": " << rows[i + 1].toStdString();
+        }
+    }
+
+    // mkgmap: the MP file parses (only the syntax counts). mkgmap knows Garmin's line types
+    // only, below the Lowrance codes, so the lines are given one of those first.
+    if (!QStandardPaths::findExecutable(QStringLiteral("mkgmap")).isEmpty()) {
+        QString text = Text(mp);
+        text.replace(QRegularExpression(QStringLiteral("\\[POLYLINE\\]\r\nType=0x[0-9a-f]{2}\r\n")),
+                     QStringLiteral("[POLYLINE]\r\nType=0x01\r\n"));
+        const QString garmin = File(QStringLiteral("garmin.mp"));
+        {
+            QFile f(garmin);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(text.toUtf8());
+        }
+        EXPECT_EQ(text.count(QStringLiteral("Type=0x01")), 2);
+        const QString outDir = File(QStringLiteral("img"));
+        QDir().mkpath(outDir);
+        QProcess p;
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(QStringLiteral("mkgmap"), {QStringLiteral("--output-dir=") + outDir, garmin});
+        ASSERT_TRUE(p.waitForFinished(180000));
+        const QString out = QString::fromUtf8(p.readAll());
+        EXPECT_EQ(p.exitCode(), 0) << out.toStdString();
+        EXPECT_FALSE(out.contains(QStringLiteral("SEVERE"))) << out.toStdString();
+    }
+}
+
+TEST(BaseMap, AWriteFailingPartWayKeepsTheOldFiles) {
+    testsupport::TempDir dir;
+    std::vector<std::pair<double, double>> longLine;
+    for (int i = 0; i < 12000; ++i) longLine.emplace_back(i, 0.0);
+    const basemap::ShoreLines lines = Lines({Line(longLine, 1001)});
+    const QString shp = dir.file(QStringLiteral("old.shp"));
+    const QString gpx = dir.file(QStringLiteral("old.gpx"));
+    for (const QString& path : {shp, gpx, dir.file(QStringLiteral("old.shx"))})
+        testsupport::WriteBytes(path, {'o', 'l', 'd'});
+    {
+        testfiles::FileSizeLimit limit(8192);
+        for (const QString& path : {shp, gpx}) {
+            platform::ScriptedPrompts prompts;
+            basemap::Services services{prompts};
+            EXPECT_FALSE(basemap::WriteBaseMap(lines, path, services));
+            ASSERT_FALSE(prompts.Messages().empty());
+            EXPECT_TRUE(prompts.Messages().back().text.contains(QFileInfo(path).fileName()))
+                << prompts.Messages().back().text.toStdString();
+        }
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files),
+              (QStringList{"old.gpx", "old.shp", "old.shx"}));
+    EXPECT_EQ(FileBytes(shp), (Bytes{'o', 'l', 'd'}));
+}
