@@ -5,6 +5,7 @@
 #include <QMessageBox>
 #include <QThread>
 #include <QWidget>
+#include <algorithm>
 #include <atomic>
 #include <utility>
 
@@ -120,6 +121,22 @@ bool QtPrompts::OpenFile(QString* path, const QString& title, const QString& fil
     return Chosen(path, choice);
 }
 
+bool QtPrompts::OpenFiles(QStringList* paths, int* filterIndex, const QString& title,
+                          const QStringList& filters, const QString& initialPath) {
+    if (!HaveWidgets()) return false;
+    const int first = std::clamp(*filterIndex, 1, std::max<int>(1, filters.size())) - 1;
+    QString selected = filters.value(first);
+    const QStringList choice = OnUiThread([&] {
+        return QFileDialog::getOpenFileNames(QApplication::activeWindow(), title, initialPath,
+                                             filters.join(QStringLiteral(";;")), &selected);
+    });
+    if (choice.isEmpty()) return false;
+    const qsizetype index = filters.indexOf(selected);
+    if (index >= 0) *filterIndex = static_cast<int>(index) + 1;
+    *paths = choice;
+    return true;
+}
+
 bool QtPrompts::SaveFile(QString* path, const QString& title, const QString& filter,
                          const QString& initialPath) {
     if (!HaveWidgets()) return false;
@@ -147,6 +164,14 @@ int ScriptedPrompts::MessageBox(const QString& text, const QString& caption, uns
     return answer;
 }
 
+bool Prompts::OpenFiles(QStringList* paths, int*, const QString& title, const QStringList& filters,
+                        const QString& initialPath) {
+    QString one;
+    if (!OpenFile(&one, title, filters.join(QStringLiteral(";;")), initialPath)) return false;
+    *paths = QStringList{one};
+    return true;
+}
+
 bool ScriptedPrompts::OpenFile(QString* path, const QString& title, const QString&,
                                const QString&) {
     return NextPath(path, title);
@@ -159,6 +184,18 @@ bool ScriptedPrompts::SaveFile(QString* path, const QString& title, const QStrin
 
 bool ScriptedPrompts::PickFolder(QString* path, const QString& title, const QString&) {
     return NextPath(path, title);
+}
+
+bool ScriptedPrompts::OpenFiles(QStringList* paths, int* filterIndex, const QString& title,
+                                const QStringList&, const QString&) {
+    m_titles.append(title);
+    if (m_files.empty()) return false;
+    auto [files, index] = std::move(m_files.front());
+    m_files.pop_front();
+    if (files.isEmpty()) return false;
+    *paths = files;
+    *filterIndex = index;
+    return true;
 }
 
 bool ScriptedPrompts::NextPath(QString* path, const QString& title) {
