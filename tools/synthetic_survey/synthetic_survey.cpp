@@ -101,6 +101,7 @@ bool WriteRecording(const QString& folder, const QString& name, const SurveyOpti
         int32_t frequency;
     } channels[] = {{"B001.SON", k200kHz}, {"B000.SON", k83kHz}};
     for (const auto& channel : channels) {
+        if (channel.frequency != k200kHz && !o.lowBeam) continue;
         QFile son(dir.filePath(name + QLatin1Char('/') + QLatin1String(channel.file)));
         if (!son.open(QIODevice::WriteOnly))
             return Fail(error, son.fileName() + QStringLiteral(": ") + son.errorString());

@@ -25,6 +25,7 @@ struct SurveyOptions {
     int trailerEvery = 7;            //!< every n-th ping: wrong header depth, true trailer depth
     int intervalMs = 250;            //!< ping interval of recordings (NMEA logs: 1 s)
     int samples = 0;                 //!< samples per ping; 0: enough for the deepest water
+    bool lowBeam = true;             //!< also write B000.SON (83 kHz)
 };
 
 //! One written sounding and the truth at the position the file stands for.
