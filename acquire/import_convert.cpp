@@ -279,6 +279,7 @@ private:
     bool m_corrections = false;
     bool m_latencyWithoutTimes = false;
     CTideCorr m_tide;
+    QString m_reading; //!< the file being read, named when it turns out damaged
 };
 
 void Command::Run() {
@@ -336,7 +337,7 @@ void Command::Run() {
             outcome = ConvertFile(m_paths[static_cast<qsizetype>(i)], i);
         } catch (const CArchiveException&) {
             // A damaged file ends the command; the files written so far stay.
-            Say(m_prompts, Text(kReadFailed) + m_paths[static_cast<qsizetype>(i)]);
+            Say(m_prompts, Text(kReadFailed) + m_reading);
             return;
         }
         if (outcome == Outcome::EndCommand) return;
@@ -391,6 +392,7 @@ Command::Outcome Command::ConvertFile(const QString& selected, std::size_t index
         type = QStringLiteral("SON");
     }
 
+    m_reading = path;
     platform::FileHandle file = platform::FileHandle::OpenForReading(path);
     if (!file.IsOpen()) {
         Say(m_prompts, OneOrSeveral(m_several, kOpenFailedOne, kOpenFailedSeveral, path));
@@ -508,8 +510,10 @@ bool Command::CorrectAndWrite(ImportContext& ctx, const QString& inputPath, cons
         Say(m_prompts, Text(kWriteFailed) + outPath);
         return false;
     }
-    if (m_in.autoSave.m_importAddToDB)
+    if (m_in.autoSave.m_importAddToDB) {
+        m_reading = m_in.autoSave.m_aAddDBPathFile;
         m_in.chartIndex.AddFileToIndex(m_in.autoSave.m_aAddDBPathFile, outPath);
+    }
     if (!m_several) {
         m_ui.SetProgress(100);
         Say(m_prompts, Text(kConversionDone));

@@ -342,3 +342,22 @@ TEST(ImportConvertTest, TheShippedSampleChartIsWhatTheImportMakes) {
     };
     EXPECT_TRUE(bytes(h.File(QStringLiteral("R00001.mvd"))) == bytes(shipped));
 }
+
+TEST(ImportConvertTest, ADamagedFileEndsTheCommandNamingItAndKeepsWhatWasWritten) {
+    Harness h;
+    const QString first = h.File(QStringLiteral("a.txt"));
+    const QString second = h.File(QStringLiteral("b.txt"));
+    WriteText(first, "58.100000,12.100000,3.0\n");
+    WriteText(second, "58.100000,12.100000,3.0\n");
+    // An index whose file count runs past its end.
+    const QString index = h.File(QStringLiteral("damaged.mvi"));
+    WriteText(index, QByteArray("\x01\x00\x00\x00\xFF\xFF\xFF\x7F\x01", 9));
+    h.autoSave.m_importAddToDB = 1;
+    h.autoSave.m_aAddDBPathFile = index;
+    h.Run({first, second}, 8);
+    EXPECT_EQ(h.Messages(),
+              QStringList{QStringLiteral("Error: the file is damaged or truncated: \n") + index});
+    EXPECT_TRUE(ReadChart(h.File(QStringLiteral("a.mvd"))).ok);
+    EXPECT_FALSE(QFile::exists(h.File(QStringLiteral("b.mvd"))));
+    EXPECT_EQ(h.busy.load(), 0);
+}
