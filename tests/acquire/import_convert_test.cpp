@@ -1,6 +1,7 @@
 #include "acquire/import_convert.h"
 #include "acquire/tide_corr.h"
 #include "convert_harness.h"
+#include "platform/env_guard.h"
 #include "sample_import.h"
 #include "synthetic_survey.h"
 
@@ -8,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cmath>
+#include <ctime>
 #include <gtest/gtest.h>
 
 using converttest::Harness;
@@ -360,4 +362,55 @@ TEST(ImportConvertTest, ADamagedFileEndsTheCommandNamingItAndKeepsWhatWasWritten
     EXPECT_TRUE(ReadChart(h.File(QStringLiteral("a.mvd"))).ok);
     EXPECT_FALSE(QFile::exists(h.File(QStringLiteral("b.mvd"))));
     EXPECT_EQ(h.busy.load(), 0);
+}
+
+TEST(ImportConvertTest, TideTableCorrectsALogFromItsConfirmedStart) {
+    testsupport::EnvGuard tz("TZ", "UTC");
+    tzset();
+    Harness h;
+    synthetic::SurveyOptions survey = SmallSurvey();
+    survey.count = 120;
+    const QString log = h.File(QStringLiteral("tide.log"));
+    ASSERT_TRUE(synthetic::WriteNmeaLog(log, survey));
+    const QString table = h.File(QStringLiteral("tide.csv"));
+    QByteArray text = "Tide levels\n";
+    for (int hour = 6; hour <= 12; ++hour)
+        text += QByteArray("2023,6,15,") + QByteArray::number(hour) + ",0,0.50\n";
+    WriteText(table, text);
+    h.askTide = true;
+    h.tideScript = [&](CTideCorr& tide) {
+        tide.m_mode = 2;
+        tide.m_dataFilePath = table;
+        tide.m_useTC2Offset = 1;
+        tide.m_correction2Offset = 0.25;
+    };
+    int64_t confirmed = 0;
+    h.startTimeScript = [&](CAbsTime& times) {
+        confirmed = times.m_dateValue;
+        return true;
+    };
+    h.Run({log}, 11);
+    std::vector<synthetic::Sounding> fixes;
+    synthetic::NmeaLog(survey, &fixes);
+    ASSERT_FALSE(fixes.empty());
+    EXPECT_EQ(confirmed, 1686816000 + fixes.front().timeMs / 1000); // its first fix, that day
+    const auto chart = ReadChart(h.File(QStringLiteral("tide.mvd")));
+    ASSERT_TRUE(chart.ok);
+    EXPECT_EQ(chart.header.tideMode, 2);
+    EXPECT_FLOAT_EQ(chart.header.tideValue, 0.25f);
+    const synthetic::SyntheticLake lake = synthetic::LakeFor(survey);
+    ASSERT_GT(chart.records.size(), 20);
+    for (const CBvData& p : chart.records)
+        ASSERT_NEAR(p.depth, lake.DepthAt(p.lat, p.lon) - 0.75, kResolution);
+
+    // Cancelling the start time aborts the file.
+    Harness cancelled;
+    cancelled.askTide = true;
+    cancelled.tideScript = h.tideScript;
+    cancelled.startTimeScript = [](CAbsTime&) { return false; };
+    QFile::remove(h.File(QStringLiteral("tide.mvd")));
+    cancelled.Run({log}, 11);
+    EXPECT_EQ(cancelled.Messages(),
+              QStringList{QStringLiteral("Import with tide correction aborted.")});
+    EXPECT_FALSE(QFile::exists(h.File(QStringLiteral("tide.mvd"))));
 }
