@@ -414,3 +414,25 @@ TEST(ImportConvertTest, TideTableCorrectsALogFromItsConfirmedStart) {
               QStringList{QStringLiteral("Import with tide correction aborted.")});
     EXPECT_FALSE(QFile::exists(h.File(QStringLiteral("tide.mvd"))));
 }
+
+TEST(ImportConvertTest, ASingleUntimedFileAsksForCorrectionsAndForTheAssumedInterval) {
+    Harness h;
+    const QString txt = h.File(QStringLiteral("line.txt"));
+    WriteText(txt, "58.100000,12.100000,3.0\n58.100100,12.100000,3.0\n58.100200,12.100000,3.0\n");
+    h.importSettings.m_impXYTL = 1;
+    h.genSet.m_latency = 500;
+    h.prompts.QueueAnswer(platform::IDYES); // apply corrections
+    h.prompts.QueueAnswer(platform::IDYES); // assume 1 s between points
+    h.Run({txt}, 8);
+    const QStringList messages = h.Messages();
+    ASSERT_EQ(messages.size(), 3);
+    EXPECT_EQ(messages[0], QStringLiteral("Do you want to apply\nX/Y/Z/Tilt/Latency corrections?"));
+    EXPECT_TRUE(messages[1].startsWith(QStringLiteral("The data does not include timing")));
+    EXPECT_EQ(messages[2], QStringLiteral("Conversion done"));
+    const auto chart = ReadChart(h.File(QStringLiteral("line.mvd")));
+    ASSERT_TRUE(chart.ok);
+    ASSERT_EQ(chart.records.size(), 3);
+    EXPECT_NEAR(chart.records[0].lat, 58.1 - 0.00005, 1e-9); // back by half of its segment
+    EXPECT_EQ(chart.header.correctionsFlag, 1);
+    EXPECT_EQ(chart.header.latency, 500);
+}
