@@ -2,6 +2,7 @@
 
 #include "app/import_settings.h"
 #include "engine/coordinates.h"
+#include "export/st_track_layout.h"
 #include "platform/archive.h"
 #include "platform/cp1252.h"
 #include "platform/prompts.h"
@@ -19,79 +20,36 @@ namespace import {
 
 namespace {
 
-uint16_t BigU16(const uint8_t* p) {
-    return static_cast<uint16_t>((p[0] << 8) | p[1]);
-}
-int16_t BigI16(const uint8_t* p) {
-    return static_cast<int16_t>(BigU16(p));
-}
-uint32_t BigU32(const uint8_t* p) {
-    return (static_cast<uint32_t>(p[0]) << 24) | (static_cast<uint32_t>(p[1]) << 16) |
-           (static_cast<uint32_t>(p[2]) << 8) | static_cast<uint32_t>(p[3]);
-}
-
-// ST track header, 68 bytes.
-struct StHeader {
-    uint16_t count = 0;     // points, the start point included
-    uint16_t ringStart = 0; // oldest record of a wrapped track, else 0
-    uint32_t created = 0;   // seconds since 1970
-    int32_t easting = 0;    // start point, sounder Mercator metres
-    int32_t northing = 0;
-    QString name;
-};
-
-constexpr std::size_t kStHeaderSize = 68;
-constexpr std::size_t kStRecordSize = 6;
-using StRecord = std::array<uint8_t, kStRecordSize>;
-
-StHeader ReadStHeader(CArchive& ar) {
-    uint8_t b[kStHeaderSize];
-    ar.Read(b, sizeof b);
-    StHeader h;
-    h.count = BigU16(b + 8);
-    h.ringStart = BigU16(b + 10);
-    h.created = BigU32(b + 12);
-    h.easting = static_cast<int32_t>(BigU32(b + 16));
-    h.northing = static_cast<int32_t>(BigU32(b + 20));
-    char name[20];
-    std::memcpy(name, b + 48, sizeof name);
-    name[19] = 0;
-    h.name = platform::FromCp1252(name, std::strlen(name));
-    return h;
-}
-
 // Walks the records of an ST track from the start point on.
 class StTrackWalker {
 public:
-    StTrackWalker(ImportContext& ctx, const StHeader& h)
-        : m_ctx(ctx), m_easting(h.easting), m_northing(h.northing) {}
+    StTrackWalker(ImportContext& ctx, const sttrack::Header& h)
+        : m_ctx(ctx), m_easting(h.first.easting), m_northing(h.first.northing) {}
 
-    //! False once the track has ended (more than ten all-zero records in a row).
-    bool Take(const StRecord& r) {
+    //! False once the track has ended (kZeroRecordsEndingTrack all-zero records in a row).
+    bool Take(const sttrack::Record& r) {
         if (m_ended) return false;
-        const bool zero = std::all_of(r.begin(), r.end(), [](uint8_t v) { return v == 0; });
-        if (zero) {
-            if (++m_zeros > 10) {
+        switch (sttrack::Classify(r)) {
+        case sttrack::RecordKind::Zero:
+            if (++m_zeros >= sttrack::kZeroRecordsEndingTrack) {
                 m_ended = true;
                 return false;
             }
-        } else {
+            break;
+        case sttrack::RecordKind::Marker:
             m_zeros = 0;
-            if (IsMarker(r)) return true;
-            m_easting += BigI16(&r[0]);
-            m_northing += BigI16(&r[2]);
+            return true;
+        case sttrack::RecordKind::Step:
+            m_zeros = 0;
+            m_easting += r.east;
+            m_northing += r.north;
+            break;
         }
-        AddPoint(BigI16(&r[4]));
+        AddPoint(r.depth);
         return true;
     }
 
 private:
-    static bool IsMarker(const StRecord& r) {
-        static constexpr uint8_t kHigh[4] = {0x7F, 0xFF, 0x7F, 0xFF};
-        static constexpr uint8_t kLow[4] = {0x80, 0x00, 0x80, 0x00};
-        return std::memcmp(r.data(), kHigh, 4) == 0 || std::memcmp(r.data(), kLow, 4) == 0;
-    }
-
     static int Clamped(int64_t v) {
         return static_cast<int>(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(),
                                                     std::numeric_limits<int32_t>::max()));
@@ -123,17 +81,18 @@ private:
     bool m_ended = false;
 };
 
-bool ReadStRecord(CArchive& ar, StRecord* r) {
-    if (ar.BytesLeft() < kStRecordSize) return false;
-    ar.Read(r->data(), r->size());
+bool ReadStRecord(CArchive& ar, sttrack::Record* r) {
+    if (ar.BytesLeft() < sttrack::kRecordSize) return false;
+    *r = sttrack::ReadRecord(ar);
     return true;
 }
 
-QString StQuestion(const QString& path, const StHeader& h) {
-    const QDate d = QDateTime::fromSecsSinceEpoch(h.created).date();
+QString StQuestion(const QString& path, const sttrack::Header& h) {
+    const QDate d = QDateTime::fromSecsSinceEpoch(h.time).date();
     const QString date = QString::asprintf("%.4d%.2d%.2d", d.year(), d.month(), d.day());
-    return QStringLiteral("File: ") + path + QStringLiteral("\r\nTrack name: ") + h.name +
-           QStringLiteral("\r\nTrack created: ") + date + QStringLiteral("\r\nImport this track?");
+    return QStringLiteral("File: ") + path + QStringLiteral("\r\nTrack name: ") +
+           platform::FromCp1252(h.name) + QStringLiteral("\r\nTrack created: ") + date +
+           QStringLiteral("\r\nImport this track?");
 }
 
 } // namespace
@@ -145,10 +104,10 @@ QString MvuVersionMessage(const QString& path) {
 }
 
 ReadResult ReadStTrack(ImportContext& ctx) {
-    StHeader h;
+    sttrack::Header h;
     try {
-        if (ctx.ar.BytesLeft() < kStHeaderSize) return ReadResult::GoOn;
-        h = ReadStHeader(ctx.ar);
+        if (ctx.ar.BytesLeft() < sttrack::kHeaderSize) return ReadResult::GoOn;
+        h = sttrack::ReadHeader(ctx.ar);
     } catch (const CArchiveException&) {
         return ReadResult::GoOn;
     }
@@ -162,12 +121,12 @@ ReadResult ReadStTrack(ImportContext& ctx) {
     // The records form a ring: the oldest is record r. The r records before it are read first
     // (they come last in time) and kept until the newer part has been walked; a ring start past
     // the end of the track is taken as the end of the track.
-    const std::size_t records = h.count > 0 ? h.count - 1u : 0u;
+    const std::size_t records = h.pointCount > 0 ? h.pointCount - 1u : 0u;
     const std::size_t ringStart = std::min<std::size_t>(h.ringStart, records);
     StTrackWalker walker(ctx, h);
     try {
-        std::vector<StRecord> wrapped;
-        StRecord r;
+        std::vector<sttrack::Record> wrapped;
+        sttrack::Record r;
         for (std::size_t i = 0; i < ringStart && ReadStRecord(ctx.ar, &r); ++i)
             wrapped.push_back(r);
         bool going = wrapped.size() == ringStart;
@@ -175,7 +134,7 @@ ReadResult ReadStTrack(ImportContext& ctx) {
             if (!ReadStRecord(ctx.ar, &r)) break;
             going = walker.Take(r);
         }
-        for (const StRecord& w : wrapped)
+        for (const sttrack::Record& w : wrapped)
             if (!walker.Take(w)) break;
     } catch (const CArchiveException&) {
         // a short file ends the track with the points read so far

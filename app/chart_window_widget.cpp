@@ -28,3 +28,15 @@ bool ChartWindowWidget::event(QEvent* event) {
     }
     return QWidget::event(event);
 }
+
+bool ChartWindowWidget::OnCommand(int id) {
+    if (id != kImportConvert) return false;
+    m_view.OnImportConvert();
+    return true;
+}
+
+bool ChartWindowWidget::OnUpdateCommand(int id, CmdUI& ui) {
+    if (id != kImportConvert) return false;
+    ui.enabled = true; // always enabled
+    return true;
+}

@@ -2,18 +2,27 @@
 // is the window the main frame posts the chart view's relayed messages to.
 #pragma once
 
+#include "app/command_target.h"
+
 #include <QWidget>
 #include <map>
 
 class CKelvorPCView;
 class ViewServices;
 
-class ChartWindowWidget : public QWidget {
+//! Import/Convert, on the File menu and the Standard toolbar.
+constexpr int kImportConvert = 575;
+
+class ChartWindowWidget : public QWidget, public CommandTarget {
 public:
     ChartWindowWidget(CKelvorPCView& view, ViewServices& services, QWidget* parent = nullptr);
     CKelvorPCView& View() const { return m_view; }
     //! How many of each registered message arrived.
     std::map<int, int> m_received;
+
+    //! The chart view's commands: Import/Convert so far.
+    bool OnCommand(int id) override;
+    bool OnUpdateCommand(int id, CmdUI& ui) override;
 
 protected:
     //! Relayed messages: SETEDITPT makes lParam the view's pending edit point; the live-data

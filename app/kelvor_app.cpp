@@ -1,4 +1,5 @@
 #include "app/kelvor_app.h"
+#include "acquire/import_dialogs_dialog.h"
 
 #include "app/about_dialog.h"
 #include "app/chart_window_widget.h"
@@ -42,6 +43,7 @@ struct CKelvorPCApp::Window {
     int templateIndex = 0;
     std::unique_ptr<CDocumentBase> doc;
     std::unique_ptr<QtViewServices> services; // chart windows only
+    std::unique_ptr<ViewDialogs> dialogs;     // the chart view's own dialogs
     std::unique_ptr<CKelvorPCView> chartView; // chart windows only
     CMDIChildFrame* child = nullptr;          // owned by the frame
     QObject* view = nullptr;                  // the view's widget
@@ -157,7 +159,8 @@ bool CKelvorPCApp::InitInstance(const QStringList& args) {
     m_mainFrame->resize(1280, 860);
     if (profile.GetProfileInt(CMainFrame::kWorkspaceSection, QStringLiteral("Maximized"), 1) == 1) {
         // Without a window manager a maximise request does nothing: take the screen's space.
-        if (QScreen* screen = m_mainFrame->screen()) m_mainFrame->setGeometry(screen->availableGeometry());
+        if (QScreen* screen = m_mainFrame->screen())
+            m_mainFrame->setGeometry(screen->availableGeometry());
         m_mainFrame->showMaximized();
     } else {
         m_mainFrame->show();
@@ -257,6 +260,9 @@ CDocumentBase* CKelvorPCApp::OpenWithTemplate(int templateIndex, const QString& 
         doc->SetPrompts(&Prompts());
         if (path.isEmpty() ? !doc->OnNewDocument() : !doc->OnOpenDocument(path)) return nullptr;
         window->services = std::make_unique<QtViewServices>(Profile(), Prompts(), Clock());
+        window->services->SetStatusPanes(m_mainFrame.get());
+        window->dialogs = std::make_unique<QtImportDialogs>(*window->services);
+        window->services->SetDialogs(window->dialogs.get());
         window->chartView = std::make_unique<CKelvorPCView>(*window->services, *this);
         doc->AddView(window->chartView.get());
         if (!m_chartDoc) m_chartDoc = doc.get();
@@ -299,7 +305,8 @@ CDocumentBase* CKelvorPCApp::OpenWithTemplate(int templateIndex, const QString& 
             m_helpTopicKey, m_uiLanguage.GetLanguageId(),
             [this](const QString& t) { return ShellOpen(t); }, Prompts(),
             [this] {
-                return m_mainFrame && m_mainFrame->FindBox() ? m_mainFrame->FindBox()->text() : m_findText;
+                return m_mainFrame && m_mainFrame->FindBox() ? m_mainFrame->FindBox()->text()
+                                                             : m_findText;
             });
         window->view = view;
         window->doc = std::move(doc);

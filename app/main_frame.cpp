@@ -1,5 +1,6 @@
 #include "app/main_frame.h"
 
+#include "app/chart_window_widget.h"
 #include "app/frame_layout.h"
 #include "app/kelvor_app.h"
 #include "app/message_relay.h"
@@ -447,6 +448,7 @@ void CMainFrame::BuildMenus() {
     QMenu* file = bar->addMenu(uilang::Text("&File"));
     for (int id : {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_OPEN_EDIT_ONLY, ID_FILE_OPEN_SONAR})
         file->addAction(Action(id));
+    file->addAction(Action(kImportConvert));
     file->addSeparator();
     file->addAction(Action(ID_FILE_SAVE));
     file->addAction(Action(ID_FILE_SAVE_AS));

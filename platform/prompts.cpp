@@ -42,6 +42,14 @@ int ScriptedPrompts::MessageBox(const QString& text, const QString& caption, uns
     return answer;
 }
 
+bool Prompts::OpenFiles(QStringList* paths, int*, const QString& title, const QStringList& filters,
+                        const QString& initialPath) {
+    QString one;
+    if (!OpenFile(&one, title, filters.join(QStringLiteral(";;")), initialPath)) return false;
+    *paths = QStringList{one};
+    return true;
+}
+
 bool ScriptedPrompts::OpenFile(QString* path, const QString& title, const QString&,
                                const QString&) {
     return NextPath(path, title);
@@ -54,6 +62,18 @@ bool ScriptedPrompts::SaveFile(QString* path, const QString& title, const QStrin
 
 bool ScriptedPrompts::PickFolder(QString* path, const QString& title, const QString&) {
     return NextPath(path, title);
+}
+
+bool ScriptedPrompts::OpenFiles(QStringList* paths, int* filterIndex, const QString& title,
+                                const QStringList&, const QString&) {
+    m_titles.append(title);
+    if (m_files.empty()) return false;
+    auto [files, index] = std::move(m_files.front());
+    m_files.pop_front();
+    if (files.isEmpty()) return false;
+    *paths = files;
+    *filterIndex = index;
+    return true;
 }
 
 bool ScriptedPrompts::NextPath(QString* path, const QString& title) {

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <deque>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -45,6 +46,12 @@ public:
                           const QString& initialPath = QString()) = 0;
     virtual bool PickFolder(QString* path, const QString& title,
                             const QString& initialPath = QString()) = 0;
+    //! Chooser of one or more existing files. `filters` are the entries in Qt form
+    //! ("Text files (*.txt)"); `filterIndex` is 1-based, the entry shown first on the way in and
+    //! the entry chosen on the way out. Returns false when cancelled. Without an override: one
+    //! file through OpenFile, the filter index unchanged.
+    virtual bool OpenFiles(QStringList* paths, int* filterIndex, const QString& title,
+                           const QStringList& filters, const QString& initialPath = QString());
 
     //! The prompts used where none is injected: the ones SetDefault gave, else the program's
     //! dialogs (the widget layer registers them through SetDialogs, see platform/qt_prompts.h),
@@ -84,6 +91,10 @@ public:
 
     void QueueAnswer(int id) { m_answers.push_back(id); }
     void QueuePath(const QString& path) { m_paths.push_back(path); } // an empty path cancels
+    //! The next answer of OpenFiles: the files and the filter chosen (an empty list cancels).
+    void QueueFiles(const QStringList& files, int filterIndex) {
+        m_files.push_back({files, filterIndex});
+    }
 
     // The same defaults as Prompts, so that calls on the concrete class read alike.
     int MessageBox(const QString& text, const QString& caption = QStringLiteral("Marevo"),
@@ -94,6 +105,8 @@ public:
                   const QString& initialPath = QString()) override;
     bool PickFolder(QString* path, const QString& title,
                     const QString& initialPath = QString()) override;
+    bool OpenFiles(QStringList* paths, int* filterIndex, const QString& title,
+                   const QStringList& filters, const QString& initialPath = QString()) override;
 
     const std::vector<Shown>& Messages() const { return m_shown; }
     const QStringList& ChooserTitles() const { return m_titles; }
@@ -103,6 +116,7 @@ private:
 
     std::deque<int> m_answers;
     std::deque<QString> m_paths;
+    std::deque<std::pair<QStringList, int>> m_files;
     std::vector<Shown> m_shown;
     QStringList m_titles;
 };

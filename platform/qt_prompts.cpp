@@ -1,6 +1,7 @@
 #include "platform/qt_prompts.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QThread>
@@ -122,6 +123,22 @@ bool QtPrompts::OpenFile(QString* path, const QString& title, const QString& fil
                                             filter);
     });
     return Chosen(path, choice);
+}
+
+bool QtPrompts::OpenFiles(QStringList* paths, int* filterIndex, const QString& title,
+                          const QStringList& filters, const QString& initialPath) {
+    if (!HaveWidgets()) return false;
+    const int first = std::clamp(*filterIndex, 1, std::max<int>(1, filters.size())) - 1;
+    QString selected = filters.value(first);
+    const QStringList choice = OnUiThread([&] {
+        return QFileDialog::getOpenFileNames(QApplication::activeWindow(), title, initialPath,
+                                             filters.join(QStringLiteral(";;")), &selected);
+    });
+    if (choice.isEmpty()) return false;
+    const qsizetype index = filters.indexOf(selected);
+    if (index >= 0) *filterIndex = static_cast<int>(index) + 1;
+    *paths = choice;
+    return true;
 }
 
 bool QtPrompts::SaveFile(QString* path, const QString& title, const QString& filter,

@@ -73,6 +73,10 @@ public:
     void ActivateChartFileIndex(const QString& path, bool useMostRecent);
     void OnBackgroundMap();
 
+    // --- Import (acquire/) ----------------------------------------------------------------
+    //! Import/Convert: turns the chosen recordings, logs and tracks into chart data files.
+    void OnImportConvert();
+
     // --- Map engine (engine/) ------------------------------------------------------------
     void RunMapJob(int mode);
     //! Refills m_dataRes, m_lineRecords and m_lineStarts from the active chart file index around

@@ -1,5 +1,7 @@
 #include "view/qt_view_services.h"
 
+#include "app/status_panes.h"
+
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDialog>
@@ -93,4 +95,12 @@ void QtViewServices::PumpMessages() {
 
 int QtViewServices::RunDialog(QDialog& dialog) {
     return dialog.exec();
+}
+
+void QtViewServices::SetStatusPaneText(int pane, const QString& text) {
+    if (m_panes) m_panes->SetPaneText(pane, text);
+}
+
+void QtViewServices::SetProgress(int percent) {
+    if (m_panes) m_panes->SetProgress(percent);
 }

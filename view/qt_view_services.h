@@ -8,6 +8,7 @@
 #include <memory>
 
 class QTimer;
+class StatusPanes;
 
 //! The program's services: Qt timers and dialogs, the desktop's shell, the system's sound.
 class QtViewServices : public ViewServices {
@@ -27,6 +28,11 @@ public:
     void Invalidate() override;
     void PumpMessages() override;
     int RunDialog(QDialog& dialog) override;
+    void SetStatusPaneText(int pane, const QString& text) override;
+    void SetProgress(int percent) override;
+
+    //! The main frame's status bar the view writes to; null (nothing shown) until set.
+    void SetStatusPanes(StatusPanes* panes) { m_panes = panes; }
 
     //! Whether timer id runs now.
     bool IsTimerLive(int id) const;
@@ -36,4 +42,5 @@ private:
     platform::Prompts& m_prompts;
     platform::Clock& m_clock;
     std::map<int, std::unique_ptr<QTimer>> m_timers;
+    StatusPanes* m_panes = nullptr;
 };

@@ -67,6 +67,10 @@ struct ViewMapState {
     QString m_jobStatusText;                //!< status text of the running job
     std::atomic<int> m_closing{0};          //!< the view is closing; the worker stops
 
+    // Busy state of the view's long commands (import, map jobs): set while one runs, so that
+    // timers and the map worker leave the view alone meanwhile.
+    std::atomic<int> m_busyFlag{0};
+
     std::atomic<int> m_mapExists{0};   //!< the grids hold a generated map
     std::atomic<int> m_mapOutdated{1}; //!< no map for the current origin yet
     int m_mapFiltered = 0;             //!< the current map was filtered

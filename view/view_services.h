@@ -17,6 +17,7 @@
 #include <vector>
 
 class QDialog;
+class ViewDialogs;
 
 //! Virtual-key codes the view's key handlers and GetKeyState use.
 enum : int {
@@ -85,6 +86,20 @@ public:
     //! Runs a dialog modally; its result (QDialog::Accepted or Rejected).
     virtual int RunDialog(QDialog& dialog) = 0;
 
+    // The main frame's status bar and progress bar; the program's frame takes them over, and
+    // without a frame they do nothing.
+    //! Text of status-bar pane `pane` (0-based).
+    virtual void SetStatusPaneText(int pane, const QString& text) {
+        (void)pane;
+        (void)text;
+    }
+    //! Position of the frame's progress bar, 0 to 100.
+    virtual void SetProgress(int percent) { (void)percent; }
+
+    //! The view's own dialogs, supplied by the shell; null until set (questions keep their values).
+    ViewDialogs* Dialogs() const { return m_dialogs; }
+    void SetDialogs(ViewDialogs* dialogs) { m_dialogs = dialogs; }
+
     //! Where fired timers go; the widget adapter points it at the view's OnTimer.
     void SetTimerSink(std::function<void(int)> sink) { m_timerSink = std::move(sink); }
     //! Where repaint requests go; the widget adapter points it at its update().
@@ -96,6 +111,7 @@ protected:
     std::function<void(int)> m_timerSink;
     std::function<void()> m_invalidateSink;
     bool m_inputBlocked = false;
+    ViewDialogs* m_dialogs = nullptr;
 };
 
 //! Services for tests: a profile in a given file, scripted prompts, a manual clock; timers,
@@ -127,6 +143,10 @@ public:
         ++m_dialogRuns;
         return m_dialogScript ? m_dialogScript(dialog) : 0;
     }
+    void SetStatusPaneText(int pane, const QString& text) override {
+        m_statusTexts.emplace_back(pane, text);
+    }
+    void SetProgress(int percent) override { m_progress.push_back(percent); }
 
     //! Fires timer id once, as its period would; false when it is not live.
     bool FireTimer(int id) {
@@ -148,4 +168,6 @@ public:
     int m_pumpCount = 0;
     std::function<int(QDialog&)> m_dialogScript;
     int m_dialogRuns = 0;
+    std::vector<std::pair<int, QString>> m_statusTexts; //!< pane and text, in order
+    std::vector<int> m_progress;                        //!< progress positions, in order
 };

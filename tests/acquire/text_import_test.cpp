@@ -141,7 +141,7 @@ TEST_F(TextImportTest, SonarCsvExportsByTheirFirstLine) {
 }
 
 std::string Nmea(const std::string& body) {
-    return "$" + body + "*00\n";
+    return synthetic::NmeaSentence(body);
 }
 
 TEST_F(TextImportTest, NmeaLogPairsOneDepthWithEachFixAndDropsInvalidDepths) {

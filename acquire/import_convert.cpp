@@ -1,0 +1,552 @@
+#include "acquire/import_convert.h"
+
+#include "acquire/abs_time.h"
+#include "acquire/shape_import.h"
+#include "acquire/sonar_import.h"
+#include "acquire/text_import.h"
+#include "acquire/tide_corr.h"
+#include "acquire/track_import.h"
+#include "acquire/vector_import.h"
+#include "app/auto_save.h"
+#include "app/btype.h"
+#include "app/chart_data_file.h"
+#include "app/chart_index.h"
+#include "app/gen_set.h"
+#include "app/import_settings.h"
+#include "export/export_file.h"
+#include "platform/archive.h"
+#include "platform/clock.h"
+#include "platform/file_handle.h"
+#include "platform/fixed_point.h"
+#include "platform/profile.h"
+#include "platform/prompts.h"
+
+#include <QFileInfo>
+
+#include <cmath>
+#include <optional>
+
+namespace import {
+
+namespace {
+
+const QString kSection = QString::fromLatin1(platform::kProgramSection);
+
+QString Text(const char* text) {
+    return QString::fromLatin1(text);
+}
+
+//! A message as shown: the stored line breaks become the display's.
+int Say(platform::Prompts& prompts, const QString& text,
+        const QString& caption = QStringLiteral("Marevo"), unsigned type = platform::MB_OK) {
+    QString shown = text;
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return prompts.MessageBox(shown, caption, type);
+}
+
+//! The one-file or several-file form of a message.
+QString OneOrSeveral(bool several, const char* one, const char* withPath, const QString& path) {
+    return several ? Text(withPath) + path : Text(one);
+}
+
+bool IsAny(const QString& type, std::initializer_list<const char*> names) {
+    for (const char* name : names)
+        if (type == QLatin1String(name)) return true;
+    return false;
+}
+
+// Profile keys of the import's own tide settings.
+constexpr const char* kTideModeImp = "TideCorrModeImp";
+constexpr const char* kTide1Imp = "TideCorrection1Imp";
+constexpr const char* kTide2OffsetImp = "TideCorrection2OffsetImp";
+constexpr const char* kUseOffsetImp = "UseTC2OffsetImp";
+constexpr const char* kTidePathImp = "TideDataFilePathImp";
+
+} // namespace
+
+QStringList ImportFilters() {
+    return {QStringLiteral("Selvang sonar logs (*.dat)"),
+            QStringLiteral("Selvang sonar logs (*.son)"),
+            QStringLiteral("Selvang tracks (*.st)"),
+            QStringLiteral("Marevo Live files (*.mvu)"),
+            QStringLiteral("Kelvor files (*.kvr)"),
+            QStringLiteral("Google Earth (*.kml)"),
+            QStringLiteral("GPS eXchange format (*.gpx)"),
+            QStringLiteral("Data/text files (*.txt)"),
+            QStringLiteral("CSV files (*.csv)"),
+            QStringLiteral("ESRI shape files (*.shp)"),
+            QStringLiteral("NMEA 0183 log (*.log)"),
+            QStringLiteral("eXtended Triton Format XTF (*.xtf)")};
+}
+
+bool SelectionFitsNameBuffer(const QStringList& paths) {
+    if (paths.isEmpty()) return true;
+    qsizetype used = QFileInfo(paths.front()).path().size() + 1;
+    for (const QString& path : paths) used += QFileInfo(path).fileName().size() + 1;
+    return used + 1 <= kNameBufferSize;
+}
+
+QString PathType(const QString& path) {
+    const QString last = path.right(3);
+    if (last == QLatin1String(".st") || last == QLatin1String(".ST")) return path.right(2);
+    return last;
+}
+
+QString SelectionType(const QStringList& paths) {
+    if (paths.isEmpty()) return QString();
+    if (paths.size() == 1) return QFileInfo(paths.front()).suffix();
+    return PathType(paths.back());
+}
+
+bool TypeAccepted(const QString& type) {
+    return Text(kPackedExtensions).contains(type, Qt::CaseInsensitive);
+}
+
+bool IsKmlOrShp(const QString& type) {
+    return IsAny(type, {"kml", "KML", "shp", "SHP"});
+}
+
+Reader ReaderFor(const QString& type) {
+    if (IsAny(type, {"kvr", "KVR"})) return ReadKvrFile;
+    if (IsAny(type, {"xtf", "XTF"})) return ReadXtf;
+    if (IsAny(type, {"son", "SON"})) return ReadSonarChannel;
+    if (IsAny(type, {"plt", "PLT"})) return ReadPltFile;
+    if (IsAny(type, {"gpx", "GPX"})) return ReadGpxFile;
+    if (IsAny(type, {"kml", "KML"})) return ReadKmlFile;
+    if (IsAny(type, {"log", "LOG"})) return ReadNmeaLog;
+    if (IsAny(type, {"st", "ST"})) return ReadStTrack;
+    if (IsAny(type, {"mvu", "MVU"})) return ReadMvuFile;
+    if (IsAny(type, {"shp", "SHP"})) return static_cast<Reader>(ReadShapeFile);
+    if (IsAny(type, {"dnd", "DND"})) return ReadDnd;
+    return ReadTextSoundings;
+}
+
+QString OutputPath(const QString& path, const QString& type, int filterIndex) {
+    QString out = path;
+    if (filterIndex == 1) {
+        out = path.left(path.size() - 9) + QStringLiteral(".mvd");
+    } else if (filterIndex == 2) {
+        const QString folder = QFileInfo(QFileInfo(path).path()).fileName();
+        const bool recording =
+            folder.startsWith(QLatin1String("R0")) || folder.startsWith(QLatin1String("Rec0"));
+        out = path.left(path.size() - (recording ? 9 : 4)) + QStringLiteral("cs.mvd");
+    }
+    return out.left(out.size() - type.size()) + QStringLiteral("mvd");
+}
+
+void RemoveMarkedPoints(CBvDataArray& points) {
+    std::erase_if(points, [](const CBvData& p) { return p.depth == kRemoveMark; });
+}
+
+bool HasTimes(const CBvDataArray& points) {
+    int untimed = 0;
+    for (const CBvData& p : points)
+        if (p.attr == 0 && ++untimed >= 2) return false;
+    return true;
+}
+
+void RemoveImpossibleAndDensePoints(CBvDataArray& points) {
+    if (points.empty()) return;
+    double lastLat = points[0].lat, lastLon = points[0].lon;
+    for (std::size_t i = 1; i < points.size(); ++i) {
+        CBvData& p = points[i];
+        if (p.lat == lastLat && p.lon == lastLon) {
+            p.depth = kRemoveMark;
+        } else {
+            lastLat = p.lat;
+            lastLon = p.lon;
+        }
+    }
+    for (CBvData& p : points) {
+        if (p.depth > 14000.0f) p.depth = kRemoveMark;
+        if (p.lat == 0.0 && p.lon == 0.0) p.depth = kRemoveMark;
+    }
+    RemoveMarkedPoints(points);
+    if (points.empty() || !HasTimes(points)) return;
+    uint32_t reference = static_cast<uint32_t>(points[0].attr);
+    for (std::size_t i = 1; i < points.size(); ++i) {
+        const auto t = static_cast<uint32_t>(points[i].attr);
+        if (t - reference < 500u)
+            points[i].depth = kRemoveMark;
+        else
+            reference = t;
+    }
+    RemoveMarkedPoints(points);
+}
+
+void SmoothTrack(CBvDataArray& points) {
+    const std::size_t n = points.size();
+    if (n < 3) return;
+    double prevLat = points[0].lat, prevLon = points[0].lon;
+    for (std::size_t i = 1; i + 1 < n; ++i) {
+        const double lat = points[i].lat, lon = points[i].lon;
+        points[i].lat = (prevLat + lat + points[i + 1].lat) / 3.0;
+        points[i].lon = (prevLon + lon + points[i + 1].lon) / 3.0;
+        prevLat = lat;
+        prevLon = lon;
+    }
+}
+
+void ApplyCorrections(CBvDataArray& points, const CorrectionSettings& set, int latencyMs) {
+    const std::size_t n = points.size();
+    if (n < 2) return;
+    const bool timed = HasTimes(points);
+    if (set.relPosZ > 0)
+        for (CBvData& p : points) p.depth += static_cast<float>(set.relPosZ / 100.0);
+
+    constexpr double kPiSpeed = 3.1416;
+    constexpr double kPiOffsets = 3.14;
+    constexpr double kEarth = 6370000.0;
+    double P = 0.0, offLat = 0.0, offLon = 0.0;
+    CBvData c = points[0];
+    CBvData x = points[0];
+    for (std::size_t k = 0; k + 1 < n; ++k) {
+        c = k == 0 ? points[0] : x; // point k as it was before this step
+        x = points[k + 1];
+        double dt = 1000.0;
+        if (timed) {
+            dt = static_cast<double>(static_cast<int64_t>(x.attr) - c.attr);
+            if (dt < 10.0) dt = 1000.0;
+        }
+        const double vN = 1000.0 * ((x.lat - c.lat) * kPiSpeed / 180.0 * kEarth) / dt;
+        const double cosPhi = std::cos(x.lat * kPiSpeed / 180.0);
+        const double vE = cosPhi * (x.lon - c.lon) * kPiSpeed / 180.0 * kEarth * 1000.0 / dt;
+        const double v = std::sqrt(vE * vE + vN * vN);
+        const double tiltShift = std::tan(set.tilt * kPiOffsets / 180.0) * c.depth * 1000.0;
+        double s = latencyMs;
+        offLat = offLon = 0.0;
+        if (v > 0.0) {
+            const double B = v * kPiOffsets * 100.0 * kEarth;
+            offLat = set.relPosY * vE * 180.0 / B;
+            offLon = -set.relPosY * vN * 180.0 / (B * cosPhi);
+            s = std::trunc((set.relPosX * 10.0 - tiltShift) / v) + latencyMs;
+        }
+        P = -s / dt;
+        points[k].lat = c.lat + P * (x.lat - c.lat) + offLat;
+        points[k].lon = c.lon + P * (x.lon - c.lon) + offLon;
+    }
+    CBvData& last = points[n - 1];
+    last.lat = x.lat + P * (x.lat - c.lat) + offLat;
+    last.lon = x.lon + P * (x.lon - c.lon) + offLon;
+}
+
+float KeepOffNoDepth(float depth) {
+    return depth == -1.0f ? depth + 0.0001f : depth;
+}
+
+void ApplyFixedTide(CBvDataArray& points, double correction) {
+    for (CBvData& p : points) p.depth = KeepOffNoDepth(static_cast<float>(p.depth - correction));
+}
+
+void ApplyTideTable(CBvDataArray& points, CTideCorr& tide, double offset) {
+    for (CBvData& p : points) {
+        tide.GetLevelAt(static_cast<uint32_t>(p.attr));
+        p.depth = KeepOffNoDepth(static_cast<float>(p.depth - (tide.m_tableLevel + offset)));
+    }
+}
+
+namespace {
+
+//! The command's state across its files.
+class Command {
+public:
+    Command(const ConvertInputs& in, ConvertUi& ui) : m_in(in), m_ui(ui), m_prompts(ui.Prompts()) {}
+
+    void Run();
+
+private:
+    enum class Outcome { Next, EndLoop, EndCommand };
+
+    bool Ask(const char* text) {
+        return Say(m_prompts, Text(text), Text(kCorrectionsCaption),
+                   platform::MB_YESNO | platform::MB_ICONQUESTION) == platform::IDYES;
+    }
+    void SetUpTide();
+    Outcome ConvertFile(const QString& selected, std::size_t index);
+    bool CorrectAndWrite(ImportContext& ctx, const QString& inputPath, const QString& type);
+    bool LoadTideForLog(const ImportContext& ctx);
+    CBvDataHeader MakeHeader(const ImportContext& ctx, const QString& type) const;
+
+    const ConvertInputs& m_in;
+    ConvertUi& m_ui;
+    platform::Prompts& m_prompts;
+    QStringList m_paths;
+    int m_filterIndex = 0;
+    bool m_several = false;
+    QString m_selectionType;
+    int m_dataType = 0;
+    int m_lineStyle = 0;
+    bool m_corrections = false;
+    bool m_latencyWithoutTimes = false;
+    CTideCorr m_tide;
+    QString m_reading; //!< the file being read, named when it turns out damaged
+};
+
+void Command::Run() {
+    platform::Profile& profile = m_in.profile;
+    m_filterIndex = profile.GetProfileInt(kSection, QStringLiteral("ImportFileType"), 0);
+    if (!m_prompts.OpenFiles(&m_paths, &m_filterIndex, Text(kChooserTitle), ImportFilters()))
+        return;
+    if (!SelectionFitsNameBuffer(m_paths)) {
+        Say(m_prompts, Text(kTooManyFilesMessage));
+        return;
+    }
+    profile.WriteProfileInt(kSection, QStringLiteral("ImportFileType"), m_filterIndex);
+    for (const QString& path : m_paths) {
+        if (path.size() < 6) {
+            Say(m_prompts, Text(kTooManyFilesMessage));
+            return;
+        }
+    }
+    m_several = m_paths.size() > 1;
+    m_selectionType = SelectionType(m_paths);
+    if (!TypeAccepted(m_selectionType)) {
+        Say(m_prompts, Text(kTypeNotSupportedMessage));
+        return;
+    }
+
+    if (m_several) {
+        if (m_in.dataTypeMode) {
+            m_ui.AskDataType(&m_dataType, &m_lineStyle);
+        } else if (m_in.importSettings.m_impXYTL && !IsKmlOrShp(m_selectionType)) {
+            m_corrections = Ask(kCorrectionsQuestion);
+            if (m_corrections) m_latencyWithoutTimes = Ask(kLatencyWithoutTimesQuestion);
+        }
+    }
+    m_tide.Attach(m_prompts, m_in.clock, profile);
+    if (m_in.askTide && !IsKmlOrShp(m_selectionType)) SetUpTide();
+
+    // Busy from here to the end, on every way out.
+    m_ui.Repaint();
+    m_in.busyFlag = 1;
+    struct BusyScope {
+        const ConvertInputs& in;
+        ConvertUi& ui;
+        ~BusyScope() {
+            in.busyFlag = 0;
+            ui.Repaint();
+        }
+    } busy{m_in, m_ui};
+    m_ui.SetStatusText(Text(kImportingStatus));
+    m_ui.SetProgress(0);
+
+    const std::size_t n = static_cast<std::size_t>(m_paths.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        Outcome outcome;
+        try {
+            outcome = ConvertFile(m_paths[static_cast<qsizetype>(i)], i);
+        } catch (const CArchiveException&) {
+            // A damaged file ends the command; the files written so far stay.
+            Say(m_prompts, Text(kReadFailed) + m_reading);
+            return;
+        }
+        if (outcome == Outcome::EndCommand) return;
+        if (outcome == Outcome::EndLoop) break;
+        m_ui.SetProgress(static_cast<int>((i * 100 + 100) / n));
+    }
+
+    const CAutoSave& autoSave = m_in.autoSave;
+    if (!m_in.haveFix && autoSave.m_autoAddDB && autoSave.m_importAddToDB) {
+        try {
+            m_in.chartIndex.LoadFileInfos(autoSave.m_aAddDBPathFile);
+        } catch (const CArchiveException&) {
+            Say(m_prompts, Text(kReadFailed) + autoSave.m_aAddDBPathFile);
+        }
+    }
+    if (m_several) Say(m_prompts, Text(kConversionDone));
+}
+
+void Command::SetUpTide() {
+    platform::Profile& profile = m_in.profile;
+    CTideCorr& t = m_tide;
+    t.m_showCurrentLevel = 0;
+    t.m_fileOption = 1;
+    t.m_metricDisplay = m_in.metric ? 1 : 0;
+    t.m_mode = profile.GetProfileInt(kSection, Text(kTideModeImp), 0);
+    t.m_correction1 = profile.GetProfileInt(kSection, Text(kTide1Imp), 0) / 100.0;
+    t.m_correction2Offset = profile.GetProfileInt(kSection, Text(kTide2OffsetImp), 0) / 100.0;
+    t.m_useTC2Offset = profile.GetProfileInt(kSection, Text(kUseOffsetImp), 0);
+    const QString viewPath =
+        profile.GetProfileString(kSection, QStringLiteral("TideDataFilePath"), t.m_dataFilePath);
+    t.m_dataFilePath = profile.GetProfileString(kSection, Text(kTidePathImp), viewPath);
+    t.InitDialogTexts();
+    m_ui.AskTide(t);
+    profile.WriteProfileInt(kSection, Text(kTideModeImp), t.m_mode);
+    if (t.m_mode == 1) {
+        profile.WriteProfileInt(kSection, Text(kTide1Imp),
+                                platform::RoundToHundredths(t.m_correction1));
+    } else if (t.m_mode == 2) {
+        profile.WriteProfileInt(kSection, Text(kTide2OffsetImp),
+                                platform::RoundToHundredths(t.m_correction2Offset));
+        profile.WriteProfileInt(kSection, Text(kUseOffsetImp), t.m_useTC2Offset);
+        profile.WriteProfileString(kSection, Text(kTidePathImp), t.m_dataFilePath);
+    }
+}
+
+Command::Outcome Command::ConvertFile(const QString& selected, std::size_t index) {
+    (void)index;
+    QString path = selected;
+    QString type = PathType(path);
+    if (IsAny(type, {"dat", "DAT"})) {
+        path = RecordingChannelPath(path, m_in.importSettings.m_son83 != 0);
+        type = QStringLiteral("SON");
+    }
+
+    m_reading = path;
+    platform::FileHandle file = platform::FileHandle::OpenForReading(path);
+    if (!file.IsOpen()) {
+        Say(m_prompts, OneOrSeveral(m_several, kOpenFailedOne, kOpenFailedSeveral, path));
+        return Outcome::Next;
+    }
+    CArchive ar(file.Fd(), CArchive::load);
+    CBvDataArray points;
+    ImportContext ctx{.ar = ar,
+                      .file = file,
+                      .path = path.toStdString(),
+                      .points = points,
+                      .scratch = {},
+                      .header = {},
+                      .firstEchoEnergy = {},
+                      .secondWindowEnergy = {},
+                      .importSettings = m_in.importSettings,
+                      .bottomType = m_in.bottomType,
+                      .tilt = m_in.genSet.m_tilt,
+                      .prompts = m_prompts,
+                      .isLastOfSeveral = m_several,
+                      .columnChooser = m_ui.ColumnChooser()};
+    const ReadResult read = ReaderFor(type)(ctx);
+    if (read == ReadResult::EndCommand) return Outcome::EndCommand;
+    if (read == ReadResult::EndFileLoop) return Outcome::EndLoop;
+    if (read == ReadResult::SkipFile) return Outcome::Next;
+
+    if (!points.empty()) {
+        if (!CorrectAndWrite(ctx, path, type)) return Outcome::Next;
+        return Outcome::Next;
+    }
+    Say(m_prompts, OneOrSeveral(m_several, kNoDataOne, kNoDataSeveral, path));
+    return Outcome::Next;
+}
+
+bool Command::LoadTideForLog(const ImportContext& ctx) {
+    CAbsTime times;
+    const int64_t s0 =
+        CAbsTime::StartValue(ctx.startTime, ctx.logHasDate, ctx.logHasTimeOfDay, m_in.clock);
+    times.Prepare(s0, ctx.timeFromLog);
+    if (!m_ui.ConfirmStartTime(times)) return false;
+    const int64_t start = times.Result(s0, ctx.timeFromLog);
+    const int hours =
+        static_cast<int>(static_cast<uint32_t>(ctx.points.back().attr) / 3600000u) + 1;
+    return m_tide.LoadTableForLog(start, hours);
+}
+
+bool Command::CorrectAndWrite(ImportContext& ctx, const QString& inputPath, const QString& type) {
+    CBvDataArray& points = ctx.points;
+    const QString outPath = OutputPath(inputPath, type, m_filterIndex);
+    RemoveImpossibleAndDensePoints(points);
+
+    const int tideMode = m_in.askTide && !IsKmlOrShp(m_selectionType) ? m_tide.m_mode : 0;
+    if (tideMode == 2 && !points.empty() && !LoadTideForLog(ctx)) {
+        Say(m_prompts, OneOrSeveral(m_several, kTideAbortedOne, kTideAbortedSeveral, inputPath));
+        return false;
+    }
+
+    bool corrected = false;
+    if (!points.empty()) {
+        if (m_in.importSettings.m_tmpTracks) SmoothTrack(points);
+        bool corrections = m_corrections;
+        if (!m_several && points.size() >= 2) {
+            if (m_in.dataTypeMode)
+                m_ui.AskDataType(&m_dataType, &m_lineStyle);
+            else if (m_in.importSettings.m_impXYTL && !IsKmlOrShp(type))
+                corrections = Ask(kCorrectionsQuestion);
+        }
+        if (corrections && points.size() >= 2) {
+            const CGenSet& g = m_in.genSet;
+            int latency = g.m_latency;
+            if (!HasTimes(points)) {
+                bool assumeSecond = m_latencyWithoutTimes;
+                if (!m_several && g.m_latency != 0) assumeSecond = Ask(kNoTimingQuestion);
+                if (!assumeSecond) latency = 0;
+            }
+            ApplyCorrections(points, {g.m_latency, g.m_relPosX, g.m_relPosY, g.m_relPosZ, g.m_tilt},
+                             latency);
+            corrected = true;
+        }
+        if (tideMode == 1) {
+            ApplyFixedTide(points, m_tide.m_correction1);
+        } else if (tideMode == 2) {
+            ApplyTideTable(points, m_tide,
+                           m_tide.m_useTC2Offset ? m_tide.m_correction2Offset : 0.0);
+        }
+    }
+    if (points.empty()) {
+        Say(m_prompts, OneOrSeveral(m_several, kNoDataOne, kNoDataSeveral, inputPath));
+        return false;
+    }
+
+    CBvDataHeader header = MakeHeader(ctx, type);
+    if (tideMode == 1) header.SetModeValue(1, static_cast<float>(m_tide.m_correction1));
+    if (tideMode == 2)
+        header.SetModeValue(
+            2, static_cast<float>(m_tide.m_useTC2Offset ? m_tide.m_correction2Offset : 0.0));
+    if (corrected) {
+        const CGenSet& g = m_in.genSet;
+        header.SetViewParams(g.m_coneAngle, g.m_latency, g.m_relPosX, g.m_relPosY, g.m_relPosZ,
+                             g.m_tilt, 1);
+    }
+    if (m_in.dataTypeMode && m_dataType != 0) {
+        points[0].attr = m_lineStyle;
+        points[0].quality = 1000 + m_dataType;
+        header.SetLineInfo(points[0].ToKvrData());
+    }
+
+    ExportFile out(outPath);
+    bool written = out.Open();
+    if (written) {
+        header.SerializeWithRecords(out.Archive(), points);
+        written = out.Commit();
+    }
+    if (!written) {
+        Say(m_prompts, Text(kWriteFailed) + outPath);
+        return false;
+    }
+    if (m_in.autoSave.m_importAddToDB) {
+        m_reading = m_in.autoSave.m_aAddDBPathFile;
+        m_in.chartIndex.AddFileToIndex(m_in.autoSave.m_aAddDBPathFile, outPath);
+    }
+    if (!m_several) {
+        m_ui.SetProgress(100);
+        Say(m_prompts, Text(kConversionDone));
+    }
+    return true;
+}
+
+CBvDataHeader Command::MakeHeader(const ImportContext& ctx, const QString& type) const {
+    CBvDataHeader header;
+    const CKvrData last = ctx.points.back().ToKvrData();
+    if (IsAny(type, {"kvr", "KVR"})) {
+        header = ctx.header;
+    } else if (IsAny(type, {"mvu", "MVU"})) {
+        header = ctx.header;
+        header.SetPositions(last, last);
+    } else {
+        header.recordType = 1;
+        if (IsAny(type, {"son", "SON"})) {
+            header.recordType = 2;
+            header.SetExtraValue(m_in.bottomType.m_btSaltWater,
+                                 static_cast<float>(m_in.bottomType.m_btGlobalGain));
+        }
+        header.SetPositions(last, last);
+    }
+    header.recordCount = static_cast<int32_t>(ctx.points.size());
+    header.sourceCode = 10 + m_filterIndex;
+    return header;
+}
+
+} // namespace
+
+void RunImportConvert(const ConvertInputs& in, ConvertUi& ui) {
+    Command(in, ui).Run();
+}
+
+} // namespace import

@@ -1,0 +1,158 @@
+// Import/Convert without widgets: the file selection checks, the reader choice, the common
+// post-processing of a file's points (duplicates, impossible points, time thinning, track
+// smoothing), the X/Y/Z, tilt and latency corrections, the tide correction, the output name and
+// header, and the whole command over an injected user interface (`ConvertUi`), which the chart
+// view provides through its services and tests provide with scripts.
+#pragma once
+
+#include "acquire/import_context.h"
+
+#include <QString>
+#include <QStringList>
+#include <atomic>
+
+class CAbsTime;
+class CAutoSave;
+class CBType;
+class CDataBase;
+class CGenSet;
+class CImportSettings;
+class CTideCorr;
+
+namespace platform {
+class Clock;
+class Profile;
+class Prompts;
+} // namespace platform
+
+namespace import {
+
+// Messages; "\r\n" stands for a line break and is shown as one.
+inline constexpr const char* kTooManyFilesMessage =
+    "Too many files selected, please select\r\n a smaller number of files.";
+inline constexpr const char* kTypeNotSupportedMessage = "File type not supported.";
+inline constexpr const char* kCorrectionsCaption = "Apply corrections?";
+inline constexpr const char* kCorrectionsQuestion =
+    "Do you want to apply\r\nX/Y/Z/Tilt/Latency corrections?";
+inline constexpr const char* kLatencyWithoutTimesQuestion =
+    "If the data does not include timing information\r\na sample interval of 1s second will be "
+    "assumed\r\nwhen correcting for Latency.\r\nPress yes to correct for Latency.";
+inline constexpr const char* kNoTimingQuestion =
+    "The data does not include timing information.\r\nTo correct for Latency a sample interval "
+    "of 1s second will be assumed.\r\nPress yes to correct for Latency.";
+inline constexpr const char* kImportingStatus = "Importing data...";
+inline constexpr const char* kConversionDone = "Conversion done";
+inline constexpr const char* kOpenFailedOne = "Error: Could not open file.";
+inline constexpr const char* kOpenFailedSeveral = "Error. Could not open file: \r\n";
+inline constexpr const char* kTideAbortedOne = "Import with tide correction aborted.";
+inline constexpr const char* kTideAbortedSeveral =
+    "Import with tide correction aborted. File: \r\n";
+inline constexpr const char* kNoDataOne = "No data found.";
+inline constexpr const char* kNoDataSeveral = "No data found in file: \r\n";
+inline constexpr const char* kReadFailed = "Error: the file is damaged or truncated: \r\n";
+inline constexpr const char* kWriteFailed = "Error: could not write file: \r\n";
+
+//! The extensions the selection check accepts, packed into one string.
+inline constexpr const char* kPackedExtensions =
+    "datxxsonxxstxxmvuxxkvrxxkmlxxgpxxxtxtxxcsvxxshpxxlogxxxtf";
+//! Title of the file chooser.
+inline constexpr const char* kChooserTitle = "Select file(s) to import/convert";
+//! The name buffer of the file chooser, in characters.
+constexpr int kNameBufferSize = 16384;
+//! Depth that marks a point for removal during post-processing.
+constexpr float kRemoveMark = -4444.0f;
+
+//! The 12 filters of the file chooser in Qt form; entry i is filter index i + 1.
+QStringList ImportFilters();
+//! Whether the selected names fit the chooser's name buffer, summed as the buffer holds them:
+//! the folder, then each file name, each ended by a zero, and a final zero.
+bool SelectionFitsNameBuffer(const QStringList& paths);
+//! The type the selection check tests: the extension of a single file, or the last three
+//! characters of the last of several ("st"/"ST" for ".st"/".ST").
+QString SelectionType(const QStringList& paths);
+//! Whether `type` occurs in the packed extension string (in any letter case).
+bool TypeAccepted(const QString& type);
+//! KML and shapefiles carry no depths to correct: no questions or tide dialog for them.
+bool IsKmlOrShp(const QString& type);
+//! The type of one path: its last three characters, "st"/"ST" for ".st"/".ST".
+QString PathType(const QString& path);
+
+using Reader = ReadResult (*)(ImportContext&);
+//! The reader of a type (as PathType gives it, dat already turned into SON).
+Reader ReaderFor(const QString& type);
+
+//! The output path of a file: for filter 1 the recording's folder name plus ".mvd" beside the
+//! .dat; for filter 2 beside the channel file ("cs.mvd", named after the recording folder when
+//! it begins with "R0" or "Rec0", else after the channel file); otherwise the input path; then
+//! the type's last characters turned into "mvd".
+QString OutputPath(const QString& path, const QString& type, int filterIndex);
+
+//! Post-processing steps up to the time thinning: duplicate positions, depths over 14,000,
+//! points at 0/0 and points less than 500 ms after the last kept one (timed data only) are
+//! removed; the order stays.
+void RemoveImpossibleAndDensePoints(CBvDataArray& points);
+//! Removes the points whose depth is kRemoveMark, keeping the order.
+void RemoveMarkedPoints(CBvDataArray& points);
+//! Fewer than two points without a time: the data has times.
+bool HasTimes(const CBvDataArray& points);
+//! Every point but the first and the last gets the mean of its own and its neighbours'
+//! latitudes and longitudes (from before the step); needs at least three points.
+void SmoothTrack(CBvDataArray& points);
+
+//! The corrections' settings (the general settings' units: ms, cm, degrees).
+struct CorrectionSettings {
+    int latency = 0;
+    int relPosX = 0;
+    int relPosY = 0;
+    int relPosZ = 0;
+    int tilt = 0;
+};
+//! The X/Y/Z, tilt and latency corrections over n >= 2 points with the latency `latencyMs`
+//! (0 for data without times unless the user accepted the 1 s interval).
+void ApplyCorrections(CBvDataArray& points, const CorrectionSettings& settings, int latencyMs);
+//! A depth a correction left at exactly the no-depth value gets 0.0001 added.
+float KeepOffNoDepth(float depth);
+//! Tide mode 1: every depth minus the fixed correction (metres).
+void ApplyFixedTide(CBvDataArray& points, double correction);
+//! Tide mode 2: every depth minus the table's level at its time plus the offset.
+void ApplyTideTable(CBvDataArray& points, CTideCorr& tide, double offset);
+
+//! What the command asks of its surroundings.
+class ConvertUi {
+public:
+    virtual ~ConvertUi() = default;
+    virtual platform::Prompts& Prompts() = 0;
+    virtual void Repaint() = 0;
+    //! Text of the main frame's status pane 4.
+    virtual void SetStatusText(const QString& text) = 0;
+    virtual void SetProgress(int percent) = 0;
+    //! "Set data type"; whatever the window shows when it closes is taken.
+    virtual void AskDataType(int* dataType, int* lineStyle) = 0;
+    //! The tide dialog in its import form over `tide`.
+    virtual void AskTide(CTideCorr& tide) = 0;
+    //! "Please verify start time of log" over prepared `times`; false when cancelled.
+    virtual bool ConfirmStartTime(CAbsTime& times) = 0;
+    //! Asks for a shapefile's depth column; none: depth 0.
+    virtual ShpColumnChooser* ColumnChooser() { return nullptr; }
+};
+
+//! What the command takes from the chart view.
+struct ConvertInputs {
+    const CImportSettings& importSettings;
+    const CAutoSave& autoSave;
+    const CGenSet& genSet;
+    const CBType& bottomType;
+    CDataBase& chartIndex;
+    platform::Profile& profile;
+    platform::Clock& clock;
+    std::atomic<int>& busyFlag;
+    bool askTide = false;      //!< TideCorrectionImport
+    bool metric = true;        //!< values of the tide dialog in metres
+    bool haveFix = false;      //!< a live position fix arrived since the start
+    bool dataTypeMode = false; //!< Ctrl was down when the command started
+};
+
+//! The whole command: chooser, checks, questions, the loop over the files, the index reload.
+void RunImportConvert(const ConvertInputs& in, ConvertUi& ui);
+
+} // namespace import

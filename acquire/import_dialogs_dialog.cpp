@@ -1,0 +1,26 @@
+#include "acquire/import_dialogs_dialog.h"
+
+#include "acquire/abs_time_dialog.h"
+#include "acquire/set_data_type_dialog.h"
+#include "acquire/tide_corr_dialog.h"
+#include "view/view_services.h"
+
+void QtImportDialogs::AskDataType(int* dataType, int* lineStyle) {
+    CSetDataTypeDlg dialog;
+    dialog.m_dataType = *dataType;
+    dialog.m_lineStyle = *lineStyle;
+    dialog.DoDataExchange(false);
+    m_services.RunDialog(dialog); // closing takes the choice shown, whatever the result
+    *dataType = dialog.m_dataType;
+    *lineStyle = dialog.m_lineStyle;
+}
+
+void QtImportDialogs::AskTide(CTideCorr& tide) {
+    TideCorrDialog dialog(tide, m_services.GetPrompts());
+    m_services.RunDialog(dialog);
+}
+
+bool QtImportDialogs::ConfirmStartTime(CAbsTime& times) {
+    CAbsTimeDlg dialog(times);
+    return m_services.RunDialog(dialog) == QDialog::Accepted;
+}

@@ -1,0 +1,24 @@
+// The Qt dialogs Import/Convert asks through the chart view: "Set data type", the tide dialog in
+// its import form, the start-time check and the shapefile column chooser, each run through the
+// view's services.
+#pragma once
+
+#include "acquire/shp_db_selector_dialog.h"
+#include "view/view_dialogs.h"
+
+class ViewServices;
+
+class QtImportDialogs : public ViewDialogs {
+public:
+    explicit QtImportDialogs(ViewServices& services) : m_services(services) {}
+
+    void AskDataType(int* dataType, int* lineStyle) override;
+    void AskTide(CTideCorr& tide) override;
+    bool ConfirmStartTime(CAbsTime& times) override;
+    import::ShpColumnChooser* ColumnChooser() override { return &m_chooser;
+}
+
+private : ViewServices& m_services;
+import::ShpDbSelectorChooser m_chooser;
+}
+;

@@ -1,0 +1,58 @@
+// The chart view's Import/Convert command: the view's settings and services handed to the
+// widget-free command.
+#include "acquire/import_convert.h"
+#include "view/kelvor_view.h"
+#include "view/view_dialogs.h"
+
+namespace {
+
+using ConvertUi = import::ConvertUi;
+
+// The command's questions go to the dialogs the shell gave the view's services; without them
+// each question keeps the values it was given.
+class ViewConvertUi : public ConvertUi {
+public:
+    explicit ViewConvertUi(ViewServices& services) : m_services(services) {}
+
+    platform::Prompts& Prompts() override { return m_services.GetPrompts(); }
+    void Repaint() override { m_services.Invalidate(); }
+    void SetStatusText(const QString& text) override { m_services.SetStatusPaneText(4, text); }
+    void SetProgress(int percent) override { m_services.SetProgress(percent); }
+    void AskDataType(int* dataType, int* lineStyle) override {
+        if (ViewDialogs* dialogs = m_services.Dialogs()) dialogs->AskDataType(dataType, lineStyle);
+    }
+    void AskTide(CTideCorr& tide) override {
+        if (ViewDialogs* dialogs = m_services.Dialogs()) dialogs->AskTide(tide);
+    }
+    bool ConfirmStartTime(CAbsTime& times) override {
+        ViewDialogs* dialogs = m_services.Dialogs();
+        return !dialogs || dialogs->ConfirmStartTime(times);
+    }
+    import::ShpColumnChooser* ColumnChooser() override {
+        ViewDialogs* dialogs = m_services.Dialogs();
+    return dialogs ? dialogs->ColumnChooser() : nullptr;
+}
+
+private : ViewServices& m_services;
+}; // namespace
+
+} // namespace
+
+void CKelvorPCView::OnImportConvert() {
+    ViewServices& services = Services();
+    const bool dataTypeMode = services.GetKeyState(VK_CONTROL) < 0;
+    ViewConvertUi ui(services);
+    const import::ConvertInputs in{.importSettings = m_importSettings,
+                                   .autoSave = m_autoSave,
+                                   .genSet = m_genSet,
+                                   .bottomType = m_bottomType,
+                                   .chartIndex = m_chartIndex,
+                                   .profile = services.GetProfile(),
+                                   .clock = services.GetClock(),
+                                   .busyFlag = m_busyFlag,
+                                   .askTide = m_tideCorr.m_correctionImport != 0,
+                                   .metric = m_metricDepth != 0,
+                                   .haveFix = m_haveFix != 0,
+                                   .dataTypeMode = dataTypeMode};
+    import::RunImportConvert(in, ui);
+}

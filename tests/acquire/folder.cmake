@@ -1,0 +1,3 @@
+# The acquire tests also write recordings and logs of the synthetic survey.
+target_link_libraries(${target} PRIVATE synthetic_survey)
+target_compile_definitions(${target} PRIVATE MAREVO_SOURCE_DIR="${CMAKE_SOURCE_DIR}")

@@ -1,0 +1,438 @@
+#include "acquire/import_convert.h"
+#include "acquire/tide_corr.h"
+#include "convert_harness.h"
+#include "platform/env_guard.h"
+#include "sample_import.h"
+#include "synthetic_survey.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <cmath>
+#include <ctime>
+#include <gtest/gtest.h>
+
+using converttest::Harness;
+using converttest::ReadChart;
+
+namespace {
+
+constexpr double kResolution = 0.1 + 1e-4; // the records' 0.1 m step (float rounding aside)
+
+synthetic::SurveyOptions SmallSurvey() {
+    synthetic::SurveyOptions o;
+    o.size = 200.0;
+    return o;
+}
+
+CBvData Point(double lat, double lon, float depth, int32_t attr) {
+    CBvData p;
+    p.lat = lat;
+    p.lon = lon;
+    p.depth = depth;
+    p.attr = attr;
+    return p;
+}
+
+void WriteText(const QString& path, const QByteArray& text) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(text);
+}
+
+} // namespace
+
+TEST(ImportConvertTest, RecordingGivesHardnessTypedSoundingsAtTheLakesDepths) {
+    Harness h;
+    const synthetic::SurveyOptions survey = SmallSurvey();
+    ASSERT_TRUE(synthetic::WriteRecording(h.Folder(), QStringLiteral("R00001"), survey));
+    h.Run({h.File(QStringLiteral("R00001.DAT"))}, 1);
+
+    EXPECT_EQ(h.Messages(), QStringList{QStringLiteral("Conversion done")});
+    const auto chart = ReadChart(h.File(QStringLiteral("R00001.mvd")));
+    ASSERT_TRUE(chart.ok);
+    const qsizetype n = chart.records.size();
+    ASSERT_GT(n, 500);
+    EXPECT_EQ(chart.size, 188 + 56 * n);
+    EXPECT_EQ(chart.header.recordType, 2);
+    EXPECT_EQ(chart.header.sourceCode, 11);
+    EXPECT_EQ(chart.header.recordCount, n);
+
+    // Every depth is the lake's within the records' step, the pings whose header depth is
+    // wrong included (their true depth comes from the trailer).
+    const synthetic::SyntheticLake lake = synthetic::LakeFor(survey);
+    for (const CBvData& p : chart.records)
+        ASSERT_NEAR(p.depth, lake.DepthAt(p.lat, p.lon), kResolution) << p.lat << " " << p.lon;
+    int trailerPings = 0;
+    for (const synthetic::Sounding& s : synthetic::RecordingSoundings(survey))
+        trailerPings += s.trailer;
+    EXPECT_GT(trailerPings, 50);
+
+    // Well inside the hard patch the bottom is harder than at equal depths outside it.
+    double inside = 0, outside = 0;
+    int nIn = 0, nOut = 0;
+    for (const CBvData& p : chart.records) {
+        if (p.hardness <= 0) continue;
+        const double patch = lake.HardPatchDepth(p.lat, p.lon);
+        if (patch > 0.5) {
+            inside += p.hardness;
+            ++nIn;
+        }
+    }
+    ASSERT_GT(nIn, 5);
+    const double insideMean = inside / nIn;
+    for (const CBvData& p : chart.records) {
+        if (p.hardness <= 0 || lake.HardPatchDepth(p.lat, p.lon) > -0.5) continue;
+        for (const CBvData& q : chart.records) {
+            if (lake.HardPatchDepth(q.lat, q.lon) > 0.5 && std::fabs(q.depth - p.depth) < 0.2) {
+                outside += p.hardness;
+                ++nOut;
+                break;
+            }
+        }
+    }
+    ASSERT_GT(nOut, 5);
+    EXPECT_GT(insideMean, 2.0 * (outside / nOut));
+}
+
+TEST(ImportConvertTest, RecordingLayoutsAndHeaderByteOrdersImportAlike) {
+    struct Case {
+        synthetic::SonLayout layout;
+        bool littleEndian;
+    };
+    for (const Case c : {Case{synthetic::kSon72, false}, Case{synthetic::kSon152, true}}) {
+        Harness h;
+        synthetic::SurveyOptions survey = SmallSurvey();
+        survey.layout = c.layout;
+        survey.littleEndianHeader = c.littleEndian;
+        survey.count = 300;
+        ASSERT_TRUE(synthetic::WriteRecording(h.Folder(), QStringLiteral("R00002"), survey));
+        h.Run({h.File(QStringLiteral("R00002.DAT"))}, 1);
+        const auto chart = ReadChart(h.File(QStringLiteral("R00002.mvd")));
+        ASSERT_TRUE(chart.ok) << c.layout.length;
+        EXPECT_GT(chart.records.size(), 100);
+        const synthetic::SyntheticLake lake = synthetic::LakeFor(survey);
+        for (const CBvData& p : chart.records)
+            ASSERT_NEAR(p.depth, lake.DepthAt(p.lat, p.lon), kResolution);
+    }
+}
+
+TEST(ImportConvertTest, NmeaLogGivesPlainSoundingsAtTheLakesDepths) {
+    Harness h;
+    const synthetic::SurveyOptions survey = SmallSurvey();
+    const QString log = h.File(QStringLiteral("survey.log"));
+    ASSERT_TRUE(synthetic::WriteNmeaLog(log, survey));
+    h.Run({log}, 11);
+    const auto chart = ReadChart(h.File(QStringLiteral("survey.mvd")));
+    ASSERT_TRUE(chart.ok);
+    ASSERT_GT(chart.records.size(), 100);
+    EXPECT_EQ(chart.header.recordType, 1);
+    EXPECT_EQ(chart.header.sourceCode, 21);
+    const synthetic::SyntheticLake lake = synthetic::LakeFor(survey);
+    for (const CBvData& p : chart.records)
+        ASSERT_NEAR(p.depth, lake.DepthAt(p.lat, p.lon), kResolution);
+}
+
+TEST(ImportConvertTest, TwelveRecordingsAtOnceGiveTwelveChartsAndOneConversionDone) {
+    Harness h;
+    synthetic::SurveyOptions survey = SmallSurvey();
+    survey.count = 30;
+    survey.samples = 400;
+    QStringList dats;
+    for (int i = 1; i <= 12; ++i) {
+        survey.seed = static_cast<uint32_t>(i);
+        const QString name = QStringLiteral("R%1").arg(i, 5, 10, QLatin1Char('0'));
+        ASSERT_TRUE(synthetic::WriteRecording(h.Folder(), name, survey));
+        dats << h.File(name + QStringLiteral(".DAT"));
+    }
+    h.Run(dats, 1);
+    for (int i = 1; i <= 12; ++i)
+        EXPECT_TRUE(ReadChart(h.File(QStringLiteral("R%1.mvd").arg(i, 5, 10, QLatin1Char('0')))).ok)
+            << i;
+    EXPECT_EQ(h.Messages(), QStringList{QStringLiteral("Conversion done")});
+    EXPECT_EQ(h.status, QStringList{QStringLiteral("Importing data...")});
+    ASSERT_EQ(h.progress.size(), 13u);
+    EXPECT_EQ(h.progress.front(), 0);
+    EXPECT_EQ(h.progress[1], 8); // (0 x 100 + 100) / 12
+    EXPECT_EQ(h.progress.back(), 100);
+    EXPECT_EQ(h.busy.load(), 0);
+}
+
+TEST(ImportConvertTest, PostProcessingDropsDuplicatesImpossiblePointsAndDenseTimes) {
+    CBvDataArray points;
+    points.push_back(Point(58.0, 12.0, 5.0f, 0));
+    points.push_back(Point(58.0, 12.0, 6.0f, 300)); // same position: dropped
+    points.push_back(Point(58.1, 12.0, 5.0f, 600));
+    points.push_back(Point(0.0, 0.0, 5.0f, 1200));       // at 0/0: dropped
+    points.push_back(Point(58.2, 12.0, 15000.0f, 1800)); // too deep: dropped
+    points.push_back(Point(58.3, 12.0, 5.0f, 2400));
+    import::RemoveImpossibleAndDensePoints(points);
+    ASSERT_EQ(points.size(), 3);
+    EXPECT_EQ(points[0].depth, 5.0f);
+    EXPECT_EQ(points[1].lat, 58.1);
+    EXPECT_EQ(points[2].lat, 58.3);
+
+    // 300 ms apart: the reference moves only to points at least 500 ms on, so every second
+    // point stays.
+    CBvDataArray dense;
+    for (int i = 0; i < 10; ++i) dense.push_back(Point(58.0 + i * 0.001, 12.0, 4.0f, i * 300));
+    import::RemoveImpossibleAndDensePoints(dense);
+    ASSERT_EQ(dense.size(), 5);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(dense[i].attr, i * 600);
+}
+
+TEST(ImportConvertTest, OffsetsLatencyAndTideFollowTheirRules) {
+    auto line = [] {
+        CBvDataArray points;
+        for (int i = 0; i < 4; ++i)
+            points.push_back(Point(58.0 + 0.0001 * i * i, 12.0 + 0.0002 * i, 3.0f, i * 1000));
+        return points;
+    };
+    // Z offset: a negative value adds nothing; 35 cm adds 0.35 m.
+    for (const auto& [z, added] : {std::pair{-20, 0.0f}, std::pair{35, 0.35f}}) {
+        CBvDataArray points = line();
+        import::ApplyCorrections(points, {.relPosZ = z}, 0);
+        for (const CBvData& p : points) EXPECT_FLOAT_EQ(p.depth, 3.0f + added) << z;
+    }
+    // Latency 500 ms on points 1 s apart: each point moves back by half of its segment, the
+    // last by half of the last segment.
+    const CBvDataArray before = line();
+    CBvDataArray points = line();
+    import::ApplyCorrections(points, {.latency = 500}, 500);
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_NEAR(points[k].lat, before[k].lat - 0.5 * (before[k + 1].lat - before[k].lat),
+                    1e-12);
+        EXPECT_NEAR(points[k].lon, before[k].lon - 0.5 * (before[k + 1].lon - before[k].lon),
+                    1e-12);
+    }
+    EXPECT_NEAR(points[3].lat, before[3].lat - 0.5 * (before[3].lat - before[2].lat), 1e-12);
+
+    // A fixed tide of 2.0 m on 1.0 m: -1.0 would read as no depth, so 0.0001 is added.
+    CBvDataArray one{Point(58.0, 12.0, 1.0f, 0)};
+    import::ApplyFixedTide(one, 2.0);
+    EXPECT_EQ(one[0].depth, -1.0f + 0.0001f);
+}
+
+TEST(ImportConvertTest, SelectionChecksRefuseWhatCannotBeRead) {
+    Harness h;
+    const QString plt = h.File(QStringLiteral("track.plt"));
+    const QString xx = h.File(QStringLiteral("points.xx"));
+    const QString txt = h.File(QStringLiteral("points.txt"));
+    WriteText(plt, "x\n");
+    WriteText(xx, "58.100000,12.100000,4.5\n58.200000,12.200000,5.5\n");
+    WriteText(txt, "58.100000,12.100000,4.5\n");
+    h.Run({txt, plt}, 8); // only the last file's type counts
+    EXPECT_EQ(h.Messages(), QStringList{QStringLiteral("File type not supported.")});
+    EXPECT_FALSE(QFile::exists(h.File(QStringLiteral("points.mvd"))));
+
+    // "xx" occurs in the packed string and goes to the text reader; the output takes the
+    // place of the path's last three characters.
+    h.Run({xx}, 8);
+    EXPECT_EQ(ReadChart(h.File(QStringLiteral("pointsmvd"))).records.size(), 2);
+
+    // Names that would not fit the chooser's buffer.
+    QStringList many;
+    for (int i = 0; i < 1200; ++i)
+        many << h.File(QStringLiteral("file-with-a-long-name-%1.txt").arg(i));
+    EXPECT_FALSE(import::SelectionFitsNameBuffer(many));
+    Harness tooMany;
+    tooMany.Run(many, 8);
+    EXPECT_EQ(tooMany.Messages(),
+              QStringList{QStringLiteral("Too many files selected, please select\n a smaller "
+                                         "number of files.")});
+    EXPECT_EQ(tooMany.progress.size(), 0u);
+}
+
+TEST(ImportConvertTest, OutputNamesFollowTheChosenFilter) {
+    EXPECT_EQ(import::OutputPath(QStringLiteral("/d/R00001/B001.SON"), QStringLiteral("SON"), 1),
+              QStringLiteral("/d/R00001.mvd"));
+    EXPECT_EQ(import::OutputPath(QStringLiteral("/d/R00001/B001.SON"), QStringLiteral("SON"), 2),
+              QStringLiteral("/d/R00001cs.mvd"));
+    EXPECT_EQ(import::OutputPath(QStringLiteral("/d/Rec0007/B002.SON"), QStringLiteral("SON"), 2),
+              QStringLiteral("/d/Rec0007cs.mvd"));
+    EXPECT_EQ(import::OutputPath(QStringLiteral("/d/trip/B002.SON"), QStringLiteral("SON"), 2),
+              QStringLiteral("/d/trip/B002cs.mvd"));
+    EXPECT_EQ(import::OutputPath(QStringLiteral("/d/t.st"), QStringLiteral("st"), 3),
+              QStringLiteral("/d/t.mvd"));
+    EXPECT_EQ(import::OutputPath(QStringLiteral("/d/a.log"), QStringLiteral("log"), 11),
+              QStringLiteral("/d/a.mvd"));
+}
+
+TEST(ImportConvertTest, DataTypeModeMarksTheLineAndItsHeader) {
+    Harness h;
+    const QString txt = h.File(QStringLiteral("outline.txt"));
+    WriteText(txt, "58.100000,12.100000,0\n58.200000,12.200000,0\n58.300000,12.100000,0\n");
+    h.dataTypeMode = true;
+    h.dataTypeScript = [](int* type, int* style) {
+        *type = 6;  // "Polygon"
+        *style = 1; // "Dashed"
+    };
+    h.Run({txt}, 8);
+    EXPECT_EQ(h.dataTypeAsked, 1);
+    const auto chart = ReadChart(h.File(QStringLiteral("outline.mvd")));
+    ASSERT_TRUE(chart.ok);
+    ASSERT_EQ(chart.records.size(), 3);
+    EXPECT_EQ(chart.records[0].quality, 1006);
+    EXPECT_EQ(chart.records[0].attr, 1);
+    EXPECT_EQ(chart.header.dataKind, 2);
+    EXPECT_EQ(chart.header.lineStyle, 1);
+}
+
+TEST(ImportConvertTest, FixedTideIsAppliedAndNotedInTheHeader) {
+    Harness h;
+    const QString txt = h.File(QStringLiteral("tide.txt"));
+    WriteText(txt, "58.100000,12.100000,1.0\n58.200000,12.200000,4.0\n");
+    h.askTide = true;
+    h.tideScript = [](CTideCorr& tide) {
+        tide.m_mode = 1;
+        tide.m_correction1 = 2.0;
+    };
+    h.Run({txt}, 8);
+    const auto chart = ReadChart(h.File(QStringLiteral("tide.mvd")));
+    ASSERT_TRUE(chart.ok);
+    ASSERT_EQ(chart.records.size(), 2);
+    EXPECT_EQ(chart.records[0].depth, -1.0f + 0.0001f);
+    EXPECT_FLOAT_EQ(chart.records[1].depth, 2.0f);
+    EXPECT_EQ(chart.header.tideMode, 1);
+    EXPECT_FLOAT_EQ(chart.header.tideValue, 2.0f);
+    EXPECT_EQ(h.Profile().GetProfileInt(QStringLiteral("Version 1.0"),
+                                        QStringLiteral("TideCorrection1Imp"), 0),
+              200);
+}
+
+TEST(ImportConvertTest, AFailedWriteIsReportedWithItsPathAndTheCommandGoesOn) {
+    Harness h;
+    const QString first = h.File(QStringLiteral("a.txt"));
+    const QString second = h.File(QStringLiteral("b.txt"));
+    WriteText(first, "58.100000,12.100000,3.0\n");
+    WriteText(second, "58.100000,12.100000,3.0\n");
+    ASSERT_TRUE(QDir(h.Folder()).mkdir(QStringLiteral("a.mvd"))); // the output cannot be placed
+    h.Run({first, second}, 8);
+    const QStringList messages = h.Messages();
+    ASSERT_EQ(messages.size(), 2);
+    EXPECT_TRUE(messages[0].contains(h.File(QStringLiteral("a.mvd")))) << messages[0].toStdString();
+    EXPECT_EQ(messages[1], QStringLiteral("Conversion done"));
+    EXPECT_TRUE(QFileInfo(h.File(QStringLiteral("a.mvd"))).isDir());
+    EXPECT_TRUE(ReadChart(h.File(QStringLiteral("b.mvd"))).ok);
+}
+
+TEST(ImportConvertTest, TheShippedSampleChartIsWhatTheImportMakes) {
+    const QString shipped =
+        QStringLiteral(MAREVO_SOURCE_DIR) + QStringLiteral("/data/samples/synthetic-lake.mvd");
+    const auto expected = ReadChart(shipped);
+    ASSERT_TRUE(expected.ok) << shipped.toStdString();
+
+    Harness h;
+    ASSERT_TRUE(synthetic::WriteRecording(h.Folder(), QStringLiteral("R00001"), {}));
+    synthetic::ImportWithDefaults({h.File(QStringLiteral("R00001.DAT"))}, 1,
+                                  h.File(QStringLiteral("defaults.ini")));
+    const auto made = ReadChart(h.File(QStringLiteral("R00001.mvd")));
+    ASSERT_TRUE(made.ok);
+    EXPECT_EQ(made.header.recordType, 2);
+    EXPECT_EQ(made.records.size(), expected.records.size());
+
+    // Byte for byte, the creation and modification times (offsets 8 and 28) aside.
+    auto bytes = [](const QString& path) {
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
+        QByteArray b = f.readAll();
+        if (b.size() >= 32) {
+            b.replace(8, 4, QByteArray(4, 0));
+            b.replace(28, 4, QByteArray(4, 0));
+        }
+        return b;
+    };
+    EXPECT_TRUE(bytes(h.File(QStringLiteral("R00001.mvd"))) == bytes(shipped));
+}
+
+TEST(ImportConvertTest, ADamagedFileEndsTheCommandNamingItAndKeepsWhatWasWritten) {
+    Harness h;
+    const QString first = h.File(QStringLiteral("a.txt"));
+    const QString second = h.File(QStringLiteral("b.txt"));
+    WriteText(first, "58.100000,12.100000,3.0\n");
+    WriteText(second, "58.100000,12.100000,3.0\n");
+    // An index whose file count runs past its end.
+    const QString index = h.File(QStringLiteral("damaged.mvi"));
+    WriteText(index, QByteArray("\x01\x00\x00\x00\xFF\xFF\xFF\x7F\x01", 9));
+    h.autoSave.m_importAddToDB = 1;
+    h.autoSave.m_aAddDBPathFile = index;
+    h.Run({first, second}, 8);
+    EXPECT_EQ(h.Messages(),
+              QStringList{QStringLiteral("Error: the file is damaged or truncated: \n") + index});
+    EXPECT_TRUE(ReadChart(h.File(QStringLiteral("a.mvd"))).ok);
+    EXPECT_FALSE(QFile::exists(h.File(QStringLiteral("b.mvd"))));
+    EXPECT_EQ(h.busy.load(), 0);
+}
+
+TEST(ImportConvertTest, TideTableCorrectsALogFromItsConfirmedStart) {
+    testsupport::EnvGuard tz("TZ", "UTC");
+    tzset();
+    Harness h;
+    synthetic::SurveyOptions survey = SmallSurvey();
+    survey.count = 120;
+    const QString log = h.File(QStringLiteral("tide.log"));
+    ASSERT_TRUE(synthetic::WriteNmeaLog(log, survey));
+    const QString table = h.File(QStringLiteral("tide.csv"));
+    QByteArray text = "Tide levels\n";
+    for (int hour = 6; hour <= 12; ++hour)
+        text += QByteArray("2023,6,15,") + QByteArray::number(hour) + ",0,0.50\n";
+    WriteText(table, text);
+    h.askTide = true;
+    h.tideScript = [&](CTideCorr& tide) {
+        tide.m_mode = 2;
+        tide.m_dataFilePath = table;
+        tide.m_useTC2Offset = 1;
+        tide.m_correction2Offset = 0.25;
+    };
+    int64_t confirmed = 0;
+    h.startTimeScript = [&](CAbsTime& times) {
+        confirmed = times.m_dateValue;
+        return true;
+    };
+    h.Run({log}, 11);
+    std::vector<synthetic::Sounding> fixes;
+    synthetic::NmeaLog(survey, &fixes);
+    ASSERT_FALSE(fixes.empty());
+    EXPECT_EQ(confirmed, 1686816000 + fixes.front().timeMs / 1000); // its first fix, that day
+    const auto chart = ReadChart(h.File(QStringLiteral("tide.mvd")));
+    ASSERT_TRUE(chart.ok);
+    EXPECT_EQ(chart.header.tideMode, 2);
+    EXPECT_FLOAT_EQ(chart.header.tideValue, 0.25f);
+    const synthetic::SyntheticLake lake = synthetic::LakeFor(survey);
+    ASSERT_GT(chart.records.size(), 20);
+    for (const CBvData& p : chart.records)
+        ASSERT_NEAR(p.depth, lake.DepthAt(p.lat, p.lon) - 0.75, kResolution);
+
+    // Cancelling the start time aborts the file.
+    Harness cancelled;
+    cancelled.askTide = true;
+    cancelled.tideScript = h.tideScript;
+    cancelled.startTimeScript = [](CAbsTime&) { return false; };
+    QFile::remove(h.File(QStringLiteral("tide.mvd")));
+    cancelled.Run({log}, 11);
+    EXPECT_EQ(cancelled.Messages(),
+              QStringList{QStringLiteral("Import with tide correction aborted.")});
+    EXPECT_FALSE(QFile::exists(h.File(QStringLiteral("tide.mvd"))));
+}
+
+TEST(ImportConvertTest, ASingleUntimedFileAsksForCorrectionsAndForTheAssumedInterval) {
+    Harness h;
+    const QString txt = h.File(QStringLiteral("line.txt"));
+    WriteText(txt, "58.100000,12.100000,3.0\n58.100100,12.100000,3.0\n58.100200,12.100000,3.0\n");
+    h.importSettings.m_impXYTL = 1;
+    h.genSet.m_latency = 500;
+    h.prompts.QueueAnswer(platform::IDYES); // apply corrections
+    h.prompts.QueueAnswer(platform::IDYES); // assume 1 s between points
+    h.Run({txt}, 8);
+    const QStringList messages = h.Messages();
+    ASSERT_EQ(messages.size(), 3);
+    EXPECT_EQ(messages[0], QStringLiteral("Do you want to apply\nX/Y/Z/Tilt/Latency corrections?"));
+    EXPECT_TRUE(messages[1].startsWith(QStringLiteral("The data does not include timing")));
+    EXPECT_EQ(messages[2], QStringLiteral("Conversion done"));
+    const auto chart = ReadChart(h.File(QStringLiteral("line.mvd")));
+    ASSERT_TRUE(chart.ok);
+    ASSERT_EQ(chart.records.size(), 3);
+    EXPECT_NEAR(chart.records[0].lat, 58.1 - 0.00005, 1e-9); // back by half of its segment
+    EXPECT_EQ(chart.header.correctionsFlag, 1);
+    EXPECT_EQ(chart.header.latency, 500);
+}
