@@ -11,6 +11,7 @@
 #include <QGuiApplication>
 
 #include <algorithm>
+#include <new>
 #include <cerrno>
 #include <utility>
 
@@ -25,26 +26,42 @@ struct IndexContents {
 };
 
 // A count read from an index drives an allocation: it must fit into the bytes that are left,
-// each element taking at least elementSize bytes.
-int ReadCheckedCount(CArchive& ar, uint64_t elementSize) {
+// each element taking at least elementSize bytes. Returns the count and, in *ahead, how many
+// elements may be allocated before they are read (bounded where the size is not known).
+int ReadCheckedCount(CArchive& ar, uint64_t elementSize, uint64_t* ahead) {
     const int32_t n = ar.ReadInt32();
-    if (n < 0 || static_cast<uint64_t>(n) * elementSize > ar.BytesLeft())
+    if (n < 0)
         throw CArchiveException(CArchiveException::endOfFile, "index count larger than the file");
+    *ahead = ar.ElementsAhead(static_cast<uint64_t>(n), elementSize);
     return n;
 }
 
-// Version, paths and (unless only the paths are wanted) the extent records.
-IndexContents ReadIndex(CArchive& ar, bool withExtents) {
+IndexContents ReadIndexContents(CArchive& ar, bool withExtents) {
     IndexContents c;
-    ar.ReadInt32();                        // version, not used
-    const int n = ReadCheckedCount(ar, 1); // a path takes at least its length byte
-    c.paths.reserve(n);
+    uint64_t ahead = 0;
+    ar.ReadInt32();                                // version, not used
+    const int n = ReadCheckedCount(ar, 1, &ahead); // a path takes at least its length byte
+    c.paths.reserve(static_cast<qsizetype>(ahead));
     for (int i = 0; i < n; ++i) c.paths.append(ar.ReadString());
     if (!withExtents) return c;
-    const int m = ReadCheckedCount(ar, kExtentSize);
-    c.extents.SetSize(m);
-    for (CKvrData& e : c.extents) e.Serialize(ar);
+    const int m = ReadCheckedCount(ar, kExtentSize, &ahead);
+    c.extents.SetSize(static_cast<int>(ahead));
+    for (int i = 0; i < m; ++i) {
+        if (i == c.extents.GetSize())
+            c.extents.SetSize(static_cast<int>(CArchive::NextChunk(i, m, kExtentSize)));
+        c.extents[static_cast<std::size_t>(i)].Serialize(ar);
+    }
     return c;
+}
+
+// Version, paths and (unless only the paths are wanted) the extent records. Memory running out
+// on the way is a failed read like a damaged file.
+IndexContents ReadIndex(CArchive& ar, bool withExtents) {
+    try {
+        return ReadIndexContents(ar, withExtents);
+    } catch (const std::bad_alloc&) {
+        throw CArchiveException(CArchiveException::generic, "not enough memory for the index");
+    }
 }
 
 // Writes a whole index through a temporary file that replaces the target only when complete.

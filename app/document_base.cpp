@@ -7,6 +7,7 @@
 
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <new>
 
 QString LoadDocumentString(int id) {
     switch (id) {
@@ -59,6 +60,11 @@ bool CDocumentBase::OnOpenDocument(const QString& path) {
                       .arg(QString::fromStdString(e.what()));
         Prompts().MessageBox(text, QStringLiteral("Marevo"),
                              platform::MB_OK | platform::MB_ICONEXCLAMATION);
+        return false;
+    } catch (const std::bad_alloc&) {
+        Prompts().MessageBox(
+            QStringLiteral("Failed to open document.\r\n%1: not enough memory").arg(path),
+            QStringLiteral("Marevo"), platform::MB_OK | platform::MB_ICONEXCLAMATION);
         return false;
     }
     SetPathName(path);

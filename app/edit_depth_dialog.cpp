@@ -1,7 +1,7 @@
 #include "app/edit_depth_dialog.h"
 
 #include "app/data_exchange.h"
-#include "app/edit_depth_dlg.h"
+#include "app/edit_depth_data.h"
 #include "app/settings_dialog.h"
 
 #include <QCheckBox>

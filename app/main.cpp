@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QMainWindow>
 #include "platform/numbers.h"
+#include "platform/qt_prompts.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -9,6 +10,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName("Marevo");
     // Qt adopts the user's locale at start; every file format reads and writes numbers in the C locale.
     platform::RestoreCNumericLocale();
+    platform::QtPrompts::Install();
 
     QMainWindow frame;
     frame.setWindowTitle("Marevo");

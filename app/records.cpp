@@ -104,15 +104,22 @@ CKvrData HeadToKvr(const R& r) {
     return k;
 }
 
-// Reads a count of elements of `imageSize` bytes, refusing one the data cannot hold before
-// anything is allocated.
-int ReadCheckedCount(CArchive& ar, uint64_t count, int imageSize) {
+// Reads `count` elements of `imageSize` bytes into `array`, refusing a count the data cannot
+// hold before anything is allocated; where the data's size is not known (a pipe) the array
+// grows in bounded steps as elements arrive, and the data's end raises endOfFile.
+template <class T, class OneElement>
+void ReadCounted(CArchive& ar, CArray<T>& array, uint64_t count, int imageSize, OneElement one) {
     if (count > static_cast<uint64_t>(std::numeric_limits<int>::max()))
         throw CArchiveException(CArchiveException::badFormat, "record count out of range");
-    if (count * static_cast<uint64_t>(imageSize) > ar.BytesLeft())
-        throw CArchiveException(CArchiveException::endOfFile,
-                                std::to_string(count) + " records declared, the data holds fewer");
-    return static_cast<int>(count);
+    const uint64_t ahead = ar.ElementsAhead(count, static_cast<uint64_t>(imageSize));
+    array.RemoveAll();
+    array.SetSize(static_cast<int>(ahead));
+    for (uint64_t i = 0; i < count; ++i) {
+        if (i == static_cast<uint64_t>(array.GetSize()))
+            array.SetSize(
+                static_cast<int>(CArchive::NextChunk(i, count, static_cast<uint64_t>(imageSize))));
+        one(ar, array[static_cast<std::size_t>(i)]);
+    }
 }
 
 template <class T, class OneElement>
@@ -122,10 +129,7 @@ void SerializeImages(CArchive& ar, CArray<T>& array, int imageSize, OneElement o
         for (T& e : array) one(ar, e);
         return;
     }
-    const int n = ReadCheckedCount(ar, ar.ReadCount(), imageSize);
-    array.RemoveAll();
-    array.SetSize(n);
-    for (T& e : array) one(ar, e);
+    ReadCounted(ar, array, ar.ReadCount(), imageSize, one);
 }
 
 } // namespace
@@ -197,13 +201,11 @@ void CBvData::SerializeArray(CArchive& ar, CArray<CBvData>& records, int count, 
         return;
     }
     if (count < 0) throw CArchiveException(CArchiveException::badFormat, "negative record count");
-    const int n = ReadCheckedCount(ar, static_cast<uint64_t>(count), BvRecordSize(type));
-    records.RemoveAll();
-    records.SetSize(n);
-    for (CBvData& r : records) {
-        SerializeRecord(ar, type);
-        r = *this;
-    }
+    ReadCounted(ar, records, static_cast<uint64_t>(count), BvRecordSize(type),
+                [&](CArchive& a, CBvData& r) {
+                    SerializeRecord(a, type);
+                    r = *this;
+                });
 }
 
 void CBvData::StoreKvrData(CArchive& ar, CKvrData k) {

@@ -507,11 +507,7 @@ void FinishShoreline(ContourLinesRef lines, int firstLine) {
 }
 
 const CMapGrid& ChooseTraceGrid(const ContourViewState& view, bool* depth) {
-    bool forced = false;
-    if (view.forceDepthGrid != nullptr && *view.forceDepthGrid != 0) {
-        *view.forceDepthGrid = 0;
-        forced = true;
-    }
+    const bool forced = view.forceDepthGrid != 0;
     const bool useDepth = forced || view.displayLayer <= 0 || view.activeGrid == nullptr;
     if (depth != nullptr) *depth = useDepth;
     return useDepth ? *view.depthGrid : *view.activeGrid;
@@ -532,20 +528,22 @@ TraceFrame ViewFrame(const ContourViewState& view) {
 
 } // namespace
 
-void TraceContours(const ContourViewState& view, ContourLinesRef out, bool simplify,
-                   bool shoreline) {
+ForceDepthGrid TraceContours(const ContourViewState& view, ContourLinesRef out, bool simplify,
+                             bool shoreline) {
     bool depth = false;
     const CMapGrid& grid = ChooseTraceGrid(view, &depth);
     TraceGrid(grid, *view.workGrid, ViewFrame(view), ViewTraceLevels(view, depth), simplify,
               shoreline, out);
+    return view.forceDepthGrid != 0 ? ForceDepthGrid::cleared : ForceDepthGrid::unchanged;
 }
 
-void TraceContoursInPasses(const ContourViewState& view, ContourLinesRef out, bool simplify,
-                           bool shoreline) {
+ForceDepthGrid TraceContoursInPasses(const ContourViewState& view, ContourLinesRef out,
+                                     bool simplify, bool shoreline) {
     bool depth = false;
     const CMapGrid& grid = ChooseTraceGrid(view, &depth);
     TraceGridInPasses(grid, *view.workGrid, ViewFrame(view), ViewTraceLevels(view, depth), simplify,
                       shoreline, out);
+    return view.forceDepthGrid != 0 ? ForceDepthGrid::cleared : ForceDepthGrid::unchanged;
 }
 
 } // namespace contours

@@ -26,11 +26,18 @@ constexpr int kShorelineCode = 10;
 
 //! The chart view's grids and settings that tracing, picking and labelling read. The view fills one
 //! per call; the pointers refer to its members.
+//! How a call leaves the view's one-shot force-depth flag; the view applies it under its lock.
+enum class ForceDepthGrid {
+    unchanged,
+    cleared, //!< the trace honoured the flag
+    set,     //!< the next trace is to use the depth grid
+};
+
 struct ContourViewState {
     const CMapGrid* depthGrid = nullptr;  //!< m_depthGrid (centimetres, negative = empty)
     const CMapGrid* activeGrid = nullptr; //!< m_activeGrid: the grid of the layer shown
     CMapGrid* workGrid = nullptr;         //!< m_workGrid: overwritten with the tracing marks
-    int* forceDepthGrid = nullptr;  //!< m_bottomType.m_forceDepthGrid: honoured once, then cleared
+    int forceDepthGrid = 0;         //!< m_bottomType.m_forceDepthGrid: the next trace uses depths
     int displayLayer = 0;           //!< m_displayLayer: 0 depth, 1 hardness, 2 vegetation, 3 depth
     int contourIntervalSetting = 3; //!< m_genSet.m_contourIntervalSetting (profile ContourMode)
     int metricDepth = 1;            //!< m_metricDepth: 1 metres, 0 feet
@@ -95,16 +102,17 @@ void TraceGridInPasses(const CMapGrid& grid, CMapGrid& work, const TraceFrame& f
 //! from `firstLine` on.
 void FinishShoreline(ContourLinesRef lines, int firstLine = 0);
 
-//! The grid the view traces: the depth grid when the one-shot force flag is set (which clears it)
-//! or the depth layer is shown, else the layer shown. `depth` tells which case it was.
+//! The grid the view traces: the depth grid when the one-shot force flag is set or the depth
+//! layer is shown, else the layer shown. `depth` tells which case it was.
 const CMapGrid& ChooseTraceGrid(const ContourViewState& view, bool* depth);
 
-//! The chart view's TraceContours: appends the lines of the grid it traces to `out`.
-void TraceContours(const ContourViewState& view, ContourLinesRef out, bool simplify,
-                   bool shoreline);
+//! The chart view's TraceContours: appends the lines of the grid it traces to `out`. Returns
+//! `cleared` when it honoured the force-depth flag, else `unchanged`.
+ForceDepthGrid TraceContours(const ContourViewState& view, ContourLinesRef out, bool simplify,
+                             bool shoreline);
 
-//! The chart view's TraceContoursInPasses.
-void TraceContoursInPasses(const ContourViewState& view, ContourLinesRef out, bool simplify,
-                           bool shoreline);
+//! The chart view's TraceContoursInPasses; returns as TraceContours.
+ForceDepthGrid TraceContoursInPasses(const ContourViewState& view, ContourLinesRef out,
+                                     bool simplify, bool shoreline);
 
 } // namespace contours

@@ -12,47 +12,50 @@ constexpr int kContentSpacing = 100;
 
 //! Puts `fresh` in place of `list` under the lock; the old contents leave with `fresh`, after the
 //! lock is released.
-void SwapIn(CKvrDataArray& list, CKvrDataArray& fresh, std::recursive_mutex* lock) {
+void SwapIn(CKvrDataArray& list, CKvrDataArray& fresh, platform::RecursiveLock* lock) {
     if (lock == nullptr) {
         list.swap(fresh);
         return;
     }
-    std::lock_guard<std::recursive_mutex> guard(*lock);
+    std::lock_guard guard(*lock);
     list.swap(fresh);
 }
 
-CKvrDataArray CopyOf(const CKvrDataArray& list, std::recursive_mutex* lock) {
-    if (lock == nullptr) return list;
-    std::lock_guard<std::recursive_mutex> guard(*lock);
-    return list;
+//! Replaces `list` by keep(list) in one step under the lock: a list swapped in by another thread
+//! meanwhile is the one filtered, never lost.
+template <class Keep>
+void Prune(CKvrDataArray& list, platform::RecursiveLock* lock, Keep keep) {
+    std::unique_lock<platform::RecursiveLock> guard;
+    if (lock != nullptr) guard = std::unique_lock(*lock);
+    CKvrDataArray kept = keep(list);
+    list.swap(kept);
 }
 
-void Empty(CKvrDataArray* list, std::recursive_mutex* lock) {
+void Empty(CKvrDataArray* list, platform::RecursiveLock* lock) {
     if (list == nullptr) return;
     CKvrDataArray none;
     SwapIn(*list, none, lock);
 }
 
-void Rebuild(const ContourViewState& view, CKvrDataArray* list, std::recursive_mutex* lock,
-             int spacing) {
-    if (list == nullptr) return;
-    CKvrDataArray fresh = BuildDepthLabels(view, spacing);
+ForceDepthGrid Rebuild(const ContourViewState& view, CKvrDataArray* list,
+                       platform::RecursiveLock* lock, int spacing) {
+    if (list == nullptr) return ForceDepthGrid::unchanged;
+    ForceDepthGrid force = ForceDepthGrid::unchanged;
+    CKvrDataArray fresh = BuildDepthLabels(view, spacing, &force);
     SwapIn(*list, fresh, lock);
+    return force;
 }
 
 } // namespace
 
-CKvrDataArray BuildDepthLabels(const ContourViewState& view, int spacing) {
-    int localFlag = 0;
+CKvrDataArray BuildDepthLabels(const ContourViewState& view, int spacing, ForceDepthGrid* force) {
     ContourViewState depthView = view;
-    if (depthView.forceDepthGrid == nullptr) depthView.forceDepthGrid = &localFlag;
-
+    depthView.forceDepthGrid = 1; // the depth grid, whatever layer is shown
     CContourLineSet set;
-    *depthView.forceDepthGrid = 1;
     TraceContours(depthView, set, true, false);
-    *depthView.forceDepthGrid = 1;
     CKvrDataArray labels;
     PlaceDepthLabels(depthView, labels, set.points, set.pointCounts, set.levelCodes, spacing);
+    if (force != nullptr) *force = ForceDepthGrid::set;
     return labels;
 }
 
@@ -79,37 +82,37 @@ CKvrDataArray LabelsInsideGrid(const CKvrDataArray& labels, const CKvrData& orig
     return kept;
 }
 
-void UpdateDepthLabels(const ContourViewState& view, const DepthLabelLists& lists, int operation) {
+ForceDepthGrid UpdateDepthLabels(const ContourViewState& view, const DepthLabelLists& lists,
+                                 int operation) {
     switch (operation) {
     case kEmptyScreenLabels:
         Empty(lists.depthLabels, lists.viewLock);
         break;
     case kRebuildScreenLabels:
-        Rebuild(view, lists.depthLabels, lists.viewLock, kScreenSpacing);
-        break;
+        return Rebuild(view, lists.depthLabels, lists.viewLock, kScreenSpacing);
     case kPruneNearCurrentPos:
         if (lists.depthLabels != nullptr) {
-            CKvrDataArray kept =
-                LabelsAwayFrom(CopyOf(*lists.depthLabels, lists.viewLock), lists.currentPos);
-            SwapIn(*lists.depthLabels, kept, lists.viewLock);
+            Prune(*lists.depthLabels, lists.viewLock, [&](const CKvrDataArray& labels) {
+                return LabelsAwayFrom(labels, lists.currentPos);
+            });
         }
         break;
     case kPruneOutsideGrid:
         if (lists.depthLabels != nullptr) {
-            CKvrDataArray kept = LabelsInsideGrid(CopyOf(*lists.depthLabels, lists.viewLock),
-                                                  view.origin, view.gridSize);
-            SwapIn(*lists.depthLabels, kept, lists.viewLock);
+            Prune(*lists.depthLabels, lists.viewLock, [&](const CKvrDataArray& labels) {
+                return LabelsInsideGrid(labels, view.origin, view.gridSize);
+            });
         }
         break;
     case kEmptyContentLabels:
         Empty(lists.contentLabels, lists.viewLock);
         break;
     case kRebuildContentLabels:
-        Rebuild(view, lists.contentLabels, lists.viewLock, kContentSpacing);
-        break;
+        return Rebuild(view, lists.contentLabels, lists.viewLock, kContentSpacing);
     default:
         break;
     }
+    return ForceDepthGrid::unchanged;
 }
 
 } // namespace contours

@@ -7,11 +7,14 @@
 #include "view/kelvor_view.h"
 
 contours::ContourViewState CKelvorPCView::ContourState() {
+    // The user-interface fields are copied in one step under the lock, so a worker never reads
+    // a half-changed set of them.
+    std::lock_guard lock(m_viewLock);
     contours::ContourViewState s;
     s.depthGrid = m_depthGrid.get();
     s.activeGrid = m_activeGrid;
     s.workGrid = m_workGrid.get();
-    s.forceDepthGrid = &m_bottomType.m_forceDepthGrid;
+    s.forceDepthGrid = m_bottomType.m_forceDepthGrid;
     s.displayLayer = m_bottomType.m_displayLayer;
     s.contourIntervalSetting = m_genSet.m_contourIntervalSetting;
     s.metricDepth = m_metricDepth;
@@ -28,16 +31,22 @@ contours::ContourViewState CKelvorPCView::ContourState() {
     return s;
 }
 
+void CKelvorPCView::ApplyForceDepthGrid(contours::ForceDepthGrid effect) {
+    if (effect == contours::ForceDepthGrid::unchanged) return;
+    std::lock_guard lock(m_viewLock);
+    m_bottomType.m_forceDepthGrid = effect == contours::ForceDepthGrid::set ? 1 : 0;
+}
+
 void CKelvorPCView::TraceContours(CKvrDataArray* points, CArray<int>* pointCounts,
                                   CArray<int>* levelCodes, int simplify, int shoreline) {
-    contours::TraceContours(ContourState(), {*points, *pointCounts, *levelCodes}, simplify != 0,
-                            shoreline != 0);
+    ApplyForceDepthGrid(contours::TraceContours(
+        ContourState(), {*points, *pointCounts, *levelCodes}, simplify != 0, shoreline != 0));
 }
 
 void CKelvorPCView::TraceContoursInPasses(CKvrDataArray* points, CArray<int>* pointCounts,
                                           CArray<int>* levelCodes, int simplify, int shoreline) {
-    contours::TraceContoursInPasses(ContourState(), {*points, *pointCounts, *levelCodes},
-                                    simplify != 0, shoreline != 0);
+    ApplyForceDepthGrid(contours::TraceContoursInPasses(
+        ContourState(), {*points, *pointCounts, *levelCodes}, simplify != 0, shoreline != 0));
 }
 
 void CKelvorPCView::TraceContourAt(const CMapGrid& grid, CKvrDataArray* points,
@@ -77,6 +86,6 @@ void CKelvorPCView::MakeContourLabelPoints(CKvrDataArray* labels, const CKvrData
 }
 
 void CKelvorPCView::UpdateDepthLabels(int operation) {
-    contours::UpdateDepthLabels(
-        ContourState(), {&m_depthLabels, &m_contentLabels, &m_viewLock, m_currentPos}, operation);
+    ApplyForceDepthGrid(contours::UpdateDepthLabels(
+        ContourState(), {&m_depthLabels, &m_contentLabels, &m_viewLock, m_currentPos}, operation));
 }

@@ -257,6 +257,22 @@ uint64_t CArchive::BytesLeft() const {
     return m_fileSize > at ? m_fileSize - at : 0;
 }
 
+uint64_t CArchive::ElementsAhead(uint64_t count, uint64_t elementSize) const {
+    const uint64_t size = std::max<uint64_t>(elementSize, 1);
+    if (m_loading && !m_closed && m_backing == Backing::file && !m_sizeKnown)
+        return std::min(count, std::max<uint64_t>(kCountedChunkBytes / size, 1));
+    if (count > BytesLeft() / size)
+        throw CArchiveException(CArchiveException::endOfFile,
+                                std::to_string(count) + " elements declared, the data holds fewer");
+    return count;
+}
+
+uint64_t CArchive::NextChunk(uint64_t read, uint64_t count, uint64_t elementSize) {
+    const uint64_t chunk =
+        std::max<uint64_t>(kCountedChunkBytes / std::max<uint64_t>(elementSize, 1), 1);
+    return std::min(count, std::max(read * 2, read + chunk));
+}
+
 uint32_t CArchive::ReadCount() {
     const uint16_t small = ReadUInt16();
     if (small != 0xFFFF) return small;
@@ -292,25 +308,51 @@ uint32_t CArchive::ReadStringLength(bool* wide) {
 QString CArchive::ReadString() {
     bool wide = false;
     const uint32_t length = ReadStringLength(&wide);
-    const uint64_t bytes = static_cast<uint64_t>(length) * (wide ? 2 : 1);
+    const uint64_t unit = wide ? 2 : 1;
+    const uint64_t bytes = static_cast<uint64_t>(length) * unit;
     if (bytes > BytesLeft())
         throw CArchiveException(CArchiveException::endOfFile, "string longer than the data left");
     if (bytes > static_cast<uint64_t>(std::numeric_limits<int32_t>::max()))
         throw CArchiveException(CArchiveException::badFormat, "string too long");
+    // Where the size is not known the text arrives in bounded steps, so that a huge length
+    // costs no more memory than the bytes actually sent.
+    std::string raw(static_cast<std::size_t>(ElementsAhead(length, unit) * unit), '\0');
+    Read(raw.data(), raw.size());
+    while (raw.size() < bytes) {
+        const std::size_t done = raw.size();
+        raw.resize(static_cast<std::size_t>(NextChunk(done / unit, length, unit) * unit));
+        Read(raw.data() + done, raw.size() - done);
+    }
     if (wide) {
         QString text(static_cast<qsizetype>(length), Qt::Uninitialized);
-        Read(text.data(), bytes);
+        std::memcpy(text.data(), raw.data(), raw.size());
         if constexpr (std::endian::native == std::endian::big) {
             for (QChar& c : text) c = QChar(Swapped(c.unicode()));
         }
         return text;
     }
-    std::string raw(static_cast<std::size_t>(bytes), '\0');
-    Read(raw.data(), raw.size());
     return platform::FromCp1252(raw.data(), raw.size());
 }
 
 void CArchive::WriteString(QStringView text) {
+    if (!platform::FitsCp1252(text)) {
+        // The Unicode form: the marker, the length in 16-bit units, UTF-16LE text.
+        WriteUInt8(0xFF);
+        WriteUInt16(0xFFFE);
+        const auto units = static_cast<uint64_t>(text.size());
+        if (units < 0xFF) {
+            WriteUInt8(static_cast<uint8_t>(units));
+        } else if (units < 0xFFFE) {
+            WriteUInt8(0xFF);
+            WriteUInt16(static_cast<uint16_t>(units));
+        } else {
+            WriteUInt8(0xFF);
+            WriteUInt16(0xFFFF);
+            WriteUInt32(static_cast<uint32_t>(units));
+        }
+        for (QChar c : text) WriteUInt16(c.unicode());
+        return;
+    }
     const QByteArray bytes = platform::ToCp1252(text);
     const auto n = static_cast<uint64_t>(bytes.size());
     if (n < 0xFF) {

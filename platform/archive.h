@@ -199,8 +199,9 @@ public:
     void WriteCount(uint32_t count);
 
     //! The framework's string form. Stored as Windows-1252: a length byte below 255; else 0xFF
-    //! and a 16-bit length below 0xFFFE; else 0xFF, 0xFFFF and a 32-bit length. On reading,
-    //! 0xFF 0xFFFE announces UTF-16LE text whose length (in 16-bit units) follows in the same form.
+    //! and a 16-bit length below 0xFFFE; else 0xFF, 0xFFFF and a 32-bit length. 0xFF 0xFFFE
+    //! announces UTF-16LE text whose length (in 16-bit units) follows in the same form: a text
+    //! with a character outside Windows-1252 is written so, and read back unchanged.
     QString ReadString();
     void WriteString(QStringView text);
 
@@ -214,6 +215,16 @@ public:
     //! Bytes that remain to be read (loading); the largest value when the size is not known
     //! (a pipe); 0 for a storing archive. Readers check a count against it before allocating.
     uint64_t BytesLeft() const;
+    //! Before reading `count` elements of at least `elementSize` bytes each: raises endOfFile
+    //! when the data left cannot hold them, and returns how many may be allocated ahead of
+    //! reading: all of them where the size is known; where it is not (a pipe), at most
+    //! kCountedChunkBytes worth, so that memory follows the bytes actually read. A reader grows
+    //! its array with NextChunk as the elements arrive.
+    uint64_t ElementsAhead(uint64_t count, uint64_t elementSize) const;
+    //! The size to grow an array to once `read` of `count` elements are in: doubles, at least
+    //! one chunk more, never beyond `count`.
+    static uint64_t NextChunk(uint64_t read, uint64_t count, uint64_t elementSize);
+    static constexpr uint64_t kCountedChunkBytes = 1u << 20;
 
     //! Writes buffered data to the file (a system error raises CArchiveException::ioError), or
     //! cuts a memory buffer to the data stored.

@@ -11,12 +11,18 @@ constexpr char16_t kHighBlock[32] = {
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 
-char EncodeOne(char32_t c) {
-    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return static_cast<char>(c);
+//! The byte of one character, or -1 when the code page has none.
+int EncodeOrNone(char32_t c) {
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return static_cast<int>(c);
     for (int i = 0; i < 32; ++i) {
-        if (kHighBlock[i] == c) return static_cast<char>(0x80 + i);
+        if (kHighBlock[i] == c) return 0x80 + i;
     }
-    return '?';
+    return -1;
+}
+
+char EncodeOne(char32_t c) {
+    const int byte = EncodeOrNone(c);
+    return byte < 0 ? '?' : static_cast<char>(byte);
 }
 
 } // namespace
@@ -43,6 +49,13 @@ QByteArray ToCp1252(QStringView text) {
         }
     }
     return out;
+}
+
+bool FitsCp1252(QStringView text) {
+    for (QChar c : text) {
+        if (c.isSurrogate() || EncodeOrNone(c.unicode()) < 0) return false;
+    }
+    return true;
 }
 
 QString FromCp1252(const char* data, std::size_t size) {

@@ -14,6 +14,9 @@ namespace platform {
 //! through the control characters U+0081 etc.
 QByteArray ToCp1252(QStringView text);
 
+//! Whether every character of text has a Windows-1252 byte.
+bool FitsCp1252(QStringView text);
+
 //! Decodes Windows-1252 bytes; every byte maps to exactly one character.
 QString FromCp1252(const char* data, std::size_t size);
 inline QString FromCp1252(const QByteArray& bytes) {

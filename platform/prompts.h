@@ -46,25 +46,30 @@ public:
     virtual bool PickFolder(QString* path, const QString& title,
                             const QString& initialPath = QString()) = 0;
 
-    //! The prompts used where none is injected (the Qt dialogs unless replaced).
+    //! The prompts used where none is injected: the ones SetDefault gave, else the program's
+    //! dialogs (the widget layer registers them through SetDialogs, see platform/qt_prompts.h),
+    //! else SilentPrompts.
     static Prompts& Default();
-    static void SetDefault(Prompts* prompts); // nullptr restores the Qt dialogs
+    static void SetDefault(Prompts* prompts); // nullptr restores the program's dialogs
+    //! Registers the program's dialogs; the widget layer calls it.
+    static void SetDialogs(Prompts* dialogs);
 };
 
-//! The real dialogs, owned by the active window. Asked from a worker thread, the dialog is shown
-//! on the user-interface thread and the worker waits for the answer (that thread must be running
-//! its event loop). Without a QApplication a message box answers IDCANCEL and choosers cancel.
-class QtPrompts : public Prompts {
+//! Shows nothing: a message box answers IDCANCEL and choosers cancel. The default of a program
+//! or test without the widget layer's dialogs.
+class SilentPrompts : public Prompts {
 public:
-    // The same defaults as Prompts, so that calls on the concrete class read alike.
-    int MessageBox(const QString& text, const QString& caption = QStringLiteral("Marevo"),
-                   unsigned type = MB_OK) override;
-    bool OpenFile(QString* path, const QString& title, const QString& filter,
-                  const QString& initialPath = QString()) override;
-    bool SaveFile(QString* path, const QString& title, const QString& filter,
-                  const QString& initialPath = QString()) override;
-    bool PickFolder(QString* path, const QString& title,
-                    const QString& initialPath = QString()) override;
+    int MessageBox(const QString&, const QString& = QStringLiteral("Marevo"),
+                   unsigned = MB_OK) override {
+        return IDCANCEL;
+    }
+    bool OpenFile(QString*, const QString&, const QString&, const QString& = QString()) override {
+        return false;
+    }
+    bool SaveFile(QString*, const QString&, const QString&, const QString& = QString()) override {
+        return false;
+    }
+    bool PickFolder(QString*, const QString&, const QString& = QString()) override { return false; }
 };
 
 //! Answers from a script, in order; records every text shown. With no answer left a message box

@@ -12,10 +12,12 @@
 
 #include "app/records.h"
 #include "engine/contour_tracing.h"
+#include "engine/map_job.h"
 #include "render/color_class.h"
 #include "platform/types.h"
 #include "view/view_3d_state.h"
 #include "view/view_colour_state.h"
+#include "view/view_context.h"
 #include "view/view_display_state.h"
 #include "view/view_engines_state.h"
 #include "view/view_input_state.h"
@@ -41,10 +43,10 @@ class CKelvorPCView : public ViewEngines,
                       public ViewStartPageState {
 public:
     //! Reads the view's settings, allocates the grids and registers the view with the
-    //! application and the main frame. A failed grid allocation throws std::bad_alloc and
-    //! leaves nothing behind. The services must outlive the view. The object is large: create
-    //! it on the heap.
-    explicit CKelvorPCView(ViewServices& services);
+    //! context's open views and main frame. A failed grid allocation throws std::bad_alloc and
+    //! leaves nothing behind. The services and the context must outlive the view. The object is
+    //! large: create it on the heap.
+    CKelvorPCView(ViewServices& services, ViewContext& context);
     //! Saves the background-map position, stops and joins every thread the view owns, then
     //! frees the grids.
     ~CKelvorPCView();
@@ -54,6 +56,7 @@ public:
     //! The attached document, or null.
     CKelvorPCDoc* GetDocument() const { return m_pDocument; }
     ViewServices& Services() const { return m_services; }
+    ViewContext& Context() const { return m_context; }
 
     // --- Life cycle ---------------------------------------------------------------------
     //! First update after a document was created or opened (again).
@@ -76,6 +79,15 @@ public:
     //! m_origin, under m_viewLock, with the shoreline source and community layer of m_genSet
     //! (app/view_area_data.cpp). From the map worker or the user-interface thread.
     void LoadAreaData();
+    //! The job's inputs, copied under m_viewLock (engine/map_job.h).
+    MapJobSnapshot TakeMapJobSnapshot(int mode);
+    //! Puts a job's results in place of the view's members in one step under m_viewLock.
+    void HandOverMapJobResults(MapJobResults& results);
+    //! Waits for a running job, takes the snapshot on this thread and runs `stage` on the map
+    //! worker, which hands the results over unless the view is closing.
+    void StartMapJobStage(int mode, MapJobStage stage);
+    //! Waits until the running job, if any, has ended.
+    void WaitForMapJob();
     void BuildSmoothingWeights();
 
     // --- Gridding and filter kernels (engine/view_kernels.cpp) ---------------------------
@@ -133,8 +145,10 @@ public:
                                int spacing);
     void MakeContourLabelPoints(CKvrDataArray* labels, const CKvrDataArray& points,
                                 const CArray<int>& pointCounts, const CArray<int>& levelCodes);
-    //! The view's members as the tracers read them.
+    //! The view's members as the tracers read them, copied under m_viewLock.
     contours::ContourViewState ContourState();
+    //! Applies what a tracer did to the one-shot force-depth flag, under m_viewLock.
+    void ApplyForceDepthGrid(contours::ForceDepthGrid effect);
 
     // --- Colour scales and classes (render/) ---------------------------------------------
     // The class functions run per cell in every painter: inline, no allocation.
@@ -219,7 +233,7 @@ private:
     //! pointer for as long as it is held; undone also when construction fails part-way.
     class Registration {
     public:
-        explicit Registration(CKelvorPCView* view);
+        Registration(CKelvorPCView* view, ViewContext& context);
         ~Registration() { Release(); }
         Registration(const Registration&) = delete;
         Registration& operator=(const Registration&) = delete;
@@ -227,11 +241,13 @@ private:
 
     private:
         CKelvorPCView* m_view;
+        ViewContext& m_context;
     };
 
     //! Stops every worker the view owns and waits for each to end.
     void StopWorkers();
 
     ViewServices& m_services;
+    ViewContext& m_context;
     Registration m_registration;
 };

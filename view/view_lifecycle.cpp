@@ -2,9 +2,7 @@
 // message pump.
 #include "view/kelvor_view.h"
 
-#include "app/kelvor_app.h"
-#include "app/kelvor_doc.h"
-#include "app/main_frame.h"
+#include "app/view_document.h"
 #include "engine/map_job.h"
 #include "platform/archive.h"
 #include "view/map_size.h"
@@ -14,6 +12,7 @@
 
 #include <QColor>
 #include <QFileInfo>
+#include <cassert>
 #include <mutex>
 
 namespace {
@@ -42,24 +41,24 @@ QFont MakeFont(const char* face, int pixelHeight, int weight) {
 
 } // namespace
 
-CKelvorPCView::Registration::Registration(CKelvorPCView* view) : m_view(view) {
-    CKelvorPCApp& app = theApp();
-    app.AddOpenView(view);
-    if (app.m_pMainWnd) app.m_pMainWnd->m_chartView = view;
+CKelvorPCView::Registration::Registration(CKelvorPCView* view, ViewContext& context)
+    : m_view(view), m_context(context) {
+    m_context.AddOpenView(view);
+    if (m_context.m_frame) m_context.m_frame->SetChartView(view);
 }
 
 void CKelvorPCView::Registration::Release() {
     if (!m_view) return;
-    CKelvorPCApp& app = theApp();
-    app.RemoveOpenView(m_view);
+    m_context.RemoveOpenView(m_view);
     // The frame must not relay messages to a view that is gone.
-    if (app.m_pMainWnd && app.m_pMainWnd->m_chartView == m_view)
-        app.m_pMainWnd->m_chartView = nullptr;
+    if (m_context.m_frame && m_context.m_frame->ChartView() == m_view)
+        m_context.m_frame->SetChartView(nullptr);
     m_view = nullptr;
 }
 
-CKelvorPCView::CKelvorPCView(ViewServices& services) : m_services(services), m_registration(this) {
-    CKelvorPCApp& app = theApp();
+CKelvorPCView::CKelvorPCView(ViewServices& services, ViewContext& context)
+    : m_services(services), m_context(context), m_registration(this, context) {
+    ViewContext& app = m_context;
     platform::Profile& profile = m_services.GetProfile();
     m_chartIndex.SetPrompts(&m_services.GetPrompts());
     m_tideCorr.Attach(m_services.GetPrompts(), m_services.GetClock(), profile);
@@ -148,7 +147,7 @@ CKelvorPCView::CKelvorPCView(ViewServices& services) : m_services(services), m_r
 }
 
 CKelvorPCView::~CKelvorPCView() {
-    CKelvorPCApp& app = theApp();
+    ViewContext& app = m_context;
     platform::Profile& profile = m_services.GetProfile();
 
     if (m_originValid) {
@@ -169,7 +168,7 @@ CKelvorPCView::~CKelvorPCView() {
     StopWorkers();
 
     {
-        std::lock_guard<std::recursive_mutex> lock(m_viewLock);
+        std::lock_guard lock(m_viewLock);
         m_activeGrid = nullptr;
         m_depthGrid.reset();
         m_workGrid.reset();
@@ -184,7 +183,7 @@ CKelvorPCView::~CKelvorPCView() {
 }
 
 void CKelvorPCView::StopWorkers() {
-    CKelvorPCApp& app = theApp();
+    ViewContext& app = m_context;
     m_sideScan.m_run = 0;
     m_sideScan.m_liveRun = 0;
     app.m_bkgMap.m_redraw = 1;
@@ -201,12 +200,12 @@ void CKelvorPCView::StopWorkers() {
 }
 
 void CKelvorPCView::OnInitialUpdate() {
-    CKelvorPCApp& app = theApp();
+    ViewContext& app = m_context;
     CWaypoints& waypoints = app.m_waypoints;
     CBkgMap& bkgMap = app.m_bkgMap;
     platform::Clock& clock = m_services.GetClock();
 
-    if (app.m_pMainWnd) app.m_pMainWnd->ShowEditToolbar(false);
+    if (app.m_frame) app.m_frame->ShowEditToolbar(false);
 
     CKelvorPCDoc* doc = GetDocument();
     const bool newEmpty = !doc || (doc->m_soundings.IsEmpty() && doc->m_newDocument);
@@ -282,7 +281,7 @@ void CKelvorPCView::OnInitialUpdate() {
     m_trackLog.RemoveAll();
     {
         // A worker of the previous chart may still fill these.
-        std::lock_guard<std::recursive_mutex> lock(m_viewLock);
+        std::lock_guard lock(m_viewLock);
         m_dataRes.RemoveAll();
         m_lineRecords.RemoveAll();
         m_lineStarts.RemoveAll();
@@ -371,5 +370,9 @@ void CKelvorPCView::ApplyUnits() {
 }
 
 void CKelvorPCView::PumpMessages() {
+    // A handler the pump runs would run inside the lock this thread holds, and as the lock is
+    // recursive it would take it again without noticing. Never pump while holding it.
+    assert(!m_viewLock.HeldByCurrentThread() && "PumpMessages called while holding m_viewLock");
+    if (m_viewLock.HeldByCurrentThread()) return;
     m_services.PumpMessages();
 }

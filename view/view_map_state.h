@@ -13,6 +13,7 @@
 #include "engine/active_window.h"
 #include "engine/map_grid.h"
 #include "engine/sounding_gathering.h"
+#include "platform/recursive_lock.h"
 #include "sonar/side_scan.h"
 #include "view/map_size.h"
 
@@ -33,8 +34,8 @@ struct ViewMapState {
     CMapGrid* m_activeGrid = nullptr;           //!< bottom-type grid shown (m_hardnessGrid)
     CMosaicRows m_mosaicRows;                   //!< side-scan mosaic, (N - 1) * k + 1 rows
 
-    std::recursive_mutex m_viewLock; //!< the view lock
-    std::thread m_mapThread;         //!< the running map worker
+    platform::RecursiveLock m_viewLock; //!< the view lock (recursive; the Parts nest it)
+    std::thread m_mapThread;            //!< the running map worker
 
     std::array<std::array<int32_t, 201>, 201> m_gatherWindow{}; //!< window filters' scratch
     std::array<int32_t, 11300> m_smoothWeights{};               //!< smoothing weight table

@@ -1,7 +1,7 @@
 // The services the chart view takes from its surroundings, in one object handed to it at
 // construction: prompts, clock, profile, window timers, shell open, sound, key state, repaint
-// and the message pump. The program passes QtViewServices; tests pass ScriptedViewServices and
-// fire timers themselves.
+// and the message pump. The program passes QtViewServices (view/qt_view_services.h); tests pass
+// ScriptedViewServices and fire timers themselves.
 #pragma once
 
 #include "platform/clock.h"
@@ -15,8 +15,6 @@
 #include <set>
 #include <utility>
 #include <vector>
-
-class QTimer;
 
 //! Virtual-key codes the view's key handlers and GetKeyState use.
 enum : int {
@@ -94,34 +92,6 @@ protected:
     std::function<void(int)> m_timerSink;
     std::function<void()> m_invalidateSink;
     bool m_inputBlocked = false;
-};
-
-//! The program's services: Qt timers and dialogs, the desktop's shell, the system's sound.
-class QtViewServices : public ViewServices {
-public:
-    QtViewServices(platform::Profile& profile, platform::Prompts& prompts, platform::Clock& clock);
-    ~QtViewServices() override;
-
-    platform::Prompts& GetPrompts() override { return m_prompts; }
-    platform::Clock& GetClock() override { return m_clock; }
-    platform::Profile& GetProfile() override { return m_profile; }
-    void SetTimer(int id, unsigned ms) override;
-    void KillTimer(int id) override;
-    bool ShellOpen(const QString& target) override;
-    void Beep(unsigned frequency, unsigned ms) override;
-    void MessageBeep(unsigned type) override;
-    short GetKeyState(int virtualKey) override;
-    void Invalidate() override;
-    void PumpMessages() override;
-
-    //! Whether timer id runs now.
-    bool IsTimerLive(int id) const;
-
-private:
-    platform::Profile& m_profile;
-    platform::Prompts& m_prompts;
-    platform::Clock& m_clock;
-    std::map<int, std::unique_ptr<QTimer>> m_timers;
 };
 
 //! Services for tests: a profile in a given file, scripted prompts, a manual clock; timers,

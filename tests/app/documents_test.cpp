@@ -1,4 +1,4 @@
-#include "app/kelvor_doc.h"
+#include "app/view_document.h"
 #include "app/kelvor_edit_doc.h"
 
 #include "app/chart_index.h"

@@ -1,7 +1,7 @@
 // Depth input: a comma typed where the user's separator is a point becomes a point, every change
 // reaches the values at once, and OK refuses what is no number.
 #include "app/edit_depth_dialog.h"
-#include "app/edit_depth_dlg.h"
+#include "app/edit_depth_data.h"
 #include "platform/prompts.h"
 
 #include <QCheckBox>

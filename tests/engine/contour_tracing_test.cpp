@@ -450,14 +450,12 @@ struct ViewGrids {
     std::unique_ptr<CMapGrid> depth = PairGrid(350, 620);
     std::unique_ptr<CMapGrid> hardness = PairGrid(1000, 5000);
     CMapGrid work{5};
-    int force = 0;
 
     contours::ContourViewState State() {
         contours::ContourViewState v;
         v.depthGrid = depth.get();
         v.activeGrid = hardness.get();
         v.workGrid = &work;
-        v.forceDepthGrid = &force;
         v.contourIntervalSetting = 2;
         v.gridSize = 5;
         v.activeWindow = WholeGrid(5);
@@ -481,19 +479,19 @@ TEST(TraceContours, TracesTheLayerShownUnlessTheDepthGridIsForcedOnce) {
     EXPECT_EQ(layer.levelCodes[0],
               4); // a tenth of 0..100: 1000 lies on level 1, so level 2 is next
 
-    g.force = 1;
+    EXPECT_EQ(contours::TraceContours(v, layer, true, false), contours::ForceDepthGrid::unchanged);
+
+    v.forceDepthGrid = 1;
     CContourLineSet forced;
-    contours::TraceContours(v, forced, true, false);
+    EXPECT_EQ(contours::TraceContours(v, forced, true, false), contours::ForceDepthGrid::cleared);
     ASSERT_EQ(forced.GetLineCount(), 1);
     EXPECT_EQ(forced.levelCodes[0], 8);
-    EXPECT_EQ(g.force, 0);
 
     CContourLineSet passes;
-    g.force = 1;
-    contours::TraceContoursInPasses(v, passes, true, false);
+    EXPECT_EQ(contours::TraceContoursInPasses(v, passes, true, false),
+              contours::ForceDepthGrid::cleared);
     EXPECT_EQ((std::vector<int>(passes.levelCodes.begin(), passes.levelCodes.end())),
               (std::vector<int>{10, 12, 8}));
-    EXPECT_EQ(g.force, 0);
 }
 
 TEST(TraceContours, EqualEndsOfTheColourRangeTraceNothing) {

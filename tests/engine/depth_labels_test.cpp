@@ -36,10 +36,9 @@ struct LakeView {
     std::unique_ptr<CMapGrid> depth = std::make_unique<CMapGrid>(kN);
     std::unique_ptr<CMapGrid> hardness = FilledGrid(kN, 2500);
     CMapGrid work{kN};
-    int force = 0;
     CKvrDataArray screen;
     CKvrDataArray content;
-    std::recursive_mutex lock;
+    platform::RecursiveLock lock;
 
     LakeView() {
         const int h = (kN - 1) / 2;
@@ -60,7 +59,6 @@ struct LakeView {
         v.depthGrid = depth.get();
         v.activeGrid = depth.get();
         v.workGrid = &work;
-        v.forceDepthGrid = &force;
         v.contourIntervalSetting = 2; // 1 m
         v.gridSize = kN;
         v.activeWindow = WholeGrid(kN);
@@ -119,21 +117,22 @@ TEST(UpdateDepthLabels, EmptyingReleasesTheListAndOtherCodesDoNothing) {
 
 TEST(UpdateDepthLabels, RebuildLabelsTheDepthContoursWhateverLayerIsShown) {
     LakeView view;
-    contours::UpdateDepthLabels(view.State(), view.Lists(), contours::kRebuildScreenLabels);
+    EXPECT_EQ(
+        contours::UpdateDepthLabels(view.State(), view.Lists(), contours::kRebuildScreenLabels),
+        contours::ForceDepthGrid::set); // left set for the next tracing
     const CKvrDataArray depthShown = view.screen;
     // The four rings of 1, 2, 3 and 4 m, one label each at 200 m spacing.
     ASSERT_EQ(depthShown.GetSize(), 4);
     std::set<double> depths;
     for (const CKvrData& l : depthShown) depths.insert(l.depth);
     EXPECT_EQ(depths, (std::set<double>{1.0, 2.0, 3.0, 4.0}));
-    EXPECT_EQ(view.force, 1); // left set for the next tracing
 
     // A bottom-type layer shown: the same depth labels, and a rebuild replaces the list.
-    view.force = 0;
     contours::ContourViewState layer = view.State();
     layer.displayLayer = 1;
     layer.activeGrid = view.hardness.get();
-    contours::UpdateDepthLabels(layer, view.Lists(), contours::kRebuildScreenLabels);
+    EXPECT_EQ(contours::UpdateDepthLabels(layer, view.Lists(), contours::kRebuildScreenLabels),
+              contours::ForceDepthGrid::set);
     ASSERT_EQ(view.screen.GetSize(), depthShown.GetSize());
     for (std::size_t k = 0; k < depthShown.size(); ++k) {
         EXPECT_EQ(view.screen[k].lat, depthShown[k].lat);
@@ -141,7 +140,6 @@ TEST(UpdateDepthLabels, RebuildLabelsTheDepthContoursWhateverLayerIsShown) {
         EXPECT_EQ(view.screen[k].depth, depthShown[k].depth);
         EXPECT_EQ(view.screen[k].aux1, depthShown[k].aux1);
     }
-    EXPECT_EQ(view.force, 1);
 
     // The content labels: 100 m spacing, their own list.
     contours::UpdateDepthLabels(layer, view.Lists(), contours::kRebuildContentLabels);
@@ -153,7 +151,7 @@ TEST(UpdateDepthLabels, RebuildLabelsTheDepthContoursWhateverLayerIsShown) {
 TEST(UpdateDepthLabels, SwapsTheNewListInUnderTheViewLock) {
     LakeView view;
     std::atomic<bool> done{false};
-    std::unique_lock<std::recursive_mutex> painting(view.lock);
+    std::unique_lock painting(view.lock);
     std::thread worker([&] {
         contours::UpdateDepthLabels(view.State(), view.Lists(), contours::kRebuildScreenLabels);
         done = true;

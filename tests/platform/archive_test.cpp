@@ -167,6 +167,22 @@ TEST(CArchive, ReadsUtf16StringsAfterTheWideMarker) {
     EXPECT_EQ(b.ReadString(), QString(256, QChar(0x03A9)));
 }
 
+TEST(CArchive, WritesTextOutsideTheCodePageInTheWideForm) {
+    const QString text = QStringLiteral("Balaton_ő");
+    const Bytes bytes = Stored([&](CArchive& ar) { ar << text; });
+    const Bytes head = {0xFF, 0xFE, 0xFF, 0x09, 'B', 0};
+    ASSERT_EQ(bytes.size(), 4u + 2u * 9u);
+    EXPECT_TRUE(std::equal(head.begin(), head.end(), bytes.begin()));
+    EXPECT_EQ(bytes[bytes.size() - 2], 0x51); // U+0151
+    EXPECT_EQ(bytes[bytes.size() - 1], 0x01);
+    CArchive in(bytes);
+    EXPECT_EQ(in.ReadString(), text);
+
+    // Text the code page holds keeps the single-byte form.
+    EXPECT_EQ(Stored([](CArchive& ar) { ar << QStringLiteral("Kärnten€"); }),
+              Bytes({8, 'K', 0xE4, 'r', 'n', 't', 'e', 'n', 0x80}));
+}
+
 TEST(CArchive, StringLongerThanTheDataRaisesBeforeAllocating) {
     const Bytes huge = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F, 'a', 'b'};
     CArchive a(huge);

@@ -1,16 +1,26 @@
 // A chart view test set-up: a temporary profile and data folder, scripted services, a main
-// frame, and the application object pointed at them.
+// frame stand-in, and a fresh view context pointed at them.
 #pragma once
 
-#include "app/kelvor_app.h"
-#include "app/main_frame.h"
 #include "platform/folders.h"
 #include "support/temp_dir.h"
 #include "view/kelvor_view.h"
+#include "view/view_context.h"
 
 #include <QDir>
 #include <gtest/gtest.h>
 #include <memory>
+
+//! Records what the view asks of the main frame.
+class TestFrame : public FrameLink {
+public:
+    CKelvorPCView* m_chartView = nullptr;
+    bool m_editToolbarShown = false;
+
+    CKelvorPCView* ChartView() const override { return m_chartView; }
+    void SetChartView(CKelvorPCView* view) override { m_chartView = view; }
+    void ShowEditToolbar(bool show) override { m_editToolbarShown = show; }
+};
 
 class ChartViewTest : public ::testing::Test {
 protected:
@@ -19,28 +29,18 @@ protected:
         ASSERT_TRUE(QDir(m_dir.path()).mkdir(QStringLiteral("data")));
         m_services =
             std::make_unique<ScriptedViewServices>(m_dir.file(QStringLiteral("profile.ini")));
-        CKelvorPCApp& app = theApp();
-        app.m_dataFolder = DataFolder();
-        app.m_pMainWnd = &m_frame;
-        app.m_chartDoc = nullptr;
-        CWaypoints& wp = app.m_waypoints;
-        wp.m_gotoRequest = 0;
-        wp.m_gotoKeepIndex = 0;
-        wp.m_gotoName.clear();
-        wp.m_positions.RemoveAll();
-        wp.m_lines.clear();
+        m_context = std::make_unique<ViewContext>();
+        m_context->m_dataFolder = DataFolder();
+        m_context->m_frame = &m_frame;
         platform::SetDataFolder(DataFolder()); // the waypoint store lives there
     }
 
     void TearDown() override {
-        CKelvorPCApp& app = theApp();
-        app.m_pMainWnd = nullptr;
-        app.m_chartDoc = nullptr;
-        app.m_dataFolder.clear();
         platform::SetDataFolder(QString());
     }
 
     QString DataFolder() const { return m_dir.file(QStringLiteral("data")) + QLatin1Char('/'); }
+    ViewContext& Context() { return *m_context; }
     platform::Profile& Profile() { return m_services->m_profile; }
     void WriteSetting(const char* key, int value) {
         Profile().WriteProfileInt(platform::kProgramSection, key, value);
@@ -49,10 +49,11 @@ protected:
         return Profile().GetProfileInt(platform::kProgramSection, key, -12345);
     }
     std::unique_ptr<CKelvorPCView> MakeView() {
-        return std::make_unique<CKelvorPCView>(*m_services);
+        return std::make_unique<CKelvorPCView>(*m_services, *m_context);
     }
 
     testsupport::TempDir m_dir;
-    CMainFrame m_frame;
+    TestFrame m_frame;
     std::unique_ptr<ScriptedViewServices> m_services;
+    std::unique_ptr<ViewContext> m_context;
 };

@@ -1,6 +1,6 @@
 #include "chart_view_fixture.h"
 
-#include "app/kelvor_doc.h"
+#include "app/view_document.h"
 
 #include <QFile>
 #include <atomic>
@@ -56,11 +56,11 @@ TEST_F(ChartViewTest, EmptyProfileGivesTheStartState) {
 
     // Registered with the application and the main frame, and unregistered when destroyed.
     CKelvorPCView* raw = view.get();
-    ASSERT_EQ(theApp().m_openViews.size(), 1u);
-    EXPECT_EQ(theApp().m_openViews[0], raw);
+    ASSERT_EQ(Context().m_openViews.size(), 1u);
+    EXPECT_EQ(Context().m_openViews[0], raw);
     EXPECT_EQ(m_frame.m_chartView, raw);
     view.reset();
-    EXPECT_TRUE(theApp().m_openViews.empty());
+    EXPECT_TRUE(Context().m_openViews.empty());
     EXPECT_EQ(m_frame.m_chartView, nullptr);
 }
 
@@ -137,8 +137,8 @@ TEST_F(ChartViewTest, ConstructionFailureLeavesNoRegistration) {
         platform::Profile& GetProfile() override { throw std::bad_alloc(); }
     };
     FailingServices services(m_dir.file(QStringLiteral("other.ini")));
-    EXPECT_THROW(CKelvorPCView view(services), std::bad_alloc);
-    EXPECT_TRUE(theApp().m_openViews.empty());
+    EXPECT_THROW(CKelvorPCView view(services, Context()), std::bad_alloc);
+    EXPECT_TRUE(Context().m_openViews.empty());
     EXPECT_EQ(m_frame.m_chartView, nullptr);
 }
 
@@ -151,7 +151,7 @@ protected:
         WriteSetting("AutoAddDB", 1);
         m_view = MakeView();
         m_doc.AddView(m_view.get());
-        theApp().m_chartDoc = &m_doc;
+        Context().m_chartDoc = &m_doc;
     }
     void TearDown() override {
         m_view.reset();
@@ -169,14 +169,14 @@ TEST_F(FileNewTest, GoToRequestCentresTheNewChartAndRetitlesIt) {
     };
     for (const Case& c : {Case{QStringLiteral("Pike bay"), QStringLiteral("Main: WPT_Pike bay")},
                           Case{QString(), QStringLiteral("Main: StartPageInit")}}) {
-        CWaypoints& wp = theApp().m_waypoints;
+        CWaypoints& wp = Context().m_waypoints;
         wp.m_gotoRequest = 1;
         wp.m_gotoName = c.name;
         wp.m_gotoPos.lat = 61.5;
         wp.m_gotoPos.lon = 14.25;
         m_services->m_timers.clear();
 
-        theApp().OnFileNew();
+        Context().NewChart();
 
         EXPECT_EQ(m_doc.GetTitle(), c.title);
         EXPECT_EQ(wp.m_gotoRequest, 0);
@@ -192,7 +192,7 @@ TEST_F(FileNewTest, GoToRequestCentresTheNewChartAndRetitlesIt) {
 }
 
 TEST_F(FileNewTest, WithoutARequestTheNewChartHasNoOriginAndKeepsItsTitle) {
-    theApp().OnFileNew();
+    Context().NewChart();
 
     EXPECT_EQ(m_doc.GetTitle(), QStringLiteral("Main: Untitled"));
     EXPECT_EQ(m_view->m_originValid, 0);
@@ -209,12 +209,12 @@ TEST_F(FileNewTest, WithoutARequestTheNewChartHasNoOriginAndKeepsItsTitle) {
 }
 
 TEST_F(FileNewTest, KeepIndexMarkAlsoStopsTheIndexTimer) {
-    CWaypoints& wp = theApp().m_waypoints;
+    CWaypoints& wp = Context().m_waypoints;
     wp.m_gotoRequest = 1;
     wp.m_gotoKeepIndex = 1;
     wp.m_gotoName = QStringLiteral("Reef");
 
-    theApp().OnFileNew();
+    Context().NewChart();
 
     EXPECT_EQ(wp.m_gotoKeepIndex, 0);
     EXPECT_EQ(m_services->m_timers.count(11), 0u);
@@ -258,7 +258,7 @@ TEST_F(ChartViewTest, ClosingWhileTheMapWorkerRunsWaitsForIt) {
     view->m_mapThread = std::thread([v, &passes, &finished] {
         for (;;) {
             {
-                std::lock_guard<std::recursive_mutex> lock(v->m_viewLock);
+                std::lock_guard lock(v->m_viewLock);
                 const int n = v->m_gridSize;
                 for (CMapGrid* g :
                      {v->m_depthGrid.get(), v->m_workGrid.get(), v->m_hardnessGrid.get()})

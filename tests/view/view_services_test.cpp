@@ -1,5 +1,6 @@
 // The program's view services (window timers) and the widget's event translation.
 #include "view/chart_view_widget.h"
+#include "view/qt_view_services.h"
 #include "view/view_services.h"
 
 #include "support/temp_dir.h"

@@ -1,4 +1,4 @@
-#include "app/kelvor_doc.h"
+#include "app/view_document.h"
 
 #include "platform/archive.h"
 #include "platform/prompts.h"

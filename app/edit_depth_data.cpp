@@ -1,4 +1,4 @@
-#include "app/edit_depth_dlg.h"
+#include "app/edit_depth_data.h"
 
 #include <QLocale>
 

@@ -1,4 +1,4 @@
-#include "view/view_services.h"
+#include "view/qt_view_services.h"
 
 #include <QApplication>
 #include <QDesktopServices>

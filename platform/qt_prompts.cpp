@@ -1,0 +1,141 @@
+#include "platform/qt_prompts.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QThread>
+#include <QWidget>
+#include <utility>
+
+namespace platform {
+
+namespace {
+
+//! Whether dialogs can be shown at all: they need a QApplication (not just a core one).
+bool HaveWidgets() {
+    return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
+}
+
+//! Runs `show` on the user-interface thread and returns its result. Widgets live only there; a
+//! worker thread that asks waits until the user has answered.
+template <class Show>
+auto OnUiThread(Show&& show) -> decltype(show()) {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (QThread::currentThread() == app->thread()) return show();
+    decltype(show()) result{};
+    QMetaObject::invokeMethod(
+        app, [&] { result = show(); }, Qt::BlockingQueuedConnection);
+    return result;
+}
+
+QMessageBox::StandardButtons ButtonsFor(unsigned type) {
+    switch (type & MB_TYPEMASK) {
+    case MB_OKCANCEL:
+        return QMessageBox::Ok | QMessageBox::Cancel;
+    case MB_ABORTRETRYIGNORE:
+        return QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore;
+    case MB_YESNOCANCEL:
+        return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    case MB_YESNO:
+        return QMessageBox::Yes | QMessageBox::No;
+    case MB_RETRYCANCEL:
+        return QMessageBox::Retry | QMessageBox::Cancel;
+    default:
+        return QMessageBox::Ok;
+    }
+}
+
+QMessageBox::Icon IconFor(unsigned type) {
+    switch (type & MB_ICONMASK) {
+    case MB_ICONERROR:
+        return QMessageBox::Critical;
+    case MB_ICONQUESTION:
+        return QMessageBox::Question;
+    case MB_ICONWARNING:
+        return QMessageBox::Warning;
+    case MB_ICONINFORMATION:
+        return QMessageBox::Information;
+    default:
+        return QMessageBox::NoIcon;
+    }
+}
+
+int AnswerFor(int button) {
+    switch (button) {
+    case QMessageBox::Ok:
+        return IDOK;
+    case QMessageBox::Yes:
+        return IDYES;
+    case QMessageBox::No:
+        return IDNO;
+    case QMessageBox::Retry:
+        return IDRETRY;
+    case QMessageBox::Abort:
+        return IDABORT;
+    case QMessageBox::Ignore:
+        return IDIGNORE;
+    default:
+        return IDCANCEL;
+    }
+}
+
+//! Stores a chosen path; an empty choice is a cancel and leaves *path as it was.
+bool Chosen(QString* path, const QString& choice) {
+    if (choice.isEmpty()) return false;
+    if (path) *path = choice;
+    return true;
+}
+
+QtPrompts& Dialogs() {
+    static QtPrompts dialogs;
+    return dialogs;
+}
+
+// Linking the widget layer's prompts makes them the default.
+[[maybe_unused]] const bool g_installed = (Prompts::SetDialogs(&Dialogs()), true);
+
+} // namespace
+
+void QtPrompts::Install() {
+    Prompts::SetDialogs(&Dialogs());
+}
+
+int QtPrompts::MessageBox(const QString& text, const QString& caption, unsigned type) {
+    if (!HaveWidgets()) return IDCANCEL;
+    return OnUiThread([&] {
+        QMessageBox box(IconFor(type), caption, text, ButtonsFor(type),
+                        QApplication::activeWindow());
+        return AnswerFor(box.exec());
+    });
+}
+
+bool QtPrompts::OpenFile(QString* path, const QString& title, const QString& filter,
+                         const QString& initialPath) {
+    if (!HaveWidgets()) return false;
+    const QString choice = OnUiThread([&] {
+        return QFileDialog::getOpenFileName(QApplication::activeWindow(), title, initialPath,
+                                            filter);
+    });
+    return Chosen(path, choice);
+}
+
+bool QtPrompts::SaveFile(QString* path, const QString& title, const QString& filter,
+                         const QString& initialPath) {
+    if (!HaveWidgets()) return false;
+    // The dialog asks before overwriting an existing file.
+    const QString choice = OnUiThread([&] {
+        return QFileDialog::getSaveFileName(QApplication::activeWindow(), title, initialPath,
+                                            filter);
+    });
+    return Chosen(path, choice);
+}
+
+bool QtPrompts::PickFolder(QString* path, const QString& title, const QString& initialPath) {
+    if (!HaveWidgets()) return false;
+    const QString choice = OnUiThread([&] {
+        return QFileDialog::getExistingDirectory(QApplication::activeWindow(), title, initialPath);
+    });
+    return Chosen(path, choice);
+}
+
+} // namespace platform

@@ -1,0 +1,29 @@
+// The Qt dialogs behind platform::Prompts: message boxes and file/folder choosers. This is the
+// widget part of the platform layer (target platform_widgets).
+#pragma once
+
+#include "platform/prompts.h"
+
+namespace platform {
+
+//! The real dialogs, owned by the active window. Asked from a worker thread, the dialog is shown
+//! on the user-interface thread and the worker waits for the answer (that thread must be running
+//! its event loop). Without a QApplication a message box answers IDCANCEL and choosers cancel.
+class QtPrompts : public Prompts {
+public:
+    //! Makes these dialogs the program's default prompts (Prompts::Default()). Linking this
+    //! file does it too; the program calls it at start-up all the same.
+    static void Install();
+
+    // The same defaults as Prompts, so that calls on the concrete class read alike.
+    int MessageBox(const QString& text, const QString& caption = QStringLiteral("Marevo"),
+                   unsigned type = MB_OK) override;
+    bool OpenFile(QString* path, const QString& title, const QString& filter,
+                  const QString& initialPath = QString()) override;
+    bool SaveFile(QString* path, const QString& title, const QString& filter,
+                  const QString& initialPath = QString()) override;
+    bool PickFolder(QString* path, const QString& title,
+                    const QString& initialPath = QString()) override;
+};
+
+} // namespace platform

@@ -1,0 +1,38 @@
+// The program's chart-view services over Qt: timers, the desktop's shell, the system's sound,
+// the keyboard state and the event loop.
+#pragma once
+
+#include "view/view_services.h"
+
+#include <map>
+#include <memory>
+
+class QTimer;
+
+//! The program's services: Qt timers and dialogs, the desktop's shell, the system's sound.
+class QtViewServices : public ViewServices {
+public:
+    QtViewServices(platform::Profile& profile, platform::Prompts& prompts, platform::Clock& clock);
+    ~QtViewServices() override;
+
+    platform::Prompts& GetPrompts() override { return m_prompts; }
+    platform::Clock& GetClock() override { return m_clock; }
+    platform::Profile& GetProfile() override { return m_profile; }
+    void SetTimer(int id, unsigned ms) override;
+    void KillTimer(int id) override;
+    bool ShellOpen(const QString& target) override;
+    void Beep(unsigned frequency, unsigned ms) override;
+    void MessageBeep(unsigned type) override;
+    short GetKeyState(int virtualKey) override;
+    void Invalidate() override;
+    void PumpMessages() override;
+
+    //! Whether timer id runs now.
+    bool IsTimerLive(int id) const;
+
+private:
+    platform::Profile& m_profile;
+    platform::Prompts& m_prompts;
+    platform::Clock& m_clock;
+    std::map<int, std::unique_ptr<QTimer>> m_timers;
+};

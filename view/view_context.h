@@ -1,0 +1,56 @@
+// The application context a chart view works in: the open-views registry, the main frame's link
+// to the chart view, the data folder, the chart document and the long-lived engines that belong
+// to no single view (waypoint store, background map, chart-card layer). The application object
+// is one; tests build a fresh one each. Handed to the view at construction.
+#pragma once
+
+#include "layers/bkg_map.h"
+#include "layers/chart_layer.h"
+#include "waypoints/waypoints.h"
+
+#include <QString>
+#include <vector>
+
+class CKelvorPCDoc;
+class CKelvorPCView;
+
+//! What the main frame does for the chart view: relays live data to it, shows the Edit toolbar.
+class FrameLink {
+public:
+    virtual ~FrameLink() = default;
+    //! The chart view the frame relays live-data messages to; null while none exists.
+    virtual CKelvorPCView* ChartView() const = 0;
+    virtual void SetChartView(CKelvorPCView* view) = 0;
+    //! Shows or hides the Edit toolbar.
+    virtual void ShowEditToolbar(bool show) = 0;
+};
+
+class ViewContext {
+public:
+    //! Views open now; each chart view adds itself when constructed and removes itself when
+    //! destroyed. User-interface thread only.
+    std::vector<CKelvorPCView*> m_openViews;
+    //! The data folder, ending with a slash; empty until first asked for (see DataFolder()).
+    QString m_dataFolder;
+    //! The main frame; null before it exists (and in tests that need none).
+    FrameLink* m_frame = nullptr;
+    //! The one chart document; null before the first chart window.
+    CKelvorPCDoc* m_chartDoc = nullptr;
+
+    CWaypoints m_waypoints;   //!< the waypoint store
+    CBkgMap m_bkgMap;         //!< the background-map engine
+    CChartLayer m_chartLayer; //!< the chart-card layer
+
+    ViewContext() = default;
+    ViewContext(const ViewContext&) = delete;
+    ViewContext& operator=(const ViewContext&) = delete;
+
+    //! The data folder, ending with a slash; taken from the platform layer when not set.
+    const QString& DataFolder();
+
+    void AddOpenView(CKelvorPCView* view);
+    void RemoveOpenView(CKelvorPCView* view);
+
+    //! File New: resets the chart document in place and runs the first update of its views.
+    void NewChart();
+};
