@@ -1,6 +1,6 @@
 // The chart view's sounding gathering, prefilters and bottom-type gridding: each member runs the
 // pure core on the view's records, settings and grids.
-#include "app/kelvor_doc.h"
+#include "app/view_document.h"
 #include "engine/bottom_type_grid.h"
 #include "engine/sounding_gathering.h"
 #include "view/kelvor_view.h"
