@@ -122,10 +122,9 @@ MapJobResults GridMap(MapJobSnapshot& job, const std::atomic<int>& stop) {
 
     // ExtraPoints and Smoothing.
     const ActiveWindow pointWindow = mapgen::PointWindow(points, n);
-    ActiveWindow window =
-        mapgen::ExtraPointsAndSmoothing(work, depth, pointWindow, s, weights, job.progress);
-    // The two stages share one kernel run; their split is reported under the second.
+    mapgen::ExtraPoints(work, depth, pointWindow, s, weights, job.progress);
     clock.Stage("ExtraPoints");
+    ActiveWindow window = mapgen::Smoothing(work, depth, pointWindow, s, weights, job.progress);
     clock.Stage("Smoothing");
     if (stop.load()) return {};
 

@@ -173,10 +173,8 @@ ActiveWindow PointWindow(const gathering::PointList& points, int n) {
             cl(int64_t{h} + minY / 10 - 2), cl(int64_t{h} + maxY / 10 + 2)};
 }
 
-ActiveWindow ExtraPointsAndSmoothing(CMapGrid& work, CMapGrid& depth, const ActiveWindow& w,
-                                     const PipelineSettings& s,
-                                     filterkernels::SmoothWeightsView weights,
-                                     std::atomic<double>* progress) {
+void ExtraPoints(CMapGrid& work, CMapGrid& depth, const ActiveWindow& w, const PipelineSettings& s,
+                 filterkernels::SmoothWeightsView weights, std::atomic<double>* progress) {
     const int n = work.Size();
     SetProgress(progress, 0.07);
     gridding::AddExtraPoints(work, depth, w, s.interpLimit, progress);
@@ -192,7 +190,12 @@ ActiveWindow ExtraPointsAndSmoothing(CMapGrid& work, CMapGrid& depth, const Acti
     if (w.colEnd == n)
         filterkernels::WeightedFillInPlace(work, {w.firstRow, w.rowEnd, n - 1, n}, weights,
                                            progress);
+}
 
+ActiveWindow Smoothing(CMapGrid& work, CMapGrid& depth, const ActiveWindow& w,
+                       const PipelineSettings& s, filterkernels::SmoothWeightsView weights,
+                       std::atomic<double>* progress) {
+    const int n = work.Size();
     if (s.smoothFast)
         filterkernels::PlaneFill4(work, depth, w, progress);
     else

@@ -51,13 +51,18 @@ void RasteriseTrack(gathering::PointList& points, CMapGrid& work, int interpLimi
 //! The points' bounding box in cells widened by 2, clamped to 0..N (inverted when empty).
 ActiveWindow PointWindow(const gathering::PointList& points, int n);
 
-//! "ExtraPoints" and "Smoothing": gap points, edge fills and the first smoothing over `window`;
-//! returns the active window (`window` widened by 23). Afterwards `work` holds the smoothed map
-//! over the active window and `depth` is empty there.
-ActiveWindow ExtraPointsAndSmoothing(CMapGrid& work, CMapGrid& depth, const ActiveWindow& window,
-                                     const PipelineSettings& s,
-                                     filterkernels::SmoothWeightsView weights,
-                                     std::atomic<double>* progress);
+//! "ExtraPoints": gap points over `window` moved into `work` (`depth` empty there before), then
+//! the edge fills where the window touches the grid's edge.
+void ExtraPoints(CMapGrid& work, CMapGrid& depth, const ActiveWindow& window,
+                 const PipelineSettings& s, filterkernels::SmoothWeightsView weights,
+                 std::atomic<double>* progress);
+
+//! "Smoothing": the first smoothing over `window`; returns the active window (`window` widened
+//! by 23). Afterwards `work` holds the smoothed map over the active window and `depth` is empty
+//! there.
+ActiveWindow Smoothing(CMapGrid& work, CMapGrid& depth, const ActiveWindow& window,
+                       const PipelineSettings& s, filterkernels::SmoothWeightsView weights,
+                       std::atomic<double>* progress);
 
 //! "Extrap": fills the empty cells of `work` in the extrapolation area (-1 in `mask`) from the
 //! points within 30 m where one lies within the reach. Takes the list by value: the row sweep
