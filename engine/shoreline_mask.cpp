@@ -132,6 +132,25 @@ IntPoint CellCentre(int r, int c, int h) {
     return {(r - h) * 10, (c - h) * 10};
 }
 
+// Rows [r0, r1) and columns [c0, c1) of the cells within 60 m of a line's vertices.
+struct Span {
+    int r0, r1, c0, c1;
+};
+
+Span SpanOf(const VertexList& line, int h) {
+    int64_t minX = std::numeric_limits<int64_t>::max(), maxX = std::numeric_limits<int64_t>::min();
+    int64_t minY = minX, maxY = maxX;
+    for (int k = 1; k <= line.Count(); ++k) {
+        const IntPoint v = line.v[static_cast<std::size_t>(k)];
+        minX = std::min<int64_t>(minX, v.x), maxX = std::max<int64_t>(maxX, v.x);
+        minY = std::min<int64_t>(minY, v.y), maxY = std::max<int64_t>(maxY, v.y);
+    }
+    auto cell = [h](int64_t dm) {
+        return static_cast<int>(std::clamp<int64_t>(h + dm / 10, -1, int64_t{1} << 30));
+    };
+    return {cell(minX - 600), cell(maxX + 600) + 1, cell(minY - 600), cell(maxY + 600) + 1};
+}
+
 } // namespace
 
 VertexList MakeVertexList(const std::vector<IntPoint>& points, int quality) {
@@ -430,12 +449,22 @@ void ApplyShorelineMask(CMapGrid& depth, CMapGrid& work, const MaskInputs& in,
                     Fill(work, r - half, r + half + 1, c - half, c + half + 1, -1);
                 }
             };
-            for (int r = lrStart; r < lrEnd; r += 5)
-                for (int c = lcStart; c < lcEnd; c += 5) block(r, c, 2, specs[0]);
-            for (int r = w.firstRow + 1; r < w.rowEnd - 1; r += 3)
-                for (int c = w.firstCol + 1; c < w.colEnd - 1; c += 3) block(r, c, 1, specs[1]);
-            for (int r = w.firstRow; r < w.rowEnd; ++r)
-                for (int c = w.firstCol; c < w.colEnd; ++c) {
+            // No pass finds a vertex farther than 53 m: only the cells around the line can
+            // change, so the passes visit the line's box widened by 60 m.
+            const Span span = SpanOf(line, h);
+            auto from = [](int start, int step, int lowest) {
+                return lowest <= start ? start : start + (lowest - start + step - 1) / step * step;
+            };
+            for (int r = from(lrStart, 5, span.r0); r < std::min(lrEnd, span.r1); r += 5)
+                for (int c = from(lcStart, 5, span.c0); c < std::min(lcEnd, span.c1); c += 5)
+                    block(r, c, 2, specs[0]);
+            for (int r = from(w.firstRow + 1, 3, span.r0); r < std::min(w.rowEnd - 1, span.r1);
+                 r += 3)
+                for (int c = from(w.firstCol + 1, 3, span.c0); c < std::min(w.colEnd - 1, span.c1);
+                     c += 3)
+                    block(r, c, 1, specs[1]);
+            for (int r = std::max(w.firstRow, span.r0); r < std::min(w.rowEnd, span.r1); ++r)
+                for (int c = std::max(w.firstCol, span.c0); c < std::min(w.colEnd, span.c1); ++c) {
                     if (depth[r][c] < 0 || !takesPart(r, c)) continue;
                     if (TestNearest(line, CellCentre(r, c, h), specs[2]) == Verdict::land)
                         depth[r][c] = MAPGRID_EMPTY;
