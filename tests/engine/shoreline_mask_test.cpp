@@ -101,6 +101,33 @@ TEST(ShorelineMask, AWaterRightLineRunningEastEmptiesTheNorthAndKeepsTheSouth) {
     EXPECT_EQ(lines[1].lat, before[1].lat);
 }
 
+TEST(ShorelineMask, LinesJoinedWithinTenMetresBothTestTheCellsAroundTheJoint) {
+    // Water to the right of both: east along y = 0, then south from just beside its end. The
+    // cell 5 m east and 2 m south of the joint lies nearer the first line, which calls it water;
+    // the second line calls it land. Only a joint lets the second line test it.
+    constexpr int n = 201, h = (n - 1) / 2;
+    for (const int gapDm : {50, 150}) {
+        Grids g(500, n);
+        CBvDataLev1Array lines;
+        CArray<int> starts;
+        starts.Add(0);
+        lines.Add(LineRecord(-600, 0, 1002));
+        lines.Add(LineRecord(0, 0, 0));
+        starts.Add(2);
+        lines.Add(LineRecord(0, gapDm, 1002));
+        lines.Add(LineRecord(0, 600, 0));
+        starts.Add(4);
+        shoreline::MaskInputs in;
+        in.lines = &lines;
+        in.lineStarts = &starts;
+        in.origin = Origin();
+        in.window = {5, n - 5, 5, n - 5};
+        shoreline::ApplyShorelineMask(g.depth, g.work, in, nullptr);
+        EXPECT_EQ(g.depth[h + 5][h + 2], gapDm == 50 ? MAPGRID_EMPTY : 500) << gapDm;
+        EXPECT_EQ(g.depth[h - 10][h + 20], 500) << gapDm; // south-west: water for both
+    }
+}
+
 TEST(ShorelineMask, TheDocumentsOwnShoreLineCutsToo) {
     Grids g(500);
     CBvDataArray doc;
