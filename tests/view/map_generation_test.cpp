@@ -181,3 +181,41 @@ TEST_F(ChartViewTest, AJobWithoutSoundingsEndsNormallyAndTheFilterJobLeavesAnEmp
     EXPECT_EQ((*view->m_depthGrid)[280][280], -1);
     EXPECT_EQ(view->m_imageInDrawDC.load(), 0); // repainted and flipped again
 }
+
+TEST_F(ChartViewTest, ARepaintJobPaintsTheShownBottomTypeLayerFromItsOwnCopy) {
+    WriteSetting("InternalMapSizeCBox", 0);
+    auto view = MakeView();
+    Configure(*view);
+    view->m_depthGrid->Fill(500);
+    view->m_hardnessGrid->Fill(MAPGRID_EMPTY);
+    for (int i = 100; i < 200; ++i)
+        for (int j = 100; j < 200; ++j) (*view->m_hardnessGrid)[i][j] = 100 * (i - 100) / 5;
+    view->m_activeGrid = view->m_hardnessGrid.get();
+    view->m_bottomType.m_displayLayer = 1;
+    view->m_bottomType.m_colorRangeMin = 0;
+    view->m_bottomType.m_colorRangeMax = 20;
+    view->m_bottomType.m_colors = render::HardnessTable(1);
+    view->m_activeWindow = ActiveWindow{50, 250, 50, 250};
+    CMapGrid* const before = view->m_hardnessGrid.get();
+
+    view->StartRepaintJob();
+    view->WaitForMapJob();
+    const QImage& shown = view->m_imageInDrawDC.load() ? view->m_drawDC : view->m_mapDC;
+    for (const int i : {100, 150, 199}) {
+        const int32_t v = (*view->m_hardnessGrid)[i][150];
+        EXPECT_EQ(shown.pixel(i, 150),
+                  mapimage::PixelOf(view->m_bottomType.m_colors, view->GetColorClass(0, v / 100.0)))
+            << i;
+    }
+    EXPECT_EQ(shown.pixel(60, 60), mapimage::kWhite); // no hardness there
+    EXPECT_EQ(view->m_hardnessGrid.get(), before);    // the view's grids stay in place
+    EXPECT_EQ(view->m_activeGrid, before);
+
+    // Painted in depth colours when asked.
+    view->m_bottomType.m_bottomDepthColours = 1;
+    view->StartRepaintJob();
+    view->WaitForMapJob();
+    const QImage& again = view->m_imageInDrawDC.load() ? view->m_drawDC : view->m_mapDC;
+    EXPECT_EQ(again.pixel(60, 60),
+              mapimage::PixelOf(view->m_depthColors, view->GetColorClass(1, 5.0)));
+}
