@@ -106,9 +106,17 @@ MapJobResults GridMap(MapJobSnapshot& job, const std::atomic<int>& stop) {
     // Data prep and Prefilt.
     gathering::PointList points;
     const CBvDataArray* document = job.document.empty() ? nullptr : &job.document;
-    gathering::GatherSoundings(document, job.areaSoundings, job.gather, &points);
+    const gathering::GatherSettings& g = job.gather;
+    gathering::GatherSoundings(document, job.areaSoundings, g, &points);
+    if (g.mapRangeLimit) gathering::ApplyRangeLimit(points, g.maxDepth, g.minDepth, g.metricDepth);
+    const bool decimateFirst = g.mapDecimate && points.Size() >= gathering::kDecimateFirstCount;
+    if (decimateFirst) gathering::DecimateTrack(points);
+    int outlierIndex = 0;
+    if (tilt::Is(g.tilt, tilt::Service::OutlierTest, &outlierIndex))
+        gathering::RejectShallowOutliers(points, outlierIndex + 1, work, depth);
     clock.Stage("Data prep");
-    gathering::Prefilter(points, job.gather, work, depth);
+    if (g.preFilter) gathering::ConePrefilter(points, g.coneAngle, g.maxDepth);
+    if (g.mapDecimate && !decimateFirst) gathering::DecimateTrack(points);
     SetProgress(job, 0.03);
     clock.Stage("Prefilt");
     work.Fill(MAPGRID_EMPTY);
