@@ -115,9 +115,13 @@ void Fill(CMapGrid& g, int r0, int r1, int c0, int c1, int32_t v) {
         for (int c = c0; c < c1; ++c) g[r][c] = v;
 }
 
-Verdict TestNearest(const VertexList& line, IntPoint p, const PassSpec& spec) {
-    const int k = NearestVertex(line, p, spec.box, spec.radiusSq);
-    if (k == 0) return Verdict::undecided;
+// The land test at the vertex nearest to P; `index` holds the line's vertices V1..Vn.
+Verdict TestNearest(const VertexList& line, const RecordIndex& index, IntPoint p,
+                    const PassSpec& spec) {
+    int64_t d2 = 0;
+    const int i = index.Nearest(p, spec.box, &d2);
+    if (i < 0 || d2 >= spec.radiusSq) return Verdict::undecided;
+    const int k = i + 1;
     const IntPoint a = line.v[static_cast<std::size_t>(k) - 1];
     const IntPoint m = line.v[static_cast<std::size_t>(k)];
     const IntPoint b = line.v[static_cast<std::size_t>(k) + 1];
@@ -325,10 +329,12 @@ void ApplyShorelineMask(CMapGrid& depth, CMapGrid& work, const MaskInputs& in,
         pts.reserve(static_cast<std::size_t>(in.document->GetSize()));
         for (const CBvData& r : *in.document) pts.push_back(Local(r.lat, r.lon, in.origin, 10));
         const VertexList line = MakeVertexList(pts, (*in.document)[0].quality);
+        const RecordIndex vertices(pts, n);
         for (int r = w.firstRow; r < w.rowEnd; ++r)
             for (int c = w.firstCol; c < w.colEnd; ++c) {
                 if (depth[r][c] < 0) continue;
-                if (TestNearest(line, CellCentre(r, c, h), {560, 314000, 0}) == Verdict::land)
+                if (TestNearest(line, vertices, CellCentre(r, c, h), {560, 314000, 0}) ==
+                    Verdict::land)
                     depth[r][c] = MAPGRID_EMPTY;
             }
     }
@@ -435,13 +441,14 @@ void ApplyShorelineMask(CMapGrid& depth, CMapGrid& work, const MaskInputs& in,
             if (end - first < 2) continue;
             const int q = lines[first].quality;
             if (q >= 1005) continue;
-            const VertexList line =
-                MakeVertexList(std::vector<IntPoint>(pts.begin() + first, pts.begin() + end), q);
+            const std::vector<IntPoint> linePts(pts.begin() + first, pts.begin() + end);
+            const VertexList line = MakeVertexList(linePts, q);
+            const RecordIndex vertices(linePts, n);
             auto takesPart = [&](int r, int c) { return work[r][c] == k || work[r][c] == -5; };
             auto block = [&](int r, int c, int half, const PassSpec& spec) {
                 if (r < 0 || r >= n || c < 0 || c >= n || !takesPart(r, c)) return;
                 const bool junction = work[r][c] == -5;
-                const Verdict v = TestNearest(line, CellCentre(r, c, h), spec);
+                const Verdict v = TestNearest(line, vertices, CellCentre(r, c, h), spec);
                 if (v == Verdict::land) {
                     Fill(depth, r - half, r + half + 1, c - half, c + half + 1, MAPGRID_EMPTY);
                     if (!junction) Fill(work, r - half, r + half + 1, c - half, c + half + 1, -1);
@@ -466,7 +473,7 @@ void ApplyShorelineMask(CMapGrid& depth, CMapGrid& work, const MaskInputs& in,
             for (int r = std::max(w.firstRow, span.r0); r < std::min(w.rowEnd, span.r1); ++r)
                 for (int c = std::max(w.firstCol, span.c0); c < std::min(w.colEnd, span.c1); ++c) {
                     if (depth[r][c] < 0 || !takesPart(r, c)) continue;
-                    if (TestNearest(line, CellCentre(r, c, h), specs[2]) == Verdict::land)
+                    if (TestNearest(line, vertices, CellCentre(r, c, h), specs[2]) == Verdict::land)
                         depth[r][c] = MAPGRID_EMPTY;
                 }
         }

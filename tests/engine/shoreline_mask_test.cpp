@@ -56,6 +56,12 @@ TEST(ShorelineLandTest, AtATurnTheLandSideFollowsTheTurnAndALineCellIsNeverLand)
         const shoreline::VertexList l = shoreline::MakeVertexList(c.line, c.quality);
         EXPECT_EQ(shoreline::TestAtVertex(l, 2, c.p, 0, 0), c.expected) << c.name;
     }
+    // The nearest vertex within the box and radius; the first on ties.
+    const shoreline::VertexList two = shoreline::MakeVertexList({{-100, 0}, {100, 0}}, 1001);
+    EXPECT_EQ(shoreline::NearestVertex(two, {0, 30}, 500, 250000), 1);
+    EXPECT_EQ(shoreline::NearestVertex(two, {10, 30}, 500, 250000), 2);
+    EXPECT_EQ(shoreline::NearestVertex(two, {0, 495}, 500, 250000), 0);    // d^2 beyond the radius
+    EXPECT_EQ(shoreline::NearestVertex(two, {-100, 500}, 500, 300000), 0); // outside the box
     // Tolerances leave a point near the line undecided.
     const shoreline::VertexList l = shoreline::MakeVertexList(straight, 1002);
     EXPECT_EQ(shoreline::TestAtVertex(l, 2, {0, -5}, 29 * 100, 29 * 100), Verdict::undecided);
