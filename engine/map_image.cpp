@@ -133,9 +133,10 @@ void PaintBlackLinesFull(const ImageTarget& t, const PaintInputs& in) {
 } // namespace
 
 void EnsureMapBitmap(QImage& image, int n) {
-    if (!image.isNull() && image.width() == n && image.height() == n &&
-        image.format() == QImage::Format_ARGB32_Premultiplied)
-        return;
+    const QImage::Format f = image.format();
+    const bool pixels32 = f == QImage::Format_ARGB32_Premultiplied || f == QImage::Format_RGB32 ||
+                          f == QImage::Format_ARGB32;
+    if (!image.isNull() && image.width() == n && image.height() == n && pixels32) return;
     image = QImage(n, n, QImage::Format_ARGB32_Premultiplied);
     image.fill(kWhite);
 }

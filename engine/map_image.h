@@ -37,7 +37,8 @@ struct ImageTarget {
     void Set(int x, int y, uint32_t px) const { Line(y)[x] = px; }
 };
 
-//! Makes `image` an N x N white ARGB32 premultiplied bitmap when it is null or of another size.
+//! Makes `image` an N x N white ARGB32 premultiplied bitmap unless it already is an N x N bitmap
+//! of 32-bit 0xAARRGGBB pixels (opaque pixels are the same in each of those formats).
 void EnsureMapBitmap(QImage& image, int n);
 
 //! The bitmap's pixels for the painter. Detaches the image: call on the thread that owns it.
