@@ -29,6 +29,7 @@ public:
     int m_displayFlag = 0;         //!< a bottom-type layer is displayed
     int m_displayLayer = 0;        //!< 0 depth, 1 hardness, 2 vegetation, 3 roughness, -1 mosaic
     int m_forceDepthGrid = 0;      //!< one-shot: the next trace uses the depth grid
+    int m_bottomDepthColours = 0;  //!< a bottom-type layer is painted in depth colours
     CColorScale m_colors;          //!< bottom-type colour scale in use
     CColorScale m_hardnessColors;  //!< copy of the last hardness scale (for the sonar-lab views)
 

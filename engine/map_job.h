@@ -11,11 +11,18 @@
 #include "app/records.h"
 #include "engine/contour_tracing.h"
 #include "engine/map_grid.h"
+#include "engine/map_image.h"
+#include "engine/map_pipeline.h"
+#include "engine/sounding_gathering.h"
 
+#include <QString>
+#include <array>
 #include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 enum MapJobMode : int {
     MAPJOB_PLOT_SOUNDINGS = 1, //!< plot the sounding dots into the map bitmap, no worker
@@ -37,6 +44,34 @@ struct MapJobSnapshot {
     std::unique_ptr<CMapGrid> depthGrid; //!< copy of m_depthGrid
     std::unique_ptr<CMapGrid> workGrid;  //!< the job's own scratch grid
     CKvrData currentPos;                 //!< m_currentPos
+
+    // Map generation (gridding and filter jobs, repaint).
+    //! The job's own bottom-type grids: empty ones to grid into, or for another job a copy of the
+    //! one m_activeGrid shows (null when not needed).
+    std::unique_ptr<CMapGrid> hardnessGrid;
+    std::unique_ptr<CMapGrid> vegetationGrid;
+    int activeLayerGrid = 0;              //!< m_activeGrid: 0 none, 1 hardness, 2 vegetation
+    CBvDataArray document;                //!< the open document's soundings
+    CBvDataResArray areaSoundings;        //!< m_dataRes
+    CBvDataLev1Array lineRecords;         //!< m_lineRecords
+    CArray<int> lineStarts;               //!< m_lineStarts
+    gathering::GatherSettings gather;     //!< gathering settings and the job's tide offset
+    mapgen::PipelineSettings pipeline;    //!< IntRange, SmoothFast, ExtrapRange, ...
+    int coneAngle = 15;                   //!< LoobW
+    int tilt = 0;                         //!< Tilt (its service codes)
+    std::array<int32_t, 11300> weights{}; //!< m_smoothWeights
+    mapimage::PaintInputs paint;          //!< painting settings; grids set by the stage
+    CColorScale depthColors;              //!< m_depthColors
+    CColorScale bottomColors;             //!< m_bottomType.m_colors
+    CKvrDataArray depthLabels;            //!< m_depthLabels (for a repaint)
+    mapimage::ImageTarget hiddenImage;    //!< the half of the bitmap pair not shown (job paints it)
+    std::atomic<double>* progress = nullptr; //!< m_jobProgress
+};
+
+//! Durations of the gridding job's stages in milliseconds, in order, and the total.
+struct StageTimes {
+    std::vector<std::pair<const char*, double>> stages;
+    double total = 0.0;
 };
 
 //! What a job hands back; each field that is set replaces the view's member of that name.
@@ -45,6 +80,18 @@ struct MapJobResults {
     std::optional<CKvrDataArray> depthLabels;   //!< m_depthLabels
     std::optional<CKvrDataArray> contentLabels; //!< m_contentLabels
     contours::ForceDepthGrid forceDepthGrid = contours::ForceDepthGrid::unchanged;
+
+    // Map generation.
+    std::unique_ptr<CMapGrid> hardnessGrid;            //!< m_hardnessGrid (same size only)
+    std::unique_ptr<CMapGrid> vegetationGrid;          //!< m_vegetationGrid (same size only)
+    std::vector<std::unique_ptr<CMapGrid>> spareGrids; //!< scratch grids kept for later jobs
+    std::optional<ActiveWindow> activeWindow;          //!< m_activeWindow
+    std::optional<int> hardnessValid;                  //!< m_hardnessValid
+    std::optional<int> vegetationValid;                //!< m_vegetationValid
+    std::optional<QString> debugText;                  //!< m_debugText
+    QString report;         //!< a message for the user, shown without holding the worker
+    bool flipImage = false; //!< the hidden bitmap holds the new image: show it
+    StageTimes times;       //!< stage durations of a gridding job
 };
 
 //! One stage of a job, run on the worker thread. `stop` is set when the view closes.
@@ -54,5 +101,20 @@ namespace mapjob {
 
 //! Rebuilds the screen and chart-content depth labels from the snapshot's depth grid.
 MapJobResults RebuildDepthLabels(MapJobSnapshot& job, const std::atomic<int>& stop);
+
+//! The gridding job: gathering and prefilters, line map, gap points, smoothing, extrapolation,
+//! shoreline mask, second smoothing and thinning, depth labels, bottom types, and the full
+//! repaint of the hidden bitmap. Hands back the new grids, window, labels and the flip.
+MapJobResults GridMap(MapJobSnapshot& job, const std::atomic<int>& stop);
+
+//! The filter job: the beam correction of the snapshot's depth grid, then the full repaint.
+MapJobResults FilterMap(MapJobSnapshot& job, const std::atomic<int>& stop);
+
+//! The full repaint alone, from the snapshot's depth grid.
+MapJobResults RepaintMap(MapJobSnapshot& job, const std::atomic<int>& stop);
+
+//! The full repaint of `target` from the job's grids and settings, progress from `from` to 1.
+void PaintFullImage(MapJobSnapshot& job, const CMapGrid& depth, const CMapGrid* activeGrid,
+                    const CKvrDataArray& labels, const ActiveWindow& window, double from);
 
 } // namespace mapjob

@@ -92,6 +92,26 @@ public:
     void StartMapJobStage(int mode, MapJobStage stage);
     //! Waits until the running job, if any, has ended.
     void WaitForMapJob();
+
+    // --- Map generation and the map image (engine/map_job.cpp, engine/view_map_image.cpp) --
+    //! The gridding job on the map worker (mapjob::GridMap): the new map appears in one step.
+    void StartGriddingJob();
+    //! The filter job on the map worker (mapjob::FilterMap).
+    void StartFilterJob();
+    //! The full repaint alone on the map worker (mapjob::RepaintMap).
+    void StartRepaintJob();
+    //! The painting settings in force and the view's grids, colours and labels.
+    mapimage::PaintInputs PaintInputsNow();
+    //! Full repaint (local 0: the hidden bitmap from white, then shown) or local repaint of
+    //! `localWindow` into the shown bitmap, row by row under m_viewLock. On the view's grids:
+    //! call with no map job running.
+    void PaintMapImage(int local, ActiveWindow localWindow = {});
+    //! The steps of a gridding job on the view's own grids and m_jobPoints, for callers on the
+    //! user-interface thread with no map job running.
+    void RasteriseTrack();
+    void ExtrapolateToShore();
+    void ApplyShorelineMask();
+    void ConeFilterGrid();
     void BuildSmoothingWeights();
 
     // --- Gridding and filter kernels (engine/view_kernels.cpp) ---------------------------

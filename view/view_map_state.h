@@ -24,6 +24,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 struct ViewMapState {
     // Grids: N x N, N = m_gridSize; first index east, second south; centre cell at m_origin.
@@ -77,4 +78,11 @@ struct ViewMapState {
     int m_originValid = 0;             //!< m_origin holds the map origin
     CKvrData m_origin;                 //!< map origin: position of the grid centre
     CKvrData m_gridOrigin;             //!< survey-grid origin
+
+    // Map generation's results, set by the hand-over under m_viewLock.
+    QString m_debugText;       //!< the stage timing shown as debug text
+    int m_hardnessValid = 0;   //!< the last map's soundings carried hardness
+    int m_vegetationValid = 0; //!< the last map's soundings carried vegetation
+    //! Grids a finished job gave back, reused by the next job (under m_viewLock).
+    std::vector<std::unique_ptr<CMapGrid>> m_spareGrids;
 };

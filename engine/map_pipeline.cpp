@@ -1,0 +1,503 @@
+#include "engine/map_pipeline.h"
+
+#include "engine/coordinates.h"
+#include "engine/filter_kernels.h"
+#include "engine/gridding.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+namespace mapgen {
+
+namespace {
+
+constexpr int kMeanRadiusSq = 90000; // 30 m in dm^2
+
+void MoveDepthIntoWork(CMapGrid& depth, CMapGrid& work, const ActiveWindow& w, bool dataOnly) {
+    for (int r = w.firstRow; r < w.rowEnd; ++r) {
+        int32_t* d = depth[r];
+        int32_t* k = work[r];
+        for (int c = w.firstCol; c < w.colEnd; ++c) {
+            if (dataOnly && d[c] < 0) continue;
+            k[c] = d[c];
+            d[c] = MAPGRID_EMPTY;
+        }
+    }
+}
+
+ActiveWindow Widened(const ActiveWindow& w, int by, int n) {
+    return {std::clamp(w.firstRow - by, 0, n), std::clamp(w.rowEnd + by, 0, n),
+            std::clamp(w.firstCol - by, 0, n), std::clamp(w.colEnd + by, 0, n)};
+}
+
+void SetProgress(std::atomic<double>* progress, double v) {
+    if (progress) progress->store(v);
+}
+
+} // namespace
+
+int64_t GapLimit(int interpLimit) {
+    if (interpLimit <= 0) return 14400;
+    if (interpLimit == 1) return 57600;
+    return 129600;
+}
+
+int LineBoxMargin(int interpLimit) {
+    switch (interpLimit) {
+    case 1:
+        return 1000;
+    case 2:
+        return 2000;
+    case 3:
+        return 5000;
+    default:
+        return 500;
+    }
+}
+
+int ExtrapolationReach(int extrapRange) {
+    if (extrapRange == 0) return 2500;
+    if (extrapRange == 1) return 10000;
+    return 62500;
+}
+
+std::optional<IntPoint> CellOf(IntPoint p, int n) {
+    const int64_t h10 = int64_t{(n - 1) / 2} * 10;
+    const int64_t r = (int64_t{p.x} + h10 + 5) / 10;
+    const int64_t c = (int64_t{p.y} + h10 + 5) / 10;
+    if (r < 0 || r >= n || c < 0 || c >= n) return std::nullopt;
+    return IntPoint{static_cast<int>(r), static_cast<int>(c)};
+}
+
+namespace {
+
+// Cell coordinates without the range check, for segments (the rasteriser skips what lies out).
+IntPoint RawCell(IntPoint p, int n) {
+    const int64_t h10 = int64_t{(n - 1) / 2} * 10;
+    const auto clampInt = [](int64_t v) {
+        return static_cast<int>(std::clamp<int64_t>(v, -(int64_t{1} << 30), int64_t{1} << 30));
+    };
+    return {clampInt((int64_t{p.x} + h10 + 5) / 10), clampInt((int64_t{p.y} + h10 + 5) / 10)};
+}
+
+void Segment(CMapGrid& work, IntPoint a, double da, IntPoint b, double db) {
+    const int n = work.Size();
+    const IntPoint ca = RawCell(a, n), cb = RawCell(b, n);
+    gridding::RasterizeSegment(work, ca.x, ca.y, da, cb.x, cb.y, db);
+}
+
+} // namespace
+
+void RasteriseTrack(gathering::PointList& points, CMapGrid& work, int interpLimit,
+                    bool useShoreLine, const CBvDataLev1Array& lines, const CArray<int>& lineStarts,
+                    const CKvrData& origin) {
+    const int n = work.Size();
+    const int64_t gap = GapLimit(interpLimit);
+    const int count = points.Size();
+    for (int i = 0; i + 1 < count; ++i) {
+        const IntPoint a = points.xy[static_cast<std::size_t>(i)];
+        const IntPoint b = points.xy[static_cast<std::size_t>(i) + 1];
+        const int64_t dx = int64_t{b.x} - a.x, dy = int64_t{b.y} - a.y;
+        const double da = points.depth[static_cast<std::size_t>(i)];
+        if (dx * dx + dy * dy >= gap) {
+            if (const auto cell = CellOf(a, n))
+                work[cell->x][cell->y] = static_cast<int32_t>(da * 100);
+        } else {
+            Segment(work, a, da, b, points.depth[static_cast<std::size_t>(i) + 1]);
+        }
+    }
+
+    if (!useShoreLine || lines.empty() || count == 0 || lineStarts.GetSize() < 2) return;
+    int minX = std::numeric_limits<int>::max(), maxX = std::numeric_limits<int>::min();
+    int minY = minX, maxY = maxX;
+    for (const IntPoint& p : points.xy) {
+        minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
+        minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
+    }
+    const double m = LineBoxMargin(interpLimit);
+    const CKvrData a = coords::LocalToLatLon(origin, minX - m, minY - m, 10);
+    const CKvrData b = coords::LocalToLatLon(origin, maxX + m, maxY + m, 10);
+    const double latLo = std::min(a.lat, b.lat), latHi = std::max(a.lat, b.lat);
+    const double lonLo = std::min(a.lon, b.lon), lonHi = std::max(a.lon, b.lon);
+
+    const int lineCount = lineStarts.GetSize() - 1;
+    const int records = lines.GetSize();
+    for (int k = 0; k < lineCount; ++k) {
+        const int first = std::max(lineStarts[k], 0);
+        const int end = std::min(lineStarts[k + 1], records);
+        if (first >= end || lines[first].quality >= 1005) continue;
+        const bool loop = lines[first].quality == 1003 || lines[first].quality == 1004;
+        bool unbroken = false;
+        bool firstAppended = false;
+        IntPoint firstPoint{}, last{};
+        double firstDepth = 0, lastDepth = 0;
+        for (int i = first; i < end; ++i) {
+            const CBvDataLev1& rec = lines[i];
+            const bool inside =
+                rec.lat > latLo && rec.lat < latHi && rec.lon > lonLo && rec.lon < lonHi;
+            if (rec.depth == -1.0f || !inside) {
+                unbroken = false;
+                continue;
+            }
+            const IntPoint p = coords::LatLonToLocal(rec.lat, rec.lon, origin.lat, origin.lon, 10);
+            const double d = rec.depth;
+            points.Add(p, d);
+            if (unbroken) Segment(work, last, lastDepth, p, d);
+            if (i == first) {
+                firstAppended = true;
+                firstPoint = p;
+                firstDepth = d;
+            }
+            unbroken = true;
+            last = p;
+            lastDepth = d;
+        }
+        if (loop && unbroken && firstAppended)
+            Segment(work, last, lastDepth, firstPoint, firstDepth);
+    }
+}
+
+ActiveWindow PointWindow(const gathering::PointList& points, int n) {
+    const int h = (n - 1) / 2;
+    if (points.xy.empty()) return {n, 0, n, 0};
+    int minX = std::numeric_limits<int>::max(), maxX = std::numeric_limits<int>::min();
+    int minY = minX, maxY = maxX;
+    for (const IntPoint& p : points.xy) {
+        minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
+        minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
+    }
+    auto cl = [n](int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, 0, n)); };
+    return {cl(int64_t{h} + minX / 10 - 2), cl(int64_t{h} + maxX / 10 + 2),
+            cl(int64_t{h} + minY / 10 - 2), cl(int64_t{h} + maxY / 10 + 2)};
+}
+
+void ExtraPoints(CMapGrid& work, CMapGrid& depth, const ActiveWindow& w, const PipelineSettings& s,
+                 filterkernels::SmoothWeightsView weights, std::atomic<double>* progress) {
+    const int n = work.Size();
+    SetProgress(progress, 0.07);
+    gridding::AddExtraPoints(work, depth, w, s.interpLimit, progress);
+    MoveDepthIntoWork(depth, work, w, true);
+    // Edges of the grid: bridge along the outermost rows and columns the window reaches.
+    if (w.firstRow == 0)
+        filterkernels::WeightedFillInPlace(work, {0, 1, w.firstCol, w.colEnd}, weights, progress);
+    if (w.firstCol == 0)
+        filterkernels::WeightedFillInPlace(work, {w.firstRow, w.rowEnd, 0, 1}, weights, progress);
+    if (w.rowEnd == n)
+        filterkernels::WeightedFillInPlace(work, {n - 1, n, w.firstCol, w.colEnd}, weights,
+                                           progress);
+    if (w.colEnd == n)
+        filterkernels::WeightedFillInPlace(work, {w.firstRow, w.rowEnd, n - 1, n}, weights,
+                                           progress);
+}
+
+ActiveWindow Smoothing(CMapGrid& work, CMapGrid& depth, const ActiveWindow& w,
+                       const PipelineSettings& s, filterkernels::SmoothWeightsView weights,
+                       std::atomic<double>* progress) {
+    const int n = work.Size();
+    if (s.smoothFast)
+        filterkernels::PlaneFill4(work, depth, w, progress);
+    else
+        filterkernels::WeightedFill(work, depth, w, weights, progress);
+    if (s.interpLimit >= 2) {
+        for (int r = w.firstRow; r < w.rowEnd; ++r)
+            std::copy(depth[r] + w.firstCol, depth[r] + std::max(w.firstCol, w.colEnd),
+                      work[r] + w.firstCol);
+        if (s.interpLimit >= 4) {
+            for (int r = w.firstRow; r < w.rowEnd; ++r)
+                std::fill(depth[r] + w.firstCol, depth[r] + std::max(w.firstCol, w.colEnd),
+                          MAPGRID_EMPTY);
+            gridding::AddExtraPoints(work, depth, w, s.interpLimit, progress);
+            MoveDepthIntoWork(depth, work, w, true);
+        }
+        filterkernels::PlaneFill6(work, depth, w, progress);
+    }
+    const ActiveWindow active = Widened(w, 23, n);
+    MoveDepthIntoWork(depth, work, active, false);
+    SetProgress(progress, 0.6);
+    return active;
+}
+
+namespace {
+
+// The extrapolation's row sweep over the point list. The list shrinks as rows pass (the last
+// point takes a dropped point's place), and a row's candidates are the points within 299 dm of
+// its centre in the list's current order. A bit per list position marks the candidates, so a
+// row costs its changes and one pass over the bits, not a scan of the list.
+class RowSweep {
+public:
+    explicit RowSweep(const gathering::PointList& points) : m_points(points) {
+        const int count = points.Size();
+        m_list.resize(static_cast<std::size_t>(count));
+        m_pos.resize(static_cast<std::size_t>(count));
+        m_byX.resize(static_cast<std::size_t>(count));
+        for (int i = 0; i < count; ++i) {
+            m_list[static_cast<std::size_t>(i)] = i;
+            m_pos[static_cast<std::size_t>(i)] = i;
+            m_byX[static_cast<std::size_t>(i)] = i;
+        }
+        std::stable_sort(m_byX.begin(), m_byX.end(), [&](int a, int b) { return X(a) < X(b); });
+        m_count = count;
+        m_bits.assign(static_cast<std::size_t>(count) / 64 + 1, 0);
+    }
+
+    //! Moves the sweep to the row whose centre lies at `rowX` (ascending) and lists its
+    //! candidates (point indices) in list order.
+    void Advance(int64_t rowX, std::vector<int>& candidates) {
+        // Drop the points left more than 299 dm behind, as a forward scan of the list would.
+        m_expired.clear();
+        while (m_dropNext < static_cast<int>(m_byX.size()) &&
+               X(m_byX[static_cast<std::size_t>(m_dropNext)]) < rowX - 299) {
+            m_expired.push_back(
+                m_pos[static_cast<std::size_t>(m_byX[static_cast<std::size_t>(m_dropNext)])]);
+            ++m_dropNext;
+        }
+        std::sort(m_expired.begin(), m_expired.end());
+        for (const int i : m_expired) {
+            while (i < m_count && X(m_list[static_cast<std::size_t>(i)]) < rowX - 299) {
+                const int last = m_count - 1;
+                const bool lastBit = Bit(last);
+                SetBit(i, false);
+                const int moved = m_list[static_cast<std::size_t>(last)];
+                m_list[static_cast<std::size_t>(i)] = moved;
+                m_pos[static_cast<std::size_t>(moved)] = i;
+                SetBit(last, false);
+                SetBit(i, lastBit);
+                --m_count;
+            }
+        }
+        m_addNext = std::max(m_addNext, m_dropNext);
+        while (m_addNext < static_cast<int>(m_byX.size()) &&
+               X(m_byX[static_cast<std::size_t>(m_addNext)]) <= rowX + 299) {
+            SetBit(m_pos[static_cast<std::size_t>(m_byX[static_cast<std::size_t>(m_addNext)])],
+                   true);
+            ++m_addNext;
+        }
+        candidates.clear();
+        const int words = (m_count + 63) / 64;
+        for (int wi = 0; wi < words; ++wi) {
+            uint64_t word = m_bits[static_cast<std::size_t>(wi)];
+            while (word) {
+                const int b = __builtin_ctzll(word);
+                word &= word - 1;
+                const int pos = wi * 64 + b;
+                if (pos < m_count) candidates.push_back(m_list[static_cast<std::size_t>(pos)]);
+            }
+        }
+    }
+
+private:
+    int64_t X(int i) const { return m_points.xy[static_cast<std::size_t>(i)].x; }
+    bool Bit(int pos) const {
+        return (m_bits[static_cast<std::size_t>(pos) / 64] >> (pos % 64)) & 1u;
+    }
+    void SetBit(int pos, bool on) {
+        uint64_t& w = m_bits[static_cast<std::size_t>(pos) / 64];
+        const uint64_t mask = uint64_t{1} << (pos % 64);
+        w = on ? (w | mask) : (w & ~mask);
+    }
+
+    const gathering::PointList& m_points;
+    std::vector<int> m_list; // point index at each list position
+    std::vector<int> m_pos;  // list position of each point
+    std::vector<int> m_byX;  // point indices by ascending x
+    std::vector<uint64_t> m_bits;
+    std::vector<int> m_expired;
+    int m_count = 0;
+    int m_dropNext = 0;
+    int m_addNext = 0;
+};
+
+struct Entry {
+    int64_t dx2;
+    int32_t y;
+    double depth;
+};
+
+} // namespace
+
+void ExtrapolateToShore(gathering::PointList points, const CMapGrid& mask, CMapGrid& work,
+                        const ActiveWindow& w, const PipelineSettings& s,
+                        filterkernels::SmoothWeightsView weights, std::atomic<double>* progress) {
+    const int n = work.Size();
+    const int h = (n - 1) / 2;
+    const int reach = ExtrapolationReach(s.extrapRange);
+    const int r0 = w.firstRow, r1 = w.rowEnd, c0 = w.firstCol, c1 = w.colEnd;
+    if (r1 <= r0 || c1 <= c0) return;
+    const bool sampled = s.smoothFast != 0;
+    const int blockWidth = sampled ? 300 : 250;
+
+    RowSweep sweep(points);
+    std::vector<int> rowList;
+    std::vector<Entry> block;
+
+    // Weighted mean of the block list at a cell; false when no point lies within the reach.
+    // The block list in strips of 30 m along y, each in list order: a cell needs at most three
+    // strips, merged back into list order so the sums are those of a scan of the whole list.
+    constexpr int64_t kStrip = 300;
+    std::vector<std::vector<int>> strips;
+    int64_t stripBase = 0;
+    auto valueAt = [&](int c, int32_t* out) {
+        const int64_t cy = int64_t{c - h} * 10;
+        const int64_t sLo = std::max<int64_t>(0, (cy - 299 - stripBase) / kStrip);
+        const int64_t sHi = std::min<int64_t>(static_cast<int64_t>(strips.size()) - 1,
+                                              (cy + 299 - stripBase) / kStrip);
+        const std::vector<int>* lists[3] = {};
+        std::size_t at[3] = {0, 0, 0};
+        int count = 0;
+        for (int64_t k = sLo; k <= sHi && count < 3; ++k)
+            if (!strips[static_cast<std::size_t>(k)].empty())
+                lists[count++] = &strips[static_cast<std::size_t>(k)];
+        int64_t sumW = 0;
+        double sumWD = 0.0;
+        bool near = false;
+        for (;;) {
+            int pick = -1, best = std::numeric_limits<int>::max();
+            for (int k = 0; k < count; ++k)
+                if (at[k] < lists[k]->size() && (*lists[k])[at[k]] < best) {
+                    best = (*lists[k])[at[k]];
+                    pick = k;
+                }
+            if (pick < 0) break;
+            ++at[pick];
+            const Entry& e = block[static_cast<std::size_t>(best)];
+            const int64_t dy = e.y - cy;
+            if (dy <= -300 || dy >= 300) continue;
+            const int64_t d2 = e.dx2 + dy * dy;
+            if (d2 >= kMeanRadiusSq) continue;
+            const int32_t wgt = weights[static_cast<std::size_t>(d2 / 8)];
+            sumW += wgt;
+            sumWD += wgt * e.depth;
+            if (d2 < reach) near = true;
+        }
+        if (!near || sumW == 0) return false;
+        *out = static_cast<int32_t>(100.0 * sumWD / static_cast<double>(sumW));
+        return true;
+    };
+
+    const int rowStep = sampled ? 3 : 1;
+    const int rowStart = sampled ? r0 + 1 : r0;
+    const int rowStop = sampled ? r1 - 1 : r1;
+    for (int r = rowStart; r < rowStop; r += rowStep) {
+        if (progress) progress->store(0.6 + 0.3 * (r - r0) / (r1 - r0));
+        const int64_t rowX = int64_t{r - h} * 10;
+        sweep.Advance(rowX, rowList);
+        // The row list shrinks block by block: points left 300 dm behind go.
+        std::size_t kept = rowList.size();
+        const int firstBlockCol = sampled ? c0 + 1 : c0;
+        for (int b0 = firstBlockCol; b0 < (sampled ? c1 - 1 : c1); b0 += blockWidth) {
+            const int bEnd =
+                sampled ? std::min(b0 + blockWidth, c1 - 1) : std::min(b0 + blockWidth, c1);
+            const int64_t firstY = int64_t{b0 - h} * 10;
+            const int64_t limitY = int64_t{bEnd - h} * 10 + 300;
+            // The block list is built at the block's first cell that needs a value: most
+            // blocks of a surveyed lake need none.
+            bool built = false;
+            auto build = [&] {
+                built = true;
+                std::size_t out = 0;
+                block.clear();
+                for (std::size_t k = 0; k < kept; ++k) {
+                    const int i = rowList[k];
+                    const IntPoint p = points.xy[static_cast<std::size_t>(i)];
+                    if (p.y <= firstY - 300) continue;
+                    rowList[out++] = i;
+                    if (p.y < limitY) {
+                        const int64_t dx = p.x - rowX;
+                        block.push_back({dx * dx, p.y, points.depth[static_cast<std::size_t>(i)]});
+                    }
+                }
+                kept = out;
+                stripBase = firstY - 300;
+                for (auto& strip : strips) strip.clear();
+                strips.resize(static_cast<std::size_t>((limitY - stripBase) / kStrip + 1));
+                for (std::size_t k = 0; k < block.size(); ++k)
+                    strips[static_cast<std::size_t>((block[k].y - stripBase) / kStrip)].push_back(
+                        static_cast<int>(k));
+            };
+            if (sampled) {
+                for (int c = b0; c < bEnd; c += 3) {
+                    bool emptyWork = false, inArea = false;
+                    for (int a = -1; a <= 1; ++a)
+                        for (int b = -1; b <= 1; ++b) {
+                            emptyWork |= work[r + a][c + b] == MAPGRID_EMPTY;
+                            inArea |= mask[r + a][c + b] == MAPGRID_EMPTY;
+                        }
+                    if (!emptyWork || !inArea) continue;
+                    if (!built) build();
+                    int32_t v;
+                    if (block.empty() || !valueAt(c, &v)) continue;
+                    for (int a = -1; a <= 1; ++a)
+                        for (int b = -1; b <= 1; ++b)
+                            if (work[r + a][c + b] == MAPGRID_EMPTY) work[r + a][c + b] = v;
+                }
+            } else {
+                for (int c = b0; c < bEnd; ++c) {
+                    if (work[r][c] != MAPGRID_EMPTY || mask[r][c] != MAPGRID_EMPTY) continue;
+                    if (!built) build();
+                    int32_t v;
+                    if (!block.empty() && valueAt(c, &v)) work[r][c] = v;
+                }
+            }
+        }
+    }
+}
+
+void ThinLines(CMapGrid& depth, const ActiveWindow& w, int passes) {
+    for (int pass = 0; pass < passes; ++pass)
+        for (int r = w.firstRow + 1; r < w.rowEnd - 1; ++r)
+            for (int c = w.firstCol + 1; c < w.colEnd - 1; ++c) {
+                if (depth[r][c] < 0) continue;
+                if ((depth[r - 1][c] == MAPGRID_EMPTY && depth[r + 1][c] == MAPGRID_EMPTY) ||
+                    (depth[r][c - 1] == MAPGRID_EMPTY && depth[r][c + 1] == MAPGRID_EMPTY))
+                    depth[r][c] = MAPGRID_EMPTY;
+            }
+}
+
+void SecondSmoothing(CMapGrid& depth, CMapGrid& work, ActiveWindow& window,
+                     const PipelineSettings& s, std::atomic<double>* progress) {
+    work.CopyFrom(depth);
+    filterkernels::SmoothWindowFitKeepEdges(work, depth, window, s.smoothRadius, progress);
+    ThinLines(depth, window, std::max(0, s.interpLimit) + 1);
+    activewindow::FitToData(window, depth);
+    activewindow::Clamp(window, s.margin, depth.Size());
+}
+
+bool ConeFilterGrid(CMapGrid& depth, CMapGrid& work, const ActiveWindow& w, int coneAngle,
+                    int smoothRadius, ConeTable& table, std::atomic<double>* progress) {
+    const int n = depth.Size();
+    work.Fill(MAPGRID_EMPTY);
+    int64_t sum = 0, count = 0;
+    for (int r = 0; r < n; ++r)
+        for (int c = 0; c < n; ++c)
+            if (depth[r][c] >= 0) sum += depth[r][c], ++count;
+    if (count == 0) return false; // no mean depth: the grid stays as it is
+    const double d = static_cast<double>(sum) / static_cast<double>(count) / 100.0;
+    const int k = std::clamp(static_cast<int>(std::sin(coneAngle * 0.5 * 3.14 / 180) * d), 0, 100);
+    for (int dx = -k; dx <= k; ++dx)
+        for (int dy = -k; dy <= k; ++dy)
+            table[static_cast<std::size_t>(dx + 100)][static_cast<std::size_t>(dy + 100)] =
+                dx * dx + dy * dy > k * k
+                    ? 100000
+                    : static_cast<int32_t>((std::sqrt(dx * dx + dy * dy + d * d) - d) * 100);
+    const int r0 = w.firstRow, r1 = w.rowEnd;
+    for (int r = r0; r < r1; ++r) {
+        if (progress && r1 > r0) progress->store(0.05 + 0.85 * (r - r0) / (r1 - r0));
+        for (int c = w.firstCol; c < w.colEnd; ++c) {
+            if (depth[r][c] < 0) continue;
+            int32_t best = 0;
+            for (int dx = std::max(-k, -r); dx <= std::min(k, n - 1 - r); ++dx) {
+                const int32_t* row = depth[r + dx];
+                const auto& t = table[static_cast<std::size_t>(dx + 100)];
+                for (int dy = std::max(-k, -c); dy <= std::min(k, n - 1 - c); ++dy)
+                    best = std::max(best, row[c + dy] - t[static_cast<std::size_t>(dy + 100)]);
+            }
+            work[r][c] = best;
+        }
+    }
+    filterkernels::SmoothWindowFit(work, depth, w, smoothRadius, progress);
+    return true;
+}
+
+} // namespace mapgen

@@ -1,0 +1,287 @@
+// The gridding job's stages: the line map, the extrapolation toward the shore (against a plain
+// scan of the point list), the thinning and the filter job.
+#include "engine/coordinates.h"
+#include "engine/map_pipeline.h"
+#include "engine/smoothing_weights.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <random>
+
+namespace {
+
+using gathering::PointList;
+
+constexpr int N = 101;
+constexpr int H = (N - 1) / 2;
+
+std::array<int32_t, filterkernels::SMOOTH_WEIGHT_COUNT> Weights(int smoothFast) {
+    std::array<int32_t, filterkernels::SMOOTH_WEIGHT_COUNT> w{};
+    filterkernels::BuildSmoothingWeights(smoothFast, w);
+    return w;
+}
+
+CKvrData Origin() {
+    CKvrData o;
+    o.lat = 57.0;
+    o.lon = 11.0;
+    return o;
+}
+
+// A line record at (x, y) decimetres from the origin.
+CBvDataLev1 LineRecord(int x, int y, int quality, float depth = 0.0f) {
+    const CKvrData p = coords::LocalToLatLon(Origin(), x, y, 10);
+    CBvDataLev1 r;
+    r.lat = p.lat;
+    r.lon = p.lon;
+    r.depth = depth;
+    r.quality = quality;
+    return r;
+}
+
+TEST(RasteriseTrack, APointBeforeAGapStandsAloneAndTheLastPointGetsNoCell) {
+    struct Case {
+        int interpLimit;
+        int gapDm; // distance of the second point from the first
+        bool bridged;
+    };
+    const Case cases[] = {{0, 120, false}, {0, 119, true}, {1, 239, true},
+                          {1, 240, false}, {2, 359, true}, {4, 360, false}};
+    for (const Case& k : cases) {
+        CMapGrid work(N);
+        work.Fill(MAPGRID_EMPTY);
+        PointList pts;
+        pts.Add({0, 0}, 2.0);
+        pts.Add({k.gapDm, 0}, 3.0);
+        pts.Add({k.gapDm + 50, 0}, 4.0);
+        mapgen::RasteriseTrack(pts, work, k.interpLimit, false, {}, {}, Origin());
+        const int bCell = (k.gapDm + 5) / 10;
+        EXPECT_EQ(work[H][H], 200) << k.gapDm;
+        EXPECT_EQ(work[H + 1][H] != MAPGRID_EMPTY, k.bridged) << k.gapDm;
+        EXPECT_NE(work[H + bCell][H], MAPGRID_EMPTY) << k.gapDm; // start of the last segment
+        EXPECT_EQ(work[H + (k.gapDm + 55) / 10][H], MAPGRID_EMPTY) << k.gapDm; // the last point
+    }
+}
+
+TEST(RasteriseTrack, ShoreLinesInsideThePointBoxJoinTheMapAndLoopsClose) {
+    CMapGrid work(N);
+    work.Fill(MAPGRID_EMPTY);
+    PointList pts;
+    pts.Add({-200, -200}, 5.0);
+    pts.Add({200, 200}, 5.0);
+    CBvDataLev1Array lines;
+    CArray<int> starts;
+    // A loop square of 30 m (water to the right), a marker line, and a loop whose first record
+    // lies outside the box (never closed).
+    starts.Add(lines.GetSize());
+    for (auto [x, y] : {std::pair{-150, -150}, {150, -150}, {150, 150}, {-150, 150}})
+        lines.Add(LineRecord(x, y, lines.GetSize() == starts[0] ? 1004 : 0));
+    starts.Add(lines.GetSize());
+    lines.Add(LineRecord(-100, 0, 1005));
+    lines.Add(LineRecord(100, 0, 0));
+    starts.Add(lines.GetSize());
+    lines.Add(LineRecord(-900, 180, 1003)); // outside the box (points +- 50 m)
+    lines.Add(LineRecord(-100, 180, 0));
+    lines.Add(LineRecord(100, 180, 0));
+    starts.Add(lines.GetSize());
+    mapgen::RasteriseTrack(pts, work, 0, true, lines, starts, Origin());
+
+    EXPECT_EQ(pts.Size(), 2 + 4 + 2);     // the square and two records of the third line
+    EXPECT_EQ(work[H - 15][H], 0);        // the square's closing edge, west side
+    EXPECT_EQ(work[H][H - 15], 0);        // its north edge
+    EXPECT_EQ(work[H][H], MAPGRID_EMPTY); // the marker line never reaches the grid
+    EXPECT_EQ(work[H][H + 18], 0);        // the third line's own segment
+    // Not closed: the last point (x = 100) of the open chain gets no cell, and no edge back.
+    EXPECT_EQ(work[H + 10][H + 18], MAPGRID_EMPTY);
+
+    // Without UseShoreLine nothing is added.
+    PointList plain;
+    plain.Add({-200, -200}, 5.0);
+    plain.Add({200, 200}, 5.0);
+    mapgen::RasteriseTrack(plain, work, 0, false, lines, starts, Origin());
+    EXPECT_EQ(plain.Size(), 2);
+}
+
+// The extrapolation as written: a scan of the whole remaining list at every row.
+void PlainExtrapolate(PointList pts, const CMapGrid& mask, CMapGrid& work, const ActiveWindow& w,
+                      const mapgen::PipelineSettings& s, filterkernels::SmoothWeightsView weights) {
+    const int n = work.Size(), h = (n - 1) / 2;
+    const int reach = mapgen::ExtrapolationReach(s.extrapRange);
+    const bool sampled = s.smoothFast != 0;
+    const int blockWidth = sampled ? 300 : 250;
+    int count = pts.Size();
+    auto value = [&](const std::vector<int>& list, int r, int c, int32_t* out) {
+        const int64_t rx = int64_t{r - h} * 10, cy = int64_t{c - h} * 10;
+        int64_t sw = 0;
+        double swd = 0;
+        bool near = false;
+        for (int i : list) {
+            const int64_t dx = pts.xy[i].x - rx, dy = pts.xy[i].y - cy;
+            if (dy <= -300 || dy >= 300) continue;
+            const int64_t d2 = dx * dx + dy * dy;
+            if (d2 >= 90000) continue;
+            sw += weights[d2 / 8];
+            swd += weights[d2 / 8] * pts.depth[i];
+            near |= d2 < reach;
+        }
+        if (!near || sw == 0) return false;
+        *out = static_cast<int32_t>(100.0 * swd / sw);
+        return true;
+    };
+    for (int r = sampled ? w.firstRow + 1 : w.firstRow; r < (sampled ? w.rowEnd - 1 : w.rowEnd);
+         r += sampled ? 3 : 1) {
+        const int64_t rx = int64_t{r - h} * 10;
+        for (int i = 0; i < count;) {
+            if (pts.xy[i].x < rx - 299) {
+                pts.xy[i] = pts.xy[count - 1];
+                pts.depth[i] = pts.depth[count - 1];
+                --count;
+            } else {
+                ++i;
+            }
+        }
+        std::vector<int> row;
+        for (int i = 0; i < count; ++i)
+            if (pts.xy[i].x <= rx + 299) row.push_back(i);
+        const int cStart = sampled ? w.firstCol + 1 : w.firstCol;
+        const int cStop = sampled ? w.colEnd - 1 : w.colEnd;
+        for (int b0 = cStart; b0 < cStop; b0 += blockWidth) {
+            const int bEnd = std::min(b0 + blockWidth, cStop);
+            std::vector<int> block;
+            for (int i : row)
+                if (pts.xy[i].y > int64_t{b0 - h} * 10 - 300 &&
+                    pts.xy[i].y < int64_t{bEnd - h} * 10 + 300)
+                    block.push_back(i);
+            for (int c = b0; c < bEnd; c += sampled ? 3 : 1) {
+                int32_t v;
+                if (!sampled) {
+                    if (work[r][c] == MAPGRID_EMPTY && mask[r][c] == MAPGRID_EMPTY &&
+                        value(block, r, c, &v))
+                        work[r][c] = v;
+                    continue;
+                }
+                bool emptyWork = false, inArea = false;
+                for (int a = -1; a <= 1; ++a)
+                    for (int b = -1; b <= 1; ++b) {
+                        emptyWork |= work[r + a][c + b] == MAPGRID_EMPTY;
+                        inArea |= mask[r + a][c + b] == MAPGRID_EMPTY;
+                    }
+                if (!emptyWork || !inArea || !value(block, r, c, &v)) continue;
+                for (int a = -1; a <= 1; ++a)
+                    for (int b = -1; b <= 1; ++b)
+                        if (work[r + a][c + b] == MAPGRID_EMPTY) work[r + a][c + b] = v;
+            }
+        }
+    }
+}
+
+TEST(ExtrapolateToShore, ReachZeroFillsOnlyNearAPointButAveragesUpTo30Metres) {
+    const auto weights = Weights(0);
+    CMapGrid mask(N), work(N);
+    mask.Fill(MAPGRID_EMPTY);
+    work.Fill(MAPGRID_EMPTY);
+    PointList pts;
+    pts.Add({0, 0}, 10.0);
+    pts.Add({200, 0}, 20.0);
+    mapgen::PipelineSettings s;
+    s.smoothFast = 0;
+    s.extrapRange = 0;
+    mapgen::ExtrapolateToShore(pts, mask, work, {10, N - 10, 10, N - 10}, s, weights, nullptr);
+    // 4 m from the first point, 16 m from the second: both enter the mean.
+    const int32_t w1 = weights[1600 / 8], w2 = weights[25600 / 8];
+    ASSERT_GT(w2, 0);
+    EXPECT_EQ(work[H + 4][H], static_cast<int32_t>(100.0 * (w1 * 10.0 + w2 * 20.0) / (w1 + w2)));
+    EXPECT_GT(work[H + 4][H], 1000);
+    EXPECT_EQ(work[H + 6][H], MAPGRID_EMPTY);  // 6 m and 14 m: no point within 5 m
+    EXPECT_NE(work[H + 18][H], MAPGRID_EMPTY); // 2 m from the second point
+    EXPECT_EQ(work[H][H + 5], MAPGRID_EMPTY);  // exactly 5 m: not within the reach
+
+    // Wider reaches fill farther.
+    for (const auto& [range, cell] : {std::pair{1, 9}, {2, 24}}) {
+        work.Fill(MAPGRID_EMPTY);
+        s.extrapRange = range;
+        mapgen::ExtrapolateToShore(pts, mask, work, {10, N - 10, 10, N - 10}, s, weights, nullptr);
+        EXPECT_NE(work[H][H - cell], MAPGRID_EMPTY) << range;
+        EXPECT_EQ(work[H][H - cell - 1], MAPGRID_EMPTY) << range;
+    }
+}
+
+TEST(ExtrapolateToShore, GivesTheCellsOfAPlainScanOfTheList) {
+    constexpr int n = 761; // blocks of 250 and 300 columns, rows dropping points behind
+    std::mt19937 rng(7);
+    std::uniform_int_distribution<int> pos(-3600, 3600);
+    std::uniform_real_distribution<double> dep(0.5, 25.0);
+    // Varied depths, and one tenth of a metre everywhere: a mean that is a whole number of
+    // centimetres only up to rounding, so the order of the sums shows in the cells.
+    PointList varied, tenths;
+    for (int i = 0; i < 3000; ++i) {
+        const IntPoint p{pos(rng), pos(rng)};
+        varied.Add(p, dep(rng));
+        tenths.Add(p, 0.1);
+    }
+    CMapGrid mask(n), work(n), expected(n);
+    for (int r = 0; r < n; ++r)
+        for (int c = 0; c < n; ++c) mask[r][c] = ((r / 40 + c / 50) % 3 == 0) ? 1 : MAPGRID_EMPTY;
+    for (const int smoothFast : {0, 1})
+        for (const PointList* list : {&varied, &tenths}) {
+            const PointList& pts = *list;
+            const auto weights = Weights(smoothFast);
+            mapgen::PipelineSettings s;
+            s.smoothFast = smoothFast;
+            s.extrapRange = 1;
+            work.Fill(MAPGRID_EMPTY);
+            for (int r = 0; r < n; r += 7)
+                for (int c = 0; c < n; c += 5) work[r][c] = 123; // data already there
+            expected.CopyFrom(work);
+            const ActiveWindow w{20, n - 20, 15, n - 15};
+            mapgen::ExtrapolateToShore(pts, mask, work, w, s, weights, nullptr);
+            PlainExtrapolate(pts, mask, expected, w, s, weights);
+            int filled = 0;
+            for (int r = 0; r < n; ++r)
+                for (int c = 0; c < n; ++c) {
+                    ASSERT_EQ(work[r][c], expected[r][c]) << smoothFast << " " << r << "," << c;
+                    filled += work[r][c] >= 0 && work[r][c] != 123;
+                }
+            EXPECT_GT(filled, 1000) << smoothFast;
+        }
+}
+
+TEST(ThinLines, RemovesOneCellWideLinesInPlace) {
+    CMapGrid g(N);
+    g.Fill(MAPGRID_EMPTY);
+    for (int c = 20; c < 40; ++c) g[30][c] = 100; // a one-cell line
+    for (int r = 50; r < 60; ++r)
+        for (int c = 50; c < 60; ++c) g[r][c] = 200; // a block keeps its inner cells
+    mapgen::ThinLines(g, {1, N - 1, 1, N - 1}, 1);
+    for (int c = 20; c < 40; ++c) EXPECT_EQ(g[30][c], MAPGRID_EMPTY);
+    EXPECT_EQ(g[55][55], 200);
+    EXPECT_EQ(g[50][55], 200); // an edge row has a data neighbour on one side of each axis
+}
+
+TEST(ConeFilterGrid, WithoutDataChangesNoDepthCellAndRaisesAHoleWithData) {
+    mapgen::ConeTable table;
+    CMapGrid depth(N), work(N);
+    depth.Fill(MAPGRID_EMPTY);
+    depth[3][3] = -5; // a mark is not data
+    work.Fill(77);
+    EXPECT_FALSE(mapgen::ConeFilterGrid(depth, work, {30, 70, 30, 70}, 15, 2, table, nullptr));
+    EXPECT_EQ(depth[3][3], -5);
+    EXPECT_EQ(depth[50][50], MAPGRID_EMPTY);
+    EXPECT_EQ(work[50][50], MAPGRID_EMPTY);
+
+    // A flat bottom at 20 m with one cell 2 m shallower: the beam (radius sin(7.5 deg) x 20 = 2
+    // cells) reaches the deeper bottom beside it, less its extra slant range (2 cm one cell away).
+    for (int r = 0; r < N; ++r)
+        for (int c = 0; c < N; ++c) depth[r][c] = 2000;
+    depth[50][50] = 1800;
+    EXPECT_TRUE(mapgen::ConeFilterGrid(depth, work, {30, 70, 30, 70}, 15, 2, table, nullptr));
+    EXPECT_EQ(table[100][100], 0);
+    EXPECT_EQ(table[101][100], 2);
+    EXPECT_EQ(table[102][101], 100000); // outside the radius
+    EXPECT_EQ(work[50][50], 1998);
+    EXPECT_EQ(work[40][40], 2000);
+    EXPECT_GT(depth[50][50], 1900);
+}
+
+} // namespace
