@@ -192,13 +192,21 @@ void CBitmapBRV::vLoadTGA() {
     m_infoHeight = height;
     m_infoBitsPerPixel = bits;
     const int bytesPerPixel = bits / 8;
-    if (bytesPerPixel == 0 || !CheckedSize(width, height, "tga")) return;
+    if (bits != 8 && bits != 16 && bits != 24 && bits != 32) {
+        m_error = "unsupported bpp [" + m_fileName + "]";
+        std::fprintf(stderr, "%s\n", m_error.c_str());
+        return;
+    }
+    if (!CheckedSize(width, height, "tga")) return;
     const size_t bytes = size_t(width) * height * bytesPerPixel;
+    // A file shorter than its pixels is damaged: its size must not drive an allocation.
+    if (file.size() - 18 < bytes) {
+        std::fprintf(stderr, " Error reading tga file [%s]\n", m_fileName.c_str());
+        return;
+    }
     m_pixels.reset(new (std::nothrow) uint8_t[bytes]);
     if (!m_pixels) return;
-    std::memset(m_pixels.get(), 0xFF, bytes); // what the file does not supply stays white
-    const size_t supplied = file.size() > 18 ? std::min(bytes, file.size() - 18) : 0;
-    if (supplied) std::memcpy(m_pixels.get(), file.data() + 18, supplied);
+    std::memcpy(m_pixels.get(), file.data() + 18, bytes);
     m_pixelBytes = bytes;
     m_width = width;
     m_height = height;

@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Writes the renderer's vector font table from the Hershey simplex Roman font.
 
 Reads Debian's hershey-fonts-data "rowmans.jhf" (characters 32 to 126 in order) and prints a
