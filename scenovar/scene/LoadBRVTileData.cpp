@@ -276,6 +276,10 @@ void FlushTextBatch(BRVScene* s, int mode, int32_t colour) {
             SCENOVAR_GL(glDisableVertexAttribArray(loc.position));
             SCENOVAR_GL(glDisableVertexAttribArray(loc.texCoord));
         }
+        // Without its program nothing can be drawn, but the batch still empties: the next
+        // texts are written from its start.
+        if (mode >= 1) t->haloCount = 0;
+        if (mode == 1 || mode == 3) t->glyphCount = 0;
     }
     if (mode == 1 && colour != -1) t->batchColour = colour;
 }

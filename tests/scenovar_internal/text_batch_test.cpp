@@ -171,6 +171,13 @@ TEST(ScenovarTextBatch, PlacementTurnsHalosAndLimits) {
         FlushTextBatch(s, 1, 0x0000FF);
         EXPECT_EQ(t->glyphCount, 0);
         EXPECT_EQ(t->batchColour, 0x0000FF);
+        // Without the text program nothing is drawn, yet full batches still empty.
+        const unsigned program = s->shaders.programs[kProgramText];
+        s->shaders.programs[kProgramText] = 0;
+        for (int i = 0; i < 3; ++i)
+            AddTextToBatch(s, 0, huge.c_str(), 5000, 32, 32, 0, -1, 14.0f, 0x10);
+        EXPECT_EQ(t->glyphCount, kBatchGlyphs);
+        s->shaders.programs[kProgramText] = program;
         FlushTextBatch(s, 4, 0);
         EXPECT_FALSE(t->glyphs);
         EXPECT_EQ(t->batchBuffer, 0u);
