@@ -5,6 +5,7 @@
 #include "scenovar/data/label_settings.h"
 #include "scenovar/data/shoreline.h"
 #include "scenovar/scene/Isotrace.h"
+#include "scenovar/scene/LoadBRVTileData.h"
 #include "scenovar/scene/diagnostics.h"
 
 #include <cmath>
@@ -106,6 +107,7 @@ bool AllocateModeBuffers(BRVScene* s, int mode) {
 
 void FreeSceneMemory(BRVScene* s) {
     DropLabelCache(s);
+    ReleaseTextResources(s, false); // a no-op once the GL side released them
     if (s->userObjects) {
         for (int i = 0; i < s->userObjectCount; ++i) std::free(s->userObjects[i].points);
         std::free(s->userObjects);

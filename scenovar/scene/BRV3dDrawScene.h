@@ -55,6 +55,9 @@ struct DepthLabel {
 std::vector<DepthLabel> CollectDepthLabels(const BRVScene* scene, const uint8_t* stream,
                                            size_t bytes, double tileResolution);
 
+//! Strokes a depth label with the vector font (LoadBRVTileData.cpp).
+void StrokeDepthLabel(BRVScene* scene, const MeshTile& tile, const DepthLabel& label);
+
 //! Drawings other units provide; each is skipped while absent.
 struct FramePassHooks {
     void (*draw2d)(BRVScene*) = nullptr;
@@ -64,7 +67,7 @@ struct FramePassHooks {
     void (*autopilotOverlay)(BRVScene*) = nullptr;
     void (*waterSurface)(BRVScene*) = nullptr;
     void (*vesselSymbol)(BRVScene*, double baseX, double baseY, float angle) = nullptr;
-    void (*strokeDepthLabel)(BRVScene*, const MeshTile&, const DepthLabel&) = nullptr;
+    void (*strokeDepthLabel)(BRVScene*, const MeshTile&, const DepthLabel&) = &StrokeDepthLabel;
 };
 FramePassHooks& FrameHooks();
 

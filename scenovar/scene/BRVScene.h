@@ -13,6 +13,8 @@
 
 namespace scenovar {
 
+struct TextResources; // fonts, text batch and bitmap symbols (LoadBRVTileData.h)
+
 enum SceneMode { kMode2d = 0, kMode3d = 1, kModeNone = 2, kModeProfile = 3, kModeLegacy2d = 4 };
 
 constexpr int kPaletteSize = 64;
@@ -193,4 +195,5 @@ struct BRVScene {
     scenovar::ByteBuffer legacyFrameTiles;
     scenovar::ByteBuffer legacyStaging;
     scenovar::ByteBuffer legacyTileSet;
+    scenovar::TextResources* text = nullptr; // made with the fonts, freed with the scene
 };

@@ -8,6 +8,7 @@
 
 #include "scenovar/scene/BRV3dCreateScene.h"
 #include "scenovar/scene/BRV3dShaders.h"
+#include "scenovar/scene/LoadBRVTileData.h"
 #include "scenovar/scene/diagnostics.h"
 #include "scenovar/scene/exports_guard.h"
 
@@ -216,6 +217,7 @@ void ReleaseSceneCurrent(BRVScene* s) {
 }
 
 void ReleaseSceneGlObjects(BRVScene* s) {
+    ReleaseTextResources(s, true);
     DeleteShaderPrograms(s);
     ReleaseSceneCurrent(s);
 }
@@ -232,6 +234,7 @@ int InitSceneGl(BRVScene* s) {
         return kInitFailed;
     }
     BuildShaderPrograms(s); // a failed build leaves programs missing; the passes then draw less
+    LoadFonts(s);           // from the first source's "fonts" folder; missing fonts draw no text
     int result = 0;
     if (s->mode == kModeLegacy2d && GetShaderLocations(s, kSelectTexture) != 1)
         result = kInitFailed;

@@ -1,2 +1,5 @@
 # Internal tests reach the library's own functions through its static build.
 target_link_libraries(${target} PRIVATE scenovar_static)
+# The small bitmap font set the text tests load (made by tools/scenovar/gen_bitmap_fonts.py).
+target_compile_definitions(${target} PRIVATE
+  SCENOVAR_TEST_FONTS="${CMAKE_CURRENT_LIST_DIR}/data/fonts")
