@@ -224,7 +224,9 @@ int FindTilePayload(BRVScene* scene, int levelIndex, int key, std::vector<uint8_
         if (!file.Open(TileFileName(s->folder, s->prefix, levelId, letter))) continue;
         TileFileFooter footer;
         if (!file.ReadFooter(TileFooterKind::grid, &footer)) continue;
-        if (file.FindRecord(footer, key, payload, static_cast<size_t>(file.Size()))) return 0;
+        // LZO's worst case for a record that fills the tile buffer bounds a payload.
+        const size_t capacity = kTileCells + kTileRecordExtraBytes;
+        if (file.FindRecord(footer, key, payload, capacity + capacity / 16 + 67)) return 0;
     }
     return -1;
 }

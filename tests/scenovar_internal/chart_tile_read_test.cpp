@@ -91,6 +91,34 @@ TEST_F(ChartTiles, BadPayloadReportsStatusOne) {
     EXPECT_TRUE(ReadChartTile(&scene, 8, 1, &status, &record)); // its neighbours are intact
 }
 
+TEST_F(ChartTiles, ContourTextRecordsComeFromFileA) {
+    const std::string text = ContourTextFileName((built.path + "/").c_str(), "mv", 'A');
+    const std::string stream = m_dir.fileStd("ctext.stream");
+    const Bytes entry = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+    WriteBytes(QString::fromStdString(stream), Stored([&](CArchive& ar) {
+                   ar.WriteInt32(BuilderLevels()[11].levelId);
+                   ar.WriteInt32(7);
+                   ar.WriteInt32(12);
+                   ar.Write(entry.data(), entry.size());
+               }));
+    ASSERT_TRUE(MergeTilesIntoFile(text, stream, BuilderLevels()[11].levelId, 1, true,
+                                   TileFooterKind::records));
+    std::vector<uint8_t> payload;
+    EXPECT_EQ(ReadContourTextRecord(&scene, 11, 7, &payload), 12);
+    EXPECT_EQ(payload, entry);
+    EXPECT_EQ(ReadContourTextRecord(&scene, 11, 8, &payload), 0);
+    const auto defs = Sources().sources[0].levels;
+    EXPECT_TRUE(WriteTileIndexFiles(built.path.c_str(), "mv", defs, kBuilderLevels, 40, 40, true));
+    TileIndexRect rects[kMaxTileIndexRecords];
+    ASSERT_EQ(
+        ReadTileIndexRecords(ContourTextIndexFileName((built.path + "/").c_str(), "mv"), rects), 1);
+    // Key 7 on level id 40 (tiles of 400 m): column 7 of row 0.
+    EXPECT_EQ(rects[0].xmin, kBuilderOriginX + 7 * 400);
+    EXPECT_EQ(rects[0].xmax, kBuilderOriginX + 8 * 400);
+    // A level id not in the table writes nothing.
+    EXPECT_FALSE(WriteTileIndexFiles(built.path.c_str(), "mv", defs, kBuilderLevels, 7, 7, false));
+}
+
 TEST_F(ChartTiles, IndexFilesHoldTheExtentOfFileA) {
     const auto levels = BuilderLevels();
     const int32_t w8 = levels[8].tileWidth;
