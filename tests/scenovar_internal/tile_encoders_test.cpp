@@ -166,6 +166,75 @@ TEST_F(Encoders, SymbolLookupsInListAndDirectModes) {
     EXPECT_EQ(FindBandSymbol(ctx, 10, 12), 3 + 41);
 }
 
+//! Decodes a payload into its record.
+std::vector<uint8_t> Decode(const std::vector<uint8_t>& payload) {
+    std::vector<uint8_t> record(kTileRecordBytes + kTileRecordExtraBytes);
+    record.resize(DecompressTile(payload.data(), payload.size(), record.data(), record.size()));
+    EXPECT_EQ(record.size(), kTileRecordBytes);
+    return record;
+}
+
+TEST_F(Encoders, BottomTypeFlankviewAndColourCells) {
+    const int64_t box[4] = {0, 0, 256, 256};
+    uint8_t scale[63];
+    for (int i = 0; i < 21; ++i) {
+        scale[i] = static_cast<uint8_t>(10 * i);                // red
+        scale[21 + i] = static_cast<uint8_t>(5 * i);            // green
+        scale[42 + i] = static_cast<uint8_t>(i == 5 ? 255 : 0); // blue
+    }
+    std::vector<uint8_t> payload;
+
+    // Bottom type: 500 is class 5 of 0 .. 20 (blue 255 lowered to 253), 300 class 3 (blue 0
+    // raised to 1), a negative value no data (land without an existing tile).
+    grid.Fill(500);
+    for (int a = 0; a < 50; ++a)
+        for (int b = 0; b < kN; ++b) grid.At(a, b) = 300;
+    grid.At(200, 200) = -1;
+    ASSERT_GT(EncodeBTTile(nullptr, 9, 0, box, &payload, 0, 20, scale), 0);
+    auto record = Decode(payload);
+    EXPECT_EQ(RecordCellValue(record.data(), 100, 100), 253u << 16 | 25u << 8 | 50u);
+    EXPECT_EQ(RecordCellValue(record.data(), 10, 100), 1u << 16 | 15u << 8 | 30u);
+    EXPECT_EQ(RecordCellValue(record.data(), 200, 200), kLandValue);
+
+    // Flankview: byte 10 with factor 1 is class 10; one byte of 30 is class 20 alone, and the
+    // average 11 of its 4 x 4 window when a grid cell is a quarter of a base unit.
+    std::vector<uint8_t> bytes(kN * kN, 10);
+    std::vector<const uint8_t*> byteRows;
+    for (int a = 0; a < kN; ++a) byteRows.push_back(bytes.data() + a * kN);
+    bytes[100 * kN + 100] = 30;
+    bytes[150 * kN + 150] = 0;
+    GridWrite().byteRows = byteRows.data();
+    for (double perUnit : {1.0, 4.0}) {
+        ASSERT_GT(EncodeFVTile(nullptr, 9, 0, box, &payload, perUnit, 0, 0, 1, scale), 0);
+        record = Decode(payload);
+        const int cls = perUnit == 1.0 ? 20 : 11;
+        EXPECT_EQ(RecordCellValue(record.data(), 100, 100),
+                  uint32_t(5 * cls) << 8 | uint32_t(10 * cls))
+            << perUnit;
+        EXPECT_EQ(RecordCellValue(record.data(), 20, 20), 50u << 8 | 100u) << perUnit;
+        EXPECT_EQ(RecordCellValue(record.data(), 150, 150),
+                  kLandValue) // a centre byte 0 is no data
+            << perUnit;
+    }
+
+    // Colour: blue above 253 is lowered, 0 inside the grid reads 1; the no-band code's value
+    // has blue 255, so the sampler lowers it before the encoder could turn it into 0. Outside
+    // the grid a cell is quiet (all neighbours outside) or an edge.
+    grid.Fill(0x00123456);
+    grid.At(10, 10) = static_cast<int32_t>(0x00FF0102);
+    grid.At(11, 11) = 0;
+    grid.At(12, 12) = static_cast<int32_t>(kSymbolCodeBase - kNoBandSymbol);
+    GridWrite().width = 200;
+    ASSERT_GT(EncodeColorTile(nullptr, 9, 0, box, &payload), 0);
+    record = Decode(payload);
+    EXPECT_EQ(RecordCellValue(record.data(), 10, 10), 0x00FD0102u);
+    EXPECT_EQ(RecordCellValue(record.data(), 11, 11), 1u);
+    EXPECT_EQ(RecordCellValue(record.data(), 12, 12), 0x00FD58F1u);
+    EXPECT_EQ(RecordCellValue(record.data(), 50, 50), 0x00123456u);
+    EXPECT_EQ(RecordCellValue(record.data(), 200, 50), 0x00FF00u);
+    EXPECT_EQ(RecordCellValue(record.data(), 250, 50), 0x63A5B2u);
+}
+
 // Fills the image tile with `distinct` colours cycling over the cells.
 int g_distinct = 0;
 bool FillImage(int, void* pixels, double, double, double, double, double, double, double, double,
