@@ -2,6 +2,7 @@
 // byte-run decoding) should take well under 0.5 ms; a card update encodes hundreds of depth
 // tiles (at most 5 ms each) and merges a level's new records into a large file (1,000 into
 // 10,000 in under a second).
+#include "platform/archive.h"
 #include "scenovar/data/tile_codec.h"
 #include "scenovar/data/tile_encoders.h"
 #include "scenovar/data/tile_file.h"

@@ -8,6 +8,7 @@
 #include "scenovar/data/tile_file.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -325,6 +326,17 @@ int EncodeDepthTile(BRVScene* scene, int levelIndex, int key, const int64_t box[
     const float noData = static_cast<float>(ctx.noData);
     const bool metric = ctx.metricEncoded != 0;
     const int mode = ctx.contourSpacingMode;
+    // Neighbouring cells mostly share a band or a contour: one-entry caches spare the searches.
+    int bandLo = INT32_MIN, bandHi = 0, bandCode = 0, contourDepth = INT32_MIN, contourCode = 0;
+    auto band = [&](int lo, int hi) {
+        if (lo != bandLo || hi != bandHi)
+            bandLo = lo, bandHi = hi, bandCode = FindBandSymbol(ctx, lo, hi);
+        return SymbolCode(bandCode);
+    };
+    auto contourAt = [&](int d) {
+        if (d != contourDepth) contourDepth = d, contourCode = FindContourSymbol(ctx, d);
+        return SymbolCode(contourCode);
+    };
     for (int r = 0; r < kCells; ++r) {
         for (int c = 0; c < kCells; ++c) {
             const float s = w->S(r + 1, c + 1);
@@ -337,19 +349,18 @@ int EncodeDepthTile(BRVScene* scene, int levelIndex, int key, const int64_t box[
                 bool any = false;
                 for (float v : n)
                     if (v > noData && v <= shallowest) shallowest = v, any = true;
-                cell = any && shallowest < 0.9f ? SymbolCode(FindContourSymbol(ctx, 0))
-                                                : w->Kept(c, r);
+                cell = any && shallowest < 0.9f ? contourAt(0) : w->Kept(c, r);
                 continue;
             }
             if (s == kLandDepth) {
                 cell = kLandValue;
                 continue;
             }
-            const int band = BandWidth(s, levelIndex, mode, metric);
+            const int width = BandWidth(s, levelIndex, mode, metric);
             bool contour = false;
             double crossed = 0;
             if (levelIndex >= 9) {
-                const int interval = ContourInterval(s, levelIndex, mode, metric, band);
+                const int interval = ContourInterval(s, levelIndex, mode, metric, width);
                 const double sp = static_cast<double>(s) / interval;
                 const double c1 = std::floor(sp);
                 const double c2 = sp == c1 ? c1 + 1 : std::ceil(sp);
@@ -381,13 +392,13 @@ int EncodeDepthTile(BRVScene* scene, int levelIndex, int key, const int64_t box[
                     }
                 }
                 if (contour) {
-                    cell = SymbolCode(FindContourSymbol(ctx, static_cast<int>(crossed * interval)));
+                    cell = contourAt(static_cast<int>(crossed * interval));
                     continue;
                 }
             }
             int lo = static_cast<int>(std::floor(s));
-            lo -= lo % band;
-            cell = SymbolCode(FindBandSymbol(ctx, lo, lo + band));
+            lo -= lo % width;
+            cell = band(lo, lo + width);
         }
     }
     return Finish(ctx, *w, payload);
