@@ -123,7 +123,8 @@ bool InsertIndexEntry(std::vector<TileIndexEntry>& table, const TileIndexEntry& 
 //! Merges the stream's entries of `levelKey` (matched as signed) with the records of the tile
 //! file: with `keepExisting` an existing tile wins, without it the new one. The result replaces
 //! the file only when complete; a damaged file or stream fails the merge and changes nothing.
-//! The stream is removed either way.
+//! The stream is removed either way. `newRecords` (the count the caller wrote) only sizes the
+//! table.
 bool MergeTilesIntoFile(const std::string& tilePath, const std::string& streamPath, int levelKey,
                         int newRecords, bool keepExisting, TileFooterKind kind);
 //! Writes the file from the stream alone.

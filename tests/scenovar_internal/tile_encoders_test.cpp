@@ -267,6 +267,34 @@ TEST_F(Encoders, PaletteHoldsUpTo256ValuesAndThenTakesTheNearest) {
     }
 }
 
+double g_corners[9];
+bool KeepCorners(int bits, void* pixels, double a, double b, double c, double d, double e, double f,
+                 double g, double h, double level) {
+    const double v[9] = {a, b, c, d, e, f, g, h, level};
+    std::copy(v, v + 9, g_corners);
+    auto* p = static_cast<uint32_t*>(pixels);
+    for (int i = 0; i < 65536; ++i) p[i] = i < 256 ? kEmptyMark : 0x00102030;
+    return bits == 32;
+}
+
+TEST_F(Encoders, ImageCallbackGetsLatitudeThenLongitudeOfTheFourCorners) {
+    // Web-Mercator level-20 pixels (no scene: zone 0) near 55.5 N 99.8 W.
+    const int64_t box[4] = {59768832, 184156160, 59768832 + 4096, 184156160 + 4096};
+    std::vector<uint8_t> payload;
+    ASSERT_GT(EncodeImageTile(nullptr, 12, 0, box, &payload, &KeepCorners), 0);
+    // Corners (x0, y1), (x1, y1), (x1, y0), (x0, y0): the first two lie north of the others.
+    EXPECT_GT(g_corners[0], g_corners[6]);
+    EXPECT_DOUBLE_EQ(g_corners[0], g_corners[2]);
+    EXPECT_LT(g_corners[1], g_corners[3]);
+    EXPECT_NEAR(g_corners[0], 55.5, 0.1);
+    EXPECT_NEAR(g_corners[1], -99.84, 0.01);
+    EXPECT_EQ(g_corners[8], 12.0);
+    // The empty mark becomes land (no existing tile); other values stay.
+    const auto record = Decode(payload);
+    EXPECT_EQ(RecordCellValue(record.data(), 3, 0), kLandValue);
+    EXPECT_EQ(RecordCellValue(record.data(), 3, 1), 0x00102030u);
+}
+
 TEST_F(Encoders, EmptyTileWithoutExistingIsLandAndPacksTo1059Bytes) {
     GridWrite().rows = nullptr;
     std::vector<uint8_t> payload;
