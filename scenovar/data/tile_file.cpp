@@ -9,14 +9,8 @@
 #include "scenovar/data/tile_index.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <climits>
-#include <cstdlib>
-#include <fcntl.h>
-#include <filesystem>
 #include <span>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace scenovar {
 
@@ -91,47 +85,21 @@ TileFileIoStats& TileFileIo() {
     return stats;
 }
 
-TileFileReader::~TileFileReader() {
-    if (m_fd >= 0) ::close(m_fd);
-}
-
 bool TileFileReader::Open(const std::string& path, bool* missing) {
-    if (missing) *missing = false;
     ++TileFileIo().opens;
-    m_fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (m_fd < 0) {
-        if (missing) *missing = errno == ENOENT;
-        return false;
-    }
-    struct stat st {};
-    if (::fstat(m_fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(m_fd);
-        m_fd = -1;
-        return false;
-    }
-    m_size = st.st_size;
-    return true;
+    return m_file.Open(path, missing);
 }
 
 size_t TileFileReader::ReadAt(int64_t offset, void* dst, size_t n) {
-    if (m_fd < 0 || offset < 0 || offset >= m_size) return 0;
     ++TileFileIo().reads;
-    size_t done = 0;
-    while (done < n) {
-        const ssize_t r = ::pread(m_fd, static_cast<uint8_t*>(dst) + done, n - done,
-                                  static_cast<off_t>(offset + done));
-        if (r < 0 && errno == EINTR) continue;
-        if (r <= 0) break;
-        done += static_cast<size_t>(r);
-    }
-    return done;
+    return m_file.ReadAt(offset, dst, n);
 }
 
 bool TileFileReader::ReadFooter(TileFooterKind kind, TileFileFooter* footer) {
     const int bytes = FooterBytes(kind);
-    if (m_size < bytes) return false;
+    if (Size() < bytes) return false;
     uint8_t raw[24];
-    if (ReadAt(m_size - bytes, raw, bytes) != static_cast<size_t>(bytes)) return false;
+    if (ReadAt(Size() - bytes, raw, bytes) != static_cast<size_t>(bytes)) return false;
     CArchive ar(raw, bytes);
     TileFileFooter f;
     if (kind == TileFooterKind::grid) {
@@ -150,7 +118,7 @@ bool TileFileReader::ReadFooter(TileFooterKind kind, TileFileFooter* footer) {
     if (f.cellsAcross != kTileCellsAcross || f.cellsDown != kTileCellsAcross) return false;
     if (f.fanOut < 1 || f.fanOut > kIndexFanOut) return false;
     if (f.depth < 1 || f.depth > kMaxIndexDepth) return false;
-    if (f.rootOffset < 0 || f.rootOffset >= m_size - bytes) return false;
+    if (f.rootOffset < 0 || f.rootOffset >= Size() - bytes) return false;
     if (f.recordCount < 0) return false;
     *footer = f;
     return true;
@@ -175,7 +143,7 @@ bool TileFileReader::FindRecord(const TileFileFooter& footer, int32_t key,
         if (remembered < 0) return false;
         pos = remembered;
     }
-    while (pos >= 0 && pos < m_size) {
+    while (pos >= 0 && pos < Size()) {
         uint8_t head[8];
         if (ReadAt(pos, head, 8) != 8) return false;
         CArchive ar(head, 8);
@@ -184,7 +152,7 @@ bool TileFileReader::FindRecord(const TileFileFooter& footer, int32_t key,
         if (length < 0) return false;
         if (k == key) {
             if (static_cast<uint64_t>(length) > maxLength ||
-                static_cast<int64_t>(length) > m_size - pos - 8)
+                static_cast<int64_t>(length) > Size() - pos - 8)
                 return false;
             payload->resize(static_cast<size_t>(length));
             return ReadAt(pos + 8, payload->data(), payload->size()) == payload->size();
@@ -399,20 +367,13 @@ private:
 
     bool WriteAll(const uint8_t* data, size_t n) {
         TileFileIoStats& io = TileFileIo();
-        size_t done = 0;
-        while (done < n) {
-            size_t part = n - done;
-            if (io.failWritesAfter >= 0) {
-                if (io.bytesWritten >= io.failWritesAfter) return false;
-                part = std::min<size_t>(part, io.failWritesAfter - io.bytesWritten);
-            }
-            const ssize_t w = ::write(m_writer.Fd(), data + done, part);
-            if (w < 0 && errno == EINTR) continue;
-            if (w <= 0) return false;
-            done += static_cast<size_t>(w);
-            io.bytesWritten += w;
-        }
-        return true;
+        size_t part = n;
+        if (io.failWritesAfter >= 0)
+            part = static_cast<size_t>(
+                std::clamp<int64_t>(io.failWritesAfter - io.bytesWritten, 0, int64_t(n)));
+        if (!platform::WriteAll(m_writer.Fd(), data, part)) return false;
+        io.bytesWritten += static_cast<int64_t>(part);
+        return part == n;
     }
 
     platform::SafeFileWriter m_writer;
@@ -446,7 +407,7 @@ class StreamRemover {
 public:
     explicit StreamRemover(const std::string& path) : m_path(path) {}
     ~StreamRemover() {
-        if (!m_path.empty()) ::unlink(m_path.c_str());
+        if (!m_path.empty()) platform::RemoveFile(m_path);
     }
 
 private:
@@ -608,24 +569,6 @@ bool WriteTileIndexFiles(const char* folder, const char* prefix, const BRVGridDe
 bool WriteGridTileIndexFiles(const char* folder, const char* prefix, const BRVGridDef* levels,
                              int levelCount) {
     return WriteTileIndexFiles(folder, prefix, levels, levelCount, 81920, 5, false);
-}
-
-// ---------------------------------------------------------------------------------------------
-
-TileWorkFolder::TileWorkFolder() {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/brvXXXXXX";
-    if (::mkdtemp(pattern.data())) m_path = pattern;
-}
-
-TileWorkFolder::~TileWorkFolder() {
-    if (m_path.empty()) return;
-    std::error_code ec;
-    std::filesystem::remove_all(m_path, ec);
-}
-
-std::string TileWorkFolder::NewFile(const char* prefix) {
-    return m_path + "/" + prefix + std::to_string(m_counter++);
 }
 
 } // namespace scenovar

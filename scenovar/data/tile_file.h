@@ -8,6 +8,7 @@
 // contour-text and point files (level id, fan-out, depth, root offset, record count).
 #pragma once
 
+#include "platform/random_access_file.h"
 #include "scenovar/data/data_sources.h"
 #include "scenovar/data/grid_level.h"
 
@@ -62,15 +63,11 @@ TileFileIoStats& TileFileIo();
 
 class TileFileReader {
 public:
-    TileFileReader() = default;
-    TileFileReader(const TileFileReader&) = delete;
-    TileFileReader& operator=(const TileFileReader&) = delete;
-    ~TileFileReader();
     //! False when the file cannot be opened; `missing` (may be null) tells a file that is not
     //! there from one that cannot be read.
     bool Open(const std::string& path, bool* missing = nullptr);
-    bool IsOpen() const { return m_fd >= 0; }
-    int64_t Size() const { return m_size; }
+    bool IsOpen() const { return m_file.IsOpen(); }
+    int64_t Size() const { return m_file.Size(); }
     //! Reads up to n bytes at the offset; the number read (short at the end of the file).
     size_t ReadAt(int64_t offset, void* dst, size_t n);
     //! Reads and checks the footer: fan-out 1..32, depth 1..16, cells 256 (0 reads as 256),
@@ -82,8 +79,7 @@ public:
                     size_t maxLength);
 
 private:
-    int m_fd = -1;
-    int64_t m_size = 0;
+    platform::RandomAccessFile m_file;
 };
 
 // Readers over the scene's data source. Status: 0 found or absent, 1 bad payload, 2 the level
@@ -148,17 +144,16 @@ bool WriteGridTileIndexFiles(const char* folder, const char* prefix, const BRVGr
 //! everything in it when the object ends.
 class TileWorkFolder {
 public:
-    TileWorkFolder();
-    TileWorkFolder(const TileWorkFolder&) = delete;
-    TileWorkFolder& operator=(const TileWorkFolder&) = delete;
-    ~TileWorkFolder();
-    bool IsValid() const { return !m_path.empty(); }
-    const std::string& Path() const { return m_path; }
+    TileWorkFolder() : m_folder("brv") {}
+    bool IsValid() const { return m_folder.IsValid(); }
+    const std::string& Path() const { return m_folder.Path(); }
     //! A new file name inside the folder.
-    std::string NewFile(const char* prefix);
+    std::string NewFile(const char* prefix) {
+        return Path() + "/" + prefix + std::to_string(m_counter++);
+    }
 
 private:
-    std::string m_path;
+    platform::PrivateTempFolder m_folder;
     int m_counter = 0;
 };
 
