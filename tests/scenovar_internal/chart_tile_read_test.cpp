@@ -75,6 +75,23 @@ TEST_F(ChartTiles, ReadByLevelAndKey) {
     EXPECT_FALSE(ReadChartTile(nullptr, 8, 0, &status, &record));
 }
 
+TEST(ChartTilesMercator, WrittenWithTheSignedLevelKeyAndReadBack) {
+    Sources() = DataSourceTable{};
+    TempDir dir;
+    const BuiltTileFolder built = BuildTileFolder(dir.path(), 0x00FF8010, kLandValue, 0);
+    ASSERT_EQ(AddChartSource(built.path.c_str(), 1), kAddOk);
+    ASSERT_EQ(Sources().sources[0].zone, 0);
+    BRVScene scene;
+    scene.currentSource = 0;
+    scene.baseZone = 0;
+    int status = -1;
+    std::vector<uint8_t> record;
+    ASSERT_TRUE(ReadChartTile(&scene, 8, 5, &status, &record));
+    EXPECT_LT(scene.level.levelKey, 0);
+    EXPECT_EQ(record, PlainRecord(0x00FF8010, kLandValue));
+    Sources() = DataSourceTable{};
+}
+
 TEST_F(ChartTiles, BadPayloadReportsStatusOne) {
     Bytes file = FileBytes(QString::fromStdString(TileFile(8)));
     // The first record: separator, key 0, length, then its payload from byte 16.

@@ -73,15 +73,17 @@ inline Bytes SymbolListBytes(const std::vector<std::pair<int16_t, int16_t>>& ent
 }
 
 //! Writes the folder under `parent`: tiles on levels 8 and 9, keys 0, 1 and 5 on each, level 8
-//! plain `value`-with-`inner` records, level 9 the same with the colours swapped.
+//! plain `value`-with-`inner` records, level 9 the same with the colours swapped. With zone 0
+//! (Web-Mercator base coordinates) the stream carries the negated level key, as a store writes
+//! it, and the files are still named by the positive level id.
 inline BuiltTileFolder BuildTileFolder(const QString& parent, uint32_t value = 0x00FF8010,
-                                       uint32_t inner = 0x0196EFF1) {
+                                       uint32_t inner = 0x0196EFF1, int32_t zone = kBuilderZone) {
     BuiltTileFolder out;
     const QString dir = parent + "/Brevantix";
     QDir().mkpath(dir);
     out.path = dir.toStdString();
     const std::vector<TestGridLevel> levels = BuilderLevels();
-    WriteBytes(dir + "/setup.bin", SetupBytes(kBuilderZone, {}, "mv", 3, 'A'));
+    WriteBytes(dir + "/setup.bin", SetupBytes(zone, {}, "mv", 3, 'A'));
     WriteBytes(dir + "/mvgrddef.bin", GridDefBytes(levels, {}));
     std::vector<std::pair<int16_t, int16_t>> symbols;
     for (int16_t d = 0; d <= 100; ++d) symbols.push_back({d, 0});
@@ -101,9 +103,10 @@ inline BuiltTileFolder BuildTileFolder(const QString& parent, uint32_t value = 0
         Bytes payload;
         EXPECT_TRUE(scenovar::EncodeTilePayload(record.data(), record.size(), &payload));
         const std::vector<int> keys = {5, 0, 1};
+        const int32_t levelKey = zone == 0 ? -levels[level].levelId : levels[level].levelId;
         const Bytes stream = Stored([&](CArchive& ar) {
             for (int key : keys) {
-                ar.WriteInt32(levels[level].levelId);
+                ar.WriteInt32(levelKey);
                 ar.WriteInt32(key);
                 ar.WriteInt32(static_cast<int32_t>(payload.size()));
                 ar.Write(payload.data(), payload.size());
@@ -113,8 +116,8 @@ inline BuiltTileFolder BuildTileFolder(const QString& parent, uint32_t value = 0
         WriteBytes(streamPath, stream);
         const std::string file =
             scenovar::TileFileName((out.path + "/").c_str(), "mv", levels[level].levelId, 'A');
-        EXPECT_TRUE(scenovar::MergeGridTilesIntoFile(
-            file, streamPath.toStdString(), levels[level].levelId, static_cast<int>(keys.size())));
+        EXPECT_TRUE(scenovar::MergeGridTilesIntoFile(file, streamPath.toStdString(), levelKey,
+                                                     static_cast<int>(keys.size())));
         out.levelIndexes.push_back(level);
         out.keys.push_back({0, 1, 5});
         out.payloads.push_back(payload);
