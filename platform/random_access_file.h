@@ -1,0 +1,51 @@
+// Files named by byte strings for readers that seek: a read-only regular file read at offsets,
+// writing a whole block to a descriptor, removing a file, and a private temporary folder.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace platform {
+
+class RandomAccessFile {
+public:
+    RandomAccessFile() = default;
+    RandomAccessFile(const RandomAccessFile&) = delete;
+    RandomAccessFile& operator=(const RandomAccessFile&) = delete;
+    ~RandomAccessFile();
+
+    //! Opens a regular file for reading; `missing` (may be null) is set when it does not exist.
+    bool Open(const std::string& path, bool* missing = nullptr);
+    bool IsOpen() const { return m_fd >= 0; }
+    int64_t Size() const { return m_size; }
+    //! Reads up to n bytes at the offset: the number read, short at the end of the file or on
+    //! an error.
+    size_t ReadAt(int64_t offset, void* dst, size_t n) const;
+
+private:
+    int m_fd = -1;
+    int64_t m_size = 0;
+};
+
+//! Writes all n bytes to the descriptor; false on a system error.
+bool WriteAll(int fd, const void* data, size_t n);
+//! Removes a file; false when it could not be removed.
+bool RemoveFile(const std::string& path);
+
+//! A folder only this user can enter, made under $TMPDIR (else /tmp) with the name prefix;
+//! removed with everything in it when the object ends.
+class PrivateTempFolder {
+public:
+    explicit PrivateTempFolder(const char* prefix);
+    PrivateTempFolder(const PrivateTempFolder&) = delete;
+    PrivateTempFolder& operator=(const PrivateTempFolder&) = delete;
+    ~PrivateTempFolder();
+    bool IsValid() const { return !m_path.empty(); }
+    const std::string& Path() const { return m_path; }
+
+private:
+    std::string m_path;
+};
+
+} // namespace platform
