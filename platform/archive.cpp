@@ -50,18 +50,23 @@ CArchiveException::CArchiveException(Cause cause, const std::string& detail)
 
 CArchive::CArchive(int fd, Mode mode)
     : m_loading(mode == load), m_backing(Backing::file), m_fd(fd) {
-    m_buf.resize(kFileBufferSize);
     if (m_loading) {
-        m_rcur = m_rlim = m_buf.data();
+        std::size_t bufferSize = kFileBufferSize;
         struct stat st;
         if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
             const off_t at = ::lseek(fd, 0, SEEK_CUR);
             if (at >= 0) {
                 m_sizeKnown = true;
                 m_fileSize = st.st_size > at ? static_cast<uint64_t>(st.st_size - at) : 0;
+                // A small file needs no full buffer (one more byte lets the read see the end).
+                bufferSize = static_cast<std::size_t>(
+                    std::min<uint64_t>(kFileBufferSize, std::max<uint64_t>(m_fileSize + 1, 4096)));
             }
         }
+        m_buf.resize(bufferSize);
+        m_rcur = m_rlim = m_buf.data();
     } else {
+        m_buf.resize(kFileBufferSize);
         m_wcur = m_buf.data();
         m_wlim = m_buf.data() + m_buf.size();
     }

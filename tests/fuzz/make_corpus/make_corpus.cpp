@@ -1,0 +1,351 @@
+// Writes the seed corpora of the fuzz targets (tests/fuzz/corpus/<target>/) with the program's own
+// writers where it has one, and with the byte writers of the reader tests where it has not.
+// Run through tools/fuzz-corpus; the output is committed.
+#include "acquire/import_fixtures.h"
+#include "acquire/track_file_fixtures.h"
+#include "app/chart_data_file.h"
+#include "app/chart_index.h"
+#include "export/st_track_writer.h"
+#include "platform/archive.h"
+#include "render/color_scale.h"
+#include "waypoints/swr_file.h"
+#include "waypoints/waypoints.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <shapefil.h>
+#include <string>
+
+namespace {
+
+using testsupport::Bytes;
+
+QString g_root;
+
+void Put(const char* target, const char* name, const Bytes& bytes) {
+    const QString dir = g_root + QLatin1Char('/') + QLatin1String(target);
+    QDir().mkpath(dir);
+    QFile f(dir + QLatin1Char('/') + QLatin1String(name));
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size())) !=
+            static_cast<qint64>(bytes.size())) {
+        std::fprintf(stderr, "cannot write %s/%s\n", target, name);
+        std::exit(1);
+    }
+}
+
+void PutText(const char* target, const char* name, const std::string& text) {
+    Put(target, name, Bytes(text.begin(), text.end()));
+}
+
+Bytes Prefixed(uint8_t first, const Bytes& rest) {
+    Bytes b{first};
+    b.insert(b.end(), rest.begin(), rest.end());
+    return b;
+}
+
+Bytes FileBytes(const QString& path) {
+    return testsupport::FileBytes(path);
+}
+
+std::string WithChecksum(const std::string& body) {
+    uint8_t x = 0;
+    for (char c : body) x ^= static_cast<uint8_t>(c);
+    char tail[8];
+    std::snprintf(tail, sizeof tail, "*%02X\r\n", x);
+    return "$" + body + tail;
+}
+
+CKvrData Point(double lat, double lon, double depth, int quality = 10) {
+    CKvrData p;
+    p.lat = lat;
+    p.lon = lon;
+    p.depth = depth;
+    p.quality = quality;
+    return p;
+}
+
+void ChartFiles(const QTemporaryDir& tmp) {
+    for (int type = 0; type < 4; ++type) {
+        CBvDataArray records;
+        for (int i = 0; i < 3; ++i) {
+            CBvData r;
+            r.lat = 57.5 + 0.001 * i;
+            r.lon = 11.9 + 0.001 * i;
+            r.depth = 2.5f + static_cast<float>(i);
+            records.Add(r);
+        }
+        Bytes out;
+        CArchive ar(out, CArchive::store);
+        CBvDataHeader header;
+        header.recordType = type;
+        header.SerializeWithRecords(ar, records);
+        ar.Close();
+        const std::string name = "type" + std::to_string(type) + ".mvd";
+        Put("chart_data_file", name.c_str(), out);
+    }
+    CKvrDataArray line;
+    line.Add(Point(57.5, 11.9, 0.0, 1001));
+    line.Add(Point(57.501, 11.902, 0.0));
+    line.Add(Point(57.5, 11.9, 0.0));
+    Put("chart_data_file", "shore_line.mvd",
+        testsupport::Stored([&](CArchive& ar) { WriteLineFile(ar, line); }));
+
+    CDataBase db;
+    db.m_editPath = tmp.filePath(QStringLiteral("index.mvi"));
+    db.m_editPaths = {QStringLiteral("/data/lake/one.mvd"), QStringLiteral("/data/lake/två.mvd")};
+    db.m_editCount = 2;
+    CKvrData box = Point(57.4, 11.8, 10.0, 3);
+    box.aux1 = 11.95;
+    box.aux2 = 57.6;
+    db.m_editExtents.Add(box);
+    db.m_editExtents.Add(box);
+    db.WriteIndexFile();
+    Put("chart_index", "two_files.mvi", FileBytes(db.m_editPath));
+    db.m_editPaths.clear();
+    db.m_editExtents.RemoveAll();
+    db.m_editCount = 0;
+    db.WriteIndexFile();
+    Put("chart_index", "empty.mvi", FileBytes(db.m_editPath));
+}
+
+void SonarFiles() {
+    Put("recording_header", "little_endian.dat", importtest::DatHeader(true, 1, 1700000000, 60000));
+    Put("recording_header", "big_endian.dat", importtest::DatHeader(false, 0, 1700000000, 5000));
+
+    importtest::SonPing ping;
+    ping.samples = Bytes(60, 30);
+    importtest::PutTrailer(ping.samples, 2.5f);
+    importtest::SonPing side = ping;
+    side.frequency = 83000;
+    Put("sonar_channel", "layout67.son",
+        Prefixed(0, importtest::SonFile(importtest::kSon67, {ping, ping})));
+    Put("sonar_channel", "layout72.son",
+        Prefixed(2, importtest::SonFile(importtest::kSon72, {ping, ping})));
+    Put("sonar_channel", "layout152_83khz.son",
+        Prefixed(1, importtest::SonFile(importtest::kSon152, {side, side})));
+
+    importtest::XtfPing x;
+    x.samples = 8;
+    x.tail = 5;
+    Put("xtf", "three_pings.xtf", importtest::XtfFile({x, x, x}));
+    Put("xtf", "no_pings.xtf", importtest::XtfFile({}));
+
+    for (int n : {0, 3}) {
+        const Bytes dnd = testsupport::Stored([n](CArchive& ar) {
+            ar.WriteInt32(1);
+            for (int i = 0; i < 12; ++i) ar.WriteInt32(0);
+            ar.WriteInt32(n);
+            for (int i = 0; i < n; ++i) {
+                ar.WriteDouble(58.0 + 0.001 * i);
+                ar.WriteDouble(12.0);
+                ar.WriteFloat(4.0f);
+            }
+        });
+        Put("dnd", n ? "three.dnd" : "empty.dnd", dnd);
+    }
+}
+
+void TextLogs() {
+    PutText("text_soundings", "plain.txt", "57.123456 11.987654 12.5\n57.123457 11.987655 12.75\n");
+    PutText("text_soundings", "csv.csv",
+            "57.123456,11.987654,-12.5\r\n57.123457,11.987655,12.5,x\r\n57.2,11.9,3\r\n");
+    PutText("text_soundings", "sonar_export.csv",
+            "UpperLimit,a,b,c,d,e,f,g,h,i,j,k,l,m,n\n"
+            "0,10,T,2.0,T,12.5,,,,,,,T,1000,7000,,,,,,T,1234\n"
+            "0,10,T,3.0,T,12.5,,,,,,,T,1000,7000,,,,,,T,2234\n");
+    PutText("text_soundings", "channel_export.csv",
+            "Channel,Frequency,UpperLimit,a,b,c\n"
+            "Primary,200,0,10,T,2.0,T,12.5,,,,,,,T,1000,7000,,,,,,T,1234\n"
+            "Secondary,83,0,10,T,2.0,T,12.5,,,,,,,T,1000,7000,,,,,,T,1234\n");
+
+    const std::string gga1 = WithChecksum("GPGGA,120000,5730.000,N,01145.000,E,1,08,0.9,1.0,M,,,,");
+    const std::string gga2 = WithChecksum("GPGGA,120001,5730.100,N,01145.000,E,1,08,0.9,1.0,M,,,,");
+    const std::string rmc = WithChecksum("GPRMC,120002,A,5730.200,N,01145.010,E,3.1,45.0,010624,,");
+    const std::string gll = WithChecksum("GPGLL,5730.300,N,01145.020,E,120003,A");
+    const std::string dbt = WithChecksum("SDDBT,10.0,f,3.05,M,1.6,F");
+    const std::string dpt = WithChecksum("SDDPT,3.15,0.5");
+    const std::string mtw = WithChecksum("YXMTW,14.5,C");
+    const std::string hdt = WithChecksum("HEHDT,271.5,T");
+    PutText("nmea_log", "gga_dbt.nmea", "\x00" + gga1 + dbt + gga2 + dbt);
+    PutText("nmea_log", "rmc_dpt.nmea", "\x05" + rmc + dpt + gll + dpt + mtw);
+    PutText("nmea_log", "gga_depth.nmea", "\x08" + gga1 + gga2);
+    PutText("nmea_sentences", "positions.nmea", gga1 + rmc + gll);
+    PutText("nmea_sentences", "depths.nmea",
+            dbt + dpt + mtw + hdt + WithChecksum("HCHDG,90.0,,,,"));
+    PutText("nmea_sentences", "bad_checksums.nmea",
+            "$GPGGA,120000,5730.000,N,01145.000,E,1,08,0.9,1.0,M*00\r\n$SDDBT,,f,,M,,F*7A\r\n");
+
+    std::string tide = "Tide table, UTC\r\nyear,month,day,hour,minute,level\r\n";
+    for (int h = 0; h < 30; ++h)
+        tide += "2024,6," + std::to_string(1 + h / 24) + "," + std::to_string(h % 24) + ",0," +
+                std::to_string(0.1 * (h % 7)) + "\r\n";
+    PutText("tide_table", "hourly.txt", tide);
+    PutText("tide_table", "short.txt", "2024,5,31,23,50,0.25\n2024,5,31,23,55,-0.5\n0.75\n");
+
+    for (int i = 0; i < 2; ++i) {
+        const CColorScale& s = i ? render::ScanTable(2) : render::DepthTable(0);
+        std::string text = i ? "Scan colours\n" : "Depth colours\r\n";
+        for (int e = 0; e < CColorScale::kEntries; ++e)
+            text += std::to_string(s.m_red[e]) + "," + std::to_string(s.m_green[e]) + "," +
+                    std::to_string(s.m_blue[e]) + (i ? "\n" : "\r\n");
+        PutText("color_table", i ? "scan.txt" : "depth.txt", text);
+    }
+}
+
+void TrackFiles() {
+    CKvrDataArray track;
+    for (int i = 0; i < 5; ++i) track.Add(Point(57.5 + 0.0002 * i, 11.9 + 0.0003 * i, 3.0 + i));
+    const StSegment segments[] = {{std::span<const CKvrData>(track.data(), 3), 250, {}},
+                                  {std::span<const CKvrData>(track.data() + 3, 2), 400, {}}};
+    Put("st_track", "written.st",
+        Prefixed(0, testsupport::Stored([&](CArchive& ar) {
+                     CStTrackWriter::Write(ar, segments, QStringLiteral("Lake track"), 1704196800);
+                 })));
+    trackfix::StTrack st;
+    st.records = {trackfix::StStep(3, 4, 250), trackfix::StStep(-2, 5, 300)};
+    Put("st_track", "small.st", Prefixed(1, st.ToBytes()));
+    st.ringStart = 1;
+    Put("st_track", "ring.st", Prefixed(3, st.ToBytes()));
+
+    trackfix::MvuFile mvu;
+    mvu.points = {{57.5, 11.9, 3.5f, 10, 0.5f, 0.2f, 1.0f},
+                  {57.501, 11.901, 3.75f, 20, 0.5f, 0.2f, 1.0f}};
+    Put("mvu", "version10.mvu", mvu.ToBytes());
+    mvu.version = 11;
+    mvu.flags = 0x0F;
+    Put("mvu", "version11.mvu", mvu.ToBytes());
+
+    trackfix::KvrFile kvr;
+    kvr.points = {Point(57.5, 11.9, 3.0), Point(57.501, 11.902, 3.5)};
+    Put("kvr", "soundings.kvr", kvr.ToBytes());
+    kvr.points[0].quality = 1001;
+    Put("kvr", "shore_line.kvr", kvr.ToBytes());
+
+    PutText("gpx", "hundredths.gpx",
+            "<?xml version=\"1.0\"?>\n<gpx version=\"1.1\" creator=\"Marevo\" "
+            "xmlns:h=\"http://www.humminbird.com\">\n<trk><name>Track</name><trkseg>\n"
+            "<trkpt lat=\"57.500000\" lon=\"11.900000\"><extensions><h:depth>350</h:depth>"
+            "</extensions></trkpt>\n<trkpt lat=\"57.500100\" lon=\"11.900200\"><extensions>"
+            "<h:depth>375</h:depth></extensions></trkpt>\n</trkseg></trk>\n</gpx>\n");
+    PutText("gpx", "metres_one_line.gpx",
+            "<gpx><trk><trkseg><trkpt lat=\"57.5\" lon=\"11.9\"><ele>2.5</ele></trkpt>"
+            "<trkpt lat=\"57.6\" lon=\"11.8\"><extensions><h:depth>3.5</h:depth></extensions>"
+            "</trkpt></trkseg></trk></gpx>");
+    PutText("kml", "line_and_ring.kml",
+            "<kml><Document><Placemark><LineString><coordinates>\n11.9,57.5,0 11.91,57.51,0\n"
+            "</coordinates></LineString></Placemark><Placemark><Polygon><outerBoundaryIs>"
+            "<LinearRing><coordinates>11.9,57.5 11.92,57.5 11.92,57.52 11.9,57.5</coordinates>"
+            "</LinearRing></outerBoundaryIs></Polygon></Placemark></Document></kml>\n");
+    PutText(
+        "kml", "one_line.kml",
+        "<kml><LineString><coordinates>11.9,57.5,0 11.91,57.51,0</coordinates></LineString></kml>");
+    PutText("plt", "track.plt",
+            "OziExplorer Track Point File Version 2.1\r\nWGS 84\r\nAltitude is in Feet\r\n"
+            "Reserved 3\r\n0,2,255,Track,0,0,2,8421376\r\n2\r\n"
+            "  57.500000,  11.900000,1, -10.0,45000.5000000, 01-Jun-24, 12:00:00\r\n"
+            "  57.500100,  11.900200,0, -12.5,45000.5000100, 01-Jun-24, 12:00:01\r\n");
+    PutText("plt", "header_only.plt", "a\nb\nc\nd\ne\nf\n");
+}
+
+void ShapeFiles(const QTemporaryDir& tmp) {
+    for (int kind : {SHPT_ARC, SHPT_POINT}) {
+        const std::string base =
+            tmp.filePath(kind == SHPT_ARC ? QStringLiteral("lines") : QStringLiteral("points"))
+                .toStdString();
+        SHPHandle shp = SHPCreate(base.c_str(), kind);
+        DBFHandle dbf = DBFCreate(base.c_str());
+        DBFAddField(dbf, "NAME", FTString, 12, 0);
+        DBFAddField(dbf, "DEPTH", FTDouble, 10, 2);
+        const double x[] = {11.9, 11.91, 11.92}, y[] = {57.5, 57.51, 57.5};
+        for (int i = 0; i < 2; ++i) {
+            SHPObject* o = kind == SHPT_ARC ? SHPCreateSimpleObject(kind, 3, x, y, nullptr)
+                                            : SHPCreateSimpleObject(kind, 1, x + i, y + i, nullptr);
+            const int id = SHPWriteObject(shp, -1, o);
+            SHPDestroyObject(o);
+            DBFWriteStringAttribute(dbf, id, 0, "depth");
+            DBFWriteDoubleAttribute(dbf, id, 1, 2.5 + i);
+        }
+        SHPClose(shp);
+        DBFClose(dbf);
+        const Bytes s = FileBytes(QString::fromStdString(base + ".shp"));
+        const Bytes x2 = FileBytes(QString::fromStdString(base + ".shx"));
+        const Bytes d = FileBytes(QString::fromStdString(base + ".dbf"));
+        Bytes packed{1};
+        for (uint32_t n : {static_cast<uint32_t>(s.size()), static_cast<uint32_t>(x2.size())})
+            for (int k = 0; k < 4; ++k) packed.push_back(static_cast<uint8_t>(n >> (8 * k)));
+        for (const Bytes* part : {&s, &x2, &d})
+            packed.insert(packed.end(), part->begin(), part->end());
+        Put("shapefile", kind == SHPT_ARC ? "lines.bin" : "points.bin", packed);
+    }
+}
+
+void WaypointFiles(const QTemporaryDir& tmp) {
+    CWaypoints store;
+    store.m_storePath = tmp.filePath(QStringLiteral("kvrwptv2.kwp"));
+    store.m_lines << QStringLiteral("Harbour, 57.920333, 11.162333, 2.5, 0, 3, 12")
+                  << QStringLiteral("Reef, 57.825363, 11.624220, 0.0, 1, 4, 0");
+    for (const QString& line : store.m_lines) store.m_positions.Add(CWaypoints::ParseLine(line));
+    store.SaveFile();
+    Put("waypoint_store", "two.kwp", FileBytes(store.m_storePath));
+    store.m_lines.clear();
+    store.m_positions.RemoveAll();
+    store.SaveFile();
+    Put("waypoint_store", "empty.kwp", FileBytes(store.m_storePath));
+
+    const auto lines = [](uint8_t kind, auto write) {
+        Bytes b = testsupport::Stored(write);
+        b.insert(b.begin(), kind);
+        return b;
+    };
+    Put("text_lines", "lines.txt", lines(0, [](CArchive& ar) {
+            CWaypoints::ArchiveLine(QStringLiteral("Header"), ar);
+            CWaypoints::ArchiveLine(QStringLiteral("Harbour, 57.920333, 11.162333, 2.5, 0, 3, 12"),
+                                    ar);
+            CWaypoints::ArchiveLine(QStringLiteral("Sjö, 57.8, 11.6, 0.0, 0, 3, 0"), ar);
+        }));
+    Put("text_lines", "until_end.txt", lines(2, [](CArchive& ar) {
+            CWaypoints::ArchiveLine(QStringLiteral("Line"), ar);
+            CWaypoints::ArchiveText(QStringLiteral("End"), ar);
+        }));
+    Put("text_lines", "utf8.txt", lines(3, [](CArchive& ar) {
+            CWaypoints::ArchiveLineUtf8(QStringLiteral("Sjö, 57.8, 11.6"), ar);
+        }));
+
+    QStringList names;
+    CKvrDataArray positions;
+    for (int i = 0; i < 14; ++i) {
+        const QString line = QStringLiteral("Wpt%1, %2, 11.6, %3, 0, 3, %4")
+                                 .arg(i)
+                                 .arg(57.8 + 0.01 * i)
+                                 .arg(0.5 * i)
+                                 .arg(i % 30);
+        names << line;
+        positions.Add(CWaypoints::ParseLine(line));
+    }
+    Put("swr", "fourteen.swr", testsupport::Stored([&](CArchive& ar) {
+            swr::WriteFile(ar, names, positions, 1700000000);
+        }));
+    Put("swr", "empty.swr",
+        testsupport::Stored([&](CArchive& ar) { swr::WriteFile(ar, {}, {}, 1700000000); }));
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s CORPUS_FOLDER\n", argv[0]);
+        return 2;
+    }
+    g_root = QString::fromLocal8Bit(argv[1]);
+    QTemporaryDir tmp;
+    ChartFiles(tmp);
+    SonarFiles();
+    TextLogs();
+    TrackFiles();
+    ShapeFiles(tmp);
+    WaypointFiles(tmp);
+    return 0;
+}

@@ -1,0 +1,10 @@
+// Text and CSV soundings and the two CSV exports of sonar logs, as Import/Convert reads them.
+#include "acquire/text_import.h"
+#include "fuzz_target.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzz::ReaderRun run;
+    run.FromMemory(data, size, import::ReadTextSoundings);
+    if (static_cast<size_t>(run.points.GetSize()) > size) std::abort();
+    return 0;
+}
