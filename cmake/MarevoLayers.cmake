@@ -15,6 +15,12 @@ set(MAREVO_PROGRAM_FOLDERS app acquire engine render view export sonar waypoints
 
 # Sets `out` to the layer of `rel`, a path relative to the source root.
 function(marevo_layer_of rel out)
+  # Files outside the program folders (the renderer library, tools) take no program layer.
+  string(REGEX MATCH "^[^/]+" top "${rel}")
+  if(NOT top IN_LIST MAREVO_PROGRAM_FOLDERS AND NOT top STREQUAL "platform")
+    set(${out} platform PARENT_SCOPE)
+    return()
+  endif()
   get_filename_component(name "${rel}" NAME)
   set(widgets FALSE)
   if(name MATCHES "^qt_" OR name MATCHES "_dialog\\.[^.]+$" OR name MATCHES "_widget\\.[^.]+$")

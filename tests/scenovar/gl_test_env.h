@@ -10,11 +10,10 @@ namespace scenovar_test {
 
 inline bool PrepareSoftwareGl() {
     setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-#if defined(__SANITIZE_THREAD__)
-    // llvmpipe's rasteriser threads wait on futexes the thread sanitizer cannot see; rasterising
-    // on the calling thread leaves it the library's own threads to check.
+    // Rasterise on the calling thread: llvmpipe's rasteriser threads wait on futexes the thread
+    // sanitizer cannot see, and the leak checker's end-of-run scan, which stops every thread,
+    // has crashed on them under load. Frames in the tests are small.
     setenv("LP_NUM_THREADS", "0", 0);
-#endif
     static const char* const kDriverPaths[] = {"/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so",
                                                "/usr/lib/aarch64-linux-gnu/dri/swrast_dri.so",
                                                "/usr/lib64/dri/swrast_dri.so",
