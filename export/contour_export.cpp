@@ -227,21 +227,9 @@ Result WriteGpxFile(const Lines& lines, const QString& path, int32_t now,
     const auto put = [&ar](const QString& text) { CWaypoints::ArchiveLineUtf8(text, ar); };
     try {
         put(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"));
-        put(QStringLiteral(
-            "<gpx xmlns=\"http://www.topografix.com/GPX/1/1\" version=\"1.1\" creator=\"Marevo\" "
-            "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
-            "xsi:schemaLocation=\"http://www.topografix.com/GPX/1/1 "
-            "http://www.topografix.com/GPX/1/1/gpx.xsd "
-            "http://www.topografix.com/GPX/gpx_overlay/0/3 "
-            "http://www.topografix.com/GPX/gpx_overlay/0/3/gpx_overlay.xsd "
-            "http://www.topografix.com/GPX/gpx_modified/0/1 "
-            "http://www.topografix.com/GPX/gpx_modified/0/1/gpx_modified.xsd\">"));
+        put(exporting::GpxOpenTag(QStringLiteral("Marevo")));
         put(QStringLiteral("<metadata>"));
-        const time_t t = now;
-        std::tm utc{};
-        gmtime_r(&t, &utc);
-        put(Line("<time>%.4d-%.2d-%.2dT%.2d:%.2d:%.2dZ</time>", utc.tm_year + 1900, utc.tm_mon + 1,
-                 utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec));
+        put(exporting::GpxTimeElement(now));
         double minLat = 90.0, minLon = 180.0, maxLat = -90.0, maxLon = -180.0;
         for (const CKvrData& p : lines.set.points) {
             minLat = std::min(minLat, p.lat);

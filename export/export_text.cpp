@@ -1,5 +1,9 @@
 #include "export/export_text.h"
 
+#include "platform/numbers.h"
+
+#include <ctime>
+
 #include "platform/archive.h"
 
 namespace exporting {
@@ -83,3 +87,25 @@ void WriteUtf8(CArchive& ar, QStringView text) {
 }
 
 } // namespace exporting
+
+QString exporting::GpxOpenTag(const QString& creator) {
+    return QStringLiteral("<gpx xmlns=\"http://www.topografix.com/GPX/1/1\" version=\"1.1\" "
+                          "creator=\"") +
+           creator +
+           QStringLiteral("\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+                          "xsi:schemaLocation=\"http://www.topografix.com/GPX/1/1 "
+                          "http://www.topografix.com/GPX/1/1/gpx.xsd "
+                          "http://www.topografix.com/GPX/gpx_overlay/0/3 "
+                          "http://www.topografix.com/GPX/gpx_overlay/0/3/gpx_overlay.xsd "
+                          "http://www.topografix.com/GPX/gpx_modified/0/1 "
+                          "http://www.topografix.com/GPX/gpx_modified/0/1/gpx_modified.xsd\">");
+}
+
+QString exporting::GpxTimeElement(int64_t now) {
+    const time_t t = static_cast<time_t>(now);
+    std::tm utc{};
+    gmtime_r(&t, &utc);
+    return QString::fromStdString(platform::FormatC("<time>%.4d-%.2d-%.2dT%.2d:%.2d:%.2dZ</time>",
+                                                    utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday,
+                                                    utc.tm_hour, utc.tm_min, utc.tm_sec));
+}

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <cstdint>
 #include <QStringView>
 
 class CArchive;
@@ -26,5 +27,10 @@ QString ReplaceExtension(const QString& path, const QString& extension);
 QString XmlEscape(QStringView text);
 //! Writes the text as UTF-8, without a line end.
 void WriteUtf8(CArchive& ar, QStringView text);
+
+//! The opening <gpx> element of a GPX 1.1 file with its schema locations, from `creator`.
+QString GpxOpenTag(const QString& creator);
+//! The <time> element of a GPX file's metadata: `now` (seconds since 1970) in UTC.
+QString GpxTimeElement(int64_t now);
 
 } // namespace exporting
