@@ -7,7 +7,7 @@
 //   CKelvorPCSonarLabView).
 #pragma once
 
-#include "app/command_target.h"
+#include "app/frame_host.h"
 #include "app/recent_file_list.h"
 #include "app/ui_language.h"
 #include "view/view_context.h"
@@ -34,7 +34,7 @@ class Prompts;
 
 //! The application is the chart views' context (view/view_context.h): open views, data folder,
 //! main frame link, chart document and the long-lived engines live there.
-class CKelvorPCApp : public ViewContext, public CommandTarget {
+class CKelvorPCApp : public ViewContext, public FrameHost {
 public:
     //! Template indexes of the four kinds of document.
     enum Template : int {
@@ -84,7 +84,23 @@ public:
     //! Saves the recent-file list and frees the windows; returns the exit code.
     int ExitInstance(int code = 0);
     //! The main frame is closing: chart windows may close now.
-    void OnFrameClosing();
+    void OnFrameClosing() override;
+
+    // --- What the main frame asks of the application -------------------------------------
+    CChartLayer& HostChartLayer() override { return m_chartLayer; }
+    CUILanguage& HostUILanguage() override { return m_uiLanguage; }
+    platform::Prompts& HostPrompts() override { return Prompts(); }
+    QString& HostFindText() override { return m_findText; }
+    int SecondaryWindowCount() const override {
+        return static_cast<int>(m_secondaryWindows.size());
+    }
+    void SetLook(int command) override { m_appLook = command; }
+    void SetLookColours(uint32_t panel, uint32_t text, int image1, int image2) override {
+        m_lookPanelColour = panel;
+        m_lookTextColour = text;
+        m_lookImage1 = image1;
+        m_lookImage2 = image2;
+    }
 
     // --- Commands ------------------------------------------------------------------------
     bool OnCommand(int id) override;
@@ -115,7 +131,7 @@ public:
     //! The document of the active child window (or the chart document without a frame).
     CDocumentBase* ActiveDocument() const;
     //! Called by the frame when a child window becomes active.
-    void OnChildActivated(CMDIChildFrame* child);
+    void OnChildActivated(CMDIChildFrame* child) override;
     //! Number of open child windows of a template.
     int CountWindows(int templateIndex) const;
     //! Hands a file or web address to the desktop; tests replace it to record the calls.

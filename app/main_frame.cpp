@@ -2,7 +2,9 @@
 
 #include "app/chart_window_widget.h"
 #include "app/frame_layout.h"
-#include "app/kelvor_app.h"
+#include "app/ui_language.h"
+#include "layers/chart_layer.h"
+#include "platform/prompts.h"
 #include "app/message_relay.h"
 #include "app/registered_messages.h"
 #include "app/ui_language.h"
@@ -299,8 +301,12 @@ public:
         if (m_frame.m_chartView) m_frame.m_chartView->Services().SetTimer(id, ms);
     }
     uint32_t CreationTick() const override { return m_frame.m_creationTick; }
-    void OnCardChanged() override { theApp().m_chartLayer.OnCardChanged(); }
-    void RemoveCardSource() override { theApp().m_chartLayer.RemoveCardSource(); }
+    void OnCardChanged() override {
+        if (m_frame.m_host) m_frame.m_host->HostChartLayer().OnCardChanged();
+    }
+    void RemoveCardSource() override {
+        if (m_frame.m_host) m_frame.m_host->HostChartLayer().RemoveCardSource();
+    }
     void StartCardWatch() override {
         m_frame.m_cardMonitor.StartWatch(&m_frame, UWM_KVR_SDMONITOR);
     }
@@ -377,8 +383,9 @@ int CMainFrame::OnCreate() {
     m_findBox->setFixedWidth(kFindBoxWidth);
     m_findBox->setPlaceholderText(uilang::Text("Find text"));
     connect(m_findBox, &QLineEdit::returnPressed, this, [this] { RouteCommand(ID_FIND_BOX); });
-    connect(m_findBox, &QLineEdit::textChanged, this,
-            [](const QString& text) { theApp().m_findText = text; });
+    connect(m_findBox, &QLineEdit::textChanged, this, [this](const QString& text) {
+        if (m_host) m_host->HostFindText() = text;
+    });
     m_findBoxAction = new QWidgetAction(this);
     m_findBoxAction->setDefaultWidget(m_findBox);
 
@@ -536,7 +543,8 @@ void CMainFrame::BuildMenus() {
 }
 
 void CMainFrame::FillLanguageMenu(QMenu* menu) {
-    CUILanguage& language = theApp().m_uiLanguage;
+    if (!m_host) return;
+    CUILanguage& language = m_host->HostUILanguage();
     language.ListLanguages();
     menu->clear();
     const std::vector<uilang::LangId>& ids = language.Languages();
@@ -547,7 +555,7 @@ void CMainFrame::FillLanguageMenu(QMenu* menu) {
         action->setCheckable(true);
         action->setChecked(language.IsCurrent(static_cast<int>(i)));
         connect(action, &QAction::triggered, this, [this, command] {
-            theApp().m_uiLanguage.OnLanguageCommand(command, m_profile, theApp().Prompts());
+            m_host->HostUILanguage().OnLanguageCommand(command, m_profile, m_host->HostPrompts());
         });
     }
 }
@@ -591,10 +599,10 @@ void CMainFrame::BuildOutputPane() {
             menu.addSeparator();
             QAction* hide = menu.addAction(uilang::Text("&Hide"));
             QAction* chosen = menu.exec(list->mapToGlobal(at));
-            if (chosen == copy)
-                theApp().Prompts().MessageBox(uilang::Text("Copy output"));
-            else if (chosen == clear)
-                theApp().Prompts().MessageBox(uilang::Text("Clear output"));
+            if (chosen == copy && m_host)
+                m_host->HostPrompts().MessageBox(uilang::Text("Copy output"));
+            else if (chosen == clear && m_host)
+                m_host->HostPrompts().MessageBox(uilang::Text("Clear output"));
             else if (chosen == hide)
                 m_output->hide();
         });
@@ -750,8 +758,8 @@ void CMainFrame::UpdateCaption() {
 // --- Modes -------------------------------------------------------------------------------------
 
 void CMainFrame::SetMDITabsMode(int mode) {
-    const TabModeChange change = DecideTabMode(
-        m_tabMode, mode, m_tabsEnabled, static_cast<int>(theApp().m_secondaryWindows.size()));
+    const TabModeChange change =
+        DecideTabMode(m_tabMode, mode, m_tabsEnabled, static_cast<int>(SecondaryWindows()));
     if (!change.changed) return;
     m_tabMode = change.mode;
     for (int i = 0; m_groups && i < m_groups->count(); ++i) {
@@ -773,7 +781,7 @@ void CMainFrame::OnTabs() {
     m_profile.WriteProfileInt(kWorkspaceSection, QStringLiteral("UseTabs"), m_tabsEnabled ? 1 : 0);
     if (m_tabsEnabled) {
         const CMDIChildFrame* active = ActiveChild();
-        if (theApp().m_secondaryWindows.size() == 1) {
+        if (SecondaryWindows() == 1) {
             MaximizeActiveChild();
             SetMDITabsMode(kTabsOff);
         } else if (active && active->Kind() == kToolbarChart) {
@@ -788,18 +796,18 @@ void CMainFrame::OnTabs() {
 
 void CMainFrame::OnChildActivated(CMDIChildFrame* child) {
     if (!child) return;
-    const int request = ActivationTabRequest(child->Kind(), m_tabsEnabled,
-                                             static_cast<int>(theApp().m_secondaryWindows.size()),
-                                             &m_wantedTabMode);
+    const int request = ActivationTabRequest(
+        child->Kind(), m_tabsEnabled, static_cast<int>(SecondaryWindows()), &m_wantedTabMode);
     if (request >= 0) SetMDITabsMode(request);
-    theApp().OnChildActivated(child); // the help window's find text first, for the find box
+    if (m_host)
+        m_host->OnChildActivated(child); // the help window's find text first, for the find box
     SetToolbarMode(child->Kind());
 }
 
 void CMainFrame::SetToolbarMode(int mode) {
     if (!m_standardToolbar) return;
     if (mode == m_toolbarMode) {
-        if (mode == kToolbarHelp) m_findBox->setText(theApp().m_findText);
+        if (mode == kToolbarHelp) m_findBox->setText(FindText());
         return;
     }
     if (mode == kToolbarEdit || mode == kToolbarHelp || mode == kToolbarSonarLab)
@@ -814,7 +822,7 @@ void CMainFrame::SetToolbarMode(int mode) {
         if (id == ID_SEPARATOR) {
             m_standardToolbar->addSeparator();
         } else if (mode == kToolbarHelp && id == ID_FIND_BUTTON) {
-            m_findBox->setText(theApp().m_findText);
+            m_findBox->setText(FindText());
             m_standardToolbar->addAction(m_findBoxAction);
         } else {
             QAction* action = Action(id);
@@ -861,13 +869,9 @@ void CMainFrame::OnApplicationLook(int command) {
             0)
             QApplication::setStyle(QStringLiteral("Fusion"));
         QApplication::setPalette(LookPalette(*look));
-        CKelvorPCApp& app = theApp();
-        app.m_lookPanelColour = look->panel;
-        app.m_lookTextColour = look->text;
-        app.m_lookImage1 = look->image1;
-        app.m_lookImage2 = look->image2;
+        if (m_host) m_host->SetLookColours(look->panel, look->text, look->image1, look->image2);
     }
-    theApp().m_appLook = command;
+    if (m_host) m_host->SetLook(command);
     if (m_groups)
         for (int i = 0; i < m_groups->count(); ++i)
             if (auto* area = qobject_cast<QMdiArea*>(m_groups->widget(i)))
@@ -932,12 +936,20 @@ QAction* CMainFrame::Action(int id) {
     return action;
 }
 
+int CMainFrame::SecondaryWindows() const {
+    return m_host ? m_host->SecondaryWindowCount() : 0;
+}
+
+QString CMainFrame::FindText() const {
+    return m_host ? m_host->HostFindText() : QString();
+}
+
 bool CMainFrame::RouteCommand(int id) {
     if (CMDIChildFrame* child = ActiveChild())
         if (auto* target = dynamic_cast<CommandTarget*>(child->View()))
             if (target->OnCommand(id)) return true;
     if (OnFrameCommand(id)) return true;
-    return m_appTarget && m_appTarget->OnCommand(id);
+    return m_host && m_host->OnCommand(id);
 }
 
 void CMainFrame::UpdateCommandUI() {
@@ -946,7 +958,7 @@ void CMainFrame::UpdateCommandUI() {
     for (auto& [id, action] : m_actions) {
         CmdUI ui;
         const bool handled = (view && view->OnUpdateCommand(id, ui)) || OnFrameUpdate(id, ui) ||
-                             (m_appTarget && m_appTarget->OnUpdateCommand(id, ui));
+                             (m_host && m_host->OnUpdateCommand(id, ui));
         action->setEnabled(handled && ui.enabled);
         if (action->isCheckable()) action->setChecked(handled && ui.checked);
     }
@@ -1098,7 +1110,7 @@ bool CMainFrame::event(QEvent* event) {
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
     SaveWorkspace();
-    theApp().OnFrameClosing();
+    if (m_host) m_host->OnFrameClosing();
     QMainWindow::closeEvent(event);
 }
 

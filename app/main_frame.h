@@ -5,6 +5,7 @@
 #pragma once
 
 #include "app/command_target.h"
+#include "app/frame_host.h"
 #include "app/status_panes.h"
 #include "layers/card_monitor.h"
 #include "view/view_context.h"
@@ -127,7 +128,7 @@ public:
     //! Runs a command through the active view, the frame and the application.
     bool RouteCommand(int id);
     //! The application's command handler, asked after the view and the frame.
-    void SetApplicationTarget(CommandTarget* target) { m_appTarget = target; }
+    void SetApplicationTarget(FrameHost* host) { m_host = host; }
     //! Enables, disables and checks every action by the routing.
     void UpdateCommandUI();
     //! Files dropped on the frame go here.
@@ -197,6 +198,8 @@ private:
     QAction* m_recentSeparator = nullptr;
     QWidget* m_chartWindow = nullptr;
     std::map<int, QAction*> m_actions;
-    CommandTarget* m_appTarget = nullptr;
+    FrameHost* m_host = nullptr;
+    int SecondaryWindows() const;
+    QString FindText() const;
     std::function<void(const QString&)> m_dropHandler;
 };
