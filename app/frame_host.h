@@ -26,9 +26,9 @@ public:
     virtual QString& HostFindText() = 0;
     //! Open edit-only, help and sonar-lab windows.
     virtual int SecondaryWindowCount() const = 0;
-    virtual void OnChildActivated(CMDIChildFrame* child) = 0;
+    virtual void HostChildActivated(CMDIChildFrame* child) = 0;
     //! The main frame is closing: chart windows may close now.
-    virtual void OnFrameClosing() = 0;
+    virtual void HostFrameClosing() = 0;
     //! The look command (205 to 219) now in force, with its panel and text colours (0xBBGGRR)
     //! and images when the look changes the colours.
     virtual void SetLook(int command) = 0;

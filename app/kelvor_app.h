@@ -84,7 +84,7 @@ public:
     //! Saves the recent-file list and frees the windows; returns the exit code.
     int ExitInstance(int code = 0);
     //! The main frame is closing: chart windows may close now.
-    void OnFrameClosing() override;
+    void OnFrameClosing();
 
     // --- What the main frame asks of the application -------------------------------------
     CChartLayer& HostChartLayer() override { return m_chartLayer; }
@@ -94,6 +94,8 @@ public:
     int SecondaryWindowCount() const override {
         return static_cast<int>(m_secondaryWindows.size());
     }
+    void HostChildActivated(CMDIChildFrame* child) override { OnChildActivated(child); }
+    void HostFrameClosing() override { OnFrameClosing(); }
     void SetLook(int command) override { m_appLook = command; }
     void SetLookColours(uint32_t panel, uint32_t text, int image1, int image2) override {
         m_lookPanelColour = panel;
@@ -131,7 +133,7 @@ public:
     //! The document of the active child window (or the chart document without a frame).
     CDocumentBase* ActiveDocument() const;
     //! Called by the frame when a child window becomes active.
-    void OnChildActivated(CMDIChildFrame* child) override;
+    void OnChildActivated(CMDIChildFrame* child);
     //! Number of open child windows of a template.
     int CountWindows(int templateIndex) const;
     //! Hands a file or web address to the desktop; tests replace it to record the calls.

@@ -800,7 +800,7 @@ void CMainFrame::OnChildActivated(CMDIChildFrame* child) {
         child->Kind(), m_tabsEnabled, static_cast<int>(SecondaryWindows()), &m_wantedTabMode);
     if (request >= 0) SetMDITabsMode(request);
     if (m_host)
-        m_host->OnChildActivated(child); // the help window's find text first, for the find box
+        m_host->HostChildActivated(child); // the help window's find text first, for the find box
     SetToolbarMode(child->Kind());
 }
 
@@ -1110,7 +1110,7 @@ bool CMainFrame::event(QEvent* event) {
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
     SaveWorkspace();
-    if (m_host) m_host->OnFrameClosing();
+    if (m_host) m_host->HostFrameClosing();
     QMainWindow::closeEvent(event);
 }
 
