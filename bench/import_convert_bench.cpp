@@ -16,6 +16,7 @@
 #include "platform/file_handle.h"
 #include "platform/profile.h"
 #include "platform/prompts.h"
+#include "sample_import.h"
 #include "synthetic_survey.h"
 
 #include <QFile>
@@ -55,18 +56,6 @@ const Recording& TheRecording() {
     }();
     return r;
 }
-
-class BenchUi : public import::ConvertUi {
-public:
-    platform::Prompts& Prompts() override { return prompts; }
-    void Repaint() override {}
-    void SetStatusText(const QString&) override {}
-    void SetProgress(int) override {}
-    void AskDataType(int*, int*) override {}
-    void AskTide(CTideCorr&) override {}
-    bool ConfirmStartTime(CAbsTime&) override { return true; }
-    platform::ScriptedPrompts prompts;
-};
 
 void BM_ConvertChannelReaderAlone(benchmark::State& state) {
     const Recording& rec = TheRecording();
@@ -110,10 +99,10 @@ void BM_ConvertWholeCommand(benchmark::State& state) {
     CDataBase index;
     platform::ManualClock clock;
     std::atomic<int> busy{0};
-    BenchUi ui;
-    index.SetPrompts(&ui.prompts);
+    synthetic::SilentConvertUi ui;
+    index.SetPrompts(&ui.m_prompts);
     for (auto _ : state) {
-        ui.prompts.QueueFiles({rec.dat}, 1);
+        ui.m_prompts.QueueFiles({rec.dat}, 1);
         const import::ConvertInputs in{.importSettings = importSettings,
                                        .autoSave = autoSave,
                                        .genSet = genSet,

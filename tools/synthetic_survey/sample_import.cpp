@@ -15,26 +15,9 @@
 
 namespace synthetic {
 
-namespace {
-
-class SilentUi : public import::ConvertUi {
-public:
-    platform::Prompts& Prompts() override { return m_prompts; }
-    void Repaint() override {}
-    void SetStatusText(const QString&) override {}
-    void SetProgress(int) override {}
-    void AskDataType(int*, int*) override {}
-    void AskTide(CTideCorr&) override {}
-    bool ConfirmStartTime(CAbsTime&) override { return true; }
-
-    platform::ScriptedPrompts m_prompts;
-};
-
-} // namespace
-
 void ImportWithDefaults(const QStringList& paths, int filterIndex, const QString& profilePath,
                         QStringList* messages) {
-    SilentUi ui;
+    SilentConvertUi ui;
     ui.m_prompts.QueueFiles(paths, filterIndex);
     platform::Profile profile(profilePath);
     CImportSettings importSettings;
