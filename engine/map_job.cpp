@@ -10,7 +10,9 @@
 
 #include <QCoreApplication>
 #include <QThread>
+#include <chrono>
 #include <mutex>
+#include <thread>
 
 void CKelvorPCView::RunMapJob(int /*mode*/) {
     // No worker and no plotting exist yet: leave every job flag clear.
@@ -177,4 +179,14 @@ void CKelvorPCView::StartRepaintJob() {
 
 void CKelvorPCView::WaitForMapJob() {
     if (m_mapThread.joinable()) m_mapThread.join();
+}
+
+bool CKelvorPCView::WaitForMapJob(int timeoutMs) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (m_mapJobBusy.load()) {
+        if (std::chrono::steady_clock::now() >= until) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    if (m_mapThread.joinable()) m_mapThread.join();
+    return true;
 }

@@ -72,6 +72,12 @@ public:
     void StartGamepad();
     void ActivateChartFileIndex(const QString& path, bool useMostRecent);
     void OnBackgroundMap();
+    //! Start-up continuation after the first paint: settings, tide mode, links, full screen.
+    void FinishStartup();
+    //! Pauses the local update and waits at most `ms` for a running map job (going on after the
+    //! time-out); ResumeLocalUpdate undoes the pause.
+    void PauseLocalUpdate(int ms);
+    void ResumeLocalUpdate();
 
     // --- Import (acquire/) ----------------------------------------------------------------
     //! Import/Convert: turns the chosen recordings, logs and tracks into chart data files.
@@ -92,6 +98,9 @@ public:
     void StartMapJobStage(int mode, MapJobStage stage);
     //! Waits until the running job, if any, has ended.
     void WaitForMapJob();
+    //! Waits at most `timeoutMs` for the running job: returns true at once when no job runs or
+    //! it has ended (the worker is then joined), false when the time ran out.
+    bool WaitForMapJob(int timeoutMs);
 
     // --- Map generation and the map image (engine/map_job.cpp, engine/view_map_image.cpp) --
     //! The gridding job on the map worker (mapjob::GridMap): the new map appears in one step.
