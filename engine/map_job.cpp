@@ -14,7 +14,11 @@
 #include <mutex>
 #include <thread>
 
-void CKelvorPCView::RunMapJob(int /*mode*/) {
+void CKelvorPCView::RunMapJob(int mode) {
+    if (m_runMapJobHook) {
+        m_runMapJobHook(mode);
+        return;
+    }
     // No worker and no plotting exist yet: leave every job flag clear.
 }
 

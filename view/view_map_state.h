@@ -20,6 +20,7 @@
 #include <QString>
 #include <array>
 #include <atomic>
+#include <functional>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -67,6 +68,8 @@ struct ViewMapState {
     std::atomic<double> m_jobProgress{0.0}; //!< 0 to 1, written by the worker, shown by a timer
     QString m_jobStatusText;                //!< status text of the running job
     std::atomic<int> m_closing{0};          //!< the view is closing; the worker stops
+    //! When set, RunMapJob hands its mode here instead of running the job (tests of the commands).
+    std::function<void(int)> m_runMapJobHook;
 
     // Busy state of the view's long commands (import, map jobs): set while one runs, so that
     // timers and the map worker leave the view alone meanwhile.
