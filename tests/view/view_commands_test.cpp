@@ -240,6 +240,8 @@ TEST_F(CommandViewTest, DispatchRunsBuiltHandlersAndIgnoresTheRest) {
     EXPECT_TRUE(ui.enabled);
     ASSERT_TRUE(v.OnUpdateCommand(32980, ui));
     EXPECT_TRUE(ui.enabled);
+    EXPECT_TRUE(v.OnCommand(32980));
+    EXPECT_EQ(m_frame.m_closeRequests, 1); // queued: the main window closes afterwards
 }
 
 TEST_F(CommandViewTest, MapToggleRunsTheDisplayJobAndDepthLabelsDebounceTheRedraw) {

@@ -278,10 +278,15 @@ TEST_F(TimerViewTest, FinishStartupTakesAFixedTideAndArmsFullScreen) {
     v.m_tideCorr.m_mode = 1;
     v.m_tideCorr.m_correction1 = 0.3;
     v.m_genSet.m_fullScreen = 1;
+    v.m_genSet.m_uiLargeIcons = 1;
     v.FinishStartup();
     EXPECT_EQ(v.m_tideCorr.m_currentLevel, 0.3);
+    EXPECT_EQ(m_frame.m_largeIcons, 1);
     EXPECT_EQ(m_services->m_timers.at(60), 100u);
     EXPECT_TRUE(m_services->m_prompts.Messages().empty());
+    m_services->FireTimer(60);
+    EXPECT_TRUE(m_frame.m_fullScreen);
+    EXPECT_FALSE(Live(60));
 }
 
 // --- Depth-range steps ------------------------------------------------------------------------
