@@ -8,11 +8,12 @@ void CKelvorPCView::UpdateTileZoom() {}
 void CKelvorPCView::StartGamepad() {}
 void CKelvorPCView::ActivateChartFileIndex(const QString& /*path*/, bool /*useMostRecent*/) {}
 void CKelvorPCView::OnBackgroundMap() {}
-void CKelvorPCView::FinishStartup() {}
 void CKelvorPCView::PauseLocalUpdate(int ms) {
     WaitForMapJob(ms);
 }
 void CKelvorPCView::ResumeLocalUpdate() {}
+void CKelvorPCView::ExchangeSettings(bool /*load*/) {}
+void CKelvorPCView::OnConnect() {}
 
 void CKelvorPCView::OnDraw() {
     // Until painting exists the frame is an empty panel of the client's size.
@@ -21,8 +22,6 @@ void CKelvorPCView::OnDraw() {
     if (m_frameImage.size() != size) m_frameImage = QImage(size, QImage::Format_RGB32);
     m_frameImage.fill(QColor(240, 240, 240));
 }
-
-void CKelvorPCView::OnTimer(int /*id*/) {}
 
 void CKelvorPCView::OnSize(unsigned /*type*/, int cx, int cy) {
     m_clientWidth = cx;
