@@ -166,7 +166,11 @@ void ListWindowTileKeys(const CurrentGridLevel& level, BRVTextWindow& w) {
             const int key = TileKeyAtPoint(level, x, y, &wrap);
             int64_t b[4];
             if (key < 0 || !TileBounds(level, key, wrap, b)) continue;
-            if (b[0] <= x1 && b[2] >= x0 && b[1] <= y1 && b[3] >= y0) w.keys.push_back({key, wrap});
+            if (b[0] > x1 || b[2] < x0 || b[1] > y1 || b[3] < y0) continue;
+            // A probe just below or west of a UTM level's origin keys into its first row or
+            // column as well: a tile is listed once.
+            if (std::find(w.keys.begin(), w.keys.end(), std::make_pair(key, wrap)) == w.keys.end())
+                w.keys.push_back({key, wrap});
         }
     }
 }

@@ -71,7 +71,7 @@ bool ResizeChartTileCache(BRVScene* scene, int slotCount) {
     FreeChartTileCache(cache);
     if (slotCount <= 0) return true;
     cache.slots =
-        static_cast<uint8_t*>(std::calloc(static_cast<size_t>(slotCount), kDecodedTileBytes));
+        static_cast<uint8_t*>(std::calloc(static_cast<size_t>(slotCount), kTileSlotStride));
     if (!cache.slots) return false;
     cache.slotCount = slotCount;
     return true;

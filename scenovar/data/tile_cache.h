@@ -20,6 +20,8 @@ constexpr size_t kDecodedTileHeaderBytes = 1136;
 //! Room for the decoded record behind the header.
 constexpr size_t kDecodedRecordCapacity = kDecodedTileBytes - kDecodedTileHeaderBytes;
 constexpr int kTilePaletteEntries = 256;
+//! Slots lie this far apart, so that every slot's header is aligned.
+constexpr size_t kTileSlotStride = (kDecodedTileBytes + 15) & ~size_t(15);
 
 //! The header of a decoded tile buffer (in memory only). The palette copy holds the record's
 //! entries as they are stored: blue, green, red, flag.
@@ -62,14 +64,14 @@ struct TileStores; // neighbour cache, arena, frame tile set, walk and frame sta
 struct ChartTileCache {
     int baseSize = 0;
     int slotCount = 0;
-    uint8_t* slots = nullptr; // slotCount x kDecodedTileBytes, zeroed at allocation
+    uint8_t* slots = nullptr; // slotCount x kTileSlotStride, zeroed at allocation
     unsigned stamp = 0;
     TileStores* stores = nullptr; // made on first use, freed with the cache
     ChartTileCache() = default;
     ChartTileCache(const ChartTileCache&) = delete;
     ChartTileCache& operator=(const ChartTileCache&) = delete;
     ~ChartTileCache();
-    uint8_t* Slot(int i) const { return slots + static_cast<size_t>(i) * kDecodedTileBytes; }
+    uint8_t* Slot(int i) const { return slots + static_cast<size_t>(i) * kTileSlotStride; }
 };
 
 //! The scene's further stores, made when first asked for; null only when memory is short.
