@@ -59,18 +59,15 @@ protected:
         Write(folder + "QVParm.txt", TextBytes(SampleTextSettings()));
         Write(folder + "mvobjlst.txt", TextBytes(SampleObjectList()));
         ASSERT_TRUE(WriteTextFile(folder + "mvtext.bin", {{1, "North bay"}, {2, "Old mill"}}));
-        ASSERT_TRUE(
-            WriteRecordFile(folder + "mvpnts.bin", kLevel9Id,
-                            {{1, PointRecord(1, {{.textId = 1},
-                                                 {.symbol = 17, .x = 2500, .y = 2500},
-                                                 {.symbol = -40, .text = "40"},
-                                                 {.flag = 1, .x = 9999, .y = 0, .text = "Buoy"}})},
-                             {5, PointRecord(5, {{.textId = 2}})}}));
+        ASSERT_TRUE(WriteRecordFile(folder + "mvpnts.bin", kLevel9Id,
+                                    {{1, PointRecord(1, {Point(1), Point(-1, 17, 0, 2500, 2500),
+                                                         Point(-1, -40, 0, 5000, 5000, "40"),
+                                                         Point(-1, 1, 1, 9999, 0, "Buoy")})},
+                                     {5, PointRecord(5, {Point(2)})}}));
         ASSERT_TRUE(
             WriteRecordFile(folder + "mvlnames.bin", kLevel9Id,
-                            {{1, NameRecord(1, {{.value = 900, .text = "Big Lake"},
-                                                {.value = 500, .type = 1, .text = "Town"},
-                                                {.value = 50, .number = "12", .text = "Pond"}})}}));
+                            {{1, NameRecord(1, {Name(900, 2, "Big Lake"), Name(500, 1, "Town"),
+                                                Name(50, 2, "Pond", "12")})}}));
         ASSERT_TRUE(WriteRecordFile(
             folder + "mvctextA.bin", kLevel9Id,
             {{1, TextBytes("contour labels of tile 1")}, {5, TextBytes("tile 5")}}));
@@ -341,7 +338,7 @@ TEST_F(ChartTextsTest, WebMercatorCityFileFallsBackToACoarserLevel) {
     scene.baseZone = 0;
     // Level id 11 is zoom 10: tiles of 2^18 base pixels; key 0 at the world's corner.
     ASSERT_TRUE(WriteRecordFile(dir.toStdString() + "/cities/mvcities11.bin", 11,
-                                {{0, NameRecord(0, {{.value = 10, .type = 1, .text = "Port"}})}}));
+                                {{0, NameRecord(0, {Name(10, 1, "Port")})}}));
     SelectGridLevelById(&scene, 12);
     ASSERT_EQ(scene.level.levelKey, -12);
     auto w = OpenPointFiles(&scene, 131072, 131072, kKindCity, 1.0, 1000.0);
@@ -445,10 +442,10 @@ TEST_F(ChartTextsTest, DamagedTextFilesAreSkippedWithoutHarm) {
         if (kind == ChartTextFile::symbols2 || kind == ChartTextFile::symbols1) Remove(path);
     }
     // Records whose own counts do not fit their length are skipped, the others still read.
-    Bytes tooMany = PointRecord(1, {{.textId = 1}});
+    Bytes tooMany = PointRecord(1, {Point(1)});
     Put<int32_t>(tooMany, 8, 2);
     ASSERT_TRUE(WriteRecordFile(folder + "mvpnts.bin", kLevel9Id,
-                                {{1, tooMany}, {2, PointRecord(2, {{.textId = 2, .x = 1000}})}}));
+                                {{1, tooMany}, {2, PointRecord(2, {Point(2, 1, 0, 1000)})}}));
     auto w = OpenPointFiles(&scene, px, py, 3, 1.0, 3000.0);
     ASSERT_NE(w, nullptr);
     TextItem item;
@@ -456,7 +453,7 @@ TEST_F(ChartTextsTest, DamagedTextFilesAreSkippedWithoutHarm) {
     EXPECT_EQ(item.textId, 2);
     EXPECT_FALSE(NextPointItem(*w, &item));
     // A name whose text length passes its 68-byte field reads only the field.
-    Bytes longName = NameRecord(1, {{.text = std::string(68, 'x')}});
+    Bytes longName = NameRecord(1, {Name(100, 2, std::string(68, 'x'))});
     Put<int16_t>(longName, 36 + 6, 0x7FFF);
     ASSERT_TRUE(WriteRecordFile(folder + "mvlnames.bin", kLevel9Id, {{1, longName}}));
     auto lakes = OpenPointFiles(&scene, px, py, kKindLake, 1.0, 3000.0);

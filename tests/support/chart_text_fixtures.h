@@ -31,6 +31,13 @@ struct PointSpec {
     std::string text;           // inline, at most 64 bytes
 };
 
+inline PointSpec Point(int32_t textId, int16_t symbol = 1, int16_t flag = 0, int16_t x = 5000,
+                       int16_t y = 5000, const std::string& text = {}) {
+    PointSpec p;
+    p.textId = textId, p.symbol = symbol, p.flag = flag, p.x = x, p.y = y, p.text = text;
+    return p;
+}
+
 //! One point record: 32-byte header (key, wrap, count, zeros), 76-byte items.
 inline Bytes PointRecord(int32_t key, const std::vector<PointSpec>& items) {
     return Stored([&](CArchive& ar) {
@@ -58,6 +65,13 @@ struct NameSpec {
     std::string number = "07";
     std::string text;
 };
+
+inline NameSpec Name(int32_t value, int16_t type, const std::string& text,
+                     const std::string& number = "07", int16_t x = 5000, int16_t y = 5000) {
+    NameSpec n;
+    n.value = value, n.type = type, n.text = text, n.number = number, n.x = x, n.y = y;
+    return n;
+}
 
 //! One city or lake-name record: 36-byte header (key, wrap, count, two counters), 84-byte items.
 inline Bytes NameRecord(int32_t key, const std::vector<NameSpec>& items) {
