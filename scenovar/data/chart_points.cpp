@@ -159,9 +159,12 @@ void ListWindowTileKeys(const CurrentGridLevel& level, BRVTextWindow& w) {
     const int64_t x0 = w.box[0], y0 = w.box[1], x1 = w.box[2], y1 = w.box[3];
     const int64_t room =
         std::min<int64_t>(((x1 - x0) / tw + 2) * ((y1 - y0) / th + 2), int64_t(1) << 16);
+    // Probes outside the level add nothing; their number is bounded as well.
+    int64_t probes = 0;
     for (int64_t y = y0 - 1; y < y1 + th; y += th) {
         for (int64_t x = x0 - 1; x < x1 + tw; x += tw) {
-            if (static_cast<int64_t>(w.keys.size()) >= room) return;
+            if (static_cast<int64_t>(w.keys.size()) >= room || ++probes > (int64_t(1) << 18))
+                return;
             int wrap = 0;
             const int key = TileKeyAtPoint(level, x, y, &wrap);
             int64_t b[4];

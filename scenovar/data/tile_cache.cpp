@@ -119,7 +119,9 @@ uint8_t* TileFromRecord(BRVScene* scene, int levelIndex, int key, int wrap,
                         const std::vector<uint8_t>& record) {
     uint8_t* tile = NewDecodedTile();
     if (!tile) return nullptr;
-    std::memcpy(TileRecord(tile), record.data(), std::min(record.size(), kDecodedRecordCapacity));
+    const size_t n = std::min(record.size(), kDecodedRecordCapacity);
+    std::memcpy(TileRecord(tile), record.data(), n);
+    std::memset(TileRecord(tile) + n, 0, kDecodedRecordCapacity - n);
     DecodedTileHeader* h = TileHeader(tile);
     h->width = h->height = kTileCellsAcross;
     h->key = key;

@@ -372,6 +372,33 @@ TEST_F(FrameTilesTest, ArenaEmptiesBeforeARecordThatWouldPassItsEndAndRefusesOve
     EXPECT_EQ(ArenaFill(&scene), 0u);
 }
 
+TEST_F(FrameTilesTest, NeighbourCacheKeepsItsFirstTileAndReplacesTheOldestOfTheRest) {
+    UseUtmFolder();
+    int status = -1;
+    uint8_t* first = ReadDecodedTile(&scene, 9, 0, &status, true);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(TileHeader(first)->x0, kX0);
+    TileFileIo() = TileFileIoStats{};
+    EXPECT_EQ(ReadDecodedTile(&scene, 9, 0, &status, true), first); // a hit reads nothing
+    EXPECT_EQ(TileFileIo().opens, 0);
+    // Slots 1 to 4 fill with keys 1 and 5 of levels 8 and 9; a fifth tile replaces the oldest of
+    // them (level 9 key 1), never slot 0.
+    for (auto [level, key] : {std::pair{9, 1}, {9, 5}, {8, 0}, {8, 1}})
+        ASSERT_NE(ReadDecodedTile(&scene, level, key, &status, true), nullptr);
+    ASSERT_NE(ReadDecodedTile(&scene, 8, 5, &status, true), nullptr);
+    TileStores* st = Stores(&scene);
+    EXPECT_EQ(st->neighbours[0], first);
+    std::set<std::pair<int, int>> held;
+    for (uint8_t* n : st->neighbours) held.insert({TileHeader(n)->levelIndex, TileHeader(n)->key});
+    EXPECT_EQ(held, (std::set<std::pair<int, int>>{{9, 0}, {9, 5}, {8, 0}, {8, 1}, {8, 5}}));
+    // Without the flag the caller owns the tile.
+    uint8_t* own = ReadDecodedTile(&scene, 9, 1, &status, false);
+    ASSERT_NE(own, nullptr);
+    FreeDecodedTile(own);
+    EXPECT_EQ(ReadDecodedTile(&scene, 9, 2, &status, true), nullptr); // absent key
+}
+
 TEST_F(FrameTilesTest, CellPositionsAndReservedPaletteIndexes) {
     uint8_t* t = FakeTile(1);
     DecodedTileHeader* h = TileHeader(t);
