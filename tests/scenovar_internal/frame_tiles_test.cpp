@@ -174,6 +174,25 @@ TEST_F(FrameTilesTest, UnchangedFrameReadsNothingAndChangedOptionsTakeTilesFromT
     EXPECT_TRUE(g_textures.created.empty());
 }
 
+TEST_F(FrameTilesTest, SourceRemovalAbortsTheFrameAndEmptiesTheTileCache) {
+    UseUtmFolder();
+    const FrameRequest frame = UtmFrame(kX0 + 9700, kY0 + 1600, 12.5, 1024, 256);
+    std::vector<FrameTile> tiles;
+    ASSERT_EQ(PrepareViewTiles(&scene, frame, &tiles), 2);
+    g_sourcesBeingRemoved = 1;
+    FrameRequest moved = frame;
+    moved.cameraLat += 0.001;
+    EXPECT_EQ(PrepareViewTiles(&scene, moved, &tiles), -1);
+    g_sourcesBeingRemoved = 0;
+    EXPECT_TRUE(tiles.empty());
+    EXPECT_EQ(FindCachedTile(&scene, 'A', 9, 1, 0), nullptr);
+    // The next frame loads again (from the file: the cache was emptied).
+    FrameStats() = FrameTileStats{};
+    FreeTileMeshes(&scene, true);
+    EXPECT_EQ(PrepareViewTiles(&scene, frame, &tiles), 2);
+    EXPECT_EQ(FrameStats().decoded, 2);
+}
+
 TEST_F(FrameTilesTest, LevelIndexZeroTilesAreDecodedOnEveryRequest) {
     UseUtmFolder();
     // One tile on level 0 (163,840: a tile covers the whole folder) and its index file.
