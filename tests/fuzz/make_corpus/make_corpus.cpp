@@ -349,3 +349,60 @@ int main(int argc, char** argv) {
     WaypointFiles(tmp);
     return 0;
 }
+
+// ---- Chart texts of a tile folder, read by the renderer library ----
+// The renderer's tile cache has a member named like a Qt keyword, which this file does not use.
+#undef slots
+#include "support/chart_text_fixtures.h"
+
+namespace {
+
+void ChartTextFiles() {
+    using namespace testsupport;
+    QTemporaryDir tmp;
+    const std::string dir = tmp.path().toStdString() + "/";
+    const QString qdir = tmp.path() + "/";
+    Put("chart_symbol_list", "entries4.bin", SymbolFileBytes(0, {{3, 0}, {4, 8}, {-2, 0}}, 4));
+    Put("chart_symbol_list", "entries2.bin", SymbolFileBytes(10, {{3, 0}, {200, 250}}, 2));
+    PutText("chart_text_settings", "QVParm.txt", SampleTextSettings());
+    PutText("chart_text_settings", "two_keys.txt", "LAKETC=1 2 3\nHDC=4 5 6\n");
+    PutText("chart_object_list", "objlst.txt", SampleObjectList());
+    PutText("chart_object_list", "one_object.txt", "|2,Marina\r");
+    WriteTextFile(dir + "text.bin", {{1, "North bay"}, {2, "Old mill"}});
+    Put("chart_text_file", "two_texts.bin", FileBytes(qdir + "text.bin"));
+    WriteTextFile(dir + "text.bin", {{3, "Rocks"}});
+    Put("chart_text_file", "one_text.bin", FileBytes(qdir + "text.bin"));
+    // Level 9 of the test folder (id 320); tile 1 holds the window's middle.
+    WriteRecordFile(dir + "pnts.bin", 320,
+                    {{1, PointRecord(1, {testsupport::Point(1),
+                                         testsupport::Point(-1, 17, 0, 2500, 2500),
+                                         testsupport::Point(-1, -40, 0, 5000, 5000, "40"),
+                                         testsupport::Point(-1, 1, 1, 5000, 5000, "Buoy")})},
+                     {2, PointRecord(2, {testsupport::Point(2, 1, 0, 1000)})}});
+    Put("chart_point_file", "two_tiles.bin", FileBytes(qdir + "pnts.bin"));
+    WriteRecordFile(dir + "pnts.bin", 320, {{1, PointRecord(1, {testsupport::Point(1)})}});
+    Put("chart_point_file", "one_point.bin", FileBytes(qdir + "pnts.bin"));
+    WriteRecordFile(dir + "lnames.bin", 320,
+                    {{1, NameRecord(1, {testsupport::Name(900, 2, "Big Lake"),
+                                        testsupport::Name(500, 1, "Town"),
+                                        testsupport::Name(50, 2, "Pond", "12")})}});
+    Put("chart_name_file", "three_names.bin", FileBytes(qdir + "lnames.bin"));
+    WriteRecordFile(dir + "lnames.bin", 320,
+                    {{1, NameRecord(1, {testsupport::Name(10, 2, "Pond")})}});
+    Put("chart_name_file", "one_name.bin", FileBytes(qdir + "lnames.bin"));
+    WriteRecordFile(dir + "ctextA.bin", 320,
+                    {{1, TextBytes("contour labels of tile 1")}, {5, TextBytes("tile 5")}});
+    Put("chart_contour_text", "two_records.bin", FileBytes(qdir + "ctextA.bin"));
+    WriteRecordFile(dir + "ctextA.bin", 320, {{1, TextBytes("one")}});
+    Put("chart_contour_text", "one_record.bin", FileBytes(qdir + "ctextA.bin"));
+}
+
+// Runs once main has set the corpus folder and written the other corpora (g_root, made before
+// this object, is destroyed after it).
+struct ChartTextCorpus {
+    ~ChartTextCorpus() {
+        if (!g_root.isEmpty()) ChartTextFiles();
+    }
+} g_chartTextCorpus;
+
+} // namespace
