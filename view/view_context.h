@@ -14,7 +14,8 @@
 class CKelvorPCDoc;
 class CKelvorPCView;
 
-//! What the main frame does for the chart view: relays live data to it, shows the Edit toolbar.
+//! What the main frame does for the chart view: relays live data to it, shows the Edit toolbar,
+//! switches full screen and the toolbar icon size.
 class FrameLink {
 public:
     virtual ~FrameLink() = default;
@@ -23,6 +24,13 @@ public:
     virtual void SetChartView(CKelvorPCView* view) = 0;
     //! Shows or hides the Edit toolbar.
     virtual void ShowEditToolbar(bool show) = 0;
+    //! Switches full-screen mode; true when the frame changed it. A frame without one: false.
+    virtual bool SetFullScreen(bool on) {
+        (void)on;
+        return false;
+    }
+    //! Switches the toolbars between large and normal icons.
+    virtual void SetLargeToolbarIcons(bool large) { (void)large; }
 };
 
 class ViewContext {

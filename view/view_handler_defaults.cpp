@@ -4,15 +4,10 @@
 #include "view/kelvor_view.h"
 
 void CKelvorPCView::InitDrawingSurfaces() {}
-void CKelvorPCView::UpdateTileZoom() {}
 void CKelvorPCView::StartGamepad() {}
 void CKelvorPCView::ActivateChartFileIndex(const QString& /*path*/, bool /*useMostRecent*/) {}
 void CKelvorPCView::OnBackgroundMap() {}
 void CKelvorPCView::FinishStartup() {}
-void CKelvorPCView::PauseLocalUpdate(int ms) {
-    WaitForMapJob(ms);
-}
-void CKelvorPCView::ResumeLocalUpdate() {}
 
 void CKelvorPCView::OnDraw() {
     // Until painting exists the frame is an empty panel of the client's size.
