@@ -13,27 +13,34 @@
 namespace {
 
 //! The view's dialogs played by the test: each hook edits the settings and answers.
+//! (The formatter takes the namespace "import" for the module keyword, so it is kept off here.)
+// clang-format off
 class ScriptedDialogs : public ViewDialogs {
 public:
     void AskDataType(int*, int*) override {}
     void AskTide(CTideCorr&) override {}
     bool ConfirmStartTime(CAbsTime&) override { return false; }
-    import::ShpColumnChooser* ColumnChooser() override { return nullptr;
-}
+    import::ShpColumnChooser* ColumnChooser() override { return nullptr; }
 
     bool EditTideCorrection(CTideCorr& tide) override {
-    ++runs;
-    return tideScript ? tideScript(tide) : false;
-}
-bool EditAutoSave(CAutoSave& settings, const QString&) override {
-    ++runs;
-    return autoSaveScript ? autoSaveScript(settings) : false;
-}
+        ++runs;
+        return tideScript ? tideScript(tide) : false;
+    }
+    bool EditBottomType(CBType& settings) override {
+        ++runs;
+        return bottomTypeScript ? bottomTypeScript(settings) : false;
+    }
+    bool EditAutoSave(CAutoSave& settings, const QString&) override {
+        ++runs;
+        return autoSaveScript ? autoSaveScript(settings) : false;
+    }
 
-std::function<bool(CTideCorr&)> tideScript;
-std::function<bool(CAutoSave&)> autoSaveScript;
-int runs = 0;
-}; // namespace
+    std::function<bool(CTideCorr&)> tideScript;
+    std::function<bool(CAutoSave&)> autoSaveScript;
+    std::function<bool(CBType&)> bottomTypeScript;
+    int runs = 0;
+};
+// clang-format on
 
 CKvrData At(double lat, double lon) {
     CKvrData p;
@@ -504,4 +511,32 @@ TEST_F(MapCommandsTest, AutoSaveCreatesItsFoldersAndStartsItsTimersWithoutAnOrig
     View().OnAutoSave();
     EXPECT_EQ(View().m_autoSave.m_asDirectory, DataFolder() + QStringLiteral("MarevoData"));
     EXPECT_EQ(ReadSetting("AutoSave"), 0);
+}
+
+TEST_F(MapCommandsTest, BottomTypeSettingsRedrawTheShownLayerWhenItsRangeChanged) {
+    MakeMap();
+    View().OnShowHardness();
+    m_jobs.clear();
+    m_dialogs.bottomTypeScript = [](CBType& bt) {
+        bt.m_btMaxRangeH = 60;
+        bt.m_btMinRangeH = 10;
+        return true;
+    };
+    View().OnBottomTypeSettings();
+    EXPECT_EQ(View().m_bottomType.m_colorRangeMax, 60);
+    EXPECT_EQ(View().m_bottomType.m_colorRangeMin, 10);
+    EXPECT_EQ(ReadSetting("BTMaxRangeH"), 60);
+    EXPECT_EQ(m_jobs, (std::vector<int>{MAPJOB_REDRAW_PLOT}));
+
+    // The vegetation range changes nothing while hardness is shown; a cancel changes nothing.
+    m_dialogs.bottomTypeScript = [](CBType& bt) {
+        bt.m_btMaxRangeW = 70;
+        return true;
+    };
+    View().OnBottomTypeSettings();
+    m_dialogs.bottomTypeScript = [](CBType&) { return false; };
+    View().OnBottomTypeSettings();
+    EXPECT_EQ(View().m_bottomType.m_colorRangeMax, 60);
+    EXPECT_EQ(m_jobs.size(), 1u);
+    EXPECT_EQ(ReadSetting("BTMaxRangeW"), 70);
 }
