@@ -71,7 +71,7 @@ TEST_F(ViewSettingsTest, SaveWritesHundredthsWithoutLosingAUnit) {
         int storedTemperature, storedTide;
     };
     for (const Case& c : {Case{10.557, -0.125, 1055, -13}, Case{2.30, 0.125, 230, 13},
-                          Case{-0.019, 0.57, -1, 57}}) {
+                          Case{-0.019, 0.57, -1, 57}, Case{20.0, 0.145, 2000, 15}}) {
         view->m_waterTemp.m_alarmLowTemp = c.temperature;
         view->m_tideCorr.m_correction1 = c.tide;
         view->ExchangeSettings(false);
