@@ -1,5 +1,5 @@
 // The chart view's own dialogs, as the view asks for them: widget-free, so the view layer can
-// ask without knowing a widget. The shell supplies the Qt dialogs (acquire/import_dialogs_dialog.h)
+// ask without knowing a widget. The shell supplies the Qt dialogs (app/qt_view_dialogs.h)
 // through ViewServices::SetDialogs; without them a question keeps the values it was given.
 #pragma once
 

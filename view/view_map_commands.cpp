@@ -13,6 +13,8 @@
 #include "view/view_dialogs.h"
 
 #include <QColor>
+#include <algorithm>
+#include <cstdlib>
 #include <mutex>
 
 namespace {
