@@ -41,6 +41,8 @@ public:
     QString m_unitEnetGps, m_unitEnet2D, m_unitEnetFV;
     QString m_macEnetGps, m_macEnet2D, m_macEnetFV;
     int m_fv360Sel = 0; //!< side source: 0 FV, 1 360
+    int m_switchTime = 0; //!< SwitchTime: saved with the settings, never read back
+    QString m_demoFile;   //!< the demo file SelectDemoFile chose
 
     // Link state.
     std::atomic<int> m_connected{0};   //!< the live link is connected

@@ -1,5 +1,6 @@
 #include "app/kelvor_app.h"
 #include "acquire/import_dialogs_dialog.h"
+#include "app/qt_view_dialogs.h"
 
 #include "app/about_dialog.h"
 #include "app/chart_window_widget.h"
@@ -261,7 +262,7 @@ CDocumentBase* CKelvorPCApp::OpenWithTemplate(int templateIndex, const QString& 
         if (path.isEmpty() ? !doc->OnNewDocument() : !doc->OnOpenDocument(path)) return nullptr;
         window->services = std::make_unique<QtViewServices>(Profile(), Prompts(), Clock());
         window->services->SetStatusPanes(m_mainFrame.get());
-        window->dialogs = std::make_unique<QtImportDialogs>(*window->services);
+        window->dialogs = std::make_unique<QtViewDialogs>(*window->services);
         window->services->SetDialogs(window->dialogs.get());
         window->chartView = std::make_unique<CKelvorPCView>(*window->services, *this);
         doc->AddView(window->chartView.get());

@@ -9,6 +9,10 @@
 #include <QString>
 #include <atomic>
 
+namespace platform {
+class Profile;
+}
+
 class CBkgMap {
 public:
     int m_layerOn = 0;            //!< the layer is on (state of the Background Map command)
@@ -33,6 +37,21 @@ public:
     int m_drawErrorCode = 0;
     int m_errorShown = 0;
     QString m_tileCacheFolder;
+
+    // Stored settings besides the source and map types above.
+    int m_enImgType = 0;       //!< ENImgType, tile image type
+    int m_custMapDef = 0;      //!< CustMapDef: 1 uses m_custMapPathFile, 0 asks
+    int m_bsbDef = 0;          //!< BSBDef: 1 uses m_bsbPathFile, 0 asks
+    int m_bsbLoadAll = 0;      //!< BSBLoadAll: "Load complete chart"
+    QString m_custMapPathFile; //!< CustMapPathFile, calibration file of the custom map
+    QString m_bsbPathFile;     //!< BSBPathFile, BSB chart file
+    int m_geImgType = 0;       //!< GEImgType, static-map image type
+    int m_antiAlias = 1;       //!< AntiAlias: "Anti-alias (2D North up)"
+    int m_sonarPaneMM = 0;     //!< SonarPaneMM, kept for the sonar views
+
+    //! Loads (true) or saves (false) the background map's profile values; ENZoom is only
+    //! loaded. A loaded map type beyond the six tile sources becomes 0.
+    void LoadSaveSettings(platform::Profile& profile, bool load);
 
     //! Sets the tile cache folder. The tile loader chooses it; until then there is none.
     void SetTileCacheFolder() {}

@@ -98,4 +98,10 @@ QString FindFileNoCase(const QString& folder, const QString& name) {
     return found;
 }
 
+bool CreateDirectoryTree(const QString& path) {
+    if (path.isEmpty()) return false;
+    QDir dir;
+    return dir.mkpath(path) && QFileInfo(path).isDir();
+}
+
 } // namespace platform

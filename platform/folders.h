@@ -24,4 +24,8 @@ QString ShippedFile(const QString& relative);
 //! ("Rec0001/B001.SON") is matched one level at a time; folders are found as files are.
 QString FindFileNoCase(const QString& folder, const QString& name);
 
+//! Creates the folder `path` with every missing parent; true when the folder exists at the end
+//! (at once when it existed already).
+bool CreateDirectoryTree(const QString& path);
+
 } // namespace platform

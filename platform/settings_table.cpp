@@ -9,10 +9,9 @@ namespace settings {
 
 int ToScaled(double value, int scale, Rounding rounding) {
     if (rounding != Rounding::halfAwayFromZero) return platform::ScaleTruncated(value, scale);
-    const double scaled = value * scale;
-    if (!(scaled > static_cast<double>(INT_MIN) && scaled < static_cast<double>(INT_MAX)))
-        return scaled > 0 ? INT_MAX : (scaled < 0 ? INT_MIN : 0);
-    return static_cast<int>(std::round(scaled)); // half away from zero
+    // Half away from zero, a half that lies a rounding error below it counting as the half
+    // (0.145 x 100 is 14.4999...: 15).
+    return platform::ScaleRounded(value, scale);
 }
 
 } // namespace settings

@@ -9,6 +9,7 @@
 #include <QColor>
 #include <QImage>
 #include <QStringList>
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -39,6 +40,21 @@ public:
     int m_contrast = 50;    //!< level 0 to 100
     QColor m_colors[3];
     int m_changed = 0;
+
+    // Counting and automatic levels.
+    std::array<int64_t, 256> m_counts{}; //!< pixels of each value (scaled to bar heights)
+    int64_t m_zeroCount = 0;             //!< pixels of value 0 at the last count
+    static constexpr int kBarHeight = 100;
+
+    //! Counts the n x n pixels rows[i][j] (rows shorter than n count as far as they go); the
+    //! zeros are kept apart and entry 0 is 0. With `scale` each entry becomes a bar height: 100
+    //! times the count over the largest count of the values 2 to 255 (integer arithmetic).
+    //! False when no pixel is non-zero.
+    bool CountImage(const std::vector<std::vector<uint8_t>>& rows, int n, bool scale);
+    //! Sensitivity and contrast from the unscaled counts: the values below which and above which
+    //! 2.5 % of the pixels of values 2 to 255 lie, widened by 25 each, as the level markers.
+    //! False, the levels unchanged, when there is nothing to derive.
+    bool AutoLevels();
 };
 
 //! Replay state of a Flankview recording. The reading thread writes the atomics.

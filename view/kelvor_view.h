@@ -80,7 +80,8 @@ public:
     void PauseLocalUpdate(int ms);
     void ResumeLocalUpdate();
 
-    //! Loads (true) or saves (false) every view setting in the profile.
+    //! Loads (true) or saves (false) every setting the view's members hold, then the
+    //! background map's (view/view_settings.cpp).
     void ExchangeSettings(bool load);
     //! Connect (F3): opens the live link.
     void OnConnect();
@@ -125,6 +126,45 @@ public:
     void OnMinDepthDown();
     //! Also runs the maintenance task of the Tilt code in force.
     void OnMinDepthUp();
+
+    // --- Settings, zoom and the map and data commands ------------------------------------
+    // (view/view_settings.cpp, view/view_zoom.cpp, view/view_map_commands.cpp)
+    void OnGeneralSettings();
+    void OnImportSettings();
+    void OnZoomIn();
+    void OnZoomOut();
+    //! The zoom step that shows the whole nominal grid in the client area.
+    void FitZoomToWindow();
+    //! The zoom step nearest the background map's ground scale.
+    void FitZoomToBackground();
+    //! Pans so that the map origin comes to the window centre.
+    void PanToMapCenter();
+    void OnPanToMapCenter();
+    //! The job that shows the chart again after a change: the 3D render in 3D, the map repaint
+    //! with the soundings when a map is shown, else the sounding plot.
+    int DisplayJob() const;
+    void RunDisplayJob();
+    void OnCreateMap();
+    void OnFilterMap();
+    void OnLocalUpdate();
+    void OnRecenter();
+    void OnFindDepthRange();
+    void OnShowDepth();
+    void OnShowHardness();
+    void OnShowVegetation();
+    void OnShowRoughness();
+    void OnBottomTypeSettings();
+    void OnView3D();
+    void OnSetGridOrigin();
+    void OnMarkWaypoint();
+    void OnGetDistance();
+    void OnWaypointManager();
+    void OnDemo();
+    void OnEditData();
+    void OnUndo();
+    void OnRedo();
+    void OnTideCorrection();
+    void OnAutoSave();
 
     // --- Import (acquire/) ----------------------------------------------------------------
     //! Import/Convert: turns the chosen recordings, logs and tracks into chart data files.

@@ -12,4 +12,8 @@ struct View3DState {
     std::atomic<int> m_view3D{0}; //!< 3D view mode on
     CKvrData m_camera3D;          //!< camera left by the last render
     int m_zoomBefore3D = 0;       //!< zoom step before the 3D view was entered
+    int m_rotation3D = 0;               //!< rotation of the 3D view [deg]
+    int m_tilt3D = 60;                  //!< elevation of the 3D view [deg]
+    std::atomic<int> m_render3DBusy{0}; //!< a 3D render is requested
+    int m_render3DPending = 0;          //!< a 3D re-render waits for the running job
 };

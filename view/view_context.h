@@ -14,7 +14,8 @@
 class CKelvorPCDoc;
 class CKelvorPCView;
 
-//! What the main frame does for the chart view: relays live data to it, shows the Edit toolbar.
+//! What the main frame does for the chart view: relays live data to it, shows the Edit toolbar,
+//! switches full screen and the toolbar icon size.
 class FrameLink {
 public:
     virtual ~FrameLink() = default;
@@ -25,11 +26,12 @@ public:
     virtual void ShowEditToolbar(bool show) = 0;
 
     // Start-up and the Exit command; without a frame they do nothing.
-    //! Enters (true) or leaves full-screen mode.
+    //! Switches full-screen mode; true when the frame changed it. A frame without one: false.
     virtual bool SetFullScreen(bool on) {
         (void)on;
         return false;
     }
+    //! Switches the toolbars between large and normal icons.
     virtual void SetLargeToolbarIcons(bool large) { (void)large; }
     //! Asks the main window to close once the current event has been handled.
     virtual void QueueCloseMainWindow() {}

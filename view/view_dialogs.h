@@ -1,10 +1,15 @@
 // The chart view's own dialogs, as the view asks for them: widget-free, so the view layer can
-// ask without knowing a widget. The shell supplies the Qt dialogs (acquire/import_dialogs_dialog.h)
+// ask without knowing a widget. The shell supplies the Qt dialogs (app/qt_view_dialogs.h)
 // through ViewServices::SetDialogs; without them a question keeps the values it was given.
 #pragma once
 
 class CAbsTime;
+class CAutoSave;
+class CBType;
+class CGenSet;
+class CImportSettings;
 class CTideCorr;
+class QString;
 
 namespace import {
 class ShpColumnChooser;
@@ -21,4 +26,31 @@ public:
     virtual bool ConfirmStartTime(CAbsTime& times) = 0;
     //! Asks for a shapefile's depth column; null: depth 0.
     virtual import::ShpColumnChooser* ColumnChooser() = 0;
+
+    // The settings dialogs of the view's commands, modal: each shows its object and writes the
+    // controls back into it on OK only. True on OK; without the dialogs nothing is shown and
+    // the answer is Cancel.
+    virtual bool EditGeneralSettings(CGenSet& settings) {
+        (void)settings;
+        return false;
+    }
+    virtual bool EditImportSettings(CImportSettings& settings) {
+        (void)settings;
+        return false;
+    }
+    //! `dataFolder` (ending with a slash) gives the defaults of empty fields.
+    virtual bool EditAutoSave(CAutoSave& settings, const QString& dataFolder) {
+        (void)settings;
+        (void)dataFolder;
+        return false;
+    }
+    virtual bool EditBottomType(CBType& settings) {
+        (void)settings;
+        return false;
+    }
+    //! The tide dialog in the chart view's form; what closing it does holds whatever the answer.
+    virtual bool EditTideCorrection(CTideCorr& tide) {
+        (void)tide;
+        return false;
+    }
 };

@@ -4,15 +4,9 @@
 #include "view/kelvor_view.h"
 
 void CKelvorPCView::InitDrawingSurfaces() {}
-void CKelvorPCView::UpdateTileZoom() {}
 void CKelvorPCView::StartGamepad() {}
 void CKelvorPCView::ActivateChartFileIndex(const QString& /*path*/, bool /*useMostRecent*/) {}
 void CKelvorPCView::OnBackgroundMap() {}
-void CKelvorPCView::PauseLocalUpdate(int ms) {
-    WaitForMapJob(ms);
-}
-void CKelvorPCView::ResumeLocalUpdate() {}
-void CKelvorPCView::ExchangeSettings(bool /*load*/) {}
 void CKelvorPCView::OnConnect() {}
 
 void CKelvorPCView::OnDraw() {

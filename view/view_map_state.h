@@ -75,10 +75,16 @@ struct ViewMapState {
     // timers and the map worker leave the view alone meanwhile.
     std::atomic<int> m_busyFlag{0};
 
+    // Re-center and the pause of Local Update (view/view_map_commands.cpp).
+    int m_recentreBusy = 0;                //!< Re-center runs; live positions leave the view alone
+    int m_recentreAhead = 0;               //!< the next Re-center centres ahead of the boat
+    std::atomic<int> m_deferDataLoad2D{0}; //!< the map worker loads the indexed data (2D job)
+    std::atomic<int> m_deferDataLoad3D{0}; //!< the same for the 3D render
+    int m_localUpdatePaused = 0;           //!< PauseLocalUpdate switched Local Update off
+
     std::atomic<int> m_mapExists{0};   //!< the grids hold a generated map
     std::atomic<int> m_mapOutdated{1}; //!< no map for the current origin yet
     int m_mapFiltered = 0;             //!< the current map was filtered
-    int m_deferDataLoad2D = 0;         //!< the next 2D map job loads the indexed area data first
     int m_originValid = 0;             //!< m_origin holds the map origin
     CKvrData m_origin;                 //!< map origin: position of the grid centre
     CKvrData m_gridOrigin;             //!< survey-grid origin

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class CArchive;
@@ -108,6 +109,18 @@ public:
     int m_gotoKeepIndex = 0; //!< keep-index mark: re-activate the chart file index afterwards
     CKvrData m_gotoPos;      //!< the requested position
     QString m_gotoName;      //!< the waypoint's name, empty when none
+
+    // The manager dialog's inputs: three reference positions of its distance column (latitude
+    // 1000.0 marks an absent one) and the metric-distance flag.
+    CKvrData m_distanceRefs[3];
+    int m_metricDistance = 1;
+    //! Runs the "Waypoint Manager" dialog modally. The dialog comes with the waypoint manager;
+    //! until then m_managerScript (tests) plays the user, for example by leaving a go-to
+    //! request, and without it nothing is shown.
+    void RunManagerDialog() {
+        if (m_managerScript) m_managerScript(*this);
+    }
+    std::function<void(CWaypoints&)> m_managerScript;
 
     //! Parses a store line into its position record (icon set 3 unless the line gives 0 to 5).
     static CKvrData ParseLine(const QString& line);

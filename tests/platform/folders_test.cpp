@@ -79,3 +79,21 @@ TEST(Folders, ProgramFolderAndShippedFiles) {
     EXPECT_EQ(platform::ProgramFolder(), "/opt/marevo/");
     EXPECT_EQ(platform::ShippedFile("mvcolors1.txt"), "/opt/marevo/data/mvcolors1.txt");
 }
+
+TEST(CreateDirectoryTree, CreatesMissingParentsAndAcceptsAnExistingFolder) {
+    testsupport::TempDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString deep = dir.file(QStringLiteral("a/b/c"));
+    EXPECT_TRUE(platform::CreateDirectoryTree(deep));
+    EXPECT_TRUE(QFileInfo(deep).isDir());
+    EXPECT_TRUE(platform::CreateDirectoryTree(deep)); // exists already
+    EXPECT_TRUE(platform::CreateDirectoryTree(deep + QLatin1Char('/')));
+
+    // A file where a folder should be: no folder at the end.
+    QFile file(dir.file(QStringLiteral("plain")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    EXPECT_FALSE(platform::CreateDirectoryTree(dir.file(QStringLiteral("plain"))));
+    EXPECT_FALSE(platform::CreateDirectoryTree(dir.file(QStringLiteral("plain/sub"))));
+    EXPECT_FALSE(platform::CreateDirectoryTree(QString()));
+}

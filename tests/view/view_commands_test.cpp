@@ -43,8 +43,11 @@ TEST(CommandTable, HoldsEveryCommandOnceWithItsLabel) {
     EXPECT_STREQ(viewcmd::Find(601)->label, "Create waypoint from averaged 'Open' data");
 
     // The handlers built so far are bound; the others wait for their features.
-    const std::set<int> built = {608, 609, 610, 611, 612, 613, 614,   615, 616, 617, 549, 585, 541,
-                                 527, 529, 533, 531, 588, 589, 32980, 553, 554, 550, 551, 575};
+    const std::set<int> built = {608, 609, 610, 611, 612, 613, 614, 615, 616, 617, 549, 585, 541,
+                                 527, 529, 533, 531, 588, 589, 32980, 553, 554, 550, 551, 575,
+                                 // settings, zoom, map and data commands
+                                 559, 578, 546, 547, 621, 555, 556, 557, 620, 552, 562, 563, 645,
+                                 564, 565, 558, 624, 591, 600, 586, 32984, 32985, 583, 577};
     for (const viewcmd::Command& c : viewcmd::Commands())
         EXPECT_EQ(c.handler != nullptr, built.count(c.id) == 1) << c.id;
 }
@@ -221,12 +224,14 @@ TEST_F(CommandViewTest, DispatchRunsBuiltHandlersAndIgnoresTheRest) {
     EXPECT_TRUE(ui.enabled);
     EXPECT_FALSE(ui.checked);
 
-    // Create Map is not built here: disabled, and running it does nothing and says nothing.
+    // Clear Area is not built yet: disabled, and running it does nothing and says nothing.
     v.m_originValid = 1;
-    EXPECT_TRUE(v.OnCommand(555));
+    v.m_mapExists = 1;
+    EXPECT_TRUE(v.OnCommand(590));
     EXPECT_TRUE(m_jobs.empty());
     EXPECT_TRUE(m_services->m_prompts.Messages().empty());
-    ASSERT_TRUE(v.OnUpdateCommand(555, ui));
+    EXPECT_EQ(v.m_toolMode, 0);
+    ASSERT_TRUE(v.OnUpdateCommand(590, ui));
     EXPECT_FALSE(ui.enabled);
 
     // The application's commands pass through; ids outside the table are not the view's.

@@ -88,16 +88,19 @@ TEST_F(ChartViewTest, DestructionStoresTheWindowCentreForTheNextView) {
         view->m_originValid = 1;
         view->m_viewCentre.lat = 45.25;
         view->m_viewCentre.lon = -95.5;
+        // The tile zoom follows the chart zoom at the origin's latitude.
         view->m_bkgMapArea.aux1 = 4096.7;
+        view->m_origin.lat = 45.0;
+        view->m_zoomStep = 3000;
     }
     EXPECT_EQ(ReadSetting("SPMLong"), -801112064);
     EXPECT_EQ(ReadSetting("SPMLat"), 379584512);
-    EXPECT_EQ(ReadSetting("SPMZoom"), 4096);
+    EXPECT_EQ(ReadSetting("SPMZoom"), 64);
 
     auto next = MakeView();
     EXPECT_EQ(next->m_bkgMapArea.lon, -95.5);
     EXPECT_EQ(next->m_bkgMapArea.lat, 45.25);
-    EXPECT_EQ(next->m_bkgMapArea.aux1, 4096.0);
+    EXPECT_EQ(next->m_bkgMapArea.aux1, 64.0);
 }
 
 TEST_F(ChartViewTest, WithoutAChartTheBackgroundPositionIsKept) {

@@ -279,6 +279,7 @@ TEST_F(TimerViewTest, FinishStartupTakesAFixedTideAndArmsFullScreen) {
     v.m_tideCorr.m_correction1 = 0.3;
     v.m_genSet.m_fullScreen = 1;
     v.m_genSet.m_uiLargeIcons = 1;
+    v.ExchangeSettings(false); // start-up loads the settings from the profile
     v.FinishStartup();
     EXPECT_EQ(v.m_tideCorr.m_currentLevel, 0.3);
     EXPECT_EQ(m_frame.m_largeIcons, 1);

@@ -1,0 +1,20 @@
+// The chart view's dialogs in the program: the import's questions (QtImportDialogs) and the
+// settings dialogs of the view's commands, each run through the view's services.
+#pragma once
+
+#include "acquire/import_dialogs_dialog.h"
+
+class QtViewDialogs : public QtImportDialogs {
+public:
+    explicit QtViewDialogs(ViewServices& services)
+        : QtImportDialogs(services), m_viewServices(services) {}
+
+    bool EditGeneralSettings(CGenSet& settings) override;
+    bool EditImportSettings(CImportSettings& settings) override;
+    bool EditAutoSave(CAutoSave& settings, const QString& dataFolder) override;
+    bool EditBottomType(CBType& settings) override;
+    bool EditTideCorrection(CTideCorr& tide) override;
+
+private:
+    ViewServices& m_viewServices;
+};

@@ -1,0 +1,542 @@
+#include "chart_view_fixture.h"
+
+#include "app/view_document.h"
+#include "engine/coordinates.h"
+#include "engine/map_job.h"
+#include "view/view_dialogs.h"
+
+#include <QFileInfo>
+#include <algorithm>
+#include <iterator>
+#include <functional>
+
+namespace {
+
+//! The view's dialogs played by the test: each hook edits the settings and answers.
+//! (The formatter takes the namespace "import" for the module keyword, so it is kept off here.)
+// clang-format off
+class ScriptedDialogs : public ViewDialogs {
+public:
+    void AskDataType(int*, int*) override {}
+    void AskTide(CTideCorr&) override {}
+    bool ConfirmStartTime(CAbsTime&) override { return false; }
+    import::ShpColumnChooser* ColumnChooser() override { return nullptr; }
+
+    bool EditTideCorrection(CTideCorr& tide) override {
+        ++runs;
+        return tideScript ? tideScript(tide) : false;
+    }
+    bool EditBottomType(CBType& settings) override {
+        ++runs;
+        return bottomTypeScript ? bottomTypeScript(settings) : false;
+    }
+    bool EditAutoSave(CAutoSave& settings, const QString&) override {
+        ++runs;
+        return autoSaveScript ? autoSaveScript(settings) : false;
+    }
+
+    std::function<bool(CTideCorr&)> tideScript;
+    std::function<bool(CAutoSave&)> autoSaveScript;
+    std::function<bool(CBType&)> bottomTypeScript;
+    int runs = 0;
+};
+// clang-format on
+
+CKvrData At(double lat, double lon) {
+    CKvrData p;
+    p.lat = lat;
+    p.lon = lon;
+    return p;
+}
+
+CBvData Sounding(const CKvrData& origin, double east, double south, float depth) {
+    const CKvrData p = coords::LocalToLatLon(origin, east, south, 1);
+    CBvData s;
+    s.lat = p.lat;
+    s.lon = p.lon;
+    s.depth = depth;
+    return s;
+}
+
+class MapCommandsTest : public ChartViewTest {
+protected:
+    void SetUp() override {
+        ChartViewTest::SetUp();
+        WriteSetting("InternalMapSizeCBox", 0); // nominal 501 m, N = 561
+        m_view = MakeView();
+        m_doc.AddView(m_view.get());
+        Context().m_chartDoc = &m_doc;
+        m_view->m_runMapJobHook = [this](int mode) { m_jobs.push_back(mode); };
+        m_services->SetDialogs(&m_dialogs);
+        m_view->m_origin = At(58.0, 12.0);
+        m_view->m_originValid = 1;
+        m_view->m_currentPos = m_view->m_origin;
+        m_doc.m_origin = m_view->m_origin;
+    }
+    void TearDown() override {
+        m_view.reset();
+        ChartViewTest::TearDown();
+    }
+    CKelvorPCView& View() { return *m_view; }
+    //! A map over the whole grid.
+    void MakeMap() {
+        View().m_mapExists = 1;
+        View().m_showMap = 1;
+        View().m_activeWindow = ActiveWindow{0, View().m_gridSize, 0, View().m_gridSize};
+    }
+
+    CKelvorPCDoc m_doc;
+    std::unique_ptr<CKelvorPCView> m_view;
+    ScriptedDialogs m_dialogs;
+    std::vector<int> m_jobs;
+};
+
+} // namespace
+
+TEST_F(MapCommandsTest, RecenterNearbyKeepsTheMapAndFarAwayDropsIt) {
+    MakeMap();
+    m_doc.m_soundings.Add(Sounding(View().m_origin, 0, 0, 3.0f));
+    m_doc.m_soundings.Add(Sounding(View().m_origin, 1, 0, 3.0f));
+    m_doc.SetModifiedFlag(false);
+    View().m_depthLabels.Add(View().m_origin);
+
+    const CKvrData near = coords::LocalToLatLon(View().m_origin, 5, 0, 1);
+    View().m_currentPos = near;
+    View().OnRecenter();
+    EXPECT_EQ(m_jobs, (std::vector<int>{MAPJOB_REDRAW_PLOT}));
+    EXPECT_EQ(View().m_mapExists.load(), 1);
+    EXPECT_EQ(View().m_showMap.load(), 1);
+    EXPECT_DOUBLE_EQ(View().m_origin.lon, near.lon);
+    EXPECT_DOUBLE_EQ(m_doc.m_origin.lon, near.lon);
+    EXPECT_TRUE(m_doc.IsModified());
+    EXPECT_EQ(View().m_mapOutdated.load(), 1);
+    EXPECT_EQ(View().m_recentreBusy, 0);
+    EXPECT_EQ(View().m_depthLabels.GetSize(), 1); // shifted labels near the centre stay
+
+    // A bottom layer is repainted without the soundings.
+    m_jobs.clear();
+    View().m_bottomType.m_displayLayer = 1;
+    View().OnRecenter();
+    EXPECT_EQ(m_jobs, (std::vector<int>{MAPJOB_REDRAW}));
+    View().m_bottomType.m_displayLayer = 0;
+
+    // Beyond the nominal size - 12 m the map is dropped and the soundings are plotted.
+    m_jobs.clear();
+    const int repaints = m_services->m_invalidateCount;
+    const CKvrData far = coords::LocalToLatLon(View().m_origin, 0, View().m_nominalSize - 11, 1);
+    View().m_currentPos = far;
+    View().OnRecenter();
+    EXPECT_EQ(m_jobs, (std::vector<int>{MAPJOB_PLOT_SOUNDINGS}));
+    EXPECT_EQ(View().m_mapExists.load(), 0);
+    EXPECT_EQ(View().m_showMap.load(), 0);
+    EXPECT_EQ(View().m_depthLabels.GetSize(), 0);
+    EXPECT_DOUBLE_EQ(View().m_origin.lat, far.lat);
+    EXPECT_GT(m_services->m_invalidateCount, repaints);
+}
+
+TEST_F(MapCommandsTest, RecenterTakesTheGoToRequestOrThePannedCentre) {
+    MakeMap();
+    CWaypoints& waypoints = Context().m_waypoints;
+    waypoints.m_gotoRequest = 1;
+    waypoints.m_gotoPos = At(58.001, 12.001);
+    View().m_browseMode = 1;
+    View().OnRecenter();
+    EXPECT_DOUBLE_EQ(View().m_origin.lat, 58.001);
+    EXPECT_EQ(View().m_browseMode, 0);
+    EXPECT_DOUBLE_EQ(View().m_currentPos.lat, 58.001); // fewer than two soundings
+
+    waypoints.m_gotoRequest = 0;
+    View().m_browseMode = 1;
+    View().m_panRef = View().m_origin;
+    View().m_panOffset = IntPoint{40, -30};
+    const CKvrData expected = View().LocalToLatLon(View().m_panRef, 40, -30, 1);
+    View().OnRecenter();
+    EXPECT_DOUBLE_EQ(View().m_origin.lat, expected.lat);
+    EXPECT_DOUBLE_EQ(View().m_origin.lon, expected.lon);
+}
+
+TEST_F(MapCommandsTest, RecenterPausesLocalUpdateAndResumesIt) {
+    MakeMap();
+    View().m_localUpdate = 1;
+    int localDuringJob = -1;
+    View().m_runMapJobHook = [&](int) { localDuringJob = View().m_localUpdate.load(); };
+    View().OnRecenter();
+    EXPECT_EQ(localDuringJob, 0);
+    EXPECT_EQ(View().m_localUpdate.load(), 1);
+}
+
+TEST_F(MapCommandsTest, FindDepthRangeInFeetFromTheSoundingsInsideTheGrid) {
+    View().m_genSet.m_units = CGenSet::kFeet;
+    m_doc.m_soundings.Add(Sounding(View().m_origin, 10, 10, 1.5f));
+    m_doc.m_soundings.Add(Sounding(View().m_origin, -20, 5, 9.1f));
+    m_doc.m_soundings.Add(Sounding(View().m_origin, 0, 0, -1.0f));   // no depth
+    m_doc.m_soundings.Add(Sounding(View().m_origin, 0, 290, 40.0f)); // outside the grid
+    View().OnFindDepthRange();
+    EXPECT_EQ(View().m_genSet.m_maxDepth, 35);
+    EXPECT_EQ(View().m_genSet.m_minDepth, 0);
+    EXPECT_EQ(ReadSetting("MaxDepth"), 35);
+    EXPECT_EQ(ReadSetting("MinDepth"), 0);
+    EXPECT_EQ(m_jobs, (std::vector<int>{MAPJOB_PLOT_SOUNDINGS}));
+
+    // In metres with a tide correction of 0.5 m.
+    View().m_genSet.m_units = CGenSet::kMetres;
+    View().m_tideCorr.m_mode = 1;
+    View().m_tideCorr.m_currentLevel = 0.5;
+    View().OnFindDepthRange();
+    EXPECT_EQ(View().m_genSet.m_maxDepth, 11);
+    EXPECT_EQ(View().m_genSet.m_minDepth, 0);
+}
+
+TEST_F(MapCommandsTest, FindDepthRangeOnTheMosaicTakesTheHistogramLevelsWithCtrl) {
+    CSideScan& scan = View().m_sideScan;
+    scan.m_mosaicShown = 1;
+    scan.m_mosaicFactor = 1;
+    const int n = View().m_gridSize;
+    View().m_mosaicRows.assign(n, std::vector<uint8_t>(n, 0));
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j)
+            View().m_mosaicRows[i][j] = static_cast<uint8_t>(60 + (i + j) % 80);
+
+    scan.m_scanSensitivity = 10;
+    View().OnFindDepthRange(); // no Ctrl: both 50
+    EXPECT_EQ(scan.m_scanSensitivity, 50);
+    EXPECT_EQ(scan.m_scanContrast, 50);
+
+    m_services->m_keysDown.insert(VK_CONTROL);
+    View().OnFindDepthRange();
+    CHistogram reference;
+    ASSERT_TRUE(reference.CountImage(View().m_mosaicRows, n, false));
+    ASSERT_TRUE(reference.AutoLevels());
+    EXPECT_EQ(scan.m_scanSensitivity, reference.m_sensitivity);
+    EXPECT_EQ(scan.m_scanContrast, reference.m_contrast);
+    EXPECT_NE(scan.m_scanSensitivity, 50);
+    EXPECT_EQ(ReadSetting("ScanSensitivity"), scan.m_scanSensitivity);
+
+    // An empty mosaic has no levels: 50 and 50.
+    for (auto& row : View().m_mosaicRows) std::fill(row.begin(), row.end(), 0);
+    View().OnFindDepthRange();
+    EXPECT_EQ(scan.m_scanSensitivity, 50);
+    EXPECT_EQ(scan.m_scanContrast, 50);
+}
+
+TEST(Histogram, AutoLevelsFromTheTailsOfTheCounts) {
+    CHistogram h;
+    std::vector<std::vector<uint8_t>> rows(10, std::vector<uint8_t>(10, 100));
+    rows[0][0] = 0;
+    rows[0][1] = 1;
+    ASSERT_TRUE(h.CountImage(rows, 10, false));
+    EXPECT_EQ(h.m_zeroCount, 1);
+    EXPECT_EQ(h.m_counts[0], 0);
+    EXPECT_EQ(h.m_counts[100], 98);
+    ASSERT_TRUE(h.AutoLevels());
+    // L = U = 100: markers 75 and 125.
+    EXPECT_EQ(h.m_sensitivity, 101 - 200 / 4);
+    EXPECT_EQ(h.m_contrast, static_cast<int>(std::trunc(std::log(200.0 / 50) * 25 + 50.5)));
+
+    ASSERT_TRUE(h.CountImage(rows, 10, true));
+    EXPECT_EQ(h.m_counts[100], 100); // scaled to the bar height
+
+    rows.assign(4, std::vector<uint8_t>(4, 1)); // only value 1: nothing to derive
+    h.m_sensitivity = 7;
+    EXPECT_TRUE(h.CountImage(rows, 4, false));
+    EXPECT_FALSE(h.AutoLevels());
+    EXPECT_EQ(h.m_sensitivity, 7);
+    rows.assign(4, std::vector<uint8_t>(4, 0));
+    EXPECT_FALSE(h.CountImage(rows, 4, false));
+}
+
+TEST_F(MapCommandsTest, TideChangeMovesTheActiveWindowAndClampsAtZero) {
+    MakeMap();
+    CMapGrid& grid = *View().m_depthGrid;
+    View().m_activeWindow = ActiveWindow{100, 200, 100, 200};
+    grid[150][150] = 500;
+    grid[120][180] = 10;
+    grid[50][50] = 500; // outside the active window
+    CTideCorr& tide = View().m_tideCorr;
+    tide.m_mode = 1;
+    tide.m_correction1 = 0.30;
+    tide.m_currentLevel = 0.30;
+    tide.m_appliedLevel = 0.30;
+
+    m_dialogs.tideScript = [](CTideCorr& t) {
+        t.m_correction1 = 0.55;
+        return true;
+    };
+    View().OnTideCorrection();
+    EXPECT_EQ(grid[150][150], 525);
+    EXPECT_EQ(grid[120][180], 35);
+    EXPECT_EQ(grid[130][130], MAPGRID_EMPTY);
+    EXPECT_EQ(grid[50][50], 500);
+    EXPECT_DOUBLE_EQ(tide.m_appliedLevel, 0.55);
+    EXPECT_EQ(ReadSetting("TideCorrection1"), 55);
+    EXPECT_EQ(m_jobs, (std::vector<int>{MAPJOB_REDRAW_PLOT}));
+
+    // Cancelled, or the same value: the settings are saved, nothing moves.
+    m_dialogs.tideScript = [](CTideCorr&) { return false; };
+    View().OnTideCorrection();
+    EXPECT_EQ(grid[150][150], 525);
+    EXPECT_EQ(m_jobs.size(), 1u);
+
+    // Down by 0.75 m: the 35 cm cell becomes 0.
+    m_dialogs.tideScript = [](CTideCorr& t) {
+        t.m_correction1 = -0.20;
+        return true;
+    };
+    View().OnTideCorrection();
+    EXPECT_EQ(grid[120][180], 0);
+    EXPECT_EQ(grid[150][150], 450);
+}
+
+TEST_F(MapCommandsTest, TideTableModeStartsItsTimerAndAChangeFromZeroKeepsEveryCentimetre) {
+    MakeMap();
+    CMapGrid& grid = *View().m_depthGrid;
+    View().m_activeWindow = ActiveWindow{100, 101, 100, 101};
+    grid[100][100] = 100;
+    m_dialogs.tideScript = [](CTideCorr& t) {
+        t.m_mode = 2;
+        t.m_correction2 = 0.5;
+        t.m_correction2Offset = 0.07;
+        t.m_useTC2Offset = 1;
+        return true;
+    };
+    View().OnTideCorrection();
+    EXPECT_EQ(grid[100][100], 157); // 0.57 m, not 56 cm
+    EXPECT_EQ(m_services->m_timers.at(18), 300000u);
+    m_dialogs.tideScript = [](CTideCorr& t) {
+        t.m_mode = 0;
+        return true;
+    };
+    View().OnTideCorrection();
+    EXPECT_EQ(grid[100][100], 100);
+    EXPECT_EQ(m_services->m_timers.count(18), 0u);
+}
+
+TEST_F(MapCommandsTest, EditDataWarnsAboutTheTideAndLeavingClearsTheUndoHistory) {
+    m_doc.m_soundings.Add(Sounding(View().m_origin, 0, 0, 3.0f));
+    m_doc.m_soundings.Add(Sounding(View().m_origin, 5, 0, 4.0f));
+    View().m_tideCorr.m_mode = 1;
+    View().m_showMap = 1;
+    View().m_pendingEditIndex = 0;
+    View().OnEditData();
+    const auto& messages = m_services->m_prompts.Messages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].caption, QStringLiteral("Tide correction is on"));
+    EXPECT_EQ(messages[0].text, QStringLiteral("All stated depths (as numbers) during data\r\n"
+                                               "editing are raw/uncompensated values."));
+    EXPECT_EQ(View().m_editMode, 1);
+    EXPECT_TRUE(m_frame.m_editToolbarShown);
+    EXPECT_EQ(View().m_showMap.load(), 0);
+    EXPECT_EQ(View().m_logging, 0);
+    EXPECT_EQ(View().m_editIndex, 0);
+    EXPECT_EQ(View().m_pendingEditIndex, -1);
+    EXPECT_EQ(m_doc.UndoCount(), 1);
+    EXPECT_EQ(m_jobs, (std::vector<int>{MAPJOB_PLOT_SOUNDINGS}));
+
+    // Undo with the single snapshot only replots.
+    View().OnUndo();
+    EXPECT_EQ(m_doc.m_soundings.GetSize(), 2);
+    EXPECT_EQ(m_jobs.size(), 2u);
+
+    // One change, undone and redone.
+    m_doc.m_soundings.RemoveAt(1);
+    View().m_editIndex = 1;
+    m_doc.TakeSnapshot();
+    View().OnUndo();
+    EXPECT_EQ(m_doc.m_soundings.GetSize(), 2);
+    View().OnRedo();
+    EXPECT_EQ(m_doc.m_soundings.GetSize(), 1);
+    EXPECT_EQ(View().m_editIndex, 0); // clamped to the soundings
+
+    View().OnEditData();
+    EXPECT_EQ(View().m_editMode, 0);
+    EXPECT_FALSE(m_frame.m_editToolbarShown);
+    EXPECT_EQ(m_doc.UndoCount(), 0);
+    EXPECT_EQ(m_doc.RedoCount(), 0);
+    EXPECT_EQ(m_services->m_timers.at(1), 100u);
+}
+
+TEST_F(MapCommandsTest, MapJobCommandsCheckTheirConditions) {
+    View().OnCreateMap(); // not enough data
+    EXPECT_TRUE(m_jobs.empty());
+    m_doc.m_soundings.Add(Sounding(View().m_origin, 0, 0, 3.0f));
+    m_doc.m_soundings.Add(Sounding(View().m_origin, 5, 0, 4.0f));
+    View().m_genSet.m_preFilter = 1;
+    View().OnCreateMap();
+    EXPECT_EQ(m_jobs, (std::vector<int>{MAPJOB_CREATE}));
+    EXPECT_EQ(View().m_mapFiltered, 1);
+    View().OnFilterMap(); // no map yet, and the map counts as filtered
+    MakeMap();
+    View().OnFilterMap();
+    View().m_mapFiltered = 0;
+    View().OnFilterMap();
+    EXPECT_EQ(m_jobs, (std::vector<int>{MAPJOB_CREATE, MAPJOB_FILTER}));
+
+    View().OnLocalUpdate();
+    EXPECT_EQ(View().m_localUpdate.load(), 1);
+    View().OnCreateMap(); // refused while Local Update is on
+    View().OnLocalUpdate();
+    EXPECT_EQ(View().m_localUpdate.load(), 0);
+    EXPECT_EQ(m_jobs, (std::vector<int>{MAPJOB_CREATE, MAPJOB_FILTER, MAPJOB_LOCAL_UPDATE}));
+}
+
+TEST_F(MapCommandsTest, DisplayLayersChooseGridRangeAndJob) {
+    MakeMap();
+    CBType& bt = View().m_bottomType;
+    bt.m_btMaxRangeW = 80;
+    bt.m_btMinRangeW = 20;
+    View().m_sideScan.m_mosaicShown = 1;
+    View().OnShowVegetation();
+    EXPECT_EQ(View().m_activeGrid, View().m_vegetationGrid.get());
+    EXPECT_EQ(bt.m_colorRangeMax, 80);
+    EXPECT_EQ(bt.m_colorRangeMin, 20);
+    EXPECT_EQ(bt.m_displayLayer, 2);
+    EXPECT_EQ(View().m_sideScan.m_mosaicShown, 0);
+    View().OnShowRoughness();
+    EXPECT_EQ(bt.m_displayLayer, 3);
+    View().OnShowDepth();
+    EXPECT_EQ(bt.m_displayLayer, 0);
+    View().m_view3D = 1;
+    View().OnShowHardness();
+    EXPECT_EQ(View().m_activeGrid, View().m_hardnessGrid.get());
+    View().m_view3D = 0;
+    EXPECT_EQ(m_jobs,
+              (std::vector<int>{MAPJOB_REDRAW, MAPJOB_REDRAW, MAPJOB_REDRAW_PLOT, MAPJOB_RENDER}));
+}
+
+TEST_F(MapCommandsTest, View3DEntersAndLeavesWithTheZoomKept) {
+    MakeMap();
+    View().m_zoomStep = 240;
+    View().m_editMode = 1;
+    View().OnView3D(); // refused in edit mode
+    EXPECT_EQ(View().m_view3D.load(), 0);
+    View().m_editMode = 0;
+    View().OnView3D();
+    EXPECT_EQ(View().m_view3D.load(), 1);
+    EXPECT_EQ(View().m_zoomStep, 120);
+    EXPECT_EQ(View().m_tilt3D, 60);
+    EXPECT_DOUBLE_EQ(View().m_camera3D.lat, View().m_currentPos.lat);
+    View().OnView3D();
+    EXPECT_EQ(View().m_view3D.load(), 0);
+    EXPECT_EQ(View().m_zoomStep, 240);
+    EXPECT_EQ(m_jobs, (std::vector<int>{MAPJOB_RENDER, MAPJOB_REDRAW_PLOT}));
+}
+
+TEST_F(MapCommandsTest, MarkWaypointTakesTheDepthOfItsCell) {
+    const int c = (View().m_gridSize - 1) / 2;
+    (*View().m_depthGrid)[c + 30][c - 20] = 734;
+    View().m_currentPos = coords::LocalToLatLon(View().m_origin, 30, -20, 1);
+    const int before = Context().m_waypoints.m_positions.GetSize();
+    View().OnMarkWaypoint();
+    ASSERT_EQ(Context().m_waypoints.m_positions.GetSize(), before + 1);
+    EXPECT_DOUBLE_EQ(Context().m_waypoints.m_positions[before].depth, 7.34);
+
+    View().OnGetDistance();
+    EXPECT_EQ(View().m_measureMode, 1);
+    EXPECT_DOUBLE_EQ(View().m_measureStart.lat, View().m_currentPos.lat);
+    View().OnGetDistance();
+    EXPECT_EQ(View().m_measureMode, 0);
+
+    View().OnSetGridOrigin();
+    EXPECT_DOUBLE_EQ(m_doc.m_gridOrigin.lat, View().m_currentPos.lat);
+    EXPECT_TRUE(m_doc.IsModified());
+}
+
+TEST_F(MapCommandsTest, WaypointManagerCentresOnTheRequestedWaypoint) {
+    CWaypoints& waypoints = Context().m_waypoints;
+    const CKvrData target = At(58.002, 12.0);
+    CKvrData refs[3];
+    int metric = -1;
+    waypoints.m_managerScript = [&](CWaypoints& w) {
+        std::copy(std::begin(w.m_distanceRefs), std::end(w.m_distanceRefs), refs);
+        metric = w.m_metricDistance;
+        w.m_gotoRequest = 1;
+        w.m_gotoKeepIndex = 1;
+        w.m_gotoPos = target;
+    };
+    // With data the chart re-centres.
+    m_doc.m_soundings.Add(Sounding(View().m_origin, 0, 0, 3.0f));
+    m_doc.m_soundings.Add(Sounding(View().m_origin, 5, 0, 4.0f));
+    View().OnWaypointManager();
+    EXPECT_DOUBLE_EQ(refs[0].lat, 1000.0); // no fix
+    EXPECT_DOUBLE_EQ(refs[1].lat, 58.0);   // the origin
+    EXPECT_DOUBLE_EQ(refs[2].lat, 1000.0);
+    EXPECT_EQ(metric, 0); // depths in feet
+    EXPECT_DOUBLE_EQ(View().m_origin.lat, target.lat);
+    EXPECT_EQ(waypoints.m_gotoRequest, 0);
+    EXPECT_EQ(waypoints.m_gotoKeepIndex, 0);
+
+    // Without data a new chart is made around the waypoint.
+    m_doc.m_soundings.RemoveAll();
+    View().m_originValid = 0;
+    View().OnWaypointManager();
+    EXPECT_EQ(View().m_originValid, 1);
+    EXPECT_DOUBLE_EQ(View().m_origin.lat, target.lat);
+    EXPECT_EQ(waypoints.m_gotoRequest, 0);
+}
+
+TEST_F(MapCommandsTest, DemoStopsARunningReplayAndDoesNothingWhileConnected) {
+    View().m_nmeaComSet.m_demoRunning = 1;
+    View().OnDemo();
+    EXPECT_EQ(View().m_nmeaComSet.m_demoRunning.load(), 0);
+    View().m_nmeaComSet.m_connected = 1;
+    View().m_browseMode = 1;
+    View().OnDemo();
+    EXPECT_EQ(View().m_browseMode, 1);
+}
+
+TEST_F(MapCommandsTest, AutoSaveCreatesItsFoldersAndStartsItsTimersWithoutAnOrigin) {
+    View().m_originValid = 0;
+    const QString folder = m_dir.file(QStringLiteral("out/a/b"));
+    const QString index = m_dir.file(QStringLiteral("idx/x/ChartFileIndex.mvi"));
+    m_dialogs.autoSaveScript = [&](CAutoSave& s) {
+        EXPECT_EQ(s.m_asFilename, QStringLiteral("mvdata")); // filled at load, kept
+        s.m_autoSaveOn = 1;
+        s.m_autoAddDB = 1;
+        s.m_asDirectory = folder;
+        s.m_aAddDBPathFile = index;
+        return true;
+    };
+    View().m_autoSave.m_asFilename = QStringLiteral("mvdata");
+    View().OnAutoSave();
+    EXPECT_TRUE(QFileInfo(folder).isDir());
+    EXPECT_TRUE(QFileInfo(m_dir.file(QStringLiteral("idx/x"))).isDir());
+    EXPECT_EQ(m_services->m_timers.at(11), 5000u);
+    EXPECT_EQ(m_services->m_timers.at(12), 500u);
+    EXPECT_EQ(ReadSetting("AutoSave"), 1);
+
+    // Cancel: nothing saved, the empty fields filled as the dialog shows them.
+    View().m_autoSave.m_asDirectory.clear();
+    m_dialogs.autoSaveScript = [](CAutoSave&) { return false; };
+    WriteSetting("AutoSave", 0);
+    View().OnAutoSave();
+    EXPECT_EQ(View().m_autoSave.m_asDirectory, DataFolder() + QStringLiteral("MarevoData"));
+    EXPECT_EQ(ReadSetting("AutoSave"), 0);
+}
+
+TEST_F(MapCommandsTest, BottomTypeSettingsRedrawTheShownLayerWhenItsRangeChanged) {
+    MakeMap();
+    View().OnShowHardness();
+    m_jobs.clear();
+    m_dialogs.bottomTypeScript = [](CBType& bt) {
+        bt.m_btMaxRangeH = 60;
+        bt.m_btMinRangeH = 10;
+        return true;
+    };
+    View().OnBottomTypeSettings();
+    EXPECT_EQ(View().m_bottomType.m_colorRangeMax, 60);
+    EXPECT_EQ(View().m_bottomType.m_colorRangeMin, 10);
+    EXPECT_EQ(ReadSetting("BTMaxRangeH"), 60);
+    EXPECT_EQ(m_jobs, (std::vector<int>{MAPJOB_REDRAW_PLOT}));
+
+    // The vegetation range changes nothing while hardness is shown; a cancel changes nothing.
+    m_dialogs.bottomTypeScript = [](CBType& bt) {
+        bt.m_btMaxRangeW = 70;
+        return true;
+    };
+    View().OnBottomTypeSettings();
+    m_dialogs.bottomTypeScript = [](CBType&) { return false; };
+    View().OnBottomTypeSettings();
+    EXPECT_EQ(View().m_bottomType.m_colorRangeMax, 60);
+    EXPECT_EQ(m_jobs.size(), 1u);
+    EXPECT_EQ(ReadSetting("BTMaxRangeW"), 70);
+}

@@ -1,0 +1,125 @@
+// The settings commands through the view's services with the program's dialogs.
+#include "app/qt_view_dialogs.h"
+#include "chart_view_fixture.h"
+#include "engine/map_job.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace {
+
+class SettingsCommandsTest : public ChartViewTest {
+protected:
+    void SetUp() override {
+        ChartViewTest::SetUp();
+        WriteSetting("InternalMapSizeCBox", 0);
+        m_view = MakeView();
+        m_view->ExchangeSettings(true);
+        m_dialogs = std::make_unique<QtViewDialogs>(*m_services);
+        m_services->SetDialogs(m_dialogs.get());
+        m_view->m_runMapJobHook = [this](int mode) { m_jobs.push_back(mode); };
+    }
+    void TearDown() override {
+        m_view.reset();
+        ChartViewTest::TearDown();
+    }
+    //! Sets the named line edits of the dialog and presses OK.
+    void ScriptAccept(std::function<void(QDialog&)> edit) {
+        m_services->m_dialogScript = [edit](QDialog& dialog) {
+            dialog.show();
+            edit(dialog);
+            dialog.accept();
+            return dialog.result();
+        };
+    }
+    static void SetText(QDialog& d, const char* name, const char* text) {
+        auto* edit = d.findChild<QLineEdit*>(QString::fromLatin1(name));
+        ASSERT_NE(edit, nullptr) << name;
+        edit->setText(QString::fromLatin1(text));
+    }
+
+    std::unique_ptr<CKelvorPCView> m_view;
+    std::unique_ptr<QtViewDialogs> m_dialogs;
+    std::vector<int> m_jobs;
+};
+
+} // namespace
+
+TEST_F(SettingsCommandsTest, AMinimumAboveTheMaximumMovesTheMaximum) {
+    ScriptAccept([](QDialog& d) {
+        SetText(d, "MinDepth", "40");
+        SetText(d, "MaxDepth", "30");
+    });
+    m_view->OnGeneralSettings();
+    EXPECT_EQ(m_services->m_dialogRuns, 1);
+    EXPECT_EQ(m_view->m_genSet.m_maxDepth, 41);
+    EXPECT_EQ(m_view->m_genSet.m_minDepth, 40);
+    EXPECT_EQ(ReadSetting("MaxDepth"), 41);
+    EXPECT_EQ(ReadSetting("MinDepth"), 40);
+    EXPECT_EQ(m_jobs, (std::vector<int>{MAPJOB_PLOT_SOUNDINGS}));
+    EXPECT_TRUE(m_services->m_prompts.Messages().empty());
+}
+
+TEST_F(SettingsCommandsTest, AfterEffectsOfTheGeneralSettings) {
+    m_view->m_showMap = 1;
+    m_view->m_mapExists = 1;
+    ScriptAccept([](QDialog& d) {
+        d.findChild<QComboBox*>(QStringLiteral("InternalMapSizeCBox"))->setCurrentIndex(3);
+        d.findChild<QComboBox*>(QStringLiteral("IntRange"))->setCurrentIndex(2);
+        d.findChild<QComboBox*>(QStringLiteral("ColorMap"))->setCurrentIndex(4);
+        d.findChild<QComboBox*>(QStringLiteral("UnitsDistance"))->setCurrentIndex(2);
+    });
+    m_view->OnGeneralSettings();
+    const auto& messages = m_services->m_prompts.Messages();
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[0].caption, QStringLiteral("Map size changed"));
+    EXPECT_EQ(messages[0].text, QStringLiteral("You must restart Marevo\r\nfor a change in map "
+                                               "size\r\nto have effect."));
+    EXPECT_EQ(messages[1].caption, QStringLiteral("Warning"));
+    EXPECT_EQ(messages[1].text, QStringLiteral("Mapping errors may be very large when\r\nusing a "
+                                               "large interpolation limit."));
+    EXPECT_EQ(ReadSetting("InternalMapSizeCBox"), 3);
+    EXPECT_EQ(ReadSetting("ColorMap"), 4);
+    EXPECT_EQ(m_view->m_sideScan.m_metricDistance, 0);
+    EXPECT_EQ(m_jobs, (std::vector<int>{MAPJOB_REDRAW_PLOT})); // the colour map's display job
+    EXPECT_GE(m_services->m_invalidateCount, 1);
+
+    // Cancel: nothing saved, no after-effects.
+    m_services->m_dialogScript = [](QDialog& d) {
+        d.findChild<QLineEdit*>(QStringLiteral("MaxDepth"))->setText(QStringLiteral("99"));
+        d.reject();
+        return d.result();
+    };
+    m_view->OnGeneralSettings();
+    EXPECT_EQ(m_view->m_genSet.m_maxDepth, 30);
+    EXPECT_EQ(ReadSetting("MaxDepth"), 30);
+    EXPECT_EQ(m_services->m_prompts.Messages().size(), 2u);
+}
+
+TEST_F(SettingsCommandsTest, ImportSettingsShowAndTakeBackTheIndexAndTideSwitches) {
+    m_view->m_autoSave.m_importAddToDB = 1;
+    m_view->m_tideCorr.m_correctionImport = 0;
+    bool noteShown = false;
+    m_services->m_dialogScript = [&](QDialog& d) {
+        d.show();
+        auto* addToIndex = d.findChild<QCheckBox*>(QStringLiteral("ImportAddToDB"));
+        auto* askTide = d.findChild<QCheckBox*>(QStringLiteral("TideCorrectionImport"));
+        EXPECT_TRUE(addToIndex && addToIndex->isChecked());
+        EXPECT_TRUE(askTide && !askTide->isChecked());
+        auto* note = d.findChild<QLabel*>(QStringLiteral("Note200kHz"));
+        noteShown = note && note->isVisible();
+        if (addToIndex) addToIndex->setChecked(false);
+        if (askTide) askTide->setChecked(true);
+        d.accept();
+        return d.result();
+    };
+    m_view->OnImportSettings();
+    EXPECT_TRUE(noteShown);
+    EXPECT_EQ(m_view->m_importSettings.m_showNote, 1);
+    EXPECT_EQ(m_view->m_autoSave.m_importAddToDB, 0);
+    EXPECT_EQ(m_view->m_tideCorr.m_correctionImport, 1);
+    EXPECT_EQ(ReadSetting("ImportAddToDB"), 0);
+    EXPECT_EQ(ReadSetting("TideCorrectionImport"), 1);
+}

@@ -1,0 +1,114 @@
+#include "chart_view_fixture.h"
+
+#include "platform/profile.h"
+
+namespace {
+
+class ViewSettingsTest : public ChartViewTest {
+protected:
+    QString ReadText(const char* key) {
+        return Profile().GetProfileString(platform::kProgramSection, QString::fromLatin1(key),
+                                          QStringLiteral("<none>"));
+    }
+};
+
+} // namespace
+
+TEST_F(ViewSettingsTest, LoadTakesTheTablesDefaultsAndTheFirstRunIndex) {
+    auto view = MakeView();
+    view->ExchangeSettings(true);
+
+    // The construction's own defaults are replaced by the tables'.
+    EXPECT_EQ(view->m_genSet.m_smoothFast, 1);
+    EXPECT_EQ(view->m_genSet.m_unitsDistance, 3);
+    EXPECT_EQ(view->m_genSet.m_unitsSpeed, 0);
+    EXPECT_EQ(view->m_nmeaComSet.m_comMode, 2);
+    EXPECT_EQ(view->m_nmeaComSet.m_portB, QStringLiteral("COM2"));
+    EXPECT_DOUBLE_EQ(view->m_waterTemp.m_alarmHighTemp, 20.0);
+    EXPECT_EQ(view->m_tideCorr.m_dataFilePath,
+              QStringLiteral("C:\\Program\\Kelvor\\kvrtidedata.txt"));
+    EXPECT_EQ(view->m_autoSave.m_asFilename, QStringLiteral("mvdata"));
+    EXPECT_EQ(Context().m_bkgMap.m_geMapType, 3);
+    EXPECT_EQ(Context().m_bkgMap.m_enMapTypeV2, 1);
+
+    // First run: the index in the data folder with the three index switches on, stored at once.
+    const QString index = DataFolder() + QStringLiteral("ChartFileIndex.mvi");
+    EXPECT_EQ(view->m_autoSave.m_aAddDBPathFile, index);
+    EXPECT_EQ(ReadText("AAddDBPathFile"), index);
+    for (const char* key : {"AutoAddDB", "AutoAddToDB", "ImportAddToDB"})
+        EXPECT_EQ(ReadSetting(key), 1) << key;
+    EXPECT_EQ(view->m_autoSave.m_autoAddDB, 1);
+    EXPECT_EQ(view->m_autoSave.m_autoAddToDB, 1);
+    EXPECT_EQ(view->m_autoSave.m_importAddToDB, 1);
+}
+
+TEST_F(ViewSettingsTest, StoredValuesLoadByTheirKind) {
+    WriteSetting("NightMode", 2); // a flag is on only when stored exactly 1
+    WriteSetting("Halo", 1);
+    WriteSetting("WATempLow", 1050);
+    WriteSetting("TideCorrection1", -13);
+    WriteSetting("QVEnetDovrel", 1);
+    WriteSetting("ENMapTypeV2", 7); // beyond the tile sources
+    Profile().WriteProfileString(platform::kProgramSection, QStringLiteral("AAddDBPathFile"),
+                                 QStringLiteral("/charts/my.mvi"));
+    auto view = MakeView();
+    view->ExchangeSettings(true);
+    EXPECT_EQ(view->m_genSet.m_nightMode, 0);
+    EXPECT_EQ(view->m_genSet.m_halo, 1);
+    EXPECT_DOUBLE_EQ(view->m_waterTemp.m_alarmLowTemp, 10.5);
+    EXPECT_DOUBLE_EQ(view->m_tideCorr.m_correction1, -0.13);
+    EXPECT_EQ(view->m_nmeaComSet.m_enetDovrel, 1);
+    EXPECT_EQ(Context().m_bkgMap.m_enMapTypeV2, 0);
+    EXPECT_EQ(view->m_autoSave.m_aAddDBPathFile, QStringLiteral("/charts/my.mvi"));
+    EXPECT_EQ(ReadSetting("AutoAddDB"), -12345); // an index was set: nothing written
+}
+
+TEST_F(ViewSettingsTest, SaveWritesHundredthsWithoutLosingAUnit) {
+    auto view = MakeView();
+    view->ExchangeSettings(true);
+    struct Case {
+        double temperature, tide;
+        int storedTemperature, storedTide;
+    };
+    for (const Case& c : {Case{10.557, -0.125, 1055, -13}, Case{2.30, 0.125, 230, 13},
+                          Case{-0.019, 0.57, -1, 57}, Case{20.0, 0.145, 2000, 15}}) {
+        view->m_waterTemp.m_alarmLowTemp = c.temperature;
+        view->m_tideCorr.m_correction1 = c.tide;
+        view->ExchangeSettings(false);
+        EXPECT_EQ(ReadSetting("WATempLow"), c.storedTemperature) << c.temperature;
+        EXPECT_EQ(ReadSetting("TideCorrection1"), c.storedTide) << c.tide;
+    }
+}
+
+TEST_F(ViewSettingsTest, DovrelIsOnlyLoadedAndSwitchTimeOnlySaved) {
+    WriteSetting("QVEnetDovrel", 5);
+    WriteSetting("SwitchTime", 77);
+    WriteSetting("ENZoom", 9);
+    auto view = MakeView();
+    view->ExchangeSettings(true);
+    EXPECT_EQ(view->m_nmeaComSet.m_switchTime, 0);
+    EXPECT_EQ(Context().m_bkgMap.m_enZoom, 9);
+    view->m_nmeaComSet.m_enetDovrel = 1;
+    view->m_nmeaComSet.m_switchTime = 3;
+    Context().m_bkgMap.m_enZoom = 4;
+    view->ExchangeSettings(false);
+    EXPECT_EQ(ReadSetting("QVEnetDovrel"), 5);
+    EXPECT_EQ(ReadSetting("SwitchTime"), 3);
+    EXPECT_EQ(ReadSetting("ENZoom"), 9);
+
+    // Everything else survives a save and a load.
+    view->m_genSet.m_coneAngle = 33;
+    view->m_importSettings.m_nmeaImpSounder = 2;
+    view->m_nmeaComSet.m_macEnetFV = QStringLiteral("00:11:22");
+    view->m_tideCorr.m_correction2Offset = 1.25;
+    Context().m_bkgMap.m_bsbPathFile = QStringLiteral("/charts/a.kap");
+    view->ExchangeSettings(false);
+    Context().m_bkgMap.m_bsbPathFile.clear();
+    auto other = MakeView();
+    other->ExchangeSettings(true);
+    EXPECT_EQ(other->m_genSet.m_coneAngle, 33);
+    EXPECT_EQ(other->m_importSettings.m_nmeaImpSounder, 2);
+    EXPECT_EQ(other->m_nmeaComSet.m_macEnetFV, QStringLiteral("00:11:22"));
+    EXPECT_DOUBLE_EQ(other->m_tideCorr.m_correction2Offset, 1.25);
+    EXPECT_EQ(Context().m_bkgMap.m_bsbPathFile, QStringLiteral("/charts/a.kap"));
+}

@@ -1,0 +1,655 @@
+// The chart view's map and data commands: map jobs, Re-center, Find Depth Range, the display
+// layers, the 3D view, grid origin, waypoints, distance, demo, editing with undo, tide
+// correction and auto save; and the pause of Local Update they share. The rules themselves are
+// in view/map_command_rules.h.
+#include "view/kelvor_view.h"
+
+#include "app/view_document.h"
+#include "engine/depth_labels.h"
+#include "engine/map_job.h"
+#include "platform/fixed_point.h"
+#include "platform/folders.h"
+#include "view/map_command_rules.h"
+#include "view/view_dialogs.h"
+
+#include <QColor>
+#include <algorithm>
+#include <cstdlib>
+#include <mutex>
+
+namespace {
+
+constexpr int kEditEndTimer = 1;
+constexpr int kAutoSaveTimer = 11;
+constexpr int kChartIndexTimer = 12;
+constexpr int kTideUpdateTimer = 18;
+
+//! A position that the waypoint manager shows as absent.
+CKvrData NoPosition() {
+    CKvrData p;
+    p.lat = 1000.0;
+    return p;
+}
+
+} // namespace
+
+// --- Shared steps ------------------------------------------------------------------------
+
+int CKelvorPCView::DisplayJob() const {
+    if (m_view3D) return MAPJOB_RENDER;
+    if (m_showMap && m_mapExists) return MAPJOB_REDRAW_PLOT;
+    return MAPJOB_PLOT_SOUNDINGS;
+}
+
+void CKelvorPCView::RunDisplayJob() {
+    RunMapJob(DisplayJob());
+}
+
+void CKelvorPCView::PauseLocalUpdate(int ms) {
+    if (!m_localUpdate) return;
+    m_localUpdate = 0;
+    m_localUpdatePaused = 1;
+    WaitForMapJob(ms); // a worker that does not end in time is left to finish on its own
+}
+
+void CKelvorPCView::ResumeLocalUpdate() {
+    if (!m_localUpdatePaused) return;
+    m_localUpdatePaused = 0;
+    WaitForMapJob(25000);
+    m_localUpdate = 1;
+}
+
+namespace {
+
+int SoundingCount(const CKelvorPCDoc* doc) {
+    return doc ? doc->m_soundings.GetSize() : 0;
+}
+
+//! The window centre of a panned view.
+CKvrData PannedCentre(const CKelvorPCView& v) {
+    return v.LocalToLatLon(v.m_panRef, v.m_panOffset.x, v.m_panOffset.y, 1);
+}
+
+//! The position Set Grid Origin, Mark Waypoint and Get Distance work at.
+CKvrData CommandPosition(const CKelvorPCView& v) {
+    return v.m_browseMode && !v.m_view3D ? PannedCentre(v) : v.m_currentPos;
+}
+
+} // namespace
+
+// --- Map jobs ------------------------------------------------------------------------------
+
+void CKelvorPCView::OnCreateMap() {
+    int dataRes = 0;
+    int lines = 0;
+    {
+        std::lock_guard lock(m_viewLock);
+        dataRes = m_dataRes.GetSize();
+        lines = m_lineRecords.GetSize();
+    }
+    const bool enough = SoundingCount(GetDocument()) > 1 || dataRes > 1 || lines > 1;
+    if (m_view3D || m_localUpdate || m_mapJobBusy || !enough) return;
+    RunMapJob(MAPJOB_CREATE);
+    m_mapFiltered = m_genSet.m_preFilter; // a map made with direct filtering counts as filtered
+}
+
+void CKelvorPCView::OnFilterMap() {
+    if (m_localUpdate || m_mapJobBusy || !m_mapExists || m_mapFiltered) return;
+    RunMapJob(MAPJOB_FILTER);
+    m_mapFiltered = 1;
+}
+
+void CKelvorPCView::OnLocalUpdate() {
+    if (m_localUpdate) {
+        m_localUpdate = 0;
+        return;
+    }
+    if (m_view3D) {
+        m_localUpdate = 1;
+        return;
+    }
+    int dataRes = 0;
+    {
+        std::lock_guard lock(m_viewLock);
+        dataRes = m_dataRes.GetSize();
+    }
+    if (m_mapJobBusy || (SoundingCount(GetDocument()) <= 1 && dataRes <= 1)) return;
+    m_localUpdate = 1;
+    RunMapJob(MAPJOB_LOCAL_UPDATE);
+}
+
+// --- Re-center ------------------------------------------------------------------------------
+
+void CKelvorPCView::OnRecenter() {
+    CKelvorPCDoc* doc = GetDocument();
+    CWaypoints& waypoints = m_context.m_waypoints;
+    const CBkgMap& bkgMap = m_context.m_bkgMap;
+    m_recentreBusy = 1;
+    m_mapOutdated = 1;
+    PauseLocalUpdate(10000);
+
+    // The new centre.
+    CKvrData centre = m_currentPos;
+    if (waypoints.m_gotoRequest) {
+        centre = waypoints.m_gotoPos;
+        m_browseMode = 0;
+    } else if (m_browseMode) {
+        centre = PannedCentre(*this);
+    } else if (m_recentreAhead) {
+        const int n = m_trackLog.GetSize();
+        if (n >= 2)
+            centre =
+                mapcmd::AheadCentre(m_currentPos, m_trackLog[n - 2], m_trackLog[n - 1], m_gridSize);
+        m_recentreAhead = 0;
+    } else if (m_editMode && doc && m_editIndex >= 0 && m_editIndex < SoundingCount(doc)) {
+        centre = doc->m_soundings[m_editIndex].ToKvrData();
+    }
+
+    const IntPoint shift = LatLonToLocal(centre, m_origin, 1);
+    const bool gridFollows =
+        mapcmd::CanShiftGrid(shift.x, shift.y, m_nominalSize, m_gridSize, m_activeWindow);
+
+    // The mosaic drawing must not run while the mosaic moves.
+    m_sideScan.StopDrawingThread();
+    const ActiveWindow drawn{m_sideScan.m_drawnMinRow, m_sideScan.m_drawnMaxRow + 1,
+                             m_sideScan.m_drawnMinCol, m_sideScan.m_drawnMaxCol + 1};
+    const int k = m_sideScan.m_mosaicFactor;
+    const bool mosaicFollows = mapcmd::CanShiftMosaic(shift.x, shift.y, k, m_gridSize, drawn);
+
+    const int soundings = SoundingCount(doc);
+    auto moveOrigin = [&]() {
+        m_origin = centre;
+        if (doc) {
+            doc->m_origin = centre;
+            if (soundings > 1) doc->SetModifiedFlag(true);
+        }
+    };
+    // Whether the indexed data is loaded now (the chart card shows the shore lines the job
+    // needs) or left to the map worker.
+    const bool loadNow =
+        bkgMap.m_layerOn && bkgMap.m_source == 0 && m_genSet.m_shorelineSource == 0;
+
+    int job = MAPJOB_PLOT_SOUNDINGS;
+    if (m_mapExists && gridFollows) {
+        // TODO(merge): ShiftDepthGrid(shift.x, shift.y) — the map engine's grid shift.
+        moveOrigin();
+        UpdateDepthLabels(contours::kPruneOutsideGrid);
+        if (soundings < 2) m_currentPos = centre;
+        if (m_view3D) {
+            if (m_cfiActive) {
+                if (loadNow) {
+                    LoadAreaData();
+                    m_deferDataLoad3D = 0;
+                } else {
+                    m_deferDataLoad3D = 1;
+                }
+            }
+            job = MAPJOB_RENDER;
+        } else if (m_showMap) {
+            if (m_cfiActive) {
+                if (loadNow) {
+                    LoadAreaData();
+                    m_deferDataLoad2D = 0;
+                } else {
+                    m_deferDataLoad2D = 1;
+                }
+            }
+            job = m_bottomType.m_displayLayer >= 1 ? MAPJOB_REDRAW : MAPJOB_REDRAW_PLOT;
+        } else {
+            if (m_cfiActive) LoadAreaData();
+            job = MAPJOB_PLOT_SOUNDINGS;
+        }
+    } else {
+        m_showMap = 0;
+        m_mapExists = 0;
+        UpdateDepthLabels(contours::kEmptyScreenLabels);
+        m_bottomType.m_hardnessAvailable = 0;
+        m_bottomType.m_vegetationAvailable = 0;
+        m_bottomType.m_displayLayer = 0;
+        moveOrigin();
+        if (m_cfiActive) LoadAreaData();
+        job = MAPJOB_PLOT_SOUNDINGS;
+    }
+    RunMapJob(job);
+
+    if (m_sideScan.m_mosaicExists) {
+        if (mosaicFollows) {
+            // TODO(merge): ShiftMosaicCanvas(shift.x, shift.y) — the map engine's mosaic shift.
+        } else if (!m_sideScan.m_scanIndexActive) {
+            // The mosaic cannot follow: it is dropped. The 3D render reads the canvas, so it is
+            // cleared under the lock.
+            std::lock_guard lock(m_viewLock);
+            for (std::vector<uint8_t>& row : m_mosaicRows) std::fill(row.begin(), row.end(), 0);
+            m_sideScan.m_mosaicExists = 0;
+            m_sideScan.m_mosaicShown = 0;
+        }
+        // A scan index redraws the mosaic around the new origin (CSideScan::RedrawFromIndex),
+        // which comes with the side-scan mosaic drawing.
+    }
+
+    ResumeLocalUpdate();
+    waypoints.CollectAround(m_origin, m_gridSize);
+    m_recentreBusy = 0;
+    if (!(m_showMap && m_mapExists)) m_services.Invalidate();
+}
+
+// --- Find Depth Range ----------------------------------------------------------------------
+
+void CKelvorPCView::OnFindDepthRange() {
+    platform::Profile& profile = m_services.GetProfile();
+    if (m_sideScan.m_mosaicShown == 1) {
+        const bool ctrl = m_services.GetKeyState(VK_CONTROL) < 0 || m_genSet.TakeCtrlLatch();
+        int sensitivity = 50;
+        int contrast = 50;
+        if (ctrl) {
+            CHistogram& histogram = m_sideScan.m_histogram;
+            const int rows = (m_gridSize - 1) * m_sideScan.m_mosaicFactor + 1;
+            bool levels = false;
+            {
+                std::lock_guard lock(m_viewLock);
+                levels = histogram.CountImage(m_mosaicRows, rows, false) && histogram.AutoLevels();
+            }
+            if (levels) {
+                sensitivity = histogram.m_sensitivity;
+                contrast = histogram.m_contrast;
+            }
+        }
+        m_sideScan.m_scanSensitivity = sensitivity;
+        m_sideScan.m_scanContrast = contrast;
+        m_sideScan.LoadSaveSettings(profile, false);
+        if (m_view3D) RunMapJob(MAPJOB_RENDER);
+        m_services.Invalidate();
+        return;
+    }
+    if (m_bottomType.m_displayLayer >= 1) {
+        // TODO(merge): FindDepthRange() — the bottom-type range from the active grid.
+        return;
+    }
+
+    // The soundings inside the grid: the document's and those of the chart file index.
+    const double half = (m_gridSize - 1) / 2.0;
+    double deepest = 0;
+    double shallowest = 800;
+    bool found = false;
+    auto take = [&](IntPoint offset, double depth) {
+        // A sounding without a depth (negative) tells nothing about the range.
+        if (depth < 0 || std::abs(offset.x) >= half || std::abs(offset.y) >= half) return;
+        found = true;
+        deepest = std::max(deepest, depth);
+        shallowest = std::min(shallowest, depth);
+    };
+    {
+        std::lock_guard lock(m_viewLock);
+        for (const CBvDataRes& p : m_dataRes) take(BvDataResToLocal(p, m_origin, 1), p.depth);
+    }
+    if (const CKelvorPCDoc* doc = GetDocument())
+        for (const CBvData& p : doc->m_soundings) take(BvDataToLocal(p, m_origin, 1), p.depth);
+    if (!found) return;
+    if (m_tideCorr.m_mode == 1 || m_tideCorr.m_mode == 2) {
+        deepest += m_tideCorr.m_currentLevel;
+        shallowest += m_tideCorr.m_currentLevel;
+    }
+    const mapcmd::DepthRange range =
+        mapcmd::RangeFromSoundings(shallowest, deepest, m_genSet.m_units == CGenSet::kFeet);
+    m_genSet.m_maxDepth = range.max;
+    m_genSet.m_minDepth = range.min;
+    ExchangeSettings(false);
+    PauseLocalUpdate(5000);
+    RunDisplayJob();
+    ResumeLocalUpdate();
+    m_services.Invalidate();
+}
+
+// --- Display layers ------------------------------------------------------------------------
+
+void CKelvorPCView::OnShowDepth() {
+    m_bottomType.m_displayLayer = 0;
+    m_sideScan.m_mosaicShown = 0;
+    m_services.Invalidate();
+    RunDisplayJob();
+}
+
+namespace {
+
+//! The job after a bottom layer was chosen.
+int BottomLayerJob(const CKelvorPCView& v) {
+    if (v.m_view3D) return MAPJOB_RENDER;
+    if (v.m_showMap && v.m_mapExists) return MAPJOB_REDRAW;
+    return MAPJOB_PLOT_SOUNDINGS;
+}
+
+} // namespace
+
+void CKelvorPCView::OnShowHardness() {
+    {
+        std::lock_guard lock(m_viewLock);
+        m_activeGrid = m_hardnessGrid.get();
+    }
+    m_bottomType.m_colorRangeMax = m_bottomType.m_btMaxRangeH;
+    m_bottomType.m_colorRangeMin = m_bottomType.m_btMinRangeH;
+    m_bottomType.m_displayLayer = 1;
+    SelectBottomColorScale(m_bottomType.m_btColorMap);
+    m_sideScan.m_mosaicShown = 0;
+    m_services.Invalidate();
+    RunMapJob(BottomLayerJob(*this));
+}
+
+void CKelvorPCView::OnShowVegetation() {
+    {
+        std::lock_guard lock(m_viewLock);
+        m_activeGrid = m_vegetationGrid.get();
+    }
+    m_bottomType.m_colorRangeMax = m_bottomType.m_btMaxRangeW;
+    m_bottomType.m_colorRangeMin = m_bottomType.m_btMinRangeW;
+    m_bottomType.m_displayLayer = 2;
+    SelectBottomColorScale(m_bottomType.m_btColorMapW + 100);
+    m_sideScan.m_mosaicShown = 0;
+    m_services.Invalidate();
+    RunMapJob(BottomLayerJob(*this));
+}
+
+void CKelvorPCView::OnShowRoughness() {
+    m_bottomType.m_displayLayer = 3;
+    m_sideScan.m_mosaicShown = 0;
+    m_services.Invalidate();
+    RunMapJob(BottomLayerJob(*this));
+}
+
+void CKelvorPCView::OnBottomTypeSettings() {
+    ViewDialogs* dialogs = m_services.Dialogs();
+    if (!dialogs) return;
+    const CBType before = m_bottomType;
+    dialogs->EditBottomType(m_bottomType); // a cancelled dialog changes nothing
+    CBType& bt = m_bottomType;
+    const int layer = bt.m_displayLayer;
+    if (bt.m_btColorMap != before.m_btColorMap) {
+        SelectBottomColorScale(bt.m_btColorMap);
+        if (layer == 2) SelectBottomColorScale(bt.m_btColorMapW + 100);
+        // The sonar-lab views redraw with the new hardness colours once they exist.
+    }
+    bool rangeChanged = false;
+    if (layer == 1 &&
+        (bt.m_btMaxRangeH != before.m_btMaxRangeH || bt.m_btMinRangeH != before.m_btMinRangeH ||
+         bt.m_btColorMap != before.m_btColorMap)) {
+        bt.m_colorRangeMax = bt.m_btMaxRangeH;
+        bt.m_colorRangeMin = bt.m_btMinRangeH;
+        rangeChanged = true;
+    }
+    if (layer == 2 &&
+        (bt.m_btMaxRangeW != before.m_btMaxRangeW || bt.m_btMinRangeW != before.m_btMinRangeW ||
+         bt.m_btColorMapW != before.m_btColorMapW)) {
+        bt.m_colorRangeMax = bt.m_btMaxRangeW;
+        bt.m_colorRangeMin = bt.m_btMinRangeW;
+        SelectBottomColorScale(bt.m_btColorMapW + 100);
+        rangeChanged = true;
+    }
+    if (layer >= 1 && (bt.m_btHideBelowMin != before.m_btHideBelowMin ||
+                       bt.m_bt2DLayering != before.m_bt2DLayering ||
+                       (bt.m_bt2DLayering && bt.m_bt2DAlpha != before.m_bt2DAlpha) || rangeChanged))
+        RunDisplayJob();
+    bt.ExchangeProfile(m_services.GetProfile(), false);
+    m_services.Invalidate();
+}
+
+// --- 3D view -------------------------------------------------------------------------------
+
+namespace {
+
+//! Fills the half of the map bitmap pair that holds the finished image white.
+void WhitenChartBitmap(CKelvorPCView& v) {
+    std::lock_guard lock(v.m_viewLock);
+    QImage& image = v.m_imageInDrawDC ? v.m_drawDC : v.m_mapDC;
+    if (!image.isNull()) image.fill(QColor(255, 255, 255));
+}
+
+} // namespace
+
+void CKelvorPCView::OnView3D() {
+    if (m_view3D) {
+        WaitForMapJob(5000);
+        m_view3D = 0;
+        m_render3DPending = 0;
+        if (m_surfacesReady) WhitenChartBitmap(*this);
+        m_zoomStep = m_zoomBefore3D;
+        RunMapJob(m_showMap ? MAPJOB_REDRAW_PLOT : MAPJOB_PLOT_SOUNDINGS);
+    } else {
+        if (m_editMode) return;
+        const CKvrData camera = m_browseMode ? PannedCentre(*this) : m_currentPos;
+        m_camera3D.lat = camera.lat;
+        m_camera3D.lon = camera.lon;
+        const bool busy = m_mapJobBusy != 0;
+        if (!busy || m_localUpdate) {
+            if (!busy && m_surfacesReady) WhitenChartBitmap(*this);
+            m_zoomBefore3D = m_zoomStep;
+            m_view3D = 1;
+            m_rotation3D = 0;
+            m_tilt3D = 60;
+            m_zoomStep = 120;
+            if (!busy) RunMapJob(MAPJOB_RENDER);
+        }
+    }
+    m_services.Invalidate();
+}
+
+// --- Positions: grid origin, waypoint, distance --------------------------------------------
+
+void CKelvorPCView::OnSetGridOrigin() {
+    const CKvrData position = CommandPosition(*this);
+    m_gridOrigin = position;
+    if (CKelvorPCDoc* doc = GetDocument()) {
+        doc->m_gridOrigin = position;
+        doc->SetModifiedFlag(true);
+    }
+}
+
+void CKelvorPCView::OnMarkWaypoint() {
+    if (!m_originValid) return;
+    CKvrData position = CommandPosition(*this);
+    const IntPoint offset = LatLonToLocal(position, m_origin, 1);
+    const int centre = (m_gridSize - 1) / 2;
+    const int i = offset.x + centre;
+    const int j = offset.y + centre;
+    double depth = 0;
+    {
+        std::lock_guard lock(m_viewLock);
+        if (m_depthGrid && i >= 0 && i < m_gridSize && j >= 0 && j < m_gridSize)
+            depth = (*m_depthGrid)[i][j] / 100.0;
+    }
+    position.depth = depth;
+    m_context.m_waypoints.AddWaypoint(position);
+    m_services.Invalidate();
+}
+
+void CKelvorPCView::OnGetDistance() {
+    if (m_measureMode) {
+        m_measureMode = 0;
+    } else if (m_originValid) {
+        m_measureStart = CommandPosition(*this);
+        m_measureMode = 1;
+    }
+    m_services.Invalidate();
+}
+
+// --- Waypoint Manager and Demo ---------------------------------------------------------------
+
+void CKelvorPCView::OnWaypointManager() {
+    CWaypoints& waypoints = m_context.m_waypoints;
+    waypoints.m_distanceRefs[0] = m_haveFix ? m_currentPos : NoPosition();
+    waypoints.m_distanceRefs[1] = m_originValid ? m_origin : NoPosition();
+    waypoints.m_distanceRefs[2] = NoPosition();
+    waypoints.m_gotoRequest = 0;
+    waypoints.m_metricDistance = m_genSet.m_units == CGenSet::kMetres ? 1 : 0;
+    waypoints.RunManagerDialog();
+
+    if (waypoints.m_gotoRequest) {
+        int dataRes = 0;
+        int lines = 0;
+        {
+            std::lock_guard lock(m_viewLock);
+            dataRes = m_dataRes.GetSize();
+            lines = m_lineRecords.GetSize();
+        }
+        const bool haveData = SoundingCount(GetDocument()) > 1 || dataRes > 0 || lines > 0 ||
+                              m_sideScan.m_scanIndexActive || m_cfiActive;
+        if (haveData) {
+            OnRecenter();
+            waypoints.m_gotoKeepIndex = 0;
+        } else {
+            // A new chart around the waypoint: its first update takes the request.
+            FitZoomToBackground();
+            m_context.NewChart();
+        }
+        waypoints.m_gotoRequest = 0;
+    }
+    m_services.Invalidate();
+}
+
+void CKelvorPCView::OnDemo() {
+    CNMEAComSet& link = m_nmeaComSet;
+    if (link.m_connected) return;
+    if (link.m_demoRunning) {
+        link.m_demoRunning = 0; // the replay stops
+        return;
+    }
+    if (!link.SelectDemoFile()) return;
+    if (const auto range =
+            mapcmd::DemoDepthRange(link.m_demoFile, m_genSet.m_units == CGenSet::kFeet)) {
+        m_genSet.m_maxDepth = range->max;
+        m_genSet.m_minDepth = range->min;
+        ExchangeSettings(false);
+    }
+    link.m_replaySpeedDivisor = 6;
+    link.StartDemo();
+    m_browseMode = 0;
+}
+
+// --- Editing ---------------------------------------------------------------------------------
+
+void CKelvorPCView::OnEditData() {
+    CKelvorPCDoc* doc = GetDocument();
+    if (m_editMode) {
+        m_editMode = 0;
+        m_addPointMode = 0;
+        m_deleteRangeMode = 0;
+        if (m_context.m_frame) m_context.m_frame->ShowEditToolbar(false);
+        if (doc) doc->ClearHistory();
+        m_services.SetTimer(kEditEndTimer, 100);
+    } else if (doc && !doc->m_soundings.IsEmpty()) {
+        if (m_tideCorr.m_mode == 1 || m_tideCorr.m_mode == 2)
+            m_services.GetPrompts().MessageBox(
+                QStringLiteral("All stated depths (as numbers) during data\r\nediting are "
+                               "raw/uncompensated values."),
+                QStringLiteral("Tide correction is on"),
+                platform::MB_OK | platform::MB_ICONEXCLAMATION);
+        m_view3D = 0;
+        m_editMode = 1;
+        m_addPointMode = 0;
+        m_deleteRangeMode = 0;
+        if (m_context.m_frame) m_context.m_frame->ShowEditToolbar(true);
+        if (m_localUpdate || m_mapJobBusy) {
+            m_localUpdate = 0;
+            WaitForMapJob(5000);
+        }
+        m_logging = 0;
+        m_showMap = 0;
+        RunMapJob(MAPJOB_PLOT_SOUNDINGS);
+        const int count = doc->m_soundings.GetSize();
+        if (m_pendingEditIndex >= 0 && m_pendingEditIndex < count) {
+            m_editIndex = m_pendingEditIndex;
+            m_pendingEditIndex = -1;
+        } else {
+            m_editIndex = count - 1;
+        }
+        doc->ClearHistory();
+        doc->TakeSnapshot();
+    }
+    m_services.Invalidate();
+}
+
+namespace {
+
+void ClampEditIndex(CKelvorPCView& v, const CKelvorPCDoc& doc) {
+    const int count = doc.m_soundings.GetSize();
+    if (v.m_editIndex >= count) v.m_editIndex = count - 1;
+    if (v.m_editIndex < 0) v.m_editIndex = 0;
+}
+
+} // namespace
+
+void CKelvorPCView::OnUndo() {
+    CKelvorPCDoc* doc = GetDocument();
+    if (!doc) return;
+    if (doc->CanUndo()) doc->Undo();
+    ClampEditIndex(*this, *doc);
+    RunMapJob(MAPJOB_PLOT_SOUNDINGS);
+    m_services.Invalidate();
+}
+
+void CKelvorPCView::OnRedo() {
+    CKelvorPCDoc* doc = GetDocument();
+    if (!doc) return;
+    if (doc->CanRedo()) doc->Redo();
+    ClampEditIndex(*this, *doc);
+    RunMapJob(MAPJOB_PLOT_SOUNDINGS);
+    m_services.Invalidate();
+}
+
+// --- Tide correction and auto save -----------------------------------------------------------
+
+void CKelvorPCView::OnTideCorrection() {
+    ViewDialogs* dialogs = m_services.Dialogs();
+    if (!dialogs) return;
+    CTideCorr& tide = m_tideCorr;
+    const double before = tide.m_currentLevel;
+    tide.m_metricDisplay = m_genSet.m_units == CGenSet::kMetres ? 1 : 0;
+    dialogs->EditTideCorrection(tide);
+    ExchangeSettings(false); // whatever the answer
+
+    if (tide.m_mode != 2) m_services.KillTimer(kTideUpdateTimer);
+    double level = 0;
+    if (tide.m_mode == 1) {
+        level = tide.m_correction1;
+    } else if (tide.m_mode == 2) {
+        level = tide.m_correction2 + (tide.m_useTC2Offset ? tide.m_correction2Offset : 0.0);
+        m_services.SetTimer(kTideUpdateTimer, 300000);
+    }
+    tide.m_currentLevel = level;
+    if (level == before) return;
+
+    PauseLocalUpdate(5000);
+    if (m_mapExists) {
+        // Whole centimetres of the change; a change typed with two decimals is taken exactly.
+        const int delta = platform::ToHundredths(level - tide.m_appliedLevel);
+        {
+            // The wait above may have timed out with a worker still running.
+            std::lock_guard lock(m_viewLock);
+            if (m_depthGrid) mapcmd::ApplyTideChange(*m_depthGrid, m_activeWindow, delta);
+        }
+        tide.m_appliedLevel = level;
+    }
+    if (m_originValid) RunDisplayJob();
+    ResumeLocalUpdate();
+    m_services.Invalidate();
+}
+
+void CKelvorPCView::OnAutoSave() {
+    ViewDialogs* dialogs = m_services.Dialogs();
+    if (!dialogs) return;
+    const QString dataFolder = m_context.DataFolder();
+    CAutoSave& autoSave = m_autoSave;
+    autoSave.FillEmptyFields(dataFolder);
+    const int autoSaveBefore = autoSave.m_autoSaveOn;
+    const int addIndexBefore = autoSave.m_autoAddDB;
+    if (!dialogs->EditAutoSave(autoSave, dataFolder)) return;
+
+    if (autoSave.m_autoSaveOn) platform::CreateDirectoryTree(autoSave.m_asDirectory);
+    if (autoSave.m_autoAddDB || autoSave.m_autoAddToDB || autoSave.m_importAddToDB) {
+        const int slash = autoSave.m_aAddDBPathFile.lastIndexOf(QLatin1Char('/'));
+        if (slash > 0) platform::CreateDirectoryTree(autoSave.m_aAddDBPathFile.left(slash + 1));
+    }
+    if (!m_originValid) {
+        if (autoSave.m_autoSaveOn && !autoSaveBefore) m_services.SetTimer(kAutoSaveTimer, 5000);
+        if (autoSave.m_autoAddDB && !addIndexBefore) m_services.SetTimer(kChartIndexTimer, 500);
+    }
+    ExchangeSettings(false);
+}
