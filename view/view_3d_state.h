@@ -7,9 +7,15 @@
 #include "app/records.h"
 
 #include <atomic>
+#include <cstdint>
 
 struct View3DState {
     std::atomic<int> m_view3D{0}; //!< 3D view mode on
     CKvrData m_camera3D;          //!< camera left by the last render
     int m_zoomBefore3D = 0;       //!< zoom step before the 3D view was entered
+
+    // What the 3D render leaves for the pick (engine/view_map_tools.cpp).
+    int32_t m_midDepth3D = 0;     //!< depth of the view ray at its start cell [cm]
+    int32_t m_midAboveMin3D = 0;  //!< depth span the ray covers over its march [cm]
+    CKvrData m_pickPos;           //!< position and depth [m] picked in the 3D view
 };
