@@ -11,6 +11,21 @@
 
 namespace maptools {
 
+IntPoint LocalMetres(double lat, double lon, const CKvrData& o) {
+    constexpr double k = coords::kPi / 180.0 * coords::kEarthRadius;
+    const double de = std::cos(lat * coords::kPi / 180.0) * (lon - o.lon) * k;
+    const double dn = (lat - o.lat) * k;
+    const auto nearHalf = [](double v) {
+        const double f = std::fabs(v) - std::trunc(std::fabs(v));
+        return std::fabs(f - 0.5) < 1e-6 || !(std::fabs(v) < 1e9);
+    };
+    if (nearHalf(de) || nearHalf(dn)) return coords::LatLonToLocal(lat, lon, o.lat, o.lon, 1);
+    const auto round = [](double v) {
+        return static_cast<int32_t>(v > 0 ? std::trunc(v + 0.5) : std::trunc(v - 0.5));
+    };
+    return {round(de), round(-dn)};
+}
+
 namespace {
 
 void FillRect(const mapimage::ImageTarget& t, int x0, int y0, int x1, int y1, uint32_t px) {
@@ -25,7 +40,7 @@ template <class Record>
 void PlotOne(const mapimage::ImageTarget& t, const PlotInputs& in, const gathering::GatherBox& box,
              const Record& r, int h, bool gapsOnly) {
     if (!box.Contains(r.lat, r.lon)) return;
-    const IntPoint p = coords::LatLonToLocal(r.lat, r.lon, in.origin.lat, in.origin.lon, 1);
+    const IntPoint p = LocalMetres(r.lat, r.lon, in.origin);
     if (!(std::abs(int64_t{p.x}) < h && std::abs(int64_t{p.y}) < h)) return;
     const int cx = p.x + h, cy = p.y + h;
     if (gapsOnly && (!in.depthGrid || (*in.depthGrid)[cx][cy] != MAPGRID_EMPTY)) return;

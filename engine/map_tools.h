@@ -7,6 +7,7 @@
 #include "engine/active_window.h"
 #include "engine/map_grid.h"
 #include "engine/map_image.h"
+#include "platform/types.h"
 #include "render/color_scale.h"
 
 #include <QString>
@@ -30,6 +31,11 @@ struct PlotInputs {
     const CColorScale* colors = nullptr; //!< the depth colour table
     const CMapGrid* depthGrid = nullptr; //!< tested by the gap plot
 };
+
+//! The local position of (lat, lon) from `origin` in whole metres, the same as
+//! coords::LatLonToLocal at scale 1 but in double precision: its error (far below 1e-6 m) could
+//! change the rounding only for a value that close to a half, which is converted the exact way.
+IntPoint LocalMetres(double lat, double lon, const CKvrData& origin);
 
 //! Paints a 3 x 3 dot in the depth class colour for every area sounding and then every document
 //! sounding strictly within h = (N - 1) / 2 metres of the origin on both axes, then the white

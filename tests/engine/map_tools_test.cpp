@@ -351,3 +351,23 @@ TEST(LocalUpdate, FirstUpdateStartsFromEmptyGridsAndGridsItsWindow) {
     EXPECT_EQ(hard[h][h], -1); // emptied, and no hardness came
     EXPECT_EQ(veg[h][h], 200);
 }
+
+TEST(MapTools, FastMetresMatchTheExactConversion) {
+    const CKvrData o = Origin();
+    uint64_t seed = 12345;
+    const auto next = [&seed] {
+        seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+        return static_cast<double>(seed >> 11) / 9007199254740992.0;
+    };
+    for (int k = 0; k < 200000; ++k) {
+        const double lat = o.lat + (next() - 0.5) * 0.1, lon = o.lon + (next() - 0.5) * 0.2;
+        const IntPoint exact = coords::LatLonToLocal(lat, lon, o.lat, o.lon, 1);
+        ASSERT_EQ(maptools::LocalMetres(lat, lon, o), exact) << lat << " " << lon;
+    }
+    // Values on a half: both conversions agree there too.
+    for (int m = -50; m <= 50; ++m) {
+        const CKvrData p = coords::LocalToLatLon(o, m + 0.5, -m - 0.5, 1);
+        EXPECT_EQ(maptools::LocalMetres(p.lat, p.lon, o),
+                  coords::LatLonToLocal(p.lat, p.lon, o.lat, o.lon, 1));
+    }
+}
