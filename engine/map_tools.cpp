@@ -7,21 +7,44 @@
 
 #include <algorithm>
 #include <cmath>
+#include <climits>
 #include <cstring>
 
 namespace maptools {
 
-IntPoint LocalMetres(double lat, double lon, const CKvrData& o) {
-    constexpr double k = coords::kPi / 180.0 * coords::kEarthRadius;
-    const double de = std::cos(lat * coords::kPi / 180.0) * (lon - o.lon) * k;
+namespace {
+constexpr double kRadPerDeg = coords::kPi / 180.0;
+} // namespace
+
+NearCosine::NearCosine(double lat0)
+    : m_a0(lat0 * kRadPerDeg), m_c0(std::cos(m_a0)), m_s0(std::sin(m_a0)) {}
+
+double NearCosine::operator()(double lat) const {
+    const double a = lat * kRadPerDeg;
+    const double d = a - m_a0;
+    if (!(std::fabs(d) < 0.01)) return std::cos(a);
+    // Products by constants only: no division on the path.
+    const double d2 = d * d;
+    const double cd = 1 - d2 * 0.5 * (1 - d2 * (1.0 / 12) * (1 - d2 * (1.0 / 30)));
+    const double sd = d * (1 - d2 * (1.0 / 6) * (1 - d2 * (1.0 / 20) * (1 - d2 * (1.0 / 42))));
+    return m_c0 * cd - m_s0 * sd;
+}
+
+IntPoint LocalMetres(double lat, double lon, const CKvrData& o, const NearCosine* cosine) {
+    constexpr double k = kRadPerDeg * coords::kEarthRadius;
+    const double c = cosine ? (*cosine)(lat) : std::cos(lat * kRadPerDeg);
+    const double de = c * (lon - o.lon) * k;
     const double dn = (lat - o.lat) * k;
+    // Integer casts truncate without a call into the maths library.
     const auto nearHalf = [](double v) {
-        const double f = std::fabs(v) - std::trunc(std::fabs(v));
-        return std::fabs(f - 0.5) < 1e-6 || !(std::fabs(v) < 1e9);
+        const double a = std::fabs(v);
+        if (!(a < 1e9)) return true;
+        return std::fabs(a - static_cast<double>(static_cast<int64_t>(a)) - 0.5) < 1e-6;
     };
     if (nearHalf(de) || nearHalf(dn)) return coords::LatLonToLocal(lat, lon, o.lat, o.lon, 1);
     const auto round = [](double v) {
-        return static_cast<int32_t>(v > 0 ? std::trunc(v + 0.5) : std::trunc(v - 0.5));
+        return static_cast<int32_t>(v > 0 ? static_cast<int64_t>(v + 0.5)
+                                          : static_cast<int64_t>(v - 0.5));
     };
     return {round(de), round(-dn)};
 }
@@ -38,9 +61,9 @@ void FillRect(const mapimage::ImageTarget& t, int x0, int y0, int x1, int y1, ui
 
 template <class Record>
 void PlotOne(const mapimage::ImageTarget& t, const PlotInputs& in, const gathering::GatherBox& box,
-             const Record& r, int h, bool gapsOnly) {
+             const NearCosine* cosine, const Record& r, int h, bool gapsOnly) {
     if (!box.Contains(r.lat, r.lon)) return;
-    const IntPoint p = LocalMetres(r.lat, r.lon, in.origin);
+    const IntPoint p = LocalMetres(r.lat, r.lon, in.origin, cosine);
     if (!(std::abs(int64_t{p.x}) < h && std::abs(int64_t{p.y}) < h)) return;
     const int cx = p.x + h, cy = p.y + h;
     if (gapsOnly && (!in.depthGrid || (*in.depthGrid)[cx][cy] != MAPGRID_EMPTY)) return;
@@ -60,9 +83,10 @@ void PlotSoundings(const mapimage::ImageTarget& target, const PlotInputs& in,
     if (!gapsOnly) FillRect(target, 0, 0, n, n, mapimage::kWhite);
     // A square in degrees, one metre wider than the plot, spares the conversion of far records.
     const gathering::GatherBox box = gathering::MakeGatherBox(in.origin, h + 1);
-    for (const CBvDataRes& r : area) PlotOne(target, in, box, r, h, gapsOnly);
+    const NearCosine cosine(in.origin.lat);
+    for (const CBvDataRes& r : area) PlotOne(target, in, box, &cosine, r, h, gapsOnly);
     if (document)
-        for (const CBvData& r : *document) PlotOne(target, in, box, r, h, gapsOnly);
+        for (const CBvData& r : *document) PlotOne(target, in, box, &cosine, r, h, gapsOnly);
     const int m = std::clamp(in.margin, 0, n);
     FillRect(target, 0, 0, m, n, mapimage::kWhite);
     FillRect(target, n - m, 0, n, n, mapimage::kWhite);
@@ -171,22 +195,31 @@ QString AreaVolumeReport(const CMapGrid& depth, int tilt, int metricDepth, int m
         const int32_t* row = depth[i];
         // Row sums are exact integers; only the row totals are added in floating point.
         int64_t sum = 0;
+        int64_t count = 0;
+        // Masks instead of branches, so the loops vectorise. A negative cell never raises the
+        // largest value above a data cell, and with no data cell the extremes are not shown.
         if (threshold) {
-            for (int j = 0; j < n; ++j)
-                if (row[j] > tcm) {
-                    ++area;
-                    sum += row[j] - tcm;
-                }
+            for (int j = 0; j < n; ++j) {
+                const int64_t d = int64_t{row[j]} - tcm;
+                const int64_t in = -d >> 63; // all ones when the cell is deeper
+                count -= in;
+                sum += d & in;
+            }
         } else {
+            int32_t rowCount = 0, rowLo = lo, rowHi = hi;
             for (int j = 0; j < n; ++j) {
                 const int32_t v = row[j];
-                if (v < 0) continue;
-                ++area;
-                sum += v;
-                lo = std::min(lo, v);
-                hi = std::max(hi, v);
+                const int32_t out = v >> 31; // all ones for an empty cell
+                rowCount += 1 + out;
+                sum += v & ~out;
+                rowLo = std::min(rowLo, (v & ~out) | (out & INT32_MAX));
+                rowHi = std::max(rowHi, v);
             }
+            count = rowCount;
+            lo = rowLo;
+            hi = rowHi;
         }
+        area += count;
         volume += static_cast<double>(sum) / 100.0;
     }
     const double a = static_cast<double>(area);

@@ -35,7 +35,22 @@ struct PlotInputs {
 //! The local position of (lat, lon) from `origin` in whole metres, the same as
 //! coords::LatLonToLocal at scale 1 but in double precision: its error (far below 1e-6 m) could
 //! change the rounding only for a value that close to a half, which is converted the exact way.
-IntPoint LocalMetres(double lat, double lon, const CKvrData& origin);
+//! `cosine`, when given, replaces the cosine of the latitude (see NearCosine).
+class NearCosine;
+IntPoint LocalMetres(double lat, double lon, const CKvrData& origin,
+                     const NearCosine* cosine = nullptr);
+
+//! The cosine of a latitude (degrees, as the conversions take them) near a reference latitude, by
+//! the angle-sum rule with short series: within 0.01 rad its error is a few units in the last
+//! place, far from it std::cos is taken.
+class NearCosine {
+public:
+    explicit NearCosine(double lat0);
+    double operator()(double lat) const;
+
+private:
+    double m_a0, m_c0, m_s0;
+};
 
 //! Paints a 3 x 3 dot in the depth class colour for every area sounding and then every document
 //! sounding strictly within h = (N - 1) / 2 metres of the origin on both axes, then the white

@@ -359,10 +359,14 @@ TEST(MapTools, FastMetresMatchTheExactConversion) {
         seed = seed * 6364136223846793005ull + 1442695040888963407ull;
         return static_cast<double>(seed >> 11) / 9007199254740992.0;
     };
+    const maptools::NearCosine cosine(o.lat);
     for (int k = 0; k < 200000; ++k) {
-        const double lat = o.lat + (next() - 0.5) * 0.1, lon = o.lon + (next() - 0.5) * 0.2;
+        // Up to about 5 km around the origin, and now and then far beyond the series' reach.
+        const double spread = k % 100 == 0 ? 3.0 : 0.1;
+        const double lat = o.lat + (next() - 0.5) * spread, lon = o.lon + (next() - 0.5) * 0.2;
         const IntPoint exact = coords::LatLonToLocal(lat, lon, o.lat, o.lon, 1);
         ASSERT_EQ(maptools::LocalMetres(lat, lon, o), exact) << lat << " " << lon;
+        ASSERT_EQ(maptools::LocalMetres(lat, lon, o, &cosine), exact) << lat << " " << lon;
     }
     // Values on a half: both conversions agree there too.
     for (int m = -50; m <= 50; ++m) {
