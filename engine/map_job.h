@@ -10,9 +10,11 @@
 
 #include "app/records.h"
 #include "engine/contour_tracing.h"
+#include "engine/local_update.h"
 #include "engine/map_grid.h"
 #include "engine/map_image.h"
 #include "engine/map_pipeline.h"
+#include "engine/map_tools.h"
 #include "engine/sounding_gathering.h"
 
 #include <QString>
@@ -96,6 +98,30 @@ struct MapJobResults {
 
 //! One stage of a job, run on the worker thread. `stop` is set when the view closes.
 using MapJobStage = std::function<MapJobResults(MapJobSnapshot& job, const std::atomic<int>& stop)>;
+
+//! What a dispatched worker job was given when it started (RunMapJob takes it on the
+//! user-interface thread, GenerateMap works from it on the map worker).
+struct MapJobPlan {
+    int mode = 0;
+    bool render3D = false;     //!< 3D view on and not forced 2D: render the 3D view only
+    int renderKind = 0;        //!< 3D renderer: 0 depth, 1 bottom type, 2 mosaic
+    bool local = false;        //!< the local update
+    bool reloadBefore = false; //!< load the area arrays before the work
+    //! The gridding, filter or repaint job's snapshot (none for 3D and local jobs).
+    std::unique_ptr<MapJobSnapshot> snapshot;
+    // The local update's inputs.
+    localupdate::Sets localSets;
+    localupdate::Settings localSettings;
+    bool resetGrids = false;               //!< no map since the last reset: start from empty grids
+    contours::ContourViewState labelState; //!< for the label prune around the current position
+    mapimage::PaintInputs paint;           //!< the local repaint's settings (the view's grids)
+    // The gap plot after a redraw.
+    bool plotGaps = false;
+    CBvDataArray gapDocument;          //!< the document's soundings at the start
+    maptools::PlotInputs plot;         //!< the plot's settings (the view's depth grid)
+    mapimage::ImageTarget shownImage;  //!< the bitmap shown at the start
+    mapimage::ImageTarget hiddenImage; //!< the other half, shown after a flip
+};
 
 namespace mapjob {
 

@@ -189,6 +189,39 @@ public:
     //! it has ended (the worker is then joined), false when the time ran out.
     bool WaitForMapJob(int timeoutMs);
 
+    // --- Map jobs: dispatcher, local update, map tools, track log (engine/map_job.cpp,
+    // engine/view_map_tools.cpp, engine/view_track_log.cpp, render/view_render3d.cpp) ---
+    //! The worker's job body: reload, 3D render, local update or gridding/filter/repaint, and
+    //! the end block. Runs on the map worker from what RunMapJob gave it.
+    void GenerateMap(MapJobPlan& plan);
+    //! Modes 1 and 11 on the user-interface thread under m_viewLock: the sounding dots into the
+    //! hidden bitmap (then shown) or, for 11, into the empty cells of the shown one. `document`
+    //! and `inputs` default to the view's own.
+    void PlotSoundings(int mode, const CBvDataArray* document = nullptr,
+                       const maptools::PlotInputs* inputs = nullptr);
+    //! The local update on the map worker from the plan's near set.
+    void LocalMapUpdate(MapJobPlan& plan);
+    //! The plot's settings in force (user-interface thread).
+    maptools::PlotInputs PlotInputsNow() const;
+    //! Marks the running job ended and wakes the waits (the worker's last statement).
+    void EndMapJob();
+    //! Runs `call` on the user-interface thread: at once there, posted from the worker.
+    void PostToView(std::function<void()> call);
+    void ShiftDepthGrid(int di, int dj);
+    void ShiftMosaicCanvas(int dr, int dc);
+    void FindDepthRange();
+    bool PickTiltedPosition(int x, int y);
+    void OnGetAreaVolume();
+    void OnClearTrackLog();
+    void OnRecreateTrackLog();
+    void RebuildTrackLog();
+    void OnWptFromAverage();
+    //! The 3D renderer of `kind`: 0 depth, 1 bottom type, 2 mosaic.
+    void Render3D(int kind);
+    void Render3DDepth();
+    void Render3DBottomType();
+    void Render3DMosaic();
+
     // --- Map generation and the map image (engine/map_job.cpp, engine/view_map_image.cpp) --
     //! The gridding job on the map worker (mapjob::GridMap): the new map appears in one step.
     void StartGriddingJob();

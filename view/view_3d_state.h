@@ -7,6 +7,7 @@
 #include "app/records.h"
 
 #include <atomic>
+#include <cstdint>
 
 struct View3DState {
     std::atomic<int> m_view3D{0}; //!< 3D view mode on
@@ -16,4 +17,9 @@ struct View3DState {
     int m_tilt3D = 60;                  //!< elevation of the 3D view [deg]
     std::atomic<int> m_render3DBusy{0}; //!< a 3D render is requested
     int m_render3DPending = 0;          //!< a 3D re-render waits for the running job
+
+    // What the 3D render leaves for the pick (engine/view_map_tools.cpp).
+    int32_t m_midDepth3D = 0;     //!< depth of the view ray at its start cell [cm]
+    int32_t m_midAboveMin3D = 0;  //!< depth span the ray covers over its march [cm]
+    CKvrData m_pickPos;           //!< position and depth [m] picked in the 3D view
 };

@@ -13,6 +13,7 @@ struct ViewLiveState {
     int m_haveFix = 0;        //!< m_currentPos holds a received position
     CKvrData m_currentPos;    //!< last received or logged position; current sounding while editing
     CKvrDataArray m_trackLog; //!< the track log
+    int m_trackAnchor = 0;    //!< index in m_trackLog of the last kept corner
     CKvrDataArray m_liveSoundings; //!< live soundings since the last fix
     float m_heading = 0.0f;        //!< course heading [deg]
     float m_sensorHeading = 0.0f;  //!< heading-sensor heading [deg]

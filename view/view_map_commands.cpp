@@ -171,7 +171,7 @@ void CKelvorPCView::OnRecenter() {
 
     int job = MAPJOB_PLOT_SOUNDINGS;
     if (m_mapExists && gridFollows) {
-        // TODO(merge): ShiftDepthGrid(shift.x, shift.y) — the map engine's grid shift.
+        ShiftDepthGrid(shift.x, shift.y);
         moveOrigin();
         UpdateDepthLabels(contours::kPruneOutsideGrid);
         if (soundings < 2) m_currentPos = centre;
@@ -214,7 +214,7 @@ void CKelvorPCView::OnRecenter() {
 
     if (m_sideScan.m_mosaicExists) {
         if (mosaicFollows) {
-            // TODO(merge): ShiftMosaicCanvas(shift.x, shift.y) — the map engine's mosaic shift.
+            ShiftMosaicCanvas(shift.x * k, shift.y * k); // canvas pixels
         } else if (!m_sideScan.m_scanIndexActive) {
             // The mosaic cannot follow: it is dropped. The 3D render reads the canvas, so it is
             // cleared under the lock.
@@ -262,7 +262,7 @@ void CKelvorPCView::OnFindDepthRange() {
         return;
     }
     if (m_bottomType.m_displayLayer >= 1) {
-        // TODO(merge): FindDepthRange() — the bottom-type range from the active grid.
+        FindDepthRange(); // the bottom-type range from the active grid
         return;
     }
 

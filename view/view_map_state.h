@@ -17,9 +17,11 @@
 #include "sonar/side_scan.h"
 #include "view/map_size.h"
 
+#include <QObject>
 #include <QString>
 #include <array>
 #include <atomic>
+#include <condition_variable>
 #include <functional>
 #include <cstdint>
 #include <memory>
@@ -95,4 +97,17 @@ struct ViewMapState {
     int m_vegetationValid = 0; //!< the last map's soundings carried vegetation
     //! Grids a finished job gave back, reused by the next job (under m_viewLock).
     std::vector<std::unique_ptr<CMapGrid>> m_spareGrids;
+
+    // The map-job dispatcher (engine/map_job.cpp). The worker sets m_mapValid and m_map2DReady
+    // at a job's end and clears the reload flags; re-centring and start-up clear the first two.
+    std::atomic<int> m_mapValid{0};          //!< the grids hold a map
+    std::atomic<int> m_map2DReady{0};        //!< a job ended outside the 3D view since the reset
+    std::atomic<int> m_reloadAfterJob{0};    //!< reload the area arrays after the job's work
+    std::atomic<int> m_pending3D{0};         //!< switch into the 3D view when the job ends
+    std::atomic<int> m_noRepaintAfterJob{0}; //!< no repaint request at the job's end
+    std::mutex m_mapJobMutex;                //!< orders a job's end with the waits on it
+    std::condition_variable m_mapJobEnded;   //!< notified when m_mapJobBusy drops to 0
+    //! Lives on the user-interface thread; what the worker posts there runs in its context
+    //! (and is dropped once the view is gone).
+    std::unique_ptr<QObject> m_mapJobPoster;
 };

@@ -1,0 +1,298 @@
+// The map-job dispatcher through the view: modes, flags, the worker's end, the quick plots, the
+// local update, the shifts and the view's map tools.
+#include "chart_view_fixture.h"
+
+#include "app/view_document.h"
+#include "engine/coordinates.h"
+#include "engine/map_image.h"
+
+#include <QCoreApplication>
+#include <mutex>
+
+namespace {
+
+class MapJobTest : public ChartViewTest {
+protected:
+    void SetUp() override {
+        ChartViewTest::SetUp();
+        WriteSetting("InternalMapSizeCBox", 0); // 501 m and the margins
+        m_view = MakeView();
+        m_doc.AddView(m_view.get());
+        CKelvorPCView& v = *m_view;
+        v.m_origin.lat = 57.0;
+        v.m_origin.lon = 11.0;
+        v.m_currentPos = v.m_origin;
+        v.m_metricDepth = 1;
+        v.m_genSet.m_minDepth = 0;
+        v.m_genSet.m_maxDepth = 20;
+        v.m_genSet.m_useShoreLine = 0;
+        v.m_genSet.m_preFilter = 0;
+        v.m_genSet.m_smoothFast = 1;
+        v.BuildSmoothingWeights();
+        for (int k = 0; k < 21; ++k) v.m_depthColors.m_red[static_cast<std::size_t>(k)] = 10 * k;
+    }
+    void TearDown() override {
+        m_view.reset();
+        ChartViewTest::TearDown();
+    }
+
+    // A sounding x dm east and y dm south of the origin.
+    void Sounding(double x, double y, float depth) {
+        CBvData r = coords::LocalToBvData(m_view->m_origin, x, y, 10);
+        r.depth = depth;
+        m_doc.m_soundings.Add(r);
+    }
+    // The flags a job sets and its end clears.
+    std::vector<int> JobFlags() const {
+        const CKelvorPCView& v = *m_view;
+        return {v.m_mapJobBusy.load(),       v.m_gridJob.load(),    v.m_busyFlag.load(),
+                v.m_filteringMap.load(),     v.m_localJob.load(),   v.m_force2D.load(),
+                v.m_plotGapsAfterJob.load(), v.m_creatingMap.load()};
+    }
+    // Waits for the worker and delivers what it posted.
+    void Finish() {
+        ASSERT_TRUE(m_view->WaitForMapJob(25000));
+        QCoreApplication::processEvents();
+    }
+    const QImage& Shown() const {
+        return m_view->m_imageInDrawDC.load() ? m_view->m_drawDC : m_view->m_mapDC;
+    }
+
+    CKelvorPCDoc m_doc;
+    std::unique_ptr<CKelvorPCView> m_view;
+};
+
+} // namespace
+
+TEST_F(MapJobTest, OtherModesChangeNothing) {
+    for (const int mode : {0, 9, 10, 12, -1}) {
+        m_view->RunMapJob(mode);
+        EXPECT_EQ(JobFlags(), std::vector<int>(8, 0)) << mode;
+        EXPECT_FALSE(m_view->m_mapThread.joinable());
+        EXPECT_EQ(m_view->m_imageInDrawDC.load(), 0);
+        EXPECT_TRUE(m_view->m_mapDC.isNull());
+    }
+}
+
+TEST_F(MapJobTest, PlotWithoutSoundingsShowsAWhiteBitmap) {
+    const int before = m_view->m_imageInDrawDC.load();
+    m_view->RunMapJob(MAPJOB_PLOT_SOUNDINGS);
+    EXPECT_NE(m_view->m_imageInDrawDC.load(), before);
+    const QImage& shown = Shown();
+    ASSERT_EQ(shown.width(), m_view->m_gridSize);
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x) ASSERT_EQ(shown.pixel(x, y), 0xFFFFFFFFu);
+
+    // A sounding gives a dot; the gap plot adds dots to the shown image without a flip.
+    Sounding(100, 0, 5.0f);
+    m_view->m_depthGrid->Fill(0);
+    m_view->RunMapJob(MAPJOB_PLOT_SOUNDINGS);
+    const int h = (m_view->m_gridSize - 1) / 2;
+    EXPECT_NE(Shown().pixel(h + 10, h), 0xFFFFFFFFu);
+    const int shownNow = m_view->m_imageInDrawDC.load();
+    Sounding(-100, 0, 5.0f);
+    m_view->RunMapJob(MAPJOB_PLOT_GAPS); // the grid holds 0 there: no dot
+    EXPECT_EQ(Shown().pixel(h - 10, h), 0xFFFFFFFFu);
+    (*m_view->m_depthGrid)[h - 10][h] = -1;
+    m_view->RunMapJob(MAPJOB_PLOT_GAPS);
+    EXPECT_NE(Shown().pixel(h - 10, h), 0xFFFFFFFFu);
+    EXPECT_EQ(m_view->m_imageInDrawDC.load(), shownNow);
+}
+
+TEST_F(MapJobTest, ACreateJobEndsWithTheFlagsClearedAndOneRepaint) {
+    for (int x = -200; x <= 200; x += 15)
+        for (int y = -200; y <= 200; y += 3) Sounding(x * 10.0, y * 10.0, 6.0f);
+    m_view->m_genSet.m_preFilter = 1;
+    m_view->RunMapJob(MAPJOB_CREATE);
+    EXPECT_EQ(m_view->m_creatingMap.load() + m_view->m_mapJobBusy.load(),
+              2 * m_view->m_mapJobBusy.load()); // both set while it runs (or both cleared)
+    Finish();
+    EXPECT_EQ(JobFlags(), std::vector<int>(8, 0));
+    EXPECT_EQ(m_view->m_mapValid.load(), 1);
+    EXPECT_EQ(m_view->m_map2DReady.load(), 1);
+    EXPECT_EQ(m_view->m_mapOutdated.load(), 0);
+    EXPECT_EQ(m_view->m_mapExists.load(), 1);
+    EXPECT_EQ(m_view->m_showMap.load(), 1);
+    EXPECT_TRUE(m_view->m_jobStatusText.isEmpty());
+    EXPECT_EQ(m_services->m_invalidateCount, 1);
+    EXPECT_EQ(m_services->m_timers.count(6), 0u); // progress timer started and killed
+    const int h = (m_view->m_gridSize - 1) / 2;
+    EXPECT_GE((*m_view->m_depthGrid)[h][h], 500);
+    EXPECT_FALSE(m_view->m_mapThread.joinable());
+}
+
+TEST_F(MapJobTest, AWorkerModeWhileAJobRunsIsIgnored) {
+    Sounding(0, 0, 4.0f);
+    Sounding(50, 0, 4.0f);
+    {
+        // The worker cannot hand its results over while the view lock is held here.
+        std::lock_guard lock(m_view->m_viewLock);
+        m_view->RunMapJob(MAPJOB_FILTER);
+        ASSERT_EQ(m_view->m_mapJobBusy.load(), 1);
+        EXPECT_EQ(m_view->m_jobStatusText, QStringLiteral("Filtering map..."));
+        m_view->RunMapJob(MAPJOB_CREATE);
+        EXPECT_EQ(m_view->m_gridJob.load(), 0);
+        EXPECT_EQ(m_view->m_filteringMap.load(), 1);
+        EXPECT_FALSE(m_view->WaitForMapJob(20)); // still running
+    }
+    Finish();
+    EXPECT_EQ(JobFlags(), std::vector<int>(8, 0));
+    EXPECT_TRUE(m_view->WaitForMapJob(0)); // an ended worker: at once
+}
+
+TEST_F(MapJobTest, NoRepaintAndPending3DAtTheEnd) {
+    m_view->m_noRepaintAfterJob = 1;
+    m_view->m_zoomStep = 75;
+    m_view->m_pending3D = 1;
+    m_view->RunMapJob(MAPJOB_REDRAW);
+    Finish();
+    EXPECT_EQ(m_services->m_invalidateCount, 0);
+    EXPECT_EQ(m_view->m_pending3D.load(), 0);
+    EXPECT_EQ(m_view->m_zoomBefore3D, 75);
+    EXPECT_EQ(m_view->m_zoomStep, 120);
+    EXPECT_EQ(m_view->m_view3D.load(), 1);
+    // In 3D a render job leaves the 2D readiness alone.
+    m_view->m_map2DReady = 0;
+    m_view->RunMapJob(MAPJOB_RENDER);
+    Finish();
+    EXPECT_EQ(m_view->m_map2DReady.load(), 0);
+    EXPECT_EQ(m_view->m_mapValid.load(), 1);
+}
+
+TEST_F(MapJobTest, RedrawPlotPutsDotsOnTheNewImage) {
+    Sounding(120, 40, 3.0f);
+    m_view->m_depthGrid->Fill(-1);
+    const int before = m_view->m_imageInDrawDC.load();
+    m_view->RunMapJob(MAPJOB_REDRAW_PLOT);
+    Finish();
+    EXPECT_NE(m_view->m_imageInDrawDC.load(), before);
+    const int h = (m_view->m_gridSize - 1) / 2;
+    EXPECT_NE(Shown().pixel(h + 12, h + 4), 0xFFFFFFFFu);
+    EXPECT_EQ(m_view->m_plotGapsAfterJob.load(), 0);
+}
+
+TEST_F(MapJobTest, LocalUpdateGridsTheWindowAroundTheBoat) {
+    m_view->m_currentPos = coords::LocalToLatLon(m_view->m_origin, 300, 200, 10);
+    for (int x = -300; x <= 300; x += 30)
+        for (int y = -300; y <= 300; y += 30) Sounding(300 + x, 200 + y, 8.0f);
+    Sounding(300 + 400, 200, 1.0f); // 40 m east: not in the near set
+    m_view->m_depthGrid->Fill(1234);
+    m_view->RunMapJob(MAPJOB_LOCAL_UPDATE);
+    Finish();
+    const int h = (m_view->m_gridSize - 1) / 2;
+    const int R = m_view->m_smoothRadius;
+    EXPECT_EQ((*m_view->m_depthGrid)[h + 30][h + 20], 800);
+    EXPECT_EQ((*m_view->m_depthGrid)[h][h - 60], -1); // emptied: no map before
+    const ActiveWindow own{h + 30 - R - 17, h + 30 + R + 17, h + 20 - R - 17, h + 20 + R + 17};
+    EXPECT_EQ(m_view->m_activeWindow, own);
+    EXPECT_EQ(m_view->m_mapValid.load(), 1);
+    EXPECT_EQ(JobFlags(), std::vector<int>(8, 0));
+    EXPECT_NE(Shown().pixel(h + 30, h + 20), 0xFFFFFFFFu); // repainted locally
+}
+
+TEST_F(MapJobTest, ShiftsMoveTheGridsAndTheWindow) {
+    CKelvorPCView& v = *m_view;
+    const int n = v.m_gridSize;
+    v.m_depthGrid->Fill(100);
+    v.m_hardnessGrid->Fill(7);
+    v.m_vegetationGrid->Fill(8);
+    v.m_hardnessValid = 0;
+    v.m_vegetationValid = 0;
+    v.m_activeWindow = {100, 300, 100, 300};
+    v.ShiftDepthGrid(n - 2, 0); // ignored: not even the margin is cleared
+    EXPECT_EQ((*v.m_depthGrid)[0][0], 100);
+    v.ShiftDepthGrid(0, 0); // clears the margin
+    EXPECT_EQ((*v.m_depthGrid)[0][200], -1);
+    EXPECT_EQ((*v.m_depthGrid)[200][200], 100);
+    (*v.m_depthGrid)[200][200] = 555;
+    v.ShiftDepthGrid(10, -20);
+    EXPECT_EQ((*v.m_depthGrid)[190][220], 555);
+    EXPECT_EQ(v.m_activeWindow, (ActiveWindow{90, 290, 120, 320}));
+    EXPECT_EQ((*v.m_hardnessGrid)[0][0], 7); // bottom types only when one is valid
+    v.m_vegetationValid = 1;
+    v.ShiftDepthGrid(n - 3, 0); // carried out
+    EXPECT_EQ((*v.m_depthGrid)[0][200], -1);
+    EXPECT_EQ((*v.m_hardnessGrid)[5][5], -1);
+    EXPECT_EQ((*v.m_vegetationGrid)[0][5], 8);
+    EXPECT_EQ((*v.m_vegetationGrid)[3][5], -1);
+}
+
+TEST_F(MapJobTest, FindDepthRangeSetsTheLayerRangeAndTheRepaintTimer) {
+    CKelvorPCView& v = *m_view;
+    v.m_hardnessGrid->Fill(-1);
+    v.m_activeGrid = v.m_hardnessGrid.get();
+    v.m_bottomType.m_displayLayer = 1;
+    v.m_activeWindow = {100, 200, 100, 200};
+    v.FindDepthRange();
+    EXPECT_EQ(m_services->m_timers.count(19), 0u);
+    (*v.m_hardnessGrid)[150][150] = 149;
+    (*v.m_hardnessGrid)[151][150] = 351;
+    v.FindDepthRange();
+    EXPECT_EQ(v.m_bottomType.m_colorRangeMin, 1);
+    EXPECT_EQ(v.m_bottomType.m_colorRangeMax, 4);
+    EXPECT_EQ(v.m_bottomType.m_btMinRangeH, 1);
+    EXPECT_EQ(v.m_bottomType.m_btMaxRangeH, 4);
+    EXPECT_EQ(ReadSetting("BTMaxRangeH"), 4);
+    EXPECT_EQ(m_services->m_timers.at(19), 100u);
+}
+
+TEST_F(MapJobTest, AreaReportAndPickThroughTheView) {
+    CKelvorPCView& v = *m_view;
+    v.m_depthGrid->Fill(-1);
+    (*v.m_depthGrid)[40][40] = 500;
+    (*v.m_depthGrid)[41][40] = 1000;
+    v.m_metricLengths = 1;
+    v.OnGetAreaVolume();
+    ASSERT_EQ(m_services->m_prompts.Messages().size(), 1u);
+    EXPECT_EQ(m_services->m_prompts.Messages()[0].text,
+              QString::fromUtf8("Mapped area:\r\n2.000e+00 m²\r\nMapped water volume:\r\n"
+                                "1.500e+01 m³\r\nAverage depth:\r\n7.5 m\r\nMin depth:\r\n5.0 m"
+                                "\r\nMax depth:\r\n10.0 m"));
+
+    v.m_camera3D.depth = 0.2;
+    const CKvrData before = v.m_pickPos;
+    EXPECT_FALSE(v.PickTiltedPosition(10, 10));
+    EXPECT_EQ(v.m_pickPos.lat, before.lat);
+}
+
+TEST_F(MapJobTest, TrackLogCommandsAndWaypointFromAverage) {
+    CKelvorPCView& v = *m_view;
+    v.m_trackLog.Add(CKvrData{});
+    v.OnClearTrackLog(); // one point: nothing
+    EXPECT_EQ(m_services->m_invalidateCount, 0);
+    for (int k = 1; k < 5; ++k) {
+        CKvrData p;
+        p.lat = 57.0 + k * 0.001;
+        v.m_trackLog.Add(p);
+    }
+    v.m_trackAnchor = 3;
+    v.OnClearTrackLog();
+    ASSERT_EQ(v.m_trackLog.GetSize(), 1);
+    EXPECT_DOUBLE_EQ(v.m_trackLog[0].lat, 57.004);
+    EXPECT_EQ(v.m_trackAnchor, 0);
+
+    for (int k = 0; k < 3; ++k) Sounding(100.0 * k, 0, 2.0f);
+    v.OnRecreateTrackLog(); // three soundings: nothing
+    EXPECT_EQ(v.m_trackLog.GetSize(), 1);
+    Sounding(300, 0, 2.0f);
+    Sounding(300, 50, 2.0f);
+    v.OnRecreateTrackLog();
+    EXPECT_EQ(v.m_trackLog.GetSize(), 3);
+    EXPECT_EQ(v.m_trackAnchor, 1);
+
+    m_doc.m_soundings.RemoveAll();
+    CBvData a, b;
+    a.lat = 57.0;
+    a.lon = 11.0;
+    b.lat = 57.2;
+    b.lon = 11.2;
+    m_doc.m_soundings.Add(a);
+    m_doc.m_soundings.Add(b);
+    CWaypoints& wp = Context().m_waypoints;
+    const int count = wp.m_positions.GetSize();
+    v.OnWptFromAverage();
+    ASSERT_EQ(wp.m_positions.GetSize(), count + 1);
+    EXPECT_NEAR(wp.m_positions[static_cast<std::size_t>(count)].lat, 57.1, 1e-12);
+    EXPECT_NEAR(wp.m_positions[static_cast<std::size_t>(count)].lon, 11.1, 1e-12);
+    EXPECT_DOUBLE_EQ(wp.m_positions[static_cast<std::size_t>(count)].depth, 10.0);
+}
