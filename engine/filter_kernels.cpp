@@ -58,6 +58,12 @@ struct FitSums {
 // column, the moments of the data cells in the 2r + 1 rows around the row; along the row,
 // prefix sums of those; a cell's sums are differences, shifted to its own offsets. All of it is
 // arithmetic modulo 2^32, which is exactly what 32-bit sums over the neighbours give.
+//
+// The column moments slide down the grid: they are kept about row 0 (sums of 1, x, x^2, v and
+// v x over the data cells of rows x in the band), so moving to the next row adds the row that
+// enters the band and subtracts the one that leaves; the moments about row i follow exactly,
+// modulo 2^32: sum (x - i) = S1 - i S0, sum (x - i)^2 = S2 - 2 i S1 + i^2 S0, sum v (x - i) =
+// V1 - i V0.
 class NeighbourhoodSums {
 public:
     NeighbourhoodSums(const CMapGrid& src, int radius, int firstCol, int colEnd)
@@ -67,47 +73,39 @@ public:
 
     //! Prepares the sums of the cells of row i.
     void LoadRow(int i) {
-        std::fill(m_col.begin(), m_col.end(), 0u);
-        uint32_t* cn = Col(0);
-        uint32_t* ca = Col(1);
-        uint32_t* caa = Col(2);
-        uint32_t* cv = Col(3);
-        uint32_t* cva = Col(4);
-        uint32_t* cpos = Col(5);
-        uint32_t* czero = Col(6);
-        for (int a = std::max(-m_r, -i); a <= std::min(m_r, m_n - 1 - i); ++a) {
-            const int32_t* row = m_rows[i + a] + m_lo;
-            const auto ua = static_cast<uint32_t>(a);
-            const uint32_t uaa = ua * ua;
-            const uint32_t pos = a >= 0 ? 1u : 0u;
-            const uint32_t zero = a == 0 ? 1u : 0u;
-            for (std::size_t y = 0; y < m_width; ++y) {
-                const uint32_t data = row[y] >= 0 ? ~0u : 0u;
-                const uint32_t v = static_cast<uint32_t>(row[y]) & data;
-                cn[y] += data & 1u;
-                ca[y] += data & ua;
-                caa[y] += data & uaa;
-                cv[y] += v;
-                cva[y] += v * ua;
-                cpos[y] += data & pos;
-                czero[y] += data & zero;
-            }
-        }
+        const int lo = std::max(i - m_r, 0), hi = std::min(i + m_r, m_n - 1);
+        Slide(m_band, lo, hi, [&](int x, bool add) { Band(x, add); });
+        Slide(m_ahead, i, hi, [&](int x, bool add) { Ahead(x, add); });
+
+        const uint32_t* s0 = Col(S0);
+        const uint32_t* s1 = Col(S1);
+        const uint32_t* s2 = Col(S2);
+        const uint32_t* v0 = Col(V0);
+        const uint32_t* v1 = Col(V1);
+        const uint32_t* cpos = Col(POS);
+        const int32_t* centre = m_rows[i] + m_lo;
+        const auto ui = static_cast<uint32_t>(i);
+        const uint32_t ui2 = 2u * ui, uii = ui * ui;
         // Prefix sums along the row; y-weighted ones carry the column offset for b.
         uint32_t run[kPrefixSums] = {};
         for (std::size_t y = 0; y < m_width; ++y) {
             const auto uy = static_cast<uint32_t>(y);
-            run[PN] += cn[y];
-            run[PA] += ca[y];
-            run[PAA] += caa[y];
-            run[PV] += cv[y];
-            run[PVA] += cva[y];
-            run[PYN] += uy * cn[y];
-            run[PYYN] += uy * uy * cn[y];
-            run[PYA] += uy * ca[y];
-            run[PYV] += uy * cv[y];
+            const uint32_t cn = s0[y];
+            const uint32_t ca = s1[y] - ui * s0[y];
+            const uint32_t caa = s2[y] - ui2 * s1[y] + uii * s0[y];
+            const uint32_t cv = v0[y];
+            const uint32_t cva = v1[y] - ui * v0[y];
+            run[PN] += cn;
+            run[PA] += ca;
+            run[PAA] += caa;
+            run[PV] += cv;
+            run[PVA] += cva;
+            run[PYN] += uy * cn;
+            run[PYYN] += uy * uy * cn;
+            run[PYA] += uy * ca;
+            run[PYV] += uy * cv;
             run[PPOS] += cpos[y];
-            run[PZERO] += czero[y];
+            run[PZERO] += centre[y] >= 0 ? 1u : 0u;
             for (std::size_t k = 0; k < kPrefixSums; ++k) m_pre[k * (m_width + 1) + y + 1] = run[k];
         }
     }
@@ -148,10 +146,62 @@ public:
     }
 
 private:
-    static constexpr std::size_t kColumnMoments = 7;
+    static constexpr std::size_t kColumnMoments = 6;
+    enum : std::size_t { S0, S1, S2, V0, V1, POS };
     enum : std::size_t { PN, PA, PAA, PV, PVA, PYN, PYYN, PYA, PYV, PPOS, PZERO, kPrefixSums };
 
+    //! Rows [lo, hi] whose cells are in a set of column sums; empty when hi < lo.
+    struct RowRange {
+        int lo = 0;
+        int hi = -1;
+    };
+
+    //! Moves `range` to rows [lo, hi] (both ends only ever grow while a kernel runs down the
+    //! grid): rows that leave are subtracted, rows that enter added; a jump past the old rows
+    //! subtracts them all first.
+    template <class Apply>
+    static void Slide(RowRange& range, int lo, int hi, Apply apply) {
+        if (lo > range.hi || lo < range.lo || hi < range.hi) {
+            for (int x = range.lo; x <= range.hi; ++x) apply(x, false);
+            range = {lo, lo - 1};
+        }
+        for (int x = range.lo; x < lo; ++x) apply(x, false);
+        for (int x = std::max(range.hi + 1, lo); x <= hi; ++x) apply(x, true);
+        range = {lo, hi};
+    }
+
+    //! Adds (or subtracts) row x to the moments about row 0.
+    void Band(int x, bool add) {
+        uint32_t* s0 = Col(S0);
+        uint32_t* s1 = Col(S1);
+        uint32_t* s2 = Col(S2);
+        uint32_t* v0 = Col(V0);
+        uint32_t* v1 = Col(V1);
+        const int32_t* row = m_rows[x] + m_lo;
+        const auto ux = static_cast<uint32_t>(x);
+        const uint32_t uxx = ux * ux;
+        const uint32_t sign = add ? 1u : ~0u; // times 1 or -1, modulo 2^32
+        for (std::size_t y = 0; y < m_width; ++y) {
+            const uint32_t data = row[y] >= 0 ? ~0u : 0u;
+            const uint32_t v = static_cast<uint32_t>(row[y]) & data;
+            s0[y] += data & sign;
+            s1[y] += data & (sign * ux);
+            s2[y] += data & (sign * uxx);
+            v0[y] += sign * v;
+            v1[y] += sign * v * ux;
+        }
+    }
+
+    //! Adds (or subtracts) row x to the data counts of the rows at or after the centre.
+    void Ahead(int x, bool add) {
+        uint32_t* pos = Col(POS);
+        const int32_t* row = m_rows[x] + m_lo;
+        const uint32_t sign = add ? 1u : ~0u;
+        for (std::size_t y = 0; y < m_width; ++y) pos[y] += row[y] >= 0 ? sign : 0u;
+    }
+
     uint32_t* Col(std::size_t k) { return m_col.data() + k * m_width; }
+    const uint32_t* Col(std::size_t k) const { return m_col.data() + k * m_width; }
 
     const int32_t* const* m_rows;
     int m_n;
@@ -160,6 +210,8 @@ private:
     std::size_t m_width;
     std::vector<uint32_t> m_col;
     std::vector<uint32_t> m_pre;
+    RowRange m_band;
+    RowRange m_ahead;
 };
 
 // Mean of the data neighbours: 32-bit sum, division truncating toward zero.
