@@ -313,38 +313,45 @@ public:
         : m_firstCol(firstCol), m_width(static_cast<std::size_t>(colEnd - firstCol)), m_s1(m_width),
           m_s0(m_width), m_parts(m_width) {
         for (int a = -kRadius; a <= kRadius; ++a)
-            for (int b = -kRadius; b <= kRadius; ++b)
+            for (int b = -kRadius; b <= kRadius; ++b) {
                 m_weight[a + kRadius][b + kRadius] =
                     weights[static_cast<std::size_t>(SmoothWeightIndex(a, b))];
+                m_partOf[a + kRadius][b + kRadius] = PartOf(a, b);
+            }
     }
 
     //! Sums row i from `rows`; with `leaveLeftOfCentre` the cells left of each cell in its own
     //! row are left out, for the caller to add with AddOne.
+    //!
+    //! Only data cells add anything, so each source row is scanned once for them and every data
+    //! cell adds itself to the cells within 5 columns. A cell then receives, as in a sum over its
+    //! offsets a = -5..5, b = -5..5 in that order, row after row and within a row by increasing
+    //! column: the same terms in the same order, so the double sums come out the same.
     void Accumulate(const int32_t* const* rows, int n, int i, bool leaveLeftOfCentre) {
         std::fill(m_s1.begin(), m_s1.end(), 0.0);
         std::fill(m_s0.begin(), m_s0.end(), 0);
         std::fill(m_parts.begin(), m_parts.end(), 0u);
         const int colEnd = m_firstCol + static_cast<int>(m_width);
+        const int srcFirst = std::max(m_firstCol - kRadius, 0);
+        const int srcEnd = std::min(colEnd + kRadius, n);
         for (int a = std::max(-kRadius, -i); a <= std::min(kRadius, n - 1 - i); ++a) {
-            for (int b = -kRadius; b <= kRadius; ++b) {
-                if (leaveLeftOfCentre && a == 0 && b < 0) continue;
-                const int jFirst = std::max(m_firstCol, -b);
-                const int jEnd = std::min(colEnd, n - b);
-                if (jFirst >= jEnd) continue;
-                const int32_t w = m_weight[a + kRadius][b + kRadius];
-                const double wd = w;
-                const uint32_t part = PartOf(a, b);
-                const int32_t* src = rows[i + a] + jFirst + b;
-                const auto off = static_cast<std::size_t>(jFirst - m_firstCol);
-                double* s1 = m_s1.data() + off;
-                int64_t* s0 = m_s0.data() + off;
-                uint32_t* parts = m_parts.data() + off;
-                const auto count = static_cast<std::size_t>(jEnd - jFirst);
-                for (std::size_t t = 0; t < count; ++t) {
-                    const bool data = src[t] >= 0;
-                    s1[t] += data ? static_cast<double>(src[t]) * wd : 0.0;
-                    s0[t] += data ? w : 0;
-                    parts[t] |= data ? part : 0u;
+            const int32_t* src = rows[i + a];
+            const int32_t* weight = m_weight[a + kRadius];
+            const uint32_t* part = m_partOf[a + kRadius];
+            for (int c = srcFirst; c < srcEnd; ++c) {
+                const int32_t v = src[c];
+                if (v < 0) continue;
+                const double dv = static_cast<double>(v);
+                // Target j = c - b: b from -5 to 5 visits the targets from c + 5 down to c - 5.
+                const int bLo = std::max(-kRadius, c - (colEnd - 1));
+                const int bHi = std::min(kRadius, c - m_firstCol);
+                const int bFirst = leaveLeftOfCentre && a == 0 ? std::max(bLo, 0) : bLo;
+                for (int b = bFirst; b <= bHi; ++b) {
+                    const auto k = static_cast<std::size_t>(c - b - m_firstCol);
+                    const int32_t w = weight[b + kRadius];
+                    m_s1[k] += dv * static_cast<double>(w);
+                    m_s0[k] += w;
+                    m_parts[k] |= part[b + kRadius];
                 }
             }
         }
@@ -374,6 +381,7 @@ private:
     int m_firstCol;
     std::size_t m_width;
     int32_t m_weight[2 * kRadius + 1][2 * kRadius + 1];
+    uint32_t m_partOf[2 * kRadius + 1][2 * kRadius + 1];
     std::vector<double> m_s1;
     std::vector<int64_t> m_s0;
     std::vector<uint32_t> m_parts;
