@@ -172,30 +172,49 @@ private:
 
     //! Adds (or subtracts) row x to the moments about row 0.
     void Band(int x, bool add) {
-        uint32_t* s0 = Col(S0);
-        uint32_t* s1 = Col(S1);
-        uint32_t* s2 = Col(S2);
-        uint32_t* v0 = Col(V0);
-        uint32_t* v1 = Col(V1);
-        const int32_t* row = m_rows[x] + m_lo;
-        const auto ux = static_cast<uint32_t>(x);
+        if (add)
+            BandRow<true>(x);
+        else
+            BandRow<false>(x);
+    }
+
+    template <bool Add>
+    void BandRow(int x) {
+        BandColumns<Add>(m_rows[x] + m_lo, static_cast<uint32_t>(x), m_width, Col(S0), Col(S1),
+                         Col(S2), Col(V0), Col(V1));
+    }
+
+    // One row into the column moments; restrict parameters let the loop vectorise.
+    template <bool Add>
+    static void BandColumns(const int32_t* __restrict row, uint32_t ux, std::size_t width,
+                            uint32_t* __restrict s0, uint32_t* __restrict s1,
+                            uint32_t* __restrict s2, uint32_t* __restrict v0,
+                            uint32_t* __restrict v1) {
         const uint32_t uxx = ux * ux;
-        const uint32_t sign = add ? 1u : ~0u; // times 1 or -1, modulo 2^32
-        for (std::size_t y = 0; y < m_width; ++y) {
+        for (std::size_t y = 0; y < width; ++y) {
             const uint32_t data = row[y] >= 0 ? ~0u : 0u;
             const uint32_t v = static_cast<uint32_t>(row[y]) & data;
-            s0[y] += data & sign;
-            s1[y] += data & (sign * ux);
-            s2[y] += data & (sign * uxx);
-            v0[y] += sign * v;
-            v1[y] += sign * v * ux;
+            const uint32_t n = data & 1u, a = data & ux, aa = data & uxx, va = v * ux;
+            if constexpr (Add) {
+                s0[y] += n;
+                s1[y] += a;
+                s2[y] += aa;
+                v0[y] += v;
+                v1[y] += va;
+            } else {
+                s0[y] -= n;
+                s1[y] -= a;
+                s2[y] -= aa;
+                v0[y] -= v;
+                v1[y] -= va;
+            }
         }
     }
 
     //! Adds (or subtracts) row x to the data counts of the rows at or after the centre.
     void Ahead(int x, bool add) {
-        uint32_t* pos = Col(POS);
-        const int32_t* row = m_rows[x] + m_lo;
+        uint32_t* __restrict pos = Col(POS);
+        const int32_t* __restrict row = m_rows[x] + m_lo;
         const uint32_t sign = add ? 1u : ~0u;
         for (std::size_t y = 0; y < m_width; ++y) pos[y] += row[y] >= 0 ? sign : 0u;
     }
