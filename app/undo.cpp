@@ -23,15 +23,21 @@ bool CUndo::RestoreState(const Snapshot& s) {
 
 void CUndo::TakeSnapshot() {
     if (m_suspendCount > 0) return;
-    // A new state is about the size of the current one: reserving that once stores it without
-    // moving the buffer. A buffer that grew far past its data gives the spare memory back, as
-    // up to 17 of them stay.
+    // A new state is about the size of the current one. When the list is full, the snapshot it
+    // drops lends its buffer: its pages are already mapped and it has the room, so storing is a
+    // copy at memory speed. Otherwise room for the current size is reserved once, so the buffer
+    // never moves while the document is stored. A buffer that grew far past its data gives the
+    // spare memory back, as up to 17 of them stay.
     Snapshot s;
-    if (!m_undoList.empty()) s.reserve(m_undoList.front().size() + kSnapshotSlack);
+    if (m_undoList.size() > static_cast<std::size_t>(m_levels)) {
+        s = std::move(m_undoList.back());
+        m_undoList.pop_back();
+    }
+    if (!m_undoList.empty() && s.capacity() < m_undoList.front().size())
+        s.reserve(m_undoList.front().size() + kSnapshotSlack);
     StoreState(s);
     if (s.capacity() > s.size() + s.size() / 4 + kSnapshotSlack) s.shrink_to_fit();
 
-    if (m_undoList.size() > static_cast<std::size_t>(m_levels)) m_undoList.pop_back();
     m_undoList.push_front(std::move(s));
     ClearRedoList();
 }

@@ -75,7 +75,7 @@ struct Job {
     QImage image;
     std::atomic<double> progress{0.0};
 
-    explicit Job(bool withShore) {
+    explicit Job(bool withShore, bool slowSettings = false) {
         Lake& lake = TheLake();
         snap.mode = MAPJOB_CREATE;
         snap.depthGrid = std::make_unique<CMapGrid>(N);
@@ -94,6 +94,10 @@ struct Job {
         snap.gather.minDepth = 0;
         snap.gather.metricDepth = 1;
         snap.pipeline.smoothRadius = filterkernels::BuildSmoothingWeights(1, snap.weights);
+        if (slowSettings) { // every cell computed, the second plane fill and two thinning passes
+            snap.pipeline.smoothFast = 0;
+            snap.pipeline.interpLimit = 2;
+        }
         snap.view.gridSize = N;
         snap.view.origin = lake.origin;
         snap.view.maxDepth = 30;
@@ -115,7 +119,7 @@ struct Job {
 };
 
 void BM_GriddingJob(benchmark::State& state) {
-    Job job(state.range(0) != 0);
+    Job job(state.range(0) != 0, state.range(1) != 0);
     const std::atomic<int> stop{0};
     std::vector<std::pair<const char*, double>> sums;
     double total = 0;
@@ -136,10 +140,10 @@ void BM_GriddingJob(benchmark::State& state) {
             sums[i].second / static_cast<double>(state.iterations());
     state.counters["total ms"] = total / static_cast<double>(state.iterations());
 }
+// Settings 0: the defaults; 1: SmoothFast 0 and IntRange 2.
 BENCHMARK(BM_GriddingJob)
-    ->ArgName("shore")
-    ->Arg(0)
-    ->Arg(1)
+    ->ArgNames({"shore", "settings"})
+    ->ArgsProduct({{0, 1}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 

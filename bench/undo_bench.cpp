@@ -4,6 +4,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstring>
+#include <vector>
+
 namespace {
 
 constexpr int kRecords = 1000000;
@@ -36,6 +39,20 @@ void BM_UndoTakeSnapshot(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * kSnapshotBytes);
 }
 BENCHMARK(BM_UndoTakeSnapshot)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// What a checkpoint is measured against: one memcpy of a snapshot's size into a buffer that
+// is already mapped (as a reused snapshot buffer is).
+void BM_UndoMemcpyOfASnapshot(benchmark::State& state) {
+    std::vector<uint8_t> from(static_cast<std::size_t>(kSnapshotBytes), 1);
+    std::vector<uint8_t> to(static_cast<std::size_t>(kSnapshotBytes), 0);
+    for (auto _ : state) {
+        std::memcpy(to.data(), from.data(), from.size());
+        benchmark::DoNotOptimize(to.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * kSnapshotBytes);
+}
+BENCHMARK(BM_UndoMemcpyOfASnapshot)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Undo and redo in turn: each reloads the whole document from a snapshot.
 void BM_UndoRestore(benchmark::State& state) {

@@ -32,14 +32,71 @@ int32_t RoundHalfAwayL(ld v) {
     return v > 0 ? ToInt32(std::trunc(v + 0.5L)) : ToInt32(std::trunc(v - 0.5L));
 }
 
+// Latitude in radians as the conversions take it (pi as 3.1416), in extended precision.
+ld Radians(double lat) {
+    return static_cast<ld>(lat) * static_cast<ld>(kPi) / 180.0L;
+}
+
+// The forward conversions take the cosine of the point's latitude t. Near a latitude t0 whose
+// cosine and sine this thread knows (the anchor), it is cos t0 cos d - sin t0 sin d with
+// d = t - t0 by short series: a few multiplications instead of a full extended-precision cosine.
+// It differs from cosl(t) by a few units in the last place of a long double (1e-19), far below
+// what could move a local coordinate across a rounding boundary, so the integer results are those
+// of cosl. A latitude farther than the series reaches gets cosl and becomes the new anchor.
+struct SeriesAnchor {
+    ld t0 = 0;
+    ld c0 = 1;
+    ld s0 = 0;
+    bool set = false;
+};
+
+thread_local SeriesAnchor t_anchor;
+
+// |t - t0| below this uses the series (about 32 km of latitude); the first omitted terms,
+// d^8 / 8! and d^7 / 7!, stay below 2e-20.
+constexpr ld kSeriesReach = 0.005L;
+
+ld CosOfLatitude(ld t) {
+    SeriesAnchor& a = t_anchor;
+    const ld d = t - a.t0;
+    if (a.set && d < kSeriesReach && d > -kSeriesReach) {
+        const ld d2 = d * d;
+        const ld cosD = 1.0L - d2 * (0.5L - d2 * (1.0L / 24.0L - d2 * (1.0L / 720.0L)));
+        const ld sinD = d * (1.0L - d2 * (1.0L / 6.0L - d2 * (1.0L / 120.0L)));
+        return a.c0 * cosD - a.s0 * sinD;
+    }
+    if (!std::isfinite(t)) return std::cos(t);
+    a.t0 = t;
+    a.c0 = std::cos(t);
+    a.s0 = std::sin(t);
+    a.set = true;
+    return a.c0;
+}
+
+// The inverse conversion's cosine of the origin's latitude, kept for the last origin.
+struct OriginCosine {
+    double lat = std::numeric_limits<double>::quiet_NaN();
+    ld c0 = 1;
+};
+
+thread_local OriginCosine t_origin;
+
+ld CosOfOrigin(double olat) {
+    OriginCosine& o = t_origin;
+    if (!(olat == o.lat)) {
+        o.c0 = std::cos(Radians(olat));
+        o.lat = olat;
+    }
+    return o.c0;
+}
+
 // North and east offsets of (lat, lon) from (olat, olon) in metres, cosine at lat, evaluated
 // left to right in extended precision.
 void Offsets(double lat, double lon, double olat, double olon, ld* de, ld* dn) {
     *dn = (static_cast<ld>(lat) - olat) * static_cast<ld>(kPi) / 180.0L *
           static_cast<ld>(kEarthRadius);
-    *de = std::cos(static_cast<ld>(lat) * static_cast<ld>(kPi) / 180.0L) *
-          (static_cast<ld>(lon) - olon) * static_cast<ld>(kPi) / 180.0L *
-          static_cast<ld>(kEarthRadius);
+    *de = CosOfLatitude(Radians(lat)) * (static_cast<ld>(lon) - olon) * static_cast<ld>(kPi) /
+          180.0L * static_cast<ld>(kEarthRadius);
 }
 
 // Offsets scaled to the local plane: metres y north for s = 0, else units of 1/s metre y south.
@@ -158,7 +215,7 @@ IntPoint LatLonToLocalFrac(double lat, double lon, double olat, double olon, dou
 
 void LocalToLatLon(double olat, double olon, double x, double y, double s, double* lat,
                    double* lon) {
-    const ld c0 = std::cos(static_cast<ld>(olat) * static_cast<ld>(kPi) / 180.0L);
+    const ld c0 = CosOfOrigin(olat);
     const ld m = kMetresPer180Deg;
     if (s == 0) {
         *lat = static_cast<double>(olat + static_cast<ld>(y) * 180.0L / m);

@@ -58,6 +58,12 @@ struct FitSums {
 // column, the moments of the data cells in the 2r + 1 rows around the row; along the row,
 // prefix sums of those; a cell's sums are differences, shifted to its own offsets. All of it is
 // arithmetic modulo 2^32, which is exactly what 32-bit sums over the neighbours give.
+//
+// The column moments slide down the grid: they are kept about row 0 (sums of 1, x, x^2, v and
+// v x over the data cells of rows x in the band), so moving to the next row adds the row that
+// enters the band and subtracts the one that leaves; the moments about row i follow exactly,
+// modulo 2^32: sum (x - i) = S1 - i S0, sum (x - i)^2 = S2 - 2 i S1 + i^2 S0, sum v (x - i) =
+// V1 - i V0.
 class NeighbourhoodSums {
 public:
     NeighbourhoodSums(const CMapGrid& src, int radius, int firstCol, int colEnd)
@@ -67,47 +73,39 @@ public:
 
     //! Prepares the sums of the cells of row i.
     void LoadRow(int i) {
-        std::fill(m_col.begin(), m_col.end(), 0u);
-        uint32_t* cn = Col(0);
-        uint32_t* ca = Col(1);
-        uint32_t* caa = Col(2);
-        uint32_t* cv = Col(3);
-        uint32_t* cva = Col(4);
-        uint32_t* cpos = Col(5);
-        uint32_t* czero = Col(6);
-        for (int a = std::max(-m_r, -i); a <= std::min(m_r, m_n - 1 - i); ++a) {
-            const int32_t* row = m_rows[i + a] + m_lo;
-            const auto ua = static_cast<uint32_t>(a);
-            const uint32_t uaa = ua * ua;
-            const uint32_t pos = a >= 0 ? 1u : 0u;
-            const uint32_t zero = a == 0 ? 1u : 0u;
-            for (std::size_t y = 0; y < m_width; ++y) {
-                const uint32_t data = row[y] >= 0 ? ~0u : 0u;
-                const uint32_t v = static_cast<uint32_t>(row[y]) & data;
-                cn[y] += data & 1u;
-                ca[y] += data & ua;
-                caa[y] += data & uaa;
-                cv[y] += v;
-                cva[y] += v * ua;
-                cpos[y] += data & pos;
-                czero[y] += data & zero;
-            }
-        }
+        const int lo = std::max(i - m_r, 0), hi = std::min(i + m_r, m_n - 1);
+        Slide(m_band, lo, hi, [&](int x, bool add) { Band(x, add); });
+        Slide(m_ahead, i, hi, [&](int x, bool add) { Ahead(x, add); });
+
+        const uint32_t* s0 = Col(S0);
+        const uint32_t* s1 = Col(S1);
+        const uint32_t* s2 = Col(S2);
+        const uint32_t* v0 = Col(V0);
+        const uint32_t* v1 = Col(V1);
+        const uint32_t* cpos = Col(POS);
+        const int32_t* centre = m_rows[i] + m_lo;
+        const auto ui = static_cast<uint32_t>(i);
+        const uint32_t ui2 = 2u * ui, uii = ui * ui;
         // Prefix sums along the row; y-weighted ones carry the column offset for b.
         uint32_t run[kPrefixSums] = {};
         for (std::size_t y = 0; y < m_width; ++y) {
             const auto uy = static_cast<uint32_t>(y);
-            run[PN] += cn[y];
-            run[PA] += ca[y];
-            run[PAA] += caa[y];
-            run[PV] += cv[y];
-            run[PVA] += cva[y];
-            run[PYN] += uy * cn[y];
-            run[PYYN] += uy * uy * cn[y];
-            run[PYA] += uy * ca[y];
-            run[PYV] += uy * cv[y];
+            const uint32_t cn = s0[y];
+            const uint32_t ca = s1[y] - ui * s0[y];
+            const uint32_t caa = s2[y] - ui2 * s1[y] + uii * s0[y];
+            const uint32_t cv = v0[y];
+            const uint32_t cva = v1[y] - ui * v0[y];
+            run[PN] += cn;
+            run[PA] += ca;
+            run[PAA] += caa;
+            run[PV] += cv;
+            run[PVA] += cva;
+            run[PYN] += uy * cn;
+            run[PYYN] += uy * uy * cn;
+            run[PYA] += uy * ca;
+            run[PYV] += uy * cv;
             run[PPOS] += cpos[y];
-            run[PZERO] += czero[y];
+            run[PZERO] += centre[y] >= 0 ? 1u : 0u;
             for (std::size_t k = 0; k < kPrefixSums; ++k) m_pre[k * (m_width + 1) + y + 1] = run[k];
         }
     }
@@ -148,10 +146,81 @@ public:
     }
 
 private:
-    static constexpr std::size_t kColumnMoments = 7;
+    static constexpr std::size_t kColumnMoments = 6;
+    enum : std::size_t { S0, S1, S2, V0, V1, POS };
     enum : std::size_t { PN, PA, PAA, PV, PVA, PYN, PYYN, PYA, PYV, PPOS, PZERO, kPrefixSums };
 
+    //! Rows [lo, hi] whose cells are in a set of column sums; empty when hi < lo.
+    struct RowRange {
+        int lo = 0;
+        int hi = -1;
+    };
+
+    //! Moves `range` to rows [lo, hi] (both ends only ever grow while a kernel runs down the
+    //! grid): rows that leave are subtracted, rows that enter added; a jump past the old rows
+    //! subtracts them all first.
+    template <class Apply>
+    static void Slide(RowRange& range, int lo, int hi, Apply apply) {
+        if (lo > range.hi || lo < range.lo || hi < range.hi) {
+            for (int x = range.lo; x <= range.hi; ++x) apply(x, false);
+            range = {lo, lo - 1};
+        }
+        for (int x = range.lo; x < lo; ++x) apply(x, false);
+        for (int x = std::max(range.hi + 1, lo); x <= hi; ++x) apply(x, true);
+        range = {lo, hi};
+    }
+
+    //! Adds (or subtracts) row x to the moments about row 0.
+    void Band(int x, bool add) {
+        if (add)
+            BandRow<true>(x);
+        else
+            BandRow<false>(x);
+    }
+
+    template <bool Add>
+    void BandRow(int x) {
+        BandColumns<Add>(m_rows[x] + m_lo, static_cast<uint32_t>(x), m_width, Col(S0), Col(S1),
+                         Col(S2), Col(V0), Col(V1));
+    }
+
+    // One row into the column moments; restrict parameters let the loop vectorise.
+    template <bool Add>
+    static void BandColumns(const int32_t* __restrict row, uint32_t ux, std::size_t width,
+                            uint32_t* __restrict s0, uint32_t* __restrict s1,
+                            uint32_t* __restrict s2, uint32_t* __restrict v0,
+                            uint32_t* __restrict v1) {
+        const uint32_t uxx = ux * ux;
+        for (std::size_t y = 0; y < width; ++y) {
+            const uint32_t data = row[y] >= 0 ? ~0u : 0u;
+            const uint32_t v = static_cast<uint32_t>(row[y]) & data;
+            const uint32_t n = data & 1u, a = data & ux, aa = data & uxx, va = v * ux;
+            if constexpr (Add) {
+                s0[y] += n;
+                s1[y] += a;
+                s2[y] += aa;
+                v0[y] += v;
+                v1[y] += va;
+            } else {
+                s0[y] -= n;
+                s1[y] -= a;
+                s2[y] -= aa;
+                v0[y] -= v;
+                v1[y] -= va;
+            }
+        }
+    }
+
+    //! Adds (or subtracts) row x to the data counts of the rows at or after the centre.
+    void Ahead(int x, bool add) {
+        uint32_t* __restrict pos = Col(POS);
+        const int32_t* __restrict row = m_rows[x] + m_lo;
+        const uint32_t sign = add ? 1u : ~0u;
+        for (std::size_t y = 0; y < m_width; ++y) pos[y] += row[y] >= 0 ? sign : 0u;
+    }
+
     uint32_t* Col(std::size_t k) { return m_col.data() + k * m_width; }
+    const uint32_t* Col(std::size_t k) const { return m_col.data() + k * m_width; }
 
     const int32_t* const* m_rows;
     int m_n;
@@ -160,6 +229,8 @@ private:
     std::size_t m_width;
     std::vector<uint32_t> m_col;
     std::vector<uint32_t> m_pre;
+    RowRange m_band;
+    RowRange m_ahead;
 };
 
 // Mean of the data neighbours: 32-bit sum, division truncating toward zero.
@@ -261,38 +332,45 @@ public:
         : m_firstCol(firstCol), m_width(static_cast<std::size_t>(colEnd - firstCol)), m_s1(m_width),
           m_s0(m_width), m_parts(m_width) {
         for (int a = -kRadius; a <= kRadius; ++a)
-            for (int b = -kRadius; b <= kRadius; ++b)
+            for (int b = -kRadius; b <= kRadius; ++b) {
                 m_weight[a + kRadius][b + kRadius] =
                     weights[static_cast<std::size_t>(SmoothWeightIndex(a, b))];
+                m_partOf[a + kRadius][b + kRadius] = PartOf(a, b);
+            }
     }
 
     //! Sums row i from `rows`; with `leaveLeftOfCentre` the cells left of each cell in its own
     //! row are left out, for the caller to add with AddOne.
+    //!
+    //! Only data cells add anything, so each source row is scanned once for them and every data
+    //! cell adds itself to the cells within 5 columns. A cell then receives, as in a sum over its
+    //! offsets a = -5..5, b = -5..5 in that order, row after row and within a row by increasing
+    //! column: the same terms in the same order, so the double sums come out the same.
     void Accumulate(const int32_t* const* rows, int n, int i, bool leaveLeftOfCentre) {
         std::fill(m_s1.begin(), m_s1.end(), 0.0);
         std::fill(m_s0.begin(), m_s0.end(), 0);
         std::fill(m_parts.begin(), m_parts.end(), 0u);
         const int colEnd = m_firstCol + static_cast<int>(m_width);
+        const int srcFirst = std::max(m_firstCol - kRadius, 0);
+        const int srcEnd = std::min(colEnd + kRadius, n);
         for (int a = std::max(-kRadius, -i); a <= std::min(kRadius, n - 1 - i); ++a) {
-            for (int b = -kRadius; b <= kRadius; ++b) {
-                if (leaveLeftOfCentre && a == 0 && b < 0) continue;
-                const int jFirst = std::max(m_firstCol, -b);
-                const int jEnd = std::min(colEnd, n - b);
-                if (jFirst >= jEnd) continue;
-                const int32_t w = m_weight[a + kRadius][b + kRadius];
-                const double wd = w;
-                const uint32_t part = PartOf(a, b);
-                const int32_t* src = rows[i + a] + jFirst + b;
-                const auto off = static_cast<std::size_t>(jFirst - m_firstCol);
-                double* s1 = m_s1.data() + off;
-                int64_t* s0 = m_s0.data() + off;
-                uint32_t* parts = m_parts.data() + off;
-                const auto count = static_cast<std::size_t>(jEnd - jFirst);
-                for (std::size_t t = 0; t < count; ++t) {
-                    const bool data = src[t] >= 0;
-                    s1[t] += data ? static_cast<double>(src[t]) * wd : 0.0;
-                    s0[t] += data ? w : 0;
-                    parts[t] |= data ? part : 0u;
+            const int32_t* src = rows[i + a];
+            const int32_t* weight = m_weight[a + kRadius];
+            const uint32_t* part = m_partOf[a + kRadius];
+            for (int c = srcFirst; c < srcEnd; ++c) {
+                const int32_t v = src[c];
+                if (v < 0) continue;
+                const double dv = static_cast<double>(v);
+                // Target j = c - b: b from -5 to 5 visits the targets from c + 5 down to c - 5.
+                const int bLo = std::max(-kRadius, c - (colEnd - 1));
+                const int bHi = std::min(kRadius, c - m_firstCol);
+                const int bFirst = leaveLeftOfCentre && a == 0 ? std::max(bLo, 0) : bLo;
+                for (int b = bFirst; b <= bHi; ++b) {
+                    const auto k = static_cast<std::size_t>(c - b - m_firstCol);
+                    const int32_t w = weight[b + kRadius];
+                    m_s1[k] += dv * static_cast<double>(w);
+                    m_s0[k] += w;
+                    m_parts[k] |= part[b + kRadius];
                 }
             }
         }
@@ -322,6 +400,7 @@ private:
     int m_firstCol;
     std::size_t m_width;
     int32_t m_weight[2 * kRadius + 1][2 * kRadius + 1];
+    uint32_t m_partOf[2 * kRadius + 1][2 * kRadius + 1];
     std::vector<double> m_s1;
     std::vector<int64_t> m_s0;
     std::vector<uint32_t> m_parts;

@@ -332,47 +332,37 @@ void ExtrapolateToShore(gathering::PointList points, const CMapGrid& mask, CMapG
     std::vector<int> rowList;
     std::vector<Entry> block;
 
-    // Weighted mean of the block list at a cell; false when no point lies within the reach.
-    // The block list in strips of 30 m along y, each in list order: a cell needs at most three
-    // strips, merged back into list order so the sums are those of a scan of the whole list.
-    constexpr int64_t kStrip = 300;
-    std::vector<std::vector<int>> strips;
-    int64_t stripBase = 0;
-    auto valueAt = [&](int c, int32_t* out) {
-        const int64_t cy = int64_t{c - h} * 10;
-        const int64_t sLo = std::max<int64_t>(0, (cy - 299 - stripBase) / kStrip);
-        const int64_t sHi = std::min<int64_t>(static_cast<int64_t>(strips.size()) - 1,
-                                              (cy + 299 - stripBase) / kStrip);
-        const std::vector<int>* lists[3] = {};
-        std::size_t at[3] = {0, 0, 0};
-        int count = 0;
-        for (int64_t k = sLo; k <= sHi && count < 3; ++k)
-            if (!strips[static_cast<std::size_t>(k)].empty())
-                lists[count++] = &strips[static_cast<std::size_t>(k)];
-        int64_t sumW = 0;
-        double sumWD = 0.0;
-        bool near = false;
-        for (;;) {
-            int pick = -1, best = std::numeric_limits<int>::max();
-            for (int k = 0; k < count; ++k)
-                if (at[k] < lists[k]->size() && (*lists[k])[at[k]] < best) {
-                    best = (*lists[k])[at[k]];
-                    pick = k;
-                }
-            if (pick < 0) break;
-            ++at[pick];
-            const Entry& e = block[static_cast<std::size_t>(best)];
-            const int64_t dy = e.y - cy;
-            if (dy <= -300 || dy >= 300) continue;
-            const int64_t d2 = e.dx2 + dy * dy;
-            if (d2 >= kMeanRadiusSq) continue;
-            const int32_t wgt = weights[static_cast<std::size_t>(d2 / 8)];
-            sumW += wgt;
-            sumWD += wgt * e.depth;
-            if (d2 < reach) near = true;
+    // The cells of one row and block that need a value, and their sums. Each entry of the block
+    // list, in list order, adds itself to the cells it reaches: every cell gets its terms in
+    // list order, as a scan of the whole list gives them.
+    struct Cell {
+        int c;
+        int64_t cy;
+        int64_t sumW;
+        double sumWD;
+        bool near;
+    };
+    std::vector<Cell> cells;
+    auto sumCells = [&] {
+        for (const Entry& e : block) {
+            // Cells with |e.y - cy| < 300: cy > e.y - 300 and cy < e.y + 300.
+            auto it = std::lower_bound(cells.begin(), cells.end(), int64_t{e.y} - 299,
+                                       [](const Cell& k, int64_t y) { return k.cy < y; });
+            for (; it != cells.end() && it->cy < int64_t{e.y} + 300; ++it) {
+                const int64_t dy = e.y - it->cy;
+                const int64_t d2 = e.dx2 + dy * dy;
+                if (d2 >= kMeanRadiusSq) continue;
+                const int32_t wgt = weights[static_cast<std::size_t>(d2 / 8)];
+                it->sumW += wgt;
+                it->sumWD += wgt * e.depth;
+                if (d2 < reach) it->near = true;
+            }
         }
-        if (!near || sumW == 0) return false;
-        *out = static_cast<int32_t>(100.0 * sumWD / static_cast<double>(sumW));
+    };
+    // The value of a cell; false when no point lies within the reach.
+    auto valueOf = [](const Cell& k, int32_t* out) {
+        if (!k.near || k.sumW == 0) return false;
+        *out = static_cast<int32_t>(100.0 * k.sumWD / static_cast<double>(k.sumW));
         return true;
     };
 
@@ -391,31 +381,9 @@ void ExtrapolateToShore(gathering::PointList points, const CMapGrid& mask, CMapG
                 sampled ? std::min(b0 + blockWidth, c1 - 1) : std::min(b0 + blockWidth, c1);
             const int64_t firstY = int64_t{b0 - h} * 10;
             const int64_t limitY = int64_t{bEnd - h} * 10 + 300;
-            // The block list is built at the block's first cell that needs a value: most
-            // blocks of a surveyed lake need none.
-            bool built = false;
-            auto build = [&] {
-                built = true;
-                std::size_t out = 0;
-                block.clear();
-                for (std::size_t k = 0; k < kept; ++k) {
-                    const int i = rowList[k];
-                    const IntPoint p = points.xy[static_cast<std::size_t>(i)];
-                    if (p.y <= firstY - 300) continue;
-                    rowList[out++] = i;
-                    if (p.y < limitY) {
-                        const int64_t dx = p.x - rowX;
-                        block.push_back({dx * dx, p.y, points.depth[static_cast<std::size_t>(i)]});
-                    }
-                }
-                kept = out;
-                stripBase = firstY - 300;
-                for (auto& strip : strips) strip.clear();
-                strips.resize(static_cast<std::size_t>((limitY - stripBase) / kStrip + 1));
-                for (std::size_t k = 0; k < block.size(); ++k)
-                    strips[static_cast<std::size_t>((block[k].y - stripBase) / kStrip)].push_back(
-                        static_cast<int>(k));
-            };
+            // The cells that need a value. A sample's test reads only its own 3 x 3 cells, which
+            // no other sample of the row writes, so all of them can be found first.
+            cells.clear();
             if (sampled) {
                 for (int c = b0; c < bEnd; c += 3) {
                     bool emptyWork = false, inArea = false;
@@ -424,20 +392,40 @@ void ExtrapolateToShore(gathering::PointList points, const CMapGrid& mask, CMapG
                             emptyWork |= work[r + a][c + b] == MAPGRID_EMPTY;
                             inArea |= mask[r + a][c + b] == MAPGRID_EMPTY;
                         }
-                    if (!emptyWork || !inArea) continue;
-                    if (!built) build();
-                    int32_t v;
-                    if (block.empty() || !valueAt(c, &v)) continue;
-                    for (int a = -1; a <= 1; ++a)
-                        for (int b = -1; b <= 1; ++b)
-                            if (work[r + a][c + b] == MAPGRID_EMPTY) work[r + a][c + b] = v;
+                    if (emptyWork && inArea)
+                        cells.push_back({c, int64_t{c - h} * 10, 0, 0.0, false});
                 }
             } else {
-                for (int c = b0; c < bEnd; ++c) {
-                    if (work[r][c] != MAPGRID_EMPTY || mask[r][c] != MAPGRID_EMPTY) continue;
-                    if (!built) build();
-                    int32_t v;
-                    if (!block.empty() && valueAt(c, &v)) work[r][c] = v;
+                for (int c = b0; c < bEnd; ++c)
+                    if (work[r][c] == MAPGRID_EMPTY && mask[r][c] == MAPGRID_EMPTY)
+                        cells.push_back({c, int64_t{c - h} * 10, 0, 0.0, false});
+            }
+            // Most blocks of a surveyed lake need no value: their block list is never built.
+            if (cells.empty()) continue;
+            std::size_t out = 0;
+            block.clear();
+            for (std::size_t k = 0; k < kept; ++k) {
+                const int i = rowList[k];
+                const IntPoint p = points.xy[static_cast<std::size_t>(i)];
+                if (p.y <= firstY - 300) continue;
+                rowList[out++] = i;
+                if (p.y < limitY) {
+                    const int64_t dx = p.x - rowX;
+                    block.push_back({dx * dx, p.y, points.depth[static_cast<std::size_t>(i)]});
+                }
+            }
+            kept = out;
+            if (block.empty()) continue;
+            sumCells();
+            for (const Cell& k : cells) {
+                int32_t v;
+                if (!valueOf(k, &v)) continue;
+                if (sampled) {
+                    for (int a = -1; a <= 1; ++a)
+                        for (int b = -1; b <= 1; ++b)
+                            if (work[r + a][k.c + b] == MAPGRID_EMPTY) work[r + a][k.c + b] = v;
+                } else {
+                    work[r][k.c] = v;
                 }
             }
         }

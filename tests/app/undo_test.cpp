@@ -110,3 +110,16 @@ TEST_F(Undo, SnapshotsHoldLittleMemoryBeyondTheirData) {
         EXPECT_LE(s.capacity(), s.size() + s.size() / 4 + 64 * 1024);
     }
 }
+
+TEST_F(Undo, ACheckpointOnAFullListStoresIntoTheBufferItDrops) {
+    m_doc.m_levels = 2;
+    for (int k = 1; k <= 3; ++k) Edit(k);
+    ASSERT_EQ(m_doc.UndoCount(), 3);
+    const uint8_t* oldest = m_doc.UndoList().back().data();
+    const Bytes saved = Edit(3); // same size as the state it drops
+    EXPECT_EQ(m_doc.UndoCount(), 3);
+    EXPECT_EQ(m_doc.UndoList().front().data(), oldest);
+    EXPECT_EQ(saved, State());
+    ASSERT_TRUE(m_doc.Undo());
+    EXPECT_EQ(m_doc.m_soundings.GetSize(), 3);
+}

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iomanip>
 #include <limits>
+#include <random>
 #include <stdexcept>
 #include <vector>
 
@@ -340,4 +342,49 @@ TEST(Coordinates, MercatorRoundTripOfARecord) {
     EXPECT_EQ(ConvertMercator(&back, &n, &e, 1), 0);
     EXPECT_EQ(back.lat, 0.0);
     EXPECT_EQ(back.lon, 5.5);
+}
+
+// The forward conversion against its plain definition with the extended-precision cosine of
+// every point's latitude, on ten million random positions within 12 km of random origins over
+// the whole latitude range (and some far from their origin), at the gridding, metre and tracing
+// scales: every integer result must be the same.
+TEST(Coordinates, ForwardConversionEqualsThePlainDefinitionOnTenMillionPositions) {
+    using ld = long double;
+    auto reference = [](double lat, double lon, double olat, double olon, double s) {
+        const ld dn = (static_cast<ld>(lat) - olat) * static_cast<ld>(kPi) / 180.0L *
+                      static_cast<ld>(kEarthRadius);
+        const ld de = std::cos(static_cast<ld>(lat) * static_cast<ld>(kPi) / 180.0L) *
+                      (static_cast<ld>(lon) - olon) * static_cast<ld>(kPi) / 180.0L *
+                      static_cast<ld>(kEarthRadius);
+        const ld x = de * s, y = -(dn * s);
+        auto round = [](ld v) {
+            return static_cast<int32_t>(v > 0 ? std::trunc(v + 0.5L) : std::trunc(v - 0.5L));
+        };
+        return IntPoint{round(x), round(y)};
+    };
+    std::mt19937_64 rng(20261212);
+    std::uniform_real_distribution<double> originLat(-85.0, 85.0), originLon(-180.0, 180.0);
+    std::uniform_real_distribution<double> near(-0.11, 0.11), far(-3.0, 3.0);
+    const double scales[] = {10.0, 1.0, 100.0};
+    int mismatches = 0;
+    constexpr int kCount = 10'000'000;
+    double olat = 0, olon = 0;
+    for (int i = 0; i < kCount; ++i) {
+        if (i % 5000 == 0) {
+            olat = originLat(rng);
+            olon = originLon(rng);
+        }
+        const bool isFar = i % 1000 == 999;
+        const double lat = olat + (isFar ? far(rng) : near(rng));
+        const double lon = olon + (isFar ? far(rng) : near(rng) / std::cos(olat * 0.0174533));
+        const double s = scales[i % 3];
+        const IntPoint got = LatLonToLocal(lat, lon, olat, olon, s);
+        const IntPoint want = reference(lat, lon, olat, olon, s);
+        if (got.x != want.x || got.y != want.y) {
+            if (++mismatches <= 5)
+                ADD_FAILURE() << std::setprecision(17) << lat << " " << lon << " from " << olat
+                              << " " << olon << " scale " << s;
+        }
+    }
+    EXPECT_EQ(mismatches, 0);
 }
