@@ -44,7 +44,8 @@ TEST(CommandTable, HoldsEveryCommandOnceWithItsLabel) {
 
     // The handlers built so far are bound; the others wait for their features.
     const std::set<int> built = {608, 609, 610, 611, 612, 613, 614,   615, 616, 617, 549, 585, 541,
-                                 527, 529, 533, 531, 588, 589, 32980, 553, 554, 550, 551, 575};
+                                 527, 529, 533, 531, 588, 589, 32980, 553, 554, 550, 551, 575,
+                                 595, 596, 597};
     for (const viewcmd::Command& c : viewcmd::Commands())
         EXPECT_EQ(c.handler != nullptr, built.count(c.id) == 1) << c.id;
 }
