@@ -784,8 +784,8 @@ std::optional<QString> AskOutputPath(platform::Prompts& prompts, platform::Profi
     const int stored = profile.GetProfileInt(QString::fromLatin1(platform::kProgramSection),
                                              QString::fromLatin1(kFileTypeKey), 0);
     return exporting::AskSavePath(prompts, profile, kFileTypeKey,
-                                  {QString::fromLatin1(kSaveTitle), QString::fromLatin1(kSaveFilter),
-                                   InitialFilterIndex(stored)});
+                                  {QString::fromLatin1(kSaveTitle),
+                                   QString::fromLatin1(kSaveFilter), InitialFilterIndex(stored)});
 }
 
 MapOptions StoredMapOptions(const platform::Profile& profile) {

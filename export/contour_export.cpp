@@ -336,8 +336,8 @@ std::optional<QString> AskOutputPath(platform::Prompts& prompts, platform::Profi
     const int stored = profile.GetProfileInt(QString::fromLatin1(platform::kProgramSection),
                                              QString::fromLatin1(kFileTypeKey), 1);
     return exporting::AskSavePath(prompts, profile, kFileTypeKey,
-                                  {QString::fromLatin1(kSaveTitle), QString::fromLatin1(kSaveFilter),
-                                   InitialFilterIndex(stored)});
+                                  {QString::fromLatin1(kSaveTitle),
+                                   QString::fromLatin1(kSaveFilter), InitialFilterIndex(stored)});
 }
 
 bool CreateContourLines(CommandServices& services) {

@@ -381,7 +381,8 @@ std::optional<std::pair<QString, int>> AskOutputMap(platform::Prompts& prompts) 
     QString path;
     if (!prompts.SaveFile(&path, QString::fromLatin1(kSaveTitle), QString::fromLatin1(kSaveFilter)))
         return std::nullopt;
-    if (exporting::FileExtension(path).isEmpty()) path = exporting::ReplaceExtension(path, QStringLiteral("lcm"));
+    if (exporting::FileExtension(path).isEmpty())
+        path = exporting::ReplaceExtension(path, QStringLiteral("lcm"));
     return std::pair{path, exporting::HasExtension(path, QStringLiteral("lcm")) ? 1 : 2};
 }
 
