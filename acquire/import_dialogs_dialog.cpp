@@ -3,6 +3,8 @@
 #include "acquire/abs_time_dialog.h"
 #include "acquire/set_data_type_dialog.h"
 #include "acquire/tide_corr_dialog.h"
+#include "export/lcm_mp_base_dialog.h"
+#include "export/lowrance_opt_dialog.h"
 #include "view/view_services.h"
 
 void QtImportDialogs::AskDataType(int* dataType, int* lineStyle) {
@@ -23,4 +25,12 @@ void QtImportDialogs::AskTide(CTideCorr& tide) {
 bool QtImportDialogs::ConfirmStartTime(CAbsTime& times) {
     CAbsTimeDlg dialog(times);
     return m_services.RunDialog(dialog) == QDialog::Accepted;
+}
+
+std::optional<contourexport::GpxOptions> QtImportDialogs::AskGpxOptions() {
+    return CLowranceOpt::AskGpxOptions(m_services);
+}
+
+std::optional<basemap::MapOptions> QtImportDialogs::AskMapOptions() {
+    return CLcmMpBase::AskMapOptions(m_services);
 }

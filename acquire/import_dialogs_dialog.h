@@ -15,6 +15,9 @@ public:
     void AskDataType(int* dataType, int* lineStyle) override;
     void AskTide(CTideCorr& tide) override;
     bool ConfirmStartTime(CAbsTime& times) override;
+    // The export commands' option dialogs (export/lowrance_opt_dialog.h, lcm_mp_base_dialog.h).
+    std::optional<contourexport::GpxOptions> AskGpxOptions() override;
+    std::optional<basemap::MapOptions> AskMapOptions() override;
     import::ShpColumnChooser* ColumnChooser() override { return &m_chooser;
 }
 

@@ -3,6 +3,7 @@
 #include "app/chart_index.h"
 #include "engine/coordinates.h"
 #include "export/dxf_writer.h"
+#include "export/export_choosers.h"
 #include "export/export_file.h"
 #include "export/export_text.h"
 #include "export/plt_layout.h"
@@ -11,6 +12,7 @@
 #include "export/st_track_writer.h"
 #include "export/usr_sphere.h"
 #include "platform/numbers.h"
+#include "platform/profile.h"
 #include "platform/prompts.h"
 #include "waypoints/waypoints.h"
 
@@ -703,6 +705,7 @@ Result WriteMap(const ShoreLines& lines, const QString& path, Format format, Ser
 
 bool WriteBaseMap(const ShoreLines& lines, const QString& path, Services& services) {
     platform::Prompts& prompts = services.prompts;
+    if (services.started) services.started();
     const auto progress = [&](int v) {
         if (services.progress) services.progress(v);
     };
@@ -767,6 +770,28 @@ bool CreateBaseMap(const QString& indexPath, Services& services) {
         services.askOutputPath ? services.askOutputPath() : std::nullopt;
     if (!path) return false;
     return WriteBaseMap(lines, *path, services);
+}
+
+std::optional<QString> AskIndexPath(platform::Prompts& prompts) {
+    QString path;
+    if (!prompts.OpenFile(&path, QString::fromLatin1(kIndexTitle),
+                          QString::fromLatin1(kIndexFilter)))
+        return std::nullopt;
+    return path;
+}
+
+std::optional<QString> AskOutputPath(platform::Prompts& prompts, platform::Profile& profile) {
+    const int stored = profile.GetProfileInt(QString::fromLatin1(platform::kProgramSection),
+                                             QString::fromLatin1(kFileTypeKey), 0);
+    return exporting::AskSavePath(prompts, profile, kFileTypeKey,
+                                  {QString::fromLatin1(kSaveTitle),
+                                   QString::fromLatin1(kSaveFilter), InitialFilterIndex(stored)});
+}
+
+MapOptions StoredMapOptions(const platform::Profile& profile) {
+    const QString section = QString::fromLatin1(platform::kProgramSection);
+    return {profile.GetProfileInt(section, QString::fromLatin1(kStyleKey), 0),
+            profile.GetProfileInt(section, QString::fromLatin1(kMergeKey), 0) == 1 ? 1 : 0};
 }
 
 } // namespace basemap

@@ -14,8 +14,9 @@
 #include <vector>
 
 namespace platform {
+class Profile;
 class Prompts;
-}
+} // namespace platform
 
 namespace basemap {
 
@@ -130,6 +131,9 @@ struct Services {
     std::function<MapOptions()> askMapOptions;
     //! Called once the shore lines are loaded, before the save dialog (the view stops logging).
     std::function<void()> shorelinesLoaded;
+    //! Called once the output file was chosen, before anything is written: the view redraws
+    //! and is busy.
+    std::function<void()> started;
     //! Status text and progress bar (0 to 100); either may be empty.
     std::function<void(const QString&)> status;
     std::function<void(int)> progress;
@@ -141,5 +145,15 @@ struct Services {
 bool CreateBaseMap(const QString& indexPath, Services& services);
 //! Writes the loaded lines into the chosen file, as CreateBaseMap after the save dialog.
 bool WriteBaseMap(const ShoreLines& lines, const QString& path, Services& services);
+
+// ---- The command's choosers ----
+
+//! "Select index": the chart file index to take the shore lines from; nothing when cancelled.
+std::optional<QString> AskIndexPath(platform::Prompts& prompts);
+//! The save dialog, opening on the filter "BaseMapFileType" names (ST above 2); the filter of
+//! the name chosen is stored back. Nothing when cancelled.
+std::optional<QString> AskOutputPath(platform::Prompts& prompts, platform::Profile& profile);
+//! The options of the ".lcm/.mp Options" dialog as stored, for when it cannot be shown.
+MapOptions StoredMapOptions(const platform::Profile& profile);
 
 } // namespace basemap

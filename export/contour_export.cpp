@@ -1,11 +1,13 @@
 #include "export/contour_export.h"
 
 #include "engine/coordinates.h"
+#include "export/export_choosers.h"
 #include "export/export_file.h"
 #include "export/export_text.h"
 #include "export/st_track_layout.h"
 #include "export/st_track_writer.h"
 #include "platform/numbers.h"
+#include "platform/profile.h"
 #include "platform/prompts.h"
 #include "waypoints/swr_file.h"
 #include "waypoints/waypoints.h"
@@ -317,8 +319,59 @@ bool Export(const Lines& lines, const QString& path, Format format, Services& se
         const GpxOptions options = services.askGpxOptions ? services.askGpxOptions() : GpxOptions{};
         if (Result r = WriteGpxFile(lines, path, services.now, options); !r.ok) return fail(r);
     }
+    if (services.progress) services.progress(100);
     prompts.MessageBox(QString::fromLatin1(kDone));
     return true;
+}
+
+// ---- The command ----
+
+GpxOptions StoredGpxOptions(const platform::Profile& profile) {
+    const QString section = QString::fromLatin1(platform::kProgramSection);
+    return {profile.GetProfileInt(section, QString::fromLatin1(kGpxLabelsKey), 0) == 1,
+            profile.GetProfileInt(section, QString::fromLatin1(kGpxSeparateKey), 0) == 1};
+}
+
+std::optional<QString> AskOutputPath(platform::Prompts& prompts, platform::Profile& profile) {
+    const int stored = profile.GetProfileInt(QString::fromLatin1(platform::kProgramSection),
+                                             QString::fromLatin1(kFileTypeKey), 1);
+    return exporting::AskSavePath(prompts, profile, kFileTypeKey,
+                                  {QString::fromLatin1(kSaveTitle),
+                                   QString::fromLatin1(kSaveFilter), InitialFilterIndex(stored)});
+}
+
+bool CreateContourLines(CommandServices& services) {
+    const std::optional<QString> path = AskOutputPath(services.prompts, services.profile);
+    if (!path) return false;
+    const auto progress = [&](int v) {
+        if (services.progress) services.progress(v);
+    };
+    if (services.started) services.started();
+    if (services.status) services.status(QString::fromLatin1(kStatusText));
+    progress(10);
+    const std::optional<Format> format = FormatOrRefuse(*path, services.prompts);
+    if (!format) return false;
+    CContourLineSet set;
+    CKvrDataArray labels;
+    if (services.trace) services.trace(set, labels);
+    progress(75);
+    const Lines lines{.set = set,
+                      .labels = labels,
+                      .displayLayer = services.displayLayer,
+                      .metricDepth = services.metricDepth,
+                      .bottomRangeMin = services.bottomRangeMin,
+                      .bottomRangeMax = services.bottomRangeMax};
+    Services exportServices{.prompts = services.prompts,
+                            .askGpxOptions =
+                                [&] {
+                                    return services.askGpxOptions
+                                               ? services.askGpxOptions()
+                                               : StoredGpxOptions(services.profile);
+                                },
+                            .now = services.now,
+                            .labelIcon = services.labelIcon,
+                            .progress = services.progress};
+    return Export(lines, *path, *format, exportServices);
 }
 
 } // namespace contourexport

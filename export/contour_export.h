@@ -13,8 +13,9 @@
 #include <vector>
 
 namespace platform {
+class Profile;
 class Prompts;
-}
+} // namespace platform
 
 namespace contourexport {
 
@@ -29,6 +30,11 @@ inline constexpr char kDone[] = "Iso line extraction done";
 inline constexpr char kLabelQuestion[] = "Do you want to generate a waypoint (label) file?";
 inline constexpr char kLabelQuestionCaption[] = "Create waypoints?";
 inline constexpr char kStatusText[] = "Creating contours...";
+
+// Profile values of the command.
+inline constexpr char kFileTypeKey[] = "ISOFileType"; //!< filter of the save dialog: 1 ST, 2 GPX
+inline constexpr char kGpxLabelsKey[] = "TrackOptGpxLabels";
+inline constexpr char kGpxSeparateKey[] = "TrackOptGpxSep";
 
 //! The format of a chosen file by its extension, compared without regard to case; nothing for
 //! any other extension or none.
@@ -99,6 +105,8 @@ struct Services {
     std::function<GpxOptions()> askGpxOptions;
     int32_t now = 0;        //!< current time, seconds since 1970
     uint8_t labelIcon = 22; //!< the label code of the waypoint store
+    //! The progress bar (0 to 100), set to 100 before the closing message; may be empty.
+    std::function<void(int)> progress;
 };
 
 //! Writes the chosen file of already traced lines: ST then, on Yes to the label question, the
@@ -106,5 +114,40 @@ struct Services {
 //! true when everything asked for was written; otherwise shows the refusal or the failure
 //! (naming the file) and returns false. No file is left half-written.
 bool Export(const Lines& lines, const QString& path, Format format, Services& services);
+
+// ---- The command ----
+
+//! The GPX options as stored, for when no options dialog can be shown.
+GpxOptions StoredGpxOptions(const platform::Profile& profile);
+//! The save dialog, opening on the filter `ISOFileType` names (ST for anything but 1 or 2);
+//! the filter of the name chosen is stored back. Nothing when cancelled.
+std::optional<QString> AskOutputPath(platform::Prompts& prompts, platform::Profile& profile);
+
+//! What the whole command asks of the chart view.
+struct CommandServices {
+    platform::Prompts& prompts;
+    platform::Profile& profile;
+    int32_t now = 0;        //!< current time, seconds since 1970
+    uint8_t labelIcon = 22; //!< the label code of the waypoint store
+    // The view's display settings the line values follow (see Lines).
+    int displayLayer = 0;
+    bool metricDepth = true;
+    int bottomRangeMin = 0;
+    int bottomRangeMax = 0;
+    //! Called once a file was chosen, before anything else: the view redraws and is busy.
+    std::function<void()> started;
+    //! Status-bar text and progress bar (0 to 100); either may be empty.
+    std::function<void(const QString&)> status;
+    std::function<void(int)> progress;
+    //! Traces the contours of the shown map into the empty set and makes one label per line.
+    std::function<void(CContourLineSet&, CKvrDataArray&)> trace;
+    //! Runs the GPX options dialog; empty: the stored options.
+    std::function<GpxOptions()> askGpxOptions;
+};
+
+//! "Create Contour Lines": the save dialog, then (busy) the extension check, the tracing and
+//! the file of the chosen format. True when the file was written. Cancel does nothing more;
+//! an unsupported extension shows "File type not supported." and writes nothing.
+bool CreateContourLines(CommandServices& services);
 
 } // namespace contourexport

@@ -9,8 +9,8 @@
 
 namespace {
 
-const QString kLabelsKey = QStringLiteral("TrackOptGpxLabels");
-const QString kSeparateKey = QStringLiteral("TrackOptGpxSep");
+const QString kLabelsKey = QString::fromLatin1(contourexport::kGpxLabelsKey);
+const QString kSeparateKey = QString::fromLatin1(contourexport::kGpxSeparateKey);
 
 QCheckBox* AddBox(QVBoxLayout* column, const QString& text, const QString& name) {
     auto* box = new QCheckBox(text);

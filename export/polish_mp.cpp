@@ -1,6 +1,7 @@
 #include "export/polish_mp.h"
 
 #include "export/export_file.h"
+#include "export/export_text.h"
 #include "platform/archive.h"
 #include "platform/cp1252.h"
 #include "platform/file_handle.h"
@@ -362,8 +363,27 @@ bool CreateLcmMap(const MergeDialogs& dialogs, MergeServices& services) {
     const std::optional<std::pair<QString, int>> output =
         dialogs.askOutput ? dialogs.askOutput() : std::nullopt;
     if (!output) return false;
+    if (dialogs.started) dialogs.started();
     if (dialogs.status) dialogs.status(QString::fromLatin1(kMergeStatus));
     return MergeMpFiles(*inputs, output->first, output->second == 1, services);
+}
+
+std::optional<QStringList> AskMpFiles(platform::Prompts& prompts) {
+    QStringList paths;
+    int filterIndex = 1;
+    if (!prompts.OpenFiles(&paths, &filterIndex, QString::fromLatin1(kChooseTitle),
+                           {QString::fromLatin1(kChooseFilter)}))
+        return std::nullopt;
+    return paths;
+}
+
+std::optional<std::pair<QString, int>> AskOutputMap(platform::Prompts& prompts) {
+    QString path;
+    if (!prompts.SaveFile(&path, QString::fromLatin1(kSaveTitle), QString::fromLatin1(kSaveFilter)))
+        return std::nullopt;
+    if (exporting::FileExtension(path).isEmpty())
+        path = exporting::ReplaceExtension(path, QStringLiteral("lcm"));
+    return std::pair{path, exporting::HasExtension(path, QStringLiteral("lcm")) ? 1 : 2};
 }
 
 } // namespace polishmp

@@ -96,7 +96,17 @@ struct MergeDialogs {
     std::function<std::optional<std::pair<QString, int>>()> askOutput;
     //! The status-bar text (may be empty).
     std::function<void(const QString&)> status;
+    //! Called once the output was chosen, before any file is read: the view redraws and is
+    //! busy (may be empty).
+    std::function<void()> started;
 };
+
+//! The multiple-selection chooser of the MP files to merge; nothing when cancelled.
+std::optional<QStringList> AskMpFiles(platform::Prompts& prompts);
+//! The save dialog of the merged map: the path and the filter of its extension (1 lcm map,
+//! 2 MP; a name typed without an extension gets ".lcm", the dialog's default, and a name with
+//! another extension is written as MP). Nothing when cancelled.
+std::optional<std::pair<QString, int>> AskOutputMap(platform::Prompts& prompts);
 
 //! The whole merge command: the files to merge (refused when the chooser could not hand them
 //! over), the output, then MergeMpFiles with "Merging .mp files..." as status.

@@ -170,6 +170,14 @@ public:
     //! Import/Convert: turns the chosen recordings, logs and tracks into chart data files.
     void OnImportConvert();
 
+    // --- Exports (export/view_export_commands.cpp) ---------------------------------------
+    //! "Create Contour Lines": the shown map's contours as an ST track with SWR labels, or GPX.
+    void OnCreateContourLines();
+    //! "Create Shoreline/base Map": the shore lines of a chart file index in one exchange file.
+    void OnCreateBaseMap();
+    //! Merges MP files into one map (an MP file; the lcm map is not produced).
+    void OnCreateLcmMap();
+
     // --- Map engine (engine/) ------------------------------------------------------------
     void RunMapJob(int mode);
     //! Refills m_dataRes, m_lineRecords and m_lineStarts from the active chart file index around

@@ -3,6 +3,11 @@
 // through ViewServices::SetDialogs; without them a question keeps the values it was given.
 #pragma once
 
+#include "export/base_map_export.h"
+#include "export/contour_export.h"
+
+#include <optional>
+
 class CAbsTime;
 class CAutoSave;
 class CBType;
@@ -53,4 +58,11 @@ public:
         (void)tide;
         return false;
     }
+
+    // The export commands' option dialogs, preset from the profile and stored back; nothing
+    // where no dialog can be shown (the stored values then hold).
+    //! "GPX options" of the contour export.
+    virtual std::optional<contourexport::GpxOptions> AskGpxOptions() { return std::nullopt; }
+    //! ".lcm/.mp Options" of the base-map export.
+    virtual std::optional<basemap::MapOptions> AskMapOptions() { return std::nullopt; }
 };

@@ -49,7 +49,9 @@ TEST(CommandTable, HoldsEveryCommandOnceWithItsLabel) {
                                  559, 578, 546, 547, 621, 555, 556, 557, 620, 552, 562, 563, 645,
                                  564, 565, 558, 624, 591, 600, 586, 32984, 32985, 583, 577,
                                  // map tools
-                                 599, 601, 622, 623};
+                                 599, 601, 622, 623,
+                                 // exports
+                                 595, 596, 597};
     for (const viewcmd::Command& c : viewcmd::Commands())
         EXPECT_EQ(c.handler != nullptr, built.count(c.id) == 1) << c.id;
 }
