@@ -17,6 +17,8 @@ public:
     bool ConfirmStartTime(CAbsTime& times) override;
     import::ShpColumnChooser* ColumnChooser() override { return &m_chooser;
 }
+    bool EditLiveSources(CNMEAComSet& set) override;
+    void ShowNmeaMonitor(CShowNMEA& monitor) override;
 
 private : ViewServices& m_services;
 import::ShpDbSelectorChooser m_chooser;

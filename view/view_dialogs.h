@@ -4,6 +4,8 @@
 #pragma once
 
 class CAbsTime;
+class CNMEAComSet;
+class CShowNMEA;
 class CTideCorr;
 
 namespace import {
@@ -21,4 +23,13 @@ public:
     virtual bool ConfirmStartTime(CAbsTime& times) = 0;
     //! Asks for a shapefile's depth column; null: depth 0.
     virtual import::ShpColumnChooser* ColumnChooser() = 0;
+
+    // The live link's dialogs (acquire/nmea_com_set_dialog.h, acquire/show_nmea_dialog.h).
+    //! "NMEA/Ethernet Settings" over `set`; true when closed with OK (without them: false).
+    virtual bool EditLiveSources(CNMEAComSet& set) {
+        (void)set;
+        return false;
+    }
+    //! The raw-sentence monitor, shown modally.
+    virtual void ShowNmeaMonitor(CShowNMEA& monitor) { (void)monitor; }
 };

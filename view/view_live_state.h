@@ -17,4 +17,6 @@ struct ViewLiveState {
     float m_heading = 0.0f;        //!< course heading [deg]
     float m_sensorHeading = 0.0f;  //!< heading-sensor heading [deg]
     uint32_t m_headingTick = 0;    //!< tick count of the last heading
+    double m_liveDepth = 0.0;      //!< the last live depth [m]
+    int m_liveDepthValid = 0;      //!< m_liveDepth is recent
 };
