@@ -198,7 +198,14 @@ AsyncSelection::AsyncSelection(int fd, QObject* target, int message, int events)
         m_read = new QSocketNotifier(fd, QSocketNotifier::Read, this);
         connect(m_read, &QSocketNotifier::activated, this, [this] { OnReadable(); });
     }
-    if (events & (FD_CONNECT | FD_WRITE)) {
+    // A connect event belongs to a connection still being made; one already made has none.
+    sockaddr_in peer{};
+    socklen_t peerLength = sizeof peer;
+    const bool connecting =
+        m_stream && ::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &peerLength) != 0 &&
+        errno == ENOTCONN;
+    if (!connecting) m_events &= ~FD_CONNECT;
+    if (m_events & (FD_CONNECT | FD_WRITE)) {
         m_write = new QSocketNotifier(fd, QSocketNotifier::Write, this);
         connect(m_write, &QSocketNotifier::activated, this, [this] { OnWritable(); });
     }
