@@ -124,9 +124,10 @@ TEST_F(SerialLinkTest, BothChannelsRunAndOnlyAPostsPositions) {
     const auto& lines = link.m_showNmea.Lines(1);
     ASSERT_GE(lines.size(), 2u);
     EXPECT_EQ(lines.front(), QString::fromStdString(NmeaSentence("SDDPT,2.0,0.0")).chopped(2));
-    // Channel A brought nothing: its first empty read handed on the bare start marker.
-    ASSERT_EQ(link.m_showNmea.Lines(0).size(), 1u);
-    EXPECT_EQ(link.m_showNmea.Lines(0).front(), "$NMEAlog");
+    // Channel A brought nothing: at most its first empty read handed on the bare start marker
+    // (the monitor was switched on after the readers started).
+    ASSERT_LE(link.m_showNmea.Lines(0).size(), 1u);
+    if (!link.m_showNmea.Lines(0).empty()) EXPECT_EQ(link.m_showNmea.Lines(0).front(), "$NMEAlog");
 }
 
 TEST_F(SerialLinkTest, APortThatFailsToOpenIsReportedAndNothingRuns) {
