@@ -68,6 +68,11 @@ TEST(ScannerRequests, SixAttributeRequestsWithTheirLengths) {
 }
 
 TEST(ScannerRequests, TsharkDecodesThemAsSlpAttributeRequests) {
+#if defined(__SANITIZE_THREAD__)
+    // ThreadSanitizer's runtime misreports races in later tests of the same process once it
+    // has forked; the decoding does not depend on threads.
+    GTEST_SKIP() << "not under ThreadSanitizer";
+#endif
     const QString tshark = QStandardPaths::findExecutable("tshark");
     if (tshark.isEmpty()) GTEST_SKIP() << "tshark is not installed";
     CEnetSrvScanner scanner;
