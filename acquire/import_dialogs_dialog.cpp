@@ -1,6 +1,8 @@
 #include "acquire/import_dialogs_dialog.h"
 
 #include "acquire/abs_time_dialog.h"
+#include "acquire/nmea_com_set_dialog.h"
+#include "acquire/show_nmea_dialog.h"
 #include "acquire/set_data_type_dialog.h"
 #include "acquire/tide_corr_dialog.h"
 #include "export/lcm_mp_base_dialog.h"
@@ -33,4 +35,14 @@ std::optional<contourexport::GpxOptions> QtImportDialogs::AskGpxOptions() {
 
 std::optional<basemap::MapOptions> QtImportDialogs::AskMapOptions() {
     return CLcmMpBase::AskMapOptions(m_services);
+}
+
+bool QtImportDialogs::EditLiveSources(CNMEAComSet& set) {
+    CNmeaComSetDialog dialog(set, m_services);
+    return m_services.RunDialog(dialog) == QDialog::Accepted;
+}
+
+void QtImportDialogs::ShowNmeaMonitor(CShowNMEA& monitor) {
+    CShowNmeaDialog dialog(monitor);
+    m_services.RunDialog(dialog);
 }

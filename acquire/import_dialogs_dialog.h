@@ -20,6 +20,8 @@ public:
     std::optional<basemap::MapOptions> AskMapOptions() override;
     import::ShpColumnChooser* ColumnChooser() override { return &m_chooser;
 }
+    bool EditLiveSources(CNMEAComSet& set) override;
+    void ShowNmeaMonitor(CShowNMEA& monitor) override;
 
 private : ViewServices& m_services;
 import::ShpDbSelectorChooser m_chooser;

@@ -1,6 +1,15 @@
 #include "acquire/nmea_com_set.h"
 
 #include "acquire/nmea_sentences.h"
+#include "app/registered_messages.h"
+#include "platform/clock.h"
+#include "platform/messages.h"
+#include "platform/numbers.h"
+#include "platform/prompts.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
 
 namespace {
 
@@ -74,4 +83,235 @@ double CNMEAComSet::GetTemperature() const {
 
 double CNMEAComSet::GetHeading() const {
     return nmea::ParseField1(StoredSentence(HeadingSlot));
+}
+
+// --- Raw-sentence monitor ----------------------------------------------------------------------
+
+void CShowNMEA::AddLine(int channel, std::string_view sentence) {
+    if (!m_running) return;
+    std::lock_guard<std::mutex> lock(m_queueLock);
+    if (m_queue.size() >= kMaxQueued) return;
+    m_queue.emplace_back(channel, std::string(sentence));
+}
+
+bool CShowNMEA::Drain() {
+    std::vector<std::pair<int, std::string>> queued;
+    {
+        std::lock_guard<std::mutex> lock(m_queueLock);
+        queued.swap(m_queue);
+    }
+    bool changed = false;
+    for (auto& [channel, sentence] : queued) {
+        if (!m_running) break;
+        std::string_view text(sentence);
+        text.remove_suffix(std::min<size_t>(2, text.size()));
+        std::deque<QString>& list = m_lines[channel & 1];
+        const int at = std::clamp(m_insertPos, 0, static_cast<int>(list.size()));
+        list.insert(list.begin() + at,
+                    QString::fromLatin1(text.data(), static_cast<int>(text.size())));
+        if (m_keptLines >= 0 && static_cast<int>(list.size()) > m_keptLines)
+            list.erase(list.begin() + m_keptLines);
+        changed = true;
+    }
+    return changed;
+}
+
+void CShowNMEA::ClearLists() {
+    m_lines[0].clear();
+    m_lines[1].clear();
+}
+
+// --- Settings ------------------------------------------------------------------------------------
+
+const settings::Table<CNMEAComSet>& CNMEAComSet::SettingsTable() {
+    using T = CNMEAComSet;
+    static const settings::Table<T> table{
+        settings::Text<T>("BaudA", &T::m_baudA, "4800"),
+        settings::Text<T>("BaudB", &T::m_baudB, "4800"),
+        settings::Text<T>("PortA", &T::m_portA, "COM1"),
+        settings::Text<T>("PortB", &T::m_portB, "COM2"),
+        settings::Text<T>("GPSSent", &T::m_gpsSent, "INGGA"),
+        settings::Text<T>("SounderSent", &T::m_sounderSent, "INDPT"),
+        settings::Integer<T>("ComMode", &T::m_comMode, 2, settings::Range{0, 2}),
+        settings::Flag<T>("AutoConnect", &T::m_autoConnect, 0),
+        settings::Flag<T>("IgnoreChecksum", &T::m_ignoreChecksum, 0),
+        settings::Flag<T>("CourseSmoothing", &T::m_courseSmoothing, 0),
+        settings::Flag<T>("CourseVector", &T::m_courseVector, 0),
+        settings::Flag<T>("UseTrueHeading", &T::m_useTrueHeading, 0),
+        settings::Flag<T>("QVEnetGPS", &T::m_enetGps, 0),
+        settings::Flag<T>("QVEnet2D", &T::m_enet2D, 0),
+        settings::Flag<T>("QVEnetFV", &T::m_enetFV, 0),
+        settings::Text<T>("UnitEnetGps", &T::m_unitEnetGps),
+        settings::Text<T>("UnitEnet2D", &T::m_unitEnet2D),
+        settings::Text<T>("UnitEnetFV", &T::m_unitEnetFV),
+        settings::Text<T>("MacEnetGps", &T::m_macEnetGps),
+        settings::Text<T>("MacEnet2D", &T::m_macEnet2D),
+        settings::Text<T>("MacEnetFV", &T::m_macEnetFV),
+        settings::Integer<T>("FV360Sel", &T::m_fv360Sel, 0, settings::Range{0, 1}),
+    };
+    return table;
+}
+
+void CNMEAComSet::LoadSettings(const platform::Profile& profile) {
+    SettingsTable().Load(*this, profile);
+    // The older-model switch is read but never written back.
+    static const settings::Table<CNMEAComSet> loadOnly{
+        settings::Flag<CNMEAComSet>("QVEnetDovrel", &CNMEAComSet::m_enetDovrel, 0)};
+    loadOnly.Load(*this, profile);
+    RefreshReaderConfig();
+}
+
+void CNMEAComSet::SaveSettings(platform::Profile& profile) const {
+    SettingsTable().Save(*this, profile);
+}
+
+// --- Serial link ---------------------------------------------------------------------------------
+
+CNMEAComSet::~CNMEAComSet() {
+    m_connected = 0;
+    ClosePorts();
+}
+
+void CNMEAComSet::Attach(QObject* frame, platform::Prompts* prompts, platform::Clock* clock) {
+    m_frame = frame;
+    if (prompts) m_prompts = prompts;
+    if (clock) m_clock = clock;
+}
+
+void CNMEAComSet::RefreshReaderConfig() {
+    ReaderConfig config{Latin1(m_gpsSent), Latin1(m_sounderSent), m_ignoreChecksum == 1};
+    std::lock_guard<std::mutex> lock(m_configLock);
+    m_readerConfig = std::move(config);
+}
+
+CNMEAComSet::ReaderConfig CNMEAComSet::CurrentReaderConfig() const {
+    std::lock_guard<std::mutex> lock(m_configLock);
+    return m_readerConfig;
+}
+
+void CNMEAComSet::Post(int message, intptr_t wParam, intptr_t lParam) const {
+    platform::PostMessage(m_frame, message, wParam, lParam);
+}
+
+void CNMEAComSet::ClosePorts() {
+    for (std::thread& reader : m_readers)
+        if (reader.joinable()) reader.join();
+    for (platform::SerialPort& port : m_ports) port.Close();
+}
+
+int CNMEAComSet::OpenPorts(bool open) {
+    if (!open) {
+        // The readers see the cleared flag within one poll period and are joined before the
+        // ports they read are closed.
+        m_connected = 0;
+        ClosePorts();
+        return 0;
+    }
+    if (m_connected) {
+        m_connected = 0;
+        ClosePorts();
+    }
+    platform::Prompts& prompts = m_prompts ? *m_prompts : platform::Prompts::Default();
+    const int channels = m_comMode == 1 ? 2 : 1;
+    for (int channel = 0; channel < channels; ++channel) {
+        const QString& name = channel == 0 ? m_portA : m_portB;
+        const QString& baud = channel == 0 ? m_baudA : m_baudB;
+        int error = 0;
+        double rate = 0;
+        platform::ParseDoublePrefixC(Latin1(baud), &rate);
+        const int whole = rate >= 1 && rate < 1e7 ? static_cast<int>(rate) : 0;
+        const auto step = m_ports[channel].Open(name.toStdString(), whole, &error);
+        if (step != platform::SerialPort::Ok) {
+            const char letter = channel == 0 ? 'A' : 'B';
+            prompts.MessageBox(QStringLiteral("%1: %2%3-%4")
+                                   .arg(QStringLiteral("Failed opening COM port"))
+                                   .arg(QLatin1Char(letter))
+                                   .arg(static_cast<int>(step))
+                                   .arg(error),
+                               QStringLiteral("COM %1 response").arg(QLatin1Char(letter)),
+                               platform::MB_OK | platform::MB_ICONINFORMATION);
+            return 0;
+        }
+    }
+    RefreshReaderConfig();
+    m_monitorOn = 0;
+    m_linkStartTick = (m_clock ? *m_clock : platform::Clock::System()).TickCount();
+    m_connected = 1;
+    m_readers[0] = std::thread([this] { ReadChannelA(); });
+    if (channels == 2) m_readers[1] = std::thread([this] { ReadChannelB(); });
+    return 1;
+}
+
+void CNMEAComSet::ReadChannel(int channel) {
+    platform::Clock& clock = m_clock ? *m_clock : platform::Clock::System();
+    platform::SerialPort& port = m_ports[channel];
+    NmeaFramer framer;
+    int hdtSeen = 0;
+    char buffer[kReadChunk];
+    std::vector<std::string> sentences;
+    while (m_connected) {
+        int n = port.Read(buffer, kReadChunk, kPollMs);
+        const uint32_t tick = clock.TickCount();
+        if (n < 0) {
+            // Read errors go unreported; a port that keeps failing is not polled in a tight loop.
+            std::this_thread::sleep_for(std::chrono::milliseconds(kPollMs));
+            n = 0;
+        }
+        framer.Feed(std::string_view(buffer, static_cast<size_t>(n)), sentences);
+        for (const std::string& sentence : sentences)
+            HandleSentence(channel, sentence, tick, hdtSeen);
+        sentences.clear();
+    }
+}
+
+void CNMEAComSet::HandleSentence(int channel, const std::string& sentence, uint32_t tick,
+                                 int& hdtSeen) {
+    if (m_monitorOn) {
+        if (channel == 0)
+            m_showNmea.AddLineA(sentence);
+        else
+            m_showNmea.AddLineB(sentence);
+    }
+    const ReaderConfig config = CurrentReaderConfig();
+    if (!nmea::VerifyChecksum(sentence, config.ignoreChecksum)) return;
+    if (channel == 0 && nmea::IsGpsSentence(sentence, config.gpsSent)) {
+        StoreSentence(GpsSlot, sentence, tick);
+        Post(UWM_KVR_GPSDATA);
+    }
+    if (nmea::IsSounderSentence(sentence, config.sounderSent)) {
+        StoreSentence(SounderSlot, sentence, tick);
+        Post(UWM_KVR_VERTDATA);
+    }
+    if (nmea::IsTemperatureSentence(sentence)) {
+        StoreSentence(TemperatureSlot, sentence, tick);
+        Post(UWM_KVR_TEMPDATA);
+    }
+    const bool trueHeading = nmea::IsTrueHeadingSentence(sentence);
+    if (trueHeading) hdtSeen = 1;
+    if (trueHeading || nmea::IsHeadingSentence(sentence, hdtSeen != 0)) {
+        double h = nmea::ParseField1(sentence);
+        if (h < 0) h += 360.0;
+        const double scaled = h * 100.0;
+        const int n =
+            std::isfinite(scaled) && std::fabs(scaled) < 2e9 ? static_cast<int>(scaled) : 0;
+        uint32_t lastTick = 0;
+        StoredSentence(HeadingSlot, &lastTick);
+        StoreSentence(HeadingSlot, sentence, n != 0 ? tick : lastTick);
+        if (n != 0) Post(UWM_KVR_HEADDATA, static_cast<intptr_t>(tick), n);
+    }
+}
+
+bool CNMEAComSet::MyPortsText(QString* text, const std::string& sysClassTty) {
+    std::vector<platform::ComPortInfo> ports;
+    if (!platform::ListComPorts(&ports, sysClassTty)) return false;
+    QStringList lines;
+    for (const platform::ComPortInfo& p : ports) {
+        const QString description = QString::fromStdString(p.description);
+        if (p.number > 0 && p.number < 1000)
+            lines << QStringLiteral("COM%1 <%2>").arg(p.number).arg(description);
+        else if (p.number == 0)
+            lines << QStringLiteral("%1 <%2>").arg(QString::fromStdString(p.device), description);
+    }
+    *text = lines.join(QLatin1Char('\n'));
+    return true;
 }

@@ -1,26 +1,72 @@
-// Serial link settings and link state ("NMEA/Ethernet Settings" dialog), a member of the chart
-// view. So far the settings and the state the view reads; the ports, the reader threads and the
-// demo replay come with the serial link. Those threads are joined by OpenPorts(false) and by the
-// destructor, before the view frees what they use.
+// The serial link and the live sources' settings ("NMEA/Ethernet Settings"), a member of the
+// chart view: it opens one or two serial ports, runs one reader thread per port, cuts the bytes
+// into sentences (NmeaFramer), keeps the last sentence of each kind and posts a registered
+// message to the main frame for each, which relays it to the chart view. The dialog is the thin
+// CNmeaComSetDialog over this object. The demo replay comes with its own feature.
+//
+// Threads: the readers read the run and monitor flags (atomics) and the identifiers through
+// ReaderConfig (under its lock); sentences are stored and copied under m_sentenceLock. The
+// readers are joined by OpenPorts(false) and by the destructor.
 #pragma once
 
+#include "acquire/nmea_framer.h"
+#include "platform/serial_port.h"
+#include "platform/settings_table.h"
+
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
+#include <vector>
 
-//! The raw-sentence monitor's state.
-struct CShowNMEA {
-    std::atomic<int> m_running{0}; //!< the monitor runs; read by the reader threads
+class QObject;
+namespace platform {
+class Clock;
+class Prompts;
+} // namespace platform
+
+//! The raw-sentence monitor ("NMEA"): the readers add sentences from their threads into a locked
+//! queue; the lists change on the user-interface thread only (Drain), newest first, at most
+//! m_keptLines each. The window is CShowNmeaDialog.
+class CShowNMEA {
+public:
+    std::atomic<int> m_running{0}; //!< the monitor shows what arrives ("Start/Stop")
     int m_insertPos = 0;
     int m_keptLines = 48;
+    //! Sentences queued and not yet shown are dropped beyond this many.
+    static constexpr size_t kMaxQueued = 1000;
+
+    //! From a reader thread: queues the sentence of channel A or B while running.
+    void AddLineA(std::string_view sentence) { AddLine(0, sentence); }
+    void AddLineB(std::string_view sentence) { AddLine(1, sentence); }
+    //! User-interface thread: moves the queued sentences into the lists, each without its last
+    //! two characters (CR LF). True when a list changed.
+    bool Drain();
+    //! User-interface thread: the lines of channel 0 (A) or 1 (B), newest first.
+    const std::deque<QString>& Lines(int channel) const { return m_lines[channel & 1]; }
+    void ClearLists();
+
+private:
+    void AddLine(int channel, std::string_view sentence);
+    std::mutex m_queueLock;
+    std::vector<std::pair<int, std::string>> m_queue;
+    std::deque<QString> m_lines[2];
 };
 
 class CNMEAComSet {
 public:
+    CNMEAComSet() = default;
+    //! Closes the link: the readers are joined before the ports close.
+    ~CNMEAComSet();
+    CNMEAComSet(const CNMEAComSet&) = delete;
+    CNMEAComSet& operator=(const CNMEAComSet&) = delete;
+
     // Settings (profile values of the serial and Ethernet link).
     QString m_baudA = QStringLiteral("4800");
     QString m_baudB = QStringLiteral("4800");
@@ -51,7 +97,8 @@ public:
     int m_replaySpeedDivisor = 1;
     CShowNMEA m_showNmea;                //!< raw-sentence monitor
     std::atomic<int> m_enetGpsActive{0}; //!< positions come from the Ethernet GPS stream
-    std::atomic<int> m_hdtSeen{0};       //!< an HDT sentence arrived since the readers started
+    std::atomic<int> m_hdtSeen{
+        0}; //!< Recognise saw an HDT sentence (each serial reader keeps its own)
 
     // The last sentence of each kind: written by the reader threads, the Ethernet GPS handler and
     // the demo replay, parsed on the user-interface thread. Each Get function parses a copy taken
@@ -82,19 +129,64 @@ public:
     double GetTemperature() const;
     double GetHeading() const;
 
-    //! Opens (true) or closes (false) the serial channels; 1 on success. There are no serial
-    //! ports yet: closing leaves the link disconnected, opening fails.
-    int OpenPorts(bool open) {
-        if (open) return 0;
-        m_connected = 0;
-        return 1;
-    }
+    // --- Serial link ----------------------------------------------------------------------
+    //! The settings as stored in the profile, section "Version 1.0" (QVEnetDovrel is loaded
+    //! only, see LoadSettings).
+    static const settings::Table<CNMEAComSet>& SettingsTable();
+    void LoadSettings(const platform::Profile& profile);
+    void SaveSettings(platform::Profile& profile) const;
+
+    //! Where messages go (the main frame's window), the prompts of the port messages and the
+    //! clock of the sentence ticks. Call before OpenPorts; null keeps the default.
+    void Attach(QObject* frame, platform::Prompts* prompts, platform::Clock* clock);
+    //! Opens (true) or closes (false) the serial channels. Opening: port A, and B with ComMode
+    //! 1; a failure shows "Failed opening COM port: A1-<code>" ("COM A response", B likewise)
+    //! and starts nothing. Success sets the run flag (m_connected) and starts the readers.
+    //! Closing clears the run flag, joins the readers, then closes the ports. The outcome is the
+    //! run flag; returns it.
+    int OpenPorts(bool open);
+    //! Takes the identifiers and the checksum switch the readers use from the settings now;
+    //! the settings dialog's command calls it after OK.
+    void RefreshReaderConfig();
+    //! Reader thread procedures of channel A and B.
+    void ReadChannelA() { ReadChannel(0); }
+    void ReadChannelB() { ReadChannel(1); }
+    //! What a reader does with one complete sentence of `channel` (0 A, 1 B): the monitor, the
+    //! checksum, then GPS (A only), sounder, MTW and heading, each test on its own. `hdtSeen`
+    //! is the reader's own flag.
+    void HandleSentence(int channel, const std::string& sentence, uint32_t tick, int& hdtSeen);
+    //! Ports present, as "My ports..." shows them; false when they could not be read.
+    static bool MyPortsText(QString* text, const std::string& sysClassTty = "/sys/class/tty");
+
+    //! A read waits at most this long for bytes; closing waits at most about as long.
+    static constexpr int kPollMs = 100;
+    static constexpr int kReadChunk = 40;
+
+    std::atomic<int> m_monitorOn{0};          //!< the readers copy every sentence to the monitor
+    std::atomic<uint32_t> m_linkStartTick{0}; //!< tick when the link (or the demo) started
     //! Asks for a demo file; 0 when cancelled. Nothing to choose from yet: always cancelled.
     int SelectDemoFile() { return 0; }
     //! Starts the demo replay; 0 when it could not start, which is always so far.
     int StartDemo() { return 0; }
 
 private:
+    struct ReaderConfig {
+        std::string gpsSent, sounderSent;
+        bool ignoreChecksum = false;
+    };
+    ReaderConfig CurrentReaderConfig() const;
+    void ReadChannel(int channel);
+    void Post(int message, intptr_t wParam = 0, intptr_t lParam = 0) const;
+    void ClosePorts();
+
+    QObject* m_frame = nullptr;
+    platform::Prompts* m_prompts = nullptr;
+    platform::Clock* m_clock = nullptr;
+    platform::SerialPort m_ports[2];
+    std::thread m_readers[2];
+    mutable std::mutex m_configLock; //!< guards m_readerConfig
+    ReaderConfig m_readerConfig;
+
     mutable std::mutex m_sentenceLock; //!< guards m_sentences and m_sentenceTicks
     std::array<std::string, SlotCount> m_sentences;
     std::array<uint32_t, SlotCount> m_sentenceTicks{};

@@ -1,5 +1,6 @@
 #include "view/chart_view_widget.h"
 
+#include "platform/messages.h"
 #include "view/kelvor_view.h"
 
 #include <QContextMenuEvent>
@@ -69,6 +70,13 @@ ChartViewWidget::ChartViewWidget(CKelvorPCView& view, ViewServices& services, QW
 ChartViewWidget::~ChartViewWidget() {
     m_services.SetTimerSink({});
     m_services.SetInvalidateSink({});
+}
+
+bool ChartViewWidget::event(QEvent* event) {
+    if (event->type() >= QEvent::User)
+        if (auto* m = dynamic_cast<platform::MessageEvent*>(event))
+            if (m_view.OnLiveLinkMessage(m->Message(), m->WParam(), m->LParam())) return true;
+    return QWidget::event(event);
 }
 
 void ChartViewWidget::paintEvent(QPaintEvent*) {

@@ -32,6 +32,7 @@
 #include <cstdint>
 
 class CKelvorPCDoc;
+class QObject;
 
 class CKelvorPCView : public ViewEngines,
                       public ViewMapState,
@@ -369,6 +370,27 @@ public:
     //! waterTemp set).
     bool ParseSonarCsvLine(const QString& line, CBvData& point) const;
     bool ParseChannelCsvLine(const QString& line, CBvData& point) const;
+
+    // --- Live link (acquire/view_live_link.cpp) --------------------------------------------
+    //! Points the live links at the main frame's window (their messages) and the view's window
+    //! (socket events), with the view's prompts and clock; the shell calls it once.
+    void AttachLiveLink(QObject* frame, QObject* window);
+    //! Command 581 "NMEA/COM/Ethernet": the settings dialog; OK saves the link's settings.
+    void OnNmeaComSettings();
+    //! Command 593 "Show NMEA": the raw-sentence monitor, modal.
+    void OnShowNmea();
+    //! Registered messages of the Ethernet link (wParam socket, lParam event | error << 16).
+    intptr_t OnEnetGps(intptr_t wParam, intptr_t lParam);
+    intptr_t OnEnetSonar2D(intptr_t wParam, intptr_t lParam);
+    intptr_t OnEnetSonarFv(intptr_t wParam, intptr_t lParam);
+    intptr_t OnEnetSonarUdp2D(intptr_t wParam, intptr_t lParam);
+    intptr_t OnEnetSonarUdpFv(intptr_t wParam, intptr_t lParam);
+    //! A completed ping of n frame bytes; until the live sonar processing, the frame search
+    //! is only drained.
+    void ProcessSonar2DStream(int n);
+    void ProcessFvStream(int n);
+    //! Runs the live link's handler of a registered message; false when it has none.
+    bool OnLiveLinkMessage(int message, intptr_t wParam, intptr_t lParam);
 
     // --- Window handlers the widget calls (view/view_handler_defaults.cpp until built) ----
     //! Paints the frame into m_frameImage.

@@ -13,6 +13,8 @@ class CAutoSave;
 class CBType;
 class CGenSet;
 class CImportSettings;
+class CNMEAComSet;
+class CShowNMEA;
 class CTideCorr;
 class QString;
 
@@ -65,4 +67,13 @@ public:
     virtual std::optional<contourexport::GpxOptions> AskGpxOptions() { return std::nullopt; }
     //! ".lcm/.mp Options" of the base-map export.
     virtual std::optional<basemap::MapOptions> AskMapOptions() { return std::nullopt; }
+
+    // The live link's dialogs (acquire/nmea_com_set_dialog.h, acquire/show_nmea_dialog.h).
+    //! "NMEA/Ethernet Settings" over `set`; true when closed with OK (without them: false).
+    virtual bool EditLiveSources(CNMEAComSet& set) {
+        (void)set;
+        return false;
+    }
+    //! The raw-sentence monitor, shown modally.
+    virtual void ShowNmeaMonitor(CShowNMEA& monitor) { (void)monitor; }
 };

@@ -20,6 +20,7 @@ struct ViewLiveState {
     uint32_t m_headingTick = 0;    //!< tick count of the last heading
 
     // Read-outs still fresh; their time-out timers (1 and 20) clear them.
-    int m_haveDepth = 0;   //!< a depth arrived recently
-    int m_haveHeading = 0; //!< a heading arrived recently
+    int m_haveDepth = 0;      //!< a depth arrived recently (m_liveDepth holds it)
+    int m_haveHeading = 0;    //!< a heading arrived recently
+    double m_liveDepth = 0.0; //!< the last live depth [m]
 };

@@ -8,6 +8,8 @@
 #include "export/st_track_writer.h"
 #include "platform/archive.h"
 #include "render/color_scale.h"
+#include "support/fake_sounder.h"
+#include "support/sonar_datagrams.h"
 #include "waypoints/swr_file.h"
 #include "waypoints/waypoints.h"
 
@@ -332,6 +334,42 @@ void WaypointFiles(const QTemporaryDir& tmp) {
         testsupport::Stored([&](CArchive& ar) { swr::WriteFile(ar, {}, {}, 1700000000); }));
 }
 
+//! The live link's byte streams: an SLP reply, GPS frames of both models, sonar datagrams.
+void LiveLinkStreams() {
+    const testsupport::FakeUnit unit{
+        "service:sonar2DStream.quarvenik",
+        testsupport::UnitAttributes("00-11-22-33-44-55", "Sonar", "169.254.7.129", 50100,
+                                    "(multicastaddress=239.1.1.1),(type=Chirp)")};
+    const std::vector<uint8_t> reply = testsupport::SlpResponder::Reply(unit);
+    Put("slp_reply", "sonar.bin", Bytes(reply.begin(), reply.end()));
+    const std::vector<uint8_t> gps = testsupport::SlpResponder::Reply(
+        {"service:gpsStream.quarvenik",
+         testsupport::UnitAttributes("00-11-22-33-44-66", "GPS", "169.254.7.130", 50560,
+                                     "(type=0)")});
+    Put("slp_reply", "gps.bin", Bytes(gps.begin(), gps.end()));
+    const std::string gga = "GPGGA,120000,5700.0000,N,01100.0000,E,1,08,0.9,0,M,0,M,,*4B";
+    PutText("enet_gps_stream", "standard.bin",
+            std::string(1, '\x08') + testsupport::GpsFrame(gga) +
+                testsupport::GpsFrame("HCHDG,12.5,,,,*00"));
+    PutText("enet_gps_stream", "older.bin",
+            std::string(1, '\x09') + testsupport::GpsFrame(gga, true));
+    Bytes datagrams{0};
+    for (int c : {2500, 600}) {
+        testsupport::SonarPing ping;
+        ping.c = c;
+        for (const auto& d : testsupport::SonarDatagrams(ping))
+            datagrams.insert(datagrams.end(), d.begin(), d.end());
+    }
+    Put("sonar_datagrams", "two_pings.bin", datagrams);
+    testsupport::SonarPing round;
+    round.angleRaw = 800;
+    round.depth = 0.0f;
+    const auto one = testsupport::SonarDatagrams(round)[0];
+    Bytes ping360{2};
+    ping360.insert(ping360.end(), one.begin(), one.end());
+    Put("sonar_datagrams", "ping_360.bin", ping360);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -347,6 +385,7 @@ int main(int argc, char** argv) {
     TrackFiles();
     ShapeFiles(tmp);
     WaypointFiles(tmp);
+    LiveLinkStreams();
     return 0;
 }
 

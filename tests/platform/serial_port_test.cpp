@@ -1,0 +1,126 @@
+#include "platform/serial_port.h"
+
+#include "support/temp_dir.h"
+
+#include <QDir>
+#include <QFile>
+#include <cerrno>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <pty.h>
+#include <unistd.h>
+
+using platform::SerialPort;
+
+TEST(SerialPort, PortNamesMapToDeviceFiles) {
+    const struct {
+        const char* name;
+        const char* device;
+    } cases[] = {
+        {"COM1", "/dev/ttyS0"},
+        {"com12", "/dev/ttyS11"},
+        {"/dev/ttyUSB0", "/dev/ttyUSB0"},
+        {"COM0", ""},
+        {"COM", ""},
+        {"COMx", ""},
+        {"LPT1", ""},
+        {"", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(platform::ComPortDevice(c.name), c.device) << c.name;
+}
+
+TEST(SerialPort, ReadsRawBytesFromAPseudoTerminal) {
+    int master = -1, slave = -1;
+    ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+    char name[64];
+    ASSERT_EQ(ttyname_r(slave, name, sizeof name), 0);
+
+    SerialPort port;
+    int error = -1;
+    ASSERT_EQ(port.Open(name, 4800, &error), SerialPort::Ok);
+    EXPECT_EQ(error, 0);
+
+    // Raw: CR LF and control bytes arrive as sent, no line editing.
+    const char sent[] = "$GPGGA,1\r\n\x03\x7f";
+    ASSERT_EQ(write(master, sent, sizeof sent - 1), static_cast<ssize_t>(sizeof sent - 1));
+    std::string got;
+    char buffer[40];
+    for (int i = 0; i < 20 && got.size() < sizeof sent - 1; ++i) {
+        const int n = port.Read(buffer, 40, 100);
+        ASSERT_GE(n, 0);
+        got.append(buffer, n);
+    }
+    EXPECT_EQ(got, std::string(sent, sizeof sent - 1));
+    EXPECT_EQ(port.Read(buffer, 40, 1), 0); // silence: an empty read
+
+    // Exclusive: a second opener is refused at the open step (root is let through).
+    if (geteuid() != 0) {
+        SerialPort second;
+        EXPECT_EQ(second.Open(name, 4800, &error), SerialPort::OpenStep);
+        EXPECT_EQ(error, EBUSY);
+    }
+    port.Close();
+    close(slave);
+    close(master);
+}
+
+TEST(SerialPort, FailuresNameTheStepAndTheSystemError) {
+    SerialPort port;
+    int error = 0;
+    EXPECT_EQ(port.Open("/nonexistent/ttyX", 4800, &error), SerialPort::OpenStep);
+    EXPECT_EQ(error, ENOENT);
+    EXPECT_FALSE(port.IsOpen());
+
+    // A file that is no terminal opens but refuses its settings.
+    testsupport::TempDir dir;
+    QFile f(dir.file("plain"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    const SerialPort::Step step = port.Open(dir.fileStd("plain"), 4800, &error);
+    EXPECT_TRUE(step == SerialPort::OpenStep || step == SerialPort::ReadSettingsStep);
+    EXPECT_EQ(error, ENOTTY);
+
+    int master = -1, slave = -1;
+    ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+    char name[64];
+    ASSERT_EQ(ttyname_r(slave, name, sizeof name), 0);
+    EXPECT_EQ(port.Open(name, 1234, &error), SerialPort::WriteSettingsStep); // no such rate
+    EXPECT_EQ(error, EINVAL);
+    port.Close();
+    close(slave);
+    close(master);
+}
+
+TEST(SerialPort, ListsPortsPresentByNumberThenByPath) {
+    testsupport::TempDir dir;
+    QDir root(dir.path());
+    auto addPort = [&](const QString& name, const char* type, bool device) {
+        ASSERT_TRUE(root.mkpath(name));
+        if (device) {
+            ASSERT_TRUE(root.mkpath(name + "/device"));
+        }
+        if (type) {
+            QFile f(root.filePath(name + "/type"));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(type);
+        }
+    };
+    addPort("ttyS3", "4\n", true);
+    addPort("ttyS0", "4\n", true);
+    addPort("ttyS1", "0\n", true); // listed by the driver, nothing there
+    addPort("ttyUSB0", nullptr, true);
+    addPort("tty5", nullptr, false); // a console
+    addPort("ttyACM1", nullptr, true);
+
+    std::vector<platform::ComPortInfo> ports;
+    ASSERT_TRUE(platform::ListComPorts(&ports, dir.path().toStdString()));
+    ASSERT_EQ(ports.size(), 4u);
+    EXPECT_EQ(ports[0].number, 1);
+    EXPECT_EQ(ports[0].device, "/dev/ttyS0");
+    EXPECT_EQ(ports[1].number, 4);
+    EXPECT_EQ(ports[2].device, "/dev/ttyACM1");
+    EXPECT_EQ(ports[3].device, "/dev/ttyUSB0");
+    EXPECT_EQ(ports[3].number, 0);
+
+    EXPECT_FALSE(platform::ListComPorts(&ports, dir.fileStd("missing")));
+}
