@@ -25,7 +25,7 @@ void CKelvorPCView::OnNmeaComSettings() {
     ViewDialogs* dialogs = Services().Dialogs();
     if (!dialogs || !dialogs->EditLiveSources(m_nmeaComSet)) return;
     m_nmeaComSet.RefreshReaderConfig();
-    m_nmeaComSet.SaveSettings(Services().GetProfile());
+    ExchangeSettings(false);
 }
 
 void CKelvorPCView::OnShowNmea() {
@@ -102,25 +102,4 @@ void CKelvorPCView::ProcessSonar2DStream(int n) {
 void CKelvorPCView::ProcessFvStream(int n) {
     for (int type = m_enetLink.m_sonarFv.FeedBytes(n); type != -1;
          type = m_enetLink.m_sonarFv.FeedBytes(0)) {}
-}
-
-bool CKelvorPCView::OnLiveLinkMessage(int message, intptr_t wParam, intptr_t lParam) {
-    using Handler = intptr_t (CKelvorPCView::*)(intptr_t, intptr_t);
-    const struct {
-        const int& message;
-        Handler handler;
-    } table[] = {
-        {UWM_KVR_QVENETGPS, &CKelvorPCView::OnEnetGps},
-        {UWM_KVR_QVENETSONAR2D, &CKelvorPCView::OnEnetSonar2D},
-        {UWM_KVR_QVENETSONARUDP2D, &CKelvorPCView::OnEnetSonarUdp2D},
-        {UWM_KVR_QVENETSONARFV, &CKelvorPCView::OnEnetSonarFv},
-        {UWM_KVR_QVENETSONARUDPFV, &CKelvorPCView::OnEnetSonarUdpFv},
-    };
-    if (message == 0) return false;
-    for (const auto& row : table) {
-        if (row.message != message) continue;
-        (this->*row.handler)(wParam, lParam);
-        return true;
-    }
-    return false;
 }

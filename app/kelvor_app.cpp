@@ -268,6 +268,9 @@ CDocumentBase* CKelvorPCApp::OpenWithTemplate(int templateIndex, const QString& 
         doc->AddView(window->chartView.get());
         if (!m_chartDoc) m_chartDoc = doc.get();
         auto* content = new ChartWindowWidget(*window->chartView, *window->services);
+        // The live links post sentences to the frame, which relays them, and socket events to
+        // the chart window.
+        window->chartView->AttachLiveLink(m_mainFrame.get(), content);
         window->view = content;
         m_mainFrame->SetChartWindow(content);
         window->doc = std::move(doc);

@@ -75,7 +75,7 @@ ChartViewWidget::~ChartViewWidget() {
 bool ChartViewWidget::event(QEvent* event) {
     if (event->type() >= QEvent::User)
         if (auto* m = dynamic_cast<platform::MessageEvent*>(event))
-            if (m_view.OnLiveLinkMessage(m->Message(), m->WParam(), m->LParam())) return true;
+            if (m_view.OnRegisteredMessage(m->Message(), m->WParam(), m->LParam())) return true;
     return QWidget::event(event);
 }
 

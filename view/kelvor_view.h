@@ -389,8 +389,6 @@ public:
     //! is only drained.
     void ProcessSonar2DStream(int n);
     void ProcessFvStream(int n);
-    //! Runs the live link's handler of a registered message; false when it has none.
-    bool OnLiveLinkMessage(int message, intptr_t wParam, intptr_t lParam);
 
     // --- Window handlers the widget calls (view/view_handler_defaults.cpp until built) ----
     //! Paints the frame into m_frameImage.

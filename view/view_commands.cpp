@@ -290,9 +290,9 @@ const Command kCommands[] = {
     // Live link and logging.
     {592, "Connect (F3)", nullptr, ConnectRule, kTicks, kLive},
     {587, "Demo", nullptr, DemoRule, kTicks, kLive},
-    {593, "Show NMEA", nullptr, ConnectedRule, 0, kLive},
+    {593, "Show NMEA", &V::OnShowNmea, ConnectedRule, 0, kLive},
     {585, "Stop Log", &V::OnStopLog, StopLogRule, kTicks, kLive},
-    {581, "NMEA/COM/Ethernet", nullptr, nullptr, 0, kLive},
+    {581, "NMEA/COM/Ethernet", &V::OnNmeaComSettings, nullptr, 0, kLive},
     // Editing.
     {586, "Edit Data", &V::OnEditData, EditDataRule, kTicks, kEditing},
     {541, "Quit editing", &V::OnQuitEditing, nullptr, 0, kEditing},
@@ -376,11 +376,11 @@ const Message kMessages[] = {
     {"UWM_KVR_TEMPDATA", nullptr},
     {"UWM_KVR_HEADDATA", nullptr},
     {"UWM_KVR_SSREDRAW", nullptr},
-    {"UWM_KVR_QVENETGPS", nullptr},
-    {"UWM_KVR_QVENETSONAR2D", nullptr},
-    {"UWM_KVR_QVENETSONARUDP2D", nullptr},
-    {"UWM_KVR_QVENETSONARFV", nullptr},
-    {"UWM_KVR_QVENETSONARUDPFV", nullptr},
+    {"UWM_KVR_QVENETGPS", &V::OnEnetGps},
+    {"UWM_KVR_QVENETSONAR2D", &V::OnEnetSonar2D},
+    {"UWM_KVR_QVENETSONARUDP2D", &V::OnEnetSonarUdp2D},
+    {"UWM_KVR_QVENETSONARFV", &V::OnEnetSonarFv},
+    {"UWM_KVR_QVENETSONARUDPFV", &V::OnEnetSonarUdpFv},
     {"UWM_KVR_MOVEDATA", nullptr},
     {"UWM_KVR_SETEDITPT", nullptr},
 };

@@ -93,7 +93,7 @@ CmdUI Update(const Command& command, const RuleState& state);
 //! A registered message and its handler (wParam, lParam); null until built.
 struct Message {
     const char* name;
-    void (CKelvorPCView::*handler)(intptr_t, intptr_t);
+    intptr_t (CKelvorPCView::*handler)(intptr_t, intptr_t);
 };
 //! The registered messages of the chart view.
 std::span<const Message> Messages();

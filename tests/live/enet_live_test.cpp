@@ -40,7 +40,7 @@ protected:
         link.m_joinInterface = testsupport::Loopback();
         // The view's window: socket events go to the view's handlers as the widget routes them.
         window.onMessage = [this](const testsupport::Message& m) {
-            view->OnLiveLinkMessage(m.message, m.wParam, m.lParam);
+            view->OnRegisteredMessage(m.message, m.wParam, m.lParam);
         };
     }
     void TearDown() override {

@@ -51,7 +51,9 @@ TEST(CommandTable, HoldsEveryCommandOnceWithItsLabel) {
                                  // map tools
                                  599, 601, 622, 623,
                                  // exports
-                                 595, 596, 597};
+                                 595, 596, 597,
+                                 // live link
+                                 581, 593};
     for (const viewcmd::Command& c : viewcmd::Commands())
         EXPECT_EQ(c.handler != nullptr, built.count(c.id) == 1) << c.id;
 }
