@@ -254,15 +254,29 @@ void CDC::ThinLine(int x0, int y0, int x1, int y1) {
         iStart = std::max<int64_t>(iStart, static_cast<int64_t>(a0) - (majorLimit - 1));
         iEnd = std::min<int64_t>(iEnd, static_cast<int64_t>(a0) + 1);
     }
+    // Minor step of pixel i: (2 i dMinor + dMajor) / (2 dMajor), kept as a quotient and a
+    // remainder that advance by 2 dMinor per pixel (one division for the first pixel only).
+    const int64_t den = 2 * dMajor;
+    int64_t num = 2 * iStart * dMinor + dMajor;
+    int64_t q = num / den, r = num % den;
+    const int64_t stepQ = (2 * dMinor) / den, stepR = (2 * dMinor) % den;
+    uchar* bits = m_image->bits();
+    const qsizetype stride = m_image->bytesPerLine();
     for (int64_t i = iStart; i < iEnd; ++i) {
+        const int64_t b = b0 + sb * q;
+        q += stepQ;
+        r += stepR;
+        if (r >= den) {
+            r -= den;
+            ++q;
+        }
         if (pattern.count &&
             !PatternOn(pattern, static_cast<int>((m_dashPhase + i) % pattern.period)))
             continue;
-        const int64_t a = a0 + sa * i;
-        const int64_t b = b0 + sb * ((2 * i * dMinor + dMajor) / (2 * dMajor));
         if (b < 0 || b >= minorLimit) continue;
+        const int64_t a = a0 + sa * i;
         const int x = static_cast<int>(xMajor ? a : b), y = static_cast<int>(xMajor ? b : a);
-        Row(y)[x] = px;
+        reinterpret_cast<uint32_t*>(bits + y * stride)[x] = px;
     }
     if (pattern.count) m_dashPhase = static_cast<int>((m_dashPhase + n) % pattern.period);
 }
@@ -534,6 +548,7 @@ bool CDC::StretchBlt(int x, int y, int width, int height, const QImage& src, int
     const int i0 = std::max(0, -x), i1 = std::min(width, Width() - x);
     const int j0 = std::max(0, -y), j1 = std::min(height, Height() - y);
     if (i0 >= i1 || j0 >= j1) return true;
+    const int srcW = src.width(), srcH = src.height();
     const bool combineAnd = m_stretchMode == BLACKONWHITE;
     const bool combineOr = m_stretchMode == WHITEONBLACK;
     const bool merge = (combineAnd || combineOr) && (sw > width || sh > height);
@@ -559,11 +574,11 @@ bool CDC::StretchBlt(int x, int y, int width, int height, const QImage& src, int
             r1 = r0 + 1;
         }
         r0 = std::max(r0, 0);
-        r1 = std::min(r1, src.height());
+        r1 = std::min(r1, srcH);
         if (r0 >= r1) continue;
         uint32_t* d = Row(y + j) + x;
         for (int i = i0; i < i1; ++i) {
-            const int c0 = std::max(col0[i - i0], 0), c1 = std::min(col1[i - i0], src.width());
+            const int c0 = std::max(col0[i - i0], 0), c1 = std::min(col1[i - i0], srcW);
             if (c0 >= c1) continue;
             uint32_t v;
             if (!merge) {
@@ -592,14 +607,38 @@ bool CDC::AlphaBlend(int x, int y, int width, int height, const QImage& src, int
     const int j0 = std::max({0, -y, direct ? -sy : 0});
     const int j1 = std::min({height, Height() - y, direct ? src.height() - sy : height});
     if (i0 >= i1 || j0 >= j1) return true;
+    const int srcW = src.width(), srcH = src.height();
+    if (direct && perPixel && ca == 255) {
+        // The common case (layers and halo): two channels at a time, saturated.
+        for (int j = j0; j < j1; ++j) {
+            const uint32_t* s = reinterpret_cast<const uint32_t*>(src.constScanLine(sy + j)) + sx;
+            uint32_t* d = Row(y + j) + x;
+            for (int i = i0; i < i1; ++i) {
+                const uint32_t sp = s[i];
+                const uint32_t sa = sp >> 24;
+                if (sa == 0) continue;
+                if (sa == 255) {
+                    d[i] = sp;
+                    continue;
+                }
+                d[i] = gdi::OverPremultiplied(sp, d[i]);
+            }
+        }
+        return true;
+    }
+    std::vector<int> cols;
+    if (!direct) {
+        cols.resize(static_cast<size_t>(i1 - i0));
+        for (int i = i0; i < i1; ++i) cols[static_cast<size_t>(i - i0)] = Nearest(sx, i, sw, width);
+    }
     for (int j = j0; j < j1; ++j) {
         const int sr = direct ? sy + j : Nearest(sy, j, sh, height);
-        if (sr < 0 || sr >= src.height()) continue;
+        if (sr < 0 || sr >= srcH) continue;
         const uint32_t* s = reinterpret_cast<const uint32_t*>(src.constScanLine(sr));
         uint32_t* d = Row(y + j) + x;
         for (int i = i0; i < i1; ++i) {
-            const int sc = direct ? sx + i : Nearest(sx, i, sw, width);
-            if (sc < 0 || sc >= src.width()) continue;
+            const int sc = direct ? sx + i : cols[static_cast<size_t>(i - i0)];
+            if (sc < 0 || sc >= srcW) continue;
             uint32_t sp = s[sc];
             uint32_t sa;
             if (perPixel) {
@@ -644,14 +683,29 @@ bool CDC::TransparentBlt(int x, int y, int width, int height, const QImage& src,
     const int j0 = std::max({0, -y, direct ? -sy : 0});
     const int j1 = std::min({height, Height() - y, direct ? src.height() - sy : height});
     if (i0 >= i1 || j0 >= j1) return true;
+    const int srcW = src.width(), srcH = src.height();
+    if (direct) {
+        // The clipping above keeps every source pixel inside the source.
+        for (int j = j0; j < j1; ++j) {
+            const uint32_t* s = reinterpret_cast<const uint32_t*>(src.constScanLine(sy + j)) + sx;
+            uint32_t* d = Row(y + j) + x;
+            for (int i = i0; i < i1; ++i) {
+                const uint32_t v = s[i];
+                if ((v & 0x00FFFFFFu) != keyRgb) d[i] = v;
+            }
+        }
+        return true;
+    }
+    std::vector<int> cols(static_cast<size_t>(i1 - i0));
+    for (int i = i0; i < i1; ++i) cols[static_cast<size_t>(i - i0)] = Nearest(sx, i, sw, width);
     for (int j = j0; j < j1; ++j) {
-        const int sr = direct ? sy + j : Nearest(sy, j, sh, height);
-        if (sr < 0 || sr >= src.height()) continue;
+        const int sr = Nearest(sy, j, sh, height);
+        if (sr < 0 || sr >= srcH) continue;
         const uint32_t* s = reinterpret_cast<const uint32_t*>(src.constScanLine(sr));
         uint32_t* d = Row(y + j) + x;
         for (int i = i0; i < i1; ++i) {
-            const int sc = direct ? sx + i : Nearest(sx, i, sw, width);
-            if (sc < 0 || sc >= src.width()) continue;
+            const int sc = cols[static_cast<size_t>(i - i0)];
+            if (sc < 0 || sc >= srcW) continue;
             const uint32_t v = s[sc];
             if ((v & 0x00FFFFFFu) != keyRgb) d[i] = v;
         }

@@ -46,6 +46,27 @@ constexpr bool SameColour(uint32_t pixel, COLORREF c) {
     return (pixel & 0x00FFFFFFu) == (PixelOf(c) & 0x00FFFFFFu);
 }
 
+//! Two 8-bit channels in the 16-bit lanes of `lanes` (0x00XX00YY), each times `a` / 255,
+//! rounded to the nearest.
+constexpr uint32_t LanesTimes(uint32_t lanes, uint32_t a) {
+    const uint32_t t = lanes * a + 0x00800080u;
+    return ((t + ((t >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+}
+//! Lanes of at most 0x01FE with every lane saturated at 0xFF.
+constexpr uint32_t SaturateLanes(uint32_t sum) {
+    const uint32_t over = (sum >> 8) & 0x00010001u;
+    return (sum | (over * 0xFFu)) & 0x00FF00FFu;
+}
+//! A premultiplied 0xAARRGGBB pixel over another: s + d (255 - alpha of s) / 255 per byte,
+//! saturated.
+constexpr uint32_t OverPremultiplied(uint32_t s, uint32_t d) {
+    const uint32_t keep = 255 - (s >> 24);
+    const uint32_t rb = SaturateLanes((s & 0x00FF00FFu) + LanesTimes(d & 0x00FF00FFu, keep));
+    const uint32_t ag =
+        SaturateLanes(((s >> 8) & 0x00FF00FFu) + LanesTimes((d >> 8) & 0x00FF00FFu, keep));
+    return rb | (ag << 8);
+}
+
 } // namespace gdi
 
 // Raster operations.

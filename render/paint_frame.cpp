@@ -10,7 +10,6 @@ namespace render {
 namespace {
 
 constexpr COLORREF kWhite = RGB(255, 255, 255);
-constexpr COLORREF kBlack = RGB(0, 0, 0);
 
 } // namespace
 
@@ -82,22 +81,43 @@ int32_t ReplayKnobX(uint32_t position, int32_t count, int32_t width, int32_t cy)
     return static_cast<int32_t>(quotient + 20u);
 }
 
-PaintFrame::PaintFrame(int width, int height)
+QImage TakeSurface(QImage& spare, int width, int height) {
+    width = std::max(1, width);
+    height = std::max(1, height);
+    QImage image = std::move(spare);
+    spare = QImage();
+    if (image.width() == width && image.height() == height &&
+        image.format() == QImage::Format_ARGB32_Premultiplied && image.isDetached())
+        return image;
+    return QImage(width, height, QImage::Format_ARGB32_Premultiplied);
+}
+
+PaintFrame::PaintFrame(int width, int height, PaintSurfaces reuse)
     : clientWidth(width), clientHeight(height),
-      mainImage(std::max(1, width), std::max(1, height), QImage::Format_ARGB32_Premultiplied),
-      main(mainImage), clientBottom(height) {
+      mainImage(TakeSurface(reuse.frames[0], width, height)), main(mainImage),
+      chartLayer(std::move(reuse.chartLayer)), secondLayer(std::move(reuse.secondLayer)),
+      spareImage(std::move(reuse.frames[1])), clientBottom(height) {
     mainImage.fill(0xFFFFFFFFu);
 }
 
 void PaintFrame::MakeLayers(int width, int height) {
-    for (QImage* layer : {&chartLayer, &secondLayer}) {
-        if (layer->width() != width || layer->height() != height)
-            *layer = QImage(std::max(1, width), std::max(1, height),
-                            QImage::Format_ARGB32_Premultiplied);
-        layer->fill(0xFFFFFFFFu);
-    }
+    chartLayer = TakeSurface(chartLayer, width, height);
+    secondLayer = TakeSurface(secondLayer, width, height);
+    chartLayer.fill(0xFFFFFFFFu);
+    secondLayer.fill(0xFFFFFFFFu);
     chartLayerDrawn = false;
     secondLayerDrawn = false;
+}
+
+PaintSurfaces PaintFrame::KeepSurfaces(const QImage& window, QImage previousWindow) {
+    PaintSurfaces keep;
+    keep.frames[0] = std::move(previousWindow);
+    // The frame or the background image, whichever is not the picture now shown.
+    keep.frames[1] =
+        window.constBits() == mainImage.constBits() ? std::move(spareImage) : std::move(mainImage);
+    keep.chartLayer = std::move(chartLayer);
+    keep.secondLayer = std::move(secondLayer);
+    return keep;
 }
 
 void InvertImage(QImage& image) {
@@ -109,6 +129,8 @@ void PrepareLayer(QImage& layer, int opacity, COLORREF key) {
     const uint32_t op = static_cast<uint32_t>(std::clamp(opacity, 0, 255));
     const uint32_t keyRgb = gdi::PixelOf(key) & 0x00FFFFFFu;
     const int w = layer.width();
+    uint32_t scaled[256]; // v * opacity / 255 for every byte value
+    for (uint32_t v = 0; v < 256; ++v) scaled[v] = v * op / 255;
     for (int y = 0; y < layer.height(); ++y) {
         auto* row = reinterpret_cast<uint32_t*>(layer.scanLine(y));
         if (op == 255) {
@@ -124,41 +146,111 @@ void PrepareLayer(QImage& layer, int opacity, COLORREF key) {
                 row[x] = 0;
                 continue;
             }
-            const uint32_t r = ((p >> 16) & 0xFF) * op / 255;
-            const uint32_t g = ((p >> 8) & 0xFF) * op / 255;
-            const uint32_t b = (p & 0xFF) * op / 255;
-            row[x] = (op << 24) | (r << 16) | (g << 8) | b;
+            row[x] = (op << 24) | (scaled[(p >> 16) & 0xFF] << 16) |
+                     (scaled[(p >> 8) & 0xFF] << 8) | scaled[p & 0xFF];
         }
     }
 }
 
-void BlendLayers(CDC& target, const PaintFrame& f, bool secondFirst) {
-    const BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-    auto put = [&](const QImage& layer) {
-        target.AlphaBlend(0, 0, layer.width(), layer.height(), layer, 0, 0, layer.width(),
-                          layer.height(), blend);
+namespace {
+
+// One layer on its way onto a target: already prepared (per-pixel premultiplied alpha) or raw
+// (inversion, key and opacity applied per pixel as InvertImage and PrepareLayer do).
+struct LayerInk {
+    const QImage* image = nullptr;
+    bool raw = false;
+    uint32_t invert = 0;
+    uint32_t keyRgb = 0;
+    uint32_t opacity = 255;
+    uint32_t scaled[256] = {}; //!< v * opacity / 255 for every byte value
+
+    //! Puts the layer's row onto `d` (w pixels).
+    void Row(const uint32_t* src, uint32_t* d, int w) const {
+        const uint32_t inv = invert, key = keyRgb, op = opacity;
+        if (!raw) {
+            for (int x = 0; x < w; ++x) {
+                const uint32_t p = src[x], a = p >> 24;
+                if (a == 255)
+                    d[x] = p;
+                else if (a != 0)
+                    d[x] = gdi::OverPremultiplied(p, d[x]);
+            }
+        } else if (op == 255) {
+            for (int x = 0; x < w; ++x) {
+                const uint32_t p = src[x] ^ inv;
+                if ((p & 0x00FFFFFFu) != key) d[x] = p | 0xFF000000u;
+            }
+        } else {
+            const uint32_t* t = scaled;
+            for (int x = 0; x < w; ++x) {
+                const uint32_t p = src[x] ^ inv;
+                if ((p & 0x00FFFFFFu) == key) continue;
+                const uint32_t q = (op << 24) | (t[(p >> 16) & 0xFF] << 16) |
+                                   (t[(p >> 8) & 0xFF] << 8) | t[p & 0xFF];
+                d[x] = gdi::OverPremultiplied(q, d[x]);
+            }
+        }
+    }
+};
+
+// The drawn layers in blending order, at most two.
+int LayersInOrder(const PaintFrame& f, bool secondFirst, LayerInk* inks) {
+    const LayerPreparation& prep = f.pendingPreparation;
+    const bool nightBackground = prep.nightMode && prep.backgroundOn;
+    auto make = [&](LayerInk& ink, const QImage& image, int opacity) {
+        ink.image = &image;
+        ink.raw = f.layersPending;
+        ink.invert = nightBackground ? 0x00FFFFFFu : 0u;
+        ink.keyRgb = nightBackground ? 0u : 0x00FFFFFFu;
+        ink.opacity = static_cast<uint32_t>(std::clamp(opacity, 0, 255));
+        for (uint32_t v = 0; v < 256; ++v) ink.scaled[v] = v * ink.opacity / 255;
     };
+    int n = 0;
     const bool secondNow = f.secondLayerDrawn && secondFirst;
-    if (secondNow) put(f.secondLayer);
-    if (f.chartLayerDrawn) put(f.chartLayer);
-    if (f.secondLayerDrawn && !secondNow) put(f.secondLayer);
+    if (secondNow) make(inks[n++], f.secondLayer, prep.secondOpacity);
+    if (f.chartLayerDrawn) make(inks[n++], f.chartLayer, prep.chartOpacity);
+    if (f.secondLayerDrawn && !secondNow) make(inks[n++], f.secondLayer, prep.secondOpacity);
+    return n;
+}
+
+// Blends the inks onto `target` at (0, 0) and then, when `frame` is given, puts every pixel of
+// the frame whose colour is not `frameKeyRgb` on top: one pass over the target.
+void Compose(QImage& target, const LayerInk* inks, int count, const QImage* frame,
+             uint32_t frameKeyRgb) {
+    const int tw = target.width(), th = target.height();
+    for (int y = 0; y < th; ++y) {
+        auto* d = reinterpret_cast<uint32_t*>(target.scanLine(y));
+        for (int k = 0; k < count; ++k) {
+            if (y >= inks[k].image->height()) continue;
+            const auto* row = reinterpret_cast<const uint32_t*>(inks[k].image->constScanLine(y));
+            const int w = std::min(tw, inks[k].image->width());
+            inks[k].Row(row, d, w);
+        }
+        if (frame && y < frame->height()) {
+            const auto* m = reinterpret_cast<const uint32_t*>(frame->constScanLine(y));
+            const int fw = std::min(tw, frame->width());
+            for (int x = 0; x < fw; ++x)
+                if ((m[x] & 0x00FFFFFFu) != frameKeyRgb) d[x] = m[x];
+        }
+    }
+}
+
+} // namespace
+
+void BlendLayers(CDC& target, const PaintFrame& f, bool secondFirst) {
+    LayerInk inks[2];
+    const int n = LayersInOrder(f, secondFirst, inks);
+    if (n) Compose(target.Image(), inks, n, nullptr, 0);
 }
 
 void PrepareLayers(PaintFrame& f, const LayerPreparation& in) {
-    const bool nightBackground = in.nightMode && in.backgroundOn;
-    const COLORREF key = nightBackground ? kBlack : kWhite;
-    if (f.chartLayerDrawn) {
-        if (nightBackground) InvertImage(f.chartLayer);
-        PrepareLayer(f.chartLayer, in.chartOpacity, key);
-    }
-    if (f.secondLayerDrawn) {
-        if (nightBackground) InvertImage(f.secondLayer);
-        PrepareLayer(f.secondLayer, in.secondOpacity, key);
-    }
-    if (in.backgroundOn) return; // the composition blends them over the background
+    f.pendingPreparation = in;
+    f.layersPending = true;
+    if (in.backgroundOn) return; // prepared and blended by the composition over the background
     BlendLayers(f.main, f, in.secondFirst);
     f.chartLayerDrawn = false;
     f.secondLayerDrawn = false;
+    f.layersPending = false;
 }
 
 void DrawReplayBar(CDC& target, int width, int chartHeight, const Completion& in,
@@ -208,7 +300,7 @@ CompletionResult CompleteFrame(PaintFrame& f, const Completion& in, CBkgMap& bkg
         f.main.SelectObject(old);
     }
     if (in.originValid && bkg.m_layerOn) {
-        QImage back(std::max(1, cw), std::max(1, ch), QImage::Format_ARGB32_Premultiplied);
+        QImage back = TakeSurface(f.spareImage, cw, ch);
         back.fill(in.nightMode ? 0xFF000000u : 0xFFFFFFFFu);
         CDC b(back);
         if (in.nightMode) b.SetBkColor(kWhite);
@@ -237,8 +329,10 @@ CompletionResult CompleteFrame(PaintFrame& f, const Completion& in, CBkgMap& bkg
             if (in.showScale) b.FillSolidRect(f.legendRect, kWhite);
             if (in.infoBoxes) b.FillSolidRect(f.infoBoxRect, kWhite);
         }
-        BlendLayers(b, f, in.secondFirst);
-        b.TransparentBlt(0, 0, cw, ch, f.mainImage, 0, 0, cw, ch, in.nightMode ? kBlack : kWhite);
+        // The layers, then the frame over them with its key, in one pass.
+        LayerInk inks[2];
+        const int n = LayersInOrder(f, in.secondFirst, inks);
+        Compose(back, inks, n, &f.mainImage, in.nightMode ? 0u : 0x00FFFFFFu);
         if (in.replayShown) DrawReplayBar(b, cw, H, in, out);
         out.window = std::move(back);
         return out;

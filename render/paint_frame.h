@@ -66,14 +66,38 @@ StretchWindow Stretch3DWindow(const FrameGeometry& g, int gridSize);
 //! unsigned division (a bar narrower than 2cy + 40 wraps; drawing clips it).
 int32_t ReplayKnobX(uint32_t position, int32_t count, int32_t width, int32_t cy);
 
-//! The surfaces and values of one paint; they live for the call.
+struct LayerPreparation {
+    bool nightMode = false;
+    bool backgroundOn = false;
+    int chartOpacity = 255;
+    int secondOpacity = 255;
+    bool secondFirst = false;
+};
+
+//! Surfaces a paint leaves for the next one: two client-size images (the previous picture and
+//! the frame or background not shown) and the two layer bitmaps. A paint of the same size takes
+//! them over instead of allocating; an image still shared elsewhere is not reused.
+struct PaintSurfaces {
+    QImage frames[2];
+    QImage chartLayer;
+    QImage secondLayer;
+};
+
+//! The image of `spare` when it is a w x h premultiplied image used nowhere else, else a new one.
+QImage TakeSurface(QImage& spare, int width, int height);
+
+//! The surfaces and values of one paint; the drawing surfaces can be kept for the next paint
+//! (KeepSurfaces).
 struct PaintFrame {
-    PaintFrame(int clientWidth, int clientHeight);
+    PaintFrame(int clientWidth, int clientHeight, PaintSurfaces reuse = {});
     PaintFrame(const PaintFrame&) = delete;
     PaintFrame& operator=(const PaintFrame&) = delete;
 
     //! Makes both layer bitmaps W x H, filled white, not drawn.
     void MakeLayers(int width, int height);
+    //! What the next paint may reuse once `window` (the finished picture) has replaced
+    //! `previousWindow`. Call last: the frame's surfaces are moved out.
+    PaintSurfaces KeepSurfaces(const QImage& window, QImage previousWindow);
 
     int clientWidth;
     int clientHeight;
@@ -81,8 +105,11 @@ struct PaintFrame {
     CDC main;           //!< draws into mainImage
     QImage chartLayer;  //!< depth picture (or the map bitmap)
     QImage secondLayer; //!< mosaic or bottom-type picture
+    QImage spareImage;  //!< a client-size image for the background composition
     bool chartLayerDrawn = false;
     bool secondLayerDrawn = false;
+    bool layersPending = false;          //!< the layers' preparation waits for their blend
+    LayerPreparation pendingPreparation; //!< that preparation
     FrameGeometry geometry;
     CKvrData centre;      //!< drawing centre of this paint
     int clientBottom = 0; //!< the waterfall pane's top while it is shown, else the client height
@@ -103,19 +130,16 @@ void InvertImage(QImage& image);
 //! and its colour bytes multiplied by opacity / 255 (integer division); key pixels become 0.
 void PrepareLayer(QImage& layer, int opacity, COLORREF key);
 
-//! Alpha-blends the drawn layers onto `target` at (0, 0): the second first when `secondFirst`
-//! holds, else the chart layer first.
+//! Alpha-blends the drawn layers onto `target` at (0, 0) with per-pixel alpha: the second first
+//! when `secondFirst` holds, else the chart layer first. Layers whose preparation is pending
+//! (PrepareLayers with a background map) are prepared pixel by pixel on the way, exactly as
+//! InvertImage and PrepareLayer would have done.
 void BlendLayers(CDC& target, const PaintFrame& f, bool secondFirst);
 
-struct LayerPreparation {
-    bool nightMode = false;
-    bool backgroundOn = false;
-    int chartOpacity = 255;
-    int secondOpacity = 255;
-    bool secondFirst = false;
-};
 //! The layer preparation of a 2D paint: inversion under a night background, key and opacity,
 //! and, without a background map, the blend into the frame (the drawn flags are then cleared).
+//! With a background map the layers wait for the composition; their preparation is recorded in
+//! the frame and done in the same pass as the blend (the pictures are the same).
 void PrepareLayers(PaintFrame& f, const LayerPreparation& in);
 
 struct Completion {

@@ -132,7 +132,8 @@ void CKelvorPCView::OnDraw() {
     }
 
     // 3. The frame, the small text font and the waterfall pane.
-    render::PaintFrame f(cw, ch);
+    render::PaintFrame f(cw, ch, std::move(m_paintSurfaces));
+    m_paintSurfaces = {};
     f.smallFont.CreateFont(16, 7, 0, f.main.GetCurrentFont()->Weight(),
                            f.main.GetCurrentFont()->Face());
     f.previousFont = f.main.SelectObject(&f.smallFont);
@@ -242,7 +243,9 @@ void CKelvorPCView::OnDraw() {
 
     // 23. Clean-up, timers and the follow-up 3D render.
     if (f.smallFontSelected) f.main.SelectObject(f.previousFont);
+    QImage previous = std::move(m_frameImage);
     m_frameImage = std::move(result.window);
+    m_paintSurfaces = f.KeepSurfaces(m_frameImage, std::move(previous));
     if (replayRunning)
         m_services.SetTimer(kReplayTimer, 100);
     else if (f.waterfallWantsMore)

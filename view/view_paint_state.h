@@ -9,6 +9,7 @@
 
 #include "app/records.h"
 #include "platform/gdi_objects.h"
+#include "render/paint_frame.h"
 
 #include <QImage>
 #include <QString>
@@ -55,6 +56,8 @@ struct ViewPaintState {
     int m_render3DPending = 0; //!< a 3D re-render waits for the running map job
     int m_mouseX = 0;          //!< last pointer position in the client area
     int m_mouseY = 0;
+    //! Surfaces of the last paint that the next one of the same size reuses.
+    render::PaintSurfaces m_paintSurfaces;
 
     //! Whether the map bitmap pair exists for the map jobs that draw into it.
     bool MapBitmapsUsable() const { return m_mapBitmapsOk.load() != 0; }

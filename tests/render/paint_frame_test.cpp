@@ -139,18 +139,57 @@ TEST(LayerPreparation, WithoutABackgroundTheLayersAreBlendedInOrder) {
         EXPECT_FALSE(f.chartLayerDrawn);
         EXPECT_FALSE(f.secondLayerDrawn);
     }
-    // With a background map they wait for the composition, prepared.
+    // With a background map they wait for the composition.
     render::PaintFrame f(2, 2);
     f.MakeLayers(2, 2);
     SetPx(f.chartLayer, 0, 0, 0xFF102030u);
     f.chartLayerDrawn = true;
     render::LayerPreparation prep;
     prep.backgroundOn = true;
-    prep.chartOpacity = 255;
     render::PrepareLayers(f, prep);
     EXPECT_TRUE(f.chartLayerDrawn);
+    EXPECT_TRUE(f.layersPending);
     EXPECT_EQ(Px(f.mainImage, 0, 0), 0xFFFFFFFFu);
-    EXPECT_EQ(Px(f.chartLayer, 1, 1), 0u);
+}
+
+TEST(LayerPreparation, TheBlendPreparesPixelsAsInvertAndPrepareLayerWould) {
+    // Each case: a layer pixel, a target pixel, opacity, night under a background.
+    const uint32_t layerPixels[] = {0xFFFFFFFFu, 0xFFFEFEFEu, 0xFFC86432u,
+                                    0xFF000000u, 0xFF010203u, 0xFF7F8081u};
+    const uint32_t targets[] = {0xFFFFFFFFu, 0xFF000000u, 0xFF336699u, 0x80402010u};
+    for (const bool night : {false, true})
+        for (const int opacity : {255, 200, 128, 1, 0})
+            for (const uint32_t lp : layerPixels)
+                for (const uint32_t tp : targets) {
+                    // The reference: the layer prepared in place, then a per-pixel alpha blend.
+                    QImage reference(1, 1, QImage::Format_ARGB32_Premultiplied);
+                    SetPx(reference, 0, 0, lp);
+                    if (night) render::InvertImage(reference);
+                    render::PrepareLayer(reference, opacity,
+                                         night ? RGB(0, 0, 0) : RGB(255, 255, 255));
+                    QImage expected(1, 1, QImage::Format_ARGB32_Premultiplied);
+                    SetPx(expected, 0, 0, tp);
+                    CDC e(expected);
+                    e.AlphaBlend(0, 0, 1, 1, reference, 0, 0, 1, 1,
+                                 BLENDFUNCTION{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA});
+
+                    render::PaintFrame f(1, 1);
+                    f.MakeLayers(1, 1);
+                    SetPx(f.chartLayer, 0, 0, lp);
+                    f.chartLayerDrawn = true;
+                    render::LayerPreparation prep;
+                    prep.nightMode = night;
+                    prep.backgroundOn = true;
+                    prep.chartOpacity = opacity;
+                    render::PrepareLayers(f, prep);
+                    QImage target(1, 1, QImage::Format_ARGB32_Premultiplied);
+                    SetPx(target, 0, 0, tp);
+                    CDC t(target);
+                    render::BlendLayers(t, f, false);
+                    EXPECT_EQ(Px(target, 0, 0), Px(expected, 0, 0))
+                        << std::hex << lp << " over " << tp << " at " << std::dec << opacity
+                        << (night ? " night" : "");
+                }
 }
 
 namespace {
