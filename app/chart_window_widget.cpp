@@ -24,19 +24,17 @@ bool ChartWindowWidget::event(QEvent* event) {
         ++m_received[message->Message()];
         if (message->Message() == UWM_KVR_SETEDITPT)
             m_view.m_pendingEditIndex = static_cast<int>(message->LParam());
+        else
+            m_view.OnRegisteredMessage(message->Message(), message->WParam(), message->LParam());
         return true;
     }
     return QWidget::event(event);
 }
 
 bool ChartWindowWidget::OnCommand(int id) {
-    if (id != kImportConvert) return false;
-    m_view.OnImportConvert();
-    return true;
+    return m_view.OnCommand(id);
 }
 
 bool ChartWindowWidget::OnUpdateCommand(int id, CmdUI& ui) {
-    if (id != kImportConvert) return false;
-    ui.enabled = true; // always enabled
-    return true;
+    return m_view.OnUpdateCommand(id, ui);
 }

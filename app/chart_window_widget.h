@@ -10,9 +10,6 @@
 class CKelvorPCView;
 class ViewServices;
 
-//! Import/Convert, on the File menu and the Standard toolbar.
-constexpr int kImportConvert = 575;
-
 class ChartWindowWidget : public QWidget, public CommandTarget {
 public:
     ChartWindowWidget(CKelvorPCView& view, ViewServices& services, QWidget* parent = nullptr);
@@ -20,13 +17,13 @@ public:
     //! How many of each registered message arrived.
     std::map<int, int> m_received;
 
-    //! The chart view's commands: Import/Convert so far.
+    //! The chart view's commands, by its command table (view/view_commands.h).
     bool OnCommand(int id) override;
     bool OnUpdateCommand(int id, CmdUI& ui) override;
 
 protected:
-    //! Relayed messages: SETEDITPT makes lParam the view's pending edit point; the live-data
-    //! messages wait for the live handlers, which are not built yet.
+    //! Relayed messages: SETEDITPT makes lParam the view's pending edit point; the others go to
+    //! the view's handlers by name (ignored until their handlers are built).
     bool event(QEvent* event) override;
 
 private:

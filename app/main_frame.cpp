@@ -43,6 +43,8 @@
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <cstring>
+#include <string>
 #include <QWidgetAction>
 
 using namespace frame;
@@ -108,6 +110,7 @@ constexpr CommandRow kCommands[] = {
 QString CommandText(int id) {
     for (const CommandRow& row : kCommands)
         if (row.id == id) return uilang::Text(row.text);
+    if (const viewcmd::Command* command = viewcmd::Find(id)) return uilang::Text(command->label);
     if (id >= 731 && id <= 752) return uilang::Text("Sonar Lab Tool %1").arg(id - 730);
     return QString::number(id);
 }
@@ -455,7 +458,10 @@ void CMainFrame::BuildMenus() {
     QMenu* file = bar->addMenu(uilang::Text("&File"));
     for (int id : {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_OPEN_EDIT_ONLY, ID_FILE_OPEN_SONAR})
         file->addAction(Action(id));
-    file->addAction(Action(kImportConvert));
+    // The chart view's file commands (Import/Convert, the chart file index).
+    for (const viewcmd::Command& command : viewcmd::Commands())
+        if (command.menu && std::strcmp(command.menu, "&File") == 0)
+            file->addAction(Action(command.id));
     file->addSeparator();
     file->addAction(Action(ID_FILE_SAVE));
     file->addAction(Action(ID_FILE_SAVE_AS));
@@ -503,6 +509,20 @@ void CMainFrame::BuildMenus() {
     QMenu* language = view->addMenu(uilang::Text("Language"));
     language->menuAction()->setData(ID_LANGUAGE);
     connect(language, &QMenu::aboutToShow, this, [this, language] { FillLanguageMenu(language); });
+
+    // The chart view's menus, in the order of its command table. Every command of the table
+    // has an action, also those that sit in no menu.
+    std::map<std::string, QMenu*> chartMenus;
+    for (const viewcmd::Command& command : viewcmd::Commands()) {
+        QAction* action = Action(command.id);
+        if (!command.menu || std::strcmp(command.menu, "&File") == 0) continue;
+        QMenu*& menu = chartMenus[command.menu];
+        if (!menu) {
+            menu = bar->addMenu(uilang::Text(command.menu));
+            menu->setObjectName(QStringLiteral("ChartMenu"));
+        }
+        menu->addAction(action);
+    }
 
     QMenu* navigate = bar->addMenu(uilang::Text("&Navigate"));
     for (int id : {ID_NAV_BACK, ID_NAV_FORWARD}) navigate->addAction(Action(id));
@@ -910,6 +930,10 @@ void CMainFrame::OnLeaveFullScreen() {
     m_profile.WriteProfileInt(platform::kProgramSection, QStringLiteral("FullScreen"), 0);
 }
 
+void CMainFrame::QueueCloseMainWindow() {
+    QMetaObject::invokeMethod(this, [this] { close(); }, Qt::QueuedConnection);
+}
+
 void CMainFrame::SetLargeToolbarIcons(bool large) {
     const QSize size = large ? QSize(36, 36) : QSize(24, 24); // the large images are 1.5 times
     for (QToolBar* bar : findChildren<QToolBar*>()) bar->setIconSize(size);
@@ -931,6 +955,8 @@ QAction* CMainFrame::Action(int id) {
     action->setIcon(CommandIcon(id, plain));
     action->setIconVisibleInMenu(false);
     if (id == ID_MARK_ALL || id == ID_WINDOW_TABS) action->setCheckable(true);
+    if (const viewcmd::Command* command = viewcmd::Find(id))
+        if (command->flags & viewcmd::kTicks) action->setCheckable(true);
     connect(action, &QAction::triggered, this, [this, id] { RouteCommand(id); });
     m_actions.emplace(id, action);
     return action;

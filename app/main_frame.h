@@ -117,10 +117,11 @@ public:
 
     void OnApplicationLook(int command);
     int ApplicationLook() const { return m_look; }
-    bool SetFullScreen(bool on);
+    bool SetFullScreen(bool on) override;
     bool IsFullScreen() const { return m_fullScreen; }
     void OnLeaveFullScreen();
-    void SetLargeToolbarIcons(bool large);
+    void SetLargeToolbarIcons(bool large) override;
+    void QueueCloseMainWindow() override;
 
     // --- Commands --------------------------------------------------------------------------
     //! The action of a command id, made on first use with its menu text.

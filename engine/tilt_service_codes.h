@@ -14,6 +14,11 @@ enum class Service {
     MapSize,           //!< large map sizes 6001, 7001, 8001, 9001, 10001
     OutlierTest,       //!< shallow-outlier test, the k-th value of the range giving k
     AreaThreshold,     //!< threshold mode of the area and volume report
+    // Maintenance tasks run by Move min depth up (engine/tilt_maintenance.h).
+    RemoveBrokenPositions, //!< removes soundings at latitude 0 or not finite
+    CharacterRows,         //!< lists the program font's characters in rows of ten
+    MapDrop,               //!< lowers every map cell by 20 m, then the normal step
+    CharacterTable,        //!< the program font's characters 120 to 259 in one table
 };
 
 struct CodeRange {
@@ -27,6 +32,8 @@ inline constexpr CodeRange kServiceCodes[] = {
     {917, 917, Service::KeepNegativeDepth}, {921, 922, Service::ZeroCellCleanup},
     {931, 933, Service::StageTiming},       {941, 945, Service::MapSize},
     {951, 959, Service::OutlierTest},       {2001, 2999, Service::AreaThreshold},
+    {318, 318, Service::RemoveBrokenPositions}, {472, 472, Service::CharacterRows},
+    {846, 846, Service::MapDrop},               {871, 871, Service::CharacterTable},
 };
 
 //! The code range that holds value, or null when value is an ordinary tilt.

@@ -13,6 +13,15 @@ public:
     //! Rebuilds the maps of the tile cache. Nothing is cached yet, so there is nothing to scan.
     void ScanCache() {}
 
+    //! Brings the cached tiles of the area up to date with the community service: 0 while it
+    //! must be asked again, else done (m_state tells how). There is no service yet, so every
+    //! sync fails at once (state 3).
+    int SyncArea(const CKvrData& area) {
+        (void)area;
+        m_state = 3;
+        return 1;
+    }
+
     //! Appends the cached community soundings of the area. Without the community service
     //! nothing is cached, so nothing is appended.
     void LoadArea(CBvDataResArray& soundings, int n, CKvrData centre) override {

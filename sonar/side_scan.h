@@ -116,6 +116,7 @@ public:
     std::atomic<int> m_liveDrawStop{0};
     int m_liveState = 0;
     std::atomic<int> m_loaderBusy{0}; //!< the Flankview loader is busy
+    int m_gpsFixCount = 0;            //!< GPS fixes since the last fix time-out
 
     CRawSideScan m_rawSideScan;
     CHistogram m_histogram;

@@ -2,7 +2,9 @@
 
 #include "view/kelvor_view.h"
 
+#include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
@@ -148,4 +150,16 @@ void ChartViewWidget::keyReleaseEvent(QKeyEvent* event) {
         return;
     }
     m_view.OnKeyUp(vk, 1, 0xC000u);
+}
+
+void ChartViewWidget::contextMenuEvent(QContextMenuEvent* event) {
+    if (event->reason() != QContextMenuEvent::Keyboard || m_services.InputBlocked()) {
+        event->accept(); // the right button is handled by the view's own press handler
+        return;
+    }
+    // The chart window has no clipboard editing of its own: the items show disabled.
+    QMenu menu(this);
+    menu.setObjectName(QStringLiteral("EditPopup"));
+    for (const char* text : {"Cu&t", "&Copy", "&Paste"}) menu.addAction(tr(text))->setEnabled(false);
+    menu.exec(event->globalPos());
 }

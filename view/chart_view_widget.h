@@ -34,6 +34,9 @@ protected:
     void leaveEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
+    //! The Edit popup (Cut, Copy, Paste) for the keyboard's context-menu request; the right
+    //! button's menus are the view's own.
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     CKelvorPCView& m_view;

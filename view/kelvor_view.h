@@ -17,6 +17,7 @@
 #include "platform/types.h"
 #include "view/view_3d_state.h"
 #include "view/view_colour_state.h"
+#include "view/view_commands.h"
 #include "view/view_context.h"
 #include "view/view_display_state.h"
 #include "view/view_engines_state.h"
@@ -82,6 +83,52 @@ public:
     //! time-out); ResumeLocalUpdate undoes the pause.
     void PauseLocalUpdate(int ms);
     void ResumeLocalUpdate();
+
+    //! Loads (true) or saves (false) every view setting in the profile.
+    void ExchangeSettings(bool load);
+    //! Connect (F3): opens the live link.
+    void OnConnect();
+
+    // --- Command table (view/view_commands.cpp) -------------------------------------------
+    //! Runs the command `id` of the table; false for ids the view leaves to the application.
+    bool OnCommand(int id);
+    //! The command's state by its update rule; false for ids the view has no rule for.
+    bool OnUpdateCommand(int id, CmdUI& ui);
+    //! The view's state as the update rules read it.
+    viewcmd::RuleState CommandState();
+    //! A registered message relayed by the main frame, routed by name; false when the view has
+    //! no handler for it (yet).
+    bool OnRegisteredMessage(int message, intptr_t wParam, intptr_t lParam);
+    // Handlers of the display, logging, editing and tool commands.
+    void OnShowMap();
+    void OnShowGrid();
+    void OnShowSurveyGrid();
+    void OnShowScale();
+    void OnShowTrack();
+    void OnShowCfiTracks();
+    void OnShowWaypoints();
+    void OnShowDepthLabels();
+    void OnShowShoreLine();
+    void OnShowWaterTemp();
+    void OnSounderView();
+    void OnStopLog();
+    void OnQuitEditing();
+    void OnMoveBackward();
+    void OnMoveForward();
+    void OnAddPointMode();
+    void OnDeleteRangeMode();
+    void OnDrawLine();
+    void OnCreateDepthData();
+    //! Exit: the main window closes once the command has returned.
+    void OnExit();
+
+    // --- Depth-range steps (view/view_depth_range.cpp) -------------------------------------
+    // The mosaic levels, the bottom-type colour range or the depth range by 1, or 5 with Shift.
+    void OnMaxDepthDown();
+    void OnMaxDepthUp();
+    void OnMinDepthDown();
+    //! Also runs the maintenance task of the Tilt code in force.
+    void OnMinDepthUp();
 
     // --- Painting (render/view_paint.cpp, render/view_surfaces.cpp) ------------------------
     //! Shows the message the last paint raised (a background-map error) once and clears it;

@@ -3,6 +3,7 @@
 #include "app/status_panes.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QDesktopServices>
 #include <QDialog>
 #include <QGuiApplication>
@@ -48,6 +49,11 @@ void QtViewServices::Beep(unsigned /*frequency*/, unsigned /*ms*/) {
 
 void QtViewServices::MessageBeep(unsigned /*type*/) {
     QApplication::beep();
+}
+
+IntPoint QtViewServices::GetCursorPos() {
+    const QPoint p = QCursor::pos();
+    return {p.x(), p.y()};
 }
 
 short QtViewServices::GetKeyState(int virtualKey) {

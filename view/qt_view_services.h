@@ -25,6 +25,7 @@ public:
     void Beep(unsigned frequency, unsigned ms) override;
     void MessageBeep(unsigned type) override;
     short GetKeyState(int virtualKey) override;
+    IntPoint GetCursorPos() override;
     void Invalidate() override;
     void PumpMessages() override;
     int RunDialog(QDialog& dialog) override;

@@ -23,6 +23,16 @@ public:
     virtual void SetChartView(CKelvorPCView* view) = 0;
     //! Shows or hides the Edit toolbar.
     virtual void ShowEditToolbar(bool show) = 0;
+
+    // Start-up and the Exit command; without a frame they do nothing.
+    //! Enters (true) or leaves full-screen mode.
+    virtual bool SetFullScreen(bool on) {
+        (void)on;
+        return false;
+    }
+    virtual void SetLargeToolbarIcons(bool large) { (void)large; }
+    //! Asks the main window to close once the current event has been handled.
+    virtual void QueueCloseMainWindow() {}
 };
 
 class ViewContext {

@@ -7,13 +7,12 @@ void CKelvorPCView::UpdateTileZoom() {}
 void CKelvorPCView::StartGamepad() {}
 void CKelvorPCView::ActivateChartFileIndex(const QString& /*path*/, bool /*useMostRecent*/) {}
 void CKelvorPCView::OnBackgroundMap() {}
-void CKelvorPCView::FinishStartup() {}
 void CKelvorPCView::PauseLocalUpdate(int ms) {
     WaitForMapJob(ms);
 }
 void CKelvorPCView::ResumeLocalUpdate() {}
-
-void CKelvorPCView::OnTimer(int /*id*/) {}
+void CKelvorPCView::ExchangeSettings(bool /*load*/) {}
+void CKelvorPCView::OnConnect() {}
 
 void CKelvorPCView::OnSize(unsigned /*type*/, int cx, int cy) {
     m_clientWidth = cx;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "app/records.h"
+#include "platform/types.h"
 
 #include <atomic>
 #include <thread>
@@ -22,6 +23,10 @@ struct ViewInputState {
     CKvrDataArray m_drawnLine; //!< points of the drawing tools
     int m_contourSelected = 0; //!< a contour line is selected
     CKvrDataArray m_selectedContour; //!< points of the selected contour line
+
+    // Depth-range steps and the hover read-out.
+    int m_rangeShiftOnce = 0;  //!< the next depth-range step moves both ends by 1 (keys D and U)
+    IntPoint m_hoverScreenPos; //!< screen position of the pointer when the hover timer started
 
     std::thread m_gamepadThread;      //!< gamepad poller
     std::atomic<int> m_gamepadRun{0}; //!< run flag of the poller; 0 stops it

@@ -17,4 +17,8 @@ struct ViewLiveState {
     float m_heading = 0.0f;        //!< course heading [deg]
     float m_sensorHeading = 0.0f;  //!< heading-sensor heading [deg]
     uint32_t m_headingTick = 0;    //!< tick count of the last heading
+
+    // Read-outs still fresh; their time-out timers (1 and 20) clear them.
+    int m_haveDepth = 0;   //!< a depth arrived recently
+    int m_haveHeading = 0; //!< a heading arrived recently
 };

@@ -78,6 +78,7 @@ struct ViewMapState {
     std::atomic<int> m_mapExists{0};   //!< the grids hold a generated map
     std::atomic<int> m_mapOutdated{1}; //!< no map for the current origin yet
     int m_mapFiltered = 0;             //!< the current map was filtered
+    int m_deferDataLoad2D = 0;         //!< the next 2D map job loads the indexed area data first
     int m_originValid = 0;             //!< m_origin holds the map origin
     CKvrData m_origin;                 //!< map origin: position of the grid centre
     CKvrData m_gridOrigin;             //!< survey-grid origin

@@ -7,6 +7,7 @@
 #include "platform/clock.h"
 #include "platform/profile.h"
 #include "platform/prompts.h"
+#include "platform/types.h"
 
 #include <QString>
 #include <functional>
@@ -79,6 +80,8 @@ public:
     virtual void MessageBeep(unsigned type) = 0;
     //! As the system's key state: the high bit (negative value) while the key is down.
     virtual short GetKeyState(int virtualKey) = 0;
+    //! The pointer's position on the screen.
+    virtual IntPoint GetCursorPos() { return {}; }
     //! Asks for a repaint of the view's window.
     virtual void Invalidate() = 0;
     //! Handles pending events of the window; mouse and keyboard input meanwhile is dropped.
@@ -134,6 +137,7 @@ public:
     short GetKeyState(int virtualKey) override {
         return m_keysDown.count(virtualKey) ? static_cast<short>(0x8000) : 0;
     }
+    IntPoint GetCursorPos() override { return m_cursorPos; }
     void Invalidate() override { ++m_invalidateCount; }
     void PumpMessages() override { ++m_pumpCount; }
     //! Hands the dialog to m_dialogScript, which plays the user (shows it, sets controls,
@@ -164,6 +168,7 @@ public:
     std::vector<std::pair<unsigned, unsigned>> m_beeps;
     std::vector<unsigned> m_messageBeeps;
     std::set<int> m_keysDown;
+    IntPoint m_cursorPos; //!< where the pointer is on the screen
     int m_invalidateCount = 0;
     int m_pumpCount = 0;
     std::function<int(QDialog&)> m_dialogScript;

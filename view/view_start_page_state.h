@@ -19,6 +19,7 @@ struct ViewStartPageState {
     IntPoint m_panelMouse;
     int m_panelFade = 0;
     int m_startPicture = 1; //!< start-page picture 1 to 5
+    int m_startupDone = 0;  //!< the start-up continuation has run (the start page fades in)
 
     CKvrData m_bkgViewArea;  //!< window area for the background map
     CKvrData m_bkgMapArea;   //!< lat, lon, tile zoom scale in aux1, metres per pixel in depth

@@ -19,6 +19,7 @@
 #include "view/edit_view_widget.h"
 #include "view/kelvor_view.h"
 #include "view/qt_view_services.h"
+#include "view/view_commands.h"
 #include "view/view_services.h"
 
 #include <QApplication>
@@ -27,6 +28,8 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QStatusBar>
+#include <QMenu>
+#include <QMenuBar>
 #include <QToolBar>
 #include <gtest/gtest.h>
 
@@ -459,4 +462,42 @@ TEST_F(ShellTest, ALanguageChangeDiscardsTheSavedLayoutOnce) {
     m_profile->WriteProfileString("Workspace", "Layout", "kept");
     ASSERT_TRUE(Start());
     EXPECT_EQ(m_profile->GetProfileString("Workspace", "Layout", "x"), "kept");
+}
+
+TEST_F(ShellTest, ChartCommandsHaveActionsRoutedToTheChartView) {
+    ASSERT_TRUE(Start());
+    CMainFrame& frame = Frame();
+    Pump();
+    CKelvorPCView& view = dynamic_cast<ChartWindowWidget*>(frame.ChartWindow())->View();
+
+    // Every command of the table has an action; the ones that can be ticked are checkable.
+    for (const viewcmd::Command& command : viewcmd::Commands()) {
+        QAction* action = frame.Action(command.id);
+        EXPECT_EQ(action->data().toInt(), command.id);
+        if (command.flags & viewcmd::kTicks) EXPECT_TRUE(action->isCheckable()) << command.id;
+    }
+    // Import/Convert stays on the File menu, the display commands have a menu of their own.
+    QMenu* fileMenu = nullptr;
+    QMenu* displayMenu = nullptr;
+    for (QAction* top : frame.menuBar()->actions()) {
+        if (top->text() == "&File") fileMenu = top->menu();
+        if (top->text() == "&Display") displayMenu = top->menu();
+    }
+    ASSERT_NE(fileMenu, nullptr);
+    ASSERT_NE(displayMenu, nullptr);
+    EXPECT_TRUE(fileMenu->actions().contains(frame.Action(575)));
+    EXPECT_TRUE(displayMenu->actions().contains(frame.Action(609)));
+
+    view.m_showGrid = 1;
+    frame.UpdateCommandUI();
+    EXPECT_TRUE(frame.Action(609)->isChecked());
+    EXPECT_TRUE(frame.Action(575)->isEnabled());
+    EXPECT_FALSE(frame.Action(555)->isEnabled());   // no chart, and Create Map not built here
+    EXPECT_FALSE(frame.Action(57603)->isEnabled()); // no origin, no data
+
+    frame.Action(609)->trigger();
+    EXPECT_EQ(view.m_showGrid, 0);
+    frame.UpdateCommandUI();
+    EXPECT_FALSE(frame.Action(609)->isChecked());
+    EXPECT_TRUE(frame.RouteCommand(555)); // taken by the view, and nothing happens
 }

@@ -20,6 +20,16 @@ public:
     CKelvorPCView* ChartView() const override { return m_chartView; }
     void SetChartView(CKelvorPCView* view) override { m_chartView = view; }
     void ShowEditToolbar(bool show) override { m_editToolbarShown = show; }
+
+    int m_closeRequests = 0;
+    bool m_fullScreen = false;
+    int m_largeIcons = -1; //!< last large-icons choice, -1 none yet
+    void QueueCloseMainWindow() override { ++m_closeRequests; }
+    bool SetFullScreen(bool on) override {
+        m_fullScreen = on;
+        return true;
+    }
+    void SetLargeToolbarIcons(bool large) override { m_largeIcons = large ? 1 : 0; }
 };
 
 class ChartViewTest : public ::testing::Test {

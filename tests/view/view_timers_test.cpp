@@ -1,0 +1,494 @@
+// The chart view's timers, its start-up continuation, the depth-range steps and the
+// maintenance codes, over scripted services and a manual clock.
+#include "app/view_document.h"
+#include "chart_view_fixture.h"
+#include "engine/grid_level.h"
+#include "engine/map_job.h"
+#include "engine/tilt_maintenance.h"
+
+#include <QFileInfo>
+#include <cmath>
+#include <ctime>
+#include <limits>
+#include <vector>
+
+namespace {
+
+class TimerViewTest : public ChartViewTest {
+protected:
+    void SetUp() override {
+        ChartViewTest::SetUp();
+        WriteSetting("InternalMapSizeCBox", 0);
+        m_view = MakeView();
+        m_doc.AddView(m_view.get());
+        m_doc.SetPrompts(&m_services->m_prompts);
+        m_view->m_runMapJobHook = [this](int mode) { m_jobs.push_back(mode); };
+        m_services->SetTimerSink([this](int id) { m_view->OnTimer(id); });
+    }
+    void TearDown() override {
+        m_services->SetTimerSink({});
+        m_view.reset();
+        ChartViewTest::TearDown();
+    }
+    //! Starts timer id and fires it once.
+    void Fire(int id, unsigned ms = 100) {
+        if (!m_services->m_timers.count(id)) m_services->SetTimer(id, ms);
+        ASSERT_TRUE(m_services->FireTimer(id));
+    }
+    bool Live(int id) const { return m_services->m_timers.count(id) == 1; }
+    std::vector<QString> MessageTexts() const {
+        std::vector<QString> texts;
+        for (const auto& m : m_services->m_prompts.Messages()) texts.push_back(m.text);
+        return texts;
+    }
+    //! A small map: every cell empty but a few in the active window.
+    void MakeMap(std::initializer_list<std::pair<int, int32_t>> cells) {
+        CMapGrid& g = *m_view->m_depthGrid;
+        g.Fill(MAPGRID_EMPTY);
+        m_view->m_activeWindow = {10, 20, 10, 20};
+        int j = 10;
+        for (const auto& [i, value] : cells) g[i][j++] = value;
+        m_view->m_mapExists = 1;
+    }
+
+    CKelvorPCDoc m_doc;
+    std::unique_ptr<CKelvorPCView> m_view;
+    std::vector<int> m_jobs;
+};
+
+TEST_F(TimerViewTest, LiveTimeoutsClearTheirReadouts) {
+    CKelvorPCView& v = *m_view;
+    v.m_readoutTexts[3] = "4.2";
+    v.m_haveDepth = 1;
+    Fire(1);
+    EXPECT_EQ(v.m_readoutTexts[3], "-.-");
+    EXPECT_EQ(v.m_haveDepth, 0);
+    EXPECT_FALSE(Live(1));
+
+    v.m_readoutTexts[5] = "N 57";
+    v.m_readoutTexts[6] = "E 11";
+    v.m_haveFix = 1;
+    v.m_heading = 90.0f;
+    v.m_sideScan.m_gpsFixCount = 7;
+    Fire(2);
+    EXPECT_TRUE(v.m_readoutTexts[5].isEmpty() && v.m_readoutTexts[6].isEmpty());
+    EXPECT_EQ(v.m_haveFix + v.m_sideScan.m_gpsFixCount, 0);
+    EXPECT_EQ(v.m_heading, 0.0f);
+
+    v.m_readoutTexts[7] = "12.5";
+    v.m_waterTemp.m_tempValid = 1;
+    Fire(3);
+    EXPECT_TRUE(v.m_readoutTexts[7].isEmpty());
+    EXPECT_EQ(v.m_waterTemp.m_tempValid, 0);
+
+    v.m_haveHeading = 1;
+    Fire(20);
+    EXPECT_EQ(v.m_haveHeading, 0);
+    v.m_genSet.m_barToggleBits = 5;
+    Fire(35);
+    EXPECT_EQ(v.m_genSet.m_barToggleBits, 0);
+    EXPECT_FALSE(Live(2) || Live(3) || Live(20) || Live(35));
+}
+
+TEST_F(TimerViewTest, FiveAlarmTicksGiveFourBeeps) {
+    m_view->m_waterTemp.m_beepCount = 5;
+    m_services->SetTimer(5, 300);
+    for (int i = 0; i < 5; ++i) ASSERT_TRUE(m_services->FireTimer(5)) << i;
+    EXPECT_EQ(m_services->m_beeps,
+              (std::vector<std::pair<unsigned, unsigned>>(4, std::make_pair(750u, 50u))));
+    EXPECT_FALSE(Live(5));
+}
+
+TEST_F(TimerViewTest, StartPageFadeStopsAfterTheTickThatReaches180) {
+    m_services->SetTimer(40, 25);
+    int ticks = 0;
+    while (Live(40) && ticks < 100) {
+        m_services->FireTimer(40);
+        ++ticks;
+    }
+    EXPECT_EQ(ticks, 36);
+    EXPECT_EQ(m_view->m_panelFade, 180);
+}
+
+TEST_F(TimerViewTest, JobProgressFeedsTheFrame) {
+    m_view->m_jobProgress = 0.456;
+    m_view->m_jobStatusText = "Gridding";
+    Fire(6, 250);
+    EXPECT_EQ(m_services->m_progress, std::vector<int>{45});
+    ASSERT_EQ(m_services->m_statusTexts.size(), 1u);
+    EXPECT_EQ(m_services->m_statusTexts[0], std::make_pair(4, QString("Gridding")));
+    EXPECT_TRUE(Live(6)); // runs while the job does
+}
+
+TEST_F(TimerViewTest, AutoSaveNamesAnUntitledDocumentByTheLocalTime) {
+    CKelvorPCView& v = *m_view;
+    const QString folder = m_dir.file("autosave");
+    v.m_autoSave.m_autoSaveOn = 1;
+    v.m_autoSave.m_asDirectory = folder;
+    v.m_autoSave.m_asFilename = "mvdata";
+    std::tm when{};
+    when.tm_year = 2026 - 1900;
+    when.tm_mon = 2;
+    when.tm_mday = 5;
+    when.tm_hour = 7;
+    when.tm_min = 8;
+    when.tm_sec = 9;
+    when.tm_isdst = -1;
+    m_services->m_clock.SetNow(static_cast<int32_t>(std::mktime(&when)));
+
+    // Unmodified: nothing saved, the timer re-armed.
+    Fire(11, 5000);
+    EXPECT_FALSE(QFileInfo::exists(folder));
+    EXPECT_EQ(m_services->m_timers.at(11), 300000u);
+
+    CBvData d;
+    d.lat = 57.0;
+    d.lon = 11.0;
+    d.depth = 2.0f;
+    m_doc.m_soundings.Add(d);
+    m_doc.SetModifiedFlag(true);
+    Fire(11);
+    const QString expected = folder + "/mvdata20260305_070809.mvd";
+    EXPECT_TRUE(QFileInfo::exists(expected)) << expected.toStdString();
+    EXPECT_EQ(m_doc.GetPathName(), expected);
+    EXPECT_FALSE(m_doc.IsModified());
+    EXPECT_EQ(m_services->m_timers.at(11), 300000u);
+    EXPECT_TRUE(m_services->m_prompts.Messages().empty()); // auto-save never asks
+
+    v.m_autoSave.m_autoSaveOn = 0;
+    Fire(11);
+    EXPECT_FALSE(Live(11));
+}
+
+TEST_F(TimerViewTest, CommunitySyncWithoutServiceSwitchesTheLayerOff) {
+    m_view->m_genSet.m_showCommunity = 1;
+    Fire(8, 1000);
+    EXPECT_EQ(m_view->m_chartIndex.m_socialTiles.m_state, 3);
+    EXPECT_EQ(m_view->m_genSet.m_showCommunity, 0);
+    EXPECT_FALSE(Live(8)); // no retry after the failure state
+}
+
+TEST_F(TimerViewTest, StartupIndexLoadMarksTheIndexActiveEvenWhenItsReadFails) {
+    CKelvorPCView& v = *m_view;
+    v.m_autoSave.m_autoAddDB = 0;
+    Fire(12, 500);
+    EXPECT_FALSE(Live(12));
+    EXPECT_EQ(v.m_cfiActive, 0);
+
+    v.m_autoSave.m_autoAddDB = 1;
+    v.m_autoSave.m_aAddDBPathFile = m_dir.file("missing.mvi");
+    v.m_originValid = 1;
+    Fire(12, 500);
+    EXPECT_EQ(v.m_cfiActive, 1);
+    EXPECT_EQ(v.m_chartIndex.m_activePath, m_dir.file("missing.mvi"));
+    EXPECT_EQ(m_jobs, std::vector<int>{MAPJOB_PLOT_SOUNDINGS});
+    EXPECT_FALSE(Live(12));
+
+    // With a generated map shown and no chart-card background, the worker loads the area.
+    v.m_cfiActive = 0;
+    v.m_showMap = 1;
+    v.m_mapExists = 1;
+    Fire(12, 500);
+    EXPECT_EQ(v.m_deferDataLoad2D, 1);
+    EXPECT_EQ(m_jobs.back(), MAPJOB_REDRAW_PLOT);
+}
+
+TEST_F(TimerViewTest, HoverShowsOnlyWhenThePointerHasNotMoved) {
+    m_view->m_hoverScreenPos = {300, 200};
+    m_services->m_cursorPos = {301, 200};
+    Fire(15, 600);
+    EXPECT_EQ(m_view->m_hoverShown, 0);
+    EXPECT_FALSE(Live(15));
+    m_services->m_cursorPos = {300, 200};
+    Fire(15, 600);
+    EXPECT_EQ(m_view->m_hoverShown, 1);
+}
+
+TEST_F(TimerViewTest, MapRedrawWaitsForARunningJobUnlessLocalUpdateRuns) {
+    CKelvorPCView& v = *m_view;
+    v.m_showMap = 1;
+    v.m_mapExists = 1;
+    v.m_mapJobBusy = 1;
+    Fire(19, 200);
+    EXPECT_TRUE(m_jobs.empty());
+    EXPECT_TRUE(Live(19));
+    v.m_mapJobBusy = 0;
+    m_services->FireTimer(19);
+    EXPECT_EQ(m_jobs, std::vector<int>{MAPJOB_REDRAW_PLOT});
+    EXPECT_FALSE(Live(19));
+    v.m_view3D = 1;
+    Fire(19);
+    EXPECT_EQ(m_jobs.back(), MAPJOB_RENDER);
+}
+
+TEST_F(TimerViewTest, TideChangeMovesTheMapByWholeCentimetres) {
+    CKelvorPCView& v = *m_view;
+    CTideCorr& tide = v.m_tideCorr;
+    tide.m_levels = {57, 57, 57};
+    tide.m_step = 600;
+    tide.m_tableStart = 0;
+    m_services->m_clock.SetNow(10);
+    MakeMap({{10, 100}, {11, MAPGRID_EMPTY}, {12, 5}});
+    CMapGrid& g = *v.m_depthGrid;
+    Fire(18, 300000);
+    EXPECT_EQ(g[10][10], 157); // 0 -> 0.57 m adds 57 cm, not 56
+    EXPECT_EQ(g[11][11], MAPGRID_EMPTY);
+    EXPECT_EQ(g[12][12], 62);
+    EXPECT_EQ(g[9][9], MAPGRID_EMPTY); // outside the window
+    EXPECT_DOUBLE_EQ(tide.m_appliedLevel, 0.57);
+    EXPECT_EQ(m_jobs, std::vector<int>{MAPJOB_PLOT_SOUNDINGS});
+
+    // The same level again changes nothing; a drop of 0.67 m leaves shallow cells at 0.
+    m_services->FireTimer(18);
+    EXPECT_EQ(g[10][10], 157);
+    tide.m_levels = {-10, -10, -10};
+    m_services->FireTimer(18);
+    EXPECT_EQ(g[10][10], 90);
+    EXPECT_EQ(g[12][12], 0);
+
+    // Past the table's end the timer stops.
+    m_services->m_clock.SetNow(100000);
+    m_services->FireTimer(18);
+    EXPECT_FALSE(Live(18));
+}
+
+TEST_F(TimerViewTest, FinishStartupSwitchesOffATideTableThatCannotBeLoaded) {
+    CKelvorPCView& v = *m_view;
+    WriteSetting("TideCorrMode", 2);
+    v.m_tideCorr.m_mode = 2;
+    v.m_tideCorr.m_dataFilePath = m_dir.file("no-tide-table.txt");
+    v.m_tideCorr.m_currentLevel = 0.4;
+    v.m_genSet.m_fullScreen = 0;
+    v.m_nmeaComSet.m_demoRunning = 1;
+    v.FinishStartup();
+    const std::vector<QString> texts = MessageTexts();
+    ASSERT_FALSE(texts.empty());
+    EXPECT_EQ(texts.back(), "Tide data error: turning off tide correction!");
+    EXPECT_EQ(v.m_tideCorr.m_mode, 0);
+    EXPECT_EQ(v.m_tideCorr.m_currentLevel, 0.0);
+    EXPECT_EQ(v.m_nmeaComSet.m_demoRunning, 0);
+    EXPECT_EQ(v.m_startupDone, 1);
+    EXPECT_EQ(m_services->m_timers.at(40), 25u);
+    EXPECT_FALSE(Live(60));
+    EXPECT_FALSE(Live(18));
+}
+
+TEST_F(TimerViewTest, FinishStartupTakesAFixedTideAndArmsFullScreen) {
+    CKelvorPCView& v = *m_view;
+    v.m_tideCorr.m_mode = 1;
+    v.m_tideCorr.m_correction1 = 0.3;
+    v.m_genSet.m_fullScreen = 1;
+    v.m_genSet.m_uiLargeIcons = 1;
+    v.FinishStartup();
+    EXPECT_EQ(v.m_tideCorr.m_currentLevel, 0.3);
+    EXPECT_EQ(m_frame.m_largeIcons, 1);
+    EXPECT_EQ(m_services->m_timers.at(60), 100u);
+    EXPECT_TRUE(m_services->m_prompts.Messages().empty());
+    m_services->FireTimer(60);
+    EXPECT_TRUE(m_frame.m_fullScreen);
+    EXPECT_FALSE(Live(60));
+}
+
+// --- Depth-range steps ------------------------------------------------------------------------
+
+struct RangeCase {
+    int command;
+    int min, max;
+    bool shift, once;
+    int newMin, newMax;
+};
+
+class DepthRangeTest : public TimerViewTest {
+protected:
+    void Run(int command) {
+        switch (command) {
+        case 550:
+            m_view->OnMinDepthDown();
+            break;
+        case 551:
+            m_view->OnMinDepthUp();
+            break;
+        case 553:
+            m_view->OnMaxDepthDown();
+            break;
+        case 554:
+            m_view->OnMaxDepthUp();
+            break;
+        default:
+            FAIL() << command;
+        }
+    }
+};
+
+TEST_F(DepthRangeTest, DepthRangeStepsTable) {
+    const RangeCase cases[] = {
+        {553, 0, 30, false, false, 0, 31}, {553, 0, 30, true, false, 0, 35},
+        {553, 5, 20, true, true, 6, 21}, // D: both ends one deeper
+        {554, 8, 10, false, false, 8, 9},  {554, 8, 10, true, false, 8, 9},
+        {554, 8, 9, true, false, 8, 9}, // narrower than 2: nothing
+        {554, 0, 30, true, false, 0, 25},  {550, 8, 10, true, false, 9, 10},
+        {550, 0, 30, false, false, 1, 30}, {550, 8, 9, false, false, 8, 9},
+        {551, 0, 30, false, false, 0, 30}, // at 0: nothing
+        {551, 3, 30, true, false, 0, 30},  {551, 7, 30, true, false, 2, 30},
+        {551, 5, 20, false, true, 4, 19}, // U: both ends one shallower
+        {551, 5, 20, true, true, 4, 19},  // the one-shot flag forces the 1-step
+    };
+    for (const RangeCase& c : cases) {
+        CKelvorPCView& v = *m_view;
+        v.m_genSet.m_minDepth = c.min;
+        v.m_genSet.m_maxDepth = c.max;
+        v.m_rangeShiftOnce = c.once ? 1 : 0;
+        m_services->m_keysDown.clear();
+        if (c.shift) m_services->m_keysDown.insert(VK_SHIFT);
+        m_services->m_timers.clear();
+        Run(c.command);
+        EXPECT_EQ(v.m_genSet.m_minDepth, c.newMin) << c.command << " " << c.min << "/" << c.max;
+        EXPECT_EQ(v.m_genSet.m_maxDepth, c.newMax) << c.command << " " << c.min << "/" << c.max;
+        EXPECT_EQ(v.m_rangeShiftOnce, 0);
+        const bool changed = c.newMin != c.min || c.newMax != c.max;
+        EXPECT_EQ(Live(19), changed) << c.command;
+        if (changed) {
+            EXPECT_EQ(m_services->m_timers.at(19), 200u);
+        }
+    }
+}
+
+TEST_F(DepthRangeTest, ColourRangeStepsAndTheirFallbacks) {
+    CKelvorPCView& v = *m_view;
+    v.m_bottomType.m_displayLayer = 1; // hardness shown
+    v.m_genSet.m_minDepth = 0;
+    v.m_genSet.m_maxDepth = 30;
+
+    v.m_bottomType.m_colorRangeMin = 20;
+    v.m_bottomType.m_colorRangeMax = 60;
+    v.OnMaxDepthUp();
+    EXPECT_EQ(v.m_bottomType.m_colorRangeMax, 59);
+    EXPECT_EQ(v.m_bottomType.m_btMaxRangeH, 59);
+    EXPECT_EQ(v.m_bottomType.m_btMinRangeH, 20);
+    EXPECT_EQ(ReadSetting("BTMaxRangeH"), 59);
+    EXPECT_EQ(v.m_genSet.m_maxDepth, 30);
+
+    // 554 on a colour range narrower than 2 moves the depth range instead.
+    v.m_bottomType.m_colorRangeMin = 20;
+    v.m_bottomType.m_colorRangeMax = 21;
+    v.OnMaxDepthUp();
+    EXPECT_EQ(v.m_bottomType.m_colorRangeMax, 21);
+    EXPECT_EQ(v.m_genSet.m_maxDepth, 29);
+    // 550 there does nothing at all.
+    v.OnMinDepthDown();
+    EXPECT_EQ(v.m_bottomType.m_colorRangeMin, 20);
+    EXPECT_EQ(v.m_genSet.m_minDepth, 0);
+    // 551 at a colour minimum of 0 moves the depth range.
+    v.m_bottomType.m_colorRangeMin = 0;
+    v.m_genSet.m_minDepth = 4;
+    v.OnMinDepthUp();
+    EXPECT_EQ(v.m_bottomType.m_colorRangeMin, 0);
+    EXPECT_EQ(v.m_genSet.m_minDepth, 3);
+}
+
+TEST_F(DepthRangeTest, MosaicLevelsStepWithinZeroTo100) {
+    CKelvorPCView& v = *m_view;
+    v.m_sideScan.m_mosaicShown = 1;
+    v.m_sideScan.m_scanSensitivity = 3;
+    v.m_sideScan.m_scanContrast = 98;
+    m_services->m_keysDown.insert(VK_SHIFT);
+    v.OnMaxDepthDown();
+    v.OnMinDepthUp();
+    EXPECT_EQ(v.m_sideScan.m_scanSensitivity, 0);
+    EXPECT_EQ(v.m_sideScan.m_scanContrast, 100);
+    EXPECT_EQ(ReadSetting("ScanContrast"), 100);
+    m_services->m_keysDown.clear();
+    v.OnMaxDepthUp();
+    v.OnMinDepthDown();
+    EXPECT_EQ(v.m_sideScan.m_scanSensitivity, 1);
+    EXPECT_EQ(v.m_sideScan.m_scanContrast, 99);
+    EXPECT_EQ(v.m_genSet.m_maxDepth, 30); // the depth range is untouched
+    v.m_view3D = 1;
+    v.OnMaxDepthUp();
+    EXPECT_EQ(m_jobs, std::vector<int>{MAPJOB_RENDER});
+}
+
+// --- Maintenance codes ------------------------------------------------------------------------
+
+TEST_F(DepthRangeTest, CleanUpRemovesOnlyZeroAndNonFiniteLatitudes) {
+    CKelvorPCView& v = *m_view;
+    v.m_genSet.m_tilt = 318;
+    v.m_genSet.m_minDepth = 5;
+    for (double lat : {1.5, 0.0, 0.05}) {
+        CBvData d;
+        d.lat = lat;
+        d.lon = 11.0;
+        m_doc.m_soundings.Add(d);
+    }
+    v.OnMinDepthUp();
+    ASSERT_EQ(m_doc.m_soundings.GetSize(), 2);
+    EXPECT_EQ(m_doc.m_soundings[0].lat, 1.5);
+    EXPECT_EQ(m_doc.m_soundings[1].lat, 0.05);
+    EXPECT_TRUE(m_doc.IsModified());
+    EXPECT_EQ(MessageTexts(), std::vector<QString>{"0: 1, Inf: 0"});
+    EXPECT_EQ(v.m_genSet.m_minDepth, 5); // no step follows
+
+    CBvDataArray records;
+    for (double lat : {std::numeric_limits<double>::infinity(), 1.0,
+                       -std::numeric_limits<double>::infinity(), std::nan(""), 0.0, -0.0}) {
+        CBvData d;
+        d.lat = lat;
+        records.Add(d);
+    }
+    const maintenance::BrokenLatitudes removed = maintenance::RemoveBrokenLatitudes(records);
+    EXPECT_EQ(removed.zero, 2);
+    EXPECT_EQ(removed.notFinite, 3);
+    ASSERT_EQ(records.GetSize(), 1);
+    EXPECT_EQ(records[0].lat, 1.0);
+}
+
+TEST_F(DepthRangeTest, CharacterListingsUseTheProgramsCodePage) {
+    m_view->m_genSet.m_tilt = 472;
+    m_view->OnMinDepthUp();
+    const std::vector<QString> rows = MessageTexts();
+    ASSERT_EQ(rows.size(), 26u);
+    EXPECT_EQ(rows[0], "0:  "); // character 0 ends the text
+    EXPECT_EQ(rows[6], "60:  <,=,>,?,@,A,B,C,D,E");
+    EXPECT_EQ(rows[13], QString::fromUtf8("130:  ‚,ƒ,„,…,†,‡,ˆ,‰,Š,‹"));
+    EXPECT_EQ(rows[25], QString::fromUtf8("250:  ú,û,ü,ý,þ,ÿ,"));
+    EXPECT_EQ(m_view->m_genSet.m_minDepth, 0);
+
+    const QString table = maintenance::CharacterTable();
+    EXPECT_TRUE(
+        table.startsWith("Ascii in prg font:\r\n \t0\t1\t2\t3\t4\t5\t6\t7\t8\t9\r\n120: \tx\ty"));
+    EXPECT_TRUE(table.contains(QString::fromUtf8("\r\n200: \tÈ\tÉ\tÊ")));
+    EXPECT_TRUE(table.endsWith(QString::fromUtf8("250: \tú\tû\tü\tý\tþ\tÿ\t")));
+}
+
+TEST_F(DepthRangeTest, MapDropLowersTheMapAtEveryPressThenSteps) {
+    CKelvorPCView& v = *m_view;
+    v.m_genSet.m_tilt = 846;
+    v.m_genSet.m_minDepth = 5;
+    MakeMap({{10, 3000}, {11, 500}, {12, MAPGRID_EMPTY}});
+    CMapGrid& g = *v.m_depthGrid;
+    v.OnMinDepthUp();
+    EXPECT_EQ(g[10][10], 1000);
+    EXPECT_EQ(g[11][11], -1500); // negative: reads as empty
+    EXPECT_EQ(g[12][12], MAPGRID_EMPTY);
+    EXPECT_EQ(v.m_genSet.m_minDepth, 4);
+    v.OnMinDepthUp();
+    EXPECT_EQ(g[10][10], -1000);
+    EXPECT_EQ(g[11][11], -1500);
+    EXPECT_EQ(v.m_genSet.m_minDepth, 3);
+}
+
+TEST(GridLevel, ChangesOnlyFilledCellsInsideTheWindowAndTheGrid) {
+    CMapGrid g(6);
+    g.Fill(100);
+    g[2][2] = MAPGRID_EMPTY;
+    gridlevel::AddToWindow(g, {1, 9, -3, 3}, -150, true);
+    EXPECT_EQ(g[0][0], 100);
+    EXPECT_EQ(g[1][0], 0);
+    EXPECT_EQ(g[5][2], 0);
+    EXPECT_EQ(g[2][2], MAPGRID_EMPTY);
+    EXPECT_EQ(g[1][3], 100);
+    gridlevel::AddToWindow(g, {0, 1, 0, 1}, std::numeric_limits<int>::max(), false);
+    EXPECT_EQ(g[0][0], std::numeric_limits<int32_t>::max());
+}
+
+} // namespace

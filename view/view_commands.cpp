@@ -1,0 +1,630 @@
+// The chart view's command table and the handlers of its display, logging, editing and tool
+// commands.
+#include "view/view_commands.h"
+
+#include "app/view_document.h"
+#include "engine/map_job.h"
+#include "platform/messages.h"
+#include "view/kelvor_view.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace viewcmd {
+
+namespace {
+
+// --- Update rules -------------------------------------------------------------------------------
+
+CmdUI On(bool enabled, bool checked = false) {
+    return CmdUI{enabled, checked};
+}
+CmdUI Tick(bool checked) {
+    return CmdUI{true, checked};
+}
+
+// Display and layers.
+CmdUI MapRule(const RuleState& s) {
+    return On(!s.edit && s.map, s.map && s.showMap);
+}
+CmdUI GridRule(const RuleState& s) {
+    return Tick(s.showGrid);
+}
+CmdUI SurveyGridRule(const RuleState& s) {
+    return Tick(s.showSurveyGrid);
+}
+CmdUI ScaleRule(const RuleState& s) {
+    return Tick(s.showScale);
+}
+CmdUI TrackRule(const RuleState& s) {
+    return Tick(s.showTrack);
+}
+CmdUI CfiTracksRule(const RuleState& s) {
+    return Tick(s.showCfiTracks);
+}
+CmdUI WaypointsRule(const RuleState& s) {
+    return Tick(s.showWaypoints);
+}
+CmdUI DepthLabelsRule(const RuleState& s) {
+    return Tick(s.showDepthLabels);
+}
+CmdUI ShoreLineRule(const RuleState& s) {
+    return Tick(s.showShoreLine);
+}
+CmdUI WaterTempRule(const RuleState& s) {
+    return Tick(s.showWaterTemp);
+}
+CmdUI BackgroundRule(const RuleState& s) {
+    return Tick(s.backgroundOn);
+}
+CmdUI ShowDepthRule(const RuleState& s) {
+    return Tick(s.displayLayer == 0);
+}
+CmdUI ShowHardnessRule(const RuleState& s) {
+    return On(s.hardness, s.displayLayer == 1);
+}
+CmdUI ShowVegetationRule(const RuleState& s) {
+    return On(s.vegetation, s.displayLayer == 2);
+}
+CmdUI ShowRoughnessRule(const RuleState& s) {
+    return On(s.roughness, s.displayLayer == 3);
+}
+CmdUI SounderViewRule(const RuleState& s) {
+    return On(s.origin && s.soundings > 0, s.sounderView);
+}
+CmdUI View3DRule(const RuleState& s) {
+    return On(!s.edit && s.map && !s.creating && !s.filtering, s.view3D);
+}
+CmdUI PanRule(const RuleState& s) {
+    return On(!s.view3D && !s.edit && s.origin);
+}
+template <int Value>
+CmdUI AspectRule(const RuleState& s) {
+    return Tick(s.arCtrl == Value);
+}
+
+// Map commands.
+CmdUI CreateMapRule(const RuleState& s) {
+    return On(s.origin && !s.edit && !s.view3D && !s.local, s.creating);
+}
+CmdUI FilterMapRule(const RuleState& s) {
+    return On(!s.edit && !s.creating && !s.mapFiltered && !s.local && !s.preFilter && !s.view3D &&
+                  s.map,
+              s.filtering);
+}
+CmdUI LocalUpdateRule(const RuleState& s) {
+    return On(s.origin && !s.edit && (s.connected || s.demo || s.local), s.local);
+}
+CmdUI RecenterRule(const RuleState& s) {
+    return On(!((s.busy && !s.local) || s.view3D));
+}
+CmdUI OriginRule(const RuleState& s) {
+    return On(s.origin);
+}
+CmdUI AreaVolumeRule(const RuleState& s) {
+    return On(!s.busy && s.map);
+}
+CmdUI OfflineRule(const RuleState& s) {
+    return On(!s.demo && !s.connected);
+}
+CmdUI AverageRule(const RuleState& s) {
+    return On(s.soundings > 1);
+}
+
+// Live link and logging.
+CmdUI ConnectRule(const RuleState& s) {
+    return On(!s.demo, s.connected);
+}
+CmdUI DemoRule(const RuleState& s) {
+    return On(!s.connected, s.demo);
+}
+CmdUI ConnectedRule(const RuleState& s) {
+    return On(s.connected);
+}
+CmdUI StopLogRule(const RuleState& s) {
+    return Tick(!s.logging);
+}
+
+// Editing.
+CmdUI EditDataRule(const RuleState& s) {
+    return On(!(s.creating || s.filtering || s.local || s.view3D), s.edit);
+}
+CmdUI ShiftDataRule(const RuleState& s) {
+    return On(!(s.creating || s.filtering || s.local || s.view3D));
+}
+CmdUI AddPointRule(const RuleState& s) {
+    return Tick(s.addPointMode);
+}
+CmdUI DeleteRangeRule(const RuleState& s) {
+    return Tick(s.deleteRangeMode);
+}
+CmdUI UndoRule(const RuleState& s) {
+    return On(s.undoCount > 1);
+}
+CmdUI RedoRule(const RuleState& s) {
+    return On(s.redoCount > 0);
+}
+
+// Tools.
+bool ToolsFree(const RuleState& s) {
+    return !s.creating && !s.filtering && !s.local && !s.view3D;
+}
+CmdUI DrawLineRule(const RuleState& s) {
+    return On(s.origin && ToolsFree(s), s.toolMode == 1);
+}
+CmdUI ClearAreaRule(const RuleState& s) {
+    return On((s.map || s.mosaic) && ToolsFree(s), s.toolMode == 2);
+}
+CmdUI DepthDataRule(const RuleState& s) {
+    return On(s.origin && ToolsFree(s), s.toolMode == 3 || s.toolMode == 33);
+}
+CmdUI DistanceRule(const RuleState& s) {
+    return On(!s.view3D && !s.edit && s.origin, s.measureMode);
+}
+CmdUI MarkWaypointRule(const RuleState& s) {
+    return On(!s.edit && s.origin);
+}
+
+// Settings and files.
+CmdUI NotEditingRule(const RuleState& s) {
+    return On(!s.edit);
+}
+CmdUI SaveRule(const RuleState& s) {
+    return On(s.origin && s.docHasData);
+}
+CmdUI IndexRule(const RuleState& s) {
+    return On(s.cfiActive && !s.cfiLoading);
+}
+
+// Export and output.
+bool Offline(const RuleState& s) {
+    return !s.connected && !s.demo;
+}
+CmdUI MapImageRule(const RuleState& s) {
+    return On(!s.busy && (s.map || s.mosaic) && Offline(s));
+}
+CmdUI ContoursRule(const RuleState& s) {
+    return On(!s.mosaicShown && !s.busy && s.map && Offline(s));
+}
+CmdUI LcmRule(const RuleState& s) {
+    return On(!s.busy && Offline(s));
+}
+CmdUI SelectedContourRule(const RuleState& s) {
+    return On(s.contourSelected);
+}
+
+// Chart card and Flankview.
+CmdUI UpdateContentRule(const RuleState& s) {
+    if (!s.mosaicShown) return On(s.regional && !s.view3D && !s.busy && s.map && Offline(s));
+    return On(s.regional && !s.drawing && !s.view3D && s.displayLayer <= 0 && !s.busy &&
+              Offline(s));
+}
+CmdUI ImgLayerRule(const RuleState& s) {
+    const bool ownMap = s.backgroundOn && (s.backgroundSource == 2 || s.backgroundSource == 3);
+    return On(!(ownMap || s.origin || !s.regional));
+}
+CmdUI AreaInViewRule(const RuleState& s) {
+    constexpr double kMaxArea = 250000.0 * 10000.0; // 250000 hectares
+    return On(!s.origin && s.windowAreaM2 < kMaxArea && s.regional);
+}
+CmdUI FromFileRule(const RuleState& s) {
+    return On(!s.origin && s.regional);
+}
+CmdUI ShowMosaicRule(const RuleState& s) {
+    return On(s.mosaic, s.mosaicShown);
+}
+CmdUI NotDrawingRule(const RuleState& s) {
+    return On(!s.drawing);
+}
+CmdUI MosaicEditRule(const RuleState& s) {
+    return On(s.mosaic && s.origin && !s.drawing);
+}
+CmdUI MosaicRule(const RuleState& s) {
+    return On(s.mosaic);
+}
+CmdUI StopLiveDrawRule(const RuleState& s) {
+    return On(s.liveFlankview, s.liveDrawStopped);
+}
+CmdUI FvIndexRule(const RuleState& s) {
+    return On(!s.drawing && s.scanIndex);
+}
+
+// --- The table ----------------------------------------------------------------------------------
+
+using V = CKelvorPCView;
+constexpr const char* kDisplay = "&Display";
+constexpr const char* kMap = "&Map";
+constexpr const char* kLive = "&Live";
+constexpr const char* kEditing = "E&diting";
+constexpr const char* kTools = "&Tools";
+constexpr const char* kSettings = "&Settings";
+constexpr const char* kFile = "&File";
+constexpr const char* kExport = "E&xport";
+constexpr const char* kLayers = "&Flankview and Charts";
+
+// clang-format off
+const Command kCommands[] = {
+    // Display and layers.
+    {608, "Map", &V::OnShowMap, MapRule, kTicks, kDisplay},
+    {609, "Grid", &V::OnShowGrid, GridRule, kTicks, kDisplay},
+    {610, "Survey Grid", &V::OnShowSurveyGrid, SurveyGridRule, kTicks, kDisplay},
+    {611, "Scale", &V::OnShowScale, ScaleRule, kTicks, kDisplay},
+    {612, "Track", &V::OnShowTrack, TrackRule, kTicks, kDisplay},
+    {613, "Add/CFI Tracks", &V::OnShowCfiTracks, CfiTracksRule, kTicks, kDisplay},
+    {614, "Waypoints", &V::OnShowWaypoints, WaypointsRule, kTicks, kDisplay},
+    {615, "Depth Labels", &V::OnShowDepthLabels, DepthLabelsRule, kTicks, kDisplay},
+    {616, "Shore Line", &V::OnShowShoreLine, ShoreLineRule, kTicks, kDisplay},
+    {617, "Water Temp", &V::OnShowWaterTemp, WaterTempRule, kTicks, kDisplay},
+    {618, "Background Map", nullptr, BackgroundRule, kTicks, kDisplay},
+    {584, "Background Map", nullptr, nullptr, 0, kSettings},
+    {562, "Show Depth", nullptr, ShowDepthRule, kTicks, kDisplay},
+    {563, "Show Hardness", nullptr, ShowHardnessRule, kTicks, kDisplay},
+    {645, "Show Vegetation", nullptr, ShowVegetationRule, kTicks, kDisplay},
+    {564, "Show roughness", nullptr, ShowRoughnessRule, kTicks, kDisplay},
+    {565, "Settings", nullptr, nullptr, 0, kSettings},
+    {549, "Sounder View", &V::OnSounderView, SounderViewRule, kTicks, kDisplay},
+    {558, "View 3D", nullptr, View3DRule, kTicks, kDisplay},
+    {546, "Zoom In", nullptr, nullptr, 0, kDisplay},
+    {547, "Zoom Out", nullptr, nullptr, 0, kDisplay},
+    {621, "Pan To Map Center", nullptr, PanRule, 0, kDisplay},
+    {32942, "XL", nullptr, AspectRule<10>, kTicks, kDisplay},
+    {32943, "L", nullptr, AspectRule<30>, kTicks, kDisplay},
+    {32944, "M", nullptr, AspectRule<50>, kTicks, kDisplay},
+    {32945, "S", nullptr, AspectRule<70>, kTicks, kDisplay},
+    {32946, "XS", nullptr, AspectRule<90>, kTicks, kDisplay},
+    // Map commands.
+    {555, "Create Map", nullptr, CreateMapRule, kTicks, kMap},
+    {556, "Filter Map", nullptr, FilterMapRule, kTicks, kMap},
+    {557, "Local Update", nullptr, LocalUpdateRule, kTicks, kMap},
+    {620, "Re-center", nullptr, RecenterRule, 0, kMap},
+    {552, "Find Depth Range", nullptr, OriginRule, 0, kMap},
+    {553, "Move max depth down", &V::OnMaxDepthDown, nullptr, 0, kMap},
+    {554, "Move max depth up", &V::OnMaxDepthUp, nullptr, 0, kMap},
+    {550, "Move min depth down", &V::OnMinDepthDown, nullptr, 0, kMap},
+    {551, "Move min depth up", &V::OnMinDepthUp, nullptr, 0, kMap},
+    {624, "Set Grid Origin", nullptr, nullptr, 0, kMap},
+    {599, "Get Area/Volume", nullptr, AreaVolumeRule, 0, kMap},
+    {622, "Clear Track Log", nullptr, nullptr, 0, kMap},
+    {623, "Re-create Track Log", nullptr, OfflineRule, 0, kMap},
+    {601, "Create waypoint from averaged 'Open' data", nullptr, AverageRule, 0, kMap},
+    // Live link and logging.
+    {592, "Connect (F3)", nullptr, ConnectRule, kTicks, kLive},
+    {587, "Demo", nullptr, DemoRule, kTicks, kLive},
+    {593, "Show NMEA", nullptr, ConnectedRule, 0, kLive},
+    {585, "Stop Log", &V::OnStopLog, StopLogRule, kTicks, kLive},
+    {581, "NMEA/COM/Ethernet", nullptr, nullptr, 0, kLive},
+    // Editing.
+    {586, "Edit Data", nullptr, EditDataRule, kTicks, kEditing},
+    {541, "Quit editing", &V::OnQuitEditing, nullptr, 0, kEditing},
+    {527, "Move backward", &V::OnMoveBackward, nullptr, 0, kEditing},
+    {529, "Move forward", &V::OnMoveForward, nullptr, 0, kEditing},
+    {533, "Add/insert new data point", &V::OnAddPointMode, AddPointRule, kTicks, kEditing},
+    {531, "(1) Press button (2) Double-click endpoint", &V::OnDeleteRangeMode, DeleteRangeRule, kTicks, kEditing},
+    {528, "Delete current data point", nullptr, nullptr, 0, kEditing},
+    {536, "Remove closely spaced points", nullptr, nullptr, 0, kEditing},
+    {538, "Remove all points with zero depth", nullptr, nullptr, 0, kEditing},
+    {539, "Clean shoreline", nullptr, nullptr, 0, kEditing},
+    {530, "Delete all more recent data", nullptr, nullptr, 0, kEditing},
+    {526, "Delete all older data", nullptr, nullptr, 0, kEditing},
+    {535, "Decimate data", nullptr, nullptr, 0, kEditing},
+    {537, "Remove data outside set depth range", nullptr, nullptr, 0, kEditing},
+    {534, "Edit depth at current data point", nullptr, nullptr, 0, kEditing},
+    {540, "Set data type (depth vs shore line)", nullptr, nullptr, 0, kEditing},
+    {532, "Shift Data / Tide", nullptr, ShiftDataRule, 0, kEditing},
+    {32984, "Undo changes", nullptr, UndoRule, 0, nullptr},
+    {32985, "Redo changes", nullptr, RedoRule, 0, nullptr},
+    // Tools.
+    {588, "Draw Line...", &V::OnDrawLine, DrawLineRule, kTicks, kTools},
+    {590, "Clear Area...", nullptr, ClearAreaRule, kTicks, kTools},
+    {589, "Create Depth Data...", &V::OnCreateDepthData, DepthDataRule, kTicks, kTools},
+    {600, "Get Distance...", nullptr, DistanceRule, kTicks, kTools},
+    {591, "Mark Waypoint", nullptr, MarkWaypointRule, 0, kTools},
+    {560, "Waypoint Manager", nullptr, nullptr, 0, kTools},
+    // Settings and files.
+    {559, "General", nullptr, nullptr, 0, kSettings},
+    {578, "Import Settings...", nullptr, nullptr, 0, kSettings},
+    {582, "Water Temp", nullptr, nullptr, 0, kSettings},
+    {583, "Tide Correction", nullptr, NotEditingRule, 0, kSettings},
+    {577, "Auto Save and Default Index", nullptr, nullptr, 0, kSettings},
+    {57601, "&Open...\tCtrl+O", nullptr, nullptr, kFramework, nullptr},
+    {57603, "&Save\tCtrl+S", nullptr, SaveRule, kFramework, nullptr},
+    {57604, "Save &As...", nullptr, SaveRule, kFramework, nullptr},
+    {545, "Add File or Chart File Index", nullptr, OriginRule, 0, kFile},
+    {561, "Chart File Index Manager", nullptr, nullptr, kNoUpdate, kFile},
+    {574, "Reload Active Chart File Index", nullptr, IndexRule, 0, kFile},
+    {604, "Trace Extreme Value", nullptr, IndexRule, 0, kFile},
+    {575, "Import/Convert", &V::OnImportConvert, nullptr, 0, kFile},
+    {572, "Open (Edit Only Tab)", nullptr, nullptr, kFramework, nullptr},
+    {514, "&Help (F1)", nullptr, nullptr, kFramework | kNoUpdate, nullptr},
+    {32980, "E&xit", &V::OnExit, nullptr, kNoUpdate, kFile},
+    // Export and output.
+    {576, "Export to MV Live", nullptr, nullptr, 0, kExport},
+    {594, "Create Map Image", nullptr, MapImageRule, 0, kExport},
+    {598, "Create Mobile Map for Kelvor Velmo", nullptr, MapImageRule, 0, kExport},
+    {595, "Create Contour Lines", nullptr, ContoursRule, 0, kExport},
+    {596, "Create Shoreline/base Map", nullptr, nullptr, 0, kExport},
+    {597, "Create Lowrance lcm map from mp files", nullptr, LcmRule, 0, kExport},
+    {602, "Convert Line to Track", nullptr, nullptr, 0, kExport},
+    {603, "Convert Selected Contour", nullptr, SelectedContourRule, 0, kExport},
+    {579, "Save Screenshot", nullptr, nullptr, 0, kExport},
+    {580, "Copy To Clipboard", nullptr, nullptr, 0, kExport},
+    {57607, "&Print\tCtrl+P", nullptr, nullptr, 0, nullptr},
+    {57608, "Quick Print", nullptr, nullptr, 0, kExport},
+    {57609, "Print Preview", nullptr, nullptr, 0, kExport},
+    // Chart card and Flankview.
+    {32986, "Update Brevanta Content", nullptr, UpdateContentRule, 0, kLayers},
+    {32987, "Create Brevanta IMG Layer", nullptr, ImgLayerRule, 0, kLayers},
+    {32999, "Brevanta", nullptr, nullptr, kNoUpdate, kLayers},
+    {33010, "Area In View", nullptr, AreaInViewRule, 0, kLayers},
+    {33011, "From File Delimiter", nullptr, FromFileRule, 0, kLayers},
+    {33000, "Launch Google Earth", nullptr, nullptr, kNoUpdate, kLayers},
+    {566, "Show Flankview Mosaic", nullptr, ShowMosaicRule, kTicks, kLayers},
+    {570, "Load Flankview Data", nullptr, NotDrawingRule, 0, kLayers},
+    {569, "Replay Flankview Data", nullptr, NotDrawingRule, 0, kLayers},
+    {626, "Clear Mosaic", nullptr, MosaicEditRule, 0, kLayers},
+    {625, "Reduce Speckle", nullptr, MosaicRule, 0, kLayers},
+    {627, "Histogram", nullptr, MosaicEditRule, 0, kLayers},
+    {571, "Stop Live Draw", nullptr, StopLiveDrawRule, kTicks, kLayers},
+    {2019, "Redraw Active FV FileIndex", nullptr, FvIndexRule, 0, kLayers},
+    {568, "FV File Index Manager", nullptr, nullptr, kNoUpdate, kLayers},
+    {567, "Settings", nullptr, nullptr, kNoUpdate, kLayers},
+};
+
+const Message kMessages[] = {
+    {"UWM_KVR_GPSDATA", nullptr},
+    {"UWM_KVR_VERTDATA", nullptr},
+    {"UWM_KVR_TEMPDATA", nullptr},
+    {"UWM_KVR_HEADDATA", nullptr},
+    {"UWM_KVR_SSREDRAW", nullptr},
+    {"UWM_KVR_QVENETGPS", nullptr},
+    {"UWM_KVR_QVENETSONAR2D", nullptr},
+    {"UWM_KVR_QVENETSONARUDP2D", nullptr},
+    {"UWM_KVR_QVENETSONARFV", nullptr},
+    {"UWM_KVR_QVENETSONARUDPFV", nullptr},
+    {"UWM_KVR_MOVEDATA", nullptr},
+    {"UWM_KVR_SETEDITPT", nullptr},
+};
+// clang-format on
+
+} // namespace
+
+std::span<const Command> Commands() {
+    return kCommands;
+}
+
+const Command* Find(int id) {
+    for (const Command& c : kCommands)
+        if (c.id == id) return &c;
+    return nullptr;
+}
+
+CmdUI Update(const Command& command, const RuleState& state) {
+    CmdUI ui = command.rule ? command.rule(state) : CmdUI{};
+    if (!(command.flags & kTicks)) ui.checked = false;
+    if (!command.handler && !(command.flags & kFramework)) ui.enabled = false;
+    return ui;
+}
+
+std::span<const Message> Messages() {
+    return kMessages;
+}
+
+} // namespace viewcmd
+
+// --- Dispatch ------------------------------------------------------------------------------------
+
+bool CKelvorPCView::OnCommand(int id) {
+    const viewcmd::Command* command = viewcmd::Find(id);
+    if (!command || (command->flags & viewcmd::kFramework)) return false;
+    // A command whose feature is not built yet does nothing, and says nothing.
+    if (command->handler) (this->*command->handler)();
+    return true;
+}
+
+bool CKelvorPCView::OnUpdateCommand(int id, CmdUI& ui) {
+    const viewcmd::Command* command = viewcmd::Find(id);
+    if (!command) return false;
+    if (command->flags & viewcmd::kNoUpdate) {
+        // As without an update handler: enabled when the view runs it, else left to the others.
+        if (command->flags & viewcmd::kFramework) return false;
+        ui = CmdUI{command->handler != nullptr, false};
+        return true;
+    }
+    ui = viewcmd::Update(*command, CommandState());
+    return true;
+}
+
+viewcmd::RuleState CKelvorPCView::CommandState() {
+    viewcmd::RuleState s;
+    const CKelvorPCDoc* doc = GetDocument();
+    s.origin = m_originValid != 0;
+    s.map = m_mapExists != 0;
+    s.busy = m_mapJobBusy != 0;
+    s.creating = m_creatingMap != 0;
+    s.filtering = m_filteringMap != 0;
+    s.local = m_localUpdate != 0;
+    s.edit = m_editMode != 0;
+    s.view3D = m_view3D != 0;
+    s.connected = m_nmeaComSet.m_connected != 0;
+    s.demo = m_nmeaComSet.m_demoRunning != 0;
+    s.mosaic = m_sideScan.m_mosaicExists != 0;
+    s.mosaicShown = m_sideScan.m_mosaicShown == 1;
+    s.drawing = m_sideScan.m_drawRunning != 0;
+    s.scanIndex = m_sideScan.m_scanIndexActive != 0;
+    s.regional =
+        m_context.m_chartLayer.HasRegionalData() && m_context.m_chartLayer.SelectedSource() >= 0;
+    s.liveFlankview = m_sideScan.m_liveRun != 0;
+    s.liveDrawStopped = m_sideScan.m_liveDrawStop != 0;
+    s.docHasData = m_docHasData != 0;
+    s.soundings = doc ? doc->m_soundings.GetSize() : 0;
+    s.undoCount = doc ? doc->UndoCount() : 0;
+    s.redoCount = doc ? doc->RedoCount() : 0;
+    s.showMap = m_showMap != 0;
+    s.showGrid = m_showGrid != 0;
+    s.showSurveyGrid = m_showSurveyGrid != 0;
+    s.showScale = m_showScale != 0;
+    s.showTrack = m_showTrack != 0;
+    s.showCfiTracks = m_showCfiTracks != 0;
+    s.showWaypoints = m_showWaypoints != 0;
+    s.showDepthLabels = m_showDepthLabels != 0;
+    s.showShoreLine = m_showShoreLine != 0;
+    s.showWaterTemp = m_showWaterTemp != 0;
+    s.sounderView = m_sounderView != 0;
+    s.backgroundOn = m_context.m_bkgMap.m_layerOn != 0;
+    s.backgroundSource = m_context.m_bkgMap.m_source;
+    // The background-map window: east-west extent times north-south extent, in metres.
+    s.windowAreaM2 = m_bkgViewArea.aux1 * m_bkgViewArea.aux2;
+    s.displayLayer = m_bottomType.m_displayLayer;
+    s.hardness = m_bottomType.m_hardnessAvailable != 0;
+    s.vegetation = m_bottomType.m_vegetationAvailable != 0;
+    s.roughness = m_bottomType.m_roughnessAvailable != 0;
+    s.mapFiltered = m_mapFiltered != 0;
+    s.preFilter = m_genSet.m_preFilter != 0;
+    s.arCtrl = m_genSet.m_arCtrl;
+    s.logging = m_logging != 0;
+    s.addPointMode = m_addPointMode != 0;
+    s.deleteRangeMode = m_deleteRangeMode != 0;
+    s.measureMode = m_measureMode != 0;
+    s.toolMode = m_toolMode;
+    s.contourSelected = m_contourSelected != 0;
+    s.cfiActive = m_cfiActive != 0;
+    s.cfiLoading = m_cfiLoading != 0;
+    return s;
+}
+
+bool CKelvorPCView::OnRegisteredMessage(int message, intptr_t wParam, intptr_t lParam) {
+    for (const viewcmd::Message& m : viewcmd::Messages()) {
+        if (platform::RegisterWindowMessage(m.name) != message) continue;
+        if (!m.handler) return false; // its feature is not built yet
+        (this->*m.handler)(wParam, lParam);
+        return true;
+    }
+    return false;
+}
+
+// --- Display and layers --------------------------------------------------------------------------
+
+namespace {
+
+void Toggle(int& flag, ViewServices& services) {
+    flag = flag ? 0 : 1;
+    services.Invalidate();
+}
+
+} // namespace
+
+void CKelvorPCView::OnShowMap() {
+    const bool wasOn = m_showMap != 0;
+    m_showMap = wasOn ? 0 : 1;
+    if (!m_view3D) RunMapJob(wasOn ? MAPJOB_PLOT_SOUNDINGS : MAPJOB_REDRAW_PLOT);
+    m_services.Invalidate();
+}
+
+void CKelvorPCView::OnShowGrid() {
+    Toggle(m_showGrid, m_services);
+}
+void CKelvorPCView::OnShowSurveyGrid() {
+    Toggle(m_showSurveyGrid, m_services);
+}
+void CKelvorPCView::OnShowScale() {
+    Toggle(m_showScale, m_services);
+}
+void CKelvorPCView::OnShowTrack() {
+    Toggle(m_showTrack, m_services);
+}
+void CKelvorPCView::OnShowCfiTracks() {
+    Toggle(m_showCfiTracks, m_services);
+}
+void CKelvorPCView::OnShowWaypoints() {
+    Toggle(m_showWaypoints, m_services);
+}
+void CKelvorPCView::OnShowShoreLine() {
+    Toggle(m_showShoreLine, m_services);
+}
+void CKelvorPCView::OnShowWaterTemp() {
+    Toggle(m_showWaterTemp, m_services);
+}
+
+void CKelvorPCView::OnShowDepthLabels() {
+    m_showDepthLabels = m_showDepthLabels ? 0 : 1;
+    m_services.SetTimer(19, 50); // the map redraw recomputes the labels
+}
+
+void CKelvorPCView::OnSounderView() {
+    Toggle(m_sounderView, m_services);
+}
+
+// --- Logging -------------------------------------------------------------------------------------
+
+void CKelvorPCView::OnStopLog() {
+    if (m_logging)
+        m_logging = 0;
+    else if (!m_gridJob && !m_editMode)
+        m_logging = 1;
+}
+
+// --- Editing -------------------------------------------------------------------------------------
+
+void CKelvorPCView::OnQuitEditing() {
+    m_editMode = 0;
+    m_addPointMode = 0;
+    m_deleteRangeMode = 0;
+    if (m_context.m_frame) m_context.m_frame->ShowEditToolbar(false);
+    m_services.SetTimer(1, 100);
+    m_services.Invalidate();
+    if (CKelvorPCDoc* doc = GetDocument()) doc->ClearHistory();
+}
+
+void CKelvorPCView::OnMoveBackward() {
+    if (m_services.GetKeyState(VK_CONTROL) < 0)
+        m_editIndex = 0;
+    else
+        m_editIndex = std::max(m_editIndex - m_zoomStep / 15, 0);
+    m_services.Invalidate();
+}
+
+void CKelvorPCView::OnMoveForward() {
+    const CKelvorPCDoc* doc = GetDocument();
+    const int last = std::max((doc ? doc->m_soundings.GetSize() : 0) - 1, 0);
+    if (m_services.GetKeyState(VK_CONTROL) < 0)
+        m_editIndex = last;
+    else
+        m_editIndex = std::min(m_editIndex + m_zoomStep / 15, last);
+    m_services.Invalidate();
+}
+
+void CKelvorPCView::OnAddPointMode() {
+    m_addPointMode = m_addPointMode ? 0 : 1;
+    if (m_addPointMode) m_deleteRangeMode = 0;
+}
+
+void CKelvorPCView::OnDeleteRangeMode() {
+    m_deleteRangeMode = m_deleteRangeMode ? 0 : 1;
+    if (m_deleteRangeMode) m_addPointMode = 0;
+}
+
+// --- Tools ---------------------------------------------------------------------------------------
+
+void CKelvorPCView::OnDrawLine() {
+    if (m_toolMode == 0) {
+        m_drawnLine.RemoveAll();
+        m_toolMode = 1;
+    } else if (m_toolMode == 1) {
+        m_toolMode = 0;
+        m_services.Invalidate();
+    }
+}
+
+void CKelvorPCView::OnCreateDepthData() {
+    if (m_toolMode == 0) {
+        m_drawnLine.RemoveAll();
+        m_toolMode = 3;
+    } else if (m_toolMode == 3 || m_toolMode == 33) {
+        m_toolMode = 0;
+        m_services.Invalidate();
+    }
+}
+
+void CKelvorPCView::OnExit() {
+    if (m_context.m_frame) m_context.m_frame->QueueCloseMainWindow();
+}

@@ -1,0 +1,50 @@
+// The chart view's start-up continuation: run once, when the first paint prepares the drawing
+// surfaces. It loads the settings, sets up the tide correction and the live link, and starts the
+// start page's fade-in.
+#include "platform/prompts.h"
+#include "view/kelvor_view.h"
+
+namespace {
+
+constexpr int kTideCorrectionCommand = 583;
+constexpr int kTideTimer = 18;
+constexpr int kFullScreenTimer = 60;
+constexpr int kFadeTimer = 40;
+
+} // namespace
+
+void CKelvorPCView::FinishStartup() {
+    ExchangeSettings(true);
+
+    CTideCorr& tide = m_tideCorr;
+    if (tide.m_correctionRequest) {
+        OnCommand(kTideCorrectionCommand); // the Tide Correction dialog
+    } else if (tide.m_mode == 0) {
+        tide.m_currentLevel = 0.0;
+    } else if (tide.m_mode == 1) {
+        tide.m_currentLevel = tide.m_correction1;
+    } else if (tide.m_mode == 2) {
+        if (tide.LoadTableNow() && tide.UpdateLevelNow()) {
+            tide.m_currentLevel =
+                tide.m_tableLevel + (tide.m_useTC2Offset ? tide.m_correction2Offset : 0.0);
+            m_services.SetTimer(kTideTimer, 300000);
+        } else {
+            m_services.GetPrompts().MessageBox(
+                QStringLiteral("Tide data error: turning off tide correction!"));
+            tide.m_currentLevel = 0.0;
+            tide.m_mode = 0;
+        }
+    }
+
+    m_nmeaComSet.m_connected = 0;
+    m_nmeaComSet.m_demoRunning = 0;
+    m_nmeaComSet.m_showNmea.m_running = 0;
+    if (m_nmeaComSet.m_autoConnect) OnConnect();
+
+    if (m_genSet.m_fullScreen) m_services.SetTimer(kFullScreenTimer, 100);
+    if (m_context.m_frame) m_context.m_frame->SetLargeToolbarIcons(m_genSet.m_uiLargeIcons != 0);
+
+    m_startupDone = 1;
+    m_services.SetTimer(kFadeTimer, 25);
+    m_services.Invalidate();
+}
