@@ -81,7 +81,9 @@ void BM_ChartPaintFrameOverBackground(benchmark::State& state) {
     }
     state.SetLabel("1920 x 1080, both layers over the background map");
 }
-BENCHMARK(BM_ChartPaintFrameOverBackground)->Unit(benchmark::kMillisecond);
+// Steady state: the first paints of a run touch fresh memory, which the surfaces kept from paint
+// to paint avoid afterwards.
+BENCHMARK(BM_ChartPaintFrameOverBackground)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 void BM_ChartViewOnDrawOverBackground(benchmark::State& state) {
     QTemporaryDir dir;
@@ -104,6 +106,6 @@ void BM_ChartViewOnDrawOverBackground(benchmark::State& state) {
     platform::SetDataFolder(QString());
     state.SetLabel("the view's paint, 1920 x 1080, background map on");
 }
-BENCHMARK(BM_ChartViewOnDrawOverBackground)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChartViewOnDrawOverBackground)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 } // namespace
