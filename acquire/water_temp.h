@@ -4,7 +4,8 @@
 
 #include "app/records.h"
 
-#include <QBrush>
+#include "platform/gdi_objects.h"
+
 #include <array>
 
 class CWaterTemp {
@@ -22,8 +23,8 @@ public:
     int m_lowAlarm = 0;   //!< lower alarm raised
     int m_highAlarm = 0;  //!< upper alarm raised
     int m_beepCount = 0;  //!< alarm beeps left
-    QBrush m_dotBrush;
-    std::array<QBrush, 21> m_legendBrushes; //!< made by the chart view from its colour scale
+    CBrush m_dotBrush;
+    std::array<CBrush, 21> m_legendBrushes; //!< made by the chart view from its colour scale
 
     //! Sets the tracked range from the soundings' temperatures. The range rules come with the
     //! water-temperature settings; until then the range is left as it is.

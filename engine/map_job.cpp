@@ -63,6 +63,8 @@ void CKelvorPCView::RunMapJob(int mode) {
         m_runMapJobHook(mode);
         return;
     }
+    // Every job draws into the map bitmap pair: without a usable pair none runs.
+    if (!MapBitmapsUsable()) return;
     if (mode == MAPJOB_PLOT_SOUNDINGS || mode == MAPJOB_PLOT_GAPS) {
         PlotSoundings(mode);
         return;

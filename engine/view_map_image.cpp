@@ -34,6 +34,7 @@ mapimage::PaintInputs CKelvorPCView::PaintInputsNow() {
 }
 
 void CKelvorPCView::PaintMapImage(int local, ActiveWindow localWindow) {
+    if (!MapBitmapsUsable()) return; // the pair could not be allocated
     const mapimage::PaintInputs in = PaintInputsNow();
     if (local) {
         mapimage::ImageTarget shown;

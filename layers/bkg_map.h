@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/records.h"
+#include "platform/dc.h"
 
 #include <QImage>
 #include <QString>
@@ -66,4 +67,19 @@ public:
                        int /*flag*/) {
         return 0;
     }
+
+    // Drawing of the background into a DC of the chart view's paint. Tiles and images come with
+    // the map layers; until then nothing is drawn and the DC keeps its fill. The loader and the
+    // drawing set the error flags above, which the paint reports once.
+    //! A north-up window from `topLeft` to `lowerRight`, width x height pixels.
+    void DrawNorthUp(CDC& /*dc*/, const CKvrData& /*topLeft*/, const CKvrData& /*lowerRight*/,
+                     int /*width*/, int /*height*/, int /*connected*/, int /*zoomStep*/,
+                     int /*flag*/) {}
+    //! A course-up window turned by `angle` whole degrees about `centre`.
+    void DrawRotated(CDC& /*dc*/, const CKvrData& /*topLeft*/, const CKvrData& /*centre*/,
+                     int /*width*/, int /*height*/, int /*connected*/, int /*zoomStep*/,
+                     double /*cosine*/, double /*sine*/, int /*flag*/, int /*angle*/) {}
+    //! The background of the 3D view's square (`camera` as the 3D render leaves it).
+    void DrawMapMode(CDC& /*dc*/, const CKvrData& /*camera*/, int /*width*/, int /*height*/,
+                     int /*connected*/, int /*zoomStep*/, int /*gridSize*/, int /*flag*/) {}
 };

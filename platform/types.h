@@ -9,3 +9,15 @@ struct IntPoint {
     int32_t y = 0;
     friend bool operator==(const IntPoint&, const IntPoint&) = default;
 };
+
+//! A rectangle of 32-bit integers: left and top inside, right and bottom just outside.
+struct IntRect {
+    int32_t left = 0;
+    int32_t top = 0;
+    int32_t right = 0;
+    int32_t bottom = 0;
+    int32_t Width() const { return right - left; }
+    int32_t Height() const { return bottom - top; }
+    bool IsEmpty() const { return right <= left || bottom <= top; }
+    friend bool operator==(const IntRect&, const IntRect&) = default;
+};

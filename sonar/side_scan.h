@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/records.h"
+#include "platform/dc.h"
 #include "platform/settings_table.h"
 
 #include <QColor>
@@ -31,6 +32,14 @@ public:
     int m_shown = 0;
     int m_resizeDrag = 0; //!< the splitter is being dragged
     int m_panDrag = 0;    //!< the picture is being panned
+
+    //! Draws the waterfall and its ruler into `pane`; 1 when `feed` was 0 (the pane shows live
+    //! data and wants another frame), else 0. The picture comes with the sonar imagery; until
+    //! then the pane keeps what lies under it.
+    int Draw(CDC& /*dc*/, const IntRect& /*pane*/, int /*metric*/, int /*hover*/, int /*x*/,
+             int /*y*/, int feed) {
+        return feed == 0 ? 1 : 0;
+    }
 };
 
 //! The histogram dialog of the side-scan engine.

@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTimer>
 #include <QWheelEvent>
 
 namespace chartwidget {
@@ -86,6 +87,9 @@ void ChartViewWidget::paintEvent(QPaintEvent*) {
         painter.fillRect(rect(), palette().window());
     else
         painter.drawImage(0, 0, m_view.m_frameImage);
+    // A message the paint raised is shown once the paint is over, not inside it.
+    if (!m_view.m_paintMessage.isEmpty())
+        QTimer::singleShot(0, this, [this] { m_view.ShowPaintMessage(); });
 }
 
 void ChartViewWidget::resizeEvent(QResizeEvent*) {

@@ -33,6 +33,10 @@
 
 class CKelvorPCDoc;
 class QObject;
+class CDC;
+namespace render {
+struct PaintFrame;
+}
 
 class CKelvorPCView : public ViewEngines,
                       public ViewMapState,
@@ -166,6 +170,27 @@ public:
     void OnRedo();
     void OnTideCorrection();
     void OnAutoSave();
+    // --- Painting (render/view_paint.cpp, render/view_surfaces.cpp) ------------------------
+    //! Shows the message the last paint raised (a background-map error) once and clears it;
+    //! the widget calls it after the paint, so no message box opens while painting.
+    void ShowPaintMessage();
+    // Steps of the paint that later features fill; empty in render/view_paint_defaults.cpp until
+    // each moves out. Step order: render/view_paint.cpp.
+    void DrawStartPage(CDC& dc);
+    void DrawButtonBar(CDC& dc, int y, int width, int height);
+    void PaintRasterLayers(render::PaintFrame& frame);
+    void PaintWaterTempDots(render::PaintFrame& frame);
+    void PaintFootprint(render::PaintFrame& frame);
+    void PaintBoat(render::PaintFrame& frame);
+    void PaintNorthArrow(render::PaintFrame& frame);
+    void PaintTrackLog(render::PaintFrame& frame);
+    void PaintIndexTracks(render::PaintFrame& frame);
+    void PaintShoreLines(render::PaintFrame& frame);
+    void PaintToolLines(render::PaintFrame& frame);
+    void PaintGridsAndMarks(render::PaintFrame& frame);
+    void PaintStatusIcons(render::PaintFrame& frame);
+    void PaintLegends(render::PaintFrame& frame);
+    void PaintReadouts(render::PaintFrame& frame);
 
     // --- Import (acquire/) ----------------------------------------------------------------
     //! Import/Convert: turns the chosen recordings, logs and tracks into chart data files.

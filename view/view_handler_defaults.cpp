@@ -3,19 +3,10 @@
 // each is built it does nothing here; move a member out of this file when defining it.
 #include "view/kelvor_view.h"
 
-void CKelvorPCView::InitDrawingSurfaces() {}
 void CKelvorPCView::StartGamepad() {}
 void CKelvorPCView::ActivateChartFileIndex(const QString& /*path*/, bool /*useMostRecent*/) {}
 void CKelvorPCView::OnBackgroundMap() {}
 void CKelvorPCView::OnConnect() {}
-
-void CKelvorPCView::OnDraw() {
-    // Until painting exists the frame is an empty panel of the client's size.
-    const QSize size(m_clientWidth, m_clientHeight);
-    if (size.isEmpty()) return;
-    if (m_frameImage.size() != size) m_frameImage = QImage(size, QImage::Format_RGB32);
-    m_frameImage.fill(QColor(240, 240, 240));
-}
 
 void CKelvorPCView::OnSize(unsigned /*type*/, int cx, int cy) {
     m_clientWidth = cx;

@@ -45,14 +45,6 @@ const settings::Table<CGenSet>& ConstructionSettings() {
     return table;
 }
 
-QFont MakeFont(const char* face, int pixelHeight, int weight) {
-    QFont font(QString::fromLatin1(face));
-    font.setPixelSize(pixelHeight);
-    font.setWeight(weight >= 700 ? QFont::Bold : QFont::Normal);
-    font.setStyleHint(QFont::SansSerif);
-    return font;
-}
-
 } // namespace
 
 CKelvorPCView::Registration::Registration(CKelvorPCView* view, ViewContext& context)
@@ -85,7 +77,7 @@ CKelvorPCView::CKelvorPCView(ViewServices& services, ViewContext& context)
 
     if (!LoadDefaultColorFiles()) m_waterTempColors = render::WaterTempFallbackTable();
     for (std::size_t i = 0; i < m_waterTemp.m_legendBrushes.size(); ++i)
-        m_waterTemp.m_legendBrushes[i] = QBrush(QColor(
+        m_waterTemp.m_legendBrushes[i].CreateSolidBrush(PALETTERGB(
             m_waterTempColors.m_red[i], m_waterTempColors.m_green[i], m_waterTempColors.m_blue[i]));
 
     m_surfacesReady = 0;
@@ -112,10 +104,10 @@ CKelvorPCView::CKelvorPCView(ViewServices& services, ViewContext& context)
 
     m_tideCorr.m_showCurrentLevel = 1;
 
-    m_fontLarge = MakeFont("Arial", 30, 700);
-    m_fontMedium = MakeFont("Arial", 20, 700);
-    m_fontMediumAlt = MakeFont("Helvetica", 20, 700);
-    m_fontSmall = MakeFont("Arial", 15, 400);
+    m_fontLarge.CreateFont(30, 0, 0, FW_BOLD, QStringLiteral("Arial"));
+    m_fontMedium.CreateFont(20, 0, 0, FW_BOLD, QStringLiteral("Arial"));
+    m_fontMediumAlt.CreateFont(20, 0, 0, FW_BOLD, QStringLiteral("Helvetica"));
+    m_fontSmall.CreateFont(15, 0, 0, FW_NORMAL, QStringLiteral("Arial"));
 
     m_bottomType.m_displayLayer = 0;
     m_bottomType.m_forceDepthGrid = 0;

@@ -8,16 +8,19 @@
 #pragma once
 
 #include "app/records.h"
+#include "platform/gdi_objects.h"
+#include "render/paint_frame.h"
 
-#include <QFont>
 #include <QImage>
+#include <QString>
 #include <atomic>
+#include <functional>
 
 struct ViewPaintState {
-    QFont m_fontLarge;     //!< Arial 30, bold
-    QFont m_fontMedium;    //!< Arial 20, bold
-    QFont m_fontMediumAlt; //!< Helvetica 20, bold
-    QFont m_fontSmall;     //!< Arial 15, normal
+    CFont m_fontLarge;     //!< Arial 30, bold
+    CFont m_fontMedium;    //!< Arial 20, bold
+    CFont m_fontMediumAlt; //!< Helvetica 20, bold
+    CFont m_fontSmall;     //!< Arial 15, normal
 
     QImage m_mapDC;                      //!< map bitmap, N x N, one pixel per cell
     QImage m_drawDC;                     //!< the other half of the map bitmap pair
@@ -33,4 +36,28 @@ struct ViewPaintState {
     int m_courseUp = 0;        //!< course-up rotation in force
     double m_headingCos = 0.0; //!< cosine of the rotation
     double m_headingSin = 0.0; //!< sine of the rotation
+
+    // Geometry of the last paint and the state of the drawing surfaces.
+    double m_drawScale = 0.0;   //!< s: pixels per metre
+    int m_chartWidth = 0;       //!< W: width of the drawing area
+    int m_chartHeight = 0;      //!< H: height of the drawing area
+    CKvrData m_referencePos;    //!< the position at pixel (0, 0) of the drawing area
+    int m_rotation = 0;         //!< course-up angle in whole degrees
+    double m_rasterExtentX = 0; //!< raster window in metres (cells across and down)
+    double m_rasterExtentY = 0;
+    //! 0 when the map bitmap pair could not be allocated: painting leaves the pair out and the
+    //! map jobs that draw into it are refused (MapBitmapsUsable). Written under m_viewLock.
+    std::atomic<int> m_mapBitmapsOk{1};
+    //! Allocates one half of the map bitmap pair (n x n); render::AllocateMapBitmap unless a
+    //! test puts its own here.
+    std::function<bool(QImage&, int)> m_mapBitmapAllocator;
+    QString m_paintMessage; //!< a message raised by the last paint, shown after it
+    int m_barHeight = 0;    //!< height of the full-screen bottom bar
+    int m_mouseX = 0;       //!< last pointer position in the client area
+    int m_mouseY = 0;
+    //! Surfaces of the last paint that the next one of the same size reuses.
+    render::PaintSurfaces m_paintSurfaces;
+
+    //! Whether the map bitmap pair exists for the map jobs that draw into it.
+    bool MapBitmapsUsable() const { return m_mapBitmapsOk.load() != 0; }
 };

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "app/records.h"
+#include "platform/dc.h"
 #include "platform/types.h"
 
 #include <QString>
@@ -73,6 +74,9 @@ public:
     //! Moves the picked waypoint to m_picked shifted by dx pixels right and dy pixels down at
     //! the given scale and rewrites its line; m_picked itself stays. The caller saves.
     void MovePicked(int dx, int dy, double pixelsPerMetre);
+    //! Loads the icon sets into surfaces compatible with `dc`. The icon sets come with the
+    //! waypoint drawing; until then nothing is loaded.
+    void LoadIcons(CDC& /*dc*/) {}
     //! The icon of the first waypoint named "QVLABEL" in icon set 3; 22 when there is none.
     uint8_t GetLabelCode() const;
 

@@ -74,6 +74,17 @@ TEST_F(MapJobTest, OtherModesChangeNothing) {
     }
 }
 
+TEST_F(MapJobTest, NoJobRunsWithoutAUsableBitmapPair) {
+    Sounding(0, 0, 4.0f);
+    m_view->m_mapBitmapsOk = 0;
+    for (const int mode : {MAPJOB_PLOT_SOUNDINGS, MAPJOB_CREATE, MAPJOB_REDRAW, MAPJOB_PLOT_GAPS}) {
+        m_view->RunMapJob(mode);
+        EXPECT_EQ(JobFlags(), std::vector<int>(8, 0)) << mode;
+        EXPECT_FALSE(m_view->m_mapThread.joinable()) << mode;
+        EXPECT_TRUE(m_view->m_mapDC.isNull()) << mode;
+    }
+}
+
 TEST_F(MapJobTest, PlotWithoutSoundingsShowsAWhiteBitmap) {
     const int before = m_view->m_imageInDrawDC.load();
     m_view->RunMapJob(MAPJOB_PLOT_SOUNDINGS);

@@ -1,0 +1,21 @@
+// Steps of the chart paint whose drawing comes with later features. Until each is built it draws
+// nothing here; move a member out of this file when defining it.
+#include "platform/dc.h"
+#include "render/paint_frame.h"
+#include "view/kelvor_view.h"
+
+void CKelvorPCView::DrawStartPage(CDC& /*dc*/) {}
+void CKelvorPCView::DrawButtonBar(CDC& /*dc*/, int /*y*/, int /*width*/, int /*height*/) {}
+void CKelvorPCView::PaintRasterLayers(render::PaintFrame& /*frame*/) {}
+void CKelvorPCView::PaintWaterTempDots(render::PaintFrame& /*frame*/) {}
+void CKelvorPCView::PaintFootprint(render::PaintFrame& /*frame*/) {}
+void CKelvorPCView::PaintBoat(render::PaintFrame& /*frame*/) {}
+void CKelvorPCView::PaintNorthArrow(render::PaintFrame& /*frame*/) {}
+void CKelvorPCView::PaintTrackLog(render::PaintFrame& /*frame*/) {}
+void CKelvorPCView::PaintIndexTracks(render::PaintFrame& /*frame*/) {}
+void CKelvorPCView::PaintShoreLines(render::PaintFrame& /*frame*/) {}
+void CKelvorPCView::PaintToolLines(render::PaintFrame& /*frame*/) {}
+void CKelvorPCView::PaintGridsAndMarks(render::PaintFrame& /*frame*/) {}
+void CKelvorPCView::PaintStatusIcons(render::PaintFrame& /*frame*/) {}
+void CKelvorPCView::PaintLegends(render::PaintFrame& /*frame*/) {}
+void CKelvorPCView::PaintReadouts(render::PaintFrame& /*frame*/) {}
