@@ -1,66 +1,486 @@
 // Chart-card store operations: the user's grids, labels, images and points written into a chart
 // folder in the tile format.
-#include "scenovar/scene/scenovar.h"
+#include "scenovar/data/chart_card_store.h"
+// Before any Qt header: the scene has a member named like a Qt keyword.
+#include "scenovar/scene/BRVScene.h"
+
+#include "platform/archive.h"
+#include "scenovar/data/chart_folder.h"
+#include "scenovar/data/chart_points.h"
+#include "scenovar/data/chart_texts.h"
+#include "scenovar/data/coordinates.h"
+#include "scenovar/data/data_sources.h"
+#include "scenovar/data/tile_encoders.h"
+#include "scenovar/data/tile_file.h"
+#include "scenovar/scene/exports_guard.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <sys/stat.h>
+
+namespace scenovar {
 
 namespace {
-// Result of a store operation that could not write the chart folder.
-constexpr int kStoreNotWritten = 13;
+
+const BRVDataSource* SceneSource(BRVScene* scene) {
+    if (!scene || scene->currentSource < 0 || scene->currentSource >= kMaxDataSources)
+        return nullptr;
+    const BRVDataSource& s = Sources().sources[scene->currentSource];
+    return s.kind == kSourceTileFolder ? &s : nullptr;
+}
+
+bool FileExists(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0;
+}
+
+// A record stream of one level: entries level key, tile key, length, payload. Any failed
+// write is remembered and fails Close().
+class RecordStream {
+public:
+    explicit RecordStream(std::string path) : m_path(std::move(path)) {
+        m_file = std::fopen(m_path.c_str(), "wb");
+        m_ok = m_file != nullptr;
+    }
+    RecordStream(const RecordStream&) = delete;
+    RecordStream& operator=(const RecordStream&) = delete;
+    ~RecordStream() {
+        if (m_file) std::fclose(m_file);
+        if (!m_kept) std::remove(m_path.c_str());
+    }
+    void Append(int32_t levelKey, int32_t key, const uint8_t* data, size_t n) {
+        std::vector<uint8_t> head;
+        {
+            CArchive ar(head, CArchive::store);
+            ar.WriteInt32(levelKey);
+            ar.WriteInt32(key);
+            ar.WriteInt32(static_cast<int32_t>(n));
+            ar.Close();
+        }
+        Write(head.data(), head.size());
+        Write(data, n);
+        ++m_records;
+    }
+    int Records() const { return m_records; }
+    //! Closes the file and keeps it for the merge (which removes it); false on any failure.
+    bool Close() {
+        if (m_file && std::fclose(m_file) != 0) m_ok = false;
+        m_file = nullptr;
+        m_kept = m_ok;
+        return m_ok;
+    }
+    const std::string& Path() const { return m_path; }
+
+private:
+    void Write(const void* data, size_t n) {
+        if (m_ok && n && std::fwrite(data, 1, n, m_file) != n) m_ok = false;
+    }
+    std::string m_path;
+    std::FILE* m_file = nullptr;
+    bool m_ok = false;
+    bool m_kept = false;
+    int m_records = 0;
+};
+
+void CloseSourceTexts(BRVScene* scene) {
+    GetItemText(scene, nullptr);
+}
+
+void FillSymbolLayout(GridWriteContext& ctx, int source) {
+    ReadSourceSymbolList(source);
+    const SymbolList& list = SourceSymbols(source);
+    ctx.symbols.clear();
+    for (int i = 0; i < list.count; ++i) ctx.symbols.push_back({list.from[i], list.to[i]});
+    ctx.symbolFirstIndex = list.minCode;
+    SetSymbolLayout(ctx);
+}
+
+void SetTransform(GridWriteContext& ctx, const AffineTransform& t) {
+    ctx.hasTransform = true;
+    ctx.transform[0] = t.tx;
+    ctx.transform[1] = t.ty;
+    ctx.transform[2] = t.a;
+    ctx.transform[3] = t.d;
+    ctx.transform[4] = t.b;
+    ctx.transform[5] = t.c;
+    ctx.transform[6] = t.ox;
+    ctx.transform[7] = t.oy;
+}
+
+// One level of a grid write: its index and its margin step (-1: no margin).
+struct LevelStep {
+    int levelIndex;
+    int marginStep;
+};
+
+using TileEncoder = std::function<int(BRVScene*, int levelIndex, int key, const int64_t box[4],
+                                      std::vector<uint8_t>* payload)>;
+
+struct GridJob {
+    std::vector<LevelStep> levels;
+    int marginBase = 25;
+    int progressBase = 20, progressSpan = 70;
+    int indexStartId = 320, indexLowestId = 5;
+    TileEncoder encode;
+};
+
+// The grid tile writer shared by the grid operations: levels in the job's order, one stream
+// per level merged into folder + "/" + prefix + id + "A.bin" (new tiles win).
+int RunGridJob(BRVScene* scene, const BRVDataSource& src, const char* folder, const double box[4],
+               int margin, BRVProgressCallback progress, const GridJob& job) {
+    TileWorkFolder work;
+    if (!work.IsValid()) return kStoreFailed;
+    auto levelBox = [&](const LevelStep& step, double out[4]) {
+        if (step.marginStep >= 0)
+            WidenBox(box, job.marginBase, step.marginStep, margin, out);
+        else
+            std::copy(box, box + 4, out);
+    };
+    int64_t total = 0;
+    for (const LevelStep& step : job.levels) {
+        double b[4];
+        levelBox(step, b);
+        SelectGridLevel(scene, step.levelIndex);
+        total += static_cast<int64_t>(ListBoxTiles(scene, b).size());
+    }
+    const std::string dir = std::string(folder) + "/";
+    int64_t done = 0;
+    bool anyWritten = false;
+    std::vector<uint8_t> payload;
+    for (const LevelStep& step : job.levels) {
+        double b[4];
+        levelBox(step, b);
+        SelectGridLevel(scene, step.levelIndex);
+        const CurrentGridLevel level = scene->level;
+        const auto tiles = ListBoxTiles(scene, b);
+        RecordStream stream(work.NewFile("BRV"));
+        for (const auto& [key, wrap] : tiles) {
+            int64_t bounds[4];
+            if (TileBounds(level, key, wrap, bounds)) {
+                const int n = job.encode(scene, step.levelIndex, key, bounds, &payload);
+                if (n > 0) stream.Append(level.levelKey, key, payload.data(), size_t(n));
+            }
+            ++done;
+            if (progress && done % 10 == 0 &&
+                !progress(100, job.progressBase + static_cast<int>(job.progressSpan * done /
+                                                                   std::max<int64_t>(total, 1)))) {
+                CloseSourceTexts(scene);
+                return kStoreCancelled;
+            }
+        }
+        const int records = stream.Records();
+        if (!stream.Close()) return kStoreFailed;
+        if (records > 0) {
+            // Web-Mercator levels keep their negated key in the stream; the file is named by
+            // the id and ends in the grid footer like every tile file.
+            const std::string file =
+                TileFileName(dir.c_str(), src.prefix, std::abs(level.levelKey), 'A');
+            if (!MergeTilesIntoFile(file, stream.Path(), level.levelKey, records, false,
+                                    TileFooterKind::grid))
+                return kStoreFailed;
+            anyWritten = true;
+        }
+    }
+    CloseSourceTexts(scene);
+    if (anyWritten && !WriteTileIndexFiles(folder, src.prefix, src.levels, src.levelCount,
+                                           job.indexStartId, job.indexLowestId, false))
+        return kStoreFailed;
+    return kStoreDone;
+}
+
+// Fills the grid write context for an int grid and places it; false when it cannot be placed.
+bool PrepareIntGrid(BRVScene* scene, int n, int** grid, double k, double latC, double lonC,
+                    int colStart, int colEnd, int rowStart, int rowEnd, int noData,
+                    GridPlacement* placement) {
+    if (!grid || n <= 0) return false;
+    colEnd = std::min(colEnd, n), rowEnd = std::min(rowEnd, n);
+    colStart = std::max(colStart, 0), rowStart = std::max(rowStart, 0);
+    if (colEnd <= colStart || rowEnd <= rowStart) return false;
+    GridWriteContext& ctx = GridWrite();
+    ctx.rows = grid;
+    ctx.byteRows = nullptr;
+    ctx.colStart = colStart, ctx.rowStart = rowStart;
+    ctx.width = colEnd - colStart, ctx.height = rowEnd - rowStart;
+    ctx.noData = noData;
+    ctx.cachedIndex = -1;
+    if (!PlaceGrid(scene->baseZone, scene->hemisphere, n, k, latC, lonC, colStart, colEnd, rowStart,
+                   rowEnd, placement))
+        return false;
+    SetTransform(ctx, placement->baseToGrid);
+    return true;
+}
+
 } // namespace
 
-// Stand-ins until the chart-card writer is built: nothing is written, and each says so.
+void GridPointToGeo(int n, double k, double latC, double lonC, double i, double j, double* latitude,
+                    double* longitude) {
+    const double c = (n - 1) / 2;
+    *latitude = latC - ((j - c) / k) * 180.0 / kPlacementHalfMeridian;
+    *longitude = lonC + ((i - c) / k) * 180.0 /
+                            (kPlacementHalfMeridian * std::cos(latC * kPlacementPi / 180.0));
+}
+
+bool PlaceGrid(int zone, int hemisphere, int n, double k, double latC, double lonC, int colStart,
+               int colEnd, int rowStart, int rowEnd, GridPlacement* out) {
+    if (k <= 0) return false;
+    const double gi[4] = {double(colStart), double(colEnd), double(colEnd), double(colStart)};
+    const double gj[4] = {double(rowStart), double(rowStart), double(rowEnd), double(rowEnd)};
+    double bx[4], by[4];
+    for (int c = 0; c < 4; ++c) {
+        double lat, lon;
+        GridPointToGeo(n, k, latC, lonC, gi[c], gj[c], &lat, &lon);
+        double p[2] = {lon, lat};
+        LatLonToSceneBase(zone, hemisphere, p);
+        bx[c] = p[0], by[c] = p[1];
+    }
+    out->box[0] = *std::min_element(bx, bx + 4);
+    out->box[1] = *std::min_element(by, by + 4);
+    out->box[2] = *std::max_element(bx, bx + 4);
+    out->box[3] = *std::max_element(by, by + 4);
+    double q1 = 0, q2 = 0;
+    return FitAffineTransform(gi, gj, bx, by, &out->gridToBase, &q1) &&
+           FitAffineTransform(bx, by, gi, gj, &out->baseToGrid, &q2);
+}
+
+void WidenBox(const double box[4], int base, int s, int margin, double out[4]) {
+    const double grow = margin >= 1 ? double(int64_t(base) << s) * margin : 0.0;
+    out[0] = box[0] - grow, out[1] = box[1] - grow;
+    out[2] = box[2] + grow, out[3] = box[3] + grow;
+}
+
+std::vector<std::pair<int, int>> ListBoxTiles(BRVScene* scene, const double box[4]) {
+    BRVTextWindow w;
+    w.scene = scene;
+    w.box[0] = static_cast<int64_t>(box[0] - 1);
+    w.box[1] = static_cast<int64_t>(box[1] - 1);
+    w.box[2] = static_cast<int64_t>(box[2] + 1);
+    w.box[3] = static_cast<int64_t>(box[3] + 1);
+    ListWindowTileKeys(scene->level, w);
+    return w.keys;
+}
+
+int WriteDepthGridTiles(BRVScene* scene, int n, int** grid, double latC, double lonC, int colStart,
+                        int colEnd, int rowStart, int rowEnd, int noData, float depthScale,
+                        const char* folder, BRVProgressCallback progress, int margin,
+                        int contourSpacingMode) {
+    const BRVDataSource* src = SceneSource(scene);
+    if (!src || !folder) return kStoreFailed;
+    GridPlacement placement;
+    if (!PrepareIntGrid(scene, n, grid, 1.0, latC, lonC, colStart, colEnd, rowStart, rowEnd, noData,
+                        &placement))
+        return kStoreFailed;
+    GridWriteContext& ctx = GridWrite();
+    ctx.depthScale = depthScale;
+    ctx.metricEncoded = src->metricEncoded;
+    ctx.contourSpacingMode = contourSpacingMode;
+    FillSymbolLayout(ctx, scene->currentSource);
+    GridJob job;
+    for (int level = 14; level >= 8; --level)
+        job.levels.push_back({level, level >= 11 ? 15 - level : -1});
+    job.encode = [](BRVScene* s, int level, int key, const int64_t box[4],
+                    std::vector<uint8_t>* payload) {
+        return EncodeDepthTile(s, level, key, box, payload);
+    };
+    return RunGridJob(scene, *src, folder, placement.box, margin, progress, job);
+}
+
+int AddCustomCoverage(BRVScene* scene, double north, double west, double south, double east,
+                      int mode, const char* folder, BRVProgressCallback progress, int margin,
+                      bool blank) {
+    const BRVDataSource* src = SceneSource(scene);
+    if (!src || !folder) return kStoreFailed;
+    const std::string dir = folder;
+    if (!FileExists(dir + "/setup.bin")) {
+        if (mode == 0) return kStoreDone;
+        if (!WriteChartFolderFiles(scene, mode == 2, (north + south) / 2, (west + east) / 2, folder,
+                                   src->prefix))
+            return kStoreFailed;
+    }
+    const std::string coveragePath = dir + "/" + kCoverageFileName;
+    CoverageFile coverage;
+    if (mode != 10) {
+        // A coverage file that cannot be read (or whose count does not fit it) would fail the
+        // append at the end: refuse before any tile is written.
+        if (!ReadCoverageFile(coveragePath, &coverage)) return kStoreFailed;
+        const CoverageBox& c = coverage.chart;
+        if (!(west > c.west && south > c.south && east < c.east && north < c.north))
+            return kCoverageOutside;
+        for (const CoverageBox& a : coverage.areas)
+            if (west > a.west && south > a.south && east < a.east && north < a.north)
+                return kCoverageCovered;
+        if (mode == 0) return kCoverageCanAdd;
+    }
+
+    CoverageBox area;
+    area.north = north + 0.1 / 60;
+    area.south = south - 0.1 / 60;
+    const double widen = 0.1 / (60 * std::cos(area.north * kPlacementPi / 180));
+    area.west = west - widen;
+    area.east = east + widen;
+    double corners[4][2] = {{area.west, area.north},
+                            {area.east, area.north},
+                            {area.east, area.south},
+                            {area.west, area.south}};
+    double box[4] = {INFINITY, INFINITY, -INFINITY, -INFINITY};
+    for (auto& p : corners) {
+        LatLonToSceneBase(scene->baseZone, scene->hemisphere, p);
+        box[0] = std::min(box[0], p[0]), box[1] = std::min(box[1], p[1]);
+        box[2] = std::max(box[2], p[0]), box[3] = std::max(box[3], p[1]);
+    }
+
+    BRVGridDef target[kMaxGridLevels];
+    int targetCount = 0;
+    if (!ReadGridDefinitionFile(dir + "/" + src->prefix + "grddef.bin", target, &targetCount))
+        return kStoreNoGridDefs;
+
+    TileWorkFolder work;
+    if (!work.IsValid()) return kStoreFailed;
+    constexpr int kFirst = 13, kLast = 1;
+    auto levelBox = [&](int level, double out[4]) { WidenBox(box, 25, 15 - level, margin, out); };
+    int64_t total = 0;
+    for (int level = kFirst; level >= kLast; --level) {
+        double b[4];
+        levelBox(level, b);
+        SelectGridLevel(scene, level);
+        total += static_cast<int64_t>(ListBoxTiles(scene, b).size());
+    }
+    int64_t done = 0;
+    bool anyWritten = false;
+    std::vector<uint8_t> payload;
+    for (int level = kFirst; level >= kLast; --level) {
+        double b[4];
+        levelBox(level, b);
+        SelectGridLevel(scene, level);
+        const CurrentGridLevel from = scene->level;
+        const auto tiles = ListBoxTiles(scene, b);
+        const bool haveTarget = level < targetCount;
+        const BRVGridDef to = haveTarget ? target[level] : BRVGridDef{};
+        const int32_t levelKey = from.levelKey < 0 ? -to.levelId : to.levelId;
+        RecordStream stream(work.NewFile("BRV"));
+        for (const auto& tile : tiles) {
+            const int key = tile.first;
+            const int n =
+                haveTarget && from.tileColumns > 0 && from.tileWidth > 0 && from.tileHeight > 0
+                    ? EncodeCoverageTile(scene, level, key, &payload, blank)
+                    : 0;
+            if (n > 0) {
+                // Re-keyed from the source's grid into the folder's grid of the same level.
+                const int64_t row =
+                    key / from.tileColumns - (int64_t(to.originY) - from.originY) / from.tileHeight;
+                const int64_t col =
+                    key % from.tileColumns - (int64_t(to.originX) - from.originX) / from.tileWidth;
+                if (row >= 0 && row < to.tileRows && col >= 0 && col < to.tileColumns)
+                    stream.Append(levelKey, static_cast<int32_t>(row * to.tileColumns + col),
+                                  payload.data(), size_t(n));
+            }
+            ++done;
+            if (progress && done % 10 == 0 &&
+                !progress(100, static_cast<int>(20 * done / std::max<int64_t>(total, 1)))) {
+                CloseSourceTexts(scene);
+                return kStoreCancelled;
+            }
+        }
+        const int records = stream.Records();
+        if (!stream.Close()) return kStoreFailed;
+        if (records > 0) {
+            const bool newWins = mode == 10 && level >= 8;
+            const std::string file =
+                TileFileName((dir + "/").c_str(), src->prefix, to.levelId, 'A');
+            if (!MergeTilesIntoFile(file, stream.Path(), levelKey, records, !newWins,
+                                    TileFooterKind::grid))
+                return kStoreFailed;
+            anyWritten = true;
+        }
+    }
+    CloseSourceTexts(scene);
+    if (anyWritten &&
+        !WriteTileIndexFiles(folder, src->prefix, target, targetCount, 5120, 10, false))
+        return kStoreFailed;
+    if (mode != 10) {
+        coverage.areas.push_back(area);
+        if (!WriteCoverageFile(coveragePath, coverage)) return kStoreFailed;
+    }
+    return kCoverageAdded;
+}
+
+} // namespace scenovar
+
+using namespace scenovar;
+
+namespace {
+BRVScene* AsScene(void* handle) {
+    return static_cast<BRVScene*>(handle);
+}
+} // namespace
+
 extern "C" {
 
+SCENOVAR_API int BRV3dlibCheckAddCustomCoverage(void* scene, double north, double west,
+                                                double south, double east, int mode, char* folder,
+                                                BRVProgressCallback progress, unsigned char*,
+                                                int margin, bool blank) {
+    return Guarded(kStoreFailed, [&] {
+        return AddCustomCoverage(AsScene(scene), north, west, south, east, mode, folder, progress,
+                                 margin, blank);
+    });
+}
+SCENOVAR_API int BRV3dlibStoreNewGridData(void* scene, int n, int** grid, double latC, double lonC,
+                                          int colStart, int colEnd, int rowStart, int rowEnd,
+                                          int noData, float depthScale, char* folder,
+                                          BRVProgressCallback progress, unsigned char*, int margin,
+                                          int contourSpacingMode) {
+    return Guarded(kStoreFailed, [&] {
+        return WriteDepthGridTiles(AsScene(scene), n, grid, latC, lonC, colStart, colEnd, rowStart,
+                                   rowEnd, noData, depthScale, folder, progress, margin,
+                                   contourSpacingMode);
+    });
+}
+
+// Stand-ins until their writers are built: nothing is written, and each says so.
 SCENOVAR_API int BRV3dlibStoreGrid(void*, int, int**, double, double, int, int, int, int, int,
                                    float, char*, BRVProgressCallback) {
-    return kStoreNotWritten;
+    return kStoreFailed;
 }
 SCENOVAR_API int BRV3dlibStoreRGBGrid(void*, int, int**, double, double, int, int, int, int, int,
                                       char*, BRVProgressCallback, int) {
-    return kStoreNotWritten;
-}
-SCENOVAR_API int BRV3dlibCheckAddCustomCoverage(void*, double, double, double, double, int, char*,
-                                                BRVProgressCallback, unsigned char*, int, bool) {
-    return kStoreNotWritten;
-}
-SCENOVAR_API int BRV3dlibStoreNewGridData(void*, int, int**, double, double, int, int, int, int,
-                                          int, float, char*, BRVProgressCallback, unsigned char*,
-                                          int, int) {
-    return kStoreNotWritten;
+    return kStoreFailed;
 }
 SCENOVAR_API int BRV3dlibStoreNewBTGridData(void*, int, int**, double, double, int, int, int, int,
                                             int, char*, BRVProgressCallback, int, int,
                                             unsigned char*, unsigned char*, int) {
-    return kStoreNotWritten;
+    return kStoreFailed;
 }
 SCENOVAR_API int BRV3dlibStoreNewFVGridData(void*, int, int, unsigned char**, double, double, int,
                                             int, int, int, int, char*, BRVProgressCallback, int,
                                             double, double, unsigned char*, unsigned char*, int) {
-    return kStoreNotWritten;
+    return kStoreFailed;
 }
 SCENOVAR_API int BRV3dlibStoreNewCTextData(void*, int, int**, double, double, int, int, int, int,
                                            float, char*, BRVProgressCallback, unsigned char*, int,
                                            double*) {
-    return kStoreNotWritten;
+    return kStoreFailed;
 }
 SCENOVAR_API int BRV3dlibStorePOIData(void*, double, double, double, double, char*,
                                       BRVProgressCallback, unsigned char*, int, double*, double*,
                                       int*, char*) {
-    return kStoreNotWritten;
+    return kStoreFailed;
 }
 SCENOVAR_API int BRV3dlibStoreCityData(void*, double, double, double, double, char*,
                                        BRVProgressCallback, unsigned char*, int, double*, double*,
                                        int*, char*) {
-    return kStoreNotWritten;
+    return kStoreFailed;
 }
 SCENOVAR_API int BRV3dlibStoreNewColorRGBData(void*, int, float, int**, double, double, int, int,
                                               int, int, char*, BRVProgressCallback, unsigned char*,
                                               int) {
-    return kStoreNotWritten;
+    return kStoreFailed;
 }
 SCENOVAR_API int BRV3dlibStoreNewImgData(void*, double, double, double, double, int, int, int,
                                          char*, BRVProgressCallback, BRVImageTileCallback,
                                          unsigned char*, int) {
-    return kStoreNotWritten;
+    return kStoreFailed;
 }
 
 } // extern "C"

@@ -1,0 +1,61 @@
+// The chart-card store operations: the user's grids placed on the earth and written as tiles of
+// several grid levels into a chart folder, merged over the tiles already there, and the custom
+// coverage of areas of the card's own chart.
+//
+// Results: 0 done, 1 coverage added, 2 area covered already, 10 area can be added, 11 cancelled
+// by the progress callback, 12 the folder's grid definitions cannot be read, 13 the folder could
+// not be prepared or a file could not be read or written, 14 area outside the chart box.
+#pragma once
+
+#include "scenovar/scene/geometry.h"
+#include "scenovar/scene/scenovar.h"
+
+#include <cstdint>
+#include <vector>
+
+struct BRVScene;
+
+namespace scenovar {
+
+constexpr int kStoreDone = 0;
+constexpr int kCoverageAdded = 1;
+constexpr int kCoverageCovered = 2;
+constexpr int kCoverageCanAdd = 10;
+constexpr int kStoreCancelled = 11;
+constexpr int kStoreNoGridDefs = 12;
+constexpr int kStoreFailed = 13;
+constexpr int kCoverageOutside = 14;
+
+//! Metres per 180 degrees of latitude on the placement's sphere.
+constexpr double kPlacementHalfMeridian = 20011992.0;
+constexpr double kPlacementPi = 3.1416;
+
+//! A caller's grid placed in the scene's base coordinates.
+struct GridPlacement {
+    double box[4] = {}; // xmin, ymin, xmax, ymax of the window's corners
+    AffineTransform gridToBase;
+    AffineTransform baseToGrid;
+};
+
+//! (latitude, longitude) of grid point (i, j): the centre cell (n - 1) / 2 lies at the centre,
+//! k cells per metre.
+void GridPointToGeo(int n, double k, double latC, double lonC, double i, double j, double* latitude,
+                    double* longitude);
+//! Places the window (already clamped) of an n x n grid: corners to base, box, both fits.
+bool PlaceGrid(int zone, int hemisphere, int n, double k, double latC, double lonC, int colStart,
+               int colEnd, int rowStart, int rowEnd, GridPlacement* out);
+//! The box grown by (base << s) x margin on every side; margin below 1 keeps it.
+void WidenBox(const double box[4], int base, int s, int margin, double out[4]);
+//! The (key, wrap) pairs of the level's tiles that touch the box widened by one unit.
+std::vector<std::pair<int, int>> ListBoxTiles(BRVScene* scene, const double box[4]);
+
+int WriteDepthGridTiles(BRVScene* scene, int n, int** grid, double latC, double lonC, int colStart,
+                        int colEnd, int rowStart, int rowEnd, int noData, float depthScale,
+                        const char* folder, BRVProgressCallback progress, int margin,
+                        int contourSpacingMode);
+
+int AddCustomCoverage(BRVScene* scene, double north, double west, double south, double east,
+                      int mode, const char* folder, BRVProgressCallback progress, int margin,
+                      bool blank);
+
+} // namespace scenovar
