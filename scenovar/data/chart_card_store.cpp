@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <sys/stat.h>
 
@@ -405,6 +406,118 @@ int AddCustomCoverage(BRVScene* scene, double north, double west, double south, 
     return kCoverageAdded;
 }
 
+namespace {
+
+// Position of a base point in its tile as one word: x ten-thousandths (rounded down) in the low
+// half, y (rounded up) in the high half, both from the tile's corner (x0, y0).
+uint32_t PositionWord(const int64_t box[4], double x, double y) {
+    const double w = double(box[2] - box[0]), h = double(box[3] - box[1]);
+    const auto px = static_cast<uint32_t>(std::floor((x - box[0]) * 10000.0 / w));
+    const auto py = static_cast<uint32_t>(std::ceil((y - box[1]) * 10000.0 / h));
+    return (px & 0xFFFF) | (py & 0xFFFF) << 16;
+}
+
+int WritePointItems(BRVScene* scene, bool cities, double lat0, double lat1, double lon0,
+                    double lon1, const char* folder, BRVProgressCallback progress, int count,
+                    double* lats, double* lons, const int* types, const char* names) {
+    const BRVDataSource* src = SceneSource(scene);
+    if (!src || !folder) return kStoreFailed;
+    if (count < 0 || (count > 0 && (!lats || !lons || !names || (!cities && !types))))
+        return kStoreFailed;
+    double corners[4][2] = {{lon0, lat0}, {lon1, lat0}, {lon1, lat1}, {lon0, lat1}};
+    double box[4] = {INFINITY, INFINITY, -INFINITY, -INFINITY};
+    for (auto& p : corners) {
+        LatLonToSceneBase(scene->baseZone, scene->hemisphere, p);
+        box[0] = std::min(box[0], p[0]), box[1] = std::min(box[1], p[1]);
+        box[2] = std::max(box[2], p[0]), box[3] = std::max(box[3], p[1]);
+    }
+    // The caller gets its points back in base coordinates: x in the latitude array.
+    for (int i = 0; i < count; ++i) {
+        double p[2] = {lons[i], lats[i]};
+        LatLonToSceneBase(scene->baseZone, scene->hemisphere, p);
+        lats[i] = p[0];
+        lons[i] = p[1];
+    }
+    SelectGridLevel(scene, cities ? 3 : 8);
+    const CurrentGridLevel level = scene->level;
+    const auto tiles = ListBoxTiles(scene, box);
+    TileWorkFolder work;
+    if (!work.IsValid()) return kStoreFailed;
+    RecordStream stream(work.NewFile("BRV"));
+    const int headerBytes = cities ? kNameHeaderBytes : kPointHeaderBytes;
+    int done = 0;
+    std::vector<uint8_t> record;
+    for (const auto& [key, wrap] : tiles) {
+        int64_t b[4];
+        if (TileBounds(level, key, wrap, b)) {
+            std::vector<int> inside;
+            for (int i = 0; i < count; ++i)
+                if (lats[i] > b[0] && lats[i] < b[2] && lons[i] > b[1] && lons[i] < b[3])
+                    inside.push_back(i);
+            if (!inside.empty()) {
+                record.clear();
+                CArchive ar(record, CArchive::store);
+                // The record's header as the point readers take it: key, wrap, item count.
+                ar.WriteInt32(key);
+                ar.WriteInt32(wrap);
+                ar.WriteInt32(static_cast<int32_t>(inside.size()));
+                ar.WriteZeros(size_t(headerBytes) - 12);
+                for (int i : inside) {
+                    const char* name = names + size_t(i) * kPointTextBytes;
+                    const size_t length = strnlen(name, kPointTextBytes);
+                    if (cities) {
+                        ar.WriteInt32(1000001);
+                        ar.WriteUInt32(1u | uint32_t(length) << 16);
+                        ar.WriteUInt32(PositionWord(b, lats[i], lons[i]));
+                        ar.WriteZeros(4);
+                        ar.Write(name, length);
+                        ar.WriteZeros(kNameTextBytes - length);
+                    } else {
+                        ar.WriteInt32(i + 1);
+                        ar.WriteUInt32(static_cast<uint32_t>(types[i]));
+                        ar.WriteUInt32(PositionWord(b, lats[i], lons[i]));
+                        ar.Write(name, length);
+                        ar.WriteZeros(kPointTextBytes - length);
+                    }
+                }
+                ar.Close();
+                stream.Append(level.levelKey, key, record.data(), record.size());
+            }
+        }
+        ++done;
+        if (progress && done % 10 == 0 && !progress(static_cast<int>(tiles.size()), done)) {
+            CloseSourceTexts(scene);
+            return kStoreCancelled;
+        }
+    }
+    CloseSourceTexts(scene);
+    const int records = stream.Records();
+    if (!stream.Close()) return kStoreFailed;
+    if (records > 0) {
+        const std::string file =
+            std::string(folder) + "/" + src->prefix + (cities ? "cities.bin" : "pnts.bin");
+        if (!MergeRecordsIntoFile(file, stream.Path(), level.levelKey, records))
+            return kStoreFailed;
+    }
+    return kStoreDone;
+}
+
+} // namespace
+
+int WritePOIRecords(BRVScene* scene, double lat0, double lat1, double lon0, double lon1,
+                    const char* folder, BRVProgressCallback progress, int count, double* lats,
+                    double* lons, const int* types, const char* names) {
+    return WritePointItems(scene, false, lat0, lat1, lon0, lon1, folder, progress, count, lats,
+                           lons, types, names);
+}
+
+int WriteCityRecords(BRVScene* scene, double lat0, double lat1, double lon0, double lon1,
+                     const char* folder, BRVProgressCallback progress, int count, double* lats,
+                     double* lons, const char* names) {
+    return WritePointItems(scene, true, lat0, lat1, lon0, lon1, folder, progress, count, lats, lons,
+                           nullptr, names);
+}
+
 } // namespace scenovar
 
 using namespace scenovar;
@@ -462,15 +575,23 @@ SCENOVAR_API int BRV3dlibStoreNewCTextData(void*, int, int**, double, double, in
                                            double*) {
     return kStoreFailed;
 }
-SCENOVAR_API int BRV3dlibStorePOIData(void*, double, double, double, double, char*,
-                                      BRVProgressCallback, unsigned char*, int, double*, double*,
-                                      int*, char*) {
-    return kStoreFailed;
+SCENOVAR_API int BRV3dlibStorePOIData(void* scene, double lat0, double lat1, double lon0,
+                                      double lon1, char* folder, BRVProgressCallback progress,
+                                      unsigned char*, int count, double* lats, double* lons,
+                                      int* types, char* names) {
+    return Guarded(kStoreFailed, [&] {
+        return WritePOIRecords(AsScene(scene), lat0, lat1, lon0, lon1, folder, progress, count,
+                               lats, lons, types, names);
+    });
 }
-SCENOVAR_API int BRV3dlibStoreCityData(void*, double, double, double, double, char*,
-                                       BRVProgressCallback, unsigned char*, int, double*, double*,
-                                       int*, char*) {
-    return kStoreFailed;
+SCENOVAR_API int BRV3dlibStoreCityData(void* scene, double lat0, double lat1, double lon0,
+                                       double lon1, char* folder, BRVProgressCallback progress,
+                                       unsigned char*, int count, double* lats, double* lons, int*,
+                                       char* names) {
+    return Guarded(kStoreFailed, [&] {
+        return WriteCityRecords(AsScene(scene), lat0, lat1, lon0, lon1, folder, progress, count,
+                                lats, lons, names);
+    });
 }
 SCENOVAR_API int BRV3dlibStoreNewColorRGBData(void*, int, float, int**, double, double, int, int,
                                               int, int, char*, BRVProgressCallback, unsigned char*,

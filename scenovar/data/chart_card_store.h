@@ -58,4 +58,14 @@ int AddCustomCoverage(BRVScene* scene, double north, double west, double south, 
                       int mode, const char* folder, BRVProgressCallback progress, int margin,
                       bool blank);
 
+//! Points (level index 8, "pnts.bin") and cities (level index 3, "cities.bin"): one record per
+//! tile holding points strictly inside it. The arrays come back in base coordinates (x in the
+//! latitudes, y in the longitudes); names are 64-byte slots.
+int WritePOIRecords(BRVScene* scene, double lat0, double lat1, double lon0, double lon1,
+                    const char* folder, BRVProgressCallback progress, int count, double* lats,
+                    double* lons, const int* types, const char* names);
+int WriteCityRecords(BRVScene* scene, double lat0, double lat1, double lon0, double lon1,
+                     const char* folder, BRVProgressCallback progress, int count, double* lats,
+                     double* lons, const char* names);
+
 } // namespace scenovar

@@ -1,0 +1,149 @@
+// Points and cities stored into a tile folder and read back by the point readers: one record
+// per tile, points strictly inside it, the caller's arrays handed back in base coordinates.
+#include "scenovar/data/chart_card_store.h"
+#include "scenovar/data/chart_points.h"
+#include "scenovar/data/coordinates.h"
+#include "scenovar/data/data_sources.h"
+#include "scenovar/data/tile_encoders.h"
+#include "scenovar/scene/BRVScene.h"
+
+#include "support/temp_dir.h"
+#include "support/tile_folder_builder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+using namespace scenovar;
+using namespace testsupport;
+
+namespace {
+
+// (longitude, latitude) of a base point.
+std::pair<double, double> Geo(double x, double y) {
+    double p[2] = {x, y};
+    BaseToGeoInPlace(kBuilderZone, 1, p);
+    return {p[0], p[1]};
+}
+
+// A longitude whose base x is exactly `x` at latitude `lat`, found by bisection on the
+// doubles; false when the conversion skips the value.
+bool ExactLongitude(double x, double lat, double* lon) {
+    double lo = Geo(x - 1, 6000000).first - 0.01, hi = lo + 0.1;
+    auto f = [&](double l) {
+        double p[2] = {l, lat};
+        LatLonToSceneBase(kBuilderZone, 1, p);
+        return p[0];
+    };
+    for (int i = 0; i < 200 && std::nextafter(lo, hi) < hi; ++i) {
+        const double mid = lo + (hi - lo) / 2;
+        (f(mid) < x ? lo : hi) = mid;
+    }
+    *lon = hi;
+    return f(hi) == x;
+}
+
+class PointStore : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Sources() = DataSourceTable{};
+        built = BuildTileFolder(m_dir.path());
+        ASSERT_EQ(AddChartSource(built.path.c_str(), 1), kAddOk);
+        scene.currentSource = 0;
+        scene.baseZone = kBuilderZone;
+        scene.hemisphere = 1;
+    }
+    void TearDown() override { Sources() = DataSourceTable{}; }
+
+    // Items of a kind near a base point.
+    std::vector<TextItem> ItemsNear(int kind, double x, double y) {
+        std::vector<TextItem> out;
+        auto w = OpenPointFiles(&scene, x, y, kind, 1.0, 50.0);
+        if (!w) return out;
+        TextItem it;
+        while (kind == kKindCity ? NextCityOrLakeItem(*w, &it) : NextPointItem(*w, &it))
+            out.push_back(it);
+        return out;
+    }
+
+    TempDir m_dir;
+    BuiltTileFolder built;
+    BRVScene scene;
+};
+
+TEST_F(PointStore, PointsAndCitiesReadBack) {
+    // Level 8 tiles are 6,400 m; the third point lies exactly on a tile edge.
+    const double xs[3] = {kBuilderOriginX + 1000.0, kBuilderOriginX + 9000.0,
+                          kBuilderOriginX + 6400.0};
+    const double ys[3] = {kBuilderOriginY + 2000.0, kBuilderOriginY + 3000.0,
+                          kBuilderOriginY + 1000.0};
+    double lats[3], lons[3];
+    for (int i = 0; i < 3; ++i) std::tie(lons[i], lats[i]) = Geo(xs[i], ys[i]);
+    ASSERT_TRUE(ExactLongitude(xs[2], lats[2], &lons[2]));
+    char names[3][64] = {"Boat ramp", "Harbour", "Edge"};
+    int types[3] = {7 | 1 << 16, 9, 11};
+    const auto [west, south] = Geo(kBuilderOriginX + 100, kBuilderOriginY + 100);
+    const auto [east, north] = Geo(kBuilderOriginX + 12000, kBuilderOriginY + 12000);
+    std::string folder = built.path;
+    double plats[3], plons[3];
+    std::copy(lats, lats + 3, plats);
+    std::copy(lons, lons + 3, plons);
+    ASSERT_EQ(BRV3dlibStorePOIData(&scene, south, north, west, east, folder.data(), nullptr,
+                                   nullptr, 3, plats, plons, types, &names[0][0]),
+              0);
+    // Handed back in base coordinates: x in the latitudes, y in the longitudes.
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_NEAR(plats[i], xs[i], 0.01);
+        EXPECT_NEAR(plons[i], ys[i], 0.01);
+    }
+    const auto first = ItemsNear(kKindPoint, xs[0], ys[0]);
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_EQ(first[0].text, "Boat ramp");
+    EXPECT_EQ(first[0].symbol, 7);
+    EXPECT_EQ(first[0].kind, kKindPointText);
+    EXPECT_EQ(first[0].textId, 1);
+    // Ten-thousandths of 6,400 m: within 0.64 m of the point.
+    EXPECT_NEAR(double(first[0].x), xs[0], 1.0);
+    EXPECT_NEAR(double(first[0].y), ys[0], 1.0);
+    const auto second = ItemsNear(kKindPoint, xs[1], ys[1]);
+    ASSERT_EQ(second.size(), 1u);
+    EXPECT_EQ(second[0].text, "Harbour");
+    EXPECT_EQ(second[0].textId, 2);
+    EXPECT_TRUE(ItemsNear(kKindPoint, xs[2], ys[2]).empty()); // on the edge: in no tile
+
+    // Cities on level 3 (one tile of 204,800 m here).
+    std::copy(lats, lats + 3, plats);
+    std::copy(lons, lons + 3, plons);
+    char cityNames[2][64] = {"Nordvik", "Sandby"};
+    ASSERT_EQ(BRV3dlibStoreCityData(&scene, south, north, west, east, folder.data(), nullptr,
+                                    nullptr, 2, plats, plons, nullptr, &cityNames[0][0]),
+              0);
+    const auto cities = ItemsNear(kKindCity, xs[0], ys[0]);
+    ASSERT_EQ(cities.size(), 1u);
+    EXPECT_EQ(cities[0].text, "Nordvik");
+    EXPECT_EQ(cities[0].value, 1000001);
+    EXPECT_NEAR(double(cities[0].x), xs[0], 25.0);
+    EXPECT_NEAR(double(cities[0].y), ys[0], 25.0);
+}
+
+int g_pointCalls = 0;
+bool StopAtOnce(int, int) {
+    ++g_pointCalls;
+    return false;
+}
+
+TEST_F(PointStore, CancelWritesNothing) {
+    const auto [west, south] = Geo(kBuilderOriginX + 100, kBuilderOriginY + 100);
+    const auto [east, north] = Geo(kBuilderOriginX + 90000, kBuilderOriginY + 90000);
+    std::string folder = built.path;
+    double lat = south + 0.01, lon = west + 0.01;
+    char name[64] = "x";
+    int type = 1;
+    EXPECT_EQ(BRV3dlibStorePOIData(&scene, south, north, west, east, folder.data(), &StopAtOnce,
+                                   nullptr, 1, &lat, &lon, &type, name),
+              11);
+    EXPECT_EQ(g_pointCalls, 1);
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(built.path) + "/mvpnts.bin"));
+}
+
+} // namespace
