@@ -518,6 +518,125 @@ int WriteCityRecords(BRVScene* scene, double lat0, double lat1, double lon0, dou
                            nullptr, names);
 }
 
+namespace {
+
+constexpr int kContourTextLevel = 11;
+constexpr int kContourEntryBytes = 12;
+constexpr uint32_t kContourEntryTail = 18;
+
+struct ContourEntry {
+    uint32_t text, position, angle;
+};
+
+bool StrictlyInside(const int64_t b[4], double x, double y) {
+    return x > b[0] && x < b[2] && y > b[1] && y < b[3];
+}
+
+} // namespace
+
+int WriteCTextTiles(BRVScene* scene, int n, int** grid, double latC, double lonC, int colStart,
+                    int colEnd, int rowStart, int rowEnd, float depthScale, const char* folder,
+                    BRVProgressCallback progress, int labelCount, double* labels) {
+    const BRVDataSource* src = SceneSource(scene);
+    if (!src || !folder || labelCount < 0 || (labelCount > 0 && !labels)) return kStoreFailed;
+    GridPlacement placement;
+    if (!PrepareIntGrid(scene, n, grid, 1.0, latC, lonC, colStart, colEnd, rowStart, rowEnd, 0,
+                        &placement))
+        return kStoreFailed;
+    GridWrite().depthScale = depthScale; // kept for the next encoder; labels do not use it
+    struct Label {
+        double x, y;
+        std::string text;
+        uint32_t angle;
+    };
+    std::vector<Label> list;
+    for (int i = 0; i < labelCount; ++i) {
+        double* l = labels + 4 * size_t(i);
+        double p[2] = {l[1], l[0]};
+        LatLonToSceneBase(scene->baseZone, scene->hemisphere, p);
+        l[0] = p[1];
+        l[1] = p[0];
+        char text[16];
+        std::snprintf(text, sizeof text, "%d", static_cast<int>(l[2]));
+        list.push_back({p[0], p[1], text, static_cast<uint32_t>(static_cast<int>(l[3])) << 16});
+    }
+    const double* box = placement.box;
+    double cleared[4];
+    WidenBox(box, 10, 0, 1, cleared);
+
+    SelectGridLevel(scene, kContourTextLevel);
+    const CurrentGridLevel level = scene->level;
+    const auto tiles = ListBoxTiles(scene, box);
+    TileWorkFolder work;
+    if (!work.IsValid()) return kStoreFailed;
+    RecordStream stream(work.NewFile("BRV"));
+    int64_t done = 0;
+    std::vector<uint8_t> old, record;
+    for (const auto& [key, wrap] : tiles) {
+        int64_t b[4];
+        if (TileBounds(level, key, wrap, b)) {
+            const double w = double(b[2] - b[0]), h = double(b[3] - b[1]);
+            std::vector<ContourEntry> fresh, kept;
+            for (const Label& l : list) {
+                if (!StrictlyInside(b, l.x, l.y)) continue;
+                const uint32_t a = static_cast<uint32_t>((l.x - b[0]) * 10000.0 / w);
+                const uint32_t far = static_cast<uint32_t>(10000.0 - (l.y - b[1]) * 10000.0 / h);
+                for (size_t c = 0; c < l.text.size(); ++c)
+                    fresh.push_back({static_cast<uint32_t>(static_cast<int8_t>(l.text[c])) << 16 |
+                                         static_cast<uint32_t>(c),
+                                     (a & 0xFFFF) | (far & 0xFFFF) << 16,
+                                     l.angle + kContourEntryTail});
+            }
+            const int oldLength = ReadContourTextRecord(scene, kContourTextLevel, key, &old);
+            const bool hadRecord = oldLength > 0;
+            for (int e = 0; e + kContourEntryBytes <= oldLength; e += kContourEntryBytes) {
+                CArchive ar(old.data() + e, kContourEntryBytes);
+                ContourEntry entry{ar.ReadUInt32(), ar.ReadUInt32(), ar.ReadUInt32()};
+                const double ea = entry.position & 0xFFFF, eb = entry.position >> 16;
+                const double x = std::round(b[0] + w * ea / 10000.0);
+                const double y = std::round(b[1] + h * (10000.0 - eb) / 10000.0);
+                const bool inCleared =
+                    x >= cleared[0] && x <= cleared[2] && y >= cleared[1] && y <= cleared[3];
+                if (StrictlyInside(b, x, y) && !inCleared) kept.push_back(entry);
+            }
+            const bool write = !fresh.empty() || (list.empty() && hadRecord);
+            if (write) {
+                if (fresh.empty() && kept.empty())
+                    kept.push_back({uint32_t('0') << 16, 0, kContourEntryTail});
+                record.clear();
+                CArchive ar(record, CArchive::store);
+                for (const auto* part : {&fresh, &kept})
+                    for (const ContourEntry& e : *part) {
+                        ar.WriteUInt32(e.text);
+                        ar.WriteUInt32(e.position);
+                        ar.WriteUInt32(e.angle);
+                    }
+                ar.Close();
+                stream.Append(level.levelKey, key, record.data(), record.size());
+            }
+        }
+        ++done;
+        if (progress && done % 10 == 0 &&
+            !progress(100, 90 + static_cast<int>(10 * done /
+                                                 std::max<int64_t>(int64_t(tiles.size()), 1)))) {
+            CloseSourceTexts(scene);
+            return kStoreCancelled;
+        }
+    }
+    CloseSourceTexts(scene);
+    const int records = stream.Records();
+    if (!stream.Close()) return kStoreFailed;
+    if (records > 0) {
+        const std::string dir = std::string(folder) + "/";
+        if (!MergeTilesIntoFile(ContourTextFileName(dir.c_str(), src->prefix, 'A'), stream.Path(),
+                                level.levelKey, records, false, TileFooterKind::records))
+            return kStoreFailed;
+        if (!WriteTileIndexFiles(folder, src->prefix, src->levels, src->levelCount, 0, 1, true))
+            return kStoreFailed;
+    }
+    return kStoreDone;
+}
+
 } // namespace scenovar
 
 using namespace scenovar;
@@ -570,10 +689,15 @@ SCENOVAR_API int BRV3dlibStoreNewFVGridData(void*, int, int, unsigned char**, do
                                             double, double, unsigned char*, unsigned char*, int) {
     return kStoreFailed;
 }
-SCENOVAR_API int BRV3dlibStoreNewCTextData(void*, int, int**, double, double, int, int, int, int,
-                                           float, char*, BRVProgressCallback, unsigned char*, int,
-                                           double*) {
-    return kStoreFailed;
+SCENOVAR_API int BRV3dlibStoreNewCTextData(void* scene, int n, int** grid, double latC, double lonC,
+                                           int colStart, int colEnd, int rowStart, int rowEnd,
+                                           float depthScale, char* folder,
+                                           BRVProgressCallback progress, unsigned char*,
+                                           int labelCount, double* labels) {
+    return Guarded(kStoreFailed, [&] {
+        return WriteCTextTiles(AsScene(scene), n, grid, latC, lonC, colStart, colEnd, rowStart,
+                               rowEnd, depthScale, folder, progress, labelCount, labels);
+    });
 }
 SCENOVAR_API int BRV3dlibStorePOIData(void* scene, double lat0, double lat1, double lon0,
                                       double lon1, char* folder, BRVProgressCallback progress,

@@ -68,4 +68,12 @@ int WriteCityRecords(BRVScene* scene, double lat0, double lat1, double lon0, dou
                      const char* folder, BRVProgressCallback progress, int count, double* lats,
                      double* lons, const char* names);
 
+//! Contour labels (level index 11, contour-text file "A"): 12-byte entries per character, new
+//! labels first, then the old entries outside the grid box widened by 10 units. Without labels
+//! the old entries inside that box are cleared. Labels (latitude, longitude, depth, angle) come
+//! back with y in the first and x in the second double.
+int WriteCTextTiles(BRVScene* scene, int n, int** grid, double latC, double lonC, int colStart,
+                    int colEnd, int rowStart, int rowEnd, float depthScale, const char* folder,
+                    BRVProgressCallback progress, int labelCount, double* labels);
+
 } // namespace scenovar

@@ -5,7 +5,10 @@
 #include "scenovar/data/coordinates.h"
 #include "scenovar/data/data_sources.h"
 #include "scenovar/data/tile_encoders.h"
+#include "scenovar/data/tile_file.h"
 #include "scenovar/scene/BRVScene.h"
+
+#include "platform/archive.h"
 
 #include "support/temp_dir.h"
 #include "support/tile_folder_builder.h"
@@ -144,6 +147,92 @@ TEST_F(PointStore, CancelWritesNothing) {
               11);
     EXPECT_EQ(g_pointCalls, 1);
     EXPECT_FALSE(QFile::exists(QString::fromStdString(built.path) + "/mvpnts.bin"));
+}
+
+} // namespace
+
+namespace {
+
+struct Entry {
+    int ch, index, angle, tail;
+    double x, y;
+};
+
+// The contour-text entries of the tile holding (x, y) on level 11, placed in base coordinates.
+std::vector<Entry> ContourEntries(BRVScene* scene, double x, double y) {
+    SelectGridLevel(scene, 11);
+    const int key = TileKeyAtPoint(scene->level, int64_t(x), int64_t(y), nullptr);
+    int64_t b[4];
+    EXPECT_TRUE(TileBounds(scene->level, key, 0, b));
+    std::vector<uint8_t> rec;
+    const int n = ReadContourTextRecord(scene, 11, key, &rec);
+    std::vector<Entry> out;
+    for (int e = 0; e + 12 <= n; e += 12) {
+        CArchive ar(rec.data() + e, 12);
+        const uint32_t t = ar.ReadUInt32(), p = ar.ReadUInt32(), a = ar.ReadUInt32();
+        out.push_back({int(t >> 16), int(t & 0xFFFF), int(a >> 16), int(a & 0xFFFF),
+                       b[0] + (b[2] - b[0]) * (p & 0xFFFF) / 10000.0,
+                       b[1] + (b[3] - b[1]) * (10000.0 - (p >> 16)) / 10000.0});
+    }
+    return out;
+}
+
+TEST_F(PointStore, ContourLabelsReplaceOnlyInsideTheGridBox) {
+    constexpr int kN = 101;
+    std::vector<int> cells(kN * kN, 500);
+    std::vector<int*> rows;
+    for (int i = 0; i < kN; ++i) rows.push_back(cells.data() + i * kN);
+    std::string folder = built.path;
+    // Two grids in one level-11 tile (800 m), 400 m apart.
+    const double p1[2] = {420150, 6020150}, p2[2] = {420550, 6020550};
+    auto store = [&](const double* at, std::vector<double> labels) {
+        const auto [lon, lat] = Geo(at[0], at[1]);
+        const int r = BRV3dlibStoreNewCTextData(
+            &scene, kN, rows.data(), lat, lon, 0, kN, 0, kN, 0.0328083f, folder.data(), nullptr,
+            nullptr, static_cast<int>(labels.size() / 4), labels.empty() ? nullptr : labels.data());
+        return std::make_pair(r, labels);
+    };
+    auto label = [&](const double* at, double depth, double angle) {
+        const auto [lon, lat] = Geo(at[0] + 5, at[1] + 5);
+        return std::vector<double>{lat, lon, depth, angle};
+    };
+    auto [r1, back1] = store(p1, label(p1, 7.9, 30));
+    ASSERT_EQ(r1, 0);
+    // Handed back: y first, x second.
+    EXPECT_NEAR(back1[0], p1[1] + 5, 0.01);
+    EXPECT_NEAR(back1[1], p1[0] + 5, 0.01);
+    ASSERT_EQ(ContourEntries(&scene, p1[0], p1[1]).size(), 1u);
+
+    ASSERT_EQ(store(p2, label(p2, 12.6, 45)).first, 0);
+    auto entries = ContourEntries(&scene, p2[0], p2[1]);
+    // New label "12" first, then the kept "7" outside the second grid's box.
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[0].ch, '1');
+    EXPECT_EQ(entries[0].index, 0);
+    EXPECT_EQ(entries[1].ch, '2');
+    EXPECT_EQ(entries[1].index, 1);
+    EXPECT_EQ(entries[0].angle, 45);
+    EXPECT_EQ(entries[0].tail, 18);
+    EXPECT_NEAR(entries[0].x, p2[0] + 5, 1.0);
+    EXPECT_NEAR(entries[0].y, p2[1] + 5, 1.0);
+    EXPECT_EQ(entries[2].ch, '7');
+    EXPECT_EQ(entries[2].angle, 30);
+    EXPECT_NEAR(entries[2].x, p1[0] + 5, 1.0);
+    EXPECT_NEAR(entries[2].y, p1[1] + 5, 1.0);
+
+    // Without labels the second grid's box is cleared; the first label stays.
+    ASSERT_EQ(store(p2, {}).first, 0);
+    entries = ContourEntries(&scene, p2[0], p2[1]);
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].ch, '7');
+    // Clearing the first box leaves the placeholder entry.
+    ASSERT_EQ(store(p1, {}).first, 0);
+    entries = ContourEntries(&scene, p1[0], p1[1]);
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].ch, '0');
+    EXPECT_EQ(entries[0].index, 0);
+    EXPECT_EQ(entries[0].tail, 18);
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(built.path) + "/mvctextX.bin"));
 }
 
 } // namespace
