@@ -85,6 +85,19 @@ private:
     int m_records = 0;
 };
 
+// The tile index files of the level ids from `startId` halving while at least `lowestId`; an
+// id the folder has no level for is passed over. False when a file cannot be written.
+bool WriteIndexFiles(const char* folder, const char* prefix, const BRVGridDef* levels, int count,
+                     int startId, int lowestId) {
+    bool ok = true;
+    for (int id = startId; id >= lowestId && id > 0; id /= 2) {
+        bool present = false;
+        for (int k = 0; k < count; ++k) present = present || levels[k].levelId == id;
+        if (present) ok = WriteTileIndexFiles(folder, prefix, levels, count, id, id, false) && ok;
+    }
+    return ok;
+}
+
 void CloseSourceTexts(BRVScene* scene) {
     GetItemText(scene, nullptr);
 }
@@ -124,6 +137,9 @@ struct GridJob {
     int marginBase = 25;
     int progressBase = 20, progressSpan = 70;
     int indexStartId = 320, indexLowestId = 5;
+    // The colour writer: no counting pass, progress after every tile as (700, 100 x level
+    // number + 100 x written / tiles of the level).
+    bool perLevelProgress = false;
     TileEncoder encode;
 };
 
@@ -141,6 +157,7 @@ int RunGridJob(BRVScene* scene, const BRVDataSource& src, const char* folder, co
     };
     int64_t total = 0;
     for (const LevelStep& step : job.levels) {
+        if (job.perLevelProgress) break;
         double b[4];
         levelBox(step, b);
         SelectGridLevel(scene, step.levelIndex);
@@ -148,6 +165,7 @@ int RunGridJob(BRVScene* scene, const BRVDataSource& src, const char* folder, co
     }
     const std::string dir = std::string(folder) + "/";
     int64_t done = 0;
+    int levelNumber = 0;
     bool anyWritten = false;
     std::vector<uint8_t> payload;
     for (const LevelStep& step : job.levels) {
@@ -164,13 +182,22 @@ int RunGridJob(BRVScene* scene, const BRVDataSource& src, const char* folder, co
                 if (n > 0) stream.Append(level.levelKey, key, payload.data(), size_t(n));
             }
             ++done;
-            if (progress && done % 10 == 0 &&
-                !progress(100, job.progressBase + static_cast<int>(job.progressSpan * done /
-                                                                   std::max<int64_t>(total, 1)))) {
+            bool go = true;
+            if (progress && job.perLevelProgress)
+                go = progress(700,
+                              100 * levelNumber +
+                                  static_cast<int>(100 * int64_t(stream.Records()) /
+                                                   std::max<int64_t>(int64_t(tiles.size()), 1)));
+            else if (progress && done % 10 == 0)
+                go =
+                    progress(100, job.progressBase + static_cast<int>(job.progressSpan * done /
+                                                                      std::max<int64_t>(total, 1)));
+            if (!go) {
                 CloseSourceTexts(scene);
                 return kStoreCancelled;
             }
         }
+        ++levelNumber;
         const int records = stream.Records();
         if (!stream.Close()) return kStoreFailed;
         if (records > 0) {
@@ -185,8 +212,8 @@ int RunGridJob(BRVScene* scene, const BRVDataSource& src, const char* folder, co
         }
     }
     CloseSourceTexts(scene);
-    if (anyWritten && !WriteTileIndexFiles(folder, src.prefix, src.levels, src.levelCount,
-                                           job.indexStartId, job.indexLowestId, false))
+    if (anyWritten && !WriteIndexFiles(folder, src.prefix, src.levels, src.levelCount,
+                                       job.indexStartId, job.indexLowestId))
         return kStoreFailed;
     return kStoreDone;
 }
@@ -283,6 +310,85 @@ int WriteDepthGridTiles(BRVScene* scene, int n, int** grid, double latC, double 
     job.encode = [](BRVScene* s, int level, int key, const int64_t box[4],
                     std::vector<uint8_t>* payload) {
         return EncodeDepthTile(s, level, key, box, payload);
+    };
+    return RunGridJob(scene, *src, folder, placement.box, margin, progress, job);
+}
+
+int WriteBTGridTiles(BRVScene* scene, int n, int** grid, double latC, double lonC, int colStart,
+                     int colEnd, int rowStart, int rowEnd, int noData, const char* folder,
+                     BRVProgressCallback progress, int lowest, int highest,
+                     const uint8_t* colorScale, int margin) {
+    const BRVDataSource* src = SceneSource(scene);
+    if (!src || !folder || !colorScale) return kStoreFailed;
+    GridPlacement placement;
+    if (!PrepareIntGrid(scene, n, grid, 1.0, latC, lonC, colStart, colEnd, rowStart, rowEnd, noData,
+                        &placement))
+        return kStoreFailed;
+    GridWrite().metricEncoded = src->metricEncoded;
+    GridJob job;
+    for (int level = 13; level >= 8; --level)
+        job.levels.push_back({level, level >= 11 ? 15 - level : -1});
+    job.indexLowestId = 10;
+    job.encode = [=](BRVScene* s, int level, int key, const int64_t box[4],
+                     std::vector<uint8_t>* payload) {
+        return EncodeBTTile(s, level, key, box, payload, lowest, highest, colorScale);
+    };
+    return RunGridJob(scene, *src, folder, placement.box, margin, progress, job);
+}
+
+int WriteFVGridTiles(BRVScene* scene, int n, int k, uint8_t** grid, double latC, double lonC,
+                     int colStart, int colEnd, int rowStart, int rowEnd, int noData,
+                     const char* folder, BRVProgressCallback progress, int lowestByte,
+                     double offset, double factor, const uint8_t* colorScale, int margin) {
+    const BRVDataSource* src = SceneSource(scene);
+    if (!src || !folder || !colorScale || !grid || n <= 0 || k <= 0) return kStoreFailed;
+    colEnd = std::min(colEnd, n), rowEnd = std::min(rowEnd, n);
+    colStart = std::max(colStart, 0), rowStart = std::max(rowStart, 0);
+    if (colEnd <= colStart || rowEnd <= rowStart) return kStoreFailed;
+    GridPlacement placement;
+    if (!PlaceGrid(scene->baseZone, scene->hemisphere, n, k, latC, lonC, colStart, colEnd, rowStart,
+                   rowEnd, &placement))
+        return kStoreFailed;
+    GridWriteContext& ctx = GridWrite();
+    ctx.rows = nullptr;
+    ctx.byteRows = grid;
+    ctx.colStart = colStart, ctx.rowStart = rowStart;
+    ctx.width = colEnd - colStart, ctx.height = rowEnd - rowStart;
+    ctx.noData = noData;
+    ctx.cachedIndex = -1;
+    SetTransform(ctx, placement.baseToGrid);
+    // Grid cells per base unit along x.
+    const double perUnit = std::hypot(placement.baseToGrid.a, placement.baseToGrid.c);
+    GridJob job;
+    for (int level = 15; level >= 8; --level)
+        job.levels.push_back({level, level >= 11 ? 15 - level : -1});
+    job.progressSpan = 80;
+    job.indexLowestId = 2;
+    job.encode = [=](BRVScene* s, int level, int key, const int64_t box[4],
+                     std::vector<uint8_t>* payload) {
+        return EncodeFVTile(s, level, key, box, payload, perUnit, lowestByte, offset, factor,
+                            colorScale);
+    };
+    return RunGridJob(scene, *src, folder, placement.box, margin, progress, job);
+}
+
+int WriteColorRGBTiles(BRVScene* scene, int n, float k, int** grid, double latC, double lonC,
+                       int colStart, int colEnd, int rowStart, int rowEnd, const char* folder,
+                       BRVProgressCallback progress, int margin) {
+    const BRVDataSource* src = SceneSource(scene);
+    if (!src || !folder || !(k > 0)) return kStoreFailed;
+    GridPlacement placement;
+    if (!PrepareIntGrid(scene, n, grid, k, latC, lonC, colStart, colEnd, rowStart, rowEnd, 0,
+                        &placement))
+        return kStoreFailed;
+    GridJob job;
+    for (int level = 14; level >= 8; --level)
+        job.levels.push_back({level, level >= 11 ? 14 - level : -1});
+    job.marginBase = 50;
+    job.perLevelProgress = true;
+    job.encode = [](BRVScene* s, int level, int key, const int64_t box[4],
+                    std::vector<uint8_t>* payload) {
+        return EncodeColorTile(s, level, key, box, payload);
     };
     return RunGridJob(scene, *src, folder, placement.box, margin, progress, job);
 }
@@ -396,8 +502,7 @@ int AddCustomCoverage(BRVScene* scene, double north, double west, double south, 
         }
     }
     CloseSourceTexts(scene);
-    if (anyWritten &&
-        !WriteTileIndexFiles(folder, src->prefix, target, targetCount, 5120, 10, false))
+    if (anyWritten && !WriteIndexFiles(folder, src->prefix, target, targetCount, 5120, 10))
         return kStoreFailed;
     if (mode != 10) {
         coverage.areas.push_back(area);
@@ -679,15 +784,28 @@ SCENOVAR_API int BRV3dlibStoreRGBGrid(void*, int, int**, double, double, int, in
                                       char*, BRVProgressCallback, int) {
     return kStoreFailed;
 }
-SCENOVAR_API int BRV3dlibStoreNewBTGridData(void*, int, int**, double, double, int, int, int, int,
-                                            int, char*, BRVProgressCallback, int, int,
-                                            unsigned char*, unsigned char*, int) {
-    return kStoreFailed;
+SCENOVAR_API int BRV3dlibStoreNewBTGridData(void* scene, int n, int** grid, double latC,
+                                            double lonC, int colStart, int colEnd, int rowStart,
+                                            int rowEnd, int noData, char* folder,
+                                            BRVProgressCallback progress, int lowest, int highest,
+                                            unsigned char* colorScale, unsigned char*, int margin) {
+    return Guarded(kStoreFailed, [&] {
+        return WriteBTGridTiles(AsScene(scene), n, grid, latC, lonC, colStart, colEnd, rowStart,
+                                rowEnd, noData, folder, progress, lowest, highest, colorScale,
+                                margin);
+    });
 }
-SCENOVAR_API int BRV3dlibStoreNewFVGridData(void*, int, int, unsigned char**, double, double, int,
-                                            int, int, int, int, char*, BRVProgressCallback, int,
-                                            double, double, unsigned char*, unsigned char*, int) {
-    return kStoreFailed;
+SCENOVAR_API int BRV3dlibStoreNewFVGridData(void* scene, int n, int k, unsigned char** grid,
+                                            double latC, double lonC, int colStart, int colEnd,
+                                            int rowStart, int rowEnd, int noData, char* folder,
+                                            BRVProgressCallback progress, int lowestByte,
+                                            double offset, double factor, unsigned char* colorScale,
+                                            unsigned char*, int margin) {
+    return Guarded(kStoreFailed, [&] {
+        return WriteFVGridTiles(AsScene(scene), n, k, grid, latC, lonC, colStart, colEnd, rowStart,
+                                rowEnd, noData, folder, progress, lowestByte, offset, factor,
+                                colorScale, margin);
+    });
 }
 SCENOVAR_API int BRV3dlibStoreNewCTextData(void* scene, int n, int** grid, double latC, double lonC,
                                            int colStart, int colEnd, int rowStart, int rowEnd,
@@ -717,10 +835,15 @@ SCENOVAR_API int BRV3dlibStoreCityData(void* scene, double lat0, double lat1, do
                                 lats, lons, names);
     });
 }
-SCENOVAR_API int BRV3dlibStoreNewColorRGBData(void*, int, float, int**, double, double, int, int,
-                                              int, int, char*, BRVProgressCallback, unsigned char*,
-                                              int) {
-    return kStoreFailed;
+SCENOVAR_API int BRV3dlibStoreNewColorRGBData(void* scene, int n, float k, int** grid, double latC,
+                                              double lonC, int colStart, int colEnd, int rowStart,
+                                              int rowEnd, char* folder,
+                                              BRVProgressCallback progress, unsigned char*,
+                                              int margin) {
+    return Guarded(kStoreFailed, [&] {
+        return WriteColorRGBTiles(AsScene(scene), n, k, grid, latC, lonC, colStart, colEnd,
+                                  rowStart, rowEnd, folder, progress, margin);
+    });
 }
 SCENOVAR_API int BRV3dlibStoreNewImgData(void*, double, double, double, double, int, int, int,
                                          char*, BRVProgressCallback, BRVImageTileCallback,

@@ -54,6 +54,20 @@ int WriteDepthGridTiles(BRVScene* scene, int n, int** grid, double latC, double 
                         const char* folder, BRVProgressCallback progress, int margin,
                         int contourSpacingMode);
 
+//! Bottom type (levels 13 .. 8), Flankview (byte grid, k cells per metre, levels 15 .. 8) and
+//! colour grids (k cells per metre, levels 14 .. 8), written like the depth grid.
+int WriteBTGridTiles(BRVScene* scene, int n, int** grid, double latC, double lonC, int colStart,
+                     int colEnd, int rowStart, int rowEnd, int noData, const char* folder,
+                     BRVProgressCallback progress, int lowest, int highest,
+                     const uint8_t* colorScale, int margin);
+int WriteFVGridTiles(BRVScene* scene, int n, int k, uint8_t** grid, double latC, double lonC,
+                     int colStart, int colEnd, int rowStart, int rowEnd, int noData,
+                     const char* folder, BRVProgressCallback progress, int lowestByte,
+                     double offset, double factor, const uint8_t* colorScale, int margin);
+int WriteColorRGBTiles(BRVScene* scene, int n, float k, int** grid, double latC, double lonC,
+                       int colStart, int colEnd, int rowStart, int rowEnd, const char* folder,
+                       BRVProgressCallback progress, int margin);
+
 int AddCustomCoverage(BRVScene* scene, double north, double west, double south, double east,
                       int mode, const char* folder, BRVProgressCallback progress, int margin,
                       bool blank);

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 
 using namespace scenovar;
 using namespace testsupport;
@@ -233,6 +234,81 @@ TEST_F(PointStore, ContourLabelsReplaceOnlyInsideTheGridBox) {
     EXPECT_EQ(entries[0].index, 0);
     EXPECT_EQ(entries[0].tail, 18);
     EXPECT_TRUE(QFile::exists(QString::fromStdString(built.path) + "/mvctextX.bin"));
+}
+
+} // namespace
+
+namespace {
+
+std::vector<std::pair<int, int>> g_progress;
+bool RecordProgress(int total, int done) {
+    g_progress.push_back({total, done});
+    return true;
+}
+
+// The bottom-type, Flankview and colour writers: a uniform grid gives the class colour (or the
+// colour itself) at the grid centre on the finest level written.
+TEST_F(PointStore, ColourGridWritersPlaceTheirCells) {
+    constexpr int kN = 201;
+    std::vector<int> ints(kN * kN);
+    std::vector<uint8_t> bytes(kN * kN, 100);
+    std::vector<int*> rows;
+    std::vector<unsigned char*> byteRows;
+    for (int i = 0; i < kN; ++i) {
+        rows.push_back(ints.data() + i * kN);
+        byteRows.push_back(bytes.data() + i * kN);
+    }
+    uint8_t scale[63];
+    for (int i = 0; i < 21; ++i)
+        scale[i] = uint8_t(i), scale[21 + i] = uint8_t(100 + i), scale[42 + i] = uint8_t(200 + i);
+    const uint32_t class10 = 210u << 16 | 110u << 8 | 10u;
+    const double centre[2] = {430000, 6030000};
+    const auto [lon, lat] = Geo(centre[0], centre[1]);
+    std::string folder = built.path;
+    const struct {
+        const char* what;
+        int level;
+        int32_t fill;
+        uint32_t want;
+        std::function<int()> store;
+    } cases[] = {
+        {"bottom type", 13, 500, class10,
+         [&] {
+             return BRV3dlibStoreNewBTGridData(&scene, kN, rows.data(), lat, lon, 0, kN, 0, kN, 0,
+                                               folder.data(), &RecordProgress, 0, 10, scale,
+                                               nullptr, 0);
+         }},
+        {"flankview", 15, 0, class10,
+         [&] {
+             return BRV3dlibStoreNewFVGridData(&scene, kN, 1, byteRows.data(), lat, lon, 0, kN, 0,
+                                               kN, 0, folder.data(), &RecordProgress, 0, 0.0, 0.1,
+                                               scale, nullptr, 0);
+         }},
+        {"colour", 14, 0x00123456, 0x00123456u,
+         [&] {
+             return BRV3dlibStoreNewColorRGBData(&scene, kN, 1.0f, rows.data(), lat, lon, 0, kN, 0,
+                                                 kN, folder.data(), &RecordProgress, nullptr, 0);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::fill(ints.begin(), ints.end(), c.fill);
+        g_progress.clear();
+        ASSERT_EQ(c.store(), 0);
+        ASSERT_FALSE(g_progress.empty());
+        EXPECT_EQ(g_progress[0].first, c.level == 14 ? 700 : 100);
+        SelectGridLevel(&scene, c.level);
+        const int64_t px = int64_t(centre[0]) + 20, py = int64_t(centre[1]) + 20;
+        const int key = TileKeyAtPoint(scene.level, px, py, nullptr);
+        int64_t b[4];
+        ASSERT_TRUE(TileBounds(scene.level, key, 0, b));
+        int status = -1;
+        std::vector<uint8_t> record;
+        ASSERT_TRUE(ReadChartTile(&scene, c.level, key, &status, &record));
+        const double step = double(b[2] - b[0]) / 256;
+        EXPECT_EQ(RecordCellValue(record.data(), int((px - b[0]) / step), int((py - b[1]) / step)),
+                  c.want);
+    }
 }
 
 } // namespace
