@@ -393,6 +393,117 @@ int WriteColorRGBTiles(BRVScene* scene, int n, float k, int** grid, double latC,
     return RunGridJob(scene, *src, folder, placement.box, margin, progress, job);
 }
 
+int WriteImageTiles(BRVScene* scene, double north, double west, double south, double east,
+                    int lowest, int highest, const char* folder, BRVProgressCallback progress,
+                    BRVImageTileCallback image, int margin) {
+    const BRVDataSource* src = SceneSource(scene);
+    if (!src || !folder) return kStoreFailed;
+    highest = std::min(highest, src->levelCount - 1);
+    if (highest <= lowest || highest < 0) return kStoreFailed;
+    // The corners north-west, north-east, south-east, south-west against the image's square.
+    double corners[4][2] = {{west, north}, {east, north}, {east, south}, {west, south}};
+    const double ix[4] = {0, 256, 256, 0}, iy[4] = {0, 0, 256, 256};
+    double bx[4], by[4];
+    for (int c = 0; c < 4; ++c) {
+        LatLonToSceneBase(scene->baseZone, scene->hemisphere, corners[c]);
+        bx[c] = corners[c][0], by[c] = corners[c][1];
+    }
+    GridPlacement placement;
+    placement.box[0] = *std::min_element(bx, bx + 4);
+    placement.box[1] = *std::min_element(by, by + 4);
+    placement.box[2] = *std::max_element(bx, bx + 4);
+    placement.box[3] = *std::max_element(by, by + 4);
+    double q = 0;
+    if (!FitAffineTransform(ix, iy, bx, by, &placement.gridToBase, &q) ||
+        !FitAffineTransform(bx, by, ix, iy, &placement.baseToGrid, &q))
+        return kStoreFailed;
+    SetTransform(GridWrite(), placement.baseToGrid);
+    GridJob job;
+    for (int level = highest; level > lowest && level >= 0; --level)
+        job.levels.push_back({level, level >= 11 ? 15 - level : -1});
+    // Index files from 5 x 2^(13 - lowest) halving while at least 5 x 2^(14 - highest).
+    auto fiveTimes = [](int e) { return e < 0 ? 0 : e > 20 ? 5 << 20 : 5 << e; };
+    job.indexStartId = fiveTimes(13 - lowest);
+    job.indexLowestId = std::max(fiveTimes(14 - highest), 1);
+    job.encode = [image](BRVScene* s, int level, int key, const int64_t box[4],
+                         std::vector<uint8_t>* payload) {
+        return EncodeImageTile(s, level, key, box, payload, image);
+    };
+    return RunGridJob(scene, *src, folder, placement.box, margin, progress, job);
+}
+
+int WriteWholeGridTiles(BRVScene* scene, bool colour, int n, int** grid, double latC, double lonC,
+                        int colStart, int colEnd, int rowStart, int rowEnd, int noData,
+                        float depthScale, double k, const char* folder,
+                        BRVProgressCallback progress) {
+    const BRVDataSource* src = SceneSource(scene);
+    if (!src || !folder) return kStoreFailed;
+    GridPlacement placement;
+    if (!PrepareIntGrid(scene, n, grid, k, latC, lonC, colStart, colEnd, rowStart, rowEnd,
+                        colour ? 0 : noData, &placement))
+        return kStoreFailed;
+    GridWriteContext& ctx = GridWrite();
+    ctx.depthScale = depthScale;
+    ctx.metricEncoded = src->metricEncoded;
+    ctx.contourSpacingMode = 0;
+    if (!colour) FillSymbolLayout(ctx, scene->currentSource);
+    CopyChartSupportFiles(scene, folder);
+    const double* box = placement.box;
+    struct Level {
+        int index;
+        CurrentGridLevel level;
+        std::vector<std::pair<int, int>> tiles;
+    };
+    std::vector<Level> levels;
+    int64_t total = 0;
+    for (int index = src->levelCount - 3; index >= 7; --index) {
+        SelectGridLevel(scene, index);
+        levels.push_back({index, scene->level, ListBoxTiles(scene, box)});
+        total += static_cast<int64_t>(levels.back().tiles.size());
+    }
+    TileWorkFolder work;
+    if (!work.IsValid()) return kStoreFailed;
+    int64_t done = 0;
+    bool stopped = false;
+    std::vector<uint8_t> payload;
+    const std::string dir = std::string(folder) + "/";
+    for (const Level& l : levels) {
+        RecordStream stream(work.NewFile("BRV"));
+        SelectGridLevel(scene, l.index);
+        for (const auto& [key, wrap] : l.tiles) {
+            if (stopped) break;
+            int64_t b[4];
+            if (TileBounds(l.level, key, wrap, b)) {
+                int len = 0;
+                if (b[0] < box[2] && b[2] > box[0] && b[1] < box[3] && b[3] > box[1]) {
+                    len = colour ? EncodeColorTile(scene, l.index, key, b, &payload)
+                                 : EncodeDepthTile(scene, l.index, key, b, &payload);
+                } else {
+                    // Only touching the one-unit widening: the source's tile as it is.
+                    int status = 0;
+                    len = ReadChartTileForMerge(scene, l.index, key, &status, &payload);
+                }
+                if (len > 0) stream.Append(l.level.levelKey, key, payload.data(), size_t(len));
+            }
+            ++done;
+            if (progress && !progress(static_cast<int>(total), static_cast<int>(done)))
+                stopped = true;
+        }
+        const int records = stream.Records();
+        if (!stream.Close()) return kStoreFailed;
+        const int id = std::abs(l.level.levelKey);
+        bool merged = false;
+        for (int m = 640; m >= 5; m /= 2) merged = merged || m == id;
+        if (records > 0 && merged &&
+            !MergeGridTilesIntoFile(TileFileName(dir.c_str(), src->prefix, id, 'A'), stream.Path(),
+                                    l.level.levelKey, records))
+            return kStoreFailed;
+    }
+    CloseSourceTexts(scene);
+    WriteGridTileIndexFiles(folder, src->prefix, src->levels, src->levelCount);
+    return kStoreDone;
+}
+
 int AddCustomCoverage(BRVScene* scene, double north, double west, double south, double east,
                       int mode, const char* folder, BRVProgressCallback progress, int margin,
                       bool blank) {
@@ -775,14 +886,22 @@ SCENOVAR_API int BRV3dlibStoreNewGridData(void* scene, int n, int** grid, double
     });
 }
 
-// Stand-ins until their writers are built: nothing is written, and each says so.
-SCENOVAR_API int BRV3dlibStoreGrid(void*, int, int**, double, double, int, int, int, int, int,
-                                   float, char*, BRVProgressCallback) {
-    return kStoreFailed;
+SCENOVAR_API int BRV3dlibStoreGrid(void* scene, int n, int** grid, double latC, double lonC,
+                                   int colStart, int colEnd, int rowStart, int rowEnd, int noData,
+                                   float depthScale, char* folder, BRVProgressCallback progress) {
+    return Guarded(kStoreFailed, [&] {
+        return WriteWholeGridTiles(AsScene(scene), false, n, grid, latC, lonC, colStart, colEnd,
+                                   rowStart, rowEnd, noData, depthScale, 1.0, folder, progress);
+    });
 }
-SCENOVAR_API int BRV3dlibStoreRGBGrid(void*, int, int**, double, double, int, int, int, int, int,
-                                      char*, BRVProgressCallback, int) {
-    return kStoreFailed;
+SCENOVAR_API int BRV3dlibStoreRGBGrid(void* scene, int n, int** grid, double latC, double lonC,
+                                      int colStart, int colEnd, int rowStart, int rowEnd,
+                                      int noData, char* folder, BRVProgressCallback progress,
+                                      int k) {
+    return Guarded(kStoreFailed, [&] {
+        return WriteWholeGridTiles(AsScene(scene), true, n, grid, latC, lonC, colStart, colEnd,
+                                   rowStart, rowEnd, noData, 0.0f, k, folder, progress);
+    });
 }
 SCENOVAR_API int BRV3dlibStoreNewBTGridData(void* scene, int n, int** grid, double latC,
                                             double lonC, int colStart, int colEnd, int rowStart,
@@ -845,10 +964,14 @@ SCENOVAR_API int BRV3dlibStoreNewColorRGBData(void* scene, int n, float k, int**
                                   rowStart, rowEnd, folder, progress, margin);
     });
 }
-SCENOVAR_API int BRV3dlibStoreNewImgData(void*, double, double, double, double, int, int, int,
-                                         char*, BRVProgressCallback, BRVImageTileCallback,
-                                         unsigned char*, int) {
-    return kStoreFailed;
+SCENOVAR_API int BRV3dlibStoreNewImgData(void* scene, double north, double west, double south,
+                                         double east, int, int lowest, int highest, char* folder,
+                                         BRVProgressCallback progress, BRVImageTileCallback image,
+                                         unsigned char*, int margin) {
+    return Guarded(kStoreFailed, [&] {
+        return WriteImageTiles(AsScene(scene), north, west, south, east, lowest, highest, folder,
+                               progress, image, margin);
+    });
 }
 
 } // extern "C"

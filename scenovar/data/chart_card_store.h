@@ -68,6 +68,19 @@ int WriteColorRGBTiles(BRVScene* scene, int n, float k, int** grid, double latC,
                        int colStart, int colEnd, int rowStart, int rowEnd, const char* folder,
                        BRVProgressCallback progress, int margin);
 
+//! An image between the four degree values, filled tile by tile by the callback, on levels
+//! highest down to lowest + 1.
+int WriteImageTiles(BRVScene* scene, double north, double west, double south, double east,
+                    int lowest, int highest, const char* folder, BRVProgressCallback progress,
+                    BRVImageTileCallback image, int margin);
+//! The whole tile set of a folder: the source's support files copied, then depth (or colour,
+//! k cells per metre) tiles of the levels count - 3 down to 7 over the grid box; tiles that only
+//! touch it copied from the source. A false callback stops, what was written is merged.
+int WriteWholeGridTiles(BRVScene* scene, bool colour, int n, int** grid, double latC, double lonC,
+                        int colStart, int colEnd, int rowStart, int rowEnd, int noData,
+                        float depthScale, double k, const char* folder,
+                        BRVProgressCallback progress);
+
 int AddCustomCoverage(BRVScene* scene, double north, double west, double south, double east,
                       int mode, const char* folder, BRVProgressCallback progress, int margin,
                       bool blank);

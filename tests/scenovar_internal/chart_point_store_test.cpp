@@ -312,3 +312,68 @@ TEST_F(PointStore, ColourGridWritersPlaceTheirCells) {
 }
 
 } // namespace
+
+namespace {
+
+int g_images = 0;
+bool PaintImage(int, void* pixels, double, double, double, double, double, double, double, double,
+                double) {
+    ++g_images;
+    auto* p = static_cast<uint32_t*>(pixels);
+    for (int i = 0; i < 256 * 256; ++i) p[i] = i < 128 * 256 ? 0x00203040u : kEmptyMark;
+    return true;
+}
+
+TEST_F(PointStore, ImageAndWholeGridWriters) {
+    std::string folder = built.path;
+    const auto [west, south] = Geo(440000, 6040000);
+    const auto [east, north] = Geo(440500, 6040500);
+    g_images = 0;
+    // Levels 14 and 13 (lowest 12 exclusive).
+    ASSERT_EQ(BRV3dlibStoreNewImgData(&scene, north, west, south, east, 0, 12, 14, folder.data(),
+                                      nullptr, &PaintImage, nullptr, 0),
+              0);
+    EXPECT_GT(g_images, 0);
+    SelectGridLevel(&scene, 14);
+    const int key = TileKeyAtPoint(scene.level, 440200, 6040200, nullptr);
+    int status = -1;
+    std::vector<uint8_t> record;
+    ASSERT_TRUE(ReadChartTile(&scene, 14, key, &status, &record));
+    EXPECT_EQ(RecordCellValue(record.data(), 10, 10), 0x00203040u);
+    EXPECT_EQ(RecordCellValue(record.data(), 10, 200), kLandValue); // the empty mark: land
+
+    // The whole tile set into a new folder: support files copied, levels 13 .. 7 written.
+    constexpr int kN = 101;
+    std::vector<int> cells(kN * kN, 1000);
+    std::vector<int*> rows;
+    for (int i = 0; i < kN; ++i) rows.push_back(cells.data() + i * kN);
+    QDir().mkpath(m_dir.path() + "/whole");
+    std::string target = (m_dir.path() + "/whole/Brevantix").toStdString();
+    const auto [lon, lat] = Geo(450000, 6050000);
+    int calls = 0;
+    static int* s_calls = &calls;
+    ASSERT_EQ(BRV3dlibStoreGrid(&scene, kN, rows.data(), lat, lon, 0, kN, 0, kN, 0, 0.0328083f,
+                                target.data(),
+                                [](int total, int done) {
+                                    ++*s_calls;
+                                    return done <= total;
+                                }),
+              0);
+    EXPECT_GT(calls, 7);
+    const QString t = QString::fromStdString(target);
+    for (const char* name : {"setup.bin", "mvgrddef.bin", "mvsymls2.bin"})
+        EXPECT_EQ(FileBytes(t + "/" + name),
+                  FileBytes(QString::fromStdString(built.path) + "/" + name))
+            << name;
+    for (int id : {640, 320, 160, 80, 40, 20}) {
+        TileFileReader r;
+        ASSERT_TRUE(r.Open(TileFileName((target + "/").c_str(), "mv", id, 'A'))) << id;
+        TileFileFooter f;
+        ASSERT_TRUE(r.ReadFooter(TileFooterKind::grid, &f));
+        EXPECT_GE(f.recordCount, 1) << id;
+    }
+    EXPECT_FALSE(QFile::exists(t + "/mv10A.bin")); // level count - 3 is index 13 (id 20)
+    EXPECT_TRUE(QFile::exists(t + "/mv640X.bin"));
+}
+
+} // namespace
