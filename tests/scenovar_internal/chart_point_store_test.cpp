@@ -377,3 +377,66 @@ TEST_F(PointStore, ImageAndWholeGridWriters) {
 }
 
 } // namespace
+
+namespace {
+
+// A Web-Mercator folder: the stream carries the negated level key, the file is named by the
+// level id and ends in the grid footer, so the readers find the tiles written.
+TEST(WebMercatorStore, TilesReadBack) {
+    Sources() = DataSourceTable{};
+    TempDir dir;
+    // Sixteen levels with ids 5 .. 20 keyed as the tile system does: 256 cells of 2 << (20 - id)
+    // pixels, from the world's corner.
+    std::vector<TestGridLevel> levels;
+    for (int k = 0; k < 16; ++k) {
+        TestGridLevel g;
+        g.levelId = 5 + k;
+        g.tileWidth = g.tileHeight = 256 * (2 << (20 - g.levelId));
+        g.maxX = g.maxY = int32_t((int64_t(1) << 28) - 1);
+        g.tileColumns = g.tileRows = int32_t((int64_t(1) << 28) / g.tileWidth);
+        g.scale = 1000.0 / (k + 1);
+        levels.push_back(g);
+    }
+    const std::string path = MakeTileFolder(dir.path(), "Brevantix", 0, {}, levels);
+    ASSERT_EQ(AddChartSource(path.c_str(), 1), kAddOk);
+    struct {
+        std::string path;
+    } built{path};
+    BRVScene scene;
+    scene.currentSource = 0;
+    scene.baseZone = 0;
+    scene.hemisphere = 1;
+    const double centre[2] = {430000, 3000000};
+    double g[2] = {centre[0], centre[1]};
+    BaseToGeoInPlace(0, 1, g);
+    constexpr int kN = 101;
+    std::vector<int> cells(kN * kN, 0x00123456);
+    std::vector<int*> rows;
+    for (int i = 0; i < kN; ++i) rows.push_back(cells.data() + i * kN);
+    std::string folder = built.path;
+    ASSERT_EQ(BRV3dlibStoreNewColorRGBData(&scene, kN, 1.0f, rows.data(), g[1], g[0], 0, kN, 0, kN,
+                                           folder.data(), nullptr, nullptr, 0),
+              0);
+    SelectGridLevel(&scene, 14);
+    ASSERT_LT(scene.level.levelKey, 0);
+    const int id = -scene.level.levelKey;
+    const std::string file = TileFileName((built.path + "/").c_str(), "mv", id, 'A');
+    TileFileReader r;
+    ASSERT_TRUE(r.Open(file));
+    TileFileFooter f;
+    ASSERT_TRUE(r.ReadFooter(TileFooterKind::grid, &f));
+    EXPECT_GT(f.recordCount, 0);
+    const int key = TileKeyAtPoint(scene.level, int64_t(centre[0]), int64_t(centre[1]), nullptr);
+    int64_t b[4];
+    ASSERT_TRUE(TileBounds(scene.level, key, 0, b));
+    int status = -1;
+    std::vector<uint8_t> record;
+    ASSERT_TRUE(ReadChartTile(&scene, 14, key, &status, &record));
+    const double step = double(b[2] - b[0]) / 256;
+    EXPECT_EQ(RecordCellValue(record.data(), int((centre[0] - b[0]) / step),
+                              int((centre[1] - b[1]) / step)),
+              0x00123456u);
+    Sources() = DataSourceTable{};
+}
+
+} // namespace
