@@ -10,6 +10,7 @@
 #include "scenovar/data/source_files.h"
 
 #include <chrono>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -105,8 +106,8 @@ void ApplyMarker(uint32_t marker, GridDefFields* f) {
     if (marker == kMarkerMetricEncoded) f->metricEncoded = 1;
 }
 
-// Reads the grid definition file. A level count the table or the file cannot hold refuses the
-// file; missing markers set nothing.
+// Reads the grid definition file. A level count the table or the file cannot hold, or a level
+// id without a negated one, refuses the file; missing markers set nothing.
 bool ReadGridDefinitions(const std::string& path, GridDefFields* out) {
     platform::FileHandle file = OpenSourceFile(path);
     if (!file.IsOpen()) return false;
@@ -129,6 +130,8 @@ bool ReadGridDefinitions(const std::string& path, GridDefFields* out) {
         g.tileColumns = ar.ReadInt32();
         g.tileRows = ar.ReadInt32();
         g.scale = ar.ReadDouble();
+        // A Web-Mercator scene keys the level by its negated id, which this one does not have.
+        if (g.levelId == INT32_MIN) return false;
     }
     for (int m = 0; m < 2 && ar.BytesLeft() >= 4; ++m) ApplyMarker(ar.ReadUInt32(), &f);
     *out = f;

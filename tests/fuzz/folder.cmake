@@ -13,15 +13,16 @@ if(target STREQUAL "test_fuzz")
   endif()
   target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_LIST_DIR}/targets)
   target_compile_definitions(${target} PRIVATE MAREVO_FUZZ_DIR="${CMAKE_CURRENT_LIST_DIR}")
-  target_link_libraries(${target} PRIVATE marevo_model)
-  target_link_libraries(${target} PRIVATE scenovar_static) # the chart-text targets
+  # The renderer's readers are reached through its static build (its C interface and the
+  # internal entries a caller of the tile files uses).
+  target_link_libraries(${target} PRIVATE marevo_model scenovar_static)
 
   # The seed corpora come from the program's own writers (tools/fuzz-corpus runs this).
   add_executable(fuzz_make_corpus EXCLUDE_FROM_ALL
     ${CMAKE_CURRENT_LIST_DIR}/make_corpus/make_corpus.cpp)
   target_include_directories(fuzz_make_corpus PRIVATE ${PROJECT_SOURCE_DIR}/tests)
-  target_link_libraries(fuzz_make_corpus PRIVATE marevo_testsupport marevo_model synthetic_survey)
-  target_link_libraries(fuzz_make_corpus PRIVATE scenovar_static)
+  target_link_libraries(fuzz_make_corpus PRIVATE marevo_testsupport marevo_model scenovar_static
+    synthetic_survey)
 
   # tools/fuzz configures a clang build with MAREVO_FUZZ_ENGINE: one libFuzzer program per target.
   if(MAREVO_FUZZ_ENGINE)

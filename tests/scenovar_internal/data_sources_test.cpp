@@ -14,6 +14,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <climits>
 #include <cstring>
 #include <random>
 #include <thread>
@@ -109,6 +110,26 @@ TEST_F(SourceTable, LevelCountsTheTableOrTheFileCannotHold) {
         EXPECT_EQ(AddChartSource(path.c_str(), 1), kAddUnusable) << count;
     }
     EXPECT_EQ(Sources().count, 0);
+}
+
+TEST_F(SourceTable, ALevelIdWithoutANegatedKeyRefusesTheFile) {
+    // A Web-Mercator scene keys a level by its negated id: INT32_MIN has none.
+    for (const int32_t id : {INT32_MIN, INT32_MIN + 1}) {
+        std::vector<TestGridLevel> levels = FourLevels();
+        levels[2].levelId = id;
+        const std::string path =
+            MakeTileFolder(Dir(), QString::number(id) + "/Brevantix", 0, {}, levels);
+        if (id == INT32_MIN) {
+            EXPECT_EQ(OpenChartSource(1, path.c_str()), -1);
+            EXPECT_EQ(AddChartSource(path.c_str(), 1), kAddUnusable);
+            continue;
+        }
+        ASSERT_EQ(AddChartSource(path.c_str(), 1), kAddOk);
+        BRVScene scene;
+        scene.baseZone = 0;
+        SelectGridLevel(&scene, 2);
+        EXPECT_EQ(scene.level.levelKey, INT32_MAX);
+    }
 }
 
 TEST_F(SourceTable, AFullTableWithUncountedStoresRefusesTheAdd) {

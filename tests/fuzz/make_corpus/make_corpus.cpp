@@ -13,6 +13,13 @@
 #include "waypoints/swr_file.h"
 #include "waypoints/waypoints.h"
 
+#include "export/polish_mp.h"
+#include "fuzz/targets/fuzz_files.h"
+#include "scenovar/data/tile_codec.h"
+#include "scenovar/data/tile_file.h"
+#include "support/chart_folder_writer.h"
+#include "support/tile_folder_builder.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -370,6 +377,127 @@ void LiveLinkStreams() {
     Put("sonar_datagrams", "ping_360.bin", ping360);
 }
 
+// ---- Polish MP files and the renderer's chart folders ----
+
+void PolishMpFiles(const QTemporaryDir& tmp) {
+    CKvrDataArray objects;
+    const auto vertex = [&](int kind, int selector, double lat, double lon, bool first,
+                            double depth = 0.0, double label = 0.0) {
+        CKvrData r = Point(lat, lon, depth, selector);
+        r.attr = kind;
+        r.aux1 = first ? 1.0 : 0.0;
+        r.aux2 = label;
+        objects.Add(r);
+    };
+    vertex(polishmp::kLine, 103, 57.5, 11.9, true, 3.0);
+    vertex(polishmp::kLine, 103, 57.501, 11.902, false, 3.0);
+    vertex(polishmp::kLine, polishmp::kShoreLineSelector, 57.51, 11.91, true);
+    vertex(polishmp::kLine, polishmp::kShoreLineSelector, 57.52, 11.92, false);
+    vertex(polishmp::kArea, polishmp::kLakeSelector, 57.5, 11.9, true);
+    vertex(polishmp::kArea, polishmp::kLakeSelector, 57.5, 11.95, false);
+    vertex(polishmp::kArea, polishmp::kLakeSelector, 57.55, 11.95, false);
+    vertex(polishmp::kPoint, 151, 57.52, 11.93, true, 0.0, 1.0);
+    vertex(polishmp::kPoint, 150, 57.53, 11.94, true);
+    const QStringList labels = {QStringLiteral("Harbour"), QStringLiteral("Sjöbod")};
+    for (bool metric : {true, false}) {
+        const QString path =
+            tmp.filePath(metric ? QStringLiteral("metric.mp") : QStringLiteral("feet.mp"));
+        if (!polishmp::WritePolishMp(objects, labels, path, metric)) std::exit(1);
+        Put("polish_mp", metric ? "metric.mp" : "feet.mp", FileBytes(path));
+    }
+}
+
+void ChartFolders(const QTemporaryDir& tmp) {
+    using testsupport::BuilderLevels, testsupport::BuildTileFolder, testsupport::BuiltTileFolder,
+        testsupport::FourLevels, testsupport::GridDefBytes, testsupport::SetupBytes,
+        testsupport::StoreMarkerBytes, testsupport::TestGridLevel, testsupport::TileIndexBytes,
+        testsupport::WriteBytes;
+    const QString utm = tmp.filePath(QStringLiteral("utm"));
+    const QString mercator = tmp.filePath(QStringLiteral("mercator"));
+    const BuiltTileFolder folders[2] = {BuildTileFolder(utm),
+                                        BuildTileFolder(mercator, 0x00FF8010, 0x0196EFF1, 0)};
+    const std::vector<TestGridLevel> levels = BuilderLevels();
+    for (int i = 0; i < 2; ++i) {
+        const QString dir = QString::fromStdString(folders[i].path) + QLatin1Char('/');
+        const auto file = [&](const std::string& name) {
+            return FileBytes(dir + QString::fromStdString(name));
+        };
+        const std::string fine = "mv" + std::to_string(levels[8].levelId);
+        const std::string coarse = "mv" + std::to_string(levels[9].levelId);
+        // The setup with a hemisphere and the grid definitions with both markers.
+        Bytes grid = file("mvgrddef.bin");
+        for (uint32_t m : {scenovar::kMarkerIsotrace, scenovar::kMarkerMetricEncoded})
+            for (int k = 0; k < 4; ++k) grid.push_back(static_cast<uint8_t>(m >> (8 * k)));
+        const Bytes setup = i ? SetupBytes(0, {2, 0, 0, 0, 0}, "mv", 3, 'A') : file("setup.bin");
+        Put("data_sources", i ? "mercator.bin" : "utm.bin",
+            fuzz::JoinParts({setup, grid, file(fine + "X.bin"), StoreMarkerBytes()}));
+        Put("tile_file", i ? "mercator_fine.bin" : "utm_fine.bin", file(fine + "A.bin"));
+        Put("tile_file", i ? "mercator_coarse.bin" : "utm_coarse.bin", file(coarse + "A.bin"));
+        if (i == 0) {
+            Put("tile_merge", "tiles_only.bin", file(fine + "A.bin"));
+            Put("tile_codec", "tile.bin", folders[i].payloads[0]);
+        }
+    }
+    Put("data_sources", "four_levels.bin",
+        fuzz::JoinParts({SetupBytes(15, {0xFF, 0xFF, 0xFF, 0xFF}), GridDefBytes(FourLevels(), {}),
+                         TileIndexBytes({{400000, 6000000, 450000, 6050000},
+                                         {450000, 6050000, 500000, 6100000}}),
+                         StoreMarkerBytes(0x5642, 0x54524843, 2.3)}));
+
+    // A record file (point and city files, contour texts) and a stream merged into it.
+    const std::string records = tmp.filePath(QStringLiteral("records.bin")).toStdString();
+    const auto stream = [](std::initializer_list<int32_t> keys) {
+        return testsupport::Stored([&](CArchive& ar) {
+            for (int32_t key : keys) {
+                ar.WriteInt32(640);
+                ar.WriteInt32(key);
+                ar.WriteInt32(key + 2);
+                for (int b = 0; b < key + 2; ++b) ar.WriteUInt8(static_cast<uint8_t>(key + b));
+            }
+        });
+    };
+    const std::string streamPath = tmp.filePath(QStringLiteral("stream.bin")).toStdString();
+    WriteBytes(QString::fromStdString(streamPath), stream({9, 2, 40, 33}));
+    if (!scenovar::MergeRecordsIntoFile(records, streamPath, 640, 4)) std::exit(1);
+    const Bytes recordFile = FileBytes(QString::fromStdString(records));
+    Put("tile_file", "records.bin", recordFile);
+    Put("tile_merge", "records_and_stream.bin", fuzz::JoinParts({recordFile, stream({2, 5})}));
+    // Enough records for a second index level.
+    std::vector<int32_t> many;
+    for (int32_t k = 0; k < 40; ++k) many.push_back(k * 3);
+    WriteBytes(QString::fromStdString(streamPath), testsupport::Stored([&](CArchive& ar) {
+                   for (int32_t key : many) {
+                       ar.WriteInt32(640);
+                       ar.WriteInt32(key);
+                       ar.WriteInt32(1);
+                       ar.WriteUInt8(static_cast<uint8_t>(key));
+                   }
+               }));
+    const std::string deep = tmp.filePath(QStringLiteral("deep.bin")).toStdString();
+    if (!scenovar::MergeGridTilesIntoFile(deep, streamPath, 640, 40)) std::exit(1);
+    Put("tile_merge", "two_index_levels.bin",
+        fuzz::JoinParts({FileBytes(QString::fromStdString(deep)), stream({4, 200})}));
+
+    Bytes small(300);
+    for (size_t k = 0; k < small.size(); ++k) small[k] = static_cast<uint8_t>(k < 200 ? 7 : k);
+    Bytes payload;
+    if (!scenovar::EncodeTilePayload(small.data(), small.size(), &payload)) std::exit(1);
+    Put("tile_codec", "small.bin", payload);
+}
+
+void LakeLists() {
+    PutText("lake_list", "folder.txt",
+            "Name\tCounty\tLatitude\tLongitude\tAcres\tDepth\tShore\tCode\n"
+            "Big Lake\tBaldwin\t30.7\t-87.7\t120\t14\t9\tPM\n"
+            "Mud Pond\tBibb\t33.0\t-87.1\t12\t3\t2\tSR\n"
+            "Clear Lake\tClay\t33.3\t-85.9\t40\t8\t4\tNC\n");
+    PutText("lake_list", "store.txt",
+            "3\r\nId\tName\tCounty\tLatitude\tLongitude\tA\tB\tC\tD\tCode\tE\r\n"
+            "MRVLAKE1\tBig Lake\tBaldwin\t30.7\t-87.7\t120\t14\t9\t5\tPM\t77\r\n"
+            "MRVLAKE2\tMud Pond\tBibb\t33.0\t-87.1\t12\t3\t2\t1\tSR\t8\r\n"
+            "12.5\tClear Lake\tCalhoun\t33.8\t-85.8\t40\t8\t4\t2\tNC\t3\r\n");
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -386,6 +514,9 @@ int main(int argc, char** argv) {
     ShapeFiles(tmp);
     WaypointFiles(tmp);
     LiveLinkStreams();
+    PolishMpFiles(tmp);
+    ChartFolders(tmp);
+    LakeLists();
     return 0;
 }
 
