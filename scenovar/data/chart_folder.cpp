@@ -177,19 +177,8 @@ bool ReadGridDefinitionFile(const std::string& path, BRVGridDef levels[kMaxGridL
     if (n > static_cast<uint32_t>(kMaxGridLevels) ||
         ar.BytesLeft() < uint64_t(n) * kGridDefRecordBytes)
         return false;
-    for (uint32_t k = 0; k < n; ++k) {
-        BRVGridDef& g = levels[k];
-        g.levelId = ar.ReadInt32();
-        g.originX = ar.ReadInt32();
-        g.originY = ar.ReadInt32();
-        g.maxX = ar.ReadInt32();
-        g.maxY = ar.ReadInt32();
-        g.tileWidth = ar.ReadInt32();
-        g.tileHeight = ar.ReadInt32();
-        g.tileColumns = ar.ReadInt32();
-        g.tileRows = ar.ReadInt32();
-        g.scale = ar.ReadDouble();
-    }
+    for (uint32_t k = 0; k < n; ++k)
+        if (!ReadGridDefRecord(ar, &levels[k])) return false;
     *count = static_cast<int>(n);
     return true;
 }

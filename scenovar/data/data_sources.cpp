@@ -118,21 +118,8 @@ bool ReadGridDefinitions(const std::string& path, GridDefFields* out) {
         ar.BytesLeft() < uint64_t(count) * kGridDefRecordBytes)
         return false;
     f.levelCount = static_cast<int>(count);
-    for (int k = 0; k < f.levelCount; ++k) {
-        BRVGridDef& g = f.levels[k];
-        g.levelId = ar.ReadInt32();
-        g.originX = ar.ReadInt32();
-        g.originY = ar.ReadInt32();
-        g.maxX = ar.ReadInt32();
-        g.maxY = ar.ReadInt32();
-        g.tileWidth = ar.ReadInt32();
-        g.tileHeight = ar.ReadInt32();
-        g.tileColumns = ar.ReadInt32();
-        g.tileRows = ar.ReadInt32();
-        g.scale = ar.ReadDouble();
-        // A Web-Mercator scene keys the level by its negated id, which this one does not have.
-        if (g.levelId == INT32_MIN) return false;
-    }
+    for (int k = 0; k < f.levelCount; ++k)
+        if (!ReadGridDefRecord(ar, &f.levels[k])) return false;
     for (int m = 0; m < 2 && ar.BytesLeft() >= 4; ++m) ApplyMarker(ar.ReadUInt32(), &f);
     *out = f;
     return true;
@@ -164,6 +151,21 @@ void ReopenTileFolder(DataSourceTable& table, int i) {
 }
 
 } // namespace
+
+bool ReadGridDefRecord(CArchive& ar, BRVGridDef* g) {
+    g->levelId = ar.ReadInt32();
+    g->originX = ar.ReadInt32();
+    g->originY = ar.ReadInt32();
+    g->maxX = ar.ReadInt32();
+    g->maxY = ar.ReadInt32();
+    g->tileWidth = ar.ReadInt32();
+    g->tileHeight = ar.ReadInt32();
+    g->tileColumns = ar.ReadInt32();
+    g->tileRows = ar.ReadInt32();
+    g->scale = ar.ReadDouble();
+    // A Web-Mercator scene keys the level by its negated id, which this one does not have.
+    return g->levelId != INT32_MIN;
+}
 
 bool IsTileFolderPath(const char* path) {
     const char* slash = std::strrchr(path, '/');

@@ -9,6 +9,8 @@
 
 struct BRVScene;
 
+class CArchive;
+
 namespace scenovar {
 
 //! One grid level of a source (44 bytes in the grid definition file).
@@ -53,6 +55,10 @@ constexpr double kChartStoreMarkerTolerance = 0.2;
 constexpr int kSetupHeaderBytes = 24;
 // Grid definition file layout.
 constexpr int kGridDefRecordBytes = 44;
+
+//! Reads one grid definition record field by field. False for a level id without a negated key
+//! (INT32_MIN), which a Web-Mercator scene could not key: the file is then unusable.
+bool ReadGridDefRecord(CArchive& ar, BRVGridDef* g);
 
 //! Requests of RemoveChartSource from this value on drop every source but source 0.
 constexpr int kRemoveAllButBase = 11;
