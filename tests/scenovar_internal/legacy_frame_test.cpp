@@ -19,6 +19,7 @@
 #include <QDir>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -151,6 +152,33 @@ TEST_F(LegacyFrameTest, ShorelinePassPreparesTilesWithoutTextures) {
     for (const FrameTile& e : st->frameTiles) EXPECT_EQ(e.texture, 0u);
     // A drawn frame afterwards still makes its textures.
     EXPECT_EQ(Draw(), 2);
+}
+
+TEST_F(LegacyFrameTest, ViewTallerThanTheWorldShrinksItsScaleBeforeDrawing) {
+    // On the world map (source 0, level-20 Web-Mercator pixels) 300 rows at 200 km a pixel are
+    // taller than the world; the view is zoomed in by 0.9 steps until it fits.
+    BRVLLEPoint at{};
+    BRV3dlibSetScale(m_scene, 200000.0f);
+    BRV3dlibSetCameraPosition(m_scene, &at);
+    Draw();
+    const float scale = BRV3dlibGetScale(m_scene);
+    EXPECT_LT(scale, 200000.0f);
+    const double steps = std::log(scale / 200000.0) / std::log(0.9);
+    EXPECT_NEAR(steps, std::round(steps), 1e-3);
+    EXPECT_EQ(Scene()->currentSource, 0);
+    EXPECT_LE(Scene()->baseUnitsPerPixel * kHeight, double(1 << 28) + 2.0);
+}
+
+TEST_F(LegacyFrameTest, NewScaleRecomputesBaseUnitsOnce) {
+    LookAt(kX0 + 1600, kY0 + 2600, 12.5f);
+    ASSERT_EQ(Draw(), 2);
+    EXPECT_DOUBLE_EQ(Scene()->baseUnitsPerPixel, 12.5);
+    EXPECT_GT(Scene()->scale, 0.0f); // the pending mark is cleared
+    BRV3dlibSetScale(m_scene, 25.0f);
+    EXPECT_LT(Scene()->scale, 0.0f);
+    EXPECT_GE(Draw(), 1);
+    EXPECT_DOUBLE_EQ(Scene()->baseUnitsPerPixel, 25.0);
+    EXPECT_FLOAT_EQ(Scene()->scale, 25.0f);
 }
 
 // A decoded tile whose cells are all palette entry 0 (red 255).
