@@ -35,12 +35,17 @@ struct FrameTile {
     void* buffers[5] = {}; // mesh buffers (malloc), freed with the entry
 };
 
-//! The GL steps of the frame tile set, filled by the legacy frame drawing. Null: nothing GL.
+// The GL steps of the legacy frame drawing (BRV3dDisplay2dLegacy.cpp); without a display they
+// touch nothing.
+void CreateTileTexture(BRVScene* scene, FrameTile& entry, const uint16_t* texels);
+void DeleteTileTexture(BRVScene* scene, FrameTile& entry);
+
+//! The GL steps of the frame tile set, the legacy frame drawing's by default. Null: nothing GL.
 struct TileTextureHooks {
     //! Creates the entry's texture from 256 x 256 5-6-5 texels and stores its name in the entry.
-    void (*create)(BRVScene* scene, FrameTile& entry, const uint16_t* texels) = nullptr;
+    void (*create)(BRVScene* scene, FrameTile& entry, const uint16_t* texels) = &CreateTileTexture;
     //! Deletes the entry's texture (the entry's name is then set to 0 by the caller).
-    void (*destroy)(BRVScene* scene, FrameTile& entry) = nullptr;
+    void (*destroy)(BRVScene* scene, FrameTile& entry) = &DeleteTileTexture;
 };
 TileTextureHooks& TextureHooks();
 

@@ -58,12 +58,15 @@ std::vector<DepthLabel> CollectDepthLabels(const BRVScene* scene, const uint8_t*
 //! Strokes a depth label with the vector font (LoadBRVTileData.cpp).
 void StrokeDepthLabel(BRVScene* scene, const MeshTile& tile, const DepthLabel& label);
 
+//! The legacy 2D frame (BRV3dDisplay2dLegacy.cpp): draw 1 draws the tiles, 0 only prepares them.
+int DrawLegacyFrame(BRVScene* scene, int draw);
+
 //! Drawings other units provide; each is skipped while absent.
 struct FramePassHooks {
     void (*draw2d)(BRVScene*) = nullptr;
     void (*draw3d)(BRVScene*) = nullptr;
     void (*drawProfile)(BRVScene*) = nullptr;
-    int (*drawLegacy)(BRVScene*, int draw) = nullptr; // tiles drawn
+    int (*drawLegacy)(BRVScene*, int draw) = &DrawLegacyFrame; // tiles drawn
     void (*autopilotOverlay)(BRVScene*) = nullptr;
     void (*waterSurface)(BRVScene*) = nullptr;
     void (*vesselSymbol)(BRVScene*, double baseX, double baseY, float angle) = nullptr;

@@ -195,5 +195,6 @@ struct BRVScene {
     scenovar::ByteBuffer legacyFrameTiles;
     scenovar::ByteBuffer legacyStaging;
     scenovar::ByteBuffer legacyTileSet;
+    unsigned legacyQuad = 0; // the legacy frame's shared unit quad (GL buffer), 0 until made
     scenovar::TextResources* text = nullptr; // made with the fonts, freed with the scene
 };

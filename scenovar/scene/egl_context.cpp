@@ -6,6 +6,8 @@
 // its own thread and releases it before it returns, so the next call may come from another one.
 #include "scenovar/scene/egl_context.h"
 
+#include "scenovar/data/frame_tiles.h"
+#include "scenovar/scene/BRV3dDisplay2dLegacy.h"
 #include "scenovar/scene/BRV3dCreateScene.h"
 #include "scenovar/scene/BRV3dShaders.h"
 #include "scenovar/scene/LoadBRVTileData.h"
@@ -217,6 +219,9 @@ void ReleaseSceneCurrent(BRVScene* s) {
 }
 
 void ReleaseSceneGlObjects(BRVScene* s) {
+    // The frame tile set's textures and the legacy quad go while the context is current.
+    FreeTileMeshes(s, true);
+    ReleaseLegacyQuad(s);
     ReleaseTextResources(s, true);
     DeleteShaderPrograms(s);
     ReleaseSceneCurrent(s);
