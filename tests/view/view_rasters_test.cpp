@@ -3,6 +3,7 @@
 #include "app/view_document.h"
 #include "chart_view_fixture.h"
 #include "engine/map_grid.h"
+#include "platform/dc.h"
 #include "render/color_scale.h"
 
 #include <QImage>
@@ -115,4 +116,31 @@ TEST_F(ViewRastersTest, NorthUpMapBitmapIsStretchedIntoTheChartLayer) {
     m_view->m_zoomStep = 60;
     m_view->OnDraw();
     EXPECT_EQ(Rgb(m_view->m_frameImage, 160, 120), 0x0000FFu);
+}
+
+TEST_F(ViewRastersTest, AnEmptyDepthRangePaintsWithoutContours) {
+    FillDepthRamp();
+    m_view->m_zoomStep = 60;
+    m_view->m_genSet.m_minDepth = m_view->m_genSet.m_maxDepth = 5;
+    m_view->m_genSet.m_blackIsoLines = 1;
+    m_view->m_genSet.m_contourIntervalSetting = 0; // steps of the (empty) range
+    m_view->OnDraw();
+    const CColorScale& standard = render::DepthTable(0);
+    for (int x = 1; x < 319; ++x) EXPECT_EQ(Rgb(m_view->m_frameImage, x, 120), Entry(standard, 19));
+}
+
+TEST_F(ViewRastersTest, FlatPaintersTakeALargeCellBeyondTheGatherWindow) {
+    CMapGrid& g = *m_view->m_depthGrid;
+    g[0][0] = g[0][1] = 0;
+    g[1][0] = g[1][1] = 1000;
+    m_view->m_genSet.m_maxDepth = 10;
+    m_view->m_genSet.m_contourIntervalSetting = 0;
+    QImage image(251, 251, QImage::Format_ARGB32_Premultiplied);
+    image.fill(0xFFFFFFFFu);
+    CDC dc(image);
+    for (int type : {0, 2}) m_view->PaintImageCellFlat(0, 0, type, &dc, 250, 0, 0, 0, 1);
+    int edges = 0;
+    for (int x = 0; x <= 250; ++x)
+        if (Rgb(image, x, 125) == 0) ++edges;
+    EXPECT_EQ(edges, 20);
 }
