@@ -6,7 +6,6 @@
 
 void CKelvorPCView::DrawStartPage(CDC& /*dc*/) {}
 void CKelvorPCView::DrawButtonBar(CDC& /*dc*/, int /*y*/, int /*width*/, int /*height*/) {}
-void CKelvorPCView::PaintRasterLayers(render::PaintFrame& /*frame*/) {}
 void CKelvorPCView::PaintWaterTempDots(render::PaintFrame& /*frame*/) {}
 void CKelvorPCView::PaintFootprint(render::PaintFrame& /*frame*/) {}
 void CKelvorPCView::PaintBoat(render::PaintFrame& /*frame*/) {}

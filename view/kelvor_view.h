@@ -191,6 +191,15 @@ public:
     void PaintStatusIcons(render::PaintFrame& frame);
     void PaintLegends(render::PaintFrame& frame);
     void PaintReadouts(render::PaintFrame& frame);
+    // Map-image cell painters, called by the map-image export (render/view_cell_painters.cpp).
+    void PaintImageCellSmooth(int i, int j, int type, CDC* dc, int c, int m, int r0, int q0, int w);
+    void PaintImageCellSmoothInRange(int i, int j, int type, CDC* dc, int c, int m, int r0, int q0,
+                                     int w, int offset, int low, int high, int step);
+    void PaintImageCellFlat(int i, int j, int type, CDC* dc, int c, int m, int r0, int q0, int w);
+    void PaintImageCellFlatInRange(int i, int j, int type, CDC* dc, int c, int m, int r0, int q0,
+                                   int w, int offset, int low, int high);
+    void PlotImageCell(int i, int j, int direction, CDC* dc, int c, int m, int r0, int q0);
+    void EraseImageLine(CDC* dc, int x1, int y1, int x2, int y2, int a, int side);
 
     // --- Import (acquire/) ----------------------------------------------------------------
     //! Import/Convert: turns the chosen recordings, logs and tracks into chart data files.
