@@ -45,6 +45,7 @@ unsigned VirtualKey(int qtKey, Qt::KeyboardModifiers modifiers) {
     for (const Pair& p : kKeys)
         if (p.qt == qtKey) return static_cast<unsigned>(p.vk);
     if (qtKey == Qt::Key_Plus) return keypad ? VK_ADD : VK_OEM_PLUS;
+    if (qtKey == Qt::Key_Equal) return VK_OEM_PLUS;
     if (qtKey == Qt::Key_Minus) return keypad ? VK_SUBTRACT : VK_OEM_MINUS;
     return 0;
 }
@@ -151,7 +152,8 @@ void ChartViewWidget::keyPressEvent(QKeyEvent* event) {
 }
 
 void ChartViewWidget::keyReleaseEvent(QKeyEvent* event) {
-    if (m_services.InputBlocked()) return;
+    // A held key repeats press and release pairs; the view acts on the real release only.
+    if (m_services.InputBlocked() || event->isAutoRepeat()) return;
     const unsigned vk = chartwidget::VirtualKey(event->key(), event->modifiers());
     if (vk == 0) {
         QWidget::keyReleaseEvent(event);
