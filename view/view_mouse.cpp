@@ -379,6 +379,27 @@ void PressStartPageButton(V& v) {
     }
 }
 
+//! The attribution page of an online tile source, empty for sources without one. The
+//! addresses are profile values with these defaults.
+QString AttributionPage(V& v, int tileSource) {
+    const char* key;
+    const char* def;
+    if (tileSource == 0 || tileSource == 1) {
+        key = "AttributionOSM";
+        def = "https://www.openstreetmap.org/copyright";
+    } else if (tileSource == 2 || tileSource == 3) {
+        key = "AttributionMapQuest";
+        def = "https://www.mapquest.com/";
+    } else if (tileSource >= 4 && tileSource <= 7) {
+        key = "AttributionUSGS";
+        def = "https://www.usgs.gov/";
+    } else {
+        return {};
+    }
+    return v.Services().GetProfile().GetProfileString(
+        platform::kProgramSection, QString::fromLatin1(key), QString::fromLatin1(def));
+}
+
 } // namespace
 
 CKvrData CKelvorPCView::ClientPointToPosition(int x, int y) const {
@@ -402,6 +423,12 @@ void CKelvorPCView::OnLButtonDown(unsigned flags, IntPoint point) {
     if (m_genSet.m_fullScreen && point.y > m_clientHeight - m_barHeight) return;
     m_lButtonInView = 1;
     if (point.y < 30 && !m_editMode && !m_toolMode) {
+        const CBkgMap& bkg = m_context.m_bkgMap;
+        if (point.x > m_clientWidth - 250 && m_originValid && bkg.m_layerOn && bkg.m_source == 1) {
+            const QString page = AttributionPage(*this, bkg.m_tileSourceIndex);
+            if (!page.isEmpty()) m_services.ShellOpen(page); // a failure is ignored
+            return;
+        }
         OnRButtonDown(flags, m_originValid ? IntPoint{} : point);
         return;
     }

@@ -470,4 +470,33 @@ TEST_F(InputViewTest, AlarmUndoAndFullScreenKeys) {
     EXPECT_EQ(ReadSetting("FullScreen"), !before);
 }
 
+TEST_F(InputViewTest, TopStripOpensTheTileSourcesAttributionPage) {
+    CKelvorPCView& v = *m_view;
+    CBkgMap& bkg = Context().m_bkgMap;
+    v.OnLButtonDown(MK_LBUTTON, {700, 10}); // no online layer: the context menu's press
+    EXPECT_TRUE(m_services->m_opened.empty());
+    bkg.m_layerOn = 1;
+    bkg.m_source = 1;
+    struct {
+        int source;
+        const char* page;
+    } cases[] = {{1, "https://www.openstreetmap.org/copyright"},
+                 {3, "https://www.mapquest.com/"},
+                 {7, "https://www.usgs.gov/"}};
+    for (const auto& c : cases) {
+        bkg.m_tileSourceIndex = c.source;
+        m_services->m_opened.clear();
+        v.OnLButtonDown(MK_LBUTTON, {700, 10});
+        ASSERT_EQ(m_services->m_opened.size(), 1u);
+        EXPECT_EQ(m_services->m_opened[0], c.page);
+    }
+    bkg.m_tileSourceIndex = 8;
+    m_services->m_opened.clear();
+    m_services->m_shellOpenSucceeds = false;
+    v.OnLButtonDown(MK_LBUTTON, {700, 10});
+    v.OnLButtonDown(MK_LBUTTON, {100, 10}); // left of the attribution
+    EXPECT_TRUE(m_services->m_opened.empty());
+    EXPECT_EQ(v.m_dragging, 0);
+}
+
 } // namespace
