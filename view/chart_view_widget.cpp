@@ -45,6 +45,7 @@ unsigned VirtualKey(int qtKey, Qt::KeyboardModifiers modifiers) {
     for (const Pair& p : kKeys)
         if (p.qt == qtKey) return static_cast<unsigned>(p.vk);
     if (qtKey == Qt::Key_Plus) return keypad ? VK_ADD : VK_OEM_PLUS;
+    if (qtKey == Qt::Key_Equal) return VK_OEM_PLUS;
     if (qtKey == Qt::Key_Minus) return keypad ? VK_SUBTRACT : VK_OEM_MINUS;
     return 0;
 }
@@ -98,6 +99,7 @@ void ChartViewWidget::resizeEvent(QResizeEvent*) {
 
 void ChartViewWidget::mousePressEvent(QMouseEvent* event) {
     if (m_services.InputBlocked()) return;
+    m_leftDuringDrag = false;
     const unsigned flags = chartwidget::MouseFlags(event->buttons(), event->modifiers());
     if (event->button() == Qt::LeftButton)
         m_view.OnLButtonDown(flags, ToPoint(event->position()));
@@ -123,6 +125,14 @@ void ChartViewWidget::mouseDoubleClickEvent(QMouseEvent* event) {
 
 void ChartViewWidget::mouseMoveEvent(QMouseEvent* event) {
     if (m_services.InputBlocked()) return;
+    // The implicit grab keeps sending moves after the pointer left; a drag ends on leaving.
+    if (event->buttons() != Qt::NoButton && !rect().contains(event->position().toPoint())) {
+        if (!m_leftDuringDrag) {
+            m_leftDuringDrag = true;
+            m_view.OnMouseLeave();
+        }
+        return;
+    }
     m_view.OnMouseMove(chartwidget::MouseFlags(event->buttons(), event->modifiers()),
                        ToPoint(event->position()));
 }
@@ -137,10 +147,21 @@ void ChartViewWidget::wheelEvent(QWheelEvent* event) {
 }
 
 void ChartViewWidget::leaveEvent(QEvent*) {
+    if (m_leftDuringDrag) {
+        m_leftDuringDrag = false; // the view was told when the drag left
+        return;
+    }
     m_view.OnMouseLeave();
 }
 
+void ChartViewWidget::TrackRightControl(QKeyEvent* event, bool down) {
+    constexpr quint32 kX11ControlR = 0xffe4; // the X keysym of the right Ctrl key
+    if (event->key() == Qt::Key_Control && event->nativeVirtualKey() == kX11ControlR)
+        m_services.SetRightControlDown(down);
+}
+
 void ChartViewWidget::keyPressEvent(QKeyEvent* event) {
+    TrackRightControl(event, true);
     if (m_services.InputBlocked()) return;
     const unsigned vk = chartwidget::VirtualKey(event->key(), event->modifiers());
     if (vk == 0) {
@@ -151,7 +172,9 @@ void ChartViewWidget::keyPressEvent(QKeyEvent* event) {
 }
 
 void ChartViewWidget::keyReleaseEvent(QKeyEvent* event) {
-    if (m_services.InputBlocked()) return;
+    if (!event->isAutoRepeat()) TrackRightControl(event, false);
+    // A held key repeats press and release pairs; the view acts on the real release only.
+    if (m_services.InputBlocked() || event->isAutoRepeat()) return;
     const unsigned vk = chartwidget::VirtualKey(event->key(), event->modifiers());
     if (vk == 0) {
         QWidget::keyReleaseEvent(event);
@@ -168,6 +191,7 @@ void ChartViewWidget::contextMenuEvent(QContextMenuEvent* event) {
     // The chart window has no clipboard editing of its own: the items show disabled.
     QMenu menu(this);
     menu.setObjectName(QStringLiteral("EditPopup"));
-    for (const char* text : {"Cu&t", "&Copy", "&Paste"}) menu.addAction(tr(text))->setEnabled(false);
+    for (const char* text : {"Cu&t", "&Copy", "&Paste"})
+        menu.addAction(tr(text))->setEnabled(false);
     menu.exec(event->globalPos());
 }

@@ -40,6 +40,11 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
+    //! Tracks the right Ctrl key from the native key code of a Ctrl event.
+    void TrackRightControl(QKeyEvent* event, bool down);
+
     CKelvorPCView& m_view;
     ViewServices& m_services;
+    //! A drag left the widget and the view was told; Qt's grab holds the leave until release.
+    bool m_leftDuringDrag = false;
 };

@@ -439,6 +439,13 @@ public:
     void OnMouseLeave();
     void OnKeyDown(unsigned key, unsigned repeatCount, unsigned flags);
     void OnKeyUp(unsigned key, unsigned repeatCount, unsigned flags);
+    // Pointer input (view/view_mouse.cpp).
+    //! The position under a client pixel, by the geometry of the last paint.
+    CKvrData ClientPointToPosition(int x, int y) const;
+    //! UWM_KVR_SETEDITPT: enters edit mode on the sounding lParam (the last when outside).
+    intptr_t OnSetEditPoint(intptr_t wParam, intptr_t lParam);
+    //! Timer 90: a press held on a waypoint picks it up to follow the pointer.
+    void PressAndHold();
 
     //! Set by CKelvorPCDoc::AddView and RemoveView.
     CKelvorPCDoc* m_pDocument = nullptr;

@@ -80,8 +80,11 @@ short QtViewServices::GetKeyState(int virtualKey) {
     case VK_MBUTTON:
         down = buttons & Qt::MiddleButton;
         break;
+    case VK_RCONTROL:
+        down = m_rightControlDown; // Qt's modifiers do not tell the two Ctrl keys apart
+        break;
     default:
-        break; // Qt cannot tell the right Ctrl key from the left one, nor other keys
+        break;
     }
     return down ? static_cast<short>(0x8000) : 0;
 }

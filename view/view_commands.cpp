@@ -382,7 +382,7 @@ const Message kMessages[] = {
     {"UWM_KVR_QVENETSONARFV", &V::OnEnetSonarFv},
     {"UWM_KVR_QVENETSONARUDPFV", &V::OnEnetSonarUdpFv},
     {"UWM_KVR_MOVEDATA", nullptr},
-    {"UWM_KVR_SETEDITPT", nullptr},
+    {"UWM_KVR_SETEDITPT", &V::OnSetEditPoint},
 };
 // clang-format on
 

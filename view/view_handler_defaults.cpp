@@ -13,15 +13,6 @@ void CKelvorPCView::OnSize(unsigned /*type*/, int cx, int cy) {
     m_clientHeight = cy;
 }
 
-void CKelvorPCView::OnLButtonDown(unsigned /*flags*/, IntPoint /*point*/) {}
-void CKelvorPCView::OnLButtonUp(unsigned /*flags*/, IntPoint /*point*/) {}
-void CKelvorPCView::OnLButtonDblClk(unsigned /*flags*/, IntPoint /*point*/) {}
 void CKelvorPCView::OnRButtonDown(unsigned /*flags*/, IntPoint /*point*/) {}
 void CKelvorPCView::OnRButtonUp(unsigned /*flags*/, IntPoint /*point*/) {}
-void CKelvorPCView::OnMouseMove(unsigned /*flags*/, IntPoint /*point*/) {}
-bool CKelvorPCView::OnMouseWheel(unsigned /*flags*/, short /*delta*/, IntPoint /*point*/) {
-    return false;
-}
-void CKelvorPCView::OnMouseLeave() {}
 void CKelvorPCView::OnKeyDown(unsigned /*key*/, unsigned /*repeatCount*/, unsigned /*flags*/) {}
-void CKelvorPCView::OnKeyUp(unsigned /*key*/, unsigned /*repeatCount*/, unsigned /*flags*/) {}

@@ -28,6 +28,25 @@ struct ViewInputState {
     int m_rangeShiftOnce = 0;  //!< the next depth-range step moves both ends by 1 (keys D and U)
     IntPoint m_hoverScreenPos; //!< screen position of the pointer when the hover timer started
 
+    // Pointer input (view/view_mouse.cpp).
+    int m_lButtonInView = 0;   //!< the left button went down inside the view
+    int m_dragging = 0;        //!< a drag runs (pan, 3D turn, map pan, waterfall, replay slider)
+    IntPoint m_pressPoint;     //!< client position of the press that started the drag
+    IntPoint m_dragStart;      //!< pan offset, or 3D rotation and tilt, at the press
+    int m_leftSliderDrag = 0;  //!< the chart opacity slider is dragged
+    int m_rightSliderDrag = 0; //!< the layer opacity slider is dragged
+    int m_waypointPicked = 0;  //!< a picked waypoint follows the pointer (press and hold)
+    // Geometry of the on-screen controls, published by painting.
+    int m_legendMinX = 0, m_legendMaxX = 0, m_legendY = 0; //!< the legend's depth read-outs
+    int m_leftSliderShown = 0, m_rightSliderShown = 0;
+    int m_leftKnobY = 0, m_rightKnobY = 0;
+    int m_sliderLength = 0, m_sliderCentre = 0;
+    int m_barButtonWidth = 0; //!< width of a full-screen bar button
+    int m_barHasToggles = 0;  //!< the bar shows the modifier latches
+    int m_barHasKeyboard = 0; //!< the bar shows the on-screen keyboard button
+    int m_panelGap = 0;       //!< gap between the start page's button rows
+    int m_liveFromGps = 0;    //!< m_liveSoundings holds the live link's soundings
+
     std::thread m_gamepadThread;      //!< gamepad poller
     std::atomic<int> m_gamepadRun{0}; //!< run flag of the poller; 0 stops it
 };

@@ -109,11 +109,14 @@ public:
     void SetInvalidateSink(std::function<void()> sink) { m_invalidateSink = std::move(sink); }
     //! True while PumpMessages runs: the widget drops user input then.
     bool InputBlocked() const { return m_inputBlocked; }
+    //! The right Ctrl key's state, which the widget tracks from the native key events.
+    void SetRightControlDown(bool down) { m_rightControlDown = down; }
 
 protected:
     std::function<void(int)> m_timerSink;
     std::function<void()> m_invalidateSink;
     bool m_inputBlocked = false;
+    bool m_rightControlDown = false;
     ViewDialogs* m_dialogs = nullptr;
 };
 

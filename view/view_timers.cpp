@@ -253,6 +253,11 @@ void LiveFlankviewTimeout(CKelvorPCView& v) {
     Invalidate(v);
 }
 
+// 90: a press held on a waypoint picks it up.
+void PressAndHold(CKelvorPCView& v) {
+    v.PressAndHold();
+}
+
 // 35: the bottom bar's modifier latches time out.
 void BarLatchTimeout(CKelvorPCView& v) {
     v.m_genSet.m_barToggleBits = 0;
@@ -300,7 +305,7 @@ constexpr Timer kTimers[] = {
     {35, BarLatchTimeout},
     {40, StartPageFade},
     {60, EnterFullScreen},
-    {90, nullptr},            // press and hold on a waypoint: the mouse input's
+    {90, PressAndHold},
 };
 // clang-format on
 

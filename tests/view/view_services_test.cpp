@@ -66,6 +66,7 @@ TEST(ChartViewWidget, TranslatesButtonsKeysAndModifiers) {
          {Case{Qt::Key_A, {}, 'A'}, Case{Qt::Key_7, {}, '7'}, Case{Qt::Key_F5, {}, 0x74},
           Case{Qt::Key_Escape, {}, VK_ESCAPE}, Case{Qt::Key_Left, {}, VK_LEFT},
           Case{Qt::Key_Plus, Qt::KeypadModifier, VK_ADD}, Case{Qt::Key_Plus, {}, VK_OEM_PLUS},
-          Case{Qt::Key_Minus, Qt::KeypadModifier, VK_SUBTRACT}, Case{Qt::Key_Eacute, {}, 0u}})
+          Case{Qt::Key_Minus, Qt::KeypadModifier, VK_SUBTRACT},
+          Case{Qt::Key_Equal, {}, VK_OEM_PLUS}, Case{Qt::Key_Eacute, {}, 0u}})
         EXPECT_EQ(VirtualKey(c.key, c.mods), c.vk) << c.key;
 }

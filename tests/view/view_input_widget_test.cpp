@@ -1,0 +1,43 @@
+// The chart window widget's input translation in front of a real view: key repeats, and a drag
+// that leaves the window.
+#include "chart_view_fixture.h"
+#include "view/chart_view_widget.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+namespace {
+
+TEST_F(ChartViewTest, WidgetActsOnRealReleasesAndEndsADragThatLeaves) {
+    WriteSetting("InternalMapSizeCBox", 0);
+    auto view = MakeView();
+    CKelvorPCView& v = *view;
+    v.m_originValid = 1;
+    v.m_drawScale = 2.0;
+    v.m_legendY = 550;
+    ChartViewWidget widget(v, *m_services);
+    v.m_clientWidth = 800;
+    v.m_clientHeight = 600;
+    widget.resize(800, 600);
+    v.m_zoomStep = 60;
+    QKeyEvent repeat(QEvent::KeyRelease, Qt::Key_PageUp, Qt::NoModifier, QString(), true);
+    QCoreApplication::sendEvent(&widget, &repeat);
+    EXPECT_EQ(v.m_zoomStep, 60); // a held key's repeats do nothing
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_PageUp, Qt::NoModifier);
+    QCoreApplication::sendEvent(&widget, &release);
+    EXPECT_LT(v.m_zoomStep, 60);
+
+    const QPointF inside(200, 200), outside(900, 200);
+    QMouseEvent press(QEvent::MouseButtonPress, inside, inside, Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(&widget, &press);
+    ASSERT_EQ(v.m_dragging, 1);
+    QMouseEvent move(QEvent::MouseMove, outside, outside, Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QCoreApplication::sendEvent(&widget, &move);
+    EXPECT_EQ(v.m_dragging, 0);
+    EXPECT_EQ(v.m_lButtonInView, 0);
+}
+
+} // namespace

@@ -1,0 +1,279 @@
+// The chart view's single-key shortcuts: they act once when the key is released. Most run a
+// command of the command table through OnCommand, so that the command's own checks apply; the
+// arrow keys pan the 2D chart or turn and tilt the 3D view here.
+#include "app/view_document.h"
+#include "engine/map_job.h"
+#include "view/input_rules.h"
+#include "view/kelvor_view.h"
+
+#include <chrono>
+#include <thread>
+
+namespace {
+
+using V = CKelvorPCView;
+
+constexpr int kHoverTimer = 15;
+constexpr int kMapRedrawTimer = 19;
+
+bool Down(V& v, int key) {
+    return v.Services().GetKeyState(key) < 0;
+}
+//! Ctrl held, or the bottom bar's Ctrl latch (taken only when the key is up).
+bool CtrlOrLatch(V& v) {
+    return Down(v, VK_CONTROL) || v.m_genSet.TakeCtrlLatch();
+}
+void Invalidate(V& v) {
+    v.Services().Invalidate();
+}
+
+//! Leaves browsing for the current point: the arrow keys' pan starts from it.
+void PanBy(V& v, int east, int south) {
+    if (!v.m_browseMode) {
+        v.m_browseMode = 1;
+        v.m_panRef = v.m_currentPos;
+        v.m_panOffset = {};
+    }
+    v.m_panOffset.x += east;
+    v.m_panOffset.y += south;
+    Invalidate(v);
+}
+
+//! An arrow key in 3D: `step` changes the rotation or tilt; `turn` marks Left and Right.
+void Step3D(V& v, bool turn, int key) {
+    if (turn && v.m_genSet.m_courseUp3D && !v.m_browseMode) return;
+    auto apply = [&] {
+        switch (key) {
+        case VK_LEFT:
+            v.m_rotation3D = input::TurnLeft(v.m_rotation3D);
+            break;
+        case VK_RIGHT:
+            v.m_rotation3D = input::TurnRight(v.m_rotation3D);
+            break;
+        case VK_UP:
+            v.m_tilt3D = input::TiltUp(v.m_tilt3D);
+            break;
+        case VK_DOWN:
+            v.m_tilt3D = input::TiltDown(v.m_tilt3D);
+            break;
+        }
+    };
+    if (!v.m_mapJobBusy) {
+        apply();
+        v.RunMapJob(MAPJOB_RENDER);
+        Invalidate(v);
+        return;
+    }
+    // A job runs: change only when a render was asked for and no re-render waits yet.
+    if (!v.m_render3DBusy || v.m_render3DPending) return;
+    if (key == VK_UP && v.m_tilt3D >= 90) return;
+    if (key == VK_DOWN && v.m_tilt3D <= 0) return;
+    apply();
+    v.m_render3DPending = 1;
+    Invalidate(v);
+}
+
+void Arrow(V& v, int key) {
+    if (v.m_view3D) {
+        Step3D(v, key == VK_LEFT || key == VK_RIGHT, key);
+        return;
+    }
+    if (v.m_editMode) {
+        if (key == VK_LEFT) return (void)v.OnCommand(527);
+        if (key == VK_RIGHT) return (void)v.OnCommand(529);
+        if (key == VK_DOWN) return (void)v.OnCommand(528);
+    }
+    const int half = v.m_zoomStep / 2;
+    switch (key) {
+    case VK_LEFT:
+        PanBy(v, -half, 0);
+        break;
+    case VK_RIGHT:
+        PanBy(v, half, 0);
+        break;
+    case VK_UP:
+        PanBy(v, 0, -half);
+        break;
+    case VK_DOWN:
+        PanBy(v, 0, half);
+        break;
+    }
+}
+
+void Escape(V& v) {
+    v.m_browseMode = 0;
+    if (v.m_editMode) {
+        v.m_editMode = 0;
+        if (v.Context().m_frame) v.Context().m_frame->ShowEditToolbar(false);
+        if (CKelvorPCDoc* doc = v.GetDocument()) doc->ClearHistory();
+    }
+    if (v.m_view3D) v.OnView3D(); // leaves 3D as the bottom bar's right-end button does
+    Invalidate(v);
+}
+
+void DeleteKey(V& v) {
+    if (v.m_editMode) {
+        v.OnCommand(528);
+        return;
+    }
+    if (v.m_toolMode > 0 && !v.m_drawnLine.IsEmpty()) {
+        v.m_drawnLine.RemoveAt(v.m_drawnLine.GetSize() - 1);
+        Invalidate(v);
+    }
+}
+
+void Key3(V& v) {
+    if (v.m_mapExists && !v.m_creatingMap && !v.m_filteringMap) v.OnCommand(558);
+}
+
+void Key4(V& v) {
+    if (!v.m_view3D) return;
+    int& res = v.m_genSet.m_res3D;
+    res = res == 1 ? 2 : res == 2 ? 3 : 1;
+    v.ExchangeSettings(false);
+    if (!v.m_mapJobBusy) {
+        v.m_render3DBusy = 1;
+        v.RunMapJob(MAPJOB_RENDER);
+    }
+}
+
+void KeyA(V& v) {
+    if (!v.m_view3D && v.m_originValid) v.PanToMapCenter();
+}
+
+//! C re-centres; Shift+C re-centres and makes the map; Ctrl+C makes the map in place. The wait
+//! for a running job has no time limit.
+void KeyC(V& v) {
+    if (v.m_view3D || (v.m_mapJobBusy && !v.m_localUpdate)) return;
+    const bool ctrl = Down(v, VK_CONTROL);
+    if (!ctrl) v.OnCommand(620);
+    if (Down(v, VK_SHIFT) || ctrl) {
+        while (v.m_mapJobBusy) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        v.RunMapJob(MAPJOB_CREATE);
+        v.m_mapFiltered = v.m_genSet.m_preFilter != 0;
+    }
+}
+
+void KeyD(V& v) {
+    v.m_rangeShiftOnce = 1;
+    v.OnCommand(553);
+}
+
+void KeyF(V& v) {
+    if (v.m_originValid) v.OnCommand(545);
+}
+
+void KeyG(V& v) {
+    v.OnCommand(Down(v, VK_CONTROL) ? 584 : 618);
+}
+
+void KeyL(V& v) {
+    v.UpdateDepthLabels(1);
+    v.Services().SetTimer(kMapRedrawTimer, 50);
+    Invalidate(v);
+}
+
+void KeyO(V& v) {
+    if (v.m_cfiActive && !v.m_cfiLoading) v.OnCommand(604);
+}
+
+void KeyS(V& v) {
+    if (!Down(v, VK_CONTROL)) v.OnCommand(559);
+}
+
+void KeyU(V& v) {
+    if (v.m_genSet.m_minDepth <= 0) return;
+    v.m_rangeShiftOnce = 1;
+    v.OnCommand(551);
+}
+
+void KeyW(V& v) {
+    v.OnCommand(Down(v, VK_CONTROL) ? 560 : 551);
+}
+
+void KeyY(V& v) {
+    CKelvorPCDoc* doc = v.GetDocument();
+    if (v.m_editMode && doc && doc->RedoCount() >= 1 && CtrlOrLatch(v)) v.OnCommand(32985);
+}
+
+void KeyZ(V& v) {
+    CKelvorPCDoc* doc = v.GetDocument();
+    if (v.m_editMode && doc && doc->UndoCount() > 1 && CtrlOrLatch(v)) v.OnCommand(32984);
+}
+
+void KeyF11(V& v) {
+    v.m_genSet.m_fullScreen = !v.m_genSet.m_fullScreen;
+    if (v.Context().m_frame) v.Context().m_frame->SetFullScreen(v.m_genSet.m_fullScreen != 0);
+    v.ExchangeSettings(false);
+}
+
+void Run(V& v, int /*key*/, int command) {
+    v.OnCommand(command);
+}
+
+template <void (*F)(V&)>
+void Do(V& v, int /*key*/) {
+    F(v);
+}
+
+struct KeyRow {
+    int code;
+    void (*action)(V&, int key); //!< null: runs `command`
+    int command;
+};
+
+// clang-format off
+constexpr KeyRow kKeys[] = {
+    {27,  Do<Escape>, 0},
+    {33,  nullptr, 546}, {80,  nullptr, 546}, {107, nullptr, 546}, {187, nullptr, 546},
+    {34,  nullptr, 547}, {77,  nullptr, 547}, {109, nullptr, 547}, {189, nullptr, 547},
+    {37,  Arrow, 0}, {38, Arrow, 0}, {39, Arrow, 0}, {40, Arrow, 0},
+    {46,  Do<DeleteKey>, 0},
+    {51,  Do<Key3>, 0},
+    {52,  Do<Key4>, 0},
+    {65,  Do<KeyA>, 0},
+    {66,  nullptr, 561},
+    {67,  Do<KeyC>, 0},
+    {68,  Do<KeyD>, 0},
+    {69,  nullptr, 552},
+    {70,  Do<KeyF>, 0},
+    {71,  Do<KeyG>, 0},
+    {72,  nullptr, 560},
+    {76,  Do<KeyL>, 0},
+    {79,  Do<KeyO>, 0},
+    {81,  nullptr, 550},
+    {82,  nullptr, 553},
+    {83,  Do<KeyS>, 0},
+    {84,  nullptr, 554},
+    {85,  Do<KeyU>, 0},
+    {87,  Do<KeyW>, 0},
+    {88,  nullptr, 591},
+    {89,  Do<KeyY>, 0},
+    {90,  Do<KeyZ>, 0},
+    {112, nullptr, 514},
+    {114, nullptr, 592},
+    {122, Do<KeyF11>, 0},
+};
+// clang-format on
+
+} // namespace
+
+void CKelvorPCView::OnKeyUp(unsigned key, unsigned /*repeatCount*/, unsigned /*flags*/) {
+    m_hoverShown = 0;
+    m_services.KillTimer(kHoverTimer);
+    if (m_waterTemp.m_lowAlarm || m_waterTemp.m_highAlarm) {
+        m_waterTemp.m_lowAlarm = 0;
+        m_waterTemp.m_highAlarm = 0;
+        m_services.Invalidate();
+        return;
+    }
+    for (const KeyRow& row : kKeys) {
+        if (row.code != static_cast<int>(key)) continue;
+        if (row.action)
+            row.action(*this, row.code);
+        else
+            Run(*this, row.code, row.command);
+        return;
+    }
+}
