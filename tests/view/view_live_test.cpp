@@ -3,6 +3,7 @@
 #include "engine/coordinates.h"
 #include "engine/map_job.h"
 #include "view/chart_view_fixture.h"
+#include "view/view_dialogs.h"
 
 #include <cmath>
 #include <string>
@@ -187,4 +188,43 @@ TEST_F(LiveHandlersTest, ConnectAsksForASourceAndReportsAFailedPort) {
     View().OnConnect();
     EXPECT_EQ(m_services->m_prompts.Messages().size(), 2u);
     View().m_nmeaComSet.m_demoRunning = 0;
+}
+
+namespace {
+
+//! Plays the user in the water-temperature and shift-data dialogs.
+class LiveDataDialogs : public ViewDialogs {
+public:
+    void AskDataType(int*, int*) override {}
+    void AskTide(CTideCorr&) override {}
+    bool ConfirmStartTime(CAbsTime&) override { return false; }
+    import::ShpColumnChooser* ColumnChooser() override { return nullptr;
+} bool EditWaterTemp(CWaterTemp& temp, std::function<void()> testAlarm) override {
+    temp.m_alarmHighTemp = 21.5;
+    temp.m_alarmHighOn = 1;
+    testAlarm();
+    return pressOk;
+}
+void ShowShiftData(CShiftData& data, QObject*) override {
+    hidden = data.m_hideDataChoice;
+}
+bool pressOk = false;
+int hidden = -1;
+}; // namespace
+
+} // namespace
+
+TEST_F(LiveHandlersTest, WaterTempSettingsAreSavedOnOkAndShiftDataHidesTheChoices) {
+    LiveDataDialogs dialogs;
+    m_services->SetDialogs(&dialogs);
+    View().OnWaterTempSettings();
+    EXPECT_EQ(m_services->m_timers.at(5), 300u); // "Test Alarm"
+    EXPECT_EQ(ReadSetting("WATempUp"), -12345);
+    dialogs.pressOk = true;
+    View().OnWaterTempSettings();
+    EXPECT_EQ(ReadSetting("WATempUp"), 2150);
+    EXPECT_EQ(ReadSetting("WATempAlarmUp"), 1);
+
+    View().OnShiftData();
+    EXPECT_EQ(dialogs.hidden, 1);
 }
