@@ -1,4 +1,6 @@
 #include "acquire/import_dialogs_dialog.h"
+#include "acquire/shift_data_dialog.h"
+#include "acquire/water_temp_dialog.h"
 
 #include "acquire/abs_time_dialog.h"
 #include "acquire/nmea_com_set_dialog.h"
@@ -44,5 +46,15 @@ bool QtImportDialogs::EditLiveSources(CNMEAComSet& set) {
 
 void QtImportDialogs::ShowNmeaMonitor(CShowNMEA& monitor) {
     CShowNmeaDialog dialog(monitor);
+    m_services.RunDialog(dialog);
+}
+
+bool QtImportDialogs::EditWaterTemp(CWaterTemp& temp, std::function<void()> testAlarm) {
+    CWaterTempDialog dialog(temp, std::move(testAlarm));
+    return m_services.RunDialog(dialog) == QDialog::Accepted;
+}
+
+void QtImportDialogs::ShowShiftData(CShiftData& data, QObject* view) {
+    CShiftDataDialog dialog(data, view);
     m_services.RunDialog(dialog);
 }

@@ -22,6 +22,8 @@ public:
 }
     bool EditLiveSources(CNMEAComSet& set) override;
     void ShowNmeaMonitor(CShowNMEA& monitor) override;
+    bool EditWaterTemp(CWaterTemp& temp, std::function<void()> testAlarm) override;
+    void ShowShiftData(CShiftData& data, QObject* view) override;
 
 private : ViewServices& m_services;
 import::ShpDbSelectorChooser m_chooser;

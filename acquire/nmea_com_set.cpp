@@ -168,6 +168,7 @@ void CNMEAComSet::SaveSettings(platform::Profile& profile) const {
 // --- Serial link ---------------------------------------------------------------------------------
 
 CNMEAComSet::~CNMEAComSet() {
+    StopDemo();
     m_connected = 0;
     ClosePorts();
 }

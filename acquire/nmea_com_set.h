@@ -19,6 +19,7 @@
 #include <atomic>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -164,10 +165,24 @@ public:
 
     std::atomic<int> m_monitorOn{0};          //!< the readers copy every sentence to the monitor
     std::atomic<uint32_t> m_linkStartTick{0}; //!< tick when the link (or the demo) started
-    //! Asks for a demo file; 0 when cancelled. Nothing to choose from yet: always cancelled.
-    int SelectDemoFile() { return 0; }
-    //! Starts the demo replay; 0 when it could not start, which is always so far.
-    int StartDemo() { return 0; }
+    // --- Demo replay (acquire/nmea_demo.cpp) ----------------------------------------------
+    //! Asks for a demo file in the shipped "Demo/" folder; 1 with m_demoFile set, 0 when
+    //! cancelled.
+    int SelectDemoFile();
+    //! Starts the replay of m_demoFile on its own thread (a replay still running is stopped and
+    //! joined first); 1 when it started.
+    int StartDemo();
+    //! Clears the running flag and joins the replay thread.
+    void StopDemo();
+    //! The replay thread's procedure: stores each GGA, DBT and MTW sentence with the time of its
+    //! time line and posts it as a serial reader would, sleeping the recorded gaps divided by
+    //! m_replaySpeedDivisor. The file plays once.
+    void ReplayDemo();
+    //! How the replay sleeps (milliseconds); tests put a fast or recording one here. Called in
+    //! slices of at most kDemoSliceMs so a cleared flag stops the replay promptly.
+    std::function<void(int)> m_demoSleep;
+    static constexpr int kDemoSliceMs = 50;
+    static constexpr int kDemoRetryMs = 500; //!< pause between tries to open a missing file
 
 private:
     struct ReaderConfig {
@@ -184,6 +199,8 @@ private:
     platform::Clock* m_clock = nullptr;
     platform::SerialPort m_ports[2];
     std::thread m_readers[2];
+    std::thread m_demoThread;
+    void DemoSleep(int ms);
     mutable std::mutex m_configLock; //!< guards m_readerConfig
     ReaderConfig m_readerConfig;
 

@@ -405,6 +405,20 @@ public:
     bool ParseSonarCsvLine(const QString& line, CBvData& point) const;
     bool ParseChannelCsvLine(const QString& line, CBvData& point) const;
 
+    // --- Live data (acquire/view_live.cpp) -------------------------------------------------
+    //! A GPS, sounder or MTW sentence was stored; a heading arrived (tick, heading x 100).
+    intptr_t OnGpsData(intptr_t wParam, intptr_t lParam);
+    intptr_t OnVertData(intptr_t wParam, intptr_t lParam);
+    intptr_t OnTempData(intptr_t wParam, intptr_t lParam);
+    intptr_t OnHeadData(intptr_t wParam, intptr_t lParam);
+    //! Draws the newest `count` soundings of the document onto the shown map bitmap.
+    void DrawLiveSounding(int count);
+    //! The automatic recentring of a fix (setting Automation); true when it recentred.
+    bool ConsiderLiveRecentre();
+    //! Water Temp settings: the dialog, saved on OK. Shift Data / Tide: the shift dialog.
+    void OnWaterTempSettings();
+    void OnShiftData();
+
     // --- Live link (acquire/view_live_link.cpp) --------------------------------------------
     //! Points the live links at the main frame's window (their messages) and the view's window
     //! (socket events), with the view's prompts and clock; the shell calls it once.

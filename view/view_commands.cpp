@@ -288,8 +288,8 @@ const Command kCommands[] = {
     {623, "Re-create Track Log", &V::OnRecreateTrackLog, OfflineRule, 0, kMap},
     {601, "Create waypoint from averaged 'Open' data", &V::OnWptFromAverage, AverageRule, 0, kMap},
     // Live link and logging.
-    {592, "Connect (F3)", nullptr, ConnectRule, kTicks, kLive},
-    {587, "Demo", nullptr, DemoRule, kTicks, kLive},
+    {592, "Connect (F3)", &V::OnConnect, ConnectRule, kTicks, kLive},
+    {587, "Demo", &V::OnDemo, DemoRule, kTicks, kLive},
     {593, "Show NMEA", &V::OnShowNmea, ConnectedRule, 0, kLive},
     {585, "Stop Log", &V::OnStopLog, StopLogRule, kTicks, kLive},
     {581, "NMEA/COM/Ethernet", &V::OnNmeaComSettings, nullptr, 0, kLive},
@@ -310,7 +310,7 @@ const Command kCommands[] = {
     {537, "Remove data outside set depth range", nullptr, nullptr, 0, kEditing},
     {534, "Edit depth at current data point", nullptr, nullptr, 0, kEditing},
     {540, "Set data type (depth vs shore line)", nullptr, nullptr, 0, kEditing},
-    {532, "Shift Data / Tide", nullptr, ShiftDataRule, 0, kEditing},
+    {532, "Shift Data / Tide", &V::OnShiftData, ShiftDataRule, 0, kEditing},
     {32984, "Undo changes", &V::OnUndo, UndoRule, 0, nullptr},
     {32985, "Redo changes", &V::OnRedo, RedoRule, 0, nullptr},
     // Tools.
@@ -323,7 +323,7 @@ const Command kCommands[] = {
     // Settings and files.
     {559, "General", &V::OnGeneralSettings, nullptr, 0, kSettings},
     {578, "Import Settings...", &V::OnImportSettings, nullptr, 0, kSettings},
-    {582, "Water Temp", nullptr, nullptr, 0, kSettings},
+    {582, "Water Temp", &V::OnWaterTempSettings, nullptr, 0, kSettings},
     {583, "Tide Correction", &V::OnTideCorrection, NotEditingRule, 0, kSettings},
     {577, "Auto Save and Default Index", &V::OnAutoSave, nullptr, 0, kSettings},
     {57601, "&Open...\tCtrl+O", nullptr, nullptr, kFramework, nullptr},
@@ -371,10 +371,10 @@ const Command kCommands[] = {
 };
 
 const Message kMessages[] = {
-    {"UWM_KVR_GPSDATA", nullptr},
-    {"UWM_KVR_VERTDATA", nullptr},
-    {"UWM_KVR_TEMPDATA", nullptr},
-    {"UWM_KVR_HEADDATA", nullptr},
+    {"UWM_KVR_GPSDATA", &V::OnGpsData},
+    {"UWM_KVR_VERTDATA", &V::OnVertData},
+    {"UWM_KVR_TEMPDATA", &V::OnTempData},
+    {"UWM_KVR_HEADDATA", &V::OnHeadData},
     {"UWM_KVR_SSREDRAW", nullptr},
     {"UWM_KVR_QVENETGPS", &V::OnEnetGps},
     {"UWM_KVR_QVENETSONAR2D", &V::OnEnetSonar2D},

@@ -6,6 +6,7 @@
 #include "export/base_map_export.h"
 #include "export/contour_export.h"
 
+#include <functional>
 #include <optional>
 
 class CAbsTime;
@@ -16,6 +17,9 @@ class CImportSettings;
 class CNMEAComSet;
 class CShowNMEA;
 class CTideCorr;
+class CWaterTemp;
+class CShiftData;
+class QObject;
 class QString;
 
 namespace import {
@@ -76,4 +80,17 @@ public:
     }
     //! The raw-sentence monitor, shown modally.
     virtual void ShowNmeaMonitor(CShowNMEA& monitor) { (void)monitor; }
+
+    // The live data's dialogs (acquire/water_temp_dialog.h, acquire/shift_data_dialog.h).
+    //! "Water Temp " over `temp`; "Test Alarm" calls `testAlarm`. True when closed with OK.
+    virtual bool EditWaterTemp(CWaterTemp& temp, std::function<void()> testAlarm) {
+        (void)temp;
+        (void)testAlarm;
+        return false;
+    }
+    //! "Shift data" over `data`; its buttons post the move to `view`.
+    virtual void ShowShiftData(CShiftData& data, QObject* view) {
+        (void)data;
+        (void)view;
+    }
 };

@@ -6,7 +6,6 @@
 void CKelvorPCView::StartGamepad() {}
 void CKelvorPCView::ActivateChartFileIndex(const QString& /*path*/, bool /*useMostRecent*/) {}
 void CKelvorPCView::OnBackgroundMap() {}
-void CKelvorPCView::OnConnect() {}
 
 void CKelvorPCView::OnSize(unsigned /*type*/, int cx, int cy) {
     m_clientWidth = cx;

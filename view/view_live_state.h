@@ -23,4 +23,11 @@ struct ViewLiveState {
     int m_haveDepth = 0;      //!< a depth arrived recently (m_liveDepth holds it)
     int m_haveHeading = 0;    //!< a heading arrived recently
     double m_liveDepth = 0.0; //!< the last live depth [m]
+
+    // The live handlers (acquire/view_live.cpp).
+    double m_velocityEast = 0.0;       //!< boat velocity between the last two fixes [m/s]
+    double m_velocityNorth = 0.0;      //!< [m/s]
+    int m_velocityValid = 0;           //!< the velocity was derived at least once
+    int m_liveFromGps = 0;             //!< the last fix used the samples; the next depth drops them
+    double m_sensorHeadingExact = 0.0; //!< the heading sensor's last heading, unrounded [deg]
 };

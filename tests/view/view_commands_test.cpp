@@ -53,7 +53,7 @@ TEST(CommandTable, HoldsEveryCommandOnceWithItsLabel) {
                                  // exports
                                  595, 596, 597,
                                  // live link
-                                 581, 593};
+                                 581, 593, 592, 587, 582, 532};
     for (const viewcmd::Command& c : viewcmd::Commands())
         EXPECT_EQ(c.handler != nullptr, built.count(c.id) == 1) << c.id;
 }
@@ -180,10 +180,11 @@ TEST(CommandTable, UpdateRulesFollowTheViewState) {
 
 TEST(CommandTable, UnboundCommandsShowDisabledWithTheirTick) {
     RuleState s;
-    s.connected = true;
-    const CmdUI connect = viewcmd::Update(*viewcmd::Find(592), s);
-    EXPECT_FALSE(connect.enabled);
-    EXPECT_TRUE(connect.checked);
+    s.liveFlankview = true;
+    s.liveDrawStopped = true;
+    const CmdUI stopLiveDraw = viewcmd::Update(*viewcmd::Find(571), s);
+    EXPECT_FALSE(stopLiveDraw.enabled);
+    EXPECT_TRUE(stopLiveDraw.checked);
     // The application runs Save; the view only adds the rule.
     s.origin = s.docHasData = true;
     EXPECT_TRUE(viewcmd::Update(*viewcmd::Find(57603), s).enabled);
@@ -345,7 +346,7 @@ TEST_F(CommandViewTest, EditModesToolsAndLogging) {
 
 TEST_F(CommandViewTest, RegisteredMessagesWithoutHandlersAreIgnored) {
     EXPECT_FALSE(
-        m_view->OnRegisteredMessage(platform::RegisterWindowMessage("UWM_KVR_GPSDATA"), 1, 2));
+        m_view->OnRegisteredMessage(platform::RegisterWindowMessage("UWM_KVR_SSREDRAW"), 1, 2));
     EXPECT_FALSE(m_view->OnRegisteredMessage(platform::RegisterWindowMessage("UNKNOWN_MSG"), 0, 0));
 }
 

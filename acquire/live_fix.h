@@ -1,0 +1,82 @@
+// The live GPS fix's arithmetic, free of the chart view: NMEA positions to degrees and read-outs,
+// the boat's velocity and course between two fixes, the placing of the depth samples taken since
+// the previous fix, and the simplification of the track log behind the boat.
+#pragma once
+
+#include "app/records.h"
+
+#include <QString>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace live {
+
+// The constants of the sounder's sphere, kept as the positions were always computed with them.
+constexpr double kPi = 3.1416;
+constexpr double kEarthRadius = 6370000.0;   //!< [m]
+constexpr double kPiOffsets = 3.14;          //!< the angle constant of the sounder offsets
+constexpr double kHalfMeridian = 20011992.0; //!< metres from pole to pole
+constexpr uint32_t kMaxFixGapMs = 6000;      //!< fixes further apart give no velocity
+constexpr int32_t kSampleLeadMs = 1999;      //!< samples this long before the last fix are kept
+
+//! True when an NMEA position (ddmm.mmmm) is a fix.
+bool HasFix(double nmeaLat, double nmeaLon);
+//! ddmm.mmmm to signed degrees.
+double NmeaToDegrees(double nmea);
+//! "N 57° 12.345'" and "E011° 58.000'" (degree sign U+00B0).
+QString LatitudeText(double nmeaLat);
+QString LongitudeText(double nmeaLon);
+//! "HDOP 1.2", or "NA" for 0.
+QString HdopText(int hdop10);
+
+struct Velocity {
+    double east = 0.0;  //!< [m/s]
+    double north = 0.0; //!< [m/s]
+};
+//! The velocity from fix `prev` to fix `cur` `dtMs` later (their lat/lon in degrees); none unless
+//! 0 < dtMs < 6000 (two fixes with one tick give none, so nothing divides by zero).
+std::optional<Velocity> VelocityBetween(const CKvrData& prev, const CKvrData& cur, int64_t dtMs);
+//! Course smoothing: the mean of the new and the previous component, a non-finite previous one
+//! taken as 0.
+Velocity Smooth(Velocity now, Velocity previous);
+//! Course over ground in degrees [0, 360) of a velocity.
+double CourseDegrees(const Velocity& v);
+//! Speed read-out: UnitsSpeed 1 "kph", 2 "mph", otherwise knots ("%.1fkt").
+QString SpeedText(double speedMs, int unitsSpeed);
+//! "%d° " course text, with the heading when one is valid ("CO %d° - HD %d°").
+QString CourseText(int courseDeg, bool headingValid, int headingDeg);
+
+//! What the placing of the samples needs besides the fixes.
+struct PlacementInput {
+    CKvrData prev;             //!< the previous fix (degrees, attr = its tick)
+    double lat = 0.0;          //!< latitude of the new fix [deg], for the east scale
+    Velocity velocity;         //!< the boat's velocity [m/s]
+    int useOffsets = 0;        //!< UseXYTLa
+    int latencyMs = 0;         //!< Latency
+    int relPosX = 0;           //!< RelPosX [cm], ahead of the antenna
+    int relPosY = 0;           //!< RelPosY [cm], sideways (positive: to port)
+    int tiltDeg = 0;           //!< Tilt [deg]
+    bool headingValid = false; //!< UseTrueHeading and a valid heading
+    int headingDeg = 0;
+    // Fields of every sounding.
+    int hdop10 = 0;
+    double tideCorrection = 0.0;    //!< subtracted from each depth
+    bool headingKnown = false;      //!< a heading is valid: written into the sounding
+    double waterTemp = NO_VALUE;    //!< the current water temperature, or NO_VALUE
+    bool bottomFromSamples = false; //!< the samples carry hardness (aux1) and vegetation (aux2)
+};
+
+//! The soundings of the samples taken since the previous fix: each sample no more than 1999 ms
+//! before the previous fix is placed along the velocity at its tick (less the latency), plus the
+//! sounder's offset from the antenna.
+std::vector<CBvData> PlaceSamples(const PlacementInput& in, const CKvrDataArray& samples);
+
+//! Track simplification after a fix was appended: when some point strictly between the anchor
+//! and the previous fix lies more than 1 m off their chord, the points between the anchor and the
+//! last three are removed and the anchor moves on by one. Needs at least 4 points (3 before the
+//! fix). Distances are taken on the local plane around the anchor; a chord of zero length removes
+//! nothing. True when the anchor moved.
+bool SimplifyTrack(CKvrDataArray& track, int& anchor);
+
+} // namespace live

@@ -1,0 +1,80 @@
+#include "acquire/shift_data_dialog.h"
+
+#include "acquire/shift_data.h"
+#include "app/registered_messages.h"
+#include "platform/messages.h"
+#include "platform/numbers.h"
+
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+CShiftDataDialog::CShiftDataDialog(CShiftData& data, QObject* view, QWidget* parent)
+    : QDialog(parent), m_data(data), m_view(view) {
+    setWindowTitle(QStringLiteral("Shift data"));
+    auto* layout = new QVBoxLayout(this);
+
+    auto* position = new QGroupBox(QStringLiteral("Adjust position"), this);
+    auto* pgrid = new QGridLayout(position);
+    m_positionStep = new QLineEdit(QString::number(m_data.m_positionStep), position);
+    m_positionStep->setObjectName(QStringLiteral("PositionStep"));
+    pgrid->addWidget(m_positionStep, 0, 0);
+    pgrid->addWidget(new QLabel(m_data.m_positionUnitLabel, position), 0, 1);
+    m_movePositions = new QCheckBox(QStringLiteral("'Open' data"), position);
+    m_movePositions->setChecked(m_data.m_movePositions != 0);
+    pgrid->addWidget(m_movePositions, 1, 0);
+    const char* const names[] = {"North", "East", "South", "West", "Up", "Down"};
+    for (int i = 0; i < 4; ++i) {
+        m_buttons[i] = new QPushButton(QString::fromLatin1(names[i]), position);
+        pgrid->addWidget(m_buttons[i], 2 + i / 2, i % 2);
+    }
+    layout->addWidget(position);
+
+    auto* depth = new QGroupBox(QStringLiteral("Adjust depth"), this);
+    auto* dgrid = new QGridLayout(depth);
+    m_depthStep = new QLineEdit(
+        QString::fromStdString(platform::FormatDoubleC(m_data.m_depthStep, 2)), depth);
+    m_depthStep->setObjectName(QStringLiteral("DepthStep"));
+    dgrid->addWidget(m_depthStep, 0, 0);
+    dgrid->addWidget(new QLabel(m_data.m_depthUnitLabel, depth), 0, 1);
+    m_moveDepths = new QCheckBox(QStringLiteral("'Open' data"), depth);
+    m_moveDepths->setChecked(m_data.m_moveDepths != 0);
+    dgrid->addWidget(m_moveDepths, 1, 0);
+    for (int i = 4; i < 6; ++i) {
+        m_buttons[i] = new QPushButton(QString::fromLatin1(names[i]), depth);
+        dgrid->addWidget(m_buttons[i], 2, i - 4);
+    }
+    layout->addWidget(depth);
+
+    auto* close = new QDialogButtonBox(QDialogButtonBox::Close, this);
+    layout->addWidget(close);
+    connect(close, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+    for (int i = 0; i < 6; ++i)
+        connect(m_buttons[i], &QPushButton::clicked, this,
+                [this, i] { Press(static_cast<Move>(North + i)); });
+
+    // Opened from the chart view, the data choices are hidden.
+    if (m_data.m_hideDataChoice) {
+        m_movePositions->hide();
+        m_moveDepths->hide();
+    }
+}
+
+void CShiftDataDialog::Press(Move move) {
+    int32_t step = 0;
+    if (platform::ParseIntC(m_positionStep->text().toStdString(), &step) && step >= 0)
+        m_data.m_positionStep = step;
+    double depthStep = 0.0;
+    if (platform::ParseDoubleC(m_depthStep->text().toStdString(), &depthStep))
+        m_data.m_depthStep = depthStep;
+    m_data.m_movePositions = m_movePositions->isChecked() ? 1 : 0;
+    m_data.m_moveDepths = m_moveDepths->isChecked() ? 1 : 0;
+    m_data.m_direction = move;
+    platform::PostMessage(m_view, UWM_KVR_MOVEDATA, 0, 0);
+}

@@ -1,0 +1,34 @@
+// The "Shift data" dialog over a CShiftData: the position and depth steps, what they move, and
+// six buttons. Each button takes the controls' values, stores its move code and posts
+// UWM_KVR_MOVEDATA to the view, which does the move.
+#pragma once
+
+#include <QDialog>
+
+class CShiftData;
+class QCheckBox;
+class QLineEdit;
+class QObject;
+class QPushButton;
+
+class CShiftDataDialog : public QDialog {
+public:
+    //! `view` receives the move messages; `data` must outlive the dialog.
+    CShiftDataDialog(CShiftData& data, QObject* view, QWidget* parent = nullptr);
+
+    //! The move codes of the buttons.
+    enum Move { North = 11, East = 12, South = 13, West = 14, Up = 15, Down = 16 };
+    QPushButton* Button(Move move) const { return m_buttons[move - North]; }
+
+    QLineEdit* m_positionStep = nullptr;
+    QLineEdit* m_depthStep = nullptr;
+    QCheckBox* m_movePositions = nullptr;
+    QCheckBox* m_moveDepths = nullptr;
+
+private:
+    void Press(Move move);
+
+    CShiftData& m_data;
+    QObject* m_view;
+    QPushButton* m_buttons[6] = {};
+};

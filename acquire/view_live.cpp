@@ -1,0 +1,329 @@
+// The chart view's live data handlers: Connect, and the GPS, depth, temperature and heading
+// messages the main frame relays from the live links. Each is a thin call into the live fix's
+// arithmetic (acquire/live_fix.h) and the water temperature's rules (acquire/water_temp.h).
+#include "acquire/enet_link.h"
+#include "acquire/live_fix.h"
+#include "acquire/nmea_com_set.h"
+#include "app/view_document.h"
+#include "engine/map_job.h"
+#include "platform/clock.h"
+#include "platform/dc.h"
+#include "view/kelvor_view.h"
+#include "view/view_dialogs.h"
+
+#include <cmath>
+#include <mutex>
+
+namespace {
+
+constexpr unsigned kDepthTimeoutMs = 5000;   // timer 1
+constexpr unsigned kFixTimeoutMs = 6000;     // timer 2
+constexpr unsigned kTempTimeoutMs = 10000;   // timer 3
+constexpr unsigned kAlarmPeriodMs = 300;     // timer 5
+constexpr unsigned kHeadingTimeoutMs = 5000; // timer 20
+constexpr int kJobWaitMs = 60000;            // a recentring waits this long for a map job
+constexpr double kNoDepth = 6666.0;
+const QChar kDegree(0x00B0);
+
+} // namespace
+
+void CKelvorPCView::OnConnect() {
+    CNMEAComSet& link = m_nmeaComSet;
+    const bool enetSource = link.m_enetGps || link.m_enet2D;
+    if (link.m_comMode == 2 && !enetSource) {
+        const int answer = m_services.GetPrompts().MessageBox(
+            QStringLiteral("No NMEA or Ethernet data source has been selected.\nCheck settings?"),
+            QStringLiteral("Live data source not selected"),
+            platform::MB_YESNO | platform::MB_ICONEXCLAMATION);
+        if (answer == platform::IDYES) OnNmeaComSettings();
+        return;
+    }
+    if (link.m_demoRunning) return;
+
+    if (link.m_connected) {
+        link.OpenPorts(false);
+        link.m_connected = 0; // an Ethernet-only link has no ports to close
+        m_enetLink.SetConnection(false, link.m_enetGps, link.m_enet2D, link.m_enetFV,
+                                 link.m_fv360Sel, m_enetLink.m_window, link.m_enetDovrel);
+        link.m_enetGpsActive = 0;
+    } else {
+        if (enetSource &&
+            !m_enetLink.SetConnection(true, link.m_enetGps, link.m_enet2D, link.m_enetFV,
+                                      link.m_fv360Sel, m_enetLink.m_window, link.m_enetDovrel)) {
+            m_services.GetPrompts().MessageBox(
+                QStringLiteral("Error: Connection to Selvang ethernet could not be established"));
+            return;
+        }
+        if (link.m_comMode == 2) {
+            link.m_enetGpsActive = 1;
+            link.m_connected = 1;
+        } else {
+            link.m_enetGpsActive = link.m_enetGps;
+            link.OpenPorts(true);
+        }
+        if (!link.m_connected && enetSource)
+            m_enetLink.SetConnection(false, link.m_enetGps, link.m_enet2D, link.m_enetFV,
+                                     link.m_fv360Sel, m_enetLink.m_window, link.m_enetDovrel);
+        m_browseMode = 0;
+    }
+    m_services.Invalidate();
+}
+
+intptr_t CKelvorPCView::OnGpsData(intptr_t, intptr_t) {
+    double nmeaLat = 0.0, nmeaLon = 0.0;
+    int hdop10 = 0;
+    m_nmeaComSet.GetPosition(&nmeaLat, &nmeaLon, &hdop10);
+    uint32_t tick = 0;
+    m_nmeaComSet.StoredSentence(CNMEAComSet::GpsSlot, &tick);
+    if (!live::HasFix(nmeaLat, nmeaLon)) {
+        m_readoutTexts[0] = QStringLiteral("No Fix");
+        m_readoutTexts[1].clear();
+        m_readoutTexts[2] = QStringLiteral("NA");
+        m_services.Invalidate();
+        return 1;
+    }
+    m_readoutTexts[0] = live::LatitudeText(nmeaLat);
+    m_readoutTexts[1] = live::LongitudeText(nmeaLon);
+    m_readoutTexts[2] = live::HdopText(hdop10);
+
+    CKvrData fix;
+    fix.lat = live::NmeaToDegrees(nmeaLat);
+    fix.lon = live::NmeaToDegrees(nmeaLon);
+    fix.attr = static_cast<int32_t>(tick);
+    fix.quality = hdop10;
+    fix.depth = 0.0;
+    if (m_waterTemp.m_tempValid) {
+        fix.aux1 = m_waterTemp.m_currentTemp;
+        fix.aux2 = 666.0;
+    }
+    m_currentPos = fix;
+    m_haveFix = 1;
+    CKelvorPCDoc* doc = GetDocument();
+    const int pointsBefore = m_trackLog.GetSize();
+
+    if (pointsBefore == 0) {
+        m_trackLog.Add(fix);
+        if (!m_originValid) {
+            m_origin = fix;
+            m_gridOrigin = fix;
+            if (doc) {
+                doc->m_origin = fix;
+                doc->m_gridOrigin = fix;
+            }
+            m_originValid = 1;
+            m_context.m_waypoints.CollectAround(m_origin, m_gridSize);
+            OnBackgroundMap();
+        }
+    } else {
+        const CKvrData prev = m_trackLog[pointsBefore - 1];
+        m_trackLog.Add(fix);
+        // Ticks wrap at 2^32: the signed difference orders the two fixes.
+        const int64_t dt = static_cast<int32_t>(tick - static_cast<uint32_t>(prev.attr));
+        if (std::optional<live::Velocity> v = live::VelocityBetween(prev, fix, dt)) {
+            if (m_nmeaComSet.m_courseSmoothing && m_velocityValid)
+                *v = live::Smooth(*v, {m_velocityEast, m_velocityNorth});
+            m_velocityEast = v->east;
+            m_velocityNorth = v->north;
+            m_velocityValid = 1;
+            const double speed = std::hypot(v->east, v->north);
+            m_readoutTexts[5] = live::SpeedText(speed, m_genSet.m_unitsSpeed);
+            const int course = static_cast<int>(std::lround(live::CourseDegrees(*v)));
+            m_heading = static_cast<float>(course);
+            m_readoutTexts[6] =
+                live::CourseText(course, m_haveHeading != 0, static_cast<int>(m_sensorHeading));
+            m_services.SetTimer(2, kFixTimeoutMs);
+
+            if (m_logging && !m_liveSoundings.empty()) {
+                live::PlacementInput in;
+                in.prev = prev;
+                in.lat = fix.lat;
+                in.velocity = *v;
+                in.useOffsets = m_genSet.m_useXYTL;
+                in.latencyMs = m_genSet.m_latency;
+                in.relPosX = m_genSet.m_relPosX;
+                in.relPosY = m_genSet.m_relPosY;
+                in.tiltDeg = m_genSet.m_tilt;
+                in.headingValid = m_nmeaComSet.m_useTrueHeading && m_haveHeading;
+                in.headingDeg = static_cast<int>(m_sensorHeading);
+                in.headingKnown = m_haveHeading != 0;
+                in.hdop10 = hdop10;
+                in.tideCorrection = m_tideCorr.m_mode >= 1 ? m_tideCorr.m_currentLevel : 0.0;
+                in.waterTemp = m_waterTemp.m_tempValid ? m_waterTemp.m_currentTemp : NO_VALUE;
+                in.bottomFromSamples = m_enetLink.m_connected != 0;
+                const std::vector<CBvData> placed = live::PlaceSamples(in, m_liveSoundings);
+                if (doc) {
+                    for (const CBvData& b : placed) doc->m_soundings.Add(b);
+                    doc->SetModifiedFlag();
+                    m_docHasData = 1;
+                }
+                const bool skipDraw =
+                    m_recentreBusy || m_bottomType.m_displayLayer != 0 || m_view3D ||
+                    (m_localUpdate && (m_genSet.m_isoLines2D || m_genSet.m_preFilter));
+                if (doc && !placed.empty() && !skipDraw)
+                    DrawLiveSounding(static_cast<int>(placed.size()));
+            }
+        }
+    }
+    m_liveFromGps = 1;
+
+    const bool recentred = ConsiderLiveRecentre();
+    if (!m_recentreBusy && !recentred) {
+        if (m_mapExists && !m_mapJobBusy) {
+            if (m_view3D) m_render3DPending = 1;
+            RunMapJob(MAPJOB_LOCAL_UPDATE);
+        } else if (m_view3D && !m_mapExists && !m_mapJobBusy) {
+            m_render3DPending = 1;
+            RunMapJob(MAPJOB_RENDER);
+        }
+    }
+    if (pointsBefore >= 3) live::SimplifyTrack(m_trackLog, m_trackAnchor);
+    m_services.Invalidate();
+    return 1;
+}
+
+bool CKelvorPCView::ConsiderLiveRecentre() {
+    const int automation = m_genSet.m_automation;
+    if (automation < 1 || m_filteringMap || !m_originValid) return false;
+    const bool jobAllows = !m_mapJobBusy || (m_localJob && m_mapExists) || (m_view3D && !m_force2D);
+    if (!jobAllows) return false;
+    const IntPoint cell = LatLonToLocal(m_currentPos, m_origin, 1);
+    const int limit = (4 * m_gridSize - 4) / 10;
+    if (std::abs(cell.x) <= limit && std::abs(cell.y) <= limit) return false;
+
+    m_browseMode = 0;
+    if (automation >= 4) m_recentreAhead = 1;
+    const bool newMap = automation == 2 || automation == 3 || automation == 5 || automation == 6;
+    const bool newRange = automation == 3 || automation == 6;
+    if (m_view3D) {
+        m_view3D = 0;
+        m_zoomStep = m_zoomBefore3D;
+        if (newMap) {
+            OnRecenter();
+            if (newRange) {
+                WaitForMapJob(kJobWaitMs);
+                OnFindDepthRange();
+            }
+            WaitForMapJob(kJobWaitMs);
+            m_pending3D = 1;
+            RunMapJob(MAPJOB_CREATE);
+            m_mapFiltered = m_genSet.m_preFilter != 0;
+        } else {
+            m_pending3D = 1;
+            OnRecenter();
+        }
+    } else {
+        OnRecenter();
+        if (newRange) {
+            WaitForMapJob(kJobWaitMs);
+            OnFindDepthRange();
+        }
+        if (newMap) {
+            WaitForMapJob(kJobWaitMs);
+            RunMapJob(MAPJOB_CREATE);
+            m_mapFiltered = m_genSet.m_preFilter != 0;
+        }
+    }
+    if (m_enetLink.m_connected) m_enetLink.m_sonarFv.m_firstFrame = 0;
+    return true;
+}
+
+intptr_t CKelvorPCView::OnVertData(intptr_t, intptr_t) {
+    if (m_enetLink.m_connected) return 0;
+    double d = m_nmeaComSet.GetDepth();
+    if (!(d > 0.05)) return 1;
+    if (m_genSet.m_relPosZ > 0 && d != kNoDepth) d += m_genSet.m_relPosZ / 100.0;
+    uint32_t tick = 0;
+    m_nmeaComSet.StoredSentence(CNMEAComSet::SounderSlot, &tick);
+    if (m_liveFromGps) {
+        m_liveFromGps = 0;
+        m_liveSoundings.clear();
+    }
+    if (d < 800.0 && m_logging) {
+        CKvrData sample;
+        sample.attr = static_cast<int32_t>(tick);
+        sample.quality = 0;
+        sample.depth = d;
+        sample.aux1 = sample.aux2 = 0.0;
+        m_liveSoundings.Add(sample);
+    }
+    if (d != kNoDepth && d < kNoDepth) {
+        m_liveDepth = d;
+        m_haveDepth = 1;
+        m_services.SetTimer(1, kDepthTimeoutMs);
+        m_readoutTexts[3] = m_metricDepth ? QStringLiteral("%1m").arg(d, 0, 'f', 1)
+                                          : QStringLiteral("%1ft").arg(d / 0.3048, 0, 'f', 1);
+    } else {
+        m_readoutTexts[3] = QStringLiteral("--");
+    }
+    return 1;
+}
+
+intptr_t CKelvorPCView::OnTempData(intptr_t, intptr_t) {
+    const double t = m_nmeaComSet.GetTemperature();
+    if (!(t > 0.01)) return 1;
+    m_waterTemp.m_tempValid = 1;
+    m_services.SetTimer(3, kTempTimeoutMs);
+    m_readoutTexts[7] = m_waterTemp.m_unitF
+                            ? QStringLiteral("%1%2F").arg(t * 1.8 + 32.0, 0, 'f', 1).arg(kDegree)
+                            : QStringLiteral("%1%2C").arg(t, 0, 'f', 1).arg(kDegree);
+    if (m_waterTemp.CheckAlarms(t)) m_services.SetTimer(5, kAlarmPeriodMs);
+    m_waterTemp.m_currentTemp = t;
+    m_waterTemp.TrackRange();
+    return 1;
+}
+
+intptr_t CKelvorPCView::OnHeadData(intptr_t wParam, intptr_t lParam) {
+    double h = static_cast<double>(lParam) / 100.0;
+    if (h <= -1.0 || h >= 370.0) return 1;
+    if (h > 360.0) h -= 360.0;
+    m_services.SetTimer(20, kHeadingTimeoutMs);
+    m_haveHeading = 1;
+    m_headingTick = static_cast<uint32_t>(wParam);
+    m_sensorHeadingExact = h;
+    m_sensorHeading = static_cast<float>(std::lround(h));
+    return 1;
+}
+
+void CKelvorPCView::DrawLiveSounding(int count) {
+    const CKelvorPCDoc* doc = GetDocument();
+    if (!doc || count <= 0) return;
+    std::lock_guard lock(m_viewLock);
+    if (!MapBitmapsUsable() || m_mapDC.isNull()) return;
+    CDC dc(m_mapDC);
+    const int total = doc->m_soundings.GetSize();
+    const int half = (m_gridSize - 1) / 2;
+    const double low = m_genSet.m_minDepth, high = m_genSet.m_maxDepth;
+    for (int i = std::max(0, total - count); i < total; ++i) {
+        const CBvData& s = doc->m_soundings[i];
+        double v = s.depth;
+        if (m_tideCorr.m_mode >= 1) v += m_tideCorr.m_currentLevel;
+        if (!m_metricDepth) v *= 3.28084;
+        int cls = 0;
+        if (v < low)
+            cls = 0;
+        else if (v >= high)
+            cls = 19;
+        else
+            cls = static_cast<int>((v - low) * 20.0 / (high - low));
+        const IntPoint p = BvDataToLocal(s, m_origin, 1);
+        const COLORREF colour =
+            RGB(m_depthColors.m_red[cls], m_depthColors.m_green[cls], m_depthColors.m_blue[cls]);
+        dc.FillSolidRect(p.x + half - 1, p.y + half - 1, 3, 3, colour);
+    }
+    dc.SetBkColor(RGB(255, 255, 255));
+}
+
+void CKelvorPCView::OnWaterTempSettings() {
+    ViewDialogs* dialogs = m_services.Dialogs();
+    if (!dialogs) return;
+    const bool ok =
+        dialogs->EditWaterTemp(m_waterTemp, [this] { m_services.SetTimer(5, kAlarmPeriodMs); });
+    if (ok) ExchangeSettings(false);
+}
+
+void CKelvorPCView::OnShiftData() {
+    ViewDialogs* dialogs = m_services.Dialogs();
+    if (!dialogs) return;
+    m_shiftData.m_hideDataChoice = 1;
+    dialogs->ShowShiftData(m_shiftData, m_enetLink.m_window);
+}

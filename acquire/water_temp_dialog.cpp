@@ -1,0 +1,92 @@
+#include "acquire/water_temp_dialog.h"
+
+#include "acquire/water_temp.h"
+
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+CWaterTempDialog::CWaterTempDialog(CWaterTemp& temp, std::function<void()> testAlarm,
+                                   QWidget* parent)
+    : QDialog(parent), m_temp(temp), m_testAlarm(std::move(testAlarm)) {
+    setWindowTitle(QStringLiteral("Water Temp "));
+    auto* layout = new QVBoxLayout(this);
+    auto* units = new QHBoxLayout;
+    m_celsius = new QRadioButton(QStringLiteral("Celcius"), this);
+    m_celsius->setObjectName(QStringLiteral("WTempUnitC"));
+    m_fahrenheit = new QRadioButton(QStringLiteral("Fahrenheit"), this);
+    m_fahrenheit->setObjectName(QStringLiteral("WTempUnitF"));
+    units->addWidget(m_celsius);
+    units->addWidget(m_fahrenheit);
+    layout->addLayout(units);
+
+    auto* grid = new QGridLayout;
+    m_upperAlarm = new QCheckBox(QStringLiteral("Upper Alarm"), this);
+    m_upperAlarm->setObjectName(QStringLiteral("WATempAlarmUp"));
+    m_upperText = new QLineEdit(this);
+    m_upperText->setObjectName(QStringLiteral("WATempUp"));
+    m_upperUnit = new QLabel(this);
+    m_lowerAlarm = new QCheckBox(QStringLiteral("Lower Alarm"), this);
+    m_lowerAlarm->setObjectName(QStringLiteral("WATempAlarmLow"));
+    m_lowerText = new QLineEdit(this);
+    m_lowerText->setObjectName(QStringLiteral("WATempLow"));
+    m_lowerUnit = new QLabel(this);
+    grid->addWidget(m_upperAlarm, 0, 0);
+    grid->addWidget(m_upperText, 0, 1);
+    grid->addWidget(m_upperUnit, 0, 2);
+    grid->addWidget(m_lowerAlarm, 1, 0);
+    grid->addWidget(m_lowerText, 1, 1);
+    grid->addWidget(m_lowerUnit, 1, 2);
+    layout->addLayout(grid);
+
+    auto* test = new QPushButton(QStringLiteral("Test Alarm"), this);
+    test->setObjectName(QStringLiteral("TestAlarm"));
+    layout->addWidget(test);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    layout->addWidget(buttons);
+
+    // The object's values into the controls.
+    m_shownUnit = m_temp.m_unitF ? 1 : 0;
+    (m_shownUnit ? m_fahrenheit : m_celsius)->setChecked(true);
+    m_upperAlarm->setChecked(m_temp.m_alarmHighOn != 0);
+    m_lowerAlarm->setChecked(m_temp.m_alarmLowOn != 0);
+    m_upperText->setText(CWaterTemp::LimitText(m_temp.m_alarmHighTemp, m_shownUnit));
+    m_lowerText->setText(CWaterTemp::LimitText(m_temp.m_alarmLowTemp, m_shownUnit));
+    m_upperUnit->setText(CWaterTemp::UnitText(m_shownUnit));
+    m_lowerUnit->setText(CWaterTemp::UnitText(m_shownUnit));
+
+    connect(m_celsius, &QRadioButton::clicked, this, [this] { SetUnit(0); });
+    connect(m_fahrenheit, &QRadioButton::clicked, this, [this] { SetUnit(1); });
+    connect(test, &QPushButton::clicked, this, [this] {
+        m_temp.m_beepCount = 5;
+        if (m_testAlarm) m_testAlarm();
+    });
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+}
+
+void CWaterTempDialog::SetUnit(int unitF) {
+    if (unitF == m_shownUnit) return;
+    m_upperText->setText(CWaterTemp::ConvertLimitText(m_upperText->text(), m_shownUnit, unitF));
+    m_lowerText->setText(CWaterTemp::ConvertLimitText(m_lowerText->text(), m_shownUnit, unitF));
+    m_upperUnit->setText(CWaterTemp::UnitText(unitF));
+    m_lowerUnit->setText(CWaterTemp::UnitText(unitF));
+    m_shownUnit = unitF;
+}
+
+void CWaterTempDialog::accept() {
+    const int oldUnit = m_temp.m_unitF;
+    m_temp.m_unitF = m_fahrenheit->isChecked() ? 1 : 0;
+    if (!m_temp.ApplyLimitTexts(m_lowerText->text(), m_upperText->text())) {
+        m_temp.m_unitF = oldUnit; // a limit is not a number: nothing is taken
+        return;
+    }
+    m_temp.m_alarmHighOn = m_upperAlarm->isChecked() ? 1 : 0;
+    m_temp.m_alarmLowOn = m_lowerAlarm->isChecked() ? 1 : 0;
+    QDialog::accept();
+}

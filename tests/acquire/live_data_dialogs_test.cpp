@@ -1,0 +1,72 @@
+// The water-temperature and shift-data dialogs, headless.
+#include "acquire/shift_data.h"
+#include "acquire/shift_data_dialog.h"
+#include "acquire/water_temp.h"
+#include "acquire/water_temp_dialog.h"
+#include "app/registered_messages.h"
+#include "support/message_recorder.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <gtest/gtest.h>
+
+TEST(WaterTempDialog, UnitSwitchConvertsTheLimitsAndOkStoresCelsius) {
+    CWaterTemp temp;
+    int alarmsStarted = 0;
+    CWaterTempDialog dialog(temp, [&] { ++alarmsStarted; });
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Water Temp "));
+    EXPECT_EQ(dialog.m_celsius->text(), QStringLiteral("Celcius"));
+    EXPECT_EQ(dialog.m_upperText->text(), QStringLiteral("20.0"));
+    dialog.m_fahrenheit->click();
+    EXPECT_EQ(dialog.m_upperText->text(), QStringLiteral("68.0"));
+    EXPECT_EQ(dialog.m_lowerText->text(), QStringLiteral("50.0"));
+    EXPECT_EQ(dialog.m_upperUnit->text(), QStringLiteral("\u00B0F"));
+    dialog.m_fahrenheit->click(); // already selected: nothing changes
+    EXPECT_EQ(dialog.m_upperText->text(), QStringLiteral("68.0"));
+
+    dialog.findChild<QPushButton*>(QStringLiteral("TestAlarm"))->click();
+    EXPECT_EQ(temp.m_beepCount, 5);
+    EXPECT_EQ(alarmsStarted, 1);
+
+    dialog.m_lowerText->setText(QStringLiteral("cold"));
+    dialog.accept();
+    EXPECT_EQ(dialog.result(), QDialog::Rejected); // stays open
+    EXPECT_EQ(temp.m_unitF, 0);
+
+    dialog.m_lowerText->setText(QStringLiteral("41.0"));
+    dialog.m_upperAlarm->setChecked(true);
+    dialog.accept();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(temp.m_unitF, 1);
+    EXPECT_NEAR(temp.m_alarmHighTemp, 20.0, 1e-9);
+    EXPECT_NEAR(temp.m_alarmLowTemp, 5.0, 1e-9);
+    EXPECT_EQ(temp.m_alarmHighOn, 1);
+}
+
+TEST(ShiftDataDialog, EachPressStoresItsCodeAndPostsTheMove) {
+    CShiftData data;
+    data.m_hideDataChoice = 1;
+    testsupport::MessageRecorder view;
+    std::vector<int> codes;
+    view.onMessage = [&](const testsupport::Message&) { codes.push_back(data.m_direction); };
+    CShiftDataDialog dialog(data, &view);
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Shift data"));
+    dialog.show();
+    EXPECT_FALSE(dialog.m_movePositions->isVisible());
+    EXPECT_FALSE(dialog.m_moveDepths->isVisible());
+    EXPECT_TRUE(dialog.m_positionStep->isVisible());
+    dialog.m_positionStep->setText(QStringLiteral("5"));
+    dialog.m_depthStep->setText(QStringLiteral("0.25"));
+    for (int i = 0; i < 3; ++i) dialog.Button(CShiftDataDialog::East)->click();
+    testsupport::ProcessEventsUntil([&] { return codes.size() == 3; });
+    EXPECT_EQ(view.Count(UWM_KVR_MOVEDATA), 3);
+    EXPECT_EQ(codes, (std::vector<int>{12, 12, 12}));
+    EXPECT_EQ(data.m_positionStep, 5);
+    EXPECT_DOUBLE_EQ(data.m_depthStep, 0.25);
+    dialog.Button(CShiftDataDialog::Down)->click();
+    EXPECT_EQ(data.m_direction, 16);
+    dialog.hide();
+}

@@ -1,0 +1,222 @@
+#include "acquire/live_fix.h"
+#include "acquire/water_temp.h"
+#include "engine/coordinates.h"
+
+#include <gtest/gtest.h>
+#include <cmath>
+
+namespace {
+
+CKvrData Point(double lat, double lon, int32_t tick = 0) {
+    CKvrData p;
+    p.lat = lat;
+    p.lon = lon;
+    p.attr = tick;
+    return p;
+}
+
+CKvrData Sample(int32_t tick, double depth) {
+    CKvrData s;
+    s.attr = tick;
+    s.depth = depth;
+    s.aux1 = s.aux2 = 0.0;
+    return s;
+}
+
+} // namespace
+
+TEST(LiveFix, PositionsAndReadouts) {
+    EXPECT_FALSE(live::HasFix(0.0, 1100.0));
+    EXPECT_FALSE(live::HasFix(9100.0, 1100.0));
+    EXPECT_FALSE(live::HasFix(5700.0, -18100.0));
+    EXPECT_TRUE(live::HasFix(5700.0, -1100.0));
+    EXPECT_NEAR(live::NmeaToDegrees(5730.0), 57.5, 1e-12);
+    EXPECT_NEAR(live::NmeaToDegrees(-1115.0), -11.25, 1e-12);
+    EXPECT_EQ(live::LatitudeText(5712.345), QStringLiteral("N 57\u00B0 12.345'"));
+    EXPECT_EQ(live::LatitudeText(-512.5), QStringLiteral("S 05\u00B0 12.500'"));
+    EXPECT_EQ(live::LongitudeText(-1158.0), QStringLiteral("W011\u00B0 58.000'"));
+    EXPECT_EQ(live::HdopText(12), QStringLiteral("HDOP 1.2"));
+    EXPECT_EQ(live::HdopText(0), QStringLiteral("NA"));
+    EXPECT_EQ(live::SpeedText(1.0, 0), QStringLiteral("1.9kt"));
+    EXPECT_EQ(live::SpeedText(10.0, 1), QStringLiteral("36.0kph"));
+    EXPECT_EQ(live::SpeedText(10.0, 2), QStringLiteral("22.4mph"));
+    EXPECT_EQ(live::CourseText(45, false, 0), QStringLiteral("45\u00B0"));
+    EXPECT_EQ(live::CourseText(45, true, 50), QStringLiteral("CO 45\u00B0 - HD 50\u00B0"));
+}
+
+TEST(LiveFix, CourseQuadrants) {
+    struct Case {
+        double east, north, course;
+    } cases[] = {{1, 0, 90},   {-1, 0, 270}, {0, 0, 270},   {1, 1, 45},
+                 {-1, 1, 315}, {1, -1, 135}, {-1, -1, 225}, {0, 1, 360}};
+    for (const Case& c : cases)
+        EXPECT_NEAR(live::CourseDegrees({c.east, c.north}), c.course, 1e-3) << c.east << c.north;
+}
+
+TEST(LiveFix, VelocityNeedsAPositiveGapBelowSixSeconds) {
+    const CKvrData a = Point(57.0, 11.0), b = Point(57.0001, 11.0);
+    EXPECT_FALSE(live::VelocityBetween(a, b, 0));
+    EXPECT_FALSE(live::VelocityBetween(a, b, -5));
+    EXPECT_FALSE(live::VelocityBetween(a, b, 6000));
+    const auto v = live::VelocityBetween(a, b, 1000);
+    ASSERT_TRUE(v);
+    EXPECT_NEAR(v->north, 0.0001 * 3.1416 / 180 * 6370000.0, 1e-9);
+    EXPECT_NEAR(v->east, 0.0, 1e-12);
+    const live::Velocity s = live::Smooth({2.0, 4.0}, {NAN, 2.0});
+    EXPECT_DOUBLE_EQ(s.east, 1.0);
+    EXPECT_DOUBLE_EQ(s.north, 3.0);
+}
+
+TEST(LiveFix, SamplesLieAlongTheVelocityAtTheirTicks) {
+    const CKvrData prev = Point(57.0, 11.0, 10000);
+    const CKvrData next = Point(57.001, 11.002, 10500);
+    live::PlacementInput in;
+    in.prev = prev;
+    in.lat = next.lat;
+    in.velocity = *live::VelocityBetween(prev, next, 500);
+    in.hdop10 = 9;
+    in.tideCorrection = 0.5;
+    CKvrDataArray samples;
+    samples.Add(Sample(10000 - 2500, 9.0)); // too long before the fix
+    samples.Add(Sample(10200, 4.0));
+    samples.Add(Sample(10400, -0.5)); // -0.5 less the tide is exactly -1
+    const std::vector<CBvData> placed = live::PlaceSamples(in, samples);
+    ASSERT_EQ(placed.size(), 2u);
+    EXPECT_NEAR(placed[0].lat, 57.0004, 1e-9);
+    EXPECT_NEAR(placed[0].lon, 11.0008, 1e-9);
+    EXPECT_NEAR(placed[1].lat, 57.0008, 1e-9);
+    EXPECT_NEAR(placed[1].lon, 11.0016, 1e-9);
+    EXPECT_FLOAT_EQ(placed[0].depth, 3.5);
+    EXPECT_FLOAT_EQ(placed[1].depth, -0.9999f); // exactly -1 is the no-depth mark
+    EXPECT_EQ(placed[0].attr, 10200);
+    EXPECT_EQ(placed[0].quality, 9);
+    EXPECT_FLOAT_EQ(placed[0].heading, NO_VALUE);
+}
+
+TEST(LiveFix, LatencyAndSidewaysOffsetShiftTheSamples) {
+    const CKvrData prev = Point(57.0, 11.0, 0);
+    live::PlacementInput in;
+    in.prev = prev;
+    in.lat = 57.0;
+    in.velocity = {0.0, 2.0}; // north at 2 m/s
+    in.useOffsets = 1;
+    in.latencyMs = 100;
+    in.relPosY = 200; // 2 m sideways: west of a northbound boat
+    CKvrDataArray samples;
+    samples.Add(Sample(600, 5.0));
+    const std::vector<CBvData> placed = live::PlaceSamples(in, samples);
+    ASSERT_EQ(placed.size(), 1u);
+    // 0.5 s at 2 m/s = 1 m north.
+    EXPECT_NEAR((placed[0].lat - prev.lat) * 20011992.0 / 180.0, 1.0, 1e-6);
+    const double eastMetres =
+        (placed[0].lon - prev.lon) * std::cos(57.0 * 3.1416 / 180) * 3.1416 * 6370000.0 / 180.0;
+    EXPECT_NEAR(eastMetres, -2.0 * 3.1416 / 3.14, 1e-3); // the sounder's sideways constant
+}
+
+TEST(LiveFix, StraightTrackKeepsItsPointsUntilOneLiesOffTheChord) {
+    CKvrDataArray track;
+    int anchor = 0;
+    const CKvrData origin = Point(57.0, 11.0);
+    auto at = [&](double east, double north) {
+        return coords::LocalToLatLon(origin, east, -north, 1);
+    };
+    for (int i = 0; i < 6; ++i) {
+        track.Add(at(0, 10.0 * i));
+        EXPECT_FALSE(live::SimplifyTrack(track, anchor));
+    }
+    EXPECT_EQ(track.GetSize(), 6);
+    // A turn: the chord from the anchor to the previous fix now misses nothing yet...
+    track.Add(at(50, 60));
+    EXPECT_FALSE(live::SimplifyTrack(track, anchor));
+    // ...but once the previous fix is off the line, the straight run collapses.
+    track.Add(at(100, 60));
+    EXPECT_TRUE(live::SimplifyTrack(track, anchor));
+    EXPECT_EQ(anchor, 1);
+    ASSERT_EQ(track.GetSize(), 4); // anchor and the last three
+    EXPECT_NEAR(track[0].lat, origin.lat, 1e-12);
+
+    // A chord of zero length removes nothing.
+    CKvrDataArray still;
+    int a = 0;
+    still.Add(origin);
+    still.Add(at(5, 5));
+    still.Add(origin);
+    still.Add(at(9, 9));
+    EXPECT_FALSE(live::SimplifyTrack(still, a));
+    EXPECT_EQ(still.GetSize(), 4);
+}
+
+TEST(WaterTemp, RangeClassesAndUnits) {
+    CWaterTemp w;
+    CBvDataArray records(3);
+    records[0].waterTemp = 12.0f;
+    records[1].waterTemp = 18.6f;
+    w.SetRangeFromRecords(records); // the third carries none
+    EXPECT_EQ(w.m_rangeShown, 1);
+    EXPECT_EQ(w.m_rangeLow, 12);
+    EXPECT_EQ(w.m_rangeHigh, 19);
+    EXPECT_EQ(w.GetColorIndex(12.0), 19);
+    EXPECT_EQ(w.GetColorIndex(18.5), 2);
+    EXPECT_EQ(w.GetColorIndex(19.5), 0);
+
+    w.m_unitF = 1;
+    w.SetRangeFromRecords(records);
+    EXPECT_EQ(w.m_rangeLow, 53);
+    EXPECT_EQ(w.m_rangeHigh, 66);
+
+    w.SetRangeFromRecords(CBvDataArray(2));
+    EXPECT_EQ(w.m_rangeShown, 0);
+}
+
+TEST(WaterTemp, TrackedRangeStaysOpenBelowZero) {
+    CWaterTemp w;
+    for (double t : {-0.5, -0.2, -0.7}) {
+        w.m_currentTemp = t;
+        w.TrackRange();
+        EXPECT_GE(w.m_rangeHigh, w.m_rangeLow + 1);
+        const int c = w.GetColorIndex(t);
+        EXPECT_TRUE(c >= 0 && c <= 19);
+    }
+    w.m_currentTemp = 14.2;
+    w.TrackRange();
+    EXPECT_EQ(w.m_rangeLow, 0);
+    EXPECT_EQ(w.m_rangeHigh, 15);
+    EXPECT_DOUBLE_EQ(w.m_minTemp, -0.7);
+}
+
+TEST(WaterTemp, DialogTextsAndLimits) {
+    EXPECT_EQ(CWaterTemp::UnitText(0), QStringLiteral("\u00B0C"));
+    EXPECT_EQ(CWaterTemp::LimitText(20.0, 1), QStringLiteral("68.0"));
+    EXPECT_EQ(CWaterTemp::ConvertLimitText(QStringLiteral("68.0"), 1, 0), QStringLiteral("20.0"));
+    EXPECT_EQ(CWaterTemp::ConvertLimitText(QStringLiteral("10.0"), 0, 1), QStringLiteral("50.0"));
+    EXPECT_EQ(CWaterTemp::ConvertLimitText(QStringLiteral("10.0"), 0, 0), QStringLiteral("10.0"));
+    CWaterTemp w;
+    w.m_unitF = 1;
+    EXPECT_TRUE(w.ApplyLimitTexts(QStringLiteral("50.0"), QStringLiteral("68.0")));
+    EXPECT_NEAR(w.m_alarmLowTemp, 10.0, 1e-12);
+    EXPECT_NEAR(w.m_alarmHighTemp, 20.0, 1e-12);
+    EXPECT_FALSE(w.ApplyLimitTexts(QStringLiteral("cold"), QStringLiteral("68.0")));
+    EXPECT_NEAR(w.m_alarmLowTemp, 10.0, 1e-12);
+}
+
+TEST(WaterTemp, AlarmsSoundOnceUntilTheReadingMovesAway) {
+    CWaterTemp w;
+    w.m_alarmLowOn = w.m_alarmHighOn = 1;
+    w.m_alarmLowTemp = 10.0;
+    w.m_alarmHighTemp = 20.0;
+    EXPECT_FALSE(w.CheckAlarms(15.0));
+    EXPECT_TRUE(w.CheckAlarms(20.0)); // crosses the upper limit
+    EXPECT_EQ(w.m_highAlarm, 1);
+    EXPECT_EQ(w.m_beepCount, 5);
+    w.m_highAlarm = 0; // the alarm timer ran out; the lock holds
+    EXPECT_FALSE(w.CheckAlarms(19.95));
+    EXPECT_FALSE(w.CheckAlarms(20.0));
+    EXPECT_FALSE(w.CheckAlarms(19.5)); // moved away: released
+    EXPECT_EQ(w.m_highLock, 0);
+    EXPECT_TRUE(w.CheckAlarms(20.5));
+    w.m_highAlarm = 0;
+    EXPECT_FALSE(w.CheckAlarms(12.0));
+    EXPECT_TRUE(w.CheckAlarms(9.0)); // lower crossing clears the upper side
+    EXPECT_EQ(w.m_lowAlarm, 1);
+    EXPECT_EQ(w.m_highLock, 0);
+}

@@ -1,0 +1,230 @@
+#include "acquire/nmea_com_set.h"
+#include "app/view_document.h"
+#include "engine/coordinates.h"
+#include "engine/map_job.h"
+#include "view/chart_view_fixture.h"
+#include "view/view_dialogs.h"
+
+#include <cmath>
+#include <string>
+
+namespace {
+
+class LiveHandlersTest : public ChartViewTest {
+protected:
+    void SetUp() override {
+        ChartViewTest::SetUp();
+        WriteSetting("InternalMapSizeCBox", 0); // nominal 501 m, N = 561
+        m_view = MakeView();
+        m_doc.AddView(m_view.get());
+        Context().m_chartDoc = &m_doc;
+        m_view->m_runMapJobHook = [this](int mode) { m_jobs.push_back(mode); };
+        m_view->m_logging = 1;
+        m_view->AttachLiveLink(nullptr, nullptr); // the link's messages go to the prompts
+    }
+    void TearDown() override {
+        m_view.reset();
+        ChartViewTest::TearDown();
+    }
+    CKelvorPCView& View() { return *m_view; }
+
+    //! A fix at `lat`, `lon` (degrees, north and east) stored with `tick`, then the handler.
+    void Fix(double lat, double lon, uint32_t tick, int hdop10 = 12) {
+        const auto field = [](double deg, int width) {
+            const int d = static_cast<int>(deg);
+            return QString::asprintf("%0*d%07.4f", width, d, (deg - d) * 60.0).toStdString();
+        };
+        const std::string s = "$INGGA,120000," + field(lat, 2) + ",N," + field(lon, 3) +
+                              ",E,1,08," + std::to_string(hdop10 / 10) + "." +
+                              std::to_string(hdop10 % 10) + ",0.0,M,,,,*00\r\n";
+        View().m_nmeaComSet.StoreSentence(CNMEAComSet::GpsSlot, s, tick);
+        View().OnGpsData(0, 0);
+    }
+    void Depth(double metres, uint32_t tick) {
+        View().m_nmeaComSet.m_sounderSent = QStringLiteral("INDPT");
+        const std::string s =
+            "$INDPT," + QString::number(metres, 'f', 2).toStdString() + ",0.0*00\r\n";
+        View().m_nmeaComSet.StoreSentence(CNMEAComSet::SounderSlot, s, tick);
+        View().OnVertData(0, 0);
+    }
+
+    CKelvorPCDoc m_doc;
+    std::unique_ptr<CKelvorPCView> m_view;
+    std::vector<int> m_jobs;
+};
+
+} // namespace
+
+TEST_F(LiveHandlersTest, FirstFixSetsTheOriginAndReadouts) {
+    Fix(57.5, 11.25, 1000);
+    EXPECT_EQ(View().m_trackLog.GetSize(), 1);
+    EXPECT_EQ(View().m_originValid, 1);
+    EXPECT_NEAR(View().m_origin.lat, 57.5, 1e-9);
+    EXPECT_NEAR(m_doc.m_gridOrigin.lon, 11.25, 1e-9);
+    EXPECT_EQ(View().m_haveFix, 1);
+    EXPECT_EQ(View().m_readoutTexts[0], QStringLiteral("N 57\u00B0 30.000'"));
+    EXPECT_EQ(View().m_readoutTexts[1], QStringLiteral("E011\u00B0 15.000'"));
+    EXPECT_EQ(View().m_readoutTexts[2], QStringLiteral("HDOP 1.2"));
+
+    // No fix: the read-outs say so and nothing else changes.
+    View().m_nmeaComSet.StoreSentence(CNMEAComSet::GpsSlot, "$INGGA,120000,,,,,0,,,,,,,,*00\r\n",
+                                      2000);
+    View().OnGpsData(0, 0);
+    EXPECT_EQ(View().m_readoutTexts[0], QStringLiteral("No Fix"));
+    EXPECT_EQ(View().m_readoutTexts[2], QStringLiteral("NA"));
+    EXPECT_EQ(View().m_trackLog.GetSize(), 1);
+}
+
+TEST_F(LiveHandlersTest, SamplesBetweenFixesBecomeSoundingsAlongTheWay) {
+    Fix(57.0, 11.0, 10000);
+    Depth(99.0, 10000 - 2500); // before the previous fix by more than 2 s: dropped
+    Depth(4.0, 10200);
+    Depth(5.0, 10400);
+    EXPECT_EQ(View().m_readoutTexts[3], QStringLiteral("16.4ft"));
+    EXPECT_EQ(View().m_haveDepth, 1);
+    EXPECT_EQ(m_services->m_timers.at(1), 5000u);
+    Fix(57.001, 11.002, 10500);
+    ASSERT_EQ(m_doc.m_soundings.GetSize(), 2);
+    EXPECT_NEAR(m_doc.m_soundings[0].lat, 57.0004, 1e-6);
+    EXPECT_NEAR(m_doc.m_soundings[0].lon, 11.0008, 1e-6);
+    EXPECT_NEAR(m_doc.m_soundings[1].lat, 57.0008, 1e-6);
+    EXPECT_FLOAT_EQ(m_doc.m_soundings[1].depth, 5.0f);
+    EXPECT_EQ(m_doc.m_soundings[1].quality, 12);
+    EXPECT_TRUE(m_doc.IsModified());
+    EXPECT_EQ(View().m_velocityValid, 1);
+    EXPECT_EQ(m_services->m_timers.at(2), 6000u);
+    EXPECT_FALSE(View().m_readoutTexts[5].isEmpty());
+
+    // The next depth drops the samples the fix used.
+    Depth(6.0, 10600);
+    EXPECT_EQ(View().m_liveSoundings.GetSize(), 1);
+
+    // A second fix with the same tick joins the track, keeps the velocity and places nothing.
+    const double east = View().m_velocityEast;
+    Fix(57.0012, 11.0024, 10500);
+    EXPECT_EQ(View().m_trackLog.GetSize(), 3);
+    EXPECT_EQ(m_doc.m_soundings.GetSize(), 2);
+    EXPECT_TRUE(std::isfinite(View().m_velocityEast));
+    EXPECT_DOUBLE_EQ(View().m_velocityEast, east);
+
+    // Fixes more than 6 s apart give no soundings either.
+    Fix(57.0013, 11.0025, 10500 + 6000);
+    EXPECT_EQ(m_doc.m_soundings.GetSize(), 2);
+}
+
+TEST_F(LiveHandlersTest, KeelOffsetNoDepthAndEthernet) {
+    WriteSetting("RelPosZ", 50);
+    View().ExchangeSettings(true);
+    View().m_metricDepth = 1;
+    Depth(3.0, 100);
+    ASSERT_EQ(View().m_liveSoundings.GetSize(), 1);
+    EXPECT_DOUBLE_EQ(View().m_liveSoundings[0].depth, 3.5);
+    EXPECT_EQ(View().m_readoutTexts[3], QStringLiteral("3.5m"));
+    Depth(0.04, 200); // too shallow to be a depth
+    EXPECT_EQ(View().m_liveSoundings.GetSize(), 1);
+    View().m_nmeaComSet.StoreSentence(CNMEAComSet::SounderSlot, "$INDPT,,0.0*00\r\n", 300);
+    View().OnVertData(0, 0);
+    EXPECT_EQ(View().m_readoutTexts[3], QStringLiteral("--"));
+    EXPECT_EQ(View().m_liveSoundings.GetSize(), 1);
+    View().m_enetLink.m_connected = 1;
+    EXPECT_EQ(View().OnVertData(0, 0), 0);
+    View().m_enetLink.m_connected = 0;
+}
+
+TEST_F(LiveHandlersTest, HeadingAndTemperature) {
+    View().OnHeadData(77, 36500);
+    EXPECT_DOUBLE_EQ(View().m_sensorHeadingExact, 5.0);
+    EXPECT_FLOAT_EQ(View().m_sensorHeading, 5.0f);
+    EXPECT_EQ(View().m_headingTick, 77u);
+    EXPECT_EQ(View().m_haveHeading, 1);
+    View().OnHeadData(78, 37000);
+    EXPECT_DOUBLE_EQ(View().m_sensorHeadingExact, 5.0);
+    View().OnHeadData(79, -100);
+    EXPECT_EQ(View().m_headingTick, 77u);
+
+    View().m_nmeaComSet.StoreSentence(CNMEAComSet::TemperatureSlot, "$INMTW,12.0,C*00\r\n", 0);
+    View().OnTempData(0, 0);
+    EXPECT_EQ(View().m_waterTemp.m_tempValid, 1);
+    EXPECT_EQ(View().m_readoutTexts[7], QStringLiteral("12.0\u00B0C"));
+    EXPECT_EQ(View().m_waterTemp.m_rangeLow, 12);
+    EXPECT_EQ(m_services->m_timers.at(3), 10000u);
+    // A fix now carries the temperature.
+    Fix(57.0, 11.0, 500);
+    EXPECT_DOUBLE_EQ(View().m_currentPos.aux1, 12.0);
+    EXPECT_DOUBLE_EQ(View().m_currentPos.aux2, 666.0);
+}
+
+TEST_F(LiveHandlersTest, AutomationZeroNeverMovesTheOrigin) {
+    Fix(57.0, 11.0, 1000);
+    const CKvrData origin = View().m_origin;
+    const CKvrData far = coords::LocalToLatLon(origin, 400.0, 0.0, 1);
+    Fix(far.lat, far.lon, 2000);
+    EXPECT_DOUBLE_EQ(View().m_origin.lon, origin.lon);
+
+    WriteSetting("Automation", 1);
+    View().ExchangeSettings(true);
+    Fix(far.lat, far.lon, 3000);
+    EXPECT_NEAR(View().m_origin.lon, far.lon, 1e-5); // the fix's NMEA form rounds a little
+    EXPECT_GT(std::fabs(View().m_origin.lon - origin.lon), 1e-3);
+}
+
+TEST_F(LiveHandlersTest, ConnectAsksForASourceAndReportsAFailedPort) {
+    View().m_nmeaComSet.m_comMode = 2;
+    m_services->m_prompts.QueueAnswer(platform::IDNO);
+    View().OnConnect();
+    ASSERT_EQ(m_services->m_prompts.Messages().size(), 1u);
+    EXPECT_EQ(m_services->m_prompts.Messages()[0].caption,
+              QStringLiteral("Live data source not selected"));
+    EXPECT_EQ(View().m_nmeaComSet.m_connected.load(), 0);
+
+    View().m_nmeaComSet.m_comMode = 0;
+    View().m_nmeaComSet.m_portA = m_dir.file(QStringLiteral("no-such-port"));
+    View().OnConnect();
+    EXPECT_EQ(View().m_nmeaComSet.m_connected.load(), 0);
+    EXPECT_EQ(m_services->m_prompts.Messages().size(), 2u);
+
+    // While the demo plays, Connect does nothing.
+    View().m_nmeaComSet.m_demoRunning = 1;
+    View().OnConnect();
+    EXPECT_EQ(m_services->m_prompts.Messages().size(), 2u);
+    View().m_nmeaComSet.m_demoRunning = 0;
+}
+
+namespace {
+
+//! Plays the user in the water-temperature and shift-data dialogs.
+class LiveDataDialogs : public ViewDialogs {
+public:
+    void AskDataType(int*, int*) override {}
+    void AskTide(CTideCorr&) override {}
+    bool ConfirmStartTime(CAbsTime&) override { return false; }
+    import::ShpColumnChooser* ColumnChooser() override { return nullptr;
+} bool EditWaterTemp(CWaterTemp& temp, std::function<void()> testAlarm) override {
+    temp.m_alarmHighTemp = 21.5;
+    temp.m_alarmHighOn = 1;
+    testAlarm();
+    return pressOk;
+}
+void ShowShiftData(CShiftData& data, QObject*) override {
+    hidden = data.m_hideDataChoice;
+}
+bool pressOk = false;
+int hidden = -1;
+}; // namespace
+
+} // namespace
+
+TEST_F(LiveHandlersTest, WaterTempSettingsAreSavedOnOkAndShiftDataHidesTheChoices) {
+    LiveDataDialogs dialogs;
+    m_services->SetDialogs(&dialogs);
+    View().OnWaterTempSettings();
+    EXPECT_EQ(m_services->m_timers.at(5), 300u); // "Test Alarm"
+    EXPECT_EQ(ReadSetting("WATempUp"), -12345);
+    dialogs.pressOk = true;
+    View().OnWaterTempSettings();
+    EXPECT_EQ(ReadSetting("WATempUp"), 2150);
+    EXPECT_EQ(ReadSetting("WATempAlarmUp"), 1);
+
+    View().OnShiftData();
+    EXPECT_EQ(dialogs.hidden, 1);
+}
