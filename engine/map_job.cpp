@@ -198,6 +198,7 @@ void CKelvorPCView::GenerateMap(MapJobPlan& plan) {
         m_deferDataLoad3D = 0;
     }
 
+    bool progressShown = false; // timer 6 shows this job's progress
     if (m_closing.load()) {
         // The view is closing: nothing more is drawn or handed over.
     } else if (plan.render3D) {
@@ -224,7 +225,7 @@ void CKelvorPCView::GenerateMap(MapJobPlan& plan) {
             maptools::PlotSoundings(shown, in, m_dataRes, &plan.gapDocument, true);
         }
         m_plotGapsAfterJob = 0;
-        if (busy) PostToView([this] { m_services.KillTimer(6); });
+        progressShown = busy;
     }
 
     // The end of every job, in order.
@@ -234,6 +235,12 @@ void CKelvorPCView::GenerateMap(MapJobPlan& plan) {
         m_jobStatusText.clear();
     }
     m_jobProgress = 0.0;
+    // The progress timer stops, and its last tick shows the cleared status and bar.
+    if (progressShown)
+        PostToView([this] {
+            m_services.KillTimer(6);
+            OnTimer(6);
+        });
     m_localJob = 0;
     m_busyFlag = 0;
     if (!m_view3D.load()) m_map2DReady = 1;

@@ -127,6 +127,11 @@ TEST_F(MapJobTest, ACreateJobEndsWithTheFlagsClearedAndOneRepaint) {
     EXPECT_TRUE(m_view->m_jobStatusText.isEmpty());
     EXPECT_EQ(m_services->m_invalidateCount, 1);
     EXPECT_EQ(m_services->m_timers.count(6), 0u); // progress timer started and killed
+    // Its last tick leaves the status pane and the bar cleared.
+    ASSERT_FALSE(m_services->m_statusTexts.empty());
+    EXPECT_EQ(m_services->m_statusTexts.back(), std::make_pair(4, QString()));
+    ASSERT_FALSE(m_services->m_progress.empty());
+    EXPECT_EQ(m_services->m_progress.back(), 0);
     const int h = (m_view->m_gridSize - 1) / 2;
     EXPECT_GE((*m_view->m_depthGrid)[h][h], 500);
     EXPECT_FALSE(m_view->m_mapThread.joinable());
