@@ -1,6 +1,6 @@
-// Handlers and calls whose behaviour comes with features built later (painting, timers, mouse and
-// keyboard input, drawing surfaces, zoom, gamepad, chart file index, background map). Until
-// each is built it does nothing here; move a member out of this file when defining it.
+// Handlers and calls whose behaviour comes with features built later (gamepad, chart file index,
+// background map, context menus). Until each is built it does nothing here; move a member out of
+// this file when defining it.
 #include "view/kelvor_view.h"
 
 void CKelvorPCView::StartGamepad() {}
