@@ -78,6 +78,9 @@ public:
     void StartGamepad();
     void ActivateChartFileIndex(const QString& path, bool useMostRecent);
     void OnBackgroundMap();
+    //! Finds the indexed chart data file holding the sounding nearest the clicked position and
+    //! offers to open or fix it; the result is not used by the callers.
+    int FindClickedPointFile(CKvrData position);
     //! Start-up continuation after the first paint: settings, tide mode, links, full screen.
     void FinishStartup();
     //! Pauses the local update and waits at most `ms` for a running map job (going on after the
