@@ -3,11 +3,11 @@
 // temperature dots, waypoints, the selected contour and the measurement. Texts are checked as
 // strings; pixels are read only on lines and fills.
 #include "app/view_document.h"
+#include "render/color_scale.h"
 #include "view/chart_view_fixture.h"
 
 #include <QImage>
 #include <mutex>
-#include <set>
 
 namespace {
 
@@ -295,4 +295,47 @@ TEST_F(ViewOverlaysTest, TheMeasurementRubberBandNeedsTheRestingPointer) {
     m_view->m_hoverShown = 1;
     m_view->OnDraw();
     EXPECT_EQ(Px(150, 60), kRed);
+}
+
+TEST_F(ViewOverlaysTest, ToolLinesByMode) {
+    m_view->m_drawnLine.Add(At(100, 100));
+    m_view->m_drawnLine.Add(At(200, 100));
+    const struct {
+        int mode;
+        int within;
+        uint32_t colour;
+    } lines[] = {{1, 0, kGreen}, {1, 1, kGreen}, {2, 0, kGreen}, {2, 1, kRed}};
+    for (const auto& l : lines) {
+        m_view->m_toolMode = l.mode;
+        m_view->m_clearWithinArea = l.within;
+        m_view->OnDraw();
+        EXPECT_EQ(Px(150, 100), l.colour) << l.mode << " " << l.within;
+    }
+
+    // Create Depth Data: a 5 x 5 square per point in the colour of its depth plus the tide
+    // correction in force.
+    m_view->m_drawnLine.RemoveAll();
+    CKvrData p = At(100, 100);
+    p.depth = 5.0;
+    m_view->m_drawnLine.Add(p);
+    m_view->m_depthColors = render::DepthTable(0);
+    m_view->m_genSet.m_minDepth = 0;
+    m_view->m_genSet.m_maxDepth = 10;
+    m_view->m_metricDepth = 1;
+    m_view->m_tideCorr.m_mode = 1;
+    m_view->m_tideCorr.m_currentLevel = 4.0;
+    m_view->m_toolMode = 33;
+    m_view->OnDraw();
+    const auto colourOf = [&](double depth) {
+        const auto k = static_cast<std::size_t>(m_view->GetColorClass(1, depth));
+        const CColorScale& s = m_view->m_depthColors;
+        return 0xFF000000u | (uint32_t{s.m_red[k]} << 16) | (uint32_t{s.m_green[k]} << 8) |
+               s.m_blue[k];
+    };
+    ASSERT_NE(colourOf(9.0), colourOf(5.0));
+    const IntPoint c = PixelOf(p);
+    EXPECT_EQ(Px(c.x - 2, c.y - 2), colourOf(9.0));
+    EXPECT_EQ(Px(c.x + 2, c.y + 2), colourOf(9.0));
+    EXPECT_EQ(Px(c.x + 3, c.y), kWhite);
+    EXPECT_EQ(Px(c.x, c.y - 3), kWhite);
 }
