@@ -33,7 +33,7 @@
 #include <mutex>
 
 class QObject;
-class QPainter;
+class CDC;
 
 namespace platform {
 class Prompts;
@@ -127,10 +127,10 @@ public:
     //! TRUE and the path of the first file holding a record at exactly the point's position.
     bool FindFileHoldingPoint(CKvrData point, QString& path);
     //! Draws every fourth sounding of the sounding files in the corners' box as one track each,
-    //! with the painter's current pen, relative to the top-left corner at `scale` pixels per m.
-    void DrawIndexTracks(QPainter& dc, CKvrData topLeft, CKvrData bottomRight, double scale);
+    //! with the DC's selected pen, relative to the top-left corner at `scale` pixels per m.
+    void DrawIndexTracks(CDC& dc, CKvrData topLeft, CKvrData bottomRight, double scale);
     //! The same, skipping the file the own path begins with.
-    void DrawOtherIndexTracks(const QString& ownPath, QPainter& dc, CKvrData topLeft,
+    void DrawOtherIndexTracks(const QString& ownPath, CDC& dc, CKvrData topLeft,
                               CKvrData bottomRight, double scale);
 
     // --- Chart-card shorelines ------------------------------------------------------------------
@@ -167,7 +167,7 @@ private:
     void ReportUnsupported();
     void LoadFiles(const AreaQuery& query, CBvDataResArray& soundings, CBvDataLev1Array& lines,
                    CArray<int>& starts);
-    void DrawTracks(const QString* ownPath, QPainter& dc, CKvrData topLeft, CKvrData bottomRight,
+    void DrawTracks(const QString* ownPath, CDC& dc, CKvrData topLeft, CKvrData bottomRight,
                     double scale);
     //! Empties the active state under the lock.
     void ClearActive();

@@ -7,18 +7,18 @@
 #include "engine/card_shorelines.h"
 #include "engine/coordinates.h"
 #include "platform/archive.h"
+#include "platform/dc.h"
 #include "platform/file_handle.h"
 #include "platform/prompts.h"
 
 #include <QCoreApplication>
 #include <QObject>
-#include <QPainter>
-#include <QPolygon>
 #include <QThread>
 
 #include <algorithm>
 #include <cmath>
 #include <tuple>
+#include <vector>
 
 namespace {
 
@@ -315,7 +315,7 @@ bool CDataBase::FindFileHoldingPoint(CKvrData point, QString& path) {
     return false;
 }
 
-void CDataBase::DrawTracks(const QString* ownPath, QPainter& dc, CKvrData topLeft,
+void CDataBase::DrawTracks(const QString* ownPath, CDC& dc, CKvrData topLeft,
                            CKvrData bottomRight, double scale) {
     const Box box{topLeft.lat, bottomRight.lat, bottomRight.lon, topLeft.lon};
     const ActiveIndex index = CopyActiveIndex();
@@ -323,35 +323,34 @@ void CDataBase::DrawTracks(const QString* ownPath, QPainter& dc, CKvrData topLef
         if (!EntryMeets(index, i, box)) continue;
         const QString& path = index.paths[i];
         if (ownPath && ownPath->startsWith(path)) continue;
-        QPolygon track;
+        std::vector<IntPoint> track;
         const auto toPixel = [&](const CBvDataRes& r) {
-            const IntPoint p = LocalOffset(r.ToKvrData(), topLeft, scale);
-            return QPoint(p.x, p.y);
+            return LocalOffset(r.ToKvrData(), topLeft, scale);
         };
         const FileRead result = ReadDataFile(path, [&](CArchive& ar, const CBvDataHeader& h) {
             if (h.dataKind != CBvDataHeader::kSoundings || h.recordCount < 1) return;
             CBvDataRes record;
             record.Load(ar, h.recordType);
             if (record.quality >= 1001) return; // a line saved as soundings
-            track.append(toPixel(record));
+            track.push_back(toPixel(record));
             // Every fourth sounding of the track.
             for (int g = 0; g < (h.recordCount - 1) / 4; ++g) {
                 for (int k = 0; k < 4; ++k) record.Load(ar, h.recordType);
-                track.append(toPixel(record));
+                track.push_back(toPixel(record));
             }
         });
         // What was read of a damaged file is drawn all the same.
-        if (track.size() >= 2) dc.drawPolyline(track);
+        if (track.size() >= 2) dc.Polyline(track.data(), static_cast<int>(track.size()));
         if (result == FileRead::refused || result == FileRead::damaged) ReportUnsupported();
     }
 }
 
-void CDataBase::DrawIndexTracks(QPainter& dc, CKvrData topLeft, CKvrData bottomRight,
+void CDataBase::DrawIndexTracks(CDC& dc, CKvrData topLeft, CKvrData bottomRight,
                                 double scale) {
     DrawTracks(nullptr, dc, topLeft, bottomRight, scale);
 }
 
-void CDataBase::DrawOtherIndexTracks(const QString& ownPath, QPainter& dc, CKvrData topLeft,
+void CDataBase::DrawOtherIndexTracks(const QString& ownPath, CDC& dc, CKvrData topLeft,
                                      CKvrData bottomRight, double scale) {
     DrawTracks(&ownPath, dc, topLeft, bottomRight, scale);
 }

@@ -4,6 +4,8 @@
 
 #include "layers/area_sources.h"
 
+class CDC;
+
 class CSocialTiles : public CommunitySoundingSource {
 public:
     int m_state = 0;           //!< synchronisation state; 3 = failed
@@ -28,5 +30,15 @@ public:
         (void)soundings;
         (void)n;
         (void)centre;
+    }
+
+    //! Draws the cached community tracks of the box between the two corners into `dc` with its
+    //! selected pen, relative to the top-left corner at `scale` pixels per metre. Nothing is
+    //! cached without the community service, so nothing is drawn.
+    void DrawTiles(CDC& dc, const CKvrData& topLeft, const CKvrData& bottomRight, double scale) {
+        (void)dc;
+        (void)topLeft;
+        (void)bottomRight;
+        (void)scale;
     }
 };

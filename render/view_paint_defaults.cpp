@@ -6,15 +6,6 @@
 
 void CKelvorPCView::DrawStartPage(CDC& /*dc*/) {}
 void CKelvorPCView::DrawButtonBar(CDC& /*dc*/, int /*y*/, int /*width*/, int /*height*/) {}
-void CKelvorPCView::PaintWaterTempDots(render::PaintFrame& /*frame*/) {}
-void CKelvorPCView::PaintFootprint(render::PaintFrame& /*frame*/) {}
-void CKelvorPCView::PaintBoat(render::PaintFrame& /*frame*/) {}
-void CKelvorPCView::PaintNorthArrow(render::PaintFrame& /*frame*/) {}
-void CKelvorPCView::PaintTrackLog(render::PaintFrame& /*frame*/) {}
-void CKelvorPCView::PaintIndexTracks(render::PaintFrame& /*frame*/) {}
-void CKelvorPCView::PaintShoreLines(render::PaintFrame& /*frame*/) {}
-void CKelvorPCView::PaintToolLines(render::PaintFrame& /*frame*/) {}
-void CKelvorPCView::PaintGridsAndMarks(render::PaintFrame& /*frame*/) {}
 void CKelvorPCView::PaintStatusIcons(render::PaintFrame& /*frame*/) {}
 void CKelvorPCView::PaintLegends(render::PaintFrame& /*frame*/) {}
 void CKelvorPCView::PaintReadouts(render::PaintFrame& /*frame*/) {}

@@ -55,6 +55,14 @@ struct ViewPaintState {
     int m_barHeight = 0;    //!< height of the full-screen bottom bar
     int m_mouseX = 0;       //!< last pointer position in the client area
     int m_mouseY = 0;
+    // The overlays' pens (made with the view, used from the boat step to the end of the
+    // overlays; the thin black one is then the default pen), the distance grid's status text
+    // (kept for the full-screen bar) and the Clear Area tool's choice of clearing inside.
+    CPen m_overlayPenThick{PS_SOLID, 3, RGB(0, 0, 0)};
+    CPen m_overlayPenThin{PS_SOLID, 1, RGB(0, 0, 0)};
+    CPen m_overlayPenGrey{PS_SOLID, 1, 0x787878};
+    QString m_gridText;
+    int m_clearWithinArea = 0;
     //! Surfaces of the last paint that the next one of the same size reuses.
     render::PaintSurfaces m_paintSurfaces;
 

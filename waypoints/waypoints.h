@@ -9,7 +9,9 @@
 #include "platform/types.h"
 
 #include <QString>
+#include <QImage>
 #include <QStringList>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -77,6 +79,12 @@ public:
     //! Loads the icon sets into surfaces compatible with `dc`. The icon sets come with the
     //! waypoint drawing; until then nothing is loaded.
     void LoadIcons(CDC& /*dc*/) {}
+    //! Draws icon `iconNumber` of icon set `iconSet` (1 to 5) centred on `centre`, white
+    //! transparent. An icon set is a strip of square icons side by side (the strip's height
+    //! is the icon size); an invalid set or number, or a set not loaded, draws nothing.
+    void DrawIcon(CDC& dc, IntPoint centre, int iconSet, int iconNumber) const;
+    //! The icon sets 1 to 5 (index 0 is set 1); empty until loaded.
+    std::array<QImage, 5> m_iconSets;
     //! The icon of the first waypoint named "QVLABEL" in icon set 3; 22 when there is none.
     uint8_t GetLabelCode() const;
 

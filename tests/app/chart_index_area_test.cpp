@@ -4,12 +4,12 @@
 #include "app/chart_index.h"
 
 #include "chart_test_files.h"
+#include "platform/dc.h"
 #include "platform/prompts.h"
 #include "support/temp_dir.h"
 
 #include <QCoreApplication>
 #include <QImage>
-#include <QPainter>
 
 #include <gtest/gtest.h>
 
@@ -327,15 +327,13 @@ TEST_F(ChartIndexArea, DrawsEveryFourthSoundingOfTrackFiles) {
     bottomRight.lat = LatAt(-100);
     bottomRight.lon = LonAt(100);
     const auto draw = [&](const QString* own) {
-        QImage image(100, 100, QImage::Format_RGB32);
+        QImage image(100, 100, QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::white);
-        QPainter dc(&image);
-        dc.setPen(QPen(Qt::black, 1));
+        CDC dc(image);
         if (own)
             m_index.DrawOtherIndexTracks(*own, dc, topLeft, bottomRight, 1.0);
         else
             m_index.DrawIndexTracks(dc, topLeft, bottomRight, 1.0);
-        dc.end();
         return image;
     };
     const QImage drawn = draw(nullptr);

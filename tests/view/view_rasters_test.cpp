@@ -35,6 +35,7 @@ protected:
         m_view->m_genSet.m_minDepth = 0;
         m_view->m_genSet.m_maxDepth = 10;
         m_view->m_metricDepth = 1;
+        m_view->m_showGrid = 0; // the distance grid's lines would cross the probed pixels
     }
     void TearDown() override {
         m_view.reset();
