@@ -15,6 +15,3 @@ void CKelvorPCView::PaintIndexTracks(render::PaintFrame& /*frame*/) {}
 void CKelvorPCView::PaintShoreLines(render::PaintFrame& /*frame*/) {}
 void CKelvorPCView::PaintToolLines(render::PaintFrame& /*frame*/) {}
 void CKelvorPCView::PaintGridsAndMarks(render::PaintFrame& /*frame*/) {}
-void CKelvorPCView::PaintStatusIcons(render::PaintFrame& /*frame*/) {}
-void CKelvorPCView::PaintLegends(render::PaintFrame& /*frame*/) {}
-void CKelvorPCView::PaintReadouts(render::PaintFrame& /*frame*/) {}
