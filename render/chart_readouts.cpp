@@ -73,8 +73,11 @@ QString DistanceText(double metres, int unitsDistance, const char* word) {
     const double v = metricUnits ? metres : metres / 0.3048;
     const char* small = metricUnits ? "m" : "ft";
     const QString head = QString::fromLatin1(word) + QStringLiteral(": ");
-    if (v < 100.0) return head + QString::asprintf("%.1f%s", v, small);
-    if (v < 1100.0) return head + QString::asprintf("%d%s", Whole(v), small);
+    // A round number of feet converted from metres may land a hair below itself (1100 ft is
+    // 335.28 m, and 335.28 / 0.3048 < 1100 in doubles): the thresholds allow for that.
+    const auto below = [v](double threshold) { return v < threshold * (1.0 - 1e-12); };
+    if (below(100.0)) return head + QString::asprintf("%.1f%s", v, small);
+    if (below(1100.0)) return head + QString::asprintf("%d%s", Whole(v), small);
     switch (unitsDistance) {
     case 0:
         return head + QString::asprintf("%.2fkm", metres / 1000.0);

@@ -3,6 +3,7 @@
 #include "platform/dc.h"
 #include "render/chart_readouts.h"
 #include "render/paint_frame.h"
+#include "render/view_readouts.h"
 #include "view/kelvor_view.h"
 
 #include <cmath>
@@ -38,21 +39,22 @@ readout::PointerValues ValuesAt(const CKelvorPCView& v, const CKvrData& pos) {
     return out;
 }
 
-void PaintPointerReadout(CKelvorPCView& v, render::PaintFrame& f) {
+QString readout::PointerReadoutOf(CKelvorPCView& v, int chartHeight, int clientWidth) {
     const bool live = v.m_nmeaComSet.m_connected.load() || v.m_nmeaComSet.m_demoRunning.load();
-    if (!v.m_hoverShown || v.m_editMode || !v.m_originValid || !(v.m_browseMode || !live)) return;
+    if (!v.m_hoverShown || v.m_editMode || !v.m_originValid || !(v.m_browseMode || !live))
+        return {};
     const int x = v.m_mouseX, y = v.m_mouseY;
     QString text;
     if (v.m_view3D.load()) {
-        if (!v.PickTiltedPosition(x, y)) return;
+        if (!v.PickTiltedPosition(x, y)) return {};
         const CKvrData& p = v.m_pickPos;
         text = (v.m_metricDepth ? QString::asprintf("Dpt: %.1fm", p.depth)
                                 : QString::asprintf("Dpt: %.1fft", p.depth / 0.3048)) +
                QLatin1Char(' ') + readout::LatitudeText(p.lat) + QLatin1Char(' ') +
                readout::LongitudeText(p.lon);
     } else {
-        if (y >= f.geometry.height) return;
-        if (v.m_sounderView && x >= f.clientWidth / 2) return;
+        if (y >= chartHeight) return {};
+        if (v.m_sounderView && x >= clientWidth / 2) return {};
         // The conversion the clicks use, so read-out and click agree.
         const CKvrData pos = v.ClientPointToPosition(x, y);
         if (v.m_measureMode) {
@@ -69,10 +71,8 @@ void PaintPointerReadout(CKelvorPCView& v, render::PaintFrame& f) {
             text = readout::PointerText(values, pos);
         }
     }
-    readout::DrawPointerReadout(f.main, x, y, text);
+    return text;
 }
-
-} // namespace
 
 void CKelvorPCView::PaintReadouts(render::PaintFrame& f) {
     CDC& dc = f.main;
@@ -105,7 +105,8 @@ void CKelvorPCView::PaintReadouts(render::PaintFrame& f) {
                                 readout::DistanceText(readout::LineLengthMetres(m_drawnLine),
                                                       m_genSet.m_unitsDistance, "Length"));
 
-    PaintPointerReadout(*this, f);
+    const QString pointer = readout::PointerReadoutOf(*this, f.geometry.height, f.clientWidth);
+    if (!pointer.isEmpty()) readout::DrawPointerReadout(dc, m_mouseX, m_mouseY, pointer);
 
     readout::DrawTempAlarms(dc, f.clientWidth, f.clientHeight, m_waterTemp.m_lowAlarm != 0,
                             m_waterTemp.m_highAlarm != 0, &m_fontMedium);
