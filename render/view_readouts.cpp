@@ -39,6 +39,8 @@ readout::PointerValues ValuesAt(const CKelvorPCView& v, const CKvrData& pos) {
     return out;
 }
 
+} // namespace
+
 QString readout::PointerReadoutOf(CKelvorPCView& v, int chartHeight, int clientWidth) {
     const bool live = v.m_nmeaComSet.m_connected.load() || v.m_nmeaComSet.m_demoRunning.load();
     if (!v.m_hoverShown || v.m_editMode || !v.m_originValid || !(v.m_browseMode || !live))
