@@ -8,6 +8,7 @@
 #include "render/surfaces.h"
 #include "view/kelvor_view.h"
 
+#include <algorithm>
 #include <mutex>
 
 void CKelvorPCView::PaintStatusIcons(render::PaintFrame& f) {
