@@ -204,7 +204,10 @@ bool CDC::PatBlt(int x, int y, int width, int height, uint32_t rop) {
         uint32_t* row = Row(yy);
         switch (rop) {
         case PATCOPY:
-            if (!nullBrush) std::fill(row + x0, row + x1, brush);
+            if (m_brush->IsPattern())
+                for (int xx = x0; xx < x1; ++xx) row[xx] = m_brush->PixelAt(xx, yy);
+            else if (!nullBrush)
+                std::fill(row + x0, row + x1, brush);
             break;
         case PATINVERT:
             if (!nullBrush)
@@ -303,7 +306,10 @@ void CDC::PreparePainter(QPainter& p, bool usePen, bool useBrush) const {
     } else {
         p.setPen(Qt::NoPen);
     }
-    if (useBrush && !m_brush->IsNull())
+    if (useBrush && m_brush->IsPattern()) {
+        p.setBrush(QBrush(m_brush->Pattern()));
+        p.setBrushOrigin(0, 0);
+    } else if (useBrush && !m_brush->IsNull())
         p.setBrush(QtColour(m_brush->Colour()));
     else
         p.setBrush(Qt::NoBrush);
@@ -332,7 +338,7 @@ bool CDC::Rectangle(int left, int top, int right, int bottom) {
         if (!m_brush->IsNull())
             for (int yy = std::max(0, top); yy < std::min(Height(), bottom - 1); ++yy)
                 for (int xx = std::max(0, left); xx < std::min(Width(), right - 1); ++xx)
-                    Row(yy)[xx] = gdi::PixelOf(m_brush->Colour());
+                    Row(yy)[xx] = m_brush->PixelAt(xx, yy);
         return true;
     }
     if (m_pen->Width() > 1) {
@@ -341,7 +347,11 @@ bool CDC::Rectangle(int left, int top, int right, int bottom) {
         p.drawRect(QRect(left, top, right - left - 1, bottom - top - 1));
         return true;
     }
-    if (!m_brush->IsNull()) {
+    if (m_brush->IsPattern()) {
+        for (int yy = std::max(0, top + 1); yy < std::min(Height(), bottom - 1); ++yy)
+            for (int xx = std::max(0, left + 1); xx < std::min(Width(), right - 1); ++xx)
+                Row(yy)[xx] = m_brush->PixelAt(xx, yy);
+    } else if (!m_brush->IsNull()) {
         const COLORREF keep = m_bkColour;
         FillSolidRect(IntRect{left + 1, top + 1, right - 1, bottom - 1}, m_brush->Colour());
         m_bkColour = keep;
@@ -366,6 +376,19 @@ bool CDC::Ellipse(int left, int top, int right, int bottom) {
     QPainter p(m_image);
     PreparePainter(p, true, true);
     p.drawEllipse(QRect(left, top, right - left - 1, bottom - top - 1));
+    return true;
+}
+
+bool CDC::RoundRect(int left, int top, int right, int bottom, int ellipseWidth,
+                    int ellipseHeight) {
+    if (right < left) std::swap(left, right);
+    if (bottom < top) std::swap(top, bottom);
+    if (right - left < 1 || bottom - top < 1) return true;
+    QPainter p(m_image);
+    PreparePainter(p, true, true);
+    p.drawRoundedRect(QRect(left, top, right - left - 1, bottom - top - 1),
+                      std::max(0, ellipseWidth) / 2.0, std::max(0, ellipseHeight) / 2.0,
+                      Qt::AbsoluteSize);
     return true;
 }
 

@@ -90,6 +90,8 @@ public:
     bool Rectangle(int left, int top, int right, int bottom);
     bool Rectangle(const IntRect& r) { return Rectangle(r.left, r.top, r.right, r.bottom); }
     bool Ellipse(int left, int top, int right, int bottom);
+    //! A rectangle with corners rounded by an ellipse of `ellipseWidth` x `ellipseHeight`.
+    bool RoundRect(int left, int top, int right, int bottom, int ellipseWidth, int ellipseHeight);
     bool Polygon(const IntPoint* points, int count);
     bool Polyline(const IntPoint* points, int count);
 

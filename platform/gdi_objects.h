@@ -5,6 +5,7 @@
 #include "platform/gdi.h"
 
 #include <QFont>
+#include <QImage>
 #include <QString>
 
 class CPen {
@@ -41,9 +42,28 @@ public:
     bool IsNull() const { return m_null; }
     COLORREF Colour() const { return m_colour; }
 
+    // Pattern brushes: fills repeat the bitmap from the surface's origin (0, 0), opaque.
+    //! A brush of `bitmap` (not null); the brush keeps its own copy.
+    bool CreatePatternBrush(const QImage& bitmap) {
+        if (bitmap.isNull()) return false;
+        m_pattern = bitmap.convertToFormat(QImage::Format_RGB32);
+        m_null = false;
+        return true;
+    }
+    bool IsPattern() const { return !m_pattern.isNull(); }
+    const QImage& Pattern() const { return m_pattern; }
+    //! The opaque 0xAARRGGBB pixel the brush fills surface pixel (x, y) with.
+    uint32_t PixelAt(int x, int y) const {
+        if (m_pattern.isNull()) return gdi::PixelOf(m_colour);
+        const int w = m_pattern.width(), h = m_pattern.height();
+        const int px = ((x % w) + w) % w, py = ((y % h) + h) % h;
+        return 0xFF000000u | reinterpret_cast<const uint32_t*>(m_pattern.constScanLine(py))[px];
+    }
+
 private:
     COLORREF m_colour = RGB(255, 255, 255);
     bool m_null = true;
+    QImage m_pattern;
 };
 
 class CFont {

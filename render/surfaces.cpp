@@ -41,6 +41,7 @@ QImage LoadBitmapResource(int id) {
     case 218:
     case 220:
     case 248:
+    case 316:
         break;
     default:
         return QImage();

@@ -16,7 +16,8 @@ bool AllocateMapBitmap(QImage& image, int n);
 QImage MakeHalo();
 
 //! Bitmap resource `id` as a 32-bit premultiplied image: 220 status icons (96 x 24), 248 marks
-//! (72 x 24), 217 and 218 the replay bar strips (160 x 32, 240 x 48). Null for another id.
+//! (72 x 24), 217 and 218 the replay bar strips (160 x 32, 240 x 48), 316 the sounder panel's
+//! 8 x 8 bottom pattern. Null for another id.
 QImage LoadBitmapResource(int id);
 
 } // namespace render

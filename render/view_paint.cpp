@@ -10,6 +10,7 @@
 // follow-up 3D render.
 #include "engine/map_job.h"
 #include "platform/dc.h"
+#include "render/chart_readouts.h"
 #include "render/paint_frame.h"
 #include "view/kelvor_view.h"
 #include "app/view_document.h"
@@ -25,15 +26,6 @@ constexpr int kWaterfallTimer = 28;
 
 bool MosaicShown(const CKelvorPCView& v) {
     return v.m_sideScan.m_mosaicReady && v.m_sideScan.m_mosaicState == 1;
-}
-
-QString Degrees(double value, bool positive, const char* plus, const char* minus, int digits) {
-    const double a = std::fabs(value);
-    const int whole = static_cast<int>(a);
-    const double minutes = (a - whole) * 60.0;
-    return QString::fromLatin1(positive ? plus : minus) +
-           QString::asprintf(digits == 2 ? "%02d" : "%03d", whole) + QChar(0x00B0) +
-           QString::asprintf(" %06.3f'", minutes);
 }
 
 } // namespace
@@ -95,8 +87,8 @@ static CKvrData DrawingCentre(CKelvorPCView& v) {
     else
         v.m_readoutTexts[3] = QString::asprintf("%.1fft", rec.depth / 0.3048);
     v.m_readoutTexts[2] = QString::asprintf("HDOP %.1f", static_cast<uint32_t>(rec.quality) / 10.0);
-    v.m_readoutTexts[0] = Degrees(rec.lat, rec.lat > 0, "N ", "S ", 2);
-    v.m_readoutTexts[1] = Degrees(rec.lon, rec.lon > 0, "E", "W", 3);
+    v.m_readoutTexts[0] = readout::LatitudeText(rec.lat);
+    v.m_readoutTexts[1] = readout::LongitudeText(rec.lon);
     return v.m_browseMode == 1 ? panned() : rec;
 }
 

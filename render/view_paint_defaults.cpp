@@ -6,6 +6,3 @@
 
 void CKelvorPCView::DrawStartPage(CDC& /*dc*/) {}
 void CKelvorPCView::DrawButtonBar(CDC& /*dc*/, int /*y*/, int /*width*/, int /*height*/) {}
-void CKelvorPCView::PaintStatusIcons(render::PaintFrame& /*frame*/) {}
-void CKelvorPCView::PaintLegends(render::PaintFrame& /*frame*/) {}
-void CKelvorPCView::PaintReadouts(render::PaintFrame& /*frame*/) {}

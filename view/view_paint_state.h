@@ -66,6 +66,13 @@ struct ViewPaintState {
     //! Surfaces of the last paint that the next one of the same size reuses.
     render::PaintSurfaces m_paintSurfaces;
 
+    // Status icons, sounder panel and legends (render/view_status_panel.cpp, view_legends.cpp).
+    // The slider and legend geometry they publish sits in ViewInputState with the mouse code.
+    COLORREF m_panelColour = RGB(0, 0, 0);           //!< the application look's panel colour
+    COLORREF m_panelTextColour = RGB(255, 255, 255); //!< and its text colour
+    int m_fvIndexActive = 0; //!< a Flankview file index is active (its status icon)
+    QImage m_bottomPattern;  //!< the sounder panel's bottom pattern (bitmap 316), made once
+
     //! Whether the map bitmap pair exists for the map jobs that draw into it.
     bool MapBitmapsUsable() const { return m_mapBitmapsOk.load() != 0; }
 };

@@ -87,7 +87,8 @@ TEST_F(ViewRastersTest, ContourLinesIn2DLeaveTheDepthPictureWhite) {
     // Between 5 m and 9 m the interpolated pixel holds 7 m: two contour pixels, each the last
     // of its band, coloured by the band's upper depth (6 m: class 12, 8 m: class 16).
     std::vector<int> xs;
-    for (int x = 1; x < 319; ++x)
+    // From x 26: the chart opacity slider and its knob take x 2..25 of the rows it spans.
+    for (int x = 26; x < 319; ++x)
         if (Rgb(img, x, 120) != 0xFFFFFFu) xs.push_back(x);
     ASSERT_EQ(xs.size(), 2u);
     EXPECT_EQ(xs[1], xs[0] + 1);
@@ -127,7 +128,8 @@ TEST_F(ViewRastersTest, AnEmptyDepthRangePaintsWithoutContours) {
     m_view->m_genSet.m_contourIntervalSetting = 0; // steps of the (empty) range
     m_view->OnDraw();
     const CColorScale& standard = render::DepthTable(0);
-    for (int x = 1; x < 319; ++x) EXPECT_EQ(Rgb(m_view->m_frameImage, x, 120), Entry(standard, 19));
+    // From x 26: right of the chart opacity slider.
+    for (int x = 26; x < 319; ++x) EXPECT_EQ(Rgb(m_view->m_frameImage, x, 120), Entry(standard, 19));
 }
 
 TEST_F(ViewRastersTest, FlatPaintersTakeALargeCellBeyondTheGatherWindow) {
