@@ -6,6 +6,7 @@
 #include "sonar/st_screen_buffer.h"
 #include "view/kelvor_view.h"
 
+#include <cmath>
 #include <mutex>
 
 void CKelvorPCView::Render3DDepth() {
@@ -34,7 +35,7 @@ void CKelvorPCView::RenderVariant3D(int variant) {
     in.currentPos = m_currentPos;
     in.browseMode = m_browseMode;
     in.courseUp3D = m_genSet.m_courseUp3D;
-    in.heading = static_cast<int>(m_heading);
+    in.heading = std::isfinite(m_heading) ? static_cast<int>(m_heading) % 360 : 0;
     in.tilt = m_tilt3D;
     in.res3D = m_genSet.m_res3D;
     in.trueAR3D = m_genSet.m_trueAR3D;

@@ -115,7 +115,9 @@ TEST_F(Raster3D, TheTwoTrianglesOfACellLeaveNoGapOnTheDiagonal) {
                     const double len = std::hypot(b.x - a.x, b.y - a.y);
                     if (cross / len < 1.5) inside = false;
                 }
-                if (inside) EXPECT_NE(image.Pixel(x, y), kWhite) << x << "," << y;
+                if (inside) {
+                    EXPECT_NE(image.Pixel(x, y), kWhite) << x << "," << y;
+                }
             }
     }
 }
@@ -135,7 +137,9 @@ TEST_F(Raster3D, OnlyTheOneColourFillPaintsTheEndEdgeRow) {
             if (perPixel.count({x, y})) lastPer = y;
             if (oneColour.count({x, y})) lastOne = y;
         }
-        if (lastPer >= 0) EXPECT_EQ(lastOne, lastPer + 1) << x;
+        if (lastPer >= 0) {
+            EXPECT_EQ(lastOne, lastPer + 1) << x;
+        }
     }
 }
 

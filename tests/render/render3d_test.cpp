@@ -166,7 +166,9 @@ TEST_F(Render3D, TheBoatSampleLiesStrictlyInsideTheSquare) {
         Scene s;
         SetUpScene(in, &s);
         EXPECT_EQ(s.boatInside, t.inside) << t.east << "," << t.south;
-        if (t.inside) EXPECT_EQ(std::make_pair(s.bx, s.by), std::make_pair(t.bx, t.by));
+        if (t.inside) {
+            EXPECT_EQ(std::make_pair(s.bx, s.by), std::make_pair(t.bx, t.by));
+        }
     }
 }
 
@@ -192,7 +194,9 @@ TEST_F(Render3D, BoatCellsAndPole) {
         const Scene s = Render(image);
         EXPECT_EQ(s.boatCells, t.cells) << t.res << " " << t.tilt;
         EXPECT_EQ(s.poleLength >= 0, t.pole);
-        if (t.pole) EXPECT_GT(s.poleLength, 10);
+        if (t.pole) {
+            EXPECT_GT(s.poleLength, 10);
+        }
         EXPECT_EQ(CountPixels(image, boatRed) > 0, t.cells > 0);
     }
 }
