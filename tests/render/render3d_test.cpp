@@ -304,3 +304,53 @@ TEST_F(Render3D, FlatAndEmptyWindows) {
     EXPECT_TRUE(s.label.isEmpty());
     EXPECT_EQ(CountPixels(image, 0xFFFFFF), kN * kN);
 }
+
+TEST_F(Render3D, ShoreLinesAndMeshLines) {
+    in.browseMode = 1;
+    in.res3D = 1;
+    in.useShoreLine = 0;
+    // Over the bowl, whose shaded colours are never black.
+    auto render = [&](int type, int style) {
+        records.clear();
+        starts.clear();
+        starts.Add(0);
+        for (const auto& [e, s] : {std::pair{-60, -60}, {60, -60}, {60, 60}, {-60, 60}}) {
+            CBvDataLev1 p;
+            const CKvrData pos = At(e, s);
+            p.lat = pos.lat;
+            p.lon = pos.lon;
+            p.depth = 0.0f;
+            p.quality = records.empty() ? type : 0;
+            p.attr = records.empty() ? style : 0;
+            records.Add(p);
+        }
+        starts.Add(records.GetSize());
+        CSTScreenBuffer image;
+        Scene s;
+        SetUpScene(in, &s);
+        EXPECT_TRUE(PaintScene(in, &s, image));
+        // The closing side runs from the last corner (-60, 60) back to the first (-60, -60).
+        if (s.lineScreen.size() != 4) return std::make_pair(CountPixels(image, 0), 0xFFFFFFu);
+        const IntPoint a = s.lineScreen[3], b = s.lineScreen[0];
+        return std::make_pair(CountPixels(image, 0), image.Pixel((a.x + b.x) / 2, (a.y + b.y) / 2));
+    };
+    const auto open = render(1005, 0);
+    const auto closed = render(1006, 0);
+    EXPECT_GT(open.first, 100);
+    EXPECT_NE(open.second, 0u);
+    EXPECT_EQ(closed.second, 0u);
+    EXPECT_GT(closed.first, open.first);
+    EXPECT_EQ(render(1006, 1).first, 0); // not "Solid"
+    in.showShoreLine = 0;
+    EXPECT_EQ(render(1006, 0).first, 0);
+
+    // Mesh lines only with the setting.
+    records.clear();
+    starts.clear();
+    CSTScreenBuffer image;
+    Render(image);
+    EXPECT_EQ(CountPixels(image, 0x414141), 0);
+    in.mesh3D = 1;
+    Render(image);
+    EXPECT_GT(CountPixels(image, 0x414141), 1000);
+}
