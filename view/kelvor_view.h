@@ -14,6 +14,7 @@
 #include "engine/contour_tracing.h"
 #include "engine/map_job.h"
 #include "render/color_class.h"
+#include "render/raster3d.h"
 #include "platform/types.h"
 #include "view/view_3d_state.h"
 #include "view/view_colour_state.h"
@@ -32,6 +33,7 @@
 #include <cstdint>
 
 class CKelvorPCDoc;
+class CSTScreenBuffer;
 class QObject;
 class CDC;
 namespace render {
@@ -267,6 +269,39 @@ public:
     void Render3DDepth();
     void Render3DBottomType();
     void Render3DMosaic();
+
+    // --- Software 3D view: raster primitives and the render (render/view_raster3d.cpp,
+    // render/view_render3d.cpp) ------------------------------------------------------------
+    //! What the primitives read of the view: N, the colour scales and ranges, the settings and
+    //! the side-scan mosaic.
+    render3d::Raster3DContext Raster3DContextNow() const;
+    void FillTriangle3D(CSTScreenBuffer& image, const render3d::Quad& quad, int second, int z0,
+                        int z1, int z2, int mode, double rowGradient, double rowBase);
+    void ShadeDepthTriangleA(CSTScreenBuffer& image, const render3d::Quad& quad, int second,
+                             int z0, int z1, int z2, int mode, const render3d::ShadeLight& light);
+    void ShadeDepthTriangleB(CSTScreenBuffer& image, const render3d::Quad& quad, int second,
+                             int z0, int z1, int z2, int mode, const render3d::ShadeLight& light);
+    void ShadeBottomTriangleA(CSTScreenBuffer& image, const render3d::Quad& quad, int second,
+                              int z0, int z1, int z2, int mode, const render3d::ShadeLight& light,
+                              int b0, int b1, int b2);
+    void ShadeBottomTriangleB(CSTScreenBuffer& image, const render3d::Quad& quad, int second,
+                              int z0, int z1, int z2, int mode, const render3d::ShadeLight& light,
+                              int b0, int b1, int b2);
+    void ShadeMosaicTriangleA(CSTScreenBuffer& image, const render3d::Quad& quad, int second,
+                              int z0, int z1, int z2, int unused,
+                              const render3d::ShadeLight& light, int r0, int c0, int r1, int c1,
+                              int r2, int c2);
+    void ShadeMosaicTriangleB(CSTScreenBuffer& image, const render3d::Quad& quad, int second,
+                              int z0, int z1, int z2, int unused,
+                              const render3d::ShadeLight& light, int r0, int c0, int r1, int c1,
+                              int r2, int c2);
+    void DrawLine3D(CSTScreenBuffer& image, int x0, int y0, int x1, int y1, int red, int green,
+                    int blue);
+    void DrawThickLine3D(CSTScreenBuffer& image, int x0, int y0, int x1, int y1, int red,
+                         int green, int blue);
+    //! One render of `variant` (render3d::Variant) on the map worker: set-up, painting and the
+    //! hand-over into the hidden half of the map bitmap pair.
+    void RenderVariant3D(int variant);
 
     // --- Map generation and the map image (engine/map_job.cpp, engine/view_map_image.cpp) --
     //! The gridding job on the map worker (mapjob::GridMap): the new map appears in one step.

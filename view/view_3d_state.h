@@ -1,7 +1,8 @@
 // State of the software 3D view.
 //
 // Threads: m_view3D is read by the map worker, which renders the 3D view, so it is an atomic;
-// m_camera3D is written by the render under m_viewLock and read by the pick code.
+// m_camera3D, m_rotation3D, m_midDepth3D and m_midAboveMin3D are written by the render under
+// m_viewLock and read by the pick and the mouse code; m_render3DBusy is cleared by the render.
 #pragma once
 
 #include "app/records.h"

@@ -1,7 +1,9 @@
 // Display state of the chart view: layers, modes, zoom and pan, opacities and read-out texts.
 //
 // Threads: user-interface thread, except m_showMap (set by the map worker when a map is made)
-// and m_localUpdate (read by the worker), which are atomics. No field needs m_viewLock.
+// and m_localUpdate (read by the worker), which are atomics, and m_readoutTexts[4], the 3D
+// view's status text (m_label3D), which the 3D render writes on the map worker under
+// m_viewLock: read it under the lock. No other field needs m_viewLock.
 #pragma once
 
 #include "app/records.h"
