@@ -637,7 +637,7 @@ TEST_F(InputViewTest, WheelOverEitherReadoutStepsItsEnd) {
         int x;
         short delta;
         int minSign, maxSign; // direction each end moved: "up" is shallower
-    } cases[] = {{110, 120, -1, 0}, {290, 120, 0, -1}, {290, -120, 0, 1}}; // 550: above
+    } cases[] = {{110, 120, -1, 0}, {290, 120, 0, -1}, {290, -120, 0, 1}}; // 550: the test above
     for (const auto& c : cases) {
         v.m_genSet.m_minDepth = 5;
         v.m_genSet.m_maxDepth = 20;
