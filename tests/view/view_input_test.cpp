@@ -940,4 +940,47 @@ TEST_F(InputViewTest, RawWaterfallResizePanZoomAndMarks) {
     ss.m_fvReplayRunning = 0;
 }
 
+TEST_F(InputViewTest, ThreeDDoubleClickMakesAWaypointOrSetsThePivot) {
+    CKelvorPCView& v = *m_view;
+    CWaypoints& wp = Context().m_waypoints;
+    wp.Initialize(Profile());
+    const int before = wp.m_positions.GetSize();
+    // Straight down on the grid: 10 px right of the centre is 10 cells east.
+    v.m_view3D = 1;
+    v.m_clientWidth = 200;
+    v.m_clientHeight = 100;
+    v.m_camera3D = v.m_origin;
+    v.m_camera3D.quality = v.m_gridSize - 1; // one cell a pixel at zoom step 60
+    v.m_camera3D.attr = 11;
+    v.m_camera3D.depth = 1.0;
+    v.m_camera3D.aux1 = 1.0;
+    v.m_camera3D.aux2 = 0.0;
+    const int h = (v.m_gridSize - 1) / 2;
+    (*v.m_depthGrid)[h + 10][h] = 734;
+
+    // Following a live link without browsing: no pick at all.
+    v.m_nmeaComSet.m_connected = 1;
+    v.OnLButtonDblClk(MK_LBUTTON | MK_CONTROL, {110, 50});
+    EXPECT_EQ(wp.m_positions.GetSize(), before);
+    v.m_nmeaComSet.m_connected = 0;
+
+    v.OnLButtonDblClk(MK_LBUTTON | MK_CONTROL, {110, 50});
+    ASSERT_EQ(wp.m_positions.GetSize(), before + 1);
+    EXPECT_EQ(wp.m_positions[before].depth, 7.34);
+    EXPECT_EQ(m_jobs.back(), MAPJOB_RENDER);
+    v.OnLButtonDblClk(MK_LBUTTON | MK_CONTROL, {120, 50}); // an empty cell: no hit
+    EXPECT_EQ(wp.m_positions.GetSize(), before + 1);
+
+    m_services->m_keysDown.insert(VK_MENU);
+    v.m_panOffset = {5, 5};
+    v.OnLButtonDblClk(MK_LBUTTON, {110, 50});
+    m_services->m_keysDown.clear();
+    EXPECT_EQ(v.m_browseMode, 1);
+    EXPECT_EQ(v.m_panOffset, (IntPoint{}));
+    EXPECT_DOUBLE_EQ(v.m_panRef.lat, v.m_pickPos.lat);
+    EXPECT_DOUBLE_EQ(v.m_camera3D.lon, v.m_pickPos.lon);
+    const IntPoint east = v.LatLonToLocal(v.m_pickPos, v.m_origin, 1.0);
+    EXPECT_EQ(east, (IntPoint{10, 0}));
+}
+
 } // namespace
