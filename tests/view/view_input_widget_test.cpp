@@ -4,10 +4,12 @@
 #include "app/qt_view_dialogs.h"
 #include "chart_view_fixture.h"
 #include "view/chart_view_widget.h"
+#include "view/qt_view_services.h"
 
 #include <QCoreApplication>
 #include <QDialog>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QKeyEvent>
 #include <QMouseEvent>
 
@@ -71,6 +73,18 @@ TEST_F(ChartViewTest, DepthDialogTakesOkAndTheCloseBoxButCancelKeepsThePreset) {
         EXPECT_EQ(depth.m_depth, c.expected) << static_cast<int>(c.how);
     }
     m_services->m_dialogScript = nullptr;
+}
+
+TEST_F(ChartViewTest, ProgramServicesOfTheFullScreenBar) {
+    QtViewServices services(Profile(), m_services->m_prompts, m_services->m_clock);
+    // A program that is not installed is not started, and says so.
+    EXPECT_FALSE(services.StartProgram(QStringLiteral("marevo-no-such-program")));
+    services.MinimizeMainWindow(); // no main window: nothing happens
+    QMainWindow main;
+    main.show();
+    services.MinimizeMainWindow();
+    EXPECT_TRUE(main.windowState() & Qt::WindowMinimized);
+    services.TrackMainSubMenu(3, {10, 10}); // the window has no such menu: nothing opens
 }
 
 } // namespace
