@@ -43,13 +43,13 @@ public:
 
     // Pointer work on the pane (the chart view's mouse handlers). The picture's horizontal
     // zoom and pan and the marks are kept here; what they show comes with the pings.
-    double m_zoom = 1.0;        //!< horizontal zoom of the picture, 1 and up
-    double m_panX = 0.0;        //!< picture pixel at the pane's left edge
-    IntPoint m_lastDrag;        //!< pointer at the last drag step
-    int m_referenceShown = 0;   //!< the measuring reference is set
-    IntPoint m_reference;       //!< where the measuring reference was set
-    int m_editMarkShown = 0;    //!< the edit mark is set
-    IntPoint m_editMark;        //!< where the edit mark was set
+    double m_zoom = 1.0;                   //!< horizontal zoom of the picture, 1 and up
+    double m_panX = 0.0;                   //!< picture pixel at the pane's left edge
+    IntPoint m_lastDrag;                   //!< pointer at the last drag step
+    int m_referenceShown = 0;              //!< the measuring reference is set
+    IntPoint m_reference;                  //!< where the measuring reference was set
+    int m_editMarkShown = 0;               //!< the edit mark is set
+    IntPoint m_editMark;                   //!< where the edit mark was set
     std::vector<IntPoint> m_waypointMarks; //!< points asked to become waypoints
     //! A press: true when it hits the splitter (a resize starts: within 3 pixels of the pane's
     //! top) or the picture (a pan starts).
