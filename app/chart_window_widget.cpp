@@ -22,10 +22,7 @@ bool ChartWindowWidget::event(QEvent* event) {
     if (auto* message = dynamic_cast<platform::MessageEvent*>(event)) {
         if (!msgs::IsRegistered(message->Message())) return QWidget::event(event);
         ++m_received[message->Message()];
-        if (message->Message() == UWM_KVR_SETEDITPT)
-            m_view.m_pendingEditIndex = static_cast<int>(message->LParam());
-        else
-            m_view.OnRegisteredMessage(message->Message(), message->WParam(), message->LParam());
+        m_view.OnRegisteredMessage(message->Message(), message->WParam(), message->LParam());
         return true;
     }
     return QWidget::event(event);

@@ -22,8 +22,8 @@ public:
     bool OnUpdateCommand(int id, CmdUI& ui) override;
 
 protected:
-    //! Relayed messages: SETEDITPT makes lParam the view's pending edit point; the others go to
-    //! the view's handlers by name (ignored until their handlers are built).
+    //! Relayed messages go to the view's handlers by name (ignored until their handlers are
+    //! built).
     bool event(QEvent* event) override;
 
 private:

@@ -3,6 +3,8 @@
 #include "acquire/tide_corr_dialog.h"
 #include "app/auto_save_dialog.h"
 #include "app/btype_dialog.h"
+#include "app/edit_depth_data.h"
+#include "app/edit_depth_dialog.h"
 #include "app/gen_set_dialog.h"
 #include "app/import_settings_dialog.h"
 #include "app/auto_save.h"
@@ -10,6 +12,7 @@
 #include "app/import_settings.h"
 #include "view/view_services.h"
 
+#include <QEvent>
 #include <utility>
 
 namespace {
@@ -24,6 +27,16 @@ bool RunOnCopy(ViewServices& services, Settings& settings, Extra&&... extra) {
     settings = copy;
     return true;
 }
+
+//! Notes whether a dialog was closed by its close box (a close event) rather than a button.
+class CloseBoxWatch : public QObject {
+public:
+    bool m_closed = false;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Close) m_closed = true;
+        return QObject::eventFilter(watched, event);
+    }
+};
 
 } // namespace
 
@@ -47,4 +60,16 @@ bool QtViewDialogs::EditTideCorrection(CTideCorr& tide) {
     // The dialog's closing work runs whichever way it closes; its fields are the object's own.
     TideCorrDialog dialog(tide, m_viewServices.GetPrompts());
     return m_viewServices.RunDialog(dialog) == QDialog::Accepted;
+}
+
+void QtViewDialogs::EditDepth(CEditDepthDlg& depth) {
+    // The dialog reads every change at once, so it works on a copy: OK and the close box take
+    // what it holds, Cancel and Escape leave the preset.
+    CEditDepthDlg copy = depth;
+    EditDepthDialog dialog(copy, m_viewServices.GetPrompts());
+    CloseBoxWatch watch;
+    dialog.installEventFilter(&watch);
+    const bool accepted = m_viewServices.RunDialog(dialog) == QDialog::Accepted;
+    dialog.removeEventFilter(&watch);
+    if (accepted || watch.m_closed) depth = copy;
 }

@@ -14,6 +14,7 @@ public:
     bool EditAutoSave(CAutoSave& settings, const QString& dataFolder) override;
     bool EditBottomType(CBType& settings) override;
     bool EditTideCorrection(CTideCorr& tide) override;
+    void EditDepth(CEditDepthDlg& depth) override;
 
 private:
     ViewServices& m_viewServices;

@@ -2,6 +2,9 @@
 
 #include "platform/settings_table.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 const settings::Table<CBkgMap>& StoredSettings() {
@@ -44,4 +47,79 @@ void CBkgMap::LoadSaveSettings(platform::Profile& profile, bool load) {
     StoredSettings().Load(*this, profile);
     LoadOnlySettings().Load(*this, profile);
     if (m_enMapTypeV2 > 5) m_enMapTypeV2 = 0;
+}
+
+// --- Mercator conversions of the view records -----------------------------------------------
+
+namespace {
+
+constexpr double kRadius = 6378388.0;         // equatorial radius of the International ellipsoid
+constexpr double kLatFactor = 1.0067642927;   // ellipsoid latitude factor
+constexpr double kDegPerRad = 57.29577951308; // degrees per radian
+constexpr double kQuarter = 1.570796327;
+constexpr double kMaxNorthing = 15433199.0;
+constexpr double kMaxEasting = 20038300.0;
+constexpr double kEastingWrap = 40076600.0;
+
+double NorthingOf(double lat) {
+    return std::log(
+               std::tan((std::atan(std::tan(lat / kDegPerRad) / kLatFactor) + kQuarter) * 0.5)) *
+           kRadius;
+}
+
+} // namespace
+
+void CBkgMap::ClampLatLon(CKvrData& position) {
+    position.lat = std::clamp(position.lat, -80.0, 80.0);
+    if (position.lon > 180.0) position.lon -= 360.0;
+    if (position.lon < -180.0) position.lon += 360.0;
+}
+
+void CBkgMap::SetGroundScale(CKvrData& view) {
+    view.depth = std::cos(view.lat * 3.1416 / 180.0) * 20011992.0 *
+                 (view.aux1 * kDegPerRad / kRadius) / 180.0;
+}
+
+int CBkgMap::GeoToMercator(const CKvrData& position, double* northing, double* easting) {
+    if (std::fabs(position.lat) > 80.0) {
+        *northing = 0.0;
+        return 0;
+    }
+    *northing = NorthingOf(position.lat);
+    if (std::fabs(position.lon) > 180.0) {
+        *easting = 0.0;
+        return 0;
+    }
+    *easting = std::clamp(position.lon * kRadius / kDegPerRad, -kMaxEasting, kMaxEasting);
+    return 1;
+}
+
+int CBkgMap::MercatorToGeo(CKvrData* position, double northing, double easting) {
+    if (std::fabs(northing) >= kMaxNorthing) {
+        position->lat = northing > 0 ? 80.0 : -80.0;
+        return 0;
+    }
+    position->lat =
+        northing == 0.0
+            ? 0.0
+            : std::atan(kLatFactor *
+                        std::tan(2.0 * std::atan(std::exp(northing / kRadius)) - kQuarter)) *
+                  kDegPerRad;
+    if (easting < -kMaxEasting) easting += kEastingWrap;
+    if (easting > kMaxEasting) easting -= kEastingWrap;
+    position->lon = std::clamp(easting * kDegPerRad / kRadius, -180.0, 180.0);
+    return 1;
+}
+
+CKvrData CBkgMap::PixelToGeo(const CKvrData& extent, int x, int y) {
+    CKvrData p;
+    const double width = extent.attr, height = extent.quality;
+    if (width <= 0 || height <= 0) return p; // no laid-out view: nothing to interpolate
+    const double west = extent.lon, east = extent.aux1;
+    const double north = NorthingOf(extent.lat), south = NorthingOf(extent.aux2);
+    p.lon = west + (east - west) * x / width;
+    CKvrData row; // the latitude of the interpolated northing; the longitude stays as above
+    MercatorToGeo(&row, north + (south - north) * y / height, 0.0);
+    p.lat = row.lat;
+    return p;
 }

@@ -56,11 +56,21 @@ public:
 
     //! Sets the tile cache folder. The tile loader chooses it; until then there is none.
     void SetTileCacheFolder() {}
-    //! Keeps a background position inside the map's range. No source is loaded yet, so any
-    //! position is kept as it is.
-    void ClampLatLon(CKvrData& /*area*/) const {}
-    //! Sets the ground scale (metres per pixel) of a position from its tile zoom; needs a source.
-    void SetGroundScale(CKvrData& /*area*/) const {}
+    // Mercator on the International ellipsoid and the view records (lat, lon centre; aux1
+    // Mercator metres per pixel; depth ground metres per pixel) and extent records (attr width,
+    // quality height; lat north, lon west, aux1 east, aux2 south edge).
+    //! Latitude clamped to +-80; longitude brought once into +-180.
+    static void ClampLatLon(CKvrData& position);
+    //! depth := ground metres per pixel at the record's latitude for its Mercator scale (aux1).
+    static void SetGroundScale(CKvrData& view);
+    //! Position to northing and easting; 0 (northing 0) beyond 80 degrees latitude, 0 (easting
+    //! 0) beyond 180 degrees longitude.
+    static int GeoToMercator(const CKvrData& position, double* northing, double* easting);
+    //! Northing and easting to a position; 0 (latitude +-80, longitude kept) at or beyond the
+    //! northing limit.
+    static int MercatorToGeo(CKvrData* position, double northing, double easting);
+    //! The position under pixel (x, y) of an extent record.
+    static CKvrData PixelToGeo(const CKvrData& extent, int x, int y);
     //! Loads the background of the selected source; non-zero when one is available. No source
     //! can be loaded yet, so none is ever available.
     int LoadBackground(const CKvrData& /*centre*/, double /*width*/, double /*height*/,

@@ -40,6 +40,31 @@ public:
              int /*y*/, int feed) {
         return feed == 0 ? 1 : 0;
     }
+
+    // Pointer work on the pane (the chart view's mouse handlers). The picture's horizontal
+    // zoom and pan and the marks are kept here; what they show comes with the pings.
+    double m_zoom = 1.0;                   //!< horizontal zoom of the picture, 1 and up
+    double m_panX = 0.0;                   //!< picture pixel at the pane's left edge
+    IntPoint m_lastDrag;                   //!< pointer at the last drag step
+    int m_referenceShown = 0;              //!< the measuring reference is set
+    IntPoint m_reference;                  //!< where the measuring reference was set
+    int m_editMarkShown = 0;               //!< the edit mark is set
+    IntPoint m_editMark;                   //!< where the edit mark was set
+    std::vector<IntPoint> m_waypointMarks; //!< points asked to become waypoints
+    //! A press: true when it hits the splitter (a resize starts: within 3 pixels of the pane's
+    //! top) or the picture (a pan starts).
+    bool BeginDrag(int x, int y);
+    //! Resizes (the pane keeps its bottom; its share of the view stays within 0.1..0.9) or pans;
+    //! true when a pan wants the running replay paused.
+    bool DragTo(int x, int y, bool replayPaused);
+    //! Ends a pan.
+    void EndDrag() { m_panDrag = 0; }
+    //! Zooms about x by 1.25 (in or out; never below 1).
+    void ZoomAt(bool zoomIn, int x, int y);
+    //! Double-click actions: the measuring reference on or off, the edit mark, a waypoint mark.
+    void ToggleReference(int x, int y);
+    void EditMarkAt(int x, int y);
+    void MarkWaypointAt(int x, int y);
 };
 
 //! The histogram dialog of the side-scan engine.

@@ -7,8 +7,25 @@
 #include <QDesktopServices>
 #include <QDialog>
 #include <QGuiApplication>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTimer>
 #include <QUrl>
+
+namespace {
+
+//! The program's main window: the top-level main window that is active, else the first one.
+QMainWindow* MainWindow() {
+    if (auto* active = qobject_cast<QMainWindow*>(QApplication::activeWindow())) return active;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* main = qobject_cast<QMainWindow*>(w)) return main;
+    return nullptr;
+}
+
+} // namespace
 
 QtViewServices::QtViewServices(platform::Profile& profile, platform::Prompts& prompts,
                                platform::Clock& clock)
@@ -112,4 +129,22 @@ void QtViewServices::SetStatusPaneText(int pane, const QString& text) {
 
 void QtViewServices::SetProgress(int percent) {
     if (m_panes) m_panes->SetProgress(percent);
+}
+
+bool QtViewServices::StartProgram(const QString& program) {
+    const QString path = QStandardPaths::findExecutable(program);
+    if (path.isEmpty()) return false;
+    return QProcess::startDetached(path, {});
+}
+
+void QtViewServices::TrackMainSubMenu(int index, IntPoint at) {
+    QMainWindow* main = MainWindow();
+    if (!main || !main->menuBar()) return;
+    const QList<QAction*> items = main->menuBar()->actions();
+    if (index < 0 || index >= items.size() || !items[index]->menu()) return;
+    items[index]->menu()->exec(QPoint(at.x, at.y));
+}
+
+void QtViewServices::MinimizeMainWindow() {
+    if (QMainWindow* main = MainWindow()) main->showMinimized();
 }

@@ -31,6 +31,9 @@ public:
     int RunDialog(QDialog& dialog) override;
     void SetStatusPaneText(int pane, const QString& text) override;
     void SetProgress(int percent) override;
+    bool StartProgram(const QString& program) override;
+    void TrackMainSubMenu(int index, IntPoint at) override;
+    void MinimizeMainWindow() override;
 
     //! The main frame's status bar the view writes to; null (nothing shown) until set.
     void SetStatusPanes(StatusPanes* panes) { m_panes = panes; }

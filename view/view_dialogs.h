@@ -12,6 +12,7 @@
 class CAbsTime;
 class CAutoSave;
 class CBType;
+class CEditDepthDlg;
 class CGenSet;
 class CImportSettings;
 class CNMEAComSet;
@@ -93,4 +94,9 @@ public:
         (void)data;
         (void)view;
     }
+
+    // The drawing tools' depth input (app/edit_depth_dialog.h).
+    //! "Input depth" over `depth`, modal: OK and the close box leave what the controls hold in
+    //! it, Cancel the values it was given. Without the dialogs `depth` stays as given.
+    virtual void EditDepth(CEditDepthDlg& depth) { (void)depth; }
 };

@@ -45,6 +45,8 @@ struct ViewInputState {
     int m_barHasToggles = 0;  //!< the bar shows the modifier latches
     int m_barHasKeyboard = 0; //!< the bar shows the on-screen keyboard button
     int m_panelGap = 0;       //!< gap between the start page's button rows
+    // The start page's text button between its button columns; left 0 while not shown.
+    IntRect m_panelTextButton;
 
     std::thread m_gamepadThread;      //!< gamepad poller
     std::atomic<int> m_gamepadRun{0}; //!< run flag of the poller; 0 stops it

@@ -2,10 +2,13 @@
 // points of the drawing tools, sounding edits, waypoint picks, the opacity sliders, the legend,
 // the full-screen bottom bar and the start page's buttons. Painting publishes the geometry the
 // hit tests read; the pure rules are in view/input_rules.h.
+#include "app/edit_depth_data.h"
 #include "app/view_document.h"
 #include "engine/map_job.h"
+#include "platform/fixed_point.h"
 #include "view/input_rules.h"
 #include "view/kelvor_view.h"
+#include "view/view_dialogs.h"
 
 #include <QString>
 #include <cmath>
@@ -17,6 +20,7 @@ using V = CKelvorPCView;
 
 constexpr int kDepthTimer = 1;
 constexpr int kRepaintTimer = 4;
+constexpr int kCommunitySyncTimer = 8;
 constexpr int kHoverTimer = 15;
 constexpr int kLatchTimer = 35;
 constexpr int kHoldTimer = 90;
@@ -41,6 +45,29 @@ bool RightCtrlClick(V& v) {
 
 void Invalidate(V& v) {
     v.Services().Invalidate();
+}
+
+CRawSideScan& Waterfall(V& v) {
+    return v.m_sideScan.m_rawSideScan;
+}
+
+//! Pauses the Flankview replay at its current record.
+void PauseReplay(V& v) {
+    CSideScan& ss = v.m_sideScan;
+    ss.m_fvPausedIndex = ss.m_fvReplayIndex;
+    ss.m_fvPausedPos = ss.m_fvReplayPos;
+    ss.m_fvReplayPaused = 1;
+}
+
+//! Ends a replay-slider drag, resuming the replay when it ran at the drag's start.
+void EndReplaySliderDrag(V& v) {
+    CSideScan& ss = v.m_sideScan;
+    if (!ss.m_fvSliderDrag) return;
+    ss.m_fvSliderDrag = 0;
+    if (ss.m_fvResumeAfterDrag) {
+        ss.m_fvResumeAfterDrag = 0;
+        ss.m_fvReplayPaused = 0;
+    }
 }
 
 //! A new 3D image: at once when no job runs, else after it (painting starts it).
@@ -74,10 +101,12 @@ void StartHoverTimer(V& v, IntPoint point, unsigned ms) {
     v.Services().SetTimer(kHoverTimer, ms);
 }
 
+constexpr int kPanelButton = 108; //!< width and height of a start-page button
+
 //! The start-page button under (x, y), -1 for none (open intervals).
 int PanelButtonAt(const V& v, int x, int y) {
     const int L = v.m_panelLeft, T = v.m_panelTop, R = v.m_panelRightX;
-    const int W = 108, H = 108, G = v.m_panelGap;
+    const int W = kPanelButton, H = kPanelButton, G = v.m_panelGap;
     if (v.m_nmeaComSet.m_connected) return (L < x && x < L + 140 && T < y && y < T + 79) ? 0 : -1;
     if (v.m_panelPage != 1) return -1;
     auto row = [&](int top, int k) {
@@ -92,13 +121,56 @@ int PanelButtonAt(const V& v, int x, int y) {
         if (row(v.m_panelRightTop, 2)) return 6;
         if (row(v.m_panelRightTop, 3)) return 8;
     }
+    const IntRect& t = v.m_panelTextButton;
+    if (L + W <= x && x <= R && t.left != 0 && t.left <= x && x < t.right && t.top <= y &&
+        y < t.bottom)
+        return 100;
     return -1;
+}
+
+//! Between the start page's button columns, over its background map.
+bool OverStartPageMap(const V& v, int x) {
+    return v.m_panelLeft + kPanelButton < x && x < v.m_panelRightX;
+}
+
+//! "N 58\u00b0 01.500'"-style text of a latitude or longitude.
+QString DegreesText(double value, bool latitude) {
+    const double a = std::fabs(value);
+    const int degrees = static_cast<int>(a);
+    const double minutes = (a - degrees) * 60.0;
+    const QString head = latitude ? QString::asprintf("%c %02d", value > 0 ? 'N' : 'S', degrees)
+                                  : QString::asprintf("%c%03d", value > 0 ? 'E' : 'W', degrees);
+    return head + QChar(0xB0) + QString::asprintf(" %06.3f'", minutes);
+}
+
+//! Pane 2 of the status bar: the position under the pointer on the start page's map.
+void StartPageReadout(V& v, IntPoint p) {
+    const int mapHeight = v.m_bkgViewArea.quality;
+    if (v.m_nmeaComSet.m_connected || p.x <= v.m_panelLeft + kPanelButton ||
+        p.x >= v.m_panelRightX || p.y <= 10 || p.y >= mapHeight - 10) {
+        v.Services().SetStatusPaneText(2, QString());
+        return;
+    }
+    const CKvrData at = CBkgMap::PixelToGeo(v.m_bkgViewArea, p.x, p.y);
+    v.Services().SetStatusPaneText(2, DegreesText(at.lat, true) + QLatin1Char(' ') +
+                                          DegreesText(at.lon, false));
 }
 
 // --- Mouse move ------------------------------------------------------------------------------
 
 void DragChart(V& v, IntPoint p) {
     v.m_hoverShown = 0;
+    CSideScan& ss = v.m_sideScan;
+    if (ss.m_fvSliderDrag) {
+        const int span = v.m_clientWidth - 2 * ss.m_fvBarHeight - 20;
+        const int count = ss.m_fvReplayCount;
+        if (span == 0 || count <= 0) return; // no bar laid out: nothing to read
+        const double index =
+            std::trunc(double(count) * (p.x - v.m_pressPoint.x) / span + v.m_dragStart.x);
+        ss.m_fvPausedIndex = std::clamp(index, 0.0, double(count - 1));
+        Invalidate(v);
+        return;
+    }
     if (v.m_view3D) {
         if (!v.m_genSet.m_courseUp3D || v.m_browseMode)
             v.m_rotation3D = input::WrapRotation(v.m_dragStart.x + v.m_pressPoint.x - p.x);
@@ -170,7 +242,24 @@ void MoveOnChart(V& v, unsigned flags, IntPoint p) {
     v.m_mouseY = p.y;
 }
 
-void MoveOnStartPage(V& v, IntPoint p) {
+void MoveOnStartPage(V& v, unsigned flags, IntPoint p) {
+    if (flags == MK_LBUTTON && v.m_dragging) {
+        // The background map follows the pointer in Mercator metres.
+        const int dx = v.m_pressPoint.x - p.x, dy = v.m_pressPoint.y - p.y;
+        const double k = v.m_bkgMapArea.aux1;
+        double north = 0, east = 0;
+        CBkgMap::GeoToMercator(v.m_panRef, &north, &east);
+        CKvrData at = v.m_bkgMapArea;
+        CBkgMap::MercatorToGeo(&at, north - dy * k, east + dx * k);
+        v.m_bkgMapArea.lat = at.lat;
+        v.m_bkgMapArea.lon = at.lon;
+        CBkgMap::ClampLatLon(v.m_bkgMapArea);
+        CBkgMap::SetGroundScale(v.m_bkgMapArea);
+        Invalidate(v);
+        v.m_mouseX = p.x;
+        v.m_mouseY = p.y;
+        return;
+    }
     if (!(p == v.m_panelMouse)) {
         const int hover = PanelButtonAt(v, p.x, p.y);
         if (hover != v.m_panelHover) {
@@ -179,6 +268,7 @@ void MoveOnStartPage(V& v, IntPoint p) {
         }
         v.m_panelMouse = p;
     }
+    StartPageReadout(v, p);
     if (p.x != v.m_mouseX || p.y != v.m_mouseY) StartHoverTimer(v, p, 1000);
 }
 
@@ -234,6 +324,51 @@ void AddPointAt(V& v, IntPoint p) {
     Invalidate(v);
 }
 
+//! Tool 3's depth: the "Input depth" dialog preset with the line's last depth; whatever it
+//! holds when it closes is taken ("Apply to all" switches to tool 33).
+double AskToolDepth(V& v) {
+    const double last =
+        v.m_drawnLine.IsEmpty() ? 0.0 : v.m_drawnLine[v.m_drawnLine.GetSize() - 1].depth;
+    CEditDepthDlg dialog;
+    const double shown = v.m_metricDepth ? last : last / 0.3048;
+    dialog.m_depth = platform::ToHundredths(shown) / 100.0;
+    dialog.m_unitLabel = v.m_metricDepth ? QStringLiteral("[m]") : QStringLiteral("[ft]");
+    if (ViewDialogs* dialogs = v.Services().Dialogs()) dialogs->EditDepth(dialog);
+    double depth = dialog.m_depth;
+    if (!v.m_metricDepth && depth != -1.0) depth *= 0.3048;
+    if (dialog.m_applyToAll) v.m_toolMode = 33;
+    return static_cast<float>(depth);
+}
+
+//! A press on the Flankview replay bar; true when it lay inside the bar.
+bool PressOnReplayBar(V& v, IntPoint p) {
+    CSideScan& ss = v.m_sideScan;
+    if (!ss.m_mosaicReady || ss.m_mosaicState != 1 || !ss.m_fvReplayRunning) return false;
+    const int Z = ss.m_fvBarHeight, W = v.m_chartWidth, Hc = v.m_chartHeight;
+    const int x = v.m_mouseX, y = v.m_mouseY;
+    if (!(Hc - Z < y && y < Hc)) return false;
+    if (W - 2 * Z < x && x < W - Z) {
+        ss.m_fvReplayPaused = 0; // stops the hold
+        ss.m_fvReplayHold = 0;
+    } else if (W - Z < x && x < W - 2) {
+        if (ss.m_fvReplayPaused)
+            ss.m_fvReplayPaused = 0;
+        else
+            PauseReplay(v);
+    } else if (ss.m_fvReplayCount > 0 && std::abs(y - (Hc - Z / 2)) < 12 &&
+               std::abs(x - ss.m_fvKnobX) < 10) {
+        if (!ss.m_fvReplayPaused) {
+            PauseReplay(v);
+            ss.m_fvResumeAfterDrag = 1;
+        }
+        ss.m_fvSliderDrag = 1;
+        v.m_dragging = 1;
+        v.m_pressPoint = p;
+        v.m_dragStart.x = static_cast<int>(ss.m_fvPausedIndex);
+    }
+    return true;
+}
+
 void StartChartDrag(V& v, IntPoint p) {
     v.m_dragging = 1;
     v.m_pressPoint = p;
@@ -244,8 +379,11 @@ void StartChartDrag(V& v, IntPoint p) {
             v.m_browseMode = 1;
             v.m_panRotation = v.m_genSet.m_courseUp3D ? static_cast<int>(v.m_heading) : 0;
             CKelvorPCDoc* doc = v.GetDocument();
-            if (v.m_editMode && doc && v.m_editIndex >= 0 &&
-                v.m_editIndex < doc->m_soundings.GetSize()) {
+            const CSideScan& ss = v.m_sideScan;
+            if (ss.m_fvReplayRunning && MosaicShown(v)) {
+                v.m_panRef = ss.m_fvReplayPaused ? ss.m_fvPausedPos : ss.m_fvReplayPos;
+            } else if (v.m_editMode && doc && v.m_editIndex >= 0 &&
+                       v.m_editIndex < doc->m_soundings.GetSize()) {
                 const CBvData& s = doc->m_soundings[v.m_editIndex];
                 v.m_panRef = CKvrData();
                 v.m_panRef.lat = s.lat;
@@ -267,15 +405,19 @@ void PressOnChart(V& v, unsigned flags, IntPoint p) {
         Invalidate(v);
         return;
     }
-    if ((v.m_toolMode == 2 || v.m_toolMode == 33) && !CtrlClick(v, flags)) {
+    const int tool = v.m_toolMode;
+    if ((tool == 2 || tool == 3 || tool == 33) && !CtrlClick(v, flags)) {
         CKvrData point = v.ClientPointToPosition(p.x, p.y);
-        if (v.m_toolMode == 33)
+        if (tool == 3)
+            point.depth = AskToolDepth(v);
+        else if (tool == 33)
             point.depth =
                 v.m_drawnLine.IsEmpty() ? 0.0 : v.m_drawnLine[v.m_drawnLine.GetSize() - 1].depth;
         v.m_drawnLine.Add(point);
         Invalidate(v);
         return;
     }
+    if (PressOnReplayBar(v, p)) return;
     if (!MosaicShown(v) && v.m_showScale && !v.m_genSet.m_manualInput &&
         v.m_legendY - 20 < v.m_mouseY && v.m_mouseY < v.m_legendY + 30 &&
         std::abs(v.m_mouseX - (v.m_legendMinX + v.m_legendMaxX) / 2) < 25) {
@@ -315,7 +457,6 @@ void PressOnChart(V& v, unsigned flags, IntPoint p) {
 }
 
 // --- Left button up --------------------------------------------------------------------------
-
 void ReleaseOnBar(V& v, IntPoint p) {
     const int w = v.m_barButtonWidth;
     const int right = (v.m_sounderView ? 2 * v.m_chartWidth : v.m_chartWidth) - w;
@@ -325,7 +466,8 @@ void ReleaseOnBar(V& v, IntPoint p) {
     case input::BarHit::Nothing:
         return;
     case input::BarHit::Menu:
-        return; // the main menu's pop-ups belong to the frame (not built)
+        v.Services().TrackMainSubMenu(hit.index, v.Services().GetCursorPos());
+        return;
     case input::BarHit::Toggle:
         if (hit.index) {
             v.m_genSet.m_barToggleBits ^= hit.index;
@@ -334,7 +476,12 @@ void ReleaseOnBar(V& v, IntPoint p) {
         Invalidate(v);
         return;
     case input::BarHit::Keyboard:
-        return; // on-screen keyboard (not built)
+        // The desktop's on-screen keyboard; it shows its one window again when it runs. A
+        // missing or failing program is ignored.
+        v.Services().StartProgram(v.Services().GetProfile().GetProfileString(
+            platform::kProgramSection, QStringLiteral("OnScreenKeyboard"),
+            QStringLiteral("onboard")));
+        return;
     case input::BarHit::Other:
         break;
     }
@@ -347,36 +494,38 @@ void ReleaseOnBar(V& v, IntPoint p) {
     v.OnRButtonDown(0, p);
 }
 
+//! The community layer of the start page on or off (its text button).
+void ToggleCommunity(V& v) {
+    CSocialTiles& tiles = v.m_chartIndex.m_socialTiles;
+    v.m_genSet.m_showCommunity = !v.m_genSet.m_showCommunity;
+    if (v.m_genSet.m_showCommunity) {
+        const bool ctrl = v.Services().GetKeyState(VK_CONTROL) < 0;
+        tiles.m_refresh = ctrl ? 1 : 0;
+        if (ctrl) tiles.m_state = 0;
+        v.Services().SetTimer(kCommunitySyncTimer, 1000);
+    } else if (tiles.m_state != 1) {
+        tiles.m_state = 0;
+    }
+    v.m_hoverShown = 0;
+    Invalidate(v);
+}
+
 void PressStartPageButton(V& v) {
     if (v.m_nmeaComSet.m_connected) {
         if (v.m_panelHover == 0) v.OnCommand(592);
         return;
     }
-    switch (v.m_panelHover) {
-    case 0:
-        v.OnCommand(57601);
-        break;
-    case 1:
-        v.OnCommand(560);
-        break;
-    case 2:
-        v.OnCommand(575);
-        break;
-    case 3:
-        v.OnCommand(570);
-        break;
-    case 4:
-        v.OnCommand(592);
-        break;
-    case 6:
-        v.OnCommand(514);
-        break;
-    case 8:
-        v.OnCommand(518);
-        break;
-    default:
-        break;
-    }
+    struct Button {
+        int index, command;
+    };
+    static constexpr Button kButtons[] = {{0, 57601}, {1, 560}, {2, 575}, {3, 570},
+                                          {4, 592},   {6, 514}, {8, 518}};
+    for (const Button& b : kButtons)
+        if (b.index == v.m_panelHover) {
+            v.OnCommand(b.command);
+            return;
+        }
+    if (v.m_panelHover == 100) ToggleCommunity(v);
 }
 
 //! The attribution page of an online tile source, empty for sources without one. The
@@ -400,6 +549,102 @@ QString AttributionPage(V& v, int tileSource) {
         platform::kProgramSection, QString::fromLatin1(key), QString::fromLatin1(def));
 }
 
+// --- Double-click ----------------------------------------------------------------------------
+
+//! The waypoint picked by HitTest in its dialog, with the chart's distance references; a
+//! request to centre on it re-centres or makes a new chart.
+void OpenPickedWaypoint(V& v) {
+    v.OnWaypointManager();
+}
+
+//! Depth of the depth-grid cell under `p` in metres: 0 outside the grid, -0.01 for an empty cell.
+double CellDepthAt(V& v, const CKvrData& p) {
+    const IntPoint c = v.LatLonToLocal(p, v.m_origin, 1.0);
+    const int n = v.m_gridSize, i = c.x + (n - 1) / 2, j = c.y + (n - 1) / 2;
+    if (!v.m_depthGrid || i < 0 || j < 0 || i >= n || j >= n) return 0.0;
+    const int32_t cell = (*v.m_depthGrid)[i][j];
+    return cell < 0 ? -0.01 : cell / 100.0;
+}
+
+void DoubleClickOnChart(V& v, unsigned flags, IntPoint point) {
+    const CKvrData p = v.ClientPointToPosition(point.x, point.y);
+    if (RightCtrlClick(v)) {
+        if (MosaicShown(v) || v.m_mapJobBusy || !v.m_showMap) return;
+        v.PickContourAtPosition(p);
+    } else if (CtrlClick(v, flags)) {
+        CKvrData w = p;
+        w.depth = CellDepthAt(v, p);
+        v.Context().m_waypoints.AddWaypoint(w);
+    } else if (AltClick(v)) {
+        if (v.m_measureMode) {
+            v.m_measureMode = 0;
+        } else {
+            v.m_measureStart = p;
+            v.m_measureMode = 1;
+        }
+    } else if (ShiftClick(v, flags)) {
+        if (MosaicShown(v)) return;
+        if (!v.m_mapExists || !v.m_showMap) v.FindClickedPointFile(p);
+        return;
+    } else if (flags == MK_LBUTTON) {
+        if (v.Context().m_waypoints.HitTest(p, PickRadius(v))) OpenPickedWaypoint(v);
+    }
+    Invalidate(v);
+}
+
+void DoubleClickIn3D(V& v, unsigned flags, IntPoint point) {
+    if (!v.PickTiltedPosition(point.x, point.y)) return;
+    const CKvrData p = v.m_pickPos;
+    if (CtrlClick(v, flags)) {
+        v.Context().m_waypoints.AddWaypoint(p);
+        v.RunMapJob(MAPJOB_RENDER);
+        Invalidate(v);
+    } else if (AltClick(v)) {
+        v.m_camera3D = p;
+        v.m_panRef = p;
+        v.m_panOffset = {};
+        v.m_dragStart = {};
+        v.m_browseMode = 1;
+        v.RunMapJob(MAPJOB_RENDER);
+        Invalidate(v);
+    } else if (flags == MK_LBUTTON) {
+        const int res = v.m_genSet.m_res3D;
+        const int radius = 3 * (res == 1 ? 2 : res == 2 ? 5 : 1);
+        if (v.Context().m_waypoints.HitTest(p, radius)) OpenPickedWaypoint(v);
+        Invalidate(v);
+    }
+}
+
+void DoubleClickInEditMode(V& v, IntPoint point) {
+    CKelvorPCDoc* doc = v.GetDocument();
+    if (!doc) return;
+    const CKvrData p = v.LocalToLatLon(v.m_referencePos, point.x, point.y, v.m_drawScale);
+    const int r = PickRadius(v);
+    int best = -1, bestD = r;
+    for (int i = 0; i < doc->m_soundings.GetSize(); ++i) {
+        CKvrData s;
+        s.lat = doc->m_soundings[i].lat;
+        s.lon = doc->m_soundings[i].lon;
+        const IntPoint d = CWaypoints::GetOffsetMetres(s, p);
+        const int dist = std::max(std::abs(d.x), std::abs(d.y));
+        if (dist < bestD) {
+            bestD = dist;
+            best = i;
+        }
+    }
+    if (best < 0) return;
+    if (v.m_deleteRangeMode) {
+        // The range delete itself comes with the sounding edit commands.
+        v.Services().GetPrompts().MessageBox(
+            QStringLiteral("Delete data within range\r\n(X to clicked point)?"),
+            QStringLiteral("Warning"), platform::MB_OKCANCEL | platform::MB_ICONINFORMATION);
+        v.m_deleteRangeMode = 0;
+    } else {
+        v.m_editIndex = best;
+        Invalidate(v);
+    }
+}
+
 } // namespace
 
 CKvrData CKelvorPCView::ClientPointToPosition(int x, int y) const {
@@ -413,15 +658,40 @@ CKvrData CKelvorPCView::ClientPointToPosition(int x, int y) const {
 }
 
 void CKelvorPCView::OnMouseMove(unsigned flags, IntPoint point) {
+    CRawSideScan& raw = Waterfall(*this);
+    if (raw.m_shown && m_dragging && (raw.m_resizeDrag || raw.m_panDrag)) {
+        m_mouseX = point.x;
+        m_mouseY = point.y;
+        m_hoverShown = 0;
+        if (raw.DragTo(point.x, point.y, m_sideScan.m_fvReplayPaused != 0) &&
+            !m_sideScan.m_fvReplayPaused)
+            PauseReplay(*this);
+        Invalidate(*this);
+        return;
+    }
     if (m_originValid)
         MoveOnChart(*this, flags, point);
     else if (m_startupDone)
-        MoveOnStartPage(*this, point);
+        MoveOnStartPage(*this, flags, point);
 }
 
 void CKelvorPCView::OnLButtonDown(unsigned flags, IntPoint point) {
     if (m_genSet.m_fullScreen && point.y > m_clientHeight - m_barHeight) return;
     m_lButtonInView = 1;
+    if (!m_originValid && !m_nmeaComSet.m_connected && m_panelPage == 1 &&
+        OverStartPageMap(*this, point.x) && PanelButtonAt(*this, point.x, point.y) == -1) {
+        m_dragging = 1; // the start page's map follows the pointer
+        m_panRef = m_bkgMapArea;
+        m_panOffset = {};
+        m_pressPoint = point;
+        m_dragStart = {};
+    }
+    CRawSideScan& raw = Waterfall(*this);
+    if (raw.m_shown && raw.BeginDrag(point.x, point.y)) {
+        m_dragging = 1;
+        m_pressPoint = point;
+        return;
+    }
     if (point.y < 30 && !m_editMode && !m_toolMode) {
         const CBkgMap& bkg = m_context.m_bkgMap;
         if (point.x > m_clientWidth - 250 && m_originValid && bkg.m_layerOn && bkg.m_source == 1) {
@@ -444,17 +714,29 @@ void CKelvorPCView::OnLButtonUp(unsigned /*flags*/, IntPoint point) {
     if (!m_lButtonInView) return;
     m_leftSliderDrag = 0;
     m_rightSliderDrag = 0;
+    CRawSideScan& raw = Waterfall(*this);
+    if (raw.m_shown && m_dragging) {
+        if (raw.m_resizeDrag)
+            raw.m_resizeDrag = 0;
+        else
+            raw.EndDrag();
+        m_dragging = 0;
+        Invalidate(*this);
+        return;
+    }
     if (!m_originValid) {
         if (m_dragging) {
             m_dragging = 0;
+            if (!(point == m_pressPoint) && m_genSet.m_showCommunity && m_bkgMapArea.aux1 < 3000)
+                m_services.SetTimer(kCommunitySyncTimer, 1000); // the new area's tiles
             Invalidate(*this);
             return;
         }
         PressStartPageButton(*this);
-        Invalidate(*this);
         return;
     }
     if (m_dragging) {
+        EndReplaySliderDrag(*this);
         m_dragging = 0;
         if (m_view3D)
             m_services.SetTimer(kRepaintTimer, 300);
@@ -466,63 +748,40 @@ void CKelvorPCView::OnLButtonUp(unsigned /*flags*/, IntPoint point) {
 void CKelvorPCView::OnLButtonDblClk(unsigned flags, IntPoint point) {
     m_waypointPicked = 0;
     m_services.KillTimer(kHoldTimer);
-    if (!m_originValid) return;
-    if (m_editMode) {
-        CKelvorPCDoc* doc = GetDocument();
-        if (!doc) return;
-        const CKvrData p = LocalToLatLon(m_referencePos, point.x, point.y, m_drawScale);
-        const int r = PickRadius(*this);
-        int best = -1, bestD = r;
-        for (int i = 0; i < doc->m_soundings.GetSize(); ++i) {
-            CKvrData s;
-            s.lat = doc->m_soundings[i].lat;
-            s.lon = doc->m_soundings[i].lon;
-            const IntPoint d = CWaypoints::GetOffsetMetres(s, p);
-            const int dist = std::max(std::abs(d.x), std::abs(d.y));
-            if (dist < bestD) {
-                bestD = dist;
-                best = i;
-            }
-        }
-        if (best < 0) return;
-        if (m_deleteRangeMode) {
-            // The range delete itself comes with the sounding edit commands.
-            m_services.GetPrompts().MessageBox(
-                QStringLiteral("Delete data within range\r\n(X to clicked point)?"),
-                QStringLiteral("Warning"), platform::MB_OKCANCEL | platform::MB_ICONINFORMATION);
-            m_deleteRangeMode = 0;
-        } else {
-            m_editIndex = best;
-            Invalidate(*this);
-        }
+    if (m_genSet.m_fullScreen && point.y > m_clientHeight - m_barHeight && point.x < 32) {
+        m_services.MinimizeMainWindow();
         return;
     }
-    if (m_view3D || !m_browseMode) return;
-    const CKvrData p = ClientPointToPosition(point.x, point.y);
-    if (RightCtrlClick(*this)) {
-        if (MosaicShown(*this) || m_mapJobBusy || !m_showMap) return;
-        PickContourAtPosition(p);
+    if (!m_originValid && m_panelPage == 1 && OverStartPageMap(*this, point.x)) {
+        // Zoom in at the pointer.
+        const CKvrData at = CBkgMap::PixelToGeo(m_bkgViewArea, point.x, point.y);
+        m_bkgMapArea.lat = at.lat;
+        m_bkgMapArea.lon = at.lon;
+        CBkgMap::ClampLatLon(m_bkgMapArea);
+        if (m_bkgMapArea.aux1 > 7) m_bkgMapArea.aux1 /= 2;
+        CBkgMap::SetGroundScale(m_bkgMapArea);
         Invalidate(*this);
-    } else if (CtrlClick(*this, flags)) {
-        CKvrData w = p;
-        const IntPoint c = LatLonToLocal(p, m_origin, 1.0);
-        const int n = m_gridSize, i = c.x + (n - 1) / 2, j = c.y + (n - 1) / 2;
-        w.depth = 0.0;
-        if (m_depthGrid && i >= 0 && j >= 0 && i < n && j < n) {
-            const int32_t cell = (*m_depthGrid)[i][j];
-            w.depth = cell < 0 ? -0.01 : cell / 100.0;
-        }
-        m_context.m_waypoints.AddWaypoint(w);
-        Invalidate(*this);
-    } else if (AltClick(*this)) {
-        if (m_measureMode) {
-            m_measureMode = 0;
-        } else {
-            m_measureStart = p;
-            m_measureMode = 1;
-        }
-        Invalidate(*this);
+        return;
     }
+    CRawSideScan& raw = Waterfall(*this);
+    if (raw.m_shown && point.y > raw.m_paneTop) {
+        if (CtrlClick(*this, flags))
+            raw.MarkWaypointAt(point.x, point.y);
+        else if (AltClick(*this))
+            raw.ToggleReference(point.x, point.y);
+        else
+            raw.EditMarkAt(point.x, point.y);
+        Invalidate(*this);
+        return;
+    }
+    if (!m_originValid) return;
+    if (m_editMode)
+        DoubleClickInEditMode(*this, point);
+    else if (!m_view3D && m_browseMode)
+        DoubleClickOnChart(*this, flags, point);
+    else if (m_view3D &&
+             (m_browseMode || (!m_nmeaComSet.m_demoRunning && !m_nmeaComSet.m_connected)))
+        DoubleClickIn3D(*this, flags, point);
 }
 
 bool CKelvorPCView::OnMouseWheel(unsigned /*flags*/, short delta, IntPoint /*point*/) {
@@ -539,6 +798,12 @@ bool CKelvorPCView::OnMouseWheel(unsigned /*flags*/, short delta, IntPoint /*poi
         }
     }
     const bool zoomIn = forward == (m_genSet.m_flipScrollWheel != 0);
+    CRawSideScan& raw = Waterfall(*this);
+    if (raw.m_shown && m_mouseY > raw.m_paneTop) {
+        raw.ZoomAt(zoomIn, m_mouseX, m_mouseY);
+        Invalidate(*this);
+        return true;
+    }
     OnCommand(zoomIn ? 546 : 547);
     return true;
 }
@@ -547,6 +812,11 @@ void CKelvorPCView::OnMouseLeave() {
     m_lButtonInView = 0;
     if (!m_originValid) m_services.SetStatusPaneText(2, QString());
     StorePickedWaypoint(*this);
+    EndReplaySliderDrag(*this);
+    // A waterfall drag ends too, so that a later chart drag is not taken for it.
+    CRawSideScan& raw = Waterfall(*this);
+    raw.m_resizeDrag = 0;
+    raw.EndDrag();
     if (m_dragging && m_view3D) m_services.SetTimer(kRepaintTimer, 300);
     m_dragging = 0;
     m_hoverShown = 0;

@@ -99,6 +99,20 @@ public:
     //! Position of the frame's progress bar, 0 to 100.
     virtual void SetProgress(int percent) { (void)percent; }
 
+    // The full-screen bar's shell actions; without a main window they do nothing.
+    //! Starts `program` detached when it is installed; false when it is not or did not start.
+    virtual bool StartProgram(const QString& program) {
+        (void)program;
+        return false;
+    }
+    //! Opens sub-menu `index` of the main window's menu bar at the screen point `at`.
+    virtual void TrackMainSubMenu(int index, IntPoint at) {
+        (void)index;
+        (void)at;
+    }
+    //! Minimises the main window.
+    virtual void MinimizeMainWindow() {}
+
     //! The view's own dialogs, supplied by the shell; null until set (questions keep their values).
     ViewDialogs* Dialogs() const { return m_dialogs; }
     void SetDialogs(ViewDialogs* dialogs) { m_dialogs = dialogs; }
@@ -154,6 +168,12 @@ public:
         m_statusTexts.emplace_back(pane, text);
     }
     void SetProgress(int percent) override { m_progress.push_back(percent); }
+    bool StartProgram(const QString& program) override {
+        m_started.push_back(program);
+        return m_programInstalled;
+    }
+    void TrackMainSubMenu(int index, IntPoint at) override { m_subMenus.emplace_back(index, at); }
+    void MinimizeMainWindow() override { ++m_minimizeCount; }
 
     //! Fires timer id once, as its period would; false when it is not live.
     bool FireTimer(int id) {
@@ -178,4 +198,8 @@ public:
     int m_dialogRuns = 0;
     std::vector<std::pair<int, QString>> m_statusTexts; //!< pane and text, in order
     std::vector<int> m_progress;                        //!< progress positions, in order
+    std::vector<QString> m_started;                     //!< programs asked to start
+    bool m_programInstalled = true;
+    std::vector<std::pair<int, IntPoint>> m_subMenus; //!< main-menu pop-ups and where they opened
+    int m_minimizeCount = 0;
 };

@@ -1,7 +1,10 @@
 // The chart view's pointer and key input: the pure rules, and the handlers over a view with
 // scripted services (timers and map jobs recorded, keys pressed by the test).
+#include "app/edit_depth_data.h"
 #include "app/view_document.h"
 #include "chart_view_fixture.h"
+#include "layers/bkg_map.h"
+#include "view/view_dialogs.h"
 #include "engine/coordinates.h"
 #include "engine/map_job.h"
 #include "platform/messages.h"
@@ -59,6 +62,67 @@ TEST(InputRules, BottomBarHits) {
         EXPECT_EQ(hit.index, c.index) << c.x;
     }
     EXPECT_EQ(input::HitBottomBar(400, 60, false, false).kind, K::Other);
+}
+
+TEST(InputMercator, ConversionsAndLimits) {
+    double n = 0, e = 0;
+    CKvrData p;
+    p.lat = 80.0;
+    p.lon = 180.0;
+    EXPECT_EQ(CBkgMap::GeoToMercator(p, &n, &e), 1);
+    EXPECT_GT(n, 15433199.0);
+    EXPECT_NEAR(e, 6378388.0 * 3.14159265358979, 1e-3);
+    p.lat = 80.0001;
+    e = 7.0;
+    EXPECT_EQ(CBkgMap::GeoToMercator(p, &n, &e), 0);
+    EXPECT_EQ(n, 0.0);
+    EXPECT_EQ(e, 7.0); // untouched
+    p.lat = 10.0;
+    p.lon = -180.5;
+    EXPECT_EQ(CBkgMap::GeoToMercator(p, &n, &e), 0);
+    EXPECT_EQ(e, 0.0);
+
+    // Round trip below the limit; the limit itself refuses and gives +-80.
+    p.lat = 58.25;
+    p.lon = 12.5;
+    ASSERT_EQ(CBkgMap::GeoToMercator(p, &n, &e), 1);
+    CKvrData back;
+    ASSERT_EQ(CBkgMap::MercatorToGeo(&back, n, e), 1);
+    EXPECT_NEAR(back.lat, 58.25, 1e-7);
+    EXPECT_NEAR(back.lon, 12.5, 1e-9);
+    back.lon = 3.0;
+    EXPECT_EQ(CBkgMap::MercatorToGeo(&back, -15433199.0, 0.0), 0);
+    EXPECT_EQ(back.lat, -80.0);
+    EXPECT_EQ(back.lon, 3.0);
+    ASSERT_EQ(CBkgMap::MercatorToGeo(&back, 0.0, 20038300.0 + 1000.0), 1);
+    EXPECT_EQ(back.lat, 0.0);
+    EXPECT_NEAR(back.lon, -180.0, 0.05); // wrapped once
+
+    CKvrData c;
+    c.lat = 85.0;
+    c.lon = 190.0;
+    CBkgMap::ClampLatLon(c);
+    EXPECT_EQ(c.lat, 80.0);
+    EXPECT_EQ(c.lon, -170.0);
+    c.lat = 0.0;
+    c.aux1 = 2.0; // Mercator metres per pixel
+    CBkgMap::SetGroundScale(c);
+    EXPECT_NEAR(c.depth, 2.0 * 20011992.0 / 180.0 * 57.29577951308 / 6378388.0, 1e-9);
+
+    // An extent 400 x 300 px from 59 N 12 E to 58 N 14 E: corners and the middle column.
+    CKvrData ext;
+    ext.attr = 400;
+    ext.quality = 300;
+    ext.lat = 59.0;
+    ext.lon = 12.0;
+    ext.aux1 = 14.0;
+    ext.aux2 = 58.0;
+    EXPECT_NEAR(CBkgMap::PixelToGeo(ext, 0, 0).lat, 59.0, 1e-7);
+    EXPECT_NEAR(CBkgMap::PixelToGeo(ext, 0, 300).lat, 58.0, 1e-7);
+    const CKvrData mid = CBkgMap::PixelToGeo(ext, 200, 150);
+    EXPECT_DOUBLE_EQ(mid.lon, 13.0);
+    EXPECT_GT(mid.lat, 58.5); // Mercator rows: the middle row lies north of the mean latitude
+    EXPECT_LT(mid.lat, 59.0);
 }
 
 class InputViewTest : public ChartViewTest {
@@ -497,6 +561,426 @@ TEST_F(InputViewTest, TopStripOpensTheTileSourcesAttributionPage) {
     v.OnLButtonDown(MK_LBUTTON, {100, 10}); // left of the attribution
     EXPECT_TRUE(m_services->m_opened.empty());
     EXPECT_EQ(v.m_dragging, 0);
+}
+
+//! Plays the "Input depth" dialog: leaves `depth` and `applyToAll` in it, or nothing.
+class ScriptedDepthDialogs : public ViewDialogs {
+public:
+    void AskDataType(int*, int*) override {}
+    void AskTide(CTideCorr&) override {}
+    bool ConfirmStartTime(CAbsTime&) override { return false; }
+    import::ShpColumnChooser* ColumnChooser() override { return nullptr;
+} void EditDepth(CEditDepthDlg& dialog) override {
+    m_shown.push_back(dialog.m_depth);
+    m_units.push_back(dialog.m_unitLabel);
+    if (m_cancel) return; // the preset stays
+    dialog.m_depth = m_depth;
+    dialog.m_applyToAll = m_applyToAll;
+}
+double m_depth = 0;
+int m_applyToAll = 0;
+bool m_cancel = false;
+std::vector<double> m_shown;
+std::vector<QString> m_units;
+}; // namespace
+
+TEST_F(InputViewTest, ToolThreeAsksTheDepthInTheDisplayUnit) {
+    CKelvorPCView& v = *m_view;
+    ScriptedDepthDialogs dialogs;
+    m_services->SetDialogs(&dialogs);
+    v.m_toolMode = 3;
+    v.m_metricDepth = 1;
+    dialogs.m_depth = 4.25;
+    v.OnLButtonDown(MK_LBUTTON, {100, 100});
+    ASSERT_EQ(v.m_drawnLine.GetSize(), 1);
+    EXPECT_EQ(dialogs.m_shown[0], 0.0); // an empty line presets 0
+    EXPECT_EQ(dialogs.m_units[0], "[m]");
+    EXPECT_DOUBLE_EQ(v.m_drawnLine[0].depth, 4.25);
+
+    // Feet: the preset is the last depth in feet, truncated to hundredths; the answer comes
+    // back in metres with float precision; -1 (a shore point) stays -1.
+    v.m_metricDepth = 0;
+    dialogs.m_depth = 10.0;
+    v.OnLButtonDown(MK_LBUTTON, {120, 100});
+    EXPECT_DOUBLE_EQ(dialogs.m_shown[1], 13.94); // 4.25 m = 13.943... ft
+    EXPECT_EQ(dialogs.m_units[1], "[ft]");
+    EXPECT_DOUBLE_EQ(v.m_drawnLine[1].depth, static_cast<float>(3.048));
+    dialogs.m_depth = -1.0;
+    v.OnLButtonDown(MK_LBUTTON, {140, 100});
+    EXPECT_DOUBLE_EQ(v.m_drawnLine[2].depth, -1.0);
+
+    // Cancel keeps the preset; "Apply to all" makes the next points take the last depth.
+    v.m_metricDepth = 1;
+    v.m_drawnLine[2].depth = 7.5;
+    dialogs.m_cancel = true;
+    v.OnLButtonDown(MK_LBUTTON, {160, 100});
+    EXPECT_DOUBLE_EQ(v.m_drawnLine[3].depth, 7.5);
+    dialogs.m_cancel = false;
+    dialogs.m_depth = 2.0;
+    dialogs.m_applyToAll = 1;
+    v.OnLButtonDown(MK_LBUTTON, {180, 100});
+    EXPECT_EQ(v.m_toolMode, 33);
+    v.OnLButtonDown(MK_LBUTTON, {200, 100});
+    ASSERT_EQ(v.m_drawnLine.GetSize(), 6);
+    EXPECT_DOUBLE_EQ(v.m_drawnLine[5].depth, 2.0);
+    EXPECT_EQ(dialogs.m_shown.size(), 5u);                // no dialog for tool 33
+    v.OnLButtonDown(MK_LBUTTON | MK_CONTROL, {220, 100}); // a Ctrl press adds no point
+    EXPECT_EQ(v.m_drawnLine.GetSize(), 6);
+    m_services->SetDialogs(nullptr);
+}
+
+TEST_F(InputViewTest, WheelOverEitherReadoutStepsItsEnd) {
+    CKelvorPCView& v = *m_view;
+    v.m_showScale = 1;
+    v.m_mouseY = 560;
+    struct {
+        int x;
+        short delta;
+        int minSign, maxSign; // direction each end moved: "up" is shallower
+    } cases[] = {{110, 120, -1, 0}, {290, 120, 0, -1}, {290, -120, 0, 1}}; // 550: the test above
+    for (const auto& c : cases) {
+        v.m_genSet.m_minDepth = 5;
+        v.m_genSet.m_maxDepth = 20;
+        v.m_zoomStep = 60;
+        v.m_mouseX = c.x;
+        v.OnMouseWheel(0, c.delta, {});
+        auto sign = [](double d) { return d > 0 ? 1 : d < 0 ? -1 : 0; };
+        EXPECT_EQ(sign(v.m_genSet.m_minDepth - 5), c.minSign) << c.x << " " << c.delta;
+        EXPECT_EQ(sign(v.m_genSet.m_maxDepth - 20), c.maxSign) << c.x << " " << c.delta;
+        EXPECT_EQ(v.m_zoomStep, 60);
+    }
+}
+
+TEST_F(InputViewTest, FullScreenBarMenusKeyboardAndMinimise) {
+    CKelvorPCView& v = *m_view;
+    v.m_genSet.m_fullScreen = 1;
+    v.m_barHeight = 40;
+    v.m_barButtonWidth = 60;
+    v.m_barHasToggles = 1;
+    v.m_barHasKeyboard = 1;
+    m_services->m_cursorPos = {1234, 987};
+    v.OnLButtonUp(0, {100, 590});
+    v.OnLButtonUp(0, {34 + 5 * 60, 590}); // the sixth button opens sub-menu 7
+    ASSERT_EQ(m_services->m_subMenus.size(), 2u);
+    EXPECT_EQ(m_services->m_subMenus[0].first, 1);
+    EXPECT_EQ(m_services->m_subMenus[0].second, (IntPoint{1234, 987}));
+    EXPECT_EQ(m_services->m_subMenus[1].first, 7);
+
+    v.OnLButtonUp(0, {6 * 60 + 200, 590});
+    ASSERT_EQ(m_services->m_started.size(), 1u);
+    EXPECT_EQ(m_services->m_started[0], "onboard");
+    m_services->m_programInstalled = false; // not installed: ignored
+    v.OnLButtonUp(0, {6 * 60 + 200, 590});
+    EXPECT_EQ(m_services->m_started.size(), 2u);
+    EXPECT_EQ(v.m_genSet.m_barToggleBits, 0);
+
+    v.OnLButtonDblClk(MK_LBUTTON, {20, 590});
+    EXPECT_EQ(m_services->m_minimizeCount, 1);
+    v.OnLButtonDblClk(MK_LBUTTON, {40, 590});
+    EXPECT_EQ(m_services->m_minimizeCount, 1);
+}
+
+TEST_F(InputViewTest, DoubleClickModifiersOnTheChart) {
+    CKelvorPCView& v = *m_view;
+    CWaypoints& wp = Context().m_waypoints;
+    wp.Initialize(Profile());
+    const int before = wp.m_positions.GetSize();
+    v.m_browseMode = 1;
+    v.m_mapExists = 1;
+    v.m_showMap = 0;
+    // Ctrl+Shift is neither: nothing happens. Shift looks the clicked file up, adds nothing.
+    v.OnLButtonDblClk(MK_LBUTTON | MK_CONTROL | MK_SHIFT, {300, 200});
+    v.OnLButtonDblClk(MK_LBUTTON | MK_SHIFT, {300, 200});
+    EXPECT_EQ(wp.m_positions.GetSize(), before);
+    EXPECT_EQ(v.m_measureMode, 0);
+    v.m_genSet.m_barToggleBits = 1; // the Shift latch is taken when its test is reached
+    v.OnLButtonDblClk(MK_LBUTTON, {300, 200});
+    EXPECT_EQ(v.m_genSet.m_barToggleBits, 0);
+
+    // Ctrl makes a waypoint at the click with the cell's depth (outside the grid: 0).
+    v.OnLButtonDblClk(MK_LBUTTON | MK_CONTROL, {300, 200});
+    ASSERT_EQ(wp.m_positions.GetSize(), before + 1);
+    const CKvrData made = wp.m_positions[before];
+    const CKvrData at = v.ClientPointToPosition(300, 200);
+    EXPECT_NEAR(made.lat, at.lat, 1e-6);
+    EXPECT_NEAR(made.lon, at.lon, 1e-6);
+
+    // Alt starts and ends a measurement at the click.
+    m_services->m_keysDown.insert(VK_MENU);
+    v.OnLButtonDblClk(MK_LBUTTON, {300, 200});
+    EXPECT_EQ(v.m_measureMode, 1);
+    EXPECT_DOUBLE_EQ(v.m_measureStart.lat, at.lat);
+    v.OnLButtonDblClk(MK_LBUTTON, {300, 200});
+    EXPECT_EQ(v.m_measureMode, 0);
+    m_services->m_keysDown.clear();
+
+    // A plain double-click on a waypoint opens it in the manager; a centring request
+    // re-centres the chart (data present) and is cleared.
+    AddSoundings(3);
+    int runs = 0;
+    wp.m_managerScript = [&](CWaypoints& w) {
+        ++runs;
+        EXPECT_EQ(w.m_pickedIndex, before);
+        w.m_gotoRequest = 1;
+        w.m_gotoPos = at;
+    };
+    v.OnLButtonDblClk(MK_LBUTTON, {302, 201});
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(wp.m_gotoRequest, 0);
+    v.OnLButtonDblClk(MK_LBUTTON, {500, 500}); // no waypoint within reach
+    EXPECT_EQ(runs, 1);
+    wp.m_managerScript = nullptr;
+}
+
+class StartPageInputTest : public InputViewTest {
+protected:
+    void SetUp() override {
+        InputViewTest::SetUp();
+        CKelvorPCView& v = *m_view;
+        v.m_originValid = 0;
+        v.m_startupDone = 1;
+        v.m_panelPage = 1;
+        v.m_panelLeft = 20;
+        v.m_panelTop = 100;
+        v.m_panelRightX = 680;
+        v.m_panelRightTop = 100;
+        v.m_panelGap = 10;
+        v.m_bkgMapArea.lat = 58.0;
+        v.m_bkgMapArea.lon = 12.0;
+        v.m_bkgMapArea.aux1 = 16.0;
+        // The map's extent as painting lays it out: 800 x 600 px.
+        v.m_bkgViewArea.attr = 800;
+        v.m_bkgViewArea.quality = 600;
+        v.m_bkgViewArea.lat = 58.1;
+        v.m_bkgViewArea.lon = 11.8;
+        v.m_bkgViewArea.aux1 = 12.2;
+        v.m_bkgViewArea.aux2 = 57.9;
+    }
+};
+
+TEST_F(StartPageInputTest, DragPansTheMapAndAReleaseFetchesCommunityTiles) {
+    CKelvorPCView& v = *m_view;
+    v.m_genSet.m_showCommunity = 1;
+    v.OnLButtonDown(MK_LBUTTON, {400, 300});
+    ASSERT_EQ(v.m_dragging, 1);
+    v.OnMouseMove(MK_LBUTTON, {300, 200}); // the map moves left and up: the centre east, south
+    double n0 = 0, e0 = 0, n1 = 0, e1 = 0;
+    CKvrData start;
+    start.lat = 58.0;
+    start.lon = 12.0;
+    CBkgMap::GeoToMercator(start, &n0, &e0);
+    CBkgMap::GeoToMercator(v.m_bkgMapArea, &n1, &e1);
+    EXPECT_NEAR(e1 - e0, 100 * 16.0, 1e-3);
+    EXPECT_NEAR(n1 - n0, -100 * 16.0, 1e-3);
+    EXPECT_GT(v.m_bkgMapArea.depth, 0.0); // the ground scale follows
+    v.OnLButtonUp(0, {300, 200});
+    EXPECT_EQ(v.m_dragging, 0);
+    EXPECT_EQ(m_services->m_timers[8], 1000u);
+
+    // A press on a button starts no drag; its release runs the button.
+    v.m_panelHover = -1;
+    v.OnMouseMove(0, {30, 110});
+    EXPECT_EQ(v.m_panelHover, 0);
+    v.OnLButtonDown(MK_LBUTTON, {30, 110});
+    EXPECT_EQ(v.m_dragging, 0);
+}
+
+TEST_F(StartPageInputTest, ReadoutHoverTextButtonAndZoom) {
+    CKelvorPCView& v = *m_view;
+    m_services->m_statusTexts.clear();
+    v.OnMouseMove(0, {400, 0 + 300});
+    ASSERT_FALSE(m_services->m_statusTexts.empty());
+    const QString text = m_services->m_statusTexts.back().second;
+    EXPECT_TRUE(text.startsWith(QStringLiteral("N 58") + QChar(0xB0) + " ")) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral(" E012") + QChar(0xB0) + " 00.000'"))
+        << text.toStdString();
+    EXPECT_EQ(m_services->m_timers[15], 1000u);
+    v.OnMouseMove(0, {400, 5}); // too near the top: an empty pane
+    EXPECT_TRUE(m_services->m_statusTexts.back().second.isEmpty());
+
+    // South of the equator reads "S"; a longitude of exactly 0 reads as west.
+    v.m_bkgViewArea.lat = 1.0;
+    v.m_bkgViewArea.aux2 = -3.0;
+    v.m_bkgViewArea.lon = -1.0;
+    v.m_bkgViewArea.aux1 = 1.0;
+    v.OnMouseMove(0, {400, 300});
+    const QString zero = m_services->m_statusTexts.back().second;
+    EXPECT_TRUE(zero.startsWith(QStringLiteral("S 01") + QChar(0xB0) + " 00.0"))
+        << zero.toStdString();
+    EXPECT_TRUE(zero.endsWith(QStringLiteral(" W000") + QChar(0xB0) + " 00.000'"))
+        << zero.toStdString();
+
+    // The text button between the columns toggles the community layer.
+    v.m_panelTextButton = {300, 400, 500, 440};
+    v.OnMouseMove(0, {350, 420});
+    EXPECT_EQ(v.m_panelHover, 100);
+    v.OnLButtonDown(MK_LBUTTON, {350, 420});
+    v.OnLButtonUp(0, {350, 420});
+    EXPECT_EQ(v.m_genSet.m_showCommunity, 1);
+    EXPECT_EQ(m_services->m_timers[8], 1000u);
+    v.m_chartIndex.m_socialTiles.m_state = 3;
+    v.OnLButtonDown(MK_LBUTTON, {350, 420});
+    v.OnLButtonUp(0, {350, 420});
+    EXPECT_EQ(v.m_genSet.m_showCommunity, 0);
+    EXPECT_EQ(v.m_chartIndex.m_socialTiles.m_state, 0);
+
+    // A double-click over the map centres on the pixel and zooms in once.
+    v.OnLButtonDblClk(MK_LBUTTON, {400, 300});
+    EXPECT_DOUBLE_EQ(v.m_bkgMapArea.lon, 0.0);
+    EXPECT_DOUBLE_EQ(v.m_bkgMapArea.lat, CBkgMap::PixelToGeo(v.m_bkgViewArea, 400, 300).lat);
+    EXPECT_EQ(v.m_bkgMapArea.aux1, 8.0);
+    v.m_bkgMapArea.aux1 = 7.0;
+    v.OnLButtonDblClk(MK_LBUTTON, {400, 300});
+    EXPECT_EQ(v.m_bkgMapArea.aux1, 7.0); // not halved at 7 or below
+}
+
+TEST_F(InputViewTest, ReplayBarPauseAndSliderDrag) {
+    CKelvorPCView& v = *m_view;
+    CSideScan& ss = v.m_sideScan;
+    ss.m_mosaicReady = 1;
+    ss.m_mosaicState = 1;
+    ss.m_fvReplayRunning = 1;
+    ss.m_fvReplayCount = 100;
+    ss.m_fvReplayIndex = 40;
+    ss.m_fvReplayPos.lat = 58.5;
+    ss.m_fvBarHeight = 32;
+    ss.m_fvKnobX = 300;
+    const int y = 600 - 16; // the bar's middle line
+    v.m_mouseX = 800 - 16;  // the pause button: the press reads the last pointer position
+    v.m_mouseY = y;
+    v.OnLButtonDown(MK_LBUTTON, {v.m_mouseX, y});
+    EXPECT_EQ(ss.m_fvReplayPaused, 1);
+    EXPECT_EQ(ss.m_fvPausedIndex, 40.0);
+    EXPECT_EQ(ss.m_fvPausedPos.lat, 58.5);
+    v.OnLButtonUp(0, {v.m_mouseX, y});
+    v.OnLButtonDown(MK_LBUTTON, {v.m_mouseX, y});
+    EXPECT_EQ(ss.m_fvReplayPaused, 0);
+    v.OnLButtonUp(0, {v.m_mouseX, y});
+
+    // The knob: the running replay pauses for the drag, 2 records per... (100 over 716 px).
+    v.m_mouseX = 305;
+    v.OnLButtonDown(MK_LBUTTON, {305, y});
+    ASSERT_EQ(ss.m_fvSliderDrag, 1);
+    EXPECT_EQ(ss.m_fvReplayPaused, 1);
+    v.OnMouseMove(MK_LBUTTON, {305 + 358, y}); // half the track: 50 records on
+    EXPECT_EQ(ss.m_fvPausedIndex, 90.0);
+    v.OnMouseMove(MK_LBUTTON, {305 + 700, y});
+    EXPECT_EQ(ss.m_fvPausedIndex, 99.0); // clamped to the last record
+    v.OnMouseMove(MK_LBUTTON, {-2000, y});
+    EXPECT_EQ(ss.m_fvPausedIndex, 0.0);
+    v.OnLButtonUp(0, {0, y});
+    EXPECT_EQ(ss.m_fvSliderDrag, 0);
+    EXPECT_EQ(ss.m_fvReplayPaused, 0); // resumed: it ran when the drag started
+    EXPECT_EQ(v.m_browseMode, 0);      // the bar's presses never pan
+
+    // With no width left for the track the drag reads nothing.
+    v.m_mouseX = 300;
+    v.OnLButtonDown(MK_LBUTTON, {300, y});
+    ASSERT_EQ(ss.m_fvSliderDrag, 1);
+    const double kept = ss.m_fvPausedIndex;
+    v.m_clientWidth = 2 * 32 + 20;
+    v.OnMouseMove(MK_LBUTTON, {500, y});
+    EXPECT_EQ(ss.m_fvPausedIndex, kept);
+    v.OnMouseLeave(); // leaving ends the drag and resumes
+    EXPECT_EQ(ss.m_fvSliderDrag, 0);
+    EXPECT_EQ(ss.m_fvReplayPaused, 0);
+}
+
+TEST_F(InputViewTest, RawWaterfallResizePanZoomAndMarks) {
+    CKelvorPCView& v = *m_view;
+    CRawSideScan& raw = v.m_sideScan.m_rawSideScan;
+    CSideScan& ss = v.m_sideScan;
+    raw.m_shown = 1;
+    raw.m_paneTop = 400;
+    raw.m_paneHeight = 200;
+    raw.m_heightRatio = 1.0 / 3;
+    // The splitter: dragged up by 100 px the pane takes half of the view.
+    v.OnLButtonDown(MK_LBUTTON, {300, 401});
+    ASSERT_EQ(raw.m_resizeDrag, 1);
+    v.OnMouseMove(MK_LBUTTON, {300, 300});
+    EXPECT_DOUBLE_EQ(raw.m_heightRatio, 0.5);
+    v.OnLButtonUp(0, {300, 300});
+    EXPECT_EQ(raw.m_resizeDrag, 0);
+    EXPECT_EQ(v.m_dragging, 0);
+    EXPECT_EQ(v.m_browseMode, 0);
+
+    // The picture: a pan pauses a running replay.
+    ss.m_fvReplayRunning = 1;
+    ss.m_fvReplayIndex = 12;
+    raw.m_panX = 100;
+    v.OnLButtonDown(MK_LBUTTON, {300, 500});
+    ASSERT_EQ(raw.m_panDrag, 1);
+    v.OnMouseMove(MK_LBUTTON, {280, 500});
+    EXPECT_DOUBLE_EQ(raw.m_panX, 120.0);
+    EXPECT_EQ(ss.m_fvReplayPaused, 1);
+    EXPECT_EQ(ss.m_fvPausedIndex, 12.0);
+    v.OnLButtonUp(0, {280, 500});
+    EXPECT_EQ(raw.m_panDrag, 0);
+
+    // The wheel over the pane zooms it about the pointer instead of the chart.
+    v.m_mouseX = 200;
+    v.m_mouseY = 500;
+    v.m_genSet.m_flipScrollWheel = 1;
+    v.OnMouseWheel(0, 120, {});
+    EXPECT_DOUBLE_EQ(raw.m_zoom, 1.25);
+    EXPECT_DOUBLE_EQ(raw.m_panX, (120.0 + 200) * 1.25 - 200);
+    EXPECT_EQ(v.m_zoomStep, 60);
+
+    // Double-clicks: Ctrl marks a waypoint, Alt the reference, plain the edit mark.
+    v.OnLButtonDblClk(MK_LBUTTON | MK_CONTROL, {10, 450});
+    ASSERT_EQ(raw.m_waypointMarks.size(), 1u);
+    EXPECT_EQ(raw.m_waypointMarks[0], (IntPoint{10, 450}));
+    m_services->m_keysDown.insert(VK_MENU);
+    v.OnLButtonDblClk(MK_LBUTTON, {20, 460});
+    EXPECT_EQ(raw.m_referenceShown, 1);
+    m_services->m_keysDown.clear();
+    v.OnLButtonDblClk(MK_LBUTTON, {30, 470});
+    EXPECT_EQ(raw.m_editMark, (IntPoint{30, 470}));
+    EXPECT_EQ(raw.m_editMarkShown, 1);
+    ss.m_fvReplayRunning = 0;
+}
+
+TEST_F(InputViewTest, ThreeDDoubleClickMakesAWaypointOrSetsThePivot) {
+    CKelvorPCView& v = *m_view;
+    CWaypoints& wp = Context().m_waypoints;
+    wp.Initialize(Profile());
+    const int before = wp.m_positions.GetSize();
+    // Straight down on the grid: 10 px right of the centre is 10 cells east.
+    v.m_view3D = 1;
+    v.m_clientWidth = 200;
+    v.m_clientHeight = 100;
+    v.m_camera3D = v.m_origin;
+    v.m_camera3D.quality = v.m_gridSize - 1; // one cell a pixel at zoom step 60
+    v.m_camera3D.attr = 11;
+    v.m_camera3D.depth = 1.0;
+    v.m_camera3D.aux1 = 1.0;
+    v.m_camera3D.aux2 = 0.0;
+    const int h = (v.m_gridSize - 1) / 2;
+    (*v.m_depthGrid)[h + 10][h] = 734;
+
+    // Following a live link without browsing: no pick at all.
+    v.m_nmeaComSet.m_connected = 1;
+    v.OnLButtonDblClk(MK_LBUTTON | MK_CONTROL, {110, 50});
+    EXPECT_EQ(wp.m_positions.GetSize(), before);
+    v.m_nmeaComSet.m_connected = 0;
+
+    v.OnLButtonDblClk(MK_LBUTTON | MK_CONTROL, {110, 50});
+    ASSERT_EQ(wp.m_positions.GetSize(), before + 1);
+    EXPECT_EQ(wp.m_positions[before].depth, 7.34);
+    EXPECT_EQ(m_jobs.back(), MAPJOB_RENDER);
+    v.OnLButtonDblClk(MK_LBUTTON | MK_CONTROL, {120, 50}); // an empty cell: no hit
+    EXPECT_EQ(wp.m_positions.GetSize(), before + 1);
+
+    m_services->m_keysDown.insert(VK_MENU);
+    v.m_panOffset = {5, 5};
+    v.OnLButtonDblClk(MK_LBUTTON, {110, 50});
+    m_services->m_keysDown.clear();
+    EXPECT_EQ(v.m_browseMode, 1);
+    EXPECT_EQ(v.m_panOffset, (IntPoint{}));
+    EXPECT_DOUBLE_EQ(v.m_panRef.lat, v.m_pickPos.lat);
+    EXPECT_DOUBLE_EQ(v.m_camera3D.lon, v.m_pickPos.lon);
+    const IntPoint east = v.LatLonToLocal(v.m_pickPos, v.m_origin, 1.0);
+    EXPECT_EQ(east, (IntPoint{10, 0}));
 }
 
 } // namespace

@@ -1,9 +1,15 @@
 // The chart window widget's input translation in front of a real view: key repeats, and a drag
 // that leaves the window.
+#include "app/edit_depth_data.h"
+#include "app/qt_view_dialogs.h"
 #include "chart_view_fixture.h"
 #include "view/chart_view_widget.h"
+#include "view/qt_view_services.h"
 
 #include <QCoreApplication>
+#include <QDialog>
+#include <QLineEdit>
+#include <QMainWindow>
 #include <QKeyEvent>
 #include <QMouseEvent>
 
@@ -38,6 +44,47 @@ TEST_F(ChartViewTest, WidgetActsOnRealReleasesAndEndsADragThatLeaves) {
     QCoreApplication::sendEvent(&widget, &move);
     EXPECT_EQ(v.m_dragging, 0);
     EXPECT_EQ(v.m_lButtonInView, 0);
+}
+
+TEST_F(ChartViewTest, DepthDialogTakesOkAndTheCloseBoxButCancelKeepsThePreset) {
+    QtViewDialogs dialogs(*m_services);
+    enum class Close { Ok, Cancel, CloseBox };
+    struct {
+        Close how;
+        double expected;
+    } cases[] = {{Close::Ok, 6.5}, {Close::CloseBox, 6.5}, {Close::Cancel, 3.25}};
+    for (const auto& c : cases) {
+        m_services->m_dialogScript = [&](QDialog& dialog) {
+            auto* depth = dialog.findChild<QLineEdit*>(QStringLiteral("Depth"));
+            EXPECT_EQ(depth->text().toDouble(), 3.25); // the preset is shown
+            depth->setText(QStringLiteral("6,5"));     // a comma becomes the point
+            if (c.how == Close::Ok)
+                dialog.accept();
+            else if (c.how == Close::Cancel)
+                dialog.reject();
+            else
+                dialog.close();
+            return dialog.result();
+        };
+        CEditDepthDlg depth;
+        depth.m_decimalPoint = 1;
+        depth.m_depth = 3.25;
+        dialogs.EditDepth(depth);
+        EXPECT_EQ(depth.m_depth, c.expected) << static_cast<int>(c.how);
+    }
+    m_services->m_dialogScript = nullptr;
+}
+
+TEST_F(ChartViewTest, ProgramServicesOfTheFullScreenBar) {
+    QtViewServices services(Profile(), m_services->m_prompts, m_services->m_clock);
+    // A program that is not installed is not started, and says so.
+    EXPECT_FALSE(services.StartProgram(QStringLiteral("marevo-no-such-program")));
+    services.MinimizeMainWindow(); // no main window: nothing happens
+    QMainWindow main;
+    main.show();
+    services.MinimizeMainWindow();
+    EXPECT_TRUE(main.windowState() & Qt::WindowMinimized);
+    services.TrackMainSubMenu(3, {10, 10}); // the window has no such menu: nothing opens
 }
 
 } // namespace
