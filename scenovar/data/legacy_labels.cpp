@@ -261,7 +261,8 @@ std::string ToUsAscii(const std::string& utf8) {
             continue;
         }
         // One "?" per character: a lead byte and the continuation bytes that follow it.
-        int follow = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
+        // A byte that cannot begin a character stands for itself.
+        int follow = c >= 0xF8 ? 0 : c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
         ++i;
         while (follow-- > 0 && i < n && (p[i] & 0xC0) == 0x80) ++i;
         out.push_back('?');

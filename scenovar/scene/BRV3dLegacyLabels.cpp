@@ -329,7 +329,7 @@ int ComposeLegacyLabels(BRVScene* s, int width, int height, double centreX, doub
         if (auto w = OpenPointFiles(s, centreX, centreY, -kKindPoint, windowScale, half)) {
             TextItem item;
             while (!stopped && NextPointItem(*w, &item)) {
-                if (item.kind == kKindPoint)
+                if (item.kind == kKindPoint && s->eglDisplay)
                     DrawBitmapSymbol(s, item.symbol, double(item.x), double(item.y));
                 stopped = Removing();
             }
@@ -432,7 +432,7 @@ int ComposeLegacyLabels(BRVScene* s, int width, int height, double centreX, doub
         shown.y = ay;
         if (r.kind != 0) {
             shown.symbol = r.text.size() > 2 ? -r.kind : r.kind;
-            DrawBitmapSymbol(s, shown.symbol, std::trunc(ax), std::trunc(ay));
+            if (s->eglDisplay) DrawBitmapSymbol(s, shown.symbol, std::trunc(ax), std::trunc(ay));
         }
         if (r.kind == kShieldAnyScale) {
             shown.colour = kWhite;
