@@ -315,3 +315,25 @@ TEST_F(LegacyOverlayTest, DamagedRecordLosesOnlyItsOwnLabels) {
 }
 
 } // namespace
+
+namespace {
+
+// The depth text near a point, read from the card's depth codes: level 9 (chosen for scale 100)
+// holds code 16, a single depth of 16 feet, inside each tile's middle square.
+TEST_F(LegacyOverlayTest, DepthTextNearAPointReadsTheCardsDepthCodes) {
+    BRVScene scene;
+    scene.mode = kModeLegacy2d;
+    scene.currentSource = 1;
+    scene.baseZone = kBuilderZone;
+    scene.hemisphere = 1;
+    scene.scale = 100.0f;
+    const double middle[2] = {kX0 + 1600, kY0 + 1600};
+    const double west[2] = {kX0 - 30000, kY0 + 1600};
+    EXPECT_DOUBLE_EQ(FindDepthTextNearScale(&scene, middle), 16.0);
+    EXPECT_DOUBLE_EQ(FindDepthTextNearScale(&scene, west), 0.0);
+    // The level nearest scale 1 holds no tiles in this card.
+    EXPECT_DOUBLE_EQ(FindDepthTextAt(&scene, middle), 0.0);
+    GetItemText(&scene, nullptr);
+}
+
+} // namespace
