@@ -14,6 +14,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace scenovar_bench {
@@ -105,6 +106,77 @@ inline void WriteChartFolder(const std::string& path) {
                            path + "/stream.tmp", level.levelId, count);
     WriteTileIndexFiles(path.c_str(), "mv", defs.data(), static_cast<int>(defs.size()),
                         level.levelId, level.levelId, false);
+}
+
+//! The texts over every tile of level 9: eight contour labels (two of them held back), a chart
+//! text, a lake name and a city, each file through the merging writer.
+inline void WriteChartTexts(const std::string& path) {
+    const int32_t levelId = 163840 >> kTileLevel;
+    const int count = (kExtent / kTileWidth) * (kExtent / kTileWidth);
+    auto writeRecords = [&](const std::string& file,
+                            const std::function<void(CArchive&, int)>& record) {
+        WriteFile(path + "/texts.tmp", Stored([&](CArchive& ar) {
+                      for (int key = 0; key < count; ++key) {
+                          const std::vector<uint8_t> payload =
+                              Stored([&](CArchive& r) { record(r, key); });
+                          ar.WriteInt32(levelId);
+                          ar.WriteInt32(key);
+                          ar.WriteInt32(static_cast<int32_t>(payload.size()));
+                          ar.Write(payload.data(), payload.size());
+                      }
+                  }));
+        MergeRecordsIntoFile(path + "/" + file, path + "/texts.tmp", levelId, count);
+    };
+    writeRecords("mvctextA.bin", [](CArchive& ar, int key) {
+        for (int label = 0; label < 8; ++label) {
+            const int depth = label < 6 ? 5 * (label + 1) : 7 + label;
+            const std::string text = std::to_string(depth);
+            for (size_t c = 0; c < text.size(); ++c) {
+                ar.WriteUInt32(uint32_t(uint8_t(text[c])) << 16 | uint32_t(c));
+                const uint32_t x = 600 + 1100 * uint32_t(label) + 80 * uint32_t(c);
+                const uint32_t y = 1000 + 1000 * uint32_t((label + key) % 8);
+                ar.WriteUInt32(x | y << 16);
+                ar.WriteUInt32(uint32_t(label * 20) << 16 | 18u);
+            }
+        }
+    });
+    auto text64 = [](CArchive& ar, const std::string& text) {
+        char field[64] = {};
+        text.copy(field, sizeof field - 1);
+        ar.Write(field, sizeof field);
+    };
+    writeRecords("mvpnts.bin", [&](CArchive& ar, int key) {
+        ar.WriteInt32(key);
+        ar.WriteInt32(0);
+        ar.WriteInt32(1);
+        ar.WriteZeros(20);
+        ar.WriteInt32(-1);
+        ar.WriteInt16(1);
+        ar.WriteInt16(1);
+        ar.WriteInt16(3000);
+        ar.WriteInt16(7000);
+        text64(ar, "Landing " + std::to_string(key));
+    });
+    for (const auto& [file, type, name] :
+         {std::tuple{"mvlnames.bin", 2, "Lake"}, std::tuple{"mvcities.bin", 1, "Town"}}) {
+        writeRecords(file, [&](CArchive& ar, int key) {
+            const std::string text = std::string(name) + " " + std::to_string(key);
+            ar.WriteInt32(key);
+            ar.WriteInt32(0);
+            ar.WriteInt32(1);
+            ar.WriteZeros(24);
+            ar.WriteInt32(1000000 + key);
+            ar.WriteInt16(static_cast<int16_t>(type));
+            ar.WriteInt16(static_cast<int16_t>(text.size()));
+            ar.WriteInt16(5000);
+            ar.WriteInt16(5000);
+            ar.Write("01", 2);
+            ar.WriteZeros(2);
+            char field[68] = {};
+            text.copy(field, sizeof field - 1);
+            ar.Write(field, sizeof field);
+        });
+    }
 }
 
 } // namespace scenovar_bench

@@ -1,5 +1,6 @@
 // The legacy 2D frame through the library's interface on llvmpipe: a 1920 x 1080 scene over a
-// UTM tile folder at one cell per pixel (level 9, about 60 tiles in view), drawn and read back.
+// UTM tile folder at one cell per pixel (level 9, about 60 tiles in view), drawn with its label
+// overlay (chart texts, lake names, and closer in the depth labels) and read back.
 // An unchanged view reuses its textures; a fresh view uploads every tile as a 5-6-5 texture; a
 // pan by one tile width uploads only the new column. Run with LP_NUM_THREADS=8 or 2 to compare
 // rendering threads; the warm-up frame is left out of every figure.
@@ -15,12 +16,15 @@
 #include "scenovar/data/tile_file.h"
 #include "scenovar/data/tile_index.h"
 #include "scenovar/scene/BRV3dCreateScene.h"
+#include "scenovar/scene/LoadBRVTileData.h"
 #include "bench/scenovar_bench_folder.h"
 #include "scenovar/scene/scenovar.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <cmath>
 #include <cstdlib>
@@ -34,11 +38,22 @@ using namespace scenovar;
 
 using namespace scenovar_bench;
 
+// The small bitmap font set of the renderer's tests, beside this file's folder.
+QString TestFontFolder() {
+    const QString here = QFileInfo(QString::fromUtf8(__FILE__)).absolutePath();
+    return here + "/../tests/scenovar_internal/data/fonts";
+}
+
 struct Folder {
     std::string path;
     explicit Folder(const QString& parent) {
         path = parent.toStdString() + "/Brevantix";
         WriteChartFolder(path);
+        WriteChartTexts(path);
+        const QString fonts = QString::fromStdString(path) + "/fonts";
+        QDir().mkpath(fonts);
+        for (const QString& name : QDir(TestFontFolder()).entryList(QDir::Files))
+            QFile::copy(TestFontFolder() + "/" + name, fonts + "/" + name);
     }
 };
 
@@ -71,11 +86,11 @@ struct LegacyBench {
         Sources() = DataSourceTable{};
     }
     bool Ready() const { return egl && scene; }
-    void LookAt(double eastOffset) {
+    void LookAt(double eastOffset, float scale = 12.5f) {
         BRVLLEPoint at{};
         UtmToLatLon(kOriginY + 51200, kOriginX + 51200 + eastOffset, kZone, 1, &at.latitude,
                     &at.longitude);
-        BRV3dlibSetScale(scene, 12.5f);
+        BRV3dlibSetScale(scene, scale);
         BRV3dlibSetCameraPosition(scene, &at);
     }
     int Draw() { return BRV3dlibDrawScene2Buf(scene, pixels.data()); }
@@ -90,10 +105,31 @@ void BM_LegacyUnchangedFrame(benchmark::State& state) {
     LegacyBench b;
     if (!b.Ready()) return state.SkipWithError("no EGL context");
     int tiles = b.Draw(); // warm-up
+    TextResources* text = static_cast<BRVScene*>(b.scene)->text;
+    const int calls = text ? text->drawCalls : 0;
     for (auto _ : state) tiles = b.Draw();
     state.counters["tiles"] = tiles;
+    state.counters["textDrawsPerFrame"] =
+        benchmark::Counter(text ? text->drawCalls - calls : 0, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_LegacyUnchangedFrame)->Unit(benchmark::kMillisecond);
+
+// Closer in (4 m a pixel, about 9 tiles in view): the depth labels run, re-placed from the
+// label cache in an unchanged view, over the chart texts and lake names.
+void BM_LegacyUnchangedFrameWithDepthLabels(benchmark::State& state) {
+    LegacyBench b;
+    if (!b.Ready()) return state.SkipWithError("no EGL context");
+    b.LookAt(0, 4.0f);
+    b.Draw();
+    int tiles = b.Draw(); // warm-up: the second frame places the depth labels
+    TextResources* text = static_cast<BRVScene*>(b.scene)->text;
+    const int calls = text ? text->drawCalls : 0;
+    for (auto _ : state) tiles = b.Draw();
+    state.counters["tiles"] = tiles;
+    state.counters["textDrawsPerFrame"] =
+        benchmark::Counter(text ? text->drawCalls - calls : 0, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_LegacyUnchangedFrameWithDepthLabels)->Unit(benchmark::kMillisecond);
 
 // Every tile decoded from the cache-less folder, uploaded and drawn, and the read-back.
 void BM_LegacyFreshFrame(benchmark::State& state) {

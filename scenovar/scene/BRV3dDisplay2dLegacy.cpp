@@ -4,6 +4,7 @@
 #include "scenovar/data/chart_store.h"
 #include "scenovar/data/frame_tiles.h"
 #include "scenovar/scene/BRV3dDrawScene.h"
+#include "scenovar/scene/BRV3dLegacyLabels.h"
 #include "scenovar/scene/BRV3dShaders.h"
 #include "scenovar/scene/gl_check.h"
 #include "scenovar/scene/view_transforms.h"
@@ -117,6 +118,7 @@ int DrawLegacy2D(BRVScene* s) {
         ++drawn;
     }
     if (loc.texCoord >= 0) SCENOVAR_GL(glDisableVertexAttribArray(loc.texCoord));
+    ComposeFrameLabels(s);
     return drawn;
 }
 
