@@ -5,6 +5,7 @@
 #include "sonar/side_scan.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace {
@@ -77,26 +78,36 @@ bool CSideScan::DrawLiveStep(const CEnetSonarBuffer& fv, CMosaicRows& rows, int 
     };
     int mark = m_liveFrame ? Int32At(data + m_liveFrame) : fv.m_firstFrame;
     if (m_liveFrame && !usable(m_liveFrame)) mark = 0;
-    const CKvrData& newest = m_liveRing[static_cast<std::size_t>((m_liveRingNext + 3) % 4)];
-    const CKvrData& older = m_liveRing[static_cast<std::size_t>((m_liveRingNext + 2) % 4)];
-    const double span = static_cast<int32_t>(static_cast<uint32_t>(newest.attr) -
-                                             static_cast<uint32_t>(older.attr));
+    // The ring from the oldest fix to the newest.
+    std::array<const CKvrData*, 4> ring{};
+    for (int k = 0; k < 4; ++k)
+        ring[static_cast<std::size_t>(k)] =
+            &m_liveRing[static_cast<std::size_t>((m_liveRingNext + k) % 4)];
     const int f = std::max(1, m_mosaicFactor);
     const int size = static_cast<int>(rows.size());
-    const double heading = newest.depth * kPi / 180.0;
-    const double acrossEast = std::cos(heading), acrossNorth = -std::sin(heading);
     bool drew = false;
     for (int guard = 0; mark && usable(mark) && guard < 100000; ++guard) {
         const int c = livesonar::FrameSamples(data, mark);
         const int type = data[mark + 5];
         if (type == 2 || type == 3) {
             const uint32_t time = static_cast<uint32_t>(Int32At(data + mark + c + 15));
+            // The pair of fixes around the ping time: inside the ring, or its last pair.
+            std::size_t k = 0;
+            while (k < 2 &&
+                   static_cast<int32_t>(time - static_cast<uint32_t>(ring[k + 1]->attr)) > 0)
+                ++k;
+            const CKvrData& older = *ring[k];
+            const CKvrData& newer = *ring[k + 1];
+            const double span = static_cast<int32_t>(static_cast<uint32_t>(newer.attr) -
+                                                     static_cast<uint32_t>(older.attr));
             double t = 1.0;
             if (span > 0.0)
                 t = static_cast<int32_t>(time - static_cast<uint32_t>(older.attr)) / span;
-            t = std::clamp(t, 0.0, 2.0);
-            const double lat = older.lat + t * (newest.lat - older.lat);
-            const double lon = older.lon + t * (newest.lon - older.lon);
+            t = std::clamp(t, 0.0, k == 2 ? 2.0 : 1.0);
+            const double lat = older.lat + t * (newer.lat - older.lat);
+            const double lon = older.lon + t * (newer.lon - older.lon);
+            const double heading = newer.depth * kPi / 180.0;
+            const double acrossEast = std::cos(heading), acrossNorth = -std::sin(heading);
             const double north = (lat - corner.lat) * kPi / 180.0 * kEarthRadius;
             const double east =
                 std::cos(lat * kPi / 180.0) * (lon - corner.lon) * kPi / 180.0 * kEarthRadius;
