@@ -57,8 +57,8 @@ void BM_LiveFixWithLocalUpdate(benchmark::State& state) {
     const CKvrData o = Origin();
     for (int x = 0; x < 445; ++x)
         for (int y = 0; y < 450; ++y) {
-            CBvData r = coords::LocalToBvData(o, (x * 4.5 - 1000.0) * 10.0,
-                                              (y * 4.5 - 1000.0) * 10.0, 10);
+            CBvData r =
+                coords::LocalToBvData(o, (x * 4.5 - 1000.0) * 10.0, (y * 4.5 - 1000.0) * 10.0, 10);
             r.depth = static_cast<float>(5.0 + 0.004 * x + std::sin(y * 0.05));
             r.attr = 1;
             doc.m_soundings.Add(r);
@@ -98,14 +98,21 @@ void BM_LiveFixWithLocalUpdate(benchmark::State& state) {
         view->OnGpsData(0, 0);
         view->WaitForMapJob(60000);
     }
-    state.counters["per_sounding"] = benchmark::Counter(
-        static_cast<double>(state.iterations() * kSamplesPerFix),
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["per_sounding"] =
+        benchmark::Counter(static_cast<double>(state.iterations() * kSamplesPerFix),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["document"] = static_cast<double>(doc.m_soundings.GetSize());
+    // The local updates gridded the way along the boat's line.
+    const CMapGrid& grid = *view->m_depthGrid;
+    int gridded = 0;
+    for (int i = 0; i < grid.Size(); ++i)
+        for (int j = 0; j < grid.Size(); ++j) gridded += grid[i][j] >= 0;
+    state.counters["gridded_cells"] = gridded;
     view.reset();
     platform::SetDataFolder(QString());
     state.SetLabel("N = 2061, 200,000 soundings, 4 samples a fix");
 }
-BENCHMARK(BM_LiveFixWithLocalUpdate)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+// The local update runs on the map worker while the handler's thread waits: wall time counts.
+BENCHMARK(BM_LiveFixWithLocalUpdate)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 
 } // namespace
