@@ -162,6 +162,8 @@ void CKelvorPCView::ProcessFvStream(int n) {
         }
         const uint8_t* data = buffer.Data();
         const int prevLength = livesonar::FrameSamples(data, prev);
+        // After a wrap the previous frame may be overwritten: its length must stay inside.
+        if (prevLength <= 0 || prevLength > CEnetSonarBuffer::kDataSize - prev - 13) continue;
         pos.aux1 = m_heading;
         pos.aux2 = prevLength * livesonar::kSampleDepth;
         pos.depth = m_haveDepth ? m_liveDepth : 0.0;
