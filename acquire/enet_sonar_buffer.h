@@ -95,7 +95,7 @@ public:
     int m_droppedPings = 0; //!< pings dropped for missing, reordered or inconsistent parts
     CBottomDetector m_bottomDetector;
     // The live sonar processing (acquire/live_sonar.h).
-    int m_noDepthCount = 0;                //!< 2D frames in a row without the sonar's depth
+    int m_noDepthCount = 0;                 //!< 2D frames in a row without the sonar's depth
     livesonar::SmoothedEnergy m_hardness;   //!< first-echo energy
     livesonar::SmoothedEnergy m_vegetation; //!< energy of the water just above the bottom
 };

@@ -56,9 +56,9 @@ public:
     //! Empties the ring, allocating it first.
     void Reset();
     //! Appends a side-looking ping pair; the ring is allocated when it was not yet.
-    void AddPing(int kind, const CKvrData& position, int index, uint32_t time,
-                 const uint8_t* first, int firstLength, int firstFlag, const uint8_t* second,
-                 int secondLength, int secondFlag);
+    void AddPing(int kind, const CKvrData& position, int index, uint32_t time, const uint8_t* first,
+                 int firstLength, int firstFlag, const uint8_t* second, int secondLength,
+                 int secondFlag);
 };
 
 //! The histogram dialog of the side-scan engine.
@@ -158,18 +158,18 @@ public:
 
     // Live side imaging (sonar/side_scan_live.cpp): the ring of the newest fixes, the live step
     // into the mosaic and the waterfall's live feed. User-interface thread.
-    int m_live = 0;                        //!< the raw waterfall takes the live FV pings
-    std::array<CKvrData, 4> m_liveRing{};  //!< attr tick, depth direction, quality its tick
-    int m_liveRingNext = 0;                //!< where the next fix goes
-    int m_liveRingCount = 0;               //!< fixes held, at most 4
-    int m_newData = 0;                     //!< the live step drew pings since the last paint
-    int m_antennaOffsetOn = 0;             //!< correct the antenna position by the offsets
-    int m_antennaForwardCm = 0;            //!< [cm]
-    int m_antennaSidewaysCm = 0;           //!< [cm]
-    int m_liveDrawingOn = 1;               //!< the live step draws at all
-    std::array<int, 2> m_drawnState{};     //!< what the live step drew last
-    std::array<int, 2> m_shownState{};     //!< what the view shows (copied on redraw)
-    int m_liveFrame = 0;                   //!< mark of the FV frame the live step drew last
+    int m_live = 0;                       //!< the raw waterfall takes the live FV pings
+    std::array<CKvrData, 4> m_liveRing{}; //!< attr tick, depth direction, quality its tick
+    int m_liveRingNext = 0;               //!< where the next fix goes
+    int m_liveRingCount = 0;              //!< fixes held, at most 4
+    int m_newData = 0;                    //!< the live step drew pings since the last paint
+    int m_antennaOffsetOn = 0;            //!< correct the antenna position by the offsets
+    int m_antennaForwardCm = 0;           //!< [cm]
+    int m_antennaSidewaysCm = 0;          //!< [cm]
+    int m_liveDrawingOn = 1;              //!< the live step draws at all
+    std::array<int, 2> m_drawnState{};    //!< what the live step drew last
+    std::array<int, 2> m_shownState{};    //!< what the view shows (copied on redraw)
+    int m_liveFrame = 0;                  //!< mark of the FV frame the live step drew last
     //! Stores a fix with its tick and direction (heading or course [deg]) and that one's tick.
     void AddLivePosition(const CKvrData& fix, double direction, uint32_t directionTick);
     //! Forgets the fixes and where the live step was (after a recentring).
