@@ -53,6 +53,9 @@ void CEnetSonarBuffer::Reset(int kind, int is360) {
     m_goodFrames = m_badFrames = m_totalBytes = m_syncs = 0;
     m_pingType = 0;
     m_droppedPings = 0;
+    m_noDepthCount = 0;
+    m_hardness = {};
+    m_vegetation = {};
 }
 
 void CEnetSonarBuffer::WrapIfFull(int needed) {

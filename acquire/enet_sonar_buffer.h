@@ -10,6 +10,7 @@
 // Threads: the user-interface thread writes; the side-scan drawing reads frames of the FV buffer.
 #pragma once
 
+#include "acquire/live_sonar.h"
 #include "sonar/bottom_detector.h"
 
 #include <cstdint>
@@ -75,7 +76,7 @@ public:
     int m_soundingInterval = 900;
     uint32_t m_lastSoundingTick = 0;
     int m_frameTimeStamp = 0;
-    int m_pingTime = 0;
+    uint32_t m_pingTime = 0; //!< FV: the last ping time in local ticks
     int64_t m_timeOffset = 0;
     int m_expectedPart = 0;
     int m_lastPart = 0;
@@ -93,4 +94,8 @@ public:
     int m_pingType = 0;
     int m_droppedPings = 0; //!< pings dropped for missing, reordered or inconsistent parts
     CBottomDetector m_bottomDetector;
+    // The live sonar processing (acquire/live_sonar.h).
+    int m_noDepthCount = 0;                 //!< 2D frames in a row without the sonar's depth
+    livesonar::SmoothedEnergy m_hardness;   //!< first-echo energy
+    livesonar::SmoothedEnergy m_vegetation; //!< energy of the water just above the bottom
 };

@@ -7,12 +7,18 @@
 #include "app/view_document.h"
 #include "engine/map_job.h"
 #include "platform/clock.h"
+#include "app/registered_messages.h"
 #include "platform/dc.h"
+#include "platform/messages.h"
 #include "view/kelvor_view.h"
 #include "view/view_dialogs.h"
 
 #include <cmath>
+#include <cstdio>
+#include <fstream>
 #include <mutex>
+#include <new>
+#include <string>
 
 namespace {
 
@@ -21,6 +27,7 @@ constexpr unsigned kFixTimeoutMs = 6000;     // timer 2
 constexpr unsigned kTempTimeoutMs = 10000;   // timer 3
 constexpr unsigned kAlarmPeriodMs = 300;     // timer 5
 constexpr unsigned kHeadingTimeoutMs = 5000; // timer 20
+constexpr unsigned kSideScanStepMs = 10000;  // timer 26
 constexpr int kJobWaitMs = 60000;            // a recentring waits this long for a map job
 constexpr double kNoDepth = 6666.0;
 const QChar kDegree(0x00B0);
@@ -47,6 +54,10 @@ void CKelvorPCView::OnConnect() {
                                  link.m_fv360Sel, m_enetLink.m_window, link.m_enetDovrel);
         link.m_enetGpsActive = 0;
     } else {
+        if (enetSource) {
+            if (!m_sideScan.m_mosaicReady && !PrepareMosaicCanvas()) return;
+            m_sideScan.m_rawSideScan.Reset();
+        }
         if (enetSource &&
             !m_enetLink.SetConnection(true, link.m_enetGps, link.m_enet2D, link.m_enetFV,
                                       link.m_fv360Sel, m_enetLink.m_window, link.m_enetDovrel)) {
@@ -112,7 +123,8 @@ intptr_t CKelvorPCView::OnGpsData(intptr_t, intptr_t) {
             }
             m_originValid = 1;
             m_context.m_waypoints.CollectAround(m_origin, m_gridSize);
-            OnBackgroundMap();
+            const CBkgMap& bkg = m_context.m_bkgMap;
+            if (!bkg.m_busy && !bkg.m_layerSwitchedOff) OnBackgroundMap();
         }
     } else {
         const CKvrData prev = m_trackLog[pointsBefore - 1];
@@ -131,6 +143,11 @@ intptr_t CKelvorPCView::OnGpsData(intptr_t, intptr_t) {
             m_heading = static_cast<float>(course);
             m_readoutTexts[6] =
                 live::CourseText(course, m_haveHeading != 0, static_cast<int>(m_sensorHeading));
+            if (LiveFvConnected()) {
+                const bool useHeading = m_nmeaComSet.m_useTrueHeading && m_haveHeading;
+                m_sideScan.AddLivePosition(fix, useHeading ? m_sensorHeading : m_heading,
+                                           useHeading ? m_headingTick : tick);
+            }
             m_services.SetTimer(2, kFixTimeoutMs);
 
             if (m_logging && !m_liveSoundings.empty()) {
@@ -167,6 +184,16 @@ intptr_t CKelvorPCView::OnGpsData(intptr_t, intptr_t) {
     m_liveFromGps = 1;
 
     const bool recentred = ConsiderLiveRecentre();
+    if (!m_recentreBusy && !recentred && LiveFvConnected() && m_sideScan.LiveStepReady()) {
+        const int h = (m_gridSize - 1) / 2;
+        const CKvrData corner = LocalToLatLon(m_origin, -h, -h, 1);
+        if (m_sideScan.m_liveDrawingOn) {
+            std::lock_guard lock(m_viewLock);
+            if (m_sideScan.DrawLiveStep(m_enetLink.m_sonarFv, m_mosaicRows, m_gridSize, corner))
+                platform::PostMessage(m_enetLink.m_frame, UWM_KVR_SSREDRAW, 0, 0);
+        }
+        m_services.SetTimer(26, kSideScanStepMs);
+    }
     if (!m_recentreBusy && !recentred) {
         if (m_mapExists && !m_mapJobBusy) {
             if (m_view3D) m_render3DPending = 1;
@@ -223,7 +250,10 @@ bool CKelvorPCView::ConsiderLiveRecentre() {
             m_mapFiltered = m_genSet.m_preFilter != 0;
         }
     }
-    if (m_enetLink.m_connected) m_enetLink.m_sonarFv.m_firstFrame = 0;
+    if (m_enetLink.m_connected) {
+        m_enetLink.m_sonarFv.m_firstFrame = 0;
+        m_sideScan.ResetLiveStep();
+    }
     return true;
 }
 
@@ -326,4 +356,71 @@ void CKelvorPCView::OnShiftData() {
     if (!dialogs) return;
     m_shiftData.m_hideDataChoice = 1;
     dialogs->ShowShiftData(m_shiftData, m_enetLink.m_window);
+}
+
+bool CKelvorPCView::LiveFvConnected() const {
+    return m_enetLink.m_connected && m_enetLink.m_fvSelected;
+}
+
+intptr_t CKelvorPCView::OnSsRedraw(intptr_t, intptr_t) {
+    m_sideScan.m_shownState = m_sideScan.m_drawnState;
+    m_services.Invalidate();
+    return 1;
+}
+
+namespace {
+
+//! MemAvailable of /proc/meminfo in bytes; 0 when it cannot be read.
+uint64_t AvailableMemory() {
+    std::ifstream in("/proc/meminfo");
+    std::string key;
+    uint64_t kb = 0;
+    std::string unit;
+    while (in >> key >> kb) {
+        std::getline(in, unit);
+        if (key == "MemAvailable:") return kb * 1024;
+    }
+    return 0;
+}
+
+std::size_t RoundedRow(int length) {
+    return static_cast<std::size_t>((length + 3) / 4 * 4);
+}
+
+} // namespace
+
+bool CKelvorPCView::PrepareMosaicCanvas() {
+    const int resolution = m_sideScan.m_resolution;
+    const int factor = resolution >= 1 && resolution <= 5 ? 1 << resolution : 1;
+    const int n = m_gridSize;
+    const int w = m_gridSize; // the second canvas covers the map as well
+    const double needed =
+        static_cast<double>(n) * factor * n * factor + static_cast<double>(w) * factor * w * factor;
+    const uint64_t available = m_freeMemoryHook ? m_freeMemoryHook() : AvailableMemory();
+    auto refuse = [this] {
+        m_services.GetPrompts().MessageBox(
+            QStringLiteral("You do not have enough memory for the current resolution setting.\n"
+                           "Please reduce the sidescan resolution, or the size of the internal "
+                           "map."));
+        return false;
+    };
+    if (needed > static_cast<double>(available)) return refuse();
+    try {
+        const int rows = (n - 1) * factor + 1;
+        const int planeRows = (w - 1) * factor + 1;
+        CMosaicRows mosaic(static_cast<std::size_t>(rows),
+                           std::vector<uint8_t>(RoundedRow(rows), 0));
+        CMosaicRows plane(static_cast<std::size_t>(planeRows),
+                          std::vector<uint8_t>(RoundedRow(planeRows), 0));
+        std::lock_guard lock(m_viewLock);
+        m_mosaicRows = std::move(mosaic);
+        m_sideScan.m_nearestPlane = std::move(plane);
+    } catch (const std::bad_alloc&) {
+        return refuse();
+    }
+    m_sideScan.m_mosaicFactor = factor;
+    m_sideScan.m_mosaicReady = 1;
+    m_sideScan.m_secondPlane = 1;
+    m_sideScan.m_mosaicAllocated = 1;
+    return true;
 }

@@ -1,5 +1,6 @@
 // The chart view's live-link commands and the handlers of the Ethernet link's socket messages.
 #include "acquire/enet_link.h"
+#include "acquire/live_sonar.h"
 #include "acquire/nmea_com_set.h"
 #include "app/registered_messages.h"
 #include "platform/clock.h"
@@ -8,10 +9,13 @@
 #include "view/kelvor_view.h"
 #include "view/view_dialogs.h"
 
+#include <cmath>
+
 namespace {
 
 //! GPS sentences from the Ethernet stream are passed on at most this often.
 constexpr uint32_t kEnetGpsIntervalMs = 850;
+constexpr unsigned kDepthTimeoutMs = 5000; // timer 1
 
 } // namespace
 
@@ -95,11 +99,76 @@ intptr_t CKelvorPCView::OnEnetSonarUdpFv(intptr_t, intptr_t) {
 }
 
 void CKelvorPCView::ProcessSonar2DStream(int n) {
-    for (int type = m_enetLink.m_sonar2D.FeedBytes(n); type != -1;
-         type = m_enetLink.m_sonar2D.FeedBytes(0)) {}
+    CEnetSonarBuffer& buffer = m_enetLink.m_sonar2D;
+    for (int type = buffer.FeedBytes(n); type != -1; type = buffer.FeedBytes(0)) {
+        if (type != 1) continue;
+        const double depth = livesonar::FrameDepth(buffer);
+        buffer.m_currentDepth = static_cast<float>(depth);
+        // NaN fails both comparisons and stops as well; the frames left wait for the next call.
+        if (!(depth > 0.0 && depth < livesonar::kMaxDepth)) return;
+        livesonar::UpdateBottomType(buffer, depth, m_bottomType.m_btSaltWater != 0,
+                                    m_bottomType.m_btGlobalGain);
+
+        const uint32_t now = Services().GetClock().TickCount();
+        if (platform::TicksElapsed(buffer.m_lastSoundingTick, now) <=
+            static_cast<uint32_t>(buffer.m_soundingInterval))
+            continue;
+        buffer.m_lastSoundingTick = now;
+        double d = depth;
+        if (m_genSet.m_relPosZ > 0) d += m_genSet.m_relPosZ / 100.0;
+        if (m_liveFromGps) {
+            m_liveFromGps = 0;
+            m_liveSoundings.clear();
+        }
+        if (d < livesonar::kMaxDepth && m_logging) {
+            CKvrData sample;
+            sample.attr = static_cast<int32_t>(now);
+            sample.quality = 0;
+            sample.depth = d;
+            sample.aux1 = buffer.m_hardness.Sample();
+            sample.aux2 = buffer.m_vegetation.Sample();
+            m_liveSoundings.Add(sample);
+        }
+        m_liveDepth = d;
+        m_haveDepth = 1;
+        Services().SetTimer(1, kDepthTimeoutMs);
+        m_readoutTexts[3] = m_metricDepth ? QStringLiteral("%1m").arg(d, 0, 'f', 1)
+                                          : QStringLiteral("%1ft").arg(d / 0.3048, 0, 'f', 1);
+    }
 }
 
 void CKelvorPCView::ProcessFvStream(int n) {
-    for (int type = m_enetLink.m_sonarFv.FeedBytes(n); type != -1;
-         type = m_enetLink.m_sonarFv.FeedBytes(0)) {}
+    CEnetSonarBuffer& buffer = m_enetLink.m_sonarFv;
+    for (int type = buffer.FeedBytes(n); type != -1; type = buffer.FeedBytes(0)) {
+        if (type != 2 && type != 3) continue;
+        const uint32_t now = Services().GetClock().TickCount();
+        const uint32_t time = livesonar::FvPingTime(buffer, type, now);
+        const int prev = livesonar::StampFvFrame(buffer, time);
+        if (!m_sideScan.m_live || type != 3 || prev <= 0) continue;
+
+        CKvrData pos;
+        if (m_velocityValid) {
+            pos = m_currentPos;
+            if (m_sideScan.m_antennaOffsetOn) {
+                const double c = m_heading * 3.14 / 180.0;
+                const double f = m_sideScan.m_antennaForwardCm;
+                const double s = m_sideScan.m_antennaSidewaysCm;
+                pos.lat = pos.lat - f * std::cos(c) / 11112000.0 + s * std::sin(c) / 11112000.0;
+                pos.lon = pos.lon - (f * std::sin(c) + s * std::cos(c)) /
+                                        (std::cos(pos.lat * 3.14 / 180.0) * 11112000.0);
+            }
+        } else {
+            pos.lat = 1000.0;
+        }
+        const uint8_t* data = buffer.Data();
+        const int prevLength = livesonar::FrameSamples(data, prev);
+        // After a wrap the previous frame may be overwritten: its length must stay inside.
+        if (prevLength <= 0 || prevLength > CEnetSonarBuffer::kDataSize - prev - 13) continue;
+        pos.aux1 = m_heading;
+        pos.aux2 = prevLength * livesonar::kSampleDepth;
+        pos.depth = m_haveDepth ? m_liveDepth : 0.0;
+        m_sideScan.m_rawSideScan.AddPing(2, pos, -1, time, livesonar::SamplesAt(data, prev),
+                                         prevLength, 0, livesonar::SamplesAt(data, buffer.m_mark),
+                                         buffer.m_frameLength, 0);
+    }
 }

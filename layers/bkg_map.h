@@ -18,6 +18,7 @@ class CBkgMap {
 public:
     int m_layerOn = 0;            //!< the layer is on (state of the Background Map command)
     int m_layerSwitchedOff = 0;   //!< set when the layer is switched off
+    std::atomic<int> m_busy{0};   //!< a load runs; the first live fix leaves the layer alone
     std::atomic<int> m_redraw{0}; //!< ask the loader to redraw; read by its thread
     int m_source = 0;             //!< BkgSourceMV: 0 chart card, 1 online, 2 custom, 3 BSB
     int m_geMapType = 0;          //!< GEMapType

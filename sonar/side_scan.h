@@ -19,6 +19,7 @@
 
 struct CColorScale;
 class CWaypoints;
+class CEnetSonarBuffer;
 
 //! A row table of bytes: the mosaic canvas and the nearest-ping plane.
 using CMosaicRows = std::vector<std::vector<uint8_t>>;
@@ -65,6 +66,24 @@ public:
     void ToggleReference(int x, int y);
     void EditMarkAt(int x, int y);
     void MarkWaypointAt(int x, int y);
+
+    // The ring of live pings the waterfall shows (sonar/side_scan_live.cpp).
+    struct Ping {
+        int kind = 0;      //!< channel kind (2: the live Flankview stream)
+        CKvrData position; //!< lat 1000: no position; aux1 course, aux2 range [m], depth
+        uint32_t time = 0; //!< ping time in local ticks
+        std::vector<uint8_t> first, second; //!< the pair's samples
+    };
+    static constexpr int kPingRing = 512;
+    std::vector<Ping> m_pings; //!< kPingRing entries once reset
+    int m_pingNext = 0;        //!< where the next ping goes
+    int m_pingCount = 0;       //!< pings held, at most kPingRing
+    //! Empties the ring, allocating it first.
+    void Reset();
+    //! Appends a side-looking ping pair; the ring is allocated when it was not yet.
+    void AddPing(int kind, const CKvrData& position, int index, uint32_t time, const uint8_t* first,
+                 int firstLength, int firstFlag, const uint8_t* second, int secondLength,
+                 int secondFlag);
 };
 
 //! The histogram dialog of the side-scan engine.
@@ -161,6 +180,31 @@ public:
 
     CRawSideScan m_rawSideScan;
     CHistogram m_histogram;
+
+    // Live side imaging (sonar/side_scan_live.cpp): the ring of the newest fixes, the live step
+    // into the mosaic and the waterfall's live feed. User-interface thread.
+    int m_live = 0;                       //!< the raw waterfall takes the live FV pings
+    std::array<CKvrData, 4> m_liveRing{}; //!< attr tick, depth direction, quality its tick
+    int m_liveRingNext = 0;               //!< where the next fix goes
+    int m_liveRingCount = 0;              //!< fixes held, at most 4
+    int m_newData = 0;                    //!< the live step drew pings since the last paint
+    int m_antennaOffsetOn = 0;            //!< correct the antenna position by the offsets
+    int m_antennaForwardCm = 0;           //!< [cm]
+    int m_antennaSidewaysCm = 0;          //!< [cm]
+    int m_liveDrawingOn = 1;              //!< the live step draws at all
+    std::array<int, 2> m_drawnState{};    //!< what the live step drew last
+    std::array<int, 2> m_shownState{};    //!< what the view shows (copied on redraw)
+    int m_liveFrame = 0;                  //!< mark of the FV frame the live step drew last
+    //! Stores a fix with its tick and direction (heading or course [deg]) and that one's tick.
+    void AddLivePosition(const CKvrData& fix, double direction, uint32_t directionTick);
+    //! Forgets the fixes and where the live step was (after a recentring).
+    void ResetLiveStep();
+    //! True when neither the drawing thread nor the loader works and four fixes are held.
+    bool LiveStepReady() const;
+    //! Draws the FV frames that arrived since the last step across the track into the mosaic
+    //! `rows` ((n - 1) x factor + 1 columns) whose cell (0, 0) lies at `corner`; false when there
+    //! was nothing to draw.
+    bool DrawLiveStep(const CEnetSonarBuffer& fv, CMosaicRows& rows, int n, const CKvrData& corner);
 
     //! The side-scan profile values: keys, defaults and kinds.
     static const settings::Table<CSideScan>& SettingsTable();

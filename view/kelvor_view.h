@@ -456,6 +456,15 @@ public:
     //! Water Temp settings: the dialog, saved on OK. Shift Data / Tide: the shift dialog.
     void OnWaterTempSettings();
     void OnShiftData();
+    //! UWM_KVR_SSREDRAW: the side-scan live step drew; its drawn state becomes the shown one.
+    intptr_t OnSsRedraw(intptr_t wParam, intptr_t lParam);
+    //! Allocates the side-scan canvases for the resolution setting; false when memory is short
+    //! (after the message).
+    bool PrepareMosaicCanvas();
+    //! Free physical memory in bytes (MemAvailable); tests replace it.
+    std::function<uint64_t()> m_freeMemoryHook;
+    //! The Ethernet link is connected with an FV source.
+    bool LiveFvConnected() const;
 
     // --- Live link (acquire/view_live_link.cpp) --------------------------------------------
     //! Points the live links at the main frame's window (their messages) and the view's window
@@ -471,8 +480,8 @@ public:
     intptr_t OnEnetSonarFv(intptr_t wParam, intptr_t lParam);
     intptr_t OnEnetSonarUdp2D(intptr_t wParam, intptr_t lParam);
     intptr_t OnEnetSonarUdpFv(intptr_t wParam, intptr_t lParam);
-    //! A completed ping of n frame bytes; until the live sonar processing, the frame search
-    //! is only drained.
+    //! A completed ping of n frame bytes: the 2D sonar's depth, bottom type and samples; the
+    //! FV sonar's ping times and the waterfall's ping pairs.
     void ProcessSonar2DStream(int n);
     void ProcessFvStream(int n);
 

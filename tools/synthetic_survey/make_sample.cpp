@@ -1,5 +1,6 @@
 // Writes the synthetic survey's recording into a scratch folder, imports it with the default
-// settings and copies the chart data file to the path given: the bundled sample chart.
+// settings and copies the chart data file to the path given: the bundled sample chart. With a
+// second path, also writes the survey's demo log there (the shipped demo replay).
 #include "sample_import.h"
 #include "synthetic_survey.h"
 
@@ -10,8 +11,8 @@
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: make_sample <output.mvd>\n");
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: make_sample <output.mvd> [<demo.add>]\n");
         return 2;
     }
     QTemporaryDir scratch;
@@ -33,5 +34,13 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::printf("%s\n", qPrintable(target));
+    if (argc == 3) {
+        const QString demo = QString::fromLocal8Bit(argv[2]);
+        if (!synthetic::WriteDemoLog(demo, {}, &error)) {
+            std::fprintf(stderr, "make_sample: %s\n", qPrintable(error));
+            return 1;
+        }
+        std::printf("%s\n", qPrintable(demo));
+    }
     return 0;
 }

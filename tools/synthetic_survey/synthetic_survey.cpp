@@ -165,6 +165,84 @@ std::string NmeaLog(const SurveyOptions& o, std::vector<Sounding>* truth) {
     return log;
 }
 
+std::string DemoLog(const SurveyOptions& o, std::vector<Sounding>* truth) {
+    const SyntheticLake lake = LakeFor(o);
+    PathOptions path;
+    path.seed = o.seed;
+    path.intervalMs = 250;
+    path.maxCount = o.count;
+    const std::vector<PathSample> samples = SurveyPath(lake, path);
+    constexpr int64_t kStartMs = 1000; // the first time line: the replay waits this long first
+
+    // The fixes: the samples on whole seconds, at the positions their text stands for.
+    struct Fix {
+        std::size_t index;
+        double lat, lon;
+        std::string latText, lonText;
+    };
+    std::vector<Fix> fixes;
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        if (samples[i].timeMs % 1000 != 0) continue;
+        Fix f{i, 0.0, 0.0, {}, {}};
+        f.latText = DegreesMinutes(samples[i].lat, 2, &f.lat);
+        f.lonText = DegreesMinutes(samples[i].lon, 3, &f.lon);
+        fixes.push_back(std::move(f));
+    }
+    std::string log;
+    const int64_t first = fixes.empty() ? 0 : samples[fixes.front().index].timeMs;
+    auto timeLine = [&](int64_t ms) {
+        log += "$TIME" + std::to_string(kStartMs + ms - first) + ",\r\n";
+    };
+    char body[160];
+    for (std::size_t k = 0; k < fixes.size(); ++k) {
+        const Fix& a = fixes[k];
+        const PathSample& p = samples[a.index];
+        const int64_t t = o.startTime + p.timeMs / 1000;
+        const int secondOfDay = static_cast<int>(t % 86400);
+        std::snprintf(body, sizeof body, "GPGGA,%02d%02d%02d.00,%s,N,%s,E,1,08,0.9,10.0,M,35.0,M,,",
+                      secondOfDay / 3600, secondOfDay / 60 % 60, secondOfDay % 60,
+                      a.latText.c_str(), a.lonText.c_str());
+        log += NmeaSentence(body);
+        timeLine(p.timeMs);
+        if (k % 10 == 0) {
+            std::snprintf(body, sizeof body, "YXMTW,%.1f,C",
+                          14.0 + 0.5 * static_cast<double>(k % 7));
+            log += NmeaSentence(body);
+            timeLine(p.timeMs);
+        }
+        if (k + 1 == fixes.size()) break;
+        const Fix& b = fixes[k + 1];
+        const int64_t ta = p.timeMs, tb = samples[b.index].timeMs;
+        for (std::size_t i = a.index + 1; i < b.index; ++i) {
+            Sounding s;
+            s.timeMs = samples[i].timeMs;
+            const double f = static_cast<double>(s.timeMs - ta) / static_cast<double>(tb - ta);
+            s.lat = a.lat + f * (b.lat - a.lat);
+            s.lon = a.lon + f * (b.lon - a.lon);
+            s.depth = std::round(lake.DepthAt(s.lat, s.lon) * 100.0) / 100.0;
+            s.hard = lake.IsHard(s.lat, s.lon);
+            s.straight = tb - ta == 1000 && a.lat == b.lat && b.index - a.index == 4;
+            if (!(s.depth > 0.05)) continue;
+            std::snprintf(body, sizeof body, "SDDBT,%.2f,f,%.2f,M,%.2f,F", s.depth / 0.3048,
+                          s.depth, s.depth / 1.8288);
+            log += NmeaSentence(body);
+            timeLine(s.timeMs);
+            s.timeMs = kStartMs + s.timeMs - first; // the time the replay gives it
+            if (truth) truth->push_back(s);
+        }
+    }
+    return log;
+}
+
+bool WriteDemoLog(const QString& path, const SurveyOptions& o, QString* error) {
+    QFile file(path);
+    const std::string log = DemoLog(o);
+    if (!file.open(QIODevice::WriteOnly) ||
+        file.write(log.data(), static_cast<qint64>(log.size())) != static_cast<qint64>(log.size()))
+        return Fail(error, path + QStringLiteral(": ") + file.errorString());
+    return true;
+}
+
 bool WriteNmeaLog(const QString& path, const SurveyOptions& o, QString* error) {
     QFile file(path);
     const std::string log = NmeaLog(o);

@@ -35,7 +35,8 @@ struct Sounding {
     double depth = 0.0; //!< the lake's depth there [m]
     int64_t timeMs = 0;
     bool hard = false;
-    bool trailer = false; //!< the header depth is wrong; the trailer holds the true depth
+    bool trailer = false;  //!< the header depth is wrong; the trailer holds the true depth
+    bool straight = false; //!< demo log: taken between two fixes 1 s apart on a survey line
 };
 
 //! The lake of a survey.
@@ -54,5 +55,14 @@ bool WriteRecording(const QString& folder, const QString& name, const SurveyOpti
 //! truth of each fix goes to `truth` when given.
 std::string NmeaLog(const SurveyOptions& options, std::vector<Sounding>* truth = nullptr);
 bool WriteNmeaLog(const QString& path, const SurveyOptions& options, QString* error = nullptr);
+
+//! The demo log of the survey (the program's .add replay files): a GPGGA fix every second and
+//! three SDDBT depths between each two fixes, an YXMTW water temperature every tenth fix, each
+//! sentence with a valid checksum and followed by its time line "$TIME<ms>,". A depth's truth is
+//! the lake at the point its time reaches on the straight way between the written fixes around
+//! it (as the live position handler places it); the depths go to `truth` when given, with the
+//! time of their time line as `timeMs`.
+std::string DemoLog(const SurveyOptions& options, std::vector<Sounding>* truth = nullptr);
+bool WriteDemoLog(const QString& path, const SurveyOptions& options, QString* error = nullptr);
 
 } // namespace synthetic

@@ -1,0 +1,154 @@
+// The side-scan engine's live part through the chart view: the canvases Connect prepares, the
+// ring of the newest fixes, the live step into the mosaic and the waterfall's ping ring.
+#include "acquire/enet_link.h"
+#include "acquire/nmea_com_set.h"
+#include "app/registered_messages.h"
+#include "support/message_recorder.h"
+#include "support/sonar_datagrams.h"
+#include "view/chart_view_fixture.h"
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+class LiveSideScanTest : public ChartViewTest {
+protected:
+    void SetUp() override {
+        ChartViewTest::SetUp();
+        WriteSetting("InternalMapSizeCBox", 0); // N = 561
+        WriteSetting("Automation", 0);
+        view = MakeView();
+        view->m_runMapJobHook = [](int) {};
+        view->AttachLiveLink(&frame, nullptr);
+        view->m_enetLink.m_sonarFv.Reset(1, 0);
+        view->m_freeMemoryHook = [] { return uint64_t{1} << 34; };
+    }
+    void TearDown() override {
+        view.reset();
+        ChartViewTest::TearDown();
+    }
+    void Fix(double lat, double lon, uint32_t tick) {
+        m_services->m_clock.SetTick(tick);
+        const auto field = [](double deg, int width) {
+            const int d = static_cast<int>(deg);
+            return QString::asprintf("%0*d%07.4f", width, d, (deg - d) * 60.0).toStdString();
+        };
+        const std::string s = "$INGGA,120000," + field(lat, 2) + ",N," + field(lon, 3) +
+                              ",E,1,08,1.0,0.0,M,,,,*00\r\n";
+        view->m_nmeaComSet.StoreSentence(CNMEAComSet::GpsSlot, s, tick);
+        view->OnGpsData(0, 0);
+    }
+    //! A side-looking ping pair of uniform echo `level` at `tick`.
+    void PingPair(uint32_t tick, uint8_t level) {
+        m_services->m_clock.SetTick(tick);
+        CEnetSonarBuffer& b = view->m_enetLink.m_sonarFv;
+        for (int type : {2, 3}) {
+            testsupport::SonarPing ping;
+            ping.type = type;
+            ping.c = 500; // 9.75 m each side
+            ping.timeStamp = static_cast<int32_t>(tick);
+            for (const std::vector<uint8_t>& d0 : testsupport::SonarDatagrams(ping)) {
+                std::vector<uint8_t> d = d0;
+                std::memset(d.data() + 288, level, 500);
+                std::memcpy(b.DatagramArea(), d.data(), d.size());
+                if (b.AddDatagram(1040, 3.0f)) view->ProcessFvStream(b.FrameLength());
+            }
+        }
+    }
+    int Drawn() const {
+        int n = 0;
+        for (const auto& column : view->m_mosaicRows)
+            for (uint8_t v : column) n += v != 0;
+        return n;
+    }
+
+    testsupport::MessageRecorder frame;
+    std::unique_ptr<CKelvorPCView> view;
+};
+
+} // namespace
+
+TEST_F(LiveSideScanTest, CanvasesFollowTheResolutionAndRefuseWhenMemoryIsShort) {
+    view->m_sideScan.m_resolution = 2; // factor 4
+    ASSERT_TRUE(view->PrepareMosaicCanvas());
+    EXPECT_EQ(view->m_sideScan.m_mosaicFactor, 4);
+    EXPECT_EQ(view->m_mosaicRows.size(), 560u * 4 + 1);
+    EXPECT_EQ(view->m_mosaicRows[0].size(), 2244u); // 2241 rounded up to a multiple of 4
+    EXPECT_EQ(view->m_sideScan.m_mosaicReady, 1);
+    EXPECT_EQ(view->m_sideScan.m_secondPlane, 1);
+
+    view->m_sideScan.m_resolution = 5; // factor 32: two canvases of 17952^2 bytes
+    view->m_freeMemoryHook = [] { return uint64_t{600} << 20; };
+    EXPECT_FALSE(view->PrepareMosaicCanvas());
+    ASSERT_EQ(m_services->m_prompts.Messages().size(), 1u);
+    EXPECT_TRUE(m_services->m_prompts.Messages()[0].text.startsWith(
+        QStringLiteral("You do not have enough memory for the current resolution setting.")));
+    EXPECT_EQ(view->m_sideScan.m_mosaicFactor, 4); // the canvases stay as they were
+}
+
+TEST_F(LiveSideScanTest, FourFixesStartTheLiveStepThatDrawsAcrossTheTrack) {
+    view->m_sideScan.m_resolution = 0;
+    ASSERT_TRUE(view->PrepareMosaicCanvas());
+    view->m_enetLink.m_connected = 1;
+    view->m_enetLink.m_fvSelected = 1;
+    view->m_sideScan.m_live = 1;
+    // Northward at about 2 m/s; pings between the fixes.
+    const double step = 2.0 / 111194.0;
+    for (int k = 0; k < 3; ++k) {
+        Fix(57.0 + k * step, 11.0, 100000 + 1000 * k);
+        PingPair(100000 + 1000 * k + 500, 200);
+    }
+    EXPECT_EQ(view->m_sideScan.m_liveRingCount, 2); // the first fix has no velocity
+    EXPECT_EQ(Drawn(), 0);
+    Fix(57.0 + 3 * step, 11.0, 103000);
+    Fix(57.0 + 4 * step, 11.0, 104000);
+    ASSERT_EQ(view->m_sideScan.m_liveRingCount, 4);
+    EXPECT_DOUBLE_EQ(view->m_sideScan.m_liveRing[0].depth, 360.0); // course north
+    EXPECT_EQ(m_services->m_timers.at(26), 10000u);
+    ASSERT_TRUE(testsupport::ProcessEventsUntil([&] { return frame.Count(UWM_KVR_SSREDRAW) > 0; }));
+
+    // Three pairs, each about 19.5 m east-west through the boat, near the centre cell 280.
+    const int drawn = Drawn();
+    EXPECT_GE(drawn, 3 * 18);
+    EXPECT_LE(drawn, 3 * 21);
+    const CSideScan& s = view->m_sideScan;
+    EXPECT_NEAR(s.m_drawnMinRow, 280 - 10, 1);
+    EXPECT_NEAR(s.m_drawnMaxRow, 280 + 11, 1);
+    EXPECT_LE(s.m_drawnMaxCol, 281);
+    EXPECT_GE(s.m_drawnMinCol, 272);
+    EXPECT_EQ(view->m_mosaicRows[285][static_cast<std::size_t>(s.m_drawnMinCol)], 200);
+
+    // The redraw shows what was drawn; a later step draws only the new pings.
+    EXPECT_NE(s.m_shownState, s.m_drawnState);
+    view->OnSsRedraw(0, 0);
+    EXPECT_EQ(s.m_shownState, s.m_drawnState);
+    Fix(57.0 + 5 * step, 11.0, 105000);
+    EXPECT_EQ(Drawn(), drawn);
+    PingPair(105500, 90);
+    Fix(57.0 + 6 * step, 11.0, 106000);
+    EXPECT_GT(Drawn(), drawn);
+    EXPECT_LE(Drawn(), drawn + 21);
+
+    // Without the FV source the ring takes no fixes.
+    view->m_enetLink.m_fvSelected = 0;
+    view->m_sideScan.ResetLiveStep();
+    Fix(57.0 + 7 * step, 11.0, 107000);
+    EXPECT_EQ(view->m_sideScan.m_liveRingCount, 0);
+    view->m_enetLink.m_connected = 0;
+}
+
+TEST_F(LiveSideScanTest, WaterfallRingKeepsTheNewestPings) {
+    CRawSideScan raw;
+    const uint8_t a[3] = {1, 2, 3}, b[2] = {9, 8};
+    CKvrData pos;
+    for (int i = 0; i < CRawSideScan::kPingRing + 5; ++i)
+        raw.AddPing(2, pos, -1, static_cast<uint32_t>(i), a, 3, 0, b, 2, 0);
+    EXPECT_EQ(raw.m_pingCount, CRawSideScan::kPingRing);
+    EXPECT_EQ(raw.m_pings[4].time, static_cast<uint32_t>(CRawSideScan::kPingRing + 4));
+    EXPECT_EQ(raw.m_pings[5].time, 5u);
+    EXPECT_EQ(raw.m_pings[0].second, (std::vector<uint8_t>{9, 8}));
+    raw.Reset();
+    EXPECT_EQ(raw.m_pingCount, 0);
+    EXPECT_EQ(raw.m_pingNext, 0);
+}
