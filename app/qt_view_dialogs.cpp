@@ -3,8 +3,10 @@
 #include "acquire/tide_corr_dialog.h"
 #include "app/auto_save_dialog.h"
 #include "app/btype_dialog.h"
+#include "app/chart_index_manager_dialog.h"
 #include "app/gen_set_dialog.h"
 #include "app/import_settings_dialog.h"
+#include "app/quick_edit_dialog.h"
 #include "app/auto_save.h"
 #include "app/btype.h"
 #include "app/import_settings.h"
@@ -47,4 +49,14 @@ bool QtViewDialogs::EditTideCorrection(CTideCorr& tide) {
     // The dialog's closing work runs whichever way it closes; its fields are the object's own.
     TideCorrDialog dialog(tide, m_viewServices.GetPrompts());
     return m_viewServices.RunDialog(dialog) == QDialog::Accepted;
+}
+
+int QtViewDialogs::AskQuickEdit(const CQuickEdit& question) {
+    QuickEditDialog dialog(question);
+    return m_viewServices.RunDialog(dialog);
+}
+
+void QtViewDialogs::ManageChartIndex(CDataBase& index) {
+    ChartIndexManagerDialog dialog(index);
+    m_viewServices.RunDialog(dialog);
 }

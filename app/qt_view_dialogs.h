@@ -14,6 +14,8 @@ public:
     bool EditAutoSave(CAutoSave& settings, const QString& dataFolder) override;
     bool EditBottomType(CBType& settings) override;
     bool EditTideCorrection(CTideCorr& tide) override;
+    int AskQuickEdit(const CQuickEdit& question) override;
+    void ManageChartIndex(CDataBase& index) override;
 
 private:
     ViewServices& m_viewServices;
