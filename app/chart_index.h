@@ -29,6 +29,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -37,7 +38,8 @@ class CDC;
 
 namespace platform {
 class Prompts;
-}
+class Profile;
+} // namespace platform
 
 class CDataBase {
 public:
@@ -108,6 +110,40 @@ public:
     //! opened, is refused or is shorter than a header keeps its defaults.
     void FillFileInfos();
 
+    // --- Manager dialog (app/chart_index_manager.cpp, app/chart_index_scan.cpp) -------------
+    // Widget-free handlers of the manager's buttons over m_editPath, m_fileList and
+    // m_editExtents; they ask through the prompts and write the index file after every change.
+    //! The profile the manager reads and writes; null uses platform::Profile::App().
+    void SetProfile(platform::Profile* profile) { m_profile = profile; }
+    //! Called with true before a long add and with false after it (the wait box).
+    void SetWaitHook(std::function<void(bool)> hook) { m_waitHook = std::move(hook); }
+    //! Empties the list, boxes and count; with m_openActive, loads the active index.
+    void InitManager();
+    void OnNewIndex();
+    void OnOpenIndex();
+    void OnOpenDefault();
+    void OnAddFiles();
+    void OnAddDirectory();
+    //! Removes the given lines (any order) from the highest down, with their boxes.
+    void OnRemove(QList<int> selected);
+    //! Moves the line `focus` (-1 none) one up or down with its box.
+    void OnMoveUp(int focus);
+    void OnMoveDown(int focus);
+    void OnRebuild() {}
+    //! Appends every "*.mvd" below `folder` that m_fileList does not hold (any letter case).
+    void CollectNewChartFiles(QStringList& out, const QString& folder);
+    //! Adds each chart data file with the box of its records to the edited index.
+    void AddChartFiles(const QStringList& paths);
+    //! Appends every side-looking channel file ("B002.SON", "B003.SON", all lower or all upper
+    //! case) and XTF file below `folder` that m_fileList does not hold.
+    void CollectNewScanFiles(QStringList& out, const QString& folder);
+    //! Adds the box of each recording (a .DAT stands for its B002.SON and B003.SON), channel
+    //! file or XTF file to the edited Flankview index. A down-looking beam ends the list.
+    void AddScanFiles(const QStringList& paths);
+    //! SaveIndex; when it fails, says so with the index's path and reloads the list and the
+    //! boxes from the file, so that the list shows what the file holds. FALSE on failure.
+    bool SaveIndexOrReload();
+
     // --- Area loading: each query works on one copy of the active index ------------------------
     //! Empties the three arrays and refills them for the square around the centre: community
     //! soundings first (and then no file soundings) when `community` is set; the soundings and
@@ -171,8 +207,13 @@ private:
                     double scale);
     //! Empties the active state under the lock.
     void ClearActive();
+    //! Appends a path to m_fileList (widening m_listWidth) and its box to m_editExtents.
+    void AppendEditEntry(const QString& path, const CKvrData& box);
+    void ClearEditList();
 
     platform::Prompts* m_prompts = nullptr;
+    platform::Profile* m_profile = nullptr;
+    std::function<void(bool)> m_waitHook;
     CardShorelineSource* m_cardShorelines = nullptr;
     CommunitySoundingSource* m_community = nullptr;
     std::unique_ptr<QObject> m_uiContext; //!< receives the messages posted by workers

@@ -5,8 +5,10 @@
 #include "app/btype_dialog.h"
 #include "app/edit_depth_data.h"
 #include "app/edit_depth_dialog.h"
+#include "app/chart_index_manager_dialog.h"
 #include "app/gen_set_dialog.h"
 #include "app/import_settings_dialog.h"
+#include "app/quick_edit_dialog.h"
 #include "app/auto_save.h"
 #include "app/btype.h"
 #include "app/import_settings.h"
@@ -72,4 +74,14 @@ void QtViewDialogs::EditDepth(CEditDepthDlg& depth) {
     const bool accepted = m_viewServices.RunDialog(dialog) == QDialog::Accepted;
     dialog.removeEventFilter(&watch);
     if (accepted || watch.m_closed) depth = copy;
+}
+
+int QtViewDialogs::AskQuickEdit(const CQuickEdit& question) {
+    QuickEditDialog dialog(question);
+    return m_viewServices.RunDialog(dialog);
+}
+
+void QtViewDialogs::ManageChartIndex(CDataBase& index) {
+    ChartIndexManagerDialog dialog(index);
+    m_viewServices.RunDialog(dialog);
 }

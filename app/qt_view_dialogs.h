@@ -15,6 +15,8 @@ public:
     bool EditBottomType(CBType& settings) override;
     bool EditTideCorrection(CTideCorr& tide) override;
     void EditDepth(CEditDepthDlg& depth) override;
+    int AskQuickEdit(const CQuickEdit& question) override;
+    void ManageChartIndex(CDataBase& index) override;
 
 private:
     ViewServices& m_viewServices;

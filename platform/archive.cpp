@@ -235,6 +235,30 @@ void CArchive::Skip(std::size_t n) {
     }
 }
 
+void CArchive::SkipBySeeking(uint64_t n) {
+    CheckUsable(true);
+    const uint64_t buffered = static_cast<uint64_t>(m_rlim - m_rcur);
+    if (n <= buffered) {
+        m_rcur += n;
+        return;
+    }
+    if (m_backing == Backing::memory || (m_sizeKnown && n > BytesLeft()))
+        throw CArchiveException(CArchiveException::endOfFile);
+    if (!m_sizeKnown) {
+        // A pipe cannot seek: read through it.
+        while (n > 0) {
+            const auto step = static_cast<std::size_t>(std::min<uint64_t>(n, 1u << 30));
+            Skip(step);
+            n -= step;
+        }
+        return;
+    }
+    const uint64_t ahead = n - buffered;
+    if (::lseek(m_fd, static_cast<off_t>(ahead), SEEK_CUR) < 0) ThrowErrno(errno);
+    m_fileDone += ahead;
+    m_rcur = m_rlim = m_buf.data();
+}
+
 void CArchive::WriteZeros(std::size_t n) {
     static const uint8_t zeros[256] = {};
     while (n > 0) {

@@ -80,6 +80,10 @@ public:
     }
     //! Reads and drops n bytes.
     void Skip(std::size_t n);
+    //! Passes over n bytes of a loading archive without reading them where it can: a regular
+    //! file seeks past what the buffer does not hold. Fewer bytes left than n raises endOfFile
+    //! (the position is then unchanged where the size is known).
+    void SkipBySeeking(uint64_t n);
     //! Writes n zero bytes.
     void WriteZeros(std::size_t n);
 

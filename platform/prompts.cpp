@@ -50,6 +50,22 @@ bool Prompts::OpenFiles(QStringList* paths, int*, const QString& title, const QS
     return true;
 }
 
+bool Prompts::OpenFileOfType(QString* path, int*, const QString& title,
+                             const QStringList& filters, const QString& initialPath) {
+    return OpenFile(path, title, filters.join(QStringLiteral(";;")), initialPath);
+}
+
+bool ScriptedPrompts::OpenFileOfType(QString* path, int* filterIndex, const QString& title,
+                                     const QStringList&, const QString&) {
+    m_filterIndexesShown.push_back(*filterIndex);
+    if (!NextPath(path, title)) return false;
+    if (!m_filterIndexes.empty()) {
+        *filterIndex = m_filterIndexes.front();
+        m_filterIndexes.pop_front();
+    }
+    return true;
+}
+
 bool ScriptedPrompts::OpenFile(QString* path, const QString& title, const QString&,
                                const QString&) {
     return NextPath(path, title);

@@ -52,6 +52,10 @@ public:
     //! file through OpenFile, the filter index unchanged.
     virtual bool OpenFiles(QStringList* paths, int* filterIndex, const QString& title,
                            const QStringList& filters, const QString& initialPath = QString());
+    //! Chooser of one existing file with several filters; `filterIndex` as for OpenFiles.
+    //! Without an override: OpenFile over all the filters, the filter index unchanged.
+    virtual bool OpenFileOfType(QString* path, int* filterIndex, const QString& title,
+                                const QStringList& filters, const QString& initialPath = QString());
 
     //! The prompts used where none is injected: the ones SetDefault gave, else the program's
     //! dialogs (the widget layer registers them through SetDialogs, see platform/qt_prompts.h),
@@ -107,6 +111,12 @@ public:
                     const QString& initialPath = QString()) override;
     bool OpenFiles(QStringList* paths, int* filterIndex, const QString& title,
                    const QStringList& filters, const QString& initialPath = QString()) override;
+    //! Answers the next queued path; the filter index given is recorded (FilterIndexesShown)
+    //! and, when QueueFilterIndex gave one, replaced by it.
+    bool OpenFileOfType(QString* path, int* filterIndex, const QString& title,
+                        const QStringList& filters, const QString& initialPath = QString()) override;
+    void QueueFilterIndex(int index) { m_filterIndexes.push_back(index); }
+    const std::vector<int>& FilterIndexesShown() const { return m_filterIndexesShown; }
 
     const std::vector<Shown>& Messages() const { return m_shown; }
     const QStringList& ChooserTitles() const { return m_titles; }
@@ -119,6 +129,8 @@ private:
     std::deque<std::pair<QStringList, int>> m_files;
     std::vector<Shown> m_shown;
     QStringList m_titles;
+    std::deque<int> m_filterIndexes;
+    std::vector<int> m_filterIndexesShown;
 };
 
 } // namespace platform

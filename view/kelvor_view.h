@@ -78,7 +78,10 @@ public:
     void InitDrawingSurfaces();
     void UpdateTileZoom();
     void StartGamepad();
-    void ActivateChartFileIndex(const QString& path, bool useMostRecent);
+    //! Makes `path` (or, with useMostRecent, the profile's MostRecentDB) the active chart file
+    //! index and loads its data around the map (app/view_chart_index.cpp). FALSE when cancelled
+    //! or the index cannot be read; m_cfiActive stays set once the question was passed.
+    bool ActivateChartFileIndex(const QString& path, bool useMostRecent);
     void OnBackgroundMap();
     //! Finds the indexed chart data file holding the sounding nearest the clicked position and
     //! offers to open or fix it; the result is not used by the callers.
@@ -205,6 +208,20 @@ public:
                                    int w, int offset, int low, int high);
     void PlotImageCell(int i, int j, int direction, CDC* dc, int c, int m, int r0, int q0);
     void EraseImageLine(CDC* dc, int x1, int y1, int x2, int y2, int a, int side);
+
+    // --- Chart file index commands (app/view_chart_index.cpp) ------------------------------
+    void OnReloadChartFileIndex();
+    void OnAddFileOrIndex();
+    void OnChartFileIndexManager();
+    void OnTraceExtremeValue();
+    //! Writes a traced or drawn line as a chart data file (asking for the name when `ask`) and
+    //! offers to add it to the active or the automatic-save index. FALSE when cancelled or the
+    //! file cannot be written.
+    bool SaveLineAsChartFile(const CKvrDataArray& line, bool ask, QString path);
+    //! The record of chart data file `path` holding m_dataRes[index] (m_lineRecords[index] for
+    //! a line), removed from the file with `remove`; -1 when there is none or the file cannot
+    //! be read or written.
+    int FindRecordInChartFile(const QString& path, int index, bool remove, bool exact, bool line);
 
     // --- Import (acquire/) ----------------------------------------------------------------
     //! Import/Convert: turns the chosen recordings, logs and tracks into chart data files.

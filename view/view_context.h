@@ -54,6 +54,7 @@ public:
     CChartLayer m_chartLayer; //!< the chart-card layer
 
     ViewContext() = default;
+    virtual ~ViewContext() = default;
     ViewContext(const ViewContext&) = delete;
     ViewContext& operator=(const ViewContext&) = delete;
 
@@ -65,4 +66,6 @@ public:
 
     //! File New: resets the chart document in place and runs the first update of its views.
     void NewChart();
+    //! Opens a chart data file in a sounding-editor tab; the application does, nothing here.
+    virtual void OpenEditDocument(const QString& path) { (void)path; }
 };

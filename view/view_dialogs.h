@@ -11,6 +11,8 @@
 
 class CAbsTime;
 class CAutoSave;
+class CDataBase;
+struct CQuickEdit;
 class CBType;
 class CEditDepthDlg;
 class CGenSet;
@@ -81,6 +83,15 @@ public:
     }
     //! The raw-sentence monitor, shown modally.
     virtual void ShowNmeaMonitor(CShowNMEA& monitor) { (void)monitor; }
+
+    // The chart file index's dialogs (app/quick_edit_dialog.h, app/chart_index_manager_dialog.h).
+    //! "Data point tracer" over `question`: CQuickEdit::Result (without the dialogs: Cancel).
+    virtual int AskQuickEdit(const CQuickEdit& question) {
+        (void)question;
+        return 2;
+    }
+    //! The chart file index manager over `index`, modal.
+    virtual void ManageChartIndex(CDataBase& index) { (void)index; }
 
     // The live data's dialogs (acquire/water_temp_dialog.h, acquire/shift_data_dialog.h).
     //! "Water Temp " over `temp`; "Test Alarm" calls `testAlarm`. True when closed with OK.

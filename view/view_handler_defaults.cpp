@@ -4,9 +4,7 @@
 #include "view/kelvor_view.h"
 
 void CKelvorPCView::StartGamepad() {}
-void CKelvorPCView::ActivateChartFileIndex(const QString& /*path*/, bool /*useMostRecent*/) {}
 void CKelvorPCView::OnBackgroundMap() {}
-int CKelvorPCView::FindClickedPointFile(CKvrData /*position*/) { return 0; }
 
 void CKelvorPCView::OnSize(unsigned /*type*/, int cx, int cy) {
     m_clientWidth = cx;

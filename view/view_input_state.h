@@ -14,6 +14,7 @@ struct ViewInputState {
     int m_editMode = 0;          //!< sounding-edit mode on
     int m_editIndex = 0;         //!< current sounding while editing
     int m_pendingEditIndex = -1; //!< sounding to make current when edit mode is entered next
+    int m_pendingEditRecord = -1; //!< record a new sounding-editor tab selects; -1 none
     int m_addPointMode = 0;      //!< edit sub-mode (exclusive with the next)
     int m_deleteRangeMode = 0;
     int m_measureMode = 0;     //!< Get Distance mode

@@ -141,6 +141,11 @@ void SonarFiles() {
     x.tail = 5;
     Put("xtf", "three_pings.xtf", importtest::XtfFile({x, x, x}));
     Put("xtf", "no_pings.xtf", importtest::XtfFile({}));
+    importtest::SonPing sideScan = ping;
+    sideScan.frequency = 455000;
+    Put("fv_scan", "channel152.son",
+        Prefixed(0, importtest::SonFile(importtest::kSon152, {sideScan, sideScan})));
+    Put("fv_scan", "three_pings.xtf", Prefixed(1, importtest::XtfFile({x, x, x})));
 
     for (int n : {0, 3}) {
         const Bytes dnd = testsupport::Stored([n](CArchive& ar) {

@@ -1,0 +1,282 @@
+// The chart file index manager's handlers: creating and opening index files, adding chart data
+// files one by one or a folder tree at a time, removing and ordering them. Every change is
+// written to the index file at once.
+#include "app/chart_index.h"
+
+#include "acquire/sa_dir_read.h"
+#include "app/chart_data_file.h"
+#include "platform/archive.h"
+#include "platform/file_handle.h"
+#include "platform/profile.h"
+#include "platform/prompts.h"
+
+#include <QFileInfo>
+#include <QFontMetrics>
+#include <QGuiApplication>
+
+#include <algorithm>
+
+namespace {
+
+const QString kSection = QStringLiteral("Version 1.0");
+constexpr int kNameBufferChars = 4096;
+
+int ListTextWidth(const QString& text) {
+    if (!qGuiApp) return 0;
+    return QFontMetrics(QGuiApplication::font()).horizontalAdvance(text);
+}
+
+struct IndexKind {
+    QString ext, initial, filter, newTitle, openTitle;
+};
+
+IndexKind KindOf(int isChartIndex) {
+    if (isChartIndex)
+        return {QStringLiteral("mvi"), QStringLiteral("*.mvi"),
+                QStringLiteral("Marevo Chart File Index (*.mvi)"),
+                QStringLiteral("Enter name of new chart file index"),
+                QStringLiteral("Select chart file index")};
+    return {QStringLiteral("fvi"), QStringLiteral("*.fvi"),
+            QStringLiteral("Marevo FV File Index (*.fvi)"),
+            QStringLiteral("Enter name of new FV file index"),
+            QStringLiteral("Select FV file index")};
+}
+
+// The chooser's answer as its fixed name buffer holds it: the folder, then each name, each
+// ended by a zero, and a final zero (one file: its full path and two zeros).
+int NameBufferChars(const QStringList& files) {
+    if (files.size() == 1) return static_cast<int>(files[0].size()) + 2;
+    const QString folder = files[0].section(QLatin1Char('/'), 0, -2);
+    int n = static_cast<int>(folder.size()) + 1;
+    for (const QString& f : files)
+        n += static_cast<int>(f.section(QLatin1Char('/'), -1).size()) + 1;
+    return n + 1;
+}
+
+} // namespace
+
+void CDataBase::AppendEditEntry(const QString& path, const CKvrData& box) {
+    m_fileList.append(path);
+    m_listWidth = std::max(m_listWidth, ListTextWidth(path) + 10);
+    m_editExtents.Add(box);
+    ++m_editCount;
+}
+
+void CDataBase::ClearEditList() {
+    m_fileList.clear();
+    m_listWidth = 0;
+    m_editExtents.RemoveAll();
+    m_editCount = 0;
+}
+
+bool CDataBase::SaveIndexOrReload() {
+    if (SaveIndex()) return true;
+    Prompts().MessageBox(QStringLiteral("The chart file index could not be saved:\r\n") +
+                         m_editPath);
+    // Show what the file holds, not the change that did not reach it.
+    try {
+        if (!LoadIndex()) ClearEditList();
+    } catch (const CArchiveException&) {
+        ClearEditList();
+    }
+    return false;
+}
+
+void CDataBase::InitManager() {
+    ClearEditList();
+    if (m_openActive) {
+        m_editPath = m_activePath;
+        try {
+            LoadIndex();
+        } catch (const CArchiveException&) {}
+    } else {
+        m_editPath.clear();
+    }
+}
+
+void CDataBase::OnNewIndex() {
+    const IndexKind k = KindOf(m_isChartIndex);
+    QString path;
+    if (!Prompts().SaveFile(&path, k.newTitle, k.filter, k.initial)) return;
+    if (QFileInfo(path).suffix().isEmpty()) path += QLatin1Char('.') + k.ext;
+    m_editPath = path;
+    ClearEditList();
+    SaveIndexOrReload();
+}
+
+void CDataBase::OnOpenIndex() {
+    const IndexKind k = KindOf(m_isChartIndex);
+    QString path;
+    if (!Prompts().OpenFile(&path, k.openTitle, k.filter, k.initial)) return;
+    m_editPath = path;
+    try {
+        LoadIndex();
+    } catch (const CArchiveException&) {
+        // A damaged index opens empty.
+    }
+}
+
+void CDataBase::OnOpenDefault() {
+    platform::Profile& profile = m_profile ? *m_profile : platform::Profile::App();
+    m_editPath = profile.GetProfileString(kSection, QStringLiteral("AAddDBPathFile"), QString());
+    if (m_editPath.size() <= 3) return;
+    try {
+        LoadIndex();
+    } catch (const CArchiveException&) {}
+}
+
+void CDataBase::OnAddFiles() {
+    if (m_editPath.size() < 2) return;
+    platform::Profile& profile = m_profile ? *m_profile : platform::Profile::App();
+    QStringList filters;
+    QString title, initial;
+    int filterIndex = 1;
+    if (m_isChartIndex) {
+        filters << QStringLiteral("Marevo Files (*.mvd)");
+        title = QStringLiteral("Select file(s) to be included in database");
+        initial = QStringLiteral("*.mvd");
+    } else {
+        filters << QStringLiteral("Selvang sonar log files (*.dat)")
+                << QStringLiteral("Selvang sonar log files (*.son)");
+        title = QStringLiteral("Select file(s) to be included in scanbase");
+        filterIndex =
+            std::clamp(profile.GetProfileInt(kSection, QStringLiteral("SBAddType"), 0), 1, 2);
+    }
+    QStringList chosen;
+    if (!Prompts().OpenFiles(&chosen, &filterIndex, title, filters, initial)) return;
+    if (!m_isChartIndex)
+        profile.WriteProfileInt(kSection, QStringLiteral("SBAddType"), filterIndex);
+    if (NameBufferChars(chosen) > kNameBufferChars) {
+        Prompts().MessageBox(QStringLiteral(
+            "Too many files selected, please select\r\n a smaller number of files."));
+        return;
+    }
+    QStringList fresh;
+    for (const QString& name : std::as_const(chosen)) {
+        if (name.size() < 6) {
+            Prompts().MessageBox(QStringLiteral(
+                "Too many files selected, please select\r\n a smaller number of files"));
+            return;
+        }
+        if (!m_fileList.contains(name, Qt::CaseInsensitive)) fresh.append(name);
+    }
+    if (fresh.isEmpty()) {
+        Prompts().MessageBox(QStringLiteral("No new files were selected"));
+        return;
+    }
+    if (m_isChartIndex) {
+        AddChartFiles(fresh);
+        return;
+    }
+    if (!QStringLiteral("datxxson").contains(fresh[0].right(3).toLower())) {
+        Prompts().MessageBox(QStringLiteral("File type not supported."));
+        return;
+    }
+    if (m_waitHook) m_waitHook(true);
+    AddScanFiles(fresh);
+    if (m_waitHook) m_waitHook(false);
+}
+
+void CDataBase::OnAddDirectory() {
+    if (m_editPath.size() < 2) return;
+    QString folder;
+    if (!Prompts().PickFolder(&folder, QString()) || folder.isEmpty()) return;
+    if (m_waitHook) m_waitHook(true);
+    QStringList found;
+    if (m_isChartIndex)
+        CollectNewChartFiles(found, folder);
+    else
+        CollectNewScanFiles(found, folder);
+    if (found.isEmpty())
+        Prompts().MessageBox(QStringLiteral("No new files were found"));
+    else if (m_isChartIndex)
+        AddChartFiles(found);
+    else
+        AddScanFiles(found);
+    if (m_waitHook) m_waitHook(false);
+}
+
+void CDataBase::OnRemove(QList<int> selected) {
+    if (selected.isEmpty()) return;
+    std::sort(selected.begin(), selected.end(), std::greater<int>());
+    selected.erase(std::unique(selected.begin(), selected.end()), selected.end());
+    for (int line : std::as_const(selected)) {
+        if (line < 0 || line >= m_fileList.size()) continue;
+        m_fileList.removeAt(line);
+        if (line < m_editExtents.GetSize()) m_editExtents.RemoveAt(line);
+        --m_editCount;
+    }
+    SaveIndexOrReload();
+}
+
+void CDataBase::OnMoveUp(int focus) {
+    if (focus <= 0 || focus >= m_fileList.size()) return;
+    m_fileList.swapItemsAt(focus - 1, focus);
+    if (focus < m_editExtents.GetSize()) std::swap(m_editExtents[focus - 1], m_editExtents[focus]);
+    SaveIndexOrReload();
+}
+
+void CDataBase::OnMoveDown(int focus) {
+    if (focus < 0 || focus + 1 >= m_fileList.size()) return;
+    m_fileList.swapItemsAt(focus, focus + 1);
+    if (focus + 1 < m_editExtents.GetSize())
+        std::swap(m_editExtents[focus], m_editExtents[focus + 1]);
+    SaveIndexOrReload();
+}
+
+void CDataBase::CollectNewChartFiles(QStringList& out, const QString& folder) {
+    CSADirRead dir;
+    dir.ScanFolders(folder, true);
+    dir.CollectFiles(QStringLiteral("*.mvd"), true, false);
+    for (const CSAFileEntry& f : dir.Files()) {
+        if (!m_fileList.contains(f.path, Qt::CaseInsensitive)) out.append(f.path);
+    }
+}
+
+void CDataBase::AddChartFiles(const QStringList& paths) {
+    for (const QString& path : paths) {
+        platform::FileHandle file = platform::FileHandle::OpenForReading(path);
+        if (!file.IsOpen()) continue;
+        CKvrData box;
+        int count = 0;
+        bool refused = false;
+        try {
+            CArchive ar(file.Fd(), CArchive::load);
+            CBvDataHeader header;
+            CBvDataArray records;
+            if (!header.Serialize(ar) || !header.LoadRecords(ar, records)) {
+                refused = true;
+            } else {
+                count = records.GetSize();
+                for (int i = 0; i < count; ++i) {
+                    const CBvData& r = records[i];
+                    if (i == 0) {
+                        box.lat = box.aux2 = r.lat;
+                        box.lon = box.aux1 = r.lon;
+                        continue;
+                    }
+                    if (r.lat < box.lat) box.lat = r.lat;
+                    if (r.lat > box.aux2) box.aux2 = r.lat;
+                    if (r.lon < box.lon) box.lon = r.lon;
+                    if (r.lon > box.aux1) box.aux1 = r.lon;
+                }
+            }
+        } catch (const CArchiveException&) {
+            refused = true; // shorter than its header or its records claim
+        }
+        if (refused) {
+            Prompts().MessageBox(paths.size() < 2
+                                     ? QStringLiteral("Data format not supported")
+                                     : QStringLiteral("Data format not supported in file: \r\n") +
+                                           path);
+            continue;
+        }
+        // A file without records has no box: it is passed over.
+        if (count == 0) continue;
+        box.attr = 1;
+        box.quality = count;
+        box.depth = 10.0;
+        AppendEditEntry(path, box);
+        if (!SaveIndexOrReload()) return;
+    }
+}

@@ -1,0 +1,351 @@
+// The chart view's chart file index commands: activating and reloading an index, adding a file
+// or an index, the manager, finding the file behind a sounding and acting on it, and saving a
+// line as a chart data file. The searches and file changes are in app/chart_index_commands.h.
+#include "app/chart_data_file.h"
+#include "app/chart_index_commands.h"
+#include "app/quick_edit.h"
+#include "app/view_document.h"
+#include "platform/archive.h"
+#include "platform/file_handle.h"
+#include "platform/profile.h"
+#include "platform/prompts.h"
+#include "view/kelvor_view.h"
+#include "view/view_dialogs.h"
+
+#include <QFileInfo>
+
+#include <mutex>
+
+namespace {
+
+const QString kSection = QString::fromLatin1(platform::kProgramSection);
+const QString kNoMatch = QStringLiteral("No matching file found in database.");
+
+bool KeyDown(CKelvorPCView& v, int key) {
+    return v.Services().GetKeyState(key) < 0;
+}
+
+int AskQuickEdit(CKelvorPCView& v, const CQuickEdit& q) {
+    ViewDialogs* dialogs = v.Services().Dialogs();
+    return dialogs ? dialogs->AskQuickEdit(q) : CQuickEdit::kCancel;
+}
+
+CBvDataRes ToRes(const CBvData& r) {
+    CBvDataRes s;
+    s.lat = r.lat;
+    s.lon = r.lon;
+    s.depth = r.depth;
+    s.attr = r.attr;
+    s.quality = r.quality;
+    s.velEast = r.velEast;
+    s.velNorth = r.velNorth;
+    s.heading = r.heading;
+    s.waterTemp = r.waterTemp;
+    s.hardness = r.hardness;
+    s.vegetation = r.vegetation;
+    s.extraValue = r.extraValue;
+    return s;
+}
+
+CBvDataLev1 ToLev1(const CBvData& r) {
+    CBvDataLev1 p;
+    p.lat = r.lat;
+    p.lon = r.lon;
+    p.depth = r.depth;
+    p.attr = r.attr;
+    p.quality = r.quality;
+    p.velEast = r.velEast;
+    p.velNorth = r.velNorth;
+    p.heading = r.heading;
+    p.waterTemp = r.waterTemp;
+    return p;
+}
+
+} // namespace
+
+bool CKelvorPCView::ActivateChartFileIndex(const QString& path, bool useMostRecent) {
+    platform::Prompts& prompts = m_services.GetPrompts();
+    platform::Profile& profile = m_services.GetProfile();
+    if (m_cfiActive &&
+        prompts.MessageBox(QStringLiteral("A database is already active.\r\nIf you proceed, it "
+                                          "will be replaced.\r\nProceed?"),
+                           QStringLiteral("Warning"),
+                           platform::MB_OKCANCEL | platform::MB_ICONINFORMATION) != platform::IDOK)
+        return false;
+    // Set before anything can fail, so that the next activation asks.
+    m_cfiActive = 1;
+    QString indexPath = path;
+    if (useMostRecent) {
+        indexPath = profile.GetProfileString(kSection, QStringLiteral("MostRecentDB"), QString());
+        if (indexPath.isEmpty()) return false;
+    }
+    {
+        const auto lock = m_chartIndex.LockActive();
+        m_chartIndex.m_activePath = indexPath;
+    }
+    bool read = false;
+    try {
+        read = m_chartIndex.ReadIndexFile();
+    } catch (const CArchiveException&) {
+        read = false; // a damaged index leaves the active state empty
+    }
+    if (!read) return false;
+    profile.WriteProfileString(kSection, QStringLiteral("MostRecentDB"), indexPath);
+
+    if (m_originValid && !m_view3D) {
+        if (m_map2DReady && m_mapValid) {
+            const CBkgMap& bkg = m_context.m_bkgMap;
+            if (m_genSet.m_shorelineSource == 0 && bkg.m_layerOn && bkg.m_source == 0) {
+                LoadAreaData();
+                m_deferDataLoad2D = 0;
+            } else {
+                m_deferDataLoad2D = 1;
+            }
+            RunMapJob(m_bottomType.m_displayFlag ? MAPJOB_REDRAW : MAPJOB_REDRAW_PLOT);
+        } else {
+            LoadAreaData();
+            RunMapJob(MAPJOB_PLOT_SOUNDINGS);
+        }
+    }
+    return true;
+}
+
+void CKelvorPCView::OnReloadChartFileIndex() {
+    if (!m_cfiActive || m_editMode) return;
+    m_cfiActive = 0;
+    ActivateChartFileIndex(m_chartIndex.m_activePath, false);
+    m_services.Invalidate();
+}
+
+void CKelvorPCView::OnChartFileIndexManager() {
+    if (KeyDown(*this, VK_SHIFT) || m_genSet.TakeShiftLatch()) {
+        if (m_cfiActive) OnReloadChartFileIndex();
+        return;
+    }
+    m_chartIndex.m_openActive = KeyDown(*this, VK_CONTROL) && m_cfiActive ? 1 : 0;
+    m_chartIndex.m_isChartIndex = 1;
+    m_chartIndex.SetProfile(&m_services.GetProfile());
+    if (ViewDialogs* dialogs = m_services.Dialogs()) dialogs->ManageChartIndex(m_chartIndex);
+    if (!m_originValid && m_autoSave.m_autoAddDB) {
+        try {
+            m_chartIndex.LoadFileInfos(m_autoSave.m_aAddDBPathFile);
+        } catch (const CArchiveException&) {
+            // A damaged index lists nothing.
+        }
+        m_services.Invalidate();
+    }
+}
+
+void CKelvorPCView::OnAddFileOrIndex() {
+    platform::Prompts& prompts = m_services.GetPrompts();
+    platform::Profile& profile = m_services.GetProfile();
+    int filter = 0;
+    if (KeyDown(*this, VK_CONTROL) || m_genSet.TakeCtrlLatch())
+        filter = 2;
+    else if (KeyDown(*this, VK_SHIFT) || m_genSet.TakeShiftLatch())
+        filter = 1;
+    else
+        filter = profile.GetProfileInt(kSection, QStringLiteral("AddFileType"), 0);
+    QString path;
+    if (!prompts.OpenFileOfType(
+            &path, &filter, QStringLiteral("Select file or database"),
+            {QStringLiteral("Marevo Files (*.mvd)"), QStringLiteral("Marevo Index (*.mvi)")}))
+        return;
+    profile.WriteProfileInt(kSection, QStringLiteral("AddFileType"), filter);
+
+    if (QFileInfo(path).suffix().compare(QLatin1String("mvi"), Qt::CaseInsensitive) == 0) {
+        ActivateChartFileIndex(path, false);
+        m_services.Invalidate();
+        return;
+    }
+    if (m_cfiActive) {
+        if (prompts.MessageBox(QStringLiteral("A chart file index (CFI) is active.\r\nIf you "
+                                              "proceed, data from this CFI will not "
+                                              "display.\r\nProceed?"),
+                               QStringLiteral("Warning"), platform::MB_OKCANCEL) != platform::IDOK)
+            return;
+        m_cfiActive = 0;
+        const std::lock_guard lock(m_viewLock);
+        m_dataRes.RemoveAll(); // the area's lines stay
+    }
+    platform::FileHandle file = platform::FileHandle::OpenForReading(path);
+    if (file.IsOpen()) {
+        CBvDataHeader header;
+        CBvDataArray records;
+        bool refused = false;
+        try {
+            CArchive ar(file.Fd(), CArchive::load);
+            refused = !header.Serialize(ar) || !header.LoadRecords(ar, records);
+        } catch (const CArchiveException&) {
+            refused = true;
+        }
+        if (refused) {
+            prompts.MessageBox(QStringLiteral("Data format not supported"));
+        } else {
+            const std::lock_guard lock(m_viewLock);
+            if (header.dataKind == CBvDataHeader::kSoundings) {
+                for (const CBvData& r : records) m_dataRes.Add(ToRes(r));
+            } else if (!records.IsEmpty()) {
+                if (m_lineStarts.IsEmpty()) m_lineStarts.Add(0);
+                for (const CBvData& r : records) m_lineRecords.Add(ToLev1(r));
+                m_lineStarts.Add(m_lineRecords.GetSize());
+            }
+        }
+    }
+    if (m_originValid && !m_view3D)
+        RunMapJob(m_map2DReady && m_mapValid ? MAPJOB_REDRAW_PLOT : MAPJOB_PLOT_SOUNDINGS);
+    m_services.Invalidate();
+}
+
+void CKelvorPCView::OnTraceExtremeValue() {
+    if (!m_cfiActive || m_editMode) return;
+    int deepest;
+    CBvDataRes sounding;
+    {
+        const std::lock_guard lock(m_viewLock);
+        deepest = cfi::DeepestSounding(m_dataRes);
+        if (deepest < 0) return;
+        sounding = m_dataRes[deepest];
+    }
+    QString path;
+    if (!m_chartIndex.FindFileHoldingPoint(sounding.ToKvrData(), path)) {
+        m_services.GetPrompts().MessageBox(kNoMatch);
+        return;
+    }
+    CQuickEdit q;
+    q.m_foundText = cfi::DepthText("Extreme point", sounding.depth, m_metricDepth != 0);
+    q.m_fileText = path;
+    q.m_showRemove = 0;
+    const int result = AskQuickEdit(*this, q);
+    if (result == CQuickEdit::kDeletePoint) {
+        FindRecordInChartFile(path, deepest, true, true, false);
+        LoadAreaData();
+        RunMapJob(MAPJOB_PLOT_SOUNDINGS);
+        m_services.Invalidate();
+    } else if (result == CQuickEdit::kOpenFile) {
+        const int record = FindRecordInChartFile(path, deepest, false, true, false);
+        if (record >= 0) {
+            m_pendingEditRecord = record;
+            m_context.OpenEditDocument(path);
+        }
+    }
+}
+
+int CKelvorPCView::FindClickedPointFile(CKvrData position) {
+    if (!cfi::ClickInsideGrid(position, m_origin, m_gridSize)) return 0;
+    CKelvorPCDoc* doc = GetDocument();
+    const cfi::Candidate fromDoc =
+        doc ? cfi::NearestDocumentSounding(doc->m_soundings, position) : cfi::Candidate{};
+    cfi::Candidate indexed;
+    CKvrData point;
+    float depth = 0.0f;
+    if (m_cfiActive && !m_editMode) {
+        const std::lock_guard lock(m_viewLock);
+        indexed = cfi::NearestIndexedPoint(m_dataRes, m_lineRecords, position);
+        if (indexed.Found()) {
+            point = indexed.line ? m_lineRecords[indexed.index].ToKvrData()
+                                 : m_dataRes[indexed.index].ToKvrData();
+            depth =
+                indexed.line ? m_lineRecords[indexed.index].depth : m_dataRes[indexed.index].depth;
+        }
+    }
+    const bool metric = m_metricDepth != 0;
+    if (indexed.Found() && (!fromDoc.Found() || indexed.dist2 < fromDoc.dist2)) {
+        QString path;
+        if (!m_chartIndex.FindFileHoldingPoint(point, path)) {
+            m_services.GetPrompts().MessageBox(kNoMatch);
+            return 0;
+        }
+        CQuickEdit q;
+        q.m_showRemove = 1;
+        q.m_fileText = path;
+        q.m_foundText = indexed.line ? QStringLiteral("Clicked point found in:")
+                                     : cfi::DepthText("Clicked point", depth, metric);
+        const int result = AskQuickEdit(*this, q);
+        if (result == CQuickEdit::kDeletePoint || result == CQuickEdit::kRemoveFromIndex) {
+            if (result == CQuickEdit::kDeletePoint)
+                FindRecordInChartFile(path, indexed.index, true, true, indexed.line);
+            else
+                m_chartIndex.RemoveFromActiveIndex(path);
+            LoadAreaData();
+            RunMapJob(MAPJOB_PLOT_SOUNDINGS);
+            m_services.Invalidate();
+        } else if (result == CQuickEdit::kOpenFile) {
+            const int record =
+                FindRecordInChartFile(path, indexed.index, false, true, indexed.line);
+            if (record >= 0) {
+                m_pendingEditRecord = record;
+                m_context.OpenEditDocument(path);
+            }
+        }
+        return result;
+    }
+    if (!fromDoc.Found()) return 0;
+    CQuickEdit q;
+    q.m_editFile = 1;
+    q.m_showRemove = 0;
+    q.m_foundText = cfi::DepthText("Clicked point", doc->m_soundings[fromDoc.index].depth, metric);
+    q.m_fileText = QStringLiteral("Open file (%1)").arg(doc->GetPathName());
+    const int result = AskQuickEdit(*this, q);
+    if (result == CQuickEdit::kDeletePoint) {
+        m_editIndex = fromDoc.index;
+        OnCommand(528); // "Delete current data point"
+    } else if (result == CQuickEdit::kOpenFile) {
+        m_pendingEditIndex = fromDoc.index;
+        OnEditData();
+    }
+    return result;
+}
+
+int CKelvorPCView::FindRecordInChartFile(const QString& path, int index, bool remove, bool exact,
+                                         bool line) {
+    double lat = 0.0, lon = 0.0;
+    float depth = 0.0f;
+    {
+        const std::lock_guard lock(m_viewLock);
+        if (line) {
+            if (index < 0 || index >= m_lineRecords.GetSize()) return -1;
+            lat = m_lineRecords[index].lat;
+            lon = m_lineRecords[index].lon;
+            depth = m_lineRecords[index].depth;
+        } else {
+            if (index < 0 || index >= m_dataRes.GetSize()) return -1;
+            lat = m_dataRes[index].lat;
+            lon = m_dataRes[index].lon;
+            depth = m_dataRes[index].depth;
+        }
+    }
+    return cfi::FindRecordInFile(path, lat, lon, depth, exact, line, remove,
+                                 m_services.GetPrompts());
+}
+
+bool CKelvorPCView::SaveLineAsChartFile(const CKvrDataArray& line, bool ask, QString path) {
+    platform::Prompts& prompts = m_services.GetPrompts();
+    if (ask) {
+        if (!prompts.SaveFile(&path, QStringLiteral("Select file name"),
+                              QStringLiteral("Marevo Files (*.mvd)")))
+            return false;
+        if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".mvd");
+    }
+    if (!WriteLineFile(path, line)) return false;
+    const unsigned question = platform::MB_YESNO | platform::MB_ICONEXCLAMATION;
+    try {
+        if (m_cfiActive) {
+            const QString index = m_chartIndex.m_activePath;
+            if (prompts.MessageBox(QStringLiteral("Add file to this database:\r\n") + index,
+                                   QStringLiteral("Add file to the active database?"),
+                                   question) == platform::IDYES) {
+                m_chartIndex.AddFileToIndex(index, path);
+                m_chartIndex.ReadIndexFile();
+            }
+        } else if (m_autoSave.m_importAddToDB) {
+            const QString index = m_autoSave.m_aAddDBPathFile;
+            if (prompts.MessageBox(QStringLiteral("Add file to this database:\r\n") + index,
+                                   QStringLiteral("Add to database?"), question) == platform::IDYES)
+                m_chartIndex.AddFileToIndex(index, path);
+        }
+    } catch (const CArchiveException&) {
+        // A damaged index is left as it is; the line file stays written.
+    }
+    return true;
+}

@@ -1,0 +1,313 @@
+#include "app/chart_index_commands.h"
+#include "app/chart_test_files.h"
+#include "app/quick_edit.h"
+#include "app/view_document.h"
+#include "view/chart_view_fixture.h"
+#include "view/view_dialogs.h"
+
+#include <cmath>
+
+namespace {
+
+using testfiles::Bytes;
+
+// A position `east` and `north` metres from 58 N 12 E.
+CBvData At(double east, double north, float depth = 2.0f) {
+    CBvData r;
+    r.lat = 58.0 + north * 180.0 / 20011992.0;
+    r.lon = 12.0 + east * 180.0 / (std::cos(58.0 * 3.1416 / 180.0) * 20011992.0);
+    r.depth = depth;
+    return r;
+}
+
+//! Answers the data point tracer from a script and records what it was asked.
+class TracerDialogs : public ViewDialogs {
+public:
+    void AskDataType(int*, int*) override {}
+    void AskTide(CTideCorr&) override {}
+    bool ConfirmStartTime(CAbsTime&) override { return false; }
+    import::ShpColumnChooser* ColumnChooser() override { return nullptr;
+} int AskQuickEdit(const CQuickEdit& q) override {
+    asked.push_back(q);
+    return answer;
+}
+void ManageChartIndex(CDataBase&) override {
+    ++managerRuns;
+}
+
+int answer = CQuickEdit::kCancel;
+std::vector<CQuickEdit> asked;
+int managerRuns = 0;
+}; // namespace
+
+//! Records the files the view asks to open in a sounding editor.
+class EditorContext : public ViewContext {
+public:
+    void OpenEditDocument(const QString& path) override { opened.append(path); }
+    QStringList opened;
+};
+
+class ViewChartIndex : public ChartViewTest {
+protected:
+    void SetUp() override {
+        ChartViewTest::SetUp();
+        auto context = std::make_unique<EditorContext>();
+        m_editor = context.get();
+        context->m_dataFolder = DataFolder();
+        context->m_frame = &m_frame;
+        m_context = std::move(context);
+        m_services->SetDialogs(&m_dialogs);
+        m_view = MakeView();
+        m_view->m_origin.lat = 58.0;
+        m_view->m_origin.lon = 12.0;
+    }
+    void TearDown() override {
+        m_view.reset();
+        ChartViewTest::TearDown();
+    }
+    platform::ScriptedPrompts& Prompts() { return m_services->m_prompts; }
+    //! An index of the given data files, made the active one.
+    QString ActiveIndex(const QString& name, const QStringList& files) {
+        const QString index = m_dir.file(name);
+        for (const QString& f : files) EXPECT_TRUE(m_view->m_chartIndex.AddFileToIndex(index, f));
+        EXPECT_TRUE(m_view->ActivateChartFileIndex(index, false));
+        return index;
+    }
+    QString Mvd(const QString& name, const CBvDataArray& records) {
+        testfiles::WriteMvd(m_dir.file(name), records);
+        return m_dir.file(name);
+    }
+    //! A shore-line file: style and code in its first record and its header.
+    QString ShoreLine(const QString& name, CBvDataArray line) {
+        line[0].quality = 1003;
+        line[0].attr = 2;
+        CBvDataHeader h;
+        h.recordType = 1;
+        h.SetLineInfo(line[0].ToKvrData());
+        Bytes bytes;
+        CArchive ar(bytes, CArchive::store);
+        h.SerializeWithRecords(ar, line);
+        ar.Close();
+        testfiles::WriteBytes(m_dir.file(name), bytes);
+        return m_dir.file(name);
+    }
+    static CBvDataArray Records(const QString& path, CBvDataHeader* header = nullptr) {
+        const Bytes b = testfiles::FileBytes(path);
+        CArchive ar(b.data(), b.size());
+        CBvDataHeader h;
+        CBvDataArray r;
+        EXPECT_TRUE(h.SerializeWithRecords(ar, r));
+        if (header) *header = h;
+        return r;
+    }
+
+    TracerDialogs m_dialogs;
+    EditorContext* m_editor = nullptr;
+    std::unique_ptr<CKelvorPCView> m_view;
+};
+
+TEST_F(ViewChartIndex, ASecondActivationAsksAndCancelKeepsTheFirst) {
+    const QString first = ActiveIndex("first.mvi", {Mvd("a.mvd", {At(0, 0)})});
+    EXPECT_EQ(Profile().GetProfileString("Version 1.0", "MostRecentDB", ""), first);
+    const QString second = m_dir.file("second.mvi");
+    ASSERT_TRUE(m_view->m_chartIndex.AddFileToIndex(second, Mvd("b.mvd", {At(1, 1)})));
+
+    Prompts().QueueAnswer(platform::IDCANCEL);
+    EXPECT_FALSE(m_view->ActivateChartFileIndex(second, false));
+    ASSERT_EQ(Prompts().Messages().size(), 1u);
+    EXPECT_EQ(Prompts().Messages()[0].text, "A database is already active.\r\nIf you proceed, it "
+                                            "will be replaced.\r\nProceed?");
+    EXPECT_EQ(m_view->m_chartIndex.m_activePath, first);
+    EXPECT_EQ(m_view->m_chartIndex.m_activePaths, QStringList{m_dir.file("a.mvd")});
+
+    Prompts().QueueAnswer(platform::IDOK);
+    EXPECT_TRUE(m_view->ActivateChartFileIndex(second, false));
+    EXPECT_EQ(m_view->m_chartIndex.m_activePaths, QStringList{m_dir.file("b.mvd")});
+    EXPECT_EQ(Profile().GetProfileString("Version 1.0", "MostRecentDB", ""), second);
+}
+
+TEST_F(ViewChartIndex, AFailedActivationLeavesTheIndexMarkedActive) {
+    EXPECT_FALSE(m_view->ActivateChartFileIndex(QString(), true)); // no MostRecentDB
+    EXPECT_EQ(m_view->m_cfiActive, 1);
+    EXPECT_FALSE(m_view->ActivateChartFileIndex(m_dir.file("missing.mvi"), false)); // asks first
+    EXPECT_EQ(Prompts().Messages().size(), 1u);
+}
+
+// 5 m from an indexed sounding is beyond reach; 3 m from the document's wins.
+TEST_F(ViewChartIndex, AClickNearerTheDocumentOffersTheDocumentsSounding) {
+    ActiveIndex("i.mvi", {Mvd("a.mvd", {At(5, 0, 7.0f), At(40, 0)})});
+    m_view->LoadAreaData();
+    ASSERT_EQ(m_view->m_dataRes.GetSize(), 2);
+    CKelvorPCDoc doc;
+    doc.m_soundings = {At(-30, 0), At(0, 3, 4.4f)};
+    doc.SetPathName(m_dir.file("doc.mvd"));
+    doc.AddView(m_view.get());
+    m_view->m_metricDepth = 1;
+    m_dialogs.answer = CQuickEdit::kOpenFile;
+    m_view->FindClickedPointFile(At(0, 0).ToKvrData());
+    ASSERT_EQ(m_dialogs.asked.size(), 1u);
+    const CQuickEdit& q = m_dialogs.asked[0];
+    EXPECT_EQ(q.m_editFile, 1);
+    EXPECT_EQ(q.m_showRemove, 0);
+    EXPECT_EQ(q.m_foundText, "Clicked point (depth 4.4m) found in:");
+    EXPECT_EQ(q.m_fileText, "Open file (" + m_dir.file("doc.mvd") + ")");
+    EXPECT_EQ(m_view->m_editMode, 1); // "Edit file" went into the editor at that sounding
+    EXPECT_EQ(m_view->m_editIndex, 1);
+    m_view->m_editMode = 0;
+
+    // Near both: 3 m from each prefers the document; the indexed one only when strictly nearer.
+    m_dialogs.asked.clear();
+    m_dialogs.answer = CQuickEdit::kCancel;
+    m_view->FindClickedPointFile(At(2.5, 1.5).ToKvrData());
+    ASSERT_EQ(m_dialogs.asked.size(), 1u);
+    EXPECT_EQ(m_dialogs.asked[0].m_editFile, 1);
+    m_view->m_metricDepth = 0;
+    m_dialogs.asked.clear();
+    m_view->FindClickedPointFile(At(5, 1).ToKvrData());
+    ASSERT_EQ(m_dialogs.asked.size(), 1u);
+    EXPECT_EQ(m_dialogs.asked[0].m_showRemove, 1);
+    EXPECT_EQ(m_dialogs.asked[0].m_fileText, m_dir.file("a.mvd"));
+    EXPECT_EQ(m_dialogs.asked[0].m_foundText, "Clicked point (depth 23.0ft) found in:");
+}
+
+TEST_F(ViewChartIndex, OpenFileOnAnIndexedSoundingOpensAnEditTabAtItsRecord) {
+    const QString a = Mvd("a.mvd", {At(20, 0), At(0, 0, 3.0f), At(-20, 0)});
+    ActiveIndex("i.mvi", {a});
+    m_view->LoadAreaData();
+    m_dialogs.answer = CQuickEdit::kOpenFile;
+    m_view->FindClickedPointFile(At(0, 1).ToKvrData());
+    EXPECT_EQ(m_view->m_pendingEditRecord, 1);
+    EXPECT_EQ(m_editor->opened, QStringList{a});
+
+    // Remove file from CFI: the index no longer lists it, and the area data follow.
+    m_dialogs.answer = CQuickEdit::kRemoveFromIndex;
+    m_view->FindClickedPointFile(At(0, 1).ToKvrData());
+    EXPECT_TRUE(m_view->m_chartIndex.m_activePaths.isEmpty());
+    EXPECT_EQ(m_view->m_dataRes.GetSize(), 0);
+}
+
+TEST_F(ViewChartIndex, DeletingTheFirstPointOfAShoreLineHandsOnItsStyleAndCode) {
+    const QString shore = ShoreLine("shore.mvd", {At(0, 0), At(10, 0), At(10, 10)});
+    ActiveIndex("i.mvi", {shore});
+    m_view->m_genSet.m_shorelineSource = 1; // the index's own shore lines
+    m_view->LoadAreaData();
+    ASSERT_EQ(m_view->m_lineRecords.GetSize(), 3);
+    m_dialogs.answer = CQuickEdit::kDeletePoint;
+    m_view->FindClickedPointFile(At(0, 1).ToKvrData());
+    ASSERT_EQ(m_dialogs.asked.size(), 1u);
+    EXPECT_EQ(m_dialogs.asked[0].m_foundText, "Clicked point found in:");
+    CBvDataHeader h;
+    const CBvDataArray left = Records(shore, &h);
+    ASSERT_EQ(left.GetSize(), 2);
+    EXPECT_EQ(h.recordCount, 2);
+    EXPECT_EQ(left[0].quality, 1003);
+    EXPECT_EQ(left[0].attr, 2);
+    EXPECT_DOUBLE_EQ(left[0].lat, At(10, 0).lat);
+    EXPECT_EQ(m_view->m_lineRecords.GetSize(), 2); // reloaded
+}
+
+// A refused header is no record: nothing is opened. A removal whose write fails part-way
+// leaves the old file whole.
+TEST_F(ViewChartIndex, AnUnreadableOrUnwritableFileChangesNothing) {
+    const QString a = Mvd("a.mvd", {At(0, 0, 5.0f), At(30, 0, 6.0f), At(60, 0, 2.0f)});
+    ActiveIndex("i.mvi", {a});
+    m_view->LoadAreaData();
+    ASSERT_EQ(m_view->m_dataRes.GetSize(), 3);
+
+    const Bytes before = testfiles::FileBytes(a);
+    {
+        testfiles::FileSizeLimit limit(200); // the header and a part of the first record
+        EXPECT_EQ(m_view->FindRecordInChartFile(a, 1, true, true, false), -1);
+    }
+    EXPECT_EQ(testfiles::FileBytes(a), before);
+    EXPECT_EQ(m_view->FindRecordInChartFile(a, 1, true, true, false), 1);
+    EXPECT_EQ(Records(a).GetSize(), 2);
+
+    Bytes refused = before;
+    testfiles::Put<int32_t>(refused, 0, 2);
+    testfiles::WriteBytes(a, refused);
+    EXPECT_EQ(m_view->FindRecordInChartFile(a, 0, false, true, false), -1);
+    EXPECT_EQ(Prompts().Messages().back().text, "Data format not supported");
+}
+
+TEST_F(ViewChartIndex, TraceExtremeValueFindsTheDeepestSoundingsFile) {
+    const QString a = Mvd("a.mvd", {At(0, 0, 0.0f), At(10, 0, -1.0f)});
+    ActiveIndex("i.mvi", {a});
+    m_view->LoadAreaData();
+    m_view->OnTraceExtremeValue(); // nothing below the surface
+    EXPECT_TRUE(m_dialogs.asked.empty());
+    EXPECT_TRUE(Prompts().Messages().empty());
+
+    const QString b = Mvd("b.mvd", {At(0, 5, 4.0f), At(0, 9, 9.5f), At(0, 12, 9.5f)});
+    m_view->m_chartIndex.AddFileToIndex(m_dir.file("i.mvi"), b);
+    m_view->OnReloadChartFileIndex();
+    m_view->LoadAreaData();
+    m_view->m_metricDepth = 1;
+    m_dialogs.answer = CQuickEdit::kDeletePoint;
+    m_view->OnTraceExtremeValue();
+    ASSERT_EQ(m_dialogs.asked.size(), 1u);
+    EXPECT_EQ(m_dialogs.asked[0].m_foundText, "Extreme point (depth 9.5m) found in:");
+    EXPECT_EQ(m_dialogs.asked[0].m_fileText, b);
+    EXPECT_EQ(m_dialogs.asked[0].m_showRemove, 0);
+    const CBvDataArray left = Records(b);
+    ASSERT_EQ(left.GetSize(), 2);
+    EXPECT_DOUBLE_EQ(left[1].lat, At(0, 12).lat); // the first of the equal maxima went
+}
+
+TEST_F(ViewChartIndex, SavedContoursCarryTheirDataKindAndJoinTheActiveIndex) {
+    const QString index = ActiveIndex("i.mvi", {Mvd("a.mvd", {At(0, 0)})});
+    const struct {
+        int code, kind;
+    } cases[] = {{1003, CBvDataHeader::kShoreLine}, {1005, CBvDataHeader::kMarkerLine}};
+    for (const auto& c : cases) {
+        CKvrDataArray line;
+        for (int i = 0; i < 3; ++i) line.Add(At(i * 10, 0).ToKvrData());
+        line[0].quality = c.code;
+        line[0].attr = 1;
+        const QString path = m_dir.file(QString("line%1.mvd").arg(c.code));
+        Prompts().QueueAnswer(platform::IDYES);
+        ASSERT_TRUE(m_view->SaveLineAsChartFile(line, false, path));
+        CBvDataHeader h;
+        EXPECT_EQ(Records(path, &h).GetSize(), 3);
+        EXPECT_EQ(h.dataKind, c.kind);
+        EXPECT_EQ(h.lineCode, c.code);
+        EXPECT_EQ(h.sourceCode, CBvDataHeader::kSourceLineFromView);
+        EXPECT_TRUE(m_view->m_chartIndex.m_activePaths.contains(path));
+    }
+    EXPECT_EQ(Prompts().Messages().back().caption, "Add file to the active database?");
+    EXPECT_EQ(Prompts().Messages().back().text, "Add file to this database:\r\n" + index);
+}
+
+TEST_F(ViewChartIndex, AddFileOrIndexRemembersTheFilterAndAddsAFileInPlaceOfTheIndex) {
+    const QString index = ActiveIndex("i.mvi", {Mvd("a.mvd", {At(0, 0)})});
+    m_view->LoadAreaData();
+    ASSERT_EQ(m_view->m_dataRes.GetSize(), 1);
+    Profile().WriteProfileInt("Version 1.0", "AddFileType", 2);
+
+    m_services->m_keysDown.insert(VK_SHIFT);
+    Prompts().QueuePath(Mvd("b.mvd", {At(1, 0), At(2, 0)}));
+    Prompts().QueueAnswer(platform::IDOK);
+    m_view->OnAddFileOrIndex();
+    m_services->m_keysDown.clear();
+    EXPECT_EQ(Prompts().FilterIndexesShown(), std::vector<int>{1});
+    EXPECT_EQ(m_view->m_cfiActive, 0);
+    EXPECT_EQ(m_view->m_dataRes.GetSize(), 2); // the index's sounding gave way
+
+    Prompts().QueuePath(index);
+    Prompts().QueueFilterIndex(2);
+    m_view->OnAddFileOrIndex();
+    EXPECT_EQ(Prompts().FilterIndexesShown(), (std::vector<int>{1, 1}));
+    EXPECT_EQ(Profile().GetProfileInt("Version 1.0", "AddFileType", 0), 2);
+    EXPECT_EQ(m_view->m_cfiActive, 1);
+
+    m_services->m_keysDown.insert(VK_SHIFT);
+    m_view->OnChartFileIndexManager(); // Shift: reload only
+    EXPECT_EQ(m_dialogs.managerRuns, 0);
+    m_services->m_keysDown.clear();
+    m_services->m_keysDown.insert(VK_CONTROL);
+    m_view->OnChartFileIndexManager();
+    EXPECT_EQ(m_dialogs.managerRuns, 1);
+    EXPECT_EQ(m_view->m_chartIndex.m_openActive, 1);
+}
+
+} // namespace
