@@ -3,16 +3,120 @@
 // Before any Qt header: the scene has a member named like a Qt keyword.
 #include "scenovar/scene/BRVScene.h"
 
+#include "scenovar/data/coordinates.h"
+#include "scenovar/data/data_sources.h"
 #include "scenovar/data/frame_tiles.h"
 #include "scenovar/scene/BRV3dCreateScene.h"
 
+#include <algorithm>
 #include <cmath>
+#include <new>
 
 namespace scenovar {
 
-const short* StoreDepthGrid(BRVScene*, int, int, double*, double*) {
-    // No chart store is open before the store reader exists.
-    return nullptr;
+std::atomic<uint64_t> g_storeTilesDecoded{0};
+
+std::string CurrentStoreLakeFolder() {
+    const DataSourceTable& table = Sources();
+    const int store = table.currentChartStore;
+    if (store < 0 || store >= kMaxDataSources) return {};
+    const BRVDataSource& s = table.sources[store];
+    if (s.path[0] == '\0' || s.kind != kSourceChartStore) return {};
+    const char* lake = Globals().lakeId;
+    if (lake[0] == '\0') return {};
+    return std::string(s.path) + "/" + lake;
+}
+
+namespace {
+
+StoreTileCache* CacheOf(BRVScene* scene) {
+    // Only the scenes of the store modes have the store buffers (made with the mode).
+    if (!scene || !scene->storeTiles) return nullptr;
+    if (!scene->storeCache) scene->storeCache = new (std::nothrow) StoreTileCache();
+    return scene->storeCache;
+}
+
+void ReadStoreTile(BRVScene* scene, const std::string& lake, StoreTile* t) {
+    t->present = false;
+    t->data = StoreTileData{};
+    ++g_storeTilesDecoded;
+    const int64_t offset = ReadStoreIndex(lake + "/index.bin", t->level, t->row, t->column);
+    if (offset < 0) return;
+    std::vector<uint8_t> decoded;
+    if (!ReadStoreRecord(lake + "/data.bin", offset, kStoreDecodeBytes, &decoded)) return;
+    const int source = Sources().currentChartStore;
+    const AreaDepthLookup depthOf = [source](uint32_t code, int* kind) {
+        return AreaCodeDepth(source, code, kind);
+    };
+    const bool mesh = scene->mode == kMode2d || scene->mode == kMode3d;
+    t->present = DecodeStoreTile(decoded.data(), decoded.size(), depthOf, mesh,
+                                 scene->mode == kMode3d, &t->data);
+}
+
+} // namespace
+
+const StoreTile* PrepareStoreTile(BRVScene* scene, int level, uint32_t column, uint32_t row) {
+    if (level < 0 || level > kStoreMaxLevel) return nullptr;
+    StoreTileCache* cache = CacheOf(scene);
+    if (!cache) return nullptr;
+    const std::string lake = CurrentStoreLakeFolder();
+    if (lake != cache->lake) {
+        cache->tiles.clear();
+        cache->lake = lake;
+    }
+    StoreTile* found = nullptr;
+    for (auto& t : cache->tiles)
+        if (t->level == level && t->column == column && t->row == row) {
+            found = t.get();
+            break;
+        }
+    if (!found) {
+        auto tile = std::make_unique<StoreTile>();
+        tile->level = level;
+        tile->column = column;
+        tile->row = row;
+        tile->quadkey = TileXYToQuadKey(level, static_cast<int>(column), static_cast<int>(row));
+        tile->originX = column * 256.0;
+        tile->originY = row * 256.0;
+        if (level <= 30) { // the origin's position; finer levels have no pixel of an int
+            const int64_t last = (int64_t(256) << level) - 1;
+            MercatorPixelToLatLon(level,
+                                  static_cast<int>(std::min<int64_t>(column * int64_t(256), last)),
+                                  static_cast<int>(std::min<int64_t>(row * int64_t(256), last)),
+                                  &tile->latitude, &tile->longitude);
+        }
+        tile->resolution = MercatorGroundResolution(level, tile->latitude);
+        if (!lake.empty()) ReadStoreTile(scene, lake, tile.get());
+        if (cache->tiles.size() < kStoreCacheTiles) {
+            cache->tiles.push_back(std::move(tile));
+            found = cache->tiles.back().get();
+        } else {
+            auto oldest =
+                std::min_element(cache->tiles.begin(), cache->tiles.end(),
+                                 [](const auto& a, const auto& b) { return a->stamp < b->stamp; });
+            *oldest = std::move(tile);
+            found = oldest->get();
+        }
+    }
+    found->stamp = cache->counter++;
+    return found;
+}
+
+void FreeStoreTiles(BRVScene* scene) {
+    if (!scene || !scene->storeCache) return;
+    delete scene->storeCache;
+    scene->storeCache = nullptr;
+}
+
+const short* StoreDepthGrid(BRVScene* scene, int column, int row, double* originX,
+                            double* originY) {
+    if (column < 0 || row < 0) return nullptr;
+    const StoreTile* t =
+        PrepareStoreTile(scene, 17, static_cast<uint32_t>(column), static_cast<uint32_t>(row));
+    if (!t || !t->present || t->data.grid.empty()) return nullptr;
+    *originX = t->originX;
+    *originY = t->originY;
+    return t->data.grid.data();
 }
 
 int PrepareFrameTiles(BRVScene* scene, std::vector<LegacyDrawEntry>* list, bool textures) {
