@@ -43,6 +43,14 @@ std::string CurrentStoreLakeFolder();
 //! scene keeps no store cache (a legacy scene) or the level is above 100. A tile that could not
 //! be read is cached empty (`present` false).
 const StoreTile* PrepareStoreTile(BRVScene* scene, int level, uint32_t column, uint32_t row);
+//! The store level of a 2D frame: from level 18 coarser while the base units per pixel exceed
+//! 2^(20 - level) (not below level 1), one level finer again when below 18, less the scene's
+//! resolution - 1 (kept within 0 .. 20).
+int StoreLevelForView(double unitsPerPixel, int resolution);
+//! The store tiles of a 2D (mode 0) frame: the tiles of the view's level whose corner falls
+//! inside the viewport through the scene's view transform, or which straddle the viewport, each
+//! once. Needs the scene's view transforms; the count of tiles listed (at most 256).
+int PrepareStoreFrameTiles(BRVScene* scene, std::vector<const StoreTile*>* list);
 //! Frees every cached tile of the scene, and the cache.
 void FreeStoreTiles(BRVScene* scene);
 

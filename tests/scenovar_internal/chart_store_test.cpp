@@ -10,6 +10,7 @@
 #include "scenovar/data/data_sources.h"
 #include "scenovar/data/store_reader.h"
 #include "scenovar/scene/BRV3dCreateScene.h"
+#include "scenovar/scene/view_transforms.h"
 #include "support/chart_store_writer.h"
 #include "support/temp_dir.h"
 
@@ -540,4 +541,52 @@ TEST_F(StoreScene, DamagedStoreFilesLeaveOnlyTheirTilesEmpty) {
         for (uint8_t& b : noise) b = static_cast<uint8_t>(random());
         EXPECT_EQ(readAll(noise, noise, {}, false), 0);
     }
+}
+
+TEST(ScenovarStoreFrame, LevelOfTheView) {
+    struct Case {
+        double unitsPerPixel;
+        int resolution, level;
+    };
+    for (const Case& c : {Case{1, 1, 18},
+                          {4, 1, 18},
+                          {5, 1, 18},
+                          {8, 1, 18},
+                          {9, 1, 17},
+                          {1000, 1, 11},
+                          {1e9, 1, 2},
+                          {1, 3, 16},
+                          {1e9, 5, 0}})
+        EXPECT_EQ(StoreLevelForView(c.unitsPerPixel, c.resolution), c.level) << c.unitsPerPixel;
+}
+
+TEST_F(StoreScene, A2dFrameTakesTheTilesUnderTheViewOnce) {
+    Open({GridTile(18, 100, 50, 3), GridTile(18, 101, 50, 4)});
+    scene->width = 1024;
+    scene->height = 768;
+    scene->baseUnitsPerPixel = 1.0;
+    auto lookAt = [&](double x, double y, float rotation) {
+        MercatorBaseToLatLon(x, y, &scene->cameraLat, &scene->cameraLon);
+        scene->rotation = rotation;
+        ComputeViewBounds(scene);
+        std::vector<const StoreTile*> list;
+        PrepareStoreFrameTiles(scene, &list);
+        std::vector<std::pair<uint32_t, uint32_t>> keys;
+        for (const StoreTile* t : list) {
+            EXPECT_EQ(t->level, 18);
+            keys.push_back({t->column, t->row});
+        }
+        std::sort(keys.begin(), keys.end());
+        return keys;
+    };
+    using Keys = std::vector<std::pair<uint32_t, uint32_t>>;
+    // Level-18 tiles span 1,024 level-20 pixels: the view reaches 10 pixels into column 101.
+    EXPECT_EQ(lookAt(1024 * 100 + 512 + 10, 1024 * 50 + 384 + 10, 0), (Keys{{100, 50}, {101, 50}}));
+    // Turned by 90 degrees the view is 768 pixels across and 1,024 north to south: it reaches
+    // 10 pixels into row 51 and stays inside column 100.
+    EXPECT_EQ(lookAt(1024 * 100 + 512, 1024 * 50 + 512 + 10, 90), (Keys{{100, 50}, {100, 51}}));
+    // Turned by 45 degrees the view's corners reach the four neighbours around (100, 50) but
+    // not the diagonal tiles beyond its rotated outline.
+    const Keys turned = lookAt(1024 * 100 + 512, 1024 * 50 + 512, 45);
+    EXPECT_EQ(turned, (Keys{{99, 50}, {100, 49}, {100, 50}, {100, 51}, {101, 50}}));
 }
