@@ -1,5 +1,6 @@
 #include "scenovar/scene/BRV3dCreateScene.h"
 
+#include "scenovar/data/chart_store.h"
 #include "scenovar/data/coordinates.h"
 #include "scenovar/data/data_sources.h"
 #include "scenovar/data/label_settings.h"
@@ -115,6 +116,7 @@ void FreeSceneMemory(BRVScene* s) {
         s->userObjectCount = 0;
     }
     FreeChartTileCache(s->tileCache);
+    FreeStoreTiles(s);
     FreeNavorin(s->navorin);
     s->navorin = nullptr;
     s->hasViewTransforms = false;
@@ -413,6 +415,7 @@ void SetHighlightDepth(float from, float to, CLR colour) {
 
 int SetLakeId(const char* id, float elevation) {
     if (!id || strcasecmp(id, kAcceptedLakeId) != 0) return kLakeIdRefused;
+    InitGlobalDefaults(); // a later first scene must not clear the id
     LibraryGlobals& g = Globals();
     std::memcpy(g.lakeId, id, 8);
     g.lakeId[8] = '\0';

@@ -14,6 +14,7 @@
 namespace scenovar {
 
 struct TextResources; // fonts, text batch and bitmap symbols (LoadBRVTileData.h)
+struct StoreTileCache; // decoded chart store tiles (chart_store.h)
 
 enum SceneMode { kMode2d = 0, kMode3d = 1, kModeNone = 2, kModeProfile = 3, kModeLegacy2d = 4 };
 
@@ -192,6 +193,7 @@ struct BRVScene {
     scenovar::ByteBuffer frameWork;
     scenovar::ByteBuffer storeTiles;
     scenovar::ByteBuffer storeDecode;
+    scenovar::StoreTileCache* storeCache = nullptr; // made at the first store tile request
     scenovar::ByteBuffer legacyFrameTiles;
     scenovar::ByteBuffer legacyStaging;
     scenovar::ByteBuffer legacyTileSet;

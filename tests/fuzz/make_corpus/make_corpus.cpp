@@ -581,3 +581,43 @@ struct ChartTextCorpus {
 } g_chartTextCorpus;
 
 } // namespace
+
+// ---- A chart store lake (index.bin and data.bin), read by the renderer library ----
+#include "support/chart_store_writer.h"
+
+namespace {
+
+void ChartStoreFiles() {
+    using namespace storetest;
+    Tile grid;
+    grid.FlatGrid(0, 40);
+    grid.chains = {PlainChain({{0, 200}, {100, 100}, {255, 40}}),
+                   DeltaChain(10, 10, {0x21, 0x88, 50, 60, 0x78}),
+                   PlainChain({{255, 230}, {200, 255}})};
+    grid.areas = {Area(0x0000, 3, {1, 3}), Area(0x0400, 4, {2}),
+                  Area(0x0800 | 0x2000, 5, {-2, 3 + 4096})};
+    Tile wide;
+    wide.hasGrid = true;
+    wide.gridBase = -99999;
+    wide.gridValues.assign(257 * 257, 12);
+    wide.chains = {PlainChain({{1, 1}, {2, 2}})};
+    wide.areas = {Area(0x1400, 1, {1})};
+    const StoreFiles f = BuildStoreFiles(
+        {{17, 3, 4, TileBytes(grid)}, {17, 3, 5, TileBytes(wide)}, {16, 1, 2, TileBytes(Tile{})}});
+    Put("chart_store", "three_tiles.bin", fuzz::JoinParts({f.index, f.data}));
+    std::vector<StoredTile> many;
+    Tile small;
+    small.chains = {DeltaChain(3, 3, {0x11, 0x98})};
+    small.areas = {Area(0x0400, 2, {1})};
+    for (uint32_t i = 0; i < 70; ++i) many.push_back({13 + int(i % 6), i, i, TileBytes(small)});
+    const StoreFiles m = BuildStoreFiles(many);
+    Put("chart_store", "two_blocks.bin", fuzz::JoinParts({m.index, m.data}));
+}
+
+struct ChartStoreCorpus {
+    ~ChartStoreCorpus() {
+        if (!g_root.isEmpty()) ChartStoreFiles();
+    }
+} g_chartStoreCorpus;
+
+} // namespace
