@@ -130,7 +130,8 @@ TEST_F(ViewLegendsTest, StatusBarTexts) {
     EXPECT_EQ(PaneTexts(2).back(), QStringLiteral("N 58  E012  HDOP 1.2  TC off"));
     EXPECT_EQ(PaneTexts(4).back(), QString());
     EXPECT_EQ(m_services->m_progress.back(), 0);
-    EXPECT_TRUE(PaneTexts(1).empty());
+    // In 2D pane 1 belongs to the distance grid; the 3D label never goes there.
+    for (const QString& text : PaneTexts(1)) EXPECT_NE(text, QStringLiteral("3D label"));
 
     v.m_tideCorr.m_mode = 1;
     v.m_tideCorr.m_currentLevel = 0.3;

@@ -64,6 +64,13 @@ protected:
             if (CountIn(colour, x, 0, x, 239) > 120) columns.push_back(x);
         return columns;
     }
+    //! The text last set in status pane `pane`; a null string when none was.
+    QString LastPaneText(int pane) const {
+        QString text;
+        for (const auto& [index, t] : m_services->m_statusTexts)
+            if (index == pane) text = t;
+        return text;
+    }
     static CBvData Record(const CKvrData& p) {
         CBvData r;
         r.lat = p.lat;
@@ -84,7 +91,7 @@ TEST_F(ViewOverlaysTest, DistanceGridDrawsEveryEightiethLineAndSetsStatusPaneOne
     m_services->m_statusTexts.clear();
     m_view->OnDraw();
     ASSERT_FALSE(m_services->m_statusTexts.empty());
-    EXPECT_EQ(m_services->m_statusTexts.back(), std::make_pair(1, QStringLiteral("Grid 40m")));
+    EXPECT_EQ(LastPaneText(1), QStringLiteral("Grid 40m"));
     EXPECT_EQ(m_view->m_gridText, QStringLiteral("Grid 40m"));
     for (const int at : {0, 80, 160}) {
         EXPECT_EQ(Px(5, at), kBlack) << at;
@@ -98,13 +105,13 @@ TEST_F(ViewOverlaysTest, DistanceGridDrawsEveryEightiethLineAndSetsStatusPaneOne
     // Off, or in 3D: no lines, and pane 1 is emptied on every paint.
     m_view->m_showGrid = 0;
     m_view->OnDraw();
-    EXPECT_EQ(m_services->m_statusTexts.back(), std::make_pair(1, QString()));
+    EXPECT_EQ(LastPaneText(1), QString());
     EXPECT_EQ(Px(5, 80), kWhite);
     m_view->m_showGrid = 1;
     m_view->m_view3D = 1;
     m_view->m_render3DPending = 0;
     m_view->OnDraw();
-    EXPECT_EQ(m_services->m_statusTexts.back(), std::make_pair(1, QString()));
+    EXPECT_EQ(LastPaneText(1), QString());
     EXPECT_TRUE(m_view->m_gridText.isEmpty());
 }
 

@@ -53,7 +53,9 @@ TEST(CommandTable, HoldsEveryCommandOnceWithItsLabel) {
                                  // exports
                                  595, 596, 597,
                                  // live link
-                                 581, 593, 592, 587, 582, 532};
+                                 581, 593, 592, 587, 582, 532,
+                                 // chart file index
+                                 545, 561, 574, 604};
     for (const viewcmd::Command& c : viewcmd::Commands())
         EXPECT_EQ(c.handler != nullptr, built.count(c.id) == 1) << c.id;
 }
@@ -346,7 +348,7 @@ TEST_F(CommandViewTest, EditModesToolsAndLogging) {
 
 TEST_F(CommandViewTest, RegisteredMessagesWithoutHandlersAreIgnored) {
     EXPECT_FALSE(
-        m_view->OnRegisteredMessage(platform::RegisterWindowMessage("UWM_KVR_SSREDRAW"), 1, 2));
+        m_view->OnRegisteredMessage(platform::RegisterWindowMessage("UWM_KVR_MOVEDATA"), 1, 2));
     EXPECT_FALSE(m_view->OnRegisteredMessage(platform::RegisterWindowMessage("UNKNOWN_MSG"), 0, 0));
 }
 
