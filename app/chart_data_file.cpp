@@ -2,6 +2,7 @@
 
 #include "platform/archive.h"
 #include "platform/clock.h"
+#include "platform/file_handle.h"
 #include "platform/safe_file_writer.h"
 
 namespace {
@@ -205,6 +206,18 @@ void WriteLineFile(CArchive& ar, const CKvrDataArray& points) {
     h.ComputeBoundsFromKvrData(points);
     h.Serialize(ar);
     h.StoreKvrDataRecords(ar, points);
+}
+
+ChartFileRead ReadChartDataFile(const QString& path, CBvDataHeader& header, CBvDataArray& records) {
+    platform::FileHandle file = platform::FileHandle::OpenForReading(path);
+    if (!file.IsOpen()) return ChartFileRead::kMissing;
+    try {
+        CArchive ar(file.Fd(), CArchive::load);
+        return header.SerializeWithRecords(ar, records) ? ChartFileRead::kRead
+                                                        : ChartFileRead::kRefused;
+    } catch (const CArchiveException&) {
+        return ChartFileRead::kRefused;
+    }
 }
 
 bool WriteLineFile(const QString& path, const CKvrDataArray& points, QString* error) {

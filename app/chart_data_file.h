@@ -103,5 +103,11 @@ public:
 //! (source code 50, positions = the last point). Through a temporary file that replaces `path`
 //! only when complete; false with `error` set on failure.
 bool WriteLineFile(const QString& path, const CKvrDataArray& points, QString* error = nullptr);
+
+//! How reading a whole chart data file went.
+enum class ChartFileRead { kMissing, kRefused, kRead };
+//! Reads the header and every record of the chart data file at `path`: kMissing when it cannot
+//! be opened, kRefused for another version, a bad record layout or a file shorter than it says.
+ChartFileRead ReadChartDataFile(const QString& path, CBvDataHeader& header, CBvDataArray& records);
 //! The same into an open storing archive.
 void WriteLineFile(CArchive& ar, const CKvrDataArray& points);

@@ -103,20 +103,11 @@ int FindRecordInFile(const QString& path, double lat, double lon, float depth, b
                      bool line, bool remove, platform::Prompts& prompts) {
     CBvDataHeader header;
     CBvDataArray records;
-    {
-        platform::FileHandle file = platform::FileHandle::OpenForReading(path);
-        if (!file.IsOpen()) return -1;
-        bool refused = false;
-        try {
-            CArchive ar(file.Fd(), CArchive::load);
-            refused = !header.Serialize(ar) || !header.LoadRecords(ar, records);
-        } catch (const CArchiveException&) {
-            refused = true;
-        }
-        if (refused) {
-            prompts.MessageBox(QStringLiteral("Data format not supported"));
-            return -1; // not a record index: callers open or change nothing
-        }
+    const ChartFileRead read = ReadChartDataFile(path, header, records);
+    if (read == ChartFileRead::kMissing) return -1;
+    if (read == ChartFileRead::kRefused) {
+        prompts.MessageBox(QStringLiteral("Data format not supported"));
+        return -1; // not a record index: callers open or change nothing
     }
     const int found = FindRecord(records, lat, lon, depth, exact, line);
     if (found < 0 || !remove) return found;

@@ -168,18 +168,11 @@ void CKelvorPCView::OnAddFileOrIndex() {
         const std::lock_guard lock(m_viewLock);
         m_dataRes.RemoveAll(); // the area's lines stay
     }
-    platform::FileHandle file = platform::FileHandle::OpenForReading(path);
-    if (file.IsOpen()) {
-        CBvDataHeader header;
-        CBvDataArray records;
-        bool refused = false;
-        try {
-            CArchive ar(file.Fd(), CArchive::load);
-            refused = !header.Serialize(ar) || !header.LoadRecords(ar, records);
-        } catch (const CArchiveException&) {
-            refused = true;
-        }
-        if (refused) {
+    CBvDataHeader header;
+    CBvDataArray records;
+    const ChartFileRead read = ReadChartDataFile(path, header, records);
+    if (read != ChartFileRead::kMissing) {
+        if (read == ChartFileRead::kRefused) {
             prompts.MessageBox(QStringLiteral("Data format not supported"));
         } else {
             const std::lock_guard lock(m_viewLock);
