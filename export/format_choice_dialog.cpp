@@ -55,5 +55,7 @@ CTrackOutFormatQVOnly::CTrackOutFormatQVOnly(platform::Prompts& prompts, QWidget
                          parent) {}
 
 void CTrackOutFormatQVOnly::Ask(ViewServices& services, int* format) {
+    // A stored value above 1 stands for the SNT route; the dialog shows it so.
+    if (*format > 1) *format = 1;
     RunOver<CTrackOutFormatQVOnly>(services, format);
 }
