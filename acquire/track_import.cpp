@@ -1,6 +1,7 @@
 #include "acquire/track_import.h"
 
 #include "app/import_settings.h"
+#include "app/mvu_file.h"
 #include "engine/coordinates.h"
 #include "export/st_track_layout.h"
 #include "platform/archive.h"
@@ -145,41 +146,37 @@ ReadResult ReadStTrack(ImportContext& ctx) {
 ReadResult ReadMvuFile(ImportContext& ctx) {
     CArchive& ar = ctx.ar;
     try {
-        if (ar.BytesLeft() < 57) return ReadResult::GoOn;
-        const int32_t version = ar.ReadInt32();
-        if (version != 10 && version != 11) {
+        if (ar.BytesLeft() < mvu::kHeaderSize + 1) return ReadResult::GoOn;
+        const mvu::Header h = mvu::ReadHeader(ar);
+        if (h.version != mvu::kVersionPlain && h.version != mvu::kVersionExtended) {
             ctx.prompts.MessageBox(MvuVersionMessage(QString::fromStdString(ctx.path)));
             return ReadResult::GoOn;
         }
-        ctx.header.createTime = ar.ReadInt32();
-        ar.Skip(2 * 4 + 4 * 8 + 4);
-        const int32_t count = ar.ReadInt32();
+        ctx.header.createTime = h.createTime;
         uint8_t flags = 0;
         ctx.header.recordType = 1;
-        if (version == 11) {
-            const uint8_t saltWater = ar.ReadUInt8();
-            ar.Skip(2);
-            flags = ar.ReadUInt8();
-            const float gain = ar.ReadFloat();
-            if (flags & 0x06) {
+        if (h.version == mvu::kVersionExtended) {
+            const mvu::Extension e = mvu::ReadExtension(ar);
+            flags = e.mask;
+            if (flags & (mvu::kHardness | mvu::kVegetation)) {
                 ctx.header.recordType = 2;
-                ctx.header.SetExtraValue(saltWater != 0, gain);
+                ctx.header.SetExtraValue(e.saltWater != 0, e.gain);
             }
         }
         CBvData& p = ctx.scratch;
-        for (int32_t i = 0; i < count; ++i) {
-            p.lat = ar.ReadDouble();
-            p.lon = ar.ReadDouble();
-            p.depth = ar.ReadFloat();
+        mvu::Record r;
+        for (int32_t i = 0; i < h.count; ++i) {
+            mvu::ReadRecord(ar, r, flags);
+            p.lat = r.lat;
+            p.lon = r.lon;
+            p.depth = r.depth;
             // 0, 1000, 2000, ... wrapping like the 32-bit time it stands for
             p.attr = static_cast<int32_t>(static_cast<uint32_t>(i) * 1000u);
-            if (version == 11) {
-                if (flags & 0x01) p.attr = ar.ReadInt32();
-                p.hardness = (flags & 0x02) ? ar.ReadFloat() : NO_VALUE;
-                p.vegetation = (flags & 0x04) ? ar.ReadFloat() : NO_VALUE;
-                p.extraValue = (flags & 0x08) ? ar.ReadFloat() : NO_VALUE;
-                for (int bit = 4; bit < 8; ++bit)
-                    if (flags & (1u << bit)) ar.Skip(4);
+            if (flags & mvu::kAttribute) p.attr = r.attr;
+            if (h.version == mvu::kVersionExtended) {
+                p.hardness = (flags & mvu::kHardness) ? r.hardness : NO_VALUE;
+                p.vegetation = (flags & mvu::kVegetation) ? r.vegetation : NO_VALUE;
+                p.extraValue = (flags & mvu::kFurther) ? r.further : NO_VALUE;
             }
             ctx.points.Add(p);
         }

@@ -10,6 +10,7 @@
 #include "app/import_settings_dialog.h"
 #include "app/quick_edit_dialog.h"
 #include "app/auto_save.h"
+#include "export/format_choice_dialog.h"
 #include "app/btype.h"
 #include "app/import_settings.h"
 #include "view/view_services.h"
@@ -84,4 +85,10 @@ int QtViewDialogs::AskQuickEdit(const CQuickEdit& question) {
 void QtViewDialogs::ManageChartIndex(CDataBase& index) {
     ChartIndexManagerDialog dialog(index);
     m_viewServices.RunDialog(dialog);
+}
+
+void QtViewDialogs::AskLiveChartFormat(int* format) { CExportFormat::Ask(m_viewServices, format); }
+
+void QtViewDialogs::AskTrackFormat(int* format) {
+    CTrackOutFormatQVOnly::Ask(m_viewServices, format);
 }

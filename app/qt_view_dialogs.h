@@ -17,6 +17,8 @@ public:
     void EditDepth(CEditDepthDlg& depth) override;
     int AskQuickEdit(const CQuickEdit& question) override;
     void ManageChartIndex(CDataBase& index) override;
+    void AskLiveChartFormat(int* format) override;
+    void AskTrackFormat(int* format) override;
 
 private:
     ViewServices& m_viewServices;

@@ -235,6 +235,14 @@ public:
     //! Merges MP files into one map (an MP file; the lcm map is not produced).
     void OnCreateLcmMap();
 
+    // --- File conversions (export/view_file_conversions.cpp) -----------------------------
+    //! "Export to MV Live": chosen chart data files as live chart-card files beside them.
+    void OnExportLiveChart();
+    //! "Convert Line to Track": a chart data file as an ST or SNT track beside it.
+    void OnConvertLineToTrack();
+    //! "Convert Selected Contour": the selected contour as a track or a chart data file.
+    void OnConvertSelectedContour();
+
     // --- Map engine (engine/) ------------------------------------------------------------
     void RunMapJob(int mode);
     //! Refills m_dataRes, m_lineRecords and m_lineStarts from the active chart file index around

@@ -75,6 +75,13 @@ public:
     //! ".lcm/.mp Options" of the base-map export.
     virtual std::optional<basemap::MapOptions> AskMapOptions() { return std::nullopt; }
 
+    // The file conversions' format questions (export/format_choice_dialog.h): the choice
+    // shown when the dialog closes is left in `format`; without the dialogs it stays.
+    //! "Select export file fromat": 0 version 10, 1 version 11.
+    virtual void AskLiveChartFormat(int* format) { (void)format; }
+    //! "Select track file format": 0 ST, 1 SNT.
+    virtual void AskTrackFormat(int* format) { (void)format; }
+
     // The live link's dialogs (acquire/nmea_com_set_dialog.h, acquire/show_nmea_dialog.h).
     //! "NMEA/Ethernet Settings" over `set`; true when closed with OK (without them: false).
     virtual bool EditLiveSources(CNMEAComSet& set) {

@@ -1,0 +1,61 @@
+#include "export/format_choice_dialog.h"
+
+#include "app/data_exchange.h"
+#include "view/view_services.h"
+
+#include <QButtonGroup>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace {
+
+template <class Dialog>
+void RunOver(ViewServices& services, int* format) {
+    Dialog dialog(services.GetPrompts());
+    dialog.m_format = *format;
+    services.RunDialog(dialog); // there is no way out: whatever it holds is used
+    *format = dialog.m_format;
+}
+
+} // namespace
+
+FormatChoiceDialog::FormatChoiceDialog(
+    platform::Prompts& prompts, const QString& title,
+    std::initializer_list<std::pair<const char*, const char*>> buttons, QWidget* parent)
+    : ButtonlessOptionsDialog(prompts, parent) {
+    setWindowTitle(title);
+    m_group = new QButtonGroup(this);
+    int id = 0;
+    for (const auto& [name, text] : buttons) {
+        auto* button = new QRadioButton(QString::fromLatin1(text));
+        button->setObjectName(QString::fromLatin1(name));
+        m_group->addButton(button, id++);
+        Column()->addWidget(button);
+    }
+}
+
+void FormatChoiceDialog::Exchange(DataExchange& dx) {
+    dx.Radio(m_group, m_format);
+}
+
+CExportFormat::CExportFormat(platform::Prompts& prompts, QWidget* parent)
+    : FormatChoiceDialog(
+          prompts, QStringLiteral("Select export file fromat"),
+          {{"radio2002", "MV Live version 10: Tarnis/Kelb 2.700, Sorvane 1.210/7.810 and prior"},
+           {"radio2008", "MV Live version 11: Tarnis/Kelb 3.000, Sorvane 1.330 and later"}},
+          parent) {}
+
+void CExportFormat::Ask(ViewServices& services, int* format) {
+    RunOver<CExportFormat>(services, format);
+}
+
+CTrackOutFormatQVOnly::CTrackOutFormatQVOnly(platform::Prompts& prompts, QWidget* parent)
+    : FormatChoiceDialog(prompts, QStringLiteral("Select track file format"),
+                         {{"radio2042", "Selvang (.st)"}, {"radio2043", "Navorin Link (.snt)"}},
+                         parent) {}
+
+void CTrackOutFormatQVOnly::Ask(ViewServices& services, int* format) {
+    // A stored value above 1 stands for the SNT route; the dialog shows it so.
+    if (*format > 1) *format = 1;
+    RunOver<CTrackOutFormatQVOnly>(services, format);
+}

@@ -1,0 +1,43 @@
+// The two small format questions of the file conversions, each a radio group without OK or
+// Cancel: "Select export file fromat" (live chart-card version) and "Select track file format"
+// (ST or SNT). The close box and Enter take the button selected then; Escape keeps the preset.
+#pragma once
+
+#include "export/buttonless_options_dialog.h"
+
+#include <initializer_list>
+#include <utility>
+
+class QButtonGroup;
+class ViewServices;
+
+//! A radio group whose buttons stand for 0, 1, ...; `m_format` is exchanged with it.
+class FormatChoiceDialog : public ButtonlessOptionsDialog {
+public:
+    int m_format = 0;
+
+protected:
+    //! Buttons as (object name, text), in value order.
+    FormatChoiceDialog(platform::Prompts& prompts, const QString& title,
+                       std::initializer_list<std::pair<const char*, const char*>> buttons,
+                       QWidget* parent);
+    void Exchange(DataExchange& dx) override;
+
+private:
+    QButtonGroup* m_group = nullptr;
+};
+
+//! The live chart-card version: 0 version 10, 1 version 11 (buttons "radio2002", "radio2008").
+class CExportFormat : public FormatChoiceDialog {
+public:
+    explicit CExportFormat(platform::Prompts& prompts, QWidget* parent = nullptr);
+    //! Runs the dialog over `format` and leaves the choice in it; the result does not matter.
+    static void Ask(ViewServices& services, int* format);
+};
+
+//! The track format: 0 ST, 1 SNT (buttons "radio2042", "radio2043").
+class CTrackOutFormatQVOnly : public FormatChoiceDialog {
+public:
+    explicit CTrackOutFormatQVOnly(platform::Prompts& prompts, QWidget* parent = nullptr);
+    static void Ask(ViewServices& services, int* format);
+};

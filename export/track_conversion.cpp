@@ -1,0 +1,251 @@
+#include "export/track_conversion.h"
+
+#include "app/chart_data_file.h"
+#include "export/export_file.h"
+#include "export/export_text.h"
+#include "export/st_track_layout.h"
+#include "export/st_track_writer.h"
+#include "platform/archive.h"
+#include "platform/file_handle.h"
+#include "platform/profile.h"
+#include "platform/prompts.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace trackconversion {
+
+namespace {
+
+QString Text(const char* s) {
+    return QString::fromLatin1(s);
+}
+
+QString Section() {
+    return QString::fromLatin1(platform::kProgramSection);
+}
+
+//! Puts a written file in place; a failure to write it reads as a failed creation.
+bool Finish(ExportFile& file, platform::Prompts& prompts) {
+    if (file.Commit()) return true;
+    prompts.MessageBox(Text(kCreateFailed));
+    return false;
+}
+
+bool SamePath(const QString& a, const QString& b) {
+    const QFileInfo fa(a), fb(b);
+    if (fa.absoluteFilePath() == fb.absoluteFilePath()) return true;
+    return fa.exists() && fb.exists() && fa.canonicalFilePath() == fb.canonicalFilePath();
+}
+
+} // namespace
+
+int16_t StDepth(double depth) {
+    const double cm = std::trunc(depth * 100.0 + 0.5);
+    if (!(cm > std::numeric_limits<int16_t>::min())) return std::numeric_limits<int16_t>::min();
+    if (cm >= std::numeric_limits<int16_t>::max()) return std::numeric_limits<int16_t>::max();
+    return static_cast<int16_t>(cm);
+}
+
+ReadResult ReadChartFile(const QString& path, CKvrDataArray* points) {
+    platform::FileHandle file = platform::FileHandle::OpenForReading(path);
+    if (!file.IsOpen()) return ReadResult::OpenFailed;
+    CArchive ar(file.Fd(), CArchive::load);
+    CBvDataHeader header;
+    try {
+        if (!header.Serialize(ar) || !header.HasValidRecordLayout())
+            return ReadResult::NotSupported;
+        if (ar.BytesLeft() / BvRecordSize(header.recordType) <
+            static_cast<uint64_t>(header.recordCount))
+            return ReadResult::NotSupported;
+        points->SetSize(0);
+        CBvDataRes record;
+        for (int32_t i = 0; i < header.recordCount; ++i) {
+            record.Load(ar, header.recordType);
+            points->Add(record.ToKvrData());
+        }
+    } catch (const CArchiveException&) {
+        return ReadResult::NotSupported;
+    }
+    return ReadResult::Ok;
+}
+
+bool WriteStTrack(const QString& path, const CKvrDataArray& points,
+                  const std::vector<int16_t>& depths, int16_t depth, const QString& name,
+                  uint32_t time, platform::Prompts& prompts) {
+    const int count = points.GetSize();
+    if (count == 0) {
+        prompts.MessageBox(Text(kNoData));
+        return false;
+    }
+    if (count > sttrack::kMaxPointCount) {
+        prompts.MessageBox(QString::asprintf(kTooManyPoints, count));
+        return false;
+    }
+    StSegment segment;
+    segment.points = std::span<const CKvrData>(points.GetData(), static_cast<std::size_t>(count));
+    segment.depth = depth;
+    if (!depths.empty()) segment.depths = depths;
+    const StSegment segments[] = {segment};
+    if (CStTrackWriter::FindUnstorableStep(segments)) {
+        prompts.MessageBox(Text(kUnstorableStep));
+        return false;
+    }
+    ExportFile file(path);
+    if (!file.Open()) {
+        prompts.MessageBox(Text(kCreateFailed));
+        return false;
+    }
+    try {
+        CStTrackWriter::Write(file.Archive(), segments, name, time);
+    } catch (const CArchiveException&) {
+        file.Discard();
+    }
+    return Finish(file, prompts);
+}
+
+bool WriteSntTrack(const QString& path, CKvrDataArray points, const QString& name, uint32_t time,
+                   platform::Prompts& prompts) {
+    ExportFile file(path);
+    if (!file.Open()) {
+        prompts.MessageBox(Text(kCreateFailed));
+        return false;
+    }
+    try {
+        CSntTrackWriter writer;
+        writer.Densify(points);
+        writer.Thin(points);
+        writer.WriteHeader(file.Archive(), points.GetSize());
+        writer.WriteInfoBlock(file.Archive(), points, name, time);
+        writer.WritePoints(file.Archive(), points);
+    } catch (const CArchiveException&) {
+        file.Discard();
+    }
+    return Finish(file, prompts);
+}
+
+void ConvertLineToTrack(Services& services) {
+    platform::Prompts& prompts = services.prompts;
+    QString source;
+    if (!prompts.OpenFile(&source, Text(kLineChooserTitle), Text(kLineChooserFilter),
+                          QStringLiteral("*.mvd")))
+        return;
+    CKvrDataArray points;
+    switch (ReadChartFile(source, &points)) {
+    case ReadResult::OpenFailed:
+        prompts.MessageBox(Text(kOpenFailed));
+        return;
+    case ReadResult::NotSupported:
+        prompts.MessageBox(Text(kNotSupported));
+        return;
+    case ReadResult::Ok:
+        break;
+    }
+
+    const QString key = Text(kTrackFormatKey);
+    int format = services.profile.GetProfileInt(Section(), key, 0);
+    if (services.askTrackFormat) services.askTrackFormat(&format);
+    services.profile.WriteProfileInt(Section(), key, format);
+    const bool snt = format >= 1;
+
+    const QString target =
+        exporting::ReplaceExtension(source, snt ? QStringLiteral("snt") : QStringLiteral("st"));
+    if (SamePath(target, source)) {
+        prompts.MessageBox(Text(kCreateFailed));
+        return;
+    }
+    if (points.GetSize() == 0) {
+        prompts.MessageBox(Text(kNoData));
+        return;
+    }
+    bool written = false;
+    if (snt) {
+        written =
+            WriteSntTrack(target, points, exporting::FileTitle(source), services.now, prompts);
+    } else {
+        std::vector<int16_t> depths;
+        depths.reserve(static_cast<std::size_t>(points.GetSize()));
+        for (int i = 0; i < points.GetSize(); ++i) depths.push_back(StDepth(points[i].depth));
+        written = WriteStTrack(target, points, depths, 0, exporting::FileTitleCapitalised(source),
+                               services.now, prompts);
+    }
+    if (written) prompts.MessageBox(Text(kDone));
+}
+
+bool ConvertContour(CKvrDataArray& contour, Services& services) {
+    platform::Prompts& prompts = services.prompts;
+    if (contour.GetSize() == 0) return false;
+    const QString key = Text(kContourTypeKey);
+    const int preset = services.profile.GetProfileInt(Section(), key, 0);
+    // The chooser takes no filter index: the stored type's filter is offered first.
+    QStringList filters{QStringLiteral("Marevo Files (*.mvd)"),
+                        QStringLiteral("Selvang ST track(*.st)"),
+                        QStringLiteral("Navorin Link SNT track(*.snt)")};
+    if (preset >= 2 && preset <= 3) filters.move(preset - 1, 0);
+    QString path;
+    if (!prompts.SaveFile(&path, Text(kContourChooserTitle), filters.join(QStringLiteral(";;"))))
+        return false;
+    QString extension = exporting::FileExtension(path);
+    if (extension.isEmpty()) {
+        path += QStringLiteral(".mvd");
+        extension = QStringLiteral("mvd");
+    }
+    const QString lower = extension.toLower();
+    const int type = lower == QLatin1String("mvd")   ? 1
+                     : lower == QLatin1String("st")  ? 2
+                     : lower == QLatin1String("snt") ? 3
+                                                     : 0;
+    if (type == 0) {
+        prompts.MessageBox(Text(kTypeNotSupported));
+        return false;
+    }
+    services.profile.WriteProfileInt(Section(), key, type);
+
+    if (type == 2) {
+        if (!WriteStTrack(path, contour, {}, StDepth(contour[0].depth),
+                          exporting::FileTitleCapitalised(path), services.now, prompts))
+            return false;
+    } else if (type == 3) {
+        if (!WriteSntTrack(path, contour, exporting::FileTitle(path), services.now, prompts))
+            return false;
+    } else {
+        const CKvrData& first = contour[0];
+        const CKvrData& last = contour[contour.GetSize() - 1];
+        int dataType = first.lat == last.lat && first.lon == last.lon ? 6 : 5;
+        int lineStyle = 0;
+        if (services.askDataType) services.askDataType(&dataType, &lineStyle);
+        contour[0].attr = dataType != 0 ? lineStyle : 0;
+        contour[0].quality = dataType != 0 ? 1000 + dataType : 0;
+        if (!services.saveChartFile || !services.saveChartFile(contour, path)) return false;
+        if (services.join) services.join(contour);
+    }
+    prompts.MessageBox(Text(kDone));
+    return true;
+}
+
+void JoinLine(const CKvrDataArray& line, CBvDataResArray& soundings, CBvDataLev1Array& lines,
+              CArray<int>& lineStarts) {
+    const int n = line.GetSize();
+    if (n == 0) return;
+    const int quality = line[0].quality;
+    if (quality >= 1001 && quality <= 1006) {
+        if (lines.GetSize() == 0) lineStarts.Add(0);
+        CBvDataLev1 record;
+        for (int i = 0; i < n; ++i) {
+            record.SetFromKvrData(line[i]);
+            lines.Add(record);
+        }
+        lineStarts.Add(lines.GetSize());
+    } else {
+        CBvDataRes record;
+        for (int i = 0; i < n; ++i) {
+            record.SetFromKvrData(line[i]);
+            soundings.Add(record);
+        }
+    }
+}
+
+} // namespace trackconversion

@@ -1,0 +1,84 @@
+// "Convert Line to Track" and "Convert Selected Contour": a chart data file's records, or the
+// contour selected in the chart view, written as the sounder's ST track, the autopilot's SNT
+// route or (the contour) a chart data file. Widget-free: the choosers and messages go through
+// the prompts, the dialogs and the view's own work through callbacks.
+#pragma once
+
+#include "app/records.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+
+namespace platform {
+class Profile;
+class Prompts;
+} // namespace platform
+
+namespace trackconversion {
+
+inline constexpr char kLineChooserTitle[] = "Select file to convert";
+inline constexpr char kLineChooserFilter[] = "Marevo Files (*.mvd)";
+inline constexpr char kContourChooserTitle[] = "Select output format and file name";
+//! Last format of the line conversion: 0 ST, 1 SNT (above 1 counts as 1).
+inline constexpr char kTrackFormatKey[] = "TrackOutFormat";
+//! File type of the contour's save dialog: 1 chart data file, 2 ST, 3 SNT.
+inline constexpr char kContourTypeKey[] = "SingleContourExportType";
+
+inline constexpr char kOpenFailed[] = "Error: Could not open file.";
+inline constexpr char kNotSupported[] = "Data format not supported";
+inline constexpr char kCreateFailed[] = "Failed creating track file.";
+inline constexpr char kDone[] = "Conversion done";
+inline constexpr char kTypeNotSupported[] = "File type not supported.";
+inline constexpr char kNoData[] = "No data found.";
+inline constexpr char kTooManyPoints[] = "There are too many data points (%d) for a st file.";
+inline constexpr char kUnstorableStep[] =
+    "The line has neighbouring points more than 32767 m apart, which a st file cannot hold.";
+
+//! ST depth in centimetres of a depth in metres: trunc(depth x 100 + 0.5), kept in 16 bits.
+int16_t StDepth(double depth);
+
+enum class ReadResult { Ok, OpenFailed, NotSupported };
+//! Every record of a chart data file, in file order, as points. A file shorter than its count
+//! is not supported.
+ReadResult ReadChartFile(const QString& path, CKvrDataArray* points);
+
+//! Writes `points` as one ST segment, every point with its depth from `depths` (one each) or
+//! `depth` when `depths` is empty. Refuses (message, no file) an empty line, more than 20,000
+//! points and a step the format cannot hold; false after any message.
+bool WriteStTrack(const QString& path, const CKvrDataArray& points,
+                  const std::vector<int16_t>& depths, int16_t depth, const QString& name,
+                  uint32_t time, platform::Prompts& prompts);
+//! Densifies and thins a copy of `points` and writes it as an SNT route; false after a message.
+bool WriteSntTrack(const QString& path, CKvrDataArray points, const QString& name, uint32_t time,
+                   platform::Prompts& prompts);
+
+struct Services {
+    platform::Prompts& prompts;
+    platform::Profile& profile;
+    uint32_t now = 0; //!< seconds since 1970, low 32 bits
+    //! "Select track file format" over the preset (0 ST, 1 SNT); leaves it when nothing shows.
+    std::function<void(int*)> askTrackFormat;
+    //! "Set data type" over the preset type and line style.
+    std::function<void(int*, int*)> askDataType;
+    //! Writes a line as a chart data file without asking; false on failure.
+    std::function<bool(const CKvrDataArray&, const QString&)> saveChartFile;
+    //! Adds a saved line to the view's map data.
+    std::function<void(const CKvrDataArray&)> join;
+};
+
+//! The line conversion, from the chooser on.
+void ConvertLineToTrack(Services& services);
+
+//! The contour conversion over the selected contour; true when it was saved ("Conversion
+//! done" shown), after which the caller clears the selection and repaints. A chart data file
+//! sets the first point's attribute and quality from the data type in `contour` itself.
+bool ConvertContour(CKvrDataArray& contour, Services& services);
+
+//! Appends a saved line to the map data: a line (first quality 1001..1006) to `lines` with its
+//! end in `lineStarts` (after a first 0 when `lines` was empty), anything else to `soundings`.
+void JoinLine(const CKvrDataArray& line, CBvDataResArray& soundings, CBvDataLev1Array& lines,
+              CArray<int>& lineStarts);
+
+} // namespace trackconversion
