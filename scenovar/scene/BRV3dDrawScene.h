@@ -66,11 +66,14 @@ void Draw2DFrame(BRVScene* scene);
 //! The vessel symbol (BRV3dDisplay2d.cpp).
 void DrawVessel(BRVScene* scene, double baseX, double baseY, float angle, float size);
 
+//! The depth profile frame (BRV3dDisplayProfile.cpp).
+void DrawProfile(BRVScene* scene);
+
 //! Drawings other units provide; each is skipped while absent.
 struct FramePassHooks {
     void (*draw2d)(BRVScene*) = &Draw2DFrame;
     void (*draw3d)(BRVScene*) = nullptr;
-    void (*drawProfile)(BRVScene*) = nullptr;
+    void (*drawProfile)(BRVScene*) = &DrawProfile;
     int (*drawLegacy)(BRVScene*, int draw) = &DrawLegacyFrame; // tiles drawn
     void (*autopilotOverlay)(BRVScene*) = nullptr;
     void (*waterSurface)(BRVScene*) = nullptr;
