@@ -13,6 +13,7 @@
 #include "scenovar/scene/BRV3dDisplay2d.h"
 #include "scenovar/scene/Isotrace.h"
 #include "scenovar/scene/scenovar.h"
+#include "scenovar/scene/view_transforms.h"
 #include "support/chart_store_writer.h"
 #include "support/temp_dir.h"
 
@@ -202,6 +203,32 @@ TEST(ScenovarContourLines, FollowedContourIsRedAndWide) {
     EXPECT_FLOAT_EQ(IsotraceLineWidth(&scene, 40, 2.0, &red), 3.0f);
     EXPECT_FALSE(red);
     scene.navorin = nullptr;
+}
+
+} // namespace
+
+namespace {
+
+// A vessel of size 1 at a frame scale value of 2 is 80 base units across its unit square: its
+// red body (0.3 .. 0.7 across) is 32 base units, 16 pixels wide.
+TEST_F(Store2dFrame, VesselSymbolScalesWithTheFrame) {
+    BRVScene* s = static_cast<BRVScene*>(m_scene);
+    BRVLLEPoint at{};
+    MercatorBaseToLatLon(m_camX, m_camY, &at.latitude, &at.longitude);
+    BRV3dlibSetScale(m_scene,
+                     static_cast<float>(2 * MercatorGroundResolution(kBaseLevel, at.latitude)));
+    ASSERT_GT(AddUserObject(s, at, 0.0f, 2, 0, 1.0f), 0);
+    testing::internal::CaptureStderr();
+    const std::vector<uint8_t> b = Frame();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_FLOAT_EQ(static_cast<float>(s->frameTextScale), 2.0f);
+    // The body spans 20 pixels below to 8 above the middle: row 10 below it is inside.
+    int red = 0;
+    for (int x = 0; x < kWidth; ++x) {
+        const uint8_t* p = &b[4 * ((kHeight / 2 - 10) * kWidth + x)];
+        if (std::abs(p[0] - 230) <= 3 && p[1] <= 3 && std::abs(p[2] - 25) <= 3) ++red;
+    }
+    EXPECT_NEAR(red, 16, 2);
 }
 
 } // namespace
