@@ -176,6 +176,64 @@ int PrepareStoreFrameTiles(BRVScene* scene, std::vector<const StoreTile*>* list)
     return static_cast<int>(list->size());
 }
 
+int PrepareStore3dFrameTiles(BRVScene* scene, double heading, std::vector<const StoreTile*>* list) {
+    list->clear();
+    if (!scene) return 0;
+    constexpr int kDirections = 11;
+    constexpr double kFarUnits = 20.0 * 1024.0; // the far plane in base units
+    constexpr int kCoarsestLevel = 8;
+    double cx = 0, cy = 0;
+    MercatorLatLonToPixel(kBaseLevel, scene->cameraLat, scene->cameraLon, &cx, &cy);
+    auto listed = [&](const StoreTile* t) {
+        return std::find(list->begin(), list->end(), t) != list->end();
+    };
+    for (int k = 0; k < kDirections; ++k) {
+        const double offset = k == 0 ? 0.0 : ((k + 1) / 2) * 10.0 * (k % 2 ? 1 : -1);
+        // A heading of 90 looks along rising x.
+        const double angle = (heading - 90.0 + offset) * kPi / 180.0;
+        const double dx = std::cos(angle), dy = std::sin(angle);
+        int level = 18;
+        double step = 256.0, distance = 0.0;
+        for (int n = 0; distance <= kFarUnits && level >= kCoarsestLevel; ++n) {
+            const double x = cx + dx * distance, y = cy + dy * distance;
+            if (x >= 0 && y >= 0 && x < kBaseMapSize && y < kBaseMapSize) {
+                int at = level;
+                for (int tries = 0; tries < 2; ++tries) {
+                    const double span = std::ldexp(256.0, kBaseLevel - at);
+                    const uint32_t column = static_cast<uint32_t>(x / span);
+                    const uint32_t row = static_cast<uint32_t>(y / span);
+                    const std::string key =
+                        TileXYToQuadKey(at, static_cast<int>(column), static_cast<int>(row));
+                    // A coarser listed tile covers the point already; a finer one inside asks
+                    // for the point one level finer.
+                    bool covered = false, finer = false;
+                    for (const StoreTile* t : *list) {
+                        if (t->level < at && key.compare(0, t->quadkey.size(), t->quadkey) == 0)
+                            covered = true;
+                        if (t->level > at && t->quadkey.compare(0, key.size(), key) == 0)
+                            finer = true;
+                    }
+                    if (covered) break;
+                    if (finer && at < 20 && tries == 0) {
+                        ++at;
+                        continue;
+                    }
+                    const StoreTile* t = PrepareStoreTile(scene, at, column, row);
+                    if (t && !listed(t)) list->push_back(t);
+                    break;
+                }
+                if (list->size() >= kFrameTileEntries) return static_cast<int>(list->size());
+            }
+            distance += step;
+            if (n % 4 == 3) {
+                step *= 2;
+                --level;
+            }
+        }
+    }
+    return static_cast<int>(list->size());
+}
+
 void FreeStoreTiles(BRVScene* scene) {
     if (!scene || !scene->storeCache) return;
     delete scene->storeCache;

@@ -31,6 +31,7 @@ struct StoreTileCache {
     std::vector<std::unique_ptr<StoreTile>> tiles;
     uint32_t counter = 0;
     std::string lake; // store folder and lake id the tiles came from
+    std::vector<const StoreTile*> frame; // the last 3D frame's tiles (the water surface's)
 };
 
 //! Tiles decoded since the process started (benchmarks and tests read it).
@@ -51,6 +52,10 @@ int StoreLevelForView(double unitsPerPixel, int resolution);
 //! inside the viewport through the scene's view transform, or which straddle the viewport, each
 //! once. Needs the scene's view transforms; the count of tiles listed (at most 256).
 int PrepareStoreFrameTiles(BRVScene* scene, std::vector<const StoreTile*>* list);
+//! The store tiles of a 3D (mode 1) frame: a march from the camera along its heading and the
+//! headings 10 to 50 degrees either side, starting at level 18 with steps of a quarter tile;
+//! after every four steps the step doubles and the level falls by one. Each tile once.
+int PrepareStore3dFrameTiles(BRVScene* scene, double heading, std::vector<const StoreTile*>* list);
 //! Frees every cached tile of the scene, and the cache.
 void FreeStoreTiles(BRVScene* scene);
 

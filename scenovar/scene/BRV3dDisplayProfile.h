@@ -3,7 +3,11 @@
 // that uses them is built on top of these.
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <vector>
+
+struct BRVScene;
 
 namespace scenovar {
 
@@ -40,5 +44,30 @@ int ProfileSampleClass(double depth, double hazardDepth, double highlightFrom, d
 //! shows `depth`: x = L + d (R - L) / length, y = max(B, T - z k), k = (T - B) / axis maximum.
 void ProfileSamplePoint(const ProfilePlot& plot, double length, double depth, double d, double z,
                         double* x, double* y);
+
+// -- the drawing ----------------------------------------------------------------------------------
+
+//! Profile frames drawn since the process started; the water line's phase (one for the library).
+extern std::atomic<uint32_t> g_profileFrames;
+
+//! Draws one profile frame when the profile is set (axis depth above 0, length not 0) and
+//! finishes it; the frame drawing's busy scope clears the busy flag.
+void DrawProfile(BRVScene* scene);
+//! Fills samples [first, first + count) of the screen points (x, y pairs) down to the bottom
+//! edge in the class colour.
+void DrawProfileRun(BRVScene* scene, const float* points, int first, int count, int sampleClass,
+                    double bottom);
+void DrawProfileDistanceAxis(BRVScene* scene, const ProfilePlot& plot);
+//! Without a plot only the depth axis maximum for the scene's axis depth; with one the two
+//! depth axes are drawn and 0 returned.
+int DrawProfileDepthAxis(BRVScene* scene, const ProfilePlot* plot);
+void DrawProfileBoat(BRVScene* scene, bool filled, const ProfilePlot& plot);
+
+//! The runs a profile's sample classes make: first sample, count (widened by the sample before
+//! a run that does not start the profile) and class, in drawing order.
+struct ProfileRun {
+    int first = 0, count = 0, sampleClass = 0;
+};
+std::vector<ProfileRun> ProfileRuns(const std::vector<int>& classes);
 
 } // namespace scenovar

@@ -365,7 +365,7 @@ void DrawUserObjects(BRVScene* s) {
             double x = 0, y = 0;
             ObjectBase(s, o.position.latitude, o.position.longitude, &x, &y);
             if (FrameHooks().vesselSymbol)
-                FrameHooks().vesselSymbol(s, x, y, o.heading - s->rotation);
+                FrameHooks().vesselSymbol(s, x, y, o.heading - s->rotation, o.size);
         } else if (o.kind == 3 && o.points && o.pointCount > 0 && loc.position >= 0) {
             SCENOVAR_GL(glLineWidth(o.size));
             if (loc.vertexColour >= 0) {

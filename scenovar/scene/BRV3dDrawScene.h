@@ -61,15 +61,27 @@ void StrokeDepthLabel(BRVScene* scene, const MeshTile& tile, const DepthLabel& l
 //! The legacy 2D frame (BRV3dDisplay2dLegacy.cpp): draw 1 draws the tiles, 0 only prepares them.
 int DrawLegacyFrame(BRVScene* scene, int draw);
 
+//! The chart store's 2D frame (BRV3dDisplay2d.cpp).
+void Draw2DFrame(BRVScene* scene);
+//! The vessel symbol (BRV3dDisplay2d.cpp).
+void DrawVessel(BRVScene* scene, double baseX, double baseY, float angle, float size);
+
+//! The chart store's 3D frame and its water surface (BRV3dDisplay3d.cpp).
+void Draw3DFrame(BRVScene* scene);
+void DrawWater(BRVScene* scene);
+//! The depth profile frame (BRV3dDisplayProfile.cpp).
+void DrawProfile(BRVScene* scene);
+
 //! Drawings other units provide; each is skipped while absent.
 struct FramePassHooks {
-    void (*draw2d)(BRVScene*) = nullptr;
-    void (*draw3d)(BRVScene*) = nullptr;
-    void (*drawProfile)(BRVScene*) = nullptr;
+    void (*draw2d)(BRVScene*) = &Draw2DFrame;
+    void (*draw3d)(BRVScene*) = &Draw3DFrame;
+    void (*drawProfile)(BRVScene*) = &DrawProfile;
     int (*drawLegacy)(BRVScene*, int draw) = &DrawLegacyFrame; // tiles drawn
     void (*autopilotOverlay)(BRVScene*) = nullptr;
-    void (*waterSurface)(BRVScene*) = nullptr;
-    void (*vesselSymbol)(BRVScene*, double baseX, double baseY, float angle) = nullptr;
+    void (*waterSurface)(BRVScene*) = &DrawWater;
+    void (*vesselSymbol)(BRVScene*, double baseX, double baseY, float angle,
+                         float size) = &DrawVessel;
     void (*strokeDepthLabel)(BRVScene*, const MeshTile&, const DepthLabel&) = &StrokeDepthLabel;
 };
 FramePassHooks& FrameHooks();

@@ -198,5 +198,10 @@ struct BRVScene {
     scenovar::ByteBuffer legacyStaging;
     scenovar::ByteBuffer legacyTileSet;
     unsigned legacyQuad = 0; // the legacy frame's shared unit quad (GL buffer), 0 until made
+    // The 3D view: sky faces and water texture (GL names, 0 when absent), each looked for once.
+    unsigned skyTextures[5] = {};
+    unsigned waterTexture = 0;
+    bool skyTexturesTried = false, waterTextureTried = false;
+    scenovar::Mat4 viewMatrix{};
     scenovar::TextResources* text = nullptr; // made with the fonts, freed with the scene
 };

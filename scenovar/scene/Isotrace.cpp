@@ -1,8 +1,26 @@
 #include "scenovar/scene/Isotrace.h"
 
 #include "scenovar/scene/BRV3dCreateScene.h"
+#include "scenovar/scene/BRVScene.h"
+#include "scenovar/scene/gl_check.h"
 
 namespace scenovar {
+
+float IsotraceLineWidth(const BRVScene* s, int depthValue, double viewScale, bool* red) {
+    const double scale = viewScale > 0.0 ? viewScale : 1.0;
+    *red = s->selectedContourHighlight && s->navorin &&
+           s->navorin->followedContourValue == depthValue && depthValue >= 0;
+    return static_cast<float>(*red ? 20.0 / scale : s->contourWidth * 4.0 / scale);
+}
+
+void SetIsotraceLineStyle(BRVScene* s, int depthValue, double viewScale) {
+    bool red = false;
+    const float width = IsotraceLineWidth(s, depthValue, viewScale, &red);
+    // GL refuses widths of 0 or less.
+    if (width > 0.0f) SCENOVAR_GL(glLineWidth(width));
+    const int colour = s->shaders.loc.vertexColour;
+    if (colour >= 0) SCENOVAR_GL(glVertexAttrib3f(colour, red ? 1.0f : 0.0f, 0.0f, 0.0f));
+}
 
 void FreeNavorin(NAVORINSTRUCT* state) {
     delete state;

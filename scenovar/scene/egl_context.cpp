@@ -11,6 +11,7 @@
 #include "scenovar/scene/BRV3dCreateScene.h"
 #include "scenovar/scene/BRV3dShaders.h"
 #include "scenovar/scene/LoadBRVTileData.h"
+#include "scenovar/scene/SkyBox.h"
 #include "scenovar/scene/diagnostics.h"
 #include "scenovar/scene/exports_guard.h"
 
@@ -222,6 +223,7 @@ void ReleaseSceneGlObjects(BRVScene* s) {
     // The frame tile set's textures and the legacy quad go while the context is current.
     FreeTileMeshes(s, true);
     ReleaseLegacyQuad(s);
+    ReleaseSkyAndWater(s);
     ReleaseTextResources(s, true);
     DeleteShaderPrograms(s);
     ReleaseSceneCurrent(s);

@@ -1,0 +1,234 @@
+// The chart store's 2D frame through the library's C interface on llvmpipe: a flat stretch of
+// the depth grid in the depth-colour shader's colour, black contour lines chosen by the contour
+// visibility, the map rotation taken modulo 360, and the contour line style.
+#include "scenovar/gl_test_env.h"
+
+#include "scenovar/scene/BRVScene.h"
+
+#include "scenovar/data/chart_texts.h"
+#include "scenovar/data/coordinates.h"
+#include "scenovar/data/data_sources.h"
+#include "scenovar/data/store_reader.h"
+#include "scenovar/scene/BRV3dCreateScene.h"
+#include "scenovar/scene/BRV3dDisplay2d.h"
+#include "scenovar/scene/Isotrace.h"
+#include "scenovar/scene/scenovar.h"
+#include "scenovar/scene/view_transforms.h"
+#include "support/chart_store_writer.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+using namespace scenovar;
+using storetest::Area;
+using storetest::PlainChain;
+
+namespace {
+
+constexpr int kWidth = 320, kHeight = 240;
+constexpr uint32_t kColumn = 100, kRow = 50; // level 18: 1,024 base units a side
+// Contour lines of codes 1..5 (depths 0, 1, 2, 3 and -1) at these cell rows.
+constexpr int kLineRow[5] = {102, 114, 126, 138, 150};
+
+class Store2dFrame : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(scenovar_test::kSoftwareGlPrepared);
+        InitGlobalDefaults();
+        m_globals = Globals();
+        Sources() = DataSourceTable{};
+        Globals().hazardDepth = -100;
+        Globals().highlightFrom = 500;
+        Globals().highlightTo = 600;
+        const std::string store = m_dir.fileStd("store");
+        storetest::Tile t;
+        t.FlatGrid(0, 160); // ten depth units everywhere
+        for (int i = 0; i < 5; ++i) {
+            t.chains.push_back(PlainChain({{100, kLineRow[i]}, {156, kLineRow[i]}}));
+            t.areas.push_back(Area(0x0400, static_cast<uint32_t>(i + 1), {i + 1}));
+        }
+        ASSERT_TRUE(storetest::WriteStore(store, kAcceptedLakeId,
+                                          {{18, kRow, kColumn, storetest::TileBytes(t)}}));
+        // Codes 1..5: depths 0, 1, 2, 3 and the band -2 .. -1.
+        ASSERT_TRUE(storetest::WriteFile(
+            store + "/symls2.bin", storetest::Bytes([](CArchive& ar) {
+                ar.WriteInt16(1);
+                ar.WriteInt16(5);
+                const int16_t pairs[5][2] = {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {-2, -1}};
+                for (const auto& p : pairs) {
+                    ar.WriteInt16(p[0]);
+                    ar.WriteInt16(p[1]);
+                }
+            })));
+        std::string folder = store;
+        ASSERT_EQ(BRV3dlibAddDataSource(folder.data(), 1), 0);
+        std::string lake = kAcceptedLakeId;
+        ASSERT_EQ(BRV3dlibSetLakeID(lake.data(), 0.0f), 0);
+        ReadSymbolList(Sources().currentChartStore, (store + "/").c_str(), "");
+        m_target = BRVTarget{kWidth, kHeight};
+        m_egl = BRV3dlibinitializeEGL(&m_target);
+        ASSERT_NE(m_egl, nullptr);
+        m_scene = BRV3dlibCreateScene(kMode2d);
+        ASSERT_NE(m_scene, nullptr);
+        ASSERT_EQ(BRV3dlibInitScene(m_scene, m_egl), 0);
+        BRV3dlibSetSceneHeightWidth(m_scene, kWidth, kHeight);
+        BRVScene* s = static_cast<BRVScene*>(m_scene);
+        for (int i = 0; i < kPaletteSize; ++i)
+            s->palette[i] = CLR{i / 63.0f, 0.5f, 1.0f - i / 63.0f};
+        s->paletteCount = kPaletteSize;
+        s->paletteDepth = 60.0f;
+        // The camera over the tile's middle, one base unit a pixel.
+        m_camX = (kColumn * 256.0 + 128) * 4;
+        m_camY = (kRow * 256.0 + 128) * 4;
+        BRVLLEPoint at{};
+        MercatorBaseToLatLon(m_camX, m_camY, &at.latitude, &at.longitude);
+        BRV3dlibSetCameraPosition(m_scene, &at);
+        BRV3dlibSetScale(m_scene,
+                         static_cast<float>(MercatorGroundResolution(kBaseLevel, at.latitude)));
+    }
+    void TearDown() override {
+        if (m_scene) BRV3dlibDeleteScene(m_scene);
+        if (m_egl) BRV3dlibterminateEGL(m_egl);
+        Sources() = DataSourceTable{};
+        Globals() = m_globals;
+    }
+
+    std::vector<uint8_t> Frame() {
+        std::vector<uint8_t> buffer(kWidth * kHeight * 4, 0);
+        BRV3dlibDrawScene2Buf(m_scene, buffer.data());
+        return buffer;
+    }
+    // The read-back row of a contour line's cell row (rows run upwards from the bottom).
+    double LineRow(int cellRow) const {
+        const double base = (kRow * 256.0) * 4 + PackStoreCoordinate(cellRow) / 16.0 * 4;
+        return kHeight / 2.0 + (base - m_camY);
+    }
+    static bool Black(const uint8_t* p) { return p[0] < 8 && p[1] < 8 && p[2] < 8; }
+    // Whether column x shows black within two rows of the row.
+    static bool BlackNear(const std::vector<uint8_t>& b, int x, double row) {
+        for (int y = static_cast<int>(std::lround(row)) - 2; y <= std::lround(row) + 2; ++y)
+            if (y >= 0 && y < kHeight && Black(&b[4 * (y * kWidth + x)])) return true;
+        return false;
+    }
+
+    testsupport::TempDir m_dir;
+    LibraryGlobals m_globals;
+    BRVTarget m_target{};
+    void* m_egl = nullptr;
+    void* m_scene = nullptr;
+    double m_camX = 0, m_camY = 0;
+};
+
+TEST_F(Store2dFrame, FlatGridTakesTheShaderColourWithBlackContours) {
+    testing::internal::CaptureStderr();
+    const std::vector<uint8_t> b = Frame();
+    // Ten units, palette depth 60: index trunc(10 / 59 x 63) = 10.
+    const BRVScene* s = static_cast<BRVScene*>(m_scene);
+    const CLR want = s->palette[10];
+    for (const std::array<int, 2> xy : {std::array<int, 2>{20, 120}, {300, 30}, {160, 230}}) {
+        const uint8_t* p = &b[4 * (xy[1] * kWidth + xy[0])];
+        EXPECT_NEAR(p[0], want.red * 255, 2) << xy[0] << "," << xy[1];
+        EXPECT_NEAR(p[1], want.green * 255, 2);
+        EXPECT_NEAR(p[2], want.blue * 255, 2);
+    }
+    // Visibility 1 without a water offset draws every line.
+    for (int row : kLineRow) EXPECT_TRUE(BlackNear(b, 160, LineRow(row))) << row;
+    EXPECT_FALSE(BlackNear(b, 20, LineRow(kLineRow[0]))); // left of the lines
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+TEST_F(Store2dFrame, VisibilityTwoKeepsEverySecondDepthAndNegativeOnes) {
+    BRV3dlibSetDepthContourVisibility(m_scene, 2);
+    ASSERT_EQ(static_cast<BRVScene*>(m_scene)->depthContourVisibility, 2);
+    testing::internal::CaptureStderr();
+    const std::vector<uint8_t> b = Frame();
+    const bool drawn[5] = {true, false, true, false, true}; // depths 0, 1, 2, 3, -1
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(BlackNear(b, 160, LineRow(kLineRow[i])), drawn[i]) << "depth code " << i + 1;
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+TEST_F(Store2dFrame, RotationIsTakenModulo360) {
+    BRV3dlibSetRotation(m_scene, 10.0f);
+    const std::vector<uint8_t> ten = Frame();
+    BRV3dlibSetRotation(m_scene, 370.0f);
+    const std::vector<uint8_t> turned = Frame();
+    BRV3dlibSetRotation(m_scene, 0.0f);
+    const std::vector<uint8_t> upright = Frame();
+    EXPECT_EQ(ten, turned);
+    EXPECT_NE(ten, upright);
+}
+
+TEST(ScenovarContourLines, VisibilityRule) {
+    struct Case {
+        int value, n, offset;
+        bool drawn;
+    };
+    for (const Case& c : {Case{8 * 5, 1, 0, true},
+                          {-1, 1, 0, true},
+                          {8 * 1, 2, 0, false},
+                          {8 * 2, 2, 0, true},
+                          {-8, 2, 0, true},
+                          {8 * 3, 0, 0, false},
+                          {-16, 0, 0, true},
+                          {8 * 1, 2, 1, true},
+                          {8 * 2, 2, 1, false},
+                          {8 * 1, 1, -3, false},
+                          {8 * 4, 1, -3, true},
+                          {7, 2, 0, true}})
+        EXPECT_EQ(ContourLineVisible(c.value, c.n, c.offset), c.drawn)
+            << c.value << " n " << c.n << " o " << c.offset;
+}
+
+TEST(ScenovarContourLines, FollowedContourIsRedAndWide) {
+    BRVScene scene;
+    scene.contourWidth = 1.5f;
+    bool red = true;
+    EXPECT_FLOAT_EQ(IsotraceLineWidth(&scene, 40, 2.0, &red), 3.0f);
+    EXPECT_FALSE(red);
+    NAVORINSTRUCT followed;
+    followed.followedContourValue = 40;
+    scene.navorin = &followed;
+    EXPECT_FLOAT_EQ(IsotraceLineWidth(&scene, 40, 2.0, &red), 10.0f);
+    EXPECT_TRUE(red);
+    EXPECT_FLOAT_EQ(IsotraceLineWidth(&scene, 48, 2.0, &red), 3.0f);
+    EXPECT_FALSE(red);
+    scene.selectedContourHighlight = 0;
+    EXPECT_FLOAT_EQ(IsotraceLineWidth(&scene, 40, 2.0, &red), 3.0f);
+    EXPECT_FALSE(red);
+    scene.navorin = nullptr;
+}
+
+} // namespace
+
+namespace {
+
+// A vessel of size 1 at a frame scale value of 2 is 80 base units across its unit square: its
+// red body (0.3 .. 0.7 across) is 32 base units, 16 pixels wide.
+TEST_F(Store2dFrame, VesselSymbolScalesWithTheFrame) {
+    BRVScene* s = static_cast<BRVScene*>(m_scene);
+    BRVLLEPoint at{};
+    MercatorBaseToLatLon(m_camX, m_camY, &at.latitude, &at.longitude);
+    BRV3dlibSetScale(m_scene,
+                     static_cast<float>(2 * MercatorGroundResolution(kBaseLevel, at.latitude)));
+    ASSERT_GT(AddUserObject(s, at, 0.0f, 2, 0, 1.0f), 0);
+    testing::internal::CaptureStderr();
+    const std::vector<uint8_t> b = Frame();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_FLOAT_EQ(static_cast<float>(s->frameTextScale), 2.0f);
+    // The body spans 20 pixels below to 8 above the middle: row 10 below it is inside.
+    int red = 0;
+    for (int x = 0; x < kWidth; ++x) {
+        const uint8_t* p = &b[4 * ((kHeight / 2 - 10) * kWidth + x)];
+        if (std::abs(p[0] - 230) <= 3 && p[1] <= 3 && std::abs(p[2] - 25) <= 3) ++red;
+    }
+    EXPECT_NEAR(red, 16, 2);
+}
+
+} // namespace
