@@ -55,7 +55,9 @@ TEST(CommandTable, HoldsEveryCommandOnceWithItsLabel) {
                                  // live link
                                  581, 593, 592, 587, 582, 532,
                                  // chart file index
-                                 545, 561, 574, 604};
+                                 545, 561, 574, 604,
+                                 // live chart export, line and contour to track
+                                 576, 602, 603};
     for (const viewcmd::Command& c : viewcmd::Commands())
         EXPECT_EQ(c.handler != nullptr, built.count(c.id) == 1) << c.id;
 }
