@@ -165,9 +165,10 @@ TEST_F(ViewGamepadTest, ClosingTheViewEndsAWaitingPollerAtOnce) {
     Attach(*view);
     std::atomic<int> waits{0};
     // The poller waits for a device far longer than the test may take.
-    view->m_gamepadWaitHook = [&](int) {
+    CKelvorPCView* poller = view.get();
+    view->m_gamepadWaitHook = [&waits, poller](int) {
         ++waits;
-        return view->m_gamepadWaker.Wait(view->m_gamepadRun, 600000);
+        return poller->m_gamepadWaker.Wait(poller->m_gamepadRun, 600000);
     };
     ASSERT_EQ(view->StartGamepad(1), 1);
     while (waits.load() == 0) std::this_thread::yield();
