@@ -2,6 +2,7 @@
 
 #include "platform/messages.h"
 #include "view/kelvor_view.h"
+#include "view/qt_gamepad_input.h"
 
 #include <QContextMenuEvent>
 #include <QKeyEvent>
@@ -67,9 +68,12 @@ ChartViewWidget::ChartViewWidget(CKelvorPCView& view, ViewServices& services, QW
     setAttribute(Qt::WA_OpaquePaintEvent);
     m_services.SetTimerSink([this](int id) { m_view.OnTimer(id); });
     m_services.SetInvalidateSink([this] { update(); });
+    m_gamepadInput = std::make_unique<QtGamepadInput>();
+    m_view.AttachGamepad(this, m_gamepadInput.get());
 }
 
 ChartViewWidget::~ChartViewWidget() {
+    m_view.AttachGamepad(nullptr, nullptr);
     m_services.SetTimerSink({});
     m_services.SetInvalidateSink({});
 }

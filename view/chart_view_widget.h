@@ -3,8 +3,10 @@
 #pragma once
 
 #include <QWidget>
+#include <memory>
 
 class CKelvorPCView;
+class QtGamepadInput;
 class ViewServices;
 
 namespace chartwidget {
@@ -47,4 +49,6 @@ private:
     ViewServices& m_services;
     //! A drag left the widget and the view was told; Qt's grab holds the leave until release.
     bool m_leftDuringDrag = false;
+    //! The gamepad's pointer input; the view's poller posts its actions to this widget.
+    std::unique_ptr<QtGamepadInput> m_gamepadInput;
 };

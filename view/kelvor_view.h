@@ -77,7 +77,9 @@ public:
     // --- Calls into features built later; they do nothing until then ------------------------
     void InitDrawingSurfaces();
     void UpdateTileZoom();
-    void StartGamepad();
+    //! Starts (on non-zero) or stops the gamepad poller (view/view_gamepad.cpp): 1 when started
+    //! or stopped, 0 when it already runs.
+    int StartGamepad(int on);
     //! Makes `path` (or, with useMostRecent, the profile's MostRecentDB) the active chart file
     //! index and loads its data around the map (app/view_chart_index.cpp). FALSE when cancelled
     //! or the index cannot be read; m_cfiActive stays set once the question was passed.
@@ -109,6 +111,16 @@ public:
     //! A registered message relayed by the main frame, routed by name; false when the view has
     //! no handler for it (yet).
     bool OnRegisteredMessage(int message, intptr_t wParam, intptr_t lParam);
+    // --- Gamepad (view/view_gamepad.cpp) ----------------------------------------------------
+    //! The poller's loop, on its thread, until m_gamepadRun is cleared.
+    void PollGamepad();
+    //! Clears the run flag, ends the poller's wait and joins it.
+    void StopGamepad();
+    //! The window the poller posts its actions to and the pointer input's sink; null detaches.
+    void AttachGamepad(QObject* window, gamepad::InputSink* input);
+    //! A gamepad action on the user-interface thread (registered message UWM_KVR_GAMEPAD).
+    intptr_t OnGamepadMessage(intptr_t wParam, intptr_t lParam);
+    void ApplyGamepadAction(const gamepad::Action& action);
     // Handlers of the display, logging, editing and tool commands.
     void OnShowMap();
     void OnShowGrid();

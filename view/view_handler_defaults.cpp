@@ -1,9 +1,8 @@
-// Handlers and calls whose behaviour comes with features built later (gamepad, chart file index,
+// Handlers and calls whose behaviour comes with features built later (chart file index,
 // background map, context menus). Until each is built it does nothing here; move a member out of
 // this file when defining it.
 #include "view/kelvor_view.h"
 
-void CKelvorPCView::StartGamepad() {}
 void CKelvorPCView::OnBackgroundMap() {}
 
 void CKelvorPCView::OnSize(unsigned /*type*/, int cx, int cy) {

@@ -6,9 +6,18 @@
 
 #include "app/records.h"
 #include "platform/types.h"
+#include "view/gamepad_poller.h"
 
 #include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
 #include <thread>
+
+class QObject;
+namespace gamepad {
+class InputSink;
+}
 
 struct ViewInputState {
     int m_editMode = 0;          //!< sounding-edit mode on
@@ -51,4 +60,15 @@ struct ViewInputState {
 
     std::thread m_gamepadThread;      //!< gamepad poller
     std::atomic<int> m_gamepadRun{0}; //!< run flag of the poller; 0 stops it
+    // The poller's mode (set by StartGamepad), its waits' wake-up, and the injectable device and
+    // waits (empty: the first joystick, the waker's waits of 1000 and 80 ms).
+    std::atomic<int> m_gamepadPollMode{0};
+    gamepad::Waker m_gamepadWaker;
+    std::function<std::unique_ptr<platform::GamepadDevice>()> m_gamepadDeviceFactory;
+    std::function<bool(int)> m_gamepadWaitHook;
+    // Where the poller's actions are posted and where the pointer input goes (AttachGamepad);
+    // the window under m_gamepadTargetLock, since the poller reads it.
+    std::mutex m_gamepadTargetLock;
+    QObject* m_gamepadWindow = nullptr;
+    gamepad::InputSink* m_gamepadInput = nullptr;
 };

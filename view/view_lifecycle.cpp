@@ -178,13 +178,12 @@ void CKelvorPCView::StopWorkers() {
     m_sideScan.m_liveRun = 0;
     app.m_bkgMap.m_redraw = 1;
     m_nmeaComSet.m_demoRunning = 0;
-    m_gamepadRun = 0;
+    StopGamepad();
     m_closing = 1;
     m_view3D = 0;
     m_localUpdate = 0;
 
     if (m_mapThread.joinable()) m_mapThread.join();
-    if (m_gamepadThread.joinable()) m_gamepadThread.join();
     m_sideScan.StopDrawingThread();
     if (m_nmeaComSet.m_connected) m_nmeaComSet.OpenPorts(false);
 }
@@ -342,7 +341,7 @@ void CKelvorPCView::OnInitialUpdate() {
     RunMapJob(MAPJOB_PLOT_SOUNDINGS);
     m_services.Invalidate();
     if (reactivateIndex) ActivateChartFileIndex(QString(), true);
-    StartGamepad();
+    StartGamepad(m_genSet.m_gamepad);
 }
 
 void CKelvorPCView::ApplyUnits() {

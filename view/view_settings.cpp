@@ -183,7 +183,7 @@ void CKelvorPCView::OnGeneralSettings() {
                            platform::MB_OK | platform::MB_ICONINFORMATION);
     if (now.m_uiLargeIcons != before.m_uiLargeIcons && m_context.m_frame)
         m_context.m_frame->SetLargeToolbarIcons(now.m_uiLargeIcons != 0);
-    StartGamepad();
+    StartGamepad(now.m_gamepad);
     if (now.m_fullScreen != before.m_fullScreen && m_context.m_frame)
         m_context.m_frame->SetFullScreen(now.m_fullScreen != 0);
     m_services.Invalidate();

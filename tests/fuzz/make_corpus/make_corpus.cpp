@@ -380,6 +380,25 @@ void LiveLinkStreams() {
     Bytes ping360{2};
     ping360.insert(ping360.end(), one.begin(), one.end());
     Put("sonar_datagrams", "ping_360.bin", ping360);
+    // A pad's start-up events and a few moves and presses, as 8-byte js_event records.
+    Bytes joystick{0};
+    auto event = [&](uint8_t type, uint8_t number, int16_t value) {
+        const uint32_t time = 1000;
+        for (int i = 0; i < 4; ++i) joystick.push_back(static_cast<uint8_t>(time >> (8 * i)));
+        joystick.push_back(static_cast<uint8_t>(value & 0xFF));
+        joystick.push_back(static_cast<uint8_t>((value >> 8) & 0xFF));
+        joystick.push_back(type);
+        joystick.push_back(number);
+    };
+    for (uint8_t axis = 0; axis < 6; ++axis) event(0x82, axis, 0);
+    event(0x81, 0, 0);
+    event(0x02, 2, 16384);
+    event(0x02, 4, 32767);
+    event(0x01, 3, 1);
+    event(0x01, 3, 0);
+    Put("joystick_events", "pad.bin", joystick);
+    joystick[0] = 0x03; // the second stick on RX and RY, the stream over two reads
+    Put("joystick_events", "pad_split.bin", joystick);
 }
 
 // ---- Polish MP files and the renderer's chart folders ----
