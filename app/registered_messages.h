@@ -31,7 +31,7 @@ extern const int UWM_KVR_SDMONITOR_REC_ONOFF;
 namespace msgs {
 
 //! Every registered name of the program, in one list.
-inline constexpr std::array<const char*, 21> kNames = {
+inline constexpr std::array<const char*, 22> kNames = {
     "UWM_KVR_REDRAW",
     "UWM_KVR_SSREDRAW",
     "UWM_KVR_SETEDITPT",
@@ -53,6 +53,7 @@ inline constexpr std::array<const char*, 21> kNames = {
     "UWM_KVR_SDMONITOR_ONOFF",
     "UWM_KVR_SDMONITOR_REC",
     "UWM_KVR_SDMONITOR_REC_ONOFF",
+    "UWM_KVR_GAMEPAD",
 };
 
 //! True when `message` is one of the program's registered messages.

@@ -383,6 +383,7 @@ const Message kMessages[] = {
     {"UWM_KVR_QVENETSONARUDPFV", &V::OnEnetSonarUdpFv},
     {"UWM_KVR_MOVEDATA", nullptr},
     {"UWM_KVR_SETEDITPT", &V::OnSetEditPoint},
+    {"UWM_KVR_GAMEPAD", &V::OnGamepadMessage},
 };
 // clang-format on
 
