@@ -1,5 +1,6 @@
 #include "acquire/nmea_com_set.h"
 #include "app/registered_messages.h"
+#include "platform/messages.h"
 #include "view/chart_view_fixture.h"
 #include "view/view_dialogs.h"
 
