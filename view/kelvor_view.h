@@ -129,6 +129,24 @@ public:
     void OnDeleteRangeMode();
     void OnDrawLine();
     void OnCreateDepthData();
+
+    // --- Sounding edit commands (view/view_edit_commands.cpp) -------------------------------
+    // Each changes the document's records through view/sounding_edits.h, then marks the
+    // document, takes an undo snapshot and redraws the soundings.
+    void OnDeleteCurrentPoint();
+    void OnRemoveCloseSpacedPoints();
+    void OnRemoveZeroDepthPoints();
+    void OnCleanShoreline();
+    void OnDeleteMoreRecent();
+    void OnDeleteOlder();
+    void OnDecimate();
+    void OnRemoveOutsideRange();
+    void OnEditDepth();
+    void OnSetDataType();
+    //! The range delete's second step: records from m_editIndex to k; never all of them.
+    void DeleteRange(int k);
+    //! The Shift data dialog's move (positions or depths by its last button); returns 0.
+    intptr_t OnMoveData(intptr_t wParam, intptr_t lParam);
     //! Exit: the main window closes once the command has returned.
     void OnExit();
 
