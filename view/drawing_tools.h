@@ -6,6 +6,9 @@
 #include "app/records.h"
 #include "engine/map_grid.h"
 
+#include <cstdint>
+#include <vector>
+
 class CArchive;
 
 namespace drawtools {
@@ -24,6 +27,13 @@ bool Clears(double windingSum, bool inside);
 //! Returns the number of cells cleared in the first grid.
 int ClearGridArea(CMapGrid* const grids[3], const CKvrDataArray& polygon, const CKvrData& origin,
                   bool inside);
+
+//! The same on the side-scan mosaic canvas (k pixels per metre, J' = (rows - 1)/2): non-zero
+//! pixels of the box that the winding test selects become 0, and in outside mode every pixel of
+//! the used rectangle (rows minRow..maxRow, columns minCol..maxCol, inclusive) beyond the box.
+int ClearMosaicArea(std::vector<std::vector<uint8_t>>& rows, int k, int minRow, int maxRow,
+                    int minCol, int maxCol, const CKvrDataArray& polygon, const CKvrData& origin,
+                    bool inside);
 
 //! The positions of a chart data file's records, for a polygon. The header's count is an upper
 //! bound: a file cut short gives the records it holds. An invalid header gives none.

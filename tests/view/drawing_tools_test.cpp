@@ -58,6 +58,23 @@ TEST(DrawingTools, SquareClearsTheCellsWithinInAllGridsOrEveryOtherCell) {
     EXPECT_EQ((*out.ptrs[2])[J][J], 100);
 }
 
+TEST(DrawingTools, MosaicPixelsClearAtTheCanvasScale) {
+    const int size = 41; // N = 21 cells at k = 2
+    std::vector<std::vector<uint8_t>> in(size, std::vector<uint8_t>(size, 7));
+    EXPECT_EQ(
+        drawtools::ClearMosaicArea(in, 2, 0, size - 1, 0, size - 1, Square(5.3), Origin(), true),
+        441); // 21 x 21 pixels: -10..10 at half a metre
+    EXPECT_EQ(in[20 + 10][20 - 10], 0);
+    EXPECT_EQ(in[20 + 11][20], 7);
+
+    std::vector<std::vector<uint8_t>> out(size, std::vector<uint8_t>(size, 7));
+    out[0][0] = 0; // no data stays no data
+    EXPECT_EQ(
+        drawtools::ClearMosaicArea(out, 2, 0, size - 1, 0, size - 1, Square(5.3), Origin(), false),
+        size * size - 441 - 1);
+    EXPECT_EQ(out[20][20], 7);
+}
+
 TEST(DrawingTools, DegeneratePolygonsAndPolygonsOffTheGrid) {
     const int n = 21;
     CKvrDataArray two = Square(3.0);
