@@ -147,6 +147,15 @@ public:
     void DeleteRange(int k);
     //! The Shift data dialog's move (positions or depths by its last button); returns 0.
     intptr_t OnMoveData(intptr_t wParam, intptr_t lParam);
+
+    // --- Drawing tools (view/view_tools.cpp) ----------------------------------------------
+    //! Clear Area: starts the tool (outside with Shift or its latch, a polygon from a file with
+    //! Ctrl or its latch) or ends it.
+    void OnClearArea();
+    //! The right click on an active tool: saves the drawn line, or asks and clears the area.
+    void CompleteTool();
+    //! Clears the three grids and the mosaic inside (1) or outside (0) m_drawnLine.
+    void ClearMapArea(int inside);
     //! Exit: the main window closes once the command has returned.
     void OnExit();
 
