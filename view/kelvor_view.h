@@ -141,6 +141,33 @@ public:
     void OnDeleteRangeMode();
     void OnDrawLine();
     void OnCreateDepthData();
+
+    // --- Sounding edit commands (view/view_edit_commands.cpp) -------------------------------
+    // Each changes the document's records through view/sounding_edits.h, then marks the
+    // document, takes an undo snapshot and redraws the soundings.
+    void OnDeleteCurrentPoint();
+    void OnRemoveCloseSpacedPoints();
+    void OnRemoveZeroDepthPoints();
+    void OnCleanShoreline();
+    void OnDeleteMoreRecent();
+    void OnDeleteOlder();
+    void OnDecimate();
+    void OnRemoveOutsideRange();
+    void OnEditDepth();
+    void OnSetDataType();
+    //! The range delete's second step: records from m_editIndex to k; never all of them.
+    void DeleteRange(int k);
+    //! The Shift data dialog's move (positions or depths by its last button); returns 0.
+    intptr_t OnMoveData(intptr_t wParam, intptr_t lParam);
+
+    // --- Drawing tools (view/view_tools.cpp) ----------------------------------------------
+    //! Clear Area: starts the tool (outside with Shift or its latch, a polygon from a file with
+    //! Ctrl or its latch) or ends it.
+    void OnClearArea();
+    //! The right click on an active tool: saves the drawn line, or asks and clears the area.
+    void CompleteTool();
+    //! Clears the three grids and the mosaic inside (1) or outside (0) m_drawnLine.
+    void ClearMapArea(int inside);
     //! Exit: the main window closes once the command has returned.
     void OnExit();
 

@@ -10,6 +10,5 @@ void CKelvorPCView::OnSize(unsigned /*type*/, int cx, int cy) {
     m_clientHeight = cy;
 }
 
-void CKelvorPCView::OnRButtonDown(unsigned /*flags*/, IntPoint /*point*/) {}
 void CKelvorPCView::OnRButtonUp(unsigned /*flags*/, IntPoint /*point*/) {}
 void CKelvorPCView::OnKeyDown(unsigned /*key*/, unsigned /*repeatCount*/, unsigned /*flags*/) {}

@@ -31,6 +31,7 @@ struct ViewInputState {
     int m_hoverShown = 0;      //!< the hover read-out is shown
     int m_toolMode = 0;        //!< 0 none, 1 Draw Line, 2 Clear Area, 3 or 33 Create Depth Data
     CKvrDataArray m_drawnLine; //!< points of the drawing tools
+    int m_clearInside = 1;     //!< Clear Area clears inside (1) or outside (0) the polygon
     int m_contourSelected = 0; //!< a contour line is selected
     CKvrDataArray m_selectedContour; //!< points of the selected contour line
 

@@ -634,11 +634,11 @@ void DoubleClickInEditMode(V& v, IntPoint point) {
     }
     if (best < 0) return;
     if (v.m_deleteRangeMode) {
-        // The range delete itself comes with the sounding edit commands.
-        v.Services().GetPrompts().MessageBox(
+        const int answer = v.Services().GetPrompts().MessageBox(
             QStringLiteral("Delete data within range\r\n(X to clicked point)?"),
             QStringLiteral("Warning"), platform::MB_OKCANCEL | platform::MB_ICONINFORMATION);
         v.m_deleteRangeMode = 0;
+        if (answer == platform::IDOK) v.DeleteRange(best);
     } else {
         v.m_editIndex = best;
         Invalidate(v);

@@ -112,6 +112,11 @@ public:
     }
     //! Minimises the main window.
     virtual void MinimizeMainWindow() {}
+    //! Paints the view at once rather than at the next turn of the event loop.
+    virtual void UpdateWindow() {
+        Invalidate();
+        PumpMessages();
+    }
 
     //! The view's own dialogs, supplied by the shell; null until set (questions keep their values).
     ViewDialogs* Dialogs() const { return m_dialogs; }

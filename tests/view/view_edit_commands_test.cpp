@@ -1,0 +1,245 @@
+#include "app/edit_depth_data.h"
+#include "app/view_document.h"
+#include "engine/coordinates.h"
+#include "engine/map_job.h"
+#include "view/chart_view_fixture.h"
+#include "view/sounding_edits.h"
+#include "view/view_dialogs.h"
+
+#include <functional>
+
+namespace {
+
+//! Plays the user in the edit commands' dialogs.
+class EditDialogs : public ViewDialogs {
+public:
+    void AskDataType(int* type, int* style) override {
+        if (dataType) *type = *dataType;
+        if (lineStyle) *style = *lineStyle;
+    }
+    void AskTide(CTideCorr&) override {}
+    bool ConfirmStartTime(CAbsTime&) override { return false; }
+    import::ShpColumnChooser* ColumnChooser() override { return nullptr;
+} void EditDepth(CEditDepthDlg& d) override {
+    presetShown = d.m_depth;
+    if (depthScript) depthScript(d);
+}
+
+const int* dataType = nullptr;
+const int* lineStyle = nullptr;
+double presetShown = -99.0;
+std::function<void(CEditDepthDlg&)> depthScript; // none: the dialog was cancelled
+};                                               // namespace
+
+class EditCommandsTest : public ChartViewTest {
+protected:
+    void SetUp() override {
+        ChartViewTest::SetUp();
+        m_view = MakeView();
+        m_doc.AddView(m_view.get());
+        Context().m_chartDoc = &m_doc;
+        m_view->m_runMapJobHook = [this](int mode) { m_jobs.push_back(mode); };
+        m_services->SetDialogs(&m_dialogs);
+        m_view->m_origin.lat = 60.0;
+        m_view->m_origin.lon = 25.0;
+        m_view->m_originValid = 1;
+        m_view->m_metricDepth = 1;
+        m_view->m_metricLengths = 1;
+        m_doc.m_origin = m_view->m_origin;
+        Fill();
+    }
+    //! Six soundings 3 m apart eastward, 2 to 7 m deep; record 2 current; history fresh.
+    void Fill() {
+        m_doc.m_soundings.RemoveAll();
+        m_jobs.clear();
+        for (int i = 0; i < 6; ++i) {
+            CKvrData p = coords::LocalToLatLon(m_view->m_origin, 3.0 * i, 0.0, 1.0);
+            CBvData d;
+            d.lat = p.lat;
+            d.lon = p.lon;
+            d.depth = 2.0f + i;
+            m_doc.m_soundings.Add(d);
+        }
+        m_view->m_editMode = 1;
+        m_view->m_editIndex = 2;
+        m_doc.SetModifiedFlag(false);
+        m_doc.ClearHistory();
+        m_doc.TakeSnapshot();
+    }
+    void TearDown() override {
+        m_view.reset();
+        ChartViewTest::TearDown();
+    }
+    CKelvorPCView& View() { return *m_view; }
+    int Snapshots() const { return m_doc.UndoCount() - 1; }
+    platform::ScriptedPrompts& Prompts() { return m_services->m_prompts; }
+
+    CKelvorPCDoc m_doc;
+    std::unique_ptr<CKelvorPCView> m_view;
+    EditDialogs m_dialogs;
+    std::vector<int> m_jobs;
+};
+
+TEST_F(EditCommandsTest, EachChangingEditMarksSnapshotsOnceAndRedraws) {
+    struct Case {
+        const char* name;
+        void (CKelvorPCView::*command)();
+        bool asks;
+        int count;
+        int editIndex;
+    } cases[] = {
+        {"delete current", &CKelvorPCView::OnDeleteCurrentPoint, false, 5, 1},
+        {"more recent", &CKelvorPCView::OnDeleteMoreRecent, true, 3, 2},
+        {"older", &CKelvorPCView::OnDeleteOlder, true, 4, 0},
+        {"decimate", &CKelvorPCView::OnDecimate, true, 4, 3}, // breaks past 10 m
+    };
+    for (const Case& c : cases) {
+        Fill();
+        if (c.asks) Prompts().QueueAnswer(platform::IDOK);
+        (View().*c.command)();
+        EXPECT_EQ(m_doc.m_soundings.GetSize(), c.count) << c.name;
+        EXPECT_EQ(View().m_editIndex, c.editIndex) << c.name;
+        EXPECT_TRUE(m_doc.IsModified()) << c.name;
+        EXPECT_EQ(Snapshots(), 1) << c.name;
+        EXPECT_EQ(m_jobs, std::vector<int>{MAPJOB_PLOT_SOUNDINGS}) << c.name;
+        if (c.asks) EXPECT_EQ(Prompts().Messages().back().caption, QStringLiteral("Warning"));
+    }
+}
+
+TEST_F(EditCommandsTest, AQuestionAnsweredCancelLeavesEverythingAlone) {
+    void (CKelvorPCView::*commands[])() = {
+        &CKelvorPCView::OnDeleteMoreRecent, &CKelvorPCView::OnDeleteOlder,
+        &CKelvorPCView::OnDecimate, &CKelvorPCView::OnRemoveOutsideRange};
+    for (auto command : commands) {
+        Prompts().QueueAnswer(platform::IDCANCEL);
+        (View().*command)();
+    }
+    EXPECT_EQ(Prompts().Messages().size(), 4u);
+    EXPECT_EQ(m_doc.m_soundings.GetSize(), 6);
+    EXPECT_FALSE(m_doc.IsModified());
+    EXPECT_EQ(Snapshots(), 0);
+    EXPECT_TRUE(m_jobs.empty());
+}
+
+TEST_F(EditCommandsTest, RangeLimitRefusesARangeWithoutDataAndKeepsTheRangeOtherwise) {
+    View().m_genSet.m_minDepth = 20;
+    View().m_genSet.m_maxDepth = 30;
+    Prompts().QueueAnswer(platform::IDOK);
+    View().OnRemoveOutsideRange();
+    ASSERT_EQ(Prompts().Messages().size(), 2u);
+    EXPECT_TRUE(Prompts().Messages()[1].text.startsWith("There is no data in the set range."));
+    EXPECT_EQ(m_doc.m_soundings.GetSize(), 6);
+    EXPECT_EQ(Snapshots(), 0);
+
+    // In feet: 10 to 16 ft is 3.05 to 4.88 m, so 4 m stays alone.
+    View().m_metricDepth = 0;
+    View().m_genSet.m_minDepth = 10;
+    View().m_genSet.m_maxDepth = 16;
+    Prompts().QueueAnswer(platform::IDOK);
+    View().OnRemoveOutsideRange();
+    ASSERT_EQ(m_doc.m_soundings.GetSize(), 1);
+    EXPECT_EQ(m_doc.m_soundings[0].depth, 4.0f);
+    EXPECT_EQ(View().m_editIndex, 0);
+    EXPECT_EQ(Snapshots(), 1);
+}
+
+TEST_F(EditCommandsTest, EditDepthTakesTheValueHoweverTheDialogCloses) {
+    m_doc.m_soundings[2].depth = 4.567f;
+    View().OnEditDepth(); // cancelled: the preset comes back
+    EXPECT_DOUBLE_EQ(m_dialogs.presetShown, 4.56);
+    EXPECT_FLOAT_EQ(m_doc.m_soundings[2].depth, 4.56f);
+    EXPECT_TRUE(m_doc.IsModified());
+    EXPECT_EQ(Snapshots(), 1);
+
+    View().m_metricDepth = 0;
+    m_dialogs.depthScript = [](CEditDepthDlg& d) {
+        d.m_depth = 10.0;
+        d.m_applyToAll = 1;
+    };
+    View().OnEditDepth();
+    for (const CBvData& d : m_doc.m_soundings) EXPECT_FLOAT_EQ(d.depth, 3.048f);
+    EXPECT_EQ(Snapshots(), 2);
+}
+
+TEST_F(EditCommandsTest, SetDataTypeWritesRecordZeroAndTheDocument) {
+    const int type = 6;
+    const int style = 2;
+    m_dialogs.dataType = &type;
+    m_dialogs.lineStyle = &style;
+    View().OnSetDataType();
+    EXPECT_EQ(m_doc.m_soundings[0].quality, 1006);
+    EXPECT_EQ(m_doc.m_soundings[0].attr, 2);
+    EXPECT_EQ(m_doc.m_dataKind, 2);
+    EXPECT_EQ(m_doc.m_lineStyle, 2);
+    EXPECT_EQ(m_doc.m_lineType, 1006);
+    EXPECT_EQ(Snapshots(), 1);
+    EXPECT_TRUE(m_jobs.empty()); // invalidate only
+
+    View().OnSetDataType(); // the same choice again: nothing
+    EXPECT_EQ(Snapshots(), 1);
+}
+
+TEST_F(EditCommandsTest, DeleteRangeKeepsAtLeastOneRecord) {
+    View().m_editIndex = 0;
+    View().DeleteRange(5);
+    EXPECT_EQ(m_doc.m_soundings.GetSize(), 6);
+    EXPECT_EQ(Snapshots(), 0);
+    View().m_editIndex = 4;
+    View().DeleteRange(1);
+    EXPECT_EQ(m_doc.m_soundings.GetSize(), 2);
+    EXPECT_EQ(View().m_editIndex, 0);
+    EXPECT_EQ(Snapshots(), 1);
+}
+
+TEST_F(EditCommandsTest, MoveNorthShiftsSoundingsAndTheGrid) {
+    const int n = View().m_gridSize;
+    const int c = n / 2;
+    View().m_depthGrid->Fill(MAPGRID_EMPTY);
+    (*View().m_depthGrid)[c][c] = 321;
+    View().m_mapExists = 1;
+    View().m_showMap = 1;
+    View().m_activeWindow = ActiveWindow{0, n, 0, n};
+    const CBvDataArray before = m_doc.m_soundings;
+    View().m_shiftData.m_direction = 11;
+    View().m_shiftData.m_movePositions = 1;
+    View().m_shiftData.m_positionStep = 10;
+    EXPECT_EQ(View().OnMoveData(0, 0), 0);
+    for (int i = 0; i < 6; ++i)
+        EXPECT_DOUBLE_EQ(m_doc.m_soundings[i].lat, before[i].lat + 10 * 180.0 / 20011992.0);
+    EXPECT_EQ((*View().m_depthGrid)[c][c - 10], 321);
+    EXPECT_EQ((*View().m_depthGrid)[c][c], MAPGRID_EMPTY);
+    EXPECT_EQ(Snapshots(), 1);
+    EXPECT_EQ(m_jobs, std::vector<int>{MAPJOB_REDRAW_PLOT});
+}
+
+TEST_F(EditCommandsTest, DepthStepSkipsMissingDepthsAndChangesFilledCells) {
+    const int n = View().m_gridSize;
+    View().m_depthGrid->Fill(MAPGRID_EMPTY);
+    (*View().m_depthGrid)[3][4] = 200;
+    View().m_mapExists = 1;
+    m_doc.m_soundings[1].depth = -1.0f;
+    View().m_editMode = 0; // outside edit mode the shift only marks
+    View().m_shiftData.m_direction = 16;
+    View().m_shiftData.m_moveDepths = 1;
+    View().m_shiftData.m_depthStep = 1.5;
+    View().OnMoveData(0, 0);
+    EXPECT_EQ(m_doc.m_soundings[0].depth, 3.5f);
+    EXPECT_EQ(m_doc.m_soundings[1].depth, -1.0f);
+    EXPECT_EQ((*View().m_depthGrid)[3][4], 350);
+    EXPECT_EQ((*View().m_depthGrid)[n - 1][n - 1], MAPGRID_EMPTY);
+    EXPECT_TRUE(m_doc.IsModified());
+    EXPECT_EQ(Snapshots(), 0);
+}
+
+TEST_F(EditCommandsTest, FeetStepsAreRoundedToWholeMetresAndWrittenBack) {
+    View().m_metricLengths = 0;
+    View().m_shiftData.m_direction = 12;
+    View().m_shiftData.m_movePositions = 1;
+    View().m_shiftData.m_positionStep = 10; // 3.048 m: 3 m, shown as 10 ft again
+    const CBvDataArray before = m_doc.m_soundings;
+    View().OnMoveData(0, 0);
+    EXPECT_EQ(View().m_shiftData.m_positionStep, 10);
+    EXPECT_EQ(edits::Offset(m_doc.m_soundings[0], before[0], 1.0).x, 3);
+}
+
+} // namespace

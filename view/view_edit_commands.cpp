@@ -1,0 +1,190 @@
+// The chart view's sounding edit commands: each hands the document's records to the edit
+// operations of view/sounding_edits.h and then marks, snapshots and redraws.
+
+#include "view/kelvor_view.h"
+
+#include "app/edit_depth_data.h"
+#include "app/view_document.h"
+#include "engine/map_job.h"
+#include "view/sounding_edits.h"
+#include "view/view_dialogs.h"
+
+#include <mutex>
+
+namespace {
+
+using V = CKelvorPCView;
+
+//! The edit questions: "Warning", OK and Cancel; true only for OK.
+bool AskWarning(V& v, const QString& text) {
+    return v.Services().GetPrompts().MessageBox(text, QStringLiteral("Warning"),
+                                                platform::MB_OKCANCEL |
+                                                    platform::MB_ICONINFORMATION) == platform::IDOK;
+}
+
+//! The common end of an edit: mark, snapshot, redraw.
+void Finish(V& v, CKelvorPCDoc& doc, bool mark, bool snapshot) {
+    if (mark) doc.SetModifiedFlag(true);
+    if (snapshot) doc.TakeSnapshot();
+    v.RunMapJob(MAPJOB_PLOT_SOUNDINGS);
+    v.Services().Invalidate();
+}
+
+//! The document when it holds at least `minimum` records.
+CKelvorPCDoc* DocWith(V& v, int minimum) {
+    CKelvorPCDoc* doc = v.GetDocument();
+    return doc && doc->m_soundings.GetSize() >= minimum ? doc : nullptr;
+}
+
+} // namespace
+
+void CKelvorPCView::OnDeleteCurrentPoint() {
+    CKelvorPCDoc* doc = DocWith(*this, 2);
+    if (!doc) return;
+    const edits::EditResult res =
+        edits::DeleteCurrent(doc->m_soundings, m_editIndex, &m_currentPos);
+    if (!res.changed) return;
+    m_editIndex = res.editIndex;
+    Finish(*this, *doc, true, true);
+}
+
+void CKelvorPCView::DeleteRange(int k) {
+    CKelvorPCDoc* doc = GetDocument();
+    if (!doc) return;
+    const edits::EditResult res =
+        edits::DeleteRange(doc->m_soundings, m_editIndex, k, &m_currentPos);
+    m_editIndex = res.editIndex;
+    if (res.changed) Finish(*this, *doc, true, true);
+}
+
+void CKelvorPCView::OnDeleteMoreRecent() {
+    CKelvorPCDoc* doc = DocWith(*this, 2);
+    if (!doc || !AskWarning(*this, QStringLiteral("Delete all more recent data?"))) return;
+    const edits::EditResult res =
+        edits::DeleteMoreRecent(doc->m_soundings, m_editIndex, &m_currentPos);
+    if (!res.changed) return;
+    m_editIndex = res.editIndex;
+    Finish(*this, *doc, true, true);
+}
+
+void CKelvorPCView::OnDeleteOlder() {
+    CKelvorPCDoc* doc = GetDocument();
+    if (!doc || m_editIndex < 1 || m_editIndex >= doc->m_soundings.GetSize()) return;
+    if (!AskWarning(*this, QStringLiteral("Delete all older data?"))) return;
+    m_editIndex = edits::DeleteOlder(doc->m_soundings, m_editIndex).editIndex;
+    Finish(*this, *doc, true, true);
+}
+
+void CKelvorPCView::OnRemoveCloseSpacedPoints() {
+    CKelvorPCDoc* doc = DocWith(*this, 2);
+    if (!doc) return;
+    const edits::EditResult res = edits::RemoveCloseSpaced(doc->m_soundings, m_editIndex);
+    m_editIndex = res.editIndex;
+    Finish(*this, *doc, res.changed, true);
+}
+
+void CKelvorPCView::OnRemoveZeroDepthPoints() {
+    CKelvorPCDoc* doc = DocWith(*this, 2);
+    if (!doc) return;
+    const edits::EditResult res = edits::RemoveZeroDepths(doc->m_soundings, m_editIndex);
+    m_editIndex = res.editIndex;
+    Finish(*this, *doc, res.changed, true);
+}
+
+void CKelvorPCView::OnRemoveOutsideRange() {
+    CKelvorPCDoc* doc = GetDocument();
+    if (!doc) return;
+    if (!AskWarning(*this, QStringLiteral("Apply range limit (and loose) data?"))) return;
+    const double unit = m_metricDepth ? 1.0 : 0.3048;
+    const double minM = m_genSet.m_minDepth * unit;
+    const double maxM = m_genSet.m_maxDepth * unit;
+    if (!edits::AnyInRange(doc->m_soundings, minM, maxM)) {
+        m_services.GetPrompts().MessageBox(
+            QStringLiteral("There is no data in the set range.\r\nPlease set a range than "
+                           "includes data points."),
+            QStringLiteral("Warning"), platform::MB_OK | platform::MB_ICONINFORMATION);
+        return;
+    }
+    m_editIndex = edits::RemoveOutsideRange(doc->m_soundings, m_editIndex, minM, maxM).editIndex;
+    Finish(*this, *doc, true, true);
+}
+
+void CKelvorPCView::OnDecimate() {
+    CKelvorPCDoc* doc = GetDocument();
+    if (!doc || !AskWarning(*this, QStringLiteral("Decimate (and loose) data?"))) return;
+    m_editIndex = edits::Decimate(doc->m_soundings, m_editIndex).editIndex;
+    Finish(*this, *doc, true, true);
+}
+
+void CKelvorPCView::OnCleanShoreline() {
+    CKelvorPCDoc* doc = DocWith(*this, 2);
+    if (!doc) return;
+    const edits::EditResult res = edits::CleanShoreline(doc->m_soundings, m_editIndex);
+    m_editIndex = res.editIndex;
+    Finish(*this, *doc, res.changed, res.changed);
+}
+
+void CKelvorPCView::OnEditDepth() {
+    CKelvorPCDoc* doc = GetDocument();
+    if (!doc || m_editIndex < 0 || m_editIndex >= doc->m_soundings.GetSize()) return;
+    const bool metric = m_metricDepth != 0;
+    CEditDepthDlg dialog;
+    dialog.m_depth = edits::EditDepthPreset(doc->m_soundings[m_editIndex].depth, metric);
+    dialog.m_unitLabel = metric ? QStringLiteral("[m]") : QStringLiteral("[ft]");
+    // However the dialog closes, the value it holds is taken.
+    if (ViewDialogs* dialogs = m_services.Dialogs()) dialogs->EditDepth(dialog);
+    edits::ApplyEditedDepth(doc->m_soundings, m_editIndex, dialog.m_depth, metric,
+                            dialog.m_applyToAll != 0);
+    Finish(*this, *doc, true, true);
+}
+
+void CKelvorPCView::OnSetDataType() {
+    CKelvorPCDoc* doc = DocWith(*this, 1);
+    if (!doc) return;
+    const edits::LineKind now = edits::ReadLineKind(doc->m_soundings);
+    int type = now.type;
+    int style = now.style;
+    if (ViewDialogs* dialogs = m_services.Dialogs()) dialogs->AskDataType(&type, &style);
+    edits::DocumentKind kind;
+    if (!edits::ApplyLineKind(doc->m_soundings, {type, style}, &kind)) return;
+    doc->m_dataKind = kind.dataKind;
+    doc->m_lineStyle = kind.lineStyle;
+    doc->m_lineType = kind.lineType;
+    doc->SetModifiedFlag(true);
+    doc->TakeSnapshot();
+    m_services.Invalidate();
+}
+
+intptr_t CKelvorPCView::OnMoveData(intptr_t, intptr_t) {
+    CKelvorPCDoc* doc = DocWith(*this, 1);
+    if (!doc) return 0;
+    CShiftData& shift = m_shiftData;
+    const int action = shift.m_direction;
+    if (action >= 11 && action <= 14 && shift.m_movePositions) {
+        int g = shift.m_positionStep;
+        if (!m_metricLengths) {
+            const edits::FeetStep step = edits::FeetStepToMetres(g);
+            g = step.metres;
+            shift.m_positionStep = step.feet;
+        }
+        const int north = action == 11 ? g : action == 13 ? -g : 0;
+        const int east = action == 12 ? g : action == 14 ? -g : 0;
+        edits::MovePositions(doc->m_soundings, north, east, m_origin.lat);
+        doc->SetModifiedFlag(true);
+        if (m_editMode) doc->TakeSnapshot();
+        if (m_mapExists && m_depthGrid) ShiftDepthGrid(-east, north);
+    } else if ((action == 15 || action == 16) && shift.m_moveDepths) {
+        double f = shift.m_depthStep * (m_metricDepth ? 1.0 : 0.3048);
+        if (action == 15) f = -f;
+        edits::MoveDepths(doc->m_soundings, f);
+        doc->SetModifiedFlag(true);
+        if (m_editMode) doc->TakeSnapshot();
+        if (m_mapExists && m_depthGrid) {
+            std::lock_guard lock(m_viewLock);
+            edits::ShiftGridDepths(*m_depthGrid, f);
+        }
+    }
+    RunDisplayJob();
+    m_services.Invalidate();
+    return 0;
+}
