@@ -57,7 +57,9 @@ TEST(CommandTable, HoldsEveryCommandOnceWithItsLabel) {
                                  // chart file index
                                  545, 561, 574, 604,
                                  // live chart export, line and contour to track
-                                 576, 602, 603};
+                                 576, 602, 603,
+                                 // sounding edits and Clear Area
+                                 528, 530, 526, 534, 535, 536, 537, 538, 539, 540, 590};
     for (const viewcmd::Command& c : viewcmd::Commands())
         EXPECT_EQ(c.handler != nullptr, built.count(c.id) == 1) << c.id;
 }
@@ -235,14 +237,14 @@ TEST_F(CommandViewTest, DispatchRunsBuiltHandlersAndIgnoresTheRest) {
     EXPECT_TRUE(ui.enabled);
     EXPECT_FALSE(ui.checked);
 
-    // Clear Area is not built yet: disabled, and running it does nothing and says nothing.
+    // Quick Print is not built yet: disabled, and running it does nothing and says nothing.
     v.m_originValid = 1;
     v.m_mapExists = 1;
-    EXPECT_TRUE(v.OnCommand(590));
+    EXPECT_TRUE(v.OnCommand(57608));
     EXPECT_TRUE(m_jobs.empty());
     EXPECT_TRUE(m_services->m_prompts.Messages().empty());
     EXPECT_EQ(v.m_toolMode, 0);
-    ASSERT_TRUE(v.OnUpdateCommand(590, ui));
+    ASSERT_TRUE(v.OnUpdateCommand(57608, ui));
     EXPECT_FALSE(ui.enabled);
 
     // The application's commands pass through; ids outside the table are not the view's.
@@ -349,8 +351,8 @@ TEST_F(CommandViewTest, EditModesToolsAndLogging) {
 }
 
 TEST_F(CommandViewTest, RegisteredMessagesWithoutHandlersAreIgnored) {
-    EXPECT_FALSE(
-        m_view->OnRegisteredMessage(platform::RegisterWindowMessage("UWM_KVR_MOVEDATA"), 1, 2));
+    EXPECT_FALSE(m_view->OnRegisteredMessage(
+        platform::RegisterWindowMessage("UWM_KVR_SLAB_DRAW_SYNC"), 1, 2));
     EXPECT_FALSE(m_view->OnRegisteredMessage(platform::RegisterWindowMessage("UNKNOWN_MSG"), 0, 0));
 }
 

@@ -73,7 +73,7 @@ TEST_F(ViewLiveLinkTest, ShowNmeaRunsTheMonitorWhileItIsShown) {
 TEST_F(ViewLiveLinkTest, OnlyTheLinksMessagesAreTaken) {
     auto view = MakeView();
     EXPECT_FALSE(
-        view->OnRegisteredMessage(platform::RegisterWindowMessage("UWM_KVR_MOVEDATA"), 0, 0));
+        view->OnRegisteredMessage(platform::RegisterWindowMessage("UWM_KVR_SLAB_DRAW_SYNC"), 0, 0));
     EXPECT_FALSE(view->OnRegisteredMessage(0, 0, 0));
     // No connection: the handlers find no socket and change nothing.
     EXPECT_TRUE(view->OnRegisteredMessage(UWM_KVR_QVENETSONARUDP2D, -1, 1));
