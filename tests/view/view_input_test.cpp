@@ -461,11 +461,12 @@ TEST_F(InputViewTest, ArrowKeysPanTurnAndTilt) {
     v.OnKeyUp(VK_DOWN, 1, 0);
     EXPECT_EQ(v.m_panOffset, (IntPoint{-30, 30}));
 
-    // Edit mode: Down is the (not yet built) delete, never a pan; Up still pans.
+    // Edit mode: Down deletes the current sounding, never pans; Up still pans.
     AddSoundings(2);
     v.OnEditData();
     v.OnKeyUp(VK_DOWN, 1, 0);
     EXPECT_EQ(v.m_panOffset, (IntPoint{-30, 30}));
+    EXPECT_EQ(m_doc.m_soundings.GetSize(), 1);
     v.OnKeyUp(VK_UP, 1, 0);
     EXPECT_EQ(v.m_panOffset, (IntPoint{-30, 0}));
     v.OnEditData();
