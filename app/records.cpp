@@ -309,3 +309,24 @@ void SerializeBvDataLev1Array(CArchive& ar, CBvDataLev1Array& array) {
         }
     });
 }
+
+void JoinLine(const CKvrDataArray& line, CBvDataResArray& soundings, CBvDataLev1Array& lineRecords,
+              CArray<int>& lineStarts) {
+    if (line.empty()) return;
+    const int q = line[0].quality;
+    if (q > 1000 && q <= 1006) {
+        if (lineRecords.empty()) lineStarts.push_back(0);
+        for (const CKvrData& p : line) {
+            CBvDataLev1 r;
+            r.SetFromKvrData(p);
+            lineRecords.push_back(r);
+        }
+        lineStarts.push_back(static_cast<int>(lineRecords.size()));
+    } else {
+        for (const CKvrData& p : line) {
+            CBvDataRes r;
+            r.SetFromKvrData(p);
+            soundings.push_back(r);
+        }
+    }
+}

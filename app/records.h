@@ -137,3 +137,9 @@ void SerializeKvrDataArray(CArchive& ar, CKvrDataArray& array);
 void SerializeBvDataArray(CArchive& ar, CBvDataArray& array);
 void SerializeBvDataResArray(CArchive& ar, CBvDataResArray& array);
 void SerializeBvDataLev1Array(CArchive& ar, CBvDataLev1Array& array);
+
+//! Appends a finished line to the working data: a shore or marker line (first point's quality
+//! 1001..1006) to `lineRecords` with its end in `lineStarts` (after a first 0 when there were no
+//! lines), anything else to `soundings`.
+void JoinLine(const CKvrDataArray& line, CBvDataResArray& soundings, CBvDataLev1Array& lineRecords,
+              CArray<int>& lineStarts);

@@ -226,26 +226,5 @@ bool ConvertContour(CKvrDataArray& contour, Services& services) {
     return true;
 }
 
-void JoinLine(const CKvrDataArray& line, CBvDataResArray& soundings, CBvDataLev1Array& lines,
-              CArray<int>& lineStarts) {
-    const int n = line.GetSize();
-    if (n == 0) return;
-    const int quality = line[0].quality;
-    if (quality >= 1001 && quality <= 1006) {
-        if (lines.GetSize() == 0) lineStarts.Add(0);
-        CBvDataLev1 record;
-        for (int i = 0; i < n; ++i) {
-            record.SetFromKvrData(line[i]);
-            lines.Add(record);
-        }
-        lineStarts.Add(lines.GetSize());
-    } else {
-        CBvDataRes record;
-        for (int i = 0; i < n; ++i) {
-            record.SetFromKvrData(line[i]);
-            soundings.Add(record);
-        }
-    }
-}
 
 } // namespace trackconversion

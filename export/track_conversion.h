@@ -76,9 +76,4 @@ void ConvertLineToTrack(Services& services);
 //! sets the first point's attribute and quality from the data type in `contour` itself.
 bool ConvertContour(CKvrDataArray& contour, Services& services);
 
-//! Appends a saved line to the map data: a line (first quality 1001..1006) to `lines` with its
-//! end in `lineStarts` (after a first 0 when `lines` was empty), anything else to `soundings`.
-void JoinLine(const CKvrDataArray& line, CBvDataResArray& soundings, CBvDataLev1Array& lines,
-              CArray<int>& lineStarts);
-
 } // namespace trackconversion

@@ -144,25 +144,5 @@ CKvrDataArray ReadPolygon(CArchive& ar) {
     return points;
 }
 
-void JoinLine(const CKvrDataArray& line, CBvDataResArray& dataRes, CBvDataLev1Array& lineRecords,
-              CArray<int>& lineStarts) {
-    if (line.empty()) return;
-    const int q = line[0].quality;
-    if (q > 1000 && q <= 1006) {
-        if (lineRecords.empty()) lineStarts.push_back(0);
-        for (const CKvrData& p : line) {
-            CBvDataLev1 r;
-            r.SetFromKvrData(p);
-            lineRecords.push_back(r);
-        }
-        lineStarts.push_back(static_cast<int>(lineRecords.size()));
-    } else {
-        for (const CKvrData& p : line) {
-            CBvDataRes r;
-            r.SetFromKvrData(p);
-            dataRes.push_back(r);
-        }
-    }
-}
 
 } // namespace drawtools

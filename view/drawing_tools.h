@@ -39,10 +39,4 @@ int ClearMosaicArea(std::vector<std::vector<uint8_t>>& rows, int k, int minRow, 
 //! bound: a file cut short gives the records it holds. An invalid header gives none.
 CKvrDataArray ReadPolygon(CArchive& ar);
 
-//! A completed line joins the working data: a shore or marker line (first point's quality
-//! 1001..1006) as line records with a new line start (0 first when there were none), any other
-//! as soundings.
-void JoinLine(const CKvrDataArray& line, CBvDataResArray& dataRes, CBvDataLev1Array& lineRecords,
-              CArray<int>& lineStarts);
-
 } // namespace drawtools

@@ -1,6 +1,5 @@
-// Handlers and calls whose behaviour comes with features built later (chart file index,
-// background map, context menus). Until each is built it does nothing here; move a member out of
-// this file when defining it.
+// Handlers whose behaviour comes with features built later (background map, context menus).
+// Until each is built it does nothing here; move a member out of this file when defining it.
 #include "view/kelvor_view.h"
 
 void CKelvorPCView::OnBackgroundMap() {}

@@ -139,15 +139,15 @@ TEST(DrawingTools, LinesJoinLineRecordsOrSoundingsByTheirKind) {
     CArray<int> starts;
     CKvrDataArray depths = Square(2.0);
     depths[0].quality = 0;
-    drawtools::JoinLine(depths, res, lines, starts);
+    JoinLine(depths, res, lines, starts);
     EXPECT_EQ(res.size(), 4u);
     EXPECT_TRUE(lines.empty());
     EXPECT_TRUE(starts.empty());
 
     CKvrDataArray shore = Square(3.0);
     shore[0].quality = 1002;
-    drawtools::JoinLine(shore, res, lines, starts);
-    drawtools::JoinLine(shore, res, lines, starts);
+    JoinLine(shore, res, lines, starts);
+    JoinLine(shore, res, lines, starts);
     EXPECT_EQ(res.size(), 4u);
     EXPECT_EQ(lines.size(), 8u);
     EXPECT_EQ(starts, (CArray<int>{0, 4, 8}));
