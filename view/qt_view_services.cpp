@@ -2,6 +2,7 @@
 
 #include "app/status_panes.h"
 
+#include <QActionGroup>
 #include <QApplication>
 #include <QCursor>
 #include <QDesktopServices>
@@ -143,6 +144,44 @@ void QtViewServices::TrackMainSubMenu(int index, IntPoint at) {
     const QList<QAction*> items = main->menuBar()->actions();
     if (index < 0 || index >= items.size() || !items[index]->menu()) return;
     items[index]->menu()->exec(QPoint(at.x, at.y));
+}
+
+namespace {
+
+void AddPopupItems(QMenu& menu, const PopupMenu& items) {
+    QActionGroup* radios = nullptr;
+    for (const PopupMenuItem& item : items) {
+        if (item.kind == PopupMenuItem::kSeparator) {
+            menu.addSeparator();
+            radios = nullptr;
+        } else if (item.kind == PopupMenuItem::kSubMenu) {
+            QMenu* sub = menu.addMenu(item.label);
+            sub->setEnabled(item.enabled);
+            AddPopupItems(*sub, item.items);
+            radios = nullptr;
+        } else {
+            QAction* action = menu.addAction(item.label);
+            action->setData(item.id);
+            action->setEnabled(item.enabled);
+            if (item.radio) {
+                if (!radios) radios = new QActionGroup(&menu);
+                action->setActionGroup(radios);
+            } else {
+                radios = nullptr;
+            }
+            action->setCheckable(item.checked || item.radio);
+            action->setChecked(item.checked);
+        }
+    }
+}
+
+} // namespace
+
+int QtViewServices::TrackPopupMenu(const PopupMenu& items, IntPoint at) {
+    QMenu menu(MainWindow());
+    AddPopupItems(menu, items);
+    QAction* chosen = menu.exec(QPoint(at.x, at.y));
+    return chosen ? chosen->data().toInt() : 0;
 }
 
 void QtViewServices::MinimizeMainWindow() {

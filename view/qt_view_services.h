@@ -34,6 +34,7 @@ public:
     bool StartProgram(const QString& program) override;
     void TrackMainSubMenu(int index, IntPoint at) override;
     void MinimizeMainWindow() override;
+    int TrackPopupMenu(const PopupMenu& menu, IntPoint at) override;
 
     //! The main frame's status bar the view writes to; null (nothing shown) until set.
     void SetStatusPanes(StatusPanes* panes) { m_panes = panes; }

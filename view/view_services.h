@@ -8,6 +8,7 @@
 #include "platform/profile.h"
 #include "platform/prompts.h"
 #include "platform/types.h"
+#include "view/popup_menu.h"
 
 #include <QString>
 #include <functional>
@@ -112,6 +113,13 @@ public:
     }
     //! Minimises the main window.
     virtual void MinimizeMainWindow() {}
+    //! Shows `menu` at the screen point `at` until the user picks or dismisses it; the chosen
+    //! command id, 0 for none. Without a window nothing shows and the result is 0.
+    virtual int TrackPopupMenu(const PopupMenu& menu, IntPoint at) {
+        (void)menu;
+        (void)at;
+        return 0;
+    }
     //! Paints the view at once rather than at the next turn of the event loop.
     virtual void UpdateWindow() {
         Invalidate();
@@ -179,6 +187,12 @@ public:
     }
     void TrackMainSubMenu(int index, IntPoint at) override { m_subMenus.emplace_back(index, at); }
     void MinimizeMainWindow() override { ++m_minimizeCount; }
+    //! Records the menu as shown and returns m_popupChoice (0: dismissed).
+    int TrackPopupMenu(const PopupMenu& menu, IntPoint at) override {
+        m_popupMenus.push_back(menu);
+        m_popupPoints.push_back(at);
+        return m_popupChoice;
+    }
 
     //! Fires timer id once, as its period would; false when it is not live.
     bool FireTimer(int id) {
@@ -207,4 +221,7 @@ public:
     bool m_programInstalled = true;
     std::vector<std::pair<int, IntPoint>> m_subMenus; //!< main-menu pop-ups and where they opened
     int m_minimizeCount = 0;
+    std::vector<PopupMenu> m_popupMenus; //!< context menus shown, in order
+    std::vector<IntPoint> m_popupPoints; //!< where each opened
+    int m_popupChoice = 0;               //!< what the user picks from every menu
 };

@@ -1,0 +1,20 @@
+// Where a chart frame goes on a printed page: centred, enlarged by the largest whole factor that
+// leaves a margin free, at least 1 (a frame larger than the page is cut at the page edges).
+#pragma once
+
+namespace render {
+
+struct PagePlacement {
+    int margin = 0; //!< the margin kept free, both sides together
+    int factor = 1; //!< whole enlargement
+    int x = 0;      //!< top-left corner on the page, device pixels
+    int y = 0;
+    int width = 0;  //!< placed size, device pixels
+    int height = 0;
+};
+
+//! A frame of sw x sh pixels on a page of pw x ph device pixels: margin (min(pw, ph) / 14) x 2,
+//! factor trunc(1 / max(sw / (pw - margin), sh / (ph - margin))), at least 1.
+PagePlacement FitToPage(int sw, int sh, int pw, int ph);
+
+} // namespace render
