@@ -1,0 +1,122 @@
+// The view of a sounding-editor tab: one chart data file shown sounding by sounding in a north-up
+// plan, optionally with a sounder panel beside it, with the tools to step through, insert,
+// delete, re-depth, shift and clean soundings, each step undoable. It copies a few settings of
+// the chart view once, when it is made, and is independent of it afterwards. The object is plain
+// C++; EditViewWidget turns Qt events into its handlers and shows the frame it paints.
+//
+// Member functions are defined in topic files: life cycle, geometry, printing and screenshots
+// (view/edit_view.cpp), painting (render/edit_view_paint.cpp), commands and edits
+// (view/edit_view_commands.cpp), mouse, keys and timers (view/edit_view_input.cpp).
+#pragma once
+
+#include "acquire/shift_data.h"
+#include "app/chart_index.h"
+#include "app/records.h"
+#include "platform/dc.h"
+#include "platform/gdi_objects.h"
+#include "platform/types.h"
+#include "render/color_scale.h"
+#include "view/view_context.h"
+#include "view/view_services.h"
+
+#include <QString>
+
+class CKelvorPCEditDoc;
+
+class CKelvorPCEditView {
+public:
+    //! Copies the chart view's settings, colour-scale pointers and edit point (when the context's
+    //! frame has a chart view) and joins the context's secondary windows. The services, context
+    //! and document must outlive the view.
+    CKelvorPCEditView(ViewServices& services, ViewContext& context, CKelvorPCEditDoc& doc);
+    ~CKelvorPCEditView();
+    CKelvorPCEditView(const CKelvorPCEditView&) = delete;
+    CKelvorPCEditView& operator=(const CKelvorPCEditView&) = delete;
+
+    CKelvorPCEditDoc& GetDocument() const { return m_doc; }
+    ViewServices& Services() const { return m_services; }
+    ViewContext& Context() const { return m_context; }
+
+    // --- Life cycle, geometry, printing (view/edit_view.cpp) ------------------------------
+
+    // --- Painting (render/edit_view_paint.cpp) --------------------------------------------
+
+    // --- Commands and edits (view/edit_view_commands.cpp) ---------------------------------
+
+    // --- Mouse, keys and timers (view/edit_view_input.cpp) --------------------------------
+
+    // --- State ------------------------------------------------------------------------------
+    int m_maxDepth = 0;        //!< deep end of the colour range, display units
+    int m_minDepth = 0;        //!< shallow end
+    int m_units = 0;           //!< 0 metres, 1 feet
+    int m_unitsDistance = 0;   //!< 0 m/km, 1 m/NM, 2 ft/mi, 3 ft/NM
+    int m_flipScrollWheel = 0; //!< the wheel zooms the other way
+    int m_largeScale = 0;      //!< the large legend
+    int m_displayLayer = 0;    //!< legend colours: 0 depth, 1 hardness, 2 roughness
+    const CColorScale* m_bottomColors = nullptr; //!< the chart view's bottom-type scale
+    CDC m_iconDC;                                //!< the status icon strip (four 24 x 24 icons)
+    CShiftData m_shiftData;                      //!< this view's Shift data settings
+    CDataBase m_chartIndex;                      //!< this view's chart file index
+    CFont m_fontLarge;                           //!< depth read-out
+    CFont m_fontMedium;
+    const CColorScale* m_depthColors = nullptr; //!< the chart view's depth scale
+    CKvrDataArray m_trackLog;                   //!< the simplified track (Re-create Track Log)
+    CBvDataResArray m_dataRes;                  //!< soundings of other files near the document
+    CBvDataLev1Array m_dataLines;               //!< line records of added files
+    CArray<int> m_dataLineStarts;               //!< segment k: entries [k], [k+1]) of m_dataLines
+    int m_iconDCReady = 0;
+    int m_sounderView = 0;
+    int m_initialized = 0; //!< set by the first update; edits mark the document only then
+    int m_showTrack = 0;
+    int m_showCfiTracks = 0;
+    int m_showScale = 0;
+    int m_showGrid = 0;
+    int m_showWaypoints = 0;
+    int m_showShoreLine = 0;
+    int m_centreMode = 0; //!< 0 follow the edit point or last position; 1 m_freeCentre + pan
+    int m_hasData = 0;    //!< the document has a position to show
+    int m_editMode = 0;
+    int m_dragging = 0;
+    int m_cfiActive = 0;
+    int m_addPointMode = 0;
+    int m_metricDepth = 1;
+    int m_metricDistance = 1;
+    int m_hoverShown = 0;
+    int m_moveBoth = 0;        //!< the next range step moves both ends
+    int m_deleteRangeMode = 0; //!< the next double click deletes a range
+    int m_mouseInside = 0;
+    int m_areaSize = 2001;           //!< metres: waypoint collection and index boxes
+    double m_pixelsPerMetre = 2.0;   //!< 120 / m_zoomStep, set by every paint
+    int m_zoomStep = 60;             //!< metres per 120 pixels
+    int m_editIndex = 0;             //!< the current sounding
+    int m_scaleBarLeft = 0;          //!< legend bar, written by every paint
+    int m_scaleBarRight = 0;
+    int m_scaleBarY = 0;
+    int m_planWidth = 0;             //!< plan size in pixels, written by every paint
+    int m_planHeight = 0;
+    int m_trackAnchor = 0;           //!< last fixed point of the track simplification
+    int m_panEast = 0;               //!< pan offsets from m_freeCentre, whole metres
+    int m_panSouth = 0;
+    int m_dragStartPanEast = 0;
+    int m_dragStartPanSouth = 0;
+    int m_dragStartX = 0;
+    int m_dragStartY = 0;
+    int m_mouseX = 0;
+    int m_mouseY = 0;
+    IntPoint m_hoverCursor;          //!< screen cursor when the hover timer started
+    CKvrData m_freeCentre;           //!< plan centre in free mode
+    CKvrData m_reference;            //!< the document's reference position
+    CKvrData m_lastPosition;         //!< the last sounding's position
+    CKvrData m_gridOrigin;           //!< origin of the grid lines
+    CKvrData m_planTopLeft;          //!< the plan's top-left pixel, written by every paint
+    QString m_readoutTexts[8];       //!< [0] latitude, [1] longitude, [2] HDOP, [3] depth
+
+    // Client size, kept by OnSize.
+    int m_clientWidth = 0;
+    int m_clientHeight = 0;
+
+private:
+    ViewServices& m_services;
+    ViewContext& m_context;
+    CKelvorPCEditDoc& m_doc;
+};
