@@ -38,12 +38,41 @@ public:
     ViewContext& Context() const { return m_context; }
 
     // --- Life cycle, geometry, printing (view/edit_view.cpp) ------------------------------
+    //! First update after the document was opened or created.
+    void OnInitialUpdate();
+    void OnSize(int cx, int cy) {
+        m_clientWidth = cx;
+        m_clientHeight = cy;
+    }
 
     // --- Painting (render/edit_view_paint.cpp) --------------------------------------------
+    //! Paints the whole client area into `dc` (client size).
+    void OnDraw(CDC& dc);
 
     // --- Commands and edits (view/edit_view_commands.cpp) ---------------------------------
+    //! What the frame shows for a command while the tab is active.
+    struct CommandState {
+        bool handled = false; //!< the editor has this command
+        bool enabled = true;
+        bool checked = false;
+    };
+    //! Runs command `id`; false when the editor has no such command.
+    bool OnCommand(int id);
+    CommandState QueryCommand(int id) const;
 
     // --- Mouse, keys and timers (view/edit_view_input.cpp) --------------------------------
+    // Flags are MK_*, keys VK_* (view/view_services.h); points in client pixels.
+    void OnTimer(int id);
+    void OnLButtonDown(unsigned flags, IntPoint point);
+    void OnLButtonUp(unsigned flags, IntPoint point);
+    void OnLButtonDblClk(unsigned flags, IntPoint point);
+    void OnRButtonDown(unsigned flags, IntPoint point);
+    void OnMouseMove(unsigned flags, IntPoint point);
+    bool OnMouseWheel(unsigned flags, short delta, IntPoint point);
+    void OnMouseLeave();
+    void OnKeyDown(unsigned key, unsigned repeatCount, unsigned flags);
+    //! UWM_KVR_SETEDITPT: lParam becomes the edit point when it indexes a sounding.
+    void OnSetEditPoint(long lParam);
 
     // --- State ------------------------------------------------------------------------------
     int m_maxDepth = 0;        //!< deep end of the colour range, display units
@@ -85,17 +114,17 @@ public:
     int m_moveBoth = 0;        //!< the next range step moves both ends
     int m_deleteRangeMode = 0; //!< the next double click deletes a range
     int m_mouseInside = 0;
-    int m_areaSize = 2001;           //!< metres: waypoint collection and index boxes
-    double m_pixelsPerMetre = 2.0;   //!< 120 / m_zoomStep, set by every paint
-    int m_zoomStep = 60;             //!< metres per 120 pixels
-    int m_editIndex = 0;             //!< the current sounding
-    int m_scaleBarLeft = 0;          //!< legend bar, written by every paint
+    int m_areaSize = 2001;         //!< metres: waypoint collection and index boxes
+    double m_pixelsPerMetre = 2.0; //!< 120 / m_zoomStep, set by every paint
+    int m_zoomStep = 60;           //!< metres per 120 pixels
+    int m_editIndex = 0;           //!< the current sounding
+    int m_scaleBarLeft = 0;        //!< legend bar, written by every paint
     int m_scaleBarRight = 0;
     int m_scaleBarY = 0;
-    int m_planWidth = 0;             //!< plan size in pixels, written by every paint
+    int m_planWidth = 0; //!< plan size in pixels, written by every paint
     int m_planHeight = 0;
-    int m_trackAnchor = 0;           //!< last fixed point of the track simplification
-    int m_panEast = 0;               //!< pan offsets from m_freeCentre, whole metres
+    int m_trackAnchor = 0; //!< last fixed point of the track simplification
+    int m_panEast = 0;     //!< pan offsets from m_freeCentre, whole metres
     int m_panSouth = 0;
     int m_dragStartPanEast = 0;
     int m_dragStartPanSouth = 0;
@@ -103,13 +132,13 @@ public:
     int m_dragStartY = 0;
     int m_mouseX = 0;
     int m_mouseY = 0;
-    IntPoint m_hoverCursor;          //!< screen cursor when the hover timer started
-    CKvrData m_freeCentre;           //!< plan centre in free mode
-    CKvrData m_reference;            //!< the document's reference position
-    CKvrData m_lastPosition;         //!< the last sounding's position
-    CKvrData m_gridOrigin;           //!< origin of the grid lines
-    CKvrData m_planTopLeft;          //!< the plan's top-left pixel, written by every paint
-    QString m_readoutTexts[8];       //!< [0] latitude, [1] longitude, [2] HDOP, [3] depth
+    IntPoint m_hoverCursor;    //!< screen cursor when the hover timer started
+    CKvrData m_freeCentre;     //!< plan centre in free mode
+    CKvrData m_reference;      //!< the document's reference position
+    CKvrData m_lastPosition;   //!< the last sounding's position
+    CKvrData m_gridOrigin;     //!< origin of the grid lines
+    CKvrData m_planTopLeft;    //!< the plan's top-left pixel, written by every paint
+    QString m_readoutTexts[8]; //!< [0] latitude, [1] longitude, [2] HDOP, [3] depth
 
     // Client size, kept by OnSize.
     int m_clientWidth = 0;
