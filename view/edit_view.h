@@ -19,6 +19,7 @@
 #include "view/view_context.h"
 #include "view/view_services.h"
 
+#include <QImage>
 #include <QString>
 
 class CKelvorPCEditDoc;
@@ -83,7 +84,7 @@ public:
     int m_largeScale = 0;      //!< the large legend
     int m_displayLayer = 0;    //!< legend colours: 0 depth, 1 hardness, 2 roughness
     const CColorScale* m_bottomColors = nullptr; //!< the chart view's bottom-type scale
-    CDC m_iconDC;                                //!< the status icon strip (four 24 x 24 icons)
+    QImage m_iconDC;                             //!< the status icon strip (four 24 x 24 icons)
     CShiftData m_shiftData;                      //!< this view's Shift data settings
     CDataBase m_chartIndex;                      //!< this view's chart file index
     CFont m_fontLarge;                           //!< depth read-out
