@@ -37,14 +37,14 @@ struct ImportContext {
     platform::FileHandle& file; //!< the open input
     std::string path;           //!< the input's path as selected (UTF-8)
     CBvDataArray& points;       //!< the reader appends a copy of `scratch` per point
-    CBvData scratch;            //!< fields a reader does not set keep the previous point's values
-    CBvDataHeader header;       //!< readers may fill it in part
-    std::vector<double> firstEchoEnergy;    //!< sonar recordings: per point
-    std::vector<double> secondWindowEnergy; //!< sonar recordings: per point
-    int64_t startTime = 0;                  //!< the log's start, seconds since 1970
-    bool logHasDate = false;                //!< the log carries a date and time
-    bool logHasTimeOfDay = false;           //!< the log carries a time of day
-    bool timeFromLog = false;               //!< the start time came from the log
+    CBvData scratch = {};       //!< fields a reader does not set keep the previous point's values
+    CBvDataHeader header = {};  //!< readers may fill it in part
+    std::vector<double> firstEchoEnergy = {};    //!< sonar recordings: per point
+    std::vector<double> secondWindowEnergy = {}; //!< sonar recordings: per point
+    int64_t startTime = 0;                       //!< the log's start, seconds since 1970
+    bool logHasDate = false;                     //!< the log carries a date and time
+    bool logHasTimeOfDay = false;                //!< the log carries a time of day
+    bool timeFromLog = false;                    //!< the start time came from the log
     const CImportSettings& importSettings;
     const CBType& bottomType;
     int tilt = 0; //!< the view's Tilt setting (service codes included)

@@ -126,17 +126,17 @@ struct Services {
     bool metricDepth = true; //!< the view shows depths in metres
     //! The save dialog: the chosen path, or nothing when cancelled (the caller stores the
     //! filter index).
-    std::function<std::optional<QString>()> askOutputPath;
+    std::function<std::optional<QString>()> askOutputPath = {};
     //! Runs the ".lcm/.mp Options" dialog and returns (and stores) what it holds when closed.
-    std::function<MapOptions()> askMapOptions;
+    std::function<MapOptions()> askMapOptions = {};
     //! Called once the shore lines are loaded, before the save dialog (the view stops logging).
-    std::function<void()> shorelinesLoaded;
+    std::function<void()> shorelinesLoaded = {};
     //! Called once the output file was chosen, before anything is written: the view redraws
     //! and is busy.
-    std::function<void()> started;
+    std::function<void()> started = {};
     //! Status text and progress bar (0 to 100); either may be empty.
-    std::function<void(const QString&)> status;
-    std::function<void(int)> progress;
+    std::function<void(const QString&)> status = {};
+    std::function<void(int)> progress = {};
 };
 
 //! The command after the index was chosen: loads the shore lines, asks for the output file and

@@ -106,7 +106,7 @@ struct Services {
     int32_t now = 0;        //!< current time, seconds since 1970
     uint8_t labelIcon = 22; //!< the label code of the waypoint store
     //! The progress bar (0 to 100), set to 100 before the closing message; may be empty.
-    std::function<void(int)> progress;
+    std::function<void(int)> progress = {};
 };
 
 //! Writes the chosen file of already traced lines: ST then, on Yes to the label question, the
@@ -135,10 +135,10 @@ struct CommandServices {
     int bottomRangeMin = 0;
     int bottomRangeMax = 0;
     //! Called once a file was chosen, before anything else: the view redraws and is busy.
-    std::function<void()> started;
+    std::function<void()> started = {};
     //! Status-bar text and progress bar (0 to 100); either may be empty.
     std::function<void(const QString&)> status;
-    std::function<void(int)> progress;
+    std::function<void(int)> progress = {};
     //! Traces the contours of the shown map into the empty set and makes one label per line.
     std::function<void(CContourLineSet&, CKvrDataArray&)> trace;
     //! Runs the GPX options dialog; empty: the stored options.

@@ -80,7 +80,7 @@ struct MergeServices {
     platform::Prompts& prompts;
     bool metricDepth = true;
     //! Progress of the status bar, 0 to 100 (may be empty).
-    std::function<void(int)> progress;
+    std::function<void(int)> progress = {};
 };
 
 //! Reads the files into one list (progress up to 50) and writes it as an MP file, or refuses
@@ -98,7 +98,7 @@ struct MergeDialogs {
     std::function<void(const QString&)> status;
     //! Called once the output was chosen, before any file is read: the view redraws and is
     //! busy (may be empty).
-    std::function<void()> started;
+    std::function<void()> started = {};
 };
 
 //! The multiple-selection chooser of the MP files to merge; nothing when cancelled.

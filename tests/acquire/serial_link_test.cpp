@@ -127,7 +127,9 @@ TEST_F(SerialLinkTest, BothChannelsRunAndOnlyAPostsPositions) {
     // Channel A brought nothing: at most its first empty read handed on the bare start marker
     // (the monitor was switched on after the readers started).
     ASSERT_LE(link.m_showNmea.Lines(0).size(), 1u);
-    if (!link.m_showNmea.Lines(0).empty()) EXPECT_EQ(link.m_showNmea.Lines(0).front(), "$NMEAlog");
+    if (!link.m_showNmea.Lines(0).empty()) {
+        EXPECT_EQ(link.m_showNmea.Lines(0).front(), "$NMEAlog");
+    }
 }
 
 TEST_F(SerialLinkTest, APortThatFailsToOpenIsReportedAndNothingRuns) {

@@ -263,7 +263,9 @@ TEST_F(ChartIndexArea, LineRunsAndTheLoopSplice) {
         std::vector<int> codes;
         for (int k = 0; k + 1 < m_starts.GetSize(); ++k) {
             codes.push_back(m_lines[m_starts[k]].quality);
-            if (k > 0) EXPECT_EQ(m_lines[m_starts[k]].attr, 7); // the file's style
+            if (k > 0) { // the file's style
+                EXPECT_EQ(m_lines[m_starts[k]].attr, 7);
+            }
         }
         EXPECT_EQ(codes, c.headCodes);
     }

@@ -309,7 +309,9 @@ TEST(CardShorelines, MarkingKeepsThePointsThatHoldTheLineWithin30cm) {
         EXPECT_EQ(kept, std::count(c.kept.begin(), c.kept.end(), 1));
         for (std::size_t i = 0; i < c.kept.size(); ++i) {
             EXPECT_EQ(line[i].velEast, static_cast<float>(c.kept[i])) << i;
-            if (c.kept[i]) EXPECT_EQ(line[i].depth, 0.0f) << i;
+            if (c.kept[i]) {
+                EXPECT_EQ(line[i].depth, 0.0f) << i;
+            }
         }
     }
 }

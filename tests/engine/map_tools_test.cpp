@@ -82,7 +82,7 @@ TEST(MapTools, AreaReportWithoutDataShowsOnlyAreaAndVolume) {
 
 TEST(MapTools, ShiftGridMovesContentAndEmptiesTheVacatedSide) {
     constexpr int n = 9;
-    for (const auto [di, dj] : {std::pair{2, -1}, {-3, 2}, {0, 1}, {1, 0}, {0, 0}, {-6, -6}}) {
+    for (const auto& [di, dj] : {std::pair{2, -1}, {-3, 2}, {0, 1}, {1, 0}, {0, 0}, {-6, -6}}) {
         CMapGrid g(n);
         for (int a = 0; a < n; ++a)
             for (int b = 0; b < n; ++b) g[a][b] = a * 100 + b;
@@ -203,7 +203,7 @@ TEST(MapTools, TrackLogKeepsCornersOnly) {
     EXPECT_DOUBLE_EQ(track[1].lon, doc[3].lon);
 
     // 1.01 m off the chord cuts, 1.00 m does not (the middle point, chord 0 -> 2 east).
-    for (const auto [off, cut] : {std::pair{10.1, true}, {10.0, false}}) {
+    for (const auto& [off, cut] : {std::pair{10.1, true}, {10.0, false}}) {
         CBvDataArray three;
         three.Add(At(o, 0, 0, 1.0f));
         three.Add(At(o, 100.0, off, 1.0f));

@@ -521,8 +521,9 @@ TEST_F(BaseMapCommand, OtherProgramsReadTheFiles) {
         EXPECT_EQ(vertices, o.vertices) << out->toStdString();
     }
     if (auto out = RunTool(QStringLiteral("ogrinfo"), {QStringLiteral("-ro"), QStringLiteral("-so"),
-                                                       gpx, QStringLiteral("track_points")}))
+                                                       gpx, QStringLiteral("track_points")})) {
         EXPECT_TRUE(out->contains(QStringLiteral("Feature Count: 12"))) << out->toStdString();
+    }
 
     // gpsbabel: every point of the GPX, PLT and USR files within a metre of its source.
     struct Read {

@@ -212,8 +212,12 @@ TEST(PolishMp, EveryReadableSelectorRoundTrips) {
         EXPECT_EQ(b.aux1, a.aux1);
         EXPECT_NEAR(b.lat, a.lat, 5e-6);
         EXPECT_NEAR(b.lon, a.lon, 5e-6);
-        if (a.attr == 0) EXPECT_NEAR(b.depth, labelValue, 0.051); // the label of the line
-        if (a.quality == 151) EXPECT_EQ(b.aux2, 1.0);
+        if (a.attr == 0) { // the label of the line
+            EXPECT_NEAR(b.depth, labelValue, 0.051);
+        }
+        if (a.quality == 151) {
+            EXPECT_EQ(b.aux2, 1.0);
+        }
     }
 }
 

@@ -123,7 +123,9 @@ TEST(Lines, PensAndLineRecognition) {
                  {-1001, 0, false, false}};
     for (const auto& c : cases) {
         EXPECT_EQ(DocumentIsLine(c.quality, c.attr), c.line) << c.quality << " " << c.attr;
-        if (c.line) EXPECT_EQ(LineIsClosed(c.quality), c.closed) << c.quality;
+        if (c.line) {
+            EXPECT_EQ(LineIsClosed(c.quality), c.closed) << c.quality;
+        }
     }
 }
 

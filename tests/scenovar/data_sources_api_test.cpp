@@ -202,7 +202,7 @@ TEST_F(LakeLists, CodeFiltersAndSortOrders) {
     const struct {
         int filter, sort;
         V names;
-        bool byCounty;
+        bool byCounty = false;
     } cases[] = {
         {0, 0, {"Lake Oswego", "Blue Lake", "Alpha Pond", "ALPHA POND", "Zed Lake", "alpha pond"}},
         {2, 0, {"Lake Oswego", "Alpha Pond", "ALPHA POND", "Zed Lake", "alpha pond"}},

@@ -180,7 +180,9 @@ TEST(ScenovarLibrary, StandInsReportNothingDone) {
             {"IsISRTrackContinuous", BRV3dlibIsISRTrackContinuous(s), 0},
         };
         for (const IntCase& c : cases)
-            if (c.want != kDependsOnSource) EXPECT_EQ(c.got, c.want) << c.name;
+            if (c.want != kDependsOnSource) {
+                EXPECT_EQ(c.got, c.want) << c.name;
+            }
         EXPECT_EQ(BRV3dlibGetMinScale(s, 57.0, 11.0), 0.0f);
         EXPECT_EQ(BRV3dlibNavorinInit_legacy(s, 1, 2, 5, 100, 10, nullptr, nullptr, nullptr,
                                              nullptr, nullptr),

@@ -214,10 +214,13 @@ TEST(ScenovarTextures, ImageTexturesTakeOnly32BitImages) {
         const std::string out = testing::internal::GetCapturedStdout();
         EXPECT_EQ(t.m_texture != 0, c.texture) << c.name;
         EXPECT_EQ(t.NeedsLoad(), !c.texture) << c.name;
-        if (std::string(c.name) == "t24.tga")
+        if (std::string(c.name) == "t24.tga") {
             EXPECT_NE(out.find("CBitmapBRV::bSetTransparency32 Only 32 bit bmp supported!\n"),
                       std::string::npos);
-        if (c.texture) EXPECT_FALSE(t.bLoad()); // loaded once
+        }
+        if (c.texture) { // loaded once
+            EXPECT_FALSE(t.bLoad());
+        }
     }
 }
 
@@ -311,9 +314,10 @@ TEST(ScenovarTextures, BadInputLoopGivesMessagesNeverAFault) {
             WriteFile(dir.File(names[kind]), bytes);
             if (kind < 3) {
                 Base::CBitmapBRV image(dir.File(names[kind]));
-                if (image.m_pixels)
+                if (image.m_pixels) {
                     EXPECT_GE(image.m_pixelBytes, size_t(image.m_width) * image.m_height *
                                                       size_t(image.m_bytesPerPixel));
+                }
                 Base::CBmpBRVTexture t;
                 t.vSetFileName(dir.File(names[kind]));
                 if (t.bLoad()) {

@@ -118,10 +118,11 @@ TEST_F(Encoders, SampleDepthTriangles) {
         for (int b = 0; b < 10; ++b) grid.At(a, b) = 10 + 2 * a + 4 * b;
     for (double fx : {0.25, 0.75})
         for (double fy : {0.25, 0.5, 0.75})
-            if (fx != 0.75 || fy != 0.5)
+            if (fx != 0.75 || fy != 0.5) {
                 EXPECT_NEAR(SampleDepth(GridWrite(), 3 + fx, 4 + fy),
                             10 + 2 * (3 + fx) + 4 * (4 + fy), 1e-4)
                     << fx << "," << fy;
+            }
     // fy = 0.5 with fx >= 0.5 takes the fourth case while the nearest point rounds to row
     // i + 1: 32 + (38 - 32) x 0.75, off the plane's 35.5. Its far corner decides no data.
     EXPECT_FLOAT_EQ(SampleDepth(GridWrite(), 3.75, 4.5), 36.5f);

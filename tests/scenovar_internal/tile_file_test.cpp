@@ -304,8 +304,9 @@ TEST_F(TileFiles, DamagedFilesReadAbsentAndAreNeverReplaced) {
         const std::string file = Path("cut.bin");
         WriteBytes(QString::fromStdString(file), bytes);
         for (int k : {0, 7, 39}) (void)Find(file, k);
-        if (!Merge(file, Keys(5, 2, 2), true))
+        if (!Merge(file, Keys(5, 2, 2), true)) {
             EXPECT_EQ(FileBytes(QString::fromStdString(file)), bytes) << cut;
+        }
     }
     for (int round = 0; round < 300; ++round) {
         Bytes bytes = original;
@@ -315,10 +316,13 @@ TEST_F(TileFiles, DamagedFilesReadAbsentAndAreNeverReplaced) {
         WriteBytes(QString::fromStdString(file), bytes);
         for (int k = 0; k < 40; k += 3) {
             const auto p = Find(file, k);
-            if (p) EXPECT_LE(p->size(), n);
+            if (p) {
+                EXPECT_LE(p->size(), n);
+            }
         }
-        if (!Merge(file, Keys(5, 2, 2), round % 2 == 0))
+        if (!Merge(file, Keys(5, 2, 2), round % 2 == 0)) {
             EXPECT_EQ(FileBytes(QString::fromStdString(file)), bytes) << round;
+        }
     }
     // A damaged stream fails the merge too.
     Bytes stream = StreamBytes(Keys(0, 3, 1));

@@ -474,7 +474,9 @@ TEST_F(ShellTest, ChartCommandsHaveActionsRoutedToTheChartView) {
     for (const viewcmd::Command& command : viewcmd::Commands()) {
         QAction* action = frame.Action(command.id);
         EXPECT_EQ(action->data().toInt(), command.id);
-        if (command.flags & viewcmd::kTicks) EXPECT_TRUE(action->isCheckable()) << command.id;
+        if (command.flags & viewcmd::kTicks) {
+            EXPECT_TRUE(action->isCheckable()) << command.id;
+        }
     }
     // Import/Convert stays on the File menu, the display commands have a menu of their own.
     QMenu* fileMenu = nullptr;

@@ -149,7 +149,9 @@ TEST(GamepadDecoderTest, HoldingTheChordRecentresOnceAtTheSixthReading) {
             EXPECT_EQ(result.rest.y, 200u);
             EXPECT_EQ(result.rest.r, 30000u);
         }
-        if (reading == 7) EXPECT_EQ(result.rest, rest); // nothing more changes
+        if (reading == 7) { // nothing more changes
+            EXPECT_EQ(result.rest, rest);
+        }
         rest = result.rest;
         count = result.recentreCount;
         previous = chord;

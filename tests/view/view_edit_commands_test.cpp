@@ -102,7 +102,9 @@ TEST_F(EditCommandsTest, EachChangingEditMarksSnapshotsOnceAndRedraws) {
         EXPECT_TRUE(m_doc.IsModified()) << c.name;
         EXPECT_EQ(Snapshots(), 1) << c.name;
         EXPECT_EQ(m_jobs, std::vector<int>{MAPJOB_PLOT_SOUNDINGS}) << c.name;
-        if (c.asks) EXPECT_EQ(Prompts().Messages().back().caption, QStringLiteral("Warning"));
+        if (c.asks) {
+            EXPECT_EQ(Prompts().Messages().back().caption, QStringLiteral("Warning"));
+        }
     }
 }
 

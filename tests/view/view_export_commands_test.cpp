@@ -212,9 +212,13 @@ TEST_F(ViewExportTest, ContourLinesRefusedOrFailedWriteNothingAndReportNoSuccess
         EXPECT_EQ(m_view->m_logging, 0);
         const QStringList messages = MessageTexts();
         ASSERT_EQ(messages.size(), 1);
-        if (!c.message.isEmpty()) EXPECT_EQ(messages[0], c.message);
+        if (!c.message.isEmpty()) {
+            EXPECT_EQ(messages[0], c.message);
+        }
         EXPECT_FALSE(messages[0].contains(QStringLiteral("done")));
-        if (c.name == missingFolder) EXPECT_TRUE(messages[0].contains(QStringLiteral("lake.st")));
+        if (c.name == missingFolder) {
+            EXPECT_TRUE(messages[0].contains(QStringLiteral("lake.st")));
+        }
         EXPECT_EQ(m_services->m_progress, c.progress);
         EXPECT_FALSE(QFileInfo::exists(path));
         EXPECT_TRUE(QDir(m_dir.path()).entryList({QStringLiteral("*.st")}).isEmpty());
