@@ -146,7 +146,7 @@ void CKelvorPCEditView::OnLButtonDown(unsigned flags, IntPoint point) {
 }
 
 void CKelvorPCEditView::OnLButtonUp(unsigned /*flags*/, IntPoint /*point*/) {
-    if (!m_mouseInside || !m_hasData || !m_dragging) return;
+    if (!m_mouseInside || !m_hasData) return;
     m_dragging = 0;
     m_services.Invalidate();
 }

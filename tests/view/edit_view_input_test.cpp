@@ -28,6 +28,20 @@ TEST_F(EditViewTest, AddedPointTakesTheLastDepthAtTheEndAndTheMeanBetweenTwo) {
     EXPECT_TRUE(m_doc.IsModified());
 }
 
+TEST_F(EditViewTest, OnAFileWithoutSoundingsAnAddedPointHasNoDepthAndADragFollowsTheLastPosition) {
+    Fill(0);
+    View().OnLButtonDown(kLeft, {400, 300});
+    EXPECT_EQ(View().m_dragging, 1);
+    EXPECT_EQ(View().m_freeCentre.lat, m_reference.lat);
+    View().OnLButtonUp(kLeft, {400, 300});
+    View().OnCommand(533);
+    View().OnLButtonDown(kLeft, {400, 300});
+    ASSERT_EQ(m_doc.m_soundings.GetSize(), 1);
+    EXPECT_EQ(m_doc.m_soundings[0].depth, -1.0f);
+    EXPECT_EQ(View().m_editIndex, 0);
+    EXPECT_EQ(Snapshots(), 1);
+}
+
 TEST_F(EditViewTest, AddPointAndDeleteRangeModesExcludeEachOther) {
     View().OnCommand(533);
     View().OnCommand(531);
