@@ -61,6 +61,65 @@ public:
     bool OnCommand(int id);
     CommandState QueryCommand(int id) const;
 
+    // The handlers of the command table (view/edit_view_commands.h). Each checks its own
+    // conditions and the indexes it uses, whatever the update rule shows.
+    void OnEditData();
+    void OnMoveForward();
+    void OnMoveBackward();
+    void OnGoToMaxDepth();
+    void OnGoToMinDepth();
+    void OnAddPointMode();
+    void OnDeleteRangeMode();
+    void OnZoomIn();
+    void OnZoomOut();
+    void OnMoveMaxDepthDown();
+    void OnMoveMaxDepthUp();
+    void OnMoveMinDepthDown();
+    void OnMoveMinDepthUp();
+    void OnFindDepthRange();
+    void OnSetGridOrigin();
+    void OnClearTrackLog();
+    void RecreateTrackLog();
+    void OnAveragedWaypoint();
+    void OnToggleGrid();
+    void OnToggleScale();
+    void OnToggleTrack();
+    void OnToggleCfiTracks();
+    void OnToggleWaypoints();
+    void OnToggleShoreLine();
+    void OnSounderView();
+    void OnShowDepth();
+    void OnShowHardness();
+    void OnShowRoughness();
+    void OnWaypointManager();
+    void OnDeleteCurrentPoint();
+    void OnDeleteMoreRecent();
+    void OnDeleteOlder();
+    void OnRemoveCloseSpacedPoints();
+    void OnRemoveZeroDepthPoints();
+    void OnDecimate();
+    void OnRemoveOutsideRange();
+    void OnCleanShoreline();
+    void OnEditDepth();
+    void OnSetDataType();
+    void OnShiftData();
+    //! UWM_KVR_MOVEDATA from the Shift data dialog: the direction and steps are the dialog's.
+    intptr_t OnMoveData(intptr_t wParam, intptr_t lParam);
+    void OnUndo();
+    void OnRedo();
+    //! Deletes the soundings from the edit point to `k`, both included, unless that is all.
+    void DeleteRange(int k);
+    void OnAddFileOrIndex();
+    //! Activates the chart file index at `path` and loads the other files near the document.
+    void ActivateIndex(const QString& path);
+    void OnReloadIndex();
+    void OnChartIndexManager();
+    void OnBackgroundMap();
+    //! The plan's centre: the free centre moved by the pan offsets, or what the plan follows.
+    CKvrData PlanCentre() const;
+    //! Where the Shift data dialog posts its moves (the widget in front of the view).
+    QObject* m_window = nullptr;
+
     // --- Mouse, keys and timers (view/edit_view_input.cpp) --------------------------------
     // Flags are MK_*, keys VK_* (view/view_services.h); points in client pixels.
     void OnTimer(int id);
@@ -72,6 +131,10 @@ public:
     bool OnMouseWheel(unsigned flags, short delta, IntPoint point);
     void OnMouseLeave();
     void OnKeyDown(unsigned key, unsigned repeatCount, unsigned flags);
+    //! The key table: keys act when released.
+    void OnKeyUp(unsigned key, unsigned repeatCount, unsigned flags);
+    //! Key A: pans so that the plan's centre lands on m_reference.
+    void CentreOnReference();
     //! UWM_KVR_SETEDITPT: lParam becomes the edit point when it indexes a sounding.
     void OnSetEditPoint(long lParam);
 

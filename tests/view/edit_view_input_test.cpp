@@ -1,0 +1,328 @@
+#include "view/edit_commands_fixture.h"
+
+namespace {
+
+constexpr unsigned kLeft = MK_LBUTTON;
+
+TEST_F(EditViewTest, AddedPointTakesTheLastDepthAtTheEndAndTheMeanBetweenTwo) {
+    Fill(3); // 2, 4, 6 m
+    View().OnCommand(533);
+    const IntPoint at{PixelOf(2).x + 20, PixelOf(2).y};
+    View().OnLButtonDown(kLeft, at);
+    ASSERT_EQ(m_doc.m_soundings.GetSize(), 4);
+    EXPECT_EQ(m_doc.m_soundings[3].depth, 6.0f);
+    EXPECT_EQ(View().m_editIndex, 3);
+    EXPECT_EQ(View().m_lastPosition.lat, m_doc.m_soundings[3].lat);
+    const IntPoint placed = PixelOf(3);
+    EXPECT_EQ(placed.x, at.x);
+    EXPECT_EQ(placed.y, at.y);
+
+    View().m_editIndex = 0;
+    View().OnLButtonDown(kLeft, {PixelOf(0).x, PixelOf(0).y + 10});
+    ASSERT_EQ(m_doc.m_soundings.GetSize(), 5);
+    EXPECT_EQ(Depths(), (std::vector<float>{2.0f, 3.0f, 4.0f, 6.0f, 6.0f}));
+    EXPECT_EQ(View().m_editIndex, 1);
+    EXPECT_EQ(View().m_addPointMode, 1); // the mode stays on
+    EXPECT_EQ(View().m_dragging, 0);
+    EXPECT_EQ(Snapshots(), 2);
+    EXPECT_TRUE(m_doc.IsModified());
+}
+
+TEST_F(EditViewTest, OnAFileWithoutSoundingsAnAddedPointHasNoDepthAndADragFollowsTheLastPosition) {
+    Fill(0);
+    View().OnLButtonDown(kLeft, {400, 300});
+    EXPECT_EQ(View().m_dragging, 1);
+    EXPECT_EQ(View().m_freeCentre.lat, m_reference.lat);
+    View().OnLButtonUp(kLeft, {400, 300});
+    View().OnCommand(533);
+    View().OnLButtonDown(kLeft, {400, 300});
+    ASSERT_EQ(m_doc.m_soundings.GetSize(), 1);
+    EXPECT_EQ(m_doc.m_soundings[0].depth, -1.0f);
+    EXPECT_EQ(View().m_editIndex, 0);
+    EXPECT_EQ(Snapshots(), 1);
+}
+
+TEST_F(EditViewTest, AddPointAndDeleteRangeModesExcludeEachOther) {
+    View().OnCommand(533);
+    View().OnCommand(531);
+    EXPECT_EQ(View().m_addPointMode, 0);
+    EXPECT_EQ(View().m_deleteRangeMode, 1);
+    View().OnCommand(533);
+    EXPECT_EQ(View().m_addPointMode, 1);
+    EXPECT_EQ(View().m_deleteRangeMode, 0);
+    View().OnCommand(586); // leaving edit mode ends both
+    EXPECT_EQ(View().m_editMode, 0);
+    EXPECT_EQ(View().m_addPointMode, 0);
+    EXPECT_FALSE(m_frame.m_editToolbarShown);
+    View().m_editIndex = 2;
+    View().OnCommand(586);
+    EXPECT_EQ(View().m_editMode, 1);
+    EXPECT_EQ(View().m_editIndex, 5);
+    EXPECT_TRUE(m_frame.m_editToolbarShown);
+}
+
+TEST_F(EditViewTest, ArrowKeysStepDeleteOrPanByEditMode) {
+    View().m_editIndex = 4;
+    View().OnKeyUp(VK_UP, 1, 0); // nothing in edit mode
+    EXPECT_EQ(m_doc.m_soundings.GetSize(), 6);
+    EXPECT_EQ(View().m_editIndex, 4);
+    EXPECT_EQ(View().m_centreMode, 0);
+    View().OnKeyUp(VK_DOWN, 1, 0);
+    EXPECT_EQ(m_doc.m_soundings.GetSize(), 5);
+    EXPECT_EQ(View().m_editIndex, 3);
+    View().OnKeyUp(VK_DELETE, 1, 0);
+    EXPECT_EQ(m_doc.m_soundings.GetSize(), 4);
+    View().OnKeyUp(VK_LEFT, 1, 0);
+    EXPECT_EQ(View().m_editIndex, 0);
+    View().OnKeyUp(VK_RIGHT, 1, 0);
+    EXPECT_EQ(View().m_editIndex, 3);
+
+    View().m_editMode = 0;
+    View().OnKeyUp(VK_DOWN, 1, 0);
+    View().OnKeyUp(VK_LEFT, 1, 0);
+    View().OnKeyUp(VK_LEFT, 1, 0);
+    EXPECT_EQ(m_doc.m_soundings.GetSize(), 4);
+    EXPECT_EQ(View().m_centreMode, 1);
+    EXPECT_EQ(View().m_freeCentre.lat, View().m_lastPosition.lat);
+    EXPECT_EQ(View().m_panSouth, 30);
+    EXPECT_EQ(View().m_panEast, -60);
+    View().OnKeyUp(VK_ESCAPE, 1, 0);
+    EXPECT_EQ(View().m_centreMode, 0);
+}
+
+TEST_F(EditViewTest, KeyTableRunsItsCommands) {
+    struct Case {
+        unsigned key;
+        bool ctrl;
+        std::function<bool(CKelvorPCEditView&)> happened;
+    } cases[] = {
+        {VK_PRIOR, false, [](CKelvorPCEditView& v) { return v.m_zoomStep == 30; }},
+        {'P', false, [](CKelvorPCEditView& v) { return v.m_zoomStep == 30; }},
+        {VK_OEM_MINUS, false, [](CKelvorPCEditView& v) { return v.m_zoomStep == 120; }},
+        {'M', false, [](CKelvorPCEditView& v) { return v.m_zoomStep == 120; }},
+        {'D', false, [](CKelvorPCEditView& v) { return v.m_minDepth == 3 && v.m_maxDepth == 11; }},
+        {'U', false, [](CKelvorPCEditView& v) { return v.m_minDepth == 1 && v.m_maxDepth == 9; }},
+        {'R', false, [](CKelvorPCEditView& v) { return v.m_maxDepth == 11; }},
+        {'T', false, [](CKelvorPCEditView& v) { return v.m_maxDepth == 9; }},
+        {'Q', false, [](CKelvorPCEditView& v) { return v.m_minDepth == 3; }},
+        {'W', false, [](CKelvorPCEditView& v) { return v.m_minDepth == 1; }},
+        {'E', false, [](CKelvorPCEditView& v) { return v.m_maxDepth == 12; }},
+        {'Z', true, [this](CKelvorPCEditView&) { return m_doc.m_soundings.GetSize() == 6; }},
+        {'Z', false, [this](CKelvorPCEditView&) { return m_doc.m_soundings.GetSize() == 5; }},
+    };
+    for (const Case& c : cases) {
+        Fill(6);
+        View().OnCommand(528); // something to undo
+        View().m_minDepth = 2;
+        View().m_maxDepth = 10;
+        View().m_hoverShown = 1;
+        m_services->m_keysDown.clear();
+        if (c.ctrl) HoldKey(VK_CONTROL);
+        View().OnKeyUp(c.key, 1, 0);
+        EXPECT_TRUE(c.happened(View())) << c.key << " ctrl " << c.ctrl;
+        EXPECT_EQ(View().m_hoverShown, 0);
+    }
+    m_services->m_keysDown.clear();
+    View().m_minDepth = 0; // U needs room above the range
+    View().OnKeyUp('U', 1, 0);
+    EXPECT_EQ(View().m_moveBoth, 0);
+    EXPECT_EQ(View().m_maxDepth, 10);
+}
+
+TEST_F(EditViewTest, KeyACentresThePlanOnTheReference) {
+    View().m_editMode = 0;
+    View().m_lastPosition = coords::LocalToLatLon(m_reference, 120.0, -80.0, 0.0);
+    View().OnKeyUp('A', 1, 0);
+    EXPECT_EQ(View().m_centreMode, 1);
+    const IntPoint off = CWaypoints::GetOffsetMetres(View().PlanCentre(), View().m_reference);
+    EXPECT_LE(std::abs(off.x), 1);
+    EXPECT_LE(std::abs(off.y), 1);
+    EXPECT_EQ(View().m_panEast, -120);
+    EXPECT_EQ(View().m_panSouth, -80);
+}
+
+TEST_F(EditViewTest, SetEditPointAcceptsOnlyASoundingsIndexAndDoesNotRepaint) {
+    struct Case {
+        long lParam;
+        int editIndex;
+    } cases[] = {{3, 3}, {0, 0}, {5, 5}, {6, 5}, {-1, 5}, {1L << 40, 5}};
+    for (const Case& c : cases) {
+        View().m_editIndex = 5;
+        View().OnSetEditPoint(c.lParam);
+        EXPECT_EQ(View().m_editIndex, c.editIndex) << c.lParam;
+    }
+    EXPECT_EQ(Invalidates(), 0);
+}
+
+TEST_F(EditViewTest, DoubleClickPicksTheNearestSoundingByTheLargerOffset) {
+    // Soundings every 6 pixels: 3 m apart at 2 pixels a metre; the radius is 10 m.
+    const IntPoint p2 = PixelOf(2);
+    View().OnLButtonDblClk(kLeft, {p2.x + 2, p2.y + 1});
+    EXPECT_EQ(View().m_editIndex, 2);
+    m_doc.m_soundings[4].lat = m_doc.m_soundings[3].lat; // two on one spot: the first
+    m_doc.m_soundings[4].lon = m_doc.m_soundings[3].lon;
+    View().OnLButtonDblClk(kLeft, {p2.x + 5, p2.y + 1});
+    EXPECT_EQ(View().m_editIndex, 3);
+    View().OnLButtonDblClk(kLeft, {p2.x, p2.y + 21}); // 10.5 m away: outside the radius
+    EXPECT_EQ(View().m_editIndex, 3);
+    View().m_editMode = 0; // the pick works outside edit mode too
+    View().OnLButtonDblClk(kLeft, PixelOf(0));
+    EXPECT_EQ(View().m_editIndex, 0);
+}
+
+TEST_F(EditViewTest, DoubleClickInDeleteRangeModeAsksOnceAndDeletes) {
+    View().m_editIndex = 1;
+    View().OnCommand(531);
+    Prompts().QueueAnswer(platform::IDCANCEL);
+    View().OnLButtonDblClk(kLeft, PixelOf(3));
+    EXPECT_EQ(m_doc.m_soundings.GetSize(), 6);
+    EXPECT_EQ(View().m_deleteRangeMode, 0);
+
+    View().OnCommand(531);
+    Prompts().QueueAnswer(platform::IDOK);
+    View().OnLButtonDblClk(kLeft, PixelOf(3));
+    ASSERT_EQ(Prompts().Messages().size(), 2u);
+    EXPECT_EQ(Prompts().Messages()[1].text,
+              QStringLiteral("Delete data within range\r\n(X to clicked point)?"));
+    EXPECT_EQ(Depths(), (std::vector<float>{2.0f, 10.0f, 12.0f}));
+    EXPECT_EQ(View().m_editIndex, 0);
+    EXPECT_EQ(Snapshots(), 1);
+}
+
+TEST_F(EditViewTest, CtrlDoubleClickAddsAWaypointAndAWaypointHitOpensTheManager) {
+    CWaypoints& waypoints = Context().m_waypoints;
+    waypoints.m_storePath = m_dir.file(QStringLiteral("waypoints.kwp"));
+    const IntPoint away{PixelOf(0).x, PixelOf(0).y - 100}; // 50 m north of the soundings
+    View().OnLButtonDblClk(kLeft | MK_CONTROL, away);
+    ASSERT_EQ(waypoints.m_positions.GetSize(), 1);
+    EXPECT_EQ(m_doc.m_soundings.GetSize(), 6);
+
+    int managerRuns = 0;
+    waypoints.m_distanceRefs[0].lat = 60.0;
+    waypoints.m_managerScript = [&](CWaypoints& w) {
+        ++managerRuns;
+        EXPECT_EQ(w.m_distanceRefs[0].lat, 1000.0);
+        EXPECT_EQ(w.m_distanceRefs[2].depth, 1000.0);
+        w.m_gotoRequest = 1;
+    };
+    waypoints.CollectAround(m_reference, 2001);
+    View().OnLButtonDblClk(kLeft, {away.x + 3, away.y});
+    EXPECT_EQ(managerRuns, 1);
+    EXPECT_EQ(waypoints.m_gotoRequest, 0);
+    waypoints.m_managerScript = nullptr;
+}
+
+TEST_F(EditViewTest, ContextMenuShowsTheLayersAndActsOnTheChoice) {
+    View().m_showGrid = 1;
+    View().m_showWaypoints = 1;
+    View().m_centreMode = 1;
+    m_services->m_popupChoice = 609;
+    View().OnRButtonDown(0, {10, 10});
+    ASSERT_EQ(m_services->m_popupMenus.size(), 1u);
+    const PopupMenu menu = m_services->m_popupMenus[0];
+    QStringList labels;
+    for (const PopupMenuItem& item : menu) labels << item.label;
+    EXPECT_EQ(labels, (QStringList{"Back", "Map", "Grid", "Scale", "Track", "Add/DB Tracks",
+                                   "Waypoints", "Shore Line", "Background Map"}));
+    EXPECT_TRUE(menu[2].checked);
+    EXPECT_FALSE(menu[4].checked);
+    EXPECT_TRUE(menu[6].checked);
+    EXPECT_EQ(View().m_showGrid, 0);
+
+    m_services->m_popupChoice = menu[1].id; // Map: nothing
+    View().OnRButtonDown(0, {10, 10});
+    EXPECT_EQ(View().m_centreMode, 1);
+    m_services->m_popupChoice = menu[0].id; // Back: follow again
+    View().OnRButtonDown(0, {10, 10});
+    EXPECT_EQ(View().m_centreMode, 0);
+
+    // Outside edit mode the top strip opens it with the left button; without data nothing.
+    View().m_editMode = 0;
+    m_services->m_popupChoice = 0;
+    View().OnLButtonDown(kLeft, {300, 29});
+    EXPECT_EQ(m_services->m_popupMenus.size(), 4u);
+    EXPECT_EQ(View().m_dragging, 0);
+    View().m_hasData = 0;
+    View().OnRButtonDown(0, {10, 10});
+    EXPECT_EQ(m_services->m_popupMenus.size(), 4u);
+}
+
+TEST_F(EditViewTest, WheelMovesTheLegendEndsOrZooms) {
+    View().m_scaleBarLeft = 100;
+    View().m_scaleBarRight = 300;
+    View().m_scaleBarY = 500;
+    View().m_minDepth = 2;
+    View().m_maxDepth = 10;
+    View().OnMouseMove(0, {110, 510});
+    View().OnMouseWheel(0, 120, {});
+    EXPECT_EQ(View().m_minDepth, 1);
+    View().OnMouseWheel(0, -120, {});
+    EXPECT_EQ(View().m_minDepth, 2);
+    View().OnMouseMove(0, {314, 529});
+    View().OnMouseWheel(0, -120, {});
+    EXPECT_EQ(View().m_maxDepth, 11);
+    View().OnMouseMove(0, {315, 529}); // 15 pixels off: the wheel zooms
+    View().OnMouseWheel(0, 120, {});
+    EXPECT_EQ(View().m_zoomStep, 120);
+    View().m_flipScrollWheel = 1;
+    View().OnMouseWheel(0, 120, {});
+    EXPECT_EQ(View().m_zoomStep, 60);
+    EXPECT_EQ(View().m_maxDepth, 11);
+}
+
+TEST_F(EditViewTest, LegendClickFindsTheDepthRangeInsteadOfDragging) {
+    View().m_scaleBarLeft = 100;
+    View().m_scaleBarRight = 300;
+    View().m_scaleBarY = 500;
+    View().OnMouseMove(0, {224, 481});
+    View().OnLButtonDown(kLeft, {224, 481});
+    EXPECT_EQ(View().m_maxDepth, 14);
+    EXPECT_EQ(View().m_dragging, 0);
+    View().OnMouseMove(0, {225, 481}); // 25 pixels from the middle: a drag starts
+    View().OnLButtonDown(kLeft, {225, 481});
+    EXPECT_EQ(View().m_dragging, 1);
+}
+
+TEST_F(EditViewTest, DraggingPansFromTheEditPointByHalfAMetreAPixel) {
+    View().m_editIndex = 2;
+    View().OnLButtonDown(kLeft, {400, 300});
+    EXPECT_EQ(View().m_centreMode, 1);
+    EXPECT_EQ(View().m_freeCentre.lat, m_doc.m_soundings[2].lat);
+    EXPECT_EQ(View().m_freeCentre.lon, m_doc.m_soundings[2].lon);
+    View().OnMouseMove(kLeft, {380, 311});
+    EXPECT_EQ(View().m_panEast, 10);
+    EXPECT_EQ(View().m_panSouth, -5);
+    View().OnLButtonUp(0, {380, 311});
+    EXPECT_EQ(View().m_dragging, 0);
+    // A second drag goes on from the offsets reached.
+    View().OnLButtonDown(kLeft, {0, 100});
+    View().OnMouseMove(kLeft, {4, 100});
+    EXPECT_EQ(View().m_panEast, 8);
+    View().OnMouseLeave();
+    EXPECT_EQ(View().m_dragging, 0);
+    EXPECT_EQ(View().m_mouseInside, 0);
+}
+
+TEST_F(EditViewTest, HoverReadOutShowsAfterTheCursorRests) {
+    m_services->m_cursorPos = {500, 400};
+    View().OnMouseMove(0, {100, 100});
+    EXPECT_EQ(m_services->m_timers.at(15), 600u);
+    m_services->m_invalidateCount = 0;
+    EXPECT_TRUE(m_services->FireTimer(15));
+    EXPECT_EQ(View().m_hoverShown, 1);
+    EXPECT_EQ(Invalidates(), 1);
+    EXPECT_EQ(m_services->m_timers.count(15), 0u);
+
+    View().OnMouseMove(0, {101, 100}); // hides it
+    EXPECT_EQ(View().m_hoverShown, 0);
+    EXPECT_EQ(Invalidates(), 2);
+    m_services->m_cursorPos = {501, 400}; // moved on meanwhile: nothing shows
+    EXPECT_TRUE(m_services->FireTimer(15));
+    EXPECT_EQ(View().m_hoverShown, 0);
+
+    View().OnMouseMove(0, {102, 100});
+    View().OnKeyUp('X', 1, 0); // any key ends the wait
+    EXPECT_EQ(m_services->m_timers.count(15), 0u);
+}
+
+} // namespace

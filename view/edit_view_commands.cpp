@@ -1,0 +1,899 @@
+// The sounding editor's command table and its commands: navigation, modes, zoom, the depth
+// range of the colours, the track log, grid origin and waypoints, the edits (through
+// view/sounding_edits.h), undo and redo, the chart file index, added files and the background
+// map. Every edit ends the same way: the document is marked modified once the view is set up,
+// an undo snapshot is taken and the view repainted.
+#include "view/edit_view_commands.h"
+
+#include "app/chart_data_file.h"
+#include "app/edit_depth_data.h"
+#include "app/kelvor_edit_doc.h"
+#include "engine/coordinates.h"
+#include "platform/archive.h"
+#include "platform/profile.h"
+#include "view/edit_view.h"
+#include "view/kelvor_view.h"
+#include "view/sounding_edits.h"
+#include "view/view_dialogs.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+using V = CKelvorPCEditView;
+
+constexpr int kHoverTimer = 15;
+constexpr int kRangeRedrawTimer = 19;
+constexpr unsigned kRangeRedrawMs = 200;
+//! Metres per 120 pixels, finest first.
+constexpr std::array<int, 9> kZoomLadder{15, 30, 60, 120, 240, 480, 960, 1500, 3000};
+
+const QString kSection = QString::fromLatin1(platform::kProgramSection);
+
+int Count(const V& v) {
+    return v.GetDocument().m_soundings.GetSize();
+}
+
+bool KeyDown(const V& v, int key) {
+    return v.Services().GetKeyState(key) < 0;
+}
+
+//! Keeps the edit point on a sounding (0 when there is none).
+void ClampEditIndex(V& v) {
+    v.m_editIndex = std::clamp(v.m_editIndex, 0, std::max(0, Count(v) - 1));
+}
+
+bool EditIndexValid(const V& v) {
+    return v.m_editIndex >= 0 && v.m_editIndex < Count(v);
+}
+
+//! The edits' questions: "Warning", OK and Cancel; true only for OK.
+bool AskWarning(V& v, const QString& text) {
+    return v.Services().GetPrompts().MessageBox(text, QStringLiteral("Warning"),
+                                                platform::MB_OKCANCEL |
+                                                    platform::MB_ICONINFORMATION) == platform::IDOK;
+}
+
+//! The end of an edit: mark (only once the view is set up), snapshot, repaint.
+void Commit(V& v, bool mark = true) {
+    CKelvorPCEditDoc& doc = v.GetDocument();
+    if (mark && v.m_initialized) doc.SetModifiedFlag(true);
+    doc.TakeSnapshot();
+    v.Services().Invalidate();
+}
+
+//! A range step: the repaint waits for timer 19, so that quick steps paint once.
+void RangeStepped(V& v) {
+    v.Services().SetTimer(kRangeRedrawTimer, kRangeRedrawMs);
+}
+
+CKvrData Moved(const CKvrData& from, int east, int south) {
+    return coords::LocalToLatLon(from, east, south, 1.0);
+}
+
+CBvDataRes ToRes(const CBvData& r) {
+    CBvDataRes s;
+    s.lat = r.lat;
+    s.lon = r.lon;
+    s.depth = r.depth;
+    s.attr = r.attr;
+    s.quality = r.quality;
+    s.velEast = r.velEast;
+    s.velNorth = r.velNorth;
+    s.heading = r.heading;
+    s.waterTemp = r.waterTemp;
+    s.hardness = r.hardness;
+    s.vegetation = r.vegetation;
+    s.extraValue = r.extraValue;
+    return s;
+}
+
+CBvDataLev1 ToLev1(const CBvData& r) {
+    CBvDataLev1 p;
+    p.lat = r.lat;
+    p.lon = r.lon;
+    p.depth = r.depth;
+    p.attr = r.attr;
+    p.quality = r.quality;
+    p.velEast = r.velEast;
+    p.velNorth = r.velNorth;
+    p.heading = r.heading;
+    p.waterTemp = r.waterTemp;
+    return p;
+}
+
+// --- Update rules --------------------------------------------------------------------------
+
+using editcmd::RuleState;
+
+CmdUI Tick(bool checked) {
+    return CmdUI{true, checked};
+}
+CmdUI On(bool enabled, bool checked = false) {
+    return CmdUI{enabled, checked};
+}
+CmdUI GridRule(const RuleState& s) {
+    return Tick(s.showGrid);
+}
+CmdUI ScaleRule(const RuleState& s) {
+    return Tick(s.showScale);
+}
+CmdUI TrackRule(const RuleState& s) {
+    return Tick(s.showTrack);
+}
+CmdUI CfiTracksRule(const RuleState& s) {
+    return Tick(s.showCfiTracks);
+}
+CmdUI WaypointsRule(const RuleState& s) {
+    return Tick(s.showWaypoints);
+}
+CmdUI ShoreLineRule(const RuleState& s) {
+    return Tick(s.showShoreLine);
+}
+CmdUI BackgroundRule(const RuleState& s) {
+    return Tick(s.backgroundOn);
+}
+CmdUI SounderRule(const RuleState& s) {
+    return Tick(s.sounderView);
+}
+CmdUI DepthRule(const RuleState& s) {
+    return Tick(s.displayLayer == 0);
+}
+CmdUI HardnessRule(const RuleState& s) {
+    return On(s.initialized, s.displayLayer == 1);
+}
+CmdUI RoughnessRule(const RuleState& s) {
+    return On(s.initialized, s.displayLayer == 2);
+}
+CmdUI AddPointRule(const RuleState& s) {
+    return Tick(s.addPointMode);
+}
+CmdUI DeleteRangeRule(const RuleState& s) {
+    return Tick(s.deleteRangeMode);
+}
+CmdUI AveragedWaypointRule(const RuleState& s) {
+    return On(s.soundings > 1);
+}
+CmdUI BrowseRule(const RuleState& s) {
+    return On(!s.editMode && s.hasData);
+}
+CmdUI InitializedDataRule(const RuleState& s) {
+    return On(s.initialized && s.hasData);
+}
+CmdUI InitializedIndexRule(const RuleState& s) {
+    return On(s.initialized && s.cfiActive);
+}
+CmdUI HasDataRule(const RuleState& s) {
+    return On(s.hasData);
+}
+CmdUI UndoRule(const RuleState& s) {
+    return On(s.undoCount > 1);
+}
+CmdUI RedoRule(const RuleState& s) {
+    return On(s.redoCount > 0);
+}
+
+using namespace editcmd;
+
+constexpr Command kCommands[] = {
+    // Layers and display.
+    {609, "Grid", &V::OnToggleGrid, GridRule, kTicks},
+    {611, "Scale", &V::OnToggleScale, ScaleRule, kTicks},
+    {612, "Track", &V::OnToggleTrack, TrackRule, kTicks},
+    {613, "Add/CFI Tracks", &V::OnToggleCfiTracks, CfiTracksRule, kTicks},
+    {614, "Waypoints", &V::OnToggleWaypoints, WaypointsRule, kTicks},
+    {616, "Shore Line", &V::OnToggleShoreLine, ShoreLineRule, kTicks},
+    {618, "Background Map", &V::OnBackgroundMap, BackgroundRule, kTicks},
+    {584, "Background Map", nullptr, nullptr, 0},
+    {546, "Zoom In", &V::OnZoomIn, nullptr, 0},
+    {547, "Zoom Out", &V::OnZoomOut, nullptr, 0},
+    {549, "Sounder View", &V::OnSounderView, SounderRule, kTicks},
+    {562, "Show Depth", &V::OnShowDepth, DepthRule, kTicks},
+    {563, "Show Hardness", &V::OnShowHardness, HardnessRule, kTicks},
+    {564, "Show roughness", &V::OnShowRoughness, RoughnessRule, kTicks},
+    // Navigation and modes.
+    {586, "Edit Data", &V::OnEditData, nullptr, 0},
+    {527, "Move backward", &V::OnMoveBackward, nullptr, 0},
+    {529, "Move forward", &V::OnMoveForward, nullptr, 0},
+    {650, "Go To Extreme - Max Value", &V::OnGoToMaxDepth, nullptr, 0},
+    {651, "Go To Extreme - Min Value", &V::OnGoToMinDepth, nullptr, 0},
+    // Edits.
+    {528, "Delete current data point", &V::OnDeleteCurrentPoint, nullptr, 0},
+    {533, "Add/insert new data point", &V::OnAddPointMode, AddPointRule, kTicks},
+    {531, "(1) Press button (2) Double-click endpoint", &V::OnDeleteRangeMode, DeleteRangeRule,
+     kTicks},
+    {534, "Edit depth at current data point", &V::OnEditDepth, nullptr, 0},
+    {530, "Delete all more recent data", &V::OnDeleteMoreRecent, nullptr, 0},
+    {526, "Delete all older data", &V::OnDeleteOlder, nullptr, 0},
+    {536, "Remove closely spaced points", &V::OnRemoveCloseSpacedPoints, nullptr, 0},
+    {538, "Remove all points with zero depth", &V::OnRemoveZeroDepthPoints, nullptr, 0},
+    {535, "Decimate data", &V::OnDecimate, nullptr, 0},
+    {537, "Remove data outside set depth range", &V::OnRemoveOutsideRange, nullptr, 0},
+    {539, "Clean shoreline", &V::OnCleanShoreline, nullptr, 0},
+    {540, "Set data type (depth vs shore line)", &V::OnSetDataType, nullptr, 0},
+    {532, "Shift Data / Tide", &V::OnShiftData, nullptr, 0},
+    // Depth range of the colours.
+    {553, "Move max depth down", &V::OnMoveMaxDepthDown, nullptr, 0},
+    {554, "Move max depth up", &V::OnMoveMaxDepthUp, nullptr, 0},
+    {550, "Move min depth down", &V::OnMoveMinDepthDown, nullptr, 0},
+    {551, "Move min depth up", &V::OnMoveMinDepthUp, nullptr, 0},
+    {552, "Find Depth Range", &V::OnFindDepthRange, nullptr, 0},
+    // Track log, grid, waypoints.
+    {622, "Clear Track Log", &V::OnClearTrackLog, nullptr, 0},
+    {623, "Re-create Track Log", &V::RecreateTrackLog, nullptr, 0},
+    {624, "Set Grid Origin", &V::OnSetGridOrigin, nullptr, 0},
+    {601, "Create waypoint from averaged 'Open' data", &V::OnAveragedWaypoint, AveragedWaypointRule,
+     0},
+    {591, "Mark Waypoint", nullptr, BrowseRule, kNoAction},
+    {621, "Pan To Map Center", nullptr, BrowseRule, kNoAction},
+    {560, "Waypoint Manager", &V::OnWaypointManager, nullptr, 0},
+    // Chart file index and added files.
+    {545, "Add File or Chart File Index", &V::OnAddFileOrIndex, InitializedDataRule, 0},
+    {561, "Chart File Index Manager", &V::OnChartIndexManager, nullptr, 0},
+    {574, "Reload Active Chart File Index", &V::OnReloadIndex, InitializedIndexRule, 0},
+    {604, "Trace Extreme Value", nullptr, InitializedIndexRule, kNoAction},
+    // The document's and the frame's.
+    {57603, "&Save", nullptr, InitializedDataRule, kFramework},
+    {57604, "Save &As...", nullptr, InitializedDataRule, kFramework},
+    {57607, "&Print", nullptr, HasDataRule, kFramework},
+    {57608, "Quick Print", nullptr, nullptr, kFramework},
+    {57609, "Print Preview", nullptr, nullptr, kFramework},
+    {579, "Save Screenshot", nullptr, HasDataRule, 0},
+    {580, "Copy To Clipboard", nullptr, HasDataRule, 0},
+    {541, "Quit editing", nullptr, nullptr, kFramework},
+    // Undo.
+    {32984, "Undo changes", &V::OnUndo, UndoRule, 0},
+    {32985, "Redo changes", &V::OnRedo, RedoRule, 0},
+};
+
+} // namespace
+
+namespace editcmd {
+
+std::span<const Command> Commands() {
+    return kCommands;
+}
+
+const Command* Find(int id) {
+    for (const Command& c : kCommands)
+        if (c.id == id) return &c;
+    return nullptr;
+}
+
+RuleState StateOf(const CKelvorPCEditView& v) {
+    RuleState s;
+    const CKelvorPCEditDoc& doc = v.GetDocument();
+    s.initialized = v.m_initialized != 0;
+    s.hasData = v.m_hasData != 0;
+    s.editMode = v.m_editMode != 0;
+    s.cfiActive = v.m_cfiActive != 0;
+    s.backgroundOn = v.Context().m_bkgMap.m_layerOn != 0;
+    s.addPointMode = v.m_addPointMode != 0;
+    s.deleteRangeMode = v.m_deleteRangeMode != 0;
+    s.sounderView = v.m_sounderView != 0;
+    s.showGrid = v.m_showGrid != 0;
+    s.showScale = v.m_showScale != 0;
+    s.showTrack = v.m_showTrack != 0;
+    s.showCfiTracks = v.m_showCfiTracks != 0;
+    s.showWaypoints = v.m_showWaypoints != 0;
+    s.showShoreLine = v.m_showShoreLine != 0;
+    s.displayLayer = v.m_displayLayer;
+    s.soundings = doc.m_soundings.GetSize();
+    s.undoCount = doc.UndoCount();
+    s.redoCount = doc.RedoCount();
+    return s;
+}
+
+CmdUI Update(const Command& command, const RuleState& state) {
+    CmdUI ui = command.rule ? command.rule(state) : CmdUI{};
+    const bool bound = command.handler || (command.flags & (kFramework | kNoAction));
+    if (!bound) ui.enabled = false;
+    return ui;
+}
+
+} // namespace editcmd
+
+bool CKelvorPCEditView::OnCommand(int id) {
+    const editcmd::Command* command = editcmd::Find(id);
+    if (!command || (command->flags & editcmd::kFramework)) return false;
+    if (command->handler) (this->*(command->handler))();
+    return true;
+}
+
+CKelvorPCEditView::CommandState CKelvorPCEditView::QueryCommand(int id) const {
+    const editcmd::Command* command = editcmd::Find(id);
+    if (!command) return {};
+    const CmdUI ui = editcmd::Update(*command, editcmd::StateOf(*this));
+    return {true, ui.enabled, ui.checked};
+}
+
+// --- Layers and display ----------------------------------------------------------------------
+
+namespace {
+void Toggle(V& v, int& flag) {
+    flag = !flag;
+    v.Services().Invalidate();
+}
+} // namespace
+
+void CKelvorPCEditView::OnToggleGrid() {
+    Toggle(*this, m_showGrid);
+}
+void CKelvorPCEditView::OnToggleScale() {
+    Toggle(*this, m_showScale);
+}
+void CKelvorPCEditView::OnToggleTrack() {
+    Toggle(*this, m_showTrack);
+}
+void CKelvorPCEditView::OnToggleCfiTracks() {
+    Toggle(*this, m_showCfiTracks);
+}
+void CKelvorPCEditView::OnToggleWaypoints() {
+    Toggle(*this, m_showWaypoints);
+}
+void CKelvorPCEditView::OnToggleShoreLine() {
+    Toggle(*this, m_showShoreLine);
+}
+void CKelvorPCEditView::OnSounderView() {
+    Toggle(*this, m_sounderView);
+}
+void CKelvorPCEditView::OnShowDepth() {
+    m_displayLayer = 0;
+    m_services.Invalidate();
+}
+void CKelvorPCEditView::OnShowHardness() {
+    m_displayLayer = 1;
+    m_services.Invalidate();
+}
+void CKelvorPCEditView::OnShowRoughness() {
+    m_displayLayer = 2;
+    m_services.Invalidate();
+}
+
+void CKelvorPCEditView::OnWaypointManager() {
+    m_services.Invalidate();
+}
+
+CKvrData CKelvorPCEditView::PlanCentre() const {
+    if (m_centreMode == 1) return Moved(m_freeCentre, m_panEast, m_panSouth);
+    if (m_editMode && EditIndexValid(*this)) return m_doc.m_soundings[m_editIndex].ToKvrData();
+    return m_lastPosition;
+}
+
+void CKelvorPCEditView::OnBackgroundMap() {
+    CBkgMap& bkg = m_context.m_bkgMap;
+    if (bkg.m_layerOn) {
+        bkg.m_layerOn = 0;
+        bkg.m_layerSwitchedOff = 1;
+        bkg.m_loadError = 0;
+    } else if (m_hasData && m_pixelsPerMetre > 0.0) {
+        const double side = 1.1 * std::max(m_planWidth, m_planHeight) / m_pixelsPerMetre;
+        bkg.m_layerOn = bkg.LoadBackground(PlanCentre(), side, side, 0) != 0 ? 1 : 0;
+    }
+    m_services.Invalidate();
+    for (CKelvorPCView* view : m_context.m_openViews) view->Services().Invalidate();
+}
+
+// --- Zoom and navigation ----------------------------------------------------------------------
+
+namespace {
+//! One step along the zoom ladder (towards 15 when `in`); an end or a value off the ladder
+//! stays.
+void Zoom(V& v, bool in) {
+    v.m_hoverShown = 0;
+    v.Services().KillTimer(kHoverTimer);
+    const auto at = std::find(kZoomLadder.begin(), kZoomLadder.end(), v.m_zoomStep);
+    if (at == kZoomLadder.end()) return;
+    if (in && at == kZoomLadder.begin()) return;
+    if (!in && at + 1 == kZoomLadder.end()) return;
+    v.m_zoomStep = in ? *(at - 1) : *(at + 1);
+    v.Services().Invalidate();
+}
+} // namespace
+
+void CKelvorPCEditView::OnZoomIn() {
+    Zoom(*this, true);
+}
+void CKelvorPCEditView::OnZoomOut() {
+    Zoom(*this, false);
+}
+
+void CKelvorPCEditView::OnEditData() {
+    FrameLink* frame = m_context.m_frame;
+    if (m_editMode) {
+        m_editMode = 0;
+        m_addPointMode = 0;
+        m_deleteRangeMode = 0;
+        if (frame) frame->ShowEditToolbar(false);
+    } else if (Count(*this) > 0) {
+        m_editMode = 1;
+        m_addPointMode = 0;
+        m_deleteRangeMode = 0;
+        if (frame) frame->ShowEditToolbar(true);
+        m_editIndex = Count(*this) - 1;
+    }
+    m_services.Invalidate();
+}
+
+void CKelvorPCEditView::OnMoveForward() {
+    const int n = Count(*this);
+    if (n == 0) return;
+    if (KeyDown(*this, VK_CONTROL))
+        m_editIndex = n - 1;
+    else
+        m_editIndex = std::clamp(m_editIndex + m_zoomStep / 15, 0, n - 1);
+    m_services.Invalidate();
+}
+
+void CKelvorPCEditView::OnMoveBackward() {
+    const int n = Count(*this);
+    if (n == 0) return;
+    if (KeyDown(*this, VK_CONTROL))
+        m_editIndex = 0;
+    else
+        m_editIndex = std::clamp(m_editIndex - m_zoomStep / 15, 0, n - 1);
+    m_services.Invalidate();
+}
+
+void CKelvorPCEditView::OnGoToMaxDepth() {
+    const CBvDataArray& r = m_doc.m_soundings;
+    double best = -1000000.0;
+    int at = -1;
+    for (int i = 0; i < r.GetSize(); ++i)
+        if (r[i].depth > best) {
+            best = r[i].depth;
+            at = i;
+        }
+    if (at >= 0) m_editIndex = at; // the next paint shows it
+}
+
+void CKelvorPCEditView::OnGoToMinDepth() {
+    const CBvDataArray& r = m_doc.m_soundings;
+    double best = 1000000.0;
+    int at = -1;
+    for (int i = 0; i < r.GetSize(); ++i)
+        if (r[i].depth < best) { // a sounding without depth (-1) counts
+            best = r[i].depth;
+            at = i;
+        }
+    if (at >= 0) m_editIndex = at;
+}
+
+void CKelvorPCEditView::OnAddPointMode() {
+    if (m_addPointMode) {
+        m_addPointMode = 0;
+    } else {
+        m_deleteRangeMode = 0;
+        m_addPointMode = 1;
+    }
+}
+
+void CKelvorPCEditView::OnDeleteRangeMode() {
+    if (m_deleteRangeMode) {
+        m_deleteRangeMode = 0;
+    } else {
+        m_addPointMode = 0;
+        m_deleteRangeMode = 1;
+    }
+}
+
+// --- Depth range of the colours ---------------------------------------------------------------
+
+void CKelvorPCEditView::OnMoveMaxDepthDown() {
+    if (m_moveBoth || !KeyDown(*this, VK_SHIFT)) {
+        m_maxDepth += 1;
+        if (m_moveBoth) m_minDepth += 1;
+    } else {
+        m_maxDepth += 5;
+    }
+    m_moveBoth = 0;
+    RangeStepped(*this);
+}
+
+void CKelvorPCEditView::OnMoveMaxDepthUp() {
+    if (m_maxDepth - m_minDepth < 2) return;
+    if (m_moveBoth || !KeyDown(*this, VK_SHIFT))
+        m_maxDepth -= 1;
+    else
+        m_maxDepth = std::max(m_maxDepth - 5, m_minDepth + 1);
+    RangeStepped(*this);
+}
+
+void CKelvorPCEditView::OnMoveMinDepthDown() {
+    if (m_maxDepth - m_minDepth < 2) return;
+    if (KeyDown(*this, VK_SHIFT))
+        m_minDepth = std::min(m_minDepth + 5, m_maxDepth - 1);
+    else
+        m_minDepth += 1;
+    RangeStepped(*this);
+}
+
+void CKelvorPCEditView::OnMoveMinDepthUp() {
+    if (m_minDepth <= 0) return;
+    if (m_moveBoth || !KeyDown(*this, VK_SHIFT)) {
+        m_minDepth -= 1;
+        if (m_moveBoth) m_maxDepth -= 1;
+    } else {
+        m_minDepth = std::max(m_minDepth - 5, 0);
+    }
+    m_moveBoth = 0;
+    RangeStepped(*this);
+}
+
+void CKelvorPCEditView::OnFindDepthRange() {
+    const CBvDataArray& r = m_doc.m_soundings;
+    if (m_displayLayer != 0 || r.IsEmpty()) return;
+    double deepest = 0.0;
+    double shallowest = 800.0;
+    for (const CBvData& d : r) { // soundings without depth (-1) count
+        deepest = std::max(deepest, static_cast<double>(d.depth));
+        shallowest = std::min(shallowest, static_cast<double>(d.depth));
+    }
+    if (m_metricDepth) {
+        m_maxDepth = static_cast<int>(deepest) + 2;
+        m_minDepth = static_cast<int>(shallowest) - 2;
+    } else {
+        m_maxDepth = static_cast<int>(deepest / 0.3048) + 6;
+        m_minDepth = static_cast<int>(shallowest / 0.3048) - 6;
+    }
+    m_minDepth = std::max(m_minDepth, 0);
+    m_services.Invalidate();
+}
+
+// --- Grid origin, track log, waypoints --------------------------------------------------------
+
+void CKelvorPCEditView::OnSetGridOrigin() {
+    const CKvrData centre =
+        m_centreMode == 1 ? Moved(m_freeCentre, m_panEast, m_panSouth) : m_lastPosition;
+    m_gridOrigin = centre;
+    m_doc.m_gridOrigin = centre;
+    if (m_initialized) m_doc.SetModifiedFlag(true);
+    m_services.Invalidate(); // no undo snapshot: the grid origin is not an edit of soundings
+}
+
+void CKelvorPCEditView::OnClearTrackLog() {
+    if (m_trackLog.GetSize() >= 2) m_trackLog.RemoveAt(0, m_trackLog.GetSize() - 1);
+    m_trackAnchor = 0;
+    m_services.Invalidate();
+}
+
+void CKelvorPCEditView::RecreateTrackLog() {
+    const CBvDataArray& r = m_doc.m_soundings;
+    const int n = r.GetSize();
+    if (n < 4) return;
+    m_trackLog.RemoveAll();
+    m_trackLog.Add(r[0].ToKvrData());
+    m_trackLog.Add(r[1].ToKvrData());
+    int a = 0;
+    for (int i = 2; i < n; ++i) {
+        const int m = m_trackLog.GetSize();
+        m_trackLog.Add(r[i].ToKvrData());
+        if (a + 1 >= m - 1) continue;
+        // The points between the anchor and the previous end must stay within 1 m of the
+        // chord between them (centimetres).
+        const CKvrData& anchor = m_trackLog[a];
+        const IntPoint chord = coords::LatLonToLocal(m_trackLog[m - 1].lat, m_trackLog[m - 1].lon,
+                                                     anchor.lat, anchor.lon, 100.0);
+        const double length = std::hypot(chord.x, chord.y);
+        bool off = false;
+        for (int k = a + 1; k < m - 1 && !off; ++k) {
+            const IntPoint p = coords::LatLonToLocal(m_trackLog[k].lat, m_trackLog[k].lon,
+                                                     anchor.lat, anchor.lon, 100.0);
+            if (length == 0.0) {
+                off = std::hypot(p.x, p.y) > 100.0; // a closed loop: no chord to follow
+            } else {
+                off = std::fabs(p.y * (chord.x / length) - p.x * (chord.y / length)) > 100.0;
+            }
+        }
+        if (off) {
+            if (m - 3 >= a + 1) m_trackLog.RemoveAt(a + 1, m - 3 - a);
+            a += 1;
+        }
+    }
+    m_trackAnchor = a;
+    m_services.Invalidate();
+}
+
+void CKelvorPCEditView::OnAveragedWaypoint() {
+    const CBvDataArray& r = m_doc.m_soundings;
+    if (r.IsEmpty()) return;
+    double lat = 0.0;
+    double lon = 0.0;
+    for (const CBvData& d : r) {
+        lat += d.lat;
+        lon += d.lon;
+    }
+    CKvrData w;
+    w.lat = lat / r.GetSize();
+    w.lon = lon / r.GetSize();
+    m_context.m_waypoints.AddWaypoint(w);
+    m_services.Invalidate();
+}
+
+// --- Edits -------------------------------------------------------------------------------------
+
+void CKelvorPCEditView::OnDeleteCurrentPoint() {
+    if (Count(*this) < 2 || !EditIndexValid(*this)) return;
+    const edits::EditResult res =
+        edits::DeleteCurrent(m_doc.m_soundings, m_editIndex, &m_lastPosition);
+    if (!res.changed) return;
+    m_editIndex = res.editIndex;
+    Commit(*this);
+}
+
+void CKelvorPCEditView::DeleteRange(int k) {
+    if (!EditIndexValid(*this) || k < 0 || k >= Count(*this)) return;
+    const edits::EditResult res =
+        edits::DeleteRange(m_doc.m_soundings, m_editIndex, k, &m_lastPosition);
+    m_editIndex = res.editIndex;
+    if (res.changed) Commit(*this);
+}
+
+void CKelvorPCEditView::OnDeleteMoreRecent() {
+    if (Count(*this) < 2 || !EditIndexValid(*this)) return;
+    if (!AskWarning(*this, QStringLiteral("Delete all more recent data?"))) return;
+    const edits::EditResult res =
+        edits::DeleteMoreRecent(m_doc.m_soundings, m_editIndex, &m_lastPosition);
+    if (!res.changed) return;
+    m_editIndex = res.editIndex;
+    Commit(*this);
+}
+
+void CKelvorPCEditView::OnDeleteOlder() {
+    if (m_editIndex < 1 || m_editIndex >= Count(*this)) return;
+    if (!AskWarning(*this, QStringLiteral("Delete all older data?"))) return;
+    m_editIndex = edits::DeleteOlder(m_doc.m_soundings, m_editIndex).editIndex;
+    Commit(*this);
+}
+
+void CKelvorPCEditView::OnRemoveCloseSpacedPoints() {
+    if (Count(*this) < 2) return;
+    const edits::EditResult res = edits::RemoveCloseSpaced(m_doc.m_soundings, m_editIndex);
+    m_editIndex = res.editIndex;
+    Commit(*this, res.changed); // the snapshot is taken even when nothing went
+}
+
+void CKelvorPCEditView::OnRemoveZeroDepthPoints() {
+    if (Count(*this) < 2) return;
+    const edits::EditResult res = edits::RemoveZeroDepths(m_doc.m_soundings, m_editIndex);
+    m_editIndex = res.editIndex;
+    Commit(*this, res.changed);
+}
+
+void CKelvorPCEditView::OnDecimate() {
+    if (!AskWarning(*this, QStringLiteral("Decimate (and loose) data?"))) return;
+    if (Count(*this) < 2) return; // nothing to thin
+    m_editIndex = edits::Decimate(m_doc.m_soundings, m_editIndex).editIndex;
+    ClampEditIndex(*this);
+    Commit(*this);
+}
+
+void CKelvorPCEditView::OnRemoveOutsideRange() {
+    if (!AskWarning(*this, QStringLiteral("Apply range limit (and loose) data?"))) return;
+    const double unit = m_metricDepth ? 1.0 : 0.3048;
+    const double minM = m_minDepth * unit;
+    const double maxM = m_maxDepth * unit;
+    if (!edits::AnyInRange(m_doc.m_soundings, minM, maxM)) {
+        m_services.GetPrompts().MessageBox(
+            QStringLiteral("There is no data in the set range.\r\nPlease set a range than "
+                           "includes data points."),
+            QStringLiteral("Warning"), platform::MB_OK | platform::MB_ICONINFORMATION);
+        return;
+    }
+    m_editIndex = edits::RemoveOutsideRange(m_doc.m_soundings, m_editIndex, minM, maxM).editIndex;
+    ClampEditIndex(*this);
+    Commit(*this);
+}
+
+void CKelvorPCEditView::OnCleanShoreline() {
+    if (Count(*this) < 2) return;
+    const edits::EditResult res = edits::CleanShoreline(m_doc.m_soundings, m_editIndex);
+    m_editIndex = res.editIndex;
+    ClampEditIndex(*this);
+    if (res.changed) {
+        // A cleaned line is marked even before the view is set up.
+        m_doc.SetModifiedFlag(true);
+        m_doc.TakeSnapshot();
+    }
+    m_services.Invalidate();
+}
+
+void CKelvorPCEditView::OnEditDepth() {
+    if (!EditIndexValid(*this)) return;
+    const bool metric = m_metricDepth != 0;
+    CEditDepthDlg dialog;
+    dialog.m_depth = edits::EditDepthPreset(m_doc.m_soundings[m_editIndex].depth, metric);
+    dialog.m_unitLabel = metric ? QStringLiteral("[m]") : QStringLiteral("[ft]");
+    // However the dialog closes, the value it holds is taken.
+    if (ViewDialogs* dialogs = m_services.Dialogs()) dialogs->EditDepth(dialog);
+    edits::ApplyEditedDepth(m_doc.m_soundings, m_editIndex, dialog.m_depth, metric,
+                            dialog.m_applyToAll != 0);
+    Commit(*this);
+}
+
+void CKelvorPCEditView::OnSetDataType() {
+    if (Count(*this) == 0) return;
+    const edits::LineKind now = edits::ReadLineKind(m_doc.m_soundings);
+    int type = now.type;
+    int style = now.style;
+    if (ViewDialogs* dialogs = m_services.Dialogs()) dialogs->AskDataType(&type, &style);
+    edits::DocumentKind kind;
+    if (!edits::ApplyLineKind(m_doc.m_soundings, {type, style}, &kind)) return;
+    m_doc.m_dataKind = kind.dataKind;
+    m_doc.m_lineStyle = kind.lineStyle;
+    m_doc.m_lineType = kind.lineType;
+    Commit(*this);
+}
+
+void CKelvorPCEditView::OnShiftData() {
+    if (Count(*this) == 0) return;
+    ViewDialogs* dialogs = m_services.Dialogs();
+    if (!dialogs) return;
+    m_shiftData.m_hideDataChoice = 1;
+    dialogs->ShowShiftData(m_shiftData, m_window);
+}
+
+intptr_t CKelvorPCEditView::OnMoveData(intptr_t, intptr_t) {
+    if (Count(*this) == 0) return 0;
+    CShiftData& shift = m_shiftData;
+    const int direction = shift.m_direction;
+    if (direction >= 11 && direction <= 14) {
+        int step = shift.m_positionStep;
+        if (!m_metricDistance) {
+            const edits::FeetStep feet = edits::FeetStepToMetres(step);
+            step = feet.metres;
+            shift.m_positionStep = feet.feet;
+        }
+        const int north = direction == 11 ? step : direction == 13 ? -step : 0;
+        const int east = direction == 12 ? step : direction == 14 ? -step : 0;
+        edits::MovePositions(m_doc.m_soundings, north, east, m_reference.lat);
+        Commit(*this);
+    } else if (direction == 15 || direction == 16) {
+        double step = shift.m_depthStep * (m_metricDepth ? 1.0 : 0.3048);
+        if (direction == 15) step = -step;
+        edits::MoveDepths(m_doc.m_soundings, step); // soundings without depth keep none
+        Commit(*this);
+    }
+    return 0;
+}
+
+void CKelvorPCEditView::OnUndo() {
+    if (!m_doc.CanUndo()) return;
+    m_doc.Undo();
+    ClampEditIndex(*this);
+    m_services.Invalidate();
+}
+
+void CKelvorPCEditView::OnRedo() {
+    if (!m_doc.CanRedo()) return;
+    m_doc.Redo();
+    ClampEditIndex(*this);
+    m_services.Invalidate();
+}
+
+// --- Chart file index and added files ----------------------------------------------------------
+
+void CKelvorPCEditView::ActivateIndex(const QString& path) {
+    platform::Prompts& prompts = m_services.GetPrompts();
+    if (m_cfiActive &&
+        prompts.MessageBox(QStringLiteral("A database is already active.\r\nIf you proceed, it "
+                                          "will be replaced.\r\nProceed?"),
+                           QStringLiteral("Warning"),
+                           platform::MB_OKCANCEL | platform::MB_ICONINFORMATION) != platform::IDOK)
+        return;
+    // Set before the read, so that the next activation asks even when this one fails.
+    m_cfiActive = 1;
+    m_chartIndex.SetPrompts(&prompts);
+    {
+        const auto lock = m_chartIndex.LockActive();
+        m_chartIndex.m_activePath = path;
+    }
+    bool read = false;
+    try {
+        read = m_chartIndex.ReadIndexFile();
+    } catch (const CArchiveException&) {
+        read = false; // a damaged index leaves the active state empty
+    }
+    if (!read) return;
+    m_services.GetProfile().WriteProfileString(kSection, QStringLiteral("MostRecentDB"), path);
+    if (!m_hasData) return;
+
+    // The document's box, widened by 200 m on every side.
+    const CBvDataArray& r = m_doc.m_soundings;
+    double south = m_reference.lat, north = m_reference.lat;
+    double west = m_reference.lon, east = m_reference.lon;
+    if (!r.IsEmpty()) {
+        south = north = r[0].lat;
+        west = east = r[0].lon;
+        for (const CBvData& d : r) {
+            south = std::min(south, d.lat);
+            north = std::max(north, d.lat);
+            west = std::min(west, d.lon);
+            east = std::max(east, d.lon);
+        }
+    }
+    const double dLat = 200.0 * 180.0 / coords::kMetresPer180Deg;
+    const double dLon =
+        200.0 * 180.0 /
+        (std::cos(m_reference.lat * coords::kPi / 180.0) * coords::kMetresPer180Deg);
+    CKvrData box;
+    box.lat = south - dLat;
+    box.lon = west - dLon;
+    box.aux1 = east + dLon;
+    box.aux2 = north + dLat;
+    m_chartIndex.LoadOtherDataInBox(m_doc.GetPathName(), m_dataRes, m_dataLines, m_dataLineStarts,
+                                    box);
+}
+
+void CKelvorPCEditView::OnReloadIndex() {
+    if (!m_initialized || !m_cfiActive) return;
+    m_cfiActive = 0;
+    ActivateIndex(m_chartIndex.m_activePath);
+    m_services.Invalidate();
+}
+
+void CKelvorPCEditView::OnChartIndexManager() {
+    if (KeyDown(*this, VK_SHIFT)) {
+        if (m_cfiActive) OnReloadIndex();
+        return;
+    }
+    m_chartIndex.m_openActive = KeyDown(*this, VK_CONTROL) && m_cfiActive ? 1 : 0;
+    m_chartIndex.m_isChartIndex = 1;
+    m_chartIndex.SetProfile(&m_services.GetProfile());
+    m_chartIndex.SetPrompts(&m_services.GetPrompts());
+    if (ViewDialogs* dialogs = m_services.Dialogs()) dialogs->ManageChartIndex(m_chartIndex);
+}
+
+void CKelvorPCEditView::OnAddFileOrIndex() {
+    platform::Prompts& prompts = m_services.GetPrompts();
+    platform::Profile& profile = m_services.GetProfile();
+    int filter = 0;
+    if (KeyDown(*this, VK_CONTROL))
+        filter = 2;
+    else if (KeyDown(*this, VK_SHIFT))
+        filter = 1;
+    else
+        filter = profile.GetProfileInt(kSection, QStringLiteral("AddFileType"), 0);
+    QString path;
+    if (!prompts.OpenFileOfType(
+            &path, &filter, QStringLiteral("Select file or index"),
+            {QStringLiteral("Marevo Files (*.mvd)"), QStringLiteral("Marevo Index  (*.mvi)")}))
+        return;
+    profile.WriteProfileInt(kSection, QStringLiteral("AddFileType"), filter);
+
+    if (path.endsWith(QLatin1String("mvi"), Qt::CaseInsensitive)) {
+        ActivateIndex(path);
+        m_services.Invalidate();
+        return;
+    }
+    if (m_cfiActive) {
+        if (prompts.MessageBox(QStringLiteral("A database is active.\r\nIf you proceed, it will "
+                                              "be removed.\r\nProceed?"),
+                               QStringLiteral("Warning"),
+                               platform::MB_OKCANCEL | platform::MB_ICONINFORMATION) !=
+            platform::IDOK)
+            return;
+        m_cfiActive = 0;
+        m_dataRes.RemoveAll();
+    }
+    CBvDataHeader header;
+    CBvDataArray records;
+    const ChartFileRead read = ReadChartDataFile(path, header, records);
+    if (read == ChartFileRead::kRefused) {
+        prompts.MessageBox(QStringLiteral("Data format not supported"));
+    } else if (read == ChartFileRead::kRead) {
+        if (header.dataKind != CBvDataHeader::kSoundings) {
+            if (m_dataLines.IsEmpty()) m_dataLineStarts.Add(0);
+            for (const CBvData& d : records) m_dataLines.Add(ToLev1(d));
+            m_dataLineStarts.Add(m_dataLines.GetSize());
+        } else {
+            for (const CBvData& d : records) m_dataRes.Add(ToRes(d));
+        }
+    }
+    m_services.Invalidate();
+}

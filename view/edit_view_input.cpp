@@ -1,0 +1,369 @@
+// The sounding editor's mouse, keys and timers: the legend click, inserting a sounding, dragging
+// the plan, picking a sounding or a waypoint by double click, the context menu, the legend
+// wheel, the key table (keys act when released), the hover read-out and the range repaint.
+#include "app/kelvor_edit_doc.h"
+#include "engine/coordinates.h"
+#include "view/edit_view.h"
+#include "view/popup_menu.h"
+
+#include <QStringList>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+
+using V = CKelvorPCEditView;
+
+constexpr int kHoverTimer = 15;
+constexpr unsigned kHoverMs = 600;
+constexpr int kRangeRedrawTimer = 19;
+
+// Menu items of the plan's context menu that are not commands of the table.
+constexpr int kMenuBack = 32855;
+constexpr int kMenuMap = 32859;
+
+int Count(const V& v) {
+    return v.GetDocument().m_soundings.GetSize();
+}
+
+bool KeyDown(const V& v, int key) {
+    return v.Services().GetKeyState(key) < 0;
+}
+
+//! The position under a client pixel of the plan.
+CKvrData PositionAt(const V& v, IntPoint p) {
+    return coords::LocalToLatLon(v.m_planTopLeft, p.x, p.y, v.m_pixelsPerMetre);
+}
+
+//! Leaves following: the plan stays where it is, centred on `centre` with no pan.
+void FreeCentre(V& v, const CKvrData& centre) {
+    if (v.m_centreMode != 0) return;
+    v.m_centreMode = 1;
+    v.m_freeCentre = centre;
+    v.m_panEast = 0;
+    v.m_panSouth = 0;
+}
+
+void PanBy(V& v, int east, int south) {
+    FreeCentre(v, v.m_lastPosition);
+    v.m_panEast += east;
+    v.m_panSouth += south;
+    v.Services().Invalidate();
+}
+
+//! Inserts a sounding at a clicked position: after the last one with its depth, else after the
+//! edit point with the mean depth of the edit point and the next sounding.
+void InsertSounding(V& v, IntPoint point) {
+    CKelvorPCEditDoc& doc = v.GetDocument();
+    CBvDataArray& r = doc.m_soundings;
+    const int n = r.GetSize();
+    CBvData added = coords::LocalToBvData(v.m_planTopLeft, point.x, point.y, v.m_pixelsPerMetre);
+    if (n == 0) {
+        r.Add(added); // nothing to take a depth from: the sounding has none
+        v.m_lastPosition = added.ToKvrData();
+        v.m_editIndex = 0;
+    } else {
+        const int at = std::clamp(v.m_editIndex, 0, n - 1);
+        if (at == n - 1) {
+            added.depth = r[at].depth;
+            r.Add(added);
+            v.m_lastPosition = added.ToKvrData();
+        } else {
+            added.depth = (r[at].depth + r[at + 1].depth) / 2.0f;
+            r.InsertAt(at + 1, added);
+        }
+        v.m_editIndex = at + 1;
+    }
+    if (v.m_initialized) doc.SetModifiedFlag(true);
+    doc.TakeSnapshot();
+    v.Services().Invalidate();
+}
+
+//! The waypoint under a double click: the manager opens on it without distance references.
+void OpenWaypointManager(V& v) {
+    CWaypoints& waypoints = v.Context().m_waypoints;
+    for (CKvrData& ref : waypoints.m_distanceRefs) {
+        ref = CKvrData();
+        ref.lat = 1000.0; // no reference
+        ref.depth = 1000.0;
+    }
+    waypoints.m_gotoRequest = 0;
+    waypoints.m_metricDistance = 1;
+    waypoints.RunManagerDialog();
+    waypoints.m_gotoRequest = 0; // the edit tab has no chart to centre
+}
+
+PopupMenuItem Item(int id, const char* label, bool checked = false) {
+    PopupMenuItem item;
+    item.id = id;
+    item.label = QString::fromLatin1(label);
+    item.checked = checked;
+    return item;
+}
+
+} // namespace
+
+void CKelvorPCEditView::OnTimer(int id) {
+    if (id == kRangeRedrawTimer) {
+        m_services.KillTimer(kRangeRedrawTimer);
+        m_services.Invalidate();
+    } else if (id == kHoverTimer) {
+        m_services.KillTimer(kHoverTimer);
+        const IntPoint cursor = m_services.GetCursorPos();
+        if (cursor.x == m_hoverCursor.x && cursor.y == m_hoverCursor.y && !m_hoverShown) {
+            m_hoverShown = 1;
+            m_services.Invalidate();
+        }
+    }
+}
+
+void CKelvorPCEditView::OnLButtonDown(unsigned flags, IntPoint point) {
+    m_mouseInside = 1;
+    if (!m_editMode && point.y <= 29) {
+        OnRButtonDown(flags, point);
+        return;
+    }
+    if (!m_hasData) return;
+    if (m_showScale && m_mouseY > m_scaleBarY - 20 && m_mouseY < m_scaleBarY + 30 &&
+        std::abs(m_mouseX - (m_scaleBarLeft + m_scaleBarRight) / 2) < 25) {
+        OnFindDepthRange();
+        return;
+    }
+    if (m_addPointMode) {
+        InsertSounding(*this, point);
+        return;
+    }
+    m_dragging = 1;
+    if (m_centreMode == 0) {
+        const bool onSounding = m_editMode && m_editIndex >= 0 && m_editIndex < Count(*this);
+        FreeCentre(*this, onSounding ? m_doc.m_soundings[m_editIndex].ToKvrData() : m_lastPosition);
+    }
+    m_dragStartX = point.x;
+    m_dragStartY = point.y;
+    m_dragStartPanEast = m_panEast;
+    m_dragStartPanSouth = m_panSouth;
+}
+
+void CKelvorPCEditView::OnLButtonUp(unsigned /*flags*/, IntPoint /*point*/) {
+    if (!m_mouseInside || !m_hasData) return;
+    m_dragging = 0;
+    m_services.Invalidate();
+}
+
+void CKelvorPCEditView::OnMouseMove(unsigned flags, IntPoint point) {
+    if ((flags & MK_LBUTTON) && m_dragging) {
+        m_hoverShown = 0;
+        const double metresPerPixel = m_zoomStep / 120.0;
+        m_panEast =
+            static_cast<int>(metresPerPixel * (m_dragStartX - point.x)) + m_dragStartPanEast;
+        m_panSouth =
+            static_cast<int>(metresPerPixel * (m_dragStartY - point.y)) + m_dragStartPanSouth;
+        m_services.Invalidate();
+        return;
+    }
+    if ((flags & MK_LBUTTON) || !m_hasData) return;
+    if (m_hoverShown && (point.x != m_mouseX || point.y != m_mouseY)) m_services.Invalidate();
+    m_mouseX = point.x;
+    m_mouseY = point.y;
+    m_hoverShown = 0;
+    m_hoverCursor = m_services.GetCursorPos();
+    m_services.SetTimer(kHoverTimer, kHoverMs);
+}
+
+void CKelvorPCEditView::OnMouseLeave() {
+    m_mouseInside = 0;
+    m_dragging = 0;
+    m_hoverShown = 0;
+    m_services.KillTimer(kHoverTimer);
+}
+
+void CKelvorPCEditView::OnLButtonDblClk(unsigned flags, IntPoint point) {
+    if (!m_hasData || m_pixelsPerMetre <= 0.0) return;
+    const CKvrData at = PositionAt(*this, point);
+    const int radius = static_cast<int>(20.0 / m_pixelsPerMetre + 0.5);
+    if ((flags & MK_CONTROL) && (flags & MK_LBUTTON)) {
+        m_context.m_waypoints.AddWaypoint(at);
+        m_services.Invalidate();
+        return;
+    }
+    // The nearest sounding by the larger of the east and north offsets, the first of equals.
+    int picked = -1;
+    int best = 2 * radius;
+    const CBvDataArray& r = m_doc.m_soundings;
+    for (int i = 0; i < r.GetSize(); ++i) {
+        const IntPoint d = CWaypoints::GetOffsetMetres(r[i].ToKvrData(), at);
+        const int dist = std::max(std::abs(d.x), std::abs(d.y));
+        if (dist < radius && dist < best) {
+            best = dist;
+            picked = i;
+        }
+    }
+    if (picked >= 0) {
+        if (m_deleteRangeMode) {
+            const int answer = m_services.GetPrompts().MessageBox(
+                QStringLiteral("Delete data within range\r\n(X to clicked point)?"),
+                QStringLiteral("Warning"), platform::MB_OKCANCEL | platform::MB_ICONINFORMATION);
+            m_deleteRangeMode = 0;
+            if (answer == platform::IDOK) DeleteRange(picked);
+        } else {
+            m_editIndex = picked;
+        }
+    } else if (m_context.m_waypoints.HitTest(at, radius)) {
+        OpenWaypointManager(*this);
+    }
+    m_services.Invalidate();
+}
+
+void CKelvorPCEditView::OnRButtonDown(unsigned /*flags*/, IntPoint /*point*/) {
+    if (!m_hasData) return;
+    const PopupMenu menu{
+        Item(kMenuBack, "Back"),
+        Item(kMenuMap, "Map"),
+        Item(609, "Grid", m_showGrid != 0),
+        Item(611, "Scale", m_showScale != 0),
+        Item(612, "Track", m_showTrack != 0),
+        Item(613, "Add/DB Tracks", m_showCfiTracks != 0),
+        Item(614, "Waypoints", m_showWaypoints != 0),
+        Item(616, "Shore Line", m_showShoreLine != 0),
+        Item(618, "Background Map", m_context.m_bkgMap.m_layerOn != 0),
+    };
+    const int choice = m_services.TrackPopupMenu(menu, m_services.GetCursorPos());
+    if (choice == kMenuBack)
+        m_centreMode = 0;
+    else if (choice != 0 && choice != kMenuMap) // "Map" has nothing to show here
+        OnCommand(choice);
+    m_services.Invalidate();
+}
+
+bool CKelvorPCEditView::OnMouseWheel(unsigned /*flags*/, short delta, IntPoint /*point*/) {
+    if (delta == 0) return false;
+    const bool forward = delta > 0;
+    if (m_showScale && m_scaleBarY < m_mouseY && m_mouseY < m_scaleBarY + 30) {
+        if (std::abs(m_mouseX - m_scaleBarLeft) < 15) {
+            OnCommand(forward ? 551 : 550);
+            return true;
+        }
+        if (std::abs(m_mouseX - m_scaleBarRight) < 15) {
+            OnCommand(forward ? 554 : 553);
+            return true;
+        }
+    }
+    const bool zoomIn = forward == (m_flipScrollWheel != 0);
+    OnCommand(zoomIn ? 546 : 547);
+    return true;
+}
+
+void CKelvorPCEditView::OnKeyDown(unsigned /*key*/, unsigned /*repeatCount*/, unsigned /*flags*/) {
+    // Keys act when released (OnKeyUp).
+}
+
+void CKelvorPCEditView::CentreOnReference() {
+    FreeCentre(*this, m_lastPosition);
+    const CKvrData centre = coords::LocalToLatLon(m_freeCentre, m_panEast, m_panSouth, 1.0);
+    // East and south metres of the centre from the reference.
+    const IntPoint off =
+        coords::LatLonToLocal(centre.lat, centre.lon, m_reference.lat, m_reference.lon, 1.0);
+    m_panEast -= off.x;
+    m_panSouth -= off.y;
+    m_services.Invalidate();
+}
+
+void CKelvorPCEditView::OnKeyUp(unsigned key, unsigned /*repeatCount*/, unsigned /*flags*/) {
+    m_hoverShown = 0;
+    m_services.KillTimer(kHoverTimer);
+    const int half = m_zoomStep / 2;
+    const bool ctrl = KeyDown(*this, VK_CONTROL);
+    switch (static_cast<int>(key)) {
+    case VK_ESCAPE:
+        m_centreMode = 0;
+        m_services.Invalidate();
+        break;
+    case VK_PRIOR:
+    case 'P':
+    case VK_ADD:
+    case VK_OEM_PLUS:
+        OnCommand(546);
+        break;
+    case VK_NEXT:
+    case 'M':
+    case VK_SUBTRACT:
+    case VK_OEM_MINUS:
+        OnCommand(547);
+        break;
+    case VK_LEFT:
+        if (m_editMode)
+            OnCommand(527);
+        else
+            PanBy(*this, -half, 0);
+        break;
+    case VK_RIGHT:
+        if (m_editMode)
+            OnCommand(529);
+        else
+            PanBy(*this, half, 0);
+        break;
+    case VK_UP:
+        if (!m_editMode) PanBy(*this, 0, -half);
+        break;
+    case VK_DOWN:
+        if (m_editMode)
+            OnCommand(528);
+        else
+            PanBy(*this, 0, half);
+        break;
+    case VK_DELETE:
+        if (m_editMode) OnCommand(528);
+        break;
+    case 'A':
+        if (m_hasData) CentreOnReference();
+        break;
+    case 'B':
+        OnCommand(561);
+        break;
+    case 'D':
+        m_moveBoth = 1;
+        OnCommand(553);
+        break;
+    case 'R':
+        OnCommand(553);
+        break;
+    case 'T':
+        OnCommand(554);
+        break;
+    case 'Q':
+        OnCommand(550);
+        break;
+    case 'W':
+        OnCommand(551);
+        break;
+    case 'U':
+        if (m_minDepth > 0) {
+            m_moveBoth = 1;
+            OnCommand(551);
+        }
+        break;
+    case 'E':
+        OnCommand(552);
+        break;
+    case 'F':
+        if (m_initialized && m_hasData) OnCommand(545);
+        break;
+    case 'G':
+        OnCommand(ctrl ? 584 : 618);
+        break;
+    case 'Z':
+        if (ctrl && m_doc.CanUndo()) OnCommand(32984);
+        break;
+    case 'Y':
+        if (ctrl && m_doc.CanRedo()) OnCommand(32985);
+        break;
+    default:
+        break;
+    }
+}
+
+void CKelvorPCEditView::OnSetEditPoint(long lParam) {
+    // The relay reaches whichever edit tab is active: only an index of this document is taken.
+    if (lParam >= 0 && lParam < Count(*this)) m_editIndex = static_cast<int>(lParam);
+}
