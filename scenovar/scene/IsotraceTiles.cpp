@@ -327,6 +327,40 @@ void RestartSelection(NAVORINSTRUCT* nav, int s) {
 
 } // namespace
 
+namespace {
+
+// The contour's cells on the tile's north row and east column that go on in the tile above or
+// to the right take the first reserved index.
+void MarkContinuingEdges(BRVScene* scene, NAVORINSTRUCT* nav, uint8_t* tile) {
+    DecodedTileHeader* h = TileHeader(tile);
+    const int index = FindPaletteIndex(tile, nav->colourKey);
+    if (index < 0) return;
+    const int perRow = std::max(1, scene->level.tileColumns);
+    const int keys[2] = {h->key + perRow, h->key + 1}; // above, right
+    for (int side = 0; side < 2; ++side) {
+        const int cells = side == 0 ? h->width : h->height;
+        uint8_t* other = nullptr;
+        int otherIndex = -1;
+        for (int i = 0; i < cells; ++i) {
+            const int x = side == 0 ? i : h->width - 1, y = side == 0 ? h->height - 1 : i;
+            if (Cell(tile, x, y) != index) continue;
+            if (!other) {
+                int status = 0;
+                other = ReadDecodedTile(scene, h->levelIndex, keys[side], &status, true);
+                if (!other || !TileHeader(other)->cells) break;
+                otherIndex = FindPaletteIndex(other, nav->colourKey);
+                if (otherIndex < 0) break;
+            }
+            const DecodedTileHeader* o = TileHeader(other);
+            const int ox = side == 0 ? x : 0, oy = side == 0 ? 0 : y;
+            if (ox < o->width && oy < o->height && Cell(other, ox, oy) == otherIndex)
+                Cell(tile, x, y) = h->reservedIndex[0];
+        }
+    }
+}
+
+} // namespace
+
 void StoreContourLabel(NAVORINSTRUCT* nav, const char* text) {
     std::memset(nav->label, 0, sizeof nav->label);
     if (text) std::strncpy(nav->label, text, sizeof nav->label - 1);
@@ -541,6 +575,7 @@ void PaintIsotraceMarks(BRVScene* scene, uint8_t* tile) {
     }
     const double w = double(h->x1 - h->x0), ht = double(h->y1 - h->y0);
     if (!(w > 0.0) || !(ht > 0.0) || h->width <= 0 || h->height <= 0) return;
+    if (nav->state == 1 || nav->state == 3) MarkContinuingEdges(scene, nav, tile);
     auto toCell = [&](double x, double y, int* cx, int* cy) {
         *cx = static_cast<int>(std::floor((x - h->x0) / w * h->width));
         *cy = static_cast<int>(std::floor((y - h->y0) / ht * h->height));

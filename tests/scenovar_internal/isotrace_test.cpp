@@ -8,6 +8,7 @@
 #include "scenovar/data/chart_texts.h"
 #include "scenovar/data/coordinates.h"
 #include "scenovar/data/data_sources.h"
+#include "scenovar/data/legacy_labels.h"
 #include "scenovar/data/tile_codec.h"
 #include "scenovar/data/tile_file.h"
 #include "scenovar/scene/BRV3dCreateScene.h"
@@ -536,6 +537,107 @@ TEST_F(IsotraceTiles, CloneOutlivesItsOriginal) {
     ASSERT_EQ(second->contourCount, contour);
     EXPECT_TRUE(std::equal(points.begin(), points.end(), second->contour));
     BRV3dlibNavorinClear(second);
+}
+
+TEST_F(IsotraceTiles, ReanchorGoesOnFromTheNearestContourPoint) {
+    char label[32] = {};
+    int depth = 0;
+    ASSERT_EQ(Init(label, &depth, 20, 5.0), 1);
+    ASSERT_EQ(Request(1, 0.0), 1);
+    const NAVORINSTRUCT* nav = m_scene->navorin;
+    ASSERT_GE(nav->contourCount, 10);
+    // The boat lies a little outside the 6th collected point.
+    const double px = nav->contour[10], py = nav->contour[11];
+    const double bx = kCentreX + (px - kCentreX) * 1.05, by = kCentreY + (py - kCentreY) * 1.05;
+    double lat = 0, lon = 0;
+    UtmToLatLon(by, bx, kZone, 1, &lat, &lon);
+    ASSERT_EQ(BRV3dlibNavorinRequestTrack(m_scene, 6, lat, lon, 0, 0, 0.0, 0, 0, 0), 1);
+    nav = m_scene->navorin;
+    EXPECT_EQ(nav->state, 4);
+    const std::vector<ISR_POINT> track = Track();
+    ASSERT_GE(track.size(), 5u);
+    EXPECT_EQ(Side(track, 0.0), 0);
+    const Utm first = ToUtm(track[0]);
+    EXPECT_NEAR(std::hypot(first.x - px, first.y - py), 0.0, 2.0);
+    // Without collected points there is nothing to re-anchor on.
+    NAVORINSTRUCT* state = m_scene->navorin;
+    state->contourCount = 0;
+    EXPECT_EQ(BRV3dlibNavorinRequestTrack(m_scene, 7, lat, lon, 0, 0, 0.0, 0, 0, 0), 0);
+}
+
+TEST_F(IsotraceTiles, NeighbourReplacementAndTileMarks) {
+    char label[32] = {};
+    int depth = 0;
+    ASSERT_EQ(Init(label, &depth), 1);
+    NAVORINSTRUCT* nav = m_scene->navorin;
+    SelectGridLevel(m_scene, 1);
+    const int west = 1 * kTilesAcross + 1, east = west + 1;
+    auto read = [&](int key) {
+        int status = 0;
+        return ReadDecodedTile(m_scene, 1, key, &status, false);
+    };
+    uint8_t* tile = read(west);
+    uint8_t* right = read(east);
+    ASSERT_NE(tile, nullptr);
+    ASSERT_NE(right, nullptr);
+    const int contour = FindPaletteIndex(tile, nav->colourKey);
+    ASSERT_GE(contour, 0);
+    auto cell = [](uint8_t* t, int x, int y) -> uint8_t& {
+        return TileHeader(t)->cells[size_t(y) * 256 + size_t(x)];
+    };
+    // A contour cell on the east column whose row goes on across the border.
+    int row = -1;
+    for (int y = 0; y < 256 && row < 0; ++y)
+        if (cell(tile, 255, y) == contour && cell(right, 0, y) == contour) row = y;
+    ASSERT_GE(row, 1);
+    // Marks: the colours go into the reserved entries; while searching, the contour's cells that
+    // go on into the tile to the right take the first reserved index.
+    BRV3dlibClearISRSelectionContours(m_scene); // the selection would be drawn over them
+    nav->state = 1;
+    nav->trackColour = ISR_RGBQUAD{10, 20, 30, 0};
+    nav->selectionColour1 = ISR_RGBQUAD{40, 50, 60, 0};
+    uint8_t* marked = read(west);
+    PaintIsotraceMarks(m_scene, marked);
+    const DecodedTileHeader* h = TileHeader(marked);
+    const uint8_t* p0 = h->palette[h->reservedIndex[0]];
+    const uint8_t* p1 = h->palette[h->reservedIndex[1]];
+    EXPECT_EQ(p0[0] | p0[1] << 8 | p0[2] << 16, 10 | 20 << 8 | 30 << 16);
+    EXPECT_EQ(p1[0] | p1[1] << 8 | p1[2] << 16, 40 | 50 << 8 | 60 << 16);
+    EXPECT_EQ(cell(marked, 255, row), h->reservedIndex[0]);
+    for (int y = 0; y < 256; ++y)
+        if (cell(right, 0, y) != contour) EXPECT_NE(cell(marked, 255, y), h->reservedIndex[0]) << y;
+    FreeDecodedTile(marked);
+    nav->state = 2;
+
+    int inside = 0, across = 0;
+    for (int dy = -1; dy <= 1; ++dy) {
+        for (int dx = -1; dx <= 0; ++dx)
+            if ((dx || dy) && cell(tile, 255 + dx, row + dy) == contour) ++inside;
+        if (cell(right, 0, row + dy) == contour) ++across;
+    }
+    ASSERT_GT(across, 0);
+    // The replacement works on the tile given and, across the border, on the neighbour cache.
+    EXPECT_EQ(ReplaceNeighbourCells(m_scene, tile, 255, row, nav->colourKey, 1), inside + across);
+    for (int dy = -1; dy <= 1; ++dy) EXPECT_NE(cell(tile, 254, row + dy), contour) << dy;
+    FreeDecodedTile(tile);
+
+    // The track, cell to cell with the neighbours of each cell, once the track is done.
+    nav->state = 4;
+    std::free(nav->offsetPath);
+    nav->offsetPath = static_cast<double*>(std::calloc(4, sizeof(double)));
+    const double x0 = kOriginX + 256.0 + 20.5, y0 = kOriginY + 256.0 + 30.5;
+    const double path[4] = {x0, y0, x0 + 10.0, y0};
+    std::memcpy(nav->offsetPath, path, sizeof path);
+    nav->offsetCount = 2;
+    tile = read(west);
+    PaintIsotraceMarks(m_scene, tile);
+    const uint8_t mark = TileHeader(tile)->reservedIndex[0];
+    for (int x = 19; x <= 31; ++x)
+        for (int y = 29; y <= 31; ++y) EXPECT_EQ(cell(tile, x, y), mark) << x << "," << y;
+    EXPECT_NE(cell(tile, 32, 30), mark);
+    EXPECT_NE(cell(tile, 25, 32), mark);
+    FreeDecodedTile(tile);
+    FreeDecodedTile(right);
 }
 
 // ---------------------------------------------------------------------------------------------
