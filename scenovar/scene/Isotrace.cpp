@@ -659,6 +659,8 @@ void DrawStoreTraces(BRVScene* s, NAVORINSTRUCT* nav) {
 
 void DrawIsotraceOverlay(BRVScene* s) {
     if (!s || !s->navorin) return;
+    // The lines come from client memory: no array buffer may stay bound.
+    SCENOVAR_GL(glBindBuffer(GL_ARRAY_BUFFER, 0));
     if (s->mode == kModeLegacy2d)
         DrawLegacyOverlay(s, s->navorin);
     else if (s->mode == kMode2d &&

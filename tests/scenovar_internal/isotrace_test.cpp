@@ -1,5 +1,7 @@
 // The contour-following autopilot: the track geometry, the tile path on a UTM folder holding a
 // circular depth contour, and the store path on small chart stores.
+#include "scenovar/gl_test_env.h"
+
 #include "scenovar/scene/Isotrace.h"
 
 #include "scenovar/scene/BRVScene.h"
@@ -12,12 +14,14 @@
 #include "scenovar/data/tile_codec.h"
 #include "scenovar/data/tile_file.h"
 #include "scenovar/scene/BRV3dCreateScene.h"
+#include "scenovar/scene/egl_context.h"
 
 #include "support/chart_folder_writer.h"
 #include "support/chart_store_writer.h"
 #include "support/temp_dir.h"
 #include "support/tile_folder_builder.h"
 
+#include <GLES2/gl2.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -638,6 +642,98 @@ TEST_F(IsotraceTiles, NeighbourReplacementAndTileMarks) {
     EXPECT_NE(cell(tile, 25, 32), mark);
     FreeDecodedTile(tile);
     FreeDecodedTile(right);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The overlay of a legacy 2D frame
+
+class IsotraceOverlay : public ::testing::Test {
+protected:
+    static constexpr int kSize = 240;
+    void SetUp() override {
+        ASSERT_TRUE(scenovar_test::kSoftwareGlPrepared);
+        InitGlobalDefaults();
+        m_globals = Globals();
+        Sources() = DataSourceTable{};
+        ASSERT_TRUE(m_dir.isValid());
+        // Source 0 is the world in Web-Mercator pixels; the UTM chart is chosen for the view.
+        QDir().mkpath(m_dir.path() + "/world");
+        std::string world =
+            BuildTileFolder(m_dir.path() + "/world", 0x00FF8010, 0x0196EFF1, 0).path;
+        ASSERT_EQ(BRV3dlibAddDataSource(world.data(), 0), 0);
+        std::string folder = BuildCircleFolder(m_dir.path());
+        ASSERT_EQ(BRV3dlibAddDataSource(folder.data(), 1), 0);
+        m_target = BRVTarget{kSize, kSize};
+        m_egl = BRV3dlibinitializeEGL(&m_target);
+        ASSERT_NE(m_egl, nullptr);
+        m_scene = BRV3dlibCreateScene(kModeLegacy2d);
+        ASSERT_NE(m_scene, nullptr);
+        ASSERT_EQ(BRV3dlibInitScene(m_scene, m_egl), 0);
+        BRV3dlibSetSceneHeightWidth(m_scene, kSize, kSize);
+        BRVLLEPoint at{};
+        UtmToLatLon(kCentreY, kCentreX, kZone, 1, &at.latitude, &at.longitude);
+        BRV3dlibSetScale(m_scene, 1.0f);
+        BRV3dlibSetCameraPosition(m_scene, &at);
+    }
+    void TearDown() override {
+        if (m_scene) BRV3dlibDeleteScene(m_scene);
+        if (m_egl) BRV3dlibterminateEGL(m_egl);
+        Sources() = DataSourceTable{};
+        Globals() = m_globals;
+    }
+    BRVScene* Scene() { return static_cast<BRVScene*>(m_scene); }
+    // The frame with its overlay, read back: the pixels of pure red and their mean distance from
+    // the frame's middle, and the white ones.
+    int RedPixels(double* meanDistance, int* white = nullptr) {
+        BRV3dlibDrawScene(m_scene);
+        std::vector<uint8_t> b(size_t(kSize) * kSize * 4, 0);
+        EXPECT_EQ(MakeSceneCurrent(Scene()), kEglSuccess);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, kSize, kSize, GL_RGBA, GL_UNSIGNED_BYTE, b.data());
+        ReleaseSceneCurrent(Scene());
+        int n = 0;
+        double sum = 0;
+        for (int y = 0; y < kSize; ++y)
+            for (int x = 0; x < kSize; ++x) {
+                const uint8_t* p = &b[4 * (size_t(y) * kSize + x)];
+                if (white && p[0] == 255 && p[1] == 255 && p[2] == 255) ++*white;
+                if (p[0] > 240 && p[1] < 20 && p[2] < 20) {
+                    ++n;
+                    sum += std::hypot(x + 0.5 - kSize / 2.0, y + 0.5 - kSize / 2.0);
+                }
+            }
+        *meanDistance = n ? sum / n : 0.0;
+        return n;
+    }
+
+    TempDir m_dir;
+    LibraryGlobals m_globals;
+    BRVTarget m_target{};
+    void* m_egl = nullptr;
+    void* m_scene = nullptr;
+};
+
+TEST_F(IsotraceOverlay, TrackIsDrawnOverTheContourWhenShown) {
+    // The first frame chooses the chart for the view.
+    double distance = 0;
+    EXPECT_EQ(RedPixels(&distance), 0);
+    ASSERT_EQ(Scene()->currentSource, 1);
+    double lat = 0, lon = 0;
+    UtmToLatLon(kCentreY + 0.5, kCentreX + kRadius + 4.0, kZone, 1, &lat, &lon);
+    char label[32] = {};
+    int depth = 0, b[2], d[2], t[2];
+    ASSERT_EQ(BRV3dlibNavorinInit(m_scene, lat, lon, 12.0, 30, 4.0, label, &depth, b, d, t), 1);
+    ASSERT_EQ(BRV3dlibNavorinRequestTrack(m_scene, 1, 0, 0, 0, 0, 0.0, 0, 0, 0), 1);
+    EXPECT_EQ(RedPixels(&distance), 0);
+    ASSERT_EQ(BRV3dlibNavorinEnableTrackDisplay(m_scene, ISR_RGBQUAD{0, 0, 255, 0}, 3), 1);
+    int white = 0;
+    const int red = RedPixels(&distance, &white);
+    EXPECT_GT(red, 100);
+    EXPECT_NEAR(distance, kRadius, 3.0);
+    // The white under-stroke at twice the width shows on both sides of the track.
+    EXPECT_GT(white, red / 2);
+    ASSERT_EQ(BRV3dlibNavorinEnableTrackDisplay(m_scene, ISR_RGBQUAD{0, 0, 255, 0}, 0), 1);
+    EXPECT_EQ(RedPixels(&distance), 0);
 }
 
 // ---------------------------------------------------------------------------------------------
