@@ -682,9 +682,9 @@ protected:
         Globals() = m_globals;
     }
     BRVScene* Scene() { return static_cast<BRVScene*>(m_scene); }
-    // The frame with its overlay, read back: the pixels of pure red and their mean distance from
-    // the frame's middle, and the white ones.
-    int RedPixels(double* meanDistance, int* white = nullptr) {
+    // The frame with its overlay, read back: the pixels of one pure colour (red by default) and
+    // their mean distance from the frame's middle, and the white ones.
+    int RedPixels(double* meanDistance, int* white = nullptr, int channel = 0) {
         BRV3dlibDrawScene(m_scene);
         std::vector<uint8_t> b(size_t(kSize) * kSize * 4, 0);
         EXPECT_EQ(MakeSceneCurrent(Scene()), kEglSuccess);
@@ -697,7 +697,9 @@ protected:
             for (int x = 0; x < kSize; ++x) {
                 const uint8_t* p = &b[4 * (size_t(y) * kSize + x)];
                 if (white && p[0] == 255 && p[1] == 255 && p[2] == 255) ++*white;
-                if (p[0] > 240 && p[1] < 20 && p[2] < 20) {
+                const bool pure =
+                    p[channel] > 240 && p[(channel + 1) % 3] < 20 && p[(channel + 2) % 3] < 20;
+                if (pure) {
                     ++n;
                     sum += std::hypot(x + 0.5 - kSize / 2.0, y + 0.5 - kSize / 2.0);
                 }
@@ -723,6 +725,15 @@ TEST_F(IsotraceOverlay, TrackIsDrawnOverTheContourWhenShown) {
     char label[32] = {};
     int depth = 0, b[2], d[2], t[2];
     ASSERT_EQ(BRV3dlibNavorinInit(m_scene, lat, lon, 12.0, 30, 4.0, label, &depth, b, d, t), 1);
+    // The selection image: line 1 green, line 2 blue in dashes, both along the contour.
+    ISR_RGBQUAD colours[2] = {{0, 255, 0, 0}, {255, 0, 0, 0}};
+    ASSERT_EQ(BRV3dlibNavorinEnableSelectionImage(m_scene, colours, 3, 1), 1);
+    const int green = RedPixels(&distance, nullptr, 1);
+    EXPECT_GT(green, 50);
+    EXPECT_NEAR(distance, kRadius, 3.0);
+    const int blue = RedPixels(&distance, nullptr, 2);
+    EXPECT_GT(blue, 20);
+    EXPECT_NEAR(distance, kRadius, 3.0);
     ASSERT_EQ(BRV3dlibNavorinRequestTrack(m_scene, 1, 0, 0, 0, 0, 0.0, 0, 0, 0), 1);
     EXPECT_EQ(RedPixels(&distance), 0);
     ASSERT_EQ(BRV3dlibNavorinEnableTrackDisplay(m_scene, ISR_RGBQUAD{0, 0, 255, 0}, 3), 1);
