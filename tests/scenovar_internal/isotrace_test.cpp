@@ -608,8 +608,11 @@ TEST_F(IsotraceTiles, NeighbourReplacementAndTileMarks) {
     EXPECT_EQ(p0[0] | p0[1] << 8 | p0[2] << 16, 10 | 20 << 8 | 30 << 16);
     EXPECT_EQ(p1[0] | p1[1] << 8 | p1[2] << 16, 40 | 50 << 8 | 60 << 16);
     EXPECT_EQ(cell(marked, 255, row), h->reservedIndex[0]);
-    for (int y = 0; y < 256; ++y)
-        if (cell(right, 0, y) != contour) EXPECT_NE(cell(marked, 255, y), h->reservedIndex[0]) << y;
+    for (int y = 0; y < 256; ++y) {
+        if (cell(right, 0, y) != contour) {
+            EXPECT_NE(cell(marked, 255, y), h->reservedIndex[0]) << y;
+        }
+    }
     FreeDecodedTile(marked);
     nav->state = 2;
 
