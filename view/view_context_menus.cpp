@@ -160,7 +160,6 @@ constexpr MenuRow kMenuTopStart[] = {
 constexpr int kStretchValues[] = {10, 30, 50, 70, 90};
 
 constexpr int kHoverTimer = 15;
-constexpr int kMapRedrawTimer = 19;
 constexpr int kPanelButtonWidth = 108; //!< width of a start-page button
 constexpr int kTopStripHeight = 30;
 
