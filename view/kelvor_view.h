@@ -171,6 +171,21 @@ public:
     //! Exit: the main window closes once the command has returned.
     void OnExit();
 
+    // --- Context menus (view/view_context_menus.cpp) ---------------------------------------
+    //! The 2D or 3D menu of a chart, or the start page's menu, at the cursor; the chosen
+    //! command runs before it returns. `point` is the client point the items that act on a
+    //! position use.
+    void ShowContextMenu(IntPoint point);
+    //! The 3D aspect stretch (ARCtrl 10 XL to 90 XS), saved; in 3D a new image.
+    void OnAspectXL();
+    void OnAspectL();
+    void OnAspectM();
+    void OnAspectS();
+    void OnAspectXS();
+    //! Updates the chart-card content of the area in view (1); does nothing until the chart-card
+    //! update is built.
+    void BatchUpdate(int area);
+
     // --- Depth-range steps (view/view_depth_range.cpp) -------------------------------------
     // The mosaic levels, the bottom-type colour range or the depth range by 1, or 5 with Shift.
     void OnMaxDepthDown();

@@ -68,4 +68,9 @@ public:
     void NewChart();
     //! Opens a chart data file in a sounding-editor tab; the application does, nothing here.
     virtual void OpenEditDocument(const QString& path) { (void)path; }
+    //! Opens a chart data file into the chart window; the application does, nothing here (false).
+    virtual bool OpenChartInPlace(const QString& path) {
+        (void)path;
+        return false;
+    }
 };

@@ -117,7 +117,11 @@ void CKelvorPCView::ClearMapArea(int inside) {
     OnTimer(19);
 }
 
-void CKelvorPCView::OnRButtonDown(unsigned /*flags*/, IntPoint /*point*/) {
+void CKelvorPCView::OnRButtonDown(unsigned /*flags*/, IntPoint point) {
     // A right click on an active tool completes it and shows no menu.
-    if (m_toolMode != 0) CompleteTool();
+    if (m_originValid && m_toolMode != 0) {
+        CompleteTool();
+        return;
+    }
+    ShowContextMenu(point);
 }

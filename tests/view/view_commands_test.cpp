@@ -59,7 +59,9 @@ TEST(CommandTable, HoldsEveryCommandOnceWithItsLabel) {
                                  // live chart export, line and contour to track
                                  576, 602, 603,
                                  // sounding edits and Clear Area
-                                 528, 530, 526, 534, 535, 536, 537, 538, 539, 540, 590};
+                                 528, 530, 526, 534, 535, 536, 537, 538, 539, 540, 590,
+                                 // 3D aspect steps
+                                 32942, 32943, 32944, 32945, 32946};
     for (const viewcmd::Command& c : viewcmd::Commands())
         EXPECT_EQ(c.handler != nullptr, built.count(c.id) == 1) << c.id;
 }
