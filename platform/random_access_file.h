@@ -32,6 +32,12 @@ private:
 bool WriteAll(int fd, const void* data, size_t n);
 //! Removes a file; false when it could not be removed.
 bool RemoveFile(const std::string& path);
+//! A folder only this user can enter, made under $TMPDIR (else /tmp) with the name prefix and
+//! kept; empty when it could not be made.
+std::string MakePrivateFolder(const char* prefix);
+//! Creates the file, which must not exist yet and is never reached through a link, and writes
+//! the bytes (mode 0600); false on any failure (a partly written file is removed).
+bool WriteNewFile(const std::string& path, const void* data, size_t n);
 
 //! A folder only this user can enter, made under $TMPDIR (else /tmp) with the name prefix;
 //! removed with everything in it when the object ends.

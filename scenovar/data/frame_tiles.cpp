@@ -573,7 +573,10 @@ int PrepareViewTiles(BRVScene* scene, const FrameRequest& request, std::vector<F
                                             o.waterOffset};
     static_assert(kFrameOptionCount == kLegacyOptionCount);
     const FrameTileHooks& hooks = TileHooks();
-    bool optionsChanged = !st->havePrevious || (hooks.gatheringActive && hooks.gatheringActive());
+    const bool gathering = hooks.gatheringActive && hooks.gatheringActive();
+    // Each frame gathers its own shoreline points, in its own view pixels.
+    if (gathering && hooks.resetGathering) hooks.resetGathering();
+    bool optionsChanged = !st->havePrevious || gathering;
     for (int i = 0; i < kFrameOptionCount; ++i)
         if (scene->legacyOptions[i] != options[i]) optionsChanged = true;
     if (optionsChanged) {

@@ -5,6 +5,7 @@
 // TileTextureHooks; the autopilot and the shoreline gathering plug in through FrameTileHooks.
 #pragma once
 
+#include "scenovar/data/shoreline.h"
 #include "scenovar/data/tile_cache.h"
 #include "scenovar/data/tile_file.h"
 
@@ -49,19 +50,19 @@ struct TileTextureHooks {
 };
 TileTextureHooks& TextureHooks();
 
-//! Calls the frame preparation makes into the autopilot and the shoreline gathering. Null: the
-//! scene has no autopilot state and gathering is off.
+//! Calls the frame preparation makes into the autopilot and the shoreline gathering (the
+//! shoreline's by default). Null: the scene has no autopilot state and gathering is off.
 struct FrameTileHooks {
     //! Paints the autopilot's marks into a freshly decoded tile.
     void (*paintIsotraceMarks)(BRVScene* scene, uint8_t* tile) = nullptr;
     //! The autopilot's contour extraction over the window; true when it succeeded.
     bool (*extractContours)(BRVScene* scene, const int64_t window[4]) = nullptr;
     //! True while the shoreline gathering collects.
-    bool (*gatheringActive)() = nullptr;
+    bool (*gatheringActive)() = &ShoreGatheringActive;
     //! Hands a tile to the shoreline gathering.
-    void (*gatherTile)(BRVScene* scene, const uint8_t* tile) = nullptr;
+    void (*gatherTile)(BRVScene* scene, const uint8_t* tile) = &CollectShorePoints;
     //! Resets the gathering's point count.
-    void (*resetGathering)() = nullptr;
+    void (*resetGathering)() = &ResetShoreGathering;
 };
 FrameTileHooks& TileHooks();
 

@@ -124,10 +124,11 @@ TEST(ScenovarLibrary, StandInsReportNothingDone) {
             int got, want;
         };
         const IntCase cases[] = {
-            {"SaveShorelineInit", BRV3dlibSaveShorelineInit(s, 1), 0},
+            {"SaveShorelineInit", BRV3dlibSaveShorelineInit(s, 1), s ? kDependsOnSource : 0},
             {"GetNumShoreSegments", BRV3dlibGetNumShoreSegments(s), 0},
-            {"PrepareSLTiling", BRV3dlibPrepareSLTiling(s, 1, 58, 11, 57, 12), 0},
-            {"ExtractSLDataFromTile", BRV3dlibExtractSLDataFromTile(s), 0},
+            {"PrepareSLTiling", BRV3dlibPrepareSLTiling(s, 1, 58, 11, 57, 12),
+             s ? kDependsOnSource : 0},
+            {"ExtractSLDataFromTile", BRV3dlibExtractSLDataFromTile(s), s ? kDependsOnSource : 0},
             {"StoreGrid", BRV3dlibStoreGrid(s, 0, nullptr, 0, 0, 0, 0, 0, 0, 0, 0, folder, nullptr),
              13},
             {"StoreRGBGrid",
@@ -183,6 +184,8 @@ TEST(ScenovarLibrary, StandInsReportNothingDone) {
             if (c.want != kDependsOnSource) {
                 EXPECT_EQ(c.got, c.want) << c.name;
             }
+        // The shoreline collection is library-wide: leave none behind for later tests.
+        EXPECT_EQ(BRV3dlibSaveShorelineInit(s, 2), s ? 1 : 0);
         EXPECT_EQ(BRV3dlibGetMinScale(s, 57.0, 11.0), 0.0f);
         EXPECT_EQ(BRV3dlibNavorinInit_legacy(s, 1, 2, 5, 100, 10, nullptr, nullptr, nullptr,
                                              nullptr, nullptr),
