@@ -43,7 +43,10 @@ void ObjectBase(const BRVScene* s, double lat, double lon, double* x, double* y)
         MercatorLatLonToPixel(kBaseLevel, lat, lon, x, y);
 }
 
+// A program without the name (or one that was never built) has no location: GL ignores -1 only
+// while some program is current, so the upload is left out.
 void UploadMatrix(int location, const Mat4& m) {
+    if (location < 0) return;
     SCENOVAR_GL(glUniformMatrix4fv(location, 1, GL_FALSE, m.m));
 }
 
