@@ -49,6 +49,7 @@ protected:
         const std::string store = m_dir.fileStd("store");
         storetest::Tile t;
         t.FlatGrid(0, 160); // ten depth units everywhere
+        t.extra = m_labels;
         for (int i = 0; i < 5; ++i) {
             t.chains.push_back(PlainChain({{100, kLineRow[i]}, {156, kLineRow[i]}}));
             t.areas.push_back(Area(0x0400, static_cast<uint32_t>(i + 1), {i + 1}));
@@ -118,6 +119,7 @@ protected:
     }
 
     testsupport::TempDir m_dir;
+    std::vector<uint8_t> m_labels; // the tile's depth-label bytes
     LibraryGlobals m_globals;
     BRVTarget m_target{};
     void* m_egl = nullptr;
@@ -163,6 +165,58 @@ TEST_F(Store2dFrame, RotationIsTakenModulo360) {
     const std::vector<uint8_t> upright = Frame();
     EXPECT_EQ(ten, turned);
     EXPECT_NE(ten, upright);
+}
+
+// A tile whose label bytes hold one label of depth 10 at its middle cell, written along x.
+class Store2dLabels : public Store2dFrame {
+protected:
+    void SetUp() override {
+        m_labels = {10, 0, 128, 128, 128, 0};
+        Store2dFrame::SetUp();
+        BRV3dlibSetContourTextFactor(m_scene, 4.0f);
+    }
+    // The near-white pixels of the frame (the label grey of depth 10; no palette colour is
+    // near white) and their mean position.
+    static int WhitePixels(const std::vector<uint8_t>& b, double* meanX, double* meanY) {
+        int n = 0;
+        double sx = 0, sy = 0;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) {
+                const uint8_t* p = &b[4 * (y * kWidth + x)];
+                if (p[0] >= 240 && p[1] >= 240 && p[2] >= 240) {
+                    ++n;
+                    sx += x;
+                    sy += y;
+                }
+            }
+        *meanX = n ? sx / n : -1;
+        *meanY = n ? sy / n : -1;
+        return n;
+    }
+};
+
+TEST_F(Store2dLabels, DepthLabelsOfTheTileAtADensityOtherThanZero) {
+    testing::internal::CaptureStderr();
+    const std::vector<uint8_t> b = Frame();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    double x = 0, y = 0;
+    EXPECT_GT(WhitePixels(b, &x, &y), 30);
+    // Centred on the tile's middle cell, which the camera looks at.
+    EXPECT_NEAR(x, kWidth / 2.0, 6);
+    EXPECT_NEAR(y, kHeight / 2.0, 6);
+    // The contours stay black beside the label.
+    EXPECT_TRUE(BlackNear(b, 160, LineRow(kLineRow[0])));
+
+    BRV3dlibSetContourTextDensity(m_scene, 0);
+    const std::vector<uint8_t> none = Frame();
+    EXPECT_EQ(WhitePixels(none, &x, &y), 0);
+    EXPECT_TRUE(BlackNear(none, 160, LineRow(kLineRow[0])));
+    // Contours switched off take their labels with them.
+    BRV3dlibSetContourTextDensity(m_scene, 1);
+    static_cast<BRVScene*>(m_scene)->contoursShown = 0;
+    const std::vector<uint8_t> hidden = Frame();
+    EXPECT_EQ(WhitePixels(hidden, &x, &y), 0);
+    EXPECT_FALSE(BlackNear(hidden, 160, LineRow(kLineRow[0])));
 }
 
 TEST(ScenovarContourLines, VisibilityRule) {
