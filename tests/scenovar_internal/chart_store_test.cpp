@@ -240,8 +240,11 @@ TEST(ScenovarStoreGrid, WaterMaskMeshAndVertexGridWrites) {
     w.areas = {Area(0x0400, 7, {1})};
     d = Decode(w, true, true);
     EXPECT_EQ(d.mesh.size(), (256u * 256u - 209u) * 6u);
-    EXPECT_EQ(d.grid[5 * 257 + 3], 112); // 2 x value at row 255 - y
-    EXPECT_EQ(Decode(w, false, false).grid[5 * 257 + 3], 10);
+    // 2 x value under the point itself (grid rows and chain y both run northward); the
+    // mirrored row keeps its depth.
+    EXPECT_EQ(d.grid[250 * 257 + 3], 112);
+    EXPECT_EQ(d.grid[5 * 257 + 3], 10);
+    EXPECT_EQ(Decode(w, false, false).grid[250 * 257 + 3], 10);
 }
 
 TEST(ScenovarStoreDepth, AreaCodesThroughTheSymbolList) {
