@@ -21,6 +21,7 @@
 
 #include <sys/stat.h>
 
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -167,6 +168,26 @@ TEST_F(Store3dFrame, WithoutSkyImagesTheFrameDrawsWithoutGlError) {
     testing::internal::CaptureStderr();
     Frame();
     EXPECT_EQ(testing::internal::GetCapturedStderr(), ""); // not looked for again
+}
+
+// The frame's scale value is the finest resolution of its tiles; where the store has none it is
+// the largest float, and the frame still draws without error.
+TEST_F(Store3dFrame, ScaleValueOfTheFrameTiles) {
+    testing::internal::CaptureStderr();
+    Frame();
+    EXPECT_FALSE(HasGlError(testing::internal::GetCapturedStderr()));
+    double lat = 0, lon = 0;
+    MercatorBaseToLatLon((kColumn * 256.0 + 128) * 4, (kRow * 256.0 + 128) * 4, &lat, &lon);
+    EXPECT_NEAR(Scene()->frameTextScale, MercatorGroundResolution(18, lat), 1e-3);
+    BRVLLEPoint away{};
+    MercatorBaseToLatLon(kColumn * 1024.0 + 400000, kRow * 1024.0, &away.latitude, &away.longitude);
+    away.height = 30;
+    BRV3dlibSetCameraPosition(m_scene, &away);
+    BRV3dlibSetLookAtPosition(m_scene, away.latitude, away.longitude + 0.01, 0.0f);
+    testing::internal::CaptureStderr();
+    Frame();
+    EXPECT_FALSE(HasGlError(testing::internal::GetCapturedStderr()));
+    EXPECT_EQ(Scene()->frameTextScale, FLT_MAX);
 }
 
 TEST_F(Store3dFrame, CameraAboveItsLookAtHeadsNinety) {
