@@ -228,7 +228,8 @@ std::string TileXYToQuadKey(int level, int tileX, int tileY) {
     std::string key;
     for (int i = level; i >= 1; --i) {
         char digit = '0';
-        const unsigned mask = 1u << (i - 1);
+        // Levels beyond 32 (a store index may name them) lead with digits of the zero bits.
+        const unsigned mask = i <= 32 ? 1u << (i - 1) : 0u;
         if (static_cast<unsigned>(tileX) & mask) digit += 1;
         if (static_cast<unsigned>(tileY) & mask) digit += 2;
         key += digit;
