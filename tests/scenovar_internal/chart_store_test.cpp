@@ -384,6 +384,10 @@ TEST_F(StoreScene, DepthAtLatLonReadsTheLevel17Grid) {
     EXPECT_EQ(t->originX, column * 256.0);
     EXPECT_EQ(t->quadkey.size(), 17u);
     EXPECT_EQ(t->data.mesh.size(), 256u * 256u * 6u); // the 2D mode draws the mesh too
+    // Points off the level-17 map lie in no tile: the no-depth ramp.
+    const double off[3][2] = {{-1.0, px}, {2.6e9, py}, {std::nan(""), py}};
+    for (int i = 0; i < 3; ++i)
+        EXPECT_FLOAT_EQ(DepthAtBasePoint(scene, off[i]), -0.001f * static_cast<float>(i)) << i;
 }
 
 TEST_F(StoreScene, CacheDecodesOnceAndReplacesTheLeastRecentlyUsed) {
