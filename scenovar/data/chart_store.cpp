@@ -204,8 +204,9 @@ int PrepareStore3dFrameTiles(BRVScene* scene, double heading, std::vector<const 
                     const uint32_t row = static_cast<uint32_t>(y / span);
                     const std::string key =
                         TileXYToQuadKey(at, static_cast<int>(column), static_cast<int>(row));
-                    // A coarser listed tile covers the point already; a finer one inside asks
-                    // for the point one level finer.
+                    // A coarser listed tile covers the point already: the direction strides
+                    // on at twice its step. A finer one inside asks for the point one level
+                    // finer.
                     bool covered = false, finer = false;
                     for (const StoreTile* t : *list) {
                         if (t->level < at && key.compare(0, t->quadkey.size(), t->quadkey) == 0)
@@ -213,7 +214,10 @@ int PrepareStore3dFrameTiles(BRVScene* scene, double heading, std::vector<const 
                         if (t->level > at && t->quadkey.compare(0, key.size(), key) == 0)
                             finer = true;
                     }
-                    if (covered) break;
+                    if (covered) {
+                        step *= 2;
+                        break;
+                    }
                     if (finer && at < 20 && tries == 0) {
                         ++at;
                         continue;

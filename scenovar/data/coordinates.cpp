@@ -228,7 +228,8 @@ std::string TileXYToQuadKey(int level, int tileX, int tileY) {
     std::string key;
     for (int i = level; i >= 1; --i) {
         char digit = '0';
-        const unsigned mask = 1u << (i - 1);
+        // Levels beyond 32 (a store index may name them) lead with digits of the zero bits.
+        const unsigned mask = i <= 32 ? 1u << (i - 1) : 0u;
         if (static_cast<unsigned>(tileX) & mask) digit += 1;
         if (static_cast<unsigned>(tileY) & mask) digit += 2;
         key += digit;
@@ -305,11 +306,14 @@ double BilinearDepth(const short* grid, double x, double y) {
 }
 
 float DepthAtBasePoint(BRVScene* scene, const double point[2]) {
-    const int column = static_cast<int>(point[0] / 256.0);
-    const int row = static_cast<int>(point[1] / 256.0);
+    // A point off the level-17 map (or not a number) lies in no tile.
+    const double size = MapSize(17);
+    const bool onMap = point[0] >= 0.0 && point[0] < size && point[1] >= 0.0 && point[1] < size;
+    const int column = onMap ? static_cast<int>(point[0] / 256.0) : -1;
+    const int row = onMap ? static_cast<int>(point[1] / 256.0) : -1;
     double x0 = 0, y0 = 0;
     double d = -8.0;
-    if (const short* grid = StoreDepthGrid(scene, column, row, &x0, &y0)) {
+    if (const short* grid = onMap ? StoreDepthGrid(scene, column, row, &x0, &y0) : nullptr) {
         d = BilinearDepth(grid, point[0] - x0, point[1] - y0);
         if (d < 0) d *= 8.0;
     }

@@ -458,7 +458,8 @@ public:
         for (const StorePoint& p : pts) {
             m_tile->vertices.push_back({PackStoreCoordinate(p.x), PackStoreCoordinate(p.y), z});
             if (m_writeGrid && !m_tile->grid.empty()) {
-                int16_t& cell = m_tile->grid[static_cast<size_t>(255 - p.y) * kStoreGridSide +
+                // Grid rows run northward like the chain's y: the cell under the point.
+                int16_t& cell = m_tile->grid[static_cast<size_t>(p.y) * kStoreGridSide +
                                              static_cast<size_t>(p.x)];
                 const int16_t v = static_cast<int16_t>(std::clamp(2 * value, -32768, 32767));
                 if (cell != v) cell = v;

@@ -152,10 +152,13 @@ int DrawStoreContours(BRVScene* s, const std::vector<const StoreTile*>& tiles) {
             SCENOVAR_GL(glDrawArrays(GL_LINE_STRIP, f, p.count));
             drawn += p.count;
         }
-        if (s->contourTextDensity != 0) {
-            // Store tiles carry no label stream of their own yet: the labels pass gets none.
+        if (s->contourTextDensity != 0 && !t->data.extra.empty()) {
+            // A store tile's depth labels are the bytes between its areas and its chains, in
+            // the label stream form of the chart tiles, positioned in cells.
+            placed.labels = t->data.extra.data();
+            placed.labelBytes = t->data.extra.size();
             SetupViewMatrices(s, &placed, loc.mvp, 1, std::max(s->depthMultiplier, 1.0f));
-            DrawDepthLabels(s, placed);
+            drawn += DrawDepthLabels(s, placed);
             GetShaderLocations(s, kSelectLine);
         }
     }

@@ -83,9 +83,11 @@ int Draw3D(BRVScene* s) {
     s->projection = Perspective3d(s->fieldOfView, s->width, s->height);
     s->viewProjection = Mat4Multiply(s->viewMatrix, s->projection);
 
-    double finest = DBL_MAX;
-    for (const StoreTile* t : tiles) finest = std::min(finest, t->resolution);
-    s->frameTextScale = tiles.empty() ? FLT_MAX : finest;
+    // Tiles the store lacks are listed (the march remembers them) but are no tiles of the frame.
+    double finest = FLT_MAX;
+    for (const StoreTile* t : tiles)
+        if (t->present) finest = std::min(finest, t->resolution);
+    s->frameTextScale = finest;
 
     SetDepthColourUniforms(s);
     int drawn = 0;

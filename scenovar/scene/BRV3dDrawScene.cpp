@@ -43,7 +43,10 @@ void ObjectBase(const BRVScene* s, double lat, double lon, double* x, double* y)
         MercatorLatLonToPixel(kBaseLevel, lat, lon, x, y);
 }
 
+// A program without the name (or one that was never built) has no location: GL ignores -1 only
+// while some program is current, so the upload is left out.
 void UploadMatrix(int location, const Mat4& m) {
+    if (location < 0) return;
     SCENOVAR_GL(glUniformMatrix4fv(location, 1, GL_FALSE, m.m));
 }
 
@@ -306,14 +309,25 @@ std::vector<DepthLabel> CollectDepthLabels(const BRVScene* s, const uint8_t* str
     return labels;
 }
 
-void DrawDepthLabels(BRVScene* s, const MeshTile& tile) {
+int DrawDepthLabels(BRVScene* s, const MeshTile& tile) {
     const std::vector<DepthLabel> labels =
         CollectDepthLabels(s, tile.labels, tile.labelBytes, tile.resolution);
     const FramePassHooks& hooks = FrameHooks();
-    if (labels.empty() || !hooks.strokeDepthLabel) return;
+    if (labels.empty() || !hooks.strokeDepthLabel) return 0;
     SCENOVAR_GL(glLineWidth(2.0f));
-    GetShaderLocations(s, kSelectText);
-    for (const DepthLabel& label : labels) hooks.strokeDepthLabel(s, tile, label);
+    // The 2D and 3D scenes build no text program: their line program, current with the tile's
+    // matrix, strokes the glyphs in one constant colour per label.
+    const bool textProgram = s->shaders.programs[kProgramText] != 0;
+    if (textProgram) GetShaderLocations(s, kSelectText);
+    const int colour = s->shaders.loc.vertexColour;
+    if (!textProgram && colour >= 0) SCENOVAR_GL(glDisableVertexAttribArray(colour));
+    for (const DepthLabel& label : labels) {
+        if (!textProgram && colour >= 0)
+            SCENOVAR_GL(
+                glVertexAttrib3f(colour, label.colour.red, label.colour.green, label.colour.blue));
+        hooks.strokeDepthLabel(s, tile, label);
+    }
+    return static_cast<int>(labels.size());
 }
 
 void DrawBoxMarker(BRVScene* s, const UserObject& object, float heading, float size) {

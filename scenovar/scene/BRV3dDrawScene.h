@@ -99,7 +99,9 @@ void SetObjectMatrix(BRVScene* scene, double x, double y, int location, float k,
                      int flag);
 void SetSkyMatrix(BRVScene* scene, int location);
 int DrawTileMesh(BRVScene* scene, const MeshTile& tile);
-void DrawDepthLabels(BRVScene* scene, const MeshTile& tile);
+//! The depth labels of the tile's label stream: the count stroked. Scenes without a text program
+//! (modes 0 and 1) stroke them with the program in use, the label's grey as constant colour.
+int DrawDepthLabels(BRVScene* scene, const MeshTile& tile);
 void DrawUserObjects(BRVScene* scene);
 void DrawBoxMarker(BRVScene* scene, const UserObject& object, float heading, float size);
 

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <random>
 
 using namespace scenovar;
@@ -239,8 +240,11 @@ TEST(ScenovarStoreGrid, WaterMaskMeshAndVertexGridWrites) {
     w.areas = {Area(0x0400, 7, {1})};
     d = Decode(w, true, true);
     EXPECT_EQ(d.mesh.size(), (256u * 256u - 209u) * 6u);
-    EXPECT_EQ(d.grid[5 * 257 + 3], 112); // 2 x value at row 255 - y
-    EXPECT_EQ(Decode(w, false, false).grid[5 * 257 + 3], 10);
+    // 2 x value under the point itself (grid rows and chain y both run northward); the
+    // mirrored row keeps its depth.
+    EXPECT_EQ(d.grid[250 * 257 + 3], 112);
+    EXPECT_EQ(d.grid[5 * 257 + 3], 10);
+    EXPECT_EQ(Decode(w, false, false).grid[250 * 257 + 3], 10);
 }
 
 TEST(ScenovarStoreDepth, AreaCodesThroughTheSymbolList) {
@@ -380,6 +384,10 @@ TEST_F(StoreScene, DepthAtLatLonReadsTheLevel17Grid) {
     EXPECT_EQ(t->originX, column * 256.0);
     EXPECT_EQ(t->quadkey.size(), 17u);
     EXPECT_EQ(t->data.mesh.size(), 256u * 256u * 6u); // the 2D mode draws the mesh too
+    // Points off the level-17 map lie in no tile: the no-depth ramp.
+    const double off[3][2] = {{-1.0, px}, {2.6e9, py}, {std::nan(""), py}};
+    for (int i = 0; i < 3; ++i)
+        EXPECT_FLOAT_EQ(DepthAtBasePoint(scene, off[i]), -0.001f * static_cast<float>(i)) << i;
 }
 
 TEST_F(StoreScene, CacheDecodesOnceAndReplacesTheLeastRecentlyUsed) {
@@ -589,4 +597,74 @@ TEST_F(StoreScene, A2dFrameTakesTheTilesUnderTheViewOnce) {
     // not the diagonal tiles beyond its rotated outline.
     const Keys turned = lookAt(1024 * 100 + 512, 1024 * 50 + 512, 45);
     EXPECT_EQ(turned, (Keys{{99, 50}, {100, 49}, {100, 50}, {100, 51}, {101, 50}}));
+}
+
+// The 3D march from a camera in the middle of level-18 tile (100, 50) (level-20 pixels 102,912,
+// 51,712): level-18 tiles near the camera, coarser ones further out, only ahead within 50
+// degrees of the heading (a heading of 90 looks along rising x, 0 along falling y), nothing
+// beyond the far plane, each tile once. A coarser sample over a listed finer tile is taken one
+// level finer, so the level-17 tile holding the camera is never listed.
+TEST_F(StoreScene, A3dFrameMarchesAheadOfTheCamera) {
+    Open({GridTile(18, 100, 50, 3), GridTile(17, 51, 25, 4)}, kMode3d);
+    const double cx = 1024 * 100 + 512, cy = 1024 * 50 + 512;
+    MercatorBaseToLatLon(cx, cy, &scene->cameraLat, &scene->cameraLon);
+    struct Key {
+        int level;
+        uint32_t column, row;
+    };
+    struct Case {
+        double heading;
+        std::vector<Key> listed, notListed;
+    };
+    // Listed: the camera's tile, the next one ahead and a coarser one straight ahead. Not
+    // listed: the tile behind, and the level-17 tiles holding a listed level-18 tile.
+    const Case cases[] = {
+        {90, {{18, 100, 50}, {18, 101, 50}, {17, 51, 25}}, {{18, 99, 50}, {17, 50, 25}}},
+        {270,
+         {{18, 100, 50}, {18, 99, 50}, {17, 48, 25}},
+         {{18, 101, 50}, {17, 49, 25}, {17, 50, 25}}},
+        {0,
+         {{18, 100, 50}, {18, 100, 49}, {16, 25, 11}},
+         {{18, 100, 51}, {17, 50, 24}, {17, 50, 25}}},
+        {180, {{18, 100, 50}, {18, 100, 51}, {17, 50, 26}}, {{18, 100, 49}, {17, 50, 25}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.heading);
+        std::vector<const StoreTile*> list;
+        ASSERT_GT(PrepareStore3dFrameTiles(scene, c.heading, &list), 0);
+        auto has = [&](const Key& k) {
+            return std::any_of(list.begin(), list.end(), [&](const StoreTile* t) {
+                return t->level == k.level && t->column == k.column && t->row == k.row;
+            });
+        };
+        for (const Key& k : c.listed)
+            EXPECT_TRUE(has(k)) << k.level << "/" << k.column << "/" << k.row;
+        for (const Key& k : c.notListed)
+            EXPECT_FALSE(has(k)) << k.level << "/" << k.column << "/" << k.row;
+        const double ax = std::cos((c.heading - 90) * kPi / 180),
+                     ay = std::sin((c.heading - 90) * kPi / 180);
+        for (size_t i = 0; i < list.size(); ++i) {
+            const StoreTile* t = list[i];
+            EXPECT_GE(t->level, 8);
+            EXPECT_LE(t->level, 18);
+            for (size_t j = 0; j < i; ++j) EXPECT_NE(list[j], t);
+            // The tile's point nearest to the camera, and its corner furthest ahead.
+            const double span = std::ldexp(256.0, 20 - t->level);
+            const double x0 = t->column * span, y0 = t->row * span;
+            const double nx = std::clamp(cx, x0, x0 + span), ny = std::clamp(cy, y0, y0 + span);
+            EXPECT_LE(std::hypot(nx - cx, ny - cy), 20.0 * 1024.0) << t->quadkey;
+            double ahead = -HUGE_VAL;
+            for (double x : {x0, x0 + span})
+                for (double y : {y0, y0 + span})
+                    ahead = std::max(ahead, (x - cx) * ax + (y - cy) * ay);
+            EXPECT_GE(ahead, 0.0) << t->quadkey;
+        }
+    }
+    // The tiles listed are those of the cache: present where the store has them.
+    std::vector<const StoreTile*> list;
+    PrepareStore3dFrameTiles(scene, 90, &list);
+    for (const StoreTile* t : list)
+        EXPECT_EQ(t->present, (t->level == 18 && t->column == 100 && t->row == 50) ||
+                                  (t->level == 17 && t->column == 51 && t->row == 25))
+            << t->quadkey;
 }

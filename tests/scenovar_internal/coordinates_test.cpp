@@ -175,6 +175,9 @@ TEST(ScenovarMercator, QuadKeys) {
     EXPECT_EQ(TileXYToQuadKey(-2, 3, 5), "");
     EXPECT_EQ(TileXYToQuadKey(1, 1, 1), "3");
     EXPECT_EQ(TileXYToQuadKey(23, 0, 0), std::string(23, '0'));
+    // Finer than the columns' 32 bits: zero digits lead.
+    EXPECT_EQ(TileXYToQuadKey(58, 1, 2), std::string(56, '0') + "21");
+    EXPECT_EQ(TileXYToQuadKey(33, -1, 0), "0" + std::string(32, '1'));
 }
 
 TEST(ScenovarMercator, BaseToGeoInPlaceUsesTheTopDownRow) {

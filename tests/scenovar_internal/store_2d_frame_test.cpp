@@ -47,14 +47,7 @@ protected:
         Globals().highlightFrom = 500;
         Globals().highlightTo = 600;
         const std::string store = m_dir.fileStd("store");
-        storetest::Tile t;
-        t.FlatGrid(0, 160); // ten depth units everywhere
-        for (int i = 0; i < 5; ++i) {
-            t.chains.push_back(PlainChain({{100, kLineRow[i]}, {156, kLineRow[i]}}));
-            t.areas.push_back(Area(0x0400, static_cast<uint32_t>(i + 1), {i + 1}));
-        }
-        ASSERT_TRUE(storetest::WriteStore(store, kAcceptedLakeId,
-                                          {{18, kRow, kColumn, storetest::TileBytes(t)}}));
+        ASSERT_TRUE(WriteTile(FixtureTile()));
         // Codes 1..5: depths 0, 1, 2, 3 and the band -2 .. -1.
         ASSERT_TRUE(storetest::WriteFile(
             store + "/symls2.bin", storetest::Bytes([](CArchive& ar) {
@@ -99,6 +92,21 @@ protected:
         Globals() = m_globals;
     }
 
+    // Ten depth units everywhere, the five contour lines and the label bytes.
+    storetest::Tile FixtureTile() const {
+        storetest::Tile t;
+        t.FlatGrid(0, 160);
+        t.extra = m_labels;
+        for (int i = 0; i < 5; ++i) {
+            t.chains.push_back(PlainChain({{100, kLineRow[i]}, {156, kLineRow[i]}}));
+            t.areas.push_back(Area(0x0400, static_cast<uint32_t>(i + 1), {i + 1}));
+        }
+        return t;
+    }
+    bool WriteTile(const storetest::Tile& t) {
+        return storetest::WriteStore(m_dir.fileStd("store"), kAcceptedLakeId,
+                                     {{18, kRow, kColumn, storetest::TileBytes(t)}});
+    }
     std::vector<uint8_t> Frame() {
         std::vector<uint8_t> buffer(kWidth * kHeight * 4, 0);
         BRV3dlibDrawScene2Buf(m_scene, buffer.data());
@@ -118,6 +126,7 @@ protected:
     }
 
     testsupport::TempDir m_dir;
+    std::vector<uint8_t> m_labels; // the tile's depth-label bytes
     LibraryGlobals m_globals;
     BRVTarget m_target{};
     void* m_egl = nullptr;
@@ -143,6 +152,32 @@ TEST_F(Store2dFrame, FlatGridTakesTheShaderColourWithBlackContours) {
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
+// The grid's rows and the chains' y both run northward: with ten units in the grid's southern
+// half and twenty in its northern half, the lines of cell rows 102 and 150 are drawn below and
+// above the frame's middle, each over its own half's colour.
+TEST_F(Store2dFrame, ContoursLieOverTheGridRowsOfTheirY) {
+    storetest::Tile t = FixtureTile();
+    t.FlatGrid(160, 0);
+    for (size_t i = 128 * 257; i < t.gridBytes.size(); ++i) t.gridBytes[i] = 160;
+    ASSERT_TRUE(WriteTile(t)); // no frame has read the tile yet
+    const std::vector<uint8_t> b = Frame();
+    const BRVScene* s = static_cast<BRVScene*>(m_scene);
+    ASSERT_LT(LineRow(kLineRow[0]), kHeight / 2.0);
+    ASSERT_GT(LineRow(kLineRow[4]), kHeight / 2.0);
+    struct Case {
+        int cellRow, besideRows, paletteIndex; // 10 units: index 10; 20 units: trunc(20/59 x 63)
+    };
+    for (const Case& c : {Case{kLineRow[0], -4, 10}, {kLineRow[4], 4, 21}}) {
+        EXPECT_TRUE(BlackNear(b, 160, LineRow(c.cellRow))) << c.cellRow;
+        const int y = static_cast<int>(std::lround(LineRow(c.cellRow))) + c.besideRows;
+        const uint8_t* p = &b[4 * (y * kWidth + 160)];
+        const CLR want = s->palette[c.paletteIndex];
+        EXPECT_NEAR(p[0], want.red * 255, 2) << c.cellRow;
+        EXPECT_NEAR(p[1], want.green * 255, 2) << c.cellRow;
+        EXPECT_NEAR(p[2], want.blue * 255, 2) << c.cellRow;
+    }
+}
+
 TEST_F(Store2dFrame, VisibilityTwoKeepsEverySecondDepthAndNegativeOnes) {
     BRV3dlibSetDepthContourVisibility(m_scene, 2);
     ASSERT_EQ(static_cast<BRVScene*>(m_scene)->depthContourVisibility, 2);
@@ -163,6 +198,58 @@ TEST_F(Store2dFrame, RotationIsTakenModulo360) {
     const std::vector<uint8_t> upright = Frame();
     EXPECT_EQ(ten, turned);
     EXPECT_NE(ten, upright);
+}
+
+// A tile whose label bytes hold one label of depth 10 at its middle cell, written along x.
+class Store2dLabels : public Store2dFrame {
+protected:
+    void SetUp() override {
+        m_labels = {10, 0, 128, 128, 128, 0};
+        Store2dFrame::SetUp();
+        BRV3dlibSetContourTextFactor(m_scene, 4.0f);
+    }
+    // The near-white pixels of the frame (the label grey of depth 10; no palette colour is
+    // near white) and their mean position.
+    static int WhitePixels(const std::vector<uint8_t>& b, double* meanX, double* meanY) {
+        int n = 0;
+        double sx = 0, sy = 0;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) {
+                const uint8_t* p = &b[4 * (y * kWidth + x)];
+                if (p[0] >= 240 && p[1] >= 240 && p[2] >= 240) {
+                    ++n;
+                    sx += x;
+                    sy += y;
+                }
+            }
+        *meanX = n ? sx / n : -1;
+        *meanY = n ? sy / n : -1;
+        return n;
+    }
+};
+
+TEST_F(Store2dLabels, DepthLabelsOfTheTileAtADensityOtherThanZero) {
+    testing::internal::CaptureStderr();
+    const std::vector<uint8_t> b = Frame();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    double x = 0, y = 0;
+    EXPECT_GT(WhitePixels(b, &x, &y), 30);
+    // Centred on the tile's middle cell, which the camera looks at.
+    EXPECT_NEAR(x, kWidth / 2.0, 6);
+    EXPECT_NEAR(y, kHeight / 2.0, 6);
+    // The contours stay black beside the label.
+    EXPECT_TRUE(BlackNear(b, 160, LineRow(kLineRow[0])));
+
+    BRV3dlibSetContourTextDensity(m_scene, 0);
+    const std::vector<uint8_t> none = Frame();
+    EXPECT_EQ(WhitePixels(none, &x, &y), 0);
+    EXPECT_TRUE(BlackNear(none, 160, LineRow(kLineRow[0])));
+    // Contours switched off take their labels with them.
+    BRV3dlibSetContourTextDensity(m_scene, 1);
+    static_cast<BRVScene*>(m_scene)->contoursShown = 0;
+    const std::vector<uint8_t> hidden = Frame();
+    EXPECT_EQ(WhitePixels(hidden, &x, &y), 0);
+    EXPECT_FALSE(BlackNear(hidden, 160, LineRow(kLineRow[0])));
 }
 
 TEST(ScenovarContourLines, VisibilityRule) {

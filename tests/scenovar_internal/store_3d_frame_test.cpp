@@ -21,6 +21,7 @@
 
 #include <sys/stat.h>
 
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -169,6 +170,26 @@ TEST_F(Store3dFrame, WithoutSkyImagesTheFrameDrawsWithoutGlError) {
     EXPECT_EQ(testing::internal::GetCapturedStderr(), ""); // not looked for again
 }
 
+// The frame's scale value is the finest resolution of its tiles; where the store has none it is
+// the largest float, and the frame still draws without error.
+TEST_F(Store3dFrame, ScaleValueOfTheFrameTiles) {
+    testing::internal::CaptureStderr();
+    Frame();
+    EXPECT_FALSE(HasGlError(testing::internal::GetCapturedStderr()));
+    double lat = 0, lon = 0;
+    MercatorBaseToLatLon((kColumn * 256.0 + 128) * 4, (kRow * 256.0 + 128) * 4, &lat, &lon);
+    EXPECT_NEAR(Scene()->frameTextScale, MercatorGroundResolution(18, lat), 1e-3);
+    BRVLLEPoint away{};
+    MercatorBaseToLatLon(kColumn * 1024.0 + 400000, kRow * 1024.0, &away.latitude, &away.longitude);
+    away.height = 30;
+    BRV3dlibSetCameraPosition(m_scene, &away);
+    BRV3dlibSetLookAtPosition(m_scene, away.latitude, away.longitude + 0.01, 0.0f);
+    testing::internal::CaptureStderr();
+    Frame();
+    EXPECT_FALSE(HasGlError(testing::internal::GetCapturedStderr()));
+    EXPECT_EQ(Scene()->frameTextScale, FLT_MAX);
+}
+
 TEST_F(Store3dFrame, CameraAboveItsLookAtHeadsNinety) {
     const BRVScene* s = Scene();
     double lat = 0, lon = 0;
@@ -209,32 +230,60 @@ TEST_F(Store3dFrame, SkyAndWaterLoadOnceAndFullOpacityDrawsNoWater) {
 }
 
 TEST_F(Store3dFrame, TextureProgramWithoutItsNamesSkipsTheSkyWithTheLine) {
-    // A texture program (shader pair 4) whose sampler is named otherwise.
-    static const char kFragment[] =
-        "precision mediump float;\n"
-        "uniform sampler2D other;\n"
-        "varying vec2 v_v2TexCoord;\n"
-        "void main() { gl_FragColor = texture2D(other, v_v2TexCoord); }\n";
-    BRV3dlibDeleteScene(m_scene);
-    OverrideShaderSource(4, false, kFragment);
-    m_scene = BRV3dlibCreateScene(kMode3d);
-    ASSERT_NE(m_scene, nullptr);
-    const int init = BRV3dlibInitScene(m_scene, m_egl);
-    OverrideShaderSource(4, false, nullptr);
-    ASSERT_EQ(init, 0);
-    BRV3dlibSetSceneHeightWidth(m_scene, kWidth, kHeight);
-    Aim();
+    // Texture programs (shader pair 4) lacking a name the sky needs, and one that does not
+    // compile at all (the programs built after it then stay unbuilt too).
+    static const char kOtherSampler[] =
+        "precision mediump float;\r\n"
+        "uniform sampler2D other;\r\n"
+        "varying vec2 v_v2TexCoord;\r\n"
+        "void main() { gl_FragColor = texture2D(other, v_v2TexCoord); }\r\n";
+    static const char kOtherCoordinates[] =
+        "attribute vec4 a_v4Position;\r\n"
+        "attribute vec2 other;\r\n"
+        "uniform mat4 mvp;\r\n"
+        "varying vec2 v_v2TexCoord;\r\n"
+        "void main() { v_v2TexCoord = other; gl_Position = mvp * a_v4Position; }\r\n";
+    static const char kBroken[] = "void main() { gl_FragColor = undefinedName; }\r\n";
+    struct Case {
+        bool vertex;
+        const char* text;
+        const char* line;
+        bool linesDrawn;
+    };
     WriteSkyAndWater();
-    testing::internal::CaptureStderr();
-    Frame();
-    const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_NE(err.find("Error: Uniform not found at line 126\n"), std::string::npos) << err;
-    // The process goes on: the next frame reports the missing name again and draws.
-    testing::internal::CaptureStderr();
-    Frame();
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("Error: Uniform not found"),
-              std::string::npos);
-    EXPECT_FALSE(Scene()->storeCache->frame.empty());
+    for (const Case& c :
+         {Case{false, kOtherSampler, "Error: Uniform not found at line 126\n", true},
+          {true, kOtherCoordinates, "Error: Attribute not found at line 143\n", true},
+          {false, kBroken, "Error: Uniform not found at line 126\n", false}}) {
+        SCOPED_TRACE(c.line);
+        BRV3dlibDeleteScene(m_scene);
+        OverrideShaderSource(4, c.vertex, c.text);
+        m_scene = BRV3dlibCreateScene(kMode3d);
+        ASSERT_NE(m_scene, nullptr);
+        testing::internal::CaptureStderr();
+        const int init = BRV3dlibInitScene(m_scene, m_egl);
+        OverrideShaderSource(4, c.vertex, nullptr);
+        testing::internal::GetCapturedStderr();
+        ASSERT_EQ(init, 0);
+        EXPECT_EQ(Scene()->shaders.programs[kProgramTexture] != 0, c.linesDrawn);
+        EXPECT_EQ(Scene()->shaders.programs[kProgramLine] != 0, c.linesDrawn);
+        BRV3dlibSetSceneHeightWidth(m_scene, kWidth, kHeight);
+        Aim();
+        // The process goes on: every frame reports the missing name, draws the rest and leaves
+        // no GL error behind, with or without the water surface.
+        for (int frame = 0; frame < 2; ++frame) {
+            BRV3dlibTopOfWater(m_scene, frame == 0 ? 50 : 100);
+            testing::internal::CaptureStderr();
+            Frame();
+            const std::string err = testing::internal::GetCapturedStderr();
+            EXPECT_NE(err.find(c.line), std::string::npos) << err;
+            EXPECT_FALSE(HasGlError(err)) << err;
+            EXPECT_FALSE(Scene()->storeCache->frame.empty());
+            ASSERT_EQ(MakeSceneCurrent(Scene()), kEglSuccess);
+            EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+            ReleaseSceneCurrent(Scene());
+        }
+    }
 }
 
 } // namespace

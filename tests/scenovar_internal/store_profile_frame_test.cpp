@@ -127,6 +127,31 @@ TEST_F(StoreProfileFrame, HazardSamplesAndDeepOnesOnTheBottomEdge) {
     EXPECT_EQ(g_profileFrames - before, 2u);
 }
 
+// The axes of a 400 x 300 profile of 75 over 25 in the frame: eleven distance ticks below the
+// plot (the table's 100 row) and six depth ticks on either side, all black.
+TEST_F(StoreProfileFrame, AxisTicksWhereTheLayoutPutsThem) {
+    BRV3dlibSetProfileView(m_scene, 25, 75, 0.0f);
+    const std::vector<uint8_t> b = Frame();
+    auto dark = [&](int x, int y) {
+        const Rgb p = At(b, x, y);
+        return p[0] < 64 && p[1] < 64 && p[2] < 64;
+    };
+    std::vector<int> columns; // dark columns of a row between the plot's bottom and the labels
+    for (int x = 0; x < kWidth; ++x)
+        if (dark(x, 41)) columns.push_back(x);
+    std::vector<int> ticks;
+    for (size_t i = 0; i < columns.size(); ++i)
+        if (i == 0 || columns[i] > columns[i - 1] + 1) ticks.push_back(columns[i]);
+    ASSERT_EQ(ticks.size(), 11u) << ::testing::PrintToString(columns);
+    const int want[11] = {16, 52, 89, 126, 163, 200, 236, 273, 310, 347, 384};
+    for (int i = 0; i < 11; ++i) EXPECT_NEAR(ticks[i], want[i], 1) << i;
+    for (int y : {276, 229, 183, 137, 91, 45}) {
+        EXPECT_TRUE(dark(389, y) || dark(389, y + 1)) << y;
+        EXPECT_TRUE(dark(11, y) || dark(11, y + 1)) << y;
+    }
+    for (int y : {252, 206, 160, 114, 68}) EXPECT_FALSE(dark(389, y)) << y;
+}
+
 TEST_F(StoreProfileFrame, UnsetProfileDrawsNothing) {
     for (const auto& view : {std::array<double, 2>{0, 75}, {25, 0}, {-3, 75}}) {
         BRV3dlibSetProfileView(m_scene, view[0], view[1], 0.0f);

@@ -640,3 +640,60 @@ struct ChartStoreCorpus {
 } g_chartStoreCorpus;
 
 } // namespace
+
+// ---- Contour-text records, gathered into depth labels by the legacy label overlay ----
+
+namespace {
+
+// One character item as the contour-text files store it: position in the label (0 begins one),
+// character, x and y in ten-thousandths of the tile (y from its north edge), size, angle.
+struct ContourItem {
+    int16_t position;
+    char ch;
+    int16_t x, y, angle;
+};
+
+Bytes ContourRecord(uint8_t boxAndDensity, const std::vector<ContourItem>& items) {
+    Bytes b{boxAndDensity};
+    auto put16 = [&](int v) {
+        b.push_back(static_cast<uint8_t>(v & 0xFF));
+        b.push_back(static_cast<uint8_t>((v >> 8) & 0xFF));
+    };
+    for (const ContourItem& i : items) {
+        put16(i.position);
+        put16(static_cast<uint8_t>(i.ch));
+        put16(i.x);
+        put16(i.y);
+        put16(18);
+        put16(i.angle);
+    }
+    return b;
+}
+
+void ContourLabelRecords() {
+    Put("contour_labels", "two_labels.bin",
+        ContourRecord(0,
+                      {{0, '1', 5000, 5000, 30}, {1, '2', 5100, 5000, 30}, {0, '8', 100, 100, 0}}));
+    Put("contour_labels", "forced_mercator.bin",
+        ContourRecord(1 + 3 * 5, {{0, '1', 0, 0, 0},
+                                  {1, '5', 100, 0, 0},
+                                  {2, '!', 0, 0, 0},
+                                  {0, '2', -32768, 32767, -90},
+                                  {1, '0', 32767, -32768, 270}}));
+    Bytes five = ContourRecord(2, {{0, '1', 9000, 9000, 0},
+                                   {1, '2', 9100, 9000, 0},
+                                   {2, '3', 9200, 9000, 0},
+                                   {3, '4', 9300, 9000, 0},
+                                   {4, '5', 9400, 9000, 0},
+                                   {0, '9', 10, 10, 0}});
+    five.resize(five.size() - 5); // the last item cut short
+    Put("contour_labels", "five_characters_cut.bin", five);
+}
+
+struct ContourLabelCorpus {
+    ~ContourLabelCorpus() {
+        if (!g_root.isEmpty()) ContourLabelRecords();
+    }
+} g_contourLabelCorpus;
+
+} // namespace
