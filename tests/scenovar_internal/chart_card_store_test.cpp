@@ -43,6 +43,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(m_tmp.isValid());
         // Streams and other temporary files of the library go under the test's own folder.
+        m_hadTmp = qEnvironmentVariableIsSet("TMPDIR");
         m_oldTmp = qgetenv("TMPDIR");
         qputenv("TMPDIR", (m_tmp.path() + "/tmp").toUtf8());
         QDir().mkpath(m_tmp.path() + "/tmp");
@@ -61,7 +62,10 @@ protected:
         // No stream or work folder outlives an operation.
         EXPECT_TRUE(QDir(m_tmp.path() + "/tmp")
                         .isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
-        qputenv("TMPDIR", m_oldTmp);
+        if (m_hadTmp)
+            qputenv("TMPDIR", m_oldTmp);
+        else
+            qunsetenv("TMPDIR");
         Sources() = DataSourceTable{};
         GridWrite() = GridWriteContext{};
         TileFileIo() = TileFileIoStats{};
@@ -75,6 +79,7 @@ protected:
 
     TempDir m_tmp;
     QByteArray m_oldTmp;
+    bool m_hadTmp = false;
     BuiltTileFolder built;
     BRVScene scene;
     std::string target;
