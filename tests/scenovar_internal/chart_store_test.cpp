@@ -488,8 +488,9 @@ TEST_F(StoreScene, DamagedStoreFilesLeaveOnlyTheirTilesEmpty) {
         const int expected =
             (cut >= 1034 + 2 + 64 * 16 ? 2 : 0) + (cut >= 2060 + 2 + 6 * 16 ? 2 : 0);
         EXPECT_EQ(tilesFound(index, good.data, firstAndLast), expected) << "cut at " << cut;
-        if (cut % 101 == 0)
+        if (cut % 101 == 0) {
             EXPECT_EQ(readAll(index, good.data, firstAndLast), expected) << "cut at " << cut;
+        }
     }
     std::vector<size_t> ends;
     for (size_t at = 0; at + 8 <= good.data.size();) {

@@ -95,8 +95,11 @@ TEST(ScenovarShaders, SourcesUseCrLfLines) {
             if (!text) continue;
             const std::string s(text);
             EXPECT_EQ(s.substr(s.size() - 2), "\r\n") << pair;
-            for (size_t i = 0; i < s.size(); ++i)
-                if (s[i] == '\n') ASSERT_EQ(s[i - 1], '\r') << pair << " at " << i;
+            for (size_t i = 0; i < s.size(); ++i) {
+                if (s[i] == '\n') {
+                    ASSERT_EQ(s[i - 1], '\r') << pair << " at " << i;
+                }
+            }
         }
     }
     EXPECT_NE(std::string(ShaderSource(7, true)).find("uniform vec3 aDepthColors[64];\r\n"),
@@ -139,8 +142,12 @@ TEST(ScenovarShaders, ProgramsAndSelectorsByMode) {
             const ShaderSet built = scene.s->shaders;
             DeleteShaderPrograms(scene.s);
             for (int p = 0; p < kProgramCount; ++p) {
-                if (built.programs[p]) EXPECT_FALSE(glIsProgram(built.programs[p]));
-                if (built.vertexShaders[p]) EXPECT_FALSE(glIsShader(built.vertexShaders[p]));
+                if (built.programs[p]) {
+                    EXPECT_FALSE(glIsProgram(built.programs[p]));
+                }
+                if (built.vertexShaders[p]) {
+                    EXPECT_FALSE(glIsShader(built.vertexShaders[p]));
+                }
             }
             int builtCount = 0;
             for (unsigned program : built.programs) builtCount += program != 0;
