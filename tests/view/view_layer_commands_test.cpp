@@ -604,3 +604,35 @@ TEST_F(LayerCommandsTest, HistogramAndIndexManagerPassTheEnginesState) {
     EXPECT_EQ(m_dialogs.m_indexRuns, std::vector<bool>{true});
     EXPECT_EQ(ss.m_redrawRuns, 1);
 }
+
+TEST_F(LayerCommandsTest, FlankviewSettingsTakeTheColourMapAndMakeTheNearestPlane) {
+    CSideScan& ss = m_view->m_sideScan;
+    ss.m_mosaicExists = 1;
+    ss.ClearNearestPlane();
+    m_view->m_mosaicRows.assign(9, std::vector<uint8_t>(12, 0));
+    m_dialogs.m_sideScanEdit = [](CSideScan& s) {
+        s.m_drawMode = 3;
+        s.m_scanColorMap = 2;
+    };
+    m_view->OnFvSettings();
+    EXPECT_TRUE(MessageTexts().empty()); // the resolution stayed
+    EXPECT_EQ(ss.m_secondPlane, 1);
+    EXPECT_EQ(ss.m_nearestPlane.size(), 9u);
+    EXPECT_EQ(ss.m_colors, &m_view->m_scanColors);
+    EXPECT_EQ(Profile().GetProfileInt(platform::kProgramSection, "ScanColorMap", -1), 2);
+
+    // Cancel changes nothing further.
+    m_dialogs.m_ok = false;
+    m_dialogs.m_sideScanEdit = [](CSideScan& s) { s.m_scanColorMap = 4; };
+    m_view->OnFvSettings();
+    EXPECT_EQ(Profile().GetProfileInt(platform::kProgramSection, "ScanColorMap", -1), 2);
+
+    // Stop Live Draw toggles; resuming starts the live drawing afresh.
+    ss.m_liveState = 5;
+    m_view->OnStopLiveDraw();
+    EXPECT_EQ(ss.m_liveDrawStop.load(), 1);
+    EXPECT_EQ(ss.m_liveState, 5);
+    m_view->OnStopLiveDraw();
+    EXPECT_EQ(ss.m_liveDrawStop.load(), 0);
+    EXPECT_EQ(ss.m_liveState, 0);
+}
