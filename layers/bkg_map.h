@@ -4,11 +4,13 @@
 #pragma once
 
 #include "app/records.h"
+#include "layers/bkg_adjust.h"
 #include "platform/dc.h"
 
 #include <QImage>
 #include <QString>
 #include <atomic>
+#include <functional>
 
 namespace platform {
 class Profile;
@@ -73,10 +75,9 @@ public:
     //! The position under pixel (x, y) of an extent record.
     static CKvrData PixelToGeo(const CKvrData& extent, int x, int y);
     //! Loads the background of the selected source; non-zero when one is available. No source
-    //! can be loaded yet, so none is ever available.
-    int LoadBackground(const CKvrData& /*centre*/, double /*width*/, double /*height*/,
-                       int /*flag*/) {
-        return 0;
+    //! can be loaded yet, so none is ever available (m_loadBackgroundHook stands in for tests).
+    int LoadBackground(const CKvrData& centre, double width, double height, int flag) {
+        return m_loadBackgroundHook ? m_loadBackgroundHook(centre, width, height, flag) : 0;
     }
 
     // Drawing of the background into a DC of the chart view's paint. Tiles and images come with
@@ -93,4 +94,22 @@ public:
     //! The background of the 3D view's square (`camera` as the 3D render leaves it).
     void DrawMapMode(CDC& /*dc*/, const CKvrData& /*camera*/, int /*width*/, int /*height*/,
                      int /*connected*/, int /*zoomStep*/, int /*gridSize*/, int /*flag*/) {}
+
+    // What the chart view's layer commands use besides loading and drawing: the offset, the
+    // calibrated image of the chart card's image layer and its colour reduction.
+    CBkgAdjust m_adjust; //!< the background offset and its question
+    //! Stands in for the loaders until they exist: (centre, width, height [m], connected).
+    std::function<int(const CKvrData&, double, double, int)> m_loadBackgroundHook;
+    //! Stands in for the calibrated-map loader: fills m_mapImage and m_mapExtent for the area.
+    std::function<int(const CKvrData&)> m_openCalibratedHook;
+    //! Opens a calibrated map covering `area` into m_mapImage and m_mapExtent; 0 on failure.
+    //! No calibrated map can be read yet, so without the hook it fails.
+    int OpenCalibratedMap(const CKvrData& area) {
+        return m_openCalibratedHook ? m_openCalibratedHook(area) : 0;
+    }
+    //! Ground metres per pixel of the loaded image: (north - south) x 3.1416 / 180 x 6370000 /
+    //! image height; 0 without an image.
+    double GetMetresPerPixel() const;
+    //! Reduces the loaded image to a palette of at most 256 colours.
+    void QuantizeImage();
 };

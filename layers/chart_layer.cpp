@@ -41,7 +41,20 @@ int CChartLayer::SelectedSource() {
 
 bool CChartLayer::SelectSource(int source) {
     const Guard lock(m_mutex);
-    return source == m_selectedSource;
+    if (source == m_selectedSource) return true;
+    if (!m_selectSourceHook || !m_selectSourceHook(source)) return false;
+    m_selectedSource = source;
+    return true;
+}
+
+bool CChartLayer::IsCardReadOnly() const {
+    if (m_cardReadOnly) return true;
+    return !m_cardPath.isEmpty() && QFileInfo::exists(m_cardPath) &&
+           !QFileInfo(m_cardPath).isWritable();
+}
+
+QString CChartLayer::ResultText(int code) {
+    return QStringLiteral("The chart card could not be updated (error %1).").arg(code);
 }
 
 int CChartLayer::PrepareShoreTiling(int, double, double, double, double) {

@@ -10,7 +10,9 @@
 
 #include <QString>
 
+#include <functional>
 #include <mutex>
+#include <set>
 
 class CChartLayer : public CardShorelineSource {
 public:
@@ -59,6 +61,36 @@ public:
 
     int m_cardChanges = 0;  //!< cards inserted since start
     int m_cardRemovals = 0; //!< cards removed since start
+
+    // Writing the background image into the card's image layer (source 13). Until the
+    // renderer bridge exists the card can take nothing: coverage checks and stores fail with 11
+    // unless a test's hook stands in for them.
+    std::set<int> m_setupFiles;        //!< sources whose setup file is on the card
+    bool m_cardReadOnly = false;       //!< the card's write-protect latch is set
+    std::function<int(const CKvrData&, int)> m_checkCoverageHook; //!< (area, source)
+    std::function<int(const CKvrData&, int)> m_storeImageHook;    //!< (area, level)
+    std::function<bool(int)> m_selectSourceHook; //!< whether another source can be selected
+    //! The card's chart folder.
+    QString ChartFolder() const { return m_cardPath; }
+    bool HasSetupFile(int source) const { return m_setupFiles.count(source) != 0; }
+    //! The write-protect latch, or a card folder that cannot be written.
+    bool IsCardReadOnly() const;
+    //! Makes `source` the selected one without a scene (while a store runs).
+    void SetSelectedSource(int source) {
+        const std::lock_guard<std::recursive_mutex> lock(m_mutex);
+        m_selectedSource = source;
+    }
+    //! Whether `area` can be added to `source`: 11 failure, 13 card error, 14 outside the
+    //! custom map, else success.
+    int CheckAddCoverage(const CKvrData& area, int source) {
+        return m_checkCoverageHook ? m_checkCoverageHook(area, source) : 11;
+    }
+    //! Stores the background image of `area` at `level` into the selected source; 11 failure.
+    int StoreImage(const CKvrData& area, int level) {
+        return m_storeImageHook ? m_storeImageHook(area, level) : 11;
+    }
+    //! The text shown for a failed card operation's result code.
+    static QString ResultText(int code);
 
 private:
     std::recursive_mutex m_mutex;

@@ -221,6 +221,31 @@ public:
     //! Frees the nearest-ping plane.
     void ClearNearestPlane();
 
+    // The chart view's Flankview commands (sonar/side_scan_commands.cpp). Choosing recordings
+    // and scan indexes and drawing them come with the sonar imagery: until then the choices are
+    // cancelled unless a test's hook stands in, and the filters count their runs only.
+    int m_waterfallSize = 0; //!< m: rows and columns of the second canvas, 0 for N
+    //! (rows, n, origin, flag): the choice and drawing of a scan index or recordings; false on
+    //! cancel. With flag 0 the origin is set from the data.
+    std::function<bool(CMosaicRows&, int, CKvrData&, int)> m_selectHook;
+    //! Draws a chosen scan index or recordings around `origin`; false on cancel.
+    bool SelectIndexOrFilesToDraw(CMosaicRows& rows, int n, CKvrData& origin, int flag);
+    //! Draws chosen recordings; with flag 0 `origin` is set from the data. False on cancel.
+    bool SelectFilesToDraw(CMosaicRows& rows, int n, CKvrData& origin, int flag);
+    //! Replays one chosen recording; with flag 0 `origin` is set from the data. False on cancel.
+    bool SelectFileToReplay(CMosaicRows& rows, int n, CKvrData& origin, int flag);
+    //! Redraws the mosaic from the active scan index around `origin`.
+    void RedrawFromIndex(CMosaicRows& rows, int n, const CKvrData& origin, int flag);
+    int m_redrawRuns = 0;   //!< index redraws asked for
+    int m_speckleRuns = 0;  //!< speckle removals asked for
+    int m_smoothRuns = 0;   //!< row smoothings asked for
+    //! Empties the first `count` rows of the mosaic.
+    static void ClearMosaic(CMosaicRows& rows, int count);
+    void RemoveSpeckles(CMosaicRows& rows);
+    void SmoothRows(CMosaicRows& rows);
+    //! Allocates the nearest-ping plane at the mosaic's size; false when memory is short.
+    bool AllocNearestPlane(int rows);
+
 private:
     std::thread m_drawThread;
 };

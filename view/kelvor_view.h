@@ -14,6 +14,7 @@
 #include "engine/contour_tracing.h"
 #include "engine/map_job.h"
 #include "render/color_class.h"
+#include "render/page_fit.h"
 #include "render/raster3d.h"
 #include "platform/types.h"
 #include "view/view_3d_state.h"
@@ -35,7 +36,11 @@
 class CKelvorPCDoc;
 class CSTScreenBuffer;
 class QObject;
+class QPainter;
 class CDC;
+namespace layercmd {
+enum class BkgArea;
+}
 namespace render {
 struct PaintFrame;
 }
@@ -563,6 +568,39 @@ public:
     //! FV sonar's ping times and the waterfall's ping pairs.
     void ProcessSonar2DStream(int n);
     void ProcessFvStream(int n);
+
+    // --- Printing and the clipboard (view/view_print.cpp) ---------------------------------
+    //! Paints the chart afresh at the window's size and puts it on a page of pageWidth x
+    //! pageHeight device pixels through `painter` (without the full-screen bar's rows).
+    render::PagePlacement OnPrint(QPainter& painter, int pageWidth, int pageHeight);
+    void PrintChart(ViewServices::PrintMode mode);
+    void OnFilePrint();
+    void OnFilePrintDirect();
+    void OnFilePrintPreview();
+    void OnCopyToClipboard();
+
+    // --- Background map, chart card, Google Earth, Flankview (view/view_layer_commands.cpp)
+    void OnBackgroundMapDialog();
+    void OnCreateImgLayer();
+    void OnLaunchGoogleEarth();
+    void OnShowMosaic();
+    void OnLoadFvData();
+    void OnReplayFvData();
+    void OnClearMosaic();
+    void OnReduceSpeckle();
+    void OnRedrawFvIndex();
+    void OnFvIndexManager();
+    void OnHistogram();
+    void OnStopLiveDraw();
+    void OnFvSettings();
+    //! The position of the window centre by the last paint's geometry.
+    CKvrData WindowCentrePosition() const;
+    //! Loads the background for `area`; the load's result (the layer flag as it is for None).
+    int LoadBackgroundArea(layercmd::BkgArea area);
+    //! Load (false) or Replay (true) Flankview Data.
+    void LoadFlankview(bool replay);
+    //! Rows of the mosaic canvas: (N - 1) x k + 1.
+    int MosaicRowCount() const;
 
     // --- Window handlers the widget calls (view/view_handler_defaults.cpp until built) ----
     //! Paints the frame into m_frameImage.

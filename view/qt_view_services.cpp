@@ -1,8 +1,10 @@
 #include "view/qt_view_services.h"
 
+#include "app/qt_chart_print.h"
 #include "app/status_panes.h"
 
 #include <QActionGroup>
+#include <QClipboard>
 #include <QApplication>
 #include <QCursor>
 #include <QDesktopServices>
@@ -186,4 +188,13 @@ int QtViewServices::TrackPopupMenu(const PopupMenu& items, IntPoint at) {
 
 void QtViewServices::MinimizeMainWindow() {
     if (QMainWindow* main = MainWindow()) main->showMinimized();
+}
+
+bool QtViewServices::PrintPage(PrintMode mode,
+                               const std::function<void(QPainter&, int, int)>& paintPage) {
+    return chartprint::Print(MainWindow(), mode, paintPage);
+}
+
+void QtViewServices::SetClipboardImage(const QImage& image) {
+    if (QClipboard* clipboard = QGuiApplication::clipboard()) clipboard->setImage(image);
 }

@@ -35,6 +35,9 @@ public:
     void TrackMainSubMenu(int index, IntPoint at) override;
     void MinimizeMainWindow() override;
     int TrackPopupMenu(const PopupMenu& menu, IntPoint at) override;
+    bool PrintPage(PrintMode mode,
+                   const std::function<void(QPainter&, int, int)>& paintPage) override;
+    void SetClipboardImage(const QImage& image) override;
 
     //! The main frame's status bar the view writes to; null (nothing shown) until set.
     void SetStatusPanes(StatusPanes* panes) { m_panes = panes; }

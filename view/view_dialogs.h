@@ -14,6 +14,9 @@ class CAutoSave;
 class CDataBase;
 struct CQuickEdit;
 class CBType;
+class CBkgMap;
+class CHistogram;
+class CSideScan;
 class CEditDepthDlg;
 class CGenSet;
 class CImportSettings;
@@ -117,4 +120,24 @@ public:
     //! "Input depth" over `depth`, modal: OK and the close box leave what the controls hold in
     //! it, Cancel the values it was given. Without the dialogs `depth` stays as given.
     virtual void EditDepth(CEditDepthDlg& depth) { (void)depth; }
+
+    // The background map's and the side-scan engine's dialogs, modal over the engine: each
+    // writes its controls back on OK only. True on OK; without the dialogs: Cancel.
+    //! "Background Map" settings.
+    virtual bool EditBackgroundMap(CBkgMap& map) {
+        (void)map;
+        return false;
+    }
+    //! The side-scan settings (drawing mode, resolution, colour map, levels).
+    virtual bool EditSideScan(CSideScan& sideScan) {
+        (void)sideScan;
+        return false;
+    }
+    //! The histogram with its two levels; sets its changed flag when a level moved.
+    virtual void ShowHistogram(CHistogram& histogram) { (void)histogram; }
+    //! The scan-index manager, in its extended mode when `extended`.
+    virtual void ManageScanIndex(CSideScan& sideScan, bool extended) {
+        (void)sideScan;
+        (void)extended;
+    }
 };

@@ -10,6 +10,8 @@
 #include "platform/types.h"
 #include "view/popup_menu.h"
 
+#include <QImage>
+#include <QPainter>
 #include <QString>
 #include <functional>
 #include <map>
@@ -126,6 +128,21 @@ public:
         PumpMessages();
     }
 
+    // Printing and the clipboard; without a window nothing is printed or copied.
+    //! How a print starts: the print dialog (one page), the default printer without a dialog,
+    //! or the print preview.
+    enum class PrintMode { Dialog, Quick, Preview };
+    //! Paints one page through `paintPage` (painter, page width and height in device pixels)
+    //! on the printer the mode leads to; false when cancelled or nothing could be printed.
+    virtual bool PrintPage(PrintMode mode,
+                           const std::function<void(QPainter&, int, int)>& paintPage) {
+        (void)mode;
+        (void)paintPage;
+        return false;
+    }
+    //! Puts `image` on the system clipboard.
+    virtual void SetClipboardImage(const QImage& image) { (void)image; }
+
     //! The view's own dialogs, supplied by the shell; null until set (questions keep their values).
     ViewDialogs* Dialogs() const { return m_dialogs; }
     void SetDialogs(ViewDialogs* dialogs) { m_dialogs = dialogs; }
@@ -187,6 +204,18 @@ public:
     }
     void TrackMainSubMenu(int index, IntPoint at) override { m_subMenus.emplace_back(index, at); }
     void MinimizeMainWindow() override { ++m_minimizeCount; }
+    //! Records the mode; with a page size set, paints the page into m_printedPage.
+    bool PrintPage(PrintMode mode,
+                   const std::function<void(QPainter&, int, int)>& paintPage) override {
+        m_printModes.push_back(mode);
+        if (m_printPageSize.x <= 0 || m_printPageSize.y <= 0) return false;
+        m_printedPage = QImage(m_printPageSize.x, m_printPageSize.y, QImage::Format_RGB32);
+        m_printedPage.fill(Qt::white);
+        QPainter painter(&m_printedPage);
+        paintPage(painter, m_printPageSize.x, m_printPageSize.y);
+        return true;
+    }
+    void SetClipboardImage(const QImage& image) override { m_clipboardImage = image; }
     //! Records the menu as shown and returns m_popupChoice (0: dismissed).
     int TrackPopupMenu(const PopupMenu& menu, IntPoint at) override {
         m_popupMenus.push_back(menu);
@@ -224,4 +253,8 @@ public:
     std::vector<PopupMenu> m_popupMenus; //!< context menus shown, in order
     std::vector<IntPoint> m_popupPoints; //!< where each opened
     int m_popupChoice = 0;               //!< what the user picks from every menu
+    std::vector<PrintMode> m_printModes; //!< prints asked for, in order
+    IntPoint m_printPageSize;            //!< page size a print paints (0 x 0: cancelled)
+    QImage m_printedPage;                //!< the last page painted, white before
+    QImage m_clipboardImage;             //!< what the clipboard holds
 };

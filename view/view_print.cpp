@@ -1,0 +1,40 @@
+// Printing and the clipboard copy of the chart: the print commands hand the page to the
+// services' printer, which calls OnPrint back with the page's painter; the copy hands the
+// frame the window shows to the clipboard.
+#include "render/chart_print.h"
+#include "view/kelvor_view.h"
+
+#include <QPainter>
+
+render::PagePlacement CKelvorPCView::OnPrint(QPainter& painter, int pageWidth, int pageHeight) {
+    // The chart painted afresh at the window's size; in full screen the bar rows stay off paper.
+    OnDraw();
+    const int barRows = m_genSet.m_fullScreen ? m_barHeight : 0;
+    return render::PrintFrameOnPage(painter, m_frameImage, barRows, pageWidth, pageHeight);
+}
+
+void CKelvorPCView::PrintChart(ViewServices::PrintMode mode) {
+    m_services.PrintPage(mode, [this](QPainter& painter, int pageWidth, int pageHeight) {
+        OnPrint(painter, pageWidth, pageHeight);
+    });
+}
+
+void CKelvorPCView::OnFilePrint() {
+    PrintChart(ViewServices::PrintMode::Dialog);
+}
+
+void CKelvorPCView::OnFilePrintDirect() {
+    PrintChart(ViewServices::PrintMode::Quick);
+}
+
+void CKelvorPCView::OnFilePrintPreview() {
+    PrintChart(ViewServices::PrintMode::Preview);
+}
+
+void CKelvorPCView::OnCopyToClipboard() {
+    // What the window shows; a window not painted yet at its size is painted first.
+    if (m_frameImage.isNull() || m_frameImage.width() != m_clientWidth ||
+        m_frameImage.height() != m_clientHeight)
+        OnDraw();
+    m_services.SetClipboardImage(m_frameImage.copy());
+}
