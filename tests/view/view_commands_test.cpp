@@ -61,7 +61,10 @@ TEST(CommandTable, HoldsEveryCommandOnceWithItsLabel) {
                                  // sounding edits and Clear Area
                                  528, 530, 526, 534, 535, 536, 537, 538, 539, 540, 590,
                                  // 3D aspect steps
-                                 32942, 32943, 32944, 32945, 32946};
+                                 32942, 32943, 32944, 32945, 32946,
+                                 // printing, clipboard, background map, chart card, Flankview
+                                 580, 57607, 57608, 57609, 618, 584, 32987, 33000, 566, 570, 569,
+                                 626, 625, 627, 571, 2019, 568, 567};
     for (const viewcmd::Command& c : viewcmd::Commands())
         EXPECT_EQ(c.handler != nullptr, built.count(c.id) == 1) << c.id;
 }
@@ -186,13 +189,14 @@ TEST(CommandTable, UpdateRulesFollowTheViewState) {
     }
 }
 
-TEST(CommandTable, UnboundCommandsShowDisabledWithTheirTick) {
+TEST(CommandTable, UnboundCommandsShowDisabledAndBoundOnesTheirRule) {
     RuleState s;
     s.liveFlankview = true;
     s.liveDrawStopped = true;
     const CmdUI stopLiveDraw = viewcmd::Update(*viewcmd::Find(571), s);
-    EXPECT_FALSE(stopLiveDraw.enabled);
+    EXPECT_TRUE(stopLiveDraw.enabled);
     EXPECT_TRUE(stopLiveDraw.checked);
+    EXPECT_FALSE(viewcmd::Update(*viewcmd::Find(579), s).enabled);
     // The application runs Save; the view only adds the rule.
     s.origin = s.docHasData = true;
     EXPECT_TRUE(viewcmd::Update(*viewcmd::Find(57603), s).enabled);
@@ -239,14 +243,14 @@ TEST_F(CommandViewTest, DispatchRunsBuiltHandlersAndIgnoresTheRest) {
     EXPECT_TRUE(ui.enabled);
     EXPECT_FALSE(ui.checked);
 
-    // Quick Print is not built yet: disabled, and running it does nothing and says nothing.
+    // Save Screenshot is not built yet: disabled, and running it does nothing and says nothing.
     v.m_originValid = 1;
     v.m_mapExists = 1;
-    EXPECT_TRUE(v.OnCommand(57608));
+    EXPECT_TRUE(v.OnCommand(579));
     EXPECT_TRUE(m_jobs.empty());
     EXPECT_TRUE(m_services->m_prompts.Messages().empty());
     EXPECT_EQ(v.m_toolMode, 0);
-    ASSERT_TRUE(v.OnUpdateCommand(57608, ui));
+    ASSERT_TRUE(v.OnUpdateCommand(579, ui));
     EXPECT_FALSE(ui.enabled);
 
     // The application's commands pass through; ids outside the table are not the view's.
