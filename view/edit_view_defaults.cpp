@@ -20,5 +20,3 @@ bool CKelvorPCEditView::OnMouseWheel(unsigned /*flags*/, short /*delta*/, IntPoi
 void CKelvorPCEditView::OnMouseLeave() {}
 void CKelvorPCEditView::OnKeyDown(unsigned /*key*/, unsigned /*repeatCount*/, unsigned /*flags*/) {}
 void CKelvorPCEditView::OnSetEditPoint(long /*lParam*/) {}
-void CKelvorPCEditView::OnInitialUpdate() {}
-void CKelvorPCEditView::OnDraw(CDC& /*dc*/) {}
