@@ -18,6 +18,7 @@
 #include "platform/prompts.h"
 #include "sonar/sonar_lab_doc.h"
 #include "sonar/sonar_lab_view_widget.h"
+#include "view/edit_view.h"
 #include "view/edit_view_widget.h"
 #include "view/kelvor_view.h"
 #include "view/qt_view_services.h"
@@ -43,9 +44,10 @@ CKelvorPCApp& theApp() {
 struct CKelvorPCApp::Window {
     int templateIndex = 0;
     std::unique_ptr<CDocumentBase> doc;
-    std::unique_ptr<QtViewServices> services; // chart windows only
+    std::unique_ptr<QtViewServices> services; // chart and edit-only windows
     std::unique_ptr<ViewDialogs> dialogs;     // the chart view's own dialogs
     std::unique_ptr<CKelvorPCView> chartView; // chart windows only
+    std::unique_ptr<CKelvorPCEditView> editView; // edit-only windows only
     CMDIChildFrame* child = nullptr;          // owned by the frame
     QObject* view = nullptr;                  // the view's widget
 };
@@ -293,12 +295,18 @@ CDocumentBase* CKelvorPCApp::OpenWithTemplate(int templateIndex, const QString& 
         auto doc = std::make_unique<CKelvorPCEditDoc>();
         doc->SetPrompts(&Prompts());
         if (path.isEmpty() ? !doc->OnNewDocument() : !doc->OnOpenDocument(path)) return nullptr;
-        auto* view = new CKelvorPCEditView(*doc);
+        window->services = std::make_unique<QtViewServices>(Profile(), Prompts(), Clock());
+        window->services->SetStatusPanes(m_mainFrame.get());
+        window->editView =
+            std::make_unique<CKelvorPCEditView>(*window->services, *this, *doc);
+        auto* view = new EditViewWidget(*window->editView, *window->services);
         window->view = view;
         window->doc = std::move(doc);
         RegisterSecondary(view);
         m_windows.push_back(std::move(window));
         Window* w = m_windows.back().get();
+        // The first update comes before the window is activated, which shows the Edit toolbar.
+        w->editView->OnInitialUpdate();
         w->child = m_mainFrame->AddChild(kToolbarEdit, view, w->doc->GetTitle());
         return w->doc.get();
     }

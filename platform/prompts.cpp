@@ -55,6 +55,16 @@ bool Prompts::OpenFileOfType(QString* path, int*, const QString& title,
     return OpenFile(path, title, filters.join(QStringLiteral(";;")), initialPath);
 }
 
+bool Prompts::SaveFileOfType(QString* path, int*, const QString& title,
+                             const QStringList& filters, const QString& initialPath) {
+    return SaveFile(path, title, filters.join(QStringLiteral(";;")), initialPath);
+}
+
+bool ScriptedPrompts::SaveFileOfType(QString* path, int* filterIndex, const QString& title,
+                                     const QStringList& filters, const QString& initialPath) {
+    return OpenFileOfType(path, filterIndex, title, filters, initialPath);
+}
+
 bool ScriptedPrompts::OpenFileOfType(QString* path, int* filterIndex, const QString& title,
                                      const QStringList&, const QString&) {
     m_filterIndexesShown.push_back(*filterIndex);

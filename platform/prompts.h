@@ -56,6 +56,10 @@ public:
     //! Without an override: OpenFile over all the filters, the filter index unchanged.
     virtual bool OpenFileOfType(QString* path, int* filterIndex, const QString& title,
                                 const QStringList& filters, const QString& initialPath = QString());
+    //! Save chooser with several filters; `filterIndex` as for OpenFiles. Without an
+    //! override: SaveFile over all the filters, the filter index unchanged.
+    virtual bool SaveFileOfType(QString* path, int* filterIndex, const QString& title,
+                                const QStringList& filters, const QString& initialPath = QString());
 
     //! The prompts used where none is injected: the ones SetDefault gave, else the program's
     //! dialogs (the widget layer registers them through SetDialogs, see platform/qt_prompts.h),
@@ -114,6 +118,9 @@ public:
     //! Answers the next queued path; the filter index given is recorded (FilterIndexesShown)
     //! and, when QueueFilterIndex gave one, replaced by it.
     bool OpenFileOfType(QString* path, int* filterIndex, const QString& title,
+                        const QStringList& filters, const QString& initialPath = QString()) override;
+    //! As OpenFileOfType, for saving.
+    bool SaveFileOfType(QString* path, int* filterIndex, const QString& title,
                         const QStringList& filters, const QString& initialPath = QString()) override;
     void QueueFilterIndex(int index) { m_filterIndexes.push_back(index); }
     const std::vector<int>& FilterIndexesShown() const { return m_filterIndexesShown; }

@@ -157,6 +157,23 @@ bool QtPrompts::OpenFileOfType(QString* path, int* filterIndex, const QString& t
     return true;
 }
 
+bool QtPrompts::SaveFileOfType(QString* path, int* filterIndex, const QString& title,
+                               const QStringList& filters, const QString& initialPath) {
+    if (!HaveWidgets()) return false;
+    // The dialog asks before overwriting an existing file.
+    const int first = std::clamp(*filterIndex, 1, std::max<int>(1, filters.size())) - 1;
+    QString selected = filters.value(first);
+    const QString choice = OnUiThread([&] {
+        return QFileDialog::getSaveFileName(QApplication::activeWindow(), title, initialPath,
+                                            filters.join(QStringLiteral(";;")), &selected);
+    });
+    if (choice.isEmpty()) return false;
+    const qsizetype index = filters.indexOf(selected);
+    if (index >= 0) *filterIndex = static_cast<int>(index) + 1;
+    *path = choice;
+    return true;
+}
+
 bool QtPrompts::SaveFile(QString* path, const QString& title, const QString& filter,
                          const QString& initialPath) {
     if (!HaveWidgets()) return false;

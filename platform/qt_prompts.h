@@ -24,6 +24,8 @@ public:
                    const QStringList& filters, const QString& initialPath = QString()) override;
     bool OpenFileOfType(QString* path, int* filterIndex, const QString& title,
                         const QStringList& filters, const QString& initialPath = QString()) override;
+    bool SaveFileOfType(QString* path, int* filterIndex, const QString& title,
+                        const QStringList& filters, const QString& initialPath = QString()) override;
     bool SaveFile(QString* path, const QString& title, const QString& filter,
                   const QString& initialPath = QString()) override;
     bool PickFolder(QString* path, const QString& title,

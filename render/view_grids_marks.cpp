@@ -4,6 +4,7 @@
 #include "platform/dc.h"
 #include "render/chart_overlays.h"
 #include "render/paint_frame.h"
+#include "render/waypoint_marks.h"
 #include "view/kelvor_view.h"
 
 #include <algorithm>
@@ -213,36 +214,9 @@ static void PaintWaypoints(CKelvorPCView& v, render::PaintFrame& f) {
     const CKvrData& from = corners.fromCentre ? v.m_viewCentre : v.m_referencePos;
     store.CollectInArea(v.LocalToLatLon(from, corners.northWest.x, corners.northWest.y, s),
                         v.LocalToLatLon(from, corners.southEast.x, corners.southEast.y, s));
-    dc.SetBkMode(TRANSPARENT);
-    for (const int index : store.m_visible) {
-        if (index < 0 || index >= store.m_positions.GetSize()) continue;
-        const CKvrData& w = store.m_positions[static_cast<std::size_t>(index)];
-        const IntPoint p = v.LatLonToLocalRotated(w, v.m_referencePos, s);
-        const QString name = store.Name(index);
-        if (w.attr == 2) {
-            IntRect box = overlay::NameOnlyBox(p, dc.GetTextExtent(name));
-            dc.DrawText(name, box, DT_SINGLELINE | DT_CENTER | DT_VCENTER);
-            continue;
-        }
-        const int set = static_cast<int>(w.aux1);
-        const int number = static_cast<int>(w.aux2);
-        if (set >= 1 && set <= 5) {
-            store.DrawIcon(dc, p, set, number);
-        } else if (set == 0 && number == 0) {
-            const std::vector<IntPoint> flag = overlay::FlagPath(p);
-            dc.Polyline(flag.data(), static_cast<int>(flag.size()));
-        } else if (set == 0 && number == 1) {
-            for (const overlay::Segment& seg : overlay::BoldCross(p)) Line(dc, seg.from, seg.to);
-        } else if (set == 0 && number == 2) {
-            for (const auto& diamond : overlay::DoubleDiamond(p))
-                dc.Polyline(diamond.data(), static_cast<int>(diamond.size()));
-        }
-        if (w.attr == 0) {
-            IntRect box = overlay::NameBesideMark(p, set, number);
-            dc.DrawText(name, box, DT_SINGLELINE | DT_LEFT);
-        }
-    }
-    dc.SetBkMode(OPAQUE);
+    overlay::DrawWaypointMarks(dc, store, store.m_visible, [&](const CKvrData& w) {
+        return v.LatLonToLocalRotated(w, v.m_referencePos, s);
+    });
     const int picked = store.m_pickedIndex;
     if (v.m_waypointPicked && picked >= 0 && picked < store.m_positions.GetSize())
         PaintPickedMark(v, dc,

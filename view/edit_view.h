@@ -4,25 +4,30 @@
 // the chart view once, when it is made, and is independent of it afterwards. The object is plain
 // C++; EditViewWidget turns Qt events into its handlers and shows the frame it paints.
 //
-// Member functions are defined in topic files: life cycle, geometry, printing and screenshots
-// (view/edit_view.cpp), painting (render/edit_view_paint.cpp), commands and edits
-// (view/edit_view_commands.cpp), mouse, keys and timers (view/edit_view_input.cpp).
+// Member functions are defined in topic files: life cycle, geometry, printing, screenshots and
+// painting (view/edit_view.cpp; the painting's core is render/edit_view_paint.cpp), commands and
+// edits (view/edit_view_commands.cpp), mouse, keys and timers (view/edit_view_input.cpp).
 #pragma once
 
 #include "acquire/shift_data.h"
 #include "app/chart_index.h"
 #include "app/records.h"
+#include "engine/coordinates.h"
 #include "platform/dc.h"
 #include "platform/gdi_objects.h"
 #include "platform/types.h"
+#include "render/color_class.h"
 #include "render/color_scale.h"
+#include "render/page_fit.h"
 #include "view/view_context.h"
 #include "view/view_services.h"
 
 #include <QImage>
 #include <QString>
+#include <QStringList>
 
 class CKelvorPCEditDoc;
+class QPainter;
 
 class CKelvorPCEditView {
 public:
@@ -46,9 +51,66 @@ public:
         m_clientHeight = cy;
     }
 
-    // --- Painting (render/edit_view_paint.cpp) --------------------------------------------
+    //! Offset of a record's position (any record type with lat and lon) from an origin at
+    //! scale s: metres with y north for s = 0, else units of 1/s metre with y south; each
+    //! component rounded half away from zero.
+    template <class Point, class Origin>
+    static IntPoint LatLonToLocal(const Point& point, const Origin& origin, double s) {
+        return coords::LatLonToLocal(point.lat, point.lon, origin.lat, origin.lon, s);
+    }
+    //! The position (x, y) from `origin` at scale s, as a position or as a sounding record
+    //! with the other fields at their defaults.
+    static CKvrData LocalToLatLon(const CKvrData& origin, double x, double y, double s) {
+        return coords::LocalToLatLon(origin, x, y, s);
+    }
+    static CBvData LocalToBvData(const CKvrData& origin, double x, double y, double s) {
+        return coords::LocalToBvData(origin, x, y, s);
+    }
+    //! Colour class 0..19 of a depth in metres over the view's depth range (display units).
+    int GetColorClass(double depth) const {
+        return render::GetColorClassInRange(1, depth, m_minDepth, m_maxDepth, m_metricDepth);
+    }
+    //! The plan's centre: the edit point (edit mode) or the last position, or in free mode
+    //! m_freeCentre moved by the pan offsets.
+    CKvrData PlanCentre() const;
+    //! The plan geometry of the current client size: m_planWidth, m_planHeight,
+    //! m_pixelsPerMetre and m_planTopLeft.
+    void UpdatePlanGeometry();
+    //! The position under client pixel (x, y) in the geometry of the last paint.
+    CKvrData ClientPointToPosition(int x, int y) const {
+        return LocalToLatLon(m_planTopLeft, x, y, m_pixelsPerMetre);
+    }
+    //! The client area painted into a new client-size image (white where nothing is drawn);
+    //! null without a client area.
+    QImage RenderClientImage();
+    //! Where the client image goes on a page of pageWidth x pageHeight device pixels.
+    render::PagePlacement PrintPlacement(int pageWidth, int pageHeight) const {
+        return render::FitToPage(m_clientWidth, m_clientHeight, pageWidth, pageHeight);
+    }
+    //! Prints one page: the client image enlarged by a whole factor and centred on the page
+    //! that `page` paints (pageWidth x pageHeight device pixels).
+    void OnPrint(QPainter& page, int pageWidth, int pageHeight);
+    //! Copy To Clipboard: the painted client area as an image.
+    void OnCopyToClipboard();
+    //! Save Screenshot: asks for a file name and type ("ScreenImgType") and saves the painted
+    //! client area as a 24-bit image in the format of the name's extension.
+    void OnSaveScreenshot();
+    //! Saves `image` to `path` in the format of the path's extension (bmp, png, jpg, gif, tif);
+    //! false with the reason in `error`; an existing file is replaced only by a complete one.
+    static bool SaveImageFile(const QImage& image, const QString& path, QString* error);
+    //! The Save Screenshot chooser's file types, in the order of "ScreenImgType" (from 1).
+    static const QStringList& ScreenshotFilters();
+
+    // --- Painting (view/edit_view.cpp) -------------------------------------------------------
     //! Paints the whole client area into `dc` (client size).
     void OnDraw(CDC& dc);
+    //! Shows the background-map error a paint left (once the paint is over) and clears it.
+    void ShowPaintMessage();
+    QString m_paintMessage;                //!< background-map error of the last paint
+    COLORREF m_panelColour = RGB(0, 0, 0); //!< the sounder panel's colours (the look's)
+    COLORREF m_panelTextColour = RGB(255, 255, 255);
+    QImage m_bottomPattern; //!< the sounder panel's 8 x 8 bottom pattern
+    IntRect m_legendBox;    //!< the legend's box in the last paint, empty when none
 
     // --- Commands and edits (view/edit_view_commands.cpp) ---------------------------------
     //! What the frame shows for a command while the tab is active.
@@ -115,8 +177,6 @@ public:
     void OnReloadIndex();
     void OnChartIndexManager();
     void OnBackgroundMap();
-    //! The plan's centre: the free centre moved by the pan offsets, or what the plan follows.
-    CKvrData PlanCentre() const;
     //! Where the Shift data dialog posts its moves (the widget in front of the view).
     QObject* m_window = nullptr;
 

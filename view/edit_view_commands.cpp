@@ -72,10 +72,6 @@ void RangeStepped(V& v) {
     v.Services().SetTimer(kRangeRedrawTimer, kRangeRedrawMs);
 }
 
-CKvrData Moved(const CKvrData& from, int east, int south) {
-    return coords::LocalToLatLon(from, east, south, 1.0);
-}
-
 CBvDataRes ToRes(const CBvData& r) {
     CBvDataRes s;
     s.lat = r.lat;
@@ -243,8 +239,8 @@ constexpr Command kCommands[] = {
     {57607, "&Print", nullptr, HasDataRule, kFramework},
     {57608, "Quick Print", nullptr, nullptr, kFramework},
     {57609, "Print Preview", nullptr, nullptr, kFramework},
-    {579, "Save Screenshot", nullptr, HasDataRule, 0},
-    {580, "Copy To Clipboard", nullptr, HasDataRule, 0},
+    {579, "Save Screenshot", &V::OnSaveScreenshot, HasDataRule, 0},
+    {580, "Copy To Clipboard", &V::OnCopyToClipboard, HasDataRule, 0},
     {541, "Quit editing", nullptr, nullptr, kFramework},
     // Undo.
     {32984, "Undo changes", &V::OnUndo, UndoRule, 0},
@@ -357,12 +353,6 @@ void CKelvorPCEditView::OnShowRoughness() {
 
 void CKelvorPCEditView::OnWaypointManager() {
     m_services.Invalidate();
-}
-
-CKvrData CKelvorPCEditView::PlanCentre() const {
-    if (m_centreMode == 1) return Moved(m_freeCentre, m_panEast, m_panSouth);
-    if (m_editMode && EditIndexValid(*this)) return m_doc.m_soundings[m_editIndex].ToKvrData();
-    return m_lastPosition;
 }
 
 void CKelvorPCEditView::OnBackgroundMap() {
@@ -548,8 +538,9 @@ void CKelvorPCEditView::OnFindDepthRange() {
 // --- Grid origin, track log, waypoints --------------------------------------------------------
 
 void CKelvorPCEditView::OnSetGridOrigin() {
-    const CKvrData centre =
-        m_centreMode == 1 ? Moved(m_freeCentre, m_panEast, m_panSouth) : m_lastPosition;
+    const CKvrData centre = m_centreMode == 1
+                                ? LocalToLatLon(m_freeCentre, m_panEast, m_panSouth, 1.0)
+                                : m_lastPosition;
     m_gridOrigin = centre;
     m_doc.m_gridOrigin = centre;
     if (m_initialized) m_doc.SetModifiedFlag(true);
@@ -577,13 +568,11 @@ void CKelvorPCEditView::RecreateTrackLog() {
         // The points between the anchor and the previous end must stay within 1 m of the
         // chord between them (centimetres).
         const CKvrData& anchor = m_trackLog[a];
-        const IntPoint chord = coords::LatLonToLocal(m_trackLog[m - 1].lat, m_trackLog[m - 1].lon,
-                                                     anchor.lat, anchor.lon, 100.0);
+        const IntPoint chord = LatLonToLocal(m_trackLog[m - 1], anchor, 100.0);
         const double length = std::hypot(chord.x, chord.y);
         bool off = false;
         for (int k = a + 1; k < m - 1 && !off; ++k) {
-            const IntPoint p = coords::LatLonToLocal(m_trackLog[k].lat, m_trackLog[k].lon,
-                                                     anchor.lat, anchor.lon, 100.0);
+            const IntPoint p = LatLonToLocal(m_trackLog[k], anchor, 100.0);
             if (length == 0.0) {
                 off = std::hypot(p.x, p.y) > 100.0; // a closed loop: no chord to follow
             } else {

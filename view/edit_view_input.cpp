@@ -33,7 +33,7 @@ bool KeyDown(const V& v, int key) {
 
 //! The position under a client pixel of the plan.
 CKvrData PositionAt(const V& v, IntPoint p) {
-    return coords::LocalToLatLon(v.m_planTopLeft, p.x, p.y, v.m_pixelsPerMetre);
+    return v.ClientPointToPosition(p.x, p.y);
 }
 
 //! Leaves following: the plan stays where it is, centred on `centre` with no pan.
@@ -58,7 +58,7 @@ void InsertSounding(V& v, IntPoint point) {
     CKelvorPCEditDoc& doc = v.GetDocument();
     CBvDataArray& r = doc.m_soundings;
     const int n = r.GetSize();
-    CBvData added = coords::LocalToBvData(v.m_planTopLeft, point.x, point.y, v.m_pixelsPerMetre);
+    CBvData added = V::LocalToBvData(v.m_planTopLeft, point.x, point.y, v.m_pixelsPerMetre);
     if (n == 0) {
         r.Add(added); // nothing to take a depth from: the sounding has none
         v.m_lastPosition = added.ToKvrData();
@@ -260,10 +260,9 @@ void CKelvorPCEditView::OnKeyDown(unsigned /*key*/, unsigned /*repeatCount*/, un
 
 void CKelvorPCEditView::CentreOnReference() {
     FreeCentre(*this, m_lastPosition);
-    const CKvrData centre = coords::LocalToLatLon(m_freeCentre, m_panEast, m_panSouth, 1.0);
+    const CKvrData centre = LocalToLatLon(m_freeCentre, m_panEast, m_panSouth, 1.0);
     // East and south metres of the centre from the reference.
-    const IntPoint off =
-        coords::LatLonToLocal(centre.lat, centre.lon, m_reference.lat, m_reference.lon, 1.0);
+    const IntPoint off = LatLonToLocal(centre, m_reference, 1.0);
     m_panEast -= off.x;
     m_panSouth -= off.y;
     m_services.Invalidate();

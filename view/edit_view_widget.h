@@ -1,24 +1,58 @@
-// The view of an edit-only window: the soundings of one chart data file, opened beside the
-// chart. So far it lists the file's soundings and keeps its current point; the sounding editor
-// itself comes with the chart view's interaction.
+// The window of a sounding-editor tab: a thin QWidget in front of CKelvorPCEditView that turns
+// Qt events into the view's handlers, routes its timers and repaint requests back, shows the
+// frame it paints, passes the frame's commands to it while the tab is active and runs the
+// printing dialogs.
 #pragma once
 
+#include "app/command_target.h"
+
+#include <QImage>
 #include <QWidget>
+#include <map>
 
-class CKelvorPCEditDoc;
+class CKelvorPCEditView;
+class QPrinter;
+class ViewServices;
 
-class CKelvorPCEditView : public QWidget {
+class EditViewWidget : public QWidget, public CommandTarget {
 public:
-    explicit CKelvorPCEditView(CKelvorPCEditDoc& doc, QWidget* parent = nullptr);
-    CKelvorPCEditDoc& GetDocument() const { return m_doc; }
-    //! Index of the current sounding.
-    int m_currentPoint = 0;
+    //! The view and its services must outlive the widget; fired timers and repaint requests of
+    //! the services are routed to this view and widget.
+    EditViewWidget(CKelvorPCEditView& view, ViewServices& services, QWidget* parent = nullptr);
+    ~EditViewWidget() override;
+
+    CKelvorPCEditView& View() const { return m_view; }
+    //! How many of each registered message arrived.
+    std::map<int, int> m_received;
+
+    //! Print, Quick Print and Print Preview are run here; every other command goes to the view.
+    bool OnCommand(int id) override;
+    bool OnUpdateCommand(int id, CmdUI& ui) override;
+
+    //! Prints one page of the view on `printer`.
+    void PrintOn(QPrinter& printer);
 
 protected:
-    //! Takes UWM_KVR_SETEDITPT: lParam becomes the current point.
     bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
-    CKelvorPCEditDoc& m_doc;
+    void Print(bool withDialog);
+    void PrintPreview();
+
+    CKelvorPCEditView& m_view;
+    ViewServices& m_services;
+    QImage m_frame; //!< what the window shows; a paint without data leaves it as it was
+    //! A drag left the widget and the view was told; Qt's grab holds the leave until release.
+    bool m_leftDuringDrag = false;
 };

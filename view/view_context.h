@@ -12,6 +12,7 @@
 #include <vector>
 
 class CKelvorPCDoc;
+class CKelvorPCEditView;
 class CKelvorPCView;
 
 //! What the main frame does for the chart view: relays live data to it, shows the Edit toolbar,
@@ -42,6 +43,11 @@ public:
     //! Views open now; each chart view adds itself when constructed and removes itself when
     //! destroyed. User-interface thread only.
     std::vector<CKelvorPCView*> m_openViews;
+    //! Sounding-editor views open now; each adds itself when constructed and removes itself
+    //! when destroyed. User-interface thread only.
+    std::vector<CKelvorPCEditView*> m_editViews;
+    void AddEditView(CKelvorPCEditView* view) { m_editViews.push_back(view); }
+    void RemoveEditView(CKelvorPCEditView* view) { std::erase(m_editViews, view); }
     //! The data folder, ending with a slash; empty until first asked for (see DataFolder()).
     QString m_dataFolder;
     //! The main frame; null before it exists (and in tests that need none).

@@ -16,6 +16,7 @@
 #include "platform/prompts.h"
 #include "sonar/sonar_lab_view_widget.h"
 #include "support/temp_dir.h"
+#include "view/edit_view.h"
 #include "view/edit_view_widget.h"
 #include "view/kelvor_view.h"
 #include "view/qt_view_services.h"
@@ -390,6 +391,9 @@ TEST_F(ShellTest, FileCommandsOpenThroughTheChoosersAndRememberTheFiles) {
 
     const QString chart = WriteChart("edit.mvd", 6);
     m_prompts.QueuePath(chart);
+    // The chart view hands its pending edit point to the new tab once.
+    ASSERT_NE(Frame().ChartView(), nullptr);
+    Frame().ChartView()->m_pendingEditRecord = 3;
     theApp().OnFileOpenEditOnly();
     Pump();
     CMDIChildFrame* edit = ChildOfKind(kToolbarEdit);
@@ -399,10 +403,16 @@ TEST_F(ShellTest, FileCommandsOpenThroughTheChoosersAndRememberTheFiles) {
     EXPECT_TRUE(Frame().EditToolbar()->isVisible());
     EXPECT_EQ(m_profile->GetProfileString("Recent File List", "File1", ""), chart);
 
+    auto* editView = dynamic_cast<EditViewWidget*>(edit->View());
+    ASSERT_NE(editView, nullptr);
+    EXPECT_EQ(editView->View().m_editIndex, 3);
+    EXPECT_EQ(Frame().ChartView()->m_pendingEditRecord, -1);
+    EXPECT_EQ(theApp().m_editViews, std::vector<CKelvorPCEditView*>{&editView->View()});
+
     // The edit point request goes to the active view, here the edit-only window.
     platform::PostMessage(&Frame(), UWM_KVR_SETEDITPT, Frame().CreationTick() + 10, 4);
     Pump();
-    EXPECT_EQ(dynamic_cast<CKelvorPCEditView*>(edit->View())->m_currentPoint, 4);
+    EXPECT_EQ(editView->m_received[UWM_KVR_SETEDITPT], 1);
 
     // File Open with the edit-only window active does nothing; with the chart it re-opens
     // the chart in place.
