@@ -121,6 +121,7 @@ void CKelvorPCView::OnDraw() {
         DrawStartPage(dc);
         return;
     }
+    m_startPageStatusCleared = 0;
 
     // 3. The frame, the small text font and the waterfall pane.
     render::PaintFrame f(cw, ch, std::move(m_paintSurfaces));

@@ -23,9 +23,12 @@ void CKelvorPCView::DrawStartPage(CDC& dc) {
     CFont smallFont;
     smallFont.CreateFont(16, 7, 0, page.GetCurrentFont()->Weight(), page.GetCurrentFont()->Face());
     CFont* previousFont = page.SelectObject(&smallFont);
-    m_services.SetProgress(0);
-    m_services.SetStatusPaneText(1, QString());
-    m_services.SetStatusPaneText(4, QString());
+    if (!m_startPageStatusCleared) {
+        m_services.SetProgress(0);
+        m_services.SetStatusPaneText(1, QString());
+        m_services.SetStatusPaneText(4, QString());
+        m_startPageStatusCleared = 1;
+    }
 
     // The photograph is decoded once per picture number; the fade-in repaints every 25 ms.
     if (m_startPictureLoaded != m_startPicture) {

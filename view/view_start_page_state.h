@@ -36,4 +36,7 @@ struct ViewStartPageState {
     int m_startPictureLoaded = 0; //!< number of the picture decoded, 0 none yet
     QImage m_startButtonSprites; //!< the page's buttons (bitmap 718 with its alpha)
     QImage m_disconnectSprites;  //!< the disconnect button (bitmap 221 with its alpha)
+    //! The start page has emptied the progress bar and status panes 1 and 4 since the chart
+    //! last painted (once: the frame's own repaints would otherwise undo a progress shown).
+    int m_startPageStatusCleared = 0;
 };

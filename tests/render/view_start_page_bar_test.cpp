@@ -10,6 +10,8 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -168,4 +170,27 @@ TEST_F(ViewStartPageTest, ChartBarShowsItsOptionalPartsByWidth) {
         EXPECT_EQ(v.m_barHasKeyboard, c.keyboard);
         EXPECT_EQ(FramePixel(v, 0, 600 - 36 + 1), RGB(20, 20, 20));
     }
+}
+
+TEST_F(ViewStartPageTest, StatusIsEmptiedOnceEachTimeThePageComesBack) {
+    CKelvorPCView& v = *m_view;
+    v.OnDraw();
+    v.OnDraw(); // the fade-in's repaints leave a progress shown meanwhile alone
+    EXPECT_EQ(m_services->m_progress, std::vector<int>{0});
+    const auto cleared = [&](int pane) {
+        return std::count(m_services->m_statusTexts.begin(), m_services->m_statusTexts.end(),
+                          std::make_pair(pane, QString()));
+    };
+    EXPECT_EQ(cleared(1), 1);
+    EXPECT_EQ(cleared(4), 1);
+
+    v.m_originValid = 1;
+    v.m_origin.lat = 58.0;
+    v.m_origin.lon = 12.0;
+    v.m_currentPos = v.m_origin;
+    v.OnDraw();
+    v.m_originValid = 0;
+    m_services->m_progress.clear();
+    v.OnDraw();
+    EXPECT_EQ(m_services->m_progress, std::vector<int>{0});
 }
