@@ -122,6 +122,7 @@ bool CKelvorPCApp::InitInstance(const QStringList& args) {
     m_uiLanguage.SetFolder(m_programFolder);
     m_uiLanguage.ChooseLanguage(profile);
     m_uiLanguage.SavePrevLanguage(profile);
+    m_interfaceLanguage = m_uiLanguage.GetLanguageId();
 
     m_recentFiles.ReadList(profile);
 

@@ -85,6 +85,19 @@ int CBkgMap::GeoToMercator(const CKvrData& position, double* northing, double* e
         *northing = 0.0;
         return 0;
     }
+    return GeoToMercatorUnchecked(position, northing, easting);
+}
+
+int CBkgMap::MercatorToGeo(CKvrData* position, double northing, double easting) {
+    if (std::fabs(northing) >= kMaxNorthing) {
+        position->lat = northing > 0 ? 80.0 : -80.0;
+        return 0;
+    }
+    MercatorToGeoUnchecked(position, northing, easting);
+    return 1;
+}
+
+int CBkgMap::GeoToMercatorUnchecked(const CKvrData& position, double* northing, double* easting) {
     *northing = NorthingOf(position.lat);
     if (std::fabs(position.lon) > 180.0) {
         *easting = 0.0;
@@ -94,11 +107,7 @@ int CBkgMap::GeoToMercator(const CKvrData& position, double* northing, double* e
     return 1;
 }
 
-int CBkgMap::MercatorToGeo(CKvrData* position, double northing, double easting) {
-    if (std::fabs(northing) >= kMaxNorthing) {
-        position->lat = northing > 0 ? 80.0 : -80.0;
-        return 0;
-    }
+void CBkgMap::MercatorToGeoUnchecked(CKvrData* position, double northing, double easting) {
     position->lat =
         northing == 0.0
             ? 0.0
@@ -108,7 +117,6 @@ int CBkgMap::MercatorToGeo(CKvrData* position, double northing, double easting) 
     if (easting < -kMaxEasting) easting += kEastingWrap;
     if (easting > kMaxEasting) easting -= kEastingWrap;
     position->lon = std::clamp(easting * kDegPerRad / kRadius, -180.0, 180.0);
-    return 1;
 }
 
 CKvrData CBkgMap::PixelToGeo(const CKvrData& extent, int x, int y) {
@@ -116,10 +124,71 @@ CKvrData CBkgMap::PixelToGeo(const CKvrData& extent, int x, int y) {
     const double width = extent.attr, height = extent.quality;
     if (width <= 0 || height <= 0) return p; // no laid-out view: nothing to interpolate
     const double west = extent.lon, east = extent.aux1;
-    const double north = NorthingOf(extent.lat), south = NorthingOf(extent.aux2);
+    CKvrData corner;
+    double north = 0.0, south = 0.0, easting = 0.0;
+    corner.lat = extent.lat;
+    GeoToMercatorUnchecked(corner, &north, &easting);
+    corner.lat = extent.aux2;
+    GeoToMercatorUnchecked(corner, &south, &easting);
     p.lon = west + (east - west) * x / width;
     CKvrData row; // the latitude of the interpolated northing; the longitude stays as above
     MercatorToGeo(&row, north + (south - north) * y / height, 0.0);
     p.lat = row.lat;
     return p;
+}
+
+IntPoint CBkgMap::GeoToPixel(const CKvrData& extent, const CKvrData& position) {
+    const double width = extent.attr, height = extent.quality;
+    const double west = extent.lon, east = extent.aux1;
+    double north = 0.0, south = 0.0, n = 0.0, easting = 0.0;
+    CKvrData corner;
+    corner.lat = extent.lat;
+    GeoToMercator(corner, &north, &easting);
+    corner.lat = extent.aux2;
+    GeoToMercator(corner, &south, &easting);
+    GeoToMercator(position, &n, &easting);
+    // An empty extent has no scale; its pixels all lie at the origin.
+    const double column = east != west ? (position.lon - west) * width / (east - west) : 0.0;
+    const double row = south != north ? (n - north) * height / (south - north) : 0.0;
+    // Far-off positions are held to the int range before the truncation.
+    auto toPixel = [](double v) { return static_cast<int>(std::clamp(v + 0.5, -2.0e9, 2.0e9)); };
+    return IntPoint{toPixel(column), toPixel(row)};
+}
+
+CKvrData CBkgMap::ViewExtent(const CKvrData& view, int width, int height) {
+    CKvrData centre = view;
+    if (centre.lon > 180.0) centre.lon -= 360.0;
+    if (centre.lon < -180.0) centre.lon += 360.0;
+    double n = 0.0, e = 0.0;
+    GeoToMercator(centre, &n, &e);
+    const double s = view.aux1;
+    const double hh = (height - 1) * s / 2.0, hw = (width - 1) * s / 2.0;
+    CKvrData se, nw;
+    MercatorToGeoUnchecked(&se, n - hh, e + hw);
+    if (se.lon < centre.lon) se.lon += 360.0;
+    MercatorToGeoUnchecked(&nw, n + hh, e - hw);
+    if (nw.lon > centre.lon) nw.lon -= 360.0;
+    CKvrData extent;
+    extent.attr = width;
+    extent.quality = height;
+    extent.lat = nw.lat;
+    extent.lon = nw.lon;
+    extent.aux1 = se.lon;
+    extent.aux2 = se.lat;
+    extent.depth = s;
+    if (extent.lon > extent.aux1) {
+        if (centre.lon > 0.0)
+            extent.aux1 += 360.0;
+        else
+            extent.lon -= 360.0;
+    }
+    return extent;
+}
+
+void CBkgMap::DrawScaledBitmap(CDC& dc, const QImage& bitmap, const IntRect& dest,
+                               const IntRect& source) {
+    const int previous = dc.SetStretchBltMode(COLORONCOLOR);
+    dc.StretchBlt(dest.left, dest.top, dest.Width(), dest.Height(), bitmap, source.left, source.top,
+                  source.Width(), source.Height(), SRCCOPY);
+    dc.SetStretchBltMode(previous);
 }

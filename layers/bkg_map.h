@@ -74,6 +74,18 @@ public:
     static int MercatorToGeo(CKvrData* position, double northing, double easting);
     //! The position under pixel (x, y) of an extent record.
     static CKvrData PixelToGeo(const CKvrData& extent, int x, int y);
+    //! GeoToMercator without the latitude limit (the northing of any latitude below 90).
+    static int GeoToMercatorUnchecked(const CKvrData& position, double* northing,
+                                      double* easting);
+    //! MercatorToGeo without the northing limit.
+    static void MercatorToGeoUnchecked(CKvrData* position, double northing, double easting);
+    //! The pixel (column x, row y) of a position in an extent record, each rounded half up
+    //! (truncated after adding 0.5).
+    static IntPoint GeoToPixel(const CKvrData& extent, const CKvrData& position);
+    //! The extent record of a view record shown `width` x `height` pixels: attr width, quality
+    //! height, lat north, lon west, aux1 east, aux2 south, depth the Mercator metres per pixel.
+    //! An extent across the date line keeps west below east.
+    static CKvrData ViewExtent(const CKvrData& view, int width, int height);
     //! Loads the background of the selected source; non-zero when one is available. No source
     //! can be loaded yet, so none is ever available (m_loadBackgroundHook stands in for tests).
     int LoadBackground(const CKvrData& centre, double width, double height, int flag) {
@@ -112,4 +124,12 @@ public:
     double GetMetresPerPixel() const;
     //! Reduces the loaded image to a palette of at most 256 colours.
     void QuantizeImage();
+    //! The chart-card layer of an extent record (the start page's map); drawn by the layer's
+    //! renderer, which is not attached yet, so the DC keeps its fill.
+    void DrawChartLayer(CDC& /*dc*/, int /*width*/, int /*height*/, const CKvrData& /*area*/) {}
+    //! The attribution text of the active source; no source draws yet, so there is none.
+    void DrawAttribution(CDC& /*dc*/, int /*width*/, int /*flag*/) {}
+    //! Draws the `source` part of `bitmap` stretched over `dest` (nearest pixels).
+    static void DrawScaledBitmap(CDC& dc, const QImage& bitmap, const IntRect& dest,
+                                 const IntRect& source);
 };

@@ -41,4 +41,11 @@ public:
         (void)bottomRight;
         (void)scale;
     }
+
+    //! Chooses the tile level of the start page's map area. Without the community service
+    //! there are no tiles to choose from.
+    void SetViewArea(const CKvrData& area) { (void)area; }
+    //! Draws the outlines of the cached tiles of the area set last; none are cached, so
+    //! nothing is drawn.
+    void DrawOutlines(CDC& dc) { (void)dc; }
 };

@@ -1,7 +1,6 @@
 // The chart view's paint: the frame of every chart picture and the order of its steps. The
-// steps drawn by later features are view members (render/view_paint_defaults.cpp until each is
-// built); the frame's geometry, layer preparation and completion are pure functions in
-// render/paint_frame.h.
+// steps are view members in their topic files (render/view_*.cpp); the frame's geometry, layer
+// preparation and completion are pure functions in render/paint_frame.h.
 //
 // Order: repaint timers stopped; start page without a map origin; frame and waterfall pane;
 // scale and drawing centre; geometry; under m_viewLock the 3D image or the raster layers and
@@ -122,6 +121,7 @@ void CKelvorPCView::OnDraw() {
         DrawStartPage(dc);
         return;
     }
+    m_startPageStatusCleared = 0;
 
     // 3. The frame, the small text font and the waterfall pane.
     render::PaintFrame f(cw, ch, std::move(m_paintSurfaces));
@@ -196,7 +196,7 @@ void CKelvorPCView::OnDraw() {
     PaintStatusIcons(f);
     PaintLegends(f);
     PaintReadouts(f);
-    if (m_genSet.m_fullScreen) DrawButtonBar(f.main, H, cw, m_barHeight);
+    if (m_genSet.m_fullScreen) PaintBottomBar(f);
 
     // 22. Completion.
     const CSideScan& ss = m_sideScan;

@@ -241,10 +241,22 @@ public:
     //! Shows the message the last paint raised (a background-map error) once and clears it;
     //! the widget calls it after the paint, so no message box opens while painting.
     void ShowPaintMessage();
-    // Steps of the paint that later features fill; empty in render/view_paint_defaults.cpp until
-    // each moves out. Step order: render/view_paint.cpp.
+    // Steps of the paint, each in its topic file (render/view_*.cpp). Step order:
+    // render/view_paint.cpp.
+    //! The start page over the whole client, while no map origin exists
+    //! (render/view_start_page.cpp).
     void DrawStartPage(CDC& dc);
-    void DrawButtonBar(CDC& dc, int y, int width, int height);
+    //! The full-screen bar's button row into (0, y + 1, width, height); returns the x where the
+    //! free part of the bar begins, 34 + 6 button widths (render/view_button_bar.cpp).
+    int DrawButtonBar(CDC& dc, int y, int width, int height);
+    //! Paint step: the full-screen bar under the chart, with what fits of its latches, keyboard
+    //! button, position, grid and tide boxes and job progress.
+    void PaintBottomBar(render::PaintFrame& frame);
+    //! `sprites` := bitmap 221 (kind 0) or 718 (kind 1) with the alpha of its mask band.
+    void LoadAlphaSprites(QImage& sprites, int kind);
+    //! `sheet` := the sonar lab's button sheet of `type` (1, 2, 3 or 6) with soft edges or
+    //! masks; another type leaves it alone.
+    void DrawButtonBitmap(QImage& sheet, int type);
     void PaintRasterLayers(render::PaintFrame& frame);
     void PaintWaterTempDots(render::PaintFrame& frame);
     void PaintFootprint(render::PaintFrame& frame);

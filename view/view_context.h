@@ -9,6 +9,7 @@
 #include "waypoints/waypoints.h"
 
 #include <QString>
+#include <cstdint>
 #include <vector>
 
 class CKelvorPCDoc;
@@ -58,6 +59,8 @@ public:
     CWaypoints m_waypoints;   //!< the waypoint store
     CBkgMap m_bkgMap;         //!< the background-map engine
     CChartLayer m_chartLayer; //!< the chart-card layer
+    //! The interface language's identifier (1031 German), for layouts that depend on it.
+    uint16_t m_interfaceLanguage = 0x409;
 
     ViewContext() = default;
     virtual ~ViewContext() = default;

@@ -72,6 +72,9 @@ struct ViewPaintState {
     COLORREF m_panelTextColour = RGB(255, 255, 255); //!< and its text colour
     int m_fvIndexActive = 0; //!< a Flankview file index is active (its status icon)
     QImage m_bottomPattern;  //!< the sounder panel's bottom pattern (bitmap 316), made once
+    // The full-screen bar's bitmaps, loaded at its first painting (render/view_button_bar.cpp).
+    QImage m_barLogo;    //!< the brand logo (bitmap 719)
+    QImage m_barLatches; //!< the modifier latches and the keyboard button (bitmap 234)
 
     //! Whether the map bitmap pair exists for the map jobs that draw into it.
     bool MapBitmapsUsable() const { return m_mapBitmapsOk.load() != 0; }

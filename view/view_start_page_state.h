@@ -7,6 +7,7 @@
 #include "app/records.h"
 #include "platform/types.h"
 
+#include <QImage>
 #include <QString>
 
 struct ViewStartPageState {
@@ -25,5 +26,17 @@ struct ViewStartPageState {
     CKvrData m_bkgMapArea;   //!< lat, lon, tile zoom scale in aux1, metres per pixel in depth
     int m_startFileHit = 0;  //!< an indexed file's box lies under the pointer
     QString m_startFileName; //!< name of that file
-    CKvrData m_startFilePos; //!< position of that file
+    CKvrData m_startFilePos; //!< centre of that file's box
+
+    // The page's button size (published for the mouse code), its decoded photograph (kept while
+    // the fade-in repaints) and its sprite sheets with alpha (render/view_start_page.cpp).
+    int m_panelButtonW = 108;
+    int m_panelButtonH = 108;
+    QImage m_startPictureImage;  //!< picture m_startPictureLoaded, null when it is missing
+    int m_startPictureLoaded = 0; //!< number of the picture decoded, 0 none yet
+    QImage m_startButtonSprites; //!< the page's buttons (bitmap 718 with its alpha)
+    QImage m_disconnectSprites;  //!< the disconnect button (bitmap 221 with its alpha)
+    //! The start page has emptied the progress bar and status panes 1 and 4 since the chart
+    //! last painted (once: the frame's own repaints would otherwise undo a progress shown).
+    int m_startPageStatusCleared = 0;
 };

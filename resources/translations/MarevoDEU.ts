@@ -8,6 +8,82 @@
         <translation>&amp;Datei</translation>
     </message>
     <message>
+        <source>...connected to NMEA, waiting for position data...</source>
+        <translation>...mit NMEA verbunden, warte auf Positionsdaten...</translation>
+    </message>
+    <message>
+        <source>...connected to Ethernet, waiting for position data...</source>
+        <translation>...mit Ethernet verbunden, warte auf Positionsdaten...</translation>
+    </message>
+    <message>
+        <source>...connected to NMEA+Ethernet, waiting for position data...</source>
+        <translation>...mit NMEA+Ethernet verbunden, warte auf Positionsdaten...</translation>
+    </message>
+    <message>
+        <source>Right click to intialize/view data</source>
+        <translation>Rechtsklick zum Initialisieren/Anzeigen von Daten</translation>
+    </message>
+    <message>
+        <source>Click to open a data file for viewing</source>
+        <translation>Klicken, um eine Datendatei anzusehen</translation>
+    </message>
+    <message>
+        <source>Click to open the waypoint manager</source>
+        <translation>Klicken, um den Wegpunkt-Manager zu öffnen</translation>
+    </message>
+    <message>
+        <source>Click to import recorded tracks or sonar logs</source>
+        <translation>Klicken, um aufgezeichnete Tracks oder Sonar-Logs zu importieren</translation>
+    </message>
+    <message>
+        <source>Click to draw FV mosaic</source>
+        <translation>Klicken, um ein FV-Mosaik zu zeichnen</translation>
+    </message>
+    <message>
+        <source>Click to connect to live data sources</source>
+        <translation>Klicken, um Live-Datenquellen zu verbinden</translation>
+    </message>
+    <message>
+        <source>Click to open the main help</source>
+        <translation>Klicken, um die Hilfe zu öffnen</translation>
+    </message>
+    <message>
+        <source>Click to open the getting started guide</source>
+        <translation>Klicken, um die Einführung zu öffnen</translation>
+    </message>
+    <message>
+        <source>Off the water</source>
+        <translation>An Land</translation>
+    </message>
+    <message>
+        <source>On the water</source>
+        <translation>Auf dem Wasser</translation>
+    </message>
+    <message>
+        <source>Help&amp;Info</source>
+        <translation>Hilfe&amp;Info</translation>
+    </message>
+    <message>
+        <source>My Data</source>
+        <translation>Meine Daten</translation>
+    </message>
+    <message>
+        <source>Comvara Data (Online)</source>
+        <translation>Comvara-Daten (Online)</translation>
+    </message>
+    <message>
+        <source>Comvara Data (Offline)</source>
+        <translation>Comvara-Daten (Offline)</translation>
+    </message>
+    <message>
+        <source>Comvara Data (Connecting...)</source>
+        <translation>Comvara-Daten (Verbinde...)</translation>
+    </message>
+    <message>
+        <source>Click to change data source</source>
+        <translation>Klicken, um die Datenquelle zu wechseln</translation>
+    </message>
+    <message>
         <source>&amp;Edit</source>
         <translation>&amp;Bearbeiten</translation>
     </message>
