@@ -9,6 +9,7 @@
 #include "platform/clock.h"
 #include "app/registered_messages.h"
 #include "platform/dc.h"
+#include "platform/memory_info.h"
 #include "platform/messages.h"
 #include "view/kelvor_view.h"
 #include "view/view_dialogs.h"
@@ -370,19 +371,6 @@ intptr_t CKelvorPCView::OnSsRedraw(intptr_t, intptr_t) {
 
 namespace {
 
-//! MemAvailable of /proc/meminfo in bytes; 0 when it cannot be read.
-uint64_t AvailableMemory() {
-    std::ifstream in("/proc/meminfo");
-    std::string key;
-    uint64_t kb = 0;
-    std::string unit;
-    while (in >> key >> kb) {
-        std::getline(in, unit);
-        if (key == "MemAvailable:") return kb * 1024;
-    }
-    return 0;
-}
-
 std::size_t RoundedRow(int length) {
     return static_cast<std::size_t>((length + 3) / 4 * 4);
 }
@@ -396,7 +384,7 @@ bool CKelvorPCView::PrepareMosaicCanvas() {
     const int w = m_gridSize; // the second canvas covers the map as well
     const double needed =
         static_cast<double>(n) * factor * n * factor + static_cast<double>(w) * factor * w * factor;
-    const uint64_t available = m_freeMemoryHook ? m_freeMemoryHook() : AvailableMemory();
+    const uint64_t available = m_freeMemoryHook ? m_freeMemoryHook() : platform::AvailableMemory();
     auto refuse = [this] {
         m_services.GetPrompts().MessageBox(
             QStringLiteral("You do not have enough memory for the current resolution setting.\n"

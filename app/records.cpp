@@ -330,3 +330,34 @@ void JoinLine(const CKvrDataArray& line, CBvDataResArray& soundings, CBvDataLev1
         }
     }
 }
+
+CBvDataRes ToBvDataRes(const CBvData& r) {
+    CBvDataRes s;
+    s.lat = r.lat;
+    s.lon = r.lon;
+    s.depth = r.depth;
+    s.attr = r.attr;
+    s.quality = r.quality;
+    s.velEast = r.velEast;
+    s.velNorth = r.velNorth;
+    s.heading = r.heading;
+    s.waterTemp = r.waterTemp;
+    s.hardness = r.hardness;
+    s.vegetation = r.vegetation;
+    s.extraValue = r.extraValue;
+    return s;
+}
+
+CBvDataLev1 ToBvDataLev1(const CBvData& r) {
+    CBvDataLev1 p;
+    p.lat = r.lat;
+    p.lon = r.lon;
+    p.depth = r.depth;
+    p.attr = r.attr;
+    p.quality = r.quality;
+    p.velEast = r.velEast;
+    p.velNorth = r.velNorth;
+    p.heading = r.heading;
+    p.waterTemp = r.waterTemp;
+    return p;
+}

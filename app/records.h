@@ -125,6 +125,10 @@ struct CBvDataLev1 {
     void Load(CArchive& ar, int type);
 };
 
+//! The fields of a full sounding record that the smaller records keep.
+CBvDataRes ToBvDataRes(const CBvData& r);
+CBvDataLev1 ToBvDataLev1(const CBvData& r);
+
 using CKvrDataArray = CArray<CKvrData>;
 using CBvDataArray = CArray<CBvData>;
 using CBvDataResArray = CArray<CBvDataRes>;

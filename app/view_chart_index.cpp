@@ -30,37 +30,6 @@ int AskQuickEdit(CKelvorPCView& v, const CQuickEdit& q) {
     return dialogs ? dialogs->AskQuickEdit(q) : CQuickEdit::kCancel;
 }
 
-CBvDataRes ToRes(const CBvData& r) {
-    CBvDataRes s;
-    s.lat = r.lat;
-    s.lon = r.lon;
-    s.depth = r.depth;
-    s.attr = r.attr;
-    s.quality = r.quality;
-    s.velEast = r.velEast;
-    s.velNorth = r.velNorth;
-    s.heading = r.heading;
-    s.waterTemp = r.waterTemp;
-    s.hardness = r.hardness;
-    s.vegetation = r.vegetation;
-    s.extraValue = r.extraValue;
-    return s;
-}
-
-CBvDataLev1 ToLev1(const CBvData& r) {
-    CBvDataLev1 p;
-    p.lat = r.lat;
-    p.lon = r.lon;
-    p.depth = r.depth;
-    p.attr = r.attr;
-    p.quality = r.quality;
-    p.velEast = r.velEast;
-    p.velNorth = r.velNorth;
-    p.heading = r.heading;
-    p.waterTemp = r.waterTemp;
-    return p;
-}
-
 } // namespace
 
 bool CKelvorPCView::ActivateChartFileIndex(const QString& path, bool useMostRecent) {
@@ -177,10 +146,10 @@ void CKelvorPCView::OnAddFileOrIndex() {
         } else {
             const std::lock_guard lock(m_viewLock);
             if (header.dataKind == CBvDataHeader::kSoundings) {
-                for (const CBvData& r : records) m_dataRes.Add(ToRes(r));
+                for (const CBvData& r : records) m_dataRes.Add(ToBvDataRes(r));
             } else if (!records.IsEmpty()) {
                 if (m_lineStarts.IsEmpty()) m_lineStarts.Add(0);
-                for (const CBvData& r : records) m_lineRecords.Add(ToLev1(r));
+                for (const CBvData& r : records) m_lineRecords.Add(ToBvDataLev1(r));
                 m_lineStarts.Add(m_lineRecords.GetSize());
             }
         }

@@ -72,37 +72,6 @@ void RangeStepped(V& v) {
     v.Services().SetTimer(kRangeRedrawTimer, kRangeRedrawMs);
 }
 
-CBvDataRes ToRes(const CBvData& r) {
-    CBvDataRes s;
-    s.lat = r.lat;
-    s.lon = r.lon;
-    s.depth = r.depth;
-    s.attr = r.attr;
-    s.quality = r.quality;
-    s.velEast = r.velEast;
-    s.velNorth = r.velNorth;
-    s.heading = r.heading;
-    s.waterTemp = r.waterTemp;
-    s.hardness = r.hardness;
-    s.vegetation = r.vegetation;
-    s.extraValue = r.extraValue;
-    return s;
-}
-
-CBvDataLev1 ToLev1(const CBvData& r) {
-    CBvDataLev1 p;
-    p.lat = r.lat;
-    p.lon = r.lon;
-    p.depth = r.depth;
-    p.attr = r.attr;
-    p.quality = r.quality;
-    p.velEast = r.velEast;
-    p.velNorth = r.velNorth;
-    p.heading = r.heading;
-    p.waterTemp = r.waterTemp;
-    return p;
-}
-
 // --- Update rules --------------------------------------------------------------------------
 
 using editcmd::RuleState;
@@ -878,10 +847,10 @@ void CKelvorPCEditView::OnAddFileOrIndex() {
     } else if (read == ChartFileRead::kRead) {
         if (header.dataKind != CBvDataHeader::kSoundings) {
             if (m_dataLines.IsEmpty()) m_dataLineStarts.Add(0);
-            for (const CBvData& d : records) m_dataLines.Add(ToLev1(d));
+            for (const CBvData& d : records) m_dataLines.Add(ToBvDataLev1(d));
             m_dataLineStarts.Add(m_dataLines.GetSize());
         } else {
-            for (const CBvData& d : records) m_dataRes.Add(ToRes(d));
+            for (const CBvData& d : records) m_dataRes.Add(ToBvDataRes(d));
         }
     }
     m_services.Invalidate();

@@ -8,6 +8,7 @@
 #include "layers/chart_layer.h"
 #include "layers/launch_kml.h"
 #include "platform/folders.h"
+#include "platform/memory_info.h"
 #include "platform/messages.h"
 #include "platform/safe_file_writer.h"
 #include "view/kelvor_view.h"
@@ -30,19 +31,6 @@ constexpr int kFlankviewTimer = 7;
 
 const QString kUpdated =
     QStringLiteral("Your Brevanta SD card was successfully updated with new chart data.");
-
-//! MemAvailable of /proc/meminfo in bytes; 0 when it cannot be read.
-uint64_t AvailableMemory() {
-    std::ifstream in("/proc/meminfo");
-    std::string key;
-    uint64_t kb = 0;
-    std::string unit;
-    while (in >> key >> kb) {
-        std::getline(in, unit);
-        if (key == "MemAvailable:") return kb * 1024;
-    }
-    return 0;
-}
 
 layercmd::BkgSettings SettingsOf(const CBkgMap& bkg) {
     return {bkg.m_source, bkg.m_geMapType, bkg.m_geZoom,  bkg.m_enMapTypeV2,
@@ -406,7 +394,7 @@ void CKelvorPCView::OnFvSettings() {
         if (m_enetLink.m_frame) platform::PostMessage(m_enetLink.m_frame, UWM_KVR_SLAB_DRAW_SYNC);
     }
     if (ss.m_resolution != resolution) {
-        const uint64_t available = m_freeMemoryHook ? m_freeMemoryHook() : AvailableMemory();
+        const uint64_t available = m_freeMemoryHook ? m_freeMemoryHook() : platform::AvailableMemory();
         const int m = ss.m_waterfallSize > 0 ? ss.m_waterfallSize : m_gridSize;
         if (const auto message = layercmd::ResolutionMessage(
                 layercmd::ResolutionFactor(resolution), layercmd::ResolutionFactor(ss.m_resolution),

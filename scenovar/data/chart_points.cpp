@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 
 namespace scenovar {
 
@@ -161,6 +162,7 @@ void ListWindowTileKeys(const CurrentGridLevel& level, BRVTextWindow& w) {
         std::min<int64_t>(((x1 - x0) / tw + 2) * ((y1 - y0) / th + 2), int64_t(1) << 16);
     // Probes outside the level add nothing; their number is bounded as well.
     int64_t probes = 0;
+    std::set<std::pair<int, int>> listed; // the keys so far, for the once-only test
     for (int64_t y = y0 - 1; y < y1 + th; y += th) {
         for (int64_t x = x0 - 1; x < x1 + tw; x += tw) {
             if (static_cast<int64_t>(w.keys.size()) >= room || ++probes > (int64_t(1) << 18))
@@ -172,8 +174,7 @@ void ListWindowTileKeys(const CurrentGridLevel& level, BRVTextWindow& w) {
             if (b[0] > x1 || b[2] < x0 || b[1] > y1 || b[3] < y0) continue;
             // A probe just below or west of a UTM level's origin keys into its first row or
             // column as well: a tile is listed once.
-            if (std::find(w.keys.begin(), w.keys.end(), std::make_pair(key, wrap)) == w.keys.end())
-                w.keys.push_back({key, wrap});
+            if (listed.insert({key, wrap}).second) w.keys.push_back({key, wrap});
         }
     }
 }
