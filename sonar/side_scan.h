@@ -14,6 +14,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -245,6 +246,15 @@ public:
     void SmoothRows(CMosaicRows& rows);
     //! Allocates the nearest-ping plane at the mosaic's size; false when memory is short.
     bool AllocNearestPlane(int rows);
+
+    // Geometry, gain correction and the bottom-edge search of one ping
+    // (sonar/side_scan_math.cpp); the speckle filters are in sonar/side_scan_filters.cpp.
+    int m_frequencyClass = 0; //!< class of what is drawn: 0 other, 1 455 kHz, 2 800 kHz
+    int m_gainBlock = -1;     //!< gain-table block in use: 0, 20 or -1 for the generic curve
+
+    //! Guards the mosaic canvas, the nearest-ping plane, the drawn window and m_mosaicExists.
+    //! Taken after the view's lock, never before it; writers hold it per batch.
+    std::mutex m_mosaicLock;
 
 private:
     std::thread m_drawThread;

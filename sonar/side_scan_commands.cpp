@@ -27,14 +27,6 @@ void CSideScan::ClearMosaic(CMosaicRows& rows, int count) {
     for (std::size_t i = 0; i < end; ++i) std::fill(rows[i].begin(), rows[i].end(), uint8_t{0});
 }
 
-void CSideScan::RemoveSpeckles(CMosaicRows& /*rows*/) {
-    ++m_speckleRuns;
-}
-
-void CSideScan::SmoothRows(CMosaicRows& /*rows*/) {
-    ++m_smoothRuns;
-}
-
 bool CSideScan::AllocNearestPlane(int rows) {
     if (rows <= 0) return false;
     try {
