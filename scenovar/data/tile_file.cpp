@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <span>
 
 namespace scenovar {
@@ -87,12 +88,41 @@ TileFileIoStats& TileFileIo() {
 
 bool TileFileReader::Open(const std::string& path, bool* missing) {
     ++TileFileIo().opens;
+    m_blocks.clear();
+    m_nextBlock = 0;
     return m_file.Open(path, missing);
+}
+
+const TileFileReader::Block* TileFileReader::CachedBlock(int64_t start) {
+    for (const Block& b : m_blocks)
+        if (b.start == start) return &b;
+    if (m_blocks.size() < kCachedBlocks) m_blocks.emplace_back();
+    Block& b = m_blocks[m_nextBlock];
+    m_nextBlock = (m_nextBlock + 1) % kCachedBlocks;
+    b.bytes.resize(static_cast<size_t>(kBlockBytes));
+    b.length = m_file.ReadAt(start, b.bytes.data(), b.bytes.size());
+    b.start = start;
+    return &b;
 }
 
 size_t TileFileReader::ReadAt(int64_t offset, void* dst, size_t n) {
     ++TileFileIo().reads;
-    return m_file.ReadAt(offset, dst, n);
+    // Pieces within two blocks come from the cache; payloads and larger reads go to the file.
+    if (offset < 0 || n > static_cast<size_t>(kBlockBytes)) return m_file.ReadAt(offset, dst, n);
+    auto* out = static_cast<uint8_t*>(dst);
+    size_t done = 0;
+    while (done < n) {
+        const int64_t at = offset + static_cast<int64_t>(done);
+        const int64_t start = at / kBlockBytes * kBlockBytes;
+        const Block* b = CachedBlock(start);
+        const size_t from = static_cast<size_t>(at - start);
+        if (from >= b->length) break; // the end of the file
+        const size_t take = std::min(n - done, b->length - from);
+        std::memcpy(out + done, b->bytes.data() + from, take);
+        done += take;
+        if (b->length < static_cast<size_t>(kBlockBytes)) break;
+    }
+    return done;
 }
 
 bool TileFileReader::ReadFooter(TileFooterKind kind, TileFileFooter* footer) {
@@ -150,6 +180,10 @@ bool TileFileReader::FindRecord(const TileFileFooter& footer, int32_t key,
         const int32_t k = ar.ReadInt32();
         const int32_t length = ar.ReadInt32();
         if (length < 0) return false;
+        // Records are in ascending key order: past the wanted key it is not in the file. A
+        // well-formed file ends the scan at the separator after the first record anyway; a
+        // damaged one without separators would otherwise be walked to its end for every key.
+        if (k > key) return false;
         if (k == key) {
             if (static_cast<uint64_t>(length) > maxLength ||
                 static_cast<int64_t>(length) > Size() - pos - 8)

@@ -79,7 +79,20 @@ public:
                     size_t maxLength);
 
 private:
+    // Searches read many small pieces near each other (index nodes, record heads): they are
+    // served from a few cached blocks of the file instead of a system call each.
+    static constexpr int64_t kBlockBytes = 4096;
+    static constexpr size_t kCachedBlocks = 32;
+    struct Block {
+        int64_t start = -1; //!< file offset of the block, -1 when unused
+        size_t length = 0;  //!< bytes held (short at the end of the file)
+        std::vector<uint8_t> bytes;
+    };
+    const Block* CachedBlock(int64_t start);
+
     platform::RandomAccessFile m_file;
+    std::vector<Block> m_blocks;
+    size_t m_nextBlock = 0; //!< the block replaced next
 };
 
 // Readers over the scene's data source. Status: 0 found or absent, 1 bad payload, 2 the level

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <algorithm>
 #include <cstdlib>
 #include <random>
 
@@ -190,6 +191,51 @@ TEST_F(TileFiles, IndexDepthAndSearch) {
         EXPECT_FALSE(Find(file, 10 * count + 1)); // past the last
         EXPECT_FALSE(Find(file, -1));
     }
+}
+
+TEST_F(TileFiles, OneReaderServesManySearchesAndPiecesAsTheFileHoldsThem) {
+    const std::string file = Path("t.bin");
+    std::vector<StreamRecord> records;
+    for (int i = 0; i < 1057; ++i) records.push_back({20, 10 * (i + 1), PayloadFor(i, 1)});
+    ASSERT_TRUE(Merge(file, records, false));
+    const Bytes bytes = FileBytes(QString::fromStdString(file));
+    const int64_t n = static_cast<int64_t>(bytes.size());
+    ASSERT_GT(n, 3 * 4096);
+
+    TileFileReader r;
+    TileFileFooter f;
+    ASSERT_TRUE(r.Open(file));
+    ASSERT_TRUE(r.ReadFooter(TileFooterKind::grid, &f));
+    // Searches in an order that keeps revisiting nodes and blocks read long before.
+    for (int round = 0; round < 2; ++round)
+        for (int i = 0; i < 1057; i += 1 + round * 7) {
+            const int j = round == 0 ? i : 1056 - i;
+            Bytes payload;
+            ASSERT_TRUE(r.FindRecord(f, 10 * (j + 1), &payload, bytes.size())) << j;
+            EXPECT_EQ(payload, PayloadFor(j, 1));
+            EXPECT_FALSE(r.FindRecord(f, 10 * (j + 1) + 5, &payload, bytes.size()));
+        }
+    // Pieces across block edges, short at the end, past the end, and one larger than a block.
+    const struct {
+        int64_t offset;
+        size_t length;
+    } pieces[] = {{0, 8}, {4090, 12}, {8191, 2}, {4096, 4096}, {n - 5, 10}, {n, 4}, {100, 9000}};
+    for (const auto& p : pieces) {
+        Bytes got(p.length, 0xAA);
+        const size_t want = static_cast<size_t>(std::clamp<int64_t>(n - p.offset, 0, p.length));
+        ASSERT_EQ(r.ReadAt(p.offset, got.data(), p.length), want) << p.offset;
+        EXPECT_TRUE(std::equal(got.begin(), got.begin() + static_cast<std::ptrdiff_t>(want),
+                               bytes.begin() + p.offset))
+            << p.offset;
+    }
+    // Opening another file forgets what the first one held.
+    const std::string other = Path("u.bin");
+    ASSERT_TRUE(Merge(other, {{20, 10, PayloadFor(500, 1)}}, false));
+    ASSERT_TRUE(r.Open(other));
+    ASSERT_TRUE(r.ReadFooter(TileFooterKind::grid, &f));
+    Bytes payload;
+    ASSERT_TRUE(r.FindRecord(f, 10, &payload, bytes.size()));
+    EXPECT_EQ(payload, PayloadFor(500, 1));
 }
 
 TEST_F(TileFiles, MergeKeepsOrReplacesAndCountsEachKeyOnce) {
