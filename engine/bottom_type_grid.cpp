@@ -5,6 +5,7 @@
 #include "engine/sounding_gathering.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -24,79 +25,82 @@ constexpr int32_t kReach = 300;
 constexpr int32_t kReach2 = 90000; //!< 30 m, squared
 constexpr int32_t kNear2 = 62500;  //!< 25 m, squared
 
-//! A block of 3 x 3 cells: its centre column, y of that column, and the row-list range within
-//! reach along y.
-struct Block {
-    int j;
-    int32_t yj;
-    std::size_t lo, hi;
+//! Floor of a / b for b > 0.
+int32_t FloorDiv(int32_t a, int32_t b) {
+    const int32_t q = a / b;
+    return q - ((a % b != 0) & (a < 0));
+}
+
+//! Blocks of a row are 30 dm apart; a point reaches those with |dy| < 300, and with
+//! y - y0 = 30q + phase, dy = phase + 30 (10 - i) for block q - 10 + i, i = 0 .. 20.
+constexpr int32_t kStep = 30;
+constexpr int32_t kSpan = 21;
+
+//! What a point reaches of a row's blocks: blocks first + lo .. first + hi - 1 lie within 30 m
+//! (weight row[k - first] for block k), first + nearLo .. first + nearHi - 1 within 25 m.
+struct Reach {
+    int32_t first;
+    int32_t lo, hi, nearLo, nearHi;
+    const int32_t* row;
 };
 
-//! The sums of one block: weights (64-bit), weight x value in list order, nearest d2.
-struct BlockSums {
-    int64_t s0 = 0;
-    double s1 = 0.0;
-    int32_t nearest = kReach2;
+//! For each |dx| below 300 and phase: the weights of entries i = 0 .. 20 (0 from 30 m on), the
+//! entries within 30 m and those within 25 m (both contiguous).
+struct ReachRows {
+    std::vector<int32_t> weights;              //!< kReach x kStep rows of kSpan
+    std::vector<std::array<int8_t, 4>> ranges; //!< [lo, hi) within 30 m, [lo, hi) within 25 m
+    std::size_t exactTerms = 0; //!< terms whose weight sum a double surely holds exactly
+
+    void Build(filterkernels::SmoothWeightsView w) {
+        weights.resize(static_cast<std::size_t>(kReach * kStep * kSpan));
+        ranges.resize(static_cast<std::size_t>(kReach * kStep));
+        for (int32_t adx = 0; adx < kReach; ++adx)
+            for (int32_t phase = 0; phase < kStep; ++phase) {
+                const std::size_t row = static_cast<std::size_t>(adx * kStep + phase);
+                std::array<int8_t, 4> r{kSpan, 0, kSpan, 0};
+                for (int32_t i = 0; i < kSpan; ++i) {
+                    const int32_t dy = phase + kStep * (kSpan / 2 - i);
+                    const int32_t d2 = adx * adx + dy * dy;
+                    weights[row * kSpan + static_cast<std::size_t>(i)] =
+                        d2 < kReach2 ? w[static_cast<std::size_t>(d2 >> 3)] : 0;
+                    const auto widen = [&](int k) {
+                        r[k] = std::min<int8_t>(r[k], static_cast<int8_t>(i));
+                        r[k + 1] = static_cast<int8_t>(i + 1);
+                    };
+                    if (d2 < kReach2) widen(0);
+                    if (d2 < kNear2) widen(2);
+                }
+                ranges[row] = r;
+            }
+        int64_t largest = 1;
+        for (const int32_t v : w) largest = std::max(largest, v < 0 ? -int64_t{v} : int64_t{v});
+        exactTerms = static_cast<std::size_t>((int64_t{1} << 53) / largest);
+    }
+
+    //! The blocks of a row that a point reaches, dx and t = y - y0 in decimetres, |dx| < 300.
+    Reach Of(int32_t dx, int32_t t) const {
+        const int32_t q = FloorDiv(t, kStep);
+        const std::size_t at =
+            static_cast<std::size_t>((dx < 0 ? -dx : dx) * kStep + (t - kStep * q));
+        const std::array<int8_t, 4> r = ranges[at];
+        const int32_t first = q - kSpan / 2; // the block of entry 0
+        return {first, r[0], r[1], r[2], r[3], weights.data() + at * kSpan};
+    }
 };
 
-constexpr std::size_t kLanes = 4;
+bool SameSquare(const gathering::AreaPositions& a, const gathering::GatherBox& box,
+                const CKvrData& origin) {
+    return a.box.lat0 == box.lat0 && a.box.lon0 == box.lon0 && a.box.dlat == box.dlat &&
+           a.box.dlon == box.dlon && a.origin.lat == origin.lat && a.origin.lon == origin.lon;
+}
 
 struct Scratch {
     std::vector<ValuePoint> points, row, entering, merged;
-    std::vector<int32_t> ry, rdx2;
-    std::vector<double> rvalue;
-    std::vector<Block> blocks;
+    std::vector<double> s0, s1;
+    std::vector<int32_t> nearCount;
+    std::vector<int64_t> s0Exact;
+    ReachRows reach;
 };
-
-// One block's running sums as the scan adds an entry: branch-free, so that entries out of reach
-// (about one in five, in no order a predictor could follow) cost no mispredicted jump.
-struct Lane {
-    int32_t yj;
-    int64_t s0 = 0;
-    double s1 = 0.0;
-    int32_t nearest = kReach2;
-
-    void Add(int32_t y, int32_t dx2, double v, const int32_t* w) {
-        const int32_t dy = y - yj;
-        const int32_t d2 = dx2 + dy * dy;
-        const bool in = d2 < kReach2;
-        const int32_t wk = w[in ? d2 >> 3 : 0];
-        s0 += in ? wk : 0;
-        // +0.0 for an entry out of reach leaves the sum as it is, bit for bit (never -0.0).
-        const double p = v * wk;
-        s1 += in ? p : 0.0;
-        nearest = d2 < nearest ? d2 : nearest;
-    }
-};
-
-// Sums `count` (1..4) blocks over the union of their ranges: every entry within 30 m of a block
-// adds its weight and weight x value to that block's sums, in list order. The four sums run
-// side by side, so the additions of one do not wait for those of another.
-void SumBlocks(const Block* blocks, std::size_t count, const std::vector<int32_t>& ry,
-               const std::vector<int32_t>& rdx2, const std::vector<double>& rvalue,
-               filterkernels::SmoothWeightsView weights, BlockSums* out) {
-    std::size_t from = blocks[0].lo, to = blocks[0].hi;
-    for (std::size_t q = 1; q < count; ++q) {
-        from = std::min(from, blocks[q].lo);
-        to = std::max(to, blocks[q].hi);
-    }
-    const int32_t* w = weights.data();
-    const int32_t* y = ry.data();
-    const int32_t* dx2 = rdx2.data();
-    const double* v = rvalue.data();
-    Lane a{blocks[0].yj}, b{blocks[count > 1 ? 1 : 0].yj}, c{blocks[count > 2 ? 2 : 0].yj},
-        d{blocks[count > 3 ? 3 : 0].yj};
-    // Entries of the union lie within 300 dm of some block along y, so |dy| < 390 here.
-    for (std::size_t k = from; k < to; ++k) {
-        a.Add(y[k], dx2[k], v[k], w);
-        b.Add(y[k], dx2[k], v[k], w);
-        c.Add(y[k], dx2[k], v[k], w);
-        d.Add(y[k], dx2[k], v[k], w);
-    }
-    const Lane* lanes[kLanes] = {&a, &b, &c, &d};
-    for (std::size_t q = 0; q < count; ++q)
-        out[q] = {lanes[q]->s0, lanes[q]->s1, lanes[q]->nearest};
-}
 
 } // namespace
 
@@ -122,8 +126,26 @@ int GridBottomType(int type, const BottomTypeInputs& in, const CMapGrid& depth,
         points.reserve((in.document ? in.document->size() : 0) + (in.area ? in.area->size() : 0));
         if (in.document && in.document->GetSize() >= 2)
             for (const CBvData& r : *in.document) take(r.lat, r.lon, r.hardness, r.vegetation);
-        if (in.area)
+        // Positions converted over the same square and origin line up with the area's records
+        // inside the square, one for each.
+        const gathering::AreaPositions* known = in.areaPositions;
+        if (known && in.area &&
+            (!SameSquare(*known, box, in.origin) ||
+             std::count_if(in.area->begin(), in.area->end(), [&](const CBvDataRes& r) {
+                 return box.Contains(r.lat, r.lon);
+             }) != static_cast<std::ptrdiff_t>(known->xy.size())))
+            known = nullptr;
+        if (in.area && known) {
+            std::size_t k = 0;
+            for (const CBvDataRes& r : *in.area) {
+                if (!box.Contains(r.lat, r.lon)) continue;
+                const IntPoint p = known->xy[k++];
+                const float v = type == 1 ? r.hardness : r.vegetation;
+                if (v > NO_VALUE) points.push_back({p.x, p.y, static_cast<double>(v)});
+            }
+        } else if (in.area) {
             for (const CBvDataRes& r : *in.area) take(r.lat, r.lon, r.hardness, r.vegetation);
+        }
     }
     if (points.empty()) return 0;
 
@@ -134,16 +156,25 @@ int GridBottomType(int type, const BottomTypeInputs& in, const CMapGrid& depth,
 
     // Rows are swept in increasing order: the points by x enter the row list when they come
     // within reach and leave it for good once they are 300 dm or more behind. The row list is
-    // kept sorted by y, so each block looks only at the points within reach along y as well.
+    // kept sorted by y (a point entering after another of the same y comes after it), and that
+    // is the order in which every block adds its terms.
     std::sort(points.begin(), points.end(),
               [](const ValuePoint& a, const ValuePoint& b) { return a.x < b.x; });
     std::vector<ValuePoint>& row = scratch.row;
     std::vector<ValuePoint>& entering = scratch.entering;
     std::vector<ValuePoint>& merged = scratch.merged;
-    std::vector<int32_t>& ry = scratch.ry;
-    std::vector<int32_t>& rdx2 = scratch.rdx2;
-    std::vector<double>& rvalue = scratch.rvalue;
-    std::vector<Block>& blocks = scratch.blocks;
+    // The blocks of a row: centre columns c0, c0 + 3, ... below c1, 30 dm apart.
+    const int32_t blockCount = c1 > c0 ? (c1 - c0 + 2) / 3 : 0;
+    const int32_t y0 = (c0 - h) * 10;
+    std::vector<double>& s0 = scratch.s0;
+    std::vector<double>& s1 = scratch.s1;
+    std::vector<int32_t>& nearCount = scratch.nearCount;
+    std::vector<int64_t>& s0Exact = scratch.s0Exact;
+    s0.resize(static_cast<std::size_t>(blockCount));
+    s1.resize(static_cast<std::size_t>(blockCount));
+    nearCount.resize(static_cast<std::size_t>(blockCount) + 1);
+    ReachRows& reach = scratch.reach;
+    reach.Build(weights);
     row.clear();
     std::size_t next = 0;
     const auto byY = [](const ValuePoint& a, const ValuePoint& b) { return a.y < b.y; };
@@ -163,22 +194,57 @@ int GridBottomType(int type, const BottomTypeInputs& in, const CMapGrid& depth,
             row.swap(merged);
         }
         if (row.empty()) continue;
-        // The row list as the block loop reads it: y, dx squared and the value side by side.
-        ry.resize(row.size());
-        rdx2.resize(row.size());
-        rvalue.resize(row.size());
-        for (std::size_t k = 0; k < row.size(); ++k) {
-            const int32_t dx = row[k].x - xi;
-            ry[k] = row[k].y;
-            rdx2[k] = dx * dx;
-            rvalue[k] = row[k].value;
+        // Each point of the row list, in list order, adds itself to the sums of the blocks of
+        // the row it reaches: every block gets its terms in list order, as a scan of the list
+        // per block gives them, and a point costs only the blocks within 30 m of it. Block k
+        // of the row has its centre column c0 + 3k.
+        std::fill(s0.begin(), s0.end(), 0.0);
+        std::fill(s1.begin(), s1.end(), 0.0);
+        std::fill(nearCount.begin(), nearCount.end(), 0);
+        for (const ValuePoint& p : row) {
+            const Reach r = reach.Of(p.x - xi, p.y - y0);
+            const int32_t k0 = std::max(r.first + r.lo, 0);
+            const int32_t k1 = std::min(r.first + r.hi, blockCount);
+            const int32_t* wt = r.row;
+            const int32_t first = r.first;
+            double* a0 = s0.data();
+            double* a1 = s1.data();
+            const double v = p.value;
+            for (int32_t k = k0; k < k1; ++k) {
+                const double wk = wt[k - first];
+                a0[k] += wk;
+                a1[k] += v * wk;
+            }
+            const int32_t n0 = std::max(r.first + r.nearLo, 0);
+            const int32_t n1 = std::min(r.first + r.nearHi, blockCount);
+            if (n0 < n1) {
+                ++nearCount[static_cast<std::size_t>(n0)];
+                --nearCount[static_cast<std::size_t>(n1)];
+            }
         }
 
-        // The blocks of the row that touch depth data, with the range of the row list within
-        // reach along y of each.
-        blocks.clear();
-        std::size_t lo = 0, hi = 0;
-        for (int j = c0; j < c1; j += 3) {
+        // The weights are whole numbers, so a double holds their sum exactly while it stays
+        // below 2^53. A row list long enough to pass that (no survey comes near: over 2^27
+        // points with the weight tables made here) sums them again in 64 bits.
+        const bool exactWeights = row.size() > reach.exactTerms;
+        if (exactWeights) {
+            s0Exact.assign(static_cast<std::size_t>(blockCount), 0);
+            for (const ValuePoint& p : row) {
+                const Reach r = reach.Of(p.x - xi, p.y - y0);
+                for (int32_t k = std::max(r.first + r.lo, 0);
+                     k < std::min(r.first + r.hi, blockCount); ++k)
+                    s0Exact[static_cast<std::size_t>(k)] += r.row[k - r.first];
+            }
+        }
+
+        // A block with depth data under it and a point within 25 m takes the mean.
+        int32_t nearRun = 0;
+        for (int32_t k = 0; k < blockCount; ++k) {
+            nearRun += nearCount[static_cast<std::size_t>(k)];
+            const int j = c0 + 3 * k;
+            const int64_t sw = exactWeights ? s0Exact[static_cast<std::size_t>(k)]
+                                            : static_cast<int64_t>(s0[static_cast<std::size_t>(k)]);
+            if (nearRun == 0 || sw == 0) continue;
             bool hasDepth = false;
             for (int a = i - 1; a <= i + 1 && !hasDepth; ++a)
                 for (int b = j - 1; b <= j + 1; ++b)
@@ -186,38 +252,15 @@ int GridBottomType(int type, const BottomTypeInputs& in, const CMapGrid& depth,
                         hasDepth = true;
                         break;
                     }
-            const int32_t yj = (j - h) * 10;
-            while (lo < ry.size() && ry[lo] - yj <= -kReach) ++lo;
-            if (hi < lo) hi = lo;
-            while (hi < ry.size() && ry[hi] - yj < kReach) ++hi;
-            if (hasDepth) blocks.push_back({j, yj, lo, hi});
-        }
-
-        // Blocks are summed four at a time over the union of their ranges, each with sums of its
-        // own in list order. An entry beyond a block's reach has d2 of 90000 or more and adds
-        // nothing to it (+0.0 to a sum that is never -0.0, 0 to the weights), so every sum is
-        // the one the block's own range gives, term for term.
-        for (std::size_t g = 0; g < blocks.size();) {
-            std::size_t count = 1;
-            while (count < kLanes && g + count < blocks.size() &&
-                   blocks[g + count].j - blocks[g].j < 3 * static_cast<int>(kLanes))
-                ++count;
-            BlockSums sums[kLanes];
-            SumBlocks(&blocks[g], count, ry, rdx2, rvalue, weights, sums);
-            for (std::size_t q = 0; q < count; ++q) {
-                const BlockSums& b = sums[q];
-                const bool near = b.nearest < kNear2;
-                if (!near || b.s0 == 0) continue;
-                const double mean = std::trunc(b.s1 / static_cast<double>(b.s0) * 100.0);
-                const int32_t v = mean >= INT32_MAX   ? INT32_MAX
-                                  : mean <= INT32_MIN ? INT32_MIN
-                                                      : static_cast<int32_t>(mean);
-                const int j = blocks[g + q].j;
-                for (int a = i - 1; a <= i + 1; ++a)
-                    for (int b2 = j - 1; b2 <= j + 1; ++b2)
-                        if (depth[a][b2] >= 0) work[a][b2] = v;
-            }
-            g += count;
+            if (!hasDepth) continue;
+            const double mean =
+                std::trunc(s1[static_cast<std::size_t>(k)] / static_cast<double>(sw) * 100.0);
+            const int32_t v = mean >= INT32_MAX   ? INT32_MAX
+                              : mean <= INT32_MIN ? INT32_MIN
+                                                  : static_cast<int32_t>(mean);
+            for (int a = i - 1; a <= i + 1; ++a)
+                for (int b2 = j - 1; b2 <= j + 1; ++b2)
+                    if (depth[a][b2] >= 0) work[a][b2] = v;
         }
     }
 

@@ -10,6 +10,7 @@
 #include "engine/active_window.h"
 #include "engine/map_grid.h"
 #include "engine/smoothing_weights.h"
+#include "engine/sounding_gathering.h"
 
 namespace bottomtype {
 
@@ -22,6 +23,9 @@ struct BottomTypeInputs {
     int maxDepth = 30;                      //!< MaxDepth
     ActiveWindow window;                    //!< the view's active window
     int smoothRadius = 3;                   //!< half width of the smoothing fit
+    //! Positions of `area`'s records as the depth gathering converted them (may be null); used
+    //! when made over the same square and origin.
+    const gathering::AreaPositions* areaPositions = nullptr;
 };
 
 //! Grids type 1 (hardness) or 2 (vegetation) into `target` (value x 100, -1 where none) using

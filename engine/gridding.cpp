@@ -134,11 +134,61 @@ void AddExtraPoints(const CMapGrid& work, CMapGrid& depth, const ActiveWindow& w
     const int32_t* const* src = work.Rows();
     int32_t* const* dst = depth.Rows();
 
-    for (int i = w.firstRow + 1; i < w.rowEnd - 1; i += 3) {
+    // The first data step of every walk, from every block centre: a walk from a centre meets
+    // the next centre on its line after 3 steps, so its first data step is 1, 2 or 3, or 3 more
+    // than the next centre's. A walk whose line holds no further centre steps on as it is.
+    // Steps are kept up to `cap`; anything at or beyond it is beyond every limit.
+    const int i0 = w.firstRow + 1, j0 = w.firstCol + 1;
+    const int rowsOfBlocks = w.rowEnd - 1 > i0 ? (w.rowEnd - 1 - i0 + 2) / 3 : 0;
+    const int colsOfBlocks = w.colEnd - 1 > j0 ? (w.colEnd - 1 - j0 + 2) / 3 : 0;
+    if (rowsOfBlocks == 0 || colsOfBlocks == 0) return;
+    const int cap = std::max(lim.axis, lim.diagonal);
+    const std::size_t blocks = static_cast<std::size_t>(rowsOfBlocks) * colsOfBlocks;
+    std::vector<int16_t> steps(8 * blocks); // cap is at most 500
+    auto stepsOf = [&](int side, int bi, int bj) -> int16_t& {
+        return steps[static_cast<std::size_t>(side) * blocks +
+                     static_cast<std::size_t>(bi) * colsOfBlocks + static_cast<std::size_t>(bj)];
+    };
+    for (int side = 0; side < 8; ++side) {
+        const SearchSide& sd =
+            side % 2 == 0 ? DIRECTIONS[side / 2].positive : DIRECTIONS[side / 2].negative;
+        // Next centres first: against the step along each axis.
+        for (int a = 0; a < rowsOfBlocks; ++a) {
+            const int bi = sd.di > 0 ? rowsOfBlocks - 1 - a : a;
+            for (int b = 0; b < colsOfBlocks; ++b) {
+                const int bj = sd.dj > 0 ? colsOfBlocks - 1 - b : b;
+                const int i = i0 + 3 * bi, j = j0 + 3 * bj;
+                const int ni = bi + sd.di, nj = bj + sd.dj;
+                int32_t t = 0;
+                if (ni >= 0 && ni < rowsOfBlocks && nj >= 0 && nj < colsOfBlocks) {
+                    for (int u = 1; u <= 3 && t == 0; ++u) {
+                        const int li = i + sd.di * u, lj = j + sd.dj * u;
+                        if (src[li][lj] >= 0 || src[li + sd.si][lj + sd.sj] >= 0) t = u;
+                    }
+                    if (t == 0) t = std::min(3 + int32_t{stepsOf(side, ni, nj)}, int32_t{cap});
+                } else {
+                    int32_t unused = 0;
+                    t = FirstDataStep(src, n, i, j, sd, cap, unused);
+                    if (t == 0) t = cap;
+                }
+                stepsOf(side, bi, bj) = static_cast<int16_t>(t);
+            }
+        }
+    }
+    // The cell a walk found data at, and its value.
+    auto valueAt = [&](int i, int j, const SearchSide& sd, int t) {
+        const int li = i + sd.di * t, lj = j + sd.dj * t;
+        const int32_t v = src[li][lj];
+        return v < 0 ? src[li + sd.si][lj + sd.sj] : v;
+    };
+
+    for (int bi = 0; bi < rowsOfBlocks; ++bi) {
+        const int i = i0 + 3 * bi;
         if (progress)
             progress->store(0.07 + 0.23 * (i - w.firstRow - 3) / (w.rowEnd - w.firstRow),
                             std::memory_order_relaxed);
-        for (int j = w.firstCol + 1; j < w.colEnd - 1; j += 3) {
+        for (int bj = 0; bj < colsOfBlocks; ++bj) {
+            const int j = j0 + 3 * bj;
             // Only entirely empty blocks are bridged; the test is a 32-bit sum of the nine cells.
             uint32_t sum = 0;
             for (int a = -1; a <= 1; ++a)
@@ -153,12 +203,12 @@ void AddExtraPoints(const CMapGrid& work, CMapGrid& depth, const ActiveWindow& w
                 const int limit = dir.diagonal ? lim.diagonal : lim.axis;
                 distance[d] = 4 * lim.axis;
                 value[d] = 0;
-                int32_t va = 0;
-                int32_t vb = 0;
-                const int k = FirstDataStep(src, n, i, j, dir.positive, limit, va);
-                if (k == 0) continue;
-                const int m = FirstDataStep(src, n, i, j, dir.negative, limit - k, vb);
-                if (m == 0) continue;
+                const int k = stepsOf(2 * d, bi, bj);
+                if (k >= limit) continue;
+                const int m = stepsOf(2 * d + 1, bi, bj);
+                if (m >= limit - k) continue;
+                const int32_t va = valueAt(i, j, dir.positive, k);
+                const int32_t vb = valueAt(i, j, dir.negative, m);
                 const int64_t prod = (int64_t{va} - vb) * m;
                 const int64_t v =
                     vb + static_cast<int64_t>((static_cast<double>(prod) + 0.5) / (k + m));

@@ -107,7 +107,12 @@ MapJobResults GridMap(MapJobSnapshot& job, const std::atomic<int>& stop) {
     gathering::PointList points;
     const CBvDataArray* document = job.document.empty() ? nullptr : &job.document;
     const gathering::GatherSettings& g = job.gather;
-    gathering::GatherSoundings(document, job.areaSoundings, g, &points);
+    // The bottom-type gridding takes the area's positions from here instead of converting the
+    // same records again.
+    gathering::AreaPositions areaPositions;
+    const bool bottomTypes = job.hardnessGrid || job.vegetationGrid;
+    gathering::GatherSoundings(document, job.areaSoundings, g, &points,
+                               bottomTypes ? &areaPositions : nullptr);
     if (g.mapRangeLimit) gathering::ApplyRangeLimit(points, g.maxDepth, g.minDepth, g.metricDepth);
     const bool decimateFirst = g.mapDecimate && points.Size() >= gathering::kDecimateFirstCount;
     if (decimateFirst) gathering::DecimateTrack(points);
@@ -181,6 +186,7 @@ MapJobResults GridMap(MapJobSnapshot& job, const std::atomic<int>& stop) {
     bt.maxDepth = job.gather.maxDepth;
     bt.window = window;
     bt.smoothRadius = s.smoothRadius;
+    bt.areaPositions = bottomTypes ? &areaPositions : nullptr;
     CMapGrid* const bottom[2] = {job.hardnessGrid.get(), job.vegetationGrid.get()};
     int valid[2] = {0, 0};
     for (int type = 1; type <= 2; ++type) {

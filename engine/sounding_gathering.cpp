@@ -71,7 +71,7 @@ bool DocumentContributes(const CBvDataArray* document) {
 }
 
 void GatherSoundings(const CBvDataArray* document, const CBvDataResArray& area,
-                     const GatherSettings& s, PointList* points) {
+                     const GatherSettings& s, PointList* points, AreaPositions* areaPositions) {
     points->Clear();
     const int half = 40 + (s.gridSize - 1) / 2 + FootprintRadius(s.coneAngle, s.maxDepth);
     const GatherBox box = MakeGatherBox(s.origin, half);
@@ -84,10 +84,17 @@ void GatherSoundings(const CBvDataArray* document, const CBvDataResArray& area,
             if (box.Contains(r.lat, r.lon))
                 points->Add(coords::LatLonToLocal(r.lat, r.lon, olat, olon, 10),
                             TideCorrected(r.depth, s));
+    const std::size_t fromDocument = points->xy.size();
     for (const CBvDataRes& r : area)
         if (box.Contains(r.lat, r.lon))
             points->Add(coords::LatLonToLocal(r.lat, r.lon, olat, olon, 10),
                         TideCorrected(r.depth, s));
+    if (areaPositions) {
+        areaPositions->box = box;
+        areaPositions->origin = s.origin;
+        areaPositions->xy.assign(points->xy.begin() + static_cast<std::ptrdiff_t>(fromDocument),
+                                 points->xy.end());
+    }
 }
 
 void ApplyRangeLimit(PointList& points, int maxDepth, int minDepth, int metricDepth) {

@@ -75,11 +75,22 @@ struct GatherSettings {
     double tideOffset = 0.0; //!< added to every depth while tideMode is 1 or more
 };
 
+//! The local positions (decimetres from `origin`) of the area's records inside the gathering
+//! square `box`, in record order: the bottom-type gridding takes them instead of converting the
+//! same records again.
+struct AreaPositions {
+    GatherBox box;
+    CKvrData origin;
+    std::vector<IntPoint> xy;
+};
+
 //! Empties `points` and fills it with the records of the document (when it contributes) and of
 //! the area, in order, that lie inside the gathering square (half side 40 + (N - 1) / 2 + the
-//! footprint radius, in metres). Depths get the tide offset; a negative result becomes 0.
+//! footprint radius, in metres). Depths get the tide offset; a negative result becomes 0. With
+//! `areaPositions`, the positions of the area's records are also kept there.
 void GatherSoundings(const CBvDataArray* document, const CBvDataResArray& area,
-                     const GatherSettings& settings, PointList* points);
+                     const GatherSettings& settings, PointList* points,
+                     AreaPositions* areaPositions = nullptr);
 
 //! Removes the points deeper than maxDepth or shallower than minDepth (feet converted when
 //! metricDepth is 0); a depth equal to either stays.

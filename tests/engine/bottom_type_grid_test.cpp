@@ -1,13 +1,16 @@
 // Bottom-type gridding: which soundings count, the 25 m condition and the 30 m mean, cells
-// written only where the depth grid has data, and the swept buckets against the plain rule.
+// written only where the depth grid has data, the swept buckets against the plain rule, and the
+// positions the depth gathering lends.
 #include "engine/bottom_type_grid.h"
 #include "engine/coordinates.h"
 #include "engine/smoothing_weights.h"
+#include "engine/sounding_gathering.h"
 
 #include <array>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <random>
+#include <vector>
 
 namespace {
 
@@ -141,3 +144,60 @@ TEST_F(BottomTypeGridTest, SweptBucketsGiveThePlainRule) {
         }
     EXPECT_GT(written, 1000);
 }
+
+namespace {
+
+// The positions the depth gathering converted stand in for the bottom-type gridding's own
+// conversions only when they were made over the same square, origin and records.
+TEST_F(BottomTypeGridTest, PositionsOfTheDepthGatheringStandInForItsOwnConversions) {
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<double> pos(-1500, 1500), value(0, 20);
+    for (int k = 0; k < 1500; ++k)
+        m_area.Add(At(pos(rng), pos(rng), static_cast<float>(value(rng)),
+                      k % 4 == 0 ? NO_VALUE : static_cast<float>(value(rng))));
+    for (int i = 0; i < kN; ++i)
+        for (int j = 0; j < kN; ++j) m_depth[i][j] = (i + 2 * j) % 7 == 0 ? -1 : 100;
+
+    gathering::GatherSettings s;
+    s.origin = Origin();
+    s.gridSize = kN;
+    gathering::PointList points;
+    gathering::AreaPositions known;
+    gathering::GatherSoundings(nullptr, m_area, s, &points, &known);
+    ASSERT_EQ(known.xy, points.xy);
+    ASSERT_GT(known.xy.size(), 100u);
+    ASSERT_LT(known.xy.size(), m_area.size()); // some records lie outside the square
+
+    // The block values and the smoothed grid of one run, cell by cell.
+    auto grids = [&](const gathering::AreaPositions* positions, int type) {
+        m_in.areaPositions = positions;
+        EXPECT_EQ(Run(type), 1);
+        std::vector<int32_t> cells;
+        for (const CMapGrid* g : {&m_work, &m_target})
+            for (int i = 0; i < kN; ++i) cells.insert(cells.end(), (*g)[i], (*g)[i] + kN);
+        return cells;
+    };
+    auto same = [](const std::vector<int32_t>& a, const std::vector<int32_t>& b) { return a == b; };
+    for (int type = 1; type <= 2; ++type) {
+        const auto own = grids(nullptr, type);
+        EXPECT_TRUE(same(grids(&known, type), own)) << type;
+
+        // Positions that are taken change the result; those of another square or origin, or
+        // of another record list, are not taken.
+        gathering::AreaPositions moved = known;
+        for (IntPoint& p : moved.xy) p.x += 40;
+        EXPECT_FALSE(same(grids(&moved, type), own)) << type;
+        moved.origin.lat += 1e-6;
+        EXPECT_TRUE(same(grids(&moved, type), own)) << type;
+        moved = known;
+        for (IntPoint& p : moved.xy) p.x += 40;
+        moved.box.dlat *= 1.01;
+        EXPECT_TRUE(same(grids(&moved, type), own)) << type;
+        moved = known;
+        for (IntPoint& p : moved.xy) p.x += 40;
+        moved.xy.pop_back();
+        EXPECT_TRUE(same(grids(&moved, type), own)) << type;
+    }
+}
+
+} // namespace

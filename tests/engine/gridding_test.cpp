@@ -201,6 +201,104 @@ TEST(AddExtraPoints, ReachesFartherWithALargerLimit) {
     }
 }
 
+// AddExtraPoints written straight from its description: from each centre of an empty 3 x 3
+// block, walk both ways along each of the four lines, step by step, testing the cell on the line
+// and the one beside it.
+void PlainExtraPoints(const CMapGrid& work, CMapGrid& depth, ActiveWindow w, int setting) {
+    const int n = work.Size();
+    const gridding::InterpolationLimits lim = gridding::InterpolationLimitsFor(setting);
+    struct Side {
+        int di, dj, si, sj;
+    };
+    const Side sides[4][2] = {{{1, 0, 0, 1}, {-1, 0, 0, -1}},
+                              {{0, 1, 1, 0}, {0, -1, -1, 0}},
+                              {{1, 1, 0, -1}, {-1, -1, 0, 1}},
+                              {{-1, 1, 0, -1}, {1, -1, 0, 1}}};
+    auto walk = [&](int i, int j, const Side& s, int limit, int32_t& value) {
+        for (int t = 1; t < limit; ++t) {
+            const int li = i + s.di * t, lj = j + s.dj * t;
+            if (li < 0 || li >= n || lj < 0 || lj >= n) return 0;
+            int32_t v = work[li][lj];
+            if (v < 0) v = work[li + s.si][lj + s.sj];
+            if (v >= 0) {
+                value = v;
+                return t;
+            }
+        }
+        return 0;
+    };
+    w = {std::max(w.firstRow, 0), std::min(w.rowEnd, n), std::max(w.firstCol, 0),
+         std::min(w.colEnd, n)};
+    for (int i = w.firstRow + 1; i < w.rowEnd - 1; i += 3)
+        for (int j = w.firstCol + 1; j < w.colEnd - 1; j += 3) {
+            uint32_t sum = 0;
+            for (int a = -1; a <= 1; ++a)
+                for (int b = -1; b <= 1; ++b) sum += static_cast<uint32_t>(work[i + a][j + b]);
+            if (static_cast<int32_t>(sum) != -9) continue;
+            int32_t value[4] = {};
+            int distance[4];
+            int found = 0;
+            for (int d = 0; d < 4; ++d) {
+                const int limit = d >= 2 ? lim.diagonal : lim.axis;
+                distance[d] = 4 * lim.axis;
+                int32_t va = 0, vb = 0;
+                const int k = walk(i, j, sides[d][0], limit, va);
+                if (k == 0) continue;
+                const int m = walk(i, j, sides[d][1], limit - k, vb);
+                if (m == 0) continue;
+                const int64_t v =
+                    vb + static_cast<int64_t>((static_cast<double>((int64_t{va} - vb) * m) + 0.5) /
+                                              (k + m));
+                if (v == 0) continue;
+                value[d] = static_cast<int32_t>(v);
+                distance[d] = d >= 2 ? static_cast<int>((k + m) * 1.41) : k + m;
+                ++found;
+            }
+            const bool nearEdge = (i < 33 && w.firstRow == 0) || (j < 33 && w.firstCol == 0) ||
+                                  (i > n - 34 && w.rowEnd == n) || (j > n - 34 && w.colEnd == n);
+            if (found < (nearEdge ? 1 : 2)) continue;
+            int best = 3;
+            for (int d = 2; d >= 0; --d) {
+                bool less = true;
+                for (int e = d + 1; e < 4; ++e) less = less && distance[d] < distance[e];
+                if (less) best = d;
+            }
+            depth[i][j] = value[best];
+        }
+}
+
+// Sparse survey-like grids: a few tracks of data (some crossing the edges), scattered cells,
+// windows inside and reaching the edges, every IntRange setting.
+TEST(AddExtraPoints, MatchesThePlainWalksOnRandomGrids) {
+    std::mt19937 rng(29);
+    constexpr int n = 257;
+    CMapGrid work(n), depth(n), expected(n);
+    int bridged = 0;
+    for (int round = 0; round < 24; ++round) {
+        work.Fill(MAPGRID_EMPTY);
+        std::uniform_int_distribution<int> cell(0, n - 1), value(0, 3000), coin(0, 2);
+        for (int t = 0; t < 6; ++t) // tracks
+            gridding::RasterizeSegment(work, cell(rng), cell(rng), value(rng) / 100.0, cell(rng),
+                                       cell(rng), value(rng) / 100.0);
+        for (int t = 0; t < 40; ++t) work[cell(rng)][cell(rng)] = value(rng);
+        const int setting = round % 5;
+        const ActiveWindow w = coin(rng) == 0 ? ActiveWindow{0, n, 0, n}
+                                              : ActiveWindow{cell(rng) / 3, n - cell(rng) / 3,
+                                                             cell(rng) / 4, n - cell(rng) / 5};
+        depth.Fill(MAPGRID_EMPTY);
+        expected.Fill(MAPGRID_EMPTY);
+        gridding::AddExtraPoints(work, depth, w, setting, nullptr);
+        PlainExtraPoints(work, expected, w, setting);
+        for (int i = 0; i < n; ++i)
+            for (int j = 0; j < n; ++j) {
+                ASSERT_EQ(depth[i][j], expected[i][j])
+                    << "round " << round << " cell " << i << "," << j;
+                bridged += expected[i][j] != MAPGRID_EMPTY;
+            }
+    }
+    EXPECT_GT(bridged, 500);
+}
+
 // The extrapolation mask written straight from its description: column flags in row 0.
 void PlainExtrapolationMask(const CMapGrid& work, CMapGrid& depth, int r0, int r1, int c0, int c1,
                             int r) {
