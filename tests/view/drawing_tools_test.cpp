@@ -74,12 +74,16 @@ TEST(DrawingTools, MosaicPixelsClearAtTheCanvasScale) {
         size * size - 441 - 1);
     EXPECT_EQ(out[20][20], 7);
 
-    // Outside the box only the drawn window is cleared: its rows run east, its end is exclusive.
+    // Beyond the polygon's box (23 x 23 pixels, rows 9..31) only the drawn window is cleared:
+    // its rows run east and its end is exclusive. Inside the box the winding test clears the
+    // 23 x 23 - 441 pixels outside the polygon.
     std::vector<std::vector<uint8_t>> part(size, std::vector<uint8_t>(size, 7));
-    EXPECT_EQ(drawtools::ClearMosaicArea(part, 2, {25, size, 0, size}, Square(5.3), Origin(), false),
-              16 * size - 6 * 21);
+    EXPECT_EQ(drawtools::ClearMosaicArea(part, 2, {25, 35, 0, size}, Square(5.3), Origin(), false),
+              (10 * size - 7 * 23) + (23 * 23 - 441));
     EXPECT_EQ(part[24][0], 7);
     EXPECT_EQ(part[25][0], 0);
+    EXPECT_EQ(part[34][40], 0);
+    EXPECT_EQ(part[35][0], 7);
     EXPECT_EQ(part[25][20], 7); // inside the box
 }
 
