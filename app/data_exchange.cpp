@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QSlider>
 
 namespace dataexchange {
 
@@ -170,6 +171,22 @@ void DataExchange::Radio(QButtonGroup* group, int& value) {
         return;
     }
     Keep(value, group->checkedId());
+}
+
+void DataExchange::Slider(QSlider* slider, int& value, const settings::Range& range) {
+    if (m_failed) return;
+    const int low = static_cast<int>(range.min), high = static_cast<int>(range.max);
+    if (!m_save) {
+        slider->setRange(low, high);
+        slider->setValue(value); // a value outside the range shows at its end
+        return;
+    }
+    const int position = slider->value();
+    if (position < low || position > high) {
+        Fail(slider, dataexchange::IntRangeMessage(low, high));
+        return;
+    }
+    Keep(value, position);
 }
 
 bool DataExchange::Finish() {

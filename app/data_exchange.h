@@ -14,6 +14,7 @@ class QButtonGroup;
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
+class QSlider;
 class QWidget;
 
 namespace platform {
@@ -66,6 +67,9 @@ public:
     void ComboIndex(QComboBox* combo, int& value);
     //! The checked button's id in the group, -1 for none.
     void Radio(QButtonGroup* group, int& value);
+    //! A slider over its settings row's range: loading sets the range and the position, saving
+    //! takes the position, checked against the range.
+    void Slider(QSlider* slider, int& value, const settings::Range& range);
 
     //! Saving: true and the members written when every field passed, else false with the members
     //! untouched. Loading: true.

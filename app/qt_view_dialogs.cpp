@@ -13,6 +13,7 @@
 #include "export/format_choice_dialog.h"
 #include "app/btype.h"
 #include "app/import_settings.h"
+#include "sonar/side_scan_dialog.h"
 #include "view/view_services.h"
 
 #include <QEvent>
@@ -91,4 +92,12 @@ void QtViewDialogs::AskLiveChartFormat(int* format) { CExportFormat::Ask(m_viewS
 
 void QtViewDialogs::AskTrackFormat(int* format) {
     CTrackOutFormatQVOnly::Ask(m_viewServices, format);
+}
+
+bool QtViewDialogs::EditSideScan(CSideScan& sideScan, QObject* mainWindow) {
+    // The engine cannot be copied: the dialog writes its fields back on OK only (all or none);
+    // only the live sliders act before.
+    SideScanDialog dialog(sideScan, m_viewServices.GetPrompts(), m_viewServices.GetProfile(),
+                          mainWindow);
+    return m_viewServices.RunDialog(dialog) == QDialog::Accepted;
 }

@@ -19,6 +19,7 @@ public:
     void ManageChartIndex(CDataBase& index) override;
     void AskLiveChartFormat(int* format) override;
     void AskTrackFormat(int* format) override;
+    bool EditSideScan(CSideScan& sideScan, QObject* mainWindow) override;
 
 private:
     ViewServices& m_viewServices;

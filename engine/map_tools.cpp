@@ -133,26 +133,28 @@ void ClearMargin(CMapGrid& grid, int margin) {
     }
 }
 
-void ShiftMosaic(std::vector<std::vector<uint8_t>>& rows, int dr, int dc, DrawnRect& d) {
+void ShiftMosaic(std::vector<std::vector<uint8_t>>& rows, int dr, int dc, ActiveWindow& d) {
     const int m = static_cast<int>(rows.size());
-    d.top = std::clamp(d.top - dr, 0, m);
-    d.bottom = std::clamp(d.bottom - dr, 0, m);
-    d.left = std::clamp(d.left - dc, 0, m);
-    d.right = std::clamp(d.right - dc, 0, m);
+    d.firstRow = std::clamp(d.firstRow - dr, 0, m);
+    d.rowEnd = std::clamp(d.rowEnd - dr, 0, m);
+    d.firstCol = std::clamp(d.firstCol - dc, 0, m);
+    d.colEnd = std::clamp(d.colEnd - dc, 0, m);
+    if (d.firstRow >= d.rowEnd || d.firstCol >= d.colEnd) d = ActiveWindow{m, 0, m, 0};
     const bool up = dr < 0;
     for (int k = 0; k < m; ++k) {
         const int a = up ? m - 1 - k : k;
         std::vector<uint8_t>& dst = rows[static_cast<std::size_t>(a)];
         const int src = a + dr;
-        const bool inside = a >= d.top && a < d.bottom && d.left < d.right && src >= 0 && src < m;
+        const bool inside =
+            a >= d.firstRow && a < d.rowEnd && d.firstCol < d.colEnd && src >= 0 && src < m;
         if (!inside) {
             std::fill(dst.begin(), dst.end(), uint8_t{0});
             continue;
         }
         const std::vector<uint8_t>& from = rows[static_cast<std::size_t>(src)];
         const int w = static_cast<int>(std::min(dst.size(), from.size()));
-        const int b0 = std::clamp(std::max(d.left, -dc), 0, w);
-        const int b1 = std::clamp(std::min(d.right, w - dc), b0, w);
+        const int b0 = std::clamp(std::max(d.firstCol, -dc), 0, w);
+        const int b1 = std::clamp(std::min(d.colEnd, w - dc), b0, w);
         if (b1 > b0)
             std::memmove(dst.data() + b0, from.data() + b0 + dc, static_cast<std::size_t>(b1 - b0));
         std::fill(dst.begin(), dst.begin() + b0, uint8_t{0});

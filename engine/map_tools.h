@@ -68,16 +68,11 @@ void ShiftGrid(CMapGrid& grid, int di, int dj);
 //! Sets the first and last `margin` rows and columns to -1.
 void ClearMargin(CMapGrid& grid, int margin);
 
-//! The rectangle of the mosaic canvas that may hold drawn pixels: rows [top, bottom), columns
-//! [left, right).
-struct DrawnRect {
-    int top = 0, bottom = 0, left = 0, right = 0;
-};
-
-//! Moves the mosaic canvas (M rows of at least M bytes) by (dr, dc) canvas pixels in place:
-//! `drawn` moves by (-dr, -dc), clamped to [0, M]; inside it pixel (a, b) takes (a + dr, b + dc),
-//! the rest of the canvas is cleared.
-void ShiftMosaic(std::vector<std::vector<uint8_t>>& rows, int dr, int dc, DrawnRect& drawn);
+//! Moves the mosaic canvas (M rows of at least M bytes) by (dr, dc) canvas pixels in place.
+//! `drawn`, the window that may hold drawn pixels (rows the first index, exclusive ends), moves
+//! by (-dr, -dc), clamped to [0, M], and becomes the empty window (M, 0, M, 0) when nothing of it
+//! stays; inside it pixel (a, b) takes (a + dr, b + dc), the rest of the canvas is cleared.
+void ShiftMosaic(std::vector<std::vector<uint8_t>>& rows, int dr, int dc, ActiveWindow& drawn);
 
 //! The colour range of a bottom-type layer from its data in `window`: false when no cell holds
 //! data or all hold one value; else min and max in whole units (value / 100 rounded, min at

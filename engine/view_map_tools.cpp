@@ -29,12 +29,9 @@ void CKelvorPCView::ShiftMosaicCanvas(int dr, int dc) {
     std::lock_guard lock(m_viewLock);
     CSideScan& s = m_sideScan;
     if (!s.m_mosaicExists) return;
-    maptools::DrawnRect d{s.m_drawnMinRow, s.m_drawnMaxRow, s.m_drawnMinCol, s.m_drawnMaxCol};
-    maptools::ShiftMosaic(m_mosaicRows, dr, dc, d);
-    s.m_drawnMinRow = d.top;
-    s.m_drawnMaxRow = d.bottom;
-    s.m_drawnMinCol = d.left;
-    s.m_drawnMaxCol = d.right;
+    ActiveWindow drawn = s.DrawnWindow();
+    maptools::ShiftMosaic(m_mosaicRows, dr, dc, drawn);
+    s.SetDrawnWindow(drawn);
 }
 
 void CKelvorPCView::FindDepthRange() {

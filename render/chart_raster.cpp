@@ -312,8 +312,9 @@ void PaintMosaic(const MosaicInput& in, const PackedColours& colours, QImage& la
         while (b > a && Rnd(k * (b - 1)) + origin > c - 1) --b;
     };
     int i0, i1, j0, j1;
-    span(in.minCol, in.maxCol, in.x0, w, i0, i1);
-    span(in.minRow, in.maxRow, in.y0, h, j0, j1);
+    // The span functions take the last drawn cell.
+    span(in.drawn.firstRow, in.drawn.rowEnd - 1, in.x0, w, i0, i1);
+    span(in.drawn.firstCol, in.drawn.colEnd - 1, in.y0, h, j0, j1);
     const bool average = k >= 2.0 && in.resample;
     const double n = std::min(k, 8.0);
     const int b = Trunc(-n / 2.0);

@@ -7,6 +7,7 @@
 // Layer pixels are written as 0x00RRGGBB words; the frame's layer preparation sets their alpha.
 #pragma once
 
+#include "engine/active_window.h"
 #include "platform/dc.h"
 #include "render/color_scale.h"
 
@@ -97,7 +98,8 @@ struct MosaicInput {
     int x0 = 0; //!< canvas column and row of pixel (0, 0)
     int y0 = 0;
     double k = 1.0;                                     //!< canvas pixels per screen pixel
-    int minCol = 0, maxCol = 0, minRow = 0, maxRow = 0; //!< drawn window
+    //! The drawn window: rows span the first index (x), columns the second (y); exclusive ends.
+    ActiveWindow drawn;
     int sensitivity = 50;
     int contrast = 50;
     bool resample = true;

@@ -53,10 +53,7 @@ void CKelvorPCView::PaintRasterLayers(render::PaintFrame& f) {
         in.x0 = p.x + r * ((n - 1) / 2);
         in.y0 = p.y + r * ((n - 1) / 2);
         in.k = r / s;
-        in.minCol = ss.m_drawnMinCol;
-        in.maxCol = ss.m_drawnMaxCol;
-        in.minRow = ss.m_drawnMinRow;
-        in.maxRow = ss.m_drawnMaxRow;
+        in.drawn = ss.DrawnWindow();
         in.sensitivity = ss.m_scanSensitivity;
         in.contrast = ss.m_scanContrast;
         in.resample = ss.m_screenResample != 0;

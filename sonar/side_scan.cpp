@@ -11,16 +11,56 @@ CSideScan::~CSideScan() {
 
 const settings::Table<CSideScan>& CSideScan::SettingsTable() {
     using namespace settings;
+    using S = CSideScan;
     static const settings::Table<CSideScan> table{
-        Integer("ScanSensitivity", &CSideScan::m_scanSensitivity, 50),
-        Integer("ScanContrast", &CSideScan::m_scanContrast, 50),
-        Integer("ScanColorMap", &CSideScan::m_scanColorMap, 0),
-        Flag("ScreenResample", &CSideScan::m_screenResample, 1),
-        Flag("Scan2DLayering", &CSideScan::m_scan2DLayering, 1),
-        Flag("EnableRawSidescan", &CSideScan::m_enableRawSidescan, 0),
-        Flag("3DFill", &CSideScan::m_fill3D, 1),
+        Integer("ScanSensitivity", &S::m_scanSensitivity, 50, Range{0, 100}),
+        Integer("ScanColorMap", &S::m_scanColorMap, 0),
+        Integer("ScanImRes", &S::m_resolution, 3),
+        Integer("ScanRelPosX", &S::m_scanRelPosX, 0),
+        Integer("ScanRelPosY", &S::m_scanRelPosY, 0),
+        Flag("ScanUseXYTLa", &S::m_scanUseXY, 0),
+        Integer("ScanContrast", &S::m_scanContrast, 50, Range{0, 100}),
+        Flag("ScanTrkSmooting", &S::m_scanTrackSmoothing, 0),
+        Integer("ScanDrawingMode", &S::m_drawMode, 0),
+        Flag("ScanDptSmooting", &S::m_scanDepthSmoothing, 0),
+        Integer("ReplaySpeed", &S::m_replaySpeed, 50, Range{0, 100}),
+        Flag("HeadingStab", &S::m_headingStab, 1),
+        Flag("GeoGainCorr", &S::m_geoGainCorr, 0),
+        Flag("RefineDepth", &S::m_refineDepth, 0),
+        Flag("IndexFiles", &S::m_indexFiles, 0),
+        Flag("3DFill", &S::m_fill3D, 1),
+        Flag("SlantCorr", &S::m_slantCorr, 1),
+        Flag("DrawPort", &S::m_drawPort, 1),
+        Flag("DrawStbd", &S::m_drawStbd, 1),
+        Flag("LimitDrawingRange", &S::m_limitDrawingRange, 0),
+        Integer("LimitDrawingRangeVal", &S::m_limitDrawingRangeVal, 30, Range{1, 10000}),
+        Flag("DirectReplay", &S::m_directReplay, 1),
+        Flag("ScreenResample", &S::m_screenResample, 1),
+        Flag("EnableRawSidescan", &S::m_enableRawSidescan, 0),
+        Flag("Scan2DLayering", &S::m_scan2DLayering, 1),
+        Flag("LimitDrawingRadius", &S::m_limitDrawingRadius, 0),
+        Integer("LimitRadiusVal", &S::m_limitRadiusVal, 10, Range{1, 200}),
     };
     return table;
+}
+
+const QStringList& CSideScan::ColorMapItems() {
+    static const QStringList items{
+        QStringLiteral("Blue"),     QStringLiteral("Amber 1"),   QStringLiteral("Amber 2"),
+        QStringLiteral("Brown"),    QStringLiteral("Green"),     QStringLiteral("Inverse"),
+        QStringLiteral("Gray"),     QStringLiteral("Green/Red"), QStringLiteral("Custom 1"),
+        QStringLiteral("Custom 2"), QStringLiteral("Custom 3")};
+    return items;
+}
+
+const QStringList& CSideScan::ResolutionItems() {
+    static const QStringList items{QStringLiteral("1"),
+                                   QStringLiteral("0.5 (1/2)"),
+                                   QStringLiteral("0.25 (1/4)"),
+                                   QStringLiteral("0.125 (1/8)"),
+                                   QStringLiteral("0.0625 (1/16)"),
+                                   QStringLiteral("0.03125 (1/32)")};
+    return items;
 }
 
 void CSideScan::LoadSaveSettings(platform::Profile& p, bool load) {
@@ -28,6 +68,17 @@ void CSideScan::LoadSaveSettings(platform::Profile& p, bool load) {
         SettingsTable().Load(*this, p);
     else
         SettingsTable().Save(*this, p);
+}
+
+bool CSideScan::TakeSliderLevel(bool contrast, int position, platform::Profile& profile) {
+    int& level = contrast ? m_scanContrast : m_scanSensitivity;
+    if (!m_mosaicExists || position == level) return false;
+    level = position;
+    profile.WriteProfileInt(QString::fromLatin1(platform::kProgramSection),
+                            contrast ? QStringLiteral("ScanContrast")
+                                     : QStringLiteral("ScanSensitivity"),
+                            position);
+    return true;
 }
 
 void CSideScan::StartDrawingThread(std::function<void()> body) {
@@ -48,9 +99,14 @@ void CSideScan::StopDrawingThread() {
 }
 
 void CSideScan::ClearNearestPlane() {
-    m_nearestPlane.clear();
-    m_nearestPlane.shrink_to_fit();
-    m_secondPlane = 0;
+    for (std::vector<uint8_t>& row : m_nearestPlane) std::fill(row.begin(), row.end(), uint8_t{0});
+}
+
+bool CRawSideScan::EditSettings() {
+    const int bufferSize = m_bufferSize;
+    if (!m_settingsHook || !m_settingsHook(*this)) return false;
+    if (m_bufferSize != bufferSize) m_bufferAllocated = 0;
+    return true;
 }
 
 // --- Pointer work on the raw waterfall pane ---------------------------------------------------

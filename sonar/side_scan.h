@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/records.h"
+#include "engine/active_window.h"
 #include "platform/dc.h"
 #include "platform/settings_table.h"
 
@@ -81,6 +82,15 @@ public:
     int m_pingCount = 0;       //!< pings held, at most kPingRing
     //! Empties the ring, allocating it first.
     void Reset();
+    // Settings of the waterfall. Its dialog ("Raw Flankview") comes with the waterfall's picture;
+    // until then a test's hook stands in for it, and without one the answer is Cancel.
+    int m_bufferSize = 0;      //!< buffer size choice: 0 S, 1 M, 2 L
+    int m_bufferAllocated = 0; //!< the ring is allocated (at the chosen size)
+    std::function<bool(CRawSideScan&)> m_settingsHook;
+    //! Runs the settings dialog modally; true on OK. When the buffer size changed the next
+    //! Reset allocates the ring anew.
+    bool EditSettings();
+
     //! Appends a side-looking ping pair; the ring is allocated when it was not yet.
     void AddPing(int kind, const CKvrData& position, int index, uint32_t time, const uint8_t* first,
                  int firstLength, int firstFlag, const uint8_t* second, int secondLength,
@@ -143,29 +153,102 @@ public:
     std::atomic<int> m_drawRunning{0}; //!< the drawing thread runs (it clears this at its end)
     std::atomic<int> m_drawStop{0};    //!< asks the drawing thread to stop
 
-    int m_mosaicAllocated = 0;
-    int m_mosaicExists = 0;
-    int m_mosaicShown = 0; //!< 1 shown, 0 or -1 hidden
-    int m_mosaicReady = 0; //!< the mosaic canvas is prepared
+    // The mosaic. Its canvas is the chart view's m_mosaicRows: (N - 1) k + 1 rows (x, east) of
+    // as many cells (y, south), 0 empty, 1..255 an echo level.
+    int m_mosaicAllocated = 0; //!< the view made the canvases
+    int m_mosaicExists = 0;    //!< something was merged or drawn into the canvas
+    int m_mosaicShown = 0;     //!< 1 shown, 0 or -1 hidden (a chart layer chosen instead)
+    int m_mosaicReady = 0;     //!< the mosaic canvas is prepared
     int m_mosaicState = 0;
-    int m_mosaicFactor = 1; //!< mosaic pixels per grid cell
+    int m_mosaicFactor = 1; //!< k, canvas cells per metre (per grid cell): 1, 2, 4, ..., 32
+    //! The drawn window in canvas cells: rows [m_drawnMinRow, m_drawnMaxRow) span x, columns
+    //! [m_drawnMinCol, m_drawnMaxCol) span y. Empty: first = canvas size, end = 0 (a first
+    //! at or past its end holds no cell). DrawnWindow() gives them as an ActiveWindow.
     int m_drawnMinCol = 0, m_drawnMaxCol = 0, m_drawnMinRow = 0, m_drawnMaxRow = 0;
-    int m_resolution = 0; //!< resolution setting
-    int m_drawMode = 0;
     int m_secondPlane = 0; //!< the nearest-ping plane exists
     int m_scanIndexActive = 0;
     int m_scanIndexExtended = 0; //!< extended mode of the scan-index dialog
     QStringList m_files;         //!< files drawn into the mosaic
-    CMosaicRows m_nearestPlane;  //!< the second plane
+    //! The nearest-ping plane of "Keep nearest": per grid cell the distance + 1 [m] of the ping
+    //! line that wrote it last, 0 for none.
+    CMosaicRows m_nearestPlane;
 
-    // Profile values of the side-scan settings.
-    int m_scanSensitivity = 50;
-    int m_scanContrast = 50;
-    int m_scanColorMap = 0;
-    int m_screenResample = 1;
-    int m_scan2DLayering = 1;
-    int m_enableRawSidescan = 0;
-    int m_fill3D = 1;
+    //! The drawn window as an ActiveWindow (rows east, columns south, exclusive ends).
+    ActiveWindow DrawnWindow() const {
+        return {m_drawnMinRow, m_drawnMaxRow, m_drawnMinCol, m_drawnMaxCol};
+    }
+    void SetDrawnWindow(const ActiveWindow& w) {
+        m_drawnMinRow = w.firstRow;
+        m_drawnMaxRow = w.rowEnd;
+        m_drawnMinCol = w.firstCol;
+        m_drawnMaxCol = w.colEnd;
+    }
+    //! True when the drawn window holds no cell.
+    bool DrawnWindowEmpty() const {
+        return m_drawnMinRow >= m_drawnMaxRow || m_drawnMinCol >= m_drawnMaxCol;
+    }
+    //! Empties the drawn window of a canvas of `size` cells square (first = size, end = 0).
+    void EmptyDrawnWindow(int size) { SetDrawnWindow({size, 0, size, 0}); }
+
+    // Profile values of the side-scan settings, one row each in SettingsTable(); 0 until
+    // loaded. Flags are 0 or 1. The two lengths are metres when m_metricDistance is set, else
+    // feet.
+    int m_scanSensitivity = 0;      //!< "ScanSensitivity", 0..100
+    int m_scanColorMap = 0;         //!< "ScanColorMap", index into kColorMapItems
+    int m_resolution = 0;           //!< "ScanImRes", 0..5: cells of 2^-i m, so k = 2^i
+    int m_scanRelPosX = 0;          //!< "ScanRelPosX", transducer offset forward [cm]
+    int m_scanRelPosY = 0;          //!< "ScanRelPosY", transducer offset to the side [cm]
+    int m_scanUseXY = 0;            //!< "ScanUseXYTLa", correct the pings by X and Y
+    int m_scanContrast = 0;         //!< "ScanContrast", 0..100
+    int m_scanTrackSmoothing = 0;   //!< "ScanTrkSmooting", extra track smoothing
+    int m_drawMode = 0;             //!< "ScanDrawingMode", kDrawOverwrite .. kDrawKeepNearest
+    int m_scanDepthSmoothing = 0;   //!< "ScanDptSmooting", filter the depths of log files
+    int m_replaySpeed = 0;          //!< "ReplaySpeed", 0..100
+    int m_headingStab = 0;          //!< "HeadingStab", stabilise the heading
+    int m_geoGainCorr = 0;          //!< "GeoGainCorr", geometric gain correction
+    int m_refineDepth = 0;          //!< "RefineDepth", refine the depth from the bottom edge
+    int m_indexFiles = 0;           //!< "IndexFiles", use index files
+    int m_fill3D = 0;               //!< "3DFill", fill the terrain in 3D
+    int m_slantCorr = 0;            //!< "SlantCorr", slant range correction
+    int m_drawPort = 0;             //!< "DrawPort", draw the port channel of dual files
+    int m_drawStbd = 0;             //!< "DrawStbd", draw the starboard channel of dual files
+    int m_limitDrawingRange = 0;    //!< "LimitDrawingRange", crop the ground range
+    int m_limitDrawingRangeVal = 0; //!< "LimitDrawingRangeVal", 1..10000 [m or ft]
+    int m_directReplay = 0;         //!< "DirectReplay", start a replay at once
+    int m_screenResample = 0;       //!< "ScreenResample", screen optimised resampling
+    int m_enableRawSidescan = 0;    //!< "EnableRawSidescan", the raw waterfall is on
+    int m_scan2DLayering = 0;       //!< "Scan2DLayering", the depth picture under the mosaic
+    int m_limitDrawingRadius = 0;   //!< "LimitDrawingRadius", drop pings of tight turns
+    int m_limitRadiusVal = 0;       //!< "LimitRadiusVal", 1..200 [m or ft]
+    //! Unit texts shown behind the two lengths ("m" or "ft"; set as the dialog opens).
+    QString m_rangeUnitLabel, m_radiusUnitLabel;
+
+    //! The drawing modes ("ScanDrawingMode").
+    static constexpr int kDrawOverwrite = 0, kDrawBlend = 1, kDrawKeepMax = 2,
+                         kDrawKeepNearest = 3;
+    //! The colour maps of "ScanColorMap" and the resolutions of "ScanImRes", as listed.
+    static const QStringList& ColorMapItems();
+    static const QStringList& ResolutionItems();
+
+    // Drawing state of the current file and batch (pings are drawn into the batch canvas and
+    // merged into the mosaic every kBatchSize pings).
+    int m_sonarKind = 0;         //!< file being drawn: 0 not known, 1 XTF, 2 the sounder's own
+    int m_trackLackedDepth = 0;  //!< the prepared track dropped pings without depth
+    int m_redrawingFirstPing = 0; //!< the batch's first ping is drawn again after a merge
+    static constexpr int kBatchSize = 10;
+    static constexpr int kBatchSide = 301; //!< side of the batch canvas [m]
+    CKvrData m_batchOrigin;  //!< north-west corner of the batch canvas
+    CKvrData m_batchCentre;  //!< the batch's first ping
+    int m_batchStarted = 0;  //!< a batch takes pings
+    int m_batchOpen = 0;     //!< a batch waits to be merged
+    int m_batchPings = 0;    //!< pings of the open batch
+    ActiveWindow m_batchDirty{}; //!< cells of the batch canvas drawn (rows x, columns y)
+    double m_batchHeading = 0.0; //!< heading of the batch's first ping [deg]
+    double m_directionSin = 0.0; //!< sum of sin(heading) of the batch's pings
+    double m_directionCos = 0.0; //!< minus the sum of cos(heading) of the batch's pings
+    std::vector<IntPoint> m_swathOutline; //!< start and end cell of each ping line drawn
+    CKvrData m_previousLivePing;          //!< the last live ping: position, aux1 heading, aux2 range
+    uint32_t m_replayId = 0;              //!< identifies the replay being drawn
 
     int m_mosaicMeshStep = 0;              //!< mosaic pixels per 3D mesh step
     std::atomic<int> m_waterfallFeed{0};   //!< the drawing thread feeds the raw waterfall
@@ -211,6 +294,11 @@ public:
     static const settings::Table<CSideScan>& SettingsTable();
     //! Loads (true) or saves (false) the side-scan profile values.
     void LoadSaveSettings(platform::Profile& profile, bool load);
+    //! The settings dialog's sensitivity (or, with `contrast`, contrast) slider stands at
+    //! `position`. While the mosaic has content and the position differs from the level, the
+    //! level takes it and its profile value is written at once, so the picture follows the
+    //! slider; true then (the caller repaints the chart), else false and nothing changes.
+    bool TakeSliderLevel(bool contrast, int position, platform::Profile& profile);
 
     //! Runs body on the drawing thread; m_drawRunning is set until body returns. A drawing
     //! thread still running is stopped and joined first. The body should end soon after
@@ -219,7 +307,7 @@ public:
     //! Asks the drawing thread to stop and waits until it has ended; returns at once when none runs.
     void StopDrawingThread();
 
-    //! Frees the nearest-ping plane.
+    //! Empties the nearest-ping plane, keeping it; nothing when there is none.
     void ClearNearestPlane();
 
     // The chart view's Flankview commands (sonar/side_scan_commands.cpp). Choosing recordings

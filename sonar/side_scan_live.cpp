@@ -23,6 +23,7 @@ int32_t Int32At(const uint8_t* p) {
 
 void CRawSideScan::Reset() {
     m_pings.assign(kPingRing, Ping{});
+    m_bufferAllocated = 1;
     m_pingNext = 0;
     m_pingCount = 0;
 }

@@ -93,9 +93,8 @@ int ClearGridArea(CMapGrid* const grids[3], const CKvrDataArray& polygon, const 
     return cleared;
 }
 
-int ClearMosaicArea(std::vector<std::vector<uint8_t>>& rows, int k, int minRow, int maxRow,
-                    int minCol, int maxCol, const CKvrDataArray& polygon, const CKvrData& origin,
-                    bool inside) {
+int ClearMosaicArea(std::vector<std::vector<uint8_t>>& rows, int k, const ActiveWindow& drawn,
+                    const CKvrDataArray& polygon, const CKvrData& origin, bool inside) {
     const int size = static_cast<int>(rows.size());
     if (polygon.empty() || size == 0 || k < 1) return 0;
     const int J = (size - 1) / 2;
@@ -117,8 +116,8 @@ int ClearMosaicArea(std::vector<std::vector<uint8_t>>& rows, int k, int minRow, 
             }
         }
     if (!inside)
-        for (int r = std::max(minRow, 0); r <= std::min(maxRow, size - 1); ++r)
-            for (int c = minCol; c <= maxCol; ++c) {
+        for (int r = std::max(drawn.firstRow, 0); r < std::min(drawn.rowEnd, size); ++r)
+            for (int c = std::max(drawn.firstCol, 0); c < drawn.colEnd; ++c) {
                 uint8_t* px = at(r, c);
                 if (px && *px && !box.Contains(r - J, c - J)) {
                     *px = 0;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/records.h"
+#include "engine/active_window.h"
 #include "engine/map_grid.h"
 
 #include <cstdint>
@@ -30,10 +31,9 @@ int ClearGridArea(CMapGrid* const grids[3], const CKvrDataArray& polygon, const 
 
 //! The same on the side-scan mosaic canvas (k pixels per metre, J' = (rows - 1)/2): non-zero
 //! pixels of the box that the winding test selects become 0, and in outside mode every pixel of
-//! the used rectangle (rows minRow..maxRow, columns minCol..maxCol, inclusive) beyond the box.
-int ClearMosaicArea(std::vector<std::vector<uint8_t>>& rows, int k, int minRow, int maxRow,
-                    int minCol, int maxCol, const CKvrDataArray& polygon, const CKvrData& origin,
-                    bool inside);
+//! the drawn window (rows the first index, exclusive ends) beyond the box.
+int ClearMosaicArea(std::vector<std::vector<uint8_t>>& rows, int k, const ActiveWindow& drawn,
+                    const CKvrDataArray& polygon, const CKvrData& origin, bool inside);
 
 //! The positions of a chart data file's records, for a polygon. The header's count is an upper
 //! bound: a file cut short gives the records it holds. An invalid header gives none.

@@ -128,9 +128,12 @@ public:
         (void)map;
         return false;
     }
-    //! The side-scan settings (drawing mode, resolution, colour map, levels).
-    virtual bool EditSideScan(CSideScan& sideScan) {
+    //! "Flankview Settings" over the engine's settings. Its sensitivity and contrast sliders
+    //! act while it is open (see CSideScan::TakeSliderLevel) and post the chart's repaint to
+    //! `mainWindow` (none when null).
+    virtual bool EditSideScan(CSideScan& sideScan, QObject* mainWindow) {
         (void)sideScan;
+        (void)mainWindow;
         return false;
     }
     //! The histogram with its two levels; sets its changed flag when a level moved.

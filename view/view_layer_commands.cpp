@@ -385,7 +385,7 @@ void CKelvorPCView::OnFvSettings() {
     const int drawMode = ss.m_drawMode;
     const int resolution = ss.m_resolution;
     const int colorMap = ss.m_scanColorMap;
-    if (!dialogs || !dialogs->EditSideScan(ss)) return;
+    if (!dialogs || !dialogs->EditSideScan(ss, m_enetLink.m_frame)) return;
     platform::Profile& profile = m_services.GetProfile();
     ss.LoadSaveSettings(profile, false);
     if (ss.m_scanColorMap != colorMap) {
@@ -404,7 +404,7 @@ void CKelvorPCView::OnFvSettings() {
     if (ss.m_drawMode == 3 && drawMode != 3 && ss.m_mosaicExists) {
         if (ss.m_secondPlane && !ss.m_nearestPlane.empty()) {
             std::lock_guard lock(m_viewLock);
-            for (auto& row : ss.m_nearestPlane) std::fill(row.begin(), row.end(), uint8_t{0});
+            ss.ClearNearestPlane();
         } else if (!ss.AllocNearestPlane(static_cast<int>(m_mosaicRows.size()))) {
             ss.m_drawMode = 0;
             ss.LoadSaveSettings(profile, false);

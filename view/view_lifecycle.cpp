@@ -167,7 +167,6 @@ CKelvorPCView::~CKelvorPCView() {
         m_mosaicRows.clear();
         m_mosaicRows.shrink_to_fit();
     }
-    m_sideScan.ClearNearestPlane();
 
     app.m_chartLayer.DestroyScene();
 }

@@ -151,8 +151,7 @@ void CKelvorPCView::OnRecenter() {
 
     // The mosaic drawing must not run while the mosaic moves.
     m_sideScan.StopDrawingThread();
-    const ActiveWindow drawn{m_sideScan.m_drawnMinRow, m_sideScan.m_drawnMaxRow + 1,
-                             m_sideScan.m_drawnMinCol, m_sideScan.m_drawnMaxCol + 1};
+    const ActiveWindow drawn = m_sideScan.DrawnWindow();
     const int k = m_sideScan.m_mosaicFactor;
     const bool mosaicFollows = mapcmd::CanShiftMosaic(shift.x, shift.y, k, m_gridSize, drawn);
 
@@ -220,6 +219,7 @@ void CKelvorPCView::OnRecenter() {
             // cleared under the lock.
             std::lock_guard lock(m_viewLock);
             for (std::vector<uint8_t>& row : m_mosaicRows) std::fill(row.begin(), row.end(), 0);
+            m_sideScan.EmptyDrawnWindow(static_cast<int>(m_mosaicRows.size()));
             m_sideScan.m_mosaicExists = 0;
             m_sideScan.m_mosaicShown = 0;
         }

@@ -108,8 +108,7 @@ void CKelvorPCView::ClearMapArea(int inside) {
         drawtools::ClearGridArea(grids, m_drawnLine, m_origin, inside != 0);
         CSideScan& s = m_sideScan;
         if (s.m_mosaicReady)
-            drawtools::ClearMosaicArea(m_mosaicRows, s.m_mosaicFactor, s.m_drawnMinRow,
-                                       s.m_drawnMaxRow, s.m_drawnMinCol, s.m_drawnMaxCol,
+            drawtools::ClearMosaicArea(m_mosaicRows, s.m_mosaicFactor, s.DrawnWindow(),
                                        m_drawnLine, m_origin, inside != 0);
         FitActiveWindowToData();
         ClampActiveWindow();

@@ -96,23 +96,32 @@ TEST(MapTools, ShiftGridMovesContentAndEmptiesTheVacatedSide) {
     }
 }
 
-TEST(MapTools, ShiftMosaicMovesTheDrawnRectangleAndClearsTheRest) {
+TEST(MapTools, ShiftMosaicMovesTheDrawnWindowAndClearsTheRest) {
     constexpr int m = 10;
-    std::vector<std::vector<uint8_t>> rows(m, std::vector<uint8_t>(12, 0));
-    for (int a = 0; a < m; ++a)
-        for (int b = 0; b < 12; ++b) rows[a][b] = static_cast<uint8_t>(1 + a * 12 + b);
-    maptools::DrawnRect d{2, 8, 1, 9};
-    maptools::ShiftMosaic(rows, 3, -2, d);
-    EXPECT_EQ(d.top, 0);
-    EXPECT_EQ(d.bottom, 5);
-    EXPECT_EQ(d.left, 3);
-    EXPECT_EQ(d.right, 10);
-    for (int a = 0; a < m; ++a)
-        for (int b = 0; b < 12; ++b) {
-            const bool inside = a >= d.top && a < d.bottom && b >= d.left && b < d.right;
-            const int want = inside ? 1 + (a + 3) * 12 + (b - 2) : 0;
-            ASSERT_EQ(rows[a][b], want) << a << "," << b;
-        }
+    struct Case {
+        int dr, dc;
+        ActiveWindow before, after;
+    };
+    const Case cases[] = {
+        {3, -2, {2, 8, 1, 9}, {0, 5, 3, 10}},
+        {-4, 1, {2, 8, 1, 9}, {6, 10, 0, 8}},
+        {9, 0, {2, 8, 1, 9}, {m, 0, m, 0}},  // moved wholly out: empty
+        {-1, 0, {m, 0, m, 0}, {m, 0, m, 0}}, // an empty window stays empty
+    };
+    for (const Case& c : cases) {
+        std::vector<std::vector<uint8_t>> rows(m, std::vector<uint8_t>(12, 0));
+        for (int a = 0; a < m; ++a)
+            for (int b = 0; b < 12; ++b) rows[a][b] = static_cast<uint8_t>(1 + a * 12 + b);
+        ActiveWindow d = c.before;
+        maptools::ShiftMosaic(rows, c.dr, c.dc, d);
+        EXPECT_EQ(d, c.after) << c.dr << "," << c.dc;
+        for (int a = 0; a < m; ++a)
+            for (int b = 0; b < 12; ++b) {
+                const bool inside = a >= d.firstRow && a < d.rowEnd && b >= d.firstCol && b < d.colEnd;
+                const int want = inside ? 1 + (a + c.dr) * 12 + (b + c.dc) : 0;
+                ASSERT_EQ(rows[a][b], want) << c.dr << "," << c.dc << ": " << a << "," << b;
+            }
+    }
 }
 
 TEST(MapTools, LayerRangeRoundsToWholeUnits) {

@@ -284,10 +284,7 @@ TEST(ChartRaster, MosaicCentreSampleDecidesAndAveragesTheWindow) {
     in.k = 2.0;
     in.x0 = 0;
     in.y0 = 0;
-    in.minCol = 0;
-    in.maxCol = c - 1;
-    in.minRow = 0;
-    in.maxRow = c - 1;
+    in.drawn = ActiveWindow{0, c, 0, c};
     QImage layer = Layer(4, 4);
     PaintMosaic(in, colours, layer);
     // Pixel (1, 1): centre (2, 2), window columns and rows 2..3: mean of 102, 204, 102 = 136.
@@ -308,4 +305,28 @@ TEST(ChartRaster, MosaicCentreSampleDecidesAndAveragesTheWindow) {
     in.x0 = -3;
     PaintMosaic(in, colours, layer);
     EXPECT_EQ(Px(layer, 0, 0), kRasterWhite);
+}
+
+TEST(ChartRaster, MosaicDrawsOnlyInsideTheDrawnWindow) {
+    // Rows of the window span x (the canvas's first index), columns y; the ends are exclusive.
+    const int c = 6;
+    std::vector<std::vector<uint8_t>> rows(c, std::vector<uint8_t>(c, 102));
+    const PackedColours colours = PackColours(ScanTable(0));
+    const ActiveWindow windows[] = {{2, 5, 1, 3}, {0, c, 0, c}, {c, 0, c, 0}, {3, 3, 0, c}};
+    for (const ActiveWindow& w : windows) {
+        MosaicInput in;
+        in.rows = &rows;
+        in.canvasSize = c;
+        in.k = 1.0;
+        in.drawn = w;
+        QImage layer = Layer(c, c);
+        PaintMosaic(in, colours, layer);
+        for (int y = 0; y < c; ++y)
+            for (int x = 0; x < c; ++x) {
+                const bool inside = x >= w.firstRow && x < w.rowEnd && y >= w.firstCol && y < w.colEnd;
+                EXPECT_EQ(Px(layer, x, y), inside ? colours[10] : kRasterWhite)
+                    << w.firstRow << ".." << w.rowEnd << " x " << w.firstCol << ".." << w.colEnd
+                    << " at " << x << "," << y;
+            }
+    }
 }

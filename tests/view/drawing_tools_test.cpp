@@ -62,7 +62,7 @@ TEST(DrawingTools, MosaicPixelsClearAtTheCanvasScale) {
     const int size = 41; // N = 21 cells at k = 2
     std::vector<std::vector<uint8_t>> in(size, std::vector<uint8_t>(size, 7));
     EXPECT_EQ(
-        drawtools::ClearMosaicArea(in, 2, 0, size - 1, 0, size - 1, Square(5.3), Origin(), true),
+        drawtools::ClearMosaicArea(in, 2, {0, size, 0, size}, Square(5.3), Origin(), true),
         441); // 21 x 21 pixels: -10..10 at half a metre
     EXPECT_EQ(in[20 + 10][20 - 10], 0);
     EXPECT_EQ(in[20 + 11][20], 7);
@@ -70,9 +70,21 @@ TEST(DrawingTools, MosaicPixelsClearAtTheCanvasScale) {
     std::vector<std::vector<uint8_t>> out(size, std::vector<uint8_t>(size, 7));
     out[0][0] = 0; // no data stays no data
     EXPECT_EQ(
-        drawtools::ClearMosaicArea(out, 2, 0, size - 1, 0, size - 1, Square(5.3), Origin(), false),
+        drawtools::ClearMosaicArea(out, 2, {0, size, 0, size}, Square(5.3), Origin(), false),
         size * size - 441 - 1);
     EXPECT_EQ(out[20][20], 7);
+
+    // Beyond the polygon's box (23 x 23 pixels, rows 9..31) only the drawn window is cleared:
+    // its rows run east and its end is exclusive. Inside the box the winding test clears the
+    // 23 x 23 - 441 pixels outside the polygon.
+    std::vector<std::vector<uint8_t>> part(size, std::vector<uint8_t>(size, 7));
+    EXPECT_EQ(drawtools::ClearMosaicArea(part, 2, {25, 35, 0, size}, Square(5.3), Origin(), false),
+              (10 * size - 7 * 23) + (23 * 23 - 441));
+    EXPECT_EQ(part[24][0], 7);
+    EXPECT_EQ(part[25][0], 0);
+    EXPECT_EQ(part[34][40], 0);
+    EXPECT_EQ(part[35][0], 7);
+    EXPECT_EQ(part[25][20], 7); // inside the box
 }
 
 TEST(DrawingTools, DegeneratePolygonsAndPolygonsOffTheGrid) {

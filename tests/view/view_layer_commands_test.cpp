@@ -34,7 +34,7 @@ public:
     if (m_bkgEdit) m_bkgEdit(map);
     return m_ok;
 }
-bool EditSideScan(CSideScan& sideScan) override {
+bool EditSideScan(CSideScan& sideScan, QObject*) override {
     if (m_sideScanEdit) m_sideScanEdit(sideScan);
     return m_ok;
 }
@@ -608,7 +608,7 @@ TEST_F(LayerCommandsTest, HistogramAndIndexManagerPassTheEnginesState) {
 TEST_F(LayerCommandsTest, FlankviewSettingsTakeTheColourMapAndMakeTheNearestPlane) {
     CSideScan& ss = m_view->m_sideScan;
     ss.m_mosaicExists = 1;
-    ss.ClearNearestPlane();
+    ASSERT_EQ(ss.m_secondPlane, 0);
     m_view->m_mosaicRows.assign(9, std::vector<uint8_t>(12, 0));
     m_dialogs.m_sideScanEdit = [](CSideScan& s) {
         s.m_drawMode = 3;

@@ -134,6 +134,30 @@ TEST_F(MapCommandsTest, RecenterNearbyKeepsTheMapAndFarAwayDropsIt) {
     EXPECT_GT(m_services->m_invalidateCount, repaints);
 }
 
+TEST_F(MapCommandsTest, RecenterMovesTheMosaicAndItsDrawnWindowOrDropsThem) {
+    CSideScan& scan = View().m_sideScan;
+    const int n = View().m_gridSize; // k = 1: the canvas has N rows
+    View().m_mosaicRows.assign(n, std::vector<uint8_t>(n, 0));
+    View().m_mosaicRows[300][280] = 77;
+    scan.SetDrawnWindow({300, 301, 280, 281}); // the one cell, exclusive ends
+    scan.m_mosaicExists = 1;
+    scan.m_mosaicShown = 1;
+
+    View().m_currentPos = coords::LocalToLatLon(View().m_origin, 5, 0, 1);
+    View().OnRecenter();
+    EXPECT_EQ(View().m_mosaicRows[295][280], 77);
+    EXPECT_EQ(View().m_mosaicRows[300][280], 0);
+    EXPECT_EQ(scan.DrawnWindow(), (ActiveWindow{295, 296, 280, 281}));
+
+    // Too far for the drawn window to follow: the mosaic is dropped and its window emptied.
+    View().m_currentPos = coords::LocalToLatLon(View().m_origin, 0, View().m_nominalSize - 11, 1);
+    View().OnRecenter();
+    EXPECT_EQ(View().m_mosaicRows[295][280], 0);
+    EXPECT_EQ(scan.m_mosaicExists, 0);
+    EXPECT_TRUE(scan.DrawnWindowEmpty());
+    EXPECT_EQ(scan.DrawnWindow(), (ActiveWindow{n, 0, n, 0}));
+}
+
 TEST_F(MapCommandsTest, RecenterTakesTheGoToRequestOrThePannedCentre) {
     MakeMap();
     CWaypoints& waypoints = Context().m_waypoints;

@@ -123,3 +123,31 @@ TEST_F(SettingsCommandsTest, ImportSettingsShowAndTakeBackTheIndexAndTideSwitche
     EXPECT_EQ(ReadSetting("ImportAddToDB"), 0);
     EXPECT_EQ(ReadSetting("TideCorrectionImport"), 1);
 }
+
+TEST_F(SettingsCommandsTest, FlankviewSettingsOpenFromTheirCommandAndOkSavesThem) {
+    CSideScan& ss = m_view->m_sideScan;
+    ASSERT_EQ(ss.m_slantCorr, 1); // loaded with the view
+    ScriptAccept([](QDialog& d) {
+        EXPECT_EQ(d.windowTitle(), QStringLiteral("Flankview Settings"));
+        d.findChild<QComboBox*>(QStringLiteral("ScanColorMap"))->setCurrentIndex(6);
+        d.findChild<QCheckBox*>(QStringLiteral("SlantCorr"))->setChecked(false);
+        SetText(d, "LimitRadiusVal", "150");
+    });
+    EXPECT_TRUE(m_view->OnCommand(567));
+    EXPECT_EQ(m_services->m_dialogRuns, 1);
+    EXPECT_EQ(ss.m_scanColorMap, 6);
+    EXPECT_EQ(ss.m_colors, &m_view->m_scanColors);
+    EXPECT_EQ(ReadSetting("ScanColorMap"), 6);
+    EXPECT_EQ(ReadSetting("SlantCorr"), 0);
+    EXPECT_EQ(ReadSetting("LimitRadiusVal"), 150);
+
+    // Cancel leaves the settings and the profile as they were.
+    m_services->m_dialogScript = [](QDialog& d) {
+        d.findChild<QComboBox*>(QStringLiteral("ScanColorMap"))->setCurrentIndex(2);
+        d.reject();
+        return d.result();
+    };
+    EXPECT_TRUE(m_view->OnCommand(567));
+    EXPECT_EQ(ss.m_scanColorMap, 6);
+    EXPECT_EQ(ReadSetting("ScanColorMap"), 6);
+}
