@@ -144,7 +144,7 @@ public:
     std::atomic<int> m_drawStop{0};    //!< asks the drawing thread to stop
 
     int m_mosaicAllocated = 0;
-    int m_mosaicExists = 0;
+    std::atomic<int> m_mosaicExists{0}; //!< written under m_mosaicLock, read without it
     int m_mosaicShown = 0; //!< 1 shown, 0 or -1 hidden
     int m_mosaicReady = 0; //!< the mosaic canvas is prepared
     int m_mosaicState = 0;
@@ -240,21 +240,89 @@ public:
     int m_redrawRuns = 0;   //!< index redraws asked for
     int m_speckleRuns = 0;  //!< speckle removals asked for
     int m_smoothRuns = 0;   //!< row smoothings asked for
-    //! Empties the first `count` rows of the mosaic.
-    static void ClearMosaic(CMosaicRows& rows, int count);
     void RemoveSpeckles(CMosaicRows& rows);
     void SmoothRows(CMosaicRows& rows);
-    //! Allocates the nearest-ping plane at the mosaic's size; false when memory is short.
-    bool AllocNearestPlane(int rows);
 
     // Geometry, gain correction and the bottom-edge search of one ping
-    // (sonar/side_scan_math.cpp); the speckle filters are in sonar/side_scan_filters.cpp.
+    // (sonar/side_scan_math.h); the speckle filters are in sonar/side_scan_filters.cpp.
     int m_frequencyClass = 0; //!< class of what is drawn: 0 other, 1 455 kHz, 2 800 kHz
     int m_gainBlock = -1;     //!< gain-table block in use: 0, 20 or -1 for the generic curve
+    static CKvrData LocalToLatLon(const CKvrData& origin, double x, double y, double scale);
+    static IntPoint LatLonToLocal(const CKvrData& point, const CKvrData& origin, double scale);
+    static double Distance(const CKvrData& a, const CKvrData& b);
+    static bool ConvertMercator(CKvrData& position, int& northing, int& easting, bool toLatLon);
+    //! Gain correction by the block of m_frequencyClass, which it remembers in m_gainBlock.
+    void CorrectGain(uint8_t* samples, int count, int offset, int bottomIndex, bool reversed);
+    static double FindBottomEdge(const uint8_t* samples, int count, int offset, double depth,
+                                 double range, bool reversed);
+
+    // The mosaic renderer (sonar/side_scan_render.cpp): a file's track is prepared, each ping's
+    // channels are drawn across the track into the batch canvas, and every 10 pings the batch
+    // is merged into the mosaic under m_mosaicLock. The batch canvas, the outline and the batch
+    // members belong to the one worker that draws.
+    int m_scanRelPosX = 0;             //!< setting: transducer X offset [cm]
+    int m_scanRelPosY = 0;             //!< setting: transducer Y offset [cm]
+    int m_scanUseXYTLa = 0;            //!< setting: use the X/Y offsets
+    int m_scanTrkSmooting = 0;         //!< setting: extra track smoothing
+    int m_scanDptSmooting = 0;         //!< setting: filter depths in log files
+    int m_headingStab = 1;             //!< setting: stabilise the heading
+    int m_geoGainCorr = 0;             //!< setting: geometric gain correction
+    int m_refineDepth = 0;             //!< setting: refine the depth by the bottom edge
+    int m_slantCorr = 1;               //!< setting: slant range correction
+    int m_drawPort = 1;                //!< setting: draw the port channel of pairs
+    int m_drawStbd = 1;                //!< setting: draw the starboard channel of pairs
+    int m_limitDrawingRange = 0;       //!< setting: crop the ground range
+    int m_limitDrawingRangeVal = 30;   //!< setting: ground range limit [m or ft]
+    int m_limitDrawingRadius = 0;      //!< setting: drop pings turning too sharply
+    int m_limitRadiusVal = 10;         //!< setting: turn radius [m or ft]
+
+    static constexpr int kBatchPings = 10;   //!< pings merged at a time
+    int m_batchSide = 301;                   //!< batch canvas side [m]
+    CMosaicRows m_batchRows;                 //!< batch canvas, (side - 1) x k + 1 square
+    CKvrData m_batchOrigin;                  //!< north-west corner of the batch canvas
+    CKvrData m_batchCentre;                  //!< the batch's first ping
+    int m_batchStarted = 0;                  //!< the next ping joins the open batch
+    int m_batchOpen = 0;                     //!< a batch waits to be merged
+    int m_batchPings = 0;                    //!< pings drawn into the open batch
+    int m_batchMinX = 0, m_batchMaxX = 0;    //!< dirty rectangle [min, max) of the batch canvas
+    int m_batchMinY = 0, m_batchMaxY = 0;
+    double m_batchHeading = 0;               //!< heading of the batch's first ping [deg]
+    double m_sumSin = 0, m_sumCos = 0;       //!< sum of sin h, minus sum of cos h
+    int m_redrawingFirst = 0;                //!< the batch's last ping is drawn again
+    int m_trackLackedDepth = 0;              //!< the prepared track had pings without depth
+    std::vector<IntPoint> m_outline;         //!< swath outline: start and end of each line
+
+    //! Makes the nearest-ping plane n x n (the grid size), cleared; false when memory is short.
+    bool AllocNearestPlane(int n);
+    //! Clears `size` rows of the mosaic (and the plane in "Keep nearest"), empties the drawn
+    //! window; under m_mosaicLock.
+    int ClearMosaic(CMosaicRows& rows, int size);
+    //! Prepares a file's track in place; false when fewer than 2 usable pings remain.
+    bool PrepareTrack(CKvrDataArray& track);
+    //! Marks the pings too far from `centre` for a mosaic of grid size `size`; true when any
+    //! ping lies inside.
+    bool CropTrack(CKvrDataArray& track, const CKvrData& centre, int size);
+    //! Draws one channel of a ping into the batch canvas. side 0 port, 1 starboard.
+    void DrawPingLine(CMosaicRows& batchRows, int batchSide, uint8_t* samples, int count,
+                      int offset, bool reversed, int side, const CKvrData& ping,
+                      const CKvrData& batchOrigin);
+    //! One channel, drawn whatever the port and starboard settings.
+    bool DrawPing(CMosaicRows& rows, int n, uint8_t* samples, int count, int offset, bool reversed,
+                  int side, const CKvrData& ping, const CKvrData& origin);
+    //! Two channels in one buffer.
+    bool DrawPingPair(CMosaicRows& rows, int n, uint8_t* samples, int count1, int offset1,
+                      bool reversed1, int side1, int count2, int offset2, bool reversed2, int side2,
+                      const CKvrData& ping, const CKvrData& origin);
+    //! Two channels in two buffers.
+    bool DrawDualPing(CMosaicRows& rows, int n, uint8_t* samples1, int count1, int offset1,
+                      bool reversed1, int side1, uint8_t* samples2, int count2, int offset2,
+                      bool reversed2, int side2, const CKvrData& ping, const CKvrData& origin);
+    //! Merges the open batch into the mosaic of grid size n; continuing false closes the batch.
+    void MergeBatch(CMosaicRows& rows, bool continuing, const CKvrData& origin, int n);
 
     //! Guards the mosaic canvas, the nearest-ping plane, the drawn window and m_mosaicExists.
     //! Taken after the view's lock, never before it; writers hold it per batch.
-    std::mutex m_mosaicLock;
+    mutable std::mutex m_mosaicLock;
 
 private:
     std::thread m_drawThread;
