@@ -190,6 +190,7 @@ intptr_t CKelvorPCView::OnGpsData(intptr_t, intptr_t) {
         const CKvrData corner = LocalToLatLon(m_origin, -h, -h, 1);
         if (m_sideScan.m_liveDrawingOn) {
             std::lock_guard lock(m_viewLock);
+            std::lock_guard mosaicLock(m_sideScan.m_mosaicLock);
             if (m_sideScan.DrawLiveStep(m_enetLink.m_sonarFv, m_mosaicRows, m_gridSize, corner))
                 platform::PostMessage(m_enetLink.m_frame, UWM_KVR_SSREDRAW, 0, 0);
         }

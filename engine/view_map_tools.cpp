@@ -28,6 +28,7 @@ void CKelvorPCView::ShiftDepthGrid(int di, int dj) {
 void CKelvorPCView::ShiftMosaicCanvas(int dr, int dc) {
     std::lock_guard lock(m_viewLock);
     CSideScan& s = m_sideScan;
+    std::lock_guard mosaicLock(s.m_mosaicLock);
     if (!s.m_mosaicExists) return;
     ActiveWindow drawn = s.DrawnWindow();
     maptools::ShiftMosaic(m_mosaicRows, dr, dc, drawn);

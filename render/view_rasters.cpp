@@ -47,6 +47,7 @@ void CKelvorPCView::PaintRasterLayers(render::PaintFrame& f) {
     if (mosaicShown && n > 0) {
         const int r = ss.m_mosaicFactor;
         const IntPoint p = LatLonToLocal(m_referencePos, m_origin, r);
+        std::lock_guard mosaicLock(m_sideScan.m_mosaicLock);
         render::MosaicInput in;
         in.rows = &m_mosaicRows;
         in.canvasSize = r * (n - 1) + 1;

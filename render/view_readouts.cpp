@@ -32,6 +32,7 @@ readout::PointerValues ValuesAt(const CKelvorPCView& v, const CKvrData& pos) {
         const IntPoint m = v.LatLonToLocal(pos, v.m_origin, k);
         const int x = m.x + (n - 1) * k / 2, y = m.y + (n - 1) * k / 2;
         const CMosaicRows& rows = v.m_mosaicRows;
+        std::lock_guard lock(ss.m_mosaicLock);
         if (x >= 0 && y >= 0 && x < static_cast<int>(rows.size()) &&
             y < static_cast<int>(rows[static_cast<std::size_t>(x)].size()))
             out.echo = rows[static_cast<std::size_t>(x)][static_cast<std::size_t>(y)];

@@ -155,10 +155,11 @@ public:
 
     // The mosaic. Its canvas is the chart view's m_mosaicRows: (N - 1) k + 1 rows (x, east) of
     // as many cells (y, south), 0 empty, 1..255 an echo level.
-    int m_mosaicAllocated = 0; //!< the view made the canvases
-    int m_mosaicExists = 0;    //!< something was merged or drawn into the canvas
-    int m_mosaicShown = 0;     //!< 1 shown, 0 or -1 hidden (a chart layer chosen instead)
-    int m_mosaicReady = 0;     //!< the mosaic canvas is prepared
+    int m_mosaicAllocated = 0;          //!< the view made the canvases
+    std::atomic<int> m_mosaicExists{0}; //!< something was merged or drawn into the canvas;
+                                        //!< written under m_mosaicLock, read without it
+    int m_mosaicShown = 0;              //!< 1 shown, 0 or -1 hidden (a chart layer chosen instead)
+    int m_mosaicReady = 0;              //!< the mosaic canvas is prepared
     int m_mosaicState = 0;
     int m_mosaicFactor = 1; //!< k, canvas cells per metre (per grid cell): 1, 2, 4, ..., 32
     //! The drawn window in canvas cells: rows [m_drawnMinRow, m_drawnMaxRow) span x, columns
@@ -224,31 +225,15 @@ public:
     QString m_rangeUnitLabel, m_radiusUnitLabel;
 
     //! The drawing modes ("ScanDrawingMode").
-    static constexpr int kDrawOverwrite = 0, kDrawBlend = 1, kDrawKeepMax = 2,
-                         kDrawKeepNearest = 3;
+    static constexpr int kDrawOverwrite = 0, kDrawBlend = 1, kDrawKeepMax = 2, kDrawKeepNearest = 3;
     //! The colour maps of "ScanColorMap" and the resolutions of "ScanImRes", as listed.
     static const QStringList& ColorMapItems();
     static const QStringList& ResolutionItems();
 
-    // Drawing state of the current file and batch (pings are drawn into the batch canvas and
-    // merged into the mosaic every kBatchSize pings).
+    // What is being drawn: the kind of file, the last live ping and the replay.
     int m_sonarKind = 0;         //!< file being drawn: 0 not known, 1 XTF, 2 the sounder's own
-    int m_trackLackedDepth = 0;  //!< the prepared track dropped pings without depth
-    int m_redrawingFirstPing = 0; //!< the batch's first ping is drawn again after a merge
-    static constexpr int kBatchSize = 10;
-    static constexpr int kBatchSide = 301; //!< side of the batch canvas [m]
-    CKvrData m_batchOrigin;  //!< north-west corner of the batch canvas
-    CKvrData m_batchCentre;  //!< the batch's first ping
-    int m_batchStarted = 0;  //!< a batch takes pings
-    int m_batchOpen = 0;     //!< a batch waits to be merged
-    int m_batchPings = 0;    //!< pings of the open batch
-    ActiveWindow m_batchDirty{}; //!< cells of the batch canvas drawn (rows x, columns y)
-    double m_batchHeading = 0.0; //!< heading of the batch's first ping [deg]
-    double m_directionSin = 0.0; //!< sum of sin(heading) of the batch's pings
-    double m_directionCos = 0.0; //!< minus the sum of cos(heading) of the batch's pings
-    std::vector<IntPoint> m_swathOutline; //!< start and end cell of each ping line drawn
-    CKvrData m_previousLivePing;          //!< the last live ping: position, aux1 heading, aux2 range
-    uint32_t m_replayId = 0;              //!< identifies the replay being drawn
+    CKvrData m_previousLivePing; //!< the last live ping: position, aux1 heading, aux2 range
+    uint32_t m_replayId = 0;     //!< identifies the replay being drawn
 
     int m_mosaicMeshStep = 0;              //!< mosaic pixels per 3D mesh step
     std::atomic<int> m_waterfallFeed{0};   //!< the drawing thread feeds the raw waterfall
@@ -325,24 +310,77 @@ public:
     bool SelectFileToReplay(CMosaicRows& rows, int n, CKvrData& origin, int flag);
     //! Redraws the mosaic from the active scan index around `origin`.
     void RedrawFromIndex(CMosaicRows& rows, int n, const CKvrData& origin, int flag);
-    int m_redrawRuns = 0;   //!< index redraws asked for
-    int m_speckleRuns = 0;  //!< speckle removals asked for
-    int m_smoothRuns = 0;   //!< row smoothings asked for
-    //! Empties the first `count` rows of the mosaic.
-    static void ClearMosaic(CMosaicRows& rows, int count);
+    int m_redrawRuns = 0;  //!< index redraws asked for
+    int m_speckleRuns = 0; //!< speckle removals asked for
+    int m_smoothRuns = 0;  //!< row smoothings asked for
     void RemoveSpeckles(CMosaicRows& rows);
     void SmoothRows(CMosaicRows& rows);
-    //! Allocates the nearest-ping plane at the mosaic's size; false when memory is short.
-    bool AllocNearestPlane(int rows);
 
     // Geometry, gain correction and the bottom-edge search of one ping
-    // (sonar/side_scan_math.cpp); the speckle filters are in sonar/side_scan_filters.cpp.
+    // (sonar/side_scan_math.h); the speckle filters are in sonar/side_scan_filters.cpp.
     int m_frequencyClass = 0; //!< class of what is drawn: 0 other, 1 455 kHz, 2 800 kHz
     int m_gainBlock = -1;     //!< gain-table block in use: 0, 20 or -1 for the generic curve
+    static CKvrData LocalToLatLon(const CKvrData& origin, double x, double y, double scale);
+    static IntPoint LatLonToLocal(const CKvrData& point, const CKvrData& origin, double scale);
+    static double Distance(const CKvrData& a, const CKvrData& b);
+    static bool ConvertMercator(CKvrData& position, int& northing, int& easting, bool toLatLon);
+    //! Gain correction by the block of m_frequencyClass, which it remembers in m_gainBlock.
+    void CorrectGain(uint8_t* samples, int count, int offset, int bottomIndex, bool reversed);
+    static double FindBottomEdge(const uint8_t* samples, int count, int offset, double depth,
+                                 double range, bool reversed);
+
+    // The mosaic renderer (sonar/side_scan_render.cpp): a file's track is prepared, each ping's
+    // channels are drawn across the track into the batch canvas, and every 10 pings the batch
+    // is merged into the mosaic under m_mosaicLock. The batch canvas, the outline and the batch
+    // members belong to the one worker that draws.
+
+    static constexpr int kBatchPings = 10; //!< pings merged at a time
+    int m_batchSide = 301;                 //!< batch canvas side [m]
+    CMosaicRows m_batchRows;               //!< batch canvas, (side - 1) x k + 1 square
+    CKvrData m_batchOrigin;                //!< north-west corner of the batch canvas
+    CKvrData m_batchCentre;                //!< the batch's first ping
+    int m_batchStarted = 0;                //!< the next ping joins the open batch
+    int m_batchOpen = 0;                   //!< a batch waits to be merged
+    int m_batchPings = 0;                  //!< pings drawn into the open batch
+    int m_batchMinX = 0, m_batchMaxX = 0;  //!< dirty rectangle [min, max) of the batch canvas
+    int m_batchMinY = 0, m_batchMaxY = 0;
+    double m_batchHeading = 0;         //!< heading of the batch's first ping [deg]
+    double m_sumSin = 0, m_sumCos = 0; //!< sum of sin h, minus sum of cos h
+    int m_redrawingFirst = 0;          //!< the batch's last ping is drawn again
+    int m_trackLackedDepth = 0;        //!< the prepared track had pings without depth
+    std::vector<IntPoint> m_outline;   //!< swath outline: start and end of each line
+
+    //! Makes the nearest-ping plane n x n (the grid size), cleared; false when memory is short.
+    bool AllocNearestPlane(int n);
+    //! Clears `size` rows of the mosaic (and the plane in "Keep nearest"), empties the drawn
+    //! window; under m_mosaicLock.
+    int ClearMosaic(CMosaicRows& rows, int size);
+    //! Prepares a file's track in place; false when fewer than 2 usable pings remain.
+    bool PrepareTrack(CKvrDataArray& track);
+    //! Marks the pings too far from `centre` for a mosaic of grid size `size`; true when any
+    //! ping lies inside.
+    bool CropTrack(CKvrDataArray& track, const CKvrData& centre, int size);
+    //! Draws one channel of a ping into the batch canvas. side 0 port, 1 starboard.
+    void DrawPingLine(CMosaicRows& batchRows, int batchSide, uint8_t* samples, int count,
+                      int offset, bool reversed, int side, const CKvrData& ping,
+                      const CKvrData& batchOrigin);
+    //! One channel, drawn whatever the port and starboard settings.
+    bool DrawPing(CMosaicRows& rows, int n, uint8_t* samples, int count, int offset, bool reversed,
+                  int side, const CKvrData& ping, const CKvrData& origin);
+    //! Two channels in one buffer.
+    bool DrawPingPair(CMosaicRows& rows, int n, uint8_t* samples, int count1, int offset1,
+                      bool reversed1, int side1, int count2, int offset2, bool reversed2, int side2,
+                      const CKvrData& ping, const CKvrData& origin);
+    //! Two channels in two buffers.
+    bool DrawDualPing(CMosaicRows& rows, int n, uint8_t* samples1, int count1, int offset1,
+                      bool reversed1, int side1, uint8_t* samples2, int count2, int offset2,
+                      bool reversed2, int side2, const CKvrData& ping, const CKvrData& origin);
+    //! Merges the open batch into the mosaic of grid size n; continuing false closes the batch.
+    void MergeBatch(CMosaicRows& rows, bool continuing, const CKvrData& origin, int n);
 
     //! Guards the mosaic canvas, the nearest-ping plane, the drawn window and m_mosaicExists.
     //! Taken after the view's lock, never before it; writers hold it per batch.
-    std::mutex m_mosaicLock;
+    mutable std::mutex m_mosaicLock;
 
 private:
     std::thread m_drawThread;

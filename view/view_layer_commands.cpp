@@ -309,9 +309,10 @@ void CKelvorPCView::OnClearMosaic() {
     if (!ss.m_mosaicExists) return;
     {
         std::lock_guard lock(m_viewLock);
-        CSideScan::ClearMosaic(m_mosaicRows, MosaicRowCount());
+        ss.ClearMosaic(m_mosaicRows, MosaicRowCount());
+        std::lock_guard mosaic(ss.m_mosaicLock);
+        ss.m_mosaicExists = 0;
     }
-    ss.m_mosaicExists = 0;
     ss.m_mosaicShown = 0;
     m_bottomType.m_displayLayer = 0;
     RunDisplayJob();
@@ -352,7 +353,10 @@ void CKelvorPCView::OnFvIndexManager() {
 void CKelvorPCView::OnHistogram() {
     CSideScan& ss = m_sideScan;
     CHistogram& histogram = ss.m_histogram;
-    if (!histogram.CountImage(m_mosaicRows, MosaicRowCount(), true)) return;
+    {
+        std::lock_guard mosaicLock(ss.m_mosaicLock);
+        if (!histogram.CountImage(m_mosaicRows, MosaicRowCount(), true)) return;
+    }
     histogram.m_sensitivity = ss.m_scanSensitivity;
     histogram.m_contrast = ss.m_scanContrast;
     const int entries[3] = {0, 10, 20};
@@ -404,8 +408,9 @@ void CKelvorPCView::OnFvSettings() {
     if (ss.m_drawMode == 3 && drawMode != 3 && ss.m_mosaicExists) {
         if (ss.m_secondPlane && !ss.m_nearestPlane.empty()) {
             std::lock_guard lock(m_viewLock);
+            std::lock_guard mosaicLock(ss.m_mosaicLock);
             ss.ClearNearestPlane();
-        } else if (!ss.AllocNearestPlane(static_cast<int>(m_mosaicRows.size()))) {
+        } else if (!ss.AllocNearestPlane(m_gridSize)) {
             ss.m_drawMode = 0;
             ss.LoadSaveSettings(profile, false);
         }

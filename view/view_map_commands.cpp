@@ -218,6 +218,7 @@ void CKelvorPCView::OnRecenter() {
             // The mosaic cannot follow: it is dropped. The 3D render reads the canvas, so it is
             // cleared under the lock.
             std::lock_guard lock(m_viewLock);
+            std::lock_guard mosaicLock(m_sideScan.m_mosaicLock);
             for (std::vector<uint8_t>& row : m_mosaicRows) std::fill(row.begin(), row.end(), 0);
             m_sideScan.EmptyDrawnWindow(static_cast<int>(m_mosaicRows.size()));
             m_sideScan.m_mosaicExists = 0;
@@ -247,6 +248,7 @@ void CKelvorPCView::OnFindDepthRange() {
             bool levels = false;
             {
                 std::lock_guard lock(m_viewLock);
+                std::lock_guard mosaicLock(m_sideScan.m_mosaicLock);
                 levels = histogram.CountImage(m_mosaicRows, rows, false) && histogram.AutoLevels();
             }
             if (levels) {

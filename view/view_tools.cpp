@@ -107,9 +107,11 @@ void CKelvorPCView::ClearMapArea(int inside) {
         CMapGrid* grids[3] = {m_depthGrid.get(), m_hardnessGrid.get(), m_vegetationGrid.get()};
         drawtools::ClearGridArea(grids, m_drawnLine, m_origin, inside != 0);
         CSideScan& s = m_sideScan;
+        std::unique_lock mosaicLock(s.m_mosaicLock);
         if (s.m_mosaicReady)
             drawtools::ClearMosaicArea(m_mosaicRows, s.m_mosaicFactor, s.DrawnWindow(),
                                        m_drawnLine, m_origin, inside != 0);
+        mosaicLock.unlock();
         FitActiveWindowToData();
         ClampActiveWindow();
     }

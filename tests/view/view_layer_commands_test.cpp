@@ -617,7 +617,8 @@ TEST_F(LayerCommandsTest, FlankviewSettingsTakeTheColourMapAndMakeTheNearestPlan
     m_view->OnFvSettings();
     EXPECT_TRUE(MessageTexts().empty()); // the resolution stayed
     EXPECT_EQ(ss.m_secondPlane, 1);
-    EXPECT_EQ(ss.m_nearestPlane.size(), 9u);
+    // The plane has a cell per grid cell, whatever the mosaic's resolution.
+    EXPECT_EQ(ss.m_nearestPlane.size(), static_cast<std::size_t>(m_view->m_gridSize));
     EXPECT_EQ(ss.m_colors, &m_view->m_scanColors);
     EXPECT_EQ(Profile().GetProfileInt(platform::kProgramSection, "ScanColorMap", -1), 2);
 
