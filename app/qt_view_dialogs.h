@@ -19,6 +19,7 @@ public:
     void ManageChartIndex(CDataBase& index) override;
     void AskLiveChartFormat(int* format) override;
     void AskTrackFormat(int* format) override;
+    bool EditChartLayerPaths(chartlayer::PathSettings& settings) override;
 
 private:
     ViewServices& m_viewServices;

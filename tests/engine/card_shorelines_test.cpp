@@ -439,9 +439,9 @@ TEST(CardShorelines, TheProgramsChartLayerFindsTheCardScaleButNoSceneYet) {
     testsupport::TempDir dir;
     ASSERT_TRUE(dir.isValid());
     CChartLayer layer;
-    EXPECT_EQ(layer.GetCardResolution(), -1); // no card folder
-    layer.m_cardPath = dir.path();
-    EXPECT_EQ(layer.GetCardResolution(), -1);
+    EXPECT_EQ(layer.GetCardResolution(), 255); // no card folder
+    layer.m_regionalPath = dir.path();
+    EXPECT_EQ(layer.GetCardResolution(), 255);
     struct Case {
         const char* file;
         int code;
