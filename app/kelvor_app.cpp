@@ -144,6 +144,7 @@ bool CKelvorPCApp::InitInstance(const QStringList& args) {
     m_pMainWnd = m_mainFrame.get();
     m_frame = m_pMainWnd; // the chart views reach the frame through their context
     m_mainFrame->SetApplicationTarget(this);
+    m_chartLayer.SetMainFrame(m_mainFrame.get());
     m_mainFrame->SetDropHandler([this](const QString& path) { OpenDocumentFile(path); });
     m_mainFrame->SetRecentFiles(m_recentFiles.Files());
     m_mainFrame->LoadWorkspace();

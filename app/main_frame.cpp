@@ -310,12 +310,16 @@ public:
     void RemoveCardSource() override {
         if (m_frame.m_host) m_frame.m_host->HostChartLayer().RemoveCardSource();
     }
+    // The card monitor is the chart-card layer's.
     void StartCardWatch() override {
-        m_frame.m_cardMonitor.StartWatch(&m_frame, UWM_KVR_SDMONITOR);
+        if (m_frame.m_host)
+            m_frame.m_host->HostChartLayer().m_cardMonitor.StartWatch(&m_frame, UWM_KVR_SDMONITOR);
     }
-    void StopCardWatch() override { m_frame.m_cardMonitor.StopWatch(); }
+    void StopCardWatch() override {
+        if (m_frame.m_host) m_frame.m_host->HostChartLayer().m_cardMonitor.StopWatch();
+    }
     void OnCardNotify(intptr_t w, intptr_t l) override {
-        m_frame.m_cardMonitor.OnShellNotify(w, l);
+        if (m_frame.m_host) m_frame.m_host->HostChartLayer().m_cardMonitor.OnShellNotify(w, l);
     }
     void RefreshRecordList() override {
         if (m_frame.m_chartView) m_frame.m_chartView->m_recordList.Refresh();
@@ -323,12 +327,16 @@ public:
     void ClearRecordList() override {
         if (m_frame.m_chartView) m_frame.m_chartView->m_recordList.ClearList();
     }
+    // The recordings monitor is the chart view's recordings list.
     void StartRecordWatch() override {
-        m_frame.m_recordMonitor.StartWatch(&m_frame, UWM_KVR_SDMONITOR_REC);
+        if (m_frame.m_chartView)
+            m_frame.m_chartView->m_recordList.StartWatch(&m_frame, UWM_KVR_SDMONITOR_REC);
     }
-    void StopRecordWatch() override { m_frame.m_recordMonitor.StopWatch(); }
+    void StopRecordWatch() override {
+        if (m_frame.m_chartView) m_frame.m_chartView->m_recordList.StopWatch();
+    }
     void OnRecordNotify(intptr_t w, intptr_t l) override {
-        m_frame.m_recordMonitor.OnShellNotify(w, l);
+        if (m_frame.m_chartView) m_frame.m_chartView->m_recordList.OnShellNotify(w, l);
     }
 
 private:

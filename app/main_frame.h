@@ -7,7 +7,6 @@
 #include "app/command_target.h"
 #include "app/frame_host.h"
 #include "app/status_panes.h"
-#include "layers/card_monitor.h"
 #include "view/view_context.h"
 
 #include <QMainWindow>
@@ -149,8 +148,6 @@ public:
     //! Restores it; false when there was none.
     bool LoadWorkspace();
 
-    CCardMonitor m_cardMonitor;
-    CRecordMonitor m_recordMonitor;
     int m_tabContextItems = 0; //!< allowed items of the last tab context menu
 
 protected:

@@ -1,4 +1,5 @@
 #include "app/qt_view_dialogs.h"
+#include "layers/bv_path_selector_dialog.h"
 
 #include "acquire/tide_corr_dialog.h"
 #include "app/auto_save_dialog.h"
@@ -54,6 +55,14 @@ bool QtViewDialogs::EditImportSettings(CImportSettings& settings) {
 
 bool QtViewDialogs::EditAutoSave(CAutoSave& settings, const QString& dataFolder) {
     return RunOnCopy<AutoSaveDialog>(m_viewServices, settings, dataFolder);
+}
+
+bool QtViewDialogs::EditChartLayerPaths(chartlayer::PathSettings& settings) {
+    CBVPathSelector dialog(m_viewServices.GetPrompts());
+    dialog.SetValues(settings);
+    if (m_viewServices.RunDialog(dialog) != QDialog::Accepted) return false;
+    settings = dialog.Values();
+    return true;
 }
 
 bool QtViewDialogs::EditBottomType(CBType& settings) {

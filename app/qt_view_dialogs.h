@@ -20,6 +20,7 @@ public:
     void AskLiveChartFormat(int* format) override;
     void AskTrackFormat(int* format) override;
     bool EditSideScan(CSideScan& sideScan, QObject* mainWindow) override;
+    bool EditChartLayerPaths(chartlayer::PathSettings& settings) override;
 
 private:
     ViewServices& m_viewServices;

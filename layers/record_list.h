@@ -1,14 +1,23 @@
-// List of the recordings on an inserted chart card, held by the chart view.
+// The recordings and live chart-card files on an accepted removable volume, held by the chart
+// view; the watch itself is CRecordMonitor's (layers/card_monitor.h).
 #pragma once
+
+#include "layers/card_monitor.h"
 
 #include <QStringList>
 
-class CRecordList {
+class CRecordList : public CRecordMonitor {
 public:
-    QStringList m_recordings; //!< paths of the recordings found on the card
+    CRecordList() = default;
+    ~CRecordList() override { StopWatch(); }
 
-    //! Refills the list from the card; no card folder is known yet, so it stays as it is.
-    void Refresh() {}
-    //! Empties the list.
-    void ClearList() { m_recordings.clear(); }
+    QStringList m_files; //!< full paths, in the folder reader's order
+
+    //! Rebuilds the list: "*.dat" of the short and the long recordings folder, "*.mvu" of the
+    //! data folder, each as the last scan found them.
+    void Refresh();
+    void ClearList() { m_files.clear(); }
+    //! Appends the files in `folder` (not below) matching `mask` (ignoring case); a missing
+    //! folder adds none.
+    void AddFiles(const QString& folder, const QString& mask);
 };

@@ -696,6 +696,55 @@ bool CDC::AlphaBlend(int x, int y, int width, int height, const QImage& src, int
     return true;
 }
 
+bool CDC::DrawImageBilinear(const IntRect& dst, const QImage& src, const IntRect& srcRect) {
+    const int dw = dst.Width(), dh = dst.Height();
+    const int sw = srcRect.Width(), sh = srcRect.Height();
+    if (dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0 || src.depth() != 32) return false;
+    const int i0 = std::max(0, -dst.left), i1 = std::min(dw, Width() - dst.left);
+    const int j0 = std::max(0, -dst.top), j1 = std::min(dh, Height() - dst.top);
+    if (i0 >= i1 || j0 >= j1) return true;
+    // The source rectangle clipped to the image; samples are clamped to it.
+    const int sx0 = std::max(0, srcRect.left), sx1 = std::min(src.width(), srcRect.right) - 1;
+    const int sy0 = std::max(0, srcRect.top), sy1 = std::min(src.height(), srcRect.bottom) - 1;
+    if (sx0 > sx1 || sy0 > sy1) return true;
+    // Per destination column: left source column and its weight in 1/256.
+    std::vector<int> col(i1 - i0), wx(i1 - i0);
+    for (int i = i0; i < i1; ++i) {
+        const double s = srcRect.left + (i + 0.5) * sw / dw - 0.5;
+        const double f = std::floor(s);
+        col[i - i0] = static_cast<int>(f);
+        wx[i - i0] = static_cast<int>((s - f) * 256.0 + 0.5);
+    }
+    const auto clampX = [sx0, sx1](int x) { return std::clamp(x, sx0, sx1); };
+    const auto clampY = [sy0, sy1](int y) { return std::clamp(y, sy0, sy1); };
+    for (int j = j0; j < j1; ++j) {
+        const double t = srcRect.top + (j + 0.5) * sh / dh - 0.5;
+        const double ft = std::floor(t);
+        const int wy = static_cast<int>((t - ft) * 256.0 + 0.5);
+        const auto* r0 =
+            reinterpret_cast<const uint32_t*>(src.constScanLine(clampY(static_cast<int>(ft))));
+        const auto* r1 =
+            reinterpret_cast<const uint32_t*>(src.constScanLine(clampY(static_cast<int>(ft) + 1)));
+        uint32_t* out = Row(dst.top + j) + dst.left;
+        for (int i = i0; i < i1; ++i) {
+            const int a = clampX(col[i - i0]), b = clampX(col[i - i0] + 1);
+            const int w = wx[i - i0];
+            uint32_t pixel = 0;
+            for (int shift = 0; shift < 32; shift += 8) {
+                const auto ch = [shift](uint32_t p) {
+                    return static_cast<int>((p >> shift) & 0xFF);
+                };
+                const int top = ch(r0[a]) * (256 - w) + ch(r0[b]) * w;
+                const int bottom = ch(r1[a]) * (256 - w) + ch(r1[b]) * w;
+                const int v = (top * (256 - wy) + bottom * wy + 32768) >> 16;
+                pixel |= static_cast<uint32_t>(v) << shift;
+            }
+            out[i] = pixel;
+        }
+    }
+    return true;
+}
+
 bool CDC::TransparentBlt(int x, int y, int width, int height, const QImage& src, int sx, int sy,
                          int sw, int sh, COLORREF key) {
     if (width <= 0 || height <= 0 || sw <= 0 || sh <= 0) return false;

@@ -117,6 +117,10 @@ public:
                     int sh, uint32_t rop = SRCCOPY) {
         return StretchBlt(x, y, width, height, src.Image(), sx, sy, sw, sh, rop);
     }
+    //! Copies the source rectangle of `src` into the destination rectangle, interpolating
+    //! bilinearly between the four nearest source pixels (pixel centres aligned, edges
+    //! clamped); the scaled drawing of a picture.
+    bool DrawImageBilinear(const IntRect& dst, const QImage& src, const IntRect& srcRect);
     bool AlphaBlend(int x, int y, int width, int height, const QImage& src, int sx, int sy, int sw,
                     int sh, BLENDFUNCTION blend);
     bool AlphaBlend(int x, int y, int width, int height, const CDC& src, int sx, int sy, int sw,

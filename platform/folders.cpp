@@ -2,10 +2,13 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QStringList>
 #include <mutex>
+
+#include <sys/statvfs.h>
 
 namespace platform {
 
@@ -102,6 +105,12 @@ bool CreateDirectoryTree(const QString& path) {
     if (path.isEmpty()) return false;
     QDir dir;
     return dir.mkpath(path) && QFileInfo(path).isDir();
+}
+
+bool IsReadOnlyVolume(const QString& path) {
+    struct statvfs info {};
+    if (path.isEmpty() || ::statvfs(QFile::encodeName(path).constData(), &info) != 0) return false;
+    return (info.f_flag & ST_RDONLY) != 0;
 }
 
 } // namespace platform

@@ -28,4 +28,7 @@ QString FindFileNoCase(const QString& folder, const QString& name);
 //! (at once when it existed already).
 bool CreateDirectoryTree(const QString& path);
 
+//! Whether the file system holding `path` is mounted read-only; false when it cannot be asked.
+bool IsReadOnlyVolume(const QString& path);
+
 } // namespace platform

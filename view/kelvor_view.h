@@ -594,6 +594,8 @@ public:
     // --- Background map, chart card, Google Earth, Flankview (view/view_layer_commands.cpp)
     void OnBackgroundMapDialog();
     void OnCreateImgLayer();
+    //! "Brevanta": the chart-card layer's settings dialog, then a repaint.
+    void OnChartLayerSettings();
     void OnLaunchGoogleEarth();
     void OnShowMosaic();
     void OnLoadFvData();

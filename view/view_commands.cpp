@@ -354,7 +354,7 @@ const Command kCommands[] = {
     // Chart card and Flankview.
     {32986, "Update Brevanta Content", nullptr, UpdateContentRule, 0, kLayers},
     {32987, "Create Brevanta IMG Layer", &V::OnCreateImgLayer, ImgLayerRule, 0, kLayers},
-    {32999, "Brevanta", nullptr, nullptr, kNoUpdate, kLayers},
+    {32999, "Brevanta", &V::OnChartLayerSettings, nullptr, kNoUpdate, kLayers},
     {33010, "Area In View", nullptr, AreaInViewRule, 0, kLayers},
     {33011, "From File Delimiter", nullptr, FromFileRule, 0, kLayers},
     {33000, "Launch Google Earth", &V::OnLaunchGoogleEarth, nullptr, kNoUpdate, kLayers},

@@ -25,6 +25,9 @@ class CShowNMEA;
 class CTideCorr;
 class CWaterTemp;
 class CShiftData;
+namespace chartlayer {
+struct PathSettings;
+}
 class QObject;
 class QString;
 
@@ -126,6 +129,11 @@ public:
     //! "Background Map" settings.
     virtual bool EditBackgroundMap(CBkgMap& map) {
         (void)map;
+        return false;
+    }
+    //! "Brevanta map data", the chart-card layer's folders and display options.
+    virtual bool EditChartLayerPaths(chartlayer::PathSettings& settings) {
+        (void)settings;
         return false;
     }
     //! "Flankview Settings" over the engine's settings. Its sensitivity and contrast sliders

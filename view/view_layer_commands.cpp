@@ -122,6 +122,16 @@ void CKelvorPCView::OnBackgroundMapDialog() {
     InvalidateAllViews(m_context);
 }
 
+// --- The chart-card layer's settings ---------------------------------------------------------
+
+void CKelvorPCView::OnChartLayerSettings() {
+    ViewDialogs* dialogs = m_services.Dialogs();
+    m_context.m_chartLayer.EditSettings([dialogs](chartlayer::PathSettings& settings) {
+        return dialogs && dialogs->EditChartLayerPaths(settings);
+    });
+    InvalidateAllViews(m_context);
+}
+
 // --- The chart card's image layer ----------------------------------------------------------
 
 void CKelvorPCView::OnCreateImgLayer() {

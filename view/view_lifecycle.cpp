@@ -131,7 +131,7 @@ CKelvorPCView::CKelvorPCView(ViewServices& services, ViewContext& context)
     app.m_bkgMap.ClampLatLon(m_bkgMapArea);
     app.m_bkgMap.SetGroundScale(m_bkgMapArea);
 
-    app.m_chartLayer.LoadSettings();
+    app.m_chartLayer.LoadSettings(profile);
     app.m_waypoints.Initialize(profile);
     app.m_bkgMap.SetTileCacheFolder();
 }

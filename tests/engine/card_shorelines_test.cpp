@@ -439,9 +439,9 @@ TEST(CardShorelines, TheProgramsChartLayerFindsTheCardScaleButNoSceneYet) {
     testsupport::TempDir dir;
     ASSERT_TRUE(dir.isValid());
     CChartLayer layer;
-    EXPECT_EQ(layer.GetCardResolution(), -1); // no card folder
-    layer.m_cardPath = dir.path();
-    EXPECT_EQ(layer.GetCardResolution(), -1);
+    EXPECT_EQ(layer.GetCardResolution(), 255); // no card folder
+    layer.m_regionalPath = dir.path();
+    EXPECT_EQ(layer.GetCardResolution(), 255);
     struct Case {
         const char* file;
         int code;
@@ -453,15 +453,16 @@ TEST(CardShorelines, TheProgramsChartLayerFindsTheCardScaleButNoSceneYet) {
         f.close();
         EXPECT_EQ(layer.GetCardResolution(), c.code);
     }
-    // Without the renderer there is no scene, so the query appends nothing.
+    // A folder without the program's card type cannot be selected, and the old selection is
+    // gone; without a world-map folder no scene is set up, so the query appends nothing.
     layer.m_selectedSource = 2;
     EXPECT_TRUE(layer.SelectSource(2));
     EXPECT_FALSE(layer.SelectSource(0));
+    EXPECT_EQ(layer.m_selectedSource, -1);
     CBvDataLev1Array points;
     CArray<int> starts;
     for (int i = 0; i < 12; ++i)
         EXPECT_FALSE(cardshore::LoadCardShorelines(&layer, points, starts, kGrid, kCentre));
     EXPECT_TRUE(points.IsEmpty());
     EXPECT_TRUE(starts.IsEmpty());
-    EXPECT_EQ(layer.m_selectedSource, 2);
 }

@@ -301,12 +301,12 @@ TEST_F(ShellTest, RelaysReachTheChartWindowOnlyWithinTheEditPointWindow) {
     services->KillTimer(4);
     platform::PostMessage(&frame, UWM_KVR_SDMONITOR_ONOFF, 1, 0);
     Pump();
-    EXPECT_TRUE(frame.m_cardMonitor.IsWatching());
+    EXPECT_NE(theApp().m_chartLayer.m_cardMonitor.m_notifyId, 0u);
     EXPECT_TRUE(services->IsTimerLive(4));
     services->KillTimer(4);
     platform::PostMessage(&frame, UWM_KVR_SDMONITOR_ONOFF, 0, 0);
     Pump();
-    EXPECT_FALSE(frame.m_cardMonitor.IsWatching());
+    EXPECT_EQ(theApp().m_chartLayer.m_cardMonitor.m_notifyId, 0u);
     EXPECT_TRUE(services->IsTimerLive(4));
     services->KillTimer(4);
 

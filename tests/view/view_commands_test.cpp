@@ -63,8 +63,8 @@ TEST(CommandTable, HoldsEveryCommandOnceWithItsLabel) {
                                  // 3D aspect steps
                                  32942, 32943, 32944, 32945, 32946,
                                  // printing, clipboard, background map, chart card, Flankview
-                                 580, 57607, 57608, 57609, 618, 584, 32987, 33000, 566, 570, 569,
-                                 626, 625, 627, 571, 2019, 568, 567};
+                                 580, 57607, 57608, 57609, 618, 584, 32987, 32999, 33000, 566, 570,
+                                 569, 626, 625, 627, 571, 2019, 568, 567};
     for (const viewcmd::Command& c : viewcmd::Commands())
         EXPECT_EQ(c.handler != nullptr, built.count(c.id) == 1) << c.id;
 }

@@ -244,7 +244,7 @@ protected:
     void SetUp() override {
         LayerCommandsTest::SetUp();
         m_card = m_dir.file(QStringLiteral("card/Brevanta/chart"));
-        Layer().m_cardPath = m_card;
+        Layer().m_regionalPath = m_card;
         Layer().m_selectedSource = 4;
         // The shipped symbol file, beside the program in the data folder.
         const QString program = m_dir.file(QStringLiteral("program"));
@@ -303,9 +303,18 @@ TEST_F(ImgLayerTest, RefusalsEndWithTheirMessageBeforeAnythingIsWritten) {
         QString message;
     };
     const Case cases[] = {
-        {[this] { Layer().m_setupFiles = {13}; }, exists},
+        {[this] {
+             // The IMG source's folder already holds a chart setup.
+             const QString img = m_dir.file(QStringLiteral("card/Brevanta/IMG/Brevantix"));
+             ASSERT_TRUE(QDir().mkpath(img));
+             QFile setup(img + QStringLiteral("/setup.bin"));
+             ASSERT_TRUE(setup.open(QIODevice::WriteOnly));
+             Layer().m_sourcePath[13] = img;
+             Layer().m_pathsBuilt = 1;
+         },
+         exists},
         {[this] { m_northSpan = 0.0; }, zero},
-        {[this] { Layer().m_cardReadOnly = true; }, locked},
+        {[this] { Layer().m_readOnlyVolume = [](const QString&) { return true; }; }, locked},
         {[this] { Bkg().m_openCalibratedHook = nullptr; }, QString()}, // no calibrated map
     };
     for (const Case& c : cases) {
@@ -320,8 +329,8 @@ TEST_F(ImgLayerTest, RefusalsEndWithTheirMessageBeforeAnythingIsWritten) {
         EXPECT_EQ(Layer().m_selectedSource, 4);
         Mark();
         // Back to a card that takes the layer.
-        Layer().m_setupFiles.clear();
-        Layer().m_cardReadOnly = false;
+        Layer().m_pathsBuilt = 0;
+        Layer().m_readOnlyVolume = [](const QString&) { return false; };
         m_northSpan = SpanFor(0.5);
     }
 }

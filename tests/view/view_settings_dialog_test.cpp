@@ -151,3 +151,43 @@ TEST_F(SettingsCommandsTest, FlankviewSettingsOpenFromTheirCommandAndOkSavesThem
     EXPECT_EQ(ss.m_scanColorMap, 6);
     EXPECT_EQ(ReadSetting("ScanColorMap"), 6);
 }
+
+TEST_F(SettingsCommandsTest, BrevantaRunsTheLayerDialogAndRepaints) {
+    CChartLayer& layer = Context().m_chartLayer;
+    const int invalidated = m_services->m_invalidateCount;
+    const QString before = layer.m_basePath;
+    chartlayer::PathSettings shown;
+    m_services->m_dialogScript = [&shown](QDialog& dialog) {
+        dialog.show();
+        auto* world = dialog.findChild<QLineEdit*>("2045");
+        auto* colours = dialog.findChild<QComboBox*>("2051");
+        auto* land = dialog.findChild<QCheckBox*>("2061");
+        if (!world || !colours || !land) return 0;
+        shown.worldMapPath = world->text();
+        shown.depthColors = colours->currentIndex();
+        world->setText("/maps/world");
+        colours->setCurrentIndex(6);
+        land->setChecked(true);
+        dialog.accept();
+        return dialog.result();
+    };
+    ASSERT_TRUE(m_view->OnCommand(32999));
+    EXPECT_EQ(m_services->m_dialogRuns, 1);
+    EXPECT_EQ(shown.worldMapPath, before);
+    EXPECT_EQ(shown.depthColors, 1); // the factor 2 it started with
+    EXPECT_EQ(layer.m_basePath, "/maps/world");
+    EXPECT_EQ(layer.m_depthColorFactor, 7);
+    EXPECT_EQ(layer.m_baseTileMCMode, 1);
+    EXPECT_EQ(ReadSetting("BVDepthColorFactor"), 7);
+    EXPECT_EQ(ReadSetting("BVBaseTileMCMode"), 1);
+    EXPECT_GT(m_services->m_invalidateCount, invalidated);
+
+    // Cancelled: nothing is taken over, the view is repainted all the same.
+    m_services->m_dialogScript = [](QDialog& dialog) {
+        dialog.show();
+        dialog.reject();
+        return dialog.result();
+    };
+    m_view->OnCommand(32999);
+    EXPECT_EQ(layer.m_depthColorFactor, 7);
+}

@@ -1,0 +1,5 @@
+# The chart-card layer's frames over a chart folder written by the renderer's own writers: the
+# static build of the renderer is linked ahead of the shared one, so the layer and the fixture
+# use one copy of it. GL runs on Mesa's software rasteriser.
+target_link_libraries(${target} PRIVATE scenovar_static)
+target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests/scenovar)
