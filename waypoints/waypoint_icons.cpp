@@ -46,12 +46,16 @@ QImage ShippedSetImage(int set) {
 UserIcons LoadUserIcons(const QString& folder) {
     for (const UserFile& file : kUserFiles) {
         const QString path = platform::FindFileNoCase(folder, QString::fromLatin1(file.name));
-        if (!path.isEmpty()) return LoadUserIconFile(path, file.size);
+        if (path.isEmpty()) continue;
+        bool refused = false;
+        UserIcons user = LoadUserIconFile(path, file.size, &refused);
+        if (!refused) return user; // a file too small for one icon ends the search too
     }
     return {};
 }
 
-UserIcons LoadUserIconFile(const QString& path, int size) {
+UserIcons LoadUserIconFile(const QString& path, int size, bool* refused) {
+    if (refused) *refused = false;
     if (size <= 0) return {};
     QImageReader reader(path);
     reader.setAutoTransform(false);
@@ -60,7 +64,11 @@ UserIcons LoadUserIconFile(const QString& path, int size) {
     const QSize announced = reader.size();
     if (announced.isValid() && (announced.width() < size || announced.height() < size)) return {};
     const QImage file = reader.read();
-    if (file.isNull() || file.width() < size || file.height() < size) return {};
+    if (file.isNull()) {
+        if (refused) *refused = true;
+        return {};
+    }
+    if (file.width() < size || file.height() < size) return {};
 
     const int perRow = file.width() / size;
     const int d = kPaletteWidth / size;

@@ -61,11 +61,12 @@ struct UserIcons {
 //! Loads the first of "kvrwpticons16.bmp", "kvrwpticons24.bmp", "kvrwpticons32.bmp" found in
 //! `folder` (letter case ignored). Its icons, row by row as many as fit its width, are copied
 //! cell by cell onto a white image that is as wide as the palette allows (288 div size icons)
-//! and holds at most (306 div size) rows. A file the image reader refuses, or one narrower or
-//! lower than one icon, gives no user icons.
+//! and holds at most (306 div size) rows. A file narrower or lower than one icon gives no user
+//! icons; a file the image reader refuses counts as missing, so the next name is looked for.
 UserIcons LoadUserIcons(const QString& folder);
-//! The same from one file whose icon size is given.
-UserIcons LoadUserIconFile(const QString& path, int size);
+//! The same from one file whose icon size is given; `refused` tells whether the image reader
+//! refused the file.
+UserIcons LoadUserIconFile(const QString& path, int size, bool* refused = nullptr);
 
 //! The display name of icon `number` of the sounder set; "Waypoint" outside 1 to 69.
 QString IconDisplayName(int number);

@@ -83,16 +83,21 @@ TEST(UserIcons, LayoutFollowsTheFileFoundFirst) {
         {"16 px before 24 px", {{"kvrwpticons24.bmp", {240, 48}}, {"kvrwpticons16.bmp", {32, 16}}},
          {16, 2, 2, 1, 32, 16}},
         {"letter case ignored", {{"KvrWptIcons32.BMP", {64, 64}}}, {32, 4, 4, 1, 128, 32}},
+        {"a refused 16 px file counts as missing",
+         {{"kvrwpticons24.bmp", {240, 48}}, {"kvrwpticons16.bmp", {0, 0}}},
+         {24, 20, 12, 2, 288, 48}},
         {"smaller than one icon", {{"kvrwpticons16.bmp", {8, 8}}}, {0, 0, 0, 0, 0, 0}},
         {"one icon wide but too low", {{"kvrwpticons24.bmp", {240, 23}}}, {0, 0, 0, 0, 0, 0}},
         {"no file", {}, {0, 0, 0, 0, 0, 0}},
     };
     for (const Case& c : cases) {
         DataFolder folder;
-        for (const auto& [name, size] : c.files)
-            folder.Put(QString::fromLatin1(name),
-                       CellBmp(size.first, size.second, QString::fromLatin1(name).contains(
-                                                            QLatin1String("16")) ? 16 : 24));
+        for (const auto& [name, size] : c.files) {
+            const int icon = QString::fromLatin1(name).contains(QLatin1String("16")) ? 16 : 24;
+            // A size of 0 x 0 stands for a file the image reader refuses: junk.
+            folder.Put(QString::fromLatin1(name), size.first == 0 ? Bytes(64, 0x5A)
+                                                                   : CellBmp(size.first, size.second, icon));
+        }
         const wpticons::UserIcons user = wpticons::LoadUserIcons(platform::DataFolder());
         EXPECT_EQ(user.info, c.expected) << c.what;
         EXPECT_EQ(user.image.isNull(), c.expected.count == 0) << c.what;
