@@ -126,12 +126,15 @@ bool CWptNotes::OnClose(const QString& noteText) {
         m_saveRequested = 1;
     }
     if (!m_saveRequested) return true;
-    m_note = Key(m_name) + m_note;
+    const QString note = m_note;
+    m_note = Key(m_name) + note;
     if (m_index < 0) {
         m_sections.append(m_note);
         m_index = static_cast<int>(m_sections.size() - 1);
     } else {
         m_sections[m_index] = m_note;
     }
-    return SaveNotes();
+    if (SaveNotes()) return true;
+    m_note = note; // the note as typed, for another try
+    return false;
 }

@@ -50,7 +50,8 @@ public:
     void OnSave(const QString& noteText);
     //! The close request (close box, system menu): asks whether to save a changed note (Yes
     //! takes `noteText`), then writes the note's section when a save was asked for. Returns
-    //! false only when a write was due and failed.
+    //! false only when a write was due and failed; m_note then still holds the note alone, so
+    //! that the dialog can stay open and the close be tried again.
     bool OnClose(const QString& noteText);
 
     //! "<" + name + ">".

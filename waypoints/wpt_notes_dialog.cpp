@@ -75,7 +75,12 @@ void CWptNotesDialog::closeEvent(QCloseEvent* event) {
     DoDataExchange(true);
     const QString current = m_notes.m_note;
     m_notes.m_note = before;
-    m_notes.OnClose(current);
+    if (!m_notes.OnClose(current)) {
+        // Not written (the message said why): the dialog stays open so the note is not lost;
+        // Escape still leaves without writing.
+        event->ignore();
+        return;
+    }
     event->accept();
     QDialog::closeEvent(event);
 }

@@ -1,6 +1,7 @@
 // "Waypoint notes": the note of one waypoint, over CWptNotes. The name is read-only; "Save"
 // marks the note to be written when the dialog closes; the close box writes it (asking first
-// when the note changed since "Save"); Escape closes without writing anything.
+// when the note changed since "Save"); Escape closes without writing anything. A note that
+// could not be written keeps the dialog open.
 #pragma once
 
 #include "waypoints/wpt_notes.h"

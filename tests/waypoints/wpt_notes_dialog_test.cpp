@@ -7,6 +7,7 @@
 #include "support/temp_dir.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -66,4 +67,36 @@ TEST(WptNotesDialog, SaveThenEscapeOrCloseBox) {
         }
         platform::SetDataFolder(QString());
     }
+}
+
+TEST(WptNotesDialog, ANoteThatCannotBeWrittenKeepsTheDialogOpen) {
+    testsupport::TempDir dir;
+    platform::SetDataFolder(dir.path() + QLatin1Char('/'));
+    const QString path = dir.file(QStringLiteral("mvwptnotes.txt"));
+    {
+        QFile damaged(path);
+        ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+        damaged.write("\x01\x00\x00\x00\x05\x00\x00\x00", 8); // five sections promised, none there
+    }
+    platform::ScriptedPrompts prompts;
+    CWptNotes notes(prompts);
+    notes.LoadNotes(QStringLiteral("Bay"));
+    {
+        CWptNotesDialog dialog(notes);
+        dialog.show();
+        Child<QPlainTextEdit>(dialog, "note").setPlainText(QStringLiteral("typed"));
+        Child<QPushButton>(dialog, "save").click();
+        dialog.close();
+        EXPECT_TRUE(dialog.isVisible());
+        ASSERT_EQ(prompts.Messages().size(), 1u);
+        EXPECT_TRUE(prompts.Messages()[0].text.contains(path));
+        EXPECT_EQ(Child<QPlainTextEdit>(dialog, "note").toPlainText(), QStringLiteral("typed"));
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QCoreApplication::sendEvent(&dialog, &escape);
+        EXPECT_FALSE(dialog.isVisible());
+    }
+    QFile kept(path);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("\x01\x00\x00\x00\x05\x00\x00\x00", 8));
+    platform::SetDataFolder(QString());
 }

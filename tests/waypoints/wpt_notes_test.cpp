@@ -222,8 +222,9 @@ TEST(WptNotes, AFileThatCannotBeWrittenIsReportedAndKept) {
     EXPECT_TRUE(f.prompts.Messages()[0].text.contains(f.Path()));
     EXPECT_EQ(FileBytes(f.Path()), before);
     EXPECT_EQ(QDir(f.dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("mvwptnotes.txt")});
-    // The sections in memory still hold the note, so a later save can write it.
-    EXPECT_TRUE(notes.SaveNotes());
+    EXPECT_EQ(notes.m_note, big); // the note alone: another close tries again
+    EXPECT_TRUE(notes.OnClose(big));
+    EXPECT_EQ(notes.m_note, QStringLiteral("<B>") + big);
     EXPECT_EQ(f.NoteOf(QStringLiteral("B")), big);
     EXPECT_EQ(f.NoteOf(QStringLiteral("A")), QStringLiteral("kept"));
 }
