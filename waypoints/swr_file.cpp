@@ -36,6 +36,8 @@ int32_t Be32(const uint8_t* p) {
                                 (static_cast<uint32_t>(p[2]) << 8) | p[3]);
 }
 
+} // namespace
+
 QString GeneratedName(int32_t now, int k) {
     const time_t t = now;
     std::tm local{};
@@ -44,8 +46,6 @@ QString GeneratedName(int32_t now, int k) {
         "Imported %04d%02d%02d_%02d:%02d:%02d_no%d", local.tm_year + 1900, local.tm_mon + 1,
         local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec, k));
 }
-
-} // namespace
 
 void WriteHomeRecord(CArchive& ar) {
     WriteRecordStart(ar, 0, kTypeHome, 0);

@@ -82,6 +82,10 @@ int16_t DepthField(double metres);
 int WriteFile(CArchive& ar, const QStringList& lines, const CKvrDataArray& positions,
               uint32_t time);
 
+//! The name an imported waypoint without one gets: "Imported <local date and time of `now`>_no<k>"
+//! (the waypoint files of the import count k from 0 or 1, each its own way).
+QString GeneratedName(int32_t now, int k);
+
 //! Reads 36-byte records until fewer remain and appends every waypoint record (types 0 to 2)
 //! with a position as a store line and a position record (icon set 3, style 0). Records whose
 //! northing has no latitude are skipped. Unnamed waypoints get "Imported <local date and time

@@ -356,15 +356,6 @@ int CWaypoints::CollectInArea(const CKvrData& northWest, const CKvrData& southEa
     return static_cast<int>(visible.size());
 }
 
-void CWaypoints::DrawIcon(CDC& dc, IntPoint centre, int iconSet, int iconNumber) const {
-    if (iconSet < 1 || iconSet > static_cast<int>(m_iconSets.size()) || iconNumber < 0) return;
-    const QImage& set = m_iconSets[static_cast<std::size_t>(iconSet - 1)];
-    const int size = set.height();
-    if (size <= 0 || iconNumber >= set.width() / size) return;
-    dc.TransparentBlt(centre.x - size / 2, centre.y - size / 2, size, size, set, iconNumber * size,
-                      0, size, size, RGB(255, 255, 255));
-}
-
 bool CWaypoints::HitTest(const CKvrData& position, int maxDistance) {
     int best = -1;
     int64_t bestDistance = 0;

@@ -7,6 +7,7 @@
 #include "app/records.h"
 #include "platform/dc.h"
 #include "platform/types.h"
+#include "waypoints/waypoint_icons.h"
 
 #include <QString>
 #include <QImage>
@@ -76,15 +77,43 @@ public:
     //! Moves the picked waypoint to m_picked shifted by dx pixels right and dy pixels down at
     //! the given scale and rewrites its line; m_picked itself stays. The caller saves.
     void MovePicked(int dx, int dy, double pixelsPerMetre);
-    //! Loads the icon sets into surfaces compatible with `dc`. The icon sets come with the
-    //! waypoint drawing; until then nothing is loaded.
-    void LoadIcons(CDC& /*dc*/) {}
-    //! Draws icon `iconNumber` of icon set `iconSet` (1 to 5) centred on `centre`, white
-    //! transparent. An icon set is a strip of square icons side by side (the strip's height
-    //! is the icon size); an invalid set or number, or a set not loaded, draws nothing.
+    // ---- Icon sets (waypoints/waypoint_icons.h has the table) ----
+
+    //! Loads the images of sets 0 and 3 and the user's icon file (set 5, from the data folder)
+    //! and the layouts of all six sets. `dc` is the surface the icons will be drawn on; the
+    //! images are 32-bit surfaces of the same kind.
+    void LoadIcons(CDC& dc);
+    //! Draws icon `iconNumber` of set `iconSet` (1 to 5) with its top-left corner at the centre
+    //! minus half the icon size, leaving out the set's transparent colour (its image's top-left
+    //! pixel). Nothing for set 0 (the chart draws its own marks), a number outside the set, or
+    //! a set without an image.
     void DrawIcon(CDC& dc, IntPoint centre, int iconSet, int iconNumber) const;
-    //! The icon sets 1 to 5 (index 0 is set 1); empty until loaded.
-    std::array<QImage, 5> m_iconSets;
+    //! The display name of a sounder-set icon; "Waypoint" outside 1 to 69.
+    static QString IconDisplayName(int number);
+    //! The sounder-set icon of a GPX symbol; 0 when none matches.
+    static int IconFromGpxSymbol(const QString& symbol);
+
+    std::array<QImage, wpticons::kSetCount> m_iconDC;                //!< null: no image
+    std::array<wpticons::IconSetInfo, wpticons::kSetCount> m_iconSets = wpticons::kFixedSets;
+
+    // ---- The icon palette of the Waypoint Manager ----
+
+    //! Paints the palette into `dc` (at least 288 x 306): the background colour, the current
+    //! set's image centred horizontally with the selected icon on a white, black-framed square,
+    //! or for set 5 without user icons the text that says so.
+    void OnPaint(CDC& dc, COLORREF background) const;
+    //! A click at `point` in dialog coordinates: selects the icon under it when the point lies
+    //! right of and below the image's corner; marks the edited waypoint changed when the
+    //! selection changed. The caller repaints.
+    void OnLButtonDown(IntPoint point);
+    //! The icon at (x, y) of the current set's image; the current selection when the point lies
+    //! beyond the image or on an empty cell.
+    int IconAt(int x, int y) const;
+    //! A new icon set chosen: no icon is selected any more. The caller repaints.
+    void OnIconSetChosen(int iconSet);
+    IntPoint m_palettePos{456, 70}; //!< the palette's top-left corner in the dialog
+    int m_changed = 0;              //!< the manager's edited waypoint differs from the store
+
     //! The icon of the first waypoint named "QVLABEL" in icon set 3; 22 when there is none.
     uint8_t GetLabelCode() const;
 

@@ -12,6 +12,9 @@
 #include "support/sonar_datagrams.h"
 #include "waypoints/swr_file.h"
 #include "waypoints/waypoints.h"
+#include "platform/clock.h"
+#include "waypoints/gpx_waypoints.h"
+#include "waypoints/wpt_notes.h"
 
 #include "export/polish_mp.h"
 #include "fuzz/targets/fuzz_files.h"
@@ -20,7 +23,9 @@
 #include "support/chart_folder_writer.h"
 #include "support/tile_folder_builder.h"
 
+#include <QBuffer>
 #include <QDir>
+#include <QImage>
 #include <QFile>
 #include <QTemporaryDir>
 #include <cstdio>
@@ -524,6 +529,57 @@ void LakeLists() {
 
 } // namespace
 
+//! The Waypoint Manager's GPX files, the notes file and a user icon file.
+void WaypointExchangeFiles() {
+    QStringList lines;
+    CKvrDataArray positions;
+    const QString names[] = {QStringLiteral("Deep hole"), QString::fromUtf8("Fish & <Chips> \xC3\xA5"),
+                             QStringLiteral("Old pier")};
+    for (int i = 0; i < 3; ++i) {
+        CKvrData p;
+        p.lat = 57.8 + 0.01 * i;
+        p.lon = 11.6 - 0.02 * i;
+        p.depth = 1.5 * i;
+        p.aux1 = i == 1 ? 0 : 3;
+        p.aux2 = 20 * i;
+        p.quality = static_cast<int32_t>(names[i].size());
+        lines << CWaypoints::FormatLine(names[i], p);
+        positions.Add(p);
+    }
+    platform::ManualClock clock;
+    clock.SetNow(1700000000);
+    Put("gpx_waypoints", "three.gpx", testsupport::Stored([&](CArchive& ar) {
+            gpxwpt::WriteFile(ar, lines, positions, clock);
+        }));
+    PutText("gpx_waypoints", "other_program.gpx",
+            "<?xml version=\"1.0\"?>\n<gpx version=\"1.1\">\n<wpt lat=\"57.1\" lon=\"11.2\">\n"
+            "  <name>Reef</name><sym>Fish</sym><extensions><gpxx:WaypointExtension>"
+            "<gpxx:Depth>3.5</gpxx:Depth></gpxx:WaypointExtension></extensions>\n</wpt>\n"
+            "<wpt lat=\"57.2\" lon=\"11.3\"><Depth>2</Depth></wpt>\n</gpx>\n");
+
+    Put("wpt_notes", "three.txt", testsupport::Stored([](CArchive& ar) {
+            CWptNotes::WriteSections(ar, {QStringLiteral("<Bay>Hello"),
+                                          QStringLiteral("<Bay 2>line one\r\nline two"),
+                                          QStringLiteral("<Wide>") + QString::fromUtf8("\xE4\xB8\xAD")});
+        }));
+    Put("wpt_notes", "long.txt", testsupport::Stored([](CArchive& ar) {
+            CWptNotes::WriteSections(ar, {QStringLiteral("<Bay>") + QString(300, QLatin1Char('n'))});
+        }));
+
+    const auto iconFile = [](int w, int h, QImage::Format format, const char* name) {
+        QImage icons(w, h, format);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) icons.setPixel(x, y, qRgb(x * 4, y * 8, (x / 16) * 60));
+        QByteArray bmp;
+        QBuffer buffer(&bmp);
+        buffer.open(QIODevice::WriteOnly);
+        icons.save(&buffer, "BMP");
+        Put("user_icons", name, Bytes(bmp.begin(), bmp.end()));
+    };
+    iconFile(64, 32, QImage::Format_RGB32, "eight.bmp");
+    iconFile(40, 18, QImage::Format_RGB888, "two_cut_short.bmp");
+}
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s CORPUS_FOLDER\n", argv[0]);
@@ -541,6 +597,7 @@ int main(int argc, char** argv) {
     PolishMpFiles(tmp);
     ChartFolders(tmp);
     LakeLists();
+    WaypointExchangeFiles();
     return 0;
 }
 

@@ -1,0 +1,230 @@
+// Waypoint notes: the file's bytes, finding a waypoint's section, the close request's question
+// and saves, long sections, and damaged or unwritable files that must lose no note.
+#include "waypoints/wpt_notes.h"
+
+#include "platform/archive.h"
+#include "platform/folders.h"
+#include "platform/prompts.h"
+#include "support/byte_helpers.h"
+#include "support/temp_dir.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
+
+using testsupport::Bytes;
+using testsupport::FileBytes;
+using testsupport::Stored;
+using testsupport::WriteBytes;
+
+namespace {
+
+struct Fixture {
+    testsupport::TempDir dir;
+    platform::ScriptedPrompts prompts;
+    Fixture() { platform::SetDataFolder(dir.path() + QLatin1Char('/')); }
+    ~Fixture() { platform::SetDataFolder(QString()); }
+    QString Path() const { return dir.file(QStringLiteral("mvwptnotes.txt")); }
+    bool Exists() const { return QFileInfo::exists(Path()); }
+    // One dialog run: load, type, maybe "Save", then the close box.
+    void Run(const QString& name, const QString& typed, bool pressSave) {
+        CWptNotes notes(prompts);
+        notes.LoadNotes(name);
+        notes.OnNoteChange();
+        if (pressSave) notes.OnSave(typed);
+        notes.OnClose(typed);
+    }
+    QString NoteOf(const QString& name) {
+        CWptNotes notes(prompts);
+        notes.LoadNotes(name);
+        return notes.m_note;
+    }
+};
+
+Bytes NotesFile(const QStringList& sections) {
+    return Stored([&](CArchive& ar) { CWptNotes::WriteSections(ar, sections); });
+}
+
+} // namespace
+
+TEST(WptNotes, FirstNoteMakesTheWholeFile) {
+    Fixture f;
+    EXPECT_FALSE(f.Exists());
+    f.Run(QStringLiteral("Bay"), QStringLiteral("Hello"), true);
+    const Bytes bytes = FileBytes(f.Path());
+    ASSERT_EQ(bytes.size(), 97u);
+    EXPECT_EQ(testsupport::At<int32_t>(bytes, 0), 1);
+    EXPECT_EQ(testsupport::At<int32_t>(bytes, 4), 1);
+    EXPECT_EQ(bytes[8], 77); // the header's length
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(bytes.data()) + 9, 77),
+              CWptNotes::HeaderText().toLatin1());
+    EXPECT_EQ(CWptNotes::HeaderText().count(QLatin1Char('!')), 35);
+    EXPECT_EQ(bytes[86], 10);
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(bytes.data()) + 87, 10), "<Bay>Hello");
+    EXPECT_TRUE(f.prompts.Messages().empty()); // "Save" pressed: no question
+    EXPECT_EQ(f.NoteOf(QStringLiteral("Bay")), QStringLiteral("Hello"));
+}
+
+TEST(WptNotes, CloseRequestAsksAndSavesAsToldOnly) {
+    struct Case {
+        const char* what;
+        bool pressSave;
+        bool changedAfterSave;
+        int answer; // to the question, when asked
+        bool asked;
+        const char* stored; // nullptr: no file
+    };
+    const Case cases[] = {
+        {"changed, Yes", false, true, platform::IDYES, true, "now"},
+        {"changed, No", false, true, platform::IDNO, true, nullptr},
+        {"Save, then changed, No: the text at Save", true, true, platform::IDNO, true, "saved"},
+        {"Save, then changed, Yes: the text now", true, true, platform::IDYES, true, "now"},
+        {"Save, unchanged since", true, false, 0, false, "saved"},
+        {"nothing changed", false, false, 0, false, nullptr},
+    };
+    for (const Case& c : cases) {
+        Fixture f;
+        if (c.answer) f.prompts.QueueAnswer(c.answer);
+        CWptNotes notes(f.prompts);
+        notes.LoadNotes(QStringLiteral("Bay"));
+        if (c.pressSave) {
+            notes.OnNoteChange();
+            notes.OnSave(QStringLiteral("saved"));
+        }
+        if (c.changedAfterSave) notes.OnNoteChange();
+        EXPECT_TRUE(notes.OnClose(QStringLiteral("now"))) << c.what;
+        ASSERT_EQ(f.prompts.Messages().size(), c.asked ? 1u : 0u) << c.what;
+        if (c.asked) {
+            EXPECT_EQ(f.prompts.Messages()[0].text, QStringLiteral("Your note has been changed.\r\nSave?"));
+            EXPECT_EQ(f.prompts.Messages()[0].caption, QStringLiteral("Warning"));
+            EXPECT_EQ(f.prompts.Messages()[0].type, platform::MB_YESNO | platform::MB_ICONINFORMATION);
+        }
+        EXPECT_EQ(f.Exists(), c.stored != nullptr) << c.what;
+        if (c.stored) {
+            EXPECT_EQ(f.NoteOf(QStringLiteral("Bay")), QString::fromLatin1(c.stored)) << c.what;
+        }
+    }
+}
+
+TEST(WptNotes, KeysMatchWholeNamesAndSectionsAreReplacedInPlace) {
+    Fixture f;
+    f.Run(QStringLiteral("Bay 2"), QStringLiteral("second"), true);
+    EXPECT_EQ(f.NoteOf(QStringLiteral("Bay")), QString()); // "<Bay>" does not begin "<Bay 2>"
+    f.Run(QStringLiteral("Bay"), QStringLiteral("first"), true);
+    f.Run(QStringLiteral("a>b"), QStringLiteral("x>y"), true);
+    f.Run(QStringLiteral("Bay 2"), QStringLiteral("changed\r\nover two lines"), true);
+    f.Run(QStringLiteral("Bay"), QString(), true); // an empty note keeps its key
+    const Bytes bytes = FileBytes(f.Path());
+    CArchive ar(bytes);
+    EXPECT_EQ(CWptNotes::ReadSections(ar),
+              (QStringList{QStringLiteral("<Bay 2>changed\r\nover two lines"),
+                           QStringLiteral("<Bay>"), QStringLiteral("<a>b>x>y")}));
+    EXPECT_EQ(f.NoteOf(QStringLiteral("a>b")), QStringLiteral("x>y"));
+    // The first section that begins with the key wins.
+    WriteBytes(f.Path(), NotesFile({QStringLiteral("<A>one"), QStringLiteral("<A>two")}));
+    EXPECT_EQ(f.NoteOf(QStringLiteral("A")), QStringLiteral("one"));
+}
+
+TEST(WptNotes, LongSectionsUseTheLongerLengthForms) {
+    const struct {
+        int noteLength;
+        Bytes lead; // the section's length bytes
+    } cases[] = {
+        {300 - 5, {0xFF, 0x2C, 0x01}},
+        {70000 - 5, {0xFF, 0xFF, 0xFF, 0x70, 0x11, 0x01, 0x00}},
+    };
+    for (const auto& c : cases) {
+        Fixture f;
+        const QString note(c.noteLength, QLatin1Char('n'));
+        f.Run(QStringLiteral("Bay"), note, true);
+        const Bytes bytes = FileBytes(f.Path());
+        ASSERT_EQ(bytes.size(), 86 + c.lead.size() + 5 + c.noteLength);
+        EXPECT_EQ(Bytes(bytes.begin() + 86, bytes.begin() + 86 + static_cast<long>(c.lead.size())),
+                  c.lead);
+        EXPECT_EQ(f.NoteOf(QStringLiteral("Bay")), note);
+    }
+    // A note the code page cannot hold is kept in the archive's Unicode form.
+    Fixture f;
+    const QString wide = QString::fromUtf8("\xE4\xB8\xAD\xE6\x96\x87 note");
+    f.Run(QStringLiteral("Bay"), wide, true);
+    EXPECT_EQ(f.NoteOf(QStringLiteral("Bay")), wide);
+}
+
+TEST(WptNotes, DamagedFilesShowNoNoteAndAreNeverWrittenOver) {
+    const Bytes good = NotesFile({QStringLiteral("<A>one"), QStringLiteral("<B>two"),
+                                  QStringLiteral("<C>three")});
+    const std::size_t third = good.size() - 9; // the third section's length byte
+    Bytes countBeyond = good;
+    testsupport::Put<int32_t>(countBeyond, 4, 1000);
+    Bytes countNegative = good;
+    testsupport::Put<int32_t>(countNegative, 4, -1);
+    Bytes lengthBeyond = good;
+    lengthBeyond[third] = 200;
+    Bytes longLengthBeyond = good;
+    longLengthBeyond[third] = 0xFF;
+    longLengthBeyond.insert(longLengthBeyond.begin() + static_cast<long>(third) + 1, {0xFF, 0xFF, 0x00, 0x00, 0x00, 0x7F});
+    const struct {
+        const char* what;
+        Bytes bytes;
+    } cases[] = {
+        {"cut in its third section", Bytes(good.begin(), good.begin() + static_cast<long>(third) + 3)},
+        {"cut in the header", Bytes(good.begin(), good.begin() + 40)},
+        {"cut in the count", Bytes(good.begin(), good.begin() + 6)},
+        {"empty", {}},
+        {"count beyond the file", countBeyond},
+        {"negative count", countNegative},
+        {"length beyond the file", lengthBeyond},
+        {"32-bit length beyond the file", longLengthBeyond},
+        {"junk", Bytes(100, 0xFF)},
+    };
+    for (const auto& c : cases) {
+        Fixture f;
+        WriteBytes(f.Path(), c.bytes);
+        CWptNotes notes(f.prompts);
+        notes.LoadNotes(QStringLiteral("A"));
+        EXPECT_EQ(notes.m_note, QString()) << c.what;
+        EXPECT_EQ(notes.m_index, -1) << c.what;
+        notes.OnSave(QStringLiteral("new note"));
+        EXPECT_FALSE(notes.OnClose(QStringLiteral("new note"))) << c.what;
+        ASSERT_EQ(f.prompts.Messages().size(), 1u) << c.what;
+        EXPECT_TRUE(f.prompts.Messages()[0].text.contains(f.Path())) << c.what;
+        EXPECT_EQ(FileBytes(f.Path()), c.bytes) << c.what;
+    }
+}
+
+TEST(WptNotes, AFileThatCannotBeWrittenIsReportedAndKept) {
+    Fixture f;
+    f.Run(QStringLiteral("A"), QStringLiteral("kept"), true);
+    const Bytes before = FileBytes(f.Path());
+    CWptNotes notes(f.prompts);
+    notes.LoadNotes(QStringLiteral("B"));
+    const QString big(20000, QLatin1Char('b'));
+    notes.OnSave(big);
+    bool saved = true;
+    {
+        // Files may not grow beyond 4 KiB for a while: the write of the new file fails.
+        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit old{};
+        getrlimit(RLIMIT_FSIZE, &old);
+        rlimit small = old;
+        small.rlim_cur = 4096;
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+        saved = notes.OnClose(big);
+        setrlimit(RLIMIT_FSIZE, &old);
+        std::signal(SIGXFSZ, oldHandler);
+    }
+    EXPECT_FALSE(saved);
+    ASSERT_EQ(f.prompts.Messages().size(), 1u);
+    EXPECT_TRUE(f.prompts.Messages()[0].text.contains(f.Path()));
+    EXPECT_EQ(FileBytes(f.Path()), before);
+    EXPECT_EQ(QDir(f.dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("mvwptnotes.txt")});
+    EXPECT_EQ(notes.m_note, big); // the note alone: another close tries again
+    EXPECT_TRUE(notes.OnClose(big));
+    EXPECT_EQ(notes.m_note, QStringLiteral("<B>") + big);
+    EXPECT_EQ(f.NoteOf(QStringLiteral("B")), big);
+    EXPECT_EQ(f.NoteOf(QStringLiteral("A")), QStringLiteral("kept"));
+}

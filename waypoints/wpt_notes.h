@@ -1,0 +1,76 @@
+// Waypoint notes: one free-text note per waypoint name, all kept in "mvwptnotes.txt" in the
+// data folder. Despite its name the file is binary, in the archive's layout:
+//
+//   int32   1 (format version, not examined on reading)
+//   int32   n, the number of sections
+//   string  the header text (never interpreted)
+//   string  n sections, each "<" + name + ">" + note
+//
+// Strings are the archive's string form (Windows-1252 with a 1-, 3- or 7-byte length; text the
+// code page cannot hold goes in the archive's Unicode form). A waypoint's note is the rest of the
+// first section that begins with its key "<name>". Notes are never removed.
+//
+// CWptNotes holds the file operations and the rules of the "Waypoint notes" dialog without a
+// window: the dialog (waypoints/wpt_notes_dialog.h) hands it its controls' texts.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class CArchive;
+
+namespace platform {
+class Prompts;
+}
+
+class CWptNotes {
+public:
+    //! The fixed text written in front of the sections (77 characters).
+    static const QString& HeaderText();
+    static constexpr char kFileName[] = "mvwptnotes.txt";
+    static constexpr char kChangedQuestion[] = "Your note has been changed.\r\nSave?";
+
+    //! Texts empty, the path the data folder's notes file; messages go through `prompts`.
+    explicit CWptNotes(platform::Prompts& prompts);
+
+    //! Sets the name, empties the note, clears both flags and reads the file: m_index is the
+    //! name's section (-1 when none) and m_note its text after the key. A missing file reads as
+    //! no notes. A file that cannot be opened or is damaged also shows no note, and is marked
+    //! so that a later save leaves it alone.
+    void LoadNotes(const QString& name);
+    //! Writes the version, the count, the header and every section as the whole file, through a
+    //! temporary file that replaces it only when all was written. False, with a message naming
+    //! the file, when the file did not load fully (it is not touched) or could not be written
+    //! (the old one is kept).
+    bool SaveNotes();
+
+    //! The note box changed.
+    void OnNoteChange() { m_modified = 1; }
+    //! "Save": takes the note box's text; the note is written when the dialog closes.
+    void OnSave(const QString& noteText);
+    //! The close request (close box, system menu): asks whether to save a changed note (Yes
+    //! takes `noteText`), then writes the note's section when a save was asked for. Returns
+    //! false only when a write was due and failed; m_note then still holds the note alone, so
+    //! that the dialog can stay open and the close be tried again.
+    bool OnClose(const QString& noteText);
+
+    //! "<" + name + ">".
+    static QString Key(const QString& name);
+    //! Reads a whole notes file's sections; every count and length is checked against the bytes
+    //! left. Raises CArchiveException for a damaged file.
+    static QStringList ReadSections(CArchive& ar);
+    static void WriteSections(CArchive& ar, const QStringList& sections);
+
+    QString m_name;           //!< the waypoint's name, the key of its note
+    QString m_note;           //!< the note; after a save the whole section stored
+    int m_modified = 0;       //!< the note box changed since the last "Save"
+    int m_saveRequested = 0;  //!< write the note when the dialog closes
+    int m_index = -1;         //!< the name's section in m_sections, -1 none
+    QString m_path;           //!< the notes file
+    QStringList m_sections;   //!< every section of the file, in file order
+    bool m_loadFailed = false; //!< the file exists but did not load fully: never written over
+    QString m_loadError;      //!< why, for the message at a save
+
+private:
+    platform::Prompts& m_prompts;
+};
