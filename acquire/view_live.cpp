@@ -382,7 +382,7 @@ bool CKelvorPCView::PrepareMosaicCanvas() {
     const int resolution = m_sideScan.m_resolution;
     const int factor = resolution >= 1 && resolution <= 5 ? 1 << resolution : 1;
     const int n = m_gridSize;
-    const int w = m_gridSize; // the second canvas covers the map as well
+    const int w = m_sideScan.m_batchSide; // the batch canvas the renderer draws pings into
     const double needed =
         static_cast<double>(n) * factor * n * factor + static_cast<double>(w) * factor * w * factor;
     const uint64_t available = m_freeMemoryHook ? m_freeMemoryHook() : platform::AvailableMemory();
@@ -394,22 +394,26 @@ bool CKelvorPCView::PrepareMosaicCanvas() {
         return false;
     };
     if (needed > static_cast<double>(available)) return refuse();
+    // The drawing thread works on the batch canvas: it must not run while the canvases change.
+    m_sideScan.StopDrawingThread();
     try {
         const int rows = (n - 1) * factor + 1;
-        const int planeRows = (w - 1) * factor + 1;
+        const int batchRows = (w - 1) * factor + 1;
         CMosaicRows mosaic(static_cast<std::size_t>(rows),
                            std::vector<uint8_t>(RoundedRow(rows), 0));
-        CMosaicRows plane(static_cast<std::size_t>(planeRows),
-                          std::vector<uint8_t>(RoundedRow(planeRows), 0));
+        CMosaicRows batch(static_cast<std::size_t>(batchRows),
+                          std::vector<uint8_t>(RoundedRow(batchRows), 0));
         std::lock_guard lock(m_viewLock);
+        std::lock_guard mosaicLock(m_sideScan.m_mosaicLock);
         m_mosaicRows = std::move(mosaic);
-        m_sideScan.m_nearestPlane = std::move(plane);
+        m_sideScan.m_batchRows = std::move(batch);
     } catch (const std::bad_alloc&) {
         return refuse();
     }
     m_sideScan.m_mosaicFactor = factor;
     m_sideScan.m_mosaicReady = 1;
-    m_sideScan.m_secondPlane = 1;
     m_sideScan.m_mosaicAllocated = 1;
+    // The nearest-ping plane is one cell per grid cell, N x N.
+    m_sideScan.m_secondPlane = m_sideScan.AllocNearestPlane(n) ? 1 : 0;
     return true;
 }

@@ -78,8 +78,12 @@ TEST_F(LiveSideScanTest, CanvasesFollowTheResolutionAndRefuseWhenMemoryIsShort) 
     EXPECT_EQ(view->m_sideScan.m_mosaicReady, 1);
     EXPECT_EQ(view->m_sideScan.m_secondPlane, 1);
 
-    view->m_sideScan.m_resolution = 5; // factor 32: two canvases of 17952^2 bytes
-    view->m_freeMemoryHook = [] { return uint64_t{600} << 20; };
+    EXPECT_EQ(view->m_sideScan.m_batchRows.size(), 300u * 4 + 1);
+    EXPECT_EQ(view->m_sideScan.m_nearestPlane.size(), 561u); // one cell per grid cell
+
+    // Factor 32: the mosaic of 17952^2 bytes and the batch canvas of 9632^2 need 415 MB.
+    view->m_sideScan.m_resolution = 5;
+    view->m_freeMemoryHook = [] { return uint64_t{350} << 20; };
     EXPECT_FALSE(view->PrepareMosaicCanvas());
     ASSERT_EQ(m_services->m_prompts.Messages().size(), 1u);
     EXPECT_TRUE(m_services->m_prompts.Messages()[0].text.startsWith(
