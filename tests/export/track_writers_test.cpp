@@ -6,6 +6,7 @@
 #include "engine/coordinates.h"
 #include "platform/archive.h"
 #include "support/byte_helpers.h"
+#include "support/positions.h"
 
 #include <gtest/gtest.h>
 #include <cmath>
@@ -13,6 +14,8 @@
 
 using testsupport::Bytes;
 using testsupport::Stored;
+
+using testsupport::At;
 
 namespace {
 
@@ -22,13 +25,6 @@ uint16_t Be16(const Bytes& b, std::size_t at) {
 int32_t Be32(const Bytes& b, std::size_t at) {
     return static_cast<int32_t>((uint32_t{b.at(at)} << 24) | (uint32_t{b.at(at + 1)} << 16) |
                                 (uint32_t{b.at(at + 2)} << 8) | b.at(at + 3));
-}
-
-CKvrData At(double lat, double lon) {
-    CKvrData p;
-    p.lat = lat;
-    p.lon = lon;
-    return p;
 }
 
 //! A point `north` and `east` metres from (lat, lon) on the local plane.

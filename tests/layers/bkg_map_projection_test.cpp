@@ -2,20 +2,14 @@
 // the unchecked forms, view extents (also across the date line) and pixels to positions and
 // back.
 #include "layers/bkg_map.h"
+#include "support/positions.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
 
-namespace {
+using testsupport::At;
 
-CKvrData At(double lat, double lon) {
-    CKvrData p;
-    p.lat = lat;
-    p.lon = lon;
-    return p;
-}
-
-} // namespace
+namespace {} // namespace
 
 TEST(BkgMapProjection, MercatorLimits) {
     double n = -1.0, e = -1.0;

@@ -1,5 +1,6 @@
 // The side-scan engine's geometry, Mercator conversion, gain correction and bottom-edge search.
 #include "sonar/side_scan_math.h"
+#include "support/positions.h"
 
 #include <gtest/gtest.h>
 
@@ -8,16 +9,9 @@
 
 using namespace sidescan;
 
-namespace {
+using testsupport::At;
 
-CKvrData At(double lat, double lon) {
-    CKvrData p;
-    p.lat = lat;
-    p.lon = lon;
-    return p;
-}
-
-} // namespace
+namespace {} // namespace
 
 TEST(SideScanGeometry, CanvasCellsRoundTripThroughPositions) {
     const CKvrData origin = At(57.25, 11.5);
@@ -27,9 +21,11 @@ TEST(SideScanGeometry, CanvasCellsRoundTripThroughPositions) {
     const CKvrData north = LocalToLatLon(origin, 0, 10, 0);
     EXPECT_EQ(LatLonToLocal(north, origin, 8), (IntPoint{0, -80}));
     EXPECT_EQ(LatLonToLocal(north, origin, 0), (IntPoint{0, 10}));
-    struct Case { double x, y, scale; };
-    for (const Case c : {Case{37, -21, 8}, Case{-150, -150, 1}, Case{2400, 1200, 8},
-                         Case{-75, 40, 0}}) {
+    struct Case {
+        double x, y, scale;
+    };
+    for (const Case c :
+         {Case{37, -21, 8}, Case{-150, -150, 1}, Case{2400, 1200, 8}, Case{-75, 40, 0}}) {
         const CKvrData p = LocalToLatLon(origin, c.x, c.y, c.scale);
         EXPECT_EQ(LatLonToLocal(p, origin, c.scale),
                   (IntPoint{static_cast<int>(c.x), static_cast<int>(c.y)}))
@@ -82,7 +78,9 @@ TEST(SideScanGeometry, MercatorLimitsAndWrap) {
 TEST(SideScanGain, TableBlockKeepsSamplesBeforeTheBottomAndClampsAtZero) {
     // 455 kHz at the bottom itself (cosine 1): band 4 sums to 0.56, so the correction is
     // trunc(0.56 x -8 + 40) = 35.
-    struct Case { int bottom, index; };
+    struct Case {
+        int bottom, index;
+    };
     for (const Case c : {Case{50, 50}, Case{0, 0}, Case{-3, 0}}) {
         std::vector<uint8_t> s(200, 255);
         std::fill(s.begin(), s.begin() + 5, uint8_t{30});
@@ -123,8 +121,7 @@ std::vector<uint8_t> Edge(int count, int c, int q, int weak, int strong) {
     const double u2 = weak * weak, v2 = strong * strong;
     for (int i = 0; i < count; ++i) {
         const int j = i - c;
-        const double level =
-            j < -q ? u2 : j > q ? v2 : u2 + (v2 - u2) * (j + q + 1) / (2 * q + 2);
+        const double level = j < -q ? u2 : j > q ? v2 : u2 + (v2 - u2) * (j + q + 1) / (2 * q + 2);
         s[i] = static_cast<uint8_t>(std::lround(std::sqrt(level)));
     }
     return s;
@@ -136,10 +133,14 @@ TEST(SideScanBottomEdge, SearchesTheCandidatesThatFitInsideTheBlock) {
     constexpr int count = 1000;
     constexpr double range = 19.5; // 0.0195 m per sample: window 10, ramp 1
     const double m = range / count;
-    struct Case { int edge; double depth; double expected; };
-    for (const Case c : {Case{10, 0, 11 * m}, Case{count - 21, 0, (count - 20) * m},
-                         Case{300, 0, 301 * m}, Case{300, 5.8, 301 * m},
-                         Case{4, 0, 11 * m}, Case{count - 17, 0, (count - 20) * m}}) {
+    struct Case {
+        int edge;
+        double depth;
+        double expected;
+    };
+    for (const Case c :
+         {Case{10, 0, 11 * m}, Case{count - 21, 0, (count - 20) * m}, Case{300, 0, 301 * m},
+          Case{300, 5.8, 301 * m}, Case{4, 0, 11 * m}, Case{count - 17, 0, (count - 20) * m}}) {
         const std::vector<uint8_t> s = Edge(count, c.edge, 1, 20, 220);
         EXPECT_NEAR(FindBottomEdge(s.data(), count, 0, c.depth, range, false), c.expected, 1e-9)
             << c.edge;

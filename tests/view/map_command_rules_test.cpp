@@ -2,19 +2,13 @@
 
 #include "engine/coordinates.h"
 #include "engine/map_grid.h"
+#include "support/positions.h"
 
 #include <gtest/gtest.h>
 
-namespace {
+using testsupport::At;
 
-CKvrData At(double lat, double lon) {
-    CKvrData p;
-    p.lat = lat;
-    p.lon = lon;
-    return p;
-}
-
-} // namespace
+namespace {} // namespace
 
 TEST(MapCommandRules, AheadCentreLiesAlongTheLastStep) {
     const CKvrData boat = At(58.0, 12.0);

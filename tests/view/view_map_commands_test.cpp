@@ -4,11 +4,14 @@
 #include "engine/coordinates.h"
 #include "engine/map_job.h"
 #include "view/view_dialogs.h"
+#include "support/positions.h"
 
 #include <QFileInfo>
 #include <algorithm>
 #include <iterator>
 #include <functional>
+
+using testsupport::At;
 
 namespace {
 
@@ -41,13 +44,6 @@ public:
     int runs = 0;
 };
 // clang-format on
-
-CKvrData At(double lat, double lon) {
-    CKvrData p;
-    p.lat = lat;
-    p.lon = lon;
-    return p;
-}
 
 CBvData Sounding(const CKvrData& origin, double east, double south, float depth) {
     const CKvrData p = coords::LocalToLatLon(origin, east, south, 1);

@@ -8,6 +8,7 @@
 #include "support/temp_dir.h"
 #include "waypoints/swr_file.h"
 #include "waypoints/waypoints.h"
+#include "waypoint_lines.h"
 
 #include <QProcess>
 #include <QStandardPaths>
@@ -20,22 +21,7 @@ namespace {
 
 constexpr int32_t kNow = 1700000000; // 2023-11-14 22:13:20 UTC
 
-struct Store {
-    QStringList lines;
-    CKvrDataArray positions;
-    void Add(const QString& name, double lat, double lon, double depth, int iconSet, int icon) {
-        CKvrData p;
-        p.lat = lat;
-        p.lon = lon;
-        p.depth = depth;
-        p.aux1 = iconSet;
-        p.aux2 = icon;
-        p.attr = 0;
-        p.quality = static_cast<int32_t>(name.size());
-        lines.append(CWaypoints::FormatLine(name, p));
-        positions.Add(p);
-    }
-};
+using Store = WaypointLines;
 
 Bytes Written(const Store& s) {
     platform::ManualClock clock;
@@ -98,13 +84,13 @@ TEST(GpxWaypoints, WriterLines) {
     // Each waypoint from its start tag to its end tag.
     const qsizetype first = lines.indexOf(QStringLiteral("</metadata>")) + 1;
     const QStringList deep = lines.mid(first, 8);
-    EXPECT_EQ(deep, (QStringList{QStringLiteral("<wpt lat=\" 5.50000000\" lon=\"11.25000000\">"),
-                                 QStringLiteral(" <time>2023-11-14T22:13:20Z</time>"),
-                                 QStringLiteral(" <name>Deep hole</name>"),
-                                 QStringLiteral(" <sym>Waypoint</sym>"),
-                                 QStringLiteral(" <extensions>"),
-                                 QStringLiteral(" <h:depth>420.0</h:depth>"),
-                                 QStringLiteral(" </extensions>"), QStringLiteral("</wpt>")}));
+    EXPECT_EQ(deep,
+              (QStringList{QStringLiteral("<wpt lat=\" 5.50000000\" lon=\"11.25000000\">"),
+                           QStringLiteral(" <time>2023-11-14T22:13:20Z</time>"),
+                           QStringLiteral(" <name>Deep hole</name>"),
+                           QStringLiteral(" <sym>Waypoint</sym>"), QStringLiteral(" <extensions>"),
+                           QStringLiteral(" <h:depth>420.0</h:depth>"),
+                           QStringLiteral(" </extensions>"), QStringLiteral("</wpt>")}));
     const QStringList pier = lines.mid(first + 8, 9);
     EXPECT_EQ(pier[1], QStringLiteral(" <ele>-4.2</ele>"));
     EXPECT_EQ(pier[4], QStringLiteral(" <sym>Home</sym>"));
@@ -152,39 +138,65 @@ TEST(GpxWaypoints, ReaderRules) {
         std::vector<double> depths;
         std::vector<int> icons;
     } cases[] = {
-        {"Depth element", "<gpx><wpt lat=\"1\" lon=\"2\"><name>A</name><Depth>3.5</Depth></wpt></gpx>",
-         {"A"}, {3.5}, {0}},
-        {"h:depth in centimetres", "<gpx><wpt lat=\"1\" lon=\"2\"><name>A</name><h:depth>350</h:depth></wpt>",
-         {"A"}, {3.5}, {0}},
-        {"gpxx:Depth", "<wpt lat=\"1\" lon=\"2\"><name>A</name><gpxx:Depth>2.25</gpxx:Depth></wpt>",
-         {"A"}, {2.25}, {0}},
+        {"Depth element",
+         "<gpx><wpt lat=\"1\" lon=\"2\"><name>A</name><Depth>3.5</Depth></wpt></gpx>",
+         {"A"},
+         {3.5},
+         {0}},
+        {"h:depth in centimetres",
+         "<gpx><wpt lat=\"1\" lon=\"2\"><name>A</name><h:depth>350</h:depth></wpt>",
+         {"A"},
+         {3.5},
+         {0}},
+        {"gpxx:Depth",
+         "<wpt lat=\"1\" lon=\"2\"><name>A</name><gpxx:Depth>2.25</gpxx:Depth></wpt>",
+         {"A"},
+         {2.25},
+         {0}},
         {"h:depth before Depth",
          "<wpt lat=\"1\" lon=\"2\"><Depth>9</Depth><h:depth>100</h:depth><name>A</name></wpt>",
-         {"A"}, {1.0}, {0}},
+         {"A"},
+         {1.0},
+         {0}},
         {"sym without an h: element gives icon 0",
-         "<wpt lat=\"1\" lon=\"2\"><name>A</name><sym>Fish</sym></wpt>", {"A"}, {0.0}, {0}},
+         "<wpt lat=\"1\" lon=\"2\"><name>A</name><sym>Fish</sym></wpt>",
+         {"A"},
+         {0.0},
+         {0}},
         {"sym with an h: element",
-         "<wpt lat=\"1\" lon=\"2\"><name>A</name><sym>Sand Bar</sym>" + h + "</wpt>", {"A"},
-         {0.01}, {62}},
+         "<wpt lat=\"1\" lon=\"2\"><name>A</name><sym>Sand Bar</sym>" + h + "</wpt>",
+         {"A"},
+         {0.01},
+         {62}},
         {"commas become blanks, entities come back",
          "<wpt lat=\"1\" lon=\"2\"><name>a,b &amp; &lt;c&gt; &quot;&apos; &amp;lt;</name></wpt>",
-         {"a b & <c> \"' &lt;"}, {0.0}, {0}},
+         {"a b & <c> \"' &lt;"},
+         {0.0},
+         {0}},
         {"UTF-8 held to Windows-1252",
          "<wpt lat=\"1\" lon=\"2\"><name>\xC3\xA5\xE2\x82\xAC\xE4\xB8\xAD\xFF</name></wpt>",
-         {QString::fromUtf8("\xC3\xA5\xE2\x82\xAC??")}, {0.0}, {0}},
+         {QString::fromUtf8("\xC3\xA5\xE2\x82\xAC??")},
+         {0.0},
+         {0}},
         {"unnamed waypoints count from 1",
          "<wpt lat=\"1\" lon=\"2\"></wpt><wpt lat=\"3\" lon=\"4\"><name></name></wpt>"
          "<wpt lat=\"5\" lon=\"6\"><name>C</name></wpt>",
-         {swr::GeneratedName(kNow, 1), swr::GeneratedName(kNow, 2), "C"}, {0, 0, 0}, {0, 0, 0}},
+         {swr::GeneratedName(kNow, 1), swr::GeneratedName(kNow, 2), "C"},
+         {0, 0, 0},
+         {0, 0, 0}},
         {"LF, CR and CR LF line ends, a start tag split over lines",
          "<gpx>\n<w\npt lat=\"1\"\r lon=\"2\">\r\n<name>A</name>\n</wpt>\r<wpt lat=\"1\" "
          "lon=\"2\"><name>B</name></wpt>",
-         {"A", "B"}, {0, 0}, {0, 0}},
+         {"A", "B"},
+         {0, 0},
+         {0, 0}},
         {"many waypoints on one line longer than the reader's buffer",
-         QByteArray("<gpx>") +
-             QByteArray("<wpt lat=\"1\" lon=\"2\"><name>N</name><desc>") + QByteArray(12000, 'x') +
+         QByteArray("<gpx>") + QByteArray("<wpt lat=\"1\" lon=\"2\"><name>N</name><desc>") +
+             QByteArray(12000, 'x') +
              QByteArray("</desc></wpt><wpt lat=\"1\" lon=\"2\"><name>M</name></wpt></gpx>"),
-         {"N", "M"}, {0, 0}, {0, 0}},
+         {"N", "M"},
+         {0, 0},
+         {0, 0}},
         {"no wpt at all", "<gpx><trk><name>T</name></trk></gpx>", {}, {}, {}},
     };
     for (const auto& c : cases) {
@@ -192,7 +204,8 @@ TEST(GpxWaypoints, ReaderRules) {
         ASSERT_EQ(r.count, static_cast<int>(c.names.size())) << c.what;
         for (int i = 0; i < r.count; ++i) {
             EXPECT_EQ(r.Name(i), c.names[i]) << c.what;
-            EXPECT_NEAR(r.positions[static_cast<std::size_t>(i)].depth, c.depths[i], 1e-9) << c.what;
+            EXPECT_NEAR(r.positions[static_cast<std::size_t>(i)].depth, c.depths[i], 1e-9)
+                << c.what;
             EXPECT_EQ(r.positions[static_cast<std::size_t>(i)].aux2, c.icons[i]) << c.what;
             EXPECT_EQ(r.positions[static_cast<std::size_t>(i)].aux1, 3.0) << c.what;
         }
@@ -265,8 +278,8 @@ TEST(GpxWaypoints, PeersReadOurFile) {
                   0);
         // CSV: names quoted with their quotes doubled; positions with six decimals.
         for (QString n : names)
-            EXPECT_TRUE(out.contains(QLatin1Char('"') + n.replace(QStringLiteral("\""),
-                                                                  QStringLiteral("\"\"")) +
+            EXPECT_TRUE(out.contains(QLatin1Char('"') +
+                                     n.replace(QStringLiteral("\""), QStringLiteral("\"\"")) +
                                      QLatin1Char('"')))
                 << n.toStdString() << out.toStdString();
         EXPECT_TRUE(out.contains(QStringLiteral("5.500000,11.250000"))) << out.toStdString();
@@ -287,7 +300,8 @@ TEST(GpxWaypoints, PeersReadOurFile) {
             EXPECT_TRUE(out.contains(QStringLiteral("name (String) = ") + n)) << out.toStdString();
         EXPECT_TRUE(out.contains(QStringLiteral("sym (String) = Weed"))) << out.toStdString();
         EXPECT_TRUE(out.contains(QStringLiteral("POINT (11.25 5.5)"))) << out.toStdString();
-        EXPECT_TRUE(out.contains(QStringLiteral("POINT (-70.5 -33.12345679)"))) << out.toStdString();
+        EXPECT_TRUE(out.contains(QStringLiteral("POINT (-70.5 -33.12345679)")))
+            << out.toStdString();
     } else {
         std::printf("ogrinfo not installed: its check skipped\n");
     }

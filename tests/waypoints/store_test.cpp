@@ -8,6 +8,7 @@
 #include "support/byte_helpers.h"
 #include "support/comma_locale.h"
 #include "support/temp_dir.h"
+#include "support/positions.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -21,14 +22,9 @@ using testsupport::Bytes;
 using testsupport::FileBytes;
 using testsupport::WriteBytes;
 
-namespace {
+using testsupport::At;
 
-CKvrData At(double lat, double lon) {
-    CKvrData k;
-    k.lat = lat;
-    k.lon = lon;
-    return k;
-}
+namespace {
 
 // One metre in degrees of latitude on the store's local plane.
 constexpr double kDegPerMetre = 180.0 / (3.1416 * 6370000.0);

@@ -6,6 +6,7 @@
 #include "platform/archive.h"
 #include "support/byte_helpers.h"
 #include "waypoints/waypoints.h"
+#include "waypoint_lines.h"
 
 #include <QDateTime>
 #include <gtest/gtest.h>
@@ -19,23 +20,7 @@ uint16_t Be16(const Bytes& b, std::size_t at) {
     return static_cast<uint16_t>((b.at(at) << 8) | b.at(at + 1));
 }
 
-struct Store {
-    QStringList lines;
-    CKvrDataArray positions;
-    void Add(const QString& name, double lat, double lon, double depth, int iconSet = 3,
-             int icon = 7) {
-        CKvrData p;
-        p.lat = lat;
-        p.lon = lon;
-        p.depth = depth;
-        p.aux1 = iconSet;
-        p.aux2 = icon;
-        p.attr = 0;
-        p.quality = static_cast<int32_t>(name.size());
-        lines.append(CWaypoints::FormatLine(name, p));
-        positions.Add(p);
-    }
-};
+using Store = WaypointLines;
 
 Store Numbered(int n) {
     Store s;
