@@ -18,7 +18,7 @@ class Profile;
 //! constructor gives them. Members marked "set by the command" have no control.
 struct MapImParas {
     int m_isoLinesMode = 0; //!< set by the command: the view's contour-line mode
-    int m_resolution = 0;   //!< combo 1128: 0..5 -> 1, 2, 3, 5, 10, 20 pixels per metre
+    int m_resolution = 0;   //!< combo 1128: 1, 2, 3, 5, 10 pixels per metre (a stored 5: 20)
     int m_shoreWidth = 0;   //!< combo 1129
     int m_contourWidth = 0; //!< combo 1131
     QString m_mapName;      //!< edit 1134
