@@ -50,8 +50,8 @@ BENCHMARK(BM_MapImageBmp24ToFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_MapImageBmp24Conversion(benchmark::State& state) {
     const QImage& image = TheImage();
     std::vector<uint8_t> buffer;
-    buffer.reserve(static_cast<std::size_t>(
-        mapimagefile::BmpFileSize(image.width(), image.height(), 24)));
+    buffer.reserve(
+        static_cast<std::size_t>(mapimagefile::BmpFileSize(image.width(), image.height(), 24)));
     for (auto _ : state) {
         buffer.clear();
         CArchive ar(buffer, CArchive::store);

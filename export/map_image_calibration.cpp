@@ -26,8 +26,8 @@ QString MapPointLine(int number, int pixelX, int pixelY, double lat, double lon)
     const char lonH[2] = {lo.hemisphere, 0};
     return Line("Point%02d,xy,  %d,  %d,in, deg,  %d, %11.8f,%s,  %d, %11.8f,%s, grid,   ,"
                 "           ,           ,%s",
-                number, pixelX, pixelY, la.degrees, la.minutes, latH, lo.degrees, lo.minutes,
-                lonH, latH);
+                number, pixelX, pixelY, la.degrees, la.minutes, latH, lo.degrees, lo.minutes, lonH,
+                latH);
 }
 
 QString EmptyMapPointLine(int number) {
@@ -40,10 +40,14 @@ QString EmptyMapPointLine(int number) {
 
 QString ExtensionOf(int kind) {
     switch (kind) {
-    case kFugawi: return QString::fromLatin1(kJprExtension);
-    case kOziExplorer: return QString::fromLatin1(kMapExtension);
-    case kKml: return QString::fromLatin1(kKmlExtension);
-    default: return {};
+    case kFugawi:
+        return QString::fromLatin1(kJprExtension);
+    case kOziExplorer:
+        return QString::fromLatin1(kMapExtension);
+    case kKml:
+        return QString::fromLatin1(kKmlExtension);
+    default:
+        return {};
     }
 }
 
@@ -99,7 +103,8 @@ QStringList MapLines(const Calibration& c) {
     };
     const int left = kMapPointFirstPixelX;
     lines << MapPointLine(1, left, 0, latN, lonW) << MapPointLine(2, c.width, 0, latN, lonE)
-          << MapPointLine(3, c.width, bottom, latS, lonE) << MapPointLine(4, left, bottom, latS, lonW);
+          << MapPointLine(3, c.width, bottom, latS, lonE)
+          << MapPointLine(4, left, bottom, latS, lonW);
     for (int n = kMapUsedPoints + 1; n <= kMapPointLines; ++n) lines << EmptyMapPointLine(n);
     lines << Line("Projection Setup,     0.000000000,    %11.8f,            1.00,            "
                   "0.00,            0.00,,,,,",
@@ -145,9 +150,15 @@ QStringList KmlLines(const Calibration& c) {
 bool WriteMapImageCalibration(int kind, const Calibration& c, QString* error) {
     QStringList lines;
     switch (kind) {
-    case kFugawi: lines = JprLines(c); break;
-    case kOziExplorer: lines = MapLines(c); break;
-    case kKml: lines = KmlLines(c); break;
+    case kFugawi:
+        lines = JprLines(c);
+        break;
+    case kOziExplorer:
+        lines = MapLines(c);
+        break;
+    case kKml:
+        lines = KmlLines(c);
+        break;
     default:
         if (error) *error = QStringLiteral("Unknown calibration file kind %1").arg(kind);
         return false;

@@ -54,9 +54,12 @@ bool Encode(const QImage& image, int type, QByteArray* bytes, QString* reason) {
 } // namespace
 
 QStringList SaveFilters() {
-    return {QStringLiteral("Bitmap (24 bit) (*.bmp)"), QStringLiteral("Bitmap (32 bit) (*.bmp)"),
-            QStringLiteral("Portable Network Graphics  (*.png)"), QStringLiteral("JPEG  (*.jpg)"),
-            QStringLiteral("GIF  (*.gif)"), QStringLiteral("TIFF  (*.tif)")};
+    return {QStringLiteral("Bitmap (24 bit) (*.bmp)"),
+            QStringLiteral("Bitmap (32 bit) (*.bmp)"),
+            QStringLiteral("Portable Network Graphics  (*.png)"),
+            QStringLiteral("JPEG  (*.jpg)"),
+            QStringLiteral("GIF  (*.gif)"),
+            QStringLiteral("TIFF  (*.tif)")};
 }
 
 QString ExtensionOf(int type) {
@@ -88,8 +91,8 @@ void WriteBmpHeaders(CArchive& ar, int width, int height, int bitCount) {
     ar.WriteUInt16(static_cast<uint16_t>(bitCount));
     ar.WriteUInt32(0); // no compression
     ar.WriteUInt32(static_cast<uint32_t>(imageSize));
-    ar.WriteInt32(1); // pixels per metre, horizontally
-    ar.WriteInt32(1); // and vertically
+    ar.WriteInt32(1);  // pixels per metre, horizontally
+    ar.WriteInt32(1);  // and vertically
     ar.WriteUInt32(0); // colour table entries used
     ar.WriteUInt32(0); // and important
 }

@@ -16,16 +16,16 @@ inline constexpr int kMapImageMaxSide = 32767;
 
 //! The options resolved into one record the drawing passes read.
 struct CMapImageLayout {
-    int b = 1;          //!< pixels per metre (per grid cell)
-    int contourPen = 3; //!< contour pen width in pixels
-    int shorePen = 5;   //!< shoreline pen width in pixels
-    int margin = 5;     //!< margin around the data in metres (grid cells)
+    int b = 1;                                  //!< pixels per metre (per grid cell)
+    int contourPen = 3;                         //!< contour pen width in pixels
+    int shorePen = 5;                           //!< shoreline pen width in pixels
+    int margin = 5;                             //!< margin around the data in metres (grid cells)
     int minX = 0, maxX = 0, minY = 0, maxY = 0; //!< data extent in cells, ends inclusive
-    int width = 0;      //!< image width W
-    int mapHeight = 0;  //!< height H0 of the map area
-    int height = 0;     //!< image height H: H0 plus the legend band when the legend is on
-    int k = 1;          //!< legend scale: W / 1000, at least 1
-    int minorLow = 0;   //!< open depth interval [cm] of the minor contours
+    int width = 0;                              //!< image width W
+    int mapHeight = 0;                          //!< height H0 of the map area
+    int height = 0;   //!< image height H: H0 plus the legend band when the legend is on
+    int k = 1;        //!< legend scale: W / 1000, at least 1
+    int minorLow = 0; //!< open depth interval [cm] of the minor contours
     int minorHigh = 1000000;
     CKvrData corner;      //!< position of the image's top-left pixel
     CKvrDataArray labels; //!< depth labels to draw: angle [0.1 deg] in aux1, depth in depth
@@ -56,8 +56,7 @@ int MarginMetres(int entry);
 //! The layout of the options over `extent`. `mosaicFactor` is the mosaic's factor when the
 //! mosaic is shown (it sets b), else 0; `feet`: the view's depths are in feet. The corner and
 //! the labels are left to the caller.
-CMapImageLayout Compute(const MapImParas& p, const CellExtent& extent, int mosaicFactor,
-                        bool feet);
+CMapImageLayout Compute(const MapImParas& p, const CellExtent& extent, int mosaicFactor, bool feet);
 
 //! Whether an image of width x height can be made: both sides positive and within the raster
 //! painter's limit, and its 4 bytes a pixel within `availableBytes`.

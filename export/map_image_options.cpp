@@ -54,17 +54,16 @@ namespace mapimageopts {
 
 namespace {
 
-const std::vector<int> kMinorControls = {id::kMinors,        id::kMinorsCount,
-                                         id::kMinorsEverywhere, id::kMinorsInRange,
-                                         id::kMinorsFrom,    id::kMinorsToLabel,
-                                         id::kMinorsTo,      id::kUnitText};
+const std::vector<int> kMinorControls = {
+    id::kMinors,     id::kMinorsCount,   id::kMinorsEverywhere, id::kMinorsInRange,
+    id::kMinorsFrom, id::kMinorsToLabel, id::kMinorsTo,         id::kUnitText};
 const std::vector<int> kLabelControls = {
-    id::kLabelSizeLabel,    id::kLabelSize,          id::kLabelStyleLabel, id::kLabelStyle,
-    id::kLabelDensityLabel, id::kLabelDensity,       id::kLabelsToShowLabel, id::kLabelsToShow,
+    id::kLabelSizeLabel,    id::kLabelSize,    id::kLabelStyleLabel,   id::kLabelStyle,
+    id::kLabelDensityLabel, id::kLabelDensity, id::kLabelsToShowLabel, id::kLabelsToShow,
     id::kLabelFormatLabel,  id::kLabelFormat};
-const std::vector<int> kGridControls = {id::kGridSeparation, id::kGridLabels,
-                                        id::kGridLat,        id::kGridLong,
-                                        id::kGridLabelSizeLabel, id::kGridLabelSize};
+const std::vector<int> kGridControls = {
+    id::kGridSeparation, id::kGridLabels,         id::kGridLat,
+    id::kGridLong,       id::kGridLabelSizeLabel, id::kGridLabelSize};
 
 void Enable(std::map<int, bool>& enabled, const std::vector<int>& ids, bool on) {
     for (int i : ids) enabled[i] = on;
@@ -96,10 +95,9 @@ std::vector<const char*> KeysToSave(const MapImParas& p, bool mosaicShown, bool 
     if (p.m_depthLabels)
         keys.insert(keys.end(), {"MapImPLabelSize", "MapImPLabelStyle", "LabelsToShow",
                                  "LabelFormat", "LabelDensity"});
-    keys.insert(keys.end(),
-                {"MapImPFugCalibFile", "MapImPOziCalibFile", "MapImPGECalibFile", "MapImTracks",
-                 "MapImShading", "MapImShadingLight", "MapImMarkerLines", "MapImMarkerLineWidth",
-                 "MapImBkgMap"});
+    keys.insert(keys.end(), {"MapImPFugCalibFile", "MapImPOziCalibFile", "MapImPGECalibFile",
+                             "MapImTracks", "MapImShading", "MapImShadingLight", "MapImMarkerLines",
+                             "MapImMarkerLineWidth", "MapImBkgMap"});
     return keys;
 }
 
@@ -160,8 +158,9 @@ InitialControls OnInitDialog(const MapImParas& p) {
     if (!p.m_depthLayer && !p.m_bottomLayer) Enable(on, kMinorControls, false);
     // 12. Without a generated map there are no contours and no labels.
     if (!p.m_mapValid) {
-        Enable(on, {id::kContourLines, id::kContourWidthLabel, id::kContourWidth, id::kAllBlack,
-                    id::kDepthLabels},
+        Enable(on,
+               {id::kContourLines, id::kContourWidthLabel, id::kContourWidth, id::kAllBlack,
+                id::kDepthLabels},
                false);
         Enable(on, kLabelControls, false);
         Enable(on, kMinorControls, false);
@@ -172,19 +171,32 @@ InitialControls OnInitDialog(const MapImParas& p) {
 std::vector<std::pair<int, bool>> OnCheckClicked(int checkId, bool checked, const MapImParas& p) {
     std::vector<int> dependants;
     switch (checkId) {
-    case id::kLegend: dependants = {id::kMapName, id::kMapNameLabel}; break;
-    case id::kGrid: dependants = kGridControls; break;
-    case id::kWaypoints: dependants = {id::kWaypointSizeLabel, id::kWaypointSize}; break;
-    case id::kDepthLabels: dependants = kLabelControls; break;
-    case id::kShading: dependants = {id::kLightLabel, id::kLightAzimuth}; break;
-    case id::kMarkerLines: dependants = {id::kMarkerLineWidth}; break;
+    case id::kLegend:
+        dependants = {id::kMapName, id::kMapNameLabel};
+        break;
+    case id::kGrid:
+        dependants = kGridControls;
+        break;
+    case id::kWaypoints:
+        dependants = {id::kWaypointSizeLabel, id::kWaypointSize};
+        break;
+    case id::kDepthLabels:
+        dependants = kLabelControls;
+        break;
+    case id::kShading:
+        dependants = {id::kLightLabel, id::kLightAzimuth};
+        break;
+    case id::kMarkerLines:
+        dependants = {id::kMarkerLineWidth};
+        break;
     case id::kContourLines:
         if (!p.m_bottomLayer) dependants = kMinorControls;
         break;
     case id::kAllBlack:
         if (p.m_bottomLayer) dependants = kMinorControls;
         break;
-    default: break;
+    default:
+        break;
     }
     std::vector<std::pair<int, bool>> effects;
     for (int i : dependants) effects.emplace_back(i, checked);

@@ -17,36 +17,36 @@ class Profile;
 //! The members of the map image options dialog, in its declaration order, with the values its
 //! constructor gives them. Members marked "set by the command" have no control.
 struct MapImParas {
-    int m_isoLinesMode = 0; //!< set by the command: the view's contour-line mode
-    int m_resolution = 0;   //!< combo 1128: 1, 2, 3, 5, 10 pixels per metre (a stored 5: 20)
-    int m_shoreWidth = 0;   //!< combo 1129
-    int m_contourWidth = 0; //!< combo 1131
-    QString m_mapName;      //!< edit 1134
-    int m_gridSeparation = 0; //!< combo 1145
-    int m_legend = 0;         //!< check 1142
-    int m_grid = 0;           //!< check 1143
-    int m_waypoints = 0;      //!< check 1144
-    int m_contourLines = 0;   //!< check 1193
-    int m_depthLabels = 0;    //!< check 1180
-    int m_waypointSize = 1;   //!< edit 1092, 1..100
-    int m_labelSize = 1;      //!< edit 1269, 1..100
-    int m_labelStyle = 0;     //!< combo 1270
-    int m_gridLabelSize = 1;  //!< edit 1279, 1..100
-    int m_gridLat = 0;        //!< check 1276
-    int m_gridLong = 0;       //!< check 1277
-    int m_calibFugawi = 0;    //!< check 1280
-    int m_calibOzi = 0;       //!< check 1281
-    int m_calibKml = 0;       //!< check 1282
-    int m_allBlack = 0;       //!< check 1289
-    int m_labelsToShow = 0;   //!< combo 1149
-    int m_labelFormat = 0;    //!< combo 1306
-    int m_bottomLayer = 0;    //!< set by the command: a bottom-type layer outside the line mode
-    int m_fvResolution = 0;   //!< set by the command: the mosaic's factor when it is shown
-    int m_labelDensity = 0;   //!< combo 1348
-    int m_tracks = 0;         //!< check 1349
-    int m_shading = 0;        //!< check 1352
-    int m_lightAzimuth = 0;   //!< edit 1302, 0..360
-    int m_markerLines = 0;    //!< check 1350
+    int m_isoLinesMode = 0;    //!< set by the command: the view's contour-line mode
+    int m_resolution = 0;      //!< combo 1128: 1, 2, 3, 5, 10 pixels per metre (a stored 5: 20)
+    int m_shoreWidth = 0;      //!< combo 1129
+    int m_contourWidth = 0;    //!< combo 1131
+    QString m_mapName;         //!< edit 1134
+    int m_gridSeparation = 0;  //!< combo 1145
+    int m_legend = 0;          //!< check 1142
+    int m_grid = 0;            //!< check 1143
+    int m_waypoints = 0;       //!< check 1144
+    int m_contourLines = 0;    //!< check 1193
+    int m_depthLabels = 0;     //!< check 1180
+    int m_waypointSize = 1;    //!< edit 1092, 1..100
+    int m_labelSize = 1;       //!< edit 1269, 1..100
+    int m_labelStyle = 0;      //!< combo 1270
+    int m_gridLabelSize = 1;   //!< edit 1279, 1..100
+    int m_gridLat = 0;         //!< check 1276
+    int m_gridLong = 0;        //!< check 1277
+    int m_calibFugawi = 0;     //!< check 1280
+    int m_calibOzi = 0;        //!< check 1281
+    int m_calibKml = 0;        //!< check 1282
+    int m_allBlack = 0;        //!< check 1289
+    int m_labelsToShow = 0;    //!< combo 1149
+    int m_labelFormat = 0;     //!< combo 1306
+    int m_bottomLayer = 0;     //!< set by the command: a bottom-type layer outside the line mode
+    int m_fvResolution = 0;    //!< set by the command: the mosaic's factor when it is shown
+    int m_labelDensity = 0;    //!< combo 1348
+    int m_tracks = 0;          //!< check 1349
+    int m_shading = 0;         //!< check 1352
+    int m_lightAzimuth = 0;    //!< edit 1302, 0..360
+    int m_markerLines = 0;     //!< check 1350
     int m_markerLineWidth = 0; //!< combo 1351
     int m_backgroundMap = 0;   //!< check 1357
     int m_backgroundAvailable = 0; //!< set by the command
@@ -89,21 +89,20 @@ void SaveAfterOk(const MapImParas& p, platform::Profile& profile, bool mosaicSho
 
 //! Control ids of the options dialog (resource 158).
 namespace id {
-inline constexpr int kResolution = 1128, kShoreWidth = 1129, kContourWidth = 1131,
-                     kMapName = 1134, kGridSeparation = 1145, kLegend = 1142, kGrid = 1143,
-                     kWaypoints = 1144, kContourLines = 1193, kDepthLabels = 1180,
-                     kWaypointSize = 1092, kLabelSize = 1269, kLabelStyle = 1270,
-                     kGridLabelSize = 1279, kGridLat = 1276, kGridLong = 1277, kFugawi = 1280,
-                     kOzi = 1281, kKml = 1282, kAllBlack = 1289, kLabelsToShow = 1149,
-                     kLabelFormat = 1306, kLabelDensity = 1348, kTracks = 1349, kShading = 1352,
-                     kLightAzimuth = 1302, kMarkerLines = 1350, kMarkerLineWidth = 1351,
-                     kBackgroundMap = 1357, kMinors = 1396, kMinorsCount = 1397,
-                     kMinorsFrom = 1297, kMinorsTo = 1308, kMinorsEverywhere = 1247,
-                     kMinorsInRange = 1255, kUnitText = 1398, kFvResolution = 1402,
-                     kMargin = 2015, kContourWidthLabel = 1146, kMinorsToLabel = 1399,
-                     kMapNameLabel = 1275, kGridLabels = 1271, kGridLabelSizeLabel = 1278,
-                     kWaypointSizeLabel = 1272, kLabelSizeLabel = 1273, kLabelStyleLabel = 1274,
-                     kLabelDensityLabel = 1356, kLabelsToShowLabel = 1355,
+inline constexpr int kResolution = 1128, kShoreWidth = 1129, kContourWidth = 1131, kMapName = 1134,
+                     kGridSeparation = 1145, kLegend = 1142, kGrid = 1143, kWaypoints = 1144,
+                     kContourLines = 1193, kDepthLabels = 1180, kWaypointSize = 1092,
+                     kLabelSize = 1269, kLabelStyle = 1270, kGridLabelSize = 1279, kGridLat = 1276,
+                     kGridLong = 1277, kFugawi = 1280, kOzi = 1281, kKml = 1282, kAllBlack = 1289,
+                     kLabelsToShow = 1149, kLabelFormat = 1306, kLabelDensity = 1348,
+                     kTracks = 1349, kShading = 1352, kLightAzimuth = 1302, kMarkerLines = 1350,
+                     kMarkerLineWidth = 1351, kBackgroundMap = 1357, kMinors = 1396,
+                     kMinorsCount = 1397, kMinorsFrom = 1297, kMinorsTo = 1308,
+                     kMinorsEverywhere = 1247, kMinorsInRange = 1255, kUnitText = 1398,
+                     kFvResolution = 1402, kMargin = 2015, kContourWidthLabel = 1146,
+                     kMinorsToLabel = 1399, kMapNameLabel = 1275, kGridLabels = 1271,
+                     kGridLabelSizeLabel = 1278, kWaypointSizeLabel = 1272, kLabelSizeLabel = 1273,
+                     kLabelStyleLabel = 1274, kLabelDensityLabel = 1356, kLabelsToShowLabel = 1355,
                      kLabelFormatLabel = 1354, kLightLabel = 1353;
 // The 3D snapshot's dialog (resource 173).
 inline constexpr int kLegend3D = 1283, kMapNameLabel3D = 1284, kMapName3D = 1285;

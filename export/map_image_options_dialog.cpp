@@ -147,8 +147,7 @@ CMapImParasDlg::CMapImParasDlg(platform::Prompts& prompts, QWidget* parent)
     row->addWidget(label(cid::kLabelsToShowLabel, "Show:"));
     row->addWidget(combo(cid::kLabelsToShow, List({"1/1", "1/2", "1/5", "1/10"})));
     row->addWidget(label(cid::kLabelFormatLabel, "Format:"));
-    row->addWidget(
-        combo(cid::kLabelFormat, List({"Integers", "One decimal", "Two decimals"})));
+    row->addWidget(combo(cid::kLabelFormat, List({"Integers", "One decimal", "Two decimals"})));
 
     QVBoxLayout* calibration = Group(outer, "Generate calibration file for");
     row = Row(calibration);

@@ -99,7 +99,8 @@ TEST(MapImageCalibration, EachFileHasItsLinesAndTheReferencePointsOfItsPixelGrid
 
 TEST(MapImageCalibration, FugawiFileIsWrittenByteForByte) {
     testsupport::TempDir dir;
-    ASSERT_TRUE(mapcalib::WriteMapImageCalibration(mapcalib::kFugawi, Sample(dir.file("lake.png"))));
+    ASSERT_TRUE(
+        mapcalib::WriteMapImageCalibration(mapcalib::kFugawi, Sample(dir.file("lake.png"))));
     const QByteArray expected = "vr=1.16\r\n"
                                 "pr=Transverse Mercator\r\n"
                                 "pp=11.25500000\r\n"
@@ -126,8 +127,8 @@ TEST(MapImageCalibration, HemispheresDegreesAndMinutes) {
         char hemisphere;
     };
     const Case cases[] = {
-        {57.75, true, 57, 45.0, 'N'},  {-11.5, false, 11, 30.0, 'W'}, {0.0, true, 0, 0.0, 'S'},
-        {0.0, false, 0, 0.0, 'W'},     {-33.25, true, 33, 15.0, 'S'}, {11.1, false, 11, 6.0, 'E'},
+        {57.75, true, 57, 45.0, 'N'}, {-11.5, false, 11, 30.0, 'W'}, {0.0, true, 0, 0.0, 'S'},
+        {0.0, false, 0, 0.0, 'W'},    {-33.25, true, 33, 15.0, 'S'}, {11.1, false, 11, 6.0, 'E'},
     };
     for (const Case& c : cases) {
         const mapcalib::DegreesMinutes d = mapcalib::ToDegreesMinutes(c.value, c.latitude);
@@ -161,7 +162,7 @@ TEST(MapImageCalibration, KmlEscapesItsTextsAndIsUtf8WhileTheOthersAreWindows125
     for (int kind : {mapcalib::kOziExplorer, mapcalib::kKml})
         ASSERT_TRUE(mapcalib::WriteMapImageCalibration(kind, c));
     const QList<QByteArray> map = LinesOf(Contents(dir.file(QStringLiteral("Sjön.map"))));
-    EXPECT_EQ(map[1], QByteArray("Sj\xF6n"));                          // Windows-1252
+    EXPECT_EQ(map[1], QByteArray("Sj\xF6n"));                         // Windows-1252
     EXPECT_EQ(map[2], dir.file(QStringLiteral("Sjön.png")).toUtf8()); // as the file system names it
     const QList<QByteArray> utf8 = LinesOf(Contents(dir.file(QStringLiteral("Sjön.kml"))));
     EXPECT_EQ(utf8[3], QByteArray("    <name>Marevo map - Sj\xC3\xB6n</name>"));

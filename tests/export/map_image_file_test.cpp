@@ -20,8 +20,8 @@ using testsupport::FileBytes;
 
 namespace {
 
-constexpr QRgb kColours[] = {qRgb(255, 0, 0),   qRgb(0, 160, 0),    qRgb(0, 0, 255),
-                             qRgb(255, 255, 255), qRgb(0, 0, 0), qRgb(128, 200, 40)};
+constexpr QRgb kColours[] = {qRgb(255, 0, 0),     qRgb(0, 160, 0), qRgb(0, 0, 255),
+                             qRgb(255, 255, 255), qRgb(0, 0, 0),   qRgb(128, 200, 40)};
 
 //! 3 x 2 blocks of `block` pixels, each of one colour of kColours, as the DC draws them.
 QImage Blocks(int block) {
@@ -107,15 +107,17 @@ TEST(MapImageFile, EveryTypeReadsBackAtItsSizeWithItsPixels) {
         const char* name;
         int tolerance; // per channel at a block's centre
     };
-    const Case cases[] = {{mapimagefile::kBmp24, "a24.bmp", 0}, {mapimagefile::kBmp32, "a32.bmp", 0},
-                          {mapimagefile::kPng, "a.png", 0},     {mapimagefile::kJpeg, "a.jpg", 24},
-                          {mapimagefile::kGif, "a.gif", 8},     {mapimagefile::kTiff, "a.tif", 0}};
+    const Case cases[] = {
+        {mapimagefile::kBmp24, "a24.bmp", 0}, {mapimagefile::kBmp32, "a32.bmp", 0},
+        {mapimagefile::kPng, "a.png", 0},     {mapimagefile::kJpeg, "a.jpg", 24},
+        {mapimagefile::kGif, "a.gif", 8},     {mapimagefile::kTiff, "a.tif", 0}};
     bool identified = false;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QString path = dir.file(QString::fromLatin1(c.name));
         QString error;
-        ASSERT_EQ(mapimagefile::SaveMapImage(path, image, c.type, &error), 1) << error.toStdString();
+        ASSERT_EQ(mapimagefile::SaveMapImage(path, image, c.type, &error), 1)
+            << error.toStdString();
 
         QImageReader reader(path);
         const QImage back = reader.read();
@@ -132,8 +134,10 @@ TEST(MapImageFile, EveryTypeReadsBackAtItsSizeWithItsPixels) {
         for (int i = 0; i < 6; ++i) {
             const int x = (i % 3) * block + block / 2, y = (i / 3) * block + block / 2;
             for (const char* ch : {"r", "g", "b", "a"})
-                format += QStringLiteral(" %[fx:round(255*p{%1,%2}.%3)]").arg(x).arg(y).arg(
-                    QString::fromLatin1(ch));
+                format += QStringLiteral(" %[fx:round(255*p{%1,%2}.%3)]")
+                              .arg(x)
+                              .arg(y)
+                              .arg(QString::fromLatin1(ch));
         }
         const std::optional<QString> seen = Identify(path, format);
         if (!seen) continue;
@@ -195,6 +199,7 @@ TEST(MapImageFile, AFailedSaveLeavesTheOldFileAsItWas) {
     EXPECT_EQ(mapimagefile::SaveMapImage(path, QImage(), mapimagefile::kBmp24), 0);
     EXPECT_EQ(FileBytes(path), (Bytes{'o', 'l', 'd'}));
     EXPECT_EQ(mapimagefile::SaveMapImage(path, Blocks(1), mapimagefile::kBmp24), 1);
-    EXPECT_EQ(FileBytes(path).size(), static_cast<std::size_t>(mapimagefile::BmpFileSize(3, 2, 24)));
+    EXPECT_EQ(FileBytes(path).size(),
+              static_cast<std::size_t>(mapimagefile::BmpFileSize(3, 2, 24)));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
 }

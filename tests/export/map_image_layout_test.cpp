@@ -117,7 +117,7 @@ TEST(MapImageLayout, TheMinorRangeInCentimetresAndFromFeet) {
     EXPECT_EQ(l.minorLow, 300);
     EXPECT_EQ(l.minorHigh, 700);
     l = mapimagelayout::Compute(p, Extent(0, 10, 0, 10), 0, true);
-    EXPECT_EQ(l.minorLow, 91);  // 300 x 0.3048 = 91.44
+    EXPECT_EQ(l.minorLow, 91);   // 300 x 0.3048 = 91.44
     EXPECT_EQ(l.minorHigh, 213); // 700 x 0.3048 = 213.36
 }
 
@@ -158,7 +158,7 @@ TEST(MapImageLayout, TheMosaicExtentInCellsOfItsFactor) {
     EXPECT_EQ(e.maxX, 4); // 13 / 4, up
     EXPECT_EQ(e.minY, 2); // 9 / 4, down
     EXPECT_EQ(e.maxY, 5); // 17 / 4, up
-    rows[36][39] = 9; // the high ends stay within the grid
+    rows[36][39] = 9;     // the high ends stay within the grid
     e = mapimagelayout::MosaicExtent(rows, n, f);
     EXPECT_EQ(e.maxX, 9);
     EXPECT_EQ(e.maxY, 10);
@@ -172,10 +172,14 @@ TEST(MapImageLayout, AnImageTooLargeToHoldIsRefusedBeforeItIsMade) {
         bool ok;
     };
     const Case cases[] = {
-        {340, 260, plenty, true},      {0, 260, plenty, false},
-        {-3, 260, plenty, false},      {340, 0, plenty, false},
-        {kMapImageMaxSide, 1, plenty, true}, {kMapImageMaxSide + 1, 1, plenty, false},
-        {1, kMapImageMaxSide + 1, plenty, false}, {100, 100, 40000, true},
+        {340, 260, plenty, true},
+        {0, 260, plenty, false},
+        {-3, 260, plenty, false},
+        {340, 0, plenty, false},
+        {kMapImageMaxSide, 1, plenty, true},
+        {kMapImageMaxSide + 1, 1, plenty, false},
+        {1, kMapImageMaxSide + 1, plenty, false},
+        {100, 100, 40000, true},
         {100, 100, 39999, false},
     };
     for (const Case& c : cases)
@@ -235,12 +239,21 @@ TEST(MapImageOptions, WriteBackFollowsTheTable) {
         {"everything off", [](MapImParas&) {}, false, false, {"MapImPResolution"}},
         {"mosaic shown", [](MapImParas&) {}, true, false, {}},
         {"grid", [](MapImParas& p) { p.m_grid = 1; }, false, false, {"MapImPResolution"}},
-        {"waypoints", [](MapImParas& p) { p.m_waypoints = 1; }, true, false,
+        {"waypoints",
+         [](MapImParas& p) { p.m_waypoints = 1; },
+         true,
+         false,
          {"MapImPWaypointSize"}},
         {"labels", [](MapImParas& p) { p.m_depthLabels = 1; }, true, false, {}},
-        {"contour lines without minors", [](MapImParas& p) { p.m_contourLines = 1; }, true, false,
+        {"contour lines without minors",
+         [](MapImParas& p) { p.m_contourLines = 1; },
+         true,
+         false,
          {"MapImMinors"}},
-        {"line mode with minors", [](MapImParas& p) { p.m_minors = 1; }, true, true,
+        {"line mode with minors",
+         [](MapImParas& p) { p.m_minors = 1; },
+         true,
+         true,
          {"MapImMinors"}},
         {"minors alone", [](MapImParas& p) { p.m_minors = 1; }, true, false, {}},
     };
@@ -310,18 +323,18 @@ TEST(MapImageOptions, OpeningRulesForTheMosaicABottomLayerAndNoMap) {
     p.m_depthLayer = 1;
     p.m_contourLines = 1;
     c = mapimageopts::OnInitDialog(p);
-    for (int off : {id::kContourLines, id::kContourWidthLabel, id::kContourWidth, id::kAllBlack,
-                    id::kDepthLabels, id::kLabelSizeLabel, id::kLabelSize, id::kLabelStyleLabel,
-                    id::kLabelStyle, id::kLabelDensityLabel, id::kLabelDensity,
-                    id::kLabelsToShowLabel, id::kLabelsToShow, id::kLabelFormatLabel,
-                    id::kLabelFormat, id::kMinors, id::kMinorsCount, id::kMinorsEverywhere,
-                    id::kMinorsInRange, id::kMinorsFrom, id::kMinorsToLabel, id::kMinorsTo,
-                    id::kUnitText})
+    for (int off :
+         {id::kContourLines,  id::kContourWidthLabel, id::kContourWidth,  id::kAllBlack,
+          id::kDepthLabels,   id::kLabelSizeLabel,    id::kLabelSize,     id::kLabelStyleLabel,
+          id::kLabelStyle,    id::kLabelDensityLabel, id::kLabelDensity,  id::kLabelsToShowLabel,
+          id::kLabelsToShow,  id::kLabelFormatLabel,  id::kLabelFormat,   id::kMinors,
+          id::kMinorsCount,   id::kMinorsEverywhere,  id::kMinorsInRange, id::kMinorsFrom,
+          id::kMinorsToLabel, id::kMinorsTo,          id::kUnitText})
         EXPECT_FALSE(c.enabled.at(off)) << off;
     for (int on : {id::kGridSeparation, id::kGridLat, id::kGridLabelSize})
         EXPECT_TRUE(c.enabled.at(on)) << on;
-    for (int untouched : {id::kResolution, id::kMargin, id::kFugawi, id::kOzi, id::kKml,
-                          id::kWaypoints, id::kGrid})
+    for (int untouched :
+         {id::kResolution, id::kMargin, id::kFugawi, id::kOzi, id::kKml, id::kWaypoints, id::kGrid})
         EXPECT_EQ(c.enabled.count(untouched), 0u) << untouched;
 }
 
@@ -357,7 +370,8 @@ TEST(MapImageOptions, ContourLineModeShowsTheColourChoiceAndKeepsShadingOff) {
                                                  {id::kMinorsToLabel, true},
                                                  {id::kMinorsTo, true},
                                                  {id::kUnitText, true}}));
-    EXPECT_EQ(mapimageopts::OnCheckClicked(id::kLegend, false, plain),
-              (std::vector<std::pair<int, bool>>{{id::kMapName, false}, {id::kMapNameLabel, false}}));
+    EXPECT_EQ(
+        mapimageopts::OnCheckClicked(id::kLegend, false, plain),
+        (std::vector<std::pair<int, bool>>{{id::kMapName, false}, {id::kMapNameLabel, false}}));
     EXPECT_TRUE(mapimageopts::OnCheckClicked(id::kAllBlack, true, plain).empty());
 }

@@ -28,23 +28,23 @@ public:
     void AskDataType(int*, int*) override {}
     void AskTide(CTideCorr&) override {}
     bool ConfirmStartTime(CAbsTime&) override { return false; }
-    import::ShpColumnChooser* ColumnChooser() override { return nullptr; }
-    bool EditMapImageOptions(MapImParas& paras) override {
-        shown.push_back(paras);
-        if (edit) edit(paras);
-        return ok;
-    }
-    bool EditMap3DOptions(Map3DParas& paras) override {
-        shown3D.push_back(paras);
-        paras.m_legend = 0;
-        return ok;
-    }
+    import::ShpColumnChooser* ColumnChooser() override { return nullptr;
+} bool EditMapImageOptions(MapImParas& paras) override {
+    shown.push_back(paras);
+    if (edit) edit(paras);
+    return ok;
+}
+bool EditMap3DOptions(Map3DParas& paras) override {
+    shown3D.push_back(paras);
+    paras.m_legend = 0;
+    return ok;
+}
 
-    std::vector<MapImParas> shown;
-    std::vector<Map3DParas> shown3D;
-    std::function<void(MapImParas&)> edit;
-    bool ok = true;
-};
+std::vector<MapImParas> shown;
+std::vector<Map3DParas> shown3D;
+std::function<void(MapImParas&)> edit;
+bool ok = true;
+}; // namespace
 
 QList<QByteArray> LinesOf(const QString& path) {
     QFile f(path);
@@ -135,8 +135,7 @@ TEST_F(ViewMapImageTest, DefaultsOverAHundredByFiftyCellsGiveA340By260Image) {
     EXPECT_EQ(MessageTexts(), QStringList{QStringLiteral("Map creation done")});
     EXPECT_EQ(m_services->m_progress, (std::vector<int>{10, 20, 85, 95, 100}));
     ASSERT_FALSE(m_services->m_statusTexts.empty());
-    EXPECT_EQ(m_services->m_statusTexts[0],
-              std::make_pair(4, QStringLiteral("Creating map...")));
+    EXPECT_EQ(m_services->m_statusTexts[0], std::make_pair(4, QStringLiteral("Creating map...")));
     EXPECT_EQ(m_view->m_logging, 0);
     ExpectSettled();
     // The options were written back.
@@ -171,16 +170,14 @@ TEST_F(ViewMapImageTest, TheImageAndItsCalibrationFilesShareOneFinalName) {
 
     // The top-left pixel lies margin cells west and north of the data.
     const int half = (m_view->m_gridSize - 1) / 2;
-    const CKvrData corner = m_view->LocalToLatLon(m_view->m_origin, 1000 - 7 - half,
-                                                  900 - 7 - half, 1.0);
-    EXPECT_EQ(kml[10], QStringLiteral("        <north>%1</north>")
-                           .arg(corner.lat, 11, 'f', 8)
-                           .toLatin1());
+    const CKvrData corner =
+        m_view->LocalToLatLon(m_view->m_origin, 1000 - 7 - half, 900 - 7 - half, 1.0);
+    EXPECT_EQ(kml[10],
+              QStringLiteral("        <north>%1</north>").arg(corner.lat, 11, 'f', 8).toLatin1());
     // The KML covers the whole image, legend band included.
     const CKvrData bottom = m_view->LocalToLatLon(corner, 339, 259, 3);
-    EXPECT_EQ(kml[11], QStringLiteral("        <south>%1</south>")
-                           .arg(bottom.lat, 11, 'f', 8)
-                           .toLatin1());
+    EXPECT_EQ(kml[11],
+              QStringLiteral("        <south>%1</south>").arg(bottom.lat, 11, 'f', 8).toLatin1());
     ExpectSettled();
 }
 
@@ -220,7 +217,8 @@ TEST_F(ViewMapImageTest, TooLittleFreeMemoryOrNoDataIsRefusedTheSameWay) {
     Run(QStringLiteral("empty.png"), 3);
     ASSERT_EQ(MessageTexts().size(), 2);
     for (const QString& text : MessageTexts())
-        EXPECT_TRUE(text.startsWith(QStringLiteral("Cannot allocate enough memory."))) << text.toStdString();
+        EXPECT_TRUE(text.startsWith(QStringLiteral("Cannot allocate enough memory.")))
+            << text.toStdString();
     EXPECT_TRUE(Files().filter(QStringLiteral(".png")).isEmpty());
     ExpectSettled();
 }
