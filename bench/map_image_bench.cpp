@@ -1,16 +1,16 @@
 // The map image's largest file: a 24-bit BMP of a big image, converted from 32-bit rows in one
 // pass and written through the export kit's temporary file; beside it the same conversion into
-// memory, which is the writer's share of the time. The side is MAREVO_BENCH_MAPIMAGE_SIDE
+// the null device, which is the writer's share of the time. The side is MAREVO_BENCH_MAPIMAGE_SIDE
 // pixels (default 8000, 1000 under CI).
 #include "export/map_image_file.h"
 
 #include "platform/archive.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 #include <cstdlib>
-#include <vector>
 
 namespace {
 
@@ -48,17 +48,18 @@ void BM_MapImageBmp24ToFile(benchmark::State& state) {
 BENCHMARK(BM_MapImageBmp24ToFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_MapImageBmp24Conversion(benchmark::State& state) {
+    // Into the null device: the conversion and the archive's buffering without the disk.
     const QImage& image = TheImage();
-    std::vector<uint8_t> buffer;
-    buffer.reserve(
-        static_cast<std::size_t>(mapimagefile::BmpFileSize(image.width(), image.height(), 24)));
+    QFile sink(QStringLiteral("/dev/null"));
+    if (!sink.open(QIODevice::WriteOnly)) {
+        state.SkipWithError("no null device");
+        return;
+    }
     for (auto _ : state) {
-        buffer.clear();
-        CArchive ar(buffer, CArchive::store);
+        CArchive ar(sink.handle(), CArchive::store);
         mapimagefile::WriteBmpHeaders(ar, image.width(), image.height(), 24);
         mapimagefile::WriteBmpPixels(ar, image, 24);
         ar.Close();
-        benchmark::DoNotOptimize(buffer.data());
     }
     state.SetBytesProcessed(state.iterations() *
                             mapimagefile::BmpFileSize(image.width(), image.height(), 24));
