@@ -12,6 +12,7 @@
 #include "app/quick_edit_dialog.h"
 #include "app/auto_save.h"
 #include "export/format_choice_dialog.h"
+#include "export/map_image_options_dialog.h"
 #include "app/btype.h"
 #include "app/import_settings.h"
 #include "sonar/side_scan_dialog.h"
@@ -109,4 +110,12 @@ bool QtViewDialogs::EditSideScan(CSideScan& sideScan, QObject* mainWindow) {
     SideScanDialog dialog(sideScan, m_viewServices.GetPrompts(), m_viewServices.GetProfile(),
                           mainWindow);
     return m_viewServices.RunDialog(dialog) == QDialog::Accepted;
+}
+
+bool QtViewDialogs::EditMapImageOptions(MapImParas& paras) {
+    return CMapImParasDlg::Edit(m_viewServices, paras);
+}
+
+bool QtViewDialogs::EditMap3DOptions(Map3DParas& paras) {
+    return CMap3DParasDlg::Edit(m_viewServices, paras);
 }

@@ -21,6 +21,8 @@ public:
     void AskTrackFormat(int* format) override;
     bool EditSideScan(CSideScan& sideScan, QObject* mainWindow) override;
     bool EditChartLayerPaths(chartlayer::PathSettings& settings) override;
+    bool EditMapImageOptions(MapImParas& paras) override;
+    bool EditMap3DOptions(Map3DParas& paras) override;
 
 private:
     ViewServices& m_viewServices;

@@ -32,12 +32,16 @@
 
 #include <QString>
 #include <cstdint>
+#include <optional>
 
 class CKelvorPCDoc;
 class CSTScreenBuffer;
 class QObject;
 class QPainter;
 class CDC;
+struct CMapImageLayout;
+struct Map3DParas;
+struct MapImParas;
 namespace layercmd {
 enum class BkgArea;
 }
@@ -305,6 +309,27 @@ public:
     void OnCreateBaseMap();
     //! Merges MP files into one map (an MP file; the lcm map is not produced).
     void OnCreateLcmMap();
+
+    // --- Map image (export/view_map_image_export.cpp) ------------------------------------
+    //! "Create Map Image": the map north-up as an image file at up to 20 pixels per metre,
+    //! with its calibration files; in the 3D view a snapshot of the 3D picture instead.
+    void OnCreateMapImage();
+    // The map image's drawing passes, in the order the command runs them; each draws into the
+    // image's DC from the options and the layout. Until they are built they draw nothing.
+    //! Traces the contours and places the depth labels to draw (before the image exists).
+    void PrepareMapImageLabels(const MapImParas& options, CKvrDataArray& labels);
+    //! The mosaic and the coloured cells or coloured contour lines.
+    void PaintMapImageBody(CDC& dc, const MapImParas& options, const CMapImageLayout& layout);
+    //! Black contour lines, depth contours over a bottom-type layer, the all-black pass.
+    void PaintMapImageContours(CDC& dc, const MapImParas& options, const CMapImageLayout& layout);
+    void PaintMapImageShading(CDC& dc, const MapImParas& options, const CMapImageLayout& layout);
+    //! Lines, tracks, marker lines, white margins, depth-label text, grid, waypoints.
+    void PaintMapImageOverlays(CDC& dc, const MapImParas& options, const CMapImageLayout& layout);
+    //! The legend band, or without it the credit line.
+    void PaintMapImageLegend(CDC& dc, const MapImParas& options, const CMapImageLayout& layout);
+    //! The 3D snapshot saved to `path` as `type`: true when saved, false when it failed (the
+    //! command then says so); nothing when no snapshot was made and nothing is to be said.
+    std::optional<bool> SaveMapSnapshot3D(const QString& path, int type, const Map3DParas& options);
 
     // --- File conversions (export/view_file_conversions.cpp) -----------------------------
     //! "Export to MV Live": chosen chart data files as live chart-card files beside them.

@@ -198,3 +198,11 @@ bool QtViewServices::PrintPage(PrintMode mode,
 void QtViewServices::SetClipboardImage(const QImage& image) {
     if (QClipboard* clipboard = QGuiApplication::clipboard()) clipboard->setImage(image);
 }
+
+void QtViewServices::BeginWaitCursor() {
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+void QtViewServices::EndWaitCursor() {
+    QGuiApplication::restoreOverrideCursor();
+}

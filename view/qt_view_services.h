@@ -38,6 +38,8 @@ public:
     bool PrintPage(PrintMode mode,
                    const std::function<void(QPainter&, int, int)>& paintPage) override;
     void SetClipboardImage(const QImage& image) override;
+    void BeginWaitCursor() override;
+    void EndWaitCursor() override;
 
     //! The main frame's status bar the view writes to; null (nothing shown) until set.
     void SetStatusPanes(StatusPanes* panes) { m_panes = panes; }

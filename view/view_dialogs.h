@@ -25,6 +25,8 @@ class CShowNMEA;
 class CTideCorr;
 class CWaterTemp;
 class CShiftData;
+struct MapImParas;
+struct Map3DParas;
 namespace chartlayer {
 struct PathSettings;
 }
@@ -80,6 +82,17 @@ public:
     virtual std::optional<contourexport::GpxOptions> AskGpxOptions() { return std::nullopt; }
     //! ".lcm/.mp Options" of the base-map export.
     virtual std::optional<basemap::MapOptions> AskMapOptions() { return std::nullopt; }
+    //! "Marevo map generator" and "3D snapshot parameters" of Create Map Image over the
+    //! members the command set; true on OK (the members then hold the controls). Without the
+    //! dialogs: Cancel.
+    virtual bool EditMapImageOptions(MapImParas& paras) {
+        (void)paras;
+        return false;
+    }
+    virtual bool EditMap3DOptions(Map3DParas& paras) {
+        (void)paras;
+        return false;
+    }
 
     // The file conversions' format questions (export/format_choice_dialog.h): the choice
     // shown when the dialog closes is left in `format`; without the dialogs it stays.

@@ -127,6 +127,10 @@ public:
         Invalidate();
         PumpMessages();
     }
+    //! The wait cursor over the program while a long command works, until EndWaitCursor;
+    //! the two pair up and nest. Without a window nothing shows.
+    virtual void BeginWaitCursor() {}
+    virtual void EndWaitCursor() {}
 
     // Printing and the clipboard; without a window nothing is printed or copied.
     //! How a print starts: the print dialog (one page), the default printer without a dialog,
@@ -216,6 +220,8 @@ public:
         return true;
     }
     void SetClipboardImage(const QImage& image) override { m_clipboardImage = image; }
+    void BeginWaitCursor() override { ++m_waitCursorDepth; }
+    void EndWaitCursor() override { --m_waitCursorDepth; }
     //! Records the menu as shown and returns m_popupChoice (0: dismissed).
     int TrackPopupMenu(const PopupMenu& menu, IntPoint at) override {
         m_popupMenus.push_back(menu);
@@ -257,4 +263,5 @@ public:
     IntPoint m_printPageSize;            //!< page size a print paints (0 x 0: cancelled)
     QImage m_printedPage;                //!< the last page painted, white before
     QImage m_clipboardImage;             //!< what the clipboard holds
+    int m_waitCursorDepth = 0;           //!< wait cursors begun and not ended
 };

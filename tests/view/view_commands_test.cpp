@@ -51,7 +51,7 @@ TEST(CommandTable, HoldsEveryCommandOnceWithItsLabel) {
                                  // map tools
                                  599, 601, 622, 623,
                                  // exports
-                                 595, 596, 597,
+                                 594, 595, 596, 597,
                                  // live link
                                  581, 593, 592, 587, 582, 532,
                                  // chart file index
