@@ -4,6 +4,10 @@
 
 #include "acquire/import_dialogs_dialog.h"
 
+#include "layers/bkg_adjust_dialog.h"
+
+#include <memory>
+
 class QtViewDialogs : public QtImportDialogs {
 public:
     explicit QtViewDialogs(ViewServices& services)
@@ -21,7 +25,11 @@ public:
     void AskTrackFormat(int* format) override;
     bool EditSideScan(CSideScan& sideScan, QObject* mainWindow) override;
     bool EditChartLayerPaths(chartlayer::PathSettings& settings) override;
+    bool EditBackgroundMap(CBkgMap& map) override;
+    void ShowBackgroundAdjust(CBkgAdjust& adjust) override;
+    ~QtViewDialogs() override;
 
 private:
     ViewServices& m_viewServices;
+    std::unique_ptr<CBkgAdjustDialog> m_bkgAdjust; //!< the modeless offset dialog, once shown
 };
