@@ -1,4 +1,6 @@
 #include "app/qt_view_dialogs.h"
+#include "layers/bkg_adjust_dialog.h"
+#include "layers/bkg_map_dialog.h"
 #include "layers/bv_path_selector_dialog.h"
 
 #include "acquire/tide_corr_dialog.h"
@@ -118,4 +120,22 @@ bool QtViewDialogs::EditMapImageOptions(MapImParas& paras) {
 
 bool QtViewDialogs::EditMap3DOptions(Map3DParas& paras) {
     return CMap3DParasDlg::Edit(m_viewServices, paras);
+}
+
+QtViewDialogs::~QtViewDialogs() = default;
+
+bool QtViewDialogs::EditBackgroundMap(CBkgMap& map) {
+    // The engine cannot be copied: the dialog keeps its own values and hands them over on OK.
+    CBkgMapDialog dialog(m_viewServices.GetPrompts(), m_viewServices.GetProfile());
+    dialog.SetValues(map);
+    if (m_viewServices.RunDialog(dialog) != QDialog::Accepted) return false;
+    dialog.TakeValues(map);
+    return true;
+}
+
+void QtViewDialogs::ShowBackgroundAdjust(CBkgAdjust& adjust) {
+    if (!m_bkgAdjust) m_bkgAdjust = std::make_unique<CBkgAdjustDialog>(adjust);
+    m_bkgAdjust->show();
+    m_bkgAdjust->raise();
+    m_bkgAdjust->activateWindow();
 }

@@ -4,6 +4,10 @@
 
 #include "acquire/import_dialogs_dialog.h"
 
+#include "layers/bkg_adjust_dialog.h"
+
+#include <memory>
+
 class QtViewDialogs : public QtImportDialogs {
 public:
     explicit QtViewDialogs(ViewServices& services)
@@ -23,7 +27,11 @@ public:
     bool EditChartLayerPaths(chartlayer::PathSettings& settings) override;
     bool EditMapImageOptions(MapImParas& paras) override;
     bool EditMap3DOptions(Map3DParas& paras) override;
+    bool EditBackgroundMap(CBkgMap& map) override;
+    void ShowBackgroundAdjust(CBkgAdjust& adjust) override;
+    ~QtViewDialogs() override;
 
 private:
     ViewServices& m_viewServices;
+    std::unique_ptr<CBkgAdjustDialog> m_bkgAdjust; //!< the modeless offset dialog, once shown
 };

@@ -1,12 +1,17 @@
 #include "layers/bkg_map.h"
 
+#include "platform/folders.h"
 #include "platform/settings_table.h"
+
+#include <QDir>
+#include <QFile>
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
 
+//! Loaded and saved.
 const settings::Table<CBkgMap>& StoredSettings() {
     using namespace settings;
     using B = CBkgMap;
@@ -24,29 +29,81 @@ const settings::Table<CBkgMap>& StoredSettings() {
         Flag("AntiAlias", &B::m_antiAlias, 1),
         Integer("ENMaxZoom", &B::m_enMaxZoom, 3),
         Integer("ENMapTypeV2", &B::m_enMapTypeV2, 1),
-        Integer("SonarPaneMM", &B::m_sonarPaneMM, 0),
     };
     return table;
 }
 
-//! Read on loading only.
+//! Read on loading only: ENZoom, and ENMaxZoom a second time (that read wins).
 const settings::Table<CBkgMap>& LoadOnlySettings() {
     static const settings::Table<CBkgMap> table{
         settings::Integer("ENZoom", &CBkgMap::m_enZoom, 2),
+        settings::Integer("ENMaxZoom", &CBkgMap::m_enMaxZoom, 3),
     };
     return table;
 }
 
+//! Written on saving only: the sonar views read the switch themselves.
+const settings::Table<CBkgMap>& SaveOnlySettings() {
+    static const settings::Table<CBkgMap> table{
+        settings::Integer("SonarPaneMM", &CBkgMap::m_sonarPaneMM, 0),
+    };
+    return table;
+}
+
+const QString kCalibFilterKey = QStringLiteral("BkgCalibFType");
+
 } // namespace
+
+CBkgMap::~CBkgMap() {
+    ReleaseImages();
+}
 
 void CBkgMap::LoadSaveSettings(platform::Profile& profile, bool load) {
     if (!load) {
         StoredSettings().Save(*this, profile);
+        SaveOnlySettings().Save(*this, profile);
         return;
     }
     StoredSettings().Load(*this, profile);
     LoadOnlySettings().Load(*this, profile);
     if (m_enMapTypeV2 > 5) m_enMapTypeV2 = 0;
+}
+
+int CBkgMap::CalibrationFilterIndex(const platform::Profile& profile) {
+    return profile.GetProfileInt(platform::kProgramSection, kCalibFilterKey, 1);
+}
+
+void CBkgMap::SetCalibrationFilterIndex(platform::Profile& profile, int index) {
+    profile.WriteProfileInt(platform::kProgramSection, kCalibFilterKey, index);
+}
+
+// --- Tile cache folder and images --------------------------------------------------------------
+
+void CBkgMap::SetTileCacheFolder(const QString& dataFolder) {
+    QString folder = dataFolder;
+    if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
+    m_tileCacheFolder = folder + QStringLiteral("TileCache");
+    if (!dataFolder.isEmpty() && platform::CreateDirectoryTree(m_tileCacheFolder)) return;
+    m_tileCacheFolder = QDir::tempPath() + QStringLiteral("/TileCache");
+    platform::CreateDirectoryTree(m_tileCacheFolder); // what fails here shows when tiles load
+}
+
+void CBkgMap::ReleaseImages() {
+    m_mapImage = QImage();
+    m_image2 = QImage();
+    PurgeTileCacheFolder(m_tileCacheFolder);
+}
+
+void PurgeTileCacheFolder(const QString& folder) {
+    if (!folder.contains(QStringLiteral("TileCache"))) return;
+    const QDir dir(folder);
+    if (!dir.exists()) return;
+    const QStringList names =
+        dir.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString& name : names) {
+        if (name.startsWith(QLatin1Char('.'))) continue;
+        QFile::remove(dir.filePath(name));
+    }
 }
 
 // --- Mercator conversions of the view records -----------------------------------------------

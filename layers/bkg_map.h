@@ -1,6 +1,8 @@
 // The background-map engine: web tiles, calibrated images, scanned charts or the chart-card
-// layer under the chart. So far the state the chart view reads and resets and the calls of its
-// life cycle; loading and drawing come with the map layers.
+// layer under the chart. It keeps the chosen source and its settings, the calibration of a
+// custom map or BSB chart, the projections and tile maths that place them, the tile sets, the
+// tile cache folder and the offset the user nudges. Widget-free: its dialog is
+// layers/bkg_map_dialog.h, the offset's layers/bkg_adjust_dialog.h.
 #pragma once
 
 #include "app/records.h"
@@ -10,11 +12,35 @@
 #include <QImage>
 #include <QString>
 #include <atomic>
+#include <cstdint>
 #include <functional>
+#include <string_view>
+#include <unordered_map>
 
+class CChartLayer;
 namespace platform {
 class Profile;
-}
+class Prompts;
+} // namespace platform
+
+//! A text read as a decimal number in the C locale, as atof does: the leading number, 0 when
+//! none starts the text.
+double StringToDouble(std::string_view text);
+
+//! Deletes every file of `folder` whose name does not begin with '.', when the folder's path
+//! contains "TileCache"; other folders, and sub-folders, are left alone.
+void PurgeTileCacheFolder(const QString& folder);
+
+//! A square set of web tiles covering a view: the tiles row by row with their extents.
+struct BkgTileSet {
+    CKvrData extent;           //!< north, west, east, south of the whole set
+    int zoom = 0;
+    int perSide = 0;           //!< tiles per side
+    CKvrDataArray tiles;       //!< attr 256, quality zoom, centre, aux1 x, aux2 y, depth 1 cached
+    CKvrDataArray tileExtents; //!< each tile's extent; quality its file number once cached
+    double pixelsPerMetre = 1.0;
+    int ready = 0;
+};
 
 class CBkgMap {
 public:
@@ -27,8 +53,12 @@ public:
     int m_geZoom = 0;             //!< GEZoom
     int m_enMapTypeV2 = 0;        //!< ENMapTypeV2
     int m_enZoom = 0;             //!< ENZoom
-    int m_enMaxZoom = 0;          //!< ENMaxZoom
-    int m_tileSourceIndex = 0;    //!< index of the tile source
+    int m_enMaxZoom = 0;          //!< ENMaxZoom: index into 14, 15, 16, 17, 18
+    //! The tile source in use (0..5 the "Map type" list, 15 the ellipsoidal projection); copied
+    //! from the "Map type" when a background is loaded, -1 before.
+    int m_tileSourceIndex = -1;
+    int m_prevSource = -1;     //!< the source last loaded, to notice a change
+    int m_prevTileSource = -1; //!< the tile source last loaded
     int m_areaMode = 0;
     int m_loadedArea = 0; //!< mark of the loaded area
     int m_areaIndex = -1;
@@ -50,15 +80,60 @@ public:
     QString m_custMapPathFile; //!< CustMapPathFile, calibration file of the custom map
     QString m_bsbPathFile;     //!< BSBPathFile, BSB chart file
     int m_geImgType = 0;       //!< GEImgType, static-map image type
-    int m_antiAlias = 1;       //!< AntiAlias: "Anti-alias (2D North up)"
+    int m_antiAlias = 0;       //!< AntiAlias: "Anti-alias (2D North up)" (1 once loaded)
     int m_sonarPaneMM = 0;     //!< SonarPaneMM, kept for the sonar views
 
-    //! Loads (true) or saves (false) the background map's profile values; ENZoom is only
-    //! loaded. A loaded map type beyond the six tile sources becomes 0.
-    void LoadSaveSettings(platform::Profile& profile, bool load);
+    QString m_layerName;       //!< the chart-card layer chosen in the dialog ("Layer:")
+    //! The chart-card layer whose layers the dialog lists; set by the application context.
+    CChartLayer* m_chartLayer = nullptr;
 
-    //! Sets the tile cache folder. The tile loader chooses it; until then there is none.
-    void SetTileCacheFolder() {}
+    // Calibration of a custom map or BSB chart: points (attr pixel row, quality pixel column,
+    // lat, lon) and the two polynomials column x = c0 + c1 lat + c2 lon + c3 lon^2 + c4 lon^3,
+    // row y = d0 + d1 lon + d2 lat + d3 lat^2 + d4 lat^3 with their degrees (1..3).
+    CKvrDataArray m_calibPoints;
+    double m_calibX[5] = {};
+    double m_calibY[5] = {};
+    int m_calibDegreeX = 1;
+    int m_calibDegreeY = 1;
+    int m_linearCalib = 0;   //!< fewer than 4 points: the image is placed by its extent alone
+    int m_mercatorChart = 0; //!< the BSB chart's header names the Mercator projection
+
+    QImage m_image2;         //!< the second image (tiles while they are drawn)
+    int m_loaded = 0;        //!< a background is loaded
+    CKvrData m_requestedArea;
+
+    // Tile sets.
+    BkgTileSet m_current;
+    BkgTileSet m_pending;
+    int m_maxFitZoom = 17; //!< the largest zoom a tile set is fitted at (14..18)
+    //! Tile key (TileKey) to the tile's file number in the cache.
+    std::unordered_map<uint64_t, int> m_tileFiles;
+
+    // The download worker's job.
+    std::atomic<int> m_cancel{0};
+    int m_jobKind = 0; //!< 1..4
+    CKvrData m_jobArea;
+    int m_imageryGeneration = 1126;
+
+    CBkgMap() = default;
+    ~CBkgMap();
+    CBkgMap(const CBkgMap&) = delete;
+    CBkgMap& operator=(const CBkgMap&) = delete;
+
+    //! Loads (true) or saves (false) the background map's profile values: ENZoom is only
+    //! loaded, SonarPaneMM only saved, ENMaxZoom read twice; a loaded map type beyond the six
+    //! tile sources becomes 0.
+    void LoadSaveSettings(platform::Profile& profile, bool load);
+    //! The profile value of the calibration chooser's filter (1-based, default 1).
+    static int CalibrationFilterIndex(const platform::Profile& profile);
+    static void SetCalibrationFilterIndex(platform::Profile& profile, int index);
+
+    //! The tile cache folder: `dataFolder` + "TileCache", created; when it cannot be made,
+    //! "TileCache" in the temporary folder.
+    void SetTileCacheFolder(const QString& dataFolder);
+    //! Frees both images and purges the tile cache folder.
+    void ReleaseImages();
+
     // Mercator on the International ellipsoid and the view records (lat, lon centre; aux1
     // Mercator metres per pixel; depth ground metres per pixel) and extent records (attr width,
     // quality height; lat north, lon west, aux1 east, aux2 south edge).
@@ -86,6 +161,41 @@ public:
     //! height, lat north, lon west, aux1 east, aux2 south, depth the Mercator metres per pixel.
     //! An extent across the date line keeps west below east.
     static CKvrData ViewExtent(const CKvrData& view, int width, int height);
+    //! The position `dx`, `dy` from `centre`: pixels (y down) at `scale` metres per pixel, or
+    //! with scale 0 metres (y up).
+    static CKvrData OffsetPosition(const CKvrData& centre, double dx, double dy, double scale);
+    //! Whether the box of the corners `nw` and `se` meets `area` (strictly: identical boxes
+    //! and boxes sharing only an edge do not).
+    static bool BoxesOverlap(const CKvrData& area, const CKvrData& nw, const CKvrData& se);
+
+    //! Fits both calibration polynomials to m_calibPoints over an image of width x height:
+    //! 1 when not skewed, 0 when skewed, -1 when the points cannot give a fit (fewer points
+    //! than unknowns, a zero pivot or a non-finite coefficient).
+    int FitCalibration(int width, int height);
+    //! aux1 := column x, aux2 := row y of the calibration at the position.
+    void ApplyCalibration(CKvrData& position) const;
+
+    // Web-Mercator tiles of 256 pixels; 2^zoom tiles per side.
+    //! Whether the tiles are on the ellipsoid (online maps with tile source 15).
+    bool EllipsoidalTiles() const { return m_source == 1 && m_tileSourceIndex == 15; }
+    void LatLonToTile(const CKvrData& position, int zoom, double* x, double* y) const;
+    void TileToLatLon(CKvrData* position, int zoom, double x, double y) const;
+    //! Tile pixels per metre east and north at the position.
+    void PixelsPerMetre(const CKvrData& position, int zoom, double* east, double* north) const;
+    //! The extent of a square of `centre.attr` pixels at zoom `centre.quality` around it.
+    CKvrData TileAreaExtent(const CKvrData& centre) const;
+    //! The extent of the tile (aux1 x, aux2 y) at zoom `tile.quality`.
+    CKvrData TileExtent(const CKvrData& tile) const;
+    //! The bookkeeping key of a tile.
+    static uint64_t TileKey(int zoom, int64_t x, int64_t y);
+    //! Plans the pending set for a view; commits it when every tile is cached.
+    void PlanTileSet(const CKvrData& viewExtent, const CKvrData& viewCentre, double pixelsPerMetre);
+    //! Lays out the pending set's tiles; 1 when all are cached (the set is then ready).
+    int BuildTileSet();
+    //! Makes the pending set current.
+    void CommitTileSet();
+    //! Largest number of tiles per side a set is laid out with.
+    static constexpr int kMaxTilesPerSide = 256;
     //! Loads the background of the selected source; non-zero when one is available. No source
     //! can be loaded yet, so none is ever available (m_loadBackgroundHook stands in for tests).
     int LoadBackground(const CKvrData& centre, double width, double height, int flag) {
@@ -112,13 +222,25 @@ public:
     CBkgAdjust m_adjust; //!< the background offset and its question
     //! Stands in for the loaders until they exist: (centre, width, height [m], connected).
     std::function<int(const CKvrData&, double, double, int)> m_loadBackgroundHook;
-    //! Stands in for the calibrated-map loader: fills m_mapImage and m_mapExtent for the area.
+    //! Stands in for the calibrated-map loader in the view's tests: fills m_mapImage and
+    //! m_mapExtent for the area.
     std::function<int(const CKvrData&)> m_openCalibratedHook;
-    //! Opens a calibrated map covering `area` into m_mapImage and m_mapExtent; 0 on failure.
-    //! No calibrated map can be read yet, so without the hook it fails.
-    int OpenCalibratedMap(const CKvrData& area) {
-        return m_openCalibratedHook ? m_openCalibratedHook(area) : 0;
-    }
+    //! Asks for a calibration file ("Select map calibration file", filter index in and out
+    //! through BkgCalibFType) and loads it with LoadCalibratedMap; false when cancelled or
+    //! failed. `area` is not used.
+    bool OpenCalibratedMap(const CKvrData& area, platform::Prompts& prompts,
+                           platform::Profile& profile);
+    //! Reads a calibration file (.kml, .jpr or .map by its last three characters), loads its
+    //! image into m_mapImage with its extent and fits the calibration; false, after its
+    //! message, when the file, the image or the calibration fails.
+    bool LoadCalibratedMap(const QString& path, platform::Prompts& prompts);
+    //! Reads a whole BSB chart into m_mapImage (8 bits per pixel with the chart's palette);
+    //! false after "Could not read BSB chart." when it cannot be opened or held.
+    bool LoadBsbChart(const QString& path, platform::Prompts& prompts);
+    //! Reads the "REF/" points and the Mercator flag of a BSB chart's header into
+    //! m_calibPoints and m_mercatorChart; the number of points (0 when it cannot be read).
+    int ReadBsbHeader(const QString& path);
+
     //! Ground metres per pixel of the loaded image: (north - south) x 3.1416 / 180 x 6370000 /
     //! image height; 0 without an image.
     double GetMetresPerPixel() const;

@@ -8,11 +8,19 @@
 #include <QStringList>
 #include <mutex>
 
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 
 namespace platform {
 
 namespace {
+
+constexpr int kMaxTreePath = 260;  //!< paths this long or longer are not created
+constexpr int kMaxTreeCreates = 10; //!< create calls, failed or not, before giving up
 
 struct Overrides {
     std::mutex lock;
@@ -102,9 +110,32 @@ QString FindFileNoCase(const QString& folder, const QString& name) {
 }
 
 bool CreateDirectoryTree(const QString& path) {
-    if (path.isEmpty()) return false;
-    QDir dir;
-    return dir.mkpath(path) && QFileInfo(path).isDir();
+    const QByteArray encoded = QFile::encodeName(path);
+    if (encoded.isEmpty() || encoded.size() >= kMaxTreePath) return false;
+    // Cuts the path back at its separators until a create succeeds, then puts them back one by
+    // one: each level is made parent first. Every create, failed or not, counts toward the 10.
+    std::string buffer(encoded.constData(), static_cast<std::size_t>(encoded.size()));
+    const std::size_t whole = buffer.size();
+    std::size_t cut = whole;
+    for (int attempt = 0; attempt < kMaxTreeCreates; ++attempt) {
+        if (::mkdir(buffer.c_str(), 0777) != 0 && errno != EEXIST) {
+            if (errno != ENOENT) return false;
+            const std::size_t slash = cut > 0 ? buffer.rfind('/', cut - 1) : std::string::npos;
+            if (slash == std::string::npos) return false;
+            cut = slash;
+            buffer[cut] = '\0';
+            continue;
+        }
+        if (cut == whole) {
+            // What exists there must be a folder: a plain file of that name is no success.
+            struct stat info {};
+            return ::stat(buffer.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+        }
+        buffer[cut] = '/';
+        const std::size_t next = std::strlen(buffer.c_str() + cut + 1);
+        cut = cut + 1 + next;
+    }
+    return false;
 }
 
 bool IsReadOnlyVolume(const QString& path) {

@@ -24,8 +24,10 @@ QString ShippedFile(const QString& relative);
 //! ("Rec0001/B001.SON") is matched one level at a time; folders are found as files are.
 QString FindFileNoCase(const QString& folder, const QString& name);
 
-//! Creates the folder `path` with every missing parent; true when the folder exists at the end
-//! (at once when it existed already).
+//! Creates the folder `path` with every missing parent, parent first ("/" separators); true
+//! when a folder exists there at the end (at once when it existed already). At most 10 create
+//! calls are made, failed ones included, so five missing levels can be made and six cannot;
+//! a path of 260 bytes or more is refused.
 bool CreateDirectoryTree(const QString& path);
 
 //! Whether the file system holding `path` is mounted read-only; false when it cannot be asked.

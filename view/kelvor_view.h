@@ -618,6 +618,9 @@ public:
 
     // --- Background map, chart card, Google Earth, Flankview (view/view_layer_commands.cpp)
     void OnBackgroundMapDialog();
+    //! "Adjust Background Map…": the offset dialog, in the view's length unit and at the
+    //! window centre's latitude.
+    void OnAdjustBackgroundMap();
     void OnCreateImgLayer();
     //! "Brevanta": the chart-card layer's settings dialog, then a repaint.
     void OnChartLayerSettings();

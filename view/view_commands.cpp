@@ -57,6 +57,9 @@ CmdUI WaterTempRule(const RuleState& s) {
 CmdUI BackgroundRule(const RuleState& s) {
     return Tick(s.backgroundOn);
 }
+CmdUI BackgroundOnRule(const RuleState& s) {
+    return On(s.backgroundOn);
+}
 CmdUI ShowDepthRule(const RuleState& s) {
     return Tick(s.displayLayer == 0);
 }
@@ -257,6 +260,7 @@ const Command kCommands[] = {
     {617, "Water Temp", &V::OnShowWaterTemp, WaterTempRule, kTicks, kDisplay},
     {618, "Background Map", &V::OnBackgroundMap, BackgroundRule, kTicks, kDisplay},
     {584, "Background Map", &V::OnBackgroundMapDialog, nullptr, 0, kSettings},
+    {kAdjustBackgroundMap, "Adjust Background Map\u2026", &V::OnAdjustBackgroundMap, BackgroundOnRule, 0, kSettings},
     {562, "Show Depth", &V::OnShowDepth, ShowDepthRule, kTicks, kDisplay},
     {563, "Show Hardness", &V::OnShowHardness, ShowHardnessRule, kTicks, kDisplay},
     {645, "Show Vegetation", &V::OnShowVegetation, ShowVegetationRule, kTicks, kDisplay},

@@ -18,6 +18,10 @@ class CKelvorPCView;
 
 namespace viewcmd {
 
+//! "Adjust Background Map…", the background offset dialog: a command of this program's own,
+//! beside "Background Map" in the Settings menu.
+inline constexpr int kAdjustBackgroundMap = 33120;
+
 //! What the update rules read of the view, copied by CKelvorPCView::CommandState(). The rules
 //! are pure functions of it.
 struct RuleState {

@@ -62,7 +62,7 @@ public:
     //! The interface language's identifier (1031 German), for layouts that depend on it.
     uint16_t m_interfaceLanguage = 0x409;
 
-    ViewContext() = default;
+    ViewContext() { m_bkgMap.m_chartLayer = &m_chartLayer; }
     virtual ~ViewContext() = default;
     ViewContext(const ViewContext&) = delete;
     ViewContext& operator=(const ViewContext&) = delete;

@@ -14,6 +14,7 @@ class CAutoSave;
 class CDataBase;
 struct CQuickEdit;
 class CBType;
+class CBkgAdjust;
 class CBkgMap;
 class CHistogram;
 class CSideScan;
@@ -144,6 +145,8 @@ public:
         (void)map;
         return false;
     }
+    //! "Adjust Background Map", modeless over the offset: shown (or brought up) and left open.
+    virtual void ShowBackgroundAdjust(CBkgAdjust& adjust) { (void)adjust; }
     //! "Brevanta map data", the chart-card layer's folders and display options.
     virtual bool EditChartLayerPaths(chartlayer::PathSettings& settings) {
         (void)settings;

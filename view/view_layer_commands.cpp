@@ -122,6 +122,15 @@ void CKelvorPCView::OnBackgroundMapDialog() {
     InvalidateAllViews(m_context);
 }
 
+void CKelvorPCView::OnAdjustBackgroundMap() {
+    CBkgAdjust& adjust = m_context.m_bkgMap.m_adjust;
+    adjust.m_metric = m_metricLengths ? 1 : 0;
+    adjust.m_refLatitude = WindowCentrePosition().lat;
+    adjust.m_mainWindow = m_enetLink.m_frame;
+    adjust.ApplyOffset(); // the degrees at the new reference latitude, the text in the new unit
+    if (ViewDialogs* dialogs = m_services.Dialogs()) dialogs->ShowBackgroundAdjust(adjust);
+}
+
 // --- The chart-card layer's settings ---------------------------------------------------------
 
 void CKelvorPCView::OnChartLayerSettings() {
@@ -144,7 +153,7 @@ void CKelvorPCView::OnCreateImgLayer() {
                            "existing IMG layer to something else (eg IMG1)."));
         return;
     }
-    if (!bkg.OpenCalibratedMap(m_bkgViewArea)) return;
+    if (!bkg.OpenCalibratedMap(m_bkgViewArea, prompts, m_services.GetProfile())) return;
     const CKvrData area = bkg.m_mapExtent;
     const double metresPerPixel = bkg.GetMetresPerPixel();
     if (metresPerPixel == 0.0) {

@@ -133,7 +133,7 @@ CKelvorPCView::CKelvorPCView(ViewServices& services, ViewContext& context)
 
     app.m_chartLayer.LoadSettings(profile);
     app.m_waypoints.Initialize(profile);
-    app.m_bkgMap.SetTileCacheFolder();
+    app.m_bkgMap.SetTileCacheFolder(app.DataFolder());
 }
 
 CKelvorPCView::~CKelvorPCView() {

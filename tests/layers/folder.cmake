@@ -3,3 +3,5 @@
 # use one copy of it. GL runs on Mesa's software rasteriser.
 target_link_libraries(${target} PRIVATE scenovar_static)
 target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests/scenovar)
+# The folder's own scripts (the BSB chart writer of the cross-checks).
+target_compile_definitions(${target} PRIVATE MAREVO_LAYERS_TEST_DIR="${CMAKE_CURRENT_LIST_DIR}")

@@ -97,3 +97,28 @@ TEST(CreateDirectoryTree, CreatesMissingParentsAndAcceptsAnExistingFolder) {
     EXPECT_FALSE(platform::CreateDirectoryTree(dir.file(QStringLiteral("plain/sub"))));
     EXPECT_FALSE(platform::CreateDirectoryTree(QString()));
 }
+
+TEST(CreateDirectoryTree, MakesAtMostTenCreateCalls) {
+    testsupport::TempDir dir;
+    ASSERT_TRUE(dir.isValid());
+    // Each missing level costs two calls (the failed one and the one that makes it), the last
+    // one: five missing levels take nine calls, six would take eleven.
+    struct Case {
+        const char* path;
+        bool made;
+    };
+    for (const Case& c : {Case{"one/a", true}, Case{"two/a/b/c/d", true},
+                          Case{"three/a/b/c/d/e", false}}) {
+        const QString path = dir.file(QString::fromLatin1(c.path));
+        EXPECT_EQ(platform::CreateDirectoryTree(path), c.made) << c.path;
+        EXPECT_EQ(QFileInfo(path).isDir(), c.made) << c.path;
+    }
+    // Some levels of the refused path were made on the way; a second try finishes it.
+    EXPECT_TRUE(QFileInfo(dir.file(QStringLiteral("three/a/b/c/d"))).isDir());
+    EXPECT_TRUE(platform::CreateDirectoryTree(dir.file(QStringLiteral("three/a/b/c/d/e"))));
+    // Paths of 260 bytes or more are not created.
+    QString longPath = dir.path() + QLatin1Char('/');
+    while (longPath.size() < 260) longPath += QLatin1Char('x');
+    EXPECT_FALSE(platform::CreateDirectoryTree(longPath));
+    EXPECT_FALSE(QFileInfo::exists(longPath));
+}

@@ -32,7 +32,8 @@ TEST(CommandTable, HoldsEveryCommandOnceWithItsLabel) {
         588,   590,   589, 600, 591, 560, 559,   578,   582,   583,   577,   57601, 57603,
         57604, 545,   561, 574, 604, 575, 572,   514,   32980, 576,   594,   598,   595,
         596,   597,   602, 603, 579, 580, 57607, 57608, 57609, 32986, 32987, 32999, 33010,
-        33011, 33000, 566, 570, 569, 626, 625,   627,   571,   2019,  568,   567};
+        33011, 33000, 566, 570, 569, 626, 625,   627,   571,   2019,  568,   567,
+        viewcmd::kAdjustBackgroundMap};
     std::set<int> seen;
     for (const viewcmd::Command& c : viewcmd::Commands()) {
         EXPECT_TRUE(seen.insert(c.id).second) << "twice: " << c.id;
@@ -64,7 +65,9 @@ TEST(CommandTable, HoldsEveryCommandOnceWithItsLabel) {
                                  32942, 32943, 32944, 32945, 32946,
                                  // printing, clipboard, background map, chart card, Flankview
                                  580, 57607, 57608, 57609, 618, 584, 32987, 32999, 33000, 566, 570,
-                                 569, 626, 625, 627, 571, 2019, 568, 567};
+                                 569, 626, 625, 627, 571, 2019, 568, 567,
+                                 // the background offset
+                                 viewcmd::kAdjustBackgroundMap};
     for (const viewcmd::Command& c : viewcmd::Commands())
         EXPECT_EQ(c.handler != nullptr, built.count(c.id) == 1) << c.id;
 }

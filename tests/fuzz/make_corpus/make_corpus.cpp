@@ -754,3 +754,46 @@ struct ContourLabelCorpus {
 } g_contourLabelCorpus;
 
 } // namespace
+
+// ---- BSB charts and map calibration files, read by the background map ----
+#include "support/bsb_writer.h"
+
+namespace {
+
+void BackgroundMapFiles() {
+    using testsupport::BsbChart;
+    using testsupport::StripedBsb;
+    using testsupport::WriteBsb;
+    BsbChart small = StripedBsb(24, 6, 4, 5);
+    small.header.push_back("KNP/SC=20000,GD=WGS84,PR=MERCATOR,DX=2.0,DY=2.0");
+    small.header.push_back("REF/1,0,0,60.5,10.0");
+    small.header.push_back("REF/2,23,5,60.4,10.2");
+    Put("bsb_chart", "depth4.kap", WriteBsb(small));
+    BsbChart deep = StripedBsb(200, 140, 7, 150);
+    deep.rows[3] = {{5, 10}, {9, 185}}; // five pixels short
+    Put("bsb_chart", "depth7.kap", WriteBsb(deep));
+
+    PutText("calibration_file", "ozi.map",
+            "OziExplorer Map Data File Version 2.2\r\nchart\r\nchart.png\r\n1 ,Map Code,\r\n"
+            "WGS 84,WGS 84,   0.0000,   0.0000,WGS 84\r\n"
+            "Point01,xy,    0,    0,in, deg,  59, 18.0000,N,  18,  0.0000,E, grid,   ,  ,  ,N\r\n"
+            "Point02,xy,   39,   29,in, deg,  59, 12.0000,N,  18, 12.0000,E, grid,   ,  ,  ,N\r\n"
+            "Point03,xy,   20,    0,in, deg,  59, 18.0000,N,  18,  6.0000,E, grid,   ,  ,  ,N\r\n"
+            "Point04,xy,     ,     ,in, deg,    ,        ,N,    ,        ,E, grid,   ,  ,  ,N\r\n");
+    PutText("calibration_file", "fugawi.jpr",
+            "dm,WGS84\r\nit,png\r\nrp, 59.3,18.0,0,0\r\nrp, 59.2,18.2,39,29\r\n"
+            "rp, 59.25,18.1,20,15\r\nrp, 59.3,18.2,39,0\r\n");
+    PutText("calibration_file", "overlay.kml",
+            "<kml><GroundOverlay><Icon><href>chart.png</href></Icon>\n<LatLonBox>\n"
+            "<north>59.3</north><south>59.2</south>\n<east>18.2</east><west>18.0</west>\n"
+            "<rotation>15</rotation>\n</LatLonBox></GroundOverlay></kml>\n");
+}
+
+// Runs once main has set the corpus folder (see ChartTextCorpus).
+struct BackgroundMapCorpus {
+    ~BackgroundMapCorpus() {
+        if (!g_root.isEmpty()) BackgroundMapFiles();
+    }
+} g_backgroundMapCorpus;
+
+} // namespace

@@ -1,0 +1,69 @@
+#include "layers/bkg_adjust.h"
+
+#include "app/registered_messages.h"
+#include "platform/messages.h"
+#include "platform/numbers.h"
+
+#include <cmath>
+
+void CBkgAdjust::UpdateOffsetText() {
+    if (!OffsetSet()) {
+        m_offsetText = QStringLiteral("No offset.");
+    } else if (m_metric) {
+        m_offsetText = QString::fromStdString(
+            platform::FormatC("X: %.1fm, Y: %.1fm", m_offsetEast, m_offsetNorth));
+    } else {
+        m_offsetText = QString::fromStdString(platform::FormatC(
+            "X: %.1fft, Y: %.1fft", m_offsetEast / 0.3048, m_offsetNorth / 0.3048));
+    }
+}
+
+void CBkgAdjust::ApplyOffset() {
+    m_lonOffset = m_offsetEast * 180.0 / (std::cos(m_refLatitude * 3.1416 / 180.0) * 20011992.0);
+    m_latOffset = m_offsetNorth * 180.0 / 20011992.0;
+    UpdateOffsetText();
+    if (m_textChanged) m_textChanged();
+}
+
+void CBkgAdjust::Nudged() {
+    ApplyOffset();
+    if (m_mainWindow) platform::PostMessage(m_mainWindow, UWM_KVR_REDRAW, 0, 0);
+}
+
+void CBkgAdjust::North() {
+    m_offsetNorth += m_step;
+    Nudged();
+}
+
+void CBkgAdjust::South() {
+    m_offsetNorth -= m_step;
+    Nudged();
+}
+
+void CBkgAdjust::East() {
+    m_offsetEast += m_step;
+    Nudged();
+}
+
+void CBkgAdjust::West() {
+    m_offsetEast -= m_step;
+    Nudged();
+}
+
+void CBkgAdjust::Reset() {
+    m_offsetEast = m_offsetNorth = 0.0;
+    Nudged();
+}
+
+void CBkgAdjust::AskClearOffset(platform::Prompts& prompts) {
+    if (!OffsetSet()) return;
+    const int answer = prompts.MessageBox(
+        QStringLiteral("Warning: an offset has been set for the background map.\r\n"
+                       "Clear this offset?"),
+        QStringLiteral("Marevo"), platform::MB_YESNO | platform::MB_ICONQUESTION);
+    if (answer != platform::IDYES) return;
+    m_offsetEast = m_offsetNorth = 0.0;
+    m_lonOffset = m_latOffset = 0.0;
+    UpdateOffsetText();
+    if (m_textChanged) m_textChanged();
+}
