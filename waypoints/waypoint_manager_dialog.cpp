@@ -23,14 +23,22 @@
 
 namespace {
 
-// Dialog units of the 8-point dialog font in pixels.
+// Dialog units in pixels of the 8-point dialog font at 96 dots per inch, the measure the icon
+// palette's position is given in.
 QRect Du(int x, int y, int w, int h) {
     return QRect(x * 3 / 2, y * 13 / 8, w * 3 / 2, h * 13 / 8);
 }
 
+// Places `widget` at its rectangle; a label too narrow for its text grows to the left, so that
+// it still ends where its field begins.
 template <class W>
 W* Place(W* widget, int x, int y, int w, int h) {
-    widget->setGeometry(Du(x, y, w, h));
+    QRect r = Du(x, y, w, h);
+    if (qobject_cast<QLabel*>(widget)) {
+        const int wanted = widget->sizeHint().width();
+        if (wanted > r.width()) r.setLeft(r.right() + 1 - wanted);
+    }
+    widget->setGeometry(r);
     return widget;
 }
 
@@ -40,6 +48,10 @@ CWaypointManagerDialog::CWaypointManagerDialog(CWaypoints& store, WaypointManage
                                                int dotsPerInch, QWidget* parent)
     : QDialog(parent), m_store(store), m_host(host) {
     setWindowTitle(QStringLiteral("Waypoint Manager"));
+    // The layout is in the units of an 8-point dialog font; texts of that size fit it.
+    QFont small = font();
+    small.setPointSizeF(std::min<qreal>(small.pointSizeF() > 0 ? small.pointSizeF() : 8.0, 8.0));
+    setFont(small);
     setFixedSize(Du(0, 0, 516, 289).size());
 
     const auto label = [&](const char* text, int x, int y, int w, int h) {
@@ -97,7 +109,14 @@ CWaypointManagerDialog::CWaypointManagerDialog(CWaypoints& store, WaypointManage
                              QStringLiteral("Style"), QStringLiteral("Icon"),
                              QStringLiteral("Distance")});
     const int widths[7] = {91, 72, 77, 43, 35, 35, 55};
-    for (int c = 0; c < 7; ++c) m_list->setColumnWidth(c, widths[c]);
+    const QFontMetrics fm(m_list->font());
+    // At least as wide as the header and, for the coordinates, their fixed-width texts.
+    for (int c = 0; c < 7; ++c) {
+        int width = std::max(widths[c], fm.horizontalAdvance(m_list->headerItem()->text(c)) + 12);
+        if (c == 1 || c == 2)
+            width = std::max(width, fm.horizontalAdvance(QStringLiteral("W000 00.000")) + 12);
+        m_list->setColumnWidth(c, width);
+    }
     m_list->header()->setSectionsClickable(true);
     m_list->header()->setSectionsMovable(true);
     m_list->installEventFilter(this);
