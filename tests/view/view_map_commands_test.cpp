@@ -525,6 +525,19 @@ TEST_F(MapCommandsTest, CommandWaypointManagerMapHereRecentresTheChartOnTheWaypo
     EXPECT_DOUBLE_EQ(View().m_origin.lon, 12.002);
     EXPECT_EQ(waypoints.m_gotoRequest, 0);
     EXPECT_EQ(waypoints.m_gotoKeepIndex, 0);
+
+    // The keys H and Ctrl+W open it too; W alone does not.
+    int runs = 0;
+    waypoints.m_managerRunner = [&](CWaypoints&, WaypointManagerHost&) { ++runs; };
+    View().OnKeyUp('H', 1, 0);
+    EXPECT_EQ(runs, 1);
+    m_services->m_keysDown.insert(VK_CONTROL);
+    View().OnKeyUp('W', 1, 0);
+    m_services->m_keysDown.clear();
+    EXPECT_EQ(runs, 2);
+    View().OnKeyUp('W', 1, 0);
+    EXPECT_EQ(runs, 2);
+    waypoints.m_managerRunner = nullptr;
 }
 
 TEST_F(MapCommandsTest, DemoStopsARunningReplayAndDoesNothingWhileConnected) {
