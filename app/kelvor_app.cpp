@@ -23,6 +23,7 @@
 #include "view/kelvor_view.h"
 #include "view/qt_view_services.h"
 #include "view/view_services.h"
+#include "waypoints/waypoint_manager_dialog.h"
 
 #include <QDesktopServices>
 #include <QLineEdit>
@@ -84,7 +85,9 @@ bool DesktopOpen(const QString& target) {
 
 } // namespace
 
-CKelvorPCApp::CKelvorPCApp() : m_uiLanguage(QString(), QStringLiteral("Marevo"), true) {}
+CKelvorPCApp::CKelvorPCApp() : m_uiLanguage(QString(), QStringLiteral("Marevo"), true) {
+    m_waypoints.m_managerRunner = &RunWaypointManagerDialog;
+}
 
 CKelvorPCApp::~CKelvorPCApp() {
     // The windows go before the documents and views they show.

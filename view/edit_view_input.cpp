@@ -5,6 +5,7 @@
 #include "engine/coordinates.h"
 #include "view/edit_view.h"
 #include "view/popup_menu.h"
+#include "view/waypoint_manager_host.h"
 
 #include <QStringList>
 
@@ -90,7 +91,10 @@ void OpenWaypointManager(V& v) {
     }
     waypoints.m_gotoRequest = 0;
     waypoints.m_metricDistance = 1;
-    waypoints.RunManagerDialog();
+    waypoints.m_openOnPicked = 1;
+    ViewManagerHost host(v.Services());
+    waypoints.RunManager(host);
+    waypoints.m_openOnPicked = 0;
     waypoints.m_gotoRequest = 0; // the edit tab has no chart to centre
 }
 

@@ -323,7 +323,7 @@ const Command kCommands[] = {
     {589, "Create Depth Data...", &V::OnCreateDepthData, DepthDataRule, kTicks, kTools},
     {600, "Get Distance...", &V::OnGetDistance, DistanceRule, kTicks, kTools},
     {591, "Mark Waypoint", &V::OnMarkWaypoint, MarkWaypointRule, 0, kTools},
-    {560, "Waypoint Manager", nullptr, nullptr, 0, kTools},
+    {560, "Waypoint Manager", &V::OnWaypointManager, nullptr, 0, kTools},
     // Settings and files.
     {559, "General", &V::OnGeneralSettings, nullptr, 0, kSettings},
     {578, "Import Settings...", &V::OnImportSettings, nullptr, 0, kSettings},

@@ -11,6 +11,7 @@
 #include "platform/folders.h"
 #include "view/map_command_rules.h"
 #include "view/view_dialogs.h"
+#include "view/waypoint_manager_host.h"
 
 #include <QColor>
 #include <algorithm>
@@ -481,7 +482,9 @@ void CKelvorPCView::OnWaypointManager() {
     waypoints.m_distanceRefs[2] = NoPosition();
     waypoints.m_gotoRequest = 0;
     waypoints.m_metricDistance = m_genSet.m_units == CGenSet::kMetres ? 1 : 0;
-    waypoints.RunManagerDialog();
+    ViewManagerHost host(m_services);
+    waypoints.RunManager(host);
+    waypoints.m_openOnPicked = 0;
 
     if (waypoints.m_gotoRequest) {
         int dataRes = 0;

@@ -554,6 +554,7 @@ QString AttributionPage(V& v, int tileSource) {
 //! The waypoint picked by HitTest in its dialog, with the chart's distance references; a
 //! request to centre on it re-centres or makes a new chart.
 void OpenPickedWaypoint(V& v) {
+    v.Context().m_waypoints.m_openOnPicked = 1;
     v.OnWaypointManager();
 }
 

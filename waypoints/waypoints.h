@@ -7,6 +7,8 @@
 #include "app/records.h"
 #include "platform/dc.h"
 #include "platform/types.h"
+#include "platform/prompts.h"
+#include "waypoints/manager_host.h"
 #include "waypoints/waypoint_icons.h"
 
 #include <QString>
@@ -18,6 +20,8 @@
 #include <vector>
 
 class CArchive;
+class CProjectWpt;
+class CWptNotes;
 
 namespace platform {
 class Profile;
@@ -151,17 +155,129 @@ public:
     CKvrData m_gotoPos;      //!< the requested position
     QString m_gotoName;      //!< the waypoint's name, empty when none
 
-    // The manager dialog's inputs: three reference positions of its distance column (latitude
-    // 1000.0 marks an absent one) and the metric-distance flag.
+    // ---- The Waypoint Manager (waypoints/waypoint_manager.cpp) ----
+    // The dialog's rules without a window: its fields as texts, its list as rows of store
+    // indexes with a selection, its handlers. The shell's dialog (waypoints/
+    // waypoint_manager_dialog.h) shows these members and calls the handlers; tests call them.
+
+    //! The dialog's run, injected by the shell: shows the manager for the store through the
+    //! host's RunDialog. Tests inject a script that plays the user.
+    using ManagerRunner = std::function<void(CWaypoints&, WaypointManagerHost&)>;
+    ManagerRunner m_managerRunner;
+    //! The one way into the manager: the opener has set the distance references, the unit,
+    //! m_openOnPicked and cleared the go-to request. Runs the injected runner with `host` as
+    //! the source of prompts, profile, keys and dialogs; without a runner nothing is shown.
+    void RunManager(WaypointManagerHost& host);
+    //! The host of the running manager, or one over the program's defaults.
+    WaypointManagerHost& Host();
+    WaypointManagerHost* m_host = nullptr;
+
+    //! The sub-dialogs, set by the shell's dialog while it runs (tests set them): "Project
+    //! waypoint" (true on OK) and "Waypoint notes" (over notes loaded for the waypoint).
+    std::function<bool(CProjectWpt&)> m_projectDialog;
+    std::function<void(CWptNotes&)> m_notesDialog;
+
+    // Distance references of the Distance column: 0 the boat's position, 1 the map centre,
+    // 2 the reference waypoint; latitude 1000.0 marks one that is not set. The metric flag:
+    // depths in metres and distances in metres and kilometres (0: feet and nautical miles).
     CKvrData m_distanceRefs[3];
     int m_metricDistance = 1;
-    //! Runs the "Waypoint Manager" dialog modally. The dialog comes with the waypoint manager;
-    //! until then m_managerScript (tests) plays the user, for example by leaving a go-to
-    //! request, and without it nothing is shown.
-    void RunManagerDialog() {
-        if (m_managerScript) m_managerScript(*this);
-    }
-    std::function<void(CWaypoints&)> m_managerScript;
+    int m_distanceMode = 0;                //!< 0, 1, 2 as the references
+    bool m_referenceEnabled[2] = {true, true}; //!< the first two reference radios
+    QString m_refWaypointText = QStringLiteral("Wpt: < not set >");
+    int m_distanceShown = 0;               //!< the last distance text was a number
+    int m_openOnPicked = 0;                //!< open with the picked waypoint loaded
+    int m_ioMode = 0;                      //!< 0 all, 1 inside an outline, 2 the selection
+
+    // The edit fields as texts, and the edit state: m_row -2 nothing edited, -1 a new waypoint,
+    // >= 0 the row being edited (m_editIndex its store index).
+    QString m_nameText, m_latText, m_lonText, m_depthText, m_unitText;
+    int m_editIndex = -1;
+
+    // The list: one row per waypoint, its store index as item data, in the shown order, and
+    // which store indexes are selected.
+    std::vector<int> m_listItems;
+    std::vector<char> m_listSelected; //!< by store index
+    int m_sortColumn = 0;
+    int m_sortAscending = 1;
+    int m_listTop = 0;        //!< the row shown at the top (the dialog keeps it current)
+    int m_scrollTo = -1;      //!< a row the dialog brings to the top, -1 none
+    int m_focusRow = -1;      //!< the row with the focus mark
+    bool m_listFocus = false; //!< the list is to get the keyboard focus
+    bool m_selectNameSuffix = false; //!< the name edit gets the focus, "_Pr" selected
+    int m_endDialog = 0;      //!< set by a handler that ends the dialog: IDOK or IDCANCEL
+
+    //! "N 57 55.220"-style texts: degrees and minutes with three (Fine: four) decimals; a
+    //! value above 0 is N or E, any other S or W.
+    static QString LatitudeText(double lat);
+    static QString LongitudeText(double lon);
+    static QString LatitudeTextFine(double lat);
+    static QString LongitudeTextFine(double lon);
+    //! Metres from the current reference; -1 when it is not set.
+    double GetDistance(int index) const;
+    //! The Distance cell; "NA" (m_distanceShown cleared) without a reference.
+    QString DistanceText(int index);
+    //! The text of a distance in metres (-1: "NA") in the dialog's unit.
+    QString DistanceTextOf(double metres) const;
+    //! The cell of `column` (0 to 6) for waypoint `index`.
+    QString CellText(int index, int column) const;
+    //! The list's comparison of two store indexes by m_sortColumn and m_sortAscending.
+    int CompareItems(int a, int b) const;
+    void FillList();
+    void SortList();
+    //! Updates m_distanceShown from every row's distance.
+    void RefreshDistances();
+    std::vector<int> SelectedRows() const;
+    //! The row of store index `index`, -1 when it has none.
+    int RowOf(int index) const;
+    bool IsRowSelected(int row) const;
+    void SetRowSelected(int row, bool selected);
+    void DeselectAll();
+    //! The palette's corner for the screen's logical dots per inch.
+    static IntPoint PalettePosition(int dotsPerInch);
+
+    // Handlers.
+    void OnInitDialog(int dotsPerInch);
+    //! The rows the user has selected now: each newly selected row goes through OnItemChanged.
+    void OnSelectionChanged(const std::vector<int>& rows);
+    void OnItemChanged(int row);
+    void OnItemDoubleClick(int row);
+    void OnColumnClick(int column);
+    void OnEditChanged();
+    void OnNew();
+    //! Saves the fields as a new or the edited waypoint; false when a coordinate text was
+    //! refused (its message shown, nothing changed).
+    bool OnSave();
+    void OnDelete();
+    void OnApplyIcon();
+    void OnNotes();
+    void OnMapHere();
+    void OnSetReference();
+    void OnDistanceReference(int mode);
+    //! The close box, OK and Enter: offers to save a changed waypoint, writes "WptStyle",
+    //! "WptIconSet" and "WptIconSelection", and ends the dialog.
+    void OnClose();
+    void OnOK() { OnClose(); }
+    //! Escape: ends the dialog, writing nothing.
+    void OnCancel() { m_endDialog = platform::IDCANCEL; }
+    //! "Project": the selected waypoint moved north and east into the fields as a new one.
+    void ProjectWaypoint();
+
+    // Import and export (waypoints/waypoint_import_export.cpp).
+    void OnImport();
+    void OnImportFiltered();
+    void OnExport();
+    void OnExportFiltered();
+    void OnExportSelection();
+    void ImportFile();
+    void ExportFile();
+    //! Asks for an outline file (.mvd or .kml, by the filter chosen) and reads its points into
+    //! `outline`; false when cancelled or not readable. The map layers call the static form.
+    bool LoadDelimiter(CKvrDataArray& outline);
+    static bool LoadDelimiter(CKvrDataArray& outline, platform::Prompts& prompts,
+                              platform::Profile& profile);
+    //! The import's duplicate test: nearer than 2 m (pi as 3.14, a degree as 60 nautical miles).
+    static bool IsSamePlace(const CKvrData& a, const CKvrData& b);
 
     //! Parses a store line into its position record (icon set 3 unless the line gives 0 to 5).
     static CKvrData ParseLine(const QString& line);

@@ -199,7 +199,7 @@ TEST_F(EditViewTest, CtrlDoubleClickAddsAWaypointAndAWaypointHitOpensTheManager)
 
     int managerRuns = 0;
     waypoints.m_distanceRefs[0].lat = 60.0;
-    waypoints.m_managerScript = [&](CWaypoints& w) {
+    waypoints.m_managerRunner = [&](CWaypoints& w, WaypointManagerHost&) {
         ++managerRuns;
         EXPECT_EQ(w.m_distanceRefs[0].lat, 1000.0);
         EXPECT_EQ(w.m_distanceRefs[2].depth, 1000.0);
@@ -209,7 +209,7 @@ TEST_F(EditViewTest, CtrlDoubleClickAddsAWaypointAndAWaypointHitOpensTheManager)
     View().OnLButtonDblClk(kLeft, {away.x + 3, away.y});
     EXPECT_EQ(managerRuns, 1);
     EXPECT_EQ(waypoints.m_gotoRequest, 0);
-    waypoints.m_managerScript = nullptr;
+    waypoints.m_managerRunner = nullptr;
 }
 
 TEST_F(EditViewTest, ContextMenuShowsTheLayersAndActsOnTheChoice) {

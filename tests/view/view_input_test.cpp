@@ -719,9 +719,10 @@ TEST_F(InputViewTest, DoubleClickModifiersOnTheChart) {
     // re-centres the chart (data present) and is cleared.
     AddSoundings(3);
     int runs = 0;
-    wp.m_managerScript = [&](CWaypoints& w) {
+    wp.m_managerRunner = [&](CWaypoints& w, WaypointManagerHost&) {
         ++runs;
         EXPECT_EQ(w.m_pickedIndex, before);
+        EXPECT_EQ(w.m_openOnPicked, 1); // the manager opens on the picked waypoint
         w.m_gotoRequest = 1;
         w.m_gotoPos = at;
     };
@@ -730,7 +731,7 @@ TEST_F(InputViewTest, DoubleClickModifiersOnTheChart) {
     EXPECT_EQ(wp.m_gotoRequest, 0);
     v.OnLButtonDblClk(MK_LBUTTON, {500, 500}); // no waypoint within reach
     EXPECT_EQ(runs, 1);
-    wp.m_managerScript = nullptr;
+    wp.m_managerRunner = nullptr;
 }
 
 class StartPageInputTest : public InputViewTest {

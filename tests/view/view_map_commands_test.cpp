@@ -466,7 +466,7 @@ TEST_F(MapCommandsTest, WaypointManagerCentresOnTheRequestedWaypoint) {
     const CKvrData target = At(58.002, 12.0);
     CKvrData refs[3];
     int metric = -1;
-    waypoints.m_managerScript = [&](CWaypoints& w) {
+    waypoints.m_managerRunner = [&](CWaypoints& w, WaypointManagerHost&) {
         std::copy(std::begin(w.m_distanceRefs), std::end(w.m_distanceRefs), refs);
         metric = w.m_metricDistance;
         w.m_gotoRequest = 1;
@@ -492,6 +492,52 @@ TEST_F(MapCommandsTest, WaypointManagerCentresOnTheRequestedWaypoint) {
     EXPECT_EQ(View().m_originValid, 1);
     EXPECT_DOUBLE_EQ(View().m_origin.lat, target.lat);
     EXPECT_EQ(waypoints.m_gotoRequest, 0);
+}
+
+TEST_F(MapCommandsTest, CommandWaypointManagerMapHereRecentresTheChartOnTheWaypoint) {
+    CWaypoints& waypoints = Context().m_waypoints;
+    waypoints.m_lines.clear();
+    waypoints.m_positions.RemoveAll();
+    for (const char* line : {"Bay, 58.001000, 12.000000, 3.00, 0, 3, 1",
+                             "Point, 58.003000, 12.002000, 4.00, 0, 3, 2"}) {
+        waypoints.m_lines << QString::fromLatin1(line);
+        waypoints.m_positions.Add(CWaypoints::ParseLine(waypoints.m_lines.back()));
+    }
+    m_doc.m_soundings.Add(Sounding(View().m_origin, 0, 0, 3.0f));
+    m_doc.m_soundings.Add(Sounding(View().m_origin, 5, 0, 4.0f));
+    // The user selects "Point" in the list and presses "Map here..." with Ctrl held.
+    m_services->m_keysDown.insert(VK_CONTROL);
+    bool hostKeys = false;
+    waypoints.m_managerRunner = [&](CWaypoints& w, WaypointManagerHost& host) {
+        hostKeys = host.GetKeyState(VK_CONTROL) < 0;
+        w.OnInitDialog(96);
+        w.OnSelectionChanged({w.RowOf(1)});
+        w.OnMapHere();
+        EXPECT_EQ(w.m_endDialog, platform::IDOK);
+        EXPECT_EQ(w.m_gotoName, QStringLiteral("Point"));
+        EXPECT_EQ(w.m_gotoKeepIndex, 1);
+    };
+    View().OnCommand(560);
+    waypoints.m_managerRunner = nullptr;
+    m_services->m_keysDown.clear();
+    EXPECT_TRUE(hostKeys); // the manager reads the opening view's keys
+    EXPECT_DOUBLE_EQ(View().m_origin.lat, 58.003);
+    EXPECT_DOUBLE_EQ(View().m_origin.lon, 12.002);
+    EXPECT_EQ(waypoints.m_gotoRequest, 0);
+    EXPECT_EQ(waypoints.m_gotoKeepIndex, 0);
+
+    // The keys H and Ctrl+W open it too; W alone does not.
+    int runs = 0;
+    waypoints.m_managerRunner = [&](CWaypoints&, WaypointManagerHost&) { ++runs; };
+    View().OnKeyUp('H', 1, 0);
+    EXPECT_EQ(runs, 1);
+    m_services->m_keysDown.insert(VK_CONTROL);
+    View().OnKeyUp('W', 1, 0);
+    m_services->m_keysDown.clear();
+    EXPECT_EQ(runs, 2);
+    View().OnKeyUp('W', 1, 0);
+    EXPECT_EQ(runs, 2);
+    waypoints.m_managerRunner = nullptr;
 }
 
 TEST_F(MapCommandsTest, DemoStopsARunningReplayAndDoesNothingWhileConnected) {

@@ -14,6 +14,7 @@
 #include "waypoints/waypoints.h"
 #include "platform/clock.h"
 #include "waypoints/gpx_waypoints.h"
+#include "waypoints/waypoint_exchange.h"
 #include "waypoints/wpt_notes.h"
 
 #include "export/polish_mp.h"
@@ -556,6 +557,37 @@ void WaypointExchangeFiles() {
             "  <name>Reef</name><sym>Fish</sym><extensions><gpxx:WaypointExtension>"
             "<gpxx:Depth>3.5</gpxx:Depth></gpxx:WaypointExtension></extensions>\n</wpt>\n"
             "<wpt lat=\"57.2\" lon=\"11.3\"><Depth>2</Depth></wpt>\n</gpx>\n");
+
+    // The manager's text format, a USR file of version 2 (no writer in the program: written
+    // field by field as its reader reads it), and KML area outlines.
+    Put("waypoint_kwp", "three.kwp",
+        testsupport::Stored([&](CArchive& ar) { wptio::WriteKwpFile(ar, lines); }));
+    PutText("waypoint_kwp", "other_sets.kwp",
+            "Marevo wp data version 2\r\nFive, 57.1, 11.1, 1.50, 1, 5, 12\r\n"
+            "Endeavour, 57.2, 11.2, 0.00, 0, 3, 4\r\nEnd\r\n");
+    Put("waypoint_usr", "two.usr", testsupport::Stored([](CArchive& ar) {
+            ar << int16_t{2} << int16_t{0} << int16_t{2};
+            const char* names[] = {"Harbour", ""};
+            for (int i = 0; i < 2; ++i) {
+                const QByteArray name(names[i]);
+                ar << int16_t(i) << int32_t{7930000 + 1000 * i} << int32_t{1240000} << int32_t{0};
+                ar << static_cast<int32_t>(name.size());
+                ar.Write(name.constData(), static_cast<std::size_t>(name.size()));
+                ar << int32_t{4};
+                ar.Write("note", 4);
+                ar << int32_t{1700000000} << int32_t{0} << int16_t{1};
+            }
+        }));
+    Put("waypoint_usr", "version3.usr", testsupport::Stored([](CArchive& ar) {
+            ar << int16_t{3} << int16_t{0} << int16_t{0};
+        }));
+    PutText("kml_outline", "ring.kml",
+            "<Placemark>\n<Polygon><outerBoundaryIs>\n<LinearRing>\n<coordinates>\n"
+            "11.0,57.0,0\n11.3,57.0,0\n11.3,57.3,0\n11.0,57.3,0\n11.0,57.0,0\n"
+            "</coordinates>\n</LinearRing>\n</outerBoundaryIs></Polygon>\n</Placemark>\n");
+    PutText("kml_outline", "one_line.kml",
+            "<LineString>\r\n<coordinates>\r\n   11,57,0 12,58,5 13.5,59.5,1\r\n"
+            "14,60,0</coordinates>\r\n</LineString>\r\n");
 
     Put("wpt_notes", "three.txt", testsupport::Stored([](CArchive& ar) {
             CWptNotes::WriteSections(ar, {QStringLiteral("<Bay>Hello"),

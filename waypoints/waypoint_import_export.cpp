@@ -1,0 +1,283 @@
+// The Waypoint Manager's import and export: the file choosers, the readers and writers by
+// extension, the area filter and the merge into the store.
+#include "export/export_file.h"
+#include "platform/archive.h"
+#include "platform/file_handle.h"
+#include "platform/numbers.h"
+#include "platform/profile.h"
+#include "waypoints/gpx_waypoints.h"
+#include "waypoints/swr_file.h"
+#include "waypoints/waypoint_exchange.h"
+#include "waypoints/waypoints.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace {
+
+enum class Kind { None, Kwp, Usr, Gpx, Swr };
+
+// The format of an extension: case-sensitive, in lower or upper case only.
+Kind KindOf(const QString& extension) {
+    const auto is = [&](const char* lower, const char* upper) {
+        return extension == QLatin1String(lower) || extension == QLatin1String(upper);
+    };
+    if (is("kwp", "KWP")) return Kind::Kwp;
+    if (is("usr", "USR")) return Kind::Usr;
+    if (is("gpx", "GPX")) return Kind::Gpx;
+    if (is("swr", "SWR")) return Kind::Swr;
+    return Kind::None;
+}
+
+QString Section() {
+    return QString::fromLatin1(platform::kProgramSection);
+}
+
+const QStringList& ImportFilters() {
+    static const QStringList filters = {
+        QStringLiteral("Selvang (*.SWR)"), QStringLiteral("GPS eXchange format (*.gpx)"),
+        QStringLiteral("Marevo/Kelvor text format (*.kwp)"),
+        QStringLiteral("Lowrance user data V2 (*.usr)")};
+    return filters;
+}
+
+// The export's filters and the suffix each gives a name without one.
+const QStringList& ExportFilters() {
+    static const QStringList filters = {QStringLiteral("Selvang (*.SWR)"),
+                                        QStringLiteral("GPS eXchange format (*.gpx)"),
+                                        QStringLiteral("Marevo text format (*.kwp)")};
+    return filters;
+}
+constexpr const char* kExportSuffixes[] = {"SWR", "gpx", "kwp"};
+
+// The 1-based filter index stored under `key` (0, the default, is the first).
+int StoredFilter(platform::Profile& profile, const char* key, int def, int count) {
+    const int stored = profile.GetProfileInt(Section(), QString::fromLatin1(key), def);
+    return std::clamp(stored, 1, count);
+}
+
+// Keeps the waypoints inside an outline the user picks. False, the operation ending, when no
+// outline was read (nothing said), it is too small, or nothing lies inside (both said).
+bool AreaFilter(CWaypoints& store, QStringList& lines, CKvrDataArray& positions) {
+    CKvrDataArray outline;
+    if (!store.LoadDelimiter(outline)) return false;
+    platform::Prompts& prompts = store.Host().GetPrompts();
+    if (outline.GetSize() < 3) {
+        prompts.MessageBox(QStringLiteral("The file did not contain enough data."));
+        return false;
+    }
+    QStringList keptLines;
+    CKvrDataArray keptPositions;
+    for (int i = 0; i < positions.GetSize(); ++i) {
+        if (!wptio::IsInside(positions[static_cast<std::size_t>(i)], outline)) continue;
+        keptLines.append(lines[i]);
+        keptPositions.Add(positions[static_cast<std::size_t>(i)]);
+    }
+    if (keptPositions.IsEmpty()) {
+        prompts.MessageBox(QStringLiteral("There were no waypoints within the filter area."));
+        return false;
+    }
+    lines = std::move(keptLines);
+    positions = std::move(keptPositions);
+    return true;
+}
+
+} // namespace
+
+void CWaypoints::OnImport() {
+    m_ioMode = 0;
+    ImportFile();
+}
+void CWaypoints::OnImportFiltered() {
+    m_ioMode = 1;
+    ImportFile();
+}
+void CWaypoints::OnExport() {
+    m_ioMode = 0;
+    ExportFile();
+}
+void CWaypoints::OnExportFiltered() {
+    m_ioMode = 1;
+    ExportFile();
+}
+void CWaypoints::OnExportSelection() {
+    m_ioMode = 2;
+    ExportFile();
+}
+
+bool CWaypoints::IsSamePlace(const CKvrData& a, const CKvrData& b) {
+    return wptio::IsSamePlace(a, b);
+}
+
+void CWaypoints::ImportFile() {
+    WaypointManagerHost& host = Host();
+    platform::Prompts& prompts = host.GetPrompts();
+    platform::Profile& profile = host.GetProfile();
+    int filter = StoredFilter(profile, "ImportWptType", 0, static_cast<int>(ImportFilters().size()));
+    QString path;
+    if (!prompts.OpenFileOfType(&path, &filter, QStringLiteral("Select waypoint file to import"),
+                                ImportFilters()))
+        return;
+    profile.WriteProfileInt(Section(), QStringLiteral("ImportWptType"), filter);
+
+    platform::FileHandle file = platform::FileHandle::OpenForReading(path);
+    if (!file.IsOpen()) return;
+    QStringList lines;
+    CKvrDataArray positions;
+    const int32_t now = host.GetClock().Now();
+    try {
+        CArchive ar(file.Fd(), CArchive::load);
+        switch (KindOf(QFileInfo(path).suffix())) {
+        case Kind::Kwp:
+            wptio::ReadKwpFile(ar, &lines, &positions);
+            break;
+        case Kind::Usr: {
+            const wptio::UsrRead usr = wptio::ReadUsrFile(ar, &lines, &positions, now);
+            if (!usr.supported)
+                prompts.MessageBox(QString::fromLatin1(platform::FormatC(
+                    "File format (usr version %d) not supported.", usr.version)));
+            break;
+        }
+        case Kind::Gpx:
+            gpxwpt::ReadFile(ar, &lines, &positions, now);
+            break;
+        case Kind::Swr:
+            swr::ReadFile(ar, &lines, &positions, now);
+            break;
+        case Kind::None:
+            break;
+        }
+    } catch (const CArchiveException&) {
+        // A read that failed keeps the waypoints read before it.
+    }
+    const int read = std::min<int>(static_cast<int>(lines.size()), positions.GetSize());
+    while (lines.size() > read) lines.removeLast();
+    while (positions.GetSize() > read) positions.RemoveAt(positions.GetSize() - 1);
+
+    if (m_ioMode == 1 && !AreaFilter(*this, lines, positions)) return;
+
+    const int first = m_positions.GetSize();
+    int added = 0;
+    for (int i = 0; i < positions.GetSize(); ++i) {
+        const CKvrData& p = positions[static_cast<std::size_t>(i)];
+        const QString name = lines[i].left(std::max<int32_t>(p.quality, 0));
+        bool known = false;
+        for (int j = 0; j < m_positions.GetSize() && !known; ++j)
+            known = Name(j) == name && IsSamePlace(p, m_positions[static_cast<std::size_t>(j)]);
+        if (known) continue;
+        m_lines.append(lines[i]);
+        m_positions.Add(p);
+        ++added;
+    }
+
+    CollectAround(m_centre, m_range);
+    if (added > 0) {
+        SaveFile();
+        FillList();
+        for (int index = first; index < m_positions.GetSize(); ++index)
+            SetRowSelected(RowOf(index), true);
+        m_listFocus = true;
+    }
+    m_row = -2;
+    if (added == 1)
+        prompts.MessageBox(QStringLiteral("Wayoint import done.\r\nOne new waypoint found."));
+    else if (added == 0)
+        prompts.MessageBox(QStringLiteral("No new waypoints were found"));
+    else
+        prompts.MessageBox(QString::fromLatin1(
+            platform::FormatC("Wayoint import done.\r\n%d new waypoints found.", added)));
+}
+
+void CWaypoints::ExportFile() {
+    if (m_ioMode == 2 && SelectedRows().empty()) return;
+    WaypointManagerHost& host = Host();
+    platform::Prompts& prompts = host.GetPrompts();
+    platform::Profile& profile = host.GetProfile();
+    const int filters = static_cast<int>(ExportFilters().size());
+    int filter = StoredFilter(profile, "ExportWptType", 0, filters);
+    QString path;
+    if (!prompts.SaveFileOfType(&path, &filter,
+                                QStringLiteral("Select output format and file name"),
+                                ExportFilters()))
+        return;
+    profile.WriteProfileInt(Section(), QStringLiteral("ExportWptType"), filter);
+
+    // A name without an extension takes the chosen filter's; one the dialog does not offer is
+    // refused before any file exists.
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QLatin1Char('.') +
+                QLatin1String(kExportSuffixes[std::clamp(filter, 1, filters) - 1]);
+    const Kind kind = KindOf(QFileInfo(path).suffix());
+    if (kind != Kind::Kwp && kind != Kind::Gpx && kind != Kind::Swr) {
+        prompts.MessageBox(QStringLiteral("File type not supported."));
+        return;
+    }
+
+    QStringList lines;
+    CKvrDataArray positions;
+    if (m_ioMode == 2) {
+        for (int row : SelectedRows()) {
+            const int index = m_listItems[static_cast<std::size_t>(row)];
+            lines.append(m_lines[index]);
+            positions.Add(m_positions[static_cast<std::size_t>(index)]);
+        }
+    } else {
+        lines = m_lines;
+        positions = m_positions;
+        if (m_ioMode == 1 && !AreaFilter(*this, lines, positions)) return;
+    }
+
+    ::ExportFile out(path);
+    if (out.Open()) {
+        try {
+            CArchive& ar = out.Archive();
+            if (kind == Kind::Kwp)
+                wptio::WriteKwpFile(ar, lines);
+            else if (kind == Kind::Gpx)
+                gpxwpt::WriteFile(ar, lines, positions, host.GetClock());
+            else
+                swr::WriteFile(ar, lines, positions,
+                               static_cast<uint32_t>(host.GetClock().Now()));
+        } catch (const CArchiveException&) {
+            // The commit below reports the failed write.
+        }
+        if (out.Commit()) {
+            prompts.MessageBox(QStringLiteral("Waypoint export done"));
+            return;
+        }
+    }
+    prompts.MessageBox(out.ErrorText(), QStringLiteral("Marevo"),
+                       platform::MB_OK | platform::MB_ICONERROR);
+}
+
+bool CWaypoints::LoadDelimiter(CKvrDataArray& outline) {
+    return LoadDelimiter(outline, Host().GetPrompts(), Host().GetProfile());
+}
+
+bool CWaypoints::LoadDelimiter(CKvrDataArray& outline, platform::Prompts& prompts,
+                               platform::Profile& profile) {
+    static const QStringList filters = {QStringLiteral("Marevo Files (*.mvd)"),
+                                        QStringLiteral("Google Earth (*.kml)")};
+    int filter = StoredFilter(profile, "WpImportExportFilterType", 1,
+                              static_cast<int>(filters.size()));
+    QString path;
+    if (!prompts.OpenFileOfType(&path, &filter,
+                                QStringLiteral("Select file to use as filter/delimiter"), filters))
+        return false;
+    profile.WriteProfileInt(Section(), QStringLiteral("WpImportExportFilterType"), filter);
+    platform::FileHandle file = platform::FileHandle::OpenForReading(path);
+    if (!file.IsOpen()) {
+        prompts.MessageBox(QStringLiteral("Could not open the selected file."));
+        return false;
+    }
+    try {
+        CArchive ar(file.Fd(), CArchive::load);
+        // The kind follows the filter chosen, not the extension.
+        if (filter == 1) return wptio::ReadChartOutline(ar, &outline);
+        wptio::ReadKmlOutline(ar, &outline);
+    } catch (const CArchiveException&) {
+        return false;
+    }
+    return true;
+}
