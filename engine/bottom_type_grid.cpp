@@ -86,16 +86,6 @@ struct ReachRows {
         exactTerms = static_cast<std::size_t>((int64_t{1} << 53) / largest);
     }
 
-    //! Asks for the weight row of Of(dx, t) to be brought into the cache.
-    void Prefetch(int32_t dx, int32_t t) const {
-        const int32_t q = FloorDiv(t, kStep);
-        const std::size_t at =
-            static_cast<std::size_t>((dx < 0 ? -dx : dx) * kStep + (t - kStep * q));
-        const int32_t* row = weights.data() + at * kRowStride;
-        __builtin_prefetch(row);
-        __builtin_prefetch(row + kRowStride - 1);
-    }
-
     //! The blocks of a row that a point reaches, dx and t = y - y0 in decimetres, |dx| < 300.
     Reach Of(int32_t dx, int32_t t) const {
         const int32_t q = FloorDiv(t, kStep);
@@ -205,18 +195,7 @@ void AddTerms(const ValuePoint* list, std::size_t count, const ReachRows& reach,
               int32_t y0, int32_t rowCount, int64_t gLo, int64_t gHi, int32_t blockCount,
               std::size_t stride, double* sums, int64_t* s0Exact, int32_t* nearCount) {
     static_assert(!(Exact && Paired));
-    // The weight rows of a point a few places ahead are fetched while this one adds: which
-    // rows a point needs is known from its position alone, and they are spread over a table
-    // larger than the second-level cache.
-    constexpr std::size_t kAhead = 2;
-    const auto prefetch = [&](const ValuePoint& p) {
-        const RowSpan rows = RowsReached(p.x, x0, rowCount);
-        const int64_t rel = int64_t{p.x} - x0;
-        for (int64_t ri = std::max(rows.lo, gLo); ri <= std::min(rows.hi, gHi); ++ri)
-            reach.Prefetch(static_cast<int32_t>(rel - kStep * ri), p.y - y0);
-    };
     for (std::size_t i = 0; i < count; ++i) {
-        if (i + kAhead < count) prefetch(list[i + kAhead]);
         const ValuePoint& p = list[i];
         const RowSpan rows = RowsReached(p.x, x0, rowCount);
         const int64_t rel = int64_t{p.x} - x0;
