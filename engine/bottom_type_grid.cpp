@@ -86,11 +86,10 @@ struct ReachRows {
         exactTerms = static_cast<std::size_t>((int64_t{1} << 53) / largest);
     }
 
-    //! The blocks of a row that a point reaches, dx and t = y - y0 in decimetres, |dx| < 300.
-    Reach Of(int32_t dx, int32_t t) const {
-        const int32_t q = FloorDiv(t, kStep);
-        const std::size_t at =
-            static_cast<std::size_t>((dx < 0 ? -dx : dx) * kStep + (t - kStep * q));
+    //! The blocks of a row that a point reaches, dx and t = y - y0 in decimetres, |dx| < 300,
+    //! with t split into t = 30 q + phase, 0 <= phase < 30.
+    Reach Of(int32_t dx, int32_t q, int32_t phase) const {
+        const std::size_t at = static_cast<std::size_t>((dx < 0 ? -dx : dx) * kStep + phase);
         const std::array<int8_t, 4> r = ranges[at];
         const int32_t first = q - kSpan / 2; // the block of entry 0
         return {first, r[0], r[1], r[2], r[3], weights.data() + at * kRowStride + 1};
@@ -200,9 +199,10 @@ void AddTerms(const ValuePoint* list, std::size_t count, const ReachRows& reach,
         const RowSpan rows = RowsReached(p.x, x0, rowCount);
         const int64_t rel = int64_t{p.x} - x0;
         const int32_t t = p.y - y0;
+        const int32_t q = FloorDiv(t, kStep), phase = t - kStep * q;
         const double v = p.value;
         for (int64_t ri = std::max(rows.lo, gLo); ri <= std::min(rows.hi, gHi); ++ri) {
-            const Reach r = reach.Of(static_cast<int32_t>(rel - kStep * ri), t);
+            const Reach r = reach.Of(static_cast<int32_t>(rel - kStep * ri), q, phase);
             const int32_t k0 = std::max(r.first + r.lo, 0);
             const int32_t k1 = std::min(r.first + r.hi, blockCount);
             const std::size_t rowAt = static_cast<std::size_t>(ri) * stride;
