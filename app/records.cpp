@@ -82,6 +82,49 @@ void WriteReserved(CArchive& ar, const CBvData& r) {
     ar.WriteFloat(r.reserved68);
 }
 
+// The same fields as WriteHead, WriteBottom and WriteReserved, put at their offsets in room of
+// the record's size that the archive handed out.
+template <int Type>
+void PutRecord(uint8_t* at, const CBvData& r) {
+    CArchive::PutValue(at, r.lat);
+    CArchive::PutValue(at + 8, r.lon);
+    CArchive::PutValue(at + 16, r.depth);
+    if constexpr (Type >= 1) {
+        CArchive::PutValue(at + 20, r.attr);
+        CArchive::PutValue(at + 24, r.quality);
+        CArchive::PutValue(at + 28, r.velEast);
+        CArchive::PutValue(at + 32, r.velNorth);
+        CArchive::PutValue(at + 36, r.heading);
+        CArchive::PutValue(at + 40, r.waterTemp);
+    }
+    if constexpr (Type >= 2) {
+        CArchive::PutValue(at + 44, r.hardness);
+        CArchive::PutValue(at + 48, r.vegetation);
+        CArchive::PutValue(at + 52, r.extraValue);
+    }
+    if constexpr (Type >= 3) {
+        CArchive::PutValue(at + 56, r.reserved56);
+        CArchive::PutValue(at + 60, r.reserved60);
+        CArchive::PutValue(at + 64, r.reserved64);
+        CArchive::PutValue(at + 68, r.reserved68);
+    }
+}
+
+// Stores records [0, n) in blocks: one room per block, the records' fields put in place.
+template <int Type>
+void StoreRecords(CArchive& ar, const CArray<CBvData>& records, int n) {
+    constexpr int kSize = BvRecordSize(Type);
+    static_assert(kSize > 0);
+    constexpr int kPerRoom = static_cast<int>(CArchive::kRoomLimit) / kSize;
+    for (int i = 0; i < n;) {
+        const int m = std::min(kPerRoom, n - i);
+        uint8_t* at = ar.WriteRoom(static_cast<std::size_t>(m) * kSize);
+        for (int k = 0; k < m; ++k, at += kSize)
+            PutRecord<Type>(at, records[static_cast<std::size_t>(i + k)]);
+        i += m;
+    }
+}
+
 template <class R>
 void CopyHead(R& r, const CKvrData& k) {
     r.lat = k.lat;
@@ -197,8 +240,16 @@ void CBvData::SerializeArray(CArchive& ar, CArray<CBvData>& records, int count, 
     if (BvRecordSize(type) == 0) ThrowBadType(type);
     if (ar.IsStoring()) {
         const int n = count < 0 ? records.GetSize() : std::min(count, records.GetSize());
-        for (int i = 0; i < n; ++i) records[static_cast<std::size_t>(i)].SerializeRecord(ar, type);
-        return;
+        switch (type) {
+        case 0:
+            return StoreRecords<0>(ar, records, n);
+        case 1:
+            return StoreRecords<1>(ar, records, n);
+        case 2:
+            return StoreRecords<2>(ar, records, n);
+        default:
+            return StoreRecords<3>(ar, records, n);
+        }
     }
     if (count < 0) throw CArchiveException(CArchiveException::badFormat, "negative record count");
     ReadCounted(ar, records, static_cast<uint64_t>(count), BvRecordSize(type),

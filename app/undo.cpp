@@ -10,8 +10,9 @@ constexpr std::size_t kSnapshotSlack = 64 * 1024;
 } // namespace
 
 void CUndo::StoreState(Snapshot& s) {
-    s.clear();
-    CArchive ar(s, CArchive::store);
+    // Written over the buffer's old bytes: a reused snapshot's pages are neither zeroed nor
+    // faulted in again.
+    CArchive ar(s, CArchive::Overwrite{});
     Serialize(ar);
     ar.Close();
 }

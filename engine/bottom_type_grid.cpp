@@ -8,7 +8,12 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <type_traits>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace bottomtype {
 
@@ -41,18 +46,22 @@ constexpr int32_t kSpan = 21;
 struct Reach {
     int32_t first;
     int32_t lo, hi, nearLo, nearHi;
-    const int32_t* row;
+    const int32_t* row; //!< entry 0; entries -1, 21 and 22 are there and 0
 };
+
+//! Entries of a weight row as stored: one 0 before entry 0 and two after entry 20, so that a
+//! run of blocks widened to even ends still finds its weights (0) in the row.
+constexpr int32_t kRowStride = kSpan + 3;
 
 //! For each |dx| below 300 and phase: the weights of entries i = 0 .. 20 (0 from 30 m on), the
 //! entries within 30 m and those within 25 m (both contiguous).
 struct ReachRows {
-    std::vector<int32_t> weights;              //!< kReach x kStep rows of kSpan
+    std::vector<int32_t> weights;              //!< kReach x kStep rows of kRowStride
     std::vector<std::array<int8_t, 4>> ranges; //!< [lo, hi) within 30 m, [lo, hi) within 25 m
     std::size_t exactTerms = 0; //!< terms whose weight sum a double surely holds exactly
 
     void Build(filterkernels::SmoothWeightsView w) {
-        weights.resize(static_cast<std::size_t>(kReach * kStep * kSpan));
+        weights.assign(static_cast<std::size_t>(kReach * kStep * kRowStride), 0);
         ranges.resize(static_cast<std::size_t>(kReach * kStep));
         for (int32_t adx = 0; adx < kReach; ++adx)
             for (int32_t phase = 0; phase < kStep; ++phase) {
@@ -61,7 +70,7 @@ struct ReachRows {
                 for (int32_t i = 0; i < kSpan; ++i) {
                     const int32_t dy = phase + kStep * (kSpan / 2 - i);
                     const int32_t d2 = adx * adx + dy * dy;
-                    weights[row * kSpan + static_cast<std::size_t>(i)] =
+                    weights[row * kRowStride + 1 + static_cast<std::size_t>(i)] =
                         d2 < kReach2 ? w[static_cast<std::size_t>(d2 >> 3)] : 0;
                     const auto widen = [&](int k) {
                         r[k] = std::min<int8_t>(r[k], static_cast<int8_t>(i));
@@ -77,14 +86,13 @@ struct ReachRows {
         exactTerms = static_cast<std::size_t>((int64_t{1} << 53) / largest);
     }
 
-    //! The blocks of a row that a point reaches, dx and t = y - y0 in decimetres, |dx| < 300.
-    Reach Of(int32_t dx, int32_t t) const {
-        const int32_t q = FloorDiv(t, kStep);
-        const std::size_t at =
-            static_cast<std::size_t>((dx < 0 ? -dx : dx) * kStep + (t - kStep * q));
+    //! The blocks of a row that a point reaches, dx and t = y - y0 in decimetres, |dx| < 300,
+    //! with t split into t = 30 q + phase, 0 <= phase < 30.
+    Reach Of(int32_t dx, int32_t q, int32_t phase) const {
+        const std::size_t at = static_cast<std::size_t>((dx < 0 ? -dx : dx) * kStep + phase);
         const std::array<int8_t, 4> r = ranges[at];
         const int32_t first = q - kSpan / 2; // the block of entry 0
-        return {first, r[0], r[1], r[2], r[3], weights.data() + at * kSpan};
+        return {first, r[0], r[1], r[2], r[3], weights.data() + at * kRowStride + 1};
     }
 };
 
@@ -95,12 +103,157 @@ bool SameSquare(const gathering::AreaPositions& a, const gathering::GatherBox& b
 }
 
 struct Scratch {
-    std::vector<ValuePoint> points, row, entering, merged;
-    std::vector<double> s0, s1;
+    std::vector<ValuePoint> points, entering, ordered, sorted;
+    std::vector<uint32_t> counts;
+    std::vector<double> sums;
     std::vector<int32_t> nearCount;
     std::vector<int64_t> s0Exact;
     ReachRows reach;
 };
+
+//! `in` sorted by y into `out`, points of the same y in their order in `in`: counted by y when
+//! the range of y is not far larger than the list, else merge-sorted.
+void StableSortByY(const std::vector<ValuePoint>& in, std::vector<ValuePoint>& out,
+                   std::vector<uint32_t>& counts) {
+    out.resize(in.size());
+    if (in.empty()) return;
+    int32_t lo = in.front().y, hi = lo;
+    for (const ValuePoint& p : in) lo = std::min(lo, p.y), hi = std::max(hi, p.y);
+    const uint64_t range = static_cast<uint64_t>(int64_t{hi} - lo) + 1;
+    if (range > 4 * static_cast<uint64_t>(in.size()) + 65536) {
+        std::copy(in.begin(), in.end(), out.begin());
+        std::stable_sort(out.begin(), out.end(),
+                         [](const ValuePoint& a, const ValuePoint& b) { return a.y < b.y; });
+        return;
+    }
+    counts.assign(static_cast<std::size_t>(range) + 1, 0);
+    for (const ValuePoint& p : in) ++counts[static_cast<std::size_t>(p.y - lo) + 1];
+    for (std::size_t k = 1; k < counts.size(); ++k) counts[k] += counts[k - 1];
+    for (const ValuePoint& p : in) out[counts[static_cast<std::size_t>(p.y - lo)]++] = p;
+}
+
+//! The rows ri with |x - xi| < 300 (xi = x0 + 30 ri), cut to [0, rowCount): [lo, hi].
+struct RowSpan {
+    int64_t lo, hi;
+};
+
+RowSpan RowsReached(int32_t x, int32_t x0, int32_t rowCount) {
+    const auto floorDiv = [](int64_t a, int64_t b) { return a / b - ((a % b != 0) & (a < 0)); };
+    const int64_t rel = int64_t{x} - x0;
+    // -300 < rel - 30 ri < 300.
+    return {std::max<int64_t>(floorDiv(rel - kReach, kStep) + 1, 0),
+            std::min<int64_t>(floorDiv(rel + kReach - 1, kStep), int64_t{rowCount} - 1)};
+}
+
+//! Rows are summed in groups of this many: the sums of a group's blocks near a point's y stay
+//! in the first-level cache while the group's points pass.
+constexpr int32_t kGroupRows = 32;
+
+//! The sums of block b (b = ri x stride + k, stride even) sit by pairs of blocks, the two
+//! weight sums first, then the two value sums: 32 bytes per pair, so that a point's run of
+//! blocks is one stretch of memory and a weight sum never shares its place in a page with the
+//! value sum read right after it.
+std::size_t WeightSumAt(std::size_t b) {
+    return 2 * (b & ~std::size_t{1}) + (b & 1);
+}
+std::size_t ValueSumAt(std::size_t b) {
+    return WeightSumAt(b) + 2;
+}
+
+//! For the blocks of `pairs` pairs from `sums` (the pairs' sums, aligned to 16 bytes), weights
+//! w[0 .. 2 pairs): weight sum += w, value sum += v x w.
+inline void AddPairs(double* sums, const int32_t* w, int32_t pairs, double v) {
+#if defined(__SSE2__)
+    const __m128d vv = _mm_set1_pd(v);
+    for (int32_t k = 0; k < pairs; ++k, sums += 4, w += 2) {
+        const __m128d wk = _mm_cvtepi32_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(w)));
+        _mm_store_pd(sums, _mm_add_pd(_mm_load_pd(sums), wk));
+        _mm_store_pd(sums + 2, _mm_add_pd(_mm_load_pd(sums + 2), _mm_mul_pd(vv, wk)));
+    }
+#else
+    for (int32_t k = 0; k < pairs; ++k, sums += 4, w += 2)
+        for (int e = 0; e < 2; ++e) {
+            const double wk = w[e];
+            sums[e] += wk;
+            sums[e + 2] += v * wk;
+        }
+#endif
+}
+
+//! Each point of `list`, in order, adds itself to the sums of the blocks it reaches in the
+//! rows [gLo, gHi] with |x - xi| < 300: weight and value times weight into the block's sums
+//! (with `Exact`, the weight into s0Exact[b] in 64 bits instead), and the blocks within 25 m
+//! into the row's difference counts at ri * (blockCount + 1) + k.
+//!
+//! With `Paired` (every value finite), the run of blocks is widened to even ends and taken two
+//! blocks at a time: the widened ends get weight 0, which leaves every sum as it is (a sum never
+//! becomes -0, and v x 0 is 0 for finite v), and each pair is read and written at the same
+//! aligned address by every point, so a point's stores reach the next point's loads directly.
+template <bool Exact, bool Paired>
+void AddTerms(const ValuePoint* list, std::size_t count, const ReachRows& reach, int32_t x0,
+              int32_t y0, int32_t rowCount, int64_t gLo, int64_t gHi, int32_t blockCount,
+              std::size_t stride, double* sums, int64_t* s0Exact, int32_t* nearCount) {
+    static_assert(!(Exact && Paired));
+    for (std::size_t i = 0; i < count; ++i) {
+        const ValuePoint& p = list[i];
+        const RowSpan rows = RowsReached(p.x, x0, rowCount);
+        const int64_t rel = int64_t{p.x} - x0;
+        const int32_t t = p.y - y0;
+        const int32_t q = FloorDiv(t, kStep), phase = t - kStep * q;
+        const double v = p.value;
+        for (int64_t ri = std::max(rows.lo, gLo); ri <= std::min(rows.hi, gHi); ++ri) {
+            const Reach r = reach.Of(static_cast<int32_t>(rel - kStep * ri), q, phase);
+            const int32_t k0 = std::max(r.first + r.lo, 0);
+            const int32_t k1 = std::min(r.first + r.hi, blockCount);
+            const std::size_t rowAt = static_cast<std::size_t>(ri) * stride;
+            if (k0 < k1) {
+                if constexpr (Paired) {
+                    const int32_t p0 = k0 & ~1, p1 = (k1 + 1) & ~1;
+                    AddPairs(sums + WeightSumAt(rowAt + static_cast<std::size_t>(p0)),
+                             r.row + (p0 - r.first), (p1 - p0) / 2, v);
+                } else {
+                    for (int32_t k = k0; k < k1; ++k) {
+                        const std::size_t b = rowAt + static_cast<std::size_t>(k);
+                        const int32_t w = r.row[k - r.first];
+                        if constexpr (Exact)
+                            s0Exact[b] += w;
+                        else
+                            sums[WeightSumAt(b)] += static_cast<double>(w);
+                        sums[ValueSumAt(b)] += v * static_cast<double>(w);
+                    }
+                }
+            }
+            const int32_t n0 = std::max(r.first + r.nearLo, 0);
+            const int32_t n1 = std::min(r.first + r.nearHi, blockCount);
+            if (n0 < n1) {
+                int32_t* counts = nearCount + static_cast<std::size_t>(ri) * (blockCount + 1);
+                ++counts[n0];
+                --counts[n1];
+            }
+        }
+    }
+}
+
+//! The points of `list` that reach each group of kGroupRows rows, in list order: group g's are
+//! out[start[g] .. start[g + 1]).
+void GroupByRows(const std::vector<ValuePoint>& list, int32_t x0, int32_t rowCount,
+                 std::vector<ValuePoint>& out, std::vector<uint32_t>& start) {
+    const int32_t groups = (rowCount + kGroupRows - 1) / kGroupRows;
+    start.assign(static_cast<std::size_t>(groups) + 1, 0);
+    for (const ValuePoint& p : list) {
+        const RowSpan rows = RowsReached(p.x, x0, rowCount);
+        for (int64_t g = rows.lo / kGroupRows; g <= rows.hi / kGroupRows && rows.lo <= rows.hi; ++g)
+            ++start[static_cast<std::size_t>(g) + 1];
+    }
+    for (std::size_t g = 1; g < start.size(); ++g) start[g] += start[g - 1];
+    out.resize(start.back());
+    std::vector<uint32_t> fill(start.begin(), start.end() - 1);
+    for (const ValuePoint& p : list) {
+        const RowSpan rows = RowsReached(p.x, x0, rowCount);
+        for (int64_t g = rows.lo / kGroupRows; g <= rows.hi / kGroupRows && rows.lo <= rows.hi; ++g)
+            out[fill[static_cast<std::size_t>(g)]++] = p;
+    }
+}
 
 } // namespace
 
@@ -158,103 +311,108 @@ int GridBottomType(int type, const BottomTypeInputs& in, const CMapGrid& depth,
     // within reach and leave it for good once they are 300 dm or more behind. The row list is
     // kept sorted by y (a point entering after another of the same y comes after it), and that
     // is the order in which every block adds its terms.
+    //
+    // That order is the same for every row: by y, then by the row at which the point entered,
+    // then by its place among the points entering with it, sorted by y as they enter. So the
+    // points are put into that order once (each entering batch sorted as the sweep would, the
+    // batches one after the other, then a stable sort by y), and each point, in that order,
+    // adds itself to the blocks of every row it reaches: every block gets its terms in the
+    // order of its row's list, with no row list built.
     std::sort(points.begin(), points.end(),
               [](const ValuePoint& a, const ValuePoint& b) { return a.x < b.x; });
-    std::vector<ValuePoint>& row = scratch.row;
-    std::vector<ValuePoint>& entering = scratch.entering;
-    std::vector<ValuePoint>& merged = scratch.merged;
-    // The blocks of a row: centre columns c0, c0 + 3, ... below c1, 30 dm apart.
+    // The blocks of a row: centre columns c0, c0 + 3, ... below c1, 30 dm apart; the rows
+    // r0, r0 + 3, ... below r1, 30 dm apart.
     const int32_t blockCount = c1 > c0 ? (c1 - c0 + 2) / 3 : 0;
+    const int32_t rowCount = r1 > r0 ? (r1 - r0 + 2) / 3 : 0;
     const int32_t y0 = (c0 - h) * 10;
-    std::vector<double>& s0 = scratch.s0;
-    std::vector<double>& s1 = scratch.s1;
+    const int32_t x0 = (r0 - h) * 10;
+
+    std::vector<ValuePoint>& ordered = scratch.ordered;
+    std::vector<ValuePoint>& entering = scratch.entering;
+    ordered.clear();
+    {
+        std::size_t next = 0;
+        const auto byY = [](const ValuePoint& a, const ValuePoint& b) { return a.y < b.y; };
+        for (int32_t ri = 0; ri < rowCount; ++ri) {
+            const int32_t xi = x0 + kStep * ri;
+            // Enter: less than 300 dm ahead (a point already 300 dm behind never enters).
+            entering.clear();
+            for (; next < points.size() && points[next].x - xi < kReach; ++next)
+                if (points[next].x - xi > -kReach) entering.push_back(points[next]);
+            std::sort(entering.begin(), entering.end(), byY);
+            ordered.insert(ordered.end(), entering.begin(), entering.end());
+        }
+    }
+    StableSortByY(ordered, scratch.sorted, scratch.counts);
+    const std::vector<ValuePoint>& list = scratch.sorted;
+
+    // Rows of sums are an even number of blocks apart, with room for a last pair.
+    const std::size_t stride = static_cast<std::size_t>(blockCount + (blockCount & 1));
+    const std::size_t blocks = static_cast<std::size_t>(rowCount) * stride;
+    const std::size_t counts = static_cast<std::size_t>(rowCount) * (blockCount + 1);
+    std::vector<double>& sums = scratch.sums;
     std::vector<int32_t>& nearCount = scratch.nearCount;
-    std::vector<int64_t>& s0Exact = scratch.s0Exact;
-    s0.resize(static_cast<std::size_t>(blockCount));
-    s1.resize(static_cast<std::size_t>(blockCount));
-    nearCount.resize(static_cast<std::size_t>(blockCount) + 1);
+    sums.assign(2 * blocks, 0.0);
+    nearCount.assign(counts, 0);
     ReachRows& reach = scratch.reach;
     reach.Build(weights);
-    row.clear();
-    std::size_t next = 0;
-    const auto byY = [](const ValuePoint& a, const ValuePoint& b) { return a.y < b.y; };
 
-    for (int i = r0; i < r1; i += 3) {
-        const int32_t xi = (i - h) * 10;
-        // Leave: 300 dm or more behind. Enter: less than 300 dm ahead.
-        std::erase_if(row, [&](const ValuePoint& p) { return p.x - xi <= -kReach; });
-        entering.clear();
-        for (; next < points.size() && points[next].x - xi < kReach; ++next)
-            if (points[next].x - xi > -kReach) entering.push_back(points[next]);
-        if (!entering.empty()) {
-            std::sort(entering.begin(), entering.end(), byY);
-            merged.clear();
-            std::merge(row.begin(), row.end(), entering.begin(), entering.end(),
-                       std::back_inserter(merged), byY);
-            row.swap(merged);
-        }
-        if (row.empty()) continue;
-        // Each point of the row list, in list order, adds itself to the sums of the blocks of
-        // the row it reaches: every block gets its terms in list order, as a scan of the list
-        // per block gives them, and a point costs only the blocks within 30 m of it. Block k
-        // of the row has its centre column c0 + 3k.
-        std::fill(s0.begin(), s0.end(), 0.0);
-        std::fill(s1.begin(), s1.end(), 0.0);
-        std::fill(nearCount.begin(), nearCount.end(), 0);
-        for (const ValuePoint& p : row) {
-            const Reach r = reach.Of(p.x - xi, p.y - y0);
-            const int32_t k0 = std::max(r.first + r.lo, 0);
-            const int32_t k1 = std::min(r.first + r.hi, blockCount);
-            const int32_t* wt = r.row;
-            const int32_t first = r.first;
-            double* a0 = s0.data();
-            double* a1 = s1.data();
-            const double v = p.value;
-            for (int32_t k = k0; k < k1; ++k) {
-                const double wk = wt[k - first];
-                a0[k] += wk;
-                a1[k] += v * wk;
-            }
-            const int32_t n0 = std::max(r.first + r.nearLo, 0);
-            const int32_t n1 = std::min(r.first + r.nearHi, blockCount);
-            if (n0 < n1) {
-                ++nearCount[static_cast<std::size_t>(n0)];
-                --nearCount[static_cast<std::size_t>(n1)];
-            }
-        }
+    // The weights are whole numbers, so a double holds their sum exactly while it stays below
+    // 2^53: always, unless more points than `exactTerms` reach one block (no survey comes near:
+    // over 2^27 points with the weight tables made here); then they are summed in 64 bits.
+    const bool exactWeights = list.size() > reach.exactTerms;
+    const bool finiteValues = std::all_of(list.begin(), list.end(), [](const ValuePoint& p) {
+        return std::isfinite(p.value);
+    });
+    std::vector<int64_t>& s0Exact = scratch.s0Exact;
+    if (exactWeights)
+        s0Exact.assign(blocks, 0);
+    else
+        s0Exact.clear();
+    // Blocks of different rows share no sum, so the rows can take their points group by group.
+    std::vector<ValuePoint>& grouped = scratch.ordered;
+    std::vector<uint32_t>& groupStart = scratch.counts;
+    GroupByRows(list, x0, rowCount, grouped, groupStart);
+    for (std::size_t g = 0; g + 1 < groupStart.size(); ++g) {
+        const ValuePoint* first = grouped.data() + groupStart[g];
+        const std::size_t count = groupStart[g + 1] - groupStart[g];
+        const int64_t gLo = static_cast<int64_t>(g) * kGroupRows, gHi = gLo + kGroupRows - 1;
+        const auto add = [&](auto exact, auto paired) {
+            AddTerms<decltype(exact)::value, decltype(paired)::value>(
+                first, count, reach, x0, y0, rowCount, gLo, gHi, blockCount, stride, sums.data(),
+                s0Exact.data(), nearCount.data());
+        };
+        if (exactWeights)
+            add(std::true_type{}, std::false_type{});
+        else if (finiteValues)
+            add(std::false_type{}, std::true_type{});
+        else
+            add(std::false_type{}, std::false_type{});
+    }
 
-        // The weights are whole numbers, so a double holds their sum exactly while it stays
-        // below 2^53. A row list long enough to pass that (no survey comes near: over 2^27
-        // points with the weight tables made here) sums them again in 64 bits.
-        const bool exactWeights = row.size() > reach.exactTerms;
-        if (exactWeights) {
-            s0Exact.assign(static_cast<std::size_t>(blockCount), 0);
-            for (const ValuePoint& p : row) {
-                const Reach r = reach.Of(p.x - xi, p.y - y0);
-                for (int32_t k = std::max(r.first + r.lo, 0);
-                     k < std::min(r.first + r.hi, blockCount); ++k)
-                    s0Exact[static_cast<std::size_t>(k)] += r.row[k - r.first];
-            }
-        }
-
+    for (int32_t ri = 0; ri < rowCount; ++ri) {
+        const int i = r0 + 3 * ri;
+        const std::size_t at = static_cast<std::size_t>(ri) * stride;
+        const int32_t* nearRow = nearCount.data() + static_cast<std::size_t>(ri) * (blockCount + 1);
         // A block with depth data under it and a point within 25 m takes the mean.
         int32_t nearRun = 0;
         for (int32_t k = 0; k < blockCount; ++k) {
-            nearRun += nearCount[static_cast<std::size_t>(k)];
+            nearRun += nearRow[k];
             const int j = c0 + 3 * k;
-            const int64_t sw = exactWeights ? s0Exact[static_cast<std::size_t>(k)]
-                                            : static_cast<int64_t>(s0[static_cast<std::size_t>(k)]);
+            const std::size_t b = at + static_cast<std::size_t>(k);
+            const int64_t sw =
+                exactWeights ? s0Exact[b] : static_cast<int64_t>(sums[WeightSumAt(b)]);
             if (nearRun == 0 || sw == 0) continue;
             bool hasDepth = false;
             for (int a = i - 1; a <= i + 1 && !hasDepth; ++a)
-                for (int b = j - 1; b <= j + 1; ++b)
-                    if (depth[a][b] >= 0) {
+                for (int b2 = j - 1; b2 <= j + 1; ++b2)
+                    if (depth[a][b2] >= 0) {
                         hasDepth = true;
                         break;
                     }
             if (!hasDepth) continue;
             const double mean =
-                std::trunc(s1[static_cast<std::size_t>(k)] / static_cast<double>(sw) * 100.0);
+                std::trunc(sums[ValueSumAt(b)] / static_cast<double>(sw) * 100.0);
             const int32_t v = mean >= INT32_MAX   ? INT32_MAX
                               : mean <= INT32_MIN ? INT32_MIN
                                                   : static_cast<int32_t>(mean);

@@ -112,6 +112,76 @@ void Scaled(double lat, double lon, double olat, double olon, double s, ld* x, l
     }
 }
 
+// The same offsets in double precision, with a bound on how far each can lie from the
+// extended-precision value: nearly every position is rounded from these, and only one whose
+// value lies within the bound of a rounding boundary (about one in a hundred million) takes
+// the extended-precision path. The result is therefore always that path's integer.
+//
+// Relative to the real value of the left-to-right formula, each extended-precision offset is
+// within a few 1e-19 (its cosine within a few 1e-19 of the true one); the double offsets are
+// within 8 roundings of 2^-53 each, and the double cosine within 2e-15 absolute (its argument
+// and anchor carry 4e-16, its series and products a few units in the last place). The bounds
+// below take ten times that.
+struct DoubleAnchor {
+    double olat = std::numeric_limits<double>::quiet_NaN();
+    double t0 = 0;
+    double c0 = 1;
+    double s0 = 0;
+};
+
+thread_local DoubleAnchor t_doubleAnchor;
+
+constexpr double kRadPerDeg = kPi / 180.0;
+constexpr double kMetresPerDeg = kRadPerDeg * kEarthRadius;
+
+double CosNearOrigin(double t, double olat) {
+    DoubleAnchor& a = t_doubleAnchor;
+    if (!(olat == a.olat)) {
+        a.olat = olat;
+        a.t0 = olat * kRadPerDeg;
+        a.c0 = std::cos(a.t0);
+        a.s0 = std::sin(a.t0);
+    }
+    const double d = t - a.t0;
+    if (!(d < 0.005 && d > -0.005)) return std::cos(t);
+    const double d2 = d * d;
+    const double cosD = 1.0 - d2 * (0.5 - d2 * (1.0 / 24.0 - d2 * (1.0 / 720.0)));
+    const double sinD = d * (1.0 - d2 * (1.0 / 6.0 - d2 * (1.0 / 120.0)));
+    return a.c0 * cosD - a.s0 * sinD;
+}
+
+// v rounded half away from zero, when v lies farther than `bound` from every boundary of the
+// rounding (and well inside the int32 range); false otherwise.
+bool RoundClearOfBoundary(double v, double bound, int32_t* out) {
+    if (!(v < 1.0e9 && v > -1.0e9)) return false;
+    const double whole = std::floor(v);
+    const double frac = v - whole; // exact: both are multiples of v's last place
+    if (frac > 0.5 + bound) {
+        *out = static_cast<int32_t>(whole) + 1;
+        return true;
+    }
+    if (frac < 0.5 - bound) {
+        *out = static_cast<int32_t>(whole);
+        return true;
+    }
+    return false;
+}
+
+bool RoundedInDouble(double lat, double lon, double olat, double olon, double s, IntPoint* p) {
+    const double north = (lat - olat) * kMetresPerDeg;
+    const double eastPerCos = (lon - olon) * kMetresPerDeg;
+    const double cosine = CosNearOrigin(lat * kRadPerDeg, olat);
+    double x = cosine * eastPerCos, y = north;
+    if (s != 0) {
+        x = x * s;
+        y = -(y * s);
+    }
+    const double as = s == 0 ? 1.0 : std::fabs(s);
+    const double boundX = 1e-14 * std::fabs(x) + 2e-14 * std::fabs(eastPerCos) * as + 1e-290;
+    const double boundY = 1e-14 * std::fabs(y) + 1e-290;
+    return RoundClearOfBoundary(x, boundX, &p->x) && RoundClearOfBoundary(y, boundY, &p->y);
+}
+
 // Index of v's cell on the floor side and v's fraction within it; v = 0 belongs to cell -1.
 int32_t FloorWithFraction(ld v, double* frac) {
     const ld k = v > 0 ? std::trunc(v) : std::trunc(v) - 1.0L;
@@ -192,6 +262,10 @@ void LatLonToLocalExact(double lat, double lon, double olat, double olon, double
 
 IntPoint LatLonToLocal(double lat, double lon, double olat, double olon, double s, bool rotate,
                        double c, double sn) {
+    if (!rotate) {
+        IntPoint p;
+        if (RoundedInDouble(lat, lon, olat, olon, s, &p)) return p;
+    }
     ld X, Y;
     Scaled(lat, lon, olat, olon, s, &X, &Y);
     if (rotate) {

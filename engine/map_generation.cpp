@@ -111,6 +111,12 @@ MapJobResults GridMap(MapJobSnapshot& job, const std::atomic<int>& stop) {
     // same records again.
     gathering::AreaPositions areaPositions;
     const bool bottomTypes = job.hardnessGrid || job.vegetationGrid;
+    // Room also for the shore-line points the line map appends: a list of a million points
+    // is then never moved to a larger block halfway through the job.
+    const std::size_t room =
+        (document ? document->size() : 0) + job.areaSoundings.size() + job.lineRecords.size();
+    points.xy.reserve(room);
+    points.depth.reserve(room);
     gathering::GatherSoundings(document, job.areaSoundings, g, &points,
                                bottomTypes ? &areaPositions : nullptr);
     if (g.mapRangeLimit) gathering::ApplyRangeLimit(points, g.maxDepth, g.minDepth, g.metricDepth);

@@ -242,9 +242,8 @@ public:
         m_bits.assign(static_cast<std::size_t>(count) / 64 + 1, 0);
     }
 
-    //! Moves the sweep to the row whose centre lies at `rowX` (ascending) and lists its
-    //! candidates (point indices) in list order.
-    void Advance(int64_t rowX, std::vector<int>& candidates) {
+    //! Moves the sweep to the row whose centre lies at `rowX` (ascending).
+    void Advance(int64_t rowX) {
         // Drop the points left more than 299 dm behind, as a forward scan of the list would.
         m_expired.clear();
         while (m_dropNext < static_cast<int>(m_byX.size()) &&
@@ -274,7 +273,11 @@ public:
                    true);
             ++m_addNext;
         }
-        candidates.clear();
+    }
+
+    //! Calls f(point index) for the candidates of the row, in list order.
+    template <class F>
+    void ForEachCandidate(F f) const {
         const int words = (m_count + 63) / 64;
         for (int wi = 0; wi < words; ++wi) {
             uint64_t word = m_bits[static_cast<std::size_t>(wi)];
@@ -282,7 +285,7 @@ public:
                 const int b = __builtin_ctzll(word);
                 word &= word - 1;
                 const int pos = wi * 64 + b;
-                if (pos < m_count) candidates.push_back(m_list[static_cast<std::size_t>(pos)]);
+                if (pos < m_count) f(m_list[static_cast<std::size_t>(pos)]);
             }
         }
     }
@@ -329,8 +332,6 @@ void ExtrapolateToShore(gathering::PointList points, const CMapGrid& mask, CMapG
     const int blockWidth = sampled ? 300 : 250;
 
     RowSweep sweep(points);
-    std::vector<int> rowList;
-    std::vector<Entry> block;
 
     // The cells of one row and block that need a value, and their sums. Each entry of the block
     // list, in list order, adds itself to the cells it reaches: every cell gets its terms in
@@ -342,9 +343,19 @@ void ExtrapolateToShore(gathering::PointList points, const CMapGrid& mask, CMapG
         double sumWD;
         bool near;
     };
-    std::vector<Cell> cells;
-    auto sumCells = [&] {
-        for (const Entry& e : block) {
+    // A block of the row with cells that need a value: its cells, and the candidates of the row
+    // that reach one of them along the row (less than 300 dm from the first or last cell's
+    // centre, or between them), in list order. A candidate farther out adds to no cell.
+    struct Block {
+        int64_t lowY, highY; // exclusive bounds of the candidates' y
+        std::vector<Cell> cells;
+        std::vector<Entry> entries;
+    };
+    std::vector<Block> blocks;
+    std::size_t used = 0;
+    auto sumCells = [&](Block& bk) {
+        std::vector<Cell>& cells = bk.cells;
+        for (const Entry& e : bk.entries) {
             // Cells with |e.y - cy| < 300: cy > e.y - 300 and cy < e.y + 300.
             auto it = std::lower_bound(cells.begin(), cells.end(), int64_t{e.y} - 299,
                                        [](const Cell& k, int64_t y) { return k.cy < y; });
@@ -372,18 +383,18 @@ void ExtrapolateToShore(gathering::PointList points, const CMapGrid& mask, CMapG
     for (int r = rowStart; r < rowStop; r += rowStep) {
         if (progress) progress->store(0.6 + 0.3 * (r - r0) / (r1 - r0));
         const int64_t rowX = int64_t{r - h} * 10;
-        sweep.Advance(rowX, rowList);
-        // The row list shrinks block by block: points left 300 dm behind go.
-        std::size_t kept = rowList.size();
+        sweep.Advance(rowX);
+        // The cells that need a value, block by block. A sample's test reads only its own
+        // 3 x 3 cells, which no other sample of the row writes (nor a cell of another block),
+        // so all of them can be found first.
+        used = 0;
         const int firstBlockCol = sampled ? c0 + 1 : c0;
         for (int b0 = firstBlockCol; b0 < (sampled ? c1 - 1 : c1); b0 += blockWidth) {
             const int bEnd =
                 sampled ? std::min(b0 + blockWidth, c1 - 1) : std::min(b0 + blockWidth, c1);
-            const int64_t firstY = int64_t{b0 - h} * 10;
-            const int64_t limitY = int64_t{bEnd - h} * 10 + 300;
-            // The cells that need a value. A sample's test reads only its own 3 x 3 cells, which
-            // no other sample of the row writes, so all of them can be found first.
-            cells.clear();
+            if (used == blocks.size()) blocks.emplace_back();
+            Block& bk = blocks[used];
+            bk.cells.clear();
             if (sampled) {
                 for (int c = b0; c < bEnd; c += 3) {
                     bool emptyWork = false, inArea = false;
@@ -393,39 +404,49 @@ void ExtrapolateToShore(gathering::PointList points, const CMapGrid& mask, CMapG
                             inArea |= mask[r + a][c + b] == MAPGRID_EMPTY;
                         }
                     if (emptyWork && inArea)
-                        cells.push_back({c, int64_t{c - h} * 10, 0, 0.0, false});
+                        bk.cells.push_back({c, int64_t{c - h} * 10, 0, 0.0, false});
                 }
             } else {
                 for (int c = b0; c < bEnd; ++c)
                     if (work[r][c] == MAPGRID_EMPTY && mask[r][c] == MAPGRID_EMPTY)
-                        cells.push_back({c, int64_t{c - h} * 10, 0, 0.0, false});
+                        bk.cells.push_back({c, int64_t{c - h} * 10, 0, 0.0, false});
             }
             // Most blocks of a surveyed lake need no value: their block list is never built.
-            if (cells.empty()) continue;
-            std::size_t out = 0;
-            block.clear();
-            for (std::size_t k = 0; k < kept; ++k) {
-                const int i = rowList[k];
-                const IntPoint p = points.xy[static_cast<std::size_t>(i)];
-                if (p.y <= firstY - 300) continue;
-                rowList[out++] = i;
-                if (p.y < limitY) {
-                    const int64_t dx = p.x - rowX;
-                    block.push_back({dx * dx, p.y, points.depth[static_cast<std::size_t>(i)]});
-                }
+            if (bk.cells.empty()) continue;
+            bk.lowY = bk.cells.front().cy - 300;
+            bk.highY = bk.cells.back().cy + 300;
+            bk.entries.clear();
+            ++used;
+        }
+        if (used == 0) continue;
+        // One pass over the row's candidates hands each to the blocks whose reach it lies in.
+        const int64_t lowest = blocks[0].lowY;
+        const int64_t highest = blocks[used - 1].highY;
+        sweep.ForEachCandidate([&](int i) {
+            const IntPoint p = points.xy[static_cast<std::size_t>(i)];
+            if (p.y <= lowest || p.y >= highest) return;
+            const int64_t dx = p.x - rowX;
+            for (std::size_t k = 0; k < used; ++k) {
+                Block& bk = blocks[k];
+                if (p.y > bk.lowY && p.y < bk.highY)
+                    bk.entries.push_back(
+                        {dx * dx, p.y, points.depth[static_cast<std::size_t>(i)]});
             }
-            kept = out;
-            if (block.empty()) continue;
-            sumCells();
-            for (const Cell& k : cells) {
+        });
+        for (std::size_t k = 0; k < used; ++k) {
+            Block& bk = blocks[k];
+            if (bk.entries.empty()) continue;
+            sumCells(bk);
+            for (const Cell& cell : bk.cells) {
                 int32_t v;
-                if (!valueOf(k, &v)) continue;
+                if (!valueOf(cell, &v)) continue;
                 if (sampled) {
                     for (int a = -1; a <= 1; ++a)
                         for (int b = -1; b <= 1; ++b)
-                            if (work[r + a][k.c + b] == MAPGRID_EMPTY) work[r + a][k.c + b] = v;
+                            if (work[r + a][cell.c + b] == MAPGRID_EMPTY)
+                                work[r + a][cell.c + b] = v;
                 } else {
-                    work[r][k.c] = v;
+                    work[r][cell.c] = v;
                 }
             }
         }

@@ -91,6 +91,14 @@ CArchive::CArchive(std::vector<uint8_t>& buffer, Mode mode)
     }
 }
 
+CArchive::CArchive(std::vector<uint8_t>& buffer, Overwrite)
+    : m_loading(false), m_backing(Backing::memory) {
+    m_out = &buffer;
+    m_outStart = 0;
+    m_wcur = buffer.data();
+    m_wlim = buffer.data() + buffer.size();
+}
+
 CArchive::~CArchive() {
     if (!m_loading && m_backing == Backing::memory && !m_closed) {
         TrimMemory();
@@ -177,16 +185,7 @@ void CArchive::WriteSlow(const void* src, std::size_t n) {
     CheckUsable(false);
     const auto* in = static_cast<const uint8_t*>(src);
     if (m_backing == Backing::memory) {
-        // The buffer is kept at its full capacity while storing, so that fields are copied
-        // without a size check each; Flush, Close and the destructor cut it to the data.
-        const std::size_t used = static_cast<std::size_t>(m_wcur - m_out->data());
-        std::size_t want = std::max({used + n, m_out->size() * 2, std::size_t{4096}});
-        // Space the caller reserved is filled before the buffer moves: a buffer reserved for
-        // its data is then never copied.
-        if (want > m_out->capacity() && used + n <= m_out->capacity()) want = m_out->capacity();
-        m_out->resize(want);
-        m_wcur = m_out->data() + used;
-        m_wlim = m_out->data() + m_out->size();
+        GrowMemory(n);
         std::memcpy(m_wcur, in, n);
         m_wcur += n;
         return;
@@ -198,6 +197,32 @@ void CArchive::WriteSlow(const void* src, std::size_t n) {
     }
     std::memcpy(m_wcur, in, n);
     m_wcur += n;
+}
+
+void CArchive::GrowMemory(std::size_t n) {
+    // The buffer is kept at its full capacity while storing, so that fields are copied
+    // without a size check each; Flush, Close and the destructor cut it to the data.
+    const std::size_t used = static_cast<std::size_t>(m_wcur - m_out->data());
+    std::size_t want = std::max({used + n, m_out->size() * 2, std::size_t{4096}});
+    // Space the caller reserved is filled before the buffer moves: a buffer reserved for
+    // its data is then never copied.
+    if (want > m_out->capacity() && used + n <= m_out->capacity()) want = m_out->capacity();
+    m_out->resize(want);
+    m_wcur = m_out->data() + used;
+    m_wlim = m_out->data() + m_out->size();
+}
+
+uint8_t* CArchive::WriteRoomSlow(std::size_t n) {
+    CheckUsable(false);
+    if (n > kRoomLimit)
+        throw CArchiveException(CArchiveException::generic, "room asked beyond the limit");
+    if (m_backing == Backing::memory)
+        GrowMemory(n);
+    else
+        Flush(); // the file buffer is larger than the limit
+    uint8_t* at = m_wcur;
+    m_wcur += n;
+    return at;
 }
 
 void CArchive::TrimMemory() {

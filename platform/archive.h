@@ -49,6 +49,11 @@ public:
     //! end until Flush(), Close() or the archive's end cut it to the data. Loading: reads
     //! `buffer`, which must outlive the archive and stay unchanged while it reads.
     CArchive(std::vector<uint8_t>& buffer, Mode mode);
+    //! Storing over `buffer` from its start: its old bytes are dropped, and the memory they held
+    //! (already mapped) is written over before the buffer grows. As the form above, the buffer
+    //! is cut to the data by Flush(), Close() or the archive's end.
+    struct Overwrite {};
+    CArchive(std::vector<uint8_t>& buffer, Overwrite);
 
     CArchive(const CArchive&) = delete;
     CArchive& operator=(const CArchive&) = delete;
@@ -77,6 +82,25 @@ public:
         } else {
             WriteSlow(src, n);
         }
+    }
+    //! Storing: the next n bytes of the output (n at most kRoomLimit) for the caller to fill
+    //! completely before the next call on the archive; they count as written. Lets a writer
+    //! put many fixed-size fields of a block in place without a check per field.
+    uint8_t* WriteRoom(std::size_t n) {
+        if (static_cast<std::size_t>(m_wlim - m_wcur) >= n) {
+            uint8_t* at = m_wcur;
+            m_wcur += n;
+            return at;
+        }
+        return WriteRoomSlow(n);
+    }
+    static constexpr std::size_t kRoomLimit = 64 * 1024;
+    //! Puts v little-endian at `at`, as WriteValue would write it (for room from WriteRoom).
+    template <class T>
+    static void PutValue(uint8_t* at, T v) {
+        static_assert(std::is_arithmetic_v<T>);
+        if constexpr (std::endian::native == std::endian::big) v = Swapped(v);
+        std::memcpy(at, &v, sizeof v);
     }
     //! Reads and drops n bytes.
     void Skip(std::size_t n);
@@ -241,6 +265,8 @@ private:
 
     void ReadSlow(void* dst, std::size_t n);
     void WriteSlow(const void* src, std::size_t n);
+    uint8_t* WriteRoomSlow(std::size_t n);
+    void GrowMemory(std::size_t n);
     void CheckUsable(bool forLoading) const;
     bool Refill();
     void WriteToFile(const uint8_t* data, std::size_t n);

@@ -1,6 +1,8 @@
 #include "app/records.h"
 #include "support/byte_helpers.h"
 #include "platform/archive.h"
+#include "platform/safe_file_writer.h"
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -379,4 +381,45 @@ TEST(Records, WholeArrayCountFormAndItsLimits) {
     CArchive lin(lying);
     EXPECT_EQ(CauseOf([&] { SerializeKvrDataArray(lin, keep); }), CArchiveException::endOfFile);
     EXPECT_EQ(keep.GetSize(), 3);
+}
+
+// A list is stored a block of records at a time into room the archive hands out; every record
+// must come out as its own field-by-field image, into memory and through a file buffer, across
+// the blocks' and the buffer's ends.
+TEST(Records, RecordListImagesEqualTheRecordsOwnImages) {
+    CBvDataArray records;
+    for (int i = 0; i < 5000; ++i) {
+        CBvData r = Distinct();
+        r.lat += i * 1e-6;
+        r.attr = i;
+        r.reserved56 = 0x01020304u + static_cast<uint32_t>(i);
+        r.hardness = static_cast<float>(i) * 0.25f;
+        records.Add(r);
+    }
+    testsupport::TempDir dir;
+    for (int type = 0; type <= 3; ++type) {
+        SCOPED_TRACE(type);
+        Bytes expected = {0xEE};
+        for (const CBvData& r : records)
+            for (uint8_t b : Stored([&](CArchive& ar) { CBvData(r).SerializeRecord(ar, type); }))
+                expected.push_back(b);
+        // Memory: after one byte already stored, so the blocks start unaligned.
+        const Bytes inMemory = Stored([&](CArchive& ar) {
+            ar.WriteUInt8(0xEE);
+            CBvData().SerializeArray(ar, records, -1, type);
+        });
+        EXPECT_EQ(inMemory, expected);
+        // A file: more than the archive's file buffer.
+        const QString path = dir.file(QString("list%1.bin").arg(type));
+        {
+            platform::SafeFileWriter out(path);
+            ASSERT_TRUE(out.Open());
+            CArchive ar(out.Fd(), CArchive::store);
+            ar.WriteUInt8(0xEE);
+            CBvData().SerializeArray(ar, records, -1, type);
+            ar.Close();
+            ASSERT_TRUE(out.Commit());
+        }
+        EXPECT_EQ(testsupport::FileBytes(path), expected);
+    }
 }

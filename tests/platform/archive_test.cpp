@@ -102,6 +102,76 @@ TEST(CArchive, MemoryStoreFillsReservedSpaceWithoutMovingTheBuffer) {
     EXPECT_EQ(in.ReadInt32(), 249999);
 }
 
+// Storing over a buffer drops its old bytes whether the new data is shorter or longer, and a
+// shorter store leaves the buffer where it was.
+TEST(CArchive, OverwriteStoresFromTheStartOfTheBuffer) {
+    struct Case {
+        std::size_t oldSize;
+        int values;
+    };
+    for (const Case c : {Case{40, 3}, Case{12, 3}, Case{0, 5}, Case{8, 3000}}) {
+        SCOPED_TRACE(c.oldSize);
+        Bytes buffer(c.oldSize, 0x77);
+        const uint8_t* start = buffer.data();
+        {
+            CArchive ar(buffer, CArchive::Overwrite{});
+            for (int i = 0; i < c.values; ++i) ar.WriteInt32(i + 1);
+            EXPECT_EQ(ar.Position(), 4u * static_cast<unsigned>(c.values));
+        }
+        ASSERT_EQ(buffer.size(), 4u * static_cast<unsigned>(c.values));
+        if (4u * static_cast<unsigned>(c.values) <= c.oldSize) EXPECT_EQ(buffer.data(), start);
+        CArchive in(buffer);
+        for (int i = 0; i < c.values; ++i) ASSERT_EQ(in.ReadInt32(), i + 1);
+    }
+}
+
+// Room handed out is stored like the same fields written one by one, in memory and through
+// a file buffer; more than the limit, or room from an archive that cannot store, raises.
+TEST(CArchive, RoomFilledInPlaceStoresLikeSeparateWrites) {
+    auto write = [](CArchive& ar, bool inRoom) {
+        ar.WriteUInt8(5); // the rooms start off any alignment
+        for (int block = 0; block < 40; ++block) {
+            constexpr int kFields = 1000;
+            if (inRoom) {
+                uint8_t* at = ar.WriteRoom(12 * kFields);
+                for (int k = 0; k < kFields; ++k, at += 12) {
+                    CArchive::PutValue(at, block * kFields + k);
+                    CArchive::PutValue(at + 4, 0.5 * k);
+                }
+            } else {
+                for (int k = 0; k < kFields; ++k) {
+                    ar.WriteInt32(block * kFields + k);
+                    ar.WriteDouble(0.5 * k);
+                }
+            }
+        }
+    };
+    const Bytes expected = Stored([&](CArchive& ar) { write(ar, false); });
+    ASSERT_EQ(expected.size(), 1u + 40u * 12000u);
+    EXPECT_EQ(Stored([&](CArchive& ar) { write(ar, true); }), expected);
+
+    testsupport::TempDir dir;
+    const QString path = dir.file("room.bin");
+    {
+        platform::SafeFileWriter out(path);
+        ASSERT_TRUE(out.Open());
+        CArchive ar(out.Fd(), CArchive::store);
+        write(ar, true);
+        EXPECT_EQ(ar.Position(), expected.size());
+        ar.Close();
+        ASSERT_TRUE(out.Commit());
+    }
+    EXPECT_EQ(FileBytes(path), expected);
+
+    Bytes buffer;
+    CArchive ar(buffer, CArchive::store);
+    EXPECT_EQ(CauseOf([&] { ar.WriteRoom(CArchive::kRoomLimit + 1); }), CArchiveException::generic);
+    ar.Close();
+    EXPECT_EQ(CauseOf([&] { ar.WriteRoom(4); }), CArchiveException::generic);
+    CArchive in(expected);
+    EXPECT_EQ(CauseOf([&] { in.WriteRoom(4); }), CArchiveException::readOnly);
+}
+
 TEST(CArchive, CountFormAtItsBoundaries) {
     struct Case {
         uint32_t count;
