@@ -27,8 +27,11 @@ void Codes(const CMapGrid& grid, CMapGrid& codes, const Box& box, int step, int 
         int32_t* c = codes[i];
         for (int j = j0; j <= j1; ++j) {
             const int32_t v = g[j];
+            // Floored: the shifted minor sets put values below their first level under it
+            // (truncation would merge them with the level above and lose that line). For the
+            // other codes the quotient is never negative and floor is truncation.
             c[j] = v < 0 ? kNoLevel
-                         : 2 * static_cast<int32_t>(std::trunc((u * v - offset) / step)) - 2 * z;
+                         : 2 * static_cast<int32_t>(std::floor((u * v - offset) / step)) - 2 * z;
         }
     }
 }

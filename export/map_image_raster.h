@@ -57,7 +57,7 @@ struct Box {
 double UnitFactor(bool metric);
 
 //! Level codes over `box` grown by one cell on each side (within the grid): a cell of value
-//! v >= 0 gets 2 trunc((u v - offset) / step) - 2 z, an empty cell kNoLevel. z and offset
+//! v >= 0 gets 2 floor((u v - offset) / step) - 2 z, an empty cell kNoLevel. z and offset
 //! are B / I + 1 and B - I z, or 0 and `shift` with `fixedShift` (the minor sets of a fixed
 //! interval). Nothing is written for step <= 0.
 void LevelCodes(const CMapGrid& grid, CMapGrid& codes, const Box& box, int step, int base,
