@@ -61,6 +61,7 @@ const CMapGrid& Shades() {
 void BM_MapImageShadeGrid(benchmark::State& state) {
     const CMapGrid& depth = Depth();
     CMapGrid shades(depth.Size());
+    shades.Fill(0); // its pages are in place before the clock runs
     for (auto _ : state) {
         mapimageshade::ComputeShades(depth, shades, 225);
         mapimageshade::SmoothShades(shades);

@@ -29,12 +29,33 @@ int32_t TruncToInt(ld v) {
     return static_cast<int32_t>(v);
 }
 
+// floor(v) of a positive v inside the int32 range without switching the x87 rounding mode:
+// the double nearest to v truncated, one less when that double rounded v up past a whole number.
+int32_t FloorPositive(ld v) {
+    int32_t t = static_cast<int32_t>(static_cast<double>(v));
+    if (static_cast<ld>(t) > v) --t;
+    return t;
+}
+
+bool InFastRange(ld v) {
+    return v > 0 && v < 2147483647.0L;
+}
+
 int32_t RoundHalfAway(ld v) {
-    return v > 0 ? TruncToInt(v + 0.5L) : TruncToInt(v - 0.5L);
+    if (v > 0) {
+        const ld w = v + 0.5L;
+        return InFastRange(w) ? FloorPositive(w) : TruncToInt(w);
+    }
+    return TruncToInt(v - 0.5L);
 }
 
 // Cell on the floor side and the fraction within it (v = 0 belongs to cell -1).
 int32_t FloorWithFraction(ld v, double* frac) {
+    if (InFastRange(v)) {
+        const int32_t t = FloorPositive(v);
+        *frac = static_cast<double>(v - static_cast<ld>(t));
+        return t;
+    }
     const int32_t t = TruncToInt(v);
     const ld k = v > 0 ? static_cast<ld>(t) : static_cast<ld>(t) - 1.0L;
     *frac = static_cast<double>(v - k);
@@ -121,15 +142,19 @@ void SmoothShades(CMapGrid& shades) {
     }
     // Along the first index. Every column's chain is its own, so all columns take a step of
     // the forward sweep together (rows stay contiguous in memory), then of the backward one.
+    // The select form lets these loops run several cells at once.
+    const auto mixed = [](int32_t prev, int32_t cur) {
+        return prev >= 0 && cur >= 0 ? (7 * prev + 3 * cur) / 10 : cur;
+    };
     for (int i = 1; i <= n - 2; ++i) {
         const int32_t* prev = shades[i - 1];
         int32_t* s = shades[i];
-        for (int j = 1; j <= n - 2; ++j) mix(prev[j], s[j]);
+        for (int j = 1; j <= n - 2; ++j) s[j] = mixed(prev[j], s[j]);
     }
     for (int i = n - 2; i >= 1; --i) {
         const int32_t* next = shades[i + 1];
         int32_t* s = shades[i];
-        for (int j = 1; j <= n - 2; ++j) mix(next[j], s[j]);
+        for (int j = 1; j <= n - 2; ++j) s[j] = mixed(next[j], s[j]);
     }
 }
 
@@ -155,6 +180,27 @@ void ShadeRows(uint8_t* rows, std::ptrdiff_t bytesPerLine, int width, int y0, in
     }
     const bool bilinear = g.b >= 2;
 
+    // The shades of grid columns jf and jf + 1 (second index) for all i, copied out of the grid
+    // (whose rows run along the second index) so that the pixels of an image row read them one
+    // after another; a column stays for the b rows that lie on it.
+    std::vector<int32_t> columns[2];
+    int columnOf[2] = {-1, -1};
+    const auto column = [&](int slot, int jc) -> const int32_t* {
+        std::vector<int32_t>& c = columns[slot];
+        if (columnOf[slot] != jc) {
+            const int other = 1 - slot;
+            if (columnOf[other] == jc) {
+                std::swap(columns[slot], columns[other]);
+                std::swap(columnOf[slot], columnOf[other]);
+            } else {
+                c.resize(static_cast<std::size_t>(n));
+                for (int i = 0; i < n; ++i) c[static_cast<std::size_t>(i)] = shades[i][jc];
+                columnOf[slot] = jc;
+            }
+        }
+        return columns[slot].data();
+    };
+
     for (int y = y0; y < y1; ++y) {
         // Per row: the pixel's latitude, its cosine and its cell row.
         const double lat = static_cast<double>(
@@ -166,7 +212,18 @@ void ShadeRows(uint8_t* rows, std::ptrdiff_t bytesPerLine, int width, int y0, in
         if (j < 1 || j >= n) continue;
         double fy = 0;
         const int jf = FloorWithFraction(rowY, &fy);
-        const bool rowInner = bilinear && j >= 2 && j < n - 1;
+        // j is jf or jf + 1; both lie within the grid once j does and jf >= 0.
+        const bool rowInner = bilinear && j >= 2 && j < n - 1 && jf >= 0 && jf + 1 < n;
+        const int32_t* c0 = nullptr;
+        const int32_t* c1 = nullptr;
+        const int32_t* own = nullptr;
+        if (rowInner) {
+            c0 = column(0, jf);
+            c1 = column(1, jf + 1);
+            own = j == jf ? c0 : c1;
+        } else {
+            own = column(0, j);
+        }
         auto* line = reinterpret_cast<uint32_t*>(rows + (y - y0) * bytesPerLine);
         for (int x = 0; x < width; ++x) {
             const uint32_t pixel = line[x];
@@ -174,16 +231,16 @@ void ShadeRows(uint8_t* rows, std::ptrdiff_t bytesPerLine, int width, int y0, in
             const ld colX = cosLat * dlon[static_cast<std::size_t>(x)] * pi / 180.0L * radius;
             const int i = RoundHalfAway(colX);
             if (i < 1 || i >= n) continue;
-            int shade = shades[i][j];
+            int shade = own[i];
             if (shade < 0) continue;
             if (rowInner && i >= 2 && i < n - 1) {
                 double fx = 0;
                 const int ifl = FloorWithFraction(colX, &fx);
-                if (ifl >= 0 && ifl + 1 < n && jf >= 0 && jf + 1 < n) {
-                    const int32_t s00 = shades[ifl][jf];
-                    const int32_t s10 = shades[ifl + 1][jf];
-                    const int32_t s01 = shades[ifl][jf + 1];
-                    const int32_t s11 = shades[ifl + 1][jf + 1];
+                if (ifl >= 0 && ifl + 1 < n) {
+                    const int32_t s00 = c0[ifl];
+                    const int32_t s10 = c0[ifl + 1];
+                    const int32_t s01 = c1[ifl];
+                    const int32_t s11 = c1[ifl + 1];
                     if (s00 >= 0 && s10 >= 0 && s01 >= 0 && s11 >= 0)
                         shade = static_cast<int>((fx * s10 + (1 - fx) * s00) * (1 - fy) +
                                                  fy * (fx * s11 + (1 - fx) * s01) + 0.5);
