@@ -40,8 +40,9 @@ const CMapGrid& Depth() {
             for (int j = 0; j < n; ++j) {
                 const double di = (i - c) / r, dj = (j - c) / r;
                 const double q = di * di + dj * dj;
-                (*g)[i][j] = q >= 1.0 ? MAPGRID_EMPTY
-                                      : static_cast<int32_t>(4000 * (1 - q) + 150 * ((i / 37 + j / 53) % 3));
+                (*g)[i][j] =
+                    q >= 1.0 ? MAPGRID_EMPTY
+                             : static_cast<int32_t>(4000 * (1 - q) + 150 * ((i / 37 + j / 53) % 3));
             }
         return g;
     }();
@@ -84,7 +85,8 @@ void BM_MapImageShadePixels(benchmark::State& state) {
     const int first = 30;
     mapimageshade::Geometry g;
     g.cellOrigin = coords::LocalToLatLon(origin, -half, -half, 1.0);
-    g.corner = coords::LocalToLatLon(origin, (first - kMargin) - half, (first - kMargin) - half, 1.0);
+    g.corner =
+        coords::LocalToLatLon(origin, (first - kMargin) - half, (first - kMargin) - half, 1.0);
     g.b = kPixelsPerMetre;
     g.n = n;
     QImage image(side, band, QImage::Format_ARGB32_Premultiplied);

@@ -104,8 +104,8 @@ void LevelCodes(const CMapGrid& grid, CMapGrid& codes, const Box& box, int step,
     Codes(grid, codes, box, step, z, base - step * z, u);
 }
 
-void LevelCodesShifted(const CMapGrid& grid, CMapGrid& codes, const Box& box, int step,
-                       int shift, double u) {
+void LevelCodesShifted(const CMapGrid& grid, CMapGrid& codes, const Box& box, int step, int shift,
+                       double u) {
     Codes(grid, codes, box, step, 0, shift, u);
 }
 

@@ -62,8 +62,8 @@ double UnitFactor(bool metric);
 //! interval). Nothing is written for step <= 0.
 void LevelCodes(const CMapGrid& grid, CMapGrid& codes, const Box& box, int step, int base,
                 double u);
-void LevelCodesShifted(const CMapGrid& grid, CMapGrid& codes, const Box& box, int step,
-                       int shift, double u);
+void LevelCodesShifted(const CMapGrid& grid, CMapGrid& codes, const Box& box, int step, int shift,
+                       double u);
 
 //! A cell lies on a contour: its code is a level and lower than one of its four neighbours'.
 //! (i, j) must have all four neighbours inside the grid.

@@ -23,8 +23,9 @@ ld Radians(double deg) {
 
 // trunc(v) as int32, saturating: fisttp instead of a library trunc per pixel.
 int32_t TruncToInt(ld v) {
-    if (!(v < 2147483647.0L)) return std::isnan(v) ? std::numeric_limits<int32_t>::min()
-                                                   : std::numeric_limits<int32_t>::max();
+    if (!(v < 2147483647.0L))
+        return std::isnan(v) ? std::numeric_limits<int32_t>::min()
+                             : std::numeric_limits<int32_t>::max();
     if (v <= -2147483648.0L) return std::numeric_limits<int32_t>::min();
     return static_cast<int32_t>(v);
 }
@@ -173,9 +174,8 @@ void ShadeRows(uint8_t* rows, std::ptrdiff_t bytesPerLine, int width, int y0, in
     // Per column: the pixel's longitude, then its offset from the cell origin's.
     std::vector<ld> dlon(static_cast<std::size_t>(width));
     for (int x = 0; x < width; ++x) {
-        const double lon =
-            static_cast<double>(g.corner.lon + static_cast<ld>(static_cast<double>(x)) * 180.0L /
-                                                   (c0 * s * m));
+        const double lon = static_cast<double>(
+            g.corner.lon + static_cast<ld>(static_cast<double>(x)) * 180.0L / (c0 * s * m));
         dlon[static_cast<std::size_t>(x)] = static_cast<ld>(lon) - olon;
     }
     const bool bilinear = g.b >= 2;

@@ -115,8 +115,8 @@ void CKelvorPCView::PaintMapImageBody(CDC& dc, const MapImParas& options,
         std::lock_guard lock(m_viewLock);
         std::lock_guard mosaicLock(m_sideScan.m_mosaicLock);
         const int64_t x0 = std::max<int64_t>(0, int64_t{b} * box.minX);
-        const int64_t x1 = std::min<int64_t>(static_cast<int64_t>(m_mosaicRows.size()),
-                                             int64_t{b} * box.maxX);
+        const int64_t x1 =
+            std::min<int64_t>(static_cast<int64_t>(m_mosaicRows.size()), int64_t{b} * box.maxX);
         for (int64_t x = x0; x < x1; ++x) {
             const std::vector<uint8_t>& row = m_mosaicRows[static_cast<std::size_t>(x)];
             const int64_t y0 = std::max<int64_t>(0, int64_t{b} * box.minY);
@@ -142,8 +142,8 @@ void CKelvorPCView::PaintMapImageBody(CDC& dc, const MapImParas& options,
     const bool metric = m_metricDepth != 0;
     const double u = raster::UnitFactor(metric);
     const int minDepth = m_genSet.m_minDepth, maxDepth = m_genSet.m_maxDepth;
-    const raster::Interval iv = raster::ContourInterval(m_genSet.m_contourIntervalSetting, metric,
-                                                        minDepth, maxDepth, 10);
+    const raster::Interval iv =
+        raster::ContourInterval(m_genSet.m_contourIntervalSetting, metric, minDepth, maxDepth, 10);
     const auto classInRange = [this, minDepth, maxDepth](double metres) {
         return GetColorClassInRange(1, metres, minDepth, maxDepth);
     };
@@ -163,9 +163,8 @@ void CKelvorPCView::PaintMapImageBody(CDC& dc, const MapImParas& options,
                     const int32_t v = (*grid)[i][j];
                     if (v < 0 || !raster::OnContour(codes, i, j)) continue;
                     if (inRange && !(v > layout.minorLow && v < layout.minorHigh)) continue;
-                    const int cls = iv.fixed
-                                        ? raster::FixedLevelClass(v, iv.step, u, classInRange)
-                                        : std::clamp(codes[i][j] + extra, 0, 20);
+                    const int cls = iv.fixed ? raster::FixedLevelClass(v, iv.step, u, classInRange)
+                                             : std::clamp(codes[i][j] + extra, 0, 20);
                     Square(dc, PixelOf(layout, i, j), half, render::PaletteColour(colours, cls));
                 }
                 if (report) progress(i - inner.minX + 1, inner.maxX - inner.minX);
@@ -191,8 +190,8 @@ void CKelvorPCView::PaintMapImageBody(CDC& dc, const MapImParas& options,
     const auto noProgress = [](int, int) {};
     if (lineMode && minors) {
         // Minor contour lines above one pixel per metre, each level set in its own pass.
-        const int sub = iv.fixed ? b * iv.step / minors
-                                 : (maxDepth - minDepth) * 100 * b / (10 * minors);
+        const int sub =
+            iv.fixed ? b * iv.step / minors : (maxDepth - minDepth) * 100 * b / (10 * minors);
         const int pen = std::max(1, layout.contourPen / 2);
         if (sub > 0) {
             for (int k = 1; k < minors; ++k)
@@ -326,8 +325,8 @@ void CKelvorPCView::PaintMapImageBlackContours(CDC& dc, const MapImParas& option
             },
             none, noProgress);
         if (!minors) return;
-        const int sub = iv.fixed ? b * iv.step / minors
-                                 : (maxDepth - minDepth) * 100 * b / (20 * minors);
+        const int sub =
+            iv.fixed ? b * iv.step / minors : (maxDepth - minDepth) * 100 * b / (20 * minors);
         if (sub <= 0) return;
         for (int k = 1; k < minors; ++k)
             raster::VisitSquares(
@@ -365,9 +364,9 @@ void CKelvorPCView::PaintMapImageBlackContours(CDC& dc, const MapImParas& option
             raster::LevelCodesShifted(*grid, work, box, iv.step, k * sub, u);
         else
             raster::LevelCodes(*grid, work, box, iv.step, iv.base + k * sub, u);
-        clearLabels(raster::ClearanceRadiusOnePixel(options.m_labelSize, options.m_labelFormat,
-                                                    minorHalf),
-                    raster::kNoLevel);
+        clearLabels(
+            raster::ClearanceRadiusOnePixel(options.m_labelSize, options.m_labelFormat, minorHalf),
+            raster::kNoLevel);
         drawCells(minorHalf);
     }
 }
@@ -392,7 +391,7 @@ void CKelvorPCView::PaintMapImageShading(CDC& dc, const MapImParas& options,
     QImage& image = dc.Image();
     for (int y0 = 0; y0 < image.height(); y0 += kShadingBand) {
         const int y1 = std::min(image.height(), y0 + kShadingBand);
-        mapimageshade::ShadeRows(image.scanLine(y0), image.bytesPerLine(), image.width(), y0, y1,
-                                 g, shades);
+        mapimageshade::ShadeRows(image.scanLine(y0), image.bytesPerLine(), image.width(), y0, y1, g,
+                                 shades);
     }
 }

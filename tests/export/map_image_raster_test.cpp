@@ -22,13 +22,13 @@ TEST(MapImageRaster, LabelFilterKeepsEverySecondFifthOrTenthLevel) {
         int show, min, max;
         bool keep;
     } cases[] = {
-        {7, 1, 0, 20, false}, {8, 1, 0, 20, true},   // step 4, shift 20
-        {7, 0, 0, 20, true},                          // all
-        {10, 2, 0, 20, true}, {8, 2, 0, 20, false},   // step 10
-        {20, 3, 0, 20, true}, {10, 3, 0, 20, false},  // step 20
-        {9, 1, 5, 25, true},  {7, 1, 5, 25, false},   // shift 20 (5 / 20) + 20 - 5 = 15
-        {3.5, 1, 0, 10, false}, {4, 1, 0, 10, true},  // step 2.0 is real: 4 / 2 whole
-        {7, 1, 12, 12, true}, {7, 3, 12, 12, true},   // an empty range keeps every label
+        {7, 1, 0, 20, false},   {8, 1, 0, 20, true},   // step 4, shift 20
+        {7, 0, 0, 20, true},                           // all
+        {10, 2, 0, 20, true},   {8, 2, 0, 20, false},  // step 10
+        {20, 3, 0, 20, true},   {10, 3, 0, 20, false}, // step 20
+        {9, 1, 5, 25, true},    {7, 1, 5, 25, false},  // shift 20 (5 / 20) + 20 - 5 = 15
+        {3.5, 1, 0, 10, false}, {4, 1, 0, 10, true},   // step 2.0 is real: 4 / 2 whole
+        {7, 1, 12, 12, true},   {7, 3, 12, 12, true},  // an empty range keeps every label
     };
     for (const auto& c : cases)
         EXPECT_EQ(raster::KeepLabel(c.depth, c.show, c.min, c.max), c.keep)
@@ -132,8 +132,8 @@ TEST(MapImageRaster, FixedLevelColourIsTheClassOfTheNearestLevel) {
 
 TEST(MapImageRaster, SquaresAreVisitedByTheirTriangleCases) {
     // Corner validity as bits: 1 (i, j), 2 (i + 1, j), 4 (i, j + 1), 8 (i + 1, j + 1).
-    const char* expected[16] = {"",   "",   "", "e0", "",   "e1", "",   "t0",
-                                "",   "",   "", "t1", "",   "t3", "t2", "t0t2"};
+    const char* expected[16] = {"", "", "", "e0", "", "e1", "",   "t0",
+                                "", "", "", "t1", "", "t3", "t2", "t0t2"};
     for (int mask = 0; mask < 16; ++mask) {
         std::string got;
         const auto valid = [mask](int i, int j) {
@@ -142,8 +142,7 @@ TEST(MapImageRaster, SquaresAreVisitedByTheirTriangleCases) {
         };
         int rowsDone = 0;
         raster::VisitSquares(
-            {0, 1, 0, 1}, valid,
-            [&got](int, int, int kind) { got += "t" + std::to_string(kind); },
+            {0, 1, 0, 1}, valid, [&got](int, int, int kind) { got += "t" + std::to_string(kind); },
             [&got](int, int, int run) { got += "e" + std::to_string(run); },
             [&rowsDone](int r, int rows) {
                 rowsDone = r;
@@ -155,8 +154,8 @@ TEST(MapImageRaster, SquaresAreVisitedByTheirTriangleCases) {
 }
 
 TEST(MapImageRaster, LabelClearanceRadiiAndTheMarkedCells) {
-    EXPECT_EQ(raster::ClearanceRadius(6, 0), 5);  // trunc(10.8 0.5)
-    EXPECT_EQ(raster::ClearanceRadius(6, 1), 8);  // 7.5 rounded
+    EXPECT_EQ(raster::ClearanceRadius(6, 0), 5); // trunc(10.8 0.5)
+    EXPECT_EQ(raster::ClearanceRadius(6, 1), 8); // 7.5 rounded
     EXPECT_EQ(raster::ClearanceRadius(6, 2), 10);
     EXPECT_EQ(raster::ClearanceRadiusOnePixel(6, 1, 1), 9); // trunc(5.4) 1.5 = 8, plus 1
     EXPECT_EQ(raster::ClearanceRadiusOnePixel(6, 0, 0), 5);

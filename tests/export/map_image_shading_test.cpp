@@ -27,7 +27,8 @@ Place PlaceOf(int first, int margin) {
     p.origin.lon = 11.0;
     const int half = (kN - 1) / 2;
     p.cellOrigin = coords::LocalToLatLon(p.origin, -half, -half, 1.0);
-    p.corner = coords::LocalToLatLon(p.origin, (first - margin) - half, (first - margin) - half, 1.0);
+    p.corner =
+        coords::LocalToLatLon(p.origin, (first - margin) - half, (first - margin) - half, 1.0);
     return p;
 }
 
@@ -36,8 +37,8 @@ uint32_t ReferencePixel(uint32_t pixel, int x, int y, const Place& p, int b,
                         const CMapGrid& shades) {
     if ((pixel & 0xFFFFFFu) == 0xFFFFFFu) return pixel;
     const CKvrData pos = coords::LocalToLatLon(p.corner, x, y, b);
-    const IntPoint cell = coords::LatLonToLocal(pos.lat, pos.lon, p.cellOrigin.lat,
-                                                p.cellOrigin.lon, 1.0);
+    const IntPoint cell =
+        coords::LatLonToLocal(pos.lat, pos.lon, p.cellOrigin.lat, p.cellOrigin.lon, 1.0);
     const int n = shades.Size();
     if (cell.x < 1 || cell.x >= n || cell.y < 1 || cell.y >= n) return pixel;
     int s = shades[cell.x][cell.y];
@@ -105,12 +106,12 @@ TEST(MapImageShading, SlopeRulesTakeTheFirstThatHasValidNeighbours) {
     const struct {
         int m2, m1, t, p1, p2, slope;
     } cases[] = {
-        {100, 150, 200, 250, 307, 51},  // wide: (307 - 100) / 4, integer division
-        {-1, 150, 200, 251, 307, 50},   // near: (251 - 150) / 2
-        {100, -1, 200, 251, -1, 51},    // forward only
-        {-1, 150, 200, -1, 307, 50},    // backward only: 200 - 150
-        {-1, -1, 200, -1, -1, 0},       // no neighbour
-        {100, 150, 200, -1, -1, 50},    // t - d(-1)
+        {100, 150, 200, 250, 307, 51}, // wide: (307 - 100) / 4, integer division
+        {-1, 150, 200, 251, 307, 50},  // near: (251 - 150) / 2
+        {100, -1, 200, 251, -1, 51},   // forward only
+        {-1, 150, 200, -1, 307, 50},   // backward only: 200 - 150
+        {-1, -1, 200, -1, -1, 0},      // no neighbour
+        {100, 150, 200, -1, -1, 50},   // t - d(-1)
     };
     for (const auto& c : cases)
         EXPECT_EQ(mapimageshade::SlopeOf(c.m2, c.m1, c.t, c.p1, c.p2), c.slope)
@@ -166,8 +167,9 @@ TEST(MapImageShading, PixelPassMatchesTheConversionOfEveryPixel) {
         for (int y = 0; y < side; ++y) {
             auto* row = reinterpret_cast<uint32_t*>(image.scanLine(y));
             for (int x = 0; x < side; ++x)
-                row[x] = (x + y) % 7 == 0 ? 0xFFFFFFFFu : 0xFF000000u | (x * 37 % 256) << 16 |
-                                                              (y * 11 % 256) << 8 | 200u;
+                row[x] = (x + y) % 7 == 0
+                             ? 0xFFFFFFFFu
+                             : 0xFF000000u | (x * 37 % 256) << 16 | (y * 11 % 256) << 8 | 200u;
         }
         const QImage before = image.copy();
         mapimageshade::Geometry g{p.corner, p.cellOrigin, b, kN};
@@ -175,8 +177,8 @@ TEST(MapImageShading, PixelPassMatchesTheConversionOfEveryPixel) {
         const int split = side / 3;
         mapimageshade::ShadeRows(image.scanLine(0), image.bytesPerLine(), side, 0, split, g,
                                  shades);
-        mapimageshade::ShadeRows(image.scanLine(split), image.bytesPerLine(), side, split, side,
-                                 g, shades);
+        mapimageshade::ShadeRows(image.scanLine(split), image.bytesPerLine(), side, split, side, g,
+                                 shades);
         int changed = 0;
         for (int y = 0; y < side; ++y) {
             const auto* was = reinterpret_cast<const uint32_t*>(before.constScanLine(y));

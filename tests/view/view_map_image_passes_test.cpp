@@ -373,24 +373,26 @@ public:
     void AskDataType(int*, int*) override {}
     void AskTide(CTideCorr&) override {}
     bool ConfirmStartTime(CAbsTime&) override { return false; }
-    import::ShpColumnChooser* ColumnChooser() override { return nullptr; }
-    bool EditMapImageOptions(MapImParas& p) override {
-        p.m_resolution = 1; // 2 pixels per metre
-        p.m_contourLines = 1;
-        p.m_depthLabels = 1;
-        p.m_labelSize = 6;
-        p.m_labelDensity = 2;
-        p.m_shading = shading;
-        p.m_lightAzimuth = 225;
-        p.m_legend = 0;
-        p.m_grid = 0;
-        used = p;
-        return true;
-    }
-    bool EditMap3DOptions(Map3DParas&) override { return false; }
-    int shading = 1;
-    MapImParas used;
-};
+    import::ShpColumnChooser* ColumnChooser() override { return nullptr;
+} bool EditMapImageOptions(MapImParas& p) override {
+    p.m_resolution = 1; // 2 pixels per metre
+    p.m_contourLines = 1;
+    p.m_depthLabels = 1;
+    p.m_labelSize = 6;
+    p.m_labelDensity = 2;
+    p.m_shading = shading;
+    p.m_lightAzimuth = 225;
+    p.m_legend = 0;
+    p.m_grid = 0;
+    used = p;
+    return true;
+}
+bool EditMap3DOptions(Map3DParas&) override {
+    return false;
+}
+int shading = 1;
+MapImParas used;
+}; // namespace
 
 } // namespace
 
@@ -443,16 +445,16 @@ TEST_F(ViewMapImagePassesTest, ALakeWithContoursLabelsAndShading) {
     ASSERT_GT(labels.GetSize(), 0);
     const mapimagelayout::CellExtent e = mapimagelayout::DepthExtent(Depth());
     const int b = 2, margin = 5;
-    const CKvrData corner =
-        m_view->LocalToLatLon(m_view->m_origin, (e.minX - margin) - half, (e.minY - margin) - half, 1.0);
+    const CKvrData corner = m_view->LocalToLatLon(m_view->m_origin, (e.minX - margin) - half,
+                                                  (e.minY - margin) - half, 1.0);
     for (int k = 0; k < labels.GetSize(); ++k) {
         const IntPoint at = m_view->LatLonToLocal(labels[k], corner, b);
         for (int dy = -6; dy <= 6; ++dy)
             for (int dx = -6; dx <= 6; ++dx) {
                 const int x = at.x + dx, y = at.y + dy;
                 if (x < 0 || y < 0 || x >= plain.width() || y >= plain.height()) continue;
-                ASSERT_NE(plain.pixel(x, y), kBlack) << "label " << k << " at " << at.x << ", "
-                                                     << at.y;
+                ASSERT_NE(plain.pixel(x, y), kBlack)
+                    << "label " << k << " at " << at.x << ", " << at.y;
             }
     }
 
@@ -483,4 +485,35 @@ TEST_F(ViewMapImagePassesTest, ALakeWithContoursLabelsAndShading) {
     ASSERT_GT(westCount, 0);
     ASSERT_GT(eastCount, 0);
     EXPECT_LT(westRatio / westCount, eastRatio / eastCount);
+}
+
+TEST_F(ViewMapImagePassesTest, HiddenIndexContoursOverABottomLayerOnTheirServiceCode) {
+    // A bowl of 0 .. 8 m, traced from the depth grid while a bottom-type layer is shown.
+    const int half = (N() - 1) / 2;
+    for (int i = half - 40; i <= half + 40; ++i)
+        for (int j = half - 40; j <= half + 40; ++j) {
+            const int di = i - half, dj = j - half;
+            Depth()[i][j] = std::max(0, 800 - (di * di + dj * dj) / 2);
+        }
+    m_view->m_activeWindow = {half - 50, half + 50, half - 50, half + 50};
+    m_view->m_bottomType.m_displayLayer = 1;
+    ASSERT_NE(m_view->m_activeGrid, nullptr);
+    m_view->m_activeGrid->Fill(MAPGRID_EMPTY);
+    MapImParas options;
+    const CMapImageLayout l = Layout(1, half - 40, half + 40, half - 40, half + 40, 5, 1);
+    for (int tilt : {0, 852}) {
+        m_view->m_genSet.m_tilt = tilt;
+        QImage image = White(l);
+        {
+            CDC dc(image);
+            m_view->PaintMapImageContours(dc, options, l);
+        }
+        EXPECT_EQ(m_view->m_bottomType.m_displayLayer, 1);
+        bool black = false;
+        for (int y = 0; y < image.height() && !black; ++y)
+            for (int x = 0; x < image.width() && !black; ++x) black = image.pixel(x, y) == kBlack;
+        EXPECT_EQ(black, tilt == 852) << "tilt " << tilt;
+        // The lines run round the centre: nothing black in the middle of the bowl.
+        EXPECT_NE(image.pixel(l.width / 2, l.height / 2), kBlack);
+    }
 }
