@@ -517,3 +517,30 @@ TEST_F(ViewMapImagePassesTest, HiddenIndexContoursOverABottomLayerOnTheirService
         EXPECT_NE(image.pixel(l.width / 2, l.height / 2), kBlack);
     }
 }
+
+TEST_F(ViewMapImagePassesTest, ColouredMinorContoursKeepToTheMinorDepthRange) {
+    m_view->m_genSet.m_isoLines2D = 1;
+    m_view->m_genSet.m_contourIntervalSetting = 2; // 100 cm
+    const int x0 = 1000, x1 = 1200, y0 = 1000, y1 = 1010;
+    Ramp(x0, x1, y0, y1); // 0 .. 400 cm
+    MapImParas options;
+    options.m_depthLayer = 1;
+    options.m_minors = 1;
+    options.m_minorsCount = 0; // one minor line half-way
+    CMapImageLayout l = Layout(1, x0, x1, y0, y1);
+    l.minorLow = 100;
+    l.minorHigh = 300;
+    QImage image = White(l);
+    {
+        CDC dc(image);
+        m_view->PaintMapImageBody(dc, options, l);
+    }
+    std::set<int> expected;
+    for (int level : {100, 200, 300, 400, 150, 250}) expected.insert(CellBelow(x0, level) - x0);
+    std::set<int> coloured;
+    for (int x = 0; x < image.width(); ++x)
+        if (image.pixel(x, 5) != kWhite) coloured.insert(x);
+    EXPECT_EQ(coloured, expected);
+    // A main line takes the class of its level: 100 cm over 0 .. 10 m is class 2.
+    EXPECT_EQ(image.pixel(CellBelow(x0, 100) - x0, 5), ClassColour(2));
+}
