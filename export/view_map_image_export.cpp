@@ -1,6 +1,6 @@
 // The chart view's "Create Map Image": the save dialog, the options, the layout, the image and
-// its passes, the file and its calibration files; and the passes themselves, which draw nothing
-// until they are built.
+// its passes, the file and its calibration files. The chart body, contour and shading passes are
+// in export/view_map_image_passes.cpp; the overlays and the legend draw nothing until built.
 #include "export/export_text.h"
 #include "export/map_image_calibration.h"
 #include "export/map_image_file.h"
@@ -208,11 +208,8 @@ void CKelvorPCView::OnCreateMapImage() {
     Message(services, saved ? kDone : kSaveFailed);
 }
 
-// The passes; each comes with its own part of the map image.
-void CKelvorPCView::PrepareMapImageLabels(const MapImParas&, CKvrDataArray&) {}
-void CKelvorPCView::PaintMapImageBody(CDC&, const MapImParas&, const CMapImageLayout&) {}
-void CKelvorPCView::PaintMapImageContours(CDC&, const MapImParas&, const CMapImageLayout&) {}
-void CKelvorPCView::PaintMapImageShading(CDC&, const MapImParas&, const CMapImageLayout&) {}
+// The passes still to come; the chart body, contour lines and hill shading are in
+// export/view_map_image_passes.cpp.
 void CKelvorPCView::PaintMapImageOverlays(CDC&, const MapImParas&, const CMapImageLayout&) {}
 void CKelvorPCView::PaintMapImageLegend(CDC&, const MapImParas&, const CMapImageLayout&) {}
 

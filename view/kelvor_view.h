@@ -315,13 +315,18 @@ public:
     //! with its calibration files; in the 3D view a snapshot of the 3D picture instead.
     void OnCreateMapImage();
     // The map image's drawing passes, in the order the command runs them; each draws into the
-    // image's DC from the options and the layout. Until they are built they draw nothing.
+    // image.s DC from the options and the layout.
     //! Traces the contours and places the depth labels to draw (before the image exists).
     void PrepareMapImageLabels(const MapImParas& options, CKvrDataArray& labels);
     //! The mosaic and the coloured cells or coloured contour lines.
     void PaintMapImageBody(CDC& dc, const MapImParas& options, const CMapImageLayout& layout);
     //! Black contour lines, depth contours over a bottom-type layer, the all-black pass.
     void PaintMapImageContours(CDC& dc, const MapImParas& options, const CMapImageLayout& layout);
+    //! The black contour lines of the shown grid (with `depthOverBottom`: of the depth grid over
+    //! a bottom-type layer, at the automatic interval), cleared around the depth labels.
+    void PaintMapImageBlackContours(CDC& dc, const MapImParas& options,
+                                    const CMapImageLayout& layout, bool depthOverBottom);
+    //! Hill shading of the coloured pixels from the depth grid's slopes (shades in m_workGrid).
     void PaintMapImageShading(CDC& dc, const MapImParas& options, const CMapImageLayout& layout);
     //! Lines, tracks, marker lines, white margins, depth-label text, grid, waypoints.
     void PaintMapImageOverlays(CDC& dc, const MapImParas& options, const CMapImageLayout& layout);

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QImageReader>
 #include <QRegularExpression>
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -130,10 +131,16 @@ TEST_F(ViewMapImageTest, DefaultsOverAHundredByFiftyCellsGiveA340By260Image) {
     ASSERT_EQ(bmp.size(), 54u + (340u * 3 + 0) / 4 * 4 * 260); // 1020 bytes a row
     EXPECT_EQ(At<int32_t>(bmp, 18), 340);
     EXPECT_EQ(At<int32_t>(bmp, 22), 260);
-    EXPECT_EQ(bmp[54], 255); // white: the passes are not drawn yet
+    EXPECT_EQ(bmp[54], 255); // white: the legend band is not drawn yet
 
     EXPECT_EQ(MessageTexts(), QStringList{QStringLiteral("Map creation done")});
-    EXPECT_EQ(m_services->m_progress, (std::vector<int>{10, 20, 85, 95, 100}));
+    // 10, 20, then the cell rows up to 80, then 85, 95 and 100.
+    const std::vector<int>& progress = m_services->m_progress;
+    ASSERT_GE(progress.size(), 6u);
+    EXPECT_EQ(std::vector<int>(progress.begin(), progress.begin() + 2), (std::vector<int>{10, 20}));
+    EXPECT_EQ(std::vector<int>(progress.end() - 4, progress.end()),
+              (std::vector<int>{80, 85, 95, 100}));
+    EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
     ASSERT_FALSE(m_services->m_statusTexts.empty());
     EXPECT_EQ(m_services->m_statusTexts[0], std::make_pair(4, QStringLiteral("Creating map...")));
     EXPECT_EQ(m_view->m_logging, 0);
