@@ -180,6 +180,28 @@ inline void AddPairs(double* sums, const int32_t* w, int32_t pairs, double v) {
 #endif
 }
 
+//! AddPairs over a fixed number of pairs: the loop ends the same way every time, so the branch
+//! at its end is always foreseen, which pays for the pairs of weight 0 it adds.
+template <int32_t Pairs>
+inline void AddFixedPairs(double* sums, const int32_t* w, double v) {
+#if defined(__SSE2__)
+    const __m128d vv = _mm_set1_pd(v);
+    for (int32_t k = 0; k < Pairs; ++k) {
+        const __m128d wk =
+            _mm_cvtepi32_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(w + 2 * k)));
+        double* s = sums + 4 * k;
+        _mm_store_pd(s, _mm_add_pd(_mm_load_pd(s), wk));
+        _mm_store_pd(s + 2, _mm_add_pd(_mm_load_pd(s + 2), _mm_mul_pd(vv, wk)));
+    }
+#else
+    AddPairs(sums, w, Pairs, v);
+#endif
+}
+
+//! A row's 21 entries from an even block on: 11 pairs, from entry -1 when the first is odd.
+constexpr int32_t kFixedPairs = (kSpan + 1) / 2 + (kSpan % 2 == 0 ? 1 : 0);
+static_assert(2 * kFixedPairs >= kSpan + 1 && 2 * kFixedPairs <= kSpan + 2);
+
 //! Each point of `list`, in order, adds itself to the sums of the blocks it reaches in the
 //! rows [gLo, gHi] with |x - xi| < 300: weight and value times weight into the block's sums
 //! (with `Exact`, the weight into s0Exact[b] in 64 bits instead), and the blocks within 25 m
@@ -208,9 +230,18 @@ void AddTerms(const ValuePoint* list, std::size_t count, const ReachRows& reach,
             const std::size_t rowAt = static_cast<std::size_t>(ri) * stride;
             if (k0 < k1) {
                 if constexpr (Paired) {
+                    // Away from the row's ends, all 21 entries are taken: those 30 m or more
+                    // away weigh 0 and leave their sums as they are.
+                    const int32_t f0 = r.first & ~1;
+                    if (f0 >= 0 && static_cast<std::size_t>(f0 + 2 * kFixedPairs) <= stride) {
+                        AddFixedPairs<kFixedPairs>(
+                            sums + WeightSumAt(rowAt + static_cast<std::size_t>(f0)),
+                            r.row + (f0 - r.first), v);
+                    } else {
                     const int32_t p0 = k0 & ~1, p1 = (k1 + 1) & ~1;
                     AddPairs(sums + WeightSumAt(rowAt + static_cast<std::size_t>(p0)),
                              r.row + (p0 - r.first), (p1 - p0) / 2, v);
+                    }
                 } else {
                     for (int32_t k = k0; k < k1; ++k) {
                         const std::size_t b = rowAt + static_cast<std::size_t>(k);
