@@ -186,12 +186,11 @@ template <int32_t Pairs>
 inline void AddFixedPairs(double* sums, const int32_t* w, double v) {
 #if defined(__SSE2__)
     const __m128d vv = _mm_set1_pd(v);
-    for (int32_t k = 0; k < Pairs; ++k) {
-        const __m128d wk =
-            _mm_cvtepi32_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(w + 2 * k)));
-        double* s = sums + 4 * k;
-        _mm_store_pd(s, _mm_add_pd(_mm_load_pd(s), wk));
-        _mm_store_pd(s + 2, _mm_add_pd(_mm_load_pd(s + 2), _mm_mul_pd(vv, wk)));
+#pragma GCC unroll 16
+    for (int32_t k = 0; k < Pairs; ++k, sums += 4, w += 2) {
+        const __m128d wk = _mm_cvtepi32_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(w)));
+        _mm_store_pd(sums, _mm_add_pd(_mm_load_pd(sums), wk));
+        _mm_store_pd(sums + 2, _mm_add_pd(_mm_load_pd(sums + 2), _mm_mul_pd(vv, wk)));
     }
 #else
     AddPairs(sums, w, Pairs, v);
