@@ -8,7 +8,9 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <new>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -102,8 +104,30 @@ bool SameSquare(const gathering::AreaPositions& a, const gathering::GatherBox& b
            a.box.dlon == box.dlon && a.origin.lat == origin.lat && a.origin.lon == origin.lon;
 }
 
+//! Makes the elements a vector grows by without zeroing them first: every list below is
+//! written in full right after it is sized.
+template <class T>
+struct UninitAllocator : std::allocator<T> {
+    template <class U>
+    struct rebind {
+        using other = UninitAllocator<U>;
+    };
+    UninitAllocator() = default;
+    template <class U>
+    UninitAllocator(const UninitAllocator<U>&) noexcept {}
+    template <class U>
+    void construct(U* p) noexcept {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <class U, class... Args>
+    void construct(U* p, Args&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
+using PointVector = std::vector<ValuePoint, UninitAllocator<ValuePoint>>;
+
 struct Scratch {
-    std::vector<ValuePoint> points, entering, ordered, sorted;
+    PointVector points, entering, ordered, sorted;
     std::vector<uint32_t> counts;
     std::vector<double> sums;
     std::vector<int32_t> nearCount;
@@ -113,7 +137,7 @@ struct Scratch {
 
 //! `in` sorted by y into `out`, points of the same y in their order in `in`: counted by y when
 //! the range of y is not far larger than the list, else merge-sorted.
-void StableSortByY(const std::vector<ValuePoint>& in, std::vector<ValuePoint>& out,
+void StableSortByY(const PointVector& in, PointVector& out,
                    std::vector<uint32_t>& counts) {
     out.resize(in.size());
     if (in.empty()) return;
@@ -266,8 +290,8 @@ void AddTerms(const ValuePoint* list, std::size_t count, const ReachRows& reach,
 
 //! The points of `list` that reach each group of kGroupRows rows, in list order: group g's are
 //! out[start[g] .. start[g + 1]).
-void GroupByRows(const std::vector<ValuePoint>& list, int32_t x0, int32_t rowCount,
-                 std::vector<ValuePoint>& out, std::vector<uint32_t>& start) {
+void GroupByRows(const PointVector& list, int32_t x0, int32_t rowCount, PointVector& out,
+                 std::vector<uint32_t>& start) {
     const int32_t groups = (rowCount + kGroupRows - 1) / kGroupRows;
     start.assign(static_cast<std::size_t>(groups) + 1, 0);
     for (const ValuePoint& p : list) {
@@ -297,7 +321,7 @@ int GridBottomType(int type, const BottomTypeInputs& in, const CMapGrid& depth,
     // The lists live on with the thread: a map job grids both types, and every job as many
     // points again, so the pages stay mapped instead of being faulted in afresh each time.
     thread_local Scratch scratch;
-    std::vector<ValuePoint>& points = scratch.points;
+    PointVector& points = scratch.points;
     points.clear();
     auto take = [&](double lat, double lon, float hardness, float vegetation) {
         const float v = type == 1 ? hardness : vegetation;
@@ -310,23 +334,30 @@ int GridBottomType(int type, const BottomTypeInputs& in, const CMapGrid& depth,
         if (in.document && in.document->GetSize() >= 2)
             for (const CBvData& r : *in.document) take(r.lat, r.lon, r.hardness, r.vegetation);
         // Positions converted over the same square and origin line up with the area's records
-        // inside the square, one for each.
+        // inside the square, one for each. Their count is checked in the same pass that takes
+        // them: on a mismatch the area's points taken are dropped and converted afresh.
         const gathering::AreaPositions* known = in.areaPositions;
-        if (known && in.area &&
-            (!SameSquare(*known, box, in.origin) ||
-             std::count_if(in.area->begin(), in.area->end(), [&](const CBvDataRes& r) {
-                 return box.Contains(r.lat, r.lon);
-             }) != static_cast<std::ptrdiff_t>(known->xy.size())))
-            known = nullptr;
+        if (known && in.area && !SameSquare(*known, box, in.origin)) known = nullptr;
         if (in.area && known) {
+            const std::size_t before = points.size();
+            const std::size_t count = known->xy.size();
             std::size_t k = 0;
             for (const CBvDataRes& r : *in.area) {
                 if (!box.Contains(r.lat, r.lon)) continue;
+                if (k == count) {
+                    ++k;
+                    break;
+                }
                 const IntPoint p = known->xy[k++];
                 const float v = type == 1 ? r.hardness : r.vegetation;
                 if (v > NO_VALUE) points.push_back({p.x, p.y, static_cast<double>(v)});
             }
-        } else if (in.area) {
+            if (k != count) {
+                points.resize(before);
+                known = nullptr;
+            }
+        }
+        if (in.area && !known) {
             for (const CBvDataRes& r : *in.area) take(r.lat, r.lon, r.hardness, r.vegetation);
         }
     }
@@ -357,8 +388,8 @@ int GridBottomType(int type, const BottomTypeInputs& in, const CMapGrid& depth,
     const int32_t y0 = (c0 - h) * 10;
     const int32_t x0 = (r0 - h) * 10;
 
-    std::vector<ValuePoint>& ordered = scratch.ordered;
-    std::vector<ValuePoint>& entering = scratch.entering;
+    PointVector& ordered = scratch.ordered;
+    PointVector& entering = scratch.entering;
     ordered.clear();
     {
         std::size_t next = 0;
@@ -374,7 +405,7 @@ int GridBottomType(int type, const BottomTypeInputs& in, const CMapGrid& depth,
         }
     }
     StableSortByY(ordered, scratch.sorted, scratch.counts);
-    const std::vector<ValuePoint>& list = scratch.sorted;
+    const PointVector& list = scratch.sorted;
 
     // Rows of sums are an even number of blocks apart, with room for a last pair.
     const std::size_t stride = static_cast<std::size_t>(blockCount + (blockCount & 1));
@@ -400,7 +431,7 @@ int GridBottomType(int type, const BottomTypeInputs& in, const CMapGrid& depth,
     else
         s0Exact.clear();
     // Blocks of different rows share no sum, so the rows can take their points group by group.
-    std::vector<ValuePoint>& grouped = scratch.ordered;
+    PointVector& grouped = scratch.ordered;
     std::vector<uint32_t>& groupStart = scratch.counts;
     GroupByRows(list, x0, rowCount, grouped, groupStart);
     for (std::size_t g = 0; g + 1 < groupStart.size(); ++g) {
