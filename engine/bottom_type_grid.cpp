@@ -221,6 +221,27 @@ inline void AddFixedPairs(double* sums, const int32_t* w, double v) {
 #endif
 }
 
+//! AddFixedPairs for two points one after the other over the same blocks: each sum takes the
+//! first point's term, then the second's, and is read and stored once.
+template <int32_t Pairs>
+inline void AddFixedPairsTwo(double* sums, const int32_t* wa, double va, const int32_t* wb,
+                             double vb) {
+#if defined(__SSE2__)
+    const __m128d vva = _mm_set1_pd(va), vvb = _mm_set1_pd(vb);
+#pragma GCC unroll 16
+    for (int32_t k = 0; k < Pairs; ++k, sums += 4, wa += 2, wb += 2) {
+        const __m128d a = _mm_cvtepi32_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(wa)));
+        const __m128d b = _mm_cvtepi32_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(wb)));
+        _mm_store_pd(sums, _mm_add_pd(_mm_add_pd(_mm_load_pd(sums), a), b));
+        _mm_store_pd(sums + 2, _mm_add_pd(_mm_add_pd(_mm_load_pd(sums + 2), _mm_mul_pd(vva, a)),
+                                          _mm_mul_pd(vvb, b)));
+    }
+#else
+    AddPairs(sums, wa, Pairs, va);
+    AddPairs(sums, wb, Pairs, vb);
+#endif
+}
+
 //! A row's 21 entries from an even block on: 11 pairs, from entry -1 when the first is odd.
 constexpr int32_t kFixedPairs = (kSpan + 1) / 2 + (kSpan % 2 == 0 ? 1 : 0);
 static_assert(2 * kFixedPairs >= kSpan + 1 && 2 * kFixedPairs <= kSpan + 2);
@@ -239,52 +260,110 @@ void AddTerms(const ValuePoint* list, std::size_t count, const ReachRows& reach,
               int32_t y0, int32_t rowCount, int64_t gLo, int64_t gHi, int32_t blockCount,
               std::size_t stride, double* sums, int64_t* s0Exact, int32_t* nearCount) {
     static_assert(!(Exact && Paired));
-    for (std::size_t i = 0; i < count; ++i) {
-        const ValuePoint& p = list[i];
+    // A point as the rows see it: its rows of the group are lo .. hi.
+    struct At {
+        int64_t rel;
+        int32_t q, phase;
+        double v;
+        int64_t lo, hi;
+    };
+    const auto prepare = [&](const ValuePoint& p) {
         const RowSpan rows = RowsReached(p.x, x0, rowCount);
-        const int64_t rel = int64_t{p.x} - x0;
         const int32_t t = p.y - y0;
-        const int32_t q = FloorDiv(t, kStep), phase = t - kStep * q;
-        const double v = p.value;
-        for (int64_t ri = std::max(rows.lo, gLo); ri <= std::min(rows.hi, gHi); ++ri) {
-            const Reach r = reach.Of(static_cast<int32_t>(rel - kStep * ri), q, phase);
-            const int32_t k0 = std::max(r.first + r.lo, 0);
-            const int32_t k1 = std::min(r.first + r.hi, blockCount);
-            const std::size_t rowAt = static_cast<std::size_t>(ri) * stride;
-            if (k0 < k1) {
-                if constexpr (Paired) {
-                    // Away from the row's ends, all 21 entries are taken: those 30 m or more
-                    // away weigh 0 and leave their sums as they are.
-                    const int32_t f0 = r.first & ~1;
-                    if (f0 >= 0 && static_cast<std::size_t>(f0 + 2 * kFixedPairs) <= stride) {
-                        AddFixedPairs<kFixedPairs>(
-                            sums + WeightSumAt(rowAt + static_cast<std::size_t>(f0)),
-                            r.row + (f0 - r.first), v);
-                    } else {
+        const int32_t q = FloorDiv(t, kStep);
+        return At{int64_t{p.x} - x0, q,       t - kStep * q, p.value, std::max(rows.lo, gLo),
+                  std::min(rows.hi, gHi)};
+    };
+    const auto addNear = [&](const Reach& r, int64_t ri) {
+        const int32_t n0 = std::max(r.first + r.nearLo, 0);
+        const int32_t n1 = std::min(r.first + r.nearHi, blockCount);
+        if (n0 < n1) {
+            int32_t* counts = nearCount + static_cast<std::size_t>(ri) * (blockCount + 1);
+            ++counts[n0];
+            --counts[n1];
+        }
+    };
+    // Away from a row's ends, all 21 entries are taken: those 30 m or more away weigh 0 and
+    // leave their sums as they are.
+    const auto fixedAt = [&](const Reach& r) -> int32_t {
+        const int32_t f0 = r.first & ~1;
+        return f0 >= 0 && static_cast<std::size_t>(f0 + 2 * kFixedPairs) <= stride ? f0 : -1;
+    };
+    const auto addRow = [&](const At& a, int64_t ri) {
+        const Reach r = reach.Of(static_cast<int32_t>(a.rel - kStep * ri), a.q, a.phase);
+        const int32_t k0 = std::max(r.first + r.lo, 0);
+        const int32_t k1 = std::min(r.first + r.hi, blockCount);
+        const std::size_t rowAt = static_cast<std::size_t>(ri) * stride;
+        if (k0 < k1) {
+            if constexpr (Paired) {
+                const int32_t f0 = fixedAt(r);
+                if (f0 >= 0) {
+                    AddFixedPairs<kFixedPairs>(
+                        sums + WeightSumAt(rowAt + static_cast<std::size_t>(f0)),
+                        r.row + (f0 - r.first), a.v);
+                } else {
                     const int32_t p0 = k0 & ~1, p1 = (k1 + 1) & ~1;
                     AddPairs(sums + WeightSumAt(rowAt + static_cast<std::size_t>(p0)),
-                             r.row + (p0 - r.first), (p1 - p0) / 2, v);
-                    }
-                } else {
-                    for (int32_t k = k0; k < k1; ++k) {
-                        const std::size_t b = rowAt + static_cast<std::size_t>(k);
-                        const int32_t w = r.row[k - r.first];
-                        if constexpr (Exact)
-                            s0Exact[b] += w;
-                        else
-                            sums[WeightSumAt(b)] += static_cast<double>(w);
-                        sums[ValueSumAt(b)] += v * static_cast<double>(w);
-                    }
+                             r.row + (p0 - r.first), (p1 - p0) / 2, a.v);
+                }
+            } else {
+                for (int32_t k = k0; k < k1; ++k) {
+                    const std::size_t b = rowAt + static_cast<std::size_t>(k);
+                    const int32_t w = r.row[k - r.first];
+                    if constexpr (Exact)
+                        s0Exact[b] += w;
+                    else
+                        sums[WeightSumAt(b)] += static_cast<double>(w);
+                    sums[ValueSumAt(b)] += a.v * static_cast<double>(w);
                 }
             }
-            const int32_t n0 = std::max(r.first + r.nearLo, 0);
-            const int32_t n1 = std::min(r.first + r.nearHi, blockCount);
-            if (n0 < n1) {
-                int32_t* counts = nearCount + static_cast<std::size_t>(ri) * (blockCount + 1);
-                ++counts[n0];
-                --counts[n1];
-            }
         }
+        addNear(r, ri);
+    };
+    const auto addRows = [&](const At& a, int64_t lo, int64_t hi) {
+        for (int64_t ri = lo; ri <= hi; ++ri) addRow(a, ri);
+    };
+
+    std::size_t i = 0;
+    if constexpr (Paired) {
+        // Two points running one after the other in the same band of blocks (the same q) add
+        // to the same blocks of the rows both reach: there each pair of sums is read once,
+        // takes the first point's terms, then the second's, and is stored once. Every sum
+        // still takes its terms in list order.
+        for (; i + 1 < count; i += 2) {
+            const At a = prepare(list[i]), b = prepare(list[i + 1]);
+            const int64_t lo = std::max(a.lo, b.lo), hi = std::min(a.hi, b.hi);
+            if (a.q != b.q || lo > hi) {
+                addRows(a, a.lo, a.hi);
+                addRows(b, b.lo, b.hi);
+                continue;
+            }
+            addRows(a, a.lo, lo - 1);
+            addRows(a, hi + 1, a.hi);
+            for (int64_t ri = lo; ri <= hi; ++ri) {
+                const Reach ra = reach.Of(static_cast<int32_t>(a.rel - kStep * ri), a.q, a.phase);
+                const Reach rb = reach.Of(static_cast<int32_t>(b.rel - kStep * ri), b.q, b.phase);
+                const int32_t f0 = fixedAt(ra); // the same for both: the same q
+                if (f0 < 0) {
+                    addRow(a, ri);
+                    addRow(b, ri);
+                    continue;
+                }
+                if (ra.lo < ra.hi || rb.lo < rb.hi)
+                    AddFixedPairsTwo<kFixedPairs>(
+                        sums + WeightSumAt(static_cast<std::size_t>(ri) * stride +
+                                           static_cast<std::size_t>(f0)),
+                        ra.row + (f0 - ra.first), a.v, rb.row + (f0 - rb.first), b.v);
+                addNear(ra, ri);
+                addNear(rb, ri);
+            }
+            addRows(b, b.lo, lo - 1);
+            addRows(b, hi + 1, b.hi);
+        }
+    }
+    for (; i < count; ++i) {
+        const At a = prepare(list[i]);
+        addRows(a, a.lo, a.hi);
     }
 }
 
