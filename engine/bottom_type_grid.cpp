@@ -170,8 +170,9 @@ RowSpan RowsReached(int32_t x, int32_t x0, int32_t rowCount) {
 }
 
 //! Rows are summed in groups of this many: the sums of a group's blocks near a point's y stay
-//! in the first-level cache while the group's points pass.
-constexpr int32_t kGroupRows = 32;
+//! in the first-level cache while the group's points pass, and a point reaches most rows of its
+//! group, so two successive points share most of theirs.
+constexpr int32_t kGroupRows = 16;
 
 //! The sums of block b (b = ri x stride + k, stride even) sit by pairs of blocks, the two
 //! weight sums first, then the two value sums: 32 bytes per pair, so that a point's run of
