@@ -380,6 +380,8 @@ void GroupByRows(const PointVector& list, int32_t x0, int32_t rowCount, PointVec
             ++start[static_cast<std::size_t>(g) + 1];
     }
     for (std::size_t g = 1; g < start.size(); ++g) start[g] += start[g - 1];
+    // What `out` held is not needed: cleared first, a larger block is taken without copying it.
+    out.clear();
     out.resize(start.back());
     std::vector<uint32_t> fill(start.begin(), start.end() - 1);
     for (const ValuePoint& p : list) {
@@ -471,6 +473,8 @@ int GridBottomType(int type, const BottomTypeInputs& in, const CMapGrid& depth,
     PointVector& ordered = scratch.ordered;
     PointVector& entering = scratch.entering;
     ordered.clear();
+    // Every point enters at most once: one block for all of them, not one per doubling.
+    ordered.reserve(points.size());
     {
         std::size_t next = 0;
         const auto byY = [](const ValuePoint& a, const ValuePoint& b) { return a.y < b.y; };
