@@ -8,7 +8,9 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <new>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -102,8 +104,30 @@ bool SameSquare(const gathering::AreaPositions& a, const gathering::GatherBox& b
            a.box.dlon == box.dlon && a.origin.lat == origin.lat && a.origin.lon == origin.lon;
 }
 
+//! Makes the elements a vector grows by without zeroing them first: every list below is
+//! written in full right after it is sized.
+template <class T>
+struct UninitAllocator : std::allocator<T> {
+    template <class U>
+    struct rebind {
+        using other = UninitAllocator<U>;
+    };
+    UninitAllocator() = default;
+    template <class U>
+    UninitAllocator(const UninitAllocator<U>&) noexcept {}
+    template <class U>
+    void construct(U* p) noexcept {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <class U, class... Args>
+    void construct(U* p, Args&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
+using PointVector = std::vector<ValuePoint, UninitAllocator<ValuePoint>>;
+
 struct Scratch {
-    std::vector<ValuePoint> points, entering, ordered, sorted;
+    PointVector points, entering, ordered, sorted;
     std::vector<uint32_t> counts;
     std::vector<double> sums;
     std::vector<int32_t> nearCount;
@@ -113,7 +137,7 @@ struct Scratch {
 
 //! `in` sorted by y into `out`, points of the same y in their order in `in`: counted by y when
 //! the range of y is not far larger than the list, else merge-sorted.
-void StableSortByY(const std::vector<ValuePoint>& in, std::vector<ValuePoint>& out,
+void StableSortByY(const PointVector& in, PointVector& out,
                    std::vector<uint32_t>& counts) {
     out.resize(in.size());
     if (in.empty()) return;
@@ -146,8 +170,9 @@ RowSpan RowsReached(int32_t x, int32_t x0, int32_t rowCount) {
 }
 
 //! Rows are summed in groups of this many: the sums of a group's blocks near a point's y stay
-//! in the first-level cache while the group's points pass.
-constexpr int32_t kGroupRows = 32;
+//! in the first-level cache while the group's points pass, and a point reaches most rows of its
+//! group, so two successive points share most of theirs.
+constexpr int32_t kGroupRows = 16;
 
 //! The sums of block b (b = ri x stride + k, stride even) sit by pairs of blocks, the two
 //! weight sums first, then the two value sums: 32 bytes per pair, so that a point's run of
@@ -180,6 +205,48 @@ inline void AddPairs(double* sums, const int32_t* w, int32_t pairs, double v) {
 #endif
 }
 
+//! AddPairs over a fixed number of pairs: the loop ends the same way every time, so the branch
+//! at its end is always foreseen, which pays for the pairs of weight 0 it adds.
+template <int32_t Pairs>
+inline void AddFixedPairs(double* sums, const int32_t* w, double v) {
+#if defined(__SSE2__)
+    const __m128d vv = _mm_set1_pd(v);
+#pragma GCC unroll 16
+    for (int32_t k = 0; k < Pairs; ++k, sums += 4, w += 2) {
+        const __m128d wk = _mm_cvtepi32_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(w)));
+        _mm_store_pd(sums, _mm_add_pd(_mm_load_pd(sums), wk));
+        _mm_store_pd(sums + 2, _mm_add_pd(_mm_load_pd(sums + 2), _mm_mul_pd(vv, wk)));
+    }
+#else
+    AddPairs(sums, w, Pairs, v);
+#endif
+}
+
+//! AddFixedPairs for two points one after the other over the same blocks: each sum takes the
+//! first point's term, then the second's, and is read and stored once.
+template <int32_t Pairs>
+inline void AddFixedPairsTwo(double* sums, const int32_t* wa, double va, const int32_t* wb,
+                             double vb) {
+#if defined(__SSE2__)
+    const __m128d vva = _mm_set1_pd(va), vvb = _mm_set1_pd(vb);
+#pragma GCC unroll 16
+    for (int32_t k = 0; k < Pairs; ++k, sums += 4, wa += 2, wb += 2) {
+        const __m128d a = _mm_cvtepi32_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(wa)));
+        const __m128d b = _mm_cvtepi32_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(wb)));
+        _mm_store_pd(sums, _mm_add_pd(_mm_add_pd(_mm_load_pd(sums), a), b));
+        _mm_store_pd(sums + 2, _mm_add_pd(_mm_add_pd(_mm_load_pd(sums + 2), _mm_mul_pd(vva, a)),
+                                          _mm_mul_pd(vvb, b)));
+    }
+#else
+    AddPairs(sums, wa, Pairs, va);
+    AddPairs(sums, wb, Pairs, vb);
+#endif
+}
+
+//! A row's 21 entries from an even block on: 11 pairs, from entry -1 when the first is odd.
+constexpr int32_t kFixedPairs = (kSpan + 1) / 2 + (kSpan % 2 == 0 ? 1 : 0);
+static_assert(2 * kFixedPairs >= kSpan + 1 && 2 * kFixedPairs <= kSpan + 2);
+
 //! Each point of `list`, in order, adds itself to the sums of the blocks it reaches in the
 //! rows [gLo, gHi] with |x - xi| < 300: weight and value times weight into the block's sums
 //! (with `Exact`, the weight into s0Exact[b] in 64 bits instead), and the blocks within 25 m
@@ -194,50 +261,117 @@ void AddTerms(const ValuePoint* list, std::size_t count, const ReachRows& reach,
               int32_t y0, int32_t rowCount, int64_t gLo, int64_t gHi, int32_t blockCount,
               std::size_t stride, double* sums, int64_t* s0Exact, int32_t* nearCount) {
     static_assert(!(Exact && Paired));
-    for (std::size_t i = 0; i < count; ++i) {
-        const ValuePoint& p = list[i];
+    // A point as the rows see it: its rows of the group are lo .. hi.
+    struct At {
+        int64_t rel;
+        int32_t q, phase;
+        double v;
+        int64_t lo, hi;
+    };
+    const auto prepare = [&](const ValuePoint& p) {
         const RowSpan rows = RowsReached(p.x, x0, rowCount);
-        const int64_t rel = int64_t{p.x} - x0;
         const int32_t t = p.y - y0;
-        const int32_t q = FloorDiv(t, kStep), phase = t - kStep * q;
-        const double v = p.value;
-        for (int64_t ri = std::max(rows.lo, gLo); ri <= std::min(rows.hi, gHi); ++ri) {
-            const Reach r = reach.Of(static_cast<int32_t>(rel - kStep * ri), q, phase);
-            const int32_t k0 = std::max(r.first + r.lo, 0);
-            const int32_t k1 = std::min(r.first + r.hi, blockCount);
-            const std::size_t rowAt = static_cast<std::size_t>(ri) * stride;
-            if (k0 < k1) {
-                if constexpr (Paired) {
+        const int32_t q = FloorDiv(t, kStep);
+        return At{int64_t{p.x} - x0, q,       t - kStep * q, p.value, std::max(rows.lo, gLo),
+                  std::min(rows.hi, gHi)};
+    };
+    const auto addNear = [&](const Reach& r, int64_t ri) {
+        const int32_t n0 = std::max(r.first + r.nearLo, 0);
+        const int32_t n1 = std::min(r.first + r.nearHi, blockCount);
+        if (n0 < n1) {
+            int32_t* counts = nearCount + static_cast<std::size_t>(ri) * (blockCount + 1);
+            ++counts[n0];
+            --counts[n1];
+        }
+    };
+    // Away from a row's ends, all 21 entries are taken: those 30 m or more away weigh 0 and
+    // leave their sums as they are.
+    const auto fixedAt = [&](const Reach& r) -> int32_t {
+        const int32_t f0 = r.first & ~1;
+        return f0 >= 0 && static_cast<std::size_t>(f0 + 2 * kFixedPairs) <= stride ? f0 : -1;
+    };
+    const auto addRow = [&](const At& a, int64_t ri) {
+        const Reach r = reach.Of(static_cast<int32_t>(a.rel - kStep * ri), a.q, a.phase);
+        const int32_t k0 = std::max(r.first + r.lo, 0);
+        const int32_t k1 = std::min(r.first + r.hi, blockCount);
+        const std::size_t rowAt = static_cast<std::size_t>(ri) * stride;
+        if (k0 < k1) {
+            if constexpr (Paired) {
+                const int32_t f0 = fixedAt(r);
+                if (f0 >= 0) {
+                    AddFixedPairs<kFixedPairs>(
+                        sums + WeightSumAt(rowAt + static_cast<std::size_t>(f0)),
+                        r.row + (f0 - r.first), a.v);
+                } else {
                     const int32_t p0 = k0 & ~1, p1 = (k1 + 1) & ~1;
                     AddPairs(sums + WeightSumAt(rowAt + static_cast<std::size_t>(p0)),
-                             r.row + (p0 - r.first), (p1 - p0) / 2, v);
-                } else {
-                    for (int32_t k = k0; k < k1; ++k) {
-                        const std::size_t b = rowAt + static_cast<std::size_t>(k);
-                        const int32_t w = r.row[k - r.first];
-                        if constexpr (Exact)
-                            s0Exact[b] += w;
-                        else
-                            sums[WeightSumAt(b)] += static_cast<double>(w);
-                        sums[ValueSumAt(b)] += v * static_cast<double>(w);
-                    }
+                             r.row + (p0 - r.first), (p1 - p0) / 2, a.v);
+                }
+            } else {
+                for (int32_t k = k0; k < k1; ++k) {
+                    const std::size_t b = rowAt + static_cast<std::size_t>(k);
+                    const int32_t w = r.row[k - r.first];
+                    if constexpr (Exact)
+                        s0Exact[b] += w;
+                    else
+                        sums[WeightSumAt(b)] += static_cast<double>(w);
+                    sums[ValueSumAt(b)] += a.v * static_cast<double>(w);
                 }
             }
-            const int32_t n0 = std::max(r.first + r.nearLo, 0);
-            const int32_t n1 = std::min(r.first + r.nearHi, blockCount);
-            if (n0 < n1) {
-                int32_t* counts = nearCount + static_cast<std::size_t>(ri) * (blockCount + 1);
-                ++counts[n0];
-                --counts[n1];
-            }
         }
+        addNear(r, ri);
+    };
+    const auto addRows = [&](const At& a, int64_t lo, int64_t hi) {
+        for (int64_t ri = lo; ri <= hi; ++ri) addRow(a, ri);
+    };
+
+    std::size_t i = 0;
+    if constexpr (Paired) {
+        // Two points running one after the other in the same band of blocks (the same q) add
+        // to the same blocks of the rows both reach: there each pair of sums is read once,
+        // takes the first point's terms, then the second's, and is stored once. Every sum
+        // still takes its terms in list order.
+        for (; i + 1 < count; i += 2) {
+            const At a = prepare(list[i]), b = prepare(list[i + 1]);
+            const int64_t lo = std::max(a.lo, b.lo), hi = std::min(a.hi, b.hi);
+            if (a.q != b.q || lo > hi) {
+                addRows(a, a.lo, a.hi);
+                addRows(b, b.lo, b.hi);
+                continue;
+            }
+            addRows(a, a.lo, lo - 1);
+            addRows(a, hi + 1, a.hi);
+            for (int64_t ri = lo; ri <= hi; ++ri) {
+                const Reach ra = reach.Of(static_cast<int32_t>(a.rel - kStep * ri), a.q, a.phase);
+                const Reach rb = reach.Of(static_cast<int32_t>(b.rel - kStep * ri), b.q, b.phase);
+                const int32_t f0 = fixedAt(ra); // the same for both: the same q
+                if (f0 < 0) {
+                    addRow(a, ri);
+                    addRow(b, ri);
+                    continue;
+                }
+                if (ra.lo < ra.hi || rb.lo < rb.hi)
+                    AddFixedPairsTwo<kFixedPairs>(
+                        sums + WeightSumAt(static_cast<std::size_t>(ri) * stride +
+                                           static_cast<std::size_t>(f0)),
+                        ra.row + (f0 - ra.first), a.v, rb.row + (f0 - rb.first), b.v);
+                addNear(ra, ri);
+                addNear(rb, ri);
+            }
+            addRows(b, b.lo, lo - 1);
+            addRows(b, hi + 1, b.hi);
+        }
+    }
+    for (; i < count; ++i) {
+        const At a = prepare(list[i]);
+        addRows(a, a.lo, a.hi);
     }
 }
 
 //! The points of `list` that reach each group of kGroupRows rows, in list order: group g's are
 //! out[start[g] .. start[g + 1]).
-void GroupByRows(const std::vector<ValuePoint>& list, int32_t x0, int32_t rowCount,
-                 std::vector<ValuePoint>& out, std::vector<uint32_t>& start) {
+void GroupByRows(const PointVector& list, int32_t x0, int32_t rowCount, PointVector& out,
+                 std::vector<uint32_t>& start) {
     const int32_t groups = (rowCount + kGroupRows - 1) / kGroupRows;
     start.assign(static_cast<std::size_t>(groups) + 1, 0);
     for (const ValuePoint& p : list) {
@@ -246,6 +380,8 @@ void GroupByRows(const std::vector<ValuePoint>& list, int32_t x0, int32_t rowCou
             ++start[static_cast<std::size_t>(g) + 1];
     }
     for (std::size_t g = 1; g < start.size(); ++g) start[g] += start[g - 1];
+    // What `out` held is not needed: cleared first, a larger block is taken without copying it.
+    out.clear();
     out.resize(start.back());
     std::vector<uint32_t> fill(start.begin(), start.end() - 1);
     for (const ValuePoint& p : list) {
@@ -267,7 +403,7 @@ int GridBottomType(int type, const BottomTypeInputs& in, const CMapGrid& depth,
     // The lists live on with the thread: a map job grids both types, and every job as many
     // points again, so the pages stay mapped instead of being faulted in afresh each time.
     thread_local Scratch scratch;
-    std::vector<ValuePoint>& points = scratch.points;
+    PointVector& points = scratch.points;
     points.clear();
     auto take = [&](double lat, double lon, float hardness, float vegetation) {
         const float v = type == 1 ? hardness : vegetation;
@@ -280,23 +416,30 @@ int GridBottomType(int type, const BottomTypeInputs& in, const CMapGrid& depth,
         if (in.document && in.document->GetSize() >= 2)
             for (const CBvData& r : *in.document) take(r.lat, r.lon, r.hardness, r.vegetation);
         // Positions converted over the same square and origin line up with the area's records
-        // inside the square, one for each.
+        // inside the square, one for each. Their count is checked in the same pass that takes
+        // them: on a mismatch the area's points taken are dropped and converted afresh.
         const gathering::AreaPositions* known = in.areaPositions;
-        if (known && in.area &&
-            (!SameSquare(*known, box, in.origin) ||
-             std::count_if(in.area->begin(), in.area->end(), [&](const CBvDataRes& r) {
-                 return box.Contains(r.lat, r.lon);
-             }) != static_cast<std::ptrdiff_t>(known->xy.size())))
-            known = nullptr;
+        if (known && in.area && !SameSquare(*known, box, in.origin)) known = nullptr;
         if (in.area && known) {
+            const std::size_t before = points.size();
+            const std::size_t count = known->xy.size();
             std::size_t k = 0;
             for (const CBvDataRes& r : *in.area) {
                 if (!box.Contains(r.lat, r.lon)) continue;
+                if (k == count) {
+                    ++k;
+                    break;
+                }
                 const IntPoint p = known->xy[k++];
                 const float v = type == 1 ? r.hardness : r.vegetation;
                 if (v > NO_VALUE) points.push_back({p.x, p.y, static_cast<double>(v)});
             }
-        } else if (in.area) {
+            if (k != count) {
+                points.resize(before);
+                known = nullptr;
+            }
+        }
+        if (in.area && !known) {
             for (const CBvDataRes& r : *in.area) take(r.lat, r.lon, r.hardness, r.vegetation);
         }
     }
@@ -327,9 +470,11 @@ int GridBottomType(int type, const BottomTypeInputs& in, const CMapGrid& depth,
     const int32_t y0 = (c0 - h) * 10;
     const int32_t x0 = (r0 - h) * 10;
 
-    std::vector<ValuePoint>& ordered = scratch.ordered;
-    std::vector<ValuePoint>& entering = scratch.entering;
+    PointVector& ordered = scratch.ordered;
+    PointVector& entering = scratch.entering;
     ordered.clear();
+    // Every point enters at most once: one block for all of them, not one per doubling.
+    ordered.reserve(points.size());
     {
         std::size_t next = 0;
         const auto byY = [](const ValuePoint& a, const ValuePoint& b) { return a.y < b.y; };
@@ -344,7 +489,7 @@ int GridBottomType(int type, const BottomTypeInputs& in, const CMapGrid& depth,
         }
     }
     StableSortByY(ordered, scratch.sorted, scratch.counts);
-    const std::vector<ValuePoint>& list = scratch.sorted;
+    const PointVector& list = scratch.sorted;
 
     // Rows of sums are an even number of blocks apart, with room for a last pair.
     const std::size_t stride = static_cast<std::size_t>(blockCount + (blockCount & 1));
@@ -370,7 +515,7 @@ int GridBottomType(int type, const BottomTypeInputs& in, const CMapGrid& depth,
     else
         s0Exact.clear();
     // Blocks of different rows share no sum, so the rows can take their points group by group.
-    std::vector<ValuePoint>& grouped = scratch.ordered;
+    PointVector& grouped = scratch.ordered;
     std::vector<uint32_t>& groupStart = scratch.counts;
     GroupByRows(list, x0, rowCount, grouped, groupStart);
     for (std::size_t g = 0; g + 1 < groupStart.size(); ++g) {
