@@ -237,6 +237,33 @@ TEST_F(ContentUpdateTest, SideScanPassesTheMosaicLevels) {
     scan.m_drawRunning = 0;
 }
 
+TEST_F(ContentUpdateTest, BottomTypeStoresTheShownLayerWithItsColourRange) {
+    struct Case {
+        int display;
+        const char* folder;
+        const char* line;
+    } cases[] = {{1, "/L9/Brevantix", "BT layer"}, {2, "/L10/Brevantix", "BT1 layer"}};
+    for (const Case& c : cases) {
+        m_fake.calls.clear();
+        m_fake.storeArgs.clear();
+        m_steps.clear();
+        m_view->m_bottomType.m_displayLayer = c.display;
+        m_view->m_bottomType.m_colorRangeMin = 3;
+        m_view->m_bottomType.m_colorRangeMax = 9;
+        m_view->UpdateChartContent();
+        ASSERT_EQ(Stores(),
+                  (std::vector<std::string>{"CheckAddCustomCoverage", "StoreNewBTGridData"}));
+        EXPECT_EQ(m_fake.storeArgs[0][4], 1.0); // mode flag 0
+        EXPECT_EQ(m_fake.storeArgs[1][8], 3.0);
+        EXPECT_EQ(m_fake.storeArgs[1][9], 9.0);
+        EXPECT_NE(m_fake.storeFolder.find(c.folder), std::string::npos);
+        ASSERT_FALSE(m_steps.empty());
+        EXPECT_EQ(m_steps.front(), c.line);
+        EXPECT_EQ(Texts().back(), kUpdated);
+        EXPECT_EQ(Layer().SelectedSource(), 0);
+    }
+}
+
 TEST_F(ContentUpdateTest, ContentLabelsThinnedAndScaled) {
     CKvrData label;
     label.lat = 60.1;
