@@ -1,5 +1,6 @@
 // Marevo's entry point: the Qt application, then the application object's start-up.
 #include "app/kelvor_app.h"
+#include "layers/bvud_wait_dialog.h"
 #include "platform/numbers.h"
 #include "platform/qt_prompts.h"
 
@@ -13,6 +14,7 @@ int main(int argc, char** argv) {
     // Qt adopts the user's locale at start; every file format reads and writes numbers in the C locale.
     platform::RestoreCNumericLocale();
     platform::QtPrompts::Install();
+    InstallBvudWaitWindow();
 
     QStringList args = QApplication::arguments();
     args.removeFirst();

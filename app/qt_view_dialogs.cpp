@@ -68,6 +68,13 @@ bool QtViewDialogs::EditChartLayerPaths(chartlayer::PathSettings& settings) {
     return true;
 }
 
+int QtViewDialogs::AskDepthUnit(int unit) {
+    CBVDptUnitSelector dialog;
+    dialog.m_unit = unit;
+    m_viewServices.RunDialog(dialog); // the unit is taken however the dialog closed
+    return dialog.m_unit;
+}
+
 bool QtViewDialogs::EditBottomType(CBType& settings) {
     return RunOnCopy<BTypeDialog>(m_viewServices, settings);
 }

@@ -25,6 +25,7 @@ public:
     void AskTrackFormat(int* format) override;
     bool EditSideScan(CSideScan& sideScan, QObject* mainWindow) override;
     bool EditChartLayerPaths(chartlayer::PathSettings& settings) override;
+    int AskDepthUnit(int unit) override;
     bool EditMapImageOptions(MapImParas& paras) override;
     bool EditMap3DOptions(Map3DParas& paras) override;
     bool EditBackgroundMap(CBkgMap& map) override;

@@ -129,7 +129,7 @@ void ScreenSize(int* width, int* height) {
 
 CChartLayer::CChartLayer(const ScenovarApi& api)
     : m_readOnlyVolume(&platform::IsReadOnlyVolume), m_clock(&platform::Clock::System()),
-      m_api(api) {
+      m_api(&api) {
     for (int i = 0; i < kSourceCount; ++i) m_sourceName[i] = QString::fromLatin1(kSourceNames[i]);
     ScreenSize(&m_windowWidth, &m_windowHeight);
 }
@@ -179,7 +179,7 @@ void CChartLayer::EditSettings(const std::function<bool(PathSettings&)>& run) {
     const int factor = s.depthColors + 1;
     if (factor != m_depthColorFactor) {
         m_depthColorFactor = factor;
-        m_api.setDepthColorFactor(m_scene, static_cast<float>(factor));
+        m_api->setDepthColorFactor(m_scene, static_cast<float>(factor));
         write("BVDepthColorFactor", factor);
     }
     const auto update = [&](int& member, int value, const char* key) {
@@ -243,12 +243,12 @@ bool CChartLayer::EnsureScene(const CKvrData& position) {
     }
     if (!m_sourcesAdded) {
         QByteArray base = Native(m_basePath);
-        if (m_api.addDataSource(base.data(), 1) != 0) return false;
+        if (m_api->addDataSource(base.data(), 1) != 0) return false;
         m_baseAdded = 1;
         ReadCardType();
         if (m_ownCardType) {
             QByteArray regional = Native(m_regionalPath);
-            if (m_api.addDataSource(regional.data(), 1) == 0) {
+            if (m_api->addDataSource(regional.data(), 1) == 0) {
                 BuildSourcePaths();
                 m_selectedSource = 0;
                 m_regionalLoaded = 1;
@@ -256,23 +256,23 @@ bool CChartLayer::EnsureScene(const CKvrData& position) {
         }
         m_sourcesAdded = 1;
     }
-    m_egl = m_api.initializeEGL(&m_target);
-    if (m_egl) m_scene = m_api.createScene(4);
+    m_egl = m_api->initializeEGL(&m_target);
+    if (m_egl) m_scene = m_api->createScene(4);
     if (!m_egl || !m_scene) {
         ReleaseScene();
         return false;
     }
-    m_api.setSwitchToLegacyScale(m_scene, m_legacySwitchScale);
-    if (m_api.initScene(m_scene, m_egl) != 0) {
+    m_api->setSwitchToLegacyScale(m_scene, m_legacySwitchScale);
+    if (m_api->initScene(m_scene, m_egl) != 0) {
         ReleaseScene();
         return false;
     }
-    m_api.setDepthColorFactor(m_scene, static_cast<float>(m_depthColorFactor));
+    m_api->setDepthColorFactor(m_scene, static_cast<float>(m_depthColorFactor));
     m_camera = BRVLLEPoint{position.lat, position.lon, 0.0, 2};
     m_scale = static_cast<float>(position.depth);
-    m_api.setScaleUTMCorr(m_scene, m_scale, position.lat, position.lon);
-    m_api.setCameraPosition(m_scene, &m_camera);
-    m_api.saveShorelineInit(m_scene, 1);
+    m_api->setScaleUTMCorr(m_scene, m_scale, position.lat, position.lon);
+    m_api->setCameraPosition(m_scene, &m_camera);
+    m_api->saveShorelineInit(m_scene, 1);
     m_sceneReady = 1;
     m_attempts = 0;
     return true;
@@ -280,10 +280,10 @@ bool CChartLayer::EnsureScene(const CKvrData& position) {
 
 // A failed set-up: the sources go, the scene and EGL end, the target goes, one attempt more.
 void CChartLayer::ReleaseScene() {
-    if (m_regionalLoaded) m_api.removeDataSource(kRemoveRegional);
-    m_api.removeDataSource(0);
-    if (m_scene) m_api.deleteScene(m_scene);
-    if (m_egl) m_api.terminateEGL(m_egl);
+    if (m_regionalLoaded) m_api->removeDataSource(kRemoveRegional);
+    m_api->removeDataSource(0);
+    if (m_scene) m_api->deleteScene(m_scene);
+    if (m_egl) m_api->terminateEGL(m_egl);
     m_scene = m_egl = nullptr;
     m_target = BRVTarget{0, 0};
     ++m_attempts;
@@ -292,8 +292,8 @@ void CChartLayer::ReleaseScene() {
 
 void CChartLayer::DestroyScene() {
     const Guard lock(m_mutex);
-    if (m_scene) m_api.deleteScene(m_scene);
-    if (m_egl) m_api.terminateEGL(m_egl);
+    if (m_scene) m_api->deleteScene(m_scene);
+    if (m_egl) m_api->terminateEGL(m_egl);
     m_scene = m_egl = nullptr;
     m_target = BRVTarget{0, 0};
     m_sceneReady = m_windowCreated = 0;
@@ -302,7 +302,7 @@ void CChartLayer::DestroyScene() {
 // --- Drawing -------------------------------------------------------------------------------
 
 float CChartLayer::FitSceneSize(int* w, int* h) {
-    if (*w == m_api.sceneWidth(m_scene) && *h == m_api.sceneHeight(m_scene)) return 1.0f;
+    if (*w == m_api->sceneWidth(m_scene) && *h == m_api->sceneHeight(m_scene)) return 1.0f;
     float factor = 1.0f;
     if (*w > m_clientWidth || *h > m_clientHeight) {
         factor =
@@ -312,20 +312,20 @@ float CChartLayer::FitSceneSize(int* w, int* h) {
         *w = static_cast<int>(static_cast<float>(*w) / factor);
         *h = static_cast<int>(static_cast<float>(*h) / factor);
     }
-    m_api.setSceneHeightWidth(m_scene, *w, *h);
+    m_api->setSceneHeightWidth(m_scene, *w, *h);
     m_sceneWidth = *w;
     m_sceneHeight = *h;
     return factor;
 }
 
 float CChartLayer::LimitToMinScale(float scale, int* w, int* h, const CKvrData& area) {
-    float m = m_api.getMinScale(m_scene, area.lat, area.lon);
+    float m = m_api->getMinScale(m_scene, area.lat, area.lon);
     if (m == 2.0f) m = static_cast<float>(m_legacySwitchScale);
     if (!(scale < m)) return 1.0f;
     const float f = m * 1.1f / scale;
     *w = std::max(2, static_cast<int>(static_cast<float>(*w) / f));
     *h = std::max(2, static_cast<int>(static_cast<float>(*h) / f));
-    m_api.setSceneHeightWidth(m_scene, *w, *h);
+    m_api->setSceneHeightWidth(m_scene, *w, *h);
     m_sceneWidth = *w;
     m_sceneHeight = *h;
     return f;
@@ -346,16 +346,16 @@ int CChartLayer::RenderFrame(int width, int height, const CKvrData& area, QImage
     m_scale = *f > 1.0f ? s * *f : s;
     m_camera.latitude = area.lat;
     m_camera.longitude = area.lon;
-    m_api.setScaleUTMCorr(m_scene, m_scale, area.lat, area.lon);
-    m_api.setCameraPosition(m_scene, &m_camera);
+    m_api->setScaleUTMCorr(m_scene, m_scale, area.lat, area.lon);
+    m_api->setCameraPosition(m_scene, &m_camera);
     *g = LimitToMinScale(m_scale, &w, &h, area);
     if (*g > 1.0f) {
         m_scale *= *g;
-        m_api.setScaleUTMCorr(m_scene, m_scale, area.lat, area.lon);
+        m_api->setScaleUTMCorr(m_scene, m_scale, area.lat, area.lon);
     }
-    m_api.setRotationUTMCorr(m_scene, static_cast<float>(area.aux2), area.lat, area.lon);
+    m_api->setRotationUTMCorr(m_scene, static_cast<float>(area.aux2), area.lat, area.lon);
     std::vector<uint8_t> pixels(static_cast<size_t>(w) * h * 4, 0);
-    m_api.drawScene2Buf(m_scene, pixels.data());
+    m_api->drawScene2Buf(m_scene, pixels.data());
     ReadBackToImage(pixels.data(), w, h, frame);
     return 1;
 }
@@ -416,8 +416,8 @@ bool CChartLayer::SetCardSource(bool refresh) {
     ReadCardType();
     if (!m_ownCardType) return false;
     QByteArray regional = Native(m_regionalPath);
-    if (m_api.addDataSource(regional.data(), 1) != 0) return false;
-    if (refresh) m_api.refreshScene(m_scene);
+    if (m_api->addDataSource(regional.data(), 1) != 0) return false;
+    if (refresh) m_api->refreshScene(m_scene);
     BuildSourcePaths();
     m_selectedSource = 0;
     m_regionalLoaded = 1;
@@ -437,13 +437,13 @@ bool CChartLayer::SelectSource(int index) {
     m_pathsBuilt = 0;
     m_regionalLoaded = 0;
     m_selectedSource = -1;
-    m_api.removeDataSource(kRemoveRegional);
-    m_api.clearTileCache(m_scene);
+    m_api->removeDataSource(kRemoveRegional);
+    m_api->clearTileCache(m_scene);
     ReadCardType();
     if (!m_ownCardType) return false;
     QByteArray native = Native(folder);
-    if (m_api.addDataSource(native.data(), 1) != 0) return false;
-    m_api.refreshScene(m_scene);
+    if (m_api->addDataSource(native.data(), 1) != 0) return false;
+    m_api->refreshScene(m_scene);
     BuildSourcePaths();
     m_selectedSource = index;
     m_regionalLoaded = 1;
@@ -500,8 +500,8 @@ bool CChartLayer::HasRegionalData() {
 
 void CChartLayer::RemoveCardSource() {
     const Guard lock(m_mutex);
-    m_api.removeDataSource(kRemoveRegional);
-    m_api.clearTileCache(m_scene);
+    m_api->removeDataSource(kRemoveRegional);
+    m_api->clearTileCache(m_scene);
     m_pathsBuilt = 0;
     m_regionalLoaded = 0;
     m_selectedSource = -1;
@@ -540,7 +540,7 @@ int CChartLayer::GetCardResolution() {
 
 bool CChartLayer::IsMetricEncoded() {
     const Guard lock(m_mutex);
-    return m_api.getMetricEncodedFlag(m_scene) == 1;
+    return m_api->getMetricEncodedFlag(m_scene) == 1;
 }
 
 int CChartLayer::GetAttribution(QString* text, int force) {
@@ -577,12 +577,12 @@ QString CChartLayer::ResultText(int code) {
 
 int CChartLayer::PrepareShoreTiling(int n, double a, double b, double c, double d) {
     const Guard lock(m_mutex);
-    return m_api.prepareSLTiling(m_scene, n, a, b, c, d);
+    return m_api->prepareSLTiling(m_scene, n, a, b, c, d);
 }
 
 int CChartLayer::ExtractShoreFromTile() {
     const Guard lock(m_mutex);
-    return m_api.extractSLDataFromTile(m_scene);
+    return m_api->extractSLDataFromTile(m_scene);
 }
 
 int CChartLayer::CollectShoreSegments(int count, int minPoints, CBvDataLev1Array& points,
@@ -591,7 +591,7 @@ int CChartLayer::CollectShoreSegments(int count, int minPoints, CBvDataLev1Array
     for (int i = 0; i < count; ++i) {
         int n = 0, flag = 0;
         const uint32_t before = m_clock->TickCount();
-        BRVLLPoint* segment = m_api.getShoreSegmentFromTile(m_scene, i, &n, &flag);
+        BRVLLPoint* segment = m_api->getShoreSegmentFromTile(m_scene, i, &n, &flag);
         const auto spent = static_cast<int32_t>(m_clock->TickCount() - before);
         if (spent > 0) m_shoreMillis += spent;
         if (segment && n > minPoints) {
@@ -603,7 +603,7 @@ int CChartLayer::CollectShoreSegments(int count, int minPoints, CBvDataLev1Array
                 points.Add(record);
             }
         }
-        m_api.free(segment);
+        m_api->free(segment);
     }
     return counts.GetSize();
 }
@@ -640,7 +640,7 @@ int CChartLayer::CheckAddCoverage(const CKvrData& box, int radius, int index,
     }
     return Store(
         [&](char* folder) {
-            return m_api.checkAddCustomCoverage(m_scene, north, west, south, east, modeFlag ? 2 : 1,
+            return m_api->checkAddCustomCoverage(m_scene, north, west, south, east, modeFlag ? 2 : 1,
                                                 folder, callback, nullptr, kMargin,
                                                 m_baseTileMCMode != 0);
         },
@@ -651,7 +651,7 @@ int CChartLayer::StoreDepthGrid(int n, int** grid, const CKvrData& origin, const
                                 float factor, int index, BRVProgressCallback callback) {
     return Store(
         [&](char* folder) {
-            return m_api.storeNewGridData(
+            return m_api->storeNewGridData(
                 m_scene, n, grid, origin.lat, origin.lon, std::max(window[0], kGridMargin),
                 std::min(n - kGridMargin, window[1]), std::max(window[2], kGridMargin),
                 std::min(n - kGridMargin, window[3]), 0, factor, folder, callback, nullptr, kMargin,
@@ -665,7 +665,7 @@ int CChartLayer::StoreContourText(int n, int** grid, const CKvrData& origin, con
                                   BRVProgressCallback callback) {
     return Store(
         [&](char* folder) {
-            return m_api.storeNewCTextData(m_scene, n, grid, origin.lat, origin.lon, window[0],
+            return m_api->storeNewCTextData(m_scene, n, grid, origin.lat, origin.lon, window[0],
                                            window[1], window[2], window[3], factor, folder,
                                            callback, nullptr, count, values);
         },
@@ -677,7 +677,7 @@ int CChartLayer::StoreHardnessGrid(int n, int** grid, const CKvrData& origin, co
                                    BRVProgressCallback callback) {
     return Store(
         [&](char* folder) {
-            return m_api.storeNewBTGridData(
+            return m_api->storeNewBTGridData(
                 m_scene, n, grid, origin.lat, origin.lon, std::max(window[0], kGridMargin),
                 std::min(n - kGridMargin, window[1]), std::max(window[2], kGridMargin),
                 std::min(n - kGridMargin, window[3]), 0, folder, callback, a, b, table, nullptr,
@@ -691,7 +691,7 @@ int CChartLayer::StoreSideScanGrid(int n, int k, unsigned char** rows, const CKv
                                    unsigned char* table, BRVProgressCallback callback) {
     return Store(
         [&](char* folder) {
-            return m_api.storeNewFVGridData(
+            return m_api->storeNewFVGridData(
                 m_scene, (n - 1) * k + 1, k, rows, origin.lat, origin.lon, window[0], window[1],
                 window[2], window[3], 0, folder, callback, a, d1, d2, table, nullptr, kMargin);
         },
@@ -702,7 +702,7 @@ int CChartLayer::StoreImage(const CKvrData& box, int index, int a, int b, int c,
                             BRVProgressCallback callback, BRVImageTileCallback pixels) {
     return Store(
         [&](char* folder) {
-            return m_api.storeNewImgData(m_scene, box.lat, box.lon, box.aux2, box.aux1, a, b, c,
+            return m_api->storeNewImgData(m_scene, box.lat, box.lon, box.aux2, box.aux1, a, b, c,
                                          folder, callback, pixels, nullptr, kMargin);
         },
         index);

@@ -166,6 +166,8 @@ public:
     static QString ResultText(int code);
 
     // --- Seams ---
+    //! Reaches the library through `api` from now on (tests hand in a recording fake).
+    void UseApi(const ScenovarApi& api) { m_api = &api; }
     //! Whether the volume of a folder is read-only (statvfs by default).
     std::function<bool(const QString&)> m_readOnlyVolume;
     platform::Clock* m_clock; //!< times the shoreline calls
@@ -219,7 +221,7 @@ private:
     void Post(int message, intptr_t wParam);
     int Store(const std::function<int(char*)>& call, int index);
 
-    const ScenovarApi& m_api;
+    const ScenovarApi* m_api;
     platform::Profile* m_profile = nullptr;
     QPointer<QObject> m_mainFrame;
     std::recursive_mutex m_mutex;

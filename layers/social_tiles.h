@@ -11,6 +11,7 @@ public:
     int m_state = 0;           //!< synchronisation state; 3 = failed
     int m_refresh = 0;         //!< the cached tiles changed and the view should redraw
     int m_connectionState = 2; //!< 0 connecting, 1 online, other offline
+    int m_downloading = 0;     //!< tiles are being fetched (never, without the service)
 
     //! Rebuilds the maps of the tile cache. Nothing is cached yet, so there is nothing to scan.
     void ScanCache() {}

@@ -33,6 +33,7 @@
 #include <QString>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 class CKelvorPCDoc;
 class CSTScreenBuffer;
@@ -191,9 +192,16 @@ public:
     void OnAspectM();
     void OnAspectS();
     void OnAspectXS();
-    //! Updates the chart-card content of the area in view (1); does nothing until the chart-card
-    //! update is built.
+    //! Writes the chart-card content of square map tiles over the area in view (1) or the
+    //! area of a delimiter file (0), one tile after the other (layers/view_content_update.cpp).
     void BatchUpdate(int area);
+    void OnBatchAreaInView() { BatchUpdate(1); }
+    void OnBatchFromFile() { BatchUpdate(0); }
+    //! "Update Brevanta Content": the shown map into its chart-card layer.
+    void UpdateChartContent();
+    //! The content labels that pass the card's thinning: latitude, longitude, depth (x 4 when
+    //! metric) and first auxiliary value of each.
+    std::vector<double> ContentLabelValues(bool metric, int mode) const;
 
     // --- Depth-range steps (view/view_depth_range.cpp) -------------------------------------
     // The mosaic levels, the bottom-type colour range or the depth range by 1, or 5 with Shift.

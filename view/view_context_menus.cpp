@@ -591,5 +591,3 @@ void CKelvorPCView::OnAspectXS() {
     SetAspectStretch(*this, 90);
 }
 
-// The chart-card batch update is built with the chart-card layer; until then it does nothing.
-void CKelvorPCView::BatchUpdate(int /*area*/) {}

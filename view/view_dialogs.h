@@ -152,6 +152,9 @@ public:
         (void)settings;
         return false;
     }
+    //! The depth unit of a new custom map, preset to `unit` (0 metres, 1 feet); the unit the
+    //! dialog showed when it closed. Without the dialogs: the preset.
+    virtual int AskDepthUnit(int unit) { return unit; }
     //! "Flankview Settings" over the engine's settings. Its sensitivity and contrast sliders
     //! act while it is open (see CSideScan::TakeSliderLevel) and post the chart's repaint to
     //! `mainWindow` (none when null).

@@ -29,6 +29,9 @@
 #include <thread>
 #include <vector>
 
+//! Set while a batch chart-card update moves the view to its next tile.
+extern std::atomic<int> g_batchPositioning;
+
 struct ViewMapState {
     // Grids: N x N, N = m_gridSize; first index east, second south; centre cell at m_origin.
     std::unique_ptr<CMapGrid> m_depthGrid;      //!< displayed depth grid [cm], negative = empty
@@ -83,6 +86,12 @@ struct ViewMapState {
     std::atomic<int> m_deferDataLoad2D{0}; //!< the map worker loads the indexed data (2D job)
     std::atomic<int> m_deferDataLoad3D{0}; //!< the same for the 3D render
     int m_localUpdatePaused = 0;           //!< PauseLocalUpdate switched Local Update off
+
+    // The chart-card content update (layers/view_content_update.cpp).
+    int m_batchRunning = 0;  //!< a batch update runs
+    int m_contentStored = 0; //!< the last content update reached its depth store
+    //! When set, the batch's delimiter file is read through it instead of the file dialog.
+    std::function<bool(CKvrDataArray&)> m_batchDelimiterHook;
 
     std::atomic<int> m_mapExists{0};   //!< the grids hold a generated map
     std::atomic<int> m_mapOutdated{1}; //!< no map for the current origin yet

@@ -32,6 +32,10 @@ struct FakeScenovar {
     std::function<void()> onSegment; // runs inside GetShoreSegmentFromTile
     BRVProgressCallback lastCallback = nullptr;
     int storeResult = 0;
+    int metricFlag = 1; // GetMetricEncodedFlag's answer
+    //! When set, a store's result by its function name (else storeResult).
+    std::function<int(const std::string&)> resultOf;
+    std::vector<std::vector<double>> storeArgs; // every store call's arguments, in order
 
     int Count(const std::string& name) const {
         int n = 0;
@@ -62,7 +66,7 @@ struct FakeScenovar {
                 F().removed.push_back(request);
                 return 0;
             },
-            [](void*) { return Log("GetMetricEncodedFlag"), 1; },
+            [](void*) { return Log("GetMetricEncodedFlag"), F().metricFlag; },
             [](void*) { Log("ClearTileCache"); },
             [](void*, double, double) { return Log("GetMinScale"), F().minScale; },
             [](int) -> void* { return Log("CreateScene"), &sceneObject; },
@@ -161,10 +165,11 @@ private:
                      std::vector<double> args) {
         Log(name);
         F().storeFolder = folder;
-        F().args = std::move(args);
+        F().args = args;
+        F().storeArgs.push_back(std::move(args));
         F().lastCallback = cb;
         if (cb) cb(10, 5);
-        return F().storeResult;
+        return F().resultOf ? F().resultOf(name) : F().storeResult;
     }
 };
 

@@ -66,6 +66,8 @@ TEST(CommandTable, HoldsEveryCommandOnceWithItsLabel) {
                                  // printing, clipboard, background map, chart card, Flankview
                                  580, 57607, 57608, 57609, 618, 584, 32987, 32999, 33000, 566, 570,
                                  569, 626, 625, 627, 571, 2019, 568, 567,
+                                 // chart-card content update and batch update
+                                 32986, 33010, 33011,
                                  // the background offset
                                  viewcmd::kAdjustBackgroundMap};
     for (const viewcmd::Command& c : viewcmd::Commands())
