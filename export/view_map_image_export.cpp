@@ -1,6 +1,7 @@
 // The chart view's "Create Map Image": the save dialog, the options, the layout, the image and
 // its passes, the file and its calibration files. The chart body, contour and shading passes are
-// in export/view_map_image_passes.cpp; the overlays and the legend draw nothing until built.
+// in export/view_map_image_passes.cpp, the overlays and the legend in
+// export/view_map_image_overlays.cpp.
 #include "export/export_text.h"
 #include "export/map_image_calibration.h"
 #include "export/map_image_file.h"
@@ -207,11 +208,6 @@ void CKelvorPCView::OnCreateMapImage() {
     services.SetProgress(100);
     Message(services, saved ? kDone : kSaveFailed);
 }
-
-// The passes still to come; the chart body, contour lines and hill shading are in
-// export/view_map_image_passes.cpp.
-void CKelvorPCView::PaintMapImageOverlays(CDC&, const MapImParas&, const CMapImageLayout&) {}
-void CKelvorPCView::PaintMapImageLegend(CDC&, const MapImParas&, const CMapImageLayout&) {}
 
 std::optional<bool> CKelvorPCView::SaveMapSnapshot3D(const QString&, int, const Map3DParas&) {
     return std::nullopt; // no snapshot is made yet
