@@ -10,6 +10,7 @@
 #include "export/map_image_overlays.h"
 #include "platform/dc.h"
 
+#include <QFile>
 #include <QImage>
 #include <gtest/gtest.h>
 
@@ -330,4 +331,59 @@ TEST_F(ViewMapImageOverlaysTest, CreditAloneWithoutLegend) {
     for (int y = l.height - 40; y < l.height - 5; ++y)
         for (int x = l.width - 200; x < l.width - 9; ++x) touched |= image.pixel(x, y) != kRed;
     EXPECT_TRUE(touched);
+}
+
+// ---- 3D snapshot -------------------------------------------------------------------------------
+
+TEST_F(ViewMapImageOverlaysTest, SnapshotTakesTheLastDrawnHalfAndCropsIt) {
+    const int n = m_view->m_gridSize;
+    m_view->m_freeMemoryHook = [] { return uint64_t{1} << 34; };
+    QImage picture(n, n, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(0xFFFFFFFFu);
+    for (int y = 300; y < 500; ++y)
+        for (int x = 200; x < 500; ++x) picture.setPixel(x, y, 0xFF0000FFu); // 300 x 200 blue
+    m_view->m_drawDC = picture;
+    m_view->m_mapDC = QImage(n, n, QImage::Format_ARGB32_Premultiplied);
+    m_view->m_mapDC.fill(0xFF000000u); // the older half: all content
+    m_view->m_imageInDrawDC = 1;
+    m_view->m_rotation3D = 0;
+    m_view->m_readoutTexts[4] = QStringLiteral("R16-394x262ft");
+    m_view->m_genSet.m_isoLines2D = 0;
+
+    Map3DParas options;
+    options.m_legend = 1;
+    options.m_mapName = QStringLiteral("Lake");
+    const QString path = m_dir.file(QStringLiteral("snap.png"));
+    const std::optional<bool> saved = m_view->SaveMapSnapshot3D(path, 3, options);
+    ASSERT_TRUE(saved.has_value());
+    EXPECT_TRUE(*saved);
+    const QImage out = QImage(path).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    ASSERT_FALSE(out.isNull());
+    // 300 wide with the legend: 430 (margin 65); 200 + 50 + 30 high.
+    EXPECT_EQ(out.width(), 430);
+    EXPECT_EQ(out.height(), 280);
+    EXPECT_EQ(out.pixel(65, 5), 0xFF0000FFu);
+    EXPECT_EQ(out.pixel(64, 50), kWhite);
+    EXPECT_EQ(out.pixel(65 + 299, 5 + 199), 0xFF0000FFu);
+    // The north arrow: red above its base, black below.
+    EXPECT_EQ(out.pixel(32, 20), kRed);
+    EXPECT_EQ(out.pixel(32, 45), kBlack);
+    // No calibration files beside it.
+    EXPECT_FALSE(QFile::exists(m_dir.file(QStringLiteral("snap.map"))));
+    EXPECT_FALSE(QFile::exists(m_dir.file(QStringLiteral("snap.kml"))));
+    EXPECT_EQ(m_view->m_busyFlag.load(), 0);
+}
+
+TEST_F(ViewMapImageOverlaysTest, SnapshotOfAnEmptyPictureShowsTheMemoryMessage) {
+    const int n = m_view->m_gridSize;
+    m_view->m_mapDC = QImage(n, n, QImage::Format_ARGB32_Premultiplied);
+    m_view->m_mapDC.fill(0xFFFFFFFFu);
+    m_view->m_imageInDrawDC = 0;
+    Map3DParas options;
+    const QString path = m_dir.file(QStringLiteral("empty.png"));
+    EXPECT_FALSE(m_view->SaveMapSnapshot3D(path, 3, options).has_value());
+    EXPECT_FALSE(QFile::exists(path));
+    ASSERT_EQ(m_services->m_prompts.Messages().size(), 1u);
+    EXPECT_EQ(m_services->m_prompts.Messages()[0].text,
+              "Sorry, the system could not allocate enough memory.");
 }
