@@ -625,6 +625,8 @@ public:
     void OnFilePrintDirect();
     void OnFilePrintPreview();
     void OnCopyToClipboard();
+    //! Save Screenshot: the chart drawn at the client area's size, saved by the file's type.
+    void OnSaveScreenshot();
 
     // --- Background map, chart card, Google Earth, Flankview (view/view_layer_commands.cpp)
     void OnBackgroundMapDialog();

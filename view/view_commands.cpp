@@ -350,7 +350,7 @@ const Command kCommands[] = {
     {597, "Create Lowrance lcm map from mp files", &V::OnCreateLcmMap, LcmRule, 0, kExport},
     {602, "Convert Line to Track", &V::OnConvertLineToTrack, nullptr, 0, kExport},
     {603, "Convert Selected Contour", &V::OnConvertSelectedContour, SelectedContourRule, 0, kExport},
-    {579, "Save Screenshot", nullptr, nullptr, 0, kExport},
+    {579, "Save Screenshot", &V::OnSaveScreenshot, nullptr, 0, kExport},
     {580, "Copy To Clipboard", &V::OnCopyToClipboard, nullptr, 0, kExport},
     {57607, "&Print\tCtrl+P", &V::OnFilePrint, nullptr, 0, nullptr},
     {57608, "Quick Print", &V::OnFilePrintDirect, nullptr, 0, kExport},

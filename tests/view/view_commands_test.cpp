@@ -51,8 +51,8 @@ TEST(CommandTable, HoldsEveryCommandOnceWithItsLabel) {
                                  564, 565, 558, 624, 591, 560, 600, 586, 32984, 32985, 583, 577,
                                  // map tools
                                  599, 601, 622, 623,
-                                 // exports
-                                 594, 595, 596, 597,
+                                 // exports and the screenshot
+                                 594, 595, 596, 597, 579,
                                  // live link
                                  581, 593, 592, 587, 582, 532,
                                  // chart file index
@@ -199,7 +199,11 @@ TEST(CommandTable, UnboundCommandsShowDisabledAndBoundOnesTheirRule) {
     const CmdUI stopLiveDraw = viewcmd::Update(*viewcmd::Find(571), s);
     EXPECT_TRUE(stopLiveDraw.enabled);
     EXPECT_TRUE(stopLiveDraw.checked);
-    EXPECT_FALSE(viewcmd::Update(*viewcmd::Find(579), s).enabled);
+    // A row without its handler (whichever rows are still waiting) shows disabled.
+    viewcmd::Command unbound = *viewcmd::Find(579);
+    unbound.handler = nullptr;
+    EXPECT_FALSE(viewcmd::Update(unbound, s).enabled);
+    EXPECT_TRUE(viewcmd::Update(*viewcmd::Find(579), s).enabled);
     // The application runs Save; the view only adds the rule.
     s.origin = s.docHasData = true;
     EXPECT_TRUE(viewcmd::Update(*viewcmd::Find(57603), s).enabled);
