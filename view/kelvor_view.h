@@ -627,6 +627,9 @@ public:
     void OnCopyToClipboard();
     //! Save Screenshot: the chart drawn at the client area's size, saved by the file's type.
     void OnSaveScreenshot();
+    //! Create Mobile Map: the chart or the mosaic as a .kmm file (export/view_mobile_map.cpp).
+    void OnCreateMobileMap();
+    void CreateMobileMap();
 
     // --- Background map, chart card, Google Earth, Flankview (view/view_layer_commands.cpp)
     void OnBackgroundMapDialog();

@@ -344,7 +344,7 @@ const Command kCommands[] = {
     // Export and output.
     {576, "Export to MV Live", &V::OnExportLiveChart, nullptr, 0, kExport},
     {594, "Create Map Image", &V::OnCreateMapImage, MapImageRule, 0, kExport},
-    {598, "Create Mobile Map for Kelvor Velmo", nullptr, MapImageRule, 0, kExport},
+    {598, "Create Mobile Map for Kelvor Velmo", &V::OnCreateMobileMap, MapImageRule, 0, kExport},
     {595, "Create Contour Lines", &V::OnCreateContourLines, ContoursRule, 0, kExport},
     {596, "Create Shoreline/base Map", &V::OnCreateBaseMap, nullptr, 0, kExport},
     {597, "Create Lowrance lcm map from mp files", &V::OnCreateLcmMap, LcmRule, 0, kExport},

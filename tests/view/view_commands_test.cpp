@@ -52,7 +52,7 @@ TEST(CommandTable, HoldsEveryCommandOnceWithItsLabel) {
                                  // map tools
                                  599, 601, 622, 623,
                                  // exports and the screenshot
-                                 594, 595, 596, 597, 579,
+                                 594, 595, 596, 597, 579, 598,
                                  // live link
                                  581, 593, 592, 587, 582, 532,
                                  // chart file index

@@ -8,6 +8,7 @@
 #include "export/map_image_legend.h"
 #include "export/map_image_options.h"
 #include "export/map_image_overlays.h"
+#include "platform/archive.h"
 #include "platform/dc.h"
 
 #include <QFile>
@@ -386,4 +387,76 @@ TEST_F(ViewMapImageOverlaysTest, SnapshotOfAnEmptyPictureShowsTheMemoryMessage) 
     ASSERT_EQ(m_services->m_prompts.Messages().size(), 1u);
     EXPECT_EQ(m_services->m_prompts.Messages()[0].text,
               "Sorry, the system could not allocate enough memory.");
+}
+
+// ---- Mobile map --------------------------------------------------------------------------------
+
+TEST_F(ViewMapImageOverlaysTest, MobileMapOfTheDepthWindow) {
+    const int n = m_view->m_gridSize, c = (n - 1) / 2;
+    m_view->m_depthGrid->Fill(MAPGRID_EMPTY);
+    (*m_view->m_depthGrid)[c][c] = 32767;
+    (*m_view->m_depthGrid)[c + 1][c] = 500;
+    m_view->m_activeWindow = {c - 1, c + 3, c, c + 2};
+    m_view->m_bottomType.m_displayLayer = 0;
+    m_view->m_genSet.m_units = 0;
+    const QString path = m_dir.file(QStringLiteral("lake.kmm"));
+    m_services->m_prompts.QueuePath(m_dir.file(QStringLiteral("lake")));
+    ASSERT_TRUE(m_view->OnCommand(598));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    CArchive in(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    EXPECT_EQ(in.ReadInt32(), 2);
+    EXPECT_EQ(in.ReadInt32(), 0);
+    EXPECT_EQ(in.ReadInt32(), 0);
+    EXPECT_EQ(in.ReadInt32(), 15);
+    EXPECT_EQ(in.ReadInt32(), 0);
+    EXPECT_EQ(in.ReadUInt16(), 1);
+    EXPECT_EQ(in.ReadUInt16(), 2);
+    EXPECT_EQ(in.ReadUInt16(), 1); // 32,767 is stored as it is
+    for (int i = 0; i < 21; ++i) {
+        EXPECT_EQ(in.ReadUInt8(), 10 * i);
+        EXPECT_EQ(in.ReadUInt8(), 100);
+        EXPECT_EQ(in.ReadUInt8(), i);
+    }
+    EXPECT_EQ(in.ReadDouble(), 57.0);
+    EXPECT_EQ(in.ReadDouble(), 11.0);
+    EXPECT_EQ(in.ReadInt32(), -1);
+    EXPECT_EQ(in.ReadInt32(), 0);
+    EXPECT_EQ(in.ReadInt32(), 1);
+    EXPECT_EQ(in.ReadInt32(), 4);
+    EXPECT_EQ(in.ReadInt32(), 2);
+    // Columns: 1 + 1 and 4 = 6; rows: 2 empty rows of 2, one row 1 trailing each = 6: columns.
+    EXPECT_EQ(in.ReadInt16(), 1);
+    EXPECT_EQ(in.ReadInt16(), 0);
+    EXPECT_EQ(in.ReadInt32(), 2);
+    EXPECT_EQ(in.ReadInt16(), 1);
+    EXPECT_EQ(in.ReadInt16(), 2);
+    EXPECT_EQ(in.ReadInt16(), 4);
+    EXPECT_EQ(in.ReadInt16(), 0);
+    EXPECT_EQ(in.ReadInt16(), 32767);
+    EXPECT_EQ(in.ReadInt16(), 500);
+    EXPECT_EQ(in.BytesLeft(), 0u);
+    EXPECT_TRUE(m_services->m_prompts.Messages().empty());
+}
+
+TEST_F(ViewMapImageOverlaysTest, MobileMapRefusesFactor32AndOversizedWindowsWithoutAFile) {
+    m_view->m_sideScan.m_mosaicShown = 1;
+    m_view->m_sideScan.m_mosaicFactor = 32;
+    const QString path = m_dir.file(QStringLiteral("scan.kmm"));
+    m_services->m_prompts.QueuePath(path);
+    ASSERT_TRUE(m_view->OnCommand(598));
+    EXPECT_FALSE(QFile::exists(path));
+    m_view->m_sideScan.m_mosaicFactor = 2;
+    m_view->m_sideScan.m_drawnMinRow = 0;
+    m_view->m_sideScan.m_drawnMaxRow = 40000;
+    m_view->m_sideScan.m_drawnMinCol = 0;
+    m_view->m_sideScan.m_drawnMaxCol = 10;
+    m_services->m_prompts.QueuePath(path);
+    ASSERT_TRUE(m_view->OnCommand(598));
+    EXPECT_FALSE(QFile::exists(path));
+    const auto& shown = m_services->m_prompts.Messages();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].text, "Map generation failed...");
+    EXPECT_EQ(shown[1].text, "Map generation failed...");
 }
