@@ -250,15 +250,17 @@ TEST_F(CommandViewTest, DispatchRunsBuiltHandlersAndIgnoresTheRest) {
     EXPECT_TRUE(ui.enabled);
     EXPECT_FALSE(ui.checked);
 
-    // Save Screenshot is not built yet: disabled, and running it does nothing and says nothing.
+    // Save Screenshot, always enabled; cancelled in its chooser it does nothing and says
+    // nothing.
     v.m_originValid = 1;
     v.m_mapExists = 1;
+    m_services->m_prompts.QueuePath(QString());
     EXPECT_TRUE(v.OnCommand(579));
     EXPECT_TRUE(m_jobs.empty());
     EXPECT_TRUE(m_services->m_prompts.Messages().empty());
     EXPECT_EQ(v.m_toolMode, 0);
     ASSERT_TRUE(v.OnUpdateCommand(579, ui));
-    EXPECT_FALSE(ui.enabled);
+    EXPECT_TRUE(ui.enabled);
 
     // The application's commands pass through; ids outside the table are not the view's.
     EXPECT_FALSE(v.OnCommand(57601));
