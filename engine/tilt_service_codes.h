@@ -20,6 +20,7 @@ enum class Service {
     MapDrop,               //!< lowers every map cell by 20 m, then the normal step
     CharacterTable,        //!< the program font's characters 120 to 259 in one table
     HiddenIndexContours,   //!< map image over a bottom-type layer: the depth grid's index contours
+    BoxedDepthLabels,      //!< map image: horizontal depth labels drawn boxed and centred
 };
 
 struct CodeRange {
@@ -35,7 +36,7 @@ inline constexpr CodeRange kServiceCodes[] = {
     {951, 959, Service::OutlierTest},       {2001, 2999, Service::AreaThreshold},
     {318, 318, Service::RemoveBrokenPositions}, {472, 472, Service::CharacterRows},
     {846, 846, Service::MapDrop},               {871, 871, Service::CharacterTable},
-    {852, 852, Service::HiddenIndexContours},
+    {852, 852, Service::HiddenIndexContours},   {713, 713, Service::BoxedDepthLabels},
 };
 
 //! The code range that holds value, or null when value is an ordinary tilt.

@@ -1,11 +1,14 @@
 // The chart view's "Create Map Image": the save dialog, the options, the layout, the image and
 // its passes, the file and its calibration files. The chart body, contour and shading passes are
-// in export/view_map_image_passes.cpp; the overlays and the legend draw nothing until built.
+// in export/view_map_image_passes.cpp, the overlays and the legend in
+// export/view_map_image_overlays.cpp.
 #include "export/export_text.h"
 #include "export/map_image_calibration.h"
 #include "export/map_image_file.h"
 #include "export/map_image_layout.h"
+#include "export/map_image_legend.h"
 #include "export/map_image_options.h"
+#include "export/map_snapshot3d.h"
 #include "platform/dc.h"
 #include "platform/memory_info.h"
 #include "view/kelvor_view.h"
@@ -21,6 +24,7 @@ const char kSaveTitle[] = "Enter name of map image";
 const char kStatusText[] = "Creating map...";
 const char kNoMemory[] = "Cannot allocate enough memory.\r\nPlease use a smaller map resolution.";
 const char kDone[] = "Map creation done";
+const char kSnapshotNoMemory[] = "Sorry, the system could not allocate enough memory.";
 const char kSaveFailed[] = "Sorry, could not generate image, not enough memory.\r\nPlease try a "
                            "lower resolution or smaller map size.";
 
@@ -208,11 +212,71 @@ void CKelvorPCView::OnCreateMapImage() {
     Message(services, saved ? kDone : kSaveFailed);
 }
 
-// The passes still to come; the chart body, contour lines and hill shading are in
-// export/view_map_image_passes.cpp.
-void CKelvorPCView::PaintMapImageOverlays(CDC&, const MapImParas&, const CMapImageLayout&) {}
-void CKelvorPCView::PaintMapImageLegend(CDC&, const MapImParas&, const CMapImageLayout&) {}
+std::optional<bool> CKelvorPCView::SaveMapSnapshot3D(const QString& path, int type,
+                                                     const Map3DParas& options) {
+    ViewServices& services = Services();
+    WorkScope work(services, m_busyFlag);
 
-std::optional<bool> CKelvorPCView::SaveMapSnapshot3D(const QString&, int, const Map3DParas&) {
-    return std::nullopt; // no snapshot is made yet
+    // The half of the bitmap pair the 3D render finished last, copied as it is now.
+    QImage source;
+    {
+        std::lock_guard lock(m_viewLock);
+        source = (m_imageInDrawDC.load() ? m_drawDC : m_mapDC).copy();
+    }
+    const int n = std::max(1, source.width());
+    int shown = 10;
+    const snapshot3d::ContentBox box = snapshot3d::FindContent(source, [&](int x) {
+        const int p = 10 + 60 * x / n;
+        if (p != shown) services.SetProgress(shown = p);
+    });
+    const int w = box.Width(), h = box.Height();
+    const int clearance = w > 0 && h > 0 ? snapshot3d::LeftClearance(source, box) : 0;
+    const snapshot3d::Geometry g = snapshot3d::Layout(w, h, clearance, options.m_legend != 0);
+
+    const uint64_t available = m_freeMemoryHook ? m_freeMemoryHook() : platform::AvailableMemory();
+    QImage image;
+    if (w > 0 && h > 0 && mapimagelayout::CanAllocate(g.width, g.height, available)) {
+        try {
+            image = QImage(g.width, g.height, QImage::Format_ARGB32_Premultiplied);
+        } catch (const std::bad_alloc&) {
+            image = QImage();
+        }
+    }
+    if (image.isNull()) {
+        Message(services, kSnapshotNoMemory);
+        return std::nullopt;
+    }
+    image.fill(0xFFFFFFFFu);
+    {
+        CDC dc(image);
+        dc.BitBlt(g.margin, 5, w, h, source, box.xmin, box.ymin);
+        source = QImage();
+        services.SetProgress(75);
+
+        const snapshot3d::Arrow arrow = snapshot3d::NorthArrow(m_rotation3D);
+        CBrush red(RGB(255, 0, 0)), black(RGB(0, 0, 0));
+        CBrush* const previousBrush = dc.SelectObject(&red);
+        dc.Polygon(arrow.red.data(), 3);
+        dc.SelectObject(&black);
+        dc.Polygon(arrow.black.data(), 3);
+        dc.SelectObject(previousBrush);
+
+        mapimagelegend::LegendBand band;
+        band.width = g.width;
+        band.height = g.height;
+        band.x0 = 5;
+        band.right = g.width - (5 * g.k + 5);
+        band.legend = options.m_legend != 0;
+        band.colourBar = true;
+        band.contourLineBars = false;
+        band.mapName = options.m_mapName;
+        {
+            std::lock_guard lock(m_viewLock);
+            band.areaText = snapshot3d::AreaText(m_readoutTexts[4]);
+        }
+        PaintLegendBand(dc, band);
+        services.SetProgress(90);
+    }
+    QString error;
+    return mapimagefile::SaveMapImage(path, image, type, &error) != 0;
 }

@@ -43,6 +43,9 @@ class CDC;
 struct CMapImageLayout;
 struct Map3DParas;
 struct MapImParas;
+namespace mapimagelegend {
+struct LegendBand;
+}
 namespace layercmd {
 enum class BkgArea;
 }
@@ -340,6 +343,8 @@ public:
     void PaintMapImageOverlays(CDC& dc, const MapImParas& options, const CMapImageLayout& layout);
     //! The legend band, or without it the credit line.
     void PaintMapImageLegend(CDC& dc, const MapImParas& options, const CMapImageLayout& layout);
+    //! Draws a legend band (map image or 3D snapshot) over the image, last.
+    void PaintLegendBand(CDC& dc, const mapimagelegend::LegendBand& band);
     //! The 3D snapshot saved to `path` as `type`: true when saved, false when it failed (the
     //! command then says so); nothing when no snapshot was made and nothing is to be said.
     std::optional<bool> SaveMapSnapshot3D(const QString& path, int type, const Map3DParas& options);
@@ -628,6 +633,11 @@ public:
     void OnFilePrintDirect();
     void OnFilePrintPreview();
     void OnCopyToClipboard();
+    //! Save Screenshot: the chart drawn at the client area's size, saved by the file's type.
+    void OnSaveScreenshot();
+    //! Create Mobile Map: the chart or the mosaic as a .kmm file (export/view_mobile_map.cpp).
+    void OnCreateMobileMap();
+    void CreateMobileMap();
 
     // --- Background map, chart card, Google Earth, Flankview (view/view_layer_commands.cpp)
     void OnBackgroundMapDialog();

@@ -51,8 +51,8 @@ TEST(CommandTable, HoldsEveryCommandOnceWithItsLabel) {
                                  564, 565, 558, 624, 591, 560, 600, 586, 32984, 32985, 583, 577,
                                  // map tools
                                  599, 601, 622, 623,
-                                 // exports
-                                 594, 595, 596, 597,
+                                 // exports and the screenshot
+                                 594, 595, 596, 597, 579, 598,
                                  // live link
                                  581, 593, 592, 587, 582, 532,
                                  // chart file index
@@ -201,7 +201,11 @@ TEST(CommandTable, UnboundCommandsShowDisabledAndBoundOnesTheirRule) {
     const CmdUI stopLiveDraw = viewcmd::Update(*viewcmd::Find(571), s);
     EXPECT_TRUE(stopLiveDraw.enabled);
     EXPECT_TRUE(stopLiveDraw.checked);
-    EXPECT_FALSE(viewcmd::Update(*viewcmd::Find(579), s).enabled);
+    // A row without its handler (whichever rows are still waiting) shows disabled.
+    viewcmd::Command unbound = *viewcmd::Find(579);
+    unbound.handler = nullptr;
+    EXPECT_FALSE(viewcmd::Update(unbound, s).enabled);
+    EXPECT_TRUE(viewcmd::Update(*viewcmd::Find(579), s).enabled);
     // The application runs Save; the view only adds the rule.
     s.origin = s.docHasData = true;
     EXPECT_TRUE(viewcmd::Update(*viewcmd::Find(57603), s).enabled);
@@ -248,15 +252,17 @@ TEST_F(CommandViewTest, DispatchRunsBuiltHandlersAndIgnoresTheRest) {
     EXPECT_TRUE(ui.enabled);
     EXPECT_FALSE(ui.checked);
 
-    // Save Screenshot is not built yet: disabled, and running it does nothing and says nothing.
+    // Save Screenshot, always enabled; cancelled in its chooser it does nothing and says
+    // nothing.
     v.m_originValid = 1;
     v.m_mapExists = 1;
+    m_services->m_prompts.QueuePath(QString());
     EXPECT_TRUE(v.OnCommand(579));
     EXPECT_TRUE(m_jobs.empty());
     EXPECT_TRUE(m_services->m_prompts.Messages().empty());
     EXPECT_EQ(v.m_toolMode, 0);
     ASSERT_TRUE(v.OnUpdateCommand(579, ui));
-    EXPECT_FALSE(ui.enabled);
+    EXPECT_TRUE(ui.enabled);
 
     // The application's commands pass through; ids outside the table are not the view's.
     EXPECT_FALSE(v.OnCommand(57601));

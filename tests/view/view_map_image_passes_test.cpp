@@ -439,7 +439,9 @@ TEST_F(ViewMapImagePassesTest, ALakeWithContoursLabelsAndShading) {
     EXPECT_GT(coloured, 0);
     EXPECT_GT(black, 0);
 
-    // The labels the command placed: none has a black pixel within its clearance.
+    // The labels the command placed: the contour lines keep clear of them (see
+    // BlackContourLinesKeepClearOfTheLabels); the black within the clearance is the label's
+    // own text, drawn over the lines by the overlay pass.
     CKvrDataArray labels;
     m_view->PrepareMapImageLabels(dialogs.used, labels);
     ASSERT_GT(labels.GetSize(), 0);
@@ -449,13 +451,14 @@ TEST_F(ViewMapImagePassesTest, ALakeWithContoursLabelsAndShading) {
                                                   (e.minY - margin) - half, 1.0);
     for (int k = 0; k < labels.GetSize(); ++k) {
         const IntPoint at = m_view->LatLonToLocal(labels[k], corner, b);
+        int text = 0;
         for (int dy = -6; dy <= 6; ++dy)
             for (int dx = -6; dx <= 6; ++dx) {
                 const int x = at.x + dx, y = at.y + dy;
                 if (x < 0 || y < 0 || x >= plain.width() || y >= plain.height()) continue;
-                ASSERT_NE(plain.pixel(x, y), kBlack)
-                    << "label " << k << " at " << at.x << ", " << at.y;
+                text += plain.pixel(x, y) == kBlack;
             }
+        EXPECT_GT(text, 0) << "label " << k << " at " << at.x << ", " << at.y;
     }
 
     // Shading: the slopes falling away from the light (down to the east, on the basin's west
