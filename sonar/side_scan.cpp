@@ -68,6 +68,7 @@ void CSideScan::LoadSaveSettings(platform::Profile& p, bool load) {
         SettingsTable().Load(*this, p);
     else
         SettingsTable().Save(*this, p);
+    m_rawSideScan.LoadSaveSettings(p, load);
 }
 
 bool CSideScan::TakeSliderLevel(bool contrast, int position, platform::Profile& profile) {
