@@ -21,6 +21,7 @@
 #include <vector>
 
 struct CColorScale;
+class QObject;
 class CWaypoints;
 class CEnetSonarBuffer;
 
@@ -49,6 +50,37 @@ public:
     //! 2.5 % of the pixels of values 2 to 255 lie, widened by 25 each, as the level markers.
     //! False, the levels unchanged, when there is nothing to derive.
     bool AutoLevels();
+
+    // The marker pair under the histogram: levels and markers describe the same mapping (k =
+    // 202 - 2 s the middle sample value, g = exp((c - 50) / 25) x 10 / k the gain; the low marker
+    // is the sample value of colour class 0, the high one that of class 20).
+    static constexpr int kLeft = 50;     //!< x of the histogram's origin
+    static constexpr int kTop = 30;      //!< y of its top; the baseline lies 100 below
+    static constexpr int kMinGap = 5;    //!< markers stay this far apart
+    int m_lowMarker = 0, m_highMarker = 0;
+    int m_pressX = 0, m_pressY = 0;
+    int m_dragged = 0;    //!< -1 the low marker, 1 the high one, 0 none
+    int m_dragOffset = 0; //!< pointer x minus press x during a drag
+    QObject* m_mainWindow = nullptr; //!< where a finished drag posts the chart's repaint
+    //! The markers of a level pair.
+    static void MarkersFromLevels(int sensitivity, int contrast, int& low, int& high);
+    //! The levels of a marker pair, each within 0..100 (a pair out of order gives contrast 100,
+    //! one summing to 0 or less contrast 0). Dragging keeps the markers within 0..255 and 5
+    //! apart, so a dragged pair always has its logarithm.
+    static void LevelsFromMarkers(int low, int high, int& sensitivity, int& contrast);
+    //! The markers as painted: from the levels until a marker was grabbed (stored then), else
+    //! the stored ones with the drag offset applied to the dragged one, kept within 0..255 and
+    //! 5 apart.
+    void ShownMarkers(int& low, int& high);
+    //! A left press: grabs a marker within 4 pixels inside the band under the baseline.
+    bool Press(int x, int y);
+    //! A move while a marker is dragged.
+    void MoveTo(int x);
+    //! The release (or the pointer leaving): the dragged marker moves, the levels follow. True
+    //! when a drag ended (the owner then has the mosaic repainted).
+    bool Release();
+    //! Paints the axes, bars, ticks, labels, level line and markers.
+    void Paint(CDC& dc);
 };
 
 //! Replay state of a Flankview recording. The reading thread writes the atomics.
