@@ -1,9 +1,11 @@
 // The raw waterfall's ring, its settings and its image.
 #include "sonar/raw_side_scan.h"
 
+#include "platform/gdi_objects.h"
 #include "platform/memory_info.h"
 #include "platform/profile.h"
 #include "render/color_scale.h"
+#include "sonar/raw_side_scan_ruler.h"
 #include "sonar/st_screen_buffer.h"
 
 #include <algorithm>
@@ -386,11 +388,66 @@ void CRawSideScan::RenderWaterfall(CDC* dc, int x, int y, int width, int height)
     buffer.Draw(dc, x, y);
 }
 
-int CRawSideScan::Draw(CDC& dc, const IntRect& pane, int /*metric*/, int /*hover*/, int /*x*/,
+std::vector<rawsidescan::RulerTick> rawsidescan::RulerTicks(int width, double scale,
+                                                             double offset, bool metric) {
+    std::vector<RulerTick> ticks;
+    if (width <= 0 || !(scale > 0)) return ticks;
+    const double unit = metric ? 1.0 : 0.3048;
+    const int step = CRawSideScan::RulerStep(width * scale / unit / 7);
+    const double first = std::ceil(offset / unit / step) * step;
+    for (double v = first;; v += step) {
+        const int x = static_cast<int>(std::lround((v * unit - offset) / scale));
+        if (x > width) break;
+        if (x < 20 || x > width - 20) continue;
+        const int value = static_cast<int>(std::lround(v));
+        ticks.push_back({x, QString::asprintf(metric ? "%dm" : "%dft", value)});
+    }
+    return ticks;
+}
+
+int CRawSideScan::Draw(CDC& dc, const IntRect& pane, int metric, int /*hover*/, int /*x*/,
                        int /*y*/, int feed) {
-    const int top = pane.top + 3;
-    const int width = pane.right - pane.left, height = pane.bottom - top;
-    if (m_bufferAllocated && width > 0 && height > 0)
-        RenderWaterfall(&dc, pane.left, top, width, height);
-    return feed == 0 ? 1 : 0;
+    const int width = pane.right - pane.left;
+    const int imageTop = pane.top + 3;
+    const int height = pane.bottom - imageTop;
+    const int wantsMore = feed == 0 ? 1 : 0;
+    if (width <= 0 || height <= 0) return wantsMore;
+    if (m_bufferAllocated) RenderWaterfall(&dc, pane.left, imageTop, width, height);
+    // The bar: a 3-pixel line in colour class 5 of the side-scan scale.
+    const CColorScale& colors = m_colors ? *m_colors : render::ScanTable(0);
+    CPen bar(PS_SOLID, 3, RGB(colors.m_red[5], colors.m_green[5], colors.m_blue[5]));
+    CPen* oldPen = dc.SelectObject(&bar);
+    dc.MoveTo(pane.left, pane.top + 1);
+    dc.LineTo(pane.right, pane.top + 1);
+    // The range ruler along it.
+    CPen black(PS_SOLID, 1, RGB(0, 0, 0));
+    dc.SelectObject(&black);
+    dc.SetBkMode(TRANSPARENT);
+    for (const rawsidescan::RulerTick& t : rawsidescan::RulerTicks(width, m_scale, m_offset,
+                                                                    metric != 0)) {
+        const int x = pane.left + t.x;
+        dc.MoveTo(x, imageTop);
+        dc.LineTo(x, imageTop + 5);
+        IntRect box{x - 40, imageTop + 5, x + 40, imageTop + 21};
+        dc.DrawText(t.label, box, DT_CENTER | DT_SINGLELINE | DT_VCENTER);
+    }
+    dc.SelectObject(oldPen);
+    return wantsMore;
+}
+
+int CRawSideScan::RulerStep(double seventh) {
+    if (seventh < 1) return 1;
+    const int v = static_cast<int>(seventh);
+    if (v <= 8) return v;
+    if (v <= 15) return 10;
+    if (v <= 19) return 15;
+    if (v < 100) return v / 10 * 10;
+    return v / 100 * 100;
+}
+
+double CRawSideScan::GroundDistance(double slant, double depth, bool correct) {
+    if (!correct) return slant;
+    const double a = std::abs(slant), d = std::abs(depth);
+    if (d >= a) return 0.0;
+    return std::copysign(std::sqrt(a * a - d * d), slant);
 }

@@ -136,6 +136,7 @@ public:
     double m_zoom = 1.0;
     double m_panX = 0.0;
     IntPoint m_lastDrag;
+    int m_pressY = 0, m_pressHeight = 0, m_pressTop = 0; //!< the pane at mouse-down
     int m_referenceShown = 0;
     IntPoint m_reference;
     int m_editMarkShown = 0;
@@ -148,6 +149,15 @@ public:
     void ToggleReference(int x, int y);
     void EditMarkAt(int x, int y);
     void MarkWaypointAt(int x, int y);
+
+    //! The ruler's tick spacing for a seventh of the pane's width (in metres or feet): 1 below
+    //! 1, the value itself up to 8, 10 from 9 to 15, 15 from 16 to 19, down to a multiple of 10
+    //! from 20 and of 100 from 100.
+    static int RulerStep(double seventh);
+    //! The across-track ground distance of a target at `slant` metres (signed: port negative)
+    //! over `depth` metres: sqrt(slant^2 - depth^2) with the slant's sign when `correct`, 0 when
+    //! the depth is larger; the slant itself otherwise.
+    static double GroundDistance(double slant, double depth, bool correct);
 
     // The settings dialog ("Raw Flankview"); a test's hook stands in for it.
     std::function<bool(CRawSideScan&)> m_settingsHook;

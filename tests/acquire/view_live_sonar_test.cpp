@@ -249,19 +249,19 @@ TEST_F(LiveSonarTest, FvFramesAreLinkedAndPairsReachTheWaterfall) {
     view->m_sideScan.m_antennaForwardCm = 1111;
     PingFv(2, 1200);
     PingFv(3, 0);
-    ASSERT_EQ(raw.m_pingCount, 2);
-    EXPECT_NEAR(raw.m_pings[1].position.lat, 57.0 - 0.0001, 1e-7);
-    EXPECT_NEAR(raw.m_pings[1].position.lon, 11.0, 1e-9);
+    ASSERT_EQ(raw.m_count, 2);
+    EXPECT_NEAR(raw.ReadRecord(raw.m_newest).lat, 57.0 - 0.0001, 1e-7);
+    EXPECT_NEAR(raw.ReadRecord(raw.m_newest).lon, 11.0, 1e-9);
 
     // A previous frame overwritten after a wrap, its length now past the buffer, pairs nothing.
     PingFv(2, 1400);
     const int32_t huge = 0x7FFFFFF0;
     std::memcpy(b.m_data.get() + b.m_mark + 9, &huge, 4);
     PingFv(3, 0);
-    EXPECT_EQ(raw.m_pingCount, 2);
+    EXPECT_EQ(raw.m_count, 2);
 
     // Without the live flag, and for type 2 frames, nothing is added.
     view->m_sideScan.m_live = 0;
     PingFv(3, 0);
-    EXPECT_EQ(raw.m_pingCount, 2);
+    EXPECT_EQ(raw.m_count, 2);
 }

@@ -3,6 +3,7 @@
 #include "platform/profile.h"
 #include "render/color_scale.h"
 #include "sonar/raw_side_scan.h"
+#include "sonar/raw_side_scan_ruler.h"
 #include "sonar/st_screen_buffer.h"
 #include "support/temp_dir.h"
 
@@ -406,4 +407,42 @@ TEST(RawSideScan, PingsArriveOnAnotherThreadWhileThePanePaints) {
     feeder.join();
     std::lock_guard<std::mutex> lock(w.raw.m_ringLock);
     EXPECT_TRUE(w.raw.RingConsistent());
+}
+
+TEST(RawSideScan, RulerTicksAreRoundedFromASeventhOfTheWidth) {
+    struct Case {
+        double seventh;
+        int step;
+    };
+    for (const Case& c : {Case{0.4, 1}, Case{1.0, 1}, Case{8.7, 8}, Case{9.0, 10}, Case{15.9, 10},
+                          Case{16.0, 15}, Case{19.9, 15}, Case{20.0, 20}, Case{57.0, 50},
+                          Case{99.9, 90}, Case{100.0, 100}, Case{345.0, 300}})
+        EXPECT_EQ(CRawSideScan::RulerStep(c.seventh), c.step) << c.seventh;
+    // 700 pixels at 0.1 m a pixel: ticks every 10 m (feet: 70 m is 229.7 ft, a tick every 30).
+    EXPECT_EQ(CRawSideScan::RulerStep(700 * 0.1 / 7), 10);
+    EXPECT_EQ(CRawSideScan::RulerStep(700 * 0.1 / 0.3048 / 7), 30);
+}
+
+TEST(RawSideScan, SlantCorrectionGivesTheGroundDistance) {
+    EXPECT_NEAR(CRawSideScan::GroundDistance(20.0, 5.0, true), 19.36, 0.01);
+    EXPECT_NEAR(CRawSideScan::GroundDistance(-20.0, 5.0, true), -19.36, 0.01);
+    EXPECT_DOUBLE_EQ(CRawSideScan::GroundDistance(4.0, 5.0, true), 0.0);
+    EXPECT_DOUBLE_EQ(CRawSideScan::GroundDistance(-20.0, 5.0, false), -20.0);
+}
+
+TEST(RawSideScan, TheRulerOfAStarboardOnlyPaneReadsPositiveFromTheLeftEdge) {
+    // 700 pixels at 0.1 m a pixel, the centre at the left edge: a tick every 10 m.
+    const std::vector<rawsidescan::RulerTick> ticks = rawsidescan::RulerTicks(700, 0.1, 0.0, true);
+    ASSERT_EQ(ticks.size(), 6u); // 0 m and 70 m lie within 20 px of the ends
+    for (std::size_t i = 0; i < ticks.size(); ++i) {
+        EXPECT_EQ(ticks[i].x, 100 * static_cast<int>(i + 1));
+        EXPECT_EQ(ticks[i].label, QString::asprintf("%dm", 10 * static_cast<int>(i + 1)));
+    }
+    // Both sides: port reads negative, the centre in the middle.
+    const std::vector<rawsidescan::RulerTick> both = rawsidescan::RulerTicks(700, 0.2, -70.0, true);
+    ASSERT_FALSE(both.empty());
+    EXPECT_EQ(both.front().label, QStringLiteral("-60m"));
+    EXPECT_EQ(both.back().label, QStringLiteral("60m"));
+    const std::vector<rawsidescan::RulerTick> feet = rawsidescan::RulerTicks(700, 0.1, 0.0, false);
+    EXPECT_EQ(feet.front().label, QStringLiteral("30ft"));
 }
