@@ -57,7 +57,12 @@ void CKelvorPCView::OnConnect() {
     } else {
         if (enetSource) {
             if (!m_sideScan.m_mosaicReady && !PrepareMosaicCanvas()) return;
-            m_sideScan.m_rawSideScan.Reset();
+            CRawSideScan& raw = m_sideScan.m_rawSideScan;
+            raw.m_freeMemory = m_freeMemoryHook;
+            raw.m_showMessage = [this](const QString& text) {
+                m_services.GetPrompts().MessageBox(text);
+            };
+            raw.Reset();
         }
         if (enetSource &&
             !m_enetLink.SetConnection(true, link.m_enetGps, link.m_enet2D, link.m_enetFV,

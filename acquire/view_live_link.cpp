@@ -167,8 +167,9 @@ void CKelvorPCView::ProcessFvStream(int n) {
         pos.aux1 = m_heading;
         pos.aux2 = prevLength * livesonar::kSampleDepth;
         pos.depth = m_haveDepth ? m_liveDepth : 0.0;
-        m_sideScan.m_rawSideScan.AddPing(2, pos, -1, time, livesonar::SamplesAt(data, prev),
-                                         prevLength, 0, livesonar::SamplesAt(data, buffer.m_mark),
-                                         buffer.m_frameLength, 0);
+        m_sideScan.m_rawSideScan.AddPing(2, pos, -1, static_cast<int>(time),
+                                         livesonar::SamplesAt(data, prev), prevLength, false,
+                                         livesonar::SamplesAt(data, buffer.m_mark),
+                                         buffer.m_frameLength, false);
     }
 }

@@ -17,6 +17,7 @@
 #include "export/map_image_options_dialog.h"
 #include "app/btype.h"
 #include "app/import_settings.h"
+#include "sonar/histogram_dialog.h"
 #include "sonar/side_scan_dialog.h"
 #include "view/view_services.h"
 
@@ -119,6 +120,11 @@ bool QtViewDialogs::EditSideScan(CSideScan& sideScan, QObject* mainWindow) {
     SideScanDialog dialog(sideScan, m_viewServices.GetPrompts(), m_viewServices.GetProfile(),
                           mainWindow);
     return m_viewServices.RunDialog(dialog) == QDialog::Accepted;
+}
+
+void QtViewDialogs::ShowHistogram(CHistogram& histogram) {
+    HistogramDialog dialog(histogram);
+    m_viewServices.RunDialog(dialog);
 }
 
 bool QtViewDialogs::EditMapImageOptions(MapImParas& paras) {

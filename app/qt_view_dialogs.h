@@ -24,6 +24,7 @@ public:
     void AskLiveChartFormat(int* format) override;
     void AskTrackFormat(int* format) override;
     bool EditSideScan(CSideScan& sideScan, QObject* mainWindow) override;
+    void ShowHistogram(CHistogram& histogram) override;
     bool EditChartLayerPaths(chartlayer::PathSettings& settings) override;
     int AskDepthUnit(int unit) override;
     bool EditMapImageOptions(MapImParas& paras) override;

@@ -48,6 +48,7 @@ static void PaintWaterfallPane(CKelvorPCView& v, render::PaintFrame& f) {
         bottom = ch - v.m_barHeight;
     }
     const IntRect pane{0, raw.m_paneTop, cw, bottom};
+    raw.m_colors = ss.m_colors;
     f.waterfallWantsMore = raw.Draw(f.main, pane, v.m_metricDepth, v.m_hoverShown, v.m_mouseX,
                                     v.m_mouseY, ss.m_waterfallFeed.load());
     if (v.m_genSet.m_nightMode) {

@@ -68,6 +68,7 @@ void CSideScan::LoadSaveSettings(platform::Profile& p, bool load) {
         SettingsTable().Load(*this, p);
     else
         SettingsTable().Save(*this, p);
+    m_rawSideScan.LoadSaveSettings(p, load);
 }
 
 bool CSideScan::TakeSliderLevel(bool contrast, int position, platform::Profile& profile) {
@@ -114,11 +115,14 @@ bool CRawSideScan::EditSettings() {
 bool CRawSideScan::BeginDrag(int x, int y) {
     if (!m_shown || m_paneHeight <= 0) return false;
     m_lastDrag = {x, y};
-    if (std::abs(y - m_paneTop) <= 3) {
+    m_pressY = y;
+    m_pressHeight = m_paneHeight;
+    m_pressTop = m_paneTop;
+    if (y >= m_paneTop && y < m_paneTop + kBarThickness) {
         m_resizeDrag = 1;
         return true;
     }
-    if (y > m_paneTop + 3 && y < m_paneTop + m_paneHeight) {
+    if (y >= m_paneTop + kBarThickness && y < m_paneTop + m_paneHeight) {
         m_panDrag = 1;
         return true;
     }
@@ -127,8 +131,11 @@ bool CRawSideScan::BeginDrag(int x, int y) {
 
 bool CRawSideScan::DragTo(int x, int y, bool replayPaused) {
     if (m_resizeDrag) {
-        const int bottom = m_paneTop + m_paneHeight; // the pane keeps its bottom edge
-        if (bottom > 0) m_heightRatio = std::clamp(double(bottom - y) / bottom, 0.1, 0.9);
+        // The share of the view below the pointer, as it moved from the press.
+        const int view = m_pressHeight + m_pressTop;
+        if (view > 0)
+            m_heightRatio =
+                std::clamp(double(m_pressY + m_pressHeight - y) / view, 0.1, 0.75);
         m_lastDrag = {x, y};
         return false;
     }

@@ -7,6 +7,7 @@
 #include "engine/active_window.h"
 #include "platform/dc.h"
 #include "platform/settings_table.h"
+#include "sonar/raw_side_scan.h"
 
 #include <QColor>
 #include <QImage>
@@ -20,82 +21,12 @@
 #include <vector>
 
 struct CColorScale;
+class QObject;
 class CWaypoints;
 class CEnetSonarBuffer;
 
 //! A row table of bytes: the mosaic canvas and the nearest-ping plane.
 using CMosaicRows = std::vector<std::vector<uint8_t>>;
-
-//! The raw waterfall pane.
-class CRawSideScan {
-public:
-    double m_heightRatio = 0.0; //!< pane height as a share of the view
-    int m_paneTop = 0;          //!< written by painting
-    int m_paneHeight = 0;       //!< written by painting
-    int m_shown = 0;
-    int m_resizeDrag = 0; //!< the splitter is being dragged
-    int m_panDrag = 0;    //!< the picture is being panned
-
-    //! Draws the waterfall and its ruler into `pane`; 1 when `feed` was 0 (the pane shows live
-    //! data and wants another frame), else 0. The picture comes with the sonar imagery; until
-    //! then the pane keeps what lies under it.
-    int Draw(CDC& /*dc*/, const IntRect& /*pane*/, int /*metric*/, int /*hover*/, int /*x*/,
-             int /*y*/, int feed) {
-        return feed == 0 ? 1 : 0;
-    }
-
-    // Pointer work on the pane (the chart view's mouse handlers). The picture's horizontal
-    // zoom and pan and the marks are kept here; what they show comes with the pings.
-    double m_zoom = 1.0;                   //!< horizontal zoom of the picture, 1 and up
-    double m_panX = 0.0;                   //!< picture pixel at the pane's left edge
-    IntPoint m_lastDrag;                   //!< pointer at the last drag step
-    int m_referenceShown = 0;              //!< the measuring reference is set
-    IntPoint m_reference;                  //!< where the measuring reference was set
-    int m_editMarkShown = 0;               //!< the edit mark is set
-    IntPoint m_editMark;                   //!< where the edit mark was set
-    std::vector<IntPoint> m_waypointMarks; //!< points asked to become waypoints
-    //! A press: true when it hits the splitter (a resize starts: within 3 pixels of the pane's
-    //! top) or the picture (a pan starts).
-    bool BeginDrag(int x, int y);
-    //! Resizes (the pane keeps its bottom; its share of the view stays within 0.1..0.9) or pans;
-    //! true when a pan wants the running replay paused.
-    bool DragTo(int x, int y, bool replayPaused);
-    //! Ends a pan.
-    void EndDrag() { m_panDrag = 0; }
-    //! Zooms about x by 1.25 (in or out; never below 1).
-    void ZoomAt(bool zoomIn, int x, int y);
-    //! Double-click actions: the measuring reference on or off, the edit mark, a waypoint mark.
-    void ToggleReference(int x, int y);
-    void EditMarkAt(int x, int y);
-    void MarkWaypointAt(int x, int y);
-
-    // The ring of live pings the waterfall shows (sonar/side_scan_live.cpp).
-    struct Ping {
-        int kind = 0;      //!< channel kind (2: the live Flankview stream)
-        CKvrData position; //!< lat 1000: no position; aux1 course, aux2 range [m], depth
-        uint32_t time = 0; //!< ping time in local ticks
-        std::vector<uint8_t> first, second; //!< the pair's samples
-    };
-    static constexpr int kPingRing = 512;
-    std::vector<Ping> m_pings; //!< kPingRing entries once reset
-    int m_pingNext = 0;        //!< where the next ping goes
-    int m_pingCount = 0;       //!< pings held, at most kPingRing
-    //! Empties the ring, allocating it first.
-    void Reset();
-    // Settings of the waterfall. Its dialog ("Raw Flankview") comes with the waterfall's picture;
-    // until then a test's hook stands in for it, and without one the answer is Cancel.
-    int m_bufferSize = 0;      //!< buffer size choice: 0 S, 1 M, 2 L
-    int m_bufferAllocated = 0; //!< the ring is allocated (at the chosen size)
-    std::function<bool(CRawSideScan&)> m_settingsHook;
-    //! Runs the settings dialog modally; true on OK. When the buffer size changed the next
-    //! Reset allocates the ring anew.
-    bool EditSettings();
-
-    //! Appends a side-looking ping pair; the ring is allocated when it was not yet.
-    void AddPing(int kind, const CKvrData& position, int index, uint32_t time, const uint8_t* first,
-                 int firstLength, int firstFlag, const uint8_t* second, int secondLength,
-                 int secondFlag);
-};
 
 //! The histogram dialog of the side-scan engine.
 class CHistogram {
@@ -119,6 +50,37 @@ public:
     //! 2.5 % of the pixels of values 2 to 255 lie, widened by 25 each, as the level markers.
     //! False, the levels unchanged, when there is nothing to derive.
     bool AutoLevels();
+
+    // The marker pair under the histogram: levels and markers describe the same mapping (k =
+    // 202 - 2 s the middle sample value, g = exp((c - 50) / 25) x 10 / k the gain; the low marker
+    // is the sample value of colour class 0, the high one that of class 20).
+    static constexpr int kLeft = 50;     //!< x of the histogram's origin
+    static constexpr int kTop = 30;      //!< y of its top; the baseline lies 100 below
+    static constexpr int kMinGap = 5;    //!< markers stay this far apart
+    int m_lowMarker = 0, m_highMarker = 0;
+    int m_pressX = 0, m_pressY = 0;
+    int m_dragged = 0;    //!< -1 the low marker, 1 the high one, 0 none
+    int m_dragOffset = 0; //!< pointer x minus press x during a drag
+    QObject* m_mainWindow = nullptr; //!< where a finished drag posts the chart's repaint
+    //! The markers of a level pair.
+    static void MarkersFromLevels(int sensitivity, int contrast, int& low, int& high);
+    //! The levels of a marker pair, each within 0..100 (a pair out of order gives contrast 100,
+    //! one summing to 0 or less contrast 0). Dragging keeps the markers within 0..255 and 5
+    //! apart, so a dragged pair always has its logarithm.
+    static void LevelsFromMarkers(int low, int high, int& sensitivity, int& contrast);
+    //! The markers as painted: from the levels until a marker was grabbed (stored then), else
+    //! the stored ones with the drag offset applied to the dragged one, kept within 0..255 and
+    //! 5 apart.
+    void ShownMarkers(int& low, int& high);
+    //! A left press: grabs a marker within 4 pixels inside the band under the baseline.
+    bool Press(int x, int y);
+    //! A move while a marker is dragged.
+    void MoveTo(int x);
+    //! The release (or the pointer leaving): the dragged marker moves, the levels follow. True
+    //! when a drag ended (the owner then has the mosaic repainted).
+    bool Release();
+    //! Paints the axes, bars, ticks, labels, level line and markers.
+    void Paint(CDC& dc);
 };
 
 //! Replay state of a Flankview recording. The reading thread writes the atomics.
@@ -142,7 +104,10 @@ struct CSideScanReplay {
 
 class CSideScan : public CSideScanReplay {
 public:
-    CSideScan() = default;
+    CSideScan() {
+        m_rawSideScan.m_sensitivity = &m_scanSensitivity;
+        m_rawSideScan.m_contrast = &m_scanContrast;
+    }
     CSideScan(const CSideScan&) = delete;
     CSideScan& operator=(const CSideScan&) = delete;
     //! Stops and joins the drawing thread.

@@ -21,27 +21,6 @@ int32_t Int32At(const uint8_t* p) {
 
 } // namespace
 
-void CRawSideScan::Reset() {
-    m_pings.assign(kPingRing, Ping{});
-    m_bufferAllocated = 1;
-    m_pingNext = 0;
-    m_pingCount = 0;
-}
-
-void CRawSideScan::AddPing(int kind, const CKvrData& position, int /*index*/, uint32_t time,
-                           const uint8_t* first, int firstLength, int /*firstFlag*/,
-                           const uint8_t* second, int secondLength, int /*secondFlag*/) {
-    if (m_pings.size() != static_cast<std::size_t>(kPingRing)) Reset();
-    Ping& p = m_pings[static_cast<std::size_t>(m_pingNext)];
-    p.kind = kind;
-    p.position = position;
-    p.time = time;
-    p.first.assign(first, first + std::max(0, firstLength));
-    p.second.assign(second, second + std::max(0, secondLength));
-    m_pingNext = (m_pingNext + 1) % kPingRing;
-    m_pingCount = std::min(m_pingCount + 1, kPingRing);
-}
-
 void CSideScan::AddLivePosition(const CKvrData& fix, double direction, uint32_t directionTick) {
     CKvrData& e = m_liveRing[static_cast<std::size_t>(m_liveRingNext)];
     e = fix;

@@ -385,6 +385,7 @@ void CKelvorPCView::OnHistogram() {
             QColor(m_scanColors.m_red[e], m_scanColors.m_green[e], m_scanColors.m_blue[e]);
     }
     histogram.m_changed = 0;
+    histogram.m_mainWindow = m_enetLink.m_frame;
     if (ViewDialogs* dialogs = m_services.Dialogs()) dialogs->ShowHistogram(histogram);
     if (!histogram.m_changed) return;
     ss.m_scanSensitivity = histogram.m_sensitivity;

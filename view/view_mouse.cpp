@@ -667,6 +667,7 @@ void CKelvorPCView::OnMouseMove(unsigned flags, IntPoint point) {
         if (raw.DragTo(point.x, point.y, m_sideScan.m_fvReplayPaused != 0) &&
             !m_sideScan.m_fvReplayPaused)
             PauseReplay(*this);
+        if (raw.m_resizeDrag) raw.LoadSaveSettings(m_services.GetProfile(), false);
         Invalidate(*this);
         return;
     }

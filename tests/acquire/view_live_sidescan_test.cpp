@@ -142,17 +142,3 @@ TEST_F(LiveSideScanTest, FourFixesStartTheLiveStepThatDrawsAcrossTheTrack) {
     view->m_enetLink.m_connected = 0;
 }
 
-TEST_F(LiveSideScanTest, WaterfallRingKeepsTheNewestPings) {
-    CRawSideScan raw;
-    const uint8_t a[3] = {1, 2, 3}, b[2] = {9, 8};
-    CKvrData pos;
-    for (int i = 0; i < CRawSideScan::kPingRing + 5; ++i)
-        raw.AddPing(2, pos, -1, static_cast<uint32_t>(i), a, 3, 0, b, 2, 0);
-    EXPECT_EQ(raw.m_pingCount, CRawSideScan::kPingRing);
-    EXPECT_EQ(raw.m_pings[4].time, static_cast<uint32_t>(CRawSideScan::kPingRing + 4));
-    EXPECT_EQ(raw.m_pings[5].time, 5u);
-    EXPECT_EQ(raw.m_pings[0].second, (std::vector<uint8_t>{9, 8}));
-    raw.Reset();
-    EXPECT_EQ(raw.m_pingCount, 0);
-    EXPECT_EQ(raw.m_pingNext, 0);
-}

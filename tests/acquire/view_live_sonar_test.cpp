@@ -218,6 +218,9 @@ TEST_F(LiveSonarTest, FvFramesAreLinkedAndPairsReachTheWaterfall) {
     view->m_sideScan.m_live = 1;
     view->m_liveDepth = 7.5;
     view->m_haveDepth = 1;
+    CRawSideScan& raw = view->m_sideScan.m_rawSideScan;
+    raw.m_freeMemory = [] { return uint64_t{1} << 40; };
+    raw.Reset(); // as Connect does
     PingFv(2, 1000);
     const int first = b.m_mark;
     EXPECT_EQ(b.m_firstFrame, first);
@@ -228,15 +231,14 @@ TEST_F(LiveSonarTest, FvFramesAreLinkedAndPairsReachTheWaterfall) {
     std::memcpy(&link, b.Data() + b.m_mark, 4);
     EXPECT_EQ(link, 0);
 
-    const CRawSideScan& raw = view->m_sideScan.m_rawSideScan;
-    ASSERT_EQ(raw.m_pingCount, 1);
-    const CRawSideScan::Ping& p = raw.m_pings[0];
-    EXPECT_EQ(p.kind, 2);
-    EXPECT_DOUBLE_EQ(p.position.lat, 1000.0); // no velocity yet: no position
-    EXPECT_NEAR(p.position.aux2, 400 * 0.0195, 1e-9);
-    EXPECT_DOUBLE_EQ(p.position.depth, 7.5);
-    ASSERT_EQ(p.first.size(), 400u);
-    EXPECT_EQ(p.second[5], testsupport::SonarPing::Sample(5));
+    ASSERT_EQ(raw.m_count, 1);
+    ASSERT_EQ(raw.m_layout, 2);
+    const CRawSideScan::RecordView p = raw.ReadRecord(raw.m_newest);
+    EXPECT_DOUBLE_EQ(p.lat, 1000.0); // no velocity yet: no position
+    EXPECT_NEAR(p.range, 400 * 0.0195 * 388 / 400, 1e-9); // the last 12 samples dropped
+    EXPECT_DOUBLE_EQ(p.depth, 7.5);
+    ASSERT_EQ(p.n, 388);
+    EXPECT_EQ(raw.Samples(raw.m_newest)[388 + 5], testsupport::SonarPing::Sample(5));
 
     // With a velocity the position is the current one, moved by the antenna offset.
     view->m_velocityValid = 1;
@@ -247,19 +249,19 @@ TEST_F(LiveSonarTest, FvFramesAreLinkedAndPairsReachTheWaterfall) {
     view->m_sideScan.m_antennaForwardCm = 1111;
     PingFv(2, 1200);
     PingFv(3, 0);
-    ASSERT_EQ(raw.m_pingCount, 2);
-    EXPECT_NEAR(raw.m_pings[1].position.lat, 57.0 - 0.0001, 1e-7);
-    EXPECT_NEAR(raw.m_pings[1].position.lon, 11.0, 1e-9);
+    ASSERT_EQ(raw.m_count, 2);
+    EXPECT_NEAR(raw.ReadRecord(raw.m_newest).lat, 57.0 - 0.0001, 1e-7);
+    EXPECT_NEAR(raw.ReadRecord(raw.m_newest).lon, 11.0, 1e-9);
 
     // A previous frame overwritten after a wrap, its length now past the buffer, pairs nothing.
     PingFv(2, 1400);
     const int32_t huge = 0x7FFFFFF0;
     std::memcpy(b.m_data.get() + b.m_mark + 9, &huge, 4);
     PingFv(3, 0);
-    EXPECT_EQ(raw.m_pingCount, 2);
+    EXPECT_EQ(raw.m_count, 2);
 
     // Without the live flag, and for type 2 frames, nothing is added.
     view->m_sideScan.m_live = 0;
     PingFv(3, 0);
-    EXPECT_EQ(raw.m_pingCount, 2);
+    EXPECT_EQ(raw.m_count, 2);
 }

@@ -896,11 +896,19 @@ TEST_F(InputViewTest, RawWaterfallResizePanZoomAndMarks) {
     raw.m_paneTop = 400;
     raw.m_paneHeight = 200;
     raw.m_heightRatio = 1.0 / 3;
-    // The splitter: dragged up by 100 px the pane takes half of the view.
-    v.OnLButtonDown(MK_LBUTTON, {300, 401});
+    // The bar: dragged up by 100 px the pane takes half of the view, and is stored.
+    v.OnLButtonDown(MK_LBUTTON, {300, 400});
     ASSERT_EQ(raw.m_resizeDrag, 1);
     v.OnMouseMove(MK_LBUTTON, {300, 300});
     EXPECT_DOUBLE_EQ(raw.m_heightRatio, 0.5);
+    const QString section = QString::fromLatin1(platform::kProgramSection);
+    EXPECT_EQ(m_services->GetProfile().GetProfileInt(section, QStringLiteral("RawSSHeight"), 0),
+              5000);
+    // Above 75 % of the view it stops there.
+    v.OnMouseMove(MK_LBUTTON, {300, 20});
+    EXPECT_DOUBLE_EQ(raw.m_heightRatio, 0.75);
+    EXPECT_EQ(m_services->GetProfile().GetProfileInt(section, QStringLiteral("RawSSHeight"), 0),
+              7500);
     v.OnLButtonUp(0, {300, 300});
     EXPECT_EQ(raw.m_resizeDrag, 0);
     EXPECT_EQ(v.m_dragging, 0);
