@@ -90,7 +90,9 @@ TEST(SideScanGain, TableBlockKeepsSamplesBeforeTheBottomAndClampsAtZero) {
             for (int i = 5; i < c.bottom; ++i) ASSERT_EQ(s[i], 255) << i;
         }
         EXPECT_EQ(s[c.index], c.index < 5 ? 0 : 255 - 35) << c.bottom;
-        if (c.bottom == 50) EXPECT_EQ(s[60], 0) << "a correction above the sample leaves 0";
+        if (c.bottom == 50) {
+            EXPECT_EQ(s[60], 0) << "a correction above the sample leaves 0";
+        }
     }
 }
 

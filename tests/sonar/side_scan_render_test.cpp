@@ -230,7 +230,9 @@ TEST(SideScanMerge, DrawingModesCombineWithTheMosaic) {
         b.s.MergeBatch(b.mosaic, false, HandBatch::Origin(), 301);
         EXPECT_EQ(b.mosaic[200][304], c.nearCell) << c.mode;
         EXPECT_EQ(b.mosaic[201][304], c.farCell) << c.mode;
-        if (c.mode == 3) EXPECT_EQ(b.s.m_nearestPlane[100][152], 3);
+        if (c.mode == 3) {
+            EXPECT_EQ(b.s.m_nearestPlane[100][152], 3);
+        }
         EXPECT_EQ(b.s.m_batchOpen, 0);
         EXPECT_EQ(b.s.m_mosaicExists, 1);
     }
