@@ -9,6 +9,7 @@
 #include "view/input_rules.h"
 #include "view/kelvor_view.h"
 #include "view/view_dialogs.h"
+#include "view/waypoint_manager_host.h"
 
 #include <QString>
 #include <cmath>
@@ -767,12 +768,14 @@ void CKelvorPCView::OnLButtonDblClk(unsigned flags, IntPoint point) {
     }
     CRawSideScan& raw = Waterfall(*this);
     if (raw.m_shown && point.y > raw.m_paneTop) {
-        if (CtrlClick(*this, flags))
+        if (CtrlClick(*this, flags)) {
             raw.MarkWaypointAt(point.x, point.y);
-        else if (AltClick(*this))
-            raw.ToggleReference(point.x, point.y);
-        else
-            raw.EditMarkAt(point.x, point.y);
+        } else if (AltClick(*this)) {
+            raw.ToggleReference(point.x);
+        } else {
+            ViewManagerHost host(m_services);
+            raw.EditMarkAt(point.x, point.y, host);
+        }
         Invalidate(*this);
         return;
     }
