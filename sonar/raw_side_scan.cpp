@@ -160,8 +160,8 @@ void CRawSideScan::Reset() {
     m_rescalePending = 1;
     m_marks.clear();
     EmptyRing();
-    m_resizeDrag = 0;
-    m_panDrag = 0;
+    // The drag flags stay: they belong to the user-interface thread, and a replay resets from
+    // its own thread. A pan under way goes on over the new ring from its newest ping.
     m_lastPositionTime = 0;
 }
 
