@@ -672,6 +672,9 @@ void CKelvorPCView::OnMouseMove(unsigned flags, IntPoint point) {
         Invalidate(*this);
         return;
     }
+    // Over the waterfall's image the read-out box follows the pointer.
+    if (raw.m_shown && point.y > raw.m_paneTop && !(point == IntPoint{m_mouseX, m_mouseY}))
+        Invalidate(*this);
     if (m_originValid)
         MoveOnChart(*this, flags, point);
     else if (m_startupDone)

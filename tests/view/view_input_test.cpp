@@ -953,6 +953,12 @@ TEST_F(InputViewTest, RawWaterfallResizePanZoomAndMarks) {
     EXPECT_EQ(raw.m_paused, 0);
     v.OnLButtonUp(0, {300, 580});
 
+    // A move over the pane repaints it: the read-out box follows the pointer.
+    const int invalidated = m_services->m_invalidateCount;
+    v.OnMouseMove(0, {150, 450});
+    EXPECT_EQ(m_services->m_invalidateCount, invalidated + 1);
+    EXPECT_EQ(v.m_mouseY, 450);
+
     // The wheel over the pane zooms it about the pointer instead of the chart.
     v.m_mouseX = 200;
     v.m_mouseY = 500;
