@@ -13,7 +13,7 @@
 // Threads: pings arrive on the thread that delivers them (the user-interface thread for the
 // live link, the drawing thread during a replay), positions on the live worker, and the
 // user-interface thread paints. m_ringLock guards the block, the links, the counters, the
-// layout and the attach cursor; AddPing holds it for one record, AddPosition for its walk,
+// layout, the attach cursor, the pause state and the marks; AddPing holds it for one record, AddPosition for its walk,
 // Reset and the allocation for their change, the paint while it renders the shown rows and the
 // mouse calls while they read records. Nothing slow runs under it. The settings pointers
 // (sensitivity, contrast, colour scale, waypoint store) are read on the user-interface thread.

@@ -206,7 +206,9 @@ TEST_F(RawPaneTest, TheReadOutMeasuresFromTheCentreOrTheReferenceAndEstimatesHei
         EXPECT_EQ(m_raw.m_readout, QString::fromLatin1(c.text)) << c.text;
         // The box 10 px right of and above the pointer, filled near-white.
         EXPECT_EQ(m_image.pixel(c.x + 12, c.y - 12), qRgb(254, 254, 254)) << c.text;
-        if (c.reference) EXPECT_EQ(m_image.pixel(300, kImageTop + 80), qRgb(255, 0, 255));
+        if (c.reference) {
+            EXPECT_EQ(m_image.pixel(300, kImageTop + 80), qRgb(255, 0, 255));
+        }
     }
     EXPECT_DOUBLE_EQ(m_raw.m_referenceDistance, 10.0);
     m_raw.ToggleReference(100); // set: cleared
