@@ -15,7 +15,9 @@ constexpr double kZoomStep = 1.25;
 constexpr int kPauseRise = 10; // px upwards before a pan pauses the scrolling
 constexpr int kMarkReach = 16; // px around a mark that a double click finds it
 constexpr double kNoPosition = 1000.0;
-constexpr double kSamePlace = 1e-6; // degrees: a waypoint this near a mark is its waypoint
+// Degrees: the nearest waypoint this near a mark is its waypoint (the manager's texts keep
+// positions to a ten-thousandth of a minute, the store file to 1e-6 degrees).
+constexpr double kSamePlace = 1e-5;
 constexpr double kRadPerDeg = 3.14159265358979323846 / 180.0;
 
 } // namespace

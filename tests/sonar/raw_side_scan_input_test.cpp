@@ -321,13 +321,20 @@ TEST_F(RawPaneTest, ADoubleClickOnAMarkOpensTheManagerAndADeletedWaypointLosesIt
         store.OnInitDialog(96); // opens on the picked waypoint
         EXPECT_EQ(store.m_editIndex, opened);
         EXPECT_EQ(store.m_distanceMode, 2);
-        if (deleteIt) store.OnDelete();
+        if (deleteIt) {
+            store.OnDelete();
+        } else {
+            // Renamed and saved: its position goes through the texts and stays the mark's.
+            store.m_nameText = QStringLiteral("Wreck");
+            EXPECT_TRUE(store.OnSave());
+        }
     };
     EXPECT_FALSE(m_raw.EditMarkAt(300 + 17, kImageTop + 2, m_host)); // beyond 16 px
     EXPECT_EQ(runs, 0);
     EXPECT_TRUE(m_raw.EditMarkAt(300 + 16, kImageTop + 2 - 16, m_host));
     EXPECT_EQ(runs, 1);
     EXPECT_EQ(opened, 0);
+    EXPECT_EQ(m_store.Name(0), QStringLiteral("Wreck"));
     EXPECT_EQ(m_raw.m_marks.size(), 2u);
     EXPECT_EQ(m_store.m_openOnPicked, 0);
 
