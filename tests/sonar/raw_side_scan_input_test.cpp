@@ -251,7 +251,7 @@ TEST_F(RawPaneTest, AMarkLiesBesideTheTrackAtTheSlantCorrectedDistance) {
             << m_store.Name(before).toStdString();
         EXPECT_EQ(m_raw.m_marks.back().record, m_raw.RecordAtRow(0));
     }
-    // The slant of the example: 20 m over 5 m of water.
+    // A target at 20 m slant over 5 m of water.
     EXPECT_NEAR(CRawSideScan::GroundDistance(20.0, 5.0, true), 19.36, 0.01);
     // The row of the ping without a position, an empty row and the bar make nothing.
     const int marks = static_cast<int>(m_raw.m_marks.size());
