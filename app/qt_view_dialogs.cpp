@@ -18,6 +18,7 @@
 #include "app/btype.h"
 #include "app/import_settings.h"
 #include "sonar/histogram_dialog.h"
+#include "sonar/raw_side_scan_dialog.h"
 #include "sonar/side_scan_dialog.h"
 #include "view/view_services.h"
 
@@ -125,6 +126,11 @@ bool QtViewDialogs::EditSideScan(CSideScan& sideScan, QObject* mainWindow) {
 void QtViewDialogs::ShowHistogram(CHistogram& histogram) {
     HistogramDialog dialog(histogram);
     m_viewServices.RunDialog(dialog);
+}
+
+bool QtViewDialogs::EditRawSideScan(CRawSideScan& raw) {
+    RawSideScanDialog dialog(raw);
+    return m_viewServices.RunDialog(dialog) == QDialog::Accepted;
 }
 
 bool QtViewDialogs::EditMapImageOptions(MapImParas& paras) {

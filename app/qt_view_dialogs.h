@@ -25,6 +25,7 @@ public:
     void AskTrackFormat(int* format) override;
     bool EditSideScan(CSideScan& sideScan, QObject* mainWindow) override;
     void ShowHistogram(CHistogram& histogram) override;
+    bool EditRawSideScan(CRawSideScan& raw) override;
     bool EditChartLayerPaths(chartlayer::PathSettings& settings) override;
     int AskDepthUnit(int unit) override;
     bool EditMapImageOptions(MapImParas& paras) override;

@@ -7,6 +7,7 @@
 #include "render/color_scale.h"
 #include "sonar/raw_side_scan_ruler.h"
 #include "sonar/st_screen_buffer.h"
+#include "waypoints/waypoints.h"
 
 #include <algorithm>
 #include <cmath>
@@ -157,10 +158,10 @@ void CRawSideScan::Reset() {
     if (!m_bufferAllocated) AllocateBuffer();
     std::lock_guard<std::mutex> lock(m_ringLock);
     m_rescalePending = 1;
-    m_waypointMarks.clear();
+    m_marks.clear();
     EmptyRing();
-    m_resizeDrag = 0;
-    m_panDrag = 0;
+    // The drag flags stay: they belong to the user-interface thread, and a replay resets from
+    // its own thread. A pan under way goes on over the new ring from its newest ping.
     m_lastPositionTime = 0;
 }
 
@@ -405,13 +406,23 @@ std::vector<rawsidescan::RulerTick> rawsidescan::RulerTicks(int width, double sc
     return ticks;
 }
 
-int CRawSideScan::Draw(CDC& dc, const IntRect& pane, int metric, int /*hover*/, int /*x*/,
-                       int /*y*/, int feed) {
+int CRawSideScan::Draw(CDC& dc, const IntRect& pane, int metric, int /*hover*/, int x, int y,
+                       int feed) {
+    m_metric = metric ? 1 : 0;
+    Draw(dc, pane, IntPoint{x, y});
+    return feed == 0 ? 1 : 0;
+}
+
+void CRawSideScan::Draw(CDC& dc, const IntRect& pane, IntPoint mouse) {
     const int width = pane.right - pane.left;
     const int imageTop = pane.top + 3;
     const int height = pane.bottom - imageTop;
-    const int wantsMore = feed == 0 ? 1 : 0;
-    if (width <= 0 || height <= 0) return wantsMore;
+    m_readout.clear();
+    m_imageLeft = pane.left;
+    m_imageTop = imageTop;
+    m_imageWidth = std::max(width, 0);
+    m_imageHeight = std::max(height, 0);
+    if (width <= 0 || height <= 0) return;
     if (m_bufferAllocated) RenderWaterfall(&dc, pane.left, imageTop, width, height);
     // The bar: a 3-pixel line in colour class 5 of the side-scan scale.
     const CColorScale& colors = m_colors ? *m_colors : render::ScanTable(0);
@@ -422,9 +433,9 @@ int CRawSideScan::Draw(CDC& dc, const IntRect& pane, int metric, int /*hover*/, 
     // The range ruler along it.
     CPen black(PS_SOLID, 1, RGB(0, 0, 0));
     dc.SelectObject(&black);
-    dc.SetBkMode(TRANSPARENT);
+    const int oldMode = dc.SetBkMode(TRANSPARENT);
     for (const rawsidescan::RulerTick& t : rawsidescan::RulerTicks(width, m_scale, m_offset,
-                                                                    metric != 0)) {
+                                                                    m_metric != 0)) {
         const int x = pane.left + t.x;
         dc.MoveTo(x, imageTop);
         dc.LineTo(x, imageTop + 5);
@@ -432,7 +443,109 @@ int CRawSideScan::Draw(CDC& dc, const IntRect& pane, int metric, int /*hover*/, 
         dc.DrawText(t.label, box, DT_CENTER | DT_SINGLELINE | DT_VCENTER);
     }
     dc.SelectObject(oldPen);
-    return wantsMore;
+    DrawMarks(dc);
+    if (mouse.x >= pane.left && mouse.x < pane.right && mouse.y >= imageTop &&
+        mouse.y < pane.bottom)
+        DrawMeasurement(dc, mouse);
+    dc.SetBkMode(oldMode);
+}
+
+void CRawSideScan::DrawMarks(CDC& dc) {
+    CPen pen(PS_SOLID, 1, RGB(0, 0, 0));
+    CPen* oldPen = dc.SelectObject(&pen);
+    for (const ShownMark& s : ShownMarks()) {
+        int iconSet = 0, icon = -1;
+        {
+            std::lock_guard<std::mutex> lock(m_ringLock);
+            if (s.index >= m_marks.size()) continue;
+            const int w = WaypointOfMark(m_marks[s.index]);
+            if (w >= 0) {
+                const CKvrData& p = m_waypoints->m_positions[w];
+                iconSet = static_cast<int>(p.aux1);
+                icon = static_cast<int>(p.aux2);
+            }
+        }
+        const bool hasIcon =
+            m_waypoints && iconSet >= 1 &&
+            iconSet < static_cast<int>(m_waypoints->m_iconDC.size()) &&
+            !m_waypoints->m_iconDC[iconSet].isNull() && icon >= 0 &&
+            icon < m_waypoints->m_iconSets[iconSet].count;
+        if (hasIcon) {
+            m_waypoints->DrawIcon(dc, s.at, iconSet, icon);
+            continue;
+        }
+        // A small flag: the pole from the target up, the pennant to its right.
+        const int x = s.at.x, y = s.at.y;
+        dc.MoveTo(x, y);
+        dc.LineTo(x, y - 14);
+        dc.LineTo(x + 8, y - 11);
+        dc.LineTo(x, y - 8);
+    }
+    dc.SelectObject(oldPen);
+}
+
+void CRawSideScan::DrawMeasurement(CDC& dc, IntPoint mouse) {
+    const double unit = m_metric ? 1.0 : 0.3048;
+    const double at = (mouse.x - m_imageLeft) * m_scale + m_offset;
+    QString text;
+    CPen magenta(PS_SOLID, 1, RGB(255, 0, 255));
+    CPen black(PS_SOLID, 1, RGB(0, 0, 0));
+    CPen* oldPen = dc.SelectObject(&magenta);
+    if (m_referenceSet) {
+        const int rx =
+            m_imageLeft + static_cast<int>(std::lround((m_referenceDistance - m_offset) / m_scale));
+        dc.MoveTo(rx, m_imageTop);
+        dc.LineTo(rx, m_imageTop + m_imageHeight);
+        dc.MoveTo(mouse.x - 5, mouse.y);
+        dc.LineTo(mouse.x + 6, mouse.y);
+        dc.MoveTo(mouse.x, mouse.y - 5);
+        dc.LineTo(mouse.x, mouse.y + 6);
+        dc.MoveTo(rx, mouse.y);
+        dc.LineTo(mouse.x, mouse.y);
+        const double ref = m_referenceDistance;
+        double depth = 0.0;
+        bool ping = false;
+        {
+            std::lock_guard<std::mutex> lock(m_ringLock);
+            const int o = RecordAtRowLocked(mouse.y - m_imageTop);
+            if (o >= 0) {
+                ping = true;
+                depth = ReadDouble(o + 8);
+            }
+        }
+        const bool beyond = ((at > 0 && ref >= 0) || (at < 0 && ref <= 0)) &&
+                            std::abs(at) > std::abs(ref);
+        if (beyond && ping) {
+            const double distance = at - ref, height = (at - ref) * depth / at;
+            text = QString::asprintf(m_metric ? "Distance to reference: %.2fm   Height: %.2fm"
+                                              : "Distance to reference: %.2fft   Height: %.2fft",
+                                     distance / unit, height / unit);
+        } else {
+            text = QString::asprintf(m_metric ? "Distance to center: %.2fm"
+                                              : "Distance to center: %.2fft",
+                                     (at - ref) / unit);
+        }
+    } else {
+        text = QString::asprintf(m_metric ? "%.2fm from center" : "%.2fft  from center",
+                                 at / unit);
+    }
+    // The read-out box, 10 px right of and above the pointer, joined to it.
+    dc.SelectObject(&black);
+    const IntSize extent = dc.GetTextExtent(text);
+    const int left = mouse.x + 10, bottom = mouse.y - 10;
+    IntRect box{left, bottom - extent.cy - 4, left + extent.cx + 8, bottom};
+    dc.MoveTo(mouse.x, mouse.y);
+    dc.LineTo(left, bottom);
+    dc.FillSolidRect(box, RGB(254, 254, 254));
+    dc.MoveTo(box.left, box.top);
+    dc.LineTo(box.right - 1, box.top);
+    dc.LineTo(box.right - 1, box.bottom - 1);
+    dc.LineTo(box.left, box.bottom - 1);
+    dc.LineTo(box.left, box.top);
+    dc.SetTextColor(RGB(0, 0, 0));
+    dc.TextOut(box.left + 4, box.top + 2, text);
+    dc.SelectObject(oldPen);
+    m_readout = text;
 }
 
 int CRawSideScan::RulerStep(double seventh) {

@@ -13,7 +13,7 @@
 // Threads: pings arrive on the thread that delivers them (the user-interface thread for the
 // live link, the drawing thread during a replay), positions on the live worker, and the
 // user-interface thread paints. m_ringLock guards the block, the links, the counters, the
-// layout and the attach cursor; AddPing holds it for one record, AddPosition for its walk,
+// layout, the attach cursor, the pause state and the marks; AddPing holds it for one record, AddPosition for its walk,
 // Reset and the allocation for their change, the paint while it renders the shown rows and the
 // mouse calls while they read records. Nothing slow runs under it. The settings pointers
 // (sensitivity, contrast, colour scale, waypoint store) are read on the user-interface thread.
@@ -32,6 +32,8 @@
 
 struct CColorScale;
 class CSTScreenBuffer;
+class CWaypoints;
+class WaypointManagerHost;
 
 namespace platform {
 class Profile;
@@ -92,8 +94,11 @@ public:
     //! Renders a width x height image and copies it to `dc` at (x, y).
     void RenderWaterfall(CDC* dc, int x, int y, int width, int height);
 
-    //! The chart painting's pane call: draws the waterfall into `pane` below the bar; 1 when
-    //! `feed` was 0 (the pane shows live data and wants another frame), else 0.
+    //! Draws the pane: the bar, the image below it, the range ruler, the marks and, with the
+    //! pointer over the image, the measurement.
+    void Draw(CDC& dc, const IntRect& pane, IntPoint mouse);
+    //! The chart painting's call: `metric` chooses metres or feet, the hover flag is not used.
+    //! 1 when `feed` was 0 (the pane shows live data and wants another frame), else 0.
     int Draw(CDC& dc, const IntRect& pane, int metric, int hover, int x, int y, int feed);
 
     // What tests and the pane read of the ring (take m_ringLock around them from another
@@ -129,26 +134,72 @@ public:
     int m_paused = 0;
     int m_pausedTop = -1;   //!< the record shown on top while paused
 
-    // Pointer work on the pane (the chart view's mouse handlers); what is drawn for them comes
-    // with the pane's ruler and marks.
+    // The image as the last Draw placed it, in the view's client pixels (user-interface thread).
+    int m_imageLeft = 0, m_imageTop = 0, m_imageWidth = 0, m_imageHeight = 0;
+    int m_metric = 1; //!< the ruler and the read-out in metres (0: feet)
+    QString m_readout; //!< the measurement text of the last Draw, empty when none was shown
+
+    // Pointer work on the pane, from the chart view's mouse handlers (user-interface thread).
     int m_resizeDrag = 0;
     int m_panDrag = 0;
-    double m_zoom = 1.0;
-    double m_panX = 0.0;
-    IntPoint m_lastDrag;
-    int m_pressY = 0, m_pressHeight = 0, m_pressTop = 0; //!< the pane at mouse-down
-    int m_referenceShown = 0;
-    IntPoint m_reference;
-    int m_editMarkShown = 0;
-    IntPoint m_editMark;
-    std::vector<IntPoint> m_waypointMarks;
+    IntPoint m_press;                   //!< the pointer at mouse-down
+    int m_pressHeight = 0, m_pressTop = 0; //!< the pane at mouse-down
+    double m_pressOffset = 0.0;         //!< m_offset at mouse-down
+    int m_pressRecord = -1;             //!< the record on top at mouse-down
+    int m_pressPaused = 0;              //!< scrolling was paused at mouse-down
+    int m_referenceSet = 0;             //!< the measuring reference is set
+    double m_referenceDistance = 0.0;   //!< its across-track distance [m], port negative
+
+    //! A waypoint made on the waterfall: where it was put, and the ping it was made on (hidden
+    //! once that ping leaves the shown rows). Guarded by m_ringLock: a reset on the replay
+    //! thread drops the marks.
+    struct Mark {
+        CKvrData position; //!< the waypoint's position
+        double distance = 0.0; //!< across-track slant distance [m], port negative
+        int record = -1;   //!< the ping's record offset
+        int time = 0;      //!< and its time, telling it from a later record at that offset
+    };
+    std::vector<Mark> m_marks;
+    //! The waypoint store marks go into (set by the owner; user-interface thread only).
+    CWaypoints* m_waypoints = nullptr;
+
+    //! Starts resizing on the bar (its 24 pixels) or panning below it; whether either started.
     bool BeginDrag(int x, int y);
-    bool DragTo(int x, int y, bool replayPaused);
-    void EndDrag() { m_panDrag = 0; }
+    //! Resizes (height share 0.1..0.75 of the view) or pans: the offset follows the horizontal
+    //! movement, and more than 10 pixels upwards pauses the scrolling, the rows then following
+    //! the vertical movement (dragged down to the newest ping scrolling resumes). True when
+    //! scrolling is paused and "Set to 'paused' when panning" is on. `replayPaused` is the
+    //! chart view's replay state; it changes nothing here.
+    bool DragTo(int x, int y, bool replayPaused = false);
+    //! Ends both drags; a paused pan keeps its top record.
+    void EndDrag();
+    //! Below the bar: metres per pixel / 1.25 (in) or x 1.25 (out), the distance under x kept.
     void ZoomAt(bool zoomIn, int x, int y);
-    void ToggleReference(int x, int y);
-    void EditMarkAt(int x, int y);
-    void MarkWaypointAt(int x, int y);
+    //! Clears the measuring reference, or sets it at the across-track distance under x.
+    void ToggleReference(int x);
+    //! A waypoint on the target under (x, y): the ping of that row, the across-track distance
+    //! (slant corrected when "RawWptSlantCorr" is on), beside the track at heading +/- 90.
+    //! Appends a mark and adds the waypoint to the store (which saves it). False when no ping
+    //! with a position lies under the pointer, or there is no store.
+    bool MarkWaypointAt(int x, int y);
+    //! Opens the Waypoint Manager through `host` on the waypoint of the shown mark within 16
+    //! pixels of (x, y); the mark goes when its waypoint is gone afterwards (or already was).
+    //! False when no mark lies there.
+    bool EditMarkAt(int x, int y, WaypointManagerHost& host);
+    //! `CSideScan::LocalToLatLon`: the position `east` and `north` metres from `origin`.
+    static CKvrData OffsetToPosition(const CKvrData& origin, double east, double north);
+
+    //! A mark as it stands in the shown rows: its index in m_marks and its client pixel.
+    struct ShownMark {
+        std::size_t index;
+        IntPoint at;
+    };
+    //! The marks whose pings are among the rows of the last drawn image.
+    std::vector<ShownMark> ShownMarks() const;
+    //! The store index of the waypoint at the mark's position, -1 when there is none.
+    int WaypointOfMark(const Mark& mark) const;
+    //! The record shown in image row `row` (0 on top), -1 when none. Takes the lock.
+    int RecordAtRow(int row) const;
 
     //! The ruler's tick spacing for a seventh of the pane's width (in metres or feet): 1 below
     //! 1, the value itself up to 8, 10 from 9 to 15, 15 from 16 to 19, down to a multiple of 10
@@ -172,4 +223,8 @@ private:
     double ReadDouble(int offset) const;
     void EmptyRing(); // under the lock
     void DropOldest(); // under the lock
+    int TopRecord() const; // under the lock
+    int RecordAtRowLocked(int row) const;
+    void DrawMeasurement(CDC& dc, IntPoint mouse);
+    void DrawMarks(CDC& dc);
 };

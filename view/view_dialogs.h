@@ -17,6 +17,7 @@ class CBType;
 class CBkgAdjust;
 class CBkgMap;
 class CHistogram;
+class CRawSideScan;
 class CSideScan;
 class CEditDepthDlg;
 class CGenSet;
@@ -165,6 +166,11 @@ public:
     }
     //! The histogram with its two levels; sets its changed flag when a level moved.
     virtual void ShowHistogram(CHistogram& histogram) { (void)histogram; }
+    //! "Raw Flankview", the waterfall's settings: written back on OK only.
+    virtual bool EditRawSideScan(CRawSideScan& raw) {
+        (void)raw;
+        return false;
+    }
     //! The scan-index manager, in its extended mode when `extended`.
     virtual void ManageScanIndex(CSideScan& sideScan, bool extended) {
         (void)sideScan;

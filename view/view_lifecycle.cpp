@@ -8,6 +8,7 @@
 #include "platform/settings_table.h"
 #include "view/map_size.h"
 #include "view/stored_position.h"
+#include "view/view_dialogs.h"
 #include "engine/depth_labels.h"
 #include "render/color_scale.h"
 
@@ -134,6 +135,14 @@ CKelvorPCView::CKelvorPCView(ViewServices& services, ViewContext& context)
     app.m_chartLayer.LoadSettings(profile);
     app.m_waypoints.Initialize(profile);
     app.m_bkgMap.SetTileCacheFolder(app.DataFolder());
+    // The raw waterfall marks into the store; its "Raw Flankview" dialog comes from the shell.
+    m_sideScan.m_rawSideScan.m_waypoints = &app.m_waypoints;
+    m_sideScan.m_rawSideScan.m_settingsHook = [this](CRawSideScan& raw) {
+        ViewDialogs* dialogs = m_services.Dialogs();
+        if (!dialogs || !dialogs->EditRawSideScan(raw)) return false;
+        raw.LoadSaveSettings(m_services.GetProfile(), false);
+        return true;
+    };
 }
 
 CKelvorPCView::~CKelvorPCView() {

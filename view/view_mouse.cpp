@@ -9,6 +9,7 @@
 #include "view/input_rules.h"
 #include "view/kelvor_view.h"
 #include "view/view_dialogs.h"
+#include "view/waypoint_manager_host.h"
 
 #include <QString>
 #include <cmath>
@@ -671,6 +672,9 @@ void CKelvorPCView::OnMouseMove(unsigned flags, IntPoint point) {
         Invalidate(*this);
         return;
     }
+    // Over the waterfall's image the read-out box follows the pointer.
+    if (raw.m_shown && point.y > raw.m_paneTop && !(point == IntPoint{m_mouseX, m_mouseY}))
+        Invalidate(*this);
     if (m_originValid)
         MoveOnChart(*this, flags, point);
     else if (m_startupDone)
@@ -767,12 +771,14 @@ void CKelvorPCView::OnLButtonDblClk(unsigned flags, IntPoint point) {
     }
     CRawSideScan& raw = Waterfall(*this);
     if (raw.m_shown && point.y > raw.m_paneTop) {
-        if (CtrlClick(*this, flags))
+        if (CtrlClick(*this, flags)) {
             raw.MarkWaypointAt(point.x, point.y);
-        else if (AltClick(*this))
-            raw.ToggleReference(point.x, point.y);
-        else
-            raw.EditMarkAt(point.x, point.y);
+        } else if (AltClick(*this)) {
+            raw.ToggleReference(point.x);
+        } else {
+            ViewManagerHost host(m_services);
+            raw.EditMarkAt(point.x, point.y, host);
+        }
         Invalidate(*this);
         return;
     }

@@ -7,10 +7,13 @@
 #include "sonar/st_screen_buffer.h"
 #include "support/temp_dir.h"
 
+#include <QImage>
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <string>
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <thread>
@@ -118,6 +121,37 @@ TEST(RawSideScan, AFullRingWrapsToTheStartDroppingTheOldestFirst) {
     EXPECT_EQ(w.raw.m_count, 2020);
     EXPECT_EQ(w.raw.ReadRecord(w.raw.m_newest).time, 6999);
     EXPECT_EQ(w.raw.ReadRecord(w.raw.m_oldest).time, 6999 - 2019);
+}
+
+TEST(RawSideScan, TheWaterfallKeepsScrollingAcrossTheWrap) {
+    // Pings alternately black-level (0) and full (255): colour classes 0 and 20.
+    Waterfall w;
+    w.raw.m_colors = &render::ScanTable(0);
+    auto add = [&w](int i) {
+        const std::vector<uint8_t> side(1000, static_cast<uint8_t>(i % 2 ? 255 : 0));
+        w.raw.AddPing(2, PingPosition(40.0), i, i, side.data(), 1000, false, side.data(), 1000,
+                      false);
+    };
+    const CColorScale& colors = render::ScanTable(0);
+    auto classColour = [&colors](int k) {
+        return uint32_t{colors.m_red[k]} << 16 | uint32_t{colors.m_green[k]} << 8 |
+               colors.m_blue[k];
+    };
+    for (int newest : {2019, 2020, 2025, 4100}) {
+        while (w.raw.m_count == 0 || w.raw.ReadRecord(w.raw.m_newest).index < newest)
+            add(w.raw.m_count == 0 ? 0 : w.raw.ReadRecord(w.raw.m_newest).index + 1);
+        CSTScreenBuffer b;
+        ASSERT_TRUE(b.CreateBitmap(8, 2030));
+        w.raw.RenderWaterfall(b);
+        const int rows = std::min(newest + 1, 2020);
+        for (int y = 0; y < 2030; ++y) {
+            const int ping = newest - y;
+            const uint32_t expected =
+                y < rows ? classColour(ping % 2 ? 20 : 0) : 0xFFFFFFu; // white below the oldest
+            ASSERT_EQ(b.Pixel(1, y), expected) << "newest " << newest << " row " << y;
+        }
+    }
+    EXPECT_EQ(w.raw.m_wrapped, 1);
 }
 
 TEST(RawSideScan, OddPingsAreDroppedAndLeaveTheRingConsistent) {
@@ -402,6 +436,48 @@ TEST(RawSideScan, PingsArriveOnAnotherThreadWhileThePanePaints) {
         CSTScreenBuffer b;
         ASSERT_TRUE(b.CreateBitmap(120, 40));
         w.raw.RenderWaterfall(b);
+        ++paints;
+    }
+    feeder.join();
+    std::lock_guard<std::mutex> lock(w.raw.m_ringLock);
+    EXPECT_TRUE(w.raw.RingConsistent());
+}
+
+TEST(RawSideScan, ThePaneAndThePointerWorkWhilePingsArrive) {
+    Waterfall w(uint64_t{1} << 21);
+    w.raw.m_shown = 1;
+    w.raw.m_paneTop = 0;
+    w.raw.m_paneHeight = 120;
+    std::atomic<bool> done{false};
+    std::thread feeder([&] {
+        for (int i = 0; i < 2000; ++i) {
+            CKvrData p = PingPosition(30.0);
+            p.lat = 57.0;
+            const std::vector<uint8_t> side(400 + i % 200, static_cast<uint8_t>(i));
+            w.raw.AddPing(2, p, i, i * 100, side.data(), static_cast<int>(side.size()), false,
+                          side.data(), static_cast<int>(side.size()), false);
+            if (i % 5 == 0) {
+                CKvrData fix;
+                fix.attr = i * 100;
+                fix.lat = 57.0 + i * 1e-5;
+                w.raw.AddPosition(fix);
+            }
+            if (i == 1000) w.raw.Reset();
+        }
+        done = true;
+    });
+    QImage image(160, 120, QImage::Format_ARGB32_Premultiplied);
+    int paints = 0;
+    w.raw.m_referenceSet = 1;
+    while (!done || paints == 0) {
+        CDC dc(image);
+        w.raw.Draw(dc, IntRect{0, 0, 160, 120}, IntPoint{100, 60});
+        if (w.raw.BeginDrag(80, 60)) {
+            w.raw.DragTo(82, 40 - paints % 40);
+            w.raw.EndDrag();
+        }
+        w.raw.ZoomAt(paints % 2 == 0, 50, 60);
+        (void)w.raw.ShownMarks();
         ++paints;
     }
     feeder.join();

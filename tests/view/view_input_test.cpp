@@ -914,39 +914,91 @@ TEST_F(InputViewTest, RawWaterfallResizePanZoomAndMarks) {
     EXPECT_EQ(v.m_dragging, 0);
     EXPECT_EQ(v.m_browseMode, 0);
 
-    // The picture: a pan pauses a running replay.
+    // The picture: a sideways pan moves it; a rise of more than 10 px pauses the scrolling,
+    // which pauses a running replay.
+    raw.m_freeMemory = [] { return uint64_t{1} << 40; };
+    raw.Reset();
+    for (int i = 0; i < 30; ++i) {
+        std::vector<uint8_t> port(112, 90), stbd(112, 150);
+        CKvrData p;
+        p.lat = 57.0;
+        p.lon = 11.0;
+        p.aux2 = 20.0 * 112 / 100;
+        p.depth = 5.0;
+        raw.AddPing(2, p, i, i, port.data(), 112, false, stbd.data(), 112, false);
+    }
+    raw.m_imageLeft = 0;
+    raw.m_imageTop = 403;
+    raw.m_imageWidth = 400;
+    raw.m_imageHeight = 197;
+    raw.m_scale = 0.1;
+    raw.m_offset = -20.0;
     ss.m_fvReplayRunning = 1;
     ss.m_fvReplayIndex = 12;
-    raw.m_panX = 100;
     v.OnLButtonDown(MK_LBUTTON, {300, 500});
     ASSERT_EQ(raw.m_panDrag, 1);
     v.OnMouseMove(MK_LBUTTON, {280, 500});
-    EXPECT_DOUBLE_EQ(raw.m_panX, 120.0);
+    EXPECT_DOUBLE_EQ(raw.m_offset, -18.0);
+    EXPECT_EQ(ss.m_fvReplayPaused, 0);
+    v.OnMouseMove(MK_LBUTTON, {280, 480});
+    EXPECT_EQ(raw.m_paused, 1);
     EXPECT_EQ(ss.m_fvReplayPaused, 1);
     EXPECT_EQ(ss.m_fvPausedIndex, 12.0);
-    v.OnLButtonUp(0, {280, 500});
+    v.OnLButtonUp(0, {280, 480});
     EXPECT_EQ(raw.m_panDrag, 0);
+    EXPECT_EQ(raw.m_paused, 1); // the paused rows stay
+    ss.m_fvReplayPaused = 0;
+    v.OnLButtonDown(MK_LBUTTON, {300, 500});
+    v.OnMouseMove(MK_LBUTTON, {300, 580}); // down to the newest ping: scrolling resumes
+    EXPECT_EQ(raw.m_paused, 0);
+    v.OnLButtonUp(0, {300, 580});
+
+    // A move over the pane repaints it: the read-out box follows the pointer.
+    const int invalidated = m_services->m_invalidateCount;
+    v.OnMouseMove(0, {150, 450});
+    EXPECT_EQ(m_services->m_invalidateCount, invalidated + 1);
+    EXPECT_EQ(v.m_mouseY, 450);
 
     // The wheel over the pane zooms it about the pointer instead of the chart.
     v.m_mouseX = 200;
     v.m_mouseY = 500;
     v.m_genSet.m_flipScrollWheel = 1;
+    const double under = 200 * raw.m_scale + raw.m_offset;
     v.OnMouseWheel(0, 120, {});
-    EXPECT_DOUBLE_EQ(raw.m_zoom, 1.25);
-    EXPECT_DOUBLE_EQ(raw.m_panX, (120.0 + 200) * 1.25 - 200);
+    EXPECT_DOUBLE_EQ(raw.m_scale, 0.1 / 1.25);
+    EXPECT_NEAR(200 * raw.m_scale + raw.m_offset, under, 1e-9);
     EXPECT_EQ(v.m_zoomStep, 60);
+    raw.m_scale = 0.1;
+    raw.m_offset = -20.0;
 
-    // Double-clicks: Ctrl marks a waypoint, Alt the reference, plain the edit mark.
-    v.OnLButtonDblClk(MK_LBUTTON | MK_CONTROL, {10, 450});
-    ASSERT_EQ(raw.m_waypointMarks.size(), 1u);
-    EXPECT_EQ(raw.m_waypointMarks[0], (IntPoint{10, 450}));
+    // Double-clicks: Ctrl marks a waypoint on the ping under the pointer, Alt sets the
+    // reference, a plain one opens the Waypoint Manager on a mark.
+    CWaypoints& wp = Context().m_waypoints;
+    wp.Initialize(Profile());
+    const int before = wp.m_positions.GetSize();
+    v.OnLButtonDblClk(MK_LBUTTON | MK_CONTROL, {300, 410});
+    ASSERT_EQ(raw.m_marks.size(), 1u);
+    ASSERT_EQ(wp.m_positions.GetSize(), before + 1);
+    EXPECT_GT(wp.m_positions[before].lon, 11.0); // starboard of a northbound track
     m_services->m_keysDown.insert(VK_MENU);
-    v.OnLButtonDblClk(MK_LBUTTON, {20, 460});
-    EXPECT_EQ(raw.m_referenceShown, 1);
+    v.OnLButtonDblClk(MK_LBUTTON, {250, 460});
+    EXPECT_EQ(raw.m_referenceSet, 1);
+    EXPECT_DOUBLE_EQ(raw.m_referenceDistance, 5.0);
     m_services->m_keysDown.clear();
-    v.OnLButtonDblClk(MK_LBUTTON, {30, 470});
-    EXPECT_EQ(raw.m_editMark, (IntPoint{30, 470}));
-    EXPECT_EQ(raw.m_editMarkShown, 1);
+    int runs = 0;
+    wp.m_managerRunner = [&](CWaypoints& store, WaypointManagerHost& host) {
+        ++runs;
+        EXPECT_EQ(store.m_pickedIndex, before);
+        store.OnInitDialog(96);
+        host.GetPrompts(); // the view's prompts answer the question
+        store.OnDelete();
+    };
+    m_services->m_prompts.QueueAnswer(platform::IDYES);
+    v.OnLButtonDblClk(MK_LBUTTON, {305, 415});
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(wp.m_positions.GetSize(), before);
+    EXPECT_TRUE(raw.m_marks.empty()); // the deleted waypoint's mark went with it
+    wp.m_managerRunner = nullptr;
     ss.m_fvReplayRunning = 0;
 }
 

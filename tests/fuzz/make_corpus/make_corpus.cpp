@@ -386,6 +386,26 @@ void LiveLinkStreams() {
     Bytes ping360{2};
     ping360.insert(ping360.end(), one.begin(), one.end());
     Put("sonar_datagrams", "ping_360.bin", ping360);
+    // Flankview streams: port (type 2) and starboard (type 3) frames whose pairs go on into the
+    // raw waterfall; then odd pairs: too few samples, more payload than a ring record takes,
+    // and sides of different lengths.
+    auto fvStream = [](const std::vector<std::pair<int, int>>& frames) {
+        Bytes stream{1};
+        int32_t stamp = 1000;
+        for (const auto& [type, count] : frames) {
+            testsupport::SonarPing ping;
+            ping.type = type;
+            ping.c = count;
+            ping.timeStamp = stamp += 100;
+            for (const auto& d : testsupport::SonarDatagrams(ping))
+                stream.insert(stream.end(), d.begin(), d.end());
+        }
+        return stream;
+    };
+    Put("sonar_datagrams", "fv_pairs.bin", fvStream({{2, 400}, {3, 400}, {2, 400}, {3, 400}}));
+    Put("sonar_datagrams", "fv_odd_pairs.bin",
+        fvStream({{2, 10}, {3, 12}, {2, 400}, {3, 400}, {2, 10100}, {3, 10100}, {2, 1500},
+                  {3, 600}}));
     // A pad's start-up events and a few moves and presses, as 8-byte js_event records.
     Bytes joystick{0};
     auto event = [&](uint8_t type, uint8_t number, int16_t value) {
