@@ -39,8 +39,8 @@ TEST(ShippedSymbolList, WriterRefusesListsTheReaderCannotTake) {
     EXPECT_FALSE(WriteSymbolList(path, 0, std::vector<SymbolPair>(kMaxSymbolEntries + 1)));
     EXPECT_FALSE(WriteSymbolList(path, 32767, {{1, 0}, {2, 0}}));
     EXPECT_FALSE(QFile::exists(QString::fromStdString(path)));
-    EXPECT_EQ(SymbolListBytes(-3, {{5, 0}, {-2, 7}}), (Bytes{0xFD, 0xFF, 0xFE, 0xFF, 5, 0, 0, 0,
-                                                            0xFE, 0xFF, 7, 0}));
+    EXPECT_EQ(SymbolListBytes(-3, {{5, 0}, {-2, 7}}),
+              (Bytes{0xFD, 0xFF, 0xFE, 0xFF, 5, 0, 0, 0, 0xFE, 0xFF, 7, 0}));
 }
 
 TEST(ShippedSymbolList, EveryContourAndBandOfTheDepthStoreIsListed) {

@@ -15,8 +15,12 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QProcess>
 #include <gtest/gtest.h>
+
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -52,6 +56,9 @@ protected:
     void SetUp() override {
         ChartViewTest::SetUp();
         ASSERT_TRUE(scenovar_test::kSoftwareGlPrepared);
+        // No shader cache: Mesa's cache thread waits on a barrier the thread sanitizer cannot
+        // see inside the uninstrumented driver.
+        qputenv("MESA_SHADER_CACHE_DISABLE", "true");
         // The library's streams go under the test's folder.
         m_oldTmp = qgetenv("TMPDIR");
         ASSERT_TRUE(QDir().mkpath(m_dir.file(QStringLiteral("tmp"))));
@@ -98,17 +105,42 @@ protected:
         for (const auto& m : m_services->m_prompts.Messages()) texts.push_back(m.text);
         return texts;
     }
-    //! The band the probe reads at grid point (i, j) on a level, as "from to".
+    //! The band the probe reads at grid point (i, j) on a level, as "from to". The probe runs
+    //! through a plain fork and exec, which the thread sanitizer follows (a process started by
+    //! Qt leaves it with stale lock records for the rest of the run).
     QString Band(const QString& folder, int level, int i, int j) {
-        QProcess probe;
-        probe.start(QStringLiteral(CARD_TILE_PROBE),
-                    {folder, QString::number(level), QString::number(m_view->m_gridSize),
-                     QString::number(m_view->m_origin.lat, 'g', 17),
-                     QString::number(m_view->m_origin.lon, 'g', 17), QString::number(i),
-                     QString::number(j)});
-        EXPECT_TRUE(probe.waitForFinished(60000));
-        EXPECT_EQ(probe.exitCode(), 0) << probe.readAllStandardError().toStdString();
-        return QString::fromLatin1(probe.readAllStandardOutput()).trimmed();
+        std::vector<std::string> args = {
+            CARD_TILE_PROBE,
+            folder.toStdString(),
+            std::to_string(level),
+            std::to_string(m_view->m_gridSize),
+            QString::number(m_view->m_origin.lat, 'g', 17).toStdString(),
+            QString::number(m_view->m_origin.lon, 'g', 17).toStdString(),
+            std::to_string(i),
+            std::to_string(j)};
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        int out[2];
+        if (pipe(out) != 0) return QStringLiteral("pipe failed");
+        const pid_t pid = fork();
+        if (pid == 0) {
+            dup2(out[1], STDOUT_FILENO);
+            close(out[0]);
+            close(out[1]);
+            execv(argv[0], argv.data());
+            _exit(127);
+        }
+        close(out[1]);
+        std::string text;
+        char buffer[256];
+        for (ssize_t got; (got = read(out[0], buffer, sizeof buffer)) > 0;)
+            text.append(buffer, static_cast<std::size_t>(got));
+        close(out[0]);
+        int status = -1;
+        waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        return QString::fromStdString(text).trimmed();
     }
 
     std::unique_ptr<CKelvorPCView> m_view;

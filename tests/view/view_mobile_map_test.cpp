@@ -153,8 +153,8 @@ TEST_F(ViewMobileMapTest, MosaicAtItsResolutionAndReducedForFactors8And16) {
 
     struct Case {
         int k;
-        int f;                 // reduction: 1 none, 2 blocks 0..1, 4 blocks -1..2
-        int firstRow, rowEnd;  // output window, in output cells
+        int f;                // reduction: 1 none, 2 blocks 0..1, 4 blocks -1..2
+        int firstRow, rowEnd; // output window, in output cells
         int firstCol, colEnd;
     };
     const Case cases[] = {
@@ -329,8 +329,8 @@ TEST_F(MobileMapThreadTest, WrittenWhileAWorkerMergesBatchesIntoTheMosaic) {
             const std::size_t end =
                 std::min(track.size(), first + static_cast<std::size_t>(CSideScan::kBatchPings));
             for (std::size_t i = first; i < end; ++i)
-                s.DrawDualPing(m_view->m_mosaicRows, n, port.data(), 200, 0, false, 0,
-                               stbd.data(), 200, 0, false, 1, track[i], origin);
+                s.DrawDualPing(m_view->m_mosaicRows, n, port.data(), 200, 0, false, 0, stbd.data(),
+                               200, 0, false, 1, track[i], origin);
         }
         {
             std::lock_guard view(m_view->m_viewLock);
