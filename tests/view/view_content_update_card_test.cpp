@@ -3,7 +3,8 @@
 // depth layer created in the card beside the regional folder ("<card>/MV/Brevantix") with the
 // shipped symbol list, one custom area in its coverage file, tiles that read back (through the
 // renderer's readers, in a process of their own) with the grid's depth bands, and the success
-// text. A read-only card gets the write-protect text and nothing is written.
+// text; the contour labels of its slope reach the contour-text tiles. A read-only card gets the
+// write-protect text and nothing is written.
 #include "app/view_document.h"
 #include "chart_view_fixture.h"
 #include "layers/bvud_wait.h"
@@ -17,6 +18,8 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -153,11 +156,18 @@ protected:
 TEST_F(ContentUpdateCardTest, DepthUpdateWritesTheCardsDepthLayerThroughTheLibrary) {
     const int n = m_view->m_gridSize, c = (n - 1) / 2;
     ASSERT_EQ(n, 2061);
-    // West half 2 m deep (6.6 ft: band 6..7), east half 30 m (98.4 ft: band 95..100).
+    // A bowl: 2 m deep (6.6 ft: band 6..7) within 50 m of the centre, 30 m (98.4 ft: band
+    // 95..100) beyond 110 m, a slope between whose round contours carry the labels.
     m_view->m_depthGrid->Fill(MAPGRID_EMPTY);
-    for (int i = c - 150; i < c + 150; ++i)
-        for (int j = c - 150; j < c + 150; ++j) (*m_view->m_depthGrid)[i][j] = i < c ? 200 : 3000;
-    m_view->m_activeWindow = {c - 150, c + 150, c - 150, c + 150};
+    for (int i = c - 200; i < c + 200; ++i)
+        for (int j = c - 200; j < c + 200; ++j) {
+            const double r = std::hypot(i - c, j - c);
+            (*m_view->m_depthGrid)[i][j] =
+                static_cast<int32_t>(std::clamp(200 + (r - 50) * 2800 / 60, 200.0, 3000.0));
+        }
+    m_view->m_activeWindow = {c - 200, c + 200, c - 200, c + 200};
+    m_view->m_genSet.m_minDepth = 0;
+    m_view->m_genSet.m_maxDepth = 100;
     const QString layerFolder = m_dir.file(QStringLiteral("card/MV/Brevantix"));
 
     // A write-protected card: the text, nothing written.
@@ -187,13 +197,17 @@ TEST_F(ContentUpdateCardTest, DepthUpdateWritesTheCardsDepthLayerThroughTheLibra
     EXPECT_EQ(ar.ReadUInt32(), 1u);
 
     // The tiles hold the grid's bands on the finest level written (14, with contours) and the
-    // coarsest (8, bands only), 75 m inside each half.
+    // coarsest (8, bands only), away from the slope and the window's edges.
     for (int level : {14, 8}) {
         SCOPED_TRACE(level);
-        EXPECT_EQ(Band(layerFolder, level, c - 75, c), QStringLiteral("6 7"));
-        EXPECT_EQ(Band(layerFolder, level, c + 75, c), QStringLiteral("95 100"));
-        EXPECT_EQ(Band(layerFolder, level, c + 75, c - 100), QStringLiteral("95 100"));
+        EXPECT_EQ(Band(layerFolder, level, c, c), QStringLiteral("6 7"));
+        EXPECT_EQ(Band(layerFolder, level, c - 20, c + 10), QStringLiteral("6 7"));
+        EXPECT_EQ(Band(layerFolder, level, c + 140, c - 140), QStringLiteral("95 100"));
+        EXPECT_EQ(Band(layerFolder, level, c - 140, c + 140), QStringLiteral("95 100"));
     }
+    // The contour labels on the slope went into the contour-text tiles.
+    EXPECT_GT(m_view->m_contentLabels.GetSize(), 0);
+    EXPECT_TRUE(QFileInfo::exists(layerFolder + QStringLiteral("/mvctextA.bin")));
     // The regional folder itself got nothing.
     EXPECT_FALSE(QFileInfo::exists(m_dir.file(QStringLiteral("card/Brevantix/mvccova.bin"))));
 }
