@@ -63,6 +63,7 @@ protected:
         // see inside the uninstrumented driver.
         qputenv("MESA_SHADER_CACHE_DISABLE", "true");
         // The library's streams go under the test's folder.
+        m_hadTmp = qEnvironmentVariableIsSet("TMPDIR");
         m_oldTmp = qgetenv("TMPDIR");
         ASSERT_TRUE(QDir().mkpath(m_dir.file(QStringLiteral("tmp"))));
         qputenv("TMPDIR", m_dir.file(QStringLiteral("tmp")).toUtf8());
@@ -99,7 +100,10 @@ protected:
         ScenovarApi::Library().removeDataSource(chartlayer::kRemoveRegional);
         ScenovarApi::Library().removeDataSource(0);
         platform::SetProgramFolder(QString());
-        qputenv("TMPDIR", m_oldTmp);
+        if (m_hadTmp)
+            qputenv("TMPDIR", m_oldTmp);
+        else
+            qunsetenv("TMPDIR");
         ChartViewTest::TearDown();
     }
     CChartLayer& Layer() { return Context().m_chartLayer; }
@@ -148,6 +152,7 @@ protected:
 
     std::unique_ptr<CKelvorPCView> m_view;
     QByteArray m_oldTmp;
+    bool m_hadTmp = false;
     bool m_readOnly = false;
 };
 
