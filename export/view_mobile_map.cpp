@@ -3,7 +3,7 @@
 // viewer. Everything is refused before the file is made, and the file is written through the
 // export kit's temporary file, so that a failed write leaves no file and no torn old one. The
 // grids are copied under the view lock, the mosaic line by line under its own lock (a drawing
-// thread waits at most one line).
+// thread waits at most one line). The command leaves the busy flag alone and shows no progress.
 #include "export/export_file.h"
 #include "export/mobile_map.h"
 #include "view/kelvor_view.h"
@@ -17,6 +17,7 @@ namespace {
 
 const char kFailedCreating[] = "Failed creating map.";
 const char kGenerationFailed[] = "Map generation failed...";
+const char kGenerationDone[] = "Map generation done.";
 
 //! A window's cells copied out, row after row.
 struct Cells {
@@ -161,5 +162,5 @@ void CKelvorPCView::CreateMobileMap() {
         message(kFailedCreating);
         return;
     }
-    if (!file.Commit()) message(kFailedCreating);
+    message(file.Commit() ? kGenerationDone : kFailedCreating);
 }

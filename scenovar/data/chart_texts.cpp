@@ -6,6 +6,7 @@
 
 #include "platform/archive.h"
 #include "platform/numbers.h"
+#include "scenovar/data/chart_folder.h"
 #include "scenovar/data/coordinates.h"
 #include "scenovar/data/data_sources.h"
 #include "scenovar/data/frame_tiles.h"
@@ -94,6 +95,27 @@ void ReadSymbolList(int source, const char* folder, const char* prefix) {
         } catch (const CArchiveException&) {}
         return;
     }
+}
+
+std::vector<uint8_t> SymbolListBytes(int minCode, const std::vector<SymbolPair>& entries) {
+    std::vector<uint8_t> bytes;
+    CArchive ar(bytes, CArchive::store);
+    ar.WriteInt16(static_cast<int16_t>(minCode));
+    ar.WriteInt16(static_cast<int16_t>(minCode + static_cast<int>(entries.size()) - 1));
+    for (const auto& [from, to] : entries) {
+        ar.WriteInt16(from);
+        ar.WriteInt16(to);
+    }
+    ar.Flush();
+    return bytes;
+}
+
+bool WriteSymbolList(const std::string& path, int minCode, const std::vector<SymbolPair>& entries) {
+    const int64_t count = static_cast<int64_t>(entries.size());
+    if (count < 1 || count > kMaxSymbolEntries || minCode < INT16_MIN ||
+        minCode + count - 1 > INT16_MAX)
+        return false;
+    return WriteFileSafely(path, SymbolListBytes(minCode, entries));
 }
 
 int PaletteEntryCode(const uint8_t e[4]) {

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 struct BRVScene;
 
@@ -27,6 +29,15 @@ const SymbolList& SourceSymbols(int source);
 //! "symlist.bin". A count (maxCode - minCode + 1) outside 1..4,096 or a list cut short leaves
 //! the source without codes.
 void ReadSymbolList(int source, const char* folder, const char* prefix);
+//! One entry of a symbol list: (from, 0) a single depth, (from, to) the band from .. to.
+using SymbolPair = std::pair<int16_t, int16_t>;
+//! The bytes of a "symls2.bin" list as ReadSymbolList reads it: minCode, maxCode (minCode +
+//! entries - 1), then from and to of each entry, int16 little-endian.
+std::vector<uint8_t> SymbolListBytes(int minCode, const std::vector<SymbolPair>& entries);
+//! Writes those bytes to `path` through a temporary file renamed over it. False, and nothing
+//! written, for a list the reader would refuse (no entries, more than 4,096, or codes beyond
+//! int16) or when the file cannot be written.
+bool WriteSymbolList(const std::string& path, int minCode, const std::vector<SymbolPair>& entries);
 //! Reads folder + "QVParm.txt" into the source's label settings and the library's packed
 //! colours; a missing file keeps every value.
 void ReadTextSettings(int source, const char* folder);

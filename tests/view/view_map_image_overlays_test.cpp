@@ -437,7 +437,8 @@ TEST_F(ViewMapImageOverlaysTest, MobileMapOfTheDepthWindow) {
     EXPECT_EQ(in.ReadInt16(), 32767);
     EXPECT_EQ(in.ReadInt16(), 500);
     EXPECT_EQ(in.BytesLeft(), 0u);
-    EXPECT_TRUE(m_services->m_prompts.Messages().empty());
+    ASSERT_EQ(m_services->m_prompts.Messages().size(), 1u);
+    EXPECT_EQ(m_services->m_prompts.Messages()[0].text, "Map generation done.");
 }
 
 TEST_F(ViewMapImageOverlaysTest, MobileMapRefusesFactor32AndOversizedWindowsWithoutAFile) {
