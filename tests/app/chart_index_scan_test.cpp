@@ -175,7 +175,7 @@ TEST_F(ScanFixture, XtfPingsGiveABoxUnlessThePacketIsShorterThanItsChannels) {
     testsupport::WriteBytes(shortPing, XtfFile({wide, a}));
     const QString cut = tmp.file("cut.xtf");
     Bytes cutBytes = XtfFile({a, b});
-    cutBytes.resize(cutBytes.size() - 1); // the last ping's samples end early
+    cutBytes.pop_back(); // the last ping's samples end early
     testsupport::WriteBytes(cut, cutBytes);
 
     db.AddScanFiles({ok, shortPing, cut});
