@@ -79,7 +79,7 @@ TEST(ScenovarImages, RefusedAndDamagedFilesSayWhyAndHoldNoPixels) {
     short24[0] = 'B';
     short24[1] = 'M';
     std::vector<uint8_t> cutRows = SmallPaletteBmp();
-    cutRows.resize(cutRows.size() - 3); // fewer bytes than stride x height
+    cutRows.erase(cutRows.end() - 3, cutRows.end()); // fewer bytes than stride x height
     std::vector<uint8_t> negative = SmallPaletteBmp();
     negative[25] = 0xFF; // height -> huge negative
     std::vector<uint8_t> rle = SmallPaletteBmp();
