@@ -221,6 +221,17 @@ int32_t XtfClock::Next(int second, int hundredths) {
     return ms;
 }
 
+int NearestPositioned(const CKvrDataArray& track, int k) {
+    const int count = static_cast<int>(track.size());
+    for (int d = 0; d < 1000; ++d)
+        for (int j : {k + d, k - d}) {
+            if (j >= 0 && j < count && track[static_cast<std::size_t>(j)].lat != kNoPosition)
+                return j;
+            if (d == 0) break;
+        }
+    return -1;
+}
+
 bool XtfIsFix(double lat, double lon) {
     return lat != kNoPosition && lat != 0 && lon != 0 && lat > -91 && lat < 91 && lon > -181 &&
            lon < 181;

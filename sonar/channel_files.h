@@ -138,6 +138,11 @@ struct XtfTrackResult {
 XtfTrackResult ReadXtfTrack(const platform::RandomAccessFile& file, CKvrDataArray& track,
                             uint8_t* buffer, const std::atomic<int>* stop = nullptr);
 
+//! The record nearest to index k with a position: k, then k + 1, k - 1, k + 2, k - 2, ... (the
+//! later one first at equal distance), at distances below 1000 and inside the track; -1 when
+//! there is none.
+int NearestPositioned(const CKvrDataArray& track, int k);
+
 //! True when an XTF position counts as a fix.
 bool XtfIsFix(double lat, double lon);
 

@@ -40,20 +40,6 @@ bool Drawable(const CKvrData& r) {
     return r.lat != kNoPosition && r.depth != kNoDepth;
 }
 
-//! The record nearest to `k` with a position: k, then k + 1, k - 1, k + 2, ... (the later one
-//! first at equal distance), at distances below 1000 and inside the track; -1 for none.
-int NearestPositioned(const CKvrDataArray& track, int k) {
-    const int count = static_cast<int>(track.size());
-    for (int d = 0; d < 1000; ++d) {
-        for (int j : {k + d, k - d}) {
-            if (j >= 0 && j < count && track[static_cast<std::size_t>(j)].lat != kNoPosition)
-                return j;
-            if (d == 0) break;
-        }
-    }
-    return -1;
-}
-
 } // namespace
 
 // --- Services ---------------------------------------------------------------------------------
@@ -318,14 +304,14 @@ void Run::SonFile(const QString& selected, const QString& firstPath, bool record
             wasPaused = true;
             const int k = SliderIndex(count);
             if (k >= 0 && k != i) {
-                const int j = NearestPositioned(track, k);
+                const int j = sonarlog::NearestPositioned(track, k);
                 if (j >= 0) ShowAt(track[static_cast<std::size_t>(j)]);
             }
             s.Sleep(64);
         }
         if (wasPaused && !Stopped()) {
             const int k = SliderIndex(count);
-            const int j = k >= 0 && k != i ? NearestPositioned(track, k) : -1;
+            const int j = k >= 0 && k != i ? sonarlog::NearestPositioned(track, k) : -1;
             if (j >= 0) {
                 // Back to the start of record i, then over the records between.
                 offset -= samples + header;
