@@ -212,8 +212,8 @@ public:
 
     int m_mosaicMeshStep = 0;              //!< mosaic pixels per 3D mesh step
     std::atomic<int> m_waterfallFeed{0};   //!< the drawing thread feeds the raw waterfall
-    double m_pingHeading = 0.0;            //!< heading of the newest ping [deg]
-    double m_pingRange = 0.0;              //!< range of the newest ping [m]
+    std::atomic<double> m_pingHeading{0.0}; //!< heading of the newest live ping [deg]
+    std::atomic<double> m_pingRange{0.0};   //!< range of the newest live ping [m]
     const CColorScale* m_colors = nullptr; //!< the chart view's side-scan scale
     CWaypoints* m_waypoints = nullptr;     //!< the waypoint store
     int m_metricDistance = 1;              //!< distances shown in metres
@@ -231,24 +231,50 @@ public:
     std::array<CKvrData, 4> m_liveRing{}; //!< attr tick, depth direction, quality its tick
     int m_liveRingNext = 0;               //!< where the next fix goes
     int m_liveRingCount = 0;              //!< fixes held, at most 4
-    int m_newData = 0;                    //!< the live step drew pings since the last paint
+    std::atomic<int> m_newData{0};        //!< the live step drew pings since the last paint
     int m_antennaOffsetOn = 0;            //!< correct the antenna position by the offsets
     int m_antennaForwardCm = 0;           //!< [cm]
     int m_antennaSidewaysCm = 0;          //!< [cm]
     int m_liveDrawingOn = 1;              //!< the live step draws at all
-    std::array<int, 2> m_drawnState{};    //!< what the live step drew last
+    std::array<int, 2> m_drawnState{};    //!< what the live step drew last (m_mosaicLock)
     std::array<int, 2> m_shownState{};    //!< what the view shows (copied on redraw)
-    int m_liveFrame = 0;                  //!< mark of the FV frame the live step drew last
+    //! The frame cursor: mark of the FV frame the live step handled last, 0 when the stream
+    //! is to be taken up afresh (the link then sets it to the newest frame).
+    std::atomic<int> m_liveFrame{0};
     //! Stores a fix with its tick and direction (heading or course [deg]) and that one's tick.
     void AddLivePosition(const CKvrData& fix, double direction, uint32_t directionTick);
     //! Forgets the fixes and where the live step was (after a recentring).
     void ResetLiveStep();
-    //! True when neither the drawing thread nor the loader works and four fixes are held.
+    //! True when no live step, drawing thread or loader works and four fixes are held.
     bool LiveStepReady() const;
-    //! Draws the FV frames that arrived since the last step across the track into the mosaic
-    //! `rows` ((n - 1) x factor + 1 columns) whose cell (0, 0) lies at `corner`; false when there
-    //! was nothing to draw.
+    //! Estimates the track from the ring of fixes and starts the live worker, which draws the
+    //! FV frames that arrived since the last step through the renderer into the mosaic `rows`
+    //! ((n - 1) x factor + 1 columns) whose cell (0, 0) lies at `corner`, posts UWM_KVR_SSREDRAW
+    //! to m_mainFrame when it drew, and clears m_liveRun. False when no worker was started
+    //! (one still runs, or fewer than four fixes are held).
     bool DrawLiveStep(const CEnetSonarBuffer& fv, CMosaicRows& rows, int n, const CKvrData& corner);
+    //! The worker's part: the frames after the cursor up to the newest fix. True when a ping was
+    //! drawn. Always clears m_liveRun.
+    bool DrawLiveFrames();
+    //! Waits for the live worker to end.
+    void JoinLiveStep();
+    //! What a live step works with, fixed when it starts (the ring is the user-interface
+    //! thread's).
+    struct LiveEstimate {
+        double lat = 0, lon = 0;           //!< slot A's fitted position
+        double latSlope = 0, lonSlope = 0; //!< degrees per ms
+        uint32_t timeA = 0, timeNewest = 0;
+        double heading = 0;      //!< the predicted heading at slot A's heading time
+        double headingSlope = 0; //!< degrees per ms
+        uint32_t headingTimeA = 0;
+    };
+    LiveEstimate m_liveEstimate;
+    std::atomic<int> m_liveResync{0}; //!< the stream was abandoned: the next step starts afresh
+    double m_predictedHeading = 0;    //!< user-interface thread
+    const CEnetSonarBuffer* m_liveBuffer = nullptr;
+    CMosaicRows* m_liveRows = nullptr;
+    int m_liveN = 0;
+    CKvrData m_liveOrigin;
 
     //! The side-scan profile values: keys, defaults and kinds.
     static const settings::Table<CSideScan>& SettingsTable();
@@ -264,7 +290,8 @@ public:
     //! thread still running is stopped and joined first. The body should end soon after
     //! m_drawStop is set.
     void StartDrawingThread(std::function<void()> body);
-    //! Asks the drawing thread to stop and waits until it has ended; returns at once when none runs.
+    //! Asks the drawing thread (and a live step) to stop and waits until they have ended; returns
+    //! at once when none runs. Never called holding m_mosaicLock or the view's lock.
     void StopDrawingThread();
 
     //! Empties the nearest-ping plane, keeping it; nothing when there is none.
@@ -414,6 +441,7 @@ public:
 
 private:
     std::thread m_drawThread;
+    std::thread m_liveThread;
     std::shared_ptr<CDataBase> m_scanIndex;
     std::shared_ptr<QObject> m_uiContext;
 };
