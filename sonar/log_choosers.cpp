@@ -3,7 +3,6 @@
 // choosers run on the user-interface thread; each stops a run still going before it touches the
 // run's parameters, and starts the thread last.
 #include "app/chart_index.h"
-#include "app/status_panes.h"
 #include "platform/profile.h"
 #include "platform/prompts.h"
 #include "sonar/side_scan.h"
@@ -17,7 +16,6 @@ const QString kNoPosition = QStringLiteral("No position data found.");
 const QString kDrawing = QStringLiteral("Drawing FV data...");
 const QString kReplaying = QStringLiteral("Replaying FV data...");
 constexpr int kNameBuffer = 4096; //!< characters of the file dialog's name buffer
-constexpr int kStatusPane = 4;
 
 QStringList LogFilters() {
     return {QStringLiteral("Selvang sonar logs (*.dat)"),
@@ -74,9 +72,7 @@ void EndReplay(CSideScan& s) {
 }
 
 void ShowStatus(CSideScan& s, const QString& text, int progress) {
-    if (!s.m_status) return;
-    s.m_status->SetPaneText(kStatusPane, text);
-    s.m_status->SetProgress(progress);
+    if (s.m_showStatus) s.m_showStatus(text, progress);
 }
 
 } // namespace

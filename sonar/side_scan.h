@@ -25,7 +25,6 @@ struct CColorScale;
 class QObject;
 class CWaypoints;
 class CDataBase;
-class StatusPanes;
 namespace platform {
 class Clock;
 class Prompts;
@@ -404,7 +403,8 @@ public:
     platform::Prompts* m_prompts = nullptr;
     platform::Profile* m_profile = nullptr;
     platform::Clock* m_clock = nullptr;
-    StatusPanes* m_status = nullptr;       //!< the main frame's status bar
+    //! Shows a text in pane 4 of the main frame's status bar and sets its progress bar.
+    std::function<void(const QString&, int)> m_showStatus;
     QObject* m_mainFrame = nullptr;        //!< receives UWM_KVR_SLAB_DRAW_SYNC
     std::function<void(int)> m_sleeper;    //!< sleeps of the workers [ms]; null: really sleep
     std::function<void()> m_afterRunStart; //!< test hook: called on the worker as a run begins
