@@ -546,3 +546,19 @@ TEST_F(DrawThread, ClearingDrawingActiveEndsTheRunAtTheNextPing) {
     EXPECT_EQ(s.m_runPings, 1);
     EXPECT_EQ(sleeps.size(), 1u);
 }
+
+TEST_F(DrawThread, TheWrongBeamBoxOfARunIsShownByTheUserInterfaceThreadWithoutWaiting) {
+    SideScanOptions bad;
+    bad.frequency = 200000;
+    const QString wrong = Recording(bad, QStringLiteral("R2"));
+    SideScanOptions o;
+    centre = CentreOf(o);
+    s.m_files = {wrong};
+    s.StartRun(rows, kGrid, &centre, 1, CSideScan::RunPriority::Normal);
+    // The run ends (and is joined) while the box is still queued for this thread.
+    while (s.m_drawRunning.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    s.StopDrawingThread();
+    EXPECT_TRUE(prompts.Messages().empty());
+    ASSERT_TRUE(testsupport::ProcessEventsUntil([&] { return prompts.Messages().size() == 1; }));
+    EXPECT_EQ(prompts.Messages()[0].text, QString::fromLatin1(CSideScan::kWrongBeamText));
+}

@@ -184,6 +184,11 @@ void SonarFiles() {
         const QByteArray bytes = f.readAll();
         Put("side_scan_cache", "five_records_v2.dri",
             Prefixed(0, Bytes(bytes.begin(), bytes.end())));
+        // The same asked for as version 3, and a count running past the end.
+        Put("side_scan_cache", "asked_v3.dri", Prefixed(1, Bytes(bytes.begin(), bytes.end())));
+        Bytes longer(bytes.begin(), bytes.end());
+        longer[12] = 9;
+        Put("side_scan_cache", "count_past_end.dri", Prefixed(0, longer));
     }
 
     for (int n : {0, 3}) {
