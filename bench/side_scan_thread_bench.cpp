@@ -127,3 +127,32 @@ void BM_SideScanRendererSamePings(benchmark::State& state) {
 BENCHMARK(BM_SideScanRendererSamePings)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
+
+namespace {
+
+// The part of the run before the drawing: both channels' tracks read through a buffer, and the
+// port track prepared and cropped.
+void BM_SideScanTrackReadAndPrepare(benchmark::State& state) {
+    const Survey& survey = TheSurvey();
+    CSideScan s;
+    Settings(s);
+    std::vector<uint8_t> window(sonarlog::kBufferBytes);
+    platform::RandomAccessFile port, stbd;
+    port.Open(QFile::encodeName(survey.dir.filePath(QStringLiteral("Bench/B002.SON"))).toStdString());
+    stbd.Open(QFile::encodeName(survey.dir.filePath(QStringLiteral("Bench/B003.SON"))).toStdString());
+    for (auto _ : state) {
+        CKvrDataArray a, b;
+        sonarlog::SonTrackOptions options;
+        options.window = window.data();
+        options.windowBytes = window.size();
+        sonarlog::ReadSonTrack(port, a, options);
+        options.readTrailer = false;
+        sonarlog::ReadSonTrack(stbd, b, options);
+        s.PrepareTrack(a);
+        s.CropTrack(a, survey.centre, survey.n);
+        benchmark::DoNotOptimize(b.data());
+    }
+}
+BENCHMARK(BM_SideScanTrackReadAndPrepare)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace

@@ -103,6 +103,16 @@ CKvrData SonTrackRecord(const son::RecordHeader& h) {
     return r;
 }
 
+uint8_t* WindowReader::At(int64_t offset, std::size_t n) {
+    if (offset < 0 || n > m_capacity) return nullptr;
+    if (offset < m_start || offset + static_cast<int64_t>(n) > m_start + static_cast<int64_t>(m_length)) {
+        m_start = offset;
+        m_length = m_file.ReadAt(offset, m_buffer, m_capacity);
+        if (n > m_length) return nullptr;
+    }
+    return m_buffer + (offset - m_start);
+}
+
 SonTrackResult ReadSonTrack(const platform::RandomAccessFile& file, CKvrDataArray& track,
                             const SonTrackOptions& options) {
     SonTrackResult result;
@@ -112,14 +122,23 @@ SonTrackResult ReadSonTrack(const platform::RandomAccessFile& file, CKvrDataArra
     result.readable = true;
     result.layout = options.layout ? *options.layout : son::ImagingLayout(probe);
     const std::size_t headerBytes = static_cast<std::size_t>(result.layout.headerLength);
-    uint8_t header[152];
+    uint8_t own[256];
+    const bool windowed = options.window && options.windowBytes >= sizeof own;
+    WindowReader reader(file, windowed ? options.window : own,
+                        windowed ? options.windowBytes : sizeof own);
+    // Without a window of its own the reader holds one header or one trailer at a time.
+    auto read = [&](int64_t at, std::size_t n) {
+        if (!windowed) reader.Forget();
+        return reader.At(at, n);
+    };
     int64_t offset = 0;
     for (bool first = true;; first = false) {
         if (options.stop && options.stop->load()) {
             result.stopped = true;
             break;
         }
-        if (file.ReadAt(offset, header, headerBytes) != headerBytes) break;
+        const uint8_t* header = read(offset, headerBytes);
+        if (!header) break;
         const son::RecordHeader h = son::ParseRecordHeader(header, result.layout);
         if (first) {
             if (h.frequency < kLowestFvHz) {
@@ -133,9 +152,8 @@ SonTrackResult ReadSonTrack(const platform::RandomAccessFile& file, CKvrDataArra
         if (count > son::kImagingMaxSamples) break;
         CKvrData r = SonTrackRecord(h);
         if (options.readTrailer && count >= 12) {
-            uint8_t tail[12];
-            if (file.ReadAt(offset + static_cast<int64_t>(headerBytes) + count - 12, tail, 12) != 12)
-                break;
+            const uint8_t* tail = read(offset + static_cast<int64_t>(headerBytes) + count - 12, 12);
+            if (!tail) break;
             float depth = 0;
             if (son::TrailerDepth(tail, 12, &depth)) r.depth = depth;
         }

@@ -61,10 +61,32 @@ bool SonPosition(int32_t easting, int32_t northing, CKvrData& record);
 //! The track record of one channel-file record header.
 CKvrData SonTrackRecord(const son::RecordHeader& h);
 
+//! Reads a file at offsets through a caller's buffer: a request inside what the buffer holds is
+//! served from it, any other refills the buffer from the requested offset on, so a forward walk
+//! costs one read per buffer's worth instead of one per record. The bytes handed out may be
+//! changed by the caller; Forget() before going back to bytes already handed out.
+class WindowReader {
+public:
+    WindowReader(const platform::RandomAccessFile& file, uint8_t* buffer, std::size_t capacity)
+        : m_file(file), m_buffer(buffer), m_capacity(capacity) {}
+    //! The n bytes at `offset`, or null when the file ends before them or n exceeds the buffer.
+    uint8_t* At(int64_t offset, std::size_t n);
+    void Forget() { m_length = 0; }
+
+private:
+    const platform::RandomAccessFile& m_file;
+    uint8_t* m_buffer;
+    std::size_t m_capacity;
+    int64_t m_start = 0;
+    std::size_t m_length = 0;
+};
+
 struct SonTrackOptions {
     bool readTrailer = true;                      //!< the corrected depth replaces the header's
     const son::RecordLayout* layout = nullptr;    //!< given: used instead of the file's own
     const std::atomic<int>* stop = nullptr;       //!< set: the reading ends
+    uint8_t* window = nullptr;                    //!< a buffer to read through (WindowReader)
+    std::size_t windowBytes = 0;
 };
 
 struct SonTrackResult {

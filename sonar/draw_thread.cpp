@@ -196,6 +196,8 @@ void Run::SonFile(const QString& selected, const QString& firstPath, bool record
     if (!(useCache && s.LoadSaveTrackCache(true, firstPath, track, kind, frequencyClass, 2))) {
         SonTrackOptions options;
         options.stop = &s.m_drawStop;
+        options.window = buf1; // free until the drawing pass
+        options.windowBytes = kBufferBytes;
         const SonTrackResult r = ReadSonTrack(f1, track, options);
         if (r.wrongBeam) {
             s.PostToUi([&s = s] { s.Prompts().MessageBox(QString::fromLatin1(s.kWrongBeamText)); });
@@ -223,6 +225,8 @@ void Run::SonFile(const QString& selected, const QString& firstPath, bool record
                 options.readTrailer = false;
                 options.layout = &layout;
                 options.stop = &s.m_drawStop;
+                options.window = buf2;
+                options.windowBytes = kBufferBytes;
                 const SonTrackResult r = ReadSonTrack(f2, track2, options);
                 have = !r.wrongBeam;
                 kind2 = r.sonarKind;
@@ -262,29 +266,32 @@ void Run::SonFile(const QString& selected, const QString& firstPath, bool record
     const int count = static_cast<int>(track.size());
     int64_t offset = header;
     int drawn = 0;
+    // Each channel's pings are read through its buffer: one read per buffer's worth of pings.
+    WindowReader pings1(f1, buf1, kBufferBytes), pings2(f2, buf2, kBufferBytes);
     for (int i = 0; i < count && Going();) {
         const CKvrData& rec = track[static_cast<std::size_t>(i)];
         const uint32_t samples = static_cast<uint32_t>(rec.attr);
         if (samples > son::kImagingMaxSamples) break; // a damaged cache
         const int S = static_cast<int>(samples);
         if (Drawable(rec)) {
-            if (f1.ReadAt(offset, buf1, samples) != samples) break;
+            uint8_t* a = pings1.At(offset, samples);
+            if (!a) break;
             ++drawn;
             const bool timedFirst = timed;
             if (paired) {
-                if (f2.ReadAt(offset2 + offset, buf2, samples) != samples) break;
+                uint8_t* b = pings2.At(offset2 + offset, samples);
+                if (!b) break;
                 if (!timedFirst) {
                     if (feed)
-                        s.m_rawSideScan.AddPing(2, rec, i, static_cast<int>(s.Tick()), buf1, S,
-                                                false, buf2, S, false);
-                    s.DrawDualPing(rows, n, buf1, S, 0, false, 0, buf2, S, 0, false, 1, rec,
-                                   origin);
+                        s.m_rawSideScan.AddPing(2, rec, i, static_cast<int>(s.Tick()), a, S,
+                                                false, b, S, false);
+                    s.DrawDualPing(rows, n, a, S, 0, false, 0, b, S, 0, false, 1, rec, origin);
                 }
             } else if (!timedFirst && side >= 0) {
                 if (feed)
-                    s.m_rawSideScan.AddPing(side, rec, i, static_cast<int>(s.Tick()), buf1, S,
-                                            false, buf1, S, false);
-                s.DrawPing(rows, n, buf1, S, 0, false, side, rec, origin);
+                    s.m_rawSideScan.AddPing(side, rec, i, static_cast<int>(s.Tick()), a, S,
+                                            false, a, S, false);
+                s.DrawPing(rows, n, a, S, 0, false, side, rec, origin);
             }
             if (s.m_fvReplayRunning.load()) {
                 MoveCursor(track, i, rec);
@@ -321,7 +328,10 @@ void Run::SonFile(const QString& selected, const QString& firstPath, bool record
                 else
                     for (int r = j; r < i; ++r)
                         offset -= static_cast<uint32_t>(track[static_cast<std::size_t>(r)].attr) + header;
-                // The pings drawn so far are merged; the next one opens a new batch.
+                // The pings drawn so far are merged; the next one opens a new batch. The
+                // buffers hold samples the renderer changed: read them again.
+                pings1.Forget();
+                pings2.Forget();
                 s.MergeBatch(rows, false, origin, n);
                 s.m_batchStarted = 0;
                 next = j;
