@@ -39,6 +39,7 @@ void CEnetSonarBuffer::Reset(int kind, int is360) {
     m_bottomDetector.Reset();
     m_fill = m_firstFrame = m_searchState = m_syncCount = m_position = 0;
     m_frameType = m_frameLength = m_mark = m_prevMark = 0;
+    m_publishedMark = 0;
     m_frameDepth = m_currentDepth = 0.0f;
     m_soundingInterval = 900;
     m_lastSoundingTick = 0;

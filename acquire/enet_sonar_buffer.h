@@ -7,12 +7,14 @@
 // (the byte at 25 ends the marker and is the frame's mark); 30: type; 34: c (int32); 38: samples;
 // c + 60: float depth; c + 71: the datagram's value at 264; c + 75: its time stamp. Length c + 86.
 //
-// Threads: the user-interface thread writes; the side-scan drawing reads frames of the FV buffer.
+// Threads: the user-interface thread writes; the side-scan live worker reads the FV frames up to
+// m_publishedMark.
 #pragma once
 
 #include "acquire/live_sonar.h"
 #include "sonar/bottom_detector.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -64,6 +66,10 @@ public:
     int m_is360 = 0;
     int m_fill = 0;
     int m_firstFrame = 0;
+    //! The mark of the newest FV frame whose bytes and whose predecessor's link are written;
+    //! stored last (release) by livesonar::StampFvFrame. Readers on other threads follow links
+    //! only from frames before it and read no frame beyond it.
+    std::atomic<int> m_publishedMark{0};
     int m_searchState = 0; //!< 0 seek sync, 1 sync found, 2 header valid
     int m_syncCount = 0;
     int m_position = 0;

@@ -84,14 +84,16 @@ int StampFvFrame(CEnetSonarBuffer& buffer, uint32_t pingTime) {
     const int c = buffer.m_frameLength;
     if (buffer.m_firstFrame == 0) buffer.m_firstFrame = mark;
     const int prev = buffer.m_prevMark;
-    if (prev > 0 && prev + 4 <= CEnetSonarBuffer::kDataSize)
-        PutInt32(data + prev, static_cast<uint32_t>(mark));
-    buffer.m_prevMark = mark;
+    // The frame is complete before the link to it is written and before it is published.
     PutInt32(data + mark + c + kMarkToPingTime, pingTime);
     PutInt32(data + mark, 0);
     uint32_t angle;
     std::memcpy(&angle, &buffer.m_angle360, 4);
     PutInt32(data + mark + c + kMarkToAngle, angle);
+    if (prev > 0 && prev + 4 <= CEnetSonarBuffer::kDataSize)
+        PutInt32(data + prev, static_cast<uint32_t>(mark));
+    buffer.m_prevMark = mark;
+    buffer.m_publishedMark.store(mark, std::memory_order_release);
     return prev;
 }
 

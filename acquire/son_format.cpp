@@ -35,6 +35,12 @@ LayoutResult LayoutFromFirstRecord(const uint8_t* first, RecordLayout* layout) {
     return LayoutResult::Ok;
 }
 
+RecordLayout ImagingLayout(const uint8_t* first) {
+    RecordLayout layout;
+    if (LayoutFromFirstRecord(first, &layout) == LayoutResult::OldFormat) layout = RecordLayout{};
+    return layout;
+}
+
 RecordHeader ParseRecordHeader(const uint8_t* h, const RecordLayout& layout) {
     RecordHeader r;
     r.timeMs = BigEndian32(h + 10);

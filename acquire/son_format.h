@@ -30,6 +30,13 @@ enum class LayoutResult {
 
 //! Chooses the layout from the first kLayoutProbeBytes bytes of the file.
 LayoutResult LayoutFromFirstRecord(const uint8_t* first, RecordLayout* layout);
+//! The layout as the side-imaging readers take it: the same choice, without the old-format
+//! refusal (such a file is read with 67-byte headers).
+RecordLayout ImagingLayout(const uint8_t* first);
+
+//! Largest sample block the side-imaging readers accept (their record buffer); a record
+//! claiming more (as an unsigned number) ends the file.
+constexpr uint32_t kImagingMaxSamples = 100000;
 
 //! The fields of one record header.
 struct RecordHeader {

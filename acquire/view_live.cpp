@@ -194,10 +194,10 @@ intptr_t CKelvorPCView::OnGpsData(intptr_t, intptr_t) {
         const int h = (m_gridSize - 1) / 2;
         const CKvrData corner = LocalToLatLon(m_origin, -h, -h, 1);
         if (m_sideScan.m_liveDrawingOn) {
-            std::lock_guard lock(m_viewLock);
-            std::lock_guard mosaicLock(m_sideScan.m_mosaicLock);
-            if (m_sideScan.DrawLiveStep(m_enetLink.m_sonarFv, m_mosaicRows, m_gridSize, corner))
-                platform::PostMessage(m_enetLink.m_frame, UWM_KVR_SSREDRAW, 0, 0);
+            // The live worker draws through the renderer (m_mosaicLock per batch) and posts
+            // UWM_KVR_SSREDRAW to the frame when it drew.
+            m_sideScan.m_mainFrame = m_enetLink.m_frame;
+            m_sideScan.DrawLiveStep(m_enetLink.m_sonarFv, m_mosaicRows, m_gridSize, corner);
         }
         m_services.SetTimer(26, kSideScanStepMs);
     }
@@ -370,7 +370,10 @@ bool CKelvorPCView::LiveFvConnected() const {
 }
 
 intptr_t CKelvorPCView::OnSsRedraw(intptr_t, intptr_t) {
-    m_sideScan.m_shownState = m_sideScan.m_drawnState;
+    {
+        std::lock_guard lock(m_sideScan.m_mosaicLock);
+        m_sideScan.m_shownState = m_sideScan.m_drawnState;
+    }
     m_services.Invalidate();
     return 1;
 }

@@ -144,6 +144,9 @@ void CKelvorPCView::ProcessFvStream(int n) {
         const uint32_t now = Services().GetClock().TickCount();
         const uint32_t time = livesonar::FvPingTime(buffer, type, now);
         const int prev = livesonar::StampFvFrame(buffer, time);
+        // A live step that lost the stream takes it up again here.
+        int lost = 0;
+        m_sideScan.m_liveFrame.compare_exchange_strong(lost, buffer.m_mark);
         if (!m_sideScan.m_live || type != 3 || prev <= 0) continue;
 
         CKvrData pos;

@@ -109,6 +109,7 @@ void CKelvorPCView::OnDraw() {
     // 1. The repaint timers are armed again at the end when still wanted.
     m_services.KillTimer(kReplayTimer);
     m_services.KillTimer(kWaterfallTimer);
+    m_sideScan.m_syncRequest = 1; // a replay keeps the sonar-lab windows in step
     const int cw = m_clientWidth, ch = m_clientHeight;
     if (cw <= 0 || ch <= 0) return;
 

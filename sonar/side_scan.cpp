@@ -83,7 +83,7 @@ bool CSideScan::TakeSliderLevel(bool contrast, int position, platform::Profile& 
 }
 
 void CSideScan::StartDrawingThread(std::function<void()> body) {
-    StopDrawingThread();
+    StopDrawingThread(); // also ends the live worker: both draw through the batch canvas
     m_drawStop = 0;
     m_drawRunning = 1;
     m_drawThread = std::thread([this, body = std::move(body)] {
@@ -94,9 +94,12 @@ void CSideScan::StartDrawingThread(std::function<void()> body) {
 
 void CSideScan::StopDrawingThread() {
     m_drawStop = 1;
+    m_liveDrawStop = 1;
     if (m_drawThread.joinable()) m_drawThread.join();
+    JoinLiveStep();
     m_drawRunning = 0;
     m_drawStop = 0;
+    m_liveDrawStop = 0;
 }
 
 void CSideScan::ClearNearestPlane() {

@@ -16,6 +16,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -23,6 +24,12 @@
 struct CColorScale;
 class QObject;
 class CWaypoints;
+class CDataBase;
+namespace platform {
+class Clock;
+class Prompts;
+class Profile;
+} // namespace platform
 class CEnetSonarBuffer;
 
 //! A row table of bytes: the mosaic canvas and the nearest-ping plane.
@@ -89,10 +96,12 @@ struct CSideScanReplay {
     std::atomic<int> m_fvReplayPaused{0};
     int m_fvReplayHold = 0;
     std::atomic<int> m_fvReplayLoading{0}; //!< set at start; cleared when records are handed over
-    unsigned m_fvReplayIndex = 0;          //!< current record
-    CKvrData m_fvReplayPos;                //!< attr ping number, quality ping count, aux1 heading
-    int m_fvReplayCount = 0;
-    double m_fvPausedIndex = 0.0;
+    std::atomic<unsigned> m_fvReplayIndex{0}; //!< current record
+    //! The replay cursor: attr ping number, quality ping count, aux1 heading. The drawing
+    //! thread writes it and its paused copy under CSideScan::m_mosaicLock.
+    CKvrData m_fvReplayPos;
+    std::atomic<int> m_fvReplayCount{0};
+    std::atomic<double> m_fvPausedIndex{0.0}; //!< the slider: a ping index, 0 .. count - 1
     CKvrData m_fvPausedPos;
     int m_fvSliderDrag = 0;
     int m_fvResumeAfterDrag = 0;
@@ -198,12 +207,12 @@ public:
     // What is being drawn: the kind of file, the last live ping and the replay.
     int m_sonarKind = 0;         //!< file being drawn: 0 not known, 1 XTF, 2 the sounder's own
     CKvrData m_previousLivePing; //!< the last live ping: position, aux1 heading, aux2 range
-    uint32_t m_replayId = 0;     //!< identifies the replay being drawn
+    std::atomic<uint32_t> m_replayId{0}; //!< identifies the replay being drawn
 
     int m_mosaicMeshStep = 0;              //!< mosaic pixels per 3D mesh step
     std::atomic<int> m_waterfallFeed{0};   //!< the drawing thread feeds the raw waterfall
-    double m_pingHeading = 0.0;            //!< heading of the newest ping [deg]
-    double m_pingRange = 0.0;              //!< range of the newest ping [m]
+    std::atomic<double> m_pingHeading{0.0}; //!< heading of the newest live ping [deg]
+    std::atomic<double> m_pingRange{0.0};   //!< range of the newest live ping [m]
     const CColorScale* m_colors = nullptr; //!< the chart view's side-scan scale
     CWaypoints* m_waypoints = nullptr;     //!< the waypoint store
     int m_metricDistance = 1;              //!< distances shown in metres
@@ -221,24 +230,50 @@ public:
     std::array<CKvrData, 4> m_liveRing{}; //!< attr tick, depth direction, quality its tick
     int m_liveRingNext = 0;               //!< where the next fix goes
     int m_liveRingCount = 0;              //!< fixes held, at most 4
-    int m_newData = 0;                    //!< the live step drew pings since the last paint
+    std::atomic<int> m_newData{0};        //!< the live step drew pings since the last paint
     int m_antennaOffsetOn = 0;            //!< correct the antenna position by the offsets
     int m_antennaForwardCm = 0;           //!< [cm]
     int m_antennaSidewaysCm = 0;          //!< [cm]
     int m_liveDrawingOn = 1;              //!< the live step draws at all
-    std::array<int, 2> m_drawnState{};    //!< what the live step drew last
+    std::array<int, 2> m_drawnState{};    //!< what the live step drew last (m_mosaicLock)
     std::array<int, 2> m_shownState{};    //!< what the view shows (copied on redraw)
-    int m_liveFrame = 0;                  //!< mark of the FV frame the live step drew last
+    //! The frame cursor: mark of the FV frame the live step handled last, 0 when the stream
+    //! is to be taken up afresh (the link then sets it to the newest frame).
+    std::atomic<int> m_liveFrame{0};
     //! Stores a fix with its tick and direction (heading or course [deg]) and that one's tick.
     void AddLivePosition(const CKvrData& fix, double direction, uint32_t directionTick);
     //! Forgets the fixes and where the live step was (after a recentring).
     void ResetLiveStep();
-    //! True when neither the drawing thread nor the loader works and four fixes are held.
+    //! True when no live step, drawing thread or loader works and four fixes are held.
     bool LiveStepReady() const;
-    //! Draws the FV frames that arrived since the last step across the track into the mosaic
-    //! `rows` ((n - 1) x factor + 1 columns) whose cell (0, 0) lies at `corner`; false when there
-    //! was nothing to draw.
+    //! Estimates the track from the ring of fixes and starts the live worker, which draws the
+    //! FV frames that arrived since the last step through the renderer into the mosaic `rows`
+    //! ((n - 1) x factor + 1 columns) whose cell (0, 0) lies at `corner`, posts UWM_KVR_SSREDRAW
+    //! to m_mainFrame when it drew, and clears m_liveRun. False when no worker was started
+    //! (one still runs, or fewer than four fixes are held).
     bool DrawLiveStep(const CEnetSonarBuffer& fv, CMosaicRows& rows, int n, const CKvrData& corner);
+    //! The worker's part: the frames after the cursor up to the newest fix. True when a ping was
+    //! drawn. Always clears m_liveRun.
+    bool DrawLiveFrames();
+    //! Waits for the live worker to end.
+    void JoinLiveStep();
+    //! What a live step works with, fixed when it starts (the ring is the user-interface
+    //! thread's).
+    struct LiveEstimate {
+        double lat = 0, lon = 0;           //!< slot A's fitted position
+        double latSlope = 0, lonSlope = 0; //!< degrees per ms
+        uint32_t timeA = 0, timeNewest = 0;
+        double heading = 0;      //!< the predicted heading at slot A's heading time
+        double headingSlope = 0; //!< degrees per ms
+        uint32_t headingTimeA = 0;
+    };
+    LiveEstimate m_liveEstimate;
+    std::atomic<int> m_liveResync{0}; //!< the stream was abandoned: the next step starts afresh
+    double m_predictedHeading = 0;    //!< user-interface thread
+    const CEnetSonarBuffer* m_liveBuffer = nullptr;
+    CMosaicRows* m_liveRows = nullptr;
+    int m_liveN = 0;
+    CKvrData m_liveOrigin;
 
     //! The side-scan profile values: keys, defaults and kinds.
     static const settings::Table<CSideScan>& SettingsTable();
@@ -254,7 +289,8 @@ public:
     //! thread still running is stopped and joined first. The body should end soon after
     //! m_drawStop is set.
     void StartDrawingThread(std::function<void()> body);
-    //! Asks the drawing thread to stop and waits until it has ended; returns at once when none runs.
+    //! Asks the drawing thread (and a live step) to stop and waits until they have ended; returns
+    //! at once when none runs. Never called holding m_mosaicLock or the view's lock.
     void StopDrawingThread();
 
     //! Empties the nearest-ping plane, keeping it; nothing when there is none.
@@ -343,10 +379,69 @@ public:
     //! Merges the open batch into the mosaic of grid size n; continuing false closes the batch.
     void MergeBatch(CMosaicRows& rows, bool continuing, const CKvrData& origin, int n);
 
+    // --- Sonar logs on the chart: the first fix (sonar/channel_files.cpp), the track cache and
+    // replay id (sonar/track_cache.cpp), the drawing thread (sonar/draw_thread.cpp), the live
+    // worker (sonar/live_step.cpp) and the choosers (sonar/log_choosers.cpp). Every flag another
+    // thread reads is an atomic; the run parameters are set before the thread starts.
+    static constexpr const char* kWrongBeamText =
+        "Wrong beam!\r\nThis is not an FV beam. The FV beams are  B002.SON and B003.SON.";
+    std::atomic<int> m_wrongBeam{0};   //!< the first-fix scan met a channel that is no FV beam
+    std::atomic<int> m_drawActive{0};  //!< set by a run; the replay bar's stop clears it
+    std::atomic<int> m_syncRequest{0}; //!< set by each paint; a replay answers it
+    std::atomic<int> m_sonDrawing{0};  //!< the pings of a channel file are drawn (slider usable)
+    std::atomic<int> m_replayShown{0}; //!< the run is a replay
+    std::atomic<int> m_perFile{0};     //!< per-file flag of a replay
+    int m_runPings = 0;                //!< pings drawn by the current run (drawing thread only)
+    // Run parameters.
+    CMosaicRows* m_runRows = nullptr;
+    int m_runN = 0;
+    CKvrData* m_runCentre = nullptr; //!< the chart view's centre; written under m_mosaicLock
+    int m_runCentreGiven = 0;
+    std::atomic<int>* m_runBusy = nullptr; //!< the caller's busy flag, 1 while a run lasts
+    CKvrData m_redrawCentre;               //!< the centre of a redraw from the scan index
+    // Services; null takes the program's defaults.
+    platform::Prompts* m_prompts = nullptr;
+    platform::Profile* m_profile = nullptr;
+    platform::Clock* m_clock = nullptr;
+    //! Shows a text in pane 4 of the main frame's status bar and sets its progress bar.
+    std::function<void(const QString&, int)> m_showStatus;
+    QObject* m_mainFrame = nullptr;        //!< receives UWM_KVR_SLAB_DRAW_SYNC
+    std::function<void(int)> m_sleeper;    //!< sleeps of the workers [ms]; null: really sleep
+    std::function<void()> m_afterRunStart; //!< test hook: called on the worker as a run begins
+    //! Run priorities: "highest" needs privileges the program does not have, so it runs at
+    //! normal priority; "lowest" raises the thread's nice value.
+    enum class RunPriority { Normal, Highest, Lowest };
+
+    //! The scan index of sonar logs (.fvi), made on first use.
+    CDataBase& ScanIndex();
+    platform::Prompts& Prompts();
+    platform::Profile& Profile();
+    uint32_t Tick() const;
+    void Sleep(int ms);
+    //! Runs `f` on the thread that made this engine's user-interface context (the first
+    //! StartRun) without waiting; at once when called there or when there is no application.
+    void PostToUi(std::function<void()> f);
+
+    //! Writes the first positioned ping of the selected logs (m_files) into fix (lat, lon).
+    bool FindFirstFix(CKvrData& fix);
+    //! The track cache beside a channel file (its path less 3 characters + "dri").
+    static QString TrackCachePath(const QString& channelPath);
+    bool LoadSaveTrackCache(bool load, const QString& channelPath, CKvrDataArray& track,
+                            int& sonarKind, int& frequencyClass, int version);
+    //! Sum of the bytes of the path's folder part x 65536 + tick modulo 65536; kept in m_replayId.
+    uint32_t MakeReplayId(const QString& path);
+    //! Sets the run parameters and starts DrawSelectedFiles on the drawing thread.
+    void StartRun(CMosaicRows& rows, int n, CKvrData* centre, int centreGiven, RunPriority priority);
+    //! The run over m_files (drawing thread).
+    void DrawSelectedFiles();
+
     //! Guards the mosaic canvas, the nearest-ping plane, the drawn window and m_mosaicExists.
     //! Taken after the view's lock, never before it; writers hold it per batch.
     mutable std::mutex m_mosaicLock;
 
 private:
     std::thread m_drawThread;
+    std::thread m_liveThread;
+    std::shared_ptr<CDataBase> m_scanIndex;
+    std::shared_ptr<QObject> m_uiContext;
 };

@@ -664,6 +664,8 @@ public:
     int LoadBackgroundArea(layercmd::BkgArea area);
     //! Load (false) or Replay (true) Flankview Data.
     void LoadFlankview(bool replay);
+    //! Gives the side-scan engine the view's prompts, profile, clock, busy flag, frame and status bar.
+    void AttachSideScanServices();
     //! Rows of the mosaic canvas: (N - 1) x k + 1.
     int MosaicRowCount() const;
 

@@ -265,13 +265,29 @@ void CKelvorPCView::OnShowMosaic() {
     m_services.Invalidate();
 }
 
+void CKelvorPCView::AttachSideScanServices() {
+    CSideScan& ss = m_sideScan;
+    ss.m_prompts = &m_services.GetPrompts();
+    ss.m_profile = &m_services.GetProfile();
+    ss.m_clock = &m_services.GetClock();
+    ss.m_runBusy = &m_busyFlag;
+    if (!ss.m_mainFrame) ss.m_mainFrame = m_enetLink.m_frame;
+    ss.m_showStatus = [this](const QString& text, int progress) {
+        m_services.SetStatusPaneText(4, text);
+        m_services.SetProgress(progress);
+    };
+}
+
 void CKelvorPCView::LoadFlankview(bool replay) {
     CSideScan& ss = m_sideScan;
     if (!ss.m_mosaicReady && !PrepareMosaicCanvas()) return;
+    AttachSideScanServices();
     if (replay) {
         ss.m_fvReplayRunning = 1;
         ss.m_fvReplayLoading = 1;
         ss.m_fvReplayIndex = 0;
+        ss.m_perFile = 1;
+        ss.m_fvReplayCount = 0;
     }
     if (m_originValid) {
         ss.SelectIndexOrFilesToDraw(m_mosaicRows, m_gridSize, m_origin, 1);
@@ -353,6 +369,7 @@ void CKelvorPCView::OnReduceSpeckle() {
 }
 
 void CKelvorPCView::OnRedrawFvIndex() {
+    if (m_sideScan.m_mosaicReady) AttachSideScanServices();
     m_sideScan.RedrawFromIndex(m_mosaicRows, m_gridSize, m_origin, 1);
     m_services.Invalidate();
 }
@@ -364,6 +381,7 @@ void CKelvorPCView::OnFvIndexManager() {
         const bool ctrl = m_services.GetKeyState(VK_CONTROL) < 0;
         if (ViewDialogs* dialogs = m_services.Dialogs())
             dialogs->ManageScanIndex(ss, ctrl && ss.m_scanIndexActive);
+        if (ss.m_scanIndexActive) OnRedrawFvIndex(); // the index may have changed
     } else if (ss.m_scanIndexActive) {
         OnRedrawFvIndex();
     }

@@ -225,9 +225,9 @@ void CKelvorPCView::OnRecenter() {
             m_sideScan.m_mosaicExists = 0;
             m_sideScan.m_mosaicShown = 0;
         }
-        // A scan index redraws the mosaic around the new origin (CSideScan::RedrawFromIndex),
-        // which comes with the side-scan mosaic drawing.
     }
+    // A scan index redraws the mosaic around the new origin.
+    if (m_sideScan.m_scanIndexActive && m_sideScan.m_mosaicReady) OnRedrawFvIndex();
 
     ResumeLocalUpdate();
     waypoints.CollectAround(m_origin, m_gridSize);

@@ -56,7 +56,10 @@ CRawSideScan& Waterfall(V& v) {
 void PauseReplay(V& v) {
     CSideScan& ss = v.m_sideScan;
     ss.m_fvPausedIndex = ss.m_fvReplayIndex;
-    ss.m_fvPausedPos = ss.m_fvReplayPos;
+    {
+        std::lock_guard lock(ss.m_mosaicLock); // the drawing thread moves the cursor
+        ss.m_fvPausedPos = ss.m_fvReplayPos;
+    }
     ss.m_fvReplayPaused = 1;
 }
 
@@ -349,8 +352,9 @@ bool PressOnReplayBar(V& v, IntPoint p) {
     const int x = v.m_mouseX, y = v.m_mouseY;
     if (!(Hc - Z < y && y < Hc)) return false;
     if (W - 2 * Z < x && x < W - Z) {
-        ss.m_fvReplayPaused = 0; // stops the hold
+        ss.m_fvReplayPaused = 0; // stops the hold and the run
         ss.m_fvReplayHold = 0;
+        ss.m_drawActive = 0;
     } else if (W - Z < x && x < W - 2) {
         if (ss.m_fvReplayPaused)
             ss.m_fvReplayPaused = 0;

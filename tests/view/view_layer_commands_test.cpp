@@ -611,7 +611,7 @@ TEST_F(LayerCommandsTest, HistogramAndIndexManagerPassTheEnginesState) {
     m_services->m_keysDown = {VK_SHIFT};
     m_view->OnFvIndexManager();
     EXPECT_EQ(m_dialogs.m_indexRuns, std::vector<bool>{true});
-    EXPECT_EQ(ss.m_redrawRuns, 1);
+    EXPECT_EQ(ss.m_redrawRuns, 2); // after the dialog, and with Shift
 }
 
 TEST_F(LayerCommandsTest, FlankviewSettingsTakeTheColourMapAndMakeTheNearestPlane) {

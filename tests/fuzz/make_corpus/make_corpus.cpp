@@ -19,6 +19,8 @@
 
 #include "export/polish_mp.h"
 #include "fuzz/targets/fuzz_files.h"
+#include "side_scan_survey.h"
+#include "sonar/side_scan.h"
 #include "scenovar/data/tile_codec.h"
 #include "scenovar/data/tile_file.h"
 #include "support/chart_folder_writer.h"
@@ -152,6 +154,42 @@ void SonarFiles() {
     Put("fv_scan", "channel152.son",
         Prefixed(0, importtest::SonFile(importtest::kSon152, {sideScan, sideScan})));
     Put("fv_scan", "three_pings.xtf", Prefixed(1, importtest::XtfFile({x, x, x})));
+
+    // The side-imaging readers and the track cache, from the side-looking survey.
+    synthetic::SideScanOptions survey;
+    survey.pings = 6;
+    survey.samples = 40;
+    survey.trailerEvery = 2;
+    survey.unpositionedFrom = 1;
+    survey.unpositionedCount = 2;
+    survey.targetPing = 3;
+    survey.targetRange = 0.5;
+    Put("side_scan_track", "port67.son", Prefixed(0, synthetic::SideScanChannel(survey, 0)));
+    survey.layout = synthetic::kSon152;
+    Put("side_scan_track", "stbd152_no_trailer.son",
+        Prefixed(2, synthetic::SideScanChannel(survey, 1)));
+    survey.pings = 3;
+    Put("side_scan_track", "one_byte.xtf", Prefixed(1, synthetic::SideScanXtf(survey, 1)));
+    Put("side_scan_track", "two_bytes.xtf", Prefixed(1, synthetic::SideScanXtf(survey, 2)));
+    {
+        QTemporaryDir dir;
+        CSideScan scan;
+        CKvrDataArray track(5);
+        for (int i = 0; i < 5; ++i) track[static_cast<std::size_t>(i)].attr = 40 + i;
+        int kind = 2, cls = 1;
+        const QString channel = dir.filePath(QStringLiteral("B002.SON"));
+        if (!scan.LoadSaveTrackCache(false, channel, track, kind, cls, 2)) std::exit(1);
+        QFile f(dir.filePath(QStringLiteral("B002.dri")));
+        if (!f.open(QIODevice::ReadOnly)) std::exit(1);
+        const QByteArray bytes = f.readAll();
+        Put("side_scan_cache", "five_records_v2.dri",
+            Prefixed(0, Bytes(bytes.begin(), bytes.end())));
+        // The same asked for as version 3, and a count running past the end.
+        Put("side_scan_cache", "asked_v3.dri", Prefixed(1, Bytes(bytes.begin(), bytes.end())));
+        Bytes longer(bytes.begin(), bytes.end());
+        longer[12] = 9;
+        Put("side_scan_cache", "count_past_end.dri", Prefixed(0, longer));
+    }
 
     for (int n : {0, 3}) {
         const Bytes dnd = testsupport::Stored([n](CArchive& ar) {

@@ -1,0 +1,259 @@
+// Choosing the sonar logs the drawing thread draws: logs to draw, one log to replay, a scan index
+// (.fvi) or logs, and the redraw from the active scan index around the chart's centre. The
+// choosers run on the user-interface thread; each stops a run still going before it touches the
+// run's parameters, and starts the thread last.
+#include "app/chart_index.h"
+#include "platform/profile.h"
+#include "platform/prompts.h"
+#include "sonar/side_scan.h"
+
+namespace {
+
+const QString kTooMany =
+    QStringLiteral("Too many files selected, please select\r\n a smaller number of files.");
+const QString kNotSupported = QStringLiteral("File type not supported.");
+const QString kNoPosition = QStringLiteral("No position data found.");
+const QString kDrawing = QStringLiteral("Drawing FV data...");
+const QString kReplaying = QStringLiteral("Replaying FV data...");
+constexpr int kNameBuffer = 4096; //!< characters of the file dialog's name buffer
+
+QStringList LogFilters() {
+    return {QStringLiteral("Selvang sonar logs (*.dat)"),
+            QStringLiteral("Selvang sonar logs (*.son)")};
+}
+
+QStringList IndexOrLogFilters() {
+    return {QStringLiteral("Marevo FV File Index (*.fvi)"),
+            QStringLiteral("Selvang sonar logs (*.dat)"),
+            QStringLiteral("Selvang sonar logs (*.son)")};
+}
+
+//! The last three characters, in lower case, occur in the packed list.
+bool TypeSupported(const QString& path, const char* packed) {
+    return QString::fromLatin1(packed).contains(path.right(3).toLower());
+}
+
+//! The names as the dialog's buffer holds them (each with its terminator) overflow it.
+bool NamesOverflow(const QStringList& names) {
+    qsizetype total = 1;
+    for (const QString& name : names) total += name.size() + 1;
+    return total > kNameBuffer;
+}
+
+bool AnyTooShort(const QStringList& names) {
+    for (const QString& name : names)
+        if (name.size() < 6) return true;
+    return false;
+}
+
+QString Section() {
+    return QString::fromLatin1(platform::kProgramSection);
+}
+
+} // namespace
+
+namespace {
+
+//! Stops a run still going, keeping the replay flags the view set for the coming one.
+void StopForChoice(CSideScan& s) {
+    const int replay = s.m_fvReplayRunning.load();
+    const int perFile = s.m_perFile.load();
+    const int loading = s.m_fvReplayLoading.load();
+    s.StopDrawingThread();
+    s.m_fvReplayRunning = replay;
+    s.m_perFile = perFile;
+    s.m_fvReplayLoading = loading;
+}
+
+void EndReplay(CSideScan& s) {
+    s.m_fvReplayRunning = 0;
+    s.m_perFile = 0;
+    s.m_fvReplayLoading = 0;
+}
+
+void ShowStatus(CSideScan& s, const QString& text, int progress) {
+    if (s.m_showStatus) s.m_showStatus(text, progress);
+}
+
+} // namespace
+
+bool CSideScan::SelectFilesToDraw(CMosaicRows& rows, int n, CKvrData& origin, int flag) {
+    if (m_selectHook) return m_selectHook(rows, n, origin, flag);
+    StopForChoice(*this);
+    const int side = (n - 1) * std::max(1, m_mosaicFactor) + 1;
+    if (!m_mosaicExists.load()) ClearMosaic(rows, side);
+    platform::Profile& profile = Profile();
+    int filter = std::max(1, profile.GetProfileInt(Section(), QStringLiteral("SideScanFileType"), 0));
+    QStringList names;
+    if (!Prompts().OpenFiles(&names, &filter, QStringLiteral("Select Flankview file(s) to draw"),
+                             LogFilters()))
+        return false;
+    if (NamesOverflow(names)) {
+        Prompts().MessageBox(kTooMany);
+        return false;
+    }
+    profile.WriteProfileInt(Section(), QStringLiteral("SideScanFileType"), filter);
+    if (AnyTooShort(names)) {
+        Prompts().MessageBox(kTooMany);
+        return false;
+    }
+    m_files = names;
+    if (names.isEmpty()) {
+        Prompts().MessageBox(kNoPosition);
+        return false;
+    }
+    if (!TypeSupported(names.first(), "datxxson")) {
+        Prompts().MessageBox(kNotSupported);
+        return false;
+    }
+    CKvrData fix = origin;
+    if (!FindFirstFix(fix)) {
+        if (!m_wrongBeam.load()) Prompts().MessageBox(kNoPosition);
+        return false;
+    }
+    origin.lat = fix.lat;
+    origin.lon = fix.lon;
+    ShowStatus(*this, kDrawing, 50);
+    StartRun(rows, n, &origin, 1, RunPriority::Highest);
+    return true;
+}
+
+bool CSideScan::SelectFileToReplay(CMosaicRows& rows, int n, CKvrData& origin, int flag) {
+    if (m_selectHook) return m_selectHook(rows, n, origin, flag);
+    StopForChoice(*this);
+    const int side = (n - 1) * std::max(1, m_mosaicFactor) + 1;
+    if (!m_mosaicExists.load()) ClearMosaic(rows, side);
+    platform::Profile& profile = Profile();
+    int filter =
+        std::max(1, profile.GetProfileInt(Section(), QStringLiteral("SideScanFileTypeR"), 0));
+    QString name;
+    if (!Prompts().OpenFileOfType(&name, &filter, QStringLiteral("Select Flankview file to replay"),
+                                  LogFilters())) {
+        EndReplay(*this);
+        return false;
+    }
+    profile.WriteProfileInt(Section(), QStringLiteral("SideScanFileTypeR"), filter);
+    if (name.size() < 6) {
+        Prompts().MessageBox(kTooMany);
+        EndReplay(*this);
+        return false;
+    }
+    m_files = QStringList{name};
+    if (!TypeSupported(name, "datxxson")) {
+        Prompts().MessageBox(kNotSupported);
+        EndReplay(*this);
+        return false;
+    }
+    CKvrData fix = origin;
+    if (!FindFirstFix(fix)) {
+        if (!m_wrongBeam.load()) Prompts().MessageBox(kNoPosition);
+        EndReplay(*this);
+        return false;
+    }
+    origin.lat = fix.lat;
+    origin.lon = fix.lon;
+    ShowStatus(*this, kReplaying, 50);
+    StartRun(rows, n, &origin, 1, RunPriority::Highest);
+    return true;
+}
+
+bool CSideScan::SelectIndexOrFilesToDraw(CMosaicRows& rows, int n, CKvrData& origin, int flag) {
+    if (m_selectHook) return m_selectHook(rows, n, origin, flag);
+    StopForChoice(*this);
+    const int side = (n - 1) * std::max(1, m_mosaicFactor) + 1;
+    if (!m_mosaicExists.load()) ClearMosaic(rows, side);
+    const bool replay = m_fvReplayRunning.load() != 0;
+    platform::Profile& profile = Profile();
+    const QString key = replay ? QStringLiteral("SideScanFileTypeR")
+                               : QStringLiteral("SideScanFileTypeT");
+    int filter = std::max(1, profile.GetProfileInt(Section(), key, replay ? 1 : 2));
+    QStringList names;
+    bool chosen;
+    if (replay) {
+        QString name;
+        chosen = Prompts().OpenFileOfType(&name, &filter,
+                                          QStringLiteral("Select Flankview file to replay"),
+                                          LogFilters());
+        if (chosen) names << name;
+    } else {
+        chosen = Prompts().OpenFiles(&names, &filter,
+                                     QStringLiteral("Select Flankview index or file(s) to draw"),
+                                     IndexOrLogFilters());
+    }
+    if (!chosen || NamesOverflow(names)) {
+        if (chosen) Prompts().MessageBox(kTooMany);
+        EndReplay(*this);
+        return false;
+    }
+    profile.WriteProfileInt(Section(), key, filter);
+    if (replay) ++filter; // 1 the index, 2 ".dat", 3 ".son" in both modes
+    if (AnyTooShort(names)) {
+        Prompts().MessageBox(kTooMany);
+        EndReplay(*this);
+        return false;
+    }
+    m_files.clear();
+    const unsigned ask = platform::MB_OKCANCEL | platform::MB_ICONINFORMATION;
+    if (filter == 1) {
+        if (m_scanIndexActive &&
+            Prompts().MessageBox(QStringLiteral("A scanbase is already active.\r\nIf you proceed, "
+                                                "it will be replaced.\r\nProceed?"),
+                                 QStringLiteral("Warning"), ask) != platform::IDOK) {
+            EndReplay(*this);
+            return false;
+        }
+        ClearMosaic(rows, side);
+        m_scanIndexActive = 1;
+        CDataBase& index = ScanIndex();
+        {
+            const auto lock = index.LockActive();
+            index.m_activePath = names.isEmpty() ? QString() : names.first();
+        }
+        if (!index.ReadIndexFile()) {
+            EndReplay(*this);
+            return false;
+        }
+        index.FindFilesAround(m_files, n, origin);
+    } else {
+        if (m_scanIndexActive) {
+            if (Prompts().MessageBox(QStringLiteral("A scanbase is active.\r\nIf you proceed, it "
+                                                    "will be removed.\r\nProceed?"),
+                                     QStringLiteral("Warning"), ask) != platform::IDOK) {
+                EndReplay(*this);
+                return false;
+            }
+            m_scanIndexActive = 0;
+            ClearMosaic(rows, side);
+        }
+        m_files << names;
+    }
+    if (m_files.isEmpty()) {
+        EndReplay(*this);
+        return false;
+    }
+    if (!TypeSupported(m_files.first(), replay ? "datxxson" : "fvixxdatxxson")) {
+        Prompts().MessageBox(kNotSupported);
+        EndReplay(*this);
+        return false;
+    }
+    if (replay)
+        ShowStatus(*this, kReplaying, 0);
+    else
+        ShowStatus(*this, kDrawing, 50);
+    StartRun(rows, n, &origin, flag, RunPriority::Normal);
+    return true;
+}
+
+void CSideScan::RedrawFromIndex(CMosaicRows& rows, int n, const CKvrData& origin, int flag) {
+    ++m_redrawRuns;
+    StopDrawingThread();
+    if (flag) ClearMosaic(rows, (n - 1) * std::max(1, m_mosaicFactor) + 1);
+    m_files.clear();
+    CDataBase& index = ScanIndex();
+    if (index.m_activePath.isEmpty() || !index.ReadIndexFile()) return;
+    index.FindFilesAround(m_files, n, origin);
+    if (m_files.isEmpty()) return;
+    m_redrawCentre = origin;
+    ShowStatus(*this, kDrawing, 50);
+    StartRun(rows, n, &m_redrawCentre, 1, RunPriority::Lowest);
+}

@@ -1,0 +1,223 @@
+// Choosing sonar logs and scan indexes: the dialogs and their filter indexes, the messages of
+// every refusal, the first fix, the scan index around the centre, and the start of the run.
+#include "app/chart_index.h"
+#include "platform/profile.h"
+#include "platform/prompts.h"
+#include "side_scan_survey.h"
+#include "sonar/side_scan.h"
+#include "support/temp_dir.h"
+
+#include <QDir>
+#include <chrono>
+#include <gtest/gtest.h>
+#include <thread>
+
+namespace {
+
+using synthetic::SideScanOptions;
+
+constexpr int kGrid = 101;
+const QString kTooMany =
+    QStringLiteral("Too many files selected, please select\r\n a smaller number of files.");
+
+struct Choosers : ::testing::Test {
+    testsupport::TempDir dir;
+    platform::ScriptedPrompts prompts;
+    platform::Profile profile{dir.file(QStringLiteral("p.ini"))};
+    CSideScan s;
+    CMosaicRows rows = CMosaicRows(kGrid, std::vector<uint8_t>(104, 0));
+    CKvrData origin;
+    std::atomic<int> busy{0};
+    std::vector<std::pair<QString, int>> status;
+
+    Choosers() {
+        CSideScan::SettingsTable().SetDefaults(s);
+        s.m_mosaicFactor = 1;
+        s.m_prompts = &prompts;
+        s.m_profile = &profile;
+        s.m_runBusy = &busy;
+        s.m_sleeper = [](int) {};
+        s.m_showStatus = [this](const QString& t, int p) { status.emplace_back(t, p); };
+    }
+    ~Choosers() override { s.StopDrawingThread(); }
+
+    QString Recording(const SideScanOptions& o, const QString& name = QStringLiteral("R0001")) {
+        EXPECT_TRUE(synthetic::WriteSideScanRecording(dir.path(), name, o));
+        return dir.file(name + QStringLiteral(".DAT"));
+    }
+    void WaitForRun() {
+        while (s.m_drawRunning.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        s.StopDrawingThread();
+    }
+    QStringList Texts() const {
+        QStringList t;
+        for (const auto& m : prompts.Messages()) t << m.text;
+        return t;
+    }
+    int Profiled(const char* key, int missing) {
+        return profile.GetProfileInt(QString::fromLatin1(platform::kProgramSection),
+                                     QString::fromLatin1(key), missing);
+    }
+};
+
+} // namespace
+
+TEST_F(Choosers, LogsToDrawStartTheRunAtTheirFirstFix) {
+    SideScanOptions o;
+    const QString dat = Recording(o);
+    prompts.QueueFiles({dat}, 1);
+    ASSERT_TRUE(s.SelectFilesToDraw(rows, kGrid, origin, 0));
+    EXPECT_NEAR(origin.lat, o.lat, 1e-5); // the first ping's position
+    EXPECT_NEAR(origin.lon, o.lon, 1e-5);
+    WaitForRun();
+    EXPECT_EQ(s.m_runPings, 39); // the prepared track: the last record dropped
+    EXPECT_EQ(s.m_mosaicExists.load(), 1);
+    EXPECT_EQ(busy.load(), 0);
+    EXPECT_EQ(prompts.ChooserTitles(), QStringList{"Select Flankview file(s) to draw"});
+    EXPECT_EQ(Profiled("SideScanFileType", -1), 1);
+    ASSERT_EQ(status.size(), 1u);
+    EXPECT_EQ(status[0], std::make_pair(QStringLiteral("Drawing FV data..."), 50));
+    EXPECT_TRUE(prompts.Messages().empty());
+}
+
+TEST_F(Choosers, RefusalsShowTheirMessageAndStartNothing) {
+    SideScanOptions o;
+    const QString dat = Recording(o);
+    SideScanOptions wrong = o;
+    wrong.frequency = 200000;
+    const QString wrongDat = Recording(wrong, QStringLiteral("R0002"));
+    Recording(o, QStringLiteral("R0003"));
+    const QString mixed = dir.file("R0003.Dat");
+    ASSERT_TRUE(QFile::rename(dir.file("R0003.DAT"), mixed));
+    QStringList many;
+    for (int i = 0; i < 40; ++i) many << dir.file(QString(100, QLatin1Char('x')) + ".dat");
+
+    struct Case {
+        const char* what;
+        QStringList files;
+        QStringList messages;
+    };
+    const Case cases[] = {
+        {"not a sonar log", {dir.file("notes.txt"), dat}, {"File type not supported."}},
+        {"mixed-case extension", {mixed}, {"No position data found."}},
+        {"wrong beam: its own box only", {wrongDat, dat}, {}},
+        {"too many names", many, {kTooMany}},
+        {"a name too short", {QStringLiteral("/a.da")}, {kTooMany}},
+    };
+    for (const Case& c : cases) {
+        platform::ScriptedPrompts p;
+        s.m_prompts = &p;
+        p.QueueFiles(c.files, 2);
+        EXPECT_FALSE(s.SelectFilesToDraw(rows, kGrid, origin, 0)) << c.what;
+        QStringList texts;
+        for (const auto& m : p.Messages()) texts << m.text;
+        if (QString(c.what).startsWith("wrong beam")) {
+            ASSERT_EQ(texts.size(), 1) << c.what;
+            EXPECT_TRUE(texts[0].contains("Wrong beam!")) << c.what;
+        } else {
+            EXPECT_EQ(texts, c.messages) << c.what;
+        }
+        EXPECT_EQ(s.m_drawRunning.load(), 0) << c.what;
+    }
+    // Cancel: nothing at all.
+    platform::ScriptedPrompts p;
+    s.m_prompts = &p;
+    EXPECT_FALSE(s.SelectFilesToDraw(rows, kGrid, origin, 0));
+    EXPECT_TRUE(p.Messages().empty());
+}
+
+TEST_F(Choosers, AFailedReplayChoiceEndsReplayMode) {
+    SideScanOptions o;
+    const QString dat = Recording(o);
+    for (const QString& chosen : {QString(), dir.file("notes.txt"), QStringLiteral("/a.da")}) {
+        s.m_fvReplayRunning = 1;
+        s.m_perFile = 1;
+        prompts.QueuePath(chosen);
+        EXPECT_FALSE(s.SelectFileToReplay(rows, kGrid, origin, 0));
+        EXPECT_EQ(s.m_fvReplayRunning.load(), 0) << chosen.toStdString();
+        EXPECT_EQ(s.m_perFile.load(), 0);
+    }
+    s.m_fvReplayRunning = 1;
+    s.m_perFile = 1;
+    prompts.QueuePath(dat);
+    ASSERT_TRUE(s.SelectFileToReplay(rows, kGrid, origin, 0));
+    EXPECT_EQ(prompts.ChooserTitles().last(), "Select Flankview file to replay");
+    WaitForRun();
+    EXPECT_EQ(s.m_fvReplayRunning.load(), 0); // the run ends replay mode
+    EXPECT_EQ(s.m_replayShown.load(), 1);
+    EXPECT_EQ(status.back(), std::make_pair(QStringLiteral("Replaying FV data..."), 50));
+}
+
+TEST_F(Choosers, AScanIndexDrawsTheLogsAroundTheCentre) {
+    SideScanOptions o;
+    const QString near = Recording(o);
+    SideScanOptions far = o;
+    far.lat = 58.5;
+    const QString distant = Recording(far, QStringLiteral("R0009"));
+    // The index: each recording with its box (south, west, east, north).
+    CDataBase index;
+    index.m_isChartIndex = 0;
+    index.m_activePath = dir.file("scan.fvi");
+    index.m_activePaths = {near, distant};
+    for (const SideScanOptions& r : {o, far}) {
+        CKvrData box;
+        box.lat = r.lat;
+        box.lon = r.lon - 0.001;
+        box.aux1 = r.lon + 0.001;
+        box.aux2 = r.lat + 0.001;
+        index.m_activeExtents.push_back(box);
+    }
+    index.m_activeCount = 2;
+    ASSERT_TRUE(index.WriteActiveIndexFile());
+
+    origin.lat = o.lat + 0.0001;
+    origin.lon = o.lon;
+    prompts.QueueFiles({dir.file("scan.fvi")}, 1);
+    ASSERT_TRUE(s.SelectIndexOrFilesToDraw(rows, kGrid, origin, 1));
+    WaitForRun();
+    EXPECT_EQ(s.m_scanIndexActive, 1);
+    EXPECT_EQ(s.m_files, QStringList{near});
+    EXPECT_GT(s.m_runPings, 0);
+    EXPECT_EQ(Profiled("SideScanFileTypeT", -1), 1);
+    EXPECT_EQ(prompts.ChooserTitles().last(), "Select Flankview index or file(s) to draw");
+
+    // The redraw around the centre; away from every log it starts nothing.
+    s.RedrawFromIndex(rows, kGrid, origin, 1);
+    WaitForRun();
+    EXPECT_EQ(s.m_files, QStringList{near});
+    CKvrData away = origin;
+    away.lat = 50.0;
+    s.m_runPings = -1;
+    s.RedrawFromIndex(rows, kGrid, away, 1);
+    EXPECT_TRUE(s.m_files.isEmpty());
+    EXPECT_EQ(s.m_drawRunning.load(), 0);
+    EXPECT_EQ(s.m_runPings, -1);
+
+    // Logs chosen while the index is active: asked first; Cancel keeps the index.
+    prompts.QueueFiles({near}, 2);
+    prompts.QueueAnswer(platform::IDCANCEL);
+    EXPECT_FALSE(s.SelectIndexOrFilesToDraw(rows, kGrid, origin, 1));
+    EXPECT_EQ(s.m_scanIndexActive, 1);
+    EXPECT_EQ(prompts.Messages().back().text,
+              "A scanbase is active.\r\nIf you proceed, it will be removed.\r\nProceed?");
+    EXPECT_EQ(prompts.Messages().back().caption, "Warning");
+    prompts.QueueFiles({near}, 2);
+    prompts.QueueAnswer(platform::IDOK);
+    EXPECT_TRUE(s.SelectIndexOrFilesToDraw(rows, kGrid, origin, 1));
+    WaitForRun();
+    EXPECT_EQ(s.m_scanIndexActive, 0);
+}
+
+TEST_F(Choosers, ReplayingOffersNoIndexAndCountsItsFilterOneHigher) {
+    SideScanOptions o;
+    const QString dat = Recording(o);
+    s.m_fvReplayRunning = 1;
+    prompts.QueuePath(dat);
+    prompts.QueueFilterIndex(1); // ".dat" of the replay dialog: filter 2 of the index dialog
+    ASSERT_TRUE(s.SelectIndexOrFilesToDraw(rows, kGrid, origin, 1));
+    EXPECT_EQ(prompts.FilterIndexesShown(), std::vector<int>{1}); // "SideScanFileTypeR" default
+    WaitForRun();
+    EXPECT_EQ(s.m_scanIndexActive, 0);
+    EXPECT_EQ(s.m_files, QStringList{dat});
+    EXPECT_EQ(status.back(), std::make_pair(QStringLiteral("Replaying FV data..."), 0));
+}
