@@ -126,7 +126,9 @@ struct UninitAllocator : std::allocator<T> {
 };
 using PointVector = std::vector<ValuePoint, UninitAllocator<ValuePoint>>;
 
-struct Scratch {
+} // namespace
+
+struct GridScratch::Lists {
     PointVector points, entering, ordered, sorted;
     std::vector<uint32_t> counts;
     std::vector<double> sums;
@@ -134,6 +136,20 @@ struct Scratch {
     std::vector<int64_t> s0Exact;
     ReachRows reach;
 };
+
+GridScratch::GridScratch() : m_lists(std::make_unique<Lists>()) {}
+GridScratch::~GridScratch() = default;
+GridScratch::GridScratch(GridScratch&&) noexcept = default;
+GridScratch& GridScratch::operator=(GridScratch&&) noexcept = default;
+
+namespace {
+
+using Scratch = GridScratch::Lists;
+
+Scratch& ThreadScratch() {
+    thread_local GridScratch scratch;
+    return scratch.Get();
+}
 
 //! `in` sorted by y into `out`, points of the same y in their order in `in`: counted by y when
 //! the range of y is not far larger than the list, else merge-sorted.
@@ -394,15 +410,17 @@ void GroupByRows(const PointVector& list, int32_t x0, int32_t rowCount, PointVec
 } // namespace
 
 int GridBottomType(int type, const BottomTypeInputs& in, const CMapGrid& depth,
-                   filterkernels::SmoothWeightsView weights, CMapGrid& work, CMapGrid& target) {
+                   filterkernels::SmoothWeightsView weights, CMapGrid& work, CMapGrid& target,
+                   GridScratch* ownScratch) {
     const int n = depth.Size();
     const int h = (n - 1) / 2;
     const int half = h + 40 + gathering::FootprintRadius(in.coneAngle, in.maxDepth);
     const gathering::GatherBox box = gathering::MakeGatherBox(in.origin, half);
 
-    // The lists live on with the thread: a map job grids both types, and every job as many
-    // points again, so the pages stay mapped instead of being faulted in afresh each time.
-    thread_local Scratch scratch;
+    // The lists live on with the caller's scratch, else with the thread: a map job grids both
+    // types, and every job as many points again, so the pages stay mapped instead of being
+    // faulted in afresh each time.
+    Scratch& scratch = ownScratch ? ownScratch->Get() : ThreadScratch();
     PointVector& points = scratch.points;
     points.clear();
     auto take = [&](double lat, double lon, float hardness, float vegetation) {

@@ -174,10 +174,11 @@ ActiveWindow PointWindow(const gathering::PointList& points, int n) {
 }
 
 void ExtraPoints(CMapGrid& work, CMapGrid& depth, const ActiveWindow& w, const PipelineSettings& s,
-                 filterkernels::SmoothWeightsView weights, std::atomic<double>* progress) {
+                 filterkernels::SmoothWeightsView weights, std::atomic<double>* progress,
+                 std::vector<int16_t>* walkSteps) {
     const int n = work.Size();
     SetProgress(progress, 0.07);
-    gridding::AddExtraPoints(work, depth, w, s.interpLimit, progress);
+    gridding::AddExtraPoints(work, depth, w, s.interpLimit, progress, walkSteps);
     MoveDepthIntoWork(depth, work, w, true);
     // Edges of the grid: bridge along the outermost rows and columns the window reaches.
     if (w.firstRow == 0)
@@ -194,7 +195,7 @@ void ExtraPoints(CMapGrid& work, CMapGrid& depth, const ActiveWindow& w, const P
 
 ActiveWindow Smoothing(CMapGrid& work, CMapGrid& depth, const ActiveWindow& w,
                        const PipelineSettings& s, filterkernels::SmoothWeightsView weights,
-                       std::atomic<double>* progress) {
+                       std::atomic<double>* progress, std::vector<int16_t>* walkSteps) {
     const int n = work.Size();
     if (s.smoothFast)
         filterkernels::PlaneFill4(work, depth, w, progress);
@@ -208,7 +209,7 @@ ActiveWindow Smoothing(CMapGrid& work, CMapGrid& depth, const ActiveWindow& w,
             for (int r = w.firstRow; r < w.rowEnd; ++r)
                 std::fill(depth[r] + w.firstCol, depth[r] + std::max(w.firstCol, w.colEnd),
                           MAPGRID_EMPTY);
-            gridding::AddExtraPoints(work, depth, w, s.interpLimit, progress);
+            gridding::AddExtraPoints(work, depth, w, s.interpLimit, progress, walkSteps);
             MoveDepthIntoWork(depth, work, w, true);
         }
         filterkernels::PlaneFill6(work, depth, w, progress);
@@ -227,7 +228,9 @@ namespace {
 // row costs its changes and one pass over the bits, not a scan of the list.
 class RowSweep {
 public:
-    explicit RowSweep(const gathering::PointList& points) : m_points(points) {
+    RowSweep(const gathering::PointList& points, SweepScratch& lists)
+        : m_points(points), m_list(lists.list), m_pos(lists.pos), m_byX(lists.byX),
+          m_bits(lists.bits), m_expired(lists.expired) {
         const int count = points.Size();
         m_list.resize(static_cast<std::size_t>(count));
         m_pos.resize(static_cast<std::size_t>(count));
@@ -302,11 +305,11 @@ private:
     }
 
     const gathering::PointList& m_points;
-    std::vector<int> m_list; // point index at each list position
-    std::vector<int> m_pos;  // list position of each point
-    std::vector<int> m_byX;  // point indices by ascending x
-    std::vector<uint64_t> m_bits;
-    std::vector<int> m_expired;
+    std::vector<int>& m_list; // point index at each list position
+    std::vector<int>& m_pos;  // list position of each point
+    std::vector<int>& m_byX;  // point indices by ascending x
+    std::vector<uint64_t>& m_bits;
+    std::vector<int>& m_expired;
     int m_count = 0;
     int m_dropNext = 0;
     int m_addNext = 0;
@@ -320,9 +323,10 @@ struct Entry {
 
 } // namespace
 
-void ExtrapolateToShore(gathering::PointList points, const CMapGrid& mask, CMapGrid& work,
+void ExtrapolateToShore(const gathering::PointList& points, const CMapGrid& mask, CMapGrid& work,
                         const ActiveWindow& w, const PipelineSettings& s,
-                        filterkernels::SmoothWeightsView weights, std::atomic<double>* progress) {
+                        filterkernels::SmoothWeightsView weights, std::atomic<double>* progress,
+                        SweepScratch* scratch) {
     const int n = work.Size();
     const int h = (n - 1) / 2;
     const int reach = ExtrapolationReach(s.extrapRange);
@@ -331,7 +335,8 @@ void ExtrapolateToShore(gathering::PointList points, const CMapGrid& mask, CMapG
     const bool sampled = s.smoothFast != 0;
     const int blockWidth = sampled ? 300 : 250;
 
-    RowSweep sweep(points);
+    SweepScratch ownLists;
+    RowSweep sweep(points, scratch ? *scratch : ownLists);
 
     // The cells of one row and block that need a value, and their sums. Each entry of the block
     // list, in list order, adds itself to the cells it reaches: every cell gets its terms in
