@@ -185,8 +185,7 @@ MapJobResults GridMap(MapJobSnapshot& job, const std::atomic<int>& stop) {
 
     // ExtraPoints and Smoothing.
     const ActiveWindow pointWindow = mapgen::PointWindow(points, n);
-    mapgen::ExtraPoints(work, depth, pointWindow, s, weights, job.progress,
-                        &(*scratch).walkSteps);
+    mapgen::ExtraPoints(work, depth, pointWindow, s, weights, job.progress, &(*scratch).walkSteps);
     clock.Stage("ExtraPoints");
     ActiveWindow window = mapgen::Smoothing(work, depth, pointWindow, s, weights, job.progress,
                                             &(*scratch).walkSteps);

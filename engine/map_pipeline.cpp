@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 #include <vector>
 
 namespace mapgen {
@@ -225,16 +226,19 @@ namespace {
 // The extrapolation's row sweep over the point list. The list shrinks as rows pass (the last
 // point takes a dropped point's place), and a row's candidates are the points within 299 dm of
 // its centre in the list's current order. A bit per list position marks the candidates, so a
-// row costs its changes and one pass over the bits, not a scan of the list.
+// row costs its changes and one pass over the bits, not a scan of the list. The positions of
+// the points are kept in list order too, so that the pass reads them in a row instead of
+// picking them out of the point list.
 class RowSweep {
 public:
     RowSweep(const gathering::PointList& points, SweepScratch& lists)
-        : m_points(points), m_list(lists.list), m_pos(lists.pos), m_byX(lists.byX),
+        : m_points(points), m_list(lists.list), m_pos(lists.pos), m_byX(lists.byX), m_at(lists.at),
           m_bits(lists.bits), m_expired(lists.expired) {
         const int count = points.Size();
         m_list.resize(static_cast<std::size_t>(count));
         m_pos.resize(static_cast<std::size_t>(count));
         m_byX.resize(static_cast<std::size_t>(count));
+        m_at.assign(points.xy.begin(), points.xy.end());
         for (int i = 0; i < count; ++i) {
             m_list[static_cast<std::size_t>(i)] = i;
             m_pos[static_cast<std::size_t>(i)] = i;
@@ -263,6 +267,7 @@ public:
                 SetBit(i, false);
                 const int moved = m_list[static_cast<std::size_t>(last)];
                 m_list[static_cast<std::size_t>(i)] = moved;
+                m_at[static_cast<std::size_t>(i)] = m_at[static_cast<std::size_t>(last)];
                 m_pos[static_cast<std::size_t>(moved)] = i;
                 SetBit(last, false);
                 SetBit(i, lastBit);
@@ -278,7 +283,7 @@ public:
         }
     }
 
-    //! Calls f(point index) for the candidates of the row, in list order.
+    //! Calls f(point index, its position) for the candidates of the row, in list order.
     template <class F>
     void ForEachCandidate(F f) const {
         const int words = (m_count + 63) / 64;
@@ -288,7 +293,8 @@ public:
                 const int b = __builtin_ctzll(word);
                 word &= word - 1;
                 const int pos = wi * 64 + b;
-                if (pos < m_count) f(m_list[static_cast<std::size_t>(pos)]);
+                if (pos < m_count)
+                    f(m_list[static_cast<std::size_t>(pos)], m_at[static_cast<std::size_t>(pos)]);
             }
         }
     }
@@ -305,9 +311,10 @@ private:
     }
 
     const gathering::PointList& m_points;
-    std::vector<int>& m_list; // point index at each list position
-    std::vector<int>& m_pos;  // list position of each point
-    std::vector<int>& m_byX;  // point indices by ascending x
+    std::vector<int>& m_list;    // point index at each list position
+    std::vector<int>& m_pos;     // list position of each point
+    std::vector<int>& m_byX;     // point indices by ascending x
+    std::vector<IntPoint>& m_at; // point at each list position
     std::vector<uint64_t>& m_bits;
     std::vector<int>& m_expired;
     int m_count = 0;
@@ -336,7 +343,8 @@ void ExtrapolateToShore(const gathering::PointList& points, const CMapGrid& mask
     const int blockWidth = sampled ? 300 : 250;
 
     SweepScratch ownLists;
-    RowSweep sweep(points, scratch ? *scratch : ownLists);
+    SweepScratch& lists = scratch ? *scratch : ownLists;
+    RowSweep sweep(points, lists);
 
     // The cells of one row and block that need a value, and their sums. Each entry of the block
     // list, in list order, adds itself to the cells it reaches: every cell gets its terms in
@@ -358,6 +366,20 @@ void ExtrapolateToShore(const gathering::PointList& points, const CMapGrid& mask
     };
     std::vector<Block> blocks;
     std::size_t used = 0;
+    // The blocks whose reach may hold a y: by column index floor(y / 10) + h + 32, which runs
+    // over the grid and the 30 columns a block reaches beyond it on either side.
+    const int64_t tableSize = int64_t{n} + 64;
+    std::vector<uint16_t>& blockFrom = lists.blockFrom;
+    std::vector<uint16_t>& blockEnd = lists.blockEnd;
+    blockFrom.assign(static_cast<std::size_t>(tableSize), 0);
+    blockEnd.assign(static_cast<std::size_t>(tableSize), 0);
+    const auto ColumnIndex = [h](int64_t y) {
+        return (y >= 0 ? y / 10 : -((9 - y) / 10)) + h + 32;
+    };
+    // A block of cells first .. last reaches y with (first - h) 10 - 300 < y < (last - h) 10 + 300.
+    const auto ReachedColumns = [](int first, int last) {
+        return std::pair<int, int>{first - 30 + 32, last + 30 + 32};
+    };
     auto sumCells = [&](Block& bk) {
         std::vector<Cell>& cells = bk.cells;
         for (const Entry& e : bk.entries) {
@@ -425,19 +447,35 @@ void ExtrapolateToShore(const gathering::PointList& points, const CMapGrid& mask
         }
         if (used == 0) continue;
         // One pass over the row's candidates hands each to the blocks whose reach it lies in.
-        const int64_t lowest = blocks[0].lowY;
-        const int64_t highest = blocks[used - 1].highY;
-        sweep.ForEachCandidate([&](int i) {
-            const IntPoint p = points.xy[static_cast<std::size_t>(i)];
-            if (p.y <= lowest || p.y >= highest) return;
+        // A block reaches the columns of its cells and 30 on either side; the blocks that reach
+        // a column are a run of the row's blocks (both ends of the reaches grow block by
+        // block), so each column notes its run, and a candidate tests those blocks only, in
+        // the same order as all of them.
+        for (std::size_t k = 0; k < used; ++k) {
+            const auto [from, to] =
+                ReachedColumns(blocks[k].cells.front().c, blocks[k].cells.back().c);
+            for (int col = from; col <= to; ++col) {
+                if (blockEnd[static_cast<std::size_t>(col)] == 0)
+                    blockFrom[static_cast<std::size_t>(col)] = static_cast<uint16_t>(k);
+                blockEnd[static_cast<std::size_t>(col)] = static_cast<uint16_t>(k + 1);
+            }
+        }
+        sweep.ForEachCandidate([&](int i, IntPoint p) {
+            const int64_t col = ColumnIndex(p.y);
+            if (col < 0 || col >= tableSize) return;
+            const std::size_t end = blockEnd[static_cast<std::size_t>(col)];
             const int64_t dx = p.x - rowX;
-            for (std::size_t k = 0; k < used; ++k) {
+            for (std::size_t k = blockFrom[static_cast<std::size_t>(col)]; k < end; ++k) {
                 Block& bk = blocks[k];
                 if (p.y > bk.lowY && p.y < bk.highY)
-                    bk.entries.push_back(
-                        {dx * dx, p.y, points.depth[static_cast<std::size_t>(i)]});
+                    bk.entries.push_back({dx * dx, p.y, points.depth[static_cast<std::size_t>(i)]});
             }
         });
+        for (std::size_t k = 0; k < used; ++k) {
+            const auto [from, to] =
+                ReachedColumns(blocks[k].cells.front().c, blocks[k].cells.back().c);
+            std::fill(blockEnd.begin() + from, blockEnd.begin() + to + 1, uint16_t{0});
+        }
         for (std::size_t k = 0; k < used; ++k) {
             Block& bk = blocks[k];
             if (bk.entries.empty()) continue;

@@ -56,7 +56,9 @@ ActiveWindow PointWindow(const gathering::PointList& points, int n);
 //! runs map after map so that their pages stay mapped.
 struct SweepScratch {
     std::vector<int> list, pos, byX, expired;
+    std::vector<IntPoint> at; //!< the point at each list position
     std::vector<uint64_t> bits;
+    std::vector<uint16_t> blockFrom, blockEnd; //!< the blocks a column's candidates may reach
 };
 
 //! "ExtraPoints": gap points over `window` moved into `work` (`depth` empty there before), then
