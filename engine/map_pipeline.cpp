@@ -233,7 +233,7 @@ class RowSweep {
 public:
     RowSweep(const gathering::PointList& points, SweepScratch& lists)
         : m_points(points), m_list(lists.list), m_pos(lists.pos), m_byX(lists.byX), m_at(lists.at),
-          m_bits(lists.bits), m_expired(lists.expired) {
+          m_bits(lists.bits), m_dropBits(lists.dropBits), m_expired(lists.expired) {
         const int count = points.Size();
         m_list.resize(static_cast<std::size_t>(count));
         m_pos.resize(static_cast<std::size_t>(count));
@@ -247,32 +247,37 @@ public:
         std::stable_sort(m_byX.begin(), m_byX.end(), [&](int a, int b) { return X(a) < X(b); });
         m_count = count;
         m_bits.assign(static_cast<std::size_t>(count) / 64 + 1, 0);
+        m_dropBits.assign(m_bits.size(), 0);
     }
 
     //! Moves the sweep to the row whose centre lies at `rowX` (ascending).
     void Advance(int64_t rowX) {
         // Drop the points left more than 299 dm behind, as a forward scan of the list would.
         m_expired.clear();
+        int lowest = std::numeric_limits<int>::max(), highest = -1;
         while (m_dropNext < static_cast<int>(m_byX.size()) &&
                X(m_byX[static_cast<std::size_t>(m_dropNext)]) < rowX - 299) {
-            m_expired.push_back(
-                m_pos[static_cast<std::size_t>(m_byX[static_cast<std::size_t>(m_dropNext)])]);
+            const int at =
+                m_pos[static_cast<std::size_t>(m_byX[static_cast<std::size_t>(m_dropNext)])];
+            m_expired.push_back(at);
+            lowest = std::min(lowest, at);
+            highest = std::max(highest, at);
             ++m_dropNext;
         }
-        std::sort(m_expired.begin(), m_expired.end());
-        for (const int i : m_expired) {
-            while (i < m_count && X(m_list[static_cast<std::size_t>(i)]) < rowX - 299) {
-                const int last = m_count - 1;
-                const bool lastBit = Bit(last);
-                SetBit(i, false);
-                const int moved = m_list[static_cast<std::size_t>(last)];
-                m_list[static_cast<std::size_t>(i)] = moved;
-                m_at[static_cast<std::size_t>(i)] = m_at[static_cast<std::size_t>(last)];
-                m_pos[static_cast<std::size_t>(moved)] = i;
-                SetBit(last, false);
-                SetBit(i, lastBit);
-                --m_count;
+        if (m_expired.empty()) {
+        } else if (highest / 64 - lowest / 64 <= 2 * static_cast<int>(m_expired.size()) + 16) {
+            // Positions close together are taken in ascending order from a bit each, which
+            // costs a pass over their few words instead of a sort.
+            for (const int i : m_expired)
+                m_dropBits[static_cast<std::size_t>(i) / 64] |= uint64_t{1} << (i % 64);
+            for (int wi = lowest / 64; wi <= highest / 64; ++wi) {
+                uint64_t word = m_dropBits[static_cast<std::size_t>(wi)];
+                m_dropBits[static_cast<std::size_t>(wi)] = 0;
+                for (; word; word &= word - 1) Drop(wi * 64 + __builtin_ctzll(word), rowX);
             }
+        } else {
+            std::sort(m_expired.begin(), m_expired.end());
+            for (const int i : m_expired) Drop(i, rowX);
         }
         m_addNext = std::max(m_addNext, m_dropNext);
         while (m_addNext < static_cast<int>(m_byX.size()) &&
@@ -301,6 +306,22 @@ public:
 
 private:
     int64_t X(int i) const { return m_points.xy[static_cast<std::size_t>(i)].x; }
+
+    //! Drops the points left behind at list position i, each replaced by the list's last.
+    void Drop(int i, int64_t rowX) {
+        while (i < m_count && m_at[static_cast<std::size_t>(i)].x < rowX - 299) {
+            const int last = m_count - 1;
+            const bool lastBit = Bit(last);
+            SetBit(i, false);
+            const int moved = m_list[static_cast<std::size_t>(last)];
+            m_list[static_cast<std::size_t>(i)] = moved;
+            m_at[static_cast<std::size_t>(i)] = m_at[static_cast<std::size_t>(last)];
+            m_pos[static_cast<std::size_t>(moved)] = i;
+            SetBit(last, false);
+            SetBit(i, lastBit);
+            --m_count;
+        }
+    }
     bool Bit(int pos) const {
         return (m_bits[static_cast<std::size_t>(pos) / 64] >> (pos % 64)) & 1u;
     }
@@ -316,6 +337,7 @@ private:
     std::vector<int>& m_byX;     // point indices by ascending x
     std::vector<IntPoint>& m_at; // point at each list position
     std::vector<uint64_t>& m_bits;
+    std::vector<uint64_t>& m_dropBits; // expired positions of the row, cleared as taken
     std::vector<int>& m_expired;
     int m_count = 0;
     int m_dropNext = 0;

@@ -57,7 +57,7 @@ ActiveWindow PointWindow(const gathering::PointList& points, int n);
 struct SweepScratch {
     std::vector<int> list, pos, byX, expired;
     std::vector<IntPoint> at; //!< the point at each list position
-    std::vector<uint64_t> bits;
+    std::vector<uint64_t> bits, dropBits;
     std::vector<uint16_t> blockFrom, blockEnd; //!< the blocks a column's candidates may reach
 };
 
