@@ -288,7 +288,7 @@ public:
         }
     }
 
-    //! Calls f(point index, its position) for the candidates of the row, in list order.
+    //! Calls f(list position, point) for the candidates of the row, in list order.
     template <class F>
     void ForEachCandidate(F f) const {
         const int words = (m_count + 63) / 64;
@@ -298,11 +298,13 @@ public:
                 const int b = __builtin_ctzll(word);
                 word &= word - 1;
                 const int pos = wi * 64 + b;
-                if (pos < m_count)
-                    f(m_list[static_cast<std::size_t>(pos)], m_at[static_cast<std::size_t>(pos)]);
+                if (pos < m_count) f(pos, m_at[static_cast<std::size_t>(pos)]);
             }
         }
     }
+
+    //! The point index at a list position.
+    int IndexAt(int pos) const { return m_list[static_cast<std::size_t>(pos)]; }
 
 private:
     int64_t X(int i) const { return m_points.xy[static_cast<std::size_t>(i)].x; }
@@ -388,19 +390,19 @@ void ExtrapolateToShore(const gathering::PointList& points, const CMapGrid& mask
     };
     std::vector<Block> blocks;
     std::size_t used = 0;
-    // The blocks whose reach may hold a y: by column index floor(y / 10) + h + 32, which runs
-    // over the grid and the 30 columns a block reaches beyond it on either side.
-    const int64_t tableSize = int64_t{n} + 64;
+    // The blocks whose reach may hold a y, by slot of 8 dm from yBase on: the slots run over
+    // the grid and the 30 m a block reaches beyond it on either side.
+    const int64_t yBase = -int64_t{h} * 10 - 320;
+    const int64_t tableSize = ((int64_t{n} * 10 + 640) >> 3) + 2;
     std::vector<uint16_t>& blockFrom = lists.blockFrom;
     std::vector<uint16_t>& blockEnd = lists.blockEnd;
     blockFrom.assign(static_cast<std::size_t>(tableSize), 0);
     blockEnd.assign(static_cast<std::size_t>(tableSize), 0);
-    const auto ColumnIndex = [h](int64_t y) {
-        return (y >= 0 ? y / 10 : -((9 - y) / 10)) + h + 32;
-    };
-    // A block of cells first .. last reaches y with (first - h) 10 - 300 < y < (last - h) 10 + 300.
-    const auto ReachedColumns = [](int first, int last) {
-        return std::pair<int, int>{first - 30 + 32, last + 30 + 32};
+    // The slot of y (beyond the table's end for y below yBase).
+    const auto SlotOf = [yBase](int64_t y) { return static_cast<uint64_t>(y - yBase) >> 3; };
+    // The slots of the y a block reaches, lowY < y < highY.
+    const auto ReachedSlots = [&](const Block& bk) {
+        return std::pair<std::size_t, std::size_t>{SlotOf(bk.lowY + 1), SlotOf(bk.highY - 1)};
     };
     auto sumCells = [&](Block& bk) {
         std::vector<Cell>& cells = bk.cells;
@@ -469,34 +471,33 @@ void ExtrapolateToShore(const gathering::PointList& points, const CMapGrid& mask
         }
         if (used == 0) continue;
         // One pass over the row's candidates hands each to the blocks whose reach it lies in.
-        // A block reaches the columns of its cells and 30 on either side; the blocks that reach
-        // a column are a run of the row's blocks (both ends of the reaches grow block by
-        // block), so each column notes its run, and a candidate tests those blocks only, in
-        // the same order as all of them.
+        // The blocks whose reach takes in a slot are a run of the row's blocks (both ends of
+        // the reaches grow block by block), so each slot notes its run, and a candidate tests
+        // those blocks only, in the same order as all of them.
         for (std::size_t k = 0; k < used; ++k) {
-            const auto [from, to] =
-                ReachedColumns(blocks[k].cells.front().c, blocks[k].cells.back().c);
-            for (int col = from; col <= to; ++col) {
-                if (blockEnd[static_cast<std::size_t>(col)] == 0)
-                    blockFrom[static_cast<std::size_t>(col)] = static_cast<uint16_t>(k);
-                blockEnd[static_cast<std::size_t>(col)] = static_cast<uint16_t>(k + 1);
+            const auto [from, to] = ReachedSlots(blocks[k]);
+            for (std::size_t slot = from; slot <= to; ++slot) {
+                if (blockEnd[slot] == 0) blockFrom[slot] = static_cast<uint16_t>(k);
+                blockEnd[slot] = static_cast<uint16_t>(k + 1);
             }
         }
-        sweep.ForEachCandidate([&](int i, IntPoint p) {
-            const int64_t col = ColumnIndex(p.y);
-            if (col < 0 || col >= tableSize) return;
-            const std::size_t end = blockEnd[static_cast<std::size_t>(col)];
-            const int64_t dx = p.x - rowX;
-            for (std::size_t k = blockFrom[static_cast<std::size_t>(col)]; k < end; ++k) {
+        sweep.ForEachCandidate([&](int pos, IntPoint p) {
+            const uint64_t slot = SlotOf(p.y);
+            if (slot >= static_cast<uint64_t>(tableSize)) return;
+            const std::size_t end = blockEnd[slot];
+            for (std::size_t k = blockFrom[slot]; k < end; ++k) {
                 Block& bk = blocks[k];
-                if (p.y > bk.lowY && p.y < bk.highY)
-                    bk.entries.push_back({dx * dx, p.y, points.depth[static_cast<std::size_t>(i)]});
+                if (p.y > bk.lowY && p.y < bk.highY) {
+                    const int64_t dx = p.x - rowX;
+                    const auto i = static_cast<std::size_t>(sweep.IndexAt(pos));
+                    bk.entries.push_back({dx * dx, p.y, points.depth[i]});
+                }
             }
         });
         for (std::size_t k = 0; k < used; ++k) {
-            const auto [from, to] =
-                ReachedColumns(blocks[k].cells.front().c, blocks[k].cells.back().c);
-            std::fill(blockEnd.begin() + from, blockEnd.begin() + to + 1, uint16_t{0});
+            const auto [from, to] = ReachedSlots(blocks[k]);
+            std::fill(blockEnd.begin() + static_cast<std::ptrdiff_t>(from),
+                      blockEnd.begin() + static_cast<std::ptrdiff_t>(to) + 1, uint16_t{0});
         }
         for (std::size_t k = 0; k < used; ++k) {
             Block& bk = blocks[k];
