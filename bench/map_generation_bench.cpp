@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -118,13 +119,30 @@ struct Job {
     }
 };
 
+// Runs one gridding job; with `freshThread` on a thread of its own, as the view starts one per
+// job, so that nothing the job keeps per thread is warm.
+MapJobResults RunJob(Job& job, bool freshThread) {
+    const std::atomic<int> stop{0};
+    if (!freshThread) return mapjob::GridMap(job.snap, stop);
+    MapJobResults out;
+    std::thread worker([&] { out = mapjob::GridMap(job.snap, stop); });
+    worker.join();
+    return out;
+}
+
 void BM_GriddingJob(benchmark::State& state) {
     Job job(state.range(0) != 0, state.range(1) != 0);
-    const std::atomic<int> stop{0};
+    const bool freshThread = state.range(2) != 0;
+    // One job before the timed ones: the view's grids have been written by earlier jobs, so the
+    // timed jobs do not pay for their first touch.
+    {
+        MapJobResults warm = RunJob(job, freshThread);
+        job.Recycle(warm);
+    }
     std::vector<std::pair<const char*, double>> sums;
     double total = 0;
     for (auto _ : state) {
-        MapJobResults out = mapjob::GridMap(job.snap, stop);
+        MapJobResults out = RunJob(job, freshThread);
         if (sums.empty())
             sums.assign(out.times.stages.begin(), out.times.stages.end());
         else
@@ -140,10 +158,11 @@ void BM_GriddingJob(benchmark::State& state) {
             sums[i].second / static_cast<double>(state.iterations());
     state.counters["total ms"] = total / static_cast<double>(state.iterations());
 }
-// Settings 0: the defaults; 1: SmoothFast 0 and IntRange 2.
+// Settings 0: the defaults; 1: SmoothFast 0 and IntRange 2. Thread 1: each job on a new thread,
+// as the view runs them; 0: all on the benchmark's thread.
 BENCHMARK(BM_GriddingJob)
-    ->ArgNames({"shore", "settings"})
-    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->ArgNames({"shore", "settings", "thread"})
+    ->ArgsProduct({{0, 1}, {0, 1}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 

@@ -126,34 +126,50 @@ struct UninitAllocator : std::allocator<T> {
 };
 using PointVector = std::vector<ValuePoint, UninitAllocator<ValuePoint>>;
 
-struct Scratch {
+} // namespace
+
+struct GridScratch::Lists {
     PointVector points, entering, ordered, sorted;
-    std::vector<uint32_t> counts;
+    std::vector<uint32_t> counts, groupStart;
     std::vector<double> sums;
     std::vector<int32_t> nearCount;
     std::vector<int64_t> s0Exact;
     ReachRows reach;
 };
 
-//! `in` sorted by y into `out`, points of the same y in their order in `in`: counted by y when
-//! the range of y is not far larger than the list, else merge-sorted.
-void StableSortByY(const PointVector& in, PointVector& out,
+GridScratch::GridScratch() : m_lists(std::make_unique<Lists>()) {}
+GridScratch::~GridScratch() = default;
+GridScratch::GridScratch(GridScratch&&) noexcept = default;
+GridScratch& GridScratch::operator=(GridScratch&&) noexcept = default;
+
+namespace {
+
+using Scratch = GridScratch::Lists;
+
+Scratch& ThreadScratch() {
+    thread_local GridScratch scratch;
+    return scratch.Get();
+}
+
+//! The `count` points from `in` sorted by y into `out`, points of the same y in their order in
+//! `in`: counted by y when the range of y is not far larger than the list, else merge-sorted.
+void StableSortByY(const ValuePoint* in, std::size_t count, ValuePoint* out,
                    std::vector<uint32_t>& counts) {
-    out.resize(in.size());
-    if (in.empty()) return;
-    int32_t lo = in.front().y, hi = lo;
-    for (const ValuePoint& p : in) lo = std::min(lo, p.y), hi = std::max(hi, p.y);
+    if (count == 0) return;
+    int32_t lo = in[0].y, hi = lo;
+    for (std::size_t k = 0; k < count; ++k) lo = std::min(lo, in[k].y), hi = std::max(hi, in[k].y);
     const uint64_t range = static_cast<uint64_t>(int64_t{hi} - lo) + 1;
-    if (range > 4 * static_cast<uint64_t>(in.size()) + 65536) {
-        std::copy(in.begin(), in.end(), out.begin());
-        std::stable_sort(out.begin(), out.end(),
+    if (range > 4 * static_cast<uint64_t>(count) + 65536) {
+        std::copy(in, in + count, out);
+        std::stable_sort(out, out + count,
                          [](const ValuePoint& a, const ValuePoint& b) { return a.y < b.y; });
         return;
     }
     counts.assign(static_cast<std::size_t>(range) + 1, 0);
-    for (const ValuePoint& p : in) ++counts[static_cast<std::size_t>(p.y - lo) + 1];
+    for (std::size_t k = 0; k < count; ++k) ++counts[static_cast<std::size_t>(in[k].y - lo) + 1];
     for (std::size_t k = 1; k < counts.size(); ++k) counts[k] += counts[k - 1];
-    for (const ValuePoint& p : in) out[counts[static_cast<std::size_t>(p.y - lo)]++] = p;
+    for (std::size_t k = 0; k < count; ++k)
+        out[counts[static_cast<std::size_t>(in[k].y - lo)]++] = in[k];
 }
 
 //! The rows ri with |x - xi| < 300 (xi = x0 + 30 ri), cut to [0, rowCount): [lo, hi].
@@ -394,15 +410,17 @@ void GroupByRows(const PointVector& list, int32_t x0, int32_t rowCount, PointVec
 } // namespace
 
 int GridBottomType(int type, const BottomTypeInputs& in, const CMapGrid& depth,
-                   filterkernels::SmoothWeightsView weights, CMapGrid& work, CMapGrid& target) {
+                   filterkernels::SmoothWeightsView weights, CMapGrid& work, CMapGrid& target,
+                   GridScratch* ownScratch) {
     const int n = depth.Size();
     const int h = (n - 1) / 2;
     const int half = h + 40 + gathering::FootprintRadius(in.coneAngle, in.maxDepth);
     const gathering::GatherBox box = gathering::MakeGatherBox(in.origin, half);
 
-    // The lists live on with the thread: a map job grids both types, and every job as many
-    // points again, so the pages stay mapped instead of being faulted in afresh each time.
-    thread_local Scratch scratch;
+    // The lists live on with the caller's scratch, else with the thread: a map job grids both
+    // types, and every job as many points again, so the pages stay mapped instead of being
+    // faulted in afresh each time.
+    Scratch& scratch = ownScratch ? ownScratch->Get() : ThreadScratch();
     PointVector& points = scratch.points;
     points.clear();
     auto take = [&](double lat, double lon, float hardness, float vegetation) {
@@ -488,8 +506,12 @@ int GridBottomType(int type, const BottomTypeInputs& in, const CMapGrid& depth,
             ordered.insert(ordered.end(), entering.begin(), entering.end());
         }
     }
-    StableSortByY(ordered, scratch.sorted, scratch.counts);
-    const PointVector& list = scratch.sorted;
+    // Every block takes its terms in the order of `ordered` sorted stably by y. Blocks of
+    // different row groups share no sum, so the points are first put into the groups of rows
+    // they reach, in the order of `ordered`, and each group's points are then sorted stably by
+    // y on their own: the same order within a group as a sort of the whole list, with the
+    // sort's passes running over a group that stays in the cache instead of the whole list.
+    const PointVector& list = ordered;
 
     // Rows of sums are an even number of blocks apart, with room for a last pair.
     const std::size_t stride = static_cast<std::size_t>(blockCount + (blockCount & 1));
@@ -514,10 +536,15 @@ int GridBottomType(int type, const BottomTypeInputs& in, const CMapGrid& depth,
         s0Exact.assign(blocks, 0);
     else
         s0Exact.clear();
-    // Blocks of different rows share no sum, so the rows can take their points group by group.
-    PointVector& grouped = scratch.ordered;
-    std::vector<uint32_t>& groupStart = scratch.counts;
+    PointVector& grouped = scratch.sorted;
+    std::vector<uint32_t>& groupStart = scratch.groupStart;
     GroupByRows(list, x0, rowCount, grouped, groupStart);
+    for (std::size_t g = 0; g + 1 < groupStart.size(); ++g) {
+        ValuePoint* first = grouped.data() + groupStart[g];
+        const std::size_t count = groupStart[g + 1] - groupStart[g];
+        entering.assign(first, first + count);
+        StableSortByY(entering.data(), count, first, scratch.counts);
+    }
     for (std::size_t g = 0; g + 1 < groupStart.size(); ++g) {
         const ValuePoint* first = grouped.data() + groupStart[g];
         const std::size_t count = groupStart[g + 1] - groupStart[g];

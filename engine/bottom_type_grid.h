@@ -12,7 +12,24 @@
 #include "engine/smoothing_weights.h"
 #include "engine/sounding_gathering.h"
 
+#include <memory>
+
 namespace bottomtype {
+
+//! The gridding's lists (as long as the point list, several times over): a caller that grids
+//! map after map keeps one and passes it in, so the pages stay mapped between maps.
+class GridScratch {
+public:
+    GridScratch();
+    ~GridScratch();
+    GridScratch(GridScratch&&) noexcept;
+    GridScratch& operator=(GridScratch&&) noexcept;
+    struct Lists;
+    Lists& Get() { return *m_lists; }
+
+private:
+    std::unique_ptr<Lists> m_lists;
+};
 
 //! What the gridding reads of the chart view.
 struct BottomTypeInputs {
@@ -30,8 +47,10 @@ struct BottomTypeInputs {
 
 //! Grids type 1 (hardness) or 2 (vegetation) into `target` (value x 100, -1 where none) using
 //! `work` as scratch (left holding the block values). Returns 1 when some sounding inside the
-//! gathering square carried a value of the type, else 0 with nothing changed.
+//! gathering square carried a value of the type, else 0 with nothing changed. Without `scratch`
+//! the lists are the calling thread's own.
 int GridBottomType(int type, const BottomTypeInputs& in, const CMapGrid& depth,
-                   filterkernels::SmoothWeightsView weights, CMapGrid& work, CMapGrid& target);
+                   filterkernels::SmoothWeightsView weights, CMapGrid& work, CMapGrid& target,
+                   GridScratch* scratch = nullptr);
 
 } // namespace bottomtype

@@ -127,7 +127,8 @@ void RasterizeSegment(CMapGrid& work, int i0, int j0, double d0, int i1, int j1,
 }
 
 void AddExtraPoints(const CMapGrid& work, CMapGrid& depth, const ActiveWindow& window,
-                    int fillLimitSetting, std::atomic<double>* progress) {
+                    int fillLimitSetting, std::atomic<double>* progress,
+                    std::vector<int16_t>* walkSteps) {
     const int n = work.Size();
     const ActiveWindow w = ClipToGrid(window, n);
     const InterpolationLimits lim = InterpolationLimitsFor(fillLimitSetting);
@@ -144,7 +145,11 @@ void AddExtraPoints(const CMapGrid& work, CMapGrid& depth, const ActiveWindow& w
     if (rowsOfBlocks == 0 || colsOfBlocks == 0) return;
     const int cap = std::max(lim.axis, lim.diagonal);
     const std::size_t blocks = static_cast<std::size_t>(rowsOfBlocks) * colsOfBlocks;
-    std::vector<int16_t> steps(8 * blocks); // cap is at most 500
+    // Every entry is written before it is read (a walk's next centre comes first), so a list
+    // kept from an earlier map is used as it is.
+    std::vector<int16_t> ownSteps;
+    std::vector<int16_t>& steps = walkSteps ? *walkSteps : ownSteps;
+    if (steps.size() < 8 * blocks) steps.resize(8 * blocks); // cap is at most 500
     auto stepsOf = [&](int side, int bi, int bj) -> int16_t& {
         return steps[static_cast<std::size_t>(side) * blocks +
                      static_cast<std::size_t>(bi) * colsOfBlocks + static_cast<std::size_t>(bj)];

@@ -7,6 +7,7 @@
 #include "engine/map_grid.h"
 
 #include <atomic>
+#include <vector>
 
 namespace gridding {
 
@@ -27,9 +28,12 @@ void RasterizeSegment(CMapGrid& work, int i0, int j0, double d0, int i1, int j1,
 
 //! For every empty 3 x 3 block of `work` inside `window`, interpolates across the gap along rows,
 //! columns and both diagonals and writes one value into the block's centre cell of `depth`.
-//! Writes 0.07 .. 0.30 into `progress` (when given) at the start of each block row.
+//! Writes 0.07 .. 0.30 into `progress` (when given) at the start of each block row. `walkSteps`
+//! (when given) holds the walks' step table instead of a list of the call's own, so a caller
+//! that runs map after map keeps its pages.
 void AddExtraPoints(const CMapGrid& work, CMapGrid& depth, const ActiveWindow& window,
-                    int fillLimitSetting, std::atomic<double>* progress);
+                    int fillLimitSetting, std::atomic<double>* progress,
+                    std::vector<int16_t>* walkSteps = nullptr);
 
 //! Marks the extrapolation area in `depth` over `window`: a cell that held -1 stays -1 when
 //! `work` has data within `radius` cells (square), else becomes 1; cells where `work` is not -1

@@ -8,6 +8,7 @@
 #include "platform/numbers.h"
 
 #include <chrono>
+#include <mutex>
 
 namespace mapjob {
 
@@ -72,6 +73,30 @@ const CMapGrid* ActiveLayerCopy(const MapJobSnapshot& job) {
                                       : nullptr;
 }
 
+// Scratch lists a finished gridding job handed back, for the next one.
+struct ScratchStore {
+    std::mutex lock;
+    std::unique_ptr<JobScratch> kept;
+};
+
+ScratchStore& Store() {
+    static ScratchStore store;
+    return store;
+}
+
+// Takes a scratch for the job's run and hands it back when the job ends, however it ends.
+class ScratchLease {
+public:
+    ScratchLease() : m_scratch(TakeJobScratch()) {}
+    ~ScratchLease() { ReturnJobScratch(std::move(m_scratch)); }
+    ScratchLease(const ScratchLease&) = delete;
+    ScratchLease& operator=(const ScratchLease&) = delete;
+    JobScratch& operator*() { return *m_scratch; }
+
+private:
+    std::unique_ptr<JobScratch> m_scratch;
+};
+
 // Scratch grids go back to the view for the next job.
 void ReturnScratch(MapJobSnapshot& job, MapJobResults& out) {
     for (auto* g : {&job.workGrid, &job.hardnessGrid, &job.vegetationGrid})
@@ -79,6 +104,24 @@ void ReturnScratch(MapJobSnapshot& job, MapJobResults& out) {
 }
 
 } // namespace
+
+std::unique_ptr<JobScratch> TakeJobScratch() {
+    ScratchStore& store = Store();
+    {
+        std::lock_guard guard(store.lock);
+        if (store.kept) return std::move(store.kept);
+    }
+    return std::make_unique<JobScratch>();
+}
+
+void ReturnJobScratch(std::unique_ptr<JobScratch> scratch) {
+    if (!scratch) return;
+    ScratchStore& store = Store();
+    std::lock_guard guard(store.lock);
+    if (!store.kept) store.kept = std::move(scratch);
+    // else: another job's lists are already kept; these are freed when `scratch` goes, after
+    // the lock is released.
+}
 
 void PaintFullImage(MapJobSnapshot& job, const CMapGrid& depth, const CMapGrid* activeGrid,
                     const CKvrDataArray& labels, const ActiveWindow& window, double from) {
@@ -104,12 +147,13 @@ MapJobResults GridMap(MapJobSnapshot& job, const std::atomic<int>& stop) {
     const filterkernels::SmoothWeightsView weights(job.weights);
 
     // Data prep and Prefilt.
-    gathering::PointList points;
+    ScratchLease scratch;
+    gathering::PointList& points = (*scratch).points;
     const CBvDataArray* document = job.document.empty() ? nullptr : &job.document;
     const gathering::GatherSettings& g = job.gather;
     // The bottom-type gridding takes the area's positions from here instead of converting the
     // same records again.
-    gathering::AreaPositions areaPositions;
+    gathering::AreaPositions& areaPositions = (*scratch).areaPositions;
     const bool bottomTypes = job.hardnessGrid || job.vegetationGrid;
     // Room also for the shore-line points the line map appends: a list of a million points
     // is then never moved to a larger block halfway through the job.
@@ -141,16 +185,18 @@ MapJobResults GridMap(MapJobSnapshot& job, const std::atomic<int>& stop) {
 
     // ExtraPoints and Smoothing.
     const ActiveWindow pointWindow = mapgen::PointWindow(points, n);
-    mapgen::ExtraPoints(work, depth, pointWindow, s, weights, job.progress);
+    mapgen::ExtraPoints(work, depth, pointWindow, s, weights, job.progress, &(*scratch).walkSteps);
     clock.Stage("ExtraPoints");
-    ActiveWindow window = mapgen::Smoothing(work, depth, pointWindow, s, weights, job.progress);
+    ActiveWindow window = mapgen::Smoothing(work, depth, pointWindow, s, weights, job.progress,
+                                            &(*scratch).walkSteps);
     clock.Stage("Smoothing");
     if (stop.load()) return {};
 
     // Extrapolarea and Extrap.
     gridding::BuildExtrapolationMask(work, depth, window, 25);
     clock.Stage("Extrapolarea");
-    mapgen::ExtrapolateToShore(std::move(points), depth, work, window, s, weights, job.progress);
+    mapgen::ExtrapolateToShore(points, depth, work, window, s, weights, job.progress,
+                               &(*scratch).sweep);
     for (int r = window.firstRow; r < window.rowEnd; ++r)
         std::copy(work[r] + window.firstCol, work[r] + std::max(window.firstCol, window.colEnd),
                   depth[r] + window.firstCol);
@@ -198,7 +244,8 @@ MapJobResults GridMap(MapJobSnapshot& job, const std::atomic<int>& stop) {
     for (int type = 1; type <= 2; ++type) {
         CMapGrid* target = bottom[type - 1];
         if (!target) continue;
-        valid[type - 1] = bottomtype::GridBottomType(type, bt, depth, weights, work, *target);
+        valid[type - 1] = bottomtype::GridBottomType(type, bt, depth, weights, work, *target,
+                                                     &(*scratch).bottomTypes);
         // A type no sounding carried leaves an empty grid, not the last map's values.
         if (!valid[type - 1]) target->Fill(MAPGRID_EMPTY);
     }

@@ -11,6 +11,7 @@
 #include "app/records.h"
 #include "engine/contour_tracing.h"
 #include "engine/local_update.h"
+#include "engine/bottom_type_grid.h"
 #include "engine/map_grid.h"
 #include "engine/map_image.h"
 #include "engine/map_pipeline.h"
@@ -124,6 +125,23 @@ struct MapJobPlan {
 };
 
 namespace mapjob {
+
+//! The gridding job's lists as long as its point list or its grid. The view runs every job on a
+//! thread of its own, so lists a job kept per thread would be mapped and zeroed afresh each
+//! time (some 100 MB for a million soundings); a finished job puts its lists back instead and
+//! the next job takes them.
+struct JobScratch {
+    gathering::PointList points;
+    gathering::AreaPositions areaPositions;
+    std::vector<int16_t> walkSteps; //!< AddExtraPoints' step table
+    mapgen::SweepScratch sweep;     //!< the extrapolation's row sweep
+    bottomtype::GridScratch bottomTypes;
+};
+//! A job's scratch: the one a finished job handed back, else a new one. Any thread may call it.
+std::unique_ptr<JobScratch> TakeJobScratch();
+//! Hands a job's scratch back for the next job. One is kept: with two jobs running at once (two
+//! views), the second to finish frees its own.
+void ReturnJobScratch(std::unique_ptr<JobScratch> scratch);
 
 //! Rebuilds the screen and chart-content depth labels from the snapshot's depth grid.
 MapJobResults RebuildDepthLabels(MapJobSnapshot& job, const std::atomic<int>& stop);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 #include <vector>
 
 namespace mapgen {
@@ -174,10 +175,11 @@ ActiveWindow PointWindow(const gathering::PointList& points, int n) {
 }
 
 void ExtraPoints(CMapGrid& work, CMapGrid& depth, const ActiveWindow& w, const PipelineSettings& s,
-                 filterkernels::SmoothWeightsView weights, std::atomic<double>* progress) {
+                 filterkernels::SmoothWeightsView weights, std::atomic<double>* progress,
+                 std::vector<int16_t>* walkSteps) {
     const int n = work.Size();
     SetProgress(progress, 0.07);
-    gridding::AddExtraPoints(work, depth, w, s.interpLimit, progress);
+    gridding::AddExtraPoints(work, depth, w, s.interpLimit, progress, walkSteps);
     MoveDepthIntoWork(depth, work, w, true);
     // Edges of the grid: bridge along the outermost rows and columns the window reaches.
     if (w.firstRow == 0)
@@ -194,7 +196,7 @@ void ExtraPoints(CMapGrid& work, CMapGrid& depth, const ActiveWindow& w, const P
 
 ActiveWindow Smoothing(CMapGrid& work, CMapGrid& depth, const ActiveWindow& w,
                        const PipelineSettings& s, filterkernels::SmoothWeightsView weights,
-                       std::atomic<double>* progress) {
+                       std::atomic<double>* progress, std::vector<int16_t>* walkSteps) {
     const int n = work.Size();
     if (s.smoothFast)
         filterkernels::PlaneFill4(work, depth, w, progress);
@@ -208,7 +210,7 @@ ActiveWindow Smoothing(CMapGrid& work, CMapGrid& depth, const ActiveWindow& w,
             for (int r = w.firstRow; r < w.rowEnd; ++r)
                 std::fill(depth[r] + w.firstCol, depth[r] + std::max(w.firstCol, w.colEnd),
                           MAPGRID_EMPTY);
-            gridding::AddExtraPoints(work, depth, w, s.interpLimit, progress);
+            gridding::AddExtraPoints(work, depth, w, s.interpLimit, progress, walkSteps);
             MoveDepthIntoWork(depth, work, w, true);
         }
         filterkernels::PlaneFill6(work, depth, w, progress);
@@ -224,14 +226,19 @@ namespace {
 // The extrapolation's row sweep over the point list. The list shrinks as rows pass (the last
 // point takes a dropped point's place), and a row's candidates are the points within 299 dm of
 // its centre in the list's current order. A bit per list position marks the candidates, so a
-// row costs its changes and one pass over the bits, not a scan of the list.
+// row costs its changes and one pass over the bits, not a scan of the list. The positions of
+// the points are kept in list order too, so that the pass reads them in a row instead of
+// picking them out of the point list.
 class RowSweep {
 public:
-    explicit RowSweep(const gathering::PointList& points) : m_points(points) {
+    RowSweep(const gathering::PointList& points, SweepScratch& lists)
+        : m_points(points), m_list(lists.list), m_pos(lists.pos), m_byX(lists.byX), m_at(lists.at),
+          m_bits(lists.bits), m_dropBits(lists.dropBits), m_expired(lists.expired) {
         const int count = points.Size();
         m_list.resize(static_cast<std::size_t>(count));
         m_pos.resize(static_cast<std::size_t>(count));
         m_byX.resize(static_cast<std::size_t>(count));
+        m_at.assign(points.xy.begin(), points.xy.end());
         for (int i = 0; i < count; ++i) {
             m_list[static_cast<std::size_t>(i)] = i;
             m_pos[static_cast<std::size_t>(i)] = i;
@@ -240,31 +247,37 @@ public:
         std::stable_sort(m_byX.begin(), m_byX.end(), [&](int a, int b) { return X(a) < X(b); });
         m_count = count;
         m_bits.assign(static_cast<std::size_t>(count) / 64 + 1, 0);
+        m_dropBits.assign(m_bits.size(), 0);
     }
 
     //! Moves the sweep to the row whose centre lies at `rowX` (ascending).
     void Advance(int64_t rowX) {
         // Drop the points left more than 299 dm behind, as a forward scan of the list would.
         m_expired.clear();
+        int lowest = std::numeric_limits<int>::max(), highest = -1;
         while (m_dropNext < static_cast<int>(m_byX.size()) &&
                X(m_byX[static_cast<std::size_t>(m_dropNext)]) < rowX - 299) {
-            m_expired.push_back(
-                m_pos[static_cast<std::size_t>(m_byX[static_cast<std::size_t>(m_dropNext)])]);
+            const int at =
+                m_pos[static_cast<std::size_t>(m_byX[static_cast<std::size_t>(m_dropNext)])];
+            m_expired.push_back(at);
+            lowest = std::min(lowest, at);
+            highest = std::max(highest, at);
             ++m_dropNext;
         }
-        std::sort(m_expired.begin(), m_expired.end());
-        for (const int i : m_expired) {
-            while (i < m_count && X(m_list[static_cast<std::size_t>(i)]) < rowX - 299) {
-                const int last = m_count - 1;
-                const bool lastBit = Bit(last);
-                SetBit(i, false);
-                const int moved = m_list[static_cast<std::size_t>(last)];
-                m_list[static_cast<std::size_t>(i)] = moved;
-                m_pos[static_cast<std::size_t>(moved)] = i;
-                SetBit(last, false);
-                SetBit(i, lastBit);
-                --m_count;
+        if (m_expired.empty()) {
+        } else if (highest / 64 - lowest / 64 <= 2 * static_cast<int>(m_expired.size()) + 16) {
+            // Positions close together are taken in ascending order from a bit each, which
+            // costs a pass over their few words instead of a sort.
+            for (const int i : m_expired)
+                m_dropBits[static_cast<std::size_t>(i) / 64] |= uint64_t{1} << (i % 64);
+            for (int wi = lowest / 64; wi <= highest / 64; ++wi) {
+                uint64_t word = m_dropBits[static_cast<std::size_t>(wi)];
+                m_dropBits[static_cast<std::size_t>(wi)] = 0;
+                for (; word; word &= word - 1) Drop(wi * 64 + __builtin_ctzll(word), rowX);
             }
+        } else {
+            std::sort(m_expired.begin(), m_expired.end());
+            for (const int i : m_expired) Drop(i, rowX);
         }
         m_addNext = std::max(m_addNext, m_dropNext);
         while (m_addNext < static_cast<int>(m_byX.size()) &&
@@ -275,7 +288,7 @@ public:
         }
     }
 
-    //! Calls f(point index) for the candidates of the row, in list order.
+    //! Calls f(list position, point) for the candidates of the row, in list order.
     template <class F>
     void ForEachCandidate(F f) const {
         const int words = (m_count + 63) / 64;
@@ -285,13 +298,32 @@ public:
                 const int b = __builtin_ctzll(word);
                 word &= word - 1;
                 const int pos = wi * 64 + b;
-                if (pos < m_count) f(m_list[static_cast<std::size_t>(pos)]);
+                if (pos < m_count) f(pos, m_at[static_cast<std::size_t>(pos)]);
             }
         }
     }
 
+    //! The point index at a list position.
+    int IndexAt(int pos) const { return m_list[static_cast<std::size_t>(pos)]; }
+
 private:
     int64_t X(int i) const { return m_points.xy[static_cast<std::size_t>(i)].x; }
+
+    //! Drops the points left behind at list position i, each replaced by the list's last.
+    void Drop(int i, int64_t rowX) {
+        while (i < m_count && m_at[static_cast<std::size_t>(i)].x < rowX - 299) {
+            const int last = m_count - 1;
+            const bool lastBit = Bit(last);
+            SetBit(i, false);
+            const int moved = m_list[static_cast<std::size_t>(last)];
+            m_list[static_cast<std::size_t>(i)] = moved;
+            m_at[static_cast<std::size_t>(i)] = m_at[static_cast<std::size_t>(last)];
+            m_pos[static_cast<std::size_t>(moved)] = i;
+            SetBit(last, false);
+            SetBit(i, lastBit);
+            --m_count;
+        }
+    }
     bool Bit(int pos) const {
         return (m_bits[static_cast<std::size_t>(pos) / 64] >> (pos % 64)) & 1u;
     }
@@ -302,11 +334,13 @@ private:
     }
 
     const gathering::PointList& m_points;
-    std::vector<int> m_list; // point index at each list position
-    std::vector<int> m_pos;  // list position of each point
-    std::vector<int> m_byX;  // point indices by ascending x
-    std::vector<uint64_t> m_bits;
-    std::vector<int> m_expired;
+    std::vector<int>& m_list;    // point index at each list position
+    std::vector<int>& m_pos;     // list position of each point
+    std::vector<int>& m_byX;     // point indices by ascending x
+    std::vector<IntPoint>& m_at; // point at each list position
+    std::vector<uint64_t>& m_bits;
+    std::vector<uint64_t>& m_dropBits; // expired positions of the row, cleared as taken
+    std::vector<int>& m_expired;
     int m_count = 0;
     int m_dropNext = 0;
     int m_addNext = 0;
@@ -320,9 +354,10 @@ struct Entry {
 
 } // namespace
 
-void ExtrapolateToShore(gathering::PointList points, const CMapGrid& mask, CMapGrid& work,
+void ExtrapolateToShore(const gathering::PointList& points, const CMapGrid& mask, CMapGrid& work,
                         const ActiveWindow& w, const PipelineSettings& s,
-                        filterkernels::SmoothWeightsView weights, std::atomic<double>* progress) {
+                        filterkernels::SmoothWeightsView weights, std::atomic<double>* progress,
+                        SweepScratch* scratch) {
     const int n = work.Size();
     const int h = (n - 1) / 2;
     const int reach = ExtrapolationReach(s.extrapRange);
@@ -331,7 +366,9 @@ void ExtrapolateToShore(gathering::PointList points, const CMapGrid& mask, CMapG
     const bool sampled = s.smoothFast != 0;
     const int blockWidth = sampled ? 300 : 250;
 
-    RowSweep sweep(points);
+    SweepScratch ownLists;
+    SweepScratch& lists = scratch ? *scratch : ownLists;
+    RowSweep sweep(points, lists);
 
     // The cells of one row and block that need a value, and their sums. Each entry of the block
     // list, in list order, adds itself to the cells it reaches: every cell gets its terms in
@@ -353,6 +390,20 @@ void ExtrapolateToShore(gathering::PointList points, const CMapGrid& mask, CMapG
     };
     std::vector<Block> blocks;
     std::size_t used = 0;
+    // The blocks whose reach may hold a y, by slot of 8 dm from yBase on: the slots run over
+    // the grid and the 30 m a block reaches beyond it on either side.
+    const int64_t yBase = -int64_t{h} * 10 - 320;
+    const int64_t tableSize = ((int64_t{n} * 10 + 640) >> 3) + 2;
+    std::vector<uint16_t>& blockFrom = lists.blockFrom;
+    std::vector<uint16_t>& blockEnd = lists.blockEnd;
+    blockFrom.assign(static_cast<std::size_t>(tableSize), 0);
+    blockEnd.assign(static_cast<std::size_t>(tableSize), 0);
+    // The slot of y (beyond the table's end for y below yBase).
+    const auto SlotOf = [yBase](int64_t y) { return static_cast<uint64_t>(y - yBase) >> 3; };
+    // The slots of the y a block reaches, lowY < y < highY.
+    const auto ReachedSlots = [&](const Block& bk) {
+        return std::pair<std::size_t, std::size_t>{SlotOf(bk.lowY + 1), SlotOf(bk.highY - 1)};
+    };
     auto sumCells = [&](Block& bk) {
         std::vector<Cell>& cells = bk.cells;
         for (const Entry& e : bk.entries) {
@@ -420,19 +471,34 @@ void ExtrapolateToShore(gathering::PointList points, const CMapGrid& mask, CMapG
         }
         if (used == 0) continue;
         // One pass over the row's candidates hands each to the blocks whose reach it lies in.
-        const int64_t lowest = blocks[0].lowY;
-        const int64_t highest = blocks[used - 1].highY;
-        sweep.ForEachCandidate([&](int i) {
-            const IntPoint p = points.xy[static_cast<std::size_t>(i)];
-            if (p.y <= lowest || p.y >= highest) return;
-            const int64_t dx = p.x - rowX;
-            for (std::size_t k = 0; k < used; ++k) {
+        // The blocks whose reach takes in a slot are a run of the row's blocks (both ends of
+        // the reaches grow block by block), so each slot notes its run, and a candidate tests
+        // those blocks only, in the same order as all of them.
+        for (std::size_t k = 0; k < used; ++k) {
+            const auto [from, to] = ReachedSlots(blocks[k]);
+            for (std::size_t slot = from; slot <= to; ++slot) {
+                if (blockEnd[slot] == 0) blockFrom[slot] = static_cast<uint16_t>(k);
+                blockEnd[slot] = static_cast<uint16_t>(k + 1);
+            }
+        }
+        sweep.ForEachCandidate([&](int pos, IntPoint p) {
+            const uint64_t slot = SlotOf(p.y);
+            if (slot >= static_cast<uint64_t>(tableSize)) return;
+            const std::size_t end = blockEnd[slot];
+            for (std::size_t k = blockFrom[slot]; k < end; ++k) {
                 Block& bk = blocks[k];
-                if (p.y > bk.lowY && p.y < bk.highY)
-                    bk.entries.push_back(
-                        {dx * dx, p.y, points.depth[static_cast<std::size_t>(i)]});
+                if (p.y > bk.lowY && p.y < bk.highY) {
+                    const int64_t dx = p.x - rowX;
+                    const auto i = static_cast<std::size_t>(sweep.IndexAt(pos));
+                    bk.entries.push_back({dx * dx, p.y, points.depth[i]});
+                }
             }
         });
+        for (std::size_t k = 0; k < used; ++k) {
+            const auto [from, to] = ReachedSlots(blocks[k]);
+            std::fill(blockEnd.begin() + static_cast<std::ptrdiff_t>(from),
+                      blockEnd.begin() + static_cast<std::ptrdiff_t>(to) + 1, uint16_t{0});
+        }
         for (std::size_t k = 0; k < used; ++k) {
             Block& bk = blocks[k];
             if (bk.entries.empty()) continue;

@@ -17,6 +17,7 @@
 #include <atomic>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 namespace mapgen {
 
@@ -51,25 +52,36 @@ void RasteriseTrack(gathering::PointList& points, CMapGrid& work, int interpLimi
 //! The points' bounding box in cells widened by 2, clamped to 0..N (inverted when empty).
 ActiveWindow PointWindow(const gathering::PointList& points, int n);
 
+//! The extrapolation's row-sweep lists (four as long as the point list), kept by a caller that
+//! runs map after map so that their pages stay mapped.
+struct SweepScratch {
+    std::vector<int> list, pos, byX, expired;
+    std::vector<IntPoint> at; //!< the point at each list position
+    std::vector<uint64_t> bits, dropBits;
+    std::vector<uint16_t> blockFrom, blockEnd; //!< the blocks a column's candidates may reach
+};
+
 //! "ExtraPoints": gap points over `window` moved into `work` (`depth` empty there before), then
 //! the edge fills where the window touches the grid's edge.
+//! `walkSteps` as in gridding::AddExtraPoints.
 void ExtraPoints(CMapGrid& work, CMapGrid& depth, const ActiveWindow& window,
                  const PipelineSettings& s, filterkernels::SmoothWeightsView weights,
-                 std::atomic<double>* progress);
+                 std::atomic<double>* progress, std::vector<int16_t>* walkSteps = nullptr);
 
 //! "Smoothing": the first smoothing over `window`; returns the active window (`window` widened
 //! by 23). Afterwards `work` holds the smoothed map over the active window and `depth` is empty
 //! there.
 ActiveWindow Smoothing(CMapGrid& work, CMapGrid& depth, const ActiveWindow& window,
                        const PipelineSettings& s, filterkernels::SmoothWeightsView weights,
-                       std::atomic<double>* progress);
+                       std::atomic<double>* progress, std::vector<int16_t>* walkSteps = nullptr);
 
 //! "Extrap": fills the empty cells of `work` in the extrapolation area (-1 in `mask`) from the
-//! points within 30 m where one lies within the reach. Takes the list by value: the row sweep
-//! drops the points it has passed.
-void ExtrapolateToShore(gathering::PointList points, const CMapGrid& mask, CMapGrid& work,
+//! points within 30 m where one lies within the reach. The row sweep keeps its lists in
+//! `scratch` when given.
+void ExtrapolateToShore(const gathering::PointList& points, const CMapGrid& mask, CMapGrid& work,
                         const ActiveWindow& window, const PipelineSettings& s,
-                        filterkernels::SmoothWeightsView weights, std::atomic<double>* progress);
+                        filterkernels::SmoothWeightsView weights, std::atomic<double>* progress,
+                        SweepScratch* scratch = nullptr);
 
 //! Empties data cells of `depth` whose two neighbours along either axis are empty, `passes`
 //! times over the window less its outer ring, in place.

@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -274,12 +275,39 @@ TEST(MapJobIdentity, TheWholeJobGivesTheSameGridsImageLabelsAndLines) {
         {&kIslandLake, 1, 0, 0xf174f319d2166ae7ull},
         {&kIslandLake, 0, 4, 0xa6632ac8142ee3eaull},
     };
-    for (const Case& c : cases) {
-        SyntheticJob job(*c.lake, 501, c.smoothFast, c.interpLimit);
-        const uint64_t d = job.Digest();
-        EXPECT_EQ(d, c.digest) << std::hex << "0x" << d << " smoothFast " << c.smoothFast
-                               << " interpLimit " << c.interpLimit;
-    }
+    // Jobs hand their lists on to the next job: run forwards, each job takes the lists of a
+    // smaller or equal one; backwards, of a larger one, which still hold its points. The
+    // backward run puts each job on a fresh thread, as the view runs them.
+    for (const bool backwards : {false, true})
+        for (const bool freshThread : {backwards})
+            for (std::size_t k = 0; k < std::size(cases); ++k) {
+                const Case& c = cases[backwards ? std::size(cases) - 1 - k : k];
+                SyntheticJob job(*c.lake, 501, c.smoothFast, c.interpLimit);
+                uint64_t d = 0;
+                if (freshThread)
+                    std::thread([&] { d = job.Digest(); }).join();
+                else
+                    d = job.Digest();
+                EXPECT_EQ(d, c.digest) << std::hex << "0x" << d << " smoothFast " << c.smoothFast
+                                       << " interpLimit " << c.interpLimit << " backwards "
+                                       << backwards << " fresh thread " << freshThread;
+            }
+}
+
+TEST(MapJobIdentity, AJobTakesTheScratchTheLastOneHandedBack) {
+    std::unique_ptr<mapjob::JobScratch> first = mapjob::TakeJobScratch();
+    first->points.Add({1, 2}, 3.0);
+    mapjob::JobScratch* const kept = first.get();
+    mapjob::ReturnJobScratch(std::move(first));
+    // A second one handed back while one is kept is dropped, not swapped in.
+    mapjob::ReturnJobScratch(std::make_unique<mapjob::JobScratch>());
+    std::unique_ptr<mapjob::JobScratch> again = mapjob::TakeJobScratch();
+    EXPECT_EQ(again.get(), kept);
+    // With that one taken, the next job gets one of its own.
+    std::unique_ptr<mapjob::JobScratch> other = mapjob::TakeJobScratch();
+    EXPECT_NE(other.get(), kept);
+    mapjob::ReturnJobScratch(std::move(again));
+    mapjob::ReturnJobScratch(std::move(other));
 }
 
 } // namespace

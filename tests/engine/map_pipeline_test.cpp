@@ -210,7 +210,8 @@ TEST(ExtrapolateToShore, ReachZeroFillsOnlyNearAPointButAveragesUpTo30Metres) {
 TEST(ExtrapolateToShore, GivesTheCellsOfAPlainScanOfTheList) {
     constexpr int n = 761; // blocks of 250 and 300 columns, rows dropping points behind
     std::mt19937 rng(7);
-    std::uniform_int_distribution<int> pos(-3600, 3600);
+    // Some points lie beyond the grid's edges, as the gathering square reaches past them.
+    std::uniform_int_distribution<int> pos(-4100, 4100);
     std::uniform_real_distribution<double> dep(0.5, 25.0);
     // Varied depths, and one tenth of a metre everywhere: a mean that is a whole number of
     // centimetres only up to rounding, so the order of the sums shows in the cells.
@@ -223,28 +224,32 @@ TEST(ExtrapolateToShore, GivesTheCellsOfAPlainScanOfTheList) {
     CMapGrid mask(n), work(n), expected(n);
     for (int r = 0; r < n; ++r)
         for (int c = 0; c < n; ++c) mask[r][c] = ((r / 40 + c / 50) % 3 == 0) ? 1 : MAPGRID_EMPTY;
+    // One set of sweep lists for all runs, as the map jobs hand theirs on.
+    mapgen::SweepScratch lists;
     for (const int smoothFast : {0, 1})
-        for (const PointList* list : {&varied, &tenths}) {
-            const PointList& pts = *list;
-            const auto weights = Weights(smoothFast);
-            mapgen::PipelineSettings s;
-            s.smoothFast = smoothFast;
-            s.extrapRange = 1;
-            work.Fill(MAPGRID_EMPTY);
-            for (int r = 0; r < n; r += 7)
-                for (int c = 0; c < n; c += 5) work[r][c] = 123; // data already there
-            expected.CopyFrom(work);
-            const ActiveWindow w{20, n - 20, 15, n - 15};
-            mapgen::ExtrapolateToShore(pts, mask, work, w, s, weights, nullptr);
-            PlainExtrapolate(pts, mask, expected, w, s, weights);
-            int filled = 0;
-            for (int r = 0; r < n; ++r)
-                for (int c = 0; c < n; ++c) {
-                    ASSERT_EQ(work[r][c], expected[r][c]) << smoothFast << " " << r << "," << c;
-                    filled += work[r][c] >= 0 && work[r][c] != 123;
-                }
-            EXPECT_GT(filled, 1000) << smoothFast;
-        }
+        for (const PointList* list : {&varied, &tenths, &varied})
+            for (const ActiveWindow& w :
+                 {ActiveWindow{20, n - 20, 15, n - 15}, ActiveWindow{0, n, 0, n}}) {
+                const PointList& pts = *list;
+                const auto weights = Weights(smoothFast);
+                mapgen::PipelineSettings s;
+                s.smoothFast = smoothFast;
+                s.extrapRange = 1;
+                work.Fill(MAPGRID_EMPTY);
+                for (int r = 0; r < n; r += 7)
+                    for (int c = 0; c < n; c += 5) work[r][c] = 123; // data already there
+                expected.CopyFrom(work);
+                mapgen::ExtrapolateToShore(pts, mask, work, w, s, weights, nullptr,
+                                           list == &tenths ? nullptr : &lists);
+                PlainExtrapolate(pts, mask, expected, w, s, weights);
+                int filled = 0;
+                for (int r = 0; r < n; ++r)
+                    for (int c = 0; c < n; ++c) {
+                        ASSERT_EQ(work[r][c], expected[r][c]) << smoothFast << " " << r << "," << c;
+                        filled += work[r][c] >= 0 && work[r][c] != 123;
+                    }
+                EXPECT_GT(filled, 1000) << smoothFast;
+            }
 }
 
 TEST(ThinLines, RemovesOneCellWideLinesInPlace) {
