@@ -188,7 +188,7 @@ TEST(SampleImageTile, WhiteIsMarkedAndOutsideIsTheMarkerAlone) {
     // The dark column (image column 10 = cell 12 at 0.78 image columns a cell), red and blue
     // exchanged.
     EXPECT_EQ(out[255 * 256 + 12], 0x00030201u);
-    EXPECT_EQ(out[128 * 256 + 12], 0x00030201u);
+    EXPECT_EQ(out[200 * 256 + 12], 0x00030201u);
     // Other formats write nothing.
     std::vector<uint32_t> untouched(256 * 256, 7u);
     EXPECT_TRUE(map.SampleImageTile(24, untouched.data(), 60, 18, 60, 18.2, 59.8, 18.2, 59.8, 18));
