@@ -2,6 +2,7 @@
 #include "layers/bkg_map.h"
 #include "platform/http.h"
 #include "platform/messages.h"
+#include "platform/dc.h"
 #include "support/http_stub.h"
 
 #include <gtest/gtest.h>
@@ -438,4 +439,39 @@ TEST_F(TileDownload, ANewWorkerJoinsTheOldOneAndShutdownJoinsTheLast) {
     ASSERT_EQ(map->LoadBackground(centre, 2000, 2000, 0, 0.05), 1);
     EXPECT_TRUE(map->m_worker.joinable());
     map.reset(); // cancels and joins the running worker
+}
+
+TEST_F(TileDownload, TheWorkerFillsTilesWhileTheUserInterfacePaints) {
+    HttpStub::Config c;
+    c.delay = 0.02;
+    HttpStub stub(c);
+    ASSERT_TRUE(stub.Running());
+    m_map.m_urlOpenStreetMap = stub.Base() + "/slow";
+    m_map.m_source = 1;
+    m_map.m_enMapTypeV2 = 0;
+    m_map.m_enMaxZoom = 0;
+    CKvrData centre;
+    centre.lat = 59.3;
+    centre.lon = 18.05;
+    ASSERT_EQ(m_map.LoadBackground(centre, 4000, 4000, 0, 0.5), 1);
+    const int W = 300, H = 300, zoomStep = 240;
+    const CKvrData tl = CBkgMap::OffsetPosition(centre, -W / 2.0, -H / 2.0, 0.5);
+    const CKvrData lr = CBkgMap::OffsetPosition(centre, W / 2.0, H / 2.0, 0.5);
+    QImage image(W, H, QImage::Format_ARGB32_Premultiplied);
+    CDC dc(image);
+    int paints = 0;
+    while (m_map.m_busy && paints < 2000) {
+        image.fill(0xFFFFFFFFu);
+        m_map.DrawNorthUp(dc, tl, lr, W, H, 0, zoomStep, 1);
+        ++paints;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    Join(m_map);
+    EXPECT_GT(paints, 1);
+    EXPECT_EQ(m_map.m_current.ready, 1);
+    // Once the worker is done, a paint draws the whole view from the cache.
+    image.fill(0xFFFFFFFFu);
+    m_map.DrawNorthUp(dc, tl, lr, W, H, 0, zoomStep, 1);
+    Join(m_map);
+    EXPECT_NE(image.pixel(W / 2, H / 2), 0xFFFFFFFFu);
 }
