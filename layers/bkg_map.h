@@ -45,7 +45,7 @@ struct BkgTileSet {
     CKvrDataArray tiles;       //!< attr 256, quality zoom, centre, aux1 x, aux2 y, depth 1 cached
     CKvrDataArray tileExtents; //!< each tile's extent; quality its file number once cached
     double pixelsPerMetre = 1.0;
-    int ready = 0;
+    std::atomic<int> ready{0}; //!< set by the worker when a job has filled the set
 };
 
 class CBkgMap {
@@ -125,7 +125,7 @@ public:
     std::atomic<int> m_imageryAnswered{0}; //!< the metadata service has answered
     std::atomic<int> m_lastFetchError{0};  //!< libcurl's code of the last failed fetch
     int m_sensor = 0;                      //!< the static map's sensor switch
-    mutable std::recursive_mutex m_tileMutex;
+    mutable std::mutex m_tileMutex; //!< never taken twice by one thread
     //! Where the worker posts UWM_KVR_REDRAW (0, 11): the main frame; none while null.
     QPointer<QObject> m_mainWindow;
 
@@ -265,6 +265,9 @@ public:
     int LayOutTileGrid(BkgTileSet& set);
     //! Makes the pending set current.
     void CommitTileSet();
+    //! BuildTileSet and CommitTileSet for a caller holding m_tileMutex.
+    int BuildTileSetLocked();
+    void CommitTileSetLocked();
     //! Largest number of tiles per side a set is laid out with.
     static constexpr int kMaxTilesPerSide = 256;
     //! Loads the background of the selected source for an area (centre; width and height in

@@ -166,7 +166,7 @@ static std::vector<Part> CollectParts(CBkgMap& map, const CKvrData& view, int fl
         int ready = 0;
         {
             std::lock_guard lock(map.m_tileMutex);
-            ready = map.m_current.ready;
+            ready = map.m_current.ready.load();
             if (ready) {
                 tiles = map.m_current.tiles;
                 extents = map.m_current.tileExtents;

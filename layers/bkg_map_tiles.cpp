@@ -180,7 +180,7 @@ void CBkgMap::PlanTileSet(const CKvrData& viewExtent, const CKvrData& viewCentre
             break;
         }
     }
-    if (BuildTileSet() == 1) CommitTileSet();
+    if (BuildTileSetLocked() == 1) CommitTileSetLocked();
 }
 
 int CBkgMap::LayOutTileGrid(BkgTileSet& set) {
@@ -244,6 +244,10 @@ int CBkgMap::LayOutTileGrid(BkgTileSet& set) {
 
 int CBkgMap::BuildTileSet() {
     std::lock_guard lock(m_tileMutex);
+    return BuildTileSetLocked();
+}
+
+int CBkgMap::BuildTileSetLocked() {
     const int perSide = m_pending.perSide;
     const int found = LayOutTileGrid(m_pending);
     if (found < 0) {
@@ -261,6 +265,10 @@ int CBkgMap::BuildTileSet() {
 
 void CBkgMap::CommitTileSet() {
     std::lock_guard lock(m_tileMutex);
+    CommitTileSetLocked();
+}
+
+void CBkgMap::CommitTileSetLocked() {
     m_current.perSide = m_pending.perSide;
     m_current.extent = m_pending.extent;
     m_current.tiles = m_pending.tiles;

@@ -251,7 +251,7 @@ TEST_F(TileDownload, LoadingOnlineMapsFillsTheCacheAndPostsTheRedraw) {
     m_map.m_urlOpenStreetMap = stub.Base() + "/tiles";
     ASSERT_EQ(LoadOnline(), 1);
     EXPECT_EQ(m_map.m_busy.load(), 0);
-    ASSERT_EQ(m_map.m_current.ready, 1);
+    ASSERT_EQ(m_map.m_current.ready.load(), 1);
     const int n = m_map.m_current.perSide;
     ASSERT_GT(n, 1);
     ASSERT_EQ(static_cast<int>(m_map.m_tileFiles.size()), n * n);
@@ -282,7 +282,7 @@ TEST_F(TileDownload, LoadingOnlineMapsFillsTheCacheAndPostsTheRedraw) {
     EXPECT_GT(stub.Requests().size(), before);
     EXPECT_TRUE(m_map.m_tileFiles.empty());
     EXPECT_TRUE(CacheFiles().isEmpty()); // HTML answers store nothing
-    EXPECT_EQ(m_map.m_current.ready, 1);
+    EXPECT_EQ(m_map.m_current.ready.load(), 1);
 }
 
 TEST_F(TileDownload, AnXAnswerLeavesAnErrorFileAndAnEmptyBaseMakesNoRequest) {
@@ -318,7 +318,7 @@ TEST_F(TileDownload, ACancelMidJobStillMarksTheSetReadyAndRedraws) {
     m_map.StopWorker();
     QCoreApplication::sendPostedEvents(&m_receiver);
     EXPECT_EQ(m_map.m_busy.load(), 0);
-    EXPECT_EQ(m_map.m_current.ready, 1);
+    EXPECT_EQ(m_map.m_current.ready.load(), 1);
     const int n = m_map.m_current.perSide;
     ASSERT_GT(n, 1);
     EXPECT_LT(static_cast<int>(m_map.m_tileFiles.size()), n * n);
@@ -468,7 +468,7 @@ TEST_F(TileDownload, TheWorkerFillsTilesWhileTheUserInterfacePaints) {
     }
     Join(m_map);
     EXPECT_GT(paints, 1);
-    EXPECT_EQ(m_map.m_current.ready, 1);
+    EXPECT_EQ(m_map.m_current.ready.load(), 1);
     // Once the worker is done, a paint draws the whole view from the cache.
     image.fill(0xFFFFFFFFu);
     m_map.DrawNorthUp(dc, tl, lr, W, H, 0, zoomStep, 1);

@@ -64,7 +64,7 @@ protected:
                                                int64_t(tiles[i].aux2))] = i;
         }
         m_map.PlanTileSet(extent, m_centre, p);
-        ASSERT_EQ(m_map.m_current.ready, 1);
+        ASSERT_EQ(m_map.m_current.ready.load(), 1);
     }
 
     QTemporaryDir m_dir;
