@@ -26,7 +26,9 @@ void BM_NorthUpOverCachedTiles(benchmark::State& state) {
     map.m_tileCacheFolder = cache;
     map.m_urlOpenStreetMap.clear();
     map.m_source = map.m_prevSource = 1;
-    map.m_tileSourceIndex = 0;
+    // A source without an attribution text: the benchmark program has no application object
+    // for fonts. The tile files are decoded by their content.
+    map.m_tileSourceIndex = 9;
     map.m_antiAlias = state.range(0);
     CKvrData centre;
     centre.lat = 59.3;
