@@ -148,6 +148,8 @@ bool CKelvorPCApp::InitInstance(const QStringList& args) {
     m_frame = m_pMainWnd; // the chart views reach the frame through their context
     m_mainFrame->SetApplicationTarget(this);
     m_chartLayer.SetMainFrame(m_mainFrame.get());
+    m_bkgMap.m_mainWindow = m_mainFrame.get(); // the tile worker's redraws
+    SetSampleImageTileTarget(&m_bkgMap);         // the card writer's image tiles
     m_mainFrame->SetDropHandler([this](const QString& path) { OpenDocumentFile(path); });
     m_mainFrame->SetRecentFiles(m_recentFiles.Files());
     m_mainFrame->LoadWorkspace();

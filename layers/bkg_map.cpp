@@ -50,11 +50,31 @@ const settings::Table<CBkgMap>& SaveOnlySettings() {
     return table;
 }
 
+//! The web services, read on loading (the program never changes them): base URLs, the
+//! imagery key and the certificate file.
+const settings::Table<CBkgMap>& ServiceSettings() {
+    using namespace settings;
+    using B = CBkgMap;
+    static const settings::Table<CBkgMap> table{
+        Text("BkgUrlOpenStreetMap", &B::m_urlOpenStreetMap, CBkgMap::kDefaultUrlOpenStreetMap),
+        Text("BkgUrlOpenCycleMap", &B::m_urlOpenCycleMap, CBkgMap::kDefaultUrlOpenCycleMap),
+        Text("BkgUrlUSGS", &B::m_urlUsgs, CBkgMap::kDefaultUrlUsgs),
+        Text("BkgUrlStaticMap", &B::m_urlStaticMap, CBkgMap::kDefaultUrlStaticMap),
+        Text("BkgUrlImageryMetadata", &B::m_urlImageryMetadata,
+             CBkgMap::kDefaultUrlImageryMetadata),
+        Text("BkgImageryKey", &B::m_imageryKey, CBkgMap::kDefaultImageryKey),
+        Text("BkgCaFile", &B::m_caFile),
+    };
+    return table;
+}
+
 const QString kCalibFilterKey = QStringLiteral("BkgCalibFType");
 
 } // namespace
 
 CBkgMap::~CBkgMap() {
+    StopWorker();
+    ReleaseSampleImageTileTarget(this);
     ReleaseImages();
 }
 
@@ -66,6 +86,7 @@ void CBkgMap::LoadSaveSettings(platform::Profile& profile, bool load) {
     }
     StoredSettings().Load(*this, profile);
     LoadOnlySettings().Load(*this, profile);
+    ServiceSettings().Load(*this, profile);
     if (m_enMapTypeV2 > 5) m_enMapTypeV2 = 0;
 }
 
@@ -240,12 +261,4 @@ CKvrData CBkgMap::ViewExtent(const CKvrData& view, int width, int height) {
             extent.lon -= 360.0;
     }
     return extent;
-}
-
-void CBkgMap::DrawScaledBitmap(CDC& dc, const QImage& bitmap, const IntRect& dest,
-                               const IntRect& source) {
-    const int previous = dc.SetStretchBltMode(COLORONCOLOR);
-    dc.StretchBlt(dest.left, dest.top, dest.Width(), dest.Height(), bitmap, source.left, source.top,
-                  source.Width(), source.Height(), SRCCOPY);
-    dc.SetStretchBltMode(previous);
 }

@@ -10,14 +10,20 @@
 #include "platform/dc.h"
 
 #include <QImage>
+#include <QObject>
+#include <QPointer>
 #include <QString>
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <mutex>
 #include <string_view>
+#include <thread>
 #include <unordered_map>
 
 class CChartLayer;
+class CBVUDWaitDlg;
 namespace platform {
 class Profile;
 class Prompts;
@@ -39,7 +45,7 @@ struct BkgTileSet {
     CKvrDataArray tiles;       //!< attr 256, quality zoom, centre, aux1 x, aux2 y, depth 1 cached
     CKvrDataArray tileExtents; //!< each tile's extent; quality its file number once cached
     double pixelsPerMetre = 1.0;
-    int ready = 0;
+    std::atomic<int> ready{0}; //!< set by the worker when a job has filled the set
 };
 
 class CBkgMap {
@@ -65,8 +71,8 @@ public:
     int m_downloadCount = 0;
     QImage m_mapImage;    //!< the loaded background image
     CKvrData m_mapExtent; //!< extent of the image
-    int m_loadError = 0;
-    int m_loadErrorCode = 0;
+    std::atomic<int> m_loadError{0};     //!< the download worker sets it too
+    std::atomic<int> m_loadErrorCode{0};
     int m_drawError = 0;
     int m_drawErrorCode = 0;
     int m_errorShown = 0;
@@ -99,7 +105,7 @@ public:
     int m_mercatorChart = 0; //!< the BSB chart's header names the Mercator projection
 
     QImage m_image2;         //!< the second image (tiles while they are drawn)
-    int m_loaded = 0;        //!< a background is loaded
+    std::atomic<int> m_loaded{0}; //!< a background is loaded
     CKvrData m_requestedArea;
 
     // Tile sets.
@@ -109,11 +115,72 @@ public:
     //! Tile key (TileKey) to the tile's file number in the cache.
     std::unordered_map<uint64_t, int> m_tileFiles;
 
-    // The download worker's job.
+    // The download worker's job. The worker and the user-interface thread share the tile sets,
+    // the bookkeeping map and the map image under m_tileMutex; the flags are atomics. Drawing
+    // copies what it needs under the lock and draws from the copies.
     std::atomic<int> m_cancel{0};
     int m_jobKind = 0; //!< 1..4
     CKvrData m_jobArea;
-    int m_imageryGeneration = 1126;
+    std::atomic<int> m_imageryGeneration{1126};
+    std::atomic<int> m_imageryAnswered{0}; //!< the metadata service has answered
+    std::atomic<int> m_lastFetchError{0};  //!< libcurl's code of the last failed fetch
+    int m_sensor = 0;                      //!< the static map's sensor switch
+    mutable std::mutex m_tileMutex; //!< never taken twice by one thread
+    //! Where the worker posts UWM_KVR_REDRAW (0, 11): the main frame; none while null.
+    QPointer<QObject> m_mainWindow;
+
+    // The web services (settings rows, read on loading): each base URL is followed by the
+    // service's path; an empty one makes no request. The imagery key is never logged.
+    static constexpr const char* kDefaultUrlOpenStreetMap = "https://tile.openstreetmap.org";
+    static constexpr const char* kDefaultUrlOpenCycleMap = "https://tile.thunderforest.com";
+    static constexpr const char* kDefaultUrlUsgs = "https://basemap.nationalmap.gov";
+    static constexpr const char* kDefaultUrlStaticMap = "https://maps.googleapis.com";
+    static constexpr const char* kDefaultUrlImageryMetadata = "https://dev.virtualearth.net";
+    static constexpr const char* kDefaultImageryKey =
+        "Mf7TbQe2Wr9ZyXh4Ju6LcVp1Gn8KsDa3Rm5HtYw0Ez-Bq6NiOx2Ug9PjAl4Ck7Fo";
+    QString m_urlOpenStreetMap = QString::fromLatin1(kDefaultUrlOpenStreetMap);
+    QString m_urlOpenCycleMap = QString::fromLatin1(kDefaultUrlOpenCycleMap);
+    QString m_urlUsgs = QString::fromLatin1(kDefaultUrlUsgs);
+    QString m_urlStaticMap = QString::fromLatin1(kDefaultUrlStaticMap);
+    QString m_urlImageryMetadata = QString::fromLatin1(kDefaultUrlImageryMetadata);
+    QString m_imageryKey = QString::fromLatin1(kDefaultImageryKey);
+    QString m_caFile; //!< trusted certificates (PEM) instead of the system's; empty for those
+
+    //! The static-map URL of an area record (centre, zoom in quality), 640 x 640 pixels.
+    QString StaticMapUrl(const CKvrData& area) const;
+    //! The tile URL of a tile record for the current tile source; empty for sources beyond 5.
+    QString TileUrl(const CKvrData& tile) const;
+    //! The path of a tile's file in the cache; -1 names the base tile. Empty for sources
+    //! beyond 1.
+    QString TileFileName(const CKvrData& tile, int fileNumber) const;
+    //! Fetches `url` into `path` when the answer is an image (first byte 'G', 0x89 or 0xFF):
+    //! 1; an HTML answer stores nothing; any other answer goes to the path with "_err.bin" for
+    //! its last four characters; a cancelled download leaves no file. 0 unless stored.
+    int DownloadFile(const QString& url, const QString& path);
+    //! Asks the imagery metadata service once for the generation number: 1 when it answered.
+    int FetchImageryVersion();
+    //! The generation number in a metadata answer (the number after "g=" in its ImageUrl,
+    //! 100..9999), else `current`.
+    static int ParseImageryGeneration(std::string_view answer, int current);
+    //! The worker's entry: runs the job of the source selector and clears the busy flag.
+    void RunJob();
+    void RunTileJob();
+    void RunStaticMapJob();
+    //! Starts the worker for job `kind`: joins the previous thread, clears cancel, sets busy.
+    void StartWorker(int kind);
+    //! Sets the cancel flag and joins the worker (shutdown, and before a new one).
+    void StopWorker();
+    //! Waits for the busy flag to drop, up to `tries` x `millis`: true when it dropped.
+    bool WaitForWorker(int tries, int millis);
+    //! Plans the pending set for a view and starts a kind-4 job to fetch it.
+    void StartTileJob(const CKvrData& viewExtent, const CKvrData& viewCentre, double pixelsPerMetre);
+    //! The redraw message to the main frame.
+    void PostRedraw();
+    //! Injected in tests: replaces the web fetch of DownloadFile and FetchImageryVersion. Gets
+    //! the URL and a sink for the answer's blocks; returns the libcurl code (0 complete).
+    std::function<int(const std::string&, const std::function<bool(const char*, size_t)>&)>
+        m_fetchHook;
+    std::thread m_worker;
 
     CBkgMap() = default;
     ~CBkgMap();
@@ -192,30 +259,60 @@ public:
     void PlanTileSet(const CKvrData& viewExtent, const CKvrData& viewCentre, double pixelsPerMetre);
     //! Lays out the pending set's tiles; 1 when all are cached (the set is then ready).
     int BuildTileSet();
+    //! Lays out the square tile grid of a set's extent and zoom into its lists, looked up in
+    //! the bookkeeping map: the number of tiles found cached, -1 when no grid can be laid out.
+    //! The caller holds m_tileMutex.
+    int LayOutTileGrid(BkgTileSet& set);
     //! Makes the pending set current.
     void CommitTileSet();
+    //! BuildTileSet and CommitTileSet for a caller holding m_tileMutex.
+    int BuildTileSetLocked();
+    void CommitTileSetLocked();
     //! Largest number of tiles per side a set is laid out with.
     static constexpr int kMaxTilesPerSide = 256;
-    //! Loads the background of the selected source; non-zero when one is available. No source
-    //! can be loaded yet, so none is ever available (m_loadBackgroundHook stands in for tests).
-    int LoadBackground(const CKvrData& centre, double width, double height, int flag) {
-        return m_loadBackgroundHook ? m_loadBackgroundHook(centre, width, height, flag) : 0;
-    }
+    //! Loads the background of the selected source for an area (centre; width and height in
+    //! metres): 1 when it is ready or being fetched, 0 when the user cancelled or it failed.
+    //! `connected` becomes the static map's sensor switch; `pixelsPerMetre` is the view's, for
+    //! the tile zoom (0: one pixel per metre). Prompts and profile default to the program's.
+    //! m_loadBackgroundHook, when set, replaces the whole load (the view's tests).
+    int LoadBackground(const CKvrData& centre, double width, double height, int connected,
+                       double pixelsPerMetre = 0.0, platform::Prompts* prompts = nullptr,
+                       platform::Profile* profile = nullptr);
 
-    // Drawing of the background into a DC of the chart view's paint. Tiles and images come with
-    // the map layers; until then nothing is drawn and the DC keeps its fill. The loader and the
-    // drawing set the error flags above, which the paint reports once.
-    //! A north-up window from `topLeft` to `lowerRight`, width x height pixels.
-    void DrawNorthUp(CDC& /*dc*/, const CKvrData& /*topLeft*/, const CKvrData& /*lowerRight*/,
-                     int /*width*/, int /*height*/, int /*connected*/, int /*zoomStep*/,
-                     int /*flag*/) {}
-    //! A course-up window turned by `angle` whole degrees about `centre`.
-    void DrawRotated(CDC& /*dc*/, const CKvrData& /*topLeft*/, const CKvrData& /*centre*/,
-                     int /*width*/, int /*height*/, int /*connected*/, int /*zoomStep*/,
-                     double /*cosine*/, double /*sine*/, int /*flag*/, int /*angle*/) {}
-    //! The background of the 3D view's square (`camera` as the 3D render leaves it).
-    void DrawMapMode(CDC& /*dc*/, const CKvrData& /*camera*/, int /*width*/, int /*height*/,
-                     int /*connected*/, int /*zoomStep*/, int /*gridSize*/, int /*flag*/) {}
+    // Drawing of the background into a DC of a view's paint: web tiles, the calibrated image
+    // or BSB chart, or the chart-card layer, then the attribution. The loader and the drawing
+    // set the error flags above, which the paint reports once.
+    //! A north-up window from `topLeft` to `lowerRight`, width x height pixels; `zoomStep`
+    //! metres per 120 pixels; `flag` allows tiles to be drawn.
+    void DrawNorthUp(CDC& dc, const CKvrData& topLeft, const CKvrData& lowerRight, int width,
+                     int height, int connected, int zoomStep, int flag);
+    //! A course-up window turned by the heading (`cosine`, `sine`) about `topLeft`, the
+    //! origin of the view's rotated pixels; `centre` is the view centre.
+    void DrawRotated(CDC& dc, const CKvrData& topLeft, const CKvrData& centre, int width,
+                     int height, int connected, int zoomStep, double cosine, double sine, int flag,
+                     int angle);
+    //! The background of the 3D view's square around `camera`, `gridSize` metres a side.
+    void DrawMapMode(CDC& dc, const CKvrData& camera, int width, int height, int connected,
+                     int zoomStep, int gridSize, int flag);
+    //! For a BSB chart: the extent of the loaded part from the calibration's linear terms.
+    void SetImageExtentFromCalibration(const CKvrData& viewExtent);
+
+    // Decoded tiles by file number, kept while the bookkeeping map lasts (numbers restart at
+    // 0 when it is emptied); the user-interface thread's own.
+    std::unordered_map<int, QImage> m_decodedTiles;
+    int m_tileDecodes = 0; //!< tile files decoded (each once per cache lifetime)
+    //! Empties the bookkeeping map and the decoded tiles.
+    void ClearTileFiles();
+    //! Whether a view (its extent and pixels per metre) needs a new tile set.
+    bool NeedsNewTileSet(const CKvrData& viewExtent, double pixelsPerMetre) const;
+
+    // The loaded part of a BSB chart and what the reuse test compares.
+    IntPoint m_partOrigin;
+    QString m_bsbLoadedPath;
+    int m_bsbLoadedAll = -1;
+    CKvrData m_bsbLoadedArea;
+    double m_bsbLoadedWidth = 0.0, m_bsbLoadedHeight = 0.0;
+    int m_bsbOpens = 0; //!< charts opened by the loader
 
     // What the chart view's layer commands use besides loading and drawing: the offset, the
     // calibrated image of the chart card's image layer and its colour reduction.
@@ -244,14 +341,36 @@ public:
     //! Ground metres per pixel of the loaded image: (north - south) x 3.1416 / 180 x 6370000 /
     //! image height; 0 without an image.
     double GetMetresPerPixel() const;
-    //! Reduces the loaded image to a palette of at most 256 colours.
-    void QuantizeImage();
-    //! The chart-card layer of an extent record (the start page's map); drawn by the layer's
-    //! renderer, which is not attached yet, so the DC keeps its fill.
-    void DrawChartLayer(CDC& /*dc*/, int /*width*/, int /*height*/, const CKvrData& /*area*/) {}
-    //! The attribution text of the active source; no source draws yet, so there is none.
-    void DrawAttribution(CDC& /*dc*/, int /*width*/, int /*flag*/) {}
-    //! Draws the `source` part of `bitmap` stretched over `dest` (nearest pixels).
-    static void DrawScaledBitmap(CDC& dc, const QImage& bitmap, const IntRect& dest,
-                                 const IntRect& source);
+    //! Reduces the loaded image's colours for the chart card's image layer: at most 240
+    //! (24 with the low-colour setting `lowColour`), progress to `wait` when given.
+    void QuantizeImage(CBVUDWaitDlg* wait = nullptr, int lowColour = 0);
+    //! The card writer's pixels of one 256 x 256 tile (format 32 only) sampled through the
+    //! calibration; the eight doubles are the tile's corners as latitude, longitude pairs:
+    //! north-west, north-east, south-east, south-west (the order the card writer passes).
+    //! Cells row by row from the south row, columns west to east. Always true.
+    bool SampleImageTile(int format, uint32_t* out, double b, double c, double d, double e,
+                         double f, double g, double h, double l);
+    //! The chart-card layer into the DC (`RenderToDC` with the anti-alias setting).
+    int DrawChartLayer(CDC& dc, int width, int height, const CKvrData& area);
+    //! The chart-card layer into an image of the caller.
+    int DrawChartLayerToImage(QImage& image, int width, int height, const CKvrData& area);
+    //! The attribution of the active source at the top right; `force` asks for the chart
+    //! card's. 0 for a view under 200 pixels.
+    int DrawAttribution(CDC& dc, int width, int force);
+    //! Draws the `source` part of `bitmap` bilinearly over `dest`. 1.
+    static int DrawScaledBitmap(CDC& dc, const QImage& bitmap, const IntRect& dest,
+                                const IntRect& source);
+    //! Draws one image part by the anti-alias setting: bilinear, alpha-blended (an image with
+    //! an alpha channel) or stretched. False when the copy failed.
+    bool CopyImagePart(CDC& dc, const QImage& image, const IntRect& dest, const IntRect& source);
 };
+
+//! The card writer's tile callback: forwards to the application's background map (set by the
+//! application context; nothing is written while it is null). Always true.
+//! The card writer's signature: the pixels, the corners, and the level (not used).
+bool SampleImageTileCallback(int format, void* out, double b, double c, double d, double e,
+                             double f, double g, double h, double l, double level);
+//! The background map the callback above forwards to.
+void SetSampleImageTileTarget(CBkgMap* map);
+//! Clears the target when it is `map` (a map going away).
+void ReleaseSampleImageTileTarget(CBkgMap* map);

@@ -162,6 +162,7 @@ uint64_t CBkgMap::TileKey(int zoom, int64_t x, int64_t y) {
 
 void CBkgMap::PlanTileSet(const CKvrData& viewExtent, const CKvrData& viewCentre,
                           double pixelsPerMetre) {
+    std::lock_guard lock(m_tileMutex);
     CKvrData extent = viewExtent;
     const double height = viewExtent.lat - viewExtent.aux2;
     const double width = viewExtent.aux1 - viewExtent.lon;
@@ -179,43 +180,43 @@ void CBkgMap::PlanTileSet(const CKvrData& viewExtent, const CKvrData& viewCentre
             break;
         }
     }
-    if (BuildTileSet() == 1) CommitTileSet();
+    if (BuildTileSetLocked() == 1) CommitTileSetLocked();
 }
 
-int CBkgMap::BuildTileSet() {
-    const int zoom = m_pending.zoom;
+int CBkgMap::LayOutTileGrid(BkgTileSet& set) {
+    const int zoom = set.zoom;
     CKvrData nw, se;
-    nw.lat = m_pending.extent.lat;
-    nw.lon = m_pending.extent.lon;
-    se.lat = m_pending.extent.aux2;
-    se.lon = m_pending.extent.aux1;
+    nw.lat = set.extent.lat;
+    nw.lon = set.extent.lon;
+    se.lat = set.extent.aux2;
+    se.lon = set.extent.aux1;
     double xnw = 0.0, ynw = 0.0, xse = 0.0, yse = 0.0;
     LatLonToTile(nw, zoom, &xnw, &ynw);
     LatLonToTile(se, zoom, &xse, &yse);
     // Beyond the tile grid (or not a number) nothing can be laid out.
     const double limit = PowerOfTwo(std::max(zoom, 0)) + 1.0;
     for (double v : {xnw, ynw, xse, yse})
-        if (!std::isfinite(v) || std::fabs(v) > limit) return 0;
+        if (!std::isfinite(v) || std::fabs(v) > limit) return -1;
     int64_t x0 = static_cast<int64_t>(std::trunc(xnw));
     int64_t y0 = static_cast<int64_t>(std::trunc(ynw));
     const int64_t w = static_cast<int64_t>(std::trunc(xse)) - x0 + 1;
     const int64_t h = static_cast<int64_t>(std::trunc(yse)) - y0 + 1;
     const int64_t n = std::max(w, h);
     // A set this large is no view's: it would hold more tiles than any screen shows.
-    if (n < 1 || n > kMaxTilesPerSide) return 0;
+    if (n < 1 || n > kMaxTilesPerSide) return -1;
     if (h < w) y0 = std::max<int64_t>(0, y0 - (w - h) / 2);
     if (w < h) x0 = std::max<int64_t>(0, x0 - (h - w) / 2);
 
     CKvrData corner;
     TileToLatLon(&corner, zoom, static_cast<double>(x0), static_cast<double>(y0));
-    m_pending.extent.lat = corner.lat;
-    m_pending.extent.lon = corner.lon;
+    set.extent.lat = corner.lat;
+    set.extent.lon = corner.lon;
     TileToLatLon(&corner, zoom, static_cast<double>(x0 + n), static_cast<double>(y0 + n));
-    m_pending.extent.aux2 = corner.lat;
-    m_pending.extent.aux1 = corner.lon;
+    set.extent.aux2 = corner.lat;
+    set.extent.aux1 = corner.lon;
 
-    m_pending.tiles.clear();
-    m_pending.tileExtents.clear();
+    set.tiles.clear();
+    set.tileExtents.clear();
     int found = 0;
     for (int64_t y = y0; y < y0 + n && !m_cancel; ++y) {
         for (int64_t x = x0; x < x0 + n && !m_cancel; ++x) {
@@ -233,17 +234,41 @@ int CBkgMap::BuildTileSet() {
                 tileExtent.quality = cached->second;
                 ++found;
             }
-            m_pending.tiles.push_back(tile);
-            m_pending.tileExtents.push_back(tileExtent);
+            set.tiles.push_back(tile);
+            set.tileExtents.push_back(tileExtent);
         }
     }
-    if (found != n * n) return 0;
-    m_pending.perSide = static_cast<int>(n);
+    set.perSide = static_cast<int>(n);
+    return found;
+}
+
+int CBkgMap::BuildTileSet() {
+    std::lock_guard lock(m_tileMutex);
+    return BuildTileSetLocked();
+}
+
+int CBkgMap::BuildTileSetLocked() {
+    const int perSide = m_pending.perSide;
+    const int found = LayOutTileGrid(m_pending);
+    if (found < 0) {
+        m_pending.perSide = perSide;
+        return 0;
+    }
+    const int n = m_pending.perSide;
+    if (found != n * n) {
+        m_pending.perSide = perSide; // the pending set keeps its count until it is complete
+        return 0;
+    }
     m_pending.ready = 1;
     return 1;
 }
 
 void CBkgMap::CommitTileSet() {
+    std::lock_guard lock(m_tileMutex);
+    CommitTileSetLocked();
+}
+
+void CBkgMap::CommitTileSetLocked() {
     m_current.perSide = m_pending.perSide;
     m_current.extent = m_pending.extent;
     m_current.tiles = m_pending.tiles;

@@ -1,6 +1,8 @@
 #include "layers/chart_layer.h"
 
 #include "app/registered_messages.h"
+#include "layers/bkg_map.h"
+#include "layers/bvud_wait.h"
 #include "platform/dc.h"
 #include "platform/folders.h"
 #include "platform/messages.h"
@@ -624,6 +626,20 @@ int CChartLayer::Store(const std::function<int(char*)>& call, int index) {
     const int result = call(folder.data());
     --m_inLibrary;
     return result;
+}
+
+int CChartLayer::CheckAddCoverage(const CKvrData& area, int source) {
+    if (m_checkCoverageHook) return m_checkCoverageHook(area, source);
+    if (!m_sceneReady || !m_scene) return 11;
+    return CheckAddCoverage(area, -1, source, BvudProgressCallback, false);
+}
+
+int CChartLayer::StoreImage(const CKvrData& area, int level) {
+    if (m_storeImageHook) return m_storeImageHook(area, level);
+    if (!m_sceneReady || !m_scene) return 11;
+    constexpr int kCoarsestExclusive = 7;
+    return StoreImage(area, SelectedSource(), 0, std::min(kCoarsestExclusive, level - 1), level,
+                      BvudProgressCallback, SampleImageTileCallback);
 }
 
 int CChartLayer::CheckAddCoverage(const CKvrData& box, int radius, int index,

@@ -148,16 +148,16 @@ public:
     int StoreImage(const CKvrData& box, int index, int a, int b, int c,
                    BRVProgressCallback callback, BRVImageTileCallback pixels);
 
-    // The image-layer command's calls (its own issue): without the hooks they fail with 11.
+    // The image-layer command's calls. Without a scene (nothing drawn yet) they fail with 11;
+    // the hooks replace them in tests.
     std::function<int(const CKvrData&, int)> m_checkCoverageHook; //!< (area, source)
     std::function<int(const CKvrData&, int)> m_storeImageHook;    //!< (area, level)
     std::function<bool(int)> m_selectSourceHook; //!< replaces the library's selection
-    int CheckAddCoverage(const CKvrData& area, int source) {
-        return m_checkCoverageHook ? m_checkCoverageHook(area, source) : 11;
-    }
-    int StoreImage(const CKvrData& area, int level) {
-        return m_storeImageHook ? m_storeImageHook(area, level) : 11;
-    }
+    //! Whether the area (a box) can be added to `source`, with the wait dialog's progress.
+    int CheckAddCoverage(const CKvrData& area, int source);
+    //! Writes the background map's calibrated image into the selected source as image tiles
+    //! at `level` and every coarser level down to 8, sampled through SampleImageTileCallback.
+    int StoreImage(const CKvrData& area, int level);
     //! The card's chart folder (the regional folder).
     QString ChartFolder();
     //! Makes `source` the selection without touching the library (while a store runs).

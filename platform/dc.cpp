@@ -784,3 +784,18 @@ bool CDC::TransparentBlt(int x, int y, int width, int height, const QImage& src,
     }
     return true;
 }
+
+bool CDC::PlgBlt(const QPointF points[3], const QImage& src, int sx, int sy, int sw, int sh) {
+    if (sw <= 0 || sh <= 0 || src.isNull()) return false;
+    const double m11 = (points[1].x() - points[0].x()) / sw;
+    const double m12 = (points[1].y() - points[0].y()) / sw;
+    const double m21 = (points[2].x() - points[0].x()) / sh;
+    const double m22 = (points[2].y() - points[0].y()) / sh;
+    if (m11 * m22 - m12 * m21 == 0.0) return false;
+    QPainter painter(m_image);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setTransform(QTransform(m11, m12, m21, m22, points[0].x(), points[0].y()));
+    painter.drawImage(QRectF(0, 0, sw, sh), src, QRectF(sx, sy, sw, sh));
+    return true;
+}

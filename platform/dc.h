@@ -26,6 +26,7 @@
 #include "platform/types.h"
 
 #include <QImage>
+#include <QPointF>
 #include <QString>
 
 class QPainter;
@@ -123,6 +124,11 @@ public:
     bool DrawImageBilinear(const IntRect& dst, const QImage& src, const IntRect& srcRect);
     bool AlphaBlend(int x, int y, int width, int height, const QImage& src, int sx, int sy, int sw,
                     int sh, BLENDFUNCTION blend);
+    //! Copies the source rectangle onto the parallelogram whose corners are `points`: the
+    //! source's top-left, top-right and bottom-left corners go to points[0], [1] and [2]
+    //! (nearest source pixels, no smoothing). False for an empty source or a flat
+    //! parallelogram.
+    bool PlgBlt(const QPointF points[3], const QImage& src, int sx, int sy, int sw, int sh);
     bool AlphaBlend(int x, int y, int width, int height, const CDC& src, int sx, int sy, int sw,
                     int sh, BLENDFUNCTION blend) {
         return AlphaBlend(x, y, width, height, src.Image(), sx, sy, sw, sh, blend);

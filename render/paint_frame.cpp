@@ -308,7 +308,7 @@ CompletionResult CompleteFrame(PaintFrame& f, const Completion& in, CBkgMap& bkg
             bkg.m_loadError = 0;
             out.message = QStringLiteral("Map load error: Please check internet\r\nconnection and "
                                          "firewall settings (%1)")
-                              .arg(bkg.m_loadErrorCode);
+                              .arg(bkg.m_loadErrorCode.load());
         } else if (bkg.m_drawError) {
             bkg.m_drawError = 0;
             out.message = QStringLiteral("Drawing error: %1").arg(bkg.m_drawErrorCode);

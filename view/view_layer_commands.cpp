@@ -76,12 +76,15 @@ int CKelvorPCView::LoadBackgroundArea(layercmd::BkgArea area) {
             m_drawScale > 0.0
                 ? std::trunc(1.1 * std::max(m_clientWidth, m_clientHeight) / m_drawScale)
                 : 0.0;
-        return bkg.LoadBackground(WindowCentrePosition(), metres, metres, connected);
+        return bkg.LoadBackground(WindowCentrePosition(), metres, metres, connected, m_drawScale,
+                                  &m_services.GetPrompts(), &m_services.GetProfile());
     }
     case layercmd::BkgArea::Grid:
-        return bkg.LoadBackground(m_origin, m_gridSize, m_gridSize, connected);
+        return bkg.LoadBackground(m_origin, m_gridSize, m_gridSize, connected, m_drawScale,
+                                  &m_services.GetPrompts(), &m_services.GetProfile());
     case layercmd::BkgArea::CentreGridSize:
-        return bkg.LoadBackground(WindowCentrePosition(), m_gridSize, m_gridSize, connected);
+        return bkg.LoadBackground(WindowCentrePosition(), m_gridSize, m_gridSize, connected,
+                                  m_drawScale, &m_services.GetPrompts(), &m_services.GetProfile());
     case layercmd::BkgArea::None:
         break;
     }
@@ -170,7 +173,7 @@ void CKelvorPCView::OnCreateImgLayer() {
     CBVUDWaitDlg wait([this] { PumpMessages(); });
     wait.SetLayerText(QStringLiteral("IMG"));
     wait.PumpMessages();
-    bkg.QuantizeImage();
+    bkg.QuantizeImage(&wait, layer.m_imgLowColour);
 
     // The symbol file the image layer needs beside it on the card.
     const QString folder = layer.ChartFolder();

@@ -198,8 +198,8 @@ TEST(BkgTiles, TileSetsAreSquareAndCommittedWhenCached) {
     EXPECT_EQ(map.m_pending.tiles[5].depth, 1.0);
     EXPECT_EQ(map.m_pending.tileExtents[5].quality, 5);
     map.CommitTileSet();
-    EXPECT_EQ(map.m_current.ready, 1);
-    EXPECT_EQ(map.m_pending.ready, 0);
+    EXPECT_EQ(map.m_current.ready.load(), 1);
+    EXPECT_EQ(map.m_pending.ready.load(), 0);
     EXPECT_EQ(map.m_current.perSide, 4);
     EXPECT_EQ(map.m_current.tiles.size(), 16u);
     EXPECT_EQ(CBkgMap::TileKey(4, 8, 3), (uint64_t{4} << 56) | (uint64_t{8} << 28) | 3u);
@@ -217,7 +217,7 @@ TEST(BkgTiles, PlanningChoosesTheFirstZoomCoarserThanTheView) {
     map.PlanTileSet(extent, view, (e17 + e16) / 2.0);
     EXPECT_EQ(map.m_pending.zoom, 16);
     EXPECT_DOUBLE_EQ(map.m_pending.pixelsPerMetre, e16);
-    EXPECT_EQ(map.m_current.ready, 0); // no tile cached yet
+    EXPECT_EQ(map.m_current.ready.load(), 0); // no tile cached yet
     EXPECT_GE(map.m_pending.extent.lat, 59.001 + 0.0002);
 }
 

@@ -5,3 +5,6 @@ target_link_libraries(${target} PRIVATE scenovar_static)
 target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests/scenovar)
 # The folder's own scripts (the BSB chart writer of the cross-checks).
 target_compile_definitions(${target} PRIVATE MAREVO_LAYERS_TEST_DIR="${CMAKE_CURRENT_LIST_DIR}")
+# The tests' local web server script (the test files that start it).
+set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/bkg_map_download_test.cpp PROPERTIES
+  COMPILE_DEFINITIONS "MAREVO_HTTP_STUB=\"${PROJECT_SOURCE_DIR}/tests/support/http_stub.py\"")

@@ -550,8 +550,7 @@ TEST_F(EditViewTest, AnActiveIndexLoadsTheOtherFilesNearTheDocument) {
 TEST_F(EditViewTest, BackgroundToggleLoadsThePlanAreaOrSwitchesOff) {
     CBkgMap& bkg = Context().m_bkgMap;
     View().OnCommand(618);
-    EXPECT_EQ(bkg.m_layerOn, 0); // no source can load yet
-    bkg.m_layerOn = 1;
+    EXPECT_EQ(bkg.m_layerOn, 1); // the chart-card source is ready at once
     bkg.m_loadError = 1;
     View().OnCommand(618);
     EXPECT_EQ(bkg.m_layerOn, 0);

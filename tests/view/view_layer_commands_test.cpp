@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <cmath>
+#include <set>
 
 namespace {
 
@@ -159,9 +160,11 @@ TEST_F(LayerCommandsTest, TheToggleLoadsTheGridAreaSwitchesOffAndAsksAboutAnOffs
     EXPECT_EQ(Bkg().m_layerOn, 0);
     EXPECT_EQ(Bkg().m_redraw.load(), 1);
     EXPECT_EQ(m_loads.size(), 2u);
+    // The real loader: the chart-card source is ready at once.
     Bkg().m_loadBackgroundHook = nullptr;
+    Bkg().m_source = 0;
     m_view->OnBackgroundMap();
-    EXPECT_EQ(Bkg().m_layerOn, 0);
+    EXPECT_EQ(Bkg().m_layerOn, 1);
 
     // Without an origin nothing loads; the Ctrl latch opens the dialog instead.
     m_view->m_originValid = 0;
@@ -345,7 +348,13 @@ TEST_F(ImgLayerTest, TheImageIsStoredAtItsLevelWithTheSymbolFileAndTheSourceRest
     }
     EXPECT_EQ(m_coverageSources, (std::vector<int>{13, 13, 13}));
     EXPECT_EQ(m_storedArea.aux2, 60.0);
-    EXPECT_EQ(Bkg().m_mapImage.format(), QImage::Format_Indexed8); // reduced to a palette
+    { // reduced to at most 240 colours
+        std::set<QRgb> colours;
+        const QImage& image = Bkg().m_mapImage;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) colours.insert(image.pixel(x, y));
+        EXPECT_LE(colours.size(), 240u);
+    }
     QFile symbols(m_card + QStringLiteral("/mvsymls2.bin"));
     ASSERT_TRUE(symbols.open(QIODevice::ReadOnly));
     EXPECT_EQ(symbols.readAll(), QByteArray("SYMBOLS\x01\x02", 9));

@@ -887,3 +887,26 @@ struct BackgroundMapCorpus {
 } g_backgroundMapCorpus;
 
 } // namespace
+
+// ---- Web answers of the background map's tile services ----
+
+namespace {
+
+void TileAnswers() {
+    PutText("tile_answer", "metadata.xml",
+            "<?xml version=\"1.0\"?>\n<Response><ImageryMetadata>\n<ImageUrl>http://e.example/"
+            "tiles/a{quadkey}.jpeg?g=1234&amp;mkt={culture}</ImageUrl>\n</ImageryMetadata>"
+            "</Response>\n");
+    PutText("tile_answer", "html.txt", "<html><body>Not found</body></html>\n");
+    Put("tile_answer", "png_start.bin",
+        Bytes{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'});
+    PutText("tile_answer", "other.bin", "X-error: not an image");
+}
+
+struct TileAnswerCorpus {
+    ~TileAnswerCorpus() {
+        if (!g_root.isEmpty()) TileAnswers();
+    }
+} g_tileAnswerCorpus;
+
+} // namespace

@@ -1,0 +1,110 @@
+#!/usr/bin/env python3
+"""A local web server for the tests: binds 127.0.0.1 on a free port and prints it.
+
+Paths (the first component chooses the answer):
+  /tiles/<z>/<x>/<y>.png      a solid 256x256 PNG whose colour follows from z, x, y
+  /zyx/<z>/<y>/<x>            the same tile, its row before its column
+  /slow/<z>/<x>/<y>.png       the same tile after --delay seconds
+  /html/...                   an HTML page
+  /x/...                      an answer starting with 'X'
+  /maps/api/staticmap?...     the bytes of --static
+  /REST/V1/Imagery/Metadata/Aerial?...   a metadata XML whose ImageUrl holds g=--generation
+  /missing/...                404
+Every request line is appended to --log.
+"""
+import argparse
+import http.server
+import ssl
+import struct
+import sys
+import time
+import zlib
+
+
+def tile_colour(z, x, y):
+    return ((z * 37 + x * 11) % 256, (x * 53 + y * 7) % 256, (y * 29 + z * 3) % 256)
+
+
+def png(width, height, rgb):
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
+
+    row = b"\x00" + bytes(rgb) * width
+    raw = row * height
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
+            + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
+
+
+class Handler(http.server.BaseHTTPRequestHandler):
+    protocol_version = "HTTP/1.0"
+
+    def log_message(self, *args):
+        pass
+
+    def answer(self, body, kind="application/octet-stream", status=200):
+        self.send_response(status)
+        self.send_header("Content-Type", kind)
+        self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        self.wfile.write(body)
+
+    def do_GET(self):
+        opts = self.server.opts
+        if opts.log:
+            with open(opts.log, "a") as f:
+                f.write(self.path + " " + self.headers.get("User-Agent", "") + "\n")
+        parts = self.path.split("?")[0].strip("/").split("/")
+        head = parts[0]
+        try:
+            if head in ("tiles", "slow") and len(parts) == 4:
+                if head == "slow":
+                    time.sleep(opts.delay)
+                z, x, y = int(parts[1]), int(parts[2]), int(parts[3].split(".")[0])
+                return self.answer(png(256, 256, tile_colour(z, x, y)), "image/png")
+            if head == "zyx" and len(parts) == 4:
+                z, y, x = int(parts[1]), int(parts[2]), int(parts[3])
+                return self.answer(png(256, 256, tile_colour(z, x, y)), "image/png")
+        except ValueError:
+            return self.answer(b"bad", status=400)
+        if head == "html":
+            return self.answer(b"<html><body>Not here</body></html>", "text/html")
+        if head == "x":
+            return self.answer(b"X" + b"\x01" * 700)
+        if head == "maps" and opts.static:
+            with open(opts.static, "rb") as f:
+                return self.answer(f.read(), "image/jpeg")
+        if head == "REST":
+            xml = ("<?xml version=\"1.0\"?>\n<Response>\n<ResourceSets><ResourceSet><Resources>\n"
+                   "<ImageryMetadata>\n<ImageUrl>http://ecn.{subdomain}.tiles.example/tiles/"
+                   "a{quadkey}.jpeg?g=%s&amp;mkt={culture}</ImageUrl>\n</ImageryMetadata>\n"
+                   "</Resources></ResourceSet></ResourceSets>\n</Response>\n" % opts.generation)
+            return self.answer(xml.encode(), "text/xml")
+        self.answer(b"", status=404)
+
+
+def main():
+    p = argparse.ArgumentParser()
+    p.add_argument("--log")
+    p.add_argument("--static")
+    p.add_argument("--generation", default="1234")
+    p.add_argument("--delay", type=float, default=0.3)
+    p.add_argument("--cert")
+    p.add_argument("--key")
+    opts = p.parse_args()
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+    server.daemon_threads = True
+    server.opts = opts
+    if opts.cert:
+        context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+        context.load_cert_chain(opts.cert, opts.key)
+        server.socket = context.wrap_socket(server.socket, server_side=True)
+    print(server.server_address[1], flush=True)
+    try:
+        server.serve_forever()
+    except KeyboardInterrupt:
+        pass
+
+
+if __name__ == "__main__":
+    sys.exit(main())
