@@ -98,7 +98,7 @@ void CKelvorPCView::PaintBoat(render::PaintFrame& f) {
     const bool mosaic = MosaicShown(*this);
     if (!m_view3D.load()) {
         if (m_sideScan.m_fvReplayRunning.load() && mosaic) {
-            const CKvrData& pos = m_sideScan.m_fvReplayPos;
+            const CKvrData pos = m_sideScan.ReplayCursor(false);
             if (pos.quality != 0) {
                 dc.SelectObject(&m_overlayPenThick);
                 Path(dc, overlay::CourseChevron(LatLonToLocalRotated(pos, m_referencePos, s),

@@ -71,9 +71,9 @@ static CKvrData DrawingCentre(CKelvorPCView& v) {
     };
     if (!v.m_editMode) {
         if (v.m_browseMode == 1) return panned();
-        if (ss.m_fvReplayRunning.load() && ss.m_fvReplayPos.quality != 0 && !v.m_view3D.load() &&
-            MosaicShown(v))
-            return ss.m_fvReplayPaused.load() ? ss.m_fvPausedPos : ss.m_fvReplayPos;
+        if (ss.m_fvReplayRunning.load() && !v.m_view3D.load() && MosaicShown(v) &&
+            ss.ReplayCursor(false).quality != 0)
+            return ss.ReplayCursor();
         return v.m_currentPos;
     }
     const CKelvorPCDoc* doc = v.GetDocument();

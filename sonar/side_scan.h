@@ -438,6 +438,12 @@ public:
     //! Guards the mosaic canvas, the nearest-ping plane, the drawn window and m_mosaicExists.
     //! Taken after the view's lock, never before it; writers hold it per batch.
     mutable std::mutex m_mosaicLock;
+    //! The replay cursor, or while paused its paused copy if `pausedCopy`, read under
+    //! the lock above; never called holding it.
+    CKvrData ReplayCursor(bool pausedCopy = true) const {
+        std::lock_guard lock(m_mosaicLock);
+        return pausedCopy && m_fvReplayPaused.load() ? m_fvPausedPos : m_fvReplayPos;
+    }
 
 private:
     std::thread m_drawThread;

@@ -386,7 +386,7 @@ void StartChartDrag(V& v, IntPoint p) {
             CKelvorPCDoc* doc = v.GetDocument();
             const CSideScan& ss = v.m_sideScan;
             if (ss.m_fvReplayRunning && MosaicShown(v)) {
-                v.m_panRef = ss.m_fvReplayPaused ? ss.m_fvPausedPos : ss.m_fvReplayPos;
+                v.m_panRef = ss.ReplayCursor();
             } else if (v.m_editMode && doc && v.m_editIndex >= 0 &&
                        v.m_editIndex < doc->m_soundings.GetSize()) {
                 const CBvData& s = doc->m_soundings[v.m_editIndex];

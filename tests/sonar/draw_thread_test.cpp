@@ -526,6 +526,33 @@ TEST_F(DrawThread, AStopEndsTheRunWithinOnePauseAndLeavesItsFlagsCleared) {
     EXPECT_EQ(s.m_runPings, 1);
 }
 
+TEST_F(DrawThread, TheChartReadsTheReplayCursorWhileTheRunMovesIt) {
+    SideScanOptions o;
+    o.pings = 300;
+    o.writeStbd = false;
+    const QString dat = Recording(o);
+    centre = CentreOf(o);
+    s.m_files = {dat};
+    s.m_directReplay = 1;
+    s.m_replaySpeed = 100;
+    s.m_fvReplayRunning = 1;
+    s.m_sleeper = [](int) {};
+    s.StartRun(rows, kGrid, &centre, 1, CSideScan::RunPriority::Normal);
+    int seen = 0;
+    int last = -1;
+    while (s.m_drawRunning.load()) {
+        const CKvrData c = s.ReplayCursor(false);
+        if (c.quality == 0) continue;
+        ++seen;
+        EXPECT_GE(c.attr, 0);
+        EXPECT_LT(c.attr, c.quality);
+        EXPECT_GE(c.attr, last) << "the cursor runs forward";
+        last = c.attr;
+    }
+    s.StopDrawingThread();
+    EXPECT_GT(seen, 0);
+}
+
 TEST_F(DrawThread, AStopRequestBeforeAFileLeavesItUndrawn) {
     SideScanOptions o;
     const QString dat = Recording(o);
