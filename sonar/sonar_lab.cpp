@@ -3,10 +3,14 @@
 #include "platform/archive.h"
 #include "platform/clock.h"
 #include "platform/profile.h"
+#include "platform/prompts.h"
+#include "platform/random_access_file.h"
+#include "platform/safe_file_writer.h"
 #include "sonar/bottom_detector.h"
 #include "sonar/side_scan_math.h"
 #include "waypoints/waypoints.h"
 
+#include <QDateTime>
 #include <QFileInfo>
 #include <algorithm>
 #include <cmath>
@@ -17,6 +21,94 @@ namespace {
 const QString kSection = QStringLiteral("Version 1.0");
 constexpr int kHeaderMax = 152;
 constexpr uint32_t kSampleMax = son::kImagingMaxSamples;
+constexpr uint32_t kTrailerMark = 0x7FFFFF7Fu;
+
+uint32_t BigEndian32(const uint8_t* p) {
+    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
+}
+
+uint32_t LittleEndian32(const uint8_t* p) {
+    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
+}
+
+void PutLittleEndian32(uint8_t* p, uint32_t v) {
+    for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+//! One record of an FV channel read in turn: its header fields and samples.
+struct FvReader {
+    const platform::RandomAccessFile& file;
+    int headerLength;
+    int countOffset;
+    int64_t pos = 0;
+    uint8_t header[kHeaderMax] = {};
+    int32_t time = 0;
+    uint32_t count = 0;
+    std::vector<uint8_t> samples = std::vector<uint8_t>(kSampleMax);
+
+    bool NextHeader() {
+        if (file.ReadAt(pos, header, size_t(headerLength)) != size_t(headerLength)) return false;
+        pos += headerLength;
+        time = static_cast<int32_t>(BigEndian32(header + 10));
+        count = BigEndian32(header + countOffset);
+        return true;
+    }
+    bool SkipSamples() {
+        pos += count;
+        return pos <= file.Size();
+    }
+    bool ReadSamples() {
+        if (file.ReadAt(pos, samples.data(), count) != count) return false;
+        pos += count;
+        return true;
+    }
+};
+
+} // namespace
+
+namespace sonarlab {
+
+PvBuild BuildPvFromFv(const platform::RandomAccessFile& fv2, const platform::RandomAccessFile& fv3,
+                      const std::function<bool(const uint8_t*, size_t)>& sink) {
+    uint8_t first[son::kLayoutProbeBytes];
+    if (fv2.ReadAt(0, first, sizeof first) != sizeof first) return PvBuild::Failed;
+    // Both channels of one recording share the layout of FV-2's first record.
+    const son::RecordLayout layout = son::ImagingLayout(first);
+    FvReader a{fv2, layout.headerLength, layout.sampleCountOffset};
+    FvReader b{fv3, layout.headerLength, layout.sampleCountOffset};
+    if (!a.NextHeader() || !b.NextHeader()) return PvBuild::Failed;
+    if (a.count > kSampleMax || b.count > kSampleMax) return PvBuild::Failed;
+    while (a.time > b.time) { // signed: FV-3 pings older than FV-2's first are dropped
+        if (!b.SkipSamples() || !b.NextHeader()) return PvBuild::Failed;
+        if (b.count > kSampleMax) return PvBuild::Failed;
+    }
+    if (!a.ReadSamples() || !b.ReadSamples()) return PvBuild::Failed;
+    const bool trailer = a.count >= 12 && LittleEndian32(a.samples.data() + a.count - 12) == kTrailerMark &&
+                         LittleEndian32(a.samples.data() + a.count - 4) == kTrailerMark;
+    while (a.count == b.count) {
+        if (!sink(a.header, size_t(layout.headerLength))) return PvBuild::WriteFailed;
+        const uint32_t kept = trailer ? std::min<uint32_t>(12, a.count) : 0;
+        const uint32_t k = a.count - kept;
+        for (uint32_t i = 0; i < k; ++i)
+            a.samples[i] = static_cast<uint8_t>((unsigned(a.samples[i]) + b.samples[i]) / 2);
+        if (!sink(a.samples.data(), a.count)) return PvBuild::WriteFailed;
+        if (!a.NextHeader() || !b.NextHeader()) break;
+        if (a.count > kSampleMax || b.count > kSampleMax) break;
+        if (!a.ReadSamples() || !b.ReadSamples()) break;
+    }
+    return PvBuild::Done;
+}
+
+QString BackupName(const QString& path, int64_t seconds) {
+    const QDateTime t = QDateTime::fromSecsSinceEpoch(seconds);
+    const QString stamp = t.toString(QStringLiteral("'_bak'yyyyMMdd'_'HHmmss"));
+    const qsizetype cut = std::max<qsizetype>(0, path.size() - 4);
+    return path.left(cut) + stamp + path.mid(cut);
+}
+
+} // namespace sonarlab
+
+namespace {
 
 } // namespace
 
@@ -526,5 +618,138 @@ bool CSonarLab::OnSyncMessage(uint32_t wParam, uint32_t lParam) {
     }
     if (m_firstPing == oldFirst && m_syncMarker == oldMarker) return false;
     m_syncPending = 1;
+    return true;
+}
+
+// ---- Writing into channel files ----
+
+platform::Prompts& CSonarLab::Prompts() {
+    return m_prompts ? *m_prompts : platform::Prompts::Default();
+}
+
+bool CSonarLab::WriteTrailers(const std::function<void(int, uint8_t*)>& trailer) {
+    m_file.close();
+    QFile rw(m_path);
+    bool ok = rw.open(QIODevice::ReadWrite);
+    if (!ok) {
+        Prompts().MessageBox(QStringLiteral("The file %1 could not be opened for writing; "
+                                            "nothing was saved.")
+                                 .arg(m_path),
+                             QStringLiteral("Marevo"), platform::MB_OK | platform::MB_ICONEXCLAMATION);
+    } else {
+        int64_t end = 0;
+        for (int i = 0; i < m_pingCount && ok; ++i) {
+            end += m_headerLength + int64_t(m_pings[i].attr);
+            uint8_t bytes[12];
+            trailer(i, bytes);
+            ok = rw.seek(end - 12) && rw.write(reinterpret_cast<const char*>(bytes), 12) == 12;
+        }
+        if (ok) ok = rw.flush();
+        rw.close();
+        if (!ok)
+            Prompts().MessageBox(QStringLiteral("Writing into the file %1 failed; the depths "
+                                                "may be saved only in part.")
+                                     .arg(m_path),
+                                 QStringLiteral("Marevo"),
+                                 platform::MB_OK | platform::MB_ICONEXCLAMATION);
+    }
+    m_file.setFileName(m_path);
+    if (!m_file.open(QIODevice::ReadOnly))
+        Prompts().MessageBox(QStringLiteral("The file %1 could not be opened again.").arg(m_path),
+                             QStringLiteral("Marevo"), platform::MB_OK | platform::MB_ICONEXCLAMATION);
+    return ok;
+}
+
+bool CSonarLab::Save() {
+    if (!HasData()) return false;
+    if (m_noUpdatedDepth) {
+        const int answer = Prompts().MessageBox(
+            QStringLiteral("Saving will add data to the original file.\r\nThis change cannot be "
+                           "fully undone.\r\nDo you want to create a backup copy?"),
+            QStringLiteral("Copy File?"), platform::MB_YESNO | platform::MB_ICONEXCLAMATION);
+        if (answer == platform::IDYES) {
+            const QString backup = sonarlab::BackupName(m_path, m_clock->Now());
+            // QFile::copy never replaces an existing file.
+            if (!QFile::copy(m_path, backup)) {
+                Prompts().MessageBox(QStringLiteral("The backup copy %1 could not be made; the "
+                                                    "file %2 was not changed.")
+                                         .arg(backup, m_path),
+                                     QStringLiteral("Marevo"),
+                                     platform::MB_OK | platform::MB_ICONEXCLAMATION);
+                return false;
+            }
+        }
+        m_noUpdatedDepth = 0;
+    }
+    const bool ok = WriteTrailers([this](int i, uint8_t* bytes) {
+        const float depth = static_cast<float>(m_pings[i].aux1);
+        uint32_t bits;
+        std::memcpy(&bits, &depth, sizeof bits);
+        PutLittleEndian32(bytes, kTrailerMark);
+        PutLittleEndian32(bytes + 4, bits);
+        PutLittleEndian32(bytes + 8, kTrailerMark);
+    });
+    if (ok) m_edited = 0;
+    return ok;
+}
+
+bool CSonarLab::RemoveUpdatedDepth() {
+    if (!HasData()) return false;
+    const bool ok = WriteTrailers([](int, uint8_t* bytes) { std::memset(bytes, 0, 12); });
+    if (!ok) return false;
+    for (CKvrData& p : m_pings) p.aux1 = p.depth;
+    m_edited = 0;
+    return true;
+}
+
+bool CSonarLab::CreatePVFromFV() {
+    const QString prefix = m_path.left(std::max<qsizetype>(0, m_path.size() - 5));
+    const QString fv2 = prefix + QStringLiteral("2.SON");
+    const QString fv3 = prefix + QStringLiteral("3.SON");
+    const QString pv = prefix + QStringLiteral("PV.SON");
+    const bool havePv = QFileInfo::exists(pv);
+    const auto open = [this](const QString& path) {
+        if (m_openSonarDocument) m_openSonarDocument(path);
+    };
+    if (!QFileInfo::exists(fv2) || !QFileInfo::exists(fv3)) {
+        if (!havePv) {
+            Prompts().MessageBox(
+                QStringLiteral("The FV channels (2&3) do not exist, cannot generate PV."));
+            return false;
+        }
+        open(pv);
+        return false;
+    }
+    if (havePv &&
+        Prompts().MessageBox(QStringLiteral("The PV channel already exists, recreate it?"),
+                             QStringLiteral("FV2PV"),
+                             platform::MB_YESNO | platform::MB_ICONEXCLAMATION) != platform::IDYES) {
+        open(pv);
+        return true;
+    }
+    const auto fail = [&](const QString& why) {
+        Prompts().MessageBox(QStringLiteral("The PV channel %1 could not be made from %2 and "
+                                            "%3: %4")
+                                 .arg(pv, fv2, fv3, why),
+                             QStringLiteral("FV2PV"), platform::MB_OK | platform::MB_ICONEXCLAMATION);
+        return false;
+    };
+    platform::RandomAccessFile a, b;
+    if (!a.Open(fv2.toStdString()) || !b.Open(fv3.toStdString()))
+        return fail(QStringLiteral("an FV channel cannot be opened."));
+    platform::SafeFileWriter writer(pv);
+    if (!writer.Open()) return fail(writer.ErrorString());
+    const sonarlab::PvBuild result = sonarlab::BuildPvFromFv(
+        a, b, [&](const uint8_t* data, size_t n) { return platform::WriteAll(writer.Fd(), data, n); });
+    if (result == sonarlab::PvBuild::Failed) {
+        writer.Discard();
+        return fail(QStringLiteral("the FV channels are too short or damaged."));
+    }
+    if (result == sonarlab::PvBuild::WriteFailed) {
+        writer.Discard();
+        return fail(QStringLiteral("the file cannot be written."));
+    }
+    if (!writer.Commit()) return fail(writer.ErrorString());
+    open(pv);
     return true;
 }

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class CArchive;
@@ -21,7 +22,31 @@ class WaypointManagerHost;
 namespace platform {
 class Clock;
 class Profile;
+class Prompts;
+class RandomAccessFile;
 } // namespace platform
+
+namespace sonarlab {
+
+//! How a PV channel build from the two FV channels ended.
+enum class PvBuild {
+    Done,   //!< paired until a count differed or a file ended (perhaps no pair at all)
+    Failed, //!< a header, the first samples or the first counts could not be read
+    WriteFailed,
+};
+
+//! Averages the FV-2 and FV-3 channels ping by ping into `sink` (the PV channel's bytes): FV-3
+//! pings older than FV-2's first are skipped, each PV ping keeps the FV-2 header and its
+//! corrected-depth trailer (decided on the first FV-2 ping) and holds floor((a + b) / 2) of the
+//! samples before it. Stops at the first pair whose counts differ or at the end of either file.
+PvBuild BuildPvFromFv(const platform::RandomAccessFile& fv2, const platform::RandomAccessFile& fv3,
+                      const std::function<bool(const uint8_t*, size_t)>& sink);
+
+//! The backup copy's name for `path` at local time `seconds` since 1970:
+//! "<path less 4>_bakYYYYMMDD_hhmmss<last 4>".
+QString BackupName(const QString& path, int64_t seconds);
+
+} // namespace sonarlab
 
 class CSonarLab {
 public:
@@ -84,6 +109,22 @@ public:
     //! The announcement of this window's position (wParam).
     uint32_t SyncPosition() const;
 
+    // ---- Writing into channel files ----
+    //! Writes every ping's current depth as the corrected-depth trailer of its sample block, after
+    //! offering a backup copy (once per opening). False, with a message, when nothing was written.
+    bool Save();
+    //! Zeroes every ping's trailer; current depths become the recorded ones. False, with a
+    //! message, when nothing was written.
+    bool RemoveUpdatedDepth();
+    //! Builds the recording's PV channel from its two FV channels and opens it through
+    //! m_openSonarDocument (or opens the existing one). True when a PV file was made or opened
+    //! instead.
+    bool CreatePVFromFV();
+    //! Opens a channel file in a new sonar-lab window (the application's; injected by the view).
+    std::function<void(const QString&)> m_openSonarDocument;
+    //! Where questions and failures go (the program's dialogs when null).
+    platform::Prompts* m_prompts = nullptr;
+
     //! Byte offset of ping i's samples in the file.
     int64_t SampleOffset(int i) const;
 
@@ -145,6 +186,10 @@ private:
     void ClampTop();
     void ClampFirstPing();
     void OpenManagerOn(int entry);
+    //! Writes `trailer(i)` over the last 12 bytes of every ping's samples through a read-write
+    //! handle; reports and returns false when the file cannot be opened or written.
+    bool WriteTrailers(const std::function<void(int, uint8_t*)>& trailer);
+    platform::Prompts& Prompts();
 
     platform::Profile* m_profile;
     platform::Clock* m_clock;
