@@ -216,7 +216,8 @@ bool CSonarLab::OpenSonarFile(const QString& path, bool miniMapSwitch) {
     return false;
 }
 
-void CSonarLab::InitAfterOpen(CWaypoints* store) {
+void CSonarLab::InitAfterOpen(const CColorScale* palette, CWaypoints* store) {
+    m_palette = palette;
     m_lowFrequency = m_frequencyKHz <= 250;
     m_waypoints = store;
     m_autoScale = 1;

@@ -16,6 +16,7 @@
 #include <vector>
 
 class CArchive;
+struct CColorScale;
 class CWaypoints;
 class WaypointManagerHost;
 
@@ -67,9 +68,9 @@ public:
     //! Loads the ping list of the channel file; false when it cannot be opened, is shorter than
     //! 62 bytes or holds 4 pings or fewer. The file stays open read-only on success.
     bool OpenSonarFile(const QString& path, bool miniMapSwitch);
-    //! Resets the view state, measures the track for the mini map and collects the waypoints
-    //! around it from `store` (may be null).
-    void InitAfterOpen(CWaypoints* store);
+    //! Keeps the echogram's palette, resets the view state, measures the track for the mini map
+    //! and collects the waypoints around it from `store` (the application's; may be null).
+    void InitAfterOpen(const CColorScale* palette, CWaypoints* store);
     bool HasData() const { return m_pingCount > 0; }
     bool IsChannel004() const;
     //! True reads, false writes "SonarLabSensitivity", "SonarLabContrast", "SonarLabShowMiniMap".
@@ -129,6 +130,7 @@ public:
     int64_t SampleOffset(int i) const;
 
     // ---- State ----
+    const CColorScale* m_palette = nullptr;
     QFile m_file;
     QString m_path;
     CKvrDataArray m_pings;

@@ -62,7 +62,7 @@ protected:
     std::unique_ptr<CSonarLab> Opened(const Bytes& bytes, int width = 1000) {
         auto lab = Lab();
         EXPECT_TRUE(lab->OpenSonarFile(Write(bytes), true));
-        lab->InitAfterOpen(nullptr);
+        lab->InitAfterOpen(nullptr, nullptr);
         lab->m_imageHeight = 300;
         lab->SetAreaWidth(width);
         return lab;
@@ -275,7 +275,7 @@ TEST_F(SonarLabTest, WaypointsWithinTwoAndAHalfMetresLieOnTheTrack) {
     store.m_positions.Add(sidescan::LocalToLatLon(last, 0.0, 2.4, 0.0)); // north of the last
     store.m_positions.Add(sidescan::LocalToLatLon(last, 0.0, 2.6, 0.0));
     store.m_positions.Add(sidescan::LocalToLatLon(mid, 0.0, 5000.0, 0.0)); // far away
-    lab->InitAfterOpen(&store);
+    lab->InitAfterOpen(nullptr, &store);
     EXPECT_EQ(lab->m_hasTrack, 1);
     ASSERT_EQ(lab->m_trackWaypoints.GetSize(), 3);
     EXPECT_EQ(lab->m_offTrackCount, 2);
@@ -293,7 +293,7 @@ TEST_F(SonarLabTest, DoubleClickOpensTheManagerOnAnOnTrackWaypoint) {
     CWaypoints store;
     store.m_positions.Add(lab->m_pings[12]);
     store.m_lines.append(QStringLiteral("W"));
-    lab->InitAfterOpen(&store);
+    lab->InitAfterOpen(nullptr, &store);
     lab->m_imageHeight = 300;
     lab->SetAreaWidth(30);
     lab->m_metric = 0;

@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (static_cast<size_t>(lab.m_pingCount) * 67 > size || lab.m_pingCount < 5) std::abort();
     for (const CKvrData& p : lab.m_pings)
         if (p.attr < 12 || static_cast<uint32_t>(p.attr) > son::kImagingMaxSamples) std::abort();
-    lab.InitAfterOpen(nullptr);
+    lab.InitAfterOpen(nullptr, nullptr);
     lab.SetAreaWidth(3);
     lab.m_firstPing = lab.m_pingCount / 2;
     lab.SetAreaWidth(3);
