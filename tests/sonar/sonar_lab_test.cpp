@@ -412,3 +412,45 @@ TEST_F(SonarLabTest, SettingsRoundTrip) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SonarLabTest, ThumbPanAndScrollBarClicks) {
+    auto lab = Opened(synthetic::SonFile(synthetic::kSon67, Pings(300, 60)), 100);
+    lab->m_scrollBarHeight = 16;
+    lab->m_thumbX = 50;
+    lab->m_playing = 1;
+    ASSERT_TRUE(lab->OnLButtonDown(52, 295, false));
+    EXPECT_EQ(lab->m_thumbDragging, 1);
+    EXPECT_EQ(lab->m_playing, 0);
+    lab->DragTo(62, 295);
+    EXPECT_EQ(lab->m_firstPing, 10 * 200 / 44);
+    lab->DragTo(2000, 295);
+    EXPECT_EQ(lab->m_firstPing, 200);
+    EXPECT_FALSE(lab->OnLButtonUp(2000, 295));
+    lab->DragTo(62, 295); // the drag has ended
+    EXPECT_EQ(lab->m_firstPing, 200);
+    // A pan moves the pings with the pointer and the depth up to 0 at most.
+    lab->m_firstPing = 45;
+    lab->m_topDepth = 0.5;
+    lab->m_metresPerPixel = 0.05;
+    ASSERT_TRUE(lab->OnLButtonDown(50, 100, false));
+    lab->DragTo(40, 104);
+    EXPECT_EQ(lab->m_firstPing, 55);
+    EXPECT_DOUBLE_EQ(lab->m_topDepth, 0.3);
+    lab->DragTo(40, 200);
+    EXPECT_EQ(lab->m_topDepth, 0.0);
+    lab->OnLButtonUp(40, 200);
+    // Clicks on the strip: left of the thumb pages back, the square at the end plays.
+    EXPECT_FALSE(lab->OnLButtonDown(10, 295, false));
+    lab->OnLButtonUp(12, 293);
+    EXPECT_EQ(lab->m_firstPing, 0);
+    lab->OnLButtonDown(90, 295, false);
+    lab->OnLButtonUp(90, 295);
+    EXPECT_EQ(lab->m_playing, 1);
+    lab->OnLButtonDown(70, 295, false);
+    lab->OnLButtonUp(70, 295); // playing: no paging
+    EXPECT_EQ(lab->m_firstPing, 0);
+}
+
+} // namespace
