@@ -250,8 +250,7 @@ double CBottomDetector::MedianOfFive(int ring) {
 double CBottomDetector::AddPing(const uint8_t* samples, int count, int start, double range,
                                 int reversed, int average) {
     if (m_tracker) {
-        const double d = m_tracker(samples, count, range);
-        m_lastDepth = d >= 0.1 ? d : 0.0;
+        m_lastDepth = m_tracker(samples, count, range);
         return m_lastDepth;
     }
     const int slot = m_ringIndex;

@@ -56,7 +56,7 @@ public:
                    int average);
     //! The median of the coarse (0) or refined (1) ring.
     double MedianOfFive(int ring);
-    //! Replaces the tracking by `tracker` (a test's); its result below 0.1 m counts as none (0).
+    //! Replaces the tracking by `tracker` (a test's).
     void SetTracker(Tracker tracker) { m_tracker = std::move(tracker); }
 
     double m_lastDepth = 0.0;
