@@ -46,7 +46,9 @@ double FrameDepth(CEnetSonarBuffer& buffer) {
     }
     const int c = buffer.m_frameLength;
     const uint8_t* samples = buffer.Data() + buffer.m_mark + kMarkToSamples;
-    return buffer.m_bottomDetector.AddPing(samples, c, 0, c * 750.0 * 0.000026, 0, 1);
+    // The tracker hands back its shallow estimate unrefined; below 0.1 m there is no bottom.
+    const double d = buffer.m_bottomDetector.AddPing(samples, c, 0, c * 750.0 * 0.000026, 0, 1);
+    return d >= 0.1 ? d : 0.0;
 }
 
 void UpdateBottomType(CEnetSonarBuffer& buffer, double depth, bool saltWater, double globalGain) {

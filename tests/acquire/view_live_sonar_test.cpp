@@ -98,6 +98,14 @@ TEST_F(LiveSonarTest, FramesWithoutDepthWaitThirtyOneFramesForTheDetector) {
     EXPECT_EQ(detectorCalls, 2);
 }
 
+TEST_F(LiveSonarTest, ADetectedDepthBelowTenCentimetresIsNoDepth) {
+    detected = 0.05; // the tracker's unrefined shallow estimate
+    for (int i = 0; i < 32; ++i) Ping2D(0.0f);
+    EXPECT_EQ(detectorCalls, 1);
+    EXPECT_EQ(view->m_enetLink.m_sonar2D.m_currentDepth, 0.0f);
+    EXPECT_EQ(Samples(), 0);
+}
+
 TEST_F(LiveSonarTest, DepthOutsideTheRangeStopsTheCallsFrames) {
     for (float bad : {900.0f, -2.0f, std::numeric_limits<float>::quiet_NaN()}) {
         const int before = Samples();

@@ -168,6 +168,37 @@ void SonarFiles() {
     survey.layout = synthetic::kSon152;
     Put("side_scan_track", "stbd152_no_trailer.son",
         Prefixed(2, synthetic::SideScanChannel(survey, 1)));
+    {
+        // The sonar lab: a channel file of the survey, and its two sides as an FV pair.
+        synthetic::SideScanOptions lab;
+        lab.pings = 6;
+        lab.samples = 60;
+        lab.trailerEvery = 2;
+        lab.unpositionedFrom = 2;
+        lab.unpositionedCount = 1;
+        lab.targetPing = 3;
+        lab.targetRange = 0.5;
+        Put("sonar_lab_file", "survey67.son", synthetic::SideScanChannel(lab, 0));
+        lab.layout = synthetic::kSon72;
+        Put("sonar_lab_file", "survey72.son", synthetic::SideScanChannel(lab, 1));
+        lab.layout = synthetic::kSon67;
+        lab.pings = 5;
+        lab.samples = 30;
+        lab.stbdLead = 1;
+        const auto fvPair = [&] {
+            const Bytes two = synthetic::SideScanChannel(lab, 0);
+            Bytes pair{static_cast<uint8_t>(two.size()), static_cast<uint8_t>(two.size() >> 8)};
+            pair.insert(pair.end(), two.begin(), two.end());
+            const Bytes three = synthetic::SideScanChannel(lab, 1);
+            pair.insert(pair.end(), three.begin(), three.end());
+            return pair;
+        };
+        Put("sonar_lab_pv", "fv_pair.bin", fvPair());
+        lab.layout = synthetic::kSon152;
+        lab.trailerEvery = 1;
+        lab.stbdLead = 0;
+        Put("sonar_lab_pv", "fv_pair152_trailers.bin", fvPair());
+    }
     survey.pings = 3;
     Put("side_scan_track", "one_byte.xtf", Prefixed(1, synthetic::SideScanXtf(survey, 1)));
     Put("side_scan_track", "two_bytes.xtf", Prefixed(1, synthetic::SideScanXtf(survey, 2)));

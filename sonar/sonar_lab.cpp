@@ -1,0 +1,756 @@
+#include "sonar/sonar_lab.h"
+
+#include "platform/archive.h"
+#include "platform/clock.h"
+#include "platform/profile.h"
+#include "platform/prompts.h"
+#include "platform/random_access_file.h"
+#include "platform/safe_file_writer.h"
+#include "sonar/bottom_detector.h"
+#include "sonar/side_scan_math.h"
+#include "waypoints/waypoints.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+const QString kSection = QStringLiteral("Version 1.0");
+constexpr int kHeaderMax = 152;
+constexpr uint32_t kSampleMax = son::kImagingMaxSamples;
+constexpr uint32_t kTrailerMark = 0x7FFFFF7Fu;
+
+uint32_t BigEndian32(const uint8_t* p) {
+    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
+}
+
+uint32_t LittleEndian32(const uint8_t* p) {
+    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
+}
+
+void PutLittleEndian32(uint8_t* p, uint32_t v) {
+    for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+//! One record of an FV channel read in turn: its header fields and samples.
+struct FvReader {
+    const platform::RandomAccessFile& file;
+    int headerLength;
+    int countOffset;
+    int64_t pos = 0;
+    uint8_t header[kHeaderMax] = {};
+    int32_t time = 0;
+    uint32_t count = 0;
+    std::vector<uint8_t> samples = std::vector<uint8_t>(kSampleMax);
+
+    bool NextHeader() {
+        if (file.ReadAt(pos, header, size_t(headerLength)) != size_t(headerLength)) return false;
+        pos += headerLength;
+        time = static_cast<int32_t>(BigEndian32(header + 10));
+        count = BigEndian32(header + countOffset);
+        return true;
+    }
+    bool SkipSamples() {
+        pos += count;
+        return pos <= file.Size();
+    }
+    bool ReadSamples() {
+        if (file.ReadAt(pos, samples.data(), count) != count) return false;
+        pos += count;
+        return true;
+    }
+};
+
+} // namespace
+
+namespace sonarlab {
+
+PvBuild BuildPvFromFv(const platform::RandomAccessFile& fv2, const platform::RandomAccessFile& fv3,
+                      const std::function<bool(const uint8_t*, size_t)>& sink) {
+    uint8_t first[son::kLayoutProbeBytes];
+    if (fv2.ReadAt(0, first, sizeof first) != sizeof first) return PvBuild::Failed;
+    // Both channels of one recording share the layout of FV-2's first record.
+    const son::RecordLayout layout = son::ImagingLayout(first);
+    FvReader a{fv2, layout.headerLength, layout.sampleCountOffset};
+    FvReader b{fv3, layout.headerLength, layout.sampleCountOffset};
+    if (!a.NextHeader() || !b.NextHeader()) return PvBuild::Failed;
+    if (a.count > kSampleMax || b.count > kSampleMax) return PvBuild::Failed;
+    while (a.time > b.time) { // signed: FV-3 pings older than FV-2's first are dropped
+        if (!b.SkipSamples() || !b.NextHeader()) return PvBuild::Failed;
+        if (b.count > kSampleMax) return PvBuild::Failed;
+    }
+    if (!a.ReadSamples() || !b.ReadSamples()) return PvBuild::Failed;
+    const bool trailer = a.count >= 12 && LittleEndian32(a.samples.data() + a.count - 12) == kTrailerMark &&
+                         LittleEndian32(a.samples.data() + a.count - 4) == kTrailerMark;
+    while (a.count == b.count) {
+        if (!sink(a.header, size_t(layout.headerLength))) return PvBuild::WriteFailed;
+        const uint32_t kept = trailer ? std::min<uint32_t>(12, a.count) : 0;
+        const uint32_t k = a.count - kept;
+        for (uint32_t i = 0; i < k; ++i)
+            a.samples[i] = static_cast<uint8_t>((unsigned(a.samples[i]) + b.samples[i]) / 2);
+        if (!sink(a.samples.data(), a.count)) return PvBuild::WriteFailed;
+        if (!a.NextHeader() || !b.NextHeader()) break;
+        if (a.count > kSampleMax || b.count > kSampleMax) break;
+        if (!a.ReadSamples() || !b.ReadSamples()) break;
+    }
+    return PvBuild::Done;
+}
+
+QString BackupName(const QString& path, int64_t seconds) {
+    const QDateTime t = QDateTime::fromSecsSinceEpoch(seconds);
+    const QString stamp = t.toString(QStringLiteral("'_bak'yyyyMMdd'_'HHmmss"));
+    const qsizetype cut = std::max<qsizetype>(0, path.size() - 4);
+    return path.left(cut) + stamp + path.mid(cut);
+}
+
+} // namespace sonarlab
+
+namespace {
+
+} // namespace
+
+CSonarLab::CSonarLab(platform::Profile* profile, platform::Clock* clock)
+    : m_samples(kSampleMax + kHeaderMax, 0),
+      m_profile(profile ? profile : &platform::Profile::App()),
+      m_clock(clock ? clock : &platform::Clock::System()) {
+    LoadSaveSettings(true);
+}
+
+CSonarLab::~CSonarLab() = default;
+
+void CSonarLab::LoadSaveSettings(bool load) {
+    if (load) {
+        m_sensitivity = m_profile->GetProfileInt(kSection, QStringLiteral("SonarLabSensitivity"), 50);
+        m_contrast = m_profile->GetProfileInt(kSection, QStringLiteral("SonarLabContrast"), 50);
+        m_miniMapAtOpen =
+            m_profile->GetProfileInt(kSection, QStringLiteral("SonarLabShowMiniMap"), 1) == 1;
+    } else {
+        m_profile->WriteProfileInt(kSection, QStringLiteral("SonarLabSensitivity"), m_sensitivity);
+        m_profile->WriteProfileInt(kSection, QStringLiteral("SonarLabContrast"), m_contrast);
+        m_profile->WriteProfileInt(kSection, QStringLiteral("SonarLabShowMiniMap"),
+                                   m_miniMapAtOpen ? 1 : 0);
+    }
+}
+
+bool CSonarLab::IsChannel004() const { return m_path.indexOf(QStringLiteral("004."), 1) > 0; }
+
+bool CSonarLab::OpenSonarFile(const QString& path, bool miniMapSwitch) {
+    m_miniMapAtOpen = miniMapSwitch ? 1 : 0;
+    m_path = path;
+    m_noUpdatedDepth = 1;
+    m_pings.RemoveAll();
+    m_pingCount = 0;
+    if (m_file.isOpen()) m_file.close();
+    m_file.setFileName(path);
+    if (!m_file.open(QIODevice::ReadOnly)) return false;
+
+    // The window identity: the folder's bytes (with its slash) and the tick at opening.
+    const QByteArray folder = path.left(path.lastIndexOf(QLatin1Char('/')) + 1).toUtf8();
+    uint32_t sum = 0;
+    for (char c : folder) sum += static_cast<uint8_t>(c);
+    m_syncId = (sum << 16) | (m_clock->TickCount() & 0xFFFFu);
+
+    const QString stem = path.left(std::max<qsizetype>(0, path.size() - 5));
+    m_hasFvPair = QFileInfo::exists(stem + QStringLiteral("2.SON")) &&
+                  QFileInfo::exists(stem + QStringLiteral("3.SON"));
+
+    uint8_t first[son::kLayoutProbeBytes];
+    if (m_file.read(reinterpret_cast<char*>(first), sizeof first) !=
+        static_cast<qint64>(sizeof first)) {
+        m_file.close();
+        return false;
+    }
+    m_layout = son::ImagingLayout(first);
+    m_headerLength = m_layout.headerLength;
+    m_file.seek(0);
+
+    uint8_t header[kHeaderMax];
+    uint8_t trailer[12];
+    int64_t offset = 0;
+    while (m_file.seek(offset) &&
+           m_file.read(reinterpret_cast<char*>(header), m_headerLength) == m_headerLength) {
+        const son::RecordHeader h = son::ParseRecordHeader(header, m_layout);
+        CKvrData ping;
+        if (h.easting != 0 || h.northing != 0) {
+            int northing = h.northing, easting = h.easting;
+            sidescan::ConvertMercator(ping, northing, easting, true);
+        } else {
+            ping.lat = kNoPosition;
+            ping.lon = 0.0;
+        }
+        ping.quality = h.timeMs;
+        ping.depth = h.depthDm * 0.1;
+        if (m_pings.GetSize() == 0) m_frequencyKHz = h.frequency / 1000;
+        const uint32_t s = static_cast<uint32_t>(h.sampleCount);
+        if (s - 12u > kSampleMax - 12u) break;
+        const int64_t trailerAt = offset + m_headerLength + s - 12;
+        if (!m_file.seek(trailerAt) ||
+            m_file.read(reinterpret_cast<char*>(trailer), sizeof trailer) != 12)
+            break;
+        float updated = 0.0f;
+        if (son::TrailerDepth(trailer, sizeof trailer, &updated)) {
+            ping.aux1 = updated;
+            m_noUpdatedDepth = 0;
+        } else {
+            ping.aux1 = ping.depth == kNoDepth ? 0.0 : ping.depth;
+        }
+        ping.attr = static_cast<int32_t>(s);
+        ping.aux2 = s * kMetresPerSample;
+        m_pings.Add(ping);
+        offset += m_headerLength + static_cast<int64_t>(s);
+    }
+    m_file.seek(0);
+    m_pingCount = m_pings.GetSize();
+    if (m_pingCount > 4) {
+        m_firstPing = 0;
+        m_areaWidth = 0;
+        m_visibleCount = 0;
+        return true;
+    }
+    m_pings.RemoveAll();
+    m_pingCount = 0;
+    m_file.close();
+    return false;
+}
+
+void CSonarLab::InitAfterOpen(const CColorScale* palette, CWaypoints* store) {
+    m_palette = palette;
+    m_lowFrequency = m_frequencyKHz <= 250;
+    m_waypoints = store;
+    m_autoScale = 1;
+    m_playing = m_drawing = m_dragging = m_manualDraw = m_edited = m_hasTrack = 0;
+    m_showOriginal = m_showUpdated = 1;
+
+    double maxLat = -90.0, minLat = 90.0, maxLon = -180.0, minLon = 180.0;
+    int positioned = 0;
+    for (const CKvrData& p : m_pings) {
+        if (p.lat == kNoPosition) continue;
+        ++positioned;
+        maxLat = std::max(maxLat, p.lat);
+        minLat = std::min(minLat, p.lat);
+        maxLon = std::max(maxLon, p.lon);
+        minLon = std::min(minLon, p.lon);
+    }
+    if (positioned < 2) return;
+    m_hasTrack = 1;
+    m_mapCentre = CKvrData();
+    m_mapCentre.lat = maxLat;
+    m_mapCentre.lon = minLon;
+    CKvrData southEast = m_mapCentre;
+    southEast.lat = minLat;
+    southEast.lon = maxLon;
+    const IntPoint extent = sidescan::LatLonToLocal(southEast, m_mapCentre, 1.0);
+    m_mapCentre.attr = std::abs(extent.y);
+    m_mapCentre.quality = std::abs(extent.x);
+    const int larger = std::max(m_mapCentre.attr, m_mapCentre.quality);
+    // A track without extent (all pings at one place) gets one pixel per metre.
+    m_miniScale = larger > 0 ? 140.0 / larger : 1.0;
+    m_mapCentre.lat = (maxLat + minLat) / 2.0;
+    m_mapCentre.lon = (maxLon + minLon) / 2.0;
+    CollectTrackWaypoints();
+}
+
+void CSonarLab::CollectTrackWaypoints() {
+    m_trackWaypoints.RemoveAll();
+    m_offTrackCount = 0;
+    if (!m_waypoints) return;
+    const int range = static_cast<int>(80.0 / m_miniScale);
+    if (range <= 0) return;
+    m_waypoints->CollectAround(m_mapCentre, range);
+    for (int index : m_waypoints->m_visible)
+        if (index >= 0 && index < m_waypoints->m_positions.GetSize())
+            m_trackWaypoints.Add(m_waypoints->m_positions[index]);
+
+    CKvrDataArray off, on;
+    for (CKvrData w : m_trackWaypoints) {
+        int64_t best = 20000;
+        int bestPing = -1;
+        for (int i = 0; i < m_pingCount; ++i) {
+            if (m_pings[i].lat == kNoPosition) continue;
+            const IntPoint d = sidescan::LatLonToLocal(m_pings[i], w, 10.0);
+            if (std::abs(d.x) > 20) continue;
+            const int64_t r = int64_t(d.x) * d.x + int64_t(d.y) * d.y;
+            if (r < best) {
+                best = r;
+                bestPing = i;
+            }
+        }
+        if (bestPing >= 0 && best < 626) {
+            w.attr = bestPing;
+            w.quality = 0;
+            on.Add(w);
+        } else {
+            w.quality = 1;
+            off.Add(w);
+        }
+    }
+    m_offTrackCount = off.GetSize();
+    m_trackWaypoints = off;
+    for (const CKvrData& w : on) m_trackWaypoints.Add(w);
+}
+
+int64_t CSonarLab::SampleOffset(int i) const {
+    int64_t offset = m_headerLength;
+    for (int j = 0; j < i && j < m_pingCount; ++j) offset += m_headerLength + int64_t(m_pings[j].attr);
+    return offset;
+}
+
+template <class Fn>
+void CSonarLab::ForEachPing(int first, int end, Fn fn) {
+    if (first >= end || !m_file.isOpen() || !m_file.seek(SampleOffset(first))) return;
+    for (int i = first; i < end; ++i) {
+        const int s = m_pings[i].attr;
+        const qint64 want = s + m_headerLength;
+        const qint64 got = m_file.read(reinterpret_cast<char*>(m_samples.data()), want);
+        // The last ping has no header after it; its samples alone are enough.
+        if (got < s) return;
+        fn(i, m_samples.data(), s);
+    }
+}
+
+void CSonarLab::FrameRange(bool all, int* begin, int* end) const {
+    if (all) {
+        *begin = 0;
+        *end = m_pingCount;
+    } else {
+        *begin = std::clamp(m_firstPing, 0, m_pingCount);
+        *end = std::min(m_pingCount, *begin + std::max(0, m_visibleCount));
+    }
+}
+
+void CSonarLab::RefineDepthBySearch(bool all) {
+    if (!HasData()) return;
+    int begin, end;
+    FrameRange(all, &begin, &end);
+    ForEachPing(begin, end, [this](int i, const uint8_t* s, int n) {
+        CKvrData& p = m_pings[i];
+        p.aux1 = sidescan::FindBottomEdge(s, n, 0, p.aux1, p.aux2, false);
+    });
+    m_edited = 1;
+}
+
+void CSonarLab::RefineDepthByDetector(bool all, bool singlePing) {
+    if (!HasData()) return;
+    int begin, end;
+    FrameRange(all, &begin, &end);
+    CBottomDetector detector;
+    ForEachPing(begin, end, [&](int i, const uint8_t* s, int n) {
+        CKvrData& p = m_pings[i];
+        p.aux1 = singlePing ? DetectBottom(s, n, 0, p.aux2, 0)
+                            : detector.AddPing(s, n, 0, p.aux2, 0, 1);
+    });
+    const int shift = singlePing ? 2 : 4;
+    for (int i = begin; i < end - shift; ++i) m_pings[i].aux1 = m_pings[i + shift].aux1;
+    m_edited = 1;
+}
+
+void CSonarLab::SmoothDepth(bool all, bool median) {
+    if (!HasData()) return;
+    int begin, end;
+    FrameRange(all, &begin, &end);
+    if (median) {
+        std::vector<double> copy(static_cast<size_t>(m_pingCount));
+        for (int i = 0; i < m_pingCount; ++i) copy[size_t(i)] = m_pings[i].aux1;
+        const int from = all ? 3 : std::max(begin, 3);
+        const int to = all ? m_pingCount - 3 : std::min(m_pingCount - 3, end);
+        for (int i = from; i < to; ++i) {
+            double w[7];
+            std::copy(copy.begin() + (i - 3), copy.begin() + (i + 4), w);
+            std::nth_element(w, w + 3, w + 7);
+            m_pings[i].aux1 = w[3];
+        }
+    }
+    for (int i = begin + 1; i <= end - 1; ++i)
+        m_pings[i].aux1 = 0.7 * m_pings[i - 1].aux1 + 0.3 * m_pings[i].aux1;
+    for (int i = end - 2; i >= begin; --i)
+        m_pings[i].aux1 = 0.7 * m_pings[i + 1].aux1 + 0.3 * m_pings[i].aux1;
+    m_edited = 1;
+}
+
+void CSonarLab::ClampTop() {
+    if (m_topDepth < 0.0) m_topDepth = 0.0;
+}
+
+void CSonarLab::ClampFirstPing() {
+    m_firstPing = std::min(m_firstPing, m_pingCount - m_areaWidth);
+    m_firstPing = std::max(m_firstPing, 0);
+}
+
+void CSonarLab::SetAreaWidth(int width) {
+    m_areaWidth = std::max(0, width);
+    m_allFit = m_pingCount <= m_areaWidth;
+    m_visibleCount = std::max(0, std::min(m_areaWidth, m_pingCount - m_firstPing));
+}
+
+bool CSonarLab::OnLButtonDown(int x, int y, bool ctrl) {
+    if (!HasData()) return false;
+    m_pressX = x;
+    m_pressY = y;
+    const int stripTop = m_imageHeight - m_scrollBarHeight;
+    if (!m_allFit && y > stripTop && std::abs(x - m_thumbX) < 10) {
+        m_thumbDragging = 1;
+    } else if (y < stripTop && x < m_visibleCount) {
+        if (m_manualDraw && !ctrl) {
+            m_drawing = 1;
+            m_lastX = x;
+            m_lastY = y;
+            return true;
+        }
+        m_dragging = 1;
+    } else {
+        return false;
+    }
+    m_pressFirstPing = m_firstPing;
+    m_pressTopDepth = m_topDepth;
+    m_pressThumbX = m_thumbX;
+    m_playing = 0;
+    return true;
+}
+
+bool CSonarLab::DrawTo(int x, int y) {
+    if (x > m_visibleCount) {
+        m_drawing = 0;
+        return true;
+    }
+    int p1 = m_firstPing + m_lastX;
+    double d1 = m_topDepth + m_lastY * m_metresPerPixel;
+    int p2 = m_firstPing + x;
+    double d2 = m_topDepth + y * m_metresPerPixel;
+    if (p1 > p2) {
+        std::swap(p1, p2);
+        std::swap(d1, d2);
+    }
+    p2 = std::min(p2, m_pingCount - 1);
+    if (p1 >= 0 && p1 <= p2) {
+        if (p1 == p2) {
+            m_pings[p1].aux1 = d1;
+        } else {
+            for (int k = 0; k <= p2 - p1; ++k)
+                m_pings[p1 + k].aux1 = d1 + (d2 - d1) * k / (p2 - p1);
+        }
+        m_edited = 1;
+    }
+    m_lastX = x;
+    m_lastY = y;
+    return false;
+}
+
+void CSonarLab::DragTo(int x, int y) {
+    if (m_thumbDragging) {
+        const int divisor = m_areaWidth - m_scrollBarHeight - 40;
+        if (divisor <= 0) return;
+        m_firstPing = m_pressFirstPing + static_cast<int>(int64_t(x - m_pressX) *
+                                                          (m_pingCount - m_areaWidth) / divisor);
+    } else if (m_dragging) {
+        m_topDepth = m_pressTopDepth - (y - m_pressY) * m_metresPerPixel;
+        ClampTop();
+        if (!m_allFit) m_firstPing = m_pressFirstPing + m_pressX - x;
+    } else {
+        return;
+    }
+    ClampFirstPing();
+}
+
+bool CSonarLab::OnLButtonUp(int x, int y) {
+    const bool wasDrag = m_thumbDragging || m_dragging || m_drawing;
+    m_thumbDragging = m_dragging = m_drawing = 0;
+    if (wasDrag) return false;
+    if (std::abs(x - m_pressX) > 10 || std::abs(y - m_pressY) > 10) return false;
+    if (y <= m_imageHeight - m_scrollBarHeight) return false;
+    const int square = m_areaWidth - m_scrollBarHeight;
+    if (x > square && x < m_areaWidth) {
+        m_playing = !m_playing;
+    } else if (!m_playing) {
+        if (x < m_thumbX)
+            PageScroll(false);
+        else if (x > m_thumbX && x <= square)
+            PageScroll(true);
+    }
+    return false;
+}
+
+void CSonarLab::Zoom(bool in) {
+    m_metresPerPixel = in ? m_metresPerPixel / 1.25 : m_metresPerPixel * 1.25;
+}
+
+void CSonarLab::ZoomAt(bool in, int x, int y) {
+    if (x >= m_visibleCount) return;
+    const double old = m_metresPerPixel;
+    Zoom(in);
+    m_topDepth = old * y + m_topDepth - y * m_metresPerPixel;
+    ClampTop();
+}
+
+void CSonarLab::ZoomToPoint(int x, int y) {
+    if (x >= m_visibleCount || y <= 0) return;
+    m_metresPerPixel = (y * m_metresPerPixel + m_topDepth) / y;
+    m_topDepth = 0.0;
+}
+
+void CSonarLab::PageScroll(bool forward) {
+    const int step = 4 * m_areaWidth / 5;
+    if (forward)
+        m_firstPing = std::min(m_firstPing + step, std::max(0, m_pingCount - m_areaWidth));
+    else
+        m_firstPing = std::max(0, m_firstPing - step);
+}
+
+void CSonarLab::OnHeightChanged(int newHeight) {
+    if (newHeight == 0) return;
+    if (m_imageHeight > 0) m_metresPerPixel *= static_cast<double>(m_imageHeight) / newHeight;
+    m_imageHeight = newHeight;
+}
+
+bool CSonarLab::AddWaypointAtColumn(CKvrData& out, int x) {
+    const int p = m_firstPing + x;
+    if (x < 0 || p >= m_pingCount || x >= m_visibleCount) return false;
+    int found = -1;
+    if (m_pings[p].lat != kNoPosition) found = p;
+    for (int d = 1; found < 0 && d <= 14; ++d) {
+        if (p - d >= 0 && m_pings[p - d].lat != kNoPosition)
+            found = p - d;
+        else if (p + d < m_pingCount && m_pings[p + d].lat != kNoPosition)
+            found = p + d;
+    }
+    if (found < 0) return false;
+    const CKvrData& ping = m_pings[found];
+    out = CKvrData();
+    out.lat = ping.lat;
+    out.lon = ping.lon;
+    out.depth = ping.depth == kNoDepth ? ping.aux1 : ping.depth;
+    out.attr = found;
+    out.quality = 0;
+    m_trackWaypoints.Add(out);
+    return true;
+}
+
+void CSonarLab::OpenManagerOn(int entry) {
+    m_waypoints->m_openOnPicked = 1;
+    m_waypoints->m_metricDistance = m_metric;
+    m_waypoints->m_gotoRequest = 0;
+    if (m_managerHost)
+        m_waypoints->RunManager(*m_managerHost);
+    else
+        m_waypoints->RunManager(m_waypoints->Host());
+    if (!m_waypoints->HitTest(m_trackWaypoints[entry], 1)) {
+        if (entry < m_offTrackCount) --m_offTrackCount;
+        m_trackWaypoints.RemoveAt(entry);
+    }
+}
+
+int CSonarLab::OnLButtonDblClk(int x, int y, bool alt) {
+    if (!HasData()) return 0;
+    if (x <= m_visibleCount) {
+        if (y < 32 && m_waypoints && m_trackWaypoints.GetSize() > m_offTrackCount) {
+            for (int e = m_offTrackCount; e < m_trackWaypoints.GetSize(); ++e) {
+                if (std::abs(x - (m_trackWaypoints[e].attr - m_firstPing)) > 15) continue;
+                if (m_waypoints->HitTest(m_trackWaypoints[e], 1)) {
+                    OpenManagerOn(e);
+                    return 1;
+                }
+                break;
+            }
+        }
+        const double depth = m_topDepth + y * m_metresPerPixel;
+        if (m_imageHeight > 0 && depth > 0.0) {
+            m_metresPerPixel = depth / m_imageHeight;
+            m_topDepth = 0.0;
+        }
+        return 0;
+    }
+    if (!m_waypoints || !m_hasTrack || !m_miniMapAtOpen || x <= m_miniCentreX - 70) return 0;
+    int best = -1;
+    int64_t bestD = 25;
+    for (int e = 0; e < m_trackWaypoints.GetSize(); ++e) {
+        const IntPoint d = sidescan::LatLonToLocal(m_trackWaypoints[e], m_mapCentre, m_miniScale);
+        const int64_t dx = m_miniCentreX + d.x - x, dy = m_miniCentreY + d.y - y;
+        if (dx * dx + dy * dy < bestD) {
+            bestD = dx * dx + dy * dy;
+            best = e;
+        }
+    }
+    if (best < 0 || !m_waypoints->HitTest(m_trackWaypoints[best], 1)) return 0;
+    if (alt) {
+        if (best >= m_offTrackCount)
+            m_firstPing = std::max(0, m_trackWaypoints[best].attr - m_areaWidth / 2);
+        return 0;
+    }
+    OpenManagerOn(best);
+    return 1;
+}
+
+void CSonarLab::Serialize(CArchive& ar) {
+    if (ar.IsStoring()) {
+        ar.WriteValue<int32_t>(m_pings.GetSize());
+        for (const CKvrData& p : m_pings) ar.WriteValue<double>(p.aux1);
+    } else {
+        const int32_t count = ar.ReadInt32();
+        const int n = std::min<int>(std::max<int32_t>(count, 0), m_pings.GetSize());
+        for (int i = 0; i < n; ++i) m_pings[i].aux1 = ar.ReadValue<double>();
+    }
+}
+
+uint32_t CSonarLab::SyncPosition() const {
+    const float f = m_pingCount > 0
+                        ? static_cast<float>(m_firstPing + m_visibleCount) / m_pingCount
+                        : 0.0f;
+    uint32_t bits;
+    std::memcpy(&bits, &f, sizeof bits);
+    return bits;
+}
+
+bool CSonarLab::OnSyncMessage(uint32_t wParam, uint32_t lParam) {
+    if (lParam == m_syncId || (lParam >> 16) != (m_syncId >> 16) || !HasData()) return false;
+    float f;
+    std::memcpy(&f, &wParam, sizeof f);
+    if (!std::isfinite(f)) return false;
+    const double scaled = std::trunc(static_cast<double>(m_pingCount) * f);
+    const int a = static_cast<int>(std::clamp(scaled, -1e9, 1e9));
+    const int oldFirst = m_firstPing, oldMarker = m_syncMarker;
+    m_firstPing = std::min(a - m_visibleCount, m_pingCount);
+    if (m_firstPing < 0) {
+        m_firstPing = 0;
+        m_syncMarker = a;
+    } else {
+        m_syncMarker = -1;
+    }
+    if (m_firstPing == oldFirst && m_syncMarker == oldMarker) return false;
+    m_syncPending = 1;
+    return true;
+}
+
+// ---- Writing into channel files ----
+
+platform::Prompts& CSonarLab::Prompts() {
+    return m_prompts ? *m_prompts : platform::Prompts::Default();
+}
+
+bool CSonarLab::WriteTrailers(const std::function<void(int, uint8_t*)>& trailer) {
+    m_file.close();
+    QFile rw(m_path);
+    bool ok = rw.open(QIODevice::ReadWrite);
+    if (!ok) {
+        Prompts().MessageBox(QStringLiteral("The file %1 could not be opened for writing; "
+                                            "nothing was saved.")
+                                 .arg(m_path),
+                             QStringLiteral("Marevo"), platform::MB_OK | platform::MB_ICONEXCLAMATION);
+    } else {
+        int64_t end = 0;
+        for (int i = 0; i < m_pingCount && ok; ++i) {
+            end += m_headerLength + int64_t(m_pings[i].attr);
+            uint8_t bytes[12];
+            trailer(i, bytes);
+            ok = rw.seek(end - 12) && rw.write(reinterpret_cast<const char*>(bytes), 12) == 12;
+        }
+        if (ok) ok = rw.flush();
+        rw.close();
+        if (!ok)
+            Prompts().MessageBox(QStringLiteral("Writing into the file %1 failed; the depths "
+                                                "may be saved only in part.")
+                                     .arg(m_path),
+                                 QStringLiteral("Marevo"),
+                                 platform::MB_OK | platform::MB_ICONEXCLAMATION);
+    }
+    m_file.setFileName(m_path);
+    if (!m_file.open(QIODevice::ReadOnly))
+        Prompts().MessageBox(QStringLiteral("The file %1 could not be opened again.").arg(m_path),
+                             QStringLiteral("Marevo"), platform::MB_OK | platform::MB_ICONEXCLAMATION);
+    return ok;
+}
+
+bool CSonarLab::Save() {
+    if (!HasData()) return false;
+    if (m_noUpdatedDepth) {
+        const int answer = Prompts().MessageBox(
+            QStringLiteral("Saving will add data to the original file.\r\nThis change cannot be "
+                           "fully undone.\r\nDo you want to create a backup copy?"),
+            QStringLiteral("Copy File?"), platform::MB_YESNO | platform::MB_ICONEXCLAMATION);
+        if (answer == platform::IDYES) {
+            const QString backup = sonarlab::BackupName(m_path, m_clock->Now());
+            // QFile::copy never replaces an existing file.
+            if (!QFile::copy(m_path, backup)) {
+                Prompts().MessageBox(QStringLiteral("The backup copy %1 could not be made; the "
+                                                    "file %2 was not changed.")
+                                         .arg(backup, m_path),
+                                     QStringLiteral("Marevo"),
+                                     platform::MB_OK | platform::MB_ICONEXCLAMATION);
+                return false;
+            }
+        }
+        m_noUpdatedDepth = 0;
+    }
+    const bool ok = WriteTrailers([this](int i, uint8_t* bytes) {
+        const float depth = static_cast<float>(m_pings[i].aux1);
+        uint32_t bits;
+        std::memcpy(&bits, &depth, sizeof bits);
+        PutLittleEndian32(bytes, kTrailerMark);
+        PutLittleEndian32(bytes + 4, bits);
+        PutLittleEndian32(bytes + 8, kTrailerMark);
+    });
+    if (ok) m_edited = 0;
+    return ok;
+}
+
+bool CSonarLab::RemoveUpdatedDepth() {
+    if (!HasData()) return false;
+    const bool ok = WriteTrailers([](int, uint8_t* bytes) { std::memset(bytes, 0, 12); });
+    if (!ok) return false;
+    for (CKvrData& p : m_pings) p.aux1 = p.depth;
+    m_edited = 0;
+    return true;
+}
+
+bool CSonarLab::CreatePVFromFV() {
+    const QString prefix = m_path.left(std::max<qsizetype>(0, m_path.size() - 5));
+    const QString fv2 = prefix + QStringLiteral("2.SON");
+    const QString fv3 = prefix + QStringLiteral("3.SON");
+    const QString pv = prefix + QStringLiteral("PV.SON");
+    const bool havePv = QFileInfo::exists(pv);
+    const auto open = [this](const QString& path) {
+        if (m_openSonarDocument) m_openSonarDocument(path);
+    };
+    if (!QFileInfo::exists(fv2) || !QFileInfo::exists(fv3)) {
+        if (!havePv) {
+            Prompts().MessageBox(
+                QStringLiteral("The FV channels (2&3) do not exist, cannot generate PV."));
+            return false;
+        }
+        open(pv);
+        return false;
+    }
+    if (havePv &&
+        Prompts().MessageBox(QStringLiteral("The PV channel already exists, recreate it?"),
+                             QStringLiteral("FV2PV"),
+                             platform::MB_YESNO | platform::MB_ICONEXCLAMATION) != platform::IDYES) {
+        open(pv);
+        return true;
+    }
+    const auto fail = [&](const QString& why) {
+        Prompts().MessageBox(QStringLiteral("The PV channel %1 could not be made from %2 and "
+                                            "%3: %4")
+                                 .arg(pv, fv2, fv3, why),
+                             QStringLiteral("FV2PV"), platform::MB_OK | platform::MB_ICONEXCLAMATION);
+        return false;
+    };
+    platform::RandomAccessFile a, b;
+    if (!a.Open(fv2.toStdString()) || !b.Open(fv3.toStdString()))
+        return fail(QStringLiteral("an FV channel cannot be opened."));
+    platform::SafeFileWriter writer(pv);
+    if (!writer.Open()) return fail(writer.ErrorString());
+    const sonarlab::PvBuild result = sonarlab::BuildPvFromFv(
+        a, b, [&](const uint8_t* data, size_t n) { return platform::WriteAll(writer.Fd(), data, n); });
+    if (result == sonarlab::PvBuild::Failed) {
+        writer.Discard();
+        return fail(QStringLiteral("the FV channels are too short or damaged."));
+    }
+    if (result == sonarlab::PvBuild::WriteFailed) {
+        writer.Discard();
+        return fail(QStringLiteral("the file cannot be written."));
+    }
+    if (!writer.Commit()) return fail(writer.ErrorString());
+    open(pv);
+    return true;
+}

@@ -1,0 +1,198 @@
+// The sonar lab's engine: one channel file (.SON) of a recording as a list of pings (position,
+// time, recorded and current depth, range), the window over them (first ping, vertical scale and
+// top), the depth tools (refine by edge search or by the bottom detector, smoothing, strokes by
+// hand), the waypoints around the track and the synchronisation between windows of one
+// recording. Samples are never kept: every tool reads the pings it needs from the open file into
+// one record buffer. No widgets; the sonar-lab window drives it on the user-interface thread.
+#pragma once
+
+#include "app/records.h"
+#include "acquire/son_format.h"
+
+#include <QFile>
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+class CArchive;
+struct CColorScale;
+class CWaypoints;
+class WaypointManagerHost;
+
+namespace platform {
+class Clock;
+class Profile;
+class Prompts;
+class RandomAccessFile;
+} // namespace platform
+
+namespace sonarlab {
+
+//! How a PV channel build from the two FV channels ended.
+enum class PvBuild {
+    Done,   //!< paired until a count differed or a file ended (perhaps no pair at all)
+    Failed, //!< a header, the first samples or the first counts could not be read
+    WriteFailed,
+};
+
+//! Averages the FV-2 and FV-3 channels ping by ping into `sink` (the PV channel's bytes): FV-3
+//! pings older than FV-2's first are skipped, each PV ping keeps the FV-2 header and its
+//! corrected-depth trailer (decided on the first FV-2 ping) and holds floor((a + b) / 2) of the
+//! samples before it. Stops at the first pair whose counts differ or at the end of either file.
+PvBuild BuildPvFromFv(const platform::RandomAccessFile& fv2, const platform::RandomAccessFile& fv3,
+                      const std::function<bool(const uint8_t*, size_t)>& sink);
+
+//! The backup copy's name for `path` at local time `seconds` since 1970:
+//! "<path less 4>_bakYYYYMMDD_hhmmss<last 4>".
+QString BackupName(const QString& path, int64_t seconds);
+
+} // namespace sonarlab
+
+class CSonarLab {
+public:
+    //! A depth of this value means the ping has none.
+    static constexpr double kNoDepth = -1000.0;
+    //! Latitude of a ping without position.
+    static constexpr double kNoPosition = 1000.0;
+    //! Metres a sample of the channel files covers.
+    static constexpr double kMetresPerSample = 0.0195;
+
+    //! Reads the three profile values from `profile` (the application's when null).
+    explicit CSonarLab(platform::Profile* profile = nullptr, platform::Clock* clock = nullptr);
+    ~CSonarLab();
+    CSonarLab(const CSonarLab&) = delete;
+    CSonarLab& operator=(const CSonarLab&) = delete;
+
+    // ---- File ----
+    //! Loads the ping list of the channel file; false when it cannot be opened, is shorter than
+    //! 62 bytes or holds 4 pings or fewer. The file stays open read-only on success.
+    bool OpenSonarFile(const QString& path, bool miniMapSwitch);
+    //! Keeps the echogram's palette, resets the view state, measures the track for the mini map
+    //! and collects the waypoints around it from `store` (the application's; may be null).
+    void InitAfterOpen(const CColorScale* palette, CWaypoints* store);
+    bool HasData() const { return m_pingCount > 0; }
+    bool IsChannel004() const;
+    //! True reads, false writes "SonarLabSensitivity", "SonarLabContrast", "SonarLabShowMiniMap".
+    void LoadSaveSettings(bool load);
+    //! The undo payload: the count and every ping's current depth.
+    void Serialize(CArchive& ar);
+
+    // ---- Depth tools (the frame is m_firstPing .. m_firstPing + V - 1) ----
+    void RefineDepthBySearch(bool all);
+    void RefineDepthByDetector(bool all, bool singlePing);
+    void SmoothDepth(bool all, bool median);
+
+    // ---- Pointer and navigation ----
+    bool OnLButtonDown(int x, int y, bool ctrl);
+    bool DrawTo(int x, int y);
+    void DragTo(int x, int y);
+    bool OnLButtonUp(int x, int y);
+    void Zoom(bool in);
+    void ZoomAt(bool in, int x, int y);
+    void ZoomToPoint(int x, int y);
+    void PageScroll(bool forward);
+    void OnHeightChanged(int newHeight);
+    //! The painting's layout: the width of the ping area (sets V and whether all pings fit).
+    void SetAreaWidth(int width);
+
+    // ---- Waypoints ----
+    //! A waypoint at image column x (the nearest positioned ping within 14, left first).
+    bool AddWaypointAtColumn(CKvrData& out, int x);
+    //! A double click: opens the Waypoint Manager on a waypoint under it, centres on one (Alt),
+    //! or zooms so that the depth under y fills the image. Returns 1 when the manager ran.
+    int OnLButtonDblClk(int x, int y, bool alt);
+    void CollectTrackWaypoints();
+
+    // ---- Synchronisation ----
+    //! Another window's position: wParam the bits of the float (first + V) / count, lParam its id.
+    bool OnSyncMessage(uint32_t wParam, uint32_t lParam);
+    //! The announcement of this window's position (wParam).
+    uint32_t SyncPosition() const;
+
+    // ---- Writing into channel files ----
+    //! Writes every ping's current depth as the corrected-depth trailer of its sample block, after
+    //! offering a backup copy (once per opening). False, with a message, when nothing was written.
+    bool Save();
+    //! Zeroes every ping's trailer; current depths become the recorded ones. False, with a
+    //! message, when nothing was written.
+    bool RemoveUpdatedDepth();
+    //! Builds the recording's PV channel from its two FV channels and opens it through
+    //! m_openSonarDocument (or opens the existing one). True when a PV file was made or opened
+    //! instead.
+    bool CreatePVFromFV();
+    //! Opens a channel file in a new sonar-lab window (the application's; injected by the view).
+    std::function<void(const QString&)> m_openSonarDocument;
+    //! Where questions and failures go (the program's dialogs when null).
+    platform::Prompts* m_prompts = nullptr;
+
+    //! Byte offset of ping i's samples in the file.
+    int64_t SampleOffset(int i) const;
+
+    // ---- State ----
+    const CColorScale* m_palette = nullptr;
+    QFile m_file;
+    QString m_path;
+    CKvrDataArray m_pings;
+    int m_frequencyKHz = 0;
+    int m_pingCount = 0;
+    int m_firstPing = 0;
+    int m_syncMarker = -1;
+    int m_lastFirstPing = 0;
+    int m_lastSyncMarker = -1;
+    int m_areaWidth = 0;
+    int m_visibleCount = 0;
+    int m_imageHeight = 0;
+    std::vector<uint8_t> m_samples;
+    int m_autoScale = 0;
+    int m_allFit = 0;
+    int m_headerLength = 0;
+    son::RecordLayout m_layout;
+    double m_metresPerPixel = 0.05;
+    double m_topDepth = 0.0;
+    int m_metric = 1;
+    int m_scrollBarHeight = 16;
+    int m_pressX = 0, m_pressY = 0, m_pressFirstPing = 0, m_pressThumbX = 0;
+    double m_pressTopDepth = 0.0;
+    int m_thumbDragging = 0;
+    int m_thumbX = 0;
+    int m_sensitivity = 50;
+    int m_contrast = 50;
+    int m_playing = 0;
+    int m_lowFrequency = 0;
+    CKvrData m_mapCentre;
+    int m_hasTrack = 0;
+    int m_miniMapAtOpen = 0;
+    double m_miniScale = 1.0;
+    int m_showOriginal = 1, m_showUpdated = 1;
+    int m_manualDraw = 0;
+    int m_drawing = 0, m_dragging = 0;
+    int m_lastX = 0, m_lastY = 0;
+    int m_edited = 0;
+    CKvrDataArray m_trackWaypoints;
+    int m_offTrackCount = 0;
+    CWaypoints* m_waypoints = nullptr;
+    //! The host the Waypoint Manager runs over (the view's); none: the store's default.
+    WaypointManagerHost* m_managerHost = nullptr;
+    int m_miniCentreX = 0, m_miniCentreY = 0;
+    int m_noUpdatedDepth = 1;
+    int m_hasFvPair = 0;
+    uint32_t m_syncId = 0;
+    int m_syncPending = 0;
+
+private:
+    //! Reads pings first .. end - 1 in turn, calling fn(i, samples) for each; stops at a short read.
+    template <class Fn>
+    void ForEachPing(int first, int end, Fn fn);
+    void FrameRange(bool all, int* begin, int* end) const;
+    void ClampTop();
+    void ClampFirstPing();
+    void OpenManagerOn(int entry);
+    //! Writes `trailer(i)` over the last 12 bytes of every ping's samples through a read-write
+    //! handle; reports and returns false when the file cannot be opened or written.
+    bool WriteTrailers(const std::function<void(int, uint8_t*)>& trailer);
+    platform::Prompts& Prompts();
+
+    platform::Profile* m_profile;
+    platform::Clock* m_clock;
+};

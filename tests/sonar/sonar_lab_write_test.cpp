@@ -1,0 +1,267 @@
+// The sonar lab's writes into channel files: the corrected-depth trailers with the backup copy,
+// their removal, and the PV channel built from the FV pair, with the failures that must leave
+// every file as it was.
+#include "sonar/sonar_lab.h"
+
+#include "platform/clock.h"
+#include "platform/profile.h"
+#include "platform/prompts.h"
+#include "platform/random_access_file.h"
+
+#include "byte_writers.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+
+namespace {
+
+using synthetic::Bytes;
+using synthetic::SonPing;
+
+class SonarLabWriteTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    platform::Profile profile{dir.filePath(QStringLiteral("p.ini"))};
+    platform::ManualClock clock;
+    platform::ScriptedPrompts prompts;
+    QStringList opened;
+
+    static SonPing Ping(int i, int samples, int timeMs = -1, uint8_t level = 10) {
+        SonPing p;
+        p.timeMs = timeMs < 0 ? 100 * i : timeMs;
+        p.depthDm = 20 + i;
+        p.frequency = 455000;
+        p.samples.resize(size_t(samples));
+        for (int k = 0; k < samples; ++k) p.samples[size_t(k)] = uint8_t(level + 3 * k + i);
+        return p;
+    }
+    QString Path(const QString& name) const { return dir.filePath(name); }
+    void Write(const QString& name, const Bytes& bytes) {
+        QFile f(Path(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size()));
+    }
+    Bytes Read(const QString& name) const {
+        QFile f(Path(name));
+        if (!f.open(QIODevice::ReadOnly)) return {};
+        const QByteArray b = f.readAll();
+        return Bytes(b.begin(), b.end());
+    }
+    std::unique_ptr<CSonarLab> Open(const QString& name) {
+        auto lab = std::make_unique<CSonarLab>(&profile, &clock);
+        lab->m_prompts = &prompts;
+        lab->m_openSonarDocument = [this](const QString& p) { opened << p; };
+        EXPECT_TRUE(lab->OpenSonarFile(Path(name), false));
+        return lab;
+    }
+    static std::vector<SonPing> Pings(int n) {
+        std::vector<SonPing> v;
+        for (int i = 0; i < n; ++i) v.push_back(Ping(i, 50 + 10 * (i % 3)));
+        return v;
+    }
+};
+
+TEST_F(SonarLabWriteTest, SaveWritesEveryTrailerInPlace) {
+    std::vector<SonPing> pings = Pings(7);
+    Write(QStringLiteral("B001.SON"), synthetic::SonFile(synthetic::kSon72, pings));
+    auto lab = Open(QStringLiteral("B001.SON"));
+    for (int i = 0; i < 7; ++i) lab->m_pings[i].aux1 = 1.25 + i;
+    lab->m_edited = 1;
+    prompts.QueueAnswer(platform::IDNO);
+    ASSERT_TRUE(lab->Save());
+    for (int i = 0; i < 7; ++i) synthetic::PutTrailer(pings[size_t(i)].samples, float(1.25 + i));
+    EXPECT_EQ(Read(QStringLiteral("B001.SON")), synthetic::SonFile(synthetic::kSon72, pings));
+    EXPECT_EQ(lab->m_edited, 0);
+    EXPECT_EQ(lab->m_noUpdatedDepth, 0);
+    EXPECT_TRUE(lab->m_file.isOpen());
+    EXPECT_FALSE(lab->m_file.isWritable());
+    ASSERT_EQ(prompts.Messages().size(), 1u);
+    EXPECT_EQ(prompts.Messages()[0].caption, QStringLiteral("Copy File?"));
+    // No second question; the tools still read the reopened file.
+    lab->m_pings[2].aux1 = 9.5;
+    ASSERT_TRUE(lab->Save());
+    EXPECT_EQ(prompts.Messages().size(), 1u);
+    lab->SetAreaWidth(7);
+    lab->RefineDepthBySearch(true);
+    auto again = Open(QStringLiteral("B001.SON"));
+    EXPECT_EQ(again->m_noUpdatedDepth, 0);
+    EXPECT_FLOAT_EQ(float(again->m_pings[2].aux1), 9.5f);
+    EXPECT_FLOAT_EQ(float(again->m_pings[6].aux1), 7.25f);
+}
+
+TEST_F(SonarLabWriteTest, BackupCopyIsNamedByTheLocalTime) {
+    const Bytes original = synthetic::SonFile(synthetic::kSon67, Pings(5));
+    Write(QStringLiteral("B001.SON"), original);
+    clock.SetNow(int32_t(QDateTime(QDate(2016, 6, 3), QTime(14, 5, 9)).toSecsSinceEpoch()));
+    EXPECT_EQ(sonarlab::BackupName(QStringLiteral("/a/R1/B000.SON"), clock.Now()),
+              QStringLiteral("/a/R1/B000_bak20160603_140509.SON"));
+    auto lab = Open(QStringLiteral("B001.SON"));
+    prompts.QueueAnswer(platform::IDYES);
+    ASSERT_TRUE(lab->Save());
+    EXPECT_EQ(Read(QStringLiteral("B001_bak20160603_140509.SON")), original);
+    EXPECT_NE(Read(QStringLiteral("B001.SON")), original);
+}
+
+TEST_F(SonarLabWriteTest, RemoveZeroesEveryTrailer) {
+    std::vector<SonPing> pings = Pings(6);
+    for (SonPing& p : pings) synthetic::PutTrailer(p.samples, 3.5f);
+    Write(QStringLiteral("B001.SON"), synthetic::SonFile(synthetic::kSon152, pings));
+    auto lab = Open(QStringLiteral("B001.SON"));
+    EXPECT_DOUBLE_EQ(lab->m_pings[0].aux1, 3.5);
+    lab->m_edited = 1;
+    ASSERT_TRUE(lab->RemoveUpdatedDepth());
+    EXPECT_EQ(lab->m_edited, 0);
+    EXPECT_EQ(lab->m_noUpdatedDepth, 0);
+    EXPECT_TRUE(prompts.Messages().empty());
+    for (SonPing& p : pings) std::memset(p.samples.data() + p.samples.size() - 12, 0, 12);
+    EXPECT_EQ(Read(QStringLiteral("B001.SON")), synthetic::SonFile(synthetic::kSon152, pings));
+    for (const CKvrData& p : lab->m_pings) EXPECT_DOUBLE_EQ(p.aux1, p.depth);
+    auto again = Open(QStringLiteral("B001.SON"));
+    EXPECT_EQ(again->m_noUpdatedDepth, 1);
+    EXPECT_DOUBLE_EQ(again->m_pings[4].aux1, 2.4);
+}
+
+TEST_F(SonarLabWriteTest, RefusedBackupChangesNothingAndAsksAgain) {
+    const Bytes original = synthetic::SonFile(synthetic::kSon67, Pings(5));
+    Write(QStringLiteral("B001.SON"), original);
+    clock.SetNow(int32_t(QDateTime(QDate(2016, 6, 3), QTime(14, 5, 9)).toSecsSinceEpoch()));
+    Write(QStringLiteral("B001_bak20160603_140509.SON"), Bytes{1, 2, 3});
+    auto lab = Open(QStringLiteral("B001.SON"));
+    lab->m_edited = 1;
+    lab->m_pings[0].aux1 = 7.0;
+    prompts.QueueAnswer(platform::IDYES);
+    EXPECT_FALSE(lab->Save());
+    EXPECT_EQ(Read(QStringLiteral("B001.SON")), original);
+    EXPECT_EQ(Read(QStringLiteral("B001_bak20160603_140509.SON")), (Bytes{1, 2, 3}));
+    EXPECT_EQ(lab->m_edited, 1);
+    EXPECT_EQ(lab->m_noUpdatedDepth, 1);
+    ASSERT_EQ(prompts.Messages().size(), 2u);
+    EXPECT_TRUE(prompts.Messages()[1].text.contains(Path(QStringLiteral("B001_bak20160603_140509.SON"))));
+    prompts.QueueAnswer(platform::IDNO);
+    EXPECT_TRUE(lab->Save());
+    EXPECT_EQ(prompts.Messages()[2].caption, QStringLiteral("Copy File?"));
+}
+
+TEST_F(SonarLabWriteTest, RefusedReadWriteOpenKeepsTheEdits) {
+    Write(QStringLiteral("B001.SON"), synthetic::SonFile(synthetic::kSon67, Pings(5)));
+    auto lab = Open(QStringLiteral("B001.SON"));
+    lab->m_edited = 1;
+    // The path now names a folder: no read-write open, not even for the superuser.
+    ASSERT_TRUE(QFile::rename(Path(QStringLiteral("B001.SON")), Path(QStringLiteral("kept.SON"))));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("B001.SON")));
+    prompts.QueueAnswer(platform::IDNO);
+    EXPECT_FALSE(lab->Save());
+    EXPECT_EQ(lab->m_edited, 1);
+    EXPECT_FALSE(lab->RemoveUpdatedDepth());
+    EXPECT_EQ(lab->m_edited, 1);
+    bool reported = false;
+    for (const auto& m : prompts.Messages())
+        reported |= m.text.contains(QStringLiteral("could not be opened for writing"));
+    EXPECT_TRUE(reported);
+    EXPECT_EQ(Read(QStringLiteral("kept.SON")), synthetic::SonFile(synthetic::kSon67, Pings(5)));
+}
+
+class PvTest : public SonarLabWriteTest {
+protected:
+    //! FV-2 and FV-3 of a recording; the lab opened on FV-2.
+    std::unique_ptr<CSonarLab> Fv(const std::vector<SonPing>& two, const std::vector<SonPing>& three) {
+        Write(QStringLiteral("B002.SON"), synthetic::SonFile(synthetic::kSon67, two));
+        Write(QStringLiteral("B003.SON"), synthetic::SonFile(synthetic::kSon67, three));
+        Write(QStringLiteral("B001.SON"), synthetic::SonFile(synthetic::kSon67, Pings(5)));
+        return Open(QStringLiteral("B001.SON"));
+    }
+};
+
+TEST_F(PvTest, OlderFv3PingsAreSkippedAndSamplesAveraged) {
+    std::vector<SonPing> two, three;
+    for (int i = 0; i < 6; ++i) {
+        two.push_back(Ping(i, 40, 1000 + 100 * i, 10));
+        synthetic::PutTrailer(two.back().samples, 2.5f + i);
+    }
+    three.push_back(Ping(0, 24, 700, 90)); // older than FV-2's first, other counts
+    three.push_back(Ping(1, 40, 900, 91));
+    for (int i = 0; i < 6; ++i) three.push_back(Ping(i, 40, 1000 + 100 * i + 50, 101));
+    auto lab = Fv(two, three);
+    EXPECT_EQ(lab->m_hasFvPair, 1);
+    ASSERT_TRUE(lab->CreatePVFromFV());
+    EXPECT_EQ(opened, QStringList{Path(QStringLiteral("B00PV.SON"))});
+    std::vector<SonPing> pv = two;
+    for (int i = 0; i < 6; ++i)
+        for (int k = 0; k < 28; ++k)
+            pv[size_t(i)].samples[size_t(k)] = uint8_t(
+                (unsigned(two[size_t(i)].samples[size_t(k)]) + three[size_t(i) + 2].samples[size_t(k)]) / 2);
+    EXPECT_EQ(Read(QStringLiteral("B00PV.SON")), synthetic::SonFile(synthetic::kSon67, pv));
+}
+
+TEST_F(PvTest, OlderFv2PingsArePairedFromTheStart) {
+    std::vector<SonPing> two, three;
+    for (int i = 0; i < 5; ++i) two.push_back(Ping(i, 30, -5000 + 100 * i, 10));
+    for (int i = 0; i < 5; ++i) three.push_back(Ping(i, 30, 2000 + 100 * i, 31));
+    auto lab = Fv(two, three);
+    ASSERT_TRUE(lab->CreatePVFromFV());
+    std::vector<SonPing> pv = two;
+    for (int i = 0; i < 5; ++i)
+        for (int k = 0; k < 30; ++k)
+            pv[size_t(i)].samples[size_t(k)] = uint8_t(
+                (unsigned(two[size_t(i)].samples[size_t(k)]) + three[size_t(i)].samples[size_t(k)]) / 2);
+    EXPECT_EQ(Read(QStringLiteral("B00PV.SON")), synthetic::SonFile(synthetic::kSon67, pv));
+}
+
+TEST_F(PvTest, DifferentCountsGiveAnEmptyPvThatOpens) {
+    std::vector<SonPing> two, three;
+    for (int i = 0; i < 5; ++i) two.push_back(Ping(i, 30));
+    for (int i = 0; i < 5; ++i) three.push_back(Ping(i, 31));
+    auto lab = Fv(two, three);
+    ASSERT_TRUE(lab->CreatePVFromFV());
+    EXPECT_TRUE(QFileInfo::exists(Path(QStringLiteral("B00PV.SON"))));
+    EXPECT_TRUE(Read(QStringLiteral("B00PV.SON")).empty());
+    EXPECT_EQ(opened.size(), 1);
+}
+
+TEST_F(PvTest, AnExistingPvOpensOnNoAndSurvivesAFailedRecreate) {
+    std::vector<SonPing> two, three;
+    for (int i = 0; i < 5; ++i) two.push_back(Ping(i, 30));
+    three = two;
+    three[0].sampleCount = 100001; // the first FV-3 count is past the limit
+    auto lab = Fv(two, three);
+    Write(QStringLiteral("B00PV.SON"), Bytes{9, 9, 9});
+    prompts.QueueAnswer(platform::IDNO);
+    EXPECT_TRUE(lab->CreatePVFromFV());
+    EXPECT_EQ(opened, QStringList{Path(QStringLiteral("B00PV.SON"))});
+    EXPECT_EQ(prompts.Messages().back().caption, QStringLiteral("FV2PV"));
+    prompts.QueueAnswer(platform::IDYES);
+    EXPECT_FALSE(lab->CreatePVFromFV());
+    EXPECT_EQ(Read(QStringLiteral("B00PV.SON")), (Bytes{9, 9, 9}));
+    EXPECT_EQ(opened.size(), 1);
+    EXPECT_TRUE(prompts.Messages().back().text.contains(QStringLiteral("could not be made")));
+    const QStringList left = QDir(dir.path()).entryList(QDir::Files);
+    for (const QString& f : left) EXPECT_FALSE(f.contains(QStringLiteral(".tmp-"))) << f.toStdString();
+    // A short FV-2 fails too and leaves the PV alone.
+    Write(QStringLiteral("B002.SON"), Bytes(40, 1));
+    prompts.QueueAnswer(platform::IDYES);
+    EXPECT_FALSE(lab->CreatePVFromFV());
+    EXPECT_EQ(Read(QStringLiteral("B00PV.SON")), (Bytes{9, 9, 9}));
+}
+
+TEST_F(PvTest, MissingFvChannels) {
+    Write(QStringLiteral("B001.SON"), synthetic::SonFile(synthetic::kSon67, Pings(5)));
+    auto lab = Open(QStringLiteral("B001.SON"));
+    EXPECT_EQ(lab->m_hasFvPair, 0);
+    EXPECT_FALSE(lab->CreatePVFromFV());
+    ASSERT_EQ(prompts.Messages().size(), 1u);
+    EXPECT_EQ(prompts.Messages()[0].text,
+              QStringLiteral("The FV channels (2&3) do not exist, cannot generate PV."));
+    EXPECT_TRUE(opened.isEmpty());
+    Write(QStringLiteral("B00PV.SON"), Bytes{1});
+    EXPECT_FALSE(lab->CreatePVFromFV());
+    EXPECT_EQ(opened.size(), 1);
+    EXPECT_EQ(prompts.Messages().size(), 1u);
+}
+
+} // namespace
