@@ -119,7 +119,9 @@ TEST(CArchive, OverwriteStoresFromTheStartOfTheBuffer) {
             EXPECT_EQ(ar.Position(), 4u * static_cast<unsigned>(c.values));
         }
         ASSERT_EQ(buffer.size(), 4u * static_cast<unsigned>(c.values));
-        if (4u * static_cast<unsigned>(c.values) <= c.oldSize) EXPECT_EQ(buffer.data(), start);
+        if (4u * static_cast<unsigned>(c.values) <= c.oldSize) {
+            EXPECT_EQ(buffer.data(), start);
+        }
         CArchive in(buffer);
         for (int i = 0; i < c.values; ++i) ASSERT_EQ(in.ReadInt32(), i + 1);
     }
