@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <random>
 #include <vector>
@@ -201,3 +202,66 @@ TEST_F(BottomTypeGridTest, PositionsOfTheDepthGatheringStandInForItsOwnConversio
 }
 
 } // namespace
+
+// The AVX2 summing and the baseline one give the same bits in every block's sums, and so in
+// every block value and smoothed cell: dense tracks (successive points in the same band of
+// blocks, summed two at a time), scattered points reaching the rows' ends, and a list with a
+// non-finite value (summed one point at a time).
+TEST_F(BottomTypeGridTest, WideSumsGiveTheBaselineBits) {
+#if defined(__x86_64__)
+    if (!__builtin_cpu_supports("avx2")) GTEST_SKIP() << "no AVX2 here";
+#endif
+    struct Case {
+        const char* name;
+        int tracks;    // straight tracks of 400 points, 1.5 dm apart
+        int scattered; // points anywhere in the grid and a little beyond
+        bool infinite; // one value +inf
+    };
+    const Case cases[] = {
+        {"tracks", 12, 0, false},
+        {"scattered", 0, 3000, false},
+        {"both, one infinite value", 6, 1500, true},
+    };
+    for (int i = 0; i < kN; ++i)
+        for (int j = 0; j < kN; ++j) m_depth[i][j] = (i * 5 + j) % 13 == 0 ? -1 : 100;
+    for (const Case& c : cases) {
+        std::mt19937 rng(17);
+        std::uniform_real_distribution<double> pos(-650, 650), value(-900, 900), angle(0, 6.28);
+        m_area.clear();
+        for (int t = 0; t < c.tracks; ++t) {
+            const double x = pos(rng), y = pos(rng), a = angle(rng);
+            for (int k = 0; k < 400; ++k)
+                m_area.Add(At(x + 1.5 * k * std::cos(a), y + 1.5 * k * std::sin(a),
+                              static_cast<float>(value(rng)), static_cast<float>(value(rng))));
+        }
+        for (int k = 0; k < c.scattered; ++k)
+            m_area.Add(At(pos(rng), pos(rng), static_cast<float>(value(rng)),
+                          static_cast<float>(value(rng))));
+        if (c.infinite) m_area[m_area.size() / 2].hardness = INFINITY;
+        for (int type = 1; type <= 2; ++type) {
+            std::vector<int32_t> cells[2];
+            std::vector<double> sums[2];
+            for (int wide = 0; wide < 2; ++wide) {
+                bottomtype::GridScratch scratch;
+                m_in.wideSums = wide == 1;
+                ASSERT_EQ(bottomtype::GridBottomType(type, m_in, m_depth, m_weights, m_work,
+                                                     m_target, &scratch),
+                          1)
+                    << c.name;
+                sums[wide] = scratch.LastSums();
+                for (const CMapGrid* g : {&m_work, &m_target})
+                    for (int i = 0; i < kN; ++i)
+                        cells[wide].insert(cells[wide].end(), (*g)[i], (*g)[i] + kN);
+            }
+            int written = 0;
+            for (std::size_t k = 0; k < cells[0].size() / 2; ++k) written += cells[0][k] >= 0;
+            EXPECT_GT(written, 500) << c.name << " type " << type;
+            EXPECT_TRUE(cells[0] == cells[1]) << c.name << " type " << type;
+            ASSERT_EQ(sums[0].size(), sums[1].size());
+            ASSERT_GT(sums[0].size(), 1000u);
+            EXPECT_EQ(std::memcmp(sums[0].data(), sums[1].data(), sums[0].size() * sizeof(double)),
+                      0)
+                << c.name << " type " << type;
+        }
+    }
+}
