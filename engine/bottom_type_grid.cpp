@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <new>
@@ -136,6 +137,14 @@ struct GridScratch::Lists {
     std::vector<uint32_t> counts, groupStart;
     std::vector<double> sums;
     std::size_t sumsFirst = 0, sumsCount = 0; //!< where the last gridding's sums lie in `sums`
+    // The order the last gridding put its points in: the positions it took, in their order of
+    // taking, its rows, and for each entry of `sorted` the place in the taken list it came from.
+    std::vector<uint64_t> orderKeys;
+    std::vector<uint32_t> orderSource;
+    std::vector<double> values;
+    std::size_t orderedCount = 0; //!< points that entered some row
+    int32_t orderX0 = 0, orderRows = 0;
+    bool orderValid = false;
     std::vector<int32_t> nearCount;
     std::vector<int64_t> s0Exact;
     ReachRows reach;
@@ -323,8 +332,10 @@ int GridBottomType(int type, const BottomTypeInputs& in, const CMapGrid& depth,
     // batches one after the other, then a stable sort by y), and each point, in that order,
     // adds itself to the blocks of every row it reaches: every block gets its terms in the
     // order of its row's list, with no row list built.
-    std::sort(points.begin(), points.end(),
-              [](const ValuePoint& a, const ValuePoint& b) { return a.x < b.x; });
+    //
+    // That order hangs only on the positions in their order of taking and on the rows: a grid
+    // of the other type over the same positions (both types carried by the same soundings, the
+    // usual case) takes the order the last grid left instead of sorting again.
     // The blocks of a row: centre columns c0, c0 + 3, ... below c1, 30 dm apart; the rows
     // r0, r0 + 3, ... below r1, 30 dm apart.
     const int32_t blockCount = c1 > c0 ? (c1 - c0 + 2) / 3 : 0;
@@ -332,12 +343,40 @@ int GridBottomType(int type, const BottomTypeInputs& in, const CMapGrid& depth,
     const int32_t y0 = (c0 - h) * 10;
     const int32_t x0 = (r0 - h) * 10;
 
-    PointVector& ordered = scratch.ordered;
     PointVector& entering = scratch.entering;
-    ordered.clear();
-    // Every point enters at most once: one block for all of them, not one per doubling.
-    ordered.reserve(points.size());
-    {
+    PointVector& grouped = scratch.sorted;
+    std::vector<uint32_t>& groupStart = scratch.groupStart;
+    std::vector<uint64_t>& keys = scratch.orderKeys;
+    std::vector<uint32_t>& source = scratch.orderSource;
+    const auto key = [](const ValuePoint& p) {
+        return uint64_t{static_cast<uint32_t>(p.x)} << 32 | static_cast<uint32_t>(p.y);
+    };
+    bool sameOrder = scratch.orderValid && scratch.orderX0 == x0 && scratch.orderRows == rowCount &&
+                     keys.size() == points.size();
+    for (std::size_t k = 0; sameOrder && k < points.size(); ++k)
+        sameOrder = keys[k] == key(points[k]);
+    if (sameOrder) {
+        grouped.clear();
+        grouped.resize(source.size());
+        for (std::size_t k = 0; k < source.size(); ++k) grouped[k] = points[source[k]];
+    } else {
+        // Each point carries its place in `points` instead of its value through the sorting
+        // (whose comparisons read only x and y), and takes its value back at the end.
+        scratch.orderValid = false;
+        std::vector<double>& values = scratch.values;
+        values.resize(points.size());
+        keys.resize(points.size());
+        for (std::size_t k = 0; k < points.size(); ++k) {
+            values[k] = points[k].value;
+            keys[k] = key(points[k]);
+            points[k].value = std::bit_cast<double>(uint64_t{k});
+        }
+        std::sort(points.begin(), points.end(),
+                  [](const ValuePoint& a, const ValuePoint& b) { return a.x < b.x; });
+        PointVector& ordered = scratch.ordered;
+        ordered.clear();
+        // Every point enters at most once: one block for all of them, not one per doubling.
+        ordered.reserve(points.size());
         std::size_t next = 0;
         const auto byY = [](const ValuePoint& a, const ValuePoint& b) { return a.y < b.y; };
         for (int32_t ri = 0; ri < rowCount; ++ri) {
@@ -349,13 +388,30 @@ int GridBottomType(int type, const BottomTypeInputs& in, const CMapGrid& depth,
             std::sort(entering.begin(), entering.end(), byY);
             ordered.insert(ordered.end(), entering.begin(), entering.end());
         }
+        // Every block takes its terms in the order of `ordered` sorted stably by y. Blocks of
+        // different row groups share no sum, so the points are first put into the groups of
+        // rows they reach, in the order of `ordered`, and each group's points are then sorted
+        // stably by y on their own: the same order within a group as a sort of the whole list,
+        // with the sort's passes running over a group that stays in the cache instead of the
+        // whole list.
+        GroupByRows(ordered, x0, rowCount, grouped, groupStart);
+        for (std::size_t g = 0; g + 1 < groupStart.size(); ++g) {
+            ValuePoint* first = grouped.data() + groupStart[g];
+            const std::size_t count = groupStart[g + 1] - groupStart[g];
+            entering.assign(first, first + count);
+            StableSortByY(entering.data(), count, first, scratch.counts);
+        }
+        source.resize(grouped.size());
+        for (std::size_t k = 0; k < grouped.size(); ++k) {
+            const auto at = static_cast<uint32_t>(std::bit_cast<uint64_t>(grouped[k].value));
+            source[k] = at;
+            grouped[k].value = values[at];
+        }
+        scratch.orderedCount = ordered.size();
+        scratch.orderX0 = x0;
+        scratch.orderRows = rowCount;
+        scratch.orderValid = true;
     }
-    // Every block takes its terms in the order of `ordered` sorted stably by y. Blocks of
-    // different row groups share no sum, so the points are first put into the groups of rows
-    // they reach, in the order of `ordered`, and each group's points are then sorted stably by
-    // y on their own: the same order within a group as a sort of the whole list, with the
-    // sort's passes running over a group that stays in the cache instead of the whole list.
-    const PointVector& list = ordered;
 
     // Rows of sums are an even number of blocks apart, with room for a last pair.
     const std::size_t stride = static_cast<std::size_t>(blockCount + (blockCount & 1));
@@ -376,9 +432,10 @@ int GridBottomType(int type, const BottomTypeInputs& in, const CMapGrid& depth,
     // The weights are whole numbers, so a double holds their sum exactly while it stays below
     // 2^53: always, unless more points than `exactTerms` reach one block (no survey comes near:
     // over 2^27 points with the weight tables made here); then they are summed in 64 bits.
-    const bool exactWeights = list.size() > reach.exactTerms;
+    // (The points taken into some row group are those that entered some row.)
+    const bool exactWeights = scratch.orderedCount > reach.exactTerms;
     const bool finiteValues = std::all_of(
-        list.begin(), list.end(), [](const ValuePoint& p) { return std::isfinite(p.value); });
+        grouped.begin(), grouped.end(), [](const ValuePoint& p) { return std::isfinite(p.value); });
     std::vector<int64_t>& s0Exact = scratch.s0Exact;
     if (exactWeights)
         s0Exact.assign(blocks, 0);
@@ -387,15 +444,6 @@ int GridBottomType(int type, const BottomTypeInputs& in, const CMapGrid& depth,
 #if defined(BOTTOM_TYPE_HAS_WIDE)
     const bool wideSums = in.wideSums && __builtin_cpu_supports("avx2");
 #endif
-    PointVector& grouped = scratch.sorted;
-    std::vector<uint32_t>& groupStart = scratch.groupStart;
-    GroupByRows(list, x0, rowCount, grouped, groupStart);
-    for (std::size_t g = 0; g + 1 < groupStart.size(); ++g) {
-        ValuePoint* first = grouped.data() + groupStart[g];
-        const std::size_t count = groupStart[g + 1] - groupStart[g];
-        entering.assign(first, first + count);
-        StableSortByY(entering.data(), count, first, scratch.counts);
-    }
     for (std::size_t g = 0; g + 1 < groupStart.size(); ++g) {
         const ValuePoint* first = grouped.data() + groupStart[g];
         const std::size_t count = groupStart[g + 1] - groupStart[g];

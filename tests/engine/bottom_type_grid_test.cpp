@@ -265,3 +265,61 @@ TEST_F(BottomTypeGridTest, WideSumsGiveTheBaselineBits) {
         }
     }
 }
+
+// A grid of one type over the positions the last grid of the other type took reuses that
+// grid's order of the points; over other positions (a type some soundings lack) or another
+// window it sorts afresh. Either way its sums are the bits of a grid made with fresh lists.
+TEST_F(BottomTypeGridTest, TheOtherTypeOverTheSamePositionsGivesTheFreshBits) {
+    std::mt19937 rng(23);
+    std::uniform_real_distribution<double> pos(-650, 650), value(-900, 900);
+    for (int i = 0; i < kN; ++i)
+        for (int j = 0; j < kN; ++j) m_depth[i][j] = (i + j * 3) % 11 == 0 ? -1 : 100;
+    for (int k = 0; k < 4000; ++k) {
+        // Positions on a 2 m lattice, so that ties in x and y are common.
+        m_area.Add(At(std::round(pos(rng) / 20) * 20, std::round(pos(rng) / 20) * 20,
+                      static_cast<float>(value(rng)),
+                      k % 5 == 0 ? NO_VALUE : static_cast<float>(value(rng))));
+    }
+    struct Step {
+        const char* name;
+        int type;
+        bool everyVegetation; // every record carries a vegetation value
+        ActiveWindow window;
+        bool moveOne = false; // one record moves 2 m first: as many positions, not the same
+    };
+    const Step steps[] = {
+        {"hardness", 1, false, ActiveWindow{0, kN, 0, kN}},
+        {"vegetation, fewer positions", 2, false, ActiveWindow{0, kN, 0, kN}},
+        {"hardness again", 1, true, ActiveWindow{0, kN, 0, kN}},
+        {"vegetation, the same positions", 2, true, ActiveWindow{0, kN, 0, kN}},
+        {"hardness, the same positions", 1, true, ActiveWindow{0, kN, 0, kN}},
+        {"hardness, another window", 1, true, ActiveWindow{9, kN, 0, kN}},
+        {"vegetation, that window", 2, true, ActiveWindow{9, kN, 0, kN}},
+        {"hardness, one position moved", 1, true, ActiveWindow{9, kN, 0, kN}, true},
+    };
+    bottomtype::GridScratch kept;
+    for (const Step& s : steps) {
+        if (s.everyVegetation)
+            for (CBvDataRes& r : m_area)
+                if (!(r.vegetation > NO_VALUE)) r.vegetation = 1.5f;
+        m_in.window = s.window;
+        if (s.moveOne) m_area[1234] = At(-300, 20, m_area[1234].hardness, 2.5f);
+        std::vector<double> sums[2];
+        std::vector<int32_t> cells[2];
+        for (int fresh = 0; fresh < 2; ++fresh) {
+            bottomtype::GridScratch own;
+            ASSERT_EQ(bottomtype::GridBottomType(s.type, m_in, m_depth, m_weights, m_work, m_target,
+                                                 fresh ? &own : &kept),
+                      1)
+                << s.name;
+            sums[fresh] = (fresh ? own : kept).LastSums();
+            for (int i = 0; i < kN; ++i)
+                cells[fresh].insert(cells[fresh].end(), m_target[i], m_target[i] + kN);
+        }
+        ASSERT_GT(sums[0].size(), 1000u) << s.name;
+        ASSERT_EQ(sums[0].size(), sums[1].size()) << s.name;
+        EXPECT_EQ(std::memcmp(sums[0].data(), sums[1].data(), sums[0].size() * sizeof(double)), 0)
+            << s.name;
+        EXPECT_TRUE(cells[0] == cells[1]) << s.name;
+    }
+}
