@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <new>
@@ -13,7 +14,10 @@
 #include <utility>
 #include <vector>
 
-#if defined(__SSE2__)
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#include <immintrin.h>
+#define BOTTOM_TYPE_HAS_WIDE 1
+#elif defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
@@ -132,6 +136,15 @@ struct GridScratch::Lists {
     PointVector points, entering, ordered, sorted;
     std::vector<uint32_t> counts, groupStart;
     std::vector<double> sums;
+    std::size_t sumsFirst = 0, sumsCount = 0; //!< where the last gridding's sums lie in `sums`
+    // The order the last gridding put its points in: the positions it took, in their order of
+    // taking, its rows, and for each entry of `sorted` the place in the taken list it came from.
+    std::vector<uint64_t> orderKeys;
+    std::vector<uint32_t> orderSource;
+    std::vector<double> values;
+    std::size_t orderedCount = 0; //!< points that entered some row
+    int32_t orderX0 = 0, orderRows = 0;
+    bool orderValid = false;
     std::vector<int32_t> nearCount;
     std::vector<int64_t> s0Exact;
     ReachRows reach;
@@ -141,6 +154,11 @@ GridScratch::GridScratch() : m_lists(std::make_unique<Lists>()) {}
 GridScratch::~GridScratch() = default;
 GridScratch::GridScratch(GridScratch&&) noexcept = default;
 GridScratch& GridScratch::operator=(GridScratch&&) noexcept = default;
+
+std::vector<double> GridScratch::LastSums() const {
+    const auto at = m_lists->sums.begin() + static_cast<std::ptrdiff_t>(m_lists->sumsFirst);
+    return {at, at + static_cast<std::ptrdiff_t>(m_lists->sumsCount)};
+}
 
 namespace {
 
@@ -201,188 +219,22 @@ std::size_t ValueSumAt(std::size_t b) {
     return WeightSumAt(b) + 2;
 }
 
-//! For the blocks of `pairs` pairs from `sums` (the pairs' sums, aligned to 16 bytes), weights
-//! w[0 .. 2 pairs): weight sum += w, value sum += v x w.
-inline void AddPairs(double* sums, const int32_t* w, int32_t pairs, double v) {
-#if defined(__SSE2__)
-    const __m128d vv = _mm_set1_pd(v);
-    for (int32_t k = 0; k < pairs; ++k, sums += 4, w += 2) {
-        const __m128d wk = _mm_cvtepi32_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(w)));
-        _mm_store_pd(sums, _mm_add_pd(_mm_load_pd(sums), wk));
-        _mm_store_pd(sums + 2, _mm_add_pd(_mm_load_pd(sums + 2), _mm_mul_pd(vv, wk)));
-    }
-#else
-    for (int32_t k = 0; k < pairs; ++k, sums += 4, w += 2)
-        for (int e = 0; e < 2; ++e) {
-            const double wk = w[e];
-            sums[e] += wk;
-            sums[e + 2] += v * wk;
-        }
+namespace base {
+#include "engine/bottom_type_terms.inc"
+} // namespace base
+
+#if defined(BOTTOM_TYPE_HAS_WIDE)
+// The same summing compiled for AVX2 (no FMA: the products and sums stay separate roundings),
+// taken only when the processor reports AVX2.
+#pragma GCC push_options
+#pragma GCC target("avx2")
+namespace wide {
+#define BOTTOM_TYPE_WIDE_SUMS
+#include "engine/bottom_type_terms.inc"
+#undef BOTTOM_TYPE_WIDE_SUMS
+} // namespace wide
+#pragma GCC pop_options
 #endif
-}
-
-//! AddPairs over a fixed number of pairs: the loop ends the same way every time, so the branch
-//! at its end is always foreseen, which pays for the pairs of weight 0 it adds.
-template <int32_t Pairs>
-inline void AddFixedPairs(double* sums, const int32_t* w, double v) {
-#if defined(__SSE2__)
-    const __m128d vv = _mm_set1_pd(v);
-#pragma GCC unroll 16
-    for (int32_t k = 0; k < Pairs; ++k, sums += 4, w += 2) {
-        const __m128d wk = _mm_cvtepi32_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(w)));
-        _mm_store_pd(sums, _mm_add_pd(_mm_load_pd(sums), wk));
-        _mm_store_pd(sums + 2, _mm_add_pd(_mm_load_pd(sums + 2), _mm_mul_pd(vv, wk)));
-    }
-#else
-    AddPairs(sums, w, Pairs, v);
-#endif
-}
-
-//! AddFixedPairs for two points one after the other over the same blocks: each sum takes the
-//! first point's term, then the second's, and is read and stored once.
-template <int32_t Pairs>
-inline void AddFixedPairsTwo(double* sums, const int32_t* wa, double va, const int32_t* wb,
-                             double vb) {
-#if defined(__SSE2__)
-    const __m128d vva = _mm_set1_pd(va), vvb = _mm_set1_pd(vb);
-#pragma GCC unroll 16
-    for (int32_t k = 0; k < Pairs; ++k, sums += 4, wa += 2, wb += 2) {
-        const __m128d a = _mm_cvtepi32_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(wa)));
-        const __m128d b = _mm_cvtepi32_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(wb)));
-        _mm_store_pd(sums, _mm_add_pd(_mm_add_pd(_mm_load_pd(sums), a), b));
-        _mm_store_pd(sums + 2, _mm_add_pd(_mm_add_pd(_mm_load_pd(sums + 2), _mm_mul_pd(vva, a)),
-                                          _mm_mul_pd(vvb, b)));
-    }
-#else
-    AddPairs(sums, wa, Pairs, va);
-    AddPairs(sums, wb, Pairs, vb);
-#endif
-}
-
-//! A row's 21 entries from an even block on: 11 pairs, from entry -1 when the first is odd.
-constexpr int32_t kFixedPairs = (kSpan + 1) / 2 + (kSpan % 2 == 0 ? 1 : 0);
-static_assert(2 * kFixedPairs >= kSpan + 1 && 2 * kFixedPairs <= kSpan + 2);
-
-//! Each point of `list`, in order, adds itself to the sums of the blocks it reaches in the
-//! rows [gLo, gHi] with |x - xi| < 300: weight and value times weight into the block's sums
-//! (with `Exact`, the weight into s0Exact[b] in 64 bits instead), and the blocks within 25 m
-//! into the row's difference counts at ri * (blockCount + 1) + k.
-//!
-//! With `Paired` (every value finite), the run of blocks is widened to even ends and taken two
-//! blocks at a time: the widened ends get weight 0, which leaves every sum as it is (a sum never
-//! becomes -0, and v x 0 is 0 for finite v), and each pair is read and written at the same
-//! aligned address by every point, so a point's stores reach the next point's loads directly.
-template <bool Exact, bool Paired>
-void AddTerms(const ValuePoint* list, std::size_t count, const ReachRows& reach, int32_t x0,
-              int32_t y0, int32_t rowCount, int64_t gLo, int64_t gHi, int32_t blockCount,
-              std::size_t stride, double* sums, int64_t* s0Exact, int32_t* nearCount) {
-    static_assert(!(Exact && Paired));
-    // A point as the rows see it: its rows of the group are lo .. hi.
-    struct At {
-        int64_t rel;
-        int32_t q, phase;
-        double v;
-        int64_t lo, hi;
-    };
-    const auto prepare = [&](const ValuePoint& p) {
-        const RowSpan rows = RowsReached(p.x, x0, rowCount);
-        const int32_t t = p.y - y0;
-        const int32_t q = FloorDiv(t, kStep);
-        return At{int64_t{p.x} - x0, q,       t - kStep * q, p.value, std::max(rows.lo, gLo),
-                  std::min(rows.hi, gHi)};
-    };
-    const auto addNear = [&](const Reach& r, int64_t ri) {
-        const int32_t n0 = std::max(r.first + r.nearLo, 0);
-        const int32_t n1 = std::min(r.first + r.nearHi, blockCount);
-        if (n0 < n1) {
-            int32_t* counts = nearCount + static_cast<std::size_t>(ri) * (blockCount + 1);
-            ++counts[n0];
-            --counts[n1];
-        }
-    };
-    // Away from a row's ends, all 21 entries are taken: those 30 m or more away weigh 0 and
-    // leave their sums as they are.
-    const auto fixedAt = [&](const Reach& r) -> int32_t {
-        const int32_t f0 = r.first & ~1;
-        return f0 >= 0 && static_cast<std::size_t>(f0 + 2 * kFixedPairs) <= stride ? f0 : -1;
-    };
-    const auto addRow = [&](const At& a, int64_t ri) {
-        const Reach r = reach.Of(static_cast<int32_t>(a.rel - kStep * ri), a.q, a.phase);
-        const int32_t k0 = std::max(r.first + r.lo, 0);
-        const int32_t k1 = std::min(r.first + r.hi, blockCount);
-        const std::size_t rowAt = static_cast<std::size_t>(ri) * stride;
-        if (k0 < k1) {
-            if constexpr (Paired) {
-                const int32_t f0 = fixedAt(r);
-                if (f0 >= 0) {
-                    AddFixedPairs<kFixedPairs>(
-                        sums + WeightSumAt(rowAt + static_cast<std::size_t>(f0)),
-                        r.row + (f0 - r.first), a.v);
-                } else {
-                    const int32_t p0 = k0 & ~1, p1 = (k1 + 1) & ~1;
-                    AddPairs(sums + WeightSumAt(rowAt + static_cast<std::size_t>(p0)),
-                             r.row + (p0 - r.first), (p1 - p0) / 2, a.v);
-                }
-            } else {
-                for (int32_t k = k0; k < k1; ++k) {
-                    const std::size_t b = rowAt + static_cast<std::size_t>(k);
-                    const int32_t w = r.row[k - r.first];
-                    if constexpr (Exact)
-                        s0Exact[b] += w;
-                    else
-                        sums[WeightSumAt(b)] += static_cast<double>(w);
-                    sums[ValueSumAt(b)] += a.v * static_cast<double>(w);
-                }
-            }
-        }
-        addNear(r, ri);
-    };
-    const auto addRows = [&](const At& a, int64_t lo, int64_t hi) {
-        for (int64_t ri = lo; ri <= hi; ++ri) addRow(a, ri);
-    };
-
-    std::size_t i = 0;
-    if constexpr (Paired) {
-        // Two points running one after the other in the same band of blocks (the same q) add
-        // to the same blocks of the rows both reach: there each pair of sums is read once,
-        // takes the first point's terms, then the second's, and is stored once. Every sum
-        // still takes its terms in list order.
-        for (; i + 1 < count; i += 2) {
-            const At a = prepare(list[i]), b = prepare(list[i + 1]);
-            const int64_t lo = std::max(a.lo, b.lo), hi = std::min(a.hi, b.hi);
-            if (a.q != b.q || lo > hi) {
-                addRows(a, a.lo, a.hi);
-                addRows(b, b.lo, b.hi);
-                continue;
-            }
-            addRows(a, a.lo, lo - 1);
-            addRows(a, hi + 1, a.hi);
-            for (int64_t ri = lo; ri <= hi; ++ri) {
-                const Reach ra = reach.Of(static_cast<int32_t>(a.rel - kStep * ri), a.q, a.phase);
-                const Reach rb = reach.Of(static_cast<int32_t>(b.rel - kStep * ri), b.q, b.phase);
-                const int32_t f0 = fixedAt(ra); // the same for both: the same q
-                if (f0 < 0) {
-                    addRow(a, ri);
-                    addRow(b, ri);
-                    continue;
-                }
-                if (ra.lo < ra.hi || rb.lo < rb.hi)
-                    AddFixedPairsTwo<kFixedPairs>(
-                        sums + WeightSumAt(static_cast<std::size_t>(ri) * stride +
-                                           static_cast<std::size_t>(f0)),
-                        ra.row + (f0 - ra.first), a.v, rb.row + (f0 - rb.first), b.v);
-                addNear(ra, ri);
-                addNear(rb, ri);
-            }
-            addRows(b, b.lo, lo - 1);
-            addRows(b, hi + 1, b.hi);
-        }
-    }
-    for (; i < count; ++i) {
-        const At a = prepare(list[i]);
-        addRows(a, a.lo, a.hi);
-    }
-}
 
 //! The points of `list` that reach each group of kGroupRows rows, in list order: group g's are
 //! out[start[g] .. start[g + 1]).
@@ -461,6 +313,7 @@ int GridBottomType(int type, const BottomTypeInputs& in, const CMapGrid& depth,
             for (const CBvDataRes& r : *in.area) take(r.lat, r.lon, r.hardness, r.vegetation);
         }
     }
+    scratch.sumsCount = 0;
     if (points.empty()) return 0;
 
     target.Fill(MAPGRID_EMPTY);
@@ -479,8 +332,10 @@ int GridBottomType(int type, const BottomTypeInputs& in, const CMapGrid& depth,
     // batches one after the other, then a stable sort by y), and each point, in that order,
     // adds itself to the blocks of every row it reaches: every block gets its terms in the
     // order of its row's list, with no row list built.
-    std::sort(points.begin(), points.end(),
-              [](const ValuePoint& a, const ValuePoint& b) { return a.x < b.x; });
+    //
+    // That order hangs only on the positions in their order of taking and on the rows: a grid
+    // of the other type over the same positions (both types carried by the same soundings, the
+    // usual case) takes the order the last grid left instead of sorting again.
     // The blocks of a row: centre columns c0, c0 + 3, ... below c1, 30 dm apart; the rows
     // r0, r0 + 3, ... below r1, 30 dm apart.
     const int32_t blockCount = c1 > c0 ? (c1 - c0 + 2) / 3 : 0;
@@ -488,12 +343,40 @@ int GridBottomType(int type, const BottomTypeInputs& in, const CMapGrid& depth,
     const int32_t y0 = (c0 - h) * 10;
     const int32_t x0 = (r0 - h) * 10;
 
-    PointVector& ordered = scratch.ordered;
     PointVector& entering = scratch.entering;
-    ordered.clear();
-    // Every point enters at most once: one block for all of them, not one per doubling.
-    ordered.reserve(points.size());
-    {
+    PointVector& grouped = scratch.sorted;
+    std::vector<uint32_t>& groupStart = scratch.groupStart;
+    std::vector<uint64_t>& keys = scratch.orderKeys;
+    std::vector<uint32_t>& source = scratch.orderSource;
+    const auto key = [](const ValuePoint& p) {
+        return uint64_t{static_cast<uint32_t>(p.x)} << 32 | static_cast<uint32_t>(p.y);
+    };
+    bool sameOrder = scratch.orderValid && scratch.orderX0 == x0 && scratch.orderRows == rowCount &&
+                     keys.size() == points.size();
+    for (std::size_t k = 0; sameOrder && k < points.size(); ++k)
+        sameOrder = keys[k] == key(points[k]);
+    if (sameOrder) {
+        grouped.clear();
+        grouped.resize(source.size());
+        for (std::size_t k = 0; k < source.size(); ++k) grouped[k] = points[source[k]];
+    } else {
+        // Each point carries its place in `points` instead of its value through the sorting
+        // (whose comparisons read only x and y), and takes its value back at the end.
+        scratch.orderValid = false;
+        std::vector<double>& values = scratch.values;
+        values.resize(points.size());
+        keys.resize(points.size());
+        for (std::size_t k = 0; k < points.size(); ++k) {
+            values[k] = points[k].value;
+            keys[k] = key(points[k]);
+            points[k].value = std::bit_cast<double>(uint64_t{k});
+        }
+        std::sort(points.begin(), points.end(),
+                  [](const ValuePoint& a, const ValuePoint& b) { return a.x < b.x; });
+        PointVector& ordered = scratch.ordered;
+        ordered.clear();
+        // Every point enters at most once: one block for all of them, not one per doubling.
+        ordered.reserve(points.size());
         std::size_t next = 0;
         const auto byY = [](const ValuePoint& a, const ValuePoint& b) { return a.y < b.y; };
         for (int32_t ri = 0; ri < rowCount; ++ri) {
@@ -505,13 +388,30 @@ int GridBottomType(int type, const BottomTypeInputs& in, const CMapGrid& depth,
             std::sort(entering.begin(), entering.end(), byY);
             ordered.insert(ordered.end(), entering.begin(), entering.end());
         }
+        // Every block takes its terms in the order of `ordered` sorted stably by y. Blocks of
+        // different row groups share no sum, so the points are first put into the groups of
+        // rows they reach, in the order of `ordered`, and each group's points are then sorted
+        // stably by y on their own: the same order within a group as a sort of the whole list,
+        // with the sort's passes running over a group that stays in the cache instead of the
+        // whole list.
+        GroupByRows(ordered, x0, rowCount, grouped, groupStart);
+        for (std::size_t g = 0; g + 1 < groupStart.size(); ++g) {
+            ValuePoint* first = grouped.data() + groupStart[g];
+            const std::size_t count = groupStart[g + 1] - groupStart[g];
+            entering.assign(first, first + count);
+            StableSortByY(entering.data(), count, first, scratch.counts);
+        }
+        source.resize(grouped.size());
+        for (std::size_t k = 0; k < grouped.size(); ++k) {
+            const auto at = static_cast<uint32_t>(std::bit_cast<uint64_t>(grouped[k].value));
+            source[k] = at;
+            grouped[k].value = values[at];
+        }
+        scratch.orderedCount = ordered.size();
+        scratch.orderX0 = x0;
+        scratch.orderRows = rowCount;
+        scratch.orderValid = true;
     }
-    // Every block takes its terms in the order of `ordered` sorted stably by y. Blocks of
-    // different row groups share no sum, so the points are first put into the groups of rows
-    // they reach, in the order of `ordered`, and each group's points are then sorted stably by
-    // y on their own: the same order within a group as a sort of the whole list, with the
-    // sort's passes running over a group that stays in the cache instead of the whole list.
-    const PointVector& list = ordered;
 
     // Rows of sums are an even number of blocks apart, with room for a last pair.
     const std::size_t stride = static_cast<std::size_t>(blockCount + (blockCount & 1));
@@ -519,7 +419,12 @@ int GridBottomType(int type, const BottomTypeInputs& in, const CMapGrid& depth,
     const std::size_t counts = static_cast<std::size_t>(rowCount) * (blockCount + 1);
     std::vector<double>& sums = scratch.sums;
     std::vector<int32_t>& nearCount = scratch.nearCount;
-    sums.assign(2 * blocks, 0.0);
+    // The pairs' sums start on 32 bytes, where a pair's four sums are one aligned load.
+    sums.assign(2 * blocks + 3, 0.0);
+    const uintptr_t misalign = reinterpret_cast<uintptr_t>(sums.data()) % 32;
+    scratch.sumsFirst = misalign ? (32 - misalign) / sizeof(double) : 0;
+    scratch.sumsCount = 2 * blocks;
+    double* const sumsAt = sums.data() + scratch.sumsFirst;
     nearCount.assign(counts, 0);
     ReachRows& reach = scratch.reach;
     reach.Build(weights);
@@ -527,31 +432,33 @@ int GridBottomType(int type, const BottomTypeInputs& in, const CMapGrid& depth,
     // The weights are whole numbers, so a double holds their sum exactly while it stays below
     // 2^53: always, unless more points than `exactTerms` reach one block (no survey comes near:
     // over 2^27 points with the weight tables made here); then they are summed in 64 bits.
-    const bool exactWeights = list.size() > reach.exactTerms;
-    const bool finiteValues = std::all_of(list.begin(), list.end(), [](const ValuePoint& p) {
-        return std::isfinite(p.value);
-    });
+    // (The points taken into some row group are those that entered some row.)
+    const bool exactWeights = scratch.orderedCount > reach.exactTerms;
+    const bool finiteValues = std::all_of(
+        grouped.begin(), grouped.end(), [](const ValuePoint& p) { return std::isfinite(p.value); });
     std::vector<int64_t>& s0Exact = scratch.s0Exact;
     if (exactWeights)
         s0Exact.assign(blocks, 0);
     else
         s0Exact.clear();
-    PointVector& grouped = scratch.sorted;
-    std::vector<uint32_t>& groupStart = scratch.groupStart;
-    GroupByRows(list, x0, rowCount, grouped, groupStart);
-    for (std::size_t g = 0; g + 1 < groupStart.size(); ++g) {
-        ValuePoint* first = grouped.data() + groupStart[g];
-        const std::size_t count = groupStart[g + 1] - groupStart[g];
-        entering.assign(first, first + count);
-        StableSortByY(entering.data(), count, first, scratch.counts);
-    }
+#if defined(BOTTOM_TYPE_HAS_WIDE)
+    const bool wideSums = in.wideSums && __builtin_cpu_supports("avx2");
+#endif
     for (std::size_t g = 0; g + 1 < groupStart.size(); ++g) {
         const ValuePoint* first = grouped.data() + groupStart[g];
         const std::size_t count = groupStart[g + 1] - groupStart[g];
         const int64_t gLo = static_cast<int64_t>(g) * kGroupRows, gHi = gLo + kGroupRows - 1;
         const auto add = [&](auto exact, auto paired) {
-            AddTerms<decltype(exact)::value, decltype(paired)::value>(
-                first, count, reach, x0, y0, rowCount, gLo, gHi, blockCount, stride, sums.data(),
+#if defined(BOTTOM_TYPE_HAS_WIDE)
+            if (wideSums) {
+                wide::AddTerms<decltype(exact)::value, decltype(paired)::value>(
+                    first, count, reach, x0, y0, rowCount, gLo, gHi, blockCount, stride, sumsAt,
+                    s0Exact.data(), nearCount.data());
+                return;
+            }
+#endif
+            base::AddTerms<decltype(exact)::value, decltype(paired)::value>(
+                first, count, reach, x0, y0, rowCount, gLo, gHi, blockCount, stride, sumsAt,
                 s0Exact.data(), nearCount.data());
         };
         if (exactWeights)
@@ -573,7 +480,7 @@ int GridBottomType(int type, const BottomTypeInputs& in, const CMapGrid& depth,
             const int j = c0 + 3 * k;
             const std::size_t b = at + static_cast<std::size_t>(k);
             const int64_t sw =
-                exactWeights ? s0Exact[b] : static_cast<int64_t>(sums[WeightSumAt(b)]);
+                exactWeights ? s0Exact[b] : static_cast<int64_t>(sumsAt[WeightSumAt(b)]);
             if (nearRun == 0 || sw == 0) continue;
             bool hasDepth = false;
             for (int a = i - 1; a <= i + 1 && !hasDepth; ++a)
@@ -583,8 +490,7 @@ int GridBottomType(int type, const BottomTypeInputs& in, const CMapGrid& depth,
                         break;
                     }
             if (!hasDepth) continue;
-            const double mean =
-                std::trunc(sums[ValueSumAt(b)] / static_cast<double>(sw) * 100.0);
+            const double mean = std::trunc(sumsAt[ValueSumAt(b)] / static_cast<double>(sw) * 100.0);
             const int32_t v = mean >= INT32_MAX   ? INT32_MAX
                               : mean <= INT32_MIN ? INT32_MIN
                                                   : static_cast<int32_t>(mean);

@@ -13,6 +13,7 @@
 #include "engine/sounding_gathering.h"
 
 #include <memory>
+#include <vector>
 
 namespace bottomtype {
 
@@ -26,6 +27,9 @@ public:
     GridScratch& operator=(GridScratch&&) noexcept;
     struct Lists;
     Lists& Get() { return *m_lists; }
+    //! The block sums the last gridding left, as laid out (weight and value sums of each pair
+    //! of blocks): for comparing two ways of summing bit by bit.
+    std::vector<double> LastSums() const;
 
 private:
     std::unique_ptr<Lists> m_lists;
@@ -43,6 +47,9 @@ struct BottomTypeInputs {
     //! Positions of `area`'s records as the depth gathering converted them (may be null); used
     //! when made over the same square and origin.
     const gathering::AreaPositions* areaPositions = nullptr;
+    //! Sum with AVX2 where the processor has it; false keeps the baseline instruction set. Both
+    //! give the same bits (the tests compare them).
+    bool wideSums = true;
 };
 
 //! Grids type 1 (hardness) or 2 (vegetation) into `target` (value x 100, -1 where none) using

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <random>
 #include <vector>
@@ -201,3 +202,124 @@ TEST_F(BottomTypeGridTest, PositionsOfTheDepthGatheringStandInForItsOwnConversio
 }
 
 } // namespace
+
+// The AVX2 summing and the baseline one give the same bits in every block's sums, and so in
+// every block value and smoothed cell: dense tracks (successive points in the same band of
+// blocks, summed two at a time), scattered points reaching the rows' ends, and a list with a
+// non-finite value (summed one point at a time).
+TEST_F(BottomTypeGridTest, WideSumsGiveTheBaselineBits) {
+#if defined(__x86_64__)
+    if (!__builtin_cpu_supports("avx2")) GTEST_SKIP() << "no AVX2 here";
+#endif
+    struct Case {
+        const char* name;
+        int tracks;    // straight tracks of 400 points, 1.5 dm apart
+        int scattered; // points anywhere in the grid and a little beyond
+        bool infinite; // one value +inf
+    };
+    const Case cases[] = {
+        {"tracks", 12, 0, false},
+        {"scattered", 0, 3000, false},
+        {"both, one infinite value", 6, 1500, true},
+    };
+    for (int i = 0; i < kN; ++i)
+        for (int j = 0; j < kN; ++j) m_depth[i][j] = (i * 5 + j) % 13 == 0 ? -1 : 100;
+    for (const Case& c : cases) {
+        std::mt19937 rng(17);
+        std::uniform_real_distribution<double> pos(-650, 650), value(-900, 900), angle(0, 6.28);
+        m_area.clear();
+        for (int t = 0; t < c.tracks; ++t) {
+            const double x = pos(rng), y = pos(rng), a = angle(rng);
+            for (int k = 0; k < 400; ++k)
+                m_area.Add(At(x + 1.5 * k * std::cos(a), y + 1.5 * k * std::sin(a),
+                              static_cast<float>(value(rng)), static_cast<float>(value(rng))));
+        }
+        for (int k = 0; k < c.scattered; ++k)
+            m_area.Add(At(pos(rng), pos(rng), static_cast<float>(value(rng)),
+                          static_cast<float>(value(rng))));
+        if (c.infinite) m_area[m_area.size() / 2].hardness = INFINITY;
+        for (int type = 1; type <= 2; ++type) {
+            std::vector<int32_t> cells[2];
+            std::vector<double> sums[2];
+            for (int wide = 0; wide < 2; ++wide) {
+                bottomtype::GridScratch scratch;
+                m_in.wideSums = wide == 1;
+                ASSERT_EQ(bottomtype::GridBottomType(type, m_in, m_depth, m_weights, m_work,
+                                                     m_target, &scratch),
+                          1)
+                    << c.name;
+                sums[wide] = scratch.LastSums();
+                for (const CMapGrid* g : {&m_work, &m_target})
+                    for (int i = 0; i < kN; ++i)
+                        cells[wide].insert(cells[wide].end(), (*g)[i], (*g)[i] + kN);
+            }
+            int written = 0;
+            for (std::size_t k = 0; k < cells[0].size() / 2; ++k) written += cells[0][k] >= 0;
+            EXPECT_GT(written, 500) << c.name << " type " << type;
+            EXPECT_TRUE(cells[0] == cells[1]) << c.name << " type " << type;
+            ASSERT_EQ(sums[0].size(), sums[1].size());
+            ASSERT_GT(sums[0].size(), 1000u);
+            EXPECT_EQ(std::memcmp(sums[0].data(), sums[1].data(), sums[0].size() * sizeof(double)),
+                      0)
+                << c.name << " type " << type;
+        }
+    }
+}
+
+// A grid of one type over the positions the last grid of the other type took reuses that
+// grid's order of the points; over other positions (a type some soundings lack) or another
+// window it sorts afresh. Either way its sums are the bits of a grid made with fresh lists.
+TEST_F(BottomTypeGridTest, TheOtherTypeOverTheSamePositionsGivesTheFreshBits) {
+    std::mt19937 rng(23);
+    std::uniform_real_distribution<double> pos(-650, 650), value(-900, 900);
+    for (int i = 0; i < kN; ++i)
+        for (int j = 0; j < kN; ++j) m_depth[i][j] = (i + j * 3) % 11 == 0 ? -1 : 100;
+    for (int k = 0; k < 4000; ++k) {
+        // Positions on a 2 m lattice, so that ties in x and y are common.
+        m_area.Add(At(std::round(pos(rng) / 20) * 20, std::round(pos(rng) / 20) * 20,
+                      static_cast<float>(value(rng)),
+                      k % 5 == 0 ? NO_VALUE : static_cast<float>(value(rng))));
+    }
+    struct Step {
+        const char* name;
+        int type;
+        bool everyVegetation; // every record carries a vegetation value
+        ActiveWindow window;
+        bool moveOne = false; // one record moves 2 m first: as many positions, not the same
+    };
+    const Step steps[] = {
+        {"hardness", 1, false, ActiveWindow{0, kN, 0, kN}},
+        {"vegetation, fewer positions", 2, false, ActiveWindow{0, kN, 0, kN}},
+        {"hardness again", 1, true, ActiveWindow{0, kN, 0, kN}},
+        {"vegetation, the same positions", 2, true, ActiveWindow{0, kN, 0, kN}},
+        {"hardness, the same positions", 1, true, ActiveWindow{0, kN, 0, kN}},
+        {"hardness, another window", 1, true, ActiveWindow{9, kN, 0, kN}},
+        {"vegetation, that window", 2, true, ActiveWindow{9, kN, 0, kN}},
+        {"hardness, one position moved", 1, true, ActiveWindow{9, kN, 0, kN}, true},
+    };
+    bottomtype::GridScratch kept;
+    for (const Step& s : steps) {
+        if (s.everyVegetation)
+            for (CBvDataRes& r : m_area)
+                if (!(r.vegetation > NO_VALUE)) r.vegetation = 1.5f;
+        m_in.window = s.window;
+        if (s.moveOne) m_area[1234] = At(-300, 20, m_area[1234].hardness, 2.5f);
+        std::vector<double> sums[2];
+        std::vector<int32_t> cells[2];
+        for (int fresh = 0; fresh < 2; ++fresh) {
+            bottomtype::GridScratch own;
+            ASSERT_EQ(bottomtype::GridBottomType(s.type, m_in, m_depth, m_weights, m_work, m_target,
+                                                 fresh ? &own : &kept),
+                      1)
+                << s.name;
+            sums[fresh] = (fresh ? own : kept).LastSums();
+            for (int i = 0; i < kN; ++i)
+                cells[fresh].insert(cells[fresh].end(), m_target[i], m_target[i] + kN);
+        }
+        ASSERT_GT(sums[0].size(), 1000u) << s.name;
+        ASSERT_EQ(sums[0].size(), sums[1].size()) << s.name;
+        EXPECT_EQ(std::memcmp(sums[0].data(), sums[1].data(), sums[0].size() * sizeof(double)), 0)
+            << s.name;
+        EXPECT_TRUE(cells[0] == cells[1]) << s.name;
+    }
+}
