@@ -186,9 +186,9 @@ TEST_F(ImgLayerCardTest, TheImageLayerWrittenFromACalibratedImageIsDrawnBackWher
         area.aux2 = 0.0; // north up
         QImage frame;
         ASSERT_EQ(Bkg().DrawChartLayerToImage(frame, 200, 200, area), 1);
-        ASSERT_FALSE(frame.isNull());
-        // The frame may come smaller than asked (a scale beyond the chart's finest): it still
-        // covers the same ground, so places are taken as fractions of its size.
+        // Full size: every scale here lies within the layer's levels (a scale beyond the
+        // finest would give a smaller frame over the same ground).
+        ASSERT_EQ(frame.size(), QSize(200, 200));
         const double pixelsPerMetreX = frame.width() / (200.0 * metresPerPixel);
         const double pixelsPerMetreY = frame.height() / (200.0 * metresPerPixel);
         const auto at = [&](double east, double north) {
