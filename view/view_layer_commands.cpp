@@ -175,11 +175,14 @@ void CKelvorPCView::OnCreateImgLayer() {
     wait.PumpMessages();
     bkg.QuantizeImage(&wait, layer.m_imgLowColour);
 
-    // The symbol file the image layer needs beside it on the card.
+    // The symbol file the image layer needs beside it on the card. The renderer makes only the
+    // image layer's own folder, so its parent ("<card>/IMG") is made here as well.
     const QString folder = layer.ChartFolder();
+    const QString imgFolder = layer.m_sourcePath[kImgSource];
     const QString symbols = platform::ShippedFile(QStringLiteral("mvsymls2_s.bin"));
     if (folder.isEmpty() || !platform::CreateDirectoryTree(folder) ||
-        !CopyOver(symbols, folder + QStringLiteral("/mvsymls2.bin"))) {
+        !CopyOver(symbols, folder + QStringLiteral("/mvsymls2.bin")) ||
+        (!imgFolder.isEmpty() && !platform::CreateDirectoryTree(imgFolder))) {
         wait.Close();
         prompts.MessageBox(
             QStringLiteral("The chart card's folder could not be prepared:\r\n%1").arg(folder));
