@@ -257,6 +257,10 @@ public:
     static uint64_t TileKey(int zoom, int64_t x, int64_t y);
     //! Plans the pending set for a view; commits it when every tile is cached.
     void PlanTileSet(const CKvrData& viewExtent, const CKvrData& viewCentre, double pixelsPerMetre);
+    //! The pending set's extent (the view's grown by a tenth each way) and the finest zoom
+    //! coarser than `pixelsPerMetre`; under m_tileMutex.
+    void SetPendingLocked(const CKvrData& viewExtent, const CKvrData& viewCentre,
+                          double pixelsPerMetre);
     //! Lays out the pending set's tiles; 1 when all are cached (the set is then ready).
     int BuildTileSet();
     //! Lays out the square tile grid of a set's extent and zoom into its lists, looked up in

@@ -259,23 +259,7 @@ void CBkgMap::StartTileJob(const CKvrData& viewExtent, const CKvrData& viewCentr
     if (m_busy) return;
     {
         std::lock_guard lock(m_tileMutex);
-        CKvrData extent = viewExtent;
-        const double height = viewExtent.lat - viewExtent.aux2;
-        const double width = viewExtent.aux1 - viewExtent.lon;
-        extent.lat += height / 10.0;
-        extent.aux2 -= height / 10.0;
-        extent.lon -= width / 10.0;
-        extent.aux1 += width / 10.0;
-        m_pending.extent = extent;
-        for (int zoom = m_maxFitZoom; zoom >= 2; --zoom) {
-            double east = 0.0, north = 0.0;
-            PixelsPerMetre(viewCentre, zoom, &east, &north);
-            if (east < pixelsPerMetre) {
-                m_pending.zoom = zoom;
-                m_pending.pixelsPerMetre = east;
-                break;
-            }
-        }
+        SetPendingLocked(viewExtent, viewCentre, pixelsPerMetre);
     }
     StartWorker(4);
 }

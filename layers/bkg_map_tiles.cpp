@@ -160,9 +160,8 @@ uint64_t CBkgMap::TileKey(int zoom, int64_t x, int64_t y) {
            (static_cast<uint64_t>(y) & kMask28);
 }
 
-void CBkgMap::PlanTileSet(const CKvrData& viewExtent, const CKvrData& viewCentre,
-                          double pixelsPerMetre) {
-    std::lock_guard lock(m_tileMutex);
+void CBkgMap::SetPendingLocked(const CKvrData& viewExtent, const CKvrData& viewCentre,
+                               double pixelsPerMetre) {
     CKvrData extent = viewExtent;
     const double height = viewExtent.lat - viewExtent.aux2;
     const double width = viewExtent.aux1 - viewExtent.lon;
@@ -180,6 +179,12 @@ void CBkgMap::PlanTileSet(const CKvrData& viewExtent, const CKvrData& viewCentre
             break;
         }
     }
+}
+
+void CBkgMap::PlanTileSet(const CKvrData& viewExtent, const CKvrData& viewCentre,
+                          double pixelsPerMetre) {
+    std::lock_guard lock(m_tileMutex);
+    SetPendingLocked(viewExtent, viewCentre, pixelsPerMetre);
     if (BuildTileSetLocked() == 1) CommitTileSetLocked();
 }
 
