@@ -93,7 +93,7 @@ TEST(SocialLogin, DigestMovesFromTheProfileIntoTheSecretStoreAndAcceptKeepsAPlac
         EXPECT_EQ(login.m_email, "me@example.org");
         EXPECT_EQ(login.m_digest, digest);
         EXPECT_EQ(login.CanSignIn(), 1);
-        EXPECT_EQ(profile.GetProfileString(kProgramSection, "ZMP", "-"), "");
+        EXPECT_EQ(profile.GetProfileString(kProgramSection, "ZMP", "-"), "-"); // removed
         EXPECT_EQ(secrets.Lookup(kSocialDigestSecret), digest.toStdString());
 
         // Sign In with the placeholder unchanged stores the same digest, not its hash.
