@@ -127,4 +127,76 @@ Result Get(const std::string& url, const Options& options, const Sink& sink) {
     return result;
 }
 
+namespace {
+
+struct PostTransfer {
+    std::string* text = nullptr;
+    const Options* options = nullptr;
+    bool tooLong = false;
+};
+
+size_t OnPostData(char* data, size_t size, size_t count, void* user) {
+    auto* t = static_cast<PostTransfer*>(user);
+    const size_t n = size * count;
+    if (t->options->cancelled && t->options->cancelled())
+        return CURL_WRITEFUNC_ERROR;
+    if (t->text->size() + n > kMaxPostAnswer) {
+        t->tooLong = true;
+        return CURL_WRITEFUNC_ERROR;
+    }
+    t->text->append(data, n);
+    return n;
+}
+
+int OnPostProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    auto* t = static_cast<PostTransfer*>(user);
+    return t->options->cancelled && t->options->cancelled() ? 1 : 0;
+}
+
+} // namespace
+
+PostAnswer Post(const std::string& host, int port, const std::string& path, const std::string& body,
+                const Options& options, const std::string& scheme) {
+    PostAnswer answer;
+    if (host.empty() || port <= 0 || port > 65535 || (scheme != "https" && scheme != "http"))
+        return answer;
+    GlobalInit();
+    CURL* h = curl_easy_init();
+    if (!h)
+        return answer;
+    const std::string url = scheme + "://" + host + ":" + std::to_string(port) +
+                            (path.empty() || path[0] != '/' ? "/" : "") + path;
+    PostTransfer t;
+    t.text = &answer.text;
+    t.options = &options;
+    curl_slist* headers = curl_slist_append(nullptr, kUserAgent);
+    headers = curl_slist_append(headers, "Content-Type: application/json");
+    headers = curl_slist_append(headers, "Pragma: no-cache");
+    headers = curl_slist_append(headers, "Cache-Control: no-cache");
+    curl_easy_setopt(h, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers);
+    curl_easy_setopt(h, CURLOPT_POST, 1L);
+    curl_easy_setopt(h, CURLOPT_POSTFIELDS, body.data());
+    curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, OnPostData);
+    curl_easy_setopt(h, CURLOPT_WRITEDATA, &t);
+    curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, OnPostProgress);
+    curl_easy_setopt(h, CURLOPT_XFERINFODATA, &t);
+    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
+    Apply(h, options);
+    // A POST is not replayed at another address.
+    curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
+    const CURLcode code = curl_easy_perform(h);
+    if (code == CURLE_OK) {
+        curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &answer.status);
+    } else {
+        answer.status = 0;
+        answer.text.clear();
+    }
+    curl_slist_free_all(headers);
+    curl_easy_cleanup(h);
+    return answer;
+}
+
 } // namespace platform::http

@@ -44,6 +44,22 @@ using Sink = std::function<bool(const char* data, size_t size)>;
 //! fails. An HTTP status of 400 or above fails without handing its body to the sink.
 Result Get(const std::string& url, const Options& options, const Sink& sink);
 
+//! What a POST brought back: the HTTP status (0 when no answer came, also on any transfer or TLS
+//! failure) and the answer's text.
+struct PostAnswer {
+    long status = 0;
+    std::string text;
+};
+
+//! The longest answer text a POST keeps; a longer answer fails.
+inline constexpr size_t kMaxPostAnswer = 64u << 20;
+
+//! POSTs `body` as "Content-Type: application/json" with "Pragma: no-cache" to
+//! https://host:port/path, peer and host name verified (CA file from `options`), no redirects.
+//! Any failure of the transfer comes back silently as status 0; error statuses bring their text.
+PostAnswer Post(const std::string& host, int port, const std::string& path, const std::string& body,
+                const Options& options, const std::string& scheme = "https");
+
 //! The TLS options a request is made with, as set on the handle: peer verification (1), host
 //! verification (2) and the CA file ("" for the system's).
 struct TlsSettings {

@@ -70,6 +70,13 @@ bool Profile::WriteProfileString(const QString& section, const QString& key, con
     return m_settings->status() == QSettings::NoError;
 }
 
+bool Profile::RemoveProfileValue(const QString& section, const QString& key) {
+    std::lock_guard guard(m_lock);
+    m_settings->remove(KeyPath(section, key));
+    m_settings->sync();
+    return m_settings->status() == QSettings::NoError;
+}
+
 void Profile::Flush() {
     std::lock_guard guard(m_lock);
     m_settings->sync();

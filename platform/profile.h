@@ -27,6 +27,8 @@ public:
     //! Returns false when the value could not be written.
     bool WriteProfileInt(const QString& section, const QString& key, int value);
     bool WriteProfileString(const QString& section, const QString& key, const QString& value);
+    //! Removes the value (a secret that must not stay in the file); false when not written.
+    bool RemoveProfileValue(const QString& section, const QString& key);
     //! Writes pending changes to the file.
     void Flush();
     QString FilePath() const;

@@ -10,6 +10,8 @@ Paths (the first component chooses the answer):
   /maps/api/staticmap?...     the bytes of --static
   /REST/V1/Imagery/Metadata/Aerial?...   a metadata XML whose ImageUrl holds g=--generation
   /missing/...                404
+POST /echo/<status>           answers with <status> and the request body unchanged, after a line
+                              "CT=<Content-Type>;PRAGMA=<Pragma>;"
 Every request line is appended to --log.
 """
 import argparse
@@ -80,6 +82,21 @@ class Handler(http.server.BaseHTTPRequestHandler):
                    "a{quadkey}.jpeg?g=%s&amp;mkt={culture}</ImageUrl>\n</ImageryMetadata>\n"
                    "</Resources></ResourceSet></ResourceSets>\n</Response>\n" % opts.generation)
             return self.answer(xml.encode(), "text/xml")
+        self.answer(b"", status=404)
+
+
+    def do_POST(self):
+        opts = self.server.opts
+        length = int(self.headers.get("Content-Length", "0"))
+        body = self.rfile.read(length)
+        if opts.log:
+            with open(opts.log, "a") as f:
+                f.write("POST " + self.path + " " + self.headers.get("User-Agent", "") + "\n")
+        parts = self.path.strip("/").split("/")
+        if parts[0] == "echo" and len(parts) == 2 and parts[1].isdigit():
+            head = "CT=%s;PRAGMA=%s;\n" % (self.headers.get("Content-Type", ""),
+                                            self.headers.get("Pragma", ""))
+            return self.answer(head.encode() + body, "text/plain", int(parts[1]))
         self.answer(b"", status=404)
 
 
