@@ -9,13 +9,19 @@
 #include "app/records.h"
 #include "acquire/son_format.h"
 
+#include "platform/types.h"
+
 #include <QFile>
+#include <QImage>
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <utility>
 #include <vector>
 
 class CArchive;
+class CBkgMap;
+class CDC;
 struct CColorScale;
 class CWaypoints;
 class WaypointManagerHost;
@@ -104,6 +110,17 @@ public:
     int OnLButtonDblClk(int x, int y, bool alt);
     void CollectTrackWaypoints();
 
+    // ---- Painting ----
+    //! Paints the window into `dc` (white, the client's size): the echogram, depth lines, read-out,
+    //! ruler, frequency, mini map, waypoint markers and scroll bar. `skin` holds the control
+    //! skin's square cells of `skinSize` pixels. True while playback runs (repaint in 50 ms).
+    bool Draw(CDC& dc, const IntRect& client, bool metric, bool hovering, int mouseX, int mouseY,
+              const QImage* skin, int skinSize);
+    //! The background map the mini map draws over (the chart view's); none: no background.
+    CBkgMap* m_bkgMap = nullptr;
+    //! A background-map error from the last paint, to show once after it; empty when none.
+    QString TakePaintMessage() { return std::exchange(m_paintMessage, QString()); }
+
     // ---- Synchronisation ----
     //! Another window's position: wParam the bits of the float (first + V) / count, lParam its id.
     bool OnSyncMessage(uint32_t wParam, uint32_t lParam);
@@ -179,6 +196,7 @@ public:
     int m_hasFvPair = 0;
     uint32_t m_syncId = 0;
     int m_syncPending = 0;
+    QString m_paintMessage;
 
 private:
     //! Reads pings first .. end - 1 in turn, calling fn(i, samples) for each; stops at a short read.
