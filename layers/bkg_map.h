@@ -309,6 +309,12 @@ public:
     void ClearTileFiles();
     //! Whether a view (its extent and pixels per metre) needs a new tile set.
     bool NeedsNewTileSet(const CKvrData& viewExtent, double pixelsPerMetre) const;
+    //! A paint's step of the tile sets, around the drawing of the current one: a finished set
+    //! becomes current; otherwise, when the view left the current set, before the drawing a new
+    //! one is planned and after it the tile job starts. After the drawing nothing happens while
+    //! a load runs.
+    void AdvanceTileSet(const CKvrData& viewExtent, const CKvrData& viewCentre,
+                        double pixelsPerMetre, bool afterDrawing);
 
     // The loaded part of a BSB chart and what the reuse test compares.
     IntPoint m_partOrigin;

@@ -213,6 +213,24 @@ static std::vector<Part> CollectParts(CBkgMap& map, const CKvrData& view, int fl
     return parts;
 }
 
+void CBkgMap::AdvanceTileSet(const CKvrData& viewExtent, const CKvrData& viewCentre,
+                             double pixelsPerMetre, bool afterDrawing) {
+    if (afterDrawing && (m_busy || pixelsPerMetre <= 0.0)) return;
+    bool pendingReady;
+    {
+        std::lock_guard lock(m_tileMutex);
+        pendingReady = m_pending.ready != 0;
+    }
+    if (pendingReady) {
+        CommitTileSet();
+    } else if (!m_busy && pixelsPerMetre > 0.0 && NeedsNewTileSet(viewExtent, pixelsPerMetre)) {
+        if (afterDrawing)
+            StartTileJob(viewExtent, viewCentre, pixelsPerMetre);
+        else
+            PlanTileSet(viewExtent, viewCentre, pixelsPerMetre);
+    }
+}
+
 void CBkgMap::DrawNorthUp(CDC& dc, const CKvrData& topLeft, const CKvrData& lowerRight, int width,
                           int height, int connected, int zoomStep, int flag) {
     m_sensor = connected;
@@ -231,17 +249,7 @@ void CBkgMap::DrawNorthUp(CDC& dc, const CKvrData& topLeft, const CKvrData& lowe
     const double p = zoomStep > 0 ? 240.0 / (2.0 * zoomStep) : 0.0;
     const bool tileMode = m_prevSource == 1;
 
-    if (tileMode) {
-        bool pendingReady;
-        {
-            std::lock_guard lock(m_tileMutex);
-            pendingReady = m_pending.ready != 0;
-        }
-        if (pendingReady)
-            CommitTileSet();
-        else if (!m_busy && p > 0.0 && NeedsNewTileSet(mapView, p))
-            PlanTileSet(mapView, centre, p);
-    }
+    if (tileMode) AdvanceTileSet(mapView, centre, p, false);
     if (m_prevSource <= 0) {
         if (p > 0.0) {
             CKvrData area = centre;
@@ -264,17 +272,7 @@ void CBkgMap::DrawNorthUp(CDC& dc, const CKvrData& topLeft, const CKvrData& lowe
             m_loaded = 0;
         }
     }
-    if (tileMode && !m_busy && p > 0.0) {
-        bool pendingReady;
-        {
-            std::lock_guard lock(m_tileMutex);
-            pendingReady = m_pending.ready != 0;
-        }
-        if (pendingReady)
-            CommitTileSet();
-        else if (NeedsNewTileSet(mapView, p))
-            StartTileJob(mapView, centre, p);
-    }
+    if (tileMode) AdvanceTileSet(mapView, centre, p, true);
     DrawAttribution(dc, width, 0);
 }
 
@@ -312,17 +310,7 @@ void CBkgMap::DrawRotated(CDC& dc, const CKvrData& topLeft, const CKvrData& cent
     square.aux1 = se.lon;
     square.aux2 = se.lat;
     const bool tileMode = m_prevSource == 1;
-    if (tileMode) {
-        bool pendingReady;
-        {
-            std::lock_guard lock(m_tileMutex);
-            pendingReady = m_pending.ready != 0;
-        }
-        if (pendingReady)
-            CommitTileSet();
-        else if (!m_busy && NeedsNewTileSet(square, p))
-            PlanTileSet(square, mapCentre, p);
-    }
+    if (tileMode) AdvanceTileSet(square, mapCentre, p, false);
     if (m_prevSource <= 0) {
         CKvrData area = centre;
         area.depth = 1.0 / p;
@@ -347,17 +335,7 @@ void CBkgMap::DrawRotated(CDC& dc, const CKvrData& topLeft, const CKvrData& cent
             m_loaded = 0;
         }
     }
-    if (tileMode && !m_busy) {
-        bool pendingReady;
-        {
-            std::lock_guard lock(m_tileMutex);
-            pendingReady = m_pending.ready != 0;
-        }
-        if (pendingReady)
-            CommitTileSet();
-        else if (NeedsNewTileSet(square, p))
-            StartTileJob(square, mapCentre, p);
-    }
+    if (tileMode) AdvanceTileSet(square, mapCentre, p, true);
     DrawAttribution(dc, width, 0);
 }
 
