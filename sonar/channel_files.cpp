@@ -255,6 +255,27 @@ bool XtfIsFix(double lat, double lon) {
            lon < 181;
 }
 
+bool NextXtfSonarPacket(const platform::RandomAccessFile& file, int64_t* offset, uint8_t* buffer,
+                        XtfPacketHeader* packet, std::size_t* bodyBytes) {
+    uint8_t header[kXtfPacketHeader];
+    for (;;) {
+        if (file.ReadAt(*offset, header, sizeof header) != sizeof header) return false;
+        *packet = ParseXtfPacketHeader(header);
+        if (packet->byteCount < kXtfPacketHeader) return false;
+        const std::size_t body = packet->byteCount - kXtfPacketHeader;
+        *offset += kXtfPacketHeader;
+        if (packet->headerType != 0) {
+            *offset += static_cast<int64_t>(body);
+            continue;
+        }
+        if (body > static_cast<std::size_t>(kBufferBytes)) return false;
+        if (file.ReadAt(*offset, buffer, body) != body) return false;
+        *offset += static_cast<int64_t>(body);
+        *bodyBytes = body;
+        return true;
+    }
+}
+
 XtfTrackResult ReadXtfTrack(const platform::RandomAccessFile& file, CKvrDataArray& track,
                             uint8_t* buffer, const std::atomic<int>* stop) {
     XtfTrackResult result;
@@ -266,23 +287,14 @@ XtfTrackResult ReadXtfTrack(const platform::RandomAccessFile& file, CKvrDataArra
     int64_t offset = kXtfFileHeader;
     bool firstSonar = true;
     XtfClock clock;
-    uint8_t header[kXtfPacketHeader];
     for (;;) {
         if (stop && stop->load()) {
             result.stopped = true;
             break;
         }
-        if (file.ReadAt(offset, header, sizeof header) != sizeof header) break;
-        const XtfPacketHeader p = ParseXtfPacketHeader(header);
-        if (p.byteCount < kXtfPacketHeader) break;
-        const std::size_t body = p.byteCount - kXtfPacketHeader;
-        offset += kXtfPacketHeader;
-        if (p.headerType != 0) {
-            offset += static_cast<int64_t>(body);
-            continue;
-        }
-        if (body > static_cast<std::size_t>(kBufferBytes)) break;
-        if (file.ReadAt(offset, buffer, body) != body) break;
+        XtfPacketHeader p;
+        std::size_t body = 0;
+        if (!NextXtfSonarPacket(file, &offset, buffer, &p, &body)) break;
         XtfChannel ch[2];
         int used = 0;
         if (!XtfChannels(p, buffer, body, result.info.bytesPerSample, ch, &used)) break;
@@ -299,7 +311,6 @@ XtfTrackResult ReadXtfTrack(const platform::RandomAccessFile& file, CKvrDataArra
         r.aux2 = ch[0].slantRange;
         r.depth = result.info.sonarKind == 1 ? ch[0].groundRange : p.altitude;
         track.push_back(r);
-        offset += static_cast<int64_t>(body);
     }
     return result;
 }

@@ -154,6 +154,13 @@ struct XtfTrackResult {
     int frequencyClass = 0;
 };
 
+//! The next sonar packet (header type 0) of an XTF log from `*offset`, other packets skipped:
+//! its header in `packet`, its body (`*bodyBytes` bytes) in `buffer` (kBufferBytes), `*offset`
+//! moved past it. False at the end of the file, at a header cut short or with a byte count below
+//! 256, at a body larger than the buffer or cut short.
+bool NextXtfSonarPacket(const platform::RandomAccessFile& file, int64_t* offset, uint8_t* buffer,
+                        XtfPacketHeader* packet, std::size_t* bodyBytes);
+
 //! The track of an XTF log: one record per sonar packet that passes XtfChannels, until the end
 //! of the file, a packet header cut short or with a byte count below 256, or the first packet
 //! that fails. `buffer` holds kBufferBytes.

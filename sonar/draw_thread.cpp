@@ -359,20 +359,10 @@ void Run::XtfFile(platform::RandomAccessFile& f) {
     int measured = 0; // positioned packets measured for the 2-byte divisor
     int divisor = 8;
     int drawn = 0;
-    uint8_t header[kXtfPacketHeader];
     for (int i = 0; i < count && Going();) {
-        if (f.ReadAt(offset, header, sizeof header) != sizeof header) break;
-        const XtfPacketHeader p = ParseXtfPacketHeader(header);
-        if (p.byteCount < kXtfPacketHeader) break;
-        const std::size_t body = p.byteCount - kXtfPacketHeader;
-        offset += kXtfPacketHeader;
-        if (p.headerType != 0) {
-            offset += static_cast<int64_t>(body);
-            continue;
-        }
-        if (body > static_cast<std::size_t>(kBufferBytes)) break;
-        if (f.ReadAt(offset, buf1, body) != body) break;
-        offset += static_cast<int64_t>(body);
+        XtfPacketHeader p;
+        std::size_t body = 0;
+        if (!NextXtfSonarPacket(f, &offset, buf1, &p, &body)) break;
         XtfChannel ch[2];
         int used = 0;
         if (!XtfChannels(p, buf1, body, bps, ch, &used)) break;
