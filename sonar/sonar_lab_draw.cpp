@@ -14,6 +14,7 @@
 #include "sonar/st_screen_buffer.h"
 
 #include <algorithm>
+#include <deque>
 #include <cmath>
 #include <limits>
 
@@ -35,7 +36,7 @@ struct RowMap {
     std::vector<int> index;
 };
 
-const RowMap& MapFor(std::vector<RowMap>& maps, int samples, double range, int firstRow,
+const RowMap& MapFor(std::deque<RowMap>& maps, int samples, double range, int firstRow,
                      int height, double scale, double top) {
     for (const RowMap& m : maps)
         if (m.samples == samples && m.range == range) return m;
@@ -94,33 +95,57 @@ void CSonarLab::RenderEchogram(CDC& dc) {
     const double scale = m_metresPerPixel, top = m_topDepth;
     if (columns < 2 || height < 1 || !(scale > 0.0)) return;
     CSTScreenBuffer buffer;
-    if (!buffer.Create(columns, height, 0xFFFFFF)) return;
+    if (!buffer.CreateBitmap(columns, height)) return;
+    uint8_t* const bits = buffer.Bits();
+    const std::ptrdiff_t rowBytes = 3 * static_cast<std::ptrdiff_t>(buffer.Stride());
+    std::fill(bits, bits + rowBytes * height, uint8_t{0xFF}); // white
 
     const std::array<uint32_t, 256> colours = EchogramColours();
     // With the top at 0 the first row stays white.
     const double rowsAbove = std::trunc(top / scale);
     const int firstRow = rowsAbove >= 1.0 ? 0 : 1 - static_cast<int>(rowsAbove);
-    std::vector<RowMap> maps;
-    uint8_t* const bits = buffer.Bits();
-    const std::ptrdiff_t rowBytes = 3 * static_cast<std::ptrdiff_t>(buffer.Stride());
+    std::deque<RowMap> maps; // stays where it is while more are added
 
-    // One seek, then each ping's samples and the next record's header in turn.
-    if (m_file.isOpen() && m_file.seek(SampleOffset(m_firstPing))) {
-        for (int c = 0; c < columns; ++c) {
-            const CKvrData& ping = m_pings[m_firstPing + c];
-            const int samples = ping.attr;
-            const qint64 got = m_file.read(reinterpret_cast<char*>(m_samples.data()),
-                                           samples + m_headerLength);
-            if (got < samples) break; // the rest of the image stays white
-            const RowMap& map = MapFor(maps, samples, ping.aux2, firstRow, height, scale, top);
-            const uint8_t* s = m_samples.data();
-            uint8_t* p = bits + buffer.Offset(c, firstRow);
-            for (const int t : map.index) {
-                const uint32_t colour = colours[s[t]];
+    // One seek, then each ping's samples and the next record's header in turn. A few pings
+    // are read before their columns are drawn, so that the pixels go out row by row.
+    constexpr int kBlock = 8;
+    std::vector<uint8_t> block;
+    bool readable = m_file.isOpen() && m_file.seek(SampleOffset(m_firstPing));
+    for (int c0 = 0; readable && c0 < columns; c0 += kBlock) {
+        const uint8_t* samples[kBlock];
+        const RowMap* map[kBlock];
+        size_t at[kBlock];
+        int n = 0;
+        size_t size = 0;
+        for (int j = 0; j < kBlock && c0 + j < columns; ++j)
+            size += static_cast<size_t>(m_pings[m_firstPing + c0 + j].attr + m_headerLength);
+        if (block.size() < size) block.resize(size);
+        size = 0;
+        for (; n < kBlock && c0 + n < columns; ++n) {
+            const CKvrData& ping = m_pings[m_firstPing + c0 + n];
+            const qint64 got = m_file.read(reinterpret_cast<char*>(block.data() + size),
+                                           ping.attr + m_headerLength);
+            if (got < ping.attr) {
+                readable = false; // the rest of the image stays white
+                break;
+            }
+            at[n] = size;
+            size += static_cast<size_t>(ping.attr + m_headerLength);
+            map[n] = &MapFor(maps, ping.attr, ping.aux2, firstRow, height, scale, top);
+        }
+        size_t rows = 0;
+        for (int j = 0; j < n; ++j) {
+            samples[j] = block.data() + at[j];
+            rows = std::max(rows, map[j]->index.size());
+        }
+        for (size_t r = 0; r < rows; ++r) {
+            uint8_t* p = bits + buffer.Offset(c0, firstRow + static_cast<int>(r));
+            for (int j = 0; j < n; ++j, p += 3) {
+                if (r >= map[j]->index.size()) continue; // this ping's samples ended
+                const uint32_t colour = colours[samples[j][map[j]->index[r]]];
                 p[0] = static_cast<uint8_t>(colour);
                 p[1] = static_cast<uint8_t>(colour >> 8);
                 p[2] = static_cast<uint8_t>(colour >> 16);
-                p -= rowBytes; // rows are stored bottom-up
             }
         }
     }
