@@ -331,7 +331,7 @@ bool CSonarLab::Draw(CDC& dc, const IntRect& client, bool metric, bool hovering,
 
     const bool playing = m_playing != 0;
     if (playing) {
-        m_firstPing += W / 20;
+        m_firstPing += std::max(W, 0) / 20; // a window too narrow for pings does not go back
         const int last = std::max(0, m_pingCount - W);
         if (m_firstPing > last) {
             m_firstPing = last;

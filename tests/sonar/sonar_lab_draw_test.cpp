@@ -512,6 +512,10 @@ TEST_F(SonarLabDrawTest, PlaybackAdvancesATwentiethAndStopsAtTheEnd) {
     EXPECT_EQ(lab->m_playing, 0);
     EXPECT_FALSE(Paint(*lab, 440, 100).playing);
     EXPECT_EQ(lab->m_firstPing, 600);
+    // A window too narrow for any ping column never moves backwards.
+    lab->m_playing = 1;
+    Paint(*lab, 30, 100);
+    EXPECT_EQ(lab->m_firstPing, 600);
 }
 
 // ---- Mini map ----
