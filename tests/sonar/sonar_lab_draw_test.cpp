@@ -274,6 +274,21 @@ TEST_F(SonarLabDrawTest, FirstRowIsWhiteOnlyWithTheTopAtZero) {
     EXPECT_EQ(p.At(3, 0), ReferenceColour(Pattern(3, t), 50, 50, false, palette));
 }
 
+TEST_F(SonarLabDrawTest, CorrectedDepthTrailerIsNeverDrawn) {
+    std::vector<SonPing> pings;
+    for (int i = 0; i < 20; ++i) {
+        pings.push_back(Ping(i, 100, [](int, int) { return 200; }));
+        synthetic::PutTrailer(pings.back().samples, 4.5f);
+    }
+    auto lab = Open(pings);
+    lab->m_showOriginal = lab->m_showUpdated = 0;
+    FixScale(*lab, 0.0195, 0.0); // row y shows sample y
+    const Painted p = Paint(*lab, 60, 150);
+    const QRgb strong = ReferenceColour(200, 50, 50, false, palette);
+    EXPECT_EQ(p.At(3, 87), strong);
+    for (int y = 88; y < 150; ++y) EXPECT_EQ(p.At(3, y), kWhite) << y;
+}
+
 TEST_F(SonarLabDrawTest, FirstPaintScalesToTwiceTheFirstDepth) {
     std::vector<SonPing> pings = Pings(10);
     pings[0].depthDm = 0;
