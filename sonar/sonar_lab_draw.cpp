@@ -36,8 +36,8 @@ struct RowMap {
     std::vector<int> index;
 };
 
-const RowMap& MapFor(std::deque<RowMap>& maps, int samples, double range, int firstRow,
-                     int height, double scale, double top) {
+const RowMap& MapFor(std::deque<RowMap>& maps, int samples, double range, int firstRow, int height,
+                     double scale, double top) {
     for (const RowMap& m : maps)
         if (m.samples == samples && m.range == range) return m;
     RowMap m;
@@ -86,8 +86,8 @@ void CSonarLab::RenderEchogram(CDC& dc) {
         int first = -1;
         for (int i = 0; i < m_pingCount && first < 0; ++i)
             if (m_pings[i].depth > 0.0) first = i;
-        m_metresPerPixel = first >= 0 ? 2.0 * m_pings[first].depth / height
-                                      : m_pings[0].aux2 / height;
+        m_metresPerPixel =
+            first >= 0 ? 2.0 * m_pings[first].depth / height : m_pings[0].aux2 / height;
         m_topDepth = 0.0;
         m_autoScale = 0;
     }
@@ -257,8 +257,8 @@ void DrawFrequency(const CSonarLab& lab, CDC& dc, int height) {
 void DrawScrollBar(CSonarLab& lab, CDC& dc, int width, int height, const QImage* skin, int n) {
     lab.m_scrollBarHeight = n;
     const int64_t span = lab.m_pingCount - width;
-    lab.m_thumbX = span > 0 ? static_cast<int>(int64_t(width - n - 40) * lab.m_firstPing / span) + 20
-                            : 20;
+    lab.m_thumbX =
+        span > 0 ? static_cast<int>(int64_t(width - n - 40) * lab.m_firstPing / span) + 20 : 20;
     if (n <= 0 || width <= 0) return;
     QImage strip(width, n, QImage::Format_ARGB32_Premultiplied);
     if (strip.isNull()) return;

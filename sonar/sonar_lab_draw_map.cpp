@@ -132,9 +132,8 @@ void DrawTrack(const CSonarLab& lab, CDC& dc) {
 }
 
 void Flag(CDC& dc, int x, int y) {
-    static constexpr IntPoint kFlag[] = {{-1, 0},  {1, 0},    {0, 2},   {-2, 0},
-                                         {0, -2},  {2, 0},    {0, 2},   {0, -20},
-                                         {10, -20}, {10, -10}, {0, -10}};
+    static constexpr IntPoint kFlag[] = {{-1, 0}, {1, 0},   {0, 2},    {-2, 0},   {0, -2}, {2, 0},
+                                         {0, 2},  {0, -20}, {10, -20}, {10, -10}, {0, -10}};
     IntPoint points[std::size(kFlag)];
     for (size_t i = 0; i < std::size(kFlag); ++i) points[i] = {x + kFlag[i].x, y + kFlag[i].y};
     dc.Polyline(points, static_cast<int>(std::size(points)));

@@ -46,7 +46,8 @@ CColorScale TestPalette() {
 }
 
 //! The colour the echogram gives a sample, worked out from the formula on its own.
-QRgb ReferenceColour(int s, int sensitivity, int contrast, bool lowFrequency, const CColorScale& p) {
+QRgb ReferenceColour(int s, int sensitivity, int contrast, bool lowFrequency,
+                     const CColorScale& p) {
     const double k = 202 - 2 * sensitivity;
     const double g = std::exp((contrast - 50) / 25.0) * 10 / k;
     int u = int(std::trunc(10 + g * (s - k)));
@@ -83,7 +84,8 @@ protected:
         for (int i = 0; i < n; ++i) v.push_back(Ping(i, samples, Pattern, frequency));
         return v;
     }
-    QString Write(const std::vector<SonPing>& pings, const QString& name = QStringLiteral("R1/B001.SON")) {
+    QString Write(const std::vector<SonPing>& pings,
+                  const QString& name = QStringLiteral("R1/B001.SON")) {
         const synthetic::Bytes bytes = synthetic::SonFile(synthetic::kSon67, pings);
         const QString path = dir.filePath(name);
         QDir().mkpath(QFileInfo(path).path());
@@ -112,8 +114,8 @@ protected:
         out.image = QImage(width, height, QImage::Format_ARGB32_Premultiplied);
         out.image.fill(kWhite);
         CDC dc(out.image);
-        out.playing = lab.Draw(dc, IntRect{0, 0, width, height}, metric, hovering, mx, my, skin,
-                               skinSize);
+        out.playing =
+            lab.Draw(dc, IntRect{0, 0, width, height}, metric, hovering, mx, my, skin, skinSize);
         return out;
     }
     //! Fixed scale and top, so that the test knows the rows.
@@ -163,7 +165,8 @@ TEST_F(SonarLabDrawTest, AreaLayoutDecidesColumnsAndScrollBar) {
         const double t = std::trunc((y * 0.01 + 0.5) * 200 / (200 * 0.0195) + 0.5);
         const int last = lab->m_firstPing + c.columns - 1;
         EXPECT_EQ(p.At(c.columns - 1, y),
-                  ReferenceColour(Pattern(last, int(t)), 50, 50, false, palette)) << c.pings;
+                  ReferenceColour(Pattern(last, int(t)), 50, 50, false, palette))
+            << c.pings;
         if (c.columns < 700) {
             EXPECT_EQ(p.At(c.columns + 20, y), kWhite);
         }
@@ -175,15 +178,15 @@ TEST_F(SonarLabDrawTest, AreaLayoutDecidesColumnsAndScrollBar) {
             EXPECT_EQ(p.At(10, yb), under);
         } else {
             const QRgb faded = p.At(10, yb);
-            for (auto [got, was] : {std::pair{qRed(faded), qRed(under)},
-                                    std::pair{qGreen(faded), qGreen(under)},
-                                    std::pair{qBlue(faded), qBlue(under)}})
+            for (auto [got, was] :
+                 {std::pair{qRed(faded), qRed(under)}, std::pair{qGreen(faded), qGreen(under)},
+                  std::pair{qBlue(faded), qBlue(under)}})
                 EXPECT_NEAR(got, (was * 150 + 255 * 105) / 255.0, 1.5);
         }
     }
 }
 
-TEST_F(SonarLabDrawTest, ScrollBarTakesTheSkinCellsAndPlaceTheThumb) {
+TEST_F(SonarLabDrawTest, ScrollBarTakesTheSkinCellsAndPlacesTheThumb) {
     const int N = 32, W = 700, H = 150;
     const QImage skin = Skin(N);
     auto lab = Open(Pings(1700, 100));
@@ -249,8 +252,8 @@ TEST_F(SonarLabDrawTest, LowFrequencyLeavesWeakEchoesWhite) {
         // One row a sample: rows 1..199 show samples 1..199.
         FixScale(*lab, 0.0195, 0.0);
         const Painted p = Paint(*lab, 60, 300);
-        for (const auto& [row, cls] : {std::pair{25, 0}, std::pair{75, 4}, std::pair{125, 5},
-                                       std::pair{175, 10}}) {
+        for (const auto& [row, cls] :
+             {std::pair{25, 0}, std::pair{75, 4}, std::pair{125, 5}, std::pair{175, 10}}) {
             const QRgb want = frequency == 200000 && cls <= 4
                                   ? kWhite
                                   : qRgb(palette.m_red[size_t(cls)], palette.m_green[size_t(cls)],
@@ -334,7 +337,8 @@ TEST_F(SonarLabDrawTest, SmallEchogramMatchesItsReference) {
         for (int y = firstRow; y < H; ++y) {
             const int t = int(std::trunc((y * scale + top) * S / r + 0.5));
             if (t >= S - 12) break;
-            reference.setPixel(c, y, ReferenceColour(ping.samples[size_t(t)], 60, 70, false, palette));
+            reference.setPixel(c, y,
+                               ReferenceColour(ping.samples[size_t(t)], 60, 70, false, palette));
         }
     }
     int drawn = 0;
@@ -373,8 +377,8 @@ TEST_F(SonarLabDrawTest, DepthLinesAreBrokenWhereAPingHasNoDepth) {
     }());
     FixScale(*white, 0.1, 0.0);
     for (int i = 0; i < 40; ++i) {
-        white->m_pings[i].depth = 2.0;   // row 20
-        white->m_pings[i].aux1 = 5.0;    // row 50
+        white->m_pings[i].depth = 2.0; // row 20
+        white->m_pings[i].aux1 = 5.0;  // row 50
     }
     for (int i = 15; i < 18; ++i) white->m_pings[i].aux1 = CSonarLab::kNoDepth;
     const Painted p = Paint(*white, 80, 100);
@@ -418,7 +422,9 @@ TEST_F(SonarLabDrawTest, MovedWindowAnnouncesItsPositionOnce) {
 
 TEST_F(SonarLabDrawTest, ReadoutBoxFitsTheDepthText) {
     std::vector<SonPing> pings;
-    for (int i = 0; i < 40; ++i) pings.push_back(Ping(i, 100, [](int, int) { return 0; }, 200000));
+    for (int i = 0; i < 40; ++i)
+        pings.push_back(Ping(
+            i, 100, [](int, int) { return 0; }, 200000));
     auto lab = Open(pings);
     lab->m_showOriginal = lab->m_showUpdated = 0;
     FixScale(*lab, 0.05, 1.0);
@@ -429,11 +435,11 @@ TEST_F(SonarLabDrawTest, ReadoutBoxFitsTheDepthText) {
         const IntSize e = measure.GetTextExtent(metric ? QStringLiteral("Dpt: 5.00m")
                                                        : QStringLiteral("Dpt: 16.40ft"));
         const Painted p = Paint(*lab, 300, 200, nullptr, 0, true, x, y, metric);
-        EXPECT_EQ(p.At(x + 10, y - 20), qRgb(0, 0, 0)) << metric;         // left edge
-        EXPECT_EQ(p.At(x + e.cx + 19, y - 20), qRgb(0, 0, 0)) << metric;  // right edge
+        EXPECT_EQ(p.At(x + 10, y - 20), qRgb(0, 0, 0)) << metric;        // left edge
+        EXPECT_EQ(p.At(x + e.cx + 19, y - 20), qRgb(0, 0, 0)) << metric; // right edge
         EXPECT_EQ(p.At(x + e.cx + 20, y - 20), kWhite) << metric;
-        EXPECT_EQ(p.At(x + 11, y - 11), qRgb(254, 254, 254)) << metric;   // inside
-        EXPECT_EQ(p.At(x + 5, y - 5), qRgb(0, 0, 0)) << metric;           // the pointer line
+        EXPECT_EQ(p.At(x + 11, y - 11), qRgb(254, 254, 254)) << metric; // inside
+        EXPECT_EQ(p.At(x + 5, y - 5), qRgb(0, 0, 0)) << metric;         // the pointer line
     }
     // Not hovering, or right of the pings: no box.
     EXPECT_EQ(Paint(*lab, 300, 200, nullptr, 0, false, x, y).At(x + 10, y - 20), kWhite);
@@ -457,8 +463,8 @@ TEST_F(SonarLabDrawTest, RulerLadderInMetresAndFeet) {
     EXPECT_EQ(labelled(metres), (std::map<int, QString>{{160, "8m"}, {320, "16m"}, {480, "24m"}}));
     EXPECT_EQ(plain(metres), (std::set<int>{80, 240, 400, 560}));
     const auto feet = CSonarLab::RulerLadder(600, 0.05, 0.0, false);
-    EXPECT_EQ(labelled(feet), (std::map<int, QString>{{122, "20ft"}, {244, "40ft"}, {366, "60ft"},
-                                                      {488, "80ft"}}));
+    EXPECT_EQ(labelled(feet),
+              (std::map<int, QString>{{122, "20ft"}, {244, "40ft"}, {366, "60ft"}, {488, "80ft"}}));
     EXPECT_EQ(plain(feet), (std::set<int>{61, 183, 305, 427, 549}));
     // One metre below the surface: depth 0 is row -20; the labels still count from it.
     const auto deeper = CSonarLab::RulerLadder(600, 0.05, 1.0, true);
@@ -472,7 +478,7 @@ TEST_F(SonarLabDrawTest, RulerLadderInMetresAndFeet) {
         int height;
         double scale;
         int step;
-    } cases[] = {{400, 0.001, 1}, {400, 0.17, 15}, {400, 0.12, 10}, {400, 0.088, 10},
+    } cases[] = {{400, 0.001, 1}, {400, 0.17, 15},  {400, 0.12, 10}, {400, 0.088, 10},
                  {400, 0.27, 20}, {400, 1.99, 100}, {400, 0.05, 5}};
     for (const Case& c : cases) {
         const auto m = labelled(CSonarLab::RulerLadder(c.height, c.scale, 0.0, true));
@@ -489,7 +495,9 @@ TEST_F(SonarLabDrawTest, RulerLadderInMetresAndFeet) {
 
 TEST_F(SonarLabDrawTest, RulerTicksAreDrawnRightOfTheEchogram) {
     std::vector<SonPing> pings;
-    for (int i = 0; i < 100; ++i) pings.push_back(Ping(i, 100, [](int, int) { return 0; }, 200000));
+    for (int i = 0; i < 100; ++i)
+        pings.push_back(Ping(
+            i, 100, [](int, int) { return 0; }, 200000));
     auto lab = Open(pings);
     lab->m_showOriginal = lab->m_showUpdated = 0;
     FixScale(*lab, 0.05, 0.0);
@@ -541,13 +549,15 @@ protected:
     std::unique_ptr<CSonarLab> Track(int gap, CWaypoints* store = nullptr) {
         std::vector<SonPing> pings;
         for (int i = 0; i < 40 + gap; ++i)
-            pings.push_back(Ping(i, 60, [](int, int) { return 0; }, 200000, i < 20 || i >= 20 + gap));
+            pings.push_back(Ping(
+                i, 60, [](int, int) { return 0; }, 200000, i < 20 || i >= 20 + gap));
         auto lab = Open(pings, true, store);
         FixScale(*lab, 0.05, 0.0);
         return lab;
     }
     static IntPoint Pixel(const CSonarLab& lab, int ping) {
-        const IntPoint d = sidescan::LatLonToLocal(lab.m_pings[ping], lab.m_mapCentre, lab.m_miniScale);
+        const IntPoint d =
+            sidescan::LatLonToLocal(lab.m_pings[ping], lab.m_mapCentre, lab.m_miniScale);
         return {lab.m_miniCentreX + d.x, lab.m_miniCentreY + d.y};
     }
 };
@@ -602,7 +612,7 @@ TEST_F(SonarLabMiniMapTest, WaypointsAroundTheTrackAreCircled) {
     const IntPoint b = Pixel(*lab, 30);
     EXPECT_EQ(p.At(a.x, a.y), qRgb(255, 128, 0));
     EXPECT_EQ(p.At(b.x, b.y), qRgb(128, 128, 255)); // over the track
-    EXPECT_EQ(p.At(a.x - 5, a.y), qRgb(0, 0, 0));    // the outline
+    EXPECT_EQ(p.At(a.x - 5, a.y), qRgb(0, 0, 0));   // the outline
 }
 
 TEST_F(SonarLabMiniMapTest, SwitchAndHeightDecideWhetherTheMapIsShown) {
@@ -642,8 +652,9 @@ TEST_F(SonarLabMiniMapTest, BackgroundMapIsDrawnAndItsErrorsReportedOnce) {
         bool load;
         int code;
         QString message;
-    } cases[] = {{true, 7, QStringLiteral("Map load error: Please check internet\r\nconnection and "
-                                          "firewall settings (7)")},
+    } cases[] = {{true, 7,
+                  QStringLiteral("Map load error: Please check internet\r\nconnection and "
+                                 "firewall settings (7)")},
                  {false, 3, QStringLiteral("Drawing error: 3")}};
     for (const Case& c : cases) {
         map.m_loaded = 1;
@@ -678,7 +689,9 @@ protected:
     //! style, icon set and icon as given, named "Harbour".
     std::unique_ptr<CSonarLab> WithWaypoint(int ping, int style, int iconSet, int icon) {
         std::vector<SonPing> pings;
-        for (int i = 0; i < 200; ++i) pings.push_back(Ping(i, 60, [](int, int) { return 0; }, 200000));
+        for (int i = 0; i < 200; ++i)
+            pings.push_back(Ping(
+                i, 60, [](int, int) { return 0; }, 200000));
         auto lab = Open(pings);
         lab->m_showOriginal = lab->m_showUpdated = 0;
         FixScale(*lab, 0.05, 0.0);
@@ -730,16 +743,18 @@ TEST_F(SonarLabMarkerTest, BuiltInSymbolsAndNameBoxes) {
         std::vector<std::pair<int, int>> ink; // relative to (x, 16)
         std::vector<std::pair<int, int>> clear;
     } cases[] = {
-        {1, 0, {{0, -15}, {10, -14}, {5, -10}, {1, 0}}, {{5, -14}, {20, 5}}},         // flag
-        {1, 1, {{-1, -4}, {1, 4}, {-4, -1}, {4, 1}}, {{3, 3}, {-3, -3}, {20, 5}}},        // cross
-        {1, 2, {{-8, 0}, {0, -8}, {6, 0}, {0, 6}}, {{0, 0}, {-7, 0}, {20, 5}}},           // diamond
-        {1, 7, {}, {{0, 0}, {0, -5}, {20, 5}}},                                           // none
+        {1, 0, {{0, -15}, {10, -14}, {5, -10}, {1, 0}}, {{5, -14}, {20, 5}}},      // flag
+        {1, 1, {{-1, -4}, {1, 4}, {-4, -1}, {4, 1}}, {{3, 3}, {-3, -3}, {20, 5}}}, // cross
+        {1, 2, {{-8, 0}, {0, -8}, {6, 0}, {0, 6}}, {{0, 0}, {-7, 0}, {20, 5}}},    // diamond
+        {1, 7, {}, {{0, 0}, {0, -5}, {20, 5}}},                                    // none
     };
     for (const Case& c : cases) {
         auto lab = WithWaypoint(x, c.style, 0, c.icon);
         const Painted p = Paint(*lab, 340, 200);
-        for (auto [dx, dy] : c.ink) EXPECT_EQ(p.At(x + dx, 16 + dy), qRgb(0, 0, 0)) << c.icon << " " << dx << "," << dy;
-        for (auto [dx, dy] : c.clear) EXPECT_EQ(p.At(x + dx, 16 + dy), kWhite) << c.icon << " " << dx << "," << dy;
+        for (auto [dx, dy] : c.ink)
+            EXPECT_EQ(p.At(x + dx, 16 + dy), qRgb(0, 0, 0)) << c.icon << " " << dx << "," << dy;
+        for (auto [dx, dy] : c.clear)
+            EXPECT_EQ(p.At(x + dx, 16 + dy), kWhite) << c.icon << " " << dx << "," << dy;
         EXPECT_FALSE(Inked(p, x + 12, x + 120, 16, 36)) << "style 1 draws no name";
     }
     // Style 0 adds the name after the symbol; style 2 centres the name alone on the point.
@@ -751,6 +766,29 @@ TEST_F(SonarLabMarkerTest, BuiltInSymbolsAndNameBoxes) {
     p = Paint(*text, 340, 200);
     EXPECT_TRUE(Inked(p, x - 20, x - 2, 6, 26)); // the name reaches left of the point
     EXPECT_FALSE(Inked(p, x + 60, x + 120, 16, 36));
+}
+
+TEST_F(SonarLabMarkerTest, IconOfASetWithItsNameBelowRight) {
+    // Set 3's image: icon 0 a teal square in the middle of its cell, white (transparent) around.
+    QImage icons(256, 288, QImage::Format_ARGB32_Premultiplied);
+    icons.fill(kWhite);
+    for (int y = 8; y < 24; ++y)
+        for (int x = 8; x < 24; ++x) icons.setPixel(x, y, qRgb(0, 128, 128));
+    store.m_iconDC[3] = icons;
+    const int x = 50;
+    for (const int style : {0, 1}) {
+        auto lab = WithWaypoint(x, style, 3, 0);
+        const Painted p = Paint(*lab, 340, 200);
+        EXPECT_EQ(p.At(x, 16), qRgb(0, 128, 128)) << style;
+        EXPECT_EQ(p.At(x - 8, 8), qRgb(0, 128, 128)) << style;
+        EXPECT_EQ(p.At(x - 9, 16), kWhite) << style;
+        EXPECT_EQ(Inked(p, x + 15, x + 120, 21, 41), style == 0) << style;
+    }
+    // An icon number beyond the set draws nothing; the name still follows.
+    auto lab = WithWaypoint(x, 0, 3, 70);
+    const Painted p = Paint(*lab, 340, 200);
+    EXPECT_FALSE(Inked(p, x - 16, x + 8, 0, 32));
+    EXPECT_TRUE(Inked(p, x + 15, x + 120, 21, 41));
 }
 
 } // namespace
