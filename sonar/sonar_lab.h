@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QImage>
 #include <QString>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <utility>
@@ -120,6 +121,29 @@ public:
     CBkgMap* m_bkgMap = nullptr;
     //! A background-map error from the last paint, to show once after it; empty when none.
     QString TakePaintMessage() { return std::exchange(m_paintMessage, QString()); }
+    //! Receives UWM_KVR_SLAB_DRAW_SYNC when a paint moved the window (the main frame, set by the
+    //! view); none: the position is not announced.
+    QObject* m_mainFrame = nullptr;
+    //! The echogram of the visible pings at (0, 0), read from the file; chooses the vertical
+    //! scale on the first paint after opening.
+    void RenderEchogram(CDC& dc);
+    //! The recorded (black) and current (magenta) depth lines over the echogram.
+    void DrawDepthLines(CDC& dc);
+    //! Whether the mini map is shown: two positioned pings and the sonar-pane mini-map switch
+    //! (the background map's; the one at opening without a background map).
+    bool MiniMapShown() const;
+    //! The colour class 0..20 of sample value `sample` at the given sensitivity and contrast.
+    static int ColourClass(int sample, int sensitivity, int contrast);
+    //! The echogram's colour of every sample value as 0x00RRGGBB (the screen buffer's order):
+    //! the palette's entry of its class, white for classes 0..4 on a low-frequency channel.
+    std::array<uint32_t, 256> EchogramColours() const;
+    //! One tick of the depth ruler: its image row and label (empty for the ticks between).
+    struct RulerTick {
+        int row;
+        QString label;
+    };
+    //! The depth ruler of an image `height` rows high at `scale` metres a row from depth `top`.
+    static std::vector<RulerTick> RulerLadder(int height, double scale, double top, bool metric);
 
     // ---- Synchronisation ----
     //! Another window's position: wParam the bits of the float (first + V) / count, lParam its id.
