@@ -244,7 +244,7 @@ public:
             m_pos[static_cast<std::size_t>(i)] = i;
             m_byX[static_cast<std::size_t>(i)] = i;
         }
-        std::stable_sort(m_byX.begin(), m_byX.end(), [&](int a, int b) { return X(a) < X(b); });
+        SortByX(points.xy, m_byX);
         m_count = count;
         m_bits.assign(static_cast<std::size_t>(count) / 64 + 1, 0);
         m_dropBits.assign(m_bits.size(), 0);
@@ -308,6 +308,29 @@ public:
 
 private:
     int64_t X(int i) const { return m_points.xy[static_cast<std::size_t>(i)].x; }
+
+    //! The point indices 0 .. count - 1 into `order` by ascending x, those of the same x in
+    //! ascending index, as a stable sort gives them: counted by x when the range of x is not far
+    //! larger than the list, else sorted.
+    static void SortByX(const std::vector<IntPoint>& xy, std::vector<int>& order) {
+        const std::size_t count = xy.size();
+        if (count == 0) return;
+        int64_t lo = xy[0].x, hi = lo;
+        for (const IntPoint& p : xy) lo = std::min<int64_t>(lo, p.x), hi = std::max<int64_t>(hi, p.x);
+        const auto range = static_cast<uint64_t>(hi - lo) + 1;
+        if (range > 4 * static_cast<uint64_t>(count) + 65536) {
+            std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+                return xy[static_cast<std::size_t>(a)].x < xy[static_cast<std::size_t>(b)].x;
+            });
+            return;
+        }
+        std::vector<int> first(static_cast<std::size_t>(range) + 1, 0);
+        for (const IntPoint& p : xy) ++first[static_cast<std::size_t>(p.x - lo) + 1];
+        for (std::size_t k = 1; k < first.size(); ++k) first[k] += first[k - 1];
+        for (std::size_t i = 0; i < count; ++i)
+            order[static_cast<std::size_t>(first[static_cast<std::size_t>(xy[i].x - lo)]++)] =
+                static_cast<int>(i);
+    }
 
     //! Drops the points left behind at list position i, each replaced by the list's last.
     void Drop(int i, int64_t rowX) {
