@@ -299,9 +299,9 @@ int GridBottomType(int type, const BottomTypeInputs& in, const CMapGrid& depth,
                               weights, work, target, scratch);
 }
 
-int GridBottomTypeWith(SumsWidth width, int type, const BottomTypeInputs& in,
-                       const CMapGrid& depth, filterkernels::SmoothWeightsView weights,
-                       CMapGrid& work, CMapGrid& target, GridScratch* ownScratch) {
+int GridBottomTypeWith(SumsWidth width, int type, const BottomTypeInputs& in, const CMapGrid& depth,
+                       filterkernels::SmoothWeightsView weights, CMapGrid& work, CMapGrid& target,
+                       GridScratch* ownScratch) {
     const int n = depth.Size();
     const int h = (n - 1) / 2;
     const int half = h + 40 + gathering::FootprintRadius(in.coneAngle, in.maxDepth);

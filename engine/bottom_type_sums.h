@@ -14,8 +14,8 @@ bool HasSumsWidth(SumsWidth width);
 
 //! GridBottomType summing with `width`, or the widest width below it that the processor has
 //! (`in.wideSums` is not read).
-int GridBottomTypeWith(SumsWidth width, int type, const BottomTypeInputs& in,
-                       const CMapGrid& depth, filterkernels::SmoothWeightsView weights,
-                       CMapGrid& work, CMapGrid& target, GridScratch* scratch);
+int GridBottomTypeWith(SumsWidth width, int type, const BottomTypeInputs& in, const CMapGrid& depth,
+                       filterkernels::SmoothWeightsView weights, CMapGrid& work, CMapGrid& target,
+                       GridScratch* scratch);
 
 } // namespace bottomtype

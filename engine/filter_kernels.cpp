@@ -86,8 +86,7 @@ public:
     NeighbourhoodSums(const CMapGrid& src, int radius, int firstCol, int colEnd)
         : m_rows(src.Rows()), m_n(src.Size()), m_r(radius), m_lo(std::max(firstCol - radius, 0)),
           m_width(static_cast<std::size_t>(std::max(std::min(colEnd + radius, m_n) - m_lo, 0))),
-          m_padded(m_width + 2 * static_cast<std::size_t>(radius)),
-          m_col(kLists * m_padded, 0u) {}
+          m_padded(m_width + 2 * static_cast<std::size_t>(radius)), m_col(kLists * m_padded, 0u) {}
 
     //! Prepares the sums of the cells of row i.
     void LoadRow(int i) {
@@ -100,8 +99,9 @@ public:
                  Col(YYS0), Col(YS1), Col(YV0), Col(NEG), Col(NEGZ), Col(POSZ));
     }
 
-    //! Calls f(j, sums) for the cells j = jFirst .. jEnd - 1 of the loaded row in order, where
-    //! sums() gives the cell's FitSums (computed only when called).
+    //! Calls f(j, sums, n, sv) for the cells j = jFirst .. jEnd - 1 of the loaded row in order,
+    //! where sums() gives the cell's FitSums (computed only when called), and n and sv are its
+    //! data count and value sum (as in FitSums).
     template <class F>
     void ForEachCell(int jFirst, int jEnd, F f) const {
         if (jFirst >= jEnd) return;
@@ -162,7 +162,7 @@ public:
                           (centre[j] >= 0 ? CENTRE : 0u);
                 return s;
             };
-            f(j, sums);
+            f(j, sums, static_cast<int32_t>(wS0), static_cast<int32_t>(wV0));
             if (j + 1 >= jEnd) break;
             // Slide to the next cell: its window gains column jj + 1 + r and loses jj - r.
             const int enter = jj + 1 + r, leave = jj - r;
@@ -346,17 +346,20 @@ int32_t FitOrMean(const FitSums& s) {
 }
 
 // The smoothing estimator: the mean when the whole square holds data or fewer than 4 cells do.
-int32_t SmoothValue(const FitSums& s, int radius) {
+// Taken from a cell's count and value sum; its other sums (`sums()`) only for a fit.
+template <class Sums>
+int32_t SmoothValue(const Sums& sums, int32_t n, int32_t sv, int radius) {
     const int full = (2 * radius + 1) * (2 * radius + 1);
-    if (s.n == full || s.n < 4) return MeanRule(s);
-    return FitOrMean(s);
+    if (n == full || n < 4) return sv / n;
+    return FitOrMean(sums());
 }
 
 int ClampRadius(int radius) {
     return std::clamp(radius, 0, MAX_FIT_RADIUS);
 }
 
-// Runs `write(i, j, sums)` for every data cell of the window, rows in order.
+// Runs `write(i, j, sums, n, sv)` for every data cell of the window, rows in order (the
+// arguments as NeighbourhoodSums::ForEachCell gives them).
 template <class Write>
 void ForEachDataCell(const CMapGrid& work, const ActiveWindow& window, int radius,
                      const Progress& progress, Write write) {
@@ -369,8 +372,8 @@ void ForEachDataCell(const CMapGrid& work, const ActiveWindow& window, int radiu
         if (std::none_of(row + w.firstCol, row + w.colEnd, [](int32_t v) { return v >= 0; }))
             continue;
         sums.LoadRow(i);
-        sums.ForEachCell(w.firstCol, w.colEnd, [&](int j, const auto& at) {
-            if (row[j] >= 0) write(i, j, at());
+        sums.ForEachCell(w.firstCol, w.colEnd, [&](int j, const auto& at, int32_t n, int32_t sv) {
+            if (row[j] >= 0) write(i, j, at, n, sv);
         });
     }
 }
@@ -387,7 +390,7 @@ void PlaneFill(const CMapGrid& work, CMapGrid& depth, const ActiveWindow& window
         sums.LoadRow(i);
         const int32_t* src = work[i];
         int32_t* dst = depth[i];
-        sums.ForEachCell(w.firstCol, w.colEnd, [&](int j, const auto& at) {
+        sums.ForEachCell(w.firstCol, w.colEnd, [&](int j, const auto& at, int32_t, int32_t) {
             const FitSums s = at();
             if (PartCount(s.parts) >= minParts)
                 dst[j] = std::max(FitOrMean(s), 0);
@@ -487,40 +490,45 @@ void SmoothWindowFit(const CMapGrid& work, CMapGrid& target, const ActiveWindow&
                      std::atomic<double>* progress) {
     const int r = ClampRadius(radius);
     ForEachDataCell(work, window, r, {progress, 0.90, 0.05},
-                    [&](int i, int j, const FitSums& s) { target[i][j] = SmoothValue(s, r); });
+                    [&](int i, int j, const auto& sums, int32_t count, int32_t sum) {
+                        target[i][j] = SmoothValue(sums, count, sum, r);
+                    });
 }
 
 void SmoothWindowFitLocal(const CMapGrid& work, CMapGrid& depth, const ActiveWindow& window, int ci,
                           int cj, int halfSize, int radius) {
     const int r = ClampRadius(radius);
     const int e = halfSize;
-    ForEachDataCell(work, window, r, {nullptr, 0.0, 0.0}, [&](int i, int j, const FitSums& s) {
-        const int64_t value = SmoothValue(s, r);
-        const int dmax = std::max(std::abs(i - ci), std::abs(j - cj));
-        int32_t& cell = depth[i][j];
-        if (cell >= 0) {
-            // The outer four cells blend into the map around; the weights sum to 4.
-            const int g = dmax - e + 4;
-            cell = g > 0 ? static_cast<int32_t>((value * (e - dmax) + int64_t{cell} * g) / 4)
-                         : static_cast<int32_t>(value);
-        } else if (dmax < e - r) {
-            cell = static_cast<int32_t>(value);
-        }
-    });
+    ForEachDataCell(work, window, r, {nullptr, 0.0, 0.0},
+                    [&](int i, int j, const auto& sums, int32_t count, int32_t sum) {
+                        const int64_t value = SmoothValue(sums, count, sum, r);
+                        const int dmax = std::max(std::abs(i - ci), std::abs(j - cj));
+                        int32_t& cell = depth[i][j];
+                        if (cell >= 0) {
+                            // The outer four cells blend into the map around; the weights sum to 4.
+                            const int g = dmax - e + 4;
+                            cell = g > 0 ? static_cast<int32_t>(
+                                               (value * (e - dmax) + int64_t{cell} * g) / 4)
+                                         : static_cast<int32_t>(value);
+                        } else if (dmax < e - r) {
+                            cell = static_cast<int32_t>(value);
+                        }
+                    });
 }
 
 void SmoothWindowFitKeepEdges(const CMapGrid& work, CMapGrid& depth, const ActiveWindow& window,
                               int radius, std::atomic<double>* progress) {
     const int r = ClampRadius(radius);
     const int n = work.Size();
-    ForEachDataCell(work, window, r, {progress, 0.90, 0.05}, [&](int i, int j, const FitSums& s) {
-        const int32_t v = work[i][j];
-        const bool shallowEdge =
-            v < 20 && i >= 1 && i <= n - 2 && j >= 1 && j <= n - 2 &&
-            (work[i - 1][j] == MAPGRID_EMPTY || work[i + 1][j] == MAPGRID_EMPTY ||
-             work[i][j - 1] == MAPGRID_EMPTY || work[i][j + 1] == MAPGRID_EMPTY);
-        depth[i][j] = shallowEdge ? v : SmoothValue(s, r);
-    });
+    ForEachDataCell(work, window, r, {progress, 0.90, 0.05},
+                    [&](int i, int j, const auto& sums, int32_t count, int32_t sum) {
+                        const int32_t v = work[i][j];
+                        const bool shallowEdge =
+                            v < 20 && i >= 1 && i <= n - 2 && j >= 1 && j <= n - 2 &&
+                            (work[i - 1][j] == MAPGRID_EMPTY || work[i + 1][j] == MAPGRID_EMPTY ||
+                             work[i][j - 1] == MAPGRID_EMPTY || work[i][j + 1] == MAPGRID_EMPTY);
+                        depth[i][j] = shallowEdge ? v : SmoothValue(sums, count, sum, r);
+                    });
 }
 
 void PlaneFill4(const CMapGrid& work, CMapGrid& depth, const ActiveWindow& window,

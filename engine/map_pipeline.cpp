@@ -316,7 +316,8 @@ private:
         const std::size_t count = xy.size();
         if (count == 0) return;
         int64_t lo = xy[0].x, hi = lo;
-        for (const IntPoint& p : xy) lo = std::min<int64_t>(lo, p.x), hi = std::max<int64_t>(hi, p.x);
+        for (const IntPoint& p : xy)
+            lo = std::min<int64_t>(lo, p.x), hi = std::max<int64_t>(hi, p.x);
         const auto range = static_cast<uint64_t>(hi - lo) + 1;
         if (range > 4 * static_cast<uint64_t>(count) + 65536) {
             std::stable_sort(order.begin(), order.end(), [&](int a, int b) {

@@ -246,8 +246,8 @@ TEST_F(BottomTypeGridTest, WideSumsGiveTheBaselineBits) {
             std::vector<std::vector<double>> sums(widths.size());
             for (std::size_t k = 0; k < widths.size(); ++k) {
                 bottomtype::GridScratch scratch;
-                ASSERT_EQ(bottomtype::GridBottomTypeWith(widths[k], type, m_in, m_depth,
-                                                         m_weights, m_work, m_target, &scratch),
+                ASSERT_EQ(bottomtype::GridBottomTypeWith(widths[k], type, m_in, m_depth, m_weights,
+                                                         m_work, m_target, &scratch),
                           1)
                     << c.name;
                 sums[k] = scratch.LastSums();

@@ -254,8 +254,7 @@ TEST(ShorelineMask, TheZeroFringeMatchesThePlainSweepsOnRandomGrids) {
         for (int i = 0; i < n; ++i)
             for (int j = 0; j < n; ++j) {
                 const int k = pick(0, 99);
-                depth[i][j] = k < zeroShare ? 0 : k < zeroShare + (100 - zeroShare) / 2 ? 150
-                                                                                       : -1;
+                depth[i][j] = k < zeroShare ? 0 : k < zeroShare + (100 - zeroShare) / 2 ? 150 : -1;
             }
         plain.CopyFrom(depth);
         work.Fill(7);
@@ -268,7 +267,8 @@ TEST(ShorelineMask, TheZeroFringeMatchesThePlainSweepsOnRandomGrids) {
         for (int i = 0; i < n; ++i)
             for (int j = 0; j < n; ++j) {
                 ASSERT_EQ(depth[i][j], plain[i][j]) << "round " << round << " at " << i << "," << j;
-                ASSERT_EQ(work[i][j], plainWork[i][j]) << "round " << round << " at " << i << "," << j;
+                ASSERT_EQ(work[i][j], plainWork[i][j])
+                    << "round " << round << " at " << i << "," << j;
             }
     }
 }
