@@ -1,4 +1,5 @@
 #include "engine/bottom_type_grid.h"
+#include "engine/bottom_type_sums.h"
 
 #include "engine/coordinates.h"
 #include "engine/filter_kernels.h"
@@ -52,12 +53,15 @@ constexpr int32_t kSpan = 21;
 struct Reach {
     int32_t first;
     int32_t lo, hi, nearLo, nearHi;
-    const int32_t* row; //!< entry 0; entries -1, 21 and 22 are there and 0
+    const int32_t* row; //!< entry 0; entries -3 .. -1 and 21 .. 23 are there and 0
 };
 
-//! Entries of a weight row as stored: one 0 before entry 0 and two after entry 20, so that a
-//! run of blocks widened to even ends still finds its weights (0) in the row.
-constexpr int32_t kRowStride = kSpan + 3;
+//! Entries of a weight row as stored: three 0 before entry 0 and three after entry 20, so that a
+//! run of blocks widened to ends that are multiples of 2 or 4 still finds its weights (0) in
+//! the row.
+constexpr int32_t kRowLead = 3;
+constexpr int32_t kRowTrail = 3;
+constexpr int32_t kRowStride = kRowLead + kSpan + kRowTrail;
 
 //! For each |dx| below 300 and phase: the weights of entries i = 0 .. 20 (0 from 30 m on), the
 //! entries within 30 m and those within 25 m (both contiguous).
@@ -76,7 +80,7 @@ struct ReachRows {
                 for (int32_t i = 0; i < kSpan; ++i) {
                     const int32_t dy = phase + kStep * (kSpan / 2 - i);
                     const int32_t d2 = adx * adx + dy * dy;
-                    weights[row * kRowStride + 1 + static_cast<std::size_t>(i)] =
+                    weights[row * kRowStride + kRowLead + static_cast<std::size_t>(i)] =
                         d2 < kReach2 ? w[static_cast<std::size_t>(d2 >> 3)] : 0;
                     const auto widen = [&](int k) {
                         r[k] = std::min<int8_t>(r[k], static_cast<int8_t>(i));
@@ -98,7 +102,7 @@ struct ReachRows {
         const std::size_t at = static_cast<std::size_t>((dx < 0 ? -dx : dx) * kStep + phase);
         const std::array<int8_t, 4> r = ranges[at];
         const int32_t first = q - kSpan / 2; // the block of entry 0
-        return {first, r[0], r[1], r[2], r[3], weights.data() + at * kRowStride + 1};
+        return {first, r[0], r[1], r[2], r[3], weights.data() + at * kRowStride + kRowLead};
     }
 };
 
@@ -208,7 +212,7 @@ RowSpan RowsReached(int32_t x, int32_t x0, int32_t rowCount) {
 //! group, so two successive points share most of theirs.
 constexpr int32_t kGroupRows = 16;
 
-//! The sums of block b (b = ri x stride + k, stride even) sit by pairs of blocks, the two
+//! The sums of block b (b = ri x stride + k, stride a multiple of 4) sit by pairs of blocks, the two
 //! weight sums first, then the two value sums: 32 bytes per pair, so that a point's run of
 //! blocks is one stretch of memory and a weight sum never shares its place in a page with the
 //! value sum read right after it.
@@ -233,6 +237,18 @@ namespace wide {
 #include "engine/bottom_type_terms.inc"
 #undef BOTTOM_TYPE_WIDE_SUMS
 } // namespace wide
+#pragma GCC pop_options
+// And for AVX-512 (again no FMA), taken only when the processor reports AVX-512F: two pairs of
+// blocks' eight sums with one load and one store.
+#pragma GCC push_options
+#pragma GCC target("avx512f")
+namespace wider {
+#define BOTTOM_TYPE_WIDE_SUMS
+#define BOTTOM_TYPE_WIDER_SUMS
+#include "engine/bottom_type_terms.inc"
+#undef BOTTOM_TYPE_WIDER_SUMS
+#undef BOTTOM_TYPE_WIDE_SUMS
+} // namespace wider
 #pragma GCC pop_options
 #endif
 
@@ -261,9 +277,31 @@ void GroupByRows(const PointVector& list, int32_t x0, int32_t rowCount, PointVec
 
 } // namespace
 
+bool HasSumsWidth(SumsWidth width) {
+    switch (width) {
+    case SumsWidth::Base:
+        return true;
+#if defined(BOTTOM_TYPE_HAS_WIDE)
+    case SumsWidth::Avx2:
+        return __builtin_cpu_supports("avx2");
+    case SumsWidth::Avx512:
+        return __builtin_cpu_supports("avx512f");
+#endif
+    default:
+        return false;
+    }
+}
+
 int GridBottomType(int type, const BottomTypeInputs& in, const CMapGrid& depth,
                    filterkernels::SmoothWeightsView weights, CMapGrid& work, CMapGrid& target,
-                   GridScratch* ownScratch) {
+                   GridScratch* scratch) {
+    return GridBottomTypeWith(in.wideSums ? SumsWidth::Avx512 : SumsWidth::Base, type, in, depth,
+                              weights, work, target, scratch);
+}
+
+int GridBottomTypeWith(SumsWidth width, int type, const BottomTypeInputs& in, const CMapGrid& depth,
+                       filterkernels::SmoothWeightsView weights, CMapGrid& work, CMapGrid& target,
+                       GridScratch* ownScratch) {
     const int n = depth.Size();
     const int h = (n - 1) / 2;
     const int half = h + 40 + gathering::FootprintRadius(in.coneAngle, in.maxDepth);
@@ -413,16 +451,17 @@ int GridBottomType(int type, const BottomTypeInputs& in, const CMapGrid& depth,
         scratch.orderValid = true;
     }
 
-    // Rows of sums are an even number of blocks apart, with room for a last pair.
-    const std::size_t stride = static_cast<std::size_t>(blockCount + (blockCount & 1));
+    // Rows of sums are a multiple of 4 blocks apart, with room for a last two pairs.
+    const std::size_t stride = static_cast<std::size_t>((blockCount + 3) & ~3);
     const std::size_t blocks = static_cast<std::size_t>(rowCount) * stride;
     const std::size_t counts = static_cast<std::size_t>(rowCount) * (blockCount + 1);
     std::vector<double>& sums = scratch.sums;
     std::vector<int32_t>& nearCount = scratch.nearCount;
-    // The pairs' sums start on 32 bytes, where a pair's four sums are one aligned load.
-    sums.assign(2 * blocks + 3, 0.0);
-    const uintptr_t misalign = reinterpret_cast<uintptr_t>(sums.data()) % 32;
-    scratch.sumsFirst = misalign ? (32 - misalign) / sizeof(double) : 0;
+    // The pairs' sums start on 64 bytes, where a pair's four sums are one aligned load and two
+    // pairs' eight sums too.
+    sums.assign(2 * blocks + 7, 0.0);
+    const uintptr_t misalign = reinterpret_cast<uintptr_t>(sums.data()) % 64;
+    scratch.sumsFirst = misalign ? (64 - misalign) / sizeof(double) : 0;
     scratch.sumsCount = 2 * blocks;
     double* const sumsAt = sums.data() + scratch.sumsFirst;
     nearCount.assign(counts, 0);
@@ -442,7 +481,8 @@ int GridBottomType(int type, const BottomTypeInputs& in, const CMapGrid& depth,
     else
         s0Exact.clear();
 #if defined(BOTTOM_TYPE_HAS_WIDE)
-    const bool wideSums = in.wideSums && __builtin_cpu_supports("avx2");
+    const bool widerSums = width == SumsWidth::Avx512 && HasSumsWidth(SumsWidth::Avx512);
+    const bool wideSums = !widerSums && width != SumsWidth::Base && HasSumsWidth(SumsWidth::Avx2);
 #endif
     for (std::size_t g = 0; g + 1 < groupStart.size(); ++g) {
         const ValuePoint* first = grouped.data() + groupStart[g];
@@ -450,6 +490,12 @@ int GridBottomType(int type, const BottomTypeInputs& in, const CMapGrid& depth,
         const int64_t gLo = static_cast<int64_t>(g) * kGroupRows, gHi = gLo + kGroupRows - 1;
         const auto add = [&](auto exact, auto paired) {
 #if defined(BOTTOM_TYPE_HAS_WIDE)
+            if (widerSums) {
+                wider::AddTerms<decltype(exact)::value, decltype(paired)::value>(
+                    first, count, reach, x0, y0, rowCount, gLo, gHi, blockCount, stride, sumsAt,
+                    s0Exact.data(), nearCount.data());
+                return;
+            }
             if (wideSums) {
                 wide::AddTerms<decltype(exact)::value, decltype(paired)::value>(
                     first, count, reach, x0, y0, rowCount, gLo, gHi, blockCount, stride, sumsAt,

@@ -47,8 +47,8 @@ struct BottomTypeInputs {
     //! Positions of `area`'s records as the depth gathering converted them (may be null); used
     //! when made over the same square and origin.
     const gathering::AreaPositions* areaPositions = nullptr;
-    //! Sum with AVX2 where the processor has it; false keeps the baseline instruction set. Both
-    //! give the same bits (the tests compare them).
+    //! Sum with AVX-512 or AVX2 where the processor has it; false keeps the baseline
+    //! instruction set. All give the same bits (the tests compare them).
     bool wideSums = true;
 };
 

@@ -5,6 +5,10 @@
 #include <cstdint>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace filterkernels {
 
 namespace {
@@ -16,6 +20,14 @@ constexpr uint32_t Q3 = 4; // a <= 0, b < 0
 constexpr uint32_t Q4 = 8; // a > 0, b <= 0
 constexpr uint32_t CENTRE = 16;
 constexpr uint32_t QUADRANTS = Q1 | Q2 | Q3 | Q4;
+
+// The number of parts set in a set of parts (five bits). The baseline instruction set has no
+// population count instruction, and the library call it would take costs more than the fit.
+int PartCount(uint32_t parts) {
+    constexpr uint32_t kCounts = 0x32212110; // the counts of 0 .. 7, four bits each
+    return static_cast<int>(((kCounts >> (4 * (parts & 7u))) & 0xFu) +
+                            ((kCounts >> (4 * ((parts >> 3) & 3u))) & 0xFu));
+}
 
 uint32_t PartOf(int a, int b) {
     if (a == 0 && b == 0) return CENTRE;
@@ -55,100 +67,127 @@ struct FitSums {
 };
 
 // Sums of the fit for every cell of a row without visiting the neighbours of each cell: per
-// column, the moments of the data cells in the 2r + 1 rows around the row; along the row,
-// prefix sums of those; a cell's sums are differences, shifted to its own offsets. All of it is
-// arithmetic modulo 2^32, which is exactly what 32-bit sums over the neighbours give.
+// column, the moments of the data cells in the 2r + 1 rows around the row; along the row, the
+// sums of those over the cell's 2r + 1 columns, slid from cell to cell (add the column that
+// enters, subtract the one that leaves). All of it is arithmetic modulo 2^32, which is exactly
+// what 32-bit sums over the neighbours give, in whatever order the terms are taken.
 //
 // The column moments slide down the grid: they are kept about row 0 (sums of 1, x, x^2, v and
 // v x over the data cells of rows x in the band), so moving to the next row adds the row that
-// enters the band and subtracts the one that leaves; the moments about row i follow exactly,
-// modulo 2^32: sum (x - i) = S1 - i S0, sum (x - i)^2 = S2 - 2 i S1 + i^2 S0, sum v (x - i) =
-// V1 - i V0.
+// enters the band and subtracts the one that leaves. The moments about row i follow from the
+// window sums, modulo 2^32: sum (x - i) = S1 - i S0, sum (x - i)^2 = S2 - 2 i S1 + i^2 S0,
+// sum v (x - i) = V1 - i V0; likewise those about the cell's column from the sums weighted by
+// the column y: sum (y - u) = Y1 - u S0, and so on.
+//
+// Columns outside the grid hold no data: every column list has r zero columns before and after
+// the columns read, so a window never needs cutting at the grid's edge.
 class NeighbourhoodSums {
 public:
     NeighbourhoodSums(const CMapGrid& src, int radius, int firstCol, int colEnd)
         : m_rows(src.Rows()), m_n(src.Size()), m_r(radius), m_lo(std::max(firstCol - radius, 0)),
           m_width(static_cast<std::size_t>(std::max(std::min(colEnd + radius, m_n) - m_lo, 0))),
-          m_col(kColumnMoments * m_width), m_pre(kPrefixSums * (m_width + 1), 0u) {}
+          m_padded(m_width + 2 * static_cast<std::size_t>(radius)), m_col(kLists * m_padded, 0u) {}
 
     //! Prepares the sums of the cells of row i.
     void LoadRow(int i) {
         const int lo = std::max(i - m_r, 0), hi = std::min(i + m_r, m_n - 1);
         Slide(m_band, lo, hi, [&](int x, bool add) { Band(x, add); });
         Slide(m_ahead, i, hi, [&](int x, bool add) { Ahead(x, add); });
+        m_row = i;
+        m_centre = m_rows[i];
+        RowLists(m_rows[i] + m_lo, m_width, Col(S0), Col(S1), Col(V0), Col(POS), Col(YS0),
+                 Col(YYS0), Col(YS1), Col(YV0), Col(NEG), Col(NEGZ), Col(POSZ));
+    }
 
-        const uint32_t* s0 = Col(S0);
-        const uint32_t* s1 = Col(S1);
-        const uint32_t* s2 = Col(S2);
-        const uint32_t* v0 = Col(V0);
-        const uint32_t* v1 = Col(V1);
-        const uint32_t* cpos = Col(POS);
-        const int32_t* centre = m_rows[i] + m_lo;
-        const auto ui = static_cast<uint32_t>(i);
-        const uint32_t ui2 = 2u * ui, uii = ui * ui;
-        // Prefix sums along the row; y-weighted ones carry the column offset for b.
-        uint32_t run[kPrefixSums] = {};
-        for (std::size_t y = 0; y < m_width; ++y) {
-            const auto uy = static_cast<uint32_t>(y);
-            const uint32_t cn = s0[y];
-            const uint32_t ca = s1[y] - ui * s0[y];
-            const uint32_t caa = s2[y] - ui2 * s1[y] + uii * s0[y];
-            const uint32_t cv = v0[y];
-            const uint32_t cva = v1[y] - ui * v0[y];
-            run[PN] += cn;
-            run[PA] += ca;
-            run[PAA] += caa;
-            run[PV] += cv;
-            run[PVA] += cva;
-            run[PYN] += uy * cn;
-            run[PYYN] += uy * uy * cn;
-            run[PYA] += uy * ca;
-            run[PYV] += uy * cv;
-            run[PPOS] += cpos[y];
-            run[PZERO] += centre[y] >= 0 ? 1u : 0u;
-            for (std::size_t k = 0; k < kPrefixSums; ++k) m_pre[k * (m_width + 1) + y + 1] = run[k];
+    //! Calls f(j, sums, n, sv) for the cells j = jFirst .. jEnd - 1 of the loaded row in order,
+    //! where sums() gives the cell's FitSums (computed only when called), and n and sv are its
+    //! data count and value sum (as in FitSums).
+    template <class F>
+    void ForEachCell(int jFirst, int jEnd, F f) const {
+        if (jFirst >= jEnd) return;
+        const int r = m_r;
+        const uint32_t* __restrict s0 = Col(S0);
+        const uint32_t* __restrict s1 = Col(S1);
+        const uint32_t* __restrict s2 = Col(S2);
+        const uint32_t* __restrict v0 = Col(V0);
+        const uint32_t* __restrict v1 = Col(V1);
+        const uint32_t* __restrict ys0 = Col(YS0);
+        const uint32_t* __restrict yys0 = Col(YYS0);
+        const uint32_t* __restrict ys1 = Col(YS1);
+        const uint32_t* __restrict yv0 = Col(YV0);
+        const uint32_t* __restrict pos = Col(POS);
+        const uint32_t* __restrict neg = Col(NEG);
+        const uint32_t* __restrict negz = Col(NEGZ);
+        const uint32_t* __restrict posz = Col(POSZ);
+        const int32_t* centre = m_centre;
+
+        // The window sums of the first cell, summed afresh.
+        const int first = jFirst - m_lo;
+        uint32_t wS0 = 0, wS1 = 0, wS2 = 0, wV0 = 0, wV1 = 0, wYS0 = 0, wYYS0 = 0, wYS1 = 0,
+                 wYV0 = 0;
+        for (int y = first - r; y <= first + r; ++y) {
+            wS0 += s0[y], wS1 += s1[y], wS2 += s2[y], wV0 += v0[y], wV1 += v1[y];
+            wYS0 += ys0[y], wYYS0 += yys0[y], wYS1 += ys1[y], wYV0 += yv0[y];
+        }
+        uint32_t right1 = 0; // POS over the columns after the cell
+        uint32_t right0 = 0; // NEG over the cell's column and those after
+        uint32_t left3 = 0;  // NEGZ over the columns before the cell
+        uint32_t left4 = 0;  // POSZ over the columns before the cell and its own
+        for (int y = first + 1; y <= first + r; ++y) right1 += pos[y];
+        for (int y = first; y <= first + r; ++y) right0 += neg[y];
+        for (int y = first - r; y < first; ++y) left3 += negz[y];
+        for (int y = first - r; y <= first; ++y) left4 += posz[y];
+
+        const auto ui = static_cast<uint32_t>(m_row);
+        for (int j = jFirst;; ++j) {
+            const int jj = j - m_lo;
+            const auto sums = [&] {
+                const uint32_t n = wS0;
+                const uint32_t sa = wS1 - ui * n;
+                const uint32_t sv = wV0;
+                const uint32_t yn = wYS0;
+                const auto u = static_cast<uint32_t>(jj); // b = y - u
+                FitSums s;
+                s.n = static_cast<int32_t>(n);
+                s.sa = static_cast<int32_t>(sa);
+                s.saa = static_cast<int32_t>(wS2 - 2u * ui * wS1 + ui * ui * n);
+                s.sv = static_cast<int32_t>(sv);
+                s.sva = static_cast<int32_t>(wV1 - ui * sv);
+                s.sb = static_cast<int32_t>(yn - u * n);
+                s.sbb = static_cast<int32_t>(wYYS0 - 2u * u * yn + u * u * n);
+                s.sab = static_cast<int32_t>(wYS1 - ui * yn - u * sa);
+                s.svb = static_cast<int32_t>(wYV0 - u * sv);
+                s.parts = (right1 != 0 ? Q1 : 0u) | (right0 != 0 ? Q2 : 0u) |
+                          (left3 != 0 ? Q3 : 0u) | (left4 != 0 ? Q4 : 0u) |
+                          (centre[j] >= 0 ? CENTRE : 0u);
+                return s;
+            };
+            f(j, sums, static_cast<int32_t>(wS0), static_cast<int32_t>(wV0));
+            if (j + 1 >= jEnd) break;
+            // Slide to the next cell: its window gains column jj + 1 + r and loses jj - r.
+            const int enter = jj + 1 + r, leave = jj - r;
+            wS0 += s0[enter] - s0[leave];
+            wS1 += s1[enter] - s1[leave];
+            wS2 += s2[enter] - s2[leave];
+            wV0 += v0[enter] - v0[leave];
+            wV1 += v1[enter] - v1[leave];
+            wYS0 += ys0[enter] - ys0[leave];
+            wYYS0 += yys0[enter] - yys0[leave];
+            wYS1 += ys1[enter] - ys1[leave];
+            wYV0 += yv0[enter] - yv0[leave];
+            right1 += pos[enter] - pos[jj + 1];
+            right0 += neg[enter] - neg[jj];
+            left3 += negz[jj] - negz[leave];
+            left4 += posz[jj + 1] - posz[leave];
         }
     }
 
-    //! The sums of cell j of the loaded row.
-    FitSums At(int j) const {
-        const auto jj = static_cast<std::size_t>(j - m_lo);
-        const auto from = static_cast<std::size_t>(std::max(j - m_r, 0) - m_lo);
-        const auto to = static_cast<std::size_t>(std::min(j + m_r, m_n - 1) - m_lo) + 1;
-        auto sum = [&](std::size_t k, std::size_t f, std::size_t t) {
-            const uint32_t* p = m_pre.data() + k * (m_width + 1);
-            return p[t] - p[f];
-        };
-        const uint32_t n = sum(PN, from, to);
-        const uint32_t sa = sum(PA, from, to);
-        const uint32_t sv = sum(PV, from, to);
-        const uint32_t yn = sum(PYN, from, to);
-        const auto u = static_cast<uint32_t>(jj); // b = y - u
-
-        FitSums s;
-        s.n = static_cast<int32_t>(n);
-        s.sa = static_cast<int32_t>(sa);
-        s.saa = static_cast<int32_t>(sum(PAA, from, to));
-        s.sv = static_cast<int32_t>(sv);
-        s.sva = static_cast<int32_t>(sum(PVA, from, to));
-        s.sb = static_cast<int32_t>(yn - u * n);
-        s.sbb = static_cast<int32_t>(sum(PYYN, from, to) - 2u * u * yn + u * u * n);
-        s.sab = static_cast<int32_t>(sum(PYA, from, to) - u * sa);
-        s.svb = static_cast<int32_t>(sum(PYV, from, to) - u * sv);
-
-        s.parts = 0;
-        if (sum(PPOS, jj + 1, to) != 0) s.parts |= Q1;
-        if (sum(PN, jj, to) != sum(PPOS, jj, to)) s.parts |= Q2;
-        if (sum(PN, from, jj) - sum(PPOS, from, jj) + sum(PZERO, from, jj) != 0) s.parts |= Q3;
-        if (sum(PPOS, from, jj + 1) != sum(PZERO, from, jj + 1)) s.parts |= Q4;
-        if (sum(PZERO, jj, jj + 1) != 0) s.parts |= CENTRE;
-        return s;
-    }
-
 private:
-    static constexpr std::size_t kColumnMoments = 6;
-    enum : std::size_t { S0, S1, S2, V0, V1, POS };
-    enum : std::size_t { PN, PA, PAA, PV, PVA, PYN, PYYN, PYA, PYV, PPOS, PZERO, kPrefixSums };
+    // Column lists: the moments about row 0 (S0 .. V1), the data counts of the rows at or after
+    // the centre (POS), and, made per row, the moments weighted by the column (YS0 = y S0,
+    // YYS0 = y^2 S0, YS1 = y S1, YV0 = y V0) and the counts the quadrants test: NEG (rows
+    // before the centre), NEGZ (those and the centre cell) and POSZ (rows after the centre).
+    enum : std::size_t { S0, S1, S2, V0, V1, POS, YS0, YYS0, YS1, YV0, NEG, NEGZ, POSZ, kLists };
 
     //! Rows [lo, hi] whose cells are in a set of column sums; empty when hi < lo.
     struct RowRange {
@@ -168,6 +207,28 @@ private:
         for (int x = range.lo; x < lo; ++x) apply(x, false);
         for (int x = std::max(range.hi + 1, lo); x <= hi; ++x) apply(x, true);
         range = {lo, hi};
+    }
+
+    //! The row's lists from the column moments; restrict parameters let the loop vectorise.
+    static void RowLists(const int32_t* __restrict centre, std::size_t width,
+                         const uint32_t* __restrict s0, const uint32_t* __restrict s1,
+                         const uint32_t* __restrict v0, const uint32_t* __restrict pos,
+                         uint32_t* __restrict ys0, uint32_t* __restrict yys0,
+                         uint32_t* __restrict ys1, uint32_t* __restrict yv0,
+                         uint32_t* __restrict neg, uint32_t* __restrict negz,
+                         uint32_t* __restrict posz) {
+        for (std::size_t y = 0; y < width; ++y) {
+            const auto uy = static_cast<uint32_t>(y);
+            const uint32_t zero = centre[y] >= 0 ? 1u : 0u;
+            const uint32_t yn = uy * s0[y];
+            ys0[y] = yn;
+            yys0[y] = uy * yn;
+            ys1[y] = uy * s1[y];
+            yv0[y] = uy * v0[y];
+            neg[y] = s0[y] - pos[y];
+            negz[y] = s0[y] - pos[y] + zero;
+            posz[y] = pos[y] - zero;
+        }
     }
 
     //! Adds (or subtracts) row x to the moments about row 0.
@@ -219,18 +280,22 @@ private:
         for (std::size_t y = 0; y < m_width; ++y) pos[y] += row[y] >= 0 ? sign : 0u;
     }
 
-    uint32_t* Col(std::size_t k) { return m_col.data() + k * m_width; }
-    const uint32_t* Col(std::size_t k) const { return m_col.data() + k * m_width; }
+    //! List k from its first column read (index 0 is column m_lo; r zeros lie before it).
+    uint32_t* Col(std::size_t k) { return m_col.data() + k * m_padded + m_r; }
+    const uint32_t* Col(std::size_t k) const { return m_col.data() + k * m_padded + m_r; }
 
     const int32_t* const* m_rows;
     int m_n;
     int m_r;
     int m_lo;
     std::size_t m_width;
+    std::size_t m_padded;
     std::vector<uint32_t> m_col;
-    std::vector<uint32_t> m_pre;
     RowRange m_band;
     RowRange m_ahead;
+    // The loaded row.
+    int m_row = 0;
+    const int32_t* m_centre = nullptr;
 };
 
 // Mean of the data neighbours: 32-bit sum, division truncating toward zero.
@@ -255,8 +320,17 @@ bool PlaneFit(const FitSums& s, int32_t& out) {
         saa * (sbb * n - sb * sb) - sab * (sab * n - sb * sa) + sa * (sab * sb - sbb * sa);
     if (det == 0 && saa * sbb != sab * sab) return false;
 
+#if defined(__SSE2__)
+    // Both quotients in one division instruction: each lane is the same correctly rounded
+    // quotient as a division of its own.
+    const __m128d q = _mm_div_pd(_mm_set_pd(static_cast<double>(s.sa), static_cast<double>(s.sab)),
+                                 _mm_set1_pd(static_cast<double>(s.saa)));
+    const double i = _mm_cvtsd_f64(q);
+    const double k = _mm_cvtsd_f64(_mm_unpackhi_pd(q, q));
+#else
     const double i = static_cast<double>(s.sab) / s.saa;
     const double k = static_cast<double>(s.sa) / s.saa;
+#endif
     const double p = s.sbb - s.sab * i;
     const double l = p == 0.0 ? 0.0 : (s.sb - s.sab * k) / p;
     const double gamma =
@@ -272,17 +346,20 @@ int32_t FitOrMean(const FitSums& s) {
 }
 
 // The smoothing estimator: the mean when the whole square holds data or fewer than 4 cells do.
-int32_t SmoothValue(const FitSums& s, int radius) {
+// Taken from a cell's count and value sum; its other sums (`sums()`) only for a fit.
+template <class Sums>
+int32_t SmoothValue(const Sums& sums, int32_t n, int32_t sv, int radius) {
     const int full = (2 * radius + 1) * (2 * radius + 1);
-    if (s.n == full || s.n < 4) return MeanRule(s);
-    return FitOrMean(s);
+    if (n == full || n < 4) return sv / n;
+    return FitOrMean(sums());
 }
 
 int ClampRadius(int radius) {
     return std::clamp(radius, 0, MAX_FIT_RADIUS);
 }
 
-// Runs `write(i, j, sums)` for every data cell of the window, rows in order.
+// Runs `write(i, j, sums, n, sv)` for every data cell of the window, rows in order (the
+// arguments as NeighbourhoodSums::ForEachCell gives them).
 template <class Write>
 void ForEachDataCell(const CMapGrid& work, const ActiveWindow& window, int radius,
                      const Progress& progress, Write write) {
@@ -295,8 +372,9 @@ void ForEachDataCell(const CMapGrid& work, const ActiveWindow& window, int radiu
         if (std::none_of(row + w.firstCol, row + w.colEnd, [](int32_t v) { return v >= 0; }))
             continue;
         sums.LoadRow(i);
-        for (int j = w.firstCol; j < w.colEnd; ++j)
-            if (row[j] >= 0) write(i, j, sums.At(j));
+        sums.ForEachCell(w.firstCol, w.colEnd, [&](int j, const auto& at, int32_t n, int32_t sv) {
+            if (row[j] >= 0) write(i, j, at, n, sv);
+        });
     }
 }
 
@@ -312,13 +390,13 @@ void PlaneFill(const CMapGrid& work, CMapGrid& depth, const ActiveWindow& window
         sums.LoadRow(i);
         const int32_t* src = work[i];
         int32_t* dst = depth[i];
-        for (int j = w.firstCol; j < w.colEnd; ++j) {
-            const FitSums s = sums.At(j);
-            if (std::popcount(s.parts) >= minParts)
+        sums.ForEachCell(w.firstCol, w.colEnd, [&](int j, const auto& at, int32_t, int32_t) {
+            const FitSums s = at();
+            if (PartCount(s.parts) >= minParts)
                 dst[j] = std::max(FitOrMean(s), 0);
             else if (copyOtherwise)
                 dst[j] = src[j];
-        }
+        });
     }
 }
 
@@ -390,7 +468,7 @@ public:
     bool Mean(int j, int minQuadrants, int32_t& out) const {
         const auto k = static_cast<std::size_t>(j - m_firstCol);
         const uint32_t parts = m_parts[k];
-        if (!(parts & CENTRE) && std::popcount(parts & QUADRANTS) < minQuadrants) return false;
+        if (!(parts & CENTRE) && PartCount(parts & QUADRANTS) < minQuadrants) return false;
         if (m_s0[k] <= 0) return false;
         out = static_cast<int32_t>(m_s1[k] / static_cast<double>(m_s0[k]));
         return true;
@@ -412,40 +490,45 @@ void SmoothWindowFit(const CMapGrid& work, CMapGrid& target, const ActiveWindow&
                      std::atomic<double>* progress) {
     const int r = ClampRadius(radius);
     ForEachDataCell(work, window, r, {progress, 0.90, 0.05},
-                    [&](int i, int j, const FitSums& s) { target[i][j] = SmoothValue(s, r); });
+                    [&](int i, int j, const auto& sums, int32_t count, int32_t sum) {
+                        target[i][j] = SmoothValue(sums, count, sum, r);
+                    });
 }
 
 void SmoothWindowFitLocal(const CMapGrid& work, CMapGrid& depth, const ActiveWindow& window, int ci,
                           int cj, int halfSize, int radius) {
     const int r = ClampRadius(radius);
     const int e = halfSize;
-    ForEachDataCell(work, window, r, {nullptr, 0.0, 0.0}, [&](int i, int j, const FitSums& s) {
-        const int64_t value = SmoothValue(s, r);
-        const int dmax = std::max(std::abs(i - ci), std::abs(j - cj));
-        int32_t& cell = depth[i][j];
-        if (cell >= 0) {
-            // The outer four cells blend into the map around; the weights sum to 4.
-            const int g = dmax - e + 4;
-            cell = g > 0 ? static_cast<int32_t>((value * (e - dmax) + int64_t{cell} * g) / 4)
-                         : static_cast<int32_t>(value);
-        } else if (dmax < e - r) {
-            cell = static_cast<int32_t>(value);
-        }
-    });
+    ForEachDataCell(work, window, r, {nullptr, 0.0, 0.0},
+                    [&](int i, int j, const auto& sums, int32_t count, int32_t sum) {
+                        const int64_t value = SmoothValue(sums, count, sum, r);
+                        const int dmax = std::max(std::abs(i - ci), std::abs(j - cj));
+                        int32_t& cell = depth[i][j];
+                        if (cell >= 0) {
+                            // The outer four cells blend into the map around; the weights sum to 4.
+                            const int g = dmax - e + 4;
+                            cell = g > 0 ? static_cast<int32_t>(
+                                               (value * (e - dmax) + int64_t{cell} * g) / 4)
+                                         : static_cast<int32_t>(value);
+                        } else if (dmax < e - r) {
+                            cell = static_cast<int32_t>(value);
+                        }
+                    });
 }
 
 void SmoothWindowFitKeepEdges(const CMapGrid& work, CMapGrid& depth, const ActiveWindow& window,
                               int radius, std::atomic<double>* progress) {
     const int r = ClampRadius(radius);
     const int n = work.Size();
-    ForEachDataCell(work, window, r, {progress, 0.90, 0.05}, [&](int i, int j, const FitSums& s) {
-        const int32_t v = work[i][j];
-        const bool shallowEdge =
-            v < 20 && i >= 1 && i <= n - 2 && j >= 1 && j <= n - 2 &&
-            (work[i - 1][j] == MAPGRID_EMPTY || work[i + 1][j] == MAPGRID_EMPTY ||
-             work[i][j - 1] == MAPGRID_EMPTY || work[i][j + 1] == MAPGRID_EMPTY);
-        depth[i][j] = shallowEdge ? v : SmoothValue(s, r);
-    });
+    ForEachDataCell(work, window, r, {progress, 0.90, 0.05},
+                    [&](int i, int j, const auto& sums, int32_t count, int32_t sum) {
+                        const int32_t v = work[i][j];
+                        const bool shallowEdge =
+                            v < 20 && i >= 1 && i <= n - 2 && j >= 1 && j <= n - 2 &&
+                            (work[i - 1][j] == MAPGRID_EMPTY || work[i + 1][j] == MAPGRID_EMPTY ||
+                             work[i][j - 1] == MAPGRID_EMPTY || work[i][j + 1] == MAPGRID_EMPTY);
+                        depth[i][j] = shallowEdge ? v : SmoothValue(sums, count, sum, r);
+                    });
 }
 
 void PlaneFill4(const CMapGrid& work, CMapGrid& depth, const ActiveWindow& window,

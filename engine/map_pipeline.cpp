@@ -244,10 +244,12 @@ public:
             m_pos[static_cast<std::size_t>(i)] = i;
             m_byX[static_cast<std::size_t>(i)] = i;
         }
-        std::stable_sort(m_byX.begin(), m_byX.end(), [&](int a, int b) { return X(a) < X(b); });
+        SortByX(points.xy, m_byX);
         m_count = count;
         m_bits.assign(static_cast<std::size_t>(count) / 64 + 1, 0);
         m_dropBits.assign(m_bits.size(), 0);
+        m_wordY.resize(m_bits.size());
+        m_wordDirty.assign(m_bits.size(), 1);
     }
 
     //! Moves the sweep to the row whose centre lies at `rowX` (ascending).
@@ -288,12 +290,30 @@ public:
         }
     }
 
-    //! Calls f(list position, point) for the candidates of the row, in list order.
-    template <class F>
-    void ForEachCandidate(F f) const {
+    //! Calls f(list position, point) for the candidates of the row, in list order, leaving out
+    //! runs of 64 list positions whose points' y all lie where `maybe(lowY, highY)` says no
+    //! candidate can count (it is asked for the run's least and greatest y).
+    template <class Maybe, class F>
+    void ForEachCandidate(Maybe maybe, F f) {
         const int words = (m_count + 63) / 64;
         for (int wi = 0; wi < words; ++wi) {
             uint64_t word = m_bits[static_cast<std::size_t>(wi)];
+            if (!word) continue;
+            const auto w = static_cast<std::size_t>(wi);
+            if (m_wordDirty[w]) {
+                // The run's y afresh: drops move points into it.
+                const int from = wi * 64, to = std::min(from + 64, m_count);
+                int32_t lo = std::numeric_limits<int32_t>::max();
+                int32_t hi = std::numeric_limits<int32_t>::min();
+                for (int k = from; k < to; ++k) {
+                    const int32_t y = m_at[static_cast<std::size_t>(k)].y;
+                    lo = std::min(lo, y);
+                    hi = std::max(hi, y);
+                }
+                m_wordY[w] = {lo, hi};
+                m_wordDirty[w] = 0;
+            }
+            if (!maybe(m_wordY[w].first, m_wordY[w].second)) continue;
             while (word) {
                 const int b = __builtin_ctzll(word);
                 word &= word - 1;
@@ -309,6 +329,30 @@ public:
 private:
     int64_t X(int i) const { return m_points.xy[static_cast<std::size_t>(i)].x; }
 
+    //! The point indices 0 .. count - 1 into `order` by ascending x, those of the same x in
+    //! ascending index, as a stable sort gives them: counted by x when the range of x is not far
+    //! larger than the list, else sorted.
+    static void SortByX(const std::vector<IntPoint>& xy, std::vector<int>& order) {
+        const std::size_t count = xy.size();
+        if (count == 0) return;
+        int64_t lo = xy[0].x, hi = lo;
+        for (const IntPoint& p : xy)
+            lo = std::min<int64_t>(lo, p.x), hi = std::max<int64_t>(hi, p.x);
+        const auto range = static_cast<uint64_t>(hi - lo) + 1;
+        if (range > 4 * static_cast<uint64_t>(count) + 65536) {
+            std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+                return xy[static_cast<std::size_t>(a)].x < xy[static_cast<std::size_t>(b)].x;
+            });
+            return;
+        }
+        std::vector<int> first(static_cast<std::size_t>(range) + 1, 0);
+        for (const IntPoint& p : xy) ++first[static_cast<std::size_t>(p.x - lo) + 1];
+        for (std::size_t k = 1; k < first.size(); ++k) first[k] += first[k - 1];
+        for (std::size_t i = 0; i < count; ++i)
+            order[static_cast<std::size_t>(first[static_cast<std::size_t>(xy[i].x - lo)]++)] =
+                static_cast<int>(i);
+    }
+
     //! Drops the points left behind at list position i, each replaced by the list's last.
     void Drop(int i, int64_t rowX) {
         while (i < m_count && m_at[static_cast<std::size_t>(i)].x < rowX - 299) {
@@ -318,6 +362,7 @@ private:
             const int moved = m_list[static_cast<std::size_t>(last)];
             m_list[static_cast<std::size_t>(i)] = moved;
             m_at[static_cast<std::size_t>(i)] = m_at[static_cast<std::size_t>(last)];
+            m_wordDirty[static_cast<std::size_t>(i) / 64] = 1;
             m_pos[static_cast<std::size_t>(moved)] = i;
             SetBit(last, false);
             SetBit(i, lastBit);
@@ -341,6 +386,10 @@ private:
     std::vector<uint64_t>& m_bits;
     std::vector<uint64_t>& m_dropBits; // expired positions of the row, cleared as taken
     std::vector<int>& m_expired;
+    // The least and greatest y of the points in each run of 64 list positions, made afresh when
+    // next needed after a drop moved a point into the run.
+    std::vector<std::pair<int32_t, int32_t>> m_wordY;
+    std::vector<uint8_t> m_wordDirty;
     int m_count = 0;
     int m_dropNext = 0;
     int m_addNext = 0;
@@ -396,6 +445,7 @@ void ExtrapolateToShore(const gathering::PointList& points, const CMapGrid& mask
     const int64_t tableSize = ((int64_t{n} * 10 + 640) >> 3) + 2;
     std::vector<uint16_t>& blockFrom = lists.blockFrom;
     std::vector<uint16_t>& blockEnd = lists.blockEnd;
+    std::vector<uint32_t> slotsBefore;
     blockFrom.assign(static_cast<std::size_t>(tableSize), 0);
     blockEnd.assign(static_cast<std::size_t>(tableSize), 0);
     // The slot of y (beyond the table's end for y below yBase).
@@ -481,7 +531,20 @@ void ExtrapolateToShore(const gathering::PointList& points, const CMapGrid& mask
                 blockEnd[slot] = static_cast<uint16_t>(k + 1);
             }
         }
-        sweep.ForEachCandidate([&](int pos, IntPoint p) {
+        // Slots that some block reaches, counted up to each slot: a run of candidates whose y
+        // all lie in slots no block reaches is passed over whole.
+        slotsBefore.resize(static_cast<std::size_t>(tableSize) + 1);
+        slotsBefore[0] = 0;
+        for (std::size_t slot = 0; slot < static_cast<std::size_t>(tableSize); ++slot)
+            slotsBefore[slot + 1] = slotsBefore[slot] + (blockEnd[slot] != 0 ? 1 : 0);
+        const auto maybe = [&](int32_t lowY, int32_t highY) {
+            const int64_t lo = std::max<int64_t>(lowY, yBase);
+            if (int64_t{highY} < lo) return false;
+            const auto from = std::min<uint64_t>(SlotOf(lo), static_cast<uint64_t>(tableSize));
+            const auto to = std::min<uint64_t>(SlotOf(highY) + 1, static_cast<uint64_t>(tableSize));
+            return from < to && slotsBefore[to] != slotsBefore[from];
+        };
+        sweep.ForEachCandidate(maybe, [&](int pos, IntPoint p) {
             const uint64_t slot = SlotOf(p.y);
             if (slot >= static_cast<uint64_t>(tableSize)) return;
             const std::size_t end = blockEnd[slot];

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace shoreline {
 
@@ -304,10 +305,38 @@ void TrimZeroFringe(CMapGrid& depth, CMapGrid& work, const ActiveWindow& w, int 
         sweep(at, w.firstCol, w.colEnd, 1);
         sweep(at, w.colEnd - 1, w.firstCol - 1, -1);
     }
-    for (int c = w.firstCol; c < w.colEnd; ++c) {
-        auto at = [&](int r) { return std::pair{depth[r][c], &work[r][c]}; };
-        sweep(at, w.firstRow, w.rowEnd, 1);
-        sweep(at, w.rowEnd - 1, w.firstRow - 1, -1);
+    // The sweeps along the columns, all columns at once row by row (each column's sweep reads
+    // only `depth`, which they leave as it is, and only sets marks): the same marks as one
+    // column after the other, without a stride of a whole row between reads.
+    if (w.firstCol < w.colEnd && w.firstRow < w.rowEnd) {
+        const auto width = static_cast<std::size_t>(w.colEnd - w.firstCol);
+        std::vector<uint8_t> open(width);
+        std::vector<int> count(width);
+        auto sweepRows = [&](int from, int to, int step) {
+            std::fill(open.begin(), open.end(), uint8_t{0});
+            std::fill(count.begin(), count.end(), 0);
+            for (int r = from; r != to; r += step) {
+                const int32_t* d = depth[r] + w.firstCol;
+                int32_t* mark = work[r] + w.firstCol;
+                for (std::size_t k = 0; k < width; ++k) {
+                    const int32_t v = d[k];
+                    if (v < 0) {
+                        open[k] = 0;
+                    } else if (v >= 1) {
+                        open[k] = 1;
+                        count[k] = 0;
+                        mark[k] = 1;
+                    } else if (++count[k] > limit) {
+                        open[k] = 0;
+                        count[k] = 0;
+                    } else if (open[k]) {
+                        mark[k] = 1;
+                    }
+                }
+            }
+        };
+        sweepRows(w.firstRow, w.rowEnd, 1);
+        sweepRows(w.rowEnd - 1, w.firstRow - 1, -1);
     }
     for (int r = w.firstRow; r < w.rowEnd; ++r)
         for (int c = w.firstCol; c < w.colEnd; ++c)

@@ -2,6 +2,7 @@
 // written only where the depth grid has data, the swept buckets against the plain rule, and the
 // positions the depth gathering lends.
 #include "engine/bottom_type_grid.h"
+#include "engine/bottom_type_sums.h"
 #include "engine/coordinates.h"
 #include "engine/smoothing_weights.h"
 #include "engine/sounding_gathering.h"
@@ -203,14 +204,16 @@ TEST_F(BottomTypeGridTest, PositionsOfTheDepthGatheringStandInForItsOwnConversio
 
 } // namespace
 
-// The AVX2 summing and the baseline one give the same bits in every block's sums, and so in
-// every block value and smoothed cell: dense tracks (successive points in the same band of
-// blocks, summed two at a time), scattered points reaching the rows' ends, and a list with a
-// non-finite value (summed one point at a time).
+// The AVX2 and AVX-512 summing and the baseline one give the same bits in every block's sums,
+// and so in every block value and smoothed cell: dense tracks (successive points in the same
+// band of blocks, summed two at a time), scattered points reaching the rows' ends, and a list
+// with a non-finite value (summed one point at a time).
 TEST_F(BottomTypeGridTest, WideSumsGiveTheBaselineBits) {
-#if defined(__x86_64__)
-    if (!__builtin_cpu_supports("avx2")) GTEST_SKIP() << "no AVX2 here";
-#endif
+    using bottomtype::SumsWidth;
+    std::vector<SumsWidth> widths{SumsWidth::Base};
+    for (const SumsWidth w : {SumsWidth::Avx2, SumsWidth::Avx512})
+        if (bottomtype::HasSumsWidth(w)) widths.push_back(w);
+    if (widths.size() == 1) GTEST_SKIP() << "no AVX2 here";
     struct Case {
         const char* name;
         int tracks;    // straight tracks of 400 points, 1.5 dm apart
@@ -239,29 +242,30 @@ TEST_F(BottomTypeGridTest, WideSumsGiveTheBaselineBits) {
                           static_cast<float>(value(rng))));
         if (c.infinite) m_area[m_area.size() / 2].hardness = INFINITY;
         for (int type = 1; type <= 2; ++type) {
-            std::vector<int32_t> cells[2];
-            std::vector<double> sums[2];
-            for (int wide = 0; wide < 2; ++wide) {
+            std::vector<std::vector<int32_t>> cells(widths.size());
+            std::vector<std::vector<double>> sums(widths.size());
+            for (std::size_t k = 0; k < widths.size(); ++k) {
                 bottomtype::GridScratch scratch;
-                m_in.wideSums = wide == 1;
-                ASSERT_EQ(bottomtype::GridBottomType(type, m_in, m_depth, m_weights, m_work,
-                                                     m_target, &scratch),
+                ASSERT_EQ(bottomtype::GridBottomTypeWith(widths[k], type, m_in, m_depth, m_weights,
+                                                         m_work, m_target, &scratch),
                           1)
                     << c.name;
-                sums[wide] = scratch.LastSums();
+                sums[k] = scratch.LastSums();
                 for (const CMapGrid* g : {&m_work, &m_target})
                     for (int i = 0; i < kN; ++i)
-                        cells[wide].insert(cells[wide].end(), (*g)[i], (*g)[i] + kN);
+                        cells[k].insert(cells[k].end(), (*g)[i], (*g)[i] + kN);
             }
             int written = 0;
             for (std::size_t k = 0; k < cells[0].size() / 2; ++k) written += cells[0][k] >= 0;
             EXPECT_GT(written, 500) << c.name << " type " << type;
-            EXPECT_TRUE(cells[0] == cells[1]) << c.name << " type " << type;
-            ASSERT_EQ(sums[0].size(), sums[1].size());
             ASSERT_GT(sums[0].size(), 1000u);
-            EXPECT_EQ(std::memcmp(sums[0].data(), sums[1].data(), sums[0].size() * sizeof(double)),
-                      0)
-                << c.name << " type " << type;
+            for (std::size_t k = 1; k < widths.size(); ++k) {
+                EXPECT_TRUE(cells[0] == cells[k]) << c.name << " type " << type << " width " << k;
+                ASSERT_EQ(sums[0].size(), sums[k].size());
+                EXPECT_EQ(
+                    std::memcmp(sums[0].data(), sums[k].data(), sums[0].size() * sizeof(double)), 0)
+                    << c.name << " type " << type << " width " << k;
+            }
         }
     }
 }

@@ -252,6 +252,46 @@ TEST(ExtrapolateToShore, GivesTheCellsOfAPlainScanOfTheList) {
             }
 }
 
+// Survey tracks give runs of list positions whose points lie close together in y; runs whose
+// y no block of a row reaches are passed over, also after drops moved points into them. The
+// cells to fill lie in two bands along the sides, so most runs of a row are passed over.
+TEST(ExtrapolateToShore, TracksAwayFromTheCellsToFillChangeNothing) {
+    constexpr int n = 761;
+    constexpr int h = (n - 1) / 2;
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<double> dep(0.5, 25.0);
+    std::uniform_int_distribution<int> jitter(-4, 4);
+    PointList tracks;
+    for (int x = -3700; x <= 3700; x += 130)
+        for (int y = -3600; y <= 3600; y += 9) tracks.Add({x + jitter(rng), y}, dep(rng));
+    CMapGrid mask(n), work(n), expected(n);
+    for (int r = 0; r < n; ++r)
+        for (int c = 0; c < n; ++c)
+            mask[r][c] =
+                (c < h - 330 || c > h + 300 || (r > 500 && r < 540 && c > h - 20 && c < h + 20))
+                    ? MAPGRID_EMPTY
+                    : 1;
+    mapgen::SweepScratch lists;
+    for (const int smoothFast : {0, 1}) {
+        const auto weights = Weights(smoothFast);
+        mapgen::PipelineSettings s;
+        s.smoothFast = smoothFast;
+        s.extrapRange = 2;
+        const ActiveWindow w{10, n - 10, 10, n - 10};
+        work.Fill(MAPGRID_EMPTY);
+        expected.CopyFrom(work);
+        mapgen::ExtrapolateToShore(tracks, mask, work, w, s, weights, nullptr, &lists);
+        PlainExtrapolate(tracks, mask, expected, w, s, weights);
+        int filled = 0;
+        for (int r = 0; r < n; ++r)
+            for (int c = 0; c < n; ++c) {
+                ASSERT_EQ(work[r][c], expected[r][c]) << smoothFast << " " << r << "," << c;
+                filled += work[r][c] >= 0;
+            }
+        EXPECT_GT(filled, 10000) << smoothFast;
+    }
+}
+
 TEST(ThinLines, RemovesOneCellWideLinesInPlace) {
     CMapGrid g(N);
     g.Fill(MAPGRID_EMPTY);

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 namespace {
 
 using shoreline::Verdict;
@@ -192,6 +194,82 @@ TEST(ShorelineMask, TheZeroFringeKeepsOnlyZerosNearPositiveWater) {
         EXPECT_EQ(depth[35][21 + run], MAPGRID_EMPTY) << interpLimit;
         EXPECT_EQ(depth[35][20], 100);
         EXPECT_EQ(depth[60][60], MAPGRID_EMPTY);
+    }
+}
+
+// The zero fringe written the plain way: each row swept both ways, then each column, one after
+// the other, marking in `work` the zeros kept.
+void PlainTrimZeroFringe(CMapGrid& depth, CMapGrid& work, const ActiveWindow& w, int interpLimit) {
+    for (int r = w.firstRow + 1; r < w.rowEnd - 1; ++r)
+        for (int c = w.firstCol + 1; c < w.colEnd - 1; ++c)
+            if (depth[r][c] == 0 &&
+                ((depth[r - 1][c] == MAPGRID_EMPTY && depth[r + 1][c] == MAPGRID_EMPTY) ||
+                 (depth[r][c - 1] == MAPGRID_EMPTY && depth[r][c + 1] == MAPGRID_EMPTY)))
+                depth[r][c] = MAPGRID_EMPTY;
+    const int limit = interpLimit == 1 ? 20 : interpLimit == 2 ? 40 : interpLimit == 3 ? 100 : 10;
+    for (int r = w.firstRow; r < w.rowEnd; ++r)
+        for (int c = w.firstCol; c < w.colEnd; ++c) work[r][c] = MAPGRID_EMPTY;
+    auto sweep = [&](auto cell, int from, int to, int step) {
+        bool open = false;
+        int count = 0;
+        for (int i = from; i != to; i += step) {
+            const auto [v, mark] = cell(i);
+            if (v < 0) {
+                open = false;
+            } else if (v >= 1) {
+                open = true;
+                count = 0;
+                *mark = 1;
+            } else if (++count > limit) {
+                open = false;
+                count = 0;
+            } else if (open) {
+                *mark = 1;
+            }
+        }
+    };
+    for (int r = w.firstRow; r < w.rowEnd; ++r) {
+        auto at = [&](int c) { return std::pair{depth[r][c], &work[r][c]}; };
+        sweep(at, w.firstCol, w.colEnd, 1);
+        sweep(at, w.colEnd - 1, w.firstCol - 1, -1);
+    }
+    for (int c = w.firstCol; c < w.colEnd; ++c) {
+        auto at = [&](int r) { return std::pair{depth[r][c], &work[r][c]}; };
+        sweep(at, w.firstRow, w.rowEnd, 1);
+        sweep(at, w.rowEnd - 1, w.firstRow - 1, -1);
+    }
+    for (int r = w.firstRow; r < w.rowEnd; ++r)
+        for (int c = w.firstCol; c < w.colEnd; ++c)
+            if (depth[r][c] == 0 && work[r][c] != 1) depth[r][c] = MAPGRID_EMPTY;
+}
+
+TEST(ShorelineMask, TheZeroFringeMatchesThePlainSweepsOnRandomGrids) {
+    std::mt19937 rng(1409);
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    for (int round = 0; round < 60; ++round) {
+        const int n = pick(3, 70);
+        CMapGrid depth(n), plain(n), work(n), plainWork(n);
+        // Long runs of zeros along rows and columns, broken by water and by empty cells.
+        const int zeroShare = pick(50, 95);
+        for (int i = 0; i < n; ++i)
+            for (int j = 0; j < n; ++j) {
+                const int k = pick(0, 99);
+                depth[i][j] = k < zeroShare ? 0 : k < zeroShare + (100 - zeroShare) / 2 ? 150 : -1;
+            }
+        plain.CopyFrom(depth);
+        work.Fill(7);
+        plainWork.Fill(7);
+        const int r0 = pick(0, n - 1), c0 = pick(0, n - 1);
+        const ActiveWindow w{r0, pick(r0, n), c0, pick(c0, n)};
+        const int interpLimit = pick(0, 3);
+        shoreline::TrimZeroFringe(depth, work, w, interpLimit);
+        PlainTrimZeroFringe(plain, plainWork, w, interpLimit);
+        for (int i = 0; i < n; ++i)
+            for (int j = 0; j < n; ++j) {
+                ASSERT_EQ(depth[i][j], plain[i][j]) << "round " << round << " at " << i << "," << j;
+                ASSERT_EQ(work[i][j], plainWork[i][j])
+                    << "round " << round << " at " << i << "," << j;
+            }
     }
 }
 
