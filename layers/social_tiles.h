@@ -107,7 +107,7 @@ public:
     // The tile range of the view area at the current level, half-open.
     int m_tileX0 = 0, m_tileY0 = 0, m_tileX1 = 0, m_tileY1 = 0;
     int m_level = 15;
-    int m_loginError = 0; //!< social::LoginError of the last sign-in
+    std::atomic<int> m_loginError{0}; //!< social::LoginError of the last sign-in
     QString m_cacheFolder;
     social::ServiceSettings m_settings;
 

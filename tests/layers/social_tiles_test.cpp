@@ -26,6 +26,9 @@
 #include <cmath>
 #include <deque>
 #include <memory>
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <thread>
 
 using testing_support::HttpStub;
@@ -454,6 +457,16 @@ TEST_F(SocialTilesTest, LoadAreaDownloadsNewTilesAndAppendsTheSoundingsStrictlyI
     // Not on the user-interface thread's wait path only: the wait hook showed and went.
     EXPECT_EQ(m_waits, (std::vector<bool>{true, false}));
 
+    // The tile request's members, in order.
+    const auto bodies = Bodies();
+    const auto request = std::find_if(bodies.begin(), bodies.end(),
+                                      [](const auto& b) { return b.first == social::kTilePath; });
+    ASSERT_NE(request, bodies.end());
+    EXPECT_EQ(request->second, (QJsonArray{QJsonArray{"api_key", social::kDefaultApiKey},
+                                           QJsonArray{"session_id", kSession},
+                                           QJsonArray{"x", t.x}, QJsonArray{"y", t.y},
+                                           QJsonArray{"use_new_key", true}}));
+
     // Cached with the service's stamp: not fetched again.
     const auto tileRequests = [this] { return Paths().count(social::kTilePath); };
     EXPECT_EQ(tileRequests(), 1);
@@ -616,13 +629,39 @@ TEST_F(SocialTilesTest, TheCacheFolderFallsBackToTheTemporaryFolder) {
     EXPECT_EQ(m_tiles->m_settings.m_port, 443);
 }
 
-// The tile-list thread fills the maps while the user-interface thread draws outlines (run under
-// ThreadSanitizer by the TSan build).
-TEST_F(SocialTilesTest, OutlinesDrawnWhileTheListThreadRuns) {
+// The tile-list thread fills the maps while the user-interface thread draws outlines, clean under
+// ThreadSanitizer (the TSan build). The service answers in-process here: after libcurl and OpenSSL
+// (which ThreadSanitizer cannot see into) have run in the process, it loses track of earlier locks
+// of a mutex (seen with a bare std::mutex and map as well) and reports races that are not there.
+TEST(SocialTilesThreads, OutlinesDrawnWhileTheListThreadRuns) {
+    ASSERT_TRUE(QCoreApplication::instance());
+    testsupport::TempDir dir;
+    platform::Profile profile(dir.file("Marevo.ini"));
+    platform::MemorySecretStore secrets;
+    CSLogin(profile, secrets).Accept("skipper@lake.org", kPassword, true);
     const TileXY t = TileAt(kLake.lat, kLake.lon);
-    for (int i = 0; i < 20; ++i) ServeTile({t.x + i % 5, t.y + i / 5}, uint32_t(i + 1), {});
-    StoreAccount();
-    Start();
+    std::string list = "{";
+    for (int i = 0; i < 20; ++i)
+        list += QString::asprintf("\"%04X%04X.mvt\": %d,", t.x + i % 5, t.y + i / 5, i + 1)
+                    .toStdString();
+    list.back() = '}';
+    std::atomic<int> listRequests{0};
+    social::Services s;
+    s.profile = &profile;
+    s.secrets = &secrets;
+    s.dataFolder = dir.file("data");
+    s.post = [&](const std::string&, int, const std::string& path, const std::string&,
+                 const platform::http::Options&) {
+        if (path == social::kLoginPath)
+            return platform::http::PostAnswer{
+                200, std::string("{\"session_id\": \"") + kSession + "\", \"enc\": \"" + kEnc + "\"}"};
+        ++listRequests;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return platform::http::PostAnswer{200, list};
+    };
+    CSocialTiles tiles;
+    tiles.Attach(s);
+
     CKvrData extent;
     social::TileToLatLon(15, t.x - 1, t.y - 1, &extent.lat, &extent.lon);
     social::TileToLatLon(15, t.x + 6, t.y + 5, &extent.aux2, &extent.aux1);
@@ -632,17 +671,22 @@ TEST_F(SocialTilesTest, OutlinesDrawnWhileTheListThreadRuns) {
     QImage image(300, 300, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::white);
     CDC dc(image);
-    m_tiles->SetViewArea(extent);
-    ASSERT_EQ(m_tiles->SyncArea(extent), 1);
-    for (int i = 0; i < 1000; ++i) m_tiles->DrawOutlines(dc);
-    m_tiles->WaitForDownload();
-    EXPECT_EQ(m_tiles->m_downloading, 0);
-    EXPECT_EQ(m_tiles->Maps().Server(15, social::TileKeyOf(uint32_t(t.x + 4), uint32_t(t.y + 3))), 20u);
-    m_tiles->DrawOutlines(dc);
-    const IntPoint corner = [&] {
-        CKvrData p;
-        social::TileToLatLon(15, t.x, t.y, &p.lat, &p.lon);
-        return CBkgMap::GeoToPixel(extent, p);
-    }();
-    EXPECT_EQ(image.pixel(corner.x, corner.y), qRgb(255, 0, 0));
+    tiles.SetViewArea(extent);
+    ASSERT_EQ(tiles.SyncArea(extent), 1);
+    ASSERT_EQ(tiles.m_state, CSocialTiles::kOnline);
+    for (int i = 0; i < 1000; ++i) tiles.DrawOutlines(dc);
+    tiles.WaitForDownload();
+    EXPECT_EQ(listRequests, 1);
+    EXPECT_EQ(tiles.m_downloading, 0);
+    EXPECT_EQ(tiles.Maps().Server(15, social::TileKeyOf(uint32_t(t.x + 4), uint32_t(t.y + 3))), 20u);
+    image.fill(Qt::white);
+    tiles.DrawOutlines(dc);
+    CKvrData corner;
+    social::TileToLatLon(15, t.x, t.y, &corner.lat, &corner.lon);
+    const IntPoint p = CBkgMap::GeoToPixel(extent, corner);
+    EXPECT_EQ(image.pixel(p.x, p.y), qRgb(255, 0, 0));
+    // The same box again is inside the listed area: no second request.
+    EXPECT_EQ(tiles.SyncArea(extent), 1);
+    tiles.WaitForDownload();
+    EXPECT_EQ(listRequests, 1);
 }
