@@ -20,6 +20,7 @@
 #include "sonar/sonar_lab_view_widget.h"
 #include "view/edit_view.h"
 #include "view/edit_view_widget.h"
+#include "platform/secret_service.h"
 #include "view/kelvor_view.h"
 #include "view/qt_view_services.h"
 #include "view/view_services.h"
@@ -120,6 +121,8 @@ bool CKelvorPCApp::InitInstance(const QStringList& args) {
     m_startupDone = false;
     // Sockets and the component libraries need no start-up here.
     platform::Profile& profile = Profile();
+    // Secrets (the community account's digest) go to the desktop's keyring when one answers.
+    platform::UseSecretServiceWhenPresent();
 
     m_programFolder = platform::ProgramFolder();
     m_uiLanguage.SetFolder(m_programFolder);

@@ -12,6 +12,8 @@
 #include "app/gen_set_dialog.h"
 #include "app/import_settings_dialog.h"
 #include "app/quick_edit_dialog.h"
+#include "app/wait_dialog.h"
+#include "layers/social_login_dialog.h"
 #include "app/auto_save.h"
 #include "export/format_choice_dialog.h"
 #include "export/map_image_options_dialog.h"
@@ -107,6 +109,21 @@ int QtViewDialogs::AskQuickEdit(const CQuickEdit& question) {
 void QtViewDialogs::ManageChartIndex(CDataBase& index) {
     ChartIndexManagerDialog dialog(index);
     m_viewServices.RunDialog(dialog);
+}
+
+bool QtViewDialogs::SignInCommunity(CSLogin& login) {
+    CSLoginDialog dialog(login, [this](const QString& url) { m_viewServices.ShellOpen(url); });
+    return m_viewServices.RunDialog(dialog) == QDialog::Accepted;
+}
+
+void QtViewDialogs::ShowCommunityWait(bool show) {
+    if (!show) {
+        m_communityWait.reset();
+        return;
+    }
+    m_communityWait = std::make_unique<CWaitDlg>();
+    m_communityWait->SetText(QString::fromLatin1(CWaitDlg::kDefaultText));
+    m_communityWait->Create();
 }
 
 void QtViewDialogs::AskLiveChartFormat(int* format) { CExportFormat::Ask(m_viewServices, format); }

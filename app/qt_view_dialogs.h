@@ -4,6 +4,7 @@
 
 #include "acquire/import_dialogs_dialog.h"
 
+#include "app/wait_dialog.h"
 #include "layers/bkg_adjust_dialog.h"
 
 #include <memory>
@@ -32,9 +33,12 @@ public:
     bool EditMap3DOptions(Map3DParas& paras) override;
     bool EditBackgroundMap(CBkgMap& map) override;
     void ShowBackgroundAdjust(CBkgAdjust& adjust) override;
+    bool SignInCommunity(CSLogin& login) override;
+    void ShowCommunityWait(bool show) override;
     ~QtViewDialogs() override;
 
 private:
     ViewServices& m_viewServices;
     std::unique_ptr<CBkgAdjustDialog> m_bkgAdjust; //!< the modeless offset dialog, once shown
+    std::unique_ptr<CWaitDlg> m_communityWait;     //!< while community tiles download
 };

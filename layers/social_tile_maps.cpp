@@ -4,6 +4,8 @@
 
 #include <QFile>
 
+#include <cmath>
+
 #include <vector>
 
 namespace social {
@@ -13,6 +15,33 @@ int LevelForScale(double scale) {
     if (scale < 180) return 14;
     if (scale < 350) return 13;
     return 12;
+}
+
+void LatLonToTile(double lat, double lon, int level, double* x, double* y) {
+    const double n = std::ldexp(1.0, level);
+    const double phi = lat * M_PI / 180.0;
+    *x = n * (lon + 180.0) / 360.0;
+    *y = n * (1.0 - std::log(std::tan(phi) + 1.0 / std::cos(phi)) / M_PI) / 2.0;
+}
+
+void TileToLatLon(int level, double x, double y, double* lat, double* lon) {
+    const double n = std::ldexp(1.0, level);
+    *lon = x / n * 360.0 - 180.0;
+    *lat = std::atan(std::sinh(M_PI * (1.0 - 2.0 * y / n))) * 180.0 / M_PI;
+}
+
+void TileMaps::AddKnownArea(const CKvrData& box) {
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_knownAreas.Add(box);
+}
+
+bool TileMaps::InsideKnownArea(const CKvrData& box) const {
+    std::lock_guard<std::mutex> guard(m_lock);
+    for (const CKvrData& known : m_knownAreas)
+        if (box.lat < known.lat && box.aux1 < known.aux1 && box.aux2 > known.aux2 &&
+            box.lon > known.lon)
+            return true;
+    return false;
 }
 
 void TileMaps::Enter(std::array<Map, 4>& maps, uint32_t key, uint32_t stamp) {

@@ -1,8 +1,11 @@
 // The community tiles known to the client: the cached tiles and the tiles the service listed, at
 // levels 15, 14, 13 and 12. At level 15 a tile's value is its stamp; a coarser entry only marks
-// that some level-15 tile lies below it. One mutex guards all eight maps, as the tile-list thread
-// fills them while the user-interface thread draws from them.
+// that some level-15 tile lies below it. One mutex guards all eight maps and the areas whose tile
+// list was fetched, as the tile-list thread fills them while the user-interface thread draws from
+// them.
 #pragma once
+
+#include "app/records.h"
 
 #include <QString>
 
@@ -17,6 +20,11 @@ namespace social {
 //! The tile level the outlines use at a view scale: 15 below 80, 14 below 180, 13 below 350,
 //! else 12.
 int LevelForScale(double scale);
+//! The web-Mercator tile coordinates (spherical, 2^level tiles per side) of a position.
+void LatLonToTile(double lat, double lon, int level, double* x, double* y);
+//! The position of tile coordinates (x, y) at `level`: lat and lon of the tile corner.
+void TileToLatLon(int level, double x, double y, double* lat, double* lon);
+
 //! The key of tile (x, y): x × 65536 + y.
 inline uint32_t TileKeyOf(uint32_t x, uint32_t y) {
     return (x & 0xFFFFu) << 16 | (y & 0xFFFFu);
@@ -37,6 +45,12 @@ public:
     //! names are skipped. Returns the number of tiles entered.
     int ScanCache(const QString& folder);
 
+    //! Remembers a box (lat north, lon west, aux1 east, aux2 south) whose tiles were listed.
+    void AddKnownArea(const CKvrData& box);
+    //! Whether the box lies strictly inside one of the known areas: its north and east below,
+    //! its south and west above the known box's.
+    bool InsideKnownArea(const CKvrData& box) const;
+
 private:
     using Map = std::unordered_map<uint32_t, uint32_t>;
     static void Enter(std::array<Map, 4>& maps, uint32_t key, uint32_t stamp);
@@ -45,6 +59,7 @@ private:
     mutable std::mutex m_lock;
     std::array<Map, 4> m_cached; // levels 15, 14, 13, 12
     std::array<Map, 4> m_server;
+    CKvrDataArray m_knownAreas;
 };
 
 } // namespace social

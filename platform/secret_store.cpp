@@ -1,5 +1,7 @@
 #include "platform/secret_store.h"
 
+#include <atomic>
+
 namespace platform {
 
 std::optional<std::string> MemorySecretStore::Lookup(const std::string& key) const {
@@ -21,9 +23,16 @@ void MemorySecretStore::Remove(const std::string& key) {
     m_values.erase(key);
 }
 
+namespace {
+std::atomic<SecretStore*> g_appStore{nullptr};
+} // namespace
+
 SecretStore& AppSecretStore() {
-    static MemorySecretStore store;
-    return store;
+    static MemorySecretStore memory;
+    SecretStore* store = g_appStore.load();
+    return store ? *store : memory;
 }
+
+void SetAppSecretStore(SecretStore* store) { g_appStore = store; }
 
 } // namespace platform

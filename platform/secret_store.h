@@ -1,6 +1,7 @@
 // The desktop's secret store: small secrets (an account's password digest) kept outside the
-// profile file. Without a Secret Service library on the build machine the store is held in memory
-// for the run only; callers see one interface either way.
+// profile file. The program puts the desktop's Secret Service behind it when one answers
+// (platform/secret_service.h); otherwise the store is held in memory for the run only. Callers see
+// one interface either way.
 #pragma once
 
 #include <map>
@@ -33,7 +34,10 @@ private:
     std::map<std::string, std::string> m_values;
 };
 
-//! The program's secret store (the in-memory one on this build).
+//! The program's secret store: the one SetAppSecretStore gave, else an in-memory one.
 SecretStore& AppSecretStore();
+//! Makes `store` the program's secret store (it must outlive its use); null restores the
+//! in-memory one.
+void SetAppSecretStore(SecretStore* store);
 
 } // namespace platform

@@ -57,7 +57,7 @@ void CKelvorPCView::DrawStartPage(CDC& dc) {
     in.mouse = IntPoint{m_mouseX, m_mouseY};
     in.bkgMapArea = m_bkgMapArea;
     in.showCommunity = m_genSet.m_showCommunity != 0;
-    in.communityState = m_chartIndex.m_socialTiles.m_connectionState;
+    in.communityState = m_chartIndex.m_socialTiles.m_state;
     in.autoAddDB = m_autoSave.m_autoAddDB != 0;
     in.files = &m_chartIndex.m_fileInfos;
     in.german = app.m_interfaceLanguage == 1031;

@@ -19,6 +19,7 @@ class CBkgMap;
 class CHistogram;
 class CRawSideScan;
 class CSideScan;
+class CSLogin;
 class CEditDepthDlg;
 class CGenSet;
 class CImportSettings;
@@ -176,4 +177,12 @@ public:
         (void)sideScan;
         (void)extended;
     }
+    //! "Mapvessa - Login" over the community account's values; true on Sign In. Without the
+    //! dialog a sign-in counts as cancelled.
+    virtual bool SignInCommunity(CSLogin& login) {
+        (void)login;
+        return false;
+    }
+    //! The wait box while community tiles download (true shows it, false removes it).
+    virtual void ShowCommunityWait(bool show) { (void)show; }
 };

@@ -70,6 +70,23 @@ CKelvorPCView::CKelvorPCView(ViewServices& services, ViewContext& context)
     m_chartIndex.SetPrompts(&m_services.GetPrompts());
     m_tideCorr.Attach(m_services.GetPrompts(), m_services.GetClock(), profile);
     m_chartIndex.SetCardShorelines(&app.m_chartLayer);
+    {
+        // The community tile client signs in through the view's dialogs and redraws the frame.
+        social::Services community;
+        community.prompts = &m_services.GetPrompts();
+        community.clock = &m_services.GetClock();
+        community.profile = &profile;
+        community.signIn = [this](CSLogin& login) {
+            ViewDialogs* dialogs = m_services.Dialogs();
+            return dialogs && dialogs->SignInCommunity(login);
+        };
+        community.wait = [this](bool show) {
+            if (ViewDialogs* dialogs = m_services.Dialogs()) dialogs->ShowCommunityWait(show);
+        };
+        community.mainWindow = app.m_bkgMap.m_mainWindow;
+        community.dataFolder = app.DataFolder();
+        m_chartIndex.m_socialTiles.Attach(community);
+    }
 
     ConstructionSettings().Load(m_genSet, profile);
     m_genSet.m_fullScreen = 0;

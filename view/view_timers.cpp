@@ -115,7 +115,8 @@ void CommunitySync(CKelvorPCView& v) {
     if (v.m_originValid || !v.m_genSet.m_showCommunity) return;
     CSocialTiles& tiles = v.m_chartIndex.m_socialTiles;
     if (tiles.SyncArea(v.m_bkgViewArea) == 0) v.Services().SetTimer(8, 1000);
-    if (tiles.m_state == 3) v.m_genSet.m_showCommunity = 0;
+    // A refused or cancelled sign-in, or a failed request, turns the community layer off.
+    if (tiles.m_state == CSocialTiles::kOffline) v.m_genSet.m_showCommunity = 0;
 }
 
 // 11: auto-save.

@@ -8,3 +8,5 @@ target_compile_definitions(${target} PRIVATE MAREVO_LAYERS_TEST_DIR="${CMAKE_CUR
 # The tests' local web server script (the test files that start it).
 set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/bkg_map_download_test.cpp PROPERTIES
   COMPILE_DEFINITIONS "MAREVO_HTTP_STUB=\"${PROJECT_SOURCE_DIR}/tests/support/http_stub.py\"")
+set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/social_tiles_test.cpp PROPERTIES
+  COMPILE_DEFINITIONS "MAREVO_HTTP_STUB=\"${PROJECT_SOURCE_DIR}/tests/support/http_stub.py\"")

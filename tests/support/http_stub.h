@@ -22,6 +22,7 @@ public:
         QString generation = QStringLiteral("1234");
         QString cert, key;        //!< TLS when both are set
         double delay = 0.3;       //!< seconds before a /slow tile
+        QString social;           //!< the community service's folder (see http_stub.py)
     };
 
     explicit HttpStub(const Config& config) {
@@ -33,6 +34,7 @@ public:
                          QStringLiteral("--generation"), config.generation,
                          QStringLiteral("--delay"), QString::number(config.delay)};
         if (!config.staticFile.isEmpty()) args << QStringLiteral("--static") << config.staticFile;
+        if (!config.social.isEmpty()) args << QStringLiteral("--social") << config.social;
         if (!config.cert.isEmpty())
             args << QStringLiteral("--cert") << config.cert << QStringLiteral("--key") << config.key;
         m_process.setProcessChannelMode(QProcess::SeparateChannels);

@@ -12,9 +12,23 @@ Paths (the first component chooses the answer):
   /missing/...                404
 POST /echo/<status>           answers with <status> and the request body unchanged, after a line
                               "CT=<Content-Type>;PRAGMA=<Pragma>;"
+The community service (with --social <folder>), its settings read from <folder>/service.json at
+each request (email, password, api_key, session_id, enc, and optionally "update": true, "list":
+an answer text to send as is), its tiles the files <folder>/tiles/XXXXYYYY.mvt:
+POST /api/Login                          200 with session_id and enc; 410 "Update..." when
+                                         "update"; 401 "User Not Found" for another e-mail;
+                                         401 "Password incorrect" for another password;
+                                         403 for another api_key
+POST /api/social/community/MvtTiles      200 {"XXXXYYYY.mvt": stamp, ...} of the tiles folder;
+                                         401 for another session
+POST /api/social/community/MvtTile       200 and the tile's file; 404 when there is none
+Each body of these paths is parsed as JSON and appended to <folder>/bodies.log as one line: the
+path and the members as a list of [name, value] pairs in the order received.
 Every request line is appended to --log.
 """
 import argparse
+import json
+import os
 import http.server
 import ssl
 import struct
@@ -92,11 +106,55 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if opts.log:
             with open(opts.log, "a") as f:
                 f.write("POST " + self.path + " " + self.headers.get("User-Agent", "") + "\n")
+        if self.path.startswith("/api/") and opts.social:
+            return self.social(body)
         parts = self.path.strip("/").split("/")
         if parts[0] == "echo" and len(parts) == 2 and parts[1].isdigit():
             head = "CT=%s;PRAGMA=%s;\n" % (self.headers.get("Content-Type", ""),
                                             self.headers.get("Pragma", ""))
             return self.answer(head.encode() + body, "text/plain", int(parts[1]))
+        self.answer(b"", status=404)
+
+
+    def social(self, body):
+        folder = self.server.opts.social
+        with open(os.path.join(folder, "service.json")) as f:
+            service = json.load(f)
+        try:
+            fields = json.loads(body.decode("utf-8"), object_pairs_hook=list)
+        except ValueError:
+            return self.answer(b"Bad request body", "text/plain", 400)
+        with open(os.path.join(folder, "bodies.log"), "a") as f:
+            f.write(json.dumps([self.path, fields]) + "\n")
+        values = dict(fields)
+        if values.get("api_key") != service["api_key"]:
+            return self.answer(b"Unknown api key", "text/plain", 403)
+        if self.path == "/api/Login":
+            if service.get("update"):
+                return self.answer(b"{\"message\": \"Update Marevo to go on\"}", "application/json", 410)
+            if values.get("email") != service["email"]:
+                return self.answer(b"{\"message\": \"User Not Found\"}", "application/json", 401)
+            if values.get("password") != service["password"]:
+                return self.answer(b"{\"message\": \"Password incorrect\"}", "application/json", 401)
+            text = json.dumps({"session_id": service["session_id"], "enc": service["enc"]})
+            return self.answer(text.encode(), "application/json")
+        if values.get("session_id") != service["session_id"]:
+            return self.answer(b"Session not valid", "text/plain", 401)
+        tiles = os.path.join(folder, "tiles")
+        if self.path == "/api/social/community/MvtTiles":
+            if "list" in service:
+                return self.answer(service["list"].encode(), "application/json")
+            listed = {}
+            for name in sorted(os.listdir(tiles)) if os.path.isdir(tiles) else []:
+                with open(os.path.join(tiles, name), "rb") as f:
+                    listed[name] = struct.unpack("<II", f.read(8))[1]
+            return self.answer(json.dumps(listed).encode(), "application/json")
+        if self.path == "/api/social/community/MvtTile":
+            name = os.path.join(tiles, "%04X%04X.mvt" % (values["x"], values["y"]))
+            if not os.path.exists(name):
+                return self.answer(b"No such tile", "text/plain", 404)
+            with open(name, "rb") as f:
+                return self.answer(f.read(), "application/octet-stream")
         self.answer(b"", status=404)
 
 
@@ -108,6 +166,7 @@ def main():
     p.add_argument("--delay", type=float, default=0.3)
     p.add_argument("--cert")
     p.add_argument("--key")
+    p.add_argument("--social")
     opts = p.parse_args()
     server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
     server.daemon_threads = True

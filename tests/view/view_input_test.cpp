@@ -820,7 +820,7 @@ TEST_F(StartPageInputTest, ReadoutHoverTextButtonAndZoom) {
     v.OnLButtonUp(0, {350, 420});
     EXPECT_EQ(v.m_genSet.m_showCommunity, 1);
     EXPECT_EQ(m_services->m_timers[8], 1000u);
-    v.m_chartIndex.m_socialTiles.m_state = 3;
+    v.m_chartIndex.m_socialTiles.m_state = CSocialTiles::kOffline;
     v.OnLButtonDown(MK_LBUTTON, {350, 420});
     v.OnLButtonUp(0, {350, 420});
     EXPECT_EQ(v.m_genSet.m_showCommunity, 0);

@@ -160,10 +160,10 @@ TEST_F(TimerViewTest, AutoSaveNamesAnUntitledDocumentByTheLocalTime) {
     EXPECT_FALSE(Live(11));
 }
 
-TEST_F(TimerViewTest, CommunitySyncWithoutServiceSwitchesTheLayerOff) {
+TEST_F(TimerViewTest, CommunitySyncWithACancelledSignInSwitchesTheLayerOff) {
     m_view->m_genSet.m_showCommunity = 1;
     Fire(8, 1000);
-    EXPECT_EQ(m_view->m_chartIndex.m_socialTiles.m_state, 3);
+    EXPECT_EQ(m_view->m_chartIndex.m_socialTiles.m_state, CSocialTiles::kOffline);
     EXPECT_EQ(m_view->m_genSet.m_showCommunity, 0);
     EXPECT_FALSE(Live(8)); // no retry after the failure state
 }
