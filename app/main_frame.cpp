@@ -13,6 +13,7 @@
 #include "platform/messages.h"
 #include "platform/profile.h"
 #include "view/kelvor_view.h"
+#include "view/sonar_lab_view.h"
 
 #include <QActionGroup>
 #include <QApplication>
@@ -111,6 +112,7 @@ QString CommandText(int id) {
     for (const CommandRow& row : kCommands)
         if (row.id == id) return uilang::Text(row.text);
     if (const viewcmd::Command* command = viewcmd::Find(id)) return uilang::Text(command->label);
+    if (const slabcmd::Command* command = slabcmd::Find(id)) return uilang::Text(command->label);
     if (id >= 731 && id <= 752) return uilang::Text("Sonar Lab Tool %1").arg(id - 730);
     return QString::number(id);
 }
@@ -965,6 +967,8 @@ QAction* CMainFrame::Action(int id) {
     if (id == ID_MARK_ALL || id == ID_WINDOW_TABS) action->setCheckable(true);
     if (const viewcmd::Command* command = viewcmd::Find(id))
         if (command->flags & viewcmd::kTicks) action->setCheckable(true);
+    if (const slabcmd::Command* command = slabcmd::Find(id))
+        if (command->flags & slabcmd::kTicks) action->setCheckable(true);
     connect(action, &QAction::triggered, this, [this, id] { RouteCommand(id); });
     m_actions.emplace(id, action);
     return action;

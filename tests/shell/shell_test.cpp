@@ -15,6 +15,7 @@
 #include "platform/profile.h"
 #include "platform/prompts.h"
 #include "sonar/sonar_lab_view_widget.h"
+#include "view/sonar_lab_view.h"
 #include "support/temp_dir.h"
 #include "view/edit_view.h"
 #include "view/edit_view_widget.h"
@@ -316,10 +317,12 @@ TEST_F(ShellTest, RelaysReachTheChartWindowOnlyWithinTheEditPointWindow) {
     theApp().OpenSonarRecording(dat);
     platform::PostMessage(&frame, UWM_KVR_SLAB_DRAW_SYNC, 12, 34);
     Pump();
-    auto* sonar = dynamic_cast<CKelvorPCSonarLabView*>(ChildOfKind(kToolbarSonarLab)->View());
+    auto* sonar = dynamic_cast<SonarLabViewWidget*>(ChildOfKind(kToolbarSonarLab)->View());
     ASSERT_NE(sonar, nullptr);
-    EXPECT_EQ(sonar->m_syncW, 12);
-    EXPECT_EQ(sonar->m_syncL, 34);
+    EXPECT_EQ(sonar->m_received[UWM_KVR_SLAB_DRAW_SYNC_VIEW], 1);
+    // An empty channel file opens no data: the window stays white and follows nothing.
+    EXPECT_FALSE(sonar->View().m_lab.HasData());
+    EXPECT_EQ(sonar->View().m_lab.m_firstPing, 0);
 }
 
 TEST_F(ShellTest, RecordingsOpenTheirChannelsAndDroppedChartsOpenNewChartWindows) {
@@ -333,11 +336,11 @@ TEST_F(ShellTest, RecordingsOpenTheirChannelsAndDroppedChartsOpenNewChartWindows
     auto* second = ChildOfKind(kToolbarSonarLab, 1);
     ASSERT_NE(first, nullptr);
     ASSERT_NE(second, nullptr);
-    EXPECT_TRUE(first->windowTitle().compare("b001.son", Qt::CaseInsensitive) == 0)
+    EXPECT_TRUE(first->windowTitle().compare("Sonar: REC0002/b001.son", Qt::CaseInsensitive) == 0)
         << first->windowTitle().toStdString();
-    EXPECT_TRUE(dynamic_cast<CKelvorPCSonarLabView*>(first->View())->m_firstOfGroup);
-    EXPECT_FALSE(dynamic_cast<CKelvorPCSonarLabView*>(second->View())->m_firstOfGroup);
-    EXPECT_EQ(second->windowTitle(), "B00PV.SON");
+    EXPECT_TRUE(dynamic_cast<SonarLabViewWidget*>(first->View())->View().m_firstOfGroup);
+    EXPECT_FALSE(dynamic_cast<SonarLabViewWidget*>(second->View())->View().m_firstOfGroup);
+    EXPECT_EQ(second->windowTitle(), "Sonar: REC0002/B00PV.SON");
     EXPECT_EQ(Frame().TabGroupCount(), 2);
     // Moving both channels back to the chart's group leaves one group.
     Frame().MoveToTabGroup(false);
