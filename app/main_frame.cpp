@@ -44,7 +44,9 @@
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <QWidgetAction>
 
@@ -534,6 +536,18 @@ void CMainFrame::BuildMenus() {
         menu->addAction(action);
     }
 
+    // The sonar lab's tools, shown while a sonar-lab tab is active.
+    QMenu* sonarLab = bar->addMenu(uilang::Text("Sonar &Lab"));
+    sonarLab->setObjectName(QStringLiteral("SonarLabMenu"));
+    sonarLab->menuAction()->setVisible(false);
+    for (int id : {733, 734, 735, 736, 737, 0, 738, 739, 744, 745, 0, 740, 741, 742, 743, 0, 731,
+                   33006, 33008}) {
+        if (id == 0)
+            sonarLab->addSeparator();
+        else
+            sonarLab->addAction(Action(id));
+    }
+
     QMenu* navigate = bar->addMenu(uilang::Text("&Navigate"));
     for (int id : {ID_NAV_BACK, ID_NAV_FORWARD}) navigate->addAction(Action(id));
     navigate->addSeparator();
@@ -865,6 +879,8 @@ void CMainFrame::SetToolbarMode(int mode) {
         }
     }
     if (mode == kToolbarEdit) ShowEditToolbar(true);
+    if (auto* sonarLab = menuBar()->findChild<QMenu*>(QStringLiteral("SonarLabMenu")))
+        sonarLab->menuAction()->setVisible(mode == kToolbarSonarLab);
     m_standardToolbar->setVisible(!m_fullScreen);
     m_toolbarMode = mode;
 }
@@ -958,7 +974,11 @@ QAction* CMainFrame::Action(int id) {
     const int tab = text.indexOf(QLatin1Char('\t'));
     auto* action = new QAction(tab >= 0 ? text.left(tab) : text, this);
     action->setData(id);
-    if (tab >= 0) action->setShortcut(QKeySequence(text.mid(tab + 1)));
+    // The sonar lab's own Save shows the frame's Ctrl+S, which stays the frame's Save.
+    const bool sonarOnly = slabcmd::Find(id) && !viewcmd::Find(id) &&
+                           std::none_of(std::begin(kCommands), std::end(kCommands),
+                                        [id](const CommandRow& row) { return row.id == id; });
+    if (tab >= 0 && !sonarOnly) action->setShortcut(QKeySequence(text.mid(tab + 1)));
     QString plain = (tab >= 0 ? text.left(tab) : text);
     plain.remove(QLatin1Char('&'));
     action->setToolTip(plain);
