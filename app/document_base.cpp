@@ -15,6 +15,8 @@ QString LoadDocumentString(int id) {
         return QStringLiteral("Main");
     case IDS_EDIT_CAPTION:
         return QStringLiteral("Edit");
+    case IDS_SONAR_CAPTION:
+        return QStringLiteral("Sonar");
     default:
         return QString();
     }

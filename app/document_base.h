@@ -13,7 +13,7 @@ class Prompts;
 }
 
 //! String-table entries of the document captions.
-enum : int { IDS_MAIN_CAPTION = 10030, IDS_EDIT_CAPTION = 10031 };
+enum : int { IDS_MAIN_CAPTION = 10030, IDS_EDIT_CAPTION = 10031, IDS_SONAR_CAPTION = 10035 };
 
 //! Text of a document string-table entry in the built-in language; empty for an unknown id.
 QString LoadDocumentString(int id);

@@ -14,10 +14,12 @@
 #include "app/registered_messages.h"
 #include "platform/clock.h"
 #include "platform/folders.h"
+#include "platform/messages.h"
 #include "platform/profile.h"
 #include "platform/prompts.h"
 #include "sonar/sonar_lab_doc.h"
 #include "sonar/sonar_lab_view_widget.h"
+#include "view/sonar_lab_view.h"
 #include "view/edit_view.h"
 #include "view/edit_view_widget.h"
 #include "platform/secret_service.h"
@@ -50,6 +52,7 @@ struct CKelvorPCApp::Window {
     std::unique_ptr<ViewDialogs> dialogs;     // the chart view's own dialogs
     std::unique_ptr<CKelvorPCView> chartView; // chart windows only
     std::unique_ptr<CKelvorPCEditView> editView; // edit-only windows only
+    std::unique_ptr<CKelvorPCSonarLabView> sonarView; // sonar-lab windows only
     CMDIChildFrame* child = nullptr;          // owned by the frame
     QObject* view = nullptr;                  // the view's widget
 };
@@ -343,13 +346,28 @@ CDocumentBase* CKelvorPCApp::OpenWithTemplate(int templateIndex, const QString& 
         auto doc = std::make_unique<CKelvorPCSonarLabDoc>();
         doc->SetPrompts(&Prompts());
         if (path.isEmpty() || !doc->OnOpenDocument(path)) return nullptr;
-        auto* view = new CKelvorPCSonarLabView(*doc, false);
+        window->services = std::make_unique<QtViewServices>(Profile(), Prompts(), Clock());
+        window->services->SetStatusPanes(m_mainFrame.get());
+        window->dialogs = std::make_unique<QtViewDialogs>(*window->services);
+        window->services->SetDialogs(window->dialogs.get());
+        window->sonarView =
+            std::make_unique<CKelvorPCSonarLabView>(*window->services, *this, *doc);
+        CMainFrame* frame = m_mainFrame.get();
+        window->sonarView->m_announce = [frame](uint32_t w, uint32_t l) {
+            platform::PostMessage(frame, UWM_KVR_SLAB_DRAW_SYNC, static_cast<intptr_t>(w),
+                                  static_cast<intptr_t>(l));
+        };
+        window->sonarView->m_lab.m_mainFrame = frame;
+        window->sonarView->m_titleChanged = [this] { UpdateTitles(); };
+        auto* view = new SonarLabViewWidget(*window->sonarView, *window->services);
         window->view = view;
         window->doc = std::move(doc);
         RegisterSecondary(view);
         m_windows.push_back(std::move(window));
         Window* w = m_windows.back().get();
         w->child = m_mainFrame->AddChild(kToolbarSonarLab, view, w->doc->GetTitle());
+        w->sonarView->OnSize(view->width(), view->height());
+        w->sonarView->OnInitialUpdate();
         return w->doc.get();
     }
     }
@@ -403,8 +421,7 @@ CDocumentBase* CKelvorPCApp::OpenSonarChannel(const QString& path, bool firstOfG
     PrepareTabsForNewWindow();
     CDocumentBase* doc = OpenWithTemplate(kSonarLabTemplate, path);
     if (!doc || !m_mainFrame) return doc;
-    if (auto* view = dynamic_cast<CKelvorPCSonarLabView*>(m_windows.back()->view))
-        view->m_firstOfGroup = firstOfGroup;
+    if (m_windows.back()->sonarView) m_windows.back()->sonarView->m_firstOfGroup = firstOfGroup;
     if (firstOfGroup) m_mainFrame->NewTabGroup(true);
     return doc;
 }
@@ -561,6 +578,10 @@ void CKelvorPCApp::OpenHelpTopic(int key) {
     PrepareTabsForNewWindow();
     m_helpTopicKey = key;
     OpenWithTemplate(kHtmlTemplate, QString());
+}
+
+void CKelvorPCApp::OnHelp() {
+    OpenHelpTopic(help::kTopicHelp);
 }
 
 void CKelvorPCApp::OnAppAbout() {

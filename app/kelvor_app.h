@@ -121,7 +121,9 @@ public:
     // --- Opening files -------------------------------------------------------------------
     bool OpenChartInPlace(const QString& path);
     void OpenEditDocument(const QString& path);
-    void OpenSonarDocument(const QString& path, bool firstOfGroup);
+    void OpenSonarDocument(const QString& path, bool firstOfGroup) override;
+    //! F1 in a window that has no help of its own: the help viewer on its first topic.
+    void OnHelp() override;
     void OpenSonarRecording(const QString& datPath);
     void PrepareTabsForNewWindow();
     //! Opens `path` (empty: a new empty document) with a template; null for another index or

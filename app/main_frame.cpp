@@ -13,6 +13,7 @@
 #include "platform/messages.h"
 #include "platform/profile.h"
 #include "view/kelvor_view.h"
+#include "view/sonar_lab_view.h"
 
 #include <QActionGroup>
 #include <QApplication>
@@ -43,7 +44,9 @@
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <QWidgetAction>
 
@@ -111,6 +114,7 @@ QString CommandText(int id) {
     for (const CommandRow& row : kCommands)
         if (row.id == id) return uilang::Text(row.text);
     if (const viewcmd::Command* command = viewcmd::Find(id)) return uilang::Text(command->label);
+    if (const slabcmd::Command* command = slabcmd::Find(id)) return uilang::Text(command->label);
     if (id >= 731 && id <= 752) return uilang::Text("Sonar Lab Tool %1").arg(id - 730);
     return QString::number(id);
 }
@@ -532,6 +536,18 @@ void CMainFrame::BuildMenus() {
         menu->addAction(action);
     }
 
+    // The sonar lab's tools, shown while a sonar-lab tab is active.
+    QMenu* sonarLab = bar->addMenu(uilang::Text("Sonar &Lab"));
+    sonarLab->setObjectName(QStringLiteral("SonarLabMenu"));
+    sonarLab->menuAction()->setVisible(false);
+    for (int id : {733, 734, 735, 736, 737, 0, 738, 739, 744, 745, 0, 740, 741, 742, 743, 0, 731,
+                   33006, 33008}) {
+        if (id == 0)
+            sonarLab->addSeparator();
+        else
+            sonarLab->addAction(Action(id));
+    }
+
     QMenu* navigate = bar->addMenu(uilang::Text("&Navigate"));
     for (int id : {ID_NAV_BACK, ID_NAV_FORWARD}) navigate->addAction(Action(id));
     navigate->addSeparator();
@@ -863,6 +879,8 @@ void CMainFrame::SetToolbarMode(int mode) {
         }
     }
     if (mode == kToolbarEdit) ShowEditToolbar(true);
+    if (auto* sonarLab = menuBar()->findChild<QMenu*>(QStringLiteral("SonarLabMenu")))
+        sonarLab->menuAction()->setVisible(mode == kToolbarSonarLab);
     m_standardToolbar->setVisible(!m_fullScreen);
     m_toolbarMode = mode;
 }
@@ -956,7 +974,11 @@ QAction* CMainFrame::Action(int id) {
     const int tab = text.indexOf(QLatin1Char('\t'));
     auto* action = new QAction(tab >= 0 ? text.left(tab) : text, this);
     action->setData(id);
-    if (tab >= 0) action->setShortcut(QKeySequence(text.mid(tab + 1)));
+    // The sonar lab's own Save shows the frame's Ctrl+S, which stays the frame's Save.
+    const bool sonarOnly = slabcmd::Find(id) && !viewcmd::Find(id) &&
+                           std::none_of(std::begin(kCommands), std::end(kCommands),
+                                        [id](const CommandRow& row) { return row.id == id; });
+    if (tab >= 0 && !sonarOnly) action->setShortcut(QKeySequence(text.mid(tab + 1)));
     QString plain = (tab >= 0 ? text.left(tab) : text);
     plain.remove(QLatin1Char('&'));
     action->setToolTip(plain);
@@ -965,6 +987,8 @@ QAction* CMainFrame::Action(int id) {
     if (id == ID_MARK_ALL || id == ID_WINDOW_TABS) action->setCheckable(true);
     if (const viewcmd::Command* command = viewcmd::Find(id))
         if (command->flags & viewcmd::kTicks) action->setCheckable(true);
+    if (const slabcmd::Command* command = slabcmd::Find(id))
+        if (command->flags & slabcmd::kTicks) action->setCheckable(true);
     connect(action, &QAction::triggered, this, [this, id] { RouteCommand(id); });
     m_actions.emplace(id, action);
     return action;

@@ -1,21 +1,43 @@
-// The document of a sonar-lab window: one channel file (.SON) of a recording. So far it keeps
-// the file's path and size; the sonar lab reads the pings when it is built.
+// The document of a sonar-lab window: one channel file (.SON) of a recording. The file itself
+// is read and written by the window's sonar lab; the document gives the caption, the undo
+// history of the depth line (its snapshots are the lab's current depths) and the save path.
 #pragma once
 
 #include "app/document_base.h"
-#include "platform/archive.h"
+#include "app/undo.h"
 
-#include <cstdint>
+#include <QString>
 
-class CKelvorPCSonarLabDoc : public CDocumentBase {
+class CArchive;
+class CSonarLab;
+
+class CKelvorPCSonarLabDoc : public CDocumentBase, public CUndo {
 public:
-    bool Serialize(CArchive& ar) override {
-        if (!ar.IsLoading()) return false; // channel files are never written
-        m_fileSize = ar.BytesLeft();
-        return true;
-    }
-    uint64_t FileSize() const { return m_fileSize; }
+    CKelvorPCSonarLabDoc();
+
+    //! The sonar lab of the document's first view; the undo snapshots and saves go through it.
+    CSonarLab* m_lab = nullptr;
+
+    //! The undo payload: the lab's current depths. Without a lab nothing is stored or read.
+    bool Serialize(CArchive& ar) override;
+    //! Ignores `title`: "Sonar: <recording folder>/<file name>" from the path.
+    void SetTitle(const QString& title) override;
+    //! Reads nothing (the view opens the file at its first update): takes the path, unmodified.
+    bool OnOpenDocument(const QString& path) override;
+    //! To the document's own path: the lab writes the depth line into the open channel file.
+    //! To another path: the channel file is copied there with the depth line in the copy, and
+    //! the window goes on with the copy; the original is not touched. False (the document
+    //! stays modified) when nothing was saved.
+    bool OnSaveDocument(const QString& path) override;
+    //! Takes the modified flag from the lab's edits, then the usual save prompt.
+    bool SaveModified() override;
+
+    //! Whether `path` names the document's own channel file.
+    bool IsOwnPath(const QString& path) const;
+
+protected:
+    QString FileFilter() const override { return QStringLiteral("Selvang sonar logs (*.son)"); }
 
 private:
-    uint64_t m_fileSize = 0;
+    bool SaveCopyAs(const QString& path);
 };

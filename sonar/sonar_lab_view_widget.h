@@ -1,27 +1,60 @@
-// The view of a sonar-lab window: one channel file of a recording. So far it shows the file
-// and follows the drawn position that the other sonar windows announce.
+// The window of a sonar-lab tab: a thin QWidget in front of CKelvorPCSonarLabView that turns Qt
+// events into the view's handlers, routes its timers and repaint requests back, shows what it
+// paints, passes the frame's commands to it while the tab is active and takes the main frame's
+// relay of the other windows' positions.
 #pragma once
 
+#include "app/command_target.h"
+
+#include <QImage>
 #include <QWidget>
-#include <cstdint>
+#include <map>
 
-class CKelvorPCSonarLabDoc;
+class CKelvorPCSonarLabView;
+class QKeyEvent;
+class ViewServices;
 
-class CKelvorPCSonarLabView : public QWidget {
+class SonarLabViewWidget : public QWidget, public CommandTarget {
 public:
-    CKelvorPCSonarLabView(CKelvorPCSonarLabDoc& doc, bool firstOfGroup, QWidget* parent = nullptr);
-    CKelvorPCSonarLabDoc& GetDocument() const { return m_doc; }
-    //! Opened as the first channel of its recording (starts a tab group).
-    bool m_firstOfGroup;
-    //! The drawn position last announced (wParam, lParam of the sync message); -1 before any.
-    intptr_t m_syncW = -1;
-    intptr_t m_syncL = -1;
+    //! The view and its services must outlive the widget.
+    SonarLabViewWidget(CKelvorPCSonarLabView& view, ViewServices& services,
+                       QWidget* parent = nullptr);
+    ~SonarLabViewWidget() override;
+
+    CKelvorPCSonarLabView& View() const { return m_view; }
+    //! How many of each registered message arrived.
+    std::map<int, int> m_received;
+
+    bool OnCommand(int id) override;
+    bool OnUpdateCommand(int id, CmdUI& ui) override;
+
+    //! The native scan codes of the two Shift keys (X11 key codes).
+    static constexpr quint32 kLeftShiftScanCode = 50;
+    static constexpr quint32 kRightShiftScanCode = 62;
 
 protected:
-    //! Takes UWM_KVR_SLAB_DRAW_SYNC_VIEW.
     bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
-    CKelvorPCSonarLabDoc& m_doc;
+    void TrackShift(QKeyEvent* event, bool down);
+
+    CKelvorPCSonarLabView& m_view;
+    ViewServices& m_services;
+    QImage m_frame;
+    bool m_leftDuringDrag = false;
 };

@@ -103,6 +103,13 @@ short QtViewServices::GetKeyState(int virtualKey) {
     case VK_RCONTROL:
         down = m_rightControlDown; // Qt's modifiers do not tell the two Ctrl keys apart
         break;
+    case VK_LSHIFT:
+        // Where the keys cannot be told apart, any Shift counts as the left one.
+        down = (mods & Qt::ShiftModifier) && (m_leftShiftDown || !m_rightShiftDown);
+        break;
+    case VK_RSHIFT:
+        down = (mods & Qt::ShiftModifier) && m_rightShiftDown;
+        break;
     default:
         break;
     }

@@ -14,6 +14,7 @@
 
 class CKelvorPCDoc;
 class CKelvorPCEditView;
+class CKelvorPCSonarLabView;
 class CKelvorPCView;
 
 //! What the main frame does for the chart view: relays live data to it, shows the Edit toolbar,
@@ -49,6 +50,10 @@ public:
     std::vector<CKelvorPCEditView*> m_editViews;
     void AddEditView(CKelvorPCEditView* view) { m_editViews.push_back(view); }
     void RemoveEditView(CKelvorPCEditView* view) { std::erase(m_editViews, view); }
+    //! Sonar-lab views open now, kept as the edit views are.
+    std::vector<CKelvorPCSonarLabView*> m_sonarLabViews;
+    void AddSonarLabView(CKelvorPCSonarLabView* view) { m_sonarLabViews.push_back(view); }
+    void RemoveSonarLabView(CKelvorPCSonarLabView* view) { std::erase(m_sonarLabViews, view); }
     //! The data folder, ending with a slash; empty until first asked for (see DataFolder()).
     QString m_dataFolder;
     //! The main frame; null before it exists (and in tests that need none).
@@ -77,6 +82,13 @@ public:
     void NewChart();
     //! Opens a chart data file in a sounding-editor tab; the application does, nothing here.
     virtual void OpenEditDocument(const QString& path) { (void)path; }
+    //! Opens a channel file in a new sonar-lab window; the application does, nothing here.
+    virtual void OpenSonarDocument(const QString& path, bool firstOfGroup) {
+        (void)path;
+        (void)firstOfGroup;
+    }
+    //! Opens the help viewer on its first topic; the application does, nothing here.
+    virtual void OnHelp() {}
     //! Opens a chart data file into the chart window; the application does, nothing here (false).
     virtual bool OpenChartInPlace(const QString& path) {
         (void)path;

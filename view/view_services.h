@@ -50,6 +50,8 @@ enum : int {
     VK_SUBTRACT = 0x6D,
     VK_F1 = 0x70,
     VK_F12 = 0x7B,
+    VK_LSHIFT = 0xA0,
+    VK_RSHIFT = 0xA1,
     VK_LCONTROL = 0xA2,
     VK_RCONTROL = 0xA3,
     VK_OEM_PLUS = 0xBB,
@@ -159,12 +161,17 @@ public:
     bool InputBlocked() const { return m_inputBlocked; }
     //! The right Ctrl key's state, which the widget tracks from the native key events.
     void SetRightControlDown(bool down) { m_rightControlDown = down; }
+    //! The left and right Shift keys' states, which the widget tracks from the native key events
+    //! (Qt's modifiers do not tell them apart).
+    void SetShiftKeyDown(bool right, bool down) { (right ? m_rightShiftDown : m_leftShiftDown) = down; }
 
 protected:
     std::function<void(int)> m_timerSink;
     std::function<void()> m_invalidateSink;
     bool m_inputBlocked = false;
     bool m_rightControlDown = false;
+    bool m_leftShiftDown = false;
+    bool m_rightShiftDown = false;
     ViewDialogs* m_dialogs = nullptr;
 };
 

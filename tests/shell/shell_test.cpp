@@ -14,7 +14,11 @@
 #include "platform/messages.h"
 #include "platform/profile.h"
 #include "platform/prompts.h"
+#include "sonar/sonar_lab_doc.h"
 #include "sonar/sonar_lab_view_widget.h"
+#include "view/sonar_lab_view.h"
+
+#include "byte_writers.h"
 #include "support/temp_dir.h"
 #include "view/edit_view.h"
 #include "view/edit_view_widget.h"
@@ -316,10 +320,12 @@ TEST_F(ShellTest, RelaysReachTheChartWindowOnlyWithinTheEditPointWindow) {
     theApp().OpenSonarRecording(dat);
     platform::PostMessage(&frame, UWM_KVR_SLAB_DRAW_SYNC, 12, 34);
     Pump();
-    auto* sonar = dynamic_cast<CKelvorPCSonarLabView*>(ChildOfKind(kToolbarSonarLab)->View());
+    auto* sonar = dynamic_cast<SonarLabViewWidget*>(ChildOfKind(kToolbarSonarLab)->View());
     ASSERT_NE(sonar, nullptr);
-    EXPECT_EQ(sonar->m_syncW, 12);
-    EXPECT_EQ(sonar->m_syncL, 34);
+    EXPECT_EQ(sonar->m_received[UWM_KVR_SLAB_DRAW_SYNC_VIEW], 1);
+    // An empty channel file opens no data: the window stays white and follows nothing.
+    EXPECT_FALSE(sonar->View().m_lab.HasData());
+    EXPECT_EQ(sonar->View().m_lab.m_firstPing, 0);
 }
 
 TEST_F(ShellTest, RecordingsOpenTheirChannelsAndDroppedChartsOpenNewChartWindows) {
@@ -333,11 +339,11 @@ TEST_F(ShellTest, RecordingsOpenTheirChannelsAndDroppedChartsOpenNewChartWindows
     auto* second = ChildOfKind(kToolbarSonarLab, 1);
     ASSERT_NE(first, nullptr);
     ASSERT_NE(second, nullptr);
-    EXPECT_TRUE(first->windowTitle().compare("b001.son", Qt::CaseInsensitive) == 0)
+    EXPECT_TRUE(first->windowTitle().compare("Sonar: REC0002/b001.son", Qt::CaseInsensitive) == 0)
         << first->windowTitle().toStdString();
-    EXPECT_TRUE(dynamic_cast<CKelvorPCSonarLabView*>(first->View())->m_firstOfGroup);
-    EXPECT_FALSE(dynamic_cast<CKelvorPCSonarLabView*>(second->View())->m_firstOfGroup);
-    EXPECT_EQ(second->windowTitle(), "B00PV.SON");
+    EXPECT_TRUE(dynamic_cast<SonarLabViewWidget*>(first->View())->View().m_firstOfGroup);
+    EXPECT_FALSE(dynamic_cast<SonarLabViewWidget*>(second->View())->View().m_firstOfGroup);
+    EXPECT_EQ(second->windowTitle(), "Sonar: REC0002/B00PV.SON");
     EXPECT_EQ(Frame().TabGroupCount(), 2);
     // Moving both channels back to the chart's group leaves one group.
     Frame().MoveToTabGroup(false);
@@ -363,6 +369,70 @@ TEST_F(ShellTest, RecordingsOpenTheirChannelsAndDroppedChartsOpenNewChartWindows
     EXPECT_EQ(theApp().OpenDocumentFile(WriteChart("mixed.Mvd", 4)), nullptr);
     EXPECT_EQ(routing::KindOfPath("a.SON"), routing::FileKind::Channel);
     EXPECT_EQ(routing::KindOfPath("a.Dat"), routing::FileKind::Other);
+}
+
+TEST_F(ShellTest, SonarLabWindowsOpenTheirFilesAndAnnounceTheirMovesThroughTheFrame) {
+    ASSERT_TRUE(Start());
+    std::vector<synthetic::SonPing> pings(80);
+    for (int i = 0; i < 80; ++i) {
+        pings[size_t(i)].timeMs = 100 * i;
+        pings[size_t(i)].northing = 7800000 + 2 * i;
+        pings[size_t(i)].samples.assign(200, static_cast<uint8_t>(i));
+    }
+    const synthetic::Bytes bytes = synthetic::SonFile(synthetic::kSon67, pings);
+    for (const char* name : {"REC0005/B000.SON", "REC0005/B001.SON"}) {
+        QDir().mkpath(m_dir.file("REC0005"));
+        QFile file(m_dir.file(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size()));
+    }
+    m_prompts.QueuePath(m_dir.file("REC0005.DAT"));
+    theApp().OnFileOpenSonar(); // 730
+    Pump();
+    auto* first = dynamic_cast<SonarLabViewWidget*>(ChildOfKind(kToolbarSonarLab, 0)->View());
+    auto* second = dynamic_cast<SonarLabViewWidget*>(ChildOfKind(kToolbarSonarLab, 1)->View());
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(first->View().m_lab.m_pingCount, 80);
+    EXPECT_EQ(second->View().m_lab.m_pingCount, 80);
+    EXPECT_EQ(first->View().GetDocument().UndoCount(), 1);
+    EXPECT_EQ(ChildOfKind(kToolbarSonarLab, 0)->windowTitle(), "Sonar: REC0005/B000.SON");
+    // Never on the recent-file list from this command.
+    EXPECT_EQ(m_profile->GetProfileString("Recent File List", "File1", ""), "");
+
+    // A paint that moved the window goes to the frame, which relays it to every sonar-lab view.
+    // A tab behind the active one may never have been laid out: 20 ping columns.
+    first->View().OnSize(20 + (first->View().m_lab.MiniMapShown() ? 200 : 40), 100);
+    const int earlier = second->m_received[UWM_KVR_SLAB_DRAW_SYNC_VIEW];
+    first->View().RenderClientImage();
+    Pump();
+    EXPECT_EQ(second->m_received[UWM_KVR_SLAB_DRAW_SYNC_VIEW], earlier); // not moved
+    for (int page = 1; page <= 2; ++page) {
+        first->View().m_lab.PageScroll(true);
+        first->View().RenderClientImage();
+        Pump();
+        EXPECT_EQ(second->m_received[UWM_KVR_SLAB_DRAW_SYNC_VIEW], earlier + page);
+    }
+
+    // While a sonar-lab tab is active the frame's commands reach it.
+    Frame().ActivateChild(ChildOfKind(kToolbarSonarLab, 1));
+    Pump();
+    const std::vector<double> before = [&] {
+        std::vector<double> d;
+        for (const CKvrData& p : second->View().m_lab.m_pings) d.push_back(p.aux1);
+        return d;
+    }();
+    Frame().UpdateCommandUI();
+    ASSERT_TRUE(Frame().Action(741)->isEnabled());
+    Frame().Action(741)->trigger();
+    EXPECT_EQ(second->View().GetDocument().UndoCount(), 2);
+    Frame().UpdateCommandUI();
+    EXPECT_TRUE(Frame().Action(ID_EDIT_UNDO)->isEnabled());
+    EXPECT_TRUE(Frame().Action(738)->isChecked()); // Show Original Depth
+    Frame().Action(ID_EDIT_UNDO)->trigger();
+    std::vector<double> after;
+    for (const CKvrData& p : second->View().m_lab.m_pings) after.push_back(p.aux1);
+    EXPECT_EQ(after, before);
 }
 
 #ifdef MAREVO_BUILD_DIR

@@ -1,0 +1,136 @@
+#include "sonar/sonar_lab_doc.h"
+
+#include "platform/archive.h"
+#include "platform/prompts.h"
+#include "platform/safe_file_writer.h"
+#include "sonar/sonar_lab.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <cstring>
+#include <unistd.h>
+
+namespace {
+
+constexpr uint32_t kTrailerMark = 0x7FFFFF7Fu;
+
+void PutLittleEndian32(uint8_t* p, uint32_t v) {
+    for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+bool WriteAllAt(int fd, const char* p, qint64 n, qint64 offset) {
+    while (n > 0) {
+        const ssize_t done = ::pwrite(fd, p, static_cast<size_t>(n), offset);
+        if (done <= 0) return false;
+        p += done;
+        n -= done;
+        offset += done;
+    }
+    return true;
+}
+
+} // namespace
+
+CKelvorPCSonarLabDoc::CKelvorPCSonarLabDoc() {
+    m_levels = 16;
+    m_suspendCount = 0;
+}
+
+bool CKelvorPCSonarLabDoc::Serialize(CArchive& ar) {
+    if (m_lab) m_lab->Serialize(ar);
+    return true;
+}
+
+void CKelvorPCSonarLabDoc::SetTitle(const QString&) {
+    const QString path = GetPathName();
+    const qsizetype last = path.lastIndexOf(QLatin1Char('/'));
+    const qsizetype before = last > 0 ? path.lastIndexOf(QLatin1Char('/'), last - 1) : -1;
+    // With one separator only there is no folder to show, and the file is left out as well.
+    QString shown = QStringLiteral("/");
+    if (before >= 0) shown = path.mid(before + 1);
+    CDocumentBase::SetTitle(
+        JoinCaption(LoadDocumentString(IDS_SONAR_CAPTION), QStringLiteral("Sonar"), shown));
+}
+
+bool CKelvorPCSonarLabDoc::OnOpenDocument(const QString& path) {
+    SetPathName(path);
+    SetModifiedFlag(false);
+    return true;
+}
+
+bool CKelvorPCSonarLabDoc::IsOwnPath(const QString& path) const {
+    if (path == GetPathName()) return true;
+    const QFileInfo a(path), b(GetPathName());
+    return a.exists() && b.exists() && a.canonicalFilePath() == b.canonicalFilePath();
+}
+
+bool CKelvorPCSonarLabDoc::OnSaveDocument(const QString& path) {
+    if (!m_lab || !m_lab->HasData()) return false;
+    const bool ok = IsOwnPath(path) ? m_lab->Save() : SaveCopyAs(path);
+    if (!ok) {
+        SetModifiedFlag(true);
+        return false;
+    }
+    SetModifiedFlag(false);
+    return true;
+}
+
+bool CKelvorPCSonarLabDoc::SaveCopyAs(const QString& path) {
+    const auto fail = [&](const QString& reason) {
+        Prompts().MessageBox(QStringLiteral("Failed to save document.\r\n%1: %2").arg(path, reason),
+                             QStringLiteral("Marevo"),
+                             platform::MB_OK | platform::MB_ICONEXCLAMATION);
+        return false;
+    };
+    CSonarLab& lab = *m_lab;
+    QFile source(lab.m_path);
+    if (!source.open(QIODevice::ReadOnly)) return fail(source.errorString());
+    platform::SafeFileWriter out(path);
+    if (!out.Open()) return fail(out.ErrorString());
+
+    // The channel file as it is, then the current depth line over each ping's trailer.
+    std::vector<char> buffer(1 << 20);
+    qint64 written = 0;
+    for (;;) {
+        const qint64 n = source.read(buffer.data(), static_cast<qint64>(buffer.size()));
+        if (n < 0) return fail(source.errorString());
+        if (n == 0) break;
+        if (!WriteAllAt(out.Fd(), buffer.data(), n, written))
+            return fail(QStringLiteral("cannot write the file"));
+        written += n;
+    }
+    qint64 end = 0;
+    for (int i = 0; i < lab.m_pingCount; ++i) {
+        end += lab.m_headerLength + static_cast<qint64>(lab.m_pings[i].attr);
+        if (end > written) return fail(QStringLiteral("the channel file is shorter than its pings"));
+        const float depth = static_cast<float>(lab.m_pings[i].aux1);
+        uint32_t bits;
+        std::memcpy(&bits, &depth, sizeof bits);
+        uint8_t bytes[12];
+        PutLittleEndian32(bytes, kTrailerMark);
+        PutLittleEndian32(bytes + 4, bits);
+        PutLittleEndian32(bytes + 8, kTrailerMark);
+        if (!WriteAllAt(out.Fd(), reinterpret_cast<const char*>(bytes), 12, end - 12))
+            return fail(QStringLiteral("cannot write the file"));
+    }
+    if (!out.Commit()) return fail(out.ErrorString());
+
+    // The window goes on with the copy, which holds the depth line now.
+    source.close();
+    lab.m_file.close();
+    lab.m_file.setFileName(path);
+    if (!lab.m_file.open(QIODevice::ReadOnly))
+        return fail(QStringLiteral("the copy could not be opened again"));
+    lab.m_path = path;
+    lab.m_noUpdatedDepth = 0;
+    lab.m_edited = 0;
+    const QString stem = path.left(std::max<qsizetype>(0, path.size() - 5));
+    lab.m_hasFvPair = QFileInfo::exists(stem + QStringLiteral("2.SON")) &&
+                      QFileInfo::exists(stem + QStringLiteral("3.SON"));
+    return true;
+}
+
+bool CKelvorPCSonarLabDoc::SaveModified() {
+    SetModifiedFlag(m_lab && m_lab->m_edited);
+    return CDocumentBase::SaveModified();
+}

@@ -1,0 +1,180 @@
+// The sonar-lab document: its caption, the save through the lab (a failed one is reported as
+// such), Save As to a copy of the channel file, and the save question on closing.
+#include "sonar/sonar_lab_doc.h"
+
+#include "platform/archive.h"
+#include "platform/clock.h"
+#include "platform/profile.h"
+#include "platform/prompts.h"
+#include "sonar/sonar_lab.h"
+
+#include "byte_writers.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+class SonarLabDocTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    platform::Profile profile{dir.filePath(QStringLiteral("p.ini"))};
+    platform::ManualClock clock;
+    platform::ScriptedPrompts prompts;
+
+    QString Write(const QString& name, int pings) {
+        std::vector<synthetic::SonPing> v;
+        for (int i = 0; i < pings; ++i) {
+            synthetic::SonPing p;
+            p.timeMs = 100 * i;
+            p.northing = 7800000 + 2 * i;
+            p.depthDm = 30 + i;
+            p.frequency = 455000;
+            p.samples.assign(300, 5);
+            for (int k = 120 + i; k < 160 + i; ++k) p.samples[size_t(k)] = 200;
+            v.push_back(p);
+        }
+        const synthetic::Bytes bytes = synthetic::SonFile(synthetic::kSon67, v);
+        const QString path = dir.filePath(name);
+        QDir().mkpath(QFileInfo(path).path());
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size()));
+        return path;
+    }
+    static QByteArray ReadAll(const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    //! A document on `path` with its lab opened and the first snapshot taken.
+    void Open(CKelvorPCSonarLabDoc& doc, CSonarLab& lab, const QString& path) {
+        doc.SetPrompts(&prompts);
+        lab.m_prompts = &prompts;
+        ASSERT_TRUE(doc.OnOpenDocument(path));
+        doc.m_lab = &lab;
+        ASSERT_TRUE(lab.OpenSonarFile(path, false));
+        lab.InitAfterOpen(nullptr, nullptr);
+        lab.SetAreaWidth(100);
+        doc.TakeSnapshot();
+    }
+};
+
+TEST_F(SonarLabDocTest, TheCaptionNamesTheRecordingFolderAndTheFile) {
+    const struct {
+        const char* path;
+        const char* title;
+    } cases[] = {
+        {"/data/logs/REC0001/B001.SON", "Sonar: REC0001/B001.SON"},
+        {"relative/REC2/B004.SON", "Sonar: REC2/B004.SON"},
+        {"/B001.SON", "Sonar: /"},
+    };
+    for (const auto& c : cases) {
+        CKelvorPCSonarLabDoc doc;
+        EXPECT_TRUE(doc.OnOpenDocument(QString::fromLatin1(c.path)));
+        EXPECT_EQ(doc.GetTitle(), QString::fromLatin1(c.title)) << c.path;
+        doc.SetTitle(QStringLiteral("ignored"));
+        EXPECT_EQ(doc.GetTitle(), QString::fromLatin1(c.title));
+        EXPECT_FALSE(doc.IsModified());
+    }
+    // Opening reads nothing, so even a missing file gives a document (and a white window).
+    CKelvorPCSonarLabDoc missing;
+    EXPECT_TRUE(missing.OnOpenDocument(dir.filePath(QStringLiteral("R/none.SON"))));
+}
+
+TEST_F(SonarLabDocTest, ASaveThatFailsReturnsFalseAndTheDocumentStaysModified) {
+    const QString path = Write(QStringLiteral("R1/B001.SON"), 20);
+    CKelvorPCSonarLabDoc doc;
+    CSonarLab lab(&profile, &clock);
+    Open(doc, lab, path);
+    lab.RefineDepthBySearch(true);
+    doc.SetModifiedFlag(true);
+    // The recording's folder is gone: the file cannot be opened for writing.
+    ASSERT_TRUE(QDir().rename(dir.filePath(QStringLiteral("R1")), dir.filePath(QStringLiteral("R1x"))));
+    prompts.QueueAnswer(platform::IDNO); // no backup copy
+    EXPECT_FALSE(doc.OnSaveDocument(path));
+    EXPECT_TRUE(doc.IsModified());
+    EXPECT_EQ(lab.m_edited, 1);
+    ASSERT_GE(prompts.Messages().size(), 2u);
+    EXPECT_TRUE(prompts.Messages()[1].text.contains(path));
+
+    // Back in place, the same save succeeds and clears both flags.
+    ASSERT_TRUE(QDir().rename(dir.filePath(QStringLiteral("R1x")), dir.filePath(QStringLiteral("R1"))));
+    EXPECT_TRUE(doc.OnSaveDocument(path));
+    EXPECT_FALSE(doc.IsModified());
+    EXPECT_EQ(lab.m_edited, 0);
+}
+
+TEST_F(SonarLabDocTest, SaveAsWritesTheDepthLineIntoACopyAndGoesOnWithIt) {
+    const QString path = Write(QStringLiteral("R1/B001.SON"), 25);
+    const QByteArray original = ReadAll(path);
+    CKelvorPCSonarLabDoc doc;
+    CSonarLab lab(&profile, &clock);
+    Open(doc, lab, path);
+    lab.SmoothDepth(true, true);
+    lab.RefineDepthBySearch(true);
+    std::vector<double> edited;
+    for (const CKvrData& p : lab.m_pings) edited.push_back(p.aux1);
+
+    const QString copy = dir.filePath(QStringLiteral("R2/B001.SON"));
+    QDir().mkpath(QFileInfo(copy).path());
+    ASSERT_TRUE(doc.DoSave(copy));
+    EXPECT_EQ(ReadAll(path), original);
+    EXPECT_EQ(ReadAll(copy).size(), original.size());
+    EXPECT_EQ(doc.GetPathName(), copy);
+    EXPECT_EQ(doc.GetTitle(), "Sonar: R2/B001.SON");
+    EXPECT_EQ(lab.m_path, copy);
+    EXPECT_EQ(lab.m_file.fileName(), copy);
+    EXPECT_TRUE(lab.m_file.isOpen());
+    EXPECT_EQ(lab.m_noUpdatedDepth, 0);
+    EXPECT_TRUE(prompts.Messages().empty()); // no backup question: the original is untouched
+
+    CSonarLab check(&profile, &clock);
+    ASSERT_TRUE(check.OpenSonarFile(copy, false));
+    EXPECT_EQ(check.m_noUpdatedDepth, 0);
+    ASSERT_EQ(check.m_pingCount, 25);
+    for (int i = 0; i < 25; ++i) {
+        EXPECT_FLOAT_EQ(float(check.m_pings[i].aux1), float(edited[size_t(i)])) << i;
+        EXPECT_DOUBLE_EQ(check.m_pings[i].depth, lab.m_pings[i].depth);
+    }
+
+    // A copy into a folder that does not exist fails with its path and changes nothing.
+    const QString nowhere = dir.filePath(QStringLiteral("none/B001.SON"));
+    doc.SetModifiedFlag(true);
+    EXPECT_FALSE(doc.OnSaveDocument(nowhere));
+    EXPECT_TRUE(doc.IsModified());
+    EXPECT_EQ(lab.m_path, copy);
+    ASSERT_EQ(prompts.Messages().size(), 1u);
+    EXPECT_TRUE(prompts.Messages()[0].text.contains(nowhere));
+    EXPECT_FALSE(QFileInfo::exists(nowhere));
+}
+
+TEST_F(SonarLabDocTest, UndoSnapshotsCarryTheDepthLineAndClosingAsksOnlyAfterEdits) {
+    const QString path = Write(QStringLiteral("R1/B001.SON"), 15);
+    CKelvorPCSonarLabDoc doc;
+    CSonarLab lab(&profile, &clock);
+    Open(doc, lab, path);
+    EXPECT_EQ(doc.m_levels, 16);
+    EXPECT_TRUE(doc.SaveModified());
+    EXPECT_TRUE(prompts.Messages().empty());
+
+    const double before = lab.m_pings[7].aux1;
+    lab.m_pings[7].aux1 = 42.0;
+    lab.m_edited = 1;
+    doc.TakeSnapshot();
+    ASSERT_TRUE(doc.Undo());
+    EXPECT_DOUBLE_EQ(lab.m_pings[7].aux1, before);
+    ASSERT_TRUE(doc.Redo());
+    EXPECT_DOUBLE_EQ(lab.m_pings[7].aux1, 42.0);
+
+    prompts.QueueAnswer(platform::IDNO);
+    EXPECT_TRUE(doc.SaveModified());
+    ASSERT_EQ(prompts.Messages().size(), 1u);
+    EXPECT_EQ(prompts.Messages()[0].text, QStringLiteral("Save changes to %1?").arg(path));
+}
+
+} // namespace

@@ -1,0 +1,277 @@
+// The sonar-lab window's commands and keys: the command table and its rules, the level steps and
+// their profile values, the choice of the depth tool, undo and redo, the save question on
+// closing, and a window whose file did not open.
+#include "sonar_lab_view_fixture.h"
+
+#include <set>
+#include <string>
+
+namespace {
+
+int LevelInProfile(ScriptedViewServices& s, const char* key) {
+    return s.m_profile.GetProfileInt(platform::kProgramSection, QString::fromLatin1(key), -1);
+}
+
+TEST(SonarLabCommandTable, HoldsEveryCommandOnceWithItsLabelAndRule) {
+    const std::set<int> ids = {546, 547, 733, 734, 735, 736, 737, 738, 739, 740, 741, 742, 743,
+                               744, 745, 731, 33006, 618, 584, 33008, 32984, 32985, 57603, 57604,
+                               57607, 57608, 57609, 579, 580};
+    std::set<int> seen;
+    for (const slabcmd::Command& c : slabcmd::Commands()) {
+        EXPECT_TRUE(seen.insert(c.id).second) << "twice: " << c.id;
+        EXPECT_NE(std::string(c.label), "") << c.id;
+        // Only printing is left to the shell; every other row has its handler.
+        EXPECT_EQ(c.handler == nullptr, (c.flags & slabcmd::kFramework) != 0) << c.id;
+    }
+    EXPECT_EQ(seen, ids);
+    EXPECT_STREQ(slabcmd::Find(735)->label, "Reset Sensitivity and Contrast");
+    EXPECT_STREQ(slabcmd::Find(33006)->label, "Remove Updated Depth From File");
+    EXPECT_STREQ(slabcmd::Find(33008)->label, "Create PV from FV");
+    EXPECT_EQ(slabcmd::Find(732), nullptr);
+
+    struct Case {
+        int id;
+        void (*set)(slabcmd::RuleState&);
+        bool enabled, checked;
+    };
+    const Case cases[] = {
+        {731, [](slabcmd::RuleState&) {}, false, false},
+        {731, [](slabcmd::RuleState& s) { s.edited = true; }, true, false},
+        {32984, [](slabcmd::RuleState& s) { s.undoCount = 1; }, false, false},
+        {32984, [](slabcmd::RuleState& s) { s.undoCount = 2; }, true, false},
+        {32985, [](slabcmd::RuleState&) {}, false, false},
+        {32985, [](slabcmd::RuleState& s) { s.redoCount = 1; }, true, false},
+        {745, [](slabcmd::RuleState& s) { s.miniMapSwitch = true; }, false, true},
+        {745, [](slabcmd::RuleState& s) { s.hasTrack = true; }, true, false},
+        {618, [](slabcmd::RuleState& s) { s.hasTrack = true; }, false, false},
+        {618, [](slabcmd::RuleState& s) { s.hasTrack = s.miniMapAtOpen = s.backgroundLoaded = true; },
+         true, true},
+        {33006, [](slabcmd::RuleState&) {}, false, false},
+        {33006, [](slabcmd::RuleState& s) { s.noUpdatedDepth = false; }, true, false},
+        {33008, [](slabcmd::RuleState& s) { s.hasFvPair = true; }, true, false},
+        {738, [](slabcmd::RuleState& s) { s.showOriginal = true; }, true, true},
+        {744, [](slabcmd::RuleState&) {}, true, false},
+        {57604, [](slabcmd::RuleState&) {}, true, false},
+        {579, [](slabcmd::RuleState&) {}, true, false},
+    };
+    for (const Case& c : cases) {
+        slabcmd::RuleState s;
+        c.set(s);
+        const CmdUI ui = slabcmd::Update(*slabcmd::Find(c.id), s);
+        EXPECT_EQ(ui.enabled, c.enabled) << c.id;
+        EXPECT_EQ(ui.checked, c.checked) << c.id;
+    }
+}
+
+using SonarLabCommandsTest = SonarLabViewTest;
+
+TEST_F(SonarLabCommandsTest, LevelsStepWithinTheirRangeAndReachTheProfileAtOnce) {
+    const QString path = WriteChannel("R1/B001.SON", Pings(40));
+    struct Case {
+        const char* what;
+        bool byKey;
+        unsigned keyOrId;
+        bool shift;
+        bool sensitivity;
+        int from, to;
+    };
+    const Case cases[] = {
+        {"Shift + Increase Sensitivity at 97", false, 734, true, true, 97, 100},
+        {"W with Shift at 97", true, 'W', true, true, 97, 100},
+        {"Increase Sensitivity at 97", false, 734, false, true, 97, 98},
+        {"Reduce Sensitivity with Shift at 3", false, 733, true, true, 3, 0},
+        {"Q at 50", true, 'Q', false, true, 50, 49},
+        {"Reduce Contrast at 0", false, 736, false, false, 0, 0},
+        {"R at 0", true, 'R', false, false, 0, 0},
+        {"T with Shift at 50", true, 'T', true, false, 50, 55},
+        {"Increase Contrast at 100", false, 737, false, false, 100, 100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Window w = Open(path);
+        int& level = c.sensitivity ? w.view->m_lab.m_sensitivity : w.view->m_lab.m_contrast;
+        level = c.from;
+        if (c.shift) w.services->m_keysDown = {VK_SHIFT, VK_LSHIFT};
+        const int paints = w.services->m_invalidateCount;
+        if (c.byKey)
+            w.view->OnKeyUp(c.keyOrId);
+        else
+            EXPECT_TRUE(w.view->OnCommand(static_cast<int>(c.keyOrId)));
+        EXPECT_EQ(level, c.to);
+        // A fresh profile object reads what the command wrote.
+        platform::Profile reread(m_dir.file("profile.ini"));
+        EXPECT_EQ(reread.GetProfileInt(platform::kProgramSection,
+                                       c.sensitivity ? "SonarLabSensitivity" : "SonarLabContrast",
+                                       -1),
+                  c.to);
+        EXPECT_GT(w.services->m_invalidateCount, paints);
+        EXPECT_EQ(w.doc->UndoCount(), 1); // settings take no snapshot
+    }
+    // E resets both.
+    Window w = Open(path);
+    w.view->m_lab.m_sensitivity = 3;
+    w.view->m_lab.m_contrast = 99;
+    w.view->OnKeyUp('E');
+    EXPECT_EQ(w.view->m_lab.m_sensitivity, 50);
+    EXPECT_EQ(w.view->m_lab.m_contrast, 50);
+    EXPECT_EQ(LevelInProfile(*w.services, "SonarLabContrast"), 50);
+}
+
+TEST_F(SonarLabCommandsTest, RefineFrameChoosesTheToolByChannelFrequencyAndShiftKeys) {
+    enum Tool { Search, Detector, SinglePing };
+    struct Case {
+        const char* name;
+        int frequency;
+        std::set<int> keys;
+        Tool tool;
+    };
+    const Case cases[] = {
+        {"A/B001.SON", 200000, {}, Detector},
+        {"B/B001.SON", 200000, {VK_SHIFT, VK_LSHIFT}, Search},
+        {"C/B001.SON", 200000, {VK_SHIFT, VK_RSHIFT}, SinglePing},
+        {"D/B001.SON", 455000, {}, Search},
+        {"E/B004.SON", 455000, {}, Detector},
+        {"F/B004.SON", 455000, {VK_SHIFT, VK_LSHIFT}, Search},
+        {"G/B004.SON", 83000, {}, Detector},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = WriteChannel(c.name, Pings(60, c.frequency));
+        const auto reference = [&](Tool tool) {
+            CSonarLab lab(&Profile());
+            EXPECT_TRUE(lab.OpenSonarFile(path, false));
+            lab.InitAfterOpen(nullptr, nullptr);
+            lab.SetAreaWidth(40);
+            if (tool == Search)
+                lab.RefineDepthBySearch(false);
+            else
+                lab.RefineDepthByDetector(false, tool == SinglePing);
+            return Depths(lab);
+        };
+        const std::vector<double> expected = reference(c.tool);
+        // The three tools give different lines on this recording, so the test tells them apart.
+        for (Tool other : {Search, Detector, SinglePing}) {
+            if (other != c.tool) {
+                ASSERT_NE(reference(other), expected) << other;
+            }
+        }
+
+        Window w = Open(path, 40);
+        const std::vector<double> opened = Depths(w.view->m_lab);
+        w.services->m_keysDown = c.keys;
+        EXPECT_TRUE(w.view->OnCommand(740));
+        EXPECT_EQ(Depths(w.view->m_lab), expected);
+        EXPECT_NE(Depths(w.view->m_lab), opened);
+        EXPECT_EQ(w.doc->UndoCount(), 2);
+    }
+}
+
+TEST_F(SonarLabCommandsTest, UndoAndRedoRestoreTheDepthLineAndOnlyToolsTakeSnapshots) {
+    Window w = Open(WriteChannel("R1/B001.SON", Pings(80)), 50);
+    const std::vector<double> opened = Depths(w.view->m_lab);
+    EXPECT_EQ(w.doc->UndoCount(), 1);
+    EXPECT_FALSE(w.view->QueryCommand(32984).enabled);
+    w.view->OnCommand(32984);
+    w.services->m_keysDown = {VK_CONTROL};
+    w.view->OnKeyUp('Z');
+    EXPECT_EQ(Depths(w.view->m_lab), opened);
+    EXPECT_EQ(w.doc->UndoCount(), 1);
+    EXPECT_EQ(w.doc->RedoCount(), 0);
+    w.services->m_keysDown.clear();
+
+    // Pan, zoom and levels take no snapshot.
+    w.view->OnKeyUp(VK_RIGHT);
+    w.view->OnKeyUp('P');
+    w.view->OnCommand(547);
+    w.view->OnKeyUp('W');
+    EXPECT_EQ(w.doc->UndoCount(), 1);
+
+    w.view->m_lab.m_firstPing = 0;
+    w.view->OnCommand(741); // Refine All
+    const std::vector<double> refined = Depths(w.view->m_lab);
+    ASSERT_NE(refined, opened);
+    EXPECT_TRUE(w.view->QueryCommand(32984).enabled);
+    w.view->OnCommand(32984);
+    EXPECT_EQ(Depths(w.view->m_lab), opened);
+    EXPECT_TRUE(w.view->QueryCommand(32985).enabled);
+    w.services->m_keysDown = {VK_CONTROL};
+    w.view->OnKeyUp('Y');
+    EXPECT_EQ(Depths(w.view->m_lab), refined);
+    EXPECT_FALSE(w.view->QueryCommand(32985).enabled);
+
+    // Smoothing is a step of its own.
+    w.services->m_keysDown.clear();
+    w.view->OnCommand(743);
+    EXPECT_NE(Depths(w.view->m_lab), refined);
+    w.view->OnCommand(32984);
+    EXPECT_EQ(Depths(w.view->m_lab), refined);
+}
+
+TEST_F(SonarLabCommandsTest, ClosingAfterRefineAllAsksToSaveAndAfterSaveDoesNot) {
+    const QString path = WriteChannel("R1/B001.SON", Pings(30));
+    {
+        Window w = Open(path);
+        EXPECT_TRUE(w.view->CanClose()); // nothing edited: no question
+        EXPECT_TRUE(w.services->m_prompts.Messages().empty());
+        w.view->OnCommand(741);
+        w.services->m_prompts.QueueAnswer(platform::IDCANCEL);
+        EXPECT_FALSE(w.view->CanClose());
+        ASSERT_EQ(w.services->m_prompts.Messages().size(), 1u);
+        EXPECT_TRUE(w.services->m_prompts.Messages()[0].text.startsWith("Save changes to "));
+        EXPECT_TRUE(w.services->m_prompts.Messages()[0].text.contains(path));
+    }
+    {
+        Window w = Open(path);
+        w.view->OnCommand(741);
+        const std::vector<double> refined = Depths(w.view->m_lab);
+        EXPECT_TRUE(w.view->QueryCommand(731).enabled);
+        w.services->m_prompts.QueueAnswer(platform::IDNO); // no backup copy
+        w.view->OnCommand(731);
+        EXPECT_FALSE(w.view->QueryCommand(731).enabled);
+        EXPECT_FALSE(w.doc->IsModified());
+        const size_t shown = w.services->m_prompts.Messages().size();
+        EXPECT_TRUE(w.view->CanClose());
+        EXPECT_EQ(w.services->m_prompts.Messages().size(), shown);
+        // The saved line is what the file opens with now.
+        Window again = Open(path);
+        ASSERT_EQ(Depths(again.view->m_lab).size(), refined.size());
+        for (size_t i = 0; i < refined.size(); ++i)
+            EXPECT_FLOAT_EQ(static_cast<float>(Depths(again.view->m_lab)[i]),
+                            static_cast<float>(refined[i]));
+    }
+}
+
+TEST_F(SonarLabCommandsTest, AFileThatDoesNotOpenLeavesAWhiteWindowWhoseDataCommandsDoNothing) {
+    Window w = Open(WriteChannel("R1/B001.SON", Pings(4)), 120, 64, 48);
+    EXPECT_FALSE(w.view->m_lab.HasData());
+    EXPECT_EQ(w.doc->UndoCount(), 1);
+    const int sensitivity = w.view->m_lab.m_sensitivity;
+    for (const slabcmd::Command& c : slabcmd::Commands()) {
+        if (c.id == 579 || c.id == 580 || (c.flags & slabcmd::kFramework)) continue;
+        EXPECT_TRUE(w.view->OnCommand(c.id)) << c.id;
+    }
+    for (unsigned key : {unsigned('W'), unsigned('T'), unsigned('E'), unsigned(VK_RIGHT),
+                         unsigned(VK_PRIOR)})
+        w.view->OnKeyUp(key);
+    w.view->OnLButtonDown(0, {10, 10});
+    w.view->OnMouseMove(0, {30, 20});
+    w.view->OnLButtonUp(0, {30, 20});
+    w.view->OnLButtonDblClk(MK_CONTROL | MK_LBUTTON, {10, 10});
+    w.view->OnMouseWheel(0, 120, {10, 10});
+
+    EXPECT_EQ(w.view->m_lab.m_sensitivity, sensitivity);
+    EXPECT_EQ(LevelInProfile(*w.services, "SonarLabSensitivity"), -1); // nothing written
+    EXPECT_EQ(w.doc->UndoCount(), 1);
+    EXPECT_TRUE(w.services->m_prompts.Messages().empty());
+    EXPECT_TRUE(w.services->m_prompts.ChooserTitles().isEmpty());
+    EXPECT_TRUE(Context().m_waypoints.m_lines.isEmpty());
+    EXPECT_FALSE(w.doc->IsModified());
+
+    const QImage image = w.view->RenderClientImage();
+    ASSERT_EQ(image.size(), QSize(64, 48));
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            ASSERT_EQ(image.pixel(x, y), 0xFFFFFFFFu) << x << "," << y;
+}
+
+} // namespace

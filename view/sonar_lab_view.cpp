@@ -1,0 +1,162 @@
+// Life cycle, painting, printing and images of the sonar-lab view.
+#include "view/sonar_lab_view.h"
+
+#include "platform/profile.h"
+#include "sonar/sonar_lab_doc.h"
+#include "view/edit_view.h"
+#include "view/kelvor_view.h"
+
+#include <QFileInfo>
+#include <QPainter>
+
+namespace {
+
+const QString kScreenImgType = QStringLiteral("ScreenImgType");
+constexpr int kDefaultScreenImgType = 2;
+const char* const kScreenshotExtensions[] = {"bmp", "png", "jpg", "gif"};
+
+// Frequencies up to this one show the bottom-type colours, higher ones the side-scan colours.
+constexpr int kLowFrequencyKHz = 250;
+
+} // namespace
+
+CKelvorPCSonarLabView::CKelvorPCSonarLabView(ViewServices& services, ViewContext& context,
+                                             CKelvorPCSonarLabDoc& doc)
+    : m_lab(&services.GetProfile(), &services.GetClock()),
+      m_services(services),
+      m_context(context),
+      m_doc(doc) {
+    m_lab.m_prompts = &services.GetPrompts();
+    m_lab.m_bkgMap = &context.m_bkgMap;
+    m_lab.m_openSonarDocument = [this](const QString& path) {
+        m_context.OpenSonarDocument(path, false);
+    };
+    if (!m_doc.m_lab) m_doc.m_lab = &m_lab;
+    // The chart view's settings are copied once.
+    if (CKelvorPCView* chart = context.m_frame ? context.m_frame->ChartView() : nullptr) {
+        m_metricDepth = chart->m_metricDepth;
+        m_skin = chart->m_sideScan.m_fvButtonStrip;
+        m_skinSize = chart->m_sideScan.m_fvBarHeight;
+        m_hardnessColors = chart->m_bottomType.m_hardnessColors;
+        m_scanColors = chart->m_scanColors;
+        m_flipScrollWheel = chart->m_genSet.m_flipScrollWheel;
+    } else {
+        m_hardnessColors = render::HardnessTable(0);
+        m_scanColors = render::ScanTable(0);
+        m_flipScrollWheel =
+            services.GetProfile().GetProfileInt(platform::kProgramSection,
+                                                QStringLiteral("FlipScrollWheel"), 0);
+    }
+    // The system font of the paint: height 16, width 7.
+    m_font.CreateFont(16, 7, 0, FW_NORMAL, QStringLiteral("Arial"));
+    m_context.AddSonarLabView(this);
+}
+
+CKelvorPCSonarLabView::~CKelvorPCSonarLabView() {
+    m_context.RemoveSonarLabView(this);
+    if (m_doc.m_lab == &m_lab) m_doc.m_lab = nullptr;
+}
+
+void CKelvorPCSonarLabView::OnInitialUpdate() {
+    CBkgMap& bkg = m_context.m_bkgMap;
+    if (m_lab.OpenSonarFile(m_doc.GetPathName(), bkg.m_sonarPaneMM != 0)) {
+        m_lab.InitAfterOpen(
+            m_lab.m_frequencyKHz <= kLowFrequencyKHz ? &m_hardnessColors : &m_scanColors,
+            &m_context.m_waypoints);
+        if (m_clientHeight > 0) m_lab.OnHeightChanged(m_clientHeight);
+    }
+    // The state as opened is the first undo level (an empty one when the file did not open).
+    m_doc.ClearHistory();
+    m_doc.TakeSnapshot();
+    m_buttonDown = m_tracking = m_hovering = 0;
+    m_startTime = m_services.GetClock().TickCount();
+    // The chart card's background comes up with the first window when it is not loaded yet.
+    if (m_lab.HasData() && bkg.m_source == 0 && !bkg.m_loaded) OnBackgroundMap();
+    // No restart manager here, so no autosave timer.
+    Repaint();
+}
+
+void CKelvorPCSonarLabView::OnSize(int cx, int cy) {
+    m_clientWidth = cx;
+    m_clientHeight = cy;
+    if (cy > 0) m_lab.OnHeightChanged(cy);
+}
+
+void CKelvorPCSonarLabView::OnDraw(CDC& dc) {
+    if (m_clientWidth <= 0 || m_clientHeight <= 0) return;
+    CFont* old = dc.SelectObject(&m_font);
+    if (m_lab.HasData()) {
+        const IntRect client{0, 0, m_clientWidth, m_clientHeight};
+        const bool playing =
+            m_lab.Draw(dc, client, m_metricDepth != 0, m_hovering != 0, m_mouseX, m_mouseY,
+                       m_skin.isNull() ? nullptr : &m_skin, m_skinSize);
+        if (playing) m_services.SetTimer(kTimerPlayback, kPlaybackStepMs);
+        const QString message = m_lab.TakePaintMessage();
+        if (!message.isEmpty()) m_paintMessage = message;
+    }
+    dc.SelectObject(old);
+}
+
+void CKelvorPCSonarLabView::ShowPaintMessage() {
+    if (m_paintMessage.isEmpty()) return;
+    const QString text = std::exchange(m_paintMessage, QString());
+    m_services.GetPrompts().MessageBox(text);
+}
+
+QImage CKelvorPCSonarLabView::RenderClientImage() {
+    if (m_clientWidth <= 0 || m_clientHeight <= 0) return {};
+    QImage image(m_clientWidth, m_clientHeight, QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull()) return image;
+    image.fill(0xFFFFFFFFu);
+    CDC dc(image);
+    OnDraw(dc);
+    return image;
+}
+
+void CKelvorPCSonarLabView::OnPrint(QPainter& page, int pageWidth, int pageHeight) {
+    const QImage image = RenderClientImage();
+    if (image.isNull()) return;
+    const render::PagePlacement p = PrintPlacement(pageWidth, pageHeight);
+    page.save();
+    page.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    page.drawImage(QRect(p.x, p.y, p.width, p.height), image);
+    page.restore();
+}
+
+void CKelvorPCSonarLabView::OnFilePrint(ViewServices::PrintMode mode) {
+    m_services.PrintPage(mode, [this](QPainter& page, int w, int h) { OnPrint(page, w, h); });
+}
+
+void CKelvorPCSonarLabView::OnCopyToClipboard() {
+    const QImage image = RenderClientImage();
+    if (image.isNull()) return;
+    m_services.SetClipboardImage(image.convertToFormat(QImage::Format_RGB32));
+}
+
+void CKelvorPCSonarLabView::OnSaveScreenshot() {
+    platform::Profile& profile = m_services.GetProfile();
+    int type =
+        profile.GetProfileInt(platform::kProgramSection, kScreenImgType, kDefaultScreenImgType);
+    QString path;
+    if (!m_services.GetPrompts().SaveFileOfType(&path, &type,
+                                                QStringLiteral("Enter image filename"),
+                                                CKelvorPCEditView::ScreenshotFilters()))
+        return;
+    profile.WriteProfileInt(platform::kProgramSection, kScreenImgType, type);
+    if (QFileInfo(path).suffix().isEmpty()) {
+        const int k = type >= 1 && type <= 4 ? type - 1 : 0;
+        path += QLatin1Char('.') + QLatin1String(kScreenshotExtensions[k]);
+    }
+    const QImage image = RenderClientImage();
+    if (image.isNull()) return;
+    QString error;
+    if (!CKelvorPCEditView::SaveImageFile(image.convertToFormat(QImage::Format_RGB888), path,
+                                          &error))
+        m_services.GetPrompts().MessageBox(
+            QStringLiteral("The image could not be saved to %1: %2").arg(path, error),
+            QStringLiteral("Marevo"), platform::MB_OK | platform::MB_ICONERROR);
+}
+
+bool CKelvorPCSonarLabView::CanClose() {
+    return m_doc.SaveModified();
+}

@@ -1,0 +1,328 @@
+// The sonar-lab window's command table and its handlers. Every handler that needs data asks the
+// lab first and does nothing without it.
+#include "view/sonar_lab_view.h"
+
+#include "app/registered_messages.h"
+#include "layers/bkg_adjust.h"
+#include "platform/prompts.h"
+#include "sonar/sonar_lab_doc.h"
+#include "view/view_dialogs.h"
+
+#include <QFileInfo>
+#include <algorithm>
+
+namespace slabcmd {
+namespace {
+
+CmdUI On(bool enabled, bool checked = false) {
+    return {enabled, checked};
+}
+CmdUI EditedRule(const RuleState& s) { return On(s.edited); }
+CmdUI ShowOriginalRule(const RuleState& s) { return On(true, s.showOriginal); }
+CmdUI ShowUpdatedRule(const RuleState& s) { return On(true, s.showUpdated); }
+CmdUI ManualDrawRule(const RuleState& s) { return On(true, s.manualDraw); }
+CmdUI MiniMapRule(const RuleState& s) { return On(s.hasTrack, s.miniMapSwitch); }
+CmdUI RemoveRule(const RuleState& s) { return On(!s.noUpdatedDepth); }
+CmdUI BackgroundRule(const RuleState& s) {
+    return On(s.hasTrack && s.miniMapAtOpen, s.backgroundLoaded);
+}
+CmdUI PvRule(const RuleState& s) { return On(s.hasFvPair); }
+CmdUI UndoRule(const RuleState& s) { return On(s.undoCount > 1); }
+CmdUI RedoRule(const RuleState& s) { return On(s.redoCount > 0); }
+
+using V = CKelvorPCSonarLabView;
+
+constexpr Command kCommands[] = {
+    {546, "Zoom In", &V::OnZoomIn, nullptr, 0},
+    {547, "Zoom Out", &V::OnZoomOut, nullptr, 0},
+    {733, "Reduce Sensitivity", &V::OnReduceSensitivity, nullptr, 0},
+    {734, "Increase Sensitivity", &V::OnIncreaseSensitivity, nullptr, 0},
+    {735, "Reset Sensitivity and Contrast", &V::OnResetLevels, nullptr, 0},
+    {736, "Reduce Contrast", &V::OnReduceContrast, nullptr, 0},
+    {737, "Increase Contrast", &V::OnIncreaseContrast, nullptr, 0},
+    {738, "Show Original Depth", &V::OnShowOriginal, ShowOriginalRule, kTicks},
+    {739, "Show Updated Depth", &V::OnShowUpdated, ShowUpdatedRule, kTicks},
+    {740, "Refine Frame", &V::OnRefineFrame, nullptr, 0},
+    {741, "Refine All", &V::OnRefineAll, nullptr, 0},
+    {742, "Smooth Frame", &V::OnSmoothFrame, nullptr, 0},
+    {743, "Smooth All", &V::OnSmoothAll, nullptr, 0},
+    {744, "Manual Draw", &V::OnManualDraw, ManualDrawRule, kTicks},
+    {745, "Show Mini Map", &V::OnShowMiniMap, MiniMapRule, kTicks},
+    {731, "&Save\tCtrl+S", &V::OnSave, EditedRule, 0},
+    {33006, "Remove Updated Depth From File", &V::OnRemoveUpdatedDepth, RemoveRule, 0},
+    {618, "Background Map", &V::OnBackgroundMap, BackgroundRule, kTicks},
+    {584, "Background Map", &V::OnBackgroundMapDialog, nullptr, 0},
+    {33008, "Create PV from FV", &V::OnCreatePv, PvRule, 0},
+    {32984, "Undo changes", &V::OnUndo, UndoRule, 0},
+    {32985, "Redo changes", &V::OnRedo, RedoRule, 0},
+    {57603, "&Save\tCtrl+S", &V::OnSave, nullptr, 0},
+    {57604, "Save &As...", &V::OnSaveAs, nullptr, 0},
+    {57607, "&Print...\tCtrl+P", nullptr, nullptr, kFramework},
+    {57608, "Quick Print", nullptr, nullptr, kFramework},
+    {57609, "Print Pre&view", nullptr, nullptr, kFramework},
+    {579, "Save Screenshot", &V::OnSaveScreenshot, nullptr, 0},
+    {580, "Copy To Clipboard", &V::OnCopyToClipboard, nullptr, 0},
+};
+
+} // namespace
+
+std::span<const Command> Commands() {
+    return kCommands;
+}
+
+const Command* Find(int id) {
+    for (const Command& c : kCommands)
+        if (c.id == id) return &c;
+    return nullptr;
+}
+
+RuleState StateOf(const CKelvorPCSonarLabView& view) {
+    const CSonarLab& lab = view.m_lab;
+    const CKelvorPCSonarLabDoc& doc = view.GetDocument();
+    const CBkgMap& bkg = view.Context().m_bkgMap;
+    RuleState s;
+    s.hasData = lab.HasData();
+    s.edited = lab.m_edited != 0;
+    s.showOriginal = lab.m_showOriginal != 0;
+    s.showUpdated = lab.m_showUpdated != 0;
+    s.manualDraw = lab.m_manualDraw != 0;
+    s.hasTrack = lab.m_hasTrack != 0;
+    s.miniMapAtOpen = lab.m_miniMapAtOpen != 0;
+    s.miniMapSwitch = bkg.m_sonarPaneMM != 0;
+    s.backgroundLoaded = bkg.m_loaded != 0;
+    s.hasFvPair = lab.m_hasFvPair != 0;
+    s.noUpdatedDepth = lab.m_noUpdatedDepth != 0;
+    s.undoCount = doc.UndoCount();
+    s.redoCount = doc.RedoCount();
+    return s;
+}
+
+CmdUI Update(const Command& command, const RuleState& state) {
+    return command.rule ? command.rule(state) : CmdUI{true, false};
+}
+
+} // namespace slabcmd
+
+bool CKelvorPCSonarLabView::OnCommand(int id) {
+    const slabcmd::Command* c = slabcmd::Find(id);
+    if (!c) return false;
+    if (c->handler) (this->*(c->handler))();
+    return true;
+}
+
+CKelvorPCSonarLabView::CommandState CKelvorPCSonarLabView::QueryCommand(int id) const {
+    const slabcmd::Command* c = slabcmd::Find(id);
+    if (!c) return {};
+    const CmdUI ui = slabcmd::Update(*c, slabcmd::StateOf(*this));
+    return {true, ui.enabled, ui.checked};
+}
+
+// --- Handlers ----------------------------------------------------------------------------------
+
+void CKelvorPCSonarLabView::OnZoomIn() {
+    m_hovering = 0;
+    m_services.KillTimer(kTimerHover);
+    if (!m_lab.HasData()) return;
+    m_lab.Zoom(true);
+    Repaint();
+}
+
+void CKelvorPCSonarLabView::OnZoomOut() {
+    m_hovering = 0;
+    m_services.KillTimer(kTimerHover);
+    if (!m_lab.HasData()) return;
+    m_lab.Zoom(false);
+    Repaint();
+}
+
+void CKelvorPCSonarLabView::StepLevel(int& value, int step) {
+    if (!m_lab.HasData()) return;
+    if (m_services.GetKeyState(VK_SHIFT) < 0) step *= 5;
+    value = std::clamp(value + step, 0, 100);
+    m_lab.LoadSaveSettings(false);
+    Repaint();
+}
+
+void CKelvorPCSonarLabView::OnReduceSensitivity() { StepLevel(m_lab.m_sensitivity, -1); }
+void CKelvorPCSonarLabView::OnIncreaseSensitivity() { StepLevel(m_lab.m_sensitivity, 1); }
+void CKelvorPCSonarLabView::OnReduceContrast() { StepLevel(m_lab.m_contrast, -1); }
+void CKelvorPCSonarLabView::OnIncreaseContrast() { StepLevel(m_lab.m_contrast, 1); }
+
+void CKelvorPCSonarLabView::OnResetLevels() {
+    if (!m_lab.HasData()) return;
+    m_lab.m_sensitivity = m_lab.m_contrast = 50;
+    m_lab.LoadSaveSettings(false);
+    Repaint();
+}
+
+void CKelvorPCSonarLabView::OnShowOriginal() {
+    if (!m_lab.HasData()) return;
+    m_lab.m_showOriginal = !m_lab.m_showOriginal;
+    Repaint();
+}
+
+void CKelvorPCSonarLabView::OnShowUpdated() {
+    if (!m_lab.HasData()) return;
+    m_lab.m_showUpdated = !m_lab.m_showUpdated;
+    Repaint();
+}
+
+void CKelvorPCSonarLabView::Refine(bool all) {
+    if (!m_lab.HasData()) return;
+    // Left Shift asks for the edge search; so do high-frequency channels other than 004.
+    const bool leftShift = m_services.GetKeyState(VK_LSHIFT) < 0;
+    if (leftShift || (!m_lab.IsChannel004() && m_lab.m_frequencyKHz > 220))
+        m_lab.RefineDepthBySearch(all);
+    else
+        m_lab.RefineDepthByDetector(all, m_services.GetKeyState(VK_RSHIFT) < 0);
+    m_doc.TakeSnapshot();
+    Repaint();
+}
+
+void CKelvorPCSonarLabView::OnRefineFrame() { Refine(false); }
+void CKelvorPCSonarLabView::OnRefineAll() { Refine(true); }
+
+void CKelvorPCSonarLabView::Smooth(bool all) {
+    if (!m_lab.HasData()) return;
+    m_lab.SmoothDepth(all, true);
+    m_doc.TakeSnapshot();
+    Repaint();
+}
+
+void CKelvorPCSonarLabView::OnSmoothFrame() { Smooth(false); }
+void CKelvorPCSonarLabView::OnSmoothAll() { Smooth(true); }
+
+void CKelvorPCSonarLabView::OnManualDraw() {
+    if (!m_lab.HasData()) return;
+    m_lab.m_manualDraw = !m_lab.m_manualDraw;
+    if (m_lab.m_manualDraw) m_lab.m_showUpdated = 1;
+    Repaint();
+}
+
+void CKelvorPCSonarLabView::OnShowMiniMap() {
+    if (!m_lab.HasData()) return;
+    CBkgMap& bkg = m_context.m_bkgMap;
+    bkg.m_sonarPaneMM = !bkg.m_sonarPaneMM;
+    bkg.LoadSaveSettings(m_services.GetProfile(), false);
+    // Every sonar-lab window repaints.
+    if (m_announce) m_announce(0, 0);
+    Repaint();
+}
+
+void CKelvorPCSonarLabView::OnSave() {
+    if (!m_lab.HasData()) return;
+    m_doc.OnSaveDocument(m_doc.GetPathName());
+    Repaint();
+}
+
+void CKelvorPCSonarLabView::OnSaveAs() {
+    if (!m_lab.HasData()) return;
+    platform::Prompts& prompts = m_services.GetPrompts();
+    QString path;
+    if (!prompts.SaveFile(&path, QStringLiteral("Save As"),
+                          QStringLiteral("Selvang sonar logs (*.son)"),
+                          QFileInfo(m_doc.GetPathName()).fileName()) ||
+        path.isEmpty())
+        return;
+    if (m_doc.IsOwnPath(path)) {
+        prompts.MessageBox(QStringLiteral("A copy cannot be saved over its own file %1; choose "
+                                          "another name, or Save to write into it.")
+                               .arg(path),
+                           QStringLiteral("Marevo"), platform::MB_OK | platform::MB_ICONEXCLAMATION);
+        return;
+    }
+    if (m_doc.DoSave(path) && m_titleChanged) m_titleChanged();
+    Repaint();
+}
+
+void CKelvorPCSonarLabView::OnRemoveUpdatedDepth() {
+    if (!m_lab.HasData()) return;
+    m_lab.RemoveUpdatedDepth();
+    m_doc.TakeSnapshot();
+    Repaint();
+}
+
+void CKelvorPCSonarLabView::LoadMiniMapBackground() {
+    CBkgMap& bkg = m_context.m_bkgMap;
+    // The mini map is 160 pixels wide and the window high, at the track's scale.
+    const double scale = m_lab.m_miniScale > 0.0 ? m_lab.m_miniScale : 1.0;
+    bkg.m_loaded = bkg.LoadBackground(m_lab.m_mapCentre, 160.0 / scale, m_clientHeight / scale, 0,
+                                      scale, &m_services.GetPrompts(), &m_services.GetProfile());
+}
+
+void CKelvorPCSonarLabView::OnBackgroundMap() {
+    CBkgMap& bkg = m_context.m_bkgMap;
+    if (bkg.m_loaded) {
+        bkg.m_loaded = 0;
+        bkg.m_layerSwitchedOff = 1;
+        bkg.m_loadError = 0;
+    } else if (m_lab.HasData() && m_lab.m_hasTrack && m_lab.m_miniMapAtOpen) {
+        bkg.m_adjust.AskClearOffset(m_services.GetPrompts());
+        LoadMiniMapBackground();
+    } else {
+        return;
+    }
+    bkg.LoadSaveSettings(m_services.GetProfile(), false);
+    if (m_announce) m_announce(0, 0);
+    Repaint();
+}
+
+void CKelvorPCSonarLabView::OnBackgroundMapDialog() {
+    CBkgMap& bkg = m_context.m_bkgMap;
+    ViewDialogs* dialogs = m_services.Dialogs();
+    if (!dialogs) return;
+    const int source = bkg.m_source, geType = bkg.m_geMapType, geZoom = bkg.m_geZoom;
+    const int enType = bkg.m_enMapTypeV2, enZoom = bkg.m_enZoom, enMax = bkg.m_enMaxZoom;
+    if (!dialogs->EditBackgroundMap(bkg)) return;
+    bkg.LoadSaveSettings(m_services.GetProfile(), false);
+    const bool sourceChanged = bkg.m_source != source ||
+                               (bkg.m_source == 0 && bkg.m_geMapType != geType) ||
+                               (bkg.m_source == 1 && bkg.m_enMapTypeV2 != enType);
+    if (sourceChanged) bkg.m_loadedArea = 0;
+    bool selectCard = true;
+    if (bkg.m_loaded && m_lab.HasData() && m_lab.m_hasTrack) {
+        if (sourceChanged) {
+            bkg.m_adjust.AskClearOffset(m_services.GetPrompts());
+            LoadMiniMapBackground();
+        } else if (bkg.m_source == 0) {
+            if (bkg.m_geZoom != geZoom || bkg.m_geMapType != geType) LoadMiniMapBackground();
+        } else if (bkg.m_source == 1) {
+            // Zoom or map type: a new load; a new largest zoom may no longer fit the offset.
+            bool reload = bkg.m_enZoom != enZoom || bkg.m_enMapTypeV2 != enType;
+            if (bkg.m_enMaxZoom != enMax) {
+                bkg.m_adjust.AskClearOffset(m_services.GetPrompts());
+                reload = true;
+            }
+            if (reload)
+                LoadMiniMapBackground();
+            else
+                selectCard = false;
+        } else if (bkg.m_source == 2) {
+            bkg.m_adjust.AskClearOffset(m_services.GetPrompts());
+            LoadMiniMapBackground();
+        }
+    }
+    if ((!bkg.m_loaded || bkg.m_source == 0) && selectCard && bkg.m_chartLayer)
+        bkg.m_chartLayer->SelectSourceByName(bkg.m_layerName);
+    if (m_announce) m_announce(0, 0);
+    Repaint();
+}
+
+void CKelvorPCSonarLabView::OnCreatePv() {
+    if (!m_lab.HasData()) return;
+    m_lab.CreatePVFromFV();
+}
+
+void CKelvorPCSonarLabView::OnUndo() {
+    if (!m_doc.CanUndo()) return;
+    m_doc.Undo();
+    m_lab.m_edited = 1;
+    Repaint();
+}
+
+void CKelvorPCSonarLabView::OnRedo() {
+    if (!m_doc.CanRedo()) return;
+    m_doc.Redo();
+    m_lab.m_edited = 1;
+    Repaint();
+}
