@@ -20,10 +20,6 @@ namespace {
 constexpr int kFilePrintDirect = 57608;
 constexpr int kFilePrintPreview = 57609;
 
-IntPoint ToPoint(const QPointF& p) {
-    return {static_cast<int32_t>(p.x()), static_cast<int32_t>(p.y())};
-}
-
 } // namespace
 
 SonarLabViewWidget::SonarLabViewWidget(CKelvorPCSonarLabView& view, ViewServices& services,
@@ -83,8 +79,7 @@ bool SonarLabViewWidget::event(QEvent* event) {
 }
 
 void SonarLabViewWidget::paintEvent(QPaintEvent*) {
-    if (m_frame.size() != size())
-        m_frame = QImage(size(), QImage::Format_ARGB32_Premultiplied);
+    if (m_frame.size() != size()) m_frame = QImage(size(), QImage::Format_ARGB32_Premultiplied);
     if (!m_frame.isNull()) {
         m_frame.fill(0xFFFFFFFFu);
         CDC dc(m_frame);
@@ -122,55 +117,27 @@ void SonarLabViewWidget::focusOutEvent(QFocusEvent* event) {
 }
 
 void SonarLabViewWidget::mousePressEvent(QMouseEvent* event) {
-    if (m_services.InputBlocked()) return;
-    m_leftDuringDrag = false;
-    const unsigned flags = chartwidget::MouseFlags(event->buttons(), event->modifiers());
-    if (event->button() == Qt::LeftButton)
-        m_view.OnLButtonDown(flags, ToPoint(event->position()));
-    else if (event->button() == Qt::RightButton)
-        m_view.OnRButtonDown(flags, ToPoint(event->position()));
+    m_mouse.Press(event);
 }
 
 void SonarLabViewWidget::mouseReleaseEvent(QMouseEvent* event) {
-    if (m_services.InputBlocked()) return;
-    if (event->button() == Qt::LeftButton)
-        m_view.OnLButtonUp(chartwidget::MouseFlags(event->buttons(), event->modifiers()),
-                           ToPoint(event->position()));
+    m_mouse.Release(event);
 }
 
 void SonarLabViewWidget::mouseDoubleClickEvent(QMouseEvent* event) {
-    if (m_services.InputBlocked()) return;
-    if (event->button() == Qt::LeftButton)
-        m_view.OnLButtonDblClk(chartwidget::MouseFlags(event->buttons(), event->modifiers()),
-                               ToPoint(event->position()));
+    m_mouse.DoubleClick(event);
 }
 
 void SonarLabViewWidget::mouseMoveEvent(QMouseEvent* event) {
-    if (m_services.InputBlocked()) return;
-    // The implicit grab keeps sending moves after the pointer left; a stroke ends on leaving.
-    if (event->buttons() != Qt::NoButton && !rect().contains(event->position().toPoint())) {
-        if (!m_leftDuringDrag) {
-            m_leftDuringDrag = true;
-            m_view.OnMouseLeave();
-        }
-        return;
-    }
-    m_view.OnMouseMove(chartwidget::MouseFlags(event->buttons(), event->modifiers()),
-                       ToPoint(event->position()));
+    m_mouse.Move(event);
 }
 
 void SonarLabViewWidget::wheelEvent(QWheelEvent* event) {
-    if (m_services.InputBlocked()) return;
-    m_view.OnMouseWheel(chartwidget::MouseFlags(event->buttons(), event->modifiers()),
-                        static_cast<short>(event->angleDelta().y()), ToPoint(event->position()));
+    m_mouse.Wheel(event);
 }
 
 void SonarLabViewWidget::leaveEvent(QEvent*) {
-    if (m_leftDuringDrag) {
-        m_leftDuringDrag = false;
-        return;
-    }
-    m_view.OnMouseLeave();
+    m_mouse.Leave();
 }
 
 void SonarLabViewWidget::TrackShift(QKeyEvent* event, bool down) {

@@ -4,6 +4,7 @@
 // relay of the other windows' positions.
 #pragma once
 
+#include "view/mouse_relay_widget.h"
 #include "app/command_target.h"
 
 #include <QImage>
@@ -56,5 +57,5 @@ private:
     CKelvorPCSonarLabView& m_view;
     ViewServices& m_services;
     QImage m_frame;
-    bool m_leftDuringDrag = false;
+    chartwidget::MouseRelay<CKelvorPCSonarLabView> m_mouse{*this, m_view, m_services};
 };

@@ -53,14 +53,6 @@ unsigned VirtualKey(int qtKey, Qt::KeyboardModifiers modifiers) {
 
 } // namespace chartwidget
 
-namespace {
-
-IntPoint ToPoint(const QPointF& p) {
-    return {static_cast<int32_t>(p.x()), static_cast<int32_t>(p.y())};
-}
-
-} // namespace
-
 ChartViewWidget::ChartViewWidget(CKelvorPCView& view, ViewServices& services, QWidget* parent)
     : QWidget(parent), m_view(view), m_services(services) {
     setMouseTracking(true);
@@ -102,60 +94,27 @@ void ChartViewWidget::resizeEvent(QResizeEvent*) {
 }
 
 void ChartViewWidget::mousePressEvent(QMouseEvent* event) {
-    if (m_services.InputBlocked()) return;
-    m_leftDuringDrag = false;
-    const unsigned flags = chartwidget::MouseFlags(event->buttons(), event->modifiers());
-    if (event->button() == Qt::LeftButton)
-        m_view.OnLButtonDown(flags, ToPoint(event->position()));
-    else if (event->button() == Qt::RightButton)
-        m_view.OnRButtonDown(flags, ToPoint(event->position()));
+    m_mouse.Press(event);
 }
 
 void ChartViewWidget::mouseReleaseEvent(QMouseEvent* event) {
-    if (m_services.InputBlocked()) return;
-    const unsigned flags = chartwidget::MouseFlags(event->buttons(), event->modifiers());
-    if (event->button() == Qt::LeftButton)
-        m_view.OnLButtonUp(flags, ToPoint(event->position()));
-    else if (event->button() == Qt::RightButton)
-        m_view.OnRButtonUp(flags, ToPoint(event->position()));
+    m_mouse.Release(event);
 }
 
 void ChartViewWidget::mouseDoubleClickEvent(QMouseEvent* event) {
-    if (m_services.InputBlocked()) return;
-    if (event->button() == Qt::LeftButton)
-        m_view.OnLButtonDblClk(chartwidget::MouseFlags(event->buttons(), event->modifiers()),
-                               ToPoint(event->position()));
+    m_mouse.DoubleClick(event);
 }
 
 void ChartViewWidget::mouseMoveEvent(QMouseEvent* event) {
-    if (m_services.InputBlocked()) return;
-    // The implicit grab keeps sending moves after the pointer left; a drag ends on leaving.
-    if (event->buttons() != Qt::NoButton && !rect().contains(event->position().toPoint())) {
-        if (!m_leftDuringDrag) {
-            m_leftDuringDrag = true;
-            m_view.OnMouseLeave();
-        }
-        return;
-    }
-    m_view.OnMouseMove(chartwidget::MouseFlags(event->buttons(), event->modifiers()),
-                       ToPoint(event->position()));
+    m_mouse.Move(event);
 }
 
 void ChartViewWidget::wheelEvent(QWheelEvent* event) {
-    if (m_services.InputBlocked()) return;
-    // One notch is 120 in both systems; the point is given in client coordinates.
-    const short delta = static_cast<short>(event->angleDelta().y());
-    if (!m_view.OnMouseWheel(chartwidget::MouseFlags(event->buttons(), event->modifiers()), delta,
-                             ToPoint(event->position())))
-        event->ignore();
+    m_mouse.Wheel(event);
 }
 
 void ChartViewWidget::leaveEvent(QEvent*) {
-    if (m_leftDuringDrag) {
-        m_leftDuringDrag = false; // the view was told when the drag left
-        return;
-    }
-    m_view.OnMouseLeave();
+    m_mouse.Leave();
 }
 
 void ChartViewWidget::TrackRightControl(QKeyEvent* event, bool down) {

@@ -2,21 +2,14 @@
 // the view's timers and repaint requests back, and shows the frame the view paints.
 #pragma once
 
+#include "view/mouse_relay_widget.h"
+
 #include <QWidget>
 #include <memory>
 
 class CKelvorPCView;
 class QtGamepadInput;
 class ViewServices;
-
-namespace chartwidget {
-
-//! Mouse-message key flags (MK_*) for the buttons held and the modifiers.
-unsigned MouseFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers);
-//! The virtual-key code of a Qt key, 0 for keys the view has no code for.
-unsigned VirtualKey(int qtKey, Qt::KeyboardModifiers modifiers);
-
-} // namespace chartwidget
 
 class ChartViewWidget : public QWidget {
 public:
@@ -47,8 +40,7 @@ private:
 
     CKelvorPCView& m_view;
     ViewServices& m_services;
-    //! A drag left the widget and the view was told; Qt's grab holds the leave until release.
-    bool m_leftDuringDrag = false;
+    chartwidget::MouseRelay<CKelvorPCView> m_mouse{*this, m_view, m_services};
     //! The gamepad's pointer input; the view's poller posts its actions to this widget.
     std::unique_ptr<QtGamepadInput> m_gamepadInput;
 };

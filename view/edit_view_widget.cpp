@@ -23,10 +23,6 @@ namespace {
 constexpr int kFilePrintDirect = 57608;
 constexpr int kFilePrintPreview = 57609;
 
-IntPoint ToPoint(const QPointF& p) {
-    return {static_cast<int32_t>(p.x()), static_cast<int32_t>(p.y())};
-}
-
 bool IsPrintCommand(int id) {
     return id == frame::ID_FILE_PRINT || id == kFilePrintDirect || id == kFilePrintPreview;
 }
@@ -135,57 +131,27 @@ void EditViewWidget::resizeEvent(QResizeEvent*) {
 }
 
 void EditViewWidget::mousePressEvent(QMouseEvent* event) {
-    if (m_services.InputBlocked()) return;
-    m_leftDuringDrag = false;
-    const unsigned flags = chartwidget::MouseFlags(event->buttons(), event->modifiers());
-    if (event->button() == Qt::LeftButton)
-        m_view.OnLButtonDown(flags, ToPoint(event->position()));
-    else if (event->button() == Qt::RightButton)
-        m_view.OnRButtonDown(flags, ToPoint(event->position()));
+    m_mouse.Press(event);
 }
 
 void EditViewWidget::mouseReleaseEvent(QMouseEvent* event) {
-    if (m_services.InputBlocked()) return;
-    if (event->button() == Qt::LeftButton)
-        m_view.OnLButtonUp(chartwidget::MouseFlags(event->buttons(), event->modifiers()),
-                           ToPoint(event->position()));
+    m_mouse.Release(event);
 }
 
 void EditViewWidget::mouseDoubleClickEvent(QMouseEvent* event) {
-    if (m_services.InputBlocked()) return;
-    if (event->button() == Qt::LeftButton)
-        m_view.OnLButtonDblClk(chartwidget::MouseFlags(event->buttons(), event->modifiers()),
-                               ToPoint(event->position()));
+    m_mouse.DoubleClick(event);
 }
 
 void EditViewWidget::mouseMoveEvent(QMouseEvent* event) {
-    if (m_services.InputBlocked()) return;
-    // The implicit grab keeps sending moves after the pointer left; a drag ends on leaving.
-    if (event->buttons() != Qt::NoButton && !rect().contains(event->position().toPoint())) {
-        if (!m_leftDuringDrag) {
-            m_leftDuringDrag = true;
-            m_view.OnMouseLeave();
-        }
-        return;
-    }
-    m_view.OnMouseMove(chartwidget::MouseFlags(event->buttons(), event->modifiers()),
-                       ToPoint(event->position()));
+    m_mouse.Move(event);
 }
 
 void EditViewWidget::wheelEvent(QWheelEvent* event) {
-    if (m_services.InputBlocked()) return;
-    const short delta = static_cast<short>(event->angleDelta().y());
-    if (!m_view.OnMouseWheel(chartwidget::MouseFlags(event->buttons(), event->modifiers()), delta,
-                             ToPoint(event->position())))
-        event->ignore();
+    m_mouse.Wheel(event);
 }
 
 void EditViewWidget::leaveEvent(QEvent*) {
-    if (m_leftDuringDrag) {
-        m_leftDuringDrag = false; // the view was told when the drag left
-        return;
-    }
-    m_view.OnMouseLeave();
+    m_mouse.Leave();
 }
 
 void EditViewWidget::keyPressEvent(QKeyEvent* event) {

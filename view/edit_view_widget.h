@@ -4,6 +4,7 @@
 // printing dialogs.
 #pragma once
 
+#include "view/mouse_relay_widget.h"
 #include "app/command_target.h"
 
 #include <QImage>
@@ -53,6 +54,5 @@ private:
     CKelvorPCEditView& m_view;
     ViewServices& m_services;
     QImage m_frame; //!< what the window shows; a paint without data leaves it as it was
-    //! A drag left the widget and the view was told; Qt's grab holds the leave until release.
-    bool m_leftDuringDrag = false;
+    chartwidget::MouseRelay<CKelvorPCEditView> m_mouse{*this, m_view, m_services};
 };
