@@ -318,26 +318,36 @@ bool CKelvorPCEditView::SaveImageFile(const QImage& image, const QString& path, 
     return true;
 }
 
-void CKelvorPCEditView::OnSaveScreenshot() {
-    if (!m_hasData) return;
-    platform::Profile& profile = m_services.GetProfile();
+bool CKelvorPCEditView::ChooseScreenshotPath(ViewServices& services, QString* path) {
+    platform::Profile& profile = services.GetProfile();
     int type =
         profile.GetProfileInt(platform::kProgramSection, kScreenImgType, kDefaultScreenImgType);
-    QString path;
-    if (!m_services.GetPrompts().SaveFileOfType(
-            &path, &type, QStringLiteral("Enter image filename"), ScreenshotFilters()))
-        return;
+    if (!services.GetPrompts().SaveFileOfType(path, &type, QStringLiteral("Enter image filename"),
+                                              ScreenshotFilters()))
+        return false;
     profile.WriteProfileInt(platform::kProgramSection, kScreenImgType, type);
-    // A name without an extension takes the chosen type's.
-    if (QFileInfo(path).suffix().isEmpty()) {
+    // A name without an extension takes the chosen type's ("bmp" when there is none).
+    if (QFileInfo(*path).suffix().isEmpty()) {
         const int k = type >= 1 && type <= 4 ? type - 1 : 0;
-        path += QLatin1Char('.') + QLatin1String(kScreenshotExtensions[k]);
+        *path += QLatin1Char('.') + QLatin1String(kScreenshotExtensions[k]);
     }
-    const QImage image = RenderClientImage();
-    if (image.isNull()) return;
+    return true;
+}
+
+void CKelvorPCEditView::WriteScreenshot(ViewServices& services, const QImage& image,
+                                        const QString& path) {
     QString error;
     if (!SaveImageFile(image.convertToFormat(QImage::Format_RGB888), path, &error))
-        m_services.GetPrompts().MessageBox(
+        services.GetPrompts().MessageBox(
             QStringLiteral("The image could not be saved to %1: %2").arg(path, error),
             QStringLiteral("Marevo"), platform::MB_OK | platform::MB_ICONERROR);
+}
+
+void CKelvorPCEditView::OnSaveScreenshot() {
+    if (!m_hasData) return;
+    QString path;
+    if (!ChooseScreenshotPath(m_services, &path)) return;
+    const QImage image = RenderClientImage();
+    if (image.isNull()) return;
+    WriteScreenshot(m_services, image, path);
 }

@@ -100,6 +100,12 @@ public:
     static bool SaveImageFile(const QImage& image, const QString& path, QString* error);
     //! The Save Screenshot chooser's file types, in the order of "ScreenImgType" (from 1).
     static const QStringList& ScreenshotFilters();
+    //! Asks for a screenshot's file ("Enter image filename"; the type is remembered as
+    //! "ScreenImgType", a name without an extension takes the chosen type's). False: cancelled.
+    static bool ChooseScreenshotPath(ViewServices& services, QString* path);
+    //! Saves a screenshot as a 24-bit image; a file that cannot be written is reported with its
+    //! path.
+    static void WriteScreenshot(ViewServices& services, const QImage& image, const QString& path);
 
     // --- Painting (view/edit_view.cpp) -------------------------------------------------------
     //! Paints the whole client area into `dc` (client size).

@@ -6,14 +6,9 @@
 #include "view/edit_view.h"
 #include "view/kelvor_view.h"
 
-#include <QFileInfo>
 #include <QPainter>
 
 namespace {
-
-const QString kScreenImgType = QStringLiteral("ScreenImgType");
-constexpr int kDefaultScreenImgType = 2;
-const char* const kScreenshotExtensions[] = {"bmp", "png", "jpg", "gif"};
 
 // Frequencies up to this one show the bottom-type colours, higher ones the side-scan colours.
 constexpr int kLowFrequencyKHz = 250;
@@ -134,27 +129,11 @@ void CKelvorPCSonarLabView::OnCopyToClipboard() {
 }
 
 void CKelvorPCSonarLabView::OnSaveScreenshot() {
-    platform::Profile& profile = m_services.GetProfile();
-    int type =
-        profile.GetProfileInt(platform::kProgramSection, kScreenImgType, kDefaultScreenImgType);
     QString path;
-    if (!m_services.GetPrompts().SaveFileOfType(&path, &type,
-                                                QStringLiteral("Enter image filename"),
-                                                CKelvorPCEditView::ScreenshotFilters()))
-        return;
-    profile.WriteProfileInt(platform::kProgramSection, kScreenImgType, type);
-    if (QFileInfo(path).suffix().isEmpty()) {
-        const int k = type >= 1 && type <= 4 ? type - 1 : 0;
-        path += QLatin1Char('.') + QLatin1String(kScreenshotExtensions[k]);
-    }
+    if (!CKelvorPCEditView::ChooseScreenshotPath(m_services, &path)) return;
     const QImage image = RenderClientImage();
     if (image.isNull()) return;
-    QString error;
-    if (!CKelvorPCEditView::SaveImageFile(image.convertToFormat(QImage::Format_RGB888), path,
-                                          &error))
-        m_services.GetPrompts().MessageBox(
-            QStringLiteral("The image could not be saved to %1: %2").arg(path, error),
-            QStringLiteral("Marevo"), platform::MB_OK | platform::MB_ICONERROR);
+    CKelvorPCEditView::WriteScreenshot(m_services, image, path);
 }
 
 bool CKelvorPCSonarLabView::CanClose() {
