@@ -196,6 +196,23 @@ TEST_F(SonarLabInputTest, TheWheelZoomsByFlipScrollWheelAndTimersRepaintOnce) {
         EXPECT_EQ(w.services->m_timers.count(id), 0u) << id;
         EXPECT_EQ(w.services->m_invalidateCount, paints + 1) << id;
     }
+    // A paint while playing steps on by a twentieth of the ping area and asks for the next
+    // step in 50 ms; the step's timer paints again, until the last pings are shown.
+    w.view->m_lab.m_playing = 1;
+    w.view->RenderClientImage();
+    EXPECT_EQ(w.view->m_lab.m_firstPing, 50 / 20);
+    ASSERT_EQ(w.services->m_timers.count(28), 1u);
+    EXPECT_EQ(w.services->m_timers[28], 50u);
+    const int paints = w.services->m_invalidateCount;
+    ASSERT_TRUE(w.services->FireTimer(28));
+    EXPECT_EQ(w.services->m_invalidateCount, paints + 1);
+    for (int step = 0; step < 20 && w.view->m_lab.m_playing; ++step) w.view->RenderClientImage();
+    EXPECT_EQ(w.view->m_lab.m_playing, 0);
+    EXPECT_EQ(w.view->m_lab.m_firstPing, 60 - 50);
+    w.services->KillTimer(28);
+    w.view->RenderClientImage(); // stopped: no further step
+    EXPECT_EQ(w.services->m_timers.count(28), 0u);
+
     // Losing the focus stops playback.
     w.view->m_lab.m_playing = 1;
     w.view->OnKillFocus();
