@@ -1,5 +1,8 @@
 #include "render/page_fit.h"
 
+#include "platform/dc.h"
+
+#include <QPainter>
 #include <algorithm>
 
 namespace render {
@@ -20,6 +23,25 @@ PagePlacement FitToPage(int sw, int sh, int pw, int ph) {
     p.width = sw * p.factor;
     p.height = sh * p.factor;
     return p;
+}
+
+QImage PaintClientImage(int width, int height, const std::function<void(CDC&)>& paint) {
+    if (width <= 0 || height <= 0) return {};
+    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull()) return image;
+    image.fill(0xFFFFFFFFu);
+    CDC dc(image);
+    paint(dc);
+    return image;
+}
+
+void PrintFitted(QPainter& page, const QImage& image, int pageWidth, int pageHeight) {
+    if (image.isNull()) return;
+    const PagePlacement p = FitToPage(image.width(), image.height(), pageWidth, pageHeight);
+    page.save();
+    page.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    page.drawImage(QRect(p.x, p.y, p.width, p.height), image);
+    page.restore();
 }
 
 } // namespace render

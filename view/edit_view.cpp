@@ -14,7 +14,6 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImageWriter>
-#include <QPainter>
 #include <unistd.h>
 
 namespace {
@@ -256,24 +255,12 @@ void CKelvorPCEditView::ShowPaintMessage() {
 }
 
 QImage CKelvorPCEditView::RenderClientImage() {
-    if (m_clientWidth <= 0 || m_clientHeight <= 0) return {};
-    QImage image(m_clientWidth, m_clientHeight, QImage::Format_ARGB32_Premultiplied);
-    if (image.isNull()) return image;
-    image.fill(0xFFFFFFFFu);
-    CDC dc(image);
-    OnDraw(dc);
-    return image;
+    return render::PaintClientImage(m_clientWidth, m_clientHeight,
+                                    [this](CDC& dc) { OnDraw(dc); });
 }
 
 void CKelvorPCEditView::OnPrint(QPainter& page, int pageWidth, int pageHeight) {
-    const QImage image = RenderClientImage();
-    if (image.isNull()) return;
-    const render::PagePlacement p = PrintPlacement(pageWidth, pageHeight);
-    // Whole factors of the nearest-pixel stretch replicate each pixel.
-    page.save();
-    page.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    page.drawImage(QRect(p.x, p.y, p.width, p.height), image);
-    page.restore();
+    render::PrintFitted(page, RenderClientImage(), pageWidth, pageHeight);
 }
 
 void CKelvorPCEditView::OnCopyToClipboard() {

@@ -2,11 +2,11 @@
 #include "view/sonar_lab_view.h"
 
 #include "platform/profile.h"
+#include "render/page_fit.h"
 #include "sonar/sonar_lab_doc.h"
 #include "view/edit_view.h"
 #include "view/kelvor_view.h"
 
-#include <QPainter>
 
 namespace {
 
@@ -99,23 +99,12 @@ void CKelvorPCSonarLabView::ShowPaintMessage() {
 }
 
 QImage CKelvorPCSonarLabView::RenderClientImage() {
-    if (m_clientWidth <= 0 || m_clientHeight <= 0) return {};
-    QImage image(m_clientWidth, m_clientHeight, QImage::Format_ARGB32_Premultiplied);
-    if (image.isNull()) return image;
-    image.fill(0xFFFFFFFFu);
-    CDC dc(image);
-    OnDraw(dc);
-    return image;
+    return render::PaintClientImage(m_clientWidth, m_clientHeight,
+                                    [this](CDC& dc) { OnDraw(dc); });
 }
 
 void CKelvorPCSonarLabView::OnPrint(QPainter& page, int pageWidth, int pageHeight) {
-    const QImage image = RenderClientImage();
-    if (image.isNull()) return;
-    const render::PagePlacement p = PrintPlacement(pageWidth, pageHeight);
-    page.save();
-    page.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    page.drawImage(QRect(p.x, p.y, p.width, p.height), image);
-    page.restore();
+    render::PrintFitted(page, RenderClientImage(), pageWidth, pageHeight);
 }
 
 void CKelvorPCSonarLabView::OnFilePrint(ViewServices::PrintMode mode) {
