@@ -397,8 +397,7 @@ TEST_F(TileDownload, HttpsWorksWithTheTestCaAndRefusesAnotherHostName) {
     ASSERT_TRUE(testing_support::MakeTestCertificates(wrong.path(), "tiles.example.org"));
     {
         HttpStub::Config c;
-        c.cert = good.path() + "/cert.pem";
-        c.key = good.path() + "/key.pem";
+        c.UseCertificates(good.path());
         HttpStub stub(c);
         ASSERT_TRUE(stub.Running());
         m_map.m_caFile = good.path() + "/ca.pem";
@@ -410,8 +409,7 @@ TEST_F(TileDownload, HttpsWorksWithTheTestCaAndRefusesAnotherHostName) {
         EXPECT_EQ(Sha256(FileBytes(m_cache + "/maptile_0.png")).size(), 32);
     }
     HttpStub::Config c;
-    c.cert = wrong.path() + "/cert.pem";
-    c.key = wrong.path() + "/key.pem";
+    c.UseCertificates(wrong.path());
     HttpStub stub(c);
     ASSERT_TRUE(stub.Running());
     m_map.m_caFile = wrong.path() + "/ca.pem";

@@ -112,8 +112,7 @@ protected:
         Certificates& c = Certificates::Get();
         const QString folder = otherHost ? c.other.path() : c.good.path();
         HttpStub::Config config;
-        config.cert = folder + "/cert.pem";
-        config.key = folder + "/key.pem";
+        config.UseCertificates(folder);
         config.social = m_service;
         m_stub = std::make_unique<HttpStub>(config);
         ASSERT_TRUE(m_stub->Running());

@@ -16,8 +16,7 @@ TEST(HttpPost, SendsTheJsonBodyWithItsHeadersOverVerifiedTls) {
     QTemporaryDir dir;
     ASSERT_TRUE(testing_support::MakeTestCertificates(dir.path(), "127.0.0.1"));
     HttpStub::Config config;
-    config.cert = dir.path() + "/cert.pem";
-    config.key = dir.path() + "/key.pem";
+    config.UseCertificates(dir.path());
     HttpStub stub(config);
     ASSERT_TRUE(stub.Running());
     Options trusted;
@@ -52,8 +51,7 @@ TEST(HttpPost, ACertificateForAnotherHostIsRefusedBeforeAnyBody) {
     QTemporaryDir dir;
     ASSERT_TRUE(testing_support::MakeTestCertificates(dir.path(), "service.example.org"));
     HttpStub::Config config;
-    config.cert = dir.path() + "/cert.pem";
-    config.key = dir.path() + "/key.pem";
+    config.UseCertificates(dir.path());
     HttpStub stub(config);
     ASSERT_TRUE(stub.Running());
     Options trusted;

@@ -96,8 +96,7 @@ TEST(Http, HttpsWithTheTestCaAndAWrongHostName) {
     Result r;
     {
         HttpStub::Config c;
-        c.cert = good.path() + "/cert.pem";
-        c.key = good.path() + "/key.pem";
+        c.UseCertificates(good.path());
         HttpStub stub(c);
         ASSERT_TRUE(stub.Running());
         const std::string url = (stub.Base("https") + "/tiles/1/0/0.png").toStdString();
@@ -109,8 +108,7 @@ TEST(Http, HttpsWithTheTestCaAndAWrongHostName) {
         EXPECT_EQ(r.outcome, Outcome::Failed);
     }
     HttpStub::Config c;
-    c.cert = wrong.path() + "/cert.pem";
-    c.key = wrong.path() + "/key.pem";
+    c.UseCertificates(wrong.path());
     HttpStub stub(c);
     ASSERT_TRUE(stub.Running());
     Options trusted{(wrong.path() + "/ca.pem").toStdString(), {}};

@@ -23,6 +23,11 @@ public:
         QString cert, key;        //!< TLS when both are set
         double delay = 0.3;       //!< seconds before a /slow tile
         QString social;           //!< the community service's folder (see http_stub.py)
+        //! TLS with the certificate and key MakeTestCertificates wrote into `folder`.
+        void UseCertificates(const QString& folder) {
+            cert = folder + QStringLiteral("/cert.pem");
+            key = folder + QStringLiteral("/key.pem");
+        }
     };
 
     explicit HttpStub(const Config& config) {

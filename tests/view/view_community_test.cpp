@@ -76,8 +76,7 @@ protected:
         ASSERT_EQ(p.exitCode(), 0);
 
         HttpStub::Config config;
-        config.cert = m_certs.path() + "/cert.pem";
-        config.key = m_certs.path() + "/key.pem";
+        config.UseCertificates(m_certs.path());
         config.social = service;
         m_stub = std::make_unique<HttpStub>(config);
         ASSERT_TRUE(m_stub->Running());
