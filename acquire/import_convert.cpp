@@ -32,7 +32,7 @@ namespace {
 
 const QString kSection = QString::fromLatin1(platform::kProgramSection);
 
-QString Text(const char* text) {
+QString ImportConvertText(const char* text) {
     return QString::fromLatin1(text);
 }
 
@@ -46,7 +46,7 @@ int Say(platform::Prompts& prompts, const QString& text,
 
 //! The one-file or several-file form of a message.
 QString OneOrSeveral(bool several, const char* one, const char* withPath, const QString& path) {
-    return several ? Text(withPath) + path : Text(one);
+    return several ? ImportConvertText(withPath) + path : ImportConvertText(one);
 }
 
 bool IsAny(const QString& type, std::initializer_list<const char*> names) {
@@ -99,7 +99,7 @@ QString SelectionType(const QStringList& paths) {
 }
 
 bool TypeAccepted(const QString& type) {
-    return Text(kPackedExtensions).contains(type, Qt::CaseInsensitive);
+    return ImportConvertText(kPackedExtensions).contains(type, Qt::CaseInsensitive);
 }
 
 bool IsKmlOrShp(const QString& type) {
@@ -258,7 +258,7 @@ private:
     enum class Outcome { Next, EndLoop, EndCommand };
 
     bool Ask(const char* text) {
-        return Say(m_prompts, Text(text), Text(kCorrectionsCaption),
+        return Say(m_prompts, ImportConvertText(text), ImportConvertText(kCorrectionsCaption),
                    platform::MB_YESNO | platform::MB_ICONQUESTION) == platform::IDYES;
     }
     void SetUpTide();
@@ -285,23 +285,24 @@ private:
 void Command::Run() {
     platform::Profile& profile = m_in.profile;
     m_filterIndex = profile.GetProfileInt(kSection, QStringLiteral("ImportFileType"), 0);
-    if (!m_prompts.OpenFiles(&m_paths, &m_filterIndex, Text(kChooserTitle), ImportFilters()))
+    if (!m_prompts.OpenFiles(&m_paths, &m_filterIndex, ImportConvertText(kChooserTitle),
+                             ImportFilters()))
         return;
     if (!SelectionFitsNameBuffer(m_paths)) {
-        Say(m_prompts, Text(kTooManyFilesMessage));
+        Say(m_prompts, ImportConvertText(kTooManyFilesMessage));
         return;
     }
     profile.WriteProfileInt(kSection, QStringLiteral("ImportFileType"), m_filterIndex);
     for (const QString& path : m_paths) {
         if (path.size() < 6) {
-            Say(m_prompts, Text(kTooManyFilesMessage));
+            Say(m_prompts, ImportConvertText(kTooManyFilesMessage));
             return;
         }
     }
     m_several = m_paths.size() > 1;
     m_selectionType = SelectionType(m_paths);
     if (!TypeAccepted(m_selectionType)) {
-        Say(m_prompts, Text(kTypeNotSupportedMessage));
+        Say(m_prompts, ImportConvertText(kTypeNotSupportedMessage));
         return;
     }
 
@@ -327,7 +328,7 @@ void Command::Run() {
             ui.Repaint();
         }
     } busy{m_in, m_ui};
-    m_ui.SetStatusText(Text(kImportingStatus));
+    m_ui.SetStatusText(ImportConvertText(kImportingStatus));
     m_ui.SetProgress(0);
 
     const std::size_t n = static_cast<std::size_t>(m_paths.size());
@@ -337,7 +338,7 @@ void Command::Run() {
             outcome = ConvertFile(m_paths[static_cast<qsizetype>(i)], i);
         } catch (const CArchiveException&) {
             // A damaged file ends the command; the files written so far stay.
-            Say(m_prompts, Text(kReadFailed) + m_reading);
+            Say(m_prompts, ImportConvertText(kReadFailed) + m_reading);
             return;
         }
         if (outcome == Outcome::EndCommand) return;
@@ -350,10 +351,10 @@ void Command::Run() {
         try {
             m_in.chartIndex.LoadFileInfos(autoSave.m_aAddDBPathFile);
         } catch (const CArchiveException&) {
-            Say(m_prompts, Text(kReadFailed) + autoSave.m_aAddDBPathFile);
+            Say(m_prompts, ImportConvertText(kReadFailed) + autoSave.m_aAddDBPathFile);
         }
     }
-    if (m_several) Say(m_prompts, Text(kConversionDone));
+    if (m_several) Say(m_prompts, ImportConvertText(kConversionDone));
 }
 
 void Command::SetUpTide() {
@@ -362,24 +363,26 @@ void Command::SetUpTide() {
     t.m_showCurrentLevel = 0;
     t.m_fileOption = 1;
     t.m_metricDisplay = m_in.metric ? 1 : 0;
-    t.m_mode = profile.GetProfileInt(kSection, Text(kTideModeImp), 0);
-    t.m_correction1 = profile.GetProfileInt(kSection, Text(kTide1Imp), 0) / 100.0;
-    t.m_correction2Offset = profile.GetProfileInt(kSection, Text(kTide2OffsetImp), 0) / 100.0;
-    t.m_useTC2Offset = profile.GetProfileInt(kSection, Text(kUseOffsetImp), 0);
+    t.m_mode = profile.GetProfileInt(kSection, ImportConvertText(kTideModeImp), 0);
+    t.m_correction1 = profile.GetProfileInt(kSection, ImportConvertText(kTide1Imp), 0) / 100.0;
+    t.m_correction2Offset =
+        profile.GetProfileInt(kSection, ImportConvertText(kTide2OffsetImp), 0) / 100.0;
+    t.m_useTC2Offset = profile.GetProfileInt(kSection, ImportConvertText(kUseOffsetImp), 0);
     const QString viewPath =
         profile.GetProfileString(kSection, QStringLiteral("TideDataFilePath"), t.m_dataFilePath);
-    t.m_dataFilePath = profile.GetProfileString(kSection, Text(kTidePathImp), viewPath);
+    t.m_dataFilePath =
+        profile.GetProfileString(kSection, ImportConvertText(kTidePathImp), viewPath);
     t.InitDialogTexts();
     m_ui.AskTide(t);
-    profile.WriteProfileInt(kSection, Text(kTideModeImp), t.m_mode);
+    profile.WriteProfileInt(kSection, ImportConvertText(kTideModeImp), t.m_mode);
     if (t.m_mode == 1) {
-        profile.WriteProfileInt(kSection, Text(kTide1Imp),
+        profile.WriteProfileInt(kSection, ImportConvertText(kTide1Imp),
                                 platform::RoundToHundredths(t.m_correction1));
     } else if (t.m_mode == 2) {
-        profile.WriteProfileInt(kSection, Text(kTide2OffsetImp),
+        profile.WriteProfileInt(kSection, ImportConvertText(kTide2OffsetImp),
                                 platform::RoundToHundredths(t.m_correction2Offset));
-        profile.WriteProfileInt(kSection, Text(kUseOffsetImp), t.m_useTC2Offset);
-        profile.WriteProfileString(kSection, Text(kTidePathImp), t.m_dataFilePath);
+        profile.WriteProfileInt(kSection, ImportConvertText(kUseOffsetImp), t.m_useTC2Offset);
+        profile.WriteProfileString(kSection, ImportConvertText(kTidePathImp), t.m_dataFilePath);
     }
 }
 
@@ -507,7 +510,7 @@ bool Command::CorrectAndWrite(ImportContext& ctx, const QString& inputPath, cons
         written = out.Commit();
     }
     if (!written) {
-        Say(m_prompts, Text(kWriteFailed) + outPath);
+        Say(m_prompts, ImportConvertText(kWriteFailed) + outPath);
         return false;
     }
     if (m_in.autoSave.m_importAddToDB) {
@@ -516,7 +519,7 @@ bool Command::CorrectAndWrite(ImportContext& ctx, const QString& inputPath, cons
     }
     if (!m_several) {
         m_ui.SetProgress(100);
-        Say(m_prompts, Text(kConversionDone));
+        Say(m_prompts, ImportConvertText(kConversionDone));
     }
     return true;
 }

@@ -13,7 +13,7 @@
 
 namespace {
 
-std::string Latin1(const QString& s) {
+std::string NmeaComSetLatin1(const QString& s) {
     return s.toLatin1().toStdString();
 }
 
@@ -33,8 +33,9 @@ std::string CNMEAComSet::StoredSentence(Slot slot, uint32_t* tick) const {
 
 unsigned CNMEAComSet::Recognise(std::string_view sentence) {
     unsigned kinds = 0;
-    if (nmea::IsGpsSentence(sentence, Latin1(m_gpsSent))) kinds |= 1u << GpsSlot;
-    if (nmea::IsSounderSentence(sentence, Latin1(m_sounderSent))) kinds |= 1u << SounderSlot;
+    if (nmea::IsGpsSentence(sentence, NmeaComSetLatin1(m_gpsSent))) kinds |= 1u << GpsSlot;
+    if (nmea::IsSounderSentence(sentence, NmeaComSetLatin1(m_sounderSent)))
+        kinds |= 1u << SounderSlot;
     if (nmea::IsTemperatureSentence(sentence)) kinds |= 1u << TemperatureSlot;
     if (nmea::IsTrueHeadingSentence(sentence)) m_hdtSeen = 1;
     if (nmea::IsHeadingSentence(sentence, m_hdtSeen != 0)) kinds |= 1u << HeadingSlot;
@@ -46,7 +47,8 @@ bool CNMEAComSet::VerifyChecksum(std::string_view sentence) const {
 }
 
 double CNMEAComSet::GetDepth() const {
-    return nmea::ParseDepth(StoredSentence(SounderSlot), Latin1(m_sounderSent), m_demoRunning != 0);
+    return nmea::ParseDepth(StoredSentence(SounderSlot), NmeaComSetLatin1(m_sounderSent),
+                            m_demoRunning != 0);
 }
 
 double CNMEAComSet::ParseDepthLine(std::string_view line, std::string_view identifier) const {
@@ -54,7 +56,7 @@ double CNMEAComSet::ParseDepthLine(std::string_view line, std::string_view ident
 }
 
 void CNMEAComSet::GetPosition(double* lat, double* lon, int* hdop10) const {
-    nmea::PositionKind kind = nmea::PositionKindOf(Latin1(m_gpsSent));
+    nmea::PositionKind kind = nmea::PositionKindOf(NmeaComSetLatin1(m_gpsSent));
     if (m_demoRunning != 0 || m_enetGpsActive != 0) kind = nmea::PositionKind::Gga;
     const nmea::Fix fix = nmea::ParsePosition(StoredSentence(GpsSlot), kind);
     *lat = fix.lat;
@@ -180,7 +182,8 @@ void CNMEAComSet::Attach(QObject* frame, platform::Prompts* prompts, platform::C
 }
 
 void CNMEAComSet::RefreshReaderConfig() {
-    ReaderConfig config{Latin1(m_gpsSent), Latin1(m_sounderSent), m_ignoreChecksum == 1};
+    ReaderConfig config{NmeaComSetLatin1(m_gpsSent), NmeaComSetLatin1(m_sounderSent),
+                        m_ignoreChecksum == 1};
     std::lock_guard<std::mutex> lock(m_configLock);
     m_readerConfig = std::move(config);
 }
@@ -219,7 +222,7 @@ int CNMEAComSet::OpenPorts(bool open) {
         const QString& baud = channel == 0 ? m_baudA : m_baudB;
         int error = 0;
         double rate = 0;
-        platform::ParseDoublePrefixC(Latin1(baud), &rate);
+        platform::ParseDoublePrefixC(NmeaComSetLatin1(baud), &rate);
         const int whole = rate >= 1 && rate < 1e7 ? static_cast<int>(rate) : 0;
         const auto step = m_ports[channel].Open(name.toStdString(), whole, &error);
         if (step != platform::SerialPort::Ok) {

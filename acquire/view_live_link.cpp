@@ -15,7 +15,7 @@ namespace {
 
 //! GPS sentences from the Ethernet stream are passed on at most this often.
 constexpr uint32_t kEnetGpsIntervalMs = 850;
-constexpr unsigned kDepthTimeoutMs = 5000; // timer 1
+constexpr unsigned kViewLiveLinkDepthTimeoutMs = 5000; // timer 1
 
 } // namespace
 
@@ -131,7 +131,7 @@ void CKelvorPCView::ProcessSonar2DStream(int n) {
         }
         m_liveDepth = d;
         m_haveDepth = 1;
-        Services().SetTimer(1, kDepthTimeoutMs);
+        Services().SetTimer(1, kViewLiveLinkDepthTimeoutMs);
         m_readoutTexts[3] = m_metricDepth ? QStringLiteral("%1m").arg(d, 0, 'f', 1)
                                           : QStringLiteral("%1ft").arg(d / 0.3048, 0, 'f', 1);
     }
@@ -170,9 +170,8 @@ void CKelvorPCView::ProcessFvStream(int n) {
         pos.aux1 = m_heading;
         pos.aux2 = prevLength * livesonar::kSampleDepth;
         pos.depth = m_haveDepth ? m_liveDepth : 0.0;
-        m_sideScan.m_rawSideScan.AddPing(2, pos, -1, static_cast<int>(time),
-                                         livesonar::SamplesAt(data, prev), prevLength, false,
-                                         livesonar::SamplesAt(data, buffer.m_mark),
-                                         buffer.m_frameLength, false);
+        m_sideScan.m_rawSideScan.AddPing(
+            2, pos, -1, static_cast<int>(time), livesonar::SamplesAt(data, prev), prevLength, false,
+            livesonar::SamplesAt(data, buffer.m_mark), buffer.m_frameLength, false);
     }
 }

@@ -16,22 +16,23 @@
 
 namespace {
 
-constexpr int kWidth = 1920;
-constexpr int kHeight = 1080;
+constexpr int kChartPaintWidth = 1920;
+constexpr int kChartPaintHeight = 1080;
 
 // A depth picture of colour classes in bands (white outside a disc) and a bottom-type picture
 // covering the left half.
 void MakeLayerContents(QImage& chart, QImage& second) {
-    chart = QImage(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
-    second = QImage(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
-    for (int y = 0; y < kHeight; ++y) {
+    chart = QImage(kChartPaintWidth, kChartPaintHeight, QImage::Format_ARGB32_Premultiplied);
+    second = QImage(kChartPaintWidth, kChartPaintHeight, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < kChartPaintHeight; ++y) {
         auto* c = reinterpret_cast<uint32_t*>(chart.scanLine(y));
         auto* s = reinterpret_cast<uint32_t*>(second.scanLine(y));
-        for (int x = 0; x < kWidth; ++x) {
-            const int dx = x - kWidth / 2, dy = y - kHeight / 2;
+        for (int x = 0; x < kChartPaintWidth; ++x) {
+            const int dx = x - kChartPaintWidth / 2, dy = y - kChartPaintHeight / 2;
             const int r2 = dx * dx + dy * dy;
             c[x] = r2 > 500 * 500 ? 0xFFFFFFFFu : 0xFF000000u | (((r2 / 2500) % 20) * 0x0A0C08u);
-            s[x] = x < kWidth / 2 ? 0xFF304050u + static_cast<uint32_t>(y % 7) : 0xFFFFFFFFu;
+            s[x] =
+                x < kChartPaintWidth / 2 ? 0xFF304050u + static_cast<uint32_t>(y % 7) : 0xFFFFFFFFu;
         }
     }
 }
@@ -48,10 +49,10 @@ void BM_ChartPaintFrameOverBackground(benchmark::State& state) {
     QImage shown;
     for (auto _ : state) {
         bkg.m_layerOn = 1;
-        render::PaintFrame f(kWidth, kHeight, std::move(keep));
-        f.geometry.width = kWidth;
-        f.geometry.height = kHeight;
-        f.MakeLayers(kWidth, kHeight);
+        render::PaintFrame f(kChartPaintWidth, kChartPaintHeight, std::move(keep));
+        f.geometry.width = kChartPaintWidth;
+        f.geometry.height = kChartPaintHeight;
+        f.MakeLayers(kChartPaintWidth, kChartPaintHeight);
         state.PauseTiming();
         CopyInto(f.chartLayer, chart);
         CopyInto(f.secondLayer, second);
@@ -62,7 +63,7 @@ void BM_ChartPaintFrameOverBackground(benchmark::State& state) {
         f.main.SelectObject(&pen);
         for (int i = 0; i < 50; ++i) {
             f.main.MoveTo(i * 37, 0);
-            f.main.LineTo(kWidth - i * 37, kHeight - 1);
+            f.main.LineTo(kChartPaintWidth - i * 37, kChartPaintHeight - 1);
         }
         f.main.FillSolidRect(IntRect{10, 10, 300, 200}, RGB(254, 254, 254));
         render::LayerPreparation prep;
@@ -93,7 +94,7 @@ void BM_ChartViewOnDrawOverBackground(benchmark::State& state) {
     context.m_dataFolder = dir.path() + QLatin1Char('/');
     platform::SetDataFolder(context.m_dataFolder); // the waypoint store lives there
     auto view = std::make_unique<CKelvorPCView>(services, context);
-    view->OnSize(0, kWidth, kHeight);
+    view->OnSize(0, kChartPaintWidth, kChartPaintHeight);
     view->InitDrawingSurfaces();
     view->m_originValid = 1;
     view->m_zoomStep = 30;

@@ -12,9 +12,9 @@
 
 namespace {
 
-constexpr int kGrid = 2061;
-constexpr int kWidth = 1920;
-constexpr int kHeight = 1080;
+constexpr int kChartRasterGrid = 2061;
+constexpr int kChartRasterWidth = 1920;
+constexpr int kChartRasterHeight = 1080;
 
 // A lake: depths up to 25 m in a basin with ripples, empty outside a disc.
 std::unique_ptr<CMapGrid> MakeLake(int n) {
@@ -33,15 +33,16 @@ std::unique_ptr<CMapGrid> MakeLake(int n) {
 
 void ChartRaster(benchmark::State& state) {
     const bool contours = state.range(0) != 0;
-    const auto grid = MakeLake(kGrid);
+    const auto grid = MakeLake(kChartRasterGrid);
     const render::PackedColours colours = render::PackColours(render::DepthTable(0));
-    QImage layer(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
+    QImage layer(kChartRasterWidth, kChartRasterHeight, QImage::Format_ARGB32_Premultiplied);
     render::ValueRaster raster;
     const double s = 2.0; // zoom 60
-    const render::GridMapping m{(kGrid - 1) / 2 - kWidth / 2 / s, (kGrid - 1) / 2 - kHeight / 2 / s,
-                                1.0 / s, 0.0};
+    const render::GridMapping m{(kChartRasterGrid - 1) / 2 - kChartRasterWidth / 2 / s,
+                                (kChartRasterGrid - 1) / 2 - kChartRasterHeight / 2 / s, 1.0 / s,
+                                0.0};
     for (auto _ : state) {
-        render::ResampleGrid(*grid, m, 30, kWidth, kHeight, raster);
+        render::ResampleGrid(*grid, m, 30, kChartRasterWidth, kChartRasterHeight, raster);
         render::DepthColourPass(raster, 0, 25, true, false, colours, layer);
         if (contours) render::DepthContourPass(raster, 2, 0, 25, true, false, colours, layer);
         benchmark::DoNotOptimize(layer.constBits());

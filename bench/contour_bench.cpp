@@ -13,7 +13,7 @@ namespace {
 constexpr int kGridSize = 2061;
 constexpr int kMargin = 30;
 
-std::unique_ptr<CMapGrid> MakeLake() {
+std::unique_ptr<CMapGrid> ContourMakeLake() {
     auto g = std::make_unique<CMapGrid>(kGridSize);
     const int h = (kGridSize - 1) / 2;
     for (int i = 0; i < kGridSize; ++i) {
@@ -38,8 +38,8 @@ std::unique_ptr<CMapGrid> MakeLake() {
     return g;
 }
 
-const CMapGrid& Lake() {
-    static const std::unique_ptr<CMapGrid> lake = MakeLake();
+const CMapGrid& ContourLake() {
+    static const std::unique_ptr<CMapGrid> lake = ContourMakeLake();
     return *lake;
 }
 
@@ -58,7 +58,7 @@ void Count(benchmark::State& state, const CContourLineSet& set) {
 }
 
 void BM_TraceContours(benchmark::State& state) {
-    const CMapGrid& lake = Lake();
+    const CMapGrid& lake = ContourLake();
     CMapGrid work(kGridSize);
     CContourLineSet set;
     for (auto _ : state) {
@@ -71,7 +71,7 @@ void BM_TraceContours(benchmark::State& state) {
 BENCHMARK(BM_TraceContours)->Unit(benchmark::kMillisecond);
 
 void BM_TraceContoursInPasses(benchmark::State& state) {
-    const CMapGrid& lake = Lake();
+    const CMapGrid& lake = ContourLake();
     CMapGrid work(kGridSize);
     CContourLineSet set;
     for (auto _ : state) {
@@ -84,7 +84,7 @@ void BM_TraceContoursInPasses(benchmark::State& state) {
 BENCHMARK(BM_TraceContoursInPasses)->Unit(benchmark::kMillisecond);
 
 void BM_TraceShoreline(benchmark::State& state) {
-    const CMapGrid& lake = Lake();
+    const CMapGrid& lake = ContourLake();
     CMapGrid work(kGridSize);
     CContourLineSet set;
     for (auto _ : state) {
@@ -100,9 +100,9 @@ BENCHMARK(BM_TraceShoreline)->Unit(benchmark::kMillisecond);
 void PlaceLabels(benchmark::State& state, bool shift) {
     CMapGrid work(kGridSize);
     CContourLineSet set;
-    contours::TraceGrid(Lake(), work, Frame(), kTwoMetres, true, false, set);
+    contours::TraceGrid(ContourLake(), work, Frame(), kTwoMetres, true, false, set);
     contours::ContourViewState view;
-    view.depthGrid = &Lake();
+    view.depthGrid = &ContourLake();
     view.contourIntervalSetting = 3;
     view.gridSize = kGridSize;
     view.origin = Frame().origin;

@@ -34,7 +34,7 @@ QTemporaryDir& Folder() {
     return dir;
 }
 
-void PutBE32(std::vector<uint8_t>& b, std::size_t at, uint32_t v) {
+void ImportReadersPutBE32(std::vector<uint8_t>& b, std::size_t at, uint32_t v) {
     b[at] = static_cast<uint8_t>(v >> 24);
     b[at + 1] = static_cast<uint8_t>(v >> 16);
     b[at + 2] = static_cast<uint8_t>(v >> 8);
@@ -42,7 +42,7 @@ void PutBE32(std::vector<uint8_t>& b, std::size_t at, uint32_t v) {
 }
 
 //! A 200 kHz channel file of 67-byte headers and 2,000 samples per ping, about `bytes` long.
-QString ChannelFile(uint64_t bytes) {
+QString ImportReadersChannelFile(uint64_t bytes) {
     const QString path = Folder().filePath(QStringLiteral("B001.SON"));
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return {};
@@ -53,12 +53,12 @@ QString ChannelFile(uint64_t bytes) {
     std::vector<uint8_t> chunk;
     uint64_t written = 0;
     for (uint32_t n = 0; written < bytes; ++n) {
-        PutBE32(ping, 10, n * 50);
-        PutBE32(ping, 15, 1300000 + n % 1000);
-        PutBE32(ping, 20, 7800000 + n / 1000);
-        PutBE32(ping, 35, 20 + n % 180); // 2 to 20 m
-        PutBE32(ping, 44, 200000);
-        PutBE32(ping, 62, kSamples);
+        ImportReadersPutBE32(ping, 10, n * 50);
+        ImportReadersPutBE32(ping, 15, 1300000 + n % 1000);
+        ImportReadersPutBE32(ping, 20, 7800000 + n / 1000);
+        ImportReadersPutBE32(ping, 35, 20 + n % 180); // 2 to 20 m
+        ImportReadersPutBE32(ping, 44, 200000);
+        ImportReadersPutBE32(ping, 62, kSamples);
         chunk.insert(chunk.end(), ping.begin(), ping.end());
         written += ping.size();
         if (chunk.size() > (8u << 20) || written >= bytes) {
@@ -132,7 +132,7 @@ void RunReader(benchmark::State& state, const QString& path,
 }
 
 void BM_ImportRecordingChannel(benchmark::State& state) {
-    static const QString path = ChannelFile(SizeSetting("MAREVO_BENCH_SON_MB", 1024));
+    static const QString path = ImportReadersChannelFile(SizeSetting("MAREVO_BENCH_SON_MB", 1024));
     RunReader(state, path, import::ReadSonarChannel);
 }
 BENCHMARK(BM_ImportRecordingChannel)->Unit(benchmark::kMillisecond)->MinTime(2.0);

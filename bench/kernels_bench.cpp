@@ -11,18 +11,19 @@
 
 namespace {
 
-constexpr int N = 2061;
+constexpr int KernelsN = 2061;
 
-struct Survey {
-    CMapGrid tracks{N}; // rasterised track lines
-    CMapGrid gapped{N}; // tracks with the gaps bridged, as the first smoothing sees it
-    CMapGrid smooth{N}; // a smoothed, filled map, as the second smoothing and the mask see it
-    CMapGrid target{N};
+struct KernelsSurvey {
+    CMapGrid tracks{KernelsN}; // rasterised track lines
+    CMapGrid gapped{KernelsN}; // tracks with the gaps bridged, as the first smoothing sees it
+    CMapGrid smooth{
+        KernelsN}; // a smoothed, filled map, as the second smoothing and the mask see it
+    CMapGrid target{KernelsN};
     std::array<int32_t, filterkernels::SMOOTH_WEIGHT_COUNT> weights{};
 
-    Survey() {
+    KernelsSurvey() {
         filterkernels::BuildSmoothingWeights(0, weights);
-        const double c = (N - 1) / 2.0;
+        const double c = (KernelsN - 1) / 2.0;
         const double radius = 900.0;
         auto depthAt = [&](double i, double j) {
             const double d = std::hypot(i - c, j - c) / radius;
@@ -30,7 +31,7 @@ struct Survey {
         };
         // Lines 10 m apart, drifting 3 m over their length like a boat on a compass course.
         tracks.Fill(MAPGRID_EMPTY);
-        for (int i = 40; i < N - 40; i += 10) {
+        for (int i = 40; i < KernelsN - 40; i += 10) {
             const double half = std::sqrt(std::max(radius * radius - (i - c) * (i - c), 0.0));
             if (half < 5) continue;
             const int j0 = static_cast<int>(c - half);
@@ -42,49 +43,49 @@ struct Survey {
                 gridding::RasterizeSegment(tracks, ia, j, depthAt(ia, j), ib, je, depthAt(ib, je));
             }
         }
-        CMapGrid extra(N);
+        CMapGrid extra(KernelsN);
         extra.Fill(MAPGRID_EMPTY);
-        gridding::AddExtraPoints(tracks, extra, {0, N, 0, N}, 0, nullptr);
+        gridding::AddExtraPoints(tracks, extra, {0, KernelsN, 0, KernelsN}, 0, nullptr);
         gapped.CopyFrom(tracks);
-        for (int i = 0; i < N; ++i)
-            for (int j = 0; j < N; ++j)
+        for (int i = 0; i < KernelsN; ++i)
+            for (int j = 0; j < KernelsN; ++j)
                 if (extra[i][j] >= 0) gapped[i][j] = extra[i][j];
         smooth.Fill(MAPGRID_EMPTY);
-        filterkernels::PlaneFill4(gapped, smooth, {0, N, 0, N}, nullptr);
+        filterkernels::PlaneFill4(gapped, smooth, {0, KernelsN, 0, KernelsN}, nullptr);
         target.Fill(MAPGRID_EMPTY);
     }
 };
 
-Survey& TheSurvey() {
-    static const std::unique_ptr<Survey> survey = std::make_unique<Survey>();
+KernelsSurvey& TheSurvey() {
+    static const std::unique_ptr<KernelsSurvey> survey = std::make_unique<KernelsSurvey>();
     return *survey;
 }
 
-constexpr ActiveWindow FULL{0, N, 0, N};
+constexpr ActiveWindow FULL{0, KernelsN, 0, KernelsN};
 
 void BM_AddExtraPoints(benchmark::State& state) {
-    Survey& s = TheSurvey();
+    KernelsSurvey& s = TheSurvey();
     std::atomic<double> progress{0};
     for (auto _ : state) gridding::AddExtraPoints(s.tracks, s.target, FULL, 0, &progress);
 }
 BENCHMARK(BM_AddExtraPoints)->Unit(benchmark::kMillisecond);
 
 void BM_PlaneFill4(benchmark::State& state) {
-    Survey& s = TheSurvey();
+    KernelsSurvey& s = TheSurvey();
     std::atomic<double> progress{0};
     for (auto _ : state) filterkernels::PlaneFill4(s.gapped, s.target, FULL, &progress);
 }
 BENCHMARK(BM_PlaneFill4)->Unit(benchmark::kMillisecond);
 
 void BM_PlaneFill6(benchmark::State& state) {
-    Survey& s = TheSurvey();
+    KernelsSurvey& s = TheSurvey();
     std::atomic<double> progress{0};
     for (auto _ : state) filterkernels::PlaneFill6(s.smooth, s.target, FULL, &progress);
 }
 BENCHMARK(BM_PlaneFill6)->Unit(benchmark::kMillisecond);
 
 void BM_WeightedFill(benchmark::State& state) {
-    Survey& s = TheSurvey();
+    KernelsSurvey& s = TheSurvey();
     std::atomic<double> progress{0};
     for (auto _ : state)
         filterkernels::WeightedFill(s.gapped, s.target, FULL, s.weights, &progress);
@@ -92,7 +93,7 @@ void BM_WeightedFill(benchmark::State& state) {
 BENCHMARK(BM_WeightedFill)->Unit(benchmark::kMillisecond);
 
 void BM_SmoothWindowFitKeepEdges(benchmark::State& state) {
-    Survey& s = TheSurvey();
+    KernelsSurvey& s = TheSurvey();
     std::atomic<double> progress{0};
     const int radius = static_cast<int>(state.range(0));
     for (auto _ : state)
@@ -101,7 +102,7 @@ void BM_SmoothWindowFitKeepEdges(benchmark::State& state) {
 BENCHMARK(BM_SmoothWindowFitKeepEdges)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
 
 void BM_BuildExtrapolationMask(benchmark::State& state) {
-    Survey& s = TheSurvey();
+    KernelsSurvey& s = TheSurvey();
     for (auto _ : state) {
         state.PauseTiming();
         s.target.Fill(MAPGRID_EMPTY);

@@ -18,7 +18,7 @@ namespace {
 constexpr int kMapN = 2061;
 constexpr int kLargeN = 7061;
 
-CKvrData Origin() {
+CKvrData MapJobsOrigin() {
     CKvrData o;
     o.lat = 57.0;
     o.lon = 11.0;
@@ -30,7 +30,7 @@ const CBvDataArray& Survey() {
     static const CBvDataArray doc = [] {
         CBvDataArray d;
         d.reserve(1'000'000);
-        const CKvrData o = Origin();
+        const CKvrData o = MapJobsOrigin();
         for (int x = -1000; x < 1000; x += 2)
             for (int y = -1000; y < 1000; y += 2) {
                 CBvData r = coords::LocalToBvData(o, x * 10.0 + (y % 7), y * 10.0, 10);
@@ -59,7 +59,7 @@ void BM_LocalUpdate(benchmark::State& state) {
     static MapGrids grids;
     std::array<int32_t, 11300> weights{};
     localupdate::Settings s;
-    s.origin = Origin();
+    s.origin = MapJobsOrigin();
     s.gridSize = kMapN;
     s.smoothRadius = filterkernels::BuildSmoothingWeights(1, weights);
     s.preFilter = static_cast<int>(state.range(0));
@@ -108,7 +108,7 @@ void BM_PlotSoundings(benchmark::State& state) {
     CMapGrid depth(kMapN);
     depth.Fill(MAPGRID_EMPTY);
     maptools::PlotInputs in;
-    in.origin = Origin();
+    in.origin = MapJobsOrigin();
     in.gridSize = kMapN;
     in.maxDepth = 20;
     in.colors = &colors;

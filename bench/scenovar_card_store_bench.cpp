@@ -74,10 +74,10 @@ void WritePreparedFolder(const std::string& dir) {
 }
 
 // A lake bowl of up to 18 m with a little relief, land around it.
-struct Lake {
+struct ScenovarCardStoreLake {
     std::vector<int> cells = std::vector<int>(size_t(kGrid) * kGrid);
     std::vector<int*> rows;
-    Lake() {
+    ScenovarCardStoreLake() {
         for (int a = 0; a < kGrid; ++a) {
             rows.push_back(cells.data() + size_t(a) * kGrid);
             for (int b = 0; b < kGrid; ++b) {
@@ -117,7 +117,7 @@ struct Setup {
 };
 
 void BM_StoreDepthGrid2001(benchmark::State& state) {
-    Lake lake;
+    ScenovarCardStoreLake lake;
     Setup s;
     std::string folder = s.dir;
     int64_t tiles = 0;
@@ -152,7 +152,7 @@ BENCHMARK(BM_StoreDepthGrid2001)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The same tiles encoded without streams, merges or index files.
 void BM_EncodeDepthGrid2001TilesOnly(benchmark::State& state) {
-    Lake lake;
+    ScenovarCardStoreLake lake;
     Setup s;
     std::string folder = s.dir;
     // One store places the grid and fills the write context; the tile lists are taken after.

@@ -44,9 +44,9 @@ QString TestFontFolder() {
     return here + "/../tests/scenovar_internal/data/fonts";
 }
 
-struct Folder {
+struct ScenovarLegacyFrameFolder {
     std::string path;
-    explicit Folder(const QString& parent) {
+    explicit ScenovarLegacyFrameFolder(const QString& parent) {
         path = parent.toStdString() + "/Brevantix";
         WriteChartFolder(path);
         WriteChartTexts(path);
@@ -62,8 +62,8 @@ constexpr int kFrameWidth = 1920, kFrameHeight = 1080;
 // Source 0 is the world map; the card, source 1, is chosen inside its coverage.
 struct LegacyBench {
     QTemporaryDir dir;
-    Folder world{dir.path() + "/world"};
-    Folder card{dir.path()};
+    ScenovarLegacyFrameFolder world{dir.path() + "/world"};
+    ScenovarLegacyFrameFolder card{dir.path()};
     BRVTarget target{kFrameWidth, kFrameHeight};
     void* egl = nullptr;
     void* scene = nullptr;

@@ -30,7 +30,8 @@ namespace {
 using namespace scenovar;
 
 constexpr int kZone = 33;
-constexpr int32_t kOriginX = 400000, kOriginY = 6000000, kExtent = 102400;
+constexpr int32_t kScenovarShorelineOriginX = 400000, kScenovarShorelineOriginY = 6000000,
+                  kScenovarShorelineExtent = 102400;
 constexpr int kLevel = 12; // resolution 20: tiles of 400 m, 256 to a row
 constexpr int kColumns = 64, kRows = 32;
 constexpr int kVariants = 8;
@@ -100,9 +101,12 @@ struct CoastFolder {
                       ar.WriteUInt32(16);
                       for (int k = 0; k < 16; ++k) {
                           const int32_t id = 163840 >> k, side = 10 * id;
-                          const int32_t n = (kExtent + side - 1) / side;
-                          for (int32_t v : {id, kOriginX, kOriginY, kOriginX + kExtent,
-                                            kOriginY + kExtent, side, side, n, n})
+                          const int32_t n = (kScenovarShorelineExtent + side - 1) / side;
+                          for (int32_t v :
+                               {id, kScenovarShorelineOriginX, kScenovarShorelineOriginY,
+                                kScenovarShorelineOriginX + kScenovarShorelineExtent,
+                                kScenovarShorelineOriginY + kScenovarShorelineExtent, side, side, n,
+                                n})
                               ar.WriteInt32(v);
                           ar.WriteDouble(1000.0 / (k + 1));
                       }
@@ -138,7 +142,8 @@ struct CoastFolder {
         scene.currentSource = 0;
         OpenSceneSource(&scene);
         // The area of those tiles, 100 m inside their outer edges.
-        const double e0 = kOriginX + 10 * 400 + 100, n0 = kOriginY + 10 * 400 + 100;
+        const double e0 = kScenovarShorelineOriginX + 10 * 400 + 100,
+                     n0 = kScenovarShorelineOriginY + 10 * 400 + 100;
         const double e1 = e0 + kColumns * 400 - 200, n1 = n0 + kRows * 400 - 200;
         double lat, lon;
         lat1 = lon1 = 1e9;

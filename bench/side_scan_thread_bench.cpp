@@ -20,7 +20,7 @@
 
 namespace {
 
-int Setting(const char* name, int normal, int ci) {
+int SideScanThreadSetting(const char* name, int normal, int ci) {
     if (const char* v = std::getenv(name)) return std::atoi(v);
     return std::getenv("CI") ? ci : normal;
 }
@@ -35,8 +35,8 @@ struct Survey {
     CKvrData centre;
 
     Survey() {
-        n = Setting("MAREVO_BENCH_FV_N", 2061, 201);
-        options.pings = Setting("MAREVO_BENCH_FV_PINGS", 30000, 2000);
+        n = SideScanThreadSetting("MAREVO_BENCH_FV_N", 2061, 201);
+        options.pings = SideScanThreadSetting("MAREVO_BENCH_FV_PINGS", 30000, 2000);
         options.samples = 2000;
         options.depth = 5.0;
         options.targetPing = -1;
@@ -88,7 +88,8 @@ void BM_SideScanRendererSamePings(benchmark::State& state) {
     Settings(s);
     // The prepared track, as the thread makes it.
     platform::RandomAccessFile file;
-    file.Open(QFile::encodeName(survey.dir.filePath(QStringLiteral("Bench/B002.SON"))).toStdString());
+    file.Open(
+        QFile::encodeName(survey.dir.filePath(QStringLiteral("Bench/B002.SON"))).toStdString());
     CKvrDataArray track;
     sonarlog::ReadSonTrack(file, track);
     if (!s.PrepareTrack(track)) {
@@ -138,8 +139,10 @@ void BM_SideScanTrackReadAndPrepare(benchmark::State& state) {
     Settings(s);
     std::vector<uint8_t> window(sonarlog::kBufferBytes);
     platform::RandomAccessFile port, stbd;
-    port.Open(QFile::encodeName(survey.dir.filePath(QStringLiteral("Bench/B002.SON"))).toStdString());
-    stbd.Open(QFile::encodeName(survey.dir.filePath(QStringLiteral("Bench/B003.SON"))).toStdString());
+    port.Open(
+        QFile::encodeName(survey.dir.filePath(QStringLiteral("Bench/B002.SON"))).toStdString());
+    stbd.Open(
+        QFile::encodeName(survey.dir.filePath(QStringLiteral("Bench/B003.SON"))).toStdString());
     for (auto _ : state) {
         CKvrDataArray a, b;
         sonarlog::SonTrackOptions options;

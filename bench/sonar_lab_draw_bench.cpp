@@ -25,7 +25,7 @@ namespace {
 constexpr int kWidth = 1920;
 constexpr int kHeight = 1080;
 constexpr int kPings = 3000;
-constexpr int kSamples = 4000;
+constexpr int kSonarLabDrawSamples = 4000;
 
 void EnsureGuiApplication() {
     if (QCoreApplication::instance()) return;
@@ -51,8 +51,8 @@ QString WriteRecording(const QTemporaryDir& dir) {
         const int bottom = 1200 + (i % 400) - (i % 800 >= 400 ? 2 * (i % 400) : 0);
         p.depthDm = bottom * 195 / 1000;
         p.frequency = 455000;
-        p.samples.resize(kSamples);
-        for (int k = 0; k < kSamples; ++k) {
+        p.samples.resize(kSonarLabDrawSamples);
+        for (int k = 0; k < kSonarLabDrawSamples; ++k) {
             int v = (k * 13 + i * 7) % 61;
             if (k >= bottom) v += 120 + (k - bottom < 40 ? 100 : 0);
             p.samples[size_t(k)] = uint8_t(std::min(v, 255));

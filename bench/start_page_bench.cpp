@@ -9,8 +9,8 @@
 
 namespace {
 
-constexpr int kWidth = 1920;
-constexpr int kHeight = 1080;
+constexpr int kStartPageWidth = 1920;
+constexpr int kStartPageHeight = 1080;
 
 QImage Picture() {
     QImage image(640, 400, QImage::Format_ARGB32_Premultiplied);
@@ -28,12 +28,12 @@ void BM_StartPageFadeStep(benchmark::State& state) {
     startpage::PageInput in;
     in.picture = &picture;
     in.fade = 100;
-    QImage page(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
+    QImage page(kStartPageWidth, kStartPageHeight, QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
         page.fill(0xFFFFFFFFu);
         CDC dc(page);
         startpage::PageOutput out;
-        startpage::DrawPage(dc, kWidth, kHeight, in, out);
+        startpage::DrawPage(dc, kStartPageWidth, kStartPageHeight, in, out);
         benchmark::DoNotOptimize(page.constBits());
     }
 }

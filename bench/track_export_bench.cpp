@@ -14,14 +14,14 @@
 namespace {
 
 // 500 lines of 38 points: C = 19,000 + 998, just under the limit.
-constexpr int kLines = 500;
+constexpr int kTrackExportLines = 500;
 constexpr int kPointsPerLine = 38;
 
 struct Lines {
     CContourLineSet set;
     CKvrDataArray labels;
     Lines() {
-        for (int i = 0; i < kLines; ++i) {
+        for (int i = 0; i < kTrackExportLines; ++i) {
             for (int k = 0; k < kPointsPerLine; ++k) {
                 CKvrData p;
                 coords::LocalToLatLon(58.0, 11.0, 4.0 * k, 6.0 * i, 0, &p.lat, &p.lon);
@@ -44,7 +44,7 @@ const Lines& TheLines() {
 void BM_StTrackWrite(benchmark::State& state) {
     const Lines& l = TheLines();
     std::vector<StSegment> segments;
-    for (int i = 0; i < kLines; ++i)
+    for (int i = 0; i < kTrackExportLines; ++i)
         segments.push_back(
             {std::span<const CKvrData>(l.set.points.data() + i * kPointsPerLine, kPointsPerLine),
              static_cast<int16_t>(100 * (1 + i % 20)),
@@ -57,7 +57,7 @@ void BM_StTrackWrite(benchmark::State& state) {
         ar.Close();
         benchmark::DoNotOptimize(buffer.data());
     }
-    state.SetItemsProcessed(state.iterations() * kLines * kPointsPerLine);
+    state.SetItemsProcessed(state.iterations() * kTrackExportLines * kPointsPerLine);
 }
 BENCHMARK(BM_StTrackWrite)->Unit(benchmark::kMillisecond);
 
@@ -70,7 +70,7 @@ void BM_ContourGpxFile(benchmark::State& state) {
                                                    {true, true});
         if (!r.ok) state.SkipWithError("write failed");
     }
-    state.SetItemsProcessed(state.iterations() * kLines * kPointsPerLine);
+    state.SetItemsProcessed(state.iterations() * kTrackExportLines * kPointsPerLine);
 }
 BENCHMARK(BM_ContourGpxFile)->Unit(benchmark::kMillisecond);
 

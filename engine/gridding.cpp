@@ -11,7 +11,7 @@ namespace gridding {
 namespace {
 
 // The window cut to the grid; an inverted window visits nothing.
-ActiveWindow ClipToGrid(const ActiveWindow& w, int n) {
+ActiveWindow GriddingClipToGrid(const ActiveWindow& w, int n) {
     return {std::max(w.firstRow, 0), std::min(w.rowEnd, n), std::max(w.firstCol, 0),
             std::min(w.colEnd, n)};
 }
@@ -130,7 +130,7 @@ void AddExtraPoints(const CMapGrid& work, CMapGrid& depth, const ActiveWindow& w
                     int fillLimitSetting, std::atomic<double>* progress,
                     std::vector<int16_t>* walkSteps) {
     const int n = work.Size();
-    const ActiveWindow w = ClipToGrid(window, n);
+    const ActiveWindow w = GriddingClipToGrid(window, n);
     const InterpolationLimits lim = InterpolationLimitsFor(fillLimitSetting);
     const int32_t* const* src = work.Rows();
     int32_t* const* dst = depth.Rows();
@@ -245,7 +245,7 @@ void AddExtraPoints(const CMapGrid& work, CMapGrid& depth, const ActiveWindow& w
 void BuildExtrapolationMask(const CMapGrid& work, CMapGrid& depth, const ActiveWindow& window,
                             int radius) {
     const int n = work.Size();
-    const ActiveWindow w = ClipToGrid(window, n);
+    const ActiveWindow w = GriddingClipToGrid(window, n);
     if (w.firstRow >= w.rowEnd || w.firstCol >= w.colEnd) return;
     const int r = std::max(radius, 0);
     const int rowBegin = w.firstRow == 0 ? r : w.firstRow;

@@ -95,7 +95,7 @@ uint32_t ContourPixel(const PaintInputs& in, const MarkScale& s, const CColorSca
     return PixelOf(table, std::clamp(cls, 0, 20));
 }
 
-void SetProgress(std::atomic<double>* progress, double p, int row, int r0, int r1) {
+void MapImageSetProgress(std::atomic<double>* progress, double p, int row, int r0, int r1) {
     if (progress && r1 > r0) progress->store(p + (row - r0) * (1.0 - p) / (r1 - r0));
 }
 
@@ -200,7 +200,7 @@ void PaintFull(const ImageTarget& t, const PaintInputs& in, double p,
         const int r0 = std::max(1, w.firstRow), r1 = std::min(n - 1, w.rowEnd);
         const int c0 = std::max(1, w.firstCol), c1 = std::min(n - 1, w.colEnd);
         for (int r = r0; r < r1; ++r) {
-            SetProgress(progress, p, r, r0, r1);
+            MapImageSetProgress(progress, p, r, r0, r1);
             for (int c = c0; c < c1; ++c) {
                 if (grid[r][c] < 0 || !BelowANeighbour(work, r, c)) continue;
                 t.Set(r, c, ContourPixel(in, s, table, work[r][c], (*in.depthGrid)[r][c]));
@@ -210,7 +210,7 @@ void PaintFull(const ImageTarget& t, const PaintInputs& in, double p,
     }
 
     for (int r = w.firstRow; r < w.rowEnd; ++r) {
-        SetProgress(progress, p, r, w.firstRow, w.rowEnd);
+        MapImageSetProgress(progress, p, r, w.firstRow, w.rowEnd);
         const int32_t* g = grid[r];
         for (int c = w.firstCol; c < w.colEnd; ++c) {
             const int32_t v = g[c];

@@ -28,12 +28,12 @@ void MoveDepthIntoWork(CMapGrid& depth, CMapGrid& work, const ActiveWindow& w, b
     }
 }
 
-ActiveWindow Widened(const ActiveWindow& w, int by, int n) {
+ActiveWindow MapPipelineWidened(const ActiveWindow& w, int by, int n) {
     return {std::clamp(w.firstRow - by, 0, n), std::clamp(w.rowEnd + by, 0, n),
             std::clamp(w.firstCol - by, 0, n), std::clamp(w.colEnd + by, 0, n)};
 }
 
-void SetProgress(std::atomic<double>* progress, double v) {
+void MapPipelineSetProgress(std::atomic<double>* progress, double v) {
     if (progress) progress->store(v);
 }
 
@@ -178,7 +178,7 @@ void ExtraPoints(CMapGrid& work, CMapGrid& depth, const ActiveWindow& w, const P
                  filterkernels::SmoothWeightsView weights, std::atomic<double>* progress,
                  std::vector<int16_t>* walkSteps) {
     const int n = work.Size();
-    SetProgress(progress, 0.07);
+    MapPipelineSetProgress(progress, 0.07);
     gridding::AddExtraPoints(work, depth, w, s.interpLimit, progress, walkSteps);
     MoveDepthIntoWork(depth, work, w, true);
     // Edges of the grid: bridge along the outermost rows and columns the window reaches.
@@ -215,9 +215,9 @@ ActiveWindow Smoothing(CMapGrid& work, CMapGrid& depth, const ActiveWindow& w,
         }
         filterkernels::PlaneFill6(work, depth, w, progress);
     }
-    const ActiveWindow active = Widened(w, 23, n);
+    const ActiveWindow active = MapPipelineWidened(w, 23, n);
     MoveDepthIntoWork(depth, work, active, false);
-    SetProgress(progress, 0.6);
+    MapPipelineSetProgress(progress, 0.6);
     return active;
 }
 

@@ -36,7 +36,7 @@ int16_t Low16(int v) {
     return static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint32_t>(v) & 0xFFFFu));
 }
 
-QString Line(const char* format, auto... args) {
+QString ContourExportLine(const char* format, auto... args) {
     return QString::fromLatin1(platform::FormatC(format, args...));
 }
 
@@ -45,7 +45,7 @@ Result Refused(const QString& message) {
 }
 
 //! Commits the file, or names it in the failure.
-Result Finish(ExportFile& file) {
+Result ContourExportFinish(ExportFile& file) {
     if (file.Commit()) return {};
     return {false, file.ErrorText()};
 }
@@ -136,9 +136,10 @@ Result WriteStFile(const Lines& lines, const QString& path, uint32_t time) {
     const int total =
         segments.empty() ? 0 : sttrack::PointCount(points, static_cast<int>(segments.size()));
     if (total > sttrack::kMaxPointCount)
-        return Refused(Line("There are too many points (%d) for a st file.\r\nIncrease the "
-                            "contour spacing and/or clear parts of the map.",
-                            total));
+        return Refused(
+            ContourExportLine("There are too many points (%d) for a st file.\r\nIncrease the "
+                              "contour spacing and/or clear parts of the map.",
+                              total));
     if (segments.empty())
         return Refused(QStringLiteral("There are no contour lines of more than two points to "
                                       "write to a st file."));
@@ -155,7 +156,7 @@ Result WriteStFile(const Lines& lines, const QString& path, uint32_t time) {
     } catch (const CArchiveException&) {
         // Commit reports the failed write and drops the file.
     }
-    return Finish(file);
+    return ContourExportFinish(file);
 }
 
 // ---- SWR labels ----
@@ -207,7 +208,7 @@ Result WriteLabelFile(const Lines& lines, const QString& path, uint32_t time, ui
     } catch (const CArchiveException&) {
         // Commit reports the failed write and drops the file.
     }
-    return Finish(file);
+    return ContourExportFinish(file);
 }
 
 // ---- GPX ----
@@ -239,7 +240,7 @@ Result WriteGpxFile(const Lines& lines, const QString& path, int32_t now,
             maxLat = std::max(maxLat, p.lat);
             maxLon = std::max(maxLon, p.lon);
         }
-        put(Line(
+        put(ContourExportLine(
             "<bounds minlat=\"%11.8f\" minlon=\"%11.8f\" maxlat=\"%11.8f\" maxlon=\"%11.8f\"/>",
             minLat, minLon, maxLat, maxLon));
         put(QStringLiteral("</metadata>"));
@@ -252,8 +253,8 @@ Result WriteGpxFile(const Lines& lines, const QString& path, int32_t now,
         if (options.labels) {
             for (int i = 0; i < n && i < lines.labels.GetSize(); ++i) {
                 const CKvrData& label = lines.labels[static_cast<std::size_t>(i)];
-                put(Line("<wpt lat=\"%11.8f\" lon=\"%11.8f\">", label.lat, label.lon));
-                put(Line(" <name>%d</name>", Truncated(lines.LineValue(i))));
+                put(ContourExportLine("<wpt lat=\"%11.8f\" lon=\"%11.8f\">", label.lat, label.lon));
+                put(ContourExportLine(" <name>%d</name>", Truncated(lines.LineValue(i))));
                 put(QStringLiteral("</wpt>"));
             }
         }
@@ -263,8 +264,9 @@ Result WriteGpxFile(const Lines& lines, const QString& path, int32_t now,
             if (lines.IsBottomLayer())
                 return QString::fromLatin1(BottomTrackName(lines.displayLayer));
             return QStringLiteral(" <name>") + base +
-                   Line(lines.metricDepth ? " - %d/%d/%dm</name>" : " - %d/%d/%dft</name>", i + 1,
-                        countOf(i), lines.WholeDepth(i));
+                   ContourExportLine(lines.metricDepth ? " - %d/%d/%dm</name>"
+                                                       : " - %d/%d/%dft</name>",
+                                     i + 1, countOf(i), lines.WholeDepth(i));
         };
         if (!options.separate) {
             put(QStringLiteral("<trk>"));
@@ -282,7 +284,7 @@ Result WriteGpxFile(const Lines& lines, const QString& path, int32_t now,
             const int count = countOf(i);
             for (int k = start; k < start + count; ++k) {
                 const CKvrData& p = lines.set.points[static_cast<std::size_t>(k)];
-                put(Line("  <trkpt lat=\"%11.8f\" lon=\"%11.8f\">", p.lat, p.lon));
+                put(ContourExportLine("  <trkpt lat=\"%11.8f\" lon=\"%11.8f\">", p.lat, p.lon));
                 put(QStringLiteral("  </trkpt>"));
             }
             put(QStringLiteral(" </trkseg>"));
@@ -293,7 +295,7 @@ Result WriteGpxFile(const Lines& lines, const QString& path, int32_t now,
     } catch (const CArchiveException&) {
         // Commit reports the failed write and drops the file.
     }
-    return Finish(file);
+    return ContourExportFinish(file);
 }
 
 // ---- The export ----

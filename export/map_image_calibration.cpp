@@ -14,7 +14,7 @@ namespace mapcalib {
 namespace {
 
 template <class... Args>
-QString Line(const char* format, Args... args) {
+QString MapImageCalibrationLine(const char* format, Args... args) {
     return QString::fromStdString(platform::FormatC(format, args...));
 }
 
@@ -24,16 +24,17 @@ QString MapPointLine(int number, int pixelX, int pixelY, double lat, double lon)
     const DegreesMinutes lo = ToDegreesMinutes(lon, false);
     const char latH[2] = {la.hemisphere, 0};
     const char lonH[2] = {lo.hemisphere, 0};
-    return Line("Point%02d,xy,  %d,  %d,in, deg,  %d, %11.8f,%s,  %d, %11.8f,%s, grid,   ,"
-                "           ,           ,%s",
-                number, pixelX, pixelY, la.degrees, la.minutes, latH, lo.degrees, lo.minutes, lonH,
-                latH);
+    return MapImageCalibrationLine(
+        "Point%02d,xy,  %d,  %d,in, deg,  %d, %11.8f,%s,  %d, %11.8f,%s, grid,   ,"
+        "           ,           ,%s",
+        number, pixelX, pixelY, la.degrees, la.minutes, latH, lo.degrees, lo.minutes, lonH, latH);
 }
 
 QString EmptyMapPointLine(int number) {
-    return Line("Point%02d,xy,     ,     ,in, deg,    ,        ,N,    ,        ,W, grid,   ,"
-                "           ,           ,N",
-                number);
+    return MapImageCalibrationLine(
+        "Point%02d,xy,     ,     ,in, deg,    ,        ,N,    ,        ,W, grid,   ,"
+        "           ,           ,N",
+        number);
 }
 
 } // namespace
@@ -71,7 +72,7 @@ QStringList JprLines(const Calibration& c) {
     return {
         QString::fromLatin1(kJprVersionLine),
         QString::fromLatin1(kJprProjectionLine),
-        Line("pp=%11.8f", (lonW + lonE) * 0.5),
+        MapImageCalibrationLine("pp=%11.8f", (lonW + lonE) * 0.5),
         QStringLiteral("p1=0"),
         QStringLiteral("p2=1"),
         QStringLiteral("p3=0"),
@@ -79,10 +80,10 @@ QStringList JprLines(const Calibration& c) {
         QString::fromLatin1(kJprDatumPrefix) + QString::fromLatin1(kJprDatum),
         QString::fromLatin1(kJprNamePrefix) + c.name,
         QString::fromLatin1(kJprImageTypePrefix) + exporting::FileExtension(c.imagePath),
-        Line("rp1=%11.8f,%11.8f,0,0", latN, lonW),
-        Line("rp2=%11.8f,%11.8f,%d,0", latN, lonE, right),
-        Line("rp3=%11.8f,%11.8f,%d,%d", latS, lonE, right, bottom),
-        Line("rp4=%11.8f,%11.8f,0,%d", latS, lonW, bottom),
+        MapImageCalibrationLine("rp1=%11.8f,%11.8f,0,0", latN, lonW),
+        MapImageCalibrationLine("rp2=%11.8f,%11.8f,%d,0", latN, lonE, right),
+        MapImageCalibrationLine("rp3=%11.8f,%11.8f,%d,%d", latS, lonE, right, bottom),
+        MapImageCalibrationLine("rp4=%11.8f,%11.8f,0,%d", latS, lonW, bottom),
     };
 }
 
@@ -106,20 +107,22 @@ QStringList MapLines(const Calibration& c) {
           << MapPointLine(3, c.width, bottom, latS, lonE)
           << MapPointLine(4, left, bottom, latS, lonW);
     for (int n = kMapUsedPoints + 1; n <= kMapPointLines; ++n) lines << EmptyMapPointLine(n);
-    lines << Line("Projection Setup,     0.000000000,    %11.8f,            1.00,            "
-                  "0.00,            0.00,,,,,",
-                  (lonW + lonE) * 0.5)
+    lines << MapImageCalibrationLine(
+                 "Projection Setup,     0.000000000,    %11.8f,            1.00,            "
+                 "0.00,            0.00,,,,,",
+                 (lonW + lonE) * 0.5)
           << QStringLiteral("Map Feature = MF ; Map Comment = MC     These follow if they exist")
           << QStringLiteral("Track File = TF      These follow if they exist")
           << QStringLiteral("Moving Map Parameters = MM?    These follow if they exist")
           << QStringLiteral("MM0,Yes") << QStringLiteral("MMPNUM,4")
-          << QStringLiteral("MMPXY,1,0,0") << Line("MMPXY,2,%d,0", right)
-          << Line("MMPXY,3,%d,%d", right, bottom) << Line("MMPXY,4,0,%d", bottom)
-          << Line("MMPLL,1,  %11.8f,  %11.8f", lonW, latN)
-          << Line("MMPLL,2,  %11.8f,  %11.8f", lonE, latN)
-          << Line("MMPLL,3,  %11.8f,  %11.8f", lonE, latS)
-          << Line("MMPLL,4,  %11.8f,  %11.8f", lonW, latS)
-          << Line("MM1B,%11.8f", 1.0 / c.pixelsPerMetre);
+          << QStringLiteral("MMPXY,1,0,0") << MapImageCalibrationLine("MMPXY,2,%d,0", right)
+          << MapImageCalibrationLine("MMPXY,3,%d,%d", right, bottom)
+          << MapImageCalibrationLine("MMPXY,4,0,%d", bottom)
+          << MapImageCalibrationLine("MMPLL,1,  %11.8f,  %11.8f", lonW, latN)
+          << MapImageCalibrationLine("MMPLL,2,  %11.8f,  %11.8f", lonE, latN)
+          << MapImageCalibrationLine("MMPLL,3,  %11.8f,  %11.8f", lonE, latS)
+          << MapImageCalibrationLine("MMPLL,4,  %11.8f,  %11.8f", lonW, latS)
+          << MapImageCalibrationLine("MM1B,%11.8f", 1.0 / c.pixelsPerMetre);
     return lines;
 }
 
@@ -137,10 +140,10 @@ QStringList KmlLines(const Calibration& c) {
         QStringLiteral("        <viewBoundScale>0.75</viewBoundScale>"),
         QStringLiteral("    </Icon>"),
         QStringLiteral("    <LatLonBox>"),
-        Line("        <north>%11.8f</north>", c.topLeft.lat),
-        Line("        <south>%11.8f</south>", c.bottomRight.lat),
-        Line("        <east>%11.8f</east>", c.bottomRight.lon),
-        Line("        <west>%11.8f</west>", c.topLeft.lon),
+        MapImageCalibrationLine("        <north>%11.8f</north>", c.topLeft.lat),
+        MapImageCalibrationLine("        <south>%11.8f</south>", c.bottomRight.lat),
+        MapImageCalibrationLine("        <east>%11.8f</east>", c.bottomRight.lon),
+        MapImageCalibrationLine("        <west>%11.8f</west>", c.topLeft.lon),
         QStringLiteral("    </LatLonBox>"),
         QStringLiteral("</GroundOverlay>"),
         QStringLiteral("</kml>"),

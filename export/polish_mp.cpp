@@ -207,7 +207,7 @@ std::vector<TypeCode> LineCodes() {
     return codes;
 }
 
-const std::vector<TypeCode>& Codes(int kind) {
+const std::vector<TypeCode>& PolishMpCodes(int kind) {
     static const std::vector<TypeCode> lines = LineCodes();
     static const std::vector<TypeCode> areas = {{"x10", 120}, {"x0010", 120}};
     static const std::vector<TypeCode> points = {{"x1623", 150}, {"x1010", 151}};
@@ -216,7 +216,7 @@ const std::vector<TypeCode>& Codes(int kind) {
 
 int SelectorOf(int kind, std::string_view typeLine) {
     const std::string_view searched = typeLine.size() > 1 ? typeLine.substr(1) : std::string_view();
-    for (const TypeCode& c : Codes(kind))
+    for (const TypeCode& c : PolishMpCodes(kind))
         if (searched.find(c.text) != std::string_view::npos) return c.selector;
     return -1;
 }

@@ -20,7 +20,7 @@ namespace trackconversion {
 
 namespace {
 
-QString Text(const char* s) {
+QString TrackConversionText(const char* s) {
     return QString::fromLatin1(s);
 }
 
@@ -31,7 +31,7 @@ QString Section() {
 //! Puts a written file in place; a failure to write it reads as a failed creation.
 bool Finish(ExportFile& file, platform::Prompts& prompts) {
     if (file.Commit()) return true;
-    prompts.MessageBox(Text(kCreateFailed));
+    prompts.MessageBox(TrackConversionText(kCreateFailed));
     return false;
 }
 
@@ -78,7 +78,7 @@ bool WriteStTrack(const QString& path, const CKvrDataArray& points,
                   uint32_t time, platform::Prompts& prompts) {
     const int count = points.GetSize();
     if (count == 0) {
-        prompts.MessageBox(Text(kNoData));
+        prompts.MessageBox(TrackConversionText(kNoData));
         return false;
     }
     if (count > sttrack::kMaxPointCount) {
@@ -91,12 +91,12 @@ bool WriteStTrack(const QString& path, const CKvrDataArray& points,
     if (!depths.empty()) segment.depths = depths;
     const StSegment segments[] = {segment};
     if (CStTrackWriter::FindUnstorableStep(segments)) {
-        prompts.MessageBox(Text(kUnstorableStep));
+        prompts.MessageBox(TrackConversionText(kUnstorableStep));
         return false;
     }
     ExportFile file(path);
     if (!file.Open()) {
-        prompts.MessageBox(Text(kCreateFailed));
+        prompts.MessageBox(TrackConversionText(kCreateFailed));
         return false;
     }
     try {
@@ -111,7 +111,7 @@ bool WriteSntTrack(const QString& path, CKvrDataArray points, const QString& nam
                    platform::Prompts& prompts) {
     ExportFile file(path);
     if (!file.Open()) {
-        prompts.MessageBox(Text(kCreateFailed));
+        prompts.MessageBox(TrackConversionText(kCreateFailed));
         return false;
     }
     try {
@@ -130,22 +130,22 @@ bool WriteSntTrack(const QString& path, CKvrDataArray points, const QString& nam
 void ConvertLineToTrack(Services& services) {
     platform::Prompts& prompts = services.prompts;
     QString source;
-    if (!prompts.OpenFile(&source, Text(kLineChooserTitle), Text(kLineChooserFilter),
-                          QStringLiteral("*.mvd")))
+    if (!prompts.OpenFile(&source, TrackConversionText(kLineChooserTitle),
+                          TrackConversionText(kLineChooserFilter), QStringLiteral("*.mvd")))
         return;
     CKvrDataArray points;
     switch (ReadChartFile(source, &points)) {
     case ReadResult::OpenFailed:
-        prompts.MessageBox(Text(kOpenFailed));
+        prompts.MessageBox(TrackConversionText(kOpenFailed));
         return;
     case ReadResult::NotSupported:
-        prompts.MessageBox(Text(kNotSupported));
+        prompts.MessageBox(TrackConversionText(kNotSupported));
         return;
     case ReadResult::Ok:
         break;
     }
 
-    const QString key = Text(kTrackFormatKey);
+    const QString key = TrackConversionText(kTrackFormatKey);
     int format = services.profile.GetProfileInt(Section(), key, 0);
     if (services.askTrackFormat) services.askTrackFormat(&format);
     services.profile.WriteProfileInt(Section(), key, format);
@@ -154,11 +154,11 @@ void ConvertLineToTrack(Services& services) {
     const QString target =
         exporting::ReplaceExtension(source, snt ? QStringLiteral("snt") : QStringLiteral("st"));
     if (SamePath(target, source)) {
-        prompts.MessageBox(Text(kCreateFailed));
+        prompts.MessageBox(TrackConversionText(kCreateFailed));
         return;
     }
     if (points.GetSize() == 0) {
-        prompts.MessageBox(Text(kNoData));
+        prompts.MessageBox(TrackConversionText(kNoData));
         return;
     }
     bool written = false;
@@ -172,13 +172,13 @@ void ConvertLineToTrack(Services& services) {
         written = WriteStTrack(target, points, depths, 0, exporting::FileTitleCapitalised(source),
                                services.now, prompts);
     }
-    if (written) prompts.MessageBox(Text(kDone));
+    if (written) prompts.MessageBox(TrackConversionText(kDone));
 }
 
 bool ConvertContour(CKvrDataArray& contour, Services& services) {
     platform::Prompts& prompts = services.prompts;
     if (contour.GetSize() == 0) return false;
-    const QString key = Text(kContourTypeKey);
+    const QString key = TrackConversionText(kContourTypeKey);
     const int preset = services.profile.GetProfileInt(Section(), key, 0);
     // The chooser takes no filter index: the stored type's filter is offered first.
     QStringList filters{QStringLiteral("Marevo Files (*.mvd)"),
@@ -186,7 +186,8 @@ bool ConvertContour(CKvrDataArray& contour, Services& services) {
                         QStringLiteral("Navorin Link SNT track(*.snt)")};
     if (preset >= 2 && preset <= 3) filters.move(preset - 1, 0);
     QString path;
-    if (!prompts.SaveFile(&path, Text(kContourChooserTitle), filters.join(QStringLiteral(";;"))))
+    if (!prompts.SaveFile(&path, TrackConversionText(kContourChooserTitle),
+                          filters.join(QStringLiteral(";;"))))
         return false;
     QString extension = exporting::FileExtension(path);
     if (extension.isEmpty()) {
@@ -199,7 +200,7 @@ bool ConvertContour(CKvrDataArray& contour, Services& services) {
                      : lower == QLatin1String("snt") ? 3
                                                      : 0;
     if (type == 0) {
-        prompts.MessageBox(Text(kTypeNotSupported));
+        prompts.MessageBox(TrackConversionText(kTypeNotSupported));
         return false;
     }
     services.profile.WriteProfileInt(Section(), key, type);
@@ -222,9 +223,8 @@ bool ConvertContour(CKvrDataArray& contour, Services& services) {
         if (!services.saveChartFile || !services.saveChartFile(contour, path)) return false;
         if (services.join) services.join(contour);
     }
-    prompts.MessageBox(Text(kDone));
+    prompts.MessageBox(TrackConversionText(kDone));
     return true;
 }
-
 
 } // namespace trackconversion

@@ -6,7 +6,7 @@
 namespace {
 
 constexpr double kPi = 3.1416;
-constexpr double kEarthRadius = 6370000.0;
+constexpr double kBatchMngEarthRadius = 6370000.0;
 constexpr double kHalfMeridian = 20011992.0; // metres from pole to pole
 constexpr int kPointMargin = 30;             // metres around a cloud of points
 
@@ -78,10 +78,10 @@ int CBatchMng::MakeTiles() {
     const double latMin = box.aux2, latMax = box.lat, lonMin = box.lon, lonMax = box.aux1;
     const int margin = m_isOutline ? 0 : kPointMargin;
 
-    const double height = 2.0 * margin + (latMax - latMin) * kPi / 180.0 * kEarthRadius;
-    const double width = std::cos(latMin * kPi / 180.0) * (lonMax - lonMin) * kPi / 180.0 *
-                             kEarthRadius +
-                         2.0 * margin;
+    const double height = 2.0 * margin + (latMax - latMin) * kPi / 180.0 * kBatchMngEarthRadius;
+    const double width =
+        std::cos(latMin * kPi / 180.0) * (lonMax - lonMin) * kPi / 180.0 * kBatchMngEarthRadius +
+        2.0 * margin;
     const int step = m_tileSize - 10;
     const int columns = static_cast<int>(width / step) + 1;
     const int rows = static_cast<int>(height / step) + 1;

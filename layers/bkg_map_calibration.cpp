@@ -24,7 +24,7 @@ namespace {
 
 const QString kNotExtracted = QStringLiteral("Calibration data could not be extracted.");
 const QString kCannotOpen = QStringLiteral("Could not open calibration file.");
-constexpr double kPi = 3.141592653589793;
+constexpr double kBkgMapCalibrationPi = 3.141592653589793;
 
 uint32_t RowOf(const CKvrData& p) {
     return static_cast<uint32_t>(p.attr);
@@ -78,7 +78,8 @@ template <class Basis, class Value>
 bool FitPolynomial(const CKvrDataArray& points, int k, Basis basis, Value value,
                    std::array<double, 5>* out) {
     if (static_cast<int>(points.size()) < k) return false;
-    std::vector<double> a(static_cast<std::size_t>(k * k), 0.0), r(static_cast<std::size_t>(k), 0.0);
+    std::vector<double> a(static_cast<std::size_t>(k * k), 0.0),
+        r(static_cast<std::size_t>(k), 0.0);
     std::array<double, 5> b{};
     for (const CKvrData& p : points) {
         basis(p, b.data());
@@ -124,7 +125,8 @@ std::vector<std::string> SplitFields(std::string_view s) {
     std::size_t at = 0;
     for (;;) {
         const std::size_t comma = s.find(',', at);
-        fields.push_back(Trimmed(s.substr(at, comma == std::string_view::npos ? s.npos : comma - at)));
+        fields.push_back(
+            Trimmed(s.substr(at, comma == std::string_view::npos ? s.npos : comma - at)));
         if (comma == std::string_view::npos) break;
         at = comma + 1;
     }
@@ -216,7 +218,8 @@ int CBkgMap::FitCalibration(int width, int height) {
         std::fill(m_calibY, m_calibY + 5, 0.0);
         return -1;
     }
-    return std::fabs(m_calibX[1] / m_calibX[2]) <= 0.1 && std::fabs(m_calibY[1] / m_calibY[2]) <= 0.1
+    return std::fabs(m_calibX[1] / m_calibX[2]) <= 0.1 &&
+                   std::fabs(m_calibY[1] / m_calibY[2]) <= 0.1
                ? 1
                : 0;
 }
@@ -276,9 +279,11 @@ bool CBkgMap::LoadCalibratedMap(const QString& path, platform::Prompts& prompts)
             // A name written on another machine: its file name beside the calibration file, or
             // the calibration file's own name with the image's extension.
             if (!QFileInfo(image).isFile())
-                image = folder + QString(name).replace(QLatin1Char('\\'), QLatin1Char('/'))
+                image = folder + QString(name)
+                                     .replace(QLatin1Char('\\'), QLatin1Char('/'))
                                      .section(QLatin1Char('/'), -1);
-            if (name.isEmpty() || !QFileInfo(image).isFile()) image = WithEnding(path, name.right(3));
+            if (name.isEmpty() || !QFileInfo(image).isFile())
+                image = WithEnding(path, name.right(3));
             haveImage = !name.isEmpty() && QFileInfo(image).isFile();
         }
         if (haveImage) {
@@ -295,8 +300,8 @@ bool CBkgMap::LoadCalibratedMap(const QString& path, platform::Prompts& prompts)
                 const int64_t y = Truncated(StringToDouble(f[1]));
                 if (x != 0) --x;
                 if (x < 0 || y < 0) continue;
-                double lat = std::trunc(std::fabs(StringToDouble(f[i]))) +
-                             StringToDouble(f[i + 1]) / 60.0;
+                double lat =
+                    std::trunc(std::fabs(StringToDouble(f[i]))) + StringToDouble(f[i + 1]) / 60.0;
                 double lon = std::trunc(std::fabs(StringToDouble(f[i + 3]))) +
                              StringToDouble(f[i + 4]) / 60.0;
                 if (f[i + 2].find('S') != std::string::npos) lat = -lat;
@@ -346,8 +351,8 @@ bool CBkgMap::LoadCalibratedMap(const QString& path, platform::Prompts& prompts)
             std::string v;
             if (TagValue(raw, "href", &v)) {
                 const std::string name = Trimmed(v);
-                image = ImageBeside(folder, QString::fromUtf8(name.data(),
-                                                              static_cast<qsizetype>(name.size())));
+                image = ImageBeside(
+                    folder, QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
             }
             if (TagValue(raw, "north", &v)) north = StringToDouble(v), haveNorth = true;
             if (TagValue(raw, "south", &v)) south = StringToDouble(v), haveSouth = true;
@@ -358,9 +363,9 @@ bool CBkgMap::LoadCalibratedMap(const QString& path, platform::Prompts& prompts)
         ok = !image.isEmpty() && haveNorth && haveSouth && haveEast && haveWest;
         if (ok && rotated) {
             const double latC = (north + south) / 2.0, lonC = (east + west) / 2.0;
-            const double cosC = std::cos(latC * kPi / 180.0);
+            const double cosC = std::cos(latC * kBkgMapCalibrationPi / 180.0);
             const double h = north - latC, w = cosC * (east - lonC);
-            const double r = rotation * kPi / 180.0;
+            const double r = rotation * kBkgMapCalibrationPi / 180.0;
             auto corner = [&](double a, double b, int row, int column) {
                 m_calibPoints.push_back(Point(row, column, latC + std::cos(r) * a + std::sin(r) * b,
                                               lonC + (std::cos(r) * b - std::sin(r) * a) / cosC));

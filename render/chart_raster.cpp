@@ -15,10 +15,10 @@ uint32_t* Line(QImage& image, int y) {
     return reinterpret_cast<uint32_t*>(image.scanLine(y));
 }
 
-int Trunc(double v) {
+int ChartRasterTrunc(double v) {
     return static_cast<int>(v);
 }
-int Rnd(double v) {
+int ChartRasterRnd(double v) {
     return static_cast<int>(v + 0.5);
 }
 
@@ -70,7 +70,7 @@ void ResampleGrid(const CMapGrid& grid, const GridMapping& m, int margin, int wi
         double x = rowX, y = rowY;
         int32_t* outRow = &out.values[static_cast<std::size_t>(j) * width];
         for (int i = 0; i < width; ++i, x += m.dx, y += m.dy) {
-            const int ix = Trunc(x), iy = Trunc(y);
+            const int ix = ChartRasterTrunc(x), iy = ChartRasterTrunc(y);
             if (!(lo < ix && ix < hi && lo < iy && iy < hi)) continue;
             const double a = g[ix][iy], b = g[ix + 1][iy], c = g[ix][iy + 1], d = g[ix + 1][iy + 1];
             const double fx = x - ix, fy = y - iy;
@@ -93,7 +93,7 @@ void ResampleGrid(const CMapGrid& grid, const GridMapping& m, int margin, int wi
                 if (!(fx + fy > 1)) continue;
                 v = c + (d - c) * fx + (b - d) * (1 - fy);
             }
-            const int value = Trunc(v);
+            const int value = ChartRasterTrunc(v);
             if (value >= 0) outRow[i] = value;
         }
     }
@@ -120,7 +120,7 @@ void DepthColourPass(const ValueRaster& r, int minDepth, int maxDepth, bool metr
                 else if (f >= static_cast<double>(high))
                     cls = 19;
                 else
-                    cls = Trunc(20.0 * (f - static_cast<double>(low)) / span);
+                    cls = ChartRasterTrunc(20.0 * (f - static_cast<double>(low)) / span);
                 line[x] = colours[static_cast<std::size_t>(cls)];
             }
         }
@@ -156,9 +156,9 @@ void DepthContourPass(ValueRaster& r, int setting, int minDepth, int maxDepth, b
         if (v < 0)
             v = -1000;
         else if (cs.fixed)
-            v = Trunc(g * v / cs.step);
+            v = ChartRasterTrunc(g * v / cs.step);
         else
-            v = 2 * (Trunc((g * v - origin) / cs.step) - k);
+            v = 2 * (ChartRasterTrunc((g * v - origin) / cs.step) - k);
     }
     ForEdgePixels(r, [&](int x, int y, int32_t band, bool edge) {
         if (!edge) return;
@@ -218,7 +218,7 @@ void PerCellBottomType(const CMapGrid& grid, const GridMapping& m, int rangeMin,
         uint32_t* line = Line(layer, j);
         double x = m.x0 - j * m.dy, y = m.y0 + j * m.dx;
         for (int i = 0; i < w; ++i, x += m.dx, y += m.dy) {
-            const int cx = Rnd(x), cy = Rnd(y);
+            const int cx = ChartRasterRnd(x), cy = ChartRasterRnd(y);
             if (x + 0.5 < 0 || y + 0.5 < 0 || cx < 0 || cy < 0 || cx > n - 1 || cy > n - 1) {
                 line[i] = fill;
                 continue;
@@ -245,18 +245,18 @@ MapStretch MapBitmapStretch(const FrameGeometry& g, int gridSize) {
     const int kx = m.sx + m.sw - gridSize;
     if (kx >= 1) {
         m.sw -= kx;
-        m.dw -= Trunc(kx * s);
+        m.dw -= ChartRasterTrunc(kx * s);
     }
     const int ky = m.sy + m.sh - gridSize;
     if (ky >= 1) {
         m.sh -= ky;
-        m.dh -= Trunc(ky * s);
+        m.dh -= ChartRasterTrunc(ky * s);
     }
     if (s < 1.0) {
-        m.sw = Trunc(Trunc(s * m.sw) / s);
-        m.dw = Trunc(s * m.sw);
-        m.sh = Trunc(Trunc(s * m.sh) / s);
-        m.dh = Trunc(s * m.sh);
+        m.sw = ChartRasterTrunc(ChartRasterTrunc(s * m.sw) / s);
+        m.dw = ChartRasterTrunc(s * m.sw);
+        m.sh = ChartRasterTrunc(ChartRasterTrunc(s * m.sh) / s);
+        m.dh = ChartRasterTrunc(s * m.sh);
     }
     m.dx = g.offsetX;
     m.dy = g.offsetY;
@@ -275,8 +275,9 @@ void MapBitmapCourseUp(const QImage& map, const GridMapping& m, uint32_t fill, Q
                 line[i] = fill;
                 continue;
             }
-            const auto* src = reinterpret_cast<const uint32_t*>(map.constScanLine(Trunc(ry)));
-            line[i] = src[Trunc(rx)] & 0x00FFFFFFu;
+            const auto* src =
+                reinterpret_cast<const uint32_t*>(map.constScanLine(ChartRasterTrunc(ry)));
+            line[i] = src[ChartRasterTrunc(rx)] & 0x00FFFFFFu;
         }
     }
 }
@@ -288,7 +289,7 @@ int MosaicClass(int v, int sensitivity, int contrast) {
     const double cls = 10.0 + 10.0 * g * (v - t) / t;
     if (!(cls > 0.0)) return 0;
     if (cls >= 20.0) return 20;
-    return Trunc(cls);
+    return ChartRasterTrunc(cls);
 }
 
 void PaintMosaic(const MosaicInput& in, const PackedColours& colours, QImage& layer) {
@@ -306,10 +307,10 @@ void PaintMosaic(const MosaicInput& in, const PackedColours& colours, QImage& la
             colours[static_cast<std::size_t>(MosaicClass(v, in.sensitivity, in.contrast))];
 
     const auto span = [k, c](int lowEdge, int highEdge, int origin, int count, int& a, int& b) {
-        a = std::max(0, Rnd((lowEdge - origin) / k));
-        while (a < count && Rnd(k * a) + origin < 0) ++a;
-        b = std::min(count, Trunc((highEdge - origin) / k) + 1);
-        while (b > a && Rnd(k * (b - 1)) + origin > c - 1) --b;
+        a = std::max(0, ChartRasterRnd((lowEdge - origin) / k));
+        while (a < count && ChartRasterRnd(k * a) + origin < 0) ++a;
+        b = std::min(count, ChartRasterTrunc((highEdge - origin) / k) + 1);
+        while (b > a && ChartRasterRnd(k * (b - 1)) + origin > c - 1) --b;
     };
     int i0, i1, j0, j1;
     // The span functions take the last drawn cell.
@@ -317,12 +318,12 @@ void PaintMosaic(const MosaicInput& in, const PackedColours& colours, QImage& la
     span(in.drawn.firstCol, in.drawn.colEnd - 1, in.y0, h, j0, j1);
     const bool average = k >= 2.0 && in.resample;
     const double n = std::min(k, 8.0);
-    const int b = Trunc(-n / 2.0);
+    const int b = ChartRasterTrunc(-n / 2.0);
     for (int j = j0; j < j1; ++j) {
         uint32_t* line = Line(layer, j);
-        const int row = Rnd(k * j) + in.y0;
+        const int row = ChartRasterRnd(k * j) + in.y0;
         for (int i = i0; i < i1; ++i) {
-            const int col = Rnd(k * i) + in.x0;
+            const int col = ChartRasterRnd(k * i) + in.x0;
             const uint8_t centre =
                 rows[static_cast<std::size_t>(col)][static_cast<std::size_t>(row)];
             if (centre == 0) continue;
@@ -330,7 +331,7 @@ void PaintMosaic(const MosaicInput& in, const PackedColours& colours, QImage& la
                 line[i] = lut[centre];
                 continue;
             }
-            const int cx = Trunc(k * i) + in.x0, cy = Trunc(k * j) + in.y0;
+            const int cx = ChartRasterTrunc(k * i) + in.x0, cy = ChartRasterTrunc(k * j) + in.y0;
             const int xa = std::max(0, cx + b + 1), xb = std::min(c, cx - b + 1);
             const int ya = std::max(0, cy + b + 1), yb = std::min(c, cy - b + 1);
             int sum = 0, count = 0;

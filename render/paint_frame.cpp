@@ -9,7 +9,7 @@ namespace render {
 
 namespace {
 
-constexpr COLORREF kWhite = RGB(255, 255, 255);
+constexpr COLORREF kPaintFrameWhite = RGB(255, 255, 255);
 
 } // namespace
 
@@ -265,9 +265,9 @@ void DrawReplayBar(CDC& target, int width, int chartHeight, const Completion& in
                    BLENDFUNCTION{AC_SRC_OVER, 0, 150, 0});
     const QImage* cells = in.buttonStrip && !in.buttonStrip->isNull() ? in.buttonStrip : nullptr;
     if (cells) {
-        bar.TransparentBlt(w - 2 * cy, 0, cy, cy, *cells, 0, 0, cy, cy, kWhite);
+        bar.TransparentBlt(w - 2 * cy, 0, cy, cy, *cells, 0, 0, cy, cy, kPaintFrameWhite);
         bar.TransparentBlt(w - cy, 0, cy, cy, *cells, (in.replayPaused ? 2 : 1) * cy, 0, cy, cy,
-                           kWhite);
+                           kPaintFrameWhite);
     }
     if (in.replayCount != 0) {
         const int xe = w - 2 * cy - 20;
@@ -279,11 +279,14 @@ void DrawReplayBar(CDC& target, int width, int chartHeight, const Completion& in
         out.knobX = knob;
         if (cells) {
             const int y12 = (cy - 12) / 2, x0 = 4 * cy, ko = (cy - 24) / 2;
-            bar.TransparentBlt(16, y12, 4, 12, *cells, x0, y12, 4, 12, kWhite);
-            bar.TransparentBlt(20, y12, knob - 10, 12, *cells, x0 + 4, y12, 10, 12, kWhite);
-            bar.TransparentBlt(knob, y12, xe - knob, 12, *cells, x0 + 14, y12, 10, 12, kWhite);
-            bar.TransparentBlt(xe, y12, 4, 12, *cells, x0 + 24, y12, 4, 12, kWhite);
-            bar.TransparentBlt(knob - 12, ko, 24, 24, *cells, 3 * cy + ko, ko, 24, 24, kWhite);
+            bar.TransparentBlt(16, y12, 4, 12, *cells, x0, y12, 4, 12, kPaintFrameWhite);
+            bar.TransparentBlt(20, y12, knob - 10, 12, *cells, x0 + 4, y12, 10, 12,
+                               kPaintFrameWhite);
+            bar.TransparentBlt(knob, y12, xe - knob, 12, *cells, x0 + 14, y12, 10, 12,
+                               kPaintFrameWhite);
+            bar.TransparentBlt(xe, y12, 4, 12, *cells, x0 + 24, y12, 4, 12, kPaintFrameWhite);
+            bar.TransparentBlt(knob - 12, ko, 24, 24, *cells, 3 * cy + ko, ko, 24, 24,
+                               kPaintFrameWhite);
         }
     }
     target.BitBlt(0, chartHeight - cy, w, cy, strip, 0, 0, SRCCOPY);
@@ -303,7 +306,7 @@ CompletionResult CompleteFrame(PaintFrame& f, const Completion& in, CBkgMap& bkg
         QImage back = TakeSurface(f.spareImage, cw, ch);
         back.fill(in.nightMode ? 0xFF000000u : 0xFFFFFFFFu);
         CDC b(back);
-        if (in.nightMode) b.SetBkColor(kWhite);
+        if (in.nightMode) b.SetBkColor(kPaintFrameWhite);
         if (bkg.m_loadError) {
             bkg.m_loadError = 0;
             out.message = QStringLiteral("Map load error: Please check internet\r\nconnection and "
@@ -326,8 +329,8 @@ CompletionResult CompleteFrame(PaintFrame& f, const Completion& in, CBkgMap& bkg
             bkg.DrawNorthUp(b, in.referencePos, in.lowerRight, W, H, in.connected, in.zoomStep, 1);
         }
         if (!in.nightMode) {
-            if (in.showScale) b.FillSolidRect(f.legendRect, kWhite);
-            if (in.infoBoxes) b.FillSolidRect(f.infoBoxRect, kWhite);
+            if (in.showScale) b.FillSolidRect(f.legendRect, kPaintFrameWhite);
+            if (in.infoBoxes) b.FillSolidRect(f.infoBoxRect, kPaintFrameWhite);
         }
         // The layers, then the frame over them with its key, in one pass.
         LayerInk inks[2];

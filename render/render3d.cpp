@@ -13,7 +13,7 @@ namespace render3d {
 
 namespace {
 
-constexpr double kPi314 = 3.14; // the 3D view's angles use 3.14
+constexpr double kRender3dPi314 = 3.14; // the 3D view's angles use 3.14
 
 // Holds the lock, when there is one, for its scope.
 class OptionalLock {
@@ -156,7 +156,7 @@ QString StatusText(int k, int extentEast, int extentSouth, int metricLengths) {
 }
 
 void FlagSize(int tilt, int* l, int* l2) {
-    const double ct = std::cos(tilt * kPi314 / 180.0);
+    const double ct = std::cos(tilt * kRender3dPi314 / 180.0);
     *l = static_cast<int>(24.0 * ct);
     *l2 = static_cast<int>(12.0 * ct);
 }
@@ -231,8 +231,8 @@ void SetUpScene(const RenderInputs& in, Scene* scene) {
         sc.vs = 50.0 / (span * 1.6 * p);
         sc.hs = (k == 5 ? 20000.0 : 10000.0) / (span * 1.6 * p);
     }
-    const double ra = sc.rotation * kPi314 / 180.0;
-    const double ta = sc.tilt * kPi314 / 180.0;
+    const double ra = sc.rotation * kRender3dPi314 / 180.0;
+    const double ta = sc.tilt * kRender3dPi314 / 180.0;
     sc.cr = std::cos(ra);
     sc.sr = std::sin(ra);
     sc.ct = std::cos(ta);
@@ -321,8 +321,8 @@ bool PaintScene(const RenderInputs& in, Scene* scene, CSTScreenBuffer& image) {
                 bl.H(a + 1, i + 1) >= 0)
                 bl.C(a, i) = CELL_FULL;
     // 2. Light.
-    const double az = (sc.rotation - 20) * kPi314 / 180.0;
-    const double el = (45 + (80 * sc.tilt - 3600) / 100) * kPi314 / 180.0;
+    const double az = (sc.rotation - 20) * kRender3dPi314 / 180.0;
+    const double el = (45 + (80 * sc.tilt - 3600) / 100) * kRender3dPi314 / 180.0;
     ShadeLight light;
     light.weightQ = std::sin(az) * std::cos(el) * sc.hs * k;
     light.weightP = std::cos(az) * std::cos(el) * sc.hs * k;

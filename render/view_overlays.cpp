@@ -13,11 +13,11 @@
 
 namespace {
 
-bool MosaicShown(const CKelvorPCView& v) {
+bool ViewOverlaysMosaicShown(const CKelvorPCView& v) {
     return v.m_sideScan.m_mosaicReady && v.m_sideScan.m_mosaicState == 1;
 }
 
-void Line(CDC& dc, IntPoint a, IntPoint b) {
+void ViewOverlaysLine(CDC& dc, IntPoint a, IntPoint b) {
     dc.MoveTo(a.x, a.y);
     dc.LineTo(b.x, b.y);
 }
@@ -60,7 +60,7 @@ void CKelvorPCView::PaintWaterTempDots(render::PaintFrame& f) {
 void CKelvorPCView::PaintFootprint(render::PaintFrame& f) {
     const bool live = m_nmeaComSet.m_connected.load() || m_nmeaComSet.m_demoRunning.load();
     if (m_view3D.load() || !m_genSet.m_footPrint || !live || !m_haveDepth || !m_haveFix ||
-        m_editMode || m_bottomType.m_displayLayer != 0 || MosaicShown(*this))
+        m_editMode || m_bottomType.m_displayLayer != 0 || ViewOverlaysMosaicShown(*this))
         return;
     const double s = m_drawScale;
     const int r = overlay::FootprintRadius(m_genSet.m_coneAngle, m_liveDepth, s);
@@ -95,7 +95,7 @@ void CKelvorPCView::PaintBoat(render::PaintFrame& f) {
     CDC& dc = f.main;
     const double s = m_drawScale;
     const CKelvorPCDoc* doc = GetDocument();
-    const bool mosaic = MosaicShown(*this);
+    const bool mosaic = ViewOverlaysMosaicShown(*this);
     if (!m_view3D.load()) {
         if (m_sideScan.m_fvReplayRunning.load() && mosaic) {
             const CKvrData pos = m_sideScan.ReplayCursor(false);
@@ -113,12 +113,12 @@ void CKelvorPCView::PaintBoat(render::PaintFrame& f) {
                 dc.SelectObject(&m_overlayPenGrey);
                 const overlay::Segment swath =
                     overlay::SwathLine(p, m_sideScan.m_pingRange, m_sideScan.m_pingHeading, s);
-                Line(dc, swath.from, swath.to);
+                ViewOverlaysLine(dc, swath.from, swath.to);
             }
             if (!m_haveFix || m_editMode) {
                 dc.SelectObject(&m_overlayPenThick);
                 for (const overlay::Segment& seg : overlay::BoatCross(p))
-                    Line(dc, seg.from, seg.to);
+                    ViewOverlaysLine(dc, seg.from, seg.to);
             } else {
                 const bool vector = m_nmeaComSet.m_courseVector != 0;
                 if (m_haveHeading) {
@@ -130,7 +130,7 @@ void CKelvorPCView::PaintBoat(render::PaintFrame& f) {
                     if (vector) {
                         CPen red(PS_SOLID, 1, 0x0000FF);
                         dc.SelectObject(&red);
-                        Line(dc, outline[0], overlay::VectorEnd(p, h, m_zoomStep, s));
+                        ViewOverlaysLine(dc, outline[0], overlay::VectorEnd(p, h, m_zoomStep, s));
                     }
                     dc.SelectObject(&m_overlayPenThin);
                 }
@@ -142,7 +142,7 @@ void CKelvorPCView::PaintBoat(render::PaintFrame& f) {
                 Path(dc, chevron);
                 if (vector && (!m_courseUp || panned)) {
                     dc.SelectObject(&m_overlayPenGrey);
-                    Line(dc, chevron[2], overlay::VectorEnd(p, c, m_zoomStep, s));
+                    ViewOverlaysLine(dc, chevron[2], overlay::VectorEnd(p, c, m_zoomStep, s));
                 }
             }
         }

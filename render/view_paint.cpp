@@ -23,7 +23,7 @@ namespace {
 constexpr int kReplayTimer = 25;
 constexpr int kWaterfallTimer = 28;
 
-bool MosaicShown(const CKelvorPCView& v) {
+bool ViewPaintMosaicShown(const CKelvorPCView& v) {
     return v.m_sideScan.m_mosaicReady && v.m_sideScan.m_mosaicState == 1;
 }
 
@@ -34,7 +34,7 @@ static void PaintWaterfallPane(CKelvorPCView& v, render::PaintFrame& f) {
     CSideScan& ss = v.m_sideScan;
     CRawSideScan& raw = ss.m_rawSideScan;
     const bool liveFeed = v.m_enetLink.m_fvArrives.load() && v.m_enetLink.m_fvDrawing.load();
-    if (v.m_view3D.load() || !MosaicShown(v) || !(ss.m_waterfallFeed.load() || liveFeed) ||
+    if (v.m_view3D.load() || !ViewPaintMosaicShown(v) || !(ss.m_waterfallFeed.load() || liveFeed) ||
         !ss.m_enableRawSidescan) {
         raw.m_shown = 0;
         return;
@@ -71,7 +71,7 @@ static CKvrData DrawingCentre(CKelvorPCView& v) {
     };
     if (!v.m_editMode) {
         if (v.m_browseMode == 1) return panned();
-        if (ss.m_fvReplayRunning.load() && !v.m_view3D.load() && MosaicShown(v) &&
+        if (ss.m_fvReplayRunning.load() && !v.m_view3D.load() && ViewPaintMosaicShown(v) &&
             ss.ReplayCursor(false).quality != 0)
             return ss.ReplayCursor();
         return v.m_currentPos;
@@ -135,8 +135,8 @@ void CKelvorPCView::OnDraw() {
     PaintWaterfallPane(*this, f);
 
     // 4. Scale and drawing centre.
-    const render::ZoomScale zoom =
-        render::ScaleOfZoom(m_zoomStep, MosaicShown(*this) && m_sideScan.m_mosaicFactor >= 8);
+    const render::ZoomScale zoom = render::ScaleOfZoom(
+        m_zoomStep, ViewPaintMosaicShown(*this) && m_sideScan.m_mosaicFactor >= 8);
     m_zoomStep = zoom.zoomStep;
     const double s = zoom.scale;
     m_drawScale = s;
@@ -224,7 +224,7 @@ void CKelvorPCView::OnDraw() {
     done.showScale = m_showScale != 0;
     done.infoBoxes =
         m_editMode || m_nmeaComSet.m_connected.load() || m_nmeaComSet.m_demoRunning.load();
-    done.replayShown = MosaicShown(*this) && replayRunning;
+    done.replayShown = ViewPaintMosaicShown(*this) && replayRunning;
     done.replayPaused = ss.m_fvReplayPaused.load() != 0;
     done.replayIndex = ss.m_fvReplayIndex;
     done.pausedIndex = ss.m_fvPausedIndex;

@@ -12,7 +12,7 @@ namespace {
 const QString kTooMany =
     QStringLiteral("Too many files selected, please select\r\n a smaller number of files.");
 const QString kNotSupported = QStringLiteral("File type not supported.");
-const QString kNoPosition = QStringLiteral("No position data found.");
+const QString kNoPositionText = QStringLiteral("No position data found.");
 const QString kDrawing = QStringLiteral("Drawing FV data...");
 const QString kReplaying = QStringLiteral("Replaying FV data...");
 constexpr int kNameBuffer = 4096; //!< characters of the file dialog's name buffer
@@ -46,7 +46,7 @@ bool AnyTooShort(const QStringList& names) {
     return false;
 }
 
-QString Section() {
+QString LogChoosersSection() {
     return QString::fromLatin1(platform::kProgramSection);
 }
 
@@ -83,7 +83,8 @@ bool CSideScan::SelectFilesToDraw(CMosaicRows& rows, int n, CKvrData& origin, in
     const int side = (n - 1) * std::max(1, m_mosaicFactor) + 1;
     if (!m_mosaicExists.load()) ClearMosaic(rows, side);
     platform::Profile& profile = Profile();
-    int filter = std::max(1, profile.GetProfileInt(Section(), QStringLiteral("SideScanFileType"), 0));
+    int filter = std::max(
+        1, profile.GetProfileInt(LogChoosersSection(), QStringLiteral("SideScanFileType"), 0));
     QStringList names;
     if (!Prompts().OpenFiles(&names, &filter, QStringLiteral("Select Flankview file(s) to draw"),
                              LogFilters()))
@@ -92,14 +93,14 @@ bool CSideScan::SelectFilesToDraw(CMosaicRows& rows, int n, CKvrData& origin, in
         Prompts().MessageBox(kTooMany);
         return false;
     }
-    profile.WriteProfileInt(Section(), QStringLiteral("SideScanFileType"), filter);
+    profile.WriteProfileInt(LogChoosersSection(), QStringLiteral("SideScanFileType"), filter);
     if (AnyTooShort(names)) {
         Prompts().MessageBox(kTooMany);
         return false;
     }
     m_files = names;
     if (names.isEmpty()) {
-        Prompts().MessageBox(kNoPosition);
+        Prompts().MessageBox(kNoPositionText);
         return false;
     }
     if (!TypeSupported(names.first(), "datxxson")) {
@@ -108,7 +109,7 @@ bool CSideScan::SelectFilesToDraw(CMosaicRows& rows, int n, CKvrData& origin, in
     }
     CKvrData fix = origin;
     if (!FindFirstFix(fix)) {
-        if (!m_wrongBeam.load()) Prompts().MessageBox(kNoPosition);
+        if (!m_wrongBeam.load()) Prompts().MessageBox(kNoPositionText);
         return false;
     }
     origin.lat = fix.lat;
@@ -124,15 +125,15 @@ bool CSideScan::SelectFileToReplay(CMosaicRows& rows, int n, CKvrData& origin, i
     const int side = (n - 1) * std::max(1, m_mosaicFactor) + 1;
     if (!m_mosaicExists.load()) ClearMosaic(rows, side);
     platform::Profile& profile = Profile();
-    int filter =
-        std::max(1, profile.GetProfileInt(Section(), QStringLiteral("SideScanFileTypeR"), 0));
+    int filter = std::max(
+        1, profile.GetProfileInt(LogChoosersSection(), QStringLiteral("SideScanFileTypeR"), 0));
     QString name;
     if (!Prompts().OpenFileOfType(&name, &filter, QStringLiteral("Select Flankview file to replay"),
                                   LogFilters())) {
         EndReplay(*this);
         return false;
     }
-    profile.WriteProfileInt(Section(), QStringLiteral("SideScanFileTypeR"), filter);
+    profile.WriteProfileInt(LogChoosersSection(), QStringLiteral("SideScanFileTypeR"), filter);
     if (name.size() < 6) {
         Prompts().MessageBox(kTooMany);
         EndReplay(*this);
@@ -146,7 +147,7 @@ bool CSideScan::SelectFileToReplay(CMosaicRows& rows, int n, CKvrData& origin, i
     }
     CKvrData fix = origin;
     if (!FindFirstFix(fix)) {
-        if (!m_wrongBeam.load()) Prompts().MessageBox(kNoPosition);
+        if (!m_wrongBeam.load()) Prompts().MessageBox(kNoPositionText);
         EndReplay(*this);
         return false;
     }
@@ -164,16 +165,15 @@ bool CSideScan::SelectIndexOrFilesToDraw(CMosaicRows& rows, int n, CKvrData& ori
     if (!m_mosaicExists.load()) ClearMosaic(rows, side);
     const bool replay = m_fvReplayRunning.load() != 0;
     platform::Profile& profile = Profile();
-    const QString key = replay ? QStringLiteral("SideScanFileTypeR")
-                               : QStringLiteral("SideScanFileTypeT");
-    int filter = std::max(1, profile.GetProfileInt(Section(), key, replay ? 1 : 2));
+    const QString key =
+        replay ? QStringLiteral("SideScanFileTypeR") : QStringLiteral("SideScanFileTypeT");
+    int filter = std::max(1, profile.GetProfileInt(LogChoosersSection(), key, replay ? 1 : 2));
     QStringList names;
     bool chosen;
     if (replay) {
         QString name;
-        chosen = Prompts().OpenFileOfType(&name, &filter,
-                                          QStringLiteral("Select Flankview file to replay"),
-                                          LogFilters());
+        chosen = Prompts().OpenFileOfType(
+            &name, &filter, QStringLiteral("Select Flankview file to replay"), LogFilters());
         if (chosen) names << name;
     } else {
         chosen = Prompts().OpenFiles(&names, &filter,
@@ -185,7 +185,7 @@ bool CSideScan::SelectIndexOrFilesToDraw(CMosaicRows& rows, int n, CKvrData& ori
         EndReplay(*this);
         return false;
     }
-    profile.WriteProfileInt(Section(), key, filter);
+    profile.WriteProfileInt(LogChoosersSection(), key, filter);
     if (replay) ++filter; // 1 the index, 2 ".dat", 3 ".son" in both modes
     if (AnyTooShort(names)) {
         Prompts().MessageBox(kTooMany);

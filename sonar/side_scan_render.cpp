@@ -11,16 +11,16 @@
 
 namespace {
 
-constexpr double kNoPosition = 1000.0;
+constexpr double kSideScanRenderNoPosition = 1000.0;
 constexpr double kNoDepth = -1000.0;
 constexpr double kFeet = 0.3048;
 constexpr double kTurnPi = 3.14; // headings and turns take pi as 3.14
 
 bool HasPosition(const CKvrData& r) {
-    return r.lat != kNoPosition;
+    return r.lat != kSideScanRenderNoPosition;
 }
 
-int RoundHalfAway(double v) {
+int SideScanRenderRoundHalfAway(double v) {
     return static_cast<int>(v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5));
 }
 
@@ -92,14 +92,14 @@ bool CSideScan::PrepareTrack(CKvrDataArray& track) {
     if (track.empty()) return false;
     track.pop_back();
     for (CKvrData& r : track)
-        if (r.lat == 0 && r.lon == 0) r.lat = kNoPosition;
+        if (r.lat == 0 && r.lon == 0) r.lat = kSideScanRenderNoPosition;
 
     m_trackLackedDepth = 0;
     if (m_slantCorr) {
         if (m_geoGainCorr)
             for (CKvrData& r : track)
                 if (r.depth == 0) {
-                    r.lat = kNoPosition;
+                    r.lat = kSideScanRenderNoPosition;
                     r.depth = kNoDepth;
                     m_trackLackedDepth = 1;
                 }
@@ -113,7 +113,7 @@ bool CSideScan::PrepareTrack(CKvrDataArray& track) {
     for (CKvrData& r : track) {
         if (!HasPosition(r)) continue;
         if (last && r.lat == last->lat && r.lon == last->lon)
-            r.lat = kNoPosition;
+            r.lat = kSideScanRenderNoPosition;
         else
             last = &r;
     }
@@ -170,8 +170,8 @@ bool CSideScan::PrepareTrack(CKvrDataArray& track) {
     // Headings.
     for (int i = f; i + 1 < n; ++i) {
         const double dy = track[i + 1].lat - track[i].lat;
-        const double dx =
-            (track[i + 1].lon - track[i].lon) * std::cos(track[i + 1].lat * sidescan::kPlanePi / 180);
+        const double dx = (track[i + 1].lon - track[i].lon) *
+                          std::cos(track[i + 1].lat * sidescan::kPlanePi / 180);
         double h;
         if (dy == 0) {
             h = dx > 0 ? 90 : 270;
@@ -230,7 +230,7 @@ bool CSideScan::PrepareTrack(CKvrDataArray& track) {
             if (distance > 0 && change / distance > limit) marked[i] = 1;
         }
         for (int i = 0; i < n; ++i)
-            if (marked[i]) track[i].lat = kNoPosition;
+            if (marked[i]) track[i].lat = kSideScanRenderNoPosition;
     }
 
     if (m_scanUseXY) {
@@ -258,7 +258,7 @@ bool CSideScan::CropTrack(CKvrDataArray& track, const CKvrData& centre, int size
         if (p.lat > se.lat && p.lat < nw.lat && p.lon > nw.lon && p.lon < se.lon)
             inside = true;
         else
-            p.lat = kNoPosition;
+            p.lat = kSideScanRenderNoPosition;
     }
     return inside;
 }
@@ -279,8 +279,8 @@ void CSideScan::DrawPingLine(CMosaicRows& batchRows, int batchSide, uint8_t* sam
     if (std::fabs(d) > std::fabs(u)) return;
     double g = std::sqrt(u * u - d * d);
     if (m_limitDrawingRange) {
-        const double limit = m_metricDistance ? m_limitDrawingRangeVal
-                                              : m_limitDrawingRangeVal * kFeet;
+        const double limit =
+            m_metricDistance ? m_limitDrawingRangeVal : m_limitDrawingRangeVal * kFeet;
         g = std::min(g, limit);
     }
 
@@ -387,7 +387,7 @@ namespace {
 bool RunPass(CSideScan& s, CMosaicRows& rows, int n, const Channel* channels, int channelCount,
              const CKvrData& ping, const CKvrData& origin) {
     // A ping without a position has no place in any batch.
-    if (ping.lat == kNoPosition) return true;
+    if (ping.lat == kSideScanRenderNoPosition) return true;
     BeginPing(s, ping);
     for (int c = 0; c < channelCount; ++c)
         s.DrawPingLine(s.m_batchRows, s.m_batchSide, channels[c].samples, channels[c].count,
@@ -416,8 +416,10 @@ bool CSideScan::DrawPingPair(CMosaicRows& rows, int n, uint8_t* samples, int cou
                              int side2, const CKvrData& ping, const CKvrData& origin) {
     Channel c[2];
     int used = 0;
-    if (side1 == 0 ? m_drawPort : m_drawStbd) c[used++] = {samples, count1, offset1, reversed1, side1};
-    if (side2 == 0 ? m_drawPort : m_drawStbd) c[used++] = {samples, count2, offset2, reversed2, side2};
+    if (side1 == 0 ? m_drawPort : m_drawStbd)
+        c[used++] = {samples, count1, offset1, reversed1, side1};
+    if (side2 == 0 ? m_drawPort : m_drawStbd)
+        c[used++] = {samples, count2, offset2, reversed2, side2};
     return RunPass(*this, rows, n, c, used, ping, origin);
 }
 
@@ -488,13 +490,17 @@ void CSideScan::MergeBatch(CMosaicRows& rows, bool continuing, const CKvrData& o
             return;
         uint8_t& cell = rows[X][Y];
         switch (m_drawMode) {
-        case 1: value = cell ? (value + cell) / 2 : value; break;
-        case 2: value = std::max<int>(value, cell); break;
+        case 1:
+            value = cell ? (value + cell) / 2 : value;
+            break;
+        case 2:
+            value = std::max<int>(value, cell);
+            break;
         case 3: {
             uint8_t& plane = m_nearestPlane[std::min((X + planeOffset) / k, n - 1)]
                                            [std::min((Y + planeOffset) / k, n - 1)];
-            const int distance = std::min(
-                255, static_cast<int>(std::fabs((y - half) * S - (x - half) * C) / L));
+            const int distance =
+                std::min(255, static_cast<int>(std::fabs((y - half) * S - (x - half) * C) / L));
             if (plane == 0 || distance <= plane) {
                 plane = static_cast<uint8_t>(std::min(255, distance + 1));
             } else if (cell) {
@@ -502,7 +508,8 @@ void CSideScan::MergeBatch(CMosaicRows& rows, bool continuing, const CKvrData& o
             }
             break;
         }
-        default: break;
+        default:
+            break;
         }
         cell = static_cast<uint8_t>(value);
         wMinX = std::min(wMinX, X);
@@ -546,9 +553,9 @@ void CSideScan::MergeBatch(CMosaicRows& rows, bool continuing, const CKvrData& o
             const int length = (to - from) * dir + 1;
             int prevIndex = -1, prevValue = 0;
             int t = from;
-            int b = RoundHalfAway(j + r * t);
+            int b = SideScanRenderRoundHalfAway(j + r * t);
             for (int i = 0; i < length; ++i, t += dir) {
-                const int nextB = RoundHalfAway(j + r * (t + dir));
+                const int nextB = SideScanRenderRoundHalfAway(j + r * (t + dir));
                 int value = read(t, b);
                 if (value == 0 && read(t + dir, nextB) == 0) {
                     value = read(t, b - 1);
@@ -559,7 +566,7 @@ void CSideScan::MergeBatch(CMosaicRows& rows, bool continuing, const CKvrData& o
                     if (prevIndex >= 0 && gap > 1)
                         for (int g = 1; g < gap; ++g) {
                             const int tg = t - (gap - g) * dir;
-                            put(tg, RoundHalfAway(j + r * tg),
+                            put(tg, SideScanRenderRoundHalfAway(j + r * tg),
                                 prevValue + (value - prevValue) * g / gap);
                         }
                     put(t, b, value);

@@ -12,9 +12,9 @@
 
 namespace {
 
-constexpr uint32_t kTrailerMark = 0x7FFFFF7Fu;
+constexpr uint32_t kSonarLabDocTrailerMark = 0x7FFFFF7Fu;
 
-void PutLittleEndian32(uint8_t* p, uint32_t v) {
+void SonarLabDocPutLittleEndian32(uint8_t* p, uint32_t v) {
     for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
 }
 
@@ -102,14 +102,15 @@ bool CKelvorPCSonarLabDoc::SaveCopyAs(const QString& path) {
     qint64 end = 0;
     for (int i = 0; i < lab.m_pingCount; ++i) {
         end += lab.m_headerLength + static_cast<qint64>(lab.m_pings[i].attr);
-        if (end > written) return fail(QStringLiteral("the channel file is shorter than its pings"));
+        if (end > written)
+            return fail(QStringLiteral("the channel file is shorter than its pings"));
         const float depth = static_cast<float>(lab.m_pings[i].aux1);
         uint32_t bits;
         std::memcpy(&bits, &depth, sizeof bits);
         uint8_t bytes[12];
-        PutLittleEndian32(bytes, kTrailerMark);
-        PutLittleEndian32(bytes + 4, bits);
-        PutLittleEndian32(bytes + 8, kTrailerMark);
+        SonarLabDocPutLittleEndian32(bytes, kSonarLabDocTrailerMark);
+        SonarLabDocPutLittleEndian32(bytes + 4, bits);
+        SonarLabDocPutLittleEndian32(bytes + 8, kSonarLabDocTrailerMark);
         if (!WriteAllAt(out.Fd(), reinterpret_cast<const char*>(bytes), 12, end - 12))
             return fail(QStringLiteral("cannot write the file"));
     }

@@ -16,19 +16,19 @@ namespace {
 
 using V = CKelvorPCEditView;
 
-constexpr int kHoverTimer = 15;
+constexpr int kEditViewInputHoverTimer = 15;
 constexpr unsigned kHoverMs = 600;
-constexpr int kRangeRedrawTimer = 19;
+constexpr int kEditViewInputRangeRedrawTimer = 19;
 
 // Menu items of the plan's context menu that are not commands of the table.
 constexpr int kMenuBack = 32855;
 constexpr int kMenuMap = 32859;
 
-int Count(const V& v) {
+int EditViewInputCount(const V& v) {
     return v.GetDocument().m_soundings.GetSize();
 }
 
-bool KeyDown(const V& v, int key) {
+bool EditViewInputKeyDown(const V& v, int key) {
     return v.Services().GetKeyState(key) < 0;
 }
 
@@ -109,11 +109,11 @@ PopupMenuItem Item(int id, const char* label, bool checked = false) {
 } // namespace
 
 void CKelvorPCEditView::OnTimer(int id) {
-    if (id == kRangeRedrawTimer) {
-        m_services.KillTimer(kRangeRedrawTimer);
+    if (id == kEditViewInputRangeRedrawTimer) {
+        m_services.KillTimer(kEditViewInputRangeRedrawTimer);
         m_services.Invalidate();
-    } else if (id == kHoverTimer) {
-        m_services.KillTimer(kHoverTimer);
+    } else if (id == kEditViewInputHoverTimer) {
+        m_services.KillTimer(kEditViewInputHoverTimer);
         const IntPoint cursor = m_services.GetCursorPos();
         if (cursor.x == m_hoverCursor.x && cursor.y == m_hoverCursor.y && !m_hoverShown) {
             m_hoverShown = 1;
@@ -140,7 +140,8 @@ void CKelvorPCEditView::OnLButtonDown(unsigned flags, IntPoint point) {
     }
     m_dragging = 1;
     if (m_centreMode == 0) {
-        const bool onSounding = m_editMode && m_editIndex >= 0 && m_editIndex < Count(*this);
+        const bool onSounding =
+            m_editMode && m_editIndex >= 0 && m_editIndex < EditViewInputCount(*this);
         FreeCentre(*this, onSounding ? m_doc.m_soundings[m_editIndex].ToKvrData() : m_lastPosition);
     }
     m_dragStartX = point.x;
@@ -172,14 +173,14 @@ void CKelvorPCEditView::OnMouseMove(unsigned flags, IntPoint point) {
     m_mouseY = point.y;
     m_hoverShown = 0;
     m_hoverCursor = m_services.GetCursorPos();
-    m_services.SetTimer(kHoverTimer, kHoverMs);
+    m_services.SetTimer(kEditViewInputHoverTimer, kHoverMs);
 }
 
 void CKelvorPCEditView::OnMouseLeave() {
     m_mouseInside = 0;
     m_dragging = 0;
     m_hoverShown = 0;
-    m_services.KillTimer(kHoverTimer);
+    m_services.KillTimer(kEditViewInputHoverTimer);
 }
 
 void CKelvorPCEditView::OnLButtonDblClk(unsigned flags, IntPoint point) {
@@ -274,9 +275,9 @@ void CKelvorPCEditView::CentreOnReference() {
 
 void CKelvorPCEditView::OnKeyUp(unsigned key, unsigned /*repeatCount*/, unsigned /*flags*/) {
     m_hoverShown = 0;
-    m_services.KillTimer(kHoverTimer);
+    m_services.KillTimer(kEditViewInputHoverTimer);
     const int half = m_zoomStep / 2;
-    const bool ctrl = KeyDown(*this, VK_CONTROL);
+    const bool ctrl = EditViewInputKeyDown(*this, VK_CONTROL);
     switch (static_cast<int>(key)) {
     case VK_ESCAPE:
         m_centreMode = 0;
@@ -368,5 +369,5 @@ void CKelvorPCEditView::OnKeyUp(unsigned key, unsigned /*repeatCount*/, unsigned
 
 void CKelvorPCEditView::OnSetEditPoint(long lParam) {
     // The relay reaches whichever edit tab is active: only an index of this document is taken.
-    if (lParam >= 0 && lParam < Count(*this)) m_editIndex = static_cast<int>(lParam);
+    if (lParam >= 0 && lParam < EditViewInputCount(*this)) m_editIndex = static_cast<int>(lParam);
 }

@@ -16,7 +16,7 @@ namespace {
 
 // --- Update rules -------------------------------------------------------------------------------
 
-CmdUI On(bool enabled, bool checked = false) {
+CmdUI ViewCommandsOn(bool enabled, bool checked = false) {
     return CmdUI{enabled, checked};
 }
 CmdUI Tick(bool checked) {
@@ -25,7 +25,7 @@ CmdUI Tick(bool checked) {
 
 // Display and layers.
 CmdUI MapRule(const RuleState& s) {
-    return On(!s.edit && s.map, s.map && s.showMap);
+    return ViewCommandsOn(!s.edit && s.map, s.map && s.showMap);
 }
 CmdUI GridRule(const RuleState& s) {
     return Tick(s.showGrid);
@@ -54,32 +54,32 @@ CmdUI ShoreLineRule(const RuleState& s) {
 CmdUI WaterTempRule(const RuleState& s) {
     return Tick(s.showWaterTemp);
 }
-CmdUI BackgroundRule(const RuleState& s) {
+CmdUI ViewCommandsBackgroundRule(const RuleState& s) {
     return Tick(s.backgroundOn);
 }
 CmdUI BackgroundOnRule(const RuleState& s) {
-    return On(s.backgroundOn);
+    return ViewCommandsOn(s.backgroundOn);
 }
 CmdUI ShowDepthRule(const RuleState& s) {
     return Tick(s.displayLayer == 0);
 }
 CmdUI ShowHardnessRule(const RuleState& s) {
-    return On(s.hardness, s.displayLayer == 1);
+    return ViewCommandsOn(s.hardness, s.displayLayer == 1);
 }
 CmdUI ShowVegetationRule(const RuleState& s) {
-    return On(s.vegetation, s.displayLayer == 2);
+    return ViewCommandsOn(s.vegetation, s.displayLayer == 2);
 }
 CmdUI ShowRoughnessRule(const RuleState& s) {
-    return On(s.roughness, s.displayLayer == 3);
+    return ViewCommandsOn(s.roughness, s.displayLayer == 3);
 }
 CmdUI SounderViewRule(const RuleState& s) {
-    return On(s.origin && s.soundings > 0, s.sounderView);
+    return ViewCommandsOn(s.origin && s.soundings > 0, s.sounderView);
 }
 CmdUI View3DRule(const RuleState& s) {
-    return On(!s.edit && s.map && !s.creating && !s.filtering, s.view3D);
+    return ViewCommandsOn(!s.edit && s.map && !s.creating && !s.filtering, s.view3D);
 }
 CmdUI PanRule(const RuleState& s) {
-    return On(!s.view3D && !s.edit && s.origin);
+    return ViewCommandsOn(!s.view3D && !s.edit && s.origin);
 }
 template <int Value>
 CmdUI AspectRule(const RuleState& s) {
@@ -88,41 +88,41 @@ CmdUI AspectRule(const RuleState& s) {
 
 // Map commands.
 CmdUI CreateMapRule(const RuleState& s) {
-    return On(s.origin && !s.edit && !s.view3D && !s.local, s.creating);
+    return ViewCommandsOn(s.origin && !s.edit && !s.view3D && !s.local, s.creating);
 }
 CmdUI FilterMapRule(const RuleState& s) {
-    return On(!s.edit && !s.creating && !s.mapFiltered && !s.local && !s.preFilter && !s.view3D &&
-                  s.map,
-              s.filtering);
+    return ViewCommandsOn(!s.edit && !s.creating && !s.mapFiltered && !s.local && !s.preFilter &&
+                              !s.view3D && s.map,
+                          s.filtering);
 }
 CmdUI LocalUpdateRule(const RuleState& s) {
-    return On(s.origin && !s.edit && (s.connected || s.demo || s.local), s.local);
+    return ViewCommandsOn(s.origin && !s.edit && (s.connected || s.demo || s.local), s.local);
 }
 CmdUI RecenterRule(const RuleState& s) {
-    return On(!((s.busy && !s.local) || s.view3D));
+    return ViewCommandsOn(!((s.busy && !s.local) || s.view3D));
 }
 CmdUI OriginRule(const RuleState& s) {
-    return On(s.origin);
+    return ViewCommandsOn(s.origin);
 }
 CmdUI AreaVolumeRule(const RuleState& s) {
-    return On(!s.busy && s.map);
+    return ViewCommandsOn(!s.busy && s.map);
 }
 CmdUI OfflineRule(const RuleState& s) {
-    return On(!s.demo && !s.connected);
+    return ViewCommandsOn(!s.demo && !s.connected);
 }
 CmdUI AverageRule(const RuleState& s) {
-    return On(s.soundings > 1);
+    return ViewCommandsOn(s.soundings > 1);
 }
 
 // Live link and logging.
 CmdUI ConnectRule(const RuleState& s) {
-    return On(!s.demo, s.connected);
+    return ViewCommandsOn(!s.demo, s.connected);
 }
 CmdUI DemoRule(const RuleState& s) {
-    return On(!s.connected, s.demo);
+    return ViewCommandsOn(!s.connected, s.demo);
 }
 CmdUI ConnectedRule(const RuleState& s) {
-    return On(s.connected);
+    return ViewCommandsOn(s.connected);
 }
 CmdUI StopLogRule(const RuleState& s) {
     return Tick(!s.logging);
@@ -130,10 +130,10 @@ CmdUI StopLogRule(const RuleState& s) {
 
 // Editing.
 CmdUI EditDataRule(const RuleState& s) {
-    return On(!(s.creating || s.filtering || s.local || s.view3D), s.edit);
+    return ViewCommandsOn(!(s.creating || s.filtering || s.local || s.view3D), s.edit);
 }
 CmdUI ShiftDataRule(const RuleState& s) {
-    return On(!(s.creating || s.filtering || s.local || s.view3D));
+    return ViewCommandsOn(!(s.creating || s.filtering || s.local || s.view3D));
 }
 CmdUI AddPointRule(const RuleState& s) {
     return Tick(s.addPointMode);
@@ -141,11 +141,11 @@ CmdUI AddPointRule(const RuleState& s) {
 CmdUI DeleteRangeRule(const RuleState& s) {
     return Tick(s.deleteRangeMode);
 }
-CmdUI UndoRule(const RuleState& s) {
-    return On(s.undoCount > 1);
+CmdUI ViewCommandsUndoRule(const RuleState& s) {
+    return ViewCommandsOn(s.undoCount > 1);
 }
-CmdUI RedoRule(const RuleState& s) {
-    return On(s.redoCount > 0);
+CmdUI ViewCommandsRedoRule(const RuleState& s) {
+    return ViewCommandsOn(s.redoCount > 0);
 }
 
 // Tools.
@@ -153,30 +153,30 @@ bool ToolsFree(const RuleState& s) {
     return !s.creating && !s.filtering && !s.local && !s.view3D;
 }
 CmdUI DrawLineRule(const RuleState& s) {
-    return On(s.origin && ToolsFree(s), s.toolMode == 1);
+    return ViewCommandsOn(s.origin && ToolsFree(s), s.toolMode == 1);
 }
 CmdUI ClearAreaRule(const RuleState& s) {
-    return On((s.map || s.mosaic) && ToolsFree(s), s.toolMode == 2);
+    return ViewCommandsOn((s.map || s.mosaic) && ToolsFree(s), s.toolMode == 2);
 }
 CmdUI DepthDataRule(const RuleState& s) {
-    return On(s.origin && ToolsFree(s), s.toolMode == 3 || s.toolMode == 33);
+    return ViewCommandsOn(s.origin && ToolsFree(s), s.toolMode == 3 || s.toolMode == 33);
 }
 CmdUI DistanceRule(const RuleState& s) {
-    return On(!s.view3D && !s.edit && s.origin, s.measureMode);
+    return ViewCommandsOn(!s.view3D && !s.edit && s.origin, s.measureMode);
 }
 CmdUI MarkWaypointRule(const RuleState& s) {
-    return On(!s.edit && s.origin);
+    return ViewCommandsOn(!s.edit && s.origin);
 }
 
 // Settings and files.
 CmdUI NotEditingRule(const RuleState& s) {
-    return On(!s.edit);
+    return ViewCommandsOn(!s.edit);
 }
 CmdUI SaveRule(const RuleState& s) {
-    return On(s.origin && s.docHasData);
+    return ViewCommandsOn(s.origin && s.docHasData);
 }
 CmdUI IndexRule(const RuleState& s) {
-    return On(s.cfiActive && !s.cfiLoading);
+    return ViewCommandsOn(s.cfiActive && !s.cfiLoading);
 }
 
 // Export and output.
@@ -184,52 +184,53 @@ bool Offline(const RuleState& s) {
     return !s.connected && !s.demo;
 }
 CmdUI MapImageRule(const RuleState& s) {
-    return On(!s.busy && (s.map || s.mosaic) && Offline(s));
+    return ViewCommandsOn(!s.busy && (s.map || s.mosaic) && Offline(s));
 }
 CmdUI ContoursRule(const RuleState& s) {
-    return On(!s.mosaicShown && !s.busy && s.map && Offline(s));
+    return ViewCommandsOn(!s.mosaicShown && !s.busy && s.map && Offline(s));
 }
 CmdUI LcmRule(const RuleState& s) {
-    return On(!s.busy && Offline(s));
+    return ViewCommandsOn(!s.busy && Offline(s));
 }
 CmdUI SelectedContourRule(const RuleState& s) {
-    return On(s.contourSelected);
+    return ViewCommandsOn(s.contourSelected);
 }
 
 // Chart card and Flankview.
 CmdUI UpdateContentRule(const RuleState& s) {
-    if (!s.mosaicShown) return On(s.regional && !s.view3D && !s.busy && s.map && Offline(s));
-    return On(s.regional && !s.drawing && !s.view3D && s.displayLayer <= 0 && !s.busy &&
-              Offline(s));
+    if (!s.mosaicShown)
+        return ViewCommandsOn(s.regional && !s.view3D && !s.busy && s.map && Offline(s));
+    return ViewCommandsOn(s.regional && !s.drawing && !s.view3D && s.displayLayer <= 0 && !s.busy &&
+                          Offline(s));
 }
 CmdUI ImgLayerRule(const RuleState& s) {
     const bool ownMap = s.backgroundOn && (s.backgroundSource == 2 || s.backgroundSource == 3);
-    return On(!(ownMap || s.origin || !s.regional));
+    return ViewCommandsOn(!(ownMap || s.origin || !s.regional));
 }
 CmdUI AreaInViewRule(const RuleState& s) {
     constexpr double kMaxArea = 250000.0 * 10000.0; // 250000 hectares
-    return On(!s.origin && s.windowAreaM2 < kMaxArea && s.regional);
+    return ViewCommandsOn(!s.origin && s.windowAreaM2 < kMaxArea && s.regional);
 }
 CmdUI FromFileRule(const RuleState& s) {
-    return On(!s.origin && s.regional);
+    return ViewCommandsOn(!s.origin && s.regional);
 }
 CmdUI ShowMosaicRule(const RuleState& s) {
-    return On(s.mosaic, s.mosaicShown);
+    return ViewCommandsOn(s.mosaic, s.mosaicShown);
 }
 CmdUI NotDrawingRule(const RuleState& s) {
-    return On(!s.drawing);
+    return ViewCommandsOn(!s.drawing);
 }
 CmdUI MosaicEditRule(const RuleState& s) {
-    return On(s.mosaic && s.origin && !s.drawing);
+    return ViewCommandsOn(s.mosaic && s.origin && !s.drawing);
 }
 CmdUI MosaicRule(const RuleState& s) {
-    return On(s.mosaic);
+    return ViewCommandsOn(s.mosaic);
 }
 CmdUI StopLiveDrawRule(const RuleState& s) {
-    return On(s.liveFlankview, s.liveDrawStopped);
+    return ViewCommandsOn(s.liveFlankview, s.liveDrawStopped);
 }
 CmdUI FvIndexRule(const RuleState& s) {
-    return On(!s.drawing && s.scanIndex);
+    return ViewCommandsOn(!s.drawing && s.scanIndex);
 }
 
 // --- The table ----------------------------------------------------------------------------------
@@ -258,7 +259,7 @@ const Command kCommands[] = {
     {615, "Depth Labels", &V::OnShowDepthLabels, DepthLabelsRule, kTicks, kDisplay},
     {616, "Shore Line", &V::OnShowShoreLine, ShoreLineRule, kTicks, kDisplay},
     {617, "Water Temp", &V::OnShowWaterTemp, WaterTempRule, kTicks, kDisplay},
-    {618, "Background Map", &V::OnBackgroundMap, BackgroundRule, kTicks, kDisplay},
+    {618, "Background Map", &V::OnBackgroundMap, ViewCommandsBackgroundRule, kTicks, kDisplay},
     {584, "Background Map", &V::OnBackgroundMapDialog, nullptr, 0, kSettings},
     {kAdjustBackgroundMap, "Adjust Background Map\u2026", &V::OnAdjustBackgroundMap, BackgroundOnRule, 0, kSettings},
     {562, "Show Depth", &V::OnShowDepth, ShowDepthRule, kTicks, kDisplay},
@@ -315,8 +316,8 @@ const Command kCommands[] = {
     {534, "Edit depth at current data point", &V::OnEditDepth, nullptr, 0, kEditing},
     {540, "Set data type (depth vs shore line)", &V::OnSetDataType, nullptr, 0, kEditing},
     {532, "Shift Data / Tide", &V::OnShiftData, ShiftDataRule, 0, kEditing},
-    {32984, "Undo changes", &V::OnUndo, UndoRule, 0, nullptr},
-    {32985, "Redo changes", &V::OnRedo, RedoRule, 0, nullptr},
+    {32984, "Undo changes", &V::OnUndo, ViewCommandsUndoRule, 0, nullptr},
+    {32985, "Redo changes", &V::OnRedo, ViewCommandsRedoRule, 0, nullptr},
     // Tools.
     {588, "Draw Line...", &V::OnDrawLine, DrawLineRule, kTicks, kTools},
     {590, "Clear Area...", &V::OnClearArea, ClearAreaRule, kTicks, kTools},

@@ -215,7 +215,7 @@ void Save(V& v) {
     v.ExchangeSettings(false);
 }
 
-void Toggle(int& value) {
+void ViewContextMenusToggle(int& value) {
     value = value ? 0 : 1;
 }
 
@@ -239,7 +239,7 @@ void Rerender3D(V& v) {
 }
 
 void ToggleFullScreen(V& v) {
-    Toggle(v.m_genSet.m_fullScreen);
+    ViewContextMenusToggle(v.m_genSet.m_fullScreen);
     if (FrameLink* frame = v.Context().m_frame) frame->SetFullScreen(v.m_genSet.m_fullScreen != 0);
     Save(v);
 }
@@ -287,7 +287,7 @@ void Run3DCommand(V& v, int id) {
         return;
     }
     auto toggleSaveRender = [&](int& value) {
-        Toggle(value);
+        ViewContextMenusToggle(value);
         Save(v);
         Rerender3D(v);
     };
@@ -328,14 +328,14 @@ void Run3DCommand(V& v, int id) {
         toggleSaveRender(g.m_blackIsoLines);
         break;
     case k3DScale:
-        Toggle(v.m_showScale);
+        ViewContextMenusToggle(v.m_showScale);
         break;
     case k3DWaypoints:
-        Toggle(v.m_showWaypoints);
+        ViewContextMenusToggle(v.m_showWaypoints);
         Rerender3D(v);
         break;
     case k3DShoreLine:
-        Toggle(v.m_showShoreLine);
+        ViewContextMenusToggle(v.m_showShoreLine);
         Rerender3D(v);
         break;
     case k3DBackgroundMap:
@@ -396,7 +396,7 @@ bool TraceDataOffered(V& v) {
 void Run2DCommand(V& v, int id, IntPoint point) {
     CGenSet& g = v.m_genSet;
     auto toggleSaveRedraw = [&](int& value) {
-        Toggle(value);
+        ViewContextMenusToggle(value);
         Save(v);
         if (!v.m_mapJobBusy) v.RunMapJob(MAPJOB_REDRAW_PLOT);
     };
@@ -423,12 +423,12 @@ void Run2DCommand(V& v, int id, IntPoint point) {
         toggleSaveRedraw(g.m_blackIsoLines);
         break;
     case k2DNightMode:
-        Toggle(g.m_nightMode);
+        ViewContextMenusToggle(g.m_nightMode);
         Save(v);
         break;
     case k2DCourseUp:
         if (g.m_courseUp3D && v.m_panRotation) v.m_browseMode = 0;
-        Toggle(g.m_courseUp3D);
+        ViewContextMenusToggle(g.m_courseUp3D);
         Save(v);
         break;
     case k2DMap:
@@ -590,4 +590,3 @@ void CKelvorPCView::OnAspectS() {
 void CKelvorPCView::OnAspectXS() {
     SetAspectStretch(*this, 90);
 }
-

@@ -21,8 +21,8 @@
 namespace {
 
 constexpr int kEditEndTimer = 1;
-constexpr int kAutoSaveTimer = 11;
-constexpr int kChartIndexTimer = 12;
+constexpr int kViewMapCommandsAutoSaveTimer = 11;
+constexpr int kViewMapCommandsChartIndexTimer = 12;
 constexpr int kTideUpdateTimer = 18;
 
 //! A position that the waypoint manager shows as absent.
@@ -653,8 +653,10 @@ void CKelvorPCView::OnAutoSave() {
         if (slash > 0) platform::CreateDirectoryTree(autoSave.m_aAddDBPathFile.left(slash + 1));
     }
     if (!m_originValid) {
-        if (autoSave.m_autoSaveOn && !autoSaveBefore) m_services.SetTimer(kAutoSaveTimer, 5000);
-        if (autoSave.m_autoAddDB && !addIndexBefore) m_services.SetTimer(kChartIndexTimer, 500);
+        if (autoSave.m_autoSaveOn && !autoSaveBefore)
+            m_services.SetTimer(kViewMapCommandsAutoSaveTimer, 5000);
+        if (autoSave.m_autoAddDB && !addIndexBefore)
+            m_services.SetTimer(kViewMapCommandsChartIndexTimer, 500);
     }
     ExchangeSettings(false);
 }

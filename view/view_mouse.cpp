@@ -22,7 +22,7 @@ using V = CKelvorPCView;
 constexpr int kDepthTimer = 1;
 constexpr int kRepaintTimer = 4;
 constexpr int kCommunitySyncTimer = 8;
-constexpr int kHoverTimer = 15;
+constexpr int kViewMouseHoverTimer = 15;
 constexpr int kLatchTimer = 35;
 constexpr int kHoldTimer = 90;
 
@@ -44,7 +44,7 @@ bool RightCtrlClick(V& v) {
     return v.Services().GetKeyState(VK_RCONTROL) < 0 || v.m_genSet.TakeRightCtrlLatch();
 }
 
-void Invalidate(V& v) {
+void ViewMouseInvalidate(V& v) {
     v.Services().Invalidate();
 }
 
@@ -90,7 +90,7 @@ void StorePickedWaypoint(V& v) {
     if (v.m_view3D)
         v.Services().SetTimer(kRepaintTimer, 300);
     else
-        Invalidate(v);
+        ViewMouseInvalidate(v);
 }
 
 int PickRadius(const V& v) {
@@ -102,7 +102,7 @@ void StartHoverTimer(V& v, IntPoint point, unsigned ms) {
     v.m_mouseX = point.x;
     v.m_mouseY = point.y;
     v.m_hoverScreenPos = v.Services().GetCursorPos();
-    v.Services().SetTimer(kHoverTimer, ms);
+    v.Services().SetTimer(kViewMouseHoverTimer, ms);
 }
 
 constexpr int kPanelButton = 108; //!< width and height of a start-page button
@@ -172,7 +172,7 @@ void DragChart(V& v, IntPoint p) {
         const double index =
             std::trunc(double(count) * (p.x - v.m_pressPoint.x) / span + v.m_dragStart.x);
         ss.m_fvPausedIndex = std::clamp(index, 0.0, double(count - 1));
-        Invalidate(v);
+        ViewMouseInvalidate(v);
         return;
     }
     if (v.m_view3D) {
@@ -185,7 +185,7 @@ void DragChart(V& v, IntPoint p) {
     v.m_panOffset =
         input::DragPanOffset(v.m_zoomStep / 120.0, v.m_pressPoint.x - p.x, v.m_pressPoint.y - p.y,
                              v.m_courseUp != 0, v.m_headingCos, v.m_headingSin, v.m_dragStart);
-    Invalidate(v);
+    ViewMouseInvalidate(v);
 }
 
 void MovePickedWaypoint(V& v, IntPoint p) {
@@ -207,7 +207,7 @@ void MovePickedWaypoint(V& v, IntPoint p) {
     } else {
         wp.MovePicked(dx, dy, v.m_drawScale);
     }
-    Invalidate(v);
+    ViewMouseInvalidate(v);
 }
 
 void FreehandPoint(V& v, IntPoint p) {
@@ -218,14 +218,14 @@ void FreehandPoint(V& v, IntPoint p) {
     const IntPoint d = v.LatLonToLocal(point, last, 10.0);
     if (static_cast<int64_t>(d.x) * d.x + static_cast<int64_t>(d.y) * d.y > 400) {
         v.m_drawnLine.Add(point);
-        Invalidate(v);
+        ViewMouseInvalidate(v);
     }
 }
 
 void MoveOnChart(V& v, unsigned flags, IntPoint p) {
     if (!(flags & MK_LBUTTON)) {
         if (p.x != v.m_mouseX || p.y != v.m_mouseY) {
-            if (v.m_hoverShown && !v.m_dragging) Invalidate(v);
+            if (v.m_hoverShown && !v.m_dragging) ViewMouseInvalidate(v);
             StartHoverTimer(v, p, 600);
         }
     } else if (v.m_dragging) {
@@ -234,11 +234,11 @@ void MoveOnChart(V& v, unsigned flags, IntPoint p) {
         if ((v.m_toolMode == 1 || v.m_toolMode == 33) && !CtrlClick(v, flags)) FreehandPoint(v, p);
         if (v.m_leftSliderDrag) {
             v.m_chartAlpha = input::SliderValue(p.y, v.m_sliderCentre, v.m_sliderLength);
-            Invalidate(v);
+            ViewMouseInvalidate(v);
         }
         if (v.m_rightSliderDrag) {
             v.m_layerAlpha = input::SliderValue(p.y, v.m_sliderCentre, v.m_sliderLength);
-            Invalidate(v);
+            ViewMouseInvalidate(v);
         }
         if (v.m_waypointPicked) MovePickedWaypoint(v, p);
     }
@@ -259,7 +259,7 @@ void MoveOnStartPage(V& v, unsigned flags, IntPoint p) {
         v.m_bkgMapArea.lon = at.lon;
         CBkgMap::ClampLatLon(v.m_bkgMapArea);
         CBkgMap::SetGroundScale(v.m_bkgMapArea);
-        Invalidate(v);
+        ViewMouseInvalidate(v);
         v.m_mouseX = p.x;
         v.m_mouseY = p.y;
         return;
@@ -268,7 +268,7 @@ void MoveOnStartPage(V& v, unsigned flags, IntPoint p) {
         const int hover = PanelButtonAt(v, p.x, p.y);
         if (hover != v.m_panelHover) {
             v.m_panelHover = hover;
-            Invalidate(v);
+            ViewMouseInvalidate(v);
         }
         v.m_panelMouse = p;
     }
@@ -325,7 +325,7 @@ void AddPointAt(V& v, IntPoint p) {
     doc->TakeSnapshot();
     ++v.m_editIndex;
     v.RunMapJob(MAPJOB_PLOT_SOUNDINGS);
-    Invalidate(v);
+    ViewMouseInvalidate(v);
 }
 
 //! Tool 3's depth: the "Input depth" dialog preset with the line's last depth; whatever it
@@ -407,7 +407,7 @@ void PressOnChart(V& v, unsigned flags, IntPoint p) {
     if (v.m_waterTemp.m_lowAlarm || v.m_waterTemp.m_highAlarm) {
         v.m_waterTemp.m_lowAlarm = 0;
         v.m_waterTemp.m_highAlarm = 0;
-        Invalidate(v);
+        ViewMouseInvalidate(v);
         return;
     }
     const int tool = v.m_toolMode;
@@ -419,7 +419,7 @@ void PressOnChart(V& v, unsigned flags, IntPoint p) {
             point.depth =
                 v.m_drawnLine.IsEmpty() ? 0.0 : v.m_drawnLine[v.m_drawnLine.GetSize() - 1].depth;
         v.m_drawnLine.Add(point);
-        Invalidate(v);
+        ViewMouseInvalidate(v);
         return;
     }
     if (PressOnReplayBar(v, p)) return;
@@ -444,7 +444,7 @@ void PressOnChart(V& v, unsigned flags, IntPoint p) {
         CKvrData point = v.ClientPointToPosition(p.x, p.y);
         point.depth = 0.0;
         v.m_drawnLine.Add(point);
-        Invalidate(v);
+        ViewMouseInvalidate(v);
         return;
     }
     if (v.m_leftSliderShown && 3 <= p.x && p.x <= 25 && std::abs(p.y - v.m_leftKnobY) < 16) {
@@ -478,7 +478,7 @@ void ReleaseOnBar(V& v, IntPoint p) {
             v.m_genSet.m_barToggleBits ^= hit.index;
             v.Services().SetTimer(kLatchTimer, 5000);
         }
-        Invalidate(v);
+        ViewMouseInvalidate(v);
         return;
     case input::BarHit::Keyboard:
         // The desktop's on-screen keyboard; it shows its one window again when it runs. A
@@ -493,7 +493,7 @@ void ReleaseOnBar(V& v, IntPoint p) {
     if (p.x > right && v.m_browseMode) {
         v.m_browseMode = 0;
         if (v.m_view3D) v.OnView3D();
-        Invalidate(v);
+        ViewMouseInvalidate(v);
         return;
     }
     v.OnRButtonDown(0, p);
@@ -512,7 +512,7 @@ void ToggleCommunity(V& v) {
         tiles.m_state = 0;
     }
     v.m_hoverShown = 0;
-    Invalidate(v);
+    ViewMouseInvalidate(v);
 }
 
 void PressStartPageButton(V& v) {
@@ -595,7 +595,7 @@ void DoubleClickOnChart(V& v, unsigned flags, IntPoint point) {
     } else if (flags == MK_LBUTTON) {
         if (v.Context().m_waypoints.HitTest(p, PickRadius(v))) OpenPickedWaypoint(v);
     }
-    Invalidate(v);
+    ViewMouseInvalidate(v);
 }
 
 void DoubleClickIn3D(V& v, unsigned flags, IntPoint point) {
@@ -604,7 +604,7 @@ void DoubleClickIn3D(V& v, unsigned flags, IntPoint point) {
     if (CtrlClick(v, flags)) {
         v.Context().m_waypoints.AddWaypoint(p);
         v.RunMapJob(MAPJOB_RENDER);
-        Invalidate(v);
+        ViewMouseInvalidate(v);
     } else if (AltClick(v)) {
         v.m_camera3D = p;
         v.m_panRef = p;
@@ -612,12 +612,12 @@ void DoubleClickIn3D(V& v, unsigned flags, IntPoint point) {
         v.m_dragStart = {};
         v.m_browseMode = 1;
         v.RunMapJob(MAPJOB_RENDER);
-        Invalidate(v);
+        ViewMouseInvalidate(v);
     } else if (flags == MK_LBUTTON) {
         const int res = v.m_genSet.m_res3D;
         const int radius = 3 * (res == 1 ? 2 : res == 2 ? 5 : 1);
         if (v.Context().m_waypoints.HitTest(p, radius)) OpenPickedWaypoint(v);
-        Invalidate(v);
+        ViewMouseInvalidate(v);
     }
 }
 
@@ -647,7 +647,7 @@ void DoubleClickInEditMode(V& v, IntPoint point) {
         if (answer == platform::IDOK) v.DeleteRange(best);
     } else {
         v.m_editIndex = best;
-        Invalidate(v);
+        ViewMouseInvalidate(v);
     }
 }
 
@@ -673,12 +673,12 @@ void CKelvorPCView::OnMouseMove(unsigned flags, IntPoint point) {
             !m_sideScan.m_fvReplayPaused)
             PauseReplay(*this);
         if (raw.m_resizeDrag) raw.LoadSaveSettings(m_services.GetProfile(), false);
-        Invalidate(*this);
+        ViewMouseInvalidate(*this);
         return;
     }
     // Over the waterfall's image the read-out box follows the pointer.
     if (raw.m_shown && point.y > raw.m_paneTop && !(point == IntPoint{m_mouseX, m_mouseY}))
-        Invalidate(*this);
+        ViewMouseInvalidate(*this);
     if (m_originValid)
         MoveOnChart(*this, flags, point);
     else if (m_startupDone)
@@ -731,7 +731,7 @@ void CKelvorPCView::OnLButtonUp(unsigned /*flags*/, IntPoint point) {
         else
             raw.EndDrag();
         m_dragging = 0;
-        Invalidate(*this);
+        ViewMouseInvalidate(*this);
         return;
     }
     if (!m_originValid) {
@@ -739,7 +739,7 @@ void CKelvorPCView::OnLButtonUp(unsigned /*flags*/, IntPoint point) {
             m_dragging = 0;
             if (!(point == m_pressPoint) && m_genSet.m_showCommunity && m_bkgMapArea.aux1 < 3000)
                 m_services.SetTimer(kCommunitySyncTimer, 1000); // the new area's tiles
-            Invalidate(*this);
+            ViewMouseInvalidate(*this);
             return;
         }
         PressStartPageButton(*this);
@@ -751,7 +751,7 @@ void CKelvorPCView::OnLButtonUp(unsigned /*flags*/, IntPoint point) {
         if (m_view3D)
             m_services.SetTimer(kRepaintTimer, 300);
         else
-            Invalidate(*this);
+            ViewMouseInvalidate(*this);
     }
 }
 
@@ -770,7 +770,7 @@ void CKelvorPCView::OnLButtonDblClk(unsigned flags, IntPoint point) {
         CBkgMap::ClampLatLon(m_bkgMapArea);
         if (m_bkgMapArea.aux1 > 7) m_bkgMapArea.aux1 /= 2;
         CBkgMap::SetGroundScale(m_bkgMapArea);
-        Invalidate(*this);
+        ViewMouseInvalidate(*this);
         return;
     }
     CRawSideScan& raw = Waterfall(*this);
@@ -783,7 +783,7 @@ void CKelvorPCView::OnLButtonDblClk(unsigned flags, IntPoint point) {
             ViewManagerHost host(m_services);
             raw.EditMarkAt(point.x, point.y, host);
         }
-        Invalidate(*this);
+        ViewMouseInvalidate(*this);
         return;
     }
     if (!m_originValid) return;
@@ -813,7 +813,7 @@ bool CKelvorPCView::OnMouseWheel(unsigned /*flags*/, short delta, IntPoint /*poi
     CRawSideScan& raw = Waterfall(*this);
     if (raw.m_shown && m_mouseY > raw.m_paneTop) {
         raw.ZoomAt(zoomIn, m_mouseX, m_mouseY);
-        Invalidate(*this);
+        ViewMouseInvalidate(*this);
         return true;
     }
     OnCommand(zoomIn ? 546 : 547);
@@ -834,7 +834,7 @@ void CKelvorPCView::OnMouseLeave() {
     m_hoverShown = 0;
     m_leftSliderDrag = 0;
     m_rightSliderDrag = 0;
-    m_services.KillTimer(kHoverTimer);
+    m_services.KillTimer(kViewMouseHoverTimer);
 }
 
 intptr_t CKelvorPCView::OnSetEditPoint(intptr_t /*wParam*/, intptr_t lParam) {
@@ -863,5 +863,5 @@ void CKelvorPCView::PressAndHold() {
     m_hoverShown = 0;
     m_dragging = 0;
     m_waypointPicked = 1;
-    Invalidate(*this);
+    ViewMouseInvalidate(*this);
 }

@@ -19,7 +19,7 @@ using Action = void (*)(CKelvorPCView&);
 void Kill(CKelvorPCView& v, int id) {
     v.Services().KillTimer(id);
 }
-void Invalidate(CKelvorPCView& v) {
+void ViewTimersInvalidate(CKelvorPCView& v) {
     v.Services().Invalidate();
 }
 
@@ -51,7 +51,7 @@ void DepthTimeout(CKelvorPCView& v) {
     v.m_readoutTexts[3] = QStringLiteral("-.-");
     v.m_haveDepth = 0;
     Kill(v, 1);
-    Invalidate(v);
+    ViewTimersInvalidate(v);
 }
 
 // 2: the GPS fix has timed out.
@@ -62,7 +62,7 @@ void FixTimeout(CKelvorPCView& v) {
     v.m_heading = 0.0f;
     v.m_sideScan.m_gpsFixCount = 0;
     Kill(v, 2);
-    Invalidate(v);
+    ViewTimersInvalidate(v);
 }
 
 // 3: the water temperature has timed out.
@@ -70,14 +70,14 @@ void TemperatureTimeout(CKelvorPCView& v) {
     v.m_readoutTexts[7].clear();
     v.m_waterTemp.m_tempValid = 0;
     Kill(v, 3);
-    Invalidate(v);
+    ViewTimersInvalidate(v);
 }
 
 // 4, 28 and 35's end: a delayed repaint.
 template <int Id>
 void DelayedRepaint(CKelvorPCView& v) {
     Kill(v, Id);
-    Invalidate(v);
+    ViewTimersInvalidate(v);
 }
 
 // 5: the temperature alarm; the alarm sets five beeps, of which four sound.
@@ -106,7 +106,7 @@ void FlankviewLoaded(CKelvorPCView& v) {
     if (v.m_view3D)
         v.RunMapJob(MAPJOB_RENDER);
     else
-        Invalidate(v);
+        ViewTimersInvalidate(v);
 }
 
 // 8: community tiles of the start page's area.
@@ -179,7 +179,7 @@ void StartupIndexLoad(CKelvorPCView& v) {
         }
     }
     Kill(v, 12);
-    Invalidate(v);
+    ViewTimersInvalidate(v);
 }
 
 // 15: the hover read-out, once the pointer has rested.
@@ -187,7 +187,7 @@ void HoverRest(CKelvorPCView& v) {
     Kill(v, 15);
     if (v.Services().GetCursorPos() == v.m_hoverScreenPos && !v.m_hoverShown) {
         v.m_hoverShown = 1;
-        Invalidate(v);
+        ViewTimersInvalidate(v);
     }
 }
 
@@ -218,7 +218,7 @@ void TideUpdate(CKelvorPCView& v) {
         v.WaitForMapJob(25000);
         v.ResumeLocalUpdate();
     }
-    Invalidate(v);
+    ViewTimersInvalidate(v);
 }
 
 // 19: the debounced map redraw.
@@ -227,14 +227,14 @@ void MapRedraw(CKelvorPCView& v) {
     if (mapShown && v.m_mapJobBusy && !v.m_localUpdate) return; // fires again
     Kill(v, 19);
     RunDisplayJobPausingLocalUpdate(v);
-    Invalidate(v);
+    ViewTimersInvalidate(v);
 }
 
 // 20: the heading has timed out.
 void HeadingTimeout(CKelvorPCView& v) {
     v.m_haveHeading = 0;
     Kill(v, 20);
-    Invalidate(v);
+    ViewTimersInvalidate(v);
 }
 
 // 25: a running Flankview replay is repainted about every 100 ms.
@@ -244,14 +244,14 @@ void ReplayRepaint(CKelvorPCView& v) {
     if (v.m_view3D)
         v.RunMapJob(MAPJOB_RENDER);
     else
-        Invalidate(v);
+        ViewTimersInvalidate(v);
 }
 
 // 26: live Flankview data stopped coming.
 void LiveFlankviewTimeout(CKelvorPCView& v) {
     v.m_sideScan.m_liveState = 0;
     Kill(v, 26);
-    Invalidate(v);
+    ViewTimersInvalidate(v);
 }
 
 // 90: a press held on a waypoint picks it up.
@@ -263,14 +263,14 @@ void PressAndHold(CKelvorPCView& v) {
 void BarLatchTimeout(CKelvorPCView& v) {
     v.m_genSet.m_barToggleBits = 0;
     Kill(v, 35);
-    Invalidate(v);
+    ViewTimersInvalidate(v);
 }
 
 // 40: the start page fades in.
 void StartPageFade(CKelvorPCView& v) {
     v.m_panelFade += 5;
     if (v.m_panelFade >= 176) Kill(v, 40);
-    Invalidate(v);
+    ViewTimersInvalidate(v);
 }
 
 // 60: full screen once start-up is done.

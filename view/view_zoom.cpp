@@ -7,14 +7,14 @@
 
 namespace {
 
-constexpr int kCommunitySyncTimer = 8;
-constexpr int kHoverTimer = 15;
+constexpr int kViewZoomCommunitySyncTimer = 8;
+constexpr int kViewZoomHoverTimer = 15;
 
 } // namespace
 
 void CKelvorPCView::OnZoomIn() {
     m_hoverShown = 0;
-    m_services.KillTimer(kHoverTimer);
+    m_services.KillTimer(kViewZoomHoverTimer);
     if (!m_originValid) {
         const double scale = zoom::NextTileZoom(m_bkgMapArea.aux1, true);
         if (scale != m_bkgMapArea.aux1) {
@@ -23,7 +23,7 @@ void CKelvorPCView::OnZoomIn() {
             m_services.Invalidate();
         }
         if (m_genSet.m_showCommunity && m_bkgMapArea.aux1 < 3000)
-            m_services.SetTimer(kCommunitySyncTimer, 1000);
+            m_services.SetTimer(kViewZoomCommunitySyncTimer, 1000);
         return;
     }
     m_zoomStep =
@@ -33,7 +33,7 @@ void CKelvorPCView::OnZoomIn() {
 
 void CKelvorPCView::OnZoomOut() {
     m_hoverShown = 0;
-    m_services.KillTimer(kHoverTimer);
+    m_services.KillTimer(kViewZoomHoverTimer);
     if (!m_originValid) {
         const double scale = zoom::NextTileZoom(m_bkgMapArea.aux1, false);
         if (scale != m_bkgMapArea.aux1) {
@@ -43,9 +43,9 @@ void CKelvorPCView::OnZoomOut() {
         }
         if (m_genSet.m_showCommunity) {
             if (m_bkgMapArea.aux1 < 3000)
-                m_services.SetTimer(kCommunitySyncTimer, 1000);
+                m_services.SetTimer(kViewZoomCommunitySyncTimer, 1000);
             else
-                m_services.KillTimer(kCommunitySyncTimer);
+                m_services.KillTimer(kViewZoomCommunitySyncTimer);
         }
         return;
     }

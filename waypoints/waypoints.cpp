@@ -20,8 +20,8 @@
 
 namespace {
 
-constexpr double kRadPerDeg = 3.1416 / 180.0;
-constexpr double kEarthRadius = 6370000.0;
+constexpr double kWaypointsRadPerDeg = 3.1416 / 180.0;
+constexpr double kWaypointsEarthRadius = 6370000.0;
 constexpr double kMetresPer180Deg = 20011992.0;
 
 // Longest line kept when reading; the rest of a longer line is skipped to its line end.
@@ -39,7 +39,7 @@ int32_t RoundHalfAway(double v) {
 }
 
 // A number of a store line as an int, truncated towards zero; values beyond int end there.
-int ToInt(double v) {
+int WaypointsToInt(double v) {
     if (!(v == v)) return 0;
     if (v >= static_cast<double>(INT_MAX)) return INT_MAX;
     if (v <= static_cast<double>(INT_MIN)) return INT_MIN;
@@ -67,7 +67,7 @@ QByteArray ReadLineBytes(CArchive& ar) {
     return ReadRestOfLine(ar, std::move(line));
 }
 
-bool IsEndOfFile(const CArchiveException& e) {
+bool WaypointsIsEndOfFile(const CArchiveException& e) {
     return e.m_cause == CArchiveException::endOfFile;
 }
 
@@ -112,14 +112,14 @@ QString CWaypoints::ArchiveLineUntilEnd(const QString& text, CArchive& ar) {
         try {
             c = ar.ReadUInt8();
         } catch (const CArchiveException& e) {
-            if (IsEndOfFile(e)) return kEndLine;
+            if (WaypointsIsEndOfFile(e)) return kEndLine;
             throw;
         }
         if (c == '\r') {
             try {
                 ar.Skip(1);
             } catch (const CArchiveException& e) {
-                if (!IsEndOfFile(e)) throw;
+                if (!WaypointsIsEndOfFile(e)) throw;
             }
             return kEndLine;
         }
@@ -181,7 +181,7 @@ void CWaypoints::LoadFile() {
             }
         } catch (const CArchiveException& e) {
             // A file that ends early ends the list; a partial last line is dropped.
-            if (!IsEndOfFile(e)) error = QString::fromLocal8Bit(e.what());
+            if (!WaypointsIsEndOfFile(e)) error = QString::fromLocal8Bit(e.what());
         }
         if (error.isEmpty()) {
             m_lines = std::move(lines);
@@ -244,14 +244,14 @@ CKvrData CWaypoints::ParseLine(const QString& line) {
     record.lat = ParseDouble(Field(line, c[0], c[1]));
     record.lon = ParseDouble(Field(line, c[1], c[2]));
     record.depth = ParseDouble(Field(line, c[2], c[3]));
-    record.attr = ToInt(std::trunc(ParseDouble(Field(line, c[3], c[4]))));
+    record.attr = WaypointsToInt(std::trunc(ParseDouble(Field(line, c[3], c[4]))));
     // The icon set: 0 to 5 as written; anything else, or no such field, the sounder's set.
     int iconSet = kDefaultIconSet;
     if (c[4] >= 0) {
         const QByteArray text = Field(line, c[4], c[5]).left(99).toLatin1();
         double value = 0.0;
         if (platform::ParseDoublePrefixC(std::string_view(text.constData(), text.size()), &value)) {
-            const int set = ToInt(std::trunc(value));
+            const int set = WaypointsToInt(std::trunc(value));
             if (set >= 0 && set <= 5) iconSet = set;
         }
     }
@@ -265,7 +265,7 @@ CKvrData CWaypoints::ParseLine(const QString& line) {
 QString CWaypoints::FormatLine(const QString& name, const CKvrData& record) {
     return name + QString::fromLatin1(platform::FormatC(
                       ", %.6f, %.6f, %.2f, %d, %d, %d", record.lat, record.lon, record.depth,
-                      record.attr, ToInt(record.aux1), ToInt(record.aux2)));
+                      record.attr, WaypointsToInt(record.aux1), WaypointsToInt(record.aux2)));
 }
 
 QString CWaypoints::Name(int index) const {
@@ -305,8 +305,9 @@ void CWaypoints::MovePicked(int dx, int dy, double pixelsPerMetre) {
         return;
     CKvrData moved = m_picked;
     moved.lat = m_picked.lat + (-dy) / pixelsPerMetre * 180.0 / kMetresPer180Deg;
-    moved.lon = m_picked.lon + dx / pixelsPerMetre * 180.0 /
-                                   (std::cos(m_picked.lat * kRadPerDeg) * kMetresPer180Deg);
+    moved.lon =
+        m_picked.lon + dx / pixelsPerMetre * 180.0 /
+                           (std::cos(m_picked.lat * kWaypointsRadPerDeg) * kMetresPer180Deg);
     const QString name = Name(m_pickedIndex);
     m_positions.SetAt(m_pickedIndex, moved);
     m_lines[m_pickedIndex] = FormatLine(name, moved);
@@ -315,16 +316,16 @@ void CWaypoints::MovePicked(int dx, int dy, double pixelsPerMetre) {
 // ---- Queries ----
 
 IntPoint CWaypoints::GetOffsetMetres(const CKvrData& position, const CKvrData& reference) {
-    const double x = std::cos(position.lat * kRadPerDeg) * (position.lon - reference.lon) *
-                     kRadPerDeg * kEarthRadius;
-    const double y = (position.lat - reference.lat) * kRadPerDeg * kEarthRadius;
+    const double x = std::cos(position.lat * kWaypointsRadPerDeg) * (position.lon - reference.lon) *
+                     kWaypointsRadPerDeg * kWaypointsEarthRadius;
+    const double y = (position.lat - reference.lat) * kWaypointsRadPerDeg * kWaypointsEarthRadius;
     return {RoundHalfAway(x), RoundHalfAway(y)};
 }
 
 bool CWaypoints::IsInRange(const CKvrData& position) const {
-    const double x = std::cos(position.lat * kRadPerDeg) * (position.lon - m_centre.lon) *
-                     kRadPerDeg * kEarthRadius;
-    const double y = (position.lat - m_centre.lat) * kRadPerDeg * kEarthRadius;
+    const double x = std::cos(position.lat * kWaypointsRadPerDeg) * (position.lon - m_centre.lon) *
+                     kWaypointsRadPerDeg * kWaypointsEarthRadius;
+    const double y = (position.lat - m_centre.lat) * kWaypointsRadPerDeg * kWaypointsEarthRadius;
     const double range = m_range;
     return -range <= x && x <= range && -range <= y && y <= range;
 }
@@ -377,7 +378,7 @@ uint8_t CWaypoints::GetLabelCode() const {
     for (int i = 0; i < m_positions.GetSize(); ++i) {
         const CKvrData& p = m_positions[static_cast<std::size_t>(i)];
         if (p.aux1 == kDefaultIconSet && Name(i) == kLabelName)
-            return static_cast<uint8_t>(ToInt(p.aux2));
+            return static_cast<uint8_t>(WaypointsToInt(p.aux2));
     }
     return kDefaultLabelIcon;
 }

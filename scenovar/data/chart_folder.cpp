@@ -53,7 +53,7 @@ CoverageBox ReadBox(CArchive& ar) {
     return b;
 }
 
-const BRVDataSource* SceneSource(BRVScene* scene) {
+const BRVDataSource* ChartFolderSceneSource(BRVScene* scene) {
     if (!scene || scene->currentSource < 0 || scene->currentSource >= kMaxDataSources)
         return nullptr;
     const BRVDataSource& s = Sources().sources[scene->currentSource];
@@ -216,7 +216,7 @@ FolderWindow ChooseFolderWindow(int columns, int rows, int cx, int cy) {
 
 bool WriteChartFolderFiles(BRVScene* scene, bool metric, double latitude, double longitude,
                            const char* folder, const char* prefix) {
-    const BRVDataSource* src = SceneSource(scene);
+    const BRVDataSource* src = ChartFolderSceneSource(scene);
     if (!src || !prefix || src->levelCount <= 7) return false;
     if (!EnsureFolder(folder)) return false;
     const std::string dir = folder;
@@ -306,7 +306,7 @@ bool WriteChartFolderFiles(BRVScene* scene, bool metric, double latitude, double
 }
 
 void CopyChartSupportFiles(BRVScene* scene, const char* folder) {
-    const BRVDataSource* src = SceneSource(scene);
+    const BRVDataSource* src = ChartFolderSceneSource(scene);
     if (!src || !EnsureFolder(folder)) return;
     const std::string srcDir = SourceDir(*src), dir = folder;
     const std::string prefix = src->prefix;

@@ -34,7 +34,7 @@ bool ValidSourceIndex(int source) {
 // A settings file is small text; more than this is not read.
 constexpr uint64_t kMaxSettingsBytes = 1 << 20;
 
-bool ReadWholeFile(const std::string& path, uint64_t limit, std::string* out) {
+bool ChartTextsReadWholeFile(const std::string& path, uint64_t limit, std::string* out) {
     platform::FileHandle file = OpenSourceFile(path);
     if (!file.IsOpen()) return false;
     try {
@@ -177,7 +177,8 @@ int32_t BlueLow(const int32_t rgb[3]) {
 void ReadTextSettings(int source, const char* folder) {
     if (!ValidSourceIndex(source)) return;
     std::string content;
-    if (!ReadWholeFile(std::string(folder) + "QVParm.txt", kMaxSettingsBytes, &content)) return;
+    if (!ChartTextsReadWholeFile(std::string(folder) + "QVParm.txt", kMaxSettingsBytes, &content))
+        return;
     const std::string_view text(content);
     SourceLabelSettings& s = LabelSettings();
     const int i = source;

@@ -92,7 +92,7 @@ uint8_t At(const uint8_t* raster, int x, int y) {
     return raster[y * kCells + x];
 }
 
-bool Inside(int x, int y) {
+bool ShorelineInside(int x, int y) {
     return x >= 0 && x < kCells && y >= 0 && y < kCells;
 }
 
@@ -277,7 +277,7 @@ bool FollowTileShoreStep(uint8_t* raster, int n, int sx, int sy, int* x, int* y)
         return true;
     };
     auto holds = [&](int px, int py, uint8_t v) {
-        return Inside(px, py) && At(raster, px, py) == v;
+        return ShorelineInside(px, py) && At(raster, px, py) == v;
     };
     if (n >= 6 && near(1)) return false;
     for (const Step& d : kOrthogonal)
@@ -305,8 +305,8 @@ int TileShoreWaterSide(const uint8_t* raster, const int32_t* xy, int count) {
         const int dx = xy[2 * i + 2] - px, dy = xy[2 * i + 3] - py;
         const int ax = px + 2 * dy, ay = py - 2 * dx; // side A: p + 2 (dy, -dx)
         const int bx = px - 2 * dy, by = py + 2 * dx; // side B: p - 2 (dy, -dx)
-        const int a = Inside(ax, ay) ? At(raster, ax, ay) : -1;
-        const int b = Inside(bx, by) ? At(raster, bx, by) : -1;
+        const int a = ShorelineInside(ax, ay) ? At(raster, ax, ay) : -1;
+        const int b = ShorelineInside(bx, by) ? At(raster, bx, by) : -1;
         if (a == kShoreColour || b == kShoreOther) ++forB;
         if (a == kShoreOther || b == kShoreColour) ++forA;
         if (std::abs(forA - forB) > 3) break;

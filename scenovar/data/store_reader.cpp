@@ -400,7 +400,7 @@ bool ReadStoreRecordBytes(const uint8_t* bytes, size_t size, int64_t offset, siz
 
 namespace {
 
-struct TileHeader {
+struct StoredTileHeader {
     uint16_t areasEnd, chainsStart, gridOffset, chainCount, polygonCapacity, meshCount;
     uint32_t vertexCapacity, gridSize;
 };
@@ -435,7 +435,7 @@ void ReadChain(CArchive& ar, int n, std::vector<StorePoint>* pts) {
 
 class PolygonStore {
 public:
-    PolygonStore(StoreTileData* tile, const TileHeader& h, const AreaDepthLookup& depthOf,
+    PolygonStore(StoreTileData* tile, const StoredTileHeader& h, const AreaDepthLookup& depthOf,
                  bool writeGrid)
         : m_tile(tile), m_h(h), m_depthOf(depthOf), m_writeGrid(writeGrid) {}
 
@@ -476,7 +476,7 @@ public:
 
 private:
     StoreTileData* m_tile;
-    TileHeader m_h;
+    StoredTileHeader m_h;
     const AreaDepthLookup& m_depthOf;
     bool m_writeGrid;
 };
@@ -517,7 +517,7 @@ bool DecodeStoreTile(const uint8_t* bytes, size_t size, const AreaDepthLookup& d
     try {
         CArchive ar(bytes, kStoreTileHeaderBytes);
         ar.Skip(4); // header word 0, not interpreted
-        TileHeader h;
+        StoredTileHeader h;
         h.areasEnd = ar.ReadUInt16();
         h.chainsStart = ar.ReadUInt16();
         h.gridOffset = ar.ReadUInt16();

@@ -42,7 +42,7 @@ TileStores::~TileStores() {
 }
 
 ChartTileCache::~ChartTileCache() {
-    std::free(slots);
+    std::free(slotMemory);
     delete stores;
 }
 
@@ -53,8 +53,8 @@ TileStores* Stores(BRVScene* scene) {
 }
 
 void FreeChartTileCache(ChartTileCache& cache) {
-    std::free(cache.slots);
-    cache.slots = nullptr;
+    std::free(cache.slotMemory);
+    cache.slotMemory = nullptr;
     cache.slotCount = 0;
 }
 
@@ -67,12 +67,12 @@ void ClearChartTileCache(BRVScene* scene) {
 
 bool ResizeChartTileCache(BRVScene* scene, int slotCount) {
     ChartTileCache& cache = scene->tileCache;
-    if (slotCount == cache.slotCount && (cache.slots || slotCount <= 0)) return true;
+    if (slotCount == cache.slotCount && (cache.slotMemory || slotCount <= 0)) return true;
     FreeChartTileCache(cache);
     if (slotCount <= 0) return true;
-    cache.slots =
+    cache.slotMemory =
         static_cast<uint8_t*>(std::calloc(static_cast<size_t>(slotCount), kTileSlotStride));
-    if (!cache.slots) return false;
+    if (!cache.slotMemory) return false;
     cache.slotCount = slotCount;
     return true;
 }

@@ -64,14 +64,14 @@ struct TileStores; // neighbour cache, arena, frame tile set, walk and frame sta
 struct ChartTileCache {
     int baseSize = 0;
     int slotCount = 0;
-    uint8_t* slots = nullptr; // slotCount x kTileSlotStride, zeroed at allocation
+    uint8_t* slotMemory = nullptr; // slotCount x kTileSlotStride, zeroed at allocation
     unsigned stamp = 0;
     TileStores* stores = nullptr; // made on first use, freed with the cache
     ChartTileCache() = default;
     ChartTileCache(const ChartTileCache&) = delete;
     ChartTileCache& operator=(const ChartTileCache&) = delete;
     ~ChartTileCache();
-    uint8_t* Slot(int i) const { return slots + static_cast<size_t>(i) * kTileSlotStride; }
+    uint8_t* Slot(int i) const { return slotMemory + static_cast<size_t>(i) * kTileSlotStride; }
 };
 
 //! The scene's further stores, made when first asked for; null only when memory is short.

@@ -64,13 +64,13 @@ std::vector<dvec2> AsPoints(const double* xy, int count) {
     return out;
 }
 
-const BRVDataSource* SceneSource(const BRVScene* s) {
+const BRVDataSource* IsotraceSceneSource(const BRVScene* s) {
     if (s->currentSource < 0 || s->currentSource >= kMaxDataSources) return nullptr;
     return &Sources().sources[s->currentSource];
 }
 
 bool TileFolderScene(const BRVScene* s) {
-    const BRVDataSource* src = SceneSource(s);
+    const BRVDataSource* src = IsotraceSceneSource(s);
     return src && src->kind == kSourceTileFolder && src->zone > 0;
 }
 
@@ -309,7 +309,7 @@ NAVORINSTRUCT* CloneNavorin(const NAVORINSTRUCT* from) {
 }
 
 ISR_POINT BaseToIsrPoint(const BRVScene* scene, double x, double y) {
-    const BRVDataSource* src = SceneSource(scene);
+    const BRVDataSource* src = IsotraceSceneSource(scene);
     double p[2] = {x, y};
     BaseToGeoInPlace(src ? src->zone : 0, src ? src->hemisphere : 1, p);
     return ISR_POINT{static_cast<int32_t>(std::trunc(p[0] * 1000000.0)),
@@ -362,7 +362,7 @@ int NavorinInit(BRVScene* scene, double latitude, double longitude, double targe
     if (!scene) return 0;
     InstallHooks();
     ReplaceSceneState(scene, nullptr);
-    const BRVDataSource* src = SceneSource(scene);
+    const BRVDataSource* src = IsotraceSceneSource(scene);
     if (!src) return 0;
     NAVORINSTRUCT* nav = nullptr;
     if (src->zone > 0) {
@@ -422,7 +422,7 @@ int RequestIsotrack(BRVScene* scene, int type, int loopWindow, int smoothing, in
     case 6:
     case 7: {
         if (!tiles || nav->contourCount <= 0 || !nav->contour) return 0;
-        const BRVDataSource* src = SceneSource(scene);
+        const BRVDataSource* src = IsotraceSceneSource(scene);
         double boat[2] = {0.0, 0.0};
         UtmFromLatLon(latitude, longitude, src->zone, src->hemisphere, &boat[0], &boat[1]);
         int nearest = 0;

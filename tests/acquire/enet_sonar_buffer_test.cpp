@@ -23,12 +23,12 @@ bool GiveAll(CEnetSonarBuffer& b, const SonarPing& ping, float substitute = 0.0f
     return done;
 }
 
-int32_t Le32(const uint8_t* p) {
+int32_t EnetSonarBufferLe32(const uint8_t* p) {
     return static_cast<int32_t>(p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24);
 }
 
 float LeFloat(const uint8_t* p) {
-    const int32_t bits = Le32(p);
+    const int32_t bits = EnetSonarBufferLe32(p);
     float f;
     std::memcpy(&f, &bits, 4);
     return f;
@@ -64,13 +64,13 @@ TEST_F(SonarBufferTest, OnePartPingMakesAFrameOfItsSamplesAndTrailer) {
     for (int i = 10; i < 18; ++i) EXPECT_EQ(f[i], 0x00);
     for (int i = 18; i < 26; ++i) EXPECT_EQ(f[i], 0xFF);
     EXPECT_EQ(f[30], 1);
-    EXPECT_EQ(Le32(f + 34), 600);
+    EXPECT_EQ(EnetSonarBufferLe32(f + 34), 600);
     // Samples are the datagram's bytes 288..887.
     const auto datagram = SonarDatagrams(ping)[0];
     EXPECT_EQ(std::memcmp(f + 38, datagram.data() + 288, 600), 0);
     EXPECT_FLOAT_EQ(LeFloat(f + 660), 4.5f);
-    EXPECT_EQ(Le32(f + 671), 0x1234);
-    EXPECT_EQ(Le32(f + 675), 987654);
+    EXPECT_EQ(EnetSonarBufferLe32(f + 671), 0x1234);
+    EXPECT_EQ(EnetSonarBufferLe32(f + 675), 987654);
 
     EXPECT_EQ(Drain(*buffer, 686), std::vector<int>{1});
     EXPECT_FLOAT_EQ(buffer->m_frameDepth, 4.5f);
@@ -91,7 +91,7 @@ TEST_F(SonarBufferTest, ThreePartPingIsJoinedInOrder) {
     EXPECT_EQ(buffer->m_lastPartLength, 724);
     const uint8_t* f = buffer->Data();
     for (int i = 0; i < 2500; ++i) ASSERT_EQ(f[38 + i], SonarPing::Sample(i)) << i;
-    EXPECT_EQ(Le32(f + 2500 + 75), 987654);
+    EXPECT_EQ(EnetSonarBufferLe32(f + 2500 + 75), 987654);
     EXPECT_EQ(Drain(*buffer, buffer->FrameLength()), std::vector<int>{1});
 }
 

@@ -7,7 +7,7 @@
 
 namespace {
 
-CKvrData Point(double lat, double lon, int32_t tick = 0) {
+CKvrData LiveFixPoint(double lat, double lon, int32_t tick = 0) {
     CKvrData p;
     p.lat = lat;
     p.lon = lon;
@@ -54,7 +54,7 @@ TEST(LiveFix, CourseQuadrants) {
 }
 
 TEST(LiveFix, VelocityNeedsAPositiveGapBelowSixSeconds) {
-    const CKvrData a = Point(57.0, 11.0), b = Point(57.0001, 11.0);
+    const CKvrData a = LiveFixPoint(57.0, 11.0), b = LiveFixPoint(57.0001, 11.0);
     EXPECT_FALSE(live::VelocityBetween(a, b, 0));
     EXPECT_FALSE(live::VelocityBetween(a, b, -5));
     EXPECT_FALSE(live::VelocityBetween(a, b, 6000));
@@ -68,8 +68,8 @@ TEST(LiveFix, VelocityNeedsAPositiveGapBelowSixSeconds) {
 }
 
 TEST(LiveFix, SamplesLieAlongTheVelocityAtTheirTicks) {
-    const CKvrData prev = Point(57.0, 11.0, 10000);
-    const CKvrData next = Point(57.001, 11.002, 10500);
+    const CKvrData prev = LiveFixPoint(57.0, 11.0, 10000);
+    const CKvrData next = LiveFixPoint(57.001, 11.002, 10500);
     live::PlacementInput in;
     in.prev = prev;
     in.lat = next.lat;
@@ -94,7 +94,7 @@ TEST(LiveFix, SamplesLieAlongTheVelocityAtTheirTicks) {
 }
 
 TEST(LiveFix, LatencyAndSidewaysOffsetShiftTheSamples) {
-    const CKvrData prev = Point(57.0, 11.0, 0);
+    const CKvrData prev = LiveFixPoint(57.0, 11.0, 0);
     live::PlacementInput in;
     in.prev = prev;
     in.lat = 57.0;
@@ -116,7 +116,7 @@ TEST(LiveFix, LatencyAndSidewaysOffsetShiftTheSamples) {
 TEST(LiveFix, StraightTrackKeepsItsPointsUntilOneLiesOffTheChord) {
     CKvrDataArray track;
     int anchor = 0;
-    const CKvrData origin = Point(57.0, 11.0);
+    const CKvrData origin = LiveFixPoint(57.0, 11.0);
     auto at = [&](double east, double north) {
         return coords::LocalToLatLon(origin, east, -north, 1);
     };

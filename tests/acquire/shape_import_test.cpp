@@ -15,7 +15,7 @@
 
 using import::ReadResult;
 using import::ShpDbGrid;
-using trackfix::ReaderRun;
+using trackfix::TrackReaderRun;
 
 namespace {
 
@@ -80,7 +80,7 @@ std::vector<float> Depths(const CBvDataArray& points) {
 } // namespace
 
 TEST(ShapeImportTest, EveryVertexWithTheChosenColumnAsDepth) {
-    ReaderRun run;
+    TrackReaderRun run;
     const std::string base = run.dir.fileStd("lines");
     WriteShapes(base, kTwoLines);
     WriteTable(base, 2);
@@ -96,7 +96,7 @@ TEST(ShapeImportTest, EveryVertexWithTheChosenColumnAsDepth) {
         {9, {0, 0, 0, 0, 0}},                  // not a column of the table
     };
     for (const Case& c : cases) {
-        ReaderRun r;
+        TrackReaderRun r;
         ScriptedChooser chooser(c.column);
         r.chooser = &chooser;
         EXPECT_EQ(r.RunPath(QString::fromStdString(base + ".shp"),
@@ -111,14 +111,15 @@ TEST(ShapeImportTest, EveryVertexWithTheChosenColumnAsDepth) {
     }
 }
 
-ReadResult ReadWith(ReaderRun& run, const std::string& shp, import::ShpColumnChooser* chooser) {
+ReadResult ReadWith(TrackReaderRun& run, const std::string& shp,
+                    import::ShpColumnChooser* chooser) {
     run.chooser = chooser;
     return run.RunPath(QString::fromStdString(shp),
                        [](import::ImportContext& ctx) { return import::ReadShapeFile(ctx); });
 }
 
 TEST(ShapeImportTest, TheGridShowsValuesByColumnType) {
-    ReaderRun run;
+    TrackReaderRun run;
     const std::string base = run.dir.fileStd("lines");
     WriteShapes(base, kTwoLines);
     WriteTable(base, 2);
@@ -131,7 +132,7 @@ TEST(ShapeImportTest, TheGridShowsValuesByColumnType) {
 }
 
 TEST(ShapeImportTest, LongTablesShowOneHundredRowsAndAnEllipsisAndGiveNoDepthsForOtherCounts) {
-    ReaderRun run;
+    TrackReaderRun run;
     const std::string base = run.dir.fileStd("lines");
     WriteShapes(base, kTwoLines);
     WriteTable(base, 250);
@@ -146,7 +147,7 @@ TEST(ShapeImportTest, LongTablesShowOneHundredRowsAndAnEllipsisAndGiveNoDepthsFo
     EXPECT_EQ(Depths(run.points), std::vector<float>(5, 0.0f));
 
     // exactly 100 records: no ellipsis row
-    ReaderRun hundred;
+    TrackReaderRun hundred;
     const std::string base100 = hundred.dir.fileStd("t");
     WriteTable(base100, 100);
     DBFHandle d = DBFOpen((base100 + ".dbf").c_str(), "rb");
@@ -156,7 +157,7 @@ TEST(ShapeImportTest, LongTablesShowOneHundredRowsAndAnEllipsisAndGiveNoDepthsFo
 }
 
 TEST(ShapeImportTest, ProjectedFilesAreRefusedByTheirBounds) {
-    ReaderRun run;
+    TrackReaderRun run;
     const std::string base = run.dir.fileStd("utm");
     WriteShapes(base, {{{500000.0, 500100.0}, {6300000.0, 6300100.0}}});
     WriteTable(base, 1);
@@ -183,7 +184,7 @@ TEST(ShapeImportTest, ProjectedFilesAreRefusedByTheirBounds) {
 }
 
 TEST(ShapeImportTest, BrokenAndMissingFilesEndQuietly) {
-    ReaderRun run;
+    TrackReaderRun run;
     const std::string base = run.dir.fileStd("lines");
     WriteShapes(base, kTwoLines);
     const QString shp = QString::fromStdString(base + ".shp");
@@ -199,7 +200,7 @@ TEST(ShapeImportTest, BrokenAndMissingFilesEndQuietly) {
     // the shapes cut short, and a shape file of noise
     for (std::size_t size : {whole.size() - 20, std::size_t{120}, std::size_t{50}}) {
         testsupport::WriteBytes(shp, testsupport::Bytes(whole.begin(), whole.begin() + size));
-        ReaderRun cut;
+        TrackReaderRun cut;
         EXPECT_EQ(ReadWith(cut, base + ".shp", nullptr), ReadResult::GoOn) << size;
         EXPECT_LE(cut.points.GetSize(), 5) << size;
     }
@@ -207,6 +208,6 @@ TEST(ShapeImportTest, BrokenAndMissingFilesEndQuietly) {
     for (std::size_t i = 0; i < noise.size(); ++i) noise[i] = static_cast<uint8_t>(i * 37 + 11);
     testsupport::WriteBytes(shp, noise);
     testsupport::WriteBytes(QString::fromStdString(base + ".shx"), noise);
-    ReaderRun noisy;
+    TrackReaderRun noisy;
     EXPECT_EQ(ReadWith(noisy, base + ".shp", nullptr), ReadResult::GoOn);
 }

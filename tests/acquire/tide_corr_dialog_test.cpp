@@ -20,7 +20,7 @@
 namespace {
 
 template <class T>
-T* Find(QWidget& dialog, const char* name) {
+T* TideCorrDialogFind(QWidget& dialog, const char* name) {
     return dialog.findChild<T*>(QString::fromLatin1(name));
 }
 
@@ -49,10 +49,11 @@ TEST_F(TideCorrDialogTest, TheTwoFormsShowWhatTheyOffer) {
     {
         TideCorrDialog view(m_tide, m_prompts);
         EXPECT_EQ(view.windowTitle(), QStringLiteral("Tide/water level correction"));
-        EXPECT_EQ(Find<QLineEdit>(view, "TideCorrection1")->text(), QStringLiteral(" 0.25"));
-        EXPECT_EQ(Find<QLabel>(view, "FixedUnit")->text(), QStringLiteral("[m]"));
-        EXPECT_EQ(Find<QLineEdit>(view, "LevelText")->text(), QStringLiteral("NA"));
-        EXPECT_FALSE(Find<QPushButton>(view, "LoadData")->isHidden());
+        EXPECT_EQ(TideCorrDialogFind<QLineEdit>(view, "TideCorrection1")->text(),
+                  QStringLiteral(" 0.25"));
+        EXPECT_EQ(TideCorrDialogFind<QLabel>(view, "FixedUnit")->text(), QStringLiteral("[m]"));
+        EXPECT_EQ(TideCorrDialogFind<QLineEdit>(view, "LevelText")->text(), QStringLiteral("NA"));
+        EXPECT_FALSE(TideCorrDialogFind<QPushButton>(view, "LoadData")->isHidden());
         // Editing the tide file writes the profile at once.
         Find<QLineEdit>(view, "TideDataFilePath")->textEdited(QStringLiteral("/t.txt"));
         EXPECT_EQ(m_profile->GetProfileString(platform::kProgramSection, "TideDataFilePath", ""),
@@ -65,10 +66,11 @@ TEST_F(TideCorrDialogTest, TheTwoFormsShowWhatTheyOffer) {
         EXPECT_EQ(import.windowTitle(), QStringLiteral("Import tide/water level correction"));
         for (const char* name :
              {"LoadData", "LevelText", "TideCorrectionRequest", "TideCorrectionImport"})
-            EXPECT_TRUE(Find<QWidget>(import, name)->isHidden()) << name;
+            EXPECT_TRUE(TideCorrDialogFind<QWidget>(import, name)->isHidden()) << name;
         for (const char* name : {"TideCorrMode2", "TideDataFilePath", "Browse",
                                  "LoadTideDataOnStart", "UseTC2Offset", "TideCorrection2Offset"})
-            EXPECT_EQ(Find<QWidget>(import, name)->isHidden(), fileOption == 0) << name;
+            EXPECT_EQ(TideCorrDialogFind<QWidget>(import, name)->isHidden(), fileOption == 0)
+                << name;
     }
 }
 
@@ -81,8 +83,8 @@ TEST_F(TideCorrDialogTest, EnterEscapeAndCloseAllDoTheClosingWork) {
         m_tide.m_correction1 = 0.0;
         TideCorrDialog dialog(m_tide, m_prompts);
         dialog.show();
-        Find<QRadioButton>(dialog, "TideCorrMode1")->setChecked(true);
-        Find<QLineEdit>(dialog, "TideCorrection1")->setText(QStringLiteral("1.15"));
+        TideCorrDialogFind<QRadioButton>(dialog, "TideCorrMode1")->setChecked(true);
+        TideCorrDialogFind<QLineEdit>(dialog, "TideCorrection1")->setText(QStringLiteral("1.15"));
         if (how == Close) {
             dialog.close();
         } else {

@@ -23,7 +23,7 @@ namespace trackfix {
 using testsupport::Bytes;
 
 //! Runs one reader over a file in a temporary folder, as the driver does for one selected file.
-struct ReaderRun {
+struct TrackReaderRun {
     testsupport::TempDir dir;
     CBvDataArray points;
     CImportSettings settings;

@@ -11,10 +11,10 @@ using import::ReadResult;
 using trackfix::Bytes;
 using trackfix::KvrFile;
 using trackfix::MvuFile;
-using trackfix::ReaderRun;
 using trackfix::StRecord;
 using trackfix::StStep;
 using trackfix::StTrack;
+using trackfix::TrackReaderRun;
 
 namespace {
 
@@ -38,7 +38,7 @@ TEST(StTrackTest, WrappedRingIsReadOldestFirstOneSecondApart) {
     for (int16_t i = 0; i < 4; ++i)
         st.records.push_back(StStep(1, 0, static_cast<int16_t>(100 * (i + 1))));
     ASSERT_EQ(st.ToBytes().size(), 68u + 4 * 6);
-    ReaderRun run;
+    TrackReaderRun run;
     EXPECT_EQ(run.Run("ring.st", st.ToBytes(), import::ReadStTrack), ReadResult::GoOn);
 
     ASSERT_EQ(run.points.GetSize(), 4);
@@ -58,7 +58,7 @@ TEST(StTrackTest, WrappedRingIsReadOldestFirstOneSecondApart) {
 TEST(StTrackTest, RecordStepsEastAndSouthWithDepthInCentimetres) {
     StTrack st;
     st.records.push_back({0x00, 0x0A, 0xFF, 0xF6, 0x01, 0xF4});
-    ReaderRun run;
+    TrackReaderRun run;
     run.Run("one.st", st.ToBytes(), import::ReadStTrack);
     ASSERT_EQ(run.points.GetSize(), 1);
     const auto [lat, lon] = Mercator(st.easting + 10, st.northing - 10);
@@ -91,7 +91,7 @@ TEST(StTrackTest, MarkersAreSkippedAndElevenZerosEndTheTrack) {
     for (const Case& c : cases) {
         StTrack st;
         st.records = c.records;
-        ReaderRun run;
+        TrackReaderRun run;
         run.Run("t.st", st.ToBytes(), import::ReadStTrack);
         ASSERT_EQ(run.points.GetSize(), static_cast<int>(c.depths.size())) << c.name;
         for (int i = 0; i < run.points.GetSize(); ++i) {
@@ -105,7 +105,7 @@ TEST(StTrackTest, QuestionShowsTheTrackAndNoSkipsTheFile) {
     StTrack st;
     st.records = {StStep(1, 0, 100)};
     for (const int answer : {platform::IDNO, platform::IDYES}) {
-        ReaderRun run;
+        TrackReaderRun run;
         run.settings.m_impQVST = 1;
         run.prompts.QueueAnswer(answer);
         const ReadResult r = run.Run("q.st", st.ToBytes(), import::ReadStTrack);
@@ -146,7 +146,7 @@ TEST(StTrackTest, ShortAndCraftedFilesEndQuietly) {
         {"ring past end", ringPastEnd.ToBytes(), 6},
     };
     for (const Case& c : cases) {
-        ReaderRun run;
+        TrackReaderRun run;
         EXPECT_EQ(run.Run("c.st", c.bytes, import::ReadStTrack), ReadResult::GoOn) << c.name;
         EXPECT_EQ(run.points.GetSize(), c.points) << c.name;
         EXPECT_TRUE(run.prompts.Messages().empty());
@@ -156,7 +156,7 @@ TEST(StTrackTest, ShortAndCraftedFilesEndQuietly) {
 TEST(MvuTest, Version10GivesPointsOneSecondApart) {
     MvuFile f;
     f.points = {{57.1, 11.1, 3.5f}, {57.2, 11.2, 4.5f}};
-    ReaderRun run;
+    TrackReaderRun run;
     run.Run("a.mvu", f.ToBytes(), import::ReadMvuFile);
     ASSERT_EQ(run.points.GetSize(), 2);
     EXPECT_DOUBLE_EQ(run.points[1].lat, 57.2);
@@ -177,7 +177,7 @@ TEST(MvuTest, Version11ReadsTheFlaggedValuesInOrder) {
     f.flags = 0x01 | 0x02 | 0x08 | 0x10 | 0x80; // time, hardness, further value, two dropped
     f.points = {{57.1, 11.1, 3.5f, 4200, 12.5f, 0, 7.25f},
                 {57.2, 11.2, 4.5f, 5200, 13.5f, 0, 8.25f}};
-    ReaderRun run;
+    TrackReaderRun run;
     run.Run("b.mvu", f.ToBytes(), import::ReadMvuFile);
     ASSERT_EQ(run.points.GetSize(), 2);
     const CBvData& p = run.points[1];
@@ -193,7 +193,7 @@ TEST(MvuTest, Version11ReadsTheFlaggedValuesInOrder) {
 
     // without hardness and vegetation flags: type 1 and times 0, 1000, ...
     f.flags = 0x08;
-    ReaderRun plain;
+    TrackReaderRun plain;
     plain.Run("c.mvu", f.ToBytes(), import::ReadMvuFile);
     ASSERT_EQ(plain.points.GetSize(), 2);
     EXPECT_EQ(plain.points[1].attr, 1000);
@@ -205,7 +205,7 @@ TEST(MvuTest, OtherVersionsAreRefusedWithTheirMessageAndShortFilesGiveNothing) {
     MvuFile f;
     f.version = 12;
     f.points = {{57.1, 11.1, 3.5f}};
-    ReaderRun run;
+    TrackReaderRun run;
     run.Run("new.mvu", f.ToBytes(), import::ReadMvuFile);
     EXPECT_EQ(run.points.GetSize(), 0);
     ASSERT_EQ(run.prompts.Messages().size(), 1u);
@@ -215,7 +215,7 @@ TEST(MvuTest, OtherVersionsAreRefusedWithTheirMessageAndShortFilesGiveNothing) {
     MvuFile empty; // 56 bytes: one short of the least a file holds
     const Bytes b = empty.ToBytes();
     ASSERT_EQ(b.size(), 56u);
-    ReaderRun shortRun;
+    TrackReaderRun shortRun;
     shortRun.Run("short.mvu", b, import::ReadMvuFile);
     EXPECT_EQ(shortRun.points.GetSize(), 0);
     EXPECT_TRUE(shortRun.prompts.Messages().empty());
@@ -228,7 +228,7 @@ TEST(MvuTest, OtherVersionsAreRefusedWithTheirMessageAndShortFilesGiveNothing) {
     lying.points = {{57.1, 11.1, 3.5f}, {57.2, 11.2, 4.5f}};
     Bytes cut = lying.ToBytes();
     cut.resize(cut.size() - 5);
-    ReaderRun lyingRun;
+    TrackReaderRun lyingRun;
     EXPECT_EQ(lyingRun.Run("lying.mvu", cut, import::ReadMvuFile), ReadResult::GoOn);
     EXPECT_EQ(lyingRun.points.GetSize(), 1);
 }
@@ -247,7 +247,7 @@ TEST(KvrTest, FillsTheHeaderAndDecodesTaggedValues) {
     b.aux1 = 2345;
     b.aux2 = 0xF002; // hardness
     f.points = {a, b};
-    ReaderRun run;
+    TrackReaderRun run;
     run.Run("a.kvr", f.ToBytes(), import::ReadKvrFile);
     ASSERT_EQ(run.points.GetSize(), 2);
     EXPECT_FLOAT_EQ(run.points[0].waterTemp, 12.5f);
@@ -273,7 +273,7 @@ TEST(KvrTest, FillsTheHeaderAndDecodesTaggedValues) {
     f.points[0].aux2 = 0;
     f.points[0].quality = 1005;
     f.points[0].attr = 2;
-    ReaderRun line;
+    TrackReaderRun line;
     line.Run("line.kvr", f.ToBytes(), import::ReadKvrFile);
     EXPECT_EQ(line.header.recordType, 1);
     EXPECT_EQ(line.header.dataKind, CBvDataHeader::kMarkerLine);
@@ -305,7 +305,7 @@ TEST(KvrTest, OtherVersionsAndShortFilesEndQuietly) {
                                      {"string beyond file", badString, 0},
                                      {"empty", {}, 0}};
     for (const Case& c : cases) {
-        ReaderRun run;
+        TrackReaderRun run;
         EXPECT_EQ(run.Run("c.kvr", c.bytes, import::ReadKvrFile), ReadResult::GoOn) << c.name;
         EXPECT_EQ(run.points.GetSize(), c.points) << c.name;
     }

@@ -8,7 +8,7 @@
 
 using import::ReadResult;
 using trackfix::Bytes;
-using trackfix::ReaderRun;
+using trackfix::TrackReaderRun;
 
 namespace {
 
@@ -32,7 +32,7 @@ TEST(GpxTest, OneLineFileIsReadAsWholeText) {
         TrkPt(57.4, 11.4, "");
     const std::string text = OneLineGpx("GPS writer", pts + std::string(300, ' '));
     ASSERT_GT(text.size(), 600u);
-    ReaderRun run;
+    TrackReaderRun run;
     EXPECT_EQ(run.RunText("a.gpx", text, import::ReadGpxFile), ReadResult::GoOn);
     ASSERT_EQ(run.points.GetSize(), 2);
     EXPECT_DOUBLE_EQ(run.points[0].lat, 57.1);
@@ -54,7 +54,7 @@ TEST(GpxTest, WholeTextKeepsElementsCutBetweenPiecesAndTakesTheOrderFromTheText)
     // "lon" before "lat" in the text: the first quoted value is the longitude
     const std::string text = "<gpx creator=\"Selvang PC\" x=\"y\">" + pts + "</gpx>";
     ASSERT_GT(text.size(), 2 * 9999u + 600u); // the last piece is read as whole text too
-    ReaderRun run;
+    TrackReaderRun run;
     run.RunText("b.gpx", text, import::ReadGpxFile);
     ASSERT_EQ(run.points.GetSize(), 300);
     for (int i : {0, 150, 299}) {
@@ -80,7 +80,7 @@ TEST(GpxTest, LineModeTakesTimesDepthsAndOpenPoints) {
                              "<trkpt lat=\"57.8\" lon=\"11.8\">\n"
                              "</trkpt>\n"
                              "</trkseg></gpx>\n";
-    ReaderRun run;
+    TrackReaderRun run;
     run.RunText("c.gpx", text, import::ReadGpxFile);
     ASSERT_EQ(run.points.GetSize(), 4);
     const double lats[4] = {57.5, 57.6, 57.7, 57.8};
@@ -100,7 +100,7 @@ TEST(GpxTest, TheMakersFilesHoldHundredths) {
         const std::string text = std::string("<?xml version=\"1.0\"?>\n") + mark +
                                  "<trkpt lat=\"57.5\" lon=\"11.5\">\n<h:depth>345</h:depth>\n"
                                  "</trkpt>\n";
-        ReaderRun run;
+        TrackReaderRun run;
         run.RunText("d.gpx", text, import::ReadGpxFile);
         ASSERT_EQ(run.points.GetSize(), 1) << mark;
         EXPECT_FLOAT_EQ(run.points[0].depth, 3.45f) << mark;
@@ -123,7 +123,7 @@ TEST(KmlTest, LinesAndRingsWithTheRingRepeatRemoved) {
                              "9.9,55.5,0\n" // outside a line: not read
                              "</coordinates></Point>\n"
                              "</Placemark></Document></kml>\n";
-    ReaderRun run;
+    TrackReaderRun run;
     EXPECT_EQ(run.RunText("a.kml", text, import::ReadKmlFile), ReadResult::GoOn);
     ASSERT_EQ(run.points.GetSize(), 4);
     for (int i = 0; i < 4; ++i) {
@@ -139,7 +139,7 @@ TEST(KmlTest, CoordinatesOnTheOpeningLineAreNotReadAndTheBlockStaysOpen) {
                              "</LineString>\n"
                              "<name>a,b,c</name>\n"
                              "12.5,58.5,0\n";
-    ReaderRun run;
+    TrackReaderRun run;
     run.RunText("b.kml", text, import::ReadKmlFile);
     ASSERT_EQ(run.points.GetSize(), 2);
     EXPECT_DOUBLE_EQ(run.points[0].lon, 0.0); // "<name>a" reads as no number
@@ -158,7 +158,7 @@ TEST(PltTest, ReadsPointsAfterSixHeaderLines) {
                              "57.2,11.2,0,-10,45000.1,01-Jan-23,10:00:01.5\r\n"
                              "57.3,11.3,0,10,45000.1\r\n" // not seven fields
                              "57.4,11.4,1,20,45000.1,01-Jan-23,09:59:59\r\n";
-    ReaderRun run;
+    TrackReaderRun run;
     run.RunText("a.plt", text, import::ReadPltFile);
     ASSERT_EQ(run.points.GetSize(), 3);
     EXPECT_DOUBLE_EQ(run.points[1].lat, 57.2);
@@ -195,7 +195,7 @@ TEST(TextTrackTest, CraftedFilesEndQuietly) {
          1},
     };
     for (const Case& c : cases) {
-        ReaderRun run;
+        TrackReaderRun run;
         EXPECT_EQ(run.RunText(c.file, c.text, c.read), ReadResult::GoOn) << c.name;
         EXPECT_EQ(run.points.GetSize(), c.points) << c.name;
     }

@@ -22,7 +22,7 @@ using testsupport::CauseOf;
 using testsupport::FileBytes;
 using testsupport::Put;
 
-CBvDataArray Soundings(int n) {
+CBvDataArray DataFileSoundings(int n) {
     CBvDataArray a(n);
     for (int i = 0; i < n; ++i) {
         CBvData& r = a[i];
@@ -109,7 +109,7 @@ TEST_F(ChartDataFile, HeaderFieldsSitAtTheirOffsets) {
     h.dataKind = 1;
     h.lineStyle = 2;
     h.lineCode = 1003;
-    CBvDataArray records = Soundings(2);
+    CBvDataArray records = DataFileSoundings(2);
     Bytes b;
     {
         CArchive ar(b, CArchive::store);
@@ -151,7 +151,7 @@ TEST_F(ChartDataFile, SavedSizesFollowTheRecordType) {
         // A file of the type is loaded and saved again as a document does.
         CBvDataHeader h;
         h.recordType = c.type;
-        CBvDataArray records = Soundings(n);
+        CBvDataArray records = DataFileSoundings(n);
         const QString first = m_dir.file(QStringLiteral("first%1.mvd").arg(c.type));
         Save(first, h, records);
 
@@ -171,7 +171,7 @@ TEST_F(ChartDataFile, SavedSizesFollowTheRecordType) {
 TEST_F(ChartDataFile, TypeZeroRecordsKeepTheDefaults) {
     CBvDataHeader h;
     h.recordType = 0;
-    CBvDataArray records = Soundings(2);
+    CBvDataArray records = DataFileSoundings(2);
     Bytes b;
     {
         CArchive ar(b, CArchive::store);
@@ -189,7 +189,7 @@ TEST_F(ChartDataFile, TypeZeroRecordsKeepTheDefaults) {
 
 TEST_F(ChartDataFile, OtherVersionsAreRefusedAfterEightBytes) {
     CBvDataHeader h;
-    CBvDataArray records = Soundings(1);
+    CBvDataArray records = DataFileSoundings(1);
     Bytes good;
     {
         CArchive ar(good, CArchive::store);
@@ -213,7 +213,7 @@ TEST_F(ChartDataFile, OtherVersionsAreRefusedAfterEightBytes) {
 
 TEST_F(ChartDataFile, TruncatedFilesRaiseEndOfFile) {
     CBvDataHeader h;
-    CBvDataArray records = Soundings(3);
+    CBvDataArray records = DataFileSoundings(3);
     const QString path = m_dir.file("whole.mvd");
     Save(path, h, records);
     const Bytes whole = FileBytes(path);
@@ -235,7 +235,7 @@ TEST_F(ChartDataFile, TruncatedFilesRaiseEndOfFile) {
 
 TEST_F(ChartDataFile, CountsAndTypesTheFileCannotHoldAreRefused) {
     CBvDataHeader h;
-    CBvDataArray records = Soundings(2);
+    CBvDataArray records = DataFileSoundings(2);
     Bytes good;
     {
         CArchive ar(good, CArchive::store);

@@ -91,6 +91,7 @@ TEST_F(Manager, ARefusedFileAmongOthersIsNamedAndTheRestAreAdded) {
 TEST_F(Manager, AFileWithoutRecordsIsPassedOverAndTheListGoesOn) {
     const QString empty = Mvd("empty.mvd", 0), truncated = tmp.file("cut.mvd");
     testfiles::Bytes cut = testfiles::MvdBytes(Soundings(4));
+    ASSERT_GT(cut.size(), 10u);
     cut.resize(cut.size() - 10);
     testfiles::WriteBytes(truncated, cut);
     const QString after = Mvd("after.mvd", 2);

@@ -69,7 +69,8 @@ CContourLineSet SetOf(const std::vector<Line>& lines, int n) {
 }
 
 //! A straight line from cell `from` with the given whole-metre steps along one axis.
-std::vector<IntPoint> Straight(IntPoint from, const std::vector<int>& steps, bool alongX) {
+std::vector<IntPoint> ContourLabelsStraight(IntPoint from, const std::vector<int>& steps,
+                                            bool alongX) {
     std::vector<IntPoint> cells{from};
     for (int s : steps) {
         IntPoint next = cells.back();
@@ -153,8 +154,8 @@ TEST(PlaceImageDepthLabels, OneLabelPerSpacingAtMostOnePerTenPoints) {
             SCOPED_TRACE(std::string(c.name) + (alongX ? " east-west" : " north-south"));
             const IntPoint start =
                 alongX ? IntPoint{h - c.length / 2, h} : IntPoint{h, h - c.length / 2};
-            const CContourLineSet set =
-                SetOf({{Straight(start, Steps(c.points - 1, c.length), alongX), 2}}, n);
+            const CContourLineSet set = SetOf(
+                {{ContourLabelsStraight(start, Steps(c.points - 1, c.length), alongX), 2}}, n);
             EXPECT_EQ(AnchorIndexes(Place(view, set, c.spacing, true)), c.anchors);
         }
     }

@@ -13,16 +13,16 @@ namespace {
 
 using gathering::PointList;
 
-constexpr int N = 101;
-constexpr int H = (N - 1) / 2;
+constexpr int MapPipelineN = 101;
+constexpr int H = (MapPipelineN - 1) / 2;
 
-std::array<int32_t, filterkernels::SMOOTH_WEIGHT_COUNT> Weights(int smoothFast) {
+std::array<int32_t, filterkernels::SMOOTH_WEIGHT_COUNT> MapPipelineWeights(int smoothFast) {
     std::array<int32_t, filterkernels::SMOOTH_WEIGHT_COUNT> w{};
     filterkernels::BuildSmoothingWeights(smoothFast, w);
     return w;
 }
 
-CKvrData Origin() {
+CKvrData MapPipelineOrigin() {
     CKvrData o;
     o.lat = 57.0;
     o.lon = 11.0;
@@ -31,7 +31,7 @@ CKvrData Origin() {
 
 // A line record at (x, y) decimetres from the origin.
 CBvDataLev1 LineRecord(int x, int y, int quality, float depth = 0.0f) {
-    const CKvrData p = coords::LocalToLatLon(Origin(), x, y, 10);
+    const CKvrData p = coords::LocalToLatLon(MapPipelineOrigin(), x, y, 10);
     CBvDataLev1 r;
     r.lat = p.lat;
     r.lon = p.lon;
@@ -49,13 +49,13 @@ TEST(RasteriseTrack, APointBeforeAGapStandsAloneAndTheLastPointGetsNoCell) {
     const Case cases[] = {{0, 120, false}, {0, 119, true}, {1, 239, true},
                           {1, 240, false}, {2, 359, true}, {4, 360, false}};
     for (const Case& k : cases) {
-        CMapGrid work(N);
+        CMapGrid work(MapPipelineN);
         work.Fill(MAPGRID_EMPTY);
         PointList pts;
         pts.Add({0, 0}, 2.0);
         pts.Add({k.gapDm, 0}, 3.0);
         pts.Add({k.gapDm + 50, 0}, 4.0);
-        mapgen::RasteriseTrack(pts, work, k.interpLimit, false, {}, {}, Origin());
+        mapgen::RasteriseTrack(pts, work, k.interpLimit, false, {}, {}, MapPipelineOrigin());
         const int bCell = (k.gapDm + 5) / 10;
         EXPECT_EQ(work[H][H], 200) << k.gapDm;
         EXPECT_EQ(work[H + 1][H] != MAPGRID_EMPTY, k.bridged) << k.gapDm;
@@ -65,7 +65,7 @@ TEST(RasteriseTrack, APointBeforeAGapStandsAloneAndTheLastPointGetsNoCell) {
 }
 
 TEST(RasteriseTrack, ShoreLinesInsideThePointBoxJoinTheMapAndLoopsClose) {
-    CMapGrid work(N);
+    CMapGrid work(MapPipelineN);
     work.Fill(MAPGRID_EMPTY);
     PointList pts;
     pts.Add({-200, -200}, 5.0);
@@ -85,7 +85,7 @@ TEST(RasteriseTrack, ShoreLinesInsideThePointBoxJoinTheMapAndLoopsClose) {
     lines.Add(LineRecord(-100, 180, 0));
     lines.Add(LineRecord(100, 180, 0));
     starts.Add(lines.GetSize());
-    mapgen::RasteriseTrack(pts, work, 0, true, lines, starts, Origin());
+    mapgen::RasteriseTrack(pts, work, 0, true, lines, starts, MapPipelineOrigin());
 
     EXPECT_EQ(pts.Size(), 2 + 4 + 2);     // the square and two records of the third line
     EXPECT_EQ(work[H - 15][H], 0);        // the square's closing edge, west side
@@ -99,7 +99,7 @@ TEST(RasteriseTrack, ShoreLinesInsideThePointBoxJoinTheMapAndLoopsClose) {
     PointList plain;
     plain.Add({-200, -200}, 5.0);
     plain.Add({200, 200}, 5.0);
-    mapgen::RasteriseTrack(plain, work, 0, false, lines, starts, Origin());
+    mapgen::RasteriseTrack(plain, work, 0, false, lines, starts, MapPipelineOrigin());
     EXPECT_EQ(plain.Size(), 2);
 }
 
@@ -177,8 +177,8 @@ void PlainExtrapolate(PointList pts, const CMapGrid& mask, CMapGrid& work, const
 }
 
 TEST(ExtrapolateToShore, ReachZeroFillsOnlyNearAPointButAveragesUpTo30Metres) {
-    const auto weights = Weights(0);
-    CMapGrid mask(N), work(N);
+    const auto weights = MapPipelineWeights(0);
+    CMapGrid mask(MapPipelineN), work(MapPipelineN);
     mask.Fill(MAPGRID_EMPTY);
     work.Fill(MAPGRID_EMPTY);
     PointList pts;
@@ -187,7 +187,8 @@ TEST(ExtrapolateToShore, ReachZeroFillsOnlyNearAPointButAveragesUpTo30Metres) {
     mapgen::PipelineSettings s;
     s.smoothFast = 0;
     s.extrapRange = 0;
-    mapgen::ExtrapolateToShore(pts, mask, work, {10, N - 10, 10, N - 10}, s, weights, nullptr);
+    mapgen::ExtrapolateToShore(pts, mask, work, {10, MapPipelineN - 10, 10, MapPipelineN - 10}, s,
+                               weights, nullptr);
     // 4 m from the first point, 16 m from the second: both enter the mean.
     const int32_t w1 = weights[1600 / 8], w2 = weights[25600 / 8];
     ASSERT_GT(w2, 0);
@@ -201,7 +202,8 @@ TEST(ExtrapolateToShore, ReachZeroFillsOnlyNearAPointButAveragesUpTo30Metres) {
     for (const auto& [range, cell] : {std::pair{1, 9}, {2, 24}}) {
         work.Fill(MAPGRID_EMPTY);
         s.extrapRange = range;
-        mapgen::ExtrapolateToShore(pts, mask, work, {10, N - 10, 10, N - 10}, s, weights, nullptr);
+        mapgen::ExtrapolateToShore(pts, mask, work, {10, MapPipelineN - 10, 10, MapPipelineN - 10},
+                                   s, weights, nullptr);
         EXPECT_NE(work[H][H - cell], MAPGRID_EMPTY) << range;
         EXPECT_EQ(work[H][H - cell - 1], MAPGRID_EMPTY) << range;
     }
@@ -231,7 +233,7 @@ TEST(ExtrapolateToShore, GivesTheCellsOfAPlainScanOfTheList) {
             for (const ActiveWindow& w :
                  {ActiveWindow{20, n - 20, 15, n - 15}, ActiveWindow{0, n, 0, n}}) {
                 const PointList& pts = *list;
-                const auto weights = Weights(smoothFast);
+                const auto weights = MapPipelineWeights(smoothFast);
                 mapgen::PipelineSettings s;
                 s.smoothFast = smoothFast;
                 s.extrapRange = 1;
@@ -273,7 +275,7 @@ TEST(ExtrapolateToShore, TracksAwayFromTheCellsToFillChangeNothing) {
                     : 1;
     mapgen::SweepScratch lists;
     for (const int smoothFast : {0, 1}) {
-        const auto weights = Weights(smoothFast);
+        const auto weights = MapPipelineWeights(smoothFast);
         mapgen::PipelineSettings s;
         s.smoothFast = smoothFast;
         s.extrapRange = 2;
@@ -293,12 +295,12 @@ TEST(ExtrapolateToShore, TracksAwayFromTheCellsToFillChangeNothing) {
 }
 
 TEST(ThinLines, RemovesOneCellWideLinesInPlace) {
-    CMapGrid g(N);
+    CMapGrid g(MapPipelineN);
     g.Fill(MAPGRID_EMPTY);
     for (int c = 20; c < 40; ++c) g[30][c] = 100; // a one-cell line
     for (int r = 50; r < 60; ++r)
         for (int c = 50; c < 60; ++c) g[r][c] = 200; // a block keeps its inner cells
-    mapgen::ThinLines(g, {1, N - 1, 1, N - 1}, 1);
+    mapgen::ThinLines(g, {1, MapPipelineN - 1, 1, MapPipelineN - 1}, 1);
     for (int c = 20; c < 40; ++c) EXPECT_EQ(g[30][c], MAPGRID_EMPTY);
     EXPECT_EQ(g[55][55], 200);
     EXPECT_EQ(g[50][55], 200); // an edge row has a data neighbour on one side of each axis
@@ -306,7 +308,7 @@ TEST(ThinLines, RemovesOneCellWideLinesInPlace) {
 
 TEST(ConeFilterGrid, WithoutDataChangesNoDepthCellAndRaisesAHoleWithData) {
     mapgen::ConeTable table;
-    CMapGrid depth(N), work(N);
+    CMapGrid depth(MapPipelineN), work(MapPipelineN);
     depth.Fill(MAPGRID_EMPTY);
     depth[3][3] = -5; // a mark is not data
     work.Fill(77);
@@ -317,8 +319,8 @@ TEST(ConeFilterGrid, WithoutDataChangesNoDepthCellAndRaisesAHoleWithData) {
 
     // A flat bottom at 20 m with one cell 2 m shallower: the beam (radius sin(7.5 deg) x 20 = 2
     // cells) reaches the deeper bottom beside it, less its extra slant range (2 cm one cell away).
-    for (int r = 0; r < N; ++r)
-        for (int c = 0; c < N; ++c) depth[r][c] = 2000;
+    for (int r = 0; r < MapPipelineN; ++r)
+        for (int c = 0; c < MapPipelineN; ++c) depth[r][c] = 2000;
     depth[50][50] = 1800;
     EXPECT_TRUE(mapgen::ConeFilterGrid(depth, work, {30, 70, 30, 70}, 15, 2, table, nullptr));
     EXPECT_EQ(table[100][100], 0);

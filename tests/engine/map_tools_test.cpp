@@ -12,7 +12,7 @@
 
 namespace {
 
-CKvrData Origin() {
+CKvrData MapToolsOrigin() {
     CKvrData o;
     o.lat = 57.0;
     o.lon = 11.0;
@@ -20,7 +20,7 @@ CKvrData Origin() {
 }
 
 // A sounding x dm east and y dm south of `o`.
-CBvData At(const CKvrData& o, double x, double y, float depth) {
+CBvData MapToolsAt(const CKvrData& o, double x, double y, float depth) {
     CBvData r = coords::LocalToBvData(o, x, y, 10);
     r.depth = depth;
     return r;
@@ -117,7 +117,8 @@ TEST(MapTools, ShiftMosaicMovesTheDrawnWindowAndClearsTheRest) {
         EXPECT_EQ(d, c.after) << c.dr << "," << c.dc;
         for (int a = 0; a < m; ++a)
             for (int b = 0; b < 12; ++b) {
-                const bool inside = a >= d.firstRow && a < d.rowEnd && b >= d.firstCol && b < d.colEnd;
+                const bool inside =
+                    a >= d.firstRow && a < d.rowEnd && b >= d.firstCol && b < d.colEnd;
                 const int want = inside ? 1 + (a + c.dr) * 12 + (b + c.dc) : 0;
                 ASSERT_EQ(rows[a][b], want) << c.dr << "," << c.dc << ": " << a << "," << b;
             }
@@ -151,7 +152,7 @@ TEST(MapTools, PickFromAboveAndAlongTheRay) {
     const int h = (n - 1) / 2;
     Grid g(n);
     maptools::TiltedView v;
-    v.origin = Origin();
+    v.origin = MapToolsOrigin();
     v.camera = v.origin;
     v.camera.quality = 200; // g = 200 / 20 = 10, hf = 2
     v.camera.attr = 11;
@@ -197,14 +198,14 @@ TEST(MapTools, PickFromAboveAndAlongTheRay) {
 }
 
 TEST(MapTools, TrackLogKeepsCornersOnly) {
-    const CKvrData o = Origin();
+    const CKvrData o = MapToolsOrigin();
     CBvDataArray doc;
-    for (int k = 0; k < 4; ++k) doc.Add(At(o, 100.0 * k, 0, 3.0f)); // 10 m apart, eastward
+    for (int k = 0; k < 4; ++k) doc.Add(MapToolsAt(o, 100.0 * k, 0, 3.0f)); // 10 m apart, eastward
     CKvrDataArray track;
     EXPECT_EQ(maptools::RebuildTrackLog(doc, track), 0);
     EXPECT_EQ(track.GetSize(), 4);
 
-    doc.Add(At(o, 300.0, 50.0, 3.0f)); // 5 m off the line
+    doc.Add(MapToolsAt(o, 300.0, 50.0, 3.0f)); // 5 m off the line
     track.RemoveAll();
     EXPECT_EQ(maptools::RebuildTrackLog(doc, track), 1);
     ASSERT_EQ(track.GetSize(), 3);
@@ -214,16 +215,16 @@ TEST(MapTools, TrackLogKeepsCornersOnly) {
     // 1.01 m off the chord cuts, 1.00 m does not (the middle point, chord 0 -> 2 east).
     for (const auto& [off, cut] : {std::pair{10.1, true}, {10.0, false}}) {
         CBvDataArray three;
-        three.Add(At(o, 0, 0, 1.0f));
-        three.Add(At(o, 100.0, off, 1.0f));
-        three.Add(At(o, 200.0, 0, 1.0f));
+        three.Add(MapToolsAt(o, 0, 0, 1.0f));
+        three.Add(MapToolsAt(o, 100.0, off, 1.0f));
+        three.Add(MapToolsAt(o, 200.0, 0, 1.0f));
         CKvrDataArray t;
         EXPECT_EQ(maptools::RebuildTrackLog(three, t), cut ? 1 : 0) << off;
         EXPECT_EQ(t.GetSize(), 3);
     }
     CBvDataArray two;
-    two.Add(At(o, 0, 0, 1.0f));
-    two.Add(At(o, 10, 0, 1.0f));
+    two.Add(MapToolsAt(o, 0, 0, 1.0f));
+    two.Add(MapToolsAt(o, 10, 0, 1.0f));
     CKvrDataArray none;
     EXPECT_EQ(maptools::RebuildTrackLog(two, none), 0);
     EXPECT_EQ(none.GetSize(), 0);
@@ -238,7 +239,7 @@ TEST(MapTools, PlotSoundingsDrawsDotsInsideTheMapOnly) {
     const CColorScale colors = Ramp();
     Grid depth(n);
     maptools::PlotInputs in;
-    in.origin = Origin();
+    in.origin = MapToolsOrigin();
     in.gridSize = n;
     in.margin = 5;
     in.minDepth = 0;
@@ -248,9 +249,10 @@ TEST(MapTools, PlotSoundingsDrawsDotsInsideTheMapOnly) {
     in.tideMode = 1;
     in.tideValue = 1.0;
     CBvDataArray doc;
-    doc.Add(At(in.origin, 100, -200, 4.0f));         // 10 m east, 20 m north: class 5 with tide
-    doc.Add(At(in.origin, h * 10.0, 0, 4.0f));       // exactly h east: not plotted
-    doc.Add(At(in.origin, (h - 1) * 10.0, 0, 4.0f)); // in the margin strip: painted over white
+    doc.Add(MapToolsAt(in.origin, 100, -200, 4.0f));   // 10 m east, 20 m north: class 5 with tide
+    doc.Add(MapToolsAt(in.origin, h * 10.0, 0, 4.0f)); // exactly h east: not plotted
+    doc.Add(
+        MapToolsAt(in.origin, (h - 1) * 10.0, 0, 4.0f)); // in the margin strip: painted over white
     maptools::PlotSoundings(t, in, {}, &doc, false);
     const uint32_t dot = mapimage::PixelOf(colors, 5);
     for (int x = 0; x < n; ++x)
@@ -265,7 +267,7 @@ TEST(MapTools, PlotSoundingsDrawsDotsInsideTheMapOnly) {
     for (const int32_t v : {-1, 0, -5, -10000}) {
         const int x = 10 * static_cast<int>(gaps.size()) - 15;
         depth[h + x][h] = v;
-        gaps.Add(At(in.origin, x * 10.0, 0, 4.0f));
+        gaps.Add(MapToolsAt(in.origin, x * 10.0, 0, 4.0f));
     }
     maptools::PlotSoundings(t, in, {}, &gaps, true);
     EXPECT_EQ(t.Line(h)[h - 15], dot);
@@ -277,13 +279,13 @@ TEST(MapTools, PlotSoundingsDrawsDotsInsideTheMapOnly) {
 
 TEST(LocalUpdate, NearSetIsADiscOf40Metres) {
     localupdate::Settings s;
-    s.origin = Origin();
+    s.origin = MapToolsOrigin();
     s.current = coords::LocalToLatLon(s.origin, 120, -80, 10);
     s.gridSize = 201;
     CBvDataArray doc;
-    doc.Add(At(s.current, 399, 0, 3.0f));   // 39.9 m east
-    doc.Add(At(s.current, 400, 0, 3.0f));   // 40 m east
-    doc.Add(At(s.current, 290, 290, 3.0f)); // inside the square, outside the disc
+    doc.Add(MapToolsAt(s.current, 399, 0, 3.0f));   // 39.9 m east
+    doc.Add(MapToolsAt(s.current, 400, 0, 3.0f));   // 40 m east
+    doc.Add(MapToolsAt(s.current, 290, 290, 3.0f)); // inside the square, outside the disc
     doc[0].hardness = 4.0f;
     CBvDataResArray area;
     CBvDataRes r;
@@ -338,7 +340,7 @@ TEST(LocalUpdate, FirstUpdateStartsFromEmptyGridsAndGridsItsWindow) {
     std::array<int32_t, 11300> weights{};
     localupdate::Settings s;
     s.smoothRadius = filterkernels::BuildSmoothingWeights(1, weights);
-    s.origin = Origin();
+    s.origin = MapToolsOrigin();
     s.current = coords::LocalToLatLon(s.origin, 0, 0, 10);
     s.gridSize = n;
     s.margin = 30;
@@ -362,7 +364,7 @@ TEST(LocalUpdate, FirstUpdateStartsFromEmptyGridsAndGridsItsWindow) {
 }
 
 TEST(MapTools, FastMetresMatchTheExactConversion) {
-    const CKvrData o = Origin();
+    const CKvrData o = MapToolsOrigin();
     uint64_t seed = 12345;
     const auto next = [&seed] {
         seed = seed * 6364136223846793005ull + 1442695040888963407ull;

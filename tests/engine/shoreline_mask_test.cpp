@@ -11,18 +11,18 @@ namespace {
 
 using shoreline::Verdict;
 
-constexpr int N = 101;
-constexpr int H = (N - 1) / 2;
+constexpr int ShorelineMaskN = 101;
+constexpr int ShorelineMaskH = (ShorelineMaskN - 1) / 2;
 
-CKvrData Origin() {
+CKvrData ShorelineMaskOrigin() {
     CKvrData o;
     o.lat = 57.0;
     o.lon = 11.0;
     return o;
 }
 
-CBvDataLev1 LineRecord(int x, int y, int quality) {
-    const CKvrData p = coords::LocalToLatLon(Origin(), x, y, 10);
+CBvDataLev1 ShoreLineRecord(int x, int y, int quality) {
+    const CKvrData p = coords::LocalToLatLon(ShorelineMaskOrigin(), x, y, 10);
     CBvDataLev1 r;
     r.lat = p.lat;
     r.lon = p.lon;
@@ -73,7 +73,7 @@ TEST(ShorelineLandTest, AtATurnTheLandSideFollowsTheTurnAndALineCellIsNeverLand)
 struct Grids {
     CMapGrid depth;
     CMapGrid work;
-    explicit Grids(int32_t v, int n = N) : depth(n), work(n) {
+    explicit Grids(int32_t v, int n = ShorelineMaskN) : depth(n), work(n) {
         depth.Fill(MAPGRID_EMPTY);
         work.Fill(MAPGRID_EMPTY);
         for (int r = 5; r < n - 5; ++r)
@@ -87,14 +87,14 @@ TEST(ShorelineMask, AWaterRightLineRunningEastEmptiesTheNorthAndKeepsTheSouth) {
     CBvDataLev1Array lines;
     CArray<int> starts;
     starts.Add(0);
-    lines.Add(LineRecord(-400, 0, 1002));
-    lines.Add(LineRecord(400, 0, 0));
+    lines.Add(ShoreLineRecord(-400, 0, 1002));
+    lines.Add(ShoreLineRecord(400, 0, 0));
     starts.Add(2);
     const CBvDataLev1Array before = lines;
     shoreline::MaskInputs in;
     in.lines = &lines;
     in.lineStarts = &starts;
-    in.origin = Origin();
+    in.origin = ShorelineMaskOrigin();
     in.window = {5, n - 5, 5, n - 5};
     shoreline::ApplyShorelineMask(g.depth, g.work, in, nullptr);
     for (int r = h - 30; r <= h + 30; ++r) {
@@ -119,16 +119,16 @@ TEST(ShorelineMask, LinesJoinedWithinTenMetresBothTestTheCellsAroundTheJoint) {
         CBvDataLev1Array lines;
         CArray<int> starts;
         starts.Add(0);
-        lines.Add(LineRecord(-600, 0, 1002));
-        lines.Add(LineRecord(0, 0, 0));
+        lines.Add(ShoreLineRecord(-600, 0, 1002));
+        lines.Add(ShoreLineRecord(0, 0, 0));
         starts.Add(2);
-        lines.Add(LineRecord(0, gapDm, 1002));
-        lines.Add(LineRecord(0, 600, 0));
+        lines.Add(ShoreLineRecord(0, gapDm, 1002));
+        lines.Add(ShoreLineRecord(0, 600, 0));
         starts.Add(4);
         shoreline::MaskInputs in;
         in.lines = &lines;
         in.lineStarts = &starts;
-        in.origin = Origin();
+        in.origin = ShorelineMaskOrigin();
         in.window = {5, n - 5, 5, n - 5};
         shoreline::ApplyShorelineMask(g.depth, g.work, in, nullptr);
         EXPECT_EQ(g.depth[h + 5][h + 2], gapDm == 50 ? MAPGRID_EMPTY : 500) << gapDm;
@@ -140,7 +140,7 @@ TEST(ShorelineMask, TheDocumentsOwnShoreLineCutsToo) {
     Grids g(500);
     CBvDataArray doc;
     for (auto [x, y] : {std::pair{0, -400}, {0, 400}}) {
-        const CKvrData p = coords::LocalToLatLon(Origin(), x, y, 10);
+        const CKvrData p = coords::LocalToLatLon(ShorelineMaskOrigin(), x, y, 10);
         CBvData r;
         r.lat = p.lat;
         r.lon = p.lon;
@@ -149,24 +149,24 @@ TEST(ShorelineMask, TheDocumentsOwnShoreLineCutsToo) {
     }
     shoreline::MaskInputs in;
     in.document = &doc;
-    in.origin = Origin();
-    in.window = {5, N - 5, 5, N - 5};
+    in.origin = ShorelineMaskOrigin();
+    in.window = {5, ShorelineMaskN - 5, 5, ShorelineMaskN - 5};
     shoreline::ApplyShorelineMask(g.depth, g.work, in, nullptr);
-    EXPECT_EQ(g.depth[H - 10][H], MAPGRID_EMPTY); // west: land
-    EXPECT_EQ(g.depth[H + 10][H], 500);
-    EXPECT_EQ(g.depth[H][H], 500); // on the line
+    EXPECT_EQ(g.depth[ShorelineMaskH - 10][ShorelineMaskH], MAPGRID_EMPTY); // west: land
+    EXPECT_EQ(g.depth[ShorelineMaskH + 10][ShorelineMaskH], 500);
+    EXPECT_EQ(g.depth[ShorelineMaskH][ShorelineMaskH], 500); // on the line
 }
 
 TEST(ShorelineMask, DensifiesLongEdgesInACopy) {
     CBvDataLev1Array lines, out;
     CArray<int> starts, outStarts;
     starts.Add(0);
-    lines.Add(LineRecord(0, 0, 1004)); // a loop: 100 m, then 40 m, then back 107.7 m
-    lines.Add(LineRecord(1000, 0, 0));
-    lines.Add(LineRecord(1000, 400, 0));
+    lines.Add(ShoreLineRecord(0, 0, 1004)); // a loop: 100 m, then 40 m, then back 107.7 m
+    lines.Add(ShoreLineRecord(1000, 0, 0));
+    lines.Add(ShoreLineRecord(1000, 400, 0));
     starts.Add(3);
-    lines.Add(LineRecord(0, 0, 1005)); // marker lines are not densified
-    lines.Add(LineRecord(3000, 0, 0));
+    lines.Add(ShoreLineRecord(0, 0, 1005)); // marker lines are not densified
+    lines.Add(ShoreLineRecord(3000, 0, 0));
     starts.Add(5);
     shoreline::DensifyLines(lines, starts, &out, &outStarts);
     // 100 m: 100 / 43 + 1 = 3 parts; 40 m (d^2 = 1600 < 1850): none; closing 107.7 m: 107 / 20 + 1

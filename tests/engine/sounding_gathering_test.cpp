@@ -13,7 +13,7 @@ using gathering::PointList;
 
 namespace {
 
-CKvrData Origin() {
+CKvrData SoundingGatheringOrigin() {
     CKvrData o;
     o.lat = 57.0;
     o.lon = 11.0;
@@ -21,8 +21,8 @@ CKvrData Origin() {
 }
 
 template <class Record>
-Record At(double xDm, double yDm, float depth, int quality = 0) {
-    const CKvrData p = coords::LocalToLatLon(Origin(), xDm, yDm, 10);
+Record SoundingGatheringAt(double xDm, double yDm, float depth, int quality = 0) {
+    const CKvrData p = coords::LocalToLatLon(SoundingGatheringOrigin(), xDm, yDm, 10);
     Record r;
     r.lat = p.lat;
     r.lon = p.lon;
@@ -50,14 +50,15 @@ TEST(Gathering, TakesTheBoxOfTheDocumentAndTheAreaWithTheTideOffset) {
     EXPECT_EQ(gathering::FootprintRadius(15, 300), 36);
 
     gathering::GatherSettings s;
-    s.origin = Origin();
+    s.origin = SoundingGatheringOrigin();
     s.gridSize = 121; // half side 40 + 60 + 24 = 124 m
     CBvDataArray doc;
-    doc.Add(At<CBvData>(0, 0, 2.0f, 1001)); // a shore line's records count as soundings
-    doc.Add(At<CBvData>(0, -1230, -3.0f));  // 123 m north: inside
-    doc.Add(At<CBvData>(1250, 0, 4.0f));    // 125 m east: outside
+    doc.Add(SoundingGatheringAt<CBvData>(0, 0, 2.0f,
+                                         1001)); // a shore line's records count as soundings
+    doc.Add(SoundingGatheringAt<CBvData>(0, -1230, -3.0f)); // 123 m north: inside
+    doc.Add(SoundingGatheringAt<CBvData>(1250, 0, 4.0f));   // 125 m east: outside
     CBvDataResArray area;
-    area.Add(At<CBvDataRes>(-100, 50, 0.3f));
+    area.Add(SoundingGatheringAt<CBvDataRes>(-100, 50, 0.3f));
 
     PointList points;
     gathering::GatherSoundings(&doc, area, s, &points);
@@ -80,7 +81,7 @@ TEST(Gathering, TakesTheBoxOfTheDocumentAndTheAreaWithTheTideOffset) {
         EXPECT_EQ(points.Size(), 1);
     }
     CBvDataArray single;
-    single.Add(At<CBvData>(0, 0, 2.0f));
+    single.Add(SoundingGatheringAt<CBvData>(0, 0, 2.0f));
     gathering::GatherSoundings(&single, area, s, &points);
     EXPECT_EQ(points.Size(), 1);
 }

@@ -35,7 +35,7 @@ constexpr double kLat0 = 58.0;
 constexpr double kLon0 = 12.0;
 
 //! The position x metres east and y metres north of the origin.
-CKvrData At(double x, double y) {
+CKvrData BaseMapAt(double x, double y) {
     CKvrData p;
     coords::LocalToLatLon(kLat0, kLon0, x, y, 0, &p.lat, &p.lon);
     return p;
@@ -50,7 +50,7 @@ std::pair<int, int> Metres(const CKvrData& p) {
 //! A line of records at the points; the first carries the kind.
 CKvrDataArray Line(const std::vector<std::pair<double, double>>& xy, int kind) {
     CKvrDataArray a;
-    for (const auto& [x, y] : xy) a.Add(At(x, y));
+    for (const auto& [x, y] : xy) a.Add(BaseMapAt(x, y));
     a[0].quality = kind;
     return a;
 }
@@ -378,7 +378,7 @@ std::vector<Object> Objects(const CKvrDataArray& list) {
 
 bool Clockwise(const Object& o) {
     CKvrDataArray closed;
-    for (const auto& [x, y] : o.xy) closed.Add(At(x, y));
+    for (const auto& [x, y] : o.xy) closed.Add(BaseMapAt(x, y));
     closed.Add(closed[0]);
     return coords::IsLineClockwise(closed, 0, closed.GetSize());
 }

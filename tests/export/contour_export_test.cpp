@@ -48,13 +48,13 @@ struct Traced {
     }
 };
 
-QString Text(const QString& path) {
+QString ContourExportText(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
 
 //! Runs a program; its standard output, or nothing when it is not installed or failed.
-std::optional<QString> RunTool(const QString& program, const QStringList& args) {
+std::optional<QString> ContourExportRunTool(const QString& program, const QStringList& args) {
     if (QStandardPaths::findExecutable(program).isEmpty()) return std::nullopt;
     QProcess p;
     p.start(program, args);
@@ -112,7 +112,7 @@ TEST(ContourExport, FeetAreStoredAsCentimetresButNamedInFeet) {
               std::string("10\0\0\0\0\0\0\0\0\0\0", 12));
 
     ASSERT_TRUE(contourexport::WriteGpxFile(lines, dir.file("lake.gpx"), 0, {true, true}).ok);
-    const QString gpx = Text(dir.file("lake.gpx"));
+    const QString gpx = ContourExportText(dir.file("lake.gpx"));
     EXPECT_TRUE(gpx.contains(QStringLiteral("\r\n <name>10</name>\r\n</wpt>\r\n")));
     EXPECT_TRUE(gpx.contains(QStringLiteral(" <name>Lake - 1/3/10ft</name>\r\n")));
 
@@ -181,7 +181,7 @@ TEST(ContourExport, ShortLinesOnlyInGpxAndLabels) {
     EXPECT_EQ(FileBytes(dir.file("a.swr")).size(), 7u * 36);
 
     ASSERT_TRUE(contourexport::WriteGpxFile(lines, dir.file("a.gpx"), 0, {false, false}).ok);
-    const QString gpx = Text(dir.file("a.gpx"));
+    const QString gpx = ContourExportText(dir.file("a.gpx"));
     EXPECT_EQ(gpx.count(QStringLiteral("<trkseg>")), 4);
     EXPECT_EQ(gpx.count(QStringLiteral("<trkpt ")), 10);
     EXPECT_EQ(gpx.count(QStringLiteral("<trk>")), 1);
@@ -223,7 +223,7 @@ TEST(ContourExport, GpxText) {
     Traced t({2, 1});
     const QString path = dir.file(QStringLiteral("lake & co \u00e5.gpx"));
     ASSERT_TRUE(contourexport::WriteGpxFile(t.Lines(), path, 1700000000, {true, false}).ok);
-    const QString gpx = Text(path);
+    const QString gpx = ContourExportText(path);
     const QString head =
         QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<gpx xmlns=\"http://www."
                        "topografix.com/GPX/1/1\" version=\"1.1\" creator=\"Marevo\" ");
@@ -251,18 +251,20 @@ TEST(ContourExport, GpxText) {
 
     // One track per line, and the bottom layers' names.
     ASSERT_TRUE(contourexport::WriteGpxFile(t.Lines(true), path, 0, {false, true}).ok);
-    EXPECT_TRUE(Text(path).contains(
+    EXPECT_TRUE(ContourExportText(path).contains(
         QStringLiteral("<trk>\r\n <name>Lake &amp; co \u00e5 - 2/1/2m</name>\r\n <trkseg>")));
-    EXPECT_EQ(Text(path).count(QStringLiteral("<trk>")), 2);
+    EXPECT_EQ(ContourExportText(path).count(QStringLiteral("<trk>")), 2);
     ASSERT_TRUE(contourexport::WriteGpxFile(t.Lines(true, 2), path, 0, {false, true}).ok);
-    EXPECT_EQ(Text(path).count(QStringLiteral(" <name>Marevo bottom roughness</name>")), 2);
+    EXPECT_EQ(
+        ContourExportText(path).count(QStringLiteral(" <name>Marevo bottom roughness</name>")), 2);
     ASSERT_TRUE(contourexport::WriteGpxFile(t.Lines(true, 1), path, 0, {false, false}).ok);
-    EXPECT_EQ(Text(path).count(QStringLiteral(" <name>Marevo bottom hardness</name>")), 1);
+    EXPECT_EQ(ContourExportText(path).count(QStringLiteral(" <name>Marevo bottom hardness</name>")),
+              1);
 
     // An empty set still makes a well-formed file with the starting bounds.
     Traced none({});
     ASSERT_TRUE(contourexport::WriteGpxFile(none.Lines(), path, 0, {true, false}).ok);
-    EXPECT_TRUE(Text(path).contains(QStringLiteral(
+    EXPECT_TRUE(ContourExportText(path).contains(QStringLiteral(
         "<bounds minlat=\"90.00000000\" minlon=\"180.00000000\" maxlat=\"-90.00000000\" "
         "maxlon=\"-180.00000000\"/>")));
 }
@@ -273,20 +275,21 @@ TEST(ContourExport, OtherProgramsReadTheGpx) {
     const QString path = dir.file(QStringLiteral("lake & co \u00e5.gpx"));
     ASSERT_TRUE(contourexport::WriteGpxFile(t.Lines(), path, 1700000000, {true, true}).ok);
 
-    if (auto out = RunTool(QStringLiteral("xmllint"), {QStringLiteral("--noout"), path})) {
+    if (auto out =
+            ContourExportRunTool(QStringLiteral("xmllint"), {QStringLiteral("--noout"), path})) {
         EXPECT_TRUE(out->isEmpty());
     }
-    if (auto out =
-            RunTool(QStringLiteral("ogrinfo"),
-                    {QStringLiteral("-ro"), QStringLiteral("-so"), path, QStringLiteral("tracks"),
-                     QStringLiteral("track_points"), QStringLiteral("waypoints")})) {
+    if (auto out = ContourExportRunTool(QStringLiteral("ogrinfo"),
+                                        {QStringLiteral("-ro"), QStringLiteral("-so"), path,
+                                         QStringLiteral("tracks"), QStringLiteral("track_points"),
+                                         QStringLiteral("waypoints")})) {
         EXPECT_EQ(out->count(QStringLiteral("Feature Count: 3")), 2) << out->toStdString();
         EXPECT_EQ(out->count(QStringLiteral("Feature Count: 9")), 1) << out->toStdString();
     }
-    if (auto out =
-            RunTool(QStringLiteral("ogrinfo"), {QStringLiteral("-ro"), QStringLiteral("-q"), path,
-                                                QStringLiteral("track_points"),
-                                                QStringLiteral("-fid"), QStringLiteral("1")})) {
+    if (auto out = ContourExportRunTool(QStringLiteral("ogrinfo"),
+                                        {QStringLiteral("-ro"), QStringLiteral("-q"), path,
+                                         QStringLiteral("track_points"), QStringLiteral("-fid"),
+                                         QStringLiteral("1")})) {
         const qsizetype at = out->indexOf(QStringLiteral("POINT ("));
         ASSERT_GE(at, 0) << out->toStdString();
         const QStringList xy = out->mid(at + 7).section(QLatin1Char(')'), 0, 0).split(' ');
@@ -302,10 +305,11 @@ TEST(ContourExport, OtherProgramsReadTheGpx) {
     };
     for (const Read& r :
          {Read{"-w", 1 + 3, t.labels[2].lat}, Read{"-t", 1 + 9, t.set.points[8].lat}}) {
-        auto out = RunTool(QStringLiteral("gpsbabel"),
-                           {QString::fromLatin1(r.kind), QStringLiteral("-i"),
-                            QStringLiteral("gpx"), QStringLiteral("-f"), path, QStringLiteral("-o"),
-                            QStringLiteral("unicsv"), QStringLiteral("-F"), QStringLiteral("-")});
+        auto out = ContourExportRunTool(QStringLiteral("gpsbabel"),
+                                        {QString::fromLatin1(r.kind), QStringLiteral("-i"),
+                                         QStringLiteral("gpx"), QStringLiteral("-f"), path,
+                                         QStringLiteral("-o"), QStringLiteral("unicsv"),
+                                         QStringLiteral("-F"), QStringLiteral("-")});
         if (!out) break;
         EXPECT_EQ(out->split(QLatin1Char('\n'), Qt::SkipEmptyParts).size(), r.rows)
             << out->toStdString();
@@ -342,7 +346,7 @@ TEST(ContourExport, ExportAsksReportsAndNamesFailures) {
     EXPECT_TRUE(contourexport::Export(t.Lines(), dir.file("lake.gpx"), contourexport::Format::Gpx,
                                       services));
     EXPECT_EQ(asked, 1);
-    EXPECT_TRUE(Text(dir.file("lake.gpx")).contains(QStringLiteral("<wpt ")));
+    EXPECT_TRUE(ContourExportText(dir.file("lake.gpx")).contains(QStringLiteral("<wpt ")));
 
     // A file that cannot be created is named, and there is no success message.
     const std::size_t before = prompts.Messages().size();

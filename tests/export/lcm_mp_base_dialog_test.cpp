@@ -16,7 +16,7 @@ namespace {
 
 const QString kSection = QStringLiteral("Version 1.0");
 
-void Press(QDialog& dialog, Qt::Key key) {
+void LcmMpBaseDialogPress(QDialog& dialog, Qt::Key key) {
     QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
     QCoreApplication::sendEvent(&dialog, &press);
 }
@@ -55,10 +55,10 @@ TEST(LcmMpBase, CloseBoxEnterAndEscape) {
                 dialog.close();
                 break;
             case How::Enter:
-                Press(dialog, Qt::Key_Return);
+                LcmMpBaseDialogPress(dialog, Qt::Key_Return);
                 break;
             case How::Escape:
-                Press(dialog, Qt::Key_Escape);
+                LcmMpBaseDialogPress(dialog, Qt::Key_Escape);
                 break;
             }
             EXPECT_FALSE(dialog.isVisible());

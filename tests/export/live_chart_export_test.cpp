@@ -180,7 +180,7 @@ TEST_F(LiveChartExportTest, TheImportReadsEveryExportBack) {
             const QString src = Write("r.mvd", MvdBytes(records, type));
             m_answer = version;
             Export({src});
-            trackfix::ReaderRun run;
+            trackfix::TrackReaderRun run;
             run.RunPath(m_dir.file("r.mvu"), import::ReadMvuFile);
             ASSERT_EQ(run.points.GetSize(), 4) << type << version;
             const bool bottom = version == 1 && type >= 2;

@@ -13,9 +13,9 @@
 
 namespace {
 
-const QString kSection = QStringLiteral("Version 1.0");
+const QString kLowranceOptDialogSection = QStringLiteral("Version 1.0");
 
-void Press(QDialog& dialog, Qt::Key key) {
+void LowranceOptDialogPress(QDialog& dialog, Qt::Key key) {
     QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
     QCoreApplication::sendEvent(&dialog, &press);
 }
@@ -34,8 +34,10 @@ TEST(LowranceOpt, CloseBoxEnterAndEscape) {
           Case{How::Escape, QDialog::Rejected, 1}}) {
         testsupport::TempDir dir;
         ScriptedViewServices services(dir.file(QStringLiteral("p.ini")));
-        services.m_profile.WriteProfileInt(kSection, QStringLiteral("TrackOptGpxLabels"), 1);
-        services.m_profile.WriteProfileInt(kSection, QStringLiteral("TrackOptGpxSep"), 1);
+        services.m_profile.WriteProfileInt(kLowranceOptDialogSection,
+                                           QStringLiteral("TrackOptGpxLabels"), 1);
+        services.m_profile.WriteProfileInt(kLowranceOptDialogSection,
+                                           QStringLiteral("TrackOptGpxSep"), 1);
         int result = -1;
         services.m_dialogScript = [&](QDialog& dialog) {
             dialog.show();
@@ -52,10 +54,10 @@ TEST(LowranceOpt, CloseBoxEnterAndEscape) {
                 dialog.close();
                 break;
             case How::Enter:
-                Press(dialog, Qt::Key_Return);
+                LowranceOptDialogPress(dialog, Qt::Key_Return);
                 break;
             case How::Escape:
-                Press(dialog, Qt::Key_Escape);
+                LowranceOptDialogPress(dialog, Qt::Key_Escape);
                 break;
             }
             EXPECT_FALSE(dialog.isVisible());
@@ -67,10 +69,11 @@ TEST(LowranceOpt, CloseBoxEnterAndEscape) {
         EXPECT_EQ(result, c.result);
         EXPECT_EQ(options.labels, c.labels == 1);
         EXPECT_TRUE(options.separate);
-        EXPECT_EQ(
-            services.m_profile.GetProfileInt(kSection, QStringLiteral("TrackOptGpxLabels"), -1),
-            c.labels);
-        EXPECT_EQ(services.m_profile.GetProfileInt(kSection, QStringLiteral("TrackOptGpxSep"), -1),
+        EXPECT_EQ(services.m_profile.GetProfileInt(kLowranceOptDialogSection,
+                                                   QStringLiteral("TrackOptGpxLabels"), -1),
+                  c.labels);
+        EXPECT_EQ(services.m_profile.GetProfileInt(kLowranceOptDialogSection,
+                                                   QStringLiteral("TrackOptGpxSep"), -1),
                   1);
     }
 }
@@ -81,5 +84,7 @@ TEST(LowranceOpt, DefaultsAreOffAndStored) {
     const contourexport::GpxOptions options = CLowranceOpt::AskGpxOptions(services);
     EXPECT_FALSE(options.labels);
     EXPECT_FALSE(options.separate);
-    EXPECT_EQ(services.m_profile.GetProfileInt(kSection, QStringLiteral("TrackOptGpxSep"), -1), 0);
+    EXPECT_EQ(services.m_profile.GetProfileInt(kLowranceOptDialogSection,
+                                               QStringLiteral("TrackOptGpxSep"), -1),
+              0);
 }

@@ -52,7 +52,8 @@ mapcalib::Calibration Sample(const QString& imagePath) {
 }
 
 //! Runs a tool; its standard output, or nothing when it is not installed or failed.
-std::optional<QString> RunTool(const char* tool, const QStringList& args, int* exitCode = nullptr) {
+std::optional<QString> MapImageCalibrationRunTool(const char* tool, const QStringList& args,
+                                                  int* exitCode = nullptr) {
     const QString program = QStandardPaths::findExecutable(QString::fromLatin1(tool));
     if (program.isEmpty()) return std::nullopt;
     QProcess p;
@@ -200,13 +201,15 @@ TEST(MapImageCalibration, GdalOpensTheMapFileAndTheKmlOverlay) {
     ASSERT_TRUE(mapcalib::WriteMapImageCalibration(mapcalib::kOziExplorer, c));
     ASSERT_TRUE(mapcalib::WriteMapImageCalibration(mapcalib::kKml, c));
 
-    const std::optional<QString> map = RunTool("gdalinfo", {dir.file("lake.map")});
+    const std::optional<QString> map =
+        MapImageCalibrationRunTool("gdalinfo", {dir.file("lake.map")});
     if (!map) GTEST_SKIP() << "gdalinfo is not installed";
     EXPECT_TRUE(map->contains(QStringLiteral("Driver: MAP/"))) << map->toStdString();
     EXPECT_TRUE(map->contains(QStringLiteral("Size is 800, 600"))) << map->toStdString();
     EXPECT_TRUE(map->contains(image)) << map->toStdString();
 
-    const std::optional<QString> kml = RunTool("gdalinfo", {dir.file("lake.kml")});
+    const std::optional<QString> kml =
+        MapImageCalibrationRunTool("gdalinfo", {dir.file("lake.kml")});
     ASSERT_TRUE(kml);
     EXPECT_TRUE(kml->contains(QStringLiteral("Size is 800, 600"))) << kml->toStdString();
     // The corners lie within a pixel of the box (a pixel is 1/800 of its width).
@@ -224,8 +227,8 @@ TEST(MapImageCalibration, GdalOpensTheMapFileAndTheKmlOverlay) {
     EXPECT_EQ(found, 2) << kml->toStdString();
 
     int exitCode = -1;
-    const std::optional<QString> lint =
-        RunTool("xmllint", {QStringLiteral("--noout"), dir.file("lake.kml")}, &exitCode);
+    const std::optional<QString> lint = MapImageCalibrationRunTool(
+        "xmllint", {QStringLiteral("--noout"), dir.file("lake.kml")}, &exitCode);
     if (lint) {
         EXPECT_EQ(exitCode, 0) << lint->toStdString();
     }

@@ -19,7 +19,7 @@ using testsupport::At;
 
 namespace {
 
-uint16_t Be16(const Bytes& b, std::size_t at) {
+uint16_t TrackWritersBe16(const Bytes& b, std::size_t at) {
     return static_cast<uint16_t>((b.at(at) << 8) | b.at(at + 1));
 }
 int32_t Be32(const Bytes& b, std::size_t at) {
@@ -87,7 +87,7 @@ TEST(StTrack, OneSegmentHeaderRecordsAndSize) {
     ASSERT_EQ(b.size(), 131080u);
     EXPECT_EQ(b[0], 0x01);
     EXPECT_EQ(b[1], 0x03);
-    EXPECT_EQ(Be16(b, 8), 3); // C = 3: two records
+    EXPECT_EQ(TrackWritersBe16(b, 8), 3); // C = 3: two records
     EXPECT_EQ(Be32(b, 12), 0x01020304);
     const auto m0 = Merc(pts[0]), m1 = Merc(pts[1]), m2 = Merc(pts[2]);
     EXPECT_EQ(Be32(b, 16), m0.easting);
@@ -100,11 +100,11 @@ TEST(StTrack, OneSegmentHeaderRecordsAndSize) {
     EXPECT_EQ(Be32(b, 40), m2.easting);
     EXPECT_EQ(Be32(b, 44), m2.northing);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(&b[48])), "Lake");
-    EXPECT_EQ(static_cast<int16_t>(Be16(b, 68)), m1.easting - m0.easting);
-    EXPECT_EQ(static_cast<int16_t>(Be16(b, 70)), m1.northing - m0.northing);
-    EXPECT_EQ(Be16(b, 72), 1234);
-    EXPECT_EQ(static_cast<int16_t>(Be16(b, 74)), m2.easting - m1.easting);
-    EXPECT_EQ(Be16(b, 78), 1234);
+    EXPECT_EQ(static_cast<int16_t>(TrackWritersBe16(b, 68)), m1.easting - m0.easting);
+    EXPECT_EQ(static_cast<int16_t>(TrackWritersBe16(b, 70)), m1.northing - m0.northing);
+    EXPECT_EQ(TrackWritersBe16(b, 72), 1234);
+    EXPECT_EQ(static_cast<int16_t>(TrackWritersBe16(b, 74)), m2.easting - m1.easting);
+    EXPECT_EQ(TrackWritersBe16(b, 78), 1234);
     for (std::size_t i = 80; i < b.size(); ++i) ASSERT_EQ(b[i], 0) << i;
 }
 
@@ -119,12 +119,12 @@ TEST(StTrack, SegmentsArePenUpSeparatedAndReadBack) {
     const Bytes b =
         Stored([&](CArchive& ar) { CStTrackWriter::Write(ar, segs, QStringLiteral("two"), 7); });
     ASSERT_EQ(b.size(), 131080u);
-    EXPECT_EQ(Be16(b, 8), 8);
+    EXPECT_EQ(TrackWritersBe16(b, 8), 8);
     // Records: two points, the pen-up pair, three points, the first from the end of segment one.
     const auto rec = [&](int i) {
-        return sttrack::Record{static_cast<int16_t>(Be16(b, 68 + 6 * i)),
-                               static_cast<int16_t>(Be16(b, 70 + 6 * i)),
-                               static_cast<int16_t>(Be16(b, 72 + 6 * i))};
+        return sttrack::Record{static_cast<int16_t>(TrackWritersBe16(b, 68 + 6 * i)),
+                               static_cast<int16_t>(TrackWritersBe16(b, 70 + 6 * i)),
+                               static_cast<int16_t>(TrackWritersBe16(b, 72 + 6 * i))};
     };
     EXPECT_EQ(rec(2), sttrack::kPenUpFirst);
     EXPECT_EQ(rec(3), sttrack::kPenUpSecond);

@@ -27,7 +27,7 @@ public:
     QStringList RemovableRoots() const override { return roots; }
 };
 
-void Touch(const QString& path) {
+void CardMonitorTouch(const QString& path) {
     ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -51,7 +51,7 @@ protected:
         m_volumes = std::make_shared<FakeVolumes>();
         m_card = m_dir.file("card");
         m_other = m_dir.file("other");
-        Touch(m_card + "/Brevantix/mvgrddef.bin");
+        CardMonitorTouch(m_card + "/Brevantix/mvgrddef.bin");
         ASSERT_TRUE(QDir().mkpath(m_other));
     }
     //! One poll step, then every notification handled by `handle`.
@@ -116,7 +116,7 @@ TEST_F(MonitorTest, ACardComingAndGoingIsTheRegionalSource) {
             {{m_card}, {3, 2, 3}},                      // back again
             {{m_card, m_dir.file("card2")}, {3, 2, 3}}, // a second card while one is known
         };
-        Touch(m_dir.file("card2/Brevantix/mvgrddef.bin"));
+        CardMonitorTouch(m_dir.file("card2/Brevantix/mvgrddef.bin"));
         for (const auto& s : steps) {
             m_volumes->roots = s.roots;
             Step(monitor, relay, UWM_KVR_SDMONITOR);
@@ -140,7 +140,7 @@ TEST_F(MonitorTest, FindCardTakesTheFirstVolumeWithTheMarker) {
     CCardMonitor monitor;
     monitor.m_volumes = m_volumes;
     EXPECT_EQ(monitor.FindCard(), 0);
-    Touch(m_other + "/Brevantix/mvgrddef.bin");
+    CardMonitorTouch(m_other + "/Brevantix/mvgrddef.bin");
     m_volumes->roots = {m_dir.file("none"), m_other, m_card};
     EXPECT_EQ(monitor.FindCard(), 1);
     EXPECT_EQ(monitor.m_cardPath, m_other + "/Brevantix");
@@ -151,14 +151,14 @@ TEST_F(MonitorTest, RecordingsAreListedByTheFoldersTheScanFound) {
     // A volume with "Rec" alone; a card with "RECORD" and "MVDATA"; a stick with "MVDATA"
     // but no marker.
     const QString rec = m_dir.file("rec"), stick = m_dir.file("stick");
-    Touch(rec + "/Rec/A001.dat");
-    Touch(rec + "/Rec/A002.DAT");
-    Touch(rec + "/Rec/notes.txt");
-    Touch(rec + "/Other/B.dat");
-    Touch(m_card + "/RECORD/C.dat");
-    Touch(m_card + "/MVDATA/live.mvu");
-    Touch(m_card + "/MVDATA/sub/deep.mvu");
-    Touch(stick + "/MVDATA/x.mvu");
+    CardMonitorTouch(rec + "/Rec/A001.dat");
+    CardMonitorTouch(rec + "/Rec/A002.DAT");
+    CardMonitorTouch(rec + "/Rec/notes.txt");
+    CardMonitorTouch(rec + "/Other/B.dat");
+    CardMonitorTouch(m_card + "/RECORD/C.dat");
+    CardMonitorTouch(m_card + "/MVDATA/live.mvu");
+    CardMonitorTouch(m_card + "/MVDATA/sub/deep.mvu");
+    CardMonitorTouch(stick + "/MVDATA/x.mvu");
     const auto names = [](const QStringList& files) {
         QStringList out;
         for (const QString& f : files) out.append(QFileInfo(f).fileName());

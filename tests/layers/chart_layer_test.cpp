@@ -34,7 +34,7 @@ void WriteSetup(const QString& folder, int size, uint32_t word = 7, const char* 
     file.write(bytes);
 }
 
-void Touch(const QString& path) {
+void ChartLayerTouch(const QString& path) {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
 }
@@ -194,7 +194,7 @@ TEST_F(ChartLayerTest, CardResolutionFromTheMarkerFiles) {
         int resolution;
     } cases[] = {{"mv80A.bin", 80}, {"mv40A.bin", 40}, {"mv20A.bin", 20}};
     for (const auto& c : cases) {
-        Touch(m_regional + "/" + c.file);
+        ChartLayerTouch(m_regional + "/" + c.file);
         EXPECT_EQ(m_layer.GetCardResolution(), c.resolution);
     }
 }

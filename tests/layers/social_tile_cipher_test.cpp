@@ -9,7 +9,8 @@ using namespace social;
 
 namespace {
 
-const std::string kEnc = "00112233445566778899aabbccddeeff0f1e2d3c4b5a69788796a5b4c3d2e1f0";
+const std::string kSocialTileCipherEnc =
+    "00112233445566778899aabbccddeeff0f1e2d3c4b5a69788796a5b4c3d2e1f0";
 
 // The file python3-cryptography writes for the soundings.
 std::string PythonTile(uint32_t key, uint32_t stamp, const QStringList& points) {
@@ -17,8 +18,8 @@ std::string PythonTile(uint32_t key, uint32_t stamp, const QStringList& points) 
     const QString out = dir.filePath("t.mvt");
     QProcess p;
     p.start("python3", QStringList{QStringLiteral(MAREVO_LAYERS_TEST_DIR "/encipher_tile.py"),
-                                   QString::fromStdString(kEnc), QString::number(key),
-                                   QString::number(stamp), out} +
+                                   QString::fromStdString(kSocialTileCipherEnc),
+                                   QString::number(key), QString::number(stamp), out} +
                            points);
     if (!p.waitForFinished(30000) || p.exitCode() != 0) {
         ADD_FAILURE() << p.readAllStandardError().constData();
@@ -33,7 +34,7 @@ std::string PythonTile(uint32_t key, uint32_t stamp, const QStringList& points) 
 
 TEST(SocialTileCipher, DeciphersWhatPythonCryptographyEnciphered) {
     std::string part1, part2;
-    ASSERT_TRUE(SplitKeyMaterial(kEnc, part1, part2));
+    ASSERT_TRUE(SplitKeyMaterial(kSocialTileCipherEnc, part1, part2));
     const uint32_t key = (0x45A1u << 16) | 0x2B07u;
     const std::string file = PythonTile(key, 1234567, {"59.5,10.25,3.5", "-33.125,151.0625,12.75"});
     ASSERT_FALSE(file.empty());
@@ -55,7 +56,7 @@ TEST(SocialTileCipher, DeciphersWhatPythonCryptographyEnciphered) {
 
 TEST(SocialTileCipher, AFlippedByteATruncatedFileOrABadCountAddNothing) {
     std::string part1, part2;
-    ASSERT_TRUE(SplitKeyMaterial(kEnc, part1, part2));
+    ASSERT_TRUE(SplitKeyMaterial(kSocialTileCipherEnc, part1, part2));
     const uint32_t key = 0x12345678;
     std::vector<TileSounding> points(100);
     for (size_t i = 0; i < points.size(); ++i)
@@ -86,8 +87,8 @@ TEST(SocialTileCipher, AFlippedByteATruncatedFileOrABadCountAddNothing) {
 
 TEST(SocialTileCipher, KeyMaterialMustBe64HexDigits) {
     std::string a, b;
-    EXPECT_FALSE(SplitKeyMaterial(kEnc.substr(1), a, b));
-    EXPECT_FALSE(SplitKeyMaterial(kEnc + "0", a, b));
+    EXPECT_FALSE(SplitKeyMaterial(kSocialTileCipherEnc.substr(1), a, b));
+    EXPECT_FALSE(SplitKeyMaterial(kSocialTileCipherEnc + "0", a, b));
     EXPECT_FALSE(SplitKeyMaterial(std::string(63, 'a') + "g", a, b));
     EXPECT_TRUE(a.empty() && b.empty());
     EXPECT_FALSE(TileCipherKey("", "", 1));

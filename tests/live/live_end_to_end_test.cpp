@@ -82,7 +82,7 @@ protected:
     std::unique_ptr<CKelvorPCView> view;
 };
 
-std::string Checksummed(const std::string& body) {
+std::string LiveEndToEndChecksummed(const std::string& body) {
     unsigned sum = 0;
     for (char c : body) sum ^= static_cast<unsigned char>(c);
     char tail[4];
@@ -184,7 +184,7 @@ TEST_F(LiveEndToEndTest, ConnectWithFakeGpsAndSonarRecordsTheSonarsDepth) {
         std::snprintf(body, sizeof body, "GPGGA,120000,57%07.4f,N,01100.0000,E,1,08,0.9,0,M,0,M,,",
                       northMinutes);
         const int before = frame.Count(UWM_KVR_GPSDATA);
-        ASSERT_TRUE(gps.Send(testsupport::GpsFrame(Checksummed(body))));
+        ASSERT_TRUE(gps.Send(testsupport::GpsFrame(LiveEndToEndChecksummed(body))));
         ASSERT_TRUE(
             testsupport::ProcessEventsUntil([&] { return frame.Count(UWM_KVR_GPSDATA) > before; }));
         testsupport::ProcessEventsFor(20);

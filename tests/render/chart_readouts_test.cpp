@@ -9,8 +9,8 @@
 
 namespace {
 
-struct Canvas {
-    Canvas(int w, int h, uint32_t fill = 0xFFFFFFFFu)
+struct ChartReadoutsCanvas {
+    ChartReadoutsCanvas(int w, int h, uint32_t fill = 0xFFFFFFFFu)
         : image(w, h, QImage::Format_ARGB32_Premultiplied), dc(image) {
         image.fill(fill);
     }
@@ -42,7 +42,7 @@ TEST(StatusIcons, SlotsAdvanceOnlyForDrawnIcons) {
     s.flankviewIndexActive = true;
     EXPECT_EQ(readout::StatusIcons(s), (std::vector<int>{0, 24, 48, 72}));
 
-    Canvas c(400, 300);
+    ChartReadoutsCanvas c(400, 300);
     readout::DrawStatusIcons(c.dc, IconStrip(), 400, {24, 48});
     EXPECT_EQ(c.dc.GetPixel(375 + 5, 1 + 5), RGB(50, 20, 160));    // Ethernet in slot 0
     EXPECT_EQ(c.dc.GetPixel(375 + 5, 26 + 5), RGB(90, 20, 120));   // index in slot 1
@@ -109,7 +109,7 @@ TEST(InfoBox, SizeFollowsModeAndTexts) {
     EXPECT_EQ(readout::InfoBoxRect(false, true, t), (IntRect{0, 0, 160, 140}));
     EXPECT_EQ(readout::InfoBoxRect(true, true, t), (IntRect{0, 0, 160, 50})); // edit mode
 
-    Canvas c(300, 200, 0xFF000000u);
+    ChartReadoutsCanvas c(300, 200, 0xFF000000u);
     CFont large, medium;
     readout::DrawInfoBox(c.dc, IntRect{0, 0, 100, 50}, true, t, &large, &medium);
     EXPECT_EQ(c.dc.GetPixel(99, 49), RGB(200, 200, 200));
@@ -141,7 +141,7 @@ TEST(PointerReadout, TextParts) {
 }
 
 TEST(PointerReadout, BoxBesideThePointerAndLeader) {
-    Canvas c(400, 300);
+    ChartReadoutsCanvas c(400, 300);
     const QString text = QStringLiteral("N 58");
     const IntSize e = c.dc.GetTextExtent(text);
     readout::DrawPointerReadout(c.dc, 100, 200, text);
@@ -155,7 +155,7 @@ TEST(PointerReadout, BoxBesideThePointerAndLeader) {
 
 TEST(Alarms, RedBoxAndGreenOnTop) {
     CFont font;
-    Canvas c(800, 600);
+    ChartReadoutsCanvas c(800, 600);
     readout::DrawTempAlarms(c.dc, 800, 600, true, false, &font);
     EXPECT_EQ(c.dc.GetPixel(200, 375), RGB(200, 0, 0));
     EXPECT_EQ(c.dc.GetPixel(599, 524), RGB(200, 0, 0));

@@ -7,7 +7,7 @@
 
 namespace {
 
-uint32_t Px(const QImage& image, int x, int y) {
+uint32_t PaintFramePx(const QImage& image, int x, int y) {
     return reinterpret_cast<const uint32_t*>(image.constScanLine(y))[x];
 }
 void SetPx(QImage& image, int x, int y, uint32_t v) {
@@ -109,17 +109,18 @@ TEST(LayerPreparation, KeyPixelsBecomeTransparentAndTheRestTakesTheOpacity) {
     for (int x = 0; x < 4; ++x) SetPx(layer, x, 0, px[x]);
     QImage half = layer.copy();
     render::PrepareLayer(layer, 255, RGB(255, 255, 255));
-    EXPECT_EQ(Px(layer, 0, 0), 0u);
-    EXPECT_EQ(Px(layer, 1, 0), 0xFFFEFEFEu);
-    EXPECT_EQ(Px(layer, 3, 0), 0xFF000000u);
+    EXPECT_EQ(PaintFramePx(layer, 0, 0), 0u);
+    EXPECT_EQ(PaintFramePx(layer, 1, 0), 0xFFFEFEFEu);
+    EXPECT_EQ(PaintFramePx(layer, 3, 0), 0xFF000000u);
     render::PrepareLayer(half, 128, RGB(255, 255, 255));
-    EXPECT_EQ(Px(half, 2, 0), 0x80643219u); // (200, 100, 50) at 128: (100, 50, 25), alpha 128
-    EXPECT_EQ(Px(half, 0, 0), 0u);
+    EXPECT_EQ(PaintFramePx(half, 2, 0),
+              0x80643219u); // (200, 100, 50) at 128: (100, 50, 25), alpha 128
+    EXPECT_EQ(PaintFramePx(half, 0, 0), 0u);
     // Night over a background map: black is the key.
     QImage night = QImage(1, 1, QImage::Format_ARGB32_Premultiplied);
     night.fill(0xFF000000u);
     render::PrepareLayer(night, 255, RGB(0, 0, 0));
-    EXPECT_EQ(Px(night, 0, 0), 0u);
+    EXPECT_EQ(PaintFramePx(night, 0, 0), 0u);
 }
 
 TEST(LayerPreparation, WithoutABackgroundTheLayersAreBlendedInOrder) {
@@ -133,9 +134,9 @@ TEST(LayerPreparation, WithoutABackgroundTheLayersAreBlendedInOrder) {
         render::LayerPreparation prep;
         prep.secondFirst = secondFirst;
         render::PrepareLayers(f, prep);
-        EXPECT_EQ(Px(f.mainImage, 1, 1), secondFirst ? 0xFFFF0000u : 0xFF0000FFu);
-        EXPECT_EQ(Px(f.mainImage, 2, 2), 0xFF00FF00u);
-        EXPECT_EQ(Px(f.mainImage, 0, 0), 0xFFFFFFFFu);
+        EXPECT_EQ(PaintFramePx(f.mainImage, 1, 1), secondFirst ? 0xFFFF0000u : 0xFF0000FFu);
+        EXPECT_EQ(PaintFramePx(f.mainImage, 2, 2), 0xFF00FF00u);
+        EXPECT_EQ(PaintFramePx(f.mainImage, 0, 0), 0xFFFFFFFFu);
         EXPECT_FALSE(f.chartLayerDrawn);
         EXPECT_FALSE(f.secondLayerDrawn);
     }
@@ -149,7 +150,7 @@ TEST(LayerPreparation, WithoutABackgroundTheLayersAreBlendedInOrder) {
     render::PrepareLayers(f, prep);
     EXPECT_TRUE(f.chartLayerDrawn);
     EXPECT_TRUE(f.layersPending);
-    EXPECT_EQ(Px(f.mainImage, 0, 0), 0xFFFFFFFFu);
+    EXPECT_EQ(PaintFramePx(f.mainImage, 0, 0), 0xFFFFFFFFu);
 }
 
 TEST(LayerPreparation, TheBlendPreparesPixelsAsInvertAndPrepareLayerWould) {
@@ -186,7 +187,7 @@ TEST(LayerPreparation, TheBlendPreparesPixelsAsInvertAndPrepareLayerWould) {
                     SetPx(target, 0, 0, tp);
                     CDC t(target);
                     render::BlendLayers(t, f, false);
-                    EXPECT_EQ(Px(target, 0, 0), Px(expected, 0, 0))
+                    EXPECT_EQ(PaintFramePx(target, 0, 0), PaintFramePx(expected, 0, 0))
                         << std::hex << lp << " over " << tp << " at " << std::dec << opacity
                         << (night ? " night" : "");
                 }
@@ -216,7 +217,8 @@ TEST(Completion, NightWithoutABackgroundIsTheBitwiseInverseOfTheDayFrame) {
     const QImage nightImage = render::CompleteFrame(night, in, bkg).window;
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 6; ++x)
-            EXPECT_EQ(Px(nightImage, x, y), Px(dayImage, x, y) ^ 0x00FFFFFFu) << x << "," << y;
+            EXPECT_EQ(PaintFramePx(nightImage, x, y), PaintFramePx(dayImage, x, y) ^ 0x00FFFFFFu)
+                << x << "," << y;
 }
 
 TEST(Completion, TheFrameIsComposedOverTheBackgroundWithItsKey) {
@@ -237,11 +239,11 @@ TEST(Completion, TheFrameIsComposedOverTheBackgroundWithItsKey) {
         in.nightMode = nightMode;
         const QImage out = render::CompleteFrame(f, in, bkg).window;
         // The background is white by day and black at night; the frame's key lets it through.
-        EXPECT_EQ(Px(out, 0, 0), nightMode ? 0xFF000000u : 0xFFFFFFFFu);
-        EXPECT_EQ(Px(out, 1, 1), nightMode ? 0xFFF5EBE1u : 0xFF0A141Eu);
+        EXPECT_EQ(PaintFramePx(out, 0, 0), nightMode ? 0xFF000000u : 0xFFFFFFFFu);
+        EXPECT_EQ(PaintFramePx(out, 1, 1), nightMode ? 0xFFF5EBE1u : 0xFF0A141Eu);
         // The layer lies on the background, inverted with everything at night.
-        EXPECT_EQ(Px(out, 2, 1), nightMode ? 0xFF00FFFFu : 0xFFFF0000u);
-        EXPECT_EQ(Px(out, 4, 2), nightMode ? 0xFFFFFFFFu : 0xFF000000u);
+        EXPECT_EQ(PaintFramePx(out, 2, 1), nightMode ? 0xFF00FFFFu : 0xFFFF0000u);
+        EXPECT_EQ(PaintFramePx(out, 4, 2), nightMode ? 0xFFFFFFFFu : 0xFF000000u);
         EXPECT_EQ(bkg.m_layerOn, 1);
     }
     // Without a map origin nothing is composed.
@@ -282,7 +284,8 @@ TEST(Completion, BackgroundErrorsAreReportedOnceAndSwitchTheLayerOff) {
         EXPECT_EQ(bkg.m_errorShown, 1);
         EXPECT_EQ(bkg.m_loadError, 0);
         EXPECT_EQ(bkg.m_drawError, c.loadError && c.drawError ? 1 : 0);
-        EXPECT_EQ(Px(r.window, 1, 1), 0xFF0A141Eu); // the paint completes without background
+        EXPECT_EQ(PaintFramePx(r.window, 1, 1),
+                  0xFF0A141Eu); // the paint completes without background
     }
 }
 
@@ -318,10 +321,10 @@ TEST(Completion, ReplayBarDrawsButtonsAndStoresTheKnob) {
         const render::CompletionResult r = render::CompleteFrame(f, in, bkg);
         EXPECT_EQ(r.knobSet, c.knobSet);
         EXPECT_DOUBLE_EQ(r.knobX, c.knobX);
-        EXPECT_EQ(Px(r.window, 1000 - 64 + 10, 68 + 10), 0xFF000000u); // stop, cell 0
-        EXPECT_EQ(Px(r.window, 1000 - 32 + 10, 68 + 10), 0xFF000000u | c.rightButton);
+        EXPECT_EQ(PaintFramePx(r.window, 1000 - 64 + 10, 68 + 10), 0xFF000000u); // stop, cell 0
+        EXPECT_EQ(PaintFramePx(r.window, 1000 - 32 + 10, 68 + 10), 0xFF000000u | c.rightButton);
         // The veil: white over white stays white outside the buttons.
-        EXPECT_EQ(Px(r.window, 500, 68), 0xFFFFFFFFu);
-        EXPECT_EQ(Px(r.window, 500, 67), 0xFFFFFFFFu);
+        EXPECT_EQ(PaintFramePx(r.window, 500, 68), 0xFFFFFFFFu);
+        EXPECT_EQ(PaintFramePx(r.window, 500, 67), 0xFFFFFFFFu);
     }
 }

@@ -16,20 +16,20 @@ using namespace render3d;
 
 namespace {
 
-constexpr int kN = 1061; // nominal 1001
-constexpr int kH = (kN - 1) / 2;
+constexpr int kRender3dN = 1061; // nominal 1001
+constexpr int kH = (kRender3dN - 1) / 2;
 
 class Render3D : public ::testing::Test {
 protected:
     void SetUp() override {
-        depth = std::make_unique<CMapGrid>(kN);
-        work = std::make_unique<CMapGrid>(kN);
+        depth = std::make_unique<CMapGrid>(kRender3dN);
+        work = std::make_unique<CMapGrid>(kRender3dN);
         Bowl();
         for (int k = 0; k < CColorScale::kEntries; ++k) {
             colours.m_red[static_cast<std::size_t>(k)] = static_cast<uint8_t>(20 + 10 * k);
             colours.m_green[static_cast<std::size_t>(k)] = 200;
         }
-        in.n = kN;
+        in.n = kRender3dN;
         in.origin.lat = 57.0;
         in.origin.lon = 11.0;
         in.currentPos = in.origin;
@@ -39,7 +39,7 @@ protected:
         in.lineRecords = &records;
         in.lineStarts = &starts;
         in.waypoints = &waypoints;
-        in.raster.n = kN;
+        in.raster.n = kRender3dN;
         in.raster.minDepth = 0;
         in.raster.maxDepth = 20;
         in.raster.depthColors = &colours;
@@ -61,8 +61,8 @@ protected:
     int Height(const Scene& s, int a, int i) const { return (*work)[s.z.half + a][i]; }
     int CountPixels(const CSTScreenBuffer& image, uint32_t colour) const {
         int n = 0;
-        for (int y = 0; y < kN; ++y)
-            for (int x = 0; x < kN; ++x) n += image.Pixel(x, y) == colour;
+        for (int y = 0; y < kRender3dN; ++y)
+            for (int x = 0; x < kRender3dN; ++x) n += image.Pixel(x, y) == colour;
         return n;
     }
     Scene Render(CSTScreenBuffer& image) {
@@ -97,7 +97,7 @@ TEST(Render3DRules, SizesSamplesRotationAndOrder) {
     }
     // The nearest sample, halves towards the larger index (k = 2, W = 106).
     const std::pair<double, int> samples[] = {{3, 108}, {-1, 106}, {1, 107}, {0, 106}, {-3, 105}};
-    for (const auto& [d, sample] : samples) EXPECT_EQ(SampleOf(d, kN, 2, 106), sample) << d;
+    for (const auto& [d, sample] : samples) EXPECT_EQ(SampleOf(d, kRender3dN, 2, 106), sample) << d;
     const std::pair<int, int> courseUp[] = {{180, -180}, {181, 179}, {0, 0}, {90, -90}, {359, 1}};
     for (const auto& [heading, rotation] : courseUp)
         EXPECT_EQ(CourseUpRotation(heading), rotation) << heading;
@@ -218,7 +218,7 @@ TEST_F(Render3D, WaypointMarksNeedFourFullCells) {
     in.mesh3D = 0;
     const Scene s = Render(image);
     EXPECT_EQ(s.waypointMarks, 2);
-    const int sx = SampleOf(20, kN, 2, 106), sy = SampleOf(20, kN, 2, 106);
+    const int sx = SampleOf(20, kRender3dN, 2, 106), sy = SampleOf(20, kRender3dN, 2, 106);
     EXPECT_EQ(Cell(s, sx, sy), CELL_WPT_FLAG);
     EXPECT_EQ(Cell(s, sx - 1, sy - 1), CELL_WPT_ICON_TEXT);
     EXPECT_GT(CountPixels(image, 0x414141), 0); // the grey cells
@@ -293,8 +293,8 @@ TEST_F(Render3D, FlatAndEmptyWindows) {
     EXPECT_EQ(s.midAboveMin, 0);
     // One class, one slope: one shaded colour over the mesh.
     std::map<uint32_t, int> counts;
-    for (int y = 0; y < kN; ++y)
-        for (int x = 0; x < kN; ++x) ++counts[image.Pixel(x, y)];
+    for (int y = 0; y < kRender3dN; ++y)
+        for (int x = 0; x < kRender3dN; ++x) ++counts[image.Pixel(x, y)];
     ASSERT_EQ(counts.size(), 2u);
     const int shaded = static_cast<int>(90 * ShadeOfAngle(90 - 57, 0).s) >> 10;
     const int green = static_cast<int>(200 * ShadeOfAngle(90 - 57, 0).s) >> 10;
@@ -302,7 +302,7 @@ TEST_F(Render3D, FlatAndEmptyWindows) {
     depth->Fill(-1);
     s = Render(image);
     EXPECT_TRUE(s.label.isEmpty());
-    EXPECT_EQ(CountPixels(image, 0xFFFFFF), kN * kN);
+    EXPECT_EQ(CountPixels(image, 0xFFFFFF), kRender3dN * kRender3dN);
 }
 
 TEST_F(Render3D, ShoreLinesAndMeshLines) {

@@ -10,8 +10,8 @@
 
 namespace {
 
-struct Canvas {
-    Canvas(int w, int h) : image(w, h, QImage::Format_ARGB32_Premultiplied), dc(image) {
+struct SounderPanelCanvas {
+    SounderPanelCanvas(int w, int h) : image(w, h, QImage::Format_ARGB32_Premultiplied), dc(image) {
         image.fill(0xFFFFFFFFu);
     }
     QImage image;
@@ -60,7 +60,7 @@ TEST(SounderPanel, OneRecordDrawsTheFrameButNoProfile) {
     const std::vector<CBvData> one = Track(1, 1.0, 5.0f);
     sounder::PanelInput in = Panel(one);
     EXPECT_TRUE(sounder::ProfileWalk(in).empty());
-    Canvas c(800, 600);
+    SounderPanelCanvas c(800, 600);
     in.background = RGB(30, 40, 50);
     sounder::DrawPanel(c.dc, in);
     EXPECT_EQ(c.dc.GetPixel(405, 5), RGB(30, 40, 50));     // the panel
@@ -112,7 +112,7 @@ TEST(SounderPanel, TheBottomIsFilledWithThePatternAndTheMapMarksAreColoured) {
     const QImage pattern = render::LoadBitmapResource(316);
     ASSERT_EQ(pattern.size(), QSize(8, 8));
     in.pattern = &pattern;
-    Canvas c(800, 600);
+    SounderPanelCanvas c(800, 600);
     sounder::DrawPanel(c.dc, in);
     // Below the profile: the pattern, repeated from the surface's origin.
     for (int y = 400; y < 408; ++y)
@@ -134,7 +134,7 @@ TEST(SounderPanel, TheBottomIsFilledWithThePatternAndTheMapMarksAreColoured) {
     in.depthGrid = &grid;
     in.origin = origin;
     in.depthColours = &colours;
-    Canvas m(800, 600);
+    SounderPanelCanvas m(800, 600);
     sounder::DrawPanel(m.dc, in);
     // y of 3 m: 3 x 28 + 10 = 94; marks 3 px wide, PH / 100 = 5 above and below.
     EXPECT_EQ(m.dc.GetPixel(770, 94), RGB(30, 0, 0));
@@ -150,7 +150,7 @@ TEST(SounderPanel, AnEmptyDepthRangeDrawsOnlyPanelAxesAndLabels) {
         in.minDepth = low;
         in.maxDepth = 10;
         EXPECT_TRUE(sounder::ProfileWalk(in).empty());
-        Canvas c(800, 600);
+        SounderPanelCanvas c(800, 600);
         sounder::DrawPanel(c.dc, in);
         EXPECT_EQ(c.dc.GetPixel(700, 500), RGB(95, 200, 250));
         EXPECT_EQ(c.dc.GetPixel(770, 300), RGB(0, 0, 0));
@@ -199,7 +199,7 @@ TEST(Sliders, PiecesKnobAndWarning) {
         bool warning;
     } cases[] = {{255, 225, false}, {0, 375, true}, {25, 225 + 150 * 230 / 255, false}};
     for (const auto& c : cases) {
-        Canvas canvas(400, 600);
+        SounderPanelCanvas canvas(400, 600);
         sounder::DrawSlider(canvas.dc, icons, 8, 600, c.alpha);
         EXPECT_EQ(canvas.dc.GetPixel(8 - 6 + 12, c.knobY), ballCentre) << c.alpha;
         EXPECT_EQ(canvas.dc.GetPixel(8 - 6 + 12, 225 - 30 + 18) == triangle, c.warning) << c.alpha;
@@ -216,14 +216,14 @@ TEST(PatternBrush, FillsRepeatFromTheOrigin) {
     bits.setPixel(1, 1, 0xFFA0B0C0u);
     CBrush brush;
     ASSERT_TRUE(brush.CreatePatternBrush(bits));
-    Canvas c(10, 10);
+    SounderPanelCanvas c(10, 10);
     c.dc.SelectObject(&brush);
     c.dc.PatBlt(3, 3, 4, 4, PATCOPY);
     EXPECT_EQ(c.dc.GetPixel(3, 3), RGB(0xA0, 0xB0, 0xC0));
     EXPECT_EQ(c.dc.GetPixel(4, 4), RGB(0x10, 0x20, 0x30));
     EXPECT_EQ(c.dc.GetPixel(7, 3), RGB(255, 255, 255));
     IntPoint tri[] = {{0, 0}, {9, 0}, {0, 9}};
-    Canvas p(10, 10);
+    SounderPanelCanvas p(10, 10);
     p.dc.SelectObject(&brush);
     p.dc.Polygon(tri, 3);
     EXPECT_EQ(p.dc.GetPixel(2, 3), RGB(0x70, 0x80, 0x90));

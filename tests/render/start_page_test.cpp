@@ -11,11 +11,11 @@
 
 namespace {
 
-uint32_t Pixel(const QImage& image, int x, int y) {
+uint32_t StartPagePixel(const QImage& image, int x, int y) {
     return reinterpret_cast<const uint32_t*>(image.constScanLine(y))[x];
 }
 
-QImage White(int w, int h) {
+QImage StartPageWhite(int w, int h) {
     QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
     image.fill(0xFFFFFFFFu);
     return image;
@@ -54,7 +54,7 @@ protected:
         m_in.files = &m_files;
     }
     startpage::PageOutput Draw(int cw, int ch, QImage* into = nullptr) {
-        QImage image = White(cw, ch);
+        QImage image = StartPageWhite(cw, ch);
         CDC dc(image);
         startpage::PageOutput out;
         startpage::DrawPage(dc, cw, ch, m_in, out);
@@ -126,15 +126,15 @@ TEST(StartPagePieces, ColumnsFollowTheLanguageAndTheWidth) {
 TEST_F(StartPageTest, SmallWindowShowsTheFadedPictureOnly) {
     QImage page;
     EXPECT_EQ(Draw(100, 100, &page).page, -1);
-    QImage expected = White(100, 100);
+    QImage expected = StartPageWhite(100, 100);
     CDC dc(expected);
     startpage::DrawPicture(dc, m_picture, 100, 100, 180);
     EXPECT_EQ(page, expected);
-    EXPECT_NE(Pixel(page, 10, 10), 0xFFFFFFFFu);
+    EXPECT_NE(StartPagePixel(page, 10, 10), 0xFFFFFFFFu);
 
     // A window of 32 pixels or less stays white.
     EXPECT_EQ(Draw(300, 32, &page).page, -1);
-    EXPECT_EQ(page, White(300, 32));
+    EXPECT_EQ(page, StartPageWhite(300, 32));
 }
 
 TEST_F(StartPageTest, FadeZeroIsThePurePictureAndPanelsWaitForTheFade) {
@@ -143,10 +143,10 @@ TEST_F(StartPageTest, FadeZeroIsThePurePictureAndPanelsWaitForTheFade) {
     QImage page;
     EXPECT_EQ(Draw(100, 100, &page).page, -1);
     // The middle half of the picture, pixel for pixel.
-    EXPECT_EQ(Pixel(page, 10, 10), 0xFF00FF00u); // picture (60, 10)
-    EXPECT_EQ(Pixel(page, 90, 10), 0xFF0000FFu); // picture (140, 10)
-    EXPECT_EQ(Pixel(page, 10, 90), 0xFF000000u); // picture (60, 90)
-    EXPECT_EQ(Pixel(page, 90, 90), 0xFF00FFFFu); // picture (140, 90)
+    EXPECT_EQ(StartPagePixel(page, 10, 10), 0xFF00FF00u); // picture (60, 10)
+    EXPECT_EQ(StartPagePixel(page, 90, 10), 0xFF0000FFu); // picture (140, 10)
+    EXPECT_EQ(StartPagePixel(page, 10, 90), 0xFF000000u); // picture (60, 90)
+    EXPECT_EQ(StartPagePixel(page, 90, 90), 0xFF00FFFFu); // picture (140, 90)
 
     m_in.startupDone = true;
     m_in.fade = 155;
@@ -156,7 +156,7 @@ TEST_F(StartPageTest, FadeZeroIsThePurePictureAndPanelsWaitForTheFade) {
     // With the fade, white is laid over the picture.
     m_in.fade = 100;
     Draw(100, 100, &page);
-    const COLORREF c = gdi::ColorOf(Pixel(page, 10, 10));
+    const COLORREF c = gdi::ColorOf(StartPagePixel(page, 10, 10));
     EXPECT_NEAR(GetRValue(c), 100, 1);
     EXPECT_EQ(GetGValue(c), 255);
 }
@@ -177,7 +177,7 @@ TEST_F(StartPageTest, NormalPageLaysOutItsColumnsAndPublishesTheMapArea) {
     EXPECT_DOUBLE_EQ(out.viewArea.aux1, want.aux1);
 
     // The data-source button sits centred above the bottom; in full screen above the bar.
-    QImage probe = White(10, 10);
+    QImage probe = StartPageWhite(10, 10);
     CDC measure(probe);
     measure.SelectObject(&m_font);
     const int tw = measure.GetTextExtent(QStringLiteral("My Data")).cx;
@@ -205,8 +205,9 @@ TEST_F(StartPageTest, NormalPageLaysOutItsColumnsAndPublishesTheMapArea) {
     m_in.hover = 1;
     QImage hovered;
     Draw(800, 600, &hovered);
-    EXPECT_NE(Pixel(hovered, 4 + 20, 60 + 108 + 20), Pixel(plain, 4 + 20, 60 + 108 + 20));
-    EXPECT_EQ(Pixel(hovered, 4 + 20, 60 + 20), Pixel(plain, 4 + 20, 60 + 20));
+    EXPECT_NE(StartPagePixel(hovered, 4 + 20, 60 + 108 + 20),
+              StartPagePixel(plain, 4 + 20, 60 + 108 + 20));
+    EXPECT_EQ(StartPagePixel(hovered, 4 + 20, 60 + 20), StartPagePixel(plain, 4 + 20, 60 + 20));
 }
 
 TEST_F(StartPageTest, ConnectedPageShowsTheDisconnectButton) {
@@ -263,19 +264,21 @@ TEST(StartPageSprites, MaskBandGivesTheUpperBandsTheirAlpha) {
     sheet.setPixel(0, 2, qRgb(128, 64, 7)); // masks: red for the top, green for the middle
     sheet.setPixel(1, 2, qRgb(0, 255, 7));
     const QImage out = startpage::ApplySpriteMasks(sheet);
-    EXPECT_EQ(Pixel(out, 0, 0), 0x80643219u); // (100, 50, 25), alpha 128
-    EXPECT_EQ(Pixel(out, 1, 0), 0x00000000u);
-    EXPECT_EQ(Pixel(out, 0, 1), 0x4032190Cu); // alpha 64: (50, 25, 12)
-    EXPECT_EQ(Pixel(out, 1, 1), 0xFF0A141Eu);
-    EXPECT_EQ(Pixel(out, 0, 2) >> 24, 0xFFu); // the masks stay opaque
+    EXPECT_EQ(StartPagePixel(out, 0, 0), 0x80643219u); // (100, 50, 25), alpha 128
+    EXPECT_EQ(StartPagePixel(out, 1, 0), 0x00000000u);
+    EXPECT_EQ(StartPagePixel(out, 0, 1), 0x4032190Cu); // alpha 64: (50, 25, 12)
+    EXPECT_EQ(StartPagePixel(out, 1, 1), 0xFF0A141Eu);
+    EXPECT_EQ(StartPagePixel(out, 0, 2) >> 24, 0xFFu); // the masks stay opaque
 
     // The shipped sheets: sizes, and the alpha taken from the bitmap's own mask band.
     const QImage raw =
         QImage(QStringLiteral(":/bitmaps/718.png")).convertToFormat(QImage::Format_RGB32);
     const QImage buttons = startpage::LoadAlphaSprites(1);
     ASSERT_EQ(buttons.size(), QSize(756, 324));
-    EXPECT_EQ(Pixel(buttons, 54, 54) >> 24, static_cast<uint32_t>(qRed(raw.pixel(54, 270))));
-    EXPECT_EQ(Pixel(buttons, 54, 162) >> 24, static_cast<uint32_t>(qGreen(raw.pixel(54, 270))));
+    EXPECT_EQ(StartPagePixel(buttons, 54, 54) >> 24,
+              static_cast<uint32_t>(qRed(raw.pixel(54, 270))));
+    EXPECT_EQ(StartPagePixel(buttons, 54, 162) >> 24,
+              static_cast<uint32_t>(qGreen(raw.pixel(54, 270))));
     EXPECT_EQ(startpage::LoadAlphaSprites(0).size(), QSize(140, 237));
     EXPECT_TRUE(startpage::LoadAlphaSprites(2).isNull());
 }
@@ -304,7 +307,7 @@ TEST(StartPageSprites, ButtonSheetsHaveSoftCellEdges) {
         SCOPED_TRACE(testing::Message() << c.type << " " << c.x << "," << c.y);
         const QImage sheet = startpage::ButtonBitmap(c.type);
         ASSERT_EQ(sheet.size(), c.size);
-        const uint32_t p = Pixel(sheet, c.x, c.y);
+        const uint32_t p = StartPagePixel(sheet, c.x, c.y);
         EXPECT_EQ(p >> 24, c.alpha);
         for (const int shift : {0, 8, 16}) EXPECT_LE((p >> shift) & 0xFF, p >> 24);
     }

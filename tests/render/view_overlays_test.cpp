@@ -11,8 +11,8 @@
 
 namespace {
 
-constexpr uint32_t kBlack = 0xFF000000u;
-constexpr uint32_t kWhite = 0xFFFFFFFFu;
+constexpr uint32_t kViewOverlaysBlack = 0xFF000000u;
+constexpr uint32_t kViewOverlaysWhite = 0xFFFFFFFFu;
 constexpr uint32_t kRed = 0xFFFF0000u;
 constexpr uint32_t kGreen = 0xFF00FF00u;
 constexpr uint32_t kOrange = 0xFFFF8000u;
@@ -94,19 +94,19 @@ TEST_F(ViewOverlaysTest, DistanceGridDrawsEveryEightiethLineAndSetsStatusPaneOne
     EXPECT_EQ(LastPaneText(1), QStringLiteral("Grid 40m"));
     EXPECT_EQ(m_view->m_gridText, QStringLiteral("Grid 40m"));
     for (const int at : {0, 80, 160}) {
-        EXPECT_EQ(Px(5, at), kBlack) << at;
-        EXPECT_EQ(Px(5, at + 1), kWhite) << at;
-        EXPECT_EQ(Px(at, 5), kBlack) << at;
-        EXPECT_EQ(Px(at + 1, 5), kWhite) << at;
+        EXPECT_EQ(Px(5, at), kViewOverlaysBlack) << at;
+        EXPECT_EQ(Px(5, at + 1), kViewOverlaysWhite) << at;
+        EXPECT_EQ(Px(at, 5), kViewOverlaysBlack) << at;
+        EXPECT_EQ(Px(at + 1, 5), kViewOverlaysWhite) << at;
     }
-    EXPECT_EQ(Px(240, 5), kBlack);
-    EXPECT_EQ(Px(40, 5), kWhite);
+    EXPECT_EQ(Px(240, 5), kViewOverlaysBlack);
+    EXPECT_EQ(Px(40, 5), kViewOverlaysWhite);
 
     // Off, or in 3D: no lines, and pane 1 is emptied on every paint.
     m_view->m_showGrid = 0;
     m_view->OnDraw();
     EXPECT_EQ(LastPaneText(1), QString());
-    EXPECT_EQ(Px(5, 80), kWhite);
+    EXPECT_EQ(Px(5, 80), kViewOverlaysWhite);
     m_view->m_showGrid = 1;
     m_view->m_view3D = 1;
     m_view->m_render3DPending = 0;
@@ -158,15 +158,15 @@ TEST_F(ViewOverlaysTest, BoatWithoutAFixIsAnXEvenWithAHeading) {
     m_view->m_haveHeading = 1;
     m_view->OnDraw();
     const IntPoint p = PixelOf(m_view->m_currentPos);
-    EXPECT_EQ(Px(p.x - 9, p.y - 9), kBlack);
-    EXPECT_EQ(Px(p.x - 5, p.y + 5), kBlack);
-    EXPECT_EQ(Px(p.x, p.y - 10), kWhite);
+    EXPECT_EQ(Px(p.x - 9, p.y - 9), kViewOverlaysBlack);
+    EXPECT_EQ(Px(p.x - 5, p.y + 5), kViewOverlaysBlack);
+    EXPECT_EQ(Px(p.x, p.y - 10), kViewOverlaysWhite);
     EXPECT_EQ(CountIn(0xFFFF0000u, p.x - 25, p.y - 25, p.x + 25, p.y + 25), 0); // no hull
 
     m_view->m_haveFix = 1;
     m_view->OnDraw();
     EXPECT_GT(CountIn(kRed, p.x - 25, p.y - 25, p.x + 25, p.y + 25), 20); // the hull
-    EXPECT_EQ(Px(p.x - 9, p.y - 9), kWhite);                              // no X
+    EXPECT_EQ(Px(p.x - 9, p.y - 9), kViewOverlaysWhite);                  // no X
     m_view->m_nmeaComSet.m_connected = 0;
 }
 
@@ -178,8 +178,8 @@ TEST_F(ViewOverlaysTest, NorthArrowIsDrawnCourseUp) {
     m_view->OnDraw();
     ASSERT_EQ(m_view->m_courseUp, 1);
     EXPECT_EQ(Px(27, 155), kRed);
-    EXPECT_EQ(Px(27, 175), kBlack);
-    EXPECT_EQ(Px(27, 135), kWhite);
+    EXPECT_EQ(Px(27, 175), kViewOverlaysBlack);
+    EXPECT_EQ(Px(27, 135), kViewOverlaysWhite);
 }
 
 TEST_F(ViewOverlaysTest, AnIndexTrackBreaksAtAHundredAndOnePixels) {
@@ -196,8 +196,8 @@ TEST_F(ViewOverlaysTest, AnIndexTrackBreaksAtAHundredAndOnePixels) {
         }
     }
     m_view->OnDraw();
-    EXPECT_EQ(Px(70, 50), kGrey);   // 100 pixels: joined
-    EXPECT_EQ(Px(170, 50), kWhite); // 101 pixels: a new line
+    EXPECT_EQ(Px(70, 50), kGrey);               // 100 pixels: joined
+    EXPECT_EQ(Px(170, 50), kViewOverlaysWhite); // 101 pixels: a new line
 }
 
 TEST_F(ViewOverlaysTest, ADocumentOfQuality1003IsOneClosedDashedLine) {
@@ -207,11 +207,13 @@ TEST_F(ViewOverlaysTest, ADocumentOfQuality1003IsOneClosedDashedLine) {
     m_doc.m_soundings[0].attr = 1;
     m_view->OnDraw();
     // The closing side from (40, 200) back to (40, 40): dashed and one pixel wide.
-    const int black = CountIn(kBlack, 40, 45, 40, 195);
+    const int black = CountIn(kViewOverlaysBlack, 40, 45, 40, 195);
     EXPECT_GT(black, 60);
     EXPECT_LT(black, 151);
-    EXPECT_EQ(CountIn(kBlack, 39, 45, 39, 195) + CountIn(kBlack, 41, 45, 41, 195), 0);
-    EXPECT_GT(CountIn(kBlack, 45, 40, 195, 40), 60); // the first side is drawn too
+    EXPECT_EQ(CountIn(kViewOverlaysBlack, 39, 45, 39, 195) +
+                  CountIn(kViewOverlaysBlack, 41, 45, 41, 195),
+              0);
+    EXPECT_GT(CountIn(kViewOverlaysBlack, 45, 40, 195, 40), 60); // the first side is drawn too
 }
 
 TEST_F(ViewOverlaysTest, TemperatureDotsTakeTheClassBrushAndTheZoomRadius) {
@@ -255,7 +257,7 @@ TEST_F(ViewOverlaysTest, WaypointsAreCollectedTwentyOnePixelsBeyondTheEdgeAndThe
         store.m_lines.append(QStringLiteral("W"));
     }
     QImage icons(72, 24, QImage::Format_ARGB32_Premultiplied);
-    icons.fill(kWhite);
+    icons.fill(kViewOverlaysWhite);
     for (int y = 0; y < 24; ++y)
         for (int x = 24; x < 48; ++x) icons.setPixel(x, y, 0xFF0000FFu);
     m_view->m_iconDC = icons;
@@ -298,7 +300,7 @@ TEST_F(ViewOverlaysTest, TheMeasurementRubberBandNeedsTheRestingPointer) {
     m_view->m_hoverShown = 0;
     m_view->OnDraw();
     EXPECT_EQ(Px(42, 60), kRed); // the start marker's stroke
-    EXPECT_EQ(Px(150, 60), kWhite);
+    EXPECT_EQ(Px(150, 60), kViewOverlaysWhite);
     m_view->m_hoverShown = 1;
     m_view->OnDraw();
     EXPECT_EQ(Px(150, 60), kRed);
@@ -343,6 +345,6 @@ TEST_F(ViewOverlaysTest, ToolLinesByMode) {
     const IntPoint c = PixelOf(p);
     EXPECT_EQ(Px(c.x - 2, c.y - 2), colourOf(9.0));
     EXPECT_EQ(Px(c.x + 2, c.y + 2), colourOf(9.0));
-    EXPECT_EQ(Px(c.x + 3, c.y), kWhite);
-    EXPECT_EQ(Px(c.x, c.y - 3), kWhite);
+    EXPECT_EQ(Px(c.x + 3, c.y), kViewOverlaysWhite);
+    EXPECT_EQ(Px(c.x, c.y - 3), kViewOverlaysWhite);
 }

@@ -15,7 +15,7 @@
 
 namespace {
 
-COLORREF FramePixel(const CKelvorPCView& v, int x, int y) {
+COLORREF ViewStartPageBarFramePixel(const CKelvorPCView& v, int x, int y) {
     return gdi::ColorOf(reinterpret_cast<const uint32_t*>(v.m_frameImage.constScanLine(y))[x]);
 }
 
@@ -114,18 +114,18 @@ TEST_F(ViewStartPageTest, ThePictureIsDecodedOnceAndAMissingOneLeavesThePageWhit
     v.m_startupDone = 0;
     v.m_panelFade = 0;
     v.OnDraw(); // no picture shipped
-    EXPECT_EQ(FramePixel(v, 400, 300), RGB(255, 255, 255));
+    EXPECT_EQ(ViewStartPageBarFramePixel(v, 400, 300), RGB(255, 255, 255));
 
     ShipPicture(3, qRgb(0, 0, 200));
     v.m_startPicture = 3;
     v.OnDraw();
-    const COLORREF shown = FramePixel(v, 400, 300);
+    const COLORREF shown = ViewStartPageBarFramePixel(v, 400, 300);
     EXPECT_LE(GetRValue(shown), 8);
     EXPECT_GE(GetBValue(shown), 190);
     // Repaints of the fade-in use the decoded picture, not the file.
     ASSERT_TRUE(QFile::remove(platform::ShippedFile(QStringLiteral("Img/hps3.jpg"))));
     v.OnDraw();
-    EXPECT_EQ(FramePixel(v, 400, 300), shown);
+    EXPECT_EQ(ViewStartPageBarFramePixel(v, 400, 300), shown);
 }
 
 TEST_F(ViewStartPageTest, FullScreenStartPageDrawsTheButtonRowWithoutItsOptionalParts) {
@@ -139,8 +139,8 @@ TEST_F(ViewStartPageTest, FullScreenStartPageDrawsTheButtonRowWithoutItsOptional
     v.OnDraw();
     EXPECT_EQ(v.m_barHasToggles, 0);
     EXPECT_EQ(v.m_barHasKeyboard, 0);
-    EXPECT_EQ(FramePixel(v, 0, 600 - 36 + 1), RGB(12, 34, 56));
-    EXPECT_EQ(FramePixel(v, 799, 599), RGB(12, 34, 56));
+    EXPECT_EQ(ViewStartPageBarFramePixel(v, 0, 600 - 36 + 1), RGB(12, 34, 56));
+    EXPECT_EQ(ViewStartPageBarFramePixel(v, 799, 599), RGB(12, 34, 56));
     EXPECT_EQ(v.m_panelTextButton.bottom, 600 - 40 - 2); // above the bar
 }
 
@@ -168,7 +168,7 @@ TEST_F(ViewStartPageTest, ChartBarShowsItsOptionalPartsByWidth) {
         v.OnDraw();
         EXPECT_EQ(v.m_barHasToggles, c.toggles);
         EXPECT_EQ(v.m_barHasKeyboard, c.keyboard);
-        EXPECT_EQ(FramePixel(v, 0, 600 - 36 + 1), RGB(20, 20, 20));
+        EXPECT_EQ(ViewStartPageBarFramePixel(v, 0, 600 - 36 + 1), RGB(20, 20, 20));
     }
 }
 

@@ -28,10 +28,10 @@ namespace {
 constexpr int kGrid = 2001;
 
 // The area west, south, east, north around a base point, `half` metres each way.
-struct Area {
+struct CardArea {
     double north, west, south, east;
 };
-Area AreaAround(double x, double y, double half) {
+CardArea AreaAround(double x, double y, double half) {
     double sw[2] = {x - half, y - half}, ne[2] = {x + half, y + half};
     BaseToGeoInPlace(kBuilderZone, 1, sw);
     BaseToGeoInPlace(kBuilderZone, 1, ne);
@@ -70,7 +70,7 @@ protected:
         GridWrite() = GridWriteContext{};
         TileFileIo() = TileFileIoStats{};
     }
-    int Coverage(const Area& a, int mode, BRVProgressCallback cb = nullptr) {
+    int Coverage(const CardArea& a, int mode, BRVProgressCallback cb = nullptr) {
         std::string folder = target;
         return BRV3dlibCheckAddCustomCoverage(&scene, a.north, a.west, a.south, a.east, mode,
                                               folder.data(), cb, nullptr, 3, false);
@@ -85,7 +85,7 @@ protected:
     std::string target;
 };
 
-const Area kArea = AreaAround(kBuilderOriginX + 3000, kBuilderOriginY + 3000, 400);
+const CardArea kArea = AreaAround(kBuilderOriginX + 3000, kBuilderOriginY + 3000, 400);
 
 TEST_F(CardStore, CoverageAddsOnceAndPreparesTheFolder) {
     // Mode 0 on a folder without a setup file: nothing to check, nothing written.
@@ -142,7 +142,7 @@ TEST_F(CardStore, CoverageAddsOnceAndPreparesTheFolder) {
 
 TEST_F(CardStore, DamagedCoverageOrGridDefinitionsWriteNoTile) {
     ASSERT_EQ(Coverage(kArea, 2), kCoverageAdded);
-    const Area other = AreaAround(kBuilderOriginX + 9000, kBuilderOriginY + 3000, 400);
+    const CardArea other = AreaAround(kBuilderOriginX + 9000, kBuilderOriginY + 3000, 400);
     const QString tiles = T("mv640A.bin");
     const Bytes tileBytes = FileBytes(tiles);
     const Bytes good = FileBytes(T("mvccova.bin"));

@@ -13,7 +13,7 @@ constexpr char kHeader[] = "info face=x\ncommon lineHeight=15\npage id=0\nchars 
 
 // A ready font over a description written into dir; page size 128 x 128.
 struct TestFont {
-    TempDir dir;
+    TextTempDir dir;
     Base::COglBRVFont font;
     explicit TestFont(const std::string& glyphLines) : font("", dir.File("f.fnt")) {
         WriteText(dir.File("f.fnt"), kHeader + glyphLines);

@@ -95,13 +95,14 @@ protected:
 };
 
 // Level 9 of the builder: tiles 3,200 m wide, 32 columns; keys 0, 1 and 5 in row 0.
-constexpr double kX0 = kBuilderOriginX, kY0 = kBuilderOriginY;
+constexpr double kFrameTilesX0 = kBuilderOriginX, kFrameTilesY0 = kBuilderOriginY;
 
 TEST_F(FrameTilesTest, WalkYieldsTheWindowsKeysAndReadsOnlyRecordsThatExist) {
     UseUtmFolder();
     ViewFrame view;
-    view.centreX = kX0 + 9700; // window 3,300 .. 16,100 east of the origin: columns 1 .. 5
-    view.centreY = kY0 + 1600;
+    view.centreX =
+        kFrameTilesX0 + 9700; // window 3,300 .. 16,100 east of the origin: columns 1 .. 5
+    view.centreY = kFrameTilesY0 + 1600;
     view.unitsPerPixel = 12.5;
     view.width = 1024;
     view.height = 256;
@@ -116,7 +117,7 @@ TEST_F(FrameTilesTest, WalkYieldsTheWindowsKeysAndReadsOnlyRecordsThatExist) {
         const DecodedTileHeader* h = TileHeader(tile);
         keys.push_back(h->key);
         EXPECT_EQ(h->levelIndex, 9);
-        EXPECT_EQ(h->x0, kX0 + 3200 * h->key);
+        EXPECT_EQ(h->x0, kFrameTilesX0 + 3200 * h->key);
         EXPECT_EQ(h->x1 - h->x0, 3200);
         EXPECT_EQ(h->viewWidth, 256);
         EXPECT_EQ(h->cells, TileRecord(tile) + kTileRecordCellsOffset);
@@ -137,7 +138,8 @@ TEST_F(FrameTilesTest, WalkYieldsTheWindowsKeysAndReadsOnlyRecordsThatExist) {
 
 TEST_F(FrameTilesTest, UnchangedFrameReadsNothingAndChangedOptionsTakeTilesFromTheCache) {
     UseUtmFolder();
-    const FrameRequest frame = UtmFrame(kX0 + 9700, kY0 + 1600, 12.5, 1024, 256);
+    const FrameRequest frame =
+        UtmFrame(kFrameTilesX0 + 9700, kFrameTilesY0 + 1600, 12.5, 1024, 256);
     std::vector<FrameTile> first, second, third;
     ASSERT_EQ(PrepareViewTiles(&scene, frame, &first), 2);
     EXPECT_EQ(Keys(first), (std::set<std::pair<int, int>>{{9, 1}, {9, 5}}));
@@ -166,7 +168,7 @@ TEST_F(FrameTilesTest, UnchangedFrameReadsNothingAndChangedOptionsTakeTilesFromT
     FrameStats() = FrameTileStats{};
     g_textures = TextureLog{};
     std::vector<FrameTile> moved;
-    FrameRequest movedFrame = UtmFrame(kX0 + 9800, kY0 + 1600, 12.5, 1024, 256);
+    FrameRequest movedFrame = UtmFrame(kFrameTilesX0 + 9800, kFrameTilesY0 + 1600, 12.5, 1024, 256);
     movedFrame.options = changed.options;
     ASSERT_EQ(PrepareViewTiles(&scene, movedFrame, &moved), 2);
     EXPECT_EQ(FrameStats().decoded + FrameStats().cacheHits, 0);
@@ -176,7 +178,8 @@ TEST_F(FrameTilesTest, UnchangedFrameReadsNothingAndChangedOptionsTakeTilesFromT
 
 TEST_F(FrameTilesTest, SourceRemovalAbortsTheFrameAndEmptiesTheTileCache) {
     UseUtmFolder();
-    const FrameRequest frame = UtmFrame(kX0 + 9700, kY0 + 1600, 12.5, 1024, 256);
+    const FrameRequest frame =
+        UtmFrame(kFrameTilesX0 + 9700, kFrameTilesY0 + 1600, 12.5, 1024, 256);
     std::vector<FrameTile> tiles;
     ASSERT_EQ(PrepareViewTiles(&scene, frame, &tiles), 2);
     g_sourcesBeingRemoved = 1;
@@ -215,7 +218,7 @@ TEST_F(FrameTilesTest, LevelIndexZeroTilesAreDecodedOnEveryRequest) {
     ASSERT_TRUE(WriteTileIndexFiles(built.path.c_str(), "mv", defs, 16, levels[0].levelId,
                                     levels[0].levelId, false));
 
-    FrameRequest frame = UtmFrame(kX0 + 51200, kY0 + 51200, 1000.0, 256, 256);
+    FrameRequest frame = UtmFrame(kFrameTilesX0 + 51200, kFrameTilesY0 + 51200, 1000.0, 256, 256);
     std::vector<FrameTile> tiles;
     ASSERT_EQ(PrepareViewTiles(&scene, frame, &tiles), 1);
     EXPECT_EQ(Keys(tiles), (std::set<std::pair<int, int>>{{0, 0}}));
@@ -397,7 +400,7 @@ TEST_F(FrameTilesTest, NeighbourCacheKeepsItsFirstTileAndReplacesTheOldestOfTheR
     uint8_t* first = ReadDecodedTile(&scene, 9, 0, &status, true);
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(status, 0);
-    EXPECT_EQ(TileHeader(first)->x0, kX0);
+    EXPECT_EQ(TileHeader(first)->x0, kFrameTilesX0);
     TileFileIo() = TileFileIoStats{};
     EXPECT_EQ(ReadDecodedTile(&scene, 9, 0, &status, true), first); // a hit reads nothing
     EXPECT_EQ(TileFileIo().opens, 0);

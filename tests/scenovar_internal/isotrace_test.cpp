@@ -204,15 +204,15 @@ constexpr double kCentreX = kOriginX + 512.0, kCentreY = kOriginY + 512.0;
 constexpr double kRadius = 60.0;
 constexpr int kContourDepth = 12;
 
-uint32_t CodeEntry(int code) {
+uint32_t IsotraceCodeEntry(int code) {
     return 0x00FF0000u | uint32_t(0x8000 + code);
 }
 
 // One tile's record: shallower outside the circle, deeper inside, the contour cells between.
 Bytes CircleRecord(int column, int row) {
     Bytes r(kTileRecordBytes, 0);
-    const uint32_t entries[3] = {CodeEntry(101 + 11), CodeEntry(101 + 12),
-                                 CodeEntry(kContourDepth)};
+    const uint32_t entries[3] = {IsotraceCodeEntry(101 + 11), IsotraceCodeEntry(101 + 12),
+                                 IsotraceCodeEntry(kContourDepth)};
     for (int i = 0; i < 3; ++i) {
         uint8_t* e = r.data() + kTileRecordPaletteOffset + 4 * i;
         e[0] = uint8_t(entries[i] >> 16), e[1] = uint8_t(entries[i] >> 8),

@@ -31,7 +31,7 @@ using namespace testsupport;
 namespace {
 
 constexpr int kWidth = 400, kHeight = 300;
-constexpr double kX0 = kBuilderOriginX, kY0 = kBuilderOriginY;
+constexpr double kLegacyFrameX0 = kBuilderOriginX, kLegacyFrameY0 = kBuilderOriginY;
 const CLR kBackground{0.2f, 0.4f, 0.6f};
 
 class LegacyFrameTest : public ::testing::Test {
@@ -106,7 +106,7 @@ protected:
 TEST_F(LegacyFrameTest, DrawsTheViewsTilesAsTexturesAndReadsThemBackBottomRowFirst) {
     // Tile 0 spans screen x 72..328 and, with the camera 1,000 m north of its middle, screen
     // y 102..358: it fills the lower part of the view, the top 102 rows stay background.
-    LookAt(kX0 + 1600, kY0 + 2600, 12.5f);
+    LookAt(kLegacyFrameX0 + 1600, kLegacyFrameY0 + 2600, 12.5f);
     EXPECT_EQ(Draw(), 2); // keys 0 and 1; key 5 lies east of the view
     // A land cell: (241, 239, 150) as 5-6-5 is (247, 239, 148).
     EXPECT_TRUE(Near(Pixel(100, 290), 247, 239, 148, 2));
@@ -135,7 +135,7 @@ TEST_F(LegacyFrameTest, DrawsTheViewsTilesAsTexturesAndReadsThemBackBottomRowFir
 }
 
 TEST_F(LegacyFrameTest, ViewCoveringNoTileDrawsOnlyTheBackground) {
-    LookAt(kX0 - 30000, kY0 + 1600, 12.5f);
+    LookAt(kLegacyFrameX0 - 30000, kLegacyFrameY0 + 1600, 12.5f);
     EXPECT_EQ(Draw(), 0);
     int off = 0;
     for (int y = 0; y < kHeight; ++y)
@@ -144,7 +144,7 @@ TEST_F(LegacyFrameTest, ViewCoveringNoTileDrawsOnlyTheBackground) {
 }
 
 TEST_F(LegacyFrameTest, ShorelinePassPreparesTilesWithoutTextures) {
-    LookAt(kX0 + 1600, kY0 + 2600, 12.5f);
+    LookAt(kLegacyFrameX0 + 1600, kLegacyFrameY0 + 2600, 12.5f);
     EXPECT_EQ(BRV3dlibGetSLFromScene(m_scene), 0);
     const TileStores* st = Scene()->tileCache.stores;
     ASSERT_NE(st, nullptr);
@@ -170,7 +170,7 @@ TEST_F(LegacyFrameTest, ViewTallerThanTheWorldShrinksItsScaleBeforeDrawing) {
 }
 
 TEST_F(LegacyFrameTest, NewScaleRecomputesBaseUnitsOnce) {
-    LookAt(kX0 + 1600, kY0 + 2600, 12.5f);
+    LookAt(kLegacyFrameX0 + 1600, kLegacyFrameY0 + 2600, 12.5f);
     ASSERT_EQ(Draw(), 2);
     EXPECT_DOUBLE_EQ(Scene()->baseUnitsPerPixel, 12.5);
     EXPECT_GT(Scene()->scale, 0.0f); // the pending mark is cleared

@@ -36,8 +36,8 @@ using namespace testsupport;
 
 namespace {
 
-constexpr int kWidth = 400, kHeight = 300;
-constexpr double kX0 = kBuilderOriginX, kY0 = kBuilderOriginY;
+constexpr int kLegacyOverlayWidth = 400, kLegacyOverlayHeight = 300;
+constexpr double kLegacyOverlayX0 = kBuilderOriginX, kLegacyOverlayY0 = kBuilderOriginY;
 
 Bytes ReadBytes(const std::string& path) {
     QFile f(QString::fromStdString(path));
@@ -63,13 +63,13 @@ protected:
         ASSERT_EQ(BRV3dlibAddDataSource(worldPath.data(), 0), 0);
         m_fixture = BuildLegacyFixture(m_dir.path(), SCENOVAR_TEST_FONTS);
         ASSERT_EQ(BRV3dlibAddDataSource(m_fixture.path.data(), 1), 0);
-        m_target = BRVTarget{kWidth, kHeight};
+        m_target = BRVTarget{kLegacyOverlayWidth, kLegacyOverlayHeight};
         m_egl = BRV3dlibinitializeEGL(&m_target);
         ASSERT_NE(m_egl, nullptr);
         m_scene = BRV3dlibCreateScene(kModeLegacy2d);
         ASSERT_NE(m_scene, nullptr);
         ASSERT_EQ(BRV3dlibInitScene(m_scene, m_egl), 0);
-        BRV3dlibSetSceneHeightWidth(m_scene, kWidth, kHeight);
+        BRV3dlibSetSceneHeightWidth(m_scene, kLegacyOverlayWidth, kLegacyOverlayHeight);
         BRV3dlibSetBackgroundColor(m_scene, CLR{0.2f, 0.4f, 0.6f});
     }
     void TearDown() override {
@@ -90,19 +90,20 @@ protected:
     }
     BRVScene* Scene() { return static_cast<BRVScene*>(m_scene); }
     int Draw() {
-        m_pixels.assign(size_t(kWidth) * kHeight * 4, 0);
+        m_pixels.assign(size_t(kLegacyOverlayWidth) * kLegacyOverlayHeight * 4, 0);
         return BRV3dlibDrawScene2Buf(m_scene, m_pixels.data());
     }
     const uint8_t* Pixel(int x, int y) const {
-        return &m_pixels[4 * (size_t(kHeight - 1 - y) * kWidth + x)];
+        return &m_pixels[4 * (size_t(kLegacyOverlayHeight - 1 - y) * kLegacyOverlayWidth + x)];
     }
     static bool IsLabelRed(const uint8_t* p) { return p[0] > 150 && p[1] < 90 && p[2] < 90; }
     // The overlay once more over the settled view, with its record.
     int Compose(double scale, LabelComposition* c) {
         BRVScene* s = Scene();
         EXPECT_EQ(MakeSceneCurrent(s), kEglSuccess);
-        const int r = ComposeLegacyLabels(s, kWidth, kHeight, s->baseX, s->baseY, s->resolution - 1,
-                                          s->contourTextDensity, scale, c);
+        const int r =
+            ComposeLegacyLabels(s, kLegacyOverlayWidth, kLegacyOverlayHeight, s->baseX, s->baseY,
+                                s->resolution - 1, s->contourTextDensity, scale, c);
         ReleaseSceneCurrent(s);
         return r;
     }
@@ -134,19 +135,19 @@ protected:
 // so holds no whole contour-text tile; it learns the tile width, and the second frame places
 // the labels.
 TEST_F(LegacyOverlayTest, DepthLabelLeavesLabelColouredPixelsNearItsAnchorOnly) {
-    LookAt(kX0 + 1600, kY0 + 1600, 2.0f);
+    LookAt(kLegacyOverlayX0 + 1600, kLegacyOverlayY0 + 1600, 2.0f);
     EXPECT_GE(Draw(), 1);
     EXPECT_EQ(Scene()->labelMargin, kLegacyTileMetres);
     int red = 0;
-    for (int y = 0; y < kHeight; ++y)
-        for (int x = 0; x < kWidth; ++x) red += IsLabelRed(Pixel(x, y));
+    for (int y = 0; y < kLegacyOverlayHeight; ++y)
+        for (int x = 0; x < kLegacyOverlayWidth; ++x) red += IsLabelRed(Pixel(x, y));
     EXPECT_EQ(red, 0);
 
     EXPECT_GE(Draw(), 1);
     // "12" is centred at base (401,600, 6,001,600): screen (200, 150).
     int nearAnchor = 0, elsewhere = 0;
-    for (int y = 0; y < kHeight; ++y)
-        for (int x = 0; x < kWidth; ++x) {
+    for (int y = 0; y < kLegacyOverlayHeight; ++y)
+        for (int x = 0; x < kLegacyOverlayWidth; ++x) {
             if (!IsLabelRed(Pixel(x, y))) continue;
             (std::abs(x - 200) <= 30 && std::abs(y - 150) <= 20 ? nearAnchor : elsewhere) += 1;
         }
@@ -164,7 +165,7 @@ TEST_F(LegacyOverlayTest, HeldBackDepthIsPlacedOnlyWithThreePasses) {
         bool thirteen;
     } cases[] = {{4.0f, false}, {2.0f, true}};
     for (const Case& k : cases) {
-        LookAt(kX0 + 1600, kY0 + 1600, k.scale);
+        LookAt(kLegacyOverlayX0 + 1600, kLegacyOverlayY0 + 1600, k.scale);
         Draw();
         Draw();
         LabelComposition c;
@@ -182,7 +183,7 @@ TEST_F(LegacyOverlayTest, HeldBackDepthIsPlacedOnlyWithThreePasses) {
 }
 
 TEST_F(LegacyOverlayTest, LabelCacheOutlivesFramesAndCloseScales) {
-    LookAt(kX0 + 1600, kY0 + 1600, 4.0f);
+    LookAt(kLegacyOverlayX0 + 1600, kLegacyOverlayY0 + 1600, 4.0f);
     Draw();
     Draw();
     const int slot = ContourLabelCacheOp(Scene(), kCacheFind, 1);
@@ -208,7 +209,7 @@ TEST_F(LegacyOverlayTest, LabelCacheOutlivesFramesAndCloseScales) {
 std::atomic<int> g_recordsSeen{0};
 
 TEST_F(LegacyOverlayTest, RemovalFlagBetweenRecordsStopsTheComposition) {
-    LookAt(kX0 + 1600, kY0 + 1600, 4.0f);
+    LookAt(kLegacyOverlayX0 + 1600, kLegacyOverlayY0 + 1600, 4.0f);
     Draw();
     Draw();
     ForgetReadRecords();
@@ -227,7 +228,7 @@ TEST_F(LegacyOverlayTest, RemovalFlagBetweenRecordsStopsTheComposition) {
 }
 
 TEST_F(LegacyOverlayTest, NamesShieldsAndChartTextsByScale) {
-    LookAt(kX0 + 1600, kY0 + 1600, 30.0f);
+    LookAt(kLegacyOverlayX0 + 1600, kLegacyOverlayY0 + 1600, 30.0f);
     Draw();
     struct Case {
         double scale;
@@ -264,7 +265,7 @@ TEST_F(LegacyOverlayTest, NamesShieldsAndChartTextsByScale) {
 // Cut at every byte and mutated with seeded random bytes, the overlay's files draw without a
 // fault (the sanitizers watch), and each damaged composition still ends.
 TEST_F(LegacyOverlayTest, DamagedTextFilesDrawWithoutFault) {
-    LookAt(kX0 + 1600, kY0 + 1600, 4.0f);
+    LookAt(kLegacyOverlayX0 + 1600, kLegacyOverlayY0 + 1600, 4.0f);
     Draw();
     Draw();
     std::mt19937 random(20261212);
@@ -296,7 +297,7 @@ TEST_F(LegacyOverlayTest, DamagedTextFilesDrawWithoutFault) {
 }
 
 TEST_F(LegacyOverlayTest, DamagedRecordLosesOnlyItsOwnLabels) {
-    LookAt(kX0 + 1600, kY0 + 1600, 2.0f);
+    LookAt(kLegacyOverlayX0 + 1600, kLegacyOverlayY0 + 1600, 2.0f);
     Draw();
     Draw();
     // Tile 1's record: "25" then a cut item and bytes that form no label.
@@ -327,8 +328,8 @@ TEST_F(LegacyOverlayTest, DepthTextNearAPointReadsTheCardsDepthCodes) {
     scene.baseZone = kBuilderZone;
     scene.hemisphere = 1;
     scene.scale = 100.0f;
-    const double middle[2] = {kX0 + 1600, kY0 + 1600};
-    const double west[2] = {kX0 - 30000, kY0 + 1600};
+    const double middle[2] = {kLegacyOverlayX0 + 1600, kLegacyOverlayY0 + 1600};
+    const double west[2] = {kLegacyOverlayX0 - 30000, kLegacyOverlayY0 + 1600};
     EXPECT_DOUBLE_EQ(FindDepthTextNearScale(&scene, middle), 16.0);
     EXPECT_DOUBLE_EQ(FindDepthTextNearScale(&scene, west), 0.0);
     // The level nearest scale 1 holds no tiles in this card.

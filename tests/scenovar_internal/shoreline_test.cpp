@@ -44,7 +44,7 @@ using Cells = std::vector<uint32_t>; // rows from the south
 Cells WaterTile() {
     return Cells(kCells * kCells, kWater);
 }
-void Put(Cells& c, int x, int y, uint32_t v) {
+void PutCell(Cells& c, int x, int y, uint32_t v) {
     c[static_cast<size_t>(y) * kCells + x] = v;
 }
 
@@ -237,7 +237,7 @@ TEST_F(ShorelineTest, LandBlobGivesItsOutlineAndWaterSide) {
     // down and ends beside its start; the middle cell, left over, is a segment of its own.
     Cells cells = WaterTile();
     for (int y = 100; y <= 102; ++y)
-        for (int x = 100; x <= 102; ++x) Put(cells, x, y, kLand);
+        for (int x = 100; x <= 102; ++x) PutCell(cells, x, y, kLand);
     const std::vector<Segment> segs = ExtractAll(PrepareOneTile(cells));
     ASSERT_EQ(segs.size(), 2u);
     const int outline[8][2] = {{100, 100}, {101, 100}, {102, 100}, {102, 101},
@@ -270,8 +270,8 @@ TEST_F(ShorelineTest, WaterSideFollowsTheShorelineColour) {
         SCOPED_TRACE(c.shorelineNorth);
         Cells cells = WaterTile();
         for (int x = 40; x <= 60; ++x) {
-            Put(cells, x, 50, kLand);
-            if (c.shorelineNorth) Put(cells, x, 52, kShoreline);
+            PutCell(cells, x, 50, kLand);
+            if (c.shorelineNorth) PutCell(cells, x, 52, kShoreline);
         }
         Sources() = DataSourceTable{};
         const std::vector<Segment> segs = ExtractAll(PrepareOneTile(cells));
@@ -311,8 +311,8 @@ TEST_F(ShorelineTest, TracingEdgeCases) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Cells cells = WaterTile();
-        for (auto [x, y] : c.land) Put(cells, x, y, kLand);
-        for (auto [x, y] : c.shoreline) Put(cells, x, y, kShoreline);
+        for (auto [x, y] : c.land) PutCell(cells, x, y, kLand);
+        for (auto [x, y] : c.shoreline) PutCell(cells, x, y, kShoreline);
         Sources() = DataSourceTable{};
         const std::vector<Segment> segs = ExtractAll(PrepareOneTile(cells));
         ASSERT_EQ(segs.size(), c.counts.size());
@@ -325,10 +325,10 @@ TEST_F(ShorelineTest, ClosedRingEndsWithinOneCellOfItsStart) {
     // one cell short of it.
     Cells cells = WaterTile();
     for (int i = 0; i < 10; ++i) {
-        Put(cells, 30 + i, 30, kLand);
-        Put(cells, 30 + i, 39, kLand);
-        Put(cells, 30, 30 + i, kLand);
-        Put(cells, 39, 30 + i, kLand);
+        PutCell(cells, 30 + i, 30, kLand);
+        PutCell(cells, 30 + i, 39, kLand);
+        PutCell(cells, 30, 30 + i, kLand);
+        PutCell(cells, 39, 30 + i, kLand);
     }
     const std::vector<Segment> segs = ExtractAll(PrepareOneTile(cells));
     ASSERT_EQ(segs.size(), 1u);
@@ -344,7 +344,7 @@ TEST_F(ShorelineTest, AtMost255SegmentsATile) {
     Cells cells = WaterTile();
     int placed = 0;
     for (int y = 3; y < 250 && placed < 300; y += 3)
-        for (int x = 3; x < 250 && placed < 300; x += 3, ++placed) Put(cells, x, y, kLand);
+        for (int x = 3; x < 250 && placed < 300; x += 3, ++placed) PutCell(cells, x, y, kLand);
     // The tile itself is the fifth of the nine prepared (rows from the south, west to east).
     ASSERT_EQ(PrepareOneTile(cells), 9);
     for (int t = 0; t < 4; ++t) ASSERT_EQ(BRV3dlibExtractSLDataFromTile(&scene), 0);
@@ -364,8 +364,8 @@ TEST_F(ShorelineTest, LandOutsideTheAreaIsLeftOut) {
     // Two blocks in one tile; the area ends between them, so only the western one is traced.
     Cells cells = WaterTile();
     for (int y = 100; y < 104; ++y) {
-        Put(cells, 20, y, kLand), Put(cells, 21, y, kLand);
-        Put(cells, 220, y, kLand), Put(cells, 221, y, kLand);
+        PutCell(cells, 20, y, kLand), PutCell(cells, 21, y, kLand);
+        PutCell(cells, 220, y, kLand), PutCell(cells, 221, y, kLand);
     }
     const int key = KeyAt(kLevel, kTileX0 + 1, kTileY0 + 1);
     WriteFolder({{kLevel, {{key, cells}}}});
@@ -380,8 +380,8 @@ TEST_F(ShorelineTest, LandOutsideTheAreaIsLeftOut) {
 TEST_F(ShorelineTest, TileWithoutLandColourGivesNothing) {
     // Land drawn in a code with a depth, and a code outside the list: no land colour.
     Cells cells = WaterTile();
-    Put(cells, 50, 50, SymbolCode(5));
-    Put(cells, 60, 60, kOutside);
+    PutCell(cells, 50, 50, SymbolCode(5));
+    PutCell(cells, 60, 60, kOutside);
     std::vector<int> perTile;
     EXPECT_TRUE(ExtractAll(PrepareOneTile(cells), &perTile).empty());
     EXPECT_EQ(perTile.size(), 9u);
@@ -389,7 +389,7 @@ TEST_F(ShorelineTest, TileWithoutLandColourGivesNothing) {
 
 TEST_F(ShorelineTest, BadTilesGiveNothingAndTheCursorMovesOn) {
     Cells good = WaterTile();
-    Put(good, 50, 50, kLand);
+    PutCell(good, 50, 50, kLand);
     std::mt19937 random(46);
     for (int round = 0; round < 12; ++round) {
         SCOPED_TRACE(round);
@@ -425,10 +425,10 @@ TEST_F(ShorelineTest, BadTilesGiveNothingAndTheCursorMovesOn) {
 TEST_F(ShorelineTest, DumpGoesIntoAPrivateFolder) {
     // A level-13 tile (200 m) at the area's first corner with one cell of each kind.
     Cells cells = WaterTile();
-    Put(cells, 0, 0, kLand);
-    Put(cells, 1, 0, kShoreline);
-    Put(cells, 2, 0, kOutside);
-    Put(cells, 3, 0, SymbolCode(150)); // the band 49 to 50
+    PutCell(cells, 0, 0, kLand);
+    PutCell(cells, 1, 0, kShoreline);
+    PutCell(cells, 2, 0, kOutside);
+    PutCell(cells, 3, 0, SymbolCode(150)); // the band 49 to 50
     const Area a = AreaAround(401210, 6001210, 401290, 6001290);
     WriteFolder({});
     int64_t first[2];
@@ -553,7 +553,7 @@ TEST_F(ShorelineTest, WholeAreaWaterSideFromDepthsNearby) {
         Cells cells(kCells * kCells);
         for (int y = 0; y < kCells; ++y)
             for (int x = 0; x < kCells; ++x)
-                Put(cells, x, y, (y >= 128) == c.waterNorth ? kWater : kLand);
+                PutCell(cells, x, y, (y >= 128) == c.waterNorth ? kWater : kLand);
         Sources() = DataSourceTable{};
         WriteFolder({{9, {{0, cells}}}}, true, {}, true);
         scene.mode = kModeLegacy2d;
@@ -590,7 +590,7 @@ TEST_F(ShorelineTest, FramePreparationGathersLandCells) {
     // A level-9 tile (3,200 m) with a 10 x 10 block of land, viewed whole without textures.
     Cells cells = WaterTile();
     for (int y = 120; y < 130; ++y)
-        for (int x = 120; x < 130; ++x) Put(cells, x, y, kLand);
+        for (int x = 120; x < 130; ++x) PutCell(cells, x, y, kLand);
     const int key = KeyAt(9, 401601, 6001601);
     WriteFolder({{9, {{key, cells}}}}, true, {}, true);
     scene.mode = kModeLegacy2d;

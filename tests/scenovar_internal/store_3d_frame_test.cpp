@@ -33,8 +33,8 @@ using storetest::PlainChain;
 
 namespace {
 
-constexpr int kWidth = 160, kHeight = 120;
-constexpr uint32_t kColumn = 1000, kRow = 700; // level 18
+constexpr int kStore3dFrameWidth = 160, kStore3dFrameHeight = 120;
+constexpr uint32_t kStore3dFrameColumn = 1000, kStore3dFrameRow = 700; // level 18
 
 // An ETC1 chain of a 4 x 4 image in one colour (individual mode, 4-bit base colours):
 // prefix0.pkm .. prefix2.pkm.
@@ -77,25 +77,27 @@ protected:
                 t.FlatGrid(0, 160);
                 t.chains = {PlainChain({{10, 10}, {200, 10}})};
                 t.areas = {Area(0x0400, 7, {1})};
-                tiles.push_back({18, kRow - 1 + dr, kColumn - 1 + dc, storetest::TileBytes(t)});
+                tiles.push_back({18, kStore3dFrameRow - 1 + dr, kStore3dFrameColumn - 1 + dc,
+                                 storetest::TileBytes(t)});
             }
         ASSERT_TRUE(storetest::WriteStore(m_store, kAcceptedLakeId, tiles));
         std::string folder = m_store;
         ASSERT_EQ(BRV3dlibAddDataSource(folder.data(), 1), 0);
         std::string lake = kAcceptedLakeId;
         ASSERT_EQ(BRV3dlibSetLakeID(lake.data(), 0.0f), 0);
-        m_target = BRVTarget{kWidth, kHeight};
+        m_target = BRVTarget{kStore3dFrameWidth, kStore3dFrameHeight};
         m_egl = BRV3dlibinitializeEGL(&m_target);
         ASSERT_NE(m_egl, nullptr);
         m_scene = BRV3dlibCreateScene(kMode3d);
         ASSERT_NE(m_scene, nullptr);
         ASSERT_EQ(BRV3dlibInitScene(m_scene, m_egl), 0);
-        BRV3dlibSetSceneHeightWidth(m_scene, kWidth, kHeight);
+        BRV3dlibSetSceneHeightWidth(m_scene, kStore3dFrameWidth, kStore3dFrameHeight);
         Aim();
     }
     // The camera 30 m above the middle tile, looking 2,000 base units east to the water.
     void Aim() {
-        const double cx = (kColumn * 256.0 + 128) * 4, cy = (kRow * 256.0 + 128) * 4;
+        const double cx = (kStore3dFrameColumn * 256.0 + 128) * 4,
+                     cy = (kStore3dFrameRow * 256.0 + 128) * 4;
         BRVLLEPoint at{};
         MercatorBaseToLatLon(cx, cy, &at.latitude, &at.longitude);
         at.height = 30;
@@ -114,10 +116,11 @@ protected:
     // A frame with its overlays, read back from the scene's framebuffer.
     std::vector<uint8_t> Frame() {
         BRV3dlibDrawScene(m_scene);
-        std::vector<uint8_t> b(kWidth * kHeight * 4, 0);
+        std::vector<uint8_t> b(kStore3dFrameWidth * kStore3dFrameHeight * 4, 0);
         EXPECT_EQ(MakeSceneCurrent(Scene()), kEglSuccess);
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, b.data());
+        glReadPixels(0, 0, kStore3dFrameWidth, kStore3dFrameHeight, GL_RGBA, GL_UNSIGNED_BYTE,
+                     b.data());
         ReleaseSceneCurrent(Scene());
         return b;
     }
@@ -177,10 +180,12 @@ TEST_F(Store3dFrame, ScaleValueOfTheFrameTiles) {
     Frame();
     EXPECT_FALSE(HasGlError(testing::internal::GetCapturedStderr()));
     double lat = 0, lon = 0;
-    MercatorBaseToLatLon((kColumn * 256.0 + 128) * 4, (kRow * 256.0 + 128) * 4, &lat, &lon);
+    MercatorBaseToLatLon((kStore3dFrameColumn * 256.0 + 128) * 4,
+                         (kStore3dFrameRow * 256.0 + 128) * 4, &lat, &lon);
     EXPECT_NEAR(Scene()->frameTextScale, MercatorGroundResolution(18, lat), 1e-3);
     BRVLLEPoint away{};
-    MercatorBaseToLatLon(kColumn * 1024.0 + 400000, kRow * 1024.0, &away.latitude, &away.longitude);
+    MercatorBaseToLatLon(kStore3dFrameColumn * 1024.0 + 400000, kStore3dFrameRow * 1024.0,
+                         &away.latitude, &away.longitude);
     away.height = 30;
     BRV3dlibSetCameraPosition(m_scene, &away);
     BRV3dlibSetLookAtPosition(m_scene, away.latitude, away.longitude + 0.01, 0.0f);
@@ -193,7 +198,8 @@ TEST_F(Store3dFrame, ScaleValueOfTheFrameTiles) {
 TEST_F(Store3dFrame, CameraAboveItsLookAtHeadsNinety) {
     const BRVScene* s = Scene();
     double lat = 0, lon = 0;
-    MercatorBaseToLatLon((kColumn * 256.0 + 128) * 4, (kRow * 256.0 + 128) * 4, &lat, &lon);
+    MercatorBaseToLatLon((kStore3dFrameColumn * 256.0 + 128) * 4,
+                         (kStore3dFrameRow * 256.0 + 128) * 4, &lat, &lon);
     BRV3dlibSetLookAtPosition(m_scene, lat, lon, 0.0f);
     testing::internal::CaptureStderr();
     Frame();
@@ -267,7 +273,7 @@ TEST_F(Store3dFrame, TextureProgramWithoutItsNamesSkipsTheSkyWithTheLine) {
         ASSERT_EQ(init, 0);
         EXPECT_EQ(Scene()->shaders.programs[kProgramTexture] != 0, c.linesDrawn);
         EXPECT_EQ(Scene()->shaders.programs[kProgramLine] != 0, c.linesDrawn);
-        BRV3dlibSetSceneHeightWidth(m_scene, kWidth, kHeight);
+        BRV3dlibSetSceneHeightWidth(m_scene, kStore3dFrameWidth, kStore3dFrameHeight);
         Aim();
         // The process goes on: every frame reports the missing name, draws the rest and leaves
         // no GL error behind, with or without the water surface.

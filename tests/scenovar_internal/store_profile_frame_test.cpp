@@ -25,9 +25,9 @@ using namespace scenovar;
 
 namespace {
 
-constexpr int kWidth = 400, kHeight = 300;
-constexpr uint32_t kColumn = 300, kRow = 200; // level 17
-constexpr int kShallowColumns = 80;           // 10 units deep, then 40
+constexpr int kStoreProfileFrameWidth = 400, kStoreProfileFrameHeight = 300;
+constexpr uint32_t kStoreProfileFrameColumn = 300, kStoreProfileFrameRow = 200; // level 17
+constexpr int kShallowColumns = 80; // 10 units deep, then 40
 const CLR kBackground{1.0f, 1.0f, 1.0f};
 
 class StoreProfileFrame : public ::testing::Test {
@@ -53,24 +53,26 @@ protected:
         for (int j = 0; j < 257; ++j)
             for (int i = 0; i < 257; ++i)
                 t.gridValues[j * 257 + i] = static_cast<int16_t>(i < kShallowColumns ? 160 : 640);
-        ASSERT_TRUE(storetest::WriteStore(store, kAcceptedLakeId,
-                                          {{17, kRow, kColumn, storetest::TileBytes(t)}}));
+        ASSERT_TRUE(storetest::WriteStore(
+            store, kAcceptedLakeId,
+            {{17, kStoreProfileFrameRow, kStoreProfileFrameColumn, storetest::TileBytes(t)}}));
         std::string folder = store;
         ASSERT_EQ(BRV3dlibAddDataSource(folder.data(), 1), 0);
         std::string lake = kAcceptedLakeId;
         ASSERT_EQ(BRV3dlibSetLakeID(lake.data(), 0.0f), 0);
-        m_target = BRVTarget{kWidth, kHeight};
+        m_target = BRVTarget{kStoreProfileFrameWidth, kStoreProfileFrameHeight};
         m_egl = BRV3dlibinitializeEGL(&m_target);
         ASSERT_NE(m_egl, nullptr);
         m_scene = BRV3dlibCreateScene(kModeProfile);
         ASSERT_NE(m_scene, nullptr);
         ASSERT_EQ(BRV3dlibInitScene(m_scene, m_egl), 0);
-        BRV3dlibSetSceneHeightWidth(m_scene, kWidth, kHeight);
+        BRV3dlibSetSceneHeightWidth(m_scene, kStoreProfileFrameWidth, kStoreProfileFrameHeight);
         BRV3dlibSetBackgroundColor(m_scene, kBackground);
         // The boat at cell (40, 128) of the tile, heading east along its row.
         BRVLLEPoint at{};
-        MercatorPixelToLatLon(17, static_cast<int>(kColumn * 256 + 40),
-                              static_cast<int>(kRow * 256 + 128), &at.latitude, &at.longitude);
+        MercatorPixelToLatLon(17, static_cast<int>(kStoreProfileFrameColumn * 256 + 40),
+                              static_cast<int>(kStoreProfileFrameRow * 256 + 128), &at.latitude,
+                              &at.longitude);
         BRV3dlibSetCameraPosition(m_scene, &at);
         static_cast<BRVScene*>(m_scene)->heading = 90.0f;
     }
@@ -83,16 +85,17 @@ protected:
     // The frame's pixels, rows upwards from the bottom.
     std::vector<uint8_t> Frame() {
         BRV3dlibDrawScene(m_scene);
-        std::vector<uint8_t> b(kWidth * kHeight * 4, 0);
+        std::vector<uint8_t> b(kStoreProfileFrameWidth * kStoreProfileFrameHeight * 4, 0);
         BRVScene* s = static_cast<BRVScene*>(m_scene);
         EXPECT_EQ(MakeSceneCurrent(s), kEglSuccess);
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, b.data());
+        glReadPixels(0, 0, kStoreProfileFrameWidth, kStoreProfileFrameHeight, GL_RGBA,
+                     GL_UNSIGNED_BYTE, b.data());
         ReleaseSceneCurrent(s);
         return b;
     }
     static std::array<int, 3> At(const std::vector<uint8_t>& b, int x, int y) {
-        const uint8_t* p = &b[4 * (y * kWidth + x)];
+        const uint8_t* p = &b[4 * (y * kStoreProfileFrameWidth + x)];
         return {p[0], p[1], p[2]};
     }
 
@@ -137,7 +140,7 @@ TEST_F(StoreProfileFrame, AxisTicksWhereTheLayoutPutsThem) {
         return p[0] < 64 && p[1] < 64 && p[2] < 64;
     };
     std::vector<int> columns; // dark columns of a row between the plot's bottom and the labels
-    for (int x = 0; x < kWidth; ++x)
+    for (int x = 0; x < kStoreProfileFrameWidth; ++x)
         if (dark(x, 41)) columns.push_back(x);
     std::vector<int> ticks;
     for (size_t i = 0; i < columns.size(); ++i)

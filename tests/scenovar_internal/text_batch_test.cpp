@@ -21,7 +21,7 @@ namespace {
 
 // A card folder as the first data source, with the test fonts when asked.
 struct CardFolder {
-    TempDir dir;
+    TextTempDir dir;
     explicit CardFolder(bool fonts) {
         if (fonts) {
             std::filesystem::create_directories(dir.path / "fonts");

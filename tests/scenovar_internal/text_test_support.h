@@ -18,13 +18,13 @@
 
 namespace text_test {
 
-struct TempDir {
+struct TextTempDir {
     std::filesystem::path path;
-    TempDir() {
+    TextTempDir() {
         std::string pattern = (std::filesystem::temp_directory_path() / "scenovar_text_XXXXXX");
         path = mkdtemp(pattern.data());
     }
-    ~TempDir() { std::filesystem::remove_all(path); }
+    ~TextTempDir() { std::filesystem::remove_all(path); }
     std::string File(const std::string& name) const { return (path / name).string(); }
 };
 

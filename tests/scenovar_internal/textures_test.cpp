@@ -43,7 +43,7 @@ std::vector<uint8_t> TextureRows(unsigned texture, int w, int h) {
 } // namespace
 
 TEST(ScenovarImages, FileNameEndingChoosesTheReaderCaseSensitively) {
-    TempDir dir;
+    TextTempDir dir;
     const std::vector<uint8_t> bmp = SmallPaletteBmp();
     for (const char* name : {"a.bmp", "a.BMP", "a.TGA", "bm"}) WriteFile(dir.File(name), bmp);
     struct Case {
@@ -58,7 +58,7 @@ TEST(ScenovarImages, FileNameEndingChoosesTheReaderCaseSensitively) {
 }
 
 TEST(ScenovarImages, EightBitPaletteGivesRgbaWithTheWhiteTransparent) {
-    TempDir dir;
+    TextTempDir dir;
     WriteFile(dir.File("p.bmp"), SmallPaletteBmp());
     Base::CBitmapBRV image(dir.File("p.bmp"));
     ASSERT_TRUE(image.m_pixels);
@@ -72,7 +72,7 @@ TEST(ScenovarImages, EightBitPaletteGivesRgbaWithTheWhiteTransparent) {
 }
 
 TEST(ScenovarImages, RefusedAndDamagedFilesSayWhyAndHoldNoPixels) {
-    TempDir dir;
+    TextTempDir dir;
     std::vector<uint8_t> wrongType = SmallPaletteBmp();
     wrongType[1] = 'A';
     std::vector<uint8_t> short24(1077, 0);
@@ -117,7 +117,7 @@ TEST(ScenovarImages, RefusedAndDamagedFilesSayWhyAndHoldNoPixels) {
 
 TEST(ScenovarImages, ImageMagickFilesLoadWithTheirPixels) {
     if (!HaveTool("convert")) GTEST_SKIP() << "ImageMagick is not installed";
-    TempDir dir;
+    TextTempDir dir;
     // 16 x 16, 256 colours (a full palette): pixel i of the top row has red i * 16, the rest
     // of the image runs through the other colours; the bottom-left pixel is white.
     WriteFile(dir.File("in.ppm"), [] {
@@ -195,7 +195,7 @@ TEST(ScenovarTextures, PaddingExtentsAndRowPlacement) {
 
 TEST(ScenovarTextures, ImageTexturesTakeOnly32BitImages) {
     CurrentGl gl;
-    TempDir dir;
+    TextTempDir dir;
     WriteFile(dir.File("p.bmp"), SmallPaletteBmp());
     WriteFile(dir.File("rgb.bmp"), Bmp(2, 1, 24, {1, 2, 3, 4, 5, 6, 0, 0}));
     WriteFile(dir.File("t24.tga"), Tga(2, 1, 24, {1, 2, 3, 4, 5, 6}));
@@ -244,7 +244,7 @@ TEST(ScenovarTextures, PkmLevelRulesAndChecks) {
 
 TEST(ScenovarTextures, MissingPkmLevelGivesTheTextureUp) {
     CurrentGl gl;
-    TempDir dir;
+    TextTempDir dir;
     WriteFile(dir.File("sky_mip_0.pkm"), Pkm(8, 8, 8, 8, 32));
     WriteFile(dir.File("sky_mip_1.pkm"), Pkm(4, 4, 4, 4, 8));
     // Levels 2 and 3 are missing.
@@ -263,7 +263,7 @@ TEST(ScenovarTextures, MissingPkmLevelGivesTheTextureUp) {
 TEST(ScenovarTextures, Etc1ToolChainUploadsWithoutGlError) {
     if (!HaveTool("etc1tool") || !HaveTool("convert")) GTEST_SKIP() << "etc1tool is not installed";
     CurrentGl gl;
-    TempDir dir;
+    TextTempDir dir;
     int w = 16, h = 8;
     for (int level = 0; level < Base::PkmLevelCount(16, 8); ++level) {
         const std::string png = dir.File("c" + std::to_string(level) + ".png");
@@ -288,7 +288,7 @@ TEST(ScenovarTextures, Etc1ToolChainUploadsWithoutGlError) {
 
 TEST(ScenovarTextures, BadInputLoopGivesMessagesNeverAFault) {
     CurrentGl gl;
-    TempDir dir;
+    TextTempDir dir;
     const std::vector<uint8_t> good[] = {SmallPaletteBmp(), Bmp(2, 1, 24, {1, 2, 3, 4, 5, 6, 0, 0}),
                                          Tga(2, 2, 32, std::vector<uint8_t>(16, 7)),
                                          Pkm(8, 8, 6, 6, 32)};

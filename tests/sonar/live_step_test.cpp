@@ -12,21 +12,21 @@
 
 namespace {
 
-constexpr int kGrid = 101;
+constexpr int kLiveStepGrid = 101;
 constexpr double kLat = 57.3, kLon = 11.8;
 constexpr double kDegPerMs = 2.0 / 111000.0 / 1000.0; // about 2 m/s (east: a bit more)
 
-struct Engine : CSideScan {
-    Engine() {
+struct LiveStepEngine : CSideScan {
+    LiveStepEngine() {
         SettingsTable().SetDefaults(*this);
         m_mosaicFactor = 1;
     }
 };
 
 struct LiveStep : ::testing::Test {
-    Engine s;
+    LiveStepEngine s;
     CEnetSonarBuffer fv;
-    CMosaicRows rows = CMosaicRows(kGrid, std::vector<uint8_t>(104, 0));
+    CMosaicRows rows = CMosaicRows(kLiveStepGrid, std::vector<uint8_t>(104, 0));
     CKvrData corner;
 
     LiveStep() {
@@ -72,7 +72,7 @@ struct LiveStep : ::testing::Test {
     //! One step, run to its end.
     bool Step() {
         const int drawnBefore = s.m_drawnState[0];
-        EXPECT_TRUE(s.DrawLiveStep(fv, rows, kGrid, corner));
+        EXPECT_TRUE(s.DrawLiveStep(fv, rows, kLiveStepGrid, corner));
         s.JoinLiveStep();
         EXPECT_EQ(s.m_liveRun.load(), 0);
         return s.m_drawnState[0] != drawnBefore;
@@ -152,7 +152,7 @@ TEST_F(LiveStep, NothingIsDoneWithoutACursorAndAStepWaitsForTheLastOne) {
     EXPECT_EQ(s.m_liveFrame.load(), 0);
     // While a worker is busy no second one starts.
     s.m_liveRun = 1;
-    EXPECT_FALSE(s.DrawLiveStep(fv, rows, kGrid, corner));
+    EXPECT_FALSE(s.DrawLiveStep(fv, rows, kLiveStepGrid, corner));
     EXPECT_FALSE(s.LiveStepReady());
     s.m_liveRun = 0;
 }
@@ -169,8 +169,8 @@ TEST_F(LiveStep, TwelvePingsReachTheMosaicAndTheFrameHears) {
     EXPECT_GT(drawn, 0);
     EXPECT_EQ(s.m_mosaicExists.load(), 1);
     EXPECT_EQ(s.m_newData.load(), 1);
-    EXPECT_TRUE(testsupport::ProcessEventsUntil(
-        [&] { return frame.Count(UWM_KVR_SSREDRAW) == 1; }));
+    EXPECT_TRUE(
+        testsupport::ProcessEventsUntil([&] { return frame.Count(UWM_KVR_SSREDRAW) == 1; }));
 }
 
 TEST_F(LiveStep, TheTurnLimitDropsPingsOfTightTurns) {
@@ -188,8 +188,8 @@ TEST_F(LiveStep, TheTurnLimitDropsPingsOfTightTurns) {
     Pair(12600);
     // The ring is unchanged, so the same estimate places it.
     s.m_liveRun = 0;
-    s.DrawLiveStep(fv, rows, kGrid, corner);
+    s.DrawLiveStep(fv, rows, kLiveStepGrid, corner);
     s.JoinLiveStep();
-    EXPECT_EQ(s.m_drawnState[0], drawnBefore); // nothing drawn
+    EXPECT_EQ(s.m_drawnState[0], drawnBefore);          // nothing drawn
     EXPECT_NEAR(s.m_previousLivePing.aux1, 90.0, 1e-6); // but it is the previous ping now
 }

@@ -16,7 +16,7 @@ namespace {
 
 using synthetic::SideScanOptions;
 
-constexpr int kGrid = 101;
+constexpr int kLogChoosersGrid = 101;
 const QString kTooMany =
     QStringLiteral("Too many files selected, please select\r\n a smaller number of files.");
 
@@ -25,7 +25,7 @@ struct Choosers : ::testing::Test {
     platform::ScriptedPrompts prompts;
     platform::Profile profile{dir.file(QStringLiteral("p.ini"))};
     CSideScan s;
-    CMosaicRows rows = CMosaicRows(kGrid, std::vector<uint8_t>(104, 0));
+    CMosaicRows rows = CMosaicRows(kLogChoosersGrid, std::vector<uint8_t>(104, 0));
     CKvrData origin;
     std::atomic<int> busy{0};
     std::vector<std::pair<QString, int>> status;
@@ -66,7 +66,7 @@ TEST_F(Choosers, LogsToDrawStartTheRunAtTheirFirstFix) {
     SideScanOptions o;
     const QString dat = Recording(o);
     prompts.QueueFiles({dat}, 1);
-    ASSERT_TRUE(s.SelectFilesToDraw(rows, kGrid, origin, 0));
+    ASSERT_TRUE(s.SelectFilesToDraw(rows, kLogChoosersGrid, origin, 0));
     EXPECT_NEAR(origin.lat, o.lat, 1e-5); // the first ping's position
     EXPECT_NEAR(origin.lon, o.lon, 1e-5);
     WaitForRun();
@@ -108,7 +108,7 @@ TEST_F(Choosers, RefusalsShowTheirMessageAndStartNothing) {
         platform::ScriptedPrompts p;
         s.m_prompts = &p;
         p.QueueFiles(c.files, 2);
-        EXPECT_FALSE(s.SelectFilesToDraw(rows, kGrid, origin, 0)) << c.what;
+        EXPECT_FALSE(s.SelectFilesToDraw(rows, kLogChoosersGrid, origin, 0)) << c.what;
         QStringList texts;
         for (const auto& m : p.Messages()) texts << m.text;
         if (QString(c.what).startsWith("wrong beam")) {
@@ -122,7 +122,7 @@ TEST_F(Choosers, RefusalsShowTheirMessageAndStartNothing) {
     // Cancel: nothing at all.
     platform::ScriptedPrompts p;
     s.m_prompts = &p;
-    EXPECT_FALSE(s.SelectFilesToDraw(rows, kGrid, origin, 0));
+    EXPECT_FALSE(s.SelectFilesToDraw(rows, kLogChoosersGrid, origin, 0));
     EXPECT_TRUE(p.Messages().empty());
 }
 
@@ -133,14 +133,14 @@ TEST_F(Choosers, AFailedReplayChoiceEndsReplayMode) {
         s.m_fvReplayRunning = 1;
         s.m_perFile = 1;
         prompts.QueuePath(chosen);
-        EXPECT_FALSE(s.SelectFileToReplay(rows, kGrid, origin, 0));
+        EXPECT_FALSE(s.SelectFileToReplay(rows, kLogChoosersGrid, origin, 0));
         EXPECT_EQ(s.m_fvReplayRunning.load(), 0) << chosen.toStdString();
         EXPECT_EQ(s.m_perFile.load(), 0);
     }
     s.m_fvReplayRunning = 1;
     s.m_perFile = 1;
     prompts.QueuePath(dat);
-    ASSERT_TRUE(s.SelectFileToReplay(rows, kGrid, origin, 0));
+    ASSERT_TRUE(s.SelectFileToReplay(rows, kLogChoosersGrid, origin, 0));
     EXPECT_EQ(prompts.ChooserTitles().last(), "Select Flankview file to replay");
     WaitForRun();
     EXPECT_EQ(s.m_fvReplayRunning.load(), 0); // the run ends replay mode
@@ -173,7 +173,7 @@ TEST_F(Choosers, AScanIndexDrawsTheLogsAroundTheCentre) {
     origin.lat = o.lat + 0.0001;
     origin.lon = o.lon;
     prompts.QueueFiles({dir.file("scan.fvi")}, 1);
-    ASSERT_TRUE(s.SelectIndexOrFilesToDraw(rows, kGrid, origin, 1));
+    ASSERT_TRUE(s.SelectIndexOrFilesToDraw(rows, kLogChoosersGrid, origin, 1));
     WaitForRun();
     EXPECT_EQ(s.m_scanIndexActive, 1);
     EXPECT_EQ(s.m_files, QStringList{near});
@@ -182,13 +182,13 @@ TEST_F(Choosers, AScanIndexDrawsTheLogsAroundTheCentre) {
     EXPECT_EQ(prompts.ChooserTitles().last(), "Select Flankview index or file(s) to draw");
 
     // The redraw around the centre; away from every log it starts nothing.
-    s.RedrawFromIndex(rows, kGrid, origin, 1);
+    s.RedrawFromIndex(rows, kLogChoosersGrid, origin, 1);
     WaitForRun();
     EXPECT_EQ(s.m_files, QStringList{near});
     CKvrData away = origin;
     away.lat = 50.0;
     s.m_runPings = -1;
-    s.RedrawFromIndex(rows, kGrid, away, 1);
+    s.RedrawFromIndex(rows, kLogChoosersGrid, away, 1);
     EXPECT_TRUE(s.m_files.isEmpty());
     EXPECT_EQ(s.m_drawRunning.load(), 0);
     EXPECT_EQ(s.m_runPings, -1);
@@ -196,14 +196,14 @@ TEST_F(Choosers, AScanIndexDrawsTheLogsAroundTheCentre) {
     // Logs chosen while the index is active: asked first; Cancel keeps the index.
     prompts.QueueFiles({near}, 2);
     prompts.QueueAnswer(platform::IDCANCEL);
-    EXPECT_FALSE(s.SelectIndexOrFilesToDraw(rows, kGrid, origin, 1));
+    EXPECT_FALSE(s.SelectIndexOrFilesToDraw(rows, kLogChoosersGrid, origin, 1));
     EXPECT_EQ(s.m_scanIndexActive, 1);
     EXPECT_EQ(prompts.Messages().back().text,
               "A scanbase is active.\r\nIf you proceed, it will be removed.\r\nProceed?");
     EXPECT_EQ(prompts.Messages().back().caption, "Warning");
     prompts.QueueFiles({near}, 2);
     prompts.QueueAnswer(platform::IDOK);
-    EXPECT_TRUE(s.SelectIndexOrFilesToDraw(rows, kGrid, origin, 1));
+    EXPECT_TRUE(s.SelectIndexOrFilesToDraw(rows, kLogChoosersGrid, origin, 1));
     WaitForRun();
     EXPECT_EQ(s.m_scanIndexActive, 0);
 }
@@ -214,7 +214,7 @@ TEST_F(Choosers, ReplayingOffersNoIndexAndCountsItsFilterOneHigher) {
     s.m_fvReplayRunning = 1;
     prompts.QueuePath(dat);
     prompts.QueueFilterIndex(1); // ".dat" of the replay dialog: filter 2 of the index dialog
-    ASSERT_TRUE(s.SelectIndexOrFilesToDraw(rows, kGrid, origin, 1));
+    ASSERT_TRUE(s.SelectIndexOrFilesToDraw(rows, kLogChoosersGrid, origin, 1));
     EXPECT_EQ(prompts.FilterIndexesShown(), std::vector<int>{1}); // "SideScanFileTypeR" default
     WaitForRun();
     EXPECT_EQ(s.m_scanIndexActive, 0);

@@ -9,7 +9,7 @@ namespace {
 
 //! A 12 x 12 canvas whose cells of `line` run along y in row 5 (alongRows) or along x in
 //! column 5, from index 2; the drawn window covers just that line.
-struct Canvas {
+struct FilterCanvas {
     CMosaicRows rows = CMosaicRows(12, std::vector<uint8_t>(12, 0));
     bool alongRows;
     uint8_t& At(int i) { return alongRows ? rows[5][2 + i] : rows[2 + i][5]; }
@@ -38,7 +38,7 @@ TEST(SideScanFilters, RemoveSpecklesLowersPeaksAndAveragesBesideGaps) {
     for (const Case& c : cases)
         for (bool alongRows : {true, false}) {
             CSideScan s;
-            Canvas canvas{.alongRows = alongRows};
+            FilterCanvas canvas{.alongRows = alongRows};
             for (std::size_t i = 0; i < c.in.size(); ++i)
                 canvas.At(static_cast<int>(i)) = static_cast<uint8_t>(c.in[i]);
             canvas.rows[0][0] = canvas.rows[11][11] = 99; // outside the window

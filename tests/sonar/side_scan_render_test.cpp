@@ -9,8 +9,8 @@
 namespace {
 
 // An engine with the settings a fresh profile gives.
-struct Engine : CSideScan {
-    Engine() { SettingsTable().SetDefaults(*this); }
+struct SideScanRenderEngine : CSideScan {
+    SideScanRenderEngine() { SettingsTable().SetDefaults(*this); }
 };
 
 CKvrData Centre() {
@@ -20,14 +20,14 @@ CKvrData Centre() {
     return c;
 }
 
-CMosaicRows Canvas(int size) {
+CMosaicRows SideScanRenderCanvas(int size) {
     return CMosaicRows(static_cast<std::size_t>(size),
                        std::vector<uint8_t>(static_cast<std::size_t>((size + 3) / 4 * 4), 0));
 }
 
 //! A ping `east`, `south` metres from the centre with heading, range and depth.
-CKvrData Ping(double east, double south, double heading = 0, double range = 20,
-              double depth = 3) {
+CKvrData SideScanRenderPing(double east, double south, double heading = 0, double range = 20,
+                            double depth = 3) {
     CKvrData p = CSideScan::LocalToLatLon(Centre(), east, south, 1);
     p.aux1 = heading;
     p.aux2 = range;
@@ -35,7 +35,7 @@ CKvrData Ping(double east, double south, double heading = 0, double range = 20,
     return p;
 }
 
-bool Empty(const CMosaicRows& rows) {
+bool SideScanRenderEmpty(const CMosaicRows& rows) {
     for (const auto& row : rows)
         for (uint8_t v : row)
             if (v) return false;
@@ -58,10 +58,10 @@ TEST(SideScanTrack, TooShortOrRepeatedTracksFail) {
         {"gaps at both ends", {1000, 0, 1, 2, 1000, 1000, 5}, true, 3},
     };
     for (const Case& c : cases) {
-        Engine s;
+        SideScanRenderEngine s;
         CKvrDataArray track;
         for (double n : c.north) {
-            CKvrData r = Ping(0, -n);
+            CKvrData r = SideScanRenderPing(0, -n);
             if (n == 1000) r.lat = 1000;
             track.push_back(r);
         }
@@ -73,7 +73,8 @@ TEST(SideScanTrack, TooShortOrRepeatedTracksFail) {
     // Leading records without a position keep their place without a depth.
     Engine s;
     CKvrDataArray track;
-    for (double n : {1000.0, 0.0, 1.0, 2.0, 3.0}) track.push_back(n == 1000 ? CKvrData{} : Ping(0, -n));
+    for (double n : {1000.0, 0.0, 1.0, 2.0, 3.0})
+        track.push_back(n == 1000 ? CKvrData{} : SideScanRenderPing(0, -n));
     track[0].lat = 1000;
     ASSERT_TRUE(s.PrepareTrack(track));
     EXPECT_EQ(track[0].depth, -1000);
@@ -85,10 +86,10 @@ TEST(SideScanTrack, HeadingsFollowTheTrack) {
         double dx, dy, heading;
     };
     for (const Case c : {Case{0, 1, 360}, Case{1, 0, 90}, Case{0, -1, 180}, Case{-1, 0, 270}}) {
-        Engine s;
+        SideScanRenderEngine s;
         s.m_headingStab = 0;
         CKvrDataArray track;
-        for (int i = 0; i < 8; ++i) track.push_back(Ping(c.dx * i, -c.dy * i));
+        for (int i = 0; i < 8; ++i) track.push_back(SideScanRenderPing(c.dx * i, -c.dy * i));
         ASSERT_TRUE(s.PrepareTrack(track));
         for (const CKvrData& r : track) EXPECT_NEAR(r.aux1, c.heading, 1e-6) << c.dx << c.dy;
     }
@@ -96,13 +97,13 @@ TEST(SideScanTrack, HeadingsFollowTheTrack) {
 
 TEST(SideScanTrack, TurnLimitDropsTheCornerAndOffsetsMoveThePings) {
     auto corner = [](int limit) {
-        Engine s;
+        SideScanRenderEngine s;
         s.m_headingStab = 0;
         s.m_limitDrawingRadius = limit;
         s.m_limitRadiusVal = 10;
         CKvrDataArray track;
-        for (int i = 0; i < 20; ++i) track.push_back(Ping(0, -i));
-        for (int i = 1; i <= 20; ++i) track.push_back(Ping(i, -19));
+        for (int i = 0; i < 20; ++i) track.push_back(SideScanRenderPing(0, -i));
+        for (int i = 1; i <= 20; ++i) track.push_back(SideScanRenderPing(i, -19));
         EXPECT_TRUE(s.PrepareTrack(track));
         int dropped = 0;
         for (const CKvrData& r : track) dropped += r.lat == 1000;
@@ -113,11 +114,11 @@ TEST(SideScanTrack, TurnLimitDropsTheCornerAndOffsetsMoveThePings) {
 
     // 100 cm forward offset on a track heading north: the pings move 1 m south.
     auto prepared = [](int useXY) {
-        Engine s;
+        SideScanRenderEngine s;
         s.m_scanUseXY = useXY;
         s.m_scanRelPosX = 100;
         CKvrDataArray track;
-        for (int i = 0; i < 10; ++i) track.push_back(Ping(0, -i));
+        for (int i = 0; i < 10; ++i) track.push_back(SideScanRenderPing(0, -i));
         EXPECT_TRUE(s.PrepareTrack(track));
         return track;
     };
@@ -129,27 +130,29 @@ TEST(SideScanTrack, TurnLimitDropsTheCornerAndOffsetsMoveThePings) {
 }
 
 TEST(SideScanTrack, CropMarksPingsOutsideTheMosaic) {
-    Engine s;
-    CKvrDataArray track{Ping(0, 0), Ping(60, 0), Ping(0, -71), Ping(-200, 0)};
+    SideScanRenderEngine s;
+    CKvrDataArray track{SideScanRenderPing(0, 0), SideScanRenderPing(60, 0),
+                        SideScanRenderPing(0, -71), SideScanRenderPing(-200, 0)};
     for (CKvrData& r : track) r.aux2 = 20;
     EXPECT_TRUE(s.CropTrack(track, Centre(), 101)); // 20 + 50 m each way
     EXPECT_NE(track[0].lat, 1000);
     EXPECT_NE(track[1].lat, 1000);
     EXPECT_EQ(track[2].lat, 1000);
     EXPECT_EQ(track[3].lat, 1000);
-    CKvrDataArray far{Ping(500, 500)};
+    CKvrDataArray far{SideScanRenderPing(500, 500)};
     EXPECT_FALSE(s.CropTrack(far, Centre(), 101));
 }
 
 TEST(SideScanPingLine, CellsHoldTheSampleMeanPlusOneUpTo255) {
     for (const int level : {255, 254, 100, 0}) {
-        Engine s;
+        SideScanRenderEngine s;
         s.m_mosaicFactor = 8;
         s.m_slantCorr = 0;
-        CMosaicRows mosaic = Canvas(101);
+        CMosaicRows mosaic = SideScanRenderCanvas(101);
         std::vector<uint8_t> samples(200, static_cast<uint8_t>(level));
         // Heading east: the port line runs north from the batch centre.
-        s.DrawPing(mosaic, 13, samples.data(), 200, 0, false, 0, Ping(0, 0, 90, 20, 3), Centre());
+        s.DrawPing(mosaic, 13, samples.data(), 200, 0, false, 0,
+                   SideScanRenderPing(0, 0, 90, 20, 3), Centre());
         ASSERT_EQ(s.m_batchRows.size(), 2401u);
         const int c = 150 * 8;
         const int expected = std::min(255, level + 1);
@@ -162,14 +165,15 @@ TEST(SideScanPingLine, CellsHoldTheSampleMeanPlusOneUpTo255) {
 }
 
 TEST(SideScanPingLine, APingDeeperThanItsRangeDrawsNothingButCounts) {
-    Engine s;
-    CMosaicRows mosaic = Canvas(301);
+    SideScanRenderEngine s;
+    CMosaicRows mosaic = SideScanRenderCanvas(301);
     std::vector<uint8_t> samples(200, 120);
     for (int i = 0; i < 3; ++i)
-        s.DrawPing(mosaic, 301, samples.data(), 200, 0, false, 1, Ping(0, -i, 0, 20, 25),
+        s.DrawPing(mosaic, 301, samples.data(), 200, 0, false, 1,
+                   SideScanRenderPing(0, -i, 0, 20, 25),
                    CSideScan::LocalToLatLon(Centre(), -150, -150, 1));
     EXPECT_EQ(s.m_batchPings, 3);
-    EXPECT_TRUE(Empty(s.m_batchRows));
+    EXPECT_TRUE(SideScanRenderEmpty(s.m_batchRows));
     EXPECT_TRUE(s.m_outline.empty());
 }
 
@@ -177,18 +181,18 @@ namespace {
 
 //! A batch set up by hand over a mosaic of grid size 301 whose origin is `Origin()`.
 struct HandBatch {
-    Engine s;
+    SideScanRenderEngine s;
     CMosaicRows mosaic;
     static CKvrData Origin() { return CSideScan::LocalToLatLon(Centre(), -150, -150, 1); }
     explicit HandBatch(int k) {
         s.m_mosaicFactor = k;
-        mosaic = Canvas(300 * k + 1);
+        mosaic = SideScanRenderCanvas(300 * k + 1);
         s.ClearMosaic(mosaic, 300 * k + 1);
     }
     //! Opens a batch whose canvas lies `north` metres north of the mosaic's, travelling east.
     void Open(double north) {
         const int k = s.m_mosaicFactor;
-        s.m_batchRows = Canvas(300 * k + 1);
+        s.m_batchRows = SideScanRenderCanvas(300 * k + 1);
         s.m_batchOpen = s.m_batchStarted = 1;
         s.m_batchOrigin = CSideScan::LocalToLatLon(Origin(), 0, -north, 1);
         s.m_sumSin = 10;
@@ -243,8 +247,8 @@ TEST(SideScanMerge, ASharpTurnDropsTheBatch) {
         int limit, lackedDepth, jump;
         bool merged;
     };
-    for (const Case c : {Case{1, 0, 5, false}, Case{1, 0, 3, true}, Case{0, 0, 5, true},
-                         Case{0, 1, 5, false}}) {
+    for (const Case c :
+         {Case{1, 0, 5, false}, Case{1, 0, 3, true}, Case{0, 0, 5, true}, Case{0, 1, 5, false}}) {
         HandBatch b(1);
         b.s.m_limitDrawingRadius = c.limit;
         b.s.m_trackLackedDepth = c.lackedDepth;
@@ -256,7 +260,7 @@ TEST(SideScanMerge, ASharpTurnDropsTheBatch) {
             b.Set(100 + i + (i >= 5 ? c.jump : 0), 120, 80);
         }
         b.s.MergeBatch(b.mosaic, true, HandBatch::Origin(), 301);
-        EXPECT_EQ(!Empty(b.mosaic), c.merged) << c.limit << c.jump;
+        EXPECT_EQ(!SideScanRenderEmpty(b.mosaic), c.merged) << c.limit << c.jump;
         EXPECT_EQ(b.s.m_mosaicExists, c.merged ? 1 : 0);
         EXPECT_EQ(b.s.m_drawnMaxRow > b.s.m_drawnMinRow, c.merged);
     }
@@ -267,7 +271,7 @@ namespace {
 //! Draws a file heading north across the centre, both channels at `level`, into `mosaic`.
 void DrawFile(CSideScan& s, CMosaicRows& mosaic, int n, uint8_t level) {
     CKvrDataArray track;
-    for (int i = 0; i < 60; ++i) track.push_back(Ping(0, 30 - i, 0, 20, 3));
+    for (int i = 0; i < 60; ++i) track.push_back(SideScanRenderPing(0, 30 - i, 0, 20, 3));
     ASSERT_TRUE(s.PrepareTrack(track));
     const CKvrData origin = CSideScan::LocalToLatLon(Centre(), -(n - 1) / 2, -(n - 1) / 2, 1);
     for (const CKvrData& ping : track) {
@@ -288,11 +292,11 @@ TEST(SideScanMerge, ALaterFileLiesOnTopOrKeepsTheMaximum) {
     };
     for (const Case c : {Case{0, 60, 120, 121}, Case{0, 120, 60, 61}, Case{2, 120, 60, 121},
                          Case{2, 60, 120, 121}}) {
-        Engine s;
+        SideScanRenderEngine s;
         s.m_mosaicFactor = 2;
         s.m_drawMode = c.mode;
         constexpr int n = 121;
-        CMosaicRows mosaic = Canvas((n - 1) * 2 + 1);
+        CMosaicRows mosaic = SideScanRenderCanvas((n - 1) * 2 + 1);
         s.ClearMosaic(mosaic, (n - 1) * 2 + 1);
         DrawFile(s, mosaic, n, c.first);
         DrawFile(s, mosaic, n, c.second);
@@ -307,8 +311,7 @@ TEST(SideScanMerge, ALaterFileLiesOnTopOrKeepsTheMaximum) {
         // The ping lines lie 2 cells apart: the merge fills between them on both sides of the
         // track, which runs north through cell x = 120.
         for (int y = 100; y < 140; ++y)
-            for (int x : {90, 100, 116, 124, 140, 150})
-                ASSERT_NE(mosaic[x][y], 0) << x << "," << y;
+            for (int x : {90, 100, 116, 124, 140, 150}) ASSERT_NE(mosaic[x][y], 0) << x << "," << y;
         EXPECT_EQ(s.m_mosaicExists, 1);
     }
 }

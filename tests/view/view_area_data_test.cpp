@@ -6,7 +6,7 @@
 
 namespace {
 
-CBvData At(double east, double north) {
+CBvData AreaAt(double east, double north) {
     CBvData r;
     r.lat = 58.0 + north * 180.0 / 20011992.0;
     r.lon = 12.0 + east * 180.0 / (std::cos(58.0 * 3.1416 / 180.0) * 20011992.0);
@@ -19,8 +19,8 @@ CBvData At(double east, double north) {
 TEST_F(ChartViewTest, AreaDataFollowsTheShorelineSourceAndTheCommunityLayer) {
     // One sounding file and one shore-line file near the origin, in the view's active index.
     const QString soundings = m_dir.file(QStringLiteral("s.mvd"));
-    testfiles::WriteMvd(soundings, {At(10, 10), At(-20, 5)});
-    CBvDataArray line = {At(0, 0), At(30, 0), At(30, 30)};
+    testfiles::WriteMvd(soundings, {AreaAt(10, 10), AreaAt(-20, 5)});
+    CBvDataArray line = {AreaAt(0, 0), AreaAt(30, 0), AreaAt(30, 30)};
     line[0].quality = 1001;
     CBvDataHeader h;
     h.recordType = 1;

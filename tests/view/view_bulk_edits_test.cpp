@@ -9,7 +9,7 @@
 
 namespace {
 
-CKvrData Origin() {
+CKvrData ViewBulkEditsOrigin() {
     CKvrData o;
     o.lat = 60.0;
     o.lon = 25.0;
@@ -20,7 +20,7 @@ CKvrData Origin() {
 CBvDataArray Records(const std::vector<std::pair<double, float>>& eastAndDepth) {
     CBvDataArray r;
     for (auto [east, depth] : eastAndDepth) {
-        const CKvrData p = coords::LocalToLatLon(Origin(), east, 0.0, 1.0);
+        const CKvrData p = coords::LocalToLatLon(ViewBulkEditsOrigin(), east, 0.0, 1.0);
         CBvData d;
         d.lat = p.lat;
         d.lon = p.lon;
@@ -60,7 +60,7 @@ protected:
         m_doc.AddView(m_view.get());
         Context().m_chartDoc = &m_doc;
         m_view->m_runMapJobHook = [this](int mode) { m_jobs.push_back(mode); };
-        m_view->m_origin = Origin();
+        m_view->m_origin = ViewBulkEditsOrigin();
         m_view->m_originValid = 1;
         m_view->m_editMode = 1;
     }

@@ -14,7 +14,7 @@ using testsupport::FakeScenovar;
 
 namespace {
 
-const QString kUpdated =
+const QString kViewContentUpdateUpdated =
     QStringLiteral("Your Brevanta SD card was successfully updated with new chart data.");
 const QString kNotCreated = QStringLiteral("Error: The custom map could not be created.");
 const QString kDidNotFit = QStringLiteral(
@@ -114,7 +114,7 @@ TEST_F(ContentUpdateTest, DepthUpdateWritesTheLayerAndSaysSo) {
     EXPECT_FLOAT_EQ(static_cast<float>(grid[8]), 0.0328083f);
     EXPECT_NE(m_fake.storeFolder.find("/L1/Brevantix"), std::string::npos);
 
-    EXPECT_EQ(Texts(), (std::vector<QString>{kUpdated}));
+    EXPECT_EQ(Texts(), (std::vector<QString>{kViewContentUpdateUpdated}));
     EXPECT_EQ(m_selections, (std::vector<int>{1, 0})); // the layer, then the user's back
     EXPECT_EQ(Layer().SelectedSource(), 0);
     EXPECT_EQ(m_view->m_contentStored, 1);
@@ -137,8 +137,9 @@ TEST_F(ContentUpdateTest, MetricAnswerChecksInMetricModeAndCommunityUsesMV1) {
 TEST_F(ContentUpdateTest, ReadOnlyCardWritesNothing) {
     Layer().m_readOnlyVolume = [](const QString&) { return true; };
     m_view->UpdateChartContent();
-    EXPECT_EQ(Texts(), (std::vector<QString>{QStringLiteral(
-                           "The SD card is write protected, please check the latch on the card.")}));
+    EXPECT_EQ(Texts(),
+              (std::vector<QString>{QStringLiteral(
+                  "The SD card is write protected, please check the latch on the card.")}));
     EXPECT_TRUE(Stores().empty());
     EXPECT_FALSE(QFileInfo::exists(m_card));
     EXPECT_TRUE(m_selections.empty());
@@ -226,8 +227,9 @@ TEST_F(ContentUpdateTest, SideScanPassesTheMosaicLevels) {
     EXPECT_NE(m_fake.storeFolder.find("/L5/Brevantix"), std::string::npos);
     ASSERT_FALSE(m_steps.empty());
     EXPECT_EQ(m_steps.front(), "FV layer");
-    EXPECT_EQ(Texts(), (std::vector<QString>{QStringLiteral(
-                           "Your Brevanta SD card was successfully updated with new mosaic data.")}));
+    EXPECT_EQ(Texts(),
+              (std::vector<QString>{QStringLiteral(
+                  "Your Brevanta SD card was successfully updated with new mosaic data.")}));
 
     // Not while the mosaic is being drawn.
     m_fake.calls.clear();
@@ -259,7 +261,7 @@ TEST_F(ContentUpdateTest, BottomTypeStoresTheShownLayerWithItsColourRange) {
         EXPECT_NE(m_fake.storeFolder.find(c.folder), std::string::npos);
         ASSERT_FALSE(m_steps.empty());
         EXPECT_EQ(m_steps.front(), c.line);
-        EXPECT_EQ(Texts().back(), kUpdated);
+        EXPECT_EQ(Texts().back(), kViewContentUpdateUpdated);
         EXPECT_EQ(Layer().SelectedSource(), 0);
     }
 }
@@ -334,7 +336,7 @@ TEST_F(BatchUpdateTest, FailedStoreStopsTheBatch) {
         ASSERT_GE(texts.size(), 2u);
         EXPECT_EQ(texts[texts.size() - 2], kNotCreated);
         EXPECT_EQ(texts.back(), "The batch update was cancelled");
-        for (const QString& t : texts) EXPECT_NE(t, kUpdated);
+        for (const QString& t : texts) EXPECT_NE(t, kViewContentUpdateUpdated);
         EXPECT_EQ(CBVUDWaitDlg::Current(), nullptr);
     }
 }

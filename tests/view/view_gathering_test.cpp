@@ -5,7 +5,8 @@
 
 namespace {
 
-CBvDataRes Sounding(const CKvrData& origin, double xDm, double yDm, float depth, float hardness) {
+CBvDataRes ViewGatheringSounding(const CKvrData& origin, double xDm, double yDm, float depth,
+                                 float hardness) {
     const CKvrData p = coords::LocalToLatLon(origin, xDm, yDm, 10);
     CBvDataRes r;
     r.lat = p.lat;
@@ -21,8 +22,8 @@ TEST_F(ChartViewTest, GatheringUsesTheCorrectionInForceAndBottomTypesTheViewsGri
     auto view = MakeView();
     view->m_origin.lat = 57.0;
     view->m_origin.lon = 11.0;
-    view->m_dataRes.Add(Sounding(view->m_origin, 0, 0, 0.3f, 4.0f));
-    view->m_dataRes.Add(Sounding(view->m_origin, 20, 10, 2.0f, 6.0f));
+    view->m_dataRes.Add(ViewGatheringSounding(view->m_origin, 0, 0, 0.3f, 4.0f));
+    view->m_dataRes.Add(ViewGatheringSounding(view->m_origin, 20, 10, 2.0f, 6.0f));
     view->m_tideCorr.m_mode = 1;
     view->m_tideCorr.m_currentLevel = -0.5;
 

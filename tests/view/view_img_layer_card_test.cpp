@@ -41,7 +41,7 @@ const QRgb kSouthEast = qRgb(230, 200, 40);
 // A UTM chart folder of 16 levels, level k with tiles 10 x (163,840 >> k) metres wide of 256
 // cells (level 12: 1.5625 m a cell), over 102.4 km from (400,000 E, 6,000,000 N) in zone 33;
 // no tiles of its own.
-void WriteChartFolder(const QString& folder, int32_t zone) {
+void ViewImgLayerCardWriteChartFolder(const QString& folder, int32_t zone) {
     using namespace testsupport;
     ASSERT_TRUE(QDir().mkpath(folder));
     std::vector<TestGridLevel> levels;
@@ -84,8 +84,8 @@ protected:
         ASSERT_TRUE(QDir().mkpath(m_dir.file(QStringLiteral("tmp"))));
         qputenv("TMPDIR", m_dir.file(QStringLiteral("tmp")).toUtf8());
         platform::SetProgramFolder(QStringLiteral(MAREVO_SOURCE_DIR));
-        WriteChartFolder(m_dir.file(QStringLiteral("WorldMap/Brevantix")), 0);
-        WriteChartFolder(m_dir.file(QStringLiteral("card/Brevantix")), 33);
+        ViewImgLayerCardWriteChartFolder(m_dir.file(QStringLiteral("WorldMap/Brevantix")), 0);
+        ViewImgLayerCardWriteChartFolder(m_dir.file(QStringLiteral("card/Brevantix")), 33);
         WriteOverlay();
         SetSampleImageTileTarget(&Bkg()); // as the application does
 
@@ -132,8 +132,9 @@ protected:
         const int half = kImageSide / 2;
         for (int y = 0; y < kImageSide; ++y)
             for (int x = 0; x < kImageSide; ++x)
-                image.setPixel(x, y, y < half ? (x < half ? kNorthWest : kNorthEast)
-                                              : (x < half ? kSouthWest : kSouthEast));
+                image.setPixel(x, y,
+                               y < half ? (x < half ? kNorthWest : kNorthEast)
+                                        : (x < half ? kSouthWest : kSouthEast));
         ASSERT_TRUE(image.save(m_dir.file(QStringLiteral("overlay.png")), "PNG"));
         QFile kml(m_dir.file(QStringLiteral("overlay.kml")));
         ASSERT_TRUE(kml.open(QIODevice::WriteOnly));
@@ -204,9 +205,10 @@ TEST_F(ImgLayerCardTest, TheImageLayerWrittenFromACalibratedImageIsDrawnBackWher
         EXPECT_EQ(QuarterOf(at(-e, -n)), kSouthWest) << std::hex << at(-e, -n);
         EXPECT_EQ(QuarterOf(at(e, -n)), kSouthEast) << std::hex << at(e, -n);
         // Beyond the image the layer holds none of its colours.
-        for (const auto& [east, north] :
-             {std::pair{-2.0 * halfEast, 0.0}, {2.0 * halfEast, 0.0}, {0.0, 1.6 * halfNorth},
-              {0.0, -1.6 * halfNorth}})
+        for (const auto& [east, north] : {std::pair{-2.0 * halfEast, 0.0},
+                                          {2.0 * halfEast, 0.0},
+                                          {0.0, 1.6 * halfNorth},
+                                          {0.0, -1.6 * halfNorth}})
             EXPECT_EQ(QuarterOf(at(east, north)), 0u) << east << " " << north;
     }
 }

@@ -18,8 +18,8 @@
 
 namespace {
 
-constexpr uint32_t kWhite = 0xFFFFFFFFu;
-constexpr uint32_t kBlack = 0xFF000000u;
+constexpr uint32_t kViewMapImagePassesWhite = 0xFFFFFFFFu;
+constexpr uint32_t kViewMapImagePassesBlack = 0xFF000000u;
 
 class ViewMapImagePassesTest : public ChartViewTest {
 protected:
@@ -73,7 +73,7 @@ protected:
     }
     static QImage White(const CMapImageLayout& l) {
         QImage image(l.width, l.height, QImage::Format_ARGB32_Premultiplied);
-        image.fill(kWhite);
+        image.fill(kViewMapImagePassesWhite);
         return image;
     }
     //! A ramp along the first index: 2 (i - x0) cm over the box, the same in every row.
@@ -85,13 +85,13 @@ protected:
     static std::set<int> BlackColumns(const QImage& image, int y) {
         std::set<int> columns;
         for (int x = 0; x < image.width(); ++x)
-            if (image.pixel(x, y) == kBlack) columns.insert(x);
+            if (image.pixel(x, y) == kViewMapImagePassesBlack) columns.insert(x);
         return columns;
     }
     //! A black pixel in row y from x to x + b (the line crosses the cell's block there).
     static bool BlackNear(const QImage& image, int x, int y, int b) {
         for (int k = 0; k <= b; ++k)
-            if (image.pixel(x + k, y) == kBlack) return true;
+            if (image.pixel(x + k, y) == kViewMapImagePassesBlack) return true;
         return false;
     }
     //! The first index of the ramp cell on the shallow side of level `cm`.
@@ -120,7 +120,7 @@ TEST_F(ViewMapImagePassesTest, ContourLineModeAtOnePixelColoursTheLevelByItsCode
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x) {
             if (x != 1 || y != 1) {
-                EXPECT_EQ(image.pixel(x, y), kWhite) << x << ", " << y;
+                EXPECT_EQ(image.pixel(x, y), kViewMapImagePassesWhite) << x << ", " << y;
             }
         }
 }
@@ -142,7 +142,7 @@ TEST_F(ViewMapImagePassesTest, TwoCellsAlongAColumnDrawTheirEdgeRunOnlyOutsideTh
         for (int y = 0; y < image.height(); ++y)
             for (int x = 0; x < image.width(); ++x) {
                 const bool onRun = x == 0 && y <= 2 && lineMode == 0;
-                EXPECT_EQ(image.pixel(x, y), onRun ? ClassColour(6) : kWhite)
+                EXPECT_EQ(image.pixel(x, y), onRun ? ClassColour(6) : kViewMapImagePassesWhite)
                     << "mode " << lineMode << " at " << x << ", " << y;
             }
     }
@@ -170,8 +170,8 @@ TEST_F(ViewMapImagePassesTest, AnEmptyDepthRangeDrawsNoContourLinesButColoursThe
             int coloured = 0, black = 0;
             for (int y = 0; y < image.height(); ++y)
                 for (int x = 0; x < image.width(); ++x) {
-                    coloured += image.pixel(x, y) != kWhite;
-                    black += image.pixel(x, y) == kBlack;
+                    coloured += image.pixel(x, y) != kViewMapImagePassesWhite;
+                    black += image.pixel(x, y) == kViewMapImagePassesBlack;
                 }
             EXPECT_EQ(black, 0) << b << " " << lineMode;
             EXPECT_EQ(coloured, lineMode ? 0 : image.width() * image.height()) << b;
@@ -215,7 +215,7 @@ TEST_F(ViewMapImagePassesTest, BlackContourLinesKeepClearOfTheLabels) {
                     for (int px = 0; px < c.b; ++px)
                         for (int py = 0; py < c.b; ++py) {
                             const int x = c.b * (i - x0) + px, y = c.b * (j - y0) + py;
-                            ASSERT_NE(image.pixel(x, y), kBlack)
+                            ASSERT_NE(image.pixel(x, y), kViewMapImagePassesBlack)
                                 << "b " << c.b << " cell " << i << ", " << j;
                         }
             // Just outside the clearance the line is drawn again.
@@ -289,7 +289,7 @@ TEST_F(ViewMapImagePassesTest, AllBlackTurnsEveryColouredPixelBlackAndLeavesWhit
     QImage image = White(l);
     image.setPixel(3, 4, 0xFF123456u);
     image.setPixel(5, 5, 0xFFFFFFFEu);
-    image.setPixel(6, 6, kBlack);
+    image.setPixel(6, 6, kViewMapImagePassesBlack);
     {
         CDC dc(image);
         m_view->PaintMapImageContours(dc, options, l);
@@ -297,7 +297,9 @@ TEST_F(ViewMapImagePassesTest, AllBlackTurnsEveryColouredPixelBlackAndLeavesWhit
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x) {
             const bool coloured = (x == 3 && y == 4) || (x == 5 && y == 5) || (x == 6 && y == 6);
-            EXPECT_EQ(image.pixel(x, y), coloured ? kBlack : kWhite) << x << ", " << y;
+            EXPECT_EQ(image.pixel(x, y),
+                      coloured ? kViewMapImagePassesBlack : kViewMapImagePassesWhite)
+                << x << ", " << y;
         }
 }
 
@@ -326,7 +328,7 @@ TEST_F(ViewMapImagePassesTest, TheMosaicPaintsItsClassesOnePixelPerByte) {
     }
     EXPECT_EQ(image.pixel(3 + 10, 1 + 10), 0xFF000000u | 10u << 16 | 190u << 8 | 7u);
     EXPECT_EQ(image.pixel(4 + 10, 1 + 10), 0xFF000000u | 20u << 16 | 180u << 8 | 7u);
-    EXPECT_EQ(image.pixel(5 + 10, 1 + 10), kWhite);
+    EXPECT_EQ(image.pixel(5 + 10, 1 + 10), kViewMapImagePassesWhite);
 }
 
 TEST_F(ViewMapImagePassesTest, ShadingDarkensFlatGroundTo215AndLeavesWhite) {
@@ -348,7 +350,7 @@ TEST_F(ViewMapImagePassesTest, ShadingDarkensFlatGroundTo215AndLeavesWhite) {
     }
     const uint32_t darker = 200u * 215u / 255u; // 168
     EXPECT_EQ(image.pixel(20, 20), 0xFF000000u | darker << 16 | darker << 8 | darker);
-    EXPECT_EQ(image.pixel(2, 2), kWhite);
+    EXPECT_EQ(image.pixel(2, 2), kViewMapImagePassesWhite);
     // Without the option, or in the contour-line mode, nothing changes.
     QImage again = image.copy();
     options.m_shading = 0;
@@ -366,7 +368,7 @@ TEST_F(ViewMapImagePassesTest, ShadingDarkensFlatGroundTo215AndLeavesWhite) {
 
 namespace {
 
-constexpr int kCreateMapImage = 594;
+constexpr int kViewMapImagePassesCreateMapImage = 594;
 
 class LakeDialogs : public ViewDialogs {
 public:
@@ -419,7 +421,7 @@ TEST_F(ViewMapImagePassesTest, ALakeWithContoursLabelsAndShading) {
         const QString name = QStringLiteral("lake%1").arg(run);
         m_services->m_prompts.QueuePath(m_dir.file(name));
         m_services->m_prompts.QueueFilterIndex(3); // PNG
-        ASSERT_TRUE(m_view->OnCommand(kCreateMapImage));
+        ASSERT_TRUE(m_view->OnCommand(kViewMapImagePassesCreateMapImage));
         images[run] = QImage(m_dir.file(name + QStringLiteral(".png")))
                           .convertToFormat(QImage::Format_ARGB32_Premultiplied);
         ASSERT_FALSE(images[run].isNull());
@@ -433,8 +435,8 @@ TEST_F(ViewMapImagePassesTest, ALakeWithContoursLabelsAndShading) {
     for (int y = 0; y < plain.height(); ++y)
         for (int x = 0; x < plain.width(); ++x) {
             const uint32_t p = plain.pixel(x, y);
-            black += p == kBlack;
-            coloured += p != kBlack && p != kWhite;
+            black += p == kViewMapImagePassesBlack;
+            coloured += p != kViewMapImagePassesBlack && p != kViewMapImagePassesWhite;
         }
     EXPECT_GT(coloured, 0);
     EXPECT_GT(black, 0);
@@ -456,7 +458,7 @@ TEST_F(ViewMapImagePassesTest, ALakeWithContoursLabelsAndShading) {
             for (int dx = -6; dx <= 6; ++dx) {
                 const int x = at.x + dx, y = at.y + dy;
                 if (x < 0 || y < 0 || x >= plain.width() || y >= plain.height()) continue;
-                text += plain.pixel(x, y) == kBlack;
+                text += plain.pixel(x, y) == kViewMapImagePassesBlack;
             }
         EXPECT_GT(text, 0) << "label " << k << " at " << at.x << ", " << at.y;
     }
@@ -470,11 +472,11 @@ TEST_F(ViewMapImagePassesTest, ALakeWithContoursLabelsAndShading) {
     for (int y = cy - 10; y <= cy + 10; ++y)
         for (int x = 0; x < plain.width(); ++x) {
             const uint32_t p = plain.pixel(x, y), s = shaded.pixel(x, y);
-            if (p == kWhite) {
-                EXPECT_EQ(s, kWhite);
+            if (p == kViewMapImagePassesWhite) {
+                EXPECT_EQ(s, kViewMapImagePassesWhite);
                 continue;
             }
-            if (p == kBlack || brightness(p) == 0) continue;
+            if (p == kViewMapImagePassesBlack || brightness(p) == 0) continue;
             const double ratio = static_cast<double>(brightness(s)) / brightness(p);
             const int dx = x - plain.width() / 2;
             if (dx < -2 * 30 && dx > -2 * 70) {
@@ -514,10 +516,11 @@ TEST_F(ViewMapImagePassesTest, HiddenIndexContoursOverABottomLayerOnTheirService
         EXPECT_EQ(m_view->m_bottomType.m_displayLayer, 1);
         bool black = false;
         for (int y = 0; y < image.height() && !black; ++y)
-            for (int x = 0; x < image.width() && !black; ++x) black = image.pixel(x, y) == kBlack;
+            for (int x = 0; x < image.width() && !black; ++x)
+                black = image.pixel(x, y) == kViewMapImagePassesBlack;
         EXPECT_EQ(black, tilt == 852) << "tilt " << tilt;
         // The lines run round the centre: nothing black in the middle of the bowl.
-        EXPECT_NE(image.pixel(l.width / 2, l.height / 2), kBlack);
+        EXPECT_NE(image.pixel(l.width / 2, l.height / 2), kViewMapImagePassesBlack);
     }
 }
 
@@ -542,7 +545,7 @@ TEST_F(ViewMapImagePassesTest, ColouredMinorContoursKeepToTheMinorDepthRange) {
     for (int level : {100, 200, 300, 400, 150, 250}) expected.insert(CellBelow(x0, level) - x0);
     std::set<int> coloured;
     for (int x = 0; x < image.width(); ++x)
-        if (image.pixel(x, 5) != kWhite) coloured.insert(x);
+        if (image.pixel(x, 5) != kViewMapImagePassesWhite) coloured.insert(x);
     EXPECT_EQ(coloured, expected);
     // A main line takes the class of its level: 100 cm over 0 .. 10 m is class 2.
     EXPECT_EQ(image.pixel(CellBelow(x0, 100) - x0, 5), ClassColour(2));

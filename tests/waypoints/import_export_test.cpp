@@ -26,13 +26,13 @@ using testsupport::WriteBytes;
 
 namespace {
 
-constexpr int32_t kNow = 1700000000;
+constexpr int32_t kImportExportNow = 1700000000;
 
-Bytes Of(const std::string& s) {
+Bytes ImportExportOf(const std::string& s) {
     return Bytes(s.begin(), s.end());
 }
 
-struct Read {
+struct ImportExportRead {
     QStringList lines;
     CKvrDataArray positions;
     QString Name(int i) const {
@@ -40,8 +40,8 @@ struct Read {
     }
 };
 
-Read Kwp(const std::string& text) {
-    Read r;
+ImportExportRead Kwp(const std::string& text) {
+    ImportExportRead r;
     CArchive ar(text.data(), text.size());
     wptio::ReadKwpFile(ar, &r.lines, &r.positions);
     return r;
@@ -64,15 +64,15 @@ Bytes UsrFile(int16_t version, int16_t count, const std::vector<UsrWaypoint>& wa
             ar.Write(w.name.data(), w.name.size());
             ar << static_cast<int32_t>(w.description.size());
             ar.Write(w.description.data(), w.description.size());
-            ar << int32_t{kNow} << int32_t{5} << int16_t{1};
+            ar << int32_t{kImportExportNow} << int32_t{5} << int16_t{1};
         }
     });
 }
 
-Read Usr(const Bytes& bytes, wptio::UsrRead* result = nullptr) {
-    Read r;
+ImportExportRead Usr(const Bytes& bytes, wptio::UsrRead* result = nullptr) {
+    ImportExportRead r;
     CArchive ar(bytes.data(), bytes.size());
-    const wptio::UsrRead u = wptio::ReadUsrFile(ar, &r.lines, &r.positions, kNow);
+    const wptio::UsrRead u = wptio::ReadUsrFile(ar, &r.lines, &r.positions, kImportExportNow);
     if (result) *result = u;
     return r;
 }
@@ -84,7 +84,7 @@ CKvrDataArray Kml(const std::string& text) {
     return outline;
 }
 
-CKvrData At(double lat, double lon) {
+CKvrData ImportExportAt(double lat, double lon) {
     CKvrData p;
     p.lat = lat;
     p.lon = lon;
@@ -94,18 +94,18 @@ CKvrData At(double lat, double lon) {
 // ---- kwp ----
 
 TEST(KwpFile, StopsOnlyAtTheExactEndLineOrTheEndOfTheData) {
-    const Read r = Kwp("Marevo wp data version 2\r\n"
-                       "Alpha, 57.1, 11.1, 1.00, 0, 3, 4\r\n"
-                       "Endeavour, 57.2, 11.2, 2.00, 1, 3, 5\r\n"
-                       "End\r\n"
-                       "After, 57.3, 11.3, 0.00, 0, 3, 0\r\n");
+    const ImportExportRead r = Kwp("Marevo wp data version 2\r\n"
+                                   "Alpha, 57.1, 11.1, 1.00, 0, 3, 4\r\n"
+                                   "Endeavour, 57.2, 11.2, 2.00, 1, 3, 5\r\n"
+                                   "End\r\n"
+                                   "After, 57.3, 11.3, 0.00, 0, 3, 0\r\n");
     ASSERT_EQ(r.lines.size(), 2);
     EXPECT_EQ(r.Name(1), QStringLiteral("Endeavour"));
     EXPECT_EQ(r.positions[1].aux2, 5.0);
     EXPECT_EQ(r.positions[1].attr, 1);
 
     // Without "End" the list ends with the data; a last line cut short is dropped.
-    const Read open = Kwp("h\r\nOne, 1, 2, 0, 0, 3, 1\r\nTwo, 3, 4, 0, 0, 3, 2\r\nThr");
+    const ImportExportRead open = Kwp("h\r\nOne, 1, 2, 0, 0, 3, 1\r\nTwo, 3, 4, 0, 0, 3, 2\r\nThr");
     ASSERT_EQ(open.lines.size(), 2);
     EXPECT_EQ(open.Name(1), QStringLiteral("Two"));
     EXPECT_EQ(Kwp("").lines.size(), 0);
@@ -115,12 +115,12 @@ TEST(KwpFile, StopsOnlyAtTheExactEndLineOrTheEndOfTheData) {
 }
 
 TEST(KwpFile, SetsOtherThanTheSoundersTakeItsFirstIconInLineAndRecord) {
-    const Read r = Kwp("h\r\n"
-                       "Five, 57.100000, 11.100000, 1.50, 1, 5, 12\r\n"
-                       "Zero, 57.200000, 11.200000, 0.00, 0, 0, 2\r\n"
-                       "Three, 57.300000, 11.300000, 0.00, 0, 3, 44\r\n"
-                       "Short, 57.4, 11.4\r\n"
-                       "End\r\n");
+    const ImportExportRead r = Kwp("h\r\n"
+                                   "Five, 57.100000, 11.100000, 1.50, 1, 5, 12\r\n"
+                                   "Zero, 57.200000, 11.200000, 0.00, 0, 0, 2\r\n"
+                                   "Three, 57.300000, 11.300000, 0.00, 0, 3, 44\r\n"
+                                   "Short, 57.4, 11.4\r\n"
+                                   "End\r\n");
     ASSERT_EQ(r.lines.size(), 4);
     EXPECT_EQ(r.positions[0].aux1, 3.0);
     EXPECT_EQ(r.positions[0].aux2, 0.0);
@@ -142,15 +142,15 @@ TEST(KwpFile, SetsOtherThanTheSoundersTakeItsFirstIconInLineAndRecord) {
 
 TEST(UsrFile, ReadsPositionsOnTheLowranceSphere) {
     const double r = 6356752.3142;
-    const int32_t northing = static_cast<int32_t>(std::log(std::tan((57.5 * 0.017453292 +
-                                                                     1.570796327) * 0.5)) * r);
+    const int32_t northing =
+        static_cast<int32_t>(std::log(std::tan((57.5 * 0.017453292 + 1.570796327) * 0.5)) * r);
     const int32_t easting = static_cast<int32_t>(11.25 * 0.017453292 * r);
     wptio::UsrRead result;
-    const Read read = Usr(UsrFile(2, 3,
-                                  {{northing, easting, "Sk\xe4r, 1", "a rock", -1},
-                                   {0, 0, "", "", 0},
-                                   {-northing, -easting, "Line\r\nbreak", "", -1}}),
-                          &result);
+    const ImportExportRead read = Usr(UsrFile(2, 3,
+                                              {{northing, easting, "Sk\xe4r, 1", "a rock", -1},
+                                               {0, 0, "", "", 0},
+                                               {-northing, -easting, "Line\r\nbreak", "", -1}}),
+                                      &result);
     EXPECT_TRUE(result.supported);
     EXPECT_EQ(result.version, 2);
     ASSERT_EQ(result.count, 3);
@@ -168,7 +168,7 @@ TEST(UsrFile, ReadsPositionsOnTheLowranceSphere) {
 
 TEST(UsrFile, VersionThreeReadsNothing) {
     wptio::UsrRead result;
-    const Read read = Usr(UsrFile(3, 1, {{1, 1, "A", "", -1}}), &result);
+    const ImportExportRead read = Usr(UsrFile(3, 1, {{1, 1, "A", "", -1}}), &result);
     EXPECT_FALSE(result.supported);
     EXPECT_EQ(result.version, 3);
     EXPECT_TRUE(read.lines.isEmpty());
@@ -206,9 +206,15 @@ TEST(KmlOutline, ReadsTriplesAfterTheCoordinatesLine) {
 TEST(Outline, InsideTestSumsAngles) {
     // A U-shaped outline: the notch between its arms is outside.
     CKvrDataArray u;
-    for (auto [lat, lon] : {std::pair{0.0, 0.0}, {0.0, 3.0}, {3.0, 3.0}, {3.0, 2.0}, {1.0, 2.0},
-                           {1.0, 1.0}, {3.0, 1.0}, {3.0, 0.0}})
-        u.Add(At(lat, lon));
+    for (auto [lat, lon] : {std::pair{0.0, 0.0},
+                            {0.0, 3.0},
+                            {3.0, 3.0},
+                            {3.0, 2.0},
+                            {1.0, 2.0},
+                            {1.0, 1.0},
+                            {3.0, 1.0},
+                            {3.0, 0.0}})
+        u.Add(ImportExportAt(lat, lon));
     struct Case {
         double lat, lon;
         bool inside;
@@ -217,17 +223,20 @@ TEST(Outline, InsideTestSumsAngles) {
         {4.0, 1.5, false}, {-1, -1, false},  {1.0, 1.0, true},                    // on a corner
     };
     for (const Case& c : cases)
-        EXPECT_EQ(wptio::IsInside(At(c.lat, c.lon), u), c.inside) << c.lat << "," << c.lon;
+        EXPECT_EQ(wptio::IsInside(ImportExportAt(c.lat, c.lon), u), c.inside)
+            << c.lat << "," << c.lon;
 }
 
 TEST(Outline, SamePlaceIsNearerThanTwoMetres) {
     const double metre = 1.0 / (60 * 1852);
-    EXPECT_TRUE(wptio::IsSamePlace(At(57.0, 11.0), At(57.0 + metre, 11.0)));
-    EXPECT_FALSE(wptio::IsSamePlace(At(57.0, 11.0), At(57.0 + 2.01 * metre, 11.0)));
+    EXPECT_TRUE(wptio::IsSamePlace(ImportExportAt(57.0, 11.0), ImportExportAt(57.0 + metre, 11.0)));
+    EXPECT_FALSE(
+        wptio::IsSamePlace(ImportExportAt(57.0, 11.0), ImportExportAt(57.0 + 2.01 * metre, 11.0)));
     // East-west distances shrink with the cosine of the latitude (pi as 3.14).
     const double east = 3.0 * metre / std::cos(60.0 * 3.14 / 180);
-    EXPECT_FALSE(wptio::IsSamePlace(At(60.0, 11.0), At(60.0, 11.0 + east)));
-    EXPECT_TRUE(wptio::IsSamePlace(At(60.0, 11.0), At(60.0, 11.0 + east / 2)));
+    EXPECT_FALSE(wptio::IsSamePlace(ImportExportAt(60.0, 11.0), ImportExportAt(60.0, 11.0 + east)));
+    EXPECT_TRUE(
+        wptio::IsSamePlace(ImportExportAt(60.0, 11.0), ImportExportAt(60.0, 11.0 + east / 2)));
 }
 
 // ---- Damaged files ----
@@ -253,24 +262,24 @@ TEST(DamagedFiles, EachReaderKeepsWhatItRead) {
     Bytes longDescription = UsrFile(2, 2, {{1, 1, "A", "", -1}, {2, 2, "B", "", -1}});
     testsupport::Put<int32_t>(longDescription, 6 + 2 + 12 + 4 + 1, 0x7fffffff);
     usrCases.push_back({"description length past the end", longDescription, 0});
-    for (const Case& c : usrCases)
-        EXPECT_EQ(Usr(c.bytes).lines.size(), c.kept) << c.what;
+    for (const Case& c : usrCases) EXPECT_EQ(Usr(c.bytes).lines.size(), c.kept) << c.what;
 
     const std::string kwp = "h\r\nA, 1, 2, 0, 0, 3, 1\r\nB, 3, 4, 0, 0, 3, 2\r\nEnd\r\n";
     for (std::size_t cut = 0; cut <= kwp.size(); ++cut) {
-        const Read r = Kwp(kwp.substr(0, cut));
+        const ImportExportRead r = Kwp(kwp.substr(0, cut));
         EXPECT_EQ(r.lines.size(), r.positions.GetSize());
         EXPECT_LE(r.lines.size(), 2);
     }
     EXPECT_EQ(Kwp(kwp.substr(0, kwp.find("B,"))).lines.size(), 1);
 
     const std::string kml = "<LineString>\n<coordinates>\n1,2,0\n3,4,0\n5,6,0\n</coordinates>\n";
-    for (std::size_t cut = 0; cut <= kml.size(); ++cut) EXPECT_LE(Kml(kml.substr(0, cut)).GetSize(), 3);
+    for (std::size_t cut = 0; cut <= kml.size(); ++cut)
+        EXPECT_LE(Kml(kml.substr(0, cut)).GetSize(), 3);
     EXPECT_EQ(Kml(kml.substr(0, kml.find("5,6"))).GetSize(), 2);
 
     // A chart data file: cut inside its records, a count past the end, a bad record type.
     CKvrDataArray points;
-    for (int i = 0; i < 4; ++i) points.Add(At(57.0 + i, 11.0));
+    for (int i = 0; i < 4; ++i) points.Add(ImportExportAt(57.0 + i, 11.0));
     const Bytes mvd = Stored([&](CArchive& ar) { WriteLineFile(ar, points); });
     const auto outline = [](const Bytes& b, bool* ok) {
         CKvrDataArray o;
@@ -307,7 +316,7 @@ protected:
         platform::Prompts::SetDefault(&m_host.m_prompts);
         m_store.m_storePath = data + QStringLiteral("kvrwptv2.kwp");
         m_store.m_host = &m_host;
-        m_host.m_clock.SetNow(kNow);
+        m_host.m_clock.SetNow(kImportExportNow);
         for (CKvrData& ref : m_store.m_distanceRefs) ref.lat = 1000.0;
     }
     void TearDown() override { platform::Prompts::SetDefault(nullptr); }
@@ -318,7 +327,7 @@ protected:
     }
     QString File(const char* name, const std::string& text) {
         const QString path = m_dir.file(QString::fromLatin1(name));
-        WriteBytes(path, Of(text));
+        WriteBytes(path, ImportExportOf(text));
         return path;
     }
     QString File(const char* name, const Bytes& bytes) {
@@ -351,7 +360,8 @@ protected:
 TEST_F(ImportExportTest, ImportMergesByExactNameAndPlace) {
     const double metre = 1.0 / (60 * 1852);
     const std::string oneApart = "h\r\nTwin, 57.000000, 11.000000, 0.00, 0, 3, 1\r\n"
-                                 "Twin, " + std::to_string(57.0 + metre) +
+                                 "Twin, " +
+                                 std::to_string(57.0 + metre) +
                                  ", 11.000000, 0.00, 0, 3, 2\r\nEnd\r\n";
     Import(File("one.kwp", oneApart));
     EXPECT_EQ(Names(), QStringList{QStringLiteral("Twin")});
@@ -359,7 +369,8 @@ TEST_F(ImportExportTest, ImportMergesByExactNameAndPlace) {
     EXPECT_EQ(m_store.SelectedRows(), (std::vector<int>{m_store.RowOf(0)}));
 
     const std::string threeApart = "h\r\nPair, 57.000000, 12.000000, 0.00, 0, 3, 1\r\n"
-                                   "Pair, " + std::to_string(57.0 + 3 * metre) +
+                                   "Pair, " +
+                                   std::to_string(57.0 + 3 * metre) +
                                    ", 12.000000, 0.00, 0, 3, 2\r\n"
                                    "twin, 57.000000, 11.000000, 0.00, 0, 5, 7\r\nEnd\r\n";
     const QString three = File("three.KWP", threeApart);
@@ -442,9 +453,8 @@ TEST_F(ImportExportTest, FilteredImportKeepsTheWaypointsInsideTheOutline) {
     // A chart data file (filter 1) as the outline; nothing inside it.
     CKvrDataArray square;
     for (auto [lat, lon] : {std::pair{10.0, 10.0}, {10.0, 11.0}, {11.0, 11.0}, {11.0, 10.0}})
-        square.Add(At(lat, lon));
-    const QString mvd =
-        File("area.mvd", Stored([&](CArchive& ar) { WriteLineFile(ar, square); }));
+        square.Add(ImportExportAt(lat, lon));
+    const QString mvd = File("area.mvd", Stored([&](CArchive& ar) { WriteLineFile(ar, square); }));
     m_host.m_prompts.QueuePath(file);
     m_host.m_prompts.QueuePath(mvd);
     m_host.m_prompts.QueueFilterIndex(3);
@@ -472,12 +482,11 @@ TEST_F(ImportExportTest, ExportSelectionWritesTheListsOrder) {
     m_store.OnExportSelection();
     EXPECT_EQ(LastMessage(), QStringLiteral("Waypoint export done"));
     const Bytes written = FileBytes(path);
-    EXPECT_EQ(std::string(written.begin(), written.end()),
-              "Marevo wp data version 2\r\n"
-              "Alpha, 57.1, 11.0, 0.00, 0, 3, 2\r\n"
-              "Bravo, 57.2, 11.0, 0.00, 0, 3, 3\r\n"
-              "Charlie, 57.0, 11.0, 0.00, 0, 3, 1\r\n"
-              "End\r\n");
+    EXPECT_EQ(std::string(written.begin(), written.end()), "Marevo wp data version 2\r\n"
+                                                           "Alpha, 57.1, 11.0, 0.00, 0, 3, 2\r\n"
+                                                           "Bravo, 57.2, 11.0, 0.00, 0, 3, 3\r\n"
+                                                           "Charlie, 57.0, 11.0, 0.00, 0, 3, 1\r\n"
+                                                           "End\r\n");
 
     // Nothing selected: nothing asked.
     m_store.OnSelectionChanged({});
@@ -529,11 +538,12 @@ TEST_F(ImportExportTest, ExportRefusesTypesItDoesNotWriteAndReportsFailures) {
 TEST_F(ImportExportTest, GpsbabelsVersionTwoUsrImportsWithNamesAndPositions) {
     const QString gpsbabel = QStandardPaths::findExecutable(QStringLiteral("gpsbabel"));
     if (gpsbabel.isEmpty()) GTEST_SKIP() << "gpsbabel is not installed";
-    const QString gpx = File("in.gpx", std::string(
-        "<?xml version=\"1.0\"?>\n<gpx version=\"1.1\" creator=\"t\" "
-        "xmlns=\"http://www.topografix.com/GPX/1/1\">\n"
-        "<wpt lat=\"57.920333\" lon=\"11.162333\"><name>Harbour</name></wpt>\n"
-        "<wpt lat=\"-33.5\" lon=\"-70.25\"><name>South</name></wpt>\n</gpx>\n"));
+    const QString gpx =
+        File("in.gpx",
+             std::string("<?xml version=\"1.0\"?>\n<gpx version=\"1.1\" creator=\"t\" "
+                         "xmlns=\"http://www.topografix.com/GPX/1/1\">\n"
+                         "<wpt lat=\"57.920333\" lon=\"11.162333\"><name>Harbour</name></wpt>\n"
+                         "<wpt lat=\"-33.5\" lon=\"-70.25\"><name>South</name></wpt>\n</gpx>\n"));
     const QString usr = m_dir.file(QStringLiteral("out.usr"));
     QProcess p;
     p.start(gpsbabel, {QStringLiteral("-w"), QStringLiteral("-i"), QStringLiteral("gpx"),

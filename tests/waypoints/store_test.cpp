@@ -29,7 +29,7 @@ namespace {
 // One metre in degrees of latitude on the store's local plane.
 constexpr double kDegPerMetre = 180.0 / (3.1416 * 6370000.0);
 
-Bytes Of(const std::string& s) {
+Bytes StoreOf(const std::string& s) {
     return Bytes(s.begin(), s.end());
 }
 
@@ -71,7 +71,7 @@ protected:
 
     //! A store loaded from the given file bytes.
     void LoadFrom(const std::string& bytes) {
-        WriteBytes(StorePath(), Of(bytes));
+        WriteBytes(StorePath(), StoreOf(bytes));
         m_store.Initialize();
     }
 
@@ -90,8 +90,8 @@ TEST_F(WaypointStore, AnEmptyDataFolderGetsTheTwoDemoWaypoints) {
     m_store.Initialize();
 
     EXPECT_EQ(FileBytes(StorePath()),
-              Of(StoreFile("DemoWpt1, 57.920333, 11.162333, 0.0, 0, 3, 0\r\n"
-                           "DemoWpt2, 57.825363, 11.624220, 0.0, 0, 3, 0\r\n")));
+              StoreOf(StoreFile("DemoWpt1, 57.920333, 11.162333, 0.0, 0, 3, 0\r\n"
+                                "DemoWpt2, 57.825363, 11.624220, 0.0, 0, 3, 0\r\n")));
     ASSERT_EQ(m_store.m_positions.GetSize(), 2);
     const CKvrData& first = m_store.m_positions[0];
     EXPECT_EQ(first.lat, 57.920333);
@@ -129,7 +129,7 @@ TEST_F(WaypointStore, SavesAndReloadsByteForByte) {
     EXPECT_EQ(m_store.Name(1), QStringLiteral("Caf") + QChar(0xE9));
 
     ASSERT_TRUE(m_store.SaveFile());
-    EXPECT_EQ(FileBytes(StorePath()), Of(file));
+    EXPECT_EQ(FileBytes(StorePath()), StoreOf(file));
     CWaypoints reloaded;
     reloaded.Initialize();
     EXPECT_EQ(reloaded.m_lines, m_store.m_lines);
@@ -172,7 +172,7 @@ TEST_F(WaypointStore, LinesParseIntoRecords) {
     }
     // Loading alone does not touch the file, and a save writes every line back unchanged.
     ASSERT_TRUE(m_store.SaveFile());
-    EXPECT_EQ(FileBytes(StorePath()), Of(file));
+    EXPECT_EQ(FileBytes(StorePath()), StoreOf(file));
 }
 
 TEST_F(WaypointStore, AFileThatEndsEarlyKeepsTheWholeLinesBeforeIt) {
@@ -206,7 +206,7 @@ TEST_F(WaypointStore, AnUnreadableStoreIsReportedOnceAndNeverReplaced) {
 TEST_F(WaypointStore, AFailedSaveLeavesTheOldFileWholeAndSaysWhichFile) {
     // A name so long that no temporary file can be made beside it.
     const QString path = m_data + QString(250, QLatin1Char('w'));
-    const Bytes old = Of(StoreFile("Old, 1.0, 2.0, 0.0, 0, 3, 0\r\n"));
+    const Bytes old = StoreOf(StoreFile("Old, 1.0, 2.0, 0.0, 0, 3, 0\r\n"));
     WriteBytes(path, old);
     m_store.m_storePath = path;
     m_store.LoadFile();
@@ -260,8 +260,8 @@ TEST_F(WaypointStore, TheFileIsTheSameUnderADecimalCommaLocale) {
     m_store.AddWaypoint(At(57.125, 11.5));
 
     EXPECT_EQ(FileBytes(StorePath()),
-              Of(StoreFile("A, 57.5, 11.25, 2.5, 1, 5, 12\r\n"
-                           "20240131_14:05:09, 57.125000, 11.500000, 10.00, 0, 3, 0\r\n")));
+              StoreOf(StoreFile("A, 57.5, 11.25, 2.5, 1, 5, 12\r\n"
+                                "20240131_14:05:09, 57.125000, 11.500000, 10.00, 0, 3, 0\r\n")));
 }
 
 TEST_F(WaypointStore, CollectsAroundACentreAndInsideARectangle) {

@@ -28,7 +28,7 @@ Store Numbered(int n) {
     return s;
 }
 
-Bytes Written(const Store& s, uint32_t time = 0x5F000000u) {
+Bytes SwrWritten(const Store& s, uint32_t time = 0x5F000000u) {
     return Stored([&](CArchive& ar) { swr::WriteFile(ar, s.lines, s.positions, time); });
 }
 
@@ -47,7 +47,7 @@ Bytes Record(const Bytes& file, int i) {
 } // namespace
 
 TEST(SwrWrite, FiveWaypointsMakeOneLastGroup) {
-    const Bytes b = Written(Numbered(5));
+    const Bytes b = SwrWritten(Numbered(5));
     ASSERT_EQ(b.size(), 8u * 36);
     EXPECT_EQ(Record(b, 0), kHome);
     // Group record 1, tag CF FF, entries 2 to 6 and seven FF FF.
@@ -73,7 +73,7 @@ TEST(SwrWrite, GroupsOfTwelve) {
     for (const Case& c :
          {Case{12, 15, {{1, 0xCFFF}}}, Case{24, 28, {{1, 0xC00E}, {14, 0xCFFF}}},
           Case{25, 30, {{1, 0xC00E}, {14, 0xC01B}, {27, 0xCFFF}}}, Case{0, 2, {}}}) {
-        const Bytes b = Written(Numbered(c.waypoints));
+        const Bytes b = SwrWritten(Numbered(c.waypoints));
         ASSERT_EQ(b.size(), static_cast<std::size_t>(c.records) * 36) << c.waypoints;
         int groups = 0;
         for (int r = 0; r < c.records; ++r) groups += b[Rec(r) + 8] == 17;
@@ -85,7 +85,7 @@ TEST(SwrWrite, GroupsOfTwelve) {
             EXPECT_EQ(Be16(b, Rec(index) + 12), index + 1);
         }
     }
-    const Bytes b = Written(Numbered(24));
+    const Bytes b = SwrWritten(Numbered(24));
     EXPECT_EQ(Be16(b, Rec(14) + 12 + 22), 26); // the last group is full as well
 }
 
@@ -94,7 +94,7 @@ TEST(SwrWrite, WaypointRecordFields) {
     s.Add(QStringLiteral("Rock_#1"), 58.5, 11.25, 2.345, 3, 41);
     s.Add(QStringLiteral("A very long name"), 58.5, 11.25, 12.5, 5, 41);
     s.Add(QStringLiteral("Polar"), 85.0, 11.0, 1.0); // no Mercator position: left out
-    const Bytes b = Written(s, 0x12345678u);
+    const Bytes b = SwrWritten(s, 0x12345678u);
     ASSERT_EQ(b.size(), 5u * 36);
     const std::size_t w = Rec(2);
     EXPECT_EQ(b[w + 9], 41);
@@ -167,7 +167,7 @@ TEST(SwrRead, RecordsNamesAndDepths) {
     const Bytes shortFile(35, 0);
     CArchive shortAr(shortFile.data(), shortFile.size());
     EXPECT_EQ(swr::ReadFile(shortAr, &lines, &positions, now), 0);
-    const Bytes empty = Written(Store{});
+    const Bytes empty = SwrWritten(Store{});
     CArchive emptyAr(empty.data(), empty.size());
     EXPECT_EQ(swr::ReadFile(emptyAr, &lines, &positions, now), 0);
     EXPECT_EQ(lines.size(), 5);
@@ -177,7 +177,7 @@ TEST(SwrRead, WrittenFileReadsBack) {
     Store s;
     s.Add(QStringLiteral("Harbour entrance"), 58.123456, 11.654321, 3.456, 3, 12);
     s.Add(QStringLiteral("Buoy"), -33.5, -70.25, 12.0, 1, 12);
-    const Bytes b = Written(s);
+    const Bytes b = SwrWritten(s);
     CArchive ar(b.data(), b.size());
     QStringList lines;
     CKvrDataArray positions;

@@ -18,7 +18,7 @@
 namespace {
 
 template <class T>
-T& Child(QDialog& dialog, const char* name) {
+T& WptNotesDialogChild(QDialog& dialog, const char* name) {
     T* w = dialog.findChild<T*>(QString::fromLatin1(name));
     if (!w) throw std::runtime_error(name);
     return *w;
@@ -37,9 +37,9 @@ TEST(WptNotesDialog, SaveThenEscapeOrCloseBox) {
             CWptNotesDialog dialog(notes);
             dialog.show();
             EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Waypoint notes"));
-            auto& name = Child<QLineEdit>(dialog, "name");
-            auto& save = Child<QPushButton>(dialog, "save");
-            auto& note = Child<QPlainTextEdit>(dialog, "note");
+            auto& name = WptNotesDialogChild<QLineEdit>(dialog, "name");
+            auto& save = WptNotesDialogChild<QPushButton>(dialog, "save");
+            auto& note = WptNotesDialogChild<QPlainTextEdit>(dialog, "note");
             EXPECT_EQ(name.text(), QStringLiteral("Bay"));
             EXPECT_TRUE(name.isReadOnly());
             EXPECT_EQ(save.text(), QStringLiteral("Save"));
@@ -84,13 +84,14 @@ TEST(WptNotesDialog, ANoteThatCannotBeWrittenKeepsTheDialogOpen) {
     {
         CWptNotesDialog dialog(notes);
         dialog.show();
-        Child<QPlainTextEdit>(dialog, "note").setPlainText(QStringLiteral("typed"));
-        Child<QPushButton>(dialog, "save").click();
+        WptNotesDialogChild<QPlainTextEdit>(dialog, "note").setPlainText(QStringLiteral("typed"));
+        WptNotesDialogChild<QPushButton>(dialog, "save").click();
         dialog.close();
         EXPECT_TRUE(dialog.isVisible());
         ASSERT_EQ(prompts.Messages().size(), 1u);
         EXPECT_TRUE(prompts.Messages()[0].text.contains(path));
-        EXPECT_EQ(Child<QPlainTextEdit>(dialog, "note").toPlainText(), QStringLiteral("typed"));
+        EXPECT_EQ(WptNotesDialogChild<QPlainTextEdit>(dialog, "note").toPlainText(),
+                  QStringLiteral("typed"));
         QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
         QCoreApplication::sendEvent(&dialog, &escape);
         EXPECT_FALSE(dialog.isVisible());
