@@ -5,8 +5,7 @@ target_link_libraries(${target} PRIVATE scenovar_static)
 target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests/scenovar)
 # The folder's own scripts (the BSB chart writer of the cross-checks).
 target_compile_definitions(${target} PRIVATE MAREVO_LAYERS_TEST_DIR="${CMAKE_CURRENT_LIST_DIR}")
-# The tests' local web server script (the test files that start it).
-set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/bkg_map_download_test.cpp PROPERTIES
-  COMPILE_DEFINITIONS "MAREVO_HTTP_STUB=\"${PROJECT_SOURCE_DIR}/tests/support/http_stub.py\"")
-set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/social_tiles_test.cpp PROPERTIES
-  COMPILE_DEFINITIONS "MAREVO_HTTP_STUB=\"${PROJECT_SOURCE_DIR}/tests/support/http_stub.py\"")
+# The tests' local web server script (the download and community tests start it); set for the
+# whole target, so that those files join the others in unity batches.
+target_compile_definitions(${target} PRIVATE
+  MAREVO_HTTP_STUB="${PROJECT_SOURCE_DIR}/tests/support/http_stub.py")

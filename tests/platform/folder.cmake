@@ -3,7 +3,7 @@
 if(target STREQUAL "test_platform")
   target_link_libraries(${target} PRIVATE platform_http platform_secret)
 endif()
-# The tests' local web server script (the test files that start it).
-set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/http_test.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/http_post_test.cpp PROPERTIES COMPILE_DEFINITIONS
-  "MAREVO_HTTP_STUB=\"${PROJECT_SOURCE_DIR}/tests/support/http_stub.py\"")
+# The tests' local web server script (the web request tests start it); set for the whole
+# target, so that those files join the others in unity batches.
+target_compile_definitions(${target} PRIVATE
+  MAREVO_HTTP_STUB="${PROJECT_SOURCE_DIR}/tests/support/http_stub.py")

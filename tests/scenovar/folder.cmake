@@ -5,7 +5,7 @@ target_compile_definitions(${target} PRIVATE
   SCENOVAR_EXPORT_LIST="${PROJECT_SOURCE_DIR}/scenovar/scenovar_exports.txt")
 
 # A C11 program over the header.
-if(NOT TARGET scenovar_c11)
+if(NOT TARGET scenovar_c11 AND NOT MAREVO_THREAD_TESTS_ONLY)
   add_executable(scenovar_c11 ${CMAKE_CURRENT_LIST_DIR}/c11_program.c)
   set_target_properties(scenovar_c11 PROPERTIES C_STANDARD 11 C_STANDARD_REQUIRED ON
     C_EXTENSIONS OFF)

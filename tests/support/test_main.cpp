@@ -8,6 +8,8 @@ using TestApplication = QApplication;
 #include <QGuiApplication>
 using TestApplication = QGuiApplication;
 #endif
+#include "thread_check.h"
+
 #include <clocale>
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -15,8 +17,10 @@ using TestApplication = QGuiApplication;
 int main(int argc, char** argv) {
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     ::testing::InitGoogleTest(&argc, argv);
+    marevo_test::InstallThreadCheck();
     TestApplication app(argc, argv);
     // Qt adopts the user's locale at start; file formats need the C locale for numbers.
     std::setlocale(LC_NUMERIC, "C");
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    return marevo_test::ThreadCheckFailed() ? 1 : result;
 }

@@ -9,6 +9,7 @@ endif()
 add_dependencies(${target} card_tile_probe)
 target_compile_definitions(${target} PRIVATE CARD_TILE_PROBE="$<TARGET_FILE:card_tile_probe>"
   MAREVO_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
-# The community test starts the tests' local web server.
-set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/view_community_test.cpp PROPERTIES
-  COMPILE_DEFINITIONS "MAREVO_HTTP_STUB=\"${PROJECT_SOURCE_DIR}/tests/support/http_stub.py\"")
+# The community test starts the tests' local web server (set for the whole target, so that the
+# file joins the others in unity batches).
+target_compile_definitions(${target} PRIVATE
+  MAREVO_HTTP_STUB="${PROJECT_SOURCE_DIR}/tests/support/http_stub.py")

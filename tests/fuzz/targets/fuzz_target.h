@@ -119,9 +119,3 @@ private:
 
 } // namespace fuzz
 
-#ifdef MAREVO_FUZZ_TARGET_NAME
-namespace {
-[[maybe_unused]] const bool registeredTarget =
-    fuzz::RegisterTarget(MAREVO_FUZZ_TARGET_NAME, &LLVMFuzzerTestOneInput);
-}
-#endif
