@@ -36,7 +36,7 @@ constexpr int kLevel = 12; // resolution 20: tiles of 400 m, 256 to a row
 constexpr int kColumns = 64, kRows = 32;
 constexpr int kVariants = 8;
 
-void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
+void ShorelineWriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()),
                static_cast<std::streamsize>(bytes.size()));
@@ -88,37 +88,37 @@ struct CoastFolder {
     CoastFolder() {
         path = dir.path().toStdString() + "/Brevantix";
         QDir().mkpath(QString::fromStdString(path));
-        WriteFile(path + "/setup.bin", Stored([](CArchive& ar) {
-                      ar.WriteInt32(kZone);
-                      ar.WriteInt32(3);
-                      ar.Write("mv", 2);
-                      ar.WriteUInt8('A');
-                      ar.WriteUInt8(0);
-                      ar.Write("SHORECHART", 10);
-                      ar.WriteZeros(2);
-                  }));
-        WriteFile(path + "/mvgrddef.bin", Stored([](CArchive& ar) {
-                      ar.WriteUInt32(16);
-                      for (int k = 0; k < 16; ++k) {
-                          const int32_t id = 163840 >> k, side = 10 * id;
-                          const int32_t n = (kScenovarShorelineExtent + side - 1) / side;
-                          for (int32_t v :
-                               {id, kScenovarShorelineOriginX, kScenovarShorelineOriginY,
-                                kScenovarShorelineOriginX + kScenovarShorelineExtent,
-                                kScenovarShorelineOriginY + kScenovarShorelineExtent, side, side, n,
-                                n})
-                              ar.WriteInt32(v);
-                          ar.WriteDouble(1000.0 / (k + 1));
-                      }
-                  }));
-        WriteFile(path + "/mvsymls2.bin", Stored([](CArchive& ar) {
-                      ar.WriteInt16(0);
-                      ar.WriteInt16(100);
-                      for (int16_t d = 0; d <= 100; ++d) {
-                          ar.WriteInt16(d);
-                          ar.WriteInt16(0);
-                      }
-                  }));
+        ShorelineWriteFile(path + "/setup.bin", Stored([](CArchive& ar) {
+                               ar.WriteInt32(kZone);
+                               ar.WriteInt32(3);
+                               ar.Write("mv", 2);
+                               ar.WriteUInt8('A');
+                               ar.WriteUInt8(0);
+                               ar.Write("SHORECHART", 10);
+                               ar.WriteZeros(2);
+                           }));
+        ShorelineWriteFile(path + "/mvgrddef.bin", Stored([](CArchive& ar) {
+                               ar.WriteUInt32(16);
+                               for (int k = 0; k < 16; ++k) {
+                                   const int32_t id = 163840 >> k, side = 10 * id;
+                                   const int32_t n = (kScenovarShorelineExtent + side - 1) / side;
+                                   for (int32_t v :
+                                        {id, kScenovarShorelineOriginX, kScenovarShorelineOriginY,
+                                         kScenovarShorelineOriginX + kScenovarShorelineExtent,
+                                         kScenovarShorelineOriginY + kScenovarShorelineExtent, side,
+                                         side, n, n})
+                                       ar.WriteInt32(v);
+                                   ar.WriteDouble(1000.0 / (k + 1));
+                               }
+                           }));
+        ShorelineWriteFile(path + "/mvsymls2.bin", Stored([](CArchive& ar) {
+                               ar.WriteInt16(0);
+                               ar.WriteInt16(100);
+                               for (int16_t d = 0; d <= 100; ++d) {
+                                   ar.WriteInt16(d);
+                                   ar.WriteInt16(0);
+                               }
+                           }));
         std::vector<std::vector<uint8_t>> payloads;
         for (int v = 0; v < kVariants; ++v) payloads.push_back(CoastPayload(v));
         const int32_t id = 163840 >> kLevel;
@@ -133,7 +133,7 @@ struct CoastFolder {
                 }
         });
         const std::string streamPath = dir.path().toStdString() + "/stream.tmp";
-        WriteFile(streamPath, stream);
+        ShorelineWriteFile(streamPath, stream);
         if (!MergeGridTilesIntoFile(TileFileName((path + "/").c_str(), "mv", id, 'A'), streamPath,
                                     id, kRows * kColumns))
             return;

@@ -117,7 +117,8 @@ void AreaBox(const BRVDataSource& s, double lat1, double lat2, double lon1, doub
 }
 
 // The tiles of the scene's current level that meet the box, in rows from the south.
-void ListBoxTiles(const CurrentGridLevel& L, const double box[4], std::vector<int32_t>* out) {
+void ShorelineListBoxTiles(const CurrentGridLevel& L, const double box[4],
+                           std::vector<int32_t>* out) {
     out->clear();
     if (L.tileWidth <= 0 || L.tileHeight <= 0 || L.tileColumns <= 0) return;
     if (!(std::isfinite(box[0]) && std::isfinite(box[1]) && std::isfinite(box[2]) &&
@@ -263,7 +264,7 @@ int PrepareShoreTiling(BRVScene* scene, int resolution, double lat1, double lat2
     AreaBox(*s, lat1, lat2, lon1, lon2, box);
     st.level = resolution == 20 ? 12 : resolution == 40 ? 11 : 10;
     SelectGridLevel(scene, st.level);
-    ListBoxTiles(scene->level, box, &st.tiles);
+    ShorelineListBoxTiles(scene->level, box, &st.tiles);
     return static_cast<int>(st.tiles.size());
 }
 

@@ -55,7 +55,8 @@ TEST_F(TideCorrDialogTest, TheTwoFormsShowWhatTheyOffer) {
         EXPECT_EQ(TideCorrDialogFind<QLineEdit>(view, "LevelText")->text(), QStringLiteral("NA"));
         EXPECT_FALSE(TideCorrDialogFind<QPushButton>(view, "LoadData")->isHidden());
         // Editing the tide file writes the profile at once.
-        Find<QLineEdit>(view, "TideDataFilePath")->textEdited(QStringLiteral("/t.txt"));
+        TideCorrDialogFind<QLineEdit>(view, "TideDataFilePath")
+            ->textEdited(QStringLiteral("/t.txt"));
         EXPECT_EQ(m_profile->GetProfileString(platform::kProgramSection, "TideDataFilePath", ""),
                   QStringLiteral("/t.txt"));
     }

@@ -71,7 +71,7 @@ TEST(SideScanTrack, TooShortOrRepeatedTracksFail) {
         EXPECT_EQ(positioned, c.kept) << c.what;
     }
     // Leading records without a position keep their place without a depth.
-    Engine s;
+    SideScanRenderEngine s;
     CKvrDataArray track;
     for (double n : {1000.0, 0.0, 1.0, 2.0, 3.0})
         track.push_back(n == 1000 ? CKvrData{} : SideScanRenderPing(0, -n));

@@ -45,7 +45,7 @@ public:
 };
 // clang-format on
 
-CBvData Sounding(const CKvrData& origin, double east, double south, float depth) {
+CBvData MapCommandsSounding(const CKvrData& origin, double east, double south, float depth) {
     const CKvrData p = coords::LocalToLatLon(origin, east, south, 1);
     CBvData s;
     s.lat = p.lat;
@@ -91,8 +91,8 @@ protected:
 
 TEST_F(MapCommandsTest, RecenterNearbyKeepsTheMapAndFarAwayDropsIt) {
     MakeMap();
-    m_doc.m_soundings.Add(Sounding(View().m_origin, 0, 0, 3.0f));
-    m_doc.m_soundings.Add(Sounding(View().m_origin, 1, 0, 3.0f));
+    m_doc.m_soundings.Add(MapCommandsSounding(View().m_origin, 0, 0, 3.0f));
+    m_doc.m_soundings.Add(MapCommandsSounding(View().m_origin, 1, 0, 3.0f));
     m_doc.SetModifiedFlag(false);
     View().m_depthLabels.Add(View().m_origin);
 
@@ -187,10 +187,10 @@ TEST_F(MapCommandsTest, RecenterPausesLocalUpdateAndResumesIt) {
 
 TEST_F(MapCommandsTest, FindDepthRangeInFeetFromTheSoundingsInsideTheGrid) {
     View().m_genSet.m_units = CGenSet::kFeet;
-    m_doc.m_soundings.Add(Sounding(View().m_origin, 10, 10, 1.5f));
-    m_doc.m_soundings.Add(Sounding(View().m_origin, -20, 5, 9.1f));
-    m_doc.m_soundings.Add(Sounding(View().m_origin, 0, 0, -1.0f));   // no depth
-    m_doc.m_soundings.Add(Sounding(View().m_origin, 0, 290, 40.0f)); // outside the grid
+    m_doc.m_soundings.Add(MapCommandsSounding(View().m_origin, 10, 10, 1.5f));
+    m_doc.m_soundings.Add(MapCommandsSounding(View().m_origin, -20, 5, 9.1f));
+    m_doc.m_soundings.Add(MapCommandsSounding(View().m_origin, 0, 0, -1.0f));   // no depth
+    m_doc.m_soundings.Add(MapCommandsSounding(View().m_origin, 0, 290, 40.0f)); // outside the grid
     View().OnFindDepthRange();
     EXPECT_EQ(View().m_genSet.m_maxDepth, 35);
     EXPECT_EQ(View().m_genSet.m_minDepth, 0);
@@ -332,8 +332,8 @@ TEST_F(MapCommandsTest, TideTableModeStartsItsTimerAndAChangeFromZeroKeepsEveryC
 }
 
 TEST_F(MapCommandsTest, EditDataWarnsAboutTheTideAndLeavingClearsTheUndoHistory) {
-    m_doc.m_soundings.Add(Sounding(View().m_origin, 0, 0, 3.0f));
-    m_doc.m_soundings.Add(Sounding(View().m_origin, 5, 0, 4.0f));
+    m_doc.m_soundings.Add(MapCommandsSounding(View().m_origin, 0, 0, 3.0f));
+    m_doc.m_soundings.Add(MapCommandsSounding(View().m_origin, 5, 0, 4.0f));
     View().m_tideCorr.m_mode = 1;
     View().m_showMap = 1;
     View().m_pendingEditIndex = 0;
@@ -378,8 +378,8 @@ TEST_F(MapCommandsTest, EditDataWarnsAboutTheTideAndLeavingClearsTheUndoHistory)
 TEST_F(MapCommandsTest, MapJobCommandsCheckTheirConditions) {
     View().OnCreateMap(); // not enough data
     EXPECT_TRUE(m_jobs.empty());
-    m_doc.m_soundings.Add(Sounding(View().m_origin, 0, 0, 3.0f));
-    m_doc.m_soundings.Add(Sounding(View().m_origin, 5, 0, 4.0f));
+    m_doc.m_soundings.Add(MapCommandsSounding(View().m_origin, 0, 0, 3.0f));
+    m_doc.m_soundings.Add(MapCommandsSounding(View().m_origin, 5, 0, 4.0f));
     View().m_genSet.m_preFilter = 1;
     View().OnCreateMap();
     EXPECT_EQ(m_jobs, (std::vector<int>{MAPJOB_CREATE}));
@@ -474,8 +474,8 @@ TEST_F(MapCommandsTest, WaypointManagerCentresOnTheRequestedWaypoint) {
         w.m_gotoPos = target;
     };
     // With data the chart re-centres.
-    m_doc.m_soundings.Add(Sounding(View().m_origin, 0, 0, 3.0f));
-    m_doc.m_soundings.Add(Sounding(View().m_origin, 5, 0, 4.0f));
+    m_doc.m_soundings.Add(MapCommandsSounding(View().m_origin, 0, 0, 3.0f));
+    m_doc.m_soundings.Add(MapCommandsSounding(View().m_origin, 5, 0, 4.0f));
     View().OnWaypointManager();
     EXPECT_DOUBLE_EQ(refs[0].lat, 1000.0); // no fix
     EXPECT_DOUBLE_EQ(refs[1].lat, 58.0);   // the origin
@@ -503,8 +503,8 @@ TEST_F(MapCommandsTest, CommandWaypointManagerMapHereRecentresTheChartOnTheWaypo
         waypoints.m_lines << QString::fromLatin1(line);
         waypoints.m_positions.Add(CWaypoints::ParseLine(waypoints.m_lines.back()));
     }
-    m_doc.m_soundings.Add(Sounding(View().m_origin, 0, 0, 3.0f));
-    m_doc.m_soundings.Add(Sounding(View().m_origin, 5, 0, 4.0f));
+    m_doc.m_soundings.Add(MapCommandsSounding(View().m_origin, 0, 0, 3.0f));
+    m_doc.m_soundings.Add(MapCommandsSounding(View().m_origin, 5, 0, 4.0f));
     // The user selects "Point" in the list and presses "Map here..." with Ctrl held.
     m_services->m_keysDown.insert(VK_CONTROL);
     bool hostKeys = false;
