@@ -189,6 +189,43 @@ TEST_F(EditCommandsTest, SetDataTypeWritesRecordZeroAndTheDocument) {
     EXPECT_EQ(Snapshots(), 1);
 }
 
+TEST_F(EditCommandsTest, SetDataTypeOnARecordTypeZeroDocumentSurvivesUndoRedoAndASave) {
+    m_doc.m_header.recordType = 0; // positions and depths only
+    m_doc.ClearHistory();
+    m_doc.TakeSnapshot();
+    const int type = 6;
+    const int style = 2;
+    m_dialogs.dataType = &type;
+    m_dialogs.lineStyle = &style;
+    View().OnSetDataType();
+    auto expectPolygon = [this](const char* when) {
+        SCOPED_TRACE(when);
+        EXPECT_EQ(m_doc.m_soundings[0].quality, 1006);
+        EXPECT_EQ(m_doc.m_soundings[0].attr, 2);
+        EXPECT_EQ(m_doc.m_lineType, 1006);
+        EXPECT_EQ(m_doc.m_lineStyle, 2);
+        EXPECT_EQ(m_doc.m_dataKind, 2);
+        EXPECT_GE(m_doc.m_header.recordType, 1);
+    };
+    expectPolygon("set");
+
+    View().OnUndo(); // back to the plain soundings of type 0
+    EXPECT_EQ(m_doc.m_header.recordType, 0);
+    EXPECT_EQ(m_doc.m_lineType, 0);
+    View().OnRedo();
+    expectPolygon("redone");
+
+    const QString path = m_dir.file(QStringLiteral("polygon.mvd"));
+    ASSERT_TRUE(m_doc.OnSaveDocument(path));
+    CKelvorPCDoc reopened;
+    ASSERT_TRUE(reopened.OnOpenDocument(path));
+    EXPECT_EQ(reopened.m_soundings[0].quality, 1006);
+    EXPECT_EQ(reopened.m_soundings[0].attr, 2);
+    EXPECT_EQ(reopened.m_lineType, 1006);
+    EXPECT_EQ(reopened.m_soundings.GetSize(), 6);
+    EXPECT_DOUBLE_EQ(reopened.m_soundings[5].lat, m_doc.m_soundings[5].lat);
+}
+
 TEST_F(EditCommandsTest, DeleteRangeKeepsAtLeastOneRecord) {
     View().m_editIndex = 0;
     View().DeleteRange(5);
