@@ -20,6 +20,7 @@
 
 #include "byte_writers.h"
 #include "support/temp_dir.h"
+#include "view/chart_view_widget.h"
 #include "view/edit_view.h"
 #include "view/edit_view_widget.h"
 #include "view/kelvor_view.h"
@@ -30,6 +31,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QStatusBar>
@@ -40,7 +42,35 @@
 
 using namespace frame;
 
+QT_BEGIN_NAMESPACE
+// Qt's own pieces that deliver a typed key as the window system does: the shortcut override
+// first (QtGui exports it for its test library), then the key marked as coming from outside.
+Q_GUI_EXPORT bool qt_sendShortcutOverrideEvent(QObject* o, ulong timestamp, int k,
+                                               Qt::KeyboardModifiers mods,
+                                               const QString& text = QString(),
+                                               bool autorep = false, ushort count = 1);
+class QSpontaneKeyEvent {
+public:
+    static void setSpontaneous(QEvent* ev) { ev->setSpontaneous(); }
+};
+QT_END_NAMESPACE
+
 namespace {
+
+//! Types `key` with `mods` into `widget` as a user would. False when a shortcut took the press
+//! before the widget saw it (the release still goes to the widget, as on the desktop).
+bool TypeKey(QWidget* widget, int key, Qt::KeyboardModifiers mods, const QString& text) {
+    const bool taken = qt_sendShortcutOverrideEvent(widget, 0, key, mods, text);
+    if (!taken) {
+        QKeyEvent press(QEvent::KeyPress, key, mods, text);
+        QSpontaneKeyEvent::setSpontaneous(&press);
+        QApplication::instance()->notify(widget, &press);
+    }
+    QKeyEvent release(QEvent::KeyRelease, key, mods, text);
+    QSpontaneKeyEvent::setSpontaneous(&release);
+    QApplication::instance()->notify(widget, &release);
+    return !taken;
+}
 
 void Touch(const QString& path) {
     QDir().mkpath(QFileInfo(path).absolutePath());
@@ -582,4 +612,29 @@ TEST_F(ShellTest, ChartCommandsHaveActionsRoutedToTheChartView) {
     frame.UpdateCommandUI();
     EXPECT_FALSE(frame.Action(609)->isChecked());
     EXPECT_TRUE(frame.RouteCommand(555)); // taken by the view, and nothing happens
+}
+
+TEST_F(ShellTest, CtrlWReachesTheFocusedChartAndOpensTheWaypointManager) {
+    ASSERT_TRUE(Start());
+    CMainFrame& frame = Frame();
+    frame.show();
+    frame.activateWindow();
+    Pump();
+    ASSERT_NE(frame.ChartWindow(), nullptr);
+    auto* viewWidget = frame.ChartWindow()->findChild<ChartViewWidget*>();
+    ASSERT_NE(viewWidget, nullptr);
+    // A second window, so the MDI windows' own Close shortcuts are more than one.
+    theApp().OpenHelpTopic(help::kTopicHelp);
+    Pump();
+    frame.ActivateChild(ChildOfKind(kToolbarChart));
+    viewWidget->setFocus();
+    Pump();
+
+    int runs = 0;
+    theApp().m_waypoints.m_managerRunner = [&](CWaypoints&, WaypointManagerHost&) { ++runs; };
+    EXPECT_TRUE(TypeKey(viewWidget, Qt::Key_W, Qt::ControlModifier, QStringLiteral("\x17")));
+    theApp().m_waypoints.m_managerRunner = nullptr;
+    EXPECT_EQ(runs, 1);
+    EXPECT_NE(ChildOfKind(kToolbarChart), nullptr);
+    EXPECT_NE(ChildOfKind(kToolbarHelp), nullptr); // nothing closed
 }
