@@ -638,3 +638,26 @@ TEST_F(ShellTest, CtrlWReachesTheFocusedChartAndOpensTheWaypointManager) {
     EXPECT_NE(ChildOfKind(kToolbarChart), nullptr);
     EXPECT_NE(ChildOfKind(kToolbarHelp), nullptr); // nothing closed
 }
+
+TEST_F(ShellTest, TheFileMenuShowsOneExitAndBothExitCommandsCloseTheFrame) {
+    for (int id : {static_cast<int>(ID_APP_EXIT), viewcmd::kExit}) {
+        SCOPED_TRACE(id);
+        ASSERT_TRUE(Start());
+        CMainFrame& frame = Frame();
+        frame.show();
+        Pump();
+        QMenu* fileMenu = nullptr;
+        for (QAction* top : frame.menuBar()->actions())
+            if (top->text() == "&File") fileMenu = top->menu();
+        ASSERT_NE(fileMenu, nullptr);
+        QStringList exits;
+        for (QAction* action : fileMenu->actions())
+            if (QString(action->text()).remove('&') == "Exit") exits << action->text();
+        EXPECT_EQ(exits.size(), 1) << exits.join(", ").toStdString();
+
+        EXPECT_TRUE(frame.RouteCommand(id));
+        Pump();
+        EXPECT_FALSE(frame.isVisible());
+        theApp().ExitInstance();
+    }
+}
