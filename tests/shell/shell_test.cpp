@@ -32,6 +32,9 @@
 #include <QDir>
 #include <QImage>
 #include <QKeyEvent>
+#include <QMimeData>
+#include <QDropEvent>
+#include <QUrl>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QStatusBar>
@@ -660,4 +663,46 @@ TEST_F(ShellTest, TheFileMenuShowsOneExitAndBothExitCommandsCloseTheFrame) {
         EXPECT_FALSE(frame.isVisible());
         theApp().ExitInstance();
     }
+}
+
+TEST_F(ShellTest, EveryWayOfOpeningAChartPutsItAtTheTopOfTheRecentFiles) {
+    const QString started = WriteChart("started.mvd", 3);
+    const QString opened = WriteChart("opened.mvd", 4);
+    const QString dropped = WriteChart("dropped.mvd", 5);
+    ASSERT_TRUE(Start({started})); // the command line, as tools/run opens the sample
+    CMainFrame& frame = Frame();
+    auto recentShown = [&](int n) {
+        QAction* action = frame.Action(ID_FILE_MRU_FIRST + n);
+        return action->isVisible() ? action->text() : QString();
+    };
+    auto expectFirst = [&](const QString& path, const char* how) {
+        SCOPED_TRACE(how);
+        EXPECT_EQ(theApp().m_recentFiles.At(0).toStdString(), path.toStdString());
+        EXPECT_EQ(recentShown(0).toStdString(), ("&1 " + path).toStdString());
+    };
+    expectFirst(started, "command line");
+
+    m_prompts.QueuePath(opened);
+    theApp().OnFileOpen();
+    Pump();
+    expectFirst(opened, "File Open");
+    EXPECT_EQ(m_profile->GetProfileString("Recent File List", "File1", ""), opened);
+
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(dropped)});
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&frame, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&frame, &drop);
+    Pump();
+    expectFirst(dropped, "drag and drop");
+    EXPECT_EQ(recentShown(1).toStdString(), ("&2 " + opened).toStdString());
+    EXPECT_EQ(recentShown(2).toStdString(), ("&3 " + started).toStdString());
+
+    theApp().ExitInstance(); // the list is kept for the next start
+    EXPECT_EQ(m_profile->GetProfileString("Recent File List", "File1", "").toStdString(),
+              dropped.toStdString());
+    EXPECT_EQ(m_profile->GetProfileString("Recent File List", "File3", "").toStdString(),
+              started.toStdString());
 }
