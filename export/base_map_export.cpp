@@ -81,7 +81,8 @@ std::optional<Format> FormatOfPath(const QString& path) {
 }
 
 int InitialFilterIndex(int storedFileType) {
-    return storedFileType == 2 ? 2 : 1; // above 2, and the first filter (0 or 1), give ST
+    const auto filters = exporting::FilterEntries(QString::fromLatin1(kSaveFilter)).size();
+    return storedFileType >= 1 && storedFileType <= filters ? storedFileType : 1; // 0: ST
 }
 
 void ShoreLines::Add(const CKvrDataArray& line) {

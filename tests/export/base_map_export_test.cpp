@@ -157,7 +157,8 @@ TEST(BaseMap, FormatsAndFilterIndex) {
           Case{"/x/a.lcm", Format::Lcm}, Case{"/x/a.txt", std::nullopt}, Case{"/x/a", std::nullopt},
           Case{"/x.mp/a", std::nullopt}})
         EXPECT_EQ(basemap::FormatOfPath(QString::fromLatin1(c.path)), c.format) << c.path;
-    for (const auto& [stored, index] : {std::pair{0, 1}, {1, 1}, {2, 2}, {3, 1}, {9, 1}})
+    for (const auto& [stored, index] :
+         {std::pair{0, 1}, {1, 1}, {2, 2}, {3, 3}, {8, 8}, {9, 1}, {-4, 1}})
         EXPECT_EQ(basemap::InitialFilterIndex(stored), index) << stored;
 }
 
