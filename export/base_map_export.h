@@ -120,7 +120,8 @@ Result WriteKmlFile(const ShoreLines& lines, const QString& path);
 Result WritePltFile(const ShoreLines& lines, const QString& path);
 Result WriteUsrFile(const ShoreLines& lines, const QString& path);
 Result WriteDxfFile(const ShoreLines& lines, const QString& path);
-//! The .shp, .shx and .dbf files beside each other, named after the path without extension.
+//! The .shp, .shx, .dbf and .prj (WGS 84) files beside each other, named after the path without
+//! extension.
 Result WriteShapefile(const ShoreLines& lines, const QString& path);
 
 //! What the export asks of its surroundings.
