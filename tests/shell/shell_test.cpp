@@ -164,7 +164,7 @@ TEST_F(ShellTest, StartUpShowsTheFrameWithItsPanesToolbarAndChartWindow) {
 
     const QImage grab = frame.grab().toImage();
     ASSERT_FALSE(grab.isNull());
-    EXPECT_TRUE(grab.save(QDir::current().filePath("shell_startup_frame.png")));
+    EXPECT_TRUE(grab.save(m_dir.file("shell_startup_frame.png")));
 
     EXPECT_GE(frame.Pane(0)->width(), 50);
     EXPECT_GT(frame.Pane(0)->width(), 125); // it takes the space left
@@ -230,7 +230,7 @@ TEST_F(ShellTest, HelpWindowsWalkTheTabAndToolbarModes) {
     EXPECT_EQ(frame.TabMode(), kTabsOther);
     frame.resize(1000, 600);
     Pump();
-    EXPECT_TRUE(frame.grab().save(QDir::current().filePath("shell_help_tabs_frame.png")));
+    EXPECT_TRUE(frame.grab().save(m_dir.file("shell_help_tabs_frame.png")));
     EXPECT_EQ(frame.FindBox()->text(), "Marevo");
     EXPECT_EQ(frame.StandardToolbarIds()[4], ID_FIND_BOX);
 
