@@ -443,8 +443,8 @@ bool Command::LoadTideForLog(const ImportContext& ctx) {
     return m_tide.LoadTableForLog(start, hours);
 }
 
-bool Command::CorrectAndWrite(ImportContext& ctx, const QString& selected,
-                              const QString& inputPath, const QString& type) {
+bool Command::CorrectAndWrite(ImportContext& ctx, const QString& selected, const QString& inputPath,
+                              const QString& type) {
     CBvDataArray& points = ctx.points;
     const QString outPath = OutputPath(selected);
     RemoveImpossibleAndDensePoints(points);

@@ -367,7 +367,7 @@ void CKelvorPCView::OnShiftData() {
     if (!dialogs) return;
     m_logging = 0;
     std::this_thread::sleep_for(std::chrono::milliseconds(100)); // a live fix in hand lands first
-    // The chart view moves the open document's positions and depths: its choices are set and hidden.
+    // The chart view moves the open document's positions and depths; its choices are hidden.
     m_shiftData.m_movePositions = 1;
     m_shiftData.m_moveDepths = 1;
     m_shiftData.m_moveAddedDepths = 0;

@@ -106,8 +106,7 @@ bool CDocumentBase::DoSave(const QString& path, bool replace) {
         QString proposal = m_pathName;
         if (proposal.isEmpty()) {
             proposal = m_title;
-            const qsizetype bad =
-                proposal.indexOf(QRegularExpression(QStringLiteral("[:/\\\\]")));
+            const qsizetype bad = proposal.indexOf(QRegularExpression(QStringLiteral("[:/\\\\]")));
             if (bad >= 0) proposal.truncate(bad);
             if (!proposal.isEmpty() && QFileInfo(proposal).suffix().isEmpty())
                 proposal += QStringLiteral(".mvd");

@@ -473,8 +473,7 @@ void CMainFrame::BuildMenus() {
     // The chart view's file commands (Import/Convert, the chart file index); its Exit is the
     // framework's Exit at the end of the menu.
     for (const viewcmd::Command& command : viewcmd::Commands())
-        if (command.menu && std::strcmp(command.menu, "&File") == 0 &&
-            command.id != viewcmd::kExit)
+        if (command.menu && std::strcmp(command.menu, "&File") == 0 && command.id != viewcmd::kExit)
             file->addAction(Action(command.id));
     file->addSeparator();
     file->addAction(Action(ID_FILE_SAVE));

@@ -260,7 +260,8 @@ TEST(ImportConvertTest, OutputNamesFollowTheFileNotTheChosenFilter) {
         {"/d/v1.2/soundings", "/d/v1.2/soundings.mvd"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(import::OutputPath(QString::fromLatin1(c.selected)), QString::fromLatin1(c.output))
+        EXPECT_EQ(import::OutputPath(QString::fromLatin1(c.selected)),
+                  QString::fromLatin1(c.output))
             << c.selected;
 }
 
@@ -271,8 +272,8 @@ TEST(ImportConvertTest, ALogIsWrittenUnderItsOwnNameWhicheverFilterIsChosen) {
         const QString log = h.File(QStringLiteral("survey.log"));
         ASSERT_TRUE(synthetic::WriteNmeaLog(log, SmallSurvey()));
         h.Run({log}, filter);
-        EXPECT_TRUE(QFileInfo::exists(h.File(QStringLiteral("survey.mvd")))) << h.Messages().join(
-            QStringLiteral(" | ")).toStdString();
+        EXPECT_TRUE(QFileInfo::exists(h.File(QStringLiteral("survey.mvd"))))
+            << h.Messages().join(QStringLiteral(" | ")).toStdString();
         EXPECT_FALSE(QFileInfo::exists(h.File(QStringLiteral("s.mvd"))));
     }
 }

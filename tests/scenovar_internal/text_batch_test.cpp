@@ -89,8 +89,8 @@ TEST(ScenovarTextBatch, ASetWithoutTheFirstFontIsLoadedOnceForEveryInit) {
     CardFolder card(false);
     // Family 1 has size 2 only: entry 0 stays empty.
     std::filesystem::create_directories(card.dir.path / "fonts");
-    for (const auto& [from, to] : {std::pair{"font1_1.fnt", "font1_2.fnt"},
-                                   std::pair{"font1_1_0.tga", "font1_2_0.tga"}})
+    for (const auto& [from, to] :
+         {std::pair{"font1_1.fnt", "font1_2.fnt"}, std::pair{"font1_1_0.tga", "font1_2_0.tga"}})
         std::filesystem::copy_file(std::string(SCENOVAR_TEST_FONTS) + "/" + from,
                                    card.dir.path / "fonts" / to);
     LegacyScene scene;

@@ -7,8 +7,7 @@
 TEST(SourceTree, ItsRootHoldsNoPictureATestSaved) {
     const QDir root(QStringLiteral(MAREVO_SOURCE_DIR));
     ASSERT_TRUE(root.exists(QStringLiteral("CMakeLists.txt"))) << root.path().toStdString();
-    const QStringList pictures =
-        root.entryList({QStringLiteral("*.png"), QStringLiteral("*.bmp"), QStringLiteral("*.jpg")},
-                       QDir::Files);
+    const QStringList pictures = root.entryList(
+        {QStringLiteral("*.png"), QStringLiteral("*.bmp"), QStringLiteral("*.jpg")}, QDir::Files);
     EXPECT_TRUE(pictures.isEmpty()) << pictures.join(QStringLiteral(", ")).toStdString();
 }

@@ -12,8 +12,7 @@
 
 namespace {
 
-const QString kShippedSample =
-    QStringLiteral(MAREVO_SOURCE_DIR "/data/samples/synthetic-lake.mvd");
+const QString kShippedSample = QStringLiteral(MAREVO_SOURCE_DIR "/data/samples/synthetic-lake.mvd");
 
 struct SampleRun {
     int exitCode = -1;

@@ -382,7 +382,8 @@ TEST(CommandTable, TheReadmeSaysWhereEachCommandItNamesSits) {
     ASSERT_TRUE(readme.open(QIODevice::ReadOnly | QIODevice::Text));
     const QString text = QString::fromUtf8(readme.readAll()).simplified(); // one line
     // "(598, on the Export menu)" or "(598, no menu entry)".
-    const QRegularExpression claim(QStringLiteral(R"(\((\d+), (no menu entry|on the (\w+) menu)\))"));
+    const QRegularExpression claim(
+        QStringLiteral(R"(\((\d+), (no menu entry|on the (\w+) menu)\))"));
     int claims = 0;
     for (auto it = claim.globalMatch(text); it.hasNext();) {
         const QRegularExpressionMatch m = it.next();
@@ -391,7 +392,8 @@ TEST(CommandTable, TheReadmeSaysWhereEachCommandItNamesSits) {
         ASSERT_NE(command, nullptr) << m.captured(0).toStdString();
         const QString menu = command->menu ? QString::fromLatin1(command->menu).remove('&') : "";
         if (m.captured(3).isEmpty())
-            EXPECT_TRUE(menu.isEmpty()) << m.captured(0).toStdString() << ": " << menu.toStdString();
+            EXPECT_TRUE(menu.isEmpty())
+                << m.captured(0).toStdString() << ": " << menu.toStdString();
         else
             EXPECT_EQ(menu, m.captured(3)) << m.captured(0).toStdString();
     }

@@ -33,8 +33,8 @@ void ShowShiftData(CShiftData& data, QObject*) override {
 
 const int* dataType = nullptr;
 const int* lineStyle = nullptr;
-CShiftData shiftShown;                           // the dialog's values as it opened
-std::function<void(CShiftData&)> shiftScript;    // the presses while it is open
+CShiftData shiftShown;                        // the dialog's values as it opened
+std::function<void(CShiftData&)> shiftScript; // the presses while it is open
 double presetShown = -99.0;
 std::function<void(CEditDepthDlg&)> depthScript; // none: the dialog was cancelled
 };                                               // namespace
