@@ -121,17 +121,18 @@ Reader ReaderFor(const QString& type) {
     return ReadTextSoundings;
 }
 
-QString OutputPath(const QString& path, const QString& type, int filterIndex) {
-    QString out = path;
-    if (filterIndex == 1) {
-        out = path.left(path.size() - 9) + QStringLiteral(".mvd");
-    } else if (filterIndex == 2) {
-        const QString folder = QFileInfo(QFileInfo(path).path()).fileName();
+QString OutputPath(const QString& selected) {
+    const QFileInfo file(selected);
+    const QString suffix = file.suffix();
+    const QString stem =
+        suffix.isEmpty() ? selected : selected.left(selected.size() - suffix.size() - 1);
+    if (suffix.compare(QLatin1String("son"), Qt::CaseInsensitive) == 0) {
+        const QString folder = QFileInfo(file.path()).fileName();
         const bool recording =
             folder.startsWith(QLatin1String("R0")) || folder.startsWith(QLatin1String("Rec0"));
-        out = path.left(path.size() - (recording ? 9 : 4)) + QStringLiteral("cs.mvd");
+        return (recording ? file.path() : stem) + QStringLiteral("cs.mvd");
     }
-    return out.left(out.size() - type.size()) + QStringLiteral("mvd");
+    return stem + QStringLiteral(".mvd");
 }
 
 void RemoveMarkedPoints(CBvDataArray& points) {
@@ -263,7 +264,10 @@ private:
     }
     void SetUpTide();
     Outcome ConvertFile(const QString& selected, std::size_t index);
-    bool CorrectAndWrite(ImportContext& ctx, const QString& inputPath, const QString& type);
+    //! `selected` names the output; `inputPath` (the file read) and `type` are for the messages
+    //! and corrections.
+    bool CorrectAndWrite(ImportContext& ctx, const QString& selected, const QString& inputPath,
+                         const QString& type);
     bool LoadTideForLog(const ImportContext& ctx);
     CBvDataHeader MakeHeader(const ImportContext& ctx, const QString& type) const;
 
@@ -423,7 +427,7 @@ Command::Outcome Command::ConvertFile(const QString& selected, std::size_t index
     if (read == ReadResult::SkipFile) return Outcome::Next;
 
     if (!points.empty()) {
-        if (!CorrectAndWrite(ctx, path, type)) return Outcome::Next;
+        if (!CorrectAndWrite(ctx, selected, path, type)) return Outcome::Next;
         return Outcome::Next;
     }
     Say(m_prompts, OneOrSeveral(m_several, kNoDataOne, kNoDataSeveral, path));
@@ -442,9 +446,10 @@ bool Command::LoadTideForLog(const ImportContext& ctx) {
     return m_tide.LoadTableForLog(start, hours);
 }
 
-bool Command::CorrectAndWrite(ImportContext& ctx, const QString& inputPath, const QString& type) {
+bool Command::CorrectAndWrite(ImportContext& ctx, const QString& selected, const QString& inputPath,
+                              const QString& type) {
     CBvDataArray& points = ctx.points;
-    const QString outPath = OutputPath(inputPath, type, m_filterIndex);
+    const QString outPath = OutputPath(selected);
     RemoveImpossibleAndDensePoints(points);
 
     const int tideMode = m_in.askTide && !IsKmlOrShp(m_selectionType) ? m_tide.m_mode : 0;

@@ -81,11 +81,11 @@ using Reader = ReadResult (*)(ImportContext&);
 //! The reader of a type (as PathType gives it, dat already turned into SON).
 Reader ReaderFor(const QString& type);
 
-//! The output path of a file: for filter 1 the recording's folder name plus ".mvd" beside the
-//! .dat; for filter 2 beside the channel file ("cs.mvd", named after the recording folder when
-//! it begins with "R0" or "Rec0", else after the channel file); otherwise the input path; then
-//! the type's last characters turned into "mvd".
-QString OutputPath(const QString& path, const QString& type, int filterIndex);
+//! The output path of a selected file, by the file's own type whatever filter the chooser shows:
+//! a channel file (.son) gives "cs.mvd" beside it, named after the recording folder when that
+//! begins with "R0" or "Rec0", else after the channel file; any other file its own path with its
+//! extension (if any) replaced by ".mvd", so a .dat gives the recording's folder name beside it.
+QString OutputPath(const QString& selected);
 
 //! Post-processing steps up to the time thinning: duplicate positions, depths over 14,000,
 //! points at 0/0 and points less than 500 ms after the last kept one (timed data only) are

@@ -9,8 +9,10 @@ public:
     int m_positionStep = 0; //!< whole metres or feet
     double m_depthStep = 0.0;
     int m_direction = 0; //!< last button: 11 N, 12 E, 13 S, 14 W, 15 up, 16 down
-    int m_movePositions = 0;
-    int m_moveDepths = 0;
+    int m_movePositions = 0;      //!< "'Open' data" of "Adjust position": the open document
+    int m_moveAddedPositions = 0; //!< "'Add' data" of "Adjust position": data added from files
+    int m_moveDepths = 0;         //!< "'Open' data" of "Adjust depth"
+    int m_moveAddedDepths = 0;    //!< "'Add' data" of "Adjust depth"
     QString m_positionUnitLabel = QStringLiteral("[m]");
     QString m_depthUnitLabel = QStringLiteral("[m]");
     int m_hideDataChoice = 0; //!< hides the Open/Add choices when opened from the chart view

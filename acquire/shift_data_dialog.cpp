@@ -28,6 +28,9 @@ CShiftDataDialog::CShiftDataDialog(CShiftData& data, QObject* view, QWidget* par
     m_movePositions = new QCheckBox(QStringLiteral("'Open' data"), position);
     m_movePositions->setChecked(m_data.m_movePositions != 0);
     pgrid->addWidget(m_movePositions, 1, 0);
+    m_moveAddedPositions = new QCheckBox(QStringLiteral("'Add' data"), position);
+    m_moveAddedPositions->setChecked(m_data.m_moveAddedPositions != 0);
+    pgrid->addWidget(m_moveAddedPositions, 1, 1);
     const char* const names[] = {"North", "East", "South", "West", "Up", "Down"};
     for (int i = 0; i < 4; ++i) {
         m_buttons[i] = new QPushButton(QString::fromLatin1(names[i]), position);
@@ -45,6 +48,9 @@ CShiftDataDialog::CShiftDataDialog(CShiftData& data, QObject* view, QWidget* par
     m_moveDepths = new QCheckBox(QStringLiteral("'Open' data"), depth);
     m_moveDepths->setChecked(m_data.m_moveDepths != 0);
     dgrid->addWidget(m_moveDepths, 1, 0);
+    m_moveAddedDepths = new QCheckBox(QStringLiteral("'Add' data"), depth);
+    m_moveAddedDepths->setChecked(m_data.m_moveAddedDepths != 0);
+    dgrid->addWidget(m_moveAddedDepths, 1, 1);
     for (int i = 4; i < 6; ++i) {
         m_buttons[i] = new QPushButton(QString::fromLatin1(names[i]), depth);
         dgrid->addWidget(m_buttons[i], 2, i - 4);
@@ -62,7 +68,9 @@ CShiftDataDialog::CShiftDataDialog(CShiftData& data, QObject* view, QWidget* par
     // Opened from the chart view, the data choices are hidden.
     if (m_data.m_hideDataChoice) {
         m_movePositions->hide();
+        m_moveAddedPositions->hide();
         m_moveDepths->hide();
+        m_moveAddedDepths->hide();
     }
 }
 
@@ -74,7 +82,9 @@ void CShiftDataDialog::Press(Move move) {
     if (platform::ParseDoubleC(m_depthStep->text().toStdString(), &depthStep))
         m_data.m_depthStep = depthStep;
     m_data.m_movePositions = m_movePositions->isChecked() ? 1 : 0;
+    m_data.m_moveAddedPositions = m_moveAddedPositions->isChecked() ? 1 : 0;
     m_data.m_moveDepths = m_moveDepths->isChecked() ? 1 : 0;
+    m_data.m_moveAddedDepths = m_moveAddedDepths->isChecked() ? 1 : 0;
     m_data.m_direction = move;
     platform::PostMessage(m_view, UWM_KVR_MOVEDATA, 0, 0);
 }

@@ -22,8 +22,10 @@ public:
 
     QLineEdit* m_positionStep = nullptr;
     QLineEdit* m_depthStep = nullptr;
-    QCheckBox* m_movePositions = nullptr;
-    QCheckBox* m_moveDepths = nullptr;
+    QCheckBox* m_movePositions = nullptr;      // "'Open' data" of "Adjust position"
+    QCheckBox* m_moveAddedPositions = nullptr; // "'Add' data" of "Adjust position"
+    QCheckBox* m_moveDepths = nullptr;         // "'Open' data" of "Adjust depth"
+    QCheckBox* m_moveAddedDepths = nullptr;    // "'Add' data" of "Adjust depth"
 
 private:
     void Press(Move move);

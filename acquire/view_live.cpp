@@ -14,12 +14,14 @@
 #include "view/kelvor_view.h"
 #include "view/view_dialogs.h"
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <mutex>
 #include <new>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -359,8 +361,16 @@ void CKelvorPCView::OnWaterTempSettings() {
 }
 
 void CKelvorPCView::OnShiftData() {
+    const CKelvorPCDoc* doc = GetDocument();
+    if (!doc || doc->m_soundings.IsEmpty()) return;
     ViewDialogs* dialogs = m_services.Dialogs();
     if (!dialogs) return;
+    m_logging = 0;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100)); // a live fix in hand lands first
+    // The chart view moves the open document's positions and depths; its choices are hidden.
+    m_shiftData.m_movePositions = 1;
+    m_shiftData.m_moveDepths = 1;
+    m_shiftData.m_moveAddedDepths = 0;
     m_shiftData.m_hideDataChoice = 1;
     dialogs->ShowShiftData(m_shiftData, m_enetLink.m_window);
 }

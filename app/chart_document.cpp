@@ -33,6 +33,10 @@ bool CChartDocument::Serialize(CArchive& ar) {
     return true;
 }
 
+void CChartDocument::WidenForLineMarker() {
+    if (m_header.recordType == 0) m_header.recordType = 1;
+}
+
 bool CChartDocument::OnNewDocument() {
     if (!CDocumentBase::OnNewDocument()) return false;
     m_soundings.RemoveAll();

@@ -21,6 +21,11 @@ public:
     //! (version 3.1, record type 2, times now), default origin and grid-origin records.
     bool OnNewDocument() override;
 
+    //! Record type 0 stores positions and depths only, so record 0's line marker (attribute
+    //! and quality) would be lost by the next snapshot or save: a document of that type is
+    //! widened to type 1, the smallest that keeps them. Other types stay as they are.
+    void WidenForLineMarker();
+
     CBvDataHeader m_header;   //!< as loaded, or as reset by New
     int m_newDocument = 0;    //!< 1 while the document was begun by New and not loaded since
     CKvrData m_origin;        //!< position 1 of the header: the map origin

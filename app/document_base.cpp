@@ -101,12 +101,16 @@ bool CDocumentBase::OnSaveDocument(const QString& path) {
 bool CDocumentBase::DoSave(const QString& path, bool replace) {
     QString name = path;
     if (name.isEmpty()) {
-        // Proposed name: the title up to its first character that cannot be in a file name.
-        QString proposal = m_title;
-        const qsizetype bad = proposal.indexOf(QRegularExpression(QStringLiteral("[:/\\\\]")));
-        if (bad >= 0) proposal.truncate(bad);
-        if (!proposal.isEmpty() && QFileInfo(proposal).suffix().isEmpty())
-            proposal += QStringLiteral(".mvd");
+        // Proposed: the document's own path (name and folder); without one, the title up to
+        // its first character that cannot be in a file name.
+        QString proposal = m_pathName;
+        if (proposal.isEmpty()) {
+            proposal = m_title;
+            const qsizetype bad = proposal.indexOf(QRegularExpression(QStringLiteral("[:/\\\\]")));
+            if (bad >= 0) proposal.truncate(bad);
+            if (!proposal.isEmpty() && QFileInfo(proposal).suffix().isEmpty())
+                proposal += QStringLiteral(".mvd");
+        }
         if (!Prompts().SaveFile(&name, QStringLiteral("Save As"), FileFilter(), proposal) ||
             name.isEmpty())
             return false;

@@ -391,9 +391,13 @@ void CKelvorPCApp::PrepareTabsForNewWindow() {
 
 CDocumentBase* CKelvorPCApp::OpenDocumentFile(const QString& path) {
     switch (routing::KindOfPath(path)) {
-    case routing::FileKind::Chart:
+    case routing::FileKind::Chart: {
         if (m_startupDone) PrepareTabsForNewWindow();
-        return OpenWithTemplate(kChartTemplate, path);
+        CDocumentBase* doc = OpenWithTemplate(kChartTemplate, path);
+        // An opened chart takes its path, which puts it at the top of the recent files.
+        if (doc) AddToRecentFiles(path);
+        return doc;
+    }
     case routing::FileKind::Recording: {
         if (!m_startupDone) return nullptr;
         const std::vector<routing::ChannelFile> channels = routing::RecordingChannels(path);

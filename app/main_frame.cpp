@@ -470,9 +470,10 @@ void CMainFrame::BuildMenus() {
     QMenu* file = bar->addMenu(uilang::Text("&File"));
     for (int id : {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_OPEN_EDIT_ONLY, ID_FILE_OPEN_SONAR})
         file->addAction(Action(id));
-    // The chart view's file commands (Import/Convert, the chart file index).
+    // The chart view's file commands (Import/Convert, the chart file index); its Exit is the
+    // framework's Exit at the end of the menu.
     for (const viewcmd::Command& command : viewcmd::Commands())
-        if (command.menu && std::strcmp(command.menu, "&File") == 0)
+        if (command.menu && std::strcmp(command.menu, "&File") == 0 && command.id != viewcmd::kExit)
             file->addAction(Action(command.id));
     file->addSeparator();
     file->addAction(Action(ID_FILE_SAVE));

@@ -81,7 +81,8 @@ std::optional<Format> FormatOfPath(const QString& path) {
 }
 
 int InitialFilterIndex(int storedFileType) {
-    return storedFileType == 2 ? 2 : 1; // above 2, and the first filter (0 or 1), give ST
+    const auto filters = exporting::FilterEntries(QString::fromLatin1(kSaveFilter)).size();
+    return storedFileType >= 1 && storedFileType <= filters ? storedFileType : 1; // 0: ST
 }
 
 void ShoreLines::Add(const CKvrDataArray& line) {
@@ -607,7 +608,13 @@ struct ObjectDestroyer {
     void operator()(SHPObject* o) const { SHPDestroyObject(o); }
 };
 
-const char* const kShapeSuffixes[] = {".shx", ".dbf", ".shp"};
+const char* const kShapeSuffixes[] = {".prj", ".shx", ".dbf", ".shp"};
+
+//! The reference system of the positions written (longitude and latitude in WGS 84 degrees),
+//! in the ESRI form GIS programs read from a shapefile's .prj.
+constexpr char kWgs84Prj[] =
+    "GEOGCS[\"GCS_WGS_1984\",DATUM[\"D_WGS_1984\",SPHEROID[\"WGS_1984\",6378137.0,298.257223563]],"
+    "PRIMEM[\"Greenwich\",0.0],UNIT[\"Degree\",0.0174532925199433]]";
 
 //! The path without the file name's extension.
 QString BasePath(const QString& path) {
@@ -623,7 +630,7 @@ void RemoveAll(const QString& base) {
 
 Result WriteShapefile(const ShoreLines& lines, const QString& path) {
     const QString base = BasePath(path);
-    // The three files are written under a temporary name and put in place together.
+    // The four files are written under a temporary name and put in place together.
     QString temp;
     for (;;) {
         temp = base + QStringLiteral("~") +
@@ -639,6 +646,13 @@ Result WriteShapefile(const ShoreLines& lines, const QString& path) {
         return Result{false, QStringLiteral("The file %1 could not be written: %2")
                                  .arg(QDir::toNativeSeparators(path), why)};
     };
+
+    {
+        QFile prj(temp + QStringLiteral(".prj"));
+        const qint64 size = static_cast<qint64>(sizeof kWgs84Prj) - 1;
+        if (!prj.open(QIODevice::WriteOnly) || prj.write(kWgs84Prj, size) != size || !prj.flush())
+            return failed(QStringLiteral("the projection file cannot be written."));
+    }
 
     SAHooks hooks = NotingHooks();
     g_shapeWriteFailed = false;

@@ -26,9 +26,13 @@ enum class Format { St, Gpx, Kml, Plt, Usr, Dxf, Shp, Mp, Lcm };
 inline constexpr char kIndexTitle[] = "Select index";
 inline constexpr char kIndexFilter[] = "Marevo Index (*.mvi)";
 inline constexpr char kSaveTitle[] = "Select output format and file name";
-//! The save dialog's filters in Qt form; filter index 1 is ST, 2 GPX. Other formats are chosen
-//! by typing their extension.
-inline constexpr char kSaveFilter[] = "Selvang ST (*.st);;GPS eXchange format (*.gpx)";
+//! The save dialog's filters in Qt form: filter index 1 is ST, 2 GPX (as stored in
+//! "BaseMapFileType"), then one for each further format the command writes. Typing an extension
+//! chooses its format whatever filter is shown.
+inline constexpr char kSaveFilter[] =
+    "Selvang ST (*.st);;GPS eXchange format (*.gpx);;Google Earth (*.kml);;"
+    "OziExplorer track (*.plt);;Lowrance USR (*.usr);;ESRI shape files (*.shp);;"
+    "AutoCAD DXF (*.dxf);;Polish MP (*.mp)";
 inline constexpr char kNoShorelines[] = "No shorelines found.";
 inline constexpr char kFileTypeNotSupported[] = "File type not supported.";
 inline constexpr char kStatusText[] = "Creating base map...";
@@ -47,8 +51,8 @@ inline constexpr char kMergeKey[] = "LcmMpBaseMerge";
 
 //! The format of a chosen file by its extension, without regard to case; nothing for others.
 std::optional<Format> FormatOfPath(const QString& path);
-//! The filter index (1 ST, 2 GPX) the save dialog opens on for the stored "BaseMapFileType";
-//! a value above 2 gives 1.
+//! The filter index the save dialog opens on for the stored "BaseMapFileType": the stored
+//! filter when it is one of kSaveFilter's (1 ST, 2 GPX, ...), else 1.
 int InitialFilterIndex(int storedFileType);
 
 //! The shore lines of an index: all records back to back; line k is starts[k] .. starts[k+1]-1.
@@ -116,7 +120,8 @@ Result WriteKmlFile(const ShoreLines& lines, const QString& path);
 Result WritePltFile(const ShoreLines& lines, const QString& path);
 Result WriteUsrFile(const ShoreLines& lines, const QString& path);
 Result WriteDxfFile(const ShoreLines& lines, const QString& path);
-//! The .shp, .shx and .dbf files beside each other, named after the path without extension.
+//! The .shp, .shx, .dbf and .prj (WGS 84) files beside each other, named after the path without
+//! extension.
 Result WriteShapefile(const ShoreLines& lines, const QString& path);
 
 //! What the export asks of its surroundings.

@@ -71,6 +71,16 @@ ChartViewWidget::~ChartViewWidget() {
 }
 
 bool ChartViewWidget::event(QEvent* event) {
+    // Ctrl+W is the view's key for the Waypoint Manager; the MDI window's own Close would take it
+    // as a shortcut before the view saw it.
+    if (event->type() == QEvent::ShortcutOverride) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_W &&
+            (key->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier) {
+            event->accept();
+            return true;
+        }
+    }
     if (event->type() >= QEvent::User)
         if (auto* m = dynamic_cast<platform::MessageEvent*>(event))
             if (m_view.OnRegisteredMessage(m->Message(), m->WParam(), m->LParam())) return true;

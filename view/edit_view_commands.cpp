@@ -682,6 +682,7 @@ void CKelvorPCEditView::OnSetDataType() {
     if (ViewDialogs* dialogs = m_services.Dialogs()) dialogs->AskDataType(&type, &style);
     edits::DocumentKind kind;
     if (!edits::ApplyLineKind(m_doc.m_soundings, {type, style}, &kind)) return;
+    if (type > 0) m_doc.WidenForLineMarker();
     m_doc.m_dataKind = kind.dataKind;
     m_doc.m_lineStyle = kind.lineStyle;
     m_doc.m_lineType = kind.lineType;

@@ -341,7 +341,7 @@ const Command kCommands[] = {
     {575, "Import/Convert", &V::OnImportConvert, nullptr, 0, kFile},
     {572, "Open (Edit Only Tab)", nullptr, nullptr, kFramework, nullptr},
     {514, "&Help (F1)", nullptr, nullptr, kFramework | kNoUpdate, nullptr},
-    {32980, "E&xit", &V::OnExit, nullptr, kNoUpdate, kFile},
+    {kExit, "E&xit", &V::OnExit, nullptr, kNoUpdate, kFile},
     // Export and output.
     {576, "Export to MV Live", &V::OnExportLiveChart, nullptr, 0, kExport},
     {594, "Create Map Image", &V::OnCreateMapImage, MapImageRule, 0, kExport},

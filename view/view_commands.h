@@ -21,6 +21,9 @@ namespace viewcmd {
 //! "Adjust Background Map…", the background offset dialog: a command of this program's own,
 //! beside "Background Map" in the Settings menu.
 inline constexpr int kAdjustBackgroundMap = 33120;
+//! The view's "Exit", which closes the main window as the framework's Exit does; the File menu
+//! shows the framework's item for both.
+inline constexpr int kExit = 32980;
 
 //! What the update rules read of the view, copied by CKelvorPCView::CommandState(). The rules
 //! are pure functions of it.

@@ -147,6 +147,7 @@ void CKelvorPCView::OnSetDataType() {
     if (ViewDialogs* dialogs = m_services.Dialogs()) dialogs->AskDataType(&type, &style);
     edits::DocumentKind kind;
     if (!edits::ApplyLineKind(doc->m_soundings, {type, style}, &kind)) return;
+    if (type > 0) doc->WidenForLineMarker();
     doc->m_dataKind = kind.dataKind;
     doc->m_lineStyle = kind.lineStyle;
     doc->m_lineType = kind.lineType;

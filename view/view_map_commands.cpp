@@ -157,12 +157,11 @@ void CKelvorPCView::OnRecenter() {
     const bool mosaicFollows = mapcmd::CanShiftMosaic(shift.x, shift.y, k, m_gridSize, drawn);
 
     const int soundings = SoundingCount(doc);
+    // The origin follows the view; the document's soundings stay as they are, so it is not
+    // marked modified (a look at a chart never asks to be saved).
     auto moveOrigin = [&]() {
         m_origin = centre;
-        if (doc) {
-            doc->m_origin = centre;
-            if (soundings > 1) doc->SetModifiedFlag(true);
-        }
+        if (doc) doc->m_origin = centre;
     };
     // Whether the indexed data is loaded now (the chart card shows the shore lines the job
     // needs) or left to the map worker.

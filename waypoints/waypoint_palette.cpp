@@ -97,7 +97,8 @@ void CWaypoints::OnLButtonDown(IntPoint point) {
 int CWaypoints::IconAt(int x, int y) const {
     if (!ValidSet(m_iconSet)) return m_iconSelection;
     const wpticons::IconSetInfo& info = m_iconSets[static_cast<std::size_t>(m_iconSet)];
-    if (info.size <= 0 || x < 0 || y < 0 || x > info.width || y > info.height)
+    // The image covers 0 .. width - 1 and 0 .. height - 1: a click on or past its edge is outside.
+    if (info.size <= 0 || x < 0 || y < 0 || x >= info.width || y >= info.height)
         return m_iconSelection;
     const int number = (y / info.size) * info.columns + x / info.size;
     return number < info.count ? number : m_iconSelection;

@@ -365,7 +365,9 @@ void DrawBitmapSymbol(BRVScene* s, int id, double x, double y) {
 
 void LoadFonts(BRVScene* s) {
     TextResources* t = SceneText(s);
-    if (!t || t->fonts[0]) return;
+    // Once per scene for the whole set: family 1, size 1 may be missing from a loaded set.
+    if (!t || t->fontsLoaded) return;
+    t->fontsLoaded = true;
     std::string folder = FirstSourceFolder();
     for (int f = 1; f <= kFontFamilies; ++f) {
         for (int size = 1; size <= kFontSizes; ++size) {
@@ -415,6 +417,7 @@ void FreeFonts(BRVScene* s) {
     for (Base::COglBRVFont* font : unique) delete font;
     std::fill(std::begin(t->fonts), std::end(t->fonts), nullptr);
     std::fill(std::begin(t->fontHeights), std::end(t->fontHeights), 0);
+    t->fontsLoaded = false;
 }
 
 void ReleaseTextResources(BRVScene* s, bool glCurrent) {

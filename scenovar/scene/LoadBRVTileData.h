@@ -27,6 +27,7 @@ constexpr int kSymbolSlots = 128;
 struct TextResources {
     Base::COglBRVFont* fonts[kFontEntries] = {};
     int fontHeights[kFontEntries] = {};
+    bool fontsLoaded = false;         // the set was loaded (some entries may have stayed empty)
     std::unique_ptr<float[]> glyphs;  // kBatchGlyphs quads
     std::unique_ptr<uint8_t[]> halos; // kBatchGlyphs x kHaloGlyphBytes
     int glyphCount = 0;

@@ -198,15 +198,13 @@ void CBitmapBRV::vLoadTGA() {
         return;
     }
     if (!CheckedSize(width, height, "tga")) return;
+    // The allocation follows the header, bounded by the size check above; a file shorter than
+    // its pixels gives what it holds and leaves the rest 0xFF.
     const size_t bytes = size_t(width) * height * bytesPerPixel;
-    // A file shorter than its pixels is damaged: its size must not drive an allocation.
-    if (file.size() - 18 < bytes) {
-        std::fprintf(stderr, " Error reading tga file [%s]\n", m_fileName.c_str());
-        return;
-    }
     m_pixels.reset(new (std::nothrow) uint8_t[bytes]);
     if (!m_pixels) return;
-    std::memcpy(m_pixels.get(), file.data() + 18, bytes);
+    std::memset(m_pixels.get(), 0xFF, bytes);
+    std::memcpy(m_pixels.get(), file.data() + 18, std::min(bytes, file.size() - 18));
     m_pixelBytes = bytes;
     m_width = width;
     m_height = height;

@@ -226,9 +226,9 @@ TEST(ImportConvertTest, SelectionChecksRefuseWhatCannotBeRead) {
     EXPECT_FALSE(QFile::exists(h.File(QStringLiteral("points.mvd"))));
 
     // "xx" occurs in the packed string and goes to the text reader; the output takes the
-    // place of the path's last three characters.
+    // place of the file's own extension.
     h.Run({xx}, 8);
-    EXPECT_EQ(ReadChart(h.File(QStringLiteral("pointsmvd"))).records.size(), 2);
+    EXPECT_EQ(ReadChart(h.File(QStringLiteral("points.mvd"))).records.size(), 2);
 
     // Names that would not fit the chooser's buffer.
     QStringList many;
@@ -243,19 +243,39 @@ TEST(ImportConvertTest, SelectionChecksRefuseWhatCannotBeRead) {
     EXPECT_EQ(tooMany.progress.size(), 0u);
 }
 
-TEST(ImportConvertTest, OutputNamesFollowTheChosenFilter) {
-    EXPECT_EQ(import::OutputPath(QStringLiteral("/d/R00001/B001.SON"), QStringLiteral("SON"), 1),
-              QStringLiteral("/d/R00001.mvd"));
-    EXPECT_EQ(import::OutputPath(QStringLiteral("/d/R00001/B001.SON"), QStringLiteral("SON"), 2),
-              QStringLiteral("/d/R00001cs.mvd"));
-    EXPECT_EQ(import::OutputPath(QStringLiteral("/d/Rec0007/B002.SON"), QStringLiteral("SON"), 2),
-              QStringLiteral("/d/Rec0007cs.mvd"));
-    EXPECT_EQ(import::OutputPath(QStringLiteral("/d/trip/B002.SON"), QStringLiteral("SON"), 2),
-              QStringLiteral("/d/trip/B002cs.mvd"));
-    EXPECT_EQ(import::OutputPath(QStringLiteral("/d/t.st"), QStringLiteral("st"), 3),
-              QStringLiteral("/d/t.mvd"));
-    EXPECT_EQ(import::OutputPath(QStringLiteral("/d/a.log"), QStringLiteral("log"), 11),
-              QStringLiteral("/d/a.mvd"));
+TEST(ImportConvertTest, OutputNamesFollowTheFileNotTheChosenFilter) {
+    struct Case {
+        const char* selected;
+        const char* output;
+    };
+    const Case cases[] = {
+        {"/d/R00001.DAT", "/d/R00001.mvd"}, // the recording's folder name beside the .dat
+        {"/d/R00001/B001.SON", "/d/R00001cs.mvd"},
+        {"/d/Rec0007/B002.son", "/d/Rec0007cs.mvd"},
+        {"/d/trip/B002.SON", "/d/trip/B002cs.mvd"},
+        {"/d/t.st", "/d/t.mvd"},
+        {"/d/a.log", "/d/a.mvd"},
+        {"/d/survey.log", "/d/survey.mvd"},
+        {"/d/depths.data.csv", "/d/depths.data.mvd"},
+        {"/d/v1.2/soundings", "/d/v1.2/soundings.mvd"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(import::OutputPath(QString::fromLatin1(c.selected)),
+                  QString::fromLatin1(c.output))
+            << c.selected;
+}
+
+TEST(ImportConvertTest, ALogIsWrittenUnderItsOwnNameWhicheverFilterIsChosen) {
+    for (int filter = 1; filter <= 12; ++filter) { // every entry of the file-type list
+        SCOPED_TRACE(filter);
+        Harness h;
+        const QString log = h.File(QStringLiteral("survey.log"));
+        ASSERT_TRUE(synthetic::WriteNmeaLog(log, SmallSurvey()));
+        h.Run({log}, filter);
+        EXPECT_TRUE(QFileInfo::exists(h.File(QStringLiteral("survey.mvd"))))
+            << h.Messages().join(QStringLiteral(" | ")).toStdString();
+        EXPECT_FALSE(QFileInfo::exists(h.File(QStringLiteral("s.mvd"))));
+    }
 }
 
 TEST(ImportConvertTest, DataTypeModeMarksTheLineAndItsHeader) {

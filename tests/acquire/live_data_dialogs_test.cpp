@@ -7,11 +7,14 @@
 #include "support/message_recorder.h"
 
 #include <QCheckBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <gtest/gtest.h>
+
+#include <string>
 
 TEST(WaterTempDialog, UnitSwitchConvertsTheLimitsAndOkStoresCelsius) {
     CWaterTemp temp;
@@ -56,7 +59,9 @@ TEST(ShiftDataDialog, EachPressStoresItsCodeAndPostsTheMove) {
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Shift data"));
     dialog.show();
     EXPECT_FALSE(dialog.m_movePositions->isVisible());
+    EXPECT_FALSE(dialog.m_moveAddedPositions->isVisible());
     EXPECT_FALSE(dialog.m_moveDepths->isVisible());
+    EXPECT_FALSE(dialog.m_moveAddedDepths->isVisible());
     EXPECT_TRUE(dialog.m_positionStep->isVisible());
     dialog.m_positionStep->setText(QStringLiteral("5"));
     dialog.m_depthStep->setText(QStringLiteral("0.25"));
@@ -68,5 +73,42 @@ TEST(ShiftDataDialog, EachPressStoresItsCodeAndPostsTheMove) {
     EXPECT_DOUBLE_EQ(data.m_depthStep, 0.25);
     dialog.Button(CShiftDataDialog::Down)->click();
     EXPECT_EQ(data.m_direction, 16);
+    dialog.hide();
+}
+
+TEST(ShiftDataDialog, TheFourDataChoicesShowTheirValuesAndAPressTakesThem) {
+    CShiftData data;
+    data.m_movePositions = 1;
+    data.m_moveAddedDepths = 1;
+    testsupport::MessageRecorder view;
+    CShiftDataDialog dialog(data, &view);
+    dialog.show();
+    struct Choice {
+        QCheckBox* box;
+        const int* field;
+        const char* group;
+        const char* text;
+        bool checked;
+    };
+    const Choice choices[] = {
+        {dialog.m_movePositions, &data.m_movePositions, "Adjust position", "'Open' data", true},
+        {dialog.m_moveAddedPositions, &data.m_moveAddedPositions, "Adjust position", "'Add' data",
+         false},
+        {dialog.m_moveDepths, &data.m_moveDepths, "Adjust depth", "'Open' data", false},
+        {dialog.m_moveAddedDepths, &data.m_moveAddedDepths, "Adjust depth", "'Add' data", true},
+    };
+    for (const Choice& c : choices) {
+        SCOPED_TRACE(std::string(c.group) + " " + c.text);
+        ASSERT_NE(c.box, nullptr);
+        EXPECT_TRUE(c.box->isVisible());
+        EXPECT_EQ(c.box->text(), QString::fromLatin1(c.text));
+        auto* group = qobject_cast<QGroupBox*>(c.box->parentWidget());
+        ASSERT_NE(group, nullptr);
+        EXPECT_EQ(group->title(), QString::fromLatin1(c.group));
+        EXPECT_EQ(c.box->isChecked(), c.checked);
+        c.box->setChecked(!c.checked);
+    }
+    dialog.Button(CShiftDataDialog::Up)->click();
+    for (const Choice& c : choices) EXPECT_EQ(*c.field, c.checked ? 0 : 1) << c.group << c.text;
     dialog.hide();
 }

@@ -294,6 +294,46 @@ TEST_F(Documents, SavingAnUntitledDocumentAsksForAName) {
     EXPECT_EQ(FileBytes(m_doc.GetPathName()).size(), 188u + 56);
 }
 
+namespace {
+
+//! Scripted prompts that also keep the proposal each save chooser opened with.
+class ProposalPrompts : public platform::ScriptedPrompts {
+public:
+    bool SaveFile(QString* path, const QString& title, const QString& filter,
+                  const QString& initialPath) override {
+        proposals << initialPath;
+        return ScriptedPrompts::SaveFile(path, title, filter, initialPath);
+    }
+    QStringList proposals;
+};
+
+} // namespace
+
+TEST_F(Documents, SaveAsProposesTheDocumentsOwnPathAndTakesTheTypedOne) {
+    const QString lake = File("lake.mvd");
+    WriteMvd(lake, Soundings(3));
+    CKelvorPCDoc chart;
+    CKelvorPCEditDoc edit;
+    CDocumentBase* const documents[] = {&chart, &edit};
+    for (CDocumentBase* doc : documents) {
+        ProposalPrompts prompts;
+        doc->SetPrompts(&prompts);
+        ASSERT_TRUE(doc->OnOpenDocument(lake));
+        const QString typed = m_dir.path() + QStringLiteral("/copies/lake-copy");
+        QDir().mkpath(m_dir.path() + QStringLiteral("/copies"));
+        prompts.QueuePath(typed);
+        ASSERT_TRUE(doc->DoSave(QString()));
+        EXPECT_EQ(prompts.proposals, QStringList{lake}) << doc->GetTitle().toStdString();
+        EXPECT_EQ(doc->GetPathName(), typed + QStringLiteral(".mvd"));
+        EXPECT_TRUE(QFileInfo::exists(typed + QStringLiteral(".mvd")));
+
+        prompts.QueuePath(QString()); // cancelled: nothing changes
+        EXPECT_FALSE(doc->DoSave(QString()));
+        EXPECT_EQ(prompts.proposals.back(), typed + QStringLiteral(".mvd"));
+        doc->SetPrompts(nullptr);
+    }
+}
+
 TEST_F(Documents, AnUndoReloadEndsTheStoringOfViewParameters) {
     const QString lake = File("lake.mvd");
     SaveNewDocument(lake, 2);

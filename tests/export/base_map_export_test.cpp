@@ -157,7 +157,8 @@ TEST(BaseMap, FormatsAndFilterIndex) {
           Case{"/x/a.lcm", Format::Lcm}, Case{"/x/a.txt", std::nullopt}, Case{"/x/a", std::nullopt},
           Case{"/x.mp/a", std::nullopt}})
         EXPECT_EQ(basemap::FormatOfPath(QString::fromLatin1(c.path)), c.format) << c.path;
-    for (const auto& [stored, index] : {std::pair{0, 1}, {1, 1}, {2, 2}, {3, 1}, {9, 1}})
+    for (const auto& [stored, index] :
+         {std::pair{0, 1}, {1, 1}, {2, 2}, {3, 3}, {8, 8}, {9, 1}, {-4, 1}})
         EXPECT_EQ(basemap::InitialFilterIndex(stored), index) << stored;
 }
 
@@ -306,7 +307,7 @@ TEST(BaseMap, StLimitIsCheckedBeforeTheFileExists) {
     EXPECT_FALSE(QFileInfo::exists(far));
 }
 
-TEST(BaseMap, ShapefileKeepsEveryVertexAndPutsThreeFilesInPlace) {
+TEST(BaseMap, ShapefileKeepsEveryVertexAndPutsFourFilesInPlace) {
     testsupport::TempDir dir;
     std::vector<std::pair<double, double>> longLine;
     for (int i = 0; i < 12000; ++i) longLine.emplace_back(i, (i % 7) * 3.0);
@@ -317,7 +318,12 @@ TEST(BaseMap, ShapefileKeepsEveryVertexAndPutsThreeFilesInPlace) {
     const QString path = dir.file(QStringLiteral("Shore.SHP"));
     ASSERT_TRUE(basemap::WriteShapefile(lines, path).ok);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files),
-              (QStringList{"Shore.dbf", "Shore.shp", "Shore.shx"}));
+              (QStringList{"Shore.dbf", "Shore.prj", "Shore.shp", "Shore.shx"}));
+    // The positions are WGS 84 degrees, and the projection file says so.
+    EXPECT_EQ(Text(dir.file(QStringLiteral("Shore.prj"))),
+              QStringLiteral("GEOGCS[\"GCS_WGS_1984\",DATUM[\"D_WGS_1984\",SPHEROID[\"WGS_1984\","
+                             "6378137.0,298.257223563]],PRIMEM[\"Greenwich\",0.0],"
+                             "UNIT[\"Degree\",0.0174532925199433]]"));
     SHPHandle shp = SHPOpen(QFile::encodeName(path).constData(), "rb");
     ASSERT_NE(shp, nullptr);
     int count = 0, type = 0;
@@ -520,6 +526,12 @@ TEST_F(BaseMapCommand, OtherProgramsReadTheFiles) {
                 vertices.push_back(static_cast<int>(line.count(QLatin1Char(','))) + 1);
         EXPECT_EQ(vertices, o.vertices) << out->toStdString();
     }
+    // GIS programs take the shapefile's reference system from its .prj: WGS 84.
+    if (auto out = RunTool(QStringLiteral("ogrinfo"), {QStringLiteral("-ro"), QStringLiteral("-so"),
+                                                       shp, QStringLiteral("shore")})) {
+        EXPECT_TRUE(out->contains(QStringLiteral("GEOGCRS[\"WGS 84\""))) << out->toStdString();
+        EXPECT_TRUE(out->contains(QStringLiteral("ID[\"EPSG\",4326]"))) << out->toStdString();
+    }
     if (auto out = RunTool(QStringLiteral("ogrinfo"), {QStringLiteral("-ro"), QStringLiteral("-so"),
                                                        gpx, QStringLiteral("track_points")})) {
         EXPECT_TRUE(out->contains(QStringLiteral("Feature Count: 12"))) << out->toStdString();
@@ -602,6 +614,6 @@ TEST(BaseMap, AWriteFailingPartWayKeepsTheOldFiles) {
         }
     }
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files),
-              (QStringList{"old.gpx", "old.shp", "old.shx"}));
+              (QStringList{"old.gpx", "old.shp", "old.shx"})); // no .prj, no temporary file
     EXPECT_EQ(FileBytes(shp), (Bytes{'o', 'l', 'd'}));
 }

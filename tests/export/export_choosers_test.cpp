@@ -47,6 +47,29 @@ TEST(ExportChoosers, FilterEntriesAndTheEntryOfAName) {
             << c.path;
 }
 
+TEST(ExportChoosers, TheSaveDialogsListEveryFormatTheirCommandWrites) {
+    const QStringList contour =
+        exporting::FilterEntries(QString::fromLatin1(contourexport::kSaveFilter));
+    const QStringList shore = exporting::FilterEntries(QString::fromLatin1(basemap::kSaveFilter));
+    // The first two stay as stored in ISOFileType and BaseMapFileType: 1 ST, 2 GPX.
+    for (const QStringList* entries : {&contour, &shore}) {
+        ASSERT_GE(entries->size(), 2);
+        EXPECT_EQ((*entries)[0], QStringLiteral("Selvang ST (*.st)"));
+        EXPECT_EQ((*entries)[1], QStringLiteral("GPS eXchange format (*.gpx)"));
+    }
+    for (const char* ext : {"st", "gpx", "kml", "plt", "usr", "dxf", "shp", "mp", "lcm", "txt"}) {
+        SCOPED_TRACE(ext);
+        const QString path = QStringLiteral("/x/lake.") + QString::fromLatin1(ext);
+        EXPECT_EQ(exporting::FilterIndexOfPath(contour, path) > 0,
+                  contourexport::FormatOfPath(path).has_value());
+        // An LCM map is refused ("not supported, no output written"): no filter offers it.
+        const std::optional<basemap::Format> format = basemap::FormatOfPath(path);
+        EXPECT_EQ(exporting::FilterIndexOfPath(shore, path) > 0,
+                  format.has_value() && *format != basemap::Format::Lcm);
+    }
+    EXPECT_EQ(shore.size(), 8); // one filter each, none twice
+}
+
 TEST(ExportChoosers, SaveDialogsOpenOnAndRememberTheirFilter) {
     struct Case {
         const char* key;
@@ -60,8 +83,10 @@ TEST(ExportChoosers, SaveDialogsOpenOnAndRememberTheirFilter) {
         {contourexport::kFileTypeKey, 2, "GPS eXchange format (*.gpx)", "lake.St", 1},
         {contourexport::kFileTypeKey, 5, "Selvang ST (*.st)", "lake.kml", 5},
         {contourexport::kFileTypeKey, 2, "GPS eXchange format (*.gpx)", "", 2},
-        {basemap::kFileTypeKey, -1, "Selvang ST (*.st)", "shore.shp", -1},
-        {basemap::kFileTypeKey, 3, "Selvang ST (*.st)", "shore.gpx", 2},
+        {basemap::kFileTypeKey, -1, "Selvang ST (*.st)", "shore.shp", 6},
+        {basemap::kFileTypeKey, 3, "Google Earth (*.kml)", "shore.gpx", 2},
+        {basemap::kFileTypeKey, 8, "Polish MP (*.mp)", "shore.dxf", 7},
+        {basemap::kFileTypeKey, 9, "Selvang ST (*.st)", "shore.lcm", 9},
         {basemap::kFileTypeKey, 2, "GPS eXchange format (*.gpx)", "shore.st", 1},
     };
     for (const Case& c : cases) {

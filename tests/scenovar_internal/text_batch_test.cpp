@@ -13,6 +13,8 @@
 
 #include <cstring>
 #include <filesystem>
+#include <utility>
+#include <vector>
 
 using namespace scenovar;
 using namespace text_test;
@@ -80,6 +82,32 @@ TEST(ScenovarTextBatch, FontsLoadOnceAndFillTheTable) {
     Base::COglBRVFont* first = t->fonts[0];
     LoadFonts(scene.s); // once only
     EXPECT_EQ(t->fonts[0], first);
+}
+
+TEST(ScenovarTextBatch, ASetWithoutTheFirstFontIsLoadedOnceForEveryInit) {
+    ASSERT_TRUE(scenovar_test::kSoftwareGlPrepared);
+    CardFolder card(false);
+    // Family 1 has size 2 only: entry 0 stays empty.
+    std::filesystem::create_directories(card.dir.path / "fonts");
+    for (const auto& [from, to] :
+         {std::pair{"font1_1.fnt", "font1_2.fnt"}, std::pair{"font1_1_0.tga", "font1_2_0.tga"}})
+        std::filesystem::copy_file(std::string(SCENOVAR_TEST_FONTS) + "/" + from,
+                                   card.dir.path / "fonts" / to);
+    LegacyScene scene;
+    ASSERT_EQ(scene.init, 0);
+    TextResources* t = scene.s->text;
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->fonts[0], nullptr);
+    ASSERT_NE(t->fonts[1], nullptr);
+    EXPECT_TRUE(t->fonts[1]->m_ready);
+    std::vector<Base::COglBRVFont*> loaded(std::begin(t->fonts), std::end(t->fonts));
+
+    // Initialising the scene again keeps the set it has: nothing loaded twice, nothing lost
+    // (the leak check of the sanitised run sees any font dropped here).
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(InitScene(scene.s, scene.egl), 0);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(std::vector<Base::COglBRVFont*>(std::begin(t->fonts), std::end(t->fonts)), loaded);
 }
 
 TEST(ScenovarTextBatch, WithoutFontsTextsAreNotDrawn) {

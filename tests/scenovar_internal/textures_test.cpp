@@ -115,6 +115,45 @@ TEST(ScenovarImages, RefusedAndDamagedFilesSayWhyAndHoldNoPixels) {
     EXPECT_EQ(missing.m_width, 0);
 }
 
+TEST(ScenovarImages, AShortTgaKeepsWhatItHoldsAndTheRestIs0xFF) {
+    TempDir dir;
+    struct Case {
+        const char* name;
+        std::size_t supplied; // pixel bytes in the file, of 3 x 2 x 4 = 24
+    } cases[] = {{"cut.tga", 10}, {"header.tga", 0}, {"whole.tga", 24}, {"longer.tga", 30}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> pixels(c.supplied);
+        for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = uint8_t(i + 1);
+        WriteFile(dir.File(c.name), Tga(3, 2, 32, pixels));
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        Base::CBitmapBRV image(dir.File(c.name));
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        EXPECT_TRUE(image.m_loaded);
+        EXPECT_TRUE(image.m_tga);
+        EXPECT_EQ(image.m_width, 3);
+        EXPECT_EQ(image.m_height, 2);
+        EXPECT_EQ(image.m_bitsPerPixel, 32);
+        ASSERT_TRUE(image.m_pixels);
+        ASSERT_EQ(image.m_pixelBytes, 24u);
+        for (std::size_t i = 0; i < 24; ++i)
+            EXPECT_EQ(image.m_pixels[i], i < c.supplied ? uint8_t(i + 1) : 0xFF) << i;
+    }
+    // A header cut short is still refused.
+    std::vector<uint8_t> stubBytes = Tga(3, 2, 32, {});
+    stubBytes.resize(15);
+    WriteFile(dir.File("stub.tga"), stubBytes);
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    Base::CBitmapBRV stub(dir.File("stub.tga"));
+    testing::internal::GetCapturedStdout();
+    EXPECT_NE(testing::internal::GetCapturedStderr().find(" Error reading tga file"),
+              std::string::npos);
+    EXPECT_FALSE(stub.m_pixels);
+}
+
 TEST(ScenovarImages, ImageMagickFilesLoadWithTheirPixels) {
     if (!HaveTool("convert")) GTEST_SKIP() << "ImageMagick is not installed";
     TextTempDir dir;

@@ -20,6 +20,7 @@
 
 #include "byte_writers.h"
 #include "support/temp_dir.h"
+#include "view/chart_view_widget.h"
 #include "view/edit_view.h"
 #include "view/edit_view_widget.h"
 #include "view/kelvor_view.h"
@@ -30,6 +31,10 @@
 #include <QApplication>
 #include <QDir>
 #include <QImage>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QDropEvent>
+#include <QUrl>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QStatusBar>
@@ -40,7 +45,35 @@
 
 using namespace frame;
 
+QT_BEGIN_NAMESPACE
+// Qt's own pieces that deliver a typed key as the window system does: the shortcut override
+// first (QtGui exports it for its test library), then the key marked as coming from outside.
+Q_GUI_EXPORT bool qt_sendShortcutOverrideEvent(QObject* o, ulong timestamp, int k,
+                                               Qt::KeyboardModifiers mods,
+                                               const QString& text = QString(),
+                                               bool autorep = false, ushort count = 1);
+class QSpontaneKeyEvent {
+public:
+    static void setSpontaneous(QEvent* ev) { ev->setSpontaneous(); }
+};
+QT_END_NAMESPACE
+
 namespace {
+
+//! Types `key` with `mods` into `widget` as a user would. False when a shortcut took the press
+//! before the widget saw it (the release still goes to the widget, as on the desktop).
+bool TypeKey(QWidget* widget, int key, Qt::KeyboardModifiers mods, const QString& text) {
+    const bool taken = qt_sendShortcutOverrideEvent(widget, 0, key, mods, text);
+    if (!taken) {
+        QKeyEvent press(QEvent::KeyPress, key, mods, text);
+        QSpontaneKeyEvent::setSpontaneous(&press);
+        QApplication::instance()->notify(widget, &press);
+    }
+    QKeyEvent release(QEvent::KeyRelease, key, mods, text);
+    QSpontaneKeyEvent::setSpontaneous(&release);
+    QApplication::instance()->notify(widget, &release);
+    return !taken;
+}
 
 void Touch(const QString& path) {
     QDir().mkpath(QFileInfo(path).absolutePath());
@@ -131,7 +164,7 @@ TEST_F(ShellTest, StartUpShowsTheFrameWithItsPanesToolbarAndChartWindow) {
 
     const QImage grab = frame.grab().toImage();
     ASSERT_FALSE(grab.isNull());
-    EXPECT_TRUE(grab.save(QDir::current().filePath("shell_startup_frame.png")));
+    EXPECT_TRUE(grab.save(m_dir.file("shell_startup_frame.png")));
 
     EXPECT_GE(frame.Pane(0)->width(), 50);
     EXPECT_GT(frame.Pane(0)->width(), 125); // it takes the space left
@@ -197,7 +230,7 @@ TEST_F(ShellTest, HelpWindowsWalkTheTabAndToolbarModes) {
     EXPECT_EQ(frame.TabMode(), kTabsOther);
     frame.resize(1000, 600);
     Pump();
-    EXPECT_TRUE(frame.grab().save(QDir::current().filePath("shell_help_tabs_frame.png")));
+    EXPECT_TRUE(frame.grab().save(m_dir.file("shell_help_tabs_frame.png")));
     EXPECT_EQ(frame.FindBox()->text(), "Marevo");
     EXPECT_EQ(frame.StandardToolbarIds()[4], ID_FIND_BOX);
 
@@ -582,4 +615,94 @@ TEST_F(ShellTest, ChartCommandsHaveActionsRoutedToTheChartView) {
     frame.UpdateCommandUI();
     EXPECT_FALSE(frame.Action(609)->isChecked());
     EXPECT_TRUE(frame.RouteCommand(555)); // taken by the view, and nothing happens
+}
+
+TEST_F(ShellTest, CtrlWReachesTheFocusedChartAndOpensTheWaypointManager) {
+    ASSERT_TRUE(Start());
+    CMainFrame& frame = Frame();
+    frame.show();
+    frame.activateWindow();
+    Pump();
+    ASSERT_NE(frame.ChartWindow(), nullptr);
+    auto* viewWidget = frame.ChartWindow()->findChild<ChartViewWidget*>();
+    ASSERT_NE(viewWidget, nullptr);
+    // A second window, so the MDI windows' own Close shortcuts are more than one.
+    theApp().OpenHelpTopic(help::kTopicHelp);
+    Pump();
+    frame.ActivateChild(ChildOfKind(kToolbarChart));
+    viewWidget->setFocus();
+    Pump();
+
+    int runs = 0;
+    theApp().m_waypoints.m_managerRunner = [&](CWaypoints&, WaypointManagerHost&) { ++runs; };
+    EXPECT_TRUE(TypeKey(viewWidget, Qt::Key_W, Qt::ControlModifier, QStringLiteral("\x17")));
+    theApp().m_waypoints.m_managerRunner = nullptr;
+    EXPECT_EQ(runs, 1);
+    EXPECT_NE(ChildOfKind(kToolbarChart), nullptr);
+    EXPECT_NE(ChildOfKind(kToolbarHelp), nullptr); // nothing closed
+}
+
+TEST_F(ShellTest, TheFileMenuShowsOneExitAndBothExitCommandsCloseTheFrame) {
+    for (int id : {static_cast<int>(ID_APP_EXIT), viewcmd::kExit}) {
+        SCOPED_TRACE(id);
+        ASSERT_TRUE(Start());
+        CMainFrame& frame = Frame();
+        frame.show();
+        Pump();
+        QMenu* fileMenu = nullptr;
+        for (QAction* top : frame.menuBar()->actions())
+            if (top->text() == "&File") fileMenu = top->menu();
+        ASSERT_NE(fileMenu, nullptr);
+        QStringList exits;
+        for (QAction* action : fileMenu->actions())
+            if (QString(action->text()).remove('&') == "Exit") exits << action->text();
+        EXPECT_EQ(exits.size(), 1) << exits.join(", ").toStdString();
+
+        EXPECT_TRUE(frame.RouteCommand(id));
+        Pump();
+        EXPECT_FALSE(frame.isVisible());
+        theApp().ExitInstance();
+    }
+}
+
+TEST_F(ShellTest, EveryWayOfOpeningAChartPutsItAtTheTopOfTheRecentFiles) {
+    const QString started = WriteChart("started.mvd", 3);
+    const QString opened = WriteChart("opened.mvd", 4);
+    const QString dropped = WriteChart("dropped.mvd", 5);
+    ASSERT_TRUE(Start({started})); // the command line, as tools/run opens the sample
+    CMainFrame& frame = Frame();
+    auto recentShown = [&](int n) {
+        QAction* action = frame.Action(ID_FILE_MRU_FIRST + n);
+        return action->isVisible() ? action->text() : QString();
+    };
+    auto expectFirst = [&](const QString& path, const char* how) {
+        SCOPED_TRACE(how);
+        EXPECT_EQ(theApp().m_recentFiles.At(0).toStdString(), path.toStdString());
+        EXPECT_EQ(recentShown(0).toStdString(), ("&1 " + path).toStdString());
+    };
+    expectFirst(started, "command line");
+
+    m_prompts.QueuePath(opened);
+    theApp().OnFileOpen();
+    Pump();
+    expectFirst(opened, "File Open");
+    EXPECT_EQ(m_profile->GetProfileString("Recent File List", "File1", ""), opened);
+
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(dropped)});
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&frame, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&frame, &drop);
+    Pump();
+    expectFirst(dropped, "drag and drop");
+    EXPECT_EQ(recentShown(1).toStdString(), ("&2 " + opened).toStdString());
+    EXPECT_EQ(recentShown(2).toStdString(), ("&3 " + started).toStdString());
+
+    theApp().ExitInstance(); // the list is kept for the next start
+    EXPECT_EQ(m_profile->GetProfileString("Recent File List", "File1", "").toStdString(),
+              dropped.toStdString());
+    EXPECT_EQ(m_profile->GetProfileString("Recent File List", "File3", "").toStdString(),
+              started.toStdString());
 }

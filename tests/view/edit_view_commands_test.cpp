@@ -299,6 +299,22 @@ TEST_F(EditViewTest, SetDataTypeWritesRecordZeroAndTheHeaderCopies) {
     EXPECT_TRUE(m_doc.IsModified());
 }
 
+TEST_F(EditViewTest, SetDataTypeOnARecordTypeZeroDocumentSurvivesUndoAndRedo) {
+    m_doc.m_header.recordType = 0;
+    m_doc.ClearHistory();
+    m_doc.TakeSnapshot();
+    m_dialogs.dataType = 2;
+    m_dialogs.lineStyle = 1;
+    View().OnCommand(540);
+    View().OnUndo();
+    EXPECT_EQ(m_doc.m_header.recordType, 0);
+    View().OnRedo();
+    EXPECT_EQ(m_doc.m_soundings[0].quality, 1002);
+    EXPECT_EQ(m_doc.m_soundings[0].attr, 1);
+    EXPECT_EQ(m_doc.m_lineType, 1002);
+    EXPECT_EQ(m_doc.m_dataKind, 1);
+}
+
 TEST_F(EditViewTest, HandlersOnAnEmptyDocumentChangeNothing) {
     Fill(0);
     const int commands[] = {527, 529, 650, 651, 528, 534, 530, 526, 536,   538,  535,

@@ -6,6 +6,8 @@
 #include "platform/messages.h"
 #include "view/view_commands.h"
 
+#include <QFile>
+#include <QRegularExpression>
 #include <set>
 #include <vector>
 
@@ -374,3 +376,26 @@ TEST_F(CommandViewTest, RegisteredMessagesWithoutHandlersAreIgnored) {
 }
 
 } // namespace
+
+TEST(CommandTable, TheReadmeSaysWhereEachCommandItNamesSits) {
+    QFile readme(QStringLiteral(MAREVO_SOURCE_DIR "/README.md"));
+    ASSERT_TRUE(readme.open(QIODevice::ReadOnly | QIODevice::Text));
+    const QString text = QString::fromUtf8(readme.readAll()).simplified(); // one line
+    // "(598, on the Export menu)" or "(598, no menu entry)".
+    const QRegularExpression claim(
+        QStringLiteral(R"(\((\d+), (no menu entry|on the (\w+) menu)\))"));
+    int claims = 0;
+    for (auto it = claim.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        ++claims;
+        const viewcmd::Command* command = viewcmd::Find(m.captured(1).toInt());
+        ASSERT_NE(command, nullptr) << m.captured(0).toStdString();
+        const QString menu = command->menu ? QString::fromLatin1(command->menu).remove('&') : "";
+        if (m.captured(3).isEmpty())
+            EXPECT_TRUE(menu.isEmpty())
+                << m.captured(0).toStdString() << ": " << menu.toStdString();
+        else
+            EXPECT_EQ(menu, m.captured(3)) << m.captured(0).toStdString();
+    }
+    EXPECT_GE(claims, 1); // the README places Create Mobile Map
+}

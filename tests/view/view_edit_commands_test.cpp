@@ -1,3 +1,4 @@
+#include "acquire/shift_data.h"
 #include "app/edit_depth_data.h"
 #include "app/view_document.h"
 #include "engine/coordinates.h"
@@ -25,8 +26,15 @@ public:
     if (depthScript) depthScript(d);
 }
 
+void ShowShiftData(CShiftData& data, QObject*) override {
+    shiftShown = data;
+    if (shiftScript) shiftScript(data);
+}
+
 const int* dataType = nullptr;
 const int* lineStyle = nullptr;
+CShiftData shiftShown;                        // the dialog's values as it opened
+std::function<void(CShiftData&)> shiftScript; // the presses while it is open
 double presetShown = -99.0;
 std::function<void(CEditDepthDlg&)> depthScript; // none: the dialog was cancelled
 };                                               // namespace
@@ -181,6 +189,43 @@ TEST_F(EditCommandsTest, SetDataTypeWritesRecordZeroAndTheDocument) {
     EXPECT_EQ(Snapshots(), 1);
 }
 
+TEST_F(EditCommandsTest, SetDataTypeOnARecordTypeZeroDocumentSurvivesUndoRedoAndASave) {
+    m_doc.m_header.recordType = 0; // positions and depths only
+    m_doc.ClearHistory();
+    m_doc.TakeSnapshot();
+    const int type = 6;
+    const int style = 2;
+    m_dialogs.dataType = &type;
+    m_dialogs.lineStyle = &style;
+    View().OnSetDataType();
+    auto expectPolygon = [this](const char* when) {
+        SCOPED_TRACE(when);
+        EXPECT_EQ(m_doc.m_soundings[0].quality, 1006);
+        EXPECT_EQ(m_doc.m_soundings[0].attr, 2);
+        EXPECT_EQ(m_doc.m_lineType, 1006);
+        EXPECT_EQ(m_doc.m_lineStyle, 2);
+        EXPECT_EQ(m_doc.m_dataKind, 2);
+        EXPECT_GE(m_doc.m_header.recordType, 1);
+    };
+    expectPolygon("set");
+
+    View().OnUndo(); // back to the plain soundings of type 0
+    EXPECT_EQ(m_doc.m_header.recordType, 0);
+    EXPECT_EQ(m_doc.m_lineType, 0);
+    View().OnRedo();
+    expectPolygon("redone");
+
+    const QString path = m_dir.file(QStringLiteral("polygon.mvd"));
+    ASSERT_TRUE(m_doc.OnSaveDocument(path));
+    CKelvorPCDoc reopened;
+    ASSERT_TRUE(reopened.OnOpenDocument(path));
+    EXPECT_EQ(reopened.m_soundings[0].quality, 1006);
+    EXPECT_EQ(reopened.m_soundings[0].attr, 2);
+    EXPECT_EQ(reopened.m_lineType, 1006);
+    EXPECT_EQ(reopened.m_soundings.GetSize(), 6);
+    EXPECT_DOUBLE_EQ(reopened.m_soundings[5].lat, m_doc.m_soundings[5].lat);
+}
+
 TEST_F(EditCommandsTest, DeleteRangeKeepsAtLeastOneRecord) {
     View().m_editIndex = 0;
     View().DeleteRange(5);
@@ -193,7 +238,7 @@ TEST_F(EditCommandsTest, DeleteRangeKeepsAtLeastOneRecord) {
     EXPECT_EQ(Snapshots(), 1);
 }
 
-TEST_F(EditCommandsTest, MoveNorthShiftsSoundingsAndTheGrid) {
+TEST_F(EditCommandsTest, ShiftDataCommandMovesTheOpenDocumentAndTheGrid) {
     const int n = View().m_gridSize;
     const int c = n / 2;
     View().m_depthGrid->Fill(MAPGRID_EMPTY);
@@ -201,17 +246,44 @@ TEST_F(EditCommandsTest, MoveNorthShiftsSoundingsAndTheGrid) {
     View().m_mapExists = 1;
     View().m_showMap = 1;
     View().m_activeWindow = ActiveWindow{0, n, 0, n};
+    View().m_logging = 1;
+    View().m_shiftData.m_moveAddedDepths = 1; // left from an earlier use
     const CBvDataArray before = m_doc.m_soundings;
-    View().m_shiftData.m_direction = 11;
-    View().m_shiftData.m_movePositions = 1;
-    View().m_shiftData.m_positionStep = 10;
-    EXPECT_EQ(View().OnMoveData(0, 0), 0);
+    m_dialogs.shiftScript = [this](CShiftData& data) { // the user presses North, 10 m
+        data.m_positionStep = 10;
+        data.m_direction = 11;
+        EXPECT_EQ(View().OnMoveData(0, 0), 0); // the posted UWM_KVR_MOVEDATA
+    };
+    View().OnShiftData();
+    EXPECT_EQ(m_dialogs.shiftShown.m_hideDataChoice, 1);
+    EXPECT_EQ(m_dialogs.shiftShown.m_movePositions, 1);
+    EXPECT_EQ(m_dialogs.shiftShown.m_moveDepths, 1);
+    EXPECT_EQ(m_dialogs.shiftShown.m_moveAddedDepths, 0);
+    EXPECT_EQ(View().m_logging, 0);
     for (int i = 0; i < 6; ++i)
         EXPECT_DOUBLE_EQ(m_doc.m_soundings[i].lat, before[i].lat + 10 * 180.0 / 20011992.0);
     EXPECT_EQ((*View().m_depthGrid)[c][c - 10], 321);
     EXPECT_EQ((*View().m_depthGrid)[c][c], MAPGRID_EMPTY);
     EXPECT_EQ(Snapshots(), 1);
     EXPECT_EQ(m_jobs, std::vector<int>{MAPJOB_REDRAW_PLOT});
+
+    m_dialogs.shiftScript = [this](CShiftData& data) { // then Down, 0.5 m
+        data.m_depthStep = 0.5;
+        data.m_direction = 16;
+        View().OnMoveData(0, 0);
+    };
+    View().OnShiftData();
+    EXPECT_EQ(m_doc.m_soundings[0].depth, 2.5f);
+}
+
+TEST_F(EditCommandsTest, ShiftDataCommandWaitsForSoundings) {
+    m_doc.m_soundings.RemoveAll();
+    View().m_logging = 1;
+    bool shown = false;
+    m_dialogs.shiftScript = [&](CShiftData&) { shown = true; };
+    View().OnShiftData();
+    EXPECT_FALSE(shown);
+    EXPECT_EQ(View().m_logging, 1);
 }
 
 TEST_F(EditCommandsTest, DepthStepSkipsMissingDepthsAndChangesFilledCells) {

@@ -225,6 +225,7 @@ TEST_F(LiveHandlersTest, WaterTempSettingsAreSavedOnOkAndShiftDataHidesTheChoice
     EXPECT_EQ(ReadSetting("WATempUp"), 2150);
     EXPECT_EQ(ReadSetting("WATempAlarmUp"), 1);
 
+    m_doc.m_soundings.Add(CBvData{}); // the dialog opens on a document with soundings
     View().OnShiftData();
     EXPECT_EQ(dialogs.hidden, 1);
 }

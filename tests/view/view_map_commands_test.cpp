@@ -8,6 +8,7 @@
 
 #include <QFileInfo>
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 #include <functional>
 
@@ -104,7 +105,7 @@ TEST_F(MapCommandsTest, RecenterNearbyKeepsTheMapAndFarAwayDropsIt) {
     EXPECT_EQ(View().m_showMap.load(), 1);
     EXPECT_DOUBLE_EQ(View().m_origin.lon, near.lon);
     EXPECT_DOUBLE_EQ(m_doc.m_origin.lon, near.lon);
-    EXPECT_TRUE(m_doc.IsModified());
+    EXPECT_FALSE(m_doc.IsModified()); // the soundings are as they were
     EXPECT_EQ(View().m_mapOutdated.load(), 1);
     EXPECT_EQ(View().m_recentreBusy, 0);
     EXPECT_EQ(View().m_depthLabels.GetSize(), 1); // shifted labels near the centre stay
@@ -128,6 +129,53 @@ TEST_F(MapCommandsTest, RecenterNearbyKeepsTheMapAndFarAwayDropsIt) {
     EXPECT_EQ(View().m_depthLabels.GetSize(), 0);
     EXPECT_DOUBLE_EQ(View().m_origin.lat, far.lat);
     EXPECT_GT(m_services->m_invalidateCount, repaints);
+}
+
+TEST_F(MapCommandsTest, CommandsThatOnlyLookAtTheChartLeaveTheDocumentUnmodified) {
+    for (int i = 0; i < 5; ++i)
+        m_doc.m_soundings.Add(Sounding(View().m_origin, 3 * i, i, 2.0f + i));
+    struct Step {
+        const char* name;
+        std::function<void()> run;
+    };
+    CWaypoints& waypoints = Context().m_waypoints;
+    const Step steps[] = {
+        {"Create Map", [&] { View().OnCommand(555); }},
+        {"Re-center nearby",
+         [&] {
+             MakeMap();
+             View().m_currentPos = coords::LocalToLatLon(View().m_origin, 5, 0, 1);
+             View().OnCommand(620);
+         }},
+        {"Re-center far away",
+         [&] {
+             View().m_currentPos =
+                 coords::LocalToLatLon(View().m_origin, 0, View().m_nominalSize - 11, 1);
+             View().OnCommand(620);
+         }},
+        {"Find Depth Range", [&] { View().OnCommand(552); }},
+        {"View 3D", [&] { View().OnCommand(558); }},
+        {"View 2D again", [&] { View().OnCommand(558); }},
+        {"Waypoint Manager, Map here",
+         [&] {
+             waypoints.m_managerRunner = [](CWaypoints& store, WaypointManagerHost&) {
+                 store.m_gotoRequest = 1;
+                 store.m_gotoPos = At(58.001, 12.001);
+             };
+             View().OnCommand(560);
+             waypoints.m_managerRunner = nullptr;
+         }},
+    };
+    for (const Step& step : steps) {
+        m_doc.SetModifiedFlag(false);
+        const CBvDataArray before = m_doc.m_soundings;
+        step.run();
+        EXPECT_FALSE(m_doc.IsModified()) << step.name;
+        ASSERT_EQ(m_doc.m_soundings.GetSize(), before.GetSize()) << step.name;
+        for (int i = 0; i < before.GetSize(); ++i)
+            EXPECT_EQ(std::memcmp(&m_doc.m_soundings[i], &before[i], sizeof(CBvData)), 0)
+                << step.name;
+    }
 }
 
 TEST_F(MapCommandsTest, RecenterMovesTheMosaicAndItsDrawnWindowOrDropsThem) {

@@ -262,11 +262,12 @@ TEST(IconPalette, ClicksSelectIconsInsideTheImageOnly) {
         int x, y; // relative to the image's corner
         int before, after;
     } clicks[] = {
-        {3, 1, 1, -1, 0},     {3, 33, 1, -1, 1},    {3, 165, 287, -1, 69},
-        {3, 0, 5, 7, 7},      {3, 5, 0, 7, 7},      {3, 257, 5, 7, 7}, // left, top, right
-        {3, 5, 289, 7, 7},    {3, 200, 280, 7, 7},                     // below; empty last cell
-        {3, 256, 5, 7, 8},                                              // x = width is accepted
-        {2, 40, 40, -1, 10},  {5, 10, 10, 4, 4},                         // no user icons
+        {3, 1, 1, -1, 0},      {3, 33, 1, -1, 1},   {3, 165, 287, -1, 69},
+        {3, 0, 5, 7, 7},       {3, 5, 0, 7, 7},     {3, 257, 5, 7, 7}, // left, top, right
+        {3, 5, 289, 7, 7},     {3, 200, 280, 7, 7},                    // below; empty last cell
+        {3, 256, 5, 7, 7},     {3, 255, 5, -1, 7},  {3, 5, 288, 7, 7}, // x = width, y = height
+        {3, 255, 255, -1, 63},                                         // the last pixel of icon 63
+        {2, 40, 40, -1, 10},   {5, 10, 10, 4, 4},                      // no user icons
         {0, 95, 31, -1, 2},
     };
     for (const auto& c : clicks) {
@@ -276,10 +277,14 @@ TEST(IconPalette, ClicksSelectIconsInsideTheImageOnly) {
         store.OnLButtonDown({456 + x0 + c.x, 70 + c.y});
         EXPECT_EQ(store.m_iconSelection, c.after) << c.set << " " << c.x << "," << c.y;
     }
-    // IconAt takes the image's own width and height as inside.
+    // The image's own width and height are outside it: a click one pixel right of the first
+    // row's last icon keeps the selection rather than taking the next row's first icon.
     store.OnIconSetChosen(3);
-    EXPECT_EQ(store.IconAt(256, 0), 8);
-    EXPECT_EQ(store.IconAt(0, 288), -1); // row 9 is beyond the count
+    store.m_iconSelection = 5;
+    EXPECT_EQ(store.IconAt(255, 0), 7);
+    EXPECT_EQ(store.IconAt(256, 0), 5);
+    EXPECT_EQ(store.IconAt(0, 287), 64);
+    EXPECT_EQ(store.IconAt(0, 288), 5);
 }
 
 TEST(IconPalette, EditingMarksAChangedSelectionOnly) {

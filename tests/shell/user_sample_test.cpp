@@ -1,0 +1,101 @@
+// tools/run opens the user's copy of the sample chart, made once in the user's data folder by
+// tools/user-sample; the tree's own sample file is never handed to the program.
+#include "support/temp_dir.h"
+
+#include <QByteArray>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kShippedSample = QStringLiteral(MAREVO_SOURCE_DIR "/data/samples/synthetic-lake.mvd");
+
+struct SampleRun {
+    int exitCode = -1;
+    QString path;   //!< what the script printed, without the line end
+    QString errors; //!< its standard error
+};
+
+SampleRun RunUserSample(const QString& home, const QString& xdgDataHome) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), home);
+    if (xdgDataHome.isNull())
+        env.remove(QStringLiteral("XDG_DATA_HOME"));
+    else
+        env.insert(QStringLiteral("XDG_DATA_HOME"), xdgDataHome);
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.start(QStringLiteral(MAREVO_SOURCE_DIR "/tools/user-sample"), {});
+    SampleRun run;
+    if (!process.waitForFinished(30000)) return run;
+    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.path = QString::fromLocal8Bit(process.readAllStandardOutput()).trimmed();
+    run.errors = QString::fromLocal8Bit(process.readAllStandardError());
+    return run;
+}
+
+QByteArray Digest(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
+}
+
+} // namespace
+
+TEST(UserSample, TheFirstStartCopiesTheSampleIntoTheDataFolderOnceAndOpensTheCopy) {
+    testsupport::TempDir dir;
+    const QByteArray shipped = Digest(kShippedSample);
+    ASSERT_FALSE(shipped.isEmpty()) << kShippedSample.toStdString();
+
+    struct Case {
+        const char* name;
+        QString xdgDataHome; // null: unset
+        QString dataHome;    // where the copy belongs
+    };
+    const Case cases[] = {
+        {"XDG_DATA_HOME unset", QString(), dir.file("home/.local/share")},
+        {"XDG_DATA_HOME relative, as Qt ignores it", QStringLiteral("relative/share"),
+         dir.file("home/.local/share")},
+        {"XDG_DATA_HOME set", dir.file("xdg"), dir.file("xdg")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString copy = c.dataHome + QStringLiteral("/Marevo/UserData/synthetic-lake.mvd");
+        QFile::remove(copy);
+
+        const SampleRun first = RunUserSample(dir.file("home"), c.xdgDataHome);
+        ASSERT_EQ(first.exitCode, 0) << first.errors.toStdString();
+        EXPECT_EQ(first.path, copy);
+        EXPECT_EQ(Digest(copy), shipped);
+
+        // The copy is the user's now: a later start opens it as it is.
+        QFile file(copy);
+        ASSERT_TRUE(file.open(QIODevice::Append));
+        file.write("edited");
+        file.close();
+        const QByteArray edited = Digest(copy);
+        const SampleRun again = RunUserSample(dir.file("home"), c.xdgDataHome);
+        ASSERT_EQ(again.exitCode, 0) << again.errors.toStdString();
+        EXPECT_EQ(again.path, copy);
+        EXPECT_EQ(Digest(copy), edited);
+        EXPECT_TRUE(QDir(c.dataHome + QStringLiteral("/Marevo/UserData"))
+                        .entryList(QDir::Files | QDir::Hidden)
+                        .size() == 1); // no temporary copy left behind
+    }
+    EXPECT_EQ(Digest(kShippedSample), shipped);
+}
+
+TEST(UserSample, AFolderThatCannotBeMadeIsReportedAndNothingIsOpened) {
+    testsupport::TempDir dir;
+    QFile blocker(dir.file("xdg"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly)); // a file where the data folder should be
+    blocker.close();
+    const SampleRun run = RunUserSample(dir.file("home"), dir.file("xdg"));
+    EXPECT_NE(run.exitCode, 0);
+    EXPECT_TRUE(run.path.isEmpty()) << run.path.toStdString();
+    EXPECT_FALSE(run.errors.isEmpty());
+}
