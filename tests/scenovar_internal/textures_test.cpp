@@ -116,7 +116,7 @@ TEST(ScenovarImages, RefusedAndDamagedFilesSayWhyAndHoldNoPixels) {
 }
 
 TEST(ScenovarImages, AShortTgaKeepsWhatItHoldsAndTheRestIs0xFF) {
-    TempDir dir;
+    TextTempDir dir;
     struct Case {
         const char* name;
         std::size_t supplied; // pixel bytes in the file, of 3 x 2 x 4 = 24

@@ -133,7 +133,7 @@ TEST_F(MapCommandsTest, RecenterNearbyKeepsTheMapAndFarAwayDropsIt) {
 
 TEST_F(MapCommandsTest, CommandsThatOnlyLookAtTheChartLeaveTheDocumentUnmodified) {
     for (int i = 0; i < 5; ++i)
-        m_doc.m_soundings.Add(Sounding(View().m_origin, 3 * i, i, 2.0f + i));
+        m_doc.m_soundings.Add(MapCommandsSounding(View().m_origin, 3 * i, i, 2.0f + i));
     struct Step {
         const char* name;
         std::function<void()> run;
