@@ -41,7 +41,7 @@ int TemperatureDotRadius(double scale) {
     return std::max(6, 3 * Trunc(scale));
 }
 
-int BeamFootprintRadius(int beamWidthDeg, double depth, double scale) {
+int FootprintRadius(int beamWidthDeg, double depth, double scale) {
     return Rnd(std::tan(beamWidthDeg * kSymbolPi / 360.0) * depth * scale);
 }
 
