@@ -7,6 +7,7 @@ Paths (the first component chooses the answer):
   /slow/<z>/<x>/<y>.png       the same tile after --delay seconds
   /html/...                   an HTML page
   /x/...                      an answer starting with 'X'
+  /empty/...                  200 with an empty body
   /redirect?to=<url>          302 to <url> (taken as it stands, not decoded)
   /maps/api/staticmap?...     the bytes of --static
   /REST/V1/Imagery/Metadata/Aerial?...   a metadata XML whose ImageUrl holds g=--generation
@@ -88,6 +89,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
             return self.answer(b"<html><body>Not here</body></html>", "text/html")
         if head == "x":
             return self.answer(b"X" + b"\x01" * 700)
+        if head == "empty":
+            return self.answer(b"")
         if head == "redirect" and "?to=" in self.path:
             self.send_response(302)
             self.send_header("Location", self.path.split("?to=", 1)[1])
