@@ -345,7 +345,8 @@ public:
     //! false after "Could not read BSB chart." when it cannot be opened or held.
     bool LoadBsbChart(const QString& path, platform::Prompts& prompts);
     //! Reads the "REF/" points and the Mercator flag of a BSB chart's header into
-    //! m_calibPoints and m_mercatorChart; the number of points (0 when it cannot be read).
+    //! m_calibPoints and m_mercatorChart; the number of points (0 when it cannot be read or
+    //! its header is longer than kBsbMaxHeader).
     int ReadBsbHeader(const QString& path);
 
     //! Ground metres per pixel of the loaded image: (north - south) x 3.1416 / 180 x 6370000 /

@@ -468,6 +468,8 @@ int CBkgMap::ReadBsbHeader(const QString& path) {
             }
             header.push_back(c);
         }
+        // A header no real chart has: refused before more of the file is read.
+        if (header.size() > kBsbMaxHeader) return 0;
     }
     bool seenRef = false;
     std::size_t at = 0;

@@ -158,6 +158,11 @@ int CBkgMap::DownloadFile(const QString& url, const QString& path) {
     if (kind == Kind::Text) return 0;
     if (kind == Kind::Undecided) { // nothing came
         m_lastFetchError = code ? code : -1;
+        // A complete but empty answer is kept as an empty error file, as any other non-image.
+        if (code == 0) {
+            QFile empty(errPath);
+            if (empty.open(QIODevice::WriteOnly | QIODevice::Truncate)) empty.close();
+        }
         return 0;
     }
     const bool complete = code == 0 && !cancelled && !writeFailed && writeBlocks(true);
@@ -171,8 +176,9 @@ int CBkgMap::DownloadFile(const QString& url, const QString& path) {
         QFile::remove(partPath);
         return 0;
     }
-    QFile::remove(path);
-    if (!QFile::rename(partPath, path)) {
+    // Renamed over a tile already in the cache in one step: a failed rename keeps the old tile.
+    if (std::rename(QFile::encodeName(partPath).constData(), QFile::encodeName(path).constData()) !=
+        0) {
         QFile::remove(partPath);
         return 0;
     }

@@ -197,10 +197,17 @@ int BsbOpen(const char* path, BsbImage* image) {
         return 0;
     }
 
-    // The header: every byte before the first 0x1A.
+    // The header: every byte before the first 0x1A, at most kBsbMaxHeader of them.
     std::string header;
     int c;
-    while ((c = NextByte(image)) >= 0 && c != 0x1A) header.push_back(static_cast<char>(c));
+    while ((c = NextByte(image)) >= 0 && c != 0x1A && header.size() <= kBsbMaxHeader)
+        header.push_back(static_cast<char>(c));
+    if (header.size() > kBsbMaxHeader) {
+        std::fprintf(stderr, "malloc(%d) failed for text header - BSB file possibly corrupt\n",
+                     static_cast<int>(header.size() + 1));
+        Fail(image);
+        return 0;
+    }
     if (header.empty() || c != 0x1A) {
         Fail(image);
         return 0;

@@ -4,6 +4,7 @@
 // functions over one open chart; diagnostics go to the standard error stream.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <vector>
@@ -35,8 +36,13 @@ struct BsbImage {
 //! Largest width and height a chart may state in its "RA=" tag.
 inline constexpr int kBsbMaxSize = 65535;
 
+//! The most bytes a chart's text header may have before its 0x1A. Real headers (the tags, a
+//! palette of at most 255 colours, calibration points and border polygons) stay within tens of
+//! kilobytes; a file without its 0x1A within this many bytes is refused, not held whole.
+inline constexpr std::size_t kBsbMaxHeader = std::size_t(4) << 20;
+
 //! Opens the chart and reads its header; 1 on success, 0 on failure (nothing left open). A
-//! depth outside 1..7 or a size outside 1..65535 fails.
+//! depth outside 1..7, a size outside 1..65535 or a header longer than kBsbMaxHeader fails.
 int BsbOpen(const char* path, BsbImage* image);
 //! Positions the chart at the data of `row` through the row table; 1 when done, 0 when the row,
 //! the table or the row's offset lies outside the file.

@@ -135,9 +135,13 @@ std::optional<std::vector<TileSounding>> DecipherTile(std::string_view file, uin
         EVP_DecryptFinal_ex(ctx.get(), plain.data() + out, &produced) != 1)
         return std::nullopt; // the tag failed: nothing of the tile is used
     out += static_cast<size_t>(produced);
-    if (out < 4) return std::nullopt;
+    return DecodeTileContent(std::span<const unsigned char>(plain.data(), out));
+}
+
+std::optional<std::vector<TileSounding>> DecodeTileContent(std::span<const unsigned char> plain) {
+    if (plain.size() < 4) return std::nullopt;
     const uint32_t count = GetLe32(plain.data());
-    if ((out - 4) % 20 != 0 || (out - 4) / 20 != count) return std::nullopt;
+    if ((plain.size() - 4) % 20 != 0 || (plain.size() - 4) / 20 != count) return std::nullopt;
     std::vector<TileSounding> soundings(count);
     const unsigned char* p = plain.data() + 4;
     for (uint32_t i = 0; i < count; ++i, p += 20) {
@@ -153,8 +157,6 @@ std::optional<std::vector<TileSounding>> DecipherTile(std::string_view file, uin
 std::optional<std::string> EncipherTile(const std::vector<TileSounding>& soundings, uint32_t tileKey,
                                         uint32_t stamp, const std::string& keyPart,
                                         const std::string& keyPart2) {
-    auto key = TileCipherKey(keyPart, keyPart2, tileKey);
-    if (!key) return std::nullopt;
     std::vector<unsigned char> plain(4 + soundings.size() * 20);
     PutLe32(plain.data(), static_cast<uint32_t>(soundings.size()));
     unsigned char* p = plain.data() + 4;
@@ -169,6 +171,15 @@ std::optional<std::string> EncipherTile(const std::vector<TileSounding>& soundin
         PutLe32(p + 16, depth);
         p += 20;
     }
+    return EncipherTileContent(plain, tileKey, stamp, keyPart, keyPart2);
+}
+
+std::optional<std::string> EncipherTileContent(std::span<const unsigned char> plain,
+                                               uint32_t tileKey, uint32_t stamp,
+                                               const std::string& keyPart,
+                                               const std::string& keyPart2) {
+    auto key = TileCipherKey(keyPart, keyPart2, tileKey);
+    if (!key) return std::nullopt;
     const auto iv = Iv(tileKey, stamp);
     std::string file(kTileHeader + plain.size() + kTileTag, '\0');
     auto* bytes = reinterpret_cast<unsigned char*>(file.data());

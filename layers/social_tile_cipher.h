@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,9 +49,18 @@ std::optional<std::vector<TileSounding>> DecipherTile(std::string_view file, uin
                                                       const std::string& keyPart,
                                                       const std::string& keyPart2);
 
+//! The soundings of a tile's deciphered content (DecipherTile's last step). Nothing unless it is
+//! 4 + count × 20 bytes.
+std::optional<std::vector<TileSounding>> DecodeTileContent(std::span<const unsigned char> plain);
+
 //! The file of a tile holding `soundings` (for the cache's own tools and the benchmarks).
 std::optional<std::string> EncipherTile(const std::vector<TileSounding>& soundings, uint32_t tileKey,
                                         uint32_t stamp, const std::string& keyPart,
                                         const std::string& keyPart2);
+//! The file of a tile whose content is `plain` as it stands (EncipherTile's last step).
+std::optional<std::string> EncipherTileContent(std::span<const unsigned char> plain,
+                                               uint32_t tileKey, uint32_t stamp,
+                                               const std::string& keyPart,
+                                               const std::string& keyPart2);
 
 } // namespace social

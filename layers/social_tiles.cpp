@@ -198,21 +198,26 @@ void CSocialTiles::DrawTiles(CDC& dc, const CKvrData& topLeft, const CKvrData& b
     };
     const int tx0 = tile(std::min(x0, x1)), tx1 = tile(std::max(x0, x1));
     const int ty0 = tile(std::min(y0, y1)), ty1 = tile(std::max(y0, y1));
-    const int width = dc.Width(), height = dc.Height();
     for (int x = tx0; x <= tx1; ++x)
         for (int y = ty0; y <= ty1; ++y) {
             const uint32_t key = social::TileKeyOf(static_cast<uint32_t>(x), static_cast<uint32_t>(y));
             if (!m_maps.Cached(15, key)) continue;
-            for (const social::TileSounding& s : ReadTile(key)) {
-                CKvrData p;
-                p.lat = s.latitude;
-                p.lon = s.longitude;
-                const IntPoint q = cardshore::LocalOffset(p, topLeft, scale);
-                if (q.x < -2 || q.y < 0 || q.x > width + 1 || q.y >= height) continue;
-                dc.MoveTo(q.x - 1, q.y);
-                dc.LineTo(q.x + 2, q.y);
-            }
+            DrawSoundings(dc, ReadTile(key), topLeft, scale);
         }
+}
+
+void CSocialTiles::DrawSoundings(CDC& dc, const std::vector<social::TileSounding>& soundings,
+                                 const CKvrData& topLeft, double scale) {
+    const int width = dc.Width(), height = dc.Height();
+    for (const social::TileSounding& s : soundings) {
+        CKvrData p;
+        p.lat = s.latitude;
+        p.lon = s.longitude;
+        const IntPoint q = cardshore::LocalOffset(p, topLeft, scale);
+        if (q.x < -2 || q.y < 0 || q.x > width + 1 || q.y >= height) continue;
+        dc.MoveTo(q.x - 1, q.y);
+        dc.LineTo(q.x + 2, q.y);
+    }
 }
 
 platform::http::PostAnswer CSocialTiles::PostRequest(const char* path, const std::string& body) {

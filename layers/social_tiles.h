@@ -128,6 +128,10 @@ public:
     //! short strokes with the pen selected in `dc`, relative to the top-left corner at `scale`
     //! pixels per metre.
     void DrawTiles(CDC& dc, const CKvrData& topLeft, const CKvrData& bottomRight, double scale);
+    //! The strokes of one tile's soundings, as DrawTiles draws each tile: those that fall on
+    //! `dc` (a stroke reaching in from its left or right edge too).
+    static void DrawSoundings(CDC& dc, const std::vector<social::TileSounding>& soundings,
+                              const CKvrData& topLeft, double scale);
 
     //! Signs in when not connected and starts the tile-list request for the box (lat north, lon
     //! west, aux1 east, aux2 south, depth the scale): 0 when one is running already, else 1.

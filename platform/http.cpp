@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <cctype>
 #include <mutex>
 
 namespace platform::http {
@@ -50,6 +51,15 @@ int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
         return 1;
     }
     return 0;
+}
+
+//! True when the address's scheme is https (in any case of letters).
+bool IsHttpsUrl(const std::string& url) {
+    static constexpr char kHttps[] = "https://";
+    if (url.size() < sizeof kHttps - 1) return false;
+    for (size_t i = 0; i + 1 < sizeof kHttps; ++i)
+        if (std::tolower(static_cast<unsigned char>(url[i])) != kHttps[i]) return false;
+    return true;
 }
 
 //! Puts the settings on the handle (when given) and returns what was set.
@@ -105,7 +115,9 @@ Result Get(const std::string& url, const Options& options, const Sink& sink) {
     curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, OnProgress);
     curl_easy_setopt(h, CURLOPT_XFERINFODATA, &t);
     curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https,file");
-    curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    // A redirect of an https request to plain http would send its address (which may hold a
+    // service key) in clear: such a request follows https redirects only.
+    curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, IsHttpsUrl(url) ? "https" : "http,https");
     Apply(h, options);
     const CURLcode code = curl_easy_perform(h);
     curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &result.status);

@@ -500,7 +500,8 @@ int WriteWholeGridTiles(BRVScene* scene, bool colour, int n, int** grid, double 
             return kStoreFailed;
     }
     CloseSourceTexts(scene);
-    WriteGridTileIndexFiles(folder, src->prefix, src->levels, src->levelCount);
+    if (!WriteGridTileIndexFiles(folder, src->prefix, src->levels, src->levelCount))
+        return kStoreFailed;
     return kStoreDone;
 }
 

@@ -44,6 +44,10 @@ bool COglBRVFont::bParseFnt() {
     if (!file.IsOpen()) return false;
     const float pageW = static_cast<float>(std::max(m_width, 1));
     const float pageH = static_cast<float>(std::max(m_height, 1));
+    // A glyph lies on its page, which is at most the largest texture side: a line with a
+    // position, size or offset beyond that describes no glyph (and would overflow the measures
+    // of a text), so it is skipped.
+    const int limit = MaxTextureSize();
     try {
         CArchive ar(file.Fd(), CArchive::load);
         if (ar.BytesLeft() > kMaxDescriptionBytes) return false;
@@ -63,6 +67,9 @@ bool COglBRVFont::bParseFnt() {
                     values[token] = iParseFntValue(std::string_view(line).substr(start, i - start));
                 ++token;
             }
+            if (std::any_of(values + 1, values + 7,
+                            [limit](int v) { return v < -limit || v > limit; }))
+                continue;
             const auto [id, x, y, w, h, xOffset, yOffset] = values;
             FntGlyph g;
             g.s0 = float(x) / pageW;

@@ -29,7 +29,8 @@ public:
     ~COglBRVFont() override;
 
     //! Reads the description into the glyph map; the page texture must exist (its size is the
-    //! divisor of the texture coordinates). False when the file cannot be read.
+    //! divisor of the texture coordinates). A glyph line with a value beyond the largest
+    //! texture side is skipped. False when the file cannot be read.
     bool bParseFnt();
     static int iParseFntValue(std::string_view token);
     bool bGetTextExtent(const char* text, int length, float scale, int* width, int* height) const;

@@ -365,6 +365,35 @@ int ReadPKMFile(const std::string& fileName, std::vector<uint8_t>* buffer) {
     return 1;
 }
 
+int ReadPkmMipChain(const std::string& prefix,
+                    const std::function<void(int, const PkmHeader&, const uint8_t*)>& level) {
+    std::vector<uint8_t> data;
+    PkmHeader header;
+    std::string file = prefix + "0.pkm";
+    if (ReadPKMFile(file, &data) != 0) return 1;
+    // A damaged level gives the chain up; the caller draws without it.
+    auto fail = [&file] {
+        std::fprintf(stderr, "Error: Failed to load '%s'\n", file.c_str());
+        return 1;
+    };
+    if (!ParsePkmHeader(data, &header)) return fail();
+    std::printf("Base level Mipmap loaded: (%i, %i) padded to 4x4 blocks, (%i, %i) actual\n",
+                header.paddedWidth, header.paddedHeight, header.width, header.height);
+    const int levels = PkmLevelCount(header.width, header.height);
+    std::printf("Requires %i Mipmap levels in total\n", levels);
+    for (int n = 0; n < levels; ++n) {
+        if (n > 0) {
+            file = prefix + std::to_string(n) + ".pkm";
+            if (ReadPKMFile(file, &data) != 0) return 1;
+            if (!ParsePkmHeader(data, &header)) return fail();
+        }
+        level(n, header, data.data() + 16);
+        data.clear();
+        data.shrink_to_fit();
+    }
+    return 0;
+}
+
 int LoadPKMTexture(unsigned* texture, const std::string& prefix) {
     GLuint name = 0;
     glGenTextures(1, &name);
@@ -372,43 +401,17 @@ int LoadPKMTexture(unsigned* texture, const std::string& prefix) {
     glBindTexture(GL_TEXTURE_2D, name);
     SCENOVAR_GL_CHECK();
     *texture = name;
-    // A missing or damaged level gives the texture up; the caller draws without it.
-    auto fail = [&](const std::string& file) {
-        std::fprintf(stderr, "Error: Failed to load '%s'\n", file.c_str());
+    const int result =
+        ReadPkmMipChain(prefix, [](int level, const PkmHeader& header, const uint8_t* data) {
+            glCompressedTexImage2D(GL_TEXTURE_2D, level, GL_ETC1_RGB8_OES, header.width,
+                                   header.height, 0, static_cast<GLsizei>(header.dataBytes), data);
+            SCENOVAR_GL_CHECK();
+        });
+    if (result != 0) { // a missing or damaged level gives the texture up
         glDeleteTextures(1, &name);
         *texture = 0;
-        return 1;
-    };
-    std::vector<uint8_t> data;
-    PkmHeader header;
-    std::string file = prefix + "0.pkm";
-    if (ReadPKMFile(file, &data) != 0) {
-        glDeleteTextures(1, &name);
-        *texture = 0;
-        return 1;
     }
-    if (!ParsePkmHeader(data, &header)) return fail(file);
-    std::printf("Base level Mipmap loaded: (%i, %i) padded to 4x4 blocks, (%i, %i) actual\n",
-                header.paddedWidth, header.paddedHeight, header.width, header.height);
-    const int levels = PkmLevelCount(header.width, header.height);
-    std::printf("Requires %i Mipmap levels in total\n", levels);
-    for (int level = 0; level < levels; ++level) {
-        if (level > 0) {
-            file = prefix + std::to_string(level) + ".pkm";
-            if (ReadPKMFile(file, &data) != 0) {
-                glDeleteTextures(1, &name);
-                *texture = 0;
-                return 1;
-            }
-            if (!ParsePkmHeader(data, &header)) return fail(file);
-        }
-        glCompressedTexImage2D(GL_TEXTURE_2D, level, GL_ETC1_RGB8_OES, header.width, header.height,
-                               0, static_cast<GLsizei>(header.dataBytes), data.data() + 16);
-        SCENOVAR_GL_CHECK();
-        data.clear();
-        data.shrink_to_fit();
-    }
-    return 0;
+    return result;
 }
 
 } // namespace Base

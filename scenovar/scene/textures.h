@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -117,8 +118,14 @@ bool ParsePkmHeader(const std::vector<uint8_t>& file, PkmHeader* header);
 int PkmLevelCount(int width, int height);
 //! Reads a whole file; 0, or 1 after the "Failed to load" message.
 int ReadPKMFile(const std::string& fileName, std::vector<uint8_t>* buffer);
-//! Creates an ETC1 texture from prefix + n + ".pkm" for every level; 0, or 1 when a level is
-//! missing or damaged (the texture is then deleted and *texture is 0).
+//! Reads the mipmap chain prefix + n + ".pkm" (n from 0 to the level count of the first
+//! file's image) and hands each level's number, header and data (the bytes after its 16-byte
+//! header, at least header.dataBytes of them) to `level`, one file at a time; 0, or 1 after the
+//! message when a level is missing or damaged (the levels before it were handed on).
+int ReadPkmMipChain(const std::string& prefix,
+                    const std::function<void(int, const PkmHeader&, const uint8_t*)>& level);
+//! Creates an ETC1 texture from prefix + n + ".pkm" for every level (ReadPkmMipChain); 0, or 1
+//! when a level is missing or damaged (the texture is then deleted and *texture is 0).
 int LoadPKMTexture(unsigned* texture, const std::string& prefix);
 
 } // namespace Base

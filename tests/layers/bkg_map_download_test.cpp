@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
 
@@ -243,6 +244,56 @@ TEST_F(TileDownload, DownloadsStoreImagesOnlyAndCancelLeavesNoFile) {
     EXPECT_EQ(m_map.DownloadFile("http://any", m_cache + "/maptile_3.png"), 0);
     m_map.m_cancel = 0;
     EXPECT_EQ(CacheFiles(), QStringList({"maptile_0.png", "maptile_2_err.bin"}));
+}
+
+// An answer that came whole but empty is kept as an empty "_err.bin"; an address that cannot
+// be reached leaves nothing.
+TEST_F(TileDownload, AnEmptyAnswerLeavesAnEmptyErrorFile) {
+    HttpStub stub({});
+    ASSERT_TRUE(stub.Running());
+    EXPECT_EQ(m_map.DownloadFile(stub.Base() + "/empty/a", m_cache + "/maptile_4.png"), 0);
+    const QFileInfo err(m_cache + "/maptile_4_err.bin");
+    ASSERT_TRUE(err.isFile());
+    EXPECT_EQ(err.size(), 0);
+    EXPECT_EQ(m_map.DownloadFile("http://127.0.0.1:1/a", m_cache + "/maptile_5.png"), 0);
+    EXPECT_EQ(CacheFiles(), QStringList({"maptile_4_err.bin"}));
+}
+
+// A tile already in the cache is replaced by the new download in one step; when that step
+// fails, the old tile stays.
+TEST_F(TileDownload, ANewTileReplacesTheCachedOneOrLeavesIt) {
+    HttpStub stub({});
+    ASSERT_TRUE(stub.Running());
+    const QString tile = m_cache + "/maptile_0.png";
+    const QString url = stub.Base() + "/tiles/5/3/4.png";
+    for (const bool renameFails : {false, true}) {
+        {
+            QFile old(tile);
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+            old.write("GIF89a-the-cached-tile");
+        }
+        const QByteArray before = FileBytes(tile);
+        m_map.m_fetchHook = [&](const std::string& u,
+                                const std::function<bool(const char*, size_t)>& sink) {
+            const QByteArray answer = Served(QString::fromStdString(u));
+            if (!sink(answer.constData(), 1)) return 23;
+            if (renameFails) { // a folder now stands under the temporary name
+                QFile::remove(tile + ".part");
+                QDir().mkpath(tile + ".part");
+            }
+            return sink(answer.constData() + 1, static_cast<size_t>(answer.size() - 1)) ? 0 : 23;
+        };
+        const int r = m_map.DownloadFile(url, tile);
+        QDir(tile + ".part").removeRecursively();
+        if (renameFails) {
+            EXPECT_EQ(r, 0);
+            EXPECT_EQ(FileBytes(tile), before);
+        } else {
+            EXPECT_EQ(r, 1);
+            EXPECT_EQ(Sha256(FileBytes(tile)), Sha256(Served(url)));
+        }
+        EXPECT_EQ(CacheFiles(), QStringList({"maptile_0.png"})) << renameFails;
+    }
 }
 
 TEST_F(TileDownload, LoadingOnlineMapsFillsTheCacheAndPostsTheRedraw) {

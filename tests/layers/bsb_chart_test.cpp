@@ -329,6 +329,82 @@ TEST_F(BsbFiles, TruncatedAndMutatedChartsEndInAFailedReadOrAValidRow) {
     }
 }
 
+//! Bytes this process has read from files so far (the kernel's count), -1 when unknown.
+int64_t BytesReadByProcess() {
+    QFile io(QStringLiteral("/proc/self/io"));
+    if (!io.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : io.readAll().split('\n'))
+        if (line.startsWith("rchar:")) return line.mid(6).trimmed().toLongLong();
+    return -1;
+}
+
+//! A chart's header lines (calibration points last) padded with comment lines to `length`
+//! bytes of header text before the 0x1A.
+BsbChart ChartWithHeaderOf(std::size_t length) {
+    BsbChart chart = testsupport::StripedBsb(20, 4, 4, 3);
+    const std::vector<std::string> points = {"REF/1,10,2,60.25,10.5", "REF/2,19,3,60.125,10.75"};
+    std::size_t used = 0;
+    for (const std::string& line : chart.header) used += line.size() + 2;
+    for (const std::string& line : points) used += line.size() + 2;
+    while (used < length) {
+        const std::size_t left = length - used;
+        // Lines of 100 bytes; the last takes the rest (at least "!" and its line end).
+        const std::size_t n = left >= 200 ? 100 : left;
+        chart.header.push_back("!" + std::string(n - 3, 'p'));
+        used += n;
+    }
+    chart.header.insert(chart.header.end(), points.begin(), points.end());
+    return chart;
+}
+
+// Both header readers take a header up to the stated bound and refuse a longer one, so a file
+// without a header end is never held whole.
+TEST_F(BsbFiles, AHeaderBeyondItsBoundIsRefusedByBothReaders) {
+    for (const std::size_t length : {kBsbMaxHeader, kBsbMaxHeader + 1}) {
+        const bool within = length <= kBsbMaxHeader;
+        SCOPED_TRACE(within ? "at the bound" : "one byte beyond");
+        const std::vector<uint8_t> bytes = testsupport::WriteBsb(ChartWithHeaderOf(length));
+        ASSERT_EQ(std::find(bytes.begin(), bytes.end(), 0x1A) - bytes.begin(),
+                  static_cast<std::ptrdiff_t>(length));
+        ASSERT_TRUE(WriteFile(m_dir.file(QStringLiteral("long.kap")), bytes));
+        BsbImage image;
+        EXPECT_EQ(BsbOpen(Path("long.kap").c_str(), &image), within ? 1 : 0);
+        if (within) {
+            EXPECT_EQ(image.width, 20);
+        }
+        BsbClose(&image);
+        CBkgMap map;
+        EXPECT_EQ(map.ReadBsbHeader(m_dir.file(QStringLiteral("long.kap"))), within ? 2 : 0);
+        EXPECT_EQ(map.m_calibPoints.size(), within ? 2u : 0u);
+    }
+}
+
+// A gigabyte (sparse: it takes no room on disk) that starts like a chart but never ends its
+// header: refused after reading little more than the bound.
+TEST_F(BsbFiles, AGigabyteWithoutAHeaderEndIsRefusedAfterReadingOnlyTheBound) {
+    const BsbChart chart = ChartWithHeaderOf(4000);
+    {
+        QFile f(m_dir.file(QStringLiteral("huge.kap")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        for (const std::string& line : chart.header) f.write((line + "\r\n").c_str());
+        ASSERT_TRUE(f.resize(int64_t{1} << 30)); // zeros up to 1 GB, no 0x1A among them
+    }
+    // The readers' own buffers on top of the bound; far below the file's size.
+    const int64_t allowed = static_cast<int64_t>(kBsbMaxHeader) + (8 << 20);
+    const int64_t before = BytesReadByProcess();
+    BsbImage image;
+    EXPECT_EQ(BsbOpen(Path("huge.kap").c_str(), &image), 0);
+    EXPECT_EQ(image.file, nullptr);
+    const int64_t afterOpen = BytesReadByProcess();
+    CBkgMap map;
+    EXPECT_EQ(map.ReadBsbHeader(m_dir.file(QStringLiteral("huge.kap"))), 0);
+    EXPECT_TRUE(map.m_calibPoints.empty());
+    const int64_t afterHeader = BytesReadByProcess();
+    if (before < 0) GTEST_SKIP() << "the system does not count the bytes a process reads";
+    EXPECT_LT(afterOpen - before, allowed);
+    EXPECT_LT(afterHeader - afterOpen, allowed);
+}
+
 TEST_F(BsbFiles, AWholeChartLoadsAsAnIndexedImageWithItsPalette) {
     BsbChart chart = testsupport::StripedBsb(30, 10, 4, 4);
     ASSERT_TRUE(WriteFile(m_dir.file(QStringLiteral("c.kap")), testsupport::WriteBsb(chart)));

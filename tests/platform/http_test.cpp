@@ -115,3 +115,46 @@ TEST(Http, HttpsWithTheTestCaAndAWrongHostName) {
     EXPECT_TRUE(Fetch((stub.Base("https") + "/tiles/1/0/0.png").toStdString(), trusted, &r).empty());
     EXPECT_EQ(r.outcome, Outcome::Failed);
 }
+
+// Redirects: an https request follows only to https, so nothing it carries (a service key in its
+// address) goes out in clear; a plain http request follows to either.
+TEST(Http, AnHttpsRequestIsNotRedirectedToPlainHttp) {
+    QTemporaryDir certs;
+    ASSERT_TRUE(testing_support::MakeTestCertificates(certs.path(), "127.0.0.1"));
+    HttpStub::Config tls;
+    tls.UseCertificates(certs.path());
+    HttpStub secure(tls), plain({});
+    ASSERT_TRUE(secure.Running());
+    ASSERT_TRUE(plain.Running());
+    const Options trusted{(certs.path() + "/ca.pem").toStdString(), {}};
+    const QString tile = QStringLiteral("/tiles/1/0/0.png");
+    const struct {
+        const char* name;
+        const HttpStub& from;
+        QString fromScheme;
+        const HttpStub& to;
+        QString toScheme;
+        bool followed;
+    } cases[] = {
+        {"https to http", secure, "https", plain, "http", false},
+        {"https to https", secure, "https", secure, "https", true},
+        {"http to http", plain, "http", plain, "http", true},
+        {"http to https", plain, "http", secure, "https", true},
+    };
+    for (const auto& c : cases) {
+        const qsizetype plainBefore = plain.Requests().size();
+        const QString target = c.to.Base(c.toScheme) + tile;
+        const std::string url = (c.from.Base(c.fromScheme) + "/redirect?to=" + target).toStdString();
+        Result r;
+        const std::string body = Fetch(url, trusted, &r);
+        if (c.followed) {
+            EXPECT_EQ(r.outcome, Outcome::Complete) << c.name;
+            EXPECT_FALSE(body.empty()) << c.name;
+        } else {
+            EXPECT_EQ(r.outcome, Outcome::Failed) << c.name;
+            EXPECT_NE(r.curlCode, 0) << c.name;
+            EXPECT_TRUE(body.empty()) << c.name;
+            EXPECT_EQ(plain.Requests().size(), plainBefore) << c.name << ": the plain server was asked";
+        }
+    }
+}

@@ -6,6 +6,7 @@
 #include "scenovar/data/data_sources.h"
 #include "scenovar/data/tile_encoders.h"
 #include "scenovar/data/tile_file.h"
+#include "scenovar/data/tile_index.h"
 #include "scenovar/scene/BRVScene.h"
 
 #include "platform/archive.h"
@@ -14,6 +15,9 @@
 #include "support/tile_folder_builder.h"
 
 #include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
 
 #include <cstring>
 #include <functional>
@@ -437,6 +441,52 @@ TEST(WebMercatorStore, TilesReadBack) {
                               int((centre[1] - b[1]) / step)),
               0x00123456u);
     Sources() = DataSourceTable{};
+}
+
+} // namespace
+
+namespace {
+
+// An index file that cannot be written (a folder stands under its name) fails the whole-grid
+// writers: the caller must not take the folder for complete.
+TEST_F(PointStore, WholeGridWritersFailWhenAnIndexFileCannotBeWritten) {
+    constexpr int kN = 101;
+    std::vector<int> cells(kN * kN, 1000);
+    std::vector<int*> rows;
+    for (int i = 0; i < kN; ++i) rows.push_back(cells.data() + i * kN);
+    const auto [lon, lat] = Geo(450000, 6050000);
+    const struct {
+        const char* name;
+        std::function<int(char*)> store;
+    } writers[] = {
+        {"depth",
+         [&](char* folder) {
+             return BRV3dlibStoreGrid(&scene, kN, rows.data(), lat, lon, 0, kN, 0, kN, 0,
+                                      0.0328083f, folder, nullptr);
+         }},
+        {"colour",
+         [&](char* folder) {
+             return BRV3dlibStoreRGBGrid(&scene, kN, rows.data(), lat, lon, 0, kN, 0, kN, 0, folder,
+                                         nullptr, 1);
+         }},
+    };
+    for (const auto& w : writers) {
+        for (const bool blocked : {false, true}) {
+            const QString sub = QStringLiteral("/%1-%2").arg(w.name).arg(blocked);
+            ASSERT_TRUE(QDir().mkpath(m_dir.path() + sub));
+            std::string folder = (m_dir.path() + sub).toStdString();
+            const QString index = QString::fromStdString(
+                TileIndexFileName((folder + "/").c_str(), "mv", 640));
+            if (blocked) {
+                ASSERT_TRUE(QDir().mkpath(index));
+            }
+            EXPECT_EQ(w.store(folder.data()), blocked ? kStoreFailed : kStoreDone)
+                << w.name << (blocked ? " with its index blocked" : "");
+            if (!blocked) {
+                EXPECT_TRUE(QFileInfo(index).isFile()) << w.name;
+            }
+        }
+    }
 }
 
 } // namespace

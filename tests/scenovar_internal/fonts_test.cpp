@@ -69,6 +69,27 @@ TEST(ScenovarFonts, DescriptionValuesAndGlyphRecords) {
     EXPECT_TRUE(missing.m_glyphs.empty());
 }
 
+// A glyph lies on its page: a line whose position, size or offset lies beyond the largest
+// texture side is skipped, the others kept, and a text measures to the kept glyphs alone.
+TEST(ScenovarFonts, GlyphLinesBeyondTheLargestPageAreSkipped) {
+    const std::string limit = std::to_string(Base::MaxTextureSize());
+    const std::string beyond = std::to_string(Base::MaxTextureSize() + 1);
+    TestFont f("char id=65 x=1 y=2 width=10 height=15 xoffset=0 yoffset=1\n"
+               "char id=66 x=0 y=0 width=" + limit + " height=15 xoffset=-" + limit +
+               " yoffset=0\n"
+               "char id=67 x=0 y=0 width=" + beyond + " height=15 xoffset=0 yoffset=0\n"
+               "char id=68 x=0 y=0 width=5 height=5 xoffset=0 yoffset=-888888881\n"
+               "char id=69 x=-" + beyond + " y=0 width=5 height=5 xoffset=0 yoffset=0\n");
+    EXPECT_EQ(f.font.m_glyphs.size(), 2u);
+    EXPECT_TRUE(f.font.m_glyphs.count(65));
+    EXPECT_TRUE(f.font.m_glyphs.count(66)); // at the bound
+    int width = -1, height = -1;
+    const std::string text = std::string(200, 'C') + "ADE";
+    EXPECT_TRUE(f.font.bGetTextExtent(text.data(), int(text.size()), 1.5f, &width, &height));
+    EXPECT_EQ(width, 15);
+    EXPECT_EQ(height, 24);
+}
+
 TEST(ScenovarFonts, MeasuringAndLayout) {
     TestFont f(kGlyphs);
     int w = 0, h = 0;

@@ -7,6 +7,8 @@ Paths (the first component chooses the answer):
   /slow/<z>/<x>/<y>.png       the same tile after --delay seconds
   /html/...                   an HTML page
   /x/...                      an answer starting with 'X'
+  /empty/...                  200 with an empty body
+  /redirect?to=<url>          302 to <url> (taken as it stands, not decoded)
   /maps/api/staticmap?...     the bytes of --static
   /REST/V1/Imagery/Metadata/Aerial?...   a metadata XML whose ImageUrl holds g=--generation
   /missing/...                404
@@ -87,6 +89,14 @@ class Handler(http.server.BaseHTTPRequestHandler):
             return self.answer(b"<html><body>Not here</body></html>", "text/html")
         if head == "x":
             return self.answer(b"X" + b"\x01" * 700)
+        if head == "empty":
+            return self.answer(b"")
+        if head == "redirect" and "?to=" in self.path:
+            self.send_response(302)
+            self.send_header("Location", self.path.split("?to=", 1)[1])
+            self.send_header("Content-Length", "0")
+            self.end_headers()
+            return
         if head == "maps" and opts.static:
             with open(opts.static, "rb") as f:
                 return self.answer(f.read(), "image/jpeg")

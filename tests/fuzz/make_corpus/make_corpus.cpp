@@ -27,6 +27,7 @@
 #include "support/tile_folder_builder.h"
 
 #include <QBuffer>
+#include <array>
 #include <QDir>
 #include <QImage>
 #include <QFile>
@@ -34,6 +35,8 @@
 #include <cstdio>
 #include <shapefil.h>
 #include <string>
+
+void NewReaderFiles();
 
 namespace {
 
@@ -719,6 +722,7 @@ int main(int argc, char** argv) {
     ChartFolders(tmp);
     LakeLists();
     WaypointExchangeFiles();
+    NewReaderFiles();
     return 0;
 }
 
@@ -941,3 +945,172 @@ struct TileAnswerCorpus {
 } g_tileAnswerCorpus;
 
 } // namespace
+
+// ---- The serial stream and demo replay, the renderer's pictures and fonts, the card folder's
+// coverage and grid definitions, shoreline rasters and community tile content ----
+
+#include "scenovar/data/chart_card_store.h"
+#include "scenovar/data/chart_folder.h"
+#include "scenovar/data/coordinates.h"
+#include "scenovar/data/data_sources.h"
+#include "scenovar/data/tile_encoders.h"
+#include "scenovar/scene/BRVScene.h"
+
+namespace {
+
+void LinkStreamsAndPictures() {
+    using testsupport::Stored;
+    const std::string gga = WithChecksum("GPGGA,120000,5730.000,N,01145.000,E,1,08,0.9,1.0,M,,,,");
+    const std::string rmc = WithChecksum("GPRMC,120002,A,5730.200,N,01145.010,E,3.1,45.0,010624,,");
+    const std::string dbt = WithChecksum("SDDBT,10.0,f,3.05,M,1.6,F");
+    const std::string dpt = WithChecksum("SDDPT,3.15,0.5");
+    const std::string mtw = WithChecksum("YXMTW,14.5,C");
+    const std::string hdt = WithChecksum("HEHDT,271.5,T");
+    const std::string hdg = WithChecksum("HCHDG,90.0,,,,");
+    // The first byte: channel A, no monitor, checksums tested, GPGGA and SDDBT.
+    PutText("nmea_serial_stream", "gga_dbt.bin", std::string(1, '\0') + "noise" + gga + dbt + mtw);
+    // Channel B with the monitor on, GPRMC and SDDPT, heading sentences.
+    PutText("nmea_serial_stream", "rmc_dpt_monitor.bin",
+            std::string(1, '\x2B') + rmc + dpt + hdt + hdg + "$GPGGA,broken*00\r\n");
+
+    std::string demo;
+    int t = 1000;
+    for (const std::string& s : {gga, mtw, dbt, dbt, gga, dbt}) {
+        demo += s + "$TIME" + std::to_string(t) + ",\r\n";
+        t += 250;
+    }
+    PutText("nmea_demo", "replay.add", demo);
+    PutText("nmea_demo", "time_lines_only.add", "$TIME100,\r\n$TIMEx,\r\n" + dbt + "$TIME,\r\n");
+
+    // A chart symbol: an 8-bit picture with a 256-entry palette (white is transparent).
+    QImage symbol(12, 10, QImage::Format_Indexed8);
+    symbol.setColorCount(256);
+    for (int i = 0; i < 256; ++i) symbol.setColor(i, qRgb(i, 255 - i, i / 2));
+    symbol.setColor(0, qRgb(255, 255, 255));
+    for (int y = 0; y < symbol.height(); ++y)
+        for (int x = 0; x < symbol.width(); ++x) symbol.setPixel(x, y, (x + y) % 5 ? 0 : 40 + x);
+    QByteArray bmp;
+    QBuffer buffer(&bmp);
+    buffer.open(QIODevice::WriteOnly);
+    symbol.save(&buffer, "BMP");
+    Put("scene_bitmap", "symbol8.bin", Prefixed(0, Bytes(bmp.begin(), bmp.end())));
+    // A TGA: 18-byte header (uncompressed true colour, top row first), then the pixels.
+    const auto tga = [](int w, int h, int bits) {
+        Bytes b = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, uint8_t(w), uint8_t(w >> 8), uint8_t(h),
+                   uint8_t(h >> 8), uint8_t(bits), 0x28};
+        for (int i = 0; i < w * h * bits / 8; ++i) b.push_back(uint8_t(i * 7));
+        return b;
+    };
+    Put("scene_bitmap", "page32.bin", Prefixed(1, tga(6, 4, 32)));
+    Put("scene_bitmap", "page24.bin", Prefixed(1, tga(3, 2, 24)));
+
+    // A font: a small page and a description in the form the font tool writes.
+    std::string fnt = "info face=\"Test\" size=12\r\ncommon lineHeight=15 base=12 scaleW=16 "
+                      "scaleH=16 pages=1\r\npage id=0 file=\"font1_1_0.tga\"\r\nchars count=3\r\n";
+    fnt += "char id=32   x=0     y=0     width=4     height=15    xoffset=0     yoffset=0\r\n";
+    fnt += "char id=65   x=4     y=0     width=7     height=12    xoffset=1     yoffset=3\r\n";
+    fnt += "char id=109  x=11    y=0     width=5     height=9     xoffset=0     yoffset=6\n";
+    Put("scene_font", "small.bin", fuzz::JoinParts({tga(16, 16, 32), Bytes(fnt.begin(), fnt.end())}));
+    std::string offsets = "info face=\"Test\" size=8\ncommon lineHeight=9\npage id=0\nchars count=2\n";
+    offsets += "char id=10 x=0 y=0 width=3 height=9 xoffset=-2 yoffset=-4\n";
+    offsets += "char id=97 x=3 y=2 width=5 height=7 xoffset=0 yoffset=2\n";
+    Put("scene_font", "line_feed_glyph.bin",
+        fuzz::JoinParts({tga(8, 8, 32), Bytes(offsets.begin(), offsets.end())}));
+
+    // An ETC1 chain of an 8 x 4 image: levels 8 x 4, 4 x 2, 2 x 1, 1 x 1, each padded to 4 x 4
+    // blocks (8 bytes a block).
+    const auto pkm = [](int w, int h) {
+        const int pw = (w + 3) / 4 * 4, ph = (h + 3) / 4 * 4;
+        Bytes b = {'P', 'K', 'M', ' ', '1', '0', 0, 0};
+        for (int v : {pw, ph, w, h}) {
+            b.push_back(uint8_t(v >> 8));
+            b.push_back(uint8_t(v));
+        }
+        for (int i = 0; i < pw * ph / 2; ++i) b.push_back(uint8_t(0x55 + i));
+        return b;
+    };
+    Put("scene_pkm", "chain8x4.bin", fuzz::JoinParts({pkm(8, 4), pkm(4, 2), pkm(2, 1), pkm(1, 1)}));
+    Put("scene_pkm", "short_chain.bin", fuzz::JoinParts({pkm(4, 4), pkm(2, 2)}));
+
+    // Community tile content: a count, then latitude, longitude (f64) and depth (f32) each.
+    const auto content = [](const std::vector<std::array<double, 3>>& soundings) {
+        return Stored([&](CArchive& ar) {
+            ar.WriteUInt32(static_cast<uint32_t>(soundings.size()));
+            for (const auto& s : soundings) {
+                ar.WriteDouble(s[0]);
+                ar.WriteDouble(s[1]);
+                ar.WriteFloat(static_cast<float>(s[2]));
+            }
+        });
+    };
+    Put("social_tile_content", "three.bin",
+        content({{57.7095, 11.9705, 3.5}, {57.7093, 11.9712, 7.25}, {57.7, 11.98, 12}}));
+    Put("social_tile_content", "empty.bin", content({}));
+}
+
+// A raster as the shoreline target takes it: four palette entries, then runs of cells.
+Bytes ShoreRaster(const std::vector<uint32_t>& palette, const std::vector<uint8_t>& cells) {
+    Bytes b;
+    for (uint32_t v : palette)
+        for (uint8_t e : {uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v), uint8_t(v >> 24)})
+            b.push_back(e);
+    for (size_t at = 0; at < cells.size();) {
+        size_t run = 1;
+        while (at + run < cells.size() && run < 256 && cells[at + run] == cells[at]) ++run;
+        b.push_back(uint8_t(run - 1));
+        b.push_back(cells[at]);
+        at += run;
+    }
+    return b;
+}
+
+void ShoreAndCardFiles() {
+    const std::vector<uint32_t> palette = {scenovar::SymbolCode(10), scenovar::SymbolCode(0),
+                                           0x00FB8000u, scenovar::SymbolCode(300)};
+    std::vector<uint8_t> island(256 * 256, 0), coast(256 * 256, 0);
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 256; ++x) {
+            const int dx = x - 128, dy = y - 120;
+            if (dx * dx + 2 * dy * dy < 60 * 60) island[y * 256 + x] = 1;
+            if (x < 40 + y / 3) coast[y * 256 + x] = 1;
+            else if (x == 40 + y / 3) coast[y * 256 + x] = 2;
+        }
+    Put("shoreline_tile", "island.bin", ShoreRaster(palette, island));
+    Put("shoreline_tile", "coast.bin", ShoreRaster(palette, coast));
+
+    // A card folder prepared by the coverage store: its coverage file and grid definitions.
+    QTemporaryDir tmp;
+    const testsupport::BuiltTileFolder built = testsupport::BuildTileFolder(tmp.path());
+    scenovar::Sources() = scenovar::DataSourceTable{};
+    if (scenovar::AddChartSource(built.path.c_str(), 1) != scenovar::kAddOk) std::exit(1);
+    BRVScene scene;
+    scene.currentSource = 0;
+    scene.baseZone = testsupport::kBuilderZone;
+    scene.hemisphere = 1;
+    // Beside the area the target adds, inside the folder's chart box.
+    double sw[2] = {testsupport::kBuilderOriginX + 3600.0, testsupport::kBuilderOriginY + 3600.0};
+    double ne[2] = {testsupport::kBuilderOriginX + 4000.0, testsupport::kBuilderOriginY + 4000.0};
+    scenovar::BaseToGeoInPlace(testsupport::kBuilderZone, 1, sw);
+    scenovar::BaseToGeoInPlace(testsupport::kBuilderZone, 1, ne);
+    QDir().mkpath(tmp.path() + "/card");
+    const std::string card = tmp.path().toStdString() + "/card/Brevantix";
+    if (scenovar::AddCustomCoverage(&scene, ne[1], sw[0], sw[1], ne[0], 2, card.c_str(), nullptr,
+                                    3, false) != scenovar::kCoverageAdded) {
+        std::fprintf(stderr, "cannot prepare a card folder\n");
+        std::exit(1);
+    }
+    scenovar::Sources() = scenovar::DataSourceTable{};
+    const Bytes coverage = FileBytes(QString::fromStdString(card + "/mvccova.bin"));
+    const Bytes grid = FileBytes(QString::fromStdString(card + "/mvgrddef.bin"));
+    for (const auto& [name, control] :
+         {std::pair{"check.bin", 0}, std::pair{"add.bin", 1}, std::pair{"whole_blank.bin", 6}})
+        Put("chart_card_coverage", name, fuzz::JoinParts({coverage, grid, Bytes{uint8_t(control)}}));
+}
+
+} // namespace
+
+// Called from main: the pictures need Qt's image writers, which are gone once main returns.
+void NewReaderFiles() {
+    LinkStreamsAndPictures();
+    ShoreAndCardFiles();
+}
