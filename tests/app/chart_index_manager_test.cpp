@@ -92,7 +92,7 @@ TEST_F(Manager, AFileWithoutRecordsIsPassedOverAndTheListGoesOn) {
     const QString empty = Mvd("empty.mvd", 0), truncated = tmp.file("cut.mvd");
     testfiles::Bytes cut = testfiles::MvdBytes(Soundings(4));
     ASSERT_GT(cut.size(), 10u);
-    cut.resize(cut.size() - 10);
+    cut.erase(cut.end() - 10, cut.end());
     testfiles::WriteBytes(truncated, cut);
     const QString after = Mvd("after.mvd", 2);
     db.AddChartFiles({empty, truncated, tmp.file("missing.mvd"), after});
