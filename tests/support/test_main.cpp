@@ -17,7 +17,6 @@ using TestApplication = QGuiApplication;
 int main(int argc, char** argv) {
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     ::testing::InitGoogleTest(&argc, argv);
-    marevo_test::InstallThreadCheck();
     TestApplication app(argc, argv);
     // Qt adopts the user's locale at start; file formats need the C locale for numbers.
     std::setlocale(LC_NUMERIC, "C");

@@ -15,7 +15,6 @@
 #include <cstring>
 #include <dlfcn.h>
 #include <gtest/gtest.h>
-#include <mutex>
 #include <pthread.h>
 #include <string>
 #include <vector>
@@ -68,38 +67,6 @@ bool FileIsThreadTest(const char* file) {
     return false;
 }
 
-class ThreadCheckListener : public ::testing::EmptyTestEventListener {
-public:
-    void OnTestStart(const ::testing::TestInfo&) override {
-        m_atStart = g_ownThreadsStarted.load();
-    }
-
-    void OnTestEnd(const ::testing::TestInfo& test) override {
-        const unsigned long started = g_ownThreadsStarted.load() - m_atStart;
-        if (started == 0 || FileIsThreadTest(test.file())) return;
-        std::string text = std::string(test.test_suite_name()) + "." + test.name() + " (" +
-                           test.file() + ") started " + std::to_string(started) +
-                           " thread(s) of the program's own, but its file is not listed in "
-                           "tests/threads.cmake: list it there so ThreadSanitizer runs it.";
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_unlisted.push_back(std::move(text));
-    }
-
-    void OnTestProgramEnd(const ::testing::UnitTest&) override {
-        for (const std::string& text : m_unlisted)
-            std::fprintf(stderr, "[thread check] %s\n", text.c_str());
-    }
-
-    bool Failed() const { return !m_unlisted.empty(); }
-
-private:
-    unsigned long m_atStart = 0;
-    std::mutex m_mutex;
-    std::vector<std::string> m_unlisted;
-};
-
-ThreadCheckListener* g_listener = nullptr;
-
 } // namespace
 
 // Every pthread_create of the process passes here first (the executable's definition comes before
@@ -114,13 +81,30 @@ extern "C" int pthread_create(pthread_t* thread, const pthread_attr_t* attr,
 
 namespace marevo_test {
 
-void InstallThreadCheck() {
-    g_listener = new ThreadCheckListener;
-    ::testing::UnitTest::GetInstance()->listeners().Append(g_listener);
-}
-
 bool ThreadCheckFailed() {
-    return g_listener && g_listener->Failed();
+    const unsigned long started = g_ownThreadsStarted.load();
+    if (started == 0) return false;
+    // CTest runs one test a process, so the tests that ran are the ones that started them.
+    std::vector<std::string> unlisted;
+    const ::testing::UnitTest& unit = *::testing::UnitTest::GetInstance();
+    for (int i = 0; i < unit.total_test_suite_count(); ++i) {
+        const ::testing::TestSuite& suite = *unit.GetTestSuite(i);
+        for (int j = 0; j < suite.total_test_count(); ++j) {
+            const ::testing::TestInfo& test = *suite.GetTestInfo(j);
+            if (test.should_run() && !FileIsThreadTest(test.file()))
+                unlisted.push_back(std::string(test.test_suite_name()) + "." + test.name() + " (" +
+                                   test.file() + ")");
+        }
+    }
+    if (unlisted.empty()) return false;
+    std::fprintf(stderr,
+                 "[thread check] %lu thread(s) of the program's own were started by %s, whose "
+                 "file is not listed in tests/threads.cmake: list it there so ThreadSanitizer "
+                 "runs it.\n",
+                 started, unlisted.size() == 1 ? "this test" : "one of these tests");
+    for (const std::string& name : unlisted)
+        std::fprintf(stderr, "[thread check]   %s\n", name.c_str());
+    return true;
 }
 
 } // namespace marevo_test

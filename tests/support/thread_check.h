@@ -10,10 +10,8 @@ namespace marevo_test {
 // The listed files, as paths below tests/ (generated from tests/threads.cmake).
 const std::vector<std::string>& ThreadTestFiles();
 
-// Adds the listener that watches each test's threads; call after InitGoogleTest.
-void InstallThreadCheck();
-
-// Whether a test of an unlisted file started a thread of its own (the run then fails).
+// Whether a test of an unlisted file that ran in this process started a thread of the program's
+// own; says which on standard error (the run then fails). Call after RUN_ALL_TESTS.
 bool ThreadCheckFailed();
 
 } // namespace marevo_test
