@@ -468,7 +468,6 @@ TEST_F(ShellTest, SonarLabWindowsOpenTheirFilesAndAnnounceTheirMovesThroughTheFr
     EXPECT_EQ(after, before);
 }
 
-#ifdef MAREVO_BUILD_DIR
 TEST(ShippedTranslation, GermanTextsOfTheShell) {
     CUILanguage language(QStringLiteral(MAREVO_BUILD_DIR "/"), "Marevo", false);
     language.ListLanguages();
@@ -479,7 +478,6 @@ TEST(ShippedTranslation, GermanTextsOfTheShell) {
               QString::fromUtf8("Bitte starten Sie Marevo neu, um die Sprache zu wechseln"));
     EXPECT_EQ(language.Translate("&File"), "&Datei");
 }
-#endif
 
 TEST_F(ShellTest, FileCommandsOpenThroughTheChoosersAndRememberTheFiles) {
     ASSERT_TRUE(Start());
