@@ -29,6 +29,7 @@
 #include "view/view_services.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QDir>
 #include <QImage>
 #include <QKeyEvent>
@@ -315,6 +316,41 @@ TEST_F(ShellTest, HelpFindWrapsMarksAllAndPdfTopicsGoToTheDesktop) {
     Frame().RouteCommand(ID_FIND_BOX);
     ASSERT_EQ(m_prompts.Messages().size(), 1u);
     EXPECT_EQ(m_prompts.Messages()[0].text, "Cannot find the string: 'contour'");
+}
+
+TEST_F(ShellTest, AGuideNoDesktopProgramOpensIsNamedInAMessage) {
+    QFile page(m_dir.path() + "/program/data/Help/marevo_help.html");
+    ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+    page.write("<html><body><a href=\"mv_shortcuts.pdf\">keys</a></body></html>");
+    page.close();
+    ASSERT_TRUE(Start());
+    theApp().m_shellOpen = [this](const QString& target) {
+        m_opened.push_back(target);
+        return false; // a desktop without a PDF viewer
+    };
+
+    theApp().OpenHelpTopic(help::kTopicGettingStarted);
+    Pump();
+    ASSERT_EQ(m_opened.size(), 1);
+    ASSERT_EQ(m_prompts.Messages().size(), 1u);
+    EXPECT_TRUE(m_prompts.Messages()[0].text.contains(QDir::toNativeSeparators(m_opened[0])))
+        << m_prompts.Messages()[0].text.toStdString();
+    auto* guide = dynamic_cast<CKelvorPCHtmlView*>(Frame().ActiveChild()->View());
+    ASSERT_NE(guide, nullptr);
+    EXPECT_TRUE(guide->toPlainText().contains(m_opened[0])); // the link stays in the window
+
+    // A guide linked from a help page is reported alike; a web address is left to the desktop.
+    theApp().OpenHelpTopic(help::kTopicHelp);
+    Pump();
+    auto* help = dynamic_cast<CKelvorPCHtmlView*>(Frame().ActiveChild()->View());
+    ASSERT_NE(help, nullptr);
+    emit help->anchorClicked(QUrl("mv_shortcuts.pdf"));
+    ASSERT_EQ(m_prompts.Messages().size(), 2u);
+    EXPECT_TRUE(m_prompts.Messages()[1].text.contains(
+        QDir::toNativeSeparators(m_dir.path() + "/program/data/Help/mv_shortcuts.pdf")));
+    emit help->anchorClicked(QUrl("https://www.example.org/"));
+    EXPECT_EQ(m_opened.last(), "https://www.example.org/");
+    EXPECT_EQ(m_prompts.Messages().size(), 2u);
 }
 
 TEST_F(ShellTest, RelaysReachTheChartWindowOnlyWithinTheEditPointWindow) {
