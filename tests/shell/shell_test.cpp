@@ -38,11 +38,14 @@
 #include <QUrl>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QRegularExpression>
 #include <QStatusBar>
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolBar>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace frame;
 
@@ -351,6 +354,54 @@ TEST_F(ShellTest, AGuideNoDesktopProgramOpensIsNamedInAMessage) {
     emit help->anchorClicked(QUrl("https://www.example.org/"));
     EXPECT_EQ(m_opened.last(), "https://www.example.org/");
     EXPECT_EQ(m_prompts.Messages().size(), 2u);
+}
+
+// The menu commands the Getting Started guides name (**Menu > Command**, as a user reads them
+// in the menus) are there, so that a guide does not send its reader to a command that was
+// renamed or moved. Each guide is held against the menus of the interface in its language.
+TEST_F(ShellTest, EveryMenuCommandTheGuidesNameIsInTheMenus) {
+    ASSERT_TRUE(
+        QFile::copy(MAREVO_BUILD_DIR "/MarevoDEU.qm", m_dir.path() + "/program/MarevoDEU.qm"));
+    struct GuideCase {
+        const char* source;
+        uilang::LangId language;
+    };
+    bool first = true;
+    for (const GuideCase& guideCase :
+         {GuideCase{"getting_started.md", 0x409}, GuideCase{"getting_started_de.md", 0x407}}) {
+        SCOPED_TRACE(guideCase.source);
+        if (!first) theApp().ExitInstance();
+        first = false;
+        m_profile->WriteProfileInt(platform::kProgramSection, "LanguageId", guideCase.language);
+        ASSERT_TRUE(Start());
+        ASSERT_EQ(theApp().m_uiLanguage.GetLanguageId(), guideCase.language);
+
+        QFile file(QStringLiteral(MAREVO_SOURCE_DIR "/resources/guide/") + guideCase.source);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QString guide = QString::fromUtf8(file.readAll());
+        // What the reader sees of a menu text: no mnemonic (the shortcut is not in the text).
+        auto shown = [](const QAction* action) { return action->text().remove(QLatin1Char('&')); };
+        const QRegularExpression bold(QStringLiteral("\\*\\*([^*]+ > [^*]+)\\*\\*"));
+        bool any = false;
+        for (auto it = bold.globalMatch(guide); it.hasNext();) {
+            any = true;
+            const QString path = it.next().captured(1).simplified();
+            QList<QAction*> level = Frame().menuBar()->actions();
+            bool found = true;
+            for (const QString& step : path.split(QStringLiteral(" > "))) {
+                const auto action = std::find_if(level.begin(), level.end(),
+                                                 [&](QAction* a) { return shown(a) == step; });
+                found = action != level.end();
+                if (!found) break;
+                level = (*action)->menu() ? (*action)->menu()->actions() : QList<QAction*>();
+            }
+            EXPECT_TRUE(found) << path.toStdString();
+        }
+        EXPECT_TRUE(any) << "the guide names its commands as **Menu > Command**";
+    }
+    // The tests after this one start from the built-in language.
+    theApp().m_uiLanguage.SetCurrentLanguage(0x409);
+    EXPECT_TRUE(theApp().m_uiLanguage.TryLanguage());
 }
 
 TEST_F(ShellTest, RelaysReachTheChartWindowOnlyWithinTheEditPointWindow) {
