@@ -123,4 +123,9 @@ QString NotFoundMessage(const QString& text) {
     return uilang::Text("Cannot find the string: '%1'").arg(text);
 }
 
+QString NoViewerMessage(const QString& file) {
+    return uilang::Text("No program of this desktop could open the guide. It is the file\n%1")
+        .arg(file);
+}
+
 } // namespace help

@@ -61,6 +61,9 @@ FindResult FindText(const QString& page, const QString& text, SearchState& state
 std::vector<int> FindAll(const QString& page, const QString& text);
 //! The message for a text that is not on the page.
 QString NotFoundMessage(const QString& text);
+//! The message for a guide the desktop could not open (no viewer for PDF files): names the
+//! file, so that the user can open it by other means.
+QString NoViewerMessage(const QString& file);
 
 //! Key of the highlights of Mark All; white on dark blue.
 inline constexpr const char* kHighlightId = "CHtmlView_Search";

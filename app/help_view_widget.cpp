@@ -4,6 +4,7 @@
 #include "platform/clock.h"
 #include "platform/prompts.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
@@ -28,8 +29,8 @@ CKelvorPCHtmlView::CKelvorPCHtmlView(int topicKey, uilang::LangId language, Shel
             const QString path = url.isLocalFile() ? url.toLocalFile() : url.toString();
             if (path.endsWith(QLatin1String(".html")) || path.endsWith(QLatin1String(".htm")))
                 setSource(QUrl::fromLocalFile(path));
-            else if (m_shellOpen)
-                m_shellOpen(path);
+            else
+                OpenOnDesktop(path);
         } else if (m_shellOpen) {
             m_shellOpen(url.toString());
         }
@@ -44,11 +45,18 @@ void CKelvorPCHtmlView::OnInitialUpdate() {
         if (m_shellOpen) m_shellOpen(address);
         ShowLinkPage(address, uilang::Text("This topic is on the web page of Marevo."));
     } else if (help::IsPdfTopic(m_topicKey)) {
-        if (m_shellOpen) m_shellOpen(m_file);
         ShowLinkPage(m_file, uilang::Text("The guide opens in the desktop's document viewer."));
+        OpenOnDesktop(m_file);
     } else {
         setSource(QUrl::fromLocalFile(m_file));
     }
+}
+
+void CKelvorPCHtmlView::OpenOnDesktop(const QString& file) {
+    if (!m_shellOpen) return;
+    // Without a viewer for the file's type the desktop says nothing the user sees.
+    if (!m_shellOpen(file) && file.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
+        m_prompts.MessageBox(help::NoViewerMessage(QDir::toNativeSeparators(file)));
 }
 
 void CKelvorPCHtmlView::ShowLinkPage(const QString& target, const QString& note) {

@@ -1,6 +1,7 @@
 // The help window's view: a text browser showing one help topic. HTML pages are shown here;
 // PDF guides and topics without a file are handed to the desktop (viewer or web browser) and
-// the window shows a link to them. Find, Find Next and Mark All work on the page's text.
+// the window shows a link to them; a guide the desktop cannot open is reported with its path.
+// Find, Find Next and Mark All work on the page's text.
 #pragma once
 
 #include "app/command_target.h"
@@ -45,6 +46,9 @@ public:
     bool OnUpdateCommand(int id, CmdUI& ui) override;
 
 private:
+    //! Hands a local file to the desktop; a PDF guide that no program opened is reported in a
+    //! message box that names the file.
+    void OpenOnDesktop(const QString& file);
     void ShowLinkPage(const QString& target, const QString& note);
     void ApplyHighlights();
 

@@ -220,6 +220,12 @@
         <translation>Die Anleitung wird im Dokumentbetrachter des Desktops geöffnet.</translation>
     </message>
     <message>
+        <source>No program of this desktop could open the guide. It is the file
+%1</source>
+        <translation>Kein Programm dieses Desktops konnte die Anleitung öffnen. Sie ist die Datei
+%1</translation>
+    </message>
+    <message>
         <source>This topic is on the web page of Marevo.</source>
         <translation>Dieses Thema steht auf der Webseite von Marevo.</translation>
     </message>

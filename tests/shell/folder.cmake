@@ -2,3 +2,6 @@
 target_link_libraries(${target} PRIVATE synthetic_survey)
 # The start script's helpers are run from the source tree.
 target_compile_definitions(${target} PRIVATE MAREVO_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+# The shell's tests check what the build puts beside the program: the translation, the guides.
+target_compile_definitions(${target} PRIVATE MAREVO_BUILD_DIR="${CMAKE_BINARY_DIR}")
+add_dependencies(${target} marevo_translations marevo_guides)

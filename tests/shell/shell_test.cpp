@@ -29,6 +29,7 @@
 #include "view/view_services.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QDir>
 #include <QImage>
 #include <QKeyEvent>
@@ -37,11 +38,14 @@
 #include <QUrl>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QRegularExpression>
 #include <QStatusBar>
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolBar>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace frame;
 
@@ -317,6 +321,89 @@ TEST_F(ShellTest, HelpFindWrapsMarksAllAndPdfTopicsGoToTheDesktop) {
     EXPECT_EQ(m_prompts.Messages()[0].text, "Cannot find the string: 'contour'");
 }
 
+TEST_F(ShellTest, AGuideNoDesktopProgramOpensIsNamedInAMessage) {
+    QFile page(m_dir.path() + "/program/data/Help/marevo_help.html");
+    ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+    page.write("<html><body><a href=\"mv_shortcuts.pdf\">keys</a></body></html>");
+    page.close();
+    ASSERT_TRUE(Start());
+    theApp().m_shellOpen = [this](const QString& target) {
+        m_opened.push_back(target);
+        return false; // a desktop without a PDF viewer
+    };
+
+    theApp().OpenHelpTopic(help::kTopicGettingStarted);
+    Pump();
+    ASSERT_EQ(m_opened.size(), 1);
+    ASSERT_EQ(m_prompts.Messages().size(), 1u);
+    EXPECT_TRUE(m_prompts.Messages()[0].text.contains(QDir::toNativeSeparators(m_opened[0])))
+        << m_prompts.Messages()[0].text.toStdString();
+    auto* guide = dynamic_cast<CKelvorPCHtmlView*>(Frame().ActiveChild()->View());
+    ASSERT_NE(guide, nullptr);
+    EXPECT_TRUE(guide->toPlainText().contains(m_opened[0])); // the link stays in the window
+
+    // A guide linked from a help page is reported alike; a web address is left to the desktop.
+    theApp().OpenHelpTopic(help::kTopicHelp);
+    Pump();
+    auto* help = dynamic_cast<CKelvorPCHtmlView*>(Frame().ActiveChild()->View());
+    ASSERT_NE(help, nullptr);
+    emit help->anchorClicked(QUrl("mv_shortcuts.pdf"));
+    ASSERT_EQ(m_prompts.Messages().size(), 2u);
+    EXPECT_TRUE(m_prompts.Messages()[1].text.contains(
+        QDir::toNativeSeparators(m_dir.path() + "/program/data/Help/mv_shortcuts.pdf")));
+    emit help->anchorClicked(QUrl("https://www.example.org/"));
+    EXPECT_EQ(m_opened.last(), "https://www.example.org/");
+    EXPECT_EQ(m_prompts.Messages().size(), 2u);
+}
+
+// The menu commands the Getting Started guides name (**Menu > Command**, as a user reads them
+// in the menus) are there, so that a guide does not send its reader to a command that was
+// renamed or moved. Each guide is held against the menus of the interface in its language.
+TEST_F(ShellTest, EveryMenuCommandTheGuidesNameIsInTheMenus) {
+    ASSERT_TRUE(
+        QFile::copy(MAREVO_BUILD_DIR "/MarevoDEU.qm", m_dir.path() + "/program/MarevoDEU.qm"));
+    struct GuideCase {
+        const char* source;
+        uilang::LangId language;
+    };
+    bool first = true;
+    for (const GuideCase& guideCase :
+         {GuideCase{"getting_started.md", 0x409}, GuideCase{"getting_started_de.md", 0x407}}) {
+        SCOPED_TRACE(guideCase.source);
+        if (!first) theApp().ExitInstance();
+        first = false;
+        m_profile->WriteProfileInt(platform::kProgramSection, "LanguageId", guideCase.language);
+        ASSERT_TRUE(Start());
+        ASSERT_EQ(theApp().m_uiLanguage.GetLanguageId(), guideCase.language);
+
+        QFile file(QStringLiteral(MAREVO_SOURCE_DIR "/resources/guide/") + guideCase.source);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QString guide = QString::fromUtf8(file.readAll());
+        // What the reader sees of a menu text: no mnemonic (the shortcut is not in the text).
+        auto shown = [](const QAction* action) { return action->text().remove(QLatin1Char('&')); };
+        const QRegularExpression bold(QStringLiteral("\\*\\*([^*]+ > [^*]+)\\*\\*"));
+        bool any = false;
+        for (auto it = bold.globalMatch(guide); it.hasNext();) {
+            any = true;
+            const QString path = it.next().captured(1).simplified();
+            QList<QAction*> level = Frame().menuBar()->actions();
+            bool found = true;
+            for (const QString& step : path.split(QStringLiteral(" > "))) {
+                const auto action = std::find_if(level.begin(), level.end(),
+                                                 [&](QAction* a) { return shown(a) == step; });
+                found = action != level.end();
+                if (!found) break;
+                level = (*action)->menu() ? (*action)->menu()->actions() : QList<QAction*>();
+            }
+            EXPECT_TRUE(found) << path.toStdString();
+        }
+        EXPECT_TRUE(any) << "the guide names its commands as **Menu > Command**";
+    }
+    // The tests after this one start from the built-in language.
+    theApp().m_uiLanguage.SetCurrentLanguage(0x409);
+    EXPECT_TRUE(theApp().m_uiLanguage.TryLanguage());
+}
+
 TEST_F(ShellTest, RelaysReachTheChartWindowOnlyWithinTheEditPointWindow) {
     ASSERT_TRUE(Start());
     CMainFrame& frame = Frame();
@@ -468,7 +555,6 @@ TEST_F(ShellTest, SonarLabWindowsOpenTheirFilesAndAnnounceTheirMovesThroughTheFr
     EXPECT_EQ(after, before);
 }
 
-#ifdef MAREVO_BUILD_DIR
 TEST(ShippedTranslation, GermanTextsOfTheShell) {
     CUILanguage language(QStringLiteral(MAREVO_BUILD_DIR "/"), "Marevo", false);
     language.ListLanguages();
@@ -479,7 +565,6 @@ TEST(ShippedTranslation, GermanTextsOfTheShell) {
               QString::fromUtf8("Bitte starten Sie Marevo neu, um die Sprache zu wechseln"));
     EXPECT_EQ(language.Translate("&File"), "&Datei");
 }
-#endif
 
 TEST_F(ShellTest, FileCommandsOpenThroughTheChoosersAndRememberTheFiles) {
     ASSERT_TRUE(Start());
