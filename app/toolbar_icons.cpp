@@ -3,20 +3,22 @@
 #include "app/frame_layout.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QStringList>
+#include <algorithm>
 
 namespace toolbaricons {
 
 namespace {
 
-// The theme the program asks for when the desktop names none (tools/bootstrap installs it), and
-// its form for dark panels.
+// The theme the program's pictures come from (tools/bootstrap installs it), and its form for
+// dark panels.
 constexpr const char* kProgramTheme = "breeze";
 constexpr const char* kProgramDarkTheme = "breeze-dark";
 
 bool g_darkPanels = false;
-bool g_programTheme = false; // the program chose the theme, so it follows the panels
+bool g_programTheme = false; // the program's theme is installed and follows the panels
 
 constexpr Picture kPictures[] = {
     {frame::ID_FILE_NEW, "document-new", "new"},
@@ -103,12 +105,15 @@ void UseInstalledIconTheme() {
         if (!paths.contains(icons) && QDir(icons).exists()) paths.append(icons);
     }
     if (paths != QIcon::themeSearchPaths()) QIcon::setThemeSearchPaths(paths);
-    const QString program = QString::fromLatin1(kProgramTheme);
-    if (QIcon::themeName().isEmpty()) {
+    // The program paints its own looks over the desktop's, so its pictures come from the theme
+    // drawn for those looks when it is installed; else from the desktop's theme, if any.
+    const bool installed = std::any_of(paths.begin(), paths.end(), [](const QString& path) {
+        return QFileInfo::exists(QDir(path).filePath(
+            QStringLiteral("%1/index.theme").arg(QLatin1String(kProgramTheme))));
+    });
+    if (installed) {
         g_programTheme = true;
-        QIcon::setThemeName(g_darkPanels ? QString::fromLatin1(kProgramDarkTheme) : program);
-    } else if (!g_programTheme && QIcon::fallbackThemeName().isEmpty()) {
-        QIcon::setFallbackThemeName(program);
+        QIcon::setThemeName(QString::fromLatin1(g_darkPanels ? kProgramDarkTheme : kProgramTheme));
     }
 }
 

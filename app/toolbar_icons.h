@@ -1,9 +1,9 @@
 // The pictures of the toolbar buttons. A standard command (new, open, save, print, help, ...)
-// shows the desktop icon theme's picture of its freedesktop name, or the program's own when the
-// theme has none; the chart's and the sonar lab's own commands show the program's own pictures
+// shows the icon theme's picture of its freedesktop name, or the program's own when the theme
+// has none; the chart's and the sonar lab's own commands show the program's own pictures
 // (resources/toolbar/, drawn by tools/make-toolbar-icons at 24 and 36 pixels, the large toolbar
 // images being 1.5 times the small ones). Looks with dark panels get the light variants: the
-// program's own light pictures and, where the program chose the theme, its dark form.
+// program's own light pictures and the theme's dark form.
 #pragma once
 
 #include <QIcon>
@@ -33,9 +33,10 @@ QString OwnFile(const char* own, int size, bool dark);
 QIcon OwnIcon(const char* own);
 
 //! Makes the installed icon themes reachable: the data folders' "icons" folders join the theme
-//! search path (Qt without a desktop platform searches only its resources), and without a
-//! desktop theme the program's choice, "breeze", is used; a desktop theme that lacks a picture
-//! falls back to it. Safe to call more than once.
+//! search path (Qt without a desktop platform searches only its resources), and the program's
+//! theme, "breeze" ("breeze-dark" on dark panels), is used when installed, since the program
+//! paints its own looks whatever the desktop's; else the desktop's theme, if any, stays. Safe to
+//! call more than once.
 void UseInstalledIconTheme();
 
 //! Chooses the pictures for dark or light panels. True when that changed the choice (the
