@@ -7,6 +7,7 @@
 #include "platform/prompts.h"
 #include "app/message_relay.h"
 #include "app/registered_messages.h"
+#include "app/toolbar_icons.h"
 #include "app/ui_language.h"
 #include "app/window_manager_dialog.h"
 #include "platform/clock.h"
@@ -117,62 +118,6 @@ QString CommandText(int id) {
     if (const slabcmd::Command* command = slabcmd::Find(id)) return uilang::Text(command->label);
     if (id >= 731 && id <= 752) return uilang::Text("Sonar Lab Tool %1").arg(id - 730);
     return QString::number(id);
-}
-
-// A small icon drawn from the command's text, for commands without a standard one.
-QIcon LetterIcon(const QString& text, const QColor& colour) {
-    QPixmap pixmap(24, 24);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setBrush(colour);
-    painter.setPen(colour.darker(140));
-    painter.drawRoundedRect(QRectF(1.5, 1.5, 21, 21), 4, 4);
-    painter.setPen(Qt::white);
-    QFont font = painter.font();
-    font.setPixelSize(10);
-    font.setBold(true);
-    painter.setFont(font);
-    QString letters;
-    for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-        for (QChar c : word)
-            if (c.isLetterOrNumber()) {
-                letters += c.toUpper();
-                break;
-            }
-        if (letters.size() == 2) break;
-    }
-    painter.drawText(pixmap.rect(), Qt::AlignCenter, letters);
-    return QIcon(pixmap);
-}
-
-QIcon CommandIcon(int id, const QString& plainText) {
-    QStyle* style = QApplication::style();
-    switch (id) {
-    case ID_FILE_NEW:
-        return style->standardIcon(QStyle::SP_FileIcon);
-    case ID_FILE_OPEN:
-        return style->standardIcon(QStyle::SP_DialogOpenButton);
-    case ID_FILE_SAVE:
-        return style->standardIcon(QStyle::SP_DialogSaveButton);
-    case ID_NAV_BACK:
-        return style->standardIcon(QStyle::SP_ArrowBack);
-    case ID_NAV_FORWARD:
-        return style->standardIcon(QStyle::SP_ArrowForward);
-    case ID_HELP_TOPIC_HELP:
-        return style->standardIcon(QStyle::SP_DialogHelpButton);
-    case ID_APP_ABOUT:
-        return style->standardIcon(QStyle::SP_MessageBoxInformation);
-    case ID_FIND_BUTTON:
-        return style->standardIcon(QStyle::SP_FileDialogContentsView);
-    case ID_FILE_OPEN_SONAR:
-        return LetterIcon(plainText, QColor(0x2E, 0x7D, 0x32));
-    default:
-        break;
-    }
-    const QColor colour =
-        id >= 731 && id <= 752 ? QColor(0x2E, 0x7D, 0x32) : QColor(0x1F, 0x5F, 0xA8);
-    return LetterIcon(plainText, colour);
 }
 
 // The program's icon: depth bands of a lake chart.
@@ -362,6 +307,7 @@ CMainFrame::CMainFrame(platform::Profile& profile, platform::Clock& clock)
 CMainFrame::~CMainFrame() = default;
 
 int CMainFrame::OnCreate() {
+    toolbaricons::UseInstalledIconTheme();
     OnApplicationLook(m_look);
     setWindowTitle(QString::fromLatin1(kCaption));
     setWindowIcon(ProgramIcon());
@@ -919,6 +865,10 @@ void CMainFrame::OnApplicationLook(int command) {
         if (m_host) m_host->SetLookColours(look->panel, look->text, look->image1, look->image2);
     }
     if (m_host) m_host->SetLook(command);
+    // Light pictures on dark panels, dark ones on light panels.
+    if (toolbaricons::SetDarkPanels(QApplication::palette().color(QPalette::Button).lightness() <
+                                    128))
+        for (const auto& [id, action] : m_actions) action->setIcon(toolbaricons::Icon(id));
     if (m_groups)
         for (int i = 0; i < m_groups->count(); ++i)
             if (auto* area = qobject_cast<QMdiArea*>(m_groups->widget(i)))
@@ -983,7 +933,8 @@ QAction* CMainFrame::Action(int id) {
     QString plain = (tab >= 0 ? text.left(tab) : text);
     plain.remove(QLatin1Char('&'));
     action->setToolTip(plain);
-    action->setIcon(CommandIcon(id, plain));
+    action->setStatusTip(plain); // the status bar's fly-by text
+    action->setIcon(toolbaricons::Icon(id));
     action->setIconVisibleInMenu(false);
     if (id == ID_MARK_ALL || id == ID_WINDOW_TABS) action->setCheckable(true);
     if (const viewcmd::Command* command = viewcmd::Find(id))
