@@ -299,9 +299,9 @@ bool CEnetLink::OnGpsStream(int n) {
                 progress = true;
             }
         } else if (m_gpsTextStart + 2 < m_gpsFill) {
-            const std::string text =
-                "$" + std::string(reinterpret_cast<const char*>(s + m_gpsPos + 1),
-                                  static_cast<size_t>(m_gpsTextStart + 2 - m_gpsPos));
+            std::string text(1, '$');
+            text.append(reinterpret_cast<const char*>(s + m_gpsPos + 1),
+                        static_cast<size_t>(m_gpsTextStart + 2 - m_gpsPos));
             if (m_gpsKind == 1) {
                 const double heading = nmea::ParseField1(text);
                 const double scaled = heading * 100.0;

@@ -14,7 +14,7 @@ void NmeaFramer::Feed(std::string_view chunk, std::vector<std::string>& out) {
             m_pending.append(chunk.substr(0, dollar));
             out.push_back(std::move(m_pending));
         }
-        m_pending = "$";
+        m_pending.assign(1, '$');
         chunk.remove_prefix(dollar + 1);
     }
     if (!m_pending.empty()) {

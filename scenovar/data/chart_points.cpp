@@ -108,7 +108,9 @@ bool ReadObjectText(int source, int id, std::string* text) {
     } catch (const CArchiveException&) {
         return false;
     }
-    const std::string wanted = "|" + std::to_string(id) + ",";
+    // Built piece by piece: GCC 12 misreads the inlined "|" + string as an overlapping copy.
+    std::string wanted(1, '|');
+    wanted.append(std::to_string(id)).push_back(',');
     const size_t at = content.find(wanted);
     if (at == std::string::npos) return false;
     const size_t start = at + wanted.size();
