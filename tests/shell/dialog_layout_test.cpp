@@ -120,6 +120,7 @@ const std::vector<DialogCase>& Dialogs() {
          }},
         {"Import Settings", [](DialogBench& b, const CheckDialog& c) {
              CImportSettings settings;
+             settings.m_showNote = 1;
              ThroughServices(b, c, [&](QtViewDialogs& d) { d.EditImportSettings(settings); });
          }},
         {"Auto Save and Default Index", [](DialogBench& b, const CheckDialog& c) {
@@ -158,6 +159,11 @@ const std::vector<DialogCase>& Dialogs() {
          }},
         {"Chart file index manager", [](DialogBench& b, const CheckDialog& c) {
              CDataBase index;
+             ThroughServices(b, c, [&](QtViewDialogs& d) { d.ManageChartIndex(index); });
+         }},
+        {"FV file index manager", [](DialogBench& b, const CheckDialog& c) {
+             CDataBase index;
+             index.m_isChartIndex = 0;
              ThroughServices(b, c, [&](QtViewDialogs& d) { d.ManageChartIndex(index); });
          }},
         {"Mapvessa - Login", [](DialogBench& b, const CheckDialog& c) {
@@ -247,6 +253,12 @@ const std::vector<DialogCase>& Dialogs() {
              QObject view;
              ThroughServices(b, c, [&](QtViewDialogs& d) { d.ShowShiftData(data, &view); });
          }},
+        {"Shift data (from the chart view)", [](DialogBench& b, const CheckDialog& c) {
+             CShiftData data;
+             data.m_hideDataChoice = 1;
+             QObject view;
+             ThroughServices(b, c, [&](QtViewDialogs& d) { d.ShowShiftData(data, &view); });
+         }},
         {"Shapefile columns", [](DialogBench&, const CheckDialog& c) {
              // Its chooser runs it modally by itself.
              import::ShpDbGrid grid;
@@ -268,11 +280,17 @@ const std::vector<DialogCase>& Dialogs() {
              CheckingManagerHost host(b.dir.file(QStringLiteral("manager.ini")), c);
              CWaypoints store;
              store.m_storePath = b.dir.file(QStringLiteral("kvrwptv2.kwp"));
-             store.m_lines << QStringLiteral("Reef, 57.500000, 11.000000, 4.00, 1, 3, 7");
-             store.m_positions.Add(CWaypoints::ParseLine(store.m_lines.back()));
+             store.m_lines << QStringLiteral("Reef, 57.500000, 11.000000, 4.00, 1, 3, 7")
+                           << QStringLiteral("Northern reef by the old ferry pier, 57.600000, "
+                                             "11.100000, 2.00, 0, 3, 0");
+             for (const QString& line : store.m_lines)
+                 store.m_positions.Add(CWaypoints::ParseLine(line));
              store.m_distanceRefs[0].lat = 57.4;
              store.m_distanceRefs[1].lat = 57.45;
              store.m_distanceRefs[2].lat = 1000.0;
+             // Opened on the long-named waypoint, which becomes the distance reference.
+             store.m_pickedIndex = 1;
+             store.m_openOnPicked = 1;
              store.m_host = &host;
              RunWaypointManagerDialog(store, host);
          }},
