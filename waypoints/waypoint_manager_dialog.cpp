@@ -109,9 +109,9 @@ CWaypointManagerDialog::CWaypointManagerDialog(CWaypoints& store, WaypointManage
     fields->addLayout(depthRow, 2, 3);
     fields->addLayout(
         buttonRow({button("New", editBox, [](CWaypoints& s) { s.OnNew(); }),
-             button("Save", editBox, [](CWaypoints& s) { s.OnSave(); }),
-             button("Delete", editBox, [](CWaypoints& s) { s.OnDelete(); }),
-             button("Project", editBox, [](CWaypoints& s) { s.ProjectWaypoint(); })}),
+                   button("Save", editBox, [](CWaypoints& s) { s.OnSave(); }),
+                   button("Delete", editBox, [](CWaypoints& s) { s.OnDelete(); }),
+                   button("Project", editBox, [](CWaypoints& s) { s.ProjectWaypoint(); })}),
         3, 0, 1, 4);
     left->addWidget(editBox);
 
@@ -172,9 +172,10 @@ CWaypointManagerDialog::CWaypointManagerDialog(CWaypoints& store, WaypointManage
     references->addStretch(1);
     references->addWidget(button("Set", referenceBox, [](CWaypoints& s) { s.OnSetReference(); }));
     left->addWidget(referenceBox);
-    left->addLayout(buttonRow({button("Notes...", this, [](CWaypoints& s) { s.OnNotes(); }),
-                         button("Map here...", this, [](CWaypoints& s) { s.OnMapHere(); }),
-                         button("Apply icon", this, [](CWaypoints& s) { s.OnApplyIcon(); })}));
+    left->addLayout(
+        buttonRow({button("Notes...", this, [](CWaypoints& s) { s.OnNotes(); }),
+                   button("Map here...", this, [](CWaypoints& s) { s.OnMapHere(); }),
+                   button("Apply icon", this, [](CWaypoints& s) { s.OnApplyIcon(); })}));
 
     auto* iconBox = new QGroupBox(QStringLiteral("Icon set"), this);
     auto* iconColumn = new QVBoxLayout(iconBox);
@@ -199,21 +200,18 @@ CWaypointManagerDialog::CWaypointManagerDialog(CWaypoints& store, WaypointManage
     auto* exchange = new QGridLayout(exchangeBox);
     exchange->addWidget(button("Import", exchangeBox, [](CWaypoints& s) { s.OnImport(); }), 0, 0);
     exchange->addWidget(
-        button("Import w. filter", exchangeBox, [](CWaypoints& s) { s.OnImportFiltered(); }), 0,
-        1);
+        button("Import w. filter", exchangeBox, [](CWaypoints& s) { s.OnImportFiltered(); }), 0, 1);
     exchange->addWidget(button("Export", exchangeBox, [](CWaypoints& s) { s.OnExport(); }), 1, 0);
     exchange->addWidget(
-        button("Export w. filter", exchangeBox, [](CWaypoints& s) { s.OnExportFiltered(); }), 1,
-        1);
-    exchange->addWidget(button("Export selection", exchangeBox,
-                               [](CWaypoints& s) { s.OnExportSelection(); }),
-                        1, 2);
+        button("Export w. filter", exchangeBox, [](CWaypoints& s) { s.OnExportFiltered(); }), 1, 1);
+    exchange->addWidget(
+        button("Export selection", exchangeBox, [](CWaypoints& s) { s.OnExportSelection(); }), 1,
+        2);
     right->addWidget(exchangeBox);
 
     // The sub-dialogs run through the same host as the manager.
     m_store.m_projectDialog = [this](CProjectWpt& data) {
-        return RunProjectWptDialog(data, this,
-                                   [this](QDialog& d) { return m_host.RunDialog(d); });
+        return RunProjectWptDialog(data, this, [this](QDialog& d) { return m_host.RunDialog(d); });
     };
     m_store.m_notesDialog = [this](CWptNotes& notes) {
         CWptNotesDialog dialog(notes, this);

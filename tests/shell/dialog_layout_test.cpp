@@ -114,42 +114,50 @@ void ThroughServices(DialogBench& bench, const CheckDialog& check, Call call) {
 
 const std::vector<DialogCase>& Dialogs() {
     static const std::vector<DialogCase> cases = {
-        {"General", [](DialogBench& b, const CheckDialog& c) {
+        {"General",
+         [](DialogBench& b, const CheckDialog& c) {
              CGenSet settings;
              ThroughServices(b, c, [&](QtViewDialogs& d) { d.EditGeneralSettings(settings); });
          }},
-        {"Import Settings", [](DialogBench& b, const CheckDialog& c) {
+        {"Import Settings",
+         [](DialogBench& b, const CheckDialog& c) {
              CImportSettings settings;
              settings.m_showNote = 1;
              ThroughServices(b, c, [&](QtViewDialogs& d) { d.EditImportSettings(settings); });
          }},
-        {"Auto Save and Default Index", [](DialogBench& b, const CheckDialog& c) {
+        {"Auto Save and Default Index",
+         [](DialogBench& b, const CheckDialog& c) {
              CAutoSave settings;
              const QString folder = b.dir.path() + QLatin1Char('/');
              ThroughServices(b, c, [&](QtViewDialogs& d) { d.EditAutoSave(settings, folder); });
          }},
-        {"Bottom Type Settings", [](DialogBench& b, const CheckDialog& c) {
+        {"Bottom Type Settings",
+         [](DialogBench& b, const CheckDialog& c) {
              CBType settings;
              ThroughServices(b, c, [&](QtViewDialogs& d) { d.EditBottomType(settings); });
          }},
-        {"Tide correction", [](DialogBench& b, const CheckDialog& c) {
+        {"Tide correction",
+         [](DialogBench& b, const CheckDialog& c) {
              CTideCorr tide;
              tide.Attach(b.services.m_prompts, b.services.m_clock, b.services.m_profile);
              tide.m_dataFilePath = b.dir.file(QStringLiteral("none.txt"));
              tide.m_showCurrentLevel = 1;
              ThroughServices(b, c, [&](QtViewDialogs& d) { d.EditTideCorrection(tide); });
          }},
-        {"Tide correction (import)", [](DialogBench& b, const CheckDialog& c) {
+        {"Tide correction (import)",
+         [](DialogBench& b, const CheckDialog& c) {
              CTideCorr tide;
              tide.Attach(b.services.m_prompts, b.services.m_clock, b.services.m_profile);
              tide.m_dataFilePath = b.dir.file(QStringLiteral("none.txt"));
              ThroughServices(b, c, [&](QtViewDialogs& d) { d.AskTide(tide); });
          }},
-        {"Input depth", [](DialogBench& b, const CheckDialog& c) {
+        {"Input depth",
+         [](DialogBench& b, const CheckDialog& c) {
              CEditDepthDlg depth;
              ThroughServices(b, c, [&](QtViewDialogs& d) { d.EditDepth(depth); });
          }},
-        {"Data point tracer", [](DialogBench& b, const CheckDialog& c) {
+        {"Data point tracer",
+         [](DialogBench& b, const CheckDialog& c) {
              CQuickEdit question;
              question.m_editFile = 1;
              question.m_showRemove = 1;
@@ -157,109 +165,134 @@ const std::vector<DialogCase>& Dialogs() {
              question.m_fileText = QStringLiteral("Open file (/home/skipper/Lakes/REC0004.mvd)");
              ThroughServices(b, c, [&](QtViewDialogs& d) { d.AskQuickEdit(question); });
          }},
-        {"Chart file index manager", [](DialogBench& b, const CheckDialog& c) {
+        {"Chart file index manager",
+         [](DialogBench& b, const CheckDialog& c) {
              CDataBase index;
              ThroughServices(b, c, [&](QtViewDialogs& d) { d.ManageChartIndex(index); });
          }},
-        {"FV file index manager", [](DialogBench& b, const CheckDialog& c) {
+        {"FV file index manager",
+         [](DialogBench& b, const CheckDialog& c) {
              CDataBase index;
              index.m_isChartIndex = 0;
              ThroughServices(b, c, [&](QtViewDialogs& d) { d.ManageChartIndex(index); });
          }},
-        {"Mapvessa - Login", [](DialogBench& b, const CheckDialog& c) {
+        {"Mapvessa - Login",
+         [](DialogBench& b, const CheckDialog& c) {
              platform::MemorySecretStore secrets;
              CSLogin login(b.services.m_profile, secrets);
              ThroughServices(b, c, [&](QtViewDialogs& d) { d.SignInCommunity(login); });
          }},
-        {"Wait", [](DialogBench&, const CheckDialog& c) {
+        {"Wait",
+         [](DialogBench&, const CheckDialog& c) {
              CWaitDlg wait;
              wait.SetText(QString::fromLatin1(CWaitDlg::kDefaultText));
              c(wait);
          }},
-        {"Select export file format", [](DialogBench& b, const CheckDialog& c) {
+        {"Select export file format",
+         [](DialogBench& b, const CheckDialog& c) {
              int format = 0;
              ThroughServices(b, c, [&](QtViewDialogs& d) { d.AskLiveChartFormat(&format); });
          }},
-        {"Select track file format", [](DialogBench& b, const CheckDialog& c) {
+        {"Select track file format",
+         [](DialogBench& b, const CheckDialog& c) {
              int format = 0;
              ThroughServices(b, c, [&](QtViewDialogs& d) { d.AskTrackFormat(&format); });
          }},
-        {"Flankview settings", [](DialogBench& b, const CheckDialog& c) {
+        {"Flankview settings",
+         [](DialogBench& b, const CheckDialog& c) {
              CSideScan scan;
              scan.LoadSaveSettings(b.services.m_profile, true);
              ThroughServices(b, c, [&](QtViewDialogs& d) { d.EditSideScan(scan, nullptr); });
          }},
-        {"Histogram", [](DialogBench& b, const CheckDialog& c) {
+        {"Histogram",
+         [](DialogBench& b, const CheckDialog& c) {
              CHistogram histogram;
              ThroughServices(b, c, [&](QtViewDialogs& d) { d.ShowHistogram(histogram); });
          }},
-        {"Raw Flankview", [](DialogBench& b, const CheckDialog& c) {
+        {"Raw Flankview",
+         [](DialogBench& b, const CheckDialog& c) {
              CRawSideScan raw;
              ThroughServices(b, c, [&](QtViewDialogs& d) { d.EditRawSideScan(raw); });
          }},
-        {"Brevanta map data", [](DialogBench& b, const CheckDialog& c) {
+        {"Brevanta map data",
+         [](DialogBench& b, const CheckDialog& c) {
              chartlayer::PathSettings paths;
              ThroughServices(b, c, [&](QtViewDialogs& d) { d.EditChartLayerPaths(paths); });
          }},
-        {"Depth unit", [](DialogBench& b, const CheckDialog& c) {
+        {"Depth unit",
+         [](DialogBench& b, const CheckDialog& c) {
              ThroughServices(b, c, [&](QtViewDialogs& d) { d.AskDepthUnit(0); });
          }},
-        {"Map image options", [](DialogBench& b, const CheckDialog& c) {
+        {"Map image options",
+         [](DialogBench& b, const CheckDialog& c) {
              MapImParas paras;
              ThroughServices(b, c, [&](QtViewDialogs& d) { d.EditMapImageOptions(paras); });
          }},
-        {"3D snapshot options", [](DialogBench& b, const CheckDialog& c) {
+        {"3D snapshot options",
+         [](DialogBench& b, const CheckDialog& c) {
              Map3DParas paras;
              ThroughServices(b, c, [&](QtViewDialogs& d) { d.EditMap3DOptions(paras); });
          }},
-        {"Background Map", [](DialogBench& b, const CheckDialog& c) {
+        {"Background Map",
+         [](DialogBench& b, const CheckDialog& c) {
              CBkgMap map;
              ThroughServices(b, c, [&](QtViewDialogs& d) { d.EditBackgroundMap(map); });
          }},
-        {"Adjust Background Map", [](DialogBench&, const CheckDialog& c) {
+        {"Adjust Background Map",
+         [](DialogBench&, const CheckDialog& c) {
              // Modeless: the program shows it and returns.
              CBkgAdjust adjust;
              CBkgAdjustDialog dialog(adjust);
              c(dialog);
          }},
-        {"Set data type", [](DialogBench& b, const CheckDialog& c) {
+        {"Set data type",
+         [](DialogBench& b, const CheckDialog& c) {
              int type = 0, style = 0;
              ThroughServices(b, c, [&](QtViewDialogs& d) { d.AskDataType(&type, &style); });
          }},
-        {"Start time", [](DialogBench& b, const CheckDialog& c) {
+        {"Start time",
+         [](DialogBench& b, const CheckDialog& c) {
              CAbsTime times;
              ThroughServices(b, c, [&](QtViewDialogs& d) { d.ConfirmStartTime(times); });
          }},
-        {"GPX options", [](DialogBench& b, const CheckDialog& c) {
+        {"GPX options",
+         [](DialogBench& b, const CheckDialog& c) {
              ThroughServices(b, c, [&](QtViewDialogs& d) { d.AskGpxOptions(); });
          }},
-        {".lcm/.mp Options", [](DialogBench& b, const CheckDialog& c) {
+        {".lcm/.mp Options",
+         [](DialogBench& b, const CheckDialog& c) {
              ThroughServices(b, c, [&](QtViewDialogs& d) { d.AskMapOptions(); });
          }},
-        {"NMEA/COM/Ethernet", [](DialogBench& b, const CheckDialog& c) {
+        {"NMEA/COM/Ethernet",
+         [](DialogBench& b, const CheckDialog& c) {
              CNMEAComSet set;
              ThroughServices(b, c, [&](QtViewDialogs& d) { d.EditLiveSources(set); });
          }},
-        {"NMEA", [](DialogBench& b, const CheckDialog& c) {
+        {"NMEA",
+         [](DialogBench& b, const CheckDialog& c) {
              CNMEAComSet set;
              ThroughServices(b, c, [&](QtViewDialogs& d) { d.ShowNmeaMonitor(set.m_showNmea); });
          }},
-        {"Water Temp", [](DialogBench& b, const CheckDialog& c) {
+        {"Water Temp",
+         [](DialogBench& b, const CheckDialog& c) {
              CWaterTemp temp;
              ThroughServices(b, c, [&](QtViewDialogs& d) { d.EditWaterTemp(temp, [] {}); });
          }},
-        {"Shift data", [](DialogBench& b, const CheckDialog& c) {
+        {"Shift data",
+         [](DialogBench& b, const CheckDialog& c) {
              CShiftData data;
              QObject view;
              ThroughServices(b, c, [&](QtViewDialogs& d) { d.ShowShiftData(data, &view); });
          }},
-        {"Shift data (from the chart view)", [](DialogBench& b, const CheckDialog& c) {
+        {"Shift data (from the chart view)",
+         [](DialogBench& b, const CheckDialog& c) {
              CShiftData data;
              data.m_hideDataChoice = 1;
              QObject view;
              ThroughServices(b, c, [&](QtViewDialogs& d) { d.ShowShiftData(data, &view); });
          }},
-        {"Shapefile columns", [](DialogBench&, const CheckDialog& c) {
+        {"Shapefile columns",
+         [](DialogBench&, const CheckDialog& c) {
              // Its chooser runs it modally by itself.
              import::ShpDbGrid grid;
              grid.columns = {QStringLiteral("DEPTH"), QStringLiteral("NAME")};
@@ -267,7 +300,8 @@ const std::vector<DialogCase>& Dialogs() {
              CShpDbSelector dialog(grid);
              c(dialog);
          }},
-        {"Ethernet units", [](DialogBench& b, const CheckDialog& c) {
+        {"Ethernet units",
+         [](DialogBench& b, const CheckDialog& c) {
              CEnetSrvScanner scanner;
              scanner.m_network.bindPorts = {0};
              scanner.m_network.port = 9; // nobody answers
@@ -276,7 +310,8 @@ const std::vector<DialogCase>& Dialogs() {
              CEnetSrvScannerDialog dialog(scanner, b.services.m_prompts);
              c(dialog);
          }},
-        {"Waypoint Manager", [](DialogBench& b, const CheckDialog& c) {
+        {"Waypoint Manager",
+         [](DialogBench& b, const CheckDialog& c) {
              CheckingManagerHost host(b.dir.file(QStringLiteral("manager.ini")), c);
              CWaypoints store;
              store.m_storePath = b.dir.file(QStringLiteral("kvrwptv2.kwp"));
@@ -294,29 +329,34 @@ const std::vector<DialogCase>& Dialogs() {
              store.m_host = &host;
              RunWaypointManagerDialog(store, host);
          }},
-        {"Project waypoint", [](DialogBench&, const CheckDialog& c) {
+        {"Project waypoint",
+         [](DialogBench&, const CheckDialog& c) {
              CProjectWpt data;
              RunProjectWptDialog(data, nullptr, [&c](QDialog& dialog) {
                  c(dialog);
                  return int(QDialog::Rejected);
              });
          }},
-        {"Waypoint notes", [](DialogBench& b, const CheckDialog& c) {
+        {"Waypoint notes",
+         [](DialogBench& b, const CheckDialog& c) {
              CWptNotes notes(b.services.m_prompts);
              notes.LoadNotes(QStringLiteral("Reef"));
              CWptNotesDialog dialog(notes);
              c(dialog);
          }},
-        {"About", [](DialogBench&, const CheckDialog& c) {
+        {"About",
+         [](DialogBench&, const CheckDialog& c) {
              CAboutDlg dialog([](const QString&) { return true; });
              c(dialog);
          }},
-        {"Windows", [](DialogBench& b, const CheckDialog& c) {
+        {"Windows",
+         [](DialogBench& b, const CheckDialog& c) {
              CMainFrame frame(b.services.m_profile, b.services.m_clock);
              CWindowManagerDialog dialog(frame);
              c(dialog);
          }},
-        {"Content update", [](DialogBench&, const CheckDialog& c) {
+        {"Content update",
+         [](DialogBench&, const CheckDialog& c) {
              CBVUDWaitDlg wait;
              CBVUDWaitDialogWindow dialog(wait);
              c(dialog);
@@ -342,8 +382,8 @@ QStringList CutControls(QDialog& dialog) {
         controls.push_back(widget);
     }
     const auto name = [](const QWidget* w) {
-        return QStringLiteral("%1 \"%2\"").arg(QLatin1String(w->metaObject()->className()),
-                                               TextOf(w));
+        return QStringLiteral("%1 \"%2\"")
+            .arg(QLatin1String(w->metaObject()->className()), TextOf(w));
     };
     for (QWidget* w : controls) {
         const QSize size = w->size();
@@ -372,8 +412,8 @@ QStringList CutControls(QDialog& dialog) {
         for (QWidget* parent = w->parentWidget(); parent; parent = parent->parentWidget()) {
             const QRect inParent(w->mapTo(parent, QPoint(0, 0)), size);
             if (!parent->rect().contains(inParent)) {
-                cuts << QStringLiteral("%1 sticks out of %2").arg(name(w),
-                                                                 parent->metaObject()->className());
+                cuts << QStringLiteral("%1 sticks out of %2")
+                            .arg(name(w), parent->metaObject()->className());
                 break;
             }
             if (parent == &dialog) break;
@@ -385,8 +425,8 @@ QStringList CutControls(QDialog& dialog) {
             const QRect b(controls[j]->mapTo(&dialog, QPoint(0, 0)), controls[j]->size());
             if (a.intersects(b) && !controls[i]->isAncestorOf(controls[j]) &&
                 !controls[j]->isAncestorOf(controls[i]))
-                cuts << QStringLiteral("%1 and %2 overlap").arg(name(controls[i]),
-                                                               name(controls[j]));
+                cuts << QStringLiteral("%1 and %2 overlap")
+                            .arg(name(controls[i]), name(controls[j]));
         }
     return cuts;
 }
@@ -453,13 +493,11 @@ TEST_P(DialogLayoutTest, NoControlOfAnyDialogIsCut) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, DialogLayoutTest,
-                         ::testing::Values(Setting{"English", uilang::kBuiltInLanguage, 0},
-                                           Setting{"German", 0x407, 0},
-                                           Setting{"EnglishLargeFont", uilang::kBuiltInLanguage, 14},
-                                           Setting{"GermanLargeFont", 0x407, 14}),
-                         [](const ::testing::TestParamInfo<Setting>& info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Languages, DialogLayoutTest,
+    ::testing::Values(Setting{"English", uilang::kBuiltInLanguage, 0}, Setting{"German", 0x407, 0},
+                      Setting{"EnglishLargeFont", uilang::kBuiltInLanguage, 14},
+                      Setting{"GermanLargeFont", 0x407, 14}),
+    [](const ::testing::TestParamInfo<Setting>& info) { return std::string(info.param.name); });
 
 } // namespace
