@@ -9,7 +9,9 @@
 #include <algorithm>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -20,26 +22,13 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QTreeWidget>
+#include <QVBoxLayout>
 
 namespace {
 
-// Dialog units in pixels of the 8-point dialog font at 96 dots per inch, the measure the icon
-// palette's position is given in.
-QRect Du(int x, int y, int w, int h) {
-    return QRect(x * 3 / 2, y * 13 / 8, w * 3 / 2, h * 13 / 8);
-}
-
-// Places `widget` at its rectangle; a label too narrow for its text grows to the left, so that
-// it still ends where its field begins.
-template <class W>
-W* Place(W* widget, int x, int y, int w, int h) {
-    QRect r = Du(x, y, w, h);
-    if (qobject_cast<QLabel*>(widget)) {
-        const int wanted = widget->sizeHint().width();
-        if (wanted > r.width()) r.setLeft(r.right() + 1 - wanted);
-    }
-    widget->setGeometry(r);
-    return widget;
+// Dialog units in pixels of the 8-point dialog font at 96 dots per inch.
+QSize Du(int w, int h) {
+    return QSize(w * 3 / 2, h * 13 / 8);
 }
 
 } // namespace
@@ -48,57 +37,88 @@ CWaypointManagerDialog::CWaypointManagerDialog(CWaypoints& store, WaypointManage
                                                int dotsPerInch, QWidget* parent)
     : QDialog(parent), m_store(store), m_host(host) {
     setWindowTitle(QStringLiteral("Waypoint Manager"));
-    // The layout is in the units of an 8-point dialog font; texts of that size fit it.
+    // The dialog keeps the 8-point font of its design; its layouts give every control the room
+    // its text needs in that font, in any language and style.
     QFont small = font();
     small.setPointSizeF(std::min<qreal>(small.pointSizeF() > 0 ? small.pointSizeF() : 8.0, 8.0));
     setFont(small);
-    setFixedSize(Du(0, 0, 516, 289).size());
 
-    const auto label = [&](const char* text, int x, int y, int w, int h) {
-        return Place(new QLabel(QString::fromLatin1(text), this), x, y, w, h);
+    const auto label = [](const char* text, QWidget* owner) {
+        auto* l = new QLabel(QString::fromLatin1(text), owner);
+        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        return l;
     };
-    const auto edit = [&](const char* name, int x, int y, int w, int h) {
-        auto* e = Place(new QLineEdit(this), x, y, w, h);
+    const auto edit = [&](const char* name, QWidget* owner, int width) {
+        auto* e = new QLineEdit(owner);
         e->setObjectName(QString::fromLatin1(name));
+        e->setMinimumWidth(Du(width, 0).width());
         connect(e, &QLineEdit::textEdited, this, [this] {
             if (!m_filling) Call([](CWaypoints& s) { s.OnEditChanged(); });
         });
         return e;
     };
-    const auto button = [&](const char* text, int x, int y, int w, int h,
-                            void (*handler)(CWaypoints&)) {
-        auto* b = Place(new QPushButton(QString::fromLatin1(text), this), x, y, w, h);
+    const auto button = [&](const char* text, QWidget* owner, void (*handler)(CWaypoints&)) {
+        auto* b = new QPushButton(QString::fromLatin1(text), owner);
         b->setAutoDefault(false);
         b->setObjectName(QString::fromLatin1(text));
         connect(b, &QPushButton::clicked, this, [this, handler] { Call(handler); });
         return b;
     };
+    const auto buttonRow = [](std::initializer_list<QWidget*> widgets) {
+        auto* r = new QHBoxLayout;
+        for (QWidget* w : widgets) r->addWidget(w);
+        r->addStretch(1);
+        return r;
+    };
 
-    Place(new QGroupBox(QStringLiteral("Edit/Create"), this), 7, 3, 284, 79);
-    label("Name:", 22, 17, 22, 8);
-    m_name = edit("name", 57, 15, 99, 14);
-    label("Style:", 26, 33, 18, 8);
-    m_style = Place(new QComboBox(this), 57, 32, 81, 14);
+    auto* columns = new QHBoxLayout(this);
+    columns->setSizeConstraint(QLayout::SetFixedSize);
+    auto* left = new QVBoxLayout;
+    auto* right = new QVBoxLayout;
+    columns->addLayout(left, 1);
+    columns->addLayout(right);
+
+    auto* editBox = new QGroupBox(QStringLiteral("Edit/Create"), this);
+    auto* fields = new QGridLayout(editBox);
+    fields->setColumnStretch(1, 1);
+    fields->setColumnStretch(3, 1);
+    fields->addWidget(label("Name:", editBox), 0, 0);
+    m_name = edit("name", editBox, 99);
+    fields->addWidget(m_name, 0, 1);
+    fields->addWidget(label("Style:", editBox), 1, 0);
+    m_style = new QComboBox(editBox);
     m_style->setObjectName(QStringLiteral("style"));
     m_style->addItems({QStringLiteral("Icon+Text"), QStringLiteral("Icon only"),
                        QStringLiteral("Text only (centered)")});
     connect(m_style, &QComboBox::activated, this, [this] {
         if (!m_filling) Call([](CWaypoints& s) { s.OnEditChanged(); });
     });
-    label("Latitude:", 173, 17, 28, 8);
-    m_lat = edit("latitude", 214, 15, 64, 14);
-    label("Longitude:", 167, 33, 34, 8);
-    m_lon = edit("longitude", 214, 31, 64, 14);
-    label("Depth:", 179, 49, 22, 8);
-    m_depth = edit("depth", 214, 46, 47, 14);
-    m_unit = label("m", 268, 49, 12, 8);
-    button("New", 19, 61, 33, 14, [](CWaypoints& s) { s.OnNew(); });
-    button("Save", 57, 61, 33, 14, [](CWaypoints& s) { s.OnSave(); });
-    button("Delete", 95, 61, 33, 14, [](CWaypoints& s) { s.OnDelete(); });
-    button("Project", 133, 61, 33, 14, [](CWaypoints& s) { s.ProjectWaypoint(); });
+    fields->addWidget(m_style, 1, 1);
+    fields->addWidget(label("Latitude:", editBox), 0, 2);
+    m_lat = edit("latitude", editBox, 64);
+    fields->addWidget(m_lat, 0, 3);
+    fields->addWidget(label("Longitude:", editBox), 1, 2);
+    m_lon = edit("longitude", editBox, 64);
+    fields->addWidget(m_lon, 1, 3);
+    fields->addWidget(label("Depth:", editBox), 2, 2);
+    m_depth = edit("depth", editBox, 47);
+    m_unit = new QLabel(QStringLiteral("m"), editBox);
+    auto* depthRow = new QHBoxLayout;
+    depthRow->addWidget(m_depth, 1);
+    depthRow->addWidget(m_unit);
+    fields->addLayout(depthRow, 2, 3);
+    fields->addLayout(
+        buttonRow({button("New", editBox, [](CWaypoints& s) { s.OnNew(); }),
+                   button("Save", editBox, [](CWaypoints& s) { s.OnSave(); }),
+                   button("Delete", editBox, [](CWaypoints& s) { s.OnDelete(); }),
+                   button("Project", editBox, [](CWaypoints& s) { s.ProjectWaypoint(); })}),
+        3, 0, 1, 4);
+    left->addWidget(editBox);
 
-    m_list = Place(new QTreeWidget(this), 7, 87, 283, 146);
+    m_list = new QTreeWidget(this);
     m_list->setObjectName(QStringLiteral("list"));
+    m_list->setMinimumSize(Du(283, 146));
+    left->addWidget(m_list, 1);
     m_list->setRootIsDecorated(false);
     m_list->setUniformRowHeights(true);
     m_list->setAllColumnsShowFocus(true);
@@ -135,55 +155,63 @@ CWaypointManagerDialog::CWaypointManagerDialog(CWaypoints& store, WaypointManage
         DoDataExchange(false);
     });
 
-    Place(new QGroupBox(QStringLiteral("Distance reference"), this), 7, 237, 284, 24);
+    auto* referenceBox = new QGroupBox(QStringLiteral("Distance reference"), this);
+    auto* references = new QHBoxLayout(referenceBox);
     m_references = new QButtonGroup(this);
     const char* refTexts[3] = {"Current postion", "Map center", "Wpt: < not set >"};
-    const int refX[3] = {15, 82, 140}, refW[3] = {63, 52, 112};
     for (int i = 0; i < 3; ++i) {
-        m_refRadios[i] = Place(new QRadioButton(QString::fromLatin1(refTexts[i]), this), refX[i],
-                               247, refW[i], 10);
+        m_refRadios[i] = new QRadioButton(QString::fromLatin1(refTexts[i]), referenceBox);
         m_references->addButton(m_refRadios[i], i);
+        references->addWidget(m_refRadios[i]);
     }
     connect(m_references, &QButtonGroup::idClicked, this, [this](int mode) {
         DoDataExchange(true);
         m_store.OnDistanceReference(mode);
         DoDataExchange(false);
     });
-    button("Set", 260, 244, 24, 14, [](CWaypoints& s) { s.OnSetReference(); });
-    button("Notes...", 6, 265, 46, 14, [](CWaypoints& s) { s.OnNotes(); });
-    button("Map here...", 58, 265, 46, 14, [](CWaypoints& s) { s.OnMapHere(); });
-    button("Apply icon", 110, 265, 46, 14, [](CWaypoints& s) { s.OnApplyIcon(); });
+    references->addStretch(1);
+    references->addWidget(button("Set", referenceBox, [](CWaypoints& s) { s.OnSetReference(); }));
+    left->addWidget(referenceBox);
+    left->addLayout(
+        buttonRow({button("Notes...", this, [](CWaypoints& s) { s.OnNotes(); }),
+                   button("Map here...", this, [](CWaypoints& s) { s.OnMapHere(); }),
+                   button("Apply icon", this, [](CWaypoints& s) { s.OnApplyIcon(); })}));
 
-    Place(new QGroupBox(QStringLiteral("Icon set"), this), 297, 3, 215, 230);
+    auto* iconBox = new QGroupBox(QStringLiteral("Icon set"), this);
+    auto* iconColumn = new QVBoxLayout(iconBox);
+    auto* setGrid = new QGridLayout;
+    iconColumn->addLayout(setGrid);
     m_iconSets = new QButtonGroup(this);
-    const struct {
-        const char* text;
-        int x, y, w;
-    } sets[6] = {{"Classic", 307, 16, 38},  {"Lowrance (HDS)", 352, 16, 69},
-                 {"Lowrance (LCX)", 427, 16, 67}, {"Selvang", 307, 29, 53},
-                 {"Garmin", 372, 29, 38}, {"User", 427, 29, 31}};
-    for (int i = 0; i < 6; ++i)
-        m_iconSets->addButton(
-            Place(new QRadioButton(QString::fromLatin1(sets[i].text), this), sets[i].x, sets[i].y,
-                  sets[i].w, 10),
-            i);
+    const char* sets[6] = {"Classic", "Lowrance (HDS)", "Lowrance (LCX)",
+                           "Selvang", "Garmin",         "User"};
+    for (int i = 0; i < 6; ++i) {
+        auto* radio = new QRadioButton(QString::fromLatin1(sets[i]), iconBox);
+        m_iconSets->addButton(radio, i);
+        setGrid->addWidget(radio, i / 3, i % 3);
+    }
     connect(m_iconSets, &QButtonGroup::idClicked, this, [this](int set) {
         DoDataExchange(true);
         m_store.OnIconSetChosen(set);
         DoDataExchange(false);
     });
+    right->addWidget(iconBox, 1);
 
-    Place(new QGroupBox(QStringLiteral("Import/Export"), this), 298, 236, 215, 47);
-    button("Import", 305, 248, 40, 14, [](CWaypoints& s) { s.OnImport(); });
-    button("Import w. filter", 355, 248, 70, 14, [](CWaypoints& s) { s.OnImportFiltered(); });
-    button("Export", 305, 265, 40, 14, [](CWaypoints& s) { s.OnExport(); });
-    button("Export w. filter", 355, 265, 70, 14, [](CWaypoints& s) { s.OnExportFiltered(); });
-    button("Export selection", 435, 265, 70, 14, [](CWaypoints& s) { s.OnExportSelection(); });
+    auto* exchangeBox = new QGroupBox(QStringLiteral("Import/Export"), this);
+    auto* exchange = new QGridLayout(exchangeBox);
+    exchange->addWidget(button("Import", exchangeBox, [](CWaypoints& s) { s.OnImport(); }), 0, 0);
+    exchange->addWidget(
+        button("Import w. filter", exchangeBox, [](CWaypoints& s) { s.OnImportFiltered(); }), 0, 1);
+    exchange->addWidget(button("Export", exchangeBox, [](CWaypoints& s) { s.OnExport(); }), 1, 0);
+    exchange->addWidget(
+        button("Export w. filter", exchangeBox, [](CWaypoints& s) { s.OnExportFiltered(); }), 1, 1);
+    exchange->addWidget(
+        button("Export selection", exchangeBox, [](CWaypoints& s) { s.OnExportSelection(); }), 1,
+        2);
+    right->addWidget(exchangeBox);
 
     // The sub-dialogs run through the same host as the manager.
     m_store.m_projectDialog = [this](CProjectWpt& data) {
-        return RunProjectWptDialog(data, this,
-                                   [this](QDialog& d) { return m_host.RunDialog(d); });
+        return RunProjectWptDialog(data, this, [this](QDialog& d) { return m_host.RunDialog(d); });
     };
     m_store.m_notesDialog = [this](CWptNotes& notes) {
         CWptNotesDialog dialog(notes, this);
@@ -191,8 +219,11 @@ CWaypointManagerDialog::CWaypointManagerDialog(CWaypoints& store, WaypointManage
     };
 
     m_store.OnInitDialog(dotsPerInch);
-    m_palette = new IconPaletteWidget(m_store, this);
-    m_palette->move(m_store.m_palettePos.x, m_store.m_palettePos.y);
+    // The palette turns its own points into the store's by the store's palette position, so
+    // it may sit wherever the icon set's box has room for it.
+    m_palette = new IconPaletteWidget(m_store, iconBox);
+    iconColumn->addWidget(m_palette, 0, Qt::AlignHCenter);
+    iconColumn->addStretch(1);
     DoDataExchange(false);
 }
 
