@@ -122,3 +122,18 @@ TEST(UserSample, AFolderThatCannotBeMadeIsReportedAndNothingIsOpened) {
     EXPECT_TRUE(run.path.isEmpty()) << run.path.toStdString();
     EXPECT_FALSE(run.errors.isEmpty());
 }
+
+TEST(UserSample, AnEarlierCopyOfTheChartGetsNoShoreLinesThatMayNotFitIt) {
+    testsupport::TempDir dir;
+    const QString folder = dir.file("xdg/Marevo/UserData");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QFile earlier(folder + QStringLiteral("/synthetic-lake.mvd"));
+    ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+    earlier.write("an older sample");
+    earlier.close();
+    const SampleRun run = RunUserSample(dir.file("home"), dir.file("xdg"));
+    ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    EXPECT_EQ(run.path, folder + QStringLiteral("/synthetic-lake.mvd"));
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("synthetic-lake.mvd")});
+}
