@@ -15,7 +15,7 @@ struct Waypoint {
     double pace; //!< the boat's speed here as a share of the line speed
 };
 
-class Outline {
+class WayBuilder {
 public:
     void Add(double east, double north, double pace) { m_points.push_back({east, north, pace}); }
     //! A straight run to a point, finely divided.
@@ -107,7 +107,7 @@ std::vector<Waypoint> PassOutline(const SyntheticLake& lake, const PathOptions& 
     WaterSpanNorthSouth(lake, 0.0, 0.5, &south, &north);
     const double spacing = (north - south) / (o.lines + 1);
 
-    Outline way;
+    WayBuilder way;
     way.Add(0.0, 0.0, 0.9); // the middle of the lake: the boat starts here
     bool eastward = true;
     bool first = true;

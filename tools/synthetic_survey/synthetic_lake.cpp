@@ -36,9 +36,9 @@ double SmoothStep(double t) {
     return t * t * (3.0 - 2.0 * t);
 }
 
-std::vector<LocalPoint> Outline(double east0, double north0, double spacing, double maxRadius,
-                                double (*radius)(const SyntheticLake&, double),
-                                const SyntheticLake& lake) {
+std::vector<LocalPoint> PolarOutline(double east0, double north0, double spacing, double maxRadius,
+                                     double (*radius)(const SyntheticLake&, double),
+                                     const SyntheticLake& lake) {
     const int n = std::max(16, static_cast<int>(std::ceil(2.0 * kPi * maxRadius / spacing)));
     std::vector<LocalPoint> out;
     out.reserve(static_cast<std::size_t>(n));
@@ -112,14 +112,14 @@ double SyntheticLake::DepthAtLocal(double east, double north) const {
 }
 
 std::vector<LocalPoint> SyntheticLake::Shore(double spacing) const {
-    return Outline(
+    return PolarOutline(
         0.0, 0.0, spacing, m_diameter / 2.0,
         [](const SyntheticLake& l, double a) { return l.ShoreRadius(a); }, *this);
 }
 
 std::vector<LocalPoint> SyntheticLake::IslandShore(double spacing) const {
     const double radius = m_diameter / 2.0;
-    return Outline(
+    return PolarOutline(
         kIslandEast * radius, kIslandNorth * radius, spacing, 1.35 * kIslandSize * radius,
         [](const SyntheticLake& l, double a) { return l.IslandRadius(a); }, *this);
 }
