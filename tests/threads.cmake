@@ -34,6 +34,7 @@ set(MAREVO_THREAD_TEST_FILES
   view/map_dispatcher_test.cpp
   view/map_generation_test.cpp
   view/map_job_handover_test.cpp
+  view/sample_chart_test.cpp
   view/view_community_test.cpp
   view/view_gamepad_test.cpp
   view/view_lifecycle_test.cpp

@@ -365,7 +365,13 @@ void CKelvorPCView::OnInitialUpdate() {
     InitDrawingSurfaces();
     RunMapJob(MAPJOB_PLOT_SOUNDINGS);
     m_services.Invalidate();
-    if (reactivateIndex) ActivateChartFileIndex(QString(), true);
+    if (reactivateIndex) {
+        ActivateChartFileIndex(QString(), true);
+    } else if (m_firstStartIndex && m_originValid) {
+        // The first chart of a first run opens with the index made at the settings' load.
+        m_firstStartIndex = 0;
+        ActivateChartFileIndex(m_autoSave.m_aAddDBPathFile, false);
+    }
     StartGamepad(m_genSet.m_gamepad);
 }
 

@@ -7,6 +7,8 @@
 #include "platform/settings_table.h"
 #include "view/view_dialogs.h"
 
+#include <QFileInfo>
+
 namespace {
 
 using platform::kProgramSection;
@@ -100,8 +102,25 @@ void CKelvorPCView::ExchangeSettings(bool load) {
         CAutoSave::Table().Load(m_autoSave, profile);
         if (m_autoSave.m_aAddDBPathFile.isEmpty()) {
             // First run: the data folder's index, with adding to it switched on, stored at once.
-            m_autoSave.m_aAddDBPathFile =
-                m_context.DataFolder() + QStringLiteral("ChartFileIndex.mvi");
+            // The sample chart's index, when its copy is in the data folder, is that index: its
+            // shore lines mask the sample's map as a user's own would, so user data is the
+            // shore-line source unless one was chosen, and the first chart opened activates it.
+            const QString sampleIndex =
+                m_context.DataFolder() + QStringLiteral("synthetic-lake.mvi");
+            if (QFileInfo(sampleIndex).isFile()) {
+                m_autoSave.m_aAddDBPathFile = sampleIndex;
+                m_firstStartIndex = 1;
+                if (profile
+                        .GetProfileString(kProgramSection, QStringLiteral("ShorelineSource"),
+                                          QString())
+                        .isEmpty()) {
+                    m_genSet.m_shorelineSource = 1;
+                    profile.WriteProfileInt(kProgramSection, QStringLiteral("ShorelineSource"), 1);
+                }
+            } else {
+                m_autoSave.m_aAddDBPathFile =
+                    m_context.DataFolder() + QStringLiteral("ChartFileIndex.mvi");
+            }
             profile.WriteProfileString(kProgramSection, QStringLiteral("AAddDBPathFile"),
                                        m_autoSave.m_aAddDBPathFile);
             m_autoSave.m_autoAddDB = 1;

@@ -343,7 +343,8 @@ TEST(ImportConvertTest, TheShippedSampleChartIsWhatTheImportMakes) {
     ASSERT_TRUE(expected.ok) << shipped.toStdString();
 
     Harness h;
-    ASSERT_TRUE(synthetic::WriteRecording(h.Folder(), QStringLiteral("R00001"), {}));
+    ASSERT_TRUE(
+        synthetic::WriteRecording(h.Folder(), QStringLiteral("R00001"), synthetic::SampleSurvey()));
     synthetic::ImportWithDefaults({h.File(QStringLiteral("R00001.DAT"))}, 1,
                                   h.File(QStringLiteral("defaults.ini")));
     const auto made = ReadChart(h.File(QStringLiteral("R00001.mvd")));

@@ -100,7 +100,7 @@ TEST_F(LiveEndToEndTest, ShippedDemoChartsTheSyntheticLake) {
     ASSERT_TRUE(shipped.open(QIODevice::ReadOnly)) << path.toStdString();
     // The shipped file is what the generator writes today (tools/make-sample remakes it).
     std::vector<synthetic::Sounding> truth;
-    const std::string log = synthetic::DemoLog({}, &truth);
+    const std::string log = synthetic::DemoLog(synthetic::SampleSurvey(), &truth);
     ASSERT_EQ(shipped.readAll().toStdString(), log);
 
     HandshakeSleeper sleeper;
@@ -113,7 +113,7 @@ TEST_F(LiveEndToEndTest, ShippedDemoChartsTheSyntheticLake) {
     link.StopDemo();
     QCoreApplication::processEvents();
 
-    const synthetic::SyntheticLake lake = synthetic::LakeFor({});
+    const synthetic::SyntheticLake lake = synthetic::LakeFor(synthetic::SampleSurvey());
     ASSERT_GE(view->m_trackLog.GetSize(), 10);
     for (int i = 0; i < view->m_trackLog.GetSize(); ++i)
         EXPECT_GT(lake.DepthAt(view->m_trackLog[i].lat, view->m_trackLog[i].lon), 0.5) << i;
@@ -132,8 +132,9 @@ TEST_F(LiveEndToEndTest, ShippedDemoChartsTheSyntheticLake) {
             continue;
         }
         const CBvData& s = *found->second;
+        // The lake where the record lies, give or take the survey's noise on the depths.
         const double lakeDepth = lake.DepthAt(s.lat, s.lon);
-        if (std::fabs(s.depth - lakeDepth) > 0.1) ++off;
+        if (std::fabs(s.depth - lakeDepth) > 0.1 + synthetic::SampleSurvey().depthNoise) ++off;
     }
     EXPECT_GT(straight, 3000);
     EXPECT_EQ(off, 0) << "of " << straight;

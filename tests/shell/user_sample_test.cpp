@@ -1,5 +1,6 @@
 // tools/run opens the user's copy of the sample chart, made once in the user's data folder by
 // tools/user-sample; the tree's own sample file is never handed to the program.
+#include "app/chart_index.h"
 #include "support/temp_dir.h"
 
 #include <QByteArray>
@@ -13,6 +14,7 @@
 namespace {
 
 const QString kShippedSample = QStringLiteral(MAREVO_SOURCE_DIR "/data/samples/synthetic-lake.mvd");
+const QString kIndex = QStringLiteral("synthetic-lake.mvi");
 
 struct SampleRun {
     int exitCode = -1;
@@ -71,6 +73,25 @@ TEST(UserSample, TheFirstStartCopiesTheSampleIntoTheDataFolderOnceAndOpensTheCop
         ASSERT_EQ(first.exitCode, 0) << first.errors.toStdString();
         EXPECT_EQ(first.path, copy);
         EXPECT_EQ(Digest(copy), shipped);
+        // The shore lines come along, and the copied index names the copies by full path with
+        // the shipped boxes.
+        CDataBase shippedIndex, copiedIndex;
+        shippedIndex.m_activePath = QStringLiteral(MAREVO_SOURCE_DIR "/data/samples/") + kIndex;
+        copiedIndex.m_activePath = c.dataHome + QStringLiteral("/Marevo/UserData/") + kIndex;
+        ASSERT_TRUE(shippedIndex.ReadIndexFile());
+        ASSERT_TRUE(copiedIndex.ReadIndexFile());
+        ASSERT_EQ(copiedIndex.m_activeCount, shippedIndex.m_activeCount);
+        ASSERT_GT(copiedIndex.m_activeCount, 0);
+        for (int i = 0; i < copiedIndex.m_activeCount; ++i) {
+            const QString name = shippedIndex.m_activePaths[i];
+            EXPECT_EQ(copiedIndex.m_activePaths[i],
+                      c.dataHome + QStringLiteral("/Marevo/UserData/") + name);
+            EXPECT_EQ(Digest(copiedIndex.m_activePaths[i]),
+                      Digest(QStringLiteral(MAREVO_SOURCE_DIR "/data/samples/") + name));
+            const CKvrData& a = copiedIndex.m_activeExtents[i];
+            const CKvrData& b = shippedIndex.m_activeExtents[i];
+            EXPECT_TRUE(a.lat == b.lat && a.lon == b.lon && a.aux1 == b.aux1 && a.aux2 == b.aux2);
+        }
 
         // The copy is the user's now: a later start opens it as it is.
         QFile file(copy);
@@ -82,9 +103,11 @@ TEST(UserSample, TheFirstStartCopiesTheSampleIntoTheDataFolderOnceAndOpensTheCop
         ASSERT_EQ(again.exitCode, 0) << again.errors.toStdString();
         EXPECT_EQ(again.path, copy);
         EXPECT_EQ(Digest(copy), edited);
-        EXPECT_TRUE(QDir(c.dataHome + QStringLiteral("/Marevo/UserData"))
-                        .entryList(QDir::Files | QDir::Hidden)
-                        .size() == 1); // no temporary copy left behind
+        // No temporary copy left behind.
+        EXPECT_TRUE(
+            QDir(c.dataHome + QStringLiteral("/Marevo/UserData"))
+                .entryList({QStringLiteral(".synthetic-lake.*")}, QDir::Files | QDir::Hidden)
+                .isEmpty());
     }
     EXPECT_EQ(Digest(kShippedSample), shipped);
 }
@@ -98,4 +121,19 @@ TEST(UserSample, AFolderThatCannotBeMadeIsReportedAndNothingIsOpened) {
     EXPECT_NE(run.exitCode, 0);
     EXPECT_TRUE(run.path.isEmpty()) << run.path.toStdString();
     EXPECT_FALSE(run.errors.isEmpty());
+}
+
+TEST(UserSample, AnEarlierCopyOfTheChartGetsNoShoreLinesThatMayNotFitIt) {
+    testsupport::TempDir dir;
+    const QString folder = dir.file("xdg/Marevo/UserData");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QFile earlier(folder + QStringLiteral("/synthetic-lake.mvd"));
+    ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+    earlier.write("an older sample");
+    earlier.close();
+    const SampleRun run = RunUserSample(dir.file("home"), dir.file("xdg"));
+    ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    EXPECT_EQ(run.path, folder + QStringLiteral("/synthetic-lake.mvd"));
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("synthetic-lake.mvd")});
 }

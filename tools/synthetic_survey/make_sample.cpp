@@ -1,13 +1,70 @@
 // Writes the synthetic survey's recording into a scratch folder, imports it with the default
-// settings and copies the chart data file to the path given: the bundled sample chart. With a
-// second path, also writes the survey's demo log there (the shipped demo replay).
+// settings and copies the chart data file to the path given: the bundled sample chart. Beside it
+// go the lake's and the island's shore lines as shore-line chart data files (<name>-shore.mvd,
+// <name>-island.mvd) and a chart file index of the two (<name>.mvi) that lists them by file
+// name; tools/user-sample writes the index of the user's copy with full paths. With a second
+// path, also writes the survey's demo log there (the shipped demo replay).
+#include "app/chart_data_file.h"
+#include "app/chart_index.h"
+#include "platform/prompts.h"
 #include "sample_import.h"
 #include "synthetic_survey.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <cstdio>
+
+namespace {
+
+//! A closed shore line: counter-clockwise points, `code` on the first one.
+CKvrDataArray ShoreLine(const synthetic::SyntheticLake& lake,
+                        const std::vector<synthetic::LocalPoint>& shore, int code) {
+    CKvrDataArray points;
+    for (const synthetic::LocalPoint& p : shore) {
+        CKvrData r;
+        lake.FromLocal(p.east, p.north, &r.lat, &r.lon);
+        r.depth = 0.0;
+        r.quality = points.IsEmpty() ? code : 0;
+        r.attr = 0;
+        points.Add(r);
+    }
+    return points;
+}
+
+bool WriteShores(const QString& chart, QString* error) {
+    const QFileInfo info(chart);
+    const QDir folder = info.absoluteDir();
+    const QString base = info.completeBaseName();
+    const QString shoreName = base + QStringLiteral("-shore.mvd");
+    const QString islandName = base + QStringLiteral("-island.mvd");
+    const QString indexName = base + QStringLiteral(".mvi");
+    const synthetic::SyntheticLake lake = synthetic::LakeFor(synthetic::SampleSurvey());
+    // The lake's water lies left of its counter-clockwise shore; the island's land does.
+    if (!WriteLineFile(folder.filePath(shoreName), ShoreLine(lake, lake.Shore(), 1003), error) ||
+        !WriteLineFile(folder.filePath(islandName), ShoreLine(lake, lake.IslandShore(), 1004),
+                       error))
+        return false;
+    // The index lists the files by name, read from the folder they are in.
+    QFile::remove(folder.filePath(indexName));
+    const QString previous = QDir::currentPath();
+    if (!QDir::setCurrent(folder.path())) {
+        *error = QStringLiteral("cannot enter ") + folder.path();
+        return false;
+    }
+    platform::ScriptedPrompts prompts;
+    CDataBase index;
+    index.SetPrompts(&prompts);
+    const bool added = index.AddFileToIndex(indexName, shoreName) &&
+                       index.AddFileToIndex(indexName, islandName) && QFileInfo::exists(indexName);
+    QDir::setCurrent(previous);
+    if (!added) *error = QStringLiteral("cannot write ") + folder.filePath(indexName);
+    return added;
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
@@ -17,8 +74,8 @@ int main(int argc, char** argv) {
     }
     QTemporaryDir scratch;
     QString error;
-    if (!scratch.isValid() ||
-        !synthetic::WriteRecording(scratch.path(), QStringLiteral("R00001"), {}, &error)) {
+    if (!scratch.isValid() || !synthetic::WriteRecording(scratch.path(), QStringLiteral("R00001"),
+                                                         synthetic::SampleSurvey(), &error)) {
         std::fprintf(stderr, "make_sample: %s\n", qPrintable(error));
         return 1;
     }
@@ -34,9 +91,13 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::printf("%s\n", qPrintable(target));
+    if (!WriteShores(target, &error)) {
+        std::fprintf(stderr, "make_sample: %s\n", qPrintable(error));
+        return 1;
+    }
     if (argc == 3) {
         const QString demo = QString::fromLocal8Bit(argv[2]);
-        if (!synthetic::WriteDemoLog(demo, {}, &error)) {
+        if (!synthetic::WriteDemoLog(demo, synthetic::SampleSurvey(), &error)) {
             std::fprintf(stderr, "make_sample: %s\n", qPrintable(error));
             return 1;
         }

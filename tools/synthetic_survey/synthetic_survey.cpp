@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <algorithm>
 #include <cmath>
 
 namespace synthetic {
@@ -25,12 +26,34 @@ bool WriteAll(QFile& file, const Bytes& bytes) {
                       static_cast<qint64>(bytes.size())) == static_cast<qint64>(bytes.size());
 }
 
+//! The noise of sounding `index`: the same for the same survey every time.
+double DepthNoise(const SurveyOptions& o, std::size_t index) {
+    if (o.depthNoise <= 0.0) return 0.0;
+    uint64_t z = (static_cast<uint64_t>(o.seed) << 32) + index + 0x9E3779B97F4A7C15ull;
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    z ^= z >> 31;
+    const double unit = static_cast<double>(z >> 11) / static_cast<double>(1ull << 53);
+    return o.depthNoise * (2.0 * unit - 1.0);
+}
+
+//! A depth of the lake with the noise, never above the surface.
+double Noisy(double depth, const SurveyOptions& o, std::size_t index) {
+    return depth > 0.0 ? std::max(0.0, depth + DepthNoise(o, index)) : depth;
+}
+
 bool Fail(QString* error, const QString& text) {
     if (error) *error = text;
     return false;
 }
 
 } // namespace
+
+SurveyOptions SampleSurvey() {
+    SurveyOptions o;
+    o.depthNoise = 0.06;
+    return o;
+}
 
 SyntheticLake LakeFor(const SurveyOptions& o) {
     return SyntheticLake(o.size);
@@ -54,7 +77,7 @@ std::vector<Sounding> RecordingSoundings(const SurveyOptions& o) {
         Sounding s;
         s.lat = back[0];
         s.lon = back[1];
-        s.depth = lake.DepthAt(s.lat, s.lon);
+        s.depth = Noisy(lake.DepthAt(s.lat, s.lon), o, index);
         s.timeMs = p.timeMs;
         s.hard = lake.IsHard(s.lat, s.lon);
         s.trailer = o.trailerEvery > 0 && index % static_cast<std::size_t>(o.trailerEvery) ==
@@ -143,11 +166,12 @@ std::string NmeaLog(const SurveyOptions& o, std::vector<Sounding>* truth) {
     path.intervalMs = 1000;
     path.maxCount = o.count;
     std::string log;
+    std::size_t index = 0;
     for (const PathSample& p : SurveyPath(lake, path)) {
         Sounding s;
         const std::string lat = DegreesMinutes(p.lat, 2, &s.lat);
         const std::string lon = DegreesMinutes(p.lon, 3, &s.lon);
-        s.depth = lake.DepthAt(s.lat, s.lon);
+        s.depth = Noisy(lake.DepthAt(s.lat, s.lon), o, index++);
         s.timeMs = p.timeMs;
         s.hard = lake.IsHard(s.lat, s.lon);
         const int64_t t = o.startTime + p.timeMs / 1000;
@@ -219,7 +243,7 @@ std::string DemoLog(const SurveyOptions& o, std::vector<Sounding>* truth) {
             const double f = static_cast<double>(s.timeMs - ta) / static_cast<double>(tb - ta);
             s.lat = a.lat + f * (b.lat - a.lat);
             s.lon = a.lon + f * (b.lon - a.lon);
-            s.depth = std::round(lake.DepthAt(s.lat, s.lon) * 100.0) / 100.0;
+            s.depth = std::round(Noisy(lake.DepthAt(s.lat, s.lon), o, i) * 100.0) / 100.0;
             s.hard = lake.IsHard(s.lat, s.lon);
             s.straight = tb - ta == 1000 && a.lat == b.lat && b.index - a.index == 4;
             if (!(s.depth > 0.05)) continue;

@@ -26,13 +26,18 @@ struct SurveyOptions {
     int intervalMs = 250;            //!< ping interval of recordings (NMEA logs: 1 s)
     int samples = 0;                 //!< samples per ping; 0: enough for the deepest water
     bool lowBeam = true;             //!< also write B000.SON (83 kHz)
+    double depthNoise = 0.0;         //!< each sounding off the lake by up to this much [m]
 };
+
+//! The survey of the shipped sample chart and demo replay: the default lake, a little noise
+//! on the depths.
+SurveyOptions SampleSurvey();
 
 //! One written sounding and the truth at the position the file stands for.
 struct Sounding {
     double lat = 0.0;
     double lon = 0.0;
-    double depth = 0.0; //!< the lake's depth there [m]
+    double depth = 0.0; //!< the lake's depth there [m], with the survey's noise
     int64_t timeMs = 0;
     bool hard = false;
     bool trailer = false;  //!< the header depth is wrong; the trailer holds the true depth
