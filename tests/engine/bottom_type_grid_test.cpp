@@ -365,8 +365,8 @@ TEST_F(BottomTypeGridTest, AnyOrderOfSummingGivesTheSweptOrdersGrids) {
                 return static_cast<float>(whole(rng));
             case 1:
                 return static_cast<float>(unit(rng) * 60 - 10);
-            case 2: // 0.25 +- 2^-20 in turn, at positions in pairs: the exact means are 0.25
-                return k % 2 == 0 ? 0.25f + 0x1p-20f : 0.25f - 0x1p-20f;
+            case 2: // 0.25 +- 2^-24 in turn at each spot: the exact means are 0.25
+                return k % 2 == 0 ? 0.25f + 0x1p-24f : 0.25f - 0x1p-24f;
             default:
                 return static_cast<float>(std::ldexp(unit(rng), whole(rng)));
             }
