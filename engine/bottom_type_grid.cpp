@@ -10,6 +10,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <new>
 #include <type_traits>
 #include <utility>
@@ -29,6 +30,13 @@ namespace {
 struct ValuePoint {
     int32_t x; //!< decimetres east of the map centre
     int32_t y; //!< decimetres south
+    double value;
+};
+
+//! A point as the sliding windows take it: x, and y as its phase within its block column.
+struct WindowPoint {
+    int32_t x;
+    int32_t phase;
     double value;
 };
 
@@ -62,26 +70,35 @@ struct Reach {
 constexpr int32_t kRowLead = 3;
 constexpr int32_t kRowTrail = 3;
 constexpr int32_t kRowStride = kRowLead + kSpan + kRowTrail;
+//! The rows' entries as the sliding windows take them: three vectors of 8.
+constexpr int32_t kWindowEntries = 24;
+static_assert(kWindowEntries >= kSpan);
 
 //! For each |dx| below 300 and phase: the weights of entries i = 0 .. 20 (0 from 30 m on), the
 //! entries within 30 m and those within 25 m (both contiguous).
 struct ReachRows {
     std::vector<int32_t> weights;              //!< kReach x kStep rows of kRowStride
     std::vector<std::array<int8_t, 4>> ranges; //!< [lo, hi) within 30 m, [lo, hi) within 25 m
+    //! (kReach + 1) x kStep rows of kWindowEntries: entries 0 .. 20, then 0; |dx| = 300 all 0.
+    std::vector<int32_t> window24;
     std::size_t exactTerms = 0; //!< terms whose weight sum a double surely holds exactly
+    bool nonNegative = true;    //!< no weight below 0
 
     void Build(filterkernels::SmoothWeightsView w) {
         weights.assign(static_cast<std::size_t>(kReach * kStep * kRowStride), 0);
-        ranges.resize(static_cast<std::size_t>(kReach * kStep));
-        for (int32_t adx = 0; adx < kReach; ++adx)
+        window24.assign(static_cast<std::size_t>((kReach + 1) * kStep * kWindowEntries), 0);
+        ranges.resize(static_cast<std::size_t>((kReach + 1) * kStep));
+        for (int32_t adx = 0; adx <= kReach; ++adx)
             for (int32_t phase = 0; phase < kStep; ++phase) {
                 const std::size_t row = static_cast<std::size_t>(adx * kStep + phase);
                 std::array<int8_t, 4> r{kSpan, 0, kSpan, 0};
                 for (int32_t i = 0; i < kSpan; ++i) {
                     const int32_t dy = phase + kStep * (kSpan / 2 - i);
                     const int32_t d2 = adx * adx + dy * dy;
-                    weights[row * kRowStride + kRowLead + static_cast<std::size_t>(i)] =
-                        d2 < kReach2 ? w[static_cast<std::size_t>(d2 >> 3)] : 0;
+                    const int32_t weight = d2 < kReach2 ? w[static_cast<std::size_t>(d2 >> 3)] : 0;
+                    if (adx < kReach)
+                        weights[row * kRowStride + kRowLead + static_cast<std::size_t>(i)] = weight;
+                    window24[row * kWindowEntries + static_cast<std::size_t>(i)] = weight;
                     const auto widen = [&](int k) {
                         r[k] = std::min<int8_t>(r[k], static_cast<int8_t>(i));
                         r[k + 1] = static_cast<int8_t>(i + 1);
@@ -92,7 +109,11 @@ struct ReachRows {
                 ranges[row] = r;
             }
         int64_t largest = 1;
-        for (const int32_t v : w) largest = std::max(largest, v < 0 ? -int64_t{v} : int64_t{v});
+        nonNegative = true;
+        for (const int32_t v : w) {
+            largest = std::max(largest, v < 0 ? -int64_t{v} : int64_t{v});
+            nonNegative = nonNegative && v >= 0;
+        }
         exactTerms = static_cast<std::size_t>((int64_t{1} << 53) / largest);
     }
 
@@ -152,6 +173,12 @@ struct GridScratch::Lists {
     std::vector<int32_t> nearCount;
     std::vector<int64_t> s0Exact;
     ReachRows reach;
+    // The points by row groups in their order of taking, and the blocks whose value sums are
+    // made again in the sweep's order.
+    PointVector banded;
+    std::vector<uint32_t> bandStart, keyStart;
+    std::vector<WindowPoint> keyed;
+    std::vector<std::pair<int32_t, int32_t>> unsettled;
 };
 
 GridScratch::GridScratch() : m_lists(std::make_unique<Lists>()) {}
@@ -211,6 +238,12 @@ RowSpan RowsReached(int32_t x, int32_t x0, int32_t rowCount) {
 //! in the first-level cache while the group's points pass, and a point reaches most rows of its
 //! group, so two successive points share most of theirs.
 constexpr int32_t kGroupRows = 16;
+
+//! The rows a point reaches lie within 20 rows from the one 300 dm behind it: a group's
+//! points sorted by block column, then by the row 30 dm wide they lie in (kWindowBuckets of
+//! them from 10 before the group's first row), give each row's points of a column at once.
+constexpr int32_t kWindowReachRows = 2 * kReach / kStep;
+constexpr int32_t kWindowBuckets = kGroupRows + kWindowReachRows;
 
 //! The sums of block b (b = ri x stride + k, stride a multiple of 4) sit by pairs of blocks, the two
 //! weight sums first, then the two value sums: 32 bytes per pair, so that a point's run of
@@ -275,6 +308,153 @@ void GroupByRows(const PointVector& list, int32_t x0, int32_t rowCount, PointVec
     }
 }
 
+//! Puts the points taken into the order in which the rows' sweep adds their terms: the row
+//! groups' lists `scratch.sorted` from `scratch.groupStart`, each sorted stably by y.
+//!
+//! Rows are swept in increasing order: the points by x enter the row list when they come
+//! within reach and leave it for good once they are 300 dm or more behind. The row list is
+//! kept sorted by y (a point entering after another of the same y comes after it), and that
+//! is the order in which every block adds its terms.
+//!
+//! That order is the same for every row: by y, then by the row at which the point entered,
+//! then by its place among the points entering with it, sorted by y as they enter. So the
+//! points are put into that order once (each entering batch sorted as the sweep would, the
+//! batches one after the other, then a stable sort by y), and each point, in that order,
+//! adds itself to the blocks of every row it reaches: every block gets its terms in the
+//! order of its row's list, with no row list built.
+//!
+//! That order hangs only on the positions in their order of taking and on the rows: a grid
+//! of the other type over the same positions (both types carried by the same soundings, the
+//! usual case) takes the order the last grid left instead of sorting again. `scratch.points`
+//! is left in another order.
+void OrderAsSwept(Scratch& scratch, int32_t x0, int32_t rowCount) {
+    PointVector& points = scratch.points;
+    PointVector& entering = scratch.entering;
+    PointVector& grouped = scratch.sorted;
+    std::vector<uint32_t>& groupStart = scratch.groupStart;
+    std::vector<uint64_t>& keys = scratch.orderKeys;
+    std::vector<uint32_t>& source = scratch.orderSource;
+    const auto key = [](const ValuePoint& p) {
+        return uint64_t{static_cast<uint32_t>(p.x)} << 32 | static_cast<uint32_t>(p.y);
+    };
+    bool sameOrder = scratch.orderValid && scratch.orderX0 == x0 && scratch.orderRows == rowCount &&
+                     keys.size() == points.size();
+    for (std::size_t k = 0; sameOrder && k < points.size(); ++k)
+        sameOrder = keys[k] == key(points[k]);
+    if (sameOrder) {
+        grouped.clear();
+        grouped.resize(source.size());
+        for (std::size_t k = 0; k < source.size(); ++k) grouped[k] = points[source[k]];
+        return;
+    }
+    // Each point carries its place in `points` instead of its value through the sorting
+    // (whose comparisons read only x and y), and takes its value back at the end.
+    scratch.orderValid = false;
+    std::vector<double>& values = scratch.values;
+    values.resize(points.size());
+    keys.resize(points.size());
+    for (std::size_t k = 0; k < points.size(); ++k) {
+        values[k] = points[k].value;
+        keys[k] = key(points[k]);
+        points[k].value = std::bit_cast<double>(uint64_t{k});
+    }
+    std::sort(points.begin(), points.end(),
+              [](const ValuePoint& a, const ValuePoint& b) { return a.x < b.x; });
+    PointVector& ordered = scratch.ordered;
+    ordered.clear();
+    // Every point enters at most once: one block for all of them, not one per doubling.
+    ordered.reserve(points.size());
+    std::size_t next = 0;
+    const auto byY = [](const ValuePoint& a, const ValuePoint& b) { return a.y < b.y; };
+    for (int32_t ri = 0; ri < rowCount; ++ri) {
+        const int32_t xi = x0 + kStep * ri;
+        // Enter: less than 300 dm ahead (a point already 300 dm behind never enters).
+        entering.clear();
+        for (; next < points.size() && points[next].x - xi < kReach; ++next)
+            if (points[next].x - xi > -kReach) entering.push_back(points[next]);
+        std::sort(entering.begin(), entering.end(), byY);
+        ordered.insert(ordered.end(), entering.begin(), entering.end());
+    }
+    // Every block takes its terms in the order of `ordered` sorted stably by y. Blocks of
+    // different row groups share no sum, so the points are first put into the groups of
+    // rows they reach, in the order of `ordered`, and each group's points are then sorted
+    // stably by y on their own: the same order within a group as a sort of the whole list,
+    // with the sort's passes running over a group that stays in the cache instead of the
+    // whole list.
+    GroupByRows(ordered, x0, rowCount, grouped, groupStart);
+    for (std::size_t g = 0; g + 1 < groupStart.size(); ++g) {
+        ValuePoint* first = grouped.data() + groupStart[g];
+        const std::size_t count = groupStart[g + 1] - groupStart[g];
+        entering.assign(first, first + count);
+        StableSortByY(entering.data(), count, first, scratch.counts);
+    }
+    // `points` is left sorted by x with its values replaced, and `keys` holds its order of
+    // taking: a later call over the same positions finds its points by `source` in the list
+    // as taken afresh.
+    source.resize(grouped.size());
+    for (std::size_t k = 0; k < grouped.size(); ++k) {
+        const auto at = static_cast<uint32_t>(std::bit_cast<uint64_t>(grouped[k].value));
+        source[k] = at;
+        grouped[k].value = values[at];
+    }
+    scratch.orderedCount = ordered.size();
+    scratch.orderX0 = x0;
+    scratch.orderRows = rowCount;
+    scratch.orderValid = true;
+}
+
+//! The value sum of the block centred at (xi, yj) dm as the sweep adds it: the terms of the
+//! points of its row group's list (`list`, sorted by y) that lie within 30 m, in list order.
+double SumAsSwept(const ValuePoint* list, std::size_t count, int32_t xi, int32_t yj,
+                  filterkernels::SmoothWeightsView weights) {
+    const ValuePoint* p = std::partition_point(
+        list, list + count, [&](const ValuePoint& q) { return q.y <= yj - kReach; });
+    double sum = 0.0;
+    for (; p != list + count && p->y < yj + kReach; ++p) {
+        const int64_t dx = int64_t{p->x} - xi, dy = int64_t{p->y} - yj;
+        const int64_t d2 = dx * dx + dy * dy;
+        if (d2 < kReach2)
+            sum += p->value * static_cast<double>(weights[static_cast<std::size_t>(d2 >> 3)]);
+    }
+    return sum;
+}
+
+//! What the values taken allow of the order of summing.
+struct ValueRange {
+    bool finite = true;
+    double largest = 0.0; //!< the largest magnitude
+    int lowBit = 0;       //!< every value is a whole multiple of 2^lowBit
+};
+
+ValueRange RangeOf(const PointVector& points) {
+    ValueRange r;
+    uint64_t largest = 0; // as bits: the order of non-negative doubles
+    int low = INT32_MAX;  // the lowest bit set of any value, as a power of 2
+    for (const ValuePoint& p : points) {
+        const uint64_t bits = std::bit_cast<uint64_t>(p.value) & ~(uint64_t{1} << 63);
+        largest = std::max(largest, bits);
+        if (bits == 0) continue;
+        const int exponent = static_cast<int>(bits >> 52);
+        // value = mantissa 2^(exponent - 1075), with the leading 1 unless subnormal.
+        const uint64_t mantissa =
+            (bits & ((uint64_t{1} << 52) - 1)) | (exponent ? uint64_t{1} << 52 : 0);
+        const int at = std::max(exponent, 1) - 1075 + std::countr_zero(mantissa);
+        low = std::min(low, at);
+    }
+    r.largest = std::bit_cast<double>(largest);
+    r.finite = (largest >> 52) != 0x7FF;
+    r.lowBit = low == INT32_MAX ? 0 : low;
+    return r;
+}
+
+//! A block's value from its sums, as written into the grid.
+int32_t BlockValue(double valueSum, double weightSum) {
+    const double mean = std::trunc(valueSum / weightSum * 100.0);
+    return mean >= INT32_MAX   ? INT32_MAX
+           : mean <= INT32_MIN ? INT32_MIN
+                               : static_cast<int32_t>(mean);
+}
+
 } // namespace
 
 bool HasSumsWidth(SumsWidth width) {
@@ -301,7 +481,7 @@ int GridBottomType(int type, const BottomTypeInputs& in, const CMapGrid& depth,
 
 int GridBottomTypeWith(SumsWidth width, int type, const BottomTypeInputs& in, const CMapGrid& depth,
                        filterkernels::SmoothWeightsView weights, CMapGrid& work, CMapGrid& target,
-                       GridScratch* ownScratch) {
+                       GridScratch* ownScratch, bool sweptOrder) {
     const int n = depth.Size();
     const int h = (n - 1) / 2;
     const int half = h + 40 + gathering::FootprintRadius(in.coneAngle, in.maxDepth);
@@ -359,21 +539,6 @@ int GridBottomTypeWith(SumsWidth width, int type, const BottomTypeInputs& in, co
     const int r0 = std::max(in.window.firstRow, 1), r1 = std::min(in.window.rowEnd, n - 1);
     const int c0 = std::max(in.window.firstCol, 1), c1 = std::min(in.window.colEnd, n - 1);
 
-    // Rows are swept in increasing order: the points by x enter the row list when they come
-    // within reach and leave it for good once they are 300 dm or more behind. The row list is
-    // kept sorted by y (a point entering after another of the same y comes after it), and that
-    // is the order in which every block adds its terms.
-    //
-    // That order is the same for every row: by y, then by the row at which the point entered,
-    // then by its place among the points entering with it, sorted by y as they enter. So the
-    // points are put into that order once (each entering batch sorted as the sweep would, the
-    // batches one after the other, then a stable sort by y), and each point, in that order,
-    // adds itself to the blocks of every row it reaches: every block gets its terms in the
-    // order of its row's list, with no row list built.
-    //
-    // That order hangs only on the positions in their order of taking and on the rows: a grid
-    // of the other type over the same positions (both types carried by the same soundings, the
-    // usual case) takes the order the last grid left instead of sorting again.
     // The blocks of a row: centre columns c0, c0 + 3, ... below c1, 30 dm apart; the rows
     // r0, r0 + 3, ... below r1, 30 dm apart.
     const int32_t blockCount = c1 > c0 ? (c1 - c0 + 2) / 3 : 0;
@@ -381,74 +546,40 @@ int GridBottomTypeWith(SumsWidth width, int type, const BottomTypeInputs& in, co
     const int32_t y0 = (c0 - h) * 10;
     const int32_t x0 = (r0 - h) * 10;
 
-    PointVector& entering = scratch.entering;
-    PointVector& grouped = scratch.sorted;
-    std::vector<uint32_t>& groupStart = scratch.groupStart;
-    std::vector<uint64_t>& keys = scratch.orderKeys;
-    std::vector<uint32_t>& source = scratch.orderSource;
-    const auto key = [](const ValuePoint& p) {
-        return uint64_t{static_cast<uint32_t>(p.x)} << 32 | static_cast<uint32_t>(p.y);
-    };
-    bool sameOrder = scratch.orderValid && scratch.orderX0 == x0 && scratch.orderRows == rowCount &&
-                     keys.size() == points.size();
-    for (std::size_t k = 0; sameOrder && k < points.size(); ++k)
-        sameOrder = keys[k] == key(points[k]);
-    if (sameOrder) {
-        grouped.clear();
-        grouped.resize(source.size());
-        for (std::size_t k = 0; k < source.size(); ++k) grouped[k] = points[source[k]];
-    } else {
-        // Each point carries its place in `points` instead of its value through the sorting
-        // (whose comparisons read only x and y), and takes its value back at the end.
-        scratch.orderValid = false;
-        std::vector<double>& values = scratch.values;
-        values.resize(points.size());
-        keys.resize(points.size());
-        for (std::size_t k = 0; k < points.size(); ++k) {
-            values[k] = points[k].value;
-            keys[k] = key(points[k]);
-            points[k].value = std::bit_cast<double>(uint64_t{k});
-        }
-        std::sort(points.begin(), points.end(),
-                  [](const ValuePoint& a, const ValuePoint& b) { return a.x < b.x; });
-        PointVector& ordered = scratch.ordered;
-        ordered.clear();
-        // Every point enters at most once: one block for all of them, not one per doubling.
-        ordered.reserve(points.size());
-        std::size_t next = 0;
-        const auto byY = [](const ValuePoint& a, const ValuePoint& b) { return a.y < b.y; };
-        for (int32_t ri = 0; ri < rowCount; ++ri) {
-            const int32_t xi = x0 + kStep * ri;
-            // Enter: less than 300 dm ahead (a point already 300 dm behind never enters).
-            entering.clear();
-            for (; next < points.size() && points[next].x - xi < kReach; ++next)
-                if (points[next].x - xi > -kReach) entering.push_back(points[next]);
-            std::sort(entering.begin(), entering.end(), byY);
-            ordered.insert(ordered.end(), entering.begin(), entering.end());
-        }
-        // Every block takes its terms in the order of `ordered` sorted stably by y. Blocks of
-        // different row groups share no sum, so the points are first put into the groups of
-        // rows they reach, in the order of `ordered`, and each group's points are then sorted
-        // stably by y on their own: the same order within a group as a sort of the whole list,
-        // with the sort's passes running over a group that stays in the cache instead of the
-        // whole list.
-        GroupByRows(ordered, x0, rowCount, grouped, groupStart);
-        for (std::size_t g = 0; g + 1 < groupStart.size(); ++g) {
-            ValuePoint* first = grouped.data() + groupStart[g];
-            const std::size_t count = groupStart[g + 1] - groupStart[g];
-            entering.assign(first, first + count);
-            StableSortByY(entering.data(), count, first, scratch.counts);
-        }
-        source.resize(grouped.size());
-        for (std::size_t k = 0; k < grouped.size(); ++k) {
-            const auto at = static_cast<uint32_t>(std::bit_cast<uint64_t>(grouped[k].value));
-            source[k] = at;
-            grouped[k].value = values[at];
-        }
-        scratch.orderedCount = ordered.size();
-        scratch.orderX0 = x0;
-        scratch.orderRows = rowCount;
-        scratch.orderValid = true;
+    ReachRows& reach = scratch.reach;
+    reach.Build(weights);
+
+    // A block's value sum is a floating-point sum, and the grid holds what the sweep's order
+    // of adding gives (OrderAsSwept). Sorting the points into that order costs more than the
+    // summing itself, so the sums are made in the order the points were taken, grouped by
+    // rows, and the sweep's order is kept for the blocks whose value might hang on it:
+    // - Every value is a whole multiple of 2^lowBit; while a block's terms in magnitude add up
+    //   to less than 2^(53 + lowBit), every term and every partial sum is such a multiple that
+    //   a double holds exactly, so any order gives the exact sum.
+    // - Otherwise two orders' sums differ by at most 2 gamma(n) times the terms' magnitudes
+    //   (n the number of terms, each product and sum one rounding); the value is settled when
+    //   both ends of that interval give it (the value grows with the sum).
+    // - The few blocks left are summed again in the sweep's order.
+    // With a non-finite value (+inf times a weight of 0 is no 0), a negative weight or weight
+    // sums a double might not hold, every block is summed in the sweep's order.
+    const ValueRange range = RangeOf(points);
+    const bool anyOrder =
+        !sweptOrder && range.finite && reach.nonNegative && points.size() <= reach.exactTerms;
+
+    PointVector* list = &scratch.banded;
+    std::vector<uint32_t>* listStart = &scratch.bandStart;
+    bool exactWeights = false, finiteValues = true;
+    if (!anyOrder) {
+        OrderAsSwept(scratch, x0, rowCount);
+        list = &scratch.sorted;
+        listStart = &scratch.groupStart;
+        // The weights are whole numbers, so a double holds their sum exactly while it stays
+        // below 2^53: always, unless more points than `exactTerms` reach one block (no survey
+        // comes near: over 2^27 points with the weight tables made here); then they are summed
+        // in 64 bits. (The points taken into some row group are those that entered some row.)
+        exactWeights = scratch.orderedCount > reach.exactTerms;
+        finiteValues = std::all_of(list->begin(), list->end(),
+                                   [](const ValuePoint& p) { return std::isfinite(p.value); });
     }
 
     // Rows of sums are a multiple of 4 blocks apart, with room for a last two pairs.
@@ -465,16 +596,7 @@ int GridBottomTypeWith(SumsWidth width, int type, const BottomTypeInputs& in, co
     scratch.sumsCount = 2 * blocks;
     double* const sumsAt = sums.data() + scratch.sumsFirst;
     nearCount.assign(counts, 0);
-    ReachRows& reach = scratch.reach;
-    reach.Build(weights);
 
-    // The weights are whole numbers, so a double holds their sum exactly while it stays below
-    // 2^53: always, unless more points than `exactTerms` reach one block (no survey comes near:
-    // over 2^27 points with the weight tables made here); then they are summed in 64 bits.
-    // (The points taken into some row group are those that entered some row.)
-    const bool exactWeights = scratch.orderedCount > reach.exactTerms;
-    const bool finiteValues = std::all_of(
-        grouped.begin(), grouped.end(), [](const ValuePoint& p) { return std::isfinite(p.value); });
     std::vector<int64_t>& s0Exact = scratch.s0Exact;
     if (exactWeights)
         s0Exact.assign(blocks, 0);
@@ -484,9 +606,65 @@ int GridBottomTypeWith(SumsWidth width, int type, const BottomTypeInputs& in, co
     const bool widerSums = width == SumsWidth::Avx512 && HasSumsWidth(SumsWidth::Avx512);
     const bool wideSums = !widerSums && width != SumsWidth::Base && HasSumsWidth(SumsWidth::Avx2);
 #endif
-    for (std::size_t g = 0; g + 1 < groupStart.size(); ++g) {
-        const ValuePoint* first = grouped.data() + groupStart[g];
-        const std::size_t count = groupStart[g + 1] - groupStart[g];
+    if (anyOrder) {
+        // Each row group's points by block column, then by the row 30 dm wide they lie in.
+        GroupByRows(points, x0, rowCount, scratch.banded, scratch.bandStart);
+        const int32_t columns = blockCount + kWindowReachRows;
+        std::vector<WindowPoint>& keyed = scratch.keyed;
+        std::vector<uint32_t>& keyStart = scratch.keyStart;
+        for (std::size_t g = 0; g + 1 < scratch.bandStart.size(); ++g) {
+            const ValuePoint* first = scratch.banded.data() + scratch.bandStart[g];
+            const std::size_t count = scratch.bandStart[g + 1] - scratch.bandStart[g];
+            const int32_t gLo = static_cast<int32_t>(g) * kGroupRows;
+            const int32_t gHi = std::min(gLo + kGroupRows, rowCount);
+            const auto keyOf = [&](const ValuePoint& p) -> int64_t {
+                const int32_t column = FloorDiv(p.y - y0, kStep) + kWindowReachRows / 2;
+                const int32_t bucket = FloorDiv(p.x - x0, kStep) - (gLo - kWindowReachRows / 2);
+                if (column < 0 || column >= columns || bucket < 0 || bucket >= kWindowBuckets)
+                    return -1;
+                return int64_t{column} * kWindowBuckets + bucket;
+            };
+            keyStart.assign(static_cast<std::size_t>(columns) * kWindowBuckets + 1, 0);
+            for (std::size_t k = 0; k < count; ++k)
+                if (const int64_t key = keyOf(first[k]); key >= 0)
+                    ++keyStart[static_cast<std::size_t>(key) + 1];
+            for (std::size_t k = 1; k < keyStart.size(); ++k) keyStart[k] += keyStart[k - 1];
+            keyed.resize(keyStart.back());
+            for (std::size_t k = 0; k < count; ++k) {
+                const ValuePoint& p = first[k];
+                const int64_t key = keyOf(p);
+                if (key < 0) continue;
+                const int32_t t = p.y - y0;
+                keyed[keyStart[static_cast<std::size_t>(key)]++] = {
+                    p.x, t - kStep * FloorDiv(t, kStep), p.value};
+            }
+            // Each key's start moved to the next one's: shifted back by one.
+            for (std::size_t k = keyStart.size() - 1; k > 0; --k) keyStart[k] = keyStart[k - 1];
+            keyStart[0] = 0;
+            for (int32_t ri = gLo; ri < gHi; ++ri) {
+                const auto row = [&](auto addRow) {
+                    addRow(keyed.data(), keyStart.data(), columns, ri - gLo, x0 + kStep * ri,
+                           reach.window24.data(), reach.ranges.data(), blockCount,
+                           static_cast<std::size_t>(ri) * stride, sumsAt,
+                           nearCount.data() + static_cast<std::size_t>(ri) * (blockCount + 1));
+                };
+#if defined(BOTTOM_TYPE_HAS_WIDE)
+                if (widerSums) {
+                    row(wider::AddRowInWindows);
+                    continue;
+                }
+                if (wideSums) {
+                    row(wide::AddRowInWindows);
+                    continue;
+                }
+#endif
+                row(base::AddRowInWindows);
+            }
+        }
+    }
+    for (std::size_t g = 0; !anyOrder && g + 1 < listStart->size(); ++g) {
+        const ValuePoint* first = list->data() + (*listStart)[g];
+        const std::size_t count = (*listStart)[g + 1] - (*listStart)[g];
         const int64_t gLo = static_cast<int64_t>(g) * kGroupRows, gHi = gLo + kGroupRows - 1;
         const auto add = [&](auto exact, auto paired) {
 #if defined(BOTTOM_TYPE_HAS_WIDE)
@@ -515,6 +693,27 @@ int GridBottomTypeWith(SumsWidth width, int type, const BottomTypeInputs& in, co
             add(std::false_type{}, std::false_type{});
     }
 
+    // The bounds of the blocks' value sums in any order (see above).
+    const double exactBelow = std::ldexp(1.0, 52 + range.lowBit);
+    const double terms = static_cast<double>(points.size()) + 2.0;
+    const double gamma = 2.0 * terms * 0x1p-53 / (1.0 - terms * 0x1p-53) * (1.0 + 0x1p-20);
+    const auto settled = [&](double valueSum, double weightSum) {
+        const double magnitudes = range.largest * weightSum; // of the terms, to within 1 + 2^-53
+        if (magnitudes < exactBelow) return true;
+        const double slack = gamma * magnitudes;
+        if (!(slack < INFINITY)) return false;
+        const double lo = std::nextafter(valueSum - slack, -INFINITY);
+        const double hi = std::nextafter(valueSum + slack, INFINITY);
+        return BlockValue(lo, weightSum) == BlockValue(hi, weightSum);
+    };
+    const auto writeBlock = [&](int32_t ri, int32_t k, int32_t v) {
+        const int i = r0 + 3 * ri, j = c0 + 3 * k;
+        for (int a = i - 1; a <= i + 1; ++a)
+            for (int b = j - 1; b <= j + 1; ++b)
+                if (depth[a][b] >= 0) work[a][b] = v;
+    };
+    std::vector<std::pair<int32_t, int32_t>>& unsettled = scratch.unsettled;
+    unsettled.clear();
     for (int32_t ri = 0; ri < rowCount; ++ri) {
         const int i = r0 + 3 * ri;
         const std::size_t at = static_cast<std::size_t>(ri) * stride;
@@ -536,13 +735,25 @@ int GridBottomTypeWith(SumsWidth width, int type, const BottomTypeInputs& in, co
                         break;
                     }
             if (!hasDepth) continue;
-            const double mean = std::trunc(sumsAt[ValueSumAt(b)] / static_cast<double>(sw) * 100.0);
-            const int32_t v = mean >= INT32_MAX   ? INT32_MAX
-                              : mean <= INT32_MIN ? INT32_MIN
-                                                  : static_cast<int32_t>(mean);
-            for (int a = i - 1; a <= i + 1; ++a)
-                for (int b2 = j - 1; b2 <= j + 1; ++b2)
-                    if (depth[a][b2] >= 0) work[a][b2] = v;
+            const double weightSum = static_cast<double>(sw);
+            if (anyOrder && !settled(sumsAt[ValueSumAt(b)], weightSum)) {
+                unsettled.emplace_back(ri, k);
+                continue;
+            }
+            writeBlock(ri, k, BlockValue(sumsAt[ValueSumAt(b)], weightSum));
+        }
+    }
+    if (!unsettled.empty()) {
+        OrderAsSwept(scratch, x0, rowCount);
+        for (const auto& [ri, k] : unsettled) {
+            const auto g = static_cast<std::size_t>(ri / kGroupRows);
+            const uint32_t from = scratch.groupStart[g];
+            const std::size_t b =
+                static_cast<std::size_t>(ri) * stride + static_cast<std::size_t>(k);
+            double& valueSum = sumsAt[ValueSumAt(b)];
+            valueSum = SumAsSwept(scratch.sorted.data() + from, scratch.groupStart[g + 1] - from,
+                                  x0 + kStep * ri, y0 + kStep * k, weights);
+            writeBlock(ri, k, BlockValue(valueSum, sumsAt[WeightSumAt(b)]));
         }
     }
 

@@ -327,3 +327,82 @@ TEST_F(BottomTypeGridTest, TheOtherTypeOverTheSamePositionsGivesTheFreshBits) {
         EXPECT_TRUE(cells[0] == cells[1]) << s.name;
     }
 }
+
+// The sums made in the order the points were taken give the grids of the sums made in the
+// order of the rows' sweep, block for block: whole-number values (every sum exact), values
+// with full mantissas (the order moves the sums a little), values whose means sit exactly on a
+// whole hundredth while the sums round (the order decides the value: those blocks are summed
+// again in the sweep's order), values of wide-apart sizes, a value of +inf, records without a
+// value (NaN), and windows on the grid's edges and not a multiple of a block.
+TEST_F(BottomTypeGridTest, AnyOrderOfSummingGivesTheSweptOrdersGrids) {
+    using bottomtype::SumsWidth;
+    struct Case {
+        const char* name;
+        int values; // 0 whole, 1 full mantissas, 2 on hundredths, 3 wide apart
+        int scattered;
+        bool infinite;
+        ActiveWindow window;
+    };
+    const Case cases[] = {
+        {"whole values", 0, 3000, false, ActiveWindow{0, kN, 0, kN}},
+        {"full mantissas", 1, 3000, false, ActiveWindow{4, 117, 2, 121}},
+        {"means on hundredths", 2, 0, false, ActiveWindow{0, kN, 0, kN}},
+        {"means on hundredths, scattered too", 2, 2000, false, ActiveWindow{1, 120, 5, 100}},
+        {"wide apart", 3, 3000, false, ActiveWindow{0, kN, 0, kN}},
+        {"one infinite value", 1, 3000, true, ActiveWindow{0, kN, 0, kN}},
+    };
+    for (int i = 0; i < kN; ++i)
+        for (int j = 0; j < kN; ++j) m_depth[i][j] = (i * 3 + j * 5) % 17 == 0 ? -1 : 100;
+    const SumsWidth widest =
+        bottomtype::HasSumsWidth(SumsWidth::Avx512) ? SumsWidth::Avx512 : SumsWidth::Avx2;
+    for (const Case& c : cases) {
+        std::mt19937 rng(29);
+        std::uniform_real_distribution<double> pos(-680, 680), unit(0, 1);
+        std::uniform_int_distribution<int> whole(-40, 40);
+        const auto value = [&](int k) -> float {
+            switch (c.values) {
+            case 0:
+                return static_cast<float>(whole(rng));
+            case 1:
+                return static_cast<float>(unit(rng) * 60 - 10);
+            case 2: // 0.25 +- 2^-24 in turn at each spot: the exact means are 0.25
+                return k % 2 == 0 ? 0.25f + 0x1p-24f : 0.25f - 0x1p-24f;
+            default:
+                return static_cast<float>(std::ldexp(unit(rng), whole(rng)));
+            }
+        };
+        m_area.clear();
+        // Clusters of soundings at one spot each: many terms of one weight in every block.
+        for (int spot = 0; spot < 40; ++spot) {
+            const double x = pos(rng), y = pos(rng);
+            for (int k = 0; k < 600; ++k) {
+                const float v = value(k);
+                m_area.Add(At(x, y, v, k % 7 == 0 ? NAN : v));
+            }
+        }
+        for (int k = 0; k < c.scattered; ++k) {
+            const float v = value(k);
+            m_area.Add(At(pos(rng), pos(rng), v, v));
+        }
+        if (c.infinite) m_area[m_area.size() / 3].hardness = INFINITY;
+        m_in.window = c.window;
+        for (int type = 1; type <= 2; ++type)
+            for (const SumsWidth width : {SumsWidth::Base, widest}) {
+                std::vector<int32_t> cells[2];
+                for (int swept = 0; swept < 2; ++swept) {
+                    bottomtype::GridScratch scratch;
+                    ASSERT_EQ(bottomtype::GridBottomTypeWith(width, type, m_in, m_depth, m_weights,
+                                                             m_work, m_target, &scratch, swept),
+                              1)
+                        << c.name;
+                    for (const CMapGrid* g : {&m_work, &m_target})
+                        for (int i = 0; i < kN; ++i)
+                            cells[swept].insert(cells[swept].end(), (*g)[i], (*g)[i] + kN);
+                }
+                int written = 0;
+                for (std::size_t k = 0; k < cells[1].size() / 2; ++k) written += cells[1][k] >= 0;
+                EXPECT_GT(written, 500) << c.name << " type " << type;
+                EXPECT_TRUE(cells[0] == cells[1]) << c.name << " type " << type;
+            }
+    }
+}
