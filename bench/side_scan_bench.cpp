@@ -26,6 +26,8 @@ void BM_SideScanMosaic(benchmark::State& state) {
     const int pings = Setting("MAREVO_BENCH_SIDESCAN_PINGS", 36000, 2000);
     constexpr int k = 8;
     CSideScan scan;
+    // The settings' defaults, as the program starts with: both channels drawn.
+    CSideScan::SettingsTable().SetDefaults(scan);
     scan.m_mosaicFactor = k;
     const int size = (n - 1) * k + 1;
     CMosaicRows mosaic(static_cast<std::size_t>(size),

@@ -1,8 +1,7 @@
 // One paint of a full-HD sonar-lab window: 1,920 x 1,080 with the mini map (1,720 columns of
 // pings of 4,000 samples read from the channel file, colours, depth lines, ruler, track over a
 // custom background map, waypoint markers and the scroll bar from the control skin). Playback
-// repaints every 50 ms; a paint should fit one frame at 60 Hz (16 ms). The text needs a GUI
-// application, which this benchmark starts on the off-screen platform when none runs.
+// repaints every 50 ms; a paint should fit one frame at 60 Hz (16 ms).
 #include "layers/bkg_map.h"
 #include "platform/dc.h"
 #include "render/color_scale.h"
@@ -15,7 +14,6 @@
 #include <benchmark/benchmark.h>
 
 #include <QFile>
-#include <QGuiApplication>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -26,16 +24,6 @@ constexpr int kWidth = 1920;
 constexpr int kHeight = 1080;
 constexpr int kPings = 3000;
 constexpr int kSonarLabDrawSamples = 4000;
-
-void EnsureGuiApplication() {
-    if (QCoreApplication::instance()) return;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "marevo_bench";
-    static char* argv[] = {name, nullptr};
-    static QGuiApplication* app = new QGuiApplication(argc, argv);
-    (void)app;
-}
 
 //! A recording of `kPings` pings of `kSamples` samples: a bottom echo that wanders, noise
 //! around it, a track north-east with a stretch of 40 pings without a position.
@@ -76,7 +64,6 @@ QImage Skin(int n) {
 }
 
 void BM_SonarLabDraw(benchmark::State& state) {
-    EnsureGuiApplication();
     QTemporaryDir dir;
     const QString path = WriteRecording(dir);
     CColorScale palette = render::ScanTable(0);

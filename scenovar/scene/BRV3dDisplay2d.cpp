@@ -47,6 +47,33 @@ void GridPositions(const StoreTile& t, std::vector<int16_t>* out) {
         }
 }
 
+// The cell rows of a tile that a 2D frame's view reaches (its corners' base rows, a row of
+// margin each side), clamped to the tile's 256 rows; false when the view misses the tile's rows.
+bool StoreTileRowsInView(const BRVScene* s, const StoreTile& t, int* firstRow, int* lastRow) {
+    if (s->mode != kMode2d || !s->hasViewTransforms) {
+        *firstRow = 0;
+        *lastRow = kStoreGridSide - 2;
+        return true;
+    }
+    const double w = s->width, h = s->height;
+    const double screen[4][2] = {{0, 0}, {w, 0}, {w, h}, {0, h}};
+    double minY = HUGE_VAL, maxY = -HUGE_VAL;
+    for (const auto& corner : screen) {
+        double x = 0, y = 0;
+        ApplyTransform(s->screenToBase, corner[0], corner[1], &x, &y);
+        minY = std::min(minY, y);
+        maxY = std::max(maxY, y);
+    }
+    const double cell = StoreTileCellSize(t);
+    const double originY = t.row * 256.0 * cell;
+    const double from = std::floor((minY - originY) / cell) - 1;
+    const double to = std::floor((maxY - originY) / cell) + 1;
+    if (!(from <= kStoreGridSide - 2 && to >= 0)) return false;
+    *firstRow = static_cast<int>(std::max(from, 0.0));
+    *lastRow = static_cast<int>(std::min(to, kStoreGridSide - 2.0));
+    return true;
+}
+
 void VesselPart(int location, GLenum primitive, const float (*points)[2], int count, float size,
                 CLR colour, int colourLocation) {
     float xy[16];
@@ -108,14 +135,46 @@ int DrawStoreTileMesh(BRVScene* s, const StoreTile& t, float verticalDivisor) {
     if (!s->meshesShown || !t.present || t.data.mesh.empty() || t.data.grid.empty() ||
         loc.position < 0)
         return 0;
+    // Seen from straight above, only the triangles of the rows in view are handed to GL: the
+    // others would cost their vertices and set-up to be clipped away.
+    int firstRow = 0, lastRow = 0;
+    if (!StoreTileRowsInView(s, t, &firstRow, &lastRow)) return 0;
+    size_t first = 0, count = 0;
+    StoreMeshRowSpan(t.data.mesh, firstRow, lastRow, &first, &count);
+    if (count == 0) return 0;
     // The grid's points are the mesh's vertices; its triangles index them.
     thread_local std::vector<int16_t> positions;
     GridPositions(t, &positions);
     SCENOVAR_GL(glVertexAttribPointer(loc.position, 3, GL_SHORT, GL_FALSE, 0, positions.data()));
     SCENOVAR_GL(glEnableVertexAttribArray(loc.position));
-    const GLsizei count = static_cast<GLsizei>(t.data.mesh.size());
-    SCENOVAR_GL(glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, t.data.mesh.data()));
-    return count;
+    SCENOVAR_GL(glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
+                               t.data.mesh.data() + first));
+    return static_cast<int>(count);
+}
+
+void StoreMeshRowSpan(const std::vector<uint32_t>& mesh, int firstRow, int lastRow,
+                      size_t* first, size_t* count) {
+    // The triangles come in rows, each row's after the rows above it, and a triangle's first
+    // corner lies in its cell's upper row.
+    const size_t triangles = mesh.size() / 3;
+    auto rowOf = [&](size_t triangle) {
+        return static_cast<int>(mesh[3 * triangle] / kStoreGridSide);
+    };
+    auto searchFrom = [&](int row) {
+        size_t lo = 0, hi = triangles;
+        while (lo < hi) {
+            const size_t mid = lo + (hi - lo) / 2;
+            if (rowOf(mid) < row)
+                lo = mid + 1;
+            else
+                hi = mid;
+        }
+        return lo;
+    };
+    const size_t begin = searchFrom(firstRow);
+    const size_t end = lastRow < firstRow ? begin : std::max(begin, searchFrom(lastRow + 1));
+    *first = 3 * begin;
+    *count = 3 * (end - begin);
 }
 
 int DrawStoreContours(BRVScene* s, const std::vector<const StoreTile*>& tiles) {

@@ -5,6 +5,8 @@
 
 #include "scenovar/scene/BRVScene.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace scenovar {
@@ -26,6 +28,10 @@ void SetDepthColourUniforms(BRVScene* scene);
 int DrawStoreTileMesh(BRVScene* scene, const StoreTile& tile, float verticalDivisor);
 //! The contour lines and depth labels of the tiles with the line program: vertices drawn.
 int DrawStoreContours(BRVScene* scene, const std::vector<const StoreTile*>& tiles);
+//! The part of a store tile's terrain mesh (triangle corners as grid cell numbers, row after
+//! row) whose triangles lie in cell rows firstRow..lastRow: the first index and the index count.
+void StoreMeshRowSpan(const std::vector<uint32_t>& mesh, int firstRow, int lastRow,
+                      size_t* first, size_t* count);
 //! Base units per cell of a store tile's level.
 double StoreTileCellSize(const StoreTile& tile);
 

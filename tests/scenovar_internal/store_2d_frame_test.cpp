@@ -1,6 +1,7 @@
 // The chart store's 2D frame through the library's C interface on llvmpipe: a flat stretch of
 // the depth grid in the depth-colour shader's colour, black contour lines chosen by the contour
-// visibility, the map rotation taken modulo 360, and the contour line style.
+// visibility, the map rotation taken modulo 360, the contour line style, and the frame filled
+// by the rows of the meshes it reaches.
 #include "scenovar/gl_test_env.h"
 
 #include "scenovar/scene/BRVScene.h"
@@ -198,6 +199,88 @@ TEST_F(Store2dFrame, RotationIsTakenModulo360) {
     const std::vector<uint8_t> upright = Frame();
     EXPECT_EQ(ten, turned);
     EXPECT_NE(ten, upright);
+}
+
+// Four tiles meeting under the camera fill the whole frame at any turn and at scales that show
+// a few rows of each up to most of them: with the contours off (their black is the clear
+// colour's too), every pixel has the grid's colour. Each tile is placed by its own matrix, so
+// where two meet at a slant a line of pixels near their border may stay clear: the pixels
+// within two base units and three pixels of the borders are not judged.
+TEST_F(Store2dFrame, FourTilesFillTheFrameAtEveryTurnAndScale) {
+    const std::vector<uint8_t> bytes = storetest::TileBytes(FixtureTile());
+    ASSERT_TRUE(storetest::WriteStore(m_dir.fileStd("store"), kAcceptedLakeId,
+                                      {{18, kRow, kColumn, bytes},
+                                       {18, kRow, kColumn + 1, bytes},
+                                       {18, kRow + 1, kColumn, bytes},
+                                       {18, kRow + 1, kColumn + 1, bytes}}));
+    BRVLLEPoint at{};
+    MercatorBaseToLatLon((kColumn + 1) * 1024.0, (kRow + 1) * 1024.0, &at.latitude,
+                         &at.longitude);
+    BRV3dlibSetCameraPosition(m_scene, &at);
+    BRVScene* s = static_cast<BRVScene*>(m_scene);
+    s->contoursShown = 0;
+    const CLR want = s->palette[10];
+    for (const double unitsPerPixel : {0.25, 1.0, 3.0}) {
+        BRV3dlibSetScale(m_scene, static_cast<float>(unitsPerPixel *
+                                                     MercatorGroundResolution(kBaseLevel,
+                                                                              at.latitude)));
+        for (const float turn : {0.0f, 30.0f, 135.0f, 290.0f}) {
+            BRV3dlibSetRotation(m_scene, turn);
+            const std::vector<uint8_t> b = Frame();
+            auto onBorder = [&](int x, int y) {
+                double bx = 0, by = 0;
+                ApplyTransform(s->screenToBase, x + 0.5, y + 0.5, &bx, &by);
+                const double near = 2.0 + 3.0 * unitsPerPixel;
+                return std::fabs(bx - (kColumn + 1) * 1024.0) <= near ||
+                       std::fabs(by - (kRow + 1) * 1024.0) <= near;
+            };
+            int wrong = 0, firstX = -1, firstY = -1;
+            for (int y = 0; y < kHeight; ++y)
+                for (int x = 0; x < kWidth; ++x) {
+                    if (onBorder(x, y)) continue;
+                    const uint8_t* p = &b[4 * (y * kWidth + x)];
+                    const bool grid = std::abs(p[0] - want.red * 255) <= 2 &&
+                                      std::abs(p[1] - want.green * 255) <= 2 &&
+                                      std::abs(p[2] - want.blue * 255) <= 2;
+                    if (grid) continue;
+                    if (wrong++ > 0) continue;
+                    firstX = x;
+                    firstY = y;
+                }
+            EXPECT_EQ(wrong, 0) << unitsPerPixel << " units a pixel, turned " << turn
+                                << ": first at " << firstX << "," << firstY;
+        }
+    }
+}
+
+// The rows of a mesh whose rows end early or hold no ground at all: the span of rows a..b holds
+// exactly the triangles of those rows.
+TEST(ScenovarStoreMesh, RowSpanHoldsExactlyTheTrianglesOfTheRows) {
+    StoreTileData tile;
+    tile.grid.assign(kStoreGridCells, 40);
+    for (int i = 0; i < kStoreGridSide; ++i) tile.grid[100 * kStoreGridSide + i] = -2000;
+    for (int j = 0; j < kStoreGridSide; j += 7) tile.grid[j * kStoreGridSide + 3 * j % 256] = -2000;
+    BuildStoreTerrainMesh(&tile);
+    ASSERT_FALSE(tile.mesh.empty());
+    const size_t triangles = tile.mesh.size() / 3;
+    auto rowOf = [&](size_t k) { return static_cast<int>(tile.mesh[3 * k] / kStoreGridSide); };
+    struct Case {
+        int first, last;
+    };
+    for (const Case c : {Case{0, 0}, {0, 255}, {10, 20}, {99, 101}, {100, 100}, {250, 255},
+                         {255, 400}, {-5, 2}, {30, 29}}) {
+        size_t first = 0, count = 0;
+        StoreMeshRowSpan(tile.mesh, c.first, c.last, &first, &count);
+        ASSERT_EQ(first % 3, 0u);
+        ASSERT_EQ(count % 3, 0u);
+        ASSERT_LE(first + count, tile.mesh.size());
+        for (size_t k = 0; k < triangles; ++k) {
+            const bool inRows = rowOf(k) >= c.first && rowOf(k) <= c.last;
+            const bool inSpan = 3 * k >= first && 3 * k < first + count;
+            ASSERT_EQ(inSpan, inRows) << "rows " << c.first << ".." << c.last << ": triangle "
+                                      << k << " of row " << rowOf(k);
+        }
+    }
 }
 
 // A tile whose label bytes hold one label of depth 10 at its middle cell, written along x.
