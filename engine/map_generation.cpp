@@ -5,6 +5,7 @@
 #include "engine/map_pipeline.h"
 #include "engine/shoreline_mask.h"
 #include "engine/tilt_service_codes.h"
+#include "platform/huge_pages.h"
 #include "platform/numbers.h"
 
 #include <chrono>
@@ -159,8 +160,8 @@ MapJobResults GridMap(MapJobSnapshot& job, const std::atomic<int>& stop) {
     // is then never moved to a larger block halfway through the job.
     const std::size_t room =
         (document ? document->size() : 0) + job.areaSoundings.size() + job.lineRecords.size();
-    points.xy.reserve(room);
-    points.depth.reserve(room);
+    platform::ReserveHugePages(points.xy, room);
+    platform::ReserveHugePages(points.depth, room);
     gathering::GatherSoundings(document, job.areaSoundings, g, &points,
                                bottomTypes ? &areaPositions : nullptr);
     if (g.mapRangeLimit) gathering::ApplyRangeLimit(points, g.maxDepth, g.minDepth, g.metricDepth);
