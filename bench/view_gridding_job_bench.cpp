@@ -1,7 +1,7 @@
 // The gridding job as the chart view runs it: a view built as the program builds it (its four
 // grids, the bitmap pair, the area soundings in m_dataRes), the job snapshotted, run on a
 // thread of its own and handed back, every stage with shore and bottom types, defaults
-// otherwise. Two maps: the largest size the settings allow (Tilt 510: 10001 m + margins) over
+// otherwise. Two maps: the largest size the settings allow (Tilt 945: 10001 m + margins) over
 // ten million soundings, and the default size over a million, each reporting the first job in
 // the process apart from the warm ones that follow, the stage times and the peak resident
 // memory. Run each benchmark alone in a fresh process (--benchmark_filter) so that its first
@@ -35,7 +35,7 @@ struct SurveyShape {
 };
 
 constexpr SurveyShape kDefaultMap{4, 0, 900.0, 10.0, 0.25};    // N 2061, about 1.0 M soundings
-constexpr SurveyShape kLargestMap{4, 510, 4900.0, 10.0, 0.75}; // N 10061, about 10 M soundings
+constexpr SurveyShape kLargestMap{4, 945, 4900.0, 10.0, 0.75}; // N 10061, about 10 M soundings
 
 CKvrData SurveyOrigin() {
     CKvrData o;
