@@ -99,6 +99,21 @@ Survey& SurveyOf(const SurveyShape& s) {
     return *survey;
 }
 
+// The process's processor time (user and system) in seconds and its page faults so far.
+struct ProcessCost {
+    double cpuSeconds = 0;
+    double pageFaults = 0;
+};
+ProcessCost ProcessCostNow() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6;
+    };
+    return {seconds(usage.ru_utime) + seconds(usage.ru_stime),
+            static_cast<double>(usage.ru_minflt + usage.ru_majflt)};
+}
+
 double PeakResidentMb() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
@@ -132,9 +147,13 @@ void RunViewGriddingJobs(benchmark::State& state, const SurveyShape& shape) {
     using Clock = std::chrono::steady_clock;
     StageTimes firstStages, warmStages;
     double firstMs = 0, warmMs = 0, peakAfterFirst = 0;
+    // Processor time and page faults: on a loaded machine they tell the first touch of fresh
+    // memory apart from waiting for a processor.
+    ProcessCost firstCost, warmCost;
     int64_t runs = 0;
     for (auto _ : state) {
         StageTimes times;
+        const ProcessCost before = ProcessCostNow();
         const Clock::time_point start = Clock::now();
         view->StartMapJobStage(MAPJOB_CREATE,
                                [&times](MapJobSnapshot& job, const std::atomic<int>& stop) {
@@ -145,6 +164,10 @@ void RunViewGriddingJobs(benchmark::State& state, const SurveyShape& shape) {
         view->WaitForMapJob();
         const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
         state.SetIterationTime(ms / 1000.0);
+        const ProcessCost after = ProcessCostNow();
+        ProcessCost& cost = runs == 0 ? firstCost : warmCost;
+        cost.cpuSeconds += after.cpuSeconds - before.cpuSeconds;
+        cost.pageFaults += after.pageFaults - before.pageFaults;
         if (runs++ == 0) {
             firstMs = ms;
             firstStages = times;
@@ -164,12 +187,16 @@ void RunViewGriddingJobs(benchmark::State& state, const SurveyShape& shape) {
     state.counters["soundings"] = static_cast<double>(survey.soundings.size());
     state.counters["N"] = view->m_gridSize;
     state.counters["first job ms"] = firstMs;
+    state.counters["first job cpu s"] = firstCost.cpuSeconds;
+    state.counters["first job faults"] = firstCost.pageFaults;
     for (std::size_t i = 0; i < firstStages.stages.size(); ++i)
         state.counters["first " + std::to_string(i + 1) + " " + firstStages.stages[i].first] =
             firstStages.stages[i].second;
     if (runs > 1) {
         const double warm = static_cast<double>(runs - 1);
         state.counters["warm job ms"] = warmMs / warm;
+        state.counters["warm job cpu s"] = warmCost.cpuSeconds / warm;
+        state.counters["warm job faults"] = warmCost.pageFaults / warm;
         state.counters["first / warm"] = firstMs / (warmMs / warm);
         for (std::size_t i = 0; i < warmStages.stages.size(); ++i)
             state.counters["warm " + std::to_string(i + 1) + " " + warmStages.stages[i].first] =

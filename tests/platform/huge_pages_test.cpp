@@ -102,7 +102,9 @@ TEST(HugePages, BlocksWithoutAWholeHugePageAreLeftAlone) {
     };
     for (const Case& c : cases) {
         EXPECT_FALSE(platform::AdviseHugePages(c.block, c.bytes)) << c.what;
-        if (c.block && KernelHasHugePages()) EXPECT_FALSE(AdvisedAt(c.block + 8192)) << c.what;
+        if (c.block && KernelHasHugePages()) {
+            EXPECT_FALSE(AdvisedAt(c.block + 8192)) << c.what;
+        }
     }
 }
 
@@ -113,7 +115,9 @@ TEST(HugePages, ListsKeepTheirElementsAndTheirLargerBlock) {
     ASSERT_GE(list.capacity(), 3'000'000u);
     ASSERT_EQ(list.size(), 1000u);
     for (int32_t i = 0; i < 1000; ++i) ASSERT_EQ(list[static_cast<std::size_t>(i)], i * 7);
-    if (KernelHasHugePages()) EXPECT_TRUE(AdvisedAt(list.data() + 1'000'000));
+    if (KernelHasHugePages()) {
+        EXPECT_TRUE(AdvisedAt(list.data() + 1'000'000));
+    }
 
     // A list with room keeps its block: what the last job touched stays in use.
     const int32_t* block = list.data();
