@@ -201,6 +201,14 @@ MapJobResults GridMap(MapJobSnapshot& job, const std::atomic<int>& stop) {
     for (int r = window.firstRow; r < window.rowEnd; ++r)
         std::copy(work[r] + window.firstCol, work[r] + std::max(window.firstCol, window.colEnd),
                   depth[r] + window.firstCol);
+    // The point list and the sweep's lists are dead until the next job: their pages go back,
+    // so the bottom-type lists of the last stage can take the memory (the blocks stay theirs).
+    platform::ReleaseListPages(points.xy);
+    platform::ReleaseListPages(points.depth);
+    for (std::vector<int>* list : {&(*scratch).sweep.list, &(*scratch).sweep.pos,
+                                   &(*scratch).sweep.byX})
+        platform::ReleaseListPages(*list);
+    platform::ReleaseListPages((*scratch).sweep.at);
     clock.Stage("Extrap");
     int timing = -1;
     tilt::Is(job.tilt, tilt::Service::StageTiming, &timing);

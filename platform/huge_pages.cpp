@@ -2,6 +2,8 @@
 
 #include <sys/mman.h>
 
+#include <unistd.h>
+
 #include <cstdint>
 
 namespace platform {
@@ -19,6 +21,17 @@ bool AdviseHugePages(void* block, std::size_t bytes) {
     (void)bytes;
     return false;
 #endif
+}
+
+bool ReleasePages(void* block, std::size_t bytes) {
+    const long pageSize = sysconf(_SC_PAGESIZE);
+    if (!block || pageSize <= 0) return false;
+    const auto page = static_cast<std::uintptr_t>(pageSize);
+    const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(block);
+    const std::uintptr_t first = (start + page - 1) & ~(page - 1);
+    const std::uintptr_t end = (start + bytes) & ~(page - 1);
+    if (first >= end) return false;
+    return madvise(reinterpret_cast<void*>(first), end - first, MADV_DONTNEED) == 0;
 }
 
 } // namespace platform

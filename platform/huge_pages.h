@@ -16,6 +16,20 @@ inline constexpr std::size_t kHugePageSize = std::size_t{2} << 20;
 //! there was nothing to advise.
 bool AdviseHugePages(void* block, std::size_t bytes);
 
+//! Gives the memory of the whole pages inside [block, block + bytes) back to the system while
+//! the block stays allocated: they read as zeros afterwards and cost a fault each when next
+//! written. For scratch that is dead until the next job, so that a later stage can use the
+//! memory. False when nothing was released.
+bool ReleasePages(void* block, std::size_t bytes);
+
+//! Empties `list` and gives the memory of its block back (see ReleasePages); the list keeps
+//! its capacity, so the next fill needs no new block.
+template <class List>
+void ReleaseListPages(List& list) {
+    list.clear();
+    ReleasePages(list.data(), list.capacity() * sizeof(*list.data()));
+}
+
 //! Room for at least `count` elements in `list`, asked for huge pages before anything is
 //! written into it; the elements it holds are kept. A list with that room already keeps its
 //! block, so a list reused from job to job pays for its pages once.

@@ -9,6 +9,7 @@
 #include <QString>
 #include <cstdint>
 #include <cstring>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -131,6 +132,35 @@ TEST(HugePages, ListsKeepTheirElementsAndTheirLargerBlock) {
     std::vector<int32_t> small;
     platform::AssignHugePages(small, from);
     EXPECT_EQ(small, from);
+}
+
+TEST(HugePages, ReleasedListsKeepTheirBlockButNotItsMemory) {
+    const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    std::vector<int64_t> list(3'000'000, 7);
+    const int64_t* block = list.data();
+    const std::size_t capacity = list.capacity();
+    // Whole pages of the block, from the first boundary inside it.
+    const auto start = (reinterpret_cast<std::uintptr_t>(block) + page - 1) & ~(page - 1);
+    const std::size_t pages = 64;
+    const auto resident = [&] {
+        std::vector<unsigned char> in(pages);
+        EXPECT_EQ(mincore(reinterpret_cast<void*>(start), pages * page, in.data()), 0);
+        std::size_t count = 0;
+        for (unsigned char c : in) count += c & 1u;
+        return count;
+    };
+    ASSERT_EQ(resident(), pages);
+
+    platform::ReleaseListPages(list);
+    EXPECT_TRUE(list.empty());
+    EXPECT_EQ(list.capacity(), capacity);
+    EXPECT_EQ(resident(), 0u);
+
+    // Filled again in the same block, as the next job fills it.
+    list.assign(capacity, -3);
+    EXPECT_EQ(list.data(), block);
+    EXPECT_EQ(list.front(), -3);
+    EXPECT_EQ(list.back(), -3);
 }
 
 } // namespace
