@@ -26,7 +26,7 @@
 
 namespace {
 
-struct SurveyShape {
+struct GriddingSurveyShape {
     int sizeIndex;    //!< InternalMapSizeCBox
     int tilt;         //!< Tilt (0, or the map-size override)
     double radius;    //!< lake radius, metres
@@ -34,10 +34,11 @@ struct SurveyShape {
     double pingStep;  //!< metres between soundings along a track
 };
 
-constexpr SurveyShape kDefaultMap{4, 0, 900.0, 10.0, 0.25};    // N 2061, about 1.0 M soundings
-constexpr SurveyShape kLargestMap{4, 945, 4900.0, 10.0, 0.75}; // N 10061, about 10 M soundings
+// N 2061, about 1.0 M soundings; N 10061, about 10 M soundings.
+constexpr GriddingSurveyShape kDefaultMap{4, 0, 900.0, 10.0, 0.25};
+constexpr GriddingSurveyShape kLargestMap{4, 945, 4900.0, 10.0, 0.75};
 
-CKvrData SurveyOrigin() {
+CKvrData GriddingSurveyOrigin() {
     CKvrData o;
     o.lat = 57.0;
     o.lon = 11.0;
@@ -46,13 +47,13 @@ CKvrData SurveyOrigin() {
 
 // A round lake surveyed in north-south tracks drifting 3 m like a boat on a compass course,
 // hardness and vegetation on every sounding, inside a loop shore 10 m beyond the tracks.
-struct Survey {
+struct GriddingSurvey {
     CBvDataResArray soundings;
     CBvDataLev1Array shore;
     CArray<int> shoreStarts;
 
-    explicit Survey(const SurveyShape& s) {
-        const CKvrData o = SurveyOrigin();
+    explicit GriddingSurvey(const GriddingSurveyShape& s) {
+        const CKvrData o = GriddingSurveyOrigin();
         const double r = s.radius;
         soundings.reserve(static_cast<std::size_t>(3.1416 * r * r / s.trackStep / s.pingStep) +
                           100'000);
@@ -92,10 +93,10 @@ struct Survey {
 
 // Made once per process; lent to the view for a run, so the process holds one copy as the
 // program does.
-Survey& SurveyOf(const SurveyShape& s) {
-    static std::map<double, std::unique_ptr<Survey>> made;
-    std::unique_ptr<Survey>& survey = made[s.radius];
-    if (!survey) survey = std::make_unique<Survey>(s);
+GriddingSurvey& GriddingSurveyOf(const GriddingSurveyShape& s) {
+    static std::map<double, std::unique_ptr<GriddingSurvey>> made;
+    std::unique_ptr<GriddingSurvey>& survey = made[s.radius];
+    if (!survey) survey = std::make_unique<GriddingSurvey>(s);
     return *survey;
 }
 
@@ -120,8 +121,8 @@ double PeakResidentMb() {
     return static_cast<double>(usage.ru_maxrss) / 1024.0; // kilobytes on Linux
 }
 
-void RunViewGriddingJobs(benchmark::State& state, const SurveyShape& shape) {
-    Survey& survey = SurveyOf(shape);
+void RunViewGriddingJobs(benchmark::State& state, const GriddingSurveyShape& shape) {
+    GriddingSurvey& survey = GriddingSurveyOf(shape);
     QTemporaryDir dir;
     ScriptedViewServices services(dir.filePath(QStringLiteral("profile.ini")));
     services.m_profile.WriteProfileInt(platform::kProgramSection, "InternalMapSizeCBox",
@@ -134,7 +135,7 @@ void RunViewGriddingJobs(benchmark::State& state, const SurveyShape& shape) {
     auto view = std::make_unique<CKelvorPCView>(services, context);
     view->OnSize(0, 1280, 800);
     view->InitDrawingSurfaces();
-    view->m_origin = SurveyOrigin();
+    view->m_origin = GriddingSurveyOrigin();
     view->m_gridOrigin = view->m_origin;
     view->m_originValid = 1;
     view->m_metricDepth = 1;
@@ -174,7 +175,8 @@ void RunViewGriddingJobs(benchmark::State& state, const SurveyShape& shape) {
             peakAfterFirst = PeakResidentMb();
         } else {
             warmMs += ms;
-            if (warmStages.stages.empty()) warmStages.stages = times.stages;
+            if (warmStages.stages.empty())
+                warmStages.stages = times.stages;
             else
                 for (std::size_t i = 0; i < warmStages.stages.size(); ++i)
                     warmStages.stages[i].second += times.stages[i].second;

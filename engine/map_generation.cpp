@@ -205,8 +205,8 @@ MapJobResults GridMap(MapJobSnapshot& job, const std::atomic<int>& stop) {
     // so the bottom-type lists of the last stage can take the memory (the blocks stay theirs).
     platform::ReleaseListPages(points.xy);
     platform::ReleaseListPages(points.depth);
-    for (std::vector<int>* list : {&(*scratch).sweep.list, &(*scratch).sweep.pos,
-                                   &(*scratch).sweep.byX})
+    for (std::vector<int>* list :
+         {&(*scratch).sweep.list, &(*scratch).sweep.pos, &(*scratch).sweep.byX})
         platform::ReleaseListPages(*list);
     platform::ReleaseListPages((*scratch).sweep.at);
     clock.Stage("Extrap");
