@@ -5,6 +5,7 @@
 #include "engine/map_pipeline.h"
 #include "engine/shoreline_mask.h"
 #include "engine/tilt_service_codes.h"
+#include "platform/huge_pages.h"
 #include "platform/numbers.h"
 
 #include <chrono>
@@ -159,8 +160,8 @@ MapJobResults GridMap(MapJobSnapshot& job, const std::atomic<int>& stop) {
     // is then never moved to a larger block halfway through the job.
     const std::size_t room =
         (document ? document->size() : 0) + job.areaSoundings.size() + job.lineRecords.size();
-    points.xy.reserve(room);
-    points.depth.reserve(room);
+    platform::ReserveHugePages(points.xy, room);
+    platform::ReserveHugePages(points.depth, room);
     gathering::GatherSoundings(document, job.areaSoundings, g, &points,
                                bottomTypes ? &areaPositions : nullptr);
     if (g.mapRangeLimit) gathering::ApplyRangeLimit(points, g.maxDepth, g.minDepth, g.metricDepth);
@@ -200,6 +201,14 @@ MapJobResults GridMap(MapJobSnapshot& job, const std::atomic<int>& stop) {
     for (int r = window.firstRow; r < window.rowEnd; ++r)
         std::copy(work[r] + window.firstCol, work[r] + std::max(window.firstCol, window.colEnd),
                   depth[r] + window.firstCol);
+    // The point list and the sweep's lists are dead until the next job: their pages go back,
+    // so the bottom-type lists of the last stage can take the memory (the blocks stay theirs).
+    platform::ReleaseListPages(points.xy);
+    platform::ReleaseListPages(points.depth);
+    for (std::vector<int>* list :
+         {&(*scratch).sweep.list, &(*scratch).sweep.pos, &(*scratch).sweep.byX})
+        platform::ReleaseListPages(*list);
+    platform::ReleaseListPages((*scratch).sweep.at);
     clock.Stage("Extrap");
     int timing = -1;
     tilt::Is(job.tilt, tilt::Service::StageTiming, &timing);

@@ -2,6 +2,7 @@
 
 #include "engine/contour_tracing.h"
 #include "engine/coordinates.h"
+#include "platform/huge_pages.h"
 #include "render/color_class.h"
 
 #include <algorithm>
@@ -138,6 +139,7 @@ void EnsureMapBitmap(QImage& image, int n) {
                           f == QImage::Format_ARGB32;
     if (!image.isNull() && image.width() == n && image.height() == n && pixels32) return;
     image = QImage(n, n, QImage::Format_ARGB32_Premultiplied);
+    if (!image.isNull()) platform::AdviseHugePages(image.bits(), image.sizeInBytes());
     image.fill(kWhite);
 }
 

@@ -5,7 +5,9 @@
 
 #include "app/view_document.h"
 #include "engine/depth_labels.h"
+#include "engine/large_grid.h"
 #include "engine/map_image.h"
+#include "platform/huge_pages.h"
 #include "platform/thread_priority.h"
 #include "view/kelvor_view.h"
 
@@ -182,7 +184,7 @@ void CKelvorPCView::GenerateMap(MapJobPlan& plan) {
                                     m_genSet.m_shorelineSource == 0 ? 1 : 0,
                                     m_genSet.m_showCommunity ? 1 : 0);
         if (job && job->mode == MAPJOB_CREATE) {
-            job->areaSoundings = soundings;
+            platform::AssignHugePages(job->areaSoundings, soundings);
             job->lineRecords = lines;
             job->lineStarts = starts;
         }
@@ -400,7 +402,7 @@ MapJobSnapshot CKelvorPCView::TakeMapJobSnapshot(int mode) {
             spares.pop_back();
             if (g && g->Size() == m_gridSize) return g;
         }
-        return std::make_unique<CMapGrid>(m_gridSize);
+        return NewMapGrid(m_gridSize);
     };
     job.depthGrid = grid();
     job.workGrid = grid();
@@ -415,7 +417,8 @@ MapJobSnapshot CKelvorPCView::TakeMapJobSnapshot(int mode) {
         // The job grids with the tide correction in force; the grid then holds it as applied.
         m_tideCorr.m_jobOffset = m_tideCorr.m_mode >= 1 ? m_tideCorr.m_currentLevel : 0.0;
         m_tideCorr.m_appliedLevel = m_tideCorr.m_jobOffset;
-        if (const CKelvorPCDoc* doc = GetDocument()) job.document = doc->m_soundings;
+        if (const CKelvorPCDoc* doc = GetDocument())
+            platform::AssignHugePages(job.document, doc->m_soundings);
     }
     {
         std::lock_guard lock(m_viewLock);
@@ -426,7 +429,8 @@ MapJobSnapshot CKelvorPCView::TakeMapJobSnapshot(int mode) {
                 ->CopyFrom(*m_activeGrid);
         job.currentPos = m_currentPos;
         if (gridding) {
-            job.areaSoundings = m_dataRes;
+            // Ten million soundings are 560 MB: a fresh block for them on huge pages.
+            platform::AssignHugePages(job.areaSoundings, m_dataRes);
             job.lineRecords = m_lineRecords;
             job.lineStarts = m_lineStarts;
         } else {

@@ -3,6 +3,7 @@
 #include "engine/coordinates.h"
 #include "engine/filter_kernels.h"
 #include "engine/gridding.h"
+#include "platform/huge_pages.h"
 
 #include <algorithm>
 #include <cmath>
@@ -235,6 +236,13 @@ public:
         : m_points(points), m_list(lists.list), m_pos(lists.pos), m_byX(lists.byX), m_at(lists.at),
           m_bits(lists.bits), m_dropBits(lists.dropBits), m_expired(lists.expired) {
         const int count = points.Size();
+        const auto room = static_cast<std::size_t>(count);
+        m_at.clear();
+        for (std::vector<int>* list : {&m_list, &m_pos, &m_byX}) {
+            list->clear(); // rewritten below: nothing to carry into a larger block
+            platform::ReserveHugePages(*list, room);
+        }
+        platform::ReserveHugePages(m_at, room);
         m_list.resize(static_cast<std::size_t>(count));
         m_pos.resize(static_cast<std::size_t>(count));
         m_byX.resize(static_cast<std::size_t>(count));

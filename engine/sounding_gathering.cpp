@@ -4,6 +4,7 @@
 #include "engine/coordinates.h"
 #include "engine/filter_kernels.h"
 #include "engine/tilt_service_codes.h"
+#include "platform/huge_pages.h"
 
 #include <algorithm>
 #include <cmath>
@@ -77,8 +78,8 @@ void GatherSoundings(const CBvDataArray* document, const CBvDataResArray& area,
     const GatherBox box = MakeGatherBox(s.origin, half);
     const double olat = s.origin.lat, olon = s.origin.lon;
     const std::size_t most = (document ? document->size() : 0) + area.size();
-    points->xy.reserve(most);
-    points->depth.reserve(most);
+    platform::ReserveHugePages(points->xy, most);
+    platform::ReserveHugePages(points->depth, most);
     if (DocumentContributes(document))
         for (const CBvData& r : *document)
             if (box.Contains(r.lat, r.lon))
@@ -92,6 +93,8 @@ void GatherSoundings(const CBvDataArray* document, const CBvDataResArray& area,
     if (areaPositions) {
         areaPositions->box = box;
         areaPositions->origin = s.origin;
+        areaPositions->xy.clear();
+        platform::ReserveHugePages(areaPositions->xy, points->xy.size() - fromDocument);
         areaPositions->xy.assign(points->xy.begin() + static_cast<std::ptrdiff_t>(fromDocument),
                                  points->xy.end());
     }

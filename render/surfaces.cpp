@@ -1,5 +1,7 @@
 #include "render/surfaces.h"
 
+#include "platform/huge_pages.h"
+
 #include <QString>
 #include <cmath>
 #include <cstdint>
@@ -10,6 +12,8 @@ bool AllocateMapBitmap(QImage& image, int n) {
     image = QImage();
     if (n <= 0) return false;
     image = QImage(n, n, QImage::Format_ARGB32_Premultiplied);
+    // Asked before the first whitening touches it.
+    if (!image.isNull()) platform::AdviseHugePages(image.bits(), image.sizeInBytes());
     return !image.isNull();
 }
 

@@ -3,6 +3,7 @@
 #include "view/kelvor_view.h"
 
 #include "app/view_document.h"
+#include "engine/large_grid.h"
 #include "engine/map_job.h"
 #include "platform/archive.h"
 #include "platform/settings_table.h"
@@ -109,9 +110,9 @@ CKelvorPCView::CKelvorPCView(ViewServices& services, ViewContext& context)
 
     m_jobStatusText.clear();
 
-    m_depthGrid = std::make_unique<CMapGrid>(m_gridSize);
+    m_depthGrid = NewMapGrid(m_gridSize);
     m_depthGrid->Fill(MAPGRID_EMPTY);
-    m_workGrid = std::make_unique<CMapGrid>(m_gridSize);
+    m_workGrid = NewMapGrid(m_gridSize);
 
     // The settings load at start-up reads SmoothFast and the units again with the dialog's
     // defaults; the construction's defaults hold only until then.
@@ -133,8 +134,8 @@ CKelvorPCView::CKelvorPCView(ViewServices& services, ViewContext& context)
     m_bottomType.ExchangeProfile(profile, true);
     SelectBottomColorScale(m_bottomType.m_btColorMap);
 
-    m_hardnessGrid = std::make_unique<CMapGrid>(m_gridSize);
-    m_vegetationGrid = std::make_unique<CMapGrid>(m_gridSize);
+    m_hardnessGrid = NewMapGrid(m_gridSize);
+    m_vegetationGrid = NewMapGrid(m_gridSize);
     m_activeGrid = m_hardnessGrid.get();
 
     m_sideScan.LoadSaveSettings(profile, true);
