@@ -3,6 +3,7 @@
 #include "layers/bvud_wait.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -77,8 +78,9 @@ int CMedianCut::Quantize(uint8_t* pixels, int maxColours) {
     const size_t total =
         m_bits == 24 ? offsets.size() : static_cast<size_t>(std::max(m_pixelCount, 0));
     const auto offsetOf = [&](size_t k) { return m_bits == 24 ? size_t{offsets[k]} : k * 4; };
-    m_values.resize(total);
-    for (size_t k = 0; k < total; ++k) m_values[k] = ColourAt(offsetOf(k));
+    m_values.clear();
+    m_values.reserve(total);
+    for (size_t k = 0; k < total; ++k) m_values.push_back(ColourAt(offsetOf(k)));
     std::fill(m_boxOf.begin(), m_boxOf.end(), 0);
     if (total == 0) {
         m_values.clear();
@@ -92,7 +94,8 @@ int CMedianCut::Quantize(uint8_t* pixels, int maxColours) {
     Bounds(0);
 
     std::vector<int> leafOf{0}; // the tree node of each box
-    std::vector<uint32_t> scratch(total);
+    // Written before it is read: no zeros first.
+    const std::unique_ptr<uint32_t[]> scratch = std::make_unique_for_overwrite<uint32_t[]>(total);
     for (int i = 1; i < n; ++i) {
         // The box with the widest channel range; the lower number on equal ranges.
         int best = -1, widest = 0;
@@ -138,7 +141,7 @@ int CMedianCut::Quantize(uint8_t* pixels, int maxColours) {
             kept += 1 - above;
             moving += above;
         }
-        std::copy_n(scratch.begin(), moving, m_values.begin() + static_cast<std::ptrdiff_t>(kept));
+        std::copy_n(scratch.get(), moving, m_values.begin() + static_cast<std::ptrdiff_t>(kept));
         const size_t mid = kept;
         Box moved;
         moved.begin = mid;
