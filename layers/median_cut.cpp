@@ -49,15 +49,6 @@ void CMedianCut::Bounds(int b) {
     }
 }
 
-int CMedianCut::BoxOfColour(uint32_t colour) const {
-    const Node* node = m_tree.data();
-    while (node->next[0] >= 0) {
-        const size_t above = ((colour >> node->shift) & 255) > node->cut ? 1 : 0;
-        node = &m_tree[static_cast<size_t>(node->next[above])];
-    }
-    return node->box;
-}
-
 int CMedianCut::Quantize(uint8_t* pixels, int maxColours) {
     const int n = std::clamp(maxColours, 1, kMaxBoxes);
     m_base = pixels;
@@ -65,7 +56,7 @@ int CMedianCut::Quantize(uint8_t* pixels, int maxColours) {
     m_histograms.assign(static_cast<size_t>(3) * kMaxBoxes * kBins, 0u);
     m_boxes.assign(1, Box());
     m_colours.clear();
-    m_tree.assign(1, Node());
+    m_tree.assign(1, Node{0, 0, 255, {0, 0}});
     // The pixels by byte offset: rows of a 24-bit image, else packed 32-bit words.
     std::vector<uint32_t> offsets;
     if (m_bits == 24) {
@@ -93,7 +84,9 @@ int CMedianCut::Quantize(uint8_t* pixels, int maxColours) {
         std::copy_n(&counted[static_cast<size_t>(c) * kBins], kBins, Histogram(0, c));
     Bounds(0);
 
-    std::vector<int> leafOf{0}; // the tree node of each box
+    std::vector<int> leafOf{0};  // the tree node of each box
+    std::vector<int> depthOf{0}; // of each tree node
+    int deepest = 0;
     // Written before it is read: no zeros first.
     const std::unique_ptr<uint32_t[]> scratch = std::make_unique_for_overwrite<uint32_t[]>(total);
     for (int i = 1; i < n; ++i) {
@@ -170,8 +163,10 @@ int CMedianCut::Quantize(uint8_t* pixels, int maxColours) {
         // The tree: box best's leaf becomes the cut between it and box i.
         const int node = leafOf[static_cast<size_t>(best)];
         const int below = static_cast<int>(m_tree.size());
-        m_tree.push_back(Node{best, 0, 0, {-1, -1}});
-        m_tree.push_back(Node{i, 0, 0, {-1, -1}});
+        m_tree.push_back(Node{best, 0, 255, {below, below}});
+        m_tree.push_back(Node{i, 0, 255, {below + 1, below + 1}});
+        depthOf.resize(m_tree.size(), depthOf[static_cast<size_t>(node)] + 1);
+        deepest = std::max(deepest, depthOf[static_cast<size_t>(node)] + 1);
         m_tree[static_cast<size_t>(node)] =
             Node{-1, static_cast<uint32_t>(shift), static_cast<uint32_t>(t), {below, below + 1}};
         leafOf[static_cast<size_t>(best)] = below;
@@ -200,23 +195,33 @@ int CMedianCut::Quantize(uint8_t* pixels, int maxColours) {
         }
         m_colours[static_cast<size_t>(b)] = colour;
     }
-    // Every pixel takes its box's colour, its box found by its own colour (neighbours often
-    // share one).
-    uint32_t last = ~0u; // no colour of three bytes
-    int lastBox = 0;
-    for (size_t k = 0; k < total; ++k) {
-        const size_t offset = offsetOf(k);
-        const uint32_t own = ColourAt(offset);
-        if (own != last) {
-            last = own;
-            lastBox = BoxOfColour(own);
+    // Every pixel takes its box's colour, its box found by its own colour. Sixteen pixels go
+    // down the tree side by side for as many steps as it is deep (a box leads to itself), so
+    // that neither a branch nor a wait for the next node holds each step up.
+    constexpr size_t kLanes = 16;
+    for (size_t k0 = 0; k0 < total; k0 += kLanes) {
+        const size_t lanes = std::min(kLanes, total - k0);
+        uint32_t own[kLanes];
+        int at[kLanes];
+        for (size_t j = 0; j < lanes; ++j) {
+            own[j] = ColourAt(offsetOf(k0 + j));
+            at[j] = 0;
         }
-        const int b = lastBox;
-        const uint32_t colour = m_colours[static_cast<size_t>(b)];
-        pixels[offset] = static_cast<uint8_t>(colour);
-        pixels[offset + 1] = static_cast<uint8_t>(colour >> 8);
-        pixels[offset + 2] = static_cast<uint8_t>(colour >> 16);
-        if (m_bits != 24 && k < m_boxOf.size()) m_boxOf[k] = static_cast<uint8_t>(b);
+        for (int d = 0; d < deepest; ++d)
+            for (size_t j = 0; j < lanes; ++j) {
+                const Node& cut = m_tree[static_cast<size_t>(at[j])];
+                at[j] = cut.next[((own[j] >> cut.shift) & 255) > cut.cut ? 1 : 0];
+            }
+        for (size_t j = 0; j < lanes; ++j) {
+            const size_t k = k0 + j;
+            const size_t offset = offsetOf(k);
+            const int b = m_tree[static_cast<size_t>(at[j])].box;
+            const uint32_t colour = m_colours[static_cast<size_t>(b)];
+            pixels[offset] = static_cast<uint8_t>(colour);
+            pixels[offset + 1] = static_cast<uint8_t>(colour >> 8);
+            pixels[offset + 2] = static_cast<uint8_t>(colour >> 16);
+            if (m_bits != 24 && k < m_boxOf.size()) m_boxOf[k] = static_cast<uint8_t>(b);
+        }
     }
     m_histograms.clear();
     m_histograms.shrink_to_fit();

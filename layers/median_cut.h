@@ -39,12 +39,12 @@ private:
         std::size_t begin = 0, end = 0; //!< its colours in m_values
         int lo[3] = {}, hi[3] = {}, range[3] = {};
     };
-    //! A node of the split tree: a box (next[0] < 0), or a cut sending colours whose channel
-    //! (at bit `shift`) is above `cut` to next[1] and the others to next[0].
+    //! A node of the split tree: a cut sending colours whose channel (at bit `shift`) is above
+    //! `cut` to next[1] and the others to next[0], or a box, which leads to itself.
     struct Node {
-        int box = 0;
-        uint32_t shift = 0, cut = 0;
-        int next[2] = {-1, -1};
+        int box = -1;
+        uint32_t shift = 0, cut = 255;
+        int next[2] = {0, 0};
     };
     //! Adds the channels of m_values[begin, end) to three histograms of 256 bins, one after
     //! the other at `histograms`.
@@ -54,7 +54,6 @@ private:
     uint32_t* Histogram(int box, int channel) {
         return &m_histograms[(static_cast<std::size_t>(channel) * kMaxBoxes + box) * 256];
     }
-    int BoxOfColour(uint32_t colour) const;
     uint32_t ColourAt(std::size_t offset) const {
         return m_base[offset] | static_cast<uint32_t>(m_base[offset + 1]) << 8 |
                static_cast<uint32_t>(m_base[offset + 2]) << 16;
