@@ -116,6 +116,7 @@ void StoreRecords(CArchive& ar, const CArray<CBvData>& records, int n) {
     constexpr int kSize = BvRecordSize(Type);
     static_assert(kSize > 0);
     constexpr int kPerRoom = static_cast<int>(CArchive::kRoomLimit) / kSize;
+    ar.ReserveAhead(static_cast<std::size_t>(std::max(n, 0)) * kSize);
     for (int i = 0; i < n;) {
         const int m = std::min(kPerRoom, n - i);
         uint8_t* at = ar.WriteRoom(static_cast<std::size_t>(m) * kSize);

@@ -1,6 +1,6 @@
-// The base map's heavy parts: merging the islands of a large lake into its outline (containment
-// is quadratic in the loops, each keyhole scans the growing outline) and writing and reading
-// the MP file of the result.
+// The base map's heavy parts: merging the islands of a large lake into its outline (each step
+// of the islands' argument has four times the loops of the one before; the time should grow
+// about as much) and writing and reading the MP file of the result.
 #include "export/base_map_export.h"
 #include "export/polish_mp.h"
 

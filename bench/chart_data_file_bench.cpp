@@ -1,5 +1,6 @@
 // Writing and reading a chart data file of a million soundings, as a large import or a large
-// document does; both should run at disk speed.
+// document does; both should run at disk speed. Storing into memory is compared with a plain
+// copy of as many bytes into fresh memory.
 #include "app/chart_data_file.h"
 #include "platform/archive.h"
 #include "platform/file_handle.h"
@@ -8,6 +9,8 @@
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+#include <cstdint>
+#include <vector>
 
 namespace {
 
@@ -90,8 +93,20 @@ void BM_ChartDataFileToMemory(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * (188 + int64_t{BvRecordSize(type)} * kRecords));
 }
 
+// The floor for the store into memory: the same number of bytes copied into fresh memory.
+void BM_PlainCopyToMemory(benchmark::State& state) {
+    const int type = static_cast<int>(state.range(0));
+    const std::vector<uint8_t> source(188 + std::size_t(BvRecordSize(type)) * kRecords, 0x5A);
+    for (auto _ : state) {
+        std::vector<uint8_t> copy(source.begin(), source.end());
+        benchmark::DoNotOptimize(copy.data());
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(source.size()));
+}
+
 } // namespace
 
 BENCHMARK(BM_ChartDataFileWrite)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChartDataFileRead)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChartDataFileToMemory)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainCopyToMemory)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);

@@ -152,9 +152,117 @@ struct Polygon {
     int depth = 0;
 };
 
-bool Inside(const Polygon& a, const Polygon& b) {
-    return a.points.GetSize() > 0 && IsInside(a.points[0], b.points, 0, b.points.GetSize());
+//! The extent of the points IsInside looks at (all but the last). A position strictly outside
+//! it sees every point on one side of a line through it: its angle sum stays near zero, so it
+//! is never inside. An extent with a non-finite coordinate rejects nothing.
+struct LoopExtent {
+    double south = 0.0, north = 0.0, west = 0.0, east = 0.0;
+    bool bounded = false;
+
+    bool Excludes(const CKvrData& p) const {
+        return bounded && (p.lat < south || p.lat > north || p.lon < west || p.lon > east);
+    }
+};
+
+LoopExtent LoopExtentOf(const CKvrDataArray& points) {
+    LoopExtent x;
+    const int count = points.GetSize() - 1;
+    if (count < 1) {
+        // IsInside finds nothing inside fewer than two points.
+        x.bounded = true;
+        x.south = x.west = 1.0;
+        x.north = x.east = -1.0;
+        return x;
+    }
+    x.south = x.north = points[0].lat;
+    x.west = x.east = points[0].lon;
+    bool finite = true;
+    for (int i = 0; i < count; ++i) {
+        const CKvrData& p = points[static_cast<std::size_t>(i)];
+        finite = finite && std::isfinite(p.lat) && std::isfinite(p.lon);
+        x.south = std::min(x.south, p.lat);
+        x.north = std::max(x.north, p.lat);
+        x.west = std::min(x.west, p.lon);
+        x.east = std::max(x.east, p.lon);
+    }
+    x.bounded = finite;
+    return x;
 }
+
+//! The cell of v among `cells` equal steps from lo to hi (finite, lo <= hi), clamped to the
+//! ends. Never decreases as v grows, so a value within a range lands within the cells of the
+//! range's ends. Halved values keep the arithmetic finite for any finite ends.
+int GridCellOf(double v, double lo, double hi, int cells) {
+    if (!(v > lo)) return 0;
+    if (!(v < hi)) return cells - 1;
+    const double span = hi * 0.5 - lo * 0.5;
+    if (!(span > 0.0)) return 0;
+    const double f = (v * 0.5 - lo * 0.5) / span * cells;
+    return std::min(cells - 1, static_cast<int>(f));
+}
+
+//! The polygons whose extent may hold a position: a grid over the finite extents, each
+//! polygon listed (in table order) in every cell its extent touches.
+class LoopExtentGrid {
+public:
+    explicit LoopExtentGrid(const std::vector<LoopExtent>& extents)
+        : m_count(static_cast<int>(extents.size())) {
+        bool any = false;
+        for (const LoopExtent& x : extents) {
+            if (!x.bounded || x.south > x.north) continue;
+            if (!any) {
+                m_south = x.south;
+                m_north = x.north;
+                m_west = x.west;
+                m_east = x.east;
+                any = true;
+            }
+            m_south = std::min(m_south, x.south);
+            m_north = std::max(m_north, x.north);
+            m_west = std::min(m_west, x.west);
+            m_east = std::max(m_east, x.east);
+        }
+        m_side = std::clamp(static_cast<int>(std::sqrt(static_cast<double>(m_count))), 1, 1024);
+        m_cells.resize(static_cast<std::size_t>(m_side) * m_side);
+        for (int k = 0; k < m_count; ++k) {
+            const LoopExtent& x = extents[static_cast<std::size_t>(k)];
+            if (x.bounded && x.south > x.north) continue; // holds nothing
+            if (!x.bounded) m_unbounded.push_back(k);
+            const int r0 = x.bounded ? Row(x.south) : 0;
+            const int r1 = x.bounded ? Row(x.north) : m_side - 1;
+            const int c0 = x.bounded ? Column(x.west) : 0;
+            const int c1 = x.bounded ? Column(x.east) : m_side - 1;
+            for (int r = r0; r <= r1; ++r)
+                for (int c = c0; c <= c1; ++c)
+                    m_cells[static_cast<std::size_t>(r) * m_side + c].push_back(k);
+        }
+    }
+
+    //! Calls f(k) in table order for every polygon k that might hold p.
+    template <class F>
+    void ForCandidates(const CKvrData& p, F&& f) const {
+        if (!std::isfinite(p.lat) || !std::isfinite(p.lon)) {
+            for (int k = 0; k < m_count; ++k) f(k);
+            return;
+        }
+        if (p.lat < m_south || p.lat > m_north || p.lon < m_west || p.lon > m_east) {
+            for (const int k : m_unbounded) f(k);
+            return;
+        }
+        for (const int k : m_cells[static_cast<std::size_t>(Row(p.lat)) * m_side + Column(p.lon)])
+            f(k);
+    }
+
+private:
+    int Row(double lat) const { return GridCellOf(lat, m_south, m_north, m_side); }
+    int Column(double lon) const { return GridCellOf(lon, m_west, m_east, m_side); }
+
+    int m_count;
+    int m_side = 1;
+    double m_south = 0.0, m_north = 0.0, m_west = 0.0, m_east = 0.0;
+    std::vector<std::vector<int>> m_cells;
+    std::vector<int> m_unbounded;
+};
 
 //! The hole's top: the first point of greatest latitude.
 int TopIndex(const CKvrDataArray& hole) {
@@ -165,38 +273,185 @@ int TopIndex(const CKvrDataArray& hole) {
     return top;
 }
 
-//! Cuts the hole into the outline through its top and the nearest outline edge north of it.
-void CutIn(CKvrDataArray& g, const CKvrDataArray& hole) {
-    if (hole.GetSize() == 0 || g.GetSize() == 0) return;
-    const int t = TopIndex(hole);
-    const CKvrData& top = hole[static_cast<std::size_t>(t)];
-    const int m = g.GetSize();
-    int bestEnd = -1;
-    double bestLat = 0.0;
-    for (int e = 0; e < m; ++e) {
-        // Edge e runs into point e; the first one from the last point to point 0.
-        const CKvrData& a = g[static_cast<std::size_t>(e == 0 ? m - 1 : e - 1)];
-        const CKvrData& b = g[static_cast<std::size_t>(e)];
-        if (!(a.lon < top.lon && b.lon >= top.lon)) continue;
-        const double cross = a.lat + (b.lat - a.lat) * (top.lon - a.lon) / (b.lon - a.lon);
-        if (!(cross > top.lat && cross < 200.0)) continue;
-        if (bestEnd < 0 || cross < bestLat) {
-            bestEnd = e;
-            bestLat = cross;
+//! A merged outline while its holes are cut in. The points form a ring of links; edge v is the
+//! one running into point v. West-to-east edges (the only ones a cut can start from) are listed
+//! by longitude column, so finding the edge north of a hole's top looks at one column instead
+//! of the whole outline. Edges spanning many columns wait in a list of their own until cuts
+//! have shortened them.
+class MergedOutline {
+public:
+    //! `lonFrom`..`lonTo` sizes the columns; points outside it still work.
+    MergedOutline(const CKvrDataArray& points, double lonFrom, double lonTo, int expectedPoints)
+        : m_west(lonFrom), m_east(lonTo) {
+        m_columns = std::clamp(expectedPoints / 2, 1, 1 << 20);
+        m_byColumn.resize(static_cast<std::size_t>(m_columns));
+        const int m = points.GetSize();
+        m_points.reserve(static_cast<std::size_t>(expectedPoints));
+        for (int i = 0; i < m; ++i) {
+            m_points.push_back(points[static_cast<std::size_t>(i)]);
+            m_next.push_back(i + 1 < m ? i + 1 : 0);
+            m_prev.push_back(i > 0 ? i - 1 : m - 1);
+            m_order.push_back(NewOrder(-1, i));
         }
+        m_head = m > 0 ? 0 : -1;
+        for (int i = 0; i < m; ++i) List(i);
     }
-    if (bestEnd < 0) return;
-    const int n = hole.GetSize();
-    const int e = Within(hole[static_cast<std::size_t>(n - 1)], hole[0], kSamePoint) && t != n - 1;
-    CKvrData c = top;
-    c.lat = bestLat;
-    CKvrDataArray cut;
-    cut.Add(c);
-    for (int i = t; i <= n - 1 - e; ++i) cut.Add(hole[static_cast<std::size_t>(i)]);
-    for (int i = 0; i <= t; ++i) cut.Add(hole[static_cast<std::size_t>(i)]);
-    cut.Add(c);
-    g.insert(g.begin() + bestEnd, cut.begin(), cut.end());
-}
+
+    //! Cuts the hole into the outline through its top and the nearest outline edge north of it.
+    void CutIn(const CKvrDataArray& hole) {
+        if (hole.GetSize() == 0 || m_head < 0) return;
+        const int t = TopIndex(hole);
+        const CKvrData& top = hole[static_cast<std::size_t>(t)];
+        double bestLat = 0.0;
+        const int b = EdgeNorthOf(top, &bestLat);
+        if (b < 0) return;
+        const int n = hole.GetSize();
+        const int e =
+            Within(hole[static_cast<std::size_t>(n - 1)], hole[0], kSamePoint) && t != n - 1;
+        CKvrData c = top;
+        c.lat = bestLat;
+        std::vector<CKvrData> cut;
+        cut.push_back(c);
+        for (int i = t; i <= n - 1 - e; ++i) cut.push_back(hole[static_cast<std::size_t>(i)]);
+        for (int i = 0; i <= t; ++i) cut.push_back(hole[static_cast<std::size_t>(i)]);
+        cut.push_back(c);
+        InsertBefore(b, cut);
+    }
+
+    //! The points in order from the first.
+    CKvrDataArray Points() const {
+        CKvrDataArray out;
+        if (m_head < 0) return out;
+        out.reserve(m_points.size());
+        int v = m_head;
+        do {
+            out.Add(m_points[static_cast<std::size_t>(v)]);
+            v = m_next[static_cast<std::size_t>(v)];
+        } while (v != m_head);
+        return out;
+    }
+
+private:
+    static constexpr int kLongEdge = 16; //!< columns beyond which an edge waits in m_long
+
+    // The place of an edge in the outline's order: original edges by their index, the edges
+    // a cut puts in place of edge v below v's place, in their order.
+    struct Order {
+        int parent;
+        int index;
+        int depth;
+    };
+
+    int NewOrder(int parent, int index) {
+        const int depth = parent < 0 ? 0 : m_orders[static_cast<std::size_t>(parent)].depth + 1;
+        m_orders.push_back({parent, index, depth});
+        return static_cast<int>(m_orders.size()) - 1;
+    }
+
+    //! Whether the edge in place `a` comes before the one in place `b`: places of live edges
+    //! never lie below one another, so they differ below their common ancestor.
+    bool Before(int a, int b) const {
+        const auto at = [this](int o) -> const Order& {
+            return m_orders[static_cast<std::size_t>(o)];
+        };
+        while (at(a).depth > at(b).depth) a = at(a).parent;
+        while (at(b).depth > at(a).depth) b = at(b).parent;
+        if (a == b) return false;
+        while (at(a).parent != at(b).parent) {
+            a = at(a).parent;
+            b = at(b).parent;
+        }
+        return at(a).index < at(b).index;
+    }
+
+    int Column(double lon) const { return GridCellOf(lon, m_west, m_east, m_columns); }
+
+    //! Lists edge v by the columns it spans when it runs west to east.
+    void List(int v) {
+        const CKvrData& a = m_points[static_cast<std::size_t>(m_prev[static_cast<std::size_t>(v)])];
+        const CKvrData& b = m_points[static_cast<std::size_t>(v)];
+        if (!(a.lon < b.lon)) return;
+        const int c0 = Column(a.lon), c1 = Column(b.lon);
+        if (c1 - c0 >= kLongEdge) {
+            m_long.push_back(v);
+            return;
+        }
+        for (int c = c0; c <= c1; ++c) m_byColumn[static_cast<std::size_t>(c)].push_back(v);
+    }
+
+    //! The edge crossing the top's meridian from west to east nearest north of it (the first in
+    //! order on equal crossings), or -1; its crossing latitude in *lat.
+    int EdgeNorthOf(const CKvrData& top, double* lat) {
+        if (std::isnan(top.lon)) return -1;
+        int bestEnd = -1;
+        double bestLat = 0.0;
+        const auto consider = [&](int v) {
+            const CKvrData& a =
+                m_points[static_cast<std::size_t>(m_prev[static_cast<std::size_t>(v)])];
+            const CKvrData& b = m_points[static_cast<std::size_t>(v)];
+            if (!(a.lon < top.lon && b.lon >= top.lon)) return;
+            const double cross = a.lat + (b.lat - a.lat) * (top.lon - a.lon) / (b.lon - a.lon);
+            if (!(cross > top.lat && cross < 200.0)) return;
+            if (bestEnd < 0 || cross < bestLat ||
+                (cross == bestLat && Before(m_order[static_cast<std::size_t>(v)],
+                                            m_order[static_cast<std::size_t>(bestEnd)]))) {
+                bestEnd = v;
+                bestLat = cross;
+            }
+        };
+        for (const int v : m_byColumn[static_cast<std::size_t>(Column(top.lon))]) consider(v);
+        // Long edges that cuts have shortened move into their columns.
+        for (std::size_t i = 0; i < m_long.size();) {
+            const int v = m_long[i];
+            consider(v);
+            const CKvrData& a =
+                m_points[static_cast<std::size_t>(m_prev[static_cast<std::size_t>(v)])];
+            const CKvrData& b = m_points[static_cast<std::size_t>(v)];
+            if (!(a.lon < b.lon) || Column(b.lon) - Column(a.lon) < kLongEdge) {
+                m_long[i] = m_long.back();
+                m_long.pop_back();
+                List(v);
+            } else {
+                ++i;
+            }
+        }
+        *lat = bestLat;
+        return bestEnd;
+    }
+
+    //! Puts the points in before point b. Edge b keeps its listing: its new start lies on the
+    //! old edge, so it spans no column it did not span before.
+    void InsertBefore(int b, const std::vector<CKvrData>& cut) {
+        const int a = m_prev[static_cast<std::size_t>(b)];
+        const int place = m_order[static_cast<std::size_t>(b)];
+        int prev = a;
+        const int first = static_cast<int>(m_points.size());
+        for (std::size_t j = 0; j < cut.size(); ++j) {
+            const int v = static_cast<int>(m_points.size());
+            m_points.push_back(cut[j]);
+            m_prev.push_back(prev);
+            m_next.push_back(-1);
+            m_order.push_back(NewOrder(place, static_cast<int>(j)));
+            m_next[static_cast<std::size_t>(prev)] = v;
+            prev = v;
+        }
+        m_next[static_cast<std::size_t>(prev)] = b;
+        m_prev[static_cast<std::size_t>(b)] = prev;
+        m_order[static_cast<std::size_t>(b)] = NewOrder(place, static_cast<int>(cut.size()));
+        if (m_head == b) m_head = first;
+        for (int v = first; v <= prev; ++v) List(v);
+    }
+
+    double m_west, m_east;
+    int m_columns = 1;
+    int m_head = -1;
+    std::vector<CKvrData> m_points;
+    std::vector<int> m_next, m_prev;
+    std::vector<int> m_order; //!< place of the edge into each point
+    std::vector<Order> m_orders;
+    std::vector<std::vector<int>> m_byColumn;
+    std::vector<int> m_long;
+};
 
 } // namespace
 
@@ -211,13 +466,25 @@ PolygonTable BuildMergedPolygons(const ShoreLines& lines) {
     }
     const auto n = static_cast<int>(q.size());
 
-    // Containment: the last polygon in table order that holds A becomes its parent.
-    for (int a = 0; a < n; ++a)
-        for (int b = 0; b < n; ++b)
-            if (a != b && Inside(q[a], q[b])) {
-                q[a].parent = b;
-                ++q[a].depth;
-            }
+    // Containment: the last polygon in table order that holds A becomes its parent. Only the
+    // polygons whose extent holds A's first point are asked; `inside[b]` keeps the polygons b
+    // holds, in table order.
+    std::vector<LoopExtent> extents;
+    extents.reserve(q.size());
+    for (const Polygon& p : q) extents.push_back(LoopExtentOf(p.points));
+    const LoopExtentGrid grid(extents);
+    std::vector<std::vector<int>> inside(q.size());
+    for (int a = 0; a < n; ++a) {
+        if (q[a].points.GetSize() == 0) continue;
+        const CKvrData& first = q[a].points[0];
+        grid.ForCandidates(first, [&](int b) {
+            if (b == a || extents[static_cast<std::size_t>(b)].Excludes(first)) return;
+            if (!IsInside(first, q[b].points, 0, q[b].points.GetSize())) return;
+            q[a].parent = b;
+            ++q[a].depth;
+            inside[static_cast<std::size_t>(b)].push_back(a);
+        });
+    }
 
     // Lakes on islands in lakes get outlines of their own, with their islands as holes.
     int deepest = 0;
@@ -227,8 +494,8 @@ PolygonTable BuildMergedPolygons(const ShoreLines& lines) {
             for (int k = 0; k < n; ++k) {
                 if (q[k].depth != j) continue;
                 q[k].parent = kNoParent;
-                for (int m = 0; m < n; ++m) {
-                    if (m == k || q[m].depth <= j || !Inside(q[m], q[k])) continue;
+                for (const int m : inside[static_cast<std::size_t>(k)]) {
+                    if (q[m].depth <= j) continue;
                     q[m].parent = k;
                     q[m].depth = 1;
                 }
@@ -254,31 +521,50 @@ PolygonTable BuildMergedPolygons(const ShoreLines& lines) {
             if ((p.parent < 0 && !cw) || (p.parent >= 0 && cw))
                 std::reverse(p.points.begin(), p.points.end());
         }
+        std::vector<std::vector<int>> holesOf(q.size());
+        for (int h = 0; h < n; ++h)
+            if (q[h].parent >= 0 && q[h].points.GetSize() > 0)
+                holesOf[static_cast<std::size_t>(q[h].parent)].push_back(h);
         for (int i = 0; i < n; ++i) {
             if (q[i].parent == kNoParent) {
                 result.push_back(q[i]);
                 continue;
             }
             if (q[i].parent != kHasHoles) continue;
-            Polygon g;
-            g.points = q[i].points;
-            const int size = g.points.GetSize();
-            if (size > 0 &&
-                Within(g.points[static_cast<std::size_t>(size - 1)], g.points[0], kSamePoint))
-                g.points.RemoveAt(size - 1);
+            CKvrDataArray outer = q[i].points;
+            const int size = outer.GetSize();
+            if (size > 0 && Within(outer[static_cast<std::size_t>(size - 1)], outer[0], kSamePoint))
+                outer.RemoveAt(size - 1);
             // Holes go in from the highest top down; equal tops keep their table order.
             std::vector<std::pair<double, int>> holes; // top latitude, polygon
-            for (int h = 0; h < n; ++h)
-                if (q[h].parent == i && q[h].points.GetSize() > 0)
-                    holes.emplace_back(
-                        q[h].points[static_cast<std::size_t>(TopIndex(q[h].points))].lat, h);
+            int total = outer.GetSize();
+            double west = 0.0, east = 0.0;
+            bool any = false;
+            const auto widen = [&](const CKvrDataArray& points) {
+                for (const CKvrData& p : points) {
+                    if (!std::isfinite(p.lon)) continue;
+                    west = any ? std::min(west, p.lon) : p.lon;
+                    east = any ? std::max(east, p.lon) : p.lon;
+                    any = true;
+                }
+            };
+            widen(outer);
+            for (const int h : holesOf[static_cast<std::size_t>(i)]) {
+                const CKvrDataArray& hole = q[h].points;
+                holes.emplace_back(hole[static_cast<std::size_t>(TopIndex(hole))].lat, h);
+                total += hole.GetSize() + 3;
+                widen(hole);
+            }
             std::stable_sort(holes.begin(), holes.end(),
                              [](const auto& a, const auto& b) { return a.first > b.first; });
+            MergedOutline g(outer, west, east, total);
             for (const auto& [top, h] : holes) {
-                CutIn(g.points, q[h].points);
+                g.CutIn(q[h].points);
                 q[h].parent = kMerged;
             }
-            result.push_back(std::move(g));
+            Polygon merged;
+            merged.points = g.Points();
+            result.push_back(std::move(merged));
         }
     }
 

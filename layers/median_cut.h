@@ -3,9 +3,13 @@
 // every pixel takes its box's colour. Channels are the pixel's first three bytes (blue, green,
 // red of a 32-bit 0xAARRGGBB word or of a BGR row).
 //
-// Each box keeps its own list of pixels, so a split walks and rebuilds only the box it cuts.
+// The pixels' colours are gathered into one array in which every box is a run: a split
+// partitions its box's run in place and counts the channels of the smaller part only (the other
+// part's counts are the difference). The splits form a tree through which each pixel finds its
+// box at the end, so the time grows with the pixels, not faster.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -32,19 +36,38 @@ public:
 
 private:
     struct Box {
-        std::vector<uint32_t> pixels; //!< byte offsets of its pixels
+        std::size_t begin = 0, end = 0; //!< its colours in m_values
         int lo[3] = {}, hi[3] = {}, range[3] = {};
     };
-    void Rebuild(int box);
-    int ChannelOf(uint32_t offset, int channel) const { return m_base[offset + channel]; }
+    //! A node of the split tree: a cut sending colours whose channel (at bit `shift`) is above
+    //! `cut` to next[1] and the others to next[0], or a box, which leads to itself.
+    struct Node {
+        int box = -1;
+        uint32_t shift = 0, cut = 255;
+        int next[2] = {0, 0};
+    };
+    //! Adds the channels of m_values[begin, end) to three histograms of 256 bins, one after
+    //! the other at `histograms`.
+    void Count(std::size_t begin, std::size_t end, uint32_t* histograms) const;
+    //! The lowest and highest used bin and the range of each channel of the box.
+    void Bounds(int box);
+    uint32_t* Histogram(int box, int channel) {
+        return &m_histograms[(static_cast<std::size_t>(channel) * kMaxBoxes + box) * 256];
+    }
+    uint32_t ColourAt(std::size_t offset) const {
+        return m_base[offset] | static_cast<uint32_t>(m_base[offset + 1]) << 8 |
+               static_cast<uint32_t>(m_base[offset + 2]) << 16;
+    }
 
     int m_pixelCount = 65536;
     int m_bits = 32;
     int m_width = 0, m_height = 0, m_stride = 0;
     CBVUDWaitDlg* m_wait = nullptr;
     const uint8_t* m_base = nullptr;
-    std::vector<uint8_t> m_boxOf;         //!< box of every pixel
-    std::vector<uint32_t> m_histograms;   //!< 3 x 256 boxes x 256 bins
+    std::vector<uint8_t> m_boxOf;       //!< box of every pixel
+    std::vector<uint32_t> m_histograms; //!< 3 x 256 boxes x 256 bins
     std::vector<Box> m_boxes;
+    std::vector<uint32_t> m_values; //!< the pixels' colours, channel 0 in the low byte
+    std::vector<Node> m_tree;
     std::vector<uint32_t> m_colours;
 };

@@ -212,6 +212,18 @@ void CArchive::GrowMemory(std::size_t n) {
     m_wlim = m_out->data() + m_out->size();
 }
 
+void CArchive::ReserveAhead(std::size_t n) {
+    if (m_loading || m_closed || m_backing != Backing::memory) return;
+    if (static_cast<std::size_t>(m_wlim - m_wcur) >= n) return;
+    const std::size_t used = static_cast<std::size_t>(m_wcur - m_out->data());
+    if (used + n <= m_out->capacity()) return;
+    // Spare bytes past the data need not move; the buffer grows over the reserved space as
+    // the bytes arrive (GrowMemory fills the reservation before it moves the buffer).
+    m_out->resize(used);
+    m_out->reserve(std::max(used + n, m_out->capacity() * 2));
+    m_wcur = m_wlim = m_out->data() + used;
+}
+
 uint8_t* CArchive::WriteRoomSlow(std::size_t n) {
     CheckUsable(false);
     if (n > kRoomLimit)

@@ -95,6 +95,11 @@ public:
         return WriteRoomSlow(n);
     }
     static constexpr std::size_t kRoomLimit = 64 * 1024;
+    //! Storing: announces that about n more bytes follow. A memory buffer that cannot hold them
+    //! is enlarged once for all of them (or doubled, when that is more) instead of doubling on
+    //! the way, so a large block is neither copied from buffer to buffer nor spread over fresh
+    //! memory several times its size. A file archive and a loading one ignore it.
+    void ReserveAhead(std::size_t n);
     //! Puts v little-endian at `at`, as WriteValue would write it (for room from WriteRoom).
     template <class T>
     static void PutValue(uint8_t* at, T v) {

@@ -24,7 +24,11 @@
 #include <gtest/gtest.h>
 #include <shapefil.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <limits>
+#include <random>
 
 using testsupport::Bytes;
 using testsupport::FileBytes;
@@ -480,6 +484,283 @@ TEST(BaseMapObjects, SmallMergedPolygonsNeedFiftyMetresOfShore) {
     EXPECT_EQ(objects[0].xy.size(), 5u);
     EXPECT_EQ(objects[0].xy.front(), (std::pair<int, int>{100, 10})); // turned clockwise
     EXPECT_TRUE(Clockwise(objects[0]));
+}
+
+namespace {
+
+// The merge as a direct scan: every pair of loops for containment and the whole outline for
+// each keyhole, with the outline kept as one array. The indexed merge must give the same table.
+struct DirectLoop {
+    CKvrDataArray points;
+    int parent = -1;
+    int depth = 0;
+};
+
+bool DirectInside(const DirectLoop& a, const DirectLoop& b) {
+    return a.points.GetSize() > 0 &&
+           basemap::IsInside(a.points[0], b.points, 0, b.points.GetSize());
+}
+
+bool DirectNear(const CKvrData& a, const CKvrData& b) {
+    return coords::IsWithinDistance(a.lat, a.lon, b.lat, b.lon, 0.5);
+}
+
+int DirectTop(const CKvrDataArray& hole) {
+    int top = 0;
+    for (int i = 1; i < hole.GetSize(); ++i)
+        if (hole[std::size_t(i)].lat > hole[std::size_t(top)].lat) top = i;
+    return top;
+}
+
+void DirectCutIn(CKvrDataArray& g, const CKvrDataArray& hole) {
+    if (hole.GetSize() == 0 || g.GetSize() == 0) return;
+    const int t = DirectTop(hole);
+    const CKvrData& top = hole[std::size_t(t)];
+    const int m = g.GetSize();
+    int bestEnd = -1;
+    double bestLat = 0.0;
+    for (int e = 0; e < m; ++e) {
+        const CKvrData& a = g[std::size_t(e == 0 ? m - 1 : e - 1)];
+        const CKvrData& b = g[std::size_t(e)];
+        if (!(a.lon < top.lon && b.lon >= top.lon)) continue;
+        const double cross = a.lat + (b.lat - a.lat) * (top.lon - a.lon) / (b.lon - a.lon);
+        if (!(cross > top.lat && cross < 200.0)) continue;
+        if (bestEnd < 0 || cross < bestLat) {
+            bestEnd = e;
+            bestLat = cross;
+        }
+    }
+    if (bestEnd < 0) return;
+    const int n = hole.GetSize();
+    const int e = DirectNear(hole[std::size_t(n - 1)], hole[0]) && t != n - 1;
+    CKvrData c = top;
+    c.lat = bestLat;
+    CKvrDataArray cut;
+    cut.Add(c);
+    for (int i = t; i <= n - 1 - e; ++i) cut.Add(hole[std::size_t(i)]);
+    for (int i = 0; i <= t; ++i) cut.Add(hole[std::size_t(i)]);
+    cut.Add(c);
+    g.insert(g.begin() + bestEnd, cut.begin(), cut.end());
+}
+
+basemap::PolygonTable DirectMerge(const basemap::ShoreLines& lines) {
+    std::vector<DirectLoop> q;
+    for (int k = 0; k < lines.LineCount(); ++k) {
+        if (!lines.IsLoop(k)) continue;
+        DirectLoop p;
+        p.points.assign(lines.points.begin() + lines.Start(k),
+                        lines.points.begin() + lines.Start(k) + lines.Count(k));
+        q.push_back(std::move(p));
+    }
+    const int n = int(q.size());
+    for (int a = 0; a < n; ++a)
+        for (int b = 0; b < n; ++b)
+            if (a != b && DirectInside(q[a], q[b])) {
+                q[a].parent = b;
+                ++q[a].depth;
+            }
+    int deepest = 0;
+    for (const DirectLoop& p : q) deepest = std::max(deepest, p.depth);
+    for (int j = deepest / 2 * 2; j >= 2; j -= 2)
+        for (int k = 0; k < n; ++k) {
+            if (q[k].depth != j) continue;
+            q[k].parent = -1;
+            for (int m = 0; m < n; ++m) {
+                if (m == k || q[m].depth <= j || !DirectInside(q[m], q[k])) continue;
+                q[m].parent = k;
+                q[m].depth = 1;
+            }
+        }
+    bool marked = false;
+    for (int i = 0; i < n; ++i)
+        if (q[i].parent >= 0) {
+            q[q[i].parent].parent = -2;
+            marked = true;
+        }
+    std::vector<DirectLoop> result;
+    if (!marked) {
+        result = q;
+    } else {
+        for (DirectLoop& p : q) {
+            const int size = p.points.GetSize();
+            const bool cw = size >= 2 && coords::IsLineClockwise(p.points, 0, size);
+            if ((p.parent < 0 && !cw) || (p.parent >= 0 && cw))
+                std::reverse(p.points.begin(), p.points.end());
+        }
+        for (int i = 0; i < n; ++i) {
+            if (q[i].parent == -1) result.push_back(q[i]);
+            if (q[i].parent != -2) continue;
+            DirectLoop g;
+            g.points = q[i].points;
+            const int size = g.points.GetSize();
+            if (size > 0 && DirectNear(g.points[std::size_t(size - 1)], g.points[0]))
+                g.points.RemoveAt(size - 1);
+            std::vector<std::pair<double, int>> holes;
+            for (int h = 0; h < n; ++h)
+                if (q[h].parent == i && q[h].points.GetSize() > 0)
+                    holes.emplace_back(q[h].points[std::size_t(DirectTop(q[h].points))].lat, h);
+            std::stable_sort(holes.begin(), holes.end(),
+                             [](const auto& a, const auto& b) { return a.first > b.first; });
+            for (const auto& [top, h] : holes) {
+                DirectCutIn(g.points, q[h].points);
+                q[h].parent = -3;
+            }
+            result.push_back(g);
+        }
+    }
+    basemap::PolygonTable table;
+    for (const DirectLoop& p : result) {
+        for (const CKvrData& v : p.points) table.points.Add(v);
+        table.counts.push_back(p.points.GetSize());
+    }
+    return table;
+}
+
+//! Random shore lines on a coarse grid of degrees (exact binary fractions, so that tops share
+//! meridians, vertices coincide and keyholes meet edges exactly where others cross) or as
+//! round loops in metres, some in several levels of lakes and islands.
+class RandomShores {
+public:
+    explicit RandomShores(unsigned seed) : m_random(seed) {}
+
+    int Int(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(m_random); }
+
+    //! A loop through `points` grid points around (x, y) within r steps (may cross itself).
+    CKvrDataArray GridLoop(int x, int y, int r, int points, bool repeatFirst) {
+        CKvrDataArray a;
+        for (int i = 0; i < points; ++i) {
+            CKvrData p;
+            const double angle = 2.0 * M_PI * i / points;
+            const int dx = int(std::lround(r * std::cos(angle))) + Int(-r / 3, r / 3);
+            const int dy = int(std::lround(r * std::sin(angle))) + Int(-r / 3, r / 3);
+            p.lat = 58.0 + (y + dy) / 64.0;
+            p.lon = 12.0 + (x + dx) / 64.0;
+            a.Add(p);
+        }
+        if (repeatFirst && points > 0) a.Add(a[0]);
+        if (points > 0) a[0].quality = Int(0, 1) ? 1003 : 1004;
+        return a;
+    }
+
+    //! A round loop of n points and radius r metres, either way round.
+    CKvrDataArray Round(double x, double y, double r, int n) {
+        const bool clockwise = Int(0, 1) == 1;
+        CKvrDataArray a;
+        for (int i = 0; i <= n; ++i) {
+            const double t = (clockwise ? -2.0 : 2.0) * M_PI * (i % n) / n;
+            a.Add(BaseMapAt(x + r * std::cos(t), y + r * std::sin(t)));
+        }
+        a[0].quality = 1003;
+        return a;
+    }
+
+    basemap::ShoreLines Grid() {
+        std::vector<CKvrDataArray> all;
+        const int lakes = Int(1, 3);
+        for (int k = 0; k < lakes; ++k)
+            all.push_back(GridLoop(Int(0, 64), Int(0, 64), Int(20, 60), Int(3, 40), Int(0, 3) > 0));
+        const int islands = Int(5, 80);
+        for (int k = 0; k < islands; ++k) {
+            const int x = Int(-40, 100), y = Int(-40, 100);
+            all.insert(all.begin() + Int(0, int(all.size())),
+                       GridLoop(x, y, Int(1, 6), Int(1, 9), Int(0, 3) > 0));
+            if (Int(0, 9) == 0) all.push_back(all.back()); // the same island twice
+        }
+        return Shores(all);
+    }
+
+    basemap::ShoreLines Nested() {
+        std::vector<CKvrDataArray> all;
+        const int lakes = Int(1, 4);
+        for (int k = 0; k < lakes; ++k) {
+            const double x = Int(-3000, 3000), y = Int(-3000, 3000);
+            double r = Int(1500, 3000);
+            for (int level = Int(1, 6); level > 0; --level, r *= 0.6) {
+                all.push_back(Round(x + Int(-50, 50), y + Int(-50, 50), r, Int(8, 60)));
+                const int islands = Int(0, 6);
+                for (int s = 0; s < islands; ++s)
+                    all.push_back(Round(x + Int(-2, 2) * r / 2.5, y + Int(-2, 2) * r / 2.5,
+                                        r / Int(8, 20), Int(3, 12)));
+            }
+        }
+        std::shuffle(all.begin(), all.end(), m_random);
+        return Shores(all);
+    }
+
+private:
+    basemap::ShoreLines Shores(const std::vector<CKvrDataArray>& loops) {
+        basemap::ShoreLines s;
+        for (const CKvrDataArray& l : loops)
+            if (l.GetSize() > 0) s.Add(l);
+        CKvrDataArray open;
+        open.Add(BaseMapAt(0, 0));
+        open.Add(BaseMapAt(10, 10));
+        open[0].quality = 1001;
+        s.Add(open);
+        return s;
+    }
+
+    std::mt19937 m_random;
+};
+
+void ExpectSameTable(const basemap::PolygonTable& got, const basemap::PolygonTable& want) {
+    ASSERT_EQ(got.counts, want.counts);
+    ASSERT_EQ(got.points.GetSize(), want.points.GetSize());
+    for (int i = 0; i < got.points.GetSize(); ++i) {
+        const CKvrData& g = got.points[std::size_t(i)];
+        const CKvrData& w = want.points[std::size_t(i)];
+        const auto same = [](double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+        ASSERT_TRUE(same(g.lat, w.lat) && same(g.lon, w.lon) && same(g.depth, w.depth) &&
+                    same(g.aux1, w.aux1) && same(g.aux2, w.aux2) && g.quality == w.quality &&
+                    g.attr == w.attr)
+            << "point " << i;
+    }
+}
+
+} // namespace
+
+TEST(BaseMapObjects, IndexedMergeGivesTheTableOfTheDirectScan) {
+    for (unsigned seed = 1; seed <= 60; ++seed) {
+        SCOPED_TRACE(seed);
+        RandomShores shores(seed);
+        const basemap::ShoreLines grid = shores.Grid();
+        ExpectSameTable(basemap::BuildMergedPolygons(grid), DirectMerge(grid));
+        const basemap::ShoreLines nested = shores.Nested();
+        ExpectSameTable(basemap::BuildMergedPolygons(nested), DirectMerge(nested));
+    }
+}
+
+TEST(BaseMapObjects, IndexedMergeWithLongEdgesAndOddPoints) {
+    // A lake of four long edges round a grid of islands whose tops share meridians, cut in
+    // under edges that earlier cuts have split; loops of one and two points; a loop with a
+    // point at no position and one at an infinite longitude.
+    RandomShores shores(7);
+    std::vector<CKvrDataArray> all;
+    CKvrDataArray lake;
+    for (const auto& [x, y] :
+         std::vector<std::pair<int, int>>{{0, 0}, {0, 64}, {64, 64}, {64, 0}, {0, 0}}) {
+        CKvrData p;
+        p.lat = 58.0 + y / 64.0;
+        p.lon = 12.0 + x / 64.0;
+        lake.Add(p);
+    }
+    lake[0].quality = 1004;
+    all.push_back(lake);
+    for (int i = 0; i < 12; ++i)
+        for (int j = 0; j < 12; ++j)
+            all.push_back(
+                shores.GridLoop(4 + 5 * i, 4 + 5 * j, 2, 4 + (i + j) % 3, (i + j) % 2 == 0));
+    all.push_back(shores.GridLoop(30, 30, 0, 1, false));
+    all.push_back(shores.GridLoop(31, 31, 1, 2, false));
+    CKvrDataArray odd = shores.GridLoop(32, 20, 2, 5, true);
+    odd[2].lon = std::numeric_limits<double>::quiet_NaN();
+    all.push_back(odd);
+    odd = shores.GridLoop(20, 32, 2, 5, true);
+    odd[3].lon = std::numeric_limits<double>::infinity();
+    all.push_back(odd);
+    basemap::ShoreLines lines;
+    for (const CKvrDataArray& l : all) lines.Add(l);
+    ExpectSameTable(basemap::BuildMergedPolygons(lines), DirectMerge(lines));
 }
 
 TEST_F(BaseMapCommand, MpBaseMapFromTheIndexReadsBack) {

@@ -8,6 +8,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <array>
 #include <random>
 #include <set>
 
@@ -27,9 +29,10 @@ QImage Photo(int w, int h) {
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             const int n = int(random() % 21) - 10;
-            image.setPixel(x, y, qRgb(std::clamp(x * 255 / w + n, 0, 255),
-                                      std::clamp(y * 255 / h - n, 0, 255),
-                                      std::clamp((x + y) * 127 / (w + h) + 60 + n, 0, 255)));
+            image.setPixel(x, y,
+                           qRgb(std::clamp(x * 255 / w + n, 0, 255),
+                                std::clamp(y * 255 / h - n, 0, 255),
+                                std::clamp((x + y) * 127 / (w + h) + 60 + n, 0, 255)));
         }
     return image;
 }
@@ -50,8 +53,8 @@ TEST(MedianCut, ExactlyTheMaximumOfColoursIsKept) {
     std::vector<uint32_t> pixels;
     std::set<uint32_t> want;
     for (int i = 0; i < 240; ++i) {
-        const uint32_t c = uint32_t((i * 37) % 256) | uint32_t((i * 11) % 256) << 8 |
-                           uint32_t(i) << 16;
+        const uint32_t c =
+            uint32_t((i * 37) % 256) | uint32_t((i * 11) % 256) << 8 | uint32_t(i) << 16;
         want.insert(c);
         for (int k = 0; k < 1 + i % 4; ++k) pixels.push_back(c);
     }
@@ -79,16 +82,153 @@ TEST(MedianCut, TheMedianSplitsTheWidestBoxAtTheMoreEvenCut) {
 TEST(MedianCut, TwentyFourBitRowsWithPadding) {
     // Rows of 3 pixels, stride 12: the padding is never touched.
     std::vector<uint8_t> rows(12 * 2, 0xEE);
-    const uint8_t px[6][3] = {{0, 0, 0}, {10, 10, 10}, {250, 0, 0}, {0, 250, 0}, {0, 0, 250}, {9, 9, 9}};
+    const uint8_t px[6][3] = {{0, 0, 0},   {10, 10, 10}, {250, 0, 0},
+                              {0, 250, 0}, {0, 0, 250},  {9, 9, 9}};
     for (int i = 0; i < 6; ++i)
         for (int c = 0; c < 3; ++c) rows[(i / 3) * 12 + (i % 3) * 3 + c] = px[i][c];
     CMedianCut cut;
     cut.SetPixelCount(6);
     cut.SetLayout(24, 3, 2, 12);
     EXPECT_EQ(cut.Quantize(rows.data(), 6), 6); // six colours, six boxes
-    EXPECT_EQ(rows[3 * 2 + 0], 250); // the third pixel keeps its colour
+    EXPECT_EQ(rows[3 * 2 + 0], 250);            // the third pixel keeps its colour
     for (int row = 0; row < 2; ++row)
         for (int k = 9; k < 12; ++k) EXPECT_EQ(rows[row * 12 + k], 0xEE);
+}
+
+namespace {
+
+// The quantiser as a direct walk: every box keeps the byte offsets of its pixels and a split
+// walks them once per channel. The run-and-tree quantiser must give the same pixels and colours.
+struct DirectBox {
+    std::vector<uint32_t> pixels;
+    int lo[3] = {}, hi[3] = {}, range[3] = {};
+    uint32_t h[3][256] = {};
+};
+
+void DirectRebuild(DirectBox& box, const uint8_t* base) {
+    for (int ch = 0; ch < 3; ++ch) {
+        std::fill(std::begin(box.h[ch]), std::end(box.h[ch]), 0u);
+        for (uint32_t offset : box.pixels) ++box.h[ch][base[offset + ch]];
+        int lo = 0, hi = 255;
+        while (lo < 256 && box.h[ch][lo] == 0) ++lo;
+        while (hi >= 0 && box.h[ch][hi] == 0) --hi;
+        if (lo > hi) lo = hi = 0;
+        box.lo[ch] = lo;
+        box.hi[ch] = hi;
+        box.range[ch] = hi - lo + 1;
+    }
+}
+
+int DirectQuantize(uint8_t* pixels, std::vector<uint32_t> offsets, int maxColours,
+                   std::vector<uint32_t>* colours) {
+    const int n = std::clamp(maxColours, 1, 256);
+    std::vector<DirectBox> boxes(1);
+    boxes[0].pixels = std::move(offsets);
+    colours->clear();
+    if (boxes[0].pixels.empty()) return 0;
+    DirectRebuild(boxes[0], pixels);
+    boxes.reserve(256);
+    for (int i = 1; i < n; ++i) {
+        int best = -1, widest = 0;
+        for (int b = 0; b < i; ++b) {
+            const int w = std::max({boxes[b].range[0], boxes[b].range[1], boxes[b].range[2]});
+            if (w > widest) {
+                widest = w;
+                best = b;
+            }
+        }
+        if (widest <= 1) break;
+        DirectBox& box = boxes[std::size_t(best)];
+        const int* r = box.range;
+        const int ch = r[0] >= r[1] && r[0] >= r[2] ? 0 : (r[1] >= r[0] && r[1] >= r[2] ? 1 : 2);
+        const uint64_t total = box.pixels.size(), half = total / 2;
+        const int lo = box.lo[ch], hi = box.hi[ch];
+        int t = hi - 1;
+        uint64_t sum = 0;
+        for (int bin = lo; bin <= hi; ++bin) {
+            sum += box.h[ch][bin];
+            if (sum > half) {
+                t = bin;
+                if (bin > lo && total - sum < sum - box.h[ch][bin]) t = bin - 1;
+                if (t >= hi) t = hi - 1;
+                break;
+            }
+        }
+        DirectBox moved;
+        std::vector<uint32_t> kept;
+        for (uint32_t offset : box.pixels)
+            (pixels[offset + ch] > t ? moved.pixels : kept).push_back(offset);
+        box.pixels.swap(kept);
+        DirectRebuild(box, pixels);
+        DirectRebuild(moved, pixels);
+        boxes.push_back(std::move(moved));
+    }
+    for (const DirectBox& box : boxes) {
+        const uint64_t half = box.pixels.size() / 2;
+        uint32_t colour = 0;
+        for (int ch = 0; ch < 3; ++ch) {
+            uint64_t sum = 0;
+            for (int bin = box.lo[ch]; bin < 256; ++bin) {
+                sum += box.h[ch][bin];
+                if (sum > half) {
+                    colour |= uint32_t(bin) << (8 * ch);
+                    break;
+                }
+            }
+        }
+        colours->push_back(colour);
+        for (uint32_t offset : box.pixels)
+            for (int ch = 0; ch < 3; ++ch) pixels[offset + ch] = uint8_t(colour >> (8 * ch));
+    }
+    return int(boxes.size());
+}
+
+} // namespace
+
+TEST(MedianCut, RunsAndTreeGiveTheColoursOfTheDirectWalk) {
+    // Random pictures of few to many colours, spread evenly, clustered or along one channel,
+    // as packed words and as padded 24-bit rows, for colour counts from 1 to 256.
+    std::mt19937 random(11);
+    const auto pick = [&](int lo, int hi) {
+        return std::uniform_int_distribution<int>(lo, hi)(random);
+    };
+    for (int round = 0; round < 48; ++round) {
+        SCOPED_TRACE(round);
+        const bool rows = round % 2 == 1;
+        const int w = pick(1, 90), h = pick(1, 60);
+        const int stride = rows ? w * 3 + pick(0, 5) : w * 4;
+        std::vector<uint8_t> image(std::size_t(stride) * h);
+        for (uint8_t& b : image) b = uint8_t(pick(0, 255));
+        const int kind = round / 2 % 4;
+        const int palette = pick(1, 400);
+        std::vector<uint32_t> seeds(static_cast<std::size_t>(palette));
+        for (uint32_t& s : seeds) s = uint32_t(pick(0, 0xFFFFFF));
+        std::vector<uint32_t> offsets;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const uint32_t offset = uint32_t(y * stride + x * (rows ? 3 : 4));
+                offsets.push_back(offset);
+                uint32_t c = seeds[std::size_t(pick(0, palette - 1))];
+                if (kind == 1) c = uint32_t(pick(0, 0xFFFFFF));                        // all over
+                if (kind == 2) c = (c & 0xF0F0F0u) | uint32_t(pick(0, 3)) * 0x010101u; // clustered
+                if (kind == 3) c = uint32_t(pick(0, 255)) << 8 | 0x400040u; // one channel
+                for (int ch = 0; ch < 3; ++ch) image[offset + ch] = uint8_t(c >> (8 * ch));
+            }
+        // Now and then fewer pixels than the picture holds.
+        const int count = round % 5 == 4 ? pick(0, w * h) : w * h;
+        offsets.resize(std::size_t(count));
+        const int colours = std::array{1, 2, 3, 24, 240, 256, 300}[std::size_t(round % 7)];
+
+        std::vector<uint8_t> want = image;
+        std::vector<uint32_t> wantColours;
+        const int wantBoxes = DirectQuantize(want.data(), offsets, colours, &wantColours);
+        CMedianCut cut;
+        cut.SetPixelCount(count);
+        cut.SetLayout(rows ? 24 : 32, w, h, stride);
+        EXPECT_EQ(cut.Quantize(image.data(), colours), wantBoxes);
+        EXPECT_EQ(cut.Colours(), wantColours);
+        EXPECT_EQ(image, want);
+    }
 }
 
 TEST(MedianCut, MapToPaletteTakesTheNearestAndTheFirstOfEquals) {
@@ -178,8 +318,8 @@ TEST(SampleImageTile, WhiteIsMarkedAndOutsideIsTheMarkerAlone) {
                                         18.0, 0) /* no target: nothing written */);
     EXPECT_EQ(out[0], 0xDEADBEEFu);
     SetSampleImageTileTarget(&map);
-    ASSERT_TRUE(SampleImageTileCallback(32, out.data(), 60.0, 18.0, 60.0, 18.2, 59.8, 18.2, 59.8,
-                                        18.0, 0));
+    ASSERT_TRUE(
+        SampleImageTileCallback(32, out.data(), 60.0, 18.0, 60.0, 18.2, 59.8, 18.2, 59.8, 18.0, 0));
     // The top row of cells (the north) is the last row written.
     const uint32_t northWest = out[255 * 256 + 60];
     EXPECT_EQ(northWest, 0x01FDFFFFu); // red, green 255; blue 253; the marker

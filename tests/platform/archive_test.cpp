@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <memory>
 #include <unistd.h>
 
 namespace {
@@ -100,6 +101,48 @@ TEST(CArchive, MemoryStoreFillsReservedSpaceWithoutMovingTheBuffer) {
     CArchive in(buffer);
     in.Skip(4 * 249999);
     EXPECT_EQ(in.ReadInt32(), 249999);
+}
+
+// Announcing the bytes ahead keeps every byte stored, appended or over an old buffer, and the
+// buffer stays where the announcement put it while the announced bytes arrive.
+TEST(CArchive, ReservingAheadStoresTheSameBytesWithoutMovingTheBuffer) {
+    struct Case {
+        std::size_t oldSize;
+        bool overwrite;
+        std::size_t ahead;
+        int values;
+    };
+    for (const Case c :
+         {Case{0, false, 400000, 100000}, Case{2, false, 40, 10000}, Case{5000, false, 4000, 1000},
+          Case{300, true, 40000, 10000}, Case{50000, true, 40000, 10000}, Case{10, true, 0, 5}}) {
+        SCOPED_TRACE(testing::Message() << c.oldSize << " " << c.ahead);
+        Bytes buffer(c.oldSize, 0x77);
+        Bytes expected = c.overwrite ? Bytes{} : buffer;
+        expected.push_back(3);
+        for (int i = 0; i < c.values; ++i)
+            for (int k = 0; k < 4; ++k)
+                expected.push_back(static_cast<uint8_t>((i * 7) >> (8 * k)));
+        {
+            std::unique_ptr<CArchive> ar =
+                c.overwrite ? std::make_unique<CArchive>(buffer, CArchive::Overwrite{})
+                            : std::make_unique<CArchive>(buffer, CArchive::store);
+            ar->WriteUInt8(3);
+            ar->ReserveAhead(c.ahead);
+            const uint8_t* placed = buffer.data();
+            for (int i = 0; i < c.values; ++i) {
+                ar->WriteInt32(i * 7);
+                if (4u * static_cast<unsigned>(i + 1) <= c.ahead) {
+                    ASSERT_EQ(buffer.data(), placed);
+                }
+            }
+            EXPECT_EQ(ar->Position(), expected.size() - (c.overwrite ? 0 : c.oldSize));
+        }
+        EXPECT_EQ(buffer, expected);
+    }
+    const Bytes data = {1, 2, 3};
+    CArchive in(data);
+    in.ReserveAhead(1000); // a loading archive ignores it
+    EXPECT_EQ(in.ReadUInt8(), 1);
 }
 
 // Storing over a buffer drops its old bytes whether the new data is shorter or longer, and a
