@@ -1,5 +1,6 @@
 // The gridding job on the default map size (2001 m + margins) over a surveyed lake of a million
 // soundings, with and without its shore line, each stage's time reported; and the full repaint.
+#include "bench/round_lake_shore.h"
 #include "engine/coordinates.h"
 #include "engine/map_image.h"
 #include "engine/map_job.h"
@@ -48,20 +49,7 @@ struct Lake {
             }
         }
         // The shore: a loop 10 m beyond the soundings, a record every 10 m, water inside.
-        shoreStarts.Add(0);
-        const int count = static_cast<int>(2 * 3.14159 * (kLakeRadius + 10) / 10);
-        for (int k = 0; k < count; ++k) {
-            const double a = 2 * 3.14159265358979 * k / count;
-            const CKvrData p = coords::LocalToLatLon(origin, (kLakeRadius + 10) * 10 * std::cos(a),
-                                                     (kLakeRadius + 10) * 10 * std::sin(a), 10);
-            CBvDataLev1 r;
-            r.lat = p.lat;
-            r.lon = p.lon;
-            r.depth = 0.0f;
-            r.quality = k == 0 ? 1004 : 0;
-            shore.push_back(r);
-        }
-        shoreStarts.Add(shore.GetSize());
+        bench_lake::AppendLoopShore(origin, kLakeRadius, shore, shoreStarts);
     }
 };
 

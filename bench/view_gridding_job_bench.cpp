@@ -6,6 +6,7 @@
 // the process apart from the warm ones that follow, the stage times and the peak resident
 // memory. Run each benchmark alone in a fresh process (--benchmark_filter) so that its first
 // job is the process's first.
+#include "bench/round_lake_shore.h"
 #include "engine/coordinates.h"
 #include "engine/map_job.h"
 #include "platform/folders.h"
@@ -74,20 +75,7 @@ struct GriddingSurvey {
                 soundings.push_back(rec);
             }
         }
-        shoreStarts.Add(0);
-        const int count = static_cast<int>(2 * 3.14159 * (r + 10) / 10);
-        for (int k = 0; k < count; ++k) {
-            const double a = 2 * 3.14159265358979 * k / count;
-            const CKvrData p = coords::LocalToLatLon(o, (r + 10) * 10 * std::cos(a),
-                                                     (r + 10) * 10 * std::sin(a), 10);
-            CBvDataLev1 rec;
-            rec.lat = p.lat;
-            rec.lon = p.lon;
-            rec.depth = 0.0f;
-            rec.quality = k == 0 ? 1004 : 0;
-            shore.push_back(rec);
-        }
-        shoreStarts.Add(shore.GetSize());
+        bench_lake::AppendLoopShore(o, r, shore, shoreStarts);
     }
 };
 
