@@ -31,7 +31,7 @@ std::vector<uint8_t> FullTile() {
     return storetest::TileBytes(t);
 }
 
-const scenovar::AreaDepthLookup kDepth = [](uint32_t code, int* kind) {
+const scenovar::AreaDepthLookup kStoreDecodeDepth = [](uint32_t code, int* kind) {
     *kind = 1;
     return static_cast<int>(code) * 8;
 };
@@ -44,7 +44,7 @@ void BM_StoreTileDecodeFullGridAndMesh(benchmark::State& state) {
     for (auto _ : state) {
         const size_t n = scenovar::DecompressStoreRecord(buffer.data(), buffer.size(),
                                                          packed.data(), packed.size());
-        if (!scenovar::DecodeStoreTile(buffer.data(), n, kDepth, true, false, &tile)) {
+        if (!scenovar::DecodeStoreTile(buffer.data(), n, kStoreDecodeDepth, true, false, &tile)) {
             state.SkipWithError("the tile did not decode");
             break;
         }
