@@ -29,7 +29,7 @@ uint64_t SizeSetting(const char* name, uint64_t defaultMb) {
     return (std::getenv("CI") ? 16 : defaultMb) << 20;
 }
 
-QTemporaryDir& Folder() {
+QTemporaryDir& ImportReadersFolder() {
     static QTemporaryDir dir;
     return dir;
 }
@@ -43,7 +43,7 @@ void ImportReadersPutBE32(std::vector<uint8_t>& b, std::size_t at, uint32_t v) {
 
 //! A 200 kHz channel file of 67-byte headers and 2,000 samples per ping, about `bytes` long.
 QString ImportReadersChannelFile(uint64_t bytes) {
-    const QString path = Folder().filePath(QStringLiteral("B001.SON"));
+    const QString path = ImportReadersFolder().filePath(QStringLiteral("B001.SON"));
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return {};
     constexpr int kSamples = 2000;
@@ -70,7 +70,7 @@ QString ImportReadersChannelFile(uint64_t bytes) {
 }
 
 QString NmeaLog(uint64_t bytes) {
-    const QString path = Folder().filePath(QStringLiteral("track.log"));
+    const QString path = ImportReadersFolder().filePath(QStringLiteral("track.log"));
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return {};
     std::string chunk;
