@@ -4,6 +4,7 @@
 #include "engine/coordinates.h"
 #include "engine/filter_kernels.h"
 #include "engine/sounding_gathering.h"
+#include "platform/huge_pages.h"
 
 #include <algorithm>
 #include <array>
@@ -155,6 +156,16 @@ struct UninitAllocator : std::allocator<T> {
 };
 using PointVector = std::vector<ValuePoint, UninitAllocator<ValuePoint>>;
 
+//! `list` emptied, with room for `count` elements. A new block it needs is asked for huge pages
+//! before anything is written into it: the lists of a large map run to hundreds of megabytes,
+//! and a first gridding would otherwise fault once per 4 KB page. The lists live on with the
+//! scratch, so a later gridding of no more elements keeps the block and its pages.
+template <class List>
+void EmptyWithHugeRoom(List& list, std::size_t count) {
+    list.clear();
+    platform::ReserveHugePages(list, count);
+}
+
 } // namespace
 
 struct GridScratch::Lists {
@@ -298,7 +309,7 @@ void GroupByRows(const PointVector& list, int32_t x0, int32_t rowCount, PointVec
     }
     for (std::size_t g = 1; g < start.size(); ++g) start[g] += start[g - 1];
     // What `out` held is not needed: cleared first, a larger block is taken without copying it.
-    out.clear();
+    EmptyWithHugeRoom(out, start.back());
     out.resize(start.back());
     std::vector<uint32_t> fill(start.begin(), start.end() - 1);
     for (const ValuePoint& p : list) {
@@ -306,6 +317,14 @@ void GroupByRows(const PointVector& list, int32_t x0, int32_t rowCount, PointVec
         for (int64_t g = rows.lo / kGroupRows; g <= rows.hi / kGroupRows && rows.lo <= rows.hi; ++g)
             out[fill[static_cast<std::size_t>(g)]++] = p;
     }
+}
+
+//! The most points any row group holds, its groups' points starting at `start`.
+std::size_t LargestGroup(const std::vector<uint32_t>& start) {
+    std::size_t most = 0;
+    for (std::size_t g = 0; g + 1 < start.size(); ++g)
+        most = std::max<std::size_t>(most, start[g + 1] - start[g]);
+    return most;
 }
 
 //! Puts the points taken into the order in which the rows' sweep adds their terms: the row
@@ -351,7 +370,9 @@ void OrderAsSwept(Scratch& scratch, int32_t x0, int32_t rowCount) {
     // (whose comparisons read only x and y), and takes its value back at the end.
     scratch.orderValid = false;
     std::vector<double>& values = scratch.values;
+    EmptyWithHugeRoom(values, points.size());
     values.resize(points.size());
+    EmptyWithHugeRoom(keys, points.size());
     keys.resize(points.size());
     for (std::size_t k = 0; k < points.size(); ++k) {
         values[k] = points[k].value;
@@ -361,9 +382,8 @@ void OrderAsSwept(Scratch& scratch, int32_t x0, int32_t rowCount) {
     std::sort(points.begin(), points.end(),
               [](const ValuePoint& a, const ValuePoint& b) { return a.x < b.x; });
     PointVector& ordered = scratch.ordered;
-    ordered.clear();
     // Every point enters at most once: one block for all of them, not one per doubling.
-    ordered.reserve(points.size());
+    EmptyWithHugeRoom(ordered, points.size());
     std::size_t next = 0;
     const auto byY = [](const ValuePoint& a, const ValuePoint& b) { return a.y < b.y; };
     for (int32_t ri = 0; ri < rowCount; ++ri) {
@@ -382,6 +402,7 @@ void OrderAsSwept(Scratch& scratch, int32_t x0, int32_t rowCount) {
     // with the sort's passes running over a group that stays in the cache instead of the
     // whole list.
     GroupByRows(ordered, x0, rowCount, grouped, groupStart);
+    platform::ReserveHugePages(entering, LargestGroup(groupStart));
     for (std::size_t g = 0; g + 1 < groupStart.size(); ++g) {
         ValuePoint* first = grouped.data() + groupStart[g];
         const std::size_t count = groupStart[g + 1] - groupStart[g];
@@ -391,6 +412,7 @@ void OrderAsSwept(Scratch& scratch, int32_t x0, int32_t rowCount) {
     // `points` is left sorted by x with its values replaced, and `keys` holds its order of
     // taking: a later call over the same positions finds its points by `source` in the list
     // as taken afresh.
+    EmptyWithHugeRoom(source, grouped.size());
     source.resize(grouped.size());
     for (std::size_t k = 0; k < grouped.size(); ++k) {
         const auto at = static_cast<uint32_t>(std::bit_cast<uint64_t>(grouped[k].value));
@@ -500,7 +522,8 @@ int GridBottomTypeWith(SumsWidth width, int type, const BottomTypeInputs& in, co
         points.push_back({p.x, p.y, static_cast<double>(v)});
     };
     if (type == 1 || type == 2) {
-        points.reserve((in.document ? in.document->size() : 0) + (in.area ? in.area->size() : 0));
+        EmptyWithHugeRoom(points, (in.document ? in.document->size() : 0) +
+                                      (in.area ? in.area->size() : 0));
         if (in.document && in.document->GetSize() >= 2)
             for (const CBvData& r : *in.document) take(r.lat, r.lon, r.hardness, r.vegetation);
         // Positions converted over the same square and origin line up with the area's records
@@ -590,18 +613,22 @@ int GridBottomTypeWith(SumsWidth width, int type, const BottomTypeInputs& in, co
     std::vector<int32_t>& nearCount = scratch.nearCount;
     // The pairs' sums start on 64 bytes, where a pair's four sums are one aligned load and two
     // pairs' eight sums too.
+    EmptyWithHugeRoom(sums, 2 * blocks + 7);
     sums.assign(2 * blocks + 7, 0.0);
     const uintptr_t misalign = reinterpret_cast<uintptr_t>(sums.data()) % 64;
     scratch.sumsFirst = misalign ? (64 - misalign) / sizeof(double) : 0;
     scratch.sumsCount = 2 * blocks;
     double* const sumsAt = sums.data() + scratch.sumsFirst;
+    EmptyWithHugeRoom(nearCount, counts);
     nearCount.assign(counts, 0);
 
     std::vector<int64_t>& s0Exact = scratch.s0Exact;
-    if (exactWeights)
+    if (exactWeights) {
+        EmptyWithHugeRoom(s0Exact, blocks);
         s0Exact.assign(blocks, 0);
-    else
+    } else {
         s0Exact.clear();
+    }
 #if defined(BOTTOM_TYPE_HAS_WIDE)
     const bool widerSums = width == SumsWidth::Avx512 && HasSumsWidth(SumsWidth::Avx512);
     const bool wideSums = !widerSums && width != SumsWidth::Base && HasSumsWidth(SumsWidth::Avx2);
@@ -612,6 +639,8 @@ int GridBottomTypeWith(SumsWidth width, int type, const BottomTypeInputs& in, co
         const int32_t columns = blockCount + kWindowReachRows;
         std::vector<WindowPoint>& keyed = scratch.keyed;
         std::vector<uint32_t>& keyStart = scratch.keyStart;
+        // A group keys at most all its points: one block for every group.
+        EmptyWithHugeRoom(keyed, LargestGroup(scratch.bandStart));
         for (std::size_t g = 0; g + 1 < scratch.bandStart.size(); ++g) {
             const ValuePoint* first = scratch.banded.data() + scratch.bandStart[g];
             const std::size_t count = scratch.bandStart[g + 1] - scratch.bandStart[g];
