@@ -146,7 +146,8 @@ void CKelvorPCView::OnAddFileOrIndex() {
         } else {
             const std::lock_guard lock(m_viewLock);
             if (header.dataKind == CBvDataHeader::kSoundings) {
-                for (const CBvData& r : records) m_dataRes.Add(ToBvDataRes(r));
+                CBvDataResArray& soundings = m_dataRes.Edit();
+                for (const CBvData& r : records) soundings.Add(ToBvDataRes(r));
             } else if (!records.IsEmpty()) {
                 if (m_lineStarts.IsEmpty()) m_lineStarts.Add(0);
                 for (const CBvData& r : records) m_lineRecords.Add(ToBvDataLev1(r));

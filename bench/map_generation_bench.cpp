@@ -71,7 +71,7 @@ struct Job {
         snap.workGrid = std::make_unique<CMapGrid>(N);
         snap.hardnessGrid = std::make_unique<CMapGrid>(N);
         snap.vegetationGrid = std::make_unique<CMapGrid>(N);
-        snap.areaSoundings = lake.soundings;
+        snap.areaSoundings.Edit() = lake.soundings;
         if (withShore) {
             snap.lineRecords = lake.shore;
             snap.lineStarts = lake.shoreStarts;

@@ -241,7 +241,7 @@ MapJobResults GridMap(MapJobSnapshot& job, const std::atomic<int>& stop) {
     // BTmap.
     bottomtype::BottomTypeInputs bt;
     bt.document = document;
-    bt.area = &job.areaSoundings;
+    bt.area = &job.areaSoundings.Get();
     bt.origin = job.gather.origin;
     bt.coneAngle = job.coneAngle;
     bt.maxDepth = job.gather.maxDepth;

@@ -183,13 +183,15 @@ void CKelvorPCView::GenerateMap(MapJobPlan& plan) {
         m_chartIndex.LoadDataAround(soundings, lines, starts, m_gridSize, origin,
                                     m_genSet.m_shorelineSource == 0 ? 1 : 0,
                                     m_genSet.m_showCommunity ? 1 : 0);
+        // The view and a gridding job read the one block of soundings.
+        const SharedArray<CBvDataRes> shared(std::move(soundings));
         if (job && job->mode == MAPJOB_CREATE) {
-            platform::AssignHugePages(job->areaSoundings, soundings);
+            job->areaSoundings = shared;
             job->lineRecords = lines;
             job->lineStarts = starts;
         }
         std::lock_guard lock(m_viewLock);
-        m_dataRes.swap(soundings);
+        m_dataRes = shared;
         m_lineRecords.swap(lines);
         m_lineStarts.swap(starts);
     };
@@ -429,8 +431,9 @@ MapJobSnapshot CKelvorPCView::TakeMapJobSnapshot(int mode) {
                 ->CopyFrom(*m_activeGrid);
         job.currentPos = m_currentPos;
         if (gridding) {
-            // Ten million soundings are 560 MB: a fresh block for them on huge pages.
-            platform::AssignHugePages(job.areaSoundings, m_dataRes);
+            // Ten million soundings are 560 MB: the job reads the view's block, which the view
+            // copies before it changes while the job still holds it.
+            job.areaSoundings = m_dataRes;
             job.lineRecords = m_lineRecords;
             job.lineStarts = m_lineStarts;
         } else {

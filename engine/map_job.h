@@ -17,6 +17,7 @@
 #include "engine/map_pipeline.h"
 #include "engine/map_tools.h"
 #include "engine/sounding_gathering.h"
+#include "platform/shared_array.h"
 
 #include <QString>
 #include <array>
@@ -55,7 +56,7 @@ struct MapJobSnapshot {
     std::unique_ptr<CMapGrid> vegetationGrid;
     int activeLayerGrid = 0;              //!< m_activeGrid: 0 none, 1 hardness, 2 vegetation
     CBvDataArray document;                //!< the open document's soundings
-    CBvDataResArray areaSoundings;        //!< m_dataRes
+    SharedArray<CBvDataRes> areaSoundings; //!< m_dataRes (the view's block, not a copy)
     CBvDataLev1Array lineRecords;         //!< m_lineRecords
     CArray<int> lineStarts;               //!< m_lineStarts
     gathering::GatherSettings gather;     //!< gathering settings and the job's tide offset

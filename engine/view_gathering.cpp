@@ -59,7 +59,7 @@ void CKelvorPCView::GatherAndPrefilter() {
 int CKelvorPCView::GridBottomType(int type) {
     bottomtype::BottomTypeInputs in;
     in.document = DocumentSoundings(*this);
-    in.area = &m_dataRes;
+    in.area = &m_dataRes.Get();
     in.origin = m_origin;
     in.coneAngle = m_genSet.m_coneAngle;
     in.maxDepth = m_genSet.m_maxDepth;

@@ -66,7 +66,7 @@ void CKelvorPCView::OnConvertSelectedContour() {
     };
     command.join = [this](const CKvrDataArray& line) {
         const std::lock_guard lock(m_viewLock);
-        JoinLine(line, m_dataRes, m_lineRecords, m_lineStarts);
+        JoinLine(line, m_dataRes.Edit(), m_lineRecords, m_lineStarts);
     };
     if (!trackconversion::ConvertContour(m_selectedContour, command)) return;
     m_contourSelected = 0;

@@ -14,6 +14,7 @@
 #include "engine/map_grid.h"
 #include "engine/sounding_gathering.h"
 #include "platform/recursive_lock.h"
+#include "platform/shared_array.h"
 #include "sonar/side_scan.h"
 #include "view/map_size.h"
 
@@ -54,7 +55,8 @@ struct ViewMapState {
     int m_mapSizeIndex = 4;                   //!< InternalMapSizeCBox read at construction
     ActiveWindow m_activeWindow;              //!< rows and columns being regenerated (half-open)
 
-    CBvDataResArray m_dataRes;      //!< soundings of the indexed files around the view
+    //! Soundings of the indexed files around the view; a gridding job reads the same block.
+    SharedArray<CBvDataRes> m_dataRes;
     CBvDataLev1Array m_lineRecords; //!< line records of the indexed files
     CArray<int> m_lineStarts;       //!< start of each line in m_lineRecords, plus the end
     CKvrDataArray m_depthLabels;    //!< screen depth labels

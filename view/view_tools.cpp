@@ -70,7 +70,7 @@ void CKelvorPCView::CompleteTool() {
             m_drawnLine[0].quality = type ? 1000 + type : 0;
             if (SaveLineAsChartFile(m_drawnLine, true, QString())) {
                 std::lock_guard lock(m_viewLock);
-                JoinLine(m_drawnLine, m_dataRes, m_lineRecords, m_lineStarts);
+                JoinLine(m_drawnLine, m_dataRes.Edit(), m_lineRecords, m_lineStarts);
             }
         }
         m_toolMode = 0;
@@ -81,7 +81,7 @@ void CKelvorPCView::CompleteTool() {
             m_drawnLine[0].quality = 0;
             if (SaveLineAsChartFile(m_drawnLine, true, QString())) {
                 std::lock_guard lock(m_viewLock);
-                JoinLine(m_drawnLine, m_dataRes, m_lineRecords, m_lineStarts);
+                JoinLine(m_drawnLine, m_dataRes.Edit(), m_lineRecords, m_lineStarts);
             }
         }
         m_toolMode = 0;

@@ -188,7 +188,7 @@ struct SyntheticJob {
         snap.hardnessGrid = std::make_unique<CMapGrid>(n);
         snap.vegetationGrid = std::make_unique<CMapGrid>(n);
         snap.document = document;
-        snap.areaSoundings = area;
+        snap.areaSoundings.Edit() = area;
         snap.lineRecords = lines;
         snap.lineStarts = starts;
         snap.gather.origin = origin;

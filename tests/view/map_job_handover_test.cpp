@@ -127,3 +127,46 @@ TEST_F(ChartViewTest, PumpingMessagesUnderTheViewLockIsRefused) {
     EXPECT_DEBUG_DEATH(view->PumpMessages(), "m_viewLock");
     EXPECT_EQ(m_services->m_pumpCount, 1);
 }
+
+TEST_F(ChartViewTest, AGriddingJobReadsTheViewsAreaSoundingsAndAChangeMeanwhileStaysOutOfIt) {
+    WriteSetting("InternalMapSizeCBox", 0);
+    auto view = MakeView();
+    FillBasin(*view);
+    CBvDataRes sounding;
+    sounding.lat = view->m_origin.lat;
+    sounding.lon = view->m_origin.lon;
+    sounding.depth = 4.0f;
+    for (int k = 0; k < 1000; ++k) view->m_dataRes.Add(sounding);
+    const CBvDataRes* viewBlock = view->m_dataRes.Get().data();
+
+    std::atomic<bool> release{false};
+    std::atomic<bool> started{false};
+    const CBvDataRes* jobBlock = nullptr;
+    float firstDepth = 0;
+    std::size_t count = 0;
+    view->StartMapJobStage(MAPJOB_CREATE, [&](MapJobSnapshot& job, const std::atomic<int>&) {
+        jobBlock = job.areaSoundings.Get().data();
+        started = true;
+        while (!release.load()) std::this_thread::yield();
+        firstDepth = job.areaSoundings[0].depth;
+        count = job.areaSoundings.size();
+        return MapJobResults{};
+    });
+    while (!started.load()) std::this_thread::yield();
+    // The view adds and changes soundings while the job reads them: the view gets a block of
+    // its own, the job keeps the one it started with.
+    {
+        std::lock_guard lock(view->m_viewLock);
+        view->m_dataRes.Edit()[0].depth = 9.0f;
+        view->m_dataRes.Add(sounding);
+    }
+    release = true;
+    view->WaitForMapJob();
+
+    EXPECT_EQ(jobBlock, viewBlock); // the view's block itself, not a copy
+    EXPECT_EQ(firstDepth, 4.0f);
+    EXPECT_EQ(count, 1000u);
+    EXPECT_NE(view->m_dataRes.Get().data(), viewBlock);
+    EXPECT_EQ(view->m_dataRes[0].depth, 9.0f);
+    EXPECT_EQ(view->m_dataRes.GetSize(), 1001);
+}
