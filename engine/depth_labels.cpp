@@ -7,9 +7,6 @@ namespace contours {
 
 namespace {
 
-constexpr int kScreenSpacing = 200;
-constexpr int kContentSpacing = 100;
-
 //! Puts `fresh` in place of `list` under the lock; the old contents leave with `fresh`, after the
 //! lock is released.
 void SwapIn(CKvrDataArray& list, CKvrDataArray& fresh, platform::RecursiveLock* lock) {
@@ -48,13 +45,33 @@ ForceDepthGrid Rebuild(const ContourViewState& view, CKvrDataArray* list,
 
 } // namespace
 
-CKvrDataArray BuildDepthLabels(const ContourViewState& view, int spacing, ForceDepthGrid* force) {
+namespace {
+
+//! The view as the labels see it: the depth grid, whatever layer is shown.
+ContourViewState DepthView(const ContourViewState& view) {
     ContourViewState depthView = view;
-    depthView.forceDepthGrid = 1; // the depth grid, whatever layer is shown
+    depthView.forceDepthGrid = 1;
+    return depthView;
+}
+
+} // namespace
+
+CContourLineSet TraceDepthLabelLines(const ContourViewState& view) {
     CContourLineSet set;
-    TraceContours(depthView, set, true, false);
+    TraceContours(DepthView(view), set, true, false);
+    return set;
+}
+
+CKvrDataArray PlaceDepthLabelsOn(const ContourViewState& view, const CContourLineSet& lines,
+                                 int spacing) {
     CKvrDataArray labels;
-    PlaceDepthLabels(depthView, labels, set.points, set.pointCounts, set.levelCodes, spacing);
+    PlaceDepthLabels(DepthView(view), labels, lines.points, lines.pointCounts, lines.levelCodes,
+                     spacing);
+    return labels;
+}
+
+CKvrDataArray BuildDepthLabels(const ContourViewState& view, int spacing, ForceDepthGrid* force) {
+    CKvrDataArray labels = PlaceDepthLabelsOn(view, TraceDepthLabelLines(view), spacing);
     if (force != nullptr) *force = ForceDepthGrid::set;
     return labels;
 }
@@ -89,7 +106,7 @@ ForceDepthGrid UpdateDepthLabels(const ContourViewState& view, const DepthLabelL
         Empty(lists.depthLabels, lists.viewLock);
         break;
     case kRebuildScreenLabels:
-        return Rebuild(view, lists.depthLabels, lists.viewLock, kScreenSpacing);
+        return Rebuild(view, lists.depthLabels, lists.viewLock, kScreenLabelSpacing);
     case kPruneNearCurrentPos:
         if (lists.depthLabels != nullptr) {
             Prune(*lists.depthLabels, lists.viewLock, [&](const CKvrDataArray& labels) {
@@ -108,7 +125,7 @@ ForceDepthGrid UpdateDepthLabels(const ContourViewState& view, const DepthLabelL
         Empty(lists.contentLabels, lists.viewLock);
         break;
     case kRebuildContentLabels:
-        return Rebuild(view, lists.contentLabels, lists.viewLock, kContentSpacing);
+        return Rebuild(view, lists.contentLabels, lists.viewLock, kContentLabelSpacing);
     default:
         break;
     }

@@ -38,6 +38,16 @@ struct DepthLabelLists {
 CKvrDataArray BuildDepthLabels(const ContourViewState& view, int spacing,
                                ForceDepthGrid* force = nullptr);
 
+//! Label spacings in metres of the screen list and of the chart-content list.
+constexpr int kScreenLabelSpacing = 200;
+constexpr int kContentLabelSpacing = 100;
+
+//! BuildDepthLabels in two steps, for callers that want several spacings from one tracing (the
+//! tracing is most of the work): the lines the labels go on, then the labels on them.
+CContourLineSet TraceDepthLabelLines(const ContourViewState& view);
+CKvrDataArray PlaceDepthLabelsOn(const ContourViewState& view, const CContourLineSet& lines,
+                                 int spacing);
+
 //! The labels that lie more than 5 m east, west, north or south of `pos`, in order.
 CKvrDataArray LabelsAwayFrom(const CKvrDataArray& labels, const CKvrData& pos);
 

@@ -4,16 +4,16 @@
 namespace mapjob {
 
 MapJobResults RebuildDepthLabels(MapJobSnapshot& job, const std::atomic<int>& stop) {
+    // Both lists come from the same lines: the depth grid is traced once for the two spacings.
     MapJobResults results;
-    CKvrDataArray screen;
-    CKvrDataArray content;
-    const contours::DepthLabelLists lists{&screen, &content, nullptr, job.currentPos};
-    results.forceDepthGrid =
-        contours::UpdateDepthLabels(job.view, lists, contours::kRebuildScreenLabels);
+    const CContourLineSet lines = contours::TraceDepthLabelLines(job.view);
+    CKvrDataArray screen = contours::PlaceDepthLabelsOn(job.view, lines,
+                                                        contours::kScreenLabelSpacing);
+    results.forceDepthGrid = contours::ForceDepthGrid::set;
     if (stop.load()) return {};
-    contours::UpdateDepthLabels(job.view, lists, contours::kRebuildContentLabels);
     results.depthLabels = std::move(screen);
-    results.contentLabels = std::move(content);
+    results.contentLabels =
+        contours::PlaceDepthLabelsOn(job.view, lines, contours::kContentLabelSpacing);
     return results;
 }
 
