@@ -30,20 +30,48 @@ int32_t ToInterval(int64_t v) {
     return static_cast<int32_t>(v);
 }
 
+//! The class function of a marking, looked up for the small non-negative values that depths in
+//! centimetres take (computed once each by the same function, so the classes are the same to the
+//! bit) and computed for any other value.
+template <class ClassFn>
+class ClassLookup {
+public:
+    ClassLookup(ClassFn classOf, std::size_t cells) : m_classOf(classOf) {
+        // Not more entries than a quarter of the cells to be classified: a small window does not
+        // pay for a large table.
+        const std::size_t size = std::min<std::size_t>(kMostEntries, cells / 4);
+        m_table.resize(size);
+        for (std::size_t v = 0; v < size; ++v) m_table[v] = classOf(static_cast<int32_t>(v));
+    }
+    int64_t operator()(int32_t v) const {
+        return static_cast<uint32_t>(v) < m_table.size() ? m_table[static_cast<uint32_t>(v)]
+                                                         : m_classOf(v);
+    }
+
+private:
+    static constexpr std::size_t kMostEntries = std::size_t{1} << 16;
+    ClassFn m_classOf;
+    std::vector<int64_t> m_table;
+};
+
 //! Marks every window cell of `g` that holds data and whose class is lower than the class of one
 //! of its four side neighbours with code(class). Classes are computed once per cell, three rows at
-//! a time; neighbours outside the window are classified from their values as they are.
+//! a time; neighbours outside the window are classified from their values as they are. The cells
+//! whose mark a tracer takes as a start (above kNoMark) are appended to `marked` in storage order,
+//! so that the tracer need not search the grid for them.
 template <class ClassFn, class CodeFn>
 void MarkLowerCells(const CMapGrid& g, CMapGrid& work, const Span& w, ClassFn classOf,
-                    CodeFn code) {
+                    CodeFn code, std::vector<IntPoint>& marked) {
     if (w.Empty()) return;
     const int first = w.j0 - 1;
     const std::size_t width = static_cast<std::size_t>(w.j1 - first + 1);
+    const ClassLookup<ClassFn> lookup(
+        classOf, width * static_cast<std::size_t>(w.i1 - w.i0 + 2));
     std::vector<int64_t> prev(width), cur(width), next(width);
     auto classify = [&](std::vector<int64_t>& row, int i) {
         const int32_t* cells = g[i];
         for (int j = first; j <= w.j1; ++j)
-            row[static_cast<std::size_t>(j - first)] = classOf(cells[j]);
+            row[static_cast<std::size_t>(j - first)] = lookup(cells[j]);
     };
     classify(prev, w.i0 - 1);
     classify(cur, w.i0);
@@ -55,7 +83,10 @@ void MarkLowerCells(const CMapGrid& g, CMapGrid& work, const Span& w, ClassFn cl
             if (cells[j] < 0) continue;
             const std::size_t k = static_cast<std::size_t>(j - first);
             const int64_t c = cur[k];
-            if (c < prev[k] || c < next[k] || c < cur[k - 1] || c < cur[k + 1]) marks[j] = code(c);
+            if (c < prev[k] || c < next[k] || c < cur[k - 1] || c < cur[k + 1]) {
+                marks[j] = code(c);
+                if (marks[j] > kNoMark) marked.push_back({i, j});
+            }
         }
         std::swap(prev, cur);
         std::swap(cur, next);
@@ -113,19 +144,40 @@ public:
     void Run() {
         const Span w = ClipWindow(m_frame.window, m_n);
         if (w.Empty()) return;
-        // Start cells are met north to south, each row west to east. Marks are sparse and the grid
-        // is stored by first index, so the marked cells are collected in storage order and put in
-        // scan order; a cell whose mark an earlier line took is passed over as the scan would.
-        std::vector<std::vector<int>> rowsOfColumn(static_cast<std::size_t>(w.j1 - w.j0));
+        // Marks are sparse and the grid is stored by first index: the marked cells are collected
+        // in storage order and then put in scan order.
+        std::vector<IntPoint> marked;
         for (int i = w.i0; i < w.i1; ++i) {
             const int32_t* marks = m_work[i];
             for (int j = w.j0; j < w.j1; ++j)
-                if (marks[j] > kNoMark)
-                    rowsOfColumn[static_cast<std::size_t>(j - w.j0)].push_back(i);
+                if (marks[j] > kNoMark) marked.push_back({i, j});
         }
-        for (int j = w.j0; j < w.j1; ++j)
-            for (int i : rowsOfColumn[static_cast<std::size_t>(j - w.j0)])
-                if (m_work[i][j] > kNoMark) TraceFrom(i, j);
+        RunFrom(marked);
+    }
+
+    //! Traces from the window's cells of `marked` (the cells that carried a mark, in storage
+    //! order). Start cells are met north to south, each row west to east; a cell whose mark an
+    //! earlier line took is passed over as the scan would.
+    void RunFrom(const std::vector<IntPoint>& marked) {
+        const Span w = ClipWindow(m_frame.window, m_n);
+        if (w.Empty() || marked.empty()) return;
+        // A counting sort by column keeps each column's cells in storage order, north to south.
+        const std::size_t columns = static_cast<std::size_t>(w.j1 - w.j0);
+        std::vector<int> columnStart(columns + 1, 0);
+        for (const IntPoint& p : marked) ++columnStart[static_cast<std::size_t>(p.y - w.j0) + 1];
+        for (std::size_t k = 0; k < columns; ++k) columnStart[k + 1] += columnStart[k];
+        std::vector<int> rows(marked.size());
+        for (const IntPoint& p : marked)
+            rows[static_cast<std::size_t>(columnStart[static_cast<std::size_t>(p.y - w.j0)]++)] =
+                p.x;
+        // columnStart[k] is now the end of column k, and so the start of column k + 1.
+        std::size_t at = 0;
+        for (int j = w.j0; j < w.j1; ++j) {
+            const std::size_t end =
+                static_cast<std::size_t>(columnStart[static_cast<std::size_t>(j - w.j0)]);
+            for (; at < end; ++at)
+                if (m_work[rows[at]][j] > kNoMark) TraceFrom(rows[at], j);
+        }
     }
 
 private:
@@ -133,11 +185,22 @@ private:
         return i >= 0 && j >= 0 && i < m_n && j < m_n && m_work[i][j] == m_z;
     }
 
-    CKvrData PointOf(int i, int j) const {
+    //! The position of cell (i, j): its latitude comes from j alone and its longitude from i
+    //! alone, so both are converted once per grid line, the first time a line needs them.
+    CKvrData PointOf(int i, int j) {
         CKvrData p;
-        coords::LocalToLatLon(m_frame.origin.lat, m_frame.origin.lon, i - m_h, j - m_h, 1.0, &p.lat,
-                              &p.lon);
+        p.lat = m_latOf[static_cast<std::size_t>(j)];
+        p.lon = m_lonOf[static_cast<std::size_t>(i)];
         return p;
+    }
+
+    void ConvertGridLines() {
+        m_latOf.resize(static_cast<std::size_t>(m_n));
+        m_lonOf.resize(static_cast<std::size_t>(m_n));
+        for (int k = 0; k < m_n; ++k)
+            coords::LocalToLatLon(m_frame.origin.lat, m_frame.origin.lon, k - m_h, k - m_h, 1.0,
+                                  &m_latOf[static_cast<std::size_t>(k)],
+                                  &m_lonOf[static_cast<std::size_t>(k)]);
     }
 
     void Take(int i, int j, std::vector<CKvrData>& to) {
@@ -173,6 +236,7 @@ private:
     }
 
     void TraceFrom(int si, int sj) {
+        if (m_latOf.empty()) ConvertGridLines();
         m_z = m_work[si][sj];
         m_line.clear();
         m_back.clear();
@@ -337,6 +401,8 @@ private:
     std::vector<CKvrData> m_back;    // cells of the backward walk, in the order found
     std::vector<CKvrData> m_raw;     // scratch: unsmoothed values, kept points
     std::vector<IntPoint> m_offsets; // offsets from the thinning anchor of the points after it
+    std::vector<double> m_latOf;     // latitude of each grid column j (see PointOf)
+    std::vector<double> m_lonOf;     // longitude of each grid row i
 };
 
 } // namespace
@@ -377,6 +443,8 @@ void TraceGrid(const CMapGrid& grid, CMapGrid& work, const TraceFrame& frame,
     const int firstLine = out.pointCounts.GetSize();
     if (shoreline) {
         MarkShoreline(grid, work);
+        TraceMarkedLines(work, frame, simplify, out);
+        FinishShoreline(out, firstLine);
     } else {
         if (levels.interval <= 0) return;
         const double f = levels.unitFactor;
@@ -386,13 +454,13 @@ void TraceGrid(const CMapGrid& grid, CMapGrid& work, const TraceFrame& frame,
         const double di = static_cast<double>(interval);
         const double db = static_cast<double>(basePrime);
         work.Fill(kNoMark);
+        std::vector<IntPoint> marked;
         MarkLowerCells(
             grid, work, ClipWindow(frame.window, work.Size()),
             [=](int32_t v) { return static_cast<int64_t>(std::trunc((v * f - db) / di)) - k; },
-            [](int64_t c) { return static_cast<int32_t>(2 * c + 2); });
+            [](int64_t c) { return static_cast<int32_t>(2 * c + 2); }, marked);
+        LineTracer(work, frame, simplify, out).RunFrom(marked);
     }
-    TraceMarkedLines(work, frame, simplify, out);
-    if (shoreline) FinishShoreline(out, firstLine);
 }
 
 void TraceGridInPasses(const CMapGrid& grid, CMapGrid& work, const TraceFrame& frame,
@@ -406,6 +474,7 @@ void TraceGridInPasses(const CMapGrid& grid, CMapGrid& work, const TraceFrame& f
     const int64_t basePrime = levels.base - k * interval;
     const int64_t wide = 5 * interval;
     const Span window = ClipWindow(frame.window, work.Size());
+    std::vector<IntPoint> marked;
     for (int p = 0; p < 5; ++p) {
         const int64_t passBase = levels.base + p * interval;
         const int64_t k5 = passBase / wide + 1;
@@ -413,6 +482,7 @@ void TraceGridInPasses(const CMapGrid& grid, CMapGrid& work, const TraceFrame& f
         const double dw = static_cast<double>(wide);
         const double db = static_cast<double>(base5);
         work.Fill(kNoMark);
+        marked.clear();
         MarkLowerCells(
             grid, work, window,
             [=](int32_t v) { return static_cast<int64_t>(std::trunc((v * f - db) / dw)) - k5; },
@@ -421,8 +491,9 @@ void TraceGridInPasses(const CMapGrid& grid, CMapGrid& work, const TraceFrame& f
             [=](int64_t c) {
                 return static_cast<int32_t>(
                     2 * (((c + k5 + 1) * wide + base5 - 1 - basePrime) / interval - k) + 2);
-            });
-        TraceMarkedLines(work, frame, simplify, out);
+            },
+            marked);
+        LineTracer(work, frame, simplify, out).RunFrom(marked);
     }
     if (shoreline) FinishShoreline(out, firstLine);
 }
