@@ -156,6 +156,61 @@ Span SpanOf(const VertexList& line, int h) {
     return {cell(minX - 600), cell(maxX + 600) + 1, cell(minY - 600), cell(maxY + 600) + 1};
 }
 
+// The 16-column chunks of each row of a span that may hold a cell taking part in a line's
+// passes: the chunks that the rectangles added cover, clipped to the span and the grid.
+class PartChunks {
+public:
+    PartChunks(const Span& span, int n) {
+        m_r0 = std::max(span.r0, 0);
+        m_r1 = std::max(m_r0, std::min(span.r1, n));
+        m_c0 = std::max(span.c0, 0);
+        m_c1 = std::max(m_c0, std::min(span.c1, n));
+        m_chunks = (m_c1 - m_c0 + kChunk - 1) / kChunk;
+        m_any.assign(static_cast<std::size_t>(m_r1 - m_r0) * static_cast<std::size_t>(m_chunks),
+                     0);
+    }
+
+    //! Rows [r0, r1) and columns [c0, c1) may take part.
+    void Add(int r0, int r1, int c0, int c1) {
+        r0 = std::max(r0, m_r0), r1 = std::min(r1, m_r1);
+        c0 = std::max(c0, m_c0), c1 = std::min(c1, m_c1);
+        if (r0 >= r1 || c0 >= c1) return;
+        const int k0 = (c0 - m_c0) / kChunk, k1 = (c1 - 1 - m_c0) / kChunk;
+        for (int r = r0; r < r1; ++r) {
+            uint8_t* any = &m_any[static_cast<std::size_t>(r - m_r0) * m_chunks];
+            std::fill(any + k0, any + k1 + 1, uint8_t{1});
+        }
+    }
+
+    //! False when cell (r, c) of the grid certainly does not take part.
+    bool May(int r, int c) const {
+        if (r < m_r0 || r >= m_r1 || c < m_c0 || c >= m_c1) return false;
+        return m_any[static_cast<std::size_t>(r - m_r0) * m_chunks + (c - m_c0) / kChunk] != 0;
+    }
+
+    //! Calls visit(a, b) for the pieces [a, b) of columns [c0, c1) of row r, west to east, that
+    //! lie in chunks holding a cell that takes part.
+    template <class Visit>
+    void ForEachChunk(int r, int c0, int c1, Visit visit) const {
+        if (r < m_r0 || r >= m_r1) return;
+        c0 = std::max(c0, m_c0);
+        c1 = std::min(c1, m_c1);
+        if (c0 >= c1) return;
+        const uint8_t* any = &m_any[static_cast<std::size_t>(r - m_r0) * m_chunks];
+        for (int k = (c0 - m_c0) / kChunk; k <= (c1 - 1 - m_c0) / kChunk; ++k) {
+            if (!any[k]) continue;
+            const int a = std::max(c0, m_c0 + k * kChunk);
+            const int b = std::min(c1, m_c0 + (k + 1) * kChunk);
+            visit(a, b);
+        }
+    }
+
+private:
+    static constexpr int kChunk = 16;
+    int m_r0 = 0, m_r1 = 0, m_c0 = 0, m_c1 = 0, m_chunks = 0;
+    std::vector<uint8_t> m_any;
+};
+
 } // namespace
 
 VertexList MakeVertexList(const std::vector<IntPoint>& points, int quality) {
@@ -270,77 +325,164 @@ void DensifyLines(const CBvDataLev1Array& lines, const CArray<int>& starts,
     if (lineCount >= 0) outStarts->push_back(outLines->GetSize());
 }
 
-void TrimZeroFringe(CMapGrid& depth, CMapGrid& work, const ActiveWindow& w, int interpLimit) {
-    for (int r = w.firstRow + 1; r < w.rowEnd - 1; ++r)
-        for (int c = w.firstCol + 1; c < w.colEnd - 1; ++c)
-            if (depth[r][c] == 0 &&
-                ((depth[r - 1][c] == MAPGRID_EMPTY && depth[r + 1][c] == MAPGRID_EMPTY) ||
-                 (depth[r][c - 1] == MAPGRID_EMPTY && depth[r][c + 1] == MAPGRID_EMPTY)))
-                depth[r][c] = MAPGRID_EMPTY;
+namespace {
 
+// A sweep's state along a run of cells: open after a positive depth, closed by an empty cell or
+// by more than `limit` zeros since the last positive depth (or the last closing by count).
+struct SweepState {
+    bool open = false;
+    int count = 0;
+};
+
+// Cells are looked at in chunks of this many: zeros are rare away from the shore, and a chunk
+// without one changes the state in a way known from its ends.
+constexpr int kFringeChunk = 16;
+
+// Whether any of the `count` cells holds a zero, or a positive depth. Summed into an int
+// without an early exit, so that the compiler checks many cells at a time.
+bool AnyZero(const int32_t* d, int count) {
+    int any = 0;
+    for (int k = 0; k < count; ++k) any |= d[k] == 0 ? 1 : 0;
+    return any != 0;
+}
+
+bool AnyPositive(const int32_t* d, int count) {
+    int any = 0;
+    for (int k = 0; k < count; ++k) any |= d[k] >= 1 ? 1 : 0;
+    return any != 0;
+}
+
+// One cell of a sweep; positive depths are marked beforehand, so only zeros are marked here.
+inline void SweepCell(SweepState& s, int32_t v, int32_t* mark, int limit) {
+    if (v < 0) {
+        s.open = false;
+    } else if (v >= 1) {
+        s.open = true;
+        s.count = 0;
+    } else if (++s.count > limit) {
+        s.open = false;
+        s.count = 0;
+    } else if (s.open) {
+        *mark = 1;
+    }
+}
+
+// A run of cells without a zero: each empty cell closes the sweep and each positive depth opens
+// it and restarts the count, so the last cell swept tells whether it is open.
+inline void SkipZeroFree(SweepState& s, const int32_t* d, int count, int32_t last) {
+    if (AnyPositive(d, count)) s.count = 0;
+    s.open = last >= 1;
+}
+
+// Both sweeps along the cells [from, to) of one row: west to east, then east to west.
+void SweepRowBothWays(const int32_t* d, int32_t* mark, int from, int to, int limit) {
+    SweepState s;
+    for (int c = from; c < to; c += kFringeChunk) {
+        const int end = std::min(to, c + kFringeChunk);
+        if (!AnyZero(d + c, end - c)) {
+            SkipZeroFree(s, d + c, end - c, d[end - 1]);
+            continue;
+        }
+        for (int k = c; k < end; ++k) SweepCell(s, d[k], mark + k, limit);
+    }
+    s = SweepState{};
+    for (int c = to; c > from; c -= kFringeChunk) {
+        const int begin = std::max(from, c - kFringeChunk);
+        if (!AnyZero(d + begin, c - begin)) {
+            SkipZeroFree(s, d + begin, c - begin, d[begin]);
+            continue;
+        }
+        for (int k = c - 1; k >= begin; --k) SweepCell(s, d[k], mark + k, limit);
+    }
+}
+
+// One step of all column sweeps at once, down or up a row. Written without branches on the
+// cells so that it runs over many columns at a time; the same states and marks as SweepCell.
+void SweepColumnsOneRow(const int32_t* d, int32_t* mark, int32_t* open, int32_t* count,
+                        int width, int limit) {
+    for (int k = 0; k < width; ++k) {
+        const int32_t v = d[k];
+        const int32_t negative = v < 0 ? 1 : 0, positive = v >= 1 ? 1 : 0, zero = v == 0 ? 1 : 0;
+        const int32_t counted = count[k] + zero;
+        const int32_t over = zero & (counted > limit ? 1 : 0);
+        const int32_t keptZero = zero & (over ^ 1) & open[k];
+        mark[k] = (positive | keptZero) != 0 ? 1 : mark[k];
+        open[k] = positive | (open[k] & (negative ^ 1) & (over ^ 1));
+        count[k] = (positive | over) != 0 ? 0 : counted;
+    }
+}
+
+// The same step over cells without a zero: it marks nothing new (positive depths are marked
+// already), so the marks are not touched.
+void SweepColumnsZeroFree(const int32_t* d, int32_t* open, int32_t* count, int width) {
+    for (int k = 0; k < width; ++k) {
+        const int32_t positive = d[k] >= 1 ? 1 : 0;
+        open[k] = positive;
+        count[k] = positive != 0 ? 0 : count[k];
+    }
+}
+
+// One step of the column sweeps along the cells [c0, c1) of a row; with `cut`, the row's zeros
+// left unmarked are emptied after it. Only chunks holding a zero touch the marks and the depths:
+// the grids are far larger than the caches, and most of a row has no zero.
+void SweepColumnsRow(int32_t* d, int32_t* mark, int32_t* open, int32_t* count, int c0, int c1,
+                     int limit, bool cut) {
+    for (int c = c0; c < c1; c += kFringeChunk) {
+        const int end = std::min(c1, c + kFringeChunk);
+        int32_t* o = open + (c - c0);
+        int32_t* n = count + (c - c0);
+        if (!AnyZero(d + c, end - c)) {
+            SweepColumnsZeroFree(d + c, o, n, end - c);
+            continue;
+        }
+        SweepColumnsOneRow(d + c, mark + c, o, n, end - c, limit);
+        if (cut)
+            for (int k = c; k < end; ++k)
+                if (d[k] == 0 && mark[k] != 1) d[k] = MAPGRID_EMPTY;
+    }
+}
+
+} // namespace
+
+// Every sweep marks each positive depth, so the marks start as those; the sweeps then only decide
+// the zeros. The whole trim runs in two passes over the rows: down (the lone-zero clean-up, the
+// row sweeps, the column sweeps downward) and up (the column sweeps upward, then the cut). Each
+// step reads only rows that the steps before it have finished, so the result is that of the
+// steps one after the other over the whole window.
+void TrimZeroFringe(CMapGrid& depth, CMapGrid& work, const ActiveWindow& w, int interpLimit) {
+    if (w.firstCol >= w.colEnd || w.firstRow >= w.rowEnd) {
+        return; // nothing in the window: no cell is looked at
+    }
     const int limit = interpLimit == 1 ? 20 : interpLimit == 2 ? 40 : interpLimit == 3 ? 100 : 10;
-    Fill(work, w.firstRow, w.rowEnd, w.firstCol, w.colEnd, MAPGRID_EMPTY);
-    // One sweep along a run of cells: zeros within `limit` of a positive depth are kept.
-    auto sweep = [&](auto cellAt, int from, int to, int step) {
-        bool open = false;
-        int count = 0;
-        for (int i = from; i != to; i += step) {
-            const int32_t v = cellAt(i).first;
-            if (v < 0) {
-                open = false;
-            } else if (v >= 1) {
-                open = true;
-                count = 0;
-                *cellAt(i).second = 1;
-            } else if (++count > limit) {
-                open = false;
-                count = 0;
-            } else if (open) {
-                *cellAt(i).second = 1;
+    // Window bounds in locals: the compiler cannot tell that the grid's cells never alias them.
+    const int c0 = w.firstCol, c1 = w.colEnd;
+    const auto width = static_cast<std::size_t>(c1 - c0);
+    std::vector<int32_t> open(width, 0), count(width, 0);
+    for (int r = w.firstRow; r < w.rowEnd; ++r) {
+        int32_t* d = depth[r];
+        // A zero between two empty cells across or along goes; the cells above and to the west
+        // are already decided, those below and to the east not yet.
+        if (r > w.firstRow && r + 1 < w.rowEnd) {
+            const int32_t* above = depth[r - 1];
+            const int32_t* below = depth[r + 1];
+            for (int c = c0 + 1; c < c1 - 1; c += kFringeChunk) {
+                const int end = std::min(c1 - 1, c + kFringeChunk);
+                if (!AnyZero(d + c, end - c)) continue;
+                for (int k = c; k < end; ++k)
+                    if (d[k] == 0 && ((above[k] == MAPGRID_EMPTY && below[k] == MAPGRID_EMPTY) ||
+                                      (d[k - 1] == MAPGRID_EMPTY && d[k + 1] == MAPGRID_EMPTY)))
+                        d[k] = MAPGRID_EMPTY;
             }
         }
-    };
-    for (int r = w.firstRow; r < w.rowEnd; ++r) {
-        auto at = [&](int c) { return std::pair{depth[r][c], &work[r][c]}; };
-        sweep(at, w.firstCol, w.colEnd, 1);
-        sweep(at, w.colEnd - 1, w.firstCol - 1, -1);
+        int32_t* mark = work[r];
+        for (int c = c0; c < c1; ++c) mark[c] = d[c] >= 1 ? 1 : MAPGRID_EMPTY;
+        SweepRowBothWays(d, mark, c0, c1, limit);
+        SweepColumnsRow(d, mark, open.data(), count.data(), c0, c1, limit, false);
     }
-    // The sweeps along the columns, all columns at once row by row (each column's sweep reads
-    // only `depth`, which they leave as it is, and only sets marks): the same marks as one
-    // column after the other, without a stride of a whole row between reads.
-    if (w.firstCol < w.colEnd && w.firstRow < w.rowEnd) {
-        const auto width = static_cast<std::size_t>(w.colEnd - w.firstCol);
-        std::vector<uint8_t> open(width);
-        std::vector<int> count(width);
-        auto sweepRows = [&](int from, int to, int step) {
-            std::fill(open.begin(), open.end(), uint8_t{0});
-            std::fill(count.begin(), count.end(), 0);
-            for (int r = from; r != to; r += step) {
-                const int32_t* d = depth[r] + w.firstCol;
-                int32_t* mark = work[r] + w.firstCol;
-                for (std::size_t k = 0; k < width; ++k) {
-                    const int32_t v = d[k];
-                    if (v < 0) {
-                        open[k] = 0;
-                    } else if (v >= 1) {
-                        open[k] = 1;
-                        count[k] = 0;
-                        mark[k] = 1;
-                    } else if (++count[k] > limit) {
-                        open[k] = 0;
-                        count[k] = 0;
-                    } else if (open[k]) {
-                        mark[k] = 1;
-                    }
-                }
-            }
-        };
-        sweepRows(w.firstRow, w.rowEnd, 1);
-        sweepRows(w.rowEnd - 1, w.firstRow - 1, -1);
-    }
-    for (int r = w.firstRow; r < w.rowEnd; ++r)
-        for (int c = w.firstCol; c < w.colEnd; ++c)
-            if (depth[r][c] == 0 && work[r][c] != 1) depth[r][c] = MAPGRID_EMPTY;
+    std::fill(open.begin(), open.end(), 0);
+    std::fill(count.begin(), count.end(), 0);
+    for (int r = w.rowEnd - 1; r >= w.firstRow; --r)
+        SweepColumnsRow(depth[r], work[r], open.data(), count.data(), c0, c1, limit, true);
 }
 
 void ApplyShorelineMask(CMapGrid& depth, CMapGrid& work, const MaskInputs& in,
@@ -393,6 +535,13 @@ void ApplyShorelineMask(CMapGrid& depth, CMapGrid& work, const MaskInputs& in,
         const int lcEnd = std::min(n, (w.colEnd / 5) * 5 + 3);
         const int lrStart = (w.firstRow / 5) * 5 + 2;
         const RecordIndex index(pts, n);
+        // Where each line's labels went, and the junction zones: the only cells that can take
+        // part in a line's passes (see PartChunks).
+        std::vector<std::vector<IntPoint>> labelled(static_cast<std::size_t>(lineCount));
+        struct Box {
+            int r0, r1, c0, c1;
+        };
+        std::vector<Box> junctionZones;
         for (int r = lrStart; r < lrEnd; r += 5)
             for (int c = lcStart; c < lcEnd; c += 5) {
                 bool data = false;
@@ -405,8 +554,11 @@ void ApplyShorelineMask(CMapGrid& depth, CMapGrid& work, const MaskInputs& in,
                 if (!data) continue;
                 int64_t d2 = 0;
                 const int i = index.Nearest(CellCentre(r, c, h), 600, &d2);
-                if (i >= 0 && d2 < 300000)
-                    Fill(work, r - 2, r + 3, c - 2, c + 3, lineOf[static_cast<std::size_t>(i)]);
+                if (i >= 0 && d2 < 300000) {
+                    const int line = lineOf[static_cast<std::size_t>(i)];
+                    Fill(work, r - 2, r + 3, c - 2, c + 3, line);
+                    if (line >= 0) labelled[static_cast<std::size_t>(line)].push_back({r, c});
+                }
             }
         if (lrEnd == n && n >= 2) std::copy(work[n - 2], work[n - 2] + n, work[n - 1]);
         if (lcEnd == n && n >= 2)
@@ -437,6 +589,7 @@ void ApplyShorelineMask(CMapGrid& depth, CMapGrid& work, const MaskInputs& in,
             for (int r = ra; r < rb; ++r)
                 for (int c = ca; c < cb; ++c)
                     if (depth[r][c] >= 0) work[r][c] = -5;
+            junctionZones.push_back({ra, rb, ca, cb});
         };
         for (int a = 0; a + 1 < lineCount; ++a) {
             const int a0 = starts[a], aL = starts[a + 1] - 1;
@@ -474,8 +627,21 @@ void ApplyShorelineMask(CMapGrid& depth, CMapGrid& work, const MaskInputs& in,
             const VertexList line = MakeVertexList(linePts, q);
             const RecordIndex vertices(linePts, n);
             auto takesPart = [&](int r, int c) { return work[r][c] == k || work[r][c] == -5; };
+            // No pass finds a vertex farther than 53 m: only the cells around the line can
+            // change, so the passes visit the line's box widened by 60 m.
+            const Span span = SpanOf(line, h);
+            // Within it, only the chunks of a row that hold a cell taking part now: the passes
+            // only ever take cells out, so no other cell can take part later.
+            PartChunks part(span, n);
+            for (const IntPoint& b : labelled[static_cast<std::size_t>(k)])
+                part.Add(b.x - 2, b.x + 3, b.y - 2, b.y + 3);
+            for (const Box& z : junctionZones) part.Add(z.r0, z.r1, z.c0, z.c1);
+            // The labels copied into the last row and column.
+            if (lrEnd == n) part.Add(n - 1, n, 0, n);
+            if (lcEnd == n) part.Add(0, n, n - 1, n);
             auto block = [&](int r, int c, int half, const PassSpec& spec) {
-                if (r < 0 || r >= n || c < 0 || c >= n || !takesPart(r, c)) return;
+                if (r < 0 || r >= n || c < 0 || c >= n || !part.May(r, c) || !takesPart(r, c))
+                    return;
                 const bool junction = work[r][c] == -5;
                 const Verdict v = TestNearest(line, vertices, CellCentre(r, c, h), spec);
                 if (v == Verdict::land) {
@@ -485,9 +651,6 @@ void ApplyShorelineMask(CMapGrid& depth, CMapGrid& work, const MaskInputs& in,
                     Fill(work, r - half, r + half + 1, c - half, c + half + 1, -1);
                 }
             };
-            // No pass finds a vertex farther than 53 m: only the cells around the line can
-            // change, so the passes visit the line's box widened by 60 m.
-            const Span span = SpanOf(line, h);
             auto from = [](int start, int step, int lowest) {
                 return lowest <= start ? start : start + (lowest - start + step - 1) / step * step;
             };
@@ -499,12 +662,16 @@ void ApplyShorelineMask(CMapGrid& depth, CMapGrid& work, const MaskInputs& in,
                 for (int c = from(w.firstCol + 1, 3, span.c0); c < std::min(w.colEnd - 1, span.c1);
                      c += 3)
                     block(r, c, 1, specs[1]);
+            const int cellC0 = std::max(w.firstCol, span.c0), cellC1 = std::min(w.colEnd, span.c1);
             for (int r = std::max(w.firstRow, span.r0); r < std::min(w.rowEnd, span.r1); ++r)
-                for (int c = std::max(w.firstCol, span.c0); c < std::min(w.colEnd, span.c1); ++c) {
-                    if (depth[r][c] < 0 || !takesPart(r, c)) continue;
-                    if (TestNearest(line, vertices, CellCentre(r, c, h), specs[2]) == Verdict::land)
-                        depth[r][c] = MAPGRID_EMPTY;
-                }
+                part.ForEachChunk(r, cellC0, cellC1, [&](int c0, int c1) {
+                    for (int c = c0; c < c1; ++c) {
+                        if (depth[r][c] < 0 || !takesPart(r, c)) continue;
+                        if (TestNearest(line, vertices, CellCentre(r, c, h), specs[2]) ==
+                            Verdict::land)
+                            depth[r][c] = MAPGRID_EMPTY;
+                    }
+                });
         }
     }
 
