@@ -4,6 +4,10 @@
 #include <cmath>
 #include <limits>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
 namespace coords {
 
 namespace {
@@ -182,6 +186,102 @@ bool RoundedInDouble(double lat, double lon, double olat, double olon, double s,
     return RoundClearOfBoundary(x, boundX, &p->x) && RoundClearOfBoundary(y, boundY, &p->y);
 }
 
+// RoundedInDouble over a block of positions at one origin, four at a time with AVX2 where the
+// processor has it: the same operations in the same order (no fused multiply-adds), so the same
+// doubles and the same integers. ok[k] is 0 where the position needs LatLonToLocal itself (a
+// latitude beyond the series' reach, a value near a rounding boundary or out of range, and the
+// positions after the last whole group of four). The integers stay doubles here: whole numbers
+// below 1e9 in magnitude where ok[k] is 1, so exact.
+constexpr std::size_t kManyBlock = 64;
+
+struct ManyOrigin {
+    double olat, olon, scale, ySign, as, t0, c0, s0;
+};
+
+bool HasAvx2() {
+#if defined(__x86_64__) || defined(__i386__)
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+#else
+    return false;
+#endif
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+#pragma GCC push_options
+#pragma GCC target("avx2")
+inline __m256d AbsAvx2(__m256d v) {
+    return _mm256_andnot_pd(_mm256_set1_pd(-0.0), v);
+}
+
+void RoundedInDoubleAvx2(const ManyOrigin& o, const double* lat, const double* lon,
+                         std::size_t count, double* px, double* py, double* ok) {
+    const __m256d olat = _mm256_set1_pd(o.olat), olon = _mm256_set1_pd(o.olon);
+    const __m256d perDeg = _mm256_set1_pd(kMetresPerDeg), radPerDeg = _mm256_set1_pd(kRadPerDeg);
+    const __m256d t0 = _mm256_set1_pd(o.t0), c0 = _mm256_set1_pd(o.c0), s0 = _mm256_set1_pd(o.s0);
+    const __m256d scale = _mm256_set1_pd(o.scale), ySign = _mm256_set1_pd(o.ySign);
+    const __m256d as = _mm256_set1_pd(o.as);
+    const __m256d one = _mm256_set1_pd(1.0), half = _mm256_set1_pd(0.5);
+    const __m256d c24 = _mm256_set1_pd(1.0 / 24.0), c720 = _mm256_set1_pd(1.0 / 720.0);
+    const __m256d c6 = _mm256_set1_pd(1.0 / 6.0), c120 = _mm256_set1_pd(1.0 / 120.0);
+    const __m256d e14 = _mm256_set1_pd(1e-14), e14x2 = _mm256_set1_pd(2e-14);
+    const __m256d tiny = _mm256_set1_pd(1e-290), limit = _mm256_set1_pd(1.0e9);
+    const __m256d reach = _mm256_set1_pd(0.005);
+    std::size_t k = 0;
+    for (; k + 4 <= count; k += 4) {
+        const __m256d la = _mm256_loadu_pd(lat + k), lo = _mm256_loadu_pd(lon + k);
+        const __m256d north = _mm256_mul_pd(_mm256_sub_pd(la, olat), perDeg);
+        const __m256d east = _mm256_mul_pd(_mm256_sub_pd(lo, olon), perDeg);
+        const __m256d d = _mm256_sub_pd(_mm256_mul_pd(la, radPerDeg), t0);
+        const __m256d d2 = _mm256_mul_pd(d, d);
+        // 1 - d2 (1/2 - d2 (1/24 - d2 / 720)) and d (1 - d2 (1/6 - d2 / 120)).
+        const __m256d cosD = _mm256_sub_pd(
+            one,
+            _mm256_mul_pd(d2, _mm256_sub_pd(half, _mm256_mul_pd(
+                                                      d2, _mm256_sub_pd(c24, _mm256_mul_pd(
+                                                                                 d2, c720))))));
+        const __m256d sinD = _mm256_mul_pd(
+            d, _mm256_sub_pd(one, _mm256_mul_pd(d2, _mm256_sub_pd(c6, _mm256_mul_pd(d2, c120)))));
+        const __m256d cosine = _mm256_sub_pd(_mm256_mul_pd(c0, cosD), _mm256_mul_pd(s0, sinD));
+        const __m256d x = _mm256_mul_pd(_mm256_mul_pd(cosine, east), scale);
+        const __m256d y = _mm256_mul_pd(ySign, _mm256_mul_pd(north, scale));
+        const __m256d boundX = _mm256_add_pd(
+            _mm256_add_pd(_mm256_mul_pd(e14, AbsAvx2(x)), _mm256_mul_pd(_mm256_mul_pd(e14x2, AbsAvx2(east)), as)),
+            tiny);
+        const __m256d boundY = _mm256_add_pd(_mm256_mul_pd(e14, AbsAvx2(y)), tiny);
+        const __m256d inRange =
+            _mm256_and_pd(_mm256_and_pd(_mm256_cmp_pd(AbsAvx2(x), limit, _CMP_LT_OQ),
+                                        _mm256_cmp_pd(AbsAvx2(y), limit, _CMP_LT_OQ)),
+                          _mm256_cmp_pd(AbsAvx2(d), reach, _CMP_LT_OQ));
+        const __m256d wholeX = _mm256_floor_pd(x), wholeY = _mm256_floor_pd(y);
+        const __m256d fracX = _mm256_sub_pd(x, wholeX), fracY = _mm256_sub_pd(y, wholeY);
+        const __m256d upX = _mm256_cmp_pd(fracX, _mm256_add_pd(half, boundX), _CMP_GT_OQ);
+        const __m256d downX = _mm256_cmp_pd(fracX, _mm256_sub_pd(half, boundX), _CMP_LT_OQ);
+        const __m256d upY = _mm256_cmp_pd(fracY, _mm256_add_pd(half, boundY), _CMP_GT_OQ);
+        const __m256d downY = _mm256_cmp_pd(fracY, _mm256_sub_pd(half, boundY), _CMP_LT_OQ);
+        _mm256_storeu_pd(px + k, _mm256_add_pd(wholeX, _mm256_and_pd(upX, one)));
+        _mm256_storeu_pd(py + k, _mm256_add_pd(wholeY, _mm256_and_pd(upY, one)));
+        const __m256d clear = _mm256_and_pd(
+            inRange, _mm256_and_pd(_mm256_or_pd(upX, downX), _mm256_or_pd(upY, downY)));
+        _mm256_storeu_pd(ok + k, _mm256_and_pd(clear, one));
+    }
+    for (; k < count; ++k) ok[k] = 0.0;
+}
+#pragma GCC pop_options
+#endif
+
+void RoundedInDoubleMany(const ManyOrigin& o, const double* lat, const double* lon,
+                         std::size_t count, double* px, double* py, double* ok) {
+#if defined(__x86_64__) || defined(__i386__)
+    if (HasAvx2()) {
+        RoundedInDoubleAvx2(o, lat, lon, count, px, py, ok);
+        return;
+    }
+#endif
+    (void)o, (void)lat, (void)lon, (void)px, (void)py;
+    std::fill(ok, ok + count, 0.0);
+}
+
 // Index of v's cell on the floor side and v's fraction within it; v = 0 belongs to cell -1.
 int32_t FloorWithFraction(ld v, double* frac) {
     const ld k = v > 0 ? std::trunc(v) : std::trunc(v) - 1.0L;
@@ -275,6 +375,29 @@ IntPoint LatLonToLocal(double lat, double lon, double olat, double olon, double 
         Y = ry;
     }
     return {RoundHalfAwayL(X), RoundHalfAwayL(Y)};
+}
+
+void LatLonToLocalMany(const double* lat, const double* lon, std::size_t count, double olat,
+                       double olon, double s, IntPoint* out) {
+    ManyOrigin o;
+    o.olat = olat;
+    o.olon = olon;
+    o.scale = s == 0 ? 1.0 : s;
+    o.ySign = s == 0 ? 1.0 : -1.0;
+    o.as = s == 0 ? 1.0 : std::fabs(s);
+    // The anchor of CosNearOrigin for this origin.
+    o.t0 = olat * kRadPerDeg;
+    o.c0 = std::cos(o.t0);
+    o.s0 = std::sin(o.t0);
+    double px[kManyBlock], py[kManyBlock], ok[kManyBlock];
+    for (std::size_t at = 0; at < count; at += kManyBlock) {
+        const std::size_t m = std::min(kManyBlock, count - at);
+        RoundedInDoubleMany(o, lat + at, lon + at, m, px, py, ok);
+        for (std::size_t k = 0; k < m; ++k)
+            out[at + k] = ok[k] != 0.0 ? IntPoint{static_cast<int32_t>(px[k]),
+                                                  static_cast<int32_t>(py[k])}
+                                       : LatLonToLocal(lat[at + k], lon[at + k], olat, olon, s);
+    }
 }
 
 IntPoint LatLonToLocalFrac(double lat, double lon, double olat, double olon, double s, double* fx,

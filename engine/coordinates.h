@@ -10,6 +10,8 @@
 #include "app/records.h"
 #include "platform/types.h"
 
+#include <cstddef>
+
 namespace coords {
 
 constexpr double kEarthRadius = 6370000.0;
@@ -27,6 +29,11 @@ void LatLonToLocalExact(double lat, double lon, double olat, double olon, double
 //! Rounded local position; when rotate is set, (X, Y) becomes (X*c + Y*sn, Y*c - X*sn) first.
 IntPoint LatLonToLocal(double lat, double lon, double olat, double olon, double s,
                        bool rotate = false, double c = 1.0, double sn = 0.0);
+
+//! LatLonToLocal(lat[k], lon[k], olat, olon, s) into out[k] for k < count, without rotation:
+//! the same integers, many positions at a time. Used where a whole list is converted.
+void LatLonToLocalMany(const double* lat, const double* lon, std::size_t count, double olat,
+                       double olon, double s, IntPoint* out);
 
 //! Floors instead of rounding (index trunc(v), or trunc(v) - 1 for v <= 0) and returns the fractions.
 IntPoint LatLonToLocalFrac(double lat, double lon, double olat, double olon, double s, double* fx,

@@ -388,3 +388,62 @@ TEST(Coordinates, ForwardConversionEqualsThePlainDefinitionOnTenMillionPositions
     }
     EXPECT_EQ(mismatches, 0);
 }
+
+// The conversion of a whole list against the conversion of one position at a time: positions
+// near the origin and beyond the reach of the cosine's series, values on and just beside a
+// rounding boundary (which the list conversion hands to the exact path), NaN, far positions that
+// saturate, the scales the program uses and 0, and lengths that leave a remainder after each
+// group of four.
+TEST(Coordinates, ListConversionGivesTheIntegersOfOnePositionAtATime) {
+    constexpr double kMetresPerDeg = kPi / 180.0 * kEarthRadius;
+    std::mt19937_64 rng(5150);
+    std::uniform_real_distribution<double> near(-0.1, 0.1);
+    const double origins[][2] = {{57.0, 11.0}, {-33.9, 151.2}, {0.0, -179.9}, {78.2, 15.6}};
+    for (const auto& origin : origins) {
+        const double olat = origin[0], olon = origin[1];
+        for (const double s : {10.0, 1.0, 100.0, 0.0, -10.0}) {
+            SCOPED_TRACE(std::to_string(olat) + " scale " + std::to_string(s));
+            const double perUnit = (s == 0 ? 1.0 : std::fabs(s)) * kMetresPerDeg;
+            const double cosine = std::cos(olat * kPi / 180.0);
+            std::vector<double> lat, lon;
+            for (int i = 0; i < 300; ++i) {
+                const double k = std::floor(near(rng) * 1000.0);
+                switch (i % 6) {
+                case 0: // anywhere near
+                    lat.push_back(olat + near(rng));
+                    lon.push_back(olon + near(rng));
+                    break;
+                case 1: // half way between two integers north-south, and the doubles beside it
+                case 2: {
+                    const double at = olat + (k + 0.5) / perUnit;
+                    lat.push_back(i % 6 == 1 ? at : std::nextafter(at, 90.0));
+                    lon.push_back(olon + near(rng));
+                    break;
+                }
+                case 3: // half way east-west
+                    lat.push_back(olat);
+                    lon.push_back(olon + (k + 0.5) / (perUnit * cosine));
+                    break;
+                case 4: // beyond the series' reach of the origin's latitude
+                    lat.push_back(olat + (olat > 0 ? -1.0 : 1.0) * (0.3 + std::fabs(near(rng))));
+                    lon.push_back(olon + near(rng));
+                    break;
+                default: // on the far side of the date line, or no number at all
+                    lat.push_back(i % 12 == 5 ? std::numeric_limits<double>::quiet_NaN() : olat);
+                    lon.push_back(olon + 200.0);
+                    break;
+                }
+            }
+            for (std::size_t from = 0; from < 9; ++from)
+                for (const std::size_t count : {std::size_t{0}, std::size_t{1}, std::size_t{3},
+                                                std::size_t{4}, std::size_t{7}, lat.size() - 9}) {
+                    std::vector<IntPoint> got(count);
+                    LatLonToLocalMany(lat.data() + from, lon.data() + from, count, olat, olon, s,
+                                      got.data());
+                    for (std::size_t k = 0; k < count; ++k)
+                        ASSERT_EQ(got[k], LatLonToLocal(lat[from + k], lon[from + k], olat, olon, s))
+                            << std::setprecision(17) << lat[from + k] << " " << lon[from + k];
+                }
+        }
+    }
+}
