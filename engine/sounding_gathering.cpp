@@ -49,6 +49,33 @@ void RemoveUnless(PointList& points, Keep keep) {
     points.depth.resize(out);
 }
 
+//! Appends the records of `records` inside `box`, in order, converted to decimetres around the
+//! map centre with the tide offset. The records are taken a block at a time: their positions are
+//! gathered without a branch per record and converted together.
+template <class Records>
+void GatherInside(const Records& records, const GatherBox& box, const GatherSettings& s,
+                  PointList* points) {
+    constexpr std::size_t kBlock = 256;
+    double lat[kBlock], lon[kBlock], depth[kBlock];
+    IntPoint xy[kBlock];
+    const std::size_t count = records.size();
+    for (std::size_t at = 0; at < count; at += kBlock) {
+        const std::size_t end = std::min(count, at + kBlock);
+        std::size_t m = 0;
+        for (std::size_t i = at; i < end; ++i) {
+            const auto& r = records[i];
+            // Written whatever the test says; only a record inside moves on to the next slot.
+            lat[m] = r.lat;
+            lon[m] = r.lon;
+            depth[m] = TideCorrected(r.depth, s);
+            m += box.Contains(r.lat, r.lon) ? 1 : 0;
+        }
+        coords::LatLonToLocalMany(lat, lon, m, s.origin.lat, s.origin.lon, 10, xy);
+        points->xy.insert(points->xy.end(), xy, xy + m);
+        points->depth.insert(points->depth.end(), depth, depth + m);
+    }
+}
+
 } // namespace
 
 int FootprintRadius(int coneAngle, int maxDepth) {
@@ -76,20 +103,12 @@ void GatherSoundings(const CBvDataArray* document, const CBvDataResArray& area,
     points->Clear();
     const int half = 40 + (s.gridSize - 1) / 2 + FootprintRadius(s.coneAngle, s.maxDepth);
     const GatherBox box = MakeGatherBox(s.origin, half);
-    const double olat = s.origin.lat, olon = s.origin.lon;
     const std::size_t most = (document ? document->size() : 0) + area.size();
     platform::ReserveHugePages(points->xy, most);
     platform::ReserveHugePages(points->depth, most);
-    if (DocumentContributes(document))
-        for (const CBvData& r : *document)
-            if (box.Contains(r.lat, r.lon))
-                points->Add(coords::LatLonToLocal(r.lat, r.lon, olat, olon, 10),
-                            TideCorrected(r.depth, s));
+    if (DocumentContributes(document)) GatherInside(*document, box, s, points);
     const std::size_t fromDocument = points->xy.size();
-    for (const CBvDataRes& r : area)
-        if (box.Contains(r.lat, r.lon))
-            points->Add(coords::LatLonToLocal(r.lat, r.lon, olat, olon, 10),
-                        TideCorrected(r.depth, s));
+    GatherInside(area, box, s, points);
     if (areaPositions) {
         areaPositions->box = box;
         areaPositions->origin = s.origin;

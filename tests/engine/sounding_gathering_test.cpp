@@ -284,3 +284,53 @@ TEST(Gathering, ConePrefilterRaisesPointsWithinTheBeam) {
     for (int i = 0; i < list.Size(); ++i) raised += list.depth[i] > before[i];
     EXPECT_GT(raised, 100); // the case is not trivial
 }
+
+// The gathering takes the records a block at a time; the points and the area's positions must be
+// those of one record at a time: every record inside the square, in order, converted and
+// corrected for the tide (a negative depth becomes 0), over several blocks with records outside
+// the square between them.
+TEST(Gathering, TakesTheSameRecordsAsOneAtATime) {
+    std::mt19937 rng(77);
+    std::uniform_real_distribution<double> place(-14000.0, 14000.0); // the square is about 1 km
+    std::uniform_real_distribution<float> depth(-1.0f, 30.0f);
+    CBvDataArray document;
+    CBvDataResArray area;
+    for (int i = 0; i < 700; ++i)
+        document.push_back(SoundingGatheringAt<CBvData>(place(rng), place(rng), depth(rng)));
+    for (int i = 0; i < 1300; ++i)
+        area.push_back(SoundingGatheringAt<CBvDataRes>(place(rng), place(rng), depth(rng)));
+    gathering::GatherSettings s;
+    s.origin = SoundingGatheringOrigin();
+    s.gridSize = 1001;
+    for (const auto& [tideMode, offset] : {std::pair{0, 0.0}, {1, -0.75}}) {
+        s.tideMode = tideMode;
+        s.tideOffset = offset;
+        PointList points;
+        gathering::AreaPositions positions;
+        gathering::GatherSoundings(&document, area, s, &points, &positions);
+
+        const int half = 40 + (s.gridSize - 1) / 2 + gathering::FootprintRadius(15, 30);
+        const gathering::GatherBox box = gathering::MakeGatherBox(s.origin, half);
+        PointList plain;
+        std::vector<IntPoint> plainArea;
+        auto take = [&](const auto& r, bool fromArea) {
+            if (!box.Contains(r.lat, r.lon)) return;
+            const IntPoint p = coords::LatLonToLocal(r.lat, r.lon, s.origin.lat, s.origin.lon, 10);
+            const double d = tideMode == 0 ? r.depth : r.depth + offset;
+            plain.Add(p, d < 0 ? 0.0 : d);
+            if (fromArea) plainArea.push_back(p);
+        };
+        for (const CBvData& r : document) take(r, false);
+        for (const CBvDataRes& r : area) take(r, true);
+        ASSERT_GT(plain.Size(), 150);
+        ASSERT_LT(plain.Size(), 1800);
+        ASSERT_EQ(points.Size(), plain.Size());
+        for (int i = 0; i < plain.Size(); ++i) {
+            const auto k = static_cast<std::size_t>(i);
+            ASSERT_EQ(points.xy[k], plain.xy[k]) << i;
+            ASSERT_EQ(points.depth[k], plain.depth[k]) << i;
+        }
+        ASSERT_EQ(positions.xy.size(), plainArea.size());
+        for (std::size_t k = 0; k < plainArea.size(); ++k) ASSERT_EQ(positions.xy[k], plainArea[k]);
+    }
+}
