@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -510,4 +512,73 @@ TEST(TraceContours, EqualEndsOfTheColourRangeTraceNothing) {
     v.minDepth = 8; // reversed range
     contours::TraceContours(v, set, true, false);
     EXPECT_EQ(set.GetLineCount(), 0);
+}
+
+namespace {
+
+// The marking written the plain way, every class computed from its value: each window cell with
+// data whose class is lower than one of its four side neighbours' gets code 2 class + 2.
+void PlainMarkLowerCells(const CMapGrid& g, CMapGrid& work, const ActiveWindow& window,
+                         const contours::LevelScale& levels) {
+    const int n = g.Size();
+    const int64_t interval = levels.interval;
+    const int64_t k = levels.base / interval + 1;
+    const double db = static_cast<double>(levels.base - k * interval);
+    auto classOf = [&](int32_t v) {
+        return static_cast<int64_t>(
+                   std::trunc((v * levels.unitFactor - db) / static_cast<double>(interval))) -
+               k;
+    };
+    work.Fill(kNoMark);
+    for (int i = std::max(window.firstRow, 1); i < std::min(window.rowEnd, n - 1); ++i)
+        for (int j = std::max(window.firstCol, 1); j < std::min(window.colEnd, n - 1); ++j) {
+            if (g[i][j] < 0) continue;
+            const int64_t c = classOf(g[i][j]);
+            if (c < classOf(g[i - 1][j]) || c < classOf(g[i + 1][j]) ||
+                c < classOf(g[i][j - 1]) || c < classOf(g[i][j + 1]))
+                work[i][j] = static_cast<int32_t>(2 * c + 2);
+        }
+}
+
+} // namespace
+
+// The tracer takes its start cells from the marking and looks most classes up in a table; the
+// lines must be those of the plain marking traced by a scan of the grid. Rolling ground with
+// empty holes, values on both sides of the table's end (a quarter of the cells) and far beyond,
+// several scales and a window that leaves the grid's edges out.
+TEST(TraceGrid, GivesTheLinesOfThePlainMarkingTracedByAScan) {
+    const int n = 160;
+    CMapGrid grid(n);
+    std::mt19937 rng(31);
+    std::uniform_int_distribution<int> hole(0, 60);
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j) {
+            const double v = 2500.0 + 2400.0 * std::sin(i / 17.0) * std::cos(j / 23.0) +
+                             (i > 120 ? 40000.0 * (i - 120) : 0.0);
+            grid[i][j] = hole(rng) == 0 ? -1 : static_cast<int32_t>(v);
+        }
+    const contours::LevelScale scales[] = {
+        {1.0, 100, 0}, {1.0, 200, 500}, {3.28084, 300, 0}, {1.0, 1000, -3000}, {1.0, 37, 0}};
+    for (const ActiveWindow& window : {WholeGrid(n), ActiveWindow{7, 150, 3, 141}}) {
+        for (const contours::LevelScale& levels : scales) {
+            SCOPED_TRACE("interval " + std::to_string(levels.interval) + " window from " +
+                         std::to_string(window.firstRow));
+            const contours::TraceFrame frame{window, TestOrigin(), 0};
+            CMapGrid work(n), plainWork(n);
+            CContourLineSet traced, plain;
+            contours::TraceGrid(grid, work, frame, levels, true, false, traced);
+            PlainMarkLowerCells(grid, plainWork, window, levels);
+            contours::TraceMarkedLines(plainWork, frame, true, plain);
+            ASSERT_GT(plain.pointCounts.GetSize(), 3);
+            ASSERT_EQ(traced.pointCounts, plain.pointCounts);
+            ASSERT_EQ(traced.levelCodes, plain.levelCodes);
+            ASSERT_EQ(traced.points.size(), plain.points.size());
+            for (std::size_t k = 0; k < plain.points.size(); ++k) {
+                ASSERT_EQ(traced.points[k].lat, plain.points[k].lat) << k;
+                ASSERT_EQ(traced.points[k].lon, plain.points[k].lon) << k;
+            }
+            for (int i = 0; i < n; ++i)
+                for (int j = 0; j < n; ++j) ASSERT_EQ(work[i][j], plainWork[i][j]);
+        }
+    }
 }

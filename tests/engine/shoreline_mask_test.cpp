@@ -273,4 +273,40 @@ TEST(ShorelineMask, TheZeroFringeMatchesThePlainSweepsOnRandomGrids) {
     }
 }
 
+// Away from the shore most chunks of a row hold no zero, and the trim passes over them reading
+// the depths only: few zeros among water of any depth and empty cells, in runs and alone, on
+// grids wider than several chunks, with windows reaching the grid's edges or not.
+TEST(ShorelineMask, TheZeroFringeMatchesThePlainSweepsWhereZerosAreFew) {
+    std::mt19937 rng(2718);
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    for (int round = 0; round < 80; ++round) {
+        const int n = pick(20, 120);
+        CMapGrid depth(n), plain(n), work(n), plainWork(n);
+        const int zeroShare = pick(0, 6), emptyShare = pick(5, 60);
+        for (int i = 0; i < n; ++i)
+            for (int j = 0; j < n; ++j) {
+                const int k = pick(0, 99);
+                depth[i][j] = k < zeroShare ? 0 : k < zeroShare + emptyShare ? -pick(1, 3) : pick(1, 900);
+            }
+        // A run of zeros along a row and one down a column, longer than any limit now and then.
+        const int row = pick(0, n - 1), col = pick(0, n - 1), run = pick(1, 110);
+        for (int k = pick(0, n - 1), end = std::min(n, k + run); k < end; ++k) depth[row][k] = 0;
+        for (int k = pick(0, n - 1), end = std::min(n, k + run); k < end; ++k) depth[k][col] = 0;
+        plain.CopyFrom(depth);
+        work.Fill(7);
+        plainWork.Fill(7);
+        const int r0 = pick(0, 3), c0 = pick(0, 20);
+        const ActiveWindow w{r0, pick(0, 1) ? n : pick(r0, n), c0, pick(0, 1) ? n : pick(c0, n)};
+        const int interpLimit = pick(0, 3);
+        shoreline::TrimZeroFringe(depth, work, w, interpLimit);
+        PlainTrimZeroFringe(plain, plainWork, w, interpLimit);
+        for (int i = 0; i < n; ++i)
+            for (int j = 0; j < n; ++j) {
+                ASSERT_EQ(depth[i][j], plain[i][j]) << "round " << round << " at " << i << "," << j;
+                ASSERT_EQ(work[i][j], plainWork[i][j])
+                    << "round " << round << " at " << i << "," << j;
+            }
+    }
+}
+
 } // namespace
