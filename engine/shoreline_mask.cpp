@@ -47,19 +47,30 @@ void ZeroCellCleanup(CMapGrid& depth) {
         }
 }
 
-// Nearest record of a point list around a position, by buckets of 60 m.
+// Nearest record of a point list around a position, by buckets of 60 m. Each bucket's records
+// lie together with their positions (in record order), so a search reads them in one run.
 class RecordIndex {
 public:
-    RecordIndex(const std::vector<IntPoint>& points, int n) : m_points(points) {
+    RecordIndex(const std::vector<IntPoint>& points, int n) {
         m_half = int64_t{(n - 1) / 2} * 10 + kBucket;
         m_side = static_cast<int>((2 * m_half) / kBucket + 1);
-        m_heads.assign(static_cast<std::size_t>(m_side) * m_side, {});
-        for (int i = 0; i < static_cast<int>(points.size()); ++i) {
-            const int bx = BucketOf(points[static_cast<std::size_t>(i)].x);
-            const int by = BucketOf(points[static_cast<std::size_t>(i)].y);
+        const std::size_t buckets = static_cast<std::size_t>(m_side) * m_side;
+        std::vector<int> bucketOf(points.size(), -1);
+        m_start.assign(buckets + 1, 0);
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            const int bx = BucketOf(points[i].x);
+            const int by = BucketOf(points[i].y);
             if (bx < 0 || by < 0) continue;
-            m_heads[static_cast<std::size_t>(bx) * m_side + by].push_back(i);
+            bucketOf[i] = bx * m_side + by;
+            ++m_start[static_cast<std::size_t>(bucketOf[i]) + 1];
         }
+        for (std::size_t b = 0; b < buckets; ++b) m_start[b + 1] += m_start[b];
+        m_records.resize(static_cast<std::size_t>(m_start[buckets]));
+        std::vector<int> fill(m_start.begin(), m_start.end() - 1);
+        for (std::size_t i = 0; i < points.size(); ++i)
+            if (bucketOf[i] >= 0)
+                m_records[static_cast<std::size_t>(fill[static_cast<std::size_t>(bucketOf[i])]++)] =
+                    {points[i].x, points[i].y, static_cast<int>(i)};
     }
 
     //! Index of the nearest record with |dx|, |dy| < box (box <= 600), or -1; smallest index on
@@ -69,23 +80,31 @@ public:
         int64_t bestD2 = std::numeric_limits<int64_t>::max();
         const int bx0 = BucketOf(p.x - box + 1, true), bx1 = BucketOf(p.x + box - 1, true);
         const int by0 = BucketOf(p.y - box + 1, true), by1 = BucketOf(p.y + box - 1, true);
-        for (int bx = bx0; bx <= bx1; ++bx)
-            for (int by = by0; by <= by1; ++by)
-                for (const int i : m_heads[static_cast<std::size_t>(bx) * m_side + by]) {
-                    const IntPoint q = m_points[static_cast<std::size_t>(i)];
-                    const int64_t dx = int64_t{q.x} - p.x, dy = int64_t{q.y} - p.y;
-                    if (dx <= -box || dx >= box || dy <= -box || dy >= box) continue;
-                    const int64_t d = dx * dx + dy * dy;
-                    if (d < bestD2 || (d == bestD2 && i < best)) {
-                        bestD2 = d;
-                        best = i;
-                    }
+        for (int bx = bx0; bx <= bx1; ++bx) {
+            // The buckets by0..by1 of one bucket column lie one after the other.
+            const std::size_t row = static_cast<std::size_t>(bx) * m_side;
+            const int from = m_start[row + static_cast<std::size_t>(by0)];
+            const int to = m_start[row + static_cast<std::size_t>(by1) + 1];
+            for (int k = from; k < to; ++k) {
+                const Record& q = m_records[static_cast<std::size_t>(k)];
+                const int64_t dx = int64_t{q.x} - p.x, dy = int64_t{q.y} - p.y;
+                if (dx <= -box || dx >= box || dy <= -box || dy >= box) continue;
+                const int64_t d = dx * dx + dy * dy;
+                if (d < bestD2 || (d == bestD2 && q.index < best)) {
+                    bestD2 = d;
+                    best = q.index;
                 }
+            }
+        }
         *d2 = bestD2;
         return best;
     }
 
 private:
+    struct Record {
+        int32_t x, y;
+        int index;
+    };
     static constexpr int64_t kBucket = 600;
     int BucketOf(int64_t v, bool clamp = false) const {
         const int64_t b = (v + m_half) / kBucket;
@@ -96,10 +115,10 @@ private:
         return static_cast<int>(b);
     }
 
-    const std::vector<IntPoint>& m_points;
     int64_t m_half = 0;
     int m_side = 0;
-    std::vector<std::vector<int>> m_heads;
+    std::vector<int> m_start;      // bucket b's records: m_records[m_start[b] .. m_start[b + 1])
+    std::vector<Record> m_records;
 };
 
 // One line's land test over the grid: blocks, smaller blocks, then cells.
@@ -458,6 +477,14 @@ void TrimZeroFringe(CMapGrid& depth, CMapGrid& work, const ActiveWindow& w, int 
     const int c0 = w.firstCol, c1 = w.colEnd;
     const auto width = static_cast<std::size_t>(c1 - c0);
     std::vector<int32_t> open(width, 0), count(width, 0);
+    // The zeros left after the clean-up, for the sweeps up the columns. Where zeros are few, each
+    // is decided by itself: a sweep marks a zero exactly when the first cell that is not zero
+    // before it in the sweep's direction is a positive depth at most `limit` cells away (a
+    // positive depth opens the sweep and restarts the count, an empty cell closes it, and only
+    // a positive depth opens it again). That spares a second pass over the whole window.
+    std::vector<IntPoint> zeros;
+    const std::size_t mostZeros = width * static_cast<std::size_t>(w.rowEnd - w.firstRow) / 16;
+    bool fewZeros = true;
     for (int r = w.firstRow; r < w.rowEnd; ++r) {
         int32_t* d = depth[r];
         // A zero between two empty cells across or along goes; the cells above and to the west
@@ -478,11 +505,36 @@ void TrimZeroFringe(CMapGrid& depth, CMapGrid& work, const ActiveWindow& w, int 
         for (int c = c0; c < c1; ++c) mark[c] = d[c] >= 1 ? 1 : MAPGRID_EMPTY;
         SweepRowBothWays(d, mark, c0, c1, limit);
         SweepColumnsRow(d, mark, open.data(), count.data(), c0, c1, limit, false);
+        if (!fewZeros) continue;
+        for (int c = c0; c < c1; c += kFringeChunk) {
+            const int end = std::min(c1, c + kFringeChunk);
+            if (!AnyZero(d + c, end - c)) continue;
+            for (int k = c; k < end; ++k)
+                if (d[k] == 0) zeros.push_back({r, k});
+        }
+        fewZeros = zeros.size() <= mostZeros;
     }
-    std::fill(open.begin(), open.end(), 0);
-    std::fill(count.begin(), count.end(), 0);
-    for (int r = w.rowEnd - 1; r >= w.firstRow; --r)
-        SweepColumnsRow(depth[r], work[r], open.data(), count.data(), c0, c1, limit, true);
+    if (!fewZeros) {
+        std::fill(open.begin(), open.end(), 0);
+        std::fill(count.begin(), count.end(), 0);
+        for (int r = w.rowEnd - 1; r >= w.firstRow; --r)
+            SweepColumnsRow(depth[r], work[r], open.data(), count.data(), c0, c1, limit, true);
+        return;
+    }
+    // Up the columns: the first cell below each zero that is not zero decides. Every zero is
+    // marked before any is cut, since a cut zero would end the search of the zeros above it.
+    const int rowEnd = w.rowEnd;
+    for (const IntPoint& z : zeros) {
+        if (work[z.x][z.y] == 1) continue;
+        for (int q = z.x + 1; q < rowEnd && q - z.x <= limit; ++q) {
+            const int32_t v = depth[q][z.y];
+            if (v == 0) continue;
+            if (v >= 1) work[z.x][z.y] = 1;
+            break;
+        }
+    }
+    for (const IntPoint& z : zeros)
+        if (work[z.x][z.y] != 1) depth[z.x][z.y] = MAPGRID_EMPTY;
 }
 
 void ApplyShorelineMask(CMapGrid& depth, CMapGrid& work, const MaskInputs& in,
