@@ -487,6 +487,20 @@ void TrimZeroFringe(CMapGrid& depth, CMapGrid& work, const ActiveWindow& w, int 
     bool fewZeros = true;
     for (int r = w.firstRow; r < w.rowEnd; ++r) {
         int32_t* d = depth[r];
+        int32_t* mark = work[r];
+        if (!AnyZero(d + c0, c1 - c0)) {
+            // Most rows hold no zero: nothing to clean up, the row sweeps mark nothing beyond
+            // the positive depths, and the column sweeps only carry their states on.
+            int32_t* o = open.data();
+            int32_t* n = count.data();
+            for (int c = c0; c < c1; ++c) {
+                const int32_t positive = d[c] >= 1 ? 1 : 0;
+                mark[c] = positive != 0 ? 1 : MAPGRID_EMPTY;
+                o[c - c0] = positive;
+                n[c - c0] = positive != 0 ? 0 : n[c - c0];
+            }
+            continue;
+        }
         // A zero between two empty cells across or along goes; the cells above and to the west
         // are already decided, those below and to the east not yet.
         if (r > w.firstRow && r + 1 < w.rowEnd) {
@@ -501,7 +515,6 @@ void TrimZeroFringe(CMapGrid& depth, CMapGrid& work, const ActiveWindow& w, int 
                         d[k] = MAPGRID_EMPTY;
             }
         }
-        int32_t* mark = work[r];
         for (int c = c0; c < c1; ++c) mark[c] = d[c] >= 1 ? 1 : MAPGRID_EMPTY;
         SweepRowBothWays(d, mark, c0, c1, limit);
         SweepColumnsRow(d, mark, open.data(), count.data(), c0, c1, limit, false);
@@ -594,15 +607,22 @@ void ApplyShorelineMask(CMapGrid& depth, CMapGrid& work, const MaskInputs& in,
             int r0, r1, c0, c1;
         };
         std::vector<Box> junctionZones;
-        for (int r = lrStart; r < lrEnd; r += 5)
+        // Whether a column of the band of five rows around the labels' row holds data: a block
+        // holds data when one of its five columns does. The bands do not overlap, so each row is
+        // read once, from end to end.
+        std::vector<uint8_t> columnData(static_cast<std::size_t>(n));
+        const int bandC0 = std::max(0, lcStart - 2), bandC1 = std::min(n, lcEnd + 2);
+        for (int r = lrStart; r < lrEnd; r += 5) {
+            uint8_t* any = columnData.data();
+            std::fill(any + bandC0, any + std::max(bandC0, bandC1), uint8_t{0});
+            for (int a = std::max(0, r - 2); a <= std::min(n - 1, r + 2); ++a) {
+                const int32_t* row = depth[a];
+                for (int b = bandC0; b < bandC1; ++b) any[b] |= row[b] >= 0 ? 1 : 0;
+            }
             for (int c = lcStart; c < lcEnd; c += 5) {
                 bool data = false;
-                for (int a = std::max(0, r - 2); a <= std::min(n - 1, r + 2) && !data; ++a)
-                    for (int b = std::max(0, c - 2); b <= std::min(n - 1, c + 2); ++b)
-                        if (depth[a][b] >= 0) {
-                            data = true;
-                            break;
-                        }
+                for (int b = std::max(0, c - 2); b <= std::min(n - 1, c + 2); ++b)
+                    data = data || any[b] != 0;
                 if (!data) continue;
                 int64_t d2 = 0;
                 const int i = index.Nearest(CellCentre(r, c, h), 600, &d2);
@@ -612,6 +632,7 @@ void ApplyShorelineMask(CMapGrid& depth, CMapGrid& work, const MaskInputs& in,
                     if (line >= 0) labelled[static_cast<std::size_t>(line)].push_back({r, c});
                 }
             }
+        }
         if (lrEnd == n && n >= 2) std::copy(work[n - 2], work[n - 2] + n, work[n - 1]);
         if (lcEnd == n && n >= 2)
             for (int r = 0; r < n; ++r) work[r][n - 1] = work[r][n - 2];
