@@ -65,6 +65,17 @@ public:
             ++m_start[static_cast<std::size_t>(bucketOf[i]) + 1];
         }
         for (std::size_t b = 0; b < buckets; ++b) m_start[b + 1] += m_start[b];
+        // Whether any record lies in a bucket or its eight neighbours: a search within 600 dm
+        // of a point whose bucket has none finds nothing.
+        m_nearAny.assign(buckets, 0);
+        for (int bx = 0; bx < m_side; ++bx)
+            for (int by = 0; by < m_side; ++by) {
+                const std::size_t b = static_cast<std::size_t>(bx) * m_side + by;
+                if (m_start[b] == m_start[b + 1]) continue;
+                for (int nx = std::max(0, bx - 1); nx <= std::min(m_side - 1, bx + 1); ++nx)
+                    for (int ny = std::max(0, by - 1); ny <= std::min(m_side - 1, by + 1); ++ny)
+                        m_nearAny[static_cast<std::size_t>(nx) * m_side + ny] = 1;
+            }
         m_records.resize(static_cast<std::size_t>(m_start[buckets]));
         std::vector<int> fill(m_start.begin(), m_start.end() - 1);
         for (std::size_t i = 0; i < points.size(); ++i)
@@ -73,29 +84,46 @@ public:
                     {points[i].x, points[i].y, static_cast<int>(i)};
     }
 
-    //! Index of the nearest record with |dx|, |dy| < box (box <= 600), or -1; smallest index on
-    //! ties. *d2 gets its squared distance.
-    int Nearest(IntPoint p, int box, int64_t* d2) const {
+    //! Index of the nearest record with |dx|, |dy| < box (box <= 600) and a squared distance
+    //! below `within`, or -1; smallest index on ties. *d2 gets its squared distance.
+    int Nearest(IntPoint p, int box, int64_t within, int64_t* d2) const {
         int best = -1;
-        int64_t bestD2 = std::numeric_limits<int64_t>::max();
+        // As if a record lay just at `within`: every bucket that cannot hold a nearer one is
+        // passed over, and a record no nearer is never taken.
+        int64_t bestD2 = within;
         const int bx0 = BucketOf(p.x - box + 1, true), bx1 = BucketOf(p.x + box - 1, true);
         const int by0 = BucketOf(p.y - box + 1, true), by1 = BucketOf(p.y + box - 1, true);
-        for (int bx = bx0; bx <= bx1; ++bx) {
-            // The buckets by0..by1 of one bucket column lie one after the other.
-            const std::size_t row = static_cast<std::size_t>(bx) * m_side;
-            const int from = m_start[row + static_cast<std::size_t>(by0)];
-            const int to = m_start[row + static_cast<std::size_t>(by1) + 1];
-            for (int k = from; k < to; ++k) {
+        const int ownX = std::clamp(BucketOf(p.x, true), bx0, bx1);
+        const int ownY = std::clamp(BucketOf(p.y, true), by0, by1);
+        // The buckets searched lie within one of P's own (box <= 600).
+        if (!m_nearAny[static_cast<std::size_t>(ownX) * m_side + ownY]) {
+            *d2 = bestD2;
+            return best;
+        }
+        auto search = [&](int bx, int by) {
+            const std::size_t b = static_cast<std::size_t>(bx) * m_side + by;
+            for (int k = m_start[b]; k < m_start[b + 1]; ++k) {
                 const Record& q = m_records[static_cast<std::size_t>(k)];
                 const int64_t dx = int64_t{q.x} - p.x, dy = int64_t{q.y} - p.y;
                 if (dx <= -box || dx >= box || dy <= -box || dy >= box) continue;
                 const int64_t d = dx * dx + dy * dy;
-                if (d < bestD2 || (d == bestD2 && q.index < best)) {
+                if (d < bestD2 || (d == bestD2 && best >= 0 && q.index < best)) {
                     bestD2 = d;
                     best = q.index;
                 }
             }
-        }
+        };
+        // The bucket holding P first: a record found there often lies closer than every record
+        // of most other buckets can, and those are passed over. A bucket is searched when it can
+        // hold a record as near as the best so far, so the result (nearest, then smallest index)
+        // is the one of searching them all.
+        search(ownX, ownY);
+        for (int bx = bx0; bx <= bx1; ++bx)
+            for (int by = by0; by <= by1; ++by) {
+                if (bx == ownX && by == ownY) continue;
+                if (GapSquared(p, bx, by) >= bestD2 + (best >= 0 ? 1 : 0)) continue;
+                search(bx, by);
+            }
         *d2 = bestD2;
         return best;
     }
@@ -115,10 +143,22 @@ private:
         return static_cast<int>(b);
     }
 
+    //! Squared distance from P to the nearest point of bucket (bx, by): no record of it lies
+    //! nearer.
+    int64_t GapSquared(IntPoint p, int bx, int by) const {
+        auto gap = [](int64_t v, int64_t lo, int64_t hi) {
+            return v < lo ? lo - v : v > hi ? v - hi : int64_t{0};
+        };
+        const int64_t x0 = int64_t{bx} * kBucket - m_half, y0 = int64_t{by} * kBucket - m_half;
+        const int64_t gx = gap(p.x, x0, x0 + kBucket - 1), gy = gap(p.y, y0, y0 + kBucket - 1);
+        return gx * gx + gy * gy;
+    }
+
     int64_t m_half = 0;
     int m_side = 0;
     std::vector<int> m_start;      // bucket b's records: m_records[m_start[b] .. m_start[b + 1])
     std::vector<Record> m_records;
+    std::vector<uint8_t> m_nearAny; // per bucket: a record in it or in a neighbour
 };
 
 // One line's land test over the grid: blocks, smaller blocks, then cells.
@@ -139,8 +179,8 @@ void Fill(CMapGrid& g, int r0, int r1, int c0, int c1, int32_t v) {
 Verdict TestNearest(const VertexList& line, const RecordIndex& index, IntPoint p,
                     const PassSpec& spec) {
     int64_t d2 = 0;
-    const int i = index.Nearest(p, spec.box, &d2);
-    if (i < 0 || d2 >= spec.radiusSq) return Verdict::undecided;
+    const int i = index.Nearest(p, spec.box, spec.radiusSq, &d2);
+    if (i < 0) return Verdict::undecided;
     const int k = i + 1;
     const IntPoint a = line.v[static_cast<std::size_t>(k) - 1];
     const IntPoint m = line.v[static_cast<std::size_t>(k)];
@@ -625,8 +665,8 @@ void ApplyShorelineMask(CMapGrid& depth, CMapGrid& work, const MaskInputs& in,
                     data = data || any[b] != 0;
                 if (!data) continue;
                 int64_t d2 = 0;
-                const int i = index.Nearest(CellCentre(r, c, h), 600, &d2);
-                if (i >= 0 && d2 < 300000) {
+                const int i = index.Nearest(CellCentre(r, c, h), 600, 300000, &d2);
+                if (i >= 0) {
                     const int line = lineOf[static_cast<std::size_t>(i)];
                     Fill(work, r - 2, r + 3, c - 2, c + 3, line);
                     if (line >= 0) labelled[static_cast<std::size_t>(line)].push_back({r, c});
