@@ -504,90 +504,81 @@ void SweepColumnsRow(int32_t* d, int32_t* mark, int32_t* open, int32_t* count, i
 } // namespace
 
 // Every sweep marks each positive depth, so the marks start as those; the sweeps then only decide
-// the zeros. The whole trim runs in two passes over the rows: down (the lone-zero clean-up, the
-// row sweeps, the column sweeps downward) and up (the column sweeps upward, then the cut). Each
-// step reads only rows that the steps before it have finished, so the result is that of the
-// steps one after the other over the whole window.
+// the zeros. A sweep marks a zero exactly when the first cell before it in the sweep's direction
+// that is not zero is a positive depth at most `limit` cells away: a positive depth opens the
+// sweep and restarts the count, an empty cell closes it, and only a positive depth opens it
+// again. Zeros are few away from the shore, so one pass down the rows cleans up lone zeros, sets
+// the marks and lists the zeros, and each zero is then decided by looking along its row and
+// column. Where zeros are many, the sweeps run over the window instead (two more passes).
 void TrimZeroFringe(CMapGrid& depth, CMapGrid& work, const ActiveWindow& w, int interpLimit) {
     if (w.firstCol >= w.colEnd || w.firstRow >= w.rowEnd) {
         return; // nothing in the window: no cell is looked at
     }
     const int limit = interpLimit == 1 ? 20 : interpLimit == 2 ? 40 : interpLimit == 3 ? 100 : 10;
     // Window bounds in locals: the compiler cannot tell that the grid's cells never alias them.
-    const int c0 = w.firstCol, c1 = w.colEnd;
+    const int r0 = w.firstRow, r1 = w.rowEnd, c0 = w.firstCol, c1 = w.colEnd;
     const auto width = static_cast<std::size_t>(c1 - c0);
-    std::vector<int32_t> open(width, 0), count(width, 0);
-    // The zeros left after the clean-up, for the sweeps up the columns. Where zeros are few, each
-    // is decided by itself: a sweep marks a zero exactly when the first cell that is not zero
-    // before it in the sweep's direction is a positive depth at most `limit` cells away (a
-    // positive depth opens the sweep and restarts the count, an empty cell closes it, and only
-    // a positive depth opens it again). That spares a second pass over the whole window.
     std::vector<IntPoint> zeros;
-    const std::size_t mostZeros = width * static_cast<std::size_t>(w.rowEnd - w.firstRow) / 16;
+    const std::size_t mostZeros = width * static_cast<std::size_t>(r1 - r0) / 16;
     bool fewZeros = true;
-    for (int r = w.firstRow; r < w.rowEnd; ++r) {
+    for (int r = r0; r < r1; ++r) {
         int32_t* d = depth[r];
         int32_t* mark = work[r];
-        if (!AnyZero(d + c0, c1 - c0)) {
-            // Most rows hold no zero: nothing to clean up, the row sweeps mark nothing beyond
-            // the positive depths, and the column sweeps only carry their states on.
-            int32_t* o = open.data();
-            int32_t* n = count.data();
-            for (int c = c0; c < c1; ++c) {
-                const int32_t positive = d[c] >= 1 ? 1 : 0;
-                mark[c] = positive != 0 ? 1 : MAPGRID_EMPTY;
-                o[c - c0] = positive;
-                n[c - c0] = positive != 0 ? 0 : n[c - c0];
-            }
-            continue;
-        }
+        for (int c = c0; c < c1; ++c) mark[c] = d[c] >= 1 ? 1 : MAPGRID_EMPTY;
+        if (!AnyZero(d + c0, c1 - c0)) continue;
         // A zero between two empty cells across or along goes; the cells above and to the west
         // are already decided, those below and to the east not yet.
-        if (r > w.firstRow && r + 1 < w.rowEnd) {
-            const int32_t* above = depth[r - 1];
-            const int32_t* below = depth[r + 1];
-            for (int c = c0 + 1; c < c1 - 1; c += kFringeChunk) {
-                const int end = std::min(c1 - 1, c + kFringeChunk);
-                if (!AnyZero(d + c, end - c)) continue;
-                for (int k = c; k < end; ++k)
-                    if (d[k] == 0 && ((above[k] == MAPGRID_EMPTY && below[k] == MAPGRID_EMPTY) ||
-                                      (d[k - 1] == MAPGRID_EMPTY && d[k + 1] == MAPGRID_EMPTY)))
-                        d[k] = MAPGRID_EMPTY;
-            }
-        }
-        for (int c = c0; c < c1; ++c) mark[c] = d[c] >= 1 ? 1 : MAPGRID_EMPTY;
-        SweepRowBothWays(d, mark, c0, c1, limit);
-        SweepColumnsRow(d, mark, open.data(), count.data(), c0, c1, limit, false);
-        if (!fewZeros) continue;
+        const bool inner = r > r0 && r + 1 < r1;
+        const int32_t* above = inner ? depth[r - 1] : nullptr;
+        const int32_t* below = inner ? depth[r + 1] : nullptr;
         for (int c = c0; c < c1; c += kFringeChunk) {
             const int end = std::min(c1, c + kFringeChunk);
             if (!AnyZero(d + c, end - c)) continue;
-            for (int k = c; k < end; ++k)
-                if (d[k] == 0) zeros.push_back({r, k});
+            for (int k = c; k < end; ++k) {
+                if (d[k] != 0) continue;
+                if (inner && k > c0 && k + 1 < c1 &&
+                    ((above[k] == MAPGRID_EMPTY && below[k] == MAPGRID_EMPTY) ||
+                     (d[k - 1] == MAPGRID_EMPTY && d[k + 1] == MAPGRID_EMPTY))) {
+                    d[k] = MAPGRID_EMPTY;
+                    continue;
+                }
+                if (fewZeros) zeros.push_back({r, k});
+            }
         }
-        fewZeros = zeros.size() <= mostZeros;
+        fewZeros = fewZeros && zeros.size() <= mostZeros;
     }
-    if (!fewZeros) {
-        std::fill(open.begin(), open.end(), 0);
-        std::fill(count.begin(), count.end(), 0);
-        for (int r = w.rowEnd - 1; r >= w.firstRow; --r)
-            SweepColumnsRow(depth[r], work[r], open.data(), count.data(), c0, c1, limit, true);
+
+    if (fewZeros) {
+        // The first cell that is not zero from (r, c) on in steps of (dr, dc), within the
+        // window and `limit` cells: a positive depth there marks the zero.
+        auto positiveFirst = [&](int r, int c, int dr, int dc) {
+            for (int k = 1; k <= limit; ++k) {
+                const int rr = r + k * dr, cc = c + k * dc;
+                if (rr < r0 || rr >= r1 || cc < c0 || cc >= c1) return false;
+                const int32_t v = depth[rr][cc];
+                if (v != 0) return v >= 1;
+            }
+            return false;
+        };
+        // Every zero is marked before any is cut: a cut zero would end the search of others.
+        for (const IntPoint& z : zeros)
+            if (positiveFirst(z.x, z.y, 0, 1) || positiveFirst(z.x, z.y, 0, -1) ||
+                positiveFirst(z.x, z.y, 1, 0) || positiveFirst(z.x, z.y, -1, 0))
+                work[z.x][z.y] = 1;
+        for (const IntPoint& z : zeros)
+            if (work[z.x][z.y] != 1) depth[z.x][z.y] = MAPGRID_EMPTY;
         return;
     }
-    // Up the columns: the first cell below each zero that is not zero decides. Every zero is
-    // marked before any is cut, since a cut zero would end the search of the zeros above it.
-    const int rowEnd = w.rowEnd;
-    for (const IntPoint& z : zeros) {
-        if (work[z.x][z.y] == 1) continue;
-        for (int q = z.x + 1; q < rowEnd && q - z.x <= limit; ++q) {
-            const int32_t v = depth[q][z.y];
-            if (v == 0) continue;
-            if (v >= 1) work[z.x][z.y] = 1;
-            break;
-        }
+
+    std::vector<int32_t> open(width, 0), count(width, 0);
+    for (int r = r0; r < r1; ++r) {
+        SweepRowBothWays(depth[r], work[r], c0, c1, limit);
+        SweepColumnsRow(depth[r], work[r], open.data(), count.data(), c0, c1, limit, false);
     }
-    for (const IntPoint& z : zeros)
-        if (work[z.x][z.y] != 1) depth[z.x][z.y] = MAPGRID_EMPTY;
+    std::fill(open.begin(), open.end(), 0);
+    std::fill(count.begin(), count.end(), 0);
+    for (int r = r1 - 1; r >= r0; --r)
+        SweepColumnsRow(depth[r], work[r], open.data(), count.data(), c0, c1, limit, true);
 }
 
 void ApplyShorelineMask(CMapGrid& depth, CMapGrid& work, const MaskInputs& in,
