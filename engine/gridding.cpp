@@ -154,32 +154,56 @@ void AddExtraPoints(const CMapGrid& work, CMapGrid& depth, const ActiveWindow& w
         return steps[static_cast<std::size_t>(side) * blocks +
                      static_cast<std::size_t>(bi) * colsOfBlocks + static_cast<std::size_t>(bj)];
     };
-    for (int side = 0; side < 8; ++side) {
+    // One block row of one side's steps, its next centres already known.
+    auto stepsOfBlockRow = [&](int side, int bi) {
         const SearchSide& sd =
             side % 2 == 0 ? DIRECTIONS[side / 2].positive : DIRECTIONS[side / 2].negative;
-        // Next centres first: against the step along each axis.
-        for (int a = 0; a < rowsOfBlocks; ++a) {
-            const int bi = sd.di > 0 ? rowsOfBlocks - 1 - a : a;
-            for (int b = 0; b < colsOfBlocks; ++b) {
-                const int bj = sd.dj > 0 ? colsOfBlocks - 1 - b : b;
-                const int i = i0 + 3 * bi, j = j0 + 3 * bj;
-                const int ni = bi + sd.di, nj = bj + sd.dj;
-                int32_t t = 0;
-                if (ni >= 0 && ni < rowsOfBlocks && nj >= 0 && nj < colsOfBlocks) {
-                    for (int u = 1; u <= 3 && t == 0; ++u) {
-                        const int li = i + sd.di * u, lj = j + sd.dj * u;
-                        if (src[li][lj] >= 0 || src[li + sd.si][lj + sd.sj] >= 0) t = u;
-                    }
-                    if (t == 0) t = std::min(3 + int32_t{stepsOf(side, ni, nj)}, int32_t{cap});
-                } else {
-                    int32_t unused = 0;
-                    t = FirstDataStep(src, n, i, j, sd, cap, unused);
-                    if (t == 0) t = cap;
-                }
-                stepsOf(side, bi, bj) = static_cast<int16_t>(t);
+        const int i = i0 + 3 * bi;
+        const int ni = bi + sd.di;
+        const bool nextRowInside = ni >= 0 && ni < rowsOfBlocks;
+        // The rows of the first three steps and of the cells beside them: the same for every
+        // block of the row (only read when the next centre's row is inside the window).
+        const int32_t* lineRow[3] = {};
+        const int32_t* sideRow[3] = {};
+        if (nextRowInside)
+            for (int u = 1; u <= 3; ++u) {
+                lineRow[u - 1] = src[i + sd.di * u];
+                sideRow[u - 1] = src[i + sd.di * u + sd.si];
             }
+        for (int b = 0; b < colsOfBlocks; ++b) {
+            const int bj = sd.dj > 0 ? colsOfBlocks - 1 - b : b;
+            const int j = j0 + 3 * bj;
+            const int nj = bj + sd.dj;
+            int32_t t = 0;
+            if (nextRowInside && nj >= 0 && nj < colsOfBlocks) {
+                // A bit per step that has data on the line or beside it (both cells negative
+                // exactly when their AND is), read without a branch per cell.
+                unsigned near = 0;
+                for (int u = 1; u <= 3; ++u) {
+                    const int lj = j + sd.dj * u;
+                    const int32_t both = lineRow[u - 1][lj] & sideRow[u - 1][lj + sd.sj];
+                    near |= static_cast<unsigned>(both >= 0) << (u - 1);
+                }
+                const int32_t far = std::min(3 + int32_t{stepsOf(side, ni, nj)}, int32_t{cap});
+                t = near ? __builtin_ctz(near) + 1 : far;
+            } else {
+                int32_t unused = 0;
+                t = FirstDataStep(src, n, i, j, sd, cap, unused);
+                if (t == 0) t = cap;
+            }
+            stepsOf(side, bi, bj) = static_cast<int16_t>(t);
         }
-    }
+    };
+    // Next centres first. The sides that step down the rows, and those along a row, in one
+    // sweep up from the last block row; the sides that step up in one sweep down from the
+    // first: each sweep reads the same few grid rows for all its sides while they are cached,
+    // instead of a sweep over the whole grid per side.
+    constexpr int kDownOrAlong[] = {0, 4, 7, 2, 3};
+    constexpr int kUp[] = {1, 5, 6};
+    for (int bi = rowsOfBlocks - 1; bi >= 0; --bi)
+        for (const int side : kDownOrAlong) stepsOfBlockRow(side, bi);
+    for (int bi = 0; bi < rowsOfBlocks; ++bi)
+        for (const int side : kUp) stepsOfBlockRow(side, bi);
     // The cell a walk found data at, and its value.
     auto valueAt = [&](int i, int j, const SearchSide& sd, int t) {
         const int li = i + sd.di * t, lj = j + sd.dj * t;
