@@ -69,6 +69,65 @@ int FirstDataStep(const int32_t* const* rows, int n, int i, int j, const SearchS
     return 0;
 }
 
+// The walks' step table of AddExtraPoints: the first data steps of a block centre's 8 sides
+// (direction d's positive side is 2d, its negative 2d + 1) side by side, block after block, so
+// that a block's steps are written and read together.
+struct ExtraPointWalks {
+    const int32_t* const* src;
+    int n;
+    int i0, j0;       // the first block centre
+    int rows, cols;   // of blocks
+    int cap;          // steps at or beyond every limit
+    int16_t* steps;
+
+    int16_t& At(int side, int bi, int bj) const {
+        const std::size_t block = static_cast<std::size_t>(bi) * static_cast<std::size_t>(cols) +
+                                  static_cast<std::size_t>(bj);
+        return steps[8 * block + static_cast<std::size_t>(side)];
+    }
+};
+
+template <int Side>
+constexpr SearchSide ExtraPointSide() {
+    return Side % 2 == 0 ? DIRECTIONS[Side / 2].positive : DIRECTIONS[Side / 2].negative;
+}
+
+// The first data step of side `Side`'s walk from block (bi, bj), its next centre's known. A walk
+// from a centre meets the next centre on its line after 3 steps, so its first data step is 1, 2
+// or 3, or 3 more than the next centre's; a walk whose line holds no further centre steps on as
+// it is. The side is a constant, so that the cells read lie at fixed offsets.
+template <int Side>
+int16_t ExtraPointFirstStep(const ExtraPointWalks& w, int bi, int bj) {
+    constexpr SearchSide sd = ExtraPointSide<Side>();
+    const int i = w.i0 + 3 * bi, j = w.j0 + 3 * bj;
+    const int ni = bi + sd.di, nj = bj + sd.dj;
+    if (ni >= 0 && ni < w.rows && nj >= 0 && nj < w.cols) {
+        // A bit per step with data on the line or beside it (both cells are negative exactly
+        // when their AND is), read without a branch per cell.
+        unsigned near = 0;
+        for (int u = 1; u <= 3; ++u) {
+            const int li = i + sd.di * u, lj = j + sd.dj * u;
+            const int32_t both = w.src[li][lj] & w.src[li + sd.si][lj + sd.sj];
+            near |= static_cast<unsigned>(both >= 0) << (u - 1);
+        }
+        const int far = std::min(3 + int{w.At(Side, ni, nj)}, w.cap);
+        return static_cast<int16_t>(near ? __builtin_ctz(near) + 1 : far);
+    }
+    int32_t unused = 0;
+    const int t = FirstDataStep(w.src, w.n, i, j, sd, w.cap, unused);
+    return static_cast<int16_t>(t == 0 ? w.cap : t);
+}
+
+// The steps of one block row for the given sides together, so that the few grid rows they read
+// stay cached; along the row in the order their next centres come first.
+template <int... Sides>
+void ExtraPointStepsOfBlockRow(const ExtraPointWalks& w, int bi, bool descending) {
+    for (int b = 0; b < w.cols; ++b) {
+        const int bj = descending ? w.cols - 1 - b : b;
+        ((w.At(Sides, bi, bj) = ExtraPointFirstStep<Sides>(w, bi, bj)), ...);
+    }
+}
+
 } // namespace
 
 InterpolationLimits InterpolationLimitsFor(int fillLimitSetting) {
@@ -135,10 +194,7 @@ void AddExtraPoints(const CMapGrid& work, CMapGrid& depth, const ActiveWindow& w
     const int32_t* const* src = work.Rows();
     int32_t* const* dst = depth.Rows();
 
-    // The first data step of every walk, from every block centre: a walk from a centre meets
-    // the next centre on its line after 3 steps, so its first data step is 1, 2 or 3, or 3 more
-    // than the next centre's. A walk whose line holds no further centre steps on as it is.
-    // Steps are kept up to `cap`; anything at or beyond it is beyond every limit.
+    // The first data step of every walk from every block centre, kept up to `cap`.
     const int i0 = w.firstRow + 1, j0 = w.firstCol + 1;
     const int rowsOfBlocks = w.rowEnd - 1 > i0 ? (w.rowEnd - 1 - i0 + 2) / 3 : 0;
     const int colsOfBlocks = w.colEnd - 1 > j0 ? (w.colEnd - 1 - j0 + 2) / 3 : 0;
@@ -150,60 +206,18 @@ void AddExtraPoints(const CMapGrid& work, CMapGrid& depth, const ActiveWindow& w
     std::vector<int16_t> ownSteps;
     std::vector<int16_t>& steps = walkSteps ? *walkSteps : ownSteps;
     if (steps.size() < 8 * blocks) steps.resize(8 * blocks); // cap is at most 500
-    auto stepsOf = [&](int side, int bi, int bj) -> int16_t& {
-        return steps[static_cast<std::size_t>(side) * blocks +
-                     static_cast<std::size_t>(bi) * colsOfBlocks + static_cast<std::size_t>(bj)];
-    };
-    // One block row of one side's steps, its next centres already known.
-    auto stepsOfBlockRow = [&](int side, int bi) {
-        const SearchSide& sd =
-            side % 2 == 0 ? DIRECTIONS[side / 2].positive : DIRECTIONS[side / 2].negative;
-        const int i = i0 + 3 * bi;
-        const int ni = bi + sd.di;
-        const bool nextRowInside = ni >= 0 && ni < rowsOfBlocks;
-        // The rows of the first three steps and of the cells beside them: the same for every
-        // block of the row (only read when the next centre's row is inside the window).
-        const int32_t* lineRow[3] = {};
-        const int32_t* sideRow[3] = {};
-        if (nextRowInside)
-            for (int u = 1; u <= 3; ++u) {
-                lineRow[u - 1] = src[i + sd.di * u];
-                sideRow[u - 1] = src[i + sd.di * u + sd.si];
-            }
-        for (int b = 0; b < colsOfBlocks; ++b) {
-            const int bj = sd.dj > 0 ? colsOfBlocks - 1 - b : b;
-            const int j = j0 + 3 * bj;
-            const int nj = bj + sd.dj;
-            int32_t t = 0;
-            if (nextRowInside && nj >= 0 && nj < colsOfBlocks) {
-                // A bit per step that has data on the line or beside it (both cells negative
-                // exactly when their AND is), read without a branch per cell.
-                unsigned near = 0;
-                for (int u = 1; u <= 3; ++u) {
-                    const int lj = j + sd.dj * u;
-                    const int32_t both = lineRow[u - 1][lj] & sideRow[u - 1][lj + sd.sj];
-                    near |= static_cast<unsigned>(both >= 0) << (u - 1);
-                }
-                const int32_t far = std::min(3 + int32_t{stepsOf(side, ni, nj)}, int32_t{cap});
-                t = near ? __builtin_ctz(near) + 1 : far;
-            } else {
-                int32_t unused = 0;
-                t = FirstDataStep(src, n, i, j, sd, cap, unused);
-                if (t == 0) t = cap;
-            }
-            stepsOf(side, bi, bj) = static_cast<int16_t>(t);
-        }
-    };
+    const ExtraPointWalks walks{src, n, i0, j0, rowsOfBlocks, colsOfBlocks, cap, steps.data()};
+    auto stepsOf = [&](int side, int bi, int bj) -> int16_t { return walks.At(side, bi, bj); };
     // Next centres first. The sides that step down the rows, and those along a row, in one
     // sweep up from the last block row; the sides that step up in one sweep down from the
-    // first: each sweep reads the same few grid rows for all its sides while they are cached,
-    // instead of a sweep over the whole grid per side.
-    constexpr int kDownOrAlong[] = {0, 4, 7, 2, 3};
-    constexpr int kUp[] = {1, 5, 6};
-    for (int bi = rowsOfBlocks - 1; bi >= 0; --bi)
-        for (const int side : kDownOrAlong) stepsOfBlockRow(side, bi);
-    for (int bi = 0; bi < rowsOfBlocks; ++bi)
-        for (const int side : kUp) stepsOfBlockRow(side, bi);
+    // first: a sweep reads the few grid rows around a block row for all its sides at once,
+    // instead of the whole grid once per side.
+    for (int bi = rowsOfBlocks - 1; bi >= 0; --bi) {
+        ExtraPointStepsOfBlockRow<0, 4, 7, 2>(walks, bi, true);
+        ExtraPointStepsOfBlockRow<3>(walks, bi, false);
+    }
+    for (int bi = 0; bi < rowsOfBlocks; ++bi) ExtraPointStepsOfBlockRow<1, 5, 6>(walks, bi, false);
+
     // The cell a walk found data at, and its value.
     auto valueAt = [&](int i, int j, const SearchSide& sd, int t) {
         const int li = i + sd.di * t, lj = j + sd.dj * t;
