@@ -75,9 +75,9 @@ int FirstDataStep(const int32_t* const* rows, int n, int i, int j, const SearchS
 struct ExtraPointWalks {
     const int32_t* const* src;
     int n;
-    int i0, j0;       // the first block centre
-    int rows, cols;   // of blocks
-    int cap;          // steps at or beyond every limit
+    int i0, j0;     // the first block centre
+    int rows, cols; // of blocks
+    int cap;        // steps at or beyond every limit
     int16_t* steps;
 
     int16_t& At(int side, int bi, int bj) const {

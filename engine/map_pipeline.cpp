@@ -614,8 +614,8 @@ void ExtrapolateToShore(const gathering::PointList& points, const CMapGrid& mask
                 if (p.y > bk.lowY && p.y < bk.highY) {
                     const int64_t dx = p.x - rowX;
                     const auto i = static_cast<std::size_t>(sweep.IndexAt(pos));
-                    const auto across = static_cast<std::size_t>(std::min<int64_t>(
-                        dx < 0 ? -dx : dx, int64_t{kReachAcross.dy.size()} - 1));
+                    const auto across = static_cast<std::size_t>(
+                        std::min<int64_t>(dx < 0 ? -dx : dx, int64_t{kReachAcross.dy.size()} - 1));
                     bk.entries.push_back({dx * dx, p.y, kReachAcross.dy[across], points.depth[i]});
                 }
             }
