@@ -234,7 +234,7 @@ class RowSweep {
 public:
     RowSweep(const gathering::PointList& points, SweepScratch& lists)
         : m_points(points), m_list(lists.list), m_pos(lists.pos), m_byX(lists.byX), m_at(lists.at),
-          m_bits(lists.bits), m_dropBits(lists.dropBits), m_expired(lists.expired) {
+          m_bits(lists.bits), m_dropBits(lists.dropBits) {
         const int count = points.Size();
         const auto room = static_cast<std::size_t>(count);
         m_at.clear();
@@ -257,36 +257,34 @@ public:
         m_bits.assign(static_cast<std::size_t>(count) / 64 + 1, 0);
         m_busyWords.assign(m_bits.size() / 64 + 1, 0);
         m_dropBits.assign(m_bits.size(), 0);
+        m_dropWords.assign(m_busyWords.size(), 0);
         m_wordY.resize(m_bits.size());
         m_wordDirty.assign(m_bits.size(), 1);
     }
 
     //! Moves the sweep to the row whose centre lies at `rowX` (ascending).
     void Advance(int64_t rowX) {
-        // Drop the points left more than 299 dm behind, as a forward scan of the list would.
-        m_expired.clear();
+        // Drop the points left more than 299 dm behind, as a forward scan of the list would:
+        // their positions are taken in ascending order from a bit each, found through a bit
+        // per word that holds one, which costs the count of them instead of a sort.
         int lowest = std::numeric_limits<int>::max(), highest = -1;
         for (const int dropEnd = CountAtMost(rowX - 300); m_dropNext < dropEnd; ++m_dropNext) {
             const int at =
                 m_pos[static_cast<std::size_t>(m_byX[static_cast<std::size_t>(m_dropNext)])];
-            m_expired.push_back(at);
+            m_dropBits[static_cast<std::size_t>(at) / 64] |= uint64_t{1} << (at % 64);
+            m_dropWords[static_cast<std::size_t>(at) / 4096] |= uint64_t{1} << (at / 64 % 64);
             lowest = std::min(lowest, at);
             highest = std::max(highest, at);
         }
-        if (m_expired.empty()) {
-        } else if (highest / 64 - lowest / 64 <= 2 * static_cast<int>(m_expired.size()) + 16) {
-            // Positions close together are taken in ascending order from a bit each, which
-            // costs a pass over their few words instead of a sort.
-            for (const int i : m_expired)
-                m_dropBits[static_cast<std::size_t>(i) / 64] |= uint64_t{1} << (i % 64);
-            for (int wi = lowest / 64; wi <= highest / 64; ++wi) {
+        for (int si = lowest / 4096; si <= highest / 4096 && highest >= 0; ++si) {
+            uint64_t words = m_dropWords[static_cast<std::size_t>(si)];
+            m_dropWords[static_cast<std::size_t>(si)] = 0;
+            for (; words; words &= words - 1) {
+                const int wi = si * 64 + __builtin_ctzll(words);
                 uint64_t word = m_dropBits[static_cast<std::size_t>(wi)];
                 m_dropBits[static_cast<std::size_t>(wi)] = 0;
                 for (; word; word &= word - 1) Drop(wi * 64 + __builtin_ctzll(word), rowX);
             }
-        } else {
-            std::sort(m_expired.begin(), m_expired.end());
-            for (const int i : m_expired) Drop(i, rowX);
         }
         m_addNext = std::max(m_addNext, m_dropNext);
         for (const int addEnd = CountAtMost(rowX + 299); m_addNext < addEnd; ++m_addNext)
@@ -395,14 +393,15 @@ private:
         while (i < m_count && m_at[static_cast<std::size_t>(i)].x < rowX - 299) {
             const int last = m_count - 1;
             const bool lastBit = Bit(last);
-            SetBit(i, false);
             const int moved = m_list[static_cast<std::size_t>(last)];
             m_list[static_cast<std::size_t>(i)] = moved;
             m_at[static_cast<std::size_t>(i)] = m_at[static_cast<std::size_t>(last)];
             m_wordDirty[static_cast<std::size_t>(i) / 64] = 1;
             m_pos[static_cast<std::size_t>(moved)] = i;
-            SetBit(last, false);
-            SetBit(i, lastBit);
+            if (i != last) { // the last position's bit moves to i
+                SetBit(last, false);
+                SetBit(i, lastBit);
+            }
             --m_count;
         }
     }
@@ -429,7 +428,7 @@ private:
     // finds the word empty: the scan of a row skips the many empty words 64 at a time.
     std::vector<uint64_t> m_busyWords;
     std::vector<uint64_t>& m_dropBits; // expired positions of the row, cleared as taken
-    std::vector<int>& m_expired;
+    std::vector<uint64_t> m_dropWords; // a bit per word of m_dropBits that holds one
     // The least and greatest y of the points in each run of 64 list positions, made afresh when
     // next needed after a drop moved a point into the run.
     std::vector<std::pair<int32_t, int32_t>> m_wordY;
