@@ -280,6 +280,21 @@ void AddExtraPoints(const CMapGrid& work, CMapGrid& depth, const ActiveWindow& w
     }
 }
 
+void MoveExtraPointsIntoWork(CMapGrid& depth, CMapGrid& work, const ActiveWindow& window) {
+    const int n = work.Size();
+    const ActiveWindow w = GriddingClipToGrid(window, n);
+    // The block centres as AddExtraPoints lays them out.
+    for (int i = w.firstRow + 1; i < w.rowEnd - 1; i += 3) {
+        int32_t* from = depth[i];
+        int32_t* to = work[i];
+        for (int j = w.firstCol + 1; j < w.colEnd - 1; j += 3) {
+            if (from[j] < 0) continue;
+            to[j] = from[j];
+            from[j] = MAPGRID_EMPTY;
+        }
+    }
+}
+
 void BuildExtrapolationMask(const CMapGrid& work, CMapGrid& depth, const ActiveWindow& window,
                             int radius) {
     const int n = work.Size();

@@ -181,7 +181,8 @@ void ExtraPoints(CMapGrid& work, CMapGrid& depth, const ActiveWindow& w, const P
     const int n = work.Size();
     MapPipelineSetProgress(progress, 0.07);
     gridding::AddExtraPoints(work, depth, w, s.interpLimit, progress, walkSteps);
-    MoveDepthIntoWork(depth, work, w, true);
+    // Only the block centres can hold a value: `depth` came in empty.
+    gridding::MoveExtraPointsIntoWork(depth, work, w);
     // Edges of the grid: bridge along the outermost rows and columns the window reaches.
     if (w.firstRow == 0)
         filterkernels::WeightedFillInPlace(work, {0, 1, w.firstCol, w.colEnd}, weights, progress);
