@@ -308,13 +308,14 @@ void BuildExtrapolationMask(const CMapGrid& work, CMapGrid& depth, const ActiveW
     const int32_t* const* src = work.Rows();
     int32_t* const* dst = depth.Rows();
 
-    // Column flags: 1 when the column has data within r rows; columns outside the window keep
-    // -1, so data beside the window does not count.
-    std::vector<int32_t> flags(static_cast<std::size_t>(n), MAPGRID_EMPTY);
     // Data cells per column in the rows [max(i - r, 1), min(i + r, n - 1)], slid along i.
     std::vector<int32_t> count(static_cast<std::size_t>(n), 0);
-    // Flags set in the columns before j, for the row scan.
-    std::vector<int32_t> setBefore(static_cast<std::size_t>(n) + 1, 0);
+    // Column flags of the row, 1 where the column has data within r rows, at column + pad; the
+    // columns outside the window, and the pad on either side of the grid, stay 0, so data beside
+    // the window does not count and a run of 2r + 1 flags can be slid over the grid's edges.
+    const int pad = r + 1;
+    std::vector<uint8_t> flags(static_cast<std::size_t>(n) + 2 * static_cast<std::size_t>(pad), 0);
+    uint8_t* const flagAt = flags.data() + pad;
 
     auto addRow = [&](int x, int32_t delta) {
         const int32_t* row = src[x];
@@ -336,22 +337,16 @@ void BuildExtrapolationMask(const CMapGrid& work, CMapGrid& depth, const ActiveW
         const int32_t* workRow = src[i];
         int32_t* maskRow = dst[i];
         for (int j = w.firstCol; j < w.colEnd; ++j) {
-            const auto uj = static_cast<std::size_t>(j);
-            if (workRow[j] != MAPGRID_EMPTY) {
-                maskRow[j] = 1;
-                flags[uj] = 1;
-            } else {
-                flags[uj] = count[uj] > 0 ? 1 : -1;
-            }
+            const bool data = workRow[j] != MAPGRID_EMPTY;
+            if (data) maskRow[j] = 1;
+            flagAt[j] = data || count[static_cast<std::size_t>(j)] > 0;
         }
-        for (int j = 0; j < n; ++j)
-            setBefore[static_cast<std::size_t>(j) + 1] =
-                setBefore[static_cast<std::size_t>(j)] + (flags[static_cast<std::size_t>(j)] == 1);
+        // Flags set in columns [j - r, j + r], the part beyond the grid counting none.
+        int set = 0;
+        for (int y = colBegin - r; y <= colBegin + r; ++y) set += flagAt[y];
         for (int j = colBegin; j < colEnd; ++j) {
-            if (maskRow[j] != MAPGRID_EMPTY) continue;
-            const auto from = static_cast<std::size_t>(std::max(j - r, 0));
-            const auto to = static_cast<std::size_t>(std::min(j + r, n - 1)) + 1;
-            maskRow[j] = setBefore[to] > setBefore[from] ? MAPGRID_EMPTY : 1;
+            if (maskRow[j] == MAPGRID_EMPTY) maskRow[j] = set > 0 ? MAPGRID_EMPTY : 1;
+            set += flagAt[j + r + 1] - flagAt[j - r];
         }
     }
 
