@@ -156,7 +156,8 @@ void RasterizeSegment(CMapGrid& work, int i0, int j0, double d0, int i1, int j1,
 
     // Minor coordinate in hundredths of a cell, starting at the centre of the start cell; its
     // step is rounded to the hundredth with halves upward (a floor), made to point at the end.
-    int64_t minorStep = FloorDiv(1000 * minor / major + 5, 10);
+    // A single step (the common case of neighbouring cells) never moves along the minor axis.
+    int64_t minorStep = steps > 1 ? FloorDiv(1000 * minor / major + 5, 10) : 0;
     if (major < 0) minorStep = -minorStep;
     const int64_t majorStart = alongI ? i0 : j0;
     const int64_t minorStart = 100 * int64_t{alongI ? j0 : i0} + 50;

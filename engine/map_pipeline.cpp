@@ -98,16 +98,23 @@ void RasteriseTrack(gathering::PointList& points, CMapGrid& work, int interpLimi
     const int n = work.Size();
     const int64_t gap = GapLimit(interpLimit);
     const int count = points.Size();
+    // Each point's cell serves as the end of one segment and the start of the next. Soundings
+    // lie closer together than a cell, so most segments start and end in one cell and write
+    // nothing.
+    IntPoint cellB = count > 0 ? RawCell(points.xy[0], n) : IntPoint{};
     for (int i = 0; i + 1 < count; ++i) {
         const IntPoint a = points.xy[static_cast<std::size_t>(i)];
         const IntPoint b = points.xy[static_cast<std::size_t>(i) + 1];
+        const IntPoint cellA = cellB;
+        cellB = RawCell(b, n);
         const int64_t dx = int64_t{b.x} - a.x, dy = int64_t{b.y} - a.y;
         const double da = points.depth[static_cast<std::size_t>(i)];
         if (dx * dx + dy * dy >= gap) {
             if (const auto cell = CellOf(a, n))
                 work[cell->x][cell->y] = static_cast<int32_t>(da * 100);
-        } else {
-            Segment(work, a, da, b, points.depth[static_cast<std::size_t>(i) + 1]);
+        } else if (cellA.x != cellB.x || cellA.y != cellB.y) {
+            gridding::RasterizeSegment(work, cellA.x, cellA.y, da, cellB.x, cellB.y,
+                                       points.depth[static_cast<std::size_t>(i) + 1]);
         }
     }
 
