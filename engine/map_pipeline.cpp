@@ -245,16 +245,19 @@ public:
           m_bits(lists.bits), m_dropBits(lists.dropBits) {
         const int count = points.Size();
         const auto room = static_cast<std::size_t>(count);
-        m_at.clear();
-        for (std::vector<int>* list : {&m_list, &m_pos, &m_byX}) {
-            list->clear(); // rewritten below: nothing to carry into a larger block
-            platform::ReserveHugePages(*list, room);
-        }
-        platform::ReserveHugePages(m_at, room);
-        m_list.resize(static_cast<std::size_t>(count));
-        m_pos.resize(static_cast<std::size_t>(count));
-        m_byX.resize(static_cast<std::size_t>(count));
-        m_at.assign(points.xy.begin(), points.xy.end());
+        // All four are rewritten below: a list kept from the last job is only cut to length
+        // (a cleared one would be filled with zeros first), one too small starts empty in its
+        // larger block, with nothing to carry over.
+        const auto fit = [room](auto& list) {
+            if (list.capacity() < room) list.clear();
+            platform::ReserveHugePages(list, room);
+            list.resize(room);
+        };
+        fit(m_list);
+        fit(m_pos);
+        fit(m_byX);
+        fit(m_at);
+        std::copy(points.xy.begin(), points.xy.end(), m_at.begin());
         for (int i = 0; i < count; ++i) {
             m_list[static_cast<std::size_t>(i)] = i;
             m_pos[static_cast<std::size_t>(i)] = i;
@@ -374,9 +377,9 @@ private:
         countAtMost.clear();
         const std::size_t count = xy.size();
         if (count == 0) return;
-        int64_t lo = xy[0].x, hi = lo;
-        for (const IntPoint& p : xy)
-            lo = std::min<int64_t>(lo, p.x), hi = std::max<int64_t>(hi, p.x);
+        int32_t lowest = xy[0].x, highest = lowest;
+        for (const IntPoint& p : xy) lowest = std::min(lowest, p.x), highest = std::max(highest, p.x);
+        const int64_t lo = lowest, hi = highest;
         const auto range = static_cast<uint64_t>(hi - lo) + 1;
         if (range > 4 * static_cast<uint64_t>(count) + 65536) {
             std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
