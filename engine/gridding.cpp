@@ -1,5 +1,7 @@
 #include "engine/gridding.h"
 
+#include "platform/huge_pages.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -206,7 +208,12 @@ void AddExtraPoints(const CMapGrid& work, CMapGrid& depth, const ActiveWindow& w
     // kept from an earlier map is used as it is.
     std::vector<int16_t> ownSteps;
     std::vector<int16_t>& steps = walkSteps ? *walkSteps : ownSteps;
-    if (steps.size() < 8 * blocks) steps.resize(8 * blocks); // cap is at most 500
+    if (steps.size() < 8 * blocks) { // cap is at most 500
+        // A new block, asked for huge pages: the first map faults its pages in 2 MB at a time.
+        if (steps.capacity() < 8 * blocks) steps.clear();
+        platform::ReserveHugePages(steps, 8 * blocks);
+        steps.resize(8 * blocks);
+    }
     const ExtraPointWalks walks{src, n, i0, j0, rowsOfBlocks, colsOfBlocks, cap, steps.data()};
     auto stepsOf = [&](int side, int bi, int bj) -> int16_t { return walks.At(side, bi, bj); };
     // Next centres first. The sides that step down the rows, and those along a row, in one
