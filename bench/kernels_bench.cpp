@@ -66,7 +66,10 @@ constexpr ActiveWindow FULL{0, KernelsN, 0, KernelsN};
 void BM_AddExtraPoints(benchmark::State& state) {
     KernelsSurvey& s = TheSurvey();
     std::atomic<double> progress{0};
-    for (auto _ : state) gridding::AddExtraPoints(s.tracks, s.target, FULL, 0, &progress);
+    // The walks' step table is kept from call to call, as the map job keeps it.
+    std::vector<int16_t> walkSteps;
+    for (auto _ : state)
+        gridding::AddExtraPoints(s.tracks, s.target, FULL, 0, &progress, &walkSteps);
 }
 BENCHMARK(BM_AddExtraPoints)->Unit(benchmark::kMillisecond);
 

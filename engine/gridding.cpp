@@ -1,5 +1,7 @@
 #include "engine/gridding.h"
 
+#include "platform/huge_pages.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -69,6 +71,65 @@ int FirstDataStep(const int32_t* const* rows, int n, int i, int j, const SearchS
     return 0;
 }
 
+// The walks' step table of AddExtraPoints: the first data steps of a block centre's 8 sides
+// (direction d's positive side is 2d, its negative 2d + 1) side by side, block after block, so
+// that a block's steps are written and read together.
+struct ExtraPointWalks {
+    const int32_t* const* src;
+    int n;
+    int i0, j0;     // the first block centre
+    int rows, cols; // of blocks
+    int cap;        // steps at or beyond every limit
+    int16_t* steps;
+
+    int16_t& At(int side, int bi, int bj) const {
+        const std::size_t block = static_cast<std::size_t>(bi) * static_cast<std::size_t>(cols) +
+                                  static_cast<std::size_t>(bj);
+        return steps[8 * block + static_cast<std::size_t>(side)];
+    }
+};
+
+template <int Side>
+constexpr SearchSide ExtraPointSide() {
+    return Side % 2 == 0 ? DIRECTIONS[Side / 2].positive : DIRECTIONS[Side / 2].negative;
+}
+
+// The first data step of side `Side`'s walk from block (bi, bj), its next centre's known. A walk
+// from a centre meets the next centre on its line after 3 steps, so its first data step is 1, 2
+// or 3, or 3 more than the next centre's; a walk whose line holds no further centre steps on as
+// it is. The side is a constant, so that the cells read lie at fixed offsets.
+template <int Side>
+int16_t ExtraPointFirstStep(const ExtraPointWalks& w, int bi, int bj) {
+    constexpr SearchSide sd = ExtraPointSide<Side>();
+    const int i = w.i0 + 3 * bi, j = w.j0 + 3 * bj;
+    const int ni = bi + sd.di, nj = bj + sd.dj;
+    if (ni >= 0 && ni < w.rows && nj >= 0 && nj < w.cols) {
+        // A bit per step with data on the line or beside it (both cells are negative exactly
+        // when their AND is), read without a branch per cell.
+        unsigned near = 0;
+        for (int u = 1; u <= 3; ++u) {
+            const int li = i + sd.di * u, lj = j + sd.dj * u;
+            const int32_t both = w.src[li][lj] & w.src[li + sd.si][lj + sd.sj];
+            near |= static_cast<unsigned>(both >= 0) << (u - 1);
+        }
+        const int far = std::min(3 + int{w.At(Side, ni, nj)}, w.cap);
+        return static_cast<int16_t>(near ? __builtin_ctz(near) + 1 : far);
+    }
+    int32_t unused = 0;
+    const int t = FirstDataStep(w.src, w.n, i, j, sd, w.cap, unused);
+    return static_cast<int16_t>(t == 0 ? w.cap : t);
+}
+
+// The steps of one block row for the given sides together, so that the few grid rows they read
+// stay cached; along the row in the order their next centres come first.
+template <int... Sides>
+void ExtraPointStepsOfBlockRow(const ExtraPointWalks& w, int bi, bool descending) {
+    for (int b = 0; b < w.cols; ++b) {
+        const int bj = descending ? w.cols - 1 - b : b;
+        ((w.At(Sides, bi, bj) = ExtraPointFirstStep<Sides>(w, bi, bj)), ...);
+    }
+}
+
 } // namespace
 
 InterpolationLimits InterpolationLimitsFor(int fillLimitSetting) {
@@ -97,7 +158,8 @@ void RasterizeSegment(CMapGrid& work, int i0, int j0, double d0, int i1, int j1,
 
     // Minor coordinate in hundredths of a cell, starting at the centre of the start cell; its
     // step is rounded to the hundredth with halves upward (a floor), made to point at the end.
-    int64_t minorStep = FloorDiv(1000 * minor / major + 5, 10);
+    // A single step (the common case of neighbouring cells) never moves along the minor axis.
+    int64_t minorStep = steps > 1 ? FloorDiv(1000 * minor / major + 5, 10) : 0;
     if (major < 0) minorStep = -minorStep;
     const int64_t majorStart = alongI ? i0 : j0;
     const int64_t minorStart = 100 * int64_t{alongI ? j0 : i0} + 50;
@@ -135,10 +197,7 @@ void AddExtraPoints(const CMapGrid& work, CMapGrid& depth, const ActiveWindow& w
     const int32_t* const* src = work.Rows();
     int32_t* const* dst = depth.Rows();
 
-    // The first data step of every walk, from every block centre: a walk from a centre meets
-    // the next centre on its line after 3 steps, so its first data step is 1, 2 or 3, or 3 more
-    // than the next centre's. A walk whose line holds no further centre steps on as it is.
-    // Steps are kept up to `cap`; anything at or beyond it is beyond every limit.
+    // The first data step of every walk from every block centre, kept up to `cap`.
     const int i0 = w.firstRow + 1, j0 = w.firstCol + 1;
     const int rowsOfBlocks = w.rowEnd - 1 > i0 ? (w.rowEnd - 1 - i0 + 2) / 3 : 0;
     const int colsOfBlocks = w.colEnd - 1 > j0 ? (w.colEnd - 1 - j0 + 2) / 3 : 0;
@@ -149,37 +208,24 @@ void AddExtraPoints(const CMapGrid& work, CMapGrid& depth, const ActiveWindow& w
     // kept from an earlier map is used as it is.
     std::vector<int16_t> ownSteps;
     std::vector<int16_t>& steps = walkSteps ? *walkSteps : ownSteps;
-    if (steps.size() < 8 * blocks) steps.resize(8 * blocks); // cap is at most 500
-    auto stepsOf = [&](int side, int bi, int bj) -> int16_t& {
-        return steps[static_cast<std::size_t>(side) * blocks +
-                     static_cast<std::size_t>(bi) * colsOfBlocks + static_cast<std::size_t>(bj)];
-    };
-    for (int side = 0; side < 8; ++side) {
-        const SearchSide& sd =
-            side % 2 == 0 ? DIRECTIONS[side / 2].positive : DIRECTIONS[side / 2].negative;
-        // Next centres first: against the step along each axis.
-        for (int a = 0; a < rowsOfBlocks; ++a) {
-            const int bi = sd.di > 0 ? rowsOfBlocks - 1 - a : a;
-            for (int b = 0; b < colsOfBlocks; ++b) {
-                const int bj = sd.dj > 0 ? colsOfBlocks - 1 - b : b;
-                const int i = i0 + 3 * bi, j = j0 + 3 * bj;
-                const int ni = bi + sd.di, nj = bj + sd.dj;
-                int32_t t = 0;
-                if (ni >= 0 && ni < rowsOfBlocks && nj >= 0 && nj < colsOfBlocks) {
-                    for (int u = 1; u <= 3 && t == 0; ++u) {
-                        const int li = i + sd.di * u, lj = j + sd.dj * u;
-                        if (src[li][lj] >= 0 || src[li + sd.si][lj + sd.sj] >= 0) t = u;
-                    }
-                    if (t == 0) t = std::min(3 + int32_t{stepsOf(side, ni, nj)}, int32_t{cap});
-                } else {
-                    int32_t unused = 0;
-                    t = FirstDataStep(src, n, i, j, sd, cap, unused);
-                    if (t == 0) t = cap;
-                }
-                stepsOf(side, bi, bj) = static_cast<int16_t>(t);
-            }
-        }
+    if (steps.size() < 8 * blocks) { // cap is at most 500
+        // A new block, asked for huge pages: the first map faults its pages in 2 MB at a time.
+        if (steps.capacity() < 8 * blocks) steps.clear();
+        platform::ReserveHugePages(steps, 8 * blocks);
+        steps.resize(8 * blocks);
     }
+    const ExtraPointWalks walks{src, n, i0, j0, rowsOfBlocks, colsOfBlocks, cap, steps.data()};
+    auto stepsOf = [&](int side, int bi, int bj) -> int16_t { return walks.At(side, bi, bj); };
+    // Next centres first. The sides that step down the rows, and those along a row, in one
+    // sweep up from the last block row; the sides that step up in one sweep down from the
+    // first: a sweep reads the few grid rows around a block row for all its sides at once,
+    // instead of the whole grid once per side.
+    for (int bi = rowsOfBlocks - 1; bi >= 0; --bi) {
+        ExtraPointStepsOfBlockRow<0, 4, 7, 2>(walks, bi, true);
+        ExtraPointStepsOfBlockRow<3>(walks, bi, false);
+    }
+    for (int bi = 0; bi < rowsOfBlocks; ++bi) ExtraPointStepsOfBlockRow<1, 5, 6>(walks, bi, false);
+
     // The cell a walk found data at, and its value.
     auto valueAt = [&](int i, int j, const SearchSide& sd, int t) {
         const int li = i + sd.di * t, lj = j + sd.dj * t;
@@ -242,6 +288,21 @@ void AddExtraPoints(const CMapGrid& work, CMapGrid& depth, const ActiveWindow& w
     }
 }
 
+void MoveExtraPointsIntoWork(CMapGrid& depth, CMapGrid& work, const ActiveWindow& window) {
+    const int n = work.Size();
+    const ActiveWindow w = GriddingClipToGrid(window, n);
+    // The block centres as AddExtraPoints lays them out.
+    for (int i = w.firstRow + 1; i < w.rowEnd - 1; i += 3) {
+        int32_t* from = depth[i];
+        int32_t* to = work[i];
+        for (int j = w.firstCol + 1; j < w.colEnd - 1; j += 3) {
+            if (from[j] < 0) continue;
+            to[j] = from[j];
+            from[j] = MAPGRID_EMPTY;
+        }
+    }
+}
+
 void BuildExtrapolationMask(const CMapGrid& work, CMapGrid& depth, const ActiveWindow& window,
                             int radius) {
     const int n = work.Size();
@@ -255,13 +316,14 @@ void BuildExtrapolationMask(const CMapGrid& work, CMapGrid& depth, const ActiveW
     const int32_t* const* src = work.Rows();
     int32_t* const* dst = depth.Rows();
 
-    // Column flags: 1 when the column has data within r rows; columns outside the window keep
-    // -1, so data beside the window does not count.
-    std::vector<int32_t> flags(static_cast<std::size_t>(n), MAPGRID_EMPTY);
     // Data cells per column in the rows [max(i - r, 1), min(i + r, n - 1)], slid along i.
     std::vector<int32_t> count(static_cast<std::size_t>(n), 0);
-    // Flags set in the columns before j, for the row scan.
-    std::vector<int32_t> setBefore(static_cast<std::size_t>(n) + 1, 0);
+    // Column flags of the row, 1 where the column has data within r rows, at column + pad; the
+    // columns outside the window, and the pad on either side of the grid, stay 0, so data beside
+    // the window does not count and a run of 2r + 1 flags can be slid over the grid's edges.
+    const int pad = r + 1;
+    std::vector<uint8_t> flags(static_cast<std::size_t>(n) + 2 * static_cast<std::size_t>(pad), 0);
+    uint8_t* const flagAt = flags.data() + pad;
 
     auto addRow = [&](int x, int32_t delta) {
         const int32_t* row = src[x];
@@ -283,22 +345,16 @@ void BuildExtrapolationMask(const CMapGrid& work, CMapGrid& depth, const ActiveW
         const int32_t* workRow = src[i];
         int32_t* maskRow = dst[i];
         for (int j = w.firstCol; j < w.colEnd; ++j) {
-            const auto uj = static_cast<std::size_t>(j);
-            if (workRow[j] != MAPGRID_EMPTY) {
-                maskRow[j] = 1;
-                flags[uj] = 1;
-            } else {
-                flags[uj] = count[uj] > 0 ? 1 : -1;
-            }
+            const bool data = workRow[j] != MAPGRID_EMPTY;
+            if (data) maskRow[j] = 1;
+            flagAt[j] = data || count[static_cast<std::size_t>(j)] > 0;
         }
-        for (int j = 0; j < n; ++j)
-            setBefore[static_cast<std::size_t>(j) + 1] =
-                setBefore[static_cast<std::size_t>(j)] + (flags[static_cast<std::size_t>(j)] == 1);
+        // Flags set in columns [j - r, j + r], the part beyond the grid counting none.
+        int set = 0;
+        for (int y = colBegin - r; y <= colBegin + r; ++y) set += flagAt[y];
         for (int j = colBegin; j < colEnd; ++j) {
-            if (maskRow[j] != MAPGRID_EMPTY) continue;
-            const auto from = static_cast<std::size_t>(std::max(j - r, 0));
-            const auto to = static_cast<std::size_t>(std::min(j + r, n - 1)) + 1;
-            maskRow[j] = setBefore[to] > setBefore[from] ? MAPGRID_EMPTY : 1;
+            if (maskRow[j] == MAPGRID_EMPTY) maskRow[j] = set > 0 ? MAPGRID_EMPTY : 1;
+            set += flagAt[j + r + 1] - flagAt[j - r];
         }
     }
 

@@ -35,6 +35,11 @@ void AddExtraPoints(const CMapGrid& work, CMapGrid& depth, const ActiveWindow& w
                     int fillLimitSetting, std::atomic<double>* progress,
                     std::vector<int16_t>* walkSteps = nullptr);
 
+//! Moves the values AddExtraPoints wrote into `depth` over `window` (its block centres) into
+//! `work`, leaving -1 behind. The rest of `depth` over the window must be empty: only the
+//! block centres are visited.
+void MoveExtraPointsIntoWork(CMapGrid& depth, CMapGrid& work, const ActiveWindow& window);
+
 //! Marks the extrapolation area in `depth` over `window`: a cell that held -1 stays -1 when
 //! `work` has data within `radius` cells (square), else becomes 1; cells where `work` is not -1
 //! become 1. Row 0 of `depth` is -1 over the window's columns afterwards.

@@ -201,14 +201,27 @@ MapJobResults GridMap(MapJobSnapshot& job, const std::atomic<int>& stop) {
     for (int r = window.firstRow; r < window.rowEnd; ++r)
         std::copy(work[r] + window.firstCol, work[r] + std::max(window.firstCol, window.colEnd),
                   depth[r] + window.firstCol);
-    // The point list and the sweep's lists are dead until the next job: their pages go back,
-    // so the bottom-type lists of the last stage can take the memory (the blocks stay theirs).
-    platform::ReleaseListPages(points.xy);
-    platform::ReleaseListPages(points.depth);
-    for (std::vector<int>* list :
-         {&(*scratch).sweep.list, &(*scratch).sweep.pos, &(*scratch).sweep.byX})
-        platform::ReleaseListPages(*list);
-    platform::ReleaseListPages((*scratch).sweep.at);
+    // The point list and the sweep's lists are dead until the next job. Large ones hand their
+    // pages back, so that the bottom-type lists of the last stage can take the memory (the
+    // blocks stay theirs). Smaller ones, as at the default map size, stay mapped: the next job
+    // would fault every page of them in again, which costs more than the memory is worth.
+    {
+        constexpr std::size_t kReleaseListsOver = std::size_t{64} << 20;
+        mapgen::SweepScratch& sweep = (*scratch).sweep;
+        const std::size_t listBytes =
+            points.xy.capacity() * sizeof(IntPoint) + points.depth.capacity() * sizeof(double) +
+            (sweep.list.capacity() + sweep.pos.capacity() + sweep.byX.capacity()) * sizeof(int) +
+            sweep.at.capacity() * sizeof(IntPoint);
+        if (listBytes > kReleaseListsOver) {
+            platform::ReleaseListPages(points.xy);
+            platform::ReleaseListPages(points.depth);
+            for (std::vector<int>* list : {&sweep.list, &sweep.pos, &sweep.byX})
+                platform::ReleaseListPages(*list);
+            platform::ReleaseListPages(sweep.at);
+        } else {
+            points.Clear();
+        }
+    }
     clock.Stage("Extrap");
     int timing = -1;
     tilt::Is(job.tilt, tilt::Service::StageTiming, &timing);

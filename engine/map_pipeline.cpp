@@ -98,16 +98,23 @@ void RasteriseTrack(gathering::PointList& points, CMapGrid& work, int interpLimi
     const int n = work.Size();
     const int64_t gap = GapLimit(interpLimit);
     const int count = points.Size();
+    // Each point's cell serves as the end of one segment and the start of the next. Soundings
+    // lie closer together than a cell, so most segments start and end in one cell and write
+    // nothing.
+    IntPoint cellB = count > 0 ? RawCell(points.xy[0], n) : IntPoint{};
     for (int i = 0; i + 1 < count; ++i) {
         const IntPoint a = points.xy[static_cast<std::size_t>(i)];
         const IntPoint b = points.xy[static_cast<std::size_t>(i) + 1];
+        const IntPoint cellA = cellB;
+        cellB = RawCell(b, n);
         const int64_t dx = int64_t{b.x} - a.x, dy = int64_t{b.y} - a.y;
         const double da = points.depth[static_cast<std::size_t>(i)];
         if (dx * dx + dy * dy >= gap) {
             if (const auto cell = CellOf(a, n))
                 work[cell->x][cell->y] = static_cast<int32_t>(da * 100);
-        } else {
-            Segment(work, a, da, b, points.depth[static_cast<std::size_t>(i) + 1]);
+        } else if (cellA.x != cellB.x || cellA.y != cellB.y) {
+            gridding::RasterizeSegment(work, cellA.x, cellA.y, da, cellB.x, cellB.y,
+                                       points.depth[static_cast<std::size_t>(i) + 1]);
         }
     }
 
@@ -181,7 +188,8 @@ void ExtraPoints(CMapGrid& work, CMapGrid& depth, const ActiveWindow& w, const P
     const int n = work.Size();
     MapPipelineSetProgress(progress, 0.07);
     gridding::AddExtraPoints(work, depth, w, s.interpLimit, progress, walkSteps);
-    MoveDepthIntoWork(depth, work, w, true);
+    // Only the block centres can hold a value: `depth` came in empty.
+    gridding::MoveExtraPointsIntoWork(depth, work, w);
     // Edges of the grid: bridge along the outermost rows and columns the window reaches.
     if (w.firstRow == 0)
         filterkernels::WeightedFillInPlace(work, {0, 1, w.firstCol, w.colEnd}, weights, progress);
@@ -234,68 +242,65 @@ class RowSweep {
 public:
     RowSweep(const gathering::PointList& points, SweepScratch& lists)
         : m_points(points), m_list(lists.list), m_pos(lists.pos), m_byX(lists.byX), m_at(lists.at),
-          m_bits(lists.bits), m_dropBits(lists.dropBits), m_expired(lists.expired) {
+          m_bits(lists.bits), m_dropBits(lists.dropBits) {
         const int count = points.Size();
         const auto room = static_cast<std::size_t>(count);
-        m_at.clear();
-        for (std::vector<int>* list : {&m_list, &m_pos, &m_byX}) {
-            list->clear(); // rewritten below: nothing to carry into a larger block
-            platform::ReserveHugePages(*list, room);
-        }
-        platform::ReserveHugePages(m_at, room);
-        m_list.resize(static_cast<std::size_t>(count));
-        m_pos.resize(static_cast<std::size_t>(count));
-        m_byX.resize(static_cast<std::size_t>(count));
-        m_at.assign(points.xy.begin(), points.xy.end());
+        // All four are rewritten below: a list kept from the last job is only cut to length
+        // (a cleared one would be filled with zeros first), one too small starts empty in its
+        // larger block, with nothing to carry over.
+        const auto fit = [room](auto& list) {
+            if (list.capacity() < room) list.clear();
+            platform::ReserveHugePages(list, room);
+            list.resize(room);
+        };
+        fit(m_list);
+        fit(m_pos);
+        fit(m_byX);
+        fit(m_at);
+        std::copy(points.xy.begin(), points.xy.end(), m_at.begin());
         for (int i = 0; i < count; ++i) {
             m_list[static_cast<std::size_t>(i)] = i;
             m_pos[static_cast<std::size_t>(i)] = i;
             m_byX[static_cast<std::size_t>(i)] = i;
         }
-        SortByX(points.xy, m_byX);
+        SortByX(points.xy, m_byX, m_countAtMost, m_lowX);
         m_count = count;
         m_bits.assign(static_cast<std::size_t>(count) / 64 + 1, 0);
+        m_busyWords.assign(m_bits.size() / 64 + 1, 0);
         m_dropBits.assign(m_bits.size(), 0);
+        m_dropWords.assign(m_busyWords.size(), 0);
         m_wordY.resize(m_bits.size());
         m_wordDirty.assign(m_bits.size(), 1);
     }
 
     //! Moves the sweep to the row whose centre lies at `rowX` (ascending).
     void Advance(int64_t rowX) {
-        // Drop the points left more than 299 dm behind, as a forward scan of the list would.
-        m_expired.clear();
+        // Drop the points left more than 299 dm behind, as a forward scan of the list would:
+        // their positions are taken in ascending order from a bit each, found through a bit
+        // per word that holds one, which costs the count of them instead of a sort.
         int lowest = std::numeric_limits<int>::max(), highest = -1;
-        while (m_dropNext < static_cast<int>(m_byX.size()) &&
-               X(m_byX[static_cast<std::size_t>(m_dropNext)]) < rowX - 299) {
+        for (const int dropEnd = CountAtMost(rowX - 300); m_dropNext < dropEnd; ++m_dropNext) {
             const int at =
                 m_pos[static_cast<std::size_t>(m_byX[static_cast<std::size_t>(m_dropNext)])];
-            m_expired.push_back(at);
+            m_dropBits[static_cast<std::size_t>(at) / 64] |= uint64_t{1} << (at % 64);
+            m_dropWords[static_cast<std::size_t>(at) / 4096] |= uint64_t{1} << (at / 64 % 64);
             lowest = std::min(lowest, at);
             highest = std::max(highest, at);
-            ++m_dropNext;
         }
-        if (m_expired.empty()) {
-        } else if (highest / 64 - lowest / 64 <= 2 * static_cast<int>(m_expired.size()) + 16) {
-            // Positions close together are taken in ascending order from a bit each, which
-            // costs a pass over their few words instead of a sort.
-            for (const int i : m_expired)
-                m_dropBits[static_cast<std::size_t>(i) / 64] |= uint64_t{1} << (i % 64);
-            for (int wi = lowest / 64; wi <= highest / 64; ++wi) {
+        for (int si = lowest / 4096; si <= highest / 4096 && highest >= 0; ++si) {
+            uint64_t words = m_dropWords[static_cast<std::size_t>(si)];
+            m_dropWords[static_cast<std::size_t>(si)] = 0;
+            for (; words; words &= words - 1) {
+                const int wi = si * 64 + __builtin_ctzll(words);
                 uint64_t word = m_dropBits[static_cast<std::size_t>(wi)];
                 m_dropBits[static_cast<std::size_t>(wi)] = 0;
                 for (; word; word &= word - 1) Drop(wi * 64 + __builtin_ctzll(word), rowX);
             }
-        } else {
-            std::sort(m_expired.begin(), m_expired.end());
-            for (const int i : m_expired) Drop(i, rowX);
         }
         m_addNext = std::max(m_addNext, m_dropNext);
-        while (m_addNext < static_cast<int>(m_byX.size()) &&
-               X(m_byX[static_cast<std::size_t>(m_addNext)]) <= rowX + 299) {
+        for (const int addEnd = CountAtMost(rowX + 299); m_addNext < addEnd; ++m_addNext)
             SetBit(m_pos[static_cast<std::size_t>(m_byX[static_cast<std::size_t>(m_addNext)])],
                    true);
-            ++m_addNext;
-        }
     }
 
     //! Calls f(list position, point) for the candidates of the row, in list order, leaving out
@@ -304,29 +309,13 @@ public:
     template <class Maybe, class F>
     void ForEachCandidate(Maybe maybe, F f) {
         const int words = (m_count + 63) / 64;
-        for (int wi = 0; wi < words; ++wi) {
-            uint64_t word = m_bits[static_cast<std::size_t>(wi)];
-            if (!word) continue;
-            const auto w = static_cast<std::size_t>(wi);
-            if (m_wordDirty[w]) {
-                // The run's y afresh: drops move points into it.
-                const int from = wi * 64, to = std::min(from + 64, m_count);
-                int32_t lo = std::numeric_limits<int32_t>::max();
-                int32_t hi = std::numeric_limits<int32_t>::min();
-                for (int k = from; k < to; ++k) {
-                    const int32_t y = m_at[static_cast<std::size_t>(k)].y;
-                    lo = std::min(lo, y);
-                    hi = std::max(hi, y);
-                }
-                m_wordY[w] = {lo, hi};
-                m_wordDirty[w] = 0;
-            }
-            if (!maybe(m_wordY[w].first, m_wordY[w].second)) continue;
-            while (word) {
-                const int b = __builtin_ctzll(word);
-                word &= word - 1;
-                const int pos = wi * 64 + b;
-                if (pos < m_count) f(pos, m_at[static_cast<std::size_t>(pos)]);
+        // Only the words marked busy can hold a bit; one found empty loses its mark.
+        for (int si = 0; si <= (words - 1) / 64 && words > 0; ++si) {
+            uint64_t& busy = m_busyWords[static_cast<std::size_t>(si)];
+            for (uint64_t marks = busy; marks; marks &= marks - 1) {
+                const int wi = si * 64 + __builtin_ctzll(marks);
+                if (wi >= words) break;
+                ForEachCandidateInWord(wi, busy, maybe, f);
             }
         }
     }
@@ -335,17 +324,62 @@ public:
     int IndexAt(int pos) const { return m_list[static_cast<std::size_t>(pos)]; }
 
 private:
+    template <class Maybe, class F>
+    void ForEachCandidateInWord(int wi, uint64_t& busy, Maybe& maybe, F& f) {
+        uint64_t word = m_bits[static_cast<std::size_t>(wi)];
+        if (!word) {
+            busy &= ~(uint64_t{1} << (wi % 64));
+            return;
+        }
+        const auto w = static_cast<std::size_t>(wi);
+        if (m_wordDirty[w]) {
+            // The run's y afresh: drops move points into it.
+            const int from = wi * 64, to = std::min(from + 64, m_count);
+            int32_t lo = std::numeric_limits<int32_t>::max();
+            int32_t hi = std::numeric_limits<int32_t>::min();
+            for (int k = from; k < to; ++k) {
+                const int32_t y = m_at[static_cast<std::size_t>(k)].y;
+                lo = std::min(lo, y);
+                hi = std::max(hi, y);
+            }
+            m_wordY[w] = {lo, hi};
+            m_wordDirty[w] = 0;
+        }
+        if (!maybe(m_wordY[w].first, m_wordY[w].second)) return;
+        while (word) {
+            const int b = __builtin_ctzll(word);
+            word &= word - 1;
+            const int pos = wi * 64 + b;
+            if (pos < m_count) f(pos, m_at[static_cast<std::size_t>(pos)]);
+        }
+    }
+
     int64_t X(int i) const { return m_points.xy[static_cast<std::size_t>(i)].x; }
+
+    //! The number of points whose x is at most `x`: the length of the run of `m_byX` they lead.
+    int CountAtMost(int64_t x) const {
+        if (m_countAtMost.empty()) // sorted, not counted: searched
+            return static_cast<int>(
+                std::partition_point(m_byX.begin(), m_byX.end(), [&](int i) { return X(i) <= x; }) -
+                m_byX.begin());
+        if (x < m_lowX) return 0;
+        const auto k = static_cast<uint64_t>(x - m_lowX);
+        return k < m_countAtMost.size() ? m_countAtMost[static_cast<std::size_t>(k)]
+                                        : static_cast<int>(m_byX.size());
+    }
 
     //! The point indices 0 .. count - 1 into `order` by ascending x, those of the same x in
     //! ascending index, as a stable sort gives them: counted by x when the range of x is not far
-    //! larger than the list, else sorted.
-    static void SortByX(const std::vector<IntPoint>& xy, std::vector<int>& order) {
+    //! larger than the list, else sorted. When counted, `countAtMost[k]` is left holding the
+    //! number of points whose x is at most `lowX` + k; else it is empty.
+    static void SortByX(const std::vector<IntPoint>& xy, std::vector<int>& order,
+                        std::vector<int>& countAtMost, int64_t& lowX) {
+        countAtMost.clear();
         const std::size_t count = xy.size();
         if (count == 0) return;
-        int64_t lo = xy[0].x, hi = lo;
-        for (const IntPoint& p : xy)
-            lo = std::min<int64_t>(lo, p.x), hi = std::max<int64_t>(hi, p.x);
+        int32_t lowest = xy[0].x, highest = lowest;
+        for (const IntPoint& p : xy) lowest = std::min(lowest, p.x), highest = std::max(highest, p.x);
+        const int64_t lo = lowest, hi = highest;
         const auto range = static_cast<uint64_t>(hi - lo) + 1;
         if (range > 4 * static_cast<uint64_t>(count) + 65536) {
             std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
@@ -353,12 +387,16 @@ private:
             });
             return;
         }
-        std::vector<int> first(static_cast<std::size_t>(range) + 1, 0);
+        // first[k]: the points with x below lo + k, then, as each is placed, up to lo + k.
+        std::vector<int>& first = countAtMost;
+        first.assign(static_cast<std::size_t>(range) + 1, 0);
         for (const IntPoint& p : xy) ++first[static_cast<std::size_t>(p.x - lo) + 1];
         for (std::size_t k = 1; k < first.size(); ++k) first[k] += first[k - 1];
         for (std::size_t i = 0; i < count; ++i)
             order[static_cast<std::size_t>(first[static_cast<std::size_t>(xy[i].x - lo)]++)] =
                 static_cast<int>(i);
+        first.pop_back(); // x above hi: all of them
+        lowX = lo;
     }
 
     //! Drops the points left behind at list position i, each replaced by the list's last.
@@ -366,14 +404,15 @@ private:
         while (i < m_count && m_at[static_cast<std::size_t>(i)].x < rowX - 299) {
             const int last = m_count - 1;
             const bool lastBit = Bit(last);
-            SetBit(i, false);
             const int moved = m_list[static_cast<std::size_t>(last)];
             m_list[static_cast<std::size_t>(i)] = moved;
             m_at[static_cast<std::size_t>(i)] = m_at[static_cast<std::size_t>(last)];
             m_wordDirty[static_cast<std::size_t>(i) / 64] = 1;
             m_pos[static_cast<std::size_t>(moved)] = i;
-            SetBit(last, false);
-            SetBit(i, lastBit);
+            if (i != last) { // the last position's bit moves to i
+                SetBit(last, false);
+                SetBit(i, lastBit);
+            }
             --m_count;
         }
     }
@@ -384,6 +423,10 @@ private:
         uint64_t& w = m_bits[static_cast<std::size_t>(pos) / 64];
         const uint64_t mask = uint64_t{1} << (pos % 64);
         w = on ? (w | mask) : (w & ~mask);
+        if (on) MarkBusy(pos);
+    }
+    void MarkBusy(int pos) {
+        m_busyWords[static_cast<std::size_t>(pos) / 4096] |= uint64_t{1} << (pos / 64 % 64);
     }
 
     const gathering::PointList& m_points;
@@ -392,12 +435,17 @@ private:
     std::vector<int>& m_byX;     // point indices by ascending x
     std::vector<IntPoint>& m_at; // point at each list position
     std::vector<uint64_t>& m_bits;
+    // A bit per word of m_bits, set whenever a bit of the word is set and cleared when a scan
+    // finds the word empty: the scan of a row skips the many empty words 64 at a time.
+    std::vector<uint64_t> m_busyWords;
     std::vector<uint64_t>& m_dropBits; // expired positions of the row, cleared as taken
-    std::vector<int>& m_expired;
+    std::vector<uint64_t> m_dropWords; // a bit per word of m_dropBits that holds one
     // The least and greatest y of the points in each run of 64 list positions, made afresh when
     // next needed after a drop moved a point into the run.
     std::vector<std::pair<int32_t, int32_t>> m_wordY;
     std::vector<uint8_t> m_wordDirty;
+    std::vector<int> m_countAtMost; // see SortByX
+    int64_t m_lowX = 0;
     int m_count = 0;
     int m_dropNext = 0;
     int m_addNext = 0;
@@ -406,8 +454,23 @@ private:
 struct Entry {
     int64_t dx2;
     int32_t y;
+    int32_t reachY; // the cells it adds to lie within this of y (dm)
     double depth;
 };
+
+// For a candidate |dx| dm off the row (the sweep keeps it within 299), the largest |dy| with
+// dx^2 + dy^2 < 30 m squared: the cells farther along the row take nothing from it.
+struct ReachAcrossTable {
+    std::array<int16_t, 300> dy{};
+    constexpr ReachAcrossTable() {
+        for (int dx = 0; dx < 300; ++dx) {
+            int across = 0;
+            while (dx * dx + (across + 1) * (across + 1) < kMeanRadiusSq) ++across;
+            dy[static_cast<std::size_t>(dx)] = static_cast<int16_t>(across);
+        }
+    }
+};
+constexpr ReachAcrossTable kReachAcross;
 
 } // namespace
 
@@ -465,13 +528,13 @@ void ExtrapolateToShore(const gathering::PointList& points, const CMapGrid& mask
     auto sumCells = [&](Block& bk) {
         std::vector<Cell>& cells = bk.cells;
         for (const Entry& e : bk.entries) {
-            // Cells with |e.y - cy| < 300: cy > e.y - 300 and cy < e.y + 300.
-            auto it = std::lower_bound(cells.begin(), cells.end(), int64_t{e.y} - 299,
+            // Only cells with e.dx2 + dy^2 < 30 m squared take the entry: |dy| <= reachY.
+            const int64_t reachY = e.reachY;
+            auto it = std::lower_bound(cells.begin(), cells.end(), int64_t{e.y} - reachY,
                                        [](const Cell& k, int64_t y) { return k.cy < y; });
-            for (; it != cells.end() && it->cy < int64_t{e.y} + 300; ++it) {
+            for (; it != cells.end() && it->cy <= int64_t{e.y} + reachY; ++it) {
                 const int64_t dy = e.y - it->cy;
                 const int64_t d2 = e.dx2 + dy * dy;
-                if (d2 >= kMeanRadiusSq) continue;
                 const int32_t wgt = weights[static_cast<std::size_t>(d2 / 8)];
                 it->sumW += wgt;
                 it->sumWD += wgt * e.depth;
@@ -561,7 +624,9 @@ void ExtrapolateToShore(const gathering::PointList& points, const CMapGrid& mask
                 if (p.y > bk.lowY && p.y < bk.highY) {
                     const int64_t dx = p.x - rowX;
                     const auto i = static_cast<std::size_t>(sweep.IndexAt(pos));
-                    bk.entries.push_back({dx * dx, p.y, points.depth[i]});
+                    const auto across = static_cast<std::size_t>(
+                        std::min<int64_t>(dx < 0 ? -dx : dx, int64_t{kReachAcross.dy.size()} - 1));
+                    bk.entries.push_back({dx * dx, p.y, kReachAcross.dy[across], points.depth[i]});
                 }
             }
         });

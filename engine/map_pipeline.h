@@ -55,7 +55,7 @@ ActiveWindow PointWindow(const gathering::PointList& points, int n);
 //! The extrapolation's row-sweep lists (four as long as the point list), kept by a caller that
 //! runs map after map so that their pages stay mapped.
 struct SweepScratch {
-    std::vector<int> list, pos, byX, expired;
+    std::vector<int> list, pos, byX;
     std::vector<IntPoint> at; //!< the point at each list position
     std::vector<uint64_t> bits, dropBits;
     std::vector<uint16_t> blockFrom, blockEnd; //!< the blocks a column's candidates may reach

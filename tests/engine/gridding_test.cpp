@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <random>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -272,7 +274,9 @@ void PlainExtraPoints(const CMapGrid& work, CMapGrid& depth, ActiveWindow w, int
 TEST(AddExtraPoints, MatchesThePlainWalksOnRandomGrids) {
     std::mt19937 rng(29);
     constexpr int n = 257;
-    CMapGrid work(n), depth(n), expected(n);
+    CMapGrid work(n), depth(n), expected(n), kept(n);
+    // One step table for all rounds, as the map jobs keep theirs, over windows of every size.
+    std::vector<int16_t> walkSteps;
     int bridged = 0;
     for (int round = 0; round < 24; ++round) {
         work.Fill(MAPGRID_EMPTY);
@@ -287,16 +291,56 @@ TEST(AddExtraPoints, MatchesThePlainWalksOnRandomGrids) {
                                                              cell(rng) / 4, n - cell(rng) / 5};
         depth.Fill(MAPGRID_EMPTY);
         expected.Fill(MAPGRID_EMPTY);
+        kept.Fill(MAPGRID_EMPTY);
         gridding::AddExtraPoints(work, depth, w, setting, nullptr);
+        gridding::AddExtraPoints(work, kept, w, setting, nullptr, &walkSteps);
         PlainExtraPoints(work, expected, w, setting);
         for (int i = 0; i < n; ++i)
             for (int j = 0; j < n; ++j) {
                 ASSERT_EQ(depth[i][j], expected[i][j])
                     << "round " << round << " cell " << i << "," << j;
+                ASSERT_EQ(kept[i][j], expected[i][j])
+                    << "kept steps, round " << round << " cell " << i << "," << j;
                 bridged += expected[i][j] != MAPGRID_EMPTY;
             }
     }
     EXPECT_GT(bridged, 500);
+}
+
+// The move of the bridged values into the work grid visits only the block centres; it must
+// take every value AddExtraPoints wrote, for windows inside and reaching the grid's edges.
+TEST(AddExtraPoints, MovingThePointsIntoTheWorkGridTakesEveryValueWritten) {
+    std::mt19937 rng(31);
+    constexpr int n = 199;
+    CMapGrid work(n), depth(n), expectedWork(n);
+    int moved = 0;
+    for (int round = 0; round < 12; ++round) {
+        work.Fill(MAPGRID_EMPTY);
+        std::uniform_int_distribution<int> cell(0, n - 1), value(0, 3000);
+        for (int t = 0; t < 8; ++t)
+            gridding::RasterizeSegment(work, cell(rng), cell(rng), value(rng) / 100.0, cell(rng),
+                                       cell(rng), value(rng) / 100.0);
+        const ActiveWindow w = round % 3 == 0 ? ActiveWindow{0, n, 0, n}
+                                              : ActiveWindow{cell(rng) / 4, n - cell(rng) / 4,
+                                                             cell(rng) / 5, n - cell(rng) / 3};
+        depth.Fill(MAPGRID_EMPTY);
+        gridding::AddExtraPoints(work, depth, w, round % 5, nullptr);
+        // The plain move: every value over the window.
+        expectedWork.CopyFrom(work);
+        for (int i = std::max(w.firstRow, 0); i < std::min(w.rowEnd, n); ++i)
+            for (int j = std::max(w.firstCol, 0); j < std::min(w.colEnd, n); ++j)
+                if (depth[i][j] >= 0) {
+                    expectedWork[i][j] = depth[i][j];
+                    ++moved;
+                }
+        gridding::MoveExtraPointsIntoWork(depth, work, w);
+        for (int i = 0; i < n; ++i)
+            for (int j = 0; j < n; ++j) {
+                ASSERT_EQ(work[i][j], expectedWork[i][j]) << round << " " << i << "," << j;
+                ASSERT_EQ(depth[i][j], MAPGRID_EMPTY) << round << " " << i << "," << j;
+            }
+    }
+    EXPECT_GT(moved, 200);
 }
 
 // The extrapolation mask written straight from its description: column flags in row 0.

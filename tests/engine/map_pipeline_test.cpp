@@ -254,6 +254,39 @@ TEST(ExtrapolateToShore, GivesTheCellsOfAPlainScanOfTheList) {
             }
 }
 
+// Tens of thousands of points in random order: the sweep's drops scatter over many thousand
+// list positions, and both its bit lists span several words of their word marks.
+TEST(ExtrapolateToShore, ManyPointsInRandomOrderGiveThePlainScansCells) {
+    constexpr int n = 301;
+    std::mt19937 rng(23);
+    std::uniform_int_distribution<int> pos(-1600, 1600);
+    std::uniform_real_distribution<double> dep(0.5, 25.0);
+    PointList pts;
+    for (int i = 0; i < 20000; ++i) pts.Add({pos(rng), pos(rng)}, dep(rng));
+    CMapGrid mask(n), work(n), expected(n);
+    for (int r = 0; r < n; ++r)
+        for (int c = 0; c < n; ++c) mask[r][c] = (r + 2 * c) % 23 < 2 ? MAPGRID_EMPTY : 1;
+    mapgen::SweepScratch lists;
+    for (const int smoothFast : {0, 1}) {
+        const auto weights = MapPipelineWeights(smoothFast);
+        mapgen::PipelineSettings s;
+        s.smoothFast = smoothFast;
+        s.extrapRange = 1;
+        const ActiveWindow w{1, n - 1, 1, n - 1};
+        work.Fill(MAPGRID_EMPTY);
+        expected.CopyFrom(work);
+        mapgen::ExtrapolateToShore(pts, mask, work, w, s, weights, nullptr, &lists);
+        PlainExtrapolate(pts, mask, expected, w, s, weights);
+        int filled = 0;
+        for (int r = 0; r < n; ++r)
+            for (int c = 0; c < n; ++c) {
+                ASSERT_EQ(work[r][c], expected[r][c]) << smoothFast << " " << r << "," << c;
+                filled += work[r][c] >= 0;
+            }
+        EXPECT_GT(filled, 2000) << smoothFast;
+    }
+}
+
 // Survey tracks give runs of list positions whose points lie close together in y; runs whose
 // y no block of a row reaches are passed over, also after drops moved points into them. The
 // cells to fill lie in two bands along the sides, so most runs of a row are passed over.
