@@ -76,6 +76,7 @@ void BM_BottomTypeStage(benchmark::State& state) {
     stage(); // the scratch lists and grids touched once, as after an earlier map
     for (auto _ : state) stage();
     state.counters["soundings"] = static_cast<double>(lake.soundings.size());
+    state.counters["list MB"] = static_cast<double>(scratch.ListBytes()) / (1 << 20);
 }
 BENCHMARK(BM_BottomTypeStage)
     ->ArgNames({"N", "swept"})

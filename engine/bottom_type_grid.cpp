@@ -202,6 +202,17 @@ std::vector<double> GridScratch::LastSums() const {
     return {at, at + static_cast<std::ptrdiff_t>(m_lists->sumsCount)};
 }
 
+std::size_t GridScratch::ListBytes() const {
+    const Lists& l = *m_lists;
+    const auto bytes = [](const auto&... lists) {
+        return ((lists.capacity() * sizeof(*lists.data())) + ...);
+    };
+    return bytes(l.points, l.entering, l.ordered, l.sorted, l.counts, l.groupStart, l.sums,
+                 l.orderKeys, l.orderSource, l.values, l.nearCount, l.s0Exact, l.reach.weights,
+                 l.reach.ranges, l.reach.window24, l.banded, l.bandStart, l.keyStart, l.keyed,
+                 l.unsettled);
+}
+
 namespace {
 
 using Scratch = GridScratch::Lists;

@@ -30,6 +30,8 @@ public:
     //! The block sums the last gridding left, as laid out (weight and value sums of each pair
     //! of blocks): for comparing two ways of summing bit by bit.
     std::vector<double> LastSums() const;
+    //! The bytes the lists hold (their capacity), for weighing the gridding's memory.
+    std::size_t ListBytes() const;
 
 private:
     std::unique_ptr<Lists> m_lists;
