@@ -62,4 +62,13 @@ int GridBottomType(int type, const BottomTypeInputs& in, const CMapGrid& depth,
                    filterkernels::SmoothWeightsView weights, CMapGrid& work, CMapGrid& target,
                    GridScratch* scratch = nullptr);
 
+//! Grids both types into targets[0] (hardness) and targets[1] (vegetation), either of which may
+//! be null, as GridBottomType does each in turn (`work` left as the last of them leaves it), a
+//! grid whose type no sounding carried filled with -1; valid[t] as GridBottomType returns it.
+//! Where every sounding that carries one type carries the other, both come from one gathering
+//! and one summing.
+void GridBottomTypes(const BottomTypeInputs& in, const CMapGrid& depth,
+                     filterkernels::SmoothWeightsView weights, CMapGrid& work,
+                     CMapGrid* const targets[2], int valid[2], GridScratch* scratch = nullptr);
+
 } // namespace bottomtype
