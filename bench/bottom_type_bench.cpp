@@ -73,8 +73,8 @@ void BM_BottomTypeStage(benchmark::State& state) {
             // As the map job grids them: both from one gathering.
             CMapGrid* const targets[2] = {&hardness, &vegetation};
             int valid[2] = {0, 0};
-            bottomtype::GridBottomTypesWith(bottomtype::SumsWidth::Avx512, in, *lake.depth,
-                                            weights, work, targets, valid, &scratch);
+            bottomtype::GridBottomTypesWith(bottomtype::SumsWidth::Avx512, in, *lake.depth, weights,
+                                            work, targets, valid, &scratch);
             benchmark::DoNotOptimize(valid);
             return;
         }

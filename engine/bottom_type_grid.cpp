@@ -50,7 +50,6 @@ struct TypedPoint {
     std::array<float, 2> values;
 };
 
-
 //! Reach of a block in decimetres: points at 300 dm or more along an axis never count.
 constexpr int32_t kReach = 300;
 constexpr int32_t kReach2 = 90000; //!< 30 m, squared
@@ -92,13 +91,20 @@ struct ReachRows {
     std::vector<std::array<int8_t, 4>> ranges; //!< [lo, hi) within 30 m, [lo, hi) within 25 m
     //! (kReach + 1) x kStep rows of kWindowEntries: entries 0 .. 20, then 0; |dx| = 300 all 0.
     std::vector<int32_t> window24;
-    std::size_t exactTerms = 0; //!< terms whose weight sum a double surely holds exactly
-    bool nonNegative = true;    //!< no weight below 0
+    //! (kReach + 1) x kStep: bit i set for the entries i within 25 m.
+    std::vector<uint32_t> nearMasks;
+    std::vector<int32_t> builtFrom; //!< the weight table the rows were made from
+    std::size_t exactTerms = 0;     //!< terms whose weight sum a double surely holds exactly
+    bool nonNegative = true;        //!< no weight below 0
 
     void Build(filterkernels::SmoothWeightsView w) {
+        // Every map of a view takes the same table: the rows made from it last time stand.
+        if (std::equal(w.begin(), w.end(), builtFrom.begin(), builtFrom.end())) return;
+        builtFrom.assign(w.begin(), w.end());
         weights.assign(static_cast<std::size_t>(kReach * kStep * kRowStride), 0);
         window24.assign(static_cast<std::size_t>((kReach + 1) * kStep * kWindowEntries), 0);
         ranges.resize(static_cast<std::size_t>((kReach + 1) * kStep));
+        nearMasks.resize(ranges.size());
         for (int32_t adx = 0; adx <= kReach; ++adx)
             for (int32_t phase = 0; phase < kStep; ++phase) {
                 const std::size_t row = static_cast<std::size_t>(adx * kStep + phase);
@@ -118,6 +124,8 @@ struct ReachRows {
                     if (d2 < kNear2) widen(2);
                 }
                 ranges[row] = r;
+                nearMasks[row] =
+                    r[2] < r[3] ? ((uint32_t{1} << r[3]) - 1) & ~((uint32_t{1} << r[2]) - 1) : 0;
             }
         int64_t largest = 1;
         nonNegative = true;
@@ -203,8 +211,8 @@ struct GridScratch::Lists {
     // Both types from one gathering: the soundings as taken, then by the row 30 dm wide they
     // lie in, a row group's points keyed for the windows, one row's sums, and the second
     // type's block values, kept while the first type's grid is made in `work`.
-    std::vector<TypedPoint, UninitAllocator<TypedPoint>> typed, byRow;
-    std::vector<uint32_t> byRowStart;
+    std::vector<TypedPoint, UninitAllocator<TypedPoint>> typed, byColumn;
+    std::vector<uint32_t> columnStart;
     std::vector<TypedPoint, UninitAllocator<TypedPoint>> segment;
     std::vector<uint32_t> cellStart;
     std::vector<double> rowSums;
@@ -233,9 +241,10 @@ std::size_t GridScratch::ListBytes() const {
     };
     return bytes(l.points, l.entering, l.ordered, l.sorted, l.counts, l.groupStart, l.sums,
                  l.orderKeys, l.orderSource, l.values, l.nearCount, l.s0Exact, l.reach.weights,
-                 l.reach.ranges, l.reach.window24, l.banded, l.bandStart, l.keyStart, l.keyed,
-                 l.unsettled, l.typed, l.byRow, l.byRowStart, l.segment, l.cellStart, l.rowSums, l.rowNear,
-                 l.rowValues, l.blockValues, l.columnValues, l.unsettledTyped[0], l.unsettledTyped[1]);
+                 l.reach.ranges, l.reach.window24, l.reach.nearMasks, l.reach.builtFrom, l.banded,
+                 l.bandStart, l.keyStart, l.keyed, l.unsettled, l.typed, l.byColumn, l.columnStart,
+                 l.segment, l.cellStart, l.rowSums, l.rowNear, l.rowValues, l.blockValues,
+                 l.columnValues, l.unsettledTyped[0], l.unsettledTyped[1]);
 }
 
 namespace {
@@ -548,6 +557,12 @@ private:
     double m_largest, m_exactBelow, m_gamma = 0.0;
 };
 
+//! A point as AddRowInWindowsTyped takes it: x and y replaced by 30 x + y and y - 30 x, whose
+//! differences from a row's and column's constants give the point's weight rows there.
+TypedPoint CellForm(const TypedPoint& p) {
+    return {kStep * p.x + p.y, p.y - kStep * p.x, p.values};
+}
+
 //! Whether the depth grid holds data under the block centred on (i, j).
 bool BlockHasDepth(const CMapGrid& depth, int i, int j) {
     for (int a = i - 1; a <= i + 1; ++a)
@@ -569,7 +584,8 @@ void WriteBlockRow(CMapGrid& work, const CMapGrid& depth, int i, const int32_t* 
 
 //! `columnValues` (n entries) made the values of a row of blocks by column: block k's value in
 //! columns c0 - 1 + 3k .. c0 + 1 + 3k, -1 elsewhere.
-void SpreadBlockRow(const int32_t* blocks, int32_t blockCount, int c0, std::vector<int32_t>& columnValues) {
+void SpreadBlockRow(const int32_t* blocks, int32_t blockCount, int c0,
+                    std::vector<int32_t>& columnValues) {
     std::fill(columnValues.begin(), columnValues.end(), MAPGRID_EMPTY);
     int32_t* at = columnValues.data() + (c0 - 1);
     for (int32_t k = 0; k < blockCount; ++k, at += 3) at[0] = at[1] = at[2] = blocks[k];
@@ -897,8 +913,8 @@ bool GridTypesTogether(SumsWidth width, const BottomTypeInputs& in, const CMapGr
     // type's gathering takes them (see GridBottomTypeWith); a type not wanted counts as absent.
     auto& taken = scratch.typed;
     taken.clear();
-    EmptyWithHugeRoom(taken, (in.document ? in.document->size() : 0) +
-                                 (in.area ? in.area->size() : 0));
+    EmptyWithHugeRoom(taken,
+                      (in.document ? in.document->size() : 0) + (in.area ? in.area->size() : 0));
     const float absent = std::numeric_limits<float>::quiet_NaN();
     const auto carried = [&](float hardness, float vegetation) {
         return std::array<float, 2>{targets[0] && hardness > NO_VALUE ? hardness : absent,
@@ -989,64 +1005,59 @@ bool GridTypesTogether(SumsWidth width, const BottomTypeInputs& in, const CMapGr
     columnValues.resize(static_cast<std::size_t>(n));
 
     if (rowCount > 0 && blockCount > 0) {
-        // The points by the row 30 dm wide they lie in, from 10 rows before the first block
-        // row: a row group's points are then one stretch of the list (see kWindowBuckets).
+        // The points by block column, then by the row 30 dm wide they lie in (from 10 before
+        // the first block row), each in their order: the points of column c and rows b .. e - 1
+        // are then byColumn[cellStart[c][b] .. cellStart[c][e]), one stretch of the list.
         const int32_t buckets = rowCount + kWindowReachRows;
+        const int32_t columns = blockCount + kWindowReachRows;
         const auto bucketOf = [&](const TypedPoint& p) {
             return FloorDiv(p.x - x0, kStep) + kWindowReachRows / 2;
         };
-        std::vector<uint32_t>& bucketStart = scratch.byRowStart;
-        bucketStart.assign(static_cast<std::size_t>(buckets) + 1, 0);
-        for (const TypedPoint& p : taken)
-            if (const int32_t b = bucketOf(p); b >= 0 && b < buckets)
-                ++bucketStart[static_cast<std::size_t>(b) + 1];
-        for (std::size_t b = 1; b < bucketStart.size(); ++b) bucketStart[b] += bucketStart[b - 1];
-        auto& byRow = scratch.byRow;
-        EmptyWithHugeRoom(byRow, bucketStart.back());
-        byRow.resize(bucketStart.back());
-        std::vector<uint32_t>& keyStart = scratch.keyStart;
-        keyStart.assign(bucketStart.begin(), bucketStart.end() - 1);
-        for (const TypedPoint& p : taken)
-            if (const int32_t b = bucketOf(p); b >= 0 && b < buckets)
-                byRow[keyStart[static_cast<std::size_t>(b)]++] = p;
-
-        // Each row's points by block column, in their order: the points of row b and column
-        // c are byRow[cellStart[b][c] .. cellStart[b][c + 1]).
-        const int32_t columns = blockCount + kWindowReachRows;
         const auto columnOf = [&](const TypedPoint& p) {
             return FloorDiv(p.y - y0, kStep) + kWindowReachRows / 2;
         };
-        const std::size_t cellStride = static_cast<std::size_t>(columns) + 1;
+        std::vector<uint32_t>& columnStart = scratch.columnStart;
+        columnStart.assign(static_cast<std::size_t>(columns) + 1, 0);
+        const auto columnIn = [&](const TypedPoint& p) -> int32_t {
+            const int32_t b = bucketOf(p), c = columnOf(p);
+            return b >= 0 && b < buckets && c >= 0 && c < columns ? c : -1;
+        };
+        for (const TypedPoint& p : taken)
+            if (const int32_t c = columnIn(p); c >= 0)
+                ++columnStart[static_cast<std::size_t>(c) + 1];
+        for (std::size_t c = 1; c < columnStart.size(); ++c) columnStart[c] += columnStart[c - 1];
+        auto& byColumn = scratch.byColumn;
+        EmptyWithHugeRoom(byColumn, columnStart.back());
+        byColumn.resize(columnStart.back());
+        {
+            std::vector<uint32_t>& fill = scratch.keyStart;
+            fill.assign(columnStart.begin(), columnStart.end() - 1);
+            for (const TypedPoint& p : taken)
+                if (const int32_t c = columnIn(p); c >= 0)
+                    byColumn[fill[static_cast<std::size_t>(c)]++] = p;
+        }
+        const std::size_t cellStride = static_cast<std::size_t>(buckets) + 1;
         std::vector<uint32_t>& cellStart = scratch.cellStart;
-        EmptyWithHugeRoom(cellStart, static_cast<std::size_t>(buckets) * cellStride);
-        cellStart.resize(static_cast<std::size_t>(buckets) * cellStride);
+        EmptyWithHugeRoom(cellStart, static_cast<std::size_t>(columns) * cellStride);
+        cellStart.resize(static_cast<std::size_t>(columns) * cellStride);
         uint32_t largest = 0;
-        for (int32_t b = 0; b < buckets; ++b)
-            largest = std::max(largest, bucketStart[static_cast<std::size_t>(b) + 1] -
-                                            bucketStart[static_cast<std::size_t>(b)]);
+        for (std::size_t c = 0; c + 1 < columnStart.size(); ++c)
+            largest = std::max(largest, columnStart[c + 1] - columnStart[c]);
         auto& segment = scratch.segment;
         EmptyWithHugeRoom(segment, largest);
-        for (int32_t b = 0; b < buckets; ++b) {
-            TypedPoint* const first = byRow.data() + bucketStart[static_cast<std::size_t>(b)];
-            const uint32_t count = bucketStart[static_cast<std::size_t>(b) + 1] -
-                                   bucketStart[static_cast<std::size_t>(b)];
-            uint32_t* const at = cellStart.data() + static_cast<std::size_t>(b) * cellStride;
+        for (int32_t c = 0; c < columns; ++c) {
+            const uint32_t from = columnStart[static_cast<std::size_t>(c)];
+            TypedPoint* const first = byColumn.data() + from;
+            uint32_t* const at = cellStart.data() + static_cast<std::size_t>(c) * cellStride;
             std::fill(at, at + cellStride, 0);
-            // Points outside every column are dropped: kept ones come first.
-            uint32_t kept = 0;
-            for (uint32_t k = 0; k < count; ++k)
-                if (const int32_t c = columnOf(first[k]); c >= 0 && c < columns) {
-                    ++at[c + 1];
-                    first[kept++] = first[k];
-                }
-            segment.assign(first, first + kept);
-            for (std::size_t c = 1; c < cellStride; ++c) at[c] += at[c - 1];
-            for (const TypedPoint& p : segment) first[at[columnOf(p)]++] = p;
-            // Each column's start moved to the next one's: shifted back by one, and all made
-            // places in `byRow`.
-            for (std::size_t c = cellStride - 1; c > 0; --c)
-                at[c] = at[c - 1] + bucketStart[static_cast<std::size_t>(b)];
-            at[0] = bucketStart[static_cast<std::size_t>(b)];
+            segment.assign(first, byColumn.data() + columnStart[static_cast<std::size_t>(c) + 1]);
+            for (const TypedPoint& p : segment) ++at[bucketOf(p) + 1];
+            for (std::size_t b = 1; b < cellStride; ++b) at[b] += at[b - 1];
+            for (const TypedPoint& p : segment) first[at[bucketOf(p)]++] = CellForm(p);
+            // Each row's start moved to the next one's: shifted back by one, and all made
+            // places in `byColumn`.
+            for (std::size_t b = cellStride - 1; b > 0; --b) at[b] = at[b - 1] + from;
+            at[0] = from;
         }
 
         std::vector<double>& rowSums = scratch.rowSums;
@@ -1074,10 +1085,9 @@ bool GridTypesTogether(SumsWidth width, const BottomTypeInputs& in, const CMapGr
         for (int32_t ri = 0; ri < rowCount; ++ri) {
             rowNear.assign(static_cast<std::size_t>(blockCount) + 1, 0);
             const auto row = [&](auto addRow) {
-                addRow(byRow.data(), cellStart.data() + static_cast<std::size_t>(ri) * cellStride,
-                       cellStride, columns, x0 + kStep * ri, y0, reach.window24.data(),
-                       reach.ranges.data(), blockCount, weightSums, valueSums[0],
-                       valueSums[1], rowNear.data());
+                addRow(byColumn.data(), cellStart.data() + ri, cellStride, columns, x0 + kStep * ri,
+                       y0, reach.window24.data(), reach.nearMasks.data(), blockCount, weightSums,
+                       valueSums[0], valueSums[1], rowNear.data());
             };
             const auto rowOf = [&](auto one, auto two) { slots == 2 ? row(two) : row(one); };
 #if defined(BOTTOM_TYPE_HAS_WIDE)
@@ -1094,8 +1104,7 @@ bool GridTypesTogether(SumsWidth width, const BottomTypeInputs& in, const CMapGr
             // give it (later, where the block has depth data under it).
             const int i = r0 + 3 * ri;
             int32_t* const rows[2] = {
-                rowValues.data(),
-                laterBlocks.data() + static_cast<std::size_t>(ri) * blockCount};
+                rowValues.data(), laterBlocks.data() + static_cast<std::size_t>(ri) * blockCount};
             int32_t nearRun = 0;
             for (int32_t k = 0; k < blockCount; ++k) {
                 nearRun += rowNear[static_cast<std::size_t>(k)];
@@ -1186,8 +1195,8 @@ void GridBottomTypesWith(SumsWidth width, const BottomTypeInputs& in, const CMap
 void GridBottomTypes(const BottomTypeInputs& in, const CMapGrid& depth,
                      filterkernels::SmoothWeightsView weights, CMapGrid& work,
                      CMapGrid* const targets[2], int valid[2], GridScratch* scratch) {
-    GridBottomTypesWith(in.wideSums ? SumsWidth::Avx512 : SumsWidth::Base, in, depth, weights,
-                        work, targets, valid, scratch);
+    GridBottomTypesWith(in.wideSums ? SumsWidth::Avx512 : SumsWidth::Base, in, depth, weights, work,
+                        targets, valid, scratch);
 }
 
 } // namespace bottomtype

@@ -417,20 +417,21 @@ TEST_F(BottomTypeGridTest, BothTypesTogetherGiveEachTypesSweptGrids) {
     using bottomtype::SumsWidth;
     struct Case {
         const char* name;
-        int values; // 0 whole, 1 full mantissas, 2 on hundredths
+        int values;     // 0 whole, 1 full mantissas, 2 on hundredths
+        int scattered;  // points anywhere besides the clusters
         int vegetation; // 0 on every record, 1 on some, 2 on none
         bool infinite;
         bool hardnessOnly; // no vegetation grid asked for
         ActiveWindow window;
     };
     const Case cases[] = {
-        {"whole values", 0, 0, false, false, ActiveWindow{0, kN, 0, kN}},
-        {"full mantissas, window inside", 1, 0, false, false, ActiveWindow{4, 117, 2, 121}},
-        {"means on hundredths", 2, 0, false, false, ActiveWindow{1, 120, 5, 100}},
-        {"vegetation on some records", 1, 1, false, false, ActiveWindow{0, kN, 0, kN}},
-        {"vegetation on none", 1, 2, false, false, ActiveWindow{3, 110, 0, kN}},
-        {"one infinite value", 1, 0, true, false, ActiveWindow{0, kN, 0, kN}},
-        {"hardness asked for alone", 2, 0, false, true, ActiveWindow{0, kN, 7, 118}},
+        {"whole values", 0, 2500, 0, false, false, ActiveWindow{0, kN, 0, kN}},
+        {"full mantissas, window inside", 1, 2500, 0, false, false, ActiveWindow{4, 117, 2, 121}},
+        {"means on hundredths", 2, 0, 0, false, false, ActiveWindow{1, 120, 5, 100}},
+        {"vegetation on some records", 1, 2500, 1, false, false, ActiveWindow{0, kN, 0, kN}},
+        {"vegetation on none", 1, 2500, 2, false, false, ActiveWindow{3, 110, 0, kN}},
+        {"one infinite value", 1, 2500, 0, true, false, ActiveWindow{0, kN, 0, kN}},
+        {"hardness asked for alone", 2, 0, 0, false, true, ActiveWindow{0, kN, 7, 118}},
     };
     for (int i = 0; i < kN; ++i)
         for (int j = 0; j < kN; ++j) m_depth[i][j] = (i * 3 + j * 5) % 17 == 0 ? -1 : 100;
@@ -458,14 +459,15 @@ TEST_F(BottomTypeGridTest, BothTypesTogetherGiveEachTypesSweptGrids) {
         };
         m_area.clear();
         // Clusters at one spot each (many terms of one weight in a block), then scattered ones.
-        for (int spot = 0; spot < 30; ++spot) {
+        for (int spot = 0; spot < 40; ++spot) {
             const double x = pos(rng), y = pos(rng);
             for (int k = 0; k < 400; ++k) {
                 const float v = value(k);
                 m_area.Add(At(x, y, v, 2.0f * value(k + 1)));
             }
         }
-        for (int k = 0; k < 2500; ++k) m_area.Add(At(pos(rng), pos(rng), value(k), value(k + 1)));
+        for (int k = 0; k < c.scattered; ++k)
+            m_area.Add(At(pos(rng), pos(rng), value(k), value(k + 1)));
         for (std::size_t k = 0; k < m_area.size(); ++k)
             if (c.vegetation == 2 || (c.vegetation == 1 && k % 9 == 4))
                 m_area[k].vegetation = NO_VALUE;
