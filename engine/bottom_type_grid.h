@@ -28,7 +28,8 @@ public:
     struct Lists;
     Lists& Get() { return *m_lists; }
     //! The block sums the last gridding left, as laid out (weight and value sums of each pair
-    //! of blocks): for comparing two ways of summing bit by bit.
+    //! of blocks): for comparing two ways of summing bit by bit. Empty after GridBottomTypes
+    //! made its types together: it values each row's blocks as their sums are made.
     std::vector<double> LastSums() const;
     //! The bytes the lists hold (their capacity), for weighing the gridding's memory.
     std::size_t ListBytes() const;
