@@ -1,8 +1,9 @@
 // The bottom-type gridding of a map job (hardness, then vegetation) over a surveyed lake that
 // fills the map: tracks 10 m apart sampled every 0.5 m, hardness and vegetation varying along
 // and across them, on the default grid (N = 2061) and the largest (N = 10061, a sounding every
-// 2 m there). Order 0 sums in the order the points are taken, keeping the sweep's order only
-// where a value hangs on it; order 1 sums every block in the sweep's order.
+// 2 m there). Swept 0 grids both types together as the map job does, summing in any order and
+// keeping the sweep's order only where a value hangs on it; swept 1 grids each type in turn,
+// every block summed in the sweep's order.
 #include "engine/bottom_type_grid.h"
 #include "engine/bottom_type_sums.h"
 #include "engine/coordinates.h"
@@ -68,14 +69,24 @@ void BM_BottomTypeStage(benchmark::State& state) {
     CMapGrid work(lake.n), hardness(lake.n), vegetation(lake.n);
     bottomtype::GridScratch scratch;
     const auto stage = [&] {
+        if (!swept) {
+            // As the map job grids them: both from one gathering.
+            CMapGrid* const targets[2] = {&hardness, &vegetation};
+            int valid[2] = {0, 0};
+            bottomtype::GridBottomTypesWith(bottomtype::SumsWidth::Avx512, in, *lake.depth, weights,
+                                            work, targets, valid, &scratch);
+            benchmark::DoNotOptimize(valid);
+            return;
+        }
         for (int type = 1; type <= 2; ++type)
             benchmark::DoNotOptimize(bottomtype::GridBottomTypeWith(
                 bottomtype::SumsWidth::Avx512, type, in, *lake.depth, weights, work,
-                type == 1 ? hardness : vegetation, &scratch, swept));
+                type == 1 ? hardness : vegetation, &scratch, true));
     };
     stage(); // the scratch lists and grids touched once, as after an earlier map
     for (auto _ : state) stage();
     state.counters["soundings"] = static_cast<double>(lake.soundings.size());
+    state.counters["list MB"] = static_cast<double>(scratch.ListBytes()) / (1 << 20);
 }
 BENCHMARK(BM_BottomTypeStage)
     ->ArgNames({"N", "swept"})

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <new>
 #include <type_traits>
 #include <utility>
@@ -39,6 +40,14 @@ struct WindowPoint {
     int32_t x;
     int32_t phase;
     double value;
+};
+
+//! A sounding as taken for both types: hardness and vegetation as the records hold them, NaN
+//! for a type it does not carry (or that is not wanted).
+struct TypedPoint {
+    int32_t x;
+    int32_t y;
+    std::array<float, 2> values;
 };
 
 //! Reach of a block in decimetres: points at 300 dm or more along an axis never count.
@@ -82,13 +91,20 @@ struct ReachRows {
     std::vector<std::array<int8_t, 4>> ranges; //!< [lo, hi) within 30 m, [lo, hi) within 25 m
     //! (kReach + 1) x kStep rows of kWindowEntries: entries 0 .. 20, then 0; |dx| = 300 all 0.
     std::vector<int32_t> window24;
-    std::size_t exactTerms = 0; //!< terms whose weight sum a double surely holds exactly
-    bool nonNegative = true;    //!< no weight below 0
+    //! (kReach + 1) x kStep: bit i set for the entries i within 25 m.
+    std::vector<uint32_t> nearMasks;
+    std::vector<int32_t> builtFrom; //!< the weight table the rows were made from
+    std::size_t exactTerms = 0;     //!< terms whose weight sum a double surely holds exactly
+    bool nonNegative = true;        //!< no weight below 0
 
     void Build(filterkernels::SmoothWeightsView w) {
+        // Every map of a view takes the same table: the rows made from it last time stand.
+        if (std::equal(w.begin(), w.end(), builtFrom.begin(), builtFrom.end())) return;
+        builtFrom.assign(w.begin(), w.end());
         weights.assign(static_cast<std::size_t>(kReach * kStep * kRowStride), 0);
         window24.assign(static_cast<std::size_t>((kReach + 1) * kStep * kWindowEntries), 0);
         ranges.resize(static_cast<std::size_t>((kReach + 1) * kStep));
+        nearMasks.resize(ranges.size());
         for (int32_t adx = 0; adx <= kReach; ++adx)
             for (int32_t phase = 0; phase < kStep; ++phase) {
                 const std::size_t row = static_cast<std::size_t>(adx * kStep + phase);
@@ -108,6 +124,8 @@ struct ReachRows {
                     if (d2 < kNear2) widen(2);
                 }
                 ranges[row] = r;
+                nearMasks[row] =
+                    r[2] < r[3] ? ((uint32_t{1} << r[3]) - 1) & ~((uint32_t{1} << r[2]) - 1) : 0;
             }
         int64_t largest = 1;
         nonNegative = true;
@@ -190,6 +208,20 @@ struct GridScratch::Lists {
     std::vector<uint32_t> bandStart, keyStart;
     std::vector<WindowPoint> keyed;
     std::vector<std::pair<int32_t, int32_t>> unsettled;
+    // Both types from one gathering: the soundings as taken, then by the row 30 dm wide they
+    // lie in, a row group's points keyed for the windows, one row's sums, and the second
+    // type's block values, kept while the first type's grid is made in `work`.
+    std::vector<TypedPoint, UninitAllocator<TypedPoint>> typed, byColumn;
+    std::vector<uint32_t> columnStart;
+    std::vector<TypedPoint, UninitAllocator<TypedPoint>> segment;
+    std::vector<uint32_t> cellStart;
+    std::vector<double> rowSums;
+    std::vector<int32_t> rowNear, rowValues, blockValues, columnValues;
+    struct Unsettled {
+        int32_t ri, k;
+        double weightSum;
+    };
+    std::vector<Unsettled> unsettledTyped[2];
 };
 
 GridScratch::GridScratch() : m_lists(std::make_unique<Lists>()) {}
@@ -200,6 +232,19 @@ GridScratch& GridScratch::operator=(GridScratch&&) noexcept = default;
 std::vector<double> GridScratch::LastSums() const {
     const auto at = m_lists->sums.begin() + static_cast<std::ptrdiff_t>(m_lists->sumsFirst);
     return {at, at + static_cast<std::ptrdiff_t>(m_lists->sumsCount)};
+}
+
+std::size_t GridScratch::ListBytes() const {
+    const Lists& l = *m_lists;
+    const auto bytes = [](const auto&... lists) {
+        return ((lists.capacity() * sizeof(*lists.data())) + ...);
+    };
+    return bytes(l.points, l.entering, l.ordered, l.sorted, l.counts, l.groupStart, l.sums,
+                 l.orderKeys, l.orderSource, l.values, l.nearCount, l.s0Exact, l.reach.weights,
+                 l.reach.ranges, l.reach.window24, l.reach.nearMasks, l.reach.builtFrom, l.banded,
+                 l.bandStart, l.keyStart, l.keyed, l.unsettled, l.typed, l.byColumn, l.columnStart,
+                 l.segment, l.cellStart, l.rowSums, l.rowNear, l.rowValues, l.blockValues,
+                 l.columnValues, l.unsettledTyped[0], l.unsettledTyped[1]);
 }
 
 namespace {
@@ -448,25 +493,37 @@ struct ValueRange {
     int lowBit = 0;       //!< every value is a whole multiple of 2^lowBit
 };
 
-ValueRange RangeOf(const PointVector& points) {
-    ValueRange r;
-    uint64_t largest = 0; // as bits: the order of non-negative doubles
-    int low = INT32_MAX;  // the lowest bit set of any value, as a power of 2
-    for (const ValuePoint& p : points) {
-        const uint64_t bits = std::bit_cast<uint64_t>(p.value) & ~(uint64_t{1} << 63);
-        largest = std::max(largest, bits);
-        if (bits == 0) continue;
+//! The ValueRange of values added one by one.
+class RangeTally {
+public:
+    void Add(double value) {
+        const uint64_t bits = std::bit_cast<uint64_t>(value) & ~(uint64_t{1} << 63);
+        m_largest = std::max(m_largest, bits);
+        if (bits == 0) return;
         const int exponent = static_cast<int>(bits >> 52);
         // value = mantissa 2^(exponent - 1075), with the leading 1 unless subnormal.
         const uint64_t mantissa =
             (bits & ((uint64_t{1} << 52) - 1)) | (exponent ? uint64_t{1} << 52 : 0);
         const int at = std::max(exponent, 1) - 1075 + std::countr_zero(mantissa);
-        low = std::min(low, at);
+        m_low = std::min(m_low, at);
     }
-    r.largest = std::bit_cast<double>(largest);
-    r.finite = (largest >> 52) != 0x7FF;
-    r.lowBit = low == INT32_MAX ? 0 : low;
-    return r;
+    ValueRange Get() const {
+        ValueRange r;
+        r.largest = std::bit_cast<double>(m_largest);
+        r.finite = (m_largest >> 52) != 0x7FF;
+        r.lowBit = m_low == INT32_MAX ? 0 : m_low;
+        return r;
+    }
+
+private:
+    uint64_t m_largest = 0; // as bits: the order of non-negative doubles
+    int m_low = INT32_MAX;  // the lowest bit set of any value, as a power of 2
+};
+
+ValueRange RangeOf(const PointVector& points) {
+    RangeTally tally;
+    for (const ValuePoint& p : points) tally.Add(p.value);
+    return tally.Get();
 }
 
 //! A block's value from its sums, as written into the grid.
@@ -475,6 +532,63 @@ int32_t BlockValue(double valueSum, double weightSum) {
     return mean >= INT32_MAX   ? INT32_MAX
            : mean <= INT32_MIN ? INT32_MIN
                                : static_cast<int32_t>(mean);
+}
+
+//! Whether a block's value is the one the sweep's order gives, its sums made in any order of
+//! the terms (see GridBottomTypeWith).
+class OrderBound {
+public:
+    OrderBound(const ValueRange& range, std::size_t pointCount)
+        : m_largest(range.largest), m_exactBelow(std::ldexp(1.0, 52 + range.lowBit)) {
+        const double terms = static_cast<double>(pointCount) + 2.0;
+        m_gamma = 2.0 * terms * 0x1p-53 / (1.0 - terms * 0x1p-53) * (1.0 + 0x1p-20);
+    }
+    bool Settled(double valueSum, double weightSum) const {
+        const double magnitudes = m_largest * weightSum; // of the terms, to within 1 + 2^-53
+        if (magnitudes < m_exactBelow) return true;
+        const double slack = m_gamma * magnitudes;
+        if (!(slack < INFINITY)) return false;
+        const double lo = std::nextafter(valueSum - slack, -INFINITY);
+        const double hi = std::nextafter(valueSum + slack, INFINITY);
+        return BlockValue(lo, weightSum) == BlockValue(hi, weightSum);
+    }
+
+private:
+    double m_largest, m_exactBelow, m_gamma = 0.0;
+};
+
+//! A point as AddRowInWindowsTyped takes it: x and y replaced by 30 x + y and y - 30 x, whose
+//! differences from a row's and column's constants give the point's weight rows there.
+TypedPoint CellForm(const TypedPoint& p) {
+    return {kStep * p.x + p.y, p.y - kStep * p.x, p.values};
+}
+
+//! Whether the depth grid holds data under the block centred on (i, j).
+bool BlockHasDepth(const CMapGrid& depth, int i, int j) {
+    for (int a = i - 1; a <= i + 1; ++a)
+        for (int b = j - 1; b <= j + 1; ++b)
+            if (depth[a][b] >= 0) return true;
+    return false;
+}
+
+//! Writes the three rows of `work` under a row of blocks centred on row i: each cell with depth
+//! data takes its block's value (`columnValues`, by column; -1 for none), every other cell -1.
+void WriteBlockRow(CMapGrid& work, const CMapGrid& depth, int i, const int32_t* columnValues) {
+    const int n = work.Size();
+    for (int a = i - 1; a <= i + 1; ++a) {
+        const int32_t* d = depth[a];
+        int32_t* w = work[a];
+        for (int b = 0; b < n; ++b) w[b] = d[b] >= 0 ? columnValues[b] : MAPGRID_EMPTY;
+    }
+}
+
+//! `columnValues` (n entries) made the values of a row of blocks by column: block k's value in
+//! columns c0 - 1 + 3k .. c0 + 1 + 3k, -1 elsewhere.
+void SpreadBlockRow(const int32_t* blocks, int32_t blockCount, int c0,
+                    std::vector<int32_t>& columnValues) {
+    std::fill(columnValues.begin(), columnValues.end(), MAPGRID_EMPTY);
+    int32_t* at = columnValues.data() + (c0 - 1);
+    for (int32_t k = 0; k < blockCount; ++k, at += 3) at[0] = at[1] = at[2] = blocks[k];
 }
 
 } // namespace
@@ -722,18 +836,9 @@ int GridBottomTypeWith(SumsWidth width, int type, const BottomTypeInputs& in, co
             add(std::false_type{}, std::false_type{});
     }
 
-    // The bounds of the blocks' value sums in any order (see above).
-    const double exactBelow = std::ldexp(1.0, 52 + range.lowBit);
-    const double terms = static_cast<double>(points.size()) + 2.0;
-    const double gamma = 2.0 * terms * 0x1p-53 / (1.0 - terms * 0x1p-53) * (1.0 + 0x1p-20);
+    const OrderBound bound(range, points.size());
     const auto settled = [&](double valueSum, double weightSum) {
-        const double magnitudes = range.largest * weightSum; // of the terms, to within 1 + 2^-53
-        if (magnitudes < exactBelow) return true;
-        const double slack = gamma * magnitudes;
-        if (!(slack < INFINITY)) return false;
-        const double lo = std::nextafter(valueSum - slack, -INFINITY);
-        const double hi = std::nextafter(valueSum + slack, INFINITY);
-        return BlockValue(lo, weightSum) == BlockValue(hi, weightSum);
+        return bound.Settled(valueSum, weightSum);
     };
     const auto writeBlock = [&](int32_t ri, int32_t k, int32_t v) {
         const int i = r0 + 3 * ri, j = c0 + 3 * k;
@@ -788,6 +893,310 @@ int GridBottomTypeWith(SumsWidth width, int type, const BottomTypeInputs& in, co
 
     filterkernels::SmoothWindowFit(work, target, in.window, in.smoothRadius, nullptr);
     return 1;
+}
+
+namespace {
+
+//! The types wanted that some sounding carries, gridded from one gathering with their sums
+//! made together in any order: for each, the grids of GridBottomTypeWith. Made when every
+//! sounding that carries one of them carries the others, and the values and weights allow any
+//! order (see GridBottomTypeWith); else false, with nothing changed.
+bool GridTypesTogether(SumsWidth width, const BottomTypeInputs& in, const CMapGrid& depth,
+                       filterkernels::SmoothWeightsView weights, CMapGrid& work,
+                       CMapGrid* const targets[2], Scratch& scratch, int valid[2]) {
+    const int n = depth.Size();
+    const int h = (n - 1) / 2;
+    const int half = h + 40 + gathering::FootprintRadius(in.coneAngle, in.maxDepth);
+    const gathering::GatherBox box = gathering::MakeGatherBox(in.origin, half);
+
+    // The soundings inside the square carrying a value of a type wanted, in the order each
+    // type's gathering takes them (see GridBottomTypeWith); a type not wanted counts as absent.
+    auto& taken = scratch.typed;
+    taken.clear();
+    EmptyWithHugeRoom(taken,
+                      (in.document ? in.document->size() : 0) + (in.area ? in.area->size() : 0));
+    const float absent = std::numeric_limits<float>::quiet_NaN();
+    const auto carried = [&](float hardness, float vegetation) {
+        return std::array<float, 2>{targets[0] && hardness > NO_VALUE ? hardness : absent,
+                                    targets[1] && vegetation > NO_VALUE ? vegetation : absent};
+    };
+    const auto carries = [](const std::array<float, 2>& v) { return v[0] == v[0] || v[1] == v[1]; };
+    auto take = [&](double lat, double lon, float hardness, float vegetation) {
+        const std::array<float, 2> v = carried(hardness, vegetation);
+        if (!carries(v) || !box.Contains(lat, lon)) return;
+        const IntPoint p = coords::LatLonToLocal(lat, lon, in.origin.lat, in.origin.lon, 10);
+        taken.push_back({p.x, p.y, v});
+    };
+    if (in.document && in.document->GetSize() >= 2)
+        for (const CBvData& r : *in.document) take(r.lat, r.lon, r.hardness, r.vegetation);
+    const gathering::AreaPositions* known = in.areaPositions;
+    if (known && in.area && !SameSquare(*known, box, in.origin)) known = nullptr;
+    if (in.area && known) {
+        const std::size_t before = taken.size();
+        const std::size_t count = known->xy.size();
+        std::size_t k = 0;
+        for (const CBvDataRes& r : *in.area) {
+            if (!box.Contains(r.lat, r.lon)) continue;
+            if (k == count) {
+                ++k;
+                break;
+            }
+            const IntPoint p = known->xy[k++];
+            const std::array<float, 2> v = carried(r.hardness, r.vegetation);
+            if (carries(v)) taken.push_back({p.x, p.y, v});
+        }
+        if (k != count) {
+            taken.resize(before);
+            known = nullptr;
+        }
+    }
+    if (in.area && !known)
+        for (const CBvDataRes& r : *in.area) take(r.lat, r.lon, r.hardness, r.vegetation);
+
+    // The types some sounding carries, and whether every sounding carries each of them.
+    bool some[2] = {false, false}, every[2] = {true, true};
+    RangeTally tallies[2];
+    for (const TypedPoint& p : taken)
+        for (int t = 0; t < 2; ++t) {
+            const bool has = p.values[t] == p.values[t];
+            some[t] = some[t] || has;
+            every[t] = every[t] && has;
+            if (has) tallies[t].Add(p.values[t]);
+        }
+    // The slots of the values summed: the types carried, in order.
+    int typeOf[2] = {0, 0}, slots = 0;
+    for (int t = 0; t < 2; ++t)
+        if (some[t]) {
+            if (!every[t]) return false; // the types' points differ
+            typeOf[slots++] = t;
+        }
+    ValueRange ranges[2];
+    for (int s = 0; s < slots; ++s) ranges[s] = tallies[typeOf[s]].Get();
+    ReachRows& reach = scratch.reach;
+    reach.Build(weights);
+    for (int s = 0; s < slots; ++s)
+        if (!ranges[s].finite) return false;
+    if (!reach.nonNegative || taken.size() > reach.exactTerms) return false;
+
+    scratch.sumsCount = 0;
+    valid[0] = some[0] ? 1 : 0;
+    valid[1] = some[1] ? 1 : 0;
+    if (slots == 0) return true; // as each type's gridding: nothing changed
+    // The values as summed: slot 0 first.
+    if (typeOf[0] == 1)
+        for (TypedPoint& p : taken) p.values[0] = p.values[1];
+
+    const int r0 = std::max(in.window.firstRow, 1), r1 = std::min(in.window.rowEnd, n - 1);
+    const int c0 = std::max(in.window.firstCol, 1), c1 = std::min(in.window.colEnd, n - 1);
+    const int32_t blockCount = c1 > c0 ? (c1 - c0 + 2) / 3 : 0;
+    const int32_t rowCount = r1 > r0 ? (r1 - r0 + 2) / 3 : 0;
+    const int32_t y0 = (c0 - h) * 10;
+    const int32_t x0 = (r0 - h) * 10;
+    std::vector<Scratch::Unsettled>* unsettled = scratch.unsettledTyped;
+    unsettled[0].clear();
+    unsettled[1].clear();
+    // The second slot's block values wait here while `work` holds the first slot's blocks.
+    std::vector<int32_t>& laterBlocks = scratch.blockValues;
+    const std::size_t blockTotal =
+        slots == 2 ? static_cast<std::size_t>(rowCount) * static_cast<std::size_t>(blockCount) : 0;
+    EmptyWithHugeRoom(laterBlocks, blockTotal);
+    laterBlocks.resize(blockTotal);
+    std::vector<int32_t>& columnValues = scratch.columnValues;
+    columnValues.resize(static_cast<std::size_t>(n));
+
+    if (rowCount > 0 && blockCount > 0) {
+        // The points by block column, then by the row 30 dm wide they lie in (from 10 before
+        // the first block row), each in their order: the points of column c and rows b .. e - 1
+        // are then byColumn[cellStart[c][b] .. cellStart[c][e]), one stretch of the list.
+        const int32_t buckets = rowCount + kWindowReachRows;
+        const int32_t columns = blockCount + kWindowReachRows;
+        const auto bucketOf = [&](const TypedPoint& p) {
+            return FloorDiv(p.x - x0, kStep) + kWindowReachRows / 2;
+        };
+        const auto columnOf = [&](const TypedPoint& p) {
+            return FloorDiv(p.y - y0, kStep) + kWindowReachRows / 2;
+        };
+        std::vector<uint32_t>& columnStart = scratch.columnStart;
+        columnStart.assign(static_cast<std::size_t>(columns) + 1, 0);
+        const auto columnIn = [&](const TypedPoint& p) -> int32_t {
+            const int32_t b = bucketOf(p), c = columnOf(p);
+            return b >= 0 && b < buckets && c >= 0 && c < columns ? c : -1;
+        };
+        for (const TypedPoint& p : taken)
+            if (const int32_t c = columnIn(p); c >= 0)
+                ++columnStart[static_cast<std::size_t>(c) + 1];
+        for (std::size_t c = 1; c < columnStart.size(); ++c) columnStart[c] += columnStart[c - 1];
+        auto& byColumn = scratch.byColumn;
+        EmptyWithHugeRoom(byColumn, columnStart.back());
+        byColumn.resize(columnStart.back());
+        {
+            std::vector<uint32_t>& fill = scratch.keyStart;
+            fill.assign(columnStart.begin(), columnStart.end() - 1);
+            for (const TypedPoint& p : taken)
+                if (const int32_t c = columnIn(p); c >= 0)
+                    byColumn[fill[static_cast<std::size_t>(c)]++] = p;
+        }
+        const std::size_t cellStride = static_cast<std::size_t>(buckets) + 1;
+        std::vector<uint32_t>& cellStart = scratch.cellStart;
+        EmptyWithHugeRoom(cellStart, static_cast<std::size_t>(columns) * cellStride);
+        cellStart.resize(static_cast<std::size_t>(columns) * cellStride);
+        uint32_t largest = 0;
+        for (std::size_t c = 0; c + 1 < columnStart.size(); ++c)
+            largest = std::max(largest, columnStart[c + 1] - columnStart[c]);
+        auto& segment = scratch.segment;
+        EmptyWithHugeRoom(segment, largest);
+        for (int32_t c = 0; c < columns; ++c) {
+            const uint32_t from = columnStart[static_cast<std::size_t>(c)];
+            TypedPoint* const first = byColumn.data() + from;
+            uint32_t* const at = cellStart.data() + static_cast<std::size_t>(c) * cellStride;
+            std::fill(at, at + cellStride, 0);
+            segment.assign(first, byColumn.data() + columnStart[static_cast<std::size_t>(c) + 1]);
+            for (const TypedPoint& p : segment) ++at[bucketOf(p) + 1];
+            for (std::size_t b = 1; b < cellStride; ++b) at[b] += at[b - 1];
+            for (const TypedPoint& p : segment) first[at[bucketOf(p)]++] = CellForm(p);
+            // Each row's start moved to the next one's: shifted back by one, and all made
+            // places in `byColumn`.
+            for (std::size_t b = cellStride - 1; b > 0; --b) at[b] = at[b - 1] + from;
+            at[0] = from;
+        }
+
+        std::vector<double>& rowSums = scratch.rowSums;
+        rowSums.resize(3 * static_cast<std::size_t>(blockCount));
+        double* const weightSums = rowSums.data();
+        double* const valueSums[2] = {weightSums + blockCount, weightSums + 2 * blockCount};
+        std::vector<int32_t>& rowNear = scratch.rowNear;
+        std::vector<int32_t>& rowValues = scratch.rowValues;
+        rowValues.resize(static_cast<std::size_t>(blockCount));
+        const OrderBound bounds[2] = {OrderBound(ranges[0], taken.size()),
+                                      OrderBound(ranges[1], taken.size())};
+        // The rows above the first row of blocks and below the last hold no block.
+        int32_t* const cells = work[0];
+        std::fill(cells, cells + static_cast<std::size_t>(n) * static_cast<std::size_t>(r0 - 1),
+                  MAPGRID_EMPTY);
+        const auto below = static_cast<std::size_t>(r0 + 3 * rowCount - 1);
+        std::fill(cells + static_cast<std::size_t>(n) * below,
+                  cells + static_cast<std::size_t>(n) * static_cast<std::size_t>(n), MAPGRID_EMPTY);
+        (void)width;
+#if defined(BOTTOM_TYPE_HAS_WIDE)
+        const bool widerSums = width == SumsWidth::Avx512 && HasSumsWidth(SumsWidth::Avx512);
+        const bool wideSums =
+            !widerSums && width != SumsWidth::Base && HasSumsWidth(SumsWidth::Avx2);
+#endif
+        for (int32_t ri = 0; ri < rowCount; ++ri) {
+            rowNear.assign(static_cast<std::size_t>(blockCount) + 1, 0);
+            const auto row = [&](auto addRow) {
+                addRow(byColumn.data(), cellStart.data() + ri, cellStride, columns, x0 + kStep * ri,
+                       y0, reach.window24.data(), reach.nearMasks.data(), blockCount, weightSums,
+                       valueSums[0], valueSums[1], rowNear.data());
+            };
+            const auto rowOf = [&](auto one, auto two) { slots == 2 ? row(two) : row(one); };
+#if defined(BOTTOM_TYPE_HAS_WIDE)
+            if (widerSums)
+                rowOf(wider::AddRowInWindowsTyped<1>, wider::AddRowInWindowsTyped<2>);
+            else if (wideSums)
+                rowOf(wide::AddRowInWindowsTyped<1>, wide::AddRowInWindowsTyped<2>);
+            else
+#endif
+                rowOf(base::AddRowInWindowsTyped<1>, base::AddRowInWindowsTyped<2>);
+
+            // The row's blocks valued at once: a block with a point within 25 m and weight
+            // takes the mean of each type, in the sweep's order where any order might not
+            // give it (later, where the block has depth data under it).
+            const int i = r0 + 3 * ri;
+            int32_t* const rows[2] = {
+                rowValues.data(), laterBlocks.data() + static_cast<std::size_t>(ri) * blockCount};
+            int32_t nearRun = 0;
+            for (int32_t k = 0; k < blockCount; ++k) {
+                nearRun += rowNear[static_cast<std::size_t>(k)];
+                int32_t values[2] = {MAPGRID_EMPTY, MAPGRID_EMPTY};
+                const int64_t sw = static_cast<int64_t>(weightSums[k]);
+                if (nearRun != 0 && sw != 0) {
+                    const double weightSum = static_cast<double>(sw);
+                    for (int s = 0; s < slots; ++s) {
+                        if (bounds[s].Settled(valueSums[s][k], weightSum))
+                            values[s] = BlockValue(valueSums[s][k], weightSum);
+                        else if (BlockHasDepth(depth, i, c0 + 3 * k))
+                            unsettled[s].push_back({ri, k, weightSum});
+                    }
+                }
+                for (int s = 0; s < slots; ++s) rows[s][k] = values[s];
+            }
+            // The first slot's blocks go into `work` at once.
+            SpreadBlockRow(rows[0], blockCount, c0, columnValues);
+            WriteBlockRow(work, depth, i, columnValues.data());
+        }
+    } else {
+        work.Fill(MAPGRID_EMPTY);
+    }
+
+    // The blocks whose value might hang on the order, summed in the sweep's order: the order of
+    // the positions, made once for both types.
+    const auto sweep = [&](int s, auto write) {
+        if (unsettled[s].empty()) return;
+        PointVector& points = scratch.points;
+        EmptyWithHugeRoom(points, taken.size());
+        for (const TypedPoint& p : taken)
+            points.push_back({p.x, p.y, static_cast<double>(p.values[s])});
+        OrderAsSwept(scratch, x0, rowCount);
+        for (const Scratch::Unsettled& u : unsettled[s]) {
+            const auto g = static_cast<std::size_t>(u.ri / kGroupRows);
+            const uint32_t from = scratch.groupStart[g];
+            const double valueSum =
+                SumAsSwept(scratch.sorted.data() + from, scratch.groupStart[g + 1] - from,
+                           x0 + kStep * u.ri, y0 + kStep * u.k, weights);
+            write(u.ri, u.k, BlockValue(valueSum, u.weightSum));
+        }
+    };
+    sweep(0, [&](int32_t ri, int32_t k, int32_t v) {
+        const int i = r0 + 3 * ri, j = c0 + 3 * k;
+        for (int a = i - 1; a <= i + 1; ++a)
+            for (int b = j - 1; b <= j + 1; ++b)
+                if (depth[a][b] >= 0) work[a][b] = v;
+    });
+    CMapGrid& first = *targets[typeOf[0]];
+    first.Fill(MAPGRID_EMPTY);
+    filterkernels::SmoothWindowFit(work, first, in.window, in.smoothRadius, nullptr);
+    if (slots == 1) return true;
+
+    sweep(1, [&](int32_t ri, int32_t k, int32_t v) {
+        laterBlocks[static_cast<std::size_t>(ri) * blockCount + k] = v;
+    });
+    // The rows under no block hold -1 already.
+    if (blockCount > 0)
+        for (int32_t ri = 0; ri < rowCount; ++ri) {
+            SpreadBlockRow(laterBlocks.data() + static_cast<std::size_t>(ri) * blockCount,
+                           blockCount, c0, columnValues);
+            WriteBlockRow(work, depth, r0 + 3 * ri, columnValues.data());
+        }
+    CMapGrid& second = *targets[typeOf[1]];
+    second.Fill(MAPGRID_EMPTY);
+    filterkernels::SmoothWindowFit(work, second, in.window, in.smoothRadius, nullptr);
+    return true;
+}
+
+} // namespace
+
+void GridBottomTypesWith(SumsWidth width, const BottomTypeInputs& in, const CMapGrid& depth,
+                         filterkernels::SmoothWeightsView weights, CMapGrid& work,
+                         CMapGrid* const targets[2], int valid[2], GridScratch* scratch) {
+    valid[0] = valid[1] = 0;
+    Scratch& lists = scratch ? scratch->Get() : ThreadScratch();
+    const bool together = (targets[0] || targets[1]) &&
+                          GridTypesTogether(width, in, depth, weights, work, targets, lists, valid);
+    for (int t = 0; t < 2 && !together; ++t)
+        if (targets[t])
+            valid[t] =
+                GridBottomTypeWith(width, t + 1, in, depth, weights, work, *targets[t], scratch);
+    // A type no sounding carried leaves an empty grid, not the last map's values.
+    for (int t = 0; t < 2; ++t)
+        if (targets[t] && !valid[t]) targets[t]->Fill(MAPGRID_EMPTY);
+}
+
+void GridBottomTypes(const BottomTypeInputs& in, const CMapGrid& depth,
+                     filterkernels::SmoothWeightsView weights, CMapGrid& work,
+                     CMapGrid* const targets[2], int valid[2], GridScratch* scratch) {
+    GridBottomTypesWith(in.wideSums ? SumsWidth::Avx512 : SumsWidth::Base, in, depth, weights, work,
+                        targets, valid, scratch);
 }
 
 } // namespace bottomtype

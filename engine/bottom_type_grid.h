@@ -28,8 +28,11 @@ public:
     struct Lists;
     Lists& Get() { return *m_lists; }
     //! The block sums the last gridding left, as laid out (weight and value sums of each pair
-    //! of blocks): for comparing two ways of summing bit by bit.
+    //! of blocks): for comparing two ways of summing bit by bit. Empty after GridBottomTypes
+    //! made its types together: it values each row's blocks as their sums are made.
     std::vector<double> LastSums() const;
+    //! The bytes the lists hold (their capacity), for weighing the gridding's memory.
+    std::size_t ListBytes() const;
 
 private:
     std::unique_ptr<Lists> m_lists;
@@ -59,5 +62,14 @@ struct BottomTypeInputs {
 int GridBottomType(int type, const BottomTypeInputs& in, const CMapGrid& depth,
                    filterkernels::SmoothWeightsView weights, CMapGrid& work, CMapGrid& target,
                    GridScratch* scratch = nullptr);
+
+//! Grids both types into targets[0] (hardness) and targets[1] (vegetation), either of which may
+//! be null, as GridBottomType does each in turn (`work` left as the last of them leaves it), a
+//! grid whose type no sounding carried filled with -1; valid[t] as GridBottomType returns it.
+//! Where every sounding that carries one type carries the other, both come from one gathering
+//! and one summing.
+void GridBottomTypes(const BottomTypeInputs& in, const CMapGrid& depth,
+                     filterkernels::SmoothWeightsView weights, CMapGrid& work,
+                     CMapGrid* const targets[2], int valid[2], GridScratch* scratch = nullptr);
 
 } // namespace bottomtype

@@ -21,4 +21,9 @@ int GridBottomTypeWith(SumsWidth width, int type, const BottomTypeInputs& in, co
                        filterkernels::SmoothWeightsView weights, CMapGrid& work, CMapGrid& target,
                        GridScratch* scratch, bool sweptOrder = false);
 
+//! GridBottomTypes summing with `width` (`in.wideSums` is not read).
+void GridBottomTypesWith(SumsWidth width, const BottomTypeInputs& in, const CMapGrid& depth,
+                         filterkernels::SmoothWeightsView weights, CMapGrid& work,
+                         CMapGrid* const targets[2], int valid[2], GridScratch* scratch);
+
 } // namespace bottomtype

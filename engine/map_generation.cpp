@@ -263,14 +263,7 @@ MapJobResults GridMap(MapJobSnapshot& job, const std::atomic<int>& stop) {
     bt.areaPositions = bottomTypes ? &areaPositions : nullptr;
     CMapGrid* const bottom[2] = {job.hardnessGrid.get(), job.vegetationGrid.get()};
     int valid[2] = {0, 0};
-    for (int type = 1; type <= 2; ++type) {
-        CMapGrid* target = bottom[type - 1];
-        if (!target) continue;
-        valid[type - 1] = bottomtype::GridBottomType(type, bt, depth, weights, work, *target,
-                                                     &(*scratch).bottomTypes);
-        // A type no sounding carried leaves an empty grid, not the last map's values.
-        if (!valid[type - 1]) target->Fill(MAPGRID_EMPTY);
-    }
+    bottomtype::GridBottomTypes(bt, depth, weights, work, bottom, valid, &(*scratch).bottomTypes);
     clock.Stage("BTmap");
     if (timing == 1) out.debugText = QString::number(static_cast<int>(out.times.total));
     if (timing == 2) out.report = StageReport(out.times);

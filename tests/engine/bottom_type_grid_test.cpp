@@ -406,3 +406,128 @@ TEST_F(BottomTypeGridTest, AnyOrderOfSummingGivesTheSweptOrdersGrids) {
             }
     }
 }
+
+// Both types gridded together (one gathering, one summing) give each type's grid as it is made
+// alone with every block summed in the sweep's order, and leave `work` as gridding the types one
+// after the other does, at every width: values that sum exactly, values whose blocks the order
+// decides, some soundings without a vegetation value (each type alone), none with one (the
+// hardness alone), a value of +inf (each type alone), only the hardness grid asked for, and no
+// values at all (both grids emptied).
+TEST_F(BottomTypeGridTest, BothTypesTogetherGiveEachTypesSweptGrids) {
+    using bottomtype::SumsWidth;
+    struct Case {
+        const char* name;
+        int values;     // 0 whole, 1 full mantissas, 2 on hundredths
+        int scattered;  // points anywhere besides the clusters
+        int vegetation; // 0 on every record, 1 on some, 2 on none
+        bool infinite;
+        bool hardnessOnly; // no vegetation grid asked for
+        ActiveWindow window;
+    };
+    const Case cases[] = {
+        {"whole values", 0, 2500, 0, false, false, ActiveWindow{0, kN, 0, kN}},
+        {"full mantissas, window inside", 1, 2500, 0, false, false, ActiveWindow{4, 117, 2, 121}},
+        {"means on hundredths", 2, 0, 0, false, false, ActiveWindow{1, 120, 5, 100}},
+        {"vegetation on some records", 1, 2500, 1, false, false, ActiveWindow{0, kN, 0, kN}},
+        {"vegetation on none", 1, 2500, 2, false, false, ActiveWindow{3, 110, 0, kN}},
+        {"one infinite value", 1, 2500, 0, true, false, ActiveWindow{0, kN, 0, kN}},
+        {"hardness asked for alone", 2, 0, 0, false, true, ActiveWindow{0, kN, 7, 118}},
+    };
+    for (int i = 0; i < kN; ++i)
+        for (int j = 0; j < kN; ++j) m_depth[i][j] = (i * 3 + j * 5) % 17 == 0 ? -1 : 100;
+    std::vector<SumsWidth> widths{SumsWidth::Base};
+    for (const SumsWidth w : {SumsWidth::Avx2, SumsWidth::Avx512})
+        if (bottomtype::HasSumsWidth(w)) widths.push_back(w);
+    const auto cellsOf = [](const CMapGrid& g) {
+        std::vector<int32_t> cells;
+        for (int i = 0; i < g.Size(); ++i) cells.insert(cells.end(), g[i], g[i] + g.Size());
+        return cells;
+    };
+    for (const Case& c : cases) {
+        std::mt19937 rng(31);
+        std::uniform_real_distribution<double> pos(-680, 680), unit(0, 1);
+        std::uniform_int_distribution<int> whole(-40, 40);
+        const auto value = [&](int k) -> float {
+            switch (c.values) {
+            case 0:
+                return static_cast<float>(whole(rng));
+            case 1:
+                return static_cast<float>(unit(rng) * 60 - 10);
+            default: // 0.25 +- 2^-24 in turn at each spot: the exact means are 0.25
+                return k % 2 == 0 ? 0.25f + 0x1p-24f : 0.25f - 0x1p-24f;
+            }
+        };
+        m_area.clear();
+        // Clusters at one spot each (many terms of one weight in a block), then scattered ones.
+        for (int spot = 0; spot < 40; ++spot) {
+            const double x = pos(rng), y = pos(rng);
+            for (int k = 0; k < 400; ++k) {
+                const float v = value(k);
+                m_area.Add(At(x, y, v, 2.0f * value(k + 1)));
+            }
+        }
+        for (int k = 0; k < c.scattered; ++k)
+            m_area.Add(At(pos(rng), pos(rng), value(k), value(k + 1)));
+        for (std::size_t k = 0; k < m_area.size(); ++k)
+            if (c.vegetation == 2 || (c.vegetation == 1 && k % 9 == 4))
+                m_area[k].vegetation = NO_VALUE;
+        if (c.infinite) m_area[m_area.size() / 3].hardness = INFINITY;
+        m_in.window = c.window;
+
+        // Each type alone, summed in the sweep's order; `work` as the last of them leaves it.
+        std::vector<int32_t> expected[2], expectedWork;
+        int expectedValid[2] = {0, 0};
+        for (int type = 1; type <= (c.hardnessOnly ? 1 : 2); ++type) {
+            bottomtype::GridScratch scratch;
+            m_target.Fill(-1);
+            expectedValid[type - 1] = bottomtype::GridBottomTypeWith(
+                SumsWidth::Base, type, m_in, m_depth, m_weights, m_work, m_target, &scratch, true);
+            expected[type - 1] = cellsOf(m_target);
+            if (expectedValid[type - 1]) expectedWork = cellsOf(m_work);
+        }
+        ASSERT_EQ(expectedValid[0], 1) << c.name;
+        int written = 0;
+        for (const int32_t v : expected[0]) written += v >= 0;
+        EXPECT_GT(written, 500) << c.name;
+
+        for (const SumsWidth width : widths) {
+            CMapGrid hardness(kN), vegetation(kN);
+            hardness.Fill(55);
+            vegetation.Fill(55);
+            m_work.Fill(66);
+            CMapGrid* const targets[2] = {&hardness, c.hardnessOnly ? nullptr : &vegetation};
+            int valid[2] = {7, 7};
+            bottomtype::GridScratch scratch;
+            bottomtype::GridBottomTypesWith(width, m_in, m_depth, m_weights, m_work, targets, valid,
+                                            &scratch);
+            EXPECT_EQ(valid[0], expectedValid[0]) << c.name;
+            EXPECT_TRUE(cellsOf(hardness) == expected[0]) << c.name;
+            EXPECT_TRUE(cellsOf(m_work) == expectedWork) << c.name;
+            if (c.hardnessOnly) {
+                EXPECT_EQ(valid[1], 0) << c.name;
+                EXPECT_EQ(vegetation[kH][kH], 55) << c.name; // not asked for: untouched
+            } else if (expectedValid[1]) {
+                EXPECT_EQ(valid[1], 1) << c.name;
+                EXPECT_TRUE(cellsOf(vegetation) == expected[1]) << c.name;
+            } else {
+                EXPECT_EQ(valid[1], 0) << c.name;
+                for (const int32_t v : cellsOf(vegetation)) ASSERT_EQ(v, -1) << c.name;
+            }
+        }
+    }
+
+    // No values at all: both grids emptied, `work` as it was.
+    for (CBvDataRes& r : m_area) r.hardness = r.vegetation = NO_VALUE;
+    CMapGrid hardness(kN), vegetation(kN);
+    hardness.Fill(55);
+    vegetation.Fill(55);
+    m_work.Fill(66);
+    CMapGrid* const targets[2] = {&hardness, &vegetation};
+    int valid[2] = {7, 7};
+    bottomtype::GridBottomTypes(m_in, m_depth, m_weights, m_work, targets, valid);
+    EXPECT_EQ(valid[0], 0);
+    EXPECT_EQ(valid[1], 0);
+    for (const CMapGrid* g : {&hardness, &vegetation})
+        for (const int32_t v : cellsOf(*g)) ASSERT_EQ(v, -1);
+    for (const int32_t v : cellsOf(m_work)) ASSERT_EQ(v, 66);
+}
