@@ -298,17 +298,12 @@ private:
     const int32_t* m_centre = nullptr;
 };
 
-// Mean of the data neighbours: 32-bit sum, division truncating toward zero.
-int32_t MeanRule(const FitSums& s) {
-    return s.sv / s.n;
-}
-
 // The least-squares plane through the data neighbours, evaluated at the centre cell, with Saa as
 // the first pivot. Returns false when the neighbours do not fix a plane value there: all in one
 // row (Saa = 0 in the centre row, a final denominator of 0 in any other), or all on another line
 // that misses the centre cell. Dividing on would give infinity or noise, and such a value does
 // not fit a cell.
-bool PlaneFit(const FitSums& s, int32_t& out) {
+bool PlaneDefined(const FitSums& s) {
     const int64_t n = s.n;
     const int64_t sa = s.sa;
     const int64_t sb = s.sb;
@@ -318,7 +313,11 @@ bool PlaneFit(const FitSums& s, int32_t& out) {
     if (n * saa == sa * sa) return false;
     const int64_t det =
         saa * (sbb * n - sb * sb) - sab * (sab * n - sb * sa) + sa * (sab * sb - sbb * sa);
-    if (det == 0 && saa * sbb != sab * sab) return false;
+    return !(det == 0 && saa * sbb != sab * sab);
+}
+
+bool PlaneFit(const FitSums& s, int32_t& out) {
+    if (!PlaneDefined(s)) return false;
 
 #if defined(__SSE2__)
     // Both quotients in one division instruction: each lane is the same correctly rounded
@@ -340,41 +339,261 @@ bool PlaneFit(const FitSums& s, int32_t& out) {
     return true;
 }
 
-int32_t FitOrMean(const FitSums& s) {
-    int32_t v;
-    return PlaneFit(s, v) ? v : MeanRule(s);
-}
+// The plane fits of one row, gathered so that they run side by side. One fit is a chain of three
+// divisions, each waiting for the one before; cell after cell, the chains barely overlap, while
+// a row's fits are independent and go two to a vector instruction. Each lane performs the
+// operations of PlaneFit in the same order on the same values, so the results are the same to the
+// bit; the integer tests of PlaneFit are made as a fit is added.
+class RowFits {
+public:
+    explicit RowFits(std::size_t width)
+        : m_width(width), m_sums(kFields * width), m_col(width), m_value(width), m_ok(width) {}
 
-// The smoothing estimator: the mean when the whole square holds data or fewer than 4 cells do.
-// Taken from a cell's count and value sum; its other sums (`sums()`) only for a fit.
-template <class Sums>
-int32_t SmoothValue(const Sums& sums, int32_t n, int32_t sv, int radius) {
-    const int full = (2 * radius + 1) * (2 * radius + 1);
-    if (n == full || n < 4) return sv / n;
-    return FitOrMean(sums());
-}
+    void Clear() { m_count = 0; }
+    std::size_t Count() const { return m_count; }
+
+    //! Queues the fit of `s` for column j, or, when the neighbours fix no plane value at the
+    //! centre, its mean.
+    void Add(int j, const FitSums& s) {
+        const std::size_t k = m_count++;
+        m_col[k] = j;
+        const int32_t fields[kFields] = {s.n,   s.sa, s.sb,  s.saa, s.sab,
+                                         s.sbb, s.sv, s.sva, s.svb, PlaneDefined(s) ? 1 : 0};
+        for (std::size_t f = 0; f < kFields; ++f) m_sums[f * m_width + k] = fields[f];
+    }
+
+    //! Runs the queued fits.
+    void Run() {
+        std::size_t k = 0;
+#if defined(__SSE2__)
+        const __m128d zero = _mm_setzero_pd();
+        const __m128d low = _mm_set1_pd(-2147483649.0);
+        const __m128d high = _mm_set1_pd(2147483648.0);
+        for (; k + 2 <= m_count; k += 2) {
+            const auto load = [&](std::size_t f) {
+                return _mm_cvtepi32_pd(_mm_loadl_epi64(
+                    reinterpret_cast<const __m128i*>(m_sums.data() + f * m_width + k)));
+            };
+            const __m128d n = load(N), sa = load(SA), sb = load(SB), saa = load(SAA),
+                          sab = load(SAB), sbb = load(SBB), sv = load(SV), sva = load(SVA),
+                          svb = load(SVB);
+            const __m128d i = _mm_div_pd(sab, saa);
+            const __m128d kk = _mm_div_pd(sa, saa);
+            const __m128d p = _mm_sub_pd(sbb, _mm_mul_pd(sab, i));
+            const __m128d l = _mm_andnot_pd(_mm_cmpeq_pd(p, zero),
+                                            _mm_div_pd(_mm_sub_pd(sb, _mm_mul_pd(sab, kk)), p));
+            const __m128d num = _mm_sub_pd(_mm_sub_pd(sv, _mm_mul_pd(kk, sva)),
+                                           _mm_mul_pd(l, _mm_sub_pd(svb, _mm_mul_pd(i, sva))));
+            const __m128d den = _mm_sub_pd(_mm_sub_pd(n, _mm_mul_pd(sa, kk)),
+                                           _mm_mul_pd(l, _mm_sub_pd(sb, _mm_mul_pd(i, sa))));
+            const __m128d gamma = _mm_div_pd(num, den);
+            const int inRange =
+                _mm_movemask_pd(_mm_and_pd(_mm_cmpgt_pd(gamma, low), _mm_cmplt_pd(gamma, high)));
+            const __m128i v = _mm_cvttpd_epi32(gamma);
+            m_value[k] = _mm_cvtsi128_si32(v);
+            m_value[k + 1] = _mm_cvtsi128_si32(_mm_srli_si128(v, 4));
+            m_ok[k] = (inRange & 1) != 0;
+            m_ok[k + 1] = (inRange & 2) != 0;
+        }
+#endif
+        for (; k < m_count; ++k) m_ok[k] = PlaneFit(Sums(k), m_value[k]);
+        for (k = 0; k < m_count; ++k)
+            if (!m_sums[DEFINED * m_width + k]) m_ok[k] = false;
+    }
+
+    int Col(std::size_t k) const {
+        return m_col[k];
+    }
+
+    //! The value of the k-th fit queued: the plane's, or where the plane gives none the mean of
+    //! the data neighbours (32-bit sum, division truncating toward zero).
+    int32_t Value(std::size_t k) const {
+        return m_ok[k] ? m_value[k] : m_sums[SV * m_width + k] / m_sums[N * m_width + k];
+    }
+
+private:
+    enum : std::size_t { N, SA, SB, SAA, SAB, SBB, SV, SVA, SVB, DEFINED, kFields };
+
+    FitSums Sums(std::size_t k) const {
+        const auto at = [&](std::size_t f) { return m_sums[f * m_width + k]; };
+        return {at(N), at(SA), at(SB), at(SAA), at(SAB), at(SBB), at(SV), at(SVA), at(SVB), 0u};
+    }
+
+    std::size_t m_width;
+    std::size_t m_count = 0;
+    std::vector<int32_t> m_sums;
+    std::vector<int> m_col;
+    std::vector<int32_t> m_value;
+    std::vector<uint8_t> m_ok;
+};
+
+// The smoothing estimator (SmoothDataCells): the mean when the whole square holds data or fewer
+// than 4 cells do, the plane fit otherwise.
 
 int ClampRadius(int radius) {
     return std::clamp(radius, 0, MAX_FIT_RADIUS);
 }
 
-// Runs `write(i, j, sums, n, sv)` for every data cell of the window, rows in order (the
-// arguments as NeighbourhoodSums::ForEachCell gives them).
-template <class Write>
-void ForEachDataCell(const CMapGrid& work, const ActiveWindow& window, int radius,
-                     const Progress& progress, Write write) {
-    const ActiveWindow w = ClipToGrid(window, work.Size());
-    if (IsEmpty(w)) return;
-    NeighbourhoodSums sums(work, radius, w.firstCol, w.colEnd);
+// The fit sums of cell (i, j) summed over its neighbours one by one, in 32-bit arithmetic as
+// NeighbourhoodSums keeps them; the quadrant flags are left out. For the few cells of a smoothing
+// that need a fit, cheaper than keeping every sum of every cell.
+FitSums NeighbourSums(const CMapGrid& work, int i, int j, int radius) {
+    const int n = work.Size();
+    uint32_t cn = 0, sa = 0, sb = 0, saa = 0, sab = 0, sbb = 0, sv = 0, sva = 0, svb = 0;
+    for (int a = std::max(-radius, -i); a <= std::min(radius, n - 1 - i); ++a) {
+        const int32_t* row = work[i + a];
+        const auto ua = static_cast<uint32_t>(a);
+        for (int b = std::max(-radius, -j); b <= std::min(radius, n - 1 - j); ++b) {
+            const int32_t v = row[j + b];
+            if (v < 0) continue;
+            const auto ub = static_cast<uint32_t>(b), uv = static_cast<uint32_t>(v);
+            cn += 1, sa += ua, sb += ub, saa += ua * ua, sab += ua * ub, sbb += ub * ub;
+            sv += uv, sva += uv * ua, svb += uv * ub;
+        }
+    }
+    const auto s32 = [](uint32_t x) { return static_cast<int32_t>(x); };
+    return {s32(cn),  s32(sa), s32(sb),  s32(saa), s32(sab),
+            s32(sbb), s32(sv), s32(sva), s32(svb), 0u};
+}
+
+// The data count and value sum of every cell's neighbourhood along a row: per column, the sums
+// over the 2r + 1 rows around the row, slid down the grid, and along the row the sums of those
+// over the cell's 2r + 1 columns, slid from cell to cell. Arithmetic modulo 2^32 as in
+// NeighbourhoodSums; columns outside the grid are zero columns.
+class CountValueSums {
+public:
+    CountValueSums(const CMapGrid& src, int radius, int firstCol, int colEnd)
+        : m_rows(src.Rows()), m_n(src.Size()), m_r(radius), m_lo(std::max(firstCol - radius, 0)),
+          m_width(static_cast<std::size_t>(std::max(std::min(colEnd + radius, m_n) - m_lo, 0))),
+          m_padded(m_width + 2 * static_cast<std::size_t>(radius)), m_count(m_padded, 0u),
+          m_value(m_padded, 0u) {}
+
+    //! Calls f(j, n, sv) for the cells j = jFirst .. jEnd - 1 of row i in order.
+    template <class F>
+    void ForEachCell(int i, int jFirst, int jEnd, F f) {
+        MoveBand(std::max(i - m_r, 0), std::min(i + m_r, m_n - 1));
+        const uint32_t* count = m_count.data() + m_r - m_lo;
+        const uint32_t* value = m_value.data() + m_r - m_lo;
+        uint32_t n = 0, sv = 0;
+        for (int y = jFirst - m_r; y <= jFirst + m_r; ++y) n += count[y], sv += value[y];
+        for (int j = jFirst;; ++j) {
+            f(j, static_cast<int32_t>(n), static_cast<int32_t>(sv));
+            if (j + 1 >= jEnd) break;
+            n += count[j + 1 + m_r] - count[j - m_r];
+            sv += value[j + 1 + m_r] - value[j - m_r];
+        }
+    }
+
+private:
+    // Moves the band to rows [lo, hi]; both ends only grow as a kernel runs down the grid.
+    void MoveBand(int lo, int hi) {
+        if (lo > m_hi || lo < m_bandLo || hi < m_hi) {
+            for (int x = m_bandLo; x <= m_hi; ++x) AddRow<false>(x);
+            m_bandLo = lo, m_hi = lo - 1;
+        }
+        for (int x = m_bandLo; x < lo; ++x) AddRow<false>(x);
+        for (int x = std::max(m_hi + 1, lo); x <= hi; ++x) AddRow<true>(x);
+        m_bandLo = lo, m_hi = hi;
+    }
+
+    template <bool Add>
+    void AddRow(int x) {
+        const int32_t* __restrict row = m_rows[x] + m_lo;
+        uint32_t* __restrict count = m_count.data() + m_r;
+        uint32_t* __restrict value = m_value.data() + m_r;
+        for (std::size_t y = 0; y < m_width; ++y) {
+            const uint32_t data = row[y] >= 0 ? ~0u : 0u;
+            const uint32_t v = static_cast<uint32_t>(row[y]) & data;
+            if constexpr (Add) {
+                count[y] += data & 1u;
+                value[y] += v;
+            } else {
+                count[y] -= data & 1u;
+                value[y] -= v;
+            }
+        }
+    }
+
+    const int32_t* const* m_rows;
+    int m_n;
+    int m_r;
+    int m_lo;
+    std::size_t m_width;
+    std::size_t m_padded;
+    std::vector<uint32_t> m_count;
+    std::vector<uint32_t> m_value;
+    int m_bandLo = 0;
+    int m_hi = -1;
+};
+
+// Runs `write(i, j, value)` for every data cell of the window, rows in order and by column within
+// a row, where value is the work cell itself if `keepsRaw(i, j)` and its smoothing value if not.
+// Most cells of a map lie in a full square and take the mean, which needs only the data count and
+// value sum; the few that need a fit sum their neighbours one by one. A row's fits are gathered
+// and run together before its cells are written.
+template <int Radius, class KeepsRaw, class Write>
+void SmoothDataCells(const CMapGrid& work, const ActiveWindow& w, const Progress& progress,
+                     KeepsRaw keepsRaw, Write write) {
+    constexpr int32_t kFull = (2 * Radius + 1) * (2 * Radius + 1);
+    CountValueSums sums(work, Radius, w.firstCol, w.colEnd);
+    const auto width = static_cast<std::size_t>(w.colEnd - w.firstCol);
+    RowFits fits(width);
+    // The row's data cells in order: column, and the value or (fit[k]) the index of its fit.
+    std::vector<int> col(width);
+    std::vector<int32_t> value(width);
+    std::vector<uint8_t> fit(width);
     for (int i = w.firstRow; i < w.rowEnd; ++i) {
         progress.AtRow(i, w);
         const int32_t* row = work[i];
         if (std::none_of(row + w.firstCol, row + w.colEnd, [](int32_t v) { return v >= 0; }))
             continue;
-        sums.LoadRow(i);
-        sums.ForEachCell(w.firstCol, w.colEnd, [&](int j, const auto& at, int32_t n, int32_t sv) {
-            if (row[j] >= 0) write(i, j, at, n, sv);
+        fits.Clear();
+        std::size_t cells = 0;
+        sums.ForEachCell(i, w.firstCol, w.colEnd, [&](int j, int32_t n, int32_t sv) {
+            if (row[j] < 0) return;
+            const std::size_t k = cells++;
+            col[k] = j;
+            fit[k] = 0;
+            if (keepsRaw(i, j)) {
+                value[k] = row[j];
+            } else if (n == kFull) {
+                value[k] = sv / kFull; // a division by a constant: a multiplication
+            } else if (n < 4) {
+                value[k] = sv / n;
+            } else {
+                fit[k] = 1;
+                value[k] = static_cast<int32_t>(fits.Count());
+                fits.Add(j, NeighbourSums(work, i, j, Radius));
+            }
         });
+        fits.Run();
+        for (std::size_t k = 0; k < cells; ++k)
+            write(i, col[k], fit[k] ? fits.Value(static_cast<std::size_t>(value[k])) : value[k]);
+    }
+}
+
+// SmoothDataCells with the radius made a constant.
+template <class KeepsRaw, class Write>
+void ForEachDataCell(const CMapGrid& work, const ActiveWindow& window, int radius,
+                     const Progress& progress, KeepsRaw keepsRaw, Write write) {
+    const ActiveWindow w = ClipToGrid(window, work.Size());
+    if (IsEmpty(w)) return;
+    static_assert(MAX_FIT_RADIUS == 6);
+    switch (radius) {
+    case 0:
+        return SmoothDataCells<0>(work, w, progress, keepsRaw, write);
+    case 1:
+        return SmoothDataCells<1>(work, w, progress, keepsRaw, write);
+    case 2:
+        return SmoothDataCells<2>(work, w, progress, keepsRaw, write);
+    case 3:
+        return SmoothDataCells<3>(work, w, progress, keepsRaw, write);
+    case 4:
+        return SmoothDataCells<4>(work, w, progress, keepsRaw, write);
+    case 5:
+        return SmoothDataCells<5>(work, w, progress, keepsRaw, write);
+    default:
+        return SmoothDataCells<6>(work, w, progress, keepsRaw, write);
     }
 }
 
@@ -385,18 +604,23 @@ void PlaneFill(const CMapGrid& work, CMapGrid& depth, const ActiveWindow& window
     const ActiveWindow w = ClipToGrid(window, work.Size());
     if (IsEmpty(w)) return;
     NeighbourhoodSums sums(work, radius, w.firstCol, w.colEnd);
+    RowFits fits(static_cast<std::size_t>(w.colEnd - w.firstCol));
     for (int i = w.firstRow; i < w.rowEnd; ++i) {
         progress.AtRow(i, w);
         sums.LoadRow(i);
         const int32_t* src = work[i];
         int32_t* dst = depth[i];
+        fits.Clear();
         sums.ForEachCell(w.firstCol, w.colEnd, [&](int j, const auto& at, int32_t, int32_t) {
             const FitSums s = at();
             if (PartCount(s.parts) >= minParts)
-                dst[j] = std::max(FitOrMean(s), 0);
+                fits.Add(j, s);
             else if (copyOtherwise)
                 dst[j] = src[j];
         });
+        fits.Run();
+        for (std::size_t k = 0; k < fits.Count(); ++k)
+            dst[fits.Col(k)] = std::max(fits.Value(k), 0);
     }
 }
 
@@ -489,46 +713,44 @@ private:
 void SmoothWindowFit(const CMapGrid& work, CMapGrid& target, const ActiveWindow& window, int radius,
                      std::atomic<double>* progress) {
     const int r = ClampRadius(radius);
-    ForEachDataCell(work, window, r, {progress, 0.90, 0.05},
-                    [&](int i, int j, const auto& sums, int32_t count, int32_t sum) {
-                        target[i][j] = SmoothValue(sums, count, sum, r);
-                    });
+    ForEachDataCell(
+        work, window, r, {progress, 0.90, 0.05}, [](int, int) { return false; },
+        [&](int i, int j, int32_t value) { target[i][j] = value; });
 }
 
 void SmoothWindowFitLocal(const CMapGrid& work, CMapGrid& depth, const ActiveWindow& window, int ci,
                           int cj, int halfSize, int radius) {
     const int r = ClampRadius(radius);
     const int e = halfSize;
-    ForEachDataCell(work, window, r, {nullptr, 0.0, 0.0},
-                    [&](int i, int j, const auto& sums, int32_t count, int32_t sum) {
-                        const int64_t value = SmoothValue(sums, count, sum, r);
-                        const int dmax = std::max(std::abs(i - ci), std::abs(j - cj));
-                        int32_t& cell = depth[i][j];
-                        if (cell >= 0) {
-                            // The outer four cells blend into the map around; the weights sum to 4.
-                            const int g = dmax - e + 4;
-                            cell = g > 0 ? static_cast<int32_t>(
-                                               (value * (e - dmax) + int64_t{cell} * g) / 4)
-                                         : static_cast<int32_t>(value);
-                        } else if (dmax < e - r) {
-                            cell = static_cast<int32_t>(value);
-                        }
-                    });
+    ForEachDataCell(
+        work, window, r, {nullptr, 0.0, 0.0}, [](int, int) { return false; },
+        [&](int i, int j, int32_t smoothed) {
+            const int64_t value = smoothed;
+            const int dmax = std::max(std::abs(i - ci), std::abs(j - cj));
+            int32_t& cell = depth[i][j];
+            if (cell >= 0) {
+                // The outer four cells blend into the map around; the weights sum to 4.
+                const int g = dmax - e + 4;
+                cell = g > 0 ? static_cast<int32_t>((value * (e - dmax) + int64_t{cell} * g) / 4)
+                             : static_cast<int32_t>(value);
+            } else if (dmax < e - r) {
+                cell = static_cast<int32_t>(value);
+            }
+        });
 }
 
 void SmoothWindowFitKeepEdges(const CMapGrid& work, CMapGrid& depth, const ActiveWindow& window,
                               int radius, std::atomic<double>* progress) {
     const int r = ClampRadius(radius);
     const int n = work.Size();
-    ForEachDataCell(work, window, r, {progress, 0.90, 0.05},
-                    [&](int i, int j, const auto& sums, int32_t count, int32_t sum) {
-                        const int32_t v = work[i][j];
-                        const bool shallowEdge =
-                            v < 20 && i >= 1 && i <= n - 2 && j >= 1 && j <= n - 2 &&
-                            (work[i - 1][j] == MAPGRID_EMPTY || work[i + 1][j] == MAPGRID_EMPTY ||
-                             work[i][j - 1] == MAPGRID_EMPTY || work[i][j + 1] == MAPGRID_EMPTY);
-                        depth[i][j] = shallowEdge ? v : SmoothValue(sums, count, sum, r);
-                    });
+    ForEachDataCell(
+        work, window, r, {progress, 0.90, 0.05},
+        [&](int i, int j) {
+            return work[i][j] < 20 && i >= 1 && i <= n - 2 && j >= 1 && j <= n - 2 &&
+                   (work[i - 1][j] == MAPGRID_EMPTY || work[i + 1][j] == MAPGRID_EMPTY ||
+                    work[i][j - 1] == MAPGRID_EMPTY || work[i][j + 1] == MAPGRID_EMPTY);
+        },
+        [&](int i, int j, int32_t value) { depth[i][j] = value; });
 }
 
 void PlaneFill4(const CMapGrid& work, CMapGrid& depth, const ActiveWindow& window,
