@@ -99,6 +99,23 @@ public:
                  Col(YYS0), Col(YS1), Col(YV0), Col(NEG), Col(NEGZ), Col(POSZ));
     }
 
+    //! Narrows the cells [jFirst, jEnd) of the loaded row to those whose neighbourhood holds
+    //! data; the cells cut off have none. Leaves jFirst >= jEnd when none has.
+    void DataSpan(int& jFirst, int& jEnd) const {
+        const uint32_t* s0 = Col(S0);
+        const auto width = static_cast<int>(m_width);
+        int first = 0;
+        while (first < width && s0[first] == 0) ++first;
+        if (first == width) {
+            jEnd = jFirst;
+            return;
+        }
+        int last = width - 1;
+        while (s0[last] == 0) --last;
+        jFirst = std::max(jFirst, m_lo + first - m_r);
+        jEnd = std::min(jEnd, m_lo + last + m_r + 1);
+    }
+
     //! Calls f(j, sums, n, sv) for the cells j = jFirst .. jEnd - 1 of the loaded row in order,
     //! where sums() gives the cell's FitSums (computed only when called), and n and sv are its
     //! data count and value sum (as in FitSums).
@@ -343,7 +360,12 @@ bool PlaneFit(const FitSums& s, int32_t& out) {
 // divisions, each waiting for the one before; cell after cell, the chains barely overlap, while
 // a row's fits are independent and go two to a vector instruction. Each lane performs the
 // operations of PlaneFit in the same order on the same values, so the results are the same to the
-// bit; the integer tests of PlaneFit are made as a fit is added.
+// bit.
+//
+// The lanes make PlaneDefined's tests in doubles, exactly: the sums of a fit that do not involve
+// the values are sums over at most 13 x 13 cells (MAX_FIT_RADIUS), |a|, |b| <= 6, so
+// n <= 169, |Sa|, |Sb| <= 1014, Saa, Sbb, |Sab| <= 6084, and no product or sum in the tests
+// exceeds 3e10, far below 2^53.
 class RowFits {
 public:
     explicit RowFits(std::size_t width)
@@ -352,13 +374,12 @@ public:
     void Clear() { m_count = 0; }
     std::size_t Count() const { return m_count; }
 
-    //! Queues the fit of `s` for column j, or, when the neighbours fix no plane value at the
-    //! centre, its mean.
+    //! Queues the fit of `s` for column j (its mean where the neighbours fix no plane value at
+    //! the centre).
     void Add(int j, const FitSums& s) {
         const std::size_t k = m_count++;
         m_col[k] = j;
-        const int32_t fields[kFields] = {s.n,   s.sa, s.sb,  s.saa, s.sab,
-                                         s.sbb, s.sv, s.sva, s.svb, PlaneDefined(s) ? 1 : 0};
+        const int32_t fields[kFields] = {s.n, s.sa, s.sb, s.saa, s.sab, s.sbb, s.sv, s.sva, s.svb};
         for (std::size_t f = 0; f < kFields; ++f) m_sums[f * m_width + k] = fields[f];
     }
 
@@ -377,6 +398,15 @@ public:
             const __m128d n = load(N), sa = load(SA), sb = load(SB), saa = load(SAA),
                           sab = load(SAB), sbb = load(SBB), sv = load(SV), sva = load(SVA),
                           svb = load(SVB);
+            // PlaneDefined: n Saa != Sa^2, and not (det = 0 and Saa Sbb != Sab^2).
+            const __m128d det = _mm_add_pd(
+                _mm_sub_pd(_mm_mul_pd(saa, _mm_sub_pd(_mm_mul_pd(sbb, n), _mm_mul_pd(sb, sb))),
+                           _mm_mul_pd(sab, _mm_sub_pd(_mm_mul_pd(sab, n), _mm_mul_pd(sb, sa)))),
+                _mm_mul_pd(sa, _mm_sub_pd(_mm_mul_pd(sab, sb), _mm_mul_pd(sbb, sa))));
+            const __m128d undefined =
+                _mm_or_pd(_mm_cmpeq_pd(_mm_mul_pd(n, saa), _mm_mul_pd(sa, sa)),
+                          _mm_and_pd(_mm_cmpeq_pd(det, zero),
+                                     _mm_cmpneq_pd(_mm_mul_pd(saa, sbb), _mm_mul_pd(sab, sab))));
             const __m128d i = _mm_div_pd(sab, saa);
             const __m128d kk = _mm_div_pd(sa, saa);
             const __m128d p = _mm_sub_pd(sbb, _mm_mul_pd(sab, i));
@@ -387,8 +417,8 @@ public:
             const __m128d den = _mm_sub_pd(_mm_sub_pd(n, _mm_mul_pd(sa, kk)),
                                            _mm_mul_pd(l, _mm_sub_pd(sb, _mm_mul_pd(i, sa))));
             const __m128d gamma = _mm_div_pd(num, den);
-            const int inRange =
-                _mm_movemask_pd(_mm_and_pd(_mm_cmpgt_pd(gamma, low), _mm_cmplt_pd(gamma, high)));
+            const int inRange = _mm_movemask_pd(_mm_andnot_pd(
+                undefined, _mm_and_pd(_mm_cmpgt_pd(gamma, low), _mm_cmplt_pd(gamma, high))));
             const __m128i v = _mm_cvttpd_epi32(gamma);
             m_value[k] = _mm_cvtsi128_si32(v);
             m_value[k + 1] = _mm_cvtsi128_si32(_mm_srli_si128(v, 4));
@@ -397,8 +427,6 @@ public:
         }
 #endif
         for (; k < m_count; ++k) m_ok[k] = PlaneFit(Sums(k), m_value[k]);
-        for (k = 0; k < m_count; ++k)
-            if (!m_sums[DEFINED * m_width + k]) m_ok[k] = false;
     }
 
     int Col(std::size_t k) const {
@@ -412,7 +440,7 @@ public:
     }
 
 private:
-    enum : std::size_t { N, SA, SB, SAA, SAB, SBB, SV, SVA, SVB, DEFINED, kFields };
+    enum : std::size_t { N, SA, SB, SAA, SAB, SBB, SV, SVA, SVB, kFields };
 
     FitSums Sums(std::size_t k) const {
         const auto at = [&](std::size_t f) { return m_sums[f * m_width + k]; };
@@ -611,7 +639,15 @@ void PlaneFill(const CMapGrid& work, CMapGrid& depth, const ActiveWindow& window
         const int32_t* src = work[i];
         int32_t* dst = depth[i];
         fits.Clear();
-        sums.ForEachCell(w.firstCol, w.colEnd, [&](int j, const auto& at, int32_t, int32_t) {
+        // Cells with no data around them have no part with data: they copy.
+        int from = w.firstCol, to = w.colEnd;
+        sums.DataSpan(from, to);
+        if (from >= to) from = to = w.colEnd;
+        if (copyOtherwise) {
+            std::copy(src + w.firstCol, src + from, dst + w.firstCol);
+            std::copy(src + to, src + w.colEnd, dst + to);
+        }
+        sums.ForEachCell(from, to, [&](int j, const auto& at, int32_t, int32_t) {
             const FitSums s = at();
             if (PartCount(s.parts) >= minParts)
                 fits.Add(j, s);
