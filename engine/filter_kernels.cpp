@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -86,7 +87,10 @@ public:
     NeighbourhoodSums(const CMapGrid& src, int radius, int firstCol, int colEnd)
         : m_rows(src.Rows()), m_n(src.Size()), m_r(radius), m_lo(std::max(firstCol - radius, 0)),
           m_width(static_cast<std::size_t>(std::max(std::min(colEnd + radius, m_n) - m_lo, 0))),
-          m_padded(m_width + 2 * static_cast<std::size_t>(radius)), m_col(kLists * m_padded, 0u) {}
+          m_padded(m_width + 2 * static_cast<std::size_t>(radius) + kFront + kBack),
+          m_col(kLists * m_padded, 0u),
+          m_cells(static_cast<std::size_t>(std::max(colEnd - firstCol, 0)) + kGroup),
+          m_win(kWindowLists * m_cells) {}
 
     //! Prepares the sums of the cells of row i.
     void LoadRow(int i) {
@@ -114,6 +118,53 @@ public:
         while (s0[last] == 0) --last;
         jFirst = std::max(jFirst, m_lo + first - m_r);
         jEnd = std::min(jEnd, m_lo + last + m_r + 1);
+    }
+
+    //! Writes the fit sums of the cells j = jFirst .. jEnd - 1 of the loaded row, field by field
+    //! (n, Sa, Sb, Saa, Sab, Sbb, Sv, Sva, Svb; cell j at index j - jFirst), and the number of
+    //! the cell's parts that hold data into `parts`. Every array takes up to three values past
+    //! the last cell. The same sums as ForEachCell, four cells at a time: each list's window sums
+    //! follow from its column list by a prefix sum of what enters and leaves, all modulo 2^32.
+    void RowSums(int jFirst, int jEnd, int32_t* const* fields, int32_t* parts) {
+        if (jFirst >= jEnd) return;
+        const int first = jFirst - m_lo;
+        const auto count = static_cast<std::size_t>(jEnd - jFirst);
+        constexpr std::size_t kMoments1[] = {S0, S1, S2, V0, V1};
+        constexpr std::size_t kMoments2[] = {YS0, YYS0, YS1, YV0};
+        constexpr std::size_t kQuadrants[] = {WIN_POS, WIN_NEG, WIN_NEGZ, WIN_POSZ};
+        BoxSums(kMoments1, first, count);
+        BoxSums(kMoments2, first, count);
+        BoxSums(kQuadrants, first, count);
+        const U32x4 lane = {0, 1, 2, 3};
+        const auto ui = static_cast<uint32_t>(m_row);
+        const uint32_t uii = ui * ui;
+        const int32_t* centre = m_centre + jFirst;
+        for (std::size_t t = 0; t < count; t += kGroup) {
+            const auto at = [&](std::size_t k) { return Load(Win(k) + t); };
+            const U32x4 n = at(S0), s1 = at(S1), sv = at(V0), yn = at(YS0);
+            const U32x4 u = static_cast<uint32_t>(first) + static_cast<uint32_t>(t) + lane;
+            const U32x4 sa = s1 - ui * n;
+            Store(fields[0] + t, n);
+            Store(fields[1] + t, sa);
+            Store(fields[2] + t, yn - u * n);
+            Store(fields[3] + t, at(S2) - 2u * ui * s1 + uii * n);
+            Store(fields[4] + t, at(YS1) - ui * yn - u * sa);
+            Store(fields[5] + t, at(YYS0) - 2u * u * yn + u * u * n);
+            Store(fields[6] + t, sv);
+            Store(fields[7] + t, at(V1) - ui * sv);
+            Store(fields[8] + t, at(YV0) - u * sv);
+            // Each test is -1 where true: minus the number of parts with data.
+            // The centre cells; in the last group from a copy, as the row may end within it.
+            I32x4 c = {-1, -1, -1, -1};
+            if (count - t >= kGroup)
+                std::memcpy(&c, centre + t, sizeof c);
+            else
+                for (std::size_t k = 0; k < count - t; ++k) c[k] = centre[t + k];
+            const I32x4 none = (at(WIN_POS) != 0) + (at(WIN_NEG) != 0) + (at(WIN_NEGZ) != 0) +
+                               (at(WIN_POSZ) != 0) + (c >= 0);
+            const I32x4 count4 = -none;
+            std::memcpy(parts + t, &count4, sizeof count4);
+        }
     }
 
     //! Calls f(j, sums, n, sv) for the cells j = jFirst .. jEnd - 1 of the loaded row in order,
@@ -205,6 +256,83 @@ private:
     // YYS0 = y^2 S0, YS1 = y S1, YV0 = y V0) and the counts the quadrants test: NEG (rows
     // before the centre), NEGZ (those and the centre cell) and POSZ (rows after the centre).
     enum : std::size_t { S0, S1, S2, V0, V1, POS, YS0, YYS0, YS1, YV0, NEG, NEGZ, POSZ, kLists };
+    // The window sums of a row (RowSums): the moments in the slots of their lists (POS's slot
+    // stays unused), then the quadrant counts.
+    enum : std::size_t { WIN_POS = kLists, WIN_NEG, WIN_NEGZ, WIN_POSZ, kWindowLists };
+    static constexpr std::size_t kGroup = 4;
+    static constexpr std::size_t kFront = 1;
+    static constexpr std::size_t kBack = kGroup;
+
+    using U32x4 = uint32_t __attribute__((vector_size(16)));
+    using I32x4 = int32_t __attribute__((vector_size(16)));
+
+    static U32x4 Load(const uint32_t* p) {
+        U32x4 v;
+        std::memcpy(&v, p, sizeof v);
+        return v;
+    }
+    static void Store(int32_t* p, U32x4 v) { std::memcpy(p, &v, sizeof v); }
+
+    //! The columns of a window sum relative to the cell, [lo, hi], and the list summed: all for
+    //! the moments, those after the cell for POS, it and those after for NEG, those before for
+    //! NEGZ, those before and itself for POSZ.
+    struct Window {
+        std::size_t list;
+        int lo;
+        int hi;
+    };
+    static Window WindowOf(std::size_t k, int r) {
+        switch (k) {
+        case WIN_POS:
+            return {POS, 1, r};
+        case WIN_NEG:
+            return {NEG, 0, r};
+        case WIN_NEGZ:
+            return {NEGZ, -r, -1};
+        case WIN_POSZ:
+            return {POSZ, -r, 0};
+        default:
+            return {k, -r, r};
+        }
+    }
+
+    //! For each window sum k of `lists`, out[t] = the sum of in[t + lo .. t + hi] of its list
+    //! modulo 2^32 (0 where hi < lo), for t < count rounded up to whole groups: the first sum
+    //! directly, the others as a prefix sum of in[t + hi] - in[t - 1 + lo], four at a time.
+    //! Reads in[lo - 1 .. count + kGroup + hi]. A prefix sum waits on the group before it, so
+    //! several lists go side by side.
+    template <std::size_t N>
+    void BoxSums(const std::size_t (&lists)[N], int first, std::size_t count) {
+        const uint32_t* in[N];
+        uint32_t* out[N];
+        int lo[N], hi[N];
+        U32x4 carry[N];
+        for (std::size_t k = 0; k < N; ++k) {
+            const Window win = WindowOf(lists[k], m_r);
+            in[k] = Col(win.list) + first;
+            out[k] = Win(lists[k]);
+            lo[k] = win.lo - 1;
+            hi[k] = win.hi;
+            uint32_t sum = 0;
+            for (int y = win.lo; y <= win.hi; ++y) sum += in[k][y];
+            carry[k] = U32x4{sum, sum, sum, sum};
+        }
+        const U32x4 zero = {0, 0, 0, 0};
+        for (std::size_t t = 0; t < count; t += kGroup) {
+            const auto at = static_cast<std::ptrdiff_t>(t);
+            for (std::size_t k = 0; k < N; ++k) {
+                U32x4 d = Load(in[k] + at + hi[k]) - Load(in[k] + at + lo[k]);
+                if (t == 0) d[0] = 0; // the first sum is the carry itself
+                d += __builtin_shuffle(d, zero, U32x4{4, 0, 1, 2});
+                d += __builtin_shuffle(d, zero, U32x4{4, 5, 0, 1});
+                const U32x4 sums = carry[k] + d;
+                std::memcpy(out[k] + t, &sums, sizeof sums);
+                carry[k] = __builtin_shuffle(sums, U32x4{3, 3, 3, 3});
+            }
+        }
+    }
+
+    uint32_t* Win(std::size_t k) { return m_win.data() + k * m_cells; }
 
     //! Rows [lo, hi] whose cells are in a set of column sums; empty when hi < lo.
     struct RowRange {
@@ -297,9 +425,10 @@ private:
         for (std::size_t y = 0; y < m_width; ++y) pos[y] += row[y] >= 0 ? sign : 0u;
     }
 
-    //! List k from its first column read (index 0 is column m_lo; r zeros lie before it).
-    uint32_t* Col(std::size_t k) { return m_col.data() + k * m_padded + m_r; }
-    const uint32_t* Col(std::size_t k) const { return m_col.data() + k * m_padded + m_r; }
+    //! List k from its first column read (index 0 is column m_lo; r zeros lie before it, and
+    //! kFront more, with r + kBack zeros after the last, for the reads of RowSums).
+    uint32_t* Col(std::size_t k) { return m_col.data() + k * m_padded + kFront + m_r; }
+    const uint32_t* Col(std::size_t k) const { return m_col.data() + k * m_padded + kFront + m_r; }
 
     const int32_t* const* m_rows;
     int m_n;
@@ -308,6 +437,8 @@ private:
     std::size_t m_width;
     std::size_t m_padded;
     std::vector<uint32_t> m_col;
+    std::size_t m_cells;
+    std::vector<uint32_t> m_win;
     RowRange m_band;
     RowRange m_ahead;
     // The loaded row.
@@ -369,10 +500,16 @@ bool PlaneFit(const FitSums& s, int32_t& out) {
 class RowFits {
 public:
     explicit RowFits(std::size_t width)
-        : m_width(width), m_sums(kFields * width), m_col(width), m_value(width), m_ok(width) {}
+        : m_width(width + 4), m_sums(kFields * m_width), m_col(width), m_value(width), m_ok(width) {
+    }
 
     void Clear() { m_count = 0; }
     std::size_t Count() const { return m_count; }
+
+    //! Field f (n, Sa, Sb, Saa, Sab, Sbb, Sv, Sva, Svb) of the fits, for the row's sums to be
+    //! written straight into, with room for three more past the row; SetCount tells how many.
+    int32_t* Field(std::size_t f) { return m_sums.data() + f * m_width; }
+    void SetCount(std::size_t count) { m_count = count; }
 
     //! Queues the fit of `s` for column j (its mean where the neighbours fix no plane value at
     //! the centre).
@@ -632,13 +769,17 @@ void PlaneFill(const CMapGrid& work, CMapGrid& depth, const ActiveWindow& window
     const ActiveWindow w = ClipToGrid(window, work.Size());
     if (IsEmpty(w)) return;
     NeighbourhoodSums sums(work, radius, w.firstCol, w.colEnd);
-    RowFits fits(static_cast<std::size_t>(w.colEnd - w.firstCol));
+    const auto width = static_cast<std::size_t>(w.colEnd - w.firstCol);
+    RowFits fits(width);
+    int32_t* const fields[] = {fits.Field(0), fits.Field(1), fits.Field(2),
+                               fits.Field(3), fits.Field(4), fits.Field(5),
+                               fits.Field(6), fits.Field(7), fits.Field(8)};
+    std::vector<int32_t> parts(width + 4);
     for (int i = w.firstRow; i < w.rowEnd; ++i) {
         progress.AtRow(i, w);
         sums.LoadRow(i);
         const int32_t* src = work[i];
         int32_t* dst = depth[i];
-        fits.Clear();
         // Cells with no data around them have no part with data: they copy.
         int from = w.firstCol, to = w.colEnd;
         sums.DataSpan(from, to);
@@ -647,16 +788,19 @@ void PlaneFill(const CMapGrid& work, CMapGrid& depth, const ActiveWindow& window
             std::copy(src + w.firstCol, src + from, dst + w.firstCol);
             std::copy(src + to, src + w.colEnd, dst + to);
         }
-        sums.ForEachCell(from, to, [&](int j, const auto& at, int32_t, int32_t) {
-            const FitSums s = at();
-            if (PartCount(s.parts) >= minParts)
-                fits.Add(j, s);
+        if (from == to) continue;
+        // Every cell's sums and fit, the fits run side by side; the parts decide which are taken.
+        const auto count = static_cast<std::size_t>(to - from);
+        sums.RowSums(from, to, fields, parts.data());
+        fits.SetCount(count);
+        fits.Run();
+        for (std::size_t t = 0; t < count; ++t) {
+            const int j = from + static_cast<int>(t);
+            if (parts[t] >= minParts)
+                dst[j] = std::max(fits.Value(t), 0);
             else if (copyOtherwise)
                 dst[j] = src[j];
-        });
-        fits.Run();
-        for (std::size_t k = 0; k < fits.Count(); ++k)
-            dst[fits.Col(k)] = std::max(fits.Value(k), 0);
+        }
     }
 }
 
