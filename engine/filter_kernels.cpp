@@ -9,6 +9,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define FILTER_KERNELS_HAS_AVX
+#endif
 
 namespace filterkernels {
 
@@ -523,6 +527,83 @@ public:
     //! Runs the queued fits.
     void Run() {
         std::size_t k = 0;
+#if defined(FILTER_KERNELS_HAS_AVX)
+        static const bool avx = __builtin_cpu_supports("avx");
+        if (avx) k = RunFour();
+#endif
+        k = RunTwo(k);
+        for (; k < m_count; ++k) m_ok[k] = PlaneFit(Sums(k), m_value[k]);
+    }
+
+    int Col(std::size_t k) const {
+        return m_col[k];
+    }
+
+    //! The value of the k-th fit queued: the plane's, or where the plane gives none the mean of
+    //! the data neighbours (32-bit sum, division truncating toward zero).
+    int32_t Value(std::size_t k) const {
+        return m_ok[k] ? m_value[k] : m_sums[SV * m_width + k] / m_sums[N * m_width + k];
+    }
+
+private:
+    enum : std::size_t { N, SA, SB, SAA, SAB, SBB, SV, SVA, SVB, kFields };
+
+#if defined(FILTER_KERNELS_HAS_AVX)
+    //! The fits four at a time with AVX, taken where the processor has it; returns the first fit
+    //! not run. Only AVX: without FMA every product and sum is rounded on its own, as in
+    //! PlaneFit and the SSE2 lanes.
+    __attribute__((target("avx"))) std::size_t RunFour() {
+        const __m256d zero = _mm256_setzero_pd();
+        const __m256d low = _mm256_set1_pd(-2147483649.0);
+        const __m256d high = _mm256_set1_pd(2147483648.0);
+        std::size_t k = 0;
+        for (; k + 4 <= m_count; k += 4) {
+            const int32_t* at = m_sums.data() + k;
+            const auto load = [ at, this ](std::size_t f) __attribute__((target("avx"))) {
+                return _mm256_cvtepi32_pd(
+                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + f * m_width)));
+            };
+            const __m256d n = load(N), sa = load(SA), sb = load(SB), saa = load(SAA),
+                          sab = load(SAB), sbb = load(SBB), sv = load(SV), sva = load(SVA),
+                          svb = load(SVB);
+            const __m256d det = _mm256_add_pd(
+                _mm256_sub_pd(
+                    _mm256_mul_pd(saa, _mm256_sub_pd(_mm256_mul_pd(sbb, n), _mm256_mul_pd(sb, sb))),
+                    _mm256_mul_pd(sab,
+                                  _mm256_sub_pd(_mm256_mul_pd(sab, n), _mm256_mul_pd(sb, sa)))),
+                _mm256_mul_pd(sa, _mm256_sub_pd(_mm256_mul_pd(sab, sb), _mm256_mul_pd(sbb, sa))));
+            const __m256d undefined = _mm256_or_pd(
+                _mm256_cmp_pd(_mm256_mul_pd(n, saa), _mm256_mul_pd(sa, sa), _CMP_EQ_OQ),
+                _mm256_and_pd(
+                    _mm256_cmp_pd(det, zero, _CMP_EQ_OQ),
+                    _mm256_cmp_pd(_mm256_mul_pd(saa, sbb), _mm256_mul_pd(sab, sab), _CMP_NEQ_UQ)));
+            const __m256d i = _mm256_div_pd(sab, saa);
+            const __m256d kk = _mm256_div_pd(sa, saa);
+            const __m256d p = _mm256_sub_pd(sbb, _mm256_mul_pd(sab, i));
+            const __m256d l =
+                _mm256_andnot_pd(_mm256_cmp_pd(p, zero, _CMP_EQ_OQ),
+                                 _mm256_div_pd(_mm256_sub_pd(sb, _mm256_mul_pd(sab, kk)), p));
+            const __m256d num =
+                _mm256_sub_pd(_mm256_sub_pd(sv, _mm256_mul_pd(kk, sva)),
+                              _mm256_mul_pd(l, _mm256_sub_pd(svb, _mm256_mul_pd(i, sva))));
+            const __m256d den =
+                _mm256_sub_pd(_mm256_sub_pd(n, _mm256_mul_pd(sa, kk)),
+                              _mm256_mul_pd(l, _mm256_sub_pd(sb, _mm256_mul_pd(i, sa))));
+            const __m256d gamma = _mm256_div_pd(num, den);
+            const int inRange = _mm256_movemask_pd(
+                _mm256_andnot_pd(undefined, _mm256_and_pd(_mm256_cmp_pd(gamma, low, _CMP_GT_OQ),
+                                                          _mm256_cmp_pd(gamma, high, _CMP_LT_OQ))));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(m_value.data() + k),
+                             _mm256_cvttpd_epi32(gamma));
+            for (std::size_t lane = 0; lane < 4; ++lane)
+                m_ok[k + lane] = static_cast<uint8_t>((inRange >> lane) & 1);
+        }
+        return k;
+    }
+#endif
+
+    //! The fits from k on two at a time (where SSE2 is there); returns the first fit not run.
+    std::size_t RunTwo(std::size_t k) {
 #if defined(__SSE2__)
         const __m128d zero = _mm_setzero_pd();
         const __m128d low = _mm_set1_pd(-2147483649.0);
@@ -563,21 +644,8 @@ public:
             m_ok[k + 1] = (inRange & 2) != 0;
         }
 #endif
-        for (; k < m_count; ++k) m_ok[k] = PlaneFit(Sums(k), m_value[k]);
+        return k;
     }
-
-    int Col(std::size_t k) const {
-        return m_col[k];
-    }
-
-    //! The value of the k-th fit queued: the plane's, or where the plane gives none the mean of
-    //! the data neighbours (32-bit sum, division truncating toward zero).
-    int32_t Value(std::size_t k) const {
-        return m_ok[k] ? m_value[k] : m_sums[SV * m_width + k] / m_sums[N * m_width + k];
-    }
-
-private:
-    enum : std::size_t { N, SA, SB, SAA, SAB, SBB, SV, SVA, SVB, kFields };
 
     FitSums Sums(std::size_t k) const {
         const auto at = [&](std::size_t f) { return m_sums[f * m_width + k]; };
