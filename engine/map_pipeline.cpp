@@ -599,19 +599,21 @@ namespace {
 // follows from the old row and the rows around, and no cell waits for the one before it.
 // `old` holds the cells [lo - 1, hi] of the row, `vertical` room for as many.
 void ThinLinesRow(int32_t* row, const int32_t* up, const int32_t* down, int lo, int hi,
-                  int32_t* __restrict old, uint8_t* __restrict vertical) {
+                  int32_t* __restrict old, int32_t* __restrict vertical) {
     const auto width = static_cast<std::size_t>(hi - lo);
     std::copy(row + lo - 1, row + hi + 1, old);
     const int32_t* __restrict above = up + lo;
     const int32_t* __restrict below = down + lo;
+    // Bitwise tests, no branches, so that the loops run on vectors.
     vertical[0] = 0; // the cell before the first is not tested
     for (std::size_t k = 0; k < width; ++k)
-        vertical[k + 1] = old[k + 1] >= 0 && above[k] == MAPGRID_EMPTY && below[k] == MAPGRID_EMPTY;
+        vertical[k + 1] =
+            (old[k + 1] >= 0) & (above[k] == MAPGRID_EMPTY) & (below[k] == MAPGRID_EMPTY);
     int32_t* __restrict out = row + lo;
     for (std::size_t k = 0; k < width; ++k) {
-        const bool beforeEmpty = old[k] == MAPGRID_EMPTY || vertical[k] != 0;
-        const bool empties = old[k + 1] >= 0 &&
-                             (vertical[k + 1] != 0 || (beforeEmpty && old[k + 2] == MAPGRID_EMPTY));
+        const int32_t beforeEmpty = (old[k] == MAPGRID_EMPTY) | vertical[k];
+        const int32_t empties =
+            (old[k + 1] >= 0) & (vertical[k + 1] | (beforeEmpty & (old[k + 2] == MAPGRID_EMPTY)));
         out[k] = empties ? MAPGRID_EMPTY : old[k + 1];
     }
 }
@@ -622,7 +624,7 @@ void ThinLines(CMapGrid& depth, const ActiveWindow& w, int passes) {
     const int lo = w.firstCol + 1, hi = w.colEnd - 1;
     if (hi <= lo) return;
     std::vector<int32_t> old(static_cast<std::size_t>(hi - lo + 2));
-    std::vector<uint8_t> vertical(old.size());
+    std::vector<int32_t> vertical(old.size());
     for (int pass = 0; pass < passes; ++pass)
         for (int r = w.firstRow + 1; r < w.rowEnd - 1; ++r)
             ThinLinesRow(depth[r], depth[r - 1], depth[r + 1], lo, hi, old.data(), vertical.data());
