@@ -65,16 +65,15 @@ struct Progress {
 };
 
 // The sums of the normal equations over the data neighbours of one cell, 32-bit as the fit
-// defines them, and the parts of the neighbourhood that hold data.
+// defines them.
 struct FitSums {
     int32_t n, sa, sb, saa, sab, sbb, sv, sva, svb;
-    uint32_t parts;
 };
 
 // Sums of the fit for every cell of a row without visiting the neighbours of each cell: per
 // column, the moments of the data cells in the 2r + 1 rows around the row; along the row, the
-// sums of those over the cell's 2r + 1 columns, slid from cell to cell (add the column that
-// enters, subtract the one that leaves). All of it is arithmetic modulo 2^32, which is exactly
+// sums of those over the cell's 2r + 1 columns, each the one before it plus the column that
+// enters and less the one that leaves. All of it is arithmetic modulo 2^32, which is exactly
 // what 32-bit sums over the neighbours give, in whatever order the terms are taken.
 //
 // The column moments slide down the grid: they are kept about row 0 (sums of 1, x, x^2, v and
@@ -127,8 +126,8 @@ public:
     //! Writes the fit sums of the cells j = jFirst .. jEnd - 1 of the loaded row, field by field
     //! (n, Sa, Sb, Saa, Sab, Sbb, Sv, Sva, Svb; cell j at index j - jFirst), and the number of
     //! the cell's parts that hold data into `parts`. Every array takes up to three values past
-    //! the last cell. The same sums as ForEachCell, four cells at a time: each list's window sums
-    //! follow from its column list by a prefix sum of what enters and leaves, all modulo 2^32.
+    //! the last cell. Four cells at a time: each list's window sums follow from its column list
+    //! by a prefix sum of what enters and leaves.
     void RowSums(int jFirst, int jEnd, int32_t* const* fields, int32_t* parts) {
         if (jFirst >= jEnd) return;
         const int first = jFirst - m_lo;
@@ -168,89 +167,6 @@ public:
                                (at(WIN_POSZ) != 0) + (c >= 0);
             const I32x4 count4 = -none;
             std::memcpy(parts + t, &count4, sizeof count4);
-        }
-    }
-
-    //! Calls f(j, sums, n, sv) for the cells j = jFirst .. jEnd - 1 of the loaded row in order,
-    //! where sums() gives the cell's FitSums (computed only when called), and n and sv are its
-    //! data count and value sum (as in FitSums).
-    template <class F>
-    void ForEachCell(int jFirst, int jEnd, F f) const {
-        if (jFirst >= jEnd) return;
-        const int r = m_r;
-        const uint32_t* __restrict s0 = Col(S0);
-        const uint32_t* __restrict s1 = Col(S1);
-        const uint32_t* __restrict s2 = Col(S2);
-        const uint32_t* __restrict v0 = Col(V0);
-        const uint32_t* __restrict v1 = Col(V1);
-        const uint32_t* __restrict ys0 = Col(YS0);
-        const uint32_t* __restrict yys0 = Col(YYS0);
-        const uint32_t* __restrict ys1 = Col(YS1);
-        const uint32_t* __restrict yv0 = Col(YV0);
-        const uint32_t* __restrict pos = Col(POS);
-        const uint32_t* __restrict neg = Col(NEG);
-        const uint32_t* __restrict negz = Col(NEGZ);
-        const uint32_t* __restrict posz = Col(POSZ);
-        const int32_t* centre = m_centre;
-
-        // The window sums of the first cell, summed afresh.
-        const int first = jFirst - m_lo;
-        uint32_t wS0 = 0, wS1 = 0, wS2 = 0, wV0 = 0, wV1 = 0, wYS0 = 0, wYYS0 = 0, wYS1 = 0,
-                 wYV0 = 0;
-        for (int y = first - r; y <= first + r; ++y) {
-            wS0 += s0[y], wS1 += s1[y], wS2 += s2[y], wV0 += v0[y], wV1 += v1[y];
-            wYS0 += ys0[y], wYYS0 += yys0[y], wYS1 += ys1[y], wYV0 += yv0[y];
-        }
-        uint32_t right1 = 0; // POS over the columns after the cell
-        uint32_t right0 = 0; // NEG over the cell's column and those after
-        uint32_t left3 = 0;  // NEGZ over the columns before the cell
-        uint32_t left4 = 0;  // POSZ over the columns before the cell and its own
-        for (int y = first + 1; y <= first + r; ++y) right1 += pos[y];
-        for (int y = first; y <= first + r; ++y) right0 += neg[y];
-        for (int y = first - r; y < first; ++y) left3 += negz[y];
-        for (int y = first - r; y <= first; ++y) left4 += posz[y];
-
-        const auto ui = static_cast<uint32_t>(m_row);
-        for (int j = jFirst;; ++j) {
-            const int jj = j - m_lo;
-            const auto sums = [&] {
-                const uint32_t n = wS0;
-                const uint32_t sa = wS1 - ui * n;
-                const uint32_t sv = wV0;
-                const uint32_t yn = wYS0;
-                const auto u = static_cast<uint32_t>(jj); // b = y - u
-                FitSums s;
-                s.n = static_cast<int32_t>(n);
-                s.sa = static_cast<int32_t>(sa);
-                s.saa = static_cast<int32_t>(wS2 - 2u * ui * wS1 + ui * ui * n);
-                s.sv = static_cast<int32_t>(sv);
-                s.sva = static_cast<int32_t>(wV1 - ui * sv);
-                s.sb = static_cast<int32_t>(yn - u * n);
-                s.sbb = static_cast<int32_t>(wYYS0 - 2u * u * yn + u * u * n);
-                s.sab = static_cast<int32_t>(wYS1 - ui * yn - u * sa);
-                s.svb = static_cast<int32_t>(wYV0 - u * sv);
-                s.parts = (right1 != 0 ? Q1 : 0u) | (right0 != 0 ? Q2 : 0u) |
-                          (left3 != 0 ? Q3 : 0u) | (left4 != 0 ? Q4 : 0u) |
-                          (centre[j] >= 0 ? CENTRE : 0u);
-                return s;
-            };
-            f(j, sums, static_cast<int32_t>(wS0), static_cast<int32_t>(wV0));
-            if (j + 1 >= jEnd) break;
-            // Slide to the next cell: its window gains column jj + 1 + r and loses jj - r.
-            const int enter = jj + 1 + r, leave = jj - r;
-            wS0 += s0[enter] - s0[leave];
-            wS1 += s1[enter] - s1[leave];
-            wS2 += s2[enter] - s2[leave];
-            wV0 += v0[enter] - v0[leave];
-            wV1 += v1[enter] - v1[leave];
-            wYS0 += ys0[enter] - ys0[leave];
-            wYYS0 += yys0[enter] - yys0[leave];
-            wYS1 += ys1[enter] - ys1[leave];
-            wYV0 += yv0[enter] - yv0[leave];
-            right1 += pos[enter] - pos[jj + 1];
-            right0 += neg[enter] - neg[jj];
-            left3 += negz[jj] - negz[leave];
-            left4 += posz[jj + 1] - posz[leave];
         }
     }
 
@@ -649,7 +565,7 @@ private:
 
     FitSums Sums(std::size_t k) const {
         const auto at = [&](std::size_t f) { return m_sums[f * m_width + k]; };
-        return {at(N), at(SA), at(SB), at(SAA), at(SAB), at(SBB), at(SV), at(SVA), at(SVB), 0u};
+        return {at(N), at(SA), at(SB), at(SAA), at(SAB), at(SBB), at(SV), at(SVA), at(SVB)};
     }
 
     std::size_t m_width;
@@ -685,8 +601,7 @@ FitSums NeighbourSums(const CMapGrid& work, int i, int j, int radius) {
         }
     }
     const auto s32 = [](uint32_t x) { return static_cast<int32_t>(x); };
-    return {s32(cn),  s32(sa), s32(sb),  s32(saa), s32(sab),
-            s32(sbb), s32(sv), s32(sva), s32(svb), 0u};
+    return {s32(cn), s32(sa), s32(sb), s32(saa), s32(sab), s32(sbb), s32(sv), s32(sva), s32(svb)};
 }
 
 // The data count and value sum of every cell's neighbourhood along a row: per column, the sums
@@ -759,49 +674,39 @@ private:
     int m_hi = -1;
 };
 
-// Runs `write(i, j, value)` for every data cell of the window, rows in order and by column within
-// a row, where value is the work cell itself if `keepsRaw(i, j)` and its smoothing value if not.
-// Most cells of a map lie in a full square and take the mean, which needs only the data count and
-// value sum; the few that need a fit sum their neighbours one by one. A row's fits are gathered
-// and run together before its cells are written.
+// Runs `write(i, j, value)` once for every data cell of the window, rows in order (within a row,
+// the cells that need a fit after the others), where value is the work cell itself if
+// `keepsRaw(i, j)` and its smoothing value if not. `write` may touch only cell (i, j) of its
+// target. Most cells of a map lie in a full square and take the mean, which needs only the data
+// count and value sum; the few that need a fit sum their neighbours one by one, and a row's fits
+// run together.
 template <int Radius, class KeepsRaw, class Write>
 void SmoothDataCells(const CMapGrid& work, const ActiveWindow& w, const Progress& progress,
                      KeepsRaw keepsRaw, Write write) {
     constexpr int32_t kFull = (2 * Radius + 1) * (2 * Radius + 1);
     CountValueSums sums(work, Radius, w.firstCol, w.colEnd);
-    const auto width = static_cast<std::size_t>(w.colEnd - w.firstCol);
-    RowFits fits(width);
-    // The row's data cells in order: column, and the value or (fit[k]) the index of its fit.
-    std::vector<int> col(width);
-    std::vector<int32_t> value(width);
-    std::vector<uint8_t> fit(width);
+    RowFits fits(static_cast<std::size_t>(w.colEnd - w.firstCol));
     for (int i = w.firstRow; i < w.rowEnd; ++i) {
         progress.AtRow(i, w);
         const int32_t* row = work[i];
         if (std::none_of(row + w.firstCol, row + w.colEnd, [](int32_t v) { return v >= 0; }))
             continue;
         fits.Clear();
-        std::size_t cells = 0;
+        // Each cell's value is written as it comes, the fits' once they have run: a cell's
+        // write touches no other cell.
         sums.ForEachCell(i, w.firstCol, w.colEnd, [&](int j, int32_t n, int32_t sv) {
             if (row[j] < 0) return;
-            const std::size_t k = cells++;
-            col[k] = j;
-            fit[k] = 0;
-            if (keepsRaw(i, j)) {
-                value[k] = row[j];
-            } else if (n == kFull) {
-                value[k] = sv / kFull; // a division by a constant: a multiplication
-            } else if (n < 4) {
-                value[k] = sv / n;
-            } else {
-                fit[k] = 1;
-                value[k] = static_cast<int32_t>(fits.Count());
+            if (keepsRaw(i, j))
+                write(i, j, row[j]);
+            else if (n == kFull)
+                write(i, j, sv / kFull); // a division by a constant: a multiplication
+            else if (n < 4)
+                write(i, j, sv / n);
+            else
                 fits.Add(j, NeighbourSums(work, i, j, Radius));
-            }
         });
         fits.Run();
-        for (std::size_t k = 0; k < cells; ++k)
-            write(i, col[k], fit[k] ? fits.Value(static_cast<std::size_t>(value[k])) : value[k]);
+        for (std::size_t k = 0; k < fits.Count(); ++k) write(i, fits.Col(k), fits.Value(k));
     }
 }
 
