@@ -98,10 +98,28 @@ public:
     //! Prepares the sums of the cells of row i.
     void LoadRow(int i) {
         const int lo = std::max(i - m_r, 0), hi = std::min(i + m_r, m_n - 1);
-        Slide(m_band, lo, hi, [&](int x, bool add) { Band(x, add); });
-        Slide(m_ahead, i, hi, [&](int x, bool add) { Ahead(x, add); });
         m_row = i;
         m_centre = m_rows[i];
+        // From the row before, the band loses at most its first row and gains at most one, and
+        // the rows at or after the centre lose the old centre and gain the same: one pass over
+        // the columns does all of it and the row's lists.
+        const bool leaves = m_band.lo == lo - 1, enters = m_band.hi == hi - 1;
+        if (m_band.lo <= m_band.hi && (leaves || m_band.lo == lo) && (enters || m_band.hi == hi) &&
+            m_ahead.lo == i - 1 && m_ahead.hi == m_band.hi) {
+            if (leaves && enters)
+                StepRow<true, true>(lo - 1, hi);
+            else if (leaves)
+                StepRow<true, false>(lo - 1, hi);
+            else if (enters)
+                StepRow<false, true>(lo - 1, hi);
+            else
+                StepRow<false, false>(lo - 1, hi);
+            m_band = {lo, hi};
+            m_ahead = {i, hi};
+            return;
+        }
+        Slide(m_band, lo, hi, [&](int x, bool add) { Band(x, add); });
+        Slide(m_ahead, i, hi, [&](int x, bool add) { Ahead(x, add); });
         RowLists(m_rows[i] + m_lo, m_width, Col(S0), Col(S1), Col(V0), Col(POS), Col(YS0),
                  Col(YYS0), Col(YS1), Col(YV0), Col(NEG), Col(NEGZ), Col(POSZ));
     }
@@ -293,6 +311,61 @@ private:
             neg[y] = s0[y] - pos[y];
             negz[y] = s0[y] - pos[y] + zero;
             posz[y] = pos[y] - zero;
+        }
+    }
+
+    //! LoadRow's pass from the row before: row `leave` leaves the band (if Leave), row `enter`
+    //! enters it and the rows at or after the centre (if Enter), the old centre leaves those.
+    template <bool Leave, bool Enter>
+    void StepRow(int leave, int enter) {
+        const int32_t* none = m_centre; // not read
+        StepColumns<Leave, Enter>(
+            (Leave ? m_rows[leave] : none) + m_lo, static_cast<uint32_t>(leave),
+            (Enter ? m_rows[enter] : none) + m_lo, static_cast<uint32_t>(enter),
+            m_rows[m_row - 1] + m_lo, m_centre + m_lo, m_width, Col(S0), Col(S1), Col(S2), Col(V0),
+            Col(V1), Col(POS), Col(YS0), Col(YYS0), Col(YS1), Col(YV0), Col(NEG), Col(NEGZ),
+            Col(POSZ));
+    }
+
+    // StepRow's columns; restrict parameters let the loop vectorise.
+    template <bool Leave, bool Enter>
+    static void
+    StepColumns(const int32_t* __restrict out, uint32_t uxOut, const int32_t* __restrict in,
+                uint32_t uxIn, const int32_t* __restrict oldCentre,
+                const int32_t* __restrict centre, std::size_t width, uint32_t* __restrict s0,
+                uint32_t* __restrict s1, uint32_t* __restrict s2, uint32_t* __restrict v0,
+                uint32_t* __restrict v1, uint32_t* __restrict pos, uint32_t* __restrict ys0,
+                uint32_t* __restrict yys0, uint32_t* __restrict ys1, uint32_t* __restrict yv0,
+                uint32_t* __restrict neg, uint32_t* __restrict negz, uint32_t* __restrict posz) {
+        const uint32_t uxxOut = uxOut * uxOut, uxxIn = uxIn * uxIn;
+        for (std::size_t y = 0; y < width; ++y) {
+            uint32_t n = s0[y], a = s1[y], aa = s2[y], v = v0[y], va = v1[y];
+            uint32_t p = pos[y] - (oldCentre[y] >= 0 ? 1u : 0u);
+            if constexpr (Leave) {
+                const uint32_t data = out[y] >= 0 ? ~0u : 0u;
+                const uint32_t value = static_cast<uint32_t>(out[y]) & data;
+                n -= data & 1u, a -= data & uxOut, aa -= data & uxxOut;
+                v -= value, va -= value * uxOut;
+            }
+            if constexpr (Enter) {
+                const uint32_t data = in[y] >= 0 ? ~0u : 0u;
+                const uint32_t value = static_cast<uint32_t>(in[y]) & data;
+                n += data & 1u, a += data & uxIn, aa += data & uxxIn;
+                v += value, va += value * uxIn;
+                p += data & 1u;
+            }
+            s0[y] = n, s1[y] = a, s2[y] = aa, v0[y] = v, v1[y] = va, pos[y] = p;
+            // The row's lists, as RowLists makes them.
+            const auto uy = static_cast<uint32_t>(y);
+            const uint32_t zero = centre[y] >= 0 ? 1u : 0u;
+            const uint32_t yn = uy * n;
+            ys0[y] = yn;
+            yys0[y] = uy * yn;
+            ys1[y] = uy * a;
+            yv0[y] = uy * v;
+            neg[y] = n - p;
+            negz[y] = n - p + zero;
+            posz[y] = p - zero;
         }
     }
 
