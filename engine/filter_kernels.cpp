@@ -70,6 +70,43 @@ struct FitSums {
     int32_t n, sa, sb, saa, sab, sbb, sv, sva, svb;
 };
 
+using U32x4 = uint32_t __attribute__((vector_size(16)));
+using I32x4 = int32_t __attribute__((vector_size(16)));
+
+U32x4 LoadU32x4(const uint32_t* p) {
+    U32x4 v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+// For each list k, out[k][t] = the sum of in[k][t + lo[k] .. t + hi[k]] modulo 2^32 (0 where
+// hi < lo), for t < count rounded up to whole groups of four: the first sum directly, the others
+// as a prefix sum of in[t + hi] - in[t - 1 + lo], four at a time. Reads in[k][lo - 1 .. count +
+// 4 + hi]. A prefix sum waits on the group before it, so the lists go side by side.
+template <std::size_t N>
+void SlidingSums(const uint32_t* const (&in)[N], uint32_t* const (&out)[N], const int (&lo)[N],
+                 const int (&hi)[N], std::size_t count) {
+    U32x4 carry[N];
+    for (std::size_t k = 0; k < N; ++k) {
+        uint32_t sum = 0;
+        for (int y = lo[k]; y <= hi[k]; ++y) sum += in[k][y];
+        carry[k] = U32x4{sum, sum, sum, sum};
+    }
+    const U32x4 zero = {0, 0, 0, 0};
+    for (std::size_t t = 0; t < count; t += 4) {
+        const auto at = static_cast<std::ptrdiff_t>(t);
+        for (std::size_t k = 0; k < N; ++k) {
+            U32x4 d = LoadU32x4(in[k] + at + hi[k]) - LoadU32x4(in[k] + at + lo[k] - 1);
+            if (t == 0) d[0] = 0; // the first sum is the carry itself
+            d += __builtin_shuffle(d, zero, U32x4{4, 0, 1, 2});
+            d += __builtin_shuffle(d, zero, U32x4{4, 5, 0, 1});
+            const U32x4 sums = carry[k] + d;
+            std::memcpy(out[k] + t, &sums, sizeof sums);
+            carry[k] = __builtin_shuffle(sums, U32x4{3, 3, 3, 3});
+        }
+    }
+}
+
 // Sums of the fit for every cell of a row without visiting the neighbours of each cell: per
 // column, the moments of the data cells in the 2r + 1 rows around the row; along the row, the
 // sums of those over the cell's 2r + 1 columns, each the one before it plus the column that
@@ -201,14 +238,7 @@ private:
     static constexpr std::size_t kFront = 1;
     static constexpr std::size_t kBack = kGroup;
 
-    using U32x4 = uint32_t __attribute__((vector_size(16)));
-    using I32x4 = int32_t __attribute__((vector_size(16)));
-
-    static U32x4 Load(const uint32_t* p) {
-        U32x4 v;
-        std::memcpy(&v, p, sizeof v);
-        return v;
-    }
+    static U32x4 Load(const uint32_t* p) { return LoadU32x4(p); }
     static void Store(int32_t* p, U32x4 v) { std::memcpy(p, &v, sizeof v); }
 
     //! The columns of a window sum relative to the cell, [lo, hi], and the list summed: all for
@@ -234,40 +264,21 @@ private:
         }
     }
 
-    //! For each window sum k of `lists`, out[t] = the sum of in[t + lo .. t + hi] of its list
-    //! modulo 2^32 (0 where hi < lo), for t < count rounded up to whole groups: the first sum
-    //! directly, the others as a prefix sum of in[t + hi] - in[t - 1 + lo], four at a time.
-    //! Reads in[lo - 1 .. count + kGroup + hi]. A prefix sum waits on the group before it, so
-    //! several lists go side by side.
+    //! The window sums of `lists` for the cells first .. first + count - 1 (column list
+    //! indices), with SlidingSums.
     template <std::size_t N>
     void BoxSums(const std::size_t (&lists)[N], int first, std::size_t count) {
         const uint32_t* in[N];
         uint32_t* out[N];
         int lo[N], hi[N];
-        U32x4 carry[N];
         for (std::size_t k = 0; k < N; ++k) {
             const Window win = WindowOf(lists[k], m_r);
             in[k] = Col(win.list) + first;
             out[k] = Win(lists[k]);
-            lo[k] = win.lo - 1;
+            lo[k] = win.lo;
             hi[k] = win.hi;
-            uint32_t sum = 0;
-            for (int y = win.lo; y <= win.hi; ++y) sum += in[k][y];
-            carry[k] = U32x4{sum, sum, sum, sum};
         }
-        const U32x4 zero = {0, 0, 0, 0};
-        for (std::size_t t = 0; t < count; t += kGroup) {
-            const auto at = static_cast<std::ptrdiff_t>(t);
-            for (std::size_t k = 0; k < N; ++k) {
-                U32x4 d = Load(in[k] + at + hi[k]) - Load(in[k] + at + lo[k]);
-                if (t == 0) d[0] = 0; // the first sum is the carry itself
-                d += __builtin_shuffle(d, zero, U32x4{4, 0, 1, 2});
-                d += __builtin_shuffle(d, zero, U32x4{4, 5, 0, 1});
-                const U32x4 sums = carry[k] + d;
-                std::memcpy(out[k] + t, &sums, sizeof sums);
-                carry[k] = __builtin_shuffle(sums, U32x4{3, 3, 3, 3});
-            }
-        }
+        SlidingSums(in, out, lo, hi, count);
     }
 
     uint32_t* Win(std::size_t k) { return m_win.data() + k * m_cells; }
@@ -686,28 +697,29 @@ public:
     CountValueSums(const CMapGrid& src, int radius, int firstCol, int colEnd)
         : m_rows(src.Rows()), m_n(src.Size()), m_r(radius), m_lo(std::max(firstCol - radius, 0)),
           m_width(static_cast<std::size_t>(std::max(std::min(colEnd + radius, m_n) - m_lo, 0))),
-          m_padded(m_width + 2 * static_cast<std::size_t>(radius)), m_count(m_padded, 0u),
-          m_value(m_padded, 0u) {}
+          m_padded(m_width + 2 * static_cast<std::size_t>(radius) + kFront + kBack),
+          m_count(m_padded, 0u), m_value(m_padded, 0u) {}
 
-    //! Calls f(j, n, sv) for the cells j = jFirst .. jEnd - 1 of row i in order.
-    template <class F>
-    void ForEachCell(int i, int jFirst, int jEnd, F f) {
+    //! Writes the data count and value sum of the cells j = jFirst .. jEnd - 1 of row i to
+    //! n[j - jFirst] and sv[j - jFirst]; both take up to three values past the last cell.
+    void RowSums(int i, int jFirst, int jEnd, uint32_t* n, uint32_t* sv) {
         MoveBand(std::max(i - m_r, 0), std::min(i + m_r, m_n - 1));
-        const uint32_t* count = m_count.data() + m_r - m_lo;
-        const uint32_t* value = m_value.data() + m_r - m_lo;
-        uint32_t n = 0, sv = 0;
-        for (int y = jFirst - m_r; y <= jFirst + m_r; ++y) n += count[y], sv += value[y];
-        for (int j = jFirst;; ++j) {
-            f(j, static_cast<int32_t>(n), static_cast<int32_t>(sv));
-            if (j + 1 >= jEnd) break;
-            n += count[j + 1 + m_r] - count[j - m_r];
-            sv += value[j + 1 + m_r] - value[j - m_r];
-        }
+        if (jFirst >= jEnd) return;
+        const std::ptrdiff_t first = jFirst - m_lo;
+        const uint32_t* in[] = {Count() + first, Value() + first};
+        uint32_t* out[] = {n, sv};
+        const int lo[] = {-m_r, -m_r}, hi[] = {m_r, m_r};
+        SlidingSums(in, out, lo, hi, static_cast<std::size_t>(jEnd - jFirst));
     }
 
 private:
     // Moves the band to rows [lo, hi]; both ends only grow as a kernel runs down the grid.
     void MoveBand(int lo, int hi) {
+        if (lo == m_bandLo + 1 && hi == m_hi + 1 && m_bandLo <= m_hi) {
+            SwapRow(m_bandLo, hi); // one row leaves, one enters: one pass
+            m_bandLo = lo, m_hi = hi;
+            return;
+        }
         if (lo > m_hi || lo < m_bandLo || hi < m_hi) {
             for (int x = m_bandLo; x <= m_hi; ++x) AddRow<false>(x);
             m_bandLo = lo, m_hi = lo - 1;
@@ -717,11 +729,33 @@ private:
         m_bandLo = lo, m_hi = hi;
     }
 
+    // The lists from their first column read (column m_lo), with r + kFront zeros before it and
+    // r + kBack after the last, for the reads of SlidingSums.
+    static constexpr std::size_t kFront = 1;
+    static constexpr std::size_t kBack = 4;
+    uint32_t* Count() { return m_count.data() + kFront + m_r; }
+    uint32_t* Value() { return m_value.data() + kFront + m_r; }
+
+    // Takes row `out` from the lists and adds row `in`.
+    void SwapRow(int out, int in) {
+        const int32_t* __restrict leaving = m_rows[out] + m_lo;
+        const int32_t* __restrict entering = m_rows[in] + m_lo;
+        uint32_t* __restrict count = Count();
+        uint32_t* __restrict value = Value();
+        for (std::size_t y = 0; y < m_width; ++y) {
+            const uint32_t dataOut = leaving[y] >= 0 ? ~0u : 0u;
+            const uint32_t dataIn = entering[y] >= 0 ? ~0u : 0u;
+            count[y] += (dataIn & 1u) - (dataOut & 1u);
+            value[y] += (static_cast<uint32_t>(entering[y]) & dataIn) -
+                        (static_cast<uint32_t>(leaving[y]) & dataOut);
+        }
+    }
+
     template <bool Add>
     void AddRow(int x) {
         const int32_t* __restrict row = m_rows[x] + m_lo;
-        uint32_t* __restrict count = m_count.data() + m_r;
-        uint32_t* __restrict value = m_value.data() + m_r;
+        uint32_t* __restrict count = Count();
+        uint32_t* __restrict value = Value();
         for (std::size_t y = 0; y < m_width; ++y) {
             const uint32_t data = row[y] >= 0 ? ~0u : 0u;
             const uint32_t v = static_cast<uint32_t>(row[y]) & data;
@@ -749,25 +783,28 @@ private:
 
 // Runs `write(i, j, value)` once for every data cell of the window, rows in order (within a row,
 // the cells that need a fit after the others), where value is the work cell itself if
-// `keepsRaw(i, j)` and its smoothing value if not. `write` may touch only cell (i, j) of its
-// target. Most cells of a map lie in a full square and take the mean, which needs only the data
-// count and value sum; the few that need a fit sum their neighbours one by one, and a row's fits
-// run together.
+// `keepsRaw(i, j)` and its smoothing value if not; `keepsRaw` is false for cells of `plainFrom`
+// or more. `write` may touch only cell (i, j) of its target. Most cells of a map lie in a full
+// square and take the mean, which needs only the data count and value sum: four cells at a time
+// are tested for that and divided. The few that need a fit sum their neighbours one by one, and
+// a row's fits run together.
 template <int Radius, class KeepsRaw, class Write>
 void SmoothDataCells(const CMapGrid& work, const ActiveWindow& w, const Progress& progress,
-                     KeepsRaw keepsRaw, Write write) {
+                     int32_t plainFrom, KeepsRaw keepsRaw, Write write) {
     constexpr int32_t kFull = (2 * Radius + 1) * (2 * Radius + 1);
     CountValueSums sums(work, Radius, w.firstCol, w.colEnd);
-    RowFits fits(static_cast<std::size_t>(w.colEnd - w.firstCol));
+    const auto width = static_cast<std::size_t>(w.colEnd - w.firstCol);
+    RowFits fits(width);
+    std::vector<uint32_t> counts(width + 4), values(width + 4);
+    const I32x4 plain = std::max(plainFrom, 0) + I32x4{};
     for (int i = w.firstRow; i < w.rowEnd; ++i) {
         progress.AtRow(i, w);
         const int32_t* row = work[i];
         if (std::none_of(row + w.firstCol, row + w.colEnd, [](int32_t v) { return v >= 0; }))
             continue;
+        sums.RowSums(i, w.firstCol, w.colEnd, counts.data(), values.data());
         fits.Clear();
-        // Each cell's value is written as it comes, the fits' once they have run: a cell's
-        // write touches no other cell.
-        sums.ForEachCell(i, w.firstCol, w.colEnd, [&](int j, int32_t n, int32_t sv) {
+        const auto cell = [&](int j, int32_t n, int32_t sv) {
             if (row[j] < 0) return;
             if (keepsRaw(i, j))
                 write(i, j, row[j]);
@@ -777,7 +814,26 @@ void SmoothDataCells(const CMapGrid& work, const ActiveWindow& w, const Progress
                 write(i, j, sv / n);
             else
                 fits.Add(j, NeighbourSums(work, i, j, Radius));
-        });
+        };
+        std::size_t t = 0;
+        for (; t + 4 <= width; t += 4) {
+            const int j = w.firstCol + static_cast<int>(t);
+            I32x4 v;
+            std::memcpy(&v, row + j, sizeof v);
+            I32x4 n, sv;
+            std::memcpy(&n, counts.data() + t, sizeof n);
+            std::memcpy(&sv, values.data() + t, sizeof sv);
+            const I32x4 mean = (v >= plain) & (n == kFull);
+            if (mean[0] & mean[1] & mean[2] & mean[3]) {
+                const I32x4 q = sv / kFull;
+                for (int k = 0; k < 4; ++k) write(i, j + k, q[k]);
+            } else {
+                for (int k = 0; k < 4; ++k) cell(j + k, n[k], sv[k]);
+            }
+        }
+        for (; t < width; ++t)
+            cell(w.firstCol + static_cast<int>(t), static_cast<int32_t>(counts[t]),
+                 static_cast<int32_t>(values[t]));
         fits.Run();
         for (std::size_t k = 0; k < fits.Count(); ++k) write(i, fits.Col(k), fits.Value(k));
     }
@@ -786,25 +842,25 @@ void SmoothDataCells(const CMapGrid& work, const ActiveWindow& w, const Progress
 // SmoothDataCells with the radius made a constant.
 template <class KeepsRaw, class Write>
 void ForEachDataCell(const CMapGrid& work, const ActiveWindow& window, int radius,
-                     const Progress& progress, KeepsRaw keepsRaw, Write write) {
+                     const Progress& progress, int32_t plainFrom, KeepsRaw keepsRaw, Write write) {
     const ActiveWindow w = ClipToGrid(window, work.Size());
     if (IsEmpty(w)) return;
     static_assert(MAX_FIT_RADIUS == 6);
     switch (radius) {
     case 0:
-        return SmoothDataCells<0>(work, w, progress, keepsRaw, write);
+        return SmoothDataCells<0>(work, w, progress, plainFrom, keepsRaw, write);
     case 1:
-        return SmoothDataCells<1>(work, w, progress, keepsRaw, write);
+        return SmoothDataCells<1>(work, w, progress, plainFrom, keepsRaw, write);
     case 2:
-        return SmoothDataCells<2>(work, w, progress, keepsRaw, write);
+        return SmoothDataCells<2>(work, w, progress, plainFrom, keepsRaw, write);
     case 3:
-        return SmoothDataCells<3>(work, w, progress, keepsRaw, write);
+        return SmoothDataCells<3>(work, w, progress, plainFrom, keepsRaw, write);
     case 4:
-        return SmoothDataCells<4>(work, w, progress, keepsRaw, write);
+        return SmoothDataCells<4>(work, w, progress, plainFrom, keepsRaw, write);
     case 5:
-        return SmoothDataCells<5>(work, w, progress, keepsRaw, write);
+        return SmoothDataCells<5>(work, w, progress, plainFrom, keepsRaw, write);
     default:
-        return SmoothDataCells<6>(work, w, progress, keepsRaw, write);
+        return SmoothDataCells<6>(work, w, progress, plainFrom, keepsRaw, write);
     }
 }
 
@@ -940,7 +996,7 @@ void SmoothWindowFit(const CMapGrid& work, CMapGrid& target, const ActiveWindow&
                      std::atomic<double>* progress) {
     const int r = ClampRadius(radius);
     ForEachDataCell(
-        work, window, r, {progress, 0.90, 0.05}, [](int, int) { return false; },
+        work, window, r, {progress, 0.90, 0.05}, 0, [](int, int) { return false; },
         [&](int i, int j, int32_t value) { target[i][j] = value; });
 }
 
@@ -949,7 +1005,7 @@ void SmoothWindowFitLocal(const CMapGrid& work, CMapGrid& depth, const ActiveWin
     const int r = ClampRadius(radius);
     const int e = halfSize;
     ForEachDataCell(
-        work, window, r, {nullptr, 0.0, 0.0}, [](int, int) { return false; },
+        work, window, r, {nullptr, 0.0, 0.0}, 0, [](int, int) { return false; },
         [&](int i, int j, int32_t smoothed) {
             const int64_t value = smoothed;
             const int dmax = std::max(std::abs(i - ci), std::abs(j - cj));
@@ -970,7 +1026,7 @@ void SmoothWindowFitKeepEdges(const CMapGrid& work, CMapGrid& depth, const Activ
     const int r = ClampRadius(radius);
     const int n = work.Size();
     ForEachDataCell(
-        work, window, r, {progress, 0.90, 0.05},
+        work, window, r, {progress, 0.90, 0.05}, 20,
         [&](int i, int j) {
             return work[i][j] < 20 && i >= 1 && i <= n - 2 && j >= 1 && j <= n - 2 &&
                    (work[i - 1][j] == MAPGRID_EMPTY || work[i + 1][j] == MAPGRID_EMPTY ||
