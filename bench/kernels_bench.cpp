@@ -2,6 +2,7 @@
 // synthetic survey of a round lake: track lines 10 m apart, depths falling to the shore.
 #include "engine/filter_kernels.h"
 #include "engine/gridding.h"
+#include "engine/map_pipeline.h"
 
 #include <benchmark/benchmark.h>
 
@@ -114,5 +115,18 @@ void BM_BuildExtrapolationMask(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_BuildExtrapolationMask)->Unit(benchmark::kMillisecond);
+
+// One thinning pass over the smoothed map with the track lines drawn in again, as the second
+// smoothing leaves it: few cells go, so the pass is mostly the test of every cell.
+void BM_ThinLines(benchmark::State& state) {
+    KernelsSurvey& s = TheSurvey();
+    for (auto _ : state) {
+        state.PauseTiming();
+        s.target.CopyFrom(s.smooth);
+        state.ResumeTiming();
+        mapgen::ThinLines(s.target, FULL, 1);
+    }
+}
+BENCHMARK(BM_ThinLines)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -655,15 +655,44 @@ void ExtrapolateToShore(const gathering::PointList& points, const CMapGrid& mask
     }
 }
 
+namespace {
+
+// One row of a thinning pass. In place, a cell sees the row above and the cell before it as the
+// pass left them, the row below and the cell after it as they were. The cell before is empty
+// after the pass when it was empty or lost to the vertical test: losing to the horizontal test
+// needs an empty cell after it, and that cell is no data cell and not tested. So every new cell
+// follows from the old row and the rows around, and no cell waits for the one before it.
+// `old` holds the cells [lo - 1, hi] of the row, `vertical` room for as many.
+void ThinLinesRow(int32_t* row, const int32_t* up, const int32_t* down, int lo, int hi,
+                  int32_t* __restrict old, int32_t* __restrict vertical) {
+    const auto width = static_cast<std::size_t>(hi - lo);
+    std::copy(row + lo - 1, row + hi + 1, old);
+    const int32_t* __restrict above = up + lo;
+    const int32_t* __restrict below = down + lo;
+    // Bitwise tests, no branches, so that the loops run on vectors.
+    vertical[0] = 0; // the cell before the first is not tested
+    for (std::size_t k = 0; k < width; ++k)
+        vertical[k + 1] =
+            (old[k + 1] >= 0) & (above[k] == MAPGRID_EMPTY) & (below[k] == MAPGRID_EMPTY);
+    int32_t* __restrict out = row + lo;
+    for (std::size_t k = 0; k < width; ++k) {
+        const int32_t beforeEmpty = (old[k] == MAPGRID_EMPTY) | vertical[k];
+        const int32_t empties =
+            (old[k + 1] >= 0) & (vertical[k + 1] | (beforeEmpty & (old[k + 2] == MAPGRID_EMPTY)));
+        out[k] = empties ? MAPGRID_EMPTY : old[k + 1];
+    }
+}
+
+} // namespace
+
 void ThinLines(CMapGrid& depth, const ActiveWindow& w, int passes) {
+    const int lo = w.firstCol + 1, hi = w.colEnd - 1;
+    if (hi <= lo) return;
+    std::vector<int32_t> old(static_cast<std::size_t>(hi - lo + 2));
+    std::vector<int32_t> vertical(old.size());
     for (int pass = 0; pass < passes; ++pass)
         for (int r = w.firstRow + 1; r < w.rowEnd - 1; ++r)
-            for (int c = w.firstCol + 1; c < w.colEnd - 1; ++c) {
-                if (depth[r][c] < 0) continue;
-                if ((depth[r - 1][c] == MAPGRID_EMPTY && depth[r + 1][c] == MAPGRID_EMPTY) ||
-                    (depth[r][c - 1] == MAPGRID_EMPTY && depth[r][c + 1] == MAPGRID_EMPTY))
-                    depth[r][c] = MAPGRID_EMPTY;
-            }
+            ThinLinesRow(depth[r], depth[r - 1], depth[r + 1], lo, hi, old.data(), vertical.data());
 }
 
 void SecondSmoothing(CMapGrid& depth, CMapGrid& work, ActiveWindow& window,

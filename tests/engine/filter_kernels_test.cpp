@@ -512,10 +512,11 @@ ActiveWindow RandomWindow(std::mt19937& rng, int n) {
 using FastKernel = std::function<void(const CMapGrid&, CMapGrid&, const ActiveWindow&)>;
 using PlainKernel = std::function<void(const CMapGrid&, CMapGrid&, const ActiveWindow&)>;
 
-void ExpectSameOnRandomGrids(const char* name, const FastKernel& fast, const PlainKernel& plain) {
+void ExpectSameOnRandomGrids(const char* name, const FastKernel& fast, const PlainKernel& plain,
+                             int minN = 8, int maxN = 30, int rounds = 40) {
     std::mt19937 rng(103);
-    for (int round = 0; round < 40; ++round) {
-        const int n = std::uniform_int_distribution<int>(8, 30)(rng);
+    for (int round = 0; round < rounds; ++round) {
+        const int n = std::uniform_int_distribution<int>(minN, maxN)(rng);
         CMapGrid work(n);
         RandomGrid(rng, work);
         CMapGrid a(n);
@@ -577,6 +578,33 @@ TEST(FilterKernels, MatchThePlainKernelsOnRandomGrids) {
                 PlainWeightedFill(t, t, win, weights, 2);
             });
     }
+}
+
+// Rows long enough for the kernels' four- and two-cell groups and their remainders, windows
+// anywhere in the grid (their sums read columns outside the window), and every fit radius.
+TEST(FilterKernels, MatchThePlainKernelsOnWideGridsAtEveryRadius) {
+    using namespace filterkernels;
+    for (int r = 0; r <= MAX_FIT_RADIUS; ++r) {
+        ExpectSameOnRandomGrids(
+            "SmoothWindowFit",
+            [&](auto& w, auto& t, auto& win) { SmoothWindowFit(w, t, win, r, nullptr); },
+            [&](auto& w, auto& t, auto& win) { PlainSmooth(w, t, win, r, SmoothKind::Plain); }, 31,
+            75, 8);
+        ExpectSameOnRandomGrids(
+            "SmoothWindowFitKeepEdges",
+            [&](auto& w, auto& t, auto& win) { SmoothWindowFitKeepEdges(w, t, win, r, nullptr); },
+            [&](auto& w, auto& t, auto& win) { PlainSmooth(w, t, win, r, SmoothKind::KeepEdges); },
+            31, 75, 8);
+    }
+    ExpectSameOnRandomGrids(
+        "PlaneFill4", [](auto& w, auto& t, auto& win) { PlaneFill4(w, t, win, nullptr); },
+        [](auto& w, auto& t, auto& win) { PlainPlaneFill(w, t, win, 4, 4, true); }, 31, 90, 25);
+    ExpectSameOnRandomGrids(
+        "PlaneFill6", [](auto& w, auto& t, auto& win) { PlaneFill6(w, t, win, nullptr); },
+        [](auto& w, auto& t, auto& win) { PlainPlaneFill(w, t, win, 6, 4, true); }, 31, 90, 25);
+    ExpectSameOnRandomGrids(
+        "PlaneFill4Loose", [](auto& w, auto& t, auto& win) { PlaneFill4Loose(w, t, win); },
+        [](auto& w, auto& t, auto& win) { PlainPlaneFill(w, t, win, 4, 3, false); }, 31, 90, 25);
 }
 
 } // namespace

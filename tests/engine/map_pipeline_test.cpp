@@ -339,6 +339,50 @@ TEST(ThinLines, RemovesOneCellWideLinesInPlace) {
     EXPECT_EQ(g[50][55], 200); // an edge row has a data neighbour on one side of each axis
 }
 
+// The thinning as its rule reads, cell by cell in place.
+void PlainThinLines(CMapGrid& g, const ActiveWindow& w, int passes) {
+    for (int pass = 0; pass < passes; ++pass)
+        for (int r = w.firstRow + 1; r < w.rowEnd - 1; ++r)
+            for (int c = w.firstCol + 1; c < w.colEnd - 1; ++c) {
+                if (g[r][c] < 0) continue;
+                if ((g[r - 1][c] == MAPGRID_EMPTY && g[r + 1][c] == MAPGRID_EMPTY) ||
+                    (g[r][c - 1] == MAPGRID_EMPTY && g[r][c + 1] == MAPGRID_EMPTY))
+                    g[r][c] = MAPGRID_EMPTY;
+            }
+}
+
+// In place, a cell emptied a moment ago counts as empty for the cells after and below it: lines,
+// staircases and chains of cells emptied one after another, other negative cells (not empty, not
+// data), and windows cut anywhere, over one to three passes.
+TEST(ThinLines, GivesTheCellsOfThePlainInPlacePass) {
+    std::mt19937 rng(7);
+    constexpr int n = 40;
+    for (int round = 0; round < 60; ++round) {
+        CMapGrid a(n);
+        std::uniform_int_distribution<int> kind(0, 9);
+        const int density = std::uniform_int_distribution<int>(3, 9)(rng);
+        for (int r = 0; r < n; ++r)
+            for (int c = 0; c < n; ++c) {
+                const int k = kind(rng);
+                a[r][c] = k < density ? k * 10 : k == 9 ? -2 : MAPGRID_EMPTY;
+            }
+        // A diagonal staircase and a one-cell line, which empty cell after cell.
+        for (int k = 5; k < 30; ++k) a[k][k] = a[k][k + 1] = 50;
+        for (int c = 3; c < 35; ++c) a[36][c] = 70;
+        CMapGrid b(n);
+        b.CopyFrom(a);
+        auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+        const int r0 = pick(0, n / 2), c0 = pick(0, n / 2);
+        const ActiveWindow w{r0, pick(r0, n), c0, pick(c0, n)};
+        const int passes = pick(1, 3);
+        mapgen::ThinLines(a, w, passes);
+        PlainThinLines(b, w, passes);
+        for (int r = 0; r < n; ++r)
+            for (int c = 0; c < n; ++c)
+                ASSERT_EQ(a[r][c], b[r][c]) << "round " << round << " cell " << r << "," << c;
+    }
+}
+
 TEST(ConeFilterGrid, WithoutDataChangesNoDepthCellAndRaisesAHoleWithData) {
     mapgen::ConeTable table;
     CMapGrid depth(MapPipelineN), work(MapPipelineN);
