@@ -176,6 +176,32 @@ void PlainExtrapolate(PointList pts, const CMapGrid& mask, CMapGrid& work, const
     }
 }
 
+// The sweep and the plain scan over `pts` at both SmoothFast settings, cell for cell, on empty
+// cells where `mask` holds data inside `w`; at least `minFilled` cells must come out filled.
+void ExpectThePlainScansCells(const PointList& pts, const CMapGrid& mask, const ActiveWindow& w,
+                              int extrapRange, int minFilled) {
+    const int n = mask.Size();
+    CMapGrid work(n), expected(n);
+    mapgen::SweepScratch lists;
+    for (const int smoothFast : {0, 1}) {
+        const auto weights = MapPipelineWeights(smoothFast);
+        mapgen::PipelineSettings s;
+        s.smoothFast = smoothFast;
+        s.extrapRange = extrapRange;
+        work.Fill(MAPGRID_EMPTY);
+        expected.CopyFrom(work);
+        mapgen::ExtrapolateToShore(pts, mask, work, w, s, weights, nullptr, &lists);
+        PlainExtrapolate(pts, mask, expected, w, s, weights);
+        int filled = 0;
+        for (int r = 0; r < n; ++r)
+            for (int c = 0; c < n; ++c) {
+                ASSERT_EQ(work[r][c], expected[r][c]) << smoothFast << " " << r << "," << c;
+                filled += work[r][c] >= 0;
+            }
+        EXPECT_GT(filled, minFilled) << smoothFast;
+    }
+}
+
 TEST(ExtrapolateToShore, ReachZeroFillsOnlyNearAPointButAveragesUpTo30Metres) {
     const auto weights = MapPipelineWeights(0);
     CMapGrid mask(MapPipelineN), work(MapPipelineN);
@@ -263,28 +289,10 @@ TEST(ExtrapolateToShore, ManyPointsInRandomOrderGiveThePlainScansCells) {
     std::uniform_real_distribution<double> dep(0.5, 25.0);
     PointList pts;
     for (int i = 0; i < 20000; ++i) pts.Add({pos(rng), pos(rng)}, dep(rng));
-    CMapGrid mask(n), work(n), expected(n);
+    CMapGrid mask(n);
     for (int r = 0; r < n; ++r)
         for (int c = 0; c < n; ++c) mask[r][c] = (r + 2 * c) % 23 < 2 ? MAPGRID_EMPTY : 1;
-    mapgen::SweepScratch lists;
-    for (const int smoothFast : {0, 1}) {
-        const auto weights = MapPipelineWeights(smoothFast);
-        mapgen::PipelineSettings s;
-        s.smoothFast = smoothFast;
-        s.extrapRange = 1;
-        const ActiveWindow w{1, n - 1, 1, n - 1};
-        work.Fill(MAPGRID_EMPTY);
-        expected.CopyFrom(work);
-        mapgen::ExtrapolateToShore(pts, mask, work, w, s, weights, nullptr, &lists);
-        PlainExtrapolate(pts, mask, expected, w, s, weights);
-        int filled = 0;
-        for (int r = 0; r < n; ++r)
-            for (int c = 0; c < n; ++c) {
-                ASSERT_EQ(work[r][c], expected[r][c]) << smoothFast << " " << r << "," << c;
-                filled += work[r][c] >= 0;
-            }
-        EXPECT_GT(filled, 2000) << smoothFast;
-    }
+    ExpectThePlainScansCells(pts, mask, ActiveWindow{1, n - 1, 1, n - 1}, 1, 2000);
 }
 
 // Survey tracks give runs of list positions whose points lie close together in y; runs whose
@@ -299,32 +307,14 @@ TEST(ExtrapolateToShore, TracksAwayFromTheCellsToFillChangeNothing) {
     PointList tracks;
     for (int x = -3700; x <= 3700; x += 130)
         for (int y = -3600; y <= 3600; y += 9) tracks.Add({x + jitter(rng), y}, dep(rng));
-    CMapGrid mask(n), work(n), expected(n);
+    CMapGrid mask(n);
     for (int r = 0; r < n; ++r)
         for (int c = 0; c < n; ++c)
             mask[r][c] =
                 (c < h - 330 || c > h + 300 || (r > 500 && r < 540 && c > h - 20 && c < h + 20))
                     ? MAPGRID_EMPTY
                     : 1;
-    mapgen::SweepScratch lists;
-    for (const int smoothFast : {0, 1}) {
-        const auto weights = MapPipelineWeights(smoothFast);
-        mapgen::PipelineSettings s;
-        s.smoothFast = smoothFast;
-        s.extrapRange = 2;
-        const ActiveWindow w{10, n - 10, 10, n - 10};
-        work.Fill(MAPGRID_EMPTY);
-        expected.CopyFrom(work);
-        mapgen::ExtrapolateToShore(tracks, mask, work, w, s, weights, nullptr, &lists);
-        PlainExtrapolate(tracks, mask, expected, w, s, weights);
-        int filled = 0;
-        for (int r = 0; r < n; ++r)
-            for (int c = 0; c < n; ++c) {
-                ASSERT_EQ(work[r][c], expected[r][c]) << smoothFast << " " << r << "," << c;
-                filled += work[r][c] >= 0;
-            }
-        EXPECT_GT(filled, 10000) << smoothFast;
-    }
+    ExpectThePlainScansCells(tracks, mask, ActiveWindow{10, n - 10, 10, n - 10}, 2, 10000);
 }
 
 TEST(ThinLines, RemovesOneCellWideLinesInPlace) {
