@@ -152,6 +152,46 @@ bool SameSquare(const gathering::AreaPositions& a, const gathering::GatherBox& b
            a.box.dlon == box.dlon && a.origin.lat == origin.lat && a.origin.lon == origin.lon;
 }
 
+//! Passes the soundings inside `box` that `wanted(hardness, vegetation)` accepts to
+//! `push(position, hardness, vegetation)`, in the gathering's order: the document's (when it
+//! holds two or more), then the area's. Positions converted over the same square and origin line
+//! up with the area's records inside the square, one for each; their count is checked in the
+//! same pass that takes them, and on a mismatch what `push` added to `list` for the area is
+//! dropped and the area converted afresh.
+template <class List, class Wanted, class Push>
+void TakeSoundings(const BottomTypeInputs& in, const gathering::GatherBox& box, List& list,
+                   Wanted wanted, Push push) {
+    const auto convert = [&](double lat, double lon, float hardness, float vegetation) {
+        if (!wanted(hardness, vegetation) || !box.Contains(lat, lon)) return;
+        push(coords::LatLonToLocal(lat, lon, in.origin.lat, in.origin.lon, 10), hardness,
+             vegetation);
+    };
+    if (in.document && in.document->GetSize() >= 2)
+        for (const CBvData& r : *in.document) convert(r.lat, r.lon, r.hardness, r.vegetation);
+    const gathering::AreaPositions* known = in.areaPositions;
+    if (known && in.area && !SameSquare(*known, box, in.origin)) known = nullptr;
+    if (in.area && known) {
+        const std::size_t before = list.size();
+        const std::size_t count = known->xy.size();
+        std::size_t k = 0;
+        for (const CBvDataRes& r : *in.area) {
+            if (!box.Contains(r.lat, r.lon)) continue;
+            if (k == count) {
+                ++k;
+                break;
+            }
+            const IntPoint p = known->xy[k++];
+            if (wanted(r.hardness, r.vegetation)) push(p, r.hardness, r.vegetation);
+        }
+        if (k != count) {
+            list.resize(before);
+            known = nullptr;
+        }
+    }
+    if (in.area && !known)
+        for (const CBvDataRes& r : *in.area) convert(r.lat, r.lon, r.hardness, r.vegetation);
+}
+
 //! Makes the elements a vector grows by without zeroing them first: every list below is
 //! written in full right after it is sized.
 template <class T>
@@ -629,44 +669,17 @@ int GridBottomTypeWith(SumsWidth width, int type, const BottomTypeInputs& in, co
     Scratch& scratch = ownScratch ? ownScratch->Get() : ThreadScratch();
     PointVector& points = scratch.points;
     points.clear();
-    auto take = [&](double lat, double lon, float hardness, float vegetation) {
-        const float v = type == 1 ? hardness : vegetation;
-        if (!(v > NO_VALUE) || !box.Contains(lat, lon)) return;
-        const IntPoint p = coords::LatLonToLocal(lat, lon, in.origin.lat, in.origin.lon, 10);
-        points.push_back({p.x, p.y, static_cast<double>(v)});
-    };
     if (type == 1 || type == 2) {
         EmptyWithHugeRoom(points, (in.document ? in.document->size() : 0) +
                                       (in.area ? in.area->size() : 0));
-        if (in.document && in.document->GetSize() >= 2)
-            for (const CBvData& r : *in.document) take(r.lat, r.lon, r.hardness, r.vegetation);
-        // Positions converted over the same square and origin line up with the area's records
-        // inside the square, one for each. Their count is checked in the same pass that takes
-        // them: on a mismatch the area's points taken are dropped and converted afresh.
-        const gathering::AreaPositions* known = in.areaPositions;
-        if (known && in.area && !SameSquare(*known, box, in.origin)) known = nullptr;
-        if (in.area && known) {
-            const std::size_t before = points.size();
-            const std::size_t count = known->xy.size();
-            std::size_t k = 0;
-            for (const CBvDataRes& r : *in.area) {
-                if (!box.Contains(r.lat, r.lon)) continue;
-                if (k == count) {
-                    ++k;
-                    break;
-                }
-                const IntPoint p = known->xy[k++];
-                const float v = type == 1 ? r.hardness : r.vegetation;
-                if (v > NO_VALUE) points.push_back({p.x, p.y, static_cast<double>(v)});
-            }
-            if (k != count) {
-                points.resize(before);
-                known = nullptr;
-            }
-        }
-        if (in.area && !known) {
-            for (const CBvDataRes& r : *in.area) take(r.lat, r.lon, r.hardness, r.vegetation);
-        }
+        TakeSoundings(
+            in, box, points,
+            [type](float hardness, float vegetation) {
+                return (type == 1 ? hardness : vegetation) > NO_VALUE;
+            },
+            [&](IntPoint p, float hardness, float vegetation) {
+                points.push_back({p.x, p.y, static_cast<double>(type == 1 ? hardness : vegetation)});
+            });
     }
     scratch.sumsCount = 0;
     if (points.empty()) return 0;
@@ -921,37 +934,12 @@ bool GridTypesTogether(SumsWidth width, const BottomTypeInputs& in, const CMapGr
                                     targets[1] && vegetation > NO_VALUE ? vegetation : absent};
     };
     const auto carries = [](const std::array<float, 2>& v) { return v[0] == v[0] || v[1] == v[1]; };
-    auto take = [&](double lat, double lon, float hardness, float vegetation) {
-        const std::array<float, 2> v = carried(hardness, vegetation);
-        if (!carries(v) || !box.Contains(lat, lon)) return;
-        const IntPoint p = coords::LatLonToLocal(lat, lon, in.origin.lat, in.origin.lon, 10);
-        taken.push_back({p.x, p.y, v});
-    };
-    if (in.document && in.document->GetSize() >= 2)
-        for (const CBvData& r : *in.document) take(r.lat, r.lon, r.hardness, r.vegetation);
-    const gathering::AreaPositions* known = in.areaPositions;
-    if (known && in.area && !SameSquare(*known, box, in.origin)) known = nullptr;
-    if (in.area && known) {
-        const std::size_t before = taken.size();
-        const std::size_t count = known->xy.size();
-        std::size_t k = 0;
-        for (const CBvDataRes& r : *in.area) {
-            if (!box.Contains(r.lat, r.lon)) continue;
-            if (k == count) {
-                ++k;
-                break;
-            }
-            const IntPoint p = known->xy[k++];
-            const std::array<float, 2> v = carried(r.hardness, r.vegetation);
-            if (carries(v)) taken.push_back({p.x, p.y, v});
-        }
-        if (k != count) {
-            taken.resize(before);
-            known = nullptr;
-        }
-    }
-    if (in.area && !known)
-        for (const CBvDataRes& r : *in.area) take(r.lat, r.lon, r.hardness, r.vegetation);
+    TakeSoundings(
+        in, box, taken,
+        [&](float hardness, float vegetation) { return carries(carried(hardness, vegetation)); },
+        [&](IntPoint p, float hardness, float vegetation) {
+            taken.push_back({p.x, p.y, carried(hardness, vegetation)});
+        });
 
     // The types some sounding carries, and whether every sounding carries each of them.
     bool some[2] = {false, false}, every[2] = {true, true};
