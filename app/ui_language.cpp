@@ -167,10 +167,6 @@ LangId TranslationFileLanguage(const QString& path) {
     return LanguageFromLocaleName(translator.language());
 }
 
-QString Text(const char* source) {
-    return QCoreApplication::translate(kTextContext, source);
-}
-
 } // namespace uilang
 
 using namespace uilang;

@@ -6,6 +6,8 @@
 // in the low 10 bits, sublanguage above), as the profile and the help pages use them.
 #pragma once
 
+#include "platform/ui_text.h"
+
 #include <QLocale>
 #include <QString>
 #include <cstdint>
@@ -27,8 +29,6 @@ inline constexpr LangId kBuiltInLanguage = 0x409; //!< English (United States)
 inline constexpr int kLanguageMenuCommand = 33001;
 inline constexpr int kFirstLanguageCommand = 28416;
 inline constexpr int kLastLanguageCommand = 28671;
-//! Context of the program's translatable texts.
-inline constexpr const char* kTextContext = "Marevo";
 
 //! One row of the identifier table.
 struct LanguageInfo {
@@ -66,9 +66,6 @@ struct LanguageEnvironment {
 
 //! The language of a translation file; 0 when it cannot be loaded or names no language.
 LangId TranslationFileLanguage(const QString& path);
-
-//! A text of the program in the interface language.
-QString Text(const char* source);
 
 } // namespace uilang
 

@@ -2,7 +2,7 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de_DE">
 <context>
-    <name>Marevo</name>
+    <name>uilang</name>
     <message>
         <source>&amp;File</source>
         <translation>&amp;Datei</translation>
