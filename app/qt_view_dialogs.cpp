@@ -8,6 +8,7 @@
 #include "app/btype_dialog.h"
 #include "app/edit_depth_data.h"
 #include "app/edit_depth_dialog.h"
+#include "app/chart_index.h"
 #include "app/chart_index_manager_dialog.h"
 #include "app/gen_set_dialog.h"
 #include "app/import_settings_dialog.h"
@@ -21,6 +22,7 @@
 #include "app/import_settings.h"
 #include "sonar/histogram_dialog.h"
 #include "sonar/raw_side_scan_dialog.h"
+#include "sonar/side_scan.h"
 #include "sonar/side_scan_dialog.h"
 #include "view/view_services.h"
 
@@ -109,6 +111,17 @@ int QtViewDialogs::AskQuickEdit(const CQuickEdit& question) {
 void QtViewDialogs::ManageChartIndex(CDataBase& index) {
     ChartIndexManagerDialog dialog(index);
     m_viewServices.RunDialog(dialog);
+}
+
+void QtViewDialogs::ManageScanIndex(CSideScan& sideScan, bool extended) {
+    // The same manager in its Flankview mode, over the mosaic's own index; in the extended
+    // mode it opens on the active scan index.
+    CDataBase& index = sideScan.ScanIndex();
+    sideScan.m_scanIndexExtended = extended ? 1 : 0;
+    index.m_openActive = extended ? 1 : 0;
+    ChartIndexManagerDialog dialog(index);
+    m_viewServices.RunDialog(dialog);
+    index.m_openActive = 0;
 }
 
 bool QtViewDialogs::SignInCommunity(CSLogin& login) {

@@ -22,6 +22,7 @@ public:
     void EditDepth(CEditDepthDlg& depth) override;
     int AskQuickEdit(const CQuickEdit& question) override;
     void ManageChartIndex(CDataBase& index) override;
+    void ManageScanIndex(CSideScan& sideScan, bool extended) override;
     void AskLiveChartFormat(int* format) override;
     void AskTrackFormat(int* format) override;
     bool EditSideScan(CSideScan& sideScan, QObject* mainWindow) override;

@@ -2,6 +2,8 @@
 // services' printer, which calls OnPrint back with the page's painter; the copy hands the
 // frame the window shows to the clipboard.
 #include "render/chart_print.h"
+#include "platform/prompts.h"
+#include "platform/ui_text.h"
 #include "view/kelvor_view.h"
 
 #include <QPainter>
@@ -14,9 +16,17 @@ render::PagePlacement CKelvorPCView::OnPrint(QPainter& painter, int pageWidth, i
 }
 
 void CKelvorPCView::PrintChart(ViewServices::PrintMode mode) {
-    m_services.PrintPage(mode, [this](QPainter& painter, int pageWidth, int pageHeight) {
-        OnPrint(painter, pageWidth, pageHeight);
-    });
+    const bool printed =
+        m_services.PrintPage(mode, [this](QPainter& painter, int pageWidth, int pageHeight) {
+            OnPrint(painter, pageWidth, pageHeight);
+        });
+    // The dialog and the preview say themselves why nothing was printed (the user cancelled);
+    // a quick print asks nothing, so its failure must be told.
+    if (!printed && mode == ViewServices::PrintMode::Quick)
+        m_services.GetPrompts().MessageBox(
+            uilang::Text("The chart could not be printed: no default printer is set up.\r\n"
+                         "Use File > Print... to choose a printer."),
+            uilang::Text("Quick Print"), platform::MB_OK | platform::MB_ICONWARNING);
 }
 
 void CKelvorPCView::OnFilePrint() {

@@ -77,6 +77,20 @@ TEST_F(ViewPrintTest, FullScreenLeavesTheBarRowsOffThePage) {
     EXPECT_EQ(m_view->OnPrint(painter, 1000, 1400).height, 400);
 }
 
+TEST_F(ViewPrintTest, AQuickPrintThatPrintsNothingSaysSoWhereACancelledDialogDoesNot) {
+    m_view->OnSize(0, 300, 200);
+    m_services->m_printPageSize = {0, 0}; // no printer: the services print nothing
+    m_view->OnFilePrint();
+    m_view->OnFilePrintPreview();
+    EXPECT_TRUE(m_services->m_prompts.Messages().empty());
+    m_view->OnFilePrintDirect();
+    ASSERT_EQ(m_services->m_prompts.Messages().size(), 1u);
+    EXPECT_TRUE(m_services->m_prompts.Messages()[0].text.contains("no default printer"));
+    m_services->m_printPageSize = {100, 140};
+    m_view->OnFilePrintDirect();
+    EXPECT_EQ(m_services->m_prompts.Messages().size(), 1u);
+}
+
 TEST(ChartPrintTest, EachFramePixelBecomesASquareAndTheBarRowsStayOff) {
     const QImage frame = PatternFrame(30, 20);
     QImage page(200, 300, QImage::Format_RGB32);

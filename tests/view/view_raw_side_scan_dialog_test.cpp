@@ -1,6 +1,7 @@
 // "Raw Flankview" as the program reaches it: side-scan "Settings" (567), its "Settings" button,
 // the dialog through the view's services; OK stores the settings and a new buffer size asks for
-// a new ring.
+// a new ring; "FV File Index Manager" (568) runs the index manager over the mosaic's index.
+#include "app/chart_index.h"
 #include "app/qt_view_dialogs.h"
 #include "chart_view_fixture.h"
 #include "support/message_recorder.h"
@@ -72,3 +73,25 @@ TEST_F(RawDialogTest, TheSideScanSettingsButtonOpensRawFlankviewAndOkStoresIt) {
 }
 
 } // namespace
+
+TEST_F(RawDialogTest, FvFileIndexManagerRunsTheIndexManagerOnTheMosaicsIndex) {
+    // Plain, then with Ctrl while a scan index is active: the manager opens on the active index.
+    for (bool ctrl : {false, true}) {
+        CSideScan& ss = m_view->m_sideScan;
+        ss.m_scanIndexActive = ctrl ? 1 : 0;
+        if (ctrl) m_services->m_keysDown.insert(VK_CONTROL);
+        QStringList titles;
+        int openActive = -1;
+        m_services->m_dialogScript = [&](QDialog& d) {
+            titles << d.windowTitle();
+            openActive = ss.ScanIndex().m_openActive;
+            d.reject();
+            return d.result();
+        };
+        m_view->OnCommand(568);
+        EXPECT_EQ(titles, QStringList{QStringLiteral("FV File Index Manager")}) << ctrl;
+        EXPECT_EQ(ss.ScanIndex().m_isChartIndex, 0);
+        EXPECT_EQ(openActive, ctrl ? 1 : 0);
+        EXPECT_EQ(ss.m_scanIndexExtended, ctrl ? 1 : 0);
+    }
+}
