@@ -645,6 +645,9 @@ TEST_F(ShellTest, OneCtrlZInTheSonarLabUndoesOneStep) {
     ASSERT_GE(undos, 3);
     widget->setFocus();
     Pump();
+    frame.UpdateCommandUI(); // as the idle update does: the menu's Undo is live
+    ASSERT_TRUE(frame.Action(ID_EDIT_UNDO)->isEnabled());
+    ASSERT_EQ(QApplication::activeWindow(), &frame);
     TypeKey(widget, Qt::Key_Z, Qt::ControlModifier, QStringLiteral("\x1a"));
     Pump();
     EXPECT_EQ(doc.UndoCount(), undos - 1);
@@ -903,10 +906,17 @@ TEST_F(ShellTest, TheEditTabOpensItsDialogsAndOneCtrlZUndoesOneStep) {
     Pump();
     const int undos = doc.UndoCount();
     ASSERT_GE(undos, 3);
+    frame.UpdateCommandUI(); // as the idle update does: the menu's Undo and Redo are live
+    ASSERT_TRUE(frame.Action(ID_EDIT_UNDO)->isEnabled());
+    frame.activateWindow(); // the dialogs had the focus: the frame's shortcuts are live again
+    Pump();
+    ASSERT_EQ(QApplication::activeWindow(), &frame);
     TypeKey(widget, Qt::Key_Z, Qt::ControlModifier, QStringLiteral("\x1a"));
     Pump();
     EXPECT_EQ(doc.UndoCount(), undos - 1);
     EXPECT_EQ(doc.RedoCount(), 1);
+    frame.UpdateCommandUI();
+    ASSERT_TRUE(frame.Action(ID_EDIT_REDO)->isEnabled());
     EXPECT_NEAR(doc.m_soundings[0].depth, before, 1e-4);
     EXPECT_NEAR(doc.m_soundings[2].depth, metres, 1e-4);
     TypeKey(widget, Qt::Key_Y, Qt::ControlModifier, QStringLiteral("\x19"));
