@@ -130,7 +130,7 @@ public:
     //! Into the active chart window's document, or the chart window's when another kind of
     //! window is active.
     bool OpenChartInPlace(const QString& path) override;
-    void OpenEditDocument(const QString& path);
+    void OpenEditDocument(const QString& path) override;
     void OpenSonarDocument(const QString& path, bool firstOfGroup) override;
     //! F1 in a window that has no help of its own: the help viewer on its first topic.
     void OnHelp() override;
