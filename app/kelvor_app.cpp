@@ -20,6 +20,7 @@
 #include "sonar/sonar_lab_doc.h"
 #include "sonar/sonar_lab_view_widget.h"
 #include "view/sonar_lab_view.h"
+#include "view/dialogs_for.h"
 #include "view/edit_view.h"
 #include "view/edit_view_widget.h"
 #include "platform/secret_service.h"
@@ -29,9 +30,11 @@
 #include "waypoints/waypoint_manager_dialog.h"
 
 #include <QDesktopServices>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPageSetupDialog>
 #include <QScreen>
+#include <QSessionManager>
 #include <QPrinter>
 #include <QToolBar>
 #include <QUrl>
@@ -48,8 +51,8 @@ CKelvorPCApp& theApp() {
 struct CKelvorPCApp::Window {
     int templateIndex = 0;
     std::unique_ptr<CDocumentBase> doc;
-    std::unique_ptr<QtViewServices> services; // chart and edit-only windows
-    std::unique_ptr<ViewDialogs> dialogs;     // the chart view's own dialogs
+    std::unique_ptr<QtViewServices> services; // chart, edit-only and sonar-lab windows
+    std::unique_ptr<ViewDialogs> dialogs;     // the dialogs the window's commands open
     std::unique_ptr<CKelvorPCView> chartView; // chart windows only
     std::unique_ptr<CKelvorPCEditView> editView; // edit-only windows only
     std::unique_ptr<CKelvorPCSonarLabView> sonarView; // sonar-lab windows only
@@ -122,6 +125,8 @@ platform::Clock& CKelvorPCApp::Clock() const {
 
 bool CKelvorPCApp::InitInstance(const QStringList& args) {
     m_startupDone = false;
+    // Every window is given the dialogs its commands open; a command that finds none is a fault.
+    viewdialogs::SetMissingReport(&ReportMissingDialogs);
     // Sockets and the component libraries need no start-up here.
     platform::Profile& profile = Profile();
     // Secrets (the community account's digest) go to the desktop's keyring when one answers.
@@ -157,6 +162,16 @@ bool CKelvorPCApp::InitInstance(const QStringList& args) {
     m_bkgMap.m_mainWindow = m_mainFrame.get(); // the tile worker's redraws
     SetSampleImageTileTarget(&m_bkgMap);         // the card writer's image tiles
     m_mainFrame->SetDropHandler([this](const QString& path) { OpenDocumentFile(path); });
+    // The desktop session ending asks the documents as Exit does; a refusal cancels the
+    // log-out where the session manager lets the program say so.
+    if (qGuiApp)
+        QObject::connect(qGuiApp, &QGuiApplication::commitDataRequest, m_mainFrame.get(),
+                         [this](QSessionManager& manager) {
+                             if (!manager.allowsInteraction()) return;
+                             const bool saved = SaveAllModified();
+                             manager.release();
+                             if (!saved) manager.cancel();
+                         });
     m_mainFrame->SetRecentFiles(m_recentFiles.Files());
     m_mainFrame->LoadWorkspace();
 
@@ -198,16 +213,35 @@ int CKelvorPCApp::ExitInstance(int code) {
     m_secondaryWindows.clear();
     m_chartDoc = nullptr;
     m_startupDone = false;
+    viewdialogs::SetMissingReport(nullptr);
     return code;
 }
 
 void CKelvorPCApp::OnFrameClosing() {
     if (!m_mainFrame) return;
+    // Closing the program may close the chart windows, and the documents were asked already.
     for (CMDIChildFrame* child : m_mainFrame->Children())
-        if (child->Kind() == kToolbarChart) {
-            // Closing the program may close the chart windows.
-            if (QWidget* sub = child->parentWidget()) sub->setProperty("closing", true);
-        }
+        if (QWidget* sub = child->parentWidget()) sub->setProperty("closing", true);
+}
+
+bool CKelvorPCApp::SaveAllModified() {
+    // In the order the windows were opened: the chart first, then the edit-only tabs and the
+    // sonar labs. A copy of the list, since a save may retitle but must not reorder it.
+    std::vector<CDocumentBase*> documents;
+    for (const auto& window : m_windows)
+        if (window->doc) documents.push_back(window->doc.get());
+    for (CDocumentBase* doc : documents)
+        if (!doc->SaveModified()) return false;
+    UpdateTitles();
+    return true;
+}
+
+bool CKelvorPCApp::QueryCloseChild(CMDIChildFrame* child) {
+    const Window* window = FindWindow(child);
+    if (!window || !window->doc) return true;
+    const bool mayClose = window->doc->SaveModified();
+    UpdateTitles();
+    return mayClose;
 }
 
 void CKelvorPCApp::SaveRecentFiles() {
@@ -310,6 +344,9 @@ CDocumentBase* CKelvorPCApp::OpenWithTemplate(int templateIndex, const QString& 
         if (path.isEmpty() ? !doc->OnNewDocument() : !doc->OnOpenDocument(path)) return nullptr;
         window->services = std::make_unique<QtViewServices>(Profile(), Prompts(), Clock());
         window->services->SetStatusPanes(m_mainFrame.get());
+        // Input depth, Shift data, Set data type and the index manager.
+        window->dialogs = std::make_unique<QtViewDialogs>(*window->services);
+        window->services->SetDialogs(window->dialogs.get());
         window->editView =
             std::make_unique<CKelvorPCEditView>(*window->services, *this, *doc);
         auto* view = new EditViewWidget(*window->editView, *window->services);
@@ -448,8 +485,14 @@ void CKelvorPCApp::OnFileNew() {
     UpdateTitles();
 }
 
+CKelvorPCDoc* CKelvorPCApp::ChartDocumentToOpenInto() const {
+    // With an edit-only, help or sonar-lab tab active the chart window's document is meant.
+    if (auto* active = dynamic_cast<CKelvorPCDoc*>(ActiveDocument())) return active;
+    return m_chartDoc;
+}
+
 bool CKelvorPCApp::OpenChartInPlace(const QString& path) {
-    auto* doc = dynamic_cast<CKelvorPCDoc*>(ActiveDocument());
+    CKelvorPCDoc* doc = ChartDocumentToOpenInto();
     if (!doc) return false;
     const bool wasModified = doc->IsModified();
     doc->SetModifiedFlag(false);
@@ -473,7 +516,7 @@ bool CKelvorPCApp::OpenChartInPlace(const QString& path) {
 
 void CKelvorPCApp::OnFileOpen() {
     if (!m_startupDone) return;
-    auto* doc = dynamic_cast<CKelvorPCDoc*>(ActiveDocument());
+    CKelvorPCDoc* doc = ChartDocumentToOpenInto();
     if (!doc) return;
     platform::Profile& profile = Profile();
     const int index =
@@ -485,7 +528,7 @@ void CKelvorPCApp::OnFileOpen() {
                             FilterIndexOf(kOpenFilters, path));
     switch (routing::KindOfPath(path)) {
     case routing::FileKind::Chart:
-        if (doc->SaveModified()) OpenChartInPlace(path);
+        if (doc->SaveModified() && OpenChartInPlace(path)) ShowChartWindowOf(doc);
         break;
     case routing::FileKind::Recording:
         OpenSonarRecording(path);
@@ -499,6 +542,16 @@ void CKelvorPCApp::OnFileOpen() {
         break;
     }
     SaveRecentFiles();
+}
+
+void CKelvorPCApp::ShowChartWindowOf(const CKelvorPCDoc* doc) {
+    if (!m_mainFrame) return;
+    for (const auto& window : m_windows)
+        if (window->doc.get() == doc && window->child) {
+            if (m_mainFrame->ActiveChild() != window->child)
+                m_mainFrame->ActivateChild(window->child);
+            return;
+        }
 }
 
 void CKelvorPCApp::OnFileOpenEditOnly() {

@@ -85,6 +85,12 @@ public:
     int ExitInstance(int code = 0);
     //! The main frame is closing: chart windows may close now.
     void OnFrameClosing();
+    //! Before the program closes: the save prompt of every open document in turn (the chart's
+    //! with its automatic save and index steps). False as soon as one is cancelled or its save
+    //! fails; the documents not yet asked are then left as they are.
+    bool SaveAllModified();
+    //! Before one child window closes: its document's save prompt; false keeps it open.
+    bool QueryCloseChild(CMDIChildFrame* child);
 
     // --- What the main frame asks of the application -------------------------------------
     CChartLayer& HostChartLayer() override { return m_chartLayer; }
@@ -96,6 +102,8 @@ public:
     }
     void HostChildActivated(CMDIChildFrame* child) override { OnChildActivated(child); }
     void HostFrameClosing() override { OnFrameClosing(); }
+    bool HostSaveAllModified() override { return SaveAllModified(); }
+    bool HostQueryCloseChild(CMDIChildFrame* child) override { return QueryCloseChild(child); }
     void SetLook(int command) override { m_appLook = command; }
     void SetLookColours(uint32_t panel, uint32_t text, int image1, int image2) override {
         m_lookPanelColour = panel;
@@ -119,8 +127,10 @@ public:
     void OpenHelpTopic(int key);
 
     // --- Opening files -------------------------------------------------------------------
-    bool OpenChartInPlace(const QString& path);
-    void OpenEditDocument(const QString& path);
+    //! Into the active chart window's document, or the chart window's when another kind of
+    //! window is active.
+    bool OpenChartInPlace(const QString& path) override;
+    void OpenEditDocument(const QString& path) override;
     void OpenSonarDocument(const QString& path, bool firstOfGroup) override;
     //! F1 in a window that has no help of its own: the help viewer on its first topic.
     void OnHelp() override;
@@ -149,6 +159,10 @@ private:
     Window* FindWindow(const CMDIChildFrame* child) const;
     void RegisterSecondary(QObject* view);
     CDocumentBase* OpenSonarChannel(const QString& path, bool firstOfGroup);
+    //! The active chart document, else the chart window's (null before it exists).
+    CKelvorPCDoc* ChartDocumentToOpenInto() const;
+    //! Brings the window of a chart document to the front.
+    void ShowChartWindowOf(const CKelvorPCDoc* doc);
     void AddToRecentFiles(const QString& path);
     void SaveRecentFiles();
 

@@ -192,10 +192,13 @@ void CMDIChildFrame::SetFullScreenToolbar(QToolBar* toolbar) {
 
 namespace {
 
-// The MDI window around a child frame; the chart window ignores close requests.
+// The MDI window around a child frame; the chart window ignores close requests. Any other
+// window closes only once its document has had its save prompt (`mayClose`); while the whole
+// frame closes, the frame has asked already.
 class ChildSubWindow : public QMdiSubWindow {
 public:
-    explicit ChildSubWindow(CMDIChildFrame* child) : m_child(child) {
+    ChildSubWindow(CMDIChildFrame* child, std::function<bool(CMDIChildFrame*)> mayClose)
+        : m_child(child), m_mayClose(std::move(mayClose)) {
         setWidget(child);
         setAttribute(Qt::WA_DeleteOnClose);
         setWindowTitle(child->windowTitle());
@@ -204,7 +207,12 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override {
-        if (m_child->Kind() == kToolbarChart && !property("closing").toBool()) {
+        const bool frameClosing = property("closing").toBool();
+        if (m_child->Kind() == kToolbarChart && !frameClosing) {
+            event->ignore();
+            return;
+        }
+        if (!frameClosing && m_mayClose && !m_mayClose(m_child)) {
             event->ignore();
             return;
         }
@@ -213,6 +221,7 @@ protected:
 
 private:
     CMDIChildFrame* m_child;
+    std::function<bool(CMDIChildFrame*)> m_mayClose;
 };
 
 CMDIChildFrame* ChildOf(QMdiSubWindow* sub) {
@@ -629,7 +638,8 @@ void CMainFrame::SetProgress(int position) {
 CMDIChildFrame* CMainFrame::AddChild(int kind, QWidget* view, const QString& title) {
     auto* child = new CMDIChildFrame(kind, view);
     child->setWindowTitle(title);
-    auto* sub = new ChildSubWindow(child);
+    auto* sub = new ChildSubWindow(
+        child, [this](CMDIChildFrame* closing) { return !m_host || m_host->HostQueryCloseChild(closing); });
     sub->setWindowIcon(windowIcon());
     if (kind == kToolbarChart) sub->setWindowFlags(sub->windowFlags() & ~Qt::WindowCloseButtonHint);
     connect(child, &QWidget::windowTitleChanged, sub, [this, sub](const QString& text) {
@@ -1119,6 +1129,11 @@ bool CMainFrame::event(QEvent* event) {
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
+    // Exit, the close box, Alt+F4: every document is asked first, and a refusal keeps it all.
+    if (m_host && !m_host->HostSaveAllModified()) {
+        event->ignore();
+        return;
+    }
     SaveWorkspace();
     if (m_host) m_host->HostFrameClosing();
     QMainWindow::closeEvent(event);

@@ -65,6 +65,10 @@ bool SonarLabViewWidget::OnUpdateCommand(int id, CmdUI& ui) {
 }
 
 bool SonarLabViewWidget::event(QEvent* event) {
+    if (chartwidget::ClaimsUndoRedoKey(event)) {
+        event->accept();
+        return true;
+    }
     if (event->type() >= QEvent::User)
         if (auto* message = dynamic_cast<platform::MessageEvent*>(event)) {
             if (msgs::IsRegistered(message->Message())) ++m_received[message->Message()];

@@ -14,6 +14,13 @@
 
 namespace chartwidget {
 
+bool ClaimsUndoRedoKey(const QEvent* event) {
+    if (event->type() != QEvent::ShortcutOverride) return false;
+    const auto* key = static_cast<const QKeyEvent*>(event);
+    return (key->key() == Qt::Key_Z || key->key() == Qt::Key_Y) &&
+           (key->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier;
+}
+
 unsigned MouseFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers) {
     unsigned flags = 0;
     if (buttons & Qt::LeftButton) flags |= MK_LBUTTON;

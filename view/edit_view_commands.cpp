@@ -11,6 +11,7 @@
 #include "engine/coordinates.h"
 #include "platform/archive.h"
 #include "platform/profile.h"
+#include "view/dialogs_for.h"
 #include "view/edit_view.h"
 #include "view/kelvor_view.h"
 #include "view/sounding_edits.h"
@@ -667,8 +668,10 @@ void CKelvorPCEditView::OnEditDepth() {
     CEditDepthDlg dialog;
     dialog.m_depth = edits::EditDepthPreset(m_doc.m_soundings[m_editIndex].depth, metric);
     dialog.m_unitLabel = metric ? QStringLiteral("[m]") : QStringLiteral("[ft]");
+    ViewDialogs* dialogs = viewdialogs::DialogsFor(m_services);
+    if (!dialogs) return;
     // However the dialog closes, the value it holds is taken.
-    if (ViewDialogs* dialogs = m_services.Dialogs()) dialogs->EditDepth(dialog);
+    dialogs->EditDepth(dialog);
     edits::ApplyEditedDepth(m_doc.m_soundings, m_editIndex, dialog.m_depth, metric,
                             dialog.m_applyToAll != 0);
     Commit(*this);
@@ -679,7 +682,9 @@ void CKelvorPCEditView::OnSetDataType() {
     const edits::LineKind now = edits::ReadLineKind(m_doc.m_soundings);
     int type = now.type;
     int style = now.style;
-    if (ViewDialogs* dialogs = m_services.Dialogs()) dialogs->AskDataType(&type, &style);
+    ViewDialogs* dialogs = viewdialogs::DialogsFor(m_services);
+    if (!dialogs) return;
+    dialogs->AskDataType(&type, &style);
     edits::DocumentKind kind;
     if (!edits::ApplyLineKind(m_doc.m_soundings, {type, style}, &kind)) return;
     if (type > 0) m_doc.WidenForLineMarker();
@@ -691,7 +696,7 @@ void CKelvorPCEditView::OnSetDataType() {
 
 void CKelvorPCEditView::OnShiftData() {
     if (Count(*this) == 0) return;
-    ViewDialogs* dialogs = m_services.Dialogs();
+    ViewDialogs* dialogs = viewdialogs::DialogsFor(m_services);
     if (!dialogs) return;
     m_shiftData.m_hideDataChoice = 1;
     dialogs->ShowShiftData(m_shiftData, m_window);
@@ -805,7 +810,8 @@ void CKelvorPCEditView::OnChartIndexManager() {
     m_chartIndex.m_isChartIndex = 1;
     m_chartIndex.SetProfile(&m_services.GetProfile());
     m_chartIndex.SetPrompts(&m_services.GetPrompts());
-    if (ViewDialogs* dialogs = m_services.Dialogs()) dialogs->ManageChartIndex(m_chartIndex);
+    if (ViewDialogs* dialogs = viewdialogs::DialogsFor(m_services))
+        dialogs->ManageChartIndex(m_chartIndex);
 }
 
 void CKelvorPCEditView::OnAddFileOrIndex() {

@@ -97,6 +97,10 @@ void EditViewWidget::PrintPreview() {
 }
 
 bool EditViewWidget::event(QEvent* event) {
+    if (chartwidget::ClaimsUndoRedoKey(event)) {
+        event->accept();
+        return true;
+    }
     if (event->type() >= QEvent::User)
         if (auto* message = dynamic_cast<platform::MessageEvent*>(event)) {
             if (!msgs::IsRegistered(message->Message())) return QWidget::event(event);

@@ -21,6 +21,11 @@ unsigned MouseFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers);
 //! The virtual-key code of a Qt key, 0 for keys the view has no code for.
 unsigned VirtualKey(int qtKey, Qt::KeyboardModifiers modifiers);
 
+//! Whether `event` is the shortcut check of Ctrl+Z or Ctrl+Y. The sounding editor and the
+//! sonar lab undo and redo on these keys themselves; a widget of theirs accepts the check, so
+//! that the frame's Undo and Redo shortcuts leave the press to it and one press acts once.
+bool ClaimsUndoRedoKey(const QEvent* event);
+
 inline IntPoint ClientPoint(const QPointF& p) {
     return {static_cast<int32_t>(p.x()), static_cast<int32_t>(p.y())};
 }

@@ -2,6 +2,8 @@
 
 #include "app/qt_chart_print.h"
 #include "app/status_panes.h"
+#include "app/ui_language.h"
+#include "platform/prompts.h"
 
 #include <QActionGroup>
 #include <QClipboard>
@@ -17,6 +19,7 @@
 #include <QStandardPaths>
 #include <QTimer>
 #include <QUrl>
+#include <cassert>
 
 namespace {
 
@@ -35,6 +38,13 @@ QtViewServices::QtViewServices(platform::Profile& profile, platform::Prompts& pr
     : m_profile(profile), m_prompts(prompts), m_clock(clock) {}
 
 QtViewServices::~QtViewServices() = default;
+
+void ReportMissingDialogs(ViewServices& services) {
+    assert(false && "a command asked for a dialog of a window that was given no dialogs");
+    services.GetPrompts().MessageBox(
+        uilang::Text("This window cannot show the dialog of the command; nothing was changed."),
+        QStringLiteral("Marevo"), platform::MB_OK | platform::MB_ICONEXCLAMATION);
+}
 
 void QtViewServices::SetTimer(int id, unsigned ms) {
     std::unique_ptr<QTimer>& timer = m_timers[id];

@@ -54,3 +54,8 @@ private:
     std::map<int, std::unique_ptr<QTimer>> m_timers;
     StatusPanes* m_panes = nullptr;
 };
+
+//! The program's report of a command that found no dialogs in its window (see
+//! view/dialogs_for.h): every window the program opens is given the dialogs its commands show,
+//! so this is a fault: an assertion in debug builds, a message in release builds.
+void ReportMissingDialogs(ViewServices& services);

@@ -6,6 +6,7 @@
 #include "layers/bkg_adjust.h"
 #include "platform/prompts.h"
 #include "sonar/sonar_lab_doc.h"
+#include "view/dialogs_for.h"
 #include "view/view_dialogs.h"
 
 #include <QFileInfo>
@@ -269,7 +270,7 @@ void CKelvorPCSonarLabView::OnBackgroundMap() {
 
 void CKelvorPCSonarLabView::OnBackgroundMapDialog() {
     CBkgMap& bkg = m_context.m_bkgMap;
-    ViewDialogs* dialogs = m_services.Dialogs();
+    ViewDialogs* dialogs = viewdialogs::DialogsFor(m_services);
     if (!dialogs) return;
     const int source = bkg.m_source, geType = bkg.m_geMapType, geZoom = bkg.m_geZoom;
     const int enType = bkg.m_enMapTypeV2, enZoom = bkg.m_enZoom, enMax = bkg.m_enMaxZoom;

@@ -1,11 +1,13 @@
 // The application shell in process: start-up into a real main frame (headless), its child
 // windows, tab and toolbar modes, the relays into the chart window, and file routing.
+#include "acquire/shift_data_dialog.h"
 #include "app/chart_test_files.h"
 #include "app/chart_window_widget.h"
 #include "app/file_routing.h"
 #include "app/frame_layout.h"
 #include "app/help_view_widget.h"
 #include "app/kelvor_app.h"
+#include "app/kelvor_edit_doc.h"
 #include "app/view_document.h"
 #include "app/main_frame.h"
 #include "app/registered_messages.h"
@@ -38,14 +40,17 @@
 #include <QUrl>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QStatusBar>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTimer>
 #include <QToolBar>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 
 using namespace frame;
 
@@ -602,10 +607,7 @@ TEST_F(ShellTest, FileCommandsOpenThroughTheChoosersAndRememberTheFiles) {
     Pump();
     EXPECT_EQ(editView->m_received[UWM_KVR_SETEDITPT], 1);
 
-    // File Open with the edit-only window active does nothing; with the chart it re-opens
-    // the chart in place.
-    theApp().OnFileOpen();
-    EXPECT_TRUE(m_prompts.ChooserTitles().size() == 2u);
+    // File Open with the chart active re-opens the chart in place.
     Frame().ActivateChild(ChildOfKind(kToolbarChart));
     Pump();
     m_prompts.QueuePath(chart);
@@ -613,6 +615,320 @@ TEST_F(ShellTest, FileCommandsOpenThroughTheChoosersAndRememberTheFiles) {
     EXPECT_EQ(theApp().m_chartDoc->m_soundings.GetSize(), 6);
     EXPECT_EQ(ChildOfKind(kToolbarChart)->windowTitle(), "Main: edit.mvd");
     EXPECT_EQ(theApp().CountWindows(CKelvorPCApp::kChartTemplate), 1);
+}
+
+TEST_F(ShellTest, OneCtrlZInTheSonarLabUndoesOneStep) {
+    ASSERT_TRUE(Start());
+    CMainFrame& frame = Frame();
+    frame.show();
+    frame.activateWindow();
+    std::vector<synthetic::SonPing> pings(40);
+    for (int i = 0; i < 40; ++i) {
+        pings[size_t(i)].timeMs = 100 * i;
+        pings[size_t(i)].northing = 7800000 + 2 * i;
+        pings[size_t(i)].samples.assign(200, static_cast<uint8_t>(i));
+    }
+    const synthetic::Bytes bytes = synthetic::SonFile(synthetic::kSon67, pings);
+    QDir().mkpath(m_dir.file("REC0003"));
+    QFile file(m_dir.file("REC0003/B000.SON"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size()));
+    file.close();
+    theApp().OpenSonarDocument(file.fileName(), false);
+    Pump();
+    auto* widget = dynamic_cast<SonarLabViewWidget*>(ChildOfKind(kToolbarSonarLab)->View());
+    ASSERT_NE(widget, nullptr);
+    CKelvorPCSonarLabDoc& doc = widget->View().GetDocument();
+    widget->View().OnCommand(743); // Smooth All, twice: two steps to undo
+    widget->View().OnCommand(743);
+    const int undos = doc.UndoCount();
+    ASSERT_GE(undos, 3);
+    widget->setFocus();
+    Pump();
+    frame.UpdateCommandUI(); // as the idle update does: the menu's Undo is live
+    ASSERT_TRUE(frame.Action(ID_EDIT_UNDO)->isEnabled());
+    ASSERT_EQ(QApplication::activeWindow(), &frame);
+    TypeKey(widget, Qt::Key_Z, Qt::ControlModifier, QStringLiteral("\x1a"));
+    Pump();
+    EXPECT_EQ(doc.UndoCount(), undos - 1);
+    EXPECT_EQ(doc.RedoCount(), 1);
+}
+
+TEST_F(ShellTest, FileOpenFromEveryKindOfTabOpensIntoTheOneChartWindow) {
+    ASSERT_TRUE(Start());
+    CMainFrame& frame = Frame();
+    const QString edited = WriteChart("edited.mvd", 4);
+    theApp().OpenEditDocument(edited);
+    theApp().OpenHelpTopic(help::kTopicHelp);
+    Touch(m_dir.file("REC0001/B000.SON"));
+    theApp().OpenSonarDocument(m_dir.file("REC0001/B000.SON"), false);
+    Pump();
+
+    struct Case {
+        int kind;
+        int soundings;
+    };
+    for (const Case& c : {Case{kToolbarEdit, 7}, Case{kToolbarHelp, 8}, Case{kToolbarSonarLab, 9}}) {
+        SCOPED_TRACE(c.kind);
+        frame.ActivateChild(ChildOfKind(c.kind));
+        Pump();
+        ASSERT_EQ(frame.ToolbarMode(), c.kind);
+        const QString path = WriteChart(QStringLiteral("opened%1.mvd").arg(c.kind), c.soundings);
+        m_prompts.QueuePath(path);
+        frame.UpdateCommandUI();
+        ASSERT_TRUE(frame.Action(ID_FILE_OPEN)->isEnabled());
+        frame.Action(ID_FILE_OPEN)->trigger();
+        Pump();
+        EXPECT_EQ(theApp().m_chartDoc->m_soundings.GetSize(), c.soundings);
+        EXPECT_EQ(theApp().m_chartDoc->GetPathName(), path);
+        EXPECT_EQ(theApp().m_recentFiles.At(0), path);
+        EXPECT_EQ(theApp().CountWindows(CKelvorPCApp::kChartTemplate), 1);
+        EXPECT_EQ(frame.ActiveChild(), ChildOfKind(kToolbarChart)); // shown where it opened
+    }
+    // The edit-only tab keeps its own file.
+    auto* editView = dynamic_cast<EditViewWidget*>(ChildOfKind(kToolbarEdit)->View());
+    ASSERT_NE(editView, nullptr);
+    EXPECT_EQ(editView->View().GetDocument().m_soundings.GetSize(), 4);
+}
+
+TEST_F(ShellTest, ClosingTheProgramAsksForEachModifiedDocumentAndKeepsWhatTheAnswerSays) {
+    enum Kind { kChart, kEdit };
+    struct Case {
+        const char* what;
+        Kind kind;
+        int answer;
+        bool saveFails;
+        bool closes;
+        int onDisk; //!< soundings in the file afterwards
+    };
+    const Case cases[] = {
+        {"chart, Yes", kChart, platform::IDYES, false, true, 50},
+        {"chart, No", kChart, platform::IDNO, false, true, 5},
+        {"chart, Cancel", kChart, platform::IDCANCEL, false, false, 5},
+        {"chart, failed save", kChart, platform::IDYES, true, false, 5},
+        {"edit-only, Yes", kEdit, platform::IDYES, false, true, 50},
+        {"edit-only, No", kEdit, platform::IDNO, false, true, 5},
+        {"edit-only, Cancel", kEdit, platform::IDCANCEL, false, false, 5},
+        {"edit-only, failed save", kEdit, platform::IDYES, true, false, 5},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = WriteChart(QStringLiteral("lake%1.mvd").arg(n), 5);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray before = file.readAll();
+        file.close();
+        ASSERT_TRUE(c.kind == kChart ? Start({path}) : Start());
+        CChartDocument* doc = theApp().m_chartDoc;
+        if (c.kind == kEdit) {
+            theApp().OpenEditDocument(path);
+            Pump();
+            auto* edit = dynamic_cast<EditViewWidget*>(ChildOfKind(kToolbarEdit)->View());
+            ASSERT_NE(edit, nullptr);
+            doc = &edit->View().GetDocument();
+        }
+        CMainFrame& frame = Frame();
+        frame.show();
+        Pump();
+        doc->m_soundings = testfiles::Soundings(50);
+        doc->SetModifiedFlag(true);
+        const std::size_t shown = m_prompts.Messages().size();
+        m_prompts.QueueAnswer(c.answer);
+        {
+            std::optional<testfiles::FileSizeLimit> limit;
+            if (c.saveFails) limit.emplace(before.size() + 100);
+            // Exit and the title bar's close box by turns.
+            if (n++ % 2 == 0)
+                frame.RouteCommand(ID_APP_EXIT);
+            else
+                frame.close();
+            Pump();
+        }
+        EXPECT_EQ(frame.isVisible(), !c.closes);
+        ASSERT_GE(m_prompts.Messages().size(), shown + 1);
+        EXPECT_EQ(m_prompts.Messages()[shown].text, "Save changes to " + path + "?");
+        EXPECT_EQ(m_prompts.Messages().size(), shown + (c.saveFails ? 2 : 1));
+        if (c.saveFails) {
+            EXPECT_TRUE(m_prompts.Messages().back().text.startsWith("Failed to save document."));
+        }
+        if (!c.closes) {
+            // Nothing lost: the changes are still there, and still unsaved.
+            EXPECT_EQ(doc->m_soundings.GetSize(), 50);
+            EXPECT_TRUE(doc->IsModified());
+        }
+        CKelvorPCEditDoc onDisk;
+        platform::ScriptedPrompts quiet;
+        onDisk.SetPrompts(&quiet);
+        ASSERT_TRUE(onDisk.OnOpenDocument(path));
+        EXPECT_EQ(onDisk.m_soundings.GetSize(), c.onDisk);
+        if (c.onDisk == 5) {
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            EXPECT_EQ(file.readAll(), before);
+            file.close();
+        }
+        theApp().ExitInstance();
+    }
+}
+
+TEST_F(ShellTest, EveryModifiedDocumentIsAskedInTurnAndClosingATabAsksForItsOwn) {
+    const QString chartPath = WriteChart("chart.mvd", 5);
+    const QString editPath = WriteChart("edit.mvd", 6);
+    ASSERT_TRUE(Start({chartPath}));
+    CMainFrame& frame = Frame();
+    frame.show();
+    theApp().OpenEditDocument(editPath);
+    Touch(m_dir.file("REC0002/B000.SON"));
+    theApp().OpenSonarDocument(m_dir.file("REC0002/B000.SON"), false);
+    Pump();
+    auto* edit = dynamic_cast<EditViewWidget*>(ChildOfKind(kToolbarEdit)->View());
+    auto* sonar = dynamic_cast<SonarLabViewWidget*>(ChildOfKind(kToolbarSonarLab)->View());
+    ASSERT_NE(edit, nullptr);
+    ASSERT_NE(sonar, nullptr);
+    CKelvorPCDoc* chartDoc = theApp().m_chartDoc;
+    CKelvorPCEditDoc& editDoc = edit->View().GetDocument();
+    chartDoc->m_soundings = testfiles::Soundings(2);
+    chartDoc->SetModifiedFlag(true);
+    editDoc.m_soundings = testfiles::Soundings(3);
+    editDoc.SetModifiedFlag(true);
+    sonar->View().m_lab.m_edited = 1; // a corrected depth line not yet written back
+
+    // Each document in turn; the sonar lab's Cancel keeps the program and every change.
+    m_prompts.QueueAnswer(platform::IDNO);
+    m_prompts.QueueAnswer(platform::IDNO);
+    m_prompts.QueueAnswer(platform::IDCANCEL);
+    std::size_t shown = m_prompts.Messages().size();
+    frame.RouteCommand(ID_APP_EXIT);
+    Pump();
+    EXPECT_TRUE(frame.isVisible());
+    ASSERT_EQ(m_prompts.Messages().size(), shown + 3);
+    EXPECT_EQ(m_prompts.Messages()[shown].text, "Save changes to " + chartPath + "?");
+    EXPECT_EQ(m_prompts.Messages()[shown + 1].text, "Save changes to " + editPath + "?");
+    EXPECT_TRUE(m_prompts.Messages()[shown + 2].text.contains("B000.SON"));
+    EXPECT_EQ(chartDoc->m_soundings.GetSize(), 2);
+    EXPECT_EQ(editDoc.m_soundings.GetSize(), 3);
+    EXPECT_EQ(sonar->View().m_lab.m_edited, 1);
+
+    // Closing the edit-only tab asks for its document alone: Cancel keeps it, No closes it.
+    frame.ActivateChild(ChildOfKind(kToolbarEdit));
+    Pump();
+    shown = m_prompts.Messages().size();
+    m_prompts.QueueAnswer(platform::IDCANCEL);
+    ChildOfKind(kToolbarEdit)->parentWidget()->close();
+    Pump();
+    ASSERT_EQ(m_prompts.Messages().size(), shown + 1);
+    EXPECT_EQ(m_prompts.Messages()[shown].text, "Save changes to " + editPath + "?");
+    ASSERT_NE(ChildOfKind(kToolbarEdit), nullptr);
+    m_prompts.QueueAnswer(platform::IDNO);
+    ChildOfKind(kToolbarEdit)->parentWidget()->close();
+    Pump();
+    EXPECT_EQ(ChildOfKind(kToolbarEdit), nullptr);
+    EXPECT_EQ(theApp().CountWindows(CKelvorPCApp::kEditTemplate), 0);
+
+    // The sonar lab's tab likewise.
+    shown = m_prompts.Messages().size();
+    m_prompts.QueueAnswer(platform::IDCANCEL);
+    ChildOfKind(kToolbarSonarLab)->parentWidget()->close();
+    Pump();
+    EXPECT_EQ(m_prompts.Messages().size(), shown + 1);
+    EXPECT_NE(ChildOfKind(kToolbarSonarLab), nullptr);
+    m_prompts.QueueAnswer(platform::IDNO);
+    ChildOfKind(kToolbarSonarLab)->parentWidget()->close();
+    Pump();
+    EXPECT_EQ(ChildOfKind(kToolbarSonarLab), nullptr);
+
+    // Left with the chart: No closes the program, its file as it was.
+    shown = m_prompts.Messages().size();
+    m_prompts.QueueAnswer(platform::IDNO);
+    frame.close();
+    Pump();
+    EXPECT_FALSE(frame.isVisible());
+    EXPECT_EQ(m_prompts.Messages().size(), shown + 1);
+    CKelvorPCEditDoc onDisk;
+    platform::ScriptedPrompts quiet;
+    onDisk.SetPrompts(&quiet);
+    ASSERT_TRUE(onDisk.OnOpenDocument(chartPath));
+    EXPECT_EQ(onDisk.m_soundings.GetSize(), 5);
+}
+
+TEST_F(ShellTest, TheEditTabOpensItsDialogsAndOneCtrlZUndoesOneStep) {
+    ASSERT_TRUE(Start());
+    CMainFrame& frame = Frame();
+    frame.show();
+    frame.activateWindow();
+    const QString path = WriteChart("soundings.mvd", 6);
+    theApp().OpenEditDocument(path);
+    Pump();
+    auto* widget = dynamic_cast<EditViewWidget*>(ChildOfKind(kToolbarEdit)->View());
+    ASSERT_NE(widget, nullptr);
+    CKelvorPCEditView& view = widget->View();
+    CKelvorPCEditDoc& doc = view.GetDocument();
+    view.m_editIndex = 2;
+    const std::size_t shown = m_prompts.Messages().size();
+
+    // "Edit depth at current data point": the Input depth dialog, answered 7.5.
+    int seen = 0;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        ++seen;
+        auto* depth = dialog->findChild<QLineEdit*>("Depth");
+        ASSERT_NE(depth, nullptr);
+        depth->setText("7.5");
+        dialog->accept();
+    });
+    EXPECT_TRUE(frame.RouteCommand(534));
+    Pump();
+    EXPECT_EQ(seen, 1);
+    const double metres = view.m_metricDepth ? 7.5 : 7.5 * 0.3048;
+    EXPECT_NEAR(doc.m_soundings[2].depth, metres, 1e-4);
+
+    // "Shift Data / Tide": the Shift data dialog, whose Down button moves every depth.
+    const float before = doc.m_soundings[0].depth;
+    seen = 0;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = dynamic_cast<CShiftDataDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        ++seen;
+        dialog->m_depthStep->setText("1");
+        dialog->Button(CShiftDataDialog::Down)->click();
+        QTimer::singleShot(50, dialog, &QDialog::reject); // after the move has arrived
+    });
+    EXPECT_TRUE(frame.RouteCommand(532));
+    Pump();
+    EXPECT_EQ(seen, 1);
+    EXPECT_NEAR(doc.m_soundings[0].depth - before, view.m_metricDepth ? 1.0 : 0.3048, 1e-4);
+    EXPECT_EQ(m_prompts.Messages().size(), shown); // no message: both dialogs were there
+    EXPECT_TRUE(doc.IsModified());
+
+    // One Ctrl+Z typed in the tab undoes one step, one Ctrl+Y redoes one.
+    widget->setFocus();
+    Pump();
+    const int undos = doc.UndoCount();
+    ASSERT_GE(undos, 3);
+    frame.UpdateCommandUI(); // as the idle update does: the menu's Undo and Redo are live
+    ASSERT_TRUE(frame.Action(ID_EDIT_UNDO)->isEnabled());
+    frame.activateWindow(); // the dialogs had the focus: the frame's shortcuts are live again
+    Pump();
+    ASSERT_EQ(QApplication::activeWindow(), &frame);
+    TypeKey(widget, Qt::Key_Z, Qt::ControlModifier, QStringLiteral("\x1a"));
+    Pump();
+    EXPECT_EQ(doc.UndoCount(), undos - 1);
+    EXPECT_EQ(doc.RedoCount(), 1);
+    frame.UpdateCommandUI();
+    ASSERT_TRUE(frame.Action(ID_EDIT_REDO)->isEnabled());
+    EXPECT_NEAR(doc.m_soundings[0].depth, before, 1e-4);
+    EXPECT_NEAR(doc.m_soundings[2].depth, metres, 1e-4);
+    TypeKey(widget, Qt::Key_Y, Qt::ControlModifier, QStringLiteral("\x19"));
+    Pump();
+    EXPECT_EQ(doc.UndoCount(), undos);
+    EXPECT_EQ(doc.RedoCount(), 0);
+
+    // The Edit menu's Undo (the same command) undoes one step too.
+    frame.UpdateCommandUI();
+    frame.Action(ID_EDIT_UNDO)->trigger();
+    Pump();
+    EXPECT_EQ(doc.UndoCount(), undos - 1);
 }
 
 TEST_F(ShellTest, CommandLineOpensAChartButARecordingEndsStartUp) {

@@ -1,6 +1,8 @@
 // The program's view services (window timers) and the widget's event translation.
 #include "view/chart_view_widget.h"
 #include "view/qt_view_services.h"
+#include "view/dialogs_for.h"
+#include "view/view_dialogs.h"
 #include "view/view_services.h"
 
 #include "support/temp_dir.h"
@@ -47,6 +49,50 @@ TEST(QtViewServices, TimersRepeatUntilKilled) {
 
     services.KillTimer(99); // killing an unknown timer is harmless
     EXPECT_FALSE(services.IsTimerLive(99));
+}
+
+namespace {
+
+struct NoQuestions : ViewDialogs {
+    void AskDataType(int*, int*) override {}
+    void AskTide(CTideCorr&) override {}
+    bool ConfirmStartTime(CAbsTime&) override { return false; }
+    import::ShpColumnChooser* ColumnChooser() override { return nullptr; }
+};
+
+} // namespace
+
+TEST(QtViewServices, ACommandFindingNoDialogsIsAFaultNeverAQuietNothing) {
+    testsupport::TempDir dir;
+    platform::Profile profile(dir.file(QStringLiteral("p.ini")));
+    platform::ScriptedPrompts prompts;
+    platform::ManualClock clock;
+    QtViewServices services(profile, prompts, clock);
+    int reports = 0;
+    viewdialogs::SetMissingReport([&](ViewServices& s) {
+        EXPECT_EQ(&s, &services);
+        ++reports;
+    });
+    NoQuestions dialogs;
+    services.SetDialogs(&dialogs);
+    EXPECT_EQ(viewdialogs::DialogsFor(services), &dialogs);
+    EXPECT_EQ(reports, 0);
+    services.SetDialogs(nullptr);
+    EXPECT_EQ(viewdialogs::DialogsFor(services), nullptr);
+    EXPECT_EQ(reports, 1);
+
+    // Views under test, without a report, run without dialogs on purpose.
+    viewdialogs::SetMissingReport(nullptr);
+    EXPECT_EQ(viewdialogs::DialogsFor(services), nullptr);
+    EXPECT_EQ(reports, 1);
+
+    // The program's report: stopped in a debug build, told in a release build.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEBUG_DEATH(ReportMissingDialogs(services), "given no dialogs");
+#ifdef NDEBUG
+    ASSERT_EQ(prompts.Messages().size(), 1u);
+    EXPECT_TRUE(prompts.Messages()[0].text.contains(QStringLiteral("dialog")));
+#endif
 }
 
 TEST(ChartViewWidget, TranslatesButtonsKeysAndModifiers) {
