@@ -14,14 +14,12 @@
 #include "view/kelvor_view.h"
 #include "view/view_dialogs.h"
 
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <mutex>
 #include <new>
 #include <string>
-#include <thread>
 
 namespace {
 
@@ -31,6 +29,7 @@ constexpr unsigned kTempTimeoutMs = 10000;   // timer 3
 constexpr unsigned kAlarmPeriodMs = 300;     // timer 5
 constexpr unsigned kHeadingTimeoutMs = 5000; // timer 20
 constexpr unsigned kSideScanStepMs = 10000;  // timer 26
+constexpr unsigned kShiftDataDelayMs = 100;  // timer 32
 constexpr int kJobWaitMs = 60000;            // a recentring waits this long for a map job
 constexpr double kNoDepth = 6666.0;
 const QChar kDegree(0x00B0);
@@ -366,7 +365,17 @@ void CKelvorPCView::OnShiftData() {
     ViewDialogs* dialogs = m_services.Dialogs();
     if (!dialogs) return;
     m_logging = 0;
-    std::this_thread::sleep_for(std::chrono::milliseconds(100)); // a live fix in hand lands first
+    // A live fix in hand lands first: the dialog opens when timer 32 fires, and the user
+    // interface stays live meanwhile.
+    m_services.SetTimer(32, kShiftDataDelayMs);
+}
+
+void CKelvorPCView::OpenShiftData() {
+    m_services.KillTimer(32);
+    const CKelvorPCDoc* doc = GetDocument();
+    if (!doc || doc->m_soundings.IsEmpty()) return;
+    ViewDialogs* dialogs = m_services.Dialogs();
+    if (!dialogs) return;
     // The chart view moves the open document's positions and depths; its choices are hidden.
     m_shiftData.m_movePositions = 1;
     m_shiftData.m_moveDepths = 1;

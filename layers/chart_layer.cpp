@@ -138,6 +138,9 @@ CChartLayer::CChartLayer(const ScenovarApi& api)
 
 CChartLayer::~CChartLayer() {
     DestroyScene();
+    // The layer's folders leave the library with it: a layer made later starts from an empty
+    // table, its base folder in source 0 again.
+    if (m_sourcesAdded || m_baseAdded) m_api->removeDataSource(kRemoveEverySource);
     m_cardMonitor.StopWatch();
 }
 
@@ -244,6 +247,9 @@ bool CChartLayer::EnsureScene(const CKvrData& position) {
         m_windowCreated = 1;
     }
     if (!m_sourcesAdded) {
+        // The layer is the library's one user: its base folder becomes source 0 of an empty
+        // table, whatever an earlier layer or a failed set-up left there.
+        m_api->removeDataSource(kRemoveEverySource);
         QByteArray base = Native(m_basePath);
         if (m_api->addDataSource(base.data(), 1) != 0) return false;
         m_baseAdded = 1;
@@ -280,10 +286,10 @@ bool CChartLayer::EnsureScene(const CKvrData& position) {
     return true;
 }
 
-// A failed set-up: the sources go, the scene and EGL end, the target goes, one attempt more.
+// A failed set-up: the sources go (the base one too, so the next set-up adds it to source 0
+// again), the scene and EGL end, the target goes, one attempt more.
 void CChartLayer::ReleaseScene() {
-    if (m_regionalLoaded) m_api->removeDataSource(kRemoveRegional);
-    m_api->removeDataSource(0);
+    m_api->removeDataSource(kRemoveEverySource);
     if (m_scene) m_api->deleteScene(m_scene);
     if (m_egl) m_api->terminateEGL(m_egl);
     m_scene = m_egl = nullptr;

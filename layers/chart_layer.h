@@ -48,6 +48,8 @@ constexpr int kSourceCount = 25;
 extern const std::array<const char*, kSourceCount> kSourceNames;
 //! The library's request that drops every data source after the base one.
 constexpr int kRemoveRegional = 11;
+//! The library's request that drops every data source, the base one included.
+constexpr int kRemoveEverySource = -1;
 constexpr int kMaxFailedSetups = 9;
 
 //! What the layer settings dialog shows and edits.

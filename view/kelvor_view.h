@@ -595,6 +595,8 @@ public:
     //! Water Temp settings: the dialog, saved on OK. Shift Data / Tide: the shift dialog.
     void OnWaterTempSettings();
     void OnShiftData();
+    //! Timer 32, started by OnShiftData: the Shift Data dialog, once a live fix in hand has landed.
+    void OpenShiftData();
     //! UWM_KVR_SSREDRAW: the side-scan live step drew; its drawn state becomes the shown one.
     intptr_t OnSsRedraw(intptr_t wParam, intptr_t lParam);
     //! Allocates the side-scan canvases for the resolution setting; false when memory is short

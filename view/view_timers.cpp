@@ -303,6 +303,7 @@ constexpr Timer kTimers[] = {
     {25, ReplayRepaint},
     {26, LiveFlankviewTimeout},
     {28, DelayedRepaint<28>}, // the raw waterfall's next frame: a live waterfall keeps moving
+    {32, [](CKelvorPCView& v) { v.OpenShiftData(); }},
     {35, BarLatchTimeout},
     {40, StartPageFade},
     {60, EnterFullScreen},

@@ -6,6 +6,7 @@
 
 #include "platform/archive.h"
 #include "scenovar/data/chart_texts.h"
+#include "scenovar/data/coordinates.h"
 #include "scenovar/data/source_coverage.h"
 #include "scenovar/data/source_files.h"
 
@@ -146,8 +147,25 @@ void ReopenTileFolder(DataSourceTable& table, int i) {
     }
     s.zone = zone;
     s.kind = kSourceTileFolder;
-    ComputeSourceCoverage(table.count, s.sourceCode);
+    ComputeSourceCoverage(i, s.sourceCode);
     ++table.count;
+}
+
+// Every scene takes its source again from the table as it now is: an entry number it chose
+// before an add or a removal may name another folder now, or none. Chart-view scenes also take
+// the camera's base position in the source's coordinates, as a camera placement does.
+void ReselectSceneSources() {
+    const SceneList& list = Scenes();
+    for (int i = 0; i < list.count; ++i) {
+        BRVScene* scene = list.scenes[i];
+        if (!scene) continue;
+        double p[2] = {scene->cameraLon, scene->cameraLat};
+        SelectSourceForView(scene, p, std::fabs(scene->scale));
+        if (scene->mode == kMode2d || scene->mode == kModeLegacy2d) {
+            scene->baseX = p[0];
+            scene->baseY = p[1];
+        }
+    }
 }
 
 } // namespace
@@ -217,6 +235,7 @@ int ValidateChartStore(int source) {
     if (!ValidSource(source)) return 0;
     DataSourceTable& table = Sources();
     BRVDataSource& s = table.sources[source];
+    if (s.path[0] == '\0') return 0; // a free entry is no chart store
     if (IsTileFolderPath(s.path)) {
         // A failed open keeps the zone: -1 would be taken for a UTM zone.
         if (table.lastChecked != source) {
@@ -254,7 +273,8 @@ int AddChartSource(const char* path, int sourceCode) {
     }
     // Uncounted chart stores may fill the table while fewer sources are counted.
     if (entry < 0) return kAddRefused;
-    for (int i = 1; i < kMaxDataSources; ++i)
+    // A folder is registered once, whichever entry holds it.
+    for (int i = 0; i < kMaxDataSources; ++i)
         if (std::strcmp(table.sources[i].path, path) == 0) return kAddRefused;
 
     // A new source starts from a clean entry: nothing of a source removed from it carries over.
@@ -270,7 +290,7 @@ int AddChartSource(const char* path, int sourceCode) {
             return kAddUnusable;
         }
         s.zone = zone;
-        ComputeSourceCoverage(table.count, sourceCode);
+        ComputeSourceCoverage(entry, sourceCode);
     } else {
         s.kind = kSourceChartStore;
         // A chart store lies on the Web-Mercator grid unless its folder names a zone.
@@ -282,19 +302,30 @@ int AddChartSource(const char* path, int sourceCode) {
         return kAddUnusable;
     }
     ++table.count;
+    ReselectSceneSources();
     return kAddOk;
 }
 
 int RemoveChartSource(int request) {
     DataSourceTable& table = Sources();
+    if (request <= kRemoveEverySource) {
+        for (BRVDataSource& s : table.sources) FreeEntry(s, kSourceFree);
+        table.count = 0;
+        table.currentChartStore = -1;
+        table.lastChecked = -1;
+        ReselectSceneSources();
+        return 1;
+    }
     // Entry 0 stays; the count restarts from it (none when it was never filled).
     const int base = table.sources[0].path[0] != '\0' ? 1 : 0;
     if (request >= kRemoveAllButBase) {
-        if (table.count > 1) {
-            for (int i = 1; i < table.count && i < kMaxDataSources; ++i)
-                FreeEntry(table.sources[i], kSourceFree);
-            table.count = base;
-        }
+        // Every entry after the base, counted or not: an uncounted chart store or a source added
+        // after a gap is dropped as well.
+        for (int i = 1; i < kMaxDataSources; ++i) FreeEntry(table.sources[i], kSourceFree);
+        table.count = base;
+        if (table.currentChartStore > 0) table.currentChartStore = -1;
+        if (table.lastChecked > 0) table.lastChecked = -1;
+        ReselectSceneSources();
         return 1;
     }
     if (request == 1) {
@@ -307,6 +338,7 @@ int RemoveChartSource(int request) {
         if (IsTileFolderPath(table.sources[i].path)) ReopenTileFolder(table, i);
         // Chart stores keep their path and kind but are not counted.
     }
+    ReselectSceneSources();
     return 1;
 }
 

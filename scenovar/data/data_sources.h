@@ -62,6 +62,9 @@ bool ReadGridDefRecord(CArchive& ar, BRVGridDef* g);
 
 //! Requests of RemoveChartSource from this value on drop every source but source 0.
 constexpr int kRemoveAllButBase = 11;
+//! Requests of RemoveChartSource up to this value drop every source, source 0 included: the
+//! table is empty afterwards, as at start.
+constexpr int kRemoveEverySource = -1;
 //! Pause between two looks at the scenes' busy flags while a removal waits.
 constexpr int kRemovalPollMs = 1000;
 
@@ -110,8 +113,10 @@ bool IsTileFolderPath(const char* path);
 
 //! Registers a source: 0 added, 1 table full or path registered, 2 unusable (nothing kept).
 int AddChartSource(const char* path, int sourceCode);
-//! A request of 11 or more drops every source but 0; a smaller one re-opens the tile folders
-//! among 1 to 7, request 1 first waiting until no scene draws. Returns 1.
+//! A request of 11 or more drops every source but 0; -1 or less drops every source; one in
+//! between re-opens the tile folders among 1 to 7, request 1 first waiting until no scene draws.
+//! Afterwards (as after every add) each scene selects its source again from the table, so no
+//! scene keeps the number of an entry that was freed or now holds another folder. Returns 1.
 int RemoveChartSource(int request);
 //! Reads the setup and grid definition files of the folder at `path` into the entry: the zone
 //! (0 or more), or -1 when either file is missing or damaged (the entry's levels, flags and

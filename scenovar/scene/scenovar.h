@@ -141,6 +141,11 @@ SCENOVAR_API void BRV3dlibSetISRMaxSelectionTrack(int points);
 SCENOVAR_API void BRV3dlibSetISRMaxSelectedContour(int points);
 
 /* ---- Data sources ---- */
+/* Adding returns 0 when added, 1 when the table is full or the folder is registered already,
+   2 when the folder cannot be used. Removing: a request of 11 or more drops every source but
+   source 0, a request of -1 or less drops every source, any other re-opens the tile folders
+   among sources 1 to 7 (1 first waits until no scene draws). After either, every scene selects
+   its source again. */
 SCENOVAR_API int BRV3dlibAddDataSource(char* folder, int sourceCode);
 SCENOVAR_API int BRV3dlibRemoveDataSource(int request);
 SCENOVAR_API int BRV3dlibGetMetricEncodedFlag(void* scene);

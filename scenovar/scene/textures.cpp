@@ -168,8 +168,6 @@ void CBitmapBRV::vLoadBMP() {
 }
 
 void CBitmapBRV::vLoadTGA() {
-    std::printf("CBitmapBRV::vLoadTGA() %s", m_fileName.c_str());
-    std::fflush(stdout);
     if (m_loaded) return;
     m_tga = true;
     m_loaded = true;

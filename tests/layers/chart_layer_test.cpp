@@ -84,6 +84,8 @@ protected:
 
 TEST_F(ChartLayerTest, SetUpAddsBaseThenCardAndPlacesTheCamera) {
     Ready();
+    // The base folder goes into an emptied table, so it is source 0 whatever came before.
+    EXPECT_EQ(m_fake.removed, std::vector<int>{chartlayer::kRemoveEverySource});
     EXPECT_EQ(m_fake.added, (std::vector<std::string>{m_layer.m_basePath.toStdString(),
                                                       m_regional.toStdString()}));
     EXPECT_EQ(m_layer.m_selectedSource, 0);
@@ -104,7 +106,8 @@ TEST_F(ChartLayerTest, TenFailedSetUpsEndTheTriesButARefusedBaseFolderIsNotCount
     m_fake.eglWorks = false;
     for (int i = 0; i < 10; ++i) EXPECT_FALSE(m_layer.EnsureScene(Area(50, -100, 30)));
     EXPECT_EQ(m_layer.m_attempts, 10);
-    EXPECT_EQ(m_fake.removed.back(), 0); // the sources went with each failure
+    // Every source went with each failure, the base one too: the next set-up adds it anew.
+    EXPECT_EQ(m_fake.removed.back(), chartlayer::kRemoveEverySource);
     m_fake.calls.clear();
     m_fake.eglWorks = true;
     EXPECT_FALSE(m_layer.EnsureScene(Area(50, -100, 30)));

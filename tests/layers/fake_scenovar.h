@@ -62,9 +62,11 @@ struct FakeScenovar {
                 return F().addResult;
             },
             [](int request) {
+                // A layer that outlives the test's fake lets its sources go into nothing.
+                if (!Active()) return 1;
                 Log("RemoveDataSource");
                 F().removed.push_back(request);
-                return 0;
+                return 1;
             },
             [](void*) { return Log("GetMetricEncodedFlag"), F().metricFlag; },
             [](void*) { Log("ClearTileCache"); },

@@ -14,7 +14,7 @@ using namespace testsupport;
 
 namespace {
 
-// Source 0 stays for the whole run once added: the base chart every test starts from.
+// The base chart every test starts from as source 0.
 const std::string& BaseFolder() {
     static TempDir dir;
     static const std::string path =
@@ -31,12 +31,10 @@ int Add(const std::string& path, int code = 1) {
 class DataSources : public ::testing::Test {
 protected:
     void SetUp() override {
-        static bool baseAdded = false;
-        if (!baseAdded) {
-            ASSERT_EQ(Add(BaseFolder()), 0);
-            baseAdded = true;
-        }
-        BRV3dlibRemoveDataSource(11);
+        // An empty table (request -1 drops every source), then the base chart as source 0,
+        // whatever other tests of the run registered.
+        BRV3dlibRemoveDataSource(-1);
+        ASSERT_EQ(Add(BaseFolder()), 0);
         ASSERT_TRUE(m_dir.isValid());
     }
     void TearDown() override { BRV3dlibRemoveDataSource(11); }
@@ -54,10 +52,11 @@ protected:
 };
 
 TEST_F(DataSources, AddingRefusesFullTablesLongPathsAndDamagedFolders) {
-    // Entry 0 is never compared: source 0's path again takes a new entry.
-    EXPECT_EQ(Add(BaseFolder()), 0);
-    // A later entry is compared byte for byte.
+    // A registered path is refused, source 0's as well as a later one's (byte for byte).
     EXPECT_EQ(Add(BaseFolder()), 1);
+    const std::string first = Folder(1);
+    EXPECT_EQ(Add(first), 0);
+    EXPECT_EQ(Add(first), 1);
 
     // A path over 256 characters is refused rather than cut to another folder.
     EXPECT_EQ(Add("/" + std::string(289, 'a') + "/Brevantix"), 2);
@@ -79,7 +78,7 @@ TEST_F(DataSources, AddingRefusesFullTablesLongPathsAndDamagedFolders) {
     std::vector<TestGridLevel> many(21, FourLevels()[0]);
     EXPECT_EQ(Add(MakeTileFolder(m_dir.path(), "many/brevantix", 33, {}, many)), 2);
 
-    // Five sources counted so far (base, its copy, store, ...): three more fill the table.
+    // Three sources counted so far (base, folder 1, store): five more fill the table.
     AddFolders(10, 5);
     EXPECT_EQ(Add(Folder(20)), 1);
 }

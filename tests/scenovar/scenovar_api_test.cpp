@@ -1,6 +1,10 @@
 // The library's public interface, used only through its header and the shared library.
 #include "scenovar/scene/scenovar.h"
 
+#include "support/chart_folder_writer.h"
+#include "support/temp_dir.h"
+
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -108,34 +112,43 @@ TEST(ScenovarLibrary, NullScenesGiveTheFailureValues) {
 }
 
 TEST(ScenovarLibrary, StandInsReportNothingDone) {
+    // The test's own source 0, whatever other tests of the run registered: a UTM tile folder
+    // without tiles (request -1 empties the table first).
+    testsupport::TempDir dir;
+    ASSERT_TRUE(dir.isValid());
+    std::string base = testsupport::MakeTileFolder(dir.path(), "base/Brevantix", 33);
+    BRV3dlibRemoveDataSource(-1);
+    ASSERT_EQ(BRV3dlibAddDataSource(base.data(), 1), 0);
     Scenes scenes;
     void* live = scenes.Create(4);
     ASSERT_NE(live, nullptr);
     for (void* s : {live, static_cast<void*>(nullptr)}) {
         SCOPED_TRACE(s ? "live scene" : "null scene");
         int count = 7, flag = 0;
-        char folder[] = "/tmp/Brevantix";
-        // The stores fail (13) without a scene or a grid; with a live scene, an empty point
-        // list or a mode-0 coverage check on an unprepared folder is done or refused by
-        // whichever source the run registered.
-        constexpr int kDependsOnSource = -1000;
+        const std::string unprepared = dir.path().toStdString() + "/card/Brevantix";
+        std::vector<char> folderText(unprepared.begin(), unprepared.end());
+        folderText.push_back('\0');
+        char* folder = folderText.data();
+        // The stores fail (13) without a scene or a grid; with a live scene on the source, an
+        // empty point list or a mode-0 coverage check on an unprepared folder is done (0) and
+        // writes nothing; the shoreline collection is refused (-1) on a source without contour
+        // following.
         struct IntCase {
             const char* name;
             int got, want;
         };
         const IntCase cases[] = {
-            {"SaveShorelineInit", BRV3dlibSaveShorelineInit(s, 1), s ? kDependsOnSource : 0},
+            {"SaveShorelineInit", BRV3dlibSaveShorelineInit(s, 1), s ? -1 : 0},
             {"GetNumShoreSegments", BRV3dlibGetNumShoreSegments(s), 0},
-            {"PrepareSLTiling", BRV3dlibPrepareSLTiling(s, 1, 58, 11, 57, 12),
-             s ? kDependsOnSource : 0},
-            {"ExtractSLDataFromTile", BRV3dlibExtractSLDataFromTile(s), s ? kDependsOnSource : 0},
+            {"PrepareSLTiling", BRV3dlibPrepareSLTiling(s, 1, 58, 11, 57, 12), 0},
+            {"ExtractSLDataFromTile", BRV3dlibExtractSLDataFromTile(s), 0},
             {"StoreGrid", BRV3dlibStoreGrid(s, 0, nullptr, 0, 0, 0, 0, 0, 0, 0, 0, folder, nullptr),
              13},
             {"StoreRGBGrid",
              BRV3dlibStoreRGBGrid(s, 0, nullptr, 0, 0, 0, 0, 0, 0, 0, folder, nullptr, 0), 13},
             {"CheckAddCustomCoverage",
              BRV3dlibCheckAddCustomCoverage(s, 0, 0, 0, 0, 0, folder, nullptr, nullptr, 0, false),
-             s ? kDependsOnSource : 13},
+             s ? 0 : 13},
             {"StoreNewGridData",
              BRV3dlibStoreNewGridData(s, 0, nullptr, 0, 0, 0, 0, 0, 0, 0, 0, folder, nullptr,
                                       nullptr, 0, 0),
@@ -155,11 +168,11 @@ TEST(ScenovarLibrary, StandInsReportNothingDone) {
             {"StorePOIData",
              BRV3dlibStorePOIData(s, 0, 0, 0, 0, folder, nullptr, nullptr, 0, nullptr, nullptr,
                                   nullptr, nullptr),
-             s ? kDependsOnSource : 13},
+             s ? 0 : 13},
             {"StoreCityData",
              BRV3dlibStoreCityData(s, 0, 0, 0, 0, folder, nullptr, nullptr, 0, nullptr, nullptr,
                                    nullptr, nullptr),
-             s ? kDependsOnSource : 13},
+             s ? 0 : 13},
             {"StoreNewColorRGBData",
              BRV3dlibStoreNewColorRGBData(s, 0, 0, nullptr, 0, 0, 0, 0, 0, 0, folder, nullptr,
                                           nullptr, 0),
@@ -180,10 +193,8 @@ TEST(ScenovarLibrary, StandInsReportNothingDone) {
             {"NavorinRequestTrack", BRV3dlibNavorinRequestTrack(s, 0, 57, 11, 0, 0, 0, 0, 0, 0), 0},
             {"IsISRTrackContinuous", BRV3dlibIsISRTrackContinuous(s), 0},
         };
-        for (const IntCase& c : cases)
-            if (c.want != kDependsOnSource) {
-                EXPECT_EQ(c.got, c.want) << c.name;
-            }
+        for (const IntCase& c : cases) EXPECT_EQ(c.got, c.want) << c.name;
+        EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(unprepared)));
         // The shoreline collection is library-wide: leave none behind for later tests.
         EXPECT_EQ(BRV3dlibSaveShorelineInit(s, 2), s ? 1 : 0);
         EXPECT_EQ(BRV3dlibGetMinScale(s, 57.0, 11.0), 0.0f);
@@ -218,6 +229,7 @@ TEST(ScenovarLibrary, StandInsReportNothingDone) {
         BRV3dlibSetISRMaxSelectionTrack(10);
         BRV3dlibSetISRMaxSelectedContour(10);
     }
+    BRV3dlibRemoveDataSource(-1); // the folder goes with the test
 }
 
 TEST(ScenovarLibrary, ThirtyTwoScenesAtATime) {

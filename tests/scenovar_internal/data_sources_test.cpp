@@ -349,6 +349,90 @@ TEST_F(Coverage, SourceOneRetriesCoarserIndexFilesForAnInvertedRectangle) {
     EXPECT_GT(Sources().sources[2].coverage[0], 60.0f);
 }
 
+TEST_F(Coverage, TheCoverageIsThatOfTheEntryFilledNotOfTheCount) {
+    // A chart store left uncounted in entry 1 by a removal: the next tile folder fills entry 2
+    // while one source is counted.
+    ASSERT_EQ(AddChartSource(MakeTileFolder(Dir(), "base/Brevantix", 0).c_str(), 1), kAddOk);
+    ASSERT_EQ(AddChartSource(MakeChartStore(Dir(), "store").c_str(), 1), kAddOk);
+    RemoveChartSource(2);
+    ASSERT_EQ(Sources().count, 1);
+    std::vector<TestGridLevel> levels;
+    for (int id = 1; id <= 11; ++id) {
+        TestGridLevel g = FourLevels()[0];
+        g.levelId = id;
+        levels.push_back(g);
+    }
+    const std::string folder = MakeTileFolder(Dir(), "t/Brevantix", 33, {}, levels);
+    WriteBytes(QString::fromStdString(folder + "/mv9X.bin"),
+               TileIndexBytes({{400000, 6000000, 500000, 6100000}}));
+    ASSERT_EQ(AddChartSource(folder.c_str(), 1), kAddOk);
+    ASSERT_STREQ(Sources().sources[2].path, folder.c_str());
+    double lat, lon;
+    ToGeo(33, 450000, 6050000, &lat, &lon);
+    const double inside[2] = {lon, lat};
+    EXPECT_EQ(IsInSourceBounds(2, inside), 1);
+    // So after a re-opening removal, which counts it as the second source.
+    std::memset(Sources().sources[2].coverage, 0, sizeof Sources().sources[2].coverage);
+    RemoveChartSource(2);
+    EXPECT_EQ(IsInSourceBounds(2, inside), 1);
+}
+
+TEST_F(SourceTable, EveryEntryIsComparedAndEveryOneCanBeFreed) {
+    const std::string base = MakeTileFolder(Dir(), "base/Brevantix", 0);
+    ASSERT_EQ(AddChartSource(base.c_str(), 1), kAddOk);
+    // Source 0's folder is registered like any other.
+    EXPECT_EQ(AddChartSource(base.c_str(), 1), kAddRefused);
+    const std::string store = MakeChartStore(Dir(), "store");
+    ASSERT_EQ(AddChartSource(store.c_str(), 1), kAddOk);
+    ASSERT_EQ(AddChartSource(MakeTileFolder(Dir(), "a/Brevantix", 33).c_str(), 1), kAddOk);
+    // An uncounted chart store goes with request 11 too.
+    RemoveChartSource(2);
+    RemoveChartSource(kRemoveAllButBase);
+    EXPECT_EQ(Sources().count, 1);
+    for (int i = 1; i < kMaxDataSources; ++i) EXPECT_EQ(Sources().sources[i].path[0], '\0') << i;
+    // Request -1 frees source 0 as well: the base folder can be added again, into entry 0.
+    RemoveChartSource(kRemoveEverySource);
+    EXPECT_EQ(Sources().count, 0);
+    EXPECT_EQ(Sources().sources[0].path[0], '\0');
+    ASSERT_EQ(AddChartSource(base.c_str(), 1), kAddOk);
+    EXPECT_STREQ(Sources().sources[0].path, base.c_str());
+    EXPECT_EQ(Sources().count, 1);
+}
+
+TEST_F(SourceTable, AScenesSourceFollowsTheTableThroughRemovalsAndAdds) {
+    ASSERT_EQ(AddChartSource(MakeTileFolder(Dir(), "base/Brevantix", 0).c_str(), 1), kAddOk);
+    ASSERT_EQ(AddChartSource(MakeTileFolder(Dir(), "a/Brevantix", 32).c_str(), 1), kAddOk);
+    ASSERT_EQ(AddChartSource(MakeTileFolder(Dir(), "b/Brevantix", 33).c_str(), 1), kAddOk);
+    BRVScene* scene = CreateScene(kModeLegacy2d);
+    ASSERT_NE(scene, nullptr);
+    scene->switchToLegacyScale = 70.0;
+    scene->scale = 10.0f;
+    scene->cameraLat = 54.5; // inside every folder's coverage (no index files: the whole world)
+    scene->cameraLon = 14.0;
+    // The scene on the last folder, entry 2.
+    double p[2] = {scene->cameraLon, scene->cameraLat};
+    SelectSourceForView(scene, p, scene->scale);
+    ASSERT_EQ(scene->currentSource, 2);
+    ASSERT_EQ(scene->baseZone, 33);
+    // The removal frees entries 1 and 2: the scene is back on the base folder.
+    RemoveChartSource(kRemoveAllButBase);
+    EXPECT_EQ(scene->currentSource, 0);
+    EXPECT_EQ(scene->baseZone, 0);
+    // A folder added into entry 1 is the scene's source as soon as it is there, base position
+    // included, as a camera placement would have it.
+    ASSERT_EQ(AddChartSource(MakeTileFolder(Dir(), "c/Brevantix", 32).c_str(), 1), kAddOk);
+    EXPECT_EQ(scene->currentSource, 1);
+    EXPECT_EQ(scene->baseZone, 32);
+    double q[2] = {scene->cameraLon, scene->cameraLat};
+    LatLonToSceneBase(32, 1, q);
+    EXPECT_DOUBLE_EQ(scene->baseX, q[0]);
+    EXPECT_DOUBLE_EQ(scene->baseY, q[1]);
+    // Emptied, the table leaves the scene on entry 0, free.
+    RemoveChartSource(kRemoveEverySource);
+    EXPECT_EQ(scene->currentSource, 0);
+    DestroyScene(scene);
+}
+
 TEST_F(SourceTable, RemovalWaitsUntilNoSceneDraws) {
     static std::atomic<int> sleeps{0};
     static std::atomic<int> flagWhileWaiting{0};

@@ -129,7 +129,8 @@ TEST(ScenovarImages, AShortTgaKeepsWhatItHoldsAndTheRestIs0xFF) {
         testing::internal::CaptureStdout();
         testing::internal::CaptureStderr();
         Base::CBitmapBRV image(dir.File(c.name));
-        testing::internal::GetCapturedStdout();
+        // A good file loads silently: no file name on standard output.
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
         EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
         EXPECT_TRUE(image.m_loaded);
         EXPECT_TRUE(image.m_tga);

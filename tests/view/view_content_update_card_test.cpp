@@ -97,8 +97,7 @@ protected:
     void TearDown() override {
         m_view.reset();
         Layer().DestroyScene();
-        ScenovarApi::Library().removeDataSource(chartlayer::kRemoveRegional);
-        ScenovarApi::Library().removeDataSource(0);
+        ScenovarApi::Library().removeDataSource(chartlayer::kRemoveEverySource);
         platform::SetProgramFolder(QString());
         if (m_hadTmp)
             qputenv("TMPDIR", m_oldTmp);

@@ -255,6 +255,8 @@ TEST_F(EditCommandsTest, ShiftDataCommandMovesTheOpenDocumentAndTheGrid) {
         EXPECT_EQ(View().OnMoveData(0, 0), 0); // the posted UWM_KVR_MOVEDATA
     };
     View().OnShiftData();
+    EXPECT_EQ(View().m_logging, 0); // at once, before the dialog's timer
+    View().OnTimer(32);
     EXPECT_EQ(m_dialogs.shiftShown.m_hideDataChoice, 1);
     EXPECT_EQ(m_dialogs.shiftShown.m_movePositions, 1);
     EXPECT_EQ(m_dialogs.shiftShown.m_moveDepths, 1);
@@ -273,6 +275,7 @@ TEST_F(EditCommandsTest, ShiftDataCommandMovesTheOpenDocumentAndTheGrid) {
         View().OnMoveData(0, 0);
     };
     View().OnShiftData();
+    View().OnTimer(32);
     EXPECT_EQ(m_doc.m_soundings[0].depth, 2.5f);
 }
 
@@ -282,6 +285,8 @@ TEST_F(EditCommandsTest, ShiftDataCommandWaitsForSoundings) {
     bool shown = false;
     m_dialogs.shiftScript = [&](CShiftData&) { shown = true; };
     View().OnShiftData();
+    EXPECT_EQ(m_services->m_timers.count(32), 0u);
+    View().OnTimer(32);
     EXPECT_FALSE(shown);
     EXPECT_EQ(View().m_logging, 1);
 }

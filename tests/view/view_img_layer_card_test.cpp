@@ -114,8 +114,7 @@ protected:
         m_view.reset();
         ReleaseSampleImageTileTarget(&Bkg());
         Layer().DestroyScene();
-        ScenovarApi::Library().removeDataSource(chartlayer::kRemoveRegional);
-        ScenovarApi::Library().removeDataSource(0);
+        ScenovarApi::Library().removeDataSource(chartlayer::kRemoveEverySource);
         platform::SetProgramFolder(QString());
         if (m_hadTmp)
             qputenv("TMPDIR", m_oldTmp);

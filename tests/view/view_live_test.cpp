@@ -226,6 +226,14 @@ TEST_F(LiveHandlersTest, WaterTempSettingsAreSavedOnOkAndShiftDataHidesTheChoice
     EXPECT_EQ(ReadSetting("WATempAlarmUp"), 1);
 
     m_doc.m_soundings.Add(CBvData{}); // the dialog opens on a document with soundings
+    View().m_logging = 1;
     View().OnShiftData();
+    // Logging stops at once; the dialog waits 100 ms on timer 32 for a live fix in hand, without
+    // holding the user-interface thread.
+    EXPECT_EQ(View().m_logging, 0);
+    EXPECT_EQ(dialogs.hidden, -1); // not shown yet
+    EXPECT_EQ(m_services->m_timers.at(32), 100u);
+    View().OnTimer(32);
     EXPECT_EQ(dialogs.hidden, 1);
+    EXPECT_EQ(m_services->m_timers.count(32), 0u);
 }
