@@ -1,4 +1,5 @@
-// Prints a guide written in Markdown into a PDF file: make_guide <guide.md> <guide.pdf>.
+// Prints a guide written in Markdown into a PDF file: make_guide <guide.md> <guide.pdf>; an
+// output named .html gets the guide as an HTML page instead (the F1 help page).
 // The build runs it to make the guides the Help menu opens (data/Help/); it needs no display.
 // The guide's first level-one heading is the document's title and the PDF's Title entry.
 #include <QFile>
@@ -36,7 +37,7 @@ int Fail(const char* what, const QString& path) {
 
 int main(int argc, char** argv) {
     if (argc != 3) {
-        std::fprintf(stderr, "usage: make_guide <guide.md> <guide.pdf>\n");
+        std::fprintf(stderr, "usage: make_guide <guide.md> <guide.pdf|guide.html>\n");
         return 2;
     }
     // Text layout needs the GUI module's fonts, not a screen: the build may run without one.
@@ -61,7 +62,9 @@ int main(int argc, char** argv) {
     // Written beside the target and renamed over it, so a failed run leaves no half a file.
     QSaveFile out(pdfPath);
     if (!out.open(QIODevice::WriteOnly)) return Fail("cannot write", pdfPath);
-    {
+    if (pdfPath.endsWith(QLatin1String(".html"))) {
+        out.write(document.toHtml().toUtf8());
+    } else {
         QPdfWriter writer(&out);
         writer.setResolution(kResolution);
         writer.setTitle(title);
