@@ -418,8 +418,11 @@ QString BuiltText(const QString& helpFile) {
     QProcess process;
     process.start(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
     if (!process.waitForFinished(60000) || process.exitCode() != 0) return QString();
+    // Without the page numbers at the pages' feet, so that a text broken over a page is whole.
     return QString::fromUtf8(process.readAllStandardOutput())
         .normalized(QString::NormalizationForm_KC)
+        .remove(QRegularExpression(QStringLiteral("^\\s*\\d+\\s*$"),
+                                   QRegularExpression::MultilineOption))
         .simplified();
 }
 
@@ -516,6 +519,52 @@ TEST_F(ShellTest, EveryMenuCommandTheGuidesNameIsInTheMenus) {
         }
     }
     // The tests after this one start from the built-in language.
+    theApp().m_uiLanguage.SetCurrentLanguage(0x409);
+    EXPECT_TRUE(theApp().m_uiLanguage.TryLanguage());
+}
+
+// Help > Shortcuts and Help > Operations Guide, chosen in the menu, hand the desktop the guides
+// the build printed, the German ones with the German interface.
+TEST_F(ShellTest, TheHelpMenuOpensTheShippedShortcutsAndOperationsGuide) {
+    const QString built = QStringLiteral(MAREVO_BUILD_DIR "/data/Help/");
+    const QString shipped = m_dir.path() + "/program/data/Help/";
+    ASSERT_TRUE(QDir(shipped).mkpath("de"));
+    for (const char* file :
+         {"mv_shortcuts.pdf", "de/mv_shortcuts_de.pdf", "Marevo_Installation_Operations_Guide.pdf",
+          "de/Marevo_Installation_Operations_Guide_de.pdf"})
+        ASSERT_TRUE(QFile::copy(built + file, shipped + file)) << file;
+    ASSERT_TRUE(
+        QFile::copy(MAREVO_BUILD_DIR "/MarevoDEU.qm", m_dir.path() + "/program/MarevoDEU.qm"));
+
+    struct Case {
+        uilang::LangId language;
+        const char* shortcuts;
+        const char* guide;
+    };
+    bool first = true;
+    for (const Case& c :
+         {Case{0x409, "mv_shortcuts.pdf", "Marevo_Installation_Operations_Guide.pdf"},
+          Case{0x407, "de/mv_shortcuts_de.pdf", "de/Marevo_Installation_Operations_Guide_de.pdf"}}) {
+        SCOPED_TRACE(c.language);
+        if (!first) theApp().ExitInstance();
+        first = false;
+        m_profile->WriteProfileInt(platform::kProgramSection, "LanguageId", c.language);
+        ASSERT_TRUE(Start());
+        ASSERT_EQ(theApp().m_uiLanguage.GetLanguageId(), c.language);
+        for (const auto& [id, file] : {std::pair{int(ID_HELP_SHORTCUTS), c.shortcuts},
+                                       std::pair{int(ID_HELP_OPERATIONS_GUIDE), c.guide}}) {
+            m_opened.clear();
+            Frame().Action(id)->trigger(); // as chosen in the Help menu
+            Pump();
+            ASSERT_EQ(m_opened.size(), 1) << file;
+            EXPECT_EQ(QFileInfo(m_opened[0]).canonicalFilePath(),
+                      QFileInfo(shipped + file).canonicalFilePath());
+            QFile pdf(m_opened[0]);
+            ASSERT_TRUE(pdf.open(QIODevice::ReadOnly)) << file;
+            EXPECT_TRUE(pdf.read(5) == "%PDF-") << file;
+        }
+        EXPECT_TRUE(m_prompts.Messages().empty());
+    }
     theApp().m_uiLanguage.SetCurrentLanguage(0x409);
     EXPECT_TRUE(theApp().m_uiLanguage.TryLanguage());
 }
