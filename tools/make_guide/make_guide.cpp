@@ -9,11 +9,16 @@
 #include <QPageSize>
 #include <QPdfWriter>
 #include <QSaveFile>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
+#include <QTextFragment>
 #include <QTextFrame>
 #include <QTextTable>
 
 #include <cstdio>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -76,6 +81,20 @@ int main(int argc, char** argv) {
     QSaveFile out(pdfPath);
     if (!out.open(QIODevice::WriteOnly)) return Fail("cannot write", pdfPath);
     if (pdfPath.endsWith(QLatin1String(".html"))) {
+        // Links in the colour the help window's look gives them, not the printed blue.
+        std::vector<std::pair<int, int>> links; // position, length
+        for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+            for (auto it = block.begin(); !it.atEnd(); ++it)
+                if (it.fragment().charFormat().isAnchor())
+                    links.emplace_back(it.fragment().position(), it.fragment().length());
+        for (const auto& [position, length] : links) {
+            QTextCursor cursor(&document);
+            cursor.setPosition(position);
+            cursor.setPosition(position + length, QTextCursor::KeepAnchor);
+            QTextCharFormat format = cursor.charFormat();
+            format.clearForeground();
+            cursor.setCharFormat(format);
+        }
         out.write(document.toHtml().toUtf8());
     } else {
         QPdfWriter writer(&out);
