@@ -4,6 +4,7 @@
 #include "app/kelvor_edit_doc.h"
 #include "engine/coordinates.h"
 #include "view/edit_view.h"
+#include "view/key_help.h"
 #include "view/popup_menu.h"
 #include "view/waypoint_manager_host.h"
 
@@ -273,97 +274,128 @@ void CKelvorPCEditView::CentreOnReference() {
     m_services.Invalidate();
 }
 
+namespace {
+
+//! An arrow key: the edit mode's command where it has one, else a pan by half a zoom step.
+void EditKeyArrow(V& v, int key, bool /*ctrl*/) {
+    const int half = v.m_zoomStep / 2;
+    switch (key) {
+    case VK_LEFT:
+        if (v.m_editMode)
+            v.OnCommand(527);
+        else
+            PanBy(v, -half, 0);
+        break;
+    case VK_RIGHT:
+        if (v.m_editMode)
+            v.OnCommand(529);
+        else
+            PanBy(v, half, 0);
+        break;
+    case VK_UP:
+        if (!v.m_editMode) PanBy(v, 0, -half);
+        break;
+    case VK_DOWN:
+        if (v.m_editMode)
+            v.OnCommand(528);
+        else
+            PanBy(v, 0, half);
+        break;
+    }
+}
+void EditKeyEscape(V& v, int, bool) {
+    v.m_centreMode = 0;
+    v.Services().Invalidate();
+}
+void EditKeyDelete(V& v, int, bool) {
+    if (v.m_editMode) v.OnCommand(528);
+}
+void EditKeyA(V& v, int, bool) {
+    if (v.m_hasData) v.CentreOnReference();
+}
+void EditKeyD(V& v, int, bool) {
+    v.m_moveBoth = 1;
+    v.OnCommand(553);
+}
+void EditKeyU(V& v, int, bool) {
+    if (v.m_minDepth > 0) {
+        v.m_moveBoth = 1;
+        v.OnCommand(551);
+    }
+}
+void EditKeyF(V& v, int, bool) {
+    if (v.m_initialized && v.m_hasData) v.OnCommand(545);
+}
+void EditKeyG(V& v, int, bool ctrl) {
+    v.OnCommand(ctrl ? 584 : 618);
+}
+void EditKeyZ(V& v, int, bool ctrl) {
+    if (ctrl && v.GetDocument().CanUndo()) v.OnCommand(32984);
+}
+void EditKeyY(V& v, int, bool ctrl) {
+    if (ctrl && v.GetDocument().CanRedo()) v.OnCommand(32985);
+}
+
+//! A key of the editor: an action, or (null) the command it runs.
+struct EditKeyRow {
+    int code;
+    void (*action)(V& v, int key, bool ctrl);
+    int command;
+};
+
+// clang-format off
+constexpr EditKeyRow kEditKeys[] = {
+    {VK_ESCAPE, EditKeyEscape, 0},
+    {VK_PRIOR, nullptr, 546}, {'P', nullptr, 546}, {VK_ADD, nullptr, 546}, {VK_OEM_PLUS, nullptr, 546},
+    {VK_NEXT, nullptr, 547}, {'M', nullptr, 547}, {VK_SUBTRACT, nullptr, 547}, {VK_OEM_MINUS, nullptr, 547},
+    {VK_LEFT, EditKeyArrow, 0}, {VK_RIGHT, EditKeyArrow, 0}, {VK_UP, EditKeyArrow, 0},
+    {VK_DOWN, EditKeyArrow, 0},
+    {VK_DELETE, EditKeyDelete, 0},
+    {'A', EditKeyA, 0},
+    {'B', nullptr, 561},
+    {'D', EditKeyD, 0},
+    {'R', nullptr, 553},
+    {'T', nullptr, 554},
+    {'Q', nullptr, 550},
+    {'W', nullptr, 551},
+    {'U', EditKeyU, 0},
+    {'E', nullptr, 552},
+    {'F', EditKeyF, 0},
+    {'G', EditKeyG, 0},
+    {'Z', EditKeyZ, 0},
+    {'Y', EditKeyY, 0},
+};
+// clang-format on
+
+// The combinations with Ctrl that the keys' actions tell apart (for the Shortcuts guide).
+constexpr keyhelp::Key kEditKeyCombinations[] = {
+    {'G', keyhelp::kCtrl, 584}, {'Z', keyhelp::kCtrl, 32984}, {'Y', keyhelp::kCtrl, 32985}};
+
+} // namespace
+
+std::vector<keyhelp::Key> keyhelp::EditorKeys() {
+    std::vector<Key> keys;
+    for (const EditKeyRow& row : kEditKeys) {
+        // Z and Y act only with Ctrl: the plain key does nothing.
+        if (row.code != 'Z' && row.code != 'Y')
+            keys.push_back({row.code, kPlain, row.action ? 0 : row.command});
+        for (const Key& combination : kEditKeyCombinations)
+            if (combination.code == row.code) keys.push_back(combination);
+    }
+    return keys;
+}
+
 void CKelvorPCEditView::OnKeyUp(unsigned key, unsigned /*repeatCount*/, unsigned /*flags*/) {
     m_hoverShown = 0;
     m_services.KillTimer(kEditViewInputHoverTimer);
-    const int half = m_zoomStep / 2;
     const bool ctrl = EditViewInputKeyDown(*this, VK_CONTROL);
-    switch (static_cast<int>(key)) {
-    case VK_ESCAPE:
-        m_centreMode = 0;
-        m_services.Invalidate();
-        break;
-    case VK_PRIOR:
-    case 'P':
-    case VK_ADD:
-    case VK_OEM_PLUS:
-        OnCommand(546);
-        break;
-    case VK_NEXT:
-    case 'M':
-    case VK_SUBTRACT:
-    case VK_OEM_MINUS:
-        OnCommand(547);
-        break;
-    case VK_LEFT:
-        if (m_editMode)
-            OnCommand(527);
+    for (const EditKeyRow& row : kEditKeys) {
+        if (row.code != static_cast<int>(key)) continue;
+        if (row.action)
+            row.action(*this, row.code, ctrl);
         else
-            PanBy(*this, -half, 0);
-        break;
-    case VK_RIGHT:
-        if (m_editMode)
-            OnCommand(529);
-        else
-            PanBy(*this, half, 0);
-        break;
-    case VK_UP:
-        if (!m_editMode) PanBy(*this, 0, -half);
-        break;
-    case VK_DOWN:
-        if (m_editMode)
-            OnCommand(528);
-        else
-            PanBy(*this, 0, half);
-        break;
-    case VK_DELETE:
-        if (m_editMode) OnCommand(528);
-        break;
-    case 'A':
-        if (m_hasData) CentreOnReference();
-        break;
-    case 'B':
-        OnCommand(561);
-        break;
-    case 'D':
-        m_moveBoth = 1;
-        OnCommand(553);
-        break;
-    case 'R':
-        OnCommand(553);
-        break;
-    case 'T':
-        OnCommand(554);
-        break;
-    case 'Q':
-        OnCommand(550);
-        break;
-    case 'W':
-        OnCommand(551);
-        break;
-    case 'U':
-        if (m_minDepth > 0) {
-            m_moveBoth = 1;
-            OnCommand(551);
-        }
-        break;
-    case 'E':
-        OnCommand(552);
-        break;
-    case 'F':
-        if (m_initialized && m_hasData) OnCommand(545);
-        break;
-    case 'G':
-        OnCommand(ctrl ? 584 : 618);
-        break;
-    case 'Z':
-        if (ctrl && m_doc.CanUndo()) OnCommand(32984);
-        break;
-    case 'Y':
-        if (ctrl && m_doc.CanRedo()) OnCommand(32985);
-        break;
-    default:
-        break;
+            OnCommand(row.command);
+        return;
     }
 }
 

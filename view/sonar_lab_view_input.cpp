@@ -2,6 +2,7 @@
 #include "view/sonar_lab_view.h"
 
 #include "sonar/sonar_lab_doc.h"
+#include "view/key_help.h"
 
 void CKelvorPCSonarLabView::EndStroke() {
     m_doc.TakeSnapshot();
@@ -94,60 +95,79 @@ void CKelvorPCSonarLabView::OnMouseLeave() {
     m_buttonDown = m_tracking = m_hovering = 0;
 }
 
+namespace {
+
+using SlabView = CKelvorPCSonarLabView;
+
+void SlabKeyPage(SlabView& v, int key, bool) {
+    if (v.m_lab.HasData()) v.m_lab.PageScroll(key == VK_RIGHT);
+}
+void SlabKeyUndo(SlabView& v, int, bool ctrl) {
+    if (ctrl) v.OnUndo();
+}
+void SlabKeyRedo(SlabView& v, int, bool ctrl) {
+    if (ctrl) v.OnRedo();
+}
+void SlabKeyHelp(SlabView& v, int, bool) {
+    v.Context().OnHelp();
+}
+void SlabKeyRepaint(SlabView&, int, bool) {}
+
+//! A key of the sonar lab: an action, or (null) the command it runs; the window is repainted
+//! after either. `command` also names what an action does, where a command does the same.
+struct SlabKeyRow {
+    int code;
+    void (*action)(SlabView& v, int key, bool ctrl);
+    int command;
+};
+
+// clang-format off
+constexpr SlabKeyRow kSlabKeys[] = {
+    {VK_PRIOR, nullptr, 546}, {'P', nullptr, 546}, {VK_ADD, nullptr, 546}, {VK_OEM_PLUS, nullptr, 546},
+    {VK_NEXT, nullptr, 547}, {'M', nullptr, 547}, {VK_SUBTRACT, nullptr, 547}, {VK_OEM_MINUS, nullptr, 547},
+    {VK_LEFT, SlabKeyPage, 0}, {VK_RIGHT, SlabKeyPage, 0},
+    {'E', nullptr, 735},
+    {'Q', nullptr, 733},
+    {'W', nullptr, 734},
+    {'R', nullptr, 736},
+    {'T', nullptr, 737},
+    {'Z', SlabKeyUndo, 0},
+    {'Y', SlabKeyRedo, 0},
+    {VK_F1, SlabKeyHelp, 514},
+    {VK_UP, SlabKeyRepaint, 0}, {VK_DOWN, SlabKeyRepaint, 0},
+};
+// clang-format on
+
+// The combinations with Ctrl that the keys' actions tell apart (for the Shortcuts guide).
+constexpr keyhelp::Key kSlabKeyCombinations[] = {{'Z', keyhelp::kCtrl, 32984},
+                                                  {'Y', keyhelp::kCtrl, 32985}};
+
+} // namespace
+
+std::vector<keyhelp::Key> keyhelp::SonarLabKeys() {
+    std::vector<Key> keys;
+    for (const SlabKeyRow& row : kSlabKeys) {
+        // Z and Y act only with Ctrl: the plain key does nothing.
+        if (row.code != 'Z' && row.code != 'Y') keys.push_back({row.code, kPlain, row.command});
+        for (const Key& combination : kSlabKeyCombinations)
+            if (combination.code == row.code) keys.push_back(combination);
+    }
+    return keys;
+}
+
 void CKelvorPCSonarLabView::OnKeyUp(unsigned key) {
     m_hovering = 0;
     m_services.KillTimer(kTimerHover);
     const bool ctrl = m_services.GetKeyState(VK_CONTROL) < 0;
-    switch (key) {
-    case VK_PRIOR:
-    case 'P':
-    case VK_ADD:
-    case VK_OEM_PLUS:
-        OnZoomIn();
-        break;
-    case VK_NEXT:
-    case 'M':
-    case VK_SUBTRACT:
-    case VK_OEM_MINUS:
-        OnZoomOut();
-        break;
-    case VK_LEFT:
-        if (m_lab.HasData()) m_lab.PageScroll(false);
-        break;
-    case VK_RIGHT:
-        if (m_lab.HasData()) m_lab.PageScroll(true);
-        break;
-    case 'E':
-        OnResetLevels();
-        break;
-    case 'Q':
-        OnReduceSensitivity();
-        break;
-    case 'W':
-        OnIncreaseSensitivity();
-        break;
-    case 'R':
-        OnReduceContrast();
-        break;
-    case 'T':
-        OnIncreaseContrast();
-        break;
-    case 'Z':
-        if (ctrl) OnUndo();
-        break;
-    case 'Y':
-        if (ctrl) OnRedo();
-        break;
-    case VK_F1:
-        m_context.OnHelp();
-        break;
-    case VK_UP:
-    case VK_DOWN:
-        break;
-    default:
+    for (const SlabKeyRow& row : kSlabKeys) {
+        if (row.code != static_cast<int>(key)) continue;
+        if (row.action)
+            row.action(*this, row.code, ctrl);
+        else
+            OnCommand(row.command);
+        Repaint();
         return;
     }
-    Repaint();
 }
 
 void CKelvorPCSonarLabView::OnKillFocus() {

@@ -5,6 +5,7 @@
 #include "engine/map_job.h"
 #include "view/input_rules.h"
 #include "view/kelvor_view.h"
+#include "view/key_help.h"
 
 #include <chrono>
 #include <thread>
@@ -257,7 +258,35 @@ constexpr KeyRow kKeys[] = {
 };
 // clang-format on
 
+// The combinations with Shift or Ctrl that the keys' actions tell apart (for the Shortcuts
+// guide): a key of the table, its modifiers and the command it then runs (0: none).
+constexpr keyhelp::Key kChartKeyCombinations[] = {
+    {67, keyhelp::kShift, 0}, {67, keyhelp::kCtrl, 0},   {71, keyhelp::kCtrl, 584},
+    {87, keyhelp::kCtrl, 560}, {89, keyhelp::kCtrl, 32985}, {90, keyhelp::kCtrl, 32984},
+};
+
+// The keys of the table that act in the 3D view, where they act differently or only there.
+constexpr int kView3DKeyCodes[] = {27, 37, 38, 39, 40, 51, 52};
+
 } // namespace
+
+std::vector<keyhelp::Key> keyhelp::ChartWindowKeys() {
+    std::vector<Key> keys;
+    for (const KeyRow& row : kKeys) {
+        keys.push_back({row.code, kPlain, row.action ? 0 : row.command});
+        for (const Key& combination : kChartKeyCombinations)
+            if (combination.code == row.code) keys.push_back(combination);
+    }
+    return keys;
+}
+
+std::vector<keyhelp::Key> keyhelp::View3DKeys() {
+    std::vector<Key> keys;
+    for (const KeyRow& row : kKeys)
+        for (int code : kView3DKeyCodes)
+            if (code == row.code) keys.push_back({row.code, kPlain, row.action ? 0 : row.command});
+    return keys;
+}
 
 void CKelvorPCView::OnKeyUp(unsigned key, unsigned /*repeatCount*/, unsigned /*flags*/) {
     m_hoverShown = 0;

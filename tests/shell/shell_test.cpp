@@ -39,8 +39,10 @@
 #include <QDropEvent>
 #include <QUrl>
 #include <QLineEdit>
+#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTextDocument>
 #include <QRegularExpression>
 #include <QStatusBar>
 #include <QMenu>
@@ -51,6 +53,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <map>
 
 using namespace frame;
 
@@ -361,50 +364,212 @@ TEST_F(ShellTest, AGuideNoDesktopProgramOpensIsNamedInAMessage) {
     EXPECT_EQ(m_prompts.Messages().size(), 2u);
 }
 
-// The menu commands the Getting Started guides name (**Menu > Command**, as a user reads them
-// in the menus) are there, so that a guide does not send its reader to a command that was
-// renamed or moved. Each guide is held against the menus of the interface in its language.
+namespace {
+
+//! What the reader sees of a menu text: no mnemonic (the shortcut is not in the text).
+QString ShownText(const QAction* action) {
+    return action->text().remove(QLatin1Char('&'));
+}
+
+//! The items of a menu level; a menu the frame fills when it opens is filled first.
+QList<QAction*> MenuItems(QMenu* menu) {
+    emit menu->aboutToShow();
+    return menu->actions();
+}
+
+//! The positions of the items along `steps` (shown texts) in the frame's menus; empty when a
+//! step is not there.
+std::vector<int> MenuPositions(QMenuBar* bar, const QStringList& steps) {
+    QList<QAction*> level = bar->actions();
+    std::vector<int> path;
+    for (const QString& step : steps) {
+        int at = -1;
+        for (int i = 0; i < level.size() && at < 0; ++i)
+            if (!level[i]->isSeparator() && ShownText(level[i]) == step) at = i;
+        if (at < 0) return {};
+        path.push_back(at);
+        level = level[at]->menu() ? MenuItems(level[at]->menu()) : QList<QAction*>();
+    }
+    return path;
+}
+
+//! The shown path of the items at `path`, " > " between the steps.
+QString MenuPathAt(QMenuBar* bar, const std::vector<int>& path) {
+    QList<QAction*> level = bar->actions();
+    QStringList texts;
+    for (int at : path) {
+        if (at >= level.size()) return QString();
+        texts << ShownText(level[at]);
+        level = level[at]->menu() ? MenuItems(level[at]->menu()) : QList<QAction*>();
+    }
+    return texts.join(QStringLiteral(" > "));
+}
+
+QString ReadSource(const QString& name) {
+    QFile file(QStringLiteral(MAREVO_SOURCE_DIR "/resources/guide/") + name);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+//! The text a reader gets of a built help file: a PDF through pdftotext, a page as plain text.
+QString BuiltText(const QString& helpFile) {
+    const QString path = QStringLiteral(MAREVO_BUILD_DIR "/data/Help/") + helpFile;
+    if (helpFile.endsWith(QLatin1String(".html"))) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) return QString();
+        QTextDocument page;
+        page.setHtml(QString::fromUtf8(file.readAll()));
+        return page.toPlainText().normalized(QString::NormalizationForm_KC).simplified();
+    }
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
+    if (!process.waitForFinished(60000) || process.exitCode() != 0) return QString();
+    // Without the page numbers at the pages' feet, so that a text broken over a page is whole.
+    return QString::fromUtf8(process.readAllStandardOutput())
+        .normalized(QString::NormalizationForm_KC)
+        .remove(QRegularExpression(QStringLiteral("^\\s*\\d+\\s*$"),
+                                   QRegularExpression::MultilineOption))
+        .simplified();
+}
+
+//! `text` without spaces and hyphens: where a line breaks after a hyphen, pdftotext drops it.
+QString Squeezed(QString text) {
+    return text.remove(QRegularExpression(QStringLiteral("[\\s-]")));
+}
+
+} // namespace
+
+// The menu commands the guides and the help page name are there, so that a guide does not send
+// its reader to a command that was renamed or moved. The Getting Started guides name them as
+// **Menu > Command** in their own language and are held against the menus of that language. The
+// other sources mark them as [[Menu > Command]] in the menus' English texts, in every language:
+// each is in the English menus, and the built file of a language shows the path as the menus of
+// that language show it.
 TEST_F(ShellTest, EveryMenuCommandTheGuidesNameIsInTheMenus) {
     ASSERT_TRUE(
         QFile::copy(MAREVO_BUILD_DIR "/MarevoDEU.qm", m_dir.path() + "/program/MarevoDEU.qm"));
-    struct GuideCase {
+    struct MarkedSource {
         const char* source;
+        const char* built; //!< in the help folder
         uilang::LangId language;
     };
+    const MarkedSource marked[] = {
+        {"help.md", "marevo_help.html", 0x409},
+        {"help_de.md", "de/marevo_help_de.html", 0x407},
+        {"shortcuts.md", "mv_shortcuts.pdf", 0x409},
+        {"shortcuts_de.md", "de/mv_shortcuts_de.pdf", 0x407},
+        {"operations_guide.md", "Marevo_Installation_Operations_Guide.pdf", 0x409},
+        {"operations_guide_de.md", "de/Marevo_Installation_Operations_Guide_de.pdf", 0x407},
+    };
+    struct Reference {
+        const MarkedSource* source;
+        QString path;                //!< as written
+        std::vector<int> positions; //!< in the menus
+    };
+    std::vector<Reference> references;
+    const QRegularExpression mark(QStringLiteral("\\[\\[([^\\]]+)\\]\\]"));
+    const QRegularExpression bold(QStringLiteral("\\*\\*([^*]+ > [^*]+)\\*\\*"));
+
     bool first = true;
-    for (const GuideCase& guideCase :
-         {GuideCase{"getting_started.md", 0x409}, GuideCase{"getting_started_de.md", 0x407}}) {
-        SCOPED_TRACE(guideCase.source);
+    for (const uilang::LangId language : {uilang::LangId(0x409), uilang::LangId(0x407)}) {
+        SCOPED_TRACE(language);
         if (!first) theApp().ExitInstance();
         first = false;
-        m_profile->WriteProfileInt(platform::kProgramSection, "LanguageId", guideCase.language);
+        m_profile->WriteProfileInt(platform::kProgramSection, "LanguageId", language);
         ASSERT_TRUE(Start());
-        ASSERT_EQ(theApp().m_uiLanguage.GetLanguageId(), guideCase.language);
+        ASSERT_EQ(theApp().m_uiLanguage.GetLanguageId(), language);
+        QMenuBar* bar = Frame().menuBar();
 
-        QFile file(QStringLiteral(MAREVO_SOURCE_DIR "/resources/guide/") + guideCase.source);
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        const QString guide = QString::fromUtf8(file.readAll());
-        // What the reader sees of a menu text: no mnemonic (the shortcut is not in the text).
-        auto shown = [](const QAction* action) { return action->text().remove(QLatin1Char('&')); };
-        const QRegularExpression bold(QStringLiteral("\\*\\*([^*]+ > [^*]+)\\*\\*"));
+        // Getting Started, in the menus of its language.
+        const QString guide =
+            ReadSource(language == 0x409 ? "getting_started.md" : "getting_started_de.md");
+        ASSERT_FALSE(guide.isEmpty());
         bool any = false;
         for (auto it = bold.globalMatch(guide); it.hasNext();) {
             any = true;
             const QString path = it.next().captured(1).simplified();
-            QList<QAction*> level = Frame().menuBar()->actions();
-            bool found = true;
-            for (const QString& step : path.split(QStringLiteral(" > "))) {
-                const auto action = std::find_if(level.begin(), level.end(),
-                                                 [&](QAction* a) { return shown(a) == step; });
-                found = action != level.end();
-                if (!found) break;
-                level = (*action)->menu() ? (*action)->menu()->actions() : QList<QAction*>();
-            }
-            EXPECT_TRUE(found) << path.toStdString();
+            EXPECT_FALSE(MenuPositions(bar, path.split(QStringLiteral(" > "))).empty())
+                << path.toStdString();
         }
         EXPECT_TRUE(any) << "the guide names its commands as **Menu > Command**";
+
+        if (language == 0x409) {
+            for (const MarkedSource& source : marked) {
+                const QString text = ReadSource(source.source);
+                ASSERT_FALSE(text.isEmpty()) << source.source;
+                int count = 0;
+                for (auto it = mark.globalMatch(text); it.hasNext(); ++count) {
+                    const QString path = it.next().captured(1).simplified();
+                    const std::vector<int> at =
+                        MenuPositions(bar, path.split(QStringLiteral(" > ")));
+                    EXPECT_FALSE(at.empty()) << source.source << ": " << path.toStdString();
+                    if (!at.empty()) references.push_back({&source, path, at});
+                }
+                EXPECT_GT(count, 0) << source.source << " names its commands as [[Menu > Command]]";
+            }
+        }
+        // Each built file shows the paths as the menus of its language do.
+        std::map<const MarkedSource*, QString> builtTexts;
+        for (const Reference& reference : references) {
+            if (reference.source->language != language) continue;
+            QString& built = builtTexts[reference.source];
+            if (built.isEmpty())
+                built = Squeezed(BuiltText(QString::fromLatin1(reference.source->built)));
+            ASSERT_FALSE(built.isEmpty()) << reference.source->built;
+            // In compatibility form, as the PDF's text is taken ("…" as "...").
+            const QString shown =
+                MenuPathAt(bar, reference.positions).normalized(QString::NormalizationForm_KC);
+            EXPECT_TRUE(built.contains(Squeezed(shown)))
+                << reference.source->built << ": " << reference.path.toStdString() << " shown as "
+                << shown.toStdString();
+        }
     }
     // The tests after this one start from the built-in language.
+    theApp().m_uiLanguage.SetCurrentLanguage(0x409);
+    EXPECT_TRUE(theApp().m_uiLanguage.TryLanguage());
+}
+
+// Help > Shortcuts and Help > Operations Guide, chosen in the menu, hand the desktop the guides
+// the build printed, the German ones with the German interface.
+TEST_F(ShellTest, TheHelpMenuOpensTheShippedShortcutsAndOperationsGuide) {
+    const QString built = QStringLiteral(MAREVO_BUILD_DIR "/data/Help/");
+    const QString shipped = m_dir.path() + "/program/data/Help/";
+    ASSERT_TRUE(QDir(shipped).mkpath("de"));
+    for (const char* file :
+         {"mv_shortcuts.pdf", "de/mv_shortcuts_de.pdf", "Marevo_Installation_Operations_Guide.pdf",
+          "de/Marevo_Installation_Operations_Guide_de.pdf"})
+        ASSERT_TRUE(QFile::copy(built + file, shipped + file)) << file;
+    ASSERT_TRUE(
+        QFile::copy(MAREVO_BUILD_DIR "/MarevoDEU.qm", m_dir.path() + "/program/MarevoDEU.qm"));
+
+    struct Case {
+        uilang::LangId language;
+        const char* shortcuts;
+        const char* guide;
+    };
+    bool first = true;
+    for (const Case& c :
+         {Case{0x409, "mv_shortcuts.pdf", "Marevo_Installation_Operations_Guide.pdf"},
+          Case{0x407, "de/mv_shortcuts_de.pdf", "de/Marevo_Installation_Operations_Guide_de.pdf"}}) {
+        SCOPED_TRACE(c.language);
+        if (!first) theApp().ExitInstance();
+        first = false;
+        m_profile->WriteProfileInt(platform::kProgramSection, "LanguageId", c.language);
+        ASSERT_TRUE(Start());
+        ASSERT_EQ(theApp().m_uiLanguage.GetLanguageId(), c.language);
+        for (const auto& [id, file] : {std::pair{int(ID_HELP_SHORTCUTS), c.shortcuts},
+                                       std::pair{int(ID_HELP_OPERATIONS_GUIDE), c.guide}}) {
+            m_opened.clear();
+            Frame().Action(id)->trigger(); // as chosen in the Help menu
+            Pump();
+            ASSERT_EQ(m_opened.size(), 1) << file;
+            EXPECT_EQ(QFileInfo(m_opened[0]).canonicalFilePath(),
+                      QFileInfo(shipped + file).canonicalFilePath());
+            QFile pdf(m_opened[0]);
+            ASSERT_TRUE(pdf.open(QIODevice::ReadOnly)) << file;
+            EXPECT_TRUE(pdf.read(5) == "%PDF-") << file;
+        }
+        EXPECT_TRUE(m_prompts.Messages().empty());
+    }
     theApp().m_uiLanguage.SetCurrentLanguage(0x409);
     EXPECT_TRUE(theApp().m_uiLanguage.TryLanguage());
 }

@@ -1,4 +1,5 @@
-// Prints a guide written in Markdown into a PDF file: make_guide <guide.md> <guide.pdf>.
+// Prints a guide written in Markdown into a PDF file: make_guide <guide.md> <guide.pdf>; an
+// output named .html gets the guide as an HTML page instead (the F1 help page).
 // The build runs it to make the guides the Help menu opens (data/Help/); it needs no display.
 // The guide's first level-one heading is the document's title and the PDF's Title entry.
 #include <QFile>
@@ -8,9 +9,16 @@
 #include <QPageSize>
 #include <QPdfWriter>
 #include <QSaveFile>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
+#include <QTextFragment>
+#include <QTextFrame>
+#include <QTextTable>
 
 #include <cstdio>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -36,7 +44,7 @@ int Fail(const char* what, const QString& path) {
 
 int main(int argc, char** argv) {
     if (argc != 3) {
-        std::fprintf(stderr, "usage: make_guide <guide.md> <guide.pdf>\n");
+        std::fprintf(stderr, "usage: make_guide <guide.md> <guide.pdf|guide.html>\n");
         return 2;
     }
     // Text layout needs the GUI module's fonts, not a screen: the build may run without one.
@@ -57,11 +65,38 @@ int main(int argc, char** argv) {
     document.setDefaultFont(font);
     document.setMarkdown(markdown);
     document.setMetaInformation(QTextDocument::DocumentTitle, title);
+    // Tables (the Shortcuts' key lists) across the page, their cells given room.
+    for (QTextFrame* frame : document.rootFrame()->childFrames()) {
+        auto* table = qobject_cast<QTextTable*>(frame);
+        if (!table) continue;
+        QTextTableFormat format = table->format();
+        format.setWidth(QTextLength(QTextLength::PercentageLength, 100));
+        format.setCellPadding(4);
+        format.setCellSpacing(0);
+        format.setBorderCollapse(true);
+        table->setFormat(format);
+    }
 
     // Written beside the target and renamed over it, so a failed run leaves no half a file.
     QSaveFile out(pdfPath);
     if (!out.open(QIODevice::WriteOnly)) return Fail("cannot write", pdfPath);
-    {
+    if (pdfPath.endsWith(QLatin1String(".html"))) {
+        // Links in the colour the help window's look gives them, not the printed blue.
+        std::vector<std::pair<int, int>> links; // position, length
+        for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+            for (auto it = block.begin(); !it.atEnd(); ++it)
+                if (it.fragment().charFormat().isAnchor())
+                    links.emplace_back(it.fragment().position(), it.fragment().length());
+        for (const auto& [position, length] : links) {
+            QTextCursor cursor(&document);
+            cursor.setPosition(position);
+            cursor.setPosition(position + length, QTextCursor::KeepAnchor);
+            QTextCharFormat format = cursor.charFormat();
+            format.clearForeground();
+            cursor.setCharFormat(format);
+        }
+        out.write(document.toHtml().toUtf8());
+    } else {
         QPdfWriter writer(&out);
         writer.setResolution(kResolution);
         writer.setTitle(title);
