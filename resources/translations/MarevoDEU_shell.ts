@@ -9,7 +9,7 @@
         <translation>Original</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+0"/>
         <source>Palette 1</source>
         <translation>Palette 1</translation>
     </message>
@@ -19,7 +19,7 @@
         <translation>Palette 2</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+0"/>
         <source>Palette 3</source>
         <translation>Palette 3</translation>
     </message>
@@ -29,7 +29,7 @@
         <translation>Grün</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+0"/>
         <source>Gray</source>
         <translation>Grau</translation>
     </message>
@@ -39,15 +39,15 @@
         <translation>Grau umgekehrt</translation>
     </message>
     <message>
-        <location line="+1"/>
-        <location line="+11"/>
-        <location filename="../../app/gen_set.h" line="+100"/>
+        <location line="+0"/>
+        <location line="+10"/>
+        <location filename="../../app/gen_set.h" line="+116"/>
         <source>Custom 1</source>
         <translation>Benutzerdefiniert 1</translation>
     </message>
     <message>
-        <location line="-10"/>
-        <location line="+11"/>
+        <location line="-9"/>
+        <location line="+10"/>
         <location filename="../../app/gen_set.h" line="+1"/>
         <source>Custom 2</source>
         <translation>Benutzerdefiniert 2</translation>
@@ -126,22 +126,22 @@
         <translation>Öffnen</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+1"/>
         <source>Open Default</source>
         <translation>Standard öffnen</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+2"/>
         <source>Add File(s)</source>
         <translation>Datei(en) hinzufügen</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+2"/>
         <source>Add Directory</source>
         <translation>Ordner hinzufügen</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+2"/>
         <source>Remove</source>
         <translation>Entfernen</translation>
     </message>
@@ -191,7 +191,7 @@
         <translation>&amp;Aqua-Stil</translation>
     </message>
     <message>
-        <location filename="../../app/gen_set.h" line="-20"/>
+        <location filename="../../app/gen_set.h" line="-24"/>
         <source>None</source>
         <translation>Keine</translation>
     </message>
@@ -236,9 +236,9 @@
         <translation>Fuß</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="+8"/>
         <location filename="../../app/main_frame.cpp" line="+327"/>
-        <location line="+753"/>
+        <location line="+754"/>
         <source>Standard</source>
         <translation>Standard</translation>
     </message>
@@ -263,7 +263,7 @@
         <translation>Graustufen umgekehrt</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+14"/>
         <source>Meters + km</source>
         <translation>Meter + km</translation>
     </message>
@@ -323,7 +323,7 @@
         <translation>Y [cm]:</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+1"/>
         <source>Z (Keel offset) [cm]:</source>
         <translation>Z (Kielversatz) [cm]:</translation>
     </message>
@@ -550,7 +550,7 @@
         <translation>Bedienungsanleitung</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+2"/>
         <source>Shortcuts</source>
         <translation>Tastenkürzel</translation>
     </message>
@@ -567,7 +567,7 @@
 %1</translation>
     </message>
     <message>
-        <location filename="../../app/main_frame.cpp" line="-1014"/>
+        <location filename="../../app/main_frame.cpp" line="-1015"/>
         <source>&amp;New	Ctrl+N</source>
         <translation>&amp;Neu&#x9;Ctrl+N</translation>
     </message>
@@ -586,7 +586,7 @@
     <message>
         <location line="-3"/>
         <location line="+3"/>
-        <location filename="../../view/sonar_lab_view_commands.cpp" line="+225"/>
+        <location filename="../../view/sonar_lab_view_commands.cpp" line="+231"/>
         <source>Selvang sonar logs (*.son)</source>
         <translation>Selvang-Sonar-Logs (*.son)</translation>
     </message>
@@ -610,15 +610,15 @@
     </message>
     <message>
         <location filename="../../app/main_frame.cpp" line="+1"/>
-        <location filename="../../view/sonar_lab_view_commands.cpp" line="-172"/>
-        <location line="+7"/>
+        <location filename="../../view/sonar_lab_view_commands.cpp" line="-174"/>
+        <location line="+9"/>
         <location filename="../../view/view_commands.cpp" line="-7"/>
         <source>&amp;Save	Ctrl+S</source>
         <translation>&amp;Speichern&#x9;Ctrl+S</translation>
     </message>
     <message>
         <location line="+1"/>
-        <location filename="../../view/edit_view_commands.cpp" line="+209"/>
+        <location filename="../../view/edit_view_commands.cpp" line="+224"/>
         <location filename="../../view/sonar_lab_view_commands.cpp" line="+1"/>
         <location filename="../../view/view_commands.cpp" line="+1"/>
         <source>Save &amp;As...</source>
@@ -739,12 +739,12 @@
     </message>
     <message>
         <location line="+1"/>
-        <location line="+489"/>
+        <location line="+490"/>
         <source>Find</source>
         <translation>Suchen</translation>
     </message>
     <message>
-        <location line="-488"/>
+        <location line="-489"/>
         <source>Next</source>
         <translation>Weiter</translation>
     </message>
@@ -776,7 +776,7 @@
     </message>
     <message>
         <location line="+1"/>
-        <location filename="../../view/edit_view_commands.cpp" line="-36"/>
+        <location filename="../../view/edit_view_commands.cpp" line="-48"/>
         <location filename="../../view/view_commands.cpp" line="-33"/>
         <source>Delete current data point</source>
         <translation>Aktuellen Datenpunkt löschen</translation>
@@ -819,18 +819,18 @@
     </message>
     <message>
         <location line="+1"/>
-        <location filename="../../view/edit_view_commands.cpp" line="+25"/>
+        <location filename="../../view/edit_view_commands.cpp" line="+33"/>
         <location filename="../../view/view_commands.cpp" line="+1"/>
         <source>Find Depth Range</source>
         <translation>Tiefenbereich ermitteln</translation>
     </message>
     <message>
         <location line="+1"/>
-        <location filename="../../view/edit_view_commands.cpp" line="-34"/>
-        <location line="+1"/>
+        <location filename="../../view/edit_view_commands.cpp" line="-44"/>
+        <location line="+2"/>
         <location filename="../../view/edit_view_input.cpp" line="+236"/>
-        <location filename="../../view/sonar_lab_view_commands.cpp" line="-9"/>
-        <location line="+1"/>
+        <location filename="../../view/sonar_lab_view_commands.cpp" line="-10"/>
+        <location line="+2"/>
         <location filename="../../view/view_commands.cpp" line="-23"/>
         <location line="+1"/>
         <location filename="../../view/view_context_menus.cpp" line="+82"/>
@@ -869,12 +869,12 @@
     </message>
     <message>
         <location line="+208"/>
-        <location line="+752"/>
+        <location line="+753"/>
         <source>Edit Toolbar</source>
         <translation>Bearbeiten-Symbolleiste</translation>
     </message>
     <message>
-        <location line="-734"/>
+        <location line="-735"/>
         <source>Find text</source>
         <translation>Text suchen</translation>
     </message>
@@ -934,7 +934,7 @@
         <translation>Ausgabe</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+4"/>
         <source>Build</source>
         <translation>Erstellen</translation>
     </message>
@@ -1029,7 +1029,7 @@
         <translation>Datei aus dem Kartendateiindex entfernen</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+2"/>
         <source>Cancel</source>
         <translation>Abbrechen</translation>
     </message>
@@ -1045,7 +1045,7 @@
     </message>
     <message>
         <location line="+18"/>
-        <location filename="../../view/edit_view_commands.cpp" line="+586"/>
+        <location filename="../../view/edit_view_commands.cpp" line="+599"/>
         <source>A database is already active.<byte value="xd"/>
 If you proceed, it will be replaced.<byte value="xd"/>
 Proceed?</source>
@@ -1056,15 +1056,15 @@ Fortfahren?</translation>
     <message>
         <location line="+2"/>
         <location line="+93"/>
-        <location filename="../../view/edit_view_commands.cpp" line="-686"/>
-        <location line="+586"/>
+        <location filename="../../view/edit_view_commands.cpp" line="-701"/>
+        <location line="+601"/>
         <location line="+102"/>
         <location line="+91"/>
         <location filename="../../view/edit_view_input.cpp" line="-23"/>
         <location filename="../../view/view_edit_commands.cpp" line="+21"/>
         <location line="+85"/>
         <location filename="../../view/view_mouse.cpp" line="+646"/>
-        <location filename="../../view/view_settings.cpp" line="+202"/>
+        <location filename="../../view/view_settings.cpp" line="+201"/>
         <source>Warning</source>
         <translation>Warnung</translation>
     </message>
@@ -1083,18 +1083,18 @@ Wenn Sie fortfahren, werden seine Daten nicht angezeigt.<byte value="xd"/>
 Fortfahren?</translation>
     </message>
     <message>
-        <location line="+48"/>
+        <location line="+49"/>
         <source>Extreme point (depth %1) found in:</source>
         <translation>Extrempunkt (Tiefe %1) gefunden in:</translation>
     </message>
     <message>
-        <location line="+47"/>
-        <location line="+24"/>
+        <location line="+50"/>
+        <location line="+26"/>
         <source>Clicked point (depth %1) found in:</source>
         <translation>Angeklickter Punkt (Tiefe %1) gefunden in:</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+2"/>
         <source>Open file (%1)</source>
         <translation>Datei öffnen (%1)</translation>
     </message>
@@ -1127,7 +1127,7 @@ Fortfahren?</translation>
         <translation>Das dauert eine Weile, bitte warten...</translation>
     </message>
     <message>
-        <location filename="../../view/chart_view_widget.cpp" line="+169"/>
+        <location filename="../../view/chart_view_widget.cpp" line="+170"/>
         <source>Cu&amp;t</source>
         <translation>&amp;Ausschneiden</translation>
     </message>
@@ -1143,7 +1143,7 @@ Fortfahren?</translation>
         <translation>&amp;Einfügen</translation>
     </message>
     <message>
-        <location filename="../../view/edit_view_commands.cpp" line="-686"/>
+        <location filename="../../view/edit_view_commands.cpp" line="-701"/>
         <location filename="../../view/edit_view_input.cpp" line="+17"/>
         <location filename="../../view/view_commands.cpp" line="-46"/>
         <location filename="../../view/view_context_menus.cpp" line="-60"/>
@@ -1175,7 +1175,7 @@ Fortfahren?</translation>
         <translation>Tracks der Zusatzdateien/des Index</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+2"/>
         <location filename="../../view/edit_view_input.cpp" line="+2"/>
         <location filename="../../view/view_commands.cpp" line="+1"/>
         <location filename="../../view/view_context_menus.cpp" line="+1"/>
@@ -1193,8 +1193,8 @@ Fortfahren?</translation>
         <translation>Uferlinie</translation>
     </message>
     <message>
-        <location line="+3"/>
-        <location filename="../../view/sonar_lab_view_commands.cpp" line="-18"/>
+        <location line="+4"/>
+        <location filename="../../view/sonar_lab_view_commands.cpp" line="-24"/>
         <location filename="../../view/view_commands.cpp" line="+12"/>
         <source>Zoom In</source>
         <translation>Vergrößern</translation>
@@ -1231,7 +1231,7 @@ Fortfahren?</translation>
         <translation>Rauigkeit anzeigen</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+4"/>
         <location filename="../../view/view_commands.cpp" line="+36"/>
         <source>Move backward</source>
         <translation>Zurück bewegen</translation>
@@ -1253,13 +1253,13 @@ Fortfahren?</translation>
         <translation>Zum Extremwert - Minimum</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+4"/>
         <location filename="../../view/view_commands.cpp" line="+1"/>
         <source>Add/insert new data point</source>
         <translation>Neuen Datenpunkt hinzufügen/einfügen</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+2"/>
         <location filename="../../view/view_commands.cpp" line="+1"/>
         <source>(1) Press button (2) Double-click endpoint</source>
         <translation>(1) Schaltfläche drücken (2) Endpunkt doppelklicken</translation>
@@ -1271,13 +1271,13 @@ Fortfahren?</translation>
         <translation>Tiefe am aktuellen Datenpunkt bearbeiten</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+2"/>
         <location filename="../../view/view_commands.cpp" line="-4"/>
         <source>Delete all more recent data</source>
         <translation>Alle neueren Daten löschen</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+2"/>
         <location filename="../../view/view_commands.cpp" line="+1"/>
         <source>Delete all older data</source>
         <translation>Alle älteren Daten löschen</translation>
@@ -1289,13 +1289,13 @@ Fortfahren?</translation>
         <translation>Eng beieinander liegende Punkte entfernen</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+2"/>
         <location filename="../../view/view_commands.cpp" line="+1"/>
         <source>Remove all points with zero depth</source>
         <translation>Alle Punkte mit Tiefe null entfernen</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+2"/>
         <location filename="../../view/view_commands.cpp" line="+4"/>
         <source>Decimate data</source>
         <translation>Daten ausdünnen</translation>
@@ -1307,7 +1307,7 @@ Fortfahren?</translation>
         <translation>Daten außerhalb des Tiefenbereichs entfernen</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+2"/>
         <location filename="../../view/view_commands.cpp" line="-4"/>
         <source>Clean shoreline</source>
         <translation>Uferlinie bereinigen</translation>
@@ -1319,7 +1319,7 @@ Fortfahren?</translation>
         <translation>Datentyp festlegen (Tiefe oder Uferlinie)</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+2"/>
         <location filename="../../view/view_commands.cpp" line="+1"/>
         <source>Shift Data / Tide</source>
         <translation>Daten verschieben / Pegel</translation>
@@ -1399,7 +1399,7 @@ Fortfahren?</translation>
         <translation>Datei oder Kartendateiindex hinzufügen</translation>
     </message>
     <message>
-        <location line="+396"/>
+        <location line="+400"/>
         <location filename="../../view/view_edit_commands.cpp" line="-43"/>
         <source>Delete all more recent data?</source>
         <translation>Alle neueren Daten löschen?</translation>
@@ -1450,26 +1450,26 @@ Wenn Sie fortfahren, wird er entfernt.<byte value="xd"/>
 Fortfahren?</translation>
     </message>
     <message>
-        <location filename="../../app/chart_index_manager_dialog.cpp" line="-70"/>
-        <location filename="../../view/edit_view_commands.cpp" line="-632"/>
+        <location filename="../../app/chart_index_manager_dialog.cpp" line="-72"/>
+        <location filename="../../view/edit_view_commands.cpp" line="-635"/>
         <location filename="../../view/view_commands.cpp" line="+1"/>
         <source>Chart File Index Manager</source>
         <translation>Kartendateiindex-Manager</translation>
     </message>
     <message>
-        <location filename="../../view/edit_view_commands.cpp" line="+1"/>
+        <location filename="../../view/edit_view_commands.cpp" line="+2"/>
         <location filename="../../view/view_commands.cpp" line="+1"/>
         <source>Reload Active Chart File Index</source>
         <translation>Aktiven Kartendateiindex neu laden</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+2"/>
         <location filename="../../view/view_commands.cpp" line="+1"/>
         <source>Trace Extreme Value</source>
         <translation>Extremwert verfolgen</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+3"/>
         <source>&amp;Save</source>
         <translation>&amp;Speichern</translation>
     </message>
@@ -1480,7 +1480,7 @@ Fortfahren?</translation>
     </message>
     <message>
         <location line="+1"/>
-        <location filename="../../view/sonar_lab_view_commands.cpp" line="+24"/>
+        <location filename="../../view/sonar_lab_view_commands.cpp" line="+30"/>
         <location filename="../../view/view_commands.cpp" line="+17"/>
         <source>Quick Print</source>
         <translation>Schnelldruck</translation>
@@ -1554,7 +1554,7 @@ Fortfahren?</translation>
         <translation>Tracks der Zusatzdateien/des Index</translation>
     </message>
     <message>
-        <location filename="../../view/sonar_lab_view_commands.cpp" line="-19"/>
+        <location filename="../../view/sonar_lab_view_commands.cpp" line="-25"/>
         <source>Reduce Sensitivity</source>
         <translation>Empfindlichkeit verringern</translation>
     </message>
@@ -1564,12 +1564,12 @@ Fortfahren?</translation>
         <translation>Empfindlichkeit erhöhen</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+2"/>
         <source>Reset Sensitivity and Contrast</source>
         <translation>Empfindlichkeit und Kontrast zurücksetzen</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+2"/>
         <source>Reduce Contrast</source>
         <translation>Kontrast verringern</translation>
     </message>
@@ -1584,12 +1584,12 @@ Fortfahren?</translation>
         <translation>Ursprüngliche Tiefe anzeigen</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+2"/>
         <source>Show Updated Depth</source>
         <translation>Korrigierte Tiefe anzeigen</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+2"/>
         <source>Refine Frame</source>
         <translation>Ausschnitt verfeinern</translation>
     </message>
@@ -1624,7 +1624,7 @@ Fortfahren?</translation>
         <translation>Korrigierte Tiefe aus der Datei entfernen</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+5"/>
         <source>Create PV from FV</source>
         <translation>PV aus FV erstellen</translation>
     </message>
@@ -1664,7 +1664,7 @@ Fortfahren?</translation>
         <translation>&amp;Einstellungen</translation>
     </message>
     <message>
-        <location filename="../../app/main_frame.cpp" line="-173"/>
+        <location filename="../../app/main_frame.cpp" line="-174"/>
         <location filename="../../view/view_commands.cpp" line="+1"/>
         <source>&amp;File</source>
         <translation>&amp;Datei</translation>
@@ -1709,7 +1709,7 @@ Fortfahren?</translation>
         <translation>Bewuchs anzeigen</translation>
     </message>
     <message>
-        <location filename="../../app/gen_set_dialog.cpp" line="-35"/>
+        <location filename="../../app/gen_set_dialog.cpp" line="-34"/>
         <location filename="../../view/view_commands.cpp" line="+2"/>
         <location line="+106"/>
         <source>Settings</source>
@@ -1897,7 +1897,7 @@ Fortfahren?</translation>
         <translation>FV-Dateiindex-Manager</translation>
     </message>
     <message>
-        <location filename="../../app/gen_set_dialog.cpp" line="+78"/>
+        <location filename="../../app/gen_set_dialog.cpp" line="+77"/>
         <location filename="../../view/view_context_menus.cpp" line="-20"/>
         <source>3D</source>
         <translation>3D</translation>
@@ -2020,7 +2020,7 @@ Fortfahren?</translation>
     </message>
     <message>
         <location line="+1"/>
-        <location filename="../../app/view_chart_index.cpp" line="-186"/>
+        <location filename="../../app/view_chart_index.cpp" line="-193"/>
         <source>Marevo Index (*.mvi)</source>
         <translation>Marevo-Index (*.mvi)</translation>
     </message>
@@ -2055,12 +2055,12 @@ Fortfahren?</translation>
         <translation>Ordner:</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+3"/>
         <source>Add new files to above index</source>
         <translation>Neue Dateien dem obigen Index hinzufügen</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+2"/>
         <source>Index file:</source>
         <translation>Indexdatei:</translation>
     </message>
@@ -2151,7 +2151,7 @@ Fortfahren?</translation>
         <location filename="../../app/chart_index.cpp" line="+250"/>
         <location filename="../../app/chart_index_area.cpp" line="+27"/>
         <location filename="../../app/chart_index_commands.cpp" line="+110"/>
-        <location filename="../../app/chart_index_manager.cpp" line="+269"/>
+        <location filename="../../app/chart_index_manager.cpp" line="+270"/>
         <location filename="../../app/document_base.cpp" line="+92"/>
         <location filename="../../app/view_chart_index.cpp" line="+24"/>
         <location filename="../../view/edit_view_commands.cpp" line="+631"/>
@@ -2159,7 +2159,7 @@ Fortfahren?</translation>
         <translation>Datenformat wird nicht unterstützt</translation>
     </message>
     <message>
-        <location filename="../../app/chart_index_manager.cpp" line="-232"/>
+        <location filename="../../app/chart_index_manager.cpp" line="-233"/>
         <source>Marevo Chart File Index (*.mvi)</source>
         <translation>Marevo-Kartendateiindex (*.mvi)</translation>
     </message>
@@ -2184,12 +2184,12 @@ Fortfahren?</translation>
         <translation>Namen des neuen FV-Dateiindex eingeben</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+0"/>
         <source>Select FV file index</source>
         <translation>FV-Dateiindex wählen</translation>
     </message>
     <message>
-        <location line="+32"/>
+        <location line="+33"/>
         <source>The chart file index could not be saved:<byte value="xd"/>
 %1</source>
         <translation>Der Kartendateiindex konnte nicht gespeichert werden:<byte value="xd"/>
@@ -2200,7 +2200,7 @@ Fortfahren?</translation>
         <location filename="../../app/document_base.h" line="+71"/>
         <location filename="../../app/kelvor_app.cpp" line="-454"/>
         <location filename="../../app/view_chart_index.cpp" line="-24"/>
-        <location line="+168"/>
+        <location line="+175"/>
         <location filename="../../view/edit_view_commands.cpp" line="-23"/>
         <location filename="../../view/view_tools.cpp" line="+29"/>
         <source>Marevo Files (*.mvd)</source>
@@ -2227,14 +2227,14 @@ Fortfahren?</translation>
         <translation>Datei(en) für den FV-Dateiindex wählen</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+10"/>
         <source>Too many files selected, please select<byte value="xd"/>
  a smaller number of files.</source>
         <translation>Zu viele Dateien gewählt, bitte wählen Sie<byte value="xd"/>
  weniger Dateien.</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+6"/>
         <source>Too many files selected, please select<byte value="xd"/>
  a smaller number of files</source>
         <translation>Zu viele Dateien gewählt, bitte wählen Sie<byte value="xd"/>
@@ -2256,14 +2256,14 @@ Fortfahren?</translation>
         <translation>Es wurden keine neuen Dateien gefunden</translation>
     </message>
     <message>
-        <location line="+79"/>
+        <location line="+80"/>
         <source>Data format not supported in file: <byte value="xd"/>
 %1</source>
         <translation>Datenformat wird nicht unterstützt in Datei: <byte value="xd"/>
 %1</translation>
     </message>
     <message>
-        <location filename="../../app/chart_index_scan.cpp" line="+182"/>
+        <location filename="../../app/chart_index_scan.cpp" line="+183"/>
         <source>Wrong beam!<byte value="xd"/>
 This is not an FV beam. The FV beams are  B002.SON and B003.SON.</source>
         <translation>Falscher Strahl!<byte value="xd"/>
@@ -2454,7 +2454,7 @@ Dies ist kein FV-Strahl. Die FV-Strahlen sind B002.SON und B003.SON.</translatio
         <translation>Track-Inhalt vor dem Fortfahren anzeigen</translation>
     </message>
     <message>
-        <location filename="../../app/kelvor_edit_doc.h" line="+20"/>
+        <location filename="../../app/kelvor_edit_doc.h" line="+19"/>
         <source>Marevo Files (Edit only) (*.mvd)</source>
         <translation>Marevo-Dateien (nur Bearbeiten) (*.mvd)</translation>
     </message>
@@ -2465,7 +2465,7 @@ Dies ist kein FV-Strahl. Die FV-Strahlen sind B002.SON und B003.SON.</translatio
     </message>
     <message>
         <location line="+3"/>
-        <location filename="../../app/view_chart_index.cpp" line="-64"/>
+        <location filename="../../app/view_chart_index.cpp" line="-67"/>
         <source>Clicked point found in:</source>
         <translation>Angeklickter Punkt gefunden in:</translation>
     </message>
@@ -2623,7 +2623,7 @@ sind unkorrigierte Rohwerte.</translation>
         <translation>Pegelkorrektur ist eingeschaltet</translation>
     </message>
     <message>
-        <location filename="../../view/view_settings.cpp" line="-22"/>
+        <location filename="../../view/view_settings.cpp" line="-21"/>
         <source>You must restart Marevo<byte value="xd"/>
 for a change in map size<byte value="xd"/>
 to have effect.</source>
@@ -2632,7 +2632,7 @@ damit die geänderte Kartengröße<byte value="xd"/>
 wirkt.</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+1"/>
         <source>Map size changed</source>
         <translation>Kartengröße geändert</translation>
     </message>
