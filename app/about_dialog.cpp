@@ -1,4 +1,5 @@
 #include "app/about_dialog.h"
+#include "platform/ui_text.h"
 
 #include "app/help_topics.h"
 #include "app/ui_language.h"
@@ -39,7 +40,7 @@ CAboutDlg::CAboutDlg(std::function<bool(const QString&)> shellOpen, QWidget* par
     picture->setPixmap(AboutPicture());
     row->addWidget(picture);
     auto* texts = new QVBoxLayout;
-    texts->addWidget(new QLabel(QStringLiteral("Marevo - v2.300"), this));
+    texts->addWidget(new QLabel(QStringLiteral("Marevo - v2.300"), this)); // notr
     auto* link = new QLabel(
         QStringLiteral("<a href=\"%1\">%1</a>").arg(QString::fromLatin1(help::kMakerWebAddress)),
         this);

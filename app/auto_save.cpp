@@ -1,6 +1,7 @@
 #include "app/auto_save.h"
 
 #include "platform/prompts.h"
+#include "platform/ui_text.h"
 
 #include <QFileInfo>
 
@@ -39,8 +40,8 @@ bool CAutoSave::BrowseIndexFile(platform::Prompts& prompts, QString* indexFile) 
     QString chosen;
     // Start where the current index lies.
     const QString start = indexFile->isEmpty() ? QString() : QFileInfo(*indexFile).absolutePath();
-    if (!prompts.OpenFile(&chosen, QStringLiteral("Select Chart File Index"),
-                          QStringLiteral("Marevo Index (*.mvi)"), start))
+    if (!prompts.OpenFile(&chosen, uilang::Text("Select Chart File Index"),
+                          uilang::Text("Marevo Index (*.mvi)"), start))
         return false;
     if (QFileInfo(chosen).suffix().isEmpty()) chosen += QStringLiteral(".mvi");
     *indexFile = chosen;

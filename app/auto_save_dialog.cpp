@@ -3,6 +3,7 @@
 #include "app/auto_save.h"
 #include "app/data_exchange.h"
 #include "app/settings_dialog.h"
+#include "platform/ui_text.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -23,7 +24,7 @@ QLineEdit* AddPathRow(QFormLayout* form, const QString& label, const QString& na
     auto* edit = new QLineEdit;
     edit->setObjectName(name);
     edit->setMinimumWidth(320); // paths are long
-    *browse = new QPushButton(QStringLiteral("Browse..."));
+    *browse = new QPushButton(uilang::Text("Browse..."));
     (*browse)->setObjectName(QStringLiteral("Browse") + name);
     row->addWidget(edit);
     row->addWidget(*browse);
@@ -36,24 +37,24 @@ QLineEdit* AddPathRow(QFormLayout* form, const QString& label, const QString& na
 AutoSaveDialog::AutoSaveDialog(CAutoSave& settings, platform::Prompts& prompts,
                                const QString& dataFolder, QWidget* parent)
     : QDialog(parent), m_settings(settings), m_prompts(prompts), m_dataFolder(dataFolder) {
-    setWindowTitle(QStringLiteral("Automatic Save"));
+    setWindowTitle(uilang::Text("Automatic Save"));
     auto* outer = new QVBoxLayout(this);
     auto* form = new QFormLayout;
     outer->addLayout(form);
 
-    m_autoSave = AddCheck(form, QStringLiteral("'Auto Save' On"), QStringLiteral("AutoSave"));
-    m_addIndexOnNew = AddCheck(form, QStringLiteral("'Add Chart File Index on New' On"),
+    m_autoSave = AddCheck(form, uilang::Text("'Auto Save' On"), QStringLiteral("AutoSave"));
+    m_addIndexOnNew = AddCheck(form, uilang::Text("'Add Chart File Index on New' On"),
                                QStringLiteral("AutoAddDB"));
-    m_filename = AddEdit(form, QStringLiteral("Filename:"), QStringLiteral("ASFilename"));
+    m_filename = AddEdit(form, uilang::Text("Filename:"), QStringLiteral("ASFilename"));
     QPushButton* browseDirectory = nullptr;
-    m_directory = AddPathRow(form, QStringLiteral("Directory:"), QStringLiteral("ASDirectory"),
+    m_directory = AddPathRow(form, uilang::Text("Directory:"), QStringLiteral("ASDirectory"),
                              &browseDirectory);
-    m_addNewFiles = AddCheck(form, QStringLiteral("Add new files to above index"),
-                             QStringLiteral("AutoAddToDB"));
+    m_addNewFiles =
+        AddCheck(form, uilang::Text("Add new files to above index"), QStringLiteral("AutoAddToDB"));
     QPushButton* browseIndex = nullptr;
-    m_indexFile = AddPathRow(form, QStringLiteral("Index file:"), QStringLiteral("AAddDBPathFile"),
+    m_indexFile = AddPathRow(form, uilang::Text("Index file:"), QStringLiteral("AAddDBPathFile"),
                              &browseIndex);
-    m_addImported = AddCheck(form, QStringLiteral("Add imported files to above index"),
+    m_addImported = AddCheck(form, uilang::Text("Add imported files to above index"),
                              QStringLiteral("ImportAddToDB"));
 
     connect(browseDirectory, &QPushButton::clicked, this, [this] { OnBrowseDirectory(); });

@@ -6,6 +6,7 @@
 #include "platform/settings_table.h"
 #include "render/color_scale.h"
 
+#include <QtGlobal>
 #include <array>
 
 class CBType {
@@ -43,18 +44,22 @@ public:
 
     // The dialog's colour-map lists, by index.
     static constexpr std::array<const char*, 10> kHardnessColorItems = {
-        "Original", "Palette 1",     "Palette 2", "Palette 3", "Green",
-        "Gray",     "Gray reversed", "Custom 1",  "Custom 2",  "Custom 3"};
-    static constexpr std::array<const char*, 10> kVegetationColorItems = {"Vegetation palette 1",
-                                                                          "Vegetation palette 2",
-                                                                          "Vegetation palette 3",
-                                                                          "Vegetation palette 4",
-                                                                          "Vegetation palette 5",
-                                                                          "Vegetation palette 6",
-                                                                          "Vegetation palette 7",
-                                                                          "Custom 1",
-                                                                          "Custom 2",
-                                                                          "Custom 3"};
+        QT_TRANSLATE_NOOP("uilang", "Original"),      QT_TRANSLATE_NOOP("uilang", "Palette 1"),
+        QT_TRANSLATE_NOOP("uilang", "Palette 2"),     QT_TRANSLATE_NOOP("uilang", "Palette 3"),
+        QT_TRANSLATE_NOOP("uilang", "Green"),         QT_TRANSLATE_NOOP("uilang", "Gray"),
+        QT_TRANSLATE_NOOP("uilang", "Gray reversed"), QT_TRANSLATE_NOOP("uilang", "Custom 1"),
+        QT_TRANSLATE_NOOP("uilang", "Custom 2"),      QT_TRANSLATE_NOOP("uilang", "Custom 3")};
+    static constexpr std::array<const char*, 10> kVegetationColorItems = {
+        QT_TRANSLATE_NOOP("uilang", "Vegetation palette 1"),
+        QT_TRANSLATE_NOOP("uilang", "Vegetation palette 2"),
+        QT_TRANSLATE_NOOP("uilang", "Vegetation palette 3"),
+        QT_TRANSLATE_NOOP("uilang", "Vegetation palette 4"),
+        QT_TRANSLATE_NOOP("uilang", "Vegetation palette 5"),
+        QT_TRANSLATE_NOOP("uilang", "Vegetation palette 6"),
+        QT_TRANSLATE_NOOP("uilang", "Vegetation palette 7"),
+        QT_TRANSLATE_NOOP("uilang", "Custom 1"),
+        QT_TRANSLATE_NOOP("uilang", "Custom 2"),
+        QT_TRANSLATE_NOOP("uilang", "Custom 3")};
 
     //! A fraction as the profile stores it: thousandths, truncated (0.7499 gives 749). A value
     //! that is a whole number of thousandths but lies a rounding error below it (1.001 times

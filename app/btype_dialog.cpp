@@ -3,6 +3,7 @@
 #include "app/btype.h"
 #include "app/data_exchange.h"
 #include "app/settings_dialog.h"
+#include "platform/ui_text.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -20,36 +21,36 @@ using settingsdialog::Items;
 
 BTypeDialog::BTypeDialog(CBType& settings, platform::Prompts& prompts, QWidget* parent)
     : QDialog(parent), m_settings(settings), m_prompts(prompts) {
-    setWindowTitle(QStringLiteral("Bottom type settings"));
+    setWindowTitle(uilang::Text("Bottom type settings"));
     auto* outer = new QVBoxLayout(this);
 
-    QFormLayout* analysis = AddGroup(outer, QStringLiteral("Selvang .dat/.son analysis"));
-    m_saltWater = AddCheck(analysis, QStringLiteral("Saltwater"), QStringLiteral("BTSaltWaterQV"));
-    m_gain = AddEdit(analysis, QStringLiteral("Gain:"), QStringLiteral("BTGlobalGainQV"));
-    m_alpha = AddEdit(analysis, QStringLiteral("Alpha:"), QStringLiteral("BT2DAlpha"));
+    QFormLayout* analysis = AddGroup(outer, uilang::Text("Selvang .dat/.son analysis"));
+    m_saltWater = AddCheck(analysis, uilang::Text("Saltwater"), QStringLiteral("BTSaltWaterQV"));
+    m_gain = AddEdit(analysis, uilang::Text("Gain:"), QStringLiteral("BTGlobalGainQV"));
+    m_alpha = AddEdit(analysis, uilang::Text("Alpha:"), QStringLiteral("BT2DAlpha"));
     // Alpha is kept and checked but not offered to the user.
     m_alpha->setVisible(false);
     if (QWidget* label = analysis->labelForField(m_alpha)) label->setVisible(false);
 
-    auto* displayGroup = new QGroupBox(QStringLiteral("Display"));
+    auto* displayGroup = new QGroupBox(uilang::Text("Display"));
     auto* display = new QVBoxLayout(displayGroup);
     outer->addWidget(displayGroup);
 
-    QFormLayout* hardness = AddGroup(display, QStringLiteral("Bottom hardness"));
-    m_colorMap = AddCombo(hardness, QStringLiteral("Display colors:"), QStringLiteral("BTColorMap"),
+    QFormLayout* hardness = AddGroup(display, uilang::Text("Bottom hardness"));
+    m_colorMap = AddCombo(hardness, uilang::Text("Display colors:"), QStringLiteral("BTColorMap"),
                           Items(CBType::kHardnessColorItems));
-    m_maxRangeH = AddEdit(hardness, QStringLiteral("Max:"), QStringLiteral("BTMaxRangeH"));
-    m_minRangeH = AddEdit(hardness, QStringLiteral("Min:"), QStringLiteral("BTMinRangeH"));
+    m_maxRangeH = AddEdit(hardness, uilang::Text("Max:"), QStringLiteral("BTMaxRangeH"));
+    m_minRangeH = AddEdit(hardness, uilang::Text("Min:"), QStringLiteral("BTMinRangeH"));
 
-    QFormLayout* vegetation = AddGroup(display, QStringLiteral("Vegetation"));
-    m_colorMapW = AddCombo(vegetation, QStringLiteral("Display colors:"),
+    QFormLayout* vegetation = AddGroup(display, uilang::Text("Vegetation"));
+    m_colorMapW = AddCombo(vegetation, uilang::Text("Display colors:"),
                            QStringLiteral("BTColorMapW"), Items(CBType::kVegetationColorItems));
-    m_maxRangeW = AddEdit(vegetation, QStringLiteral("Max:"), QStringLiteral("BTMaxRangeW"));
-    m_minRangeW = AddEdit(vegetation, QStringLiteral("Min:"), QStringLiteral("BTMinRangeW"));
+    m_maxRangeW = AddEdit(vegetation, uilang::Text("Max:"), QStringLiteral("BTMaxRangeW"));
+    m_minRangeW = AddEdit(vegetation, uilang::Text("Min:"), QStringLiteral("BTMinRangeW"));
 
-    QFormLayout* layered = AddGroup(display, QStringLiteral("2D color display"));
-    m_layering = AddCheck(layered, QStringLiteral("Layering"), QStringLiteral("BT2DLayering"));
-    m_hideBelowMin = AddCheck(layered, QStringLiteral("Hide below 'Min' on layered view"),
+    QFormLayout* layered = AddGroup(display, uilang::Text("2D color display"));
+    m_layering = AddCheck(layered, uilang::Text("Layering"), QStringLiteral("BT2DLayering"));
+    m_hideBelowMin = AddCheck(layered, uilang::Text("Hide below 'Min' on layered view"),
                               QStringLiteral("BTHideBelowMin"));
 
     settingsdialog::AddOkCancel(this, outer);

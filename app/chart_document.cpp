@@ -2,6 +2,7 @@
 
 #include "platform/archive.h"
 #include "platform/prompts.h"
+#include "platform/ui_text.h"
 
 #include <utility>
 
@@ -20,7 +21,7 @@ bool CChartDocument::Serialize(CArchive& ar) {
     CBvDataHeader header;
     CBvDataArray soundings;
     if (!header.SerializeWithRecords(ar, soundings)) {
-        Prompts().MessageBox(QStringLiteral("Data format not supported"));
+        Prompts().MessageBox(uilang::Text("Data format not supported"));
         return false;
     }
     m_newDocument = 0;

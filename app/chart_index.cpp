@@ -5,6 +5,7 @@
 #include "platform/file_handle.h"
 #include "platform/prompts.h"
 #include "platform/safe_file_writer.h"
+#include "platform/ui_text.h"
 
 #include <QFileInfo>
 #include <QFontMetrics>
@@ -246,7 +247,7 @@ bool CDataBase::AddFileToIndex(const QString& indexPath, const QString& dataPath
     CArchive ar(file.Fd(), CArchive::load);
     CBvDataHeader header;
     if (!header.Serialize(ar) || !header.HasValidRecordLayout()) {
-        Prompts().MessageBox(QStringLiteral("Data format not supported"));
+        Prompts().MessageBox(uilang::Text("Data format not supported"));
         return true;
     }
     const int count = header.recordCount;

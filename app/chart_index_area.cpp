@@ -10,6 +10,7 @@
 #include "platform/dc.h"
 #include "platform/file_handle.h"
 #include "platform/prompts.h"
+#include "platform/ui_text.h"
 
 #include <QCoreApplication>
 #include <QObject>
@@ -22,7 +23,9 @@
 
 namespace {
 
-const QString kUnsupported = QStringLiteral("Data format not supported");
+QString Unsupported() {
+    return uilang::Text("Data format not supported");
+}
 
 //! An area in degrees.
 struct Box {
@@ -185,11 +188,11 @@ void CDataBase::ReportUnsupported() {
     // user-interface thread may be waiting for that worker: post it and go on.
     if (QCoreApplication::instance() && QThread::currentThread() != m_uiContext->thread()) {
         QMetaObject::invokeMethod(
-            m_uiContext.get(), [this] { Prompts().MessageBox(kUnsupported); },
+            m_uiContext.get(), [this] { Prompts().MessageBox(Unsupported()); },
             Qt::QueuedConnection);
         return;
     }
-    Prompts().MessageBox(kUnsupported);
+    Prompts().MessageBox(Unsupported());
 }
 
 void CDataBase::LoadFiles(const AreaQuery& query, CBvDataResArray& soundings,

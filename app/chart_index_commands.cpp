@@ -6,6 +6,7 @@
 #include "platform/file_handle.h"
 #include "platform/prompts.h"
 #include "platform/safe_file_writer.h"
+#include "platform/ui_text.h"
 
 #include <cstdlib>
 
@@ -106,7 +107,7 @@ int FindRecordInFile(const QString& path, double lat, double lon, float depth, b
     const ChartFileRead read = ReadChartDataFile(path, header, records);
     if (read == ChartFileRead::kMissing) return -1;
     if (read == ChartFileRead::kRefused) {
-        prompts.MessageBox(QStringLiteral("Data format not supported"));
+        prompts.MessageBox(uilang::Text("Data format not supported"));
         return -1; // not a record index: callers open or change nothing
     }
     const int found = FindRecord(records, lat, lon, depth, exact, line);
@@ -131,9 +132,9 @@ int FindRecordInFile(const QString& path, double lat, double lon, float depth, b
     return out.Commit() ? found : -1;
 }
 
-QString DepthText(const char* prefix, double depth, bool metric) {
-    return QString::asprintf("%s (depth %.1f%s) found in:", prefix, metric ? depth : depth / 0.3048,
-                             metric ? "m" : "ft");
+QString DepthText(const char* format, double depth, bool metric) {
+    return uilang::Text(format).arg(
+        QString::asprintf("%.1f%s", metric ? depth : depth / 0.3048, metric ? "m" : "ft"));
 }
 
 } // namespace cfi

@@ -53,8 +53,8 @@ int FindRecord(const CBvDataArray& records, double lat, double lon, float depth,
 int FindRecordInFile(const QString& path, double lat, double lon, float depth, bool exact,
                      bool line, bool remove, platform::Prompts& prompts);
 
-//! "Clicked point (depth 3.2m) found in:" and the like: `prefix` and the depth in metres or
-//! feet.
-QString DepthText(const char* prefix, double depth, bool metric);
+//! "Clicked point (depth 3.2m) found in:" and the like: the translated `format` with the depth
+//! in metres or feet as %1.
+QString DepthText(const char* format, double depth, bool metric);
 
 } // namespace cfi

@@ -9,6 +9,7 @@
 #include "platform/file_handle.h"
 #include "platform/profile.h"
 #include "platform/prompts.h"
+#include "platform/ui_text.h"
 
 #include <QFileInfo>
 #include <QFontMetrics>
@@ -33,13 +34,12 @@ struct IndexKind {
 IndexKind KindOf(int isChartIndex) {
     if (isChartIndex)
         return {QStringLiteral("mvi"), QStringLiteral("*.mvi"),
-                QStringLiteral("Marevo Chart File Index (*.mvi)"),
-                QStringLiteral("Enter name of new chart file index"),
-                QStringLiteral("Select chart file index")};
+                uilang::Text("Marevo Chart File Index (*.mvi)"),
+                uilang::Text("Enter name of new chart file index"),
+                uilang::Text("Select chart file index")};
     return {QStringLiteral("fvi"), QStringLiteral("*.fvi"),
-            QStringLiteral("Marevo FV File Index (*.fvi)"),
-            QStringLiteral("Enter name of new FV file index"),
-            QStringLiteral("Select FV file index")};
+            uilang::Text("Marevo FV File Index (*.fvi)"),
+            uilang::Text("Enter name of new FV file index"), uilang::Text("Select FV file index")};
 }
 
 // The chooser's answer as its fixed name buffer holds it: the folder, then each name, each
@@ -71,8 +71,8 @@ void CDataBase::ClearEditList() {
 
 bool CDataBase::SaveIndexOrReload() {
     if (SaveIndex()) return true;
-    Prompts().MessageBox(QStringLiteral("The chart file index could not be saved:\r\n") +
-                         m_editPath);
+    Prompts().MessageBox(
+        uilang::Text("The chart file index could not be saved:\r\n%1").arg(m_editPath));
     // Show what the file holds, not the change that did not reach it.
     try {
         if (!LoadIndex()) ClearEditList();
@@ -132,13 +132,13 @@ void CDataBase::OnAddFiles() {
     QString title, initial;
     int filterIndex = 1;
     if (m_isChartIndex) {
-        filters << QStringLiteral("Marevo Files (*.mvd)");
-        title = QStringLiteral("Select file(s) to be included in database");
+        filters << uilang::Text("Marevo Files (*.mvd)");
+        title = uilang::Text("Select file(s) to be included in database");
         initial = QStringLiteral("*.mvd");
     } else {
-        filters << QStringLiteral("Selvang sonar log files (*.dat)")
-                << QStringLiteral("Selvang sonar log files (*.son)");
-        title = QStringLiteral("Select file(s) to be included in scanbase");
+        filters << uilang::Text("Selvang sonar log files (*.dat)")
+                << uilang::Text("Selvang sonar log files (*.son)");
+        title = uilang::Text("Select file(s) to be included in scanbase");
         filterIndex =
             std::clamp(profile.GetProfileInt(kSection, QStringLiteral("SBAddType"), 0), 1, 2);
     }
@@ -147,21 +147,21 @@ void CDataBase::OnAddFiles() {
     if (!m_isChartIndex)
         profile.WriteProfileInt(kSection, QStringLiteral("SBAddType"), filterIndex);
     if (NameBufferChars(chosen) > kNameBufferChars) {
-        Prompts().MessageBox(QStringLiteral(
-            "Too many files selected, please select\r\n a smaller number of files."));
+        Prompts().MessageBox(
+            uilang::Text("Too many files selected, please select\r\n a smaller number of files."));
         return;
     }
     QStringList fresh;
     for (const QString& name : std::as_const(chosen)) {
         if (name.size() < 6) {
-            Prompts().MessageBox(QStringLiteral(
+            Prompts().MessageBox(uilang::Text(
                 "Too many files selected, please select\r\n a smaller number of files"));
             return;
         }
         if (!m_fileList.contains(name, Qt::CaseInsensitive)) fresh.append(name);
     }
     if (fresh.isEmpty()) {
-        Prompts().MessageBox(QStringLiteral("No new files were selected"));
+        Prompts().MessageBox(uilang::Text("No new files were selected"));
         return;
     }
     if (m_isChartIndex) {
@@ -169,7 +169,7 @@ void CDataBase::OnAddFiles() {
         return;
     }
     if (!QStringLiteral("datxxson").contains(fresh[0].right(3).toLower())) {
-        Prompts().MessageBox(QStringLiteral("File type not supported."));
+        Prompts().MessageBox(uilang::Text("File type not supported."));
         return;
     }
     if (m_waitHook) m_waitHook(true);
@@ -188,7 +188,7 @@ void CDataBase::OnAddDirectory() {
     else
         CollectNewScanFiles(found, folder);
     if (found.isEmpty())
-        Prompts().MessageBox(QStringLiteral("No new files were found"));
+        Prompts().MessageBox(uilang::Text("No new files were found"));
     else if (m_isChartIndex)
         AddChartFiles(found);
     else
@@ -265,10 +265,10 @@ void CDataBase::AddChartFiles(const QStringList& paths) {
             refused = true; // shorter than its header or its records claim
         }
         if (refused) {
-            Prompts().MessageBox(paths.size() < 2
-                                     ? QStringLiteral("Data format not supported")
-                                     : QStringLiteral("Data format not supported in file: \r\n") +
-                                           path);
+            Prompts().MessageBox(
+                paths.size() < 2
+                    ? uilang::Text("Data format not supported")
+                    : uilang::Text("Data format not supported in file: \r\n%1").arg(path));
             continue;
         }
         // A file without records has no box: it is passed over.

@@ -2,12 +2,14 @@
 
 #include "app/chart_index.h"
 #include "app/wait_dialog.h"
+#include "platform/ui_text.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QtGlobal>
 #include <QVBoxLayout>
 
 #include <functional>
@@ -15,12 +17,12 @@
 ChartIndexManagerDialog::ChartIndexManagerDialog(CDataBase& index, QWidget* parent)
     : QDialog(parent), m_index(index) {
     const bool chart = index.m_isChartIndex != 0;
-    setWindowTitle(chart ? QStringLiteral("Chart File Index Manager")
-                         : QStringLiteral("FV File Index Manager"));
+    setWindowTitle(chart ? uilang::Text("Chart File Index Manager")
+                         : uilang::Text("FV File Index Manager"));
     auto* layout = new QVBoxLayout(this);
 
-    auto* top = new QGroupBox(
-        chart ? QStringLiteral("Chart File Index") : QStringLiteral("FV Index"), this);
+    auto* top =
+        new QGroupBox(chart ? uilang::Text("Chart File Index") : uilang::Text("FV Index"), this);
     auto* topLayout = new QHBoxLayout(top);
     m_name = new QLineEdit(top);
     m_name->setObjectName(QStringLiteral("IndexName"));
@@ -29,7 +31,7 @@ ChartIndexManagerDialog::ChartIndexManagerDialog(CDataBase& index, QWidget* pare
     layout->addWidget(top);
 
     auto* files = new QGroupBox(
-        chart ? QStringLiteral("Files in index") : QStringLiteral("Files in FV Index"), this);
+        chart ? uilang::Text("Files in index") : uilang::Text("Files in FV Index"), this);
     auto* filesLayout = new QHBoxLayout(files);
     m_list = new QListWidget(files);
     m_list->setObjectName(QStringLiteral("FileList"));
@@ -42,7 +44,7 @@ ChartIndexManagerDialog::ChartIndexManagerDialog(CDataBase& index, QWidget* pare
 
     auto add = [this](QBoxLayout* to, const char* text, const char* name,
                       std::function<void()> handler) {
-        auto* b = new QPushButton(QString::fromLatin1(text), this);
+        auto* b = new QPushButton(uilang::Text(text), this);
         b->setObjectName(QString::fromLatin1(name));
         b->setAutoDefault(false);
         connect(b, &QPushButton::clicked, this, [this, handler] {
@@ -52,23 +54,25 @@ ChartIndexManagerDialog::ChartIndexManagerDialog(CDataBase& index, QWidget* pare
         to->addWidget(b);
         return b;
     };
-    add(topLayout, "New", "New", [this] { m_index.OnNewIndex(); });
-    add(topLayout, "Open", "Open", [this] { m_index.OnOpenIndex(); });
-    QPushButton* openDefault =
-        add(topLayout, "Open Default", "OpenDefault", [this] { m_index.OnOpenDefault(); });
-    add(side, "Add File(s)", "AddFiles", [this] { m_index.OnAddFiles(); });
-    add(side, "Add Directory", "AddDirectory", [this] { m_index.OnAddDirectory(); });
-    add(side, "Remove", "Remove", [this] {
+    add(topLayout, QT_TRANSLATE_NOOP("uilang", "New"), "New", [this] { m_index.OnNewIndex(); });
+    add(topLayout, QT_TRANSLATE_NOOP("uilang", "Open"), "Open", [this] { m_index.OnOpenIndex(); });
+    QPushButton* openDefault = add(topLayout, QT_TRANSLATE_NOOP("uilang", "Open Default"),
+                                   "OpenDefault", [this] { m_index.OnOpenDefault(); });
+    add(side, QT_TRANSLATE_NOOP("uilang", "Add File(s)"), "AddFiles",
+        [this] { m_index.OnAddFiles(); });
+    add(side, QT_TRANSLATE_NOOP("uilang", "Add Directory"), "AddDirectory",
+        [this] { m_index.OnAddDirectory(); });
+    add(side, QT_TRANSLATE_NOOP("uilang", "Remove"), "Remove", [this] {
         QList<int> rows;
         for (const QModelIndex& i : m_list->selectionModel()->selectedRows()) rows.append(i.row());
         m_index.OnRemove(rows);
     });
-    QPushButton* up = add(side, "Move Up", "MoveUp", [this] {
+    QPushButton* up = add(side, QT_TRANSLATE_NOOP("uilang", "Move Up"), "MoveUp", [this] {
         const int focus = m_list->currentRow();
         m_index.OnMoveUp(focus);
         if (focus > 0) m_list->setCurrentRow(focus - 1);
     });
-    QPushButton* down = add(side, "Move Down", "MoveDown", [this] {
+    QPushButton* down = add(side, QT_TRANSLATE_NOOP("uilang", "Move Down"), "MoveDown", [this] {
         const int focus = m_list->currentRow();
         m_index.OnMoveDown(focus);
         if (focus >= 0 && focus + 1 < m_list->count()) m_list->setCurrentRow(focus + 1);
@@ -85,8 +89,8 @@ ChartIndexManagerDialog::ChartIndexManagerDialog(CDataBase& index, QWidget* pare
     m_index.SetWaitHook([this](bool on) {
         if (on && !m_wait) {
             m_wait = new CWaitDlg(this);
-            m_wait->setWindowTitle(QStringLiteral("Analysing data"));
-            m_wait->SetText(QString::fromLatin1(CWaitDlg::kDefaultText));
+            m_wait->setWindowTitle(uilang::Text("Analysing data"));
+            m_wait->SetText(uilang::Text(CWaitDlg::kDefaultText));
             m_wait->Create();
         } else if (!on && m_wait) {
             m_wait->hide();

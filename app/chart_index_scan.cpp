@@ -8,6 +8,7 @@
 #include "platform/file_handle.h"
 #include "platform/folders.h"
 #include "platform/prompts.h"
+#include "platform/ui_text.h"
 
 #include <unistd.h>
 
@@ -178,9 +179,9 @@ void CDataBase::AddScanFiles(const QStringList& paths) {
                     attr = 1;
                     const ScanResult r = ReadChannelFile(handle.Fd(), scratch, &box);
                     if (r == ScanResult::WrongBeam) {
-                        Prompts().MessageBox(QStringLiteral(
-                            "Wrong beam!\r\nThis is not an FV beam. The FV beams are  "
-                            "B002.SON and B003.SON."));
+                        Prompts().MessageBox(
+                            uilang::Text("Wrong beam!\r\nThis is not an FV beam. The FV beams are  "
+                                         "B002.SON and B003.SON."));
                         return;
                     }
                     if (r == ScanResult::GiveUp) break;

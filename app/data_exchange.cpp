@@ -2,6 +2,7 @@
 
 #include "platform/numbers.h"
 #include "platform/prompts.h"
+#include "platform/ui_text.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -13,19 +14,19 @@
 namespace dataexchange {
 
 QString ParseIntMessage() {
-    return QStringLiteral("Please enter an integer.");
+    return uilang::Text("Please enter an integer.");
 }
 
 QString ParseRealMessage() {
-    return QStringLiteral("Please enter a number.");
+    return uilang::Text("Please enter a number.");
 }
 
 QString IntRangeMessage(int minValue, int maxValue) {
-    return QStringLiteral("Please enter an integer between %1 and %2.").arg(minValue).arg(maxValue);
+    return uilang::Text("Please enter an integer between %1 and %2.").arg(minValue).arg(maxValue);
 }
 
 QString RealRangeMessage(double minValue, double maxValue) {
-    return QStringLiteral("Please enter a number between %1 and %2.")
+    return uilang::Text("Please enter a number between %1 and %2.")
         .arg(FormatRealField(minValue), FormatRealField(maxValue));
 }
 

@@ -4,6 +4,7 @@
 #include "platform/file_handle.h"
 #include "platform/prompts.h"
 #include "platform/safe_file_writer.h"
+#include "platform/ui_text.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -12,11 +13,11 @@
 QString LoadDocumentString(int id) {
     switch (id) {
     case IDS_MAIN_CAPTION:
-        return QStringLiteral("Main");
+        return uilang::Text("Main");
     case IDS_EDIT_CAPTION:
-        return QStringLiteral("Edit");
+        return uilang::Text("Edit");
     case IDS_SONAR_CAPTION:
-        return QStringLiteral("Sonar");
+        return uilang::Text("Sonar");
     default:
         return QString();
     }
@@ -39,7 +40,7 @@ bool CDocumentBase::OnNewDocument() {
     DeleteContents();
     m_pathName.clear();
     m_modified = false;
-    SetTitle(QStringLiteral("Untitled"));
+    SetTitle(uilang::Text("Untitled"));
     return true;
 }
 
@@ -47,7 +48,7 @@ bool CDocumentBase::OnOpenDocument(const QString& path) {
     platform::FileHandle file = platform::FileHandle::OpenForReading(path);
     if (!file.IsOpen()) {
         Prompts().MessageBox(
-            QStringLiteral("Failed to open document.\r\n%1: %2").arg(path, file.ErrorString()),
+            uilang::Text("Failed to open document.\r\n%1: %2").arg(path, file.ErrorString()),
             QStringLiteral("Marevo"), platform::MB_OK | platform::MB_ICONEXCLAMATION);
         return false;
     }
@@ -57,15 +58,15 @@ bool CDocumentBase::OnOpenDocument(const QString& path) {
     } catch (const CArchiveException& e) {
         const QString text =
             e.m_cause == CArchiveException::endOfFile || e.m_cause == CArchiveException::badFormat
-                ? QStringLiteral("Unexpected file format.")
-                : QStringLiteral("Failed to open document.\r\n%1")
+                ? uilang::Text("Unexpected file format.")
+                : uilang::Text("Failed to open document.\r\n%1")
                       .arg(QString::fromStdString(e.what()));
         Prompts().MessageBox(text, QStringLiteral("Marevo"),
                              platform::MB_OK | platform::MB_ICONEXCLAMATION);
         return false;
     } catch (const std::bad_alloc&) {
         Prompts().MessageBox(
-            QStringLiteral("Failed to open document.\r\n%1: not enough memory").arg(path),
+            uilang::Text("Failed to open document.\r\n%1: not enough memory").arg(path),
             QStringLiteral("Marevo"), platform::MB_OK | platform::MB_ICONEXCLAMATION);
         return false;
     }
@@ -76,19 +77,19 @@ bool CDocumentBase::OnOpenDocument(const QString& path) {
 
 bool CDocumentBase::OnSaveDocument(const QString& path) {
     const auto fail = [&](const QString& reason) {
-        Prompts().MessageBox(QStringLiteral("Failed to save document.\r\n%1: %2").arg(path, reason),
+        Prompts().MessageBox(uilang::Text("Failed to save document.\r\n%1: %2").arg(path, reason),
                              QStringLiteral("Marevo"),
                              platform::MB_OK | platform::MB_ICONEXCLAMATION);
         return false;
     };
     // Opening an existing file for writing would be refused; the replacing rename is not.
     const QFileInfo target(path);
-    if (target.exists() && !target.isWritable()) return fail(QStringLiteral("Access denied"));
+    if (target.exists() && !target.isWritable()) return fail(uilang::Text("Access denied"));
     platform::SafeFileWriter out(path);
     if (!out.Open()) return fail(out.ErrorString());
     try {
         CArchive ar(out.Fd(), CArchive::store);
-        if (!Serialize(ar)) return fail(QStringLiteral("Data format not supported"));
+        if (!Serialize(ar)) return fail(uilang::Text("Data format not supported"));
         ar.Close();
     } catch (const CArchiveException& e) {
         return fail(QString::fromStdString(e.what()));
@@ -111,7 +112,7 @@ bool CDocumentBase::DoSave(const QString& path, bool replace) {
             if (!proposal.isEmpty() && QFileInfo(proposal).suffix().isEmpty())
                 proposal += QStringLiteral(".mvd");
         }
-        if (!Prompts().SaveFile(&name, QStringLiteral("Save As"), FileFilter(), proposal) ||
+        if (!Prompts().SaveFile(&name, uilang::Text("Save As"), FileFilter(), proposal) ||
             name.isEmpty())
             return false;
         if (QFileInfo(name).suffix().isEmpty()) name += QStringLiteral(".mvd");
@@ -130,9 +131,9 @@ bool CDocumentBase::DoFileSave() {
 bool CDocumentBase::SaveModified() {
     if (!m_modified) return true;
     QString name = m_pathName;
-    if (name.isEmpty()) name = m_title.isEmpty() ? QStringLiteral("Untitled") : m_title;
+    if (name.isEmpty()) name = m_title.isEmpty() ? uilang::Text("Untitled") : m_title;
     const int answer = Prompts().MessageBox(
-        QStringLiteral("Save changes to %1?").arg(name), QStringLiteral("Marevo"),
+        uilang::Text("Save changes to %1?").arg(name), QStringLiteral("Marevo"),
         platform::MB_YESNOCANCEL | platform::MB_ICONEXCLAMATION);
     if (answer == platform::IDCANCEL) return false;
     if (answer == platform::IDYES) return DoFileSave();

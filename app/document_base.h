@@ -1,3 +1,4 @@
+#include "platform/ui_text.h"
 // The document part every document of the program shares, as the class framework's document
 // class gives it: path name, title, modified flag, opening and saving a file through the
 // archive, and the save prompt before a document is closed or replaced. Widget-free: questions
@@ -67,7 +68,7 @@ protected:
     //! The injected prompts, else platform::Prompts::Default().
     virtual platform::Prompts& Prompts() const;
     //! The file chooser's filter for a save under a new name.
-    virtual QString FileFilter() const { return QStringLiteral("Marevo Files (*.mvd)"); }
+    virtual QString FileFilter() const { return uilang::Text("Marevo Files (*.mvd)"); }
 
     platform::Prompts* m_prompts = nullptr;
 

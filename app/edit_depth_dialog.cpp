@@ -3,6 +3,7 @@
 #include "app/data_exchange.h"
 #include "app/edit_depth_data.h"
 #include "app/settings_dialog.h"
+#include "platform/ui_text.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -13,26 +14,26 @@
 
 EditDepthDialog::EditDepthDialog(CEditDepthDlg& depth, platform::Prompts& prompts, QWidget* parent)
     : QDialog(parent), m_values(depth), m_prompts(prompts) {
-    setWindowTitle(QStringLiteral("Input depth"));
+    setWindowTitle(uilang::Text("Input depth"));
     auto* outer = new QVBoxLayout(this);
 
     auto* row = new QHBoxLayout;
     outer->addLayout(row);
-    row->addWidget(new QLabel(QStringLiteral("Depth:")));
+    row->addWidget(new QLabel(uilang::Text("Depth:")));
     m_depth = new QLineEdit;
     m_depth->setObjectName(QStringLiteral("Depth"));
     row->addWidget(m_depth);
-    m_unitLabel = new QLabel(QStringLiteral("[m]"));
+    m_unitLabel = new QLabel(QStringLiteral("[m]")); // notr
     m_unitLabel->setObjectName(QStringLiteral("UnitLabel"));
     row->addWidget(m_unitLabel);
 
-    m_applyToAll = new QCheckBox(QStringLiteral("Apply to all"));
+    m_applyToAll = new QCheckBox(uilang::Text("Apply to all"));
     m_applyToAll->setObjectName(QStringLiteral("ApplyToAll"));
     outer->addWidget(m_applyToAll);
 
     auto* note = new QLabel(
-        QStringLiteral("Shore line data: a depth of -1 marks a point that the map calculation "
-                       "does not use."));
+        uilang::Text("Shore line data: a depth of -1 marks a point that the map calculation "
+                     "does not use."));
     note->setWordWrap(true);
     outer->addWidget(note);
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 #include <vector>
 
 namespace routing {
@@ -26,6 +27,6 @@ std::vector<ChannelFile> RecordingChannels(const QString& datPath);
 
 //! Message when a recording has none of its channel files.
 inline constexpr const char* kNoChannelsMessage =
-    "Could not find 2D or PV channels in this recording.";
+    QT_TRANSLATE_NOOP("uilang", "Could not find 2D or PV channels in this recording.");
 
 } // namespace routing

@@ -1,6 +1,7 @@
 #include "app/frame_layout.h"
 
 #include <algorithm>
+#include <QtGlobal>
 
 namespace frame {
 
@@ -108,21 +109,21 @@ int ActivationTabRequest(int childKind, bool tabsEnabled, int secondaryWindows, 
 namespace {
 
 constexpr Look kLooks[] = {
-    {205, "Windows &2000", true, 0xF0F0F0, 0, 0, 1},
-    {206, "Office &XP", true, 0xF0F0F0, 0, 0, 1},
-    {207, "&Windows XP", true, 0xEDDAD3, 0, 0, 1},
-    {208, "Office 200&3", true, 0xE4BB92, 0, 1, 2},
-    {209, "Visual Studio 200&5", true, 0xDADADA, 0, 0, 1},
-    {210, "Visual Studio 200&8", true, 0xFCEDEB, 0, 0, 1},
+    {205, "Windows &2000", true, 0xF0F0F0, 0, 0, 1}, // notr
+    {206, "Office &XP", true, 0xF0F0F0, 0, 0, 1},    // notr
+    {207, QT_TRANSLATE_NOOP("uilang", "&Windows XP"), true, 0xEDDAD3, 0, 0, 1},
+    {208, "Office 200&3", true, 0xE4BB92, 0, 1, 2},        // notr
+    {209, "Visual Studio 200&5", true, 0xDADADA, 0, 0, 1}, // notr
+    {210, "Visual Studio 200&8", true, 0xFCEDEB, 0, 0, 1}, // notr
     {211, nullptr, false, 0, 0, 0, 0},
     {212, nullptr, false, 0, 0, 0, 0},
     {213, nullptr, false, 0, 0, 0, 0},
     {214, nullptr, false, 0, 0, 0, 0},
-    {215, "&Blue Style", true, 0xEBDBBF, 0x8B4215, 1, 2},
-    {216, "B&lack Style", true, 0x535353, 0xFEFEFE, 0, 2},
-    {217, "&Silver Style", true, 0xDDD4D0, 0x5C534C, 0, 2},
-    {218, "&Aqua Style", true, 0xD6D6D6, 0x6E1500, 0, 1},
-    {219, "Windows 7", true, 0xEDDAD3, 0, 0, 1},
+    {215, QT_TRANSLATE_NOOP("uilang", "&Blue Style"), true, 0xEBDBBF, 0x8B4215, 1, 2},
+    {216, QT_TRANSLATE_NOOP("uilang", "B&lack Style"), true, 0x535353, 0xFEFEFE, 0, 2},
+    {217, QT_TRANSLATE_NOOP("uilang", "&Silver Style"), true, 0xDDD4D0, 0x5C534C, 0, 2},
+    {218, QT_TRANSLATE_NOOP("uilang", "&Aqua Style"), true, 0xD6D6D6, 0x6E1500, 0, 1},
+    {219, "Windows 7", true, 0xEDDAD3, 0, 0, 1}, // notr
 };
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "app/gen_set.h"
+#include "platform/ui_text.h"
 
 #include "render/color_class.h"
 
@@ -80,7 +81,7 @@ void CGenSet::FillContourModeCombo(ComboList& combo, bool metric, int selection)
     if (selection < 0) selection = combo.selection;
     combo.items.clear();
     for (const render::ContourSpacing& spacing : render::kContourSpacings)
-        combo.items.append(QString::fromLatin1(metric ? spacing.metricText : spacing.feetText));
+        combo.items.append(uilang::Text(metric ? spacing.metricText : spacing.feetText));
     combo.selection = selection >= 0 && selection < combo.items.size() ? selection : -1;
 }
 

@@ -7,6 +7,7 @@
 #include "platform/settings_table.h"
 
 #include <QStringList>
+#include <QtGlobal>
 #include <array>
 
 //! General settings. Construction zeroes every value except the ones named below; the chart
@@ -72,31 +73,64 @@ public:
     static constexpr int kFeet = 1;
 
     // The dialog's fixed lists, by index.
-    static constexpr std::array<const char*, 3> kRes3DItems = {"1m (~3ft)", "2m (~7ft)",
-                                                               "5m (~16ft)"};
+    static constexpr std::array<const char*, 3> kRes3DItems = {
+        "1m (~3ft)", // notr
+        "2m (~7ft)", // notr
+        "5m (~16ft)" // notr
+    };
     static constexpr std::array<const char*, 10> kMapSizeItems = {
-        "500 x 500 m",   "750 x 750 m",   "1000 x 1000 m", "1500 x 1500 m", "2000 x 2000 m",
-        "3000 x 3000 m", "4000 x 4000 m", "5000 x 5000 m", "6000 x 6000 m", "7000 x 7000 m"};
+        "500 x 500 m",   // notr
+        "750 x 750 m",   // notr
+        "1000 x 1000 m", // notr
+        "1500 x 1500 m", // notr
+        "2000 x 2000 m", // notr
+        "3000 x 3000 m", // notr
+        "4000 x 4000 m", // notr
+        "5000 x 5000 m", // notr
+        "6000 x 6000 m", // notr
+        "7000 x 7000 m"  // notr
+    };
     static constexpr std::array<const char*, 7> kAutomationItems = {
-        "None",
-        "Auto Re-center",
-        "Auto Re-center+Map Calc.",
-        "Auto Re-center+Map Calc+Auto Range",
-        "Auto RC+Look Ahead",
-        "Auto RC+MC+Look Ahead",
-        "Auto RC+MC+AR+Look Ahead"};
-    static constexpr std::array<const char*, 2> kDepthUnitItems = {"Meters", "Feet"};
+        QT_TRANSLATE_NOOP("uilang", "None"),
+        QT_TRANSLATE_NOOP("uilang", "Auto Re-center"),
+        QT_TRANSLATE_NOOP("uilang", "Auto Re-center+Map Calc."),
+        QT_TRANSLATE_NOOP("uilang", "Auto Re-center+Map Calc+Auto Range"),
+        QT_TRANSLATE_NOOP("uilang", "Auto RC+Look Ahead"),
+        QT_TRANSLATE_NOOP("uilang", "Auto RC+MC+Look Ahead"),
+        QT_TRANSLATE_NOOP("uilang", "Auto RC+MC+AR+Look Ahead")};
+    static constexpr std::array<const char*, 2> kDepthUnitItems = {
+        QT_TRANSLATE_NOOP("uilang", "Meters"), QT_TRANSLATE_NOOP("uilang", "Feet")};
     static constexpr std::array<const char*, 4> kInterpolationItems = {
-        "25m (82ft)", "50m (164ft)", "100m (328ft)", "250m (820ft)"};
+        "25m (82ft)",   // notr
+        "50m (164ft)",  // notr
+        "100m (328ft)", // notr
+        "250m (820ft)"  // notr
+    };
     static constexpr std::array<const char*, 9> kColorMapItems = {
-        "Standard",           "Bright",   "Brevanta", "Hot",     "Grayscale",
-        "Grayscale reversed", "Custom 1", "Custom 2", "Custom 3"};
-    static constexpr std::array<const char*, 3> kExtrapolationItems = {"5m (16ft)", "10m (33ft)",
-                                                                       "25m (82 ft):"};
-    static constexpr std::array<const char*, 2> kGamepadModeItems = {"Logitech", "Saitek"};
-    static constexpr std::array<const char*, 4> kDistanceUnitItems = {"Meters + km", "Meters + nm",
-                                                                      "Feet + mi", "Feet + nm"};
-    static constexpr std::array<const char*, 3> kSpeedUnitItems = {"Knots", "Kph", "Mph"};
+        QT_TRANSLATE_NOOP("uilang", "Standard"),
+        QT_TRANSLATE_NOOP("uilang", "Bright"),
+        "Brevanta", // notr
+        QT_TRANSLATE_NOOP("uilang", "Hot"),
+        QT_TRANSLATE_NOOP("uilang", "Grayscale"),
+        QT_TRANSLATE_NOOP("uilang", "Grayscale reversed"),
+        QT_TRANSLATE_NOOP("uilang", "Custom 1"),
+        QT_TRANSLATE_NOOP("uilang", "Custom 2"),
+        QT_TRANSLATE_NOOP("uilang", "Custom 3")};
+    static constexpr std::array<const char*, 3> kExtrapolationItems = {
+        "5m (16ft)",   // notr
+        "10m (33ft)",  // notr
+        "25m (82 ft):" // notr
+    };
+    static constexpr std::array<const char*, 2> kGamepadModeItems = {
+        "Logitech", // notr
+        "Saitek"    // notr
+    };
+    static constexpr std::array<const char*, 4> kDistanceUnitItems = {
+        QT_TRANSLATE_NOOP("uilang", "Meters + km"), QT_TRANSLATE_NOOP("uilang", "Meters + nm"),
+        QT_TRANSLATE_NOOP("uilang", "Feet + mi"), QT_TRANSLATE_NOOP("uilang", "Feet + nm")};
+    static constexpr std::array<const char*, 3> kSpeedUnitItems = {
+        QT_TRANSLATE_NOOP("uilang", "Knots"), QT_TRANSLATE_NOOP("uilang", "Kph"),
+        QT_TRANSLATE_NOOP("uilang", "Mph")};
 
     //! Every stored general setting: keys, members, kinds, defaults and the ranges the dialog
     //! checks. The full-screen bar state, the layout values and m_showCommunity are not stored.

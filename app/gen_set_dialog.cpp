@@ -2,6 +2,7 @@
 
 #include "app/data_exchange.h"
 #include "app/settings_dialog.h"
+#include "platform/ui_text.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -13,6 +14,7 @@
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
+#include <QtGlobal>
 
 using settingsdialog::AddCheck;
 using settingsdialog::AddCombo;
@@ -22,7 +24,7 @@ using settingsdialog::Items;
 
 GenSetDialog::GenSetDialog(CGenSet& settings, platform::Prompts& prompts, QWidget* parent)
     : QDialog(parent), m_settings(settings), m_prompts(prompts) {
-    setWindowTitle(QStringLiteral("Settings"));
+    setWindowTitle(uilang::Text("Settings"));
     auto* outer = new QVBoxLayout(this);
     auto* columns = new QHBoxLayout;
     outer->addLayout(columns);
@@ -33,90 +35,90 @@ GenSetDialog::GenSetDialog(CGenSet& settings, platform::Prompts& prompts, QWidge
     columns->addLayout(middle);
     columns->addLayout(right);
 
-    QFormLayout* sounder = AddGroup(left, QStringLiteral("Transducer"));
-    m_latency = AddEdit(sounder, QStringLiteral("Latency [ms]:"), QStringLiteral("Latency"));
-    m_coneAngle = AddEdit(sounder, QStringLiteral("Cone angle [deg]:"), QStringLiteral("LoobW"));
-    m_relPosX = AddEdit(sounder, QStringLiteral("X [cm]:"), QStringLiteral("RelPosX"));
-    m_relPosY = AddEdit(sounder, QStringLiteral("Y [cm]:"), QStringLiteral("RelPosY"));
-    m_relPosZ =
-        AddEdit(sounder, QStringLiteral("Z (Keel offset) [cm]:"), QStringLiteral("RelPosZ"));
-    m_tilt = AddEdit(sounder, QStringLiteral("Tilt [deg]:"), QStringLiteral("Tilt"));
-    m_useXYTL = AddCheck(sounder, QStringLiteral("Use X/Y/T"), QStringLiteral("UseXYTLa"));
+    QFormLayout* sounder = AddGroup(left, uilang::Text("Transducer"));
+    m_latency = AddEdit(sounder, uilang::Text("Latency [ms]:"), QStringLiteral("Latency"));
+    m_coneAngle = AddEdit(sounder, uilang::Text("Cone angle [deg]:"), QStringLiteral("LoobW"));
+    m_relPosX = AddEdit(sounder, uilang::Text("X [cm]:"), QStringLiteral("RelPosX"));
+    m_relPosY = AddEdit(sounder, uilang::Text("Y [cm]:"), QStringLiteral("RelPosY"));
+    m_relPosZ = AddEdit(sounder, uilang::Text("Z (Keel offset) [cm]:"), QStringLiteral("RelPosZ"));
+    m_tilt = AddEdit(sounder, uilang::Text("Tilt [deg]:"), QStringLiteral("Tilt"));
+    m_useXYTL = AddCheck(sounder, uilang::Text("Use X/Y/T"), QStringLiteral("UseXYTLa"));
 
-    QFormLayout* range = AddGroup(left, QStringLiteral("Depth range"));
+    QFormLayout* range = AddGroup(left, uilang::Text("Depth range"));
     m_manualInput =
-        AddCheck(range, QStringLiteral("Enable manual input"), QStringLiteral("ManualInput"));
-    m_maxDepth = AddEdit(range, QStringLiteral("Max:"), QStringLiteral("MaxDepth"));
-    m_minDepth = AddEdit(range, QStringLiteral("Min:"), QStringLiteral("MinDepth"));
+        AddCheck(range, uilang::Text("Enable manual input"), QStringLiteral("ManualInput"));
+    m_maxDepth = AddEdit(range, uilang::Text("Max:"), QStringLiteral("MaxDepth"));
+    m_minDepth = AddEdit(range, uilang::Text("Min:"), QStringLiteral("MinDepth"));
 
-    QFormLayout* units = AddGroup(left, QStringLiteral("Units"));
-    m_units = AddCombo(units, QStringLiteral("Depth:"), QStringLiteral("Units"),
+    QFormLayout* units = AddGroup(left, uilang::Text("Units"));
+    m_units = AddCombo(units, uilang::Text("Depth:"), QStringLiteral("Units"),
                        Items(CGenSet::kDepthUnitItems));
-    m_unitsDistance = AddCombo(units, QStringLiteral("Distance:"), QStringLiteral("UnitsDistance"),
+    m_unitsDistance = AddCombo(units, uilang::Text("Distance:"), QStringLiteral("UnitsDistance"),
                                Items(CGenSet::kDistanceUnitItems));
-    m_unitsSpeed = AddCombo(units, QStringLiteral("Speed:"), QStringLiteral("UnitsSpeed"),
+    m_unitsSpeed = AddCombo(units, uilang::Text("Speed:"), QStringLiteral("UnitsSpeed"),
                             Items(CGenSet::kSpeedUnitItems));
 
-    QFormLayout* map = AddGroup(middle, QStringLiteral("Map"));
-    m_mapSize = AddCombo(map, QStringLiteral("Internal map size:"),
+    QFormLayout* map = AddGroup(middle, uilang::Text("Map"));
+    m_mapSize = AddCombo(map, uilang::Text("Internal map size:"),
                          QStringLiteral("InternalMapSizeCBox"), Items(CGenSet::kMapSizeItems));
-    m_fillLimit = AddCombo(map, QStringLiteral("Interpolation limit:"), QStringLiteral("IntRange"),
+    m_fillLimit = AddCombo(map, uilang::Text("Interpolation limit:"), QStringLiteral("IntRange"),
                            Items(CGenSet::kInterpolationItems));
-    m_extrapRange = AddCombo(map, QStringLiteral("Extrapolation limit:"),
+    m_extrapRange = AddCombo(map, uilang::Text("Extrapolation limit:"),
                              QStringLiteral("ExtrapRange"), Items(CGenSet::kExtrapolationItems));
-    m_automation = AddCombo(map, QStringLiteral("Automation:"), QStringLiteral("Automation"),
+    m_automation = AddCombo(map, uilang::Text("Automation:"), QStringLiteral("Automation"),
                             Items(CGenSet::kAutomationItems));
-    m_mapDecimate = AddCheck(map, QStringLiteral("Decimate"), QStringLiteral("MapDecimate"));
-    m_mapRangeLimit = AddCheck(map, QStringLiteral("Range limit"), QStringLiteral("MapRangeLimit"));
-    m_preFilter = AddCheck(map, QStringLiteral("Direct filtering"), QStringLiteral("PreFilter"));
-    m_smoothFast = AddCheck(map, QStringLiteral("Smooth/Fast"), QStringLiteral("SmoothFast"));
-    m_surveyGridBearing = AddEdit(map, QStringLiteral("Survey grid inclination (deg):"),
+    m_mapDecimate = AddCheck(map, uilang::Text("Decimate"), QStringLiteral("MapDecimate"));
+    m_mapRangeLimit = AddCheck(map, uilang::Text("Range limit"), QStringLiteral("MapRangeLimit"));
+    m_preFilter = AddCheck(map, uilang::Text("Direct filtering"), QStringLiteral("PreFilter"));
+    m_smoothFast = AddCheck(map, uilang::Text("Smooth/Fast"), QStringLiteral("SmoothFast"));
+    m_surveyGridBearing = AddEdit(map, uilang::Text("Survey grid inclination (deg):"),
                                   QStringLiteral("SurveyGridBearing"));
 
-    QFormLayout* shore = AddGroup(middle, QStringLiteral("Shore lines"));
+    QFormLayout* shore = AddGroup(middle, uilang::Text("Shore lines"));
     m_useShoreLine =
-        AddCheck(shore, QStringLiteral("Use shore lines"), QStringLiteral("UseShoreLine"));
+        AddCheck(shore, uilang::Text("Use shore lines"), QStringLiteral("UseShoreLine"));
     m_shorelineSource = new QButtonGroup(this);
     m_shorelineSource->setObjectName(QStringLiteral("ShorelineSource"));
     auto* sources = new QVBoxLayout;
-    const char* sourceTexts[] = {"Brevanta data", "User defined data"};
+    const char* sourceTexts[] = {QT_TRANSLATE_NOOP("uilang", "Brevanta data"),
+                                 QT_TRANSLATE_NOOP("uilang", "User defined data")};
     for (int id = 0; id < 2; ++id) {
-        auto* button = new QRadioButton(QString::fromLatin1(sourceTexts[id]));
+        auto* button = new QRadioButton(uilang::Text(sourceTexts[id]));
         m_shorelineSource->addButton(button, id);
         sources->addWidget(button);
     }
-    shore->addRow(QStringLiteral("Source:"), sources);
+    shore->addRow(uilang::Text("Source:"), sources);
 
-    QFormLayout* display = AddGroup(middle, QStringLiteral("Display"));
-    m_colorMap = AddCombo(display, QStringLiteral("Display colors:"), QStringLiteral("ColorMap"),
+    QFormLayout* display = AddGroup(middle, uilang::Text("Display"));
+    m_colorMap = AddCombo(display, uilang::Text("Display colors:"), QStringLiteral("ColorMap"),
                           Items(CGenSet::kColorMapItems));
     m_contourMode =
-        AddCombo(display, QStringLiteral("Contour mode:"), QStringLiteral("ContourMode"), {});
+        AddCombo(display, uilang::Text("Contour mode:"), QStringLiteral("ContourMode"), {});
     m_isoLines2D =
-        AddCheck(display, QStringLiteral("Contour lines (2D)"), QStringLiteral("IsoLines2D"));
-    m_halo = AddCheck(display, QStringLiteral("Halo"), QStringLiteral("Halo"));
-    m_nightMode = AddCheck(display, QStringLiteral("Night mode"), QStringLiteral("NightMode"));
-    m_footPrint = AddCheck(display, QStringLiteral("Display sonar footprint on live data"),
+        AddCheck(display, uilang::Text("Contour lines (2D)"), QStringLiteral("IsoLines2D"));
+    m_halo = AddCheck(display, uilang::Text("Halo"), QStringLiteral("Halo"));
+    m_nightMode = AddCheck(display, uilang::Text("Night mode"), QStringLiteral("NightMode"));
+    m_footPrint = AddCheck(display, uilang::Text("Display sonar footprint on live data"),
                            QStringLiteral("FootPrint"));
 
-    QFormLayout* view3D = AddGroup(right, QStringLiteral("3D"));
-    m_res3D = AddCombo(view3D, QStringLiteral("3D Resolution:"), QStringLiteral("Res3DCBox"),
+    QFormLayout* view3D = AddGroup(right, uilang::Text("3D"));
+    m_res3D = AddCombo(view3D, uilang::Text("3D Resolution:"), QStringLiteral("Res3DCBox"),
                        Items(CGenSet::kRes3DItems));
-    m_trueAR3D = AddCheck(view3D, QStringLiteral("True AR (3D)"), QStringLiteral("TrueAR3D"));
-    m_mesh3D = AddCheck(view3D, QStringLiteral("Mesh (3D)"), QStringLiteral("Mesh3D"));
-    m_courseUp3D = AddCheck(view3D, QStringLiteral("Course up"), QStringLiteral("CourseUp3D"));
+    m_trueAR3D = AddCheck(view3D, uilang::Text("True AR (3D)"), QStringLiteral("TrueAR3D"));
+    m_mesh3D = AddCheck(view3D, uilang::Text("Mesh (3D)"), QStringLiteral("Mesh3D"));
+    m_courseUp3D = AddCheck(view3D, uilang::Text("Course up"), QStringLiteral("CourseUp3D"));
 
-    QFormLayout* ui = AddGroup(right, QStringLiteral("User interface"));
-    m_uiLargeScale = AddCheck(ui, QStringLiteral("Large scale"), QStringLiteral("UILargeScale"));
+    QFormLayout* ui = AddGroup(right, uilang::Text("User interface"));
+    m_uiLargeScale = AddCheck(ui, uilang::Text("Large scale"), QStringLiteral("UILargeScale"));
     m_uiLargeIcons =
-        AddCheck(ui, QStringLiteral("Large toolbar icons"), QStringLiteral("UILargeIcons"));
-    m_fullScreen = AddCheck(ui, QStringLiteral("Full screen"), QStringLiteral("FullScreen"));
+        AddCheck(ui, uilang::Text("Large toolbar icons"), QStringLiteral("UILargeIcons"));
+    m_fullScreen = AddCheck(ui, uilang::Text("Full screen"), QStringLiteral("FullScreen"));
     m_flipScrollWheel =
-        AddCheck(ui, QStringLiteral("Flip scroll wheel zoom"), QStringLiteral("FlipScrollWheel"));
+        AddCheck(ui, uilang::Text("Flip scroll wheel zoom"), QStringLiteral("FlipScrollWheel"));
 
-    QFormLayout* pad = AddGroup(right, QStringLiteral("Gamepad"));
-    m_gamepad = AddCheck(pad, QStringLiteral("Gamepad"), QStringLiteral("Gamepad"));
-    m_gamepadMode = AddCombo(pad, QStringLiteral("Mode:"), QStringLiteral("GamepadMode"),
+    QFormLayout* pad = AddGroup(right, uilang::Text("Gamepad"));
+    m_gamepad = AddCheck(pad, uilang::Text("Gamepad"), QStringLiteral("Gamepad"));
+    m_gamepadMode = AddCombo(pad, uilang::Text("Mode:"), QStringLiteral("GamepadMode"),
                              Items(CGenSet::kGamepadModeItems));
     left->addStretch();
     middle->addStretch();

@@ -1,8 +1,10 @@
 #include "app/help_topics.h"
+#include "platform/ui_text.h"
 
 #include "platform/folders.h"
 
 #include <QFileInfo>
+#include <QtGlobal>
 
 namespace help {
 
@@ -15,15 +17,16 @@ struct TopicRow {
 };
 
 constexpr TopicRow kTopics[] = {
-    {1, "Help", "marevo_help.html"},
-    {2, "BT Help", nullptr},
-    {4, "FV Help", nullptr},
-    {5, "Quillox Help", "marevo_help_quillox.html"},
-    {10, "Getting Started", nullptr},
-    {11, "Boat Tutorial", nullptr},
-    {12, "Getting Started", "GS_guide.pdf"},
-    {15, "Operations Guide", "Marevo_Installation_Operations_Guide.pdf"},
-    {20, "Shortcuts", "mv_shortcuts.pdf"},
+    {1, QT_TRANSLATE_NOOP("uilang", "Help"), "marevo_help.html"},
+    {2, QT_TRANSLATE_NOOP("uilang", "BT Help"), nullptr},
+    {4, QT_TRANSLATE_NOOP("uilang", "FV Help"), nullptr},
+    {5, QT_TRANSLATE_NOOP("uilang", "Quillox Help"), "marevo_help_quillox.html"},
+    {10, QT_TRANSLATE_NOOP("uilang", "Getting Started"), nullptr},
+    {11, QT_TRANSLATE_NOOP("uilang", "Boat Tutorial"), nullptr},
+    {12, QT_TRANSLATE_NOOP("uilang", "Getting Started"), "GS_guide.pdf"},
+    {15, QT_TRANSLATE_NOOP("uilang", "Operations Guide"),
+     "Marevo_Installation_Operations_Guide.pdf"},
+    {20, QT_TRANSLATE_NOOP("uilang", "Shortcuts"), "mv_shortcuts.pdf"},
 };
 
 const TopicRow* FindTopic(int key) {

@@ -3,6 +3,7 @@
 #include "app/data_exchange.h"
 #include "app/import_settings.h"
 #include "app/settings_dialog.h"
+#include "platform/ui_text.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -18,39 +19,39 @@ using settingsdialog::Items;
 ImportSettingsDialog::ImportSettingsDialog(CImportSettings& settings, platform::Prompts& prompts,
                                            QWidget* parent)
     : QDialog(parent), m_settings(settings), m_prompts(prompts) {
-    setWindowTitle(QStringLiteral("Import Settings"));
+    setWindowTitle(uilang::Text("Import Settings"));
     auto* outer = new QVBoxLayout(this);
 
     auto* general = new QFormLayout;
     outer->addLayout(general);
     m_son83 =
-        AddCheck(general, QStringLiteral("Allow import of non 200kHz data (eg 83kHz - B000.SON)"),
+        AddCheck(general, uilang::Text("Allow import of non 200kHz data (eg 83kHz - B000.SON)"),
                  QStringLiteral("SON83"));
-    m_note = new QLabel(QStringLiteral("Note: 200kHz must be used for bottom hardness"));
+    m_note = new QLabel(uilang::Text("Note: 200kHz must be used for bottom hardness"));
     m_note->setObjectName(QStringLiteral("Note200kHz"));
     general->addRow(m_note);
     m_addToIndex = AddCheck(
-        general, QStringLiteral("Add imported files to the CFI selected in the AutoSave settings"),
+        general, uilang::Text("Add imported files to the CFI selected in the AutoSave settings"),
         QStringLiteral("ImportAddToDB"));
-    m_askTide = AddCheck(general, QStringLiteral("Ask for tide correction when importing data"),
+    m_askTide = AddCheck(general, uilang::Text("Ask for tide correction when importing data"),
                          QStringLiteral("TideCorrectionImport"));
     m_trackSmoothing =
-        AddCheck(general, QStringLiteral("Apply track smoothing"), QStringLiteral("TMPTRACKS"));
-    m_askCorrection = AddCheck(general, QStringLiteral("Ask for X/Y/Z/Tilt/Latency correction"),
+        AddCheck(general, uilang::Text("Apply track smoothing"), QStringLiteral("TMPTRACKS"));
+    m_askCorrection = AddCheck(general, uilang::Text("Ask for X/Y/Z/Tilt/Latency correction"),
                                QStringLiteral("IMPXYTL"));
 
-    auto* nmeaGroup = new QGroupBox(QStringLiteral("NMEA .log"));
+    auto* nmeaGroup = new QGroupBox(QStringLiteral("NMEA .log")); // notr
     auto* nmea = new QFormLayout(nmeaGroup);
-    nmea->addRow(new QLabel(QStringLiteral("Sentences to extract:")));
-    m_gpsSentence = AddCombo(nmea, QStringLiteral("GPS:"), QStringLiteral("NMEAImpPos"),
+    nmea->addRow(new QLabel(uilang::Text("Sentences to extract:")));
+    m_gpsSentence = AddCombo(nmea, uilang::Text("GPS:"), QStringLiteral("NMEAImpPos"),
                              Items(CImportSettings::kGpsSentenceItems));
-    m_sounderSentence = AddCombo(nmea, QStringLiteral("Sounder:"), QStringLiteral("NMEAImpSounder"),
+    m_sounderSentence = AddCombo(nmea, uilang::Text("Sounder:"), QStringLiteral("NMEAImpSounder"),
                                  Items(CImportSettings::kSounderSentenceItems));
     outer->addWidget(nmeaGroup);
 
-    auto* stGroup = new QGroupBox(QStringLiteral("Selvang .st"));
+    auto* stGroup = new QGroupBox(QStringLiteral("Selvang .st")); // notr
     auto* st = new QFormLayout(stGroup);
-    m_showTrack = AddCheck(st, QStringLiteral("Display track content before proceeding"),
+    m_showTrack = AddCheck(st, uilang::Text("Display track content before proceeding"),
                            QStringLiteral("IMPQVST"));
     outer->addWidget(stGroup);
 

@@ -24,6 +24,7 @@
 #include "view/edit_view.h"
 #include "view/edit_view_widget.h"
 #include "platform/secret_service.h"
+#include "platform/ui_text.h"
 #include "view/kelvor_view.h"
 #include "view/qt_view_services.h"
 #include "view/view_services.h"
@@ -63,11 +64,13 @@ struct CKelvorPCApp::Window {
 namespace {
 
 // The filter lists of the file choosers, in the order of their stored index.
-const QStringList kOpenFilters = {QStringLiteral("Marevo Files (*.mvd)"),
-                                  QStringLiteral("Selvang sonar logs (*.dat)"),
-                                  QStringLiteral("Selvang sonar logs (*.son)")};
-const QStringList kSonarFilters = {QStringLiteral("Selvang sonar logs (*.dat)"),
-                                   QStringLiteral("Selvang sonar logs (*.son)")};
+QStringList OpenFilters() {
+    return {uilang::Text("Marevo Files (*.mvd)"), uilang::Text("Selvang sonar logs (*.dat)"),
+            uilang::Text("Selvang sonar logs (*.son)")};
+}
+QStringList SonarFilters() {
+    return {uilang::Text("Selvang sonar logs (*.dat)"), uilang::Text("Selvang sonar logs (*.son)")};
+}
 
 // The chooser's filter with the stored one first (the chooser starts with the first).
 QString FilterStartingAt(const QStringList& filters, int index) {
@@ -325,7 +328,7 @@ CDocumentBase* CKelvorPCApp::OpenWithTemplate(int templateIndex, const QString& 
         window->doc = std::move(doc);
         window->child = m_mainFrame->AddChild(kToolbarChart, content, window->doc->GetTitle());
         // The chart frame's full-screen toolbar: the chart buttons with the way back.
-        auto* fullScreen = new QToolBar(QStringLiteral("Full Screen Toolbar"));
+        auto* fullScreen = new QToolBar(uilang::Text("Full Screen Toolbar"));
         fullScreen->setObjectName(QStringLiteral("FullScreenToolbar"));
         for (int id : ToolbarButtonsForMode(kToolbarChart, StandardToolbarButtons())) {
             if (id == ID_SEPARATOR)
@@ -477,7 +480,7 @@ void CKelvorPCApp::OnFileNew() {
     auto* doc = dynamic_cast<CKelvorPCDoc*>(ActiveDocument());
     if (!doc) return; // another kind of window is active
     if (!doc->SaveModified()) return;
-    doc->SetTitle(QStringLiteral("Untitled"));
+    doc->SetTitle(uilang::Text("Untitled"));
     if (!doc->OnNewDocument()) return;
     // Copy the list: a first update may not change it, but it must not be walked while changing.
     const std::vector<CKelvorPCView*> views = doc->Views();
@@ -505,7 +508,7 @@ bool CKelvorPCApp::OpenChartInPlace(const QString& path) {
         return true;
     }
     if (doc->IsModified()) {
-        doc->SetTitle(QStringLiteral("Untitled"));
+        doc->SetTitle(uilang::Text("Untitled"));
         doc->OnNewDocument();
     } else {
         doc->SetModifiedFlag(wasModified);
@@ -522,10 +525,10 @@ void CKelvorPCApp::OnFileOpen() {
     const int index =
         profile.GetProfileInt(platform::kProgramSection, QStringLiteral("OpenFileType"), 0);
     QString path;
-    if (!Prompts().OpenFile(&path, uilang::Text("Open"), FilterStartingAt(kOpenFilters, index)))
+    if (!Prompts().OpenFile(&path, uilang::Text("Open"), FilterStartingAt(OpenFilters(), index)))
         return;
     profile.WriteProfileInt(platform::kProgramSection, QStringLiteral("OpenFileType"),
-                            FilterIndexOf(kOpenFilters, path));
+                            FilterIndexOf(OpenFilters(), path));
     switch (routing::KindOfPath(path)) {
     case routing::FileKind::Chart:
         if (doc->SaveModified() && OpenChartInPlace(path)) ShowChartWindowOf(doc);
@@ -556,7 +559,7 @@ void CKelvorPCApp::ShowChartWindowOf(const CKelvorPCDoc* doc) {
 
 void CKelvorPCApp::OnFileOpenEditOnly() {
     QString path;
-    if (!Prompts().OpenFile(&path, uilang::Text("Open (Edit Only Tab)"), kOpenFilters[0])) return;
+    if (!Prompts().OpenFile(&path, uilang::Text("Open (Edit Only Tab)"), OpenFilters()[0])) return;
     OpenEditDocument(path);
     SaveRecentFiles();
 }
@@ -567,10 +570,10 @@ void CKelvorPCApp::OnFileOpenSonar() {
         profile.GetProfileInt(platform::kProgramSection, QStringLiteral("OpenFileSlabType"), 0);
     QString path;
     if (!Prompts().OpenFile(&path, uilang::Text("Open (Sonar)"),
-                            FilterStartingAt(kSonarFilters, index)))
+                            FilterStartingAt(SonarFilters(), index)))
         return;
     profile.WriteProfileInt(platform::kProgramSection, QStringLiteral("OpenFileSlabType"),
-                            FilterIndexOf(kSonarFilters, path));
+                            FilterIndexOf(SonarFilters(), path));
     if (routing::KindOfPath(path) == routing::FileKind::Recording)
         OpenSonarRecording(path);
     else

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/chart_document.h"
+#include "platform/ui_text.h"
 
 #include <QString>
 
@@ -15,7 +16,5 @@ public:
     void SetTitle(const QString& title) override;
 
 protected:
-    QString FileFilter() const override {
-        return QStringLiteral("Marevo Files (Edit only) (*.mvd)");
-    }
+    QString FileFilter() const override { return uilang::Text("Marevo Files (Edit only) (*.mvd)"); }
 };

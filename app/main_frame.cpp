@@ -1,4 +1,5 @@
 #include "app/main_frame.h"
+#include "platform/ui_text.h"
 
 #include "app/chart_window_widget.h"
 #include "app/frame_layout.h"
@@ -40,6 +41,7 @@
 #include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QtGlobal>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -61,54 +63,54 @@ struct CommandRow {
 };
 
 constexpr CommandRow kCommands[] = {
-    {ID_FILE_NEW, "&New\tCtrl+N"},
-    {ID_FILE_OPEN, "&Open...\tCtrl+O"},
-    {ID_FILE_OPEN_EDIT_ONLY, "Open (Edit Only Tab)"},
-    {ID_FILE_OPEN_SONAR, "Open (Sonar)"},
-    {ID_FILE_SAVE, "&Save\tCtrl+S"},
-    {ID_FILE_SAVE_AS, "Save &As..."},
-    {ID_FILE_PRINT_SETUP, "P&rint Setup..."},
-    {ID_FILE_PRINT, "&Print...\tCtrl+P"},
-    {ID_APP_EXIT, "E&xit"},
-    {ID_APP_ABOUT, "&About Marevo..."},
-    {ID_HELP_TOPIC_HELP, "&Help (F1)\tF1"},
-    {ID_HELP_QUILLOX, "Open Quillox Help"},
-    {ID_HELP_GETTING_STARTED, "&Getting Started"},
-    {ID_HELP_SHORTCUTS, "S&hortcuts"},
-    {ID_HELP_OPERATIONS_GUIDE, "&Operations Guide"},
-    {ID_WINDOW_MANAGER, "&Windows..."},
-    {ID_VIEW_CUSTOMIZE, "&Customize..."},
-    {ID_WINDOW_TABS, "&Tabs"},
-    {ID_TAB_NEW_HORIZONTAL, "New Horizontal Tab Group"},
-    {ID_TAB_NEW_VERTICAL, "New Vertical Tab Group"},
-    {ID_TAB_MOVE_PREVIOUS, "Move to Previous Tab Group"},
-    {ID_TAB_MOVE_NEXT, "Move to Next Tab Group"},
-    {ID_NAV_FORWARD, "&Forward"},
-    {ID_NAV_BACK, "&Back"},
-    {ID_NAV_SEARCH, "&Search the Web"},
-    {ID_HTML_PRINT, "&Print..."},
-    {ID_HTML_PREVIEW, "Print Pre&view"},
-    {ID_FIND_LABEL, "Find:"},
-    {ID_FIND_BUTTON, "Find"},
-    {ID_FIND_NEXT, "Next"},
-    {ID_MARK_ALL, "Mark all"},
-    {ID_LEAVE_FULL_SCREEN, "Leave Full Screen"},
-    {ID_EDIT_UNDO, "&Undo\tCtrl+Z"},
-    {ID_EDIT_REDO, "&Redo\tCtrl+Y"},
-    {575, "Import/Convert"},
-    {528, "Delete current data point"},
-    {559, "General"},
-    {565, "Bottom Type Settings"},
-    {577, "Auto Save and Default Index"},
-    {578, "Import Settings..."},
-    {586, "Edit Data"},
-    {620, "Re-center"},
-    {552, "Find Depth Range"},
-    {618, "Background Map"},
-    {581, "NMEA/COM/Ethernet"},
-    {593, "Show NMEA"},
-    {587, "Demo"},
-    {585, "Stop Log"},
+    {ID_FILE_NEW, QT_TRANSLATE_NOOP("uilang", "&New\tCtrl+N")},
+    {ID_FILE_OPEN, QT_TRANSLATE_NOOP("uilang", "&Open...\tCtrl+O")},
+    {ID_FILE_OPEN_EDIT_ONLY, QT_TRANSLATE_NOOP("uilang", "Open (Edit Only Tab)")},
+    {ID_FILE_OPEN_SONAR, QT_TRANSLATE_NOOP("uilang", "Open (Sonar)")},
+    {ID_FILE_SAVE, QT_TRANSLATE_NOOP("uilang", "&Save\tCtrl+S")},
+    {ID_FILE_SAVE_AS, QT_TRANSLATE_NOOP("uilang", "Save &As...")},
+    {ID_FILE_PRINT_SETUP, QT_TRANSLATE_NOOP("uilang", "P&rint Setup...")},
+    {ID_FILE_PRINT, QT_TRANSLATE_NOOP("uilang", "&Print...\tCtrl+P")},
+    {ID_APP_EXIT, QT_TRANSLATE_NOOP("uilang", "E&xit")},
+    {ID_APP_ABOUT, QT_TRANSLATE_NOOP("uilang", "&About Marevo...")},
+    {ID_HELP_TOPIC_HELP, QT_TRANSLATE_NOOP("uilang", "&Help (F1)\tF1")},
+    {ID_HELP_QUILLOX, QT_TRANSLATE_NOOP("uilang", "Open Quillox Help")},
+    {ID_HELP_GETTING_STARTED, QT_TRANSLATE_NOOP("uilang", "&Getting Started")},
+    {ID_HELP_SHORTCUTS, QT_TRANSLATE_NOOP("uilang", "S&hortcuts")},
+    {ID_HELP_OPERATIONS_GUIDE, QT_TRANSLATE_NOOP("uilang", "&Operations Guide")},
+    {ID_WINDOW_MANAGER, QT_TRANSLATE_NOOP("uilang", "&Windows...")},
+    {ID_VIEW_CUSTOMIZE, QT_TRANSLATE_NOOP("uilang", "&Customize...")},
+    {ID_WINDOW_TABS, QT_TRANSLATE_NOOP("uilang", "&Tabs")},
+    {ID_TAB_NEW_HORIZONTAL, QT_TRANSLATE_NOOP("uilang", "New Horizontal Tab Group")},
+    {ID_TAB_NEW_VERTICAL, QT_TRANSLATE_NOOP("uilang", "New Vertical Tab Group")},
+    {ID_TAB_MOVE_PREVIOUS, QT_TRANSLATE_NOOP("uilang", "Move to Previous Tab Group")},
+    {ID_TAB_MOVE_NEXT, QT_TRANSLATE_NOOP("uilang", "Move to Next Tab Group")},
+    {ID_NAV_FORWARD, QT_TRANSLATE_NOOP("uilang", "&Forward")},
+    {ID_NAV_BACK, QT_TRANSLATE_NOOP("uilang", "&Back")},
+    {ID_NAV_SEARCH, QT_TRANSLATE_NOOP("uilang", "&Search the Web")},
+    {ID_HTML_PRINT, QT_TRANSLATE_NOOP("uilang", "&Print...")},
+    {ID_HTML_PREVIEW, QT_TRANSLATE_NOOP("uilang", "Print Pre&view")},
+    {ID_FIND_LABEL, QT_TRANSLATE_NOOP("uilang", "Find:")},
+    {ID_FIND_BUTTON, QT_TRANSLATE_NOOP("uilang", "Find")},
+    {ID_FIND_NEXT, QT_TRANSLATE_NOOP("uilang", "Next")},
+    {ID_MARK_ALL, QT_TRANSLATE_NOOP("uilang", "Mark all")},
+    {ID_LEAVE_FULL_SCREEN, QT_TRANSLATE_NOOP("uilang", "Leave Full Screen")},
+    {ID_EDIT_UNDO, QT_TRANSLATE_NOOP("uilang", "&Undo\tCtrl+Z")},
+    {ID_EDIT_REDO, QT_TRANSLATE_NOOP("uilang", "&Redo\tCtrl+Y")},
+    {575, QT_TRANSLATE_NOOP("uilang", "Import/Convert")},
+    {528, QT_TRANSLATE_NOOP("uilang", "Delete current data point")},
+    {559, QT_TRANSLATE_NOOP("uilang", "General")},
+    {565, QT_TRANSLATE_NOOP("uilang", "Bottom Type Settings")},
+    {577, QT_TRANSLATE_NOOP("uilang", "Auto Save and Default Index")},
+    {578, QT_TRANSLATE_NOOP("uilang", "Import Settings...")},
+    {586, QT_TRANSLATE_NOOP("uilang", "Edit Data")},
+    {620, QT_TRANSLATE_NOOP("uilang", "Re-center")},
+    {552, QT_TRANSLATE_NOOP("uilang", "Find Depth Range")},
+    {618, QT_TRANSLATE_NOOP("uilang", "Background Map")},
+    {581, QT_TRANSLATE_NOOP("uilang", "NMEA/COM/Ethernet")},
+    {593, QT_TRANSLATE_NOOP("uilang", "Show NMEA")},
+    {587, QT_TRANSLATE_NOOP("uilang", "Demo")},
+    {585, QT_TRANSLATE_NOOP("uilang", "Stop Log")},
 };
 
 QString CommandText(int id) {
@@ -586,7 +588,9 @@ void CMainFrame::BuildOutputPane() {
     m_output = new QDockWidget(uilang::Text("Output"), this);
     m_output->setObjectName(QStringLiteral("Output"));
     auto* tabs = new QTabWidget(m_output);
-    for (const char* name : {"Build", "Debug", "Find"}) {
+    for (const char* name :
+         {QT_TRANSLATE_NOOP("uilang", "Build"), QT_TRANSLATE_NOOP("uilang", "Debug"),
+          QT_TRANSLATE_NOOP("uilang", "Find")}) {
         auto* list = new QListWidget(tabs);
         list->addItem(uilang::Text("%1 output is being displayed here.").arg(uilang::Text(name)));
         list->addItem(uilang::Text("The output is being displayed in rows of a list view"));

@@ -55,7 +55,7 @@ class CMainFrame : public QMainWindow, public StatusPanes, public FrameLink {
 public:
     //! Section of the window layout, the look and the tab switch in the profile.
     static constexpr const char* kWorkspaceSection = "Workspace";
-    static constexpr const char* kCaption = "Selvang Marevo Pro";
+    static constexpr const char* kCaption = "Selvang Marevo Pro"; // notr
 
     //! A frame over the application profile and the system clock.
     CMainFrame();

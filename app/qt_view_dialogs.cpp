@@ -2,6 +2,7 @@
 #include "layers/bkg_adjust_dialog.h"
 #include "layers/bkg_map_dialog.h"
 #include "layers/bv_path_selector_dialog.h"
+#include "platform/ui_text.h"
 
 #include "acquire/tide_corr_dialog.h"
 #include "app/auto_save_dialog.h"
@@ -135,7 +136,7 @@ void QtViewDialogs::ShowCommunityWait(bool show) {
         return;
     }
     m_communityWait = std::make_unique<CWaitDlg>();
-    m_communityWait->SetText(QString::fromLatin1(CWaitDlg::kDefaultText));
+    m_communityWait->SetText(uilang::Text(CWaitDlg::kDefaultText));
     m_communityWait->Create();
 }
 

@@ -4,12 +4,14 @@
 
 #include <QString>
 
+#include "platform/ui_text.h"
+
 struct CQuickEdit {
     //! Results of its modal run.
     enum Result { kCancel = 2, kDeletePoint = 11, kOpenFile = 12, kRemoveFromIndex = 13 };
 
-    QString m_fileText = QStringLiteral("...this file."); //!< the file line
+    QString m_fileText = uilang::Text("...this file."); //!< the file line
     int m_editFile = 0;   //!< "Open file" reads "Edit file" (a document's sounding)
     int m_showRemove = 0; //!< "Remove file from CFI" is shown
-    QString m_foundText = QStringLiteral("Clicked point found in:"); //!< the label above
+    QString m_foundText = uilang::Text("Clicked point found in:"); //!< the label above
 };

@@ -1,12 +1,14 @@
 #include "app/quick_edit_dialog.h"
+#include "platform/ui_text.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QtGlobal>
 #include <QVBoxLayout>
 
 QuickEditDialog::QuickEditDialog(const CQuickEdit& values, QWidget* parent) : QDialog(parent) {
-    setWindowTitle(QStringLiteral("Data point tracer"));
+    setWindowTitle(uilang::Text("Data point tracer"));
     auto* layout = new QVBoxLayout(this);
     auto* found = new QLabel(values.m_foundText, this);
     found->setObjectName(QStringLiteral("FoundText"));
@@ -16,21 +18,24 @@ QuickEditDialog::QuickEditDialog(const CQuickEdit& values, QWidget* parent) : QD
     file->setTextInteractionFlags(Qt::TextSelectableByMouse);
     layout->addWidget(found);
     layout->addWidget(file);
-    layout->addWidget(new QLabel(QStringLiteral("What would you like to do?"), this));
+    layout->addWidget(new QLabel(uilang::Text("What would you like to do?"), this));
     auto* buttons = new QHBoxLayout;
     const struct {
         const char* text;
         const char* name;
         int result;
     } rows[] = {
-        {"Delete point", "DeletePoint", CQuickEdit::kDeletePoint},
-        {values.m_editFile ? "Edit file" : "Open file", "OpenFile", CQuickEdit::kOpenFile},
-        {"Remove file from CFI", "RemoveFromIndex", CQuickEdit::kRemoveFromIndex},
-        {"Cancel", "Cancel", CQuickEdit::kCancel},
+        {QT_TRANSLATE_NOOP("uilang", "Delete point"), "DeletePoint", CQuickEdit::kDeletePoint},
+        {values.m_editFile ? QT_TRANSLATE_NOOP("uilang", "Edit file")
+                           : QT_TRANSLATE_NOOP("uilang", "Open file"),
+         "OpenFile", CQuickEdit::kOpenFile},
+        {QT_TRANSLATE_NOOP("uilang", "Remove file from CFI"), "RemoveFromIndex",
+         CQuickEdit::kRemoveFromIndex},
+        {QT_TRANSLATE_NOOP("uilang", "Cancel"), "Cancel", CQuickEdit::kCancel},
     };
     for (const auto& row : rows) {
         if (row.result == CQuickEdit::kRemoveFromIndex && !values.m_showRemove) continue;
-        auto* b = new QPushButton(QString::fromLatin1(row.text), this);
+        auto* b = new QPushButton(uilang::Text(row.text), this);
         b->setObjectName(QString::fromLatin1(row.name));
         const int result = row.result;
         connect(b, &QPushButton::clicked, this, [this, result] { done(result); });

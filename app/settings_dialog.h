@@ -3,6 +3,8 @@
 // control by its name, and the OK/Cancel row.
 #pragma once
 
+#include "platform/ui_text.h"
+
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -18,11 +20,11 @@ class QVBoxLayout;
 
 namespace settingsdialog {
 
-//! The texts of a fixed list.
+//! The texts of a fixed list, in the interface language.
 template <std::size_t N>
 QStringList Items(const std::array<const char*, N>& texts) {
     QStringList items;
-    for (const char* text : texts) items.append(QString::fromLatin1(text));
+    for (const char* text : texts) items.append(uilang::Text(text));
     return items;
 }
 

@@ -6,8 +6,11 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QTextStream>
 #include <QTranslator>
+#include <QtGlobal>
 
 namespace uilang {
 
@@ -180,10 +183,12 @@ CUILanguage::~CUILanguage() {
 }
 
 void CUILanguage::FreeSatellite() {
-    if (!m_satellite) return;
-    if (m_install && QCoreApplication::instance())
-        QCoreApplication::removeTranslator(m_satellite.get());
-    m_satellite.reset();
+    for (std::unique_ptr<QTranslator>* translator : {&m_qtTranslation, &m_satellite}) {
+        if (!*translator) continue;
+        if (m_install && QCoreApplication::instance())
+            QCoreApplication::removeTranslator(translator->get());
+        translator->reset();
+    }
 }
 
 bool CUILanguage::LoadSatellite() {
@@ -198,8 +203,15 @@ bool CUILanguage::LoadSatellite() {
         return false;
     FreeSatellite();
     m_satellite = std::move(satellite);
-    if (m_install && QCoreApplication::instance())
+    // Qt's own texts in the satellite's language: the file dialogs, the standard buttons.
+    auto qt = std::make_unique<QTranslator>();
+    if (qt->load(QLocale(m_satellite->language()), QStringLiteral("qtbase"), QStringLiteral("_"),
+                 QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        m_qtTranslation = std::move(qt);
+    if (m_install && QCoreApplication::instance()) {
+        if (m_qtTranslation) QCoreApplication::installTranslator(m_qtTranslation.get());
         QCoreApplication::installTranslator(m_satellite.get());
+    }
     return true;
 }
 
@@ -280,7 +292,8 @@ void CUILanguage::OnLanguageCommand(int commandId, platform::Profile& profile,
     const LangId old = m_currentLanguage;
     m_currentLanguage = chosen;
     TryLanguage();
-    const QString text = Translate("Please restart Marevo to change language");
+    const QString text =
+        Translate(QT_TRANSLATE_NOOP("uilang", "Please restart Marevo to change language"));
     m_currentLanguage = old;
     TryLanguage();
     prompts.MessageBox(text, QStringLiteral("Marevo"),

@@ -100,8 +100,12 @@ public:
     //! "Please restart Marevo to change language" in the chosen language.
     void OnLanguageCommand(int commandId, platform::Profile& profile, platform::Prompts& prompts);
 
-    //! Loads the satellite of the current language (the built-in language needs none).
+    //! Loads the satellite of the current language (the built-in language needs none), and with
+    //! it Qt's own translation of that language (file dialogs, standard buttons) where Qt's
+    //! translations are installed; without them those stay in Qt's English.
     bool LoadSatellite();
+    //! Whether Qt's own translation of the current language is loaded beside the satellite.
+    bool HasQtTranslation() const { return m_qtTranslation != nullptr; }
     //! Tries the current language, then its primary language, then its default sublanguage.
     bool TryLanguage();
     //! A text in the current language.
@@ -123,4 +127,5 @@ private:
     uilang::LangId m_currentLanguage = 0;
     int m_previousLanguage = 0;
     std::unique_ptr<QTranslator> m_satellite;
+    std::unique_ptr<QTranslator> m_qtTranslation; //!< Qt's own texts, "qtbase_<language>.qm"
 };

@@ -9,17 +9,21 @@
 #include "platform/file_handle.h"
 #include "platform/profile.h"
 #include "platform/prompts.h"
+#include "platform/ui_text.h"
 #include "view/kelvor_view.h"
 #include "view/view_dialogs.h"
 
 #include <QFileInfo>
+#include <QtGlobal>
 
 #include <mutex>
 
 namespace {
 
 const QString kSection = QString::fromLatin1(platform::kProgramSection);
-const QString kNoMatch = QStringLiteral("No matching file found in database.");
+QString NoMatch() {
+    return uilang::Text("No matching file found in database.");
+}
 
 bool KeyDown(CKelvorPCView& v, int key) {
     return v.Services().GetKeyState(key) < 0;
@@ -36,9 +40,9 @@ bool CKelvorPCView::ActivateChartFileIndex(const QString& path, bool useMostRece
     platform::Prompts& prompts = m_services.GetPrompts();
     platform::Profile& profile = m_services.GetProfile();
     if (m_cfiActive &&
-        prompts.MessageBox(QStringLiteral("A database is already active.\r\nIf you proceed, it "
-                                          "will be replaced.\r\nProceed?"),
-                           QStringLiteral("Warning"),
+        prompts.MessageBox(uilang::Text("A database is already active.\r\nIf you proceed, it "
+                                        "will be replaced.\r\nProceed?"),
+                           uilang::Text("Warning"),
                            platform::MB_OKCANCEL | platform::MB_ICONINFORMATION) != platform::IDOK)
         return false;
     // Set before anything can fail, so that the next activation asks.
@@ -117,8 +121,8 @@ void CKelvorPCView::OnAddFileOrIndex() {
         filter = profile.GetProfileInt(kSection, QStringLiteral("AddFileType"), 0);
     QString path;
     if (!prompts.OpenFileOfType(
-            &path, &filter, QStringLiteral("Select file or database"),
-            {QStringLiteral("Marevo Files (*.mvd)"), QStringLiteral("Marevo Index (*.mvi)")}))
+            &path, &filter, uilang::Text("Select file or database"),
+            {uilang::Text("Marevo Files (*.mvd)"), uilang::Text("Marevo Index (*.mvi)")}))
         return;
     profile.WriteProfileInt(kSection, QStringLiteral("AddFileType"), filter);
 
@@ -128,10 +132,10 @@ void CKelvorPCView::OnAddFileOrIndex() {
         return;
     }
     if (m_cfiActive) {
-        if (prompts.MessageBox(QStringLiteral("A chart file index (CFI) is active.\r\nIf you "
-                                              "proceed, data from this CFI will not "
-                                              "display.\r\nProceed?"),
-                               QStringLiteral("Warning"), platform::MB_OKCANCEL) != platform::IDOK)
+        if (prompts.MessageBox(uilang::Text("A chart file index (CFI) is active.\r\nIf you "
+                                            "proceed, data from this CFI will not "
+                                            "display.\r\nProceed?"),
+                               uilang::Text("Warning"), platform::MB_OKCANCEL) != platform::IDOK)
             return;
         m_cfiActive = 0;
         const std::lock_guard lock(m_viewLock);
@@ -142,7 +146,7 @@ void CKelvorPCView::OnAddFileOrIndex() {
     const ChartFileRead read = ReadChartDataFile(path, header, records);
     if (read != ChartFileRead::kMissing) {
         if (read == ChartFileRead::kRefused) {
-            prompts.MessageBox(QStringLiteral("Data format not supported"));
+            prompts.MessageBox(uilang::Text("Data format not supported"));
         } else {
             const std::lock_guard lock(m_viewLock);
             if (header.dataKind == CBvDataHeader::kSoundings) {
@@ -172,11 +176,13 @@ void CKelvorPCView::OnTraceExtremeValue() {
     }
     QString path;
     if (!m_chartIndex.FindFileHoldingPoint(sounding.ToKvrData(), path)) {
-        m_services.GetPrompts().MessageBox(kNoMatch);
+        m_services.GetPrompts().MessageBox(NoMatch());
         return;
     }
     CQuickEdit q;
-    q.m_foundText = cfi::DepthText("Extreme point", sounding.depth, m_metricDepth != 0);
+    q.m_foundText =
+        cfi::DepthText(QT_TRANSLATE_NOOP("uilang", "Extreme point (depth %1) found in:"),
+                       sounding.depth, m_metricDepth != 0);
     q.m_fileText = path;
     q.m_showRemove = 0;
     const int result = AskQuickEdit(*this, q);
@@ -216,14 +222,17 @@ int CKelvorPCView::FindClickedPointFile(CKvrData position) {
     if (indexed.Found() && (!fromDoc.Found() || indexed.dist2 < fromDoc.dist2)) {
         QString path;
         if (!m_chartIndex.FindFileHoldingPoint(point, path)) {
-            m_services.GetPrompts().MessageBox(kNoMatch);
+            m_services.GetPrompts().MessageBox(NoMatch());
             return 0;
         }
         CQuickEdit q;
         q.m_showRemove = 1;
         q.m_fileText = path;
-        q.m_foundText = indexed.line ? QStringLiteral("Clicked point found in:")
-                                     : cfi::DepthText("Clicked point", depth, metric);
+        q.m_foundText =
+            indexed.line
+                ? uilang::Text("Clicked point found in:")
+                : cfi::DepthText(QT_TRANSLATE_NOOP("uilang", "Clicked point (depth %1) found in:"),
+                                 depth, metric);
         const int result = AskQuickEdit(*this, q);
         if (result == CQuickEdit::kDeletePoint || result == CQuickEdit::kRemoveFromIndex) {
             if (result == CQuickEdit::kDeletePoint)
@@ -247,8 +256,10 @@ int CKelvorPCView::FindClickedPointFile(CKvrData position) {
     CQuickEdit q;
     q.m_editFile = 1;
     q.m_showRemove = 0;
-    q.m_foundText = cfi::DepthText("Clicked point", doc->m_soundings[fromDoc.index].depth, metric);
-    q.m_fileText = QStringLiteral("Open file (%1)").arg(doc->GetPathName());
+    q.m_foundText =
+        cfi::DepthText(QT_TRANSLATE_NOOP("uilang", "Clicked point (depth %1) found in:"),
+                       doc->m_soundings[fromDoc.index].depth, metric);
+    q.m_fileText = uilang::Text("Open file (%1)").arg(doc->GetPathName());
     const int result = AskQuickEdit(*this, q);
     if (result == CQuickEdit::kDeletePoint) {
         m_editIndex = fromDoc.index;
@@ -285,8 +296,8 @@ int CKelvorPCView::FindRecordInChartFile(const QString& path, int index, bool re
 bool CKelvorPCView::SaveLineAsChartFile(const CKvrDataArray& line, bool ask, QString path) {
     platform::Prompts& prompts = m_services.GetPrompts();
     if (ask) {
-        if (!prompts.SaveFile(&path, QStringLiteral("Select file name"),
-                              QStringLiteral("Marevo Files (*.mvd)")))
+        if (!prompts.SaveFile(&path, uilang::Text("Select file name"),
+                              uilang::Text("Marevo Files (*.mvd)")))
             return false;
         if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".mvd");
     }
@@ -295,16 +306,16 @@ bool CKelvorPCView::SaveLineAsChartFile(const CKvrDataArray& line, bool ask, QSt
     try {
         if (m_cfiActive) {
             const QString index = m_chartIndex.m_activePath;
-            if (prompts.MessageBox(QStringLiteral("Add file to this database:\r\n") + index,
-                                   QStringLiteral("Add file to the active database?"),
+            if (prompts.MessageBox(uilang::Text("Add file to this database:\r\n%1").arg(index),
+                                   uilang::Text("Add file to the active database?"),
                                    question) == platform::IDYES) {
                 m_chartIndex.AddFileToIndex(index, path);
                 m_chartIndex.ReadIndexFile();
             }
         } else if (m_autoSave.m_importAddToDB) {
             const QString index = m_autoSave.m_aAddDBPathFile;
-            if (prompts.MessageBox(QStringLiteral("Add file to this database:\r\n") + index,
-                                   QStringLiteral("Add to database?"), question) == platform::IDYES)
+            if (prompts.MessageBox(uilang::Text("Add file to this database:\r\n%1").arg(index),
+                                   uilang::Text("Add to database?"), question) == platform::IDYES)
                 m_chartIndex.AddFileToIndex(index, path);
         }
     } catch (const CArchiveException&) {

@@ -2,12 +2,13 @@
 
 #include "platform/archive.h"
 #include "platform/prompts.h"
+#include "platform/ui_text.h"
 #include "view/kelvor_view.h"
 
 #include <algorithm>
 
 CKelvorPCDoc::CKelvorPCDoc() {
-    SetTitle(QStringLiteral("Untitled"));
+    SetTitle(uilang::Text("Untitled"));
 }
 
 CKelvorPCDoc::~CKelvorPCDoc() {
@@ -16,7 +17,7 @@ CKelvorPCDoc::~CKelvorPCDoc() {
 
 void CKelvorPCDoc::SetTitle(const QString& title) {
     CDocumentBase::SetTitle(
-        JoinCaption(LoadDocumentString(IDS_MAIN_CAPTION), QStringLiteral("Main"), title));
+        JoinCaption(LoadDocumentString(IDS_MAIN_CAPTION), uilang::Text("Main"), title));
 }
 
 platform::Prompts& CKelvorPCDoc::Prompts() const {
@@ -52,7 +53,7 @@ bool CKelvorPCDoc::SaveModified() {
                 view->m_chartIndex.AddFileToIndex(settings.m_aAddDBPathFile, GetPathName());
             } catch (const CArchiveException& e) {
                 Prompts().MessageBox(
-                    QStringLiteral("The file was not added to the chart file index\r\n%1:\r\n%2")
+                    uilang::Text("The file was not added to the chart file index\r\n%1:\r\n%2")
                         .arg(settings.m_aAddDBPathFile, QString::fromStdString(e.what())),
                     QStringLiteral("Marevo"), platform::MB_OK | platform::MB_ICONEXCLAMATION);
             }

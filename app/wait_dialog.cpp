@@ -1,4 +1,5 @@
 #include "app/wait_dialog.h"
+#include "platform/ui_text.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -6,9 +7,9 @@
 
 CWaitDlg::CWaitDlg(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
-    setWindowTitle(QStringLiteral("Processing"));
+    setWindowTitle(uilang::Text("Processing"));
     auto* layout = new QVBoxLayout(this);
-    m_text = new QLabel(QString::fromLatin1(kDefaultText), this);
+    m_text = new QLabel(uilang::Text(kDefaultText), this);
     m_text->setObjectName(QStringLiteral("WaitText"));
     m_text->setAlignment(Qt::AlignCenter);
     layout->addWidget(m_text);

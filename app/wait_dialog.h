@@ -4,12 +4,14 @@
 #pragma once
 
 #include <QDialog>
+#include <QtGlobal>
 
 class QLabel;
 
 class CWaitDlg : public QDialog {
 public:
-    static constexpr const char* kDefaultText = "This will take a while, please wait...";
+    static constexpr const char* kDefaultText =
+        QT_TRANSLATE_NOOP("uilang", "This will take a while, please wait...");
 
     explicit CWaitDlg(QWidget* parent = nullptr);
 

@@ -1,4 +1,5 @@
 #include "view/chart_view_widget.h"
+#include "platform/ui_text.h"
 
 #include "platform/messages.h"
 #include "view/kelvor_view.h"
@@ -9,6 +10,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QtGlobal>
 #include <QTimer>
 #include <QWheelEvent>
 
@@ -171,7 +173,9 @@ void ChartViewWidget::contextMenuEvent(QContextMenuEvent* event) {
     // The chart window has no clipboard editing of its own: the items show disabled.
     QMenu menu(this);
     menu.setObjectName(QStringLiteral("EditPopup"));
-    for (const char* text : {"Cu&t", "&Copy", "&Paste"})
-        menu.addAction(tr(text))->setEnabled(false);
+    for (const char* text :
+         {QT_TRANSLATE_NOOP("uilang", "Cu&t"), QT_TRANSLATE_NOOP("uilang", "&Copy"),
+          QT_TRANSLATE_NOOP("uilang", "&Paste")})
+        menu.addAction(uilang::Text(text))->setEnabled(false);
     menu.exec(event->globalPos());
 }

@@ -5,6 +5,7 @@
 #include "platform/gif_writer.h"
 #include "platform/profile.h"
 #include "platform/safe_file_writer.h"
+#include "platform/ui_text.h"
 #include "render/edit_view_paint.h"
 #include "render/surfaces.h"
 #include "view/kelvor_view.h"
@@ -120,9 +121,9 @@ void CKelvorPCEditView::OnInitialUpdate() {
     m_dataRes.RemoveAll();
     m_dataLines.RemoveAll();
     m_dataLineStarts.RemoveAll();
-    m_readoutTexts[0] = QStringLiteral("No Fix");
+    m_readoutTexts[0] = uilang::Text("No Fix");
     m_readoutTexts[1] = QString();
-    m_readoutTexts[2] = QStringLiteral("NA");
+    m_readoutTexts[2] = QStringLiteral("NA"); // notr
     m_readoutTexts[3] = QStringLiteral("-.-");
     m_readoutTexts[5] = QString();
     m_readoutTexts[6] = QString();
@@ -273,15 +274,15 @@ void CKelvorPCEditView::OnCopyToClipboard() {
 
 const QStringList& CKelvorPCEditView::ScreenshotFilters() {
     static const QStringList filters = {
-        QStringLiteral("Bitmap (*.bmp)"), QStringLiteral("Portable Network Graphics  (*.png)"),
-        QStringLiteral("JPEG  (*.jpg)"), QStringLiteral("GIF  (*.gif)")};
+        uilang::Text("Bitmap (*.bmp)"), uilang::Text("Portable Network Graphics  (*.png)"),
+        QStringLiteral("JPEG  (*.jpg)"), QStringLiteral("GIF  (*.gif)")}; // notr
     return filters;
 }
 
 bool CKelvorPCEditView::SaveImageFile(const QImage& image, const QString& path, QString* error) {
     const QByteArray format = FormatOfExtension(path);
     if (format.isEmpty()) {
-        *error = QStringLiteral("unknown image type");
+        *error = uilang::Text("unknown image type");
         return false;
     }
     if (format == "gif") return platform::WriteGifFile(image, path, error);
@@ -295,7 +296,7 @@ bool CKelvorPCEditView::SaveImageFile(const QImage& image, const QString& path, 
     }
     platform::SafeFileWriter file(path);
     if (!file.Open() || !WriteAll(file.Fd(), bytes)) {
-        *error = QStringLiteral("cannot write the file");
+        *error = uilang::Text("cannot write the file");
         return false;
     }
     if (!file.Commit()) {
@@ -309,7 +310,7 @@ bool CKelvorPCEditView::ChooseScreenshotPath(ViewServices& services, QString* pa
     platform::Profile& profile = services.GetProfile();
     int type =
         profile.GetProfileInt(platform::kProgramSection, kScreenImgType, kDefaultScreenImgType);
-    if (!services.GetPrompts().SaveFileOfType(path, &type, QStringLiteral("Enter image filename"),
+    if (!services.GetPrompts().SaveFileOfType(path, &type, uilang::Text("Enter image filename"),
                                               ScreenshotFilters()))
         return false;
     profile.WriteProfileInt(platform::kProgramSection, kScreenImgType, type);
@@ -326,7 +327,7 @@ void CKelvorPCEditView::WriteScreenshot(ViewServices& services, const QImage& im
     QString error;
     if (!SaveImageFile(image.convertToFormat(QImage::Format_RGB888), path, &error))
         services.GetPrompts().MessageBox(
-            QStringLiteral("The image could not be saved to %1: %2").arg(path, error),
+            uilang::Text("The image could not be saved to %1: %2").arg(path, error),
             QStringLiteral("Marevo"), platform::MB_OK | platform::MB_ICONERROR);
 }
 

@@ -11,6 +11,7 @@
 #include "engine/coordinates.h"
 #include "platform/archive.h"
 #include "platform/profile.h"
+#include "platform/ui_text.h"
 #include "view/dialogs_for.h"
 #include "view/edit_view.h"
 #include "view/kelvor_view.h"
@@ -18,6 +19,7 @@
 #include "view/view_dialogs.h"
 
 #include <QFileInfo>
+#include <QtGlobal>
 
 #include <algorithm>
 #include <array>
@@ -55,7 +57,7 @@ bool EditIndexValid(const V& v) {
 
 //! The edits' questions: "Warning", OK and Cancel; true only for OK.
 bool AskWarning(V& v, const QString& text) {
-    return v.Services().GetPrompts().MessageBox(text, QStringLiteral("Warning"),
+    return v.Services().GetPrompts().MessageBox(text, uilang::Text("Warning"),
                                                 platform::MB_OKCANCEL |
                                                     platform::MB_ICONINFORMATION) == platform::IDOK;
 }
@@ -148,73 +150,88 @@ using namespace editcmd;
 
 constexpr Command kCommands[] = {
     // Layers and display.
-    {609, "Grid", &V::OnToggleGrid, GridRule, kTicks},
-    {611, "Scale", &V::OnToggleScale, ScaleRule, kTicks},
-    {612, "Track", &V::OnToggleTrack, TrackRule, kTicks},
-    {613, "Add/CFI Tracks", &V::OnToggleCfiTracks, CfiTracksRule, kTicks},
-    {614, "Waypoints", &V::OnToggleWaypoints, WaypointsRule, kTicks},
-    {616, "Shore Line", &V::OnToggleShoreLine, ShoreLineRule, kTicks},
-    {618, "Background Map", &V::OnBackgroundMap, BackgroundRule, kTicks},
-    {584, "Background Map", nullptr, nullptr, 0},
-    {546, "Zoom In", &V::OnZoomIn, nullptr, 0},
-    {547, "Zoom Out", &V::OnZoomOut, nullptr, 0},
-    {549, "Sounder View", &V::OnSounderView, SounderRule, kTicks},
-    {562, "Show Depth", &V::OnShowDepth, DepthRule, kTicks},
-    {563, "Show Hardness", &V::OnShowHardness, HardnessRule, kTicks},
-    {564, "Show roughness", &V::OnShowRoughness, RoughnessRule, kTicks},
-    // Navigation and modes.
-    {586, "Edit Data", &V::OnEditData, nullptr, 0},
-    {527, "Move backward", &V::OnMoveBackward, nullptr, 0},
-    {529, "Move forward", &V::OnMoveForward, nullptr, 0},
-    {650, "Go To Extreme - Max Value", &V::OnGoToMaxDepth, nullptr, 0},
-    {651, "Go To Extreme - Min Value", &V::OnGoToMinDepth, nullptr, 0},
-    // Edits.
-    {528, "Delete current data point", &V::OnDeleteCurrentPoint, nullptr, 0},
-    {533, "Add/insert new data point", &V::OnAddPointMode, AddPointRule, kTicks},
-    {531, "(1) Press button (2) Double-click endpoint", &V::OnDeleteRangeMode, DeleteRangeRule,
+    {609, QT_TRANSLATE_NOOP("uilang", "Grid"), &V::OnToggleGrid, GridRule, kTicks},
+    {611, QT_TRANSLATE_NOOP("uilang", "Scale"), &V::OnToggleScale, ScaleRule, kTicks},
+    {612, QT_TRANSLATE_NOOP("uilang", "Track"), &V::OnToggleTrack, TrackRule, kTicks},
+    {613, QT_TRANSLATE_NOOP("uilang", "Add/CFI Tracks"), &V::OnToggleCfiTracks, CfiTracksRule,
      kTicks},
-    {534, "Edit depth at current data point", &V::OnEditDepth, nullptr, 0},
-    {530, "Delete all more recent data", &V::OnDeleteMoreRecent, nullptr, 0},
-    {526, "Delete all older data", &V::OnDeleteOlder, nullptr, 0},
-    {536, "Remove closely spaced points", &V::OnRemoveCloseSpacedPoints, nullptr, 0},
-    {538, "Remove all points with zero depth", &V::OnRemoveZeroDepthPoints, nullptr, 0},
-    {535, "Decimate data", &V::OnDecimate, nullptr, 0},
-    {537, "Remove data outside set depth range", &V::OnRemoveOutsideRange, nullptr, 0},
-    {539, "Clean shoreline", &V::OnCleanShoreline, nullptr, 0},
-    {540, "Set data type (depth vs shore line)", &V::OnSetDataType, nullptr, 0},
-    {532, "Shift Data / Tide", &V::OnShiftData, nullptr, 0},
-    // Depth range of the colours.
-    {553, "Move max depth down", &V::OnMoveMaxDepthDown, nullptr, 0},
-    {554, "Move max depth up", &V::OnMoveMaxDepthUp, nullptr, 0},
-    {550, "Move min depth down", &V::OnMoveMinDepthDown, nullptr, 0},
-    {551, "Move min depth up", &V::OnMoveMinDepthUp, nullptr, 0},
-    {552, "Find Depth Range", &V::OnFindDepthRange, nullptr, 0},
-    // Track log, grid, waypoints.
-    {622, "Clear Track Log", &V::OnClearTrackLog, nullptr, 0},
-    {623, "Re-create Track Log", &V::RecreateTrackLog, nullptr, 0},
-    {624, "Set Grid Origin", &V::OnSetGridOrigin, nullptr, 0},
-    {601, "Create waypoint from averaged 'Open' data", &V::OnAveragedWaypoint, AveragedWaypointRule,
+    {614, QT_TRANSLATE_NOOP("uilang", "Waypoints"), &V::OnToggleWaypoints, WaypointsRule, kTicks},
+    {616, QT_TRANSLATE_NOOP("uilang", "Shore Line"), &V::OnToggleShoreLine, ShoreLineRule, kTicks},
+    {618, QT_TRANSLATE_NOOP("uilang", "Background Map"), &V::OnBackgroundMap, BackgroundRule,
+     kTicks},
+    {584, QT_TRANSLATE_NOOP("uilang", "Background Map"), nullptr, nullptr, 0},
+    {546, QT_TRANSLATE_NOOP("uilang", "Zoom In"), &V::OnZoomIn, nullptr, 0},
+    {547, QT_TRANSLATE_NOOP("uilang", "Zoom Out"), &V::OnZoomOut, nullptr, 0},
+    {549, QT_TRANSLATE_NOOP("uilang", "Sounder View"), &V::OnSounderView, SounderRule, kTicks},
+    {562, QT_TRANSLATE_NOOP("uilang", "Show Depth"), &V::OnShowDepth, DepthRule, kTicks},
+    {563, QT_TRANSLATE_NOOP("uilang", "Show Hardness"), &V::OnShowHardness, HardnessRule, kTicks},
+    {564, QT_TRANSLATE_NOOP("uilang", "Show roughness"), &V::OnShowRoughness, RoughnessRule,
+     kTicks},
+    // Navigation and modes.
+    {586, QT_TRANSLATE_NOOP("uilang", "Edit Data"), &V::OnEditData, nullptr, 0},
+    {527, QT_TRANSLATE_NOOP("uilang", "Move backward"), &V::OnMoveBackward, nullptr, 0},
+    {529, QT_TRANSLATE_NOOP("uilang", "Move forward"), &V::OnMoveForward, nullptr, 0},
+    {650, QT_TRANSLATE_NOOP("uilang", "Go To Extreme - Max Value"), &V::OnGoToMaxDepth, nullptr, 0},
+    {651, QT_TRANSLATE_NOOP("uilang", "Go To Extreme - Min Value"), &V::OnGoToMinDepth, nullptr, 0},
+    // Edits.
+    {528, QT_TRANSLATE_NOOP("uilang", "Delete current data point"), &V::OnDeleteCurrentPoint,
+     nullptr, 0},
+    {533, QT_TRANSLATE_NOOP("uilang", "Add/insert new data point"), &V::OnAddPointMode,
+     AddPointRule, kTicks},
+    {531, QT_TRANSLATE_NOOP("uilang", "(1) Press button (2) Double-click endpoint"),
+     &V::OnDeleteRangeMode, DeleteRangeRule, kTicks},
+    {534, QT_TRANSLATE_NOOP("uilang", "Edit depth at current data point"), &V::OnEditDepth, nullptr,
      0},
-    {591, "Mark Waypoint", nullptr, BrowseRule, kNoAction},
-    {621, "Pan To Map Center", nullptr, BrowseRule, kNoAction},
-    {560, "Waypoint Manager", &V::OnWaypointManager, nullptr, 0},
+    {530, QT_TRANSLATE_NOOP("uilang", "Delete all more recent data"), &V::OnDeleteMoreRecent,
+     nullptr, 0},
+    {526, QT_TRANSLATE_NOOP("uilang", "Delete all older data"), &V::OnDeleteOlder, nullptr, 0},
+    {536, QT_TRANSLATE_NOOP("uilang", "Remove closely spaced points"),
+     &V::OnRemoveCloseSpacedPoints, nullptr, 0},
+    {538, QT_TRANSLATE_NOOP("uilang", "Remove all points with zero depth"),
+     &V::OnRemoveZeroDepthPoints, nullptr, 0},
+    {535, QT_TRANSLATE_NOOP("uilang", "Decimate data"), &V::OnDecimate, nullptr, 0},
+    {537, QT_TRANSLATE_NOOP("uilang", "Remove data outside set depth range"),
+     &V::OnRemoveOutsideRange, nullptr, 0},
+    {539, QT_TRANSLATE_NOOP("uilang", "Clean shoreline"), &V::OnCleanShoreline, nullptr, 0},
+    {540, QT_TRANSLATE_NOOP("uilang", "Set data type (depth vs shore line)"), &V::OnSetDataType,
+     nullptr, 0},
+    {532, QT_TRANSLATE_NOOP("uilang", "Shift Data / Tide"), &V::OnShiftData, nullptr, 0},
+    // Depth range of the colours.
+    {553, QT_TRANSLATE_NOOP("uilang", "Move max depth down"), &V::OnMoveMaxDepthDown, nullptr, 0},
+    {554, QT_TRANSLATE_NOOP("uilang", "Move max depth up"), &V::OnMoveMaxDepthUp, nullptr, 0},
+    {550, QT_TRANSLATE_NOOP("uilang", "Move min depth down"), &V::OnMoveMinDepthDown, nullptr, 0},
+    {551, QT_TRANSLATE_NOOP("uilang", "Move min depth up"), &V::OnMoveMinDepthUp, nullptr, 0},
+    {552, QT_TRANSLATE_NOOP("uilang", "Find Depth Range"), &V::OnFindDepthRange, nullptr, 0},
+    // Track log, grid, waypoints.
+    {622, QT_TRANSLATE_NOOP("uilang", "Clear Track Log"), &V::OnClearTrackLog, nullptr, 0},
+    {623, QT_TRANSLATE_NOOP("uilang", "Re-create Track Log"), &V::RecreateTrackLog, nullptr, 0},
+    {624, QT_TRANSLATE_NOOP("uilang", "Set Grid Origin"), &V::OnSetGridOrigin, nullptr, 0},
+    {601, QT_TRANSLATE_NOOP("uilang", "Create waypoint from averaged 'Open' data"),
+     &V::OnAveragedWaypoint, AveragedWaypointRule, 0},
+    {591, QT_TRANSLATE_NOOP("uilang", "Mark Waypoint"), nullptr, BrowseRule, kNoAction},
+    {621, QT_TRANSLATE_NOOP("uilang", "Pan To Map Center"), nullptr, BrowseRule, kNoAction},
+    {560, QT_TRANSLATE_NOOP("uilang", "Waypoint Manager"), &V::OnWaypointManager, nullptr, 0},
     // Chart file index and added files.
-    {545, "Add File or Chart File Index", &V::OnAddFileOrIndex, InitializedDataRule, 0},
-    {561, "Chart File Index Manager", &V::OnChartIndexManager, nullptr, 0},
-    {574, "Reload Active Chart File Index", &V::OnReloadIndex, InitializedIndexRule, 0},
-    {604, "Trace Extreme Value", nullptr, InitializedIndexRule, kNoAction},
+    {545, QT_TRANSLATE_NOOP("uilang", "Add File or Chart File Index"), &V::OnAddFileOrIndex,
+     InitializedDataRule, 0},
+    {561, QT_TRANSLATE_NOOP("uilang", "Chart File Index Manager"), &V::OnChartIndexManager, nullptr,
+     0},
+    {574, QT_TRANSLATE_NOOP("uilang", "Reload Active Chart File Index"), &V::OnReloadIndex,
+     InitializedIndexRule, 0},
+    {604, QT_TRANSLATE_NOOP("uilang", "Trace Extreme Value"), nullptr, InitializedIndexRule,
+     kNoAction},
     // The document's and the frame's.
-    {57603, "&Save", nullptr, InitializedDataRule, kFramework},
-    {57604, "Save &As...", nullptr, InitializedDataRule, kFramework},
-    {57607, "&Print", nullptr, HasDataRule, kFramework},
-    {57608, "Quick Print", nullptr, nullptr, kFramework},
-    {57609, "Print Preview", nullptr, nullptr, kFramework},
-    {579, "Save Screenshot", &V::OnSaveScreenshot, HasDataRule, 0},
-    {580, "Copy To Clipboard", &V::OnCopyToClipboard, HasDataRule, 0},
-    {541, "Quit editing", nullptr, nullptr, kFramework},
+    {57603, QT_TRANSLATE_NOOP("uilang", "&Save"), nullptr, InitializedDataRule, kFramework},
+    {57604, QT_TRANSLATE_NOOP("uilang", "Save &As..."), nullptr, InitializedDataRule, kFramework},
+    {57607, QT_TRANSLATE_NOOP("uilang", "&Print"), nullptr, HasDataRule, kFramework},
+    {57608, QT_TRANSLATE_NOOP("uilang", "Quick Print"), nullptr, nullptr, kFramework},
+    {57609, QT_TRANSLATE_NOOP("uilang", "Print Preview"), nullptr, nullptr, kFramework},
+    {579, QT_TRANSLATE_NOOP("uilang", "Save Screenshot"), &V::OnSaveScreenshot, HasDataRule, 0},
+    {580, QT_TRANSLATE_NOOP("uilang", "Copy To Clipboard"), &V::OnCopyToClipboard, HasDataRule, 0},
+    {541, QT_TRANSLATE_NOOP("uilang", "Quit editing"), nullptr, nullptr, kFramework},
     // Undo.
-    {32984, "Undo changes", &V::OnUndo, UndoRule, 0},
-    {32985, "Redo changes", &V::OnRedo, RedoRule, 0},
+    {32984, QT_TRANSLATE_NOOP("uilang", "Undo changes"), &V::OnUndo, UndoRule, 0},
+    {32985, QT_TRANSLATE_NOOP("uilang", "Redo changes"), &V::OnRedo, RedoRule, 0},
 };
 
 } // namespace
@@ -595,7 +612,7 @@ void CKelvorPCEditView::DeleteRange(int k) {
 
 void CKelvorPCEditView::OnDeleteMoreRecent() {
     if (Count(*this) < 2 || !EditIndexValid(*this)) return;
-    if (!AskWarning(*this, QStringLiteral("Delete all more recent data?"))) return;
+    if (!AskWarning(*this, uilang::Text("Delete all more recent data?"))) return;
     const edits::EditResult res =
         edits::DeleteMoreRecent(m_doc.m_soundings, m_editIndex, &m_lastPosition);
     if (!res.changed) return;
@@ -605,7 +622,7 @@ void CKelvorPCEditView::OnDeleteMoreRecent() {
 
 void CKelvorPCEditView::OnDeleteOlder() {
     if (m_editIndex < 1 || m_editIndex >= Count(*this)) return;
-    if (!AskWarning(*this, QStringLiteral("Delete all older data?"))) return;
+    if (!AskWarning(*this, uilang::Text("Delete all older data?"))) return;
     m_editIndex = edits::DeleteOlder(m_doc.m_soundings, m_editIndex).editIndex;
     Commit(*this);
 }
@@ -625,7 +642,7 @@ void CKelvorPCEditView::OnRemoveZeroDepthPoints() {
 }
 
 void CKelvorPCEditView::OnDecimate() {
-    if (!AskWarning(*this, QStringLiteral("Decimate (and loose) data?"))) return;
+    if (!AskWarning(*this, uilang::Text("Decimate (and loose) data?"))) return;
     if (Count(*this) < 2) return; // nothing to thin
     m_editIndex = edits::Decimate(m_doc.m_soundings, m_editIndex).editIndex;
     ClampEditIndex(*this);
@@ -633,15 +650,15 @@ void CKelvorPCEditView::OnDecimate() {
 }
 
 void CKelvorPCEditView::OnRemoveOutsideRange() {
-    if (!AskWarning(*this, QStringLiteral("Apply range limit (and loose) data?"))) return;
+    if (!AskWarning(*this, uilang::Text("Apply range limit (and loose) data?"))) return;
     const double unit = m_metricDepth ? 1.0 : 0.3048;
     const double minM = m_minDepth * unit;
     const double maxM = m_maxDepth * unit;
     if (!edits::AnyInRange(m_doc.m_soundings, minM, maxM)) {
         m_services.GetPrompts().MessageBox(
-            QStringLiteral("There is no data in the set range.\r\nPlease set a range than "
-                           "includes data points."),
-            QStringLiteral("Warning"), platform::MB_OK | platform::MB_ICONINFORMATION);
+            uilang::Text("There is no data in the set range.\r\nPlease set a range than "
+                         "includes data points."),
+            uilang::Text("Warning"), platform::MB_OK | platform::MB_ICONINFORMATION);
         return;
     }
     m_editIndex = edits::RemoveOutsideRange(m_doc.m_soundings, m_editIndex, minM, maxM).editIndex;
@@ -745,9 +762,9 @@ void CKelvorPCEditView::OnRedo() {
 void CKelvorPCEditView::ActivateIndex(const QString& path) {
     platform::Prompts& prompts = m_services.GetPrompts();
     if (m_cfiActive &&
-        prompts.MessageBox(QStringLiteral("A database is already active.\r\nIf you proceed, it "
-                                          "will be replaced.\r\nProceed?"),
-                           QStringLiteral("Warning"),
+        prompts.MessageBox(uilang::Text("A database is already active.\r\nIf you proceed, it "
+                                        "will be replaced.\r\nProceed?"),
+                           uilang::Text("Warning"),
                            platform::MB_OKCANCEL | platform::MB_ICONINFORMATION) != platform::IDOK)
         return;
     // Set before the read, so that the next activation asks even when this one fails.
@@ -826,8 +843,8 @@ void CKelvorPCEditView::OnAddFileOrIndex() {
         filter = profile.GetProfileInt(kSection, QStringLiteral("AddFileType"), 0);
     QString path;
     if (!prompts.OpenFileOfType(
-            &path, &filter, QStringLiteral("Select file or index"),
-            {QStringLiteral("Marevo Files (*.mvd)"), QStringLiteral("Marevo Index  (*.mvi)")}))
+            &path, &filter, uilang::Text("Select file or index"),
+            {uilang::Text("Marevo Files (*.mvd)"), uilang::Text("Marevo Index  (*.mvi)")}))
         return;
     profile.WriteProfileInt(kSection, QStringLiteral("AddFileType"), filter);
 
@@ -837,9 +854,9 @@ void CKelvorPCEditView::OnAddFileOrIndex() {
         return;
     }
     if (m_cfiActive) {
-        if (prompts.MessageBox(QStringLiteral("A database is active.\r\nIf you proceed, it will "
-                                              "be removed.\r\nProceed?"),
-                               QStringLiteral("Warning"),
+        if (prompts.MessageBox(uilang::Text("A database is active.\r\nIf you proceed, it will "
+                                            "be removed.\r\nProceed?"),
+                               uilang::Text("Warning"),
                                platform::MB_OKCANCEL | platform::MB_ICONINFORMATION) !=
             platform::IDOK)
             return;
@@ -850,7 +867,7 @@ void CKelvorPCEditView::OnAddFileOrIndex() {
     CBvDataArray records;
     const ChartFileRead read = ReadChartDataFile(path, header, records);
     if (read == ChartFileRead::kRefused) {
-        prompts.MessageBox(QStringLiteral("Data format not supported"));
+        prompts.MessageBox(uilang::Text("Data format not supported"));
     } else if (read == ChartFileRead::kRead) {
         if (header.dataKind != CBvDataHeader::kSoundings) {
             if (m_dataLines.IsEmpty()) m_dataLineStarts.Add(0);

@@ -3,12 +3,14 @@
 // wheel, the key table (keys act when released), the hover read-out and the range repaint.
 #include "app/kelvor_edit_doc.h"
 #include "engine/coordinates.h"
+#include "platform/ui_text.h"
 #include "view/edit_view.h"
 #include "view/key_help.h"
 #include "view/popup_menu.h"
 #include "view/waypoint_manager_host.h"
 
 #include <QStringList>
+#include <QtGlobal>
 
 #include <algorithm>
 #include <cstdlib>
@@ -102,7 +104,7 @@ void OpenWaypointManager(V& v) {
 PopupMenuItem Item(int id, const char* label, bool checked = false) {
     PopupMenuItem item;
     item.id = id;
-    item.label = QString::fromLatin1(label);
+    item.label = uilang::Text(label);
     item.checked = checked;
     return item;
 }
@@ -208,8 +210,8 @@ void CKelvorPCEditView::OnLButtonDblClk(unsigned flags, IntPoint point) {
     if (picked >= 0) {
         if (m_deleteRangeMode) {
             const int answer = m_services.GetPrompts().MessageBox(
-                QStringLiteral("Delete data within range\r\n(X to clicked point)?"),
-                QStringLiteral("Warning"), platform::MB_OKCANCEL | platform::MB_ICONINFORMATION);
+                uilang::Text("Delete data within range\r\n(X to clicked point)?"),
+                uilang::Text("Warning"), platform::MB_OKCANCEL | platform::MB_ICONINFORMATION);
             m_deleteRangeMode = 0;
             if (answer == platform::IDOK) DeleteRange(picked);
         } else {
@@ -224,15 +226,15 @@ void CKelvorPCEditView::OnLButtonDblClk(unsigned flags, IntPoint point) {
 void CKelvorPCEditView::OnRButtonDown(unsigned /*flags*/, IntPoint /*point*/) {
     if (!m_hasData) return;
     const PopupMenu menu{
-        Item(kMenuBack, "Back"),
-        Item(kMenuMap, "Map"),
-        Item(609, "Grid", m_showGrid != 0),
-        Item(611, "Scale", m_showScale != 0),
-        Item(612, "Track", m_showTrack != 0),
-        Item(613, "Add/DB Tracks", m_showCfiTracks != 0),
-        Item(614, "Waypoints", m_showWaypoints != 0),
-        Item(616, "Shore Line", m_showShoreLine != 0),
-        Item(618, "Background Map", m_context.m_bkgMap.m_layerOn != 0),
+        Item(kMenuBack, QT_TRANSLATE_NOOP("uilang", "Back")),
+        Item(kMenuMap, QT_TRANSLATE_NOOP("uilang", "Map")),
+        Item(609, QT_TRANSLATE_NOOP("uilang", "Grid"), m_showGrid != 0),
+        Item(611, QT_TRANSLATE_NOOP("uilang", "Scale"), m_showScale != 0),
+        Item(612, QT_TRANSLATE_NOOP("uilang", "Track"), m_showTrack != 0),
+        Item(613, QT_TRANSLATE_NOOP("uilang", "Add/DB Tracks"), m_showCfiTracks != 0),
+        Item(614, QT_TRANSLATE_NOOP("uilang", "Waypoints"), m_showWaypoints != 0),
+        Item(616, QT_TRANSLATE_NOOP("uilang", "Shore Line"), m_showShoreLine != 0),
+        Item(618, QT_TRANSLATE_NOOP("uilang", "Background Map"), m_context.m_bkgMap.m_layerOn != 0),
     };
     const int choice = m_services.TrackPopupMenu(menu, m_services.GetCursorPos());
     if (choice == kMenuBack)

@@ -1,4 +1,5 @@
 #include "view/layer_command_rules.h"
+#include "platform/ui_text.h"
 
 namespace layercmd {
 
@@ -59,10 +60,10 @@ uint64_t MosaicMemoryNeed(int factor, int n, int m) {
 std::optional<QString> ResolutionMessage(int oldFactor, int newFactor, int n, int m,
                                          bool mosaicExists, uint64_t freeBytes) {
     const QString shortOfMemory =
-        QStringLiteral("You do not have enough memory for this resolution setting.\r\n"
-                       "Please reduce the resolution, or the size of the internal map.");
+        uilang::Text("You do not have enough memory for this resolution setting.\r\n"
+                     "Please reduce the resolution, or the size of the internal map.");
     const QString restart =
-        QStringLiteral("You must restart Marevo for a change in resolution to have effect.");
+        uilang::Text("You must restart Marevo for a change in resolution to have effect.");
     const uint64_t need = MosaicMemoryNeed(newFactor, n, m);
     if (!mosaicExists) {
         if (need > freeBytes) return shortOfMemory;

@@ -5,12 +5,14 @@
 #include "app/registered_messages.h"
 #include "layers/bkg_adjust.h"
 #include "platform/prompts.h"
+#include "platform/ui_text.h"
 #include "sonar/sonar_lab_doc.h"
 #include "view/dialogs_for.h"
 #include "view/view_dialogs.h"
 
 #include <QFileInfo>
 #include <algorithm>
+#include <QtGlobal>
 
 namespace slabcmd {
 namespace {
@@ -34,35 +36,41 @@ CmdUI RedoRule(const RuleState& s) { return On(s.redoCount > 0); }
 using V = CKelvorPCSonarLabView;
 
 constexpr Command kCommands[] = {
-    {546, "Zoom In", &V::OnZoomIn, nullptr, 0},
-    {547, "Zoom Out", &V::OnZoomOut, nullptr, 0},
-    {733, "Reduce Sensitivity", &V::OnReduceSensitivity, nullptr, 0},
-    {734, "Increase Sensitivity", &V::OnIncreaseSensitivity, nullptr, 0},
-    {735, "Reset Sensitivity and Contrast", &V::OnResetLevels, nullptr, 0},
-    {736, "Reduce Contrast", &V::OnReduceContrast, nullptr, 0},
-    {737, "Increase Contrast", &V::OnIncreaseContrast, nullptr, 0},
-    {738, "Show Original Depth", &V::OnShowOriginal, ShowOriginalRule, kTicks},
-    {739, "Show Updated Depth", &V::OnShowUpdated, ShowUpdatedRule, kTicks},
-    {740, "Refine Frame", &V::OnRefineFrame, nullptr, 0},
-    {741, "Refine All", &V::OnRefineAll, nullptr, 0},
-    {742, "Smooth Frame", &V::OnSmoothFrame, nullptr, 0},
-    {743, "Smooth All", &V::OnSmoothAll, nullptr, 0},
-    {744, "Manual Draw", &V::OnManualDraw, ManualDrawRule, kTicks},
-    {745, "Show Mini Map", &V::OnShowMiniMap, MiniMapRule, kTicks},
-    {731, "&Save\tCtrl+S", &V::OnSave, EditedRule, 0},
-    {33006, "Remove Updated Depth From File", &V::OnRemoveUpdatedDepth, RemoveRule, 0},
-    {618, "Background Map", &V::OnBackgroundMap, BackgroundRule, kTicks},
-    {584, "Background Map", &V::OnBackgroundMapDialog, nullptr, 0},
-    {33008, "Create PV from FV", &V::OnCreatePv, PvRule, 0},
-    {32984, "Undo changes", &V::OnUndo, UndoRule, 0},
-    {32985, "Redo changes", &V::OnRedo, RedoRule, 0},
-    {57603, "&Save\tCtrl+S", &V::OnSave, nullptr, 0},
-    {57604, "Save &As...", &V::OnSaveAs, nullptr, 0},
-    {57607, "&Print...\tCtrl+P", nullptr, nullptr, kFramework},
-    {57608, "Quick Print", nullptr, nullptr, kFramework},
-    {57609, "Print Pre&view", nullptr, nullptr, kFramework},
-    {579, "Save Screenshot", &V::OnSaveScreenshot, nullptr, 0},
-    {580, "Copy To Clipboard", &V::OnCopyToClipboard, nullptr, 0},
+    {546, QT_TRANSLATE_NOOP("uilang", "Zoom In"), &V::OnZoomIn, nullptr, 0},
+    {547, QT_TRANSLATE_NOOP("uilang", "Zoom Out"), &V::OnZoomOut, nullptr, 0},
+    {733, QT_TRANSLATE_NOOP("uilang", "Reduce Sensitivity"), &V::OnReduceSensitivity, nullptr, 0},
+    {734, QT_TRANSLATE_NOOP("uilang", "Increase Sensitivity"), &V::OnIncreaseSensitivity, nullptr,
+     0},
+    {735, QT_TRANSLATE_NOOP("uilang", "Reset Sensitivity and Contrast"), &V::OnResetLevels, nullptr,
+     0},
+    {736, QT_TRANSLATE_NOOP("uilang", "Reduce Contrast"), &V::OnReduceContrast, nullptr, 0},
+    {737, QT_TRANSLATE_NOOP("uilang", "Increase Contrast"), &V::OnIncreaseContrast, nullptr, 0},
+    {738, QT_TRANSLATE_NOOP("uilang", "Show Original Depth"), &V::OnShowOriginal, ShowOriginalRule,
+     kTicks},
+    {739, QT_TRANSLATE_NOOP("uilang", "Show Updated Depth"), &V::OnShowUpdated, ShowUpdatedRule,
+     kTicks},
+    {740, QT_TRANSLATE_NOOP("uilang", "Refine Frame"), &V::OnRefineFrame, nullptr, 0},
+    {741, QT_TRANSLATE_NOOP("uilang", "Refine All"), &V::OnRefineAll, nullptr, 0},
+    {742, QT_TRANSLATE_NOOP("uilang", "Smooth Frame"), &V::OnSmoothFrame, nullptr, 0},
+    {743, QT_TRANSLATE_NOOP("uilang", "Smooth All"), &V::OnSmoothAll, nullptr, 0},
+    {744, QT_TRANSLATE_NOOP("uilang", "Manual Draw"), &V::OnManualDraw, ManualDrawRule, kTicks},
+    {745, QT_TRANSLATE_NOOP("uilang", "Show Mini Map"), &V::OnShowMiniMap, MiniMapRule, kTicks},
+    {731, QT_TRANSLATE_NOOP("uilang", "&Save\tCtrl+S"), &V::OnSave, EditedRule, 0},
+    {33006, QT_TRANSLATE_NOOP("uilang", "Remove Updated Depth From File"), &V::OnRemoveUpdatedDepth,
+     RemoveRule, 0},
+    {618, QT_TRANSLATE_NOOP("uilang", "Background Map"), &V::OnBackgroundMap, BackgroundRule,
+     kTicks},
+    {584, QT_TRANSLATE_NOOP("uilang", "Background Map"), &V::OnBackgroundMapDialog, nullptr, 0},
+    {33008, QT_TRANSLATE_NOOP("uilang", "Create PV from FV"), &V::OnCreatePv, PvRule, 0},
+    {32984, QT_TRANSLATE_NOOP("uilang", "Undo changes"), &V::OnUndo, UndoRule, 0},
+    {32985, QT_TRANSLATE_NOOP("uilang", "Redo changes"), &V::OnRedo, RedoRule, 0},
+    {57603, QT_TRANSLATE_NOOP("uilang", "&Save\tCtrl+S"), &V::OnSave, nullptr, 0},
+    {57604, QT_TRANSLATE_NOOP("uilang", "Save &As..."), &V::OnSaveAs, nullptr, 0},
+    {57607, QT_TRANSLATE_NOOP("uilang", "&Print...\tCtrl+P"), nullptr, nullptr, kFramework},
+    {57608, QT_TRANSLATE_NOOP("uilang", "Quick Print"), nullptr, nullptr, kFramework},
+    {57609, QT_TRANSLATE_NOOP("uilang", "Print Pre&view"), nullptr, nullptr, kFramework},
+    {579, QT_TRANSLATE_NOOP("uilang", "Save Screenshot"), &V::OnSaveScreenshot, nullptr, 0},
+    {580, QT_TRANSLATE_NOOP("uilang", "Copy To Clipboard"), &V::OnCopyToClipboard, nullptr, 0},
 };
 
 } // namespace
@@ -220,16 +228,17 @@ void CKelvorPCSonarLabView::OnSaveAs() {
     if (!m_lab.HasData()) return;
     platform::Prompts& prompts = m_services.GetPrompts();
     QString path;
-    if (!prompts.SaveFile(&path, QStringLiteral("Save As"),
-                          QStringLiteral("Selvang sonar logs (*.son)"),
+    if (!prompts.SaveFile(&path, uilang::Text("Save As"),
+                          uilang::Text("Selvang sonar logs (*.son)"),
                           QFileInfo(m_doc.GetPathName()).fileName()) ||
         path.isEmpty())
         return;
     if (m_doc.IsOwnPath(path)) {
-        prompts.MessageBox(QStringLiteral("A copy cannot be saved over its own file %1; choose "
-                                          "another name, or Save to write into it.")
+        prompts.MessageBox(uilang::Text("A copy cannot be saved over its own file %1; choose "
+                                        "another name, or Save to write into it.")
                                .arg(path),
-                           QStringLiteral("Marevo"), platform::MB_OK | platform::MB_ICONEXCLAMATION);
+                           QStringLiteral("Marevo"),
+                           platform::MB_OK | platform::MB_ICONEXCLAMATION);
         return;
     }
     if (m_doc.DoSave(path) && m_titleChanged) m_titleChanged();

@@ -5,7 +5,10 @@
 // bar (view/view_mouse.cpp).
 #include "app/view_document.h"
 #include "engine/map_job.h"
+#include "platform/ui_text.h"
 #include "view/kelvor_view.h"
+
+#include <QtGlobal>
 
 #include <algorithm>
 #include <mutex>
@@ -54,29 +57,29 @@ enum : int {
 };
 
 constexpr MenuRow kMenu2D[] = {
-    {k2DBack, "Back"},
-    {k2DView3D, "3D"},
-    {k2DTraceData, "Trace Data"},
-    {k2DMarkWaypoint, "Mark Waypoint"},
+    {k2DBack, QT_TRANSLATE_NOOP("uilang", "Back")},
+    {k2DView3D, QT_TRANSLATE_NOOP("uilang", "3D")},
+    {k2DTraceData, QT_TRANSLATE_NOOP("uilang", "Trace Data")},
+    {k2DMarkWaypoint, QT_TRANSLATE_NOOP("uilang", "Mark Waypoint")},
     kSeparator,
-    {k2DContours, "Contours"},
-    {k2DBlackContours, "Black Contours"},
-    {k2DCourseUp, "Course Up"},
-    {k2DNightMode, "Night Mode"},
+    {k2DContours, QT_TRANSLATE_NOOP("uilang", "Contours")},
+    {k2DBlackContours, QT_TRANSLATE_NOOP("uilang", "Black Contours")},
+    {k2DCourseUp, QT_TRANSLATE_NOOP("uilang", "Course Up")},
+    {k2DNightMode, QT_TRANSLATE_NOOP("uilang", "Night Mode")},
     kSeparator,
-    {k2DFullScreen, "Full Screen"},
+    {k2DFullScreen, QT_TRANSLATE_NOOP("uilang", "Full Screen")},
     kSeparator,
-    {k2DMap, "Map"},
-    {k2DGrid, "Grid"},
-    {k2DSurveyGrid, "Survey Grid"},
-    {k2DScale, "Scale"},
-    {k2DTrack, "Track"},
-    {k2DCfiTracks, "Add/CFI Tracks"},
-    {k2DWaypoints, "Waypoints"},
-    {k2DDepthLabels, "Depth Labels"},
-    {k2DShoreLine, "Shore Line"},
-    {k2DWaterTemp, "Water Temp"},
-    {k2DBackgroundMap, "Background Map"},
+    {k2DMap, QT_TRANSLATE_NOOP("uilang", "Map")},
+    {k2DGrid, QT_TRANSLATE_NOOP("uilang", "Grid")},
+    {k2DSurveyGrid, QT_TRANSLATE_NOOP("uilang", "Survey Grid")},
+    {k2DScale, QT_TRANSLATE_NOOP("uilang", "Scale")},
+    {k2DTrack, QT_TRANSLATE_NOOP("uilang", "Track")},
+    {k2DCfiTracks, QT_TRANSLATE_NOOP("uilang", "Add/CFI Tracks")},
+    {k2DWaypoints, QT_TRANSLATE_NOOP("uilang", "Waypoints")},
+    {k2DDepthLabels, QT_TRANSLATE_NOOP("uilang", "Depth Labels")},
+    {k2DShoreLine, QT_TRANSLATE_NOOP("uilang", "Shore Line")},
+    {k2DWaterTemp, QT_TRANSLATE_NOOP("uilang", "Water Temp")},
+    {k2DBackgroundMap, QT_TRANSLATE_NOOP("uilang", "Background Map")},
 };
 
 // 3D menu.
@@ -104,34 +107,34 @@ enum : int {
 };
 
 constexpr MenuRow kStretchMenu[] = {
-    {32942, "XL"}, {32943, "L"}, {32944, "M"}, {32945, "S"}, {32946, "XS"},
+    {32942, "XL"}, {32943, "L"}, {32944, "M"}, {32945, "S"}, {32946, "XS"}, // notr
 };
 
 constexpr MenuRow kMenu3D[] = {
-    {k3DBack, "Back"},
-    {k3DView2D, "2D"},
-    {k3DFreeze, "Freeze"},
-    {k3DRelease, "Release"},
-    {k3DSetPivot, "Set Pivot"},
-    {k3DMarkWaypoint, "Mark Waypoint"},
+    {k3DBack, QT_TRANSLATE_NOOP("uilang", "Back")},
+    {k3DView2D, QT_TRANSLATE_NOOP("uilang", "2D")},
+    {k3DFreeze, QT_TRANSLATE_NOOP("uilang", "Freeze")},
+    {k3DRelease, QT_TRANSLATE_NOOP("uilang", "Release")},
+    {k3DSetPivot, QT_TRANSLATE_NOOP("uilang", "Set Pivot")},
+    {k3DMarkWaypoint, QT_TRANSLATE_NOOP("uilang", "Mark Waypoint")},
     kSeparator,
-    {k3DTrueAR, "True AR"},
-    {0, "AR/Stretch", RowKind::kSubMenu, kStretchMenu},
-    {k3DMesh, "Mesh"},
-    {k3DBlackContours, "Black Contours"},
-    {k3DCourseUp, "Course Up"},
-    {k3DNightMode, "Night Mode"},
+    {k3DTrueAR, QT_TRANSLATE_NOOP("uilang", "True AR")},
+    {0, QT_TRANSLATE_NOOP("uilang", "AR/Stretch"), RowKind::kSubMenu, kStretchMenu},
+    {k3DMesh, QT_TRANSLATE_NOOP("uilang", "Mesh")},
+    {k3DBlackContours, QT_TRANSLATE_NOOP("uilang", "Black Contours")},
+    {k3DCourseUp, QT_TRANSLATE_NOOP("uilang", "Course Up")},
+    {k3DNightMode, QT_TRANSLATE_NOOP("uilang", "Night Mode")},
     kSeparator,
-    {k3DFullScreen, "Full Screen"},
+    {k3DFullScreen, QT_TRANSLATE_NOOP("uilang", "Full Screen")},
     kSeparator,
-    {k3DScale, "Scale"},
-    {k3DWaypoints, "Waypoints"},
-    {k3DShoreLine, "Shore Line"},
-    {k3DBackgroundMap, "Background Map"},
+    {k3DScale, QT_TRANSLATE_NOOP("uilang", "Scale")},
+    {k3DWaypoints, QT_TRANSLATE_NOOP("uilang", "Waypoints")},
+    {k3DShoreLine, QT_TRANSLATE_NOOP("uilang", "Shore Line")},
+    {k3DBackgroundMap, QT_TRANSLATE_NOOP("uilang", "Background Map")},
     kSeparator,
-    {32873, "1m/3ft", RowKind::kRadio},
-    {32874, "2m/7ft", RowKind::kRadio},
-    {32875, "5m/16ft", RowKind::kRadio},
+    {32873, QT_TRANSLATE_NOOP("uilang", "1m/3ft"), RowKind::kRadio},
+    {32874, QT_TRANSLATE_NOOP("uilang", "2m/7ft"), RowKind::kRadio},
+    {32875, QT_TRANSLATE_NOOP("uilang", "5m/16ft"), RowKind::kRadio},
 };
 
 // Start page.
@@ -145,15 +148,15 @@ enum : int {
 };
 
 constexpr MenuRow kMenuStart[] = {
-    {kStartMapHere, "Map Here"},
-    {kStartMapHereCommunity, "Map Here"},
-    {kStartOpenMain, "Open (Main View)"},
-    {kStartOpenEditOnly, "Open (Edit Only)"},
-    {kStartBatchUpdate, "Batch Update Area In View"},
+    {kStartMapHere, QT_TRANSLATE_NOOP("uilang", "Map Here")},
+    {kStartMapHereCommunity, QT_TRANSLATE_NOOP("uilang", "Map Here")},
+    {kStartOpenMain, QT_TRANSLATE_NOOP("uilang", "Open (Main View)")},
+    {kStartOpenEditOnly, QT_TRANSLATE_NOOP("uilang", "Open (Edit Only)")},
+    {kStartBatchUpdate, QT_TRANSLATE_NOOP("uilang", "Batch Update Area In View")},
 };
 
 constexpr MenuRow kMenuTopStart[] = {
-    {kTopStartFullScreen, "Full Screen"},
+    {kTopStartFullScreen, QT_TRANSLATE_NOOP("uilang", "Full Screen")},
 };
 
 //! The aspect stretch value of XL, L, M, S and XS.
@@ -175,7 +178,7 @@ PopupMenu BuildMenu(std::span<const MenuRow> rows, const IdList& removed = {}) {
     for (const MenuRow& row : rows) {
         PopupMenuItem item;
         item.id = row.id;
-        item.label = QString::fromLatin1(row.label);
+        item.label = *row.label ? uilang::Text(row.label) : QString();
         switch (row.kind) {
         case RowKind::kItem:
         case RowKind::kRadio:

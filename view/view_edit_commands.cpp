@@ -6,6 +6,7 @@
 #include "app/edit_depth_data.h"
 #include "app/view_document.h"
 #include "engine/map_job.h"
+#include "platform/ui_text.h"
 #include "view/sounding_edits.h"
 #include "view/view_dialogs.h"
 
@@ -17,7 +18,7 @@ using V = CKelvorPCView;
 
 //! The edit questions: "Warning", OK and Cancel; true only for OK.
 bool AskWarning(V& v, const QString& text) {
-    return v.Services().GetPrompts().MessageBox(text, QStringLiteral("Warning"),
+    return v.Services().GetPrompts().MessageBox(text, uilang::Text("Warning"),
                                                 platform::MB_OKCANCEL |
                                                     platform::MB_ICONINFORMATION) == platform::IDOK;
 }
@@ -59,7 +60,7 @@ void CKelvorPCView::DeleteRange(int k) {
 
 void CKelvorPCView::OnDeleteMoreRecent() {
     CKelvorPCDoc* doc = DocWith(*this, 2);
-    if (!doc || !AskWarning(*this, QStringLiteral("Delete all more recent data?"))) return;
+    if (!doc || !AskWarning(*this, uilang::Text("Delete all more recent data?"))) return;
     const edits::EditResult res =
         edits::DeleteMoreRecent(doc->m_soundings, m_editIndex, &m_currentPos);
     if (!res.changed) return;
@@ -70,7 +71,7 @@ void CKelvorPCView::OnDeleteMoreRecent() {
 void CKelvorPCView::OnDeleteOlder() {
     CKelvorPCDoc* doc = GetDocument();
     if (!doc || m_editIndex < 1 || m_editIndex >= doc->m_soundings.GetSize()) return;
-    if (!AskWarning(*this, QStringLiteral("Delete all older data?"))) return;
+    if (!AskWarning(*this, uilang::Text("Delete all older data?"))) return;
     m_editIndex = edits::DeleteOlder(doc->m_soundings, m_editIndex).editIndex;
     Finish(*this, *doc, true, true);
 }
@@ -94,15 +95,15 @@ void CKelvorPCView::OnRemoveZeroDepthPoints() {
 void CKelvorPCView::OnRemoveOutsideRange() {
     CKelvorPCDoc* doc = GetDocument();
     if (!doc) return;
-    if (!AskWarning(*this, QStringLiteral("Apply range limit (and loose) data?"))) return;
+    if (!AskWarning(*this, uilang::Text("Apply range limit (and loose) data?"))) return;
     const double unit = m_metricDepth ? 1.0 : 0.3048;
     const double minM = m_genSet.m_minDepth * unit;
     const double maxM = m_genSet.m_maxDepth * unit;
     if (!edits::AnyInRange(doc->m_soundings, minM, maxM)) {
         m_services.GetPrompts().MessageBox(
-            QStringLiteral("There is no data in the set range.\r\nPlease set a range than "
-                           "includes data points."),
-            QStringLiteral("Warning"), platform::MB_OK | platform::MB_ICONINFORMATION);
+            uilang::Text("There is no data in the set range.\r\nPlease set a range than "
+                         "includes data points."),
+            uilang::Text("Warning"), platform::MB_OK | platform::MB_ICONINFORMATION);
         return;
     }
     m_editIndex = edits::RemoveOutsideRange(doc->m_soundings, m_editIndex, minM, maxM).editIndex;
@@ -111,7 +112,7 @@ void CKelvorPCView::OnRemoveOutsideRange() {
 
 void CKelvorPCView::OnDecimate() {
     CKelvorPCDoc* doc = GetDocument();
-    if (!doc || !AskWarning(*this, QStringLiteral("Decimate (and loose) data?"))) return;
+    if (!doc || !AskWarning(*this, uilang::Text("Decimate (and loose) data?"))) return;
     m_editIndex = edits::Decimate(doc->m_soundings, m_editIndex).editIndex;
     Finish(*this, *doc, true, true);
 }

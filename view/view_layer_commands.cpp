@@ -11,6 +11,7 @@
 #include "platform/memory_info.h"
 #include "platform/messages.h"
 #include "platform/safe_file_writer.h"
+#include "platform/ui_text.h"
 #include "view/kelvor_view.h"
 #include "view/layer_command_rules.h"
 #include "view/view_dialogs.h"
@@ -29,8 +30,9 @@ constexpr int kImgSource = 13; //!< the chart card's image layer
 constexpr int kChartCardSource = 0;
 constexpr int kFlankviewTimer = 7;
 
-const QString kUpdated =
-    QStringLiteral("Your Brevanta SD card was successfully updated with new chart data.");
+QString UpdatedText() {
+    return uilang::Text("Your Brevanta SD card was successfully updated with new chart data.");
+}
 
 layercmd::BkgSettings SettingsOf(const CBkgMap& bkg) {
     return {bkg.m_source, bkg.m_geMapType, bkg.m_geZoom,  bkg.m_enMapTypeV2,
@@ -152,21 +154,21 @@ void CKelvorPCView::OnCreateImgLayer() {
     platform::Prompts& prompts = m_services.GetPrompts();
     if (layer.HasSetupFile(kImgSource)) {
         prompts.MessageBox(
-            QStringLiteral("You cannot add content to an existing IMG layer.\r\nPlease rename the "
-                           "existing IMG layer to something else (eg IMG1)."));
+            uilang::Text("You cannot add content to an existing IMG layer.\r\nPlease rename the "
+                         "existing IMG layer to something else (eg IMG1)."));
         return;
     }
     if (!bkg.OpenCalibratedMap(m_bkgViewArea, prompts, m_services.GetProfile())) return;
     const CKvrData area = bkg.m_mapExtent;
     const double metresPerPixel = bkg.GetMetresPerPixel();
     if (metresPerPixel == 0.0) {
-        prompts.MessageBox(QStringLiteral("Bkg map, problem with image resolution."));
+        prompts.MessageBox(uilang::Text("Bkg map, problem with image resolution."));
         return;
     }
     const int level = layercmd::ImgLayerLevel(metresPerPixel);
     if (layer.IsCardReadOnly()) {
         prompts.MessageBox(
-            QStringLiteral("The SD card is write protected, please check the latch on the card."));
+            uilang::Text("The SD card is write protected, please check the latch on the card."));
         return;
     }
 
@@ -185,7 +187,7 @@ void CKelvorPCView::OnCreateImgLayer() {
         (!imgFolder.isEmpty() && !platform::CreateDirectoryTree(imgFolder))) {
         wait.Close();
         prompts.MessageBox(
-            QStringLiteral("The chart card's folder could not be prepared:\r\n%1").arg(folder));
+            uilang::Text("The chart card's folder could not be prepared:\r\n%1").arg(folder));
         return;
     }
 
@@ -197,7 +199,7 @@ void CKelvorPCView::OnCreateImgLayer() {
         wait.Close();
         switchBack();
         if (coverage == 14)
-            prompts.MessageBox(QStringLiteral(
+            prompts.MessageBox(uilang::Text(
                 "Error: The new area did not fit inside the current custom map.\r\nSee the "
                 "Getting started guide for instructions on how\r\nto create a new custom map."));
         else if (coverage == 13)
@@ -217,16 +219,16 @@ void CKelvorPCView::OnCreateImgLayer() {
         return;
     }
     if (remembered == kImgSource) {
-        prompts.MessageBox(kUpdated);
+        prompts.MessageBox(UpdatedText());
     } else if (m_originValid && (!bkg.m_layerOn || bkg.m_source != kChartCardSource)) {
         switchBack();
-        prompts.MessageBox(kUpdated);
+        prompts.MessageBox(UpdatedText());
     } else {
         const int answer = prompts.MessageBox(
-            QStringLiteral("Your Brevanta SD card was successfully updated\r\nwith new chart "
-                           "data.\r\nWould you like to change background map display\r\nto the "
-                           "custom Brevanta map?"),
-            QStringLiteral("Change background map?"),
+            uilang::Text("Your Brevanta SD card was successfully updated\r\nwith new chart "
+                         "data.\r\nWould you like to change background map display\r\nto the "
+                         "custom Brevanta map?"),
+            uilang::Text("Change background map?"),
             platform::MB_OKCANCEL | platform::MB_ICONWARNING);
         if (answer != platform::IDOK) switchBack();
     }
@@ -312,8 +314,8 @@ void CKelvorPCView::LoadFlankview(bool replay) {
         m_originValid = 1;
         if (CKelvorPCDoc* doc = GetDocument()) {
             // The document's caption carries its title last ("Main: Untitled").
-            if (doc->GetTitle().endsWith(QStringLiteral("Untitled")))
-                doc->SetTitle(QStringLiteral("FV init."));
+            if (doc->GetTitle().endsWith(uilang::Text("Untitled")))
+                doc->SetTitle(uilang::Text("FV init."));
             doc->m_origin = m_origin;
             doc->m_gridOrigin = m_origin;
         }

@@ -11,6 +11,7 @@
 #include "view/stored_position.h"
 #include "view/view_dialogs.h"
 #include "engine/depth_labels.h"
+#include "platform/ui_text.h"
 #include "render/color_scale.h"
 
 #include <QColor>
@@ -261,7 +262,7 @@ void CKelvorPCView::OnInitialUpdate() {
             m_gridOrigin = waypoints.m_gotoPos;
             m_originValid = 1;
             if (doc) {
-                if (doc->GetTitle().contains(QStringLiteral("Untitled")))
+                if (doc->GetTitle().contains(uilang::Text("Untitled")))
                     doc->SetTitle(waypoints.m_gotoName.isEmpty()
                                       ? QStringLiteral("StartPageInit")
                                       : QStringLiteral("WPT_") + waypoints.m_gotoName);
@@ -303,9 +304,9 @@ void CKelvorPCView::OnInitialUpdate() {
     }
     UpdateDepthLabels(contours::kEmptyScreenLabels);
 
-    m_readoutTexts[0] = QStringLiteral("No Fix");
+    m_readoutTexts[0] = uilang::Text("No Fix");
     m_readoutTexts[1].clear();
-    m_readoutTexts[2] = QStringLiteral("NA");
+    m_readoutTexts[2] = QStringLiteral("NA"); // notr
     m_readoutTexts[3] = QStringLiteral("-.-");
     m_readoutTexts[5].clear();
     m_readoutTexts[6].clear();

@@ -9,6 +9,7 @@
 #include "engine/map_job.h"
 #include "platform/fixed_point.h"
 #include "platform/folders.h"
+#include "platform/ui_text.h"
 #include "view/map_command_rules.h"
 #include "view/view_dialogs.h"
 #include "view/waypoint_manager_host.h"
@@ -541,9 +542,9 @@ void CKelvorPCView::OnEditData() {
     } else if (doc && !doc->m_soundings.IsEmpty()) {
         if (m_tideCorr.m_mode == 1 || m_tideCorr.m_mode == 2)
             m_services.GetPrompts().MessageBox(
-                QStringLiteral("All stated depths (as numbers) during data\r\nediting are "
-                               "raw/uncompensated values."),
-                QStringLiteral("Tide correction is on"),
+                uilang::Text("All stated depths (as numbers) during data\r\nediting are "
+                             "raw/uncompensated values."),
+                uilang::Text("Tide correction is on"),
                 platform::MB_OK | platform::MB_ICONEXCLAMATION);
         m_view3D = 0;
         m_editMode = 1;

@@ -6,6 +6,7 @@
 #include "app/view_document.h"
 #include "engine/map_job.h"
 #include "platform/fixed_point.h"
+#include "platform/ui_text.h"
 #include "view/input_rules.h"
 #include "view/kelvor_view.h"
 #include "view/view_dialogs.h"
@@ -641,8 +642,8 @@ void DoubleClickInEditMode(V& v, IntPoint point) {
     if (best < 0) return;
     if (v.m_deleteRangeMode) {
         const int answer = v.Services().GetPrompts().MessageBox(
-            QStringLiteral("Delete data within range\r\n(X to clicked point)?"),
-            QStringLiteral("Warning"), platform::MB_OKCANCEL | platform::MB_ICONINFORMATION);
+            uilang::Text("Delete data within range\r\n(X to clicked point)?"),
+            uilang::Text("Warning"), platform::MB_OKCANCEL | platform::MB_ICONINFORMATION);
         v.m_deleteRangeMode = 0;
         if (answer == platform::IDOK) v.DeleteRange(best);
     } else {

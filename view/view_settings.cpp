@@ -5,6 +5,7 @@
 #include "engine/depth_labels.h"
 #include "engine/map_job.h"
 #include "platform/settings_table.h"
+#include "platform/ui_text.h"
 #include "view/view_dialogs.h"
 
 #include <QFileInfo>
@@ -176,9 +177,8 @@ void CKelvorPCView::OnGeneralSettings() {
         m_browseMode = 0;
     if (m_mapSizeIndex != now.m_mapSizeSetting)
         prompts.MessageBox(
-            QStringLiteral(
-                "You must restart Marevo\r\nfor a change in map size\r\nto have effect."),
-            QStringLiteral("Map size changed"), platform::MB_OK | platform::MB_ICONINFORMATION);
+            uilang::Text("You must restart Marevo\r\nfor a change in map size\r\nto have effect."),
+            uilang::Text("Map size changed"), platform::MB_OK | platform::MB_ICONINFORMATION);
     if (now.m_smoothFast != before.m_smoothFast) BuildSmoothingWeights();
     const bool contourModeChanged = now.m_contourIntervalSetting != before.m_contourIntervalSetting;
     if ((contourModeChanged || now.m_isoLines2D != before.m_isoLines2D) && !m_view3D &&
@@ -196,10 +196,9 @@ void CKelvorPCView::OnGeneralSettings() {
         RunDisplayJob();
     }
     if (now.m_fillLimitSetting > 1 && now.m_fillLimitSetting != before.m_fillLimitSetting)
-        prompts.MessageBox(QStringLiteral("Mapping errors may be very large when\r\nusing a large "
-                                          "interpolation limit."),
-                           QStringLiteral("Warning"),
-                           platform::MB_OK | platform::MB_ICONINFORMATION);
+        prompts.MessageBox(uilang::Text("Mapping errors may be very large when\r\nusing a large "
+                                        "interpolation limit."),
+                           uilang::Text("Warning"), platform::MB_OK | platform::MB_ICONINFORMATION);
     if (now.m_uiLargeIcons != before.m_uiLargeIcons && m_context.m_frame)
         m_context.m_frame->SetLargeToolbarIcons(now.m_uiLargeIcons != 0);
     StartGamepad(now.m_gamepad);

@@ -2,6 +2,7 @@
 // surfaces. It loads the settings, sets up the tide correction and the live link, and starts the
 // start page's fade-in.
 #include "platform/prompts.h"
+#include "platform/ui_text.h"
 #include "view/kelvor_view.h"
 
 namespace {
@@ -30,7 +31,7 @@ void CKelvorPCView::FinishStartup() {
             m_services.SetTimer(kTideTimer, 300000);
         } else {
             m_services.GetPrompts().MessageBox(
-                QStringLiteral("Tide data error: turning off tide correction!"));
+                uilang::Text("Tide data error: turning off tide correction!"));
             tide.m_currentLevel = 0.0;
             tide.m_mode = 0;
         }

@@ -6,6 +6,7 @@
 #include "app/view_document.h"
 #include "platform/archive.h"
 #include "platform/file_handle.h"
+#include "platform/ui_text.h"
 #include "view/drawing_tools.h"
 #include "view/view_dialogs.h"
 
@@ -24,21 +25,21 @@ bool KeyDown(V& v, int key) {
 void ReadClearPolygon(V& v) {
     platform::Prompts& prompts = v.Services().GetPrompts();
     QString path;
-    if (!prompts.OpenFile(&path, QStringLiteral("Select file"),
-                          QStringLiteral("Marevo Files (*.mvd)"))) {
+    if (!prompts.OpenFile(&path, uilang::Text("Select file"),
+                          uilang::Text("Marevo Files (*.mvd)"))) {
         v.m_toolMode = 0;
         v.Services().Invalidate();
         return;
     }
     platform::FileHandle file = platform::FileHandle::OpenForReading(path);
     if (!file.IsOpen()) {
-        prompts.MessageBox(QStringLiteral("Could not open the selected file."));
+        prompts.MessageBox(uilang::Text("Could not open the selected file."));
         return;
     }
     CArchive ar(file.Fd(), CArchive::load);
     for (const CKvrData& p : drawtools::ReadPolygon(ar)) v.m_drawnLine.Add(p);
     if (v.m_drawnLine.GetSize() < 3) {
-        prompts.MessageBox(QStringLiteral("The file did not contain enough data."));
+        prompts.MessageBox(uilang::Text("The file did not contain enough data."));
         return;
     }
     v.CompleteTool();
@@ -90,9 +91,9 @@ void CKelvorPCView::CompleteTool() {
         m_toolMode = 22; // the closed polygon shows while the question is asked
         m_services.UpdateWindow();
         const QString text = m_clearInside
-                                 ? QStringLiteral("Clear the map within the selected area?")
-                                 : QStringLiteral("Clear the map outside the selected area?");
-        const int answer = m_services.GetPrompts().MessageBox(text, QStringLiteral("Clear area?"),
+                                 ? uilang::Text("Clear the map within the selected area?")
+                                 : uilang::Text("Clear the map outside the selected area?");
+        const int answer = m_services.GetPrompts().MessageBox(text, uilang::Text("Clear area?"),
                                                               platform::MB_OKCANCEL |
                                                                   platform::MB_ICONEXCLAMATION);
         if (answer == platform::IDOK) ClearMapArea(m_clearInside);

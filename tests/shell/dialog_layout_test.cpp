@@ -12,6 +12,7 @@
 #include "acquire/tide_corr.h"
 #include "acquire/water_temp.h"
 #include "app/about_dialog.h"
+#include "app/frame_layout.h"
 #include "app/auto_save.h"
 #include "app/btype.h"
 #include "app/chart_index.h"
@@ -37,6 +38,7 @@
 #include "platform/profile.h"
 #include "platform/prompts.h"
 #include "platform/secret_store.h"
+#include "platform/ui_text.h"
 #include "sonar/raw_side_scan.h"
 #include "sonar/side_scan.h"
 #include "view/view_services.h"
@@ -58,6 +60,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QObject>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -185,7 +188,7 @@ const std::vector<DialogCase>& Dialogs() {
         {"Wait",
          [](DialogBench&, const CheckDialog& c) {
              CWaitDlg wait;
-             wait.SetText(QString::fromLatin1(CWaitDlg::kDefaultText));
+             wait.SetText(uilang::Text(CWaitDlg::kDefaultText));
              c(wait);
          }},
         {"Select export file format",
@@ -360,6 +363,19 @@ const std::vector<DialogCase>& Dialogs() {
              CBVUDWaitDlg wait;
              CBVUDWaitDialogWindow dialog(wait);
              c(dialog);
+         }},
+        {"Customize",
+         [](DialogBench& b, const CheckDialog& c) {
+             // The frame runs it modally itself: it is checked from within its run.
+             CMainFrame frame(b.services.m_profile, b.services.m_clock);
+             frame.OnCreate();
+             QTimer::singleShot(0, &frame, [&c] {
+                 if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                     c(*dialog);
+                     dialog->reject();
+                 }
+             });
+             frame.RouteCommand(frame::ID_VIEW_CUSTOMIZE);
          }},
     };
     return cases;

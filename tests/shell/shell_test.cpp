@@ -11,6 +11,7 @@
 #include "app/view_document.h"
 #include "app/main_frame.h"
 #include "app/registered_messages.h"
+#include "app/ui_language.h"
 #include "platform/clock.h"
 #include "platform/folders.h"
 #include "platform/messages.h"
@@ -31,6 +32,9 @@
 #include "view/view_services.h"
 
 #include <QApplication>
+#include <QTranslator>
+#include <QPushButton>
+#include <QDialogButtonBox>
 #include <QFile>
 #include <QDir>
 #include <QImage>
@@ -734,6 +738,75 @@ TEST(ShippedTranslation, GermanTextsOfTheShell) {
     EXPECT_EQ(language.Translate("Please restart Marevo to change language"),
               QString::fromUtf8("Bitte starten Sie Marevo neu, um die Sprache zu wechseln"));
     EXPECT_EQ(language.Translate("&File"), "&Datei");
+}
+
+// With the German satellite, Qt's own texts (standard buttons, file dialogs) are German too; the
+// built-in language loads neither.
+TEST(ShippedTranslation, QtsOwnTextsFollowTheSatellite) {
+    {
+        CUILanguage language(QStringLiteral(MAREVO_BUILD_DIR "/"), "Marevo", true);
+        language.SetCurrentLanguage(0x407);
+        ASSERT_TRUE(language.TryLanguage());
+        EXPECT_TRUE(language.HasQtTranslation());
+        QDialogButtonBox buttons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+        EXPECT_EQ(buttons.button(QDialogButtonBox::Cancel)->text().remove(QLatin1Char('&')),
+                  QStringLiteral("Abbrechen"));
+    }
+    CUILanguage builtIn(QStringLiteral(MAREVO_BUILD_DIR "/"), "Marevo", true);
+    builtIn.SetCurrentLanguage(uilang::kBuiltInLanguage);
+    ASSERT_TRUE(builtIn.TryLanguage());
+    EXPECT_FALSE(builtIn.HasQtTranslation());
+    QDialogButtonBox buttons(QDialogButtonBox::Cancel);
+    EXPECT_EQ(buttons.button(QDialogButtonBox::Cancel)->text().remove(QLatin1Char('&')),
+              QStringLiteral("Cancel"));
+}
+
+namespace {
+
+// The texts of a menu tree, depth first, each with its path of menu titles.
+void CollectMenuTexts(const QList<QAction*>& actions, const QString& path, QStringList* out) {
+    for (QAction* action : actions) {
+        if (action->isSeparator() || !action->isVisible()) continue;
+        out->append(path + QLatin1String(" > ") + action->text());
+        if (QMenu* menu = action->menu())
+            CollectMenuTexts(menu->actions(), path + QLatin1String(" > ") + action->text(), out);
+    }
+}
+
+QStringList FrameMenuTexts(const QString& folder) {
+    platform::Profile profile(folder + QStringLiteral("/frame.ini"));
+    platform::ManualClock clock;
+    CMainFrame frame(profile, clock);
+    frame.OnCreate();
+    QStringList texts;
+    CollectMenuTexts(frame.menuBar()->actions(), QString(), &texts);
+    return texts;
+}
+
+} // namespace
+
+// Every text of the frame's menus (the chart window's, the sounding editor's and the sonar lab's
+// commands among them) is German with German chosen: none stays in the English it was written
+// in, unless the satellite holds it as its German too (a name, a unit) or it is an
+// application look's product name.
+TEST(ShippedTranslation, EveryMenuOfTheFrameIsGerman) {
+    testsupport::TempDir dir;
+    const QStringList english = FrameMenuTexts(dir.path());
+    QTranslator german;
+    ASSERT_TRUE(german.load(QStringLiteral(MAREVO_BUILD_DIR "/MarevoDEU.qm")));
+    QCoreApplication::installTranslator(&german);
+    const QStringList translated = FrameMenuTexts(dir.path());
+    QCoreApplication::removeTranslator(&german);
+    ASSERT_EQ(translated.size(), english.size());
+    ASSERT_GT(english.size(), 150);
+    const QRegularExpression productName(
+        QStringLiteral("(Windows|Office|Visual Studio) [&0-9A-Z]+$"));
+    for (qsizetype i = 0; i < english.size(); ++i) {
+        const QString text = english[i].section(QLatin1String(" > "), -1);
+        if (translated[i] != english[i] || productName.match(text).hasMatch()) continue;
+        EXPECT_FALSE(german.translate("uilang", text.toUtf8().constData()).isEmpty())
+            << "still English: " << english[i].toStdString();
+    }
 }
 
 TEST_F(ShellTest, FileCommandsOpenThroughTheChoosersAndRememberTheFiles) {
