@@ -121,7 +121,7 @@
     </message>
     <message>
         <location line="+1"/>
-        <location filename="../../app/kelvor_app.cpp" line="+485"/>
+        <location filename="../../app/kelvor_app.cpp" line="+528"/>
         <source>Open</source>
         <translation>Öffnen</translation>
     </message>
@@ -237,8 +237,8 @@
     </message>
     <message>
         <location line="+8"/>
-        <location filename="../../app/main_frame.cpp" line="+327"/>
-        <location line="+754"/>
+        <location filename="../../app/main_frame.cpp" line="+336"/>
+        <location line="+755"/>
         <source>Standard</source>
         <translation>Standard</translation>
     </message>
@@ -567,18 +567,18 @@
 %1</translation>
     </message>
     <message>
-        <location filename="../../app/main_frame.cpp" line="-1015"/>
+        <location filename="../../app/main_frame.cpp" line="-1025"/>
         <source>&amp;New	Ctrl+N</source>
-        <translation>&amp;Neu&#x9;Ctrl+N</translation>
+        <translation>&amp;Neu	Ctrl+N</translation>
     </message>
     <message>
         <location line="+1"/>
         <location filename="../../view/view_commands.cpp" line="+336"/>
         <source>&amp;Open...	Ctrl+O</source>
-        <translation>Ö&amp;ffnen...&#x9;Ctrl+O</translation>
+        <translation>Ö&amp;ffnen...	Ctrl+O</translation>
     </message>
     <message>
-        <location filename="../../app/kelvor_app.cpp" line="-420"/>
+        <location filename="../../app/kelvor_app.cpp" line="-460"/>
         <location line="+4"/>
         <source>Selvang sonar logs (*.dat)</source>
         <translation>Selvang-Sonar-Logs (*.dat)</translation>
@@ -586,17 +586,17 @@
     <message>
         <location line="-3"/>
         <location line="+3"/>
-        <location filename="../../view/sonar_lab_view_commands.cpp" line="+231"/>
+        <location filename="../../view/sonar_lab_view_commands.cpp" line="+232"/>
         <source>Selvang sonar logs (*.son)</source>
         <translation>Selvang-Sonar-Logs (*.son)</translation>
     </message>
     <message>
-        <location line="+228"/>
+        <location line="+259"/>
         <source>Full Screen Toolbar</source>
         <translation>Vollbild-Symbolleiste</translation>
     </message>
     <message>
-        <location line="+212"/>
+        <location line="+231"/>
         <location filename="../../app/main_frame.cpp" line="+1"/>
         <location filename="../../view/view_commands.cpp" line="+8"/>
         <source>Open (Edit Only Tab)</source>
@@ -614,11 +614,11 @@
         <location line="+9"/>
         <location filename="../../view/view_commands.cpp" line="-7"/>
         <source>&amp;Save	Ctrl+S</source>
-        <translation>&amp;Speichern&#x9;Ctrl+S</translation>
+        <translation>&amp;Speichern	Ctrl+S</translation>
     </message>
     <message>
         <location line="+1"/>
-        <location filename="../../view/edit_view_commands.cpp" line="+224"/>
+        <location filename="../../view/edit_view_commands.cpp" line="+225"/>
         <location filename="../../view/sonar_lab_view_commands.cpp" line="+1"/>
         <location filename="../../view/view_commands.cpp" line="+1"/>
         <source>Save &amp;As...</source>
@@ -633,7 +633,7 @@
         <location line="+1"/>
         <location filename="../../view/sonar_lab_view_commands.cpp" line="+1"/>
         <source>&amp;Print...	Ctrl+P</source>
-        <translation>&amp;Drucken...&#x9;Ctrl+P</translation>
+        <translation>&amp;Drucken...	Ctrl+P</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -649,7 +649,7 @@
     <message>
         <location line="+1"/>
         <source>&amp;Help (F1)	F1</source>
-        <translation>&amp;Hilfe (F1)&#x9;F1</translation>
+        <translation>&amp;Hilfe (F1)	F1</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -739,12 +739,12 @@
     </message>
     <message>
         <location line="+1"/>
-        <location line="+490"/>
+        <location line="+499"/>
         <source>Find</source>
         <translation>Suchen</translation>
     </message>
     <message>
-        <location line="-489"/>
+        <location line="-498"/>
         <source>Next</source>
         <translation>Weiter</translation>
     </message>
@@ -761,12 +761,12 @@
     <message>
         <location line="+1"/>
         <source>&amp;Undo	Ctrl+Z</source>
-        <translation>&amp;Rückgängig&#x9;Ctrl+Z</translation>
+        <translation>&amp;Rückgängig	Ctrl+Z</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>&amp;Redo	Ctrl+Y</source>
-        <translation>&amp;Wiederholen&#x9;Ctrl+Y</translation>
+        <translation>&amp;Wiederholen	Ctrl+Y</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -828,7 +828,7 @@
         <location line="+1"/>
         <location filename="../../view/edit_view_commands.cpp" line="-44"/>
         <location line="+2"/>
-        <location filename="../../view/edit_view_input.cpp" line="+236"/>
+        <location filename="../../view/edit_view_input.cpp" line="+237"/>
         <location filename="../../view/sonar_lab_view_commands.cpp" line="-10"/>
         <location line="+2"/>
         <location filename="../../view/view_commands.cpp" line="-23"/>
@@ -868,13 +868,13 @@
         <translation>Sonarlabor-Werkzeug %1</translation>
     </message>
     <message>
-        <location line="+208"/>
-        <location line="+753"/>
+        <location line="+217"/>
+        <location line="+754"/>
         <source>Edit Toolbar</source>
         <translation>Bearbeiten-Symbolleiste</translation>
     </message>
     <message>
-        <location line="-735"/>
+        <location line="-736"/>
         <source>Find text</source>
         <translation>Text suchen</translation>
     </message>
@@ -979,7 +979,7 @@
         <translation>Ausgabe leeren</translation>
     </message>
     <message>
-        <location line="+468"/>
+        <location line="+469"/>
         <source>Tab menu</source>
         <translation>Registerkartenmenü</translation>
     </message>
@@ -1045,7 +1045,7 @@
     </message>
     <message>
         <location line="+18"/>
-        <location filename="../../view/edit_view_commands.cpp" line="+599"/>
+        <location filename="../../view/edit_view_commands.cpp" line="+603"/>
         <source>A database is already active.<byte value="xd"/>
 If you proceed, it will be replaced.<byte value="xd"/>
 Proceed?</source>
@@ -1056,10 +1056,10 @@ Fortfahren?</translation>
     <message>
         <location line="+2"/>
         <location line="+93"/>
-        <location filename="../../view/edit_view_commands.cpp" line="-701"/>
+        <location filename="../../view/edit_view_commands.cpp" line="-705"/>
         <location line="+601"/>
-        <location line="+102"/>
-        <location line="+91"/>
+        <location line="+106"/>
+        <location line="+92"/>
         <location filename="../../view/edit_view_input.cpp" line="-23"/>
         <location filename="../../view/view_edit_commands.cpp" line="+21"/>
         <location line="+85"/>
@@ -1127,12 +1127,12 @@ Fortfahren?</translation>
         <translation>Das dauert eine Weile, bitte warten...</translation>
     </message>
     <message>
-        <location filename="../../view/chart_view_widget.cpp" line="+170"/>
+        <location filename="../../view/chart_view_widget.cpp" line="+177"/>
         <source>Cu&amp;t</source>
         <translation>&amp;Ausschneiden</translation>
     </message>
     <message>
-        <location filename="../../app/main_frame.cpp" line="-492"/>
+        <location filename="../../app/main_frame.cpp" line="-493"/>
         <location filename="../../view/chart_view_widget.cpp" line="+0"/>
         <source>&amp;Copy</source>
         <translation>&amp;Kopieren</translation>
@@ -1143,7 +1143,7 @@ Fortfahren?</translation>
         <translation>&amp;Einfügen</translation>
     </message>
     <message>
-        <location filename="../../view/edit_view_commands.cpp" line="-701"/>
+        <location filename="../../view/edit_view_commands.cpp" line="-706"/>
         <location filename="../../view/edit_view_input.cpp" line="+17"/>
         <location filename="../../view/view_commands.cpp" line="-46"/>
         <location filename="../../view/view_context_menus.cpp" line="-60"/>
@@ -1431,7 +1431,7 @@ Please set a range than includes data points.</source>
 Bitte stellen Sie einen Bereich ein, der Datenpunkte enthält.</translation>
     </message>
     <message>
-        <location line="+182"/>
+        <location line="+187"/>
         <source>Select file or index</source>
         <translation>Datei oder Index wählen</translation>
     </message>
@@ -1451,7 +1451,7 @@ Fortfahren?</translation>
     </message>
     <message>
         <location filename="../../app/chart_index_manager_dialog.cpp" line="-72"/>
-        <location filename="../../view/edit_view_commands.cpp" line="-635"/>
+        <location filename="../../view/edit_view_commands.cpp" line="-640"/>
         <location filename="../../view/view_commands.cpp" line="+1"/>
         <source>Chart File Index Manager</source>
         <translation>Kartendateiindex-Manager</translation>
@@ -1482,6 +1482,7 @@ Fortfahren?</translation>
         <location line="+1"/>
         <location filename="../../view/sonar_lab_view_commands.cpp" line="+30"/>
         <location filename="../../view/view_commands.cpp" line="+17"/>
+        <location filename="../../view/view_print.cpp" line="+29"/>
         <source>Quick Print</source>
         <translation>Schnelldruck</translation>
     </message>
@@ -1818,7 +1819,7 @@ Fortfahren?</translation>
     <message>
         <location line="+3"/>
         <source>&amp;Print	Ctrl+P</source>
-        <translation>&amp;Drucken&#x9;Ctrl+P</translation>
+        <translation>&amp;Drucken	Ctrl+P</translation>
     </message>
     <message>
         <location line="+4"/>
@@ -2154,7 +2155,7 @@ Fortfahren?</translation>
         <location filename="../../app/chart_index_manager.cpp" line="+270"/>
         <location filename="../../app/document_base.cpp" line="+92"/>
         <location filename="../../app/view_chart_index.cpp" line="+24"/>
-        <location filename="../../view/edit_view_commands.cpp" line="+631"/>
+        <location filename="../../view/edit_view_commands.cpp" line="+636"/>
         <source>Data format not supported</source>
         <translation>Datenformat wird nicht unterstützt</translation>
     </message>
@@ -2198,7 +2199,7 @@ Fortfahren?</translation>
     <message>
         <location line="+60"/>
         <location filename="../../app/document_base.h" line="+71"/>
-        <location filename="../../app/kelvor_app.cpp" line="-454"/>
+        <location filename="../../app/kelvor_app.cpp" line="-504"/>
         <location filename="../../app/view_chart_index.cpp" line="-24"/>
         <location line="+175"/>
         <location filename="../../view/edit_view_commands.cpp" line="-23"/>
@@ -2309,8 +2310,8 @@ Dies ist kein FV-Strahl. Die FV-Strahlen sind B002.SON und B003.SON.</translatio
     <message>
         <location line="+23"/>
         <location line="+91"/>
-        <location filename="../../app/kelvor_app.cpp" line="+381"/>
-        <location line="+22"/>
+        <location filename="../../app/kelvor_app.cpp" line="+415"/>
+        <location line="+28"/>
         <location filename="../../app/kelvor_edit_doc.cpp" line="-5"/>
         <location filename="../../app/view_document.cpp" line="-9"/>
         <location filename="../../view/view_layer_commands.cpp" line="+317"/>
@@ -2677,6 +2678,18 @@ die Kartenfehler sehr groß werden.</translation>
         <location line="+1"/>
         <source>Clear area?</source>
         <translation>Bereich löschen?</translation>
+    </message>
+    <message>
+        <location filename="../../view/qt_view_services.cpp" line="+45"/>
+        <source>This window cannot show the dialog of the command; nothing was changed.</source>
+        <translation>Dieses Fenster kann den Dialog des Befehls nicht anzeigen; es wurde nichts geändert.</translation>
+    </message>
+    <message>
+        <location filename="../../view/view_print.cpp" line="-2"/>
+        <source>The chart could not be printed: no default printer is set up.<byte value="xd"/>
+Use File &gt; Print... to choose a printer.</source>
+        <translation>Die Karte konnte nicht gedruckt werden: Es ist kein Standarddrucker eingerichtet.<byte value="xd"/>
+Wählen Sie mit Datei &gt; Drucken... einen Drucker.</translation>
     </message>
 </context>
 </TS>
