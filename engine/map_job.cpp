@@ -9,6 +9,7 @@
 #include "engine/map_image.h"
 #include "platform/huge_pages.h"
 #include "platform/thread_priority.h"
+#include "platform/ui_text.h"
 #include "view/kelvor_view.h"
 
 #include <QCoreApplication>
@@ -90,10 +91,10 @@ void CKelvorPCView::RunMapJob(int mode) {
     {
         std::lock_guard lock(m_viewLock);
         if (mode == MAPJOB_CREATE)
-            m_jobStatusText = m_genSet.m_preFilter ? QStringLiteral("Generating/filtering map...")
-                                                   : QStringLiteral("Generating map...");
+            m_jobStatusText = m_genSet.m_preFilter ? uilang::Text("Generating/filtering map...")
+                                                   : uilang::Text("Generating map...");
         else if (mode == MAPJOB_FILTER)
-            m_jobStatusText = QStringLiteral("Filtering map...");
+            m_jobStatusText = uilang::Text("Filtering map...");
     }
 
     // What the job reads is taken here, on the thread that owns it.

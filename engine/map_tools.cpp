@@ -3,6 +3,7 @@
 #include "engine/coordinates.h"
 #include "engine/sounding_gathering.h"
 #include "platform/numbers.h"
+#include "platform/ui_text.h"
 #include "render/color_class.h"
 
 #include <algorithm>
@@ -226,29 +227,27 @@ QString AreaVolumeReport(const CMapGrid& depth, int tilt, int metricDepth, int m
     }
     const double a = static_cast<double>(area);
     const QString sq(QChar(0xB2)), cube(QChar(0xB3));
-    QString text =
-        QString::fromStdString(
-            platform::FormatC("Mapped area:\r\n%.3e ", metricLengths ? a : a * 10.76391)) +
-        (metricLengths ? QStringLiteral("m") : QStringLiteral("ft")) + sq +
-        QString::fromStdString(platform::FormatC("\r\nMapped water volume:\r\n%.3e ",
-                                                 metricDepth ? volume : volume * 35.31467)) +
-        (metricDepth ? QStringLiteral("m") : QStringLiteral("ft")) + cube;
+    const auto number = [](const char* format, double v) {
+        return QString::fromStdString(platform::FormatC(format, v));
+    };
+    QString text = uilang::Text("Mapped area:\r\n%1 %2\r\nMapped water volume:\r\n%3 %4")
+                       .arg(number("%.3e", metricLengths ? a : a * 10.76391),
+                            (metricLengths ? QStringLiteral("m") : QStringLiteral("ft")) + sq,
+                            number("%.3e", metricDepth ? volume : volume * 35.31467),
+                            (metricDepth ? QStringLiteral("m") : QStringLiteral("ft")) + cube);
     if (threshold) {
-        return QString::fromStdString(platform::FormatC(metricDepth
-                                                            ? "Results for depth > %d m: \r\n\r\n"
-                                                            : "Results for depth > %d ft: \r\n\r\n",
-                                                        t)) +
+        return (metricDepth ? uilang::Text("Results for depth > %1 m: \r\n\r\n")
+                            : uilang::Text("Results for depth > %1 ft: \r\n\r\n"))
+                   .arg(t) +
                text;
     }
     // With no data cell there is no average, smallest or largest depth to show.
     if (area == 0) return text;
     const double unit = metricDepth ? 1.0 : 0.3048;
-    const char* u = metricDepth ? "m" : "ft";
-    text += QString::fromStdString(
-        platform::FormatC("\r\nAverage depth:\r\n%.1f %s", volume / a / unit, u));
-    text += QString::fromStdString(
-        platform::FormatC("\r\nMin depth:\r\n%.1f %s\r\nMax depth:\r\n%.1f %s", lo / 100.0 / unit,
-                          u, hi / 100.0 / unit, u));
+    const QString u = metricDepth ? QStringLiteral("m") : QStringLiteral("ft");
+    text += uilang::Text("\r\nAverage depth:\r\n%1 %2").arg(number("%.1f", volume / a / unit), u);
+    text += uilang::Text("\r\nMin depth:\r\n%1 %2\r\nMax depth:\r\n%3 %4")
+                .arg(number("%.1f", lo / 100.0 / unit), u, number("%.1f", hi / 100.0 / unit), u);
     return text;
 }
 

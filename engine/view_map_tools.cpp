@@ -81,5 +81,5 @@ void CKelvorPCView::OnGetAreaVolume() {
         text = maptools::AreaVolumeReport(*m_depthGrid, m_genSet.m_tilt, m_metricDepth,
                                           m_metricLengths);
     }
-    m_services.GetPrompts().MessageBox(text, QStringLiteral("Marevo"), platform::MB_OK);
+    m_services.GetPrompts().MessageBox(text, QStringLiteral("Marevo"), platform::MB_OK); // notr
 }

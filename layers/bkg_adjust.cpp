@@ -3,12 +3,13 @@
 #include "app/registered_messages.h"
 #include "platform/messages.h"
 #include "platform/numbers.h"
+#include "platform/ui_text.h"
 
 #include <cmath>
 
 void CBkgAdjust::UpdateOffsetText() {
     if (!OffsetSet()) {
-        m_offsetText = QStringLiteral("No offset.");
+        m_offsetText = uilang::Text("No offset.");
     } else if (m_metric) {
         m_offsetText = QString::fromStdString(
             platform::FormatC("X: %.1fm, Y: %.1fm", m_offsetEast, m_offsetNorth));
@@ -58,9 +59,9 @@ void CBkgAdjust::Reset() {
 void CBkgAdjust::AskClearOffset(platform::Prompts& prompts) {
     if (!OffsetSet()) return;
     const int answer = prompts.MessageBox(
-        QStringLiteral("Warning: an offset has been set for the background map.\r\n"
-                       "Clear this offset?"),
-        QStringLiteral("Marevo"), platform::MB_YESNO | platform::MB_ICONQUESTION);
+        uilang::Text("Warning: an offset has been set for the background map.\r\n"
+                     "Clear this offset?"),
+        QStringLiteral("Marevo"), platform::MB_YESNO | platform::MB_ICONQUESTION); // notr
     if (answer != platform::IDYES) return;
     m_offsetEast = m_offsetNorth = 0.0;
     m_lonOffset = m_latOffset = 0.0;

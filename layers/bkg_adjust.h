@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/prompts.h"
+#include "platform/ui_text.h"
 
 #include <QObject>
 #include <QPointer>
@@ -19,7 +20,7 @@ public:
     double m_latOffset = 0.0;   //!< Y in degrees of latitude
     double m_refLatitude = 0.0; //!< [degrees], set by the owner
     int m_metric = 1;           //!< 1 shows metres, 0 feet
-    QString m_offsetText = QStringLiteral("No offset.");
+    QString m_offsetText = uilang::Text("No offset.");
 
     //! Where each nudge posts the redraw message (the main window); none while null.
     QPointer<QObject> m_mainWindow;

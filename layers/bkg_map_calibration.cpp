@@ -8,6 +8,7 @@
 #include "platform/numbers.h"
 #include "platform/profile.h"
 #include "platform/prompts.h"
+#include "platform/ui_text.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -22,8 +23,9 @@
 
 namespace {
 
-const QString kNotExtracted = QStringLiteral("Calibration data could not be extracted.");
-const QString kCannotOpen = QStringLiteral("Could not open calibration file.");
+const char* const kNotExtracted =
+    QT_TRANSLATE_NOOP("uilang", "Calibration data could not be extracted.");
+const char* const kCannotOpen = QT_TRANSLATE_NOOP("uilang", "Could not open calibration file.");
 constexpr double kBkgMapCalibrationPi = 3.141592653589793;
 
 uint32_t RowOf(const CKvrData& p) {
@@ -239,10 +241,10 @@ bool CBkgMap::OpenCalibratedMap(const CKvrData& area, platform::Prompts& prompts
     if (m_openCalibratedHook) return m_openCalibratedHook(area) != 0;
     QString path;
     int filterIndex = CalibrationFilterIndex(profile);
-    const QStringList filters = {QStringLiteral("Google Earth kml files (*.kml)"),
-                                 QStringLiteral("Fugawi calibration file(*.jpr)"),
-                                 QStringLiteral("OziExplorer calibration file(*.map)")};
-    if (!prompts.OpenFileOfType(&path, &filterIndex, QStringLiteral("Select map calibration file"),
+    const QStringList filters = {uilang::Text("Google Earth kml files (*.kml)"),
+                                 uilang::Text("Fugawi calibration file(*.jpr)"),
+                                 uilang::Text("OziExplorer calibration file(*.map)")};
+    if (!prompts.OpenFileOfType(&path, &filterIndex, uilang::Text("Select map calibration file"),
                                 filters))
         return false;
     SetCalibrationFilterIndex(profile, filterIndex);
@@ -260,7 +262,7 @@ bool CBkgMap::LoadCalibratedMap(const QString& path, platform::Prompts& prompts)
                                                                                      : Kind::None;
     std::vector<std::string> lines;
     if (!ReadLines(path, &lines)) {
-        prompts.MessageBox(kCannotOpen);
+        prompts.MessageBox(uilang::Text(kCannotOpen));
         return false;
     }
 
@@ -380,7 +382,7 @@ bool CBkgMap::LoadCalibratedMap(const QString& path, platform::Prompts& prompts)
         }
     }
     if (!ok) {
-        prompts.MessageBox(kNotExtracted);
+        prompts.MessageBox(uilang::Text(kNotExtracted));
         return false;
     }
 
@@ -431,7 +433,7 @@ bool CBkgMap::LoadCalibratedMap(const QString& path, platform::Prompts& prompts)
     const double columnSpan = static_cast<double>(ColumnOf(*maxColumn)) - ColumnOf(*minColumn);
     // Points on one row or one column give no scale along it, and a fit that fails no map.
     if (rowSpan == 0.0 || columnSpan == 0.0 || FitCalibration(width, height) < 0) {
-        prompts.MessageBox(kNotExtracted);
+        prompts.MessageBox(uilang::Text(kNotExtracted));
         return false;
     }
     const double latPerRow = (maxRow->lat - minRow->lat) / rowSpan;

@@ -3,6 +3,7 @@
 
 #include "layers/bsb_chart.h"
 #include "platform/prompts.h"
+#include "platform/ui_text.h"
 
 #include <QFile>
 #include <QList>
@@ -16,7 +17,7 @@ bool CBkgMap::LoadBsbChart(const QString& path, platform::Prompts& prompts) {
         image = QImage(chart.width, chart.height, QImage::Format_Indexed8);
     if (image.isNull()) { // not a chart, or more pixels than memory holds
         BsbClose(&chart);
-        prompts.MessageBox(QStringLiteral("Could not read BSB chart."));
+        prompts.MessageBox(uilang::Text("Could not read BSB chart."));
         return false;
     }
     QList<QRgb> palette(256);

@@ -3,6 +3,7 @@
 #include "layers/bkg_map.h"
 #include "layers/chart_layer.h"
 #include "platform/prompts.h"
+#include "platform/ui_text.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -40,15 +41,18 @@ void ReplaceText(QLineEdit* edit, const QString& text) {
 CBkgMapDialog::CBkgMapDialog(platform::Prompts& prompts, platform::Profile& profile,
                              QWidget* parent)
     : QDialog(parent), m_prompts(prompts), m_profile(profile) {
-    setWindowTitle(QStringLiteral("Background Map"));
+    setWindowTitle(uilang::Text("Background Map"));
     auto* column = new QVBoxLayout(this);
 
     auto* sources = new QGroupBox(this);
     auto* sourceRow = new QHBoxLayout(sources);
     m_sourceGroup = new QButtonGroup(this);
-    const char* sourceNames[] = {"Brevanta", "Online Maps", "Custom Map", "BSB Chart"};
+    const char* sourceNames[] = {"Brevanta", // notr
+                                 QT_TRANSLATE_NOOP("uilang", "Online Maps"),
+                                 QT_TRANSLATE_NOOP("uilang", "Custom Map"),
+                                 QT_TRANSLATE_NOOP("uilang", "BSB Chart")};
     for (int i = 0; i < 4; ++i) {
-        auto* radio = new QRadioButton(QString::fromLatin1(sourceNames[i]), sources);
+        auto* radio = new QRadioButton(uilang::Text(sourceNames[i]), sources);
         radio->setObjectName(QStringLiteral("1365_%1").arg(i));
         m_sourceGroup->addButton(radio, i);
         sourceRow->addWidget(radio);
@@ -57,11 +61,16 @@ CBkgMapDialog::CBkgMapDialog(platform::Prompts& prompts, platform::Profile& prof
 
     auto* online = new QFormLayout;
     m_mapTypeCombo = Named(new QComboBox(this), 1156);
-    m_mapTypeCombo->addItems({QStringLiteral("OpenStreetMap"), QStringLiteral("OpenCycleMap"),
-                              QStringLiteral("USGS Topo"), QStringLiteral("USGS Imagery"),
-                              QStringLiteral("USGS Imagery Topo"),
-                              QStringLiteral("USGS Hydro-NHD")});
-    online->addRow(QStringLiteral("Map type:"), m_mapTypeCombo);
+    // The map services' own names.
+    m_mapTypeCombo->addItems({
+        QStringLiteral("OpenStreetMap"),     // notr
+        QStringLiteral("OpenCycleMap"),      // notr
+        QStringLiteral("USGS Topo"),         // notr
+        QStringLiteral("USGS Imagery"),      // notr
+        QStringLiteral("USGS Imagery Topo"), // notr
+        QStringLiteral("USGS Hydro-NHD"),    // notr
+    });
+    online->addRow(uilang::Text("Map type:"), m_mapTypeCombo);
     column->addLayout(online);
 
     const auto fileGroup = [this](QButtonGroup*& group, int askId, const char* askText,
@@ -69,45 +78,46 @@ CBkgMapDialog::CBkgMapDialog(platform::Prompts& prompts, platform::Profile& prof
         auto* box = new QGroupBox(this);
         auto* rows = new QVBoxLayout(box);
         group = new QButtonGroup(this);
-        auto* ask = Named(new QRadioButton(QString::fromLatin1(askText), box), askId);
-        auto* use = Named(new QRadioButton(QStringLiteral("Use:"), box), useId);
+        auto* ask = Named(new QRadioButton(uilang::Text(askText), box), askId);
+        auto* use = Named(new QRadioButton(uilang::Text("Use:"), box), useId);
         group->addButton(ask, 0);
         group->addButton(use, 1);
         rows->addWidget(ask);
         auto* useRow = new QHBoxLayout;
         edit = Named(new QLineEdit(box), editId);
-        auto* browse = Named(new QPushButton(QStringLiteral("Browse..."), box), browseId);
+        auto* browse = Named(new QPushButton(uilang::Text("Browse..."), box), browseId);
         useRow->addWidget(use);
         useRow->addWidget(edit);
         useRow->addWidget(browse);
         rows->addLayout(useRow);
         return std::make_pair(box, browse);
     };
-    auto [custBox, custBrowse] = fileGroup(m_custGroup, 1360,
-                                           "Select map when turning background map on", 1361,
-                                           m_custEdit, 1099, 1214);
+    auto [custBox, custBrowse] = fileGroup(
+        m_custGroup, 1360, QT_TRANSLATE_NOOP("uilang", "Select map when turning background map on"),
+        1361, m_custEdit, 1099, 1214);
     connect(custBrowse, &QPushButton::clicked, this, [this] { OnBrowseCalibration(); });
     column->addWidget(custBox);
-    auto [bsbBox, bsbBrowse] = fileGroup(m_bsbGroup, 1362,
-                                         "Select chart when turning background map on", 1363,
-                                         m_bsbEdit, 1105, 1217);
+    auto [bsbBox, bsbBrowse] =
+        fileGroup(m_bsbGroup, 1362,
+                  QT_TRANSLATE_NOOP("uilang", "Select chart when turning background map on"), 1363,
+                  m_bsbEdit, 1105, 1217);
     connect(bsbBrowse, &QPushButton::clicked, this, [this] { OnBrowseChart(); });
-    m_loadAllCheck = Named(new QCheckBox(QStringLiteral("Load complete chart"), bsbBox), 1364);
+    m_loadAllCheck = Named(new QCheckBox(uilang::Text("Load complete chart"), bsbBox), 1364);
     static_cast<QVBoxLayout*>(bsbBox->layout())->addWidget(m_loadAllCheck);
     column->addWidget(bsbBox);
 
-    auto* rendering = new QGroupBox(QStringLiteral("Rendering"), this);
+    auto* rendering = new QGroupBox(uilang::Text("Rendering"), this);
     auto* form = new QFormLayout(rendering);
     m_antiAliasCheck =
-        Named(new QCheckBox(QStringLiteral("Anti-alias (2D North up)"), rendering), 2016);
+        Named(new QCheckBox(uilang::Text("Anti-alias (2D North up)"), rendering), 2016);
     form->addRow(m_antiAliasCheck);
     m_maxZoomCombo = Named(new QComboBox(rendering), 1136);
     m_maxZoomCombo->addItems({QStringLiteral("14"), QStringLiteral("15"), QStringLiteral("16"),
                               QStringLiteral("17"), QStringLiteral("18")});
-    form->addRow(QStringLiteral("Max zoom:"), m_maxZoomCombo);
+    form->addRow(uilang::Text("Max zoom:"), m_maxZoomCombo);
     m_layerCombo = Named(new QComboBox(rendering), 2057);
-    m_layerCombo->addItem(QStringLiteral("Default"));
-    form->addRow(QStringLiteral("Layer:"), m_layerCombo);
+    m_layerCombo->addItem(QStringLiteral("Default")); // notr: a layer source name
+    form->addRow(uilang::Text("Layer:"), m_layerCombo);
     column->addWidget(rendering);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
@@ -185,10 +195,10 @@ void CBkgMapDialog::DoDataExchange(bool save) {
 void CBkgMapDialog::OnBrowseCalibration() {
     QString path;
     int filterIndex = CBkgMap::CalibrationFilterIndex(m_profile);
-    const QStringList filters = {QStringLiteral("Google Earth kml files (*.kml)"),
-                                 QStringLiteral("Fugawi calibration file(*.jpr)"),
-                                 QStringLiteral("OziExplorer calibration file(*.map)")};
-    if (!m_prompts.OpenFileOfType(&path, &filterIndex, QStringLiteral("Select map calibration file"),
+    const QStringList filters = {uilang::Text("Google Earth kml files (*.kml)"),
+                                 uilang::Text("Fugawi calibration file(*.jpr)"),
+                                 uilang::Text("OziExplorer calibration file(*.map)")};
+    if (!m_prompts.OpenFileOfType(&path, &filterIndex, uilang::Text("Select map calibration file"),
                                   filters))
         return;
     CBkgMap::SetCalibrationFilterIndex(m_profile, filterIndex);
@@ -197,8 +207,8 @@ void CBkgMapDialog::OnBrowseCalibration() {
 
 void CBkgMapDialog::OnBrowseChart() {
     QString path;
-    if (!m_prompts.OpenFile(&path, QStringLiteral("Select BSB Chart"),
-                            QStringLiteral("BSB Chart (*.kap)"), QStringLiteral("*.kap")))
+    if (!m_prompts.OpenFile(&path, uilang::Text("Select BSB Chart"),
+                            uilang::Text("BSB Chart (*.kap)"), QStringLiteral("*.kap"))) // notr
         return;
     ReplaceText(m_bsbEdit, path);
 }

@@ -7,6 +7,7 @@
 #include "layers/bkg_map.h"
 
 #include "layers/chart_layer.h"
+#include "platform/ui_text.h"
 
 #include <QImageReader>
 
@@ -127,11 +128,11 @@ int CBkgMap::DrawAttribution(CDC& dc, int width, int force) {
         const QChar copyright(0x00A9);
         const int t = m_tileSourceIndex;
         if (t == 0)
-            text = QStringLiteral("Maps %1 OpenStreetMap contributors").arg(copyright);
+            text = uilang::Text("Maps %1 OpenStreetMap contributors").arg(copyright);
         else if (t == 1)
-            text = QStringLiteral("Maps %1 OpenCycleMap contributors").arg(copyright);
+            text = uilang::Text("Maps %1 OpenCycleMap contributors").arg(copyright);
         else if (t >= 2 && t <= 5)
-            text = QStringLiteral("Maps %1 USGS").arg(copyright);
+            text = uilang::Text("Maps %1 USGS").arg(copyright);
         rect.right = width - 35;
         result = 1;
     }

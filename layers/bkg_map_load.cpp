@@ -6,6 +6,7 @@
 #include "layers/bsb_chart.h"
 #include "platform/profile.h"
 #include "platform/prompts.h"
+#include "platform/ui_text.h"
 
 #include <QFile>
 #include <QList>
@@ -16,13 +17,16 @@
 
 namespace {
 
-const QString kSkewCaption = QStringLiteral("Calibration problem!");
-const QString kMapSkewed = QStringLiteral(
+const char* const kSkewCaption = QT_TRANSLATE_NOOP("uilang", "Calibration problem!");
+const char* const kMapSkewed = QT_TRANSLATE_NOOP(
+    "uilang",
     "This map is severely skewed and display will be inaccurate.\r\nDo you want to proceed?");
-const QString kChartSkewed = QStringLiteral(
+const char* const kChartSkewed = QT_TRANSLATE_NOOP(
+    "uilang",
     "This chart is severely skewed and display will be inaccurate.\r\nDo you want to proceed?");
-const QString kNoChartData = QStringLiteral("No chart data within current map area.");
-const QString kCouldNotRead = QStringLiteral("Could not read BSB chart.");
+const char* const kNoChartData =
+    QT_TRANSLATE_NOOP("uilang", "No chart data within current map area.");
+const char* const kCouldNotRead = QT_TRANSLATE_NOOP("uilang", "Could not read BSB chart.");
 
 int MaxFitZoom(int index) {
     switch (index) {
@@ -119,7 +123,7 @@ int CBkgMap::LoadBackground(const CKvrData& centre, double width, double height,
             loaded = LoadCalibratedMap(m_custMapPathFile, ask);
         if (!loaded) return 0;
         if (FitCalibration(m_mapImage.width(), m_mapImage.height()) == 0 &&
-            ask.MessageBox(kMapSkewed, kSkewCaption,
+            ask.MessageBox(uilang::Text(kMapSkewed), uilang::Text(kSkewCaption),
                            platform::MB_YESNO | platform::MB_ICONINFORMATION) != platform::IDYES) {
             m_mapImage = QImage();
             return 0;
@@ -135,8 +139,8 @@ int CBkgMap::LoadBackground(const CKvrData& centre, double width, double height,
         QString path = m_bsbPathFile;
         if (m_bsbDef == 0) {
             int filterIndex = 1;
-            if (!ask.OpenFileOfType(&path, &filterIndex, QStringLiteral("Select BSB Chart"),
-                                    {QStringLiteral("BSB Chart (*.kap)")}))
+            if (!ask.OpenFileOfType(&path, &filterIndex, uilang::Text("Select BSB Chart"),
+                                    {uilang::Text("BSB Chart (*.kap)")}))
                 return 0;
         }
         // The same chart with the same settings (and, for a part, the same area) is kept.
@@ -150,17 +154,17 @@ int CBkgMap::LoadBackground(const CKvrData& centre, double width, double height,
         BsbImage chart;
         ++m_bsbOpens;
         if (!BsbOpen(QFile::encodeName(path).constData(), &chart)) {
-            ask.MessageBox(kCouldNotRead);
+            ask.MessageBox(uilang::Text(kCouldNotRead));
             return 0;
         }
         const int fit = FitCalibration(chart.width, chart.height);
         if (fit < 0) {
             BsbClose(&chart);
-            ask.MessageBox(QStringLiteral("Calibration data could not be extracted."));
+            ask.MessageBox(uilang::Text("Calibration data could not be extracted."));
             return 0;
         }
         if (fit == 0 &&
-            ask.MessageBox(kChartSkewed, kSkewCaption,
+            ask.MessageBox(uilang::Text(kChartSkewed), uilang::Text(kSkewCaption),
                            platform::MB_YESNO | platform::MB_ICONINFORMATION) != platform::IDYES) {
             BsbClose(&chart);
             return 0;
@@ -180,14 +184,14 @@ int CBkgMap::LoadBackground(const CKvrData& centre, double width, double height,
             if (x1 <= x0 || y1 <= y0) {
                 BsbClose(&chart);
                 m_mapImage = QImage();
-                ask.MessageBox(kNoChartData);
+                ask.MessageBox(uilang::Text(kNoChartData));
                 return 0;
             }
         }
         QImage image(x1 - x0, y1 - y0, QImage::Format_Indexed8);
         if (image.isNull()) {
             BsbClose(&chart);
-            ask.MessageBox(kCouldNotRead);
+            ask.MessageBox(uilang::Text(kCouldNotRead));
             return 0;
         }
         QList<QRgb> palette(256);

@@ -1,6 +1,7 @@
 #include "layers/bv_path_selector_dialog.h"
 
 #include "platform/prompts.h"
+#include "platform/ui_text.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -33,7 +34,7 @@ W* Named(W* widget, int id) {
 
 CBVPathSelector::CBVPathSelector(platform::Prompts& prompts, QWidget* parent)
     : QDialog(parent), m_prompts(prompts) {
-    setWindowTitle(QStringLiteral("Brevanta map data"));
+    setWindowTitle(uilang::Text("Brevanta map data"));
     auto* column = new QVBoxLayout(this);
 
     const auto folderRow = [this](const QString& title, QLineEdit*& edit, int editId,
@@ -47,13 +48,13 @@ CBVPathSelector::CBVPathSelector(platform::Prompts& prompts, QWidget* parent)
         row->addWidget(browse);
         return group;
     };
-    column->addWidget(folderRow(QStringLiteral("World map"), m_worldEdit, 2045, 2047));
+    column->addWidget(folderRow(uilang::Text("World map"), m_worldEdit, 2045, 2047));
 
-    auto* regional = folderRow(QStringLiteral("Marevo (regional) map"), m_regionalEdit, 2046, 2048);
+    auto* regional = folderRow(uilang::Text("Marevo (regional) map"), m_regionalEdit, 2046, 2048);
     m_modeGroup = new QButtonGroup(this);
     auto* card = Named(
-        new QRadioButton(QStringLiteral("Require Marevo SD card being present"), regional), 2000);
-    auto* local = Named(new QRadioButton(QStringLiteral("Use local copy:"), regional), 2001);
+        new QRadioButton(uilang::Text("Require Marevo SD card being present"), regional), 2000);
+    auto* local = Named(new QRadioButton(uilang::Text("Use local copy:"), regional), 2001);
     m_modeGroup->addButton(card, 0);
     m_modeGroup->addButton(local, 1);
     static_cast<QHBoxLayout*>(regional->layout())->insertWidget(0, local);
@@ -62,31 +63,31 @@ CBVPathSelector::CBVPathSelector(platform::Prompts& prompts, QWidget* parent)
     regionalColumn->addWidget(regional);
     column->addLayout(regionalColumn);
 
-    auto* display = new QGroupBox(QStringLiteral("Display"), this);
+    auto* display = new QGroupBox(uilang::Text("Display"), this);
     auto* displayForm = new QFormLayout(display);
     m_depthCombo = Named(new QComboBox(display), 2051);
     for (int i = 1; i <= 10; ++i) m_depthCombo->addItem(QString::number(i));
-    displayForm->addRow(QStringLiteral("Depth colors:"), m_depthCombo);
+    displayForm->addRow(uilang::Text("Depth colors:"), m_depthCombo);
     m_landCheck =
-        Named(new QCheckBox(QStringLiteral("Use land color background tiles"), display), 2061);
+        Named(new QCheckBox(uilang::Text("Use land color background tiles"), display), 2061);
     displayForm->addRow(m_landCheck);
     column->addWidget(display);
 
-    auto* custom = new QGroupBox(QStringLiteral("Custom map options"), this);
+    auto* custom = new QGroupBox(uilang::Text("Custom map options"), this);
     auto* customForm = new QFormLayout(custom);
     m_spacingCombo = Named(new QComboBox(custom), 2065);
-    m_spacingCombo->addItems({QStringLiteral("Default, shallow water"),
-                              QStringLiteral("Fixed (1m/3ft)"), QStringLiteral("Fixed (2m/5ft)"),
-                              QStringLiteral("Fixed (3m/10ft)")});
-    customForm->addRow(QStringLiteral("Contour spacing:"), m_spacingCombo);
+    m_spacingCombo->addItems({uilang::Text("Default, shallow water"),
+                              uilang::Text("Fixed (1m/3ft)"), uilang::Text("Fixed (2m/5ft)"),
+                              uilang::Text("Fixed (3m/10ft)")});
+    customForm->addRow(uilang::Text("Contour spacing:"), m_spacingCombo);
     column->addWidget(custom);
 
-    auto* img = Named(new QGroupBox(QStringLiteral("IMG layers"), this), 2069);
+    auto* img = Named(new QGroupBox(uilang::Text("IMG layers"), this), 2069);
     auto* imgColumn = new QVBoxLayout(img);
-    m_lowColourCheck = Named(
-        new QCheckBox(QStringLiteral("Adapt color encoding to units with to low color resolution"),
-                      img),
-        2068);
+    m_lowColourCheck =
+        Named(new QCheckBox(
+                  uilang::Text("Adapt color encoding to units with to low color resolution"), img),
+              2068);
     imgColumn->addWidget(m_lowColourCheck);
     column->addWidget(img);
 
@@ -154,16 +155,16 @@ void CBVPathSelector::showEvent(QShowEvent* event) {
 // --- Depth unit ------------------------------------------------------------------------------
 
 CBVDptUnitSelector::CBVDptUnitSelector(QWidget* parent) : QDialog(parent) {
-    setWindowTitle(QStringLiteral("Select the depth unit to use on your Brevanta map"));
+    setWindowTitle(uilang::Text("Select the depth unit to use on your Brevanta map"));
     auto* column = new QVBoxLayout(this);
     m_units = new QButtonGroup(this);
-    auto* metres = Named(new QRadioButton(QStringLiteral("Meters"), this), 2006);
-    auto* feet = Named(new QRadioButton(QStringLiteral("Feet"), this), 2012);
+    auto* metres = Named(new QRadioButton(uilang::Text("Meters"), this), 2006);
+    auto* feet = Named(new QRadioButton(uilang::Text("Feet"), this), 2012);
     m_units->addButton(metres, 0);
     m_units->addButton(feet, 1);
     column->addWidget(metres);
     column->addWidget(feet);
-    auto* ok = Named(new QPushButton(QStringLiteral("OK"), this), 1);
+    auto* ok = Named(new QPushButton(uilang::Text("OK"), this), 1);
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     column->addWidget(ok);

@@ -1,5 +1,7 @@
 #include "layers/bvud_wait.h"
 
+#include "platform/ui_text.h"
+
 #include <QCoreApplication>
 #include <QEventLoop>
 
@@ -51,7 +53,7 @@ void CBVUDWaitDlg::SetStepText(const QString& text) {
 }
 
 void CBVUDWaitDlg::SetLayerText(const QString& name) {
-    m_stepText = name + m_stepText.mid(2);
+    m_stepText = uilang::Text("%1 layer").arg(name);
     Refresh();
 }
 

@@ -6,6 +6,8 @@
 // whether to go on.
 #pragma once
 
+#include "platform/ui_text.h"
+
 #include <QString>
 #include <functional>
 #include <memory>
@@ -46,8 +48,7 @@ public:
     bool SetProgress(int total, int done);
     void SetStatusText(const QString& text);
     void SetStepText(const QString& text);
-    //! The step line becomes `name` and the line's text less its first two characters
-    //! ("MV layer" with "FV" gives "FV layer").
+    //! The step line names the layer being written ("FV" gives "FV layer").
     void SetLayerText(const QString& name);
     //! Handles pending window events without user input.
     void PumpMessages();
@@ -61,8 +62,8 @@ public:
     int Percent() const { return m_percent; }
     bool Continue() const { return m_continue; }
 
-    QString m_statusText = QStringLiteral("Adding new content to your custom Brevanta map");
-    QString m_stepText = QStringLiteral("MV layer");
+    QString m_statusText = uilang::Text("Adding new content to your custom Brevanta map");
+    QString m_stepText = uilang::Text("%1 layer").arg(QStringLiteral("MV"));
     int m_percent = 0;     //!< progress bar, 0 to 100
     bool m_continue = true; //!< false once Cancel was pressed
 

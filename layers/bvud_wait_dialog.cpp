@@ -1,5 +1,7 @@
 #include "layers/bvud_wait_dialog.h"
 
+#include "platform/ui_text.h"
+
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -7,7 +9,7 @@
 
 CBVUDWaitDialogWindow::CBVUDWaitDialogWindow(CBVUDWaitDlg& dialog, QWidget* parent)
     : QDialog(parent), m_dialog(dialog) {
-    setWindowTitle(QStringLiteral("Brevanta Update"));
+    setWindowTitle(uilang::Text("Brevanta Update"));
     setModal(false);
     auto* layout = new QVBoxLayout(this);
     m_status = new QLabel(this);
@@ -15,7 +17,7 @@ CBVUDWaitDialogWindow::CBVUDWaitDialogWindow(CBVUDWaitDlg& dialog, QWidget* pare
     m_bar = new QProgressBar(this);
     m_bar->setObjectName(QStringLiteral("2055"));
     m_bar->setRange(0, 100);
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    auto* cancel = new QPushButton(uilang::Text("Cancel"), this);
     cancel->setObjectName(QStringLiteral("2056"));
     m_step = new QLabel(this);
     m_step->setObjectName(QStringLiteral("2058"));

@@ -8,6 +8,7 @@
 #include "platform/messages.h"
 #include "platform/profile.h"
 #include "platform/settings_table.h"
+#include "platform/ui_text.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -557,13 +558,13 @@ int CChartLayer::GetAttribution(QString* text, int force) {
     if (m_ownCardType && m_regionalLoaded && m_scale <= m_legacySwitchScale) {
         if (m_cardTypeWord != 15) {
             if (text)
-                *text = QStringLiteral("Map Data Sources: %1 OpenStreetMap contributors")
+                *text = uilang::Text("Map Data Sources: %1 OpenStreetMap contributors")
                             .arg(QChar(0xA9));
             m_attribution = 1;
             return 1;
         }
         if (InGeoBaseRegion()) {
-            if (text) *text = QStringLiteral("Map Data Sources: GeoBase%1").arg(QChar(0xAE));
+            if (text) *text = uilang::Text("Map Data Sources: GeoBase%1").arg(QChar(0xAE));
             m_attribution = 2;
             return 1;
         }
@@ -578,7 +579,7 @@ bool CChartLayer::InGeoBaseRegion() {
 }
 
 QString CChartLayer::ResultText(int code) {
-    return QStringLiteral("The chart card could not be updated (error %1).").arg(code);
+    return uilang::Text("The chart card could not be updated (error %1).").arg(code);
 }
 
 // --- Shorelines ----------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #include "layers/social_login_dialog.h"
 
 #include "layers/social_login.h"
+#include "platform/ui_text.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -11,29 +12,30 @@
 
 CSLoginDialog::CSLoginDialog(CSLogin& login, ShellOpen shellOpen, QWidget* parent)
     : QDialog(parent), m_login(login), m_shellOpen(std::move(shellOpen)) {
-    setWindowTitle(QStringLiteral("Mapvessa - Login"));
+    setWindowTitle(uilang::Text("Mapvessa - Login"));
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(QStringLiteral("To use Comvara data you need a Mapvessa account:"), this));
+    layout->addWidget(
+        new QLabel(uilang::Text("To use Comvara data you need a Mapvessa account:"), this));
     auto* form = new QFormLayout;
     m_emailEdit = new QLineEdit(this);
     m_emailEdit->setObjectName(QStringLiteral("2073"));
     m_passwordEdit = new QLineEdit(this);
     m_passwordEdit->setObjectName(QStringLiteral("2074"));
     m_passwordEdit->setEchoMode(QLineEdit::Password);
-    form->addRow(QStringLiteral("Email:"), m_emailEdit);
-    form->addRow(QStringLiteral("Password:"), m_passwordEdit);
+    form->addRow(uilang::Text("Email:"), m_emailEdit);
+    form->addRow(uilang::Text("Password:"), m_passwordEdit);
     layout->addLayout(form);
-    auto* create = new QLabel(QStringLiteral("<a href=\"0\">Create Account</a>"), this);
+    auto* create = new QLabel(uilang::Text("<a href=\"0\">Create Account</a>"), this);
     create->setObjectName(QStringLiteral("2072"));
-    auto* forgot = new QLabel(QStringLiteral("<a href=\"1\">Forgot Password</a>"), this);
+    auto* forgot = new QLabel(uilang::Text("<a href=\"1\">Forgot Password</a>"), this);
     forgot->setObjectName(QStringLiteral("2075"));
     connect(create, &QLabel::linkActivated, this, [this] { OnLink(2072); });
     connect(forgot, &QLabel::linkActivated, this, [this] { OnLink(2075); });
     layout->addWidget(create);
     layout->addWidget(forgot);
     auto* buttons = new QDialogButtonBox(this);
-    m_signIn = buttons->addButton(QStringLiteral("Sign In"), QDialogButtonBox::AcceptRole);
-    buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
+    m_signIn = buttons->addButton(uilang::Text("Sign In"), QDialogButtonBox::AcceptRole);
+    buttons->addButton(uilang::Text("Cancel"), QDialogButtonBox::RejectRole);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);

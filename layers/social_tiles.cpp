@@ -15,6 +15,7 @@
 #include "platform/safe_file_writer.h"
 #include "platform/secret_store.h"
 #include "platform/thread_priority.h"
+#include "platform/ui_text.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -44,9 +45,9 @@ const settings::Table<ServiceSettings>& ServiceSettings::Table() {
 
 namespace {
 
-const char* const kInterfaceChanged =
-    "The Comvara data interface has changed.\r\nTo continue to use Comvara data you will need "
-    "to update Marevo PC.";
+const char* const kInterfaceChanged = QT_TRANSLATE_NOOP(
+    "uilang", "The Comvara data interface has changed.\r\nTo continue to use Comvara data you "
+              "will need to update Marevo PC.");
 
 bool OnUserInterfaceThread() {
     const QCoreApplication* app = QCoreApplication::instance();
@@ -280,7 +281,7 @@ int CSocialTiles::SyncArea(const CKvrData& box) {
         while (!Login(0)) {
             if (m_loginError == social::kLoginUpdate) {
                 (m_services.prompts ? *m_services.prompts : platform::Prompts::Default())
-                    .MessageBox(QString::fromLatin1(kInterfaceChanged));
+                    .MessageBox(uilang::Text(kInterfaceChanged));
                 m_state = kOffline;
                 return 1;
             }

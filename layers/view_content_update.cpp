@@ -12,6 +12,7 @@
 #include "layers/chart_layer.h"
 #include "layers/content_labels.h"
 #include "platform/folders.h"
+#include "platform/ui_text.h"
 #include "view/kelvor_view.h"
 #include "view/view_dialogs.h"
 #include "waypoints/waypoints.h"
@@ -30,26 +31,31 @@ constexpr float kFeetPerCentimetre = 0.0328083f;
 constexpr int kDepthLayer = 1, kCommunityDepthLayer = 2, kSideScanLayer = 5, kHardnessLayer = 9,
               kVegetationLayer = 10;
 
-const QString kFailedLoading = QStringLiteral("Error: Failed loading source.");
-const QString kFailedLoading2 = QStringLiteral("Error: Failed loading source (2).");
-const QString kMapPathNA = QStringLiteral("Error: Map path NA.");
-const QString kDidNotFit = QStringLiteral(
+const char* const kFailedLoading = QT_TRANSLATE_NOOP("uilang", "Error: Failed loading source.");
+const char* const kFailedLoading2 =
+    QT_TRANSLATE_NOOP("uilang", "Error: Failed loading source (2).");
+const char* const kMapPathNA = QT_TRANSLATE_NOOP("uilang", "Error: Map path NA.");
+const char* const kDidNotFit = QT_TRANSLATE_NOOP(
+    "uilang",
     "Error: The new area did not fit inside the current custom map.\r\nSee the Getting started "
     "guide for instructions on how\r\nto create a new custom map.");
-const QString kNotCreated = QStringLiteral("Error: The custom map could not be created.");
-const QString kChangeBackground = QStringLiteral("Change background map?");
-const QString kAskChart = QStringLiteral(
+const char* const kNotCreated =
+    QT_TRANSLATE_NOOP("uilang", "Error: The custom map could not be created.");
+const char* const kChangeBackground = QT_TRANSLATE_NOOP("uilang", "Change background map?");
+const char* const kAskChart = QT_TRANSLATE_NOOP(
+    "uilang",
     "Your Brevanta SD card was successfully updated\r\nwith new chart data.\r\nWould you like to "
     "change background map display\r\nto the custom Brevanta map?");
-const QString kChartUpdated =
-    QStringLiteral("Your Brevanta SD card was successfully updated with new chart data.");
-const QString kAskMosaic = QStringLiteral(
+const char* const kChartUpdated = QT_TRANSLATE_NOOP(
+    "uilang", "Your Brevanta SD card was successfully updated with new chart data.");
+const char* const kAskMosaic = QT_TRANSLATE_NOOP(
+    "uilang",
     "Your Brevanta SD card was successfully updated\r\nwith new mosaic data.\r\nWould you like "
     "to change background map display\r\nto the FV mosaic map?");
-const QString kMosaicUpdated =
-    QStringLiteral("Your Brevanta SD card was successfully updated with new mosaic data.");
-const QString kWriteProtected =
-    QStringLiteral("The SD card is write protected, please check the latch on the card.");
+const char* const kMosaicUpdated = QT_TRANSLATE_NOOP(
+    "uilang", "Your Brevanta SD card was successfully updated with new mosaic data.");
+const char* const kWriteProtected = QT_TRANSLATE_NOOP(
+    "uilang", "The SD card is write protected, please check the latch on the card.");
 
 // Check results that let the store go on: the area is covered (1) or can be added (2).
 bool CheckPassed(int result) { return result == 1 || result == 2; }
@@ -111,7 +117,7 @@ public:
     //! was selected, the area check, the target selected. False when the run ended.
     bool CheckAndSelect(bool modeFlag) {
         if (m_previous > 0 && !m_layer.SelectSource(0)) {
-            Fail(kFailedLoading);
+            Fail(uilang::Text(kFailedLoading));
             return false;
         }
         const CKvrData& origin = m_view.m_origin;
@@ -122,11 +128,11 @@ public:
             return false;
         }
         if (!CheckPassed(check)) {
-            Fail(check == 14 ? kDidNotFit : kNotCreated);
+            Fail(check == 14 ? uilang::Text(kDidNotFit) : uilang::Text(kNotCreated));
             return false;
         }
         if (!m_layer.SelectSource(m_target)) {
-            Fail(kFailedLoading2);
+            Fail(uilang::Text(kFailedLoading2));
             return false;
         }
         return true;
@@ -139,7 +145,7 @@ public:
             return false;
         }
         if (StoreFailed(result)) {
-            Fail(kNotCreated);
+            Fail(uilang::Text(kNotCreated));
             return false;
         }
         return true;
@@ -155,7 +161,8 @@ public:
         } else if (bkg.m_layerOn && bkg.m_source == 0) {
             if (!batch) {
                 const int answer = m_view.Services().GetPrompts().MessageBox(
-                    ask, kChangeBackground, platform::MB_OKCANCEL | platform::MB_ICONEXCLAMATION);
+                    ask, uilang::Text(kChangeBackground),
+                    platform::MB_OKCANCEL | platform::MB_ICONEXCLAMATION);
                 if (answer != platform::IDOK) Restore();
             }
         } else {
@@ -198,7 +205,7 @@ std::vector<double> CKelvorPCView::ContentLabelValues(bool metric, int mode) con
 void CKelvorPCView::UpdateChartContent() {
     CChartLayer& layer = m_context.m_chartLayer;
     if (!layer.m_pathsBuilt || layer.SelectedSource() < 0) {
-        m_services.GetPrompts().MessageBox(kMapPathNA);
+        m_services.GetPrompts().MessageBox(uilang::Text(kMapPathNA));
         return;
     }
     int window[4];
@@ -224,7 +231,7 @@ void CKelvorPCView::UpdateChartContent() {
             m_gridSize, scan.m_mosaicFactor, rows.data(), m_origin, sideWindow, kSideScanLayer, a,
             10.0, d2, reinterpret_cast<unsigned char*>(&colors), &BvudProgressCallback);
         if (!run.Stored(stored)) return;
-        run.Finish(false, kAskMosaic, kMosaicUpdated);
+        run.Finish(false, uilang::Text(kAskMosaic), uilang::Text(kMosaicUpdated));
         return;
     }
 
@@ -243,7 +250,7 @@ void CKelvorPCView::UpdateChartContent() {
             m_bottomType.m_colorRangeMax, reinterpret_cast<unsigned char*>(&colors),
             &BvudProgressCallback);
         if (!run.Stored(stored)) return;
-        run.Finish(false, kAskChart, kChartUpdated);
+        run.Finish(false, uilang::Text(kAskChart), uilang::Text(kChartUpdated));
         return;
     }
 
@@ -251,7 +258,7 @@ void CKelvorPCView::UpdateChartContent() {
     m_contentStored = 0;
     const bool batch = m_batchRunning != 0;
     if (layer.IsCardReadOnly()) {
-        m_services.GetPrompts().MessageBox(kWriteProtected);
+        m_services.GetPrompts().MessageBox(uilang::Text(kWriteProtected));
         return;
     }
     const int target = m_genSet.m_showCommunity ? kCommunityDepthLayer : kDepthLayer;
@@ -295,7 +302,7 @@ void CKelvorPCView::UpdateChartContent() {
             return;
         }
     }
-    run.Finish(batch, kAskChart, kChartUpdated);
+    run.Finish(batch, uilang::Text(kAskChart), uilang::Text(kChartUpdated));
 }
 
 // --- Batch update -------------------------------------------------------------------------
@@ -343,9 +350,8 @@ void CKelvorPCView::BatchUpdate(int fromView) {
     const int n = batch.MakeTiles();
     if (n <= 0) return;
 
-    const QString tileText = QStringLiteral("Batch update, tile");
     CBVUDWaitDlg dialog([this] { PumpMessages(); });
-    dialog.SetStatusText(tileText);
+    dialog.SetStatusText(uilang::Text("Batch update, tile"));
     dialog.Show();
     dialog.PumpMessages();
     CBVUDWaitDlg::SetCurrent(&dialog);
@@ -362,8 +368,8 @@ void CKelvorPCView::BatchUpdate(int fromView) {
 
     for (int f = 0; f < n; ++f) {
         dialog.SetProgress(100, 0);
-        dialog.SetStatusText(QStringLiteral("%1 %2 (%3)").arg(tileText).arg(f + 1).arg(n));
-        dialog.SetStepText(QStringLiteral("Data load and map generation"));
+        dialog.SetStatusText(uilang::Text("Batch update, tile %1 (%2)").arg(f + 1).arg(n));
+        dialog.SetStepText(uilang::Text("Data load and map generation"));
         dialog.PumpMessages();
 
         g_batchPositioning = 1;
@@ -407,7 +413,7 @@ void CKelvorPCView::BatchUpdate(int fromView) {
                 SleepMs(300);
                 pumpBoth();
                 SleepMs(300);
-                dialog.SetStepText(QStringLiteral("Brevanta update"));
+                dialog.SetStepText(uilang::Text("Brevanta update"));
                 dialog.PumpMessages();
                 UpdateChartContent();
             }
@@ -421,6 +427,6 @@ void CKelvorPCView::BatchUpdate(int fromView) {
     const bool done = dialog.m_continue && m_contentStored;
     dialog.Close();
     CBVUDWaitDlg::SetCurrent(nullptr);
-    prompts.MessageBox(done ? QStringLiteral("The batch update was succesful")
-                            : QStringLiteral("The batch update was cancelled"));
+    prompts.MessageBox(done ? uilang::Text("The batch update was succesful")
+                            : uilang::Text("The batch update was cancelled"));
 }

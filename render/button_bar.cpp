@@ -1,5 +1,7 @@
 #include "render/button_bar.h"
 
+#include "platform/ui_text.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -46,14 +48,19 @@ int DrawButtonRow(CDC& dc, int y, int width, int height, const ButtonRowInput& i
     CFont* previousFont = in.font ? dc.SelectObject(in.font) : nullptr;
     dc.SetBkMode(TRANSPARENT);
     dc.SetTextColor(in.panelTextColour ^ flip);
-    static const char* const kLabels[6] = {"File", "Tools", "Map", "Btype", "FV", "Help"};
+    static const char* const kLabels[6] = {QT_TRANSLATE_NOOP("uilang", "File"),
+                                           QT_TRANSLATE_NOOP("uilang", "Tools"),
+                                           QT_TRANSLATE_NOOP("uilang", "Map"),
+                                           QT_TRANSLATE_NOOP("uilang", "Btype"),
+                                           "FV", // notr
+                                           QT_TRANSLATE_NOOP("uilang", "Help")};
     for (int i = 0; i < 6; ++i) {
         IntRect r{34 + i * w, y + 3, 34 + (i + 1) * w, y + height};
-        dc.DrawText(QString::fromLatin1(kLabels[i]), r, DT_SINGLELINE | DT_CENTER | DT_VCENTER);
+        dc.DrawText(uilang::Text(kLabels[i]), r, DT_SINGLELINE | DT_CENTER | DT_VCENTER);
     }
     if (in.browseMode) {
         IntRect r{width - w, y + 3, width, y + height};
-        dc.DrawText(QStringLiteral("Back"), r, DT_SINGLELINE | DT_CENTER | DT_VCENTER);
+        dc.DrawText(uilang::Text("Back"), r, DT_SINGLELINE | DT_CENTER | DT_VCENTER);
     }
     dc.SetTextColor(RGB(0, 0, 0));
     dc.SetBkColor(kWhite);

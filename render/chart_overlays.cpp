@@ -1,6 +1,7 @@
 #include "render/chart_overlays.h"
 
 #include "engine/coordinates.h"
+#include "platform/ui_text.h"
 
 #include <algorithm>
 #include <cmath>
@@ -182,15 +183,24 @@ GridSpacing DistanceGridSpacing(int zoomStep, int unitsDistance) {
 
 QString DistanceGridText(int zoomStep, int unitsDistance) {
     const GridSpacing g = DistanceGridSpacing(zoomStep, unitsDistance);
+    QString spacing;
     if (unitsDistance == 2 || unitsDistance == 3) {
-        if (g.feet < 481) return QString::asprintf("Grid %dft", g.feet);
-        if (unitsDistance == 2) return QString::asprintf("Grid %.2fmi", g.metres / 1609.0);
-        return QString::asprintf("Grid %.2fnm", g.metres / 1852.0);
+        if (g.feet < 481)
+            spacing = QString::asprintf("%dft", g.feet);
+        else if (unitsDistance == 2)
+            spacing = QString::asprintf("%.2fmi", g.metres / 1609.0);
+        else
+            spacing = QString::asprintf("%.2fnm", g.metres / 1852.0);
+    } else if (g.metres < 5.0) {
+        spacing = QStringLiteral("2.5m");
+    } else if (g.metres < 1100.0) {
+        spacing = QString::asprintf("%dm", static_cast<int>(g.metres));
+    } else if (unitsDistance == 1) {
+        spacing = QString::asprintf("%.2fnm", g.metres / 1852.0);
+    } else {
+        spacing = QString::asprintf("%dkm", static_cast<int>(g.metres) / 1000);
     }
-    if (g.metres < 5.0) return QStringLiteral("Grid 2.5m");
-    if (g.metres < 1100.0) return QString::asprintf("Grid %dm", static_cast<int>(g.metres));
-    if (unitsDistance == 1) return QString::asprintf("Grid %.2fnm", g.metres / 1852.0);
-    return QString::asprintf("Grid %dkm", static_cast<int>(g.metres) / 1000);
+    return uilang::Text("Grid %1").arg(spacing);
 }
 
 std::vector<int> GridLinePositions(double originPixel, double step, int n) {

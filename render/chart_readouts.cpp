@@ -1,6 +1,7 @@
 #include "render/chart_readouts.h"
 
 #include "engine/coordinates.h"
+#include "platform/ui_text.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -48,10 +49,11 @@ void DrawStatusIcons(CDC& dc, const QImage& strip, int chartWidth, const std::ve
 QString TideText(int mode, double metres, bool metric, bool useOffset) {
     const double value = metric ? metres : metres / 0.3048;
     const char* unit = metric ? "m" : "ft";
-    if (mode == 1) return QString::asprintf("TC1: %.1f%s", value, unit);
+    const QString level = QString::asprintf("%.1f%s", value, unit);
+    if (mode == 1) return uilang::Text("TC1: %1").arg(level);
     if (mode == 2)
-        return QString::asprintf(useOffset ? "TC2o: %.1f%s" : "TC2: %.1f%s", value, unit);
-    return QStringLiteral("TC off");
+        return (useOffset ? uilang::Text("TC2o: %1") : uilang::Text("TC2: %1")).arg(level);
+    return uilang::Text("TC off");
 }
 
 QString PositionPaneText(const QString& lat, const QString& lon, const QString& hdop,
@@ -72,7 +74,7 @@ QString DistanceText(double metres, int unitsDistance, const char* word) {
     const bool metricUnits = unitsDistance == 0 || unitsDistance == 1;
     const double v = metricUnits ? metres : metres / 0.3048;
     const char* small = metricUnits ? "m" : "ft";
-    const QString head = QString::fromLatin1(word) + QStringLiteral(": ");
+    const QString head = uilang::Text(word) + QStringLiteral(": ");
     // A round number of feet converted from metres may land a hair below itself (1100 ft is
     // 335.28 m, and 335.28 / 0.3048 < 1100 in doubles): the thresholds allow for that.
     const auto below = [v](double threshold) { return v < threshold * (1.0 - 1e-12); };
@@ -152,14 +154,14 @@ QString PointerText(const PointerValues& v, const CKvrData& position) {
     QString text;
     if (v.depthCm != -1 && v.mapExists) {
         const double metres = v.depthCm / 100.0;
-        text += v.metric ? QString::asprintf("Dpt: %.1fm ", metres)
-                         : QString::asprintf("Dpt: %.1fft ", metres / 0.3048);
+        text += v.metric ? uilang::Text("Dpt: %1m ").arg(metres, 0, 'f', 1)
+                         : uilang::Text("Dpt: %1ft ").arg(metres / 0.3048, 0, 'f', 1);
     }
     if (v.echo >= 1)
         text += QString::asprintf("I: %d ", v.echo);
     else if (v.bottomValue >= 0)
-        text += QString::asprintf(v.displayLayer == 1 ? "Hd: %.1f " : "Veg: %.1f ",
-                                  v.bottomValue / 100.0);
+        text += (v.displayLayer == 1 ? uilang::Text("Hd: %1 ") : uilang::Text("Veg: %1 "))
+                    .arg(v.bottomValue / 100.0, 0, 'f', 1);
     return text + LatitudeText(position.lat) + QLatin1Char(' ') + LongitudeText(position.lon);
 }
 
@@ -181,11 +183,11 @@ void DrawTempAlarms(CDC& dc, int clientWidth, int clientHeight, bool lower, bool
         dc.FillSolidRect(w / 4, 5 * h / 8, w / 2, h / 4, colour);
         CFont* previous = dc.SelectObject(font);
         IntRect r{w / 4, 5 * h / 8, 3 * w / 4, 7 * h / 8};
-        dc.DrawText(QString::fromLatin1(text), r, DT_SINGLELINE | DT_VCENTER | DT_CENTER);
+        dc.DrawText(uilang::Text(text), r, DT_SINGLELINE | DT_VCENTER | DT_CENTER);
         dc.SelectObject(previous);
     };
-    if (lower) box(RGB(200, 0, 0), "Lower Temp Alarm");
-    if (upper) box(RGB(0, 200, 0), "Upper Temp Alarm");
+    if (lower) box(RGB(200, 0, 0), QT_TRANSLATE_NOOP("uilang", "Lower Temp Alarm"));
+    if (upper) box(RGB(0, 200, 0), QT_TRANSLATE_NOOP("uilang", "Upper Temp Alarm"));
 }
 
 } // namespace readout

@@ -37,7 +37,8 @@ QString LatitudeText(double v);
 QString LongitudeText(double v);
 
 //! A length of `metres` in the distance units (0 m/km, 1 m/nm, 2 ft/mi, 3 and others ft/nm):
-//! "<word>: 12.5m", "<word>: 250m", "<word>: 1.10km" ... (word "Length" or "Distance").
+//! "<word>: 12.5m", "<word>: 250m", "<word>: 1.10km" ... (word "Length" or "Distance", marked for
+//! translation and shown in the interface language).
 QString DistanceText(double metres, int unitsDistance, const char* word);
 //! Length of a line in metres: the segments in whole centimetres, summed.
 double LineLengthMetres(const CKvrDataArray& line);

@@ -16,6 +16,7 @@
 // the floating-point functions in metres and the integer ones in centimetres with scale 100.
 #pragma once
 
+#include <QtGlobal>
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -37,13 +38,21 @@ struct ContourSpacing {
 
 //! The contour-spacing list, by setting (`m_contourIntervalSetting`, profile "ContourMode").
 inline constexpr std::array<ContourSpacing, 7> kContourSpacings = {{
-    {"Lock to depth color range", 0, "Lock to depth color range", 0},
-    {"Fixed spacing: 0.5m", 50, "Fixed spacing: 1ft", 100},
-    {"Fixed spacing: 1m", 100, "Fixed spacing: 2ft", 200},
-    {"Fixed spacing: 2m", 200, "Fixed spacing: 3ft", 300},
-    {"Fixed spacing: 3m", 300, "Fixed spacing: 5ft", 500},
-    {"Fixed spacing: 5m", 500, "Fixed spacing: 10ft", 1000},
-    {"Fixed spacing: 10m", 1000, "Fixed spacing: 30ft", 3000},
+    // the texts are translated where the list is shown
+    {QT_TRANSLATE_NOOP("uilang", "Lock to depth color range"), 0,
+     QT_TRANSLATE_NOOP("uilang", "Lock to depth color range"), 0},
+    {QT_TRANSLATE_NOOP("uilang", "Fixed spacing: 0.5m"), 50,
+     QT_TRANSLATE_NOOP("uilang", "Fixed spacing: 1ft"), 100},
+    {QT_TRANSLATE_NOOP("uilang", "Fixed spacing: 1m"), 100,
+     QT_TRANSLATE_NOOP("uilang", "Fixed spacing: 2ft"), 200},
+    {QT_TRANSLATE_NOOP("uilang", "Fixed spacing: 2m"), 200,
+     QT_TRANSLATE_NOOP("uilang", "Fixed spacing: 3ft"), 300},
+    {QT_TRANSLATE_NOOP("uilang", "Fixed spacing: 3m"), 300,
+     QT_TRANSLATE_NOOP("uilang", "Fixed spacing: 5ft"), 500},
+    {QT_TRANSLATE_NOOP("uilang", "Fixed spacing: 5m"), 500,
+     QT_TRANSLATE_NOOP("uilang", "Fixed spacing: 10ft"), 1000},
+    {QT_TRANSLATE_NOOP("uilang", "Fixed spacing: 10m"), 1000,
+     QT_TRANSLATE_NOOP("uilang", "Fixed spacing: 30ft"), 3000},
 }};
 
 //! Spacing of a fixed contour setting in hundredths of the display unit: 0 for a setting of 0

@@ -3,6 +3,7 @@
 #include "app/chart_index.h"
 #include "engine/coordinates.h"
 #include "layers/bkg_map.h"
+#include "platform/ui_text.h"
 #include "render/chart_legends.h"
 #include "render/chart_overlays.h"
 #include "render/chart_readouts.h"
@@ -245,12 +246,12 @@ void CopyOut(CDC& target, QImage& drawing, const PlanInput& in, const CKvrData& 
     back.fill(0xFFFFFFFFu);
     CDC b(back);
     if (bkg->m_loadError) {
-        out.message = QStringLiteral("Map load error: Please check internet\r\nconnection and "
-                                     "firewall settings (%1)")
+        out.message = uilang::Text("Map load error: Please check internet\r\nconnection and "
+                                   "firewall settings (%1)")
                           .arg(bkg->m_loadErrorCode);
         bkg->m_loadError = 0;
     } else if (bkg->m_drawError) {
-        out.message = QStringLiteral("Drawing error: %1").arg(bkg->m_drawErrorCode);
+        out.message = uilang::Text("Drawing error: %1").arg(bkg->m_drawErrorCode);
         bkg->m_drawError = 0;
     }
     if (!out.message.isEmpty()) {

@@ -1,6 +1,7 @@
 #include "render/paint_frame.h"
 
 #include "layers/bkg_map.h"
+#include "platform/ui_text.h"
 
 #include <algorithm>
 #include <cmath>
@@ -309,12 +310,12 @@ CompletionResult CompleteFrame(PaintFrame& f, const Completion& in, CBkgMap& bkg
         if (in.nightMode) b.SetBkColor(kPaintFrameWhite);
         if (bkg.m_loadError) {
             bkg.m_loadError = 0;
-            out.message = QStringLiteral("Map load error: Please check internet\r\nconnection and "
-                                         "firewall settings (%1)")
+            out.message = uilang::Text("Map load error: Please check internet\r\nconnection and "
+                                       "firewall settings (%1)")
                               .arg(bkg.m_loadErrorCode.load());
         } else if (bkg.m_drawError) {
             bkg.m_drawError = 0;
-            out.message = QStringLiteral("Drawing error: %1").arg(bkg.m_drawErrorCode);
+            out.message = uilang::Text("Drawing error: %1").arg(bkg.m_drawErrorCode);
         }
         if (!out.message.isEmpty()) {
             // Reported once: the layer goes off, so the next paint does not repeat it.

@@ -3,6 +3,7 @@
 #include "app/ui_language.h"
 #include "layers/bkg_map.h"
 #include "layers/social_tiles.h"
+#include "platform/ui_text.h"
 #include "render/chart_readouts.h"
 
 #include <algorithm>
@@ -131,10 +132,10 @@ void FileLabel(CDC& dc, const CCFIFileInfo& file, const FilePick& pick) {
     dc.SelectObject(oldPen);
     dc.FillSolidRect(pick.b.x - 2, pick.b.y - 2, 4, 4, kMarkerBlue);
 
-    const char* kind = file.m_dataKind == 1   ? "Custom shore line: "
-                       : file.m_dataKind == 2 ? "Marker line: "
-                                              : "Data file: ";
-    const QString text = QString::fromLatin1(kind) + file.m_path;
+    const QString text = (file.m_dataKind == 1   ? uilang::Text("Custom shore line: %1")
+                          : file.m_dataKind == 2 ? uilang::Text("Marker line: %1")
+                                                 : uilang::Text("Data file: %1"))
+                             .arg(file.m_path);
     const IntSize size = dc.GetTextExtent(text);
     const int half = (size.cy + 6) / 2;
     const int cx = (pick.a.x + pick.b.x) / 2;
@@ -155,8 +156,10 @@ void Tooltip(CDC& dc, int cw, const Columns& c, const PageInput& in, const IntRe
         cy = 30;
     } else if (in.hover >= 0 && in.hover <= 3) {
         static const char* const kLeft[4] = {
-            "Click to open a data file for viewing", "Click to open the waypoint manager",
-            "Click to import recorded tracks or sonar logs", "Click to draw FV mosaic"};
+            QT_TRANSLATE_NOOP("uilang", "Click to open a data file for viewing"),
+            QT_TRANSLATE_NOOP("uilang", "Click to open the waypoint manager"),
+            QT_TRANSLATE_NOOP("uilang", "Click to import recorded tracks or sonar logs"),
+            QT_TRANSLATE_NOOP("uilang", "Click to draw FV mosaic")};
         const int i = in.hover;
         text = uilang::Text(kLeft[i]);
         left = 2 * g + 112;
@@ -164,9 +167,10 @@ void Tooltip(CDC& dc, int cw, const Columns& c, const PageInput& in, const IntRe
     } else if (in.hover == 4 || in.hover == 6 || in.hover == 8) {
         if (!c.rightShown) return;
         const int k = in.hover == 4 ? 0 : in.hover == 6 ? 1 : 2;
-        static const char* const kRight[3] = {"Click to connect to live data sources",
-                                              "Click to open the main help",
-                                              "Click to open the getting started guide"};
+        static const char* const kRight[3] = {
+            QT_TRANSLATE_NOOP("uilang", "Click to connect to live data sources"),
+            QT_TRANSLATE_NOOP("uilang", "Click to open the main help"),
+            QT_TRANSLATE_NOOP("uilang", "Click to open the getting started guide")};
         text = uilang::Text(kRight[k]);
         left = cw - 2 * g - 112 - width(text);
         cy = k == 0 ? 114 : k == 1 ? 2 * g + 330 : 3 * g + 438;

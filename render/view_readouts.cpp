@@ -1,6 +1,7 @@
 // Paint step: the status-bar texts, the information box, the drawn line's length, the pointer
 // read-out and the water-temperature alarms (core: render/chart_readouts.h).
 #include "platform/dc.h"
+#include "platform/ui_text.h"
 #include "render/chart_readouts.h"
 #include "render/paint_frame.h"
 #include "render/view_readouts.h"
@@ -51,8 +52,8 @@ QString readout::PointerReadoutOf(CKelvorPCView& v, int chartHeight, int clientW
     if (v.m_view3D.load()) {
         if (!v.PickTiltedPosition(x, y)) return {};
         const CKvrData& p = v.m_pickPos;
-        text = (v.m_metricDepth ? QString::asprintf("Dpt: %.1fm", p.depth)
-                                : QString::asprintf("Dpt: %.1fft", p.depth / 0.3048)) +
+        text = (v.m_metricDepth ? uilang::Text("Dpt: %1m").arg(p.depth, 0, 'f', 1)
+                                : uilang::Text("Dpt: %1ft").arg(p.depth / 0.3048, 0, 'f', 1)) +
                QLatin1Char(' ') + readout::LatitudeText(p.lat) + QLatin1Char(' ') +
                readout::LongitudeText(p.lon);
     } else {
@@ -64,7 +65,8 @@ QString readout::PointerReadoutOf(CKelvorPCView& v, int chartHeight, int clientW
             const IntPoint d = v.LatLonToLocal(pos, v.m_measureStart, 10.0);
             const double metres =
                 std::sqrt(static_cast<double>(d.x) * d.x + static_cast<double>(d.y) * d.y) / 10.0;
-            text = readout::DistanceText(metres, v.m_genSet.m_unitsDistance, "Distance");
+            text = readout::DistanceText(metres, v.m_genSet.m_unitsDistance,
+                                         QT_TRANSLATE_NOOP("uilang", "Distance"));
         } else {
             readout::PointerValues values;
             {
@@ -106,7 +108,8 @@ void CKelvorPCView::PaintReadouts(render::PaintFrame& f) {
     if (m_toolMode == 1 && !m_view3D.load() && m_drawnLine.GetSize() >= 2)
         readout::DrawTopTextBox(dc, W,
                                 readout::DistanceText(readout::LineLengthMetres(m_drawnLine),
-                                                      m_genSet.m_unitsDistance, "Length"));
+                                                      m_genSet.m_unitsDistance,
+                                                      QT_TRANSLATE_NOOP("uilang", "Length")));
 
     const QString pointer = readout::PointerReadoutOf(*this, f.geometry.height, f.clientWidth);
     if (!pointer.isEmpty()) readout::DrawPointerReadout(dc, m_mouseX, m_mouseY, pointer);

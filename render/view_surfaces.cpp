@@ -1,6 +1,7 @@
 // The chart view's long-lived drawing surfaces: the map bitmap pair, the halo and the icon
 // bitmaps, made at the first update; every later first update only whitens the pair.
 #include "platform/dc.h"
+#include "platform/ui_text.h"
 #include "render/surfaces.h"
 #include "view/kelvor_view.h"
 
@@ -30,8 +31,8 @@ void CKelvorPCView::InitDrawingSurfaces() {
         }
         if (!ok)
             m_services.GetPrompts().MessageBox(
-                QStringLiteral("Sorry, the system could not allocate enough memory.\r\n"
-                               "Please select a smaller internal map size\r\nand restart Marevo."));
+                uilang::Text("Sorry, the system could not allocate enough memory.\r\n"
+                             "Please select a smaller internal map size\r\nand restart Marevo."));
 
         m_haloDC = render::MakeHalo();
         m_statusIconDC = render::LoadBitmapResource(220);

@@ -3,6 +3,7 @@
 #include "platform/folders.h"
 #include "platform/prompts.h"
 #include "platform/random_access_file.h"
+#include "platform/ui_text.h"
 #include "sonar/side_scan.h"
 #include "sonar/side_scan_math.h"
 
@@ -364,7 +365,7 @@ bool CSideScan::FindFirstFix(CKvrData& fix) {
                         if (h.frequency < kLowestFvHz) {
                             m_wrongBeam = 1;
                             Prompts().MessageBox(path + QStringLiteral("\r\n") +
-                                                 QString::fromLatin1(kWrongBeamText));
+                                                 uilang::Text(kWrongBeamText));
                             return false;
                         }
                         m_sonarKind = 2;

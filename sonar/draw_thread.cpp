@@ -15,6 +15,7 @@
 #include "platform/prompts.h"
 #include "platform/random_access_file.h"
 #include "platform/thread_priority.h"
+#include "platform/ui_text.h"
 #include "sonar/channel_files.h"
 #include "sonar/side_scan.h"
 
@@ -200,7 +201,7 @@ void Run::SonFile(const QString& selected, const QString& firstPath, bool record
         options.windowBytes = kBufferBytes;
         const SonTrackResult r = ReadSonTrack(f1, track, options);
         if (r.wrongBeam) {
-            s.PostToUi([&s = s] { s.Prompts().MessageBox(QString::fromLatin1(s.kWrongBeamText)); });
+            s.PostToUi([&s = s] { s.Prompts().MessageBox(uilang::Text(s.kWrongBeamText)); });
             return;
         }
         kind = r.sonarKind;

@@ -3,6 +3,7 @@
 #include "app/registered_messages.h"
 #include "platform/dc.h"
 #include "platform/messages.h"
+#include "platform/ui_text.h"
 #include "sonar/side_scan.h"
 
 #include <QImage>
@@ -11,7 +12,7 @@
 
 HistogramDialog::HistogramDialog(CHistogram& histogram, QWidget* parent)
     : QDialog(parent), m_histogram(histogram) {
-    setWindowTitle(QStringLiteral("Histogram"));
+    setWindowTitle(uilang::Text("Histogram"));
     setObjectName(QStringLiteral("Histogram"));
     setFixedSize(346, 168);
     setMouseTracking(false);

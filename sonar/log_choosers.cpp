@@ -5,27 +5,26 @@
 #include "app/chart_index.h"
 #include "platform/profile.h"
 #include "platform/prompts.h"
+#include "platform/ui_text.h"
 #include "sonar/side_scan.h"
 
 namespace {
 
-const QString kTooMany =
-    QStringLiteral("Too many files selected, please select\r\n a smaller number of files.");
-const QString kNotSupported = QStringLiteral("File type not supported.");
-const QString kNoPositionText = QStringLiteral("No position data found.");
-const QString kDrawing = QStringLiteral("Drawing FV data...");
-const QString kReplaying = QStringLiteral("Replaying FV data...");
+const char* const kTooMany = QT_TRANSLATE_NOOP(
+    "uilang", "Too many files selected, please select\r\n a smaller number of files.");
+const char* const kNotSupported = QT_TRANSLATE_NOOP("uilang", "File type not supported.");
+const char* const kNoPositionText = QT_TRANSLATE_NOOP("uilang", "No position data found.");
+const char* const kDrawing = QT_TRANSLATE_NOOP("uilang", "Drawing FV data...");
+const char* const kReplaying = QT_TRANSLATE_NOOP("uilang", "Replaying FV data...");
 constexpr int kNameBuffer = 4096; //!< characters of the file dialog's name buffer
 
 QStringList LogFilters() {
-    return {QStringLiteral("Selvang sonar logs (*.dat)"),
-            QStringLiteral("Selvang sonar logs (*.son)")};
+    return {uilang::Text("Selvang sonar logs (*.dat)"), uilang::Text("Selvang sonar logs (*.son)")};
 }
 
 QStringList IndexOrLogFilters() {
-    return {QStringLiteral("Marevo FV File Index (*.fvi)"),
-            QStringLiteral("Selvang sonar logs (*.dat)"),
-            QStringLiteral("Selvang sonar logs (*.son)")};
+    return {uilang::Text("Marevo FV File Index (*.fvi)"),
+            uilang::Text("Selvang sonar logs (*.dat)"), uilang::Text("Selvang sonar logs (*.son)")};
 }
 
 //! The last three characters, in lower case, occur in the packed list.
@@ -86,35 +85,35 @@ bool CSideScan::SelectFilesToDraw(CMosaicRows& rows, int n, CKvrData& origin, in
     int filter = std::max(
         1, profile.GetProfileInt(LogChoosersSection(), QStringLiteral("SideScanFileType"), 0));
     QStringList names;
-    if (!Prompts().OpenFiles(&names, &filter, QStringLiteral("Select Flankview file(s) to draw"),
+    if (!Prompts().OpenFiles(&names, &filter, uilang::Text("Select Flankview file(s) to draw"),
                              LogFilters()))
         return false;
     if (NamesOverflow(names)) {
-        Prompts().MessageBox(kTooMany);
+        Prompts().MessageBox(uilang::Text(kTooMany));
         return false;
     }
     profile.WriteProfileInt(LogChoosersSection(), QStringLiteral("SideScanFileType"), filter);
     if (AnyTooShort(names)) {
-        Prompts().MessageBox(kTooMany);
+        Prompts().MessageBox(uilang::Text(kTooMany));
         return false;
     }
     m_files = names;
     if (names.isEmpty()) {
-        Prompts().MessageBox(kNoPositionText);
+        Prompts().MessageBox(uilang::Text(kNoPositionText));
         return false;
     }
     if (!TypeSupported(names.first(), "datxxson")) {
-        Prompts().MessageBox(kNotSupported);
+        Prompts().MessageBox(uilang::Text(kNotSupported));
         return false;
     }
     CKvrData fix = origin;
     if (!FindFirstFix(fix)) {
-        if (!m_wrongBeam.load()) Prompts().MessageBox(kNoPositionText);
+        if (!m_wrongBeam.load()) Prompts().MessageBox(uilang::Text(kNoPositionText));
         return false;
     }
     origin.lat = fix.lat;
     origin.lon = fix.lon;
-    ShowStatus(*this, kDrawing, 50);
+    ShowStatus(*this, uilang::Text(kDrawing), 50);
     StartRun(rows, n, &origin, 1, RunPriority::Highest);
     return true;
 }
@@ -128,32 +127,32 @@ bool CSideScan::SelectFileToReplay(CMosaicRows& rows, int n, CKvrData& origin, i
     int filter = std::max(
         1, profile.GetProfileInt(LogChoosersSection(), QStringLiteral("SideScanFileTypeR"), 0));
     QString name;
-    if (!Prompts().OpenFileOfType(&name, &filter, QStringLiteral("Select Flankview file to replay"),
+    if (!Prompts().OpenFileOfType(&name, &filter, uilang::Text("Select Flankview file to replay"),
                                   LogFilters())) {
         EndReplay(*this);
         return false;
     }
     profile.WriteProfileInt(LogChoosersSection(), QStringLiteral("SideScanFileTypeR"), filter);
     if (name.size() < 6) {
-        Prompts().MessageBox(kTooMany);
+        Prompts().MessageBox(uilang::Text(kTooMany));
         EndReplay(*this);
         return false;
     }
     m_files = QStringList{name};
     if (!TypeSupported(name, "datxxson")) {
-        Prompts().MessageBox(kNotSupported);
+        Prompts().MessageBox(uilang::Text(kNotSupported));
         EndReplay(*this);
         return false;
     }
     CKvrData fix = origin;
     if (!FindFirstFix(fix)) {
-        if (!m_wrongBeam.load()) Prompts().MessageBox(kNoPositionText);
+        if (!m_wrongBeam.load()) Prompts().MessageBox(uilang::Text(kNoPositionText));
         EndReplay(*this);
         return false;
     }
     origin.lat = fix.lat;
     origin.lon = fix.lon;
-    ShowStatus(*this, kReplaying, 50);
+    ShowStatus(*this, uilang::Text(kReplaying), 50);
     StartRun(rows, n, &origin, 1, RunPriority::Highest);
     return true;
 }
@@ -173,22 +172,22 @@ bool CSideScan::SelectIndexOrFilesToDraw(CMosaicRows& rows, int n, CKvrData& ori
     if (replay) {
         QString name;
         chosen = Prompts().OpenFileOfType(
-            &name, &filter, QStringLiteral("Select Flankview file to replay"), LogFilters());
+            &name, &filter, uilang::Text("Select Flankview file to replay"), LogFilters());
         if (chosen) names << name;
     } else {
         chosen = Prompts().OpenFiles(&names, &filter,
-                                     QStringLiteral("Select Flankview index or file(s) to draw"),
+                                     uilang::Text("Select Flankview index or file(s) to draw"),
                                      IndexOrLogFilters());
     }
     if (!chosen || NamesOverflow(names)) {
-        if (chosen) Prompts().MessageBox(kTooMany);
+        if (chosen) Prompts().MessageBox(uilang::Text(kTooMany));
         EndReplay(*this);
         return false;
     }
     profile.WriteProfileInt(LogChoosersSection(), key, filter);
     if (replay) ++filter; // 1 the index, 2 ".dat", 3 ".son" in both modes
     if (AnyTooShort(names)) {
-        Prompts().MessageBox(kTooMany);
+        Prompts().MessageBox(uilang::Text(kTooMany));
         EndReplay(*this);
         return false;
     }
@@ -196,9 +195,9 @@ bool CSideScan::SelectIndexOrFilesToDraw(CMosaicRows& rows, int n, CKvrData& ori
     const unsigned ask = platform::MB_OKCANCEL | platform::MB_ICONINFORMATION;
     if (filter == 1) {
         if (m_scanIndexActive &&
-            Prompts().MessageBox(QStringLiteral("A scanbase is already active.\r\nIf you proceed, "
-                                                "it will be replaced.\r\nProceed?"),
-                                 QStringLiteral("Warning"), ask) != platform::IDOK) {
+            Prompts().MessageBox(uilang::Text("A scanbase is already active.\r\nIf you proceed, "
+                                              "it will be replaced.\r\nProceed?"),
+                                 uilang::Text("Warning"), ask) != platform::IDOK) {
             EndReplay(*this);
             return false;
         }
@@ -216,9 +215,9 @@ bool CSideScan::SelectIndexOrFilesToDraw(CMosaicRows& rows, int n, CKvrData& ori
         index.FindFilesAround(m_files, n, origin);
     } else {
         if (m_scanIndexActive) {
-            if (Prompts().MessageBox(QStringLiteral("A scanbase is active.\r\nIf you proceed, it "
-                                                    "will be removed.\r\nProceed?"),
-                                     QStringLiteral("Warning"), ask) != platform::IDOK) {
+            if (Prompts().MessageBox(uilang::Text("A scanbase is active.\r\nIf you proceed, it "
+                                                  "will be removed.\r\nProceed?"),
+                                     uilang::Text("Warning"), ask) != platform::IDOK) {
                 EndReplay(*this);
                 return false;
             }
@@ -232,14 +231,14 @@ bool CSideScan::SelectIndexOrFilesToDraw(CMosaicRows& rows, int n, CKvrData& ori
         return false;
     }
     if (!TypeSupported(m_files.first(), replay ? "datxxson" : "fvixxdatxxson")) {
-        Prompts().MessageBox(kNotSupported);
+        Prompts().MessageBox(uilang::Text(kNotSupported));
         EndReplay(*this);
         return false;
     }
     if (replay)
-        ShowStatus(*this, kReplaying, 0);
+        ShowStatus(*this, uilang::Text(kReplaying), 0);
     else
-        ShowStatus(*this, kDrawing, 50);
+        ShowStatus(*this, uilang::Text(kDrawing), 50);
     StartRun(rows, n, &origin, flag, RunPriority::Normal);
     return true;
 }
@@ -254,6 +253,6 @@ void CSideScan::RedrawFromIndex(CMosaicRows& rows, int n, const CKvrData& origin
     index.FindFilesAround(m_files, n, origin);
     if (m_files.isEmpty()) return;
     m_redrawCentre = origin;
-    ShowStatus(*this, kDrawing, 50);
+    ShowStatus(*this, uilang::Text(kDrawing), 50);
     StartRun(rows, n, &m_redrawCentre, 1, RunPriority::Lowest);
 }

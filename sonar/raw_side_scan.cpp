@@ -4,6 +4,7 @@
 #include "platform/gdi_objects.h"
 #include "platform/memory_info.h"
 #include "platform/profile.h"
+#include "platform/ui_text.h"
 #include "render/color_scale.h"
 #include "sonar/raw_side_scan_ruler.h"
 #include "sonar/st_screen_buffer.h"
@@ -129,8 +130,8 @@ void CRawSideScan::AllocateBuffer() {
     const uint64_t available = m_freeMemory ? m_freeMemory() : platform::AvailableMemory();
     if (available < static_cast<uint64_t>(capacity)) {
         if (m_showMessage)
-            m_showMessage(QStringLiteral("You do not have enough memory for the target buffer "
-                                         "size.\r\nA smaller buffer will be used."));
+            m_showMessage(uilang::Text("You do not have enough memory for the target buffer "
+                                       "size.\r\nA smaller buffer will be used."));
         capacity = choice == 0 ? 1 << 21 : 1 << 22;
     }
     // The block is made before the lock is taken: a delivering thread never waits for it.
@@ -517,17 +518,18 @@ void CRawSideScan::DrawMeasurement(CDC& dc, IntPoint mouse) {
                             std::abs(at) > std::abs(ref);
         if (beyond && ping) {
             const double distance = at - ref, height = (at - ref) * depth / at;
-            text = QString::asprintf(m_metric ? "Distance to reference: %.2fm   Height: %.2fm"
-                                              : "Distance to reference: %.2fft   Height: %.2fft",
-                                     distance / unit, height / unit);
+            text = (m_metric ? uilang::Text("Distance to reference: %1m   Height: %2m")
+                             : uilang::Text("Distance to reference: %1ft   Height: %2ft"))
+                       .arg(distance / unit, 0, 'f', 2)
+                       .arg(height / unit, 0, 'f', 2);
         } else {
-            text = QString::asprintf(m_metric ? "Distance to center: %.2fm"
-                                              : "Distance to center: %.2fft",
-                                     (at - ref) / unit);
+            text = (m_metric ? uilang::Text("Distance to center: %1m")
+                             : uilang::Text("Distance to center: %1ft"))
+                       .arg((at - ref) / unit, 0, 'f', 2);
         }
     } else {
-        text = QString::asprintf(m_metric ? "%.2fm from center" : "%.2fft  from center",
-                                 at / unit);
+        text = (m_metric ? uilang::Text("%1m from center") : uilang::Text("%1ft  from center"))
+                   .arg(at / unit, 0, 'f', 2);
     }
     // The read-out box, 10 px right of and above the pointer, joined to it.
     dc.SelectObject(&black);

@@ -1,6 +1,7 @@
 #include "sonar/raw_side_scan_dialog.h"
 
 #include "app/settings_dialog.h"
+#include "platform/ui_text.h"
 #include "sonar/raw_side_scan.h"
 
 #include <QButtonGroup>
@@ -23,17 +24,17 @@ QCheckBox* AddCheckBox(QVBoxLayout* column, const QString& text, const QString& 
 
 RawSideScanDialog::RawSideScanDialog(CRawSideScan& raw, QWidget* parent)
     : QDialog(parent), m_raw(raw) {
-    setWindowTitle(QStringLiteral("Raw Flankview"));
+    setWindowTitle(uilang::Text("Raw Flankview"));
     setObjectName(QStringLiteral("Raw Flankview"));
     auto* column = new QVBoxLayout(this);
-    m_forcePause = AddCheckBox(column, QStringLiteral("Set to 'paused' when panning"),
+    m_forcePause = AddCheckBox(column, uilang::Text("Set to 'paused' when panning"),
                                QStringLiteral("RawForcePause"));
-    m_slantCorr = AddCheckBox(column, QStringLiteral("Use slant range correction on waypoints"),
+    m_slantCorr = AddCheckBox(column, uilang::Text("Use slant range correction on waypoints"),
                               QStringLiteral("RawWptSlantCorr"));
-    m_resample = AddCheckBox(column, QStringLiteral("Screen optimized resampling"),
+    m_resample = AddCheckBox(column, uilang::Text("Screen optimized resampling"),
                              QStringLiteral("RawResample"));
 
-    auto* sizes = new QGroupBox(QStringLiteral("Buffer size:"));
+    auto* sizes = new QGroupBox(uilang::Text("Buffer size:"));
     auto* row = new QHBoxLayout(sizes);
     m_bufferSize = new QButtonGroup(this);
     m_bufferSize->setObjectName(QStringLiteral("RawBufSize"));

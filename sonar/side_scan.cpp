@@ -1,6 +1,7 @@
 #include "sonar/side_scan.h"
 
 #include "platform/profile.h"
+#include "platform/ui_text.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -44,13 +45,11 @@ const settings::Table<CSideScan>& CSideScan::SettingsTable() {
     return table;
 }
 
-const QStringList& CSideScan::ColorMapItems() {
-    static const QStringList items{
-        QStringLiteral("Blue"),     QStringLiteral("Amber 1"),   QStringLiteral("Amber 2"),
-        QStringLiteral("Brown"),    QStringLiteral("Green"),     QStringLiteral("Inverse"),
-        QStringLiteral("Gray"),     QStringLiteral("Green/Red"), QStringLiteral("Custom 1"),
-        QStringLiteral("Custom 2"), QStringLiteral("Custom 3")};
-    return items;
+QStringList CSideScan::ColorMapItems() {
+    return {uilang::Text("Blue"),     uilang::Text("Amber 1"),   uilang::Text("Amber 2"),
+            uilang::Text("Brown"),    uilang::Text("Green"),     uilang::Text("Inverse"),
+            uilang::Text("Gray"),     uilang::Text("Green/Red"), uilang::Text("Custom 1"),
+            uilang::Text("Custom 2"), uilang::Text("Custom 3")};
 }
 
 const QStringList& CSideScan::ResolutionItems() {

@@ -7,6 +7,7 @@
 #include "engine/active_window.h"
 #include "platform/dc.h"
 #include "platform/settings_table.h"
+#include "platform/ui_text.h"
 #include "sonar/raw_side_scan.h"
 
 #include <QColor>
@@ -201,7 +202,7 @@ public:
     //! The drawing modes ("ScanDrawingMode").
     static constexpr int kDrawOverwrite = 0, kDrawBlend = 1, kDrawKeepMax = 2, kDrawKeepNearest = 3;
     //! The colour maps of "ScanColorMap" and the resolutions of "ScanImRes", as listed.
-    static const QStringList& ColorMapItems();
+    static QStringList ColorMapItems();
     static const QStringList& ResolutionItems();
 
     // What is being drawn: the kind of file, the last live ping and the replay.
@@ -383,8 +384,9 @@ public:
     // replay id (sonar/track_cache.cpp), the drawing thread (sonar/draw_thread.cpp), the live
     // worker (sonar/live_step.cpp) and the choosers (sonar/log_choosers.cpp). Every flag another
     // thread reads is an atomic; the run parameters are set before the thread starts.
-    static constexpr const char* kWrongBeamText =
-        "Wrong beam!\r\nThis is not an FV beam. The FV beams are  B002.SON and B003.SON.";
+    static constexpr const char* kWrongBeamText = QT_TRANSLATE_NOOP(
+        "uilang",
+        "Wrong beam!\r\nThis is not an FV beam. The FV beams are  B002.SON and B003.SON.");
     std::atomic<int> m_wrongBeam{0};   //!< the first-fix scan met a channel that is no FV beam
     std::atomic<int> m_drawActive{0};  //!< set by a run; the replay bar's stop clears it
     std::atomic<int> m_syncRequest{0}; //!< set by each paint; a replay answers it

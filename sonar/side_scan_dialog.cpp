@@ -5,6 +5,7 @@
 #include "app/settings_dialog.h"
 #include "platform/messages.h"
 #include "platform/prompts.h"
+#include "platform/ui_text.h"
 #include "sonar/side_scan.h"
 
 #include <QButtonGroup>
@@ -52,96 +53,94 @@ QCheckBox* AddLimitRow(QFormLayout* form, const QString& text, const QString& na
 
 } // namespace
 
-const QString& SideScanDialog::SlantRangeNote() {
-    static const QString note = QStringLiteral(
+QString SideScanDialog::SlantRangeNote() {
+    return uilang::Text(
         "Note: Slant range correction is required\r\nto use geometrical gain correction.");
-    return note;
 }
 
 SideScanDialog::SideScanDialog(CSideScan& scan, platform::Prompts& prompts,
                                platform::Profile& profile, QObject* mainWindow, QWidget* parent)
     : QDialog(parent), m_scan(scan), m_prompts(prompts), m_profile(profile),
       m_mainWindow(mainWindow) {
-    setWindowTitle(QStringLiteral("Flankview Settings"));
+    setWindowTitle(uilang::Text("Flankview Settings"));
     auto* outer = new QHBoxLayout(this);
     auto* left = new QVBoxLayout;
     auto* right = new QVBoxLayout;
     outer->addLayout(left);
     outer->addLayout(right);
 
-    QFormLayout* drawing = AddGroup(left, QStringLiteral("Drawing"));
+    QFormLayout* drawing = AddGroup(left, uilang::Text("Drawing"));
     m_sensitivity =
-        AddSlider(drawing, QStringLiteral("Sensitivity:"), QStringLiteral("ScanSensitivity"));
-    m_contrast = AddSlider(drawing, QStringLiteral("Contrast:"), QStringLiteral("ScanContrast"));
-    m_colorMap = AddCombo(drawing, QStringLiteral("Display colors:"),
-                          QStringLiteral("ScanColorMap"), CSideScan::ColorMapItems());
-    m_resolution = AddCombo(drawing, QStringLiteral("Image resolution [m]:"),
+        AddSlider(drawing, uilang::Text("Sensitivity:"), QStringLiteral("ScanSensitivity"));
+    m_contrast = AddSlider(drawing, uilang::Text("Contrast:"), QStringLiteral("ScanContrast"));
+    m_colorMap = AddCombo(drawing, uilang::Text("Display colors:"), QStringLiteral("ScanColorMap"),
+                          CSideScan::ColorMapItems());
+    m_resolution = AddCombo(drawing, uilang::Text("Image resolution [m]:"),
                             QStringLiteral("ScanImRes"), CSideScan::ResolutionItems());
-    m_screenResample = AddCheck(drawing, QStringLiteral("Screen optimized resampling"),
+    m_screenResample = AddCheck(drawing, uilang::Text("Screen optimized resampling"),
                                 QStringLiteral("ScreenResample"));
-    m_layering2D = AddCheck(drawing, QStringLiteral("2D: Layering"),
-                            QStringLiteral("Scan2DLayering"));
-    m_fill3D = AddCheck(drawing, QStringLiteral("3D: Fill terrain"), QStringLiteral("3DFill"));
+    m_layering2D =
+        AddCheck(drawing, uilang::Text("2D: Layering"), QStringLiteral("Scan2DLayering"));
+    m_fill3D = AddCheck(drawing, uilang::Text("3D: Fill terrain"), QStringLiteral("3DFill"));
 
-    QFormLayout* mode = AddGroup(left, QStringLiteral("Drawing mode"));
+    QFormLayout* mode = AddGroup(left, uilang::Text("Drawing mode"));
     m_drawMode = new QButtonGroup(this);
     m_drawMode->setObjectName(QStringLiteral("ScanDrawingMode"));
-    const char* modeTexts[] = {"Overwrite", "Blend", "Keep max", "Keep nearest"};
+    const char* modeTexts[] = {
+        QT_TRANSLATE_NOOP("uilang", "Overwrite"), QT_TRANSLATE_NOOP("uilang", "Blend"),
+        QT_TRANSLATE_NOOP("uilang", "Keep max"), QT_TRANSLATE_NOOP("uilang", "Keep nearest")};
     for (int id = 0; id < 4; ++id) {
-        auto* button = new QRadioButton(QString::fromLatin1(modeTexts[id]));
+        auto* button = new QRadioButton(uilang::Text(modeTexts[id]));
         m_drawMode->addButton(button, id);
         mode->addRow(button);
     }
 
-    QFormLayout* layback = AddGroup(left, QStringLiteral("Tranducers (layback)"));
-    m_relPosX = AddEdit(layback, QStringLiteral("X [cm]:"), QStringLiteral("ScanRelPosX"));
-    m_relPosY = AddEdit(layback, QStringLiteral("Y [cm]:"), QStringLiteral("ScanRelPosY"));
-    m_useXY = AddCheck(layback, QStringLiteral("Use X/Y"), QStringLiteral("ScanUseXYTLa"));
+    QFormLayout* layback = AddGroup(left, uilang::Text("Tranducers (layback)"));
+    m_relPosX = AddEdit(layback, uilang::Text("X [cm]:"), QStringLiteral("ScanRelPosX"));
+    m_relPosY = AddEdit(layback, uilang::Text("Y [cm]:"), QStringLiteral("ScanRelPosY"));
+    m_useXY = AddCheck(layback, uilang::Text("Use X/Y"), QStringLiteral("ScanUseXYTLa"));
 
-    QFormLayout* pre = AddGroup(right, QStringLiteral("Pre-processing"));
+    QFormLayout* pre = AddGroup(right, uilang::Text("Pre-processing"));
     m_slantCorr =
-        AddCheck(pre, QStringLiteral("Slant range correction"), QStringLiteral("SlantCorr"));
-    m_geoGainCorr = AddCheck(pre, QStringLiteral("Geometrical gain correction"),
-                             QStringLiteral("GeoGainCorr"));
+        AddCheck(pre, uilang::Text("Slant range correction"), QStringLiteral("SlantCorr"));
+    m_geoGainCorr =
+        AddCheck(pre, uilang::Text("Geometrical gain correction"), QStringLiteral("GeoGainCorr"));
     m_refineDepth =
-        AddCheck(pre, QStringLiteral("Refine depth estimate"), QStringLiteral("RefineDepth"));
-    m_headingStab =
-        AddCheck(pre, QStringLiteral("Stabilize heading"), QStringLiteral("HeadingStab"));
-    m_trackSmoothing = AddCheck(pre, QStringLiteral("Extra track smoothing"),
-                                QStringLiteral("ScanTrkSmooting"));
-    m_depthSmoothing = AddCheck(pre, QStringLiteral("Filter depths in log files"),
+        AddCheck(pre, uilang::Text("Refine depth estimate"), QStringLiteral("RefineDepth"));
+    m_headingStab = AddCheck(pre, uilang::Text("Stabilize heading"), QStringLiteral("HeadingStab"));
+    m_trackSmoothing =
+        AddCheck(pre, uilang::Text("Extra track smoothing"), QStringLiteral("ScanTrkSmooting"));
+    m_depthSmoothing = AddCheck(pre, uilang::Text("Filter depths in log files"),
                                 QStringLiteral("ScanDptSmooting"));
-    m_limitRange = AddLimitRow(pre, QStringLiteral("Limit drawing range (crop):"),
-                               QStringLiteral("LimitDrawingRange"), &m_limitRangeVal,
-                               &m_rangeUnit);
+    m_limitRange = AddLimitRow(pre, uilang::Text("Limit drawing range (crop):"),
+                               QStringLiteral("LimitDrawingRange"), &m_limitRangeVal, &m_rangeUnit);
     // The radius field keeps its profile key as its name.
-    m_limitRadius = AddLimitRow(pre, QStringLiteral("Turn radius limt:"),
-                                QStringLiteral("LimitDrawingRadius"), &m_limitRadiusVal,
-                                &m_radiusUnit);
+    m_limitRadius =
+        AddLimitRow(pre, uilang::Text("Turn radius limt:"), QStringLiteral("LimitDrawingRadius"),
+                    &m_limitRadiusVal, &m_radiusUnit);
     m_limitRadiusVal->setObjectName(QStringLiteral("LimitRadiusVal"));
     m_radiusUnit->setObjectName(QStringLiteral("LimitRadiusUnit"));
 
-    QFormLayout* files = AddGroup(right, QStringLiteral("Files"));
-    m_replaySpeed =
-        AddSlider(files, QStringLiteral("Replay speed:"), QStringLiteral("ReplaySpeed"));
-    m_directReplay = AddCheck(files, QStringLiteral("Start replay immediately"),
-                              QStringLiteral("DirectReplay"));
-    m_indexFiles = AddCheck(files, QStringLiteral("Use index files"), QStringLiteral("IndexFiles"));
-    files->addRow(new QLabel(QStringLiteral("On dual channel files, draw:")));
+    QFormLayout* files = AddGroup(right, uilang::Text("Files"));
+    m_replaySpeed = AddSlider(files, uilang::Text("Replay speed:"), QStringLiteral("ReplaySpeed"));
+    m_directReplay =
+        AddCheck(files, uilang::Text("Start replay immediately"), QStringLiteral("DirectReplay"));
+    m_indexFiles = AddCheck(files, uilang::Text("Use index files"), QStringLiteral("IndexFiles"));
+    files->addRow(new QLabel(uilang::Text("On dual channel files, draw:")));
     auto* sides = new QHBoxLayout;
-    m_drawPort = new QCheckBox(QStringLiteral("Port"));
+    m_drawPort = new QCheckBox(uilang::Text("Port"));
     m_drawPort->setObjectName(QStringLiteral("DrawPort"));
-    m_drawStbd = new QCheckBox(QStringLiteral("Stbd"));
+    m_drawStbd = new QCheckBox(uilang::Text("Stbd"));
     m_drawStbd->setObjectName(QStringLiteral("DrawStbd"));
     sides->addWidget(m_drawPort);
     sides->addWidget(m_drawStbd);
     files->addRow(sides);
 
-    QFormLayout* raw = AddGroup(right, QStringLiteral("Flankview 'raw'"));
+    QFormLayout* raw = AddGroup(right, uilang::Text("Flankview 'raw'"));
     auto* rawRow = new QHBoxLayout;
-    m_enableRaw = new QCheckBox(QStringLiteral("Enable"));
+    m_enableRaw = new QCheckBox(uilang::Text("Enable"));
     m_enableRaw->setObjectName(QStringLiteral("EnableRawSidescan"));
-    auto* rawSettings = new QPushButton(QStringLiteral("Settings"));
+    auto* rawSettings = new QPushButton(uilang::Text("Settings"));
     rawSettings->setObjectName(QStringLiteral("RawSettings"));
     rawSettings->setAutoDefault(false);
     rawRow->addWidget(m_enableRaw);

@@ -22,7 +22,7 @@ class Prompts;
 class SideScanDialog : public QDialog {
 public:
     //! The note shown when geometric gain correction is on without slant range correction.
-    static const QString& SlantRangeNote();
+    static QString SlantRangeNote();
 
     //! Shows the settings of `scan`, which must outlive the dialog. Messages go to `prompts`;
     //! the live sliders write `profile` and post the chart's repaint to `mainWindow` (none when

@@ -6,6 +6,7 @@
 #include "platform/prompts.h"
 #include "platform/random_access_file.h"
 #include "platform/safe_file_writer.h"
+#include "platform/ui_text.h"
 #include "sonar/bottom_detector.h"
 #include "sonar/side_scan_math.h"
 #include "waypoints/waypoints.h"
@@ -633,10 +634,11 @@ bool CSonarLab::WriteTrailers(const std::function<void(int, uint8_t*)>& trailer)
     QFile rw(m_path);
     bool ok = rw.open(QIODevice::ReadWrite);
     if (!ok) {
-        Prompts().MessageBox(QStringLiteral("The file %1 could not be opened for writing; "
-                                            "nothing was saved.")
+        Prompts().MessageBox(uilang::Text("The file %1 could not be opened for writing; "
+                                          "nothing was saved.")
                                  .arg(m_path),
-                             QStringLiteral("Marevo"), platform::MB_OK | platform::MB_ICONEXCLAMATION);
+                             QStringLiteral("Marevo"), // notr
+                             platform::MB_OK | platform::MB_ICONEXCLAMATION);
     } else {
         int64_t end = 0;
         for (int i = 0; i < m_pingCount && ok; ++i) {
@@ -648,16 +650,17 @@ bool CSonarLab::WriteTrailers(const std::function<void(int, uint8_t*)>& trailer)
         if (ok) ok = rw.flush();
         rw.close();
         if (!ok)
-            Prompts().MessageBox(QStringLiteral("Writing into the file %1 failed; the depths "
-                                                "may be saved only in part.")
+            Prompts().MessageBox(uilang::Text("Writing into the file %1 failed; the depths "
+                                              "may be saved only in part.")
                                      .arg(m_path),
-                                 QStringLiteral("Marevo"),
+                                 QStringLiteral("Marevo"), // notr
                                  platform::MB_OK | platform::MB_ICONEXCLAMATION);
     }
     m_file.setFileName(m_path);
     if (!m_file.open(QIODevice::ReadOnly))
-        Prompts().MessageBox(QStringLiteral("The file %1 could not be opened again.").arg(m_path),
-                             QStringLiteral("Marevo"), platform::MB_OK | platform::MB_ICONEXCLAMATION);
+        Prompts().MessageBox(uilang::Text("The file %1 could not be opened again.").arg(m_path),
+                             QStringLiteral("Marevo"), // notr
+                             platform::MB_OK | platform::MB_ICONEXCLAMATION);
     return ok;
 }
 
@@ -665,17 +668,17 @@ bool CSonarLab::Save() {
     if (!HasData()) return false;
     if (m_noUpdatedDepth) {
         const int answer = Prompts().MessageBox(
-            QStringLiteral("Saving will add data to the original file.\r\nThis change cannot be "
-                           "fully undone.\r\nDo you want to create a backup copy?"),
-            QStringLiteral("Copy File?"), platform::MB_YESNO | platform::MB_ICONEXCLAMATION);
+            uilang::Text("Saving will add data to the original file.\r\nThis change cannot be "
+                         "fully undone.\r\nDo you want to create a backup copy?"),
+            uilang::Text("Copy File?"), platform::MB_YESNO | platform::MB_ICONEXCLAMATION);
         if (answer == platform::IDYES) {
             const QString backup = sonarlab::BackupName(m_path, m_clock->Now());
             // QFile::copy never replaces an existing file.
             if (!QFile::copy(m_path, backup)) {
-                Prompts().MessageBox(QStringLiteral("The backup copy %1 could not be made; the "
-                                                    "file %2 was not changed.")
+                Prompts().MessageBox(uilang::Text("The backup copy %1 could not be made; the "
+                                                  "file %2 was not changed.")
                                          .arg(backup, m_path),
-                                     QStringLiteral("Marevo"),
+                                     QStringLiteral("Marevo"), // notr
                                      platform::MB_OK | platform::MB_ICONEXCLAMATION);
                 return false;
             }
@@ -715,40 +718,41 @@ bool CSonarLab::CreatePVFromFV() {
     if (!QFileInfo::exists(fv2) || !QFileInfo::exists(fv3)) {
         if (!havePv) {
             Prompts().MessageBox(
-                QStringLiteral("The FV channels (2&3) do not exist, cannot generate PV."));
+                uilang::Text("The FV channels (2&3) do not exist, cannot generate PV."));
             return false;
         }
         open(pv);
         return false;
     }
-    if (havePv &&
-        Prompts().MessageBox(QStringLiteral("The PV channel already exists, recreate it?"),
-                             QStringLiteral("FV2PV"),
-                             platform::MB_YESNO | platform::MB_ICONEXCLAMATION) != platform::IDYES) {
+    if (havePv && Prompts().MessageBox(uilang::Text("The PV channel already exists, recreate it?"),
+                                       QStringLiteral("FV2PV"), // notr
+                                       platform::MB_YESNO | platform::MB_ICONEXCLAMATION) !=
+                      platform::IDYES) {
         open(pv);
         return true;
     }
     const auto fail = [&](const QString& why) {
-        Prompts().MessageBox(QStringLiteral("The PV channel %1 could not be made from %2 and "
-                                            "%3: %4")
+        Prompts().MessageBox(uilang::Text("The PV channel %1 could not be made from %2 and "
+                                          "%3: %4")
                                  .arg(pv, fv2, fv3, why),
-                             QStringLiteral("FV2PV"), platform::MB_OK | platform::MB_ICONEXCLAMATION);
+                             QStringLiteral("FV2PV"), // notr
+                             platform::MB_OK | platform::MB_ICONEXCLAMATION);
         return false;
     };
     platform::RandomAccessFile a, b;
     if (!a.Open(fv2.toStdString()) || !b.Open(fv3.toStdString()))
-        return fail(QStringLiteral("an FV channel cannot be opened."));
+        return fail(uilang::Text("an FV channel cannot be opened."));
     platform::SafeFileWriter writer(pv);
     if (!writer.Open()) return fail(writer.ErrorString());
     const sonarlab::PvBuild result = sonarlab::BuildPvFromFv(
         a, b, [&](const uint8_t* data, size_t n) { return platform::WriteAll(writer.Fd(), data, n); });
     if (result == sonarlab::PvBuild::Failed) {
         writer.Discard();
-        return fail(QStringLiteral("the FV channels are too short or damaged."));
+        return fail(uilang::Text("the FV channels are too short or damaged."));
     }
     if (result == sonarlab::PvBuild::WriteFailed) {
         writer.Discard();
-        return fail(QStringLiteral("the file cannot be written."));
+        return fail(uilang::Text("the file cannot be written."));
     }
     if (!writer.Commit()) return fail(writer.ErrorString());
     open(pv);

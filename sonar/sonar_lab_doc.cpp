@@ -3,6 +3,7 @@
 #include "platform/archive.h"
 #include "platform/prompts.h"
 #include "platform/safe_file_writer.h"
+#include "platform/ui_text.h"
 #include "sonar/sonar_lab.h"
 
 #include <QFile>
@@ -49,7 +50,7 @@ void CKelvorPCSonarLabDoc::SetTitle(const QString&) {
     QString shown = QStringLiteral("/");
     if (before >= 0) shown = path.mid(before + 1);
     CDocumentBase::SetTitle(
-        JoinCaption(LoadDocumentString(IDS_SONAR_CAPTION), QStringLiteral("Sonar"), shown));
+        JoinCaption(LoadDocumentString(IDS_SONAR_CAPTION), QStringLiteral("Sonar"), shown)); // notr
 }
 
 bool CKelvorPCSonarLabDoc::OnOpenDocument(const QString& path) {
@@ -77,8 +78,8 @@ bool CKelvorPCSonarLabDoc::OnSaveDocument(const QString& path) {
 
 bool CKelvorPCSonarLabDoc::SaveCopyAs(const QString& path) {
     const auto fail = [&](const QString& reason) {
-        Prompts().MessageBox(QStringLiteral("Failed to save document.\r\n%1: %2").arg(path, reason),
-                             QStringLiteral("Marevo"),
+        Prompts().MessageBox(uilang::Text("Failed to save document.\r\n%1: %2").arg(path, reason),
+                             QStringLiteral("Marevo"), // notr
                              platform::MB_OK | platform::MB_ICONEXCLAMATION);
         return false;
     };
@@ -96,14 +97,13 @@ bool CKelvorPCSonarLabDoc::SaveCopyAs(const QString& path) {
         if (n < 0) return fail(source.errorString());
         if (n == 0) break;
         if (!WriteAllAt(out.Fd(), buffer.data(), n, written))
-            return fail(QStringLiteral("cannot write the file"));
+            return fail(uilang::Text("cannot write the file"));
         written += n;
     }
     qint64 end = 0;
     for (int i = 0; i < lab.m_pingCount; ++i) {
         end += lab.m_headerLength + static_cast<qint64>(lab.m_pings[i].attr);
-        if (end > written)
-            return fail(QStringLiteral("the channel file is shorter than its pings"));
+        if (end > written) return fail(uilang::Text("the channel file is shorter than its pings"));
         const float depth = static_cast<float>(lab.m_pings[i].aux1);
         uint32_t bits;
         std::memcpy(&bits, &depth, sizeof bits);
@@ -112,7 +112,7 @@ bool CKelvorPCSonarLabDoc::SaveCopyAs(const QString& path) {
         SonarLabDocPutLittleEndian32(bytes + 4, bits);
         SonarLabDocPutLittleEndian32(bytes + 8, kSonarLabDocTrailerMark);
         if (!WriteAllAt(out.Fd(), reinterpret_cast<const char*>(bytes), 12, end - 12))
-            return fail(QStringLiteral("cannot write the file"));
+            return fail(uilang::Text("cannot write the file"));
     }
     if (!out.Commit()) return fail(out.ErrorString());
 
@@ -121,7 +121,7 @@ bool CKelvorPCSonarLabDoc::SaveCopyAs(const QString& path) {
     lab.m_file.close();
     lab.m_file.setFileName(path);
     if (!lab.m_file.open(QIODevice::ReadOnly))
-        return fail(QStringLiteral("the copy could not be opened again"));
+        return fail(uilang::Text("the copy could not be opened again"));
     lab.m_path = path;
     lab.m_noUpdatedDepth = 0;
     lab.m_edited = 0;

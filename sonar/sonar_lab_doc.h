@@ -5,6 +5,7 @@
 
 #include "app/document_base.h"
 #include "app/undo.h"
+#include "platform/ui_text.h"
 
 #include <QString>
 
@@ -36,7 +37,7 @@ public:
     bool IsOwnPath(const QString& path) const;
 
 protected:
-    QString FileFilter() const override { return QStringLiteral("Selvang sonar logs (*.son)"); }
+    QString FileFilter() const override { return uilang::Text("Selvang sonar logs (*.son)"); }
 
 private:
     bool SaveCopyAs(const QString& path);

@@ -9,6 +9,7 @@
 #include "layers/bkg_map.h"
 #include "platform/dc.h"
 #include "platform/messages.h"
+#include "platform/ui_text.h"
 #include "render/color_scale.h"
 #include "sonar/sonar_lab_draw_parts.h"
 #include "sonar/st_screen_buffer.h"
@@ -220,8 +221,8 @@ namespace {
 
 void DrawReadout(const CSonarLab& lab, CDC& dc, int x, int y) {
     const double depth = lab.m_topDepth + y * lab.m_metresPerPixel;
-    const QString text = lab.m_metric ? QString::asprintf("Dpt: %.2fm", depth)
-                                      : QString::asprintf("Dpt: %.2fft", depth / 0.3048);
+    const QString text = lab.m_metric ? uilang::Text("Dpt: %1m").arg(depth, 0, 'f', 2)
+                                      : uilang::Text("Dpt: %1ft").arg(depth / 0.3048, 0, 'f', 2);
     const IntSize extent = dc.GetTextExtent(text);
     const int w = extent.cx, h = extent.cy;
     dc.Rectangle(x + 10, y - h - 11, x + w + 20, y - 9);
@@ -247,7 +248,7 @@ void DrawRuler(const CSonarLab& lab, CDC& dc, int height) {
 void DrawFrequency(const CSonarLab& lab, CDC& dc, int height) {
     const int oldMode = dc.SetBkMode(TRANSPARENT);
     IntRect box{10, height - 70, 100, height - 50};
-    dc.DrawText(QString::asprintf("%d kHz", lab.m_frequencyKHz), box,
+    dc.DrawText(QString::asprintf("%d kHz", lab.m_frequencyKHz), box, // notr
                 DT_LEFT | DT_VCENTER | DT_SINGLELINE);
     dc.SetBkMode(oldMode);
 }

@@ -4,6 +4,7 @@
 
 #include "layers/bkg_map.h"
 #include "platform/dc.h"
+#include "platform/ui_text.h"
 #include "sonar/side_scan_math.h"
 #include "sonar/sonar_lab_draw_parts.h"
 #include "waypoints/waypoints.h"
@@ -55,12 +56,12 @@ void DrawBackground(CSonarLab& lab, CDC& dc, int width, int height) {
     QString message;
     if (map->m_loadError) {
         map->m_loadError = 0;
-        message = QStringLiteral("Map load error: Please check internet\r\nconnection and "
-                                 "firewall settings (%1)")
+        message = uilang::Text("Map load error: Please check internet\r\nconnection and "
+                               "firewall settings (%1)")
                       .arg(map->m_loadErrorCode.load());
     } else if (map->m_drawError) {
         map->m_drawError = 0;
-        message = QStringLiteral("Drawing error: %1").arg(map->m_drawErrorCode);
+        message = uilang::Text("Drawing error: %1").arg(map->m_drawErrorCode);
     }
     if (!message.isEmpty()) {
         // Shown once: the background goes off and the mini map is drawn on white.

@@ -1,4 +1,1360 @@
 <?xml version="1.0" encoding="utf-8"?>
 <!DOCTYPE TS>
 <TS version="2.1" language="de_DE">
+<context>
+    <name>uilang</name>
+    <message>
+        <location filename="../../layers/bkg_adjust.cpp" line="+12"/>
+        <location filename="../../layers/bkg_adjust.h" line="+23"/>
+        <source>No offset.</source>
+        <translation>Kein Versatz.</translation>
+    </message>
+    <message>
+        <location line="+50"/>
+        <source>Warning: an offset has been set for the background map.<byte value="xd"/>
+Clear this offset?</source>
+        <translation>Achtung: Für die Hintergrundkarte ist ein Versatz eingestellt.<byte value="xd"/>
+Diesen Versatz löschen?</translation>
+    </message>
+    <message>
+        <location filename="../../layers/bkg_adjust_dialog.cpp" line="+14"/>
+        <source>Adjust Background Map</source>
+        <translation>Hintergrundkarte ausrichten</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>North</source>
+        <translation>Norden</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>West</source>
+        <translation>Westen</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Reset</source>
+        <translation>Zurücksetzen</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>East</source>
+        <translation>Osten</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>South</source>
+        <translation>Süden</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>No offset set.</source>
+        <translation>Kein Versatz eingestellt.</translation>
+    </message>
+    <message>
+        <location filename="../../layers/bkg_map_calibration.cpp" line="+27"/>
+        <location filename="../../layers/bkg_map_load.cpp" line="+163"/>
+        <source>Calibration data could not be extracted.</source>
+        <translation>Die Kalibrierdaten konnten nicht gelesen werden.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Could not open calibration file.</source>
+        <translation>Die Kalibrierdatei konnte nicht geöffnet werden.</translation>
+    </message>
+    <message>
+        <location line="+216"/>
+        <location filename="../../layers/bkg_map_dialog.cpp" line="+198"/>
+        <source>Google Earth kml files (*.kml)</source>
+        <translation>Google-Earth-KML-Dateien (*.kml)</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <location filename="../../layers/bkg_map_dialog.cpp" line="+1"/>
+        <source>Fugawi calibration file(*.jpr)</source>
+        <translation>Fugawi-Kalibrierdatei (*.jpr)</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <location filename="../../layers/bkg_map_dialog.cpp" line="+1"/>
+        <source>OziExplorer calibration file(*.map)</source>
+        <translation>OziExplorer-Kalibrierdatei (*.map)</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <location filename="../../layers/bkg_map_dialog.cpp" line="+1"/>
+        <source>Select map calibration file</source>
+        <translation>Kalibrierdatei der Karte auswählen</translation>
+    </message>
+    <message>
+        <location filename="../../layers/bkg_map_chart.cpp" line="+20"/>
+        <location filename="../../layers/bkg_map_load.cpp" line="-134"/>
+        <source>Could not read BSB chart.</source>
+        <translation>Die BSB-Karte konnte nicht gelesen werden.</translation>
+    </message>
+    <message>
+        <location filename="../../layers/bkg_map_dialog.cpp" line="-157"/>
+        <source>Background Map</source>
+        <translation>Hintergrundkarte</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Online Maps</source>
+        <translation>Online-Karten</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Custom Map</source>
+        <translation>Eigene Karte</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>BSB Chart</source>
+        <translation>BSB-Karte</translation>
+    </message>
+    <message>
+        <location line="+20"/>
+        <source>Map type:</source>
+        <translation>Kartentyp:</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>Use:</source>
+        <translation>Verwenden:</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Browse...</source>
+        <translation>Durchsuchen...</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Select map when turning background map on</source>
+        <translation>Karte beim Einschalten der Hintergrundkarte auswählen</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Select chart when turning background map on</source>
+        <translation>Seekarte beim Einschalten der Hintergrundkarte auswählen</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Load complete chart</source>
+        <translation>Ganze Karte laden</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Rendering</source>
+        <translation>Darstellung</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Anti-alias (2D North up)</source>
+        <translation>Kantenglättung (2D genordet)</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Max zoom:</source>
+        <translation>Max. Zoomstufe:</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Layer:</source>
+        <translation>Ebene:</translation>
+    </message>
+    <message>
+        <location line="+90"/>
+        <location filename="../../layers/bkg_map_load.cpp" line="+113"/>
+        <source>Select BSB Chart</source>
+        <translation>BSB-Karte auswählen</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <location filename="../../layers/bkg_map_load.cpp" line="+1"/>
+        <source>BSB Chart (*.kap)</source>
+        <translation>BSB-Karte (*.kap)</translation>
+    </message>
+    <message>
+        <location filename="../../layers/bkg_map_draw.cpp" line="+131"/>
+        <source>Maps %1 OpenStreetMap contributors</source>
+        <translation>Karten %1 OpenStreetMap-Mitwirkende</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Maps %1 OpenCycleMap contributors</source>
+        <translation>Karten %1 OpenCycleMap-Mitwirkende</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Maps %1 USGS</source>
+        <translation>Karten %1 USGS</translation>
+    </message>
+    <message>
+        <location filename="../../layers/bkg_map_load.cpp" line="-123"/>
+        <source>Calibration problem!</source>
+        <translation>Kalibrierungsproblem!</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>This map is severely skewed and display will be inaccurate.<byte value="xd"/>
+Do you want to proceed?</source>
+        <translation>Diese Karte ist stark verzerrt und wird ungenau angezeigt.<byte value="xd"/>
+Trotzdem fortfahren?</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>This chart is severely skewed and display will be inaccurate.<byte value="xd"/>
+Do you want to proceed?</source>
+        <translation>Diese Seekarte ist stark verzerrt und wird ungenau angezeigt.<byte value="xd"/>
+Trotzdem fortfahren?</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>No chart data within current map area.</source>
+        <translation>Im aktuellen Kartenausschnitt gibt es keine Kartendaten.</translation>
+    </message>
+    <message>
+        <location filename="../../layers/bv_path_selector_dialog.cpp" line="+37"/>
+        <source>Brevanta map data</source>
+        <translation>Brevanta-Kartendaten</translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>World map</source>
+        <translation>Weltkarte</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Marevo (regional) map</source>
+        <translation>Marevo-Karte (regional)</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Require Marevo SD card being present</source>
+        <translation>Marevo-SD-Karte muss eingesteckt sein</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Use local copy:</source>
+        <translation>Lokale Kopie verwenden:</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>Display</source>
+        <translation>Anzeige</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Depth colors:</source>
+        <translation>Tiefenfarben:</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Use land color background tiles</source>
+        <translation>Hintergrundkacheln in Landfarbe verwenden</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Custom map options</source>
+        <translation>Optionen der eigenen Karte</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Default, shallow water</source>
+        <translation>Standard, Flachwasser</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Fixed (1m/3ft)</source>
+        <translation>Fest (1m/3ft)</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Fixed (2m/5ft)</source>
+        <translation>Fest (2m/5ft)</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Fixed (3m/10ft)</source>
+        <translation>Fest (3m/10ft)</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Contour spacing:</source>
+        <translation>Abstand der Tiefenlinien:</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>IMG layers</source>
+        <translation>IMG-Ebenen</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Adapt color encoding to units with to low color resolution</source>
+        <translation>Farbkodierung an Geräte mit geringer Farbauflösung anpassen</translation>
+    </message>
+    <message>
+        <location line="+69"/>
+        <source>Select the depth unit to use on your Brevanta map</source>
+        <translation>Tiefeneinheit für Ihre Brevanta-Karte auswählen</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Meters</source>
+        <translation>Meter</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Feet</source>
+        <translation>Fuß</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <location filename="../../layers/bvud_wait.cpp" line="+56"/>
+        <location filename="../../layers/bvud_wait.h" line="+66"/>
+        <source>%1 layer</source>
+        <translation>%1-Ebene</translation>
+    </message>
+    <message>
+        <location filename="../../layers/bvud_wait.h" line="-1"/>
+        <source>Adding new content to your custom Brevanta map</source>
+        <translation>Neue Inhalte werden Ihrer eigenen Brevanta-Karte hinzugefügt</translation>
+    </message>
+    <message>
+        <location filename="../../layers/bvud_wait_dialog.cpp" line="+12"/>
+        <source>Brevanta Update</source>
+        <translation>Brevanta-Aktualisierung</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <location filename="../../layers/social_login_dialog.cpp" line="+38"/>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <location filename="../../layers/chart_layer.cpp" line="+555"/>
+        <source>Map Data Sources: %1 OpenStreetMap contributors</source>
+        <translation>Kartendatenquellen: %1 OpenStreetMap-Mitwirkende</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Map Data Sources: GeoBase%1</source>
+        <translation>Kartendatenquellen: GeoBase%1</translation>
+    </message>
+    <message>
+        <location line="+15"/>
+        <source>The chart card could not be updated (error %1).</source>
+        <translation>Die Kartenspeicherkarte konnte nicht aktualisiert werden (Fehler %1).</translation>
+    </message>
+    <message>
+        <location filename="../../layers/social_login_dialog.cpp" line="-23"/>
+        <source>Mapvessa - Login</source>
+        <translation>Mapvessa - Anmeldung</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>To use Comvara data you need a Mapvessa account:</source>
+        <translation>Für Comvara-Daten benötigen Sie ein Mapvessa-Konto:</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Email:</source>
+        <translation>E-Mail:</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Password:</source>
+        <translation>Passwort:</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>&lt;a href=&quot;0&quot;&gt;Create Account&lt;/a&gt;</source>
+        <translation>&lt;a href=&quot;0&quot;&gt;Konto erstellen&lt;/a&gt;</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>&lt;a href=&quot;1&quot;&gt;Forgot Password&lt;/a&gt;</source>
+        <translation>&lt;a href=&quot;1&quot;&gt;Passwort vergessen&lt;/a&gt;</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Sign In</source>
+        <translation>Anmelden</translation>
+    </message>
+    <message>
+        <location filename="../../layers/social_tiles.cpp" line="+9"/>
+        <source>The Comvara data interface has changed.<byte value="xd"/>
+To continue to use Comvara data you will need to update Marevo PC.</source>
+        <translation>Die Schnittstelle der Comvara-Daten hat sich geändert.<byte value="xd"/>
+Um Comvara-Daten weiter zu nutzen, müssen Sie Marevo PC aktualisieren.</translation>
+    </message>
+    <message>
+        <location filename="../../layers/view_content_update.cpp" line="+34"/>
+        <source>Error: Failed loading source.</source>
+        <translation>Fehler: Die Quelle konnte nicht geladen werden.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Error: Failed loading source (2).</source>
+        <translation>Fehler: Die Quelle konnte nicht geladen werden (2).</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Error: Map path NA.</source>
+        <translation>Fehler: Kein Kartenpfad vorhanden.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Error: The new area did not fit inside the current custom map.<byte value="xd"/>
+See the Getting started guide for instructions on how<byte value="xd"/>
+to create a new custom map.</source>
+        <translation>Fehler: Der neue Bereich passt nicht in die aktuelle eigene Karte.<byte value="xd"/>
+Wie Sie eine neue eigene Karte anlegen,<byte value="xd"/>
+steht in der Anleitung „Erste Schritte“.</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Error: The custom map could not be created.</source>
+        <translation>Fehler: Die eigene Karte konnte nicht angelegt werden.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Change background map?</source>
+        <translation>Hintergrundkarte wechseln?</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Your Brevanta SD card was successfully updated<byte value="xd"/>
+with new chart data.<byte value="xd"/>
+Would you like to change background map display<byte value="xd"/>
+to the custom Brevanta map?</source>
+        <translation>Ihre Brevanta-SD-Karte wurde erfolgreich<byte value="xd"/>
+mit neuen Kartendaten aktualisiert.<byte value="xd"/>
+Möchten Sie als Hintergrundkarte<byte value="xd"/>
+die eigene Brevanta-Karte anzeigen?</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Your Brevanta SD card was successfully updated with new chart data.</source>
+        <translation>Ihre Brevanta-SD-Karte wurde erfolgreich mit neuen Kartendaten aktualisiert.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Your Brevanta SD card was successfully updated<byte value="xd"/>
+with new mosaic data.<byte value="xd"/>
+Would you like to change background map display<byte value="xd"/>
+to the FV mosaic map?</source>
+        <translation>Ihre Brevanta-SD-Karte wurde erfolgreich<byte value="xd"/>
+mit neuen Mosaikdaten aktualisiert.<byte value="xd"/>
+Möchten Sie als Hintergrundkarte<byte value="xd"/>
+die FV-Mosaikkarte anzeigen?</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Your Brevanta SD card was successfully updated with new mosaic data.</source>
+        <translation>Ihre Brevanta-SD-Karte wurde erfolgreich mit neuen Mosaikdaten aktualisiert.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>The SD card is write protected, please check the latch on the card.</source>
+        <translation>Die SD-Karte ist schreibgeschützt. Bitte prüfen Sie den Schieber an der Karte.</translation>
+    </message>
+    <message>
+        <location line="+297"/>
+        <source>Batch update, tile</source>
+        <translation>Stapelaktualisierung, Kachel</translation>
+    </message>
+    <message>
+        <location line="+17"/>
+        <source>Batch update, tile %1 (%2)</source>
+        <translation>Stapelaktualisierung, Kachel %1 (%2)</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Data load and map generation</source>
+        <translation>Daten laden und Karte erstellen</translation>
+    </message>
+    <message>
+        <location line="+44"/>
+        <source>Brevanta update</source>
+        <translation>Brevanta-Aktualisierung</translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>The batch update was succesful</source>
+        <translation>Die Stapelaktualisierung war erfolgreich.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>The batch update was cancelled</source>
+        <translation>Die Stapelaktualisierung wurde abgebrochen.</translation>
+    </message>
+    <message>
+        <location filename="../../sonar/histogram_dialog.cpp" line="+15"/>
+        <source>Histogram</source>
+        <translation>Histogramm</translation>
+    </message>
+    <message>
+        <location filename="../../sonar/log_choosers.cpp" line="+13"/>
+        <source>Too many files selected, please select<byte value="xd"/>
+ a smaller number of files.</source>
+        <translation>Zu viele Dateien ausgewählt. Bitte wählen Sie<byte value="xd"/>
+weniger Dateien aus.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>File type not supported.</source>
+        <translation>Dieser Dateityp wird nicht unterstützt.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>No position data found.</source>
+        <translation>Keine Positionsdaten gefunden.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Drawing FV data...</source>
+        <translation>FV-Daten werden gezeichnet...</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Replaying FV data...</source>
+        <translation>FV-Daten werden wiedergegeben...</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <location line="+5"/>
+        <source>Selvang sonar logs (*.dat)</source>
+        <translation>Selvang-Sonar-Logs (*.dat)</translation>
+    </message>
+    <message>
+        <location line="-5"/>
+        <location line="+5"/>
+        <location filename="../../sonar/sonar_lab_doc.h" line="+40"/>
+        <source>Selvang sonar logs (*.son)</source>
+        <translation>Selvang-Sonar-Logs (*.son)</translation>
+    </message>
+    <message>
+        <location line="-1"/>
+        <source>Marevo FV File Index (*.fvi)</source>
+        <translation>Marevo-FV-Dateiindex (*.fvi)</translation>
+    </message>
+    <message>
+        <location line="+62"/>
+        <source>Select Flankview file(s) to draw</source>
+        <translation>Flankview-Datei(en) zum Zeichnen auswählen</translation>
+    </message>
+    <message>
+        <location line="+42"/>
+        <location line="+45"/>
+        <source>Select Flankview file to replay</source>
+        <translation>Flankview-Datei zur Wiedergabe auswählen</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Select Flankview index or file(s) to draw</source>
+        <translation>Flankview-Index oder -Datei(en) zum Zeichnen auswählen</translation>
+    </message>
+    <message>
+        <location line="+19"/>
+        <source>A scanbase is already active.<byte value="xd"/>
+If you proceed, it will be replaced.<byte value="xd"/>
+Proceed?</source>
+        <translation>Eine Scan-Datenbank ist bereits aktiv.<byte value="xd"/>
+Wenn Sie fortfahren, wird sie ersetzt.<byte value="xd"/>
+Fortfahren?</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <location line="+20"/>
+        <source>Warning</source>
+        <translation>Warnung</translation>
+    </message>
+    <message>
+        <location line="-2"/>
+        <source>A scanbase is active.<byte value="xd"/>
+If you proceed, it will be removed.<byte value="xd"/>
+Proceed?</source>
+        <translation>Eine Scan-Datenbank ist aktiv.<byte value="xd"/>
+Wenn Sie fortfahren, wird sie entfernt.<byte value="xd"/>
+Fortfahren?</translation>
+    </message>
+    <message>
+        <location filename="../../sonar/raw_side_scan.cpp" line="+133"/>
+        <source>You do not have enough memory for the target buffer size.<byte value="xd"/>
+A smaller buffer will be used.</source>
+        <translation>Für die gewählte Puffergröße reicht der Arbeitsspeicher nicht.<byte value="xd"/>
+Es wird ein kleinerer Puffer verwendet.</translation>
+    </message>
+    <message>
+        <location line="+388"/>
+        <source>Distance to reference: %1m   Height: %2m</source>
+        <translation>Abstand zur Referenz: %1m   Höhe: %2m</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Distance to reference: %1ft   Height: %2ft</source>
+        <translation>Abstand zur Referenz: %1ft   Höhe: %2ft</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Distance to center: %1m</source>
+        <translation>Abstand zur Mitte: %1m</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Distance to center: %1ft</source>
+        <translation>Abstand zur Mitte: %1ft</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>%1m from center</source>
+        <translation>%1m von der Mitte</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>%1ft  from center</source>
+        <translation>%1ft von der Mitte</translation>
+    </message>
+    <message>
+        <location filename="../../sonar/raw_side_scan_dialog.cpp" line="+27"/>
+        <source>Raw Flankview</source>
+        <translation>Flankview roh</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Set to &apos;paused&apos; when panning</source>
+        <translation>Beim Verschieben auf „Pause“ schalten</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Use slant range correction on waypoints</source>
+        <translation>Schrägentfernungskorrektur bei Wegpunkten verwenden</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <location filename="../../sonar/side_scan_dialog.cpp" line="+80"/>
+        <source>Screen optimized resampling</source>
+        <translation>Bildschirmoptimierte Neuabtastung</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Buffer size:</source>
+        <translation>Puffergröße:</translation>
+    </message>
+    <message>
+        <location filename="../../sonar/side_scan.cpp" line="+49"/>
+        <source>Blue</source>
+        <translation>Blau</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Amber 1</source>
+        <translation>Bernstein 1</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Amber 2</source>
+        <translation>Bernstein 2</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Brown</source>
+        <translation>Braun</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Green</source>
+        <translation>Grün</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Inverse</source>
+        <translation>Invertiert</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Gray</source>
+        <translation>Grau</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Green/Red</source>
+        <translation>Grün/Rot</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Custom 1</source>
+        <translation>Eigene 1</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Custom 2</source>
+        <translation>Eigene 2</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Custom 3</source>
+        <translation>Eigene 3</translation>
+    </message>
+    <message>
+        <location filename="../../sonar/side_scan.h" line="+387"/>
+        <source>Wrong beam!<byte value="xd"/>
+This is not an FV beam. The FV beams are  B002.SON and B003.SON.</source>
+        <translation>Falscher Strahl!<byte value="xd"/>
+Dies ist kein FV-Strahl. Die FV-Strahlen sind B002.SON und B003.SON.</translation>
+    </message>
+    <message>
+        <location filename="../../sonar/side_scan_dialog.cpp" line="-23"/>
+        <source>Note: Slant range correction is required<byte value="xd"/>
+to use geometrical gain correction.</source>
+        <translation>Hinweis: Die geometrische Verstärkungskorrektur<byte value="xd"/>
+erfordert die Schrägentfernungskorrektur.</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Flankview Settings</source>
+        <translation>Flankview-Einstellungen</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Drawing</source>
+        <translation>Zeichnen</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Sensitivity:</source>
+        <translation>Empfindlichkeit:</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Contrast:</source>
+        <translation>Kontrast:</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Display colors:</source>
+        <translation>Anzeigefarben:</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Image resolution [m]:</source>
+        <translation>Bildauflösung [m]:</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>2D: Layering</source>
+        <translation>2D: Überlagerung</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>3D: Fill terrain</source>
+        <translation>3D: Gelände füllen</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Drawing mode</source>
+        <translation>Zeichenmodus</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Overwrite</source>
+        <translation>Überschreiben</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Blend</source>
+        <translation>Überblenden</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Keep max</source>
+        <translation>Maximum behalten</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Keep nearest</source>
+        <translation>Nächsten behalten</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Tranducers (layback)</source>
+        <translation>Geber (Versatz)</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>X [cm]:</source>
+        <translation>X [cm]:</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Y [cm]:</source>
+        <translation>Y [cm]:</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Use X/Y</source>
+        <translation>X/Y verwenden</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Pre-processing</source>
+        <translation>Vorverarbeitung</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Slant range correction</source>
+        <translation>Schrägentfernungskorrektur</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Geometrical gain correction</source>
+        <translation>Geometrische Verstärkungskorrektur</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Refine depth estimate</source>
+        <translation>Tiefenschätzung verfeinern</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Stabilize heading</source>
+        <translation>Kurs stabilisieren</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Extra track smoothing</source>
+        <translation>Track zusätzlich glätten</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Filter depths in log files</source>
+        <translation>Tiefen in Logdateien filtern</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Limit drawing range (crop):</source>
+        <translation>Zeichenbereich begrenzen (beschneiden):</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Turn radius limt:</source>
+        <translation>Grenze des Wenderadius:</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Files</source>
+        <translation>Dateien</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Replay speed:</source>
+        <translation>Wiedergabetempo:</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Start replay immediately</source>
+        <translation>Wiedergabe sofort starten</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Use index files</source>
+        <translation>Indexdateien verwenden</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>On dual channel files, draw:</source>
+        <translation>Bei Zweikanaldateien zeichnen:</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Port</source>
+        <translation>Backbord</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Stbd</source>
+        <translation>Steuerbord</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Flankview &apos;raw&apos;</source>
+        <translation>Flankview „roh“</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Enable</source>
+        <translation>Aktivieren</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Settings</source>
+        <translation>Einstellungen</translation>
+    </message>
+    <message>
+        <location filename="../../sonar/sonar_lab.cpp" line="+637"/>
+        <source>The file %1 could not be opened for writing; nothing was saved.</source>
+        <translation>Die Datei %1 konnte nicht zum Schreiben geöffnet werden; es wurde nichts gespeichert.</translation>
+    </message>
+    <message>
+        <location line="+16"/>
+        <source>Writing into the file %1 failed; the depths may be saved only in part.</source>
+        <translation>Das Schreiben in die Datei %1 ist fehlgeschlagen; die Tiefen sind womöglich nur teilweise gespeichert.</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>The file %1 could not be opened again.</source>
+        <translation>Die Datei %1 konnte nicht wieder geöffnet werden.</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Saving will add data to the original file.<byte value="xd"/>
+This change cannot be fully undone.<byte value="xd"/>
+Do you want to create a backup copy?</source>
+        <translation>Beim Speichern werden der Originaldatei Daten hinzugefügt.<byte value="xd"/>
+Diese Änderung lässt sich nicht vollständig rückgängig machen.<byte value="xd"/>
+Möchten Sie eine Sicherungskopie anlegen?</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Copy File?</source>
+        <translation>Datei kopieren?</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>The backup copy %1 could not be made; the file %2 was not changed.</source>
+        <translation>Die Sicherungskopie %1 konnte nicht angelegt werden; die Datei %2 wurde nicht geändert.</translation>
+    </message>
+    <message>
+        <location line="+43"/>
+        <source>The FV channels (2&amp;3) do not exist, cannot generate PV.</source>
+        <translation>Die FV-Kanäle (2 und 3) fehlen, PV kann nicht erzeugt werden.</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>The PV channel already exists, recreate it?</source>
+        <translation>Der PV-Kanal existiert bereits. Neu erzeugen?</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>The PV channel %1 could not be made from %2 and %3: %4</source>
+        <translation>Der PV-Kanal %1 konnte nicht aus %2 und %3 erzeugt werden: %4</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>an FV channel cannot be opened.</source>
+        <translation>ein FV-Kanal lässt sich nicht öffnen.</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>the FV channels are too short or damaged.</source>
+        <translation>die FV-Kanäle sind zu kurz oder beschädigt.</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>the file cannot be written.</source>
+        <translation>die Datei kann nicht geschrieben werden.</translation>
+    </message>
+    <message>
+        <location filename="../../sonar/sonar_lab_doc.cpp" line="+81"/>
+        <source>Failed to save document.<byte value="xd"/>
+%1: %2</source>
+        <translation>Das Dokument konnte nicht gespeichert werden.<byte value="xd"/>
+%1: %2</translation>
+    </message>
+    <message>
+        <location line="+19"/>
+        <location line="+15"/>
+        <source>cannot write the file</source>
+        <translation>die Datei kann nicht geschrieben werden</translation>
+    </message>
+    <message>
+        <location line="-9"/>
+        <source>the channel file is shorter than its pings</source>
+        <translation>die Kanaldatei ist kürzer als ihre Pings</translation>
+    </message>
+    <message>
+        <location line="+18"/>
+        <source>the copy could not be opened again</source>
+        <translation>die Kopie konnte nicht wieder geöffnet werden</translation>
+    </message>
+    <message>
+        <location filename="../../sonar/sonar_lab_draw.cpp" line="+224"/>
+        <location filename="../../render/view_readouts.cpp" line="+55"/>
+        <source>Dpt: %1m</source>
+        <translation>Tiefe: %1m</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <location filename="../../render/view_readouts.cpp" line="+1"/>
+        <source>Dpt: %1ft</source>
+        <translation>Tiefe: %1ft</translation>
+    </message>
+    <message>
+        <location filename="../../sonar/sonar_lab_draw_map.cpp" line="+59"/>
+        <location filename="../../render/edit_view_paint.cpp" line="+249"/>
+        <location filename="../../render/paint_frame.cpp" line="+313"/>
+        <source>Map load error: Please check internet<byte value="xd"/>
+connection and firewall settings (%1)</source>
+        <translation>Fehler beim Laden der Karte: Bitte prüfen Sie<byte value="xd"/>
+Internetverbindung und Firewall (%1)</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <location filename="../../render/edit_view_paint.cpp" line="+5"/>
+        <location filename="../../render/paint_frame.cpp" line="+5"/>
+        <source>Drawing error: %1</source>
+        <translation>Fehler beim Zeichnen: %1</translation>
+    </message>
+    <message>
+        <location filename="../../render/button_bar.cpp" line="+51"/>
+        <source>File</source>
+        <translation>Datei</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Tools</source>
+        <translation>Extras</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Map</source>
+        <translation>Karte</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Btype</source>
+        <translation>Boden</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Help</source>
+        <translation>Hilfe</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Back</source>
+        <translation>Zurück</translation>
+    </message>
+    <message>
+        <location filename="../../render/chart_overlays.cpp" line="+203"/>
+        <source>Grid %1</source>
+        <translation>Gitter %1</translation>
+    </message>
+    <message>
+        <location filename="../../render/chart_readouts.cpp" line="+53"/>
+        <source>TC1: %1</source>
+        <translation>PK1: %1</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>TC2o: %1</source>
+        <translation>PK2o: %1</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>TC2: %1</source>
+        <translation>PK2: %1</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>TC off</source>
+        <translation>PK aus</translation>
+    </message>
+    <message>
+        <location line="+101"/>
+        <source>Dpt: %1m </source>
+        <translation>Tiefe: %1m </translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Dpt: %1ft </source>
+        <translation>Tiefe: %1ft </translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Hd: %1 </source>
+        <translation>Härte: %1 </translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Veg: %1 </source>
+        <translation>Bewuchs: %1 </translation>
+    </message>
+    <message>
+        <location line="+26"/>
+        <source>Lower Temp Alarm</source>
+        <translation>Alarm untere Temperatur</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Upper Temp Alarm</source>
+        <translation>Alarm obere Temperatur</translation>
+    </message>
+    <message>
+        <location filename="../../render/color_class.h" line="+42"/>
+        <location line="+1"/>
+        <source>Lock to depth color range</source>
+        <translation>An Tiefenfarbbereich binden</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Fixed spacing: 0.5m</source>
+        <translation>Fester Abstand: 0,5m</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Fixed spacing: 1ft</source>
+        <translation>Fester Abstand: 1ft</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Fixed spacing: 1m</source>
+        <translation>Fester Abstand: 1m</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Fixed spacing: 2ft</source>
+        <translation>Fester Abstand: 2ft</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Fixed spacing: 2m</source>
+        <translation>Fester Abstand: 2m</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Fixed spacing: 3ft</source>
+        <translation>Fester Abstand: 3ft</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Fixed spacing: 3m</source>
+        <translation>Fester Abstand: 3m</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Fixed spacing: 5ft</source>
+        <translation>Fester Abstand: 5ft</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Fixed spacing: 5m</source>
+        <translation>Fester Abstand: 5m</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Fixed spacing: 10ft</source>
+        <translation>Fester Abstand: 10ft</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Fixed spacing: 10m</source>
+        <translation>Fester Abstand: 10m</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Fixed spacing: 30ft</source>
+        <translation>Fester Abstand: 30ft</translation>
+    </message>
+    <message>
+        <location filename="../../render/start_page.cpp" line="+87"/>
+        <source>My Data</source>
+        <translation>Meine Daten</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Comvara Data (Online)</source>
+        <translation>Comvara-Daten (Online)</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Comvara Data (Offline)</source>
+        <translation>Comvara-Daten (Offline)</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Comvara Data (Connecting...)</source>
+        <translation>Comvara-Daten (Verbinde...)</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>...connected to NMEA, waiting for position data...</source>
+        <translation>...mit NMEA verbunden, warte auf Positionsdaten...</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>...connected to Ethernet, waiting for position data...</source>
+        <translation>...mit Ethernet verbunden, warte auf Positionsdaten...</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>...connected to NMEA+Ethernet, waiting for position data...</source>
+        <translation>...mit NMEA+Ethernet verbunden, warte auf Positionsdaten...</translation>
+    </message>
+    <message>
+        <location line="+33"/>
+        <source>Custom shore line: %1</source>
+        <translation>Eigene Uferlinie: %1</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Marker line: %1</source>
+        <translation>Markierungslinie: %1</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Data file: %1</source>
+        <translation>Datendatei: %1</translation>
+    </message>
+    <message>
+        <location line="+17"/>
+        <source>Right click to intialize/view data</source>
+        <translation>Rechtsklick zum Initialisieren/Anzeigen von Daten</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Click to open a data file for viewing</source>
+        <translation>Klicken, um eine Datendatei anzusehen</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Click to open the waypoint manager</source>
+        <translation>Klicken, um den Wegpunkt-Manager zu öffnen</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Click to import recorded tracks or sonar logs</source>
+        <translation>Klicken, um aufgezeichnete Tracks oder Sonar-Logs zu importieren</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Click to draw FV mosaic</source>
+        <translation>Klicken, um ein FV-Mosaik zu zeichnen</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>Click to connect to live data sources</source>
+        <translation>Klicken, um Live-Datenquellen zu verbinden</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Click to open the main help</source>
+        <translation>Klicken, um die Hilfe zu öffnen</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Click to open the getting started guide</source>
+        <translation>Klicken, um die Anleitung „Erste Schritte“ zu öffnen</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Click to change data source</source>
+        <translation>Klicken, um die Datenquelle zu wechseln</translation>
+    </message>
+    <message>
+        <location line="+57"/>
+        <source>Off the water</source>
+        <translation>An Land</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>On the water</source>
+        <translation>Auf dem Wasser</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Help&amp;Info</source>
+        <translation>Hilfe&amp;Info</translation>
+    </message>
+    <message>
+        <location filename="../../render/view_readouts.cpp" line="+13"/>
+        <source>Distance</source>
+        <translation>Entfernung</translation>
+    </message>
+    <message>
+        <location line="+43"/>
+        <source>Length</source>
+        <translation>Länge</translation>
+    </message>
+    <message>
+        <location filename="../../render/view_surfaces.cpp" line="+34"/>
+        <source>Sorry, the system could not allocate enough memory.<byte value="xd"/>
+Please select a smaller internal map size<byte value="xd"/>
+and restart Marevo.</source>
+        <translation>Leider steht nicht genug Arbeitsspeicher zur Verfügung.<byte value="xd"/>
+Bitte wählen Sie eine kleinere interne Kartengröße<byte value="xd"/>
+und starten Sie Marevo neu.</translation>
+    </message>
+    <message>
+        <location filename="../../engine/map_job.cpp" line="+94"/>
+        <source>Generating/filtering map...</source>
+        <translation>Karte wird erstellt/gefiltert...</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Generating map...</source>
+        <translation>Karte wird erstellt...</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Filtering map...</source>
+        <translation>Karte wird gefiltert...</translation>
+    </message>
+    <message>
+        <location filename="../../engine/map_tools.cpp" line="+233"/>
+        <source>Mapped area:<byte value="xd"/>
+%1 %2<byte value="xd"/>
+Mapped water volume:<byte value="xd"/>
+%3 %4</source>
+        <translation>Kartierte Fläche:<byte value="xd"/>
+%1 %2<byte value="xd"/>
+Kartiertes Wasservolumen:<byte value="xd"/>
+%3 %4</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Results for depth &gt; %1 m: <byte value="xd"/>
+<byte value="xd"/>
+</source>
+        <translation>Ergebnisse für Tiefe &gt; %1 m: <byte value="xd"/>
+<byte value="xd"/>
+</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Results for depth &gt; %1 ft: <byte value="xd"/>
+<byte value="xd"/>
+</source>
+        <translation>Ergebnisse für Tiefe &gt; %1 ft: <byte value="xd"/>
+<byte value="xd"/>
+</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source><byte value="xd"/>
+Average depth:<byte value="xd"/>
+%1 %2</source>
+        <translation><byte value="xd"/>
+Mittlere Tiefe:<byte value="xd"/>
+%1 %2</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source><byte value="xd"/>
+Min depth:<byte value="xd"/>
+%1 %2<byte value="xd"/>
+Max depth:<byte value="xd"/>
+%3 %4</source>
+        <translation><byte value="xd"/>
+Geringste Tiefe:<byte value="xd"/>
+%1 %2<byte value="xd"/>
+Größte Tiefe:<byte value="xd"/>
+%3 %4</translation>
+    </message>
+</context>
 </TS>
