@@ -19,17 +19,42 @@
         <translation>Ost (X):</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location filename="../../acquire/abs_time_dialog.cpp" line="+15"/>
+        <source>Please verify start time of log</source>
+        <translation>Bitte die Startzeit der Aufzeichnung prüfen</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Local time</source>
+        <translation>Ortszeit</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>UTC</source>
+        <translation>UTC</translation>
+    </message>
+    <message>
+        <location line="+15"/>
+        <location filename="../../acquire/enet_srv_scanner_dialog.cpp" line="+24"/>
+        <location filename="../../acquire/nmea_com_set_dialog.cpp" line="+170"/>
+        <location filename="../../acquire/shp_db_selector_dialog.cpp" line="+23"/>
+        <location filename="../../acquire/water_temp_dialog.cpp" line="+53"/>
+        <location filename="../../waypoints/project_wpt_dialog.cpp" line="+1"/>
         <source>OK</source>
         <translation>OK</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+1"/>
+        <location filename="../../acquire/enet_srv_scanner_dialog.cpp" line="+1"/>
+        <location filename="../../acquire/nmea_com_set_dialog.cpp" line="+1"/>
+        <location filename="../../acquire/shp_db_selector_dialog.cpp" line="+1"/>
+        <location filename="../../acquire/water_temp_dialog.cpp" line="+1"/>
+        <location filename="../../waypoints/project_wpt_dialog.cpp" line="+3"/>
         <source>Cancel</source>
         <translation>Abbrechen</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location filename="../../waypoints/project_wpt_dialog.cpp" line="+5"/>
         <source>Note: Unit is [m] even if display unit is set to [ft]!</source>
         <translation>Hinweis: Die Einheit ist [m], auch wenn als Anzeigeeinheit [ft] eingestellt ist!</translation>
     </message>
@@ -170,12 +195,16 @@
         <translation>Ungespeicherte Wegpunktdaten speichern?</translation>
     </message>
     <message>
-        <location line="+108"/>
+        <location filename="../../acquire/live_fix.cpp" line="+55"/>
+        <location filename="../../acquire/shp_db_grid.cpp" line="+38"/>
+        <location filename="../../acquire/tide_corr.cpp" line="+283"/>
+        <location filename="../../acquire/view_live.cpp" line="+101"/>
+        <location filename="../../waypoints/waypoint_manager.cpp" line="+108"/>
         <source>NA</source>
         <translation>k. A.</translation>
     </message>
     <message>
-        <location line="+47"/>
+        <location filename="../../waypoints/waypoint_manager.cpp" line="+47"/>
         <source>I+T</source>
         <translation>S+T</translation>
     </message>
@@ -334,13 +363,59 @@ Speichern?</translation>
         <translation>Wegpunkt projizieren: %1</translation>
     </message>
     <message>
+        <location filename="../../acquire/import_convert.cpp" line="+70"/>
+        <source>Selvang sonar logs (*.dat)</source>
+        <translation>Selvang-Sonaraufzeichnungen (*.dat)</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Selvang sonar logs (*.son)</source>
+        <translation>Selvang-Sonaraufzeichnungen (*.son)</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Selvang tracks (*.st)</source>
+        <translation>Selvang-Tracks (*.st)</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Marevo Live files (*.mvu)</source>
+        <translation>Marevo-Live-Dateien (*.mvu)</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Kelvor files (*.kvr)</source>
+        <translation>Kelvor-Dateien (*.kvr)</translation>
+    </message>
+    <message>
+        <location line="+2"/>
         <location filename="../../waypoints/waypoint_import_export.cpp" line="+41"/>
         <location line="+8"/>
         <source>GPS eXchange format (*.gpx)</source>
         <translation>GPS-Exchange-Format (*.gpx)</translation>
     </message>
     <message>
-        <location line="-7"/>
+        <location line="+1"/>
+        <source>Data/text files (*.txt)</source>
+        <translation>Daten-/Textdateien (*.txt)</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>CSV files (*.csv)</source>
+        <translation>CSV-Dateien (*.csv)</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>ESRI shape files (*.shp)</source>
+        <translation>ESRI-Shape-Dateien (*.shp)</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>NMEA 0183 log (*.log)</source>
+        <translation>NMEA-0183-Aufzeichnung (*.log)</translation>
+    </message>
+    <message>
+        <location filename="../../waypoints/waypoint_import_export.cpp" line="-7"/>
         <source>Marevo/Kelvor text format (*.kwp)</source>
         <translation>Marevo/Kelvor-Textformat (*.kwp)</translation>
     </message>
@@ -399,12 +474,117 @@ Ein neuer Wegpunkt gefunden.</translation>
         <translation>Ausgabeformat und Dateinamen wählen</translation>
     </message>
     <message>
-        <location line="+12"/>
+        <location filename="../../acquire/import_convert.h" line="+32"/>
+        <source>Too many files selected, please select<byte value="xd"/>
+ a smaller number of files.</source>
+        <translation>Zu viele Dateien ausgewählt, bitte<byte value="xd"/>
+weniger Dateien auswählen.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <location filename="../../waypoints/waypoint_import_export.cpp" line="+12"/>
         <source>File type not supported.</source>
         <translation>Dateityp wird nicht unterstützt.</translation>
     </message>
     <message>
-        <location line="+33"/>
+        <location line="+2"/>
+        <source>Apply corrections?</source>
+        <translation>Korrekturen anwenden?</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Do you want to apply<byte value="xd"/>
+X/Y/Z/Tilt/Latency corrections?</source>
+        <translation>Sollen X/Y/Z-, Neigungs- und<byte value="xd"/>
+Latenzkorrekturen angewendet werden?</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>If the data does not include timing information<byte value="xd"/>
+a sample interval of 1s second will be assumed<byte value="xd"/>
+when correcting for Latency.<byte value="xd"/>
+Press yes to correct for Latency.</source>
+        <translation>Enthalten die Daten keine Zeitangaben,<byte value="xd"/>
+wird für die Latenzkorrektur ein Abtastintervall<byte value="xd"/>
+von 1 s angenommen.<byte value="xd"/>
+„Ja“ korrigiert die Latenz.</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>The data does not include timing information.<byte value="xd"/>
+To correct for Latency a sample interval of 1s second will be assumed.<byte value="xd"/>
+Press yes to correct for Latency.</source>
+        <translation>Die Daten enthalten keine Zeitangaben.<byte value="xd"/>
+Für die Latenzkorrektur wird ein Abtastintervall von 1 s angenommen.<byte value="xd"/>
+„Ja“ korrigiert die Latenz.</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Importing data...</source>
+        <translation>Daten werden importiert...</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Conversion done</source>
+        <translation>Konvertierung abgeschlossen</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Error: Could not open file.</source>
+        <translation>Fehler: Die Datei konnte nicht geöffnet werden.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Error. Could not open file: <byte value="xd"/>
+</source>
+        <translation>Fehler: Die Datei konnte nicht geöffnet werden: <byte value="xd"/>
+</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Import with tide correction aborted.</source>
+        <translation>Import mit Pegelkorrektur abgebrochen.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Import with tide correction aborted. File: <byte value="xd"/>
+</source>
+        <translation>Import mit Pegelkorrektur abgebrochen. Datei: <byte value="xd"/>
+</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>No data found.</source>
+        <translation>Keine Daten gefunden.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>No data found in file: <byte value="xd"/>
+</source>
+        <translation>Keine Daten gefunden in Datei: <byte value="xd"/>
+</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Error: the file is damaged or truncated: <byte value="xd"/>
+</source>
+        <translation>Fehler: Die Datei ist beschädigt oder unvollständig: <byte value="xd"/>
+</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Error: could not write file: <byte value="xd"/>
+</source>
+        <translation>Fehler: Die Datei konnte nicht geschrieben werden: <byte value="xd"/>
+</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Select file(s) to import/convert</source>
+        <translation>Datei(en) zum Importieren/Konvertieren wählen</translation>
+    </message>
+    <message>
+        <location filename="../../waypoints/waypoint_import_export.cpp" line="+33"/>
         <source>Waypoint export done</source>
         <translation>Wegpunktexport abgeschlossen</translation>
     </message>
@@ -480,6 +660,558 @@ Die Notizdatei %2 bleibt unverändert.</translation>
         <location line="+2"/>
         <source>Waypoint:</source>
         <translation>Wegpunkt:</translation>
+    </message>
+    <message>
+        <location filename="../../acquire/enet_link.cpp" line="+31"/>
+        <source>Please check your Ethernet connection and settings.</source>
+        <translation>Bitte Ethernet-Verbindung und Einstellungen prüfen.</translation>
+    </message>
+    <message>
+        <location line="+172"/>
+        <source>The selected %1 source unit did not respond.<byte value="xd"/>
+%2</source>
+        <translation>Das gewählte %1-Quellgerät hat nicht geantwortet.<byte value="xd"/>
+%2</translation>
+    </message>
+    <message>
+        <location filename="../../acquire/enet_srv_scanner.cpp" line="+83"/>
+        <source>2D Sonar Sources</source>
+        <translation>2D-Sonarquellen</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>FV Sonar Sources</source>
+        <translation>FV-Sonarquellen</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>360 Sonar Sources</source>
+        <translation>360-Sonarquellen</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>GPS Sources</source>
+        <translation>GPS-Quellen</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Ethernet Sources</source>
+        <translation>Ethernet-Quellen</translation>
+    </message>
+    <message>
+        <location line="+149"/>
+        <source>Please select a unit!</source>
+        <translation>Bitte ein Gerät auswählen!</translation>
+    </message>
+    <message>
+        <location filename="../../acquire/nmea_com_set.cpp" line="+232"/>
+        <source>Failed opening COM port</source>
+        <translation>COM-Port konnte nicht geöffnet werden</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>COM %1 response</source>
+        <translation>Antwort COM %1</translation>
+    </message>
+    <message>
+        <location filename="../../acquire/nmea_com_set_dialog.cpp" line="-140"/>
+        <source>Automatic connection</source>
+        <translation>Automatisch verbinden</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Ignore NMEA checksum</source>
+        <translation>NMEA-Prüfsumme ignorieren</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Track smoothing</source>
+        <translation>Track glätten</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Course vector</source>
+        <translation>Kursvektor</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Use heading sensor (HDG,HDM or HDT)</source>
+        <translation>Kurssensor verwenden (HDG, HDM oder HDT)</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Dovrel model</source>
+        <translation>Dovrel-Modell</translation>
+    </message>
+    <message>
+        <location line="+28"/>
+        <source>NMEA/Ethernet Settings</source>
+        <translation>NMEA/Ethernet-Einstellungen</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>Channel A</source>
+        <translation>Kanal A</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Channel B</source>
+        <translation>Kanal B</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>1 Ch</source>
+        <translation>1 Kanal</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>2 Ch</source>
+        <translation>2 Kanäle</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>0 Ch (NMEA Off)</source>
+        <translation>0 Kanäle (NMEA aus)</translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>Sounder</source>
+        <translation>Echolot</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>My ports...</source>
+        <translation>Meine Ports...</translation>
+    </message>
+    <message>
+        <location line="+25"/>
+        <source>Select</source>
+        <translation>Auswählen</translation>
+    </message>
+    <message>
+        <location line="+21"/>
+        <source>Connecting to Ethernet GPS data will<byte value="xd"/>
+disable GPS data on NMEA 0183.</source>
+        <translation>Die Verbindung zu Ethernet-GPS-Daten<byte value="xd"/>
+schaltet die GPS-Daten über NMEA 0183 ab.</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Connecting to Ethernet Sonar data will<byte value="xd"/>
+disable depth data on NMEA 0183.</source>
+        <translation>Die Verbindung zu Ethernet-Sonardaten<byte value="xd"/>
+schaltet die Tiefendaten über NMEA 0183 ab.</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>If you change data type you must reselect the source unit.</source>
+        <translation>Nach einem Wechsel des Datentyps muss das Quellgerät neu gewählt werden.</translation>
+    </message>
+    <message>
+        <location line="+75"/>
+        <source>Available COM ports</source>
+        <translation>Verfügbare COM-Ports</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Sorry, could not access port info</source>
+        <translation>Die Port-Informationen sind leider nicht zugänglich</translation>
+    </message>
+    <message>
+        <location filename="../../acquire/nmea_demo.cpp" line="+43"/>
+        <source>Select demo file</source>
+        <translation>Demodatei wählen</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Demo files (*.add);;All files (*)</source>
+        <translation>Demodateien (*.add);;Alle Dateien (*)</translation>
+    </message>
+    <message>
+        <location filename="../../acquire/set_data_type_dialog.cpp" line="+15"/>
+        <source>Set data type</source>
+        <translation>Datentyp festlegen</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Depth data</source>
+        <translation>Tiefendaten</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Water to the left</source>
+        <translation>Wasser links</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Water to the right</source>
+        <translation>Wasser rechts</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Loop, water to the left</source>
+        <translation>Schleife, Wasser links</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Loop, water to the right</source>
+        <translation>Schleife, Wasser rechts</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Polyline</source>
+        <translation>Polylinie</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Polygon</source>
+        <translation>Polygon</translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>Solid</source>
+        <translation>Durchgezogen</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Dashed</source>
+        <translation>Gestrichelt</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Dashdot</source>
+        <translation>Strichpunktiert</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>None</source>
+        <translation>Keine</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Line style:</source>
+        <translation>Linienart:</translation>
+    </message>
+    <message>
+        <location filename="../../acquire/shift_data_dialog.cpp" line="+20"/>
+        <source>Shift data</source>
+        <translation>Daten verschieben</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Adjust position</source>
+        <translation>Position anpassen</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <location line="+23"/>
+        <source>&apos;Open&apos; data</source>
+        <translation>„Öffnen“-Daten</translation>
+    </message>
+    <message>
+        <location line="-20"/>
+        <location line="+23"/>
+        <source>&apos;Add&apos; data</source>
+        <translation>„Hinzufügen“-Daten</translation>
+    </message>
+    <message>
+        <location line="-19"/>
+        <source>North</source>
+        <translation>Nord</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>East</source>
+        <translation>Ost</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>South</source>
+        <translation>Süd</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>West</source>
+        <translation>West</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Up</source>
+        <translation>Hoch</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Down</source>
+        <translation>Runter</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Adjust depth</source>
+        <translation>Tiefe anpassen</translation>
+    </message>
+    <message>
+        <location line="+20"/>
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
+    <message>
+        <location filename="../../acquire/show_nmea_dialog.cpp" line="+16"/>
+        <source>Channel A:</source>
+        <translation>Kanal A:</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Channel B:</source>
+        <translation>Kanal B:</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Start/Stop</source>
+        <translation>Start/Stopp</translation>
+    </message>
+    <message>
+        <location filename="../../acquire/shp_db_selector_dialog.cpp" line="-11"/>
+        <source>Select DB column</source>
+        <translation>DB-Spalte wählen</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>- Select the column containing metric depth and press OK</source>
+        <translation>- Die Spalte mit der Tiefe in Metern wählen und OK drücken</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>- Press Cancel to ignore DB content</source>
+        <translation>- Abbrechen drücken, um den DB-Inhalt zu übergehen</translation>
+    </message>
+    <message>
+        <location filename="../../acquire/sonar_import.cpp" line="+21"/>
+        <source>Wrong beam!<byte value="xd"/>
+This is not the 200kHz beam. Please select B001.SON to get 200kHz data.<byte value="xd"/>
+If you want to import non-200kHz data, you can enable this in File/Import Settings.</source>
+        <translation>Falscher Strahl!<byte value="xd"/>
+Dies ist nicht der 200-kHz-Strahl. Für 200-kHz-Daten bitte B001.SON wählen.<byte value="xd"/>
+Der Import anderer Frequenzen lässt sich unter Datei/Importeinstellungen einschalten.</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Your file is in an old Selvang format<byte value="xd"/>
+that does not include depth readings.</source>
+        <translation>Die Datei liegt in einem alten Selvang-Format vor,<byte value="xd"/>
+das keine Tiefenwerte enthält.</translation>
+    </message>
+    <message>
+        <location filename="../../acquire/tide_corr.cpp" line="-152"/>
+        <source>Error: could not read tide data</source>
+        <translation>Fehler: Die Pegeldaten konnten nicht gelesen werden</translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>Error: tide table too short</source>
+        <translation>Fehler: Die Pegeltabelle ist zu kurz</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Error: time step in tide table incorrect</source>
+        <translation>Fehler: Falscher Zeitschritt in der Pegeltabelle</translation>
+    </message>
+    <message>
+        <location line="+30"/>
+        <source>Error: The tide table starts at a later time than the current.<byte value="xd"/>
+Please check clock and time zone settings in Windows.</source>
+        <translation>Fehler: Die Pegeltabelle beginnt später als die aktuelle Zeit.<byte value="xd"/>
+Bitte Uhrzeit und Zeitzone des Systems prüfen.</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <location line="+9"/>
+        <source>Error:<byte value="xd"/>
+The tide table has expired, please update.</source>
+        <translation>Fehler:<byte value="xd"/>
+Die Pegeltabelle ist abgelaufen, bitte aktualisieren.</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Warning: could only find data for another<byte value="xd"/>
+%1 hours and %2 minutes from now.</source>
+        <translation>Warnung: Es gibt nur noch Daten für<byte value="xd"/>
+%1 Stunden und %2 Minuten ab jetzt.</translation>
+    </message>
+    <message>
+        <location line="+19"/>
+        <source>Error: The tide table starts at a later time than the log start.</source>
+        <translation>Fehler: Die Pegeltabelle beginnt später als die Aufzeichnung.</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Error:<byte value="xd"/>
+The tide table does not inlcude the full log interval, please update.</source>
+        <translation>Fehler:<byte value="xd"/>
+Die Pegeltabelle deckt nicht die ganze Aufzeichnung ab, bitte aktualisieren.</translation>
+    </message>
+    <message>
+        <location line="+33"/>
+        <source>Error: you have run out of tide data, please reload/update.</source>
+        <translation>Fehler: Die Pegeldaten sind zu Ende, bitte neu laden/aktualisieren.</translation>
+    </message>
+    <message>
+        <location line="+36"/>
+        <source>Select tide data file</source>
+        <translation>Pegeldatei wählen</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Text files (*.txt);;CSV files (*.csv);;All files (*.*)</source>
+        <translation>Textdateien (*.txt);;CSV-Dateien (*.csv);;Alle Dateien (*.*)</translation>
+    </message>
+    <message>
+        <location line="+25"/>
+        <source>Error: turning off tide correction!</source>
+        <translation>Fehler: Die Pegelkorrektur wird ausgeschaltet!</translation>
+    </message>
+    <message>
+        <location filename="../../acquire/tide_corr_dialog.cpp" line="+42"/>
+        <source>Tide/water level correction</source>
+        <translation>Pegelkorrektur</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Import tide/water level correction</source>
+        <translation>Pegelkorrektur beim Import</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>No correction</source>
+        <translation>Keine Korrektur</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Fixed correction (TC1)</source>
+        <translation>Feste Korrektur (TC1)</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Variable correction (TC2)</source>
+        <translation>Variable Korrektur (TC2)</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>Correction:</source>
+        <translation>Korrektur:</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Tide data: </source>
+        <translation>Pegeldaten: </translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Browse...</source>
+        <translation>Durchsuchen...</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Load data</source>
+        <translation>Daten laden</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Automatically load data on start</source>
+        <translation>Daten beim Start automatisch laden</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Use offset:</source>
+        <translation>Versatz verwenden:</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Display this dialog when I start Marevo</source>
+        <translation>Diesen Dialog beim Start von Marevo zeigen</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Ask for tide correction when importing data</source>
+        <translation>Beim Datenimport nach der Pegelkorrektur fragen</translation>
+    </message>
+    <message>
+        <location filename="../../acquire/track_import.cpp" line="+95"/>
+        <source>File: %1<byte value="xd"/>
+Track name: %2<byte value="xd"/>
+Track created: %3<byte value="xd"/>
+Import this track?</source>
+        <translation>Datei: %1<byte value="xd"/>
+Trackname: %2<byte value="xd"/>
+Track erstellt: %3<byte value="xd"/>
+Diesen Track importieren?</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>%1<byte value="xd"/>
+This .mvu file is stored in a format that this version of the program does not support.<byte value="xd"/>
+A newer version of the program is available from Selvang.</source>
+        <translation>%1<byte value="xd"/>
+Diese .mvu-Datei hat ein Format, das diese Programmversion nicht unterstützt.<byte value="xd"/>
+Eine neuere Programmversion ist bei Selvang erhältlich.</translation>
+    </message>
+    <message>
+        <location filename="../../acquire/view_live.cpp" line="-55"/>
+        <source>No NMEA or Ethernet data source has been selected.
+Check settings?</source>
+        <translation>Es ist keine NMEA- oder Ethernet-Datenquelle gewählt.
+Einstellungen prüfen?</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Live data source not selected</source>
+        <translation>Keine Live-Datenquelle gewählt</translation>
+    </message>
+    <message>
+        <location line="+27"/>
+        <source>Error: Connection to Selvang ethernet could not be established</source>
+        <translation>Fehler: Die Verbindung zum Selvang-Ethernet konnte nicht hergestellt werden</translation>
+    </message>
+    <message>
+        <location line="+25"/>
+        <source>No Fix</source>
+        <translation>Kein Fix</translation>
+    </message>
+    <message>
+        <location line="+311"/>
+        <source>You do not have enough memory for the current resolution setting.
+Please reduce the sidescan resolution, or the size of the internal map.</source>
+        <translation>Für die eingestellte Auflösung reicht der Speicher nicht.
+Bitte die Seitensicht-Auflösung oder die Größe der internen Karte verringern.</translation>
+    </message>
+    <message>
+        <location filename="../../acquire/water_temp_dialog.cpp" line="-36"/>
+        <source>Water Temp </source>
+        <translation>Wassertemperatur </translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Celcius</source>
+        <translation>Celsius</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Fahrenheit</source>
+        <translation>Fahrenheit</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Upper Alarm</source>
+        <translation>Oberer Alarm</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Lower Alarm</source>
+        <translation>Unterer Alarm</translation>
+    </message>
+    <message>
+        <location line="+13"/>
+        <source>Test Alarm</source>
+        <translation>Alarm testen</translation>
     </message>
 </context>
 </TS>
