@@ -107,8 +107,8 @@ bool CWptNotes::SaveNotes() {
         m_prompts.MessageBox(uilang::Text("Your note could not be saved.\r\n%1\r\nThe notes file "
                                           "%2 is left as it was.")
                                  .arg(file.ErrorText(), m_path),
-                             QStringLiteral("Marevo"),
-                             platform::MB_OK | platform::MB_ICONERROR); // notr
+                             QStringLiteral("Marevo"), // notr
+                             platform::MB_OK | platform::MB_ICONERROR);
     }
     return ok;
 }

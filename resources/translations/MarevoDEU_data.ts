@@ -79,12 +79,13 @@
         <translation>Name:</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location filename="../../export/map_image_options_dialog.cpp" line="+145"/>
+        <location filename="../../waypoints/waypoint_manager_dialog.cpp" line="+3"/>
         <source>Style:</source>
         <translation>Stil:</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location filename="../../waypoints/waypoint_manager_dialog.cpp" line="+3"/>
         <source>Icon+Text</source>
         <translation>Symbol+Text</translation>
     </message>
@@ -140,17 +141,209 @@
         <translation>Name</translation>
     </message>
     <message>
-        <location line="+0"/>
+        <location filename="../../export/map_image_options_dialog.cpp" line="-75"/>
+        <source>Marevo map generator</source>
+        <translation>Marevo-Kartengenerator</translation>
+    </message>
+    <message>
+        <location line="+16"/>
+        <source>Drawing</source>
+        <translation>Zeichnung</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Map resolution (pixels/m):</source>
+        <translation>Kartenauflösung (Pixel/m):</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>16 (FV resolution)</source>
+        <translation>16 (FV-Auflösung)</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Shore line (pixels):</source>
+        <translation>Uferlinie (Pixel):</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <location line="+2"/>
+        <source>Contour lines (pixels):</source>
+        <translation>Tiefenlinien (Pixel):</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>All black</source>
+        <translation>Alle schwarz</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Minor contours:</source>
+        <translation>Zwischenlinien:</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Everywhere</source>
+        <translation>Überall</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>to</source>
+        <translation>bis</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Margin (m):</source>
+        <translation>Rand (m):</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Included map objects</source>
+        <translation>Enthaltene Kartenobjekte</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <location line="+163"/>
+        <source>Scale/Legend</source>
+        <translation>Maßstab/Legende</translation>
+    </message>
+    <message>
+        <location line="-162"/>
+        <location line="+166"/>
+        <source>Map name:</source>
+        <translation>Kartenname:</translation>
+    </message>
+    <message>
+        <location line="-163"/>
+        <source>Grid lines (WGS 84) every</source>
+        <translation>Gitterlinien (WGS 84) alle</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Auto</source>
+        <translation>Auto</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>minutes</source>
+        <translation>Minuten</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Labels:</source>
+        <translation>Beschriftung:</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <location filename="../../waypoints/waypoint_manager_dialog.cpp" line="+0"/>
         <source>Latitude</source>
         <translation>Breite</translation>
     </message>
     <message>
         <location line="+1"/>
+        <location filename="../../waypoints/waypoint_manager_dialog.cpp" line="+1"/>
         <source>Longitude</source>
         <translation>Länge</translation>
     </message>
     <message>
-        <location line="+0"/>
+        <location line="+1"/>
+        <location line="+4"/>
+        <location line="+4"/>
+        <source>Size (m):</source>
+        <translation>Größe (m):</translation>
+    </message>
+    <message>
+        <location line="-5"/>
+        <source>Waypoints</source>
+        <translation>Wegpunkte</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Depth labels</source>
+        <translation>Tiefenbeschriftung</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Slant</source>
+        <translation>Schräg</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Horizontal</source>
+        <translation>Waagerecht</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Density:</source>
+        <translation>Dichte:</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Show:</source>
+        <translation>Zeigen:</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Format:</source>
+        <translation>Format:</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Integers</source>
+        <translation>Ganze Zahlen</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>One decimal</source>
+        <translation>Eine Dezimalstelle</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Two decimals</source>
+        <translation>Zwei Dezimalstellen</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Generate calibration file for</source>
+        <translation>Kalibrierungsdatei erzeugen für</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Extras</source>
+        <translation>Extras</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Add/CFI Tracks</source>
+        <translation>Hinzufügen-/CFI-Tracks</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Marker lines (pixels):</source>
+        <translation>Markierungslinien (Pixel):</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Shading</source>
+        <translation>Schattierung</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Light source:</source>
+        <translation>Lichtquelle:</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Background map</source>
+        <translation>Hintergrundkarte</translation>
+    </message>
+    <message>
+        <location line="+110"/>
+        <source>3D snapshot parameters</source>
+        <translation>3D-Schnappschuss-Einstellungen</translation>
+    </message>
+    <message>
+        <location filename="../../waypoints/waypoint_manager_dialog.cpp" line="+0"/>
         <source>Depth</source>
         <translation>Tiefe</translation>
     </message>
@@ -469,12 +662,55 @@ Ein neuer Wegpunkt gefunden.</translation>
 %1 neue Wegpunkte gefunden.</translation>
     </message>
     <message>
-        <location line="+11"/>
+        <location filename="../../export/base_map_export.h" line="+27"/>
+        <source>Select index</source>
+        <translation>Index wählen</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Marevo Index (*.mvi)</source>
+        <translation>Marevo-Index (*.mvi)</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <location filename="../../export/contour_export.h" line="+27"/>
+        <location filename="../../export/track_conversion.h" line="+25"/>
+        <location filename="../../waypoints/waypoint_import_export.cpp" line="+11"/>
         <source>Select output format and file name</source>
         <translation>Ausgabeformat und Dateinamen wählen</translation>
     </message>
     <message>
+        <location line="+4"/>
+        <source>Selvang ST (*.st);;GPS eXchange format (*.gpx);;Google Earth (*.kml);;OziExplorer track (*.plt);;Lowrance USR (*.usr);;ESRI shape files (*.shp);;AutoCAD DXF (*.dxf);;Polish MP (*.mp)</source>
+        <translation>Selvang ST (*.st);;GPS-Exchange-Format (*.gpx);;Google Earth (*.kml);;OziExplorer-Track (*.plt);;Lowrance USR (*.usr);;ESRI-Shape-Dateien (*.shp);;AutoCAD DXF (*.dxf);;Polish MP (*.mp)</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>No shorelines found.</source>
+        <translation>Keine Uferlinien gefunden.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Creating base map...</source>
+        <translation>Grundkarte wird erstellt...</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Shoreline extraction done</source>
+        <translation>Uferlinien-Export abgeschlossen</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <location filename="../../export/polish_mp.h" line="+69"/>
+        <source>The Lowrance lcm map format is not supported,<byte value="xd"/>
+no output written.</source>
+        <translation>Das Lowrance-lcm-Kartenformat wird nicht unterstützt,<byte value="xd"/>
+es wurde nichts geschrieben.</translation>
+    </message>
+    <message>
         <location filename="../../acquire/import_convert.h" line="+32"/>
+        <location filename="../../export/live_chart_export.h" line="+24"/>
+        <location filename="../../export/polish_mp.h" line="-5"/>
         <source>Too many files selected, please select<byte value="xd"/>
  a smaller number of files.</source>
         <translation>Zu viele Dateien ausgewählt, bitte<byte value="xd"/>
@@ -482,6 +718,9 @@ weniger Dateien auswählen.</translation>
     </message>
     <message>
         <location line="+3"/>
+        <location filename="../../export/base_map_export.h" line="-3"/>
+        <location filename="../../export/contour_export.h" line="+5"/>
+        <location filename="../../export/track_conversion.h" line="+10"/>
         <location filename="../../waypoints/waypoint_import_export.cpp" line="+12"/>
         <source>File type not supported.</source>
         <translation>Dateityp wird nicht unterstützt.</translation>
@@ -525,16 +764,21 @@ Für die Latenzkorrektur wird ein Abtastintervall von 1 s angenommen.<byte value
     </message>
     <message>
         <location line="+1"/>
+        <location filename="../../export/polish_mp.h" line="+4"/>
+        <location filename="../../export/track_conversion.h" line="-1"/>
         <source>Conversion done</source>
         <translation>Konvertierung abgeschlossen</translation>
     </message>
     <message>
         <location line="+2"/>
+        <location filename="../../export/live_chart_export.cpp" line="+130"/>
+        <location filename="../../export/track_conversion.h" line="-3"/>
         <source>Error: Could not open file.</source>
         <translation>Fehler: Die Datei konnte nicht geöffnet werden.</translation>
     </message>
     <message>
         <location line="+2"/>
+        <location filename="../../export/live_chart_export.cpp" line="-1"/>
         <source>Error. Could not open file: <byte value="xd"/>
 </source>
         <translation>Fehler: Die Datei konnte nicht geöffnet werden: <byte value="xd"/>
@@ -554,6 +798,7 @@ Für die Latenzkorrektur wird ein Abtastintervall von 1 s angenommen.<byte value
     </message>
     <message>
         <location line="+1"/>
+        <location filename="../../export/track_conversion.h" line="+5"/>
         <source>No data found.</source>
         <translation>Keine Daten gefunden.</translation>
     </message>
@@ -589,12 +834,37 @@ Für die Latenzkorrektur wird ein Abtastintervall von 1 s angenommen.<byte value
         <translation>Wegpunktexport abgeschlossen</translation>
     </message>
     <message>
-        <location line="+14"/>
+        <location filename="../../export/live_chart_export.h" line="-5"/>
+        <source>Select file(s) to export</source>
+        <translation>Datei(en) zum Exportieren wählen</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <location filename="../../export/track_conversion.cpp" line="+185"/>
+        <location filename="../../export/track_conversion.h" line="-13"/>
+        <location filename="../../waypoints/waypoint_import_export.cpp" line="+14"/>
         <source>Marevo Files (*.mvd)</source>
         <translation>Marevo-Dateien (*.mvd)</translation>
     </message>
     <message>
         <location line="+6"/>
+        <source>Too many files selected, please select<byte value="xd"/>
+ a smaller number of files</source>
+        <translation>Zu viele Dateien ausgewählt, bitte<byte value="xd"/>
+weniger Dateien auswählen</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Exporting data...</source>
+        <translation>Daten werden exportiert...</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Export/conversion done</source>
+        <translation>Export/Konvertierung abgeschlossen</translation>
+    </message>
+    <message>
+        <location filename="../../waypoints/waypoint_import_export.cpp" line="+6"/>
         <source>Select file to use as filter/delimiter</source>
         <translation>Datei als Filter/Begrenzung wählen</translation>
     </message>
@@ -1212,6 +1482,366 @@ Bitte die Seitensicht-Auflösung oder die Größe der internen Karte verringern.
         <location line="+13"/>
         <source>Test Alarm</source>
         <translation>Alarm testen</translation>
+    </message>
+    <message>
+        <location filename="../../export/base_map_export.cpp" line="+688"/>
+        <location filename="../../export/track_conversion.h" line="+15"/>
+        <source>There are too many data points (%1) for a st file.</source>
+        <translation>Zu viele Datenpunkte (%1) für eine st-Datei.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>There are no shoreline points to write.</source>
+        <translation>Es gibt keine Uferlinienpunkte zum Schreiben.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>The shorelines have neighbouring points more than 32767 m apart, which a st file cannot hold.</source>
+        <translation>Die Uferlinien haben benachbarte Punkte, die mehr als 32767 m auseinanderliegen; das kann eine st-Datei nicht aufnehmen.</translation>
+    </message>
+    <message>
+        <location line="+116"/>
+        <source>There are too many data points (%1) for a usr file; a trail holds at most 65535.</source>
+        <translation>Zu viele Datenpunkte (%1) für eine usr-Datei; ein Trail fasst höchstens 65535.</translation>
+    </message>
+    <message>
+        <location line="+127"/>
+        <source>The file %1 could not be written: %2</source>
+        <translation>Die Datei %1 konnte nicht geschrieben werden: %2</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>the projection file cannot be written.</source>
+        <translation>die Projektionsdatei kann nicht geschrieben werden.</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>the shape file cannot be created.</source>
+        <translation>die Shape-Datei kann nicht angelegt werden.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>the attribute file cannot be created.</source>
+        <translation>die Attributdatei kann nicht angelegt werden.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>the attribute field cannot be added.</source>
+        <translation>das Attributfeld kann nicht hinzugefügt werden.</translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>an attribute cannot be written.</source>
+        <translation>ein Attribut kann nicht geschrieben werden.</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>a line cannot be written.</source>
+        <translation>eine Linie kann nicht geschrieben werden.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>a write failed.</source>
+        <translation>ein Schreibvorgang ist fehlgeschlagen.</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>it cannot be put in place.</source>
+        <translation>sie kann nicht an ihren Platz gebracht werden.</translation>
+    </message>
+    <message>
+        <location filename="../../export/contour_export.cpp" line="+140"/>
+        <source>There are too many points (%1) for a st file.<byte value="xd"/>
+Increase the contour spacing and/or clear parts of the map.</source>
+        <translation>Zu viele Punkte (%1) für eine st-Datei.<byte value="xd"/>
+Bitte den Abstand der Tiefenlinien vergrößern und/oder Teile der Karte löschen.</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>There are no contour lines of more than two points to write to a st file.</source>
+        <translation>Es gibt keine Tiefenlinien mit mehr als zwei Punkten, die in eine st-Datei geschrieben werden könnten.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>The contour lines have neighbouring points more than 32767 m apart, which a st file cannot hold.<byte value="xd"/>
+Clear distant parts of the map.</source>
+        <translation>Die Tiefenlinien haben benachbarte Punkte, die mehr als 32767 m auseinanderliegen; das kann eine st-Datei nicht aufnehmen.<byte value="xd"/>
+Bitte entfernte Teile der Karte löschen.</translation>
+    </message>
+    <message>
+        <location filename="../../export/contour_export.h" line="-2"/>
+        <source>Selvang ST (*.st);;GPS eXchange format (*.gpx)</source>
+        <translation>Selvang ST (*.st);;GPS-Exchange-Format (*.gpx)</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Iso line extraction done</source>
+        <translation>Tiefenlinien-Export abgeschlossen</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Do you want to generate a waypoint (label) file?</source>
+        <translation>Soll eine Wegpunktdatei (Beschriftung) erzeugt werden?</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Create waypoints?</source>
+        <translation>Wegpunkte erzeugen?</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Creating contours...</source>
+        <translation>Tiefenlinien werden erstellt...</translation>
+    </message>
+    <message>
+        <location filename="../../export/export_file.cpp" line="+24"/>
+        <source>the file was not opened</source>
+        <translation>die Datei wurde nicht geöffnet</translation>
+    </message>
+    <message>
+        <location line="+30"/>
+        <location filename="../../export/map_image_calibration.cpp" line="+192"/>
+        <location filename="../../export/map_image_file.cpp" line="+37"/>
+        <source>Cannot write the file %1: %2</source>
+        <translation>Die Datei %1 kann nicht geschrieben werden: %2</translation>
+    </message>
+    <message>
+        <location filename="../../export/format_choice_dialog.cpp" line="+44"/>
+        <source>Select export file fromat</source>
+        <translation>Exportformat wählen</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>MV Live version 10: Tarnis/Kelb 2.700, Sorvane 1.210/7.810 and prior</source>
+        <translation>MV Live Version 10: Tarnis/Kelb 2.700, Sorvane 1.210/7.810 und älter</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>MV Live version 11: Tarnis/Kelb 3.000, Sorvane 1.330 and later</source>
+        <translation>MV Live Version 11: Tarnis/Kelb 3.000, Sorvane 1.330 und neuer</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Select track file format</source>
+        <translation>Format der Trackdatei wählen</translation>
+    </message>
+    <message>
+        <location filename="../../export/lcm_mp_base_dialog.cpp" line="+19"/>
+        <source>Lines only</source>
+        <translation>Nur Linien</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Blue lake outline (outer shorelines must be looped!)</source>
+        <translation>Blauer Seeumriss (äußere Uferlinien müssen geschlossen sein!)</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Merge inner polygons</source>
+        <translation>Innere Polygone zusammenführen</translation>
+    </message>
+    <message>
+        <location filename="../../export/live_chart_export.cpp" line="+3"/>
+        <source>Data format not supported in file: <byte value="xd"/>
+</source>
+        <translation>Datenformat nicht unterstützt in Datei: <byte value="xd"/>
+</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <location filename="../../export/track_conversion.h" line="-6"/>
+        <source>Data format not supported</source>
+        <translation>Datenformat nicht unterstützt</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>The file contains a marker line which cannot be used on MV Live: <byte value="xd"/>
+</source>
+        <translation>Die Datei enthält eine Markierungslinie, die MV Live nicht verwenden kann: <byte value="xd"/>
+</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>The file contains a marker line which cannot be used on MV Live.</source>
+        <translation>Die Datei enthält eine Markierungslinie, die MV Live nicht verwenden kann.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Error. Could not create file: <byte value="xd"/>
+</source>
+        <translation>Fehler: Die Datei konnte nicht angelegt werden: <byte value="xd"/>
+</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Error: Could not create file.</source>
+        <translation>Fehler: Die Datei konnte nicht angelegt werden.</translation>
+    </message>
+    <message>
+        <location filename="../../export/lowrance_opt_dialog.cpp" line="+28"/>
+        <source>Include depth labels as waypoints</source>
+        <translation>Tiefenbeschriftung als Wegpunkte einschließen</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Save contours as separate trails</source>
+        <translation>Tiefenlinien als einzelne Trails speichern</translation>
+    </message>
+    <message>
+        <location filename="../../export/map_image_calibration.cpp" line="-25"/>
+        <source>Unknown calibration file kind %1</source>
+        <translation>Unbekannte Art der Kalibrierungsdatei %1</translation>
+    </message>
+    <message>
+        <location filename="../../export/map_image_file.cpp" line="+21"/>
+        <source>Bitmap (24 bit) (*.bmp)</source>
+        <translation>Bitmap (24 Bit) (*.bmp)</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Bitmap (32 bit) (*.bmp)</source>
+        <translation>Bitmap (32 Bit) (*.bmp)</translation>
+    </message>
+    <message>
+        <location line="+73"/>
+        <source>there is no image</source>
+        <translation>es gibt kein Bild</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>unknown image type %1</source>
+        <translation>unbekannter Bildtyp %1</translation>
+    </message>
+    <message>
+        <location filename="../../export/map_image_legend.cpp" line="+107"/>
+        <source>Mapping by Marevo</source>
+        <translation>Kartiert mit Marevo</translation>
+    </message>
+    <message>
+        <location filename="../../export/map_image_options.h" line="+113"/>
+        <source>Depth contours</source>
+        <translation>Tiefenlinien</translation>
+    </message>
+    <message>
+        <location filename="../../export/map_snapshot3d.cpp" line="+72"/>
+        <source>Mapped area:</source>
+        <translation>Kartierte Fläche:</translation>
+    </message>
+    <message>
+        <location filename="../../export/polish_mp.h" line="-12"/>
+        <source>Select mp file(s) to merge to lcm map</source>
+        <translation>mp-Datei(en) zum Zusammenführen zur lcm-Karte wählen</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Polish format (Lowrance types) (*.mp)</source>
+        <translation>Polish-Format (Lowrance-Typen) (*.mp)</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Select lcm (mp) output map filename</source>
+        <translation>Dateinamen der lcm-(mp-)Ausgabekarte wählen</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Lowrance lcm map (*.lcm);;Polish format (Lowrance types) (*.mp)</source>
+        <translation>Lowrance-lcm-Karte (*.lcm);;Polish-Format (Lowrance-Typen) (*.mp)</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>The mp file(s) did not contain supported types,<byte value="xd"/>
+no output written.</source>
+        <translation>Die mp-Datei(en) enthielten keine unterstützten Typen,<byte value="xd"/>
+es wurde nichts geschrieben.</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Merging .mp files...</source>
+        <translation>.mp-Dateien werden zusammengeführt...</translation>
+    </message>
+    <message>
+        <location filename="../../export/track_conversion.cpp" line="+1"/>
+        <source>Selvang ST track(*.st)</source>
+        <translation>Selvang-ST-Track (*.st)</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Navorin Link SNT track(*.snt)</source>
+        <translation>Navorin-Link-SNT-Track (*.snt)</translation>
+    </message>
+    <message>
+        <location filename="../../export/track_conversion.h" line="-10"/>
+        <source>Select file to convert</source>
+        <translation>Datei zum Konvertieren wählen</translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>Failed creating track file.</source>
+        <translation>Die Trackdatei konnte nicht angelegt werden.</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>The line has neighbouring points more than 32767 m apart, which a st file cannot hold.</source>
+        <translation>Die Linie hat benachbarte Punkte, die mehr als 32767 m auseinanderliegen; das kann eine st-Datei nicht aufnehmen.</translation>
+    </message>
+    <message>
+        <location filename="../../export/view_map_image_export.cpp" line="+24"/>
+        <source>Enter name of map image</source>
+        <translation>Namen des Kartenbilds eingeben</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Creating map...</source>
+        <translation>Karte wird erstellt...</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Cannot allocate enough memory.<byte value="xd"/>
+Please use a smaller map resolution.</source>
+        <translation>Es ist nicht genug Speicher verfügbar.<byte value="xd"/>
+Bitte eine kleinere Kartenauflösung wählen.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Map creation done</source>
+        <translation>Karte erstellt</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Sorry, the system could not allocate enough memory.</source>
+        <translation>Das System konnte leider nicht genug Speicher bereitstellen.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Sorry, could not generate image, not enough memory.<byte value="xd"/>
+Please try a lower resolution or smaller map size.</source>
+        <translation>Das Bild konnte leider nicht erzeugt werden, der Speicher reicht nicht.<byte value="xd"/>
+Bitte eine geringere Auflösung oder eine kleinere Karte versuchen.</translation>
+    </message>
+    <message>
+        <location filename="../../export/view_mobile_map.cpp" line="+19"/>
+        <source>Failed creating map.</source>
+        <translation>Die Karte konnte nicht erstellt werden.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Map generation failed...</source>
+        <translation>Kartenerstellung fehlgeschlagen...</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Map generation done.</source>
+        <translation>Kartenerstellung abgeschlossen.</translation>
+    </message>
+    <message>
+        <location line="+23"/>
+        <source>Enter name of map file</source>
+        <translation>Namen der Kartendatei eingeben</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Kelvor Mobile Map (*.kmm)</source>
+        <translation>Kelvor-Mobilkarte (*.kmm)</translation>
     </message>
 </context>
 </TS>
