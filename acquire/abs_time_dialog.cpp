@@ -1,20 +1,23 @@
 #include "acquire/abs_time_dialog.h"
 
+#include "platform/ui_text.h"
+
 #include <QDateEdit>
 #include <QDateTime>
 #include <QDialogButtonBox>
+#include <QPushButton>
 #include <QHBoxLayout>
 #include <QRadioButton>
 #include <QTimeEdit>
 #include <QVBoxLayout>
 
 CAbsTimeDlg::CAbsTimeDlg(CAbsTime& times, QWidget* parent) : QDialog(parent), m_times(times) {
-    setWindowTitle(QStringLiteral("Please verify start time of log"));
+    setWindowTitle(uilang::Text("Please verify start time of log"));
     auto* column = new QVBoxLayout(this);
     auto* zones = new QHBoxLayout;
-    m_local = new QRadioButton(QStringLiteral("Local time"), this);
+    m_local = new QRadioButton(uilang::Text("Local time"), this);
     m_local->setObjectName(QStringLiteral("localTime"));
-    m_utc = new QRadioButton(QStringLiteral("UTC"), this);
+    m_utc = new QRadioButton(uilang::Text("UTC"), this);
     m_utc->setObjectName(QStringLiteral("utc"));
     zones->addWidget(m_local);
     zones->addWidget(m_utc);
@@ -28,6 +31,9 @@ CAbsTimeDlg::CAbsTimeDlg(CAbsTime& times, QWidget* parent) : QDialog(parent), m_
     column->addWidget(m_date);
     column->addWidget(m_time);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    // Qt's own button texts are not translated: the interface language names them.
+    buttons->button(QDialogButtonBox::Ok)->setText(uilang::Text("OK"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(uilang::Text("Cancel"));
     column->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);

@@ -5,6 +5,7 @@
 #include "platform/clock.h"
 #include "platform/messages.h"
 #include "platform/prompts.h"
+#include "platform/ui_text.h"
 
 #include <cmath>
 #include <cstring>
@@ -26,7 +27,8 @@ void PutAddress(uint8_t* p, const char* dotted) {
     std::memcpy(p, &a, 4); // network order as it lies in memory
 }
 
-const char kSecondLine[] = "Please check your Ethernet connection and settings.";
+const char kSecondLine[] =
+    QT_TRANSLATE_NOOP("uilang", "Please check your Ethernet connection and settings.");
 
 constexpr int kEvents =
     platform::FD_READ | platform::FD_OOB | platform::FD_CONNECT | platform::FD_CLOSE;
@@ -198,25 +200,25 @@ bool CEnetLink::SetConnection(bool on, int gps, int sonar2D, int fv, int fv360, 
     m_olderModel = olderModel;
     platform::Prompts& prompts = m_prompts ? *m_prompts : platform::Prompts::Default();
     auto notFound = [&](const char* source) {
-        prompts.MessageBox(QStringLiteral("The selected %1 source unit did not respond.\r\n%2")
-                               .arg(QLatin1String(source), QLatin1String(kSecondLine)));
+        prompts.MessageBox(uilang::Text("The selected %1 source unit did not respond.\r\n%2")
+                               .arg(QLatin1String(source), uilang::Text(kSecondLine)));
         return false;
     };
     if (gps && !m_scanner.FindGpsUnit(&m_gpsAddress, &m_gpsPort, &m_gpsType0))
-        return notFound("GPS");
+        return notFound("GPS"); // notr
     if (sonar2D) {
         if (!m_scanner.FindSonar2DUnit(&m_2DAddress, &m_2DGroup, &m_2DPort))
-            return notFound("Sonar 2D");
+            return notFound("Sonar 2D"); // notr
         m_chirp2D = m_scanner.m_chirp;
     }
     if (fv) {
         if (m_is360) {
             if (!m_scanner.FindSonar360Unit(&m_fvAddress, &m_fvGroup, &m_fvPort))
-                return notFound("Sonar 360");
+                return notFound("Sonar 360"); // notr
             m_chirpFv = 0;
         } else {
             if (!m_scanner.FindSonarFvUnit(&m_fvAddress, &m_fvGroup, &m_fvPort))
-                return notFound("Sonar FV");
+                return notFound("Sonar FV"); // notr
             m_chirpFv = m_scanner.m_chirp;
         }
     }

@@ -3,6 +3,7 @@
 #include "app/registered_messages.h"
 #include "platform/clock.h"
 #include "platform/profile.h"
+#include "platform/ui_text.h"
 
 #include <chrono>
 #include <string_view>
@@ -79,15 +80,15 @@ std::vector<uint8_t> CEnetSrvScanner::BuildRequest(const std::string& url) {
 QString CEnetSrvScanner::TitleFor(int kind) {
     switch (kind) {
     case Sonar2D:
-        return QStringLiteral("2D Sonar Sources");
+        return uilang::Text("2D Sonar Sources");
     case SonarFV:
-        return QStringLiteral("FV Sonar Sources");
+        return uilang::Text("FV Sonar Sources");
     case Sonar360:
-        return QStringLiteral("360 Sonar Sources");
+        return uilang::Text("360 Sonar Sources");
     case Gps:
-        return QStringLiteral("GPS Sources");
+        return uilang::Text("GPS Sources");
     default:
-        return QStringLiteral("Ethernet Sources");
+        return uilang::Text("Ethernet Sources");
     }
 }
 
@@ -236,7 +237,7 @@ bool CEnetSrvScanner::FindSonar360Unit(QString* address, QString* multicast, int
 bool CEnetSrvScanner::AcceptSelection(int currentRow, QString* message) {
     const int count = static_cast<int>(m_unitNames.size());
     if (count > 1 && (currentRow < 0 || currentRow >= count)) {
-        *message = QStringLiteral("Please select a unit!");
+        *message = uilang::Text("Please select a unit!");
         return false;
     }
     m_selected = count == 1 ? 0 : count > 1 ? currentRow : -1;

@@ -4,9 +4,11 @@
 #include "app/registered_messages.h"
 #include "platform/messages.h"
 #include "platform/prompts.h"
+#include "platform/ui_text.h"
 
 #include <QDialogButtonBox>
 #include <QListWidget>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 CEnetSrvScannerDialog::CEnetSrvScannerDialog(CEnetSrvScanner& scanner, platform::Prompts& prompts,
@@ -18,6 +20,9 @@ CEnetSrvScannerDialog::CEnetSrvScannerDialog(CEnetSrvScanner& scanner, platform:
     m_list->setObjectName(QStringLiteral("list2023"));
     column->addWidget(m_list);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    // Qt's own button texts are not translated: the interface language names them.
+    buttons->button(QDialogButtonBox::Ok)->setText(uilang::Text("OK"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(uilang::Text("Cancel"));
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     column->addWidget(buttons);

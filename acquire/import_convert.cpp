@@ -20,6 +20,7 @@
 #include "platform/fixed_point.h"
 #include "platform/profile.h"
 #include "platform/prompts.h"
+#include "platform/ui_text.h"
 
 #include <QFileInfo>
 
@@ -38,7 +39,8 @@ QString ImportConvertText(const char* text) {
 
 //! A message as shown: the stored line breaks become the display's.
 int Say(platform::Prompts& prompts, const QString& text,
-        const QString& caption = QStringLiteral("Marevo"), unsigned type = platform::MB_OK) {
+        const QString& caption = QStringLiteral("Marevo"), // notr
+        unsigned type = platform::MB_OK) {
     QString shown = text;
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     return prompts.MessageBox(shown, caption, type);
@@ -46,7 +48,7 @@ int Say(platform::Prompts& prompts, const QString& text,
 
 //! The one-file or several-file form of a message.
 QString OneOrSeveral(bool several, const char* one, const char* withPath, const QString& path) {
-    return several ? ImportConvertText(withPath) + path : ImportConvertText(one);
+    return several ? uilang::Text(withPath) + path : uilang::Text(one);
 }
 
 bool IsAny(const QString& type, std::initializer_list<const char*> names) {
@@ -65,18 +67,18 @@ constexpr const char* kTidePathImp = "TideDataFilePathImp";
 } // namespace
 
 QStringList ImportFilters() {
-    return {QStringLiteral("Selvang sonar logs (*.dat)"),
-            QStringLiteral("Selvang sonar logs (*.son)"),
-            QStringLiteral("Selvang tracks (*.st)"),
-            QStringLiteral("Marevo Live files (*.mvu)"),
-            QStringLiteral("Kelvor files (*.kvr)"),
-            QStringLiteral("Google Earth (*.kml)"),
-            QStringLiteral("GPS eXchange format (*.gpx)"),
-            QStringLiteral("Data/text files (*.txt)"),
-            QStringLiteral("CSV files (*.csv)"),
-            QStringLiteral("ESRI shape files (*.shp)"),
-            QStringLiteral("NMEA 0183 log (*.log)"),
-            QStringLiteral("eXtended Triton Format XTF (*.xtf)")};
+    return {uilang::Text("Selvang sonar logs (*.dat)"),
+            uilang::Text("Selvang sonar logs (*.son)"),
+            uilang::Text("Selvang tracks (*.st)"),
+            uilang::Text("Marevo Live files (*.mvu)"),
+            uilang::Text("Kelvor files (*.kvr)"),
+            QStringLiteral("Google Earth (*.kml)"), // notr
+            uilang::Text("GPS eXchange format (*.gpx)"),
+            uilang::Text("Data/text files (*.txt)"),
+            uilang::Text("CSV files (*.csv)"),
+            uilang::Text("ESRI shape files (*.shp)"),
+            uilang::Text("NMEA 0183 log (*.log)"),
+            QStringLiteral("eXtended Triton Format XTF (*.xtf)")}; // notr
 }
 
 bool SelectionFitsNameBuffer(const QStringList& paths) {
@@ -259,7 +261,7 @@ private:
     enum class Outcome { Next, EndLoop, EndCommand };
 
     bool Ask(const char* text) {
-        return Say(m_prompts, ImportConvertText(text), ImportConvertText(kCorrectionsCaption),
+        return Say(m_prompts, uilang::Text(text), uilang::Text(kCorrectionsCaption),
                    platform::MB_YESNO | platform::MB_ICONQUESTION) == platform::IDYES;
     }
     void SetUpTide();
@@ -289,24 +291,24 @@ private:
 void Command::Run() {
     platform::Profile& profile = m_in.profile;
     m_filterIndex = profile.GetProfileInt(kSection, QStringLiteral("ImportFileType"), 0);
-    if (!m_prompts.OpenFiles(&m_paths, &m_filterIndex, ImportConvertText(kChooserTitle),
+    if (!m_prompts.OpenFiles(&m_paths, &m_filterIndex, uilang::Text(kChooserTitle),
                              ImportFilters()))
         return;
     if (!SelectionFitsNameBuffer(m_paths)) {
-        Say(m_prompts, ImportConvertText(kTooManyFilesMessage));
+        Say(m_prompts, uilang::Text(kTooManyFilesMessage));
         return;
     }
     profile.WriteProfileInt(kSection, QStringLiteral("ImportFileType"), m_filterIndex);
     for (const QString& path : m_paths) {
         if (path.size() < 6) {
-            Say(m_prompts, ImportConvertText(kTooManyFilesMessage));
+            Say(m_prompts, uilang::Text(kTooManyFilesMessage));
             return;
         }
     }
     m_several = m_paths.size() > 1;
     m_selectionType = SelectionType(m_paths);
     if (!TypeAccepted(m_selectionType)) {
-        Say(m_prompts, ImportConvertText(kTypeNotSupportedMessage));
+        Say(m_prompts, uilang::Text(kTypeNotSupportedMessage));
         return;
     }
 
@@ -332,7 +334,7 @@ void Command::Run() {
             ui.Repaint();
         }
     } busy{m_in, m_ui};
-    m_ui.SetStatusText(ImportConvertText(kImportingStatus));
+    m_ui.SetStatusText(uilang::Text(kImportingStatus));
     m_ui.SetProgress(0);
 
     const std::size_t n = static_cast<std::size_t>(m_paths.size());
@@ -342,7 +344,7 @@ void Command::Run() {
             outcome = ConvertFile(m_paths[static_cast<qsizetype>(i)], i);
         } catch (const CArchiveException&) {
             // A damaged file ends the command; the files written so far stay.
-            Say(m_prompts, ImportConvertText(kReadFailed) + m_reading);
+            Say(m_prompts, uilang::Text(kReadFailed) + m_reading);
             return;
         }
         if (outcome == Outcome::EndCommand) return;
@@ -355,10 +357,10 @@ void Command::Run() {
         try {
             m_in.chartIndex.LoadFileInfos(autoSave.m_aAddDBPathFile);
         } catch (const CArchiveException&) {
-            Say(m_prompts, ImportConvertText(kReadFailed) + autoSave.m_aAddDBPathFile);
+            Say(m_prompts, uilang::Text(kReadFailed) + autoSave.m_aAddDBPathFile);
         }
     }
-    if (m_several) Say(m_prompts, ImportConvertText(kConversionDone));
+    if (m_several) Say(m_prompts, uilang::Text(kConversionDone));
 }
 
 void Command::SetUpTide() {
@@ -515,7 +517,7 @@ bool Command::CorrectAndWrite(ImportContext& ctx, const QString& selected, const
         written = out.Commit();
     }
     if (!written) {
-        Say(m_prompts, ImportConvertText(kWriteFailed) + outPath);
+        Say(m_prompts, uilang::Text(kWriteFailed) + outPath);
         return false;
     }
     if (m_in.autoSave.m_importAddToDB) {
@@ -524,7 +526,7 @@ bool Command::CorrectAndWrite(ImportContext& ctx, const QString& selected, const
     }
     if (!m_several) {
         m_ui.SetProgress(100);
-        Say(m_prompts, ImportConvertText(kConversionDone));
+        Say(m_prompts, uilang::Text(kConversionDone));
     }
     return true;
 }

@@ -8,6 +8,7 @@
 #include "acquire/import_context.h"
 
 #include <QString>
+#include <QtGlobal>
 #include <QStringList>
 #include <atomic>
 
@@ -28,35 +29,46 @@ class Prompts;
 namespace import {
 
 // Messages; "\r\n" stands for a line break and is shown as one.
-inline constexpr const char* kTooManyFilesMessage =
-    "Too many files selected, please select\r\n a smaller number of files.";
-inline constexpr const char* kTypeNotSupportedMessage = "File type not supported.";
-inline constexpr const char* kCorrectionsCaption = "Apply corrections?";
+inline constexpr const char* kTooManyFilesMessage = QT_TRANSLATE_NOOP(
+    "uilang", "Too many files selected, please select\r\n a smaller number of files.");
+inline constexpr const char* kTypeNotSupportedMessage =
+    QT_TRANSLATE_NOOP("uilang", "File type not supported.");
+inline constexpr const char* kCorrectionsCaption =
+    QT_TRANSLATE_NOOP("uilang", "Apply corrections?");
 inline constexpr const char* kCorrectionsQuestion =
-    "Do you want to apply\r\nX/Y/Z/Tilt/Latency corrections?";
-inline constexpr const char* kLatencyWithoutTimesQuestion =
+    QT_TRANSLATE_NOOP("uilang", "Do you want to apply\r\nX/Y/Z/Tilt/Latency corrections?");
+inline constexpr const char* kLatencyWithoutTimesQuestion = QT_TRANSLATE_NOOP(
+    "uilang",
     "If the data does not include timing information\r\na sample interval of 1s second will be "
-    "assumed\r\nwhen correcting for Latency.\r\nPress yes to correct for Latency.";
-inline constexpr const char* kNoTimingQuestion =
+    "assumed\r\nwhen correcting for Latency.\r\nPress yes to correct for Latency.");
+inline constexpr const char* kNoTimingQuestion = QT_TRANSLATE_NOOP(
+    "uilang",
     "The data does not include timing information.\r\nTo correct for Latency a sample interval "
-    "of 1s second will be assumed.\r\nPress yes to correct for Latency.";
-inline constexpr const char* kImportingStatus = "Importing data...";
-inline constexpr const char* kConversionDone = "Conversion done";
-inline constexpr const char* kOpenFailedOne = "Error: Could not open file.";
-inline constexpr const char* kOpenFailedSeveral = "Error. Could not open file: \r\n";
-inline constexpr const char* kTideAbortedOne = "Import with tide correction aborted.";
+    "of 1s second will be assumed.\r\nPress yes to correct for Latency.");
+inline constexpr const char* kImportingStatus = QT_TRANSLATE_NOOP("uilang", "Importing data...");
+inline constexpr const char* kConversionDone = QT_TRANSLATE_NOOP("uilang", "Conversion done");
+inline constexpr const char* kOpenFailedOne =
+    QT_TRANSLATE_NOOP("uilang", "Error: Could not open file.");
+inline constexpr const char* kOpenFailedSeveral =
+    QT_TRANSLATE_NOOP("uilang", "Error. Could not open file: \r\n");
+inline constexpr const char* kTideAbortedOne =
+    QT_TRANSLATE_NOOP("uilang", "Import with tide correction aborted.");
 inline constexpr const char* kTideAbortedSeveral =
-    "Import with tide correction aborted. File: \r\n";
-inline constexpr const char* kNoDataOne = "No data found.";
-inline constexpr const char* kNoDataSeveral = "No data found in file: \r\n";
-inline constexpr const char* kReadFailed = "Error: the file is damaged or truncated: \r\n";
-inline constexpr const char* kWriteFailed = "Error: could not write file: \r\n";
+    QT_TRANSLATE_NOOP("uilang", "Import with tide correction aborted. File: \r\n");
+inline constexpr const char* kNoDataOne = QT_TRANSLATE_NOOP("uilang", "No data found.");
+inline constexpr const char* kNoDataSeveral =
+    QT_TRANSLATE_NOOP("uilang", "No data found in file: \r\n");
+inline constexpr const char* kReadFailed =
+    QT_TRANSLATE_NOOP("uilang", "Error: the file is damaged or truncated: \r\n");
+inline constexpr const char* kWriteFailed =
+    QT_TRANSLATE_NOOP("uilang", "Error: could not write file: \r\n");
 
 //! The extensions the selection check accepts, packed into one string.
 inline constexpr const char* kPackedExtensions =
     "datxxsonxxstxxmvuxxkvrxxkmlxxgpxxxtxtxxcsvxxshpxxlogxxxtf";
 //! Title of the file chooser.
-inline constexpr const char* kChooserTitle = "Select file(s) to import/convert";
+inline constexpr const char* kChooserTitle =
+    QT_TRANSLATE_NOOP("uilang", "Select file(s) to import/convert");
 //! The name buffer of the file chooser, in characters.
 constexpr int kNameBufferSize = 16384;
 //! Depth that marks a point for removal during post-processing.

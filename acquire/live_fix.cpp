@@ -1,6 +1,7 @@
 #include "acquire/live_fix.h"
 
 #include "engine/coordinates.h"
+#include "platform/ui_text.h"
 
 #include <cmath>
 
@@ -51,8 +52,8 @@ QString LongitudeText(double nmeaLon) {
 }
 
 QString HdopText(int hdop10) {
-    if (hdop10 == 0) return QStringLiteral("NA");
-    return QStringLiteral("HDOP %1").arg(hdop10 / 10.0, 0, 'f', 1);
+    if (hdop10 == 0) return uilang::Text("NA");
+    return QStringLiteral("HDOP %1").arg(hdop10 / 10.0, 0, 'f', 1); // notr
 }
 
 std::optional<Velocity> VelocityBetween(const CKvrData& prev, const CKvrData& cur, int64_t dtMs) {
@@ -91,7 +92,10 @@ QString SpeedText(double speedMs, int unitsSpeed) {
 
 QString CourseText(int courseDeg, bool headingValid, int headingDeg) {
     if (headingValid)
-        return QStringLiteral("CO %1%2 - HD %3%2").arg(courseDeg).arg(kDegree).arg(headingDeg);
+        return QStringLiteral("CO %1%2 - HD %3%2") // notr
+            .arg(courseDeg)
+            .arg(kDegree)
+            .arg(headingDeg);
     return QStringLiteral("%1%2").arg(courseDeg).arg(kDegree);
 }
 

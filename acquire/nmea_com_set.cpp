@@ -6,6 +6,7 @@
 #include "platform/messages.h"
 #include "platform/numbers.h"
 #include "platform/prompts.h"
+#include "platform/ui_text.h"
 
 #include <algorithm>
 #include <chrono>
@@ -228,11 +229,11 @@ int CNMEAComSet::OpenPorts(bool open) {
         if (step != platform::SerialPort::Ok) {
             const char letter = channel == 0 ? 'A' : 'B';
             prompts.MessageBox(QStringLiteral("%1: %2%3-%4")
-                                   .arg(QStringLiteral("Failed opening COM port"))
+                                   .arg(uilang::Text("Failed opening COM port"))
                                    .arg(QLatin1Char(letter))
                                    .arg(static_cast<int>(step))
                                    .arg(error),
-                               QStringLiteral("COM %1 response").arg(QLatin1Char(letter)),
+                               uilang::Text("COM %1 response").arg(QLatin1Char(letter)),
                                platform::MB_OK | platform::MB_ICONINFORMATION);
             return 0;
         }

@@ -4,6 +4,7 @@
 #include "acquire/enet_srv_scanner_dialog.h"
 #include "acquire/nmea_com_set.h"
 #include "platform/prompts.h"
+#include "platform/ui_text.h"
 #include "view/view_services.h"
 
 #include <QButtonGroup>
@@ -27,15 +28,19 @@ struct FlagControl {
 };
 
 const FlagControl kFlags[10] = {
-    {"AutoConnect", "Automatic connection", &CNMEAComSet::m_autoConnect},
-    {"IgnoreChecksum", "Ignore NMEA checksum", &CNMEAComSet::m_ignoreChecksum},
-    {"CourseSmoothing", "Track smoothing", &CNMEAComSet::m_courseSmoothing},
-    {"CourseVector", "Course vector", &CNMEAComSet::m_courseVector},
-    {"UseTrueHeading", "Use heading sensor (HDG,HDM or HDT)", &CNMEAComSet::m_useTrueHeading},
-    {"QVEnetDovrel", "Dovrel model", &CNMEAComSet::m_enetDovrel},
-    {"QVEnetGPS", "GPS", &CNMEAComSet::m_enetGps},
-    {"QVEnet2D", "Sonar 2D", &CNMEAComSet::m_enet2D},
-    {"QVEnetFV", "Sonar FV/360", &CNMEAComSet::m_enetFV},
+    {"AutoConnect", QT_TRANSLATE_NOOP("uilang", "Automatic connection"),
+     &CNMEAComSet::m_autoConnect},
+    {"IgnoreChecksum", QT_TRANSLATE_NOOP("uilang", "Ignore NMEA checksum"),
+     &CNMEAComSet::m_ignoreChecksum},
+    {"CourseSmoothing", QT_TRANSLATE_NOOP("uilang", "Track smoothing"),
+     &CNMEAComSet::m_courseSmoothing},
+    {"CourseVector", QT_TRANSLATE_NOOP("uilang", "Course vector"), &CNMEAComSet::m_courseVector},
+    {"UseTrueHeading", QT_TRANSLATE_NOOP("uilang", "Use heading sensor (HDG,HDM or HDT)"),
+     &CNMEAComSet::m_useTrueHeading},
+    {"QVEnetDovrel", QT_TRANSLATE_NOOP("uilang", "Dovrel model"), &CNMEAComSet::m_enetDovrel},
+    {"QVEnetGPS", "GPS", &CNMEAComSet::m_enetGps},        // notr
+    {"QVEnet2D", "Sonar 2D", &CNMEAComSet::m_enet2D},     // notr
+    {"QVEnetFV", "Sonar FV/360", &CNMEAComSet::m_enetFV}, // notr
     {nullptr, nullptr, nullptr},
 };
 enum { kEnetGps = 6, kEnet2D = 7 };
@@ -60,28 +65,30 @@ void SetText(QComboBox* combo, const QString& text) {
 
 CNmeaComSetDialog::CNmeaComSetDialog(CNMEAComSet& set, ViewServices& services, QWidget* parent)
     : QDialog(parent), m_set(set), m_services(services) {
-    setWindowTitle(QStringLiteral("NMEA/Ethernet Settings"));
+    setWindowTitle(uilang::Text("NMEA/Ethernet Settings"));
     auto* column = new QVBoxLayout(this);
 
     QStringList ports;
-    for (int i = 1; i <= 64; ++i) ports << QStringLiteral("COM%1").arg(i);
+    for (int i = 1; i <= 64; ++i) ports << QStringLiteral("COM%1").arg(i); // notr
     const QStringList bauds = {"1200", "2400", "4800", "9600", "19200", "38400", "57600", "115200"};
-    auto* serial = new QGroupBox(QStringLiteral("NMEA 0183"), this);
+    auto* serial = new QGroupBox(QStringLiteral("NMEA 0183"), this); // notr
     auto* grid = new QGridLayout(serial);
     m_portA = Combo(serial, "PortA", ports);
     m_baudA = Combo(serial, "BaudA", bauds);
     m_portB = Combo(serial, "PortB", ports);
     m_baudB = Combo(serial, "BaudB", bauds);
-    grid->addWidget(new QLabel(QStringLiteral("Channel A"), serial), 0, 0);
+    grid->addWidget(new QLabel(uilang::Text("Channel A"), serial), 0, 0);
     grid->addWidget(m_portA, 0, 1);
     grid->addWidget(m_baudA, 0, 2);
-    grid->addWidget(new QLabel(QStringLiteral("Channel B"), serial), 1, 0);
+    grid->addWidget(new QLabel(uilang::Text("Channel B"), serial), 1, 0);
     grid->addWidget(m_portB, 1, 1);
     grid->addWidget(m_baudB, 1, 2);
     m_comMode = new QButtonGroup(this);
-    const char* const modes[3] = {"1 Ch", "2 Ch", "0 Ch (NMEA Off)"};
+    const char* const modes[3] = {QT_TRANSLATE_NOOP("uilang", "1 Ch"),
+                                  QT_TRANSLATE_NOOP("uilang", "2 Ch"),
+                                  QT_TRANSLATE_NOOP("uilang", "0 Ch (NMEA Off)")};
     for (int i = 0; i < 3; ++i) {
-        auto* radio = new QRadioButton(QLatin1String(modes[i]), serial);
+        auto* radio = new QRadioButton(uilang::Text(modes[i]), serial);
         radio->setObjectName(QStringLiteral("ComMode%1").arg(i));
         m_comMode->addButton(radio, i);
         grid->addWidget(radio, 2, i);
@@ -91,11 +98,11 @@ CNmeaComSetDialog::CNmeaComSetDialog(CNMEAComSet& set, ViewServices& services, Q
     m_sounderSent = Combo(serial, "SounderSent", {"INDBT", "INDPT", "INGGA"});
     m_gpsSent->setEditable(false);
     m_sounderSent->setEditable(false);
-    grid->addWidget(new QLabel(QStringLiteral("GPS"), serial), 3, 0);
+    grid->addWidget(new QLabel(QStringLiteral("GPS"), serial), 3, 0); // notr
     grid->addWidget(m_gpsSent, 3, 1);
-    grid->addWidget(new QLabel(QStringLiteral("Sounder"), serial), 4, 0);
+    grid->addWidget(new QLabel(uilang::Text("Sounder"), serial), 4, 0);
     grid->addWidget(m_sounderSent, 4, 1);
-    auto* myPorts = new QPushButton(QStringLiteral("My ports..."), serial);
+    auto* myPorts = new QPushButton(uilang::Text("My ports..."), serial);
     myPorts->setObjectName(QStringLiteral("myPorts"));
     connect(myPorts, &QPushButton::clicked, this, [this] { ShowMyPorts(); });
     grid->addWidget(myPorts, 4, 2);
@@ -103,24 +110,24 @@ CNmeaComSetDialog::CNmeaComSetDialog(CNMEAComSet& set, ViewServices& services, Q
 
     auto* options = new QVBoxLayout;
     for (int i = 0; i < 6; ++i) {
-        m_flags[i] = new QCheckBox(QLatin1String(kFlags[i].text), this);
+        m_flags[i] = new QCheckBox(uilang::Text(kFlags[i].text), this);
         m_flags[i]->setObjectName(QLatin1String(kFlags[i].key));
         options->addWidget(m_flags[i]);
     }
     column->addLayout(options);
 
-    auto* enet = new QGroupBox(QStringLiteral("Ethernet"), this);
+    auto* enet = new QGroupBox(QStringLiteral("Ethernet"), this); // notr
     auto* egrid = new QGridLayout(enet);
     const char* const unitKeys[3] = {"UnitEnetGps", "UnitEnet2D", "UnitEnetFV"};
     const char* const macKeys[3] = {"MacEnetGps", "MacEnet2D", "MacEnetFV"};
     for (int s = 0; s < 3; ++s) {
-        m_flags[6 + s] = new QCheckBox(QLatin1String(kFlags[6 + s].text), enet);
+        m_flags[6 + s] = new QCheckBox(uilang::Text(kFlags[6 + s].text), enet);
         m_flags[6 + s]->setObjectName(QLatin1String(kFlags[6 + s].key));
         m_units[s] = new QLineEdit(enet);
         m_units[s]->setObjectName(QLatin1String(unitKeys[s]));
         m_macs[s] = new QLineEdit(enet);
         m_macs[s]->setObjectName(QLatin1String(macKeys[s]));
-        auto* select = new QPushButton(QStringLiteral("Select"), enet);
+        auto* select = new QPushButton(uilang::Text("Select"), enet);
         select->setObjectName(QStringLiteral("select%1").arg(s));
         connect(select, &QPushButton::clicked, this, [this, s] { SelectUnit(s); });
         egrid->addWidget(m_flags[6 + s], s, 0);
@@ -129,9 +136,9 @@ CNmeaComSetDialog::CNmeaComSetDialog(CNMEAComSet& set, ViewServices& services, Q
         egrid->addWidget(select, s, 3);
     }
     m_fv360 = new QButtonGroup(this);
-    auto* fv = new QRadioButton(QStringLiteral("FV"), enet);
+    auto* fv = new QRadioButton(QStringLiteral("FV"), enet); // notr
     fv->setObjectName(QStringLiteral("FV360Sel0"));
-    auto* r360 = new QRadioButton(QStringLiteral("360"), enet);
+    auto* r360 = new QRadioButton(QStringLiteral("360"), enet); // notr
     r360->setObjectName(QStringLiteral("FV360Sel1"));
     m_fv360->addButton(fv, 0);
     m_fv360->addButton(r360, 1);
@@ -141,24 +148,27 @@ CNmeaComSetDialog::CNmeaComSetDialog(CNMEAComSet& set, ViewServices& services, Q
 
     connect(m_flags[kEnetGps], &QCheckBox::clicked, this, [this](bool on) {
         if (on)
-            m_services.GetPrompts().MessageBox(QStringLiteral(
+            m_services.GetPrompts().MessageBox(uilang::Text(
                 "Connecting to Ethernet GPS data will\r\ndisable GPS data on NMEA 0183."));
         m_gpsSent->setEnabled(!on);
     });
     connect(m_flags[kEnet2D], &QCheckBox::clicked, this, [this](bool on) {
         if (on)
-            m_services.GetPrompts().MessageBox(QStringLiteral(
+            m_services.GetPrompts().MessageBox(uilang::Text(
                 "Connecting to Ethernet Sonar data will\r\ndisable depth data on NMEA 0183."));
         m_sounderSent->setEnabled(!on);
     });
     connect(m_fv360, &QButtonGroup::idClicked, this, [this](int id) {
         if (id == m_fvChoice) return;
         m_services.GetPrompts().MessageBox(
-            QStringLiteral("If you change data type you must reselect the source unit."));
+            uilang::Text("If you change data type you must reselect the source unit."));
         m_fvChoice = id;
     });
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    // Qt's own button texts are not translated: the interface language names them.
+    buttons->button(QDialogButtonBox::Ok)->setText(uilang::Text("OK"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(uilang::Text("Cancel"));
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     column->addWidget(buttons);
@@ -226,7 +236,7 @@ void CNmeaComSetDialog::SelectUnit(int source) {
 void CNmeaComSetDialog::ShowMyPorts() {
     QString text;
     if (CNMEAComSet::MyPortsText(&text, m_sysClassTty))
-        m_services.GetPrompts().MessageBox(text, QStringLiteral("Available COM ports"));
+        m_services.GetPrompts().MessageBox(text, uilang::Text("Available COM ports"));
     else
-        m_services.GetPrompts().MessageBox(QStringLiteral("Sorry, could not access port info"));
+        m_services.GetPrompts().MessageBox(uilang::Text("Sorry, could not access port info"));
 }

@@ -6,6 +6,7 @@
 #include "platform/clock.h"
 #include "platform/folders.h"
 #include "platform/prompts.h"
+#include "platform/ui_text.h"
 
 #include <chrono>
 #include <cstdio>
@@ -39,8 +40,8 @@ bool TimeOfLine(const std::string& line, long long* t, bool* isTimeLine) {
 int CNMEAComSet::SelectDemoFile() {
     if (!m_prompts) return 0;
     QString path = platform::ShippedFile(QStringLiteral("Demo/"));
-    if (!m_prompts->OpenFile(&path, QStringLiteral("Select demo file"),
-                             QStringLiteral("Demo files (*.add);;All files (*)"), path))
+    if (!m_prompts->OpenFile(&path, uilang::Text("Select demo file"),
+                             uilang::Text("Demo files (*.add);;All files (*)"), path))
         return 0;
     m_demoFile = path;
     return 1;

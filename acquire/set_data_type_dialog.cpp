@@ -1,5 +1,7 @@
 #include "acquire/set_data_type_dialog.h"
 
+#include "platform/ui_text.h"
+
 #include <QAbstractButton>
 #include <algorithm>
 #include <QButtonGroup>
@@ -10,19 +12,19 @@
 #include <QVBoxLayout>
 
 CSetDataTypeDlg::CSetDataTypeDlg(QWidget* parent) : QDialog(parent) {
-    setWindowTitle(QStringLiteral("Set data type"));
+    setWindowTitle(uilang::Text("Set data type"));
     auto* column = new QVBoxLayout(this);
     m_types = new QButtonGroup(this);
-    const char* const types[] = {"Depth data",
-                                 "Water to the left",
-                                 "Water to the right",
-                                 "Loop, water to the left",
-                                 "Loop, water to the right",
-                                 "Polyline",
-                                 "Polygon"};
+    const char* const types[] = {QT_TRANSLATE_NOOP("uilang", "Depth data"),
+                                 QT_TRANSLATE_NOOP("uilang", "Water to the left"),
+                                 QT_TRANSLATE_NOOP("uilang", "Water to the right"),
+                                 QT_TRANSLATE_NOOP("uilang", "Loop, water to the left"),
+                                 QT_TRANSLATE_NOOP("uilang", "Loop, water to the right"),
+                                 QT_TRANSLATE_NOOP("uilang", "Polyline"),
+                                 QT_TRANSLATE_NOOP("uilang", "Polygon")};
     int id = 0;
     for (const char* text : types) {
-        auto* button = new QRadioButton(QString::fromLatin1(text), this);
+        auto* button = new QRadioButton(uilang::Text(text), this);
         button->setObjectName(QStringLiteral("dataType%1").arg(id));
         m_types->addButton(button, id++);
         column->addWidget(button);
@@ -30,9 +32,9 @@ CSetDataTypeDlg::CSetDataTypeDlg(QWidget* parent) : QDialog(parent) {
     auto* form = new QFormLayout;
     m_styles = new QComboBox(this);
     m_styles->setObjectName(QStringLiteral("lineStyle"));
-    m_styles->addItems({QStringLiteral("Solid"), QStringLiteral("Dashed"),
-                        QStringLiteral("Dashdot"), QStringLiteral("None")});
-    form->addRow(QStringLiteral("Line style:"), m_styles);
+    m_styles->addItems({uilang::Text("Solid"), uilang::Text("Dashed"), uilang::Text("Dashdot"),
+                        uilang::Text("None")});
+    form->addRow(uilang::Text("Line style:"), m_styles);
     column->addLayout(form);
     DoDataExchange(false);
 }

@@ -4,6 +4,7 @@
 #include "app/registered_messages.h"
 #include "platform/messages.h"
 #include "platform/numbers.h"
+#include "platform/ui_text.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -16,48 +17,52 @@
 
 CShiftDataDialog::CShiftDataDialog(CShiftData& data, QObject* view, QWidget* parent)
     : QDialog(parent), m_data(data), m_view(view) {
-    setWindowTitle(QStringLiteral("Shift data"));
+    setWindowTitle(uilang::Text("Shift data"));
     auto* layout = new QVBoxLayout(this);
 
-    auto* position = new QGroupBox(QStringLiteral("Adjust position"), this);
+    auto* position = new QGroupBox(uilang::Text("Adjust position"), this);
     auto* pgrid = new QGridLayout(position);
     m_positionStep = new QLineEdit(QString::number(m_data.m_positionStep), position);
     m_positionStep->setObjectName(QStringLiteral("PositionStep"));
     pgrid->addWidget(m_positionStep, 0, 0);
     pgrid->addWidget(new QLabel(m_data.m_positionUnitLabel, position), 0, 1);
-    m_movePositions = new QCheckBox(QStringLiteral("'Open' data"), position);
+    m_movePositions = new QCheckBox(uilang::Text("'Open' data"), position);
     m_movePositions->setChecked(m_data.m_movePositions != 0);
     pgrid->addWidget(m_movePositions, 1, 0);
-    m_moveAddedPositions = new QCheckBox(QStringLiteral("'Add' data"), position);
+    m_moveAddedPositions = new QCheckBox(uilang::Text("'Add' data"), position);
     m_moveAddedPositions->setChecked(m_data.m_moveAddedPositions != 0);
     pgrid->addWidget(m_moveAddedPositions, 1, 1);
-    const char* const names[] = {"North", "East", "South", "West", "Up", "Down"};
+    const char* const names[] = {
+        QT_TRANSLATE_NOOP("uilang", "North"), QT_TRANSLATE_NOOP("uilang", "East"),
+        QT_TRANSLATE_NOOP("uilang", "South"), QT_TRANSLATE_NOOP("uilang", "West"),
+        QT_TRANSLATE_NOOP("uilang", "Up"),    QT_TRANSLATE_NOOP("uilang", "Down")};
     for (int i = 0; i < 4; ++i) {
-        m_buttons[i] = new QPushButton(QString::fromLatin1(names[i]), position);
+        m_buttons[i] = new QPushButton(uilang::Text(names[i]), position);
         pgrid->addWidget(m_buttons[i], 2 + i / 2, i % 2);
     }
     layout->addWidget(position);
 
-    auto* depth = new QGroupBox(QStringLiteral("Adjust depth"), this);
+    auto* depth = new QGroupBox(uilang::Text("Adjust depth"), this);
     auto* dgrid = new QGridLayout(depth);
     m_depthStep = new QLineEdit(
         QString::fromStdString(platform::FormatDoubleC(m_data.m_depthStep, 2)), depth);
     m_depthStep->setObjectName(QStringLiteral("DepthStep"));
     dgrid->addWidget(m_depthStep, 0, 0);
     dgrid->addWidget(new QLabel(m_data.m_depthUnitLabel, depth), 0, 1);
-    m_moveDepths = new QCheckBox(QStringLiteral("'Open' data"), depth);
+    m_moveDepths = new QCheckBox(uilang::Text("'Open' data"), depth);
     m_moveDepths->setChecked(m_data.m_moveDepths != 0);
     dgrid->addWidget(m_moveDepths, 1, 0);
-    m_moveAddedDepths = new QCheckBox(QStringLiteral("'Add' data"), depth);
+    m_moveAddedDepths = new QCheckBox(uilang::Text("'Add' data"), depth);
     m_moveAddedDepths->setChecked(m_data.m_moveAddedDepths != 0);
     dgrid->addWidget(m_moveAddedDepths, 1, 1);
     for (int i = 4; i < 6; ++i) {
-        m_buttons[i] = new QPushButton(QString::fromLatin1(names[i]), depth);
+        m_buttons[i] = new QPushButton(uilang::Text(names[i]), depth);
         dgrid->addWidget(m_buttons[i], 2, i - 4);
     }
     layout->addWidget(depth);
 
     auto* close = new QDialogButtonBox(QDialogButtonBox::Close, this);
+    close->button(QDialogButtonBox::Close)->setText(uilang::Text("Close"));
     layout->addWidget(close);
     connect(close, &QDialogButtonBox::rejected, this, &QDialog::reject);
 

@@ -1,6 +1,7 @@
 #include "acquire/show_nmea_dialog.h"
 
 #include "acquire/nmea_com_set.h"
+#include "platform/ui_text.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -10,10 +11,10 @@
 
 CShowNmeaDialog::CShowNmeaDialog(CShowNMEA& monitor, QWidget* parent)
     : QDialog(parent), m_monitor(monitor) {
-    setWindowTitle(QStringLiteral("NMEA"));
+    setWindowTitle(QStringLiteral("NMEA")); // notr
     auto* grid = new QGridLayout(this);
-    grid->addWidget(new QLabel(QStringLiteral("Channel A:"), this), 0, 0);
-    grid->addWidget(new QLabel(QStringLiteral("Channel B:"), this), 2, 0);
+    grid->addWidget(new QLabel(uilang::Text("Channel A:"), this), 0, 0);
+    grid->addWidget(new QLabel(uilang::Text("Channel B:"), this), 2, 0);
     for (int i = 0; i < 2; ++i) {
         m_lists[i] = new QListWidget(this);
         m_lists[i]->setObjectName(i == 0 ? QStringLiteral("list1049") : QStringLiteral("list1051"));
@@ -21,7 +22,7 @@ CShowNmeaDialog::CShowNmeaDialog(CShowNMEA& monitor, QWidget* parent)
         m_lists[i]->setMinimumWidth(500);
         grid->addWidget(m_lists[i], i * 2 + 1, 0);
     }
-    auto* startStop = new QPushButton(QStringLiteral("Start/Stop"), this);
+    auto* startStop = new QPushButton(uilang::Text("Start/Stop"), this);
     startStop->setObjectName(QStringLiteral("button1053"));
     connect(startStop, &QPushButton::clicked, this,
             [this] { m_monitor.m_running = m_monitor.m_running ? 0 : 1; });

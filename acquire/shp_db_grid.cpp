@@ -1,6 +1,7 @@
 #include "acquire/shp_db_grid.h"
 
 #include "platform/cp1252.h"
+#include "platform/ui_text.h"
 
 #include <cstring>
 
@@ -34,7 +35,7 @@ ShpDbGrid BuildShpDbGrid(DBFHandle table) {
                 row << QString::asprintf("%.2f", DBFReadDoubleAttribute(table, r, c));
                 break;
             default:
-                row << QStringLiteral("NA");
+                row << uilang::Text("NA");
                 break;
             }
         }

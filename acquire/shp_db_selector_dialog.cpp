@@ -1,22 +1,27 @@
 #include "acquire/shp_db_selector_dialog.h"
 
 #include "app/list_ctrl_hl_widget.h"
+#include "platform/ui_text.h"
 
 #include <QDialogButtonBox>
+#include <QPushButton>
 #include <QLabel>
 #include <QVBoxLayout>
 
 CShpDbSelector::CShpDbSelector(const import::ShpDbGrid& grid, QWidget* parent)
     : QDialog(parent), m_grid(grid) {
-    setWindowTitle(QStringLiteral("Select DB column"));
+    setWindowTitle(uilang::Text("Select DB column"));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(
-        new QLabel(QStringLiteral("- Select the column containing metric depth and press OK")));
-    layout->addWidget(new QLabel(QStringLiteral("- Press Cancel to ignore DB content")));
+        new QLabel(uilang::Text("- Select the column containing metric depth and press OK")));
+    layout->addWidget(new QLabel(uilang::Text("- Press Cancel to ignore DB content")));
     m_list = new CListCtrlHL(this);
     m_list->setObjectName(QStringLiteral("DbList"));
     layout->addWidget(m_list);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    // Qt's own button texts are not translated: the interface language names them.
+    buttons->button(QDialogButtonBox::Ok)->setText(uilang::Text("OK"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(uilang::Text("Cancel"));
     layout->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);

@@ -8,6 +8,7 @@
 #include "platform/archive.h"
 #include "platform/folders.h"
 #include "platform/prompts.h"
+#include "platform/ui_text.h"
 
 #include <QString>
 #include <algorithm>
@@ -17,11 +18,12 @@
 
 namespace import {
 
-const char* const kWrongBeamMessage =
+const char* const kWrongBeamMessage = QT_TRANSLATE_NOOP(
+    "uilang",
     "Wrong beam!\r\nThis is not the 200kHz beam. Please select B001.SON to get 200kHz data.\r\nIf "
-    "you want to import non-200kHz data, you can enable this in File/Import Settings.";
-const char* const kOldSonarFormatMessage =
-    "Your file is in an old Selvang format\r\nthat does not include depth readings.";
+    "you want to import non-200kHz data, you can enable this in File/Import Settings.");
+const char* const kOldSonarFormatMessage = QT_TRANSLATE_NOOP(
+    "uilang", "Your file is in an old Selvang format\r\nthat does not include depth readings.");
 
 namespace {
 
@@ -141,7 +143,7 @@ ReadResult ReadSonarChannel(ImportContext& ctx) {
     }
     son::RecordLayout layout;
     if (son::LayoutFromFirstRecord(header.data(), &layout) == son::LayoutResult::OldFormat) {
-        ctx.prompts.MessageBox(QString::fromLatin1(kOldSonarFormatMessage));
+        ctx.prompts.MessageBox(uilang::Text(kOldSonarFormatMessage));
         return ReadResult::EndCommand;
     }
 
@@ -174,7 +176,7 @@ ReadResult ReadSonarChannel(ImportContext& ctx) {
             if (n > son::kMaxSamples || n < 0) break;
             if (n == 0) continue;
             if (!allowOtherBeams && r.frequency != son::k200kHz) {
-                ctx.prompts.MessageBox(QString::fromLatin1(kWrongBeamMessage));
+                ctx.prompts.MessageBox(uilang::Text(kWrongBeamMessage));
                 return ReadResult::EndCommand;
             }
             const auto count = static_cast<std::size_t>(n);

@@ -7,6 +7,7 @@
 #include "platform/numbers.h"
 #include "platform/profile.h"
 #include "platform/prompts.h"
+#include "platform/ui_text.h"
 
 #include <cmath>
 #include <memory>
@@ -127,7 +128,7 @@ int CTideCorr::Message(const QString& text) const {
 bool CTideCorr::ReadHead(TableReader& r) const {
     r.file = platform::FileHandle::OpenForReading(m_dataFilePath);
     if (!r.file.IsOpen()) {
-        Message(QStringLiteral("Error: could not read tide data"));
+        Message(uilang::Text("Error: could not read tide data"));
         return false;
     }
     r.archive = std::make_unique<CArchive>(r.file.Fd(), CArchive::load);
@@ -141,7 +142,7 @@ bool CTideCorr::ReadHead(TableReader& r) const {
     // A file without any data line is as short as a table can be.
     std::string second;
     if (!found || !r.NextLine(&second) || CommaCount(second) != 5) {
-        Message(QStringLiteral("Error: tide table too short"));
+        Message(uilang::Text("Error: tide table too short"));
         return false;
     }
     int64_t t2 = 0;
@@ -149,7 +150,7 @@ bool CTideCorr::ReadHead(TableReader& r) const {
     ParseDataLine(second, &t2, &r.level2);
     r.step = t2 - r.t1;
     if (r.step < 1 || r.step > 7199) {
-        Message(QStringLiteral("Error: time step in tide table incorrect"));
+        Message(uilang::Text("Error: time step in tide table incorrect"));
         return false;
     }
     std::size_t column = 0;
@@ -179,15 +180,15 @@ bool CTideCorr::LoadTableNow() {
     m_step = static_cast<int32_t>(r.step);
     const int64_t p = (static_cast<int64_t>(Clock().Now()) - r.t1) / r.step;
     if (p < 0) {
-        Message(QStringLiteral("Error: The tide table starts at a later time than the "
-                               "current.\r\nPlease check clock and time zone settings in "
-                               "Windows."));
+        Message(uilang::Text("Error: The tide table starts at a later time than the "
+                             "current.\r\nPlease check clock and time zone settings in "
+                             "Windows."));
         return false;
     }
     m_levels.clear();
     m_tableStart = r.t1 + p * r.step;
     if (!StartAt(r, p)) {
-        Message(QStringLiteral("Error:\r\nThe tide table has expired, please update."));
+        Message(uilang::Text("Error:\r\nThe tide table has expired, please update."));
         return false;
     }
     const std::size_t wanted = static_cast<std::size_t>(kDaySeconds / r.step + 1);
@@ -196,12 +197,12 @@ bool CTideCorr::LoadTableNow() {
         if (!r.NextLevel(&level)) {
             // Nothing at all from now on: the table has expired, whatever the skipping found.
             if (m_levels.empty()) {
-                Message(QStringLiteral("Error:\r\nThe tide table has expired, please update."));
+                Message(uilang::Text("Error:\r\nThe tide table has expired, please update."));
                 return false;
             }
             const int64_t span = r.step * (static_cast<int64_t>(m_levels.size()) - 1);
-            Message(QStringLiteral("Warning: could only find data for another\r\n%1 hours and "
-                                   "%2 minutes from now.")
+            Message(uilang::Text("Warning: could only find data for another\r\n%1 hours and "
+                                 "%2 minutes from now.")
                         .arg(span / 3600)
                         .arg(span % 3600 / 60));
             break;
@@ -219,12 +220,12 @@ bool CTideCorr::LoadTableForLog(int64_t logStart, int hours) {
     m_step = static_cast<int32_t>(r.step);
     const int64_t p = (logStart - r.t1) / r.step;
     if (p < 0) {
-        Message(QStringLiteral("Error: The tide table starts at a later time than the log start."));
+        Message(uilang::Text("Error: The tide table starts at a later time than the log start."));
         return false;
     }
     m_levels.clear();
     m_tableStart = r.t1 + p * r.step - logStart;
-    const QString tooShort = QStringLiteral(
+    const QString tooShort = uilang::Text(
         "Error:\r\nThe tide table does not inlcude the full log interval, please update.");
     if (!StartAt(r, p)) {
         Message(tooShort);
@@ -257,7 +258,7 @@ bool CTideCorr::LevelAt(int64_t t, double* level) const {
 
 bool CTideCorr::UpdateLevelNow() {
     if (LevelAt(Clock().Now(), &m_tableLevel)) return true;
-    Message(QStringLiteral("Error: you have run out of tide data, please reload/update."));
+    Message(uilang::Text("Error: you have run out of tide data, please reload/update."));
     m_loaded = 0;
     return false;
 }
@@ -279,7 +280,7 @@ void CTideCorr::InitDialogTexts() {
     m_offsetText = FormatValue(m_correction2Offset, metric);
     m_fixedUnit = m_offsetUnit = m_levelUnit = unit;
     if (m_showCurrentLevel)
-        m_levelText = m_loaded ? FormatValue(m_tableLevel, metric) : QStringLiteral("NA");
+        m_levelText = m_loaded ? FormatValue(m_tableLevel, metric) : uilang::Text("NA");
 }
 
 bool CTideCorr::OnLoadData() {
@@ -293,10 +294,9 @@ bool CTideCorr::OnLoadData() {
 
 bool CTideCorr::OnBrowse() {
     QString path = m_dataFilePath;
-    if (!Prompts().OpenFile(
-            &path, QStringLiteral("Select tide data file"),
-            QStringLiteral("Text files (*.txt);;CSV files (*.csv);;All files (*.*)"),
-            m_dataFilePath))
+    if (!Prompts().OpenFile(&path, uilang::Text("Select tide data file"),
+                            uilang::Text("Text files (*.txt);;CSV files (*.csv);;All files (*.*)"),
+                            m_dataFilePath))
         return false;
     OnTideFileChanged(path);
     return true;
@@ -320,7 +320,7 @@ void CTideCorr::OnClose() {
         m_correction2Offset = metres(m_offsetText);
         if (!m_loaded) LoadTableNow();
         if (!m_loaded || !UpdateLevelNow()) {
-            Message(QStringLiteral("Error: turning off tide correction!"));
+            Message(uilang::Text("Error: turning off tide correction!"));
             m_mode = 0;
         }
     }

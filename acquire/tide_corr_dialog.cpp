@@ -2,6 +2,7 @@
 
 #include "acquire/tide_corr.h"
 #include "app/data_exchange.h"
+#include "platform/ui_text.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -38,14 +39,14 @@ QLineEdit* MakeEdit(const QString& name) {
 TideCorrDialog::TideCorrDialog(CTideCorr& tide, platform::Prompts& prompts, QWidget* parent)
     : QDialog(parent), m_tide(tide), m_prompts(prompts) {
     const bool viewForm = tide.m_showCurrentLevel != 0;
-    setWindowTitle(viewForm ? QStringLiteral("Tide/water level correction")
-                            : QStringLiteral("Import tide/water level correction"));
+    setWindowTitle(viewForm ? uilang::Text("Tide/water level correction")
+                            : uilang::Text("Import tide/water level correction"));
     auto* grid = new QGridLayout(this);
 
     m_mode = new QButtonGroup(this);
-    const QString modeTexts[] = {QStringLiteral("No correction"),
-                                 QStringLiteral("Fixed correction (TC1)"),
-                                 QStringLiteral("Variable correction (TC2)")};
+    const QString modeTexts[] = {uilang::Text("No correction"),
+                                 uilang::Text("Fixed correction (TC1)"),
+                                 uilang::Text("Variable correction (TC2)")};
     QRadioButton* modeButtons[3] = {};
     for (int i = 0; i < 3; ++i) {
         modeButtons[i] = new QRadioButton(modeTexts[i]);
@@ -54,22 +55,22 @@ TideCorrDialog::TideCorrDialog(CTideCorr& tide, platform::Prompts& prompts, QWid
         grid->addWidget(modeButtons[i], i == 0 ? 0 : (i == 1 ? 1 : 3), 0, 1, 4);
     }
 
-    auto* correctionLabel = new QLabel(QStringLiteral("Correction:"));
+    auto* correctionLabel = new QLabel(uilang::Text("Correction:"));
     m_fixedText = MakeEdit(QStringLiteral("TideCorrection1"));
     m_fixedUnit = MakeUnit(QStringLiteral("FixedUnit"));
     grid->addWidget(correctionLabel, 2, 1);
     grid->addWidget(m_fixedText, 2, 2);
     grid->addWidget(m_fixedUnit, 2, 3);
 
-    auto* tideFileLabel = new QLabel(QStringLiteral("Tide data: "));
+    auto* tideFileLabel = new QLabel(uilang::Text("Tide data: "));
     m_tideFile = MakeEdit(QStringLiteral("TideDataFilePath"));
     m_tideFile->setMinimumWidth(280);
-    auto* browse = MakeButton(QStringLiteral("Browse..."), QStringLiteral("Browse"));
+    auto* browse = MakeButton(uilang::Text("Browse..."), QStringLiteral("Browse"));
     grid->addWidget(tideFileLabel, 4, 1);
     grid->addWidget(m_tideFile, 4, 2);
     grid->addWidget(browse, 4, 3);
 
-    m_loadData = MakeButton(QStringLiteral("Load data"), QStringLiteral("LoadData"));
+    m_loadData = MakeButton(uilang::Text("Load data"), QStringLiteral("LoadData"));
     m_levelText = MakeEdit(QStringLiteral("LevelText"));
     m_levelText->setReadOnly(true);
     m_levelUnit = MakeUnit(QStringLiteral("LevelUnit"));
@@ -77,11 +78,11 @@ TideCorrDialog::TideCorrDialog(CTideCorr& tide, platform::Prompts& prompts, QWid
     grid->addWidget(m_levelText, 5, 2);
     grid->addWidget(m_levelUnit, 5, 3);
 
-    m_loadOnStart = new QCheckBox(QStringLiteral("Automatically load data on start"));
+    m_loadOnStart = new QCheckBox(uilang::Text("Automatically load data on start"));
     m_loadOnStart->setObjectName(QStringLiteral("LoadTideDataOnStart"));
     grid->addWidget(m_loadOnStart, 6, 1, 1, 3);
 
-    m_useOffset = new QCheckBox(QStringLiteral("Use offset:"));
+    m_useOffset = new QCheckBox(uilang::Text("Use offset:"));
     m_useOffset->setObjectName(QStringLiteral("UseTC2Offset"));
     m_offsetText = MakeEdit(QStringLiteral("TideCorrection2Offset"));
     m_offsetUnit = MakeUnit(QStringLiteral("OffsetUnit"));
@@ -89,10 +90,10 @@ TideCorrDialog::TideCorrDialog(CTideCorr& tide, platform::Prompts& prompts, QWid
     grid->addWidget(m_offsetText, 7, 2);
     grid->addWidget(m_offsetUnit, 7, 3);
 
-    m_showOnStart = new QCheckBox(QStringLiteral("Display this dialog when I start Marevo"));
+    m_showOnStart = new QCheckBox(uilang::Text("Display this dialog when I start Marevo"));
     m_showOnStart->setObjectName(QStringLiteral("TideCorrectionRequest"));
     grid->addWidget(m_showOnStart, 8, 0, 1, 4);
-    m_askAtImport = new QCheckBox(QStringLiteral("Ask for tide correction when importing data"));
+    m_askAtImport = new QCheckBox(uilang::Text("Ask for tide correction when importing data"));
     m_askAtImport->setObjectName(QStringLiteral("TideCorrectionImport"));
     grid->addWidget(m_askAtImport, 9, 0, 1, 4);
 

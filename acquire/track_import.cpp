@@ -7,6 +7,7 @@
 #include "platform/archive.h"
 #include "platform/cp1252.h"
 #include "platform/prompts.h"
+#include "platform/ui_text.h"
 
 #include <QDateTime>
 
@@ -91,17 +92,17 @@ bool ReadStRecord(CArchive& ar, sttrack::Record* r) {
 QString StQuestion(const QString& path, const sttrack::Header& h) {
     const QDate d = QDateTime::fromSecsSinceEpoch(h.time).date();
     const QString date = QString::asprintf("%.4d%.2d%.2d", d.year(), d.month(), d.day());
-    return QStringLiteral("File: ") + path + QStringLiteral("\r\nTrack name: ") +
-           platform::FromCp1252(h.name) + QStringLiteral("\r\nTrack created: ") + date +
-           QStringLiteral("\r\nImport this track?");
+    return uilang::Text("File: %1\r\nTrack name: %2\r\nTrack created: %3\r\nImport this track?")
+        .arg(path, platform::FromCp1252(h.name), date);
 }
 
 } // namespace
 
 QString MvuVersionMessage(const QString& path) {
-    return path + QStringLiteral("\r\nThis .mvu file is stored in a format that this version of "
-                                 "the program does not support.\r\nA newer version of the program "
-                                 "is available from Selvang.");
+    return uilang::Text("%1\r\nThis .mvu file is stored in a format that this version of the "
+                        "program does not support.\r\nA newer version of the program is available "
+                        "from Selvang.")
+        .arg(path);
 }
 
 ReadResult ReadStTrack(ImportContext& ctx) {
@@ -114,7 +115,7 @@ ReadResult ReadStTrack(ImportContext& ctx) {
     }
     if (ctx.importSettings.m_impQVST) {
         const int answer = ctx.prompts.MessageBox(StQuestion(QString::fromStdString(ctx.path), h),
-                                                  QStringLiteral("Marevo"),
+                                                  QStringLiteral("Marevo"), // notr
                                                   platform::MB_YESNO | platform::MB_ICONQUESTION);
         if (answer != platform::IDYES) return ReadResult::SkipFile;
     }

@@ -11,6 +11,7 @@
 #include "platform/dc.h"
 #include "platform/memory_info.h"
 #include "platform/messages.h"
+#include "platform/ui_text.h"
 #include "view/kelvor_view.h"
 #include "view/view_dialogs.h"
 
@@ -41,8 +42,8 @@ void CKelvorPCView::OnConnect() {
     const bool enetSource = link.m_enetGps || link.m_enet2D;
     if (link.m_comMode == 2 && !enetSource) {
         const int answer = m_services.GetPrompts().MessageBox(
-            QStringLiteral("No NMEA or Ethernet data source has been selected.\nCheck settings?"),
-            QStringLiteral("Live data source not selected"),
+            uilang::Text("No NMEA or Ethernet data source has been selected.\nCheck settings?"),
+            uilang::Text("Live data source not selected"),
             platform::MB_YESNO | platform::MB_ICONEXCLAMATION);
         if (answer == platform::IDYES) OnNmeaComSettings();
         return;
@@ -69,7 +70,7 @@ void CKelvorPCView::OnConnect() {
             !m_enetLink.SetConnection(true, link.m_enetGps, link.m_enet2D, link.m_enetFV,
                                       link.m_fv360Sel, m_enetLink.m_window, link.m_enetDovrel)) {
             m_services.GetPrompts().MessageBox(
-                QStringLiteral("Error: Connection to Selvang ethernet could not be established"));
+                uilang::Text("Error: Connection to Selvang ethernet could not be established"));
             return;
         }
         if (link.m_comMode == 2) {
@@ -94,9 +95,9 @@ intptr_t CKelvorPCView::OnGpsData(intptr_t, intptr_t) {
     uint32_t tick = 0;
     m_nmeaComSet.StoredSentence(CNMEAComSet::GpsSlot, &tick);
     if (!live::HasFix(nmeaLat, nmeaLon)) {
-        m_readoutTexts[0] = QStringLiteral("No Fix");
+        m_readoutTexts[0] = uilang::Text("No Fix");
         m_readoutTexts[1].clear();
-        m_readoutTexts[2] = QStringLiteral("NA");
+        m_readoutTexts[2] = uilang::Text("NA");
         m_services.Invalidate();
         return 1;
     }
@@ -415,9 +416,9 @@ bool CKelvorPCView::PrepareMosaicCanvas() {
     const uint64_t available = m_freeMemoryHook ? m_freeMemoryHook() : platform::AvailableMemory();
     auto refuse = [this] {
         m_services.GetPrompts().MessageBox(
-            QStringLiteral("You do not have enough memory for the current resolution setting.\n"
-                           "Please reduce the sidescan resolution, or the size of the internal "
-                           "map."));
+            uilang::Text("You do not have enough memory for the current resolution setting.\n"
+                         "Please reduce the sidescan resolution, or the size of the internal "
+                         "map."));
         return false;
     };
     if (needed > static_cast<double>(available)) return refuse();

@@ -1,6 +1,7 @@
 #include "acquire/water_temp_dialog.h"
 
 #include "acquire/water_temp.h"
+#include "platform/ui_text.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -14,24 +15,24 @@
 CWaterTempDialog::CWaterTempDialog(CWaterTemp& temp, std::function<void()> testAlarm,
                                    QWidget* parent)
     : QDialog(parent), m_temp(temp), m_testAlarm(std::move(testAlarm)) {
-    setWindowTitle(QStringLiteral("Water Temp "));
+    setWindowTitle(uilang::Text("Water Temp "));
     auto* layout = new QVBoxLayout(this);
     auto* units = new QHBoxLayout;
-    m_celsius = new QRadioButton(QStringLiteral("Celcius"), this);
+    m_celsius = new QRadioButton(uilang::Text("Celcius"), this);
     m_celsius->setObjectName(QStringLiteral("WTempUnitC"));
-    m_fahrenheit = new QRadioButton(QStringLiteral("Fahrenheit"), this);
+    m_fahrenheit = new QRadioButton(uilang::Text("Fahrenheit"), this);
     m_fahrenheit->setObjectName(QStringLiteral("WTempUnitF"));
     units->addWidget(m_celsius);
     units->addWidget(m_fahrenheit);
     layout->addLayout(units);
 
     auto* grid = new QGridLayout;
-    m_upperAlarm = new QCheckBox(QStringLiteral("Upper Alarm"), this);
+    m_upperAlarm = new QCheckBox(uilang::Text("Upper Alarm"), this);
     m_upperAlarm->setObjectName(QStringLiteral("WATempAlarmUp"));
     m_upperText = new QLineEdit(this);
     m_upperText->setObjectName(QStringLiteral("WATempUp"));
     m_upperUnit = new QLabel(this);
-    m_lowerAlarm = new QCheckBox(QStringLiteral("Lower Alarm"), this);
+    m_lowerAlarm = new QCheckBox(uilang::Text("Lower Alarm"), this);
     m_lowerAlarm->setObjectName(QStringLiteral("WATempAlarmLow"));
     m_lowerText = new QLineEdit(this);
     m_lowerText->setObjectName(QStringLiteral("WATempLow"));
@@ -44,10 +45,13 @@ CWaterTempDialog::CWaterTempDialog(CWaterTemp& temp, std::function<void()> testA
     grid->addWidget(m_lowerUnit, 1, 2);
     layout->addLayout(grid);
 
-    auto* test = new QPushButton(QStringLiteral("Test Alarm"), this);
+    auto* test = new QPushButton(uilang::Text("Test Alarm"), this);
     test->setObjectName(QStringLiteral("TestAlarm"));
     layout->addWidget(test);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    // Qt's own button texts are not translated: the interface language names them.
+    buttons->button(QDialogButtonBox::Ok)->setText(uilang::Text("OK"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(uilang::Text("Cancel"));
     layout->addWidget(buttons);
 
     // The object's values into the controls.

@@ -14,6 +14,7 @@
 #include "platform/numbers.h"
 #include "platform/profile.h"
 #include "platform/prompts.h"
+#include "platform/ui_text.h"
 #include "waypoints/waypoints.h"
 
 #include <QDir>
@@ -81,7 +82,7 @@ std::optional<Format> FormatOfPath(const QString& path) {
 }
 
 int InitialFilterIndex(int storedFileType) {
-    const auto filters = exporting::FilterEntries(QString::fromLatin1(kSaveFilter)).size();
+    const auto filters = exporting::FilterEntries(uilang::Text(kSaveFilter)).size();
     return storedFileType >= 1 && storedFileType <= filters ? storedFileType : 1; // 0: ST
 }
 
@@ -683,11 +684,12 @@ Result WriteStFile(const ShoreLines& lines, const QString& path, uint32_t time) 
     }
     const int total = CStTrackWriter::PointCount(segments);
     if (total > sttrack::kMaxPointCount)
-        return {false, Line("There are too many data points (%d) for a st file.", total)};
-    if (total == 0) return {false, QStringLiteral("There are no shoreline points to write.")};
+        return {false,
+                uilang::Text("There are too many data points (%1) for a st file.").arg(total)};
+    if (total == 0) return {false, uilang::Text("There are no shoreline points to write.")};
     if (CStTrackWriter::FindUnstorableStep(segments))
-        return {false, QStringLiteral("The shorelines have neighbouring points more than 32767 m "
-                                      "apart, which a st file cannot hold.")};
+        return {false, uilang::Text("The shorelines have neighbouring points more than 32767 m "
+                                    "apart, which a st file cannot hold.")};
     ExportFile file(path);
     if (!file.Open()) return {false, file.ErrorText()};
     try {
@@ -802,9 +804,9 @@ Result WritePltFile(const ShoreLines& lines, const QString& path) {
 Result WriteUsrFile(const ShoreLines& lines, const QString& path) {
     const int n = TotalWritten(lines);
     if (n > 0xFFFF)
-        return {false, Line("There are too many data points (%d) for a usr file; a trail holds "
-                            "at most 65535.",
-                            n)};
+        return {false, uilang::Text("There are too many data points (%1) for a usr file; a trail "
+                                    "holds at most 65535.")
+                           .arg(n)};
     ExportFile file(path);
     if (!file.Open()) return {false, file.ErrorText()};
     CArchive& ar = file.Archive();
@@ -929,7 +931,7 @@ Result WriteShapefile(const ShoreLines& lines, const QString& path) {
     const QByteArray tempName = QFile::encodeName(temp + QStringLiteral(".shp"));
     const auto failed = [&](const QString& why) {
         RemoveAll(temp);
-        return Result{false, QStringLiteral("The file %1 could not be written: %2")
+        return Result{false, uilang::Text("The file %1 could not be written: %2")
                                  .arg(QDir::toNativeSeparators(path), why)};
     };
 
@@ -937,7 +939,7 @@ Result WriteShapefile(const ShoreLines& lines, const QString& path) {
         QFile prj(temp + QStringLiteral(".prj"));
         const qint64 size = static_cast<qint64>(sizeof kWgs84Prj) - 1;
         if (!prj.open(QIODevice::WriteOnly) || prj.write(kWgs84Prj, size) != size || !prj.flush())
-            return failed(QStringLiteral("the projection file cannot be written."));
+            return failed(uilang::Text("the projection file cannot be written."));
     }
 
     SAHooks hooks = NotingHooks();
@@ -945,12 +947,12 @@ Result WriteShapefile(const ShoreLines& lines, const QString& path) {
     {
         std::unique_ptr<SHPInfo, ShpCloser> shp(
             SHPCreateLL(tempName.constData(), SHPT_ARC, &hooks));
-        if (!shp) return failed(QStringLiteral("the shape file cannot be created."));
+        if (!shp) return failed(uilang::Text("the shape file cannot be created."));
         std::unique_ptr<DBFInfo, DbfCloser> dbf(
             DBFCreateLL(tempName.constData(), "LDID/87", &hooks));
-        if (!dbf) return failed(QStringLiteral("the attribute file cannot be created."));
+        if (!dbf) return failed(uilang::Text("the attribute file cannot be created."));
         if (DBFAddField(dbf.get(), "Shoreline", FTInteger, 5, 0) < 0)
-            return failed(QStringLiteral("the attribute field cannot be added."));
+            return failed(uilang::Text("the attribute field cannot be added."));
         for (int k = 0; k < lines.LineCount(); ++k) {
             const int n = WrittenCount(lines, k);
             std::vector<double> x(static_cast<std::size_t>(n));
@@ -961,19 +963,19 @@ Result WriteShapefile(const ShoreLines& lines, const QString& path) {
                 y[static_cast<std::size_t>(j)] = p.lat;
             }
             if (!DBFWriteIntegerAttribute(dbf.get(), k, 0, 0))
-                return failed(QStringLiteral("an attribute cannot be written."));
+                return failed(uilang::Text("an attribute cannot be written."));
             std::unique_ptr<SHPObject, ObjectDestroyer> object(
                 SHPCreateSimpleObject(SHPT_ARC, n, x.data(), y.data(), nullptr));
             if (!object || SHPWriteObject(shp.get(), -1, object.get()) < 0)
-                return failed(QStringLiteral("a line cannot be written."));
+                return failed(uilang::Text("a line cannot be written."));
         }
     }
-    if (g_shapeWriteFailed) return failed(QStringLiteral("a write failed."));
+    if (g_shapeWriteFailed) return failed(uilang::Text("a write failed."));
     for (const char* suffix : kShapeSuffixes) {
         const QByteArray from = QFile::encodeName(temp + QLatin1String(suffix));
         const QByteArray to = QFile::encodeName(base + QLatin1String(suffix));
         if (std::rename(from.constData(), to.constData()) != 0)
-            return failed(QStringLiteral("it cannot be put in place."));
+            return failed(uilang::Text("it cannot be put in place."));
     }
     return {};
 }
@@ -983,7 +985,8 @@ Result WriteShapefile(const ShoreLines& lines, const QString& path) {
 namespace {
 
 void ShowFailure(platform::Prompts& prompts, const QString& message) {
-    prompts.MessageBox(message, QStringLiteral("Marevo"), platform::MB_OK | platform::MB_ICONERROR);
+    prompts.MessageBox(message, QStringLiteral("Marevo"), // notr
+                       platform::MB_OK | platform::MB_ICONERROR);
 }
 
 Result WriteMap(const ShoreLines& lines, const QString& path, Format format, Services& services) {
@@ -992,7 +995,7 @@ Result WriteMap(const ShoreLines& lines, const QString& path, Format format, Ser
     const QStringList labels;
     if (format == Format::Lcm) {
         if (!polishmp::WriteLcmMap(objects, labels, path))
-            return {false, QString::fromLatin1(kLcmNotSupported)};
+            return {false, uilang::Text(kLcmNotSupported)};
         return {};
     }
     QString error;
@@ -1011,10 +1014,10 @@ bool WriteBaseMap(const ShoreLines& lines, const QString& path, Services& servic
     };
     const std::optional<Format> format = FormatOfPath(path);
     if (!format) {
-        prompts.MessageBox(QString::fromLatin1(kFileTypeNotSupported));
+        prompts.MessageBox(uilang::Text(kFileTypeNotSupported));
         return false;
     }
-    if (services.status) services.status(QString::fromLatin1(kStatusText));
+    if (services.status) services.status(uilang::Text(kStatusText));
     progress(10);
     progress(75);
     Result r;
@@ -1050,7 +1053,7 @@ bool WriteBaseMap(const ShoreLines& lines, const QString& path, Services& servic
         return false;
     }
     progress(100);
-    prompts.MessageBox(QString::fromLatin1(kDone));
+    prompts.MessageBox(uilang::Text(kDone));
     return true;
 }
 
@@ -1060,7 +1063,7 @@ bool CreateBaseMap(const QString& indexPath, Services& services) {
     case LoadResult::Unreadable:
         return false;
     case LoadResult::NoShorelines:
-        services.prompts.MessageBox(QString::fromLatin1(kNoShorelines));
+        services.prompts.MessageBox(uilang::Text(kNoShorelines));
         return false;
     case LoadResult::Loaded:
         break;
@@ -1074,8 +1077,7 @@ bool CreateBaseMap(const QString& indexPath, Services& services) {
 
 std::optional<QString> AskIndexPath(platform::Prompts& prompts) {
     QString path;
-    if (!prompts.OpenFile(&path, QString::fromLatin1(kIndexTitle),
-                          QString::fromLatin1(kIndexFilter)))
+    if (!prompts.OpenFile(&path, uilang::Text(kIndexTitle), uilang::Text(kIndexFilter)))
         return std::nullopt;
     return path;
 }
@@ -1083,9 +1085,9 @@ std::optional<QString> AskIndexPath(platform::Prompts& prompts) {
 std::optional<QString> AskOutputPath(platform::Prompts& prompts, platform::Profile& profile) {
     const int stored = profile.GetProfileInt(QString::fromLatin1(platform::kProgramSection),
                                              QString::fromLatin1(kFileTypeKey), 0);
-    return exporting::AskSavePath(prompts, profile, kFileTypeKey,
-                                  {QString::fromLatin1(kSaveTitle),
-                                   QString::fromLatin1(kSaveFilter), InitialFilterIndex(stored)});
+    return exporting::AskSavePath(
+        prompts, profile, kFileTypeKey,
+        {uilang::Text(kSaveTitle), uilang::Text(kSaveFilter), InitialFilterIndex(stored)});
 }
 
 MapOptions StoredMapOptions(const platform::Profile& profile) {

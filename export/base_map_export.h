@@ -7,6 +7,7 @@
 
 #include "app/records.h"
 
+#include <QtGlobal>
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -23,22 +24,24 @@ namespace basemap {
 enum class Format { St, Gpx, Kml, Plt, Usr, Dxf, Shp, Mp, Lcm };
 
 // Texts of the command.
-inline constexpr char kIndexTitle[] = "Select index";
-inline constexpr char kIndexFilter[] = "Marevo Index (*.mvi)";
-inline constexpr char kSaveTitle[] = "Select output format and file name";
+inline constexpr char kIndexTitle[] = QT_TRANSLATE_NOOP("uilang", "Select index");
+inline constexpr char kIndexFilter[] = QT_TRANSLATE_NOOP("uilang", "Marevo Index (*.mvi)");
+inline constexpr char kSaveTitle[] =
+    QT_TRANSLATE_NOOP("uilang", "Select output format and file name");
 //! The save dialog's filters in Qt form: filter index 1 is ST, 2 GPX (as stored in
 //! "BaseMapFileType"), then one for each further format the command writes. Typing an extension
 //! chooses its format whatever filter is shown.
-inline constexpr char kSaveFilter[] =
-    "Selvang ST (*.st);;GPS eXchange format (*.gpx);;Google Earth (*.kml);;"
-    "OziExplorer track (*.plt);;Lowrance USR (*.usr);;ESRI shape files (*.shp);;"
-    "AutoCAD DXF (*.dxf);;Polish MP (*.mp)";
-inline constexpr char kNoShorelines[] = "No shorelines found.";
-inline constexpr char kFileTypeNotSupported[] = "File type not supported.";
-inline constexpr char kStatusText[] = "Creating base map...";
-inline constexpr char kDone[] = "Shoreline extraction done";
-inline constexpr char kLcmNotSupported[] =
-    "The Lowrance lcm map format is not supported,\r\nno output written.";
+inline constexpr char kSaveFilter[] = QT_TRANSLATE_NOOP(
+    "uilang", "Selvang ST (*.st);;GPS eXchange format (*.gpx);;Google Earth (*.kml);;"
+              "OziExplorer track (*.plt);;Lowrance USR (*.usr);;ESRI shape files (*.shp);;"
+              "AutoCAD DXF (*.dxf);;Polish MP (*.mp)");
+inline constexpr char kNoShorelines[] = QT_TRANSLATE_NOOP("uilang", "No shorelines found.");
+inline constexpr char kFileTypeNotSupported[] =
+    QT_TRANSLATE_NOOP("uilang", "File type not supported.");
+inline constexpr char kStatusText[] = QT_TRANSLATE_NOOP("uilang", "Creating base map...");
+inline constexpr char kDone[] = QT_TRANSLATE_NOOP("uilang", "Shoreline extraction done");
+inline constexpr char kLcmNotSupported[] = QT_TRANSLATE_NOOP(
+    "uilang", "The Lowrance lcm map format is not supported,\r\nno output written.");
 //! The web address in the GPX files' creator.
 inline constexpr char kProjectAddress[] = "https://marevo.org";
 inline constexpr char kTrackName[] = "Kelvor Shorelines";

@@ -9,6 +9,7 @@
 #include "platform/numbers.h"
 #include "platform/profile.h"
 #include "platform/prompts.h"
+#include "platform/ui_text.h"
 #include "waypoints/swr_file.h"
 #include "waypoints/waypoints.h"
 
@@ -61,7 +62,7 @@ std::optional<Format> FormatOfPath(const QString& path) {
 
 std::optional<Format> FormatOrRefuse(const QString& path, platform::Prompts& prompts) {
     const std::optional<Format> format = FormatOfPath(path);
-    if (!format) prompts.MessageBox(QString::fromLatin1(kFileTypeNotSupported));
+    if (!format) prompts.MessageBox(uilang::Text(kFileTypeNotSupported));
     return format;
 }
 
@@ -136,15 +137,14 @@ Result WriteStFile(const Lines& lines, const QString& path, uint32_t time) {
     const int total =
         segments.empty() ? 0 : sttrack::PointCount(points, static_cast<int>(segments.size()));
     if (total > sttrack::kMaxPointCount)
-        return Refused(
-            ContourExportLine("There are too many points (%d) for a st file.\r\nIncrease the "
-                              "contour spacing and/or clear parts of the map.",
-                              total));
+        return Refused(uilang::Text("There are too many points (%1) for a st file.\r\nIncrease the "
+                                    "contour spacing and/or clear parts of the map.")
+                           .arg(total));
     if (segments.empty())
-        return Refused(QStringLiteral("There are no contour lines of more than two points to "
-                                      "write to a st file."));
+        return Refused(uilang::Text("There are no contour lines of more than two points to "
+                                    "write to a st file."));
     if (CStTrackWriter::FindUnstorableStep(segments))
-        return Refused(QStringLiteral(
+        return Refused(uilang::Text(
             "The contour lines have neighbouring points more than 32767 m apart, which a st "
             "file cannot hold.\r\nClear distant parts of the map."));
 
@@ -303,16 +303,16 @@ Result WriteGpxFile(const Lines& lines, const QString& path, int32_t now,
 bool Export(const Lines& lines, const QString& path, Format format, Services& services) {
     platform::Prompts& prompts = services.prompts;
     const auto fail = [&](const Result& r) {
-        prompts.MessageBox(r.message, QStringLiteral("Marevo"),
+        prompts.MessageBox(r.message, QStringLiteral("Marevo"), // notr
                            platform::MB_OK | platform::MB_ICONERROR);
         return false;
     };
     const auto time = static_cast<uint32_t>(services.now);
     if (format == Format::St) {
         if (Result r = WriteStFile(lines, path, time); !r.ok) return fail(r);
-        const int answer = prompts.MessageBox(QString::fromLatin1(kLabelQuestion),
-                                              QString::fromLatin1(kLabelQuestionCaption),
-                                              platform::MB_YESNO | platform::MB_ICONEXCLAMATION);
+        const int answer =
+            prompts.MessageBox(uilang::Text(kLabelQuestion), uilang::Text(kLabelQuestionCaption),
+                               platform::MB_YESNO | platform::MB_ICONEXCLAMATION);
         if (answer == platform::IDYES) {
             Result r = WriteLabelFile(lines, LabelFilePath(path), time, services.labelIcon);
             if (!r.ok) return fail(r);
@@ -322,7 +322,7 @@ bool Export(const Lines& lines, const QString& path, Format format, Services& se
         if (Result r = WriteGpxFile(lines, path, services.now, options); !r.ok) return fail(r);
     }
     if (services.progress) services.progress(100);
-    prompts.MessageBox(QString::fromLatin1(kDone));
+    prompts.MessageBox(uilang::Text(kDone));
     return true;
 }
 
@@ -337,9 +337,9 @@ GpxOptions StoredGpxOptions(const platform::Profile& profile) {
 std::optional<QString> AskOutputPath(platform::Prompts& prompts, platform::Profile& profile) {
     const int stored = profile.GetProfileInt(QString::fromLatin1(platform::kProgramSection),
                                              QString::fromLatin1(kFileTypeKey), 1);
-    return exporting::AskSavePath(prompts, profile, kFileTypeKey,
-                                  {QString::fromLatin1(kSaveTitle),
-                                   QString::fromLatin1(kSaveFilter), InitialFilterIndex(stored)});
+    return exporting::AskSavePath(
+        prompts, profile, kFileTypeKey,
+        {uilang::Text(kSaveTitle), uilang::Text(kSaveFilter), InitialFilterIndex(stored)});
 }
 
 bool CreateContourLines(CommandServices& services) {
@@ -349,7 +349,7 @@ bool CreateContourLines(CommandServices& services) {
         if (services.progress) services.progress(v);
     };
     if (services.started) services.started();
-    if (services.status) services.status(QString::fromLatin1(kStatusText));
+    if (services.status) services.status(uilang::Text(kStatusText));
     progress(10);
     const std::optional<Format> format = FormatOrRefuse(*path, services.prompts);
     if (!format) return false;

@@ -6,6 +6,7 @@
 #include "app/records.h"
 #include "engine/contour_line_set.h"
 
+#include <QtGlobal>
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -22,14 +23,18 @@ namespace contourexport {
 enum class Format { St = 1, Gpx = 2 };
 
 // Texts of the command.
-inline constexpr char kSaveTitle[] = "Select output format and file name";
+inline constexpr char kSaveTitle[] =
+    QT_TRANSLATE_NOOP("uilang", "Select output format and file name");
 //! The save dialog's filters in Qt form; filter index 1 is ST, 2 GPX.
-inline constexpr char kSaveFilter[] = "Selvang ST (*.st);;GPS eXchange format (*.gpx)";
-inline constexpr char kFileTypeNotSupported[] = "File type not supported.";
-inline constexpr char kDone[] = "Iso line extraction done";
-inline constexpr char kLabelQuestion[] = "Do you want to generate a waypoint (label) file?";
-inline constexpr char kLabelQuestionCaption[] = "Create waypoints?";
-inline constexpr char kStatusText[] = "Creating contours...";
+inline constexpr char kSaveFilter[] =
+    QT_TRANSLATE_NOOP("uilang", "Selvang ST (*.st);;GPS eXchange format (*.gpx)");
+inline constexpr char kFileTypeNotSupported[] =
+    QT_TRANSLATE_NOOP("uilang", "File type not supported.");
+inline constexpr char kDone[] = QT_TRANSLATE_NOOP("uilang", "Iso line extraction done");
+inline constexpr char kLabelQuestion[] =
+    QT_TRANSLATE_NOOP("uilang", "Do you want to generate a waypoint (label) file?");
+inline constexpr char kLabelQuestionCaption[] = QT_TRANSLATE_NOOP("uilang", "Create waypoints?");
+inline constexpr char kStatusText[] = QT_TRANSLATE_NOOP("uilang", "Creating contours...");
 
 // Profile values of the command.
 inline constexpr char kFileTypeKey[] = "ISOFileType"; //!< filter of the save dialog: 1 ST, 2 GPX

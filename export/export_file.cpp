@@ -1,5 +1,7 @@
 #include "export/export_file.h"
 
+#include "platform/ui_text.h"
+
 ExportFile::ExportFile(const QString& targetPath) : m_writer(targetPath) {}
 
 ExportFile::~ExportFile() {
@@ -19,7 +21,7 @@ bool ExportFile::Open() {
 
 bool ExportFile::Commit() {
     if (!m_archive) {
-        if (m_error.isEmpty()) Fail(QStringLiteral("the file was not opened"));
+        if (m_error.isEmpty()) Fail(uilang::Text("the file was not opened"));
         return false;
     }
     try {
@@ -49,5 +51,5 @@ void ExportFile::Discard() {
 }
 
 void ExportFile::Fail(const QString& reason) {
-    m_error = QStringLiteral("Cannot write the file %1: %2").arg(m_writer.TargetPath(), reason);
+    m_error = uilang::Text("Cannot write the file %1: %2").arg(m_writer.TargetPath(), reason);
 }

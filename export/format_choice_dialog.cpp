@@ -1,6 +1,7 @@
 #include "export/format_choice_dialog.h"
 
 #include "app/data_exchange.h"
+#include "platform/ui_text.h"
 #include "view/view_services.h"
 
 #include <QButtonGroup>
@@ -27,7 +28,7 @@ FormatChoiceDialog::FormatChoiceDialog(
     m_group = new QButtonGroup(this);
     int id = 0;
     for (const auto& [name, text] : buttons) {
-        auto* button = new QRadioButton(QString::fromLatin1(text));
+        auto* button = new QRadioButton(uilang::Text(text));
         button->setObjectName(QString::fromLatin1(name));
         m_group->addButton(button, id++);
         Column()->addWidget(button);
@@ -40,9 +41,13 @@ void FormatChoiceDialog::Exchange(DataExchange& dx) {
 
 CExportFormat::CExportFormat(platform::Prompts& prompts, QWidget* parent)
     : FormatChoiceDialog(
-          prompts, QStringLiteral("Select export file fromat"),
-          {{"radio2002", "MV Live version 10: Tarnis/Kelb 2.700, Sorvane 1.210/7.810 and prior"},
-           {"radio2008", "MV Live version 11: Tarnis/Kelb 3.000, Sorvane 1.330 and later"}},
+          prompts, uilang::Text("Select export file fromat"),
+          {{"radio2002",
+            QT_TRANSLATE_NOOP(
+                "uilang", "MV Live version 10: Tarnis/Kelb 2.700, Sorvane 1.210/7.810 and prior")},
+           {"radio2008",
+            QT_TRANSLATE_NOOP("uilang",
+                              "MV Live version 11: Tarnis/Kelb 3.000, Sorvane 1.330 and later")}},
           parent) {}
 
 void CExportFormat::Ask(ViewServices& services, int* format) {
@@ -50,9 +55,10 @@ void CExportFormat::Ask(ViewServices& services, int* format) {
 }
 
 CTrackOutFormatQVOnly::CTrackOutFormatQVOnly(platform::Prompts& prompts, QWidget* parent)
-    : FormatChoiceDialog(prompts, QStringLiteral("Select track file format"),
-                         {{"radio2042", "Selvang (.st)"}, {"radio2043", "Navorin Link (.snt)"}},
-                         parent) {}
+    : FormatChoiceDialog(
+          prompts, uilang::Text("Select track file format"),
+          {{"radio2042", "Selvang (.st)"}, {"radio2043", "Navorin Link (.snt)"}}, // notr
+          parent) {}
 
 void CTrackOutFormatQVOnly::Ask(ViewServices& services, int* format) {
     // A stored value above 1 stands for the SNT route; the dialog shows it so.

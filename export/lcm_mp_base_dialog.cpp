@@ -2,6 +2,7 @@
 
 #include "app/data_exchange.h"
 #include "platform/profile.h"
+#include "platform/ui_text.h"
 #include "view/view_services.h"
 
 #include <QButtonGroup>
@@ -11,18 +12,20 @@
 
 CLcmMpBase::CLcmMpBase(platform::Prompts& prompts, QWidget* parent)
     : ButtonlessOptionsDialog(prompts, parent) {
-    setWindowTitle(QStringLiteral(".lcm/.mp Options"));
+    setWindowTitle(QStringLiteral(".lcm/.mp Options")); // notr
     m_styleGroup = new QButtonGroup(this);
     m_styleGroup->setObjectName(QString::fromLatin1(basemap::kStyleKey));
-    const char* styles[] = {"Lines only", "Blue lake outline (outer shorelines must be looped!)"};
+    const char* styles[] = {
+        QT_TRANSLATE_NOOP("uilang", "Lines only"),
+        QT_TRANSLATE_NOOP("uilang", "Blue lake outline (outer shorelines must be looped!)")};
     for (int id = 0; id < 2; ++id) {
-        auto* button = new QRadioButton(QString::fromLatin1(styles[id]));
+        auto* button = new QRadioButton(uilang::Text(styles[id]));
         button->setObjectName(
             QStringLiteral("%1%2").arg(QLatin1String(basemap::kStyleKey)).arg(id));
         m_styleGroup->addButton(button, id);
         Column()->addWidget(button);
     }
-    m_mergeBox = new QCheckBox(QStringLiteral("Merge inner polygons"));
+    m_mergeBox = new QCheckBox(uilang::Text("Merge inner polygons"));
     m_mergeBox->setObjectName(QString::fromLatin1(basemap::kMergeKey));
     Column()->addWidget(m_mergeBox);
 }

@@ -8,6 +8,7 @@
 #include "platform/file_handle.h"
 #include "platform/profile.h"
 #include "platform/prompts.h"
+#include "platform/ui_text.h"
 
 #include <QFileInfo>
 
@@ -119,20 +120,26 @@ FileResult ExportOne(const QString& source, bool extended) {
 
 QString ResultMessage(FileResult result, const QString& path, bool severalFiles) {
     auto pick = [&](const char* several, const char* one) {
-        return severalFiles ? Text(several) + path : Text(one);
+        return severalFiles ? uilang::Text(several) + path : uilang::Text(one);
     };
     switch (result) {
     case FileResult::Written:
         return QString();
     case FileResult::OpenFailed:
-        return pick("Error. Could not open file: \r\n", "Error: Could not open file.");
+        return pick(QT_TRANSLATE_NOOP("uilang", "Error. Could not open file: \r\n"),
+                    QT_TRANSLATE_NOOP("uilang", "Error: Could not open file."));
     case FileResult::NotSupported:
-        return pick("Data format not supported in file: \r\n", "Data format not supported");
+        return pick(QT_TRANSLATE_NOOP("uilang", "Data format not supported in file: \r\n"),
+                    QT_TRANSLATE_NOOP("uilang", "Data format not supported"));
     case FileResult::MarkerLine:
-        return pick("The file contains a marker line which cannot be used on MV Live: \r\n",
-                    "The file contains a marker line which cannot be used on MV Live.");
+        return pick(
+            QT_TRANSLATE_NOOP(
+                "uilang", "The file contains a marker line which cannot be used on MV Live: \r\n"),
+            QT_TRANSLATE_NOOP("uilang",
+                              "The file contains a marker line which cannot be used on MV Live."));
     case FileResult::CreateFailed:
-        return pick("Error. Could not create file: \r\n", "Error: Could not create file.");
+        return pick(QT_TRANSLATE_NOOP("uilang", "Error. Could not create file: \r\n"),
+                    QT_TRANSLATE_NOOP("uilang", "Error: Could not create file."));
     }
     return QString();
 }
@@ -152,7 +159,7 @@ void ExportFiles(const QStringList& paths, Services& services) {
     bool bottomValues = false;
     for (const QString& path : paths) {
         if (path.size() < 6) {
-            prompts.MessageBox(Text(kTooManyFilesShortPath));
+            prompts.MessageBox(uilang::Text(kTooManyFilesShortPath));
             return;
         }
         if (!bottomValues) bottomValues = HoldsBottomValues(path);
@@ -168,7 +175,7 @@ void ExportFiles(const QStringList& paths, Services& services) {
     }
 
     if (services.started) services.started();
-    if (services.status) services.status(Text(kExportingStatus));
+    if (services.status) services.status(uilang::Text(kExportingStatus));
     Report(services.progress, 0);
     for (int i = 1; i <= n; ++i) {
         const QString& path = paths[i - 1];
@@ -177,22 +184,22 @@ void ExportFiles(const QStringList& paths, Services& services) {
             prompts.MessageBox(ResultMessage(result, path, n > 1));
         } else if (n == 1) {
             Report(services.progress, 100);
-            prompts.MessageBox(Text(kDone));
+            prompts.MessageBox(uilang::Text(kDone));
         }
         Report(services.progress, 100 * i / n);
     }
-    if (n > 1) prompts.MessageBox(Text(kDone));
+    if (n > 1) prompts.MessageBox(uilang::Text(kDone));
 }
 
 void RunCommand(Services& services) {
     QStringList paths;
     int filterIndex = 1;
-    if (!services.prompts.OpenFiles(&paths, &filterIndex, Text(kChooserTitle),
-                                    {Text(kChooserFilter)}, Text(kChooserInitial)) ||
+    if (!services.prompts.OpenFiles(&paths, &filterIndex, uilang::Text(kChooserTitle),
+                                    {uilang::Text(kChooserFilter)}, Text(kChooserInitial)) ||
         paths.isEmpty())
         return;
     if (!FitsNameBuffer(paths)) {
-        services.prompts.MessageBox(Text(kTooManyFiles));
+        services.prompts.MessageBox(uilang::Text(kTooManyFiles));
         return;
     }
     ExportFiles(paths, services);

@@ -3,6 +3,7 @@
 // the chooser and the messages go through the prompts, the format question through a callback.
 #pragma once
 
+#include <QtGlobal>
 #include <QString>
 #include <QStringList>
 
@@ -15,19 +16,19 @@ class Prompts;
 
 namespace livechart {
 
-inline constexpr char kChooserTitle[] = "Select file(s) to export";
-inline constexpr char kChooserFilter[] = "Marevo Files (*.mvd)";
+inline constexpr char kChooserTitle[] = QT_TRANSLATE_NOOP("uilang", "Select file(s) to export");
+inline constexpr char kChooserFilter[] = QT_TRANSLATE_NOOP("uilang", "Marevo Files (*.mvd)");
 inline constexpr char kChooserInitial[] = "*.mvd";
 //! The multiple-selection chooser's name buffer, in characters.
 inline constexpr int kNameBufferChars = 16384;
-inline constexpr char kTooManyFiles[] =
-    "Too many files selected, please select\r\n a smaller number of files.";
-inline constexpr char kTooManyFilesShortPath[] =
-    "Too many files selected, please select\r\n a smaller number of files";
+inline constexpr char kTooManyFiles[] = QT_TRANSLATE_NOOP(
+    "uilang", "Too many files selected, please select\r\n a smaller number of files.");
+inline constexpr char kTooManyFilesShortPath[] = QT_TRANSLATE_NOOP(
+    "uilang", "Too many files selected, please select\r\n a smaller number of files");
 //! The last version chosen: 0 = version 10, 1 = version 11.
 inline constexpr char kFormatKey[] = "ExportFileTypeMVL";
-inline constexpr char kExportingStatus[] = "Exporting data...";
-inline constexpr char kDone[] = "Export/conversion done";
+inline constexpr char kExportingStatus[] = QT_TRANSLATE_NOOP("uilang", "Exporting data...");
+inline constexpr char kDone[] = QT_TRANSLATE_NOOP("uilang", "Export/conversion done");
 
 //! What became of one source file.
 enum class FileResult {

@@ -2,6 +2,7 @@
 
 #include "app/data_exchange.h"
 #include "platform/profile.h"
+#include "platform/ui_text.h"
 #include "view/view_services.h"
 
 #include <QCheckBox>
@@ -23,10 +24,10 @@ QCheckBox* AddBox(QVBoxLayout* column, const QString& text, const QString& name)
 
 CLowranceOpt::CLowranceOpt(platform::Prompts& prompts, QWidget* parent)
     : ButtonlessOptionsDialog(prompts, parent) {
-    setWindowTitle(QStringLiteral("GPX options"));
-    m_labelsBox = AddBox(Column(), QStringLiteral("Include depth labels as waypoints"), kLabelsKey);
+    setWindowTitle(QStringLiteral("GPX options")); // notr
+    m_labelsBox = AddBox(Column(), uilang::Text("Include depth labels as waypoints"), kLabelsKey);
     m_separateBox =
-        AddBox(Column(), QStringLiteral("Save contours as separate trails"), kSeparateKey);
+        AddBox(Column(), uilang::Text("Save contours as separate trails"), kSeparateKey);
 }
 
 void CLowranceOpt::Exchange(DataExchange& dx) {

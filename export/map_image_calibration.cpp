@@ -3,6 +3,7 @@
 #include "export/export_file.h"
 #include "export/export_text.h"
 #include "platform/numbers.h"
+#include "platform/ui_text.h"
 #include "waypoints/waypoints.h"
 
 #include <QFile>
@@ -163,7 +164,7 @@ bool WriteMapImageCalibration(int kind, const Calibration& c, QString* error) {
         lines = KmlLines(c);
         break;
     default:
-        if (error) *error = QStringLiteral("Unknown calibration file kind %1").arg(kind);
+        if (error) *error = uilang::Text("Unknown calibration file kind %1").arg(kind);
         return false;
     }
     ExportFile file(CalibrationPath(c.imagePath, kind));
@@ -188,7 +189,7 @@ bool WriteMapImageCalibration(int kind, const Calibration& c, QString* error) {
     } catch (const CArchiveException& e) {
         file.Discard(); // an old file of that name stays as it was
         if (error)
-            *error = QStringLiteral("Cannot write the file %1: %2")
+            *error = uilang::Text("Cannot write the file %1: %2")
                          .arg(file.TargetPath(), QString::fromLocal8Bit(e.what()));
         return false;
     }

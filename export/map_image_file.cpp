@@ -4,6 +4,7 @@
 #include "export/export_text.h"
 #include "platform/archive.h"
 #include "platform/gif_writer.h"
+#include "platform/ui_text.h"
 
 #include <QBuffer>
 #include <QImageWriter>
@@ -33,7 +34,7 @@ QImage As32Bit(const QImage& image) {
 }
 
 void SetError(QString* error, const QString& path, const QString& reason) {
-    if (error) *error = QStringLiteral("Cannot write the file %1: %2").arg(path, reason);
+    if (error) *error = uilang::Text("Cannot write the file %1: %2").arg(path, reason);
 }
 
 //! The compressed types' bytes; false with the reason when the encoder failed.
@@ -54,12 +55,12 @@ bool Encode(const QImage& image, int type, QByteArray* bytes, QString* reason) {
 } // namespace
 
 QStringList SaveFilters() {
-    return {QStringLiteral("Bitmap (24 bit) (*.bmp)"),
-            QStringLiteral("Bitmap (32 bit) (*.bmp)"),
-            QStringLiteral("Portable Network Graphics  (*.png)"),
-            QStringLiteral("JPEG  (*.jpg)"),
-            QStringLiteral("GIF  (*.gif)"),
-            QStringLiteral("TIFF  (*.tif)")};
+    return {uilang::Text("Bitmap (24 bit) (*.bmp)"),
+            uilang::Text("Bitmap (32 bit) (*.bmp)"),
+            QStringLiteral("Portable Network Graphics  (*.png)"), // notr
+            QStringLiteral("JPEG  (*.jpg)"),                      // notr
+            QStringLiteral("GIF  (*.gif)"),                       // notr
+            QStringLiteral("TIFF  (*.tif)")};                     // notr
 }
 
 QString ExtensionOf(int type) {
@@ -128,11 +129,11 @@ void WriteBmpPixels(CArchive& ar, const QImage& source, int bitCount) {
 
 int SaveMapImage(const QString& path, const QImage& image, int type, QString* error) {
     if (image.isNull()) {
-        SetError(error, path, QStringLiteral("there is no image"));
+        SetError(error, path, uilang::Text("there is no image"));
         return 0;
     }
     if (!ValidType(type)) {
-        SetError(error, path, QStringLiteral("unknown image type %1").arg(type));
+        SetError(error, path, uilang::Text("unknown image type %1").arg(type));
         return 0;
     }
     QByteArray encoded;

@@ -1,5 +1,7 @@
 #include "export/map_image_legend.h"
 
+#include "platform/ui_text.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -101,6 +103,8 @@ int NameBoxWidth(int nameWidth, int creditWidth, int k) {
 
 int PointFontHeight(int k) { return -static_cast<int>(std::lround(k * 10 * 96 / 72.0)); }
 
-QString CreditText() { return QStringLiteral("Mapping by Marevo"); }
+QString CreditText() {
+    return uilang::Text("Mapping by Marevo");
+}
 
 } // namespace mapimagelegend

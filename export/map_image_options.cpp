@@ -1,6 +1,7 @@
 #include "export/map_image_options.h"
 
 #include "platform/profile.h"
+#include "platform/ui_text.h"
 
 #include <QLatin1String>
 #include <algorithm>
@@ -127,7 +128,7 @@ InitialControls OnInitDialog(const MapImParas& p) {
     // 3.
     if (p.m_bottomLayer) {
         shown[id::kAllBlack] = true;
-        c.allBlackText = QString::fromLatin1(kDepthContoursText);
+        c.allBlackText = uilang::Text(kDepthContoursText);
     }
     // 4.
     on[id::kMapName] = on[id::kMapNameLabel] = p.m_legend != 0;

@@ -6,6 +6,7 @@
 
 #include "platform/settings_table.h"
 
+#include <QtGlobal>
 #include <QString>
 #include <map>
 #include <vector>
@@ -109,7 +110,7 @@ inline constexpr int kLegend3D = 1283, kMapNameLabel3D = 1284, kMapName3D = 1285
 } // namespace id
 
 //! The text check box 1289 takes over a bottom-type layer.
-inline constexpr char kDepthContoursText[] = "Depth contours";
+inline constexpr char kDepthContoursText[] = QT_TRANSLATE_NOOP("uilang", "Depth contours");
 
 //! What the dialog does to its controls when it opens: ids shown or hidden, ids enabled or
 //! disabled (the last rule for an id wins), a new text for 1289, and whether the map-name edit

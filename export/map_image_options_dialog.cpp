@@ -2,6 +2,7 @@
 
 #include "app/data_exchange.h"
 #include "app/settings_dialog.h"
+#include "platform/ui_text.h"
 #include "view/view_services.h"
 
 #include <QButtonGroup>
@@ -23,7 +24,7 @@ namespace cid = mapimageopts::id;
 
 QStringList List(std::initializer_list<const char*> texts) {
     QStringList items;
-    for (const char* t : texts) items << QString::fromLatin1(t);
+    for (const char* t : texts) items << uilang::Text(t);
     return items;
 }
 
@@ -34,7 +35,7 @@ QStringList Numbers(int from, int to) {
 }
 
 QVBoxLayout* Group(QVBoxLayout* outer, const char* title) {
-    auto* group = new QGroupBox(QString::fromLatin1(title));
+    auto* group = new QGroupBox(uilang::Text(title));
     auto* column = new QVBoxLayout(group);
     outer->addWidget(group);
     return column;
@@ -66,13 +67,13 @@ T* CMapImParasDlg::Add(int id, T* widget) {
 
 CMapImParasDlg::CMapImParasDlg(platform::Prompts& prompts, QWidget* parent)
     : QDialog(parent), m_prompts(prompts) {
-    setWindowTitle(QStringLiteral("Marevo map generator"));
+    setWindowTitle(uilang::Text("Marevo map generator"));
     auto* outer = new QVBoxLayout(this);
     auto label = [this](int id, const char* text) {
-        return Add(id, new QLabel(QString::fromLatin1(text)));
+        return Add(id, new QLabel(uilang::Text(text)));
     };
     auto check = [this](int id, const char* text) {
-        QCheckBox* box = Add(id, new QCheckBox(QString::fromLatin1(text)));
+        QCheckBox* box = Add(id, new QCheckBox(uilang::Text(text)));
         return box;
     };
     auto combo = [this](int id, const QStringList& items) {
@@ -82,25 +83,27 @@ CMapImParasDlg::CMapImParasDlg(platform::Prompts& prompts, QWidget* parent)
     };
     auto edit = [this](int id) { return Add(id, new QLineEdit); };
 
-    QVBoxLayout* drawing = Group(outer, "Drawing");
+    QVBoxLayout* drawing = Group(outer, QT_TRANSLATE_NOOP("uilang", "Drawing"));
     QHBoxLayout* row = Row(drawing);
-    row->addWidget(label(1155, "Map resolution (pixels/m):"));
+    row->addWidget(label(1155, QT_TRANSLATE_NOOP("uilang", "Map resolution (pixels/m):")));
     row->addWidget(combo(cid::kResolution, List({"1", "2", "3", "5", "10"})));
-    row->addWidget(label(cid::kFvResolution, "16 (FV resolution)"));
+    row->addWidget(label(cid::kFvResolution, QT_TRANSLATE_NOOP("uilang", "16 (FV resolution)")));
     row = Row(drawing);
-    row->addWidget(label(1158, "Shore line (pixels):"));
+    row->addWidget(label(1158, QT_TRANSLATE_NOOP("uilang", "Shore line (pixels):")));
     const QStringList pens = List({"1", "2", "3", "4", "5", "8", "10", "15", "20"});
     row->addWidget(combo(cid::kShoreWidth, pens));
     row = Row(drawing);
-    row->addWidget(check(cid::kContourLines, "Contour lines (pixels):"));
-    row->addWidget(label(cid::kContourWidthLabel, "Contour lines (pixels):"));
+    row->addWidget(
+        check(cid::kContourLines, QT_TRANSLATE_NOOP("uilang", "Contour lines (pixels):")));
+    row->addWidget(
+        label(cid::kContourWidthLabel, QT_TRANSLATE_NOOP("uilang", "Contour lines (pixels):")));
     row->addWidget(combo(cid::kContourWidth, pens));
-    row->addWidget(check(cid::kAllBlack, "All black"));
+    row->addWidget(check(cid::kAllBlack, QT_TRANSLATE_NOOP("uilang", "All black")));
     row = Row(drawing);
-    row->addWidget(check(cid::kMinors, "Minor contours:"));
+    row->addWidget(check(cid::kMinors, QT_TRANSLATE_NOOP("uilang", "Minor contours:")));
     row->addWidget(combo(cid::kMinorsCount, Numbers(1, 10)));
     row = Row(drawing);
-    auto* everywhere = Add(cid::kMinorsEverywhere, new QRadioButton(QStringLiteral("Everywhere")));
+    auto* everywhere = Add(cid::kMinorsEverywhere, new QRadioButton(uilang::Text("Everywhere")));
     auto* inRange = Add(cid::kMinorsInRange, new QRadioButton);
     m_minorsRangeGroup = new QButtonGroup(this);
     m_minorsRangeGroup->addButton(everywhere, 0);
@@ -108,63 +111,67 @@ CMapImParasDlg::CMapImParasDlg(platform::Prompts& prompts, QWidget* parent)
     row->addWidget(everywhere);
     row->addWidget(inRange);
     row->addWidget(edit(cid::kMinorsFrom));
-    row->addWidget(label(cid::kMinorsToLabel, "to"));
+    row->addWidget(label(cid::kMinorsToLabel, QT_TRANSLATE_NOOP("uilang", "to")));
     row->addWidget(edit(cid::kMinorsTo));
-    row->addWidget(label(cid::kUnitText, "ft"));
+    row->addWidget(label(cid::kUnitText, "ft")); // notr
     row = Row(drawing);
-    row->addWidget(label(2014, "Margin (m):"));
+    row->addWidget(label(2014, QT_TRANSLATE_NOOP("uilang", "Margin (m):")));
     row->addWidget(combo(cid::kMargin, List({"5", "10", "20", "50", "100", "200", "500", "1000"})));
 
-    QVBoxLayout* objects = Group(outer, "Included map objects");
+    QVBoxLayout* objects = Group(outer, QT_TRANSLATE_NOOP("uilang", "Included map objects"));
     row = Row(objects);
-    row->addWidget(check(cid::kLegend, "Scale/Legend"));
-    row->addWidget(label(cid::kMapNameLabel, "Map name:"));
+    row->addWidget(check(cid::kLegend, QT_TRANSLATE_NOOP("uilang", "Scale/Legend")));
+    row->addWidget(label(cid::kMapNameLabel, QT_TRANSLATE_NOOP("uilang", "Map name:")));
     row->addWidget(edit(cid::kMapName));
     row = Row(objects);
-    row->addWidget(check(cid::kGrid, "Grid lines (WGS 84) every"));
-    row->addWidget(combo(cid::kGridSeparation,
-                         List({"Auto", "0.01", "0.02", "0.05", "0.1", "0.2", "0.5", "1"})));
-    row->addWidget(label(1159, "minutes"));
+    row->addWidget(check(cid::kGrid, QT_TRANSLATE_NOOP("uilang", "Grid lines (WGS 84) every")));
+    row->addWidget(combo(cid::kGridSeparation, List({QT_TRANSLATE_NOOP("uilang", "Auto"), "0.01",
+                                                     "0.02", "0.05", "0.1", "0.2", "0.5", "1"})));
+    row->addWidget(label(1159, QT_TRANSLATE_NOOP("uilang", "minutes")));
     row = Row(objects);
-    row->addWidget(label(cid::kGridLabels, "Labels:"));
-    row->addWidget(check(cid::kGridLat, "Latitude"));
-    row->addWidget(check(cid::kGridLong, "Longitude"));
-    row->addWidget(label(cid::kGridLabelSizeLabel, "Size (m):"));
+    row->addWidget(label(cid::kGridLabels, QT_TRANSLATE_NOOP("uilang", "Labels:")));
+    row->addWidget(check(cid::kGridLat, QT_TRANSLATE_NOOP("uilang", "Latitude")));
+    row->addWidget(check(cid::kGridLong, QT_TRANSLATE_NOOP("uilang", "Longitude")));
+    row->addWidget(label(cid::kGridLabelSizeLabel, QT_TRANSLATE_NOOP("uilang", "Size (m):")));
     row->addWidget(edit(cid::kGridLabelSize));
     row = Row(objects);
-    row->addWidget(check(cid::kWaypoints, "Waypoints"));
-    row->addWidget(label(cid::kWaypointSizeLabel, "Size (m):"));
+    row->addWidget(check(cid::kWaypoints, QT_TRANSLATE_NOOP("uilang", "Waypoints")));
+    row->addWidget(label(cid::kWaypointSizeLabel, QT_TRANSLATE_NOOP("uilang", "Size (m):")));
     row->addWidget(edit(cid::kWaypointSize));
     row = Row(objects);
-    row->addWidget(check(cid::kDepthLabels, "Depth labels"));
-    row->addWidget(label(cid::kLabelSizeLabel, "Size (m):"));
+    row->addWidget(check(cid::kDepthLabels, QT_TRANSLATE_NOOP("uilang", "Depth labels")));
+    row->addWidget(label(cid::kLabelSizeLabel, QT_TRANSLATE_NOOP("uilang", "Size (m):")));
     row->addWidget(edit(cid::kLabelSize));
-    row->addWidget(label(cid::kLabelStyleLabel, "Style:"));
-    row->addWidget(combo(cid::kLabelStyle, List({"Slant", "Horizontal"})));
+    row->addWidget(label(cid::kLabelStyleLabel, QT_TRANSLATE_NOOP("uilang", "Style:")));
+    row->addWidget(combo(cid::kLabelStyle, List({QT_TRANSLATE_NOOP("uilang", "Slant"),
+                                                 QT_TRANSLATE_NOOP("uilang", "Horizontal")})));
     row = Row(objects);
-    row->addWidget(label(cid::kLabelDensityLabel, "Density:"));
-    row->addWidget(combo(cid::kLabelDensity, List({"S", "M", "L"})));
-    row->addWidget(label(cid::kLabelsToShowLabel, "Show:"));
+    row->addWidget(label(cid::kLabelDensityLabel, QT_TRANSLATE_NOOP("uilang", "Density:")));
+    row->addWidget(combo(cid::kLabelDensity, List({"S", "M", "L"}))); // notr
+    row->addWidget(label(cid::kLabelsToShowLabel, QT_TRANSLATE_NOOP("uilang", "Show:")));
     row->addWidget(combo(cid::kLabelsToShow, List({"1/1", "1/2", "1/5", "1/10"})));
-    row->addWidget(label(cid::kLabelFormatLabel, "Format:"));
-    row->addWidget(combo(cid::kLabelFormat, List({"Integers", "One decimal", "Two decimals"})));
+    row->addWidget(label(cid::kLabelFormatLabel, QT_TRANSLATE_NOOP("uilang", "Format:")));
+    row->addWidget(combo(cid::kLabelFormat, List({QT_TRANSLATE_NOOP("uilang", "Integers"),
+                                                  QT_TRANSLATE_NOOP("uilang", "One decimal"),
+                                                  QT_TRANSLATE_NOOP("uilang", "Two decimals")})));
 
-    QVBoxLayout* calibration = Group(outer, "Generate calibration file for");
+    QVBoxLayout* calibration =
+        Group(outer, QT_TRANSLATE_NOOP("uilang", "Generate calibration file for"));
     row = Row(calibration);
-    row->addWidget(check(cid::kFugawi, "Fugawi (.jpr)"));
-    row->addWidget(check(cid::kOzi, "OziExplorer (.map)"));
-    row->addWidget(check(cid::kKml, "Google Earth (.kml)"));
+    row->addWidget(check(cid::kFugawi, "Fugawi (.jpr)"));    // notr
+    row->addWidget(check(cid::kOzi, "OziExplorer (.map)"));  // notr
+    row->addWidget(check(cid::kKml, "Google Earth (.kml)")); // notr
 
-    QVBoxLayout* extras = Group(outer, "Extras");
+    QVBoxLayout* extras = Group(outer, QT_TRANSLATE_NOOP("uilang", "Extras"));
     row = Row(extras);
-    row->addWidget(check(cid::kTracks, "Add/CFI Tracks"));
-    row->addWidget(check(cid::kMarkerLines, "Marker lines (pixels):"));
+    row->addWidget(check(cid::kTracks, QT_TRANSLATE_NOOP("uilang", "Add/CFI Tracks")));
+    row->addWidget(check(cid::kMarkerLines, QT_TRANSLATE_NOOP("uilang", "Marker lines (pixels):")));
     row->addWidget(combo(cid::kMarkerLineWidth, List({"1", "2", "3", "5"})));
     row = Row(extras);
-    row->addWidget(check(cid::kShading, "Shading"));
-    row->addWidget(label(cid::kLightLabel, "Light source:"));
+    row->addWidget(check(cid::kShading, QT_TRANSLATE_NOOP("uilang", "Shading")));
+    row->addWidget(label(cid::kLightLabel, QT_TRANSLATE_NOOP("uilang", "Light source:")));
     row->addWidget(edit(cid::kLightAzimuth));
-    row->addWidget(check(cid::kBackgroundMap, "Background map"));
+    row->addWidget(check(cid::kBackgroundMap, QT_TRANSLATE_NOOP("uilang", "Background map")));
 
     settingsdialog::AddOkCancel(this, outer);
 
@@ -274,13 +281,13 @@ bool CMapImParasDlg::Edit(ViewServices& services, MapImParas& paras) {
 
 CMap3DParasDlg::CMap3DParasDlg(platform::Prompts& prompts, QWidget* parent)
     : QDialog(parent), m_prompts(prompts) {
-    setWindowTitle(QStringLiteral("3D snapshot parameters"));
+    setWindowTitle(uilang::Text("3D snapshot parameters"));
     auto* outer = new QVBoxLayout(this);
-    m_legendBox = new QCheckBox(QStringLiteral("Scale/Legend"));
+    m_legendBox = new QCheckBox(uilang::Text("Scale/Legend"));
     m_legendBox->setObjectName(QString::number(cid::kLegend3D));
     outer->addWidget(m_legendBox);
     auto* row = new QHBoxLayout;
-    m_nameLabel = new QLabel(QStringLiteral("Map name:"));
+    m_nameLabel = new QLabel(uilang::Text("Map name:"));
     m_nameLabel->setObjectName(QString::number(cid::kMapNameLabel3D));
     m_nameEdit = new QLineEdit;
     m_nameEdit->setObjectName(QString::number(cid::kMapName3D));

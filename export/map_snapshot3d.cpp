@@ -1,5 +1,7 @@
 #include "export/map_snapshot3d.h"
 
+#include "platform/ui_text.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -67,7 +69,7 @@ Arrow NorthArrow(int rotationDeg) {
 
 QString AreaText(const QString& status) {
     const qsizetype dash = status.indexOf(QLatin1Char('-'));
-    return QStringLiteral("Mapped area:") + (dash < 0 ? status : status.mid(dash + 1));
+    return uilang::Text("Mapped area:") + (dash < 0 ? status : status.mid(dash + 1));
 }
 
 } // namespace snapshot3d

@@ -7,6 +7,7 @@
 #include "platform/file_handle.h"
 #include "platform/numbers.h"
 #include "platform/prompts.h"
+#include "platform/ui_text.h"
 #include "waypoints/parse_double.h"
 #include "waypoints/waypoints.h"
 
@@ -315,7 +316,7 @@ bool FitsNameBuffer(const QStringList& paths) {
 bool AcceptChosenFiles(const QStringList& paths, platform::Prompts& prompts) {
     bool ok = !paths.isEmpty() && FitsNameBuffer(paths);
     for (const QString& p : paths) ok = ok && p.size() >= 6;
-    if (!ok) prompts.MessageBox(QString::fromLatin1(kTooManyFiles));
+    if (!ok) prompts.MessageBox(uilang::Text(kTooManyFiles));
     return ok;
 }
 
@@ -335,24 +336,24 @@ bool MergeMpFiles(const QStringList& inputs, const QString& outputPath, bool lcm
         progress(100 * (i + 1) / (2 * n));
     }
     if (read == 0) {
-        prompts.MessageBox(QString::fromLatin1(kNoSupportedTypes));
+        prompts.MessageBox(uilang::Text(kNoSupportedTypes));
         return false;
     }
     if (lcmChosen) {
         if (!WriteLcmMap(objects, labels, outputPath)) {
-            prompts.MessageBox(QString::fromLatin1(kLcmNotSupported), QStringLiteral("Marevo"),
+            prompts.MessageBox(uilang::Text(kLcmNotSupported), QStringLiteral("Marevo"), // notr
                                platform::MB_OK | platform::MB_ICONERROR);
             return false;
         }
     } else {
         QString error;
         if (!WritePolishMp(objects, labels, outputPath, services.metricDepth, &error)) {
-            prompts.MessageBox(error, QStringLiteral("Marevo"),
+            prompts.MessageBox(error, QStringLiteral("Marevo"), // notr
                                platform::MB_OK | platform::MB_ICONERROR);
             return false;
         }
     }
-    prompts.MessageBox(QString::fromLatin1(kConversionDone));
+    prompts.MessageBox(uilang::Text(kConversionDone));
     return true;
 }
 
@@ -364,22 +365,22 @@ bool CreateLcmMap(const MergeDialogs& dialogs, MergeServices& services) {
         dialogs.askOutput ? dialogs.askOutput() : std::nullopt;
     if (!output) return false;
     if (dialogs.started) dialogs.started();
-    if (dialogs.status) dialogs.status(QString::fromLatin1(kMergeStatus));
+    if (dialogs.status) dialogs.status(uilang::Text(kMergeStatus));
     return MergeMpFiles(*inputs, output->first, output->second == 1, services);
 }
 
 std::optional<QStringList> AskMpFiles(platform::Prompts& prompts) {
     QStringList paths;
     int filterIndex = 1;
-    if (!prompts.OpenFiles(&paths, &filterIndex, QString::fromLatin1(kChooseTitle),
-                           {QString::fromLatin1(kChooseFilter)}))
+    if (!prompts.OpenFiles(&paths, &filterIndex, uilang::Text(kChooseTitle),
+                           {uilang::Text(kChooseFilter)}))
         return std::nullopt;
     return paths;
 }
 
 std::optional<std::pair<QString, int>> AskOutputMap(platform::Prompts& prompts) {
     QString path;
-    if (!prompts.SaveFile(&path, QString::fromLatin1(kSaveTitle), QString::fromLatin1(kSaveFilter)))
+    if (!prompts.SaveFile(&path, uilang::Text(kSaveTitle), uilang::Text(kSaveFilter)))
         return std::nullopt;
     if (exporting::FileExtension(path).isEmpty())
         path = exporting::ReplaceExtension(path, QStringLiteral("lcm"));

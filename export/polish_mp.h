@@ -10,6 +10,7 @@
 
 #include "app/records.h"
 
+#include <QtGlobal>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -51,20 +52,23 @@ bool WriteLcmMap(const CKvrDataArray& objects, const QStringList& labels, const 
 
 // ---- Merging MP files into one map ----
 
-inline constexpr char kChooseTitle[] = "Select mp file(s) to merge to lcm map";
-inline constexpr char kChooseFilter[] = "Polish format (Lowrance types) (*.mp)";
-inline constexpr char kSaveTitle[] = "Select lcm (mp) output map filename";
+inline constexpr char kChooseTitle[] =
+    QT_TRANSLATE_NOOP("uilang", "Select mp file(s) to merge to lcm map");
+inline constexpr char kChooseFilter[] =
+    QT_TRANSLATE_NOOP("uilang", "Polish format (Lowrance types) (*.mp)");
+inline constexpr char kSaveTitle[] =
+    QT_TRANSLATE_NOOP("uilang", "Select lcm (mp) output map filename");
 //! Filter index 1 is the lcm map, 2 the MP file.
 inline constexpr char kSaveFilter[] =
-    "Lowrance lcm map (*.lcm);;Polish format (Lowrance types) (*.mp)";
-inline constexpr char kTooManyFiles[] =
-    "Too many files selected, please select\r\n a smaller number of files.";
-inline constexpr char kNoSupportedTypes[] =
-    "The mp file(s) did not contain supported types,\r\nno output written.";
-inline constexpr char kConversionDone[] = "Conversion done";
-inline constexpr char kLcmNotSupported[] =
-    "The Lowrance lcm map format is not supported,\r\nno output written.";
-inline constexpr char kMergeStatus[] = "Merging .mp files...";
+    QT_TRANSLATE_NOOP("uilang", "Lowrance lcm map (*.lcm);;Polish format (Lowrance types) (*.mp)");
+inline constexpr char kTooManyFiles[] = QT_TRANSLATE_NOOP(
+    "uilang", "Too many files selected, please select\r\n a smaller number of files.");
+inline constexpr char kNoSupportedTypes[] = QT_TRANSLATE_NOOP(
+    "uilang", "The mp file(s) did not contain supported types,\r\nno output written.");
+inline constexpr char kConversionDone[] = QT_TRANSLATE_NOOP("uilang", "Conversion done");
+inline constexpr char kLcmNotSupported[] = QT_TRANSLATE_NOOP(
+    "uilang", "The Lowrance lcm map format is not supported,\r\nno output written.");
+inline constexpr char kMergeStatus[] = QT_TRANSLATE_NOOP("uilang", "Merging .mp files...");
 //! Characters of the multiple-selection chooser's name buffer.
 inline constexpr int kNameBufferChars = 4096;
 

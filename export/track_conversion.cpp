@@ -9,6 +9,7 @@
 #include "platform/file_handle.h"
 #include "platform/profile.h"
 #include "platform/prompts.h"
+#include "platform/ui_text.h"
 
 #include <QFileInfo>
 
@@ -31,7 +32,7 @@ QString Section() {
 //! Puts a written file in place; a failure to write it reads as a failed creation.
 bool Finish(ExportFile& file, platform::Prompts& prompts) {
     if (file.Commit()) return true;
-    prompts.MessageBox(TrackConversionText(kCreateFailed));
+    prompts.MessageBox(uilang::Text(kCreateFailed));
     return false;
 }
 
@@ -78,11 +79,11 @@ bool WriteStTrack(const QString& path, const CKvrDataArray& points,
                   uint32_t time, platform::Prompts& prompts) {
     const int count = points.GetSize();
     if (count == 0) {
-        prompts.MessageBox(TrackConversionText(kNoData));
+        prompts.MessageBox(uilang::Text(kNoData));
         return false;
     }
     if (count > sttrack::kMaxPointCount) {
-        prompts.MessageBox(QString::asprintf(kTooManyPoints, count));
+        prompts.MessageBox(uilang::Text(kTooManyPoints).arg(count));
         return false;
     }
     StSegment segment;
@@ -91,12 +92,12 @@ bool WriteStTrack(const QString& path, const CKvrDataArray& points,
     if (!depths.empty()) segment.depths = depths;
     const StSegment segments[] = {segment};
     if (CStTrackWriter::FindUnstorableStep(segments)) {
-        prompts.MessageBox(TrackConversionText(kUnstorableStep));
+        prompts.MessageBox(uilang::Text(kUnstorableStep));
         return false;
     }
     ExportFile file(path);
     if (!file.Open()) {
-        prompts.MessageBox(TrackConversionText(kCreateFailed));
+        prompts.MessageBox(uilang::Text(kCreateFailed));
         return false;
     }
     try {
@@ -111,7 +112,7 @@ bool WriteSntTrack(const QString& path, CKvrDataArray points, const QString& nam
                    platform::Prompts& prompts) {
     ExportFile file(path);
     if (!file.Open()) {
-        prompts.MessageBox(TrackConversionText(kCreateFailed));
+        prompts.MessageBox(uilang::Text(kCreateFailed));
         return false;
     }
     try {
@@ -130,16 +131,16 @@ bool WriteSntTrack(const QString& path, CKvrDataArray points, const QString& nam
 void ConvertLineToTrack(Services& services) {
     platform::Prompts& prompts = services.prompts;
     QString source;
-    if (!prompts.OpenFile(&source, TrackConversionText(kLineChooserTitle),
-                          TrackConversionText(kLineChooserFilter), QStringLiteral("*.mvd")))
+    if (!prompts.OpenFile(&source, uilang::Text(kLineChooserTitle),
+                          uilang::Text(kLineChooserFilter), QStringLiteral("*.mvd")))
         return;
     CKvrDataArray points;
     switch (ReadChartFile(source, &points)) {
     case ReadResult::OpenFailed:
-        prompts.MessageBox(TrackConversionText(kOpenFailed));
+        prompts.MessageBox(uilang::Text(kOpenFailed));
         return;
     case ReadResult::NotSupported:
-        prompts.MessageBox(TrackConversionText(kNotSupported));
+        prompts.MessageBox(uilang::Text(kNotSupported));
         return;
     case ReadResult::Ok:
         break;
@@ -154,11 +155,11 @@ void ConvertLineToTrack(Services& services) {
     const QString target =
         exporting::ReplaceExtension(source, snt ? QStringLiteral("snt") : QStringLiteral("st"));
     if (SamePath(target, source)) {
-        prompts.MessageBox(TrackConversionText(kCreateFailed));
+        prompts.MessageBox(uilang::Text(kCreateFailed));
         return;
     }
     if (points.GetSize() == 0) {
-        prompts.MessageBox(TrackConversionText(kNoData));
+        prompts.MessageBox(uilang::Text(kNoData));
         return;
     }
     bool written = false;
@@ -172,7 +173,7 @@ void ConvertLineToTrack(Services& services) {
         written = WriteStTrack(target, points, depths, 0, exporting::FileTitleCapitalised(source),
                                services.now, prompts);
     }
-    if (written) prompts.MessageBox(TrackConversionText(kDone));
+    if (written) prompts.MessageBox(uilang::Text(kDone));
 }
 
 bool ConvertContour(CKvrDataArray& contour, Services& services) {
@@ -181,12 +182,12 @@ bool ConvertContour(CKvrDataArray& contour, Services& services) {
     const QString key = TrackConversionText(kContourTypeKey);
     const int preset = services.profile.GetProfileInt(Section(), key, 0);
     // The chooser takes no filter index: the stored type's filter is offered first.
-    QStringList filters{QStringLiteral("Marevo Files (*.mvd)"),
-                        QStringLiteral("Selvang ST track(*.st)"),
-                        QStringLiteral("Navorin Link SNT track(*.snt)")};
+    QStringList filters{uilang::Text("Marevo Files (*.mvd)"),
+                        uilang::Text("Selvang ST track(*.st)"),
+                        uilang::Text("Navorin Link SNT track(*.snt)")};
     if (preset >= 2 && preset <= 3) filters.move(preset - 1, 0);
     QString path;
-    if (!prompts.SaveFile(&path, TrackConversionText(kContourChooserTitle),
+    if (!prompts.SaveFile(&path, uilang::Text(kContourChooserTitle),
                           filters.join(QStringLiteral(";;"))))
         return false;
     QString extension = exporting::FileExtension(path);
@@ -200,7 +201,7 @@ bool ConvertContour(CKvrDataArray& contour, Services& services) {
                      : lower == QLatin1String("snt") ? 3
                                                      : 0;
     if (type == 0) {
-        prompts.MessageBox(TrackConversionText(kTypeNotSupported));
+        prompts.MessageBox(uilang::Text(kTypeNotSupported));
         return false;
     }
     services.profile.WriteProfileInt(Section(), key, type);
@@ -223,7 +224,7 @@ bool ConvertContour(CKvrDataArray& contour, Services& services) {
         if (!services.saveChartFile || !services.saveChartFile(contour, path)) return false;
         if (services.join) services.join(contour);
     }
-    prompts.MessageBox(TrackConversionText(kDone));
+    prompts.MessageBox(uilang::Text(kDone));
     return true;
 }
 

@@ -6,6 +6,7 @@
 
 #include "app/records.h"
 
+#include <QtGlobal>
 #include <QString>
 
 #include <cstdint>
@@ -18,23 +19,26 @@ class Prompts;
 
 namespace trackconversion {
 
-inline constexpr char kLineChooserTitle[] = "Select file to convert";
-inline constexpr char kLineChooserFilter[] = "Marevo Files (*.mvd)";
-inline constexpr char kContourChooserTitle[] = "Select output format and file name";
+inline constexpr char kLineChooserTitle[] = QT_TRANSLATE_NOOP("uilang", "Select file to convert");
+inline constexpr char kLineChooserFilter[] = QT_TRANSLATE_NOOP("uilang", "Marevo Files (*.mvd)");
+inline constexpr char kContourChooserTitle[] =
+    QT_TRANSLATE_NOOP("uilang", "Select output format and file name");
 //! Last format of the line conversion: 0 ST, 1 SNT (above 1 counts as 1).
 inline constexpr char kTrackFormatKey[] = "TrackOutFormat";
 //! File type of the contour's save dialog: 1 chart data file, 2 ST, 3 SNT.
 inline constexpr char kContourTypeKey[] = "SingleContourExportType";
 
-inline constexpr char kOpenFailed[] = "Error: Could not open file.";
-inline constexpr char kNotSupported[] = "Data format not supported";
-inline constexpr char kCreateFailed[] = "Failed creating track file.";
-inline constexpr char kDone[] = "Conversion done";
-inline constexpr char kTypeNotSupported[] = "File type not supported.";
-inline constexpr char kNoData[] = "No data found.";
-inline constexpr char kTooManyPoints[] = "There are too many data points (%d) for a st file.";
-inline constexpr char kUnstorableStep[] =
-    "The line has neighbouring points more than 32767 m apart, which a st file cannot hold.";
+inline constexpr char kOpenFailed[] = QT_TRANSLATE_NOOP("uilang", "Error: Could not open file.");
+inline constexpr char kNotSupported[] = QT_TRANSLATE_NOOP("uilang", "Data format not supported");
+inline constexpr char kCreateFailed[] = QT_TRANSLATE_NOOP("uilang", "Failed creating track file.");
+inline constexpr char kDone[] = QT_TRANSLATE_NOOP("uilang", "Conversion done");
+inline constexpr char kTypeNotSupported[] = QT_TRANSLATE_NOOP("uilang", "File type not supported.");
+inline constexpr char kNoData[] = QT_TRANSLATE_NOOP("uilang", "No data found.");
+inline constexpr char kTooManyPoints[] =
+    QT_TRANSLATE_NOOP("uilang", "There are too many data points (%1) for a st file.");
+inline constexpr char kUnstorableStep[] = QT_TRANSLATE_NOOP(
+    "uilang",
+    "The line has neighbouring points more than 32767 m apart, which a st file cannot hold.");
 
 //! ST depth in centimetres of a depth in metres: trunc(depth x 100 + 0.5), kept in 16 bits.
 int16_t StDepth(double depth);

@@ -11,6 +11,7 @@
 #include "export/map_snapshot3d.h"
 #include "platform/dc.h"
 #include "platform/memory_info.h"
+#include "platform/ui_text.h"
 #include "view/kelvor_view.h"
 #include "view/view_dialogs.h"
 
@@ -20,13 +21,16 @@
 
 namespace {
 
-const char kSaveTitle[] = "Enter name of map image";
-const char kStatusText[] = "Creating map...";
-const char kNoMemory[] = "Cannot allocate enough memory.\r\nPlease use a smaller map resolution.";
-const char kDone[] = "Map creation done";
-const char kSnapshotNoMemory[] = "Sorry, the system could not allocate enough memory.";
-const char kSaveFailed[] = "Sorry, could not generate image, not enough memory.\r\nPlease try a "
-                           "lower resolution or smaller map size.";
+const char kSaveTitle[] = QT_TRANSLATE_NOOP("uilang", "Enter name of map image");
+const char kStatusText[] = QT_TRANSLATE_NOOP("uilang", "Creating map...");
+const char kNoMemory[] = QT_TRANSLATE_NOOP(
+    "uilang", "Cannot allocate enough memory.\r\nPlease use a smaller map resolution.");
+const char kDone[] = QT_TRANSLATE_NOOP("uilang", "Map creation done");
+const char kSnapshotNoMemory[] =
+    QT_TRANSLATE_NOOP("uilang", "Sorry, the system could not allocate enough memory.");
+const char kSaveFailed[] = QT_TRANSLATE_NOOP(
+    "uilang", "Sorry, could not generate image, not enough memory.\r\nPlease try a "
+              "lower resolution or smaller map size.");
 
 //! The command's working state from the wait cursor on: busy, cursor and a redraw at its end,
 //! however it ends.
@@ -36,7 +40,7 @@ public:
         m_services.BeginWaitCursor();
         m_services.UpdateWindow(); // resets the view's progress display
         m_busy = 1;
-        m_services.SetStatusPaneText(4, QString::fromLatin1(kStatusText));
+        m_services.SetStatusPaneText(4, uilang::Text(kStatusText));
         m_services.SetProgress(10);
     }
     ~WorkScope() {
@@ -53,7 +57,7 @@ private:
 };
 
 void Message(ViewServices& services, const char* text, unsigned type = platform::MB_OK) {
-    services.GetPrompts().MessageBox(QString::fromLatin1(text), QStringLiteral("Marevo"), type);
+    services.GetPrompts().MessageBox(uilang::Text(text), QStringLiteral("Marevo"), type); // notr
 }
 
 } // namespace
@@ -68,7 +72,7 @@ void CKelvorPCView::OnCreateMapImage() {
     int type = profile.GetProfileInt(section, QString::fromLatin1(mapimageopts::kFileTypeKey),
                                      mapimageopts::kDefaultFileType);
     QString chosen;
-    if (!services.GetPrompts().SaveFileOfType(&chosen, &type, QString::fromLatin1(kSaveTitle),
+    if (!services.GetPrompts().SaveFileOfType(&chosen, &type, uilang::Text(kSaveTitle),
                                               mapimagefile::SaveFilters()))
         return;
     profile.WriteProfileInt(section, QString::fromLatin1(mapimageopts::kFileTypeKey), type);
@@ -204,7 +208,7 @@ void CKelvorPCView::OnCreateMapImage() {
             c.bottomRight = LocalToLatLon(layout.corner, w - 1, c.height - 1, b);
             QString calibrationError;
             if (!mapcalib::WriteMapImageCalibration(k.kind, c, &calibrationError))
-                services.GetPrompts().MessageBox(calibrationError, QStringLiteral("Marevo"),
+                services.GetPrompts().MessageBox(calibrationError, QStringLiteral("Marevo"), // notr
                                                  platform::MB_OK | platform::MB_ICONERROR);
         }
     }

@@ -6,6 +6,7 @@
 // thread waits at most one line). The command leaves the busy flag alone and shows no progress.
 #include "export/export_file.h"
 #include "export/mobile_map.h"
+#include "platform/ui_text.h"
 #include "view/kelvor_view.h"
 
 #include <QFileInfo>
@@ -15,9 +16,9 @@
 
 namespace {
 
-const char kFailedCreating[] = "Failed creating map.";
-const char kGenerationFailed[] = "Map generation failed...";
-const char kGenerationDone[] = "Map generation done.";
+const char kFailedCreating[] = QT_TRANSLATE_NOOP("uilang", "Failed creating map.");
+const char kGenerationFailed[] = QT_TRANSLATE_NOOP("uilang", "Map generation failed...");
+const char kGenerationDone[] = QT_TRANSLATE_NOOP("uilang", "Map generation done.");
 
 //! A window's cells copied out, row after row.
 struct Cells {
@@ -36,12 +37,12 @@ void CKelvorPCView::OnCreateMobileMap() { CreateMobileMap(); }
 void CKelvorPCView::CreateMobileMap() {
     ViewServices& services = Services();
     const auto message = [&](const char* text) {
-        services.GetPrompts().MessageBox(QString::fromLatin1(text), QStringLiteral("Marevo"),
+        services.GetPrompts().MessageBox(uilang::Text(text), QStringLiteral("Marevo"), // notr
                                          platform::MB_OK);
     };
     QString path;
-    if (!services.GetPrompts().SaveFile(&path, QStringLiteral("Enter name of map file"),
-                                        QStringLiteral("Kelvor Mobile Map (*.kmm)"),
+    if (!services.GetPrompts().SaveFile(&path, uilang::Text("Enter name of map file"),
+                                        uilang::Text("Kelvor Mobile Map (*.kmm)"),
                                         QStringLiteral("*.kmm")))
         return;
     if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".kmm");

@@ -1,9 +1,11 @@
 #include "waypoints/project_wpt.h"
 
+#include "platform/ui_text.h"
+
 #include <cmath>
 
 QString CProjectWpt::Caption(const QString& name) {
-    return QStringLiteral("Project waypoint: %1").arg(name);
+    return uilang::Text("Project waypoint: %1").arg(name);
 }
 
 namespace projectwpt {

@@ -1,6 +1,7 @@
 #include "waypoints/project_wpt_dialog.h"
 
 #include "platform/prompts.h"
+#include "platform/ui_text.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -9,13 +10,13 @@
 
 CProjectWptDialog::CProjectWptDialog(CProjectWpt& data, QWidget* parent)
     : QDialog(parent), m_data(data) {
-    setWindowTitle(QStringLiteral("Project waypoint"));
+    setWindowTitle(uilang::Text("Project waypoint"));
     auto* grid = new QGridLayout(this);
     m_caption = new QLabel(this);
     m_caption->setObjectName(QStringLiteral("caption"));
     grid->addWidget(m_caption, 0, 0, 1, 4);
     const auto offset = [&](int row, const char* label, const char* name) {
-        grid->addWidget(new QLabel(QString::fromLatin1(label), this), row, 0);
+        grid->addWidget(new QLabel(uilang::Text(label), this), row, 0);
         auto* edit = new QLineEdit(this);
         edit->setObjectName(QString::fromLatin1(name));
         edit->setAlignment(Qt::AlignRight);
@@ -23,18 +24,18 @@ CProjectWptDialog::CProjectWptDialog(CProjectWpt& data, QWidget* parent)
         grid->addWidget(new QLabel(QStringLiteral("[m]"), this), row, 2);
         return edit;
     };
-    m_north = offset(1, "North (Y):", "north");
-    m_east = offset(2, "East (X):", "east");
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
+    m_north = offset(1, QT_TRANSLATE_NOOP("uilang", "North (Y):"), "north");
+    m_east = offset(2, QT_TRANSLATE_NOOP("uilang", "East (X):"), "east");
+    auto* ok = new QPushButton(uilang::Text("OK"), this);
     ok->setObjectName(QStringLiteral("ok"));
     ok->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    auto* cancel = new QPushButton(uilang::Text("Cancel"), this);
     cancel->setObjectName(QStringLiteral("cancel"));
     grid->addWidget(ok, 1, 3);
     grid->addWidget(cancel, 2, 3);
     grid->addWidget(
-        new QLabel(QStringLiteral("Note: Unit is [m] even if display unit is set to [ft]!"), this),
-        3, 0, 1, 4);
+        new QLabel(uilang::Text("Note: Unit is [m] even if display unit is set to [ft]!"), this), 3,
+        0, 1, 4);
     connect(ok, &QPushButton::clicked, this, &CProjectWptDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &CProjectWptDialog::reject);
     DoDataExchange(false);
@@ -51,7 +52,7 @@ bool CProjectWptDialog::DoDataExchange(bool save) {
     const int north = m_north->text().trimmed().toInt(&northOk);
     const int east = m_east->text().trimmed().toInt(&eastOk);
     if (!northOk || !eastOk) {
-        platform::Prompts::Default().MessageBox(QStringLiteral("Please enter an integer."));
+        platform::Prompts::Default().MessageBox(uilang::Text("Please enter an integer."));
         (northOk ? m_east : m_north)->setFocus();
         return false;
     }

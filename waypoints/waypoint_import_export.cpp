@@ -5,6 +5,7 @@
 #include "platform/file_handle.h"
 #include "platform/numbers.h"
 #include "platform/profile.h"
+#include "platform/ui_text.h"
 #include "waypoints/gpx_waypoints.h"
 #include "waypoints/swr_file.h"
 #include "waypoints/waypoint_exchange.h"
@@ -34,20 +35,19 @@ QString Section() {
     return QString::fromLatin1(platform::kProgramSection);
 }
 
-const QStringList& ImportFilters() {
-    static const QStringList filters = {
-        QStringLiteral("Selvang (*.SWR)"), QStringLiteral("GPS eXchange format (*.gpx)"),
-        QStringLiteral("Marevo/Kelvor text format (*.kwp)"),
-        QStringLiteral("Lowrance user data V2 (*.usr)")};
-    return filters;
+QStringList ImportFilters() {
+    // Built where shown, in the interface language.
+    return {QStringLiteral("Selvang (*.SWR)"), // notr
+            uilang::Text("GPS eXchange format (*.gpx)"),
+            uilang::Text("Marevo/Kelvor text format (*.kwp)"),
+            uilang::Text("Lowrance user data V2 (*.usr)")};
 }
 
 // The export's filters and the suffix each gives a name without one.
-const QStringList& ExportFilters() {
-    static const QStringList filters = {QStringLiteral("Selvang (*.SWR)"),
-                                        QStringLiteral("GPS eXchange format (*.gpx)"),
-                                        QStringLiteral("Marevo text format (*.kwp)")};
-    return filters;
+QStringList ExportFilters() {
+    return {QStringLiteral("Selvang (*.SWR)"), // notr
+            uilang::Text("GPS eXchange format (*.gpx)"),
+            uilang::Text("Marevo text format (*.kwp)")};
 }
 constexpr const char* kExportSuffixes[] = {"SWR", "gpx", "kwp"};
 
@@ -64,7 +64,7 @@ bool AreaFilter(CWaypoints& store, QStringList& lines, CKvrDataArray& positions)
     if (!store.LoadDelimiter(outline)) return false;
     platform::Prompts& prompts = store.Host().GetPrompts();
     if (outline.GetSize() < 3) {
-        prompts.MessageBox(QStringLiteral("The file did not contain enough data."));
+        prompts.MessageBox(uilang::Text("The file did not contain enough data."));
         return false;
     }
     QStringList keptLines;
@@ -75,7 +75,7 @@ bool AreaFilter(CWaypoints& store, QStringList& lines, CKvrDataArray& positions)
         keptPositions.Add(positions[static_cast<std::size_t>(i)]);
     }
     if (keptPositions.IsEmpty()) {
-        prompts.MessageBox(QStringLiteral("There were no waypoints within the filter area."));
+        prompts.MessageBox(uilang::Text("There were no waypoints within the filter area."));
         return false;
     }
     lines = std::move(keptLines);
@@ -116,7 +116,7 @@ void CWaypoints::ImportFile() {
     platform::Profile& profile = host.GetProfile();
     int filter = StoredFilter(profile, "ImportWptType", 0, static_cast<int>(ImportFilters().size()));
     QString path;
-    if (!prompts.OpenFileOfType(&path, &filter, QStringLiteral("Select waypoint file to import"),
+    if (!prompts.OpenFileOfType(&path, &filter, uilang::Text("Select waypoint file to import"),
                                 ImportFilters()))
         return;
     profile.WriteProfileInt(Section(), QStringLiteral("ImportWptType"), filter);
@@ -135,8 +135,8 @@ void CWaypoints::ImportFile() {
         case Kind::Usr: {
             const wptio::UsrRead usr = wptio::ReadUsrFile(ar, &lines, &positions, now);
             if (!usr.supported)
-                prompts.MessageBox(QString::fromLatin1(platform::FormatC(
-                    "File format (usr version %d) not supported.", usr.version)));
+                prompts.MessageBox(
+                    uilang::Text("File format (usr version %1) not supported.").arg(usr.version));
             break;
         }
         case Kind::Gpx:
@@ -181,12 +181,12 @@ void CWaypoints::ImportFile() {
     }
     m_row = -2;
     if (added == 1)
-        prompts.MessageBox(QStringLiteral("Wayoint import done.\r\nOne new waypoint found."));
+        prompts.MessageBox(uilang::Text("Wayoint import done.\r\nOne new waypoint found."));
     else if (added == 0)
-        prompts.MessageBox(QStringLiteral("No new waypoints were found"));
+        prompts.MessageBox(uilang::Text("No new waypoints were found"));
     else
-        prompts.MessageBox(QString::fromLatin1(
-            platform::FormatC("Wayoint import done.\r\n%d new waypoints found.", added)));
+        prompts.MessageBox(
+            uilang::Text("Wayoint import done.\r\n%1 new waypoints found.").arg(added));
 }
 
 void CWaypoints::ExportFile() {
@@ -197,8 +197,7 @@ void CWaypoints::ExportFile() {
     const int filters = static_cast<int>(ExportFilters().size());
     int filter = StoredFilter(profile, "ExportWptType", 0, filters);
     QString path;
-    if (!prompts.SaveFileOfType(&path, &filter,
-                                QStringLiteral("Select output format and file name"),
+    if (!prompts.SaveFileOfType(&path, &filter, uilang::Text("Select output format and file name"),
                                 ExportFilters()))
         return;
     profile.WriteProfileInt(Section(), QStringLiteral("ExportWptType"), filter);
@@ -210,7 +209,7 @@ void CWaypoints::ExportFile() {
                 QLatin1String(kExportSuffixes[std::clamp(filter, 1, filters) - 1]);
     const Kind kind = KindOf(QFileInfo(path).suffix());
     if (kind != Kind::Kwp && kind != Kind::Gpx && kind != Kind::Swr) {
-        prompts.MessageBox(QStringLiteral("File type not supported."));
+        prompts.MessageBox(uilang::Text("File type not supported."));
         return;
     }
 
@@ -243,11 +242,11 @@ void CWaypoints::ExportFile() {
             // The commit below reports the failed write.
         }
         if (out.Commit()) {
-            prompts.MessageBox(QStringLiteral("Waypoint export done"));
+            prompts.MessageBox(uilang::Text("Waypoint export done"));
             return;
         }
     }
-    prompts.MessageBox(out.ErrorText(), QStringLiteral("Marevo"),
+    prompts.MessageBox(out.ErrorText(), QStringLiteral("Marevo"), // notr
                        platform::MB_OK | platform::MB_ICONERROR);
 }
 
@@ -257,18 +256,18 @@ bool CWaypoints::LoadDelimiter(CKvrDataArray& outline) {
 
 bool CWaypoints::LoadDelimiter(CKvrDataArray& outline, platform::Prompts& prompts,
                                platform::Profile& profile) {
-    static const QStringList filters = {QStringLiteral("Marevo Files (*.mvd)"),
-                                        QStringLiteral("Google Earth (*.kml)")};
+    const QStringList filters = {uilang::Text("Marevo Files (*.mvd)"),
+                                 QStringLiteral("Google Earth (*.kml)")}; // notr
     int filter = StoredFilter(profile, "WpImportExportFilterType", 1,
                               static_cast<int>(filters.size()));
     QString path;
     if (!prompts.OpenFileOfType(&path, &filter,
-                                QStringLiteral("Select file to use as filter/delimiter"), filters))
+                                uilang::Text("Select file to use as filter/delimiter"), filters))
         return false;
     profile.WriteProfileInt(Section(), QStringLiteral("WpImportExportFilterType"), filter);
     platform::FileHandle file = platform::FileHandle::OpenForReading(path);
     if (!file.IsOpen()) {
-        prompts.MessageBox(QStringLiteral("Could not open the selected file."));
+        prompts.MessageBox(uilang::Text("Could not open the selected file."));
         return false;
     }
     try {

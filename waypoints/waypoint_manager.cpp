@@ -2,6 +2,7 @@
 #include "platform/cp1252.h"
 #include "platform/numbers.h"
 #include "platform/profile.h"
+#include "platform/ui_text.h"
 #include "waypoints/parse_double.h"
 #include "waypoints/project_wpt.h"
 #include "waypoints/waypoints.h"
@@ -19,8 +20,12 @@ constexpr double kFoot = 0.3048;
 constexpr double kNauticalMile = 1852.0;
 constexpr double kRadPerDeg = 3.1416 / 180.0;
 constexpr double kEarthRadius = 6370000.0;
-const QString kChangedCaption = QStringLiteral("Waypoint changed");
-const QString kSaveQuestion = QStringLiteral("Save unsaved waypoint data?");
+QString ChangedCaption() {
+    return uilang::Text("Waypoint changed");
+}
+QString SaveQuestion() {
+    return uilang::Text("Save unsaved waypoint data?");
+}
 
 // A record's number as an int, truncated; values beyond int (or not numbers) end there.
 int ToInt(double v) {
@@ -127,7 +132,7 @@ double CWaypoints::GetDistance(int index) const {
 
 QString CWaypoints::DistanceTextOf(double d) const {
     using platform::FormatC;
-    if (d == -1.0) return QStringLiteral("NA");
+    if (d == -1.0) return uilang::Text("NA");
     std::string s;
     if (m_metricDistance) {
         if (d < 100)
@@ -173,8 +178,10 @@ QString CWaypoints::CellText(int index, int column) const {
         return QString::fromLatin1(
             platform::FormatC("%.1f", m_metricDistance ? p.depth : p.depth / kFoot));
     case 4:
-        return p.attr == 0 ? QStringLiteral("I+T") : p.attr == 1 ? QStringLiteral("I")
-                                                                 : QStringLiteral("T");
+        // One letter each of the style's icon and text.
+        return p.attr == 0   ? uilang::Text("I+T")
+               : p.attr == 1 ? uilang::Text("I")
+                             : uilang::Text("T");
     case 5:
         return QString::number(ToInt(p.aux2));
     case 6:
@@ -300,11 +307,11 @@ void CWaypoints::OnInitDialog(int dotsPerInch) {
     m_referenceEnabled[0] = haveBoat;
     m_referenceEnabled[1] = haveBoat || haveCentre;
     m_distanceMode = haveBoat ? 0 : haveCentre ? 1 : 2;
-    m_refWaypointText = QStringLiteral("Wpt: < not set >");
+    m_refWaypointText = uilang::Text("Wpt: < not set >");
     if (m_openOnPicked && m_pickedIndex >= 0 && m_pickedIndex < m_positions.GetSize()) {
         m_distanceMode = 2;
         m_distanceRefs[2] = m_positions[static_cast<std::size_t>(m_pickedIndex)];
-        m_refWaypointText = QStringLiteral("Wpt: ") + Name(m_pickedIndex);
+        m_refWaypointText = uilang::Text("Wpt: %1").arg(Name(m_pickedIndex));
     }
     m_sortColumn = 0;
     m_sortAscending = 1;
@@ -345,7 +352,7 @@ void CWaypoints::OnItemChanged(int row) {
     const std::vector<int> selected = SelectedRows();
     if (selected.size() == 1 && selected.front() == row && row == m_row) return;
     if (m_changed && m_row >= -1 &&
-        Host().GetPrompts().MessageBox(kSaveQuestion, kChangedCaption,
+        Host().GetPrompts().MessageBox(SaveQuestion(), ChangedCaption(),
                                        platform::MB_YESNO | platform::MB_ICONINFORMATION) ==
             platform::IDYES)
         OnSave();
@@ -405,11 +412,11 @@ bool CWaypoints::OnSave() {
     platform::Prompts& prompts = Host().GetPrompts();
     double lat = 0.0, lon = 0.0;
     if (!ParseCoordinate(m_latText, QLatin1Char('N'), QLatin1Char('S'), &lat)) {
-        prompts.MessageBox(QStringLiteral("Please check Latitude format"));
+        prompts.MessageBox(uilang::Text("Please check Latitude format"));
         return false;
     }
     if (!ParseCoordinate(m_lonText, QLatin1Char('E'), QLatin1Char('W'), &lon)) {
-        prompts.MessageBox(QStringLiteral("Please check Longitude format"));
+        prompts.MessageBox(uilang::Text("Please check Longitude format"));
         return false;
     }
     double depth = ParseDouble(m_depthText);
@@ -454,9 +461,9 @@ bool CWaypoints::OnSave() {
 void CWaypoints::OnDelete() {
     const std::vector<int> rows = SelectedRows();
     if (rows.empty()) return;
-    const QString question = rows.size() == 1 ? QStringLiteral("Delete this waypoint?")
-                                              : QStringLiteral("Delete the selected waypoints?");
-    if (Host().GetPrompts().MessageBox(question, QStringLiteral("Marevo"),
+    const QString question = rows.size() == 1 ? uilang::Text("Delete this waypoint?")
+                                              : uilang::Text("Delete the selected waypoints?");
+    if (Host().GetPrompts().MessageBox(question, QStringLiteral("Marevo"), // notr
                                        platform::MB_YESNO | platform::MB_ICONQUESTION) !=
         platform::IDYES)
         return;
@@ -488,20 +495,20 @@ void CWaypoints::OnApplyIcon() {
     const std::vector<int> rows = SelectedRows();
     if (rows.empty()) {
         prompts.MessageBox(
-            QStringLiteral("You must first select the waypoints to apply the icon to."));
+            uilang::Text("You must first select the waypoints to apply the icon to."));
         return;
     }
     const int count = m_iconSet >= 0 && m_iconSet < wpticons::kSetCount
                           ? m_iconSets[static_cast<std::size_t>(m_iconSet)].count
                           : 0;
     if (m_iconSelection < 0 || m_iconSelection >= count) {
-        prompts.MessageBox(QStringLiteral("Please select an icon from the icon set."));
+        prompts.MessageBox(uilang::Text("Please select an icon from the icon set."));
         return;
     }
     if (m_row >= -1 && m_changed &&
-        prompts.MessageBox(QStringLiteral("You have unsaved changes - save before proceeding?"),
-                           kChangedCaption, platform::MB_YESNO | platform::MB_ICONINFORMATION) ==
-            platform::IDYES)
+        prompts.MessageBox(uilang::Text("You have unsaved changes - save before proceeding?"),
+                           ChangedCaption(),
+                           platform::MB_YESNO | platform::MB_ICONINFORMATION) == platform::IDYES)
         OnSave();
     m_changed = 0;
     // The save may have refilled the list: the rows selected now are the ones meant.
@@ -549,12 +556,12 @@ void CWaypoints::OnMapHere() {
 void CWaypoints::OnSetReference() {
     const std::vector<int> rows = SelectedRows();
     if (rows.size() != 1) {
-        Host().GetPrompts().MessageBox(QStringLiteral("Select one waypoint in the list"));
+        Host().GetPrompts().MessageBox(uilang::Text("Select one waypoint in the list"));
         return;
     }
     const int index = m_listItems[static_cast<std::size_t>(rows[0])];
     m_distanceRefs[2] = m_positions[static_cast<std::size_t>(index)];
-    m_refWaypointText = QStringLiteral("Wpt: ") + Name(index);
+    m_refWaypointText = uilang::Text("Wpt: %1").arg(Name(index));
     if (m_distanceMode == 2) RefreshDistances();
 }
 
@@ -568,7 +575,7 @@ void CWaypoints::OnDistanceReference(int mode) {
 void CWaypoints::OnClose() {
     WaypointManagerHost& host = Host();
     if (m_row >= -1 && m_changed &&
-        host.GetPrompts().MessageBox(kSaveQuestion, kChangedCaption,
+        host.GetPrompts().MessageBox(SaveQuestion(), ChangedCaption(),
                                      platform::MB_YESNO | platform::MB_ICONINFORMATION) ==
             platform::IDYES)
         OnSave();
@@ -584,7 +591,7 @@ void CWaypoints::ProjectWaypoint() {
     WaypointManagerHost& host = Host();
     const std::vector<int> rows = SelectedRows();
     if (rows.size() != 1) {
-        host.GetPrompts().MessageBox(QStringLiteral("Select one waypoint to project!"));
+        host.GetPrompts().MessageBox(uilang::Text("Select one waypoint to project!"));
         return;
     }
     const int index = m_listItems[static_cast<std::size_t>(rows[0])];

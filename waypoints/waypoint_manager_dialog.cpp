@@ -1,5 +1,6 @@
 #include "waypoints/waypoint_manager_dialog.h"
 
+#include "platform/ui_text.h"
 #include "waypoints/icon_palette_widget.h"
 #include "waypoints/project_wpt_dialog.h"
 #include "waypoints/waypoints.h"
@@ -36,7 +37,7 @@ QSize Du(int w, int h) {
 CWaypointManagerDialog::CWaypointManagerDialog(CWaypoints& store, WaypointManagerHost& host,
                                                int dotsPerInch, QWidget* parent)
     : QDialog(parent), m_store(store), m_host(host) {
-    setWindowTitle(QStringLiteral("Waypoint Manager"));
+    setWindowTitle(uilang::Text("Waypoint Manager"));
     // The dialog keeps the 8-point font of its design; its layouts give every control the room
     // its text needs in that font, in any language and style.
     QFont small = font();
@@ -44,7 +45,7 @@ CWaypointManagerDialog::CWaypointManagerDialog(CWaypoints& store, WaypointManage
     setFont(small);
 
     const auto label = [](const char* text, QWidget* owner) {
-        auto* l = new QLabel(QString::fromLatin1(text), owner);
+        auto* l = new QLabel(uilang::Text(text), owner);
         l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         return l;
     };
@@ -58,7 +59,7 @@ CWaypointManagerDialog::CWaypointManagerDialog(CWaypoints& store, WaypointManage
         return e;
     };
     const auto button = [&](const char* text, QWidget* owner, void (*handler)(CWaypoints&)) {
-        auto* b = new QPushButton(QString::fromLatin1(text), owner);
+        auto* b = new QPushButton(uilang::Text(text), owner);
         b->setAutoDefault(false);
         b->setObjectName(QString::fromLatin1(text));
         connect(b, &QPushButton::clicked, this, [this, handler] { Call(handler); });
@@ -78,41 +79,44 @@ CWaypointManagerDialog::CWaypointManagerDialog(CWaypoints& store, WaypointManage
     columns->addLayout(left, 1);
     columns->addLayout(right);
 
-    auto* editBox = new QGroupBox(QStringLiteral("Edit/Create"), this);
+    auto* editBox = new QGroupBox(uilang::Text("Edit/Create"), this);
     auto* fields = new QGridLayout(editBox);
     fields->setColumnStretch(1, 1);
     fields->setColumnStretch(3, 1);
-    fields->addWidget(label("Name:", editBox), 0, 0);
+    fields->addWidget(label(QT_TRANSLATE_NOOP("uilang", "Name:"), editBox), 0, 0);
     m_name = edit("name", editBox, 99);
     fields->addWidget(m_name, 0, 1);
-    fields->addWidget(label("Style:", editBox), 1, 0);
+    fields->addWidget(label(QT_TRANSLATE_NOOP("uilang", "Style:"), editBox), 1, 0);
     m_style = new QComboBox(editBox);
     m_style->setObjectName(QStringLiteral("style"));
-    m_style->addItems({QStringLiteral("Icon+Text"), QStringLiteral("Icon only"),
-                       QStringLiteral("Text only (centered)")});
+    m_style->addItems({uilang::Text("Icon+Text"), uilang::Text("Icon only"),
+                       uilang::Text("Text only (centered)")});
     connect(m_style, &QComboBox::activated, this, [this] {
         if (!m_filling) Call([](CWaypoints& s) { s.OnEditChanged(); });
     });
     fields->addWidget(m_style, 1, 1);
-    fields->addWidget(label("Latitude:", editBox), 0, 2);
+    fields->addWidget(label(QT_TRANSLATE_NOOP("uilang", "Latitude:"), editBox), 0, 2);
     m_lat = edit("latitude", editBox, 64);
     fields->addWidget(m_lat, 0, 3);
-    fields->addWidget(label("Longitude:", editBox), 1, 2);
+    fields->addWidget(label(QT_TRANSLATE_NOOP("uilang", "Longitude:"), editBox), 1, 2);
     m_lon = edit("longitude", editBox, 64);
     fields->addWidget(m_lon, 1, 3);
-    fields->addWidget(label("Depth:", editBox), 2, 2);
+    fields->addWidget(label(QT_TRANSLATE_NOOP("uilang", "Depth:"), editBox), 2, 2);
     m_depth = edit("depth", editBox, 47);
-    m_unit = new QLabel(QStringLiteral("m"), editBox);
+    m_unit = new QLabel(QStringLiteral("m"), editBox); // notr
     auto* depthRow = new QHBoxLayout;
     depthRow->addWidget(m_depth, 1);
     depthRow->addWidget(m_unit);
     fields->addLayout(depthRow, 2, 3);
-    fields->addLayout(
-        buttonRow({button("New", editBox, [](CWaypoints& s) { s.OnNew(); }),
-                   button("Save", editBox, [](CWaypoints& s) { s.OnSave(); }),
-                   button("Delete", editBox, [](CWaypoints& s) { s.OnDelete(); }),
-                   button("Project", editBox, [](CWaypoints& s) { s.ProjectWaypoint(); })}),
-        3, 0, 1, 4);
+    fields->addLayout(buttonRow({button(QT_TRANSLATE_NOOP("uilang", "New"), editBox,
+                                        [](CWaypoints& s) { s.OnNew(); }),
+                                 button(QT_TRANSLATE_NOOP("uilang", "Save"), editBox,
+                                        [](CWaypoints& s) { s.OnSave(); }),
+                                 button(QT_TRANSLATE_NOOP("uilang", "Delete"), editBox,
+                                        [](CWaypoints& s) { s.OnDelete(); }),
+                                 button(QT_TRANSLATE_NOOP("uilang", "Project"), editBox,
+                                        [](CWaypoints& s) { s.ProjectWaypoint(); })}),
+                      3, 0, 1, 4);
     left->addWidget(editBox);
 
     m_list = new QTreeWidget(this);
@@ -124,17 +128,18 @@ CWaypointManagerDialog::CWaypointManagerDialog(CWaypoints& store, WaypointManage
     m_list->setAllColumnsShowFocus(true);
     m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_list->setHeaderLabels({QStringLiteral("Name"), QStringLiteral("Latitude"),
-                             QStringLiteral("Longitude"), QStringLiteral("Depth"),
-                             QStringLiteral("Style"), QStringLiteral("Icon"),
-                             QStringLiteral("Distance")});
+    m_list->setHeaderLabels({uilang::Text("Name"), uilang::Text("Latitude"),
+                             uilang::Text("Longitude"), uilang::Text("Depth"),
+                             uilang::Text("Style"), uilang::Text("Icon"),
+                             uilang::Text("Distance")});
     const int widths[7] = {91, 72, 77, 43, 35, 35, 55};
     const QFontMetrics fm(m_list->font());
     // At least as wide as the header and, for the coordinates, their fixed-width texts.
     for (int c = 0; c < 7; ++c) {
         int width = std::max(widths[c], fm.horizontalAdvance(m_list->headerItem()->text(c)) + 12);
         if (c == 1 || c == 2)
-            width = std::max(width, fm.horizontalAdvance(QStringLiteral("W000 00.000")) + 12);
+            width =
+                std::max(width, fm.horizontalAdvance(QStringLiteral("W000 00.000")) + 12); // notr
         m_list->setColumnWidth(c, width);
     }
     m_list->header()->setSectionsClickable(true);
@@ -155,12 +160,14 @@ CWaypointManagerDialog::CWaypointManagerDialog(CWaypoints& store, WaypointManage
         DoDataExchange(false);
     });
 
-    auto* referenceBox = new QGroupBox(QStringLiteral("Distance reference"), this);
+    auto* referenceBox = new QGroupBox(uilang::Text("Distance reference"), this);
     auto* references = new QHBoxLayout(referenceBox);
     m_references = new QButtonGroup(this);
-    const char* refTexts[3] = {"Current postion", "Map center", "Wpt: < not set >"};
+    const char* refTexts[3] = {QT_TRANSLATE_NOOP("uilang", "Current postion"),
+                               QT_TRANSLATE_NOOP("uilang", "Map center"),
+                               QT_TRANSLATE_NOOP("uilang", "Wpt: < not set >")};
     for (int i = 0; i < 3; ++i) {
-        m_refRadios[i] = new QRadioButton(QString::fromLatin1(refTexts[i]), referenceBox);
+        m_refRadios[i] = new QRadioButton(uilang::Text(refTexts[i]), referenceBox);
         m_references->addButton(m_refRadios[i], i);
         references->addWidget(m_refRadios[i]);
     }
@@ -170,22 +177,30 @@ CWaypointManagerDialog::CWaypointManagerDialog(CWaypoints& store, WaypointManage
         DoDataExchange(false);
     });
     references->addStretch(1);
-    references->addWidget(button("Set", referenceBox, [](CWaypoints& s) { s.OnSetReference(); }));
+    references->addWidget(button(QT_TRANSLATE_NOOP("uilang", "Set"), referenceBox,
+                                 [](CWaypoints& s) { s.OnSetReference(); }));
     left->addWidget(referenceBox);
-    left->addLayout(
-        buttonRow({button("Notes...", this, [](CWaypoints& s) { s.OnNotes(); }),
-                   button("Map here...", this, [](CWaypoints& s) { s.OnMapHere(); }),
-                   button("Apply icon", this, [](CWaypoints& s) { s.OnApplyIcon(); })}));
+    left->addLayout(buttonRow(
+        {button(QT_TRANSLATE_NOOP("uilang", "Notes..."), this, [](CWaypoints& s) { s.OnNotes(); }),
+         button(QT_TRANSLATE_NOOP("uilang", "Map here..."), this,
+                [](CWaypoints& s) { s.OnMapHere(); }),
+         button(QT_TRANSLATE_NOOP("uilang", "Apply icon"), this,
+                [](CWaypoints& s) { s.OnApplyIcon(); })}));
 
-    auto* iconBox = new QGroupBox(QStringLiteral("Icon set"), this);
+    auto* iconBox = new QGroupBox(uilang::Text("Icon set"), this);
     auto* iconColumn = new QVBoxLayout(iconBox);
     auto* setGrid = new QGridLayout;
     iconColumn->addLayout(setGrid);
     m_iconSets = new QButtonGroup(this);
-    const char* sets[6] = {"Classic", "Lowrance (HDS)", "Lowrance (LCX)",
-                           "Selvang", "Garmin",         "User"};
+    // The makers' names stay as they are.
+    const char* sets[6] = {QT_TRANSLATE_NOOP("uilang", "Classic"),
+                           "Lowrance (HDS)", // notr
+                           "Lowrance (LCX)", // notr
+                           "Selvang", // notr
+                           "Garmin", // notr
+                           QT_TRANSLATE_NOOP("uilang", "User")};
     for (int i = 0; i < 6; ++i) {
-        auto* radio = new QRadioButton(QString::fromLatin1(sets[i]), iconBox);
+        auto* radio = new QRadioButton(uilang::Text(sets[i]), iconBox);
         m_iconSets->addButton(radio, i);
         setGrid->addWidget(radio, i / 3, i % 3);
     }
@@ -196,17 +211,23 @@ CWaypointManagerDialog::CWaypointManagerDialog(CWaypoints& store, WaypointManage
     });
     right->addWidget(iconBox, 1);
 
-    auto* exchangeBox = new QGroupBox(QStringLiteral("Import/Export"), this);
+    auto* exchangeBox = new QGroupBox(uilang::Text("Import/Export"), this);
     auto* exchange = new QGridLayout(exchangeBox);
-    exchange->addWidget(button("Import", exchangeBox, [](CWaypoints& s) { s.OnImport(); }), 0, 0);
-    exchange->addWidget(
-        button("Import w. filter", exchangeBox, [](CWaypoints& s) { s.OnImportFiltered(); }), 0, 1);
-    exchange->addWidget(button("Export", exchangeBox, [](CWaypoints& s) { s.OnExport(); }), 1, 0);
-    exchange->addWidget(
-        button("Export w. filter", exchangeBox, [](CWaypoints& s) { s.OnExportFiltered(); }), 1, 1);
-    exchange->addWidget(
-        button("Export selection", exchangeBox, [](CWaypoints& s) { s.OnExportSelection(); }), 1,
-        2);
+    exchange->addWidget(button(QT_TRANSLATE_NOOP("uilang", "Import"), exchangeBox,
+                               [](CWaypoints& s) { s.OnImport(); }),
+                        0, 0);
+    exchange->addWidget(button(QT_TRANSLATE_NOOP("uilang", "Import w. filter"), exchangeBox,
+                               [](CWaypoints& s) { s.OnImportFiltered(); }),
+                        0, 1);
+    exchange->addWidget(button(QT_TRANSLATE_NOOP("uilang", "Export"), exchangeBox,
+                               [](CWaypoints& s) { s.OnExport(); }),
+                        1, 0);
+    exchange->addWidget(button(QT_TRANSLATE_NOOP("uilang", "Export w. filter"), exchangeBox,
+                               [](CWaypoints& s) { s.OnExportFiltered(); }),
+                        1, 1);
+    exchange->addWidget(button(QT_TRANSLATE_NOOP("uilang", "Export selection"), exchangeBox,
+                               [](CWaypoints& s) { s.OnExportSelection(); }),
+                        1, 2);
     right->addWidget(exchangeBox);
 
     // The sub-dialogs run through the same host as the manager.

@@ -2,12 +2,14 @@
 #include "platform/folders.h"
 #include "platform/gdi.h"
 #include "platform/gdi_objects.h"
+#include "platform/ui_text.h"
 #include "waypoints/waypoints.h"
 
 namespace {
 
-constexpr char kNoUserIcons[] = "User icons not available.\r\nSee manual for instructions on\r\n"
-                                "how to create your own icons.";
+constexpr char kNoUserIcons[] =
+    QT_TRANSLATE_NOOP("uilang", "User icons not available.\r\nSee manual for instructions on\r\n"
+                                "how to create your own icons.");
 
 bool ValidSet(int set) {
     return set >= 0 && set < wpticons::kSetCount;
@@ -73,7 +75,7 @@ void CWaypoints::OnPaint(CDC& dc, COLORREF background) const {
     }
     if (m_iconSet == wpticons::kUserSet && info.count <= 0) {
         IntRect box{5, 5, 250, 100};
-        QString text = QString::fromLatin1(kNoUserIcons);
+        QString text = uilang::Text(kNoUserIcons);
         text.remove(QLatin1Char('\r')); // the line breaks as the painter knows them
         dc.DrawText(text, box, DT_LEFT);
         return;

@@ -9,6 +9,7 @@
 #include "platform/profile.h"
 #include "platform/prompts.h"
 #include "platform/safe_file_writer.h"
+#include "platform/ui_text.h"
 #include "waypoints/parse_double.h"
 
 #include <algorithm>
@@ -193,20 +194,20 @@ void CWaypoints::LoadFile() {
     // The file is there but could not be read: keep it for the user and never save over it.
     m_storeUnreadable = true;
     platform::Prompts::Default().MessageBox(
-        QStringLiteral("The waypoint file %1 could not be read (%2).\nNo waypoints are shown, and "
-                       "the file is not changed until the program starts again.")
+        uilang::Text("The waypoint file %1 could not be read (%2).\nNo waypoints are shown, and "
+                     "the file is not changed until the program starts again.")
             .arg(m_storePath, error),
-        QStringLiteral("Marevo"), platform::MB_OK | platform::MB_ICONWARNING);
+        QStringLiteral("Marevo"), platform::MB_OK | platform::MB_ICONWARNING); // notr
 }
 
 bool CWaypoints::SaveFile() {
     if (m_storePath.isEmpty()) return false;
     if (m_storeUnreadable) {
         platform::Prompts::Default().MessageBox(
-            QStringLiteral("The waypoint file %1 could not be read at start, so it is not saved "
-                           "over. Changes to the waypoints are not kept.")
+            uilang::Text("The waypoint file %1 could not be read at start, so it is not saved "
+                         "over. Changes to the waypoints are not kept.")
                 .arg(m_storePath),
-            QStringLiteral("Marevo"), platform::MB_OK | platform::MB_ICONWARNING);
+            QStringLiteral("Marevo"), platform::MB_OK | platform::MB_ICONWARNING); // notr
         return false;
     }
     platform::SafeFileWriter writer(m_storePath);
@@ -228,8 +229,8 @@ bool CWaypoints::SaveFile() {
     if (error.isEmpty()) return true;
     writer.Discard();
     platform::Prompts::Default().MessageBox(
-        QStringLiteral("The waypoint file %1 could not be saved (%2).").arg(m_storePath, error),
-        QStringLiteral("Marevo"), platform::MB_OK | platform::MB_ICONERROR);
+        uilang::Text("The waypoint file %1 could not be saved (%2).").arg(m_storePath, error),
+        QStringLiteral("Marevo"), platform::MB_OK | platform::MB_ICONERROR); // notr
     return false;
 }
 

@@ -8,6 +8,7 @@
 #include "platform/dc.h"
 #include "platform/types.h"
 #include "platform/prompts.h"
+#include "platform/ui_text.h"
 #include "waypoints/manager_host.h"
 #include "waypoints/waypoint_icons.h"
 
@@ -184,7 +185,7 @@ public:
     int m_metricDistance = 1;
     int m_distanceMode = 0;                //!< 0, 1, 2 as the references
     bool m_referenceEnabled[2] = {true, true}; //!< the first two reference radios
-    QString m_refWaypointText = QStringLiteral("Wpt: < not set >");
+    QString m_refWaypointText = uilang::Text("Wpt: < not set >");
     int m_distanceShown = 0;               //!< the last distance text was a number
     int m_openOnPicked = 0;                //!< open with the picked waypoint loaded
     int m_ioMode = 0;                      //!< 0 all, 1 inside an outline, 2 the selection

@@ -5,6 +5,7 @@
 #include "platform/file_handle.h"
 #include "platform/folders.h"
 #include "platform/prompts.h"
+#include "platform/ui_text.h"
 
 #include <QFileInfo>
 
@@ -69,9 +70,8 @@ void CWptNotes::LoadNotes(const QString& name) {
     } catch (const CArchiveException& e) {
         m_sections.clear();
         m_loadFailed = true;
-        m_loadError = e.m_cause == CArchiveException::ioError
-                          ? QStringLiteral("it could not be read")
-                          : QStringLiteral("it is damaged");
+        m_loadError = e.m_cause == CArchiveException::ioError ? uilang::Text("it could not be read")
+                                                              : uilang::Text("it is damaged");
         return;
     }
     const QString key = Key(name);
@@ -87,10 +87,10 @@ void CWptNotes::LoadNotes(const QString& name) {
 bool CWptNotes::SaveNotes() {
     if (m_loadFailed) {
         m_prompts.MessageBox(
-            QStringLiteral("The notes file %1 did not load fully (%2).\r\nYour note is not saved, "
-                           "so that the other notes in that file are not lost.")
+            uilang::Text("The notes file %1 did not load fully (%2).\r\nYour note is not saved, "
+                         "so that the other notes in that file are not lost.")
                 .arg(m_path, m_loadError),
-            QStringLiteral("Marevo"), platform::MB_OK | platform::MB_ICONWARNING);
+            QStringLiteral("Marevo"), platform::MB_OK | platform::MB_ICONWARNING); // notr
         return false;
     }
     ExportFile file(m_path);
@@ -104,10 +104,11 @@ bool CWptNotes::SaveNotes() {
         ok = file.Commit();
     }
     if (!ok) {
-        m_prompts.MessageBox(QStringLiteral("Your note could not be saved.\r\n%1\r\nThe notes file "
-                                            "%2 is left as it was.")
+        m_prompts.MessageBox(uilang::Text("Your note could not be saved.\r\n%1\r\nThe notes file "
+                                          "%2 is left as it was.")
                                  .arg(file.ErrorText(), m_path),
-                             QStringLiteral("Marevo"), platform::MB_OK | platform::MB_ICONERROR);
+                             QStringLiteral("Marevo"), // notr
+                             platform::MB_OK | platform::MB_ICONERROR);
     }
     return ok;
 }
@@ -119,9 +120,9 @@ void CWptNotes::OnSave(const QString& noteText) {
 }
 
 bool CWptNotes::OnClose(const QString& noteText) {
-    if (m_modified &&
-        m_prompts.MessageBox(QString::fromLatin1(kChangedQuestion), QStringLiteral("Warning"),
-                             platform::MB_YESNO | platform::MB_ICONINFORMATION) == platform::IDYES) {
+    if (m_modified && m_prompts.MessageBox(uilang::Text(kChangedQuestion), uilang::Text("Warning"),
+                                           platform::MB_YESNO | platform::MB_ICONINFORMATION) ==
+                          platform::IDYES) {
         m_note = noteText;
         m_saveRequested = 1;
     }

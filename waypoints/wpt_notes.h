@@ -28,7 +28,8 @@ public:
     //! The fixed text written in front of the sections (77 characters).
     static const QString& HeaderText();
     static constexpr char kFileName[] = "mvwptnotes.txt";
-    static constexpr char kChangedQuestion[] = "Your note has been changed.\r\nSave?";
+    static constexpr char kChangedQuestion[] =
+        QT_TRANSLATE_NOOP("uilang", "Your note has been changed.\r\nSave?");
 
     //! Texts empty, the path the data folder's notes file; messages go through `prompts`.
     explicit CWptNotes(platform::Prompts& prompts);

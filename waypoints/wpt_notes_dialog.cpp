@@ -1,5 +1,7 @@
 #include "waypoints/wpt_notes_dialog.h"
 
+#include "platform/ui_text.h"
+
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QLabel>
@@ -9,14 +11,14 @@
 
 CWptNotesDialog::CWptNotesDialog(CWptNotes& notes, QWidget* parent)
     : QDialog(parent), m_notes(notes) {
-    setWindowTitle(QStringLiteral("Waypoint notes"));
+    setWindowTitle(uilang::Text("Waypoint notes"));
     auto* grid = new QGridLayout(this);
-    grid->addWidget(new QLabel(QStringLiteral("Waypoint:"), this), 0, 0);
+    grid->addWidget(new QLabel(uilang::Text("Waypoint:"), this), 0, 0);
     m_nameEdit = new QLineEdit(this);
     m_nameEdit->setObjectName(QStringLiteral("name"));
     m_nameEdit->setReadOnly(true);
     grid->addWidget(m_nameEdit, 0, 1);
-    m_saveButton = new QPushButton(QStringLiteral("Save"), this);
+    m_saveButton = new QPushButton(uilang::Text("Save"), this);
     m_saveButton->setObjectName(QStringLiteral("save"));
     m_saveButton->setAutoDefault(false);
     grid->addWidget(m_saveButton, 0, 2);

@@ -1,4 +1,1847 @@
 <?xml version="1.0" encoding="utf-8"?>
 <!DOCTYPE TS>
 <TS version="2.1" language="de_DE">
+<context>
+    <name>uilang</name>
+    <message>
+        <location filename="../../waypoints/project_wpt_dialog.cpp" line="+13"/>
+        <source>Project waypoint</source>
+        <translation>Wegpunkt projizieren</translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>North (Y):</source>
+        <translation>Nord (Y):</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>East (X):</source>
+        <translation>Ost (X):</translation>
+    </message>
+    <message>
+        <location filename="../../acquire/abs_time_dialog.cpp" line="+15"/>
+        <source>Please verify start time of log</source>
+        <translation>Bitte die Startzeit der Aufzeichnung prüfen</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Local time</source>
+        <translation>Ortszeit</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>UTC</source>
+        <translation>UTC</translation>
+    </message>
+    <message>
+        <location line="+15"/>
+        <location filename="../../acquire/enet_srv_scanner_dialog.cpp" line="+24"/>
+        <location filename="../../acquire/nmea_com_set_dialog.cpp" line="+170"/>
+        <location filename="../../acquire/shp_db_selector_dialog.cpp" line="+23"/>
+        <location filename="../../acquire/water_temp_dialog.cpp" line="+53"/>
+        <location filename="../../waypoints/project_wpt_dialog.cpp" line="+1"/>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <location filename="../../acquire/enet_srv_scanner_dialog.cpp" line="+1"/>
+        <location filename="../../acquire/nmea_com_set_dialog.cpp" line="+1"/>
+        <location filename="../../acquire/shp_db_selector_dialog.cpp" line="+1"/>
+        <location filename="../../acquire/water_temp_dialog.cpp" line="+1"/>
+        <location filename="../../waypoints/project_wpt_dialog.cpp" line="+3"/>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <location filename="../../waypoints/project_wpt_dialog.cpp" line="+5"/>
+        <source>Note: Unit is [m] even if display unit is set to [ft]!</source>
+        <translation>Hinweis: Die Einheit ist [m], auch wenn als Anzeigeeinheit [ft] eingestellt ist!</translation>
+    </message>
+    <message>
+        <location line="+18"/>
+        <source>Please enter an integer.</source>
+        <translation>Bitte eine ganze Zahl eingeben.</translation>
+    </message>
+    <message>
+        <location filename="../../waypoints/waypoint_manager_dialog.cpp" line="+40"/>
+        <source>Waypoint Manager</source>
+        <translation>Wegpunkt-Manager</translation>
+    </message>
+    <message>
+        <location line="+42"/>
+        <source>Edit/Create</source>
+        <translation>Bearbeiten/Anlegen</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Name:</source>
+        <translation>Name:</translation>
+    </message>
+    <message>
+        <location filename="../../export/map_image_options_dialog.cpp" line="+145"/>
+        <location filename="../../waypoints/waypoint_manager_dialog.cpp" line="+3"/>
+        <source>Style:</source>
+        <translation>Stil:</translation>
+    </message>
+    <message>
+        <location filename="../../waypoints/waypoint_manager_dialog.cpp" line="+3"/>
+        <source>Icon+Text</source>
+        <translation>Symbol+Text</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Icon only</source>
+        <translation>Nur Symbol</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Text only (centered)</source>
+        <translation>Nur Text (zentriert)</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Latitude:</source>
+        <translation>Breite:</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Longitude:</source>
+        <translation>Länge:</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Depth:</source>
+        <translation>Tiefe:</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>New</source>
+        <translation>Neu</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <location filename="../../waypoints/wpt_notes_dialog.cpp" line="+21"/>
+        <source>Save</source>
+        <translation>Speichern</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Delete</source>
+        <translation>Löschen</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Project</source>
+        <translation>Projizieren</translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <location filename="../../export/map_image_options_dialog.cpp" line="-75"/>
+        <source>Marevo map generator</source>
+        <translation>Marevo-Kartengenerator</translation>
+    </message>
+    <message>
+        <location line="+16"/>
+        <source>Drawing</source>
+        <translation>Zeichnung</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Map resolution (pixels/m):</source>
+        <translation>Kartenauflösung (Pixel/m):</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>16 (FV resolution)</source>
+        <translation>16 (FV-Auflösung)</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Shore line (pixels):</source>
+        <translation>Uferlinie (Pixel):</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <location line="+2"/>
+        <source>Contour lines (pixels):</source>
+        <translation>Tiefenlinien (Pixel):</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>All black</source>
+        <translation>Alle schwarz</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Minor contours:</source>
+        <translation>Zwischenlinien:</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Everywhere</source>
+        <translation>Überall</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>to</source>
+        <translation>bis</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Margin (m):</source>
+        <translation>Rand (m):</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Included map objects</source>
+        <translation>Enthaltene Kartenobjekte</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <location line="+163"/>
+        <source>Scale/Legend</source>
+        <translation>Maßstab/Legende</translation>
+    </message>
+    <message>
+        <location line="-162"/>
+        <location line="+166"/>
+        <source>Map name:</source>
+        <translation>Kartenname:</translation>
+    </message>
+    <message>
+        <location line="-163"/>
+        <source>Grid lines (WGS 84) every</source>
+        <translation>Gitterlinien (WGS 84) alle</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Auto</source>
+        <translation>Auto</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>minutes</source>
+        <translation>Minuten</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Labels:</source>
+        <translation>Beschriftung:</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <location filename="../../waypoints/waypoint_manager_dialog.cpp" line="+0"/>
+        <source>Latitude</source>
+        <translation>Breite</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <location filename="../../waypoints/waypoint_manager_dialog.cpp" line="+1"/>
+        <source>Longitude</source>
+        <translation>Länge</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <location line="+4"/>
+        <location line="+4"/>
+        <source>Size (m):</source>
+        <translation>Größe (m):</translation>
+    </message>
+    <message>
+        <location line="-5"/>
+        <source>Waypoints</source>
+        <translation>Wegpunkte</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Depth labels</source>
+        <translation>Tiefenbeschriftung</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Slant</source>
+        <translation>Schräg</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Horizontal</source>
+        <translation>Waagerecht</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Density:</source>
+        <translation>Dichte:</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Show:</source>
+        <translation>Zeigen:</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Format:</source>
+        <translation>Format:</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Integers</source>
+        <translation>Ganze Zahlen</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>One decimal</source>
+        <translation>Eine Dezimalstelle</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Two decimals</source>
+        <translation>Zwei Dezimalstellen</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Generate calibration file for</source>
+        <translation>Kalibrierungsdatei erzeugen für</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Extras</source>
+        <translation>Extras</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Add/CFI Tracks</source>
+        <translation>Hinzufügen-/CFI-Tracks</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Marker lines (pixels):</source>
+        <translation>Markierungslinien (Pixel):</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Shading</source>
+        <translation>Schattierung</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Light source:</source>
+        <translation>Lichtquelle:</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Background map</source>
+        <translation>Hintergrundkarte</translation>
+    </message>
+    <message>
+        <location line="+110"/>
+        <source>3D snapshot parameters</source>
+        <translation>3D-Schnappschuss-Einstellungen</translation>
+    </message>
+    <message>
+        <location filename="../../waypoints/waypoint_manager_dialog.cpp" line="+0"/>
+        <source>Depth</source>
+        <translation>Tiefe</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Style</source>
+        <translation>Stil</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Icon</source>
+        <translation>Symbol</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Distance</source>
+        <translation>Entfernung</translation>
+    </message>
+    <message>
+        <location line="+29"/>
+        <source>Distance reference</source>
+        <translation>Entfernung bezogen auf</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Current postion</source>
+        <translation>Aktuelle Position</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Map center</source>
+        <translation>Kartenmitte</translation>
+    </message>
+    <message>
+        <location filename="../../waypoints/waypoint_manager.cpp" line="+24"/>
+        <source>Waypoint changed</source>
+        <translation>Wegpunkt geändert</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Save unsaved waypoint data?</source>
+        <translation>Ungespeicherte Wegpunktdaten speichern?</translation>
+    </message>
+    <message>
+        <location filename="../../acquire/live_fix.cpp" line="+55"/>
+        <location filename="../../acquire/shp_db_grid.cpp" line="+38"/>
+        <location filename="../../acquire/tide_corr.cpp" line="+283"/>
+        <location filename="../../acquire/view_live.cpp" line="+101"/>
+        <location filename="../../waypoints/waypoint_manager.cpp" line="+108"/>
+        <source>NA</source>
+        <translation>k. A.</translation>
+    </message>
+    <message>
+        <location filename="../../waypoints/waypoint_manager.cpp" line="+47"/>
+        <source>I+T</source>
+        <translation>S+T</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>I</source>
+        <translation>S</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>T</source>
+        <translation>T</translation>
+    </message>
+    <message>
+        <location line="+126"/>
+        <location filename="../../waypoints/waypoint_manager_dialog.cpp" line="+1"/>
+        <location filename="../../waypoints/waypoints.h" line="+188"/>
+        <source>Wpt: &lt; not set &gt;</source>
+        <translation>Wpt: &lt; nicht gesetzt &gt;</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <location line="+250"/>
+        <source>Wpt: %1</source>
+        <translation>Wpt: %1</translation>
+    </message>
+    <message>
+        <location line="-149"/>
+        <source>Please check Latitude format</source>
+        <translation>Bitte das Format der Breite prüfen</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Please check Longitude format</source>
+        <translation>Bitte das Format der Länge prüfen</translation>
+    </message>
+    <message>
+        <location line="+45"/>
+        <source>Delete this waypoint?</source>
+        <translation>Diesen Wegpunkt löschen?</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Delete the selected waypoints?</source>
+        <translation>Die ausgewählten Wegpunkte löschen?</translation>
+    </message>
+    <message>
+        <location line="+33"/>
+        <source>You must first select the waypoints to apply the icon to.</source>
+        <translation>Bitte zuerst die Wegpunkte auswählen, die das Symbol erhalten sollen.</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Please select an icon from the icon set.</source>
+        <translation>Bitte ein Symbol aus dem Symbolsatz wählen.</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>You have unsaved changes - save before proceeding?</source>
+        <translation>Es gibt ungespeicherte Änderungen – vor dem Fortfahren speichern?</translation>
+    </message>
+    <message>
+        <location line="+50"/>
+        <source>Select one waypoint in the list</source>
+        <translation>Bitte einen Wegpunkt in der Liste auswählen</translation>
+    </message>
+    <message>
+        <location line="+35"/>
+        <source>Select one waypoint to project!</source>
+        <translation>Bitte einen Wegpunkt zum Projizieren auswählen!</translation>
+    </message>
+    <message>
+        <location filename="../../waypoints/waypoint_manager_dialog.cpp" line="+12"/>
+        <source>Set</source>
+        <translation>Setzen</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Notes...</source>
+        <translation>Notizen...</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Map here...</source>
+        <translation>Karte hier...</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Apply icon</source>
+        <translation>Symbol zuweisen</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Icon set</source>
+        <translation>Symbolsatz</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Classic</source>
+        <translation>Klassisch</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>User</source>
+        <translation>Benutzer</translation>
+    </message>
+    <message>
+        <location line="+13"/>
+        <source>Import/Export</source>
+        <translation>Import/Export</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Import</source>
+        <translation>Importieren</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Import w. filter</source>
+        <translation>Import m. Filter</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Export</source>
+        <translation>Exportieren</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Export w. filter</source>
+        <translation>Export m. Filter</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Export selection</source>
+        <translation>Auswahl exportieren</translation>
+    </message>
+    <message>
+        <location filename="../../waypoints/waypoint_palette.cpp" line="+11"/>
+        <source>User icons not available.<byte value="xd"/>
+See manual for instructions on<byte value="xd"/>
+how to create your own icons.</source>
+        <translation>Keine Benutzersymbole vorhanden.<byte value="xd"/>
+Wie eigene Symbole erstellt werden,<byte value="xd"/>
+steht in der Anleitung.</translation>
+    </message>
+    <message>
+        <location filename="../../waypoints/wpt_notes.h" line="+32"/>
+        <source>Your note has been changed.<byte value="xd"/>
+Save?</source>
+        <translation>Die Notiz wurde geändert.<byte value="xd"/>
+Speichern?</translation>
+    </message>
+    <message>
+        <location filename="../../waypoints/project_wpt.cpp" line="+8"/>
+        <source>Project waypoint: %1</source>
+        <translation>Wegpunkt projizieren: %1</translation>
+    </message>
+    <message>
+        <location filename="../../acquire/import_convert.cpp" line="+70"/>
+        <source>Selvang sonar logs (*.dat)</source>
+        <translation>Selvang-Sonaraufzeichnungen (*.dat)</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Selvang sonar logs (*.son)</source>
+        <translation>Selvang-Sonaraufzeichnungen (*.son)</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Selvang tracks (*.st)</source>
+        <translation>Selvang-Tracks (*.st)</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Marevo Live files (*.mvu)</source>
+        <translation>Marevo-Live-Dateien (*.mvu)</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Kelvor files (*.kvr)</source>
+        <translation>Kelvor-Dateien (*.kvr)</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <location filename="../../waypoints/waypoint_import_export.cpp" line="+41"/>
+        <location line="+8"/>
+        <source>GPS eXchange format (*.gpx)</source>
+        <translation>GPS-Exchange-Format (*.gpx)</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Data/text files (*.txt)</source>
+        <translation>Daten-/Textdateien (*.txt)</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>CSV files (*.csv)</source>
+        <translation>CSV-Dateien (*.csv)</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>ESRI shape files (*.shp)</source>
+        <translation>ESRI-Shape-Dateien (*.shp)</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>NMEA 0183 log (*.log)</source>
+        <translation>NMEA-0183-Aufzeichnung (*.log)</translation>
+    </message>
+    <message>
+        <location filename="../../waypoints/waypoint_import_export.cpp" line="-7"/>
+        <source>Marevo/Kelvor text format (*.kwp)</source>
+        <translation>Marevo/Kelvor-Textformat (*.kwp)</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Lowrance user data V2 (*.usr)</source>
+        <translation>Lowrance-Benutzerdaten V2 (*.usr)</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Marevo text format (*.kwp)</source>
+        <translation>Marevo-Textformat (*.kwp)</translation>
+    </message>
+    <message>
+        <location line="+17"/>
+        <source>The file did not contain enough data.</source>
+        <translation>Die Datei enthielt nicht genug Daten.</translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>There were no waypoints within the filter area.</source>
+        <translation>Im Filterbereich lagen keine Wegpunkte.</translation>
+    </message>
+    <message>
+        <location line="+41"/>
+        <source>Select waypoint file to import</source>
+        <translation>Wegpunktdatei zum Importieren wählen</translation>
+    </message>
+    <message>
+        <location line="+20"/>
+        <source>File format (usr version %1) not supported.</source>
+        <translation>Dateiformat (usr-Version %1) wird nicht unterstützt.</translation>
+    </message>
+    <message>
+        <location line="+45"/>
+        <source>Wayoint import done.<byte value="xd"/>
+One new waypoint found.</source>
+        <translation>Wegpunktimport abgeschlossen.<byte value="xd"/>
+Ein neuer Wegpunkt gefunden.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>No new waypoints were found</source>
+        <translation>Es wurden keine neuen Wegpunkte gefunden</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Wayoint import done.<byte value="xd"/>
+%1 new waypoints found.</source>
+        <translation>Wegpunktimport abgeschlossen.<byte value="xd"/>
+%1 neue Wegpunkte gefunden.</translation>
+    </message>
+    <message>
+        <location filename="../../export/base_map_export.h" line="+27"/>
+        <source>Select index</source>
+        <translation>Index wählen</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Marevo Index (*.mvi)</source>
+        <translation>Marevo-Index (*.mvi)</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <location filename="../../export/contour_export.h" line="+27"/>
+        <location filename="../../export/track_conversion.h" line="+25"/>
+        <location filename="../../waypoints/waypoint_import_export.cpp" line="+11"/>
+        <source>Select output format and file name</source>
+        <translation>Ausgabeformat und Dateinamen wählen</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Selvang ST (*.st);;GPS eXchange format (*.gpx);;Google Earth (*.kml);;OziExplorer track (*.plt);;Lowrance USR (*.usr);;ESRI shape files (*.shp);;AutoCAD DXF (*.dxf);;Polish MP (*.mp)</source>
+        <translation>Selvang ST (*.st);;GPS-Exchange-Format (*.gpx);;Google Earth (*.kml);;OziExplorer-Track (*.plt);;Lowrance USR (*.usr);;ESRI-Shape-Dateien (*.shp);;AutoCAD DXF (*.dxf);;Polish MP (*.mp)</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>No shorelines found.</source>
+        <translation>Keine Uferlinien gefunden.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Creating base map...</source>
+        <translation>Grundkarte wird erstellt...</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Shoreline extraction done</source>
+        <translation>Uferlinien-Export abgeschlossen</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <location filename="../../export/polish_mp.h" line="+69"/>
+        <source>The Lowrance lcm map format is not supported,<byte value="xd"/>
+no output written.</source>
+        <translation>Das Lowrance-lcm-Kartenformat wird nicht unterstützt,<byte value="xd"/>
+es wurde nichts geschrieben.</translation>
+    </message>
+    <message>
+        <location filename="../../acquire/import_convert.h" line="+32"/>
+        <location filename="../../export/live_chart_export.h" line="+24"/>
+        <location filename="../../export/polish_mp.h" line="-5"/>
+        <source>Too many files selected, please select<byte value="xd"/>
+ a smaller number of files.</source>
+        <translation>Zu viele Dateien ausgewählt, bitte<byte value="xd"/>
+weniger Dateien auswählen.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <location filename="../../export/base_map_export.h" line="-3"/>
+        <location filename="../../export/contour_export.h" line="+5"/>
+        <location filename="../../export/track_conversion.h" line="+10"/>
+        <location filename="../../waypoints/waypoint_import_export.cpp" line="+12"/>
+        <source>File type not supported.</source>
+        <translation>Dateityp wird nicht unterstützt.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Apply corrections?</source>
+        <translation>Korrekturen anwenden?</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Do you want to apply<byte value="xd"/>
+X/Y/Z/Tilt/Latency corrections?</source>
+        <translation>Sollen X/Y/Z-, Neigungs- und<byte value="xd"/>
+Latenzkorrekturen angewendet werden?</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>If the data does not include timing information<byte value="xd"/>
+a sample interval of 1s second will be assumed<byte value="xd"/>
+when correcting for Latency.<byte value="xd"/>
+Press yes to correct for Latency.</source>
+        <translation>Enthalten die Daten keine Zeitangaben,<byte value="xd"/>
+wird für die Latenzkorrektur ein Abtastintervall<byte value="xd"/>
+von 1 s angenommen.<byte value="xd"/>
+„Ja“ korrigiert die Latenz.</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>The data does not include timing information.<byte value="xd"/>
+To correct for Latency a sample interval of 1s second will be assumed.<byte value="xd"/>
+Press yes to correct for Latency.</source>
+        <translation>Die Daten enthalten keine Zeitangaben.<byte value="xd"/>
+Für die Latenzkorrektur wird ein Abtastintervall von 1 s angenommen.<byte value="xd"/>
+„Ja“ korrigiert die Latenz.</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Importing data...</source>
+        <translation>Daten werden importiert...</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <location filename="../../export/polish_mp.h" line="+4"/>
+        <location filename="../../export/track_conversion.h" line="-1"/>
+        <source>Conversion done</source>
+        <translation>Konvertierung abgeschlossen</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <location filename="../../export/live_chart_export.cpp" line="+130"/>
+        <location filename="../../export/track_conversion.h" line="-3"/>
+        <source>Error: Could not open file.</source>
+        <translation>Fehler: Die Datei konnte nicht geöffnet werden.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <location filename="../../export/live_chart_export.cpp" line="-1"/>
+        <source>Error. Could not open file: <byte value="xd"/>
+</source>
+        <translation>Fehler: Die Datei konnte nicht geöffnet werden: <byte value="xd"/>
+</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Import with tide correction aborted.</source>
+        <translation>Import mit Pegelkorrektur abgebrochen.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Import with tide correction aborted. File: <byte value="xd"/>
+</source>
+        <translation>Import mit Pegelkorrektur abgebrochen. Datei: <byte value="xd"/>
+</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <location filename="../../export/track_conversion.h" line="+5"/>
+        <source>No data found.</source>
+        <translation>Keine Daten gefunden.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>No data found in file: <byte value="xd"/>
+</source>
+        <translation>Keine Daten gefunden in Datei: <byte value="xd"/>
+</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Error: the file is damaged or truncated: <byte value="xd"/>
+</source>
+        <translation>Fehler: Die Datei ist beschädigt oder unvollständig: <byte value="xd"/>
+</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Error: could not write file: <byte value="xd"/>
+</source>
+        <translation>Fehler: Die Datei konnte nicht geschrieben werden: <byte value="xd"/>
+</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Select file(s) to import/convert</source>
+        <translation>Datei(en) zum Importieren/Konvertieren wählen</translation>
+    </message>
+    <message>
+        <location filename="../../waypoints/waypoint_import_export.cpp" line="+33"/>
+        <source>Waypoint export done</source>
+        <translation>Wegpunktexport abgeschlossen</translation>
+    </message>
+    <message>
+        <location filename="../../export/live_chart_export.h" line="-5"/>
+        <source>Select file(s) to export</source>
+        <translation>Datei(en) zum Exportieren wählen</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <location filename="../../export/track_conversion.cpp" line="+185"/>
+        <location filename="../../export/track_conversion.h" line="-13"/>
+        <location filename="../../waypoints/waypoint_import_export.cpp" line="+14"/>
+        <source>Marevo Files (*.mvd)</source>
+        <translation>Marevo-Dateien (*.mvd)</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Too many files selected, please select<byte value="xd"/>
+ a smaller number of files</source>
+        <translation>Zu viele Dateien ausgewählt, bitte<byte value="xd"/>
+weniger Dateien auswählen</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Exporting data...</source>
+        <translation>Daten werden exportiert...</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Export/conversion done</source>
+        <translation>Export/Konvertierung abgeschlossen</translation>
+    </message>
+    <message>
+        <location filename="../../waypoints/waypoint_import_export.cpp" line="+6"/>
+        <source>Select file to use as filter/delimiter</source>
+        <translation>Datei als Filter/Begrenzung wählen</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Could not open the selected file.</source>
+        <translation>Die gewählte Datei konnte nicht geöffnet werden.</translation>
+    </message>
+    <message>
+        <location filename="../../waypoints/waypoints.cpp" line="+197"/>
+        <source>The waypoint file %1 could not be read (%2).
+No waypoints are shown, and the file is not changed until the program starts again.</source>
+        <translation>Die Wegpunktdatei %1 konnte nicht gelesen werden (%2).
+Es werden keine Wegpunkte angezeigt, und die Datei bleibt bis zum nächsten Programmstart unverändert.</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>The waypoint file %1 could not be read at start, so it is not saved over. Changes to the waypoints are not kept.</source>
+        <translation>Die Wegpunktdatei %1 konnte beim Start nicht gelesen werden und wird deshalb nicht überschrieben. Änderungen an den Wegpunkten bleiben nicht erhalten.</translation>
+    </message>
+    <message>
+        <location line="+25"/>
+        <source>The waypoint file %1 could not be saved (%2).</source>
+        <translation>Die Wegpunktdatei %1 konnte nicht gespeichert werden (%2).</translation>
+    </message>
+    <message>
+        <location filename="../../waypoints/wpt_notes.cpp" line="+73"/>
+        <source>it could not be read</source>
+        <translation>sie konnte nicht gelesen werden</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>it is damaged</source>
+        <translation>sie ist beschädigt</translation>
+    </message>
+    <message>
+        <location line="+16"/>
+        <source>The notes file %1 did not load fully (%2).<byte value="xd"/>
+Your note is not saved, so that the other notes in that file are not lost.</source>
+        <translation>Die Notizdatei %1 wurde nicht vollständig geladen (%2).<byte value="xd"/>
+Die Notiz wird nicht gespeichert, damit die anderen Notizen dieser Datei nicht verloren gehen.</translation>
+    </message>
+    <message>
+        <location line="+17"/>
+        <source>Your note could not be saved.<byte value="xd"/>
+%1<byte value="xd"/>
+The notes file %2 is left as it was.</source>
+        <translation>Die Notiz konnte nicht gespeichert werden.<byte value="xd"/>
+%1<byte value="xd"/>
+Die Notizdatei %2 bleibt unverändert.</translation>
+    </message>
+    <message>
+        <location line="+16"/>
+        <source>Warning</source>
+        <translation>Warnung</translation>
+    </message>
+    <message>
+        <location filename="../../waypoints/wpt_notes_dialog.cpp" line="-7"/>
+        <source>Waypoint notes</source>
+        <translation>Wegpunktnotizen</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Waypoint:</source>
+        <translation>Wegpunkt:</translation>
+    </message>
+    <message>
+        <location filename="../../acquire/enet_link.cpp" line="+31"/>
+        <source>Please check your Ethernet connection and settings.</source>
+        <translation>Bitte Ethernet-Verbindung und Einstellungen prüfen.</translation>
+    </message>
+    <message>
+        <location line="+172"/>
+        <source>The selected %1 source unit did not respond.<byte value="xd"/>
+%2</source>
+        <translation>Das gewählte %1-Quellgerät hat nicht geantwortet.<byte value="xd"/>
+%2</translation>
+    </message>
+    <message>
+        <location filename="../../acquire/enet_srv_scanner.cpp" line="+83"/>
+        <source>2D Sonar Sources</source>
+        <translation>2D-Sonarquellen</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>FV Sonar Sources</source>
+        <translation>FV-Sonarquellen</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>360 Sonar Sources</source>
+        <translation>360-Sonarquellen</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>GPS Sources</source>
+        <translation>GPS-Quellen</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Ethernet Sources</source>
+        <translation>Ethernet-Quellen</translation>
+    </message>
+    <message>
+        <location line="+149"/>
+        <source>Please select a unit!</source>
+        <translation>Bitte ein Gerät auswählen!</translation>
+    </message>
+    <message>
+        <location filename="../../acquire/nmea_com_set.cpp" line="+232"/>
+        <source>Failed opening COM port</source>
+        <translation>COM-Port konnte nicht geöffnet werden</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>COM %1 response</source>
+        <translation>Antwort COM %1</translation>
+    </message>
+    <message>
+        <location filename="../../acquire/nmea_com_set_dialog.cpp" line="-140"/>
+        <source>Automatic connection</source>
+        <translation>Automatisch verbinden</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Ignore NMEA checksum</source>
+        <translation>NMEA-Prüfsumme ignorieren</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Track smoothing</source>
+        <translation>Track glätten</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Course vector</source>
+        <translation>Kursvektor</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Use heading sensor (HDG,HDM or HDT)</source>
+        <translation>Kurssensor verwenden (HDG, HDM oder HDT)</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Dovrel model</source>
+        <translation>Dovrel-Modell</translation>
+    </message>
+    <message>
+        <location line="+28"/>
+        <source>NMEA/Ethernet Settings</source>
+        <translation>NMEA/Ethernet-Einstellungen</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>Channel A</source>
+        <translation>Kanal A</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Channel B</source>
+        <translation>Kanal B</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>1 Ch</source>
+        <translation>1 Kanal</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>2 Ch</source>
+        <translation>2 Kanäle</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>0 Ch (NMEA Off)</source>
+        <translation>0 Kanäle (NMEA aus)</translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>Sounder</source>
+        <translation>Echolot</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>My ports...</source>
+        <translation>Meine Ports...</translation>
+    </message>
+    <message>
+        <location line="+25"/>
+        <source>Select</source>
+        <translation>Auswählen</translation>
+    </message>
+    <message>
+        <location line="+21"/>
+        <source>Connecting to Ethernet GPS data will<byte value="xd"/>
+disable GPS data on NMEA 0183.</source>
+        <translation>Die Verbindung zu Ethernet-GPS-Daten<byte value="xd"/>
+schaltet die GPS-Daten über NMEA 0183 ab.</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Connecting to Ethernet Sonar data will<byte value="xd"/>
+disable depth data on NMEA 0183.</source>
+        <translation>Die Verbindung zu Ethernet-Sonardaten<byte value="xd"/>
+schaltet die Tiefendaten über NMEA 0183 ab.</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>If you change data type you must reselect the source unit.</source>
+        <translation>Nach einem Wechsel des Datentyps muss das Quellgerät neu gewählt werden.</translation>
+    </message>
+    <message>
+        <location line="+75"/>
+        <source>Available COM ports</source>
+        <translation>Verfügbare COM-Ports</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Sorry, could not access port info</source>
+        <translation>Die Port-Informationen sind leider nicht zugänglich</translation>
+    </message>
+    <message>
+        <location filename="../../acquire/nmea_demo.cpp" line="+43"/>
+        <source>Select demo file</source>
+        <translation>Demodatei wählen</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Demo files (*.add);;All files (*)</source>
+        <translation>Demodateien (*.add);;Alle Dateien (*)</translation>
+    </message>
+    <message>
+        <location filename="../../acquire/set_data_type_dialog.cpp" line="+15"/>
+        <source>Set data type</source>
+        <translation>Datentyp festlegen</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Depth data</source>
+        <translation>Tiefendaten</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Water to the left</source>
+        <translation>Wasser links</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Water to the right</source>
+        <translation>Wasser rechts</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Loop, water to the left</source>
+        <translation>Schleife, Wasser links</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Loop, water to the right</source>
+        <translation>Schleife, Wasser rechts</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Polyline</source>
+        <translation>Polylinie</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Polygon</source>
+        <translation>Polygon</translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>Solid</source>
+        <translation>Durchgezogen</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Dashed</source>
+        <translation>Gestrichelt</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Dashdot</source>
+        <translation>Strichpunktiert</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>None</source>
+        <translation>Keine</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Line style:</source>
+        <translation>Linienart:</translation>
+    </message>
+    <message>
+        <location filename="../../acquire/shift_data_dialog.cpp" line="+20"/>
+        <source>Shift data</source>
+        <translation>Daten verschieben</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Adjust position</source>
+        <translation>Position anpassen</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <location line="+23"/>
+        <source>&apos;Open&apos; data</source>
+        <translation>„Öffnen“-Daten</translation>
+    </message>
+    <message>
+        <location line="-20"/>
+        <location line="+23"/>
+        <source>&apos;Add&apos; data</source>
+        <translation>„Hinzufügen“-Daten</translation>
+    </message>
+    <message>
+        <location line="-19"/>
+        <source>North</source>
+        <translation>Nord</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>East</source>
+        <translation>Ost</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>South</source>
+        <translation>Süd</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>West</source>
+        <translation>West</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Up</source>
+        <translation>Hoch</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Down</source>
+        <translation>Runter</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Adjust depth</source>
+        <translation>Tiefe anpassen</translation>
+    </message>
+    <message>
+        <location line="+20"/>
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
+    <message>
+        <location filename="../../acquire/show_nmea_dialog.cpp" line="+16"/>
+        <source>Channel A:</source>
+        <translation>Kanal A:</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Channel B:</source>
+        <translation>Kanal B:</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Start/Stop</source>
+        <translation>Start/Stopp</translation>
+    </message>
+    <message>
+        <location filename="../../acquire/shp_db_selector_dialog.cpp" line="-11"/>
+        <source>Select DB column</source>
+        <translation>DB-Spalte wählen</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>- Select the column containing metric depth and press OK</source>
+        <translation>- Die Spalte mit der Tiefe in Metern wählen und OK drücken</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>- Press Cancel to ignore DB content</source>
+        <translation>- Abbrechen drücken, um den DB-Inhalt zu übergehen</translation>
+    </message>
+    <message>
+        <location filename="../../acquire/sonar_import.cpp" line="+21"/>
+        <source>Wrong beam!<byte value="xd"/>
+This is not the 200kHz beam. Please select B001.SON to get 200kHz data.<byte value="xd"/>
+If you want to import non-200kHz data, you can enable this in File/Import Settings.</source>
+        <translation>Falscher Strahl!<byte value="xd"/>
+Dies ist nicht der 200-kHz-Strahl. Für 200-kHz-Daten bitte B001.SON wählen.<byte value="xd"/>
+Der Import anderer Frequenzen lässt sich unter Datei/Importeinstellungen einschalten.</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Your file is in an old Selvang format<byte value="xd"/>
+that does not include depth readings.</source>
+        <translation>Die Datei liegt in einem alten Selvang-Format vor,<byte value="xd"/>
+das keine Tiefenwerte enthält.</translation>
+    </message>
+    <message>
+        <location filename="../../acquire/tide_corr.cpp" line="-152"/>
+        <source>Error: could not read tide data</source>
+        <translation>Fehler: Die Pegeldaten konnten nicht gelesen werden</translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>Error: tide table too short</source>
+        <translation>Fehler: Die Pegeltabelle ist zu kurz</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Error: time step in tide table incorrect</source>
+        <translation>Fehler: Falscher Zeitschritt in der Pegeltabelle</translation>
+    </message>
+    <message>
+        <location line="+30"/>
+        <source>Error: The tide table starts at a later time than the current.<byte value="xd"/>
+Please check clock and time zone settings in Windows.</source>
+        <translation>Fehler: Die Pegeltabelle beginnt später als die aktuelle Zeit.<byte value="xd"/>
+Bitte Uhrzeit und Zeitzone des Systems prüfen.</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <location line="+9"/>
+        <source>Error:<byte value="xd"/>
+The tide table has expired, please update.</source>
+        <translation>Fehler:<byte value="xd"/>
+Die Pegeltabelle ist abgelaufen, bitte aktualisieren.</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Warning: could only find data for another<byte value="xd"/>
+%1 hours and %2 minutes from now.</source>
+        <translation>Warnung: Es gibt nur noch Daten für<byte value="xd"/>
+%1 Stunden und %2 Minuten ab jetzt.</translation>
+    </message>
+    <message>
+        <location line="+19"/>
+        <source>Error: The tide table starts at a later time than the log start.</source>
+        <translation>Fehler: Die Pegeltabelle beginnt später als die Aufzeichnung.</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Error:<byte value="xd"/>
+The tide table does not inlcude the full log interval, please update.</source>
+        <translation>Fehler:<byte value="xd"/>
+Die Pegeltabelle deckt nicht die ganze Aufzeichnung ab, bitte aktualisieren.</translation>
+    </message>
+    <message>
+        <location line="+33"/>
+        <source>Error: you have run out of tide data, please reload/update.</source>
+        <translation>Fehler: Die Pegeldaten sind zu Ende, bitte neu laden/aktualisieren.</translation>
+    </message>
+    <message>
+        <location line="+36"/>
+        <source>Select tide data file</source>
+        <translation>Pegeldatei wählen</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Text files (*.txt);;CSV files (*.csv);;All files (*.*)</source>
+        <translation>Textdateien (*.txt);;CSV-Dateien (*.csv);;Alle Dateien (*.*)</translation>
+    </message>
+    <message>
+        <location line="+25"/>
+        <source>Error: turning off tide correction!</source>
+        <translation>Fehler: Die Pegelkorrektur wird ausgeschaltet!</translation>
+    </message>
+    <message>
+        <location filename="../../acquire/tide_corr_dialog.cpp" line="+42"/>
+        <source>Tide/water level correction</source>
+        <translation>Pegelkorrektur</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Import tide/water level correction</source>
+        <translation>Pegelkorrektur beim Import</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>No correction</source>
+        <translation>Keine Korrektur</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Fixed correction (TC1)</source>
+        <translation>Feste Korrektur (TC1)</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Variable correction (TC2)</source>
+        <translation>Variable Korrektur (TC2)</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>Correction:</source>
+        <translation>Korrektur:</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Tide data: </source>
+        <translation>Pegeldaten: </translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Browse...</source>
+        <translation>Durchsuchen...</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Load data</source>
+        <translation>Daten laden</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Automatically load data on start</source>
+        <translation>Daten beim Start automatisch laden</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Use offset:</source>
+        <translation>Versatz verwenden:</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Display this dialog when I start Marevo</source>
+        <translation>Diesen Dialog beim Start von Marevo zeigen</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Ask for tide correction when importing data</source>
+        <translation>Beim Datenimport nach der Pegelkorrektur fragen</translation>
+    </message>
+    <message>
+        <location filename="../../acquire/track_import.cpp" line="+95"/>
+        <source>File: %1<byte value="xd"/>
+Track name: %2<byte value="xd"/>
+Track created: %3<byte value="xd"/>
+Import this track?</source>
+        <translation>Datei: %1<byte value="xd"/>
+Trackname: %2<byte value="xd"/>
+Track erstellt: %3<byte value="xd"/>
+Diesen Track importieren?</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>%1<byte value="xd"/>
+This .mvu file is stored in a format that this version of the program does not support.<byte value="xd"/>
+A newer version of the program is available from Selvang.</source>
+        <translation>%1<byte value="xd"/>
+Diese .mvu-Datei hat ein Format, das diese Programmversion nicht unterstützt.<byte value="xd"/>
+Eine neuere Programmversion ist bei Selvang erhältlich.</translation>
+    </message>
+    <message>
+        <location filename="../../acquire/view_live.cpp" line="-55"/>
+        <source>No NMEA or Ethernet data source has been selected.
+Check settings?</source>
+        <translation>Es ist keine NMEA- oder Ethernet-Datenquelle gewählt.
+Einstellungen prüfen?</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Live data source not selected</source>
+        <translation>Keine Live-Datenquelle gewählt</translation>
+    </message>
+    <message>
+        <location line="+27"/>
+        <source>Error: Connection to Selvang ethernet could not be established</source>
+        <translation>Fehler: Die Verbindung zum Selvang-Ethernet konnte nicht hergestellt werden</translation>
+    </message>
+    <message>
+        <location line="+25"/>
+        <source>No Fix</source>
+        <translation>Kein Fix</translation>
+    </message>
+    <message>
+        <location line="+311"/>
+        <source>You do not have enough memory for the current resolution setting.
+Please reduce the sidescan resolution, or the size of the internal map.</source>
+        <translation>Für die eingestellte Auflösung reicht der Speicher nicht.
+Bitte die Seitensicht-Auflösung oder die Größe der internen Karte verringern.</translation>
+    </message>
+    <message>
+        <location filename="../../acquire/water_temp_dialog.cpp" line="-36"/>
+        <source>Water Temp </source>
+        <translation>Wassertemperatur </translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Celcius</source>
+        <translation>Celsius</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Fahrenheit</source>
+        <translation>Fahrenheit</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Upper Alarm</source>
+        <translation>Oberer Alarm</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Lower Alarm</source>
+        <translation>Unterer Alarm</translation>
+    </message>
+    <message>
+        <location line="+13"/>
+        <source>Test Alarm</source>
+        <translation>Alarm testen</translation>
+    </message>
+    <message>
+        <location filename="../../export/base_map_export.cpp" line="+688"/>
+        <location filename="../../export/track_conversion.h" line="+15"/>
+        <source>There are too many data points (%1) for a st file.</source>
+        <translation>Zu viele Datenpunkte (%1) für eine st-Datei.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>There are no shoreline points to write.</source>
+        <translation>Es gibt keine Uferlinienpunkte zum Schreiben.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>The shorelines have neighbouring points more than 32767 m apart, which a st file cannot hold.</source>
+        <translation>Die Uferlinien haben benachbarte Punkte, die mehr als 32767 m auseinanderliegen; das kann eine st-Datei nicht aufnehmen.</translation>
+    </message>
+    <message>
+        <location line="+116"/>
+        <source>There are too many data points (%1) for a usr file; a trail holds at most 65535.</source>
+        <translation>Zu viele Datenpunkte (%1) für eine usr-Datei; ein Trail fasst höchstens 65535.</translation>
+    </message>
+    <message>
+        <location line="+127"/>
+        <source>The file %1 could not be written: %2</source>
+        <translation>Die Datei %1 konnte nicht geschrieben werden: %2</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>the projection file cannot be written.</source>
+        <translation>die Projektionsdatei kann nicht geschrieben werden.</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>the shape file cannot be created.</source>
+        <translation>die Shape-Datei kann nicht angelegt werden.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>the attribute file cannot be created.</source>
+        <translation>die Attributdatei kann nicht angelegt werden.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>the attribute field cannot be added.</source>
+        <translation>das Attributfeld kann nicht hinzugefügt werden.</translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>an attribute cannot be written.</source>
+        <translation>ein Attribut kann nicht geschrieben werden.</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>a line cannot be written.</source>
+        <translation>eine Linie kann nicht geschrieben werden.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>a write failed.</source>
+        <translation>ein Schreibvorgang ist fehlgeschlagen.</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>it cannot be put in place.</source>
+        <translation>sie kann nicht an ihren Platz gebracht werden.</translation>
+    </message>
+    <message>
+        <location filename="../../export/contour_export.cpp" line="+140"/>
+        <source>There are too many points (%1) for a st file.<byte value="xd"/>
+Increase the contour spacing and/or clear parts of the map.</source>
+        <translation>Zu viele Punkte (%1) für eine st-Datei.<byte value="xd"/>
+Bitte den Abstand der Tiefenlinien vergrößern und/oder Teile der Karte löschen.</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>There are no contour lines of more than two points to write to a st file.</source>
+        <translation>Es gibt keine Tiefenlinien mit mehr als zwei Punkten, die in eine st-Datei geschrieben werden könnten.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>The contour lines have neighbouring points more than 32767 m apart, which a st file cannot hold.<byte value="xd"/>
+Clear distant parts of the map.</source>
+        <translation>Die Tiefenlinien haben benachbarte Punkte, die mehr als 32767 m auseinanderliegen; das kann eine st-Datei nicht aufnehmen.<byte value="xd"/>
+Bitte entfernte Teile der Karte löschen.</translation>
+    </message>
+    <message>
+        <location filename="../../export/contour_export.h" line="-2"/>
+        <source>Selvang ST (*.st);;GPS eXchange format (*.gpx)</source>
+        <translation>Selvang ST (*.st);;GPS-Exchange-Format (*.gpx)</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Iso line extraction done</source>
+        <translation>Tiefenlinien-Export abgeschlossen</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Do you want to generate a waypoint (label) file?</source>
+        <translation>Soll eine Wegpunktdatei (Beschriftung) erzeugt werden?</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Create waypoints?</source>
+        <translation>Wegpunkte erzeugen?</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Creating contours...</source>
+        <translation>Tiefenlinien werden erstellt...</translation>
+    </message>
+    <message>
+        <location filename="../../export/export_file.cpp" line="+24"/>
+        <source>the file was not opened</source>
+        <translation>die Datei wurde nicht geöffnet</translation>
+    </message>
+    <message>
+        <location line="+30"/>
+        <location filename="../../export/map_image_calibration.cpp" line="+192"/>
+        <location filename="../../export/map_image_file.cpp" line="+37"/>
+        <source>Cannot write the file %1: %2</source>
+        <translation>Die Datei %1 kann nicht geschrieben werden: %2</translation>
+    </message>
+    <message>
+        <location filename="../../export/format_choice_dialog.cpp" line="+44"/>
+        <source>Select export file fromat</source>
+        <translation>Exportformat wählen</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>MV Live version 10: Tarnis/Kelb 2.700, Sorvane 1.210/7.810 and prior</source>
+        <translation>MV Live Version 10: Tarnis/Kelb 2.700, Sorvane 1.210/7.810 und älter</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>MV Live version 11: Tarnis/Kelb 3.000, Sorvane 1.330 and later</source>
+        <translation>MV Live Version 11: Tarnis/Kelb 3.000, Sorvane 1.330 und neuer</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Select track file format</source>
+        <translation>Format der Trackdatei wählen</translation>
+    </message>
+    <message>
+        <location filename="../../export/lcm_mp_base_dialog.cpp" line="+19"/>
+        <source>Lines only</source>
+        <translation>Nur Linien</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Blue lake outline (outer shorelines must be looped!)</source>
+        <translation>Blauer Seeumriss (äußere Uferlinien müssen geschlossen sein!)</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Merge inner polygons</source>
+        <translation>Innere Polygone zusammenführen</translation>
+    </message>
+    <message>
+        <location filename="../../export/live_chart_export.cpp" line="+3"/>
+        <source>Data format not supported in file: <byte value="xd"/>
+</source>
+        <translation>Datenformat nicht unterstützt in Datei: <byte value="xd"/>
+</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <location filename="../../export/track_conversion.h" line="-6"/>
+        <source>Data format not supported</source>
+        <translation>Datenformat nicht unterstützt</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>The file contains a marker line which cannot be used on MV Live: <byte value="xd"/>
+</source>
+        <translation>Die Datei enthält eine Markierungslinie, die MV Live nicht verwenden kann: <byte value="xd"/>
+</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>The file contains a marker line which cannot be used on MV Live.</source>
+        <translation>Die Datei enthält eine Markierungslinie, die MV Live nicht verwenden kann.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Error. Could not create file: <byte value="xd"/>
+</source>
+        <translation>Fehler: Die Datei konnte nicht angelegt werden: <byte value="xd"/>
+</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Error: Could not create file.</source>
+        <translation>Fehler: Die Datei konnte nicht angelegt werden.</translation>
+    </message>
+    <message>
+        <location filename="../../export/lowrance_opt_dialog.cpp" line="+28"/>
+        <source>Include depth labels as waypoints</source>
+        <translation>Tiefenbeschriftung als Wegpunkte einschließen</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Save contours as separate trails</source>
+        <translation>Tiefenlinien als einzelne Trails speichern</translation>
+    </message>
+    <message>
+        <location filename="../../export/map_image_calibration.cpp" line="-25"/>
+        <source>Unknown calibration file kind %1</source>
+        <translation>Unbekannte Art der Kalibrierungsdatei %1</translation>
+    </message>
+    <message>
+        <location filename="../../export/map_image_file.cpp" line="+21"/>
+        <source>Bitmap (24 bit) (*.bmp)</source>
+        <translation>Bitmap (24 Bit) (*.bmp)</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Bitmap (32 bit) (*.bmp)</source>
+        <translation>Bitmap (32 Bit) (*.bmp)</translation>
+    </message>
+    <message>
+        <location line="+73"/>
+        <source>there is no image</source>
+        <translation>es gibt kein Bild</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>unknown image type %1</source>
+        <translation>unbekannter Bildtyp %1</translation>
+    </message>
+    <message>
+        <location filename="../../export/map_image_legend.cpp" line="+107"/>
+        <source>Mapping by Marevo</source>
+        <translation>Kartiert mit Marevo</translation>
+    </message>
+    <message>
+        <location filename="../../export/map_image_options.h" line="+113"/>
+        <source>Depth contours</source>
+        <translation>Tiefenlinien</translation>
+    </message>
+    <message>
+        <location filename="../../export/map_snapshot3d.cpp" line="+72"/>
+        <source>Mapped area:</source>
+        <translation>Kartierte Fläche:</translation>
+    </message>
+    <message>
+        <location filename="../../export/polish_mp.h" line="-12"/>
+        <source>Select mp file(s) to merge to lcm map</source>
+        <translation>mp-Datei(en) zum Zusammenführen zur lcm-Karte wählen</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Polish format (Lowrance types) (*.mp)</source>
+        <translation>Polish-Format (Lowrance-Typen) (*.mp)</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Select lcm (mp) output map filename</source>
+        <translation>Dateinamen der lcm-(mp-)Ausgabekarte wählen</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Lowrance lcm map (*.lcm);;Polish format (Lowrance types) (*.mp)</source>
+        <translation>Lowrance-lcm-Karte (*.lcm);;Polish-Format (Lowrance-Typen) (*.mp)</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>The mp file(s) did not contain supported types,<byte value="xd"/>
+no output written.</source>
+        <translation>Die mp-Datei(en) enthielten keine unterstützten Typen,<byte value="xd"/>
+es wurde nichts geschrieben.</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Merging .mp files...</source>
+        <translation>.mp-Dateien werden zusammengeführt...</translation>
+    </message>
+    <message>
+        <location filename="../../export/track_conversion.cpp" line="+1"/>
+        <source>Selvang ST track(*.st)</source>
+        <translation>Selvang-ST-Track (*.st)</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Navorin Link SNT track(*.snt)</source>
+        <translation>Navorin-Link-SNT-Track (*.snt)</translation>
+    </message>
+    <message>
+        <location filename="../../export/track_conversion.h" line="-10"/>
+        <source>Select file to convert</source>
+        <translation>Datei zum Konvertieren wählen</translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>Failed creating track file.</source>
+        <translation>Die Trackdatei konnte nicht angelegt werden.</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>The line has neighbouring points more than 32767 m apart, which a st file cannot hold.</source>
+        <translation>Die Linie hat benachbarte Punkte, die mehr als 32767 m auseinanderliegen; das kann eine st-Datei nicht aufnehmen.</translation>
+    </message>
+    <message>
+        <location filename="../../export/view_map_image_export.cpp" line="+24"/>
+        <source>Enter name of map image</source>
+        <translation>Namen des Kartenbilds eingeben</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Creating map...</source>
+        <translation>Karte wird erstellt...</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Cannot allocate enough memory.<byte value="xd"/>
+Please use a smaller map resolution.</source>
+        <translation>Es ist nicht genug Speicher verfügbar.<byte value="xd"/>
+Bitte eine kleinere Kartenauflösung wählen.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Map creation done</source>
+        <translation>Karte erstellt</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Sorry, the system could not allocate enough memory.</source>
+        <translation>Das System konnte leider nicht genug Speicher bereitstellen.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Sorry, could not generate image, not enough memory.<byte value="xd"/>
+Please try a lower resolution or smaller map size.</source>
+        <translation>Das Bild konnte leider nicht erzeugt werden, der Speicher reicht nicht.<byte value="xd"/>
+Bitte eine geringere Auflösung oder eine kleinere Karte versuchen.</translation>
+    </message>
+    <message>
+        <location filename="../../export/view_mobile_map.cpp" line="+19"/>
+        <source>Failed creating map.</source>
+        <translation>Die Karte konnte nicht erstellt werden.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Map generation failed...</source>
+        <translation>Kartenerstellung fehlgeschlagen...</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Map generation done.</source>
+        <translation>Kartenerstellung abgeschlossen.</translation>
+    </message>
+    <message>
+        <location line="+23"/>
+        <source>Enter name of map file</source>
+        <translation>Namen der Kartendatei eingeben</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Kelvor Mobile Map (*.kmm)</source>
+        <translation>Kelvor-Mobilkarte (*.kmm)</translation>
+    </message>
+</context>
 </TS>
