@@ -42,7 +42,7 @@ CAboutDlg::CAboutDlg(std::function<bool(const QString&)> shellOpen, QWidget* par
     auto* texts = new QVBoxLayout;
     texts->addWidget(new QLabel(QStringLiteral("Marevo - v2.300"), this)); // notr
     auto* link = new QLabel(
-        QStringLiteral("<a href=\"%1\">%1</a>").arg(QString::fromLatin1(help::kMakerWebAddress)),
+        QStringLiteral("<a href=\"%1\">%1</a>").arg(QString::fromLatin1(help::kMakerWebAddress)), // notr
         this);
     link->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
     connect(link, &QLabel::linkActivated, this, [shellOpen](const QString& url) {

@@ -63,7 +63,7 @@ void DataExchange::Keep(T& member, T value) {
 
 void DataExchange::Fail(QWidget* control, const QString& message) {
     m_failed = true;
-    m_prompts.MessageBox(message, QStringLiteral("Marevo"),
+    m_prompts.MessageBox(message, QStringLiteral("Marevo"), // notr
                          platform::MB_OK | platform::MB_ICONEXCLAMATION);
     // The user corrects the field that failed.
     control->setFocus();

@@ -49,7 +49,7 @@ bool CDocumentBase::OnOpenDocument(const QString& path) {
     if (!file.IsOpen()) {
         Prompts().MessageBox(
             uilang::Text("Failed to open document.\r\n%1: %2").arg(path, file.ErrorString()),
-            QStringLiteral("Marevo"), platform::MB_OK | platform::MB_ICONEXCLAMATION);
+            QStringLiteral("Marevo"), platform::MB_OK | platform::MB_ICONEXCLAMATION); // notr
         return false;
     }
     try {
@@ -61,13 +61,13 @@ bool CDocumentBase::OnOpenDocument(const QString& path) {
                 ? uilang::Text("Unexpected file format.")
                 : uilang::Text("Failed to open document.\r\n%1")
                       .arg(QString::fromStdString(e.what()));
-        Prompts().MessageBox(text, QStringLiteral("Marevo"),
+        Prompts().MessageBox(text, QStringLiteral("Marevo"), // notr
                              platform::MB_OK | platform::MB_ICONEXCLAMATION);
         return false;
     } catch (const std::bad_alloc&) {
         Prompts().MessageBox(
             uilang::Text("Failed to open document.\r\n%1: not enough memory").arg(path),
-            QStringLiteral("Marevo"), platform::MB_OK | platform::MB_ICONEXCLAMATION);
+            QStringLiteral("Marevo"), platform::MB_OK | platform::MB_ICONEXCLAMATION); // notr
         return false;
     }
     SetPathName(path);
@@ -78,7 +78,7 @@ bool CDocumentBase::OnOpenDocument(const QString& path) {
 bool CDocumentBase::OnSaveDocument(const QString& path) {
     const auto fail = [&](const QString& reason) {
         Prompts().MessageBox(uilang::Text("Failed to save document.\r\n%1: %2").arg(path, reason),
-                             QStringLiteral("Marevo"),
+                             QStringLiteral("Marevo"), // notr
                              platform::MB_OK | platform::MB_ICONEXCLAMATION);
         return false;
     };
@@ -133,7 +133,7 @@ bool CDocumentBase::SaveModified() {
     QString name = m_pathName;
     if (name.isEmpty()) name = m_title.isEmpty() ? uilang::Text("Untitled") : m_title;
     const int answer = Prompts().MessageBox(
-        uilang::Text("Save changes to %1?").arg(name), QStringLiteral("Marevo"),
+        uilang::Text("Save changes to %1?").arg(name), QStringLiteral("Marevo"), // notr
         platform::MB_YESNOCANCEL | platform::MB_ICONEXCLAMATION);
     if (answer == platform::IDCANCEL) return false;
     if (answer == platform::IDYES) return DoFileSave();

@@ -296,6 +296,6 @@ void CUILanguage::OnLanguageCommand(int commandId, platform::Profile& profile,
         Translate(QT_TRANSLATE_NOOP("uilang", "Please restart Marevo to change language"));
     m_currentLanguage = old;
     TryLanguage();
-    prompts.MessageBox(text, QStringLiteral("Marevo"),
+    prompts.MessageBox(text, QStringLiteral("Marevo"), // notr
                        platform::MB_OK | platform::MB_ICONINFORMATION);
 }

@@ -55,7 +55,7 @@ bool CKelvorPCDoc::SaveModified() {
                 Prompts().MessageBox(
                     uilang::Text("The file was not added to the chart file index\r\n%1:\r\n%2")
                         .arg(settings.m_aAddDBPathFile, QString::fromStdString(e.what())),
-                    QStringLiteral("Marevo"), platform::MB_OK | platform::MB_ICONEXCLAMATION);
+                    QStringLiteral("Marevo"), platform::MB_OK | platform::MB_ICONEXCLAMATION); // notr
             }
             // The modified flag stays: changes that were not saved above are still asked for.
         }

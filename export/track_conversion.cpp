@@ -132,7 +132,7 @@ void ConvertLineToTrack(Services& services) {
     platform::Prompts& prompts = services.prompts;
     QString source;
     if (!prompts.OpenFile(&source, uilang::Text(kLineChooserTitle),
-                          uilang::Text(kLineChooserFilter), QStringLiteral("*.mvd")))
+                          uilang::Text(kLineChooserFilter), QStringLiteral("*.mvd"))) // notr
         return;
     CKvrDataArray points;
     switch (ReadChartFile(source, &points)) {

@@ -43,7 +43,7 @@ void CKelvorPCView::CreateMobileMap() {
     QString path;
     if (!services.GetPrompts().SaveFile(&path, uilang::Text("Enter name of map file"),
                                         uilang::Text("Kelvor Mobile Map (*.kmm)"),
-                                        QStringLiteral("*.kmm")))
+                                        QStringLiteral("*.kmm"))) // notr
         return;
     if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".kmm");
 

@@ -36,7 +36,7 @@ class Prompts {
 public:
     virtual ~Prompts() = default;
     //! Shows a message box; returns the button chosen (IDOK, IDYES, ...).
-    virtual int MessageBox(const QString& text, const QString& caption = QStringLiteral("Marevo"),
+    virtual int MessageBox(const QString& text, const QString& caption = QStringLiteral("Marevo"), // notr
                            unsigned type = MB_OK) = 0;
     //! File chooser for opening; filter in Qt form ("Chart data (*.mvd);;All files (*)").
     //! Returns false when cancelled.
@@ -74,7 +74,7 @@ public:
 //! or test without the widget layer's dialogs.
 class SilentPrompts : public Prompts {
 public:
-    int MessageBox(const QString&, const QString& = QStringLiteral("Marevo"),
+    int MessageBox(const QString&, const QString& = QStringLiteral("Marevo"), // notr
                    unsigned = MB_OK) override {
         return IDCANCEL;
     }
@@ -105,7 +105,7 @@ public:
     }
 
     // The same defaults as Prompts, so that calls on the concrete class read alike.
-    int MessageBox(const QString& text, const QString& caption = QStringLiteral("Marevo"),
+    int MessageBox(const QString& text, const QString& caption = QStringLiteral("Marevo"), // notr
                    unsigned type = MB_OK) override;
     bool OpenFile(QString* path, const QString& title, const QString& filter,
                   const QString& initialPath = QString()) override;

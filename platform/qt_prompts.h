@@ -16,7 +16,7 @@ public:
     static void Install();
 
     // The same defaults as Prompts, so that calls on the concrete class read alike.
-    int MessageBox(const QString& text, const QString& caption = QStringLiteral("Marevo"),
+    int MessageBox(const QString& text, const QString& caption = QStringLiteral("Marevo"), // notr
                    unsigned type = MB_OK) override;
     bool OpenFile(QString* path, const QString& title, const QString& filter,
                   const QString& initialPath = QString()) override;

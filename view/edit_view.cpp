@@ -328,7 +328,7 @@ void CKelvorPCEditView::WriteScreenshot(ViewServices& services, const QImage& im
     if (!SaveImageFile(image.convertToFormat(QImage::Format_RGB888), path, &error))
         services.GetPrompts().MessageBox(
             uilang::Text("The image could not be saved to %1: %2").arg(path, error),
-            QStringLiteral("Marevo"), platform::MB_OK | platform::MB_ICONERROR);
+            QStringLiteral("Marevo"), platform::MB_OK | platform::MB_ICONERROR); // notr
 }
 
 void CKelvorPCEditView::OnSaveScreenshot() {

@@ -43,7 +43,7 @@ void ReportMissingDialogs(ViewServices& services) {
     assert(false && "a command asked for a dialog of a window that was given no dialogs");
     services.GetPrompts().MessageBox(
         uilang::Text("This window cannot show the dialog of the command; nothing was changed."),
-        QStringLiteral("Marevo"), platform::MB_OK | platform::MB_ICONEXCLAMATION);
+        QStringLiteral("Marevo"), platform::MB_OK | platform::MB_ICONEXCLAMATION); // notr
 }
 
 void QtViewServices::SetTimer(int id, unsigned ms) {

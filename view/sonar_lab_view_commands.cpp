@@ -237,7 +237,7 @@ void CKelvorPCSonarLabView::OnSaveAs() {
         prompts.MessageBox(uilang::Text("A copy cannot be saved over its own file %1; choose "
                                         "another name, or Save to write into it.")
                                .arg(path),
-                           QStringLiteral("Marevo"),
+                           QStringLiteral("Marevo"), // notr
                            platform::MB_OK | platform::MB_ICONEXCLAMATION);
         return;
     }

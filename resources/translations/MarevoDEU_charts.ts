@@ -336,7 +336,7 @@ Trotzdem fortfahren?</translation>
         <translation>Abbrechen</translation>
     </message>
     <message>
-        <location filename="../../layers/chart_layer.cpp" line="+555"/>
+        <location filename="../../layers/chart_layer.cpp" line="+561"/>
         <source>Map Data Sources: %1 OpenStreetMap contributors</source>
         <translation>Kartendatenquellen: %1 OpenStreetMap-Mitwirkende</translation>
     </message>

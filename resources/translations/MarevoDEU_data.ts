@@ -391,7 +391,7 @@
         <location filename="../../acquire/live_fix.cpp" line="+55"/>
         <location filename="../../acquire/shp_db_grid.cpp" line="+38"/>
         <location filename="../../acquire/tide_corr.cpp" line="+283"/>
-        <location filename="../../acquire/view_live.cpp" line="+101"/>
+        <location filename="../../acquire/view_live.cpp" line="+100"/>
         <location filename="../../waypoints/waypoint_manager.cpp" line="+108"/>
         <source>NA</source>
         <translation>k. A.</translation>
@@ -915,11 +915,6 @@ The notes file %2 is left as it was.</source>
         <translation>Die Notiz konnte nicht gespeichert werden.<byte value="xd"/>
 %1<byte value="xd"/>
 Die Notizdatei %2 bleibt unverändert.</translation>
-    </message>
-    <message>
-        <location line="+16"/>
-        <source>Warning</source>
-        <translation>Warnung</translation>
     </message>
     <message>
         <location filename="../../waypoints/wpt_notes_dialog.cpp" line="-7"/>
@@ -1447,7 +1442,7 @@ Einstellungen prüfen?</translation>
         <translation>Kein Fix</translation>
     </message>
     <message>
-        <location line="+311"/>
+        <location line="+321"/>
         <source>You do not have enough memory for the current resolution setting.
 Please reduce the sidescan resolution, or the size of the internal map.</source>
         <translation>Für die eingestellte Auflösung reicht der Speicher nicht.

@@ -2015,7 +2015,7 @@ Fortfahren?</translation>
         <translation>Info über Selvang Marevo</translation>
     </message>
     <message>
-        <location filename="../../app/auto_save.cpp" line="+43"/>
+        <location filename="../../app/auto_save.cpp" line="+27"/>
         <source>Select Chart File Index</source>
         <translation>Kartendateiindex wählen</translation>
     </message>
