@@ -20,6 +20,7 @@
 #include "platform/fixed_point.h"
 #include "platform/profile.h"
 #include "platform/prompts.h"
+#include "platform/ui_text.h"
 
 #include <QFileInfo>
 
@@ -269,6 +270,9 @@ private:
     bool CorrectAndWrite(ImportContext& ctx, const QString& selected, const QString& inputPath,
                          const QString& type);
     bool LoadTideForLog(const ImportContext& ctx);
+    //! Asks before `outPath`, an existing file, is replaced by what `inputPath` gave; a No is
+    //! said and FALSE.
+    bool ConfirmReplace(const QString& outPath, const QString& inputPath);
     CBvDataHeader MakeHeader(const ImportContext& ctx, const QString& type) const;
 
     const ConvertInputs& m_in;
@@ -434,6 +438,19 @@ Command::Outcome Command::ConvertFile(const QString& selected, std::size_t index
     return Outcome::Next;
 }
 
+bool Command::ConfirmReplace(const QString& outPath, const QString& inputPath) {
+    // The file there may be one the user has edited since it was made: it is replaced only when
+    // the user says so.
+    if (Say(m_prompts,
+            uilang::Text("%1 already exists.\nDo you want to replace it?").arg(outPath),
+            uilang::Text("Replace file?"),
+            platform::MB_YESNO | platform::MB_ICONEXCLAMATION) == platform::IDYES)
+        return true;
+    Say(m_prompts, uilang::Text("%1 was not imported: %2 was kept as it was.")
+                       .arg(QFileInfo(inputPath).fileName(), outPath));
+    return false;
+}
+
 bool Command::LoadTideForLog(const ImportContext& ctx) {
     CAbsTime times;
     const int64_t s0 =
@@ -507,6 +524,8 @@ bool Command::CorrectAndWrite(ImportContext& ctx, const QString& selected, const
         points[0].quality = 1000 + m_dataType;
         header.SetLineInfo(points[0].ToKvrData());
     }
+
+    if (QFileInfo::exists(outPath) && !ConfirmReplace(outPath, inputPath)) return false;
 
     ExportFile out(outPath);
     bool written = out.Open();
