@@ -376,10 +376,10 @@ void Command::SetUpTide() {
     t.m_correction2Offset =
         profile.GetProfileInt(kSection, ImportConvertText(kTide2OffsetImp), 0) / 100.0;
     t.m_useTC2Offset = profile.GetProfileInt(kSection, ImportConvertText(kUseOffsetImp), 0);
-    const QString viewPath =
-        profile.GetProfileString(kSection, QStringLiteral("TideDataFilePath"), t.m_dataFilePath);
-    t.m_dataFilePath =
-        profile.GetProfileString(kSection, ImportConvertText(kTidePathImp), viewPath);
+    const QString viewPath = CTideCorr::ChosenOrDefaultFile(
+        profile.GetProfileString(kSection, QStringLiteral("TideDataFilePath"), QString()));
+    t.m_dataFilePath = CTideCorr::ChosenOrDefaultFile(
+        profile.GetProfileString(kSection, ImportConvertText(kTidePathImp), viewPath));
     t.InitDialogTexts();
     m_ui.AskTide(t);
     profile.WriteProfileInt(kSection, ImportConvertText(kTideModeImp), t.m_mode);
@@ -441,8 +441,7 @@ Command::Outcome Command::ConvertFile(const QString& selected, std::size_t index
 bool Command::ConfirmReplace(const QString& outPath, const QString& inputPath) {
     // The file there may be one the user has edited since it was made: it is replaced only when
     // the user says so.
-    if (Say(m_prompts,
-            uilang::Text("%1 already exists.\nDo you want to replace it?").arg(outPath),
+    if (Say(m_prompts, uilang::Text("%1 already exists.\nDo you want to replace it?").arg(outPath),
             uilang::Text("Replace file?"),
             platform::MB_YESNO | platform::MB_ICONEXCLAMATION) == platform::IDYES)
         return true;
@@ -525,7 +524,7 @@ bool Command::CorrectAndWrite(ImportContext& ctx, const QString& selected, const
         header.SetLineInfo(points[0].ToKvrData());
     }
 
-    if (QFileInfo::exists(outPath) && !ConfirmReplace(outPath, inputPath)) return false;
+    if (QFileInfo(outPath).isFile() && !ConfirmReplace(outPath, inputPath)) return false;
 
     ExportFile out(outPath);
     bool written = out.Open();

@@ -260,7 +260,9 @@ private:
 //! optional altitude (KML allows both). A line with fewer than two commas is passed over.
 void KmlCoordinates(ImportContext& ctx, std::string_view line) {
     if (std::count(line.begin(), line.end(), ',') < 2) return;
-    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f'; };
+    const auto blank = [](char c) {
+        return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f';
+    };
     std::size_t i = 0;
     while (i < line.size()) {
         while (i < line.size() && blank(line[i])) ++i;

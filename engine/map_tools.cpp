@@ -226,11 +226,13 @@ QString AreaVolumeReport(const CMapGrid& depth, int tilt, int metricDepth, int m
     }
     const double a = static_cast<double>(area);
     const QString sq(QChar(0xB2)), cube(QChar(0xB3));
+    // Whole square and cubic units: a cell is one square metre, and a lake's figures read best
+    // in plain digits.
     QString text =
         QString::fromStdString(
-            platform::FormatC("Mapped area:\r\n%.3e ", metricLengths ? a : a * 10.76391)) +
+            platform::FormatC("Mapped area:\r\n%.0f ", metricLengths ? a : a * 10.76391)) +
         (metricLengths ? QStringLiteral("m") : QStringLiteral("ft")) + sq +
-        QString::fromStdString(platform::FormatC("\r\nMapped water volume:\r\n%.3e ",
+        QString::fromStdString(platform::FormatC("\r\nMapped water volume:\r\n%.0f ",
                                                  metricDepth ? volume : volume * 35.31467)) +
         (metricDepth ? QStringLiteral("m") : QStringLiteral("ft")) + cube;
     if (threshold) {

@@ -16,8 +16,10 @@ using platform::kProgramSection;
 const QString kSampleChart = QStringLiteral("synthetic-lake.mvd");
 const QString kSampleIndex = QStringLiteral("synthetic-lake.mvi");
 
-//! Both paths name one existing file (links and relative parts resolved).
+//! Both paths name one file: the same text, or one existing file (links and relative parts
+//! resolved).
 bool SameFile(const QString& a, const QString& b) {
+    if (a == b) return true;
     const QString ca = QFileInfo(a).canonicalFilePath();
     return !ca.isEmpty() && ca == QFileInfo(b).canonicalFilePath();
 }
@@ -94,7 +96,7 @@ const settings::Table<CTideCorr>& TideSettings() {
         Flag("TideCorrectionRequest", &T::m_correctionRequest, 0),
         Flag("LoadTideDataOnStart", &T::m_loadOnStart, 0),
         Flag("UseTC2Offset", &T::m_useTC2Offset, 0),
-        Text("TideDataFilePath", &T::m_dataFilePath, "C:\\Program\\Kelvor\\kvrtidedata.txt"),
+        Text("TideDataFilePath", &T::m_dataFilePath, ""), // see ChosenOrDefaultFile
         Flag("TideCorrectionImport", &T::m_correctionImport, 0),
     };
     return table;
@@ -114,7 +116,8 @@ void CKelvorPCView::ExchangeSettings(bool load) {
             SameFile(m_autoSave.m_aAddDBPathFile, sampleIndex)) {
             // An earlier run made the sample's index the one imports and new charts are added
             // to; it serves the sample alone, so the data folder's own index takes its place.
-            m_autoSave.m_aAddDBPathFile = m_context.DataFolder() + QStringLiteral("ChartFileIndex.mvi");
+            m_autoSave.m_aAddDBPathFile =
+                m_context.DataFolder() + QStringLiteral("ChartFileIndex.mvi");
             profile.WriteProfileString(kProgramSection, QStringLiteral("AAddDBPathFile"),
                                        m_autoSave.m_aAddDBPathFile);
         }
@@ -143,6 +146,7 @@ void CKelvorPCView::ExchangeSettings(bool load) {
         }
         WaterTempSettings().Load(m_waterTemp, profile);
         TideSettings().Load(m_tideCorr, profile);
+        m_tideCorr.m_dataFilePath = CTideCorr::ChosenOrDefaultFile(m_tideCorr.m_dataFilePath);
         CImportSettings::Table().Load(m_importSettings, profile);
     } else {
         LinkSettings().Save(m_nmeaComSet, profile);

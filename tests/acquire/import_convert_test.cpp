@@ -463,8 +463,8 @@ TEST(ImportConvertTest, AnExistingChartDataFileIsReplacedOnlyWhenTheUserSaysSo) 
     // edited since it was made.
     struct Case {
         const char* name;
-        bool together;   // both files chosen at once, else one import after the other
-        int answer;      // to the question
+        bool together; // both files chosen at once, else one import after the other
+        int answer;    // to the question
         bool replaced;
     };
     const Case cases[] = {
@@ -507,8 +507,9 @@ TEST(ImportConvertTest, AnExistingChartDataFileIsReplacedOnlyWhenTheUserSaysSo) 
             ASSERT_EQ(chart.records.size(), 2u);
             EXPECT_DOUBLE_EQ(chart.records[1].lat, 57.2);
             ASSERT_GT(messages.size(), asked + 1);
-            EXPECT_EQ(messages[asked + 1],
-                      QStringLiteral("track.log was not imported: %1 was kept as it was.").arg(out));
+            EXPECT_EQ(
+                messages[asked + 1],
+                QStringLiteral("track.log was not imported: %1 was kept as it was.").arg(out));
         }
     }
 }

@@ -61,7 +61,8 @@ QString RunTool(const QString& program, const QStringList& arguments) {
     process.start(program, arguments);
     if (!process.waitForFinished(60000)) return program + QStringLiteral(" did not finish");
     if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
-        return program + QStringLiteral(": ") + QString::fromLocal8Bit(process.readAllStandardError());
+        return program + QStringLiteral(": ") +
+               QString::fromLocal8Bit(process.readAllStandardError());
     return QString();
 }
 
@@ -71,25 +72,49 @@ TEST(PeerFilesTest, TracksWrittenByGpsbabelAndOgr2ogrImportWithEveryPoint) {
     struct Case {
         const char* name;
         const char* tool;
-        const char* output; // the file the tool writes, beside the source
+        const char* output;    // the file the tool writes, beside the source
         QStringList arguments; // %in and %out stand for the source and the output
         bool depthIsElevation; // the importer takes the elevation as the depth
         double tolerance;      // degrees
     };
     const Case cases[] = {
-        {"gpsbabel GPX", "gpsbabel", "gb.gpx", {"-i", "gpx", "-f", "%in", "-o", "gpx", "-F", "%out"},
-         false, 1e-8},
-        {"gpsbabel KML", "gpsbabel", "gb.kml", {"-i", "gpx", "-f", "%in", "-o", "kml", "-F", "%out"},
-         false, 1e-6},
-        {"gpsbabel NMEA log", "gpsbabel", "gb.log",
-         {"-i", "gpx", "-f", "%in", "-o", "nmea", "-F", "%out"}, true, 1e-7},
-        {"ogr2ogr GPX", "ogr2ogr", "og.gpx", {"-f", "GPX", "%out", "%in", "tracks"}, false, 1e-8},
-        {"ogr2ogr LIBKML", "ogr2ogr", "ol.kml", {"-f", "LIBKML", "%out", "%in", "tracks"}, false,
+        {"gpsbabel GPX",
+         "gpsbabel",
+         "gb.gpx",
+         {"-i", "gpx", "-f", "%in", "-o", "gpx", "-F", "%out"},
+         false,
          1e-8},
-        {"ogr2ogr shapefile of points", "ogr2ogr", "pts.shp",
-         {"-f", "ESRI Shapefile", "%out", "%in", "track_points"}, false, 1e-8},
-        {"ogr2ogr shapefile of a line", "ogr2ogr", "line.shp",
-         {"-f", "ESRI Shapefile", "%out", "%in", "tracks"}, false, 1e-8},
+        {"gpsbabel KML",
+         "gpsbabel",
+         "gb.kml",
+         {"-i", "gpx", "-f", "%in", "-o", "kml", "-F", "%out"},
+         false,
+         1e-6},
+        {"gpsbabel NMEA log",
+         "gpsbabel",
+         "gb.log",
+         {"-i", "gpx", "-f", "%in", "-o", "nmea", "-F", "%out"},
+         true,
+         1e-7},
+        {"ogr2ogr GPX", "ogr2ogr", "og.gpx", {"-f", "GPX", "%out", "%in", "tracks"}, false, 1e-8},
+        {"ogr2ogr LIBKML",
+         "ogr2ogr",
+         "ol.kml",
+         {"-f", "LIBKML", "%out", "%in", "tracks"},
+         false,
+         1e-8},
+        {"ogr2ogr shapefile of points",
+         "ogr2ogr",
+         "pts.shp",
+         {"-f", "ESRI Shapefile", "%out", "%in", "track_points"},
+         false,
+         1e-8},
+        {"ogr2ogr shapefile of a line",
+         "ogr2ogr",
+         "line.shp",
+         {"-f", "ESRI Shapefile", "%out", "%in", "tracks"},
+         false,
+         1e-8},
     };
     const std::vector<Source> track = Track();
     int ran = 0;
@@ -126,7 +151,9 @@ TEST(PeerFilesTest, TracksWrittenByGpsbabelAndOgr2ogrImportWithEveryPoint) {
             const CBvData& p = chart.records[static_cast<std::size_t>(i)];
             ASSERT_NEAR(p.lat, track[i].lat, c.tolerance) << "point " << i;
             ASSERT_NEAR(p.lon, track[i].lon, c.tolerance) << "point " << i;
-            if (c.depthIsElevation) ASSERT_NEAR(p.depth, track[i].ele, 0.1) << "point " << i;
+            if (c.depthIsElevation) {
+                ASSERT_NEAR(p.depth, track[i].ele, 0.1) << "point " << i;
+            }
         }
     }
     if (ran == 0) GTEST_SKIP() << "neither gpsbabel nor ogr2ogr is installed";

@@ -125,42 +125,44 @@ TEST_F(SampleChartTest, TheFirstFrameAtTheDefaultZoomShowsEverySoundingAndTheSho
 }
 
 TEST_F(SampleChartTest, CreateMapKeepsToTheShippedShoreAndLeavesTheIslandOutAtEveryStart) {
-  // Each start is a new view over the profile the earlier ones left.
-  for (int start = 1; start <= 3; ++start) {
-    SCOPED_TRACE(testing::Message() << "start " << start);
-    OpenSample();
-    ASSERT_EQ(m_view->m_cfiActive, 1);
-    ASSERT_GT(m_view->m_lineStarts.GetSize(), 2); // both shore lines are in the area
-    m_view->OnCreateMap();
-    ASSERT_TRUE(m_view->WaitForMapJob(120000));
-    QCoreApplication::processEvents();
-    ASSERT_EQ(m_view->m_mapExists.load(), 1);
+    // Each start is a new view over the profile the earlier ones left.
+    for (int start = 1; start <= 3; ++start) {
+        SCOPED_TRACE(testing::Message() << "start " << start);
+        OpenSample();
+        ASSERT_EQ(m_view->m_cfiActive, 1);
+        ASSERT_GT(m_view->m_lineStarts.GetSize(), 2); // both shore lines are in the area
+        m_view->OnCreateMap();
+        ASSERT_TRUE(m_view->WaitForMapJob(120000));
+        QCoreApplication::processEvents();
+        ASSERT_EQ(m_view->m_mapExists.load(), 1);
 
-    const std::vector<Plane> lake = Shore("synthetic-lake-shore.mvd");
-    const std::vector<Plane> island = Shore("synthetic-lake-island.mvd");
-    const CMapGrid& grid = *m_view->m_depthGrid;
-    const ActiveWindow w = m_view->m_activeWindow;
-    const int h = (m_view->m_gridSize - 1) / 2;
-    double nearestShore = 1e300; // of the water cells [dm]
-    for (int r = w.firstRow; r < w.rowEnd; ++r)
-        for (int c = w.firstCol; c < w.colEnd; ++c) {
-            if (grid[r][c] < 0) continue;
-            // A cell's centre, in decimetres east and south of the origin, lies in the lake and
-            // off the island; a cell the shore passes through may keep its centre half a cell
-            // beyond it.
-            const Plane p{(r - h) * 10.0, (c - h) * 10.0};
-            const double toShore = DistanceToEdge(lake, p);
-            nearestShore = std::min(nearestShore, toShore);
-            if (toShore > 7.1) {
-                ASSERT_TRUE(Inside(lake, p)) << "cell " << r << ", " << c << " beyond the shore";
+        const std::vector<Plane> lake = Shore("synthetic-lake-shore.mvd");
+        const std::vector<Plane> island = Shore("synthetic-lake-island.mvd");
+        const CMapGrid& grid = *m_view->m_depthGrid;
+        const ActiveWindow w = m_view->m_activeWindow;
+        const int h = (m_view->m_gridSize - 1) / 2;
+        double nearestShore = 1e300; // of the water cells [dm]
+        for (int r = w.firstRow; r < w.rowEnd; ++r)
+            for (int c = w.firstCol; c < w.colEnd; ++c) {
+                if (grid[r][c] < 0) continue;
+                // A cell's centre, in decimetres east and south of the origin, lies in the lake and
+                // off the island; a cell the shore passes through may keep its centre half a cell
+                // beyond it.
+                const Plane p{(r - h) * 10.0, (c - h) * 10.0};
+                const double toShore = DistanceToEdge(lake, p);
+                nearestShore = std::min(nearestShore, toShore);
+                if (toShore > 7.1) {
+                    ASSERT_TRUE(Inside(lake, p))
+                        << "cell " << r << ", " << c << " beyond the shore";
+                }
+                if (DistanceToEdge(island, p) > 7.1) {
+                    ASSERT_FALSE(Inside(island, p))
+                        << "cell " << r << ", " << c << " on the island";
+                }
             }
-            if (DistanceToEdge(island, p) > 7.1) {
-                ASSERT_FALSE(Inside(island, p)) << "cell " << r << ", " << c << " on the island";
-            }
-        }
-    // The map reaches the shore, not merely the tracks.
-    EXPECT_LT(nearestShore, 30.0);
-  }
+        // The map reaches the shore, not merely the tracks.
+        EXPECT_LT(nearestShore, 30.0);
+    }
 }
 
 TEST_F(SampleChartTest, TheSampleOpensWithItsShoreIndexButFilesAreNeverAddedToIt) {
@@ -168,7 +170,7 @@ TEST_F(SampleChartTest, TheSampleOpensWithItsShoreIndexButFilesAreNeverAddedToIt
     const QString own = m_folder + QStringLiteral("ChartFileIndex.mvi");
     struct Case {
         const char* name;
-        QString storedIndex;       // AAddDBPathFile before the start; empty: a first run
+        QString storedIndex; // AAddDBPathFile before the start; empty: a first run
         bool sampleIndexCopied;
         int storedShorelineSource; // -1: none stored
         QString index;             // the index files are added to afterwards
