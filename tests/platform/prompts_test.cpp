@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QHeaderView>
 #include <QMessageBox>
 #include <QTemporaryDir>
@@ -158,7 +160,7 @@ std::unique_ptr<QTimer> AutoChoose(const QString& choice, FileDialogSeen* seen) 
             dialog->reject();
         } else {
             dialog->selectFile(choice);
-            dialog->accept();
+            static_cast<QDialog*>(dialog)->accept(); // the dialog's own accept, as Open does
         }
     });
     timer->start(5);
@@ -214,8 +216,10 @@ TEST(QtPrompts, FileDialogsOpenLargeEnoughForEveryColumn) {
         QString path;
         EXPECT_TRUE(c.ask(&path));
         ASSERT_TRUE(seen.shown);
-        EXPECT_GE(seen.size.width(), 900);
-        EXPECT_GE(seen.size.height(), 560);
+        // As large as asked for, or as the screen allows (the test screen is small).
+        const QSize room = QGuiApplication::primaryScreen()->availableGeometry().size() * 0.9;
+        EXPECT_EQ(seen.size, QSize(kFileDialogWidth, kFileDialogHeight).boundedTo(room));
+        EXPECT_GT(seen.size.width(), 632); // Qt's own width, which cut the columns off
         EXPECT_TRUE(seen.hiddenColumns.isEmpty()) << seen.hiddenColumns.join(", ").toStdString();
         EXPECT_EQ(seen.filter, filters[0]);
         EXPECT_EQ(QFileInfo(path).fileName(), QString::fromLatin1(c.choose));

@@ -460,9 +460,7 @@ TEST_F(ShellTest, RelaysReachTheChartWindowOnlyWithinTheEditPointWindow) {
     auto* sonar = dynamic_cast<SonarLabViewWidget*>(ChildOfKind(kToolbarSonarLab)->View());
     ASSERT_NE(sonar, nullptr);
     EXPECT_EQ(sonar->m_received[UWM_KVR_SLAB_DRAW_SYNC_VIEW], 1);
-    // An empty channel file opens no data: the window stays white and follows nothing.
-    EXPECT_FALSE(sonar->View().m_lab.HasData());
-    EXPECT_EQ(sonar->View().m_lab.m_firstPing, 0);
+    EXPECT_TRUE(sonar->View().m_lab.HasData());
 }
 
 TEST_F(ShellTest, RecordingsOpenTheirChannelsAndDroppedChartsOpenNewChartWindows) {

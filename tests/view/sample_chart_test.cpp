@@ -216,7 +216,11 @@ TEST_F(SampleChartTest, TheSampleOpensWithItsShoreIndexButFilesAreNeverAddedToIt
             EXPECT_EQ(m_view->m_chartIndex.m_activeCount, c.active ? 2 : 0);
             if (c.active) {
                 EXPECT_EQ(m_view->m_chartIndex.m_activePath, m_folder + kSampleIndex);
-                EXPECT_EQ(ReadSetting("ShorelineSource"), c.shorelineSource);
+                // A first run's choice of user shore lines is stored; nothing else is.
+                EXPECT_EQ(ReadSetting("ShorelineSource"), c.storedShorelineSource >= 0
+                                                              ? c.storedShorelineSource
+                                                          : c.shorelineSource == 1 ? 1
+                                                                                   : -12345);
             }
         }
     }
