@@ -385,6 +385,11 @@ void CKelvorPCApp::UpdateTitles() {
         if (window->child && window->doc) window->child->setWindowTitle(window->doc->GetTitle());
 }
 
+void CKelvorPCApp::DropTabsOfAFailedOpen() {
+    // The tabs put up for a window that did not open are taken down with the chart's alone.
+    if (m_mainFrame && m_secondaryWindows.empty()) m_mainFrame->SetMDITabsMode(kTabsOff);
+}
+
 void CKelvorPCApp::PrepareTabsForNewWindow() {
     if (m_mainFrame && m_secondaryWindows.empty() && m_mainFrame->TabsEnabled())
         m_mainFrame->SetMDITabsMode(kTabsBeforeSecond);
@@ -425,6 +430,7 @@ CDocumentBase* CKelvorPCApp::OpenDocumentFile(const QString& path) {
 CDocumentBase* CKelvorPCApp::OpenSonarChannel(const QString& path, bool firstOfGroup) {
     PrepareTabsForNewWindow();
     CDocumentBase* doc = OpenWithTemplate(kSonarLabTemplate, path);
+    if (!doc) DropTabsOfAFailedOpen();
     if (!doc || !m_mainFrame) return doc;
     if (m_windows.back()->sonarView) m_windows.back()->sonarView->m_firstOfGroup = firstOfGroup;
     if (firstOfGroup) m_mainFrame->NewTabGroup(true);
@@ -552,7 +558,10 @@ void CKelvorPCApp::OnOpenRecentFile(int n) {
 
 void CKelvorPCApp::OpenEditDocument(const QString& path) {
     PrepareTabsForNewWindow();
-    if (OpenWithTemplate(kEditTemplate, path)) AddToRecentFiles(path);
+    if (OpenWithTemplate(kEditTemplate, path))
+        AddToRecentFiles(path);
+    else
+        DropTabsOfAFailedOpen();
 }
 
 void CKelvorPCApp::OpenSonarDocument(const QString& path, bool firstOfGroup) {

@@ -127,6 +127,7 @@ public:
     //! TRUE when a window of at least one channel opened.
     bool OpenSonarRecording(const QString& datPath);
     void PrepareTabsForNewWindow();
+    void DropTabsOfAFailedOpen();
     //! Opens `path` (empty: a new empty document) with a template; null for another index or
     //! when the document cannot be opened.
     CDocumentBase* OpenWithTemplate(int templateIndex, const QString& path);

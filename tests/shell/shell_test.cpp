@@ -861,6 +861,7 @@ TEST_F(ShellTest, AFileThatCannotBeReadSaysSoOpensNoWindowAndStaysOffTheRecentFi
         }
         Pump();
         EXPECT_EQ(Frame().Children().size(), windows);
+        EXPECT_EQ(Frame().TabMode(), kTabsOff); // no tab strip left for the window not opened
         EXPECT_GT(m_prompts.Messages().size(), said);
         EXPECT_EQ(theApp().m_recentFiles.At(0), kept);
         EXPECT_FALSE(theApp().m_recentFiles.Files().contains(path));
