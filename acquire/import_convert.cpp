@@ -271,6 +271,9 @@ private:
     bool CorrectAndWrite(ImportContext& ctx, const QString& selected, const QString& inputPath,
                          const QString& type);
     bool LoadTideForLog(const ImportContext& ctx);
+    //! Asks before `outPath`, an existing file, is replaced by what `inputPath` gave; a No is
+    //! said and FALSE.
+    bool ConfirmReplace(const QString& outPath, const QString& inputPath);
     CBvDataHeader MakeHeader(const ImportContext& ctx, const QString& type) const;
 
     const ConvertInputs& m_in;
@@ -374,10 +377,10 @@ void Command::SetUpTide() {
     t.m_correction2Offset =
         profile.GetProfileInt(kSection, ImportConvertText(kTide2OffsetImp), 0) / 100.0;
     t.m_useTC2Offset = profile.GetProfileInt(kSection, ImportConvertText(kUseOffsetImp), 0);
-    const QString viewPath =
-        profile.GetProfileString(kSection, QStringLiteral("TideDataFilePath"), t.m_dataFilePath);
-    t.m_dataFilePath =
-        profile.GetProfileString(kSection, ImportConvertText(kTidePathImp), viewPath);
+    const QString viewPath = CTideCorr::ChosenOrDefaultFile(
+        profile.GetProfileString(kSection, QStringLiteral("TideDataFilePath"), QString()));
+    t.m_dataFilePath = CTideCorr::ChosenOrDefaultFile(
+        profile.GetProfileString(kSection, ImportConvertText(kTidePathImp), viewPath));
     t.InitDialogTexts();
     m_ui.AskTide(t);
     profile.WriteProfileInt(kSection, ImportConvertText(kTideModeImp), t.m_mode);
@@ -434,6 +437,18 @@ Command::Outcome Command::ConvertFile(const QString& selected, std::size_t index
     }
     Say(m_prompts, OneOrSeveral(m_several, kNoDataOne, kNoDataSeveral, path));
     return Outcome::Next;
+}
+
+bool Command::ConfirmReplace(const QString& outPath, const QString& inputPath) {
+    // The file there may be one the user has edited since it was made: it is replaced only when
+    // the user says so.
+    if (Say(m_prompts, uilang::Text("%1 already exists.\nDo you want to replace it?").arg(outPath),
+            uilang::Text("Replace file?"),
+            platform::MB_YESNO | platform::MB_ICONEXCLAMATION) == platform::IDYES)
+        return true;
+    Say(m_prompts, uilang::Text("%1 was not imported: %2 was kept as it was.")
+                       .arg(QFileInfo(inputPath).fileName(), outPath));
+    return false;
 }
 
 bool Command::LoadTideForLog(const ImportContext& ctx) {
@@ -509,6 +524,8 @@ bool Command::CorrectAndWrite(ImportContext& ctx, const QString& selected, const
         points[0].quality = 1000 + m_dataType;
         header.SetLineInfo(points[0].ToKvrData());
     }
+
+    if (QFileInfo(outPath).isFile() && !ConfirmReplace(outPath, inputPath)) return false;
 
     ExportFile out(outPath);
     bool written = out.Open();

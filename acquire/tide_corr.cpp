@@ -3,6 +3,7 @@
 #include "platform/archive.h"
 #include "platform/clock.h"
 #include "platform/file_handle.h"
+#include "platform/folders.h"
 #include "platform/fixed_point.h"
 #include "platform/numbers.h"
 #include "platform/profile.h"
@@ -102,6 +103,12 @@ int64_t CTideCorr::UtcSeconds(int year, int month, int day, int hour, int minute
     const int64_t days = DaysFromCivil(y, m + 1, 1) + (static_cast<int64_t>(day) - 1);
     return days * kDaySeconds + static_cast<int64_t>(hour) * 3600 +
            static_cast<int64_t>(minute) * 60;
+}
+
+QString CTideCorr::ChosenOrDefaultFile(const QString& stored) {
+    if (!stored.isEmpty() && stored != QLatin1String("C:\\Program\\Kelvor\\kvrtidedata.txt"))
+        return stored;
+    return platform::DataFolder() + QStringLiteral("kvrtidedata.txt");
 }
 
 void CTideCorr::Attach(platform::Prompts& prompts, platform::Clock& clock,

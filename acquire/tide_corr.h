@@ -44,10 +44,12 @@ public:
     int m_loaded = 0;         //!< a table is loaded and the correction is active
     QString m_levelText;      //!< the current level as shown
     int m_loadOnStart = 0;    //!< LoadTideDataOnStart
-    QString m_dataFilePath =
-        QStringLiteral("C:\\Program\\Kelvor\\kvrtidedata.txt"); //!< TideDataFilePath
-    QString m_levelUnit;                                        //!< "[m]" or "[ft]"
-    QString m_offsetText;                                       //!< the offset as shown
+    //! The tide table's file as stored, or, when none was chosen (nothing stored, or the
+    //! Windows path earlier versions stored in its place), "kvrtidedata.txt" in the data folder.
+    static QString ChosenOrDefaultFile(const QString& stored);
+    QString m_dataFilePath;     //!< TideDataFilePath (see ChosenOrDefaultFile)
+    QString m_levelUnit;        //!< "[m]" or "[ft]"
+    QString m_offsetText;       //!< the offset as shown
     int m_useTC2Offset = 0;     //!< UseTC2Offset: the offset applies in mode 2
     QString m_offsetUnit;       //!< "[m]" or "[ft]"
     int m_correctionImport = 0; //!< TideCorrectionImport: ask for a correction at import

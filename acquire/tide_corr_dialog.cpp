@@ -97,6 +97,12 @@ TideCorrDialog::TideCorrDialog(CTideCorr& tide, platform::Prompts& prompts, QWid
     m_askAtImport->setObjectName(QStringLiteral("TideCorrectionImport"));
     grid->addWidget(m_askAtImport, 9, 0, 1, 4);
 
+    // Without buttons, the keys are said below the controls.
+    auto* hint = new QLabel(KeyHint());
+    hint->setObjectName(QStringLiteral("KeyHint"));
+    hint->setEnabled(false); // greyed: a hint, not a control
+    grid->addWidget(hint, 10, 0, 1, 4);
+
     if (!viewForm) {
         for (QWidget* w : std::initializer_list<QWidget*>{m_loadData, m_levelText, m_levelUnit,
                                                           m_showOnStart, m_askAtImport})
@@ -115,6 +121,10 @@ TideCorrDialog::TideCorrDialog(CTideCorr& tide, platform::Prompts& prompts, QWid
 
     m_tide.InitDialogTexts();
     DoDataExchange(false);
+}
+
+QString TideCorrDialog::KeyHint() {
+    return uilang::Text("Enter or Esc closes this window and keeps its settings.");
 }
 
 void TideCorrDialog::Exchange(DataExchange& dx) {

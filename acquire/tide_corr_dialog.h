@@ -30,6 +30,8 @@ public:
     void accept() override;
     //! Escape and the close box: the same work, then closes with Rejected.
     void reject() override;
+    //! The hint line below the controls that names the keys closing the dialog.
+    static QString KeyHint();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

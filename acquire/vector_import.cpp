@@ -256,23 +256,23 @@ private:
 // ---------------------------------------------------------------------------------------------
 // KML
 
+//! A line of the coordinates block: whitespace-separated tuples of longitude, latitude and an
+//! optional altitude (KML allows both). A line with fewer than two commas is passed over.
 void KmlCoordinates(ImportContext& ctx, std::string_view line) {
-    std::vector<std::size_t> commas;
-    for (std::size_t i = 0; i < line.size(); ++i)
-        if (line[i] == ',') commas.push_back(i);
-    if (commas.size() < 2) return;
-    std::size_t start = 0;
-    while (start < line.size() && line[start] == ' ') ++start;
-    if (commas.size() == 2) {
-        AddPoint(ctx, NumberAt(line, commas[0] + 1), NumberAt(line, start), 0.0, 0);
-        return;
-    }
-    const std::size_t tuples = commas.size() / 2;
-    AddPoint(ctx, NumberAt(line, commas[0] + 1), NumberAt(line, start), 0.0, 0);
-    for (std::size_t k = 1; k < tuples; ++k) {
-        const std::size_t blank = line.find(' ', commas[2 * k - 1] + 1);
-        if (blank == kNpos || blank > commas[2 * k]) break;
-        AddPoint(ctx, NumberAt(line, commas[2 * k] + 1), NumberAt(line, blank + 1), 0.0, 0);
+    if (std::count(line.begin(), line.end(), ',') < 2) return;
+    const auto blank = [](char c) {
+        return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f';
+    };
+    std::size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && blank(line[i])) ++i;
+        std::size_t end = i;
+        while (end < line.size() && !blank(line[end])) ++end;
+        const std::string_view tuple = line.substr(i, end - i);
+        i = end;
+        const std::size_t comma = tuple.find(',');
+        if (comma == kNpos) continue;
+        AddPoint(ctx, NumberAt(tuple, comma + 1), NumberAt(tuple, 0), 0.0, 0);
     }
 }
 

@@ -79,7 +79,8 @@ TabModeChange DecideTabMode(int currentMode, int requested, bool tabsEnabled,
     change.mode = currentMode;
     if (requested == currentMode) return change;
     change.changed = true;
-    if (tabsEnabled && secondaryWindows > 1) {
+    // Tabs as soon as a window stands beside the chart's: two windows are two tabs.
+    if (tabsEnabled && secondaryWindows >= 1) {
         change.tabbed = true;
         change.activeCloseButton = requested != kTabsChart;
         change.mode = requested == kTabsChart ? kTabsChart : kTabsOther;
@@ -88,7 +89,7 @@ TabModeChange DecideTabMode(int currentMode, int requested, bool tabsEnabled,
         change.mode = kTabsBeforeSecond;
     } else {
         change.mode = kTabsOff;
-        change.maximizeActive = secondaryWindows == 1;
+        change.maximizeActive = secondaryWindows <= 1;
     }
     return change;
 }
@@ -97,7 +98,7 @@ int ActivationTabRequest(int childKind, bool tabsEnabled, int secondaryWindows, 
     if (!tabsEnabled) return -1;
     int request = -1;
     if (childKind == kToolbarChart) {
-        if (secondaryWindows > 1) request = kTabsChart;
+        if (secondaryWindows >= 1) request = kTabsChart;
     } else {
         request = kTabsOther;
     }

@@ -84,12 +84,14 @@ struct TabModeChange {
     int mode = kTabsOff;  //!< the new current mode
     bool tabbed = false;  //!< tabbed groups on
     bool activeCloseButton = false;
-    bool maximizeActive = false; //!< tabs off with exactly one secondary window
+    bool maximizeActive = false; //!< tabs off with at most one secondary window
 };
+//! Tabbed groups whenever tabs are enabled and a secondary window stands beside the chart's
+//! (mode 1 with the chart active, else 2), or for mode 10 before the first one opens.
 TabModeChange DecideTabMode(int currentMode, int requested, bool tabsEnabled, int secondaryWindows);
 
-//! A child activation's tab request: the chart (kind 1) asks mode 1 only while more than one
-//! secondary window is open, other kinds ask 2; a request equal to the wanted mode is not made.
+//! A child activation's tab request: the chart (kind 1) asks mode 1 only while a secondary
+//! window is open, other kinds ask 2; a request equal to the wanted mode is not made.
 //! Returns the mode to request, or -1 for none; `wanted` takes the request.
 int ActivationTabRequest(int childKind, bool tabsEnabled, int secondaryWindows, int* wanted);
 

@@ -291,7 +291,8 @@ void CKelvorPCApp::RegisterSecondary(QObject* view) {
             const std::unique_ptr<Window> window = std::move(*found);
             m_windows.erase(found);
         }
-        if (m_mainFrame && !m_secondaryWindows.empty()) m_mainFrame->SetMDITabsMode(kTabsOff);
+        // The chart's window alone needs no tab strip; beside another it keeps it.
+        if (m_mainFrame && m_secondaryWindows.empty()) m_mainFrame->SetMDITabsMode(kTabsOff);
     });
 }
 
@@ -424,8 +425,13 @@ void CKelvorPCApp::UpdateTitles() {
         if (window->child && window->doc) window->child->setWindowTitle(window->doc->GetTitle());
 }
 
+void CKelvorPCApp::DropTabsOfAFailedOpen() {
+    // The tabs put up for a window that did not open are taken down with the chart's alone.
+    if (m_mainFrame && m_secondaryWindows.empty()) m_mainFrame->SetMDITabsMode(kTabsOff);
+}
+
 void CKelvorPCApp::PrepareTabsForNewWindow() {
-    if (m_mainFrame && m_secondaryWindows.size() == 1 && m_mainFrame->TabsEnabled())
+    if (m_mainFrame && m_secondaryWindows.empty() && m_mainFrame->TabsEnabled())
         m_mainFrame->SetMDITabsMode(kTabsBeforeSecond);
 }
 
@@ -464,6 +470,7 @@ CDocumentBase* CKelvorPCApp::OpenDocumentFile(const QString& path) {
 CDocumentBase* CKelvorPCApp::OpenSonarChannel(const QString& path, bool firstOfGroup) {
     PrepareTabsForNewWindow();
     CDocumentBase* doc = OpenWithTemplate(kSonarLabTemplate, path);
+    if (!doc) DropTabsOfAFailedOpen();
     if (!doc || !m_mainFrame) return doc;
     if (m_windows.back()->sonarView) m_windows.back()->sonarView->m_firstOfGroup = firstOfGroup;
     if (firstOfGroup) m_mainFrame->NewTabGroup(true);
@@ -533,13 +540,12 @@ void CKelvorPCApp::OnFileOpen() {
     case routing::FileKind::Chart:
         if (doc->SaveModified() && OpenChartInPlace(path)) ShowChartWindowOf(doc);
         break;
+    // Only a file that opened enters the recent files; one that did not has said why.
     case routing::FileKind::Recording:
-        OpenSonarRecording(path);
-        AddToRecentFiles(path);
+        if (OpenSonarRecording(path)) AddToRecentFiles(path);
         break;
     case routing::FileKind::Channel:
-        OpenSonarDocument(path, true);
-        AddToRecentFiles(path);
+        if (OpenSonarChannel(path, true)) AddToRecentFiles(path);
         break;
     case routing::FileKind::Other:
         break;
@@ -592,10 +598,10 @@ void CKelvorPCApp::OnOpenRecentFile(int n) {
             if (!OpenChartInPlace(path)) m_recentFiles.Remove(n);
             break;
         case routing::FileKind::Recording:
-            OpenSonarRecording(path);
+            if (!OpenSonarRecording(path)) m_recentFiles.Remove(n);
             break;
         case routing::FileKind::Channel:
-            OpenSonarDocument(path, true);
+            if (!OpenSonarChannel(path, true)) m_recentFiles.Remove(n);
             break;
         case routing::FileKind::Other:
             break;
@@ -608,21 +614,26 @@ void CKelvorPCApp::OnOpenRecentFile(int n) {
 
 void CKelvorPCApp::OpenEditDocument(const QString& path) {
     PrepareTabsForNewWindow();
-    if (OpenWithTemplate(kEditTemplate, path)) AddToRecentFiles(path);
+    if (OpenWithTemplate(kEditTemplate, path))
+        AddToRecentFiles(path);
+    else
+        DropTabsOfAFailedOpen();
 }
 
 void CKelvorPCApp::OpenSonarDocument(const QString& path, bool firstOfGroup) {
     OpenSonarChannel(path, firstOfGroup);
 }
 
-void CKelvorPCApp::OpenSonarRecording(const QString& datPath) {
+bool CKelvorPCApp::OpenSonarRecording(const QString& datPath) {
     const std::vector<routing::ChannelFile> channels = routing::RecordingChannels(datPath);
     if (channels.empty()) {
         Prompts().MessageBox(uilang::Text(routing::kNoChannelsMessage));
-        return;
+        return false;
     }
+    bool opened = false;
     for (const routing::ChannelFile& channel : channels)
-        OpenSonarDocument(channel.path, channel.firstOfGroup);
+        if (OpenSonarChannel(channel.path, channel.firstOfGroup)) opened = true;
+    return opened;
 }
 
 void CKelvorPCApp::OpenHelpTopic(int key) {

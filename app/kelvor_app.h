@@ -134,8 +134,10 @@ public:
     void OpenSonarDocument(const QString& path, bool firstOfGroup) override;
     //! F1 in a window that has no help of its own: the help viewer on its first topic.
     void OnHelp() override;
-    void OpenSonarRecording(const QString& datPath);
+    //! TRUE when a window of at least one channel opened.
+    bool OpenSonarRecording(const QString& datPath);
     void PrepareTabsForNewWindow();
+    void DropTabsOfAFailedOpen();
     //! Opens `path` (empty: a new empty document) with a template; null for another index or
     //! when the document cannot be opened.
     CDocumentBase* OpenWithTemplate(int templateIndex, const QString& path);

@@ -786,7 +786,7 @@ void CMainFrame::OnTabs() {
     m_profile.WriteProfileInt(kWorkspaceSection, QStringLiteral("UseTabs"), m_tabsEnabled ? 1 : 0);
     if (m_tabsEnabled) {
         const CMDIChildFrame* active = ActiveChild();
-        if (SecondaryWindows() == 1) {
+        if (SecondaryWindows() == 0) {
             MaximizeActiveChild();
             SetMDITabsMode(kTabsOff);
         } else if (active && active->Kind() == kToolbarChart) {

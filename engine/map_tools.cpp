@@ -227,13 +227,15 @@ QString AreaVolumeReport(const CMapGrid& depth, int tilt, int metricDepth, int m
     }
     const double a = static_cast<double>(area);
     const QString sq(QChar(0xB2)), cube(QChar(0xB3));
+    // Whole square and cubic units: a cell is one square metre, and a lake's figures read best
+    // in plain digits.
     const auto number = [](const char* format, double v) {
         return QString::fromStdString(platform::FormatC(format, v));
     };
     QString text = uilang::Text("Mapped area:\r\n%1 %2\r\nMapped water volume:\r\n%3 %4")
-                       .arg(number("%.3e", metricLengths ? a : a * 10.76391),
+                       .arg(number("%.0f", metricLengths ? a : a * 10.76391),
                             (metricLengths ? QStringLiteral("m") : QStringLiteral("ft")) + sq,
-                            number("%.3e", metricDepth ? volume : volume * 35.31467),
+                            number("%.0f", metricDepth ? volume : volume * 35.31467),
                             (metricDepth ? QStringLiteral("m") : QStringLiteral("ft")) + cube);
     if (threshold) {
         return (metricDepth ? uilang::Text("Results for depth > %1 m: \r\n\r\n")

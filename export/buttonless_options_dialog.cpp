@@ -1,14 +1,28 @@
 #include "export/buttonless_options_dialog.h"
 
 #include "app/data_exchange.h"
+#include "platform/ui_text.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QShowEvent>
 #include <QVBoxLayout>
 
 ButtonlessOptionsDialog::ButtonlessOptionsDialog(platform::Prompts& prompts, QWidget* parent)
-    : QDialog(parent), m_prompts(prompts), m_column(new QVBoxLayout(this)) {}
+    : QDialog(parent), m_prompts(prompts), m_column(new QVBoxLayout) {
+    // Without buttons, the keys are said below the controls.
+    auto* outer = new QVBoxLayout(this);
+    outer->addLayout(m_column);
+    auto* hint = new QLabel(KeyHint());
+    hint->setObjectName(QStringLiteral("KeyHint"));
+    hint->setEnabled(false); // greyed: a hint, not a control
+    outer->addWidget(hint);
+}
+
+QString ButtonlessOptionsDialog::KeyHint() {
+    return uilang::Text("Enter: take these settings. Esc: leave them as they were.");
+}
 
 bool ButtonlessOptionsDialog::DoDataExchange(bool save) {
     DataExchange dx(save, m_prompts);

@@ -1,7 +1,7 @@
 // Base of the exports' small option dialogs that have no OK or Cancel button: the caller
 // presets the members, runs the dialog, ignores the result and reads the members back. The
 // close box and Enter take the controls into the members (accepted); Escape leaves the members
-// as the caller set them (rejected).
+// as the caller set them (rejected). A hint line below the controls says so.
 #pragma once
 
 #include <QDialog>
@@ -24,6 +24,8 @@ public:
 
     //! Takes the controls into the members and closes, unless a field was refused.
     void accept() override;
+    //! The hint line below the controls that names the keys closing the dialog.
+    static QString KeyHint();
 
 protected:
     //! Exchanges every control with its member.

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QScreen>
 #include <QThread>
 #include <QWidget>
 #include <future>
@@ -92,6 +93,30 @@ bool Chosen(QString* path, const QString& choice) {
     return true;
 }
 
+//! Runs a file dialog opened large enough that the name, size, type and date columns all show
+//! (Qt's own size cuts them off), within the screen. The chosen files, none when cancelled;
+//! `selectedFilter` starts the dialog on a filter and takes the one chosen.
+QStringList RunFileDialog(const QString& title, const QString& initialPath, const QString& filter,
+                          QString* selectedFilter, QFileDialog::FileMode mode,
+                          QFileDialog::AcceptMode accept = QFileDialog::AcceptOpen) {
+    QFileDialog dialog(QApplication::activeWindow(), title, initialPath, filter);
+    dialog.setFileMode(mode);
+    dialog.setAcceptMode(accept);
+    if (mode == QFileDialog::Directory) dialog.setOption(QFileDialog::ShowDirsOnly);
+    if (selectedFilter && !selectedFilter->isEmpty()) dialog.selectNameFilter(*selectedFilter);
+    QSize size(kFileDialogWidth, kFileDialogHeight);
+    if (const QScreen* screen = dialog.screen())
+        size = size.boundedTo(screen->availableGeometry().size() * 0.9);
+    dialog.resize(size);
+    if (dialog.exec() != QDialog::Accepted) return {};
+    if (selectedFilter) *selectedFilter = dialog.selectedNameFilter();
+    return dialog.selectedFiles();
+}
+
+QString First(const QStringList& files) {
+    return files.isEmpty() ? QString() : files.front();
+}
+
 QtPrompts& Dialogs() {
     static QtPrompts dialogs;
     return dialogs;
@@ -119,8 +144,7 @@ bool QtPrompts::OpenFile(QString* path, const QString& title, const QString& fil
                          const QString& initialPath) {
     if (!HaveWidgets()) return false;
     const QString choice = OnUiThread([&] {
-        return QFileDialog::getOpenFileName(QApplication::activeWindow(), title, initialPath,
-                                            filter);
+        return First(RunFileDialog(title, initialPath, filter, nullptr, QFileDialog::ExistingFile));
     });
     return Chosen(path, choice);
 }
@@ -131,8 +155,8 @@ bool QtPrompts::OpenFiles(QStringList* paths, int* filterIndex, const QString& t
     const int first = std::clamp(*filterIndex, 1, std::max<int>(1, filters.size())) - 1;
     QString selected = filters.value(first);
     const QStringList choice = OnUiThread([&] {
-        return QFileDialog::getOpenFileNames(QApplication::activeWindow(), title, initialPath,
-                                             filters.join(QStringLiteral(";;")), &selected);
+        return RunFileDialog(title, initialPath, filters.join(QStringLiteral(";;")), &selected,
+                             QFileDialog::ExistingFiles);
     });
     if (choice.isEmpty()) return false;
     const qsizetype index = filters.indexOf(selected);
@@ -147,8 +171,8 @@ bool QtPrompts::OpenFileOfType(QString* path, int* filterIndex, const QString& t
     const int first = std::clamp(*filterIndex, 1, std::max<int>(1, filters.size())) - 1;
     QString selected = filters.value(first);
     const QString choice = OnUiThread([&] {
-        return QFileDialog::getOpenFileName(QApplication::activeWindow(), title, initialPath,
-                                            filters.join(QStringLiteral(";;")), &selected);
+        return First(RunFileDialog(title, initialPath, filters.join(QStringLiteral(";;")),
+                                   &selected, QFileDialog::ExistingFile));
     });
     if (choice.isEmpty()) return false;
     const qsizetype index = filters.indexOf(selected);
@@ -164,8 +188,8 @@ bool QtPrompts::SaveFileOfType(QString* path, int* filterIndex, const QString& t
     const int first = std::clamp(*filterIndex, 1, std::max<int>(1, filters.size())) - 1;
     QString selected = filters.value(first);
     const QString choice = OnUiThread([&] {
-        return QFileDialog::getSaveFileName(QApplication::activeWindow(), title, initialPath,
-                                            filters.join(QStringLiteral(";;")), &selected);
+        return First(RunFileDialog(title, initialPath, filters.join(QStringLiteral(";;")),
+                                   &selected, QFileDialog::AnyFile, QFileDialog::AcceptSave));
     });
     if (choice.isEmpty()) return false;
     const qsizetype index = filters.indexOf(selected);
@@ -179,8 +203,8 @@ bool QtPrompts::SaveFile(QString* path, const QString& title, const QString& fil
     if (!HaveWidgets()) return false;
     // The dialog asks before overwriting an existing file.
     const QString choice = OnUiThread([&] {
-        return QFileDialog::getSaveFileName(QApplication::activeWindow(), title, initialPath,
-                                            filter);
+        return First(RunFileDialog(title, initialPath, filter, nullptr, QFileDialog::AnyFile,
+                                   QFileDialog::AcceptSave));
     });
     return Chosen(path, choice);
 }
@@ -188,7 +212,7 @@ bool QtPrompts::SaveFile(QString* path, const QString& title, const QString& fil
 bool QtPrompts::PickFolder(QString* path, const QString& title, const QString& initialPath) {
     if (!HaveWidgets()) return false;
     const QString choice = OnUiThread([&] {
-        return QFileDialog::getExistingDirectory(QApplication::activeWindow(), title, initialPath);
+        return First(RunFileDialog(title, initialPath, QString(), nullptr, QFileDialog::Directory));
     });
     return Chosen(path, choice);
 }

@@ -9,6 +9,11 @@ namespace platform {
 //! The real dialogs, owned by the active window. Asked from a worker thread, the dialog is shown
 //! on the user-interface thread and the worker waits for the answer (that thread must be running
 //! its event loop). Without a QApplication a message box answers IDCANCEL and choosers cancel.
+//! The size file dialogs open at (Qt's own, 632 x 412, cuts off the size and date columns); a
+//! smaller screen gets nine tenths of its room.
+inline constexpr int kFileDialogWidth = 960;
+inline constexpr int kFileDialogHeight = 600;
+
 class QtPrompts : public Prompts {
 public:
     //! Makes these dialogs the program's default prompts (Prompts::Default()). Linking this

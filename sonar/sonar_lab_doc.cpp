@@ -54,6 +54,17 @@ void CKelvorPCSonarLabDoc::SetTitle(const QString&) {
 }
 
 bool CKelvorPCSonarLabDoc::OnOpenDocument(const QString& path) {
+    // The window's engine opens the file later; a file it could not read would give a blank
+    // window, so it is tried here first with the engine's own reading.
+    CSonarLab probe;
+    if (!probe.OpenSonarFile(path, false)) {
+        Prompts().MessageBox(
+            uilang::Text("%1\ncannot be opened as a sonar log: it is missing, cannot be read, or "
+                         "holds fewer than five pings.")
+                .arg(path),
+            QStringLiteral("Marevo"), platform::MB_OK | platform::MB_ICONEXCLAMATION);
+        return false;
+    }
     SetPathName(path);
     SetModifiedFlag(false);
     return true;

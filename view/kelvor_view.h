@@ -97,6 +97,10 @@ public:
     //! index and loads its data around the map (app/view_chart_index.cpp). FALSE when cancelled
     //! or the index cannot be read; m_cfiActive stays set once the question was passed.
     bool ActivateChartFileIndex(const QString& path, bool useMostRecent);
+    //! The index of the sample chart's shore lines when `chartPath` is the user's copy of the
+    //! sample in the data folder and that index is there beside it; else empty
+    //! (view/view_settings.cpp).
+    QString SampleIndexFor(const QString& chartPath);
     void OnBackgroundMap();
     //! Finds the indexed chart data file holding the sounding nearest the clicked position and
     //! offers to open or fix it; the result is not used by the callers.

@@ -32,7 +32,6 @@ struct ViewDisplayState {
     int m_sounderView = 0;             //!< Sounder View on
     std::atomic<int> m_localUpdate{0}; //!< Local Update mode on
     int m_cfiActive = 0;               //!< a chart file index is active
-    int m_firstStartIndex = 0;         //!< first run: the first chart opened activates the index
     int m_cfiLoading = 0;              //!< an index load runs
     int m_metricDepth = 0;             //!< depths shown in metres (0 feet)
     int m_metricLengths = 0;           //!< lengths shown in metres (0 feet)

@@ -369,10 +369,11 @@ void CKelvorPCView::OnInitialUpdate() {
     m_services.Invalidate();
     if (reactivateIndex) {
         ActivateChartFileIndex(QString(), true);
-    } else if (m_firstStartIndex && m_originValid) {
-        // The first chart of a first run opens with the index made at the settings' load.
-        m_firstStartIndex = 0;
-        ActivateChartFileIndex(m_autoSave.m_aAddDBPathFile, false);
+    } else if (m_originValid && doc) {
+        // The user's copy of the sample opens with its shore lines, whenever and however it is
+        // opened.
+        const QString sampleIndex = SampleIndexFor(doc->GetPathName());
+        if (!sampleIndex.isEmpty()) ActivateChartFileIndex(sampleIndex, false);
     }
     StartGamepad(m_genSet.m_gamepad);
 }

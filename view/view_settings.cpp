@@ -14,6 +14,17 @@ namespace {
 
 using platform::kProgramSection;
 
+const QString kSampleChart = QStringLiteral("synthetic-lake.mvd");
+const QString kSampleIndex = QStringLiteral("synthetic-lake.mvi");
+
+//! Both paths name one file: the same text, or one existing file (links and relative parts
+//! resolved).
+bool SameFile(const QString& a, const QString& b) {
+    if (a == b) return true;
+    const QString ca = QFileInfo(a).canonicalFilePath();
+    return !ca.isEmpty() && ca == QFileInfo(b).canonicalFilePath();
+}
+
 const settings::Table<CNMEAComSet>& LinkSettings() {
     using namespace settings;
     using N = CNMEAComSet;
@@ -86,7 +97,7 @@ const settings::Table<CTideCorr>& TideSettings() {
         Flag("TideCorrectionRequest", &T::m_correctionRequest, 0),
         Flag("LoadTideDataOnStart", &T::m_loadOnStart, 0),
         Flag("UseTC2Offset", &T::m_useTC2Offset, 0),
-        Text("TideDataFilePath", &T::m_dataFilePath, "C:\\Program\\Kelvor\\kvrtidedata.txt"),
+        Text("TideDataFilePath", &T::m_dataFilePath, ""), // see ChosenOrDefaultFile
         Flag("TideCorrectionImport", &T::m_correctionImport, 0),
     };
     return table;
@@ -101,27 +112,30 @@ void CKelvorPCView::ExchangeSettings(bool load) {
         LinkLoadOnly().Load(m_nmeaComSet, profile);
         CGenSet::Table().Load(m_genSet, profile);
         CAutoSave::Table().Load(m_autoSave, profile);
+        const QString sampleIndex = m_context.DataFolder() + kSampleIndex;
+        if (!m_autoSave.m_aAddDBPathFile.isEmpty() &&
+            SameFile(m_autoSave.m_aAddDBPathFile, sampleIndex)) {
+            // An earlier run made the sample's index the one imports and new charts are added
+            // to; it serves the sample alone, so the data folder's own index takes its place.
+            m_autoSave.m_aAddDBPathFile =
+                m_context.DataFolder() + QStringLiteral("ChartFileIndex.mvi");
+            profile.WriteProfileString(kProgramSection, QStringLiteral("AAddDBPathFile"),
+                                       m_autoSave.m_aAddDBPathFile);
+        }
         if (m_autoSave.m_aAddDBPathFile.isEmpty()) {
             // First run: the data folder's index, with adding to it switched on, stored at once.
-            // The sample chart's index, when its copy is in the data folder, is that index: its
-            // shore lines mask the sample's map as a user's own would, so user data is the
-            // shore-line source unless one was chosen, and the first chart opened activates it.
-            const QString sampleIndex =
-                m_context.DataFolder() + QStringLiteral("synthetic-lake.mvi");
-            if (QFileInfo(sampleIndex).isFile()) {
-                m_autoSave.m_aAddDBPathFile = sampleIndex;
-                m_firstStartIndex = 1;
-                if (profile
-                        .GetProfileString(kProgramSection, QStringLiteral("ShorelineSource"),
-                                          QString())
-                        .isEmpty()) {
-                    m_genSet.m_shorelineSource = 1;
-                    profile.WriteProfileInt(kProgramSection, QStringLiteral("ShorelineSource"), 1);
-                }
-            } else {
-                m_autoSave.m_aAddDBPathFile =
-                    m_context.DataFolder() + QStringLiteral("ChartFileIndex.mvi");
+            // The sample chart's shore lines, when their copies are in the data folder, mask the
+            // sample's map as a user's own would, so user data is the shore-line source unless
+            // one was chosen. Their index is activated whenever the sample opens, never added to.
+            if (QFileInfo(sampleIndex).isFile() &&
+                profile
+                    .GetProfileString(kProgramSection, QStringLiteral("ShorelineSource"), QString())
+                    .isEmpty()) {
+                m_genSet.m_shorelineSource = 1;
+                profile.WriteProfileInt(kProgramSection, QStringLiteral("ShorelineSource"), 1);
             }
+            m_autoSave.m_aAddDBPathFile =
+                m_context.DataFolder() + QStringLiteral("ChartFileIndex.mvi");
             profile.WriteProfileString(kProgramSection, QStringLiteral("AAddDBPathFile"),
                                        m_autoSave.m_aAddDBPathFile);
             m_autoSave.m_autoAddDB = 1;
@@ -133,6 +147,7 @@ void CKelvorPCView::ExchangeSettings(bool load) {
         }
         WaterTempSettings().Load(m_waterTemp, profile);
         TideSettings().Load(m_tideCorr, profile);
+        m_tideCorr.m_dataFilePath = CTideCorr::ChosenOrDefaultFile(m_tideCorr.m_dataFilePath);
         CImportSettings::Table().Load(m_importSettings, profile);
     } else {
         LinkSettings().Save(m_nmeaComSet, profile);
@@ -144,6 +159,13 @@ void CKelvorPCView::ExchangeSettings(bool load) {
         CImportSettings::Table().Save(m_importSettings, profile);
     }
     m_context.m_bkgMap.LoadSaveSettings(profile, load);
+}
+
+QString CKelvorPCView::SampleIndexFor(const QString& chartPath) {
+    const QString folder = m_context.DataFolder();
+    if (chartPath.isEmpty() || !SameFile(chartPath, folder + kSampleChart)) return QString();
+    const QString index = folder + kSampleIndex;
+    return QFileInfo(index).isFile() ? index : QString();
 }
 
 void CKelvorPCView::OnGeneralSettings() {

@@ -457,3 +457,59 @@ TEST(ImportConvertTest, ASingleUntimedFileAsksForCorrectionsAndForTheAssumedInte
     EXPECT_EQ(chart.header.correctionsFlag, 1);
     EXPECT_EQ(chart.header.latency, 500);
 }
+
+TEST(ImportConvertTest, AnExistingChartDataFileIsReplacedOnlyWhenTheUserSaysSo) {
+    // track.gpx and then track.log of one folder both make track.mvd; the first may have been
+    // edited since it was made.
+    struct Case {
+        const char* name;
+        bool together; // both files chosen at once, else one import after the other
+        int answer;    // to the question
+        bool replaced;
+    };
+    const Case cases[] = {
+        {"one after the other, No", false, platform::IDNO, false},
+        {"one after the other, Yes", false, platform::IDYES, true},
+        {"both at once, No", true, platform::IDNO, false},
+        {"both at once, Yes", true, platform::IDYES, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Harness h;
+        const QString gpx = h.File(QStringLiteral("track.gpx"));
+        const QString log = h.File(QStringLiteral("track.log"));
+        const QString out = h.File(QStringLiteral("track.mvd"));
+        WriteText(gpx, "<gpx>\n<trk><trkseg>\n"
+                       "<trkpt lat=\"57.1\" lon=\"11.1\"></trkpt>\n"
+                       "<trkpt lat=\"57.2\" lon=\"11.2\"></trkpt>\n"
+                       "</trkseg></trk>\n</gpx>\n");
+        ASSERT_TRUE(synthetic::WriteNmeaLog(log, SmallSurvey()));
+        if (c.together) {
+            h.prompts.QueueAnswer(c.answer);
+            h.Run({gpx, log}, 7);
+        } else {
+            h.Run({gpx}, 7);
+            ASSERT_TRUE(QFileInfo::exists(out));
+            h.prompts.QueueAnswer(c.answer);
+            h.Run({log}, 11);
+        }
+        const auto chart = ReadChart(out);
+        ASSERT_TRUE(chart.ok);
+        // The question names the file; a No says which import was left out.
+        const QStringList messages = h.Messages();
+        const qsizetype asked = messages.indexOf(
+            QStringLiteral("%1 already exists.\nDo you want to replace it?").arg(out));
+        ASSERT_GE(asked, 0) << messages.join(QStringLiteral(" | ")).toStdString();
+        if (c.replaced) {
+            EXPECT_GT(chart.records.size(), 2u);
+            EXPECT_EQ(messages.back(), QStringLiteral("Conversion done"));
+        } else {
+            ASSERT_EQ(chart.records.size(), 2u);
+            EXPECT_DOUBLE_EQ(chart.records[1].lat, 57.2);
+            ASSERT_GT(messages.size(), asked + 1);
+            EXPECT_EQ(
+                messages[asked + 1],
+                QStringLiteral("track.log was not imported: %1 was kept as it was.").arg(out));
+        }
+    }
+}

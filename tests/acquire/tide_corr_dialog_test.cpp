@@ -84,14 +84,23 @@ TEST_F(TideCorrDialogTest, EnterEscapeAndCloseAllDoTheClosingWork) {
         m_tide.m_correction1 = 0.0;
         TideCorrDialog dialog(m_tide, m_prompts);
         dialog.show();
+        // No buttons: a line below the controls names the keys.
+        EXPECT_EQ(TideCorrDialogFind<QLabel>(dialog, "KeyHint")->text(),
+                  QStringLiteral("Enter or Esc closes this window and keeps its settings."));
+        EXPECT_TRUE(TideCorrDialogFind<QLabel>(dialog, "KeyHint")->isVisible());
         TideCorrDialogFind<QRadioButton>(dialog, "TideCorrMode1")->setChecked(true);
         TideCorrDialogFind<QLineEdit>(dialog, "TideCorrection1")->setText(QStringLiteral("1.15"));
         if (how == Close) {
             dialog.close();
         } else {
+            // The key reaches the control that has the focus, here the Browse button, whose
+            // own Enter must not open a file chooser.
+            QPushButton* browse = TideCorrDialogFind<QPushButton>(dialog, "Browse");
+            browse->setFocus();
             QKeyEvent press(QEvent::KeyPress, how == Enter ? Qt::Key_Return : Qt::Key_Escape,
                             Qt::NoModifier);
-            QApplication::sendEvent(&dialog, &press);
+            QApplication::sendEvent(browse, &press);
+            EXPECT_TRUE(m_prompts.ChooserTitles().empty());
         }
         EXPECT_FALSE(dialog.isVisible());
         EXPECT_EQ(dialog.result(), how == Enter ? QDialog::Accepted : QDialog::Rejected);

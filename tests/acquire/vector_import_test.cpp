@@ -134,6 +134,41 @@ TEST(KmlTest, LinesAndRingsWithTheRingRepeatRemoved) {
     }
 }
 
+TEST(KmlTest, EveryTupleOfALineIsReadWithOrWithoutItsAltitude) {
+    // One line of 500 tuples, as peers write a track: pairs, triples, or the two mixed, separated
+    // by blanks, tabs or both.
+    struct Case {
+        const char* name;
+        int components[2]; // of the even and the odd tuples
+        const char* separator;
+    };
+    const Case cases[] = {
+        {"pairs", {2, 2}, " "},
+        {"triples", {3, 3}, " "},
+        {"pairs and triples", {2, 3}, " "},
+        {"pairs between tabs and blanks", {2, 2}, " \t "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string line = "    ";
+        for (int i = 0; i < 500; ++i) {
+            if (i > 0) line += c.separator;
+            line += std::to_string(11.0 + i * 1e-4) + "," + std::to_string(57.0 + i * 1e-4);
+            if (c.components[i % 2] == 3) line += "," + std::to_string(i % 7);
+        }
+        const std::string text = "<Placemark><LineString>\n<coordinates>\n" + line +
+                                 "\n</coordinates>\n</LineString></Placemark>\n";
+        TrackReaderRun run;
+        EXPECT_EQ(run.RunText("pairs.kml", text, import::ReadKmlFile), ReadResult::GoOn);
+        ASSERT_EQ(run.points.GetSize(), 500);
+        for (int i = 0; i < 500; ++i) {
+            ASSERT_NEAR(run.points[i].lon, 11.0 + i * 1e-4, 1e-9) << i;
+            ASSERT_NEAR(run.points[i].lat, 57.0 + i * 1e-4, 1e-9) << i;
+            ASSERT_EQ(run.points[i].depth, 0.0f) << i; // the altitude is no depth
+        }
+    }
+}
+
 TEST(KmlTest, CoordinatesOnTheOpeningLineAreNotReadAndTheBlockStaysOpen) {
     const std::string text = "<LineString><coordinates>11.1,57.1,0 11.2,57.2,0</coordinates>\n"
                              "</LineString>\n"

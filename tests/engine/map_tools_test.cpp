@@ -47,13 +47,13 @@ TEST(MapTools, AreaReportOfTwoCellsInMetres) {
     g[0][0] = 500; // a margin cell counts like any other
     g[30][30] = 1000;
     EXPECT_EQ(maptools::AreaVolumeReport(g, 0, 1, 1),
-              QString::fromUtf8("Mapped area:\r\n2.000e+00 m²\r\nMapped water volume:\r\n"
-                                "1.500e+01 m³\r\nAverage depth:\r\n7.5 m\r\nMin depth:\r\n5.0 m"
+              QString::fromUtf8("Mapped area:\r\n2 m²\r\nMapped water volume:\r\n"
+                                "15 m³\r\nAverage depth:\r\n7.5 m\r\nMin depth:\r\n5.0 m"
                                 "\r\nMax depth:\r\n10.0 m"));
     // Feet: areas and volumes converted, depths divided by 0.3048.
     EXPECT_EQ(maptools::AreaVolumeReport(g, 0, 0, 0),
-              QString::fromUtf8("Mapped area:\r\n2.153e+01 ft²\r\nMapped water volume:\r\n"
-                                "5.297e+02 ft³\r\nAverage depth:\r\n24.6 ft\r\nMin depth:\r\n"
+              QString::fromUtf8("Mapped area:\r\n22 ft²\r\nMapped water volume:\r\n"
+                                "530 ft³\r\nAverage depth:\r\n24.6 ft\r\nMin depth:\r\n"
                                 "16.4 ft\r\nMax depth:\r\n32.8 ft"));
     // 2000 and 3000 are still the full mode.
     EXPECT_EQ(maptools::AreaVolumeReport(g, 2000, 1, 1), maptools::AreaVolumeReport(g, 0, 1, 1));
@@ -65,19 +65,32 @@ TEST(MapTools, AreaReportBelowAThreshold) {
     g[10][10] = 500; // not deeper than 5 m
     g[11][10] = 1000;
     EXPECT_EQ(maptools::AreaVolumeReport(g, 2005, 1, 1),
-              QString::fromUtf8("Results for depth > 5 m: \r\n\r\nMapped area:\r\n1.000e+00 m²"
-                                "\r\nMapped water volume:\r\n5.000e+00 m³"));
+              QString::fromUtf8("Results for depth > 5 m: \r\n\r\nMapped area:\r\n1 m²"
+                                "\r\nMapped water volume:\r\n5 m³"));
     // 10 ft is cut to 3 m: the 500 cell counts with 2 m and the 1000 cell with 7 m.
     EXPECT_EQ(maptools::AreaVolumeReport(g, 2010, 0, 1),
-              QString::fromUtf8("Results for depth > 10 ft: \r\n\r\nMapped area:\r\n2.000e+00 "
-                                "m²\r\nMapped water volume:\r\n3.178e+02 ft³"));
+              QString::fromUtf8("Results for depth > 10 ft: \r\n\r\nMapped area:\r\n2 "
+                                "m²\r\nMapped water volume:\r\n318 ft³"));
+}
+
+TEST(MapTools, AreaReportOfALakeIsInPlainDigits) {
+    // 300 x 600 cells of 3.25 m: 180,000 m² (1,937,504 ft²) and 585,000 m³ (20,659,082 ft³).
+    Grid g(801);
+    for (int r = 100; r < 400; ++r)
+        for (int c = 100; c < 700; ++c) g[r][c] = 325;
+    EXPECT_TRUE(maptools::AreaVolumeReport(g, 0, 1, 1)
+                    .startsWith(QString::fromUtf8("Mapped area:\r\n180000 m²\r\nMapped water "
+                                                  "volume:\r\n585000 m³\r\n")));
+    EXPECT_TRUE(maptools::AreaVolumeReport(g, 0, 0, 0)
+                    .startsWith(QString::fromUtf8("Mapped area:\r\n1937504 ft²\r\nMapped water "
+                                                  "volume:\r\n20659082 ft³\r\n")));
 }
 
 TEST(MapTools, AreaReportWithoutDataShowsOnlyAreaAndVolume) {
     Grid g(61);
     EXPECT_EQ(maptools::AreaVolumeReport(g, 0, 1, 1),
-              QString::fromUtf8("Mapped area:\r\n0.000e+00 m²\r\nMapped water volume:\r\n"
-                                "0.000e+00 m³"));
+              QString::fromUtf8("Mapped area:\r\n0 m²\r\nMapped water volume:\r\n"
+                                "0 m³"));
 }
 
 TEST(MapTools, ShiftGridMovesContentAndEmptiesTheVacatedSide) {

@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QRadioButton>
 #include <gtest/gtest.h>
 
@@ -39,6 +40,10 @@ TEST(LcmMpBase, CloseBoxEnterAndEscape) {
         services.m_dialogScript = [&](QDialog& dialog) {
             dialog.show();
             EXPECT_EQ(dialog.windowTitle(), QStringLiteral(".lcm/.mp Options"));
+            // No buttons: a line below the controls names the keys.
+            EXPECT_EQ(Control<QLabel>(dialog, "KeyHint").text(),
+                      QStringLiteral("Enter: take these settings. Esc: leave them as they were."));
+            EXPECT_TRUE(Control<QLabel>(dialog, "KeyHint").isVisible());
             auto& lines = Control<QRadioButton>(dialog, "LcmMpBaseStyle0");
             auto& lakes = Control<QRadioButton>(dialog, "LcmMpBaseStyle1");
             auto& merge = Control<QCheckBox>(dialog, "LcmMpBaseMerge");

@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <gtest/gtest.h>
 
 namespace {
@@ -42,6 +43,10 @@ TEST(LowranceOpt, CloseBoxEnterAndEscape) {
         services.m_dialogScript = [&](QDialog& dialog) {
             dialog.show();
             EXPECT_EQ(dialog.windowTitle(), QStringLiteral("GPX options"));
+            // No buttons: a line below the controls names the keys.
+            EXPECT_EQ(Control<QLabel>(dialog, "KeyHint").text(),
+                      QStringLiteral("Enter: take these settings. Esc: leave them as they were."));
+            EXPECT_TRUE(Control<QLabel>(dialog, "KeyHint").isVisible());
             auto& labels = Control<QCheckBox>(dialog, "TrackOptGpxLabels");
             auto& separate = Control<QCheckBox>(dialog, "TrackOptGpxSep");
             EXPECT_TRUE(labels.isChecked());

@@ -3,9 +3,18 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QHeaderView>
 #include <QMessageBox>
+#include <QTemporaryDir>
 #include <QTimer>
+#include <QTreeView>
 #include <atomic>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <thread>
@@ -117,4 +126,102 @@ TEST(QtPrompts, MessageBoxFromAWorkerThreadIsShownOnTheUserInterfaceThread) {
     worker.join();
     EXPECT_EQ(answer.load(), IDYES);
     EXPECT_EQ(seen.text, "from a worker");
+}
+
+namespace {
+
+struct FileDialogSeen {
+    bool shown = false;
+    QSize size;
+    QStringList hiddenColumns; // of the detail view's columns, those cut off or hidden
+    QString filter;            // the name filter it opened on
+};
+
+// Notes how the next file dialog opens, then chooses `choice` (or cancels when empty).
+std::unique_ptr<QTimer> AutoChoose(const QString& choice, FileDialogSeen* seen) {
+    auto timer = std::make_unique<QTimer>();
+    QObject::connect(timer.get(), &QTimer::timeout, [choice, seen] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible() || seen->shown) return;
+        seen->shown = true;
+        seen->size = dialog->size();
+        seen->filter = dialog->selectedNameFilter();
+        if (auto* tree = dialog->findChild<QTreeView*>()) {
+            const QHeaderView* header = tree->header();
+            for (int i = 0; i < header->count(); ++i) {
+                const QString name = tree->model()->headerData(i, Qt::Horizontal).toString();
+                if (header->isSectionHidden(i) ||
+                    header->sectionViewportPosition(i) + header->sectionSize(i) >
+                        header->viewport()->width())
+                    seen->hiddenColumns << name;
+            }
+        }
+        if (choice.isEmpty()) {
+            dialog->reject();
+        } else {
+            dialog->selectFile(choice);
+            static_cast<QDialog*>(dialog)->accept(); // the dialog's own accept, as Open does
+        }
+    });
+    timer->start(5);
+    return timer;
+}
+
+} // namespace
+
+TEST(QtPrompts, FileDialogsOpenLargeEnoughForEveryColumn) {
+    QTemporaryDir dir;
+    QFile existing(dir.filePath("lake.mvd"));
+    ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+    existing.write("x");
+    existing.close();
+    QtPrompts prompts;
+    const QStringList filters = {"Marevo Files (*.mvd)", "Marevo Index (*.mvi)"};
+    struct Case {
+        const char* name;
+        std::function<bool(QString*)> ask;
+        const char* choose; // a new name for the saves, which would ask before replacing
+    };
+    const Case cases[] = {
+        {"open", [&](QString* p) { return prompts.OpenFile(p, "Open", filters[0], dir.path()); },
+         "lake.mvd"},
+        {"open of a type",
+         [&](QString* p) {
+             int filter = 1;
+             return prompts.OpenFileOfType(p, &filter, "Open", filters, dir.path());
+         },
+         "lake.mvd"},
+        {"open several",
+         [&](QString* p) {
+             int filter = 1;
+             QStringList paths;
+             const bool ok = prompts.OpenFiles(&paths, &filter, "Open", filters, dir.path());
+             if (ok) *p = paths.value(0);
+             return ok;
+         },
+         "lake.mvd"},
+        {"save", [&](QString* p) { return prompts.SaveFile(p, "Save", filters[0], dir.path()); },
+         "new.mvd"},
+        {"save of a type",
+         [&](QString* p) {
+             int filter = 1;
+             return prompts.SaveFileOfType(p, &filter, "Save", filters, dir.path());
+         },
+         "new.mvd"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FileDialogSeen seen;
+        const auto chooser = AutoChoose(dir.filePath(QString::fromLatin1(c.choose)), &seen);
+        QString path;
+        EXPECT_TRUE(c.ask(&path));
+        ASSERT_TRUE(seen.shown);
+        // As large as asked for, or as the screen allows (the test screen is small).
+        const QSize room = QGuiApplication::primaryScreen()->availableGeometry().size() * 0.9;
+        EXPECT_EQ(seen.size, QSize(kFileDialogWidth, kFileDialogHeight).boundedTo(room));
+        EXPECT_GT(seen.size.width(), 632); // Qt's own width, which cut the columns off
+        EXPECT_TRUE(seen.hiddenColumns.isEmpty()) << seen.hiddenColumns.join(", ").toStdString();
+        EXPECT_EQ(seen.filter, filters[0]);
+        EXPECT_EQ(QFileInfo(path).fileName(), QString::fromLatin1(c.choose));
+    }
 }

@@ -41,29 +41,33 @@ TEST(TabModes, ChartAndHelpWindowsWalkThroughTheModes) {
     };
     request(kToolbarChart, 0);
     EXPECT_EQ(mode, kTabsOff);
-    // One help window: maximised, no tabs.
-    const int r = ActivationTabRequest(kToolbarHelp, true, 1, &wanted);
-    ASSERT_EQ(r, kTabsOther);
-    const TabModeChange one = DecideTabMode(mode, r, true, 1);
-    EXPECT_EQ(one.mode, kTabsOff);
-    EXPECT_TRUE(one.maximizeActive);
-    EXPECT_FALSE(one.tabbed);
-    request(kToolbarChart, 1);
-    EXPECT_EQ(mode, kTabsOff);
-    // Before the second help window opens: mode 10, no close button.
-    const TabModeChange before = DecideTabMode(mode, kTabsBeforeSecond, true, 1);
+    // Before the first help window opens beside the chart's: mode 10, no close button.
+    const TabModeChange before = DecideTabMode(mode, kTabsBeforeSecond, true, 0);
     EXPECT_EQ(before.mode, kTabsBeforeSecond);
     EXPECT_TRUE(before.tabbed);
     EXPECT_FALSE(before.activeCloseButton);
     mode = before.mode;
-    request(kToolbarHelp, 2); // the help window was wanted already: stays 10
-    EXPECT_EQ(mode, kTabsBeforeSecond);
-    request(kToolbarChart, 2);
+    // Two windows, the chart's and a help window: two tabs.
+    const int r = ActivationTabRequest(kToolbarHelp, true, 1, &wanted);
+    ASSERT_EQ(r, kTabsOther);
+    const TabModeChange two = DecideTabMode(mode, r, true, 1);
+    EXPECT_EQ(two.mode, kTabsOther);
+    EXPECT_TRUE(two.tabbed);
+    EXPECT_TRUE(two.activeCloseButton);
+    mode = two.mode;
+    request(kToolbarChart, 1);
     EXPECT_EQ(mode, kTabsChart);
     request(kToolbarHelp, 2);
     EXPECT_EQ(mode, kTabsOther);
+    request(kToolbarChart, 2);
+    EXPECT_EQ(mode, kTabsChart);
     EXPECT_TRUE(DecideTabMode(kTabsChart, kTabsOther, true, 2).activeCloseButton);
     EXPECT_FALSE(DecideTabMode(kTabsOther, kTabsOther, true, 2).changed);
+    // The chart's window alone: no tabs, maximised.
+    const TabModeChange alone = DecideTabMode(kTabsChart, kTabsOff, true, 0);
+    EXPECT_EQ(alone.mode, kTabsOff);
+    EXPECT_FALSE(alone.tabbed);
+    EXPECT_TRUE(alone.maximizeActive);
     EXPECT_EQ(DecideTabMode(kTabsOther, kTabsChart, false, 3).mode, kTabsOff);
     EXPECT_EQ(ActivationTabRequest(kToolbarHelp, false, 3, &wanted), -1);
 }

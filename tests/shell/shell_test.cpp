@@ -91,11 +91,26 @@ bool TypeKey(QWidget* widget, int key, Qt::KeyboardModifiers mods, const QString
     return !taken;
 }
 
-void Touch(const QString& path) {
+//! A channel file of a few pings, which the sonar lab reads.
+void WriteChannel(const QString& path) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    std::vector<synthetic::SonPing> pings(8);
+    for (int i = 0; i < 8; ++i) {
+        pings[size_t(i)].timeMs = 100 * i;
+        pings[size_t(i)].northing = 7800000 + 2 * i;
+        pings[size_t(i)].samples.assign(100, static_cast<uint8_t>(i));
+    }
+    const synthetic::Bytes bytes = synthetic::SonFile(synthetic::kSon67, pings);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size()));
+}
+
+void WriteText(const QString& path, const QByteArray& text) {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("SON");
+    file.write(text);
 }
 
 class ShellTest : public ::testing::Test {
@@ -219,7 +234,8 @@ TEST_F(ShellTest, HelpWindowsWalkTheTabAndToolbarModes) {
     CMainFrame& frame = Frame();
     theApp().OpenHelpTopic(help::kTopicHelp);
     Pump();
-    EXPECT_EQ(frame.TabMode(), kTabsOff);
+    // Two windows, two tabs.
+    EXPECT_EQ(frame.TabMode(), kTabsOther);
     EXPECT_EQ(frame.ToolbarMode(), kToolbarHelp);
     EXPECT_EQ(frame.StandardToolbarIds(),
               (std::vector<int>{ID_NAV_BACK, ID_NAV_FORWARD, ID_HTML_PRINT, ID_FIND_LABEL,
@@ -228,7 +244,7 @@ TEST_F(ShellTest, HelpWindowsWalkTheTabAndToolbarModes) {
 
     theApp().OpenHelpTopic(help::kTopicQuillox);
     Pump();
-    EXPECT_EQ(frame.TabMode(), kTabsBeforeSecond);
+    EXPECT_EQ(frame.TabMode(), kTabsOther);
     EXPECT_EQ(theApp().m_secondaryWindows.size(), 2u);
 
     frame.FindBox()->setText("Marevo");
@@ -261,12 +277,13 @@ TEST_F(ShellTest, HelpWindowsWalkTheTabAndToolbarModes) {
     EXPECT_EQ(theApp().m_secondaryWindows.size(), 2u);
     EXPECT_EQ(frame.ActiveChild(), ChildOfKind(kToolbarHelp, 0));
 
-    // Closing one of the two help windows: tabs off again, its document goes with it.
+    // Closing one of the two help windows: its document goes with it, and the two windows left
+    // keep their tabs.
     ChildOfKind(kToolbarHelp, 1)->parentWidget()->close();
     Pump();
     EXPECT_EQ(theApp().m_secondaryWindows.size(), 1u);
     EXPECT_EQ(theApp().CountWindows(CKelvorPCApp::kHtmlTemplate), 1);
-    EXPECT_EQ(frame.TabMode(), kTabsOff);
+    EXPECT_NE(frame.TabMode(), kTabsOff);
     frame.ActivateChild(ChildOfKind(kToolbarHelp));
     Pump();
 
@@ -610,23 +627,21 @@ TEST_F(ShellTest, RelaysReachTheChartWindowOnlyWithinTheEditPointWindow) {
 
     // The sonar sync reaches every sonar-lab window.
     const QString dat = m_dir.file("REC0001.DAT");
-    Touch(m_dir.file("REC0001/B001.SON"));
+    WriteChannel(m_dir.file("REC0001/B001.SON"));
     theApp().OpenSonarRecording(dat);
     platform::PostMessage(&frame, UWM_KVR_SLAB_DRAW_SYNC, 12, 34);
     Pump();
     auto* sonar = dynamic_cast<SonarLabViewWidget*>(ChildOfKind(kToolbarSonarLab)->View());
     ASSERT_NE(sonar, nullptr);
     EXPECT_EQ(sonar->m_received[UWM_KVR_SLAB_DRAW_SYNC_VIEW], 1);
-    // An empty channel file opens no data: the window stays white and follows nothing.
-    EXPECT_FALSE(sonar->View().m_lab.HasData());
-    EXPECT_EQ(sonar->View().m_lab.m_firstPing, 0);
+    EXPECT_TRUE(sonar->View().m_lab.HasData());
 }
 
 TEST_F(ShellTest, RecordingsOpenTheirChannelsAndDroppedChartsOpenNewChartWindows) {
     ASSERT_TRUE(Start());
     const QString dat = m_dir.file("REC0002.DAT");
-    Touch(m_dir.file("REC0002/b001.son"));
-    Touch(m_dir.file("REC0002/B00PV.SON"));
+    WriteChannel(m_dir.file("REC0002/b001.son"));
+    WriteChannel(m_dir.file("REC0002/B00PV.SON"));
     theApp().OpenSonarRecording(dat);
     Pump();
     auto* first = ChildOfKind(kToolbarSonarLab, 0);
@@ -648,8 +663,8 @@ TEST_F(ShellTest, RecordingsOpenTheirChannelsAndDroppedChartsOpenNewChartWindows
     EXPECT_EQ(Frame().Children().size(), 3u);
 
     const QString both = m_dir.file("REC0003.DAT");
-    Touch(m_dir.file("REC0003/B004.SON"));
-    Touch(m_dir.file("REC0003/B00PV.SON"));
+    WriteChannel(m_dir.file("REC0003/B004.SON"));
+    WriteChannel(m_dir.file("REC0003/B00PV.SON"));
     EXPECT_EQ(routing::RecordingChannels(both).size(), 1u);
     EXPECT_TRUE(routing::RecordingChannels(both)[0].path.endsWith("B004.SON"));
 
@@ -812,7 +827,7 @@ TEST(ShippedTranslation, EveryMenuOfTheFrameIsGerman) {
 TEST_F(ShellTest, FileCommandsOpenThroughTheChoosersAndRememberTheFiles) {
     ASSERT_TRUE(Start());
     const QString dat = m_dir.file("REC0004.DAT");
-    Touch(m_dir.file("REC0004/B000.SON"));
+    WriteChannel(m_dir.file("REC0004/B000.SON"));
     m_prompts.QueuePath(dat);
     theApp().OnFileOpen();
     Pump();
@@ -1344,4 +1359,66 @@ TEST_F(ShellTest, EveryWayOfOpeningAChartPutsItAtTheTopOfTheRecentFiles) {
               dropped.toStdString());
     EXPECT_EQ(m_profile->GetProfileString("Recent File List", "File3", "").toStdString(),
               started.toStdString());
+}
+
+TEST_F(ShellTest, AFileThatCannotBeReadSaysSoOpensNoWindowAndStaysOffTheRecentFiles) {
+    ASSERT_TRUE(Start());
+    const QByteArray junk = "This is no file of the program's.\n";
+    WriteText(m_dir.file("junk.mvd"), junk);
+    WriteText(m_dir.file("junk.son"), junk);
+    WriteText(m_dir.file("REC0007.DAT"), junk); // no channel files beside it
+    WriteText(m_dir.file("REC0008.DAT"), junk);
+    WriteText(m_dir.file("REC0008/B001.SON"), junk); // a channel, but not readable
+    const QString kept = WriteChart("kept.mvd", 3);
+    enum Way { kFileOpen, kOpenEditOnly, kOpenSonar, kRecent };
+    const struct {
+        const char* name;
+        Way way;
+        const char* file;
+    } cases[] = {
+        {"File Open, chart", kFileOpen, "junk.mvd"},
+        {"File Open, channel", kFileOpen, "junk.son"},
+        {"File Open, recording without channels", kFileOpen, "REC0007.DAT"},
+        {"File Open, recording of an unreadable channel", kFileOpen, "REC0008.DAT"},
+        {"File Open, missing chart", kFileOpen, "missing.mvd"},
+        {"Open (Edit Only Tab)", kOpenEditOnly, "junk.mvd"},
+        {"Open (Sonar), channel", kOpenSonar, "junk.son"},
+        {"Open (Sonar), recording without channels", kOpenSonar, "REC0007.DAT"},
+        {"Open (Sonar), recording of an unreadable channel", kOpenSonar, "REC0008.DAT"},
+        {"recent list, chart", kRecent, "junk.mvd"},
+        {"recent list, channel", kRecent, "junk.son"},
+        {"recent list, recording", kRecent, "REC0008.DAT"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = m_dir.file(c.file);
+        theApp().m_recentFiles.Add(kept);
+        if (c.way == kRecent) theApp().m_recentFiles.Add(path);
+        const std::size_t windows = Frame().Children().size();
+        const std::size_t said = m_prompts.Messages().size();
+        switch (c.way) {
+        case kFileOpen:
+            m_prompts.QueuePath(path);
+            theApp().OnFileOpen();
+            break;
+        case kOpenEditOnly:
+            m_prompts.QueuePath(path);
+            theApp().OnFileOpenEditOnly();
+            break;
+        case kOpenSonar:
+            m_prompts.QueuePath(path);
+            theApp().OnFileOpenSonar();
+            break;
+        case kRecent:
+            theApp().OnOpenRecentFile(0);
+            break;
+        }
+        Pump();
+        EXPECT_EQ(Frame().Children().size(), windows);
+        EXPECT_EQ(Frame().TabMode(), kTabsOff); // no tab strip left for the window not opened
+        EXPECT_GT(m_prompts.Messages().size(), said);
+        EXPECT_EQ(theApp().m_recentFiles.At(0), kept);
+        EXPECT_FALSE(theApp().m_recentFiles.Files().contains(path));
+        EXPECT_EQ(theApp().m_chartDoc->GetPathName(), QString());
+    }
 }

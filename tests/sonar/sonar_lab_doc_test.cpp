@@ -75,15 +75,46 @@ TEST_F(SonarLabDocTest, TheCaptionNamesTheRecordingFolderAndTheFile) {
     };
     for (const auto& c : cases) {
         CKelvorPCSonarLabDoc doc;
-        EXPECT_TRUE(doc.OnOpenDocument(QString::fromLatin1(c.path)));
+        doc.SetPathName(QString::fromLatin1(c.path));
         EXPECT_EQ(doc.GetTitle(), QString::fromLatin1(c.title)) << c.path;
         doc.SetTitle(QStringLiteral("ignored"));
         EXPECT_EQ(doc.GetTitle(), QString::fromLatin1(c.title));
         EXPECT_FALSE(doc.IsModified());
     }
-    // Opening reads nothing, so even a missing file gives a document (and a white window).
-    CKelvorPCSonarLabDoc missing;
-    EXPECT_TRUE(missing.OnOpenDocument(dir.filePath(QStringLiteral("R/none.SON"))));
+    const QString opened = Write(QStringLiteral("REC0001/B001.SON"), 20);
+    CKelvorPCSonarLabDoc doc;
+    doc.SetPrompts(&prompts);
+    ASSERT_TRUE(doc.OnOpenDocument(opened));
+    EXPECT_EQ(doc.GetTitle(), QStringLiteral("Sonar: REC0001/B001.SON"));
+    EXPECT_TRUE(prompts.Messages().empty());
+}
+
+TEST_F(SonarLabDocTest, AFileTheLabCannotReadIsRefusedWithAMessage) {
+    QFile random(dir.filePath(QStringLiteral("R/random.SON")));
+    QDir().mkpath(dir.filePath(QStringLiteral("R")));
+    ASSERT_TRUE(random.open(QIODevice::WriteOnly));
+    for (int i = 0; i < 5000; ++i) random.write(QByteArray::number(i * 7919 % 65521));
+    random.close();
+    const struct {
+        const char* name;
+        QString path;
+    } cases[] = {
+        {"missing", dir.filePath(QStringLiteral("R/none.SON"))},
+        {"not a channel file", random.fileName()},
+        {"four pings", Write(QStringLiteral("R/B004.SON"), 4)},
+        {"a folder", dir.filePath(QStringLiteral("R"))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::ScriptedPrompts said;
+        CKelvorPCSonarLabDoc doc;
+        doc.SetPrompts(&said);
+        EXPECT_FALSE(doc.OnOpenDocument(c.path));
+        ASSERT_EQ(said.Messages().size(), 1u);
+        EXPECT_TRUE(said.Messages()[0].text.startsWith(c.path + QLatin1Char('\n')))
+            << said.Messages()[0].text.toStdString();
+        EXPECT_TRUE(doc.GetPathName().isEmpty());
+    }
 }
 
 TEST_F(SonarLabDocTest, ASaveThatFailsReturnsFalseAndTheDocumentStaysModified) {

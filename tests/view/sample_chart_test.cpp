@@ -1,6 +1,7 @@
 // The shipped sample chart as a new user meets it: tools/user-sample copies it with its shore
-// lines and their index into the data folder, the first start makes that index the active one,
-// the first frame shows the whole survey, and Create Map keeps to the shore.
+// lines and their index into the data folder, every opening of the copy makes that index the
+// active one (never the one files are added to), the first frame shows the whole survey, and
+// Create Map keeps to the shore.
 #include "app/chart_data_file.h"
 #include "app/view_document.h"
 #include "chart_view_fixture.h"
@@ -48,6 +49,7 @@ protected:
     //! Starts the program's view on the settings written so far and opens the user's copy, as
     //! tools/run does.
     void OpenSample() {
+        if (m_view) m_doc.RemoveView(m_view.get());
         m_view = MakeView();
         m_doc.AddView(m_view.get());
         Context().m_chartDoc = &m_doc;
@@ -122,92 +124,121 @@ TEST_F(SampleChartTest, TheFirstFrameAtTheDefaultZoomShowsEverySoundingAndTheSho
     }
 }
 
-TEST_F(SampleChartTest, CreateMapKeepsToTheShippedShoreAndLeavesTheIslandOut) {
-    OpenSample();
-    ASSERT_EQ(m_view->m_cfiActive, 1);
-    ASSERT_GT(m_view->m_lineStarts.GetSize(), 2); // both shore lines are in the area
-    m_view->OnCreateMap();
-    ASSERT_TRUE(m_view->WaitForMapJob(120000));
-    QCoreApplication::processEvents();
-    ASSERT_EQ(m_view->m_mapExists.load(), 1);
+TEST_F(SampleChartTest, CreateMapKeepsToTheShippedShoreAndLeavesTheIslandOutAtEveryStart) {
+    // Each start is a new view over the profile the earlier ones left.
+    for (int start = 1; start <= 3; ++start) {
+        SCOPED_TRACE(testing::Message() << "start " << start);
+        OpenSample();
+        ASSERT_EQ(m_view->m_cfiActive, 1);
+        ASSERT_GT(m_view->m_lineStarts.GetSize(), 2); // both shore lines are in the area
+        m_view->OnCreateMap();
+        ASSERT_TRUE(m_view->WaitForMapJob(120000));
+        QCoreApplication::processEvents();
+        ASSERT_EQ(m_view->m_mapExists.load(), 1);
 
-    const std::vector<Plane> lake = Shore("synthetic-lake-shore.mvd");
-    const std::vector<Plane> island = Shore("synthetic-lake-island.mvd");
-    const CMapGrid& grid = *m_view->m_depthGrid;
-    const ActiveWindow w = m_view->m_activeWindow;
-    const int h = (m_view->m_gridSize - 1) / 2;
-    double nearestShore = 1e300; // of the water cells [dm]
-    for (int r = w.firstRow; r < w.rowEnd; ++r)
-        for (int c = w.firstCol; c < w.colEnd; ++c) {
-            if (grid[r][c] < 0) continue;
-            // A cell's centre, in decimetres east and south of the origin, lies in the lake and
-            // off the island; a cell the shore passes through may keep its centre half a cell
-            // beyond it.
-            const Plane p{(r - h) * 10.0, (c - h) * 10.0};
-            const double toShore = DistanceToEdge(lake, p);
-            nearestShore = std::min(nearestShore, toShore);
-            if (toShore > 7.1) {
-                ASSERT_TRUE(Inside(lake, p)) << "cell " << r << ", " << c << " beyond the shore";
+        const std::vector<Plane> lake = Shore("synthetic-lake-shore.mvd");
+        const std::vector<Plane> island = Shore("synthetic-lake-island.mvd");
+        const CMapGrid& grid = *m_view->m_depthGrid;
+        const ActiveWindow w = m_view->m_activeWindow;
+        const int h = (m_view->m_gridSize - 1) / 2;
+        double nearestShore = 1e300; // of the water cells [dm]
+        for (int r = w.firstRow; r < w.rowEnd; ++r)
+            for (int c = w.firstCol; c < w.colEnd; ++c) {
+                if (grid[r][c] < 0) continue;
+                // A cell's centre, in decimetres east and south of the origin, lies in the lake and
+                // off the island; a cell the shore passes through may keep its centre half a cell
+                // beyond it.
+                const Plane p{(r - h) * 10.0, (c - h) * 10.0};
+                const double toShore = DistanceToEdge(lake, p);
+                nearestShore = std::min(nearestShore, toShore);
+                if (toShore > 7.1) {
+                    ASSERT_TRUE(Inside(lake, p))
+                        << "cell " << r << ", " << c << " beyond the shore";
+                }
+                if (DistanceToEdge(island, p) > 7.1) {
+                    ASSERT_FALSE(Inside(island, p))
+                        << "cell " << r << ", " << c << " on the island";
+                }
             }
-            if (DistanceToEdge(island, p) > 7.1) {
-                ASSERT_FALSE(Inside(island, p)) << "cell " << r << ", " << c << " on the island";
-            }
-        }
-    // The map reaches the shore, not merely the tracks.
-    EXPECT_LT(nearestShore, 30.0);
+        // The map reaches the shore, not merely the tracks.
+        EXPECT_LT(nearestShore, 30.0);
+    }
 }
 
-TEST_F(SampleChartTest, TheFirstStartTakesTheSampleIndexOnlyWhenTheProfileNamesNone) {
+TEST_F(SampleChartTest, TheSampleOpensWithItsShoreIndexButFilesAreNeverAddedToIt) {
     const QString other = m_folder + QStringLiteral("MyCharts.mvi");
+    const QString own = m_folder + QStringLiteral("ChartFileIndex.mvi");
     struct Case {
         const char* name;
-        bool profileNamesIndex;
+        QString storedIndex; // AAddDBPathFile before the start; empty: a first run
         bool sampleIndexCopied;
         int storedShorelineSource; // -1: none stored
-        QString index;             // the auto-save index afterwards
-        int active;                // the index is active on the opened sample
+        QString index;             // the index files are added to afterwards
+        int active;                // the sample's index is active on the opened sample
         int shorelineSource;
     };
     const Case cases[] = {
-        {"first start", false, true, -1, m_folder + kSampleIndex, 1, 1},
-        {"first start, chart-card shore lines chosen", false, true, 0, m_folder + kSampleIndex, 1,
-         0},
-        {"the profile names an index", true, true, -1, other, 0, 0},
-        {"no sample index copied", false, false, -1,
-         m_folder + QStringLiteral("ChartFileIndex.mvi"), 0, 0},
+        {"first start", QString(), true, -1, own, 1, 1},
+        {"first start, chart-card shore lines chosen", QString(), true, 0, own, 1, 0},
+        {"the profile names an index", other, true, -1, other, 1, 0},
+        {"an earlier run made the sample's index the one added to", m_folder + kSampleIndex, true,
+         1, own, 1, 1},
+        {"no sample index copied", QString(), false, -1, own, 0, 0},
     };
     const QString kept = m_folder + QStringLiteral("kept.mvi");
     ASSERT_TRUE(QFile::copy(m_folder + kSampleIndex, kept));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        if (m_view) m_doc.RemoveView(m_view.get());
         m_view.reset();
         m_services = std::make_unique<ScriptedViewServices>(
             m_dir.file(QStringLiteral("%1.ini").arg(QLatin1String(c.name))));
-        if (c.profileNamesIndex)
+        if (!c.storedIndex.isEmpty())
             Profile().WriteProfileString(platform::kProgramSection,
-                                         QStringLiteral("AAddDBPathFile"), other);
+                                         QStringLiteral("AAddDBPathFile"), c.storedIndex);
         if (c.storedShorelineSource >= 0) WriteSetting("ShorelineSource", c.storedShorelineSource);
         QFile::remove(m_folder + kSampleIndex);
         if (c.sampleIndexCopied) {
             ASSERT_TRUE(QFile::copy(kept, m_folder + kSampleIndex));
         }
 
-        OpenSample();
-        EXPECT_EQ(m_view->m_autoSave.m_aAddDBPathFile, c.index);
-        EXPECT_EQ(Profile().GetProfileString(platform::kProgramSection,
-                                             QStringLiteral("AAddDBPathFile"), QString()),
-                  c.index);
-        EXPECT_EQ(m_view->m_genSet.m_shorelineSource, c.shorelineSource);
-        EXPECT_EQ(m_view->m_cfiActive, c.active);
-        EXPECT_EQ(m_view->m_chartIndex.m_activeCount, c.active ? 2 : 0);
-        if (c.active) {
-            EXPECT_EQ(m_view->m_chartIndex.m_activePath, c.index);
-            EXPECT_EQ(ReadSetting("ShorelineSource"), c.shorelineSource);
+        // The second and third openings stand for a later start and for the sample reopened
+        // from the recent list: each finds the index as the first did.
+        for (int opening = 1; opening <= 3; ++opening) {
+            SCOPED_TRACE(testing::Message() << "opening " << opening);
+            OpenSample();
+            EXPECT_EQ(m_view->m_autoSave.m_aAddDBPathFile, c.index);
+            EXPECT_EQ(Profile().GetProfileString(platform::kProgramSection,
+                                                 QStringLiteral("AAddDBPathFile"), QString()),
+                      c.index);
+            EXPECT_EQ(m_view->m_genSet.m_shorelineSource, c.shorelineSource);
+            EXPECT_EQ(m_view->m_cfiActive, c.active);
+            EXPECT_EQ(m_view->m_chartIndex.m_activeCount, c.active ? 2 : 0);
+            if (c.active) {
+                EXPECT_EQ(m_view->m_chartIndex.m_activePath, m_folder + kSampleIndex);
+                // A first run's choice of user shore lines is stored; nothing else is.
+                EXPECT_EQ(ReadSetting("ShorelineSource"), c.storedShorelineSource >= 0
+                                                              ? c.storedShorelineSource
+                                                          : c.shorelineSource == 1 ? 1
+                                                                                   : -12345);
+            }
         }
-        // Only the first chart of the run takes it: a later one finds it as it was left.
-        m_view->m_cfiActive = 0;
-        m_view->OnInitialUpdate();
-        EXPECT_EQ(m_view->m_cfiActive, 0);
-        m_doc.RemoveView(m_view.get());
     }
+}
+
+TEST_F(SampleChartTest, AnotherChartOpensWithoutTheSampleIndex) {
+    OpenSample();
+    ASSERT_EQ(m_view->m_cfiActive, 1);
+    // A chart of the user's own beside the sample, here a copy of it under another name.
+    const QString mine = m_folder + QStringLiteral("mine.mvd");
+    ASSERT_TRUE(QFile::copy(m_chart, mine));
+    ASSERT_TRUE(m_doc.OnOpenDocument(mine));
+    m_view->OnInitialUpdate();
+    EXPECT_EQ(m_view->m_cfiActive, 0);
+    EXPECT_EQ(m_view->m_lineStarts.GetSize(), 0);
+    // Reopening the sample brings its shore lines back.
+    ASSERT_TRUE(m_doc.OnOpenDocument(m_chart));
+    m_view->OnInitialUpdate();
+    EXPECT_EQ(m_view->m_cfiActive, 1);
+    EXPECT_GT(m_view->m_lineStarts.GetSize(), 2);
 }

@@ -242,7 +242,7 @@ TEST_F(SonarLabCommandsTest, ClosingAfterRefineAllAsksToSaveAndAfterSaveDoesNot)
 }
 
 TEST_F(SonarLabCommandsTest, AFileThatDoesNotOpenLeavesAWhiteWindowWhoseDataCommandsDoNothing) {
-    Window w = Open(WriteChannel("R1/B001.SON", Pings(4)), 120, 64, 48);
+    Window w = Open(WriteChannel("R1/B001.SON", Pings(4)), 120, 64, 48, false);
     EXPECT_FALSE(w.view->m_lab.HasData());
     EXPECT_EQ(w.doc->UndoCount(), 1);
     const int sensitivity = w.view->m_lab.m_sensitivity;

@@ -64,13 +64,18 @@ protected:
     //! through its first update; the frame area is `width` pings wide.
     //! A window whose ping area is `width` columns wide. Without a client width `cx` the client
     //! is as much wider as the painting leaves beside the pings (the mini map or the ruler).
-    Window Open(const QString& path, int width = 120, int cx = -1, int cy = 300) {
+    //! With `readable` false the document refuses the file, as it does one the lab cannot read;
+    //! the window is made over it all the same, as for a file spoilt after the document opened.
+    Window Open(const QString& path, int width = 120, int cx = -1, int cy = 300,
+                bool readable = true) {
         Window w;
         w.services = std::make_unique<ScriptedViewServices>(m_dir.file("profile.ini"));
         w.services->m_clock.SetTick(++m_ticks * 7);
         w.doc = std::make_unique<CKelvorPCSonarLabDoc>();
-        w.doc->SetPrompts(&w.services->m_prompts);
-        EXPECT_TRUE(w.doc->OnOpenDocument(path));
+        // A refusal's message is the document's, not the window's.
+        w.doc->SetPrompts(readable ? &w.services->m_prompts : &m_refusals);
+        EXPECT_EQ(w.doc->OnOpenDocument(path), readable);
+        if (!readable) w.doc->SetPathName(path);
         w.view = std::make_unique<CKelvorPCSonarLabView>(*w.services, Context(), *w.doc);
         // Fired timers reach the view, as the widget routes them.
         w.services->SetTimerSink([v = w.view.get()](int id) { v->OnTimer(id); });
@@ -90,4 +95,5 @@ protected:
     }
 
     int m_ticks = 0;
+    platform::ScriptedPrompts m_refusals;
 };

@@ -25,8 +25,7 @@ TEST_F(ViewSettingsTest, LoadTakesTheTablesDefaultsAndTheFirstRunIndex) {
     EXPECT_EQ(view->m_nmeaComSet.m_comMode, 2);
     EXPECT_EQ(view->m_nmeaComSet.m_portB, QStringLiteral("COM2"));
     EXPECT_DOUBLE_EQ(view->m_waterTemp.m_alarmHighTemp, 20.0);
-    EXPECT_EQ(view->m_tideCorr.m_dataFilePath,
-              QStringLiteral("C:\\Program\\Kelvor\\kvrtidedata.txt"));
+    EXPECT_EQ(view->m_tideCorr.m_dataFilePath, DataFolder() + QStringLiteral("kvrtidedata.txt"));
     EXPECT_EQ(view->m_autoSave.m_asFilename, QStringLiteral("mvdata"));
     EXPECT_EQ(Context().m_bkgMap.m_geMapType, 3);
     EXPECT_EQ(Context().m_bkgMap.m_enMapTypeV2, 1);
@@ -40,6 +39,29 @@ TEST_F(ViewSettingsTest, LoadTakesTheTablesDefaultsAndTheFirstRunIndex) {
     EXPECT_EQ(view->m_autoSave.m_autoAddDB, 1);
     EXPECT_EQ(view->m_autoSave.m_autoAddToDB, 1);
     EXPECT_EQ(view->m_autoSave.m_importAddToDB, 1);
+}
+
+TEST_F(ViewSettingsTest, TheTideTableFileIsTheDataFoldersUnlessOneWasChosen) {
+    const struct {
+        const char* name;
+        QString stored; // empty: nothing stored
+        QString loaded;
+    } cases[] = {
+        {"nothing stored", QString(), DataFolder() + QStringLiteral("kvrtidedata.txt")},
+        {"the Windows path earlier versions stored",
+         QStringLiteral("C:\\Program\\Kelvor\\kvrtidedata.txt"),
+         DataFolder() + QStringLiteral("kvrtidedata.txt")},
+        {"a file the user chose", QStringLiteral("/tides/harbour.txt"),
+         QStringLiteral("/tides/harbour.txt")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Profile().WriteProfileString(platform::kProgramSection, QStringLiteral("TideDataFilePath"),
+                                     c.stored);
+        auto view = MakeView();
+        view->ExchangeSettings(true);
+        EXPECT_EQ(view->m_tideCorr.m_dataFilePath, c.loaded);
+    }
 }
 
 TEST_F(ViewSettingsTest, StoredValuesLoadByTheirKind) {
