@@ -1,5 +1,7 @@
 #include "engine/filter_kernels.h"
 
+#include "engine/vector_paths.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -533,7 +535,14 @@ void ExpectSameOnRandomGrids(const char* name, const FastKernel& fast, const Pla
     }
 }
 
-TEST(FilterKernels, MatchThePlainKernelsOnRandomGrids) {
+// Every comparison below runs once for each path of the plane fits (the baseline's two lanes,
+// AVX's four) that the processor can run, forced in turn.
+class FilterKernelsPath : public testing::TestWithParam<vectorpath::Path> {
+protected:
+    const vectorpath::ScopedCap m_path{GetParam()};
+};
+
+TEST_P(FilterKernelsPath, MatchThePlainKernelsOnRandomGrids) {
     using namespace filterkernels;
     for (int r : {2, 3}) {
         ExpectSameOnRandomGrids(
@@ -582,7 +591,7 @@ TEST(FilterKernels, MatchThePlainKernelsOnRandomGrids) {
 
 // Rows long enough for the kernels' four- and two-cell groups and their remainders, windows
 // anywhere in the grid (their sums read columns outside the window), and every fit radius.
-TEST(FilterKernels, MatchThePlainKernelsOnWideGridsAtEveryRadius) {
+TEST_P(FilterKernelsPath, MatchThePlainKernelsOnWideGridsAtEveryRadius) {
     using namespace filterkernels;
     for (int r = 0; r <= MAX_FIT_RADIUS; ++r) {
         ExpectSameOnRandomGrids(
@@ -606,5 +615,12 @@ TEST(FilterKernels, MatchThePlainKernelsOnWideGridsAtEveryRadius) {
         "PlaneFill4Loose", [](auto& w, auto& t, auto& win) { PlaneFill4Loose(w, t, win); },
         [](auto& w, auto& t, auto& win) { PlainPlaneFill(w, t, win, 4, 3, false); }, 31, 90, 25);
 }
+
+INSTANTIATE_TEST_SUITE_P(Paths, FilterKernelsPath,
+                         testing::ValuesIn(vectorpath::Runnable({vectorpath::Path::Base,
+                                                                 vectorpath::Path::Avx})),
+                         [](const testing::TestParamInfo<vectorpath::Path>& info) {
+                             return std::string(vectorpath::Name(info.param));
+                         });
 
 } // namespace
