@@ -616,6 +616,31 @@ TEST_P(FilterKernelsPath, MatchThePlainKernelsOnWideGridsAtEveryRadius) {
         [](auto& w, auto& t, auto& win) { PlainPlaneFill(w, t, win, 4, 3, false); }, 31, 90, 25);
 }
 
+// MAREVO_VECTOR_PATH names the widest path the kernels may take; unset, empty or unknown, it caps
+// nothing.
+TEST(VectorPaths, TheEnvironmentNamesTheCap) {
+    using vectorpath::Path;
+    const char* before = std::getenv("MAREVO_VECTOR_PATH");
+    const std::string kept = before ? before : "";
+    const struct {
+        const char* value; // nullptr: not set
+        Path cap;
+    } cases[] = {{"base", Path::Base},     {"avx", Path::Avx},      {"avx2", Path::Avx2},
+                 {"avx512", Path::Avx512}, {nullptr, Path::Avx512}, {"", Path::Avx512},
+                 {"AVX2", Path::Avx512},   {"sse9", Path::Avx512}};
+    for (const auto& c : cases) {
+        if (c.value)
+            setenv("MAREVO_VECTOR_PATH", c.value, 1);
+        else
+            unsetenv("MAREVO_VECTOR_PATH");
+        EXPECT_EQ(vectorpath::CapFromEnvironment(), c.cap) << (c.value ? c.value : "(not set)");
+    }
+    if (before)
+        setenv("MAREVO_VECTOR_PATH", kept.c_str(), 1);
+    else
+        unsetenv("MAREVO_VECTOR_PATH");
+}
+
 INSTANTIATE_TEST_SUITE_P(Paths, FilterKernelsPath,
                          testing::ValuesIn(vectorpath::Runnable({vectorpath::Path::Base,
                                                                  vectorpath::Path::Avx})),
