@@ -1109,8 +1109,11 @@ bool GridTypesTogether(SumsWidth width, const BottomTypeInputs& in, const CMapGr
             // takes the mean of each type, in the sweep's order where any order might not
             // give it (later, where the block has depth data under it).
             const int i = r0 + 3 * ri;
+            // (No second type: laterBlocks is empty and its row is never written.)
             int32_t* const rows[2] = {
-                rowValues.data(), laterBlocks.data() + static_cast<std::size_t>(ri) * blockCount};
+                rowValues.data(), laterBlocks.empty() ? nullptr
+                                                      : laterBlocks.data() +
+                                                            static_cast<std::size_t>(ri) * blockCount};
             int32_t nearRun = 0;
             for (int32_t k = 0; k < blockCount; ++k) {
                 nearRun += rowNear[static_cast<std::size_t>(k)];
