@@ -4,6 +4,7 @@
 #include "engine/coordinates.h"
 #include "engine/filter_kernels.h"
 #include "engine/sounding_gathering.h"
+#include "engine/vector_paths.h"
 #include "platform/huge_pages.h"
 
 #include <algorithm>
@@ -18,7 +19,7 @@
 #include <utility>
 #include <vector>
 
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
 #define BOTTOM_TYPE_HAS_WIDE 1
 #elif defined(__SSE2__)
@@ -358,19 +359,32 @@ namespace base {
 
 #if defined(BOTTOM_TYPE_HAS_WIDE)
 // The same summing compiled for AVX2 (no FMA: the products and sums stay separate roundings),
-// taken only when the processor reports AVX2.
+// taken only when the processor reports AVX2. Every function of the region carries the target:
+// GCC through its pragma, clang through its attribute pragma.
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+#else
 #pragma GCC push_options
 #pragma GCC target("avx2")
+#endif
 namespace wide {
 #define BOTTOM_TYPE_WIDE_SUMS
 #include "engine/bottom_type_terms.inc"
 #undef BOTTOM_TYPE_WIDE_SUMS
 } // namespace wide
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
 #pragma GCC pop_options
+#endif
 // And for AVX-512 (again no FMA), taken only when the processor reports AVX-512F: two pairs of
 // blocks' eight sums with one load and one store.
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx512f"))), apply_to = function)
+#else
 #pragma GCC push_options
 #pragma GCC target("avx512f")
+#endif
 namespace wider {
 #define BOTTOM_TYPE_WIDE_SUMS
 #define BOTTOM_TYPE_WIDER_SUMS
@@ -378,7 +392,11 @@ namespace wider {
 #undef BOTTOM_TYPE_WIDER_SUMS
 #undef BOTTOM_TYPE_WIDE_SUMS
 } // namespace wider
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
 #pragma GCC pop_options
+#endif
 #endif
 
 //! The points of `list` that reach each group of kGroupRows rows, in list order: group g's are
@@ -639,9 +657,9 @@ bool HasSumsWidth(SumsWidth width) {
         return true;
 #if defined(BOTTOM_TYPE_HAS_WIDE)
     case SumsWidth::Avx2:
-        return __builtin_cpu_supports("avx2");
+        return vectorpath::Has(vectorpath::Path::Avx2);
     case SumsWidth::Avx512:
-        return __builtin_cpu_supports("avx512f");
+        return vectorpath::Has(vectorpath::Path::Avx512);
 #endif
     default:
         return false;
@@ -1091,8 +1109,11 @@ bool GridTypesTogether(SumsWidth width, const BottomTypeInputs& in, const CMapGr
             // takes the mean of each type, in the sweep's order where any order might not
             // give it (later, where the block has depth data under it).
             const int i = r0 + 3 * ri;
+            // (No second type: laterBlocks is empty and its row is never written.)
             int32_t* const rows[2] = {
-                rowValues.data(), laterBlocks.data() + static_cast<std::size_t>(ri) * blockCount};
+                rowValues.data(), laterBlocks.empty() ? nullptr
+                                                      : laterBlocks.data() +
+                                                            static_cast<std::size_t>(ri) * blockCount};
             int32_t nearRun = 0;
             for (int32_t k = 0; k < blockCount; ++k) {
                 nearRun += rowNear[static_cast<std::size_t>(k)];

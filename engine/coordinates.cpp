@@ -1,10 +1,12 @@
 #include "engine/coordinates.h"
 
+#include "engine/vector_paths.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
-#if defined(__x86_64__) || defined(__i386__)
+#if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__)
 #include <immintrin.h>
 #endif
 
@@ -198,23 +200,14 @@ struct ManyOrigin {
     double olat, olon, scale, ySign, as, t0, c0, s0;
 };
 
-bool HasAvx2() {
-#if defined(__x86_64__) || defined(__i386__)
-    static const bool has = __builtin_cpu_supports("avx2");
-    return has;
-#else
-    return false;
-#endif
-}
-
-#if defined(__x86_64__) || defined(__i386__)
-#pragma GCC push_options
-#pragma GCC target("avx2")
-inline __m256d AbsAvx2(__m256d v) {
+#if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__)
+// Compiled for AVX2 function by function (GCC and clang alike), called only where the processor
+// has it.
+__attribute__((target("avx2"))) inline __m256d AbsAvx2(__m256d v) {
     return _mm256_andnot_pd(_mm256_set1_pd(-0.0), v);
 }
 
-void RoundedInDoubleAvx2(const ManyOrigin& o, const double* lat, const double* lon,
+__attribute__((target("avx2"))) void RoundedInDoubleAvx2(const ManyOrigin& o, const double* lat, const double* lon,
                          std::size_t count, double* px, double* py, double* ok) {
     const __m256d olat = _mm256_set1_pd(o.olat), olon = _mm256_set1_pd(o.olon);
     const __m256d perDeg = _mm256_set1_pd(kMetresPerDeg), radPerDeg = _mm256_set1_pd(kRadPerDeg);
@@ -267,13 +260,12 @@ void RoundedInDoubleAvx2(const ManyOrigin& o, const double* lat, const double* l
     }
     for (; k < count; ++k) ok[k] = 0.0;
 }
-#pragma GCC pop_options
 #endif
 
 void RoundedInDoubleMany(const ManyOrigin& o, const double* lat, const double* lon,
                          std::size_t count, double* px, double* py, double* ok) {
-#if defined(__x86_64__) || defined(__i386__)
-    if (HasAvx2()) {
+#if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__)
+    if (vectorpath::Has(vectorpath::Path::Avx2)) {
         RoundedInDoubleAvx2(o, lat, lon, count, px, py, ok);
         return;
     }

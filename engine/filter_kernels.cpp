@@ -1,5 +1,7 @@
 #include "engine/filter_kernels.h"
 
+#include "engine/vector_paths.h"
+
 #include <algorithm>
 #include <bit>
 #include <cstdint>
@@ -98,11 +100,11 @@ void SlidingSums(const uint32_t* const (&in)[N], uint32_t* const (&out)[N], cons
         for (std::size_t k = 0; k < N; ++k) {
             U32x4 d = LoadU32x4(in[k] + at + hi[k]) - LoadU32x4(in[k] + at + lo[k] - 1);
             if (t == 0) d[0] = 0; // the first sum is the carry itself
-            d += __builtin_shuffle(d, zero, U32x4{4, 0, 1, 2});
-            d += __builtin_shuffle(d, zero, U32x4{4, 5, 0, 1});
+            d += __builtin_shufflevector(d, zero, 4, 0, 1, 2);
+            d += __builtin_shufflevector(d, zero, 4, 5, 0, 1);
             const U32x4 sums = carry[k] + d;
             std::memcpy(out[k] + t, &sums, sizeof sums);
-            carry[k] = __builtin_shuffle(sums, U32x4{3, 3, 3, 3});
+            carry[k] = __builtin_shufflevector(sums, sums, 3, 3, 3, 3);
         }
     }
 }
@@ -528,8 +530,7 @@ public:
     void Run() {
         std::size_t k = 0;
 #if defined(FILTER_KERNELS_HAS_AVX)
-        static const bool avx = __builtin_cpu_supports("avx");
-        if (avx) k = RunFour();
+        if (vectorpath::Has(vectorpath::Path::Avx)) k = RunFour();
 #endif
         k = RunTwo(k);
         for (; k < m_count; ++k) m_ok[k] = PlaneFit(Sums(k), m_value[k]);

@@ -1,5 +1,7 @@
 #include "engine/coordinates.h"
 
+#include "engine/vector_paths.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -393,8 +395,12 @@ TEST(Coordinates, ForwardConversionEqualsThePlainDefinitionOnTenMillionPositions
 // near the origin and beyond the reach of the cosine's series, values on and just beside a
 // rounding boundary (which the list conversion hands to the exact path), NaN, far positions that
 // saturate, the scales the program uses and 0, and lengths that leave a remainder after each
-// group of four.
-TEST(Coordinates, ListConversionGivesTheIntegersOfOnePositionAtATime) {
+// group of four. Once for each path the list conversion has (the baseline, AVX2) that the
+// processor can run, forced in turn.
+class CoordinatesPath : public testing::TestWithParam<vectorpath::Path> {};
+
+TEST_P(CoordinatesPath, ListConversionGivesTheIntegersOfOnePositionAtATime) {
+    const vectorpath::ScopedCap path(GetParam());
     constexpr double kMetresPerDeg = kPi / 180.0 * kEarthRadius;
     std::mt19937_64 rng(5150);
     std::uniform_real_distribution<double> near(-0.1, 0.1);
@@ -447,3 +453,10 @@ TEST(Coordinates, ListConversionGivesTheIntegersOfOnePositionAtATime) {
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Paths, CoordinatesPath,
+                         testing::ValuesIn(vectorpath::Runnable({vectorpath::Path::Base,
+                                                                 vectorpath::Path::Avx2})),
+                         [](const testing::TestParamInfo<vectorpath::Path>& info) {
+                             return std::string(vectorpath::Name(info.param));
+                         });

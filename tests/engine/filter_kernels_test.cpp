@@ -1,5 +1,7 @@
 #include "engine/filter_kernels.h"
 
+#include "engine/vector_paths.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -533,7 +535,14 @@ void ExpectSameOnRandomGrids(const char* name, const FastKernel& fast, const Pla
     }
 }
 
-TEST(FilterKernels, MatchThePlainKernelsOnRandomGrids) {
+// Every comparison below runs once for each path of the plane fits (the baseline's two lanes,
+// AVX's four) that the processor can run, forced in turn.
+class FilterKernelsPath : public testing::TestWithParam<vectorpath::Path> {
+protected:
+    const vectorpath::ScopedCap m_path{GetParam()};
+};
+
+TEST_P(FilterKernelsPath, MatchThePlainKernelsOnRandomGrids) {
     using namespace filterkernels;
     for (int r : {2, 3}) {
         ExpectSameOnRandomGrids(
@@ -582,7 +591,7 @@ TEST(FilterKernels, MatchThePlainKernelsOnRandomGrids) {
 
 // Rows long enough for the kernels' four- and two-cell groups and their remainders, windows
 // anywhere in the grid (their sums read columns outside the window), and every fit radius.
-TEST(FilterKernels, MatchThePlainKernelsOnWideGridsAtEveryRadius) {
+TEST_P(FilterKernelsPath, MatchThePlainKernelsOnWideGridsAtEveryRadius) {
     using namespace filterkernels;
     for (int r = 0; r <= MAX_FIT_RADIUS; ++r) {
         ExpectSameOnRandomGrids(
@@ -606,5 +615,37 @@ TEST(FilterKernels, MatchThePlainKernelsOnWideGridsAtEveryRadius) {
         "PlaneFill4Loose", [](auto& w, auto& t, auto& win) { PlaneFill4Loose(w, t, win); },
         [](auto& w, auto& t, auto& win) { PlainPlaneFill(w, t, win, 4, 3, false); }, 31, 90, 25);
 }
+
+// MAREVO_VECTOR_PATH names the widest path the kernels may take; unset, empty or unknown, it caps
+// nothing.
+TEST(VectorPaths, TheEnvironmentNamesTheCap) {
+    using vectorpath::Path;
+    const char* before = std::getenv("MAREVO_VECTOR_PATH");
+    const std::string kept = before ? before : "";
+    const struct {
+        const char* value; // nullptr: not set
+        Path cap;
+    } cases[] = {{"base", Path::Base},     {"avx", Path::Avx},      {"avx2", Path::Avx2},
+                 {"avx512", Path::Avx512}, {nullptr, Path::Avx512}, {"", Path::Avx512},
+                 {"AVX2", Path::Avx512},   {"sse9", Path::Avx512}};
+    for (const auto& c : cases) {
+        if (c.value)
+            setenv("MAREVO_VECTOR_PATH", c.value, 1);
+        else
+            unsetenv("MAREVO_VECTOR_PATH");
+        EXPECT_EQ(vectorpath::CapFromEnvironment(), c.cap) << (c.value ? c.value : "(not set)");
+    }
+    if (before)
+        setenv("MAREVO_VECTOR_PATH", kept.c_str(), 1);
+    else
+        unsetenv("MAREVO_VECTOR_PATH");
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, FilterKernelsPath,
+                         testing::ValuesIn(vectorpath::Runnable({vectorpath::Path::Base,
+                                                                 vectorpath::Path::Avx})),
+                         [](const testing::TestParamInfo<vectorpath::Path>& info) {
+                             return std::string(vectorpath::Name(info.param));
+                         });
 
 } // namespace

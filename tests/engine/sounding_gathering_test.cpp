@@ -316,7 +316,7 @@ TEST(Gathering, TakesTheSameRecordsAsOneAtATime) {
         auto take = [&](const auto& r, bool fromArea) {
             if (!box.Contains(r.lat, r.lon)) return;
             const IntPoint p = coords::LatLonToLocal(r.lat, r.lon, s.origin.lat, s.origin.lon, 10);
-            const double d = tideMode == 0 ? r.depth : r.depth + offset;
+            const double d = s.tideMode == 0 ? r.depth : r.depth + s.tideOffset;
             plain.Add(p, d < 0 ? 0.0 : d);
             if (fromArea) plainArea.push_back(p);
         };

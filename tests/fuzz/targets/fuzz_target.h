@@ -1,10 +1,9 @@
-// What every fuzz target shares: the entry point, its registration in the replay test, and small
-// harnesses that hand the input to a reader the way the program does (from memory through an
-// archive, or from a file it writes first).
+// What every fuzz target shares: the entry point and small harnesses that hand the input to a
+// reader the way the program does (from memory through an archive, or from a file it writes
+// first).
 //
-// A target defines LLVMFuzzerTestOneInput. Built alone with libFuzzer (tools/fuzz) that is the
-// fuzzing engine's entry; built into the replay test, each target's copy is renamed and registered
-// under the target's name, so one test binary replays the corpora of all of them.
+// A target defines LLVMFuzzerTestOneInput, the entry of its libFuzzer program (tools/fuzz), which
+// fuzzes it or replays the seeds and kept findings given to it as files (`tools/fuzz replay`).
 #pragma once
 
 #include "acquire/import_context.h"
@@ -25,11 +24,6 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 
 namespace fuzz {
-
-using Entry = int (*)(const uint8_t*, size_t);
-
-//! Adds a target to the replay test's list; returns true so that it can initialise a constant.
-bool RegisterTarget(const char* name, Entry entry);
 
 //! A file of this process that holds the current input, removed when the process ends.
 class TempInput {
@@ -57,8 +51,8 @@ private:
     std::string m_path;
 };
 
-//! While it lives, every message box of the process goes to a script that answers Cancel (the
-//! real ones would wait for a click in the replay test, which has an application object).
+//! While it lives, every message box of the process goes to a script that answers Cancel (a real
+//! one would wait for a click wherever the process has an application object).
 class QuietPrompts {
 public:
     QuietPrompts() { platform::Prompts::SetDefault(&m_prompts); }
