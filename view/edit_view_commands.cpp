@@ -28,7 +28,7 @@
 
 namespace {
 
-using V = CKelvorPCEditView;
+using EV = CKelvorPCEditView;
 
 constexpr int kHoverTimer = 15;
 constexpr int kRangeRedrawTimer = 19;
@@ -38,32 +38,32 @@ constexpr std::array<int, 9> kZoomLadder{15, 30, 60, 120, 240, 480, 960, 1500, 3
 
 const QString kSection = QString::fromLatin1(platform::kProgramSection);
 
-int Count(const V& v) {
+int Count(const EV& v) {
     return v.GetDocument().m_soundings.GetSize();
 }
 
-bool KeyDown(const V& v, int key) {
+bool KeyDown(const EV& v, int key) {
     return v.Services().GetKeyState(key) < 0;
 }
 
 //! Keeps the edit point on a sounding (0 when there is none).
-void ClampEditIndex(V& v) {
+void ClampEditIndex(EV& v) {
     v.m_editIndex = std::clamp(v.m_editIndex, 0, std::max(0, Count(v) - 1));
 }
 
-bool EditIndexValid(const V& v) {
+bool EditIndexValid(const EV& v) {
     return v.m_editIndex >= 0 && v.m_editIndex < Count(v);
 }
 
 //! The edits' questions: "Warning", OK and Cancel; true only for OK.
-bool AskWarning(V& v, const QString& text) {
+bool AskWarning(EV& v, const QString& text) {
     return v.Services().GetPrompts().MessageBox(text, uilang::Text("Warning"),
                                                 platform::MB_OKCANCEL |
                                                     platform::MB_ICONINFORMATION) == platform::IDOK;
 }
 
 //! The end of an edit: mark (only once the view is set up), snapshot, repaint.
-void Commit(V& v, bool mark = true) {
+void Commit(EV& v, bool mark = true) {
     CKelvorPCEditDoc& doc = v.GetDocument();
     if (mark && v.m_initialized) doc.SetModifiedFlag(true);
     doc.TakeSnapshot();
@@ -71,7 +71,7 @@ void Commit(V& v, bool mark = true) {
 }
 
 //! A range step: the repaint waits for timer 19, so that quick steps paint once.
-void RangeStepped(V& v) {
+void RangeStepped(EV& v) {
     v.Services().SetTimer(kRangeRedrawTimer, kRangeRedrawMs);
 }
 
@@ -150,73 +150,73 @@ using namespace editcmd;
 
 constexpr Command kCommands[] = {
     // Layers and display.
-    {609, QT_TRANSLATE_NOOP("uilang", "Grid"), &V::OnToggleGrid, GridRule, kTicks},
-    {611, QT_TRANSLATE_NOOP("uilang", "Scale"), &V::OnToggleScale, ScaleRule, kTicks},
-    {612, QT_TRANSLATE_NOOP("uilang", "Track"), &V::OnToggleTrack, TrackRule, kTicks},
-    {613, QT_TRANSLATE_NOOP("uilang", "Add/CFI Tracks"), &V::OnToggleCfiTracks, CfiTracksRule,
+    {609, QT_TRANSLATE_NOOP("uilang", "Grid"), &EV::OnToggleGrid, GridRule, kTicks},
+    {611, QT_TRANSLATE_NOOP("uilang", "Scale"), &EV::OnToggleScale, ScaleRule, kTicks},
+    {612, QT_TRANSLATE_NOOP("uilang", "Track"), &EV::OnToggleTrack, TrackRule, kTicks},
+    {613, QT_TRANSLATE_NOOP("uilang", "Add/CFI Tracks"), &EV::OnToggleCfiTracks, CfiTracksRule,
      kTicks},
-    {614, QT_TRANSLATE_NOOP("uilang", "Waypoints"), &V::OnToggleWaypoints, WaypointsRule, kTicks},
-    {616, QT_TRANSLATE_NOOP("uilang", "Shore Line"), &V::OnToggleShoreLine, ShoreLineRule, kTicks},
-    {618, QT_TRANSLATE_NOOP("uilang", "Background Map"), &V::OnBackgroundMap, BackgroundRule,
+    {614, QT_TRANSLATE_NOOP("uilang", "Waypoints"), &EV::OnToggleWaypoints, WaypointsRule, kTicks},
+    {616, QT_TRANSLATE_NOOP("uilang", "Shore Line"), &EV::OnToggleShoreLine, ShoreLineRule, kTicks},
+    {618, QT_TRANSLATE_NOOP("uilang", "Background Map"), &EV::OnBackgroundMap, BackgroundRule,
      kTicks},
     {584, QT_TRANSLATE_NOOP("uilang", "Background Map"), nullptr, nullptr, 0},
-    {546, QT_TRANSLATE_NOOP("uilang", "Zoom In"), &V::OnZoomIn, nullptr, 0},
-    {547, QT_TRANSLATE_NOOP("uilang", "Zoom Out"), &V::OnZoomOut, nullptr, 0},
-    {549, QT_TRANSLATE_NOOP("uilang", "Sounder View"), &V::OnSounderView, SounderRule, kTicks},
-    {562, QT_TRANSLATE_NOOP("uilang", "Show Depth"), &V::OnShowDepth, DepthRule, kTicks},
-    {563, QT_TRANSLATE_NOOP("uilang", "Show Hardness"), &V::OnShowHardness, HardnessRule, kTicks},
-    {564, QT_TRANSLATE_NOOP("uilang", "Show roughness"), &V::OnShowRoughness, RoughnessRule,
+    {546, QT_TRANSLATE_NOOP("uilang", "Zoom In"), &EV::OnZoomIn, nullptr, 0},
+    {547, QT_TRANSLATE_NOOP("uilang", "Zoom Out"), &EV::OnZoomOut, nullptr, 0},
+    {549, QT_TRANSLATE_NOOP("uilang", "Sounder View"), &EV::OnSounderView, SounderRule, kTicks},
+    {562, QT_TRANSLATE_NOOP("uilang", "Show Depth"), &EV::OnShowDepth, DepthRule, kTicks},
+    {563, QT_TRANSLATE_NOOP("uilang", "Show Hardness"), &EV::OnShowHardness, HardnessRule, kTicks},
+    {564, QT_TRANSLATE_NOOP("uilang", "Show roughness"), &EV::OnShowRoughness, RoughnessRule,
      kTicks},
     // Navigation and modes.
-    {586, QT_TRANSLATE_NOOP("uilang", "Edit Data"), &V::OnEditData, nullptr, 0},
-    {527, QT_TRANSLATE_NOOP("uilang", "Move backward"), &V::OnMoveBackward, nullptr, 0},
-    {529, QT_TRANSLATE_NOOP("uilang", "Move forward"), &V::OnMoveForward, nullptr, 0},
-    {650, QT_TRANSLATE_NOOP("uilang", "Go To Extreme - Max Value"), &V::OnGoToMaxDepth, nullptr, 0},
-    {651, QT_TRANSLATE_NOOP("uilang", "Go To Extreme - Min Value"), &V::OnGoToMinDepth, nullptr, 0},
+    {586, QT_TRANSLATE_NOOP("uilang", "Edit Data"), &EV::OnEditData, nullptr, 0},
+    {527, QT_TRANSLATE_NOOP("uilang", "Move backward"), &EV::OnMoveBackward, nullptr, 0},
+    {529, QT_TRANSLATE_NOOP("uilang", "Move forward"), &EV::OnMoveForward, nullptr, 0},
+    {650, QT_TRANSLATE_NOOP("uilang", "Go To Extreme - Max Value"), &EV::OnGoToMaxDepth, nullptr, 0},
+    {651, QT_TRANSLATE_NOOP("uilang", "Go To Extreme - Min Value"), &EV::OnGoToMinDepth, nullptr, 0},
     // Edits.
-    {528, QT_TRANSLATE_NOOP("uilang", "Delete current data point"), &V::OnDeleteCurrentPoint,
+    {528, QT_TRANSLATE_NOOP("uilang", "Delete current data point"), &EV::OnDeleteCurrentPoint,
      nullptr, 0},
-    {533, QT_TRANSLATE_NOOP("uilang", "Add/insert new data point"), &V::OnAddPointMode,
+    {533, QT_TRANSLATE_NOOP("uilang", "Add/insert new data point"), &EV::OnAddPointMode,
      AddPointRule, kTicks},
     {531, QT_TRANSLATE_NOOP("uilang", "(1) Press button (2) Double-click endpoint"),
-     &V::OnDeleteRangeMode, DeleteRangeRule, kTicks},
-    {534, QT_TRANSLATE_NOOP("uilang", "Edit depth at current data point"), &V::OnEditDepth, nullptr,
+     &EV::OnDeleteRangeMode, DeleteRangeRule, kTicks},
+    {534, QT_TRANSLATE_NOOP("uilang", "Edit depth at current data point"), &EV::OnEditDepth, nullptr,
      0},
-    {530, QT_TRANSLATE_NOOP("uilang", "Delete all more recent data"), &V::OnDeleteMoreRecent,
+    {530, QT_TRANSLATE_NOOP("uilang", "Delete all more recent data"), &EV::OnDeleteMoreRecent,
      nullptr, 0},
-    {526, QT_TRANSLATE_NOOP("uilang", "Delete all older data"), &V::OnDeleteOlder, nullptr, 0},
+    {526, QT_TRANSLATE_NOOP("uilang", "Delete all older data"), &EV::OnDeleteOlder, nullptr, 0},
     {536, QT_TRANSLATE_NOOP("uilang", "Remove closely spaced points"),
-     &V::OnRemoveCloseSpacedPoints, nullptr, 0},
+     &EV::OnRemoveCloseSpacedPoints, nullptr, 0},
     {538, QT_TRANSLATE_NOOP("uilang", "Remove all points with zero depth"),
-     &V::OnRemoveZeroDepthPoints, nullptr, 0},
-    {535, QT_TRANSLATE_NOOP("uilang", "Decimate data"), &V::OnDecimate, nullptr, 0},
+     &EV::OnRemoveZeroDepthPoints, nullptr, 0},
+    {535, QT_TRANSLATE_NOOP("uilang", "Decimate data"), &EV::OnDecimate, nullptr, 0},
     {537, QT_TRANSLATE_NOOP("uilang", "Remove data outside set depth range"),
-     &V::OnRemoveOutsideRange, nullptr, 0},
-    {539, QT_TRANSLATE_NOOP("uilang", "Clean shoreline"), &V::OnCleanShoreline, nullptr, 0},
-    {540, QT_TRANSLATE_NOOP("uilang", "Set data type (depth vs shore line)"), &V::OnSetDataType,
+     &EV::OnRemoveOutsideRange, nullptr, 0},
+    {539, QT_TRANSLATE_NOOP("uilang", "Clean shoreline"), &EV::OnCleanShoreline, nullptr, 0},
+    {540, QT_TRANSLATE_NOOP("uilang", "Set data type (depth vs shore line)"), &EV::OnSetDataType,
      nullptr, 0},
-    {532, QT_TRANSLATE_NOOP("uilang", "Shift Data / Tide"), &V::OnShiftData, nullptr, 0},
+    {532, QT_TRANSLATE_NOOP("uilang", "Shift Data / Tide"), &EV::OnShiftData, nullptr, 0},
     // Depth range of the colours.
-    {553, QT_TRANSLATE_NOOP("uilang", "Move max depth down"), &V::OnMoveMaxDepthDown, nullptr, 0},
-    {554, QT_TRANSLATE_NOOP("uilang", "Move max depth up"), &V::OnMoveMaxDepthUp, nullptr, 0},
-    {550, QT_TRANSLATE_NOOP("uilang", "Move min depth down"), &V::OnMoveMinDepthDown, nullptr, 0},
-    {551, QT_TRANSLATE_NOOP("uilang", "Move min depth up"), &V::OnMoveMinDepthUp, nullptr, 0},
-    {552, QT_TRANSLATE_NOOP("uilang", "Find Depth Range"), &V::OnFindDepthRange, nullptr, 0},
+    {553, QT_TRANSLATE_NOOP("uilang", "Move max depth down"), &EV::OnMoveMaxDepthDown, nullptr, 0},
+    {554, QT_TRANSLATE_NOOP("uilang", "Move max depth up"), &EV::OnMoveMaxDepthUp, nullptr, 0},
+    {550, QT_TRANSLATE_NOOP("uilang", "Move min depth down"), &EV::OnMoveMinDepthDown, nullptr, 0},
+    {551, QT_TRANSLATE_NOOP("uilang", "Move min depth up"), &EV::OnMoveMinDepthUp, nullptr, 0},
+    {552, QT_TRANSLATE_NOOP("uilang", "Find Depth Range"), &EV::OnFindDepthRange, nullptr, 0},
     // Track log, grid, waypoints.
-    {622, QT_TRANSLATE_NOOP("uilang", "Clear Track Log"), &V::OnClearTrackLog, nullptr, 0},
-    {623, QT_TRANSLATE_NOOP("uilang", "Re-create Track Log"), &V::RecreateTrackLog, nullptr, 0},
-    {624, QT_TRANSLATE_NOOP("uilang", "Set Grid Origin"), &V::OnSetGridOrigin, nullptr, 0},
+    {622, QT_TRANSLATE_NOOP("uilang", "Clear Track Log"), &EV::OnClearTrackLog, nullptr, 0},
+    {623, QT_TRANSLATE_NOOP("uilang", "Re-create Track Log"), &EV::RecreateTrackLog, nullptr, 0},
+    {624, QT_TRANSLATE_NOOP("uilang", "Set Grid Origin"), &EV::OnSetGridOrigin, nullptr, 0},
     {601, QT_TRANSLATE_NOOP("uilang", "Create waypoint from averaged 'Open' data"),
-     &V::OnAveragedWaypoint, AveragedWaypointRule, 0},
+     &EV::OnAveragedWaypoint, AveragedWaypointRule, 0},
     {591, QT_TRANSLATE_NOOP("uilang", "Mark Waypoint"), nullptr, BrowseRule, kNoAction},
     {621, QT_TRANSLATE_NOOP("uilang", "Pan To Map Center"), nullptr, BrowseRule, kNoAction},
-    {560, QT_TRANSLATE_NOOP("uilang", "Waypoint Manager"), &V::OnWaypointManager, nullptr, 0},
+    {560, QT_TRANSLATE_NOOP("uilang", "Waypoint Manager"), &EV::OnWaypointManager, nullptr, 0},
     // Chart file index and added files.
-    {545, QT_TRANSLATE_NOOP("uilang", "Add File or Chart File Index"), &V::OnAddFileOrIndex,
+    {545, QT_TRANSLATE_NOOP("uilang", "Add File or Chart File Index"), &EV::OnAddFileOrIndex,
      InitializedDataRule, 0},
-    {561, QT_TRANSLATE_NOOP("uilang", "Chart File Index Manager"), &V::OnChartIndexManager, nullptr,
+    {561, QT_TRANSLATE_NOOP("uilang", "Chart File Index Manager"), &EV::OnChartIndexManager, nullptr,
      0},
-    {574, QT_TRANSLATE_NOOP("uilang", "Reload Active Chart File Index"), &V::OnReloadIndex,
+    {574, QT_TRANSLATE_NOOP("uilang", "Reload Active Chart File Index"), &EV::OnReloadIndex,
      InitializedIndexRule, 0},
     {604, QT_TRANSLATE_NOOP("uilang", "Trace Extreme Value"), nullptr, InitializedIndexRule,
      kNoAction},
@@ -226,12 +226,12 @@ constexpr Command kCommands[] = {
     {57607, QT_TRANSLATE_NOOP("uilang", "&Print"), nullptr, HasDataRule, kFramework},
     {57608, QT_TRANSLATE_NOOP("uilang", "Quick Print"), nullptr, nullptr, kFramework},
     {57609, QT_TRANSLATE_NOOP("uilang", "Print Preview"), nullptr, nullptr, kFramework},
-    {579, QT_TRANSLATE_NOOP("uilang", "Save Screenshot"), &V::OnSaveScreenshot, HasDataRule, 0},
-    {580, QT_TRANSLATE_NOOP("uilang", "Copy To Clipboard"), &V::OnCopyToClipboard, HasDataRule, 0},
+    {579, QT_TRANSLATE_NOOP("uilang", "Save Screenshot"), &EV::OnSaveScreenshot, HasDataRule, 0},
+    {580, QT_TRANSLATE_NOOP("uilang", "Copy To Clipboard"), &EV::OnCopyToClipboard, HasDataRule, 0},
     {541, QT_TRANSLATE_NOOP("uilang", "Quit editing"), nullptr, nullptr, kFramework},
     // Undo.
-    {32984, QT_TRANSLATE_NOOP("uilang", "Undo changes"), &V::OnUndo, UndoRule, 0},
-    {32985, QT_TRANSLATE_NOOP("uilang", "Redo changes"), &V::OnRedo, RedoRule, 0},
+    {32984, QT_TRANSLATE_NOOP("uilang", "Undo changes"), &EV::OnUndo, UndoRule, 0},
+    {32985, QT_TRANSLATE_NOOP("uilang", "Redo changes"), &EV::OnRedo, RedoRule, 0},
 };
 
 } // namespace
@@ -298,7 +298,7 @@ CKelvorPCEditView::CommandState CKelvorPCEditView::QueryCommand(int id) const {
 // --- Layers and display ----------------------------------------------------------------------
 
 namespace {
-void Toggle(V& v, int& flag) {
+void Toggle(EV& v, int& flag) {
     flag = !flag;
     v.Services().Invalidate();
 }
@@ -361,7 +361,7 @@ void CKelvorPCEditView::OnBackgroundMap() {
 namespace {
 //! One step along the zoom ladder (towards 15 when `in`); an end or a value off the ladder
 //! stays.
-void Zoom(V& v, bool in) {
+void Zoom(EV& v, bool in) {
     v.m_hoverShown = 0;
     v.Services().KillTimer(kHoverTimer);
     const auto at = std::find(kZoomLadder.begin(), kZoomLadder.end(), v.m_zoomStep);

@@ -17,7 +17,7 @@
 
 namespace {
 
-using V = CKelvorPCEditView;
+using EV = CKelvorPCEditView;
 
 constexpr int kEditViewInputHoverTimer = 15;
 constexpr unsigned kHoverMs = 600;
@@ -27,21 +27,21 @@ constexpr int kEditViewInputRangeRedrawTimer = 19;
 constexpr int kMenuBack = 32855;
 constexpr int kMenuMap = 32859;
 
-int EditViewInputCount(const V& v) {
+int EditViewInputCount(const EV& v) {
     return v.GetDocument().m_soundings.GetSize();
 }
 
-bool EditViewInputKeyDown(const V& v, int key) {
+bool EditViewInputKeyDown(const EV& v, int key) {
     return v.Services().GetKeyState(key) < 0;
 }
 
 //! The position under a client pixel of the plan.
-CKvrData PositionAt(const V& v, IntPoint p) {
+CKvrData PositionAt(const EV& v, IntPoint p) {
     return v.ClientPointToPosition(p.x, p.y);
 }
 
 //! Leaves following: the plan stays where it is, centred on `centre` with no pan.
-void FreeCentre(V& v, const CKvrData& centre) {
+void FreeCentre(EV& v, const CKvrData& centre) {
     if (v.m_centreMode != 0) return;
     v.m_centreMode = 1;
     v.m_freeCentre = centre;
@@ -49,7 +49,7 @@ void FreeCentre(V& v, const CKvrData& centre) {
     v.m_panSouth = 0;
 }
 
-void PanBy(V& v, int east, int south) {
+void PanBy(EV& v, int east, int south) {
     FreeCentre(v, v.m_lastPosition);
     v.m_panEast += east;
     v.m_panSouth += south;
@@ -58,11 +58,11 @@ void PanBy(V& v, int east, int south) {
 
 //! Inserts a sounding at a clicked position: after the last one with its depth, else after the
 //! edit point with the mean depth of the edit point and the next sounding.
-void InsertSounding(V& v, IntPoint point) {
+void InsertSounding(EV& v, IntPoint point) {
     CKelvorPCEditDoc& doc = v.GetDocument();
     CBvDataArray& r = doc.m_soundings;
     const int n = r.GetSize();
-    CBvData added = V::LocalToBvData(v.m_planTopLeft, point.x, point.y, v.m_pixelsPerMetre);
+    CBvData added = EV::LocalToBvData(v.m_planTopLeft, point.x, point.y, v.m_pixelsPerMetre);
     if (n == 0) {
         r.Add(added); // nothing to take a depth from: the sounding has none
         v.m_lastPosition = added.ToKvrData();
@@ -85,7 +85,7 @@ void InsertSounding(V& v, IntPoint point) {
 }
 
 //! The waypoint under a double click: the manager opens on it without distance references.
-void OpenWaypointManager(V& v) {
+void OpenWaypointManager(EV& v) {
     CWaypoints& waypoints = v.Context().m_waypoints;
     for (CKvrData& ref : waypoints.m_distanceRefs) {
         ref = CKvrData();
@@ -279,7 +279,7 @@ void CKelvorPCEditView::CentreOnReference() {
 namespace {
 
 //! An arrow key: the edit mode's command where it has one, else a pan by half a zoom step.
-void EditKeyArrow(V& v, int key, bool /*ctrl*/) {
+void EditKeyArrow(EV& v, int key, bool /*ctrl*/) {
     const int half = v.m_zoomStep / 2;
     switch (key) {
     case VK_LEFT:
@@ -305,43 +305,43 @@ void EditKeyArrow(V& v, int key, bool /*ctrl*/) {
         break;
     }
 }
-void EditKeyEscape(V& v, int, bool) {
+void EditKeyEscape(EV& v, int, bool) {
     v.m_centreMode = 0;
     v.Services().Invalidate();
 }
-void EditKeyDelete(V& v, int, bool) {
+void EditKeyDelete(EV& v, int, bool) {
     if (v.m_editMode) v.OnCommand(528);
 }
-void EditKeyA(V& v, int, bool) {
+void EditKeyA(EV& v, int, bool) {
     if (v.m_hasData) v.CentreOnReference();
 }
-void EditKeyD(V& v, int, bool) {
+void EditKeyD(EV& v, int, bool) {
     v.m_moveBoth = 1;
     v.OnCommand(553);
 }
-void EditKeyU(V& v, int, bool) {
+void EditKeyU(EV& v, int, bool) {
     if (v.m_minDepth > 0) {
         v.m_moveBoth = 1;
         v.OnCommand(551);
     }
 }
-void EditKeyF(V& v, int, bool) {
+void EditKeyF(EV& v, int, bool) {
     if (v.m_initialized && v.m_hasData) v.OnCommand(545);
 }
-void EditKeyG(V& v, int, bool ctrl) {
+void EditKeyG(EV& v, int, bool ctrl) {
     v.OnCommand(ctrl ? 584 : 618);
 }
-void EditKeyZ(V& v, int, bool ctrl) {
+void EditKeyZ(EV& v, int, bool ctrl) {
     if (ctrl && v.GetDocument().CanUndo()) v.OnCommand(32984);
 }
-void EditKeyY(V& v, int, bool ctrl) {
+void EditKeyY(EV& v, int, bool ctrl) {
     if (ctrl && v.GetDocument().CanRedo()) v.OnCommand(32985);
 }
 
 //! A key of the editor: an action, or (null) the command it runs.
 struct EditKeyRow {
     int code;
-    void (*action)(V& v, int key, bool ctrl);
+    void (*action)(EV& v, int key, bool ctrl);
     int command;
 };
 
