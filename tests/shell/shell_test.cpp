@@ -913,7 +913,7 @@ TEST_F(ShellTest, FileOpenFromEveryKindOfTabOpensIntoTheOneChartWindow) {
     const QString edited = WriteChart("edited.mvd", 4);
     theApp().OpenEditDocument(edited);
     theApp().OpenHelpTopic(help::kTopicHelp);
-    Touch(m_dir.file("REC0001/B000.SON"));
+    WriteChannel(m_dir.file("REC0001/B000.SON"));
     theApp().OpenSonarDocument(m_dir.file("REC0001/B000.SON"), false);
     Pump();
 
@@ -1031,7 +1031,7 @@ TEST_F(ShellTest, EveryModifiedDocumentIsAskedInTurnAndClosingATabAsksForItsOwn)
     CMainFrame& frame = Frame();
     frame.show();
     theApp().OpenEditDocument(editPath);
-    Touch(m_dir.file("REC0002/B000.SON"));
+    WriteChannel(m_dir.file("REC0002/B000.SON"));
     theApp().OpenSonarDocument(m_dir.file("REC0002/B000.SON"), false);
     Pump();
     auto* edit = dynamic_cast<EditViewWidget*>(ChildOfKind(kToolbarEdit)->View());
