@@ -62,7 +62,7 @@ bool CKelvorPCSonarLabDoc::OnOpenDocument(const QString& path) {
             uilang::Text("%1\ncannot be opened as a sonar log: it is missing, cannot be read, or "
                          "holds fewer than five pings.")
                 .arg(path),
-            QStringLiteral("Marevo"), platform::MB_OK | platform::MB_ICONEXCLAMATION);
+            QStringLiteral("Marevo"), platform::MB_OK | platform::MB_ICONEXCLAMATION); // notr
         return false;
     }
     SetPathName(path);

@@ -960,7 +960,14 @@ Möchten Sie eine Sicherungskopie anlegen?</translation>
         <translation>die Datei kann nicht geschrieben werden.</translation>
     </message>
     <message>
-        <location filename="../../sonar/sonar_lab_doc.cpp" line="+81"/>
+        <location filename="../../sonar/sonar_lab_doc.cpp" line="+62"/>
+        <source>%1
+cannot be opened as a sonar log: it is missing, cannot be read, or holds fewer than five pings.</source>
+        <translation>%1
+kann nicht als Sonar-Log geöffnet werden: Die Datei fehlt, ist nicht lesbar oder enthält weniger als fünf Pings.</translation>
+    </message>
+    <message>
+        <location line="+30"/>
         <source>Failed to save document.<byte value="xd"/>
 %1: %2</source>
         <translation>Das Dokument konnte nicht gespeichert werden.<byte value="xd"/>
@@ -1306,7 +1313,7 @@ und starten Sie Marevo neu.</translation>
         <translation>Karte wird gefiltert...</translation>
     </message>
     <message>
-        <location filename="../../engine/map_tools.cpp" line="+233"/>
+        <location filename="../../engine/map_tools.cpp" line="+235"/>
         <source>Mapped area:<byte value="xd"/>
 %1 %2<byte value="xd"/>
 Mapped water volume:<byte value="xd"/>

@@ -390,7 +390,7 @@
     <message>
         <location filename="../../acquire/live_fix.cpp" line="+55"/>
         <location filename="../../acquire/shp_db_grid.cpp" line="+38"/>
-        <location filename="../../acquire/tide_corr.cpp" line="+283"/>
+        <location filename="../../acquire/tide_corr.cpp" line="+290"/>
         <location filename="../../acquire/view_live.cpp" line="+100"/>
         <location filename="../../waypoints/waypoint_manager.cpp" line="+108"/>
         <source>NA</source>
@@ -606,6 +606,23 @@ Speichern?</translation>
         <location line="+1"/>
         <source>NMEA 0183 log (*.log)</source>
         <translation>NMEA-0183-Aufzeichnung (*.log)</translation>
+    </message>
+    <message>
+        <location line="+365"/>
+        <source>%1 already exists.
+Do you want to replace it?</source>
+        <translation>%1 ist bereits vorhanden.
+Möchten Sie die Datei ersetzen?</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Replace file?</source>
+        <translation>Datei ersetzen?</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>%1 was not imported: %2 was kept as it was.</source>
+        <translation>%1 wurde nicht importiert: %2 bleibt unverändert.</translation>
     </message>
     <message>
         <location filename="../../waypoints/waypoint_import_export.cpp" line="-7"/>
@@ -1400,6 +1417,11 @@ Die Pegeltabelle deckt nicht die ganze Aufzeichnung ab, bitte aktualisieren.</tr
         <translation>Beim Datenimport nach der Pegelkorrektur fragen</translation>
     </message>
     <message>
+        <location line="+31"/>
+        <source>Enter or Esc closes this window and keeps its settings.</source>
+        <translation>Eingabe oder Esc schließt dieses Fenster und behält seine Einstellungen.</translation>
+    </message>
+    <message>
         <location filename="../../acquire/track_import.cpp" line="+95"/>
         <source>File: %1<byte value="xd"/>
 Track name: %2<byte value="xd"/>
@@ -1837,6 +1859,11 @@ Bitte eine geringere Auflösung oder eine kleinere Karte versuchen.</translation
         <location line="+1"/>
         <source>Kelvor Mobile Map (*.kmm)</source>
         <translation>Kelvor-Mobilkarte (*.kmm)</translation>
+    </message>
+    <message>
+        <location filename="../../export/buttonless_options_dialog.cpp" line="+24"/>
+        <source>Enter: take these settings. Esc: leave them as they were.</source>
+        <translation>Eingabe: diese Einstellungen übernehmen. Esc: alles unverändert lassen.</translation>
     </message>
 </context>
 </TS>

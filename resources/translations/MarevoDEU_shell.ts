@@ -121,7 +121,7 @@
     </message>
     <message>
         <location line="+1"/>
-        <location filename="../../app/kelvor_app.cpp" line="+528"/>
+        <location filename="../../app/kelvor_app.cpp" line="+535"/>
         <source>Open</source>
         <translation>Öffnen</translation>
     </message>
@@ -166,7 +166,7 @@
         <translation>In dieser Aufzeichnung wurden keine 2D- oder PV-Kanäle gefunden.</translation>
     </message>
     <message>
-        <location filename="../../app/frame_layout.cpp" line="+114"/>
+        <location filename="../../app/frame_layout.cpp" line="+115"/>
         <source>&amp;Windows XP</source>
         <translation>&amp;Windows XP</translation>
     </message>
@@ -578,7 +578,7 @@
         <translation>Ö&amp;ffnen...	Ctrl+O</translation>
     </message>
     <message>
-        <location filename="../../app/kelvor_app.cpp" line="-460"/>
+        <location filename="../../app/kelvor_app.cpp" line="-467"/>
         <location line="+4"/>
         <source>Selvang sonar logs (*.dat)</source>
         <translation>Selvang-Sonar-Logs (*.dat)</translation>
@@ -591,12 +591,12 @@
         <translation>Selvang-Sonar-Logs (*.son)</translation>
     </message>
     <message>
-        <location line="+259"/>
+        <location line="+260"/>
         <source>Full Screen Toolbar</source>
         <translation>Vollbild-Symbolleiste</translation>
     </message>
     <message>
-        <location line="+231"/>
+        <location line="+236"/>
         <location filename="../../app/main_frame.cpp" line="+1"/>
         <location filename="../../view/view_commands.cpp" line="+8"/>
         <source>Open (Edit Only Tab)</source>
@@ -1064,7 +1064,7 @@ Fortfahren?</translation>
         <location filename="../../view/view_edit_commands.cpp" line="+21"/>
         <location line="+85"/>
         <location filename="../../view/view_mouse.cpp" line="+646"/>
-        <location filename="../../view/view_settings.cpp" line="+201"/>
+        <location filename="../../view/view_settings.cpp" line="+223"/>
         <source>Warning</source>
         <translation>Warnung</translation>
     </message>
@@ -2199,7 +2199,7 @@ Fortfahren?</translation>
     <message>
         <location line="+60"/>
         <location filename="../../app/document_base.h" line="+71"/>
-        <location filename="../../app/kelvor_app.cpp" line="-504"/>
+        <location filename="../../app/kelvor_app.cpp" line="-510"/>
         <location filename="../../app/view_chart_index.cpp" line="-24"/>
         <location line="+175"/>
         <location filename="../../view/edit_view_commands.cpp" line="-23"/>
@@ -2310,7 +2310,7 @@ Dies ist kein FV-Strahl. Die FV-Strahlen sind B002.SON und B003.SON.</translatio
     <message>
         <location line="+23"/>
         <location line="+91"/>
-        <location filename="../../app/kelvor_app.cpp" line="+415"/>
+        <location filename="../../app/kelvor_app.cpp" line="+422"/>
         <location line="+28"/>
         <location filename="../../app/kelvor_edit_doc.cpp" line="-5"/>
         <location filename="../../app/view_document.cpp" line="-9"/>

@@ -261,8 +261,8 @@ TEST_F(MapJobTest, AreaReportAndPickThroughTheView) {
     v.OnGetAreaVolume();
     ASSERT_EQ(m_services->m_prompts.Messages().size(), 1u);
     EXPECT_EQ(m_services->m_prompts.Messages()[0].text,
-              QString::fromUtf8("Mapped area:\r\n2.000e+00 m²\r\nMapped water volume:\r\n"
-                                "1.500e+01 m³\r\nAverage depth:\r\n7.5 m\r\nMin depth:\r\n5.0 m"
+              QString::fromUtf8("Mapped area:\r\n2 m²\r\nMapped water volume:\r\n"
+                                "15 m³\r\nAverage depth:\r\n7.5 m\r\nMin depth:\r\n5.0 m"
                                 "\r\nMax depth:\r\n10.0 m"));
 
     v.m_camera3D.depth = 0.2;
