@@ -170,6 +170,11 @@ std::unique_ptr<QTimer> AutoChoose(const QString& choice, FileDialogSeen* seen) 
 } // namespace
 
 TEST(QtPrompts, FileDialogsOpenLargeEnoughForEveryColumn) {
+#if defined(__SANITIZE_THREAD__)
+    // Qt's file dialog starts threads of its own (the file-information gatherer) whose
+    // hand-overs lie inside Qt, out of the thread check's sight; the ASan run covers this test.
+    GTEST_SKIP() << "Qt's own file-dialog threads";
+#endif
     QTemporaryDir dir;
     QFile existing(dir.filePath("lake.mvd"));
     ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
