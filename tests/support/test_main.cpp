@@ -14,6 +14,16 @@ using TestApplication = QGuiApplication;
 #include <cstdlib>
 #include <gtest/gtest.h>
 
+// The address sanitizer's options of every test binary, read before the ASAN_OPTIONS variable (which
+// may add to them). The leak checker's own record of the thread-local blocks of libraries loaded at
+// run time guesses a block's extent from the 16 bytes before it when the block starts 16 bytes past
+// a page boundary; on the sanitizer's heap those bytes are an allocation header, and the check at
+// exit then crashes on the address it read ("Tracer caught signal 11"). Without that record the
+// blocks are still scanned: they are heap allocations that glibc's table of them keeps reachable.
+extern "C" __attribute__((used, visibility("default"))) const char* __asan_default_options() {
+    return "intercept_tls_get_addr=0";
+}
+
 int main(int argc, char** argv) {
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     ::testing::InitGoogleTest(&argc, argv);
