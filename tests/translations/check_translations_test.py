@@ -106,6 +106,26 @@ class ScanSource(unittest.TestCase):
         self.assertEqual(check.ScanSource("x.cpp", source), [(3, "First line"), (4, "Caption")])
 
 
+class Titles(unittest.TestCase):
+    def test_lists_the_titles_of_windows_choosers_and_message_boxes(self):
+        header = 'inline constexpr const char* kChooserTitle =\n' \
+                 '    QT_TRANSLATE_NOOP("uilang", "Select file(s) to import/convert");\n'
+        source = ('Dialog::Dialog() {\n'
+                  '    setWindowTitle(uilang::Text("NMEA/Ethernet Settings"));\n'
+                  '    label->setText(uilang::Text("Channel A"));\n'
+                  '}\n'
+                  'void Other::Run(const QString& title) {\n'
+                  '    setWindowTitle(title);\n'
+                  '    m_prompts.OpenFiles(&m_paths, &m_filterIndex, uilang::Text(kChooserTitle),\n'
+                  '                        ImportFilters());\n'
+                  '    prompts.MessageBox(uilang::Text("Disk full"), uilang::Text("Export "\n'
+                  '                                                              "failed"));\n'
+                  '}\n')
+        self.assertEqual(check.Titles([("a.h", header), ("a.cpp", source)]),
+                         ["Export failed", "NMEA/Ethernet Settings",
+                          "Select file(s) to import/convert"])
+
+
 class Collect(unittest.TestCase):
     """tools/update-translations over a planted tree of sources."""
 
