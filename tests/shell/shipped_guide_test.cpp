@@ -9,6 +9,7 @@
 #include "platform/profile.h"
 #include "view/key_help.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
