@@ -342,7 +342,7 @@ void EditKeyY(EV& v, int, bool ctrl) {
 struct EditKeyRow {
     int code;
     void (*action)(EV& v, int key, bool ctrl);
-    int command;
+    int command; //!< with an action: the command the plain key runs through it (0: none)
 };
 
 // clang-format off
@@ -362,8 +362,8 @@ constexpr EditKeyRow kEditKeys[] = {
     {'W', nullptr, 551},
     {'U', EditKeyU, 0},
     {'E', nullptr, 552},
-    {'F', EditKeyF, 0},
-    {'G', EditKeyG, 0},
+    {'F', EditKeyF, 545},
+    {'G', EditKeyG, 618},
     {'Z', EditKeyZ, 0},
     {'Y', EditKeyY, 0},
 };
@@ -380,7 +380,7 @@ std::vector<keyhelp::Key> keyhelp::EditorKeys() {
     for (const EditKeyRow& row : kEditKeys) {
         // Z and Y act only with Ctrl: the plain key does nothing.
         if (row.code != 'Z' && row.code != 'Y')
-            keys.push_back({row.code, kPlain, row.action ? 0 : row.command});
+            keys.push_back({row.code, kPlain, row.command});
         for (const Key& combination : kEditKeyCombinations)
             if (combination.code == row.code) keys.push_back(combination);
     }

@@ -221,7 +221,7 @@ void Do(V& v, int /*key*/) {
 struct KeyRow {
     int code;
     void (*action)(V&, int key); //!< null: runs `command`
-    int command;
+    int command; //!< with an action: the command the plain key runs through it (0: none)
 };
 
 // clang-format off
@@ -231,24 +231,24 @@ constexpr KeyRow kKeys[] = {
     {34,  nullptr, 547}, {77,  nullptr, 547}, {109, nullptr, 547}, {189, nullptr, 547},
     {37,  Arrow, 0}, {38, Arrow, 0}, {39, Arrow, 0}, {40, Arrow, 0},
     {46,  Do<DeleteKey>, 0},
-    {51,  Do<Key3>, 0},
+    {51,  Do<Key3>, 558},
     {52,  Do<Key4>, 0},
     {65,  Do<KeyA>, 0},
     {66,  nullptr, 561},
     {67,  Do<KeyC>, 0},
     {68,  Do<KeyD>, 0},
     {69,  nullptr, 552},
-    {70,  Do<KeyF>, 0},
-    {71,  Do<KeyG>, 0},
+    {70,  Do<KeyF>, 545},
+    {71,  Do<KeyG>, 618},
     {72,  nullptr, 560},
     {76,  Do<KeyL>, 0},
-    {79,  Do<KeyO>, 0},
+    {79,  Do<KeyO>, 604},
     {81,  nullptr, 550},
     {82,  nullptr, 553},
-    {83,  Do<KeyS>, 0},
+    {83,  Do<KeyS>, 559},
     {84,  nullptr, 554},
     {85,  Do<KeyU>, 0},
-    {87,  Do<KeyW>, 0},
+    {87,  Do<KeyW>, 551},
     {88,  nullptr, 591},
     {89,  Do<KeyY>, 0},
     {90,  Do<KeyZ>, 0},
@@ -273,7 +273,7 @@ constexpr int kView3DKeyCodes[] = {27, 37, 38, 39, 40, 51, 52};
 std::vector<keyhelp::Key> keyhelp::ChartWindowKeys() {
     std::vector<Key> keys;
     for (const KeyRow& row : kKeys) {
-        keys.push_back({row.code, kPlain, row.action ? 0 : row.command});
+        keys.push_back({row.code, kPlain, row.command});
         for (const Key& combination : kChartKeyCombinations)
             if (combination.code == row.code) keys.push_back(combination);
     }
@@ -284,7 +284,7 @@ std::vector<keyhelp::Key> keyhelp::View3DKeys() {
     std::vector<Key> keys;
     for (const KeyRow& row : kKeys)
         for (int code : kView3DKeyCodes)
-            if (code == row.code) keys.push_back({row.code, kPlain, row.action ? 0 : row.command});
+            if (code == row.code) keys.push_back({row.code, kPlain, row.command});
     return keys;
 }
 

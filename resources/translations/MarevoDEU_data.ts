@@ -1865,5 +1865,10 @@ Bitte eine geringere Auflösung oder eine kleinere Karte versuchen.</translation
         <source>Enter: take these settings. Esc: leave them as they were.</source>
         <translation>Eingabe: diese Einstellungen übernehmen. Esc: alles unverändert lassen.</translation>
     </message>
+    <message>
+        <location filename="../../waypoints/wpt_notes.cpp" line="+16"/>
+        <source>Warning</source>
+        <translation>Warnung</translation>
+    </message>
 </context>
 </TS>

@@ -460,11 +460,9 @@ QString Squeezed(QString text) {
 } // namespace
 
 // The menu commands the guides and the help page name are there, so that a guide does not send
-// its reader to a command that was renamed or moved. The Getting Started guides name them as
-// **Menu > Command** in their own language and are held against the menus of that language. The
-// other sources mark them as [[Menu > Command]] in the menus' English texts, in every language:
-// each is in the English menus, and the built file of a language shows the path as the menus of
-// that language show it.
+// its reader to a command that was renamed or moved. The sources mark them as [[Menu > Command]]
+// in the menus' English texts, in every language: each is in the English menus, and the built
+// file of a language shows the path as the menus of that language show it.
 TEST_F(ShellTest, EveryMenuCommandTheGuidesNameIsInTheMenus) {
     ASSERT_TRUE(
         QFile::copy(MAREVO_BUILD_DIR "/MarevoDEU.qm", m_dir.path() + "/program/MarevoDEU.qm"));
@@ -474,6 +472,8 @@ TEST_F(ShellTest, EveryMenuCommandTheGuidesNameIsInTheMenus) {
         uilang::LangId language;
     };
     const MarkedSource marked[] = {
+        {"getting_started.md", "GS_guide.pdf", 0x409},
+        {"getting_started_de.md", "de/GS_guide_de.pdf", 0x407},
         {"help.md", "marevo_help.html", 0x409},
         {"help_de.md", "de/marevo_help_de.html", 0x407},
         {"shortcuts.md", "mv_shortcuts.pdf", 0x409},
@@ -488,7 +488,6 @@ TEST_F(ShellTest, EveryMenuCommandTheGuidesNameIsInTheMenus) {
     };
     std::vector<Reference> references;
     const QRegularExpression mark(QStringLiteral("\\[\\[([^\\]]+)\\]\\]"));
-    const QRegularExpression bold(QStringLiteral("\\*\\*([^*]+ > [^*]+)\\*\\*"));
 
     bool first = true;
     for (const uilang::LangId language : {uilang::LangId(0x409), uilang::LangId(0x407)}) {
@@ -500,19 +499,6 @@ TEST_F(ShellTest, EveryMenuCommandTheGuidesNameIsInTheMenus) {
         ASSERT_EQ(theApp().m_uiLanguage.GetLanguageId(), language);
         QMenuBar* bar = Frame().menuBar();
 
-        // Getting Started, in the menus of its language.
-        const QString guide =
-            ReadSource(language == 0x409 ? "getting_started.md" : "getting_started_de.md");
-        ASSERT_FALSE(guide.isEmpty());
-        bool any = false;
-        for (auto it = bold.globalMatch(guide); it.hasNext();) {
-            any = true;
-            const QString path = it.next().captured(1).simplified();
-            EXPECT_FALSE(MenuPositions(bar, path.split(QStringLiteral(" > "))).empty())
-                << path.toStdString();
-        }
-        EXPECT_TRUE(any) << "the guide names its commands as **Menu > Command**";
-
         if (language == 0x409) {
             for (const MarkedSource& source : marked) {
                 const QString text = ReadSource(source.source);
@@ -520,6 +506,7 @@ TEST_F(ShellTest, EveryMenuCommandTheGuidesNameIsInTheMenus) {
                 int count = 0;
                 for (auto it = mark.globalMatch(text); it.hasNext(); ++count) {
                     const QString path = it.next().captured(1).simplified();
+                    if (path.startsWith(QLatin1String("dialog:"))) continue; // a dialog's title
                     const std::vector<int> at =
                         MenuPositions(bar, path.split(QStringLiteral(" > ")));
                     EXPECT_FALSE(at.empty()) << source.source << ": " << path.toStdString();

@@ -3,13 +3,21 @@
 // guide's source, whole and titled; the help page's links reach the guides of its language; the
 // Shortcuts guide lists every key of the windows' key tables.
 #include "app/help_topics.h"
+#include "app/main_frame.h"
+#include "platform/clock.h"
 #include "platform/folders.h"
+#include "platform/profile.h"
 #include "view/key_help.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMenu>
+#include <QMenuBar>
 #include <QProcess>
+#include <QTemporaryDir>
+#include <QTranslator>
 #include <QRegularExpression>
 #include <QTextBlock>
 #include <QTextCharFormat>
@@ -18,6 +26,7 @@
 #include <QUrl>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 
 namespace {
@@ -266,6 +275,88 @@ TEST(ShippedGuide, TheShortcutsGuideListsEveryKeyOfTheKeyTables) {
                 EXPECT_GE(found, 0) << name.toStdString() << " after line " << at;
                 if (found >= 0) at = found;
             }
+        }
+    }
+}
+
+namespace {
+
+//! The texts of every menu and menu item of the main frame as the program builds it in the
+//! language of the installed translator, in menu order, without mnemonics and shortcuts.
+QStringList MenuTexts(const QString& profilePath) {
+    platform::Profile profile(profilePath);
+    CMainFrame frame(profile, platform::Clock::System());
+    frame.OnCreate();
+    QStringList texts;
+    std::function<void(const QList<QAction*>&)> walk = [&](const QList<QAction*>& level) {
+        for (QAction* action : level) {
+            if (action->isSeparator()) continue;
+            QString text = action->text();
+            if (text.contains(QLatin1Char('\t'))) text.truncate(text.indexOf(QLatin1Char('\t')));
+            texts << text.remove(QLatin1Char('&'));
+            if (QMenu* menu = action->menu()) {
+                emit menu->aboutToShow();
+                walk(menu->actions());
+            }
+        }
+    };
+    walk(frame.menuBar()->actions());
+    return texts;
+}
+
+} // namespace
+
+// The German guides name every command, dialog and key in German: no English menu text, dialog
+// title or key name that has a German of its own is left in their printed text.
+TEST(ShippedGuide, TheGermanGuidesHoldNoEnglishCommandDialogOrKeyName) {
+    QTemporaryDir profiles;
+    const QStringList english = MenuTexts(profiles.filePath(QStringLiteral("en.ini")));
+    QTranslator translator;
+    ASSERT_TRUE(translator.load(QStringLiteral(MAREVO_BUILD_DIR "/MarevoDEU.qm")));
+    QCoreApplication::installTranslator(&translator);
+    const QStringList german = MenuTexts(profiles.filePath(QStringLiteral("de.ini")));
+    QCoreApplication::removeTranslator(&translator);
+    ASSERT_EQ(english.size(), german.size());
+    ASSERT_GT(english.size(), 100);
+
+    // (English, German) of each name; the same in both languages ("Export", "Demo") is no fault.
+    std::vector<std::pair<QString, QString>> names;
+    for (qsizetype i = 0; i < english.size(); ++i) names.emplace_back(english[i], german[i]);
+    QFile titles(QStringLiteral(MAREVO_BUILD_DIR "/guide_sources/dialog_titles.txt"));
+    ASSERT_TRUE(titles.open(QIODevice::ReadOnly));
+    for (const QString& title : QString::fromUtf8(titles.readAll()).split(QLatin1Char('\n'))) {
+        if (title.trimmed().isEmpty()) continue;
+        names.emplace_back(title, translator.translate("uilang", title.toUtf8().constData()));
+    }
+    ASSERT_GT(names.size(), english.size() + 50);
+    for (const char* key : {"Ctrl", "Shift", "Page Up", "Page Down", "Left", "Right", "Up", "Down",
+                            "Delete", "keypad"})
+        names.emplace_back(QString::fromLatin1(key), QString());
+
+    const struct {
+        int topic;
+        const char* source;
+    } guides[] = {{help::kTopicGettingStarted, "getting_started_de.md"},
+                  {help::kTopicShortcuts, "shortcuts_de.md"},
+                  {help::kTopicOperationsGuide, "operations_guide_de.md"}};
+    for (const auto& guide : guides) {
+        SCOPED_TRACE(guide.source);
+        QString error;
+        const QString text =
+            RunPdfTool(QStringLiteral("pdftotext"),
+                       {BuiltTopicFile(guide.topic, 0x407), QStringLiteral("-")}, &error)
+                .simplified();
+        ASSERT_FALSE(text.isEmpty()) << error.toStdString();
+        for (const auto& [name, shown] : names) {
+            const QString plain = name.simplified().normalized(QString::NormalizationForm_KC);
+            if (plain.isEmpty() || shown.simplified().normalized(QString::NormalizationForm_KC) ==
+                                       plain)
+                continue;
+            const QRegularExpression word(QStringLiteral("(?<![\\w-])") +
+                                          QRegularExpression::escape(plain) +
+                                          QStringLiteral("(?![\\w-])"));
+            EXPECT_FALSE(word.match(text).hasMatch()) << "English \"" << plain.toStdString()
+                                                      << "\" in the German guide";
         }
     }
 }

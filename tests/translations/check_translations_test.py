@@ -4,7 +4,10 @@
 import importlib.machinery
 import importlib.util
 import os
+import subprocess
+import tempfile
 import unittest
+import xml.etree.ElementTree as ElementTree
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 _loader = importlib.machinery.SourceFileLoader(
@@ -51,6 +54,41 @@ class ScanSource(unittest.TestCase):
         ('/* setWindowTitle(QStringLiteral("Old")); */', []),
         ('box->setObjectName(QStringLiteral("ScanDrawingMode"));', []),
         ('m_layerCombo->addItem(QStringLiteral("Default")); // notr: a layer source name', []),
+        # message boxes of Qt's own: the statics' title and text, the constructor's texts
+        ('QMessageBox::warning(this, QStringLiteral("Export"), QStringLiteral("Disk full"));',
+         ["Export", "Disk full"]),
+        ('QMessageBox::question(this, uilang::Text("Export"), uilang::Text("Overwrite?"));', []),
+        ('QMessageBox box(QMessageBox::Warning, QStringLiteral("Export"),\n'
+         '                uilang::Text("Disk full"), QMessageBox::Ok, this);', ["Export"]),
+        ('auto* box = new QMessageBox(QMessageBox::Information,\n'
+         '                            QStringLiteral("Marevo"), // notr: the product\n'
+         '                            uilang::Text("Saved."));', []),
+        # the input and file dialogs' titles (and the input dialog's label)
+        ('QInputDialog::getText(this, QStringLiteral("Rename"), QStringLiteral("Name:"));',
+         ["Rename", "Name:"]),
+        ('QInputDialog::getInt(this, uilang::Text("Depth"), uilang::Text("Metres:"), 3);', []),
+        ('QFileDialog::getOpenFileName(this, QStringLiteral("Open Chart"), folder, filter);',
+         ["Open Chart"]),
+        ('QFileDialog::getSaveFileName(this, uilang::Text("Save Chart"), folder, filter);', []),
+        ('QFileDialog dialog(this, QStringLiteral("Pick Folder"));', ["Pick Folder"]),
+        # an action or a button with an icon before its text, a toolbar's icon text
+        ('auto* a = new QAction(QIcon(QStringLiteral(":/open.png")), QStringLiteral("Open"), this);',
+         ["Open"]),
+        ('QAction action(icon, uilang::Text("Open"));', []),
+        ('menu->addAction(icon, QStringLiteral("Close"));', ["Close"]),
+        ('action->setIconText(QStringLiteral("Zoom"));', ["Zoom"]),
+        ('action->setIconText(uilang::Text("Zoom"));', []),
+        # table, tree and list items and the texts of their columns
+        ('table->setItem(0, 1, new QTableWidgetItem(QStringLiteral("Depth")));', ["Depth"]),
+        ('table->setHorizontalHeaderItem(0, new QTableWidgetItem(uilang::Text("Depth")));', []),
+        ('new QTreeWidgetItem(tree, QStringList{QStringLiteral("Waypoints"), name});',
+         ["Waypoints"]),
+        ('auto* row = new QTreeWidgetItem(QStringList() << uilang::Text("Tracks"));', []),
+        ('item->setText(1, QStringLiteral("unknown"));', ["unknown"]),
+        ('item->setText(1, QStringLiteral("SWR")); // notr: a format', []),
+        ('item->setToolTip(0, QStringLiteral("Hidden"));', ["Hidden"]),
+        ('model.appendRow(new QStandardItem(QStringLiteral("Layer")));', ["Layer"]),
+        ('new QListWidgetItem(QStringLiteral("Channel A"), list);', ["Channel A"]),
     ]
 
     def test_reports_the_literals_shown_without_translation(self):
@@ -66,6 +104,73 @@ class ScanSource(unittest.TestCase):
                   '        QStringLiteral("Caption"));\n'
                   '}\n')
         self.assertEqual(check.ScanSource("x.cpp", source), [(3, "First line"), (4, "Caption")])
+
+
+class Titles(unittest.TestCase):
+    def test_lists_the_titles_of_windows_choosers_and_message_boxes(self):
+        header = 'inline constexpr const char* kChooserTitle =\n' \
+                 '    QT_TRANSLATE_NOOP("uilang", "Select file(s) to import/convert");\n'
+        source = ('Dialog::Dialog() {\n'
+                  '    setWindowTitle(uilang::Text("NMEA/Ethernet Settings"));\n'
+                  '    label->setText(uilang::Text("Channel A"));\n'
+                  '}\n'
+                  'void Other::Run(const QString& title) {\n'
+                  '    setWindowTitle(title);\n'
+                  '    m_prompts.OpenFiles(&m_paths, &m_filterIndex, uilang::Text(kChooserTitle),\n'
+                  '                        ImportFilters());\n'
+                  '    prompts.MessageBox(uilang::Text("Disk full"), uilang::Text("Export "\n'
+                  '                                                              "failed"));\n'
+                  '}\n')
+        self.assertEqual(check.Titles([("a.h", header), ("a.cpp", source)]),
+                         ["Export failed", "NMEA/Ethernet Settings",
+                          "Select file(s) to import/convert"])
+
+
+class Collect(unittest.TestCase):
+    """tools/update-translations over a planted tree of sources."""
+
+    SOURCE = (
+        'namespace uilang { QString Text(const char* text); }\n'
+        'void Ask(const char* question, const char* name) {\n'
+        '    prompts.MessageBox(uilang::Text(question), uilang::Text("Warning"), 1);\n'
+        '    label->setText(uilang::Text(name) + uilang::Text("Planted after a name"));\n'
+        '    label->setText(uilang::Text("Planted alone"));\n'
+        '}\n')
+    SHIPPED = (
+        '<?xml version="1.0" encoding="utf-8"?>\n<!DOCTYPE TS>\n<TS version="2.1" language="de_DE">\n'
+        '<context>\n    <name>uilang</name>\n    <message>\n'
+        '        <location filename="../app/planted.cpp" line="3"/>\n'
+        '        <source>Warning</source>\n        <translation>Warnung</translation>\n'
+        '    </message>\n</context>\n</TS>\n')
+
+    def Run(self, root):
+        env = dict(os.environ, MAREVO_TS_ROOT=root, MAREVO_TS_DIR=os.path.join(root, "ts"))
+        subprocess.run([os.path.join(ROOT, "tools", "update-translations"), "shell"], check=True,
+                       env=env, capture_output=True)
+        with open(os.path.join(root, "ts", "MarevoDEU_shell.ts"), encoding="utf-8") as file:
+            return file.read()
+
+    def test_a_text_after_a_text_of_a_name_is_collected_and_keeps_its_translation(self):
+        with tempfile.TemporaryDirectory() as root:
+            for folder in ("app", "platform", "view", "ts"):  # the area "shell"
+                os.makedirs(os.path.join(root, folder))
+            with open(os.path.join(root, "app", "planted.cpp"), "w") as file:
+                file.write(self.SOURCE)
+            with open(os.path.join(root, "ts", "MarevoDEU_shell.ts"), "w") as file:
+                file.write(self.SHIPPED)
+            first = self.Run(root)
+            messages = {}
+            for context in ElementTree.fromstring(first).iter("context"):
+                self.assertEqual(context.findtext("name"), "uilang")
+                for message in context.iter("message"):
+                    translation = message.find("translation")
+                    messages[message.findtext("source")] = (translation.text or "",
+                                                            translation.get("type"))
+            self.assertEqual(messages, {"Warning": ("Warnung", None),
+                                        "Planted after a name": ("", "unfinished"),
+                                        "Planted alone": ("", "unfinished")})
+            # Collecting again changes nothing.
+            self.assertEqual(self.Run(root), first)
 
 
 if __name__ == "__main__":

@@ -2,7 +2,7 @@
 // program's own menus and key tables filled in, so that a guide cannot name a command or a key
 // the program does not have:
 //
-//     make_guide_source <source.md> <guide.md> [<satellite.qm>]
+//     make_guide_source [--titles <titles.txt>] <source.md> <guide.md> [<satellite.qm>]
 //
 // - `[[Menu > Command]]` (in the menus' English texts, in every language's source) becomes the
 //   path as the menus show it, in bold: the main frame is built as the program builds it, the
@@ -14,8 +14,20 @@
 //   the line in the source (`- KEY: what it does`, the key's English name as key_help.h gives
 //   it). A key without a description, or a description of a key the table does not have, stops
 //   the build.
+// - `{{key WINDOW ACTION}}` becomes the key (or the keys, "A, B or C") that does ACTION in that
+//   window, from the same tables: ACTION is a command's English menu path (`Map > Create Map`),
+//   naming every key that runs the command, or, for a key that runs no command, the key's
+//   English name (`Shift+C`). A command no key of the window runs, a key the window does not
+//   have, or a key named by its name where it runs a command stops the build.
+// - `[[dialog: Title]]` becomes the title of a dialog or file chooser as the program shows it in
+//   the guide's language: the title, in English, must be one of the program's (the list given
+//   with --titles, which tools/check-translations --titles takes from the sources), and with a
+//   satellite it must have its translation there.
+// - `{{contents}}` becomes the list of the level-two headings that follow it, each with the
+//   level-three headings under it.
 // - `{{keyheader KEY | DOES}}` names the table's columns; `{{keynames English=Shown | ...}}`
-//   gives the language's names of keys and modifiers (Ctrl=Strg).
+//   gives the language's names of keys and modifiers (Ctrl=Strg), and `or=...` the word that
+//   joins the last of several keys.
 //
 // `make_guide_source --menus` prints every menu item's path, for the writer of a guide.
 #include "app/main_frame.h"
@@ -36,6 +48,7 @@
 #include <QTemporaryDir>
 #include <QTranslator>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -112,6 +125,18 @@ public:
             level = &(*level)[std::size_t(at)].items;
         }
         return path;
+    }
+
+    //! The command of the item at `path` (0 for a menu).
+    int IdAt(const std::vector<int>& path) const {
+        const std::vector<MenuItem>* level = &m_menus;
+        const MenuItem* item = nullptr;
+        for (int at : path) {
+            if (std::size_t(at) >= level->size()) return 0;
+            item = &(*level)[std::size_t(at)];
+            level = &item->items;
+        }
+        return item && item->items.empty() ? item->id : 0;
     }
 
     //! The shown texts of the items at `path`.
@@ -209,7 +234,78 @@ struct Options {
     QString source;
     QString output;
     QString satellite;
+    QString titles; //!< the program's dialog and chooser titles, one a line
 };
+
+//! A window's keys as (English name, command it runs or 0), in the table's order; the frame's
+//! are its menus' shortcuts. Empty for a window without a table.
+std::optional<std::vector<std::pair<QString, int>>> WindowKeys(const Frame& english,
+                                                               const QString& window) {
+    std::vector<std::pair<QString, int>> keys;
+    if (window == QLatin1String("frame")) {
+        for (const auto& [keysText, path] : english.Shortcuts()) {
+            const std::optional<std::vector<int>> at = english.Find(path);
+            keys.emplace_back(keysText, at ? english.IdAt(*at) : 0);
+        }
+        return keys;
+    }
+    std::vector<keyhelp::Key> table;
+    if (window == QLatin1String("chart")) table = keyhelp::ChartWindowKeys();
+    else if (window == QLatin1String("3d")) table = keyhelp::View3DKeys();
+    else if (window == QLatin1String("editor")) table = keyhelp::EditorKeys();
+    else if (window == QLatin1String("sonarlab")) table = keyhelp::SonarLabKeys();
+    else return std::nullopt;
+    for (const keyhelp::Key& key : table)
+        keys.emplace_back(keyhelp::KeyName(key.code, key.modifiers), key.command);
+    return keys;
+}
+
+//! "A", "A or B", "A, B or C" in the guide's language.
+QString JoinKeys(const QStringList& names, const std::map<QString, QString>& keyNames) {
+    if (names.size() < 2) return names.join(QString());
+    const auto word = keyNames.find(QStringLiteral("or"));
+    const QString orWord = word != keyNames.end() ? word->second : QStringLiteral("or");
+    return names.mid(0, names.size() - 1).join(QStringLiteral(", ")) + QLatin1Char(' ') + orWord +
+           QLatin1Char(' ') + names.back();
+}
+
+//! The text of a heading line for the contents: without its marks and with the number's dot
+//! kept from making a list.
+QString ContentsText(const QString& heading) {
+    QString text = heading.trimmed();
+    text.replace(QRegularExpression(QStringLiteral("^(\\d+)\\.")), QStringLiteral("\\1\\."));
+    return text.remove(QStringLiteral("**"));
+}
+
+//! `lines` with the line `{{contents}}` replaced by the list of the level-two headings after
+//! it, each followed by the level-three headings under it.
+QStringList WithContents(const QStringList& lines) {
+    QStringList out;
+    for (int i = 0; i < lines.size(); ++i) {
+        if (lines[i].trimmed() != QLatin1String("{{contents}}")) {
+            out << lines[i];
+            continue;
+        }
+        QStringList entries;
+        QStringList below;
+        auto flush = [&] {
+            if (!below.isEmpty()) entries.back() += QStringLiteral(": ") + below.join(QStringLiteral(", "));
+            below.clear();
+        };
+        for (int j = i + 1; j < lines.size(); ++j) {
+            if (lines[j].startsWith(QLatin1String("## "))) {
+                if (!entries.isEmpty()) flush();
+                entries << QStringLiteral("- ") + ContentsText(lines[j].mid(3));
+            } else if (lines[j].startsWith(QLatin1String("### ")) && !entries.isEmpty()) {
+                below << ContentsText(lines[j].mid(4));
+            }
+        }
+        if (!entries.isEmpty()) flush();
+        if (entries.isEmpty()) Error(QStringLiteral("{{contents}} without headings after it"));
+        out << entries;
+    }
+    return out;
+}
 
 int Run(const Options& options) {
     QFile in(options.source);
@@ -234,11 +330,22 @@ int Run(const Options& options) {
     }
     Frame& shown = translated ? *translated : english;
 
+    QStringList titles;
+    if (!options.titles.isEmpty()) {
+        QFile list(options.titles);
+        if (!list.open(QIODevice::ReadOnly)) {
+            Error(QStringLiteral("cannot read %1").arg(options.titles));
+            return 1;
+        }
+        titles = QString::fromUtf8(list.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+
     std::map<QString, QString> keyNames;
     QString keyHeader = QStringLiteral("| Key | What it does |");
     const QRegularExpression menuRef(QStringLiteral("\\[\\[([^\\]]+)\\]\\]"));
     const QRegularExpression keysLine(QStringLiteral("^\\{\\{keys (\\w+)\\}\\}\\s*$"));
     const QRegularExpression describedKey(QStringLiteral("^- (.+?): (.+)$"));
+    const QRegularExpression keyRef(QStringLiteral("\\{\\{key (\\w+) ([^}]+)\\}\\}"));
 
     QStringList out;
     for (int i = 0; i < lines.size(); ++i) {
@@ -311,10 +418,73 @@ int Run(const Options& options) {
             out << QString();
             continue;
         }
-        // Menu paths, resolved from the end so that the offsets stay right.
+        const QString where = QStringLiteral("%1:%2").arg(options.source).arg(i + 1);
+        // Keys, resolved from the end so that the offsets stay right.
+        QList<QRegularExpressionMatch> keyRefs;
+        for (auto it = keyRef.globalMatch(line); it.hasNext();) keyRefs.prepend(it.next());
+        for (const QRegularExpressionMatch& ref : keyRefs) {
+            const QString window = ref.captured(1);
+            const QString action = ref.captured(2).simplified();
+            const auto keys = WindowKeys(english, window);
+            if (!keys) {
+                Error(QStringLiteral("%1: no key table \"%2\"").arg(where, window));
+                continue;
+            }
+            QStringList names;
+            if (action.contains(QLatin1String(" > "))) {
+                const std::optional<std::vector<int>> at =
+                    english.Find(action.split(QStringLiteral(" > ")));
+                const int id = at ? english.IdAt(*at) : 0;
+                if (!id) {
+                    Error(QStringLiteral("%1: no menu command %2").arg(where, action));
+                    continue;
+                }
+                for (const auto& [name, command] : *keys)
+                    if (command == id) names << LocalName(name, keyNames);
+                if (names.isEmpty()) {
+                    Error(QStringLiteral("%1: no key of the %2 window runs %3")
+                              .arg(where, window, action));
+                    continue;
+                }
+            } else {
+                const auto key = std::find_if(keys->begin(), keys->end(),
+                                              [&](const auto& k) { return k.first == action; });
+                if (key == keys->end()) {
+                    Error(QStringLiteral("%1: the %2 window has no key %3").arg(where, window, action));
+                    continue;
+                }
+                if (key->second) {
+                    Error(QStringLiteral("%1: %2 key %3 runs %4; name it by that command")
+                              .arg(where, window, action, CommandText(english, key->second)));
+                    continue;
+                }
+                names << LocalName(action, keyNames);
+            }
+            line.replace(ref.capturedStart(), ref.capturedLength(), JoinKeys(names, keyNames));
+        }
+        // Menu paths and dialog titles, resolved from the end so that the offsets stay right.
         QList<QRegularExpressionMatch> refs;
         for (auto it = menuRef.globalMatch(line); it.hasNext();) refs.prepend(it.next());
         for (const QRegularExpressionMatch& ref : refs) {
+            if (ref.captured(1).startsWith(QLatin1String("dialog:"))) {
+                const QString title = ref.captured(1).mid(7).simplified();
+                if (!titles.contains(title)) {
+                    Error(QStringLiteral("%1: the program has no dialog titled \"%2\"")
+                              .arg(where, title));
+                    continue;
+                }
+                QString text = title;
+                if (translator) {
+                    text = translator->translate("uilang", title.toUtf8().constData());
+                    if (text.isEmpty()) {
+                        Error(QStringLiteral("%1: the dialog title \"%2\" has no translation in %3")
+                                  .arg(where, title, options.satellite));
+                        continue;
+                    }
+                }
+                line.replace(ref.capturedStart(), ref.capturedLength(), text);
+                continue;
+            }
             QStringList steps = ref.captured(1).split(QStringLiteral(" > "));
             for (QString& step : steps) step = step.simplified();
             const std::optional<std::vector<int>> at = english.Find(steps);
@@ -330,6 +500,7 @@ int Run(const Options& options) {
         }
         out << line;
     }
+    out = WithContents(out);
     if (g_errors) return 1;
 
     // Written beside the target and renamed over it, so a failed run leaves no half a file.
@@ -358,16 +529,22 @@ int main(int argc, char** argv) {
             std::printf("%s  [%d]\n", qPrintable(path.join(QStringLiteral(" > "))), item->id);
         return 0;
     }
-    if (argc != 3 && argc != 4) {
-        std::fprintf(stderr, "usage: make_guide_source <source.md> <guide.md> [<satellite.qm>]\n");
+    Options options;
+    int first = 1;
+    if (argc > 2 && std::strcmp(argv[1], "--titles") == 0) {
+        options.titles = QString::fromLocal8Bit(argv[2]);
+        first = 3;
+    }
+    if (argc - first != 2 && argc - first != 3) {
+        std::fprintf(stderr, "usage: make_guide_source [--titles <titles.txt>] <source.md> "
+                             "<guide.md> [<satellite.qm>]\n");
         return 2;
     }
     // The frame is built without being shown: the build may run without a display.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    Options options;
-    options.source = QString::fromLocal8Bit(argv[1]);
-    options.output = QString::fromLocal8Bit(argv[2]);
-    if (argc == 4) options.satellite = QString::fromLocal8Bit(argv[3]);
+    options.source = QString::fromLocal8Bit(argv[first]);
+    options.output = QString::fromLocal8Bit(argv[first + 1]);
+    if (argc - first == 3) options.satellite = QString::fromLocal8Bit(argv[first + 2]);
     return Run(options);
 }
