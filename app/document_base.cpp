@@ -2,12 +2,12 @@
 
 #include "platform/archive.h"
 #include "platform/file_handle.h"
+#include "platform/folders.h"
 #include "platform/prompts.h"
 #include "platform/safe_file_writer.h"
 #include "platform/ui_text.h"
 
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <new>
 
 QString LoadDocumentString(int id) {
@@ -102,24 +102,38 @@ bool CDocumentBase::OnSaveDocument(const QString& path) {
 bool CDocumentBase::DoSave(const QString& path, bool replace) {
     QString name = path;
     if (name.isEmpty()) {
-        // Proposed: the document's own path (name and folder); without one, the title up to
-        // its first character that cannot be in a file name.
-        QString proposal = m_pathName;
-        if (proposal.isEmpty()) {
-            proposal = m_title;
-            const qsizetype bad = proposal.indexOf(QRegularExpression(QStringLiteral("[:/\\\\]")));
-            if (bad >= 0) proposal.truncate(bad);
-            if (!proposal.isEmpty() && QFileInfo(proposal).suffix().isEmpty())
-                proposal += QStringLiteral(".mvd");
-        }
+        // Proposed: the document's own path (name and folder); without one, a name of its own
+        // in the data folder (the title is the window's caption, "Main: Untitled").
+        const QString proposal = m_pathName.isEmpty() ? UntitledProposal() : m_pathName;
         if (!Prompts().SaveFile(&name, uilang::Text("Save As"), FileFilter(), proposal) ||
             name.isEmpty())
             return false;
         if (QFileInfo(name).suffix().isEmpty()) name += QStringLiteral(".mvd");
     }
+    if (m_fileHolder) {
+        const QString holder = m_fileHolder(name);
+        if (!holder.isEmpty()) {
+            Prompts().MessageBox(uilang::Text("%1 is open in the window \"%2\", and saving over it "
+                                              "would lose what that window holds.\r\n"
+                                              "Choose another name.")
+                                     .arg(name, holder),
+                                 QStringLiteral("Marevo"), // notr
+                                 platform::MB_OK | platform::MB_ICONEXCLAMATION);
+            return false;
+        }
+    }
     if (!OnSaveDocument(name)) return false;
     if (replace) SetPathName(name);
     return true;
+}
+
+QString CDocumentBase::UntitledProposal() {
+    const QString folder = platform::DataFolder();
+    const QString name = uilang::Text("Untitled");
+    QString proposal = folder + name + QStringLiteral(".mvd");
+    for (int n = 2; QFileInfo::exists(proposal) && n < 1000; ++n)
+        proposal = folder + name + QString::number(n) + QStringLiteral(".mvd");
+    return proposal;
 }
 
 bool CDocumentBase::DoFileSave() {

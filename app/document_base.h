@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 class CArchive;
 
@@ -63,6 +64,12 @@ public:
 
     //! Where questions and errors go; null uses the document's default (see Prompts()).
     void SetPrompts(platform::Prompts* prompts) { m_prompts = prompts; }
+    //! Asked before every save with the file to be written: the caption of another window whose
+    //! document holds that file, else empty. A save onto such a file is refused, since it would
+    //! replace what that window shows and may still save. Unset, no other window is asked.
+    void SetFileHolder(std::function<QString(const QString& path)> holder) {
+        m_fileHolder = std::move(holder);
+    }
 
 protected:
     //! The injected prompts, else platform::Prompts::Default().
@@ -73,6 +80,11 @@ protected:
     platform::Prompts* m_prompts = nullptr;
 
 private:
+    //! The name a Save As of a document without a file proposes: "Untitled.mvd" in the data
+    //! folder, numbered on when that name is taken.
+    static QString UntitledProposal();
+
+    std::function<QString(const QString&)> m_fileHolder;
     QString m_title;
     QString m_pathName;
     bool m_modified = false;

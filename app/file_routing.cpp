@@ -2,6 +2,9 @@
 
 #include "platform/folders.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 namespace routing {
 
 FileKind KindOfPath(const QString& path) {
@@ -10,6 +13,21 @@ FileKind KindOfPath(const QString& path) {
     if (ext == QLatin1String("dat") || ext == QLatin1String("DAT")) return FileKind::Recording;
     if (ext == QLatin1String("son") || ext == QLatin1String("SON")) return FileKind::Channel;
     return FileKind::Other;
+}
+
+namespace {
+
+QString RealPath(const QString& path) {
+    const QFileInfo info(path);
+    const QString real = info.canonicalFilePath();
+    return real.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : real;
+}
+
+} // namespace
+
+bool SameFile(const QString& a, const QString& b) {
+    if (a.isEmpty() || b.isEmpty()) return false;
+    return a == b || RealPath(a) == RealPath(b);
 }
 
 std::vector<ChannelFile> RecordingChannels(const QString& datPath) {

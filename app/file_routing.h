@@ -14,6 +14,10 @@ enum class FileKind { Chart, Recording, Channel, Other };
 //! mixed case and anything else: Other.
 FileKind KindOfPath(const QString& path);
 
+//! Whether two paths name one file: the same file reached through links or "..", compared as
+//! their real paths; a path of no existing file by its cleaned absolute form.
+bool SameFile(const QString& a, const QString& b);
+
 struct ChannelFile {
     QString path;
     bool firstOfGroup = false;

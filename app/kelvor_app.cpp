@@ -312,6 +312,7 @@ CDocumentBase* CKelvorPCApp::OpenWithTemplate(int templateIndex, const QString& 
     case kChartTemplate: {
         auto doc = std::make_unique<CKelvorPCDoc>();
         doc->SetPrompts(&Prompts());
+        WatchFileHolders(*doc);
         if (path.isEmpty() ? !doc->OnNewDocument() : !doc->OnOpenDocument(path)) return nullptr;
         window->services = std::make_unique<QtViewServices>(Profile(), Prompts(), Clock());
         window->services->SetStatusPanes(m_mainFrame.get());
@@ -345,6 +346,7 @@ CDocumentBase* CKelvorPCApp::OpenWithTemplate(int templateIndex, const QString& 
     case kEditTemplate: {
         auto doc = std::make_unique<CKelvorPCEditDoc>();
         doc->SetPrompts(&Prompts());
+        WatchFileHolders(*doc);
         if (path.isEmpty() ? !doc->OnNewDocument() : !doc->OnOpenDocument(path)) return nullptr;
         window->services = std::make_unique<QtViewServices>(Profile(), Prompts(), Clock());
         window->services->SetStatusPanes(m_mainFrame.get());
@@ -386,6 +388,7 @@ CDocumentBase* CKelvorPCApp::OpenWithTemplate(int templateIndex, const QString& 
     case kSonarLabTemplate: {
         auto doc = std::make_unique<CKelvorPCSonarLabDoc>();
         doc->SetPrompts(&Prompts());
+        WatchFileHolders(*doc);
         if (path.isEmpty() || !doc->OnOpenDocument(path)) return nullptr;
         window->services = std::make_unique<QtViewServices>(Profile(), Prompts(), Clock());
         window->services->SetStatusPanes(m_mainFrame.get());
@@ -438,10 +441,17 @@ void CKelvorPCApp::PrepareTabsForNewWindow() {
 CDocumentBase* CKelvorPCApp::OpenDocumentFile(const QString& path) {
     switch (routing::KindOfPath(path)) {
     case routing::FileKind::Chart: {
-        if (m_startupDone) PrepareTabsForNewWindow();
+        if (m_startupDone) {
+            if (const Window* holder = ShowWindowHoldingFile(path, kChartTemplate))
+                return holder->templateIndex == kChartTemplate ? holder->doc.get() : nullptr;
+            PrepareTabsForNewWindow();
+        }
         CDocumentBase* doc = OpenWithTemplate(kChartTemplate, path);
         // An opened chart takes its path, which puts it at the top of the recent files.
-        if (doc) AddToRecentFiles(path);
+        if (doc)
+            AddToRecentFiles(path);
+        else if (m_startupDone)
+            DropTabsOfAFailedOpen();
         return doc;
     }
     case routing::FileKind::Recording: {
@@ -468,6 +478,9 @@ CDocumentBase* CKelvorPCApp::OpenDocumentFile(const QString& path) {
 }
 
 CDocumentBase* CKelvorPCApp::OpenSonarChannel(const QString& path, bool firstOfGroup) {
+    // A channel shown already is not opened twice: two labs would each write it back.
+    if (const Window* holder = ShowWindowHoldingFile(path, kSonarLabTemplate))
+        return holder->templateIndex == kSonarLabTemplate ? holder->doc.get() : nullptr;
     PrepareTabsForNewWindow();
     CDocumentBase* doc = OpenWithTemplate(kSonarLabTemplate, path);
     if (!doc) DropTabsOfAFailedOpen();
@@ -504,6 +517,9 @@ CKelvorPCDoc* CKelvorPCApp::ChartDocumentToOpenInto() const {
 bool CKelvorPCApp::OpenChartInPlace(const QString& path) {
     CKelvorPCDoc* doc = ChartDocumentToOpenInto();
     if (!doc) return false;
+    // Asked again here, after any save question, right before the file is read.
+    if (const Window* holder = ShowWindowHoldingFile(path, kChartTemplate, doc))
+        return holder->templateIndex == kChartTemplate;
     const bool wasModified = doc->IsModified();
     doc->SetModifiedFlag(false);
     if (doc->OnOpenDocument(path)) {
@@ -538,6 +554,8 @@ void CKelvorPCApp::OnFileOpen() {
                             FilterIndexOf(OpenFilters(), path));
     switch (routing::KindOfPath(path)) {
     case routing::FileKind::Chart:
+        // A file another window holds is shown there, not asked about here.
+        if (ShowWindowHoldingFile(path, kChartTemplate, doc)) break;
         if (doc->SaveModified() && OpenChartInPlace(path)) ShowChartWindowOf(doc);
         break;
     // Only a file that opened enters the recent files; one that did not has said why.
@@ -548,9 +566,62 @@ void CKelvorPCApp::OnFileOpen() {
         if (OpenSonarChannel(path, true)) AddToRecentFiles(path);
         break;
     case routing::FileKind::Other:
+        SayKindNotOpened(path);
         break;
     }
     SaveRecentFiles();
+}
+
+void CKelvorPCApp::SayKindNotOpened(const QString& path) {
+    Prompts().MessageBox(
+        uilang::Text("%1 cannot be opened here.\r\nFile > Open opens chart data files (.mvd) and "
+                     "Selvang sonar logs (.dat, .son), their extension written all in lower or "
+                     "all in upper case. Tracks and other logs (GPX, XTF and more) come in "
+                     "through File > Import/Convert.")
+            .arg(path),
+        QStringLiteral("Marevo"), platform::MB_OK | platform::MB_ICONEXCLAMATION); // notr
+}
+
+CKelvorPCApp::Window* CKelvorPCApp::WindowHoldingFile(const QString& path,
+                                                      const CDocumentBase* except) const {
+    for (const auto& window : m_windows)
+        if (window->doc && window->doc.get() != except &&
+            routing::SameFile(window->doc->GetPathName(), path))
+            return window.get();
+    return nullptr;
+}
+
+CKelvorPCApp::Window* CKelvorPCApp::ShowWindowHoldingFile(const QString& path, int templateIndex,
+                                                          const CDocumentBase* into) {
+    Window* holder = WindowHoldingFile(path, into);
+    if (!holder) return nullptr;
+    if (m_mainFrame && holder->child && m_mainFrame->ActiveChild() != holder->child)
+        m_mainFrame->ActivateChild(holder->child);
+    if (holder->templateIndex != templateIndex) {
+        const QString text =
+            holder->templateIndex == kChartTemplate
+                ? uilang::Text("%1 is already open in the chart window \"%2\".\r\nA file is open "
+                               "in one window at a time, so that one save cannot overwrite the "
+                               "other. Save the chart there and start another in its place "
+                               "(File > New), then open the file again.")
+                : uilang::Text("%1 is already open in the window \"%2\".\r\nA file is open in one "
+                               "window at a time, so that one save cannot overwrite the other. "
+                               "Save it there and close that window, then open the file again.");
+        Prompts().MessageBox(text.arg(path, holder->doc->GetTitle()),
+                             QStringLiteral("Marevo"), // notr
+                             platform::MB_OK | platform::MB_ICONEXCLAMATION);
+    }
+    // The chart view's edit point was meant for a new edit tab, which does not open now.
+    if (templateIndex == kEditTemplate && m_mainFrame && m_mainFrame->ChartView())
+        m_mainFrame->ChartView()->m_pendingEditRecord = -1;
+    return holder;
+}
+
+void CKelvorPCApp::WatchFileHolders(CDocumentBase& doc) {
+    doc.SetFileHolder([this, own = &doc](const QString& path) {
+        const Window* holder = WindowHoldingFile(path, own);
+        return holder ? holder->doc->GetTitle() : QString();
+    });
 }
 
 void CKelvorPCApp::ShowChartWindowOf(const CKelvorPCDoc* doc) {
@@ -589,30 +660,38 @@ void CKelvorPCApp::OnFileOpenSonar() {
 void CKelvorPCApp::OnOpenRecentFile(int n) {
     const QString path = m_recentFiles.At(n);
     if (path.isEmpty()) return;
-    if (auto* doc = dynamic_cast<CKelvorPCDoc*>(ActiveDocument())) {
-        switch (routing::KindOfPath(path)) {
-        case routing::FileKind::Chart:
-            // Re-opening in place replaces the soundings: unsaved ones are offered for saving
-            // first, as File Open does.
-            if (!doc->SaveModified()) return;
-            if (!OpenChartInPlace(path)) m_recentFiles.Remove(n);
-            break;
-        case routing::FileKind::Recording:
-            if (!OpenSonarRecording(path)) m_recentFiles.Remove(n);
-            break;
-        case routing::FileKind::Channel:
-            if (!OpenSonarChannel(path, true)) m_recentFiles.Remove(n);
-            break;
-        case routing::FileKind::Other:
-            break;
-        }
-    } else if (!OpenDocumentFile(path)) {
+    switch (routing::KindOfPath(path)) {
+    case routing::FileKind::Chart: {
+        // Into the one chart window from any kind of tab, as File Open does.
+        CKelvorPCDoc* doc = ChartDocumentToOpenInto();
+        if (!doc) return;
+        // A file another window holds is shown there, and stays in the list.
+        if (ShowWindowHoldingFile(path, kChartTemplate, doc)) break;
+        // Re-opening in place replaces the soundings: unsaved ones are offered for saving
+        // first, as File Open does.
+        if (!doc->SaveModified()) return;
+        if (OpenChartInPlace(path))
+            ShowChartWindowOf(doc);
+        else
+            m_recentFiles.Remove(n);
+        break;
+    }
+    case routing::FileKind::Recording:
+        if (!OpenSonarRecording(path)) m_recentFiles.Remove(n);
+        break;
+    case routing::FileKind::Channel:
+        if (!OpenSonarChannel(path, true)) m_recentFiles.Remove(n);
+        break;
+    case routing::FileKind::Other:
+        SayKindNotOpened(path);
         m_recentFiles.Remove(n);
+        break;
     }
     SaveRecentFiles();
 }
 
 void CKelvorPCApp::OpenEditDocument(const QString& path) {
+    if (ShowWindowHoldingFile(path, kEditTemplate)) return;
     PrepareTabsForNewWindow();
     if (OpenWithTemplate(kEditTemplate, path))
         AddToRecentFiles(path);

@@ -165,6 +165,19 @@ private:
     CKelvorPCDoc* ChartDocumentToOpenInto() const;
     //! Brings the window of a chart document to the front.
     void ShowChartWindowOf(const CKelvorPCDoc* doc);
+    //! The window whose document holds the file at `path`, leaving out the document `except`;
+    //! null when none does.
+    Window* WindowHoldingFile(const QString& path, const CDocumentBase* except = nullptr) const;
+    //! Before `path` opens in a window of the template `templateIndex` (or, in place, into the
+    //! document `into`): the window that holds the file already, brought to the front, or null.
+    //! One file in two windows would let either save over the other unasked, so a holder of
+    //! another kind is named in a message that asks the user to save and close it first.
+    Window* ShowWindowHoldingFile(const QString& path, int templateIndex,
+                                  const CDocumentBase* into = nullptr);
+    //! File Open and the recent list: a file of a kind they do not open is named in a message.
+    void SayKindNotOpened(const QString& path);
+    //! Lets a document ask, before it saves, which other window holds the file it will write.
+    void WatchFileHolders(CDocumentBase& doc);
     void AddToRecentFiles(const QString& path);
     void SaveRecentFiles();
 

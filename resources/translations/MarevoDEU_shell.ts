@@ -121,7 +121,7 @@
     </message>
     <message>
         <location line="+1"/>
-        <location filename="../../app/kelvor_app.cpp" line="+535"/>
+        <location filename="../../app/kelvor_app.cpp" line="+551"/>
         <source>Open</source>
         <translation>Öffnen</translation>
     </message>
@@ -161,7 +161,7 @@
         <translation>Daten werden analysiert</translation>
     </message>
     <message>
-        <location filename="../../app/file_routing.h" line="+30"/>
+        <location filename="../../app/file_routing.h" line="+34"/>
         <source>Could not find 2D or PV channels in this recording.</source>
         <translation>In dieser Aufzeichnung wurden keine 2D- oder PV-Kanäle gefunden.</translation>
     </message>
@@ -578,7 +578,7 @@
         <translation>Ö&amp;ffnen...	Ctrl+O</translation>
     </message>
     <message>
-        <location filename="../../app/kelvor_app.cpp" line="-467"/>
+        <location filename="../../app/kelvor_app.cpp" line="-483"/>
         <location line="+4"/>
         <source>Selvang sonar logs (*.dat)</source>
         <translation>Selvang-Sonar-Logs (*.dat)</translation>
@@ -591,12 +591,33 @@
         <translation>Selvang-Sonar-Logs (*.son)</translation>
     </message>
     <message>
-        <location line="+260"/>
+        <location line="+261"/>
         <source>Full Screen Toolbar</source>
         <translation>Vollbild-Symbolleiste</translation>
     </message>
     <message>
-        <location line="+236"/>
+        <location line="+244"/>
+        <source>%1 cannot be opened here.<byte value="xd"/>
+File &gt; Open opens chart data files (.mvd) and Selvang sonar logs (.dat, .son), their extension written all in lower or all in upper case. Tracks and other logs (GPX, XTF and more) come in through File &gt; Import/Convert.</source>
+        <translation>%1 kann hier nicht geöffnet werden.<byte value="xd"/>
+Datei &gt; Öffnen öffnet Marevo-Kartendateien (.mvd) und Selvang-Sonar-Logs (.dat, .son), deren Endung ganz in Klein- oder ganz in Großbuchstaben geschrieben ist. Tracks und andere Logs (GPX, XTF und weitere) werden über Datei &gt; Importieren/Konvertieren eingelesen.</translation>
+    </message>
+    <message>
+        <location line="+26"/>
+        <source>%1 is already open in the chart window &quot;%2&quot;.<byte value="xd"/>
+A file is open in one window at a time, so that one save cannot overwrite the other. Save the chart there and start another in its place (File &gt; New), then open the file again.</source>
+        <translation>%1 ist bereits im Kartenfenster „%2“ geöffnet.<byte value="xd"/>
+Eine Datei ist immer nur in einem Fenster geöffnet, damit nicht ein Speichern das andere überschreibt. Speichern Sie die Karte dort und beginnen Sie dort eine neue (Datei &gt; Neu); öffnen Sie die Datei dann erneut.</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>%1 is already open in the window &quot;%2&quot;.<byte value="xd"/>
+A file is open in one window at a time, so that one save cannot overwrite the other. Save it there and close that window, then open the file again.</source>
+        <translation>%1 ist bereits im Fenster „%2“ geöffnet.<byte value="xd"/>
+Eine Datei ist immer nur in einem Fenster geöffnet, damit nicht ein Speichern das andere überschreibt. Speichern Sie sie dort und schließen Sie das Fenster; öffnen Sie die Datei dann erneut.</translation>
+    </message>
+    <message>
+        <location line="+32"/>
         <location filename="../../app/main_frame.cpp" line="+1"/>
         <location filename="../../view/view_commands.cpp" line="+8"/>
         <source>Open (Edit Only Tab)</source>
@@ -2198,8 +2219,8 @@ Fortfahren?</translation>
     </message>
     <message>
         <location line="+60"/>
-        <location filename="../../app/document_base.h" line="+71"/>
-        <location filename="../../app/kelvor_app.cpp" line="-510"/>
+        <location filename="../../app/document_base.h" line="+78"/>
+        <location filename="../../app/kelvor_app.cpp" line="-581"/>
         <location filename="../../app/view_chart_index.cpp" line="-24"/>
         <location line="+175"/>
         <location filename="../../view/edit_view_commands.cpp" line="-23"/>
@@ -2309,9 +2330,10 @@ Dies ist kein FV-Strahl. Die FV-Strahlen sind B002.SON und B003.SON.</translatio
     </message>
     <message>
         <location line="+23"/>
-        <location line="+91"/>
-        <location filename="../../app/kelvor_app.cpp" line="+422"/>
-        <location line="+28"/>
+        <location line="+89"/>
+        <location line="+16"/>
+        <location filename="../../app/kelvor_app.cpp" line="+435"/>
+        <location line="+31"/>
         <location filename="../../app/kelvor_edit_doc.cpp" line="-5"/>
         <location filename="../../app/view_document.cpp" line="-9"/>
         <location filename="../../view/view_layer_commands.cpp" line="+317"/>
@@ -2320,7 +2342,7 @@ Dies ist kein FV-Strahl. Die FV-Strahlen sind B002.SON und B003.SON.</translatio
         <translation>Unbenannt</translation>
     </message>
     <message>
-        <location line="-83"/>
+        <location line="-97"/>
         <source>Failed to open document.<byte value="xd"/>
 %1: %2</source>
         <translation>Das Dokument konnte nicht geöffnet werden.<byte value="xd"/>
@@ -2358,13 +2380,20 @@ Dies ist kein FV-Strahl. Die FV-Strahlen sind B002.SON und B003.SON.</translatio
         <translation>Zugriff verweigert</translation>
     </message>
     <message>
-        <location line="+28"/>
+        <location line="+21"/>
         <location filename="../../view/sonar_lab_view_commands.cpp" line="-6"/>
         <source>Save As</source>
         <translation>Speichern unter</translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location line="+8"/>
+        <source>%1 is open in the window &quot;%2&quot;, and saving over it would lose what that window holds.<byte value="xd"/>
+Choose another name.</source>
+        <translation>%1 ist im Fenster „%2“ geöffnet. Sie zu überschreiben hieße, den Inhalt dieses Fensters zu verlieren.<byte value="xd"/>
+Wählen Sie einen anderen Namen.</translation>
+    </message>
+    <message>
+        <location line="+34"/>
         <source>Save changes to %1?</source>
         <translation>Änderungen an %1 speichern?</translation>
     </message>

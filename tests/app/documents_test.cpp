@@ -7,6 +7,7 @@
 #include "view/chart_view_fixture.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
@@ -330,6 +331,28 @@ TEST_F(Documents, SaveAsProposesTheDocumentsOwnPathAndTakesTheTypedOne) {
         prompts.QueuePath(QString()); // cancelled: nothing changes
         EXPECT_FALSE(doc->DoSave(QString()));
         EXPECT_EQ(prompts.proposals.back(), typed + QStringLiteral(".mvd"));
+        doc->SetPrompts(nullptr);
+    }
+}
+
+TEST_F(Documents, SaveAsOfAnUntitledDocumentProposesAFreeNeutralNameInTheDataFolder) {
+    CKelvorPCDoc chart;
+    CKelvorPCEditDoc edit;
+    CDocumentBase* const documents[] = {&chart, &edit};
+    for (CDocumentBase* doc : documents) {
+        SCOPED_TRACE(doc == &chart ? "chart" : "edit-only");
+        ProposalPrompts prompts;
+        doc->SetPrompts(&prompts);
+        ASSERT_TRUE(doc->OnNewDocument());
+        QFile::remove(DataFolder() + QStringLiteral("Untitled.mvd"));
+        prompts.QueuePath(QString());
+        EXPECT_FALSE(doc->DoSave(QString()));
+        // A name already taken in the data folder is not offered for overwriting.
+        WriteMvd(DataFolder() + QStringLiteral("Untitled.mvd"), Soundings(1));
+        prompts.QueuePath(QString());
+        EXPECT_FALSE(doc->DoSave(QString()));
+        EXPECT_EQ(prompts.proposals, (QStringList{DataFolder() + QStringLiteral("Untitled.mvd"),
+                                                  DataFolder() + QStringLiteral("Untitled2.mvd")}));
         doc->SetPrompts(nullptr);
     }
 }

@@ -172,6 +172,17 @@ protected:
         const QPoint spot = pane->mapTo(&Frame(), QPoint(pane->width() / 2, pane->height() / 2));
         return image.pixel(spot) & 0xFFFFFF;
     }
+    //! Drags a file onto the frame and drops it there.
+    void DropFile(const QString& path) {
+        QMimeData mime;
+        mime.setUrls({QUrl::fromLocalFile(path)});
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton,
+                              Qt::NoModifier);
+        QApplication::sendEvent(&Frame(), &enter);
+        ASSERT_TRUE(enter.isAccepted());
+        QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&Frame(), &drop);
+    }
     QString WriteChart(const QString& name, int soundings) {
         const QString path = m_dir.file(name);
         testfiles::WriteMvd(path, testfiles::Soundings(soundings));
@@ -847,13 +858,14 @@ TEST_F(ShellTest, FileCommandsOpenThroughTheChoosersAndRememberTheFiles) {
     Pump();
     EXPECT_EQ(editView->m_received[UWM_KVR_SETEDITPT], 1);
 
-    // File Open with the chart active re-opens the chart in place.
+    // File Open with the chart active re-opens the chart in place (a file the edit tab does
+    // not hold: that one stays in its tab alone).
     Frame().ActivateChild(ChildOfKind(kToolbarChart));
     Pump();
-    m_prompts.QueuePath(chart);
+    m_prompts.QueuePath(WriteChart("chart.mvd", 6));
     theApp().OnFileOpen();
     EXPECT_EQ(theApp().m_chartDoc->m_soundings.GetSize(), 6);
-    EXPECT_EQ(ChildOfKind(kToolbarChart)->windowTitle(), "Main: edit.mvd");
+    EXPECT_EQ(ChildOfKind(kToolbarChart)->windowTitle(), "Main: chart.mvd");
     EXPECT_EQ(theApp().CountWindows(CKelvorPCApp::kChartTemplate), 1);
 }
 
@@ -894,7 +906,7 @@ TEST_F(ShellTest, OneCtrlZInTheSonarLabUndoesOneStep) {
     EXPECT_EQ(doc.RedoCount(), 1);
 }
 
-TEST_F(ShellTest, FileOpenFromEveryKindOfTabOpensIntoTheOneChartWindow) {
+TEST_F(ShellTest, FileOpenAndTheRecentListFromEveryKindOfTabOpenIntoTheOneChartWindow) {
     ASSERT_TRUE(Start());
     CMainFrame& frame = Frame();
     const QString edited = WriteChart("edited.mvd", 4);
@@ -907,17 +919,27 @@ TEST_F(ShellTest, FileOpenFromEveryKindOfTabOpensIntoTheOneChartWindow) {
     struct Case {
         int kind;
         int soundings;
+        bool recent; //!< from the recent list, else File Open
     };
-    for (const Case& c : {Case{kToolbarEdit, 7}, Case{kToolbarHelp, 8}, Case{kToolbarSonarLab, 9}}) {
+    for (const Case& c : {Case{kToolbarEdit, 7, false}, Case{kToolbarHelp, 8, false},
+                          Case{kToolbarSonarLab, 9, false}, Case{kToolbarEdit, 10, true},
+                          Case{kToolbarHelp, 11, true}, Case{kToolbarSonarLab, 12, true}}) {
         SCOPED_TRACE(c.kind);
+        SCOPED_TRACE(c.recent ? "recent list" : "File Open");
         frame.ActivateChild(ChildOfKind(c.kind));
         Pump();
         ASSERT_EQ(frame.ToolbarMode(), c.kind);
-        const QString path = WriteChart(QStringLiteral("opened%1.mvd").arg(c.kind), c.soundings);
-        m_prompts.QueuePath(path);
+        const QString path = WriteChart(QStringLiteral("opened%1.mvd").arg(c.soundings), c.soundings);
+        const int command = c.recent ? ID_FILE_MRU_FIRST : ID_FILE_OPEN;
+        if (c.recent) {
+            theApp().m_recentFiles.Add(path);
+            frame.SetRecentFiles(theApp().m_recentFiles.Files());
+        } else {
+            m_prompts.QueuePath(path);
+        }
         frame.UpdateCommandUI();
-        ASSERT_TRUE(frame.Action(ID_FILE_OPEN)->isEnabled());
-        frame.Action(ID_FILE_OPEN)->trigger();
+        ASSERT_TRUE(frame.Action(command)->isEnabled());
+        frame.Action(command)->trigger();
         Pump();
         EXPECT_EQ(theApp().m_chartDoc->m_soundings.GetSize(), c.soundings);
         EXPECT_EQ(theApp().m_chartDoc->GetPathName(), path);
@@ -1008,6 +1030,158 @@ TEST_F(ShellTest, ClosingTheProgramAsksForEachModifiedDocumentAndKeepsWhatTheAns
             file.close();
         }
         theApp().ExitInstance();
+    }
+}
+
+TEST_F(ShellTest, AFileOneWindowHoldsIsNeverOpenedInASecondThatCouldSaveOverIt) {
+    enum Holder { kChartHolds, kEditHolds };
+    enum Way { kOpenEditOnly, kFileOpen, kRecent, kDrop };
+    const struct {
+        const char* name;
+        Holder holder;
+        Way way;
+        bool broughtToFront; //!< else refused with a message naming the holding window
+    } cases[] = {
+        {"Open (Edit Only Tab), the chart holds it", kChartHolds, kOpenEditOnly, false},
+        {"Open (Edit Only Tab), an edit tab holds it", kEditHolds, kOpenEditOnly, true},
+        {"File Open, an edit tab holds it", kEditHolds, kFileOpen, false},
+        {"recent list, an edit tab holds it", kEditHolds, kRecent, false},
+        {"drag and drop, the chart holds it", kChartHolds, kDrop, true},
+        {"drag and drop, an edit tab holds it", kEditHolds, kDrop, false},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = WriteChart(QStringLiteral("probe%1.mvd").arg(n++), 5);
+        ASSERT_TRUE(c.holder == kChartHolds ? Start({path}) : Start());
+        CMainFrame& frame = Frame();
+        frame.show();
+        CChartDocument* held = theApp().m_chartDoc;
+        if (c.holder == kEditHolds) {
+            theApp().OpenEditDocument(path);
+            Pump();
+            auto* edit = dynamic_cast<EditViewWidget*>(ChildOfKind(kToolbarEdit)->View());
+            ASSERT_NE(edit, nullptr);
+            held = &edit->View().GetDocument();
+        }
+        CMDIChildFrame* holder = frame.ActiveChild();
+        const QString holderCaption = held->GetTitle();
+        held->m_soundings = testfiles::Soundings(20);
+        held->SetModifiedFlag(true);
+        theApp().OpenHelpTopic(help::kTopicHelp); // the way in starts from another tab
+        Pump();
+        const std::size_t windows = frame.Children().size();
+        const std::size_t said = m_prompts.Messages().size();
+        switch (c.way) {
+        case kOpenEditOnly:
+            m_prompts.QueuePath(path);
+            frame.RouteCommand(ID_FILE_OPEN_EDIT_ONLY);
+            break;
+        case kFileOpen:
+            m_prompts.QueuePath(path);
+            frame.RouteCommand(ID_FILE_OPEN);
+            break;
+        case kRecent:
+            theApp().m_recentFiles.Add(path);
+            frame.SetRecentFiles(theApp().m_recentFiles.Files());
+            frame.RouteCommand(ID_FILE_MRU_FIRST);
+            break;
+        case kDrop:
+            DropFile(path);
+            break;
+        }
+        Pump();
+        // A second document that came to hold the file gets the editor's three soundings.
+        int holding = 0;
+        for (CMDIChildFrame* child : frame.Children()) {
+            CChartDocument* doc = nullptr;
+            if (auto* chart = dynamic_cast<ChartWindowWidget*>(child->View()))
+                doc = chart->View().GetDocument();
+            else if (auto* edit = dynamic_cast<EditViewWidget*>(child->View()))
+                doc = &edit->View().GetDocument();
+            if (!doc || doc->GetPathName() != path) continue;
+            ++holding;
+            if (doc == held) continue;
+            doc->m_soundings = testfiles::Soundings(3);
+            doc->SetModifiedFlag(true);
+        }
+        EXPECT_EQ(holding, 1);
+        EXPECT_EQ(frame.Children().size(), windows);
+        EXPECT_EQ(frame.ActiveChild(), holder);
+        if (c.broughtToFront) {
+            EXPECT_EQ(m_prompts.Messages().size(), said);
+        } else {
+            EXPECT_EQ(m_prompts.Messages().size(), said + 1);
+            const QString text =
+                m_prompts.Messages().size() > said ? m_prompts.Messages().back().text : QString();
+            EXPECT_TRUE(text.contains(holderCaption)) << text.toStdString();
+        }
+        EXPECT_EQ(held->m_soundings.GetSize(), 20); // the holder's changes untouched
+
+        // Exit, Yes to every question: the file keeps the holder's twenty soundings.
+        for (int i = 0; i < 4; ++i) m_prompts.QueueAnswer(platform::IDYES);
+        frame.RouteCommand(ID_APP_EXIT);
+        Pump();
+        EXPECT_FALSE(frame.isVisible());
+        CKelvorPCEditDoc onDisk;
+        platform::ScriptedPrompts quiet;
+        onDisk.SetPrompts(&quiet);
+        ASSERT_TRUE(onDisk.OnOpenDocument(path));
+        EXPECT_EQ(onDisk.m_soundings.GetSize(), 20);
+        theApp().ExitInstance();
+        m_prompts = platform::ScriptedPrompts(); // answers left unused go with the case
+    }
+}
+
+TEST_F(ShellTest, SaveAsOntoTheFileOfAnotherWindowIsRefusedAndNamesThatWindow) {
+    const QString chartPath = WriteChart("held.mvd", 5);
+    const QString editPath = WriteChart("other.mvd", 6);
+    ASSERT_TRUE(Start({chartPath}));
+    CMainFrame& frame = Frame();
+    theApp().OpenEditDocument(editPath);
+    Pump();
+    auto* edit = dynamic_cast<EditViewWidget*>(ChildOfKind(kToolbarEdit)->View());
+    ASSERT_NE(edit, nullptr);
+    CChartDocument* chartDoc = theApp().m_chartDoc;
+    CChartDocument* editDoc = &edit->View().GetDocument();
+    chartDoc->m_soundings = testfiles::Soundings(20);
+    chartDoc->SetModifiedFlag(true);
+    editDoc->m_soundings = testfiles::Soundings(3);
+    editDoc->SetModifiedFlag(true);
+
+    const struct {
+        const char* name;
+        int activeKind;
+        CChartDocument* saving;
+        QString onto;
+        QString ownPath;
+        const char* holderCaption;
+        int onDisk;
+    } cases[] = {
+        {"the edit tab onto the chart's file", kToolbarEdit, editDoc, chartPath, editPath,
+         "Main: held.mvd", 5},
+        {"the chart onto the edit tab's file", kToolbarChart, chartDoc, editPath, chartPath,
+         "Edit: other.mvd", 6},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        frame.ActivateChild(ChildOfKind(c.activeKind));
+        Pump();
+        const std::size_t said = m_prompts.Messages().size();
+        m_prompts.QueuePath(c.onto);
+        frame.RouteCommand(ID_FILE_SAVE_AS);
+        Pump();
+        EXPECT_EQ(m_prompts.Messages().size(), said + 1);
+        const QString text =
+            m_prompts.Messages().size() > said ? m_prompts.Messages().back().text : QString();
+        EXPECT_TRUE(text.contains(c.holderCaption)) << text.toStdString();
+        EXPECT_EQ(c.saving->GetPathName(), c.ownPath);
+        EXPECT_TRUE(c.saving->IsModified());
+        CKelvorPCEditDoc onDisk;
+        platform::ScriptedPrompts quiet;
+        onDisk.SetPrompts(&quiet);
+        ASSERT_TRUE(onDisk.OnOpenDocument(c.onto));
+        EXPECT_EQ(onDisk.m_soundings.GetSize(), c.onDisk);
     }
 }
 
@@ -1356,8 +1530,11 @@ TEST_F(ShellTest, AFileThatCannotBeReadSaysSoOpensNoWindowAndStaysOffTheRecentFi
     WriteText(m_dir.file("REC0007.DAT"), junk); // no channel files beside it
     WriteText(m_dir.file("REC0008.DAT"), junk);
     WriteText(m_dir.file("REC0008/B001.SON"), junk); // a channel, but not readable
+    WriteText(m_dir.file("track.gpx"), junk); // a track, not readable either
+    WriteText(m_dir.file("LOG0001.XTF"), junk);
+    WriteChart("mixed.Mvd", 3);
     const QString kept = WriteChart("kept.mvd", 3);
-    enum Way { kFileOpen, kOpenEditOnly, kOpenSonar, kRecent };
+    enum Way { kFileOpen, kOpenEditOnly, kOpenSonar, kRecent, kDrop };
     const struct {
         const char* name;
         Way way;
@@ -1368,6 +1545,9 @@ TEST_F(ShellTest, AFileThatCannotBeReadSaysSoOpensNoWindowAndStaysOffTheRecentFi
         {"File Open, recording without channels", kFileOpen, "REC0007.DAT"},
         {"File Open, recording of an unreadable channel", kFileOpen, "REC0008.DAT"},
         {"File Open, missing chart", kFileOpen, "missing.mvd"},
+        {"File Open, GPX track", kFileOpen, "track.gpx"},
+        {"File Open, XTF log", kFileOpen, "LOG0001.XTF"},
+        {"File Open, chart of mixed-case extension", kFileOpen, "mixed.Mvd"},
         {"Open (Edit Only Tab)", kOpenEditOnly, "junk.mvd"},
         {"Open (Sonar), channel", kOpenSonar, "junk.son"},
         {"Open (Sonar), recording without channels", kOpenSonar, "REC0007.DAT"},
@@ -1375,6 +1555,8 @@ TEST_F(ShellTest, AFileThatCannotBeReadSaysSoOpensNoWindowAndStaysOffTheRecentFi
         {"recent list, chart", kRecent, "junk.mvd"},
         {"recent list, channel", kRecent, "junk.son"},
         {"recent list, recording", kRecent, "REC0008.DAT"},
+        {"recent list, GPX track", kRecent, "track.gpx"},
+        {"drag and drop, chart", kDrop, "junk.mvd"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1398,6 +1580,9 @@ TEST_F(ShellTest, AFileThatCannotBeReadSaysSoOpensNoWindowAndStaysOffTheRecentFi
             break;
         case kRecent:
             theApp().OnOpenRecentFile(0);
+            break;
+        case kDrop:
+            DropFile(path);
             break;
         }
         Pump();
