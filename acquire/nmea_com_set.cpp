@@ -32,6 +32,24 @@ std::string CNMEAComSet::StoredSentence(Slot slot, uint32_t* tick) const {
     return m_sentences[slot];
 }
 
+bool CNMEAComSet::HandOver(Slot slot, std::string_view sentence, uint32_t tick) {
+    std::lock_guard<std::mutex> lock(m_sentenceLock);
+    std::deque<Waiting>& waiting = m_waiting[slot];
+    if (waiting.size() >= kMaxWaiting) return false;
+    waiting.push_back({std::string(sentence), tick});
+    return true;
+}
+
+bool CNMEAComSet::TakeSentence(Slot slot) {
+    std::lock_guard<std::mutex> lock(m_sentenceLock);
+    std::deque<Waiting>& waiting = m_waiting[slot];
+    if (waiting.empty()) return false;
+    m_sentences[slot] = std::move(waiting.front().sentence);
+    m_sentenceTicks[slot] = waiting.front().tick;
+    waiting.pop_front();
+    return true;
+}
+
 unsigned CNMEAComSet::Recognise(std::string_view sentence) {
     unsigned kinds = 0;
     if (nmea::IsGpsSentence(sentence, NmeaComSetLatin1(m_gpsSent))) kinds |= 1u << GpsSlot;
@@ -279,18 +297,15 @@ void CNMEAComSet::HandleSentence(int channel, const std::string& sentence, uint3
     }
     const ReaderConfig config = CurrentReaderConfig();
     if (!nmea::VerifyChecksum(sentence, config.ignoreChecksum)) return;
-    if (channel == 0 && nmea::IsGpsSentence(sentence, config.gpsSent)) {
-        StoreSentence(GpsSlot, sentence, tick);
+    if (channel == 0 && nmea::IsGpsSentence(sentence, config.gpsSent) &&
+        HandOver(GpsSlot, sentence, tick))
         Post(UWM_KVR_GPSDATA);
-    }
-    if (nmea::IsSounderSentence(sentence, config.sounderSent)) {
-        StoreSentence(SounderSlot, sentence, tick);
+    if (nmea::IsSounderSentence(sentence, config.sounderSent) &&
+        HandOver(SounderSlot, sentence, tick))
         Post(UWM_KVR_VERTDATA);
-    }
-    if (nmea::IsTemperatureSentence(sentence)) {
-        StoreSentence(TemperatureSlot, sentence, tick);
+    if (nmea::IsTemperatureSentence(sentence) && HandOver(TemperatureSlot, sentence, tick))
         Post(UWM_KVR_TEMPDATA);
-    }
+    // A heading travels in its message; the stored heading sentence is only the last one.
     const bool trueHeading = nmea::IsTrueHeadingSentence(sentence);
     if (trueHeading) hdtSeen = 1;
     if (trueHeading || nmea::IsHeadingSentence(sentence, hdtSeen != 0)) {

@@ -1,11 +1,13 @@
 // The serial link and the live sources' settings ("NMEA/Ethernet Settings"), a member of the
 // chart view: it opens one or two serial ports, runs one reader thread per port, cuts the bytes
 // into sentences (NmeaFramer), keeps the last sentence of each kind and posts a registered
-// message to the main frame for each, which relays it to the chart view. The dialog is the thin
+// message to the main frame for each, which relays it to the chart view; the sentences wait in a
+// bounded queue per kind until the view's handler takes them. The dialog is the thin
 // CNmeaComSetDialog over this object. The demo replay comes with its own feature.
 //
 // Threads: the readers read the run and monitor flags (atomics) and the identifiers through
-// ReaderConfig (under its lock); sentences are stored and copied under m_sentenceLock. The
+// ReaderConfig (under its lock); sentences are queued, taken, stored and copied under
+// m_sentenceLock. The
 // readers are joined by OpenPorts(false) and by the destructor.
 #pragma once
 
@@ -101,14 +103,26 @@ public:
     std::atomic<int> m_hdtSeen{
         0}; //!< Recognise saw an HDT sentence (each serial reader keeps its own)
 
-    // The last sentence of each kind: written by the reader threads, the Ethernet GPS handler and
-    // the demo replay, parsed on the user-interface thread. Each Get function parses a copy taken
-    // under the lock, so a reader replacing the sentence never tears what is parsed.
+    // The sentences of each kind. The reader threads, the Ethernet GPS handler and the demo
+    // replay hand each sentence over (HandOver) and post a message for it; the message's handler
+    // on the user-interface thread takes the oldest waiting sentence of its kind (TakeSentence)
+    // as the stored one, which the Get functions parse. So every sentence handed over reaches its
+    // handler once and in order, however many arrive before the handler runs. Each Get function
+    // parses a copy taken under the lock, so a sentence replaced meanwhile never tears.
     enum Slot { GpsSlot = 0, SounderSlot, TemperatureSlot, HeadingSlot, SlotCount };
-    //! Stores a whole sentence ("$..*hh" CR LF) with its tick.
+    //! Stores a whole sentence ("$..*hh" CR LF) with its tick as the one the Get functions parse.
     void StoreSentence(Slot slot, std::string_view sentence, uint32_t tick = 0);
     //! A copy of the stored sentence (and its tick).
     std::string StoredSentence(Slot slot, uint32_t* tick = nullptr) const;
+    //! From any thread: queues a sentence for the handler of its kind. At most kMaxWaiting
+    //! sentences wait per kind; beyond that the sentence is dropped and false returned, and the
+    //! caller posts no message for it.
+    bool HandOver(Slot slot, std::string_view sentence, uint32_t tick);
+    //! User-interface thread: the oldest sentence of the kind handed over becomes the stored one;
+    //! false when none waits (the stored one stays).
+    bool TakeSentence(Slot slot);
+    //! Sentences of one kind that may wait for their handler: over a minute of a busy line.
+    static constexpr size_t kMaxWaiting = 1024;
     //! The slots a received sentence belongs to, as bits (1 << Slot), by the configured
     //! identifiers; an HDT sentence stops HDG and HDM from counting until ResetRecognition().
     unsigned Recognise(std::string_view sentence);
@@ -174,8 +188,8 @@ public:
     int StartDemo();
     //! Clears the running flag and joins the replay thread.
     void StopDemo();
-    //! The replay thread's procedure: stores each GGA, DBT and MTW sentence with the time of its
-    //! time line and posts it as a serial reader would, sleeping the recorded gaps divided by
+    //! The replay thread's procedure: hands each GGA, DBT and MTW sentence with the time of its
+    //! time line over and posts it as a serial reader does, sleeping the recorded gaps divided by
     //! m_replaySpeedDivisor. The file plays once.
     void ReplayDemo();
     //! How the replay sleeps (milliseconds); tests put a fast or recording one here. Called in
@@ -204,7 +218,12 @@ private:
     mutable std::mutex m_configLock; //!< guards m_readerConfig
     ReaderConfig m_readerConfig;
 
-    mutable std::mutex m_sentenceLock; //!< guards m_sentences and m_sentenceTicks
+    struct Waiting {
+        std::string sentence;
+        uint32_t tick;
+    };
+    mutable std::mutex m_sentenceLock; //!< guards m_sentences, m_sentenceTicks and m_waiting
     std::array<std::string, SlotCount> m_sentences;
     std::array<uint32_t, SlotCount> m_sentenceTicks{};
+    std::array<std::deque<Waiting>, SlotCount> m_waiting;
 };

@@ -104,14 +104,11 @@ void CNMEAComSet::ReplayDemo() {
         const std::string kind = pending.size() >= 6 ? pending.substr(3, 3) : std::string();
         const uint32_t tick = static_cast<uint32_t>(t);
         if (kind == "GGA") {
-            StoreSentence(GpsSlot, pending, tick);
-            Post(UWM_KVR_GPSDATA);
+            if (HandOver(GpsSlot, pending, tick)) Post(UWM_KVR_GPSDATA);
         } else if (kind == "DBT") {
-            StoreSentence(SounderSlot, pending, tick);
-            Post(UWM_KVR_VERTDATA);
+            if (HandOver(SounderSlot, pending, tick)) Post(UWM_KVR_VERTDATA);
         } else if (kind == "MTW") {
-            StoreSentence(TemperatureSlot, pending, tick);
-            Post(UWM_KVR_TEMPDATA);
+            if (HandOver(TemperatureSlot, pending, tick)) Post(UWM_KVR_TEMPDATA);
         }
     }
     std::fclose(file);

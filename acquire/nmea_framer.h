@@ -1,7 +1,9 @@
-// Cuts a serial byte stream into NMEA sentences: each "$" ends the pending sentence and starts
-// the next; a read that brought nothing ends a pending sentence that already ends with CR LF, so
-// a sentence followed by a pause is not held back until the next "$". Before the first "$" the
-// pending text is the marker "$NMEAlog" CR LF, so whatever preceded it is handed on once (it
+// Cuts a serial byte stream into NMEA sentences: a sentence runs from its "$" through the line
+// feed of its CR LF; bytes between a line end and the next "$" belong to no sentence and are
+// dropped (noise on the line then never spoils the sentence before it). A "$" before the line end
+// hands on what came so far as it is (it fails the checksum test). A read that brought nothing
+// ends a pending text that already ends with CR LF. Before the first "$" the pending text is the
+// marker "$NMEAlog" CR LF, so whatever preceded that "$" is handed on once, line ends and all (it
 // never passes a checksum test).
 #pragma once
 
@@ -17,8 +19,12 @@ public:
     //! Feeds one read: `chunk` holds its bytes, empty for a read that brought none. Complete
     //! sentences are appended to `out` in stream order.
     void Feed(std::string_view chunk, std::vector<std::string>& out);
+    //! The text of the sentence begun and not yet handed on; empty between sentences.
     const std::string& Pending() const { return m_pending; }
 
 private:
+    void HandOn(std::vector<std::string>& out);
+
     std::string m_pending = "$NMEAlog\r\n";
+    bool m_beforeFirstDollar = true; //!< m_pending holds the marker, which ends only at a "$"
 };

@@ -89,6 +89,7 @@ void CKelvorPCView::OnConnect() {
 }
 
 intptr_t CKelvorPCView::OnGpsData(intptr_t, intptr_t) {
+    if (!m_nmeaComSet.TakeSentence(CNMEAComSet::GpsSlot)) return 1;
     double nmeaLat = 0.0, nmeaLon = 0.0;
     int hdop10 = 0;
     m_nmeaComSet.GetPosition(&nmeaLat, &nmeaLon, &hdop10);
@@ -119,6 +120,8 @@ intptr_t CKelvorPCView::OnGpsData(intptr_t, intptr_t) {
     m_haveFix = 1;
     CKelvorPCDoc* doc = GetDocument();
     const int pointsBefore = m_trackLog.GetSize();
+    const bool sameTickAsPrevious =
+        pointsBefore > 0 && m_trackLog[pointsBefore - 1].attr == fix.attr;
 
     if (pointsBefore == 0) {
         m_trackLog.Add(fix);
@@ -176,6 +179,9 @@ intptr_t CKelvorPCView::OnGpsData(intptr_t, intptr_t) {
                 in.waterTemp = m_waterTemp.m_tempValid ? m_waterTemp.m_currentTemp : NO_VALUE;
                 in.bottomFromSamples = m_enetLink.m_connected != 0;
                 const std::vector<CBvData> placed = live::PlaceSamples(in, m_liveSoundings);
+                // Each sample is placed once, at the first fix after it; one too old for this
+                // fix is too old for every later one.
+                m_liveSoundings.RemoveAll();
                 if (doc) {
                     for (const CBvData& b : placed) doc->m_soundings.Add(b);
                     doc->SetModifiedFlag();
@@ -189,7 +195,10 @@ intptr_t CKelvorPCView::OnGpsData(intptr_t, intptr_t) {
             }
         }
     }
-    m_liveFromGps = 1;
+    // The samples wait for the next fix that gives a velocity, unless a depth comes first. A fix
+    // with the tick of the previous one (read with it at once) is no such fix, and the depths
+    // read with it wait on for the next.
+    if (!sameTickAsPrevious) m_liveFromGps = 1;
 
     const bool recentred = ConsiderLiveRecentre();
     if (!m_recentreBusy && !recentred && LiveFvConnected() && m_sideScan.LiveStepReady()) {
@@ -267,6 +276,8 @@ bool CKelvorPCView::ConsiderLiveRecentre() {
 }
 
 intptr_t CKelvorPCView::OnVertData(intptr_t, intptr_t) {
+    // The sentence is taken even when it is ignored, so the next message gets the next one.
+    if (!m_nmeaComSet.TakeSentence(CNMEAComSet::SounderSlot)) return 1;
     if (m_enetLink.m_connected) return 0;
     double d = m_nmeaComSet.GetDepth();
     if (!(d > 0.05)) return 1;
@@ -298,6 +309,7 @@ intptr_t CKelvorPCView::OnVertData(intptr_t, intptr_t) {
 }
 
 intptr_t CKelvorPCView::OnTempData(intptr_t, intptr_t) {
+    if (!m_nmeaComSet.TakeSentence(CNMEAComSet::TemperatureSlot)) return 1;
     const double t = m_nmeaComSet.GetTemperature();
     if (!(t > 0.01)) return 1;
     m_waterTemp.m_tempValid = 1;

@@ -48,9 +48,9 @@ intptr_t CKelvorPCView::OnEnetGps(intptr_t, intptr_t) {
     if (!m_nmeaComSet.VerifyChecksum(m_enetLink.m_lastGga)) return 1;
     const uint32_t now = Services().GetClock().TickCount();
     if (platform::TicksElapsed(m_nmeaComSet.m_lastGpsTick, now) <= kEnetGpsIntervalMs) return 1;
-    m_nmeaComSet.StoreSentence(CNMEAComSet::GpsSlot, m_enetLink.m_lastGga, now);
     m_nmeaComSet.m_lastGpsTick = now;
-    platform::PostMessage(m_enetLink.m_frame, UWM_KVR_GPSDATA, 0, 0);
+    if (m_nmeaComSet.HandOver(CNMEAComSet::GpsSlot, m_enetLink.m_lastGga, now))
+        platform::PostMessage(m_enetLink.m_frame, UWM_KVR_GPSDATA, 0, 0);
     return 1;
 }
 

@@ -78,7 +78,7 @@ void BM_LiveFixWithLocalUpdate(benchmark::State& state) {
         const CKvrData p = coords::LocalToLatLon(o, east * 10.0, 2500.0, 10);
         const std::string s = "$INGGA,120000," + Nmea(p.lat, 2) + ",N," + Nmea(p.lon, 3) +
                               ",E,1,08,0.9,0.0,M,,,,*00\r\n";
-        link.StoreSentence(CNMEAComSet::GpsSlot, s, tick);
+        link.HandOver(CNMEAComSet::GpsSlot, s, tick);
         ++fix;
     };
     storeFix();
@@ -89,7 +89,7 @@ void BM_LiveFixWithLocalUpdate(benchmark::State& state) {
         state.PauseTiming();
         for (int k = 1; k <= kSamplesPerFix; ++k) {
             const std::string s = "$INDPT," + std::to_string(6.0 + 0.1 * k) + ",0.0*00\r\n";
-            link.StoreSentence(CNMEAComSet::SounderSlot, s, tick + 250 * k - 250);
+            link.HandOver(CNMEAComSet::SounderSlot, s, tick + 250 * k - 250);
             view->OnVertData(0, 0);
         }
         tick += 1000;

@@ -78,6 +78,8 @@ TEST_F(DemoReplayTest, SentencesArePostedAtTheirTimesOverTheDivisor) {
     // smaller time last posts at once.
     EXPECT_EQ(m_sleeper.now, 1000 + 1000 + 166 + 166);
     uint32_t tick = 0;
+    ASSERT_TRUE(m_link.TakeSentence(CNMEAComSet::SounderSlot));
+    ASSERT_TRUE(m_link.TakeSentence(CNMEAComSet::TemperatureSlot));
     EXPECT_EQ(m_link.StoredSentence(CNMEAComSet::SounderSlot, &tick).substr(0, 6), "$SDDBT");
     EXPECT_EQ(tick, 12000u);
     EXPECT_EQ(m_link.StoredSentence(CNMEAComSet::TemperatureSlot, &tick).substr(0, 6), "$YXMTW");

@@ -14,7 +14,7 @@ std::vector<std::string> Frame(const std::vector<std::string>& reads, NmeaFramer
 
 } // namespace
 
-TEST(NmeaFramer, CutsTheStreamAtEachDollarAndAtAPause) {
+TEST(NmeaFramer, EndsASentenceAtItsLineEndOrAtTheNextDollar) {
     const std::string marker = "$NMEAlog\r\n";
     const struct {
         const char* what;
@@ -22,10 +22,18 @@ TEST(NmeaFramer, CutsTheStreamAtEachDollarAndAtAPause) {
         std::vector<std::string> sentences;
         std::string pending;
     } cases[] = {
-        {"the first sentence hands on the marker and what preceded it",
-         {"xy$GPGGA,1*00\r\n"},
-         {marker + "xy"},
-         "$GPGGA,1*00\r\n"},
+        {"the first sentence hands on the marker and what preceded it, line ends and all",
+         {"x\r\ny$GPGGA,1*00\r\n"},
+         {marker + "x\r\ny", "$GPGGA,1*00\r\n"},
+         ""},
+        {"bytes after a line end belong to no sentence",
+         {"$A*00\r\nnoise\r", "\n~", "", "#$B*00\r", "\nmore"},
+         {marker, "$A*00\r\n", "$B*00\r\n"},
+         ""},
+        {"a sentence cut short by the next one is handed on as it is",
+         {"$A*0$B*00\r\n"},
+         {marker, "$A*0", "$B*00\r\n"},
+         ""},
         {"a sentence split after four characters is joined",
          {"$GPG", "GA,1*00\r\n", ""},
          {marker, "$GPGGA,1*00\r\n"},

@@ -197,4 +197,62 @@ TEST(NmeaComSet, AReaderReplacingTheSentenceNeverTearsWhatIsParsed) {
     reader.join();
 }
 
+TEST(NmeaComSet, SentencesHandedOverWaitInOrderUntilTakenAndAreBounded) {
+    CNMEAComSet set;
+    EXPECT_FALSE(set.TakeSentence(CNMEAComSet::SounderSlot)); // none waits
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(set.HandOver(CNMEAComSet::SounderSlot, Sentence("INDPT," + std::to_string(i)),
+                                 static_cast<uint32_t>(100 + i)));
+    ASSERT_TRUE(set.HandOver(CNMEAComSet::GpsSlot, Sentence("GPGGA,1"), 7));
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(set.TakeSentence(CNMEAComSet::SounderSlot));
+        uint32_t tick = 0;
+        EXPECT_EQ(set.StoredSentence(CNMEAComSet::SounderSlot, &tick),
+                  Sentence("INDPT," + std::to_string(i)));
+        EXPECT_EQ(tick, static_cast<uint32_t>(100 + i));
+        EXPECT_DOUBLE_EQ(set.GetDepth(), i);
+    }
+    // Nothing more waits: the stored sentence stays, and the other kind waits on its own.
+    EXPECT_FALSE(set.TakeSentence(CNMEAComSet::SounderSlot));
+    EXPECT_EQ(set.StoredSentence(CNMEAComSet::SounderSlot), Sentence("INDPT,2"));
+    EXPECT_TRUE(set.TakeSentence(CNMEAComSet::GpsSlot));
+
+    // A flood that nobody takes stops at the bound, without dropping what already waits.
+    size_t accepted = 0;
+    for (size_t i = 0; i < CNMEAComSet::kMaxWaiting + 50; ++i)
+        accepted += set.HandOver(CNMEAComSet::TemperatureSlot,
+                                 Sentence("YXMTW," + std::to_string(i)), 0);
+    EXPECT_EQ(accepted, CNMEAComSet::kMaxWaiting);
+    ASSERT_TRUE(set.TakeSentence(CNMEAComSet::TemperatureSlot));
+    EXPECT_DOUBLE_EQ(set.GetTemperature(), 0.0);
+    EXPECT_TRUE(set.HandOver(CNMEAComSet::TemperatureSlot, Sentence("YXMTW,99"), 0));
+}
+
+TEST(NmeaComSet, AReaderHandingOverWhileTheHandlerTakesLosesAndReordersNothing) {
+    CNMEAComSet set;
+    constexpr int kCount = 20000;
+    std::thread reader([&] {
+        for (int i = 1; i <= kCount; ++i)
+            while (!set.HandOver(CNMEAComSet::SounderSlot, Sentence("INDPT," + std::to_string(i)),
+                                 static_cast<uint32_t>(i)))
+                std::this_thread::yield(); // the handler is behind: the bound holds the reader
+    });
+    // Every sentence is taken, so the reader always finishes; the first one out of order counts.
+    uint32_t firstWrong = 0;
+    for (uint32_t expected = 1; expected <= kCount;) {
+        if (!set.TakeSentence(CNMEAComSet::SounderSlot)) {
+            std::this_thread::yield();
+            continue;
+        }
+        uint32_t tick = 0;
+        set.StoredSentence(CNMEAComSet::SounderSlot, &tick);
+        if (firstWrong == 0 && (tick != expected || set.GetDepth() != expected))
+            firstWrong = expected;
+        ++expected;
+    }
+    reader.join();
+    EXPECT_EQ(firstWrong, 0u);
+    EXPECT_FALSE(set.TakeSentence(CNMEAComSet::SounderSlot));
+}
+
 } // namespace

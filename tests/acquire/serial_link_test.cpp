@@ -84,6 +84,8 @@ TEST_F(SerialLinkTest, SentencesArriveInOrderAndAPausePostsTheLast) {
     a.Write(NmeaSentence("YXMTW,12.5,C"));
     ASSERT_TRUE(ProcessEventsUntil([&] { return frame.received.size() >= 3; }));
     EXPECT_EQ(Messages(), (std::vector<int>{UWM_KVR_GPSDATA, UWM_KVR_VERTDATA, UWM_KVR_TEMPDATA}));
+    ASSERT_TRUE(link.TakeSentence(CNMEAComSet::GpsSlot));
+    ASSERT_TRUE(link.TakeSentence(CNMEAComSet::SounderSlot));
     EXPECT_EQ(link.StoredSentence(CNMEAComSet::GpsSlot), gga);
     EXPECT_EQ(link.StoredSentence(CNMEAComSet::SounderSlot), dpt);
 
@@ -185,6 +187,28 @@ TEST_F(SerialLinkTest, HeadingsPreferHdtAndSkipZero) {
     int otherReader = 0;
     link.HandleSentence(1, NmeaSentence("HCHDG,12.00,,,,"), 600, otherReader);
     EXPECT_TRUE(ProcessEventsUntil([&] { return frame.received.size() == 4; }));
+}
+
+TEST_F(SerialLinkTest, AFloodNobodyTakesPostsOnlyWhatWaits) {
+    link.m_sounderSent = "SDDPT";
+    link.RefreshReaderConfig();
+    int hdtSeen = 0;
+    const size_t flood = CNMEAComSet::kMaxWaiting + 20;
+    for (size_t i = 0; i < flood; ++i)
+        link.HandleSentence(0, NmeaSentence("SDDPT," + std::to_string(i) + ",0.0"),
+                            static_cast<uint32_t>(i), hdtSeen);
+    const int bound = static_cast<int>(CNMEAComSet::kMaxWaiting);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return frame.Count(UWM_KVR_VERTDATA) >= bound; }));
+    testsupport::ProcessEventsFor(20);
+    EXPECT_EQ(frame.Count(UWM_KVR_VERTDATA), bound);
+    // What waits is the flood's start, in order; each message has its sentence.
+    for (size_t i = 0; i < CNMEAComSet::kMaxWaiting; ++i) {
+        ASSERT_TRUE(link.TakeSentence(CNMEAComSet::SounderSlot));
+        uint32_t tick = 0;
+        link.StoredSentence(CNMEAComSet::SounderSlot, &tick);
+        ASSERT_EQ(tick, i);
+    }
+    EXPECT_FALSE(link.TakeSentence(CNMEAComSet::SounderSlot));
 }
 
 TEST(SerialLinkSettings, RoundTripAndTheOlderModelSwitchIsLoadedOnly) {

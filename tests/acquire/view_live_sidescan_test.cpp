@@ -36,7 +36,7 @@ protected:
         };
         const std::string s = "$INGGA,120000," + field(lat, 2) + ",N," + field(lon, 3) +
                               ",E,1,08,1.0,0.0,M,,,,*00\r\n";
-        view->m_nmeaComSet.StoreSentence(CNMEAComSet::GpsSlot, s, tick);
+        view->m_nmeaComSet.HandOver(CNMEAComSet::GpsSlot, s, tick);
         view->OnGpsData(0, 0);
     }
     //! A side-looking ping pair of uniform echo `level` at `tick`.

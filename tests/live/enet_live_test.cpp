@@ -154,6 +154,7 @@ TEST_F(EnetLiveTest, GpsSentencesAreRelayedAtMostEvery850Ms) {
     m_services->m_clock.Advance(400);
     sendAndWait(frameBytes);
     EXPECT_EQ(frame.Count(UWM_KVR_GPSDATA), 1);
+    ASSERT_TRUE(view->m_nmeaComSet.TakeSentence(CNMEAComSet::GpsSlot));
     EXPECT_EQ(view->m_nmeaComSet.StoredSentence(CNMEAComSet::GpsSlot), "$" + gga + "\r\n");
     m_services->m_clock.Advance(451);
     sendAndWait(frameBytes);

@@ -28,7 +28,8 @@ protected:
     }
     CKelvorPCView& View() { return *m_view; }
 
-    //! A fix at `lat`, `lon` (degrees, north and east) stored with `tick`, then the handler.
+    //! A fix at `lat`, `lon` (degrees, north and east) handed over with `tick`, then the
+    //! handler.
     void Fix(double lat, double lon, uint32_t tick, int hdop10 = 12) {
         const auto field = [](double deg, int width) {
             const int d = static_cast<int>(deg);
@@ -37,14 +38,14 @@ protected:
         const std::string s = "$INGGA,120000," + field(lat, 2) + ",N," + field(lon, 3) +
                               ",E,1,08," + std::to_string(hdop10 / 10) + "." +
                               std::to_string(hdop10 % 10) + ",0.0,M,,,,*00\r\n";
-        View().m_nmeaComSet.StoreSentence(CNMEAComSet::GpsSlot, s, tick);
+        View().m_nmeaComSet.HandOver(CNMEAComSet::GpsSlot, s, tick);
         View().OnGpsData(0, 0);
     }
     void Depth(double metres, uint32_t tick) {
         View().m_nmeaComSet.m_sounderSent = QStringLiteral("INDPT");
         const std::string s =
             "$INDPT," + QString::number(metres, 'f', 2).toStdString() + ",0.0*00\r\n";
-        View().m_nmeaComSet.StoreSentence(CNMEAComSet::SounderSlot, s, tick);
+        View().m_nmeaComSet.HandOver(CNMEAComSet::SounderSlot, s, tick);
         View().OnVertData(0, 0);
     }
 
@@ -67,8 +68,7 @@ TEST_F(LiveHandlersTest, FirstFixSetsTheOriginAndReadouts) {
     EXPECT_EQ(View().m_readoutTexts[2], QStringLiteral("HDOP 1.2"));
 
     // No fix: the read-outs say so and nothing else changes.
-    View().m_nmeaComSet.StoreSentence(CNMEAComSet::GpsSlot, "$INGGA,120000,,,,,0,,,,,,,,*00\r\n",
-                                      2000);
+    View().m_nmeaComSet.HandOver(CNMEAComSet::GpsSlot, "$INGGA,120000,,,,,0,,,,,,,,*00\r\n", 2000);
     View().OnGpsData(0, 0);
     EXPECT_EQ(View().m_readoutTexts[0], QStringLiteral("No Fix"));
     EXPECT_EQ(View().m_readoutTexts[2], QStringLiteral("NA"));
@@ -95,21 +95,31 @@ TEST_F(LiveHandlersTest, SamplesBetweenFixesBecomeSoundingsAlongTheWay) {
     EXPECT_EQ(m_services->m_timers.at(2), 6000u);
     EXPECT_FALSE(View().m_readoutTexts[5].isEmpty());
 
-    // The next depth drops the samples the fix used.
+    // The fix used its samples up: the next fix places nothing again.
+    Fix(57.0012, 11.0024, 10600);
+    EXPECT_EQ(m_doc.m_soundings.GetSize(), 2);
     Depth(6.0, 10600);
     EXPECT_EQ(View().m_liveSoundings.GetSize(), 1);
 
-    // A second fix with the same tick joins the track, keeps the velocity and places nothing.
+    // A second fix with the same tick joins the track, keeps the velocity and places nothing;
+    // the depth read with it waits for the next fix and is placed there once.
     const double east = View().m_velocityEast;
-    Fix(57.0012, 11.0024, 10500);
-    EXPECT_EQ(View().m_trackLog.GetSize(), 3);
+    Fix(57.0012, 11.0024, 10600);
+    EXPECT_EQ(View().m_trackLog.GetSize(), 4);
     EXPECT_EQ(m_doc.m_soundings.GetSize(), 2);
     EXPECT_TRUE(std::isfinite(View().m_velocityEast));
     EXPECT_DOUBLE_EQ(View().m_velocityEast, east);
+    Depth(6.5, 10600);
+    Fix(57.0014, 11.0028, 10800);
+    ASSERT_EQ(m_doc.m_soundings.GetSize(), 4);
+    EXPECT_FLOAT_EQ(m_doc.m_soundings[2].depth, 6.0f);
+    EXPECT_FLOAT_EQ(m_doc.m_soundings[3].depth, 6.5f);
+    EXPECT_NEAR(m_doc.m_soundings[3].lat, 57.0012, 1e-6);
 
     // Fixes more than 6 s apart give no soundings either.
-    Fix(57.0013, 11.0025, 10500 + 6000);
-    EXPECT_EQ(m_doc.m_soundings.GetSize(), 2);
+    Depth(7.0, 10900);
+    Fix(57.0015, 11.0029, 10800 + 6000);
+    EXPECT_EQ(m_doc.m_soundings.GetSize(), 4);
 }
 
 TEST_F(LiveHandlersTest, KeelOffsetNoDepthAndEthernet) {
@@ -122,12 +132,16 @@ TEST_F(LiveHandlersTest, KeelOffsetNoDepthAndEthernet) {
     EXPECT_EQ(View().m_readoutTexts[3], QStringLiteral("3.5m"));
     Depth(0.04, 200); // too shallow to be a depth
     EXPECT_EQ(View().m_liveSoundings.GetSize(), 1);
-    View().m_nmeaComSet.StoreSentence(CNMEAComSet::SounderSlot, "$INDPT,,0.0*00\r\n", 300);
+    View().m_nmeaComSet.HandOver(CNMEAComSet::SounderSlot, "$INDPT,,0.0*00\r\n", 300);
     View().OnVertData(0, 0);
     EXPECT_EQ(View().m_readoutTexts[3], QStringLiteral("--"));
     EXPECT_EQ(View().m_liveSoundings.GetSize(), 1);
+    // While the Ethernet link is connected a serial depth is taken and ignored.
     View().m_enetLink.m_connected = 1;
+    View().m_nmeaComSet.HandOver(CNMEAComSet::SounderSlot, "$INDPT,7.0,0.0*00\r\n", 400);
     EXPECT_EQ(View().OnVertData(0, 0), 0);
+    EXPECT_EQ(View().m_liveSoundings.GetSize(), 1);
+    EXPECT_FALSE(View().m_nmeaComSet.TakeSentence(CNMEAComSet::SounderSlot));
     View().m_enetLink.m_connected = 0;
 }
 
@@ -142,7 +156,7 @@ TEST_F(LiveHandlersTest, HeadingAndTemperature) {
     View().OnHeadData(79, -100);
     EXPECT_EQ(View().m_headingTick, 77u);
 
-    View().m_nmeaComSet.StoreSentence(CNMEAComSet::TemperatureSlot, "$INMTW,12.0,C*00\r\n", 0);
+    View().m_nmeaComSet.HandOver(CNMEAComSet::TemperatureSlot, "$INMTW,12.0,C*00\r\n", 0);
     View().OnTempData(0, 0);
     EXPECT_EQ(View().m_waterTemp.m_tempValid, 1);
     EXPECT_EQ(View().m_readoutTexts[7], QStringLiteral("12.0\u00B0C"));

@@ -1,5 +1,5 @@
 // The demo replay file the Demo command plays: NMEA sentences, each followed by a time line
-// ("$TIME<ms>,"), replayed through the link's sentence slots on the calling thread. The sleeps
+// ("$TIME<ms>,"), replayed through the link's hand-over on the calling thread. The sleeps
 // of the recorded gaps are only added up; a replay whose gaps pass an hour is stopped, as the
 // user's Stop would.
 #include "acquire/nmea_com_set.h"
@@ -24,8 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (link.m_demoRunning) std::abort(); // the replay plays once and ends
     double lat = 0, lon = 0;
     int hdop = 0;
-    link.GetPosition(&lat, &lon, &hdop);
-    link.GetDepth();
-    link.GetTemperature();
+    while (link.TakeSentence(CNMEAComSet::GpsSlot)) link.GetPosition(&lat, &lon, &hdop);
+    while (link.TakeSentence(CNMEAComSet::SounderSlot)) link.GetDepth();
+    while (link.TakeSentence(CNMEAComSet::TemperatureSlot)) link.GetTemperature();
     return 0;
 }

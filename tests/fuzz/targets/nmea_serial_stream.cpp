@@ -1,7 +1,7 @@
 // The serial link's byte stream as a reader thread receives it: the bytes arrive in reads of
 // any size up to the reader's chunk (an empty read stands for a poll that brought nothing),
-// are cut into sentences by the framer and handed to the link's sentence handler, which keeps
-// the last sentence of each kind. The first byte picks the settings (channel, monitor, checksum
+// are cut into sentences by the framer and handed to the link's sentence handler, which hands
+// them over to the user-interface thread's handlers. The first byte picks the settings (channel, monitor, checksum
 // switch, identifiers) and seeds the read sizes.
 #include "acquire/nmea_com_set.h"
 #include "acquire/nmea_framer.h"
@@ -45,7 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         at += n;
         if (framer.Pending().size() > NmeaFramer::kMaxPending) std::abort();
         for (const std::string& sentence : sentences) {
-            // A sentence is what came since its "$" (or the marker before the first one).
+            // A sentence is what came since its "$" up to its line end (or the marker and what
+            // came before the first "$").
             if (sentence.empty() ||
                 sentence.size() > NmeaFramer::kMaxPending + CNMEAComSet::kReadChunk)
                 std::abort();
@@ -57,6 +58,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     framer.Feed({}, sentences); // the poll after the last bytes
     for (const std::string& sentence : sentences)
         link.HandleSentence(channel, sentence, tick, hdtSeen);
+    // The user-interface thread takes every sentence handed over, as the handlers do, and
+    // parses it; what waits never passes the bound.
+    for (int slot = 0; slot < CNMEAComSet::SlotCount; ++slot) {
+        const auto kind = static_cast<CNMEAComSet::Slot>(slot);
+        size_t taken = 0;
+        while (link.TakeSentence(kind)) {
+            if (++taken > CNMEAComSet::kMaxWaiting) std::abort();
+            double lat = 0, lon = 0;
+            int hdop = 0;
+            if (kind == CNMEAComSet::GpsSlot) link.GetPosition(&lat, &lon, &hdop);
+            if (kind == CNMEAComSet::SounderSlot) link.GetDepth();
+            if (kind == CNMEAComSet::TemperatureSlot) link.GetTemperature();
+        }
+    }
     link.m_showNmea.Drain();
     for (int c = 0; c < 2; ++c)
         if (static_cast<int>(link.m_showNmea.Lines(c).size()) > link.m_showNmea.m_keptLines)
