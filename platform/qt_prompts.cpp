@@ -18,7 +18,6 @@
 #include <QThread>
 #include <QTimer>
 #include <QTreeView>
-#include <QUrl>
 #include <QWidget>
 #include <algorithm>
 #include <future>
@@ -117,9 +116,10 @@ QString FolderKey(const QString& title, const QString& filter) {
         patterns += match.next().captured(1).toLower().split(QLatin1Char(' '), Qt::SkipEmptyParts);
     patterns.sort();
     patterns.removeDuplicates();
-    // Encoded, so that no '/' in a title splits the key into levels of the profile.
-    return QString::fromLatin1(
-        QUrl::toPercentEncoding(title + QLatin1Char('|') + patterns.join(QLatin1Char(' '))));
+    // The profile escapes the key itself, but takes '/' and '\\' for levels of the section.
+    QString key = title + QLatin1Char('|') + patterns.join(QLatin1Char(' '));
+    return key.replace(QLatin1Char('/'), QLatin1Char('_'))
+        .replace(QLatin1Char('\\'), QLatin1Char('_'));
 }
 
 //! Where a dialog opens: an absolute path the caller gave as it is; otherwise the folder last
@@ -194,8 +194,8 @@ void WidenForTitle(QMessageBox& box) {
     if (const QScreen* screen = box.screen())
         width = std::min(width, screen->availableGeometry().width() * 9 / 10);
     const QMargins margins = grid->contentsMargins();
-    grid->addItem(new QSpacerItem(width - margins.left() - margins.right(), 0,
-                                  QSizePolicy::Minimum, QSizePolicy::Minimum),
+    grid->addItem(new QSpacerItem(width - margins.left() - margins.right(), 0, QSizePolicy::Minimum,
+                                  QSizePolicy::Minimum),
                   grid->rowCount(), 0, 1, grid->columnCount());
 }
 

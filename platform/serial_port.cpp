@@ -190,7 +190,8 @@ std::vector<std::string> SerialDeviceNames(const std::string& devFolder,
     }
     std::sort(found.begin(), found.end());
     std::vector<std::string> names;
-    const std::string folder = devFolder.empty() || devFolder.back() == '/' ? devFolder : devFolder + "/";
+    const std::string folder =
+        devFolder.empty() || devFolder.back() == '/' ? devFolder : devFolder + "/";
     for (const auto& [family, number] : found)
         names.push_back(folder + kFamilies[family] + std::to_string(number));
     return names;

@@ -314,42 +314,69 @@ TEST(QtPrompts, FileDialogsOpenInTheFolderTheirCommandLastChose) {
     const QString in = dir.path() + "/";
     const Step steps[] = {
         {"first open: the data folder, not the working folder",
-         [&](QString* p) { return prompts.OpenFile(p, "Open", charts); }, data, {},
+         [&](QString* p) { return prompts.OpenFile(p, "Open", charts); },
+         data,
+         {},
          "charts/lake.mvd"},
         {"the same command again: where it chose last",
-         [&](QString* p) { return prompts.OpenFile(p, "Open", charts); }, in + "charts", {}, {}},
+         [&](QString* p) { return prompts.OpenFile(p, "Open", charts); },
+         in + "charts",
+         {},
+         {}},
         {"another command has its own folder",
-         [&](QString* p) { return prompts.OpenFile(p, "Open (Sonar)", logs); }, data, {},
+         [&](QString* p) { return prompts.OpenFile(p, "Open (Sonar)", logs); },
+         data,
+         {},
          "logs/day1.son"},
         {"a proposed name goes into the command's folder",
          [&](QString* p) { return prompts.SaveFile(p, "Save As", logs, "copy.son"); }, data,
          "copy.son", "exports/copy.son"},
-        {"", [&](QString* p) { return prompts.SaveFile(p, "Save As", logs, "copy.son"); },
-         in + "exports", "copy.son", {}},
+        {"",
+         [&](QString* p) { return prompts.SaveFile(p, "Save As", logs, "copy.son"); },
+         in + "exports",
+         "copy.son",
+         {}},
         {"a title used for another kind of file is another command",
-         [&](QString* p) { return prompts.SaveFile(p, "Save As", charts); }, data, {}, {}},
+         [&](QString* p) { return prompts.SaveFile(p, "Save As", charts); },
+         data,
+         {},
+         {}},
         {"an explicit folder is kept",
          [&](QString* p) { return prompts.OpenFile(p, "Open", charts, in + "gone"); },
-         in + "gone", {}, "gone/old.mvd"},
+         in + "gone",
+         {},
+         "gone/old.mvd"},
         {"an explicit file is kept",
          [&](QString* p) { return prompts.SaveFile(p, "Save As", charts, in + "exports/a.mvd"); },
-         in + "exports", "a.mvd", {}},
+         in + "exports",
+         "a.mvd",
+         {}},
         {"a list of filters",
          [&](QString* p) {
              int filter = 1;
              return prompts.OpenFileOfType(p, &filter, "Import", {charts, logs});
          },
-         data, {}, "logs/day1.son"},
+         data,
+         {},
+         "logs/day1.son"},
         {"the same list starting on another filter is the same command",
          [&](QString* p) {
              int filter = 1;
              return prompts.OpenFileOfType(p, &filter, "Import", {logs, charts});
          },
-         in + "logs", {}, {}},
+         in + "logs",
+         {},
+         {}},
         {"a folder chooser",
-         [&](QString* p) { return prompts.PickFolder(p, "Add folder"); }, data, {}, "exports"},
+         [&](QString* p) { return prompts.PickFolder(p, "Add folder"); },
+         data,
+         {},
+         "exports"},
         {"opens in the folder it chose last",
-         [&](QString* p) { return prompts.PickFolder(p, "Add folder"); }, in + "exports", {}, {}},
+         [&](QString* p) { return prompts.PickFolder(p, "Add folder"); },
+         in + "exports",
+         {},
+         {}},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
@@ -360,8 +387,9 @@ TEST(QtPrompts, FileDialogsOpenInTheFolderTheirCommandLastChose) {
         EXPECT_EQ(step.ask(&path), !step.choose.isEmpty());
         ASSERT_TRUE(seen.shown);
         EXPECT_EQ(seen.folder.toStdString(), QDir(step.folder).absolutePath().toStdString());
-        if (!step.proposedName.isEmpty())
+        if (!step.proposedName.isEmpty()) {
             EXPECT_EQ(seen.name.toStdString(), step.proposedName.toStdString());
+        }
     }
 
     // A remembered folder that no longer exists falls back to the data folder.
@@ -418,11 +446,14 @@ TEST(QtPrompts, FileListColumnsShowTheirWholeTextsInEnglishAndGerman) {
                 const QString name = model->headerData(i, Qt::Horizontal).toString();
                 header += name + " ";
                 // The widest cell of the column or its heading, as the list measures them.
-                const int needed = std::max(
-                    static_cast<QAbstractItemView*>(list)->sizeHintForColumn(i),
-                    columns->sectionSizeHint(i));
+                const int needed =
+                    std::max(static_cast<QAbstractItemView*>(list)->sizeHintForColumn(i),
+                             columns->sectionSizeHint(i));
                 if (columns->sectionSize(i) < needed)
-                    cut << QString("%1 (%2 of %3)").arg(name).arg(columns->sectionSize(i)).arg(needed);
+                    cut << QString("%1 (%2 of %3)")
+                               .arg(name)
+                               .arg(columns->sectionSize(i))
+                               .arg(needed);
                 right = columns->sectionViewportPosition(i) + columns->sectionSize(i);
             }
             if (right > columns->viewport()->width()) cut << "beyond the list's right edge";

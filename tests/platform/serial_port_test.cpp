@@ -136,7 +136,8 @@ TEST(SerialPort, DeviceNamesAreTheSerialDevicesPresent) {
     }
     // The on-board driver's device files: ttyS1 has nothing behind it; ttyS2 has no entry
     // (as in a container), so its device file is all there is to go by.
-    for (const auto& [name, type] : {std::pair{"ttyS0", "4\n"}, {"ttyS1", "0\n"}, {"ttyS10", "4"}}) {
+    for (const auto& [name, type] :
+         {std::pair{"ttyS0", "4\n"}, {"ttyS1", "0\n"}, {"ttyS10", "4"}}) {
         ASSERT_TRUE(root.mkpath(QString("sys/") + name));
         QFile f(root.filePath(QString("sys/%1/type").arg(name)));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
