@@ -185,6 +185,13 @@ QStringList RunFileDialog(const QString& title, const QString& initialPath, cons
     return chosen;
 }
 
+//! The least width of a message box whose title `title` shows whole in `font`.
+int MessageBoxWidthForTitle(const QString& title, const QFont& font) {
+    QFont bold = font; // title bars mostly set the title in bold
+    bold.setBold(true);
+    return QFontMetrics(bold).horizontalAdvance(title) + kTitleBarRoom;
+}
+
 //! Widens a message box so that its title shows whole beside the title bar's icon and buttons
 //! (Qt sizes the box by its text alone, and a short text cut the title to "M…").
 void WidenForTitle(QMessageBox& box) {
@@ -212,12 +219,6 @@ QtPrompts& Dialogs() {
 [[maybe_unused]] const bool g_installed = (Prompts::SetDialogs(&Dialogs()), true);
 
 } // namespace
-
-int MessageBoxWidthForTitle(const QString& title, const QFont& font) {
-    QFont bold = font; // title bars mostly set the title in bold
-    bold.setBold(true);
-    return QFontMetrics(bold).horizontalAdvance(title) + kTitleBarRoom;
-}
 
 void QtPrompts::Install() {
     Prompts::SetDialogs(&Dialogs());

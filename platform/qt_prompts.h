@@ -4,8 +4,6 @@
 
 #include "platform/prompts.h"
 
-class QFont;
-
 namespace platform {
 
 //! The real dialogs, owned by the active window. Asked from a worker thread, the dialog is shown
@@ -21,8 +19,6 @@ inline constexpr int kFileDialogHeight = 600;
 inline constexpr const char* kFileDialogSection = "File Dialog Folders";
 //! Room a title bar takes beside its title: the window icon, the buttons and their spacing.
 inline constexpr int kTitleBarRoom = 160;
-//! The least width of a message box whose title `title` shows whole in `font`.
-int MessageBoxWidthForTitle(const QString& title, const QFont& font);
 
 class QtPrompts : public Prompts {
 public:
