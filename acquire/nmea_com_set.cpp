@@ -246,11 +246,13 @@ int CNMEAComSet::OpenPorts(bool open) {
         const auto step = m_ports[channel].Open(name.toStdString(), whole, &error);
         if (step != platform::SerialPort::Ok) {
             const char letter = channel == 0 ? 'A' : 'B';
-            prompts.MessageBox(QStringLiteral("%1: %2%3-%4")
+            // The numbered line, then the port by name and device and why it failed.
+            prompts.MessageBox(QStringLiteral("%1: %2%3-%4\r\n%5")
                                    .arg(uilang::Text("Failed opening COM port"))
                                    .arg(QLatin1Char(letter))
                                    .arg(static_cast<int>(step))
-                                   .arg(error),
+                                   .arg(error)
+                                   .arg(platform::SerialOpenFailureText(name.toStdString(), error)),
                                uilang::Text("COM %1 response").arg(QLatin1Char(letter)),
                                platform::MB_OK | platform::MB_ICONINFORMATION);
             return 0;

@@ -156,7 +156,7 @@ public:
     void Attach(QObject* frame, platform::Prompts* prompts, platform::Clock* clock);
     //! Opens (true) or closes (false) the serial channels. Opening: port A, and B with ComMode
     //! 1; a failure shows "Failed opening COM port: A1-<code>" ("COM A response", B likewise)
-    //! and starts nothing. Success sets the run flag (m_connected) and starts the readers.
+    //! with a line naming the port and why, and starts nothing. Success sets the run flag (m_connected) and starts the readers.
     //! Closing clears the run flag, joins the readers, then closes the ports. The outcome is the
     //! run flag; returns it.
     int OpenPorts(bool open);

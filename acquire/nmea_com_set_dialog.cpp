@@ -4,6 +4,7 @@
 #include "acquire/enet_srv_scanner_dialog.h"
 #include "acquire/nmea_com_set.h"
 #include "platform/prompts.h"
+#include "platform/serial_port.h"
 #include "platform/ui_text.h"
 #include "view/view_services.h"
 
@@ -61,6 +62,13 @@ void SetText(QComboBox* combo, const QString& text) {
         combo->setEditText(text);
 }
 
+//! Shows a port name; one the list lacks (a stored port that is not plugged in, such as "COM1")
+//! is added to the top of the list, so that it stays choosable.
+void SetPort(QComboBox* combo, const QString& name) {
+    if (!name.isEmpty() && combo->findText(name) < 0) combo->insertItem(0, name);
+    SetText(combo, name);
+}
+
 } // namespace
 
 CNmeaComSetDialog::CNmeaComSetDialog(CNMEAComSet& set, ViewServices& services, QWidget* parent)
@@ -68,14 +76,12 @@ CNmeaComSetDialog::CNmeaComSetDialog(CNMEAComSet& set, ViewServices& services, Q
     setWindowTitle(uilang::Text("NMEA/Ethernet Settings"));
     auto* column = new QVBoxLayout(this);
 
-    QStringList ports;
-    for (int i = 1; i <= 64; ++i) ports << QStringLiteral("COM%1").arg(i); // notr
     const QStringList bauds = {"1200", "2400", "4800", "9600", "19200", "38400", "57600", "115200"};
     auto* serial = new QGroupBox(QStringLiteral("NMEA 0183"), this); // notr
     auto* grid = new QGridLayout(serial);
-    m_portA = Combo(serial, "PortA", ports);
+    m_portA = Combo(serial, "PortA", {});
     m_baudA = Combo(serial, "BaudA", bauds);
-    m_portB = Combo(serial, "PortB", ports);
+    m_portB = Combo(serial, "PortB", {});
     m_baudB = Combo(serial, "BaudB", bauds);
     grid->addWidget(new QLabel(uilang::Text("Channel A"), serial), 0, 0);
     grid->addWidget(m_portA, 0, 1);
@@ -172,7 +178,20 @@ CNmeaComSetDialog::CNmeaComSetDialog(CNMEAComSet& set, ViewServices& services, Q
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     column->addWidget(buttons);
+    ListPorts("/dev", m_sysClassTty);
     DoDataExchange(false);
+}
+
+void CNmeaComSetDialog::ListPorts(const std::string& devFolder, const std::string& sysClassTty) {
+    QStringList devices;
+    for (const std::string& name : platform::SerialDeviceNames(devFolder, sysClassTty))
+        devices << QString::fromStdString(name);
+    for (QComboBox* combo : {m_portA, m_portB}) {
+        const QString shown = combo->currentText();
+        combo->clear();
+        combo->addItems(devices);
+        SetPort(combo, shown);
+    }
 }
 
 void CNmeaComSetDialog::ApplyChannelMode(int mode) {
@@ -199,7 +218,7 @@ void CNmeaComSetDialog::DoDataExchange(bool save) {
         m_set.m_fv360Sel = m_fvChoice;
         return;
     }
-    for (int i = 0; i < 6; ++i) SetText(combos[i], *texts[i]);
+    for (int i = 0; i < 6; ++i) (i == 0 || i == 2 ? SetPort : SetText)(combos[i], *texts[i]);
     if (auto* b = m_comMode->button(m_set.m_comMode)) b->setChecked(true);
     for (int i = 0; i < 9; ++i) m_flags[i]->setChecked(m_set.*kFlags[i].member == 1);
     for (int s = 0; s < 3; ++s) {

@@ -1,11 +1,12 @@
 // "NMEA/Ethernet Settings": the thin dialog over CNMEAComSet. Controls are named after their
 // profile keys. The port and baud combos follow the channel mode, the sentence combos the
-// Ethernet sources; "Select" opens the unit list of the discovery and "My ports..." lists the
-// serial ports present.
+// Ethernet sources; the port lists offer the serial devices present, "Select" opens the unit
+// list of the discovery and "My ports..." lists the serial ports present.
 #pragma once
 
 #include <QDialog>
 #include <functional>
+#include <string>
 
 class CEnetSrvScanner;
 class CNMEAComSet;
@@ -27,6 +28,10 @@ public:
     std::function<void(CEnetSrvScanner&)> m_configureScanner;
     //! Where "My ports..." looks for serial ports.
     std::string m_sysClassTty = "/sys/class/tty";
+    //! Fills the port lists with the serial devices present (`devFolder`, with `sysClassTty`
+    //! telling which on-board ports are there), keeping the names shown; the dialog does it
+    //! with the machine's folders when it opens.
+    void ListPorts(const std::string& devFolder, const std::string& sysClassTty);
 
 private:
     void ApplyChannelMode(int mode);

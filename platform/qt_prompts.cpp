@@ -1,12 +1,25 @@
 #include "platform/qt_prompts.h"
 
+#include "platform/folders.h"
+#include "platform/profile.h"
+
 #include <QApplication>
-#include <algorithm>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QFontMetrics>
+#include <QGridLayout>
+#include <QHeaderView>
 #include <QMessageBox>
+#include <QRegularExpression>
 #include <QScreen>
+#include <QSpacerItem>
 #include <QThread>
+#include <QTimer>
+#include <QTreeView>
 #include <QWidget>
+#include <algorithm>
 #include <future>
 #include <utility>
 
@@ -93,13 +106,69 @@ bool Chosen(QString* path, const QString& choice) {
     return true;
 }
 
+//! The profile key of a dialog's folder: its title and the kinds of file it offers (the
+//! patterns of its filter, in a fixed order), so that "Save As" of a chart and of a sonar log
+//! keep a folder each.
+QString FolderKey(const QString& title, const QString& filter) {
+    static const QRegularExpression inParentheses(QStringLiteral("\\(([^)]*)\\)"));
+    QStringList patterns;
+    for (auto match = inParentheses.globalMatch(filter); match.hasNext();)
+        patterns += match.next().captured(1).toLower().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    patterns.sort();
+    patterns.removeDuplicates();
+    // The profile escapes the key itself, but takes '/' and '\\' for levels of the section.
+    QString key = title + QLatin1Char('|') + patterns.join(QLatin1Char(' '));
+    return key.replace(QLatin1Char('/'), QLatin1Char('_'))
+        .replace(QLatin1Char('\\'), QLatin1Char('_'));
+}
+
+//! Where a dialog opens: an absolute path the caller gave as it is; otherwise the folder last
+//! chosen in the dialog of this key (while it still exists), else the data folder, with a
+//! proposed file name the caller gave placed in it.
+QString StartPath(const QString& key, const QString& initialPath) {
+    if (QDir::isAbsolutePath(initialPath)) return initialPath;
+    QString folder = Profile::App().GetProfileString(QLatin1String(kFileDialogSection), key, {});
+    if (folder.isEmpty() || !QFileInfo(folder).isDir()) folder = DataFolder();
+    return initialPath.isEmpty() ? folder : QDir(folder).filePath(initialPath);
+}
+
+void RememberFolder(const QString& key, const QString& chosen, bool isFolder) {
+    const QFileInfo info(chosen);
+    Profile::App().WriteProfileString(QLatin1String(kFileDialogSection), key,
+                                      isFolder ? info.absoluteFilePath() : info.absolutePath());
+}
+
+//! Sizes the file list's size, type and date columns to what they show (Qt gives them fixed
+//! widths that cut "Änderungsdatum", "Textdokument" and most dates), and gives the name the
+//! room left. Again whenever a folder has been read, since the texts change with it.
+void FitColumnsToContents(QFileDialog& dialog) {
+    auto* list = dialog.findChild<QTreeView*>();
+    auto* model = dialog.findChild<QFileSystemModel*>();
+    if (!list || !model) return; // the desktop's own dialog
+    const auto fit = [list] {
+        QHeaderView* header = list->header();
+        int others = 0;
+        for (int column = 1; column < header->count(); ++column) {
+            if (header->isSectionHidden(column)) continue;
+            list->resizeColumnToContents(column);
+            others += header->sectionSize(column);
+        }
+        const int room = list->viewport()->width() - others;
+        header->resizeSection(0, std::max(room, header->sectionSizeHint(0)));
+    };
+    QObject::connect(model, &QFileSystemModel::directoryLoaded, list, fit, Qt::QueuedConnection);
+    QTimer::singleShot(0, list, fit); // once shown, for a folder read before
+}
+
 //! Runs a file dialog opened large enough that the name, size, type and date columns all show
-//! (Qt's own size cuts them off), within the screen. The chosen files, none when cancelled;
+//! (Qt's own size cuts them off), within the screen, in the folder StartPath gives; the folder
+//! of a choice is remembered under the dialog's key. The chosen files, none when cancelled;
 //! `selectedFilter` starts the dialog on a filter and takes the one chosen.
 QStringList RunFileDialog(const QString& title, const QString& initialPath, const QString& filter,
                           QString* selectedFilter, QFileDialog::FileMode mode,
                           QFileDialog::AcceptMode accept = QFileDialog::AcceptOpen) {
-    QFileDialog dialog(QApplication::activeWindow(), title, initialPath, filter);
+    const QString key = FolderKey(title, filter);
+    QFileDialog dialog(QApplication::activeWindow(), title, StartPath(key, initialPath), filter);
     dialog.setFileMode(mode);
     dialog.setAcceptMode(accept);
     if (mode == QFileDialog::Directory) dialog.setOption(QFileDialog::ShowDirsOnly);
@@ -108,9 +177,33 @@ QStringList RunFileDialog(const QString& title, const QString& initialPath, cons
     if (const QScreen* screen = dialog.screen())
         size = size.boundedTo(screen->availableGeometry().size() * 0.9);
     dialog.resize(size);
+    FitColumnsToContents(dialog);
     if (dialog.exec() != QDialog::Accepted) return {};
     if (selectedFilter) *selectedFilter = dialog.selectedNameFilter();
-    return dialog.selectedFiles();
+    const QStringList chosen = dialog.selectedFiles();
+    if (!chosen.isEmpty()) RememberFolder(key, chosen.front(), mode == QFileDialog::Directory);
+    return chosen;
+}
+
+//! The least width of a message box whose title `title` shows whole in `font`.
+int MessageBoxWidthForTitle(const QString& title, const QFont& font) {
+    QFont bold = font; // title bars mostly set the title in bold
+    bold.setBold(true);
+    return QFontMetrics(bold).horizontalAdvance(title) + kTitleBarRoom;
+}
+
+//! Widens a message box so that its title shows whole beside the title bar's icon and buttons
+//! (Qt sizes the box by its text alone, and a short text cut the title to "M…").
+void WidenForTitle(QMessageBox& box) {
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid) return;
+    int width = MessageBoxWidthForTitle(box.windowTitle(), box.font());
+    if (const QScreen* screen = box.screen())
+        width = std::min(width, screen->availableGeometry().width() * 9 / 10);
+    const QMargins margins = grid->contentsMargins();
+    grid->addItem(new QSpacerItem(width - margins.left() - margins.right(), 0, QSizePolicy::Minimum,
+                                  QSizePolicy::Minimum),
+                  grid->rowCount(), 0, 1, grid->columnCount());
 }
 
 QString First(const QStringList& files) {
@@ -136,6 +229,7 @@ int QtPrompts::MessageBox(const QString& text, const QString& caption, unsigned 
     return OnUiThread([&] {
         QMessageBox box(IconFor(type), caption, text, ButtonsFor(type),
                         QApplication::activeWindow());
+        WidenForTitle(box);
         return AnswerFor(box.exec());
     });
 }

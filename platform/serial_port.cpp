@@ -1,8 +1,11 @@
 #include "platform/serial_port.h"
 
+#include "platform/ui_text.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
@@ -165,6 +168,62 @@ bool ListComPorts(std::vector<ComPortInfo>* ports, const std::string& sysClassTt
         return a.number != b.number ? a.number < b.number : a.device < b.device;
     });
     return true;
+}
+
+std::vector<std::string> SerialDeviceNames(const std::string& devFolder,
+                                           const std::string& sysClassTty) {
+    static const char* const kFamilies[] = {"ttyUSB", "ttyACM", "ttyS"};
+    std::vector<std::pair<int, int>> found; // family, number
+    if (DIR* dir = ::opendir(devFolder.c_str())) {
+        while (dirent* entry = ::readdir(dir)) {
+            const std::string name = entry->d_name;
+            for (int family = 0; family < 3; ++family) {
+                const std::string prefix = kFamilies[family];
+                const std::string digits = name.substr(std::min(prefix.size(), name.size()));
+                if (name.rfind(prefix, 0) != 0 || !IsDigits(digits) || digits.size() > 6) continue;
+                if (family == 2 && ReadFirstLine(sysClassTty + "/" + name + "/type") == "0") break;
+                found.emplace_back(family, std::stoi(digits));
+                break;
+            }
+        }
+        ::closedir(dir);
+    }
+    std::sort(found.begin(), found.end());
+    std::vector<std::string> names;
+    const std::string folder =
+        devFolder.empty() || devFolder.back() == '/' ? devFolder : devFolder + "/";
+    for (const auto& [family, number] : found)
+        names.push_back(folder + kFamilies[family] + std::to_string(number));
+    return names;
+}
+
+QString SerialOpenFailureText(const std::string& name, int error) {
+    const std::string device = ComPortDevice(name);
+    QString port = QString::fromStdString(name);
+    if (!device.empty() && device != name)
+        port += QStringLiteral(" (%1)").arg(QString::fromStdString(device));
+    QString why;
+    switch (error) {
+    case ENOENT:
+    case ENODEV:
+    case ENXIO:
+    case EIO: // an on-board port's device file with no port behind it
+        why = device.empty() ? uilang::Text("this is no port name; choose a device such as "
+                                            "/dev/ttyUSB0.")
+                             : uilang::Text("the port does not exist on this machine.");
+        break;
+    case EACCES:
+    case EPERM:
+        why = uilang::Text("no permission to open the port: the user must be in the group "
+                           "\"dialout\" (log in again after being added).");
+        break;
+    case EBUSY:
+        why = uilang::Text("the port is in use by another program.");
+        break;
+    default:
+        why = QString::fromLocal8Bit(std::strerror(error));
+    }
+    return QStringLiteral("%1: %2").arg(port, why);
 }
 
 } // namespace platform

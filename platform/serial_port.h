@@ -2,6 +2,7 @@
 // reading, read in short polled chunks; and the list of serial ports present on the machine.
 #pragma once
 
+#include <QString>
 #include <string>
 #include <vector>
 
@@ -47,5 +48,17 @@ struct ComPortInfo {
 //! folder cannot be read.
 bool ListComPorts(std::vector<ComPortInfo>* ports,
                   const std::string& sysClassTty = "/sys/class/tty");
+
+//! The serial devices of the machine, as port names the link opens (the stand-in for the COM
+//! names of the settings): the files ttyUSB<n>, ttyACM<n> and ttyS<n> of `devFolder` as full
+//! paths, USB adapters first, then ACM devices, then on-board ports, each by number. An
+//! on-board port that `sysClassTty` shows with nothing behind it (type 0: the driver makes a
+//! device file for every port it could have) is left out.
+std::vector<std::string> SerialDeviceNames(const std::string& devFolder = "/dev",
+                                           const std::string& sysClassTty = "/sys/class/tty");
+
+//! For the user, the port `name` that failed to open with the system error `error` and why:
+//! "COM1 (/dev/ttyS0): the port does not exist on this machine.", in the interface language.
+QString SerialOpenFailureText(const std::string& name, int error);
 
 } // namespace platform

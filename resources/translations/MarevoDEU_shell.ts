@@ -2720,5 +2720,25 @@ Use File &gt; Print... to choose a printer.</source>
         <translation>Die Karte konnte nicht gedruckt werden: Es ist kein Standarddrucker eingerichtet.<byte value="xd"/>
 Wählen Sie mit Datei &gt; Drucken... einen Drucker.</translation>
     </message>
+    <message>
+        <location filename="../../platform/serial_port.cpp" line="+210"/>
+        <source>this is no port name; choose a device such as /dev/ttyUSB0.</source>
+        <translation>das ist kein Portname; bitte ein Gerät wie /dev/ttyUSB0 wählen.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>the port does not exist on this machine.</source>
+        <translation>diesen Port gibt es auf diesem Rechner nicht.</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>no permission to open the port: the user must be in the group &quot;dialout&quot; (log in again after being added).</source>
+        <translation>keine Berechtigung zum Öffnen des Ports: der Benutzer muss in der Gruppe „dialout“ sein (nach dem Aufnehmen in die Gruppe neu anmelden).</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>the port is in use by another program.</source>
+        <translation>der Port wird von einem anderen Programm benutzt.</translation>
+    </message>
 </context>
 </TS>

@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -97,6 +98,37 @@ TEST_F(LiveDialogsTest, CancelKeepsTheSettingsAndMyPortsListsOrApologises) {
     EXPECT_EQ(shown[0].text, "COM1 <>");
     EXPECT_EQ(shown[0].caption, "Available COM ports");
     EXPECT_EQ(shown[1].text, "Sorry, could not access port info");
+}
+
+TEST_F(LiveDialogsTest, PortListsOfferTheSerialDevicesPresentAndKeepTheStoredNames) {
+    QDir root(dir.path());
+    ASSERT_TRUE(root.mkpath("dev") && root.mkpath("sys"));
+    for (const char* name : {"ttyUSB0", "ttyACM0", "ttyS0", "tty1"}) {
+        QFile f(root.filePath(QString("dev/") + name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    const QString dev = QDir(dir.file("dev")).absolutePath();
+    set.m_portA = "COM1"; // the stored names of an earlier setting
+    set.m_portB = dev + "/ttyACM0";
+    CNmeaComSetDialog dialog(set, services);
+    dialog.ListPorts(dev.toStdString(), dir.fileStd("sys"));
+    const auto items = [](QComboBox* combo) {
+        QStringList texts;
+        for (int i = 0; i < combo->count(); ++i) texts << combo->itemText(i);
+        return texts.join(", ").toStdString();
+    };
+    auto* portA = Find<QComboBox>(dialog, "PortA");
+    auto* portB = Find<QComboBox>(dialog, "PortB");
+    const QString d = dev + "/";
+    EXPECT_EQ(items(portA), QString("COM1, %1ttyUSB0, %1ttyACM0, %1ttyS0").arg(d).toStdString());
+    EXPECT_EQ(portA->currentText(), "COM1");
+    EXPECT_EQ(items(portB), QString("%1ttyUSB0, %1ttyACM0, %1ttyS0").arg(d).toStdString());
+    EXPECT_EQ(portB->currentText(), dev + "/ttyACM0");
+
+    portB->setCurrentIndex(0);
+    dialog.accept();
+    EXPECT_EQ(set.m_portA, "COM1");
+    EXPECT_EQ(set.m_portB, dev + "/ttyUSB0");
 }
 
 TEST_F(LiveDialogsTest, SelectTakesTheUnitChosenInTheList) {

@@ -139,7 +139,9 @@ TEST_F(SerialLinkTest, APortThatFailsToOpenIsReportedAndNothingRuns) {
     link.m_comMode = 0;
     EXPECT_EQ(link.OpenPorts(true), 0);
     ASSERT_EQ(prompts.Messages().size(), 1u);
-    EXPECT_EQ(prompts.Messages()[0].text, "Failed opening COM port: A1-2");
+    EXPECT_EQ(prompts.Messages()[0].text, "Failed opening COM port: A1-2\r\n"
+                                          "/nonexistent/ttyA: the port does not exist on this "
+                                          "machine.");
     EXPECT_EQ(prompts.Messages()[0].caption, "COM A response");
     EXPECT_EQ(link.m_connected.load(), 0);
 
@@ -150,12 +152,23 @@ TEST_F(SerialLinkTest, APortThatFailsToOpenIsReportedAndNothingRuns) {
     link.m_comMode = 1;
     EXPECT_EQ(link.OpenPorts(true), 0);
     ASSERT_EQ(prompts.Messages().size(), 2u);
-    EXPECT_EQ(prompts.Messages()[1].text, "Failed opening COM port: B1-2");
+    EXPECT_EQ(prompts.Messages()[1].text, "Failed opening COM port: B1-2\r\n"
+                                          "/nonexistent/ttyB: the port does not exist on this "
+                                          "machine.");
     EXPECT_EQ(prompts.Messages()[1].caption, "COM B response");
     EXPECT_EQ(link.m_connected.load(), 0);
     a.Write(NmeaSentence("GPGGA,1"));
     testsupport::ProcessEventsFor(150);
     EXPECT_TRUE(frame.received.empty());
+
+    // A port name of the settings whose device this machine lacks says so by name and device.
+    link.m_portA = "COM64";
+    link.m_comMode = 0;
+    EXPECT_EQ(link.OpenPorts(true), 0);
+    ASSERT_EQ(prompts.Messages().size(), 3u);
+    EXPECT_EQ(prompts.Messages()[2].text, "Failed opening COM port: A1-2\r\n"
+                                          "COM64 (/dev/ttyS63): the port does not exist on this "
+                                          "machine.");
 }
 
 TEST_F(SerialLinkTest, HeadingsPreferHdtAndSkipZero) {

@@ -1,17 +1,25 @@
+#include "platform/folders.h"
+#include "platform/profile.h"
 #include "platform/prompts.h"
 #include "platform/qt_prompts.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QGuiApplication>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QScreen>
 #include <QHeaderView>
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QTranslator>
 #include <QTreeView>
 #include <atomic>
 #include <functional>
@@ -128,13 +136,55 @@ TEST(QtPrompts, MessageBoxFromAWorkerThreadIsShownOnTheUserInterfaceThread) {
     EXPECT_EQ(seen.text, "from a worker");
 }
 
+TEST(QtPrompts, MessageBoxIsWideEnoughForItsTitle) {
+    QtPrompts prompts;
+    for (const char* caption : {"Marevo", "COM A response", "Verfügbare serielle Anschlüsse"}) {
+        SCOPED_TRACE(caption);
+        int width = 0;
+        int needed = 0;
+        QTimer timer;
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible()) return;
+            width = box->width();
+            QFont bold = box->font();
+            bold.setBold(true);
+            needed = QFontMetrics(bold).horizontalAdvance(box->windowTitle()) + kTitleBarRoom;
+            box->button(QMessageBox::Ok)->click();
+        });
+        timer.start(5);
+        prompts.MessageBox("OK", QString::fromUtf8(caption)); // a short text: the title decides
+        ASSERT_GT(needed, 0);
+        EXPECT_GE(width, needed);
+    }
+}
+
 namespace {
+
+//! Points the program's profile and data folder at a scratch folder for one test.
+class ScratchProfile {
+public:
+    ScratchProfile() {
+        Profile::SetDefaultPath(m_dir.filePath("profile.ini"));
+        SetDataFolder(m_dir.filePath("UserData"));
+    }
+    ~ScratchProfile() {
+        Profile::SetDefaultPath(QString());
+        SetDataFolder(QString());
+    }
+    QString DataFolderPath() const { return QDir(m_dir.filePath("UserData")).absolutePath(); }
+
+private:
+    QTemporaryDir m_dir;
+};
 
 struct FileDialogSeen {
     bool shown = false;
     QSize size;
     QStringList hiddenColumns; // of the detail view's columns, those cut off or hidden
     QString filter;            // the name filter it opened on
+    QString folder;            // the folder it opened in
+    QString name;              // the file name it proposed
 };
 
 // Notes how the next file dialog opens, then chooses `choice` (or cancels when empty).
@@ -146,6 +196,8 @@ std::unique_ptr<QTimer> AutoChoose(const QString& choice, FileDialogSeen* seen) 
         seen->shown = true;
         seen->size = dialog->size();
         seen->filter = dialog->selectedNameFilter();
+        seen->folder = dialog->directory().absolutePath();
+        seen->name = QFileInfo(dialog->selectedFiles().value(0)).fileName();
         if (auto* tree = dialog->findChild<QTreeView*>()) {
             const QHeaderView* header = tree->header();
             for (int i = 0; i < header->count(); ++i) {
@@ -175,6 +227,7 @@ TEST(QtPrompts, FileDialogsOpenLargeEnoughForEveryColumn) {
     // hand-overs lie inside Qt, out of the thread check's sight; the ASan run covers this test.
     GTEST_SKIP() << "Qt's own file-dialog threads";
 #endif
+    ScratchProfile profile;
     QTemporaryDir dir;
     QFile existing(dir.filePath("lake.mvd"));
     ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
@@ -228,5 +281,190 @@ TEST(QtPrompts, FileDialogsOpenLargeEnoughForEveryColumn) {
         EXPECT_TRUE(seen.hiddenColumns.isEmpty()) << seen.hiddenColumns.join(", ").toStdString();
         EXPECT_EQ(seen.filter, filters[0]);
         EXPECT_EQ(QFileInfo(path).fileName(), QString::fromLatin1(c.choose));
+    }
+}
+
+TEST(QtPrompts, FileDialogsOpenInTheFolderTheirCommandLastChose) {
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "Qt's own file-dialog threads";
+#endif
+    ScratchProfile profile;
+    const QString data = profile.DataFolderPath();
+    QTemporaryDir dir;
+    for (const char* folder : {"charts", "logs", "exports", "gone"})
+        ASSERT_TRUE(QDir(dir.path()).mkpath(QString::fromLatin1(folder)));
+    const auto make = [&](const QString& path) {
+        QFile file(dir.filePath(path));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    };
+    make("charts/lake.mvd");
+    make("logs/day1.son");
+    make("gone/old.mvd");
+    QtPrompts prompts;
+    const QString charts = "Charts (*.mvd)";
+    const QString logs = "Sonar logs (*.son)";
+    // Each step: what the command asks, where the dialog should open, what is chosen there.
+    struct Step {
+        const char* what;
+        std::function<bool(QString*)> ask;
+        QString folder;
+        QString proposedName; // the name the dialog proposes, when one is expected
+        QString choose;       // relative to dir; empty cancels
+    };
+    const QString in = dir.path() + "/";
+    const Step steps[] = {
+        {"first open: the data folder, not the working folder",
+         [&](QString* p) { return prompts.OpenFile(p, "Open", charts); },
+         data,
+         {},
+         "charts/lake.mvd"},
+        {"the same command again: where it chose last",
+         [&](QString* p) { return prompts.OpenFile(p, "Open", charts); },
+         in + "charts",
+         {},
+         {}},
+        {"another command has its own folder",
+         [&](QString* p) { return prompts.OpenFile(p, "Open (Sonar)", logs); },
+         data,
+         {},
+         "logs/day1.son"},
+        {"a proposed name goes into the command's folder",
+         [&](QString* p) { return prompts.SaveFile(p, "Save As", logs, "copy.son"); }, data,
+         "copy.son", "exports/copy.son"},
+        {"",
+         [&](QString* p) { return prompts.SaveFile(p, "Save As", logs, "copy.son"); },
+         in + "exports",
+         "copy.son",
+         {}},
+        {"a title used for another kind of file is another command",
+         [&](QString* p) { return prompts.SaveFile(p, "Save As", charts); },
+         data,
+         {},
+         {}},
+        {"an explicit folder is kept",
+         [&](QString* p) { return prompts.OpenFile(p, "Open", charts, in + "gone"); },
+         in + "gone",
+         {},
+         "gone/old.mvd"},
+        {"an explicit file is kept",
+         [&](QString* p) { return prompts.SaveFile(p, "Save As", charts, in + "exports/a.mvd"); },
+         in + "exports",
+         "a.mvd",
+         {}},
+        {"a list of filters",
+         [&](QString* p) {
+             int filter = 1;
+             return prompts.OpenFileOfType(p, &filter, "Import", {charts, logs});
+         },
+         data,
+         {},
+         "logs/day1.son"},
+        {"the same list starting on another filter is the same command",
+         [&](QString* p) {
+             int filter = 1;
+             return prompts.OpenFileOfType(p, &filter, "Import", {logs, charts});
+         },
+         in + "logs",
+         {},
+         {}},
+        {"a folder chooser",
+         [&](QString* p) { return prompts.PickFolder(p, "Add folder"); },
+         data,
+         {},
+         "exports"},
+        {"opens in the folder it chose last",
+         [&](QString* p) { return prompts.PickFolder(p, "Add folder"); },
+         in + "exports",
+         {},
+         {}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        FileDialogSeen seen;
+        const auto chooser =
+            AutoChoose(step.choose.isEmpty() ? QString() : in + step.choose, &seen);
+        QString path;
+        EXPECT_EQ(step.ask(&path), !step.choose.isEmpty());
+        ASSERT_TRUE(seen.shown);
+        EXPECT_EQ(seen.folder.toStdString(), QDir(step.folder).absolutePath().toStdString());
+        if (!step.proposedName.isEmpty()) {
+            EXPECT_EQ(seen.name.toStdString(), step.proposedName.toStdString());
+        }
+    }
+
+    // A remembered folder that no longer exists falls back to the data folder.
+    ASSERT_TRUE(QDir(in + "gone").removeRecursively());
+    FileDialogSeen seen;
+    const auto chooser = AutoChoose(QString(), &seen);
+    QString path;
+    prompts.OpenFile(&path, "Open", charts);
+    EXPECT_EQ(seen.folder.toStdString(), data.toStdString());
+}
+
+TEST(QtPrompts, FileListColumnsShowTheirWholeTextsInEnglishAndGerman) {
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "Qt's own file-dialog threads";
+#endif
+    ScratchProfile profile;
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkpath("Aufnahmen vom Seeufer"));
+    for (const char* name : {"lake.mvd", "notes.txt", "track.gpx", "chart.png"}) {
+        QFile file(dir.filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("some bytes");
+    }
+    QtPrompts prompts;
+    for (const bool german : {false, true}) {
+        SCOPED_TRACE(german ? "German" : "English");
+        QTranslator qtGerman;
+        if (german) {
+            ASSERT_TRUE(qtGerman.load(QLocale(QLocale::German), "qtbase", "_",
+                                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+                << "Qt's German texts (Debian package qt6-translations-l10n)";
+            QCoreApplication::installTranslator(&qtGerman);
+        }
+        // Waits until the folder is listed and every column shows its texts, or gives up after
+        // a while, noting the columns still cut then.
+        QStringList cut;
+        QString header;
+        bool listed = false;
+        QElapsedTimer since;
+        QTimer timer;
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog || !dialog->isVisible()) return;
+            if (!since.isValid()) since.start();
+            auto* list = dialog->findChild<QTreeView*>();
+            auto* model = dialog->findChild<QFileSystemModel*>();
+            ASSERT_TRUE(list && model);
+            listed = model->rowCount(list->rootIndex()) == 5;
+            const QHeaderView* columns = list->header();
+            cut.clear();
+            header.clear();
+            int right = 0;
+            for (int i = 0; i < columns->count(); ++i) {
+                const QString name = model->headerData(i, Qt::Horizontal).toString();
+                header += name + " ";
+                // The widest cell of the column or its heading, as the list measures them.
+                const int needed =
+                    std::max(static_cast<QAbstractItemView*>(list)->sizeHintForColumn(i),
+                             columns->sectionSizeHint(i));
+                if (columns->sectionSize(i) < needed)
+                    cut << QString("%1 (%2 of %3)")
+                               .arg(name)
+                               .arg(columns->sectionSize(i))
+                               .arg(needed);
+                right = columns->sectionViewportPosition(i) + columns->sectionSize(i);
+            }
+            if (right > columns->viewport()->width()) cut << "beyond the list's right edge";
+            if ((listed && cut.isEmpty()) || since.elapsed() > 3000) dialog->reject();
+        });
+        timer.start(10);
+        QString path;
+        EXPECT_FALSE(prompts.OpenFile(&path, "Open", "All files (*)", dir.path()));
+        EXPECT_TRUE(listed);
+        EXPECT_TRUE(cut.isEmpty()) << cut.join(", ").toStdString();
+        EXPECT_EQ(header.contains("Änderungsdatum"), german) << header.toStdString();
+        if (german) QCoreApplication::removeTranslator(&qtGerman);
     }
 }

@@ -124,3 +124,46 @@ TEST(SerialPort, ListsPortsPresentByNumberThenByPath) {
 
     EXPECT_FALSE(platform::ListComPorts(&ports, dir.fileStd("missing")));
 }
+
+TEST(SerialPort, DeviceNamesAreTheSerialDevicesPresent) {
+    testsupport::TempDir dir;
+    QDir root(dir.path());
+    ASSERT_TRUE(root.mkpath("dev") && root.mkpath("sys"));
+    for (const char* name : {"ttyS0", "ttyS1", "ttyS10", "ttyS2", "ttyUSB1", "ttyUSB0", "ttyACM0",
+                             "tty0", "tty5", "ttyprintk", "ttyUSBx", "console"}) {
+        QFile f(root.filePath(QString("dev/") + name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    // The on-board driver's device files: ttyS1 has nothing behind it; ttyS2 has no entry
+    // (as in a container), so its device file is all there is to go by.
+    for (const auto& [name, type] :
+         {std::pair{"ttyS0", "4\n"}, {"ttyS1", "0\n"}, {"ttyS10", "4"}}) {
+        ASSERT_TRUE(root.mkpath(QString("sys/") + name));
+        QFile f(root.filePath(QString("sys/%1/type").arg(name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(type);
+    }
+    const std::string dev = dir.fileStd("dev");
+    EXPECT_EQ(platform::SerialDeviceNames(dev, dir.fileStd("sys")),
+              (std::vector<std::string>{dev + "/ttyUSB0", dev + "/ttyUSB1", dev + "/ttyACM0",
+                                        dev + "/ttyS0", dev + "/ttyS2", dev + "/ttyS10"}));
+    EXPECT_TRUE(platform::SerialDeviceNames(dir.fileStd("missing"), dir.fileStd("sys")).empty());
+}
+
+TEST(SerialPort, AFailedOpenIsExplainedWithThePortItsDeviceAndTheReason) {
+    const struct {
+        const char* name;
+        int error;
+        const char* text;
+    } cases[] = {
+        {"COM1", ENOENT, "COM1 (/dev/ttyS0): the port does not exist on this machine."},
+        {"COM3", EIO, "COM3 (/dev/ttyS2): the port does not exist on this machine."},
+        {"/dev/ttyUSB0", EACCES,
+         "/dev/ttyUSB0: no permission to open the port: the user must be in the group "
+         "\"dialout\" (log in again after being added)."},
+        {"/dev/ttyACM0", EBUSY, "/dev/ttyACM0: the port is in use by another program."},
+        {"LPT1", ENOENT, "LPT1: this is no port name; choose a device such as /dev/ttyUSB0."},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(platform::SerialOpenFailureText(c.name, c.error).toStdString(), c.text);
+}
