@@ -69,7 +69,9 @@ TEST_F(ChartViewTest, DepthDialogTakesOkAndTheCloseBoxButCancelKeepsThePreset) {
         CEditDepthDlg depth;
         depth.m_decimalPoint = 1;
         depth.m_depth = 3.25;
-        dialogs.EditDepth(depth);
+        // Only OK answers that the depth is to be taken: the close box leaves the typed value
+        // for the drawing tool, which takes it however the dialog closes.
+        EXPECT_EQ(dialogs.EditDepth(depth), c.how == Close::Ok) << static_cast<int>(c.how);
         EXPECT_EQ(depth.m_depth, c.expected) << static_cast<int>(c.how);
     }
     m_services->m_dialogScript = nullptr;
