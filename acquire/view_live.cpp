@@ -382,6 +382,7 @@ void CKelvorPCView::OpenShiftData() {
     m_shiftData.m_moveDepths = 1;
     m_shiftData.m_moveAddedDepths = 0;
     m_shiftData.m_hideDataChoice = 1;
+    m_shiftData.SetStepUnits(m_metricLengths != 0, m_metricDepth != 0);
     dialogs->ShowShiftData(m_shiftData, m_enetLink.m_window);
 }
 

@@ -715,6 +715,8 @@ void CKelvorPCEditView::OnShiftData() {
     ViewDialogs* dialogs = viewdialogs::DialogsFor(m_services);
     if (!dialogs) return;
     m_shiftData.m_hideDataChoice = 1;
+    // The steps are taken in the units OnMoveData uses.
+    m_shiftData.SetStepUnits(m_metricDistance != 0, m_metricDepth != 0);
     dialogs->ShowShiftData(m_shiftData, m_window);
 }
 

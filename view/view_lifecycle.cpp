@@ -386,10 +386,9 @@ void CKelvorPCView::ApplyUnits() {
         m_metricDepth = 0;
         m_metricLengths = 0;
     }
-    const QString label =
-        m_genSet.m_unitsDistance > 1 ? QStringLiteral("[ft]") : QStringLiteral("[m]");
-    m_shiftData.m_positionUnitLabel = label;
-    m_shiftData.m_depthUnitLabel = label;
+    // The data shift takes its position step in the length unit and its depth step in the
+    // depth unit (OnMoveData); the labels say so, whatever the distance unit.
+    m_shiftData.SetStepUnits(m_metricLengths != 0, m_metricDepth != 0);
 }
 
 void CKelvorPCView::PumpMessages() {
