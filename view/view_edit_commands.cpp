@@ -147,7 +147,8 @@ void CKelvorPCView::OnSetDataType() {
     const edits::LineKind now = edits::ReadLineKind(doc->m_soundings);
     int type = now.type;
     int style = now.style;
-    if (ViewDialogs* dialogs = m_services.Dialogs()) dialogs->AskDataType(&type, &style);
+    if (ViewDialogs* dialogs = viewdialogs::DialogsFor(m_services))
+        dialogs->AskDataType(&type, &style);
     edits::DocumentKind kind;
     if (!edits::ApplyLineKind(doc->m_soundings, {type, style}, &kind)) return;
     if (type > 0) doc->WidenForLineMarker();

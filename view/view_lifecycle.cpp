@@ -7,6 +7,7 @@
 #include "engine/map_job.h"
 #include "platform/archive.h"
 #include "platform/settings_table.h"
+#include "view/dialogs_for.h"
 #include "view/map_size.h"
 #include "view/stored_position.h"
 #include "view/view_dialogs.h"
@@ -79,11 +80,12 @@ CKelvorPCView::CKelvorPCView(ViewServices& services, ViewContext& context)
         community.clock = &m_services.GetClock();
         community.profile = &profile;
         community.signIn = [this](CSLogin& login) {
-            ViewDialogs* dialogs = m_services.Dialogs();
+            ViewDialogs* dialogs = viewdialogs::DialogsFor(m_services);
             return dialogs && dialogs->SignInCommunity(login);
         };
         community.wait = [this](bool show) {
-            if (ViewDialogs* dialogs = m_services.Dialogs()) dialogs->ShowCommunityWait(show);
+            if (ViewDialogs* dialogs = viewdialogs::DialogsFor(m_services))
+                dialogs->ShowCommunityWait(show);
         };
         community.mainWindow = app.m_bkgMap.m_mainWindow;
         community.dataFolder = app.DataFolder();
@@ -157,7 +159,7 @@ CKelvorPCView::CKelvorPCView(ViewServices& services, ViewContext& context)
     // The raw waterfall marks into the store; its "Raw Flankview" dialog comes from the shell.
     m_sideScan.m_rawSideScan.m_waypoints = &app.m_waypoints;
     m_sideScan.m_rawSideScan.m_settingsHook = [this](CRawSideScan& raw) {
-        ViewDialogs* dialogs = m_services.Dialogs();
+        ViewDialogs* dialogs = viewdialogs::DialogsFor(m_services);
         if (!dialogs || !dialogs->EditRawSideScan(raw)) return false;
         raw.LoadSaveSettings(m_services.GetProfile(), false);
         return true;
