@@ -16,4 +16,10 @@ public:
     QString m_positionUnitLabel = QStringLiteral("[m]");
     QString m_depthUnitLabel = QStringLiteral("[m]");
     int m_hideDataChoice = 0; //!< hides the Open/Add choices when opened from the chart view
+
+    //! Labels both steps with the unit its move takes them in: "[m]" or "[ft]".
+    void SetStepUnits(bool positionInMetres, bool depthInMetres) {
+        m_positionUnitLabel = positionInMetres ? QStringLiteral("[m]") : QStringLiteral("[ft]");
+        m_depthUnitLabel = depthInMetres ? QStringLiteral("[m]") : QStringLiteral("[ft]");
+    }
 };

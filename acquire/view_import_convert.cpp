@@ -1,6 +1,7 @@
 // The chart view's Import/Convert command: the view's settings and services handed to the
 // widget-free command.
 #include "acquire/import_convert.h"
+#include "view/dialogs_for.h"
 #include "view/kelvor_view.h"
 #include "view/view_dialogs.h"
 
@@ -19,17 +20,18 @@ public:
     void SetStatusText(const QString& text) override { m_services.SetStatusPaneText(4, text); }
     void SetProgress(int percent) override { m_services.SetProgress(percent); }
     void AskDataType(int* dataType, int* lineStyle) override {
-        if (ViewDialogs* dialogs = m_services.Dialogs()) dialogs->AskDataType(dataType, lineStyle);
+        if (ViewDialogs* dialogs = viewdialogs::DialogsFor(m_services))
+            dialogs->AskDataType(dataType, lineStyle);
     }
     void AskTide(CTideCorr& tide) override {
-        if (ViewDialogs* dialogs = m_services.Dialogs()) dialogs->AskTide(tide);
+        if (ViewDialogs* dialogs = viewdialogs::DialogsFor(m_services)) dialogs->AskTide(tide);
     }
     bool ConfirmStartTime(CAbsTime& times) override {
-        ViewDialogs* dialogs = m_services.Dialogs();
+        ViewDialogs* dialogs = viewdialogs::DialogsFor(m_services);
         return !dialogs || dialogs->ConfirmStartTime(times);
     }
     import::ShpColumnChooser* ColumnChooser() override {
-        ViewDialogs* dialogs = m_services.Dialogs();
+        ViewDialogs* dialogs = viewdialogs::DialogsFor(m_services);
     return dialogs ? dialogs->ColumnChooser() : nullptr;
 }
 

@@ -12,6 +12,7 @@
 #include "platform/memory_info.h"
 #include "platform/messages.h"
 #include "platform/ui_text.h"
+#include "view/dialogs_for.h"
 #include "view/kelvor_view.h"
 #include "view/view_dialogs.h"
 
@@ -365,7 +366,7 @@ void CKelvorPCView::DrawLiveSounding(int count) {
 }
 
 void CKelvorPCView::OnWaterTempSettings() {
-    ViewDialogs* dialogs = m_services.Dialogs();
+    ViewDialogs* dialogs = viewdialogs::DialogsFor(m_services);
     if (!dialogs) return;
     const bool ok =
         dialogs->EditWaterTemp(m_waterTemp, [this] { m_services.SetTimer(5, kAlarmPeriodMs); });
@@ -375,7 +376,7 @@ void CKelvorPCView::OnWaterTempSettings() {
 void CKelvorPCView::OnShiftData() {
     const CKelvorPCDoc* doc = GetDocument();
     if (!doc || doc->m_soundings.IsEmpty()) return;
-    ViewDialogs* dialogs = m_services.Dialogs();
+    ViewDialogs* dialogs = viewdialogs::DialogsFor(m_services);
     if (!dialogs) return;
     m_logging = 0;
     // A live fix in hand lands first: the dialog opens when timer 32 fires, and the user
@@ -387,13 +388,14 @@ void CKelvorPCView::OpenShiftData() {
     m_services.KillTimer(32);
     const CKelvorPCDoc* doc = GetDocument();
     if (!doc || doc->m_soundings.IsEmpty()) return;
-    ViewDialogs* dialogs = m_services.Dialogs();
+    ViewDialogs* dialogs = viewdialogs::DialogsFor(m_services);
     if (!dialogs) return;
     // The chart view moves the open document's positions and depths; its choices are hidden.
     m_shiftData.m_movePositions = 1;
     m_shiftData.m_moveDepths = 1;
     m_shiftData.m_moveAddedDepths = 0;
     m_shiftData.m_hideDataChoice = 1;
+    m_shiftData.SetStepUnits(m_metricLengths != 0, m_metricDepth != 0);
     dialogs->ShowShiftData(m_shiftData, m_enetLink.m_window);
 }
 

@@ -6,6 +6,7 @@
 #include "platform/clock.h"
 #include "platform/messages.h"
 #include "platform/sockets.h"
+#include "view/dialogs_for.h"
 #include "view/kelvor_view.h"
 #include "view/view_dialogs.h"
 
@@ -26,7 +27,7 @@ void CKelvorPCView::AttachLiveLink(QObject* frame, QObject* window) {
 }
 
 void CKelvorPCView::OnNmeaComSettings() {
-    ViewDialogs* dialogs = Services().Dialogs();
+    ViewDialogs* dialogs = viewdialogs::DialogsFor(Services());
     if (!dialogs || !dialogs->EditLiveSources(m_nmeaComSet)) return;
     m_nmeaComSet.RefreshReaderConfig();
     ExchangeSettings(false);
@@ -38,7 +39,8 @@ void CKelvorPCView::OnShowNmea() {
     monitor.m_insertPos = 0;
     monitor.m_keptLines = 48;
     m_nmeaComSet.m_monitorOn = 1;
-    if (ViewDialogs* dialogs = Services().Dialogs()) dialogs->ShowNmeaMonitor(monitor);
+    if (ViewDialogs* dialogs = viewdialogs::DialogsFor(Services()))
+        dialogs->ShowNmeaMonitor(monitor);
     m_nmeaComSet.m_monitorOn = 0;
 }
 

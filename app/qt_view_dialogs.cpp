@@ -92,9 +92,9 @@ bool QtViewDialogs::EditTideCorrection(CTideCorr& tide) {
     return m_viewServices.RunDialog(dialog) == QDialog::Accepted;
 }
 
-void QtViewDialogs::EditDepth(CEditDepthDlg& depth) {
+bool QtViewDialogs::EditDepth(CEditDepthDlg& depth) {
     // The dialog reads every change at once, so it works on a copy: OK and the close box take
-    // what it holds, Cancel and Escape leave the preset.
+    // what it holds, Cancel and Escape leave the preset. Only OK answers true.
     CEditDepthDlg copy = depth;
     EditDepthDialog dialog(copy, m_viewServices.GetPrompts());
     CloseBoxWatch watch;
@@ -102,6 +102,7 @@ void QtViewDialogs::EditDepth(CEditDepthDlg& depth) {
     const bool accepted = m_viewServices.RunDialog(dialog) == QDialog::Accepted;
     dialog.removeEventFilter(&watch);
     if (accepted || watch.m_closed) depth = copy;
+    return accepted;
 }
 
 int QtViewDialogs::AskQuickEdit(const CQuickEdit& question) {

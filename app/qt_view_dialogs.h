@@ -19,7 +19,7 @@ public:
     bool EditAutoSave(CAutoSave& settings, const QString& dataFolder) override;
     bool EditBottomType(CBType& settings) override;
     bool EditTideCorrection(CTideCorr& tide) override;
-    void EditDepth(CEditDepthDlg& depth) override;
+    bool EditDepth(CEditDepthDlg& depth) override;
     int AskQuickEdit(const CQuickEdit& question) override;
     void ManageChartIndex(CDataBase& index) override;
     void ManageScanIndex(CSideScan& sideScan, bool extended) override;

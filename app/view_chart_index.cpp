@@ -10,6 +10,7 @@
 #include "platform/profile.h"
 #include "platform/prompts.h"
 #include "platform/ui_text.h"
+#include "view/dialogs_for.h"
 #include "view/kelvor_view.h"
 #include "view/view_dialogs.h"
 
@@ -30,7 +31,7 @@ bool KeyDown(CKelvorPCView& v, int key) {
 }
 
 int AskQuickEdit(CKelvorPCView& v, const CQuickEdit& q) {
-    ViewDialogs* dialogs = v.Services().Dialogs();
+    ViewDialogs* dialogs = viewdialogs::DialogsFor(v.Services());
     return dialogs ? dialogs->AskQuickEdit(q) : CQuickEdit::kCancel;
 }
 
@@ -98,7 +99,8 @@ void CKelvorPCView::OnChartFileIndexManager() {
     m_chartIndex.m_openActive = KeyDown(*this, VK_CONTROL) && m_cfiActive ? 1 : 0;
     m_chartIndex.m_isChartIndex = 1;
     m_chartIndex.SetProfile(&m_services.GetProfile());
-    if (ViewDialogs* dialogs = m_services.Dialogs()) dialogs->ManageChartIndex(m_chartIndex);
+    if (ViewDialogs* dialogs = viewdialogs::DialogsFor(m_services))
+        dialogs->ManageChartIndex(m_chartIndex);
     if (!m_originValid && m_autoSave.m_autoAddDB) {
         try {
             m_chartIndex.LoadFileInfos(m_autoSave.m_aAddDBPathFile);

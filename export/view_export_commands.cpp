@@ -3,6 +3,7 @@
 #include "export/base_map_export.h"
 #include "export/contour_export.h"
 #include "export/polish_mp.h"
+#include "view/dialogs_for.h"
 #include "view/kelvor_view.h"
 #include "view/view_dialogs.h"
 
@@ -60,7 +61,7 @@ void CKelvorPCView::OnCreateContourLines() {
             },
         .askGpxOptions =
             [&] {
-                ViewDialogs* dialogs = services.Dialogs();
+                ViewDialogs* dialogs = viewdialogs::DialogsFor(services);
                 return (dialogs ? dialogs->AskGpxOptions() : std::nullopt)
                     .value_or(contourexport::StoredGpxOptions(services.GetProfile()));
             },
@@ -81,7 +82,7 @@ void CKelvorPCView::OnCreateBaseMap() {
             [&] { return basemap::AskOutputPath(services.GetPrompts(), services.GetProfile()); },
         .askMapOptions =
             [&] {
-                ViewDialogs* dialogs = services.Dialogs();
+                ViewDialogs* dialogs = viewdialogs::DialogsFor(services);
                 return (dialogs ? dialogs->AskMapOptions() : std::nullopt)
                     .value_or(basemap::StoredMapOptions(services.GetProfile()));
             },

@@ -3,6 +3,7 @@
 // widget-free command.
 #include "export/live_chart_export.h"
 #include "export/track_conversion.h"
+#include "view/dialogs_for.h"
 #include "view/kelvor_view.h"
 #include "view/view_dialogs.h"
 
@@ -16,7 +17,8 @@ void CKelvorPCView::OnExportLiveChart() {
         .profile = services.GetProfile(),
         .askFormat =
             [&](int* format) {
-                if (ViewDialogs* dialogs = services.Dialogs()) dialogs->AskLiveChartFormat(format);
+                if (ViewDialogs* dialogs = viewdialogs::DialogsFor(services))
+                    dialogs->AskLiveChartFormat(format);
             },
         .started =
             [&] {
@@ -41,11 +43,12 @@ trackconversion::Services ConversionServices(ViewServices& services) {
             .now = static_cast<uint32_t>(services.GetClock().Now()),
             .askTrackFormat =
                 [&services](int* format) {
-                    if (ViewDialogs* dialogs = services.Dialogs()) dialogs->AskTrackFormat(format);
+                    if (ViewDialogs* dialogs = viewdialogs::DialogsFor(services))
+                        dialogs->AskTrackFormat(format);
                 },
             .askDataType =
                 [&services](int* dataType, int* lineStyle) {
-                    if (ViewDialogs* dialogs = services.Dialogs())
+                    if (ViewDialogs* dialogs = viewdialogs::DialogsFor(services))
                         dialogs->AskDataType(dataType, lineStyle);
                 },
             .saveChartFile = {},

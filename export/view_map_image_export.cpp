@@ -12,6 +12,7 @@
 #include "platform/dc.h"
 #include "platform/memory_info.h"
 #include "platform/ui_text.h"
+#include "view/dialogs_for.h"
 #include "view/kelvor_view.h"
 #include "view/view_dialogs.h"
 
@@ -79,7 +80,7 @@ void CKelvorPCView::OnCreateMapImage() {
     // The one name the image and its calibration files all refer to.
     const QString path = mapimagefile::FinalPath(chosen, type);
     const QString title = exporting::FileTitle(path);
-    ViewDialogs* dialogs = services.Dialogs();
+    ViewDialogs* dialogs = viewdialogs::DialogsFor(services);
 
     if (m_view3D) {
         Map3DParas snapshot;

@@ -13,6 +13,7 @@
 #include "layers/content_labels.h"
 #include "platform/folders.h"
 #include "platform/ui_text.h"
+#include "view/dialogs_for.h"
 #include "view/kelvor_view.h"
 #include "view/view_dialogs.h"
 #include "waypoints/waypoints.h"
@@ -266,7 +267,8 @@ void CKelvorPCView::UpdateChartContent() {
     bool copySymbols = false;
     if (!layer.HasSetupFile(target)) {
         int unit = m_metricDepth ? 0 : 1; // 0 metres, 1 feet
-        if (ViewDialogs* dialogs = m_services.Dialogs()) unit = dialogs->AskDepthUnit(unit);
+        if (ViewDialogs* dialogs = viewdialogs::DialogsFor(m_services))
+            unit = dialogs->AskDepthUnit(unit);
         metric = unit == 0;
         copySymbols = true;
     }

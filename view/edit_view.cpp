@@ -81,9 +81,7 @@ CKelvorPCEditView::CKelvorPCEditView(ViewServices& services, ViewContext& contex
     m_zoomStep = 60;
     m_areaSize = 2001;
     m_metricDepth = m_metricDistance = m_units == 0 ? 1 : 0;
-    const QString unit = m_unitsDistance > 1 ? QStringLiteral("[ft]") : QStringLiteral("[m]");
-    m_shiftData.m_positionUnitLabel = unit;
-    m_shiftData.m_depthUnitLabel = unit;
+    m_shiftData.SetStepUnits(m_metricDistance != 0, m_metricDepth != 0);
     m_fontLarge.CreateFont(30, 0, 0, FW_BOLD, QStringLiteral("Arial"));
     m_fontMedium.CreateFont(20, 0, 0, FW_BOLD, QStringLiteral("Arial"));
     m_context.AddEditView(this);

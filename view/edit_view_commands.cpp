@@ -686,9 +686,8 @@ void CKelvorPCEditView::OnEditDepth() {
     dialog.m_depth = edits::EditDepthPreset(m_doc.m_soundings[m_editIndex].depth, metric);
     dialog.m_unitLabel = metric ? QStringLiteral("[m]") : QStringLiteral("[ft]");
     ViewDialogs* dialogs = viewdialogs::DialogsFor(m_services);
-    if (!dialogs) return;
-    // However the dialog closes, the value it holds is taken.
-    dialogs->EditDepth(dialog);
+    // Only OK edits: Cancel, Escape and the close box leave the soundings and the document alone.
+    if (!dialogs || !dialogs->EditDepth(dialog)) return;
     edits::ApplyEditedDepth(m_doc.m_soundings, m_editIndex, dialog.m_depth, metric,
                             dialog.m_applyToAll != 0);
     Commit(*this);
@@ -716,6 +715,8 @@ void CKelvorPCEditView::OnShiftData() {
     ViewDialogs* dialogs = viewdialogs::DialogsFor(m_services);
     if (!dialogs) return;
     m_shiftData.m_hideDataChoice = 1;
+    // The steps are taken in the units OnMoveData uses.
+    m_shiftData.SetStepUnits(m_metricDistance != 0, m_metricDepth != 0);
     dialogs->ShowShiftData(m_shiftData, m_window);
 }
 

@@ -137,8 +137,12 @@ public:
 
     // The drawing tools' depth input (app/edit_depth_dialog.h).
     //! "Input depth" over `depth`, modal: OK and the close box leave what the controls hold in
-    //! it, Cancel the values it was given. Without the dialogs `depth` stays as given.
-    virtual void EditDepth(CEditDepthDlg& depth) { (void)depth; }
+    //! it, Cancel the values it was given. True only when closed with OK. Without the dialogs
+    //! `depth` stays as given and the answer is Cancel.
+    virtual bool EditDepth(CEditDepthDlg& depth) {
+        (void)depth;
+        return false;
+    }
 
     // The background map's and the side-scan engine's dialogs, modal over the engine: each
     // writes its controls back on OK only. True on OK; without the dialogs: Cancel.

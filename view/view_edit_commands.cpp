@@ -7,6 +7,7 @@
 #include "app/view_document.h"
 #include "engine/map_job.h"
 #include "platform/ui_text.h"
+#include "view/dialogs_for.h"
 #include "view/sounding_edits.h"
 #include "view/view_dialogs.h"
 
@@ -132,8 +133,9 @@ void CKelvorPCView::OnEditDepth() {
     CEditDepthDlg dialog;
     dialog.m_depth = edits::EditDepthPreset(doc->m_soundings[m_editIndex].depth, metric);
     dialog.m_unitLabel = metric ? QStringLiteral("[m]") : QStringLiteral("[ft]");
-    // However the dialog closes, the value it holds is taken.
-    if (ViewDialogs* dialogs = m_services.Dialogs()) dialogs->EditDepth(dialog);
+    ViewDialogs* dialogs = viewdialogs::DialogsFor(m_services);
+    // Only OK edits: Cancel, Escape and the close box leave the soundings and the document alone.
+    if (!dialogs || !dialogs->EditDepth(dialog)) return;
     edits::ApplyEditedDepth(doc->m_soundings, m_editIndex, dialog.m_depth, metric,
                             dialog.m_applyToAll != 0);
     Finish(*this, *doc, true, true);
@@ -145,7 +147,8 @@ void CKelvorPCView::OnSetDataType() {
     const edits::LineKind now = edits::ReadLineKind(doc->m_soundings);
     int type = now.type;
     int style = now.style;
-    if (ViewDialogs* dialogs = m_services.Dialogs()) dialogs->AskDataType(&type, &style);
+    if (ViewDialogs* dialogs = viewdialogs::DialogsFor(m_services))
+        dialogs->AskDataType(&type, &style);
     edits::DocumentKind kind;
     if (!edits::ApplyLineKind(doc->m_soundings, {type, style}, &kind)) return;
     if (type > 0) doc->WidenForLineMarker();

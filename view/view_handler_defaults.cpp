@@ -8,4 +8,3 @@ void CKelvorPCView::OnSize(unsigned /*type*/, int cx, int cy) {
 }
 
 void CKelvorPCView::OnRButtonUp(unsigned /*flags*/, IntPoint /*point*/) {}
-void CKelvorPCView::OnKeyDown(unsigned /*key*/, unsigned /*repeatCount*/, unsigned /*flags*/) {}

@@ -9,6 +9,7 @@
 #include "view/gamepad_poller.h"
 
 #include <atomic>
+#include <bitset>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -34,6 +35,11 @@ struct ViewInputState {
     int m_clearInside = 1;     //!< Clear Area clears inside (1) or outside (0) the polygon
     int m_contourSelected = 0; //!< a contour line is selected
     CKvrDataArray m_selectedContour; //!< points of the selected contour line
+
+    // Keys: which keys went down with Ctrl up, as seen by OnKeyDown, and whether the key being
+    // released did (a key of a Ctrl combination stays one when Ctrl is let go first).
+    std::bitset<256> m_keysDownBare;
+    bool m_releaseWentDownBare = false;
 
     // Depth-range steps and the hover read-out.
     int m_rangeShiftOnce = 0;  //!< the next depth-range step moves both ends by 1 (keys D and U)

@@ -179,8 +179,10 @@ void KeyO(V& v) {
     if (v.m_cfiActive && !v.m_cfiLoading) v.OnCommand(604);
 }
 
+//! A bare S: its press reached the view with Ctrl up and Ctrl is still up. Ctrl+S is no S when
+//! Ctrl is let go first, nor when the frame's Save shortcut took the press.
 void KeyS(V& v) {
-    if (!Down(v, VK_CONTROL)) v.OnCommand(559);
+    if (v.m_releaseWentDownBare && !Down(v, VK_CONTROL)) v.OnCommand(559);
 }
 
 void KeyU(V& v) {
@@ -288,7 +290,15 @@ std::vector<keyhelp::Key> keyhelp::View3DKeys() {
     return keys;
 }
 
+void CKelvorPCView::OnKeyDown(unsigned key, unsigned /*repeatCount*/, unsigned flags) {
+    constexpr unsigned kRepeat = 0x4000; // a held key's repeat keeps what its first press saw
+    if (key < m_keysDownBare.size() && !(flags & kRepeat))
+        m_keysDownBare[key] = !Down(*this, VK_CONTROL);
+}
+
 void CKelvorPCView::OnKeyUp(unsigned key, unsigned /*repeatCount*/, unsigned /*flags*/) {
+    m_releaseWentDownBare = key < m_keysDownBare.size() && m_keysDownBare[key];
+    if (key < m_keysDownBare.size()) m_keysDownBare[key] = false;
     m_hoverShown = 0;
     m_services.KillTimer(kHoverTimer);
     if (m_waterTemp.m_lowAlarm || m_waterTemp.m_highAlarm) {

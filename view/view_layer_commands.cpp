@@ -12,6 +12,7 @@
 #include "platform/messages.h"
 #include "platform/safe_file_writer.h"
 #include "platform/ui_text.h"
+#include "view/dialogs_for.h"
 #include "view/kelvor_view.h"
 #include "view/layer_command_rules.h"
 #include "view/view_dialogs.h"
@@ -114,7 +115,7 @@ void CKelvorPCView::OnBackgroundMap() {
 
 void CKelvorPCView::OnBackgroundMapDialog() {
     CBkgMap& bkg = m_context.m_bkgMap;
-    ViewDialogs* dialogs = m_services.Dialogs();
+    ViewDialogs* dialogs = viewdialogs::DialogsFor(m_services);
     const layercmd::BkgSettings before = SettingsOf(bkg);
     if (!dialogs || !dialogs->EditBackgroundMap(bkg)) return;
     bkg.LoadSaveSettings(m_services.GetProfile(), false);
@@ -133,13 +134,14 @@ void CKelvorPCView::OnAdjustBackgroundMap() {
     adjust.m_refLatitude = WindowCentrePosition().lat;
     adjust.m_mainWindow = m_enetLink.m_frame;
     adjust.ApplyOffset(); // the degrees at the new reference latitude, the text in the new unit
-    if (ViewDialogs* dialogs = m_services.Dialogs()) dialogs->ShowBackgroundAdjust(adjust);
+    if (ViewDialogs* dialogs = viewdialogs::DialogsFor(m_services))
+        dialogs->ShowBackgroundAdjust(adjust);
 }
 
 // --- The chart-card layer's settings ---------------------------------------------------------
 
 void CKelvorPCView::OnChartLayerSettings() {
-    ViewDialogs* dialogs = m_services.Dialogs();
+    ViewDialogs* dialogs = viewdialogs::DialogsFor(m_services);
     m_context.m_chartLayer.EditSettings([dialogs](chartlayer::PathSettings& settings) {
         return dialogs && dialogs->EditChartLayerPaths(settings);
     });
@@ -387,7 +389,7 @@ void CKelvorPCView::OnFvIndexManager() {
     const bool shift = m_services.GetKeyState(VK_SHIFT) < 0 || m_genSet.TakeShiftLatch();
     if (!shift) {
         const bool ctrl = m_services.GetKeyState(VK_CONTROL) < 0;
-        if (ViewDialogs* dialogs = m_services.Dialogs())
+        if (ViewDialogs* dialogs = viewdialogs::DialogsFor(m_services))
             dialogs->ManageScanIndex(ss, ctrl && ss.m_scanIndexActive);
         if (ss.m_scanIndexActive) OnRedrawFvIndex(); // the index may have changed
     } else if (ss.m_scanIndexActive) {
@@ -412,7 +414,8 @@ void CKelvorPCView::OnHistogram() {
     }
     histogram.m_changed = 0;
     histogram.m_mainWindow = m_enetLink.m_frame;
-    if (ViewDialogs* dialogs = m_services.Dialogs()) dialogs->ShowHistogram(histogram);
+    if (ViewDialogs* dialogs = viewdialogs::DialogsFor(m_services))
+        dialogs->ShowHistogram(histogram);
     if (!histogram.m_changed) return;
     ss.m_scanSensitivity = histogram.m_sensitivity;
     ss.m_scanContrast = histogram.m_contrast;
@@ -431,7 +434,7 @@ void CKelvorPCView::OnStopLiveDraw() {
 
 void CKelvorPCView::OnFvSettings() {
     CSideScan& ss = m_sideScan;
-    ViewDialogs* dialogs = m_services.Dialogs();
+    ViewDialogs* dialogs = viewdialogs::DialogsFor(m_services);
     const int drawMode = ss.m_drawMode;
     const int resolution = ss.m_resolution;
     const int colorMap = ss.m_scanColorMap;

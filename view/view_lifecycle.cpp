@@ -7,6 +7,7 @@
 #include "engine/map_job.h"
 #include "platform/archive.h"
 #include "platform/settings_table.h"
+#include "view/dialogs_for.h"
 #include "view/map_size.h"
 #include "view/stored_position.h"
 #include "view/view_dialogs.h"
@@ -79,11 +80,12 @@ CKelvorPCView::CKelvorPCView(ViewServices& services, ViewContext& context)
         community.clock = &m_services.GetClock();
         community.profile = &profile;
         community.signIn = [this](CSLogin& login) {
-            ViewDialogs* dialogs = m_services.Dialogs();
+            ViewDialogs* dialogs = viewdialogs::DialogsFor(m_services);
             return dialogs && dialogs->SignInCommunity(login);
         };
         community.wait = [this](bool show) {
-            if (ViewDialogs* dialogs = m_services.Dialogs()) dialogs->ShowCommunityWait(show);
+            if (ViewDialogs* dialogs = viewdialogs::DialogsFor(m_services))
+                dialogs->ShowCommunityWait(show);
         };
         community.mainWindow = app.m_bkgMap.m_mainWindow;
         community.dataFolder = app.DataFolder();
@@ -157,7 +159,7 @@ CKelvorPCView::CKelvorPCView(ViewServices& services, ViewContext& context)
     // The raw waterfall marks into the store; its "Raw Flankview" dialog comes from the shell.
     m_sideScan.m_rawSideScan.m_waypoints = &app.m_waypoints;
     m_sideScan.m_rawSideScan.m_settingsHook = [this](CRawSideScan& raw) {
-        ViewDialogs* dialogs = m_services.Dialogs();
+        ViewDialogs* dialogs = viewdialogs::DialogsFor(m_services);
         if (!dialogs || !dialogs->EditRawSideScan(raw)) return false;
         raw.LoadSaveSettings(m_services.GetProfile(), false);
         return true;
@@ -386,10 +388,9 @@ void CKelvorPCView::ApplyUnits() {
         m_metricDepth = 0;
         m_metricLengths = 0;
     }
-    const QString label =
-        m_genSet.m_unitsDistance > 1 ? QStringLiteral("[ft]") : QStringLiteral("[m]");
-    m_shiftData.m_positionUnitLabel = label;
-    m_shiftData.m_depthUnitLabel = label;
+    // The data shift takes its position step in the length unit and its depth step in the
+    // depth unit (OnMoveData); the labels say so, whatever the distance unit.
+    m_shiftData.SetStepUnits(m_metricLengths != 0, m_metricDepth != 0);
 }
 
 void CKelvorPCView::PumpMessages() {

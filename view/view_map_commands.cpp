@@ -10,6 +10,7 @@
 #include "platform/fixed_point.h"
 #include "platform/folders.h"
 #include "platform/ui_text.h"
+#include "view/dialogs_for.h"
 #include "view/map_command_rules.h"
 #include "view/view_dialogs.h"
 #include "view/waypoint_manager_host.h"
@@ -359,7 +360,7 @@ void CKelvorPCView::OnShowRoughness() {
 }
 
 void CKelvorPCView::OnBottomTypeSettings() {
-    ViewDialogs* dialogs = m_services.Dialogs();
+    ViewDialogs* dialogs = viewdialogs::DialogsFor(m_services);
     if (!dialogs) return;
     const CBType before = m_bottomType;
     dialogs->EditBottomType(m_bottomType); // a cancelled dialog changes nothing
@@ -602,7 +603,7 @@ void CKelvorPCView::OnRedo() {
 // --- Tide correction and auto save -----------------------------------------------------------
 
 void CKelvorPCView::OnTideCorrection() {
-    ViewDialogs* dialogs = m_services.Dialogs();
+    ViewDialogs* dialogs = viewdialogs::DialogsFor(m_services);
     if (!dialogs) return;
     CTideCorr& tide = m_tideCorr;
     const double before = tide.m_currentLevel;
@@ -638,7 +639,7 @@ void CKelvorPCView::OnTideCorrection() {
 }
 
 void CKelvorPCView::OnAutoSave() {
-    ViewDialogs* dialogs = m_services.Dialogs();
+    ViewDialogs* dialogs = viewdialogs::DialogsFor(m_services);
     if (!dialogs) return;
     const QString dataFolder = m_context.DataFolder();
     CAutoSave& autoSave = m_autoSave;

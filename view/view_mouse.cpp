@@ -7,6 +7,7 @@
 #include "engine/map_job.h"
 #include "platform/fixed_point.h"
 #include "platform/ui_text.h"
+#include "view/dialogs_for.h"
 #include "view/input_rules.h"
 #include "view/kelvor_view.h"
 #include "view/view_dialogs.h"
@@ -338,7 +339,7 @@ double AskToolDepth(V& v) {
     const double shown = v.m_metricDepth ? last : last / 0.3048;
     dialog.m_depth = platform::ToHundredths(shown) / 100.0;
     dialog.m_unitLabel = v.m_metricDepth ? QStringLiteral("[m]") : QStringLiteral("[ft]");
-    if (ViewDialogs* dialogs = v.Services().Dialogs()) dialogs->EditDepth(dialog);
+    if (ViewDialogs* dialogs = viewdialogs::DialogsFor(v.Services())) dialogs->EditDepth(dialog);
     double depth = dialog.m_depth;
     if (!v.m_metricDepth && depth != -1.0) depth *= 0.3048;
     if (dialog.m_applyToAll) v.m_toolMode = 33;

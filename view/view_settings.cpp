@@ -6,6 +6,7 @@
 #include "engine/map_job.h"
 #include "platform/settings_table.h"
 #include "platform/ui_text.h"
+#include "view/dialogs_for.h"
 #include "view/view_dialogs.h"
 
 #include <QFileInfo>
@@ -169,7 +170,7 @@ QString CKelvorPCView::SampleIndexFor(const QString& chartPath) {
 }
 
 void CKelvorPCView::OnGeneralSettings() {
-    ViewDialogs* dialogs = m_services.Dialogs();
+    ViewDialogs* dialogs = viewdialogs::DialogsFor(m_services);
     if (!dialogs) return;
     const CGenSet before = m_genSet;
     if (!dialogs->EditGeneralSettings(m_genSet)) return;
@@ -230,7 +231,7 @@ void CKelvorPCView::OnGeneralSettings() {
 }
 
 void CKelvorPCView::OnImportSettings() {
-    ViewDialogs* dialogs = m_services.Dialogs();
+    ViewDialogs* dialogs = viewdialogs::DialogsFor(m_services);
     if (!dialogs) return;
     m_importSettings.m_importAddToDB = m_autoSave.m_importAddToDB;
     m_importSettings.m_tideCorrectionImport = m_tideCorr.m_correctionImport;

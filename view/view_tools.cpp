@@ -7,6 +7,7 @@
 #include "platform/archive.h"
 #include "platform/file_handle.h"
 #include "platform/ui_text.h"
+#include "view/dialogs_for.h"
 #include "view/drawing_tools.h"
 #include "view/view_dialogs.h"
 
@@ -66,7 +67,8 @@ void CKelvorPCView::CompleteTool() {
             int type = 1;
             int style = 0;
             // However the dialog closes, its choice is taken.
-            if (ViewDialogs* dialogs = m_services.Dialogs()) dialogs->AskDataType(&type, &style);
+            if (ViewDialogs* dialogs = viewdialogs::DialogsFor(m_services))
+                dialogs->AskDataType(&type, &style);
             m_drawnLine[0].attr = type ? style : 0;
             m_drawnLine[0].quality = type ? 1000 + type : 0;
             if (SaveLineAsChartFile(m_drawnLine, true, QString())) {

@@ -25,10 +25,10 @@ public:
     void AskTide(CTideCorr&) override {}
     bool ConfirmStartTime(CAbsTime&) override { return false; }
     import::ShpColumnChooser* ColumnChooser() override { return nullptr;
-} void EditDepth(CEditDepthDlg& d) override {
+} bool EditDepth(CEditDepthDlg& d) override {
     presetShown = d.m_depth;
     unitShown = d.m_unitLabel;
-    if (depthScript) depthScript(d); // none: the dialog was cancelled
+    return depthScript && depthScript(d); // true: OK; none: the dialog was cancelled
 }
 void ShowShiftData(CShiftData& data, QObject*) override {
     ++shiftShown;
@@ -43,7 +43,7 @@ int lineStyle = -1;
 int dataTypeAsked = 0;
 double presetShown = -99.0;
 QString unitShown;
-std::function<void(CEditDepthDlg&)> depthScript;
+std::function<bool(CEditDepthDlg&)> depthScript;
 int shiftShown = 0;
 int hideChoiceShown = -1;
 std::vector<int> openActiveShown;

@@ -3,6 +3,7 @@
 #include "app/chart_data_file.h"
 #include "platform/archive.h"
 #include "platform/profile.h"
+#include "support/byte_helpers.h"
 #include "view/edit_view_commands.h"
 
 #include <QFile>
@@ -262,25 +263,47 @@ TEST_F(EditViewTest, RangeLimitAsksRefusesAnEmptyRangeAndWorksInFeet) {
     EXPECT_EQ(m_doc.m_soundings.GetSize(), 2);
 }
 
-TEST_F(EditViewTest, EditDepthTakesTheDialogsValueHoweverItCloses) {
-    Fill(3);
-    m_doc.m_soundings[2].depth = 6.789f;
-    View().OnCommand(534); // cancelled: its own value, truncated to hundredths
-    EXPECT_DOUBLE_EQ(m_dialogs.presetShown, 6.78);
-    EXPECT_EQ(m_dialogs.unitShown, QStringLiteral("[m]"));
-    EXPECT_FLOAT_EQ(m_doc.m_soundings[2].depth, 6.78f);
-    EXPECT_TRUE(m_doc.IsModified());
-    EXPECT_EQ(Snapshots(), 1);
+TEST_F(EditViewTest, EditDepthChangesTheFileOnlyOnOk) {
+    // The user types 30 (metres or feet), may tick "Apply to all", then closes the dialog with
+    // OK or any other way (Cancel, Escape, the close box: they leave the typed values in the
+    // dialog). The document is saved when it says it changed, as closing the tab would.
+    const QString path = m_dir.file(QStringLiteral("edit_depth.mvd"));
+    for (const bool ok : {true, false})
+        for (const bool all : {false, true})
+            for (const bool metric : {true, false}) {
+                SCOPED_TRACE(testing::Message() << "ok " << ok << " all " << all << " metric " << metric);
+                Fill(3);
+                m_doc.m_soundings[2].depth = 8.7f;
+                View().m_metricDepth = metric ? 1 : 0;
+                ASSERT_TRUE(m_doc.OnSaveDocument(path));
+                const testsupport::Bytes before = testsupport::FileBytes(path);
+                ASSERT_FALSE(before.empty());
+                m_dialogs.depthScript = [&](CEditDepthDlg& d) {
+                    d.m_depth = 30.0;
+                    d.m_applyToAll = all ? 1 : 0;
+                    return ok;
+                };
+                View().OnCommand(534);
+                EXPECT_DOUBLE_EQ(m_dialogs.presetShown, metric ? 8.69 : 28.54);
+                EXPECT_EQ(m_dialogs.unitShown, metric ? QStringLiteral("[m]") : QStringLiteral("[ft]"));
+                EXPECT_EQ(m_doc.IsModified(), ok);
+                EXPECT_EQ(Snapshots(), ok ? 1 : 0);
+                if (m_doc.IsModified()) {
+                    ASSERT_TRUE(m_doc.OnSaveDocument(path));
+                }
 
-    View().m_metricDepth = 0;
-    m_dialogs.depthScript = [](CEditDepthDlg& d) {
-        d.m_depth = 10.0;
-        d.m_applyToAll = 1;
-    };
-    View().OnCommand(534);
-    EXPECT_EQ(m_dialogs.unitShown, QStringLiteral("[ft]"));
-    for (float d : Depths()) EXPECT_FLOAT_EQ(d, 3.048f);
-    EXPECT_EQ(Snapshots(), 2);
+                if (!ok) {
+                    EXPECT_TRUE(testsupport::FileBytes(path) == before) << "the file changed";
+                    continue;
+                }
+                CKelvorPCEditDoc reopened;
+                ASSERT_TRUE(reopened.OnOpenDocument(path));
+                ASSERT_EQ(reopened.m_soundings.GetSize(), 3);
+                const float typed = metric ? 30.0f : static_cast<float>(30.0 * 0.3048);
+                const float kept[] = {2.0f, 4.0f};
+                for (int i = 0; i < 3; ++i)
+                    EXPECT_EQ(reopened.m_soundings[i].depth, all || i == 2 ? typed : kept[i]) << i;
+            }
 }
 
 TEST_F(EditViewTest, SetDataTypeWritesRecordZeroAndTheHeaderCopies) {

@@ -3,6 +3,7 @@
 #include "app/view_document.h"
 #include "engine/coordinates.h"
 #include "engine/map_job.h"
+#include "support/byte_helpers.h"
 #include "view/chart_view_fixture.h"
 #include "view/sounding_edits.h"
 #include "view/view_dialogs.h"
@@ -21,9 +22,9 @@ public:
     void AskTide(CTideCorr&) override {}
     bool ConfirmStartTime(CAbsTime&) override { return false; }
     import::ShpColumnChooser* ColumnChooser() override { return nullptr;
-} void EditDepth(CEditDepthDlg& d) override {
+} bool EditDepth(CEditDepthDlg& d) override {
     presetShown = d.m_depth;
-    if (depthScript) depthScript(d);
+    return depthScript && depthScript(d);
 }
 
 void ShowShiftData(CShiftData& data, QObject*) override {
@@ -36,7 +37,7 @@ const int* lineStyle = nullptr;
 CShiftData shiftShown;                        // the dialog's values as it opened
 std::function<void(CShiftData&)> shiftScript; // the presses while it is open
 double presetShown = -99.0;
-std::function<void(CEditDepthDlg&)> depthScript; // none: the dialog was cancelled
+std::function<bool(CEditDepthDlg&)> depthScript; // true: OK; none: the dialog was cancelled
 };                                               // namespace
 
 class EditCommandsTest : public ChartViewTest {
@@ -153,22 +154,47 @@ TEST_F(EditCommandsTest, RangeLimitRefusesARangeWithoutDataAndKeepsTheRangeOther
     EXPECT_EQ(Snapshots(), 1);
 }
 
-TEST_F(EditCommandsTest, EditDepthTakesTheValueHoweverTheDialogCloses) {
-    m_doc.m_soundings[2].depth = 4.567f;
-    View().OnEditDepth(); // cancelled: the preset comes back
-    EXPECT_DOUBLE_EQ(m_dialogs.presetShown, 4.56);
-    EXPECT_FLOAT_EQ(m_doc.m_soundings[2].depth, 4.56f);
-    EXPECT_TRUE(m_doc.IsModified());
-    EXPECT_EQ(Snapshots(), 1);
+TEST_F(EditCommandsTest, EditDepthChangesTheFileOnlyOnOk) {
+    // The user types 30 (metres or feet), may tick "Apply to all", then closes the dialog with
+    // OK or any other way (Cancel, Escape, the close box: they leave the typed values in the
+    // dialog). The document is saved when it says it changed, as closing the window would.
+    const QString path = m_dir.file(QStringLiteral("edit_depth.mvd"));
+    for (const bool ok : {true, false})
+        for (const bool all : {false, true})
+            for (const bool metric : {true, false}) {
+                SCOPED_TRACE(testing::Message() << "ok " << ok << " all " << all << " metric " << metric);
+                Fill();
+                m_doc.m_soundings[2].depth = 8.7f;
+                View().m_metricDepth = metric ? 1 : 0;
+                ASSERT_TRUE(m_doc.OnSaveDocument(path));
+                const testsupport::Bytes before = testsupport::FileBytes(path);
+                ASSERT_FALSE(before.empty());
+                m_dialogs.depthScript = [&](CEditDepthDlg& d) {
+                    d.m_depth = 30.0;
+                    d.m_applyToAll = all ? 1 : 0;
+                    return ok;
+                };
+                View().OnEditDepth();
+                EXPECT_DOUBLE_EQ(m_dialogs.presetShown, metric ? 8.69 : 28.54);
+                EXPECT_EQ(m_doc.IsModified(), ok);
+                EXPECT_EQ(Snapshots(), ok ? 1 : 0);
+                if (m_doc.IsModified()) {
+                    ASSERT_TRUE(m_doc.OnSaveDocument(path));
+                }
 
-    View().m_metricDepth = 0;
-    m_dialogs.depthScript = [](CEditDepthDlg& d) {
-        d.m_depth = 10.0;
-        d.m_applyToAll = 1;
-    };
-    View().OnEditDepth();
-    for (const CBvData& d : m_doc.m_soundings) EXPECT_FLOAT_EQ(d.depth, 3.048f);
-    EXPECT_EQ(Snapshots(), 2);
+                if (!ok) {
+                    EXPECT_TRUE(testsupport::FileBytes(path) == before) << "the file changed";
+                    continue;
+                }
+                CKelvorPCDoc reopened;
+                ASSERT_TRUE(reopened.OnOpenDocument(path));
+                ASSERT_EQ(reopened.m_soundings.GetSize(), 6);
+                const float typed = metric ? 30.0f : static_cast<float>(30.0 * 0.3048);
+                for (int i = 0; i < 6; ++i) {
+                    const float expected = all || i == 2 ? typed : 2.0f + static_cast<float>(i);
+                    EXPECT_EQ(reopened.m_soundings[i].depth, expected) << i;
+                }
+            }
 }
 
 TEST_F(EditCommandsTest, SetDataTypeWritesRecordZeroAndTheDocument) {

@@ -571,12 +571,13 @@ public:
     void AskTide(CTideCorr&) override {}
     bool ConfirmStartTime(CAbsTime&) override { return false; }
     import::ShpColumnChooser* ColumnChooser() override { return nullptr;
-} void EditDepth(CEditDepthDlg& dialog) override {
+} bool EditDepth(CEditDepthDlg& dialog) override {
     m_shown.push_back(dialog.m_depth);
     m_units.push_back(dialog.m_unitLabel);
-    if (m_cancel) return; // the preset stays
+    if (m_cancel) return false; // the preset stays
     dialog.m_depth = m_depth;
     dialog.m_applyToAll = m_applyToAll;
+    return true;
 }
 double m_depth = 0;
 int m_applyToAll = 0;

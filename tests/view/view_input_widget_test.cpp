@@ -5,13 +5,22 @@
 #include "chart_view_fixture.h"
 #include "view/chart_view_widget.h"
 #include "view/qt_view_services.h"
+#include "view/view_dialogs.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QKeyEvent>
 #include <QMouseEvent>
+
+// Qt's dispatch of a key press to the shortcuts (exported by QtGui; QtTest's key events use it):
+// true when a shortcut took the press, which then never reaches the widget.
+Q_GUI_EXPORT bool qt_sendShortcutOverrideEvent(QObject* o, ulong timestamp, int k,
+                                               Qt::KeyboardModifiers mods, const QString& text,
+                                               bool autorep, ushort count);
 
 namespace {
 
@@ -69,10 +78,92 @@ TEST_F(ChartViewTest, DepthDialogTakesOkAndTheCloseBoxButCancelKeepsThePreset) {
         CEditDepthDlg depth;
         depth.m_decimalPoint = 1;
         depth.m_depth = 3.25;
-        dialogs.EditDepth(depth);
+        // Only OK answers that the depth is to be taken: the close box leaves the typed value
+        // for the drawing tool, which takes it however the dialog closes.
+        EXPECT_EQ(dialogs.EditDepth(depth), c.how == Close::Ok) << static_cast<int>(c.how);
         EXPECT_EQ(depth.m_depth, c.expected) << static_cast<int>(c.how);
     }
     m_services->m_dialogScript = nullptr;
+}
+
+//! Counts the general settings dialog.
+class SettingsCount : public ViewDialogs {
+public:
+    void AskDataType(int*, int*) override {}
+    void AskTide(CTideCorr&) override {}
+    bool ConfirmStartTime(CAbsTime&) override { return false; }
+    import::ShpColumnChooser* ColumnChooser() override { return nullptr; }
+    bool EditGeneralSettings(CGenSet&) override {
+        ++opened;
+        return false;
+    }
+    int opened = 0;
+};
+
+TEST_F(ChartViewTest, CtrlSIsNoBareSWhicheverKeyIsLetGoFirst) {
+    auto view = MakeView();
+    SettingsCount dialogs;
+    m_services->SetDialogs(&dialogs);
+    // The chart window inside a frame whose Save action has Ctrl+S, as the program's has.
+    QWidget frame;
+    int saves = 0;
+    QAction save(QStringLiteral("Save"), &frame);
+    save.setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    frame.addAction(&save);
+    QObject::connect(&save, &QAction::triggered, [&saves] { ++saves; });
+    auto* widget = new ChartViewWidget(*view, *m_services, &frame);
+    frame.resize(400, 300);
+    frame.show();
+    frame.activateWindow();
+    QApplication::processEvents();
+    widget->setFocus();
+    ASSERT_EQ(QApplication::activeWindow(), &frame);
+
+    // Typing as the keyboard does: the key state follows each key, a press goes to the
+    // shortcuts first.
+    Qt::KeyboardModifiers mods;
+    auto type = [&](QEvent::Type type, int key) {
+        const bool down = type == QEvent::KeyPress;
+        if (key == Qt::Key_Control) {
+            if (down)
+                m_services->m_keysDown.insert(VK_CONTROL);
+            else
+                m_services->m_keysDown.erase(VK_CONTROL);
+        }
+        const QString text = key == Qt::Key_S && !(mods & Qt::ControlModifier) ? "s" : "";
+        if (down && qt_sendShortcutOverrideEvent(widget, 0, key, mods, text, false, 1)) return;
+        QKeyEvent event(type, key, mods, text);
+        QCoreApplication::sendEvent(widget, &event);
+        if (key == Qt::Key_Control) mods = down ? Qt::ControlModifier : Qt::NoModifier;
+    };
+    struct Step {
+        QEvent::Type type;
+        int key;
+    };
+    constexpr auto P = QEvent::KeyPress, R = QEvent::KeyRelease;
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+        int settings;
+        int saves;
+    } cases[] = {
+        {"S", {{P, Qt::Key_S}, {R, Qt::Key_S}}, 1, 0},
+        {"Ctrl+S, S let go first",
+         {{P, Qt::Key_Control}, {P, Qt::Key_S}, {R, Qt::Key_S}, {R, Qt::Key_Control}}, 0, 1},
+        {"Ctrl+S, Ctrl let go first",
+         {{P, Qt::Key_Control}, {P, Qt::Key_S}, {R, Qt::Key_Control}, {R, Qt::Key_S}}, 0, 1},
+        {"S, then Ctrl held over its release",
+         {{P, Qt::Key_S}, {P, Qt::Key_Control}, {R, Qt::Key_S}, {R, Qt::Key_Control}}, 0, 0},
+        {"S again", {{P, Qt::Key_S}, {R, Qt::Key_S}}, 1, 0},
+    };
+    for (const Case& c : cases) {
+        dialogs.opened = 0;
+        saves = 0;
+        for (const Step& step : c.steps) type(step.type, step.key);
+        EXPECT_EQ(dialogs.opened, c.settings) << c.name;
+        EXPECT_EQ(saves, c.saves) << c.name;
+    }
+    m_services->SetDialogs(nullptr);
 }
 
 TEST_F(ChartViewTest, ProgramServicesOfTheFullScreenBar) {

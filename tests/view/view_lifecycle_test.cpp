@@ -36,7 +36,7 @@ TEST_F(ChartViewTest, EmptyProfileGivesTheStartState) {
     EXPECT_EQ(view->m_genSet.m_unitsDistance, 1);
     EXPECT_EQ(view->m_genSet.m_unitsSpeed, 1);
     EXPECT_EQ(view->m_metricDepth, 0); // feet
-    EXPECT_EQ(view->m_shiftData.m_positionUnitLabel, QStringLiteral("[m]"));
+    EXPECT_EQ(view->m_shiftData.m_positionUnitLabel, QStringLiteral("[ft]")); // its step unit
     EXPECT_EQ(view->m_genSet.m_maxDepth, 30);
     EXPECT_EQ(view->m_autoSave.m_asFilename, QStringLiteral("mvdata"));
     EXPECT_EQ(view->m_bottomType.m_btColorMap, 1);
