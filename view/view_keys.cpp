@@ -101,7 +101,10 @@ void Arrow(V& v, int key) {
     }
 }
 
+//! Escape whose press went elsewhere (it closed a dialog, Cancel of Edit depth among them) is
+//! only the release of that key: it leaves edit mode and its undo history alone.
 void Escape(V& v) {
+    if (!v.m_releaseWentDownBare) return;
     v.m_browseMode = 0;
     if (v.m_editMode) {
         v.m_editMode = 0;

@@ -442,14 +442,35 @@ TEST_F(InputViewTest, ZoomAndEscapeKeys) {
     AddSoundings(2);
     v.OnEditData();
     v.m_browseMode = 1;
+    v.OnKeyDown(VK_ESCAPE, 1, 0);
     v.OnKeyUp(VK_ESCAPE, 1, 0);
     EXPECT_EQ(v.m_browseMode, 0);
     EXPECT_EQ(v.m_editMode, 0);
     EXPECT_FALSE(m_frame.m_editToolbarShown);
     EXPECT_EQ(m_doc.UndoCount(), 0);
     v.m_view3D = 1;
+    v.OnKeyDown(VK_ESCAPE, 1, 0);
     v.OnKeyUp(VK_ESCAPE, 1, 0);
     EXPECT_EQ(v.m_view3D, 0);
+}
+
+// Escape that closed a dialog (Cancel of Edit depth, say) went down in the dialog: its release,
+// which reaches the chart view, neither leaves edit mode nor drops the undo history.
+TEST_F(InputViewTest, EscapeWhosePressClosedADialogLeavesEditModeAndUndoAlone) {
+    CKelvorPCView& v = *m_view;
+    AddSoundings(2);
+    v.OnEditData();
+    m_doc.m_soundings[0].depth += 1.0f;
+    m_doc.SetModifiedFlag();
+    m_doc.TakeSnapshot();
+    const int undo = m_doc.UndoCount();
+    ASSERT_GT(undo, 0);
+    v.OnKeyUp(VK_ESCAPE, 1, 0);
+    EXPECT_EQ(v.m_editMode, 1);
+    EXPECT_EQ(m_doc.UndoCount(), undo);
+    v.OnKeyDown(VK_ESCAPE, 1, 0);
+    v.OnKeyUp(VK_ESCAPE, 1, 0);
+    EXPECT_EQ(v.m_editMode, 0);
 }
 
 TEST_F(InputViewTest, ArrowKeysPanTurnAndTilt) {
