@@ -70,7 +70,10 @@ TEST(UserSample, TheFirstStartCopiesTheSampleIntoTheDataFolderOnceAndOpensTheCop
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QString copy = c.dataHome + QStringLiteral("/Marevo/UserData/synthetic-lake.mvd");
+        const QString recording = c.dataHome + QStringLiteral("/Marevo/UserData/synthetic-lake-sonar");
         QFile::remove(copy);
+        QFile::remove(recording + QStringLiteral(".DAT"));
+        QDir(recording).removeRecursively();
 
         const SampleRun first = RunUserSample(dir.file("home"), c.xdgDataHome);
         ASSERT_EQ(first.exitCode, 0) << first.errors.toStdString();
@@ -97,7 +100,6 @@ TEST(UserSample, TheFirstStartCopiesTheSampleIntoTheDataFolderOnceAndOpensTheCop
         }
 
         // The sample recording comes along: its header and its channel files as shipped.
-        const QString recording = c.dataHome + QStringLiteral("/Marevo/UserData/synthetic-lake-sonar");
         ASSERT_FALSE(Digest(kShippedRecording + QStringLiteral(".DAT")).isEmpty());
         EXPECT_EQ(Digest(recording + QStringLiteral(".DAT")),
                   Digest(kShippedRecording + QStringLiteral(".DAT")));
