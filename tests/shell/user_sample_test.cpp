@@ -15,6 +15,9 @@ namespace {
 
 const QString kShippedSample = QStringLiteral(MAREVO_SOURCE_DIR "/data/samples/synthetic-lake.mvd");
 const QString kIndex = QStringLiteral("synthetic-lake.mvi");
+const QString kShippedRecording =
+    QStringLiteral(MAREVO_SOURCE_DIR "/data/samples/synthetic-lake-sonar");
+const char* const kChannels[] = {"B001.SON", "B002.SON", "B003.SON"};
 
 struct SampleRun {
     int exitCode = -1;
@@ -67,7 +70,10 @@ TEST(UserSample, TheFirstStartCopiesTheSampleIntoTheDataFolderOnceAndOpensTheCop
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QString copy = c.dataHome + QStringLiteral("/Marevo/UserData/synthetic-lake.mvd");
+        const QString recording = c.dataHome + QStringLiteral("/Marevo/UserData/synthetic-lake-sonar");
         QFile::remove(copy);
+        QFile::remove(recording + QStringLiteral(".DAT"));
+        QDir(recording).removeRecursively();
 
         const SampleRun first = RunUserSample(dir.file("home"), c.xdgDataHome);
         ASSERT_EQ(first.exitCode, 0) << first.errors.toStdString();
@@ -93,16 +99,30 @@ TEST(UserSample, TheFirstStartCopiesTheSampleIntoTheDataFolderOnceAndOpensTheCop
             EXPECT_TRUE(a.lat == b.lat && a.lon == b.lon && a.aux1 == b.aux1 && a.aux2 == b.aux2);
         }
 
-        // The copy is the user's now: a later start opens it as it is.
-        QFile file(copy);
-        ASSERT_TRUE(file.open(QIODevice::Append));
-        file.write("edited");
-        file.close();
-        const QByteArray edited = Digest(copy);
+        // The sample recording comes along: its header and its channel files as shipped.
+        ASSERT_FALSE(Digest(kShippedRecording + QStringLiteral(".DAT")).isEmpty());
+        EXPECT_EQ(Digest(recording + QStringLiteral(".DAT")),
+                  Digest(kShippedRecording + QStringLiteral(".DAT")));
+        for (const char* name : kChannels) {
+            const QString channel = QStringLiteral("/") + QLatin1String(name);
+            ASSERT_FALSE(Digest(kShippedRecording + channel).isEmpty()) << name;
+            EXPECT_EQ(Digest(recording + channel), Digest(kShippedRecording + channel)) << name;
+        }
+
+        // The copies are the user's now: a later start opens the chart as it is and leaves the
+        // recording as the sonar lab wrote it.
+        const QString channel = recording + QStringLiteral("/B001.SON");
+        for (const QString& path : {copy, channel}) {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::Append));
+            file.write("edited");
+        }
+        const QByteArray edited = Digest(copy), editedChannel = Digest(channel);
         const SampleRun again = RunUserSample(dir.file("home"), c.xdgDataHome);
         ASSERT_EQ(again.exitCode, 0) << again.errors.toStdString();
         EXPECT_EQ(again.path, copy);
         EXPECT_EQ(Digest(copy), edited);
+        EXPECT_EQ(Digest(channel), editedChannel);
         // No temporary copy left behind.
         EXPECT_TRUE(
             QDir(c.dataHome + QStringLiteral("/Marevo/UserData"))
@@ -123,7 +143,7 @@ TEST(UserSample, AFolderThatCannotBeMadeIsReportedAndNothingIsOpened) {
     EXPECT_FALSE(run.errors.isEmpty());
 }
 
-TEST(UserSample, AnEarlierCopyOfTheChartGetsNoShoreLinesThatMayNotFitIt) {
+TEST(UserSample, AnEarlierCopyOfTheChartGetsNoShoreLinesThatMayNotFitItButTheRecording) {
     testsupport::TempDir dir;
     const QString folder = dir.file("xdg/Marevo/UserData");
     ASSERT_TRUE(QDir().mkpath(folder));
@@ -135,5 +155,6 @@ TEST(UserSample, AnEarlierCopyOfTheChartGetsNoShoreLinesThatMayNotFitIt) {
     ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
     EXPECT_EQ(run.path, folder + QStringLiteral("/synthetic-lake.mvd"));
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden),
-              QStringList{QStringLiteral("synthetic-lake.mvd")});
+              QStringList({QStringLiteral("synthetic-lake-sonar.DAT"),
+                           QStringLiteral("synthetic-lake.mvd")}));
 }

@@ -2,12 +2,14 @@
 // settings and copies the chart data file to the path given: the bundled sample chart. Beside it
 // go the lake's and the island's shore lines as shore-line chart data files (<name>-shore.mvd,
 // <name>-island.mvd) and a chart file index of the two (<name>.mvi) that lists them by file
-// name; tools/user-sample writes the index of the user's copy with full paths. With a second
-// path, also writes the survey's demo log there (the shipped demo replay).
+// name; tools/user-sample writes the index of the user's copy with full paths. Beside them goes
+// the sample recording of the sonar channels (<name>-sonar.DAT with its folder of channel
+// files). With a second path, also writes the survey's demo log there (the shipped demo replay).
 #include "app/chart_data_file.h"
 #include "app/chart_index.h"
 #include "platform/prompts.h"
 #include "sample_import.h"
+#include "sample_recording.h"
 #include "synthetic_survey.h"
 
 #include <QCoreApplication>
@@ -95,6 +97,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "make_sample: %s\n", qPrintable(error));
         return 1;
     }
+    const QFileInfo chart(target);
+    const QString recording =
+        chart.absoluteDir().filePath(chart.completeBaseName() + QStringLiteral("-sonar.DAT"));
+    if (!synthetic::WriteSampleRecording(recording, &error)) {
+        std::fprintf(stderr, "make_sample: %s\n", qPrintable(error));
+        return 1;
+    }
+    std::printf("%s\n", qPrintable(recording));
     if (argc == 3) {
         const QString demo = QString::fromLocal8Bit(argv[2]);
         if (!synthetic::WriteDemoLog(demo, synthetic::SampleSurvey(), &error)) {
