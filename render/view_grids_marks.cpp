@@ -15,7 +15,7 @@
 namespace {
 
 bool MosaicShown(const CKelvorPCView& v) {
-    return v.m_sideScan.m_mosaicReady && v.m_sideScan.m_mosaicState == 1;
+    return v.m_sideScan.m_mosaicReady && v.m_sideScan.m_mosaicShown == 1;
 }
 
 void Line(CDC& dc, IntPoint a, IntPoint b) {

@@ -15,7 +15,7 @@ void CKelvorPCView::PaintLegends(render::PaintFrame& f) {
         state.displayLayer = m_bottomType.m_displayLayer;
         state.btLayering = m_bottomType.m_bt2DLayering != 0;
         state.view3D = view3D;
-        state.mosaicState = m_sideScan.m_mosaicState;
+        state.mosaicState = m_sideScan.m_mosaicShown;
         state.leftSliderShown = m_leftSliderShown != 0;
         state.isoLines2D = m_genSet.m_isoLines2D != 0;
         state.showMap = m_showMap.load() != 0;
@@ -51,7 +51,7 @@ void CKelvorPCView::PaintLegends(render::PaintFrame& f) {
             in.large = m_genSet.m_uiLargeScale != 0;
             in.placement = legend::Placement::Left;
             in.paired = paired;
-            if (m_sideScan.m_mosaicState >= 1 && m_sideScan.m_fvReplayRunning.load())
+            if (m_sideScan.m_mosaicShown >= 1 && m_sideScan.m_fvReplayRunning.load())
                 in.lift = m_sideScan.m_fvBarHeight;
             in.contourMode = choice.depthContour;
             const legend::LegendResult r = legend::DrawColourLegend(dc, in);

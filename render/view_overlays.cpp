@@ -14,7 +14,7 @@
 namespace {
 
 bool ViewOverlaysMosaicShown(const CKelvorPCView& v) {
-    return v.m_sideScan.m_mosaicReady && v.m_sideScan.m_mosaicState == 1;
+    return v.m_sideScan.m_mosaicReady && v.m_sideScan.m_mosaicShown == 1;
 }
 
 void ViewOverlaysLine(CDC& dc, IntPoint a, IntPoint b) {

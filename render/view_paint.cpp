@@ -24,7 +24,7 @@ constexpr int kReplayTimer = 25;
 constexpr int kWaterfallTimer = 28;
 
 bool ViewPaintMosaicShown(const CKelvorPCView& v) {
-    return v.m_sideScan.m_mosaicReady && v.m_sideScan.m_mosaicState == 1;
+    return v.m_sideScan.m_mosaicReady && v.m_sideScan.m_mosaicShown == 1;
 }
 
 } // namespace

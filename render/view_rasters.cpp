@@ -37,7 +37,7 @@ void CKelvorPCView::PaintRasterLayers(render::PaintFrame& f) {
     if (W <= 0 || H <= 0 || s <= 0.0) return;
     const bool backgroundOn = m_context.m_bkgMap.m_layerOn != 0;
     const CSideScan& ss = m_sideScan;
-    const bool mosaicShown = ss.m_mosaicReady && ss.m_mosaicState == 1;
+    const bool mosaicShown = ss.m_mosaicReady && ss.m_mosaicShown == 1;
     const int layer = m_bottomType.m_displayLayer;
     const bool btLayering = m_bottomType.m_bt2DLayering != 0;
     const bool metric = m_metricDepth != 0;

@@ -28,7 +28,7 @@ readout::PointerValues ValuesAt(const CKelvorPCView& v, const CKvrData& pos) {
         ((layer == 1 && v.m_hardnessValid) || (layer == 2 && v.m_vegetationValid)))
         out.bottomValue = (*v.m_activeGrid)[i][j];
     const CSideScan& ss = v.m_sideScan;
-    if (ss.m_mosaicExists && ss.m_mosaicState == 1) {
+    if (ss.m_mosaicExists && ss.m_mosaicShown == 1) {
         const int k = ss.m_mosaicFactor;
         const IntPoint m = v.LatLonToLocal(pos, v.m_origin, k);
         const int x = m.x + (n - 1) * k / 2, y = m.y + (n - 1) * k / 2;

@@ -52,7 +52,7 @@ void CKelvorPCView::PaintStatusIcons(render::PaintFrame& f) {
 
     sounder::SliderInput s;
     s.view3D = m_view3D.load() != 0;
-    s.mosaicState = m_sideScan.m_mosaicState;
+    s.mosaicState = m_sideScan.m_mosaicShown;
     s.displayLayer = m_bottomType.m_displayLayer;
     s.mosaicLayering = m_sideScan.m_scan2DLayering != 0;
     s.btLayering = m_bottomType.m_bt2DLayering != 0;

@@ -135,7 +135,6 @@ public:
                                         //!< written under m_mosaicLock, read without it
     int m_mosaicShown = 0;              //!< 1 shown, 0 or -1 hidden (a chart layer chosen instead)
     int m_mosaicReady = 0;              //!< the mosaic canvas is prepared
-    int m_mosaicState = 0;
     int m_mosaicFactor = 1; //!< k, canvas cells per metre (per grid cell): 1, 2, 4, ..., 32
     //! The drawn window in canvas cells: rows [m_drawnMinRow, m_drawnMaxRow) span x, columns
     //! [m_drawnMinCol, m_drawnMaxCol) span y. Empty: first = canvas size, end = 0 (a first

@@ -223,7 +223,7 @@ void ViewContextMenusToggle(int& value) {
 }
 
 bool MosaicShown(const V& v) {
-    return v.m_sideScan.m_mosaicState == 1;
+    return v.m_sideScan.m_mosaicShown == 1;
 }
 
 bool Live(const V& v) {

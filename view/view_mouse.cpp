@@ -29,7 +29,7 @@ constexpr int kLatchTimer = 35;
 constexpr int kHoldTimer = 90;
 
 bool MosaicShown(const V& v) {
-    return v.m_sideScan.m_mosaicState >= 1;
+    return v.m_sideScan.m_mosaicShown >= 1;
 }
 
 // Modifier tests, in the order a handler asks them; a latch is taken only when its test runs.
@@ -349,7 +349,7 @@ double AskToolDepth(V& v) {
 //! A press on the Flankview replay bar; true when it lay inside the bar.
 bool PressOnReplayBar(V& v, IntPoint p) {
     CSideScan& ss = v.m_sideScan;
-    if (!ss.m_mosaicReady || ss.m_mosaicState != 1 || !ss.m_fvReplayRunning) return false;
+    if (!ss.m_mosaicReady || ss.m_mosaicShown != 1 || !ss.m_fvReplayRunning) return false;
     const int Z = ss.m_fvBarHeight, W = v.m_chartWidth, Hc = v.m_chartHeight;
     const int x = v.m_mouseX, y = v.m_mouseY;
     if (!(Hc - Z < y && y < Hc)) return false;

@@ -96,7 +96,7 @@ TEST_F(ViewLegendsTest, HardnessWithoutLayeringShowsOnlyTheBottomTypeLegend) {
 
     // The mosaic with the chart slider hidden (no soundings): no colour legend at all.
     v.m_bottomType.m_displayLayer = 0;
-    v.m_sideScan.m_mosaicState = 1;
+    v.m_sideScan.m_mosaicShown = 1;
     v.m_legendMinX = -1;
     v.OnDraw();
     EXPECT_EQ(v.m_leftSliderShown, 0);

@@ -39,7 +39,7 @@ TEST_F(MosaicLockTest, AWorkerMergesWhileTheViewPaintsDespecklesAndShifts) {
     CSideScan& s = m_view->m_sideScan;
     s.m_resolution = 1; // 2 cells per metre
     ASSERT_TRUE(m_view->PrepareMosaicCanvas());
-    s.m_mosaicState = 1;
+    s.m_mosaicShown = 1;
     const int n = m_view->m_gridSize;
     const CKvrData origin = CSideScan::LocalToLatLon(m_view->m_origin, -(n - 1) / 2,
                                                      -(n - 1) / 2, 1);

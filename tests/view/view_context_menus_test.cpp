@@ -229,7 +229,7 @@ TEST_F(ContextMenuTest, TwoDMenuStatesBeforeShowing) {
              v.m_browseMode = 1;
          },
          false, true, true},
-        {"mosaic", [](auto& v, auto&) { v.m_sideScan.m_mosaicState = 1; }, false, false, false},
+        {"mosaic", [](auto& v, auto&) { v.m_sideScan.m_mosaicShown = 1; }, false, false, false},
         {"hardness layer", [](auto& v, auto&) { v.m_bottomType.m_displayLayer = 1; }, false, false,
          true},
         {"community layer", [](auto& v, auto&) { v.m_genSet.m_showCommunity = 1; }, false, false,
@@ -260,7 +260,7 @@ TEST_F(ContextMenuTest, TwoDMenuStatesBeforeShowing) {
         v.m_dataRes.RemoveAll();
         v.m_nmeaComSet.m_demoRunning = 0;
         v.m_browseMode = 0;
-        v.m_sideScan.m_mosaicState = 0;
+        v.m_sideScan.m_mosaicShown = 0;
         v.m_bottomType.m_displayLayer = 0;
         v.m_genSet.m_showCommunity = 0;
         c.set(v, m_doc);

@@ -268,7 +268,7 @@ TEST_F(InputViewTest, WheelZoomsOrStepsTheDepthRangeOverTheLegend) {
     EXPECT_GT(v.m_zoomStep, zoom);
 
     // The mosaic shown: the legend is not a target.
-    v.m_sideScan.m_mosaicState = 1;
+    v.m_sideScan.m_mosaicShown = 1;
     v.m_mouseY = 510;
     zoom = v.m_zoomStep;
     v.OnMouseWheel(0, 120, {});
@@ -862,7 +862,7 @@ TEST_F(InputViewTest, ReplayBarPauseAndSliderDrag) {
     CKelvorPCView& v = *m_view;
     CSideScan& ss = v.m_sideScan;
     ss.m_mosaicReady = 1;
-    ss.m_mosaicState = 1;
+    ss.m_mosaicShown = 1;
     ss.m_fvReplayRunning = 1;
     ss.m_fvReplayCount = 100;
     ss.m_fvReplayIndex = 40;

@@ -303,7 +303,6 @@ TEST_F(MobileMapThreadTest, WrittenWhileAWorkerMergesBatchesIntoTheMosaic) {
     s.m_resolution = 3; // 8 cells per metre: the writer reduces in 2 x 2 blocks
     ASSERT_TRUE(m_view->PrepareMosaicCanvas());
     ASSERT_EQ(s.m_mosaicFactor, 8);
-    s.m_mosaicState = 1;
     s.m_mosaicShown = 1;
     const int n = m_view->m_gridSize;
     const CKvrData origin =

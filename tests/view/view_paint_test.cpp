@@ -72,8 +72,21 @@ TEST_F(ViewPaintTest, ZoomStepEightIsRaisedForGoodUnlessAFineMosaicIsShown) {
     EXPECT_EQ(m_view->m_zoomStep, 15);
 
     m_view->m_sideScan.m_mosaicReady = 1;
-    m_view->m_sideScan.m_mosaicState = 1;
+    m_view->m_sideScan.m_mosaicShown = 1;
     m_view->m_sideScan.m_mosaicFactor = 8;
+    m_view->m_zoomStep = 8;
+    m_view->OnDraw();
+    EXPECT_EQ(m_view->m_zoomStep, 8);
+    EXPECT_DOUBLE_EQ(m_view->m_drawScale, 16.0);
+}
+
+// The mosaic that Show Mosaic (or a loaded recording) shows is the one the paint draws: with a
+// fine mosaic on, the finest zoom step stays.
+TEST_F(ViewPaintTest, TheMosaicTheShowCommandShowsIsTheOneThePaintDraws) {
+    WithChart();
+    m_view->m_sideScan.m_mosaicReady = 1;
+    m_view->m_sideScan.m_mosaicFactor = 8;
+    m_view->OnShowMosaic();
     m_view->m_zoomStep = 8;
     m_view->OnDraw();
     EXPECT_EQ(m_view->m_zoomStep, 8);
@@ -239,7 +252,7 @@ TEST_F(ViewPaintTest, RepaintTimersFollowTheReplayAndTheLiveWaterfall) {
     WithChart();
     CSideScan& ss = m_view->m_sideScan;
     ss.m_mosaicReady = 1;
-    ss.m_mosaicState = 1;
+    ss.m_mosaicShown = 1;
     ss.m_fvReplayRunning = 1;
     ss.m_fvReplayPaused = 1;
     ss.m_fvPausedIndex = 10.5;
