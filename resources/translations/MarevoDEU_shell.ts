@@ -121,7 +121,7 @@
     </message>
     <message>
         <location line="+1"/>
-        <location filename="../../app/kelvor_app.cpp" line="+535"/>
+        <location filename="../../app/kelvor_app.cpp" line="+570"/>
         <source>Open</source>
         <translation>Öffnen</translation>
     </message>
@@ -578,7 +578,7 @@
         <translation>Ö&amp;ffnen...	Ctrl+O</translation>
     </message>
     <message>
-        <location filename="../../app/kelvor_app.cpp" line="-467"/>
+        <location filename="../../app/kelvor_app.cpp" line="-502"/>
         <location line="+4"/>
         <source>Selvang sonar logs (*.dat)</source>
         <translation>Selvang-Sonar-Logs (*.dat)</translation>
@@ -591,7 +591,7 @@
         <translation>Selvang-Sonar-Logs (*.son)</translation>
     </message>
     <message>
-        <location line="+260"/>
+        <location line="+295"/>
         <source>Full Screen Toolbar</source>
         <translation>Vollbild-Symbolleiste</translation>
     </message>
@@ -2198,8 +2198,8 @@ Fortfahren?</translation>
     </message>
     <message>
         <location line="+60"/>
-        <location filename="../../app/document_base.h" line="+71"/>
-        <location filename="../../app/kelvor_app.cpp" line="-510"/>
+        <location filename="../../app/document_base.h" line="+83"/>
+        <location filename="../../app/kelvor_app.cpp" line="-545"/>
         <location filename="../../app/view_chart_index.cpp" line="-24"/>
         <location line="+175"/>
         <location filename="../../view/edit_view_commands.cpp" line="-23"/>
@@ -2309,8 +2309,8 @@ Dies ist kein FV-Strahl. Die FV-Strahlen sind B002.SON und B003.SON.</translatio
     </message>
     <message>
         <location line="+23"/>
-        <location line="+91"/>
-        <location filename="../../app/kelvor_app.cpp" line="+422"/>
+        <location line="+96"/>
+        <location filename="../../app/kelvor_app.cpp" line="+457"/>
         <location line="+28"/>
         <location filename="../../app/kelvor_edit_doc.cpp" line="-5"/>
         <location filename="../../app/view_document.cpp" line="-9"/>
@@ -2320,7 +2320,7 @@ Dies ist kein FV-Strahl. Die FV-Strahlen sind B002.SON und B003.SON.</translatio
         <translation>Unbenannt</translation>
     </message>
     <message>
-        <location line="-83"/>
+        <location line="-88"/>
         <source>Failed to open document.<byte value="xd"/>
 %1: %2</source>
         <translation>Das Dokument konnte nicht geöffnet werden.<byte value="xd"/>
@@ -2364,9 +2364,14 @@ Dies ist kein FV-Strahl. Die FV-Strahlen sind B002.SON und B003.SON.</translatio
         <translation>Speichern unter</translation>
     </message>
     <message>
-        <location line="+21"/>
-        <source>Save changes to %1?</source>
-        <translation>Änderungen an %1 speichern?</translation>
+        <location line="+27"/>
+        <source>Save the changes in the window &quot;%1&quot;?</source>
+        <translation>Änderungen im Fenster „%1“ speichern?</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Save the changes in the window &quot;%1&quot; to %2?</source>
+        <translation>Änderungen im Fenster „%1“ in %2 speichern?</translation>
     </message>
     <message>
         <location filename="../../app/edit_depth_dialog.cpp" line="+17"/>

@@ -1000,7 +1000,9 @@ TEST_F(ShellTest, ClosingTheProgramAsksForEachModifiedDocumentAndKeepsWhatTheAns
         }
         EXPECT_EQ(frame.isVisible(), !c.closes);
         ASSERT_GE(m_prompts.Messages().size(), shown + 1);
-        EXPECT_EQ(m_prompts.Messages()[shown].text, "Save changes to " + path + "?");
+        EXPECT_EQ(m_prompts.Messages()[shown].text,
+                  QStringLiteral("Save the changes in the window \"%1: %2\" to %3?")
+                      .arg(c.kind == kChart ? "Main" : "Edit", QFileInfo(path).fileName(), path));
         EXPECT_EQ(m_prompts.Messages().size(), shown + (c.saveFails ? 2 : 1));
         if (c.saveFails) {
             EXPECT_TRUE(m_prompts.Messages().back().text.startsWith("Failed to save document."));
@@ -1055,9 +1057,21 @@ TEST_F(ShellTest, EveryModifiedDocumentIsAskedInTurnAndClosingATabAsksForItsOwn)
     Pump();
     EXPECT_TRUE(frame.isVisible());
     ASSERT_EQ(m_prompts.Messages().size(), shown + 3);
-    EXPECT_EQ(m_prompts.Messages()[shown].text, "Save changes to " + chartPath + "?");
-    EXPECT_EQ(m_prompts.Messages()[shown + 1].text, "Save changes to " + editPath + "?");
-    EXPECT_TRUE(m_prompts.Messages()[shown + 2].text.contains("B000.SON"));
+    // Each question names its window as the window is titled.
+    EXPECT_EQ(m_prompts.Messages()[shown].text,
+              "Save the changes in the window \"Main: chart.mvd\" to " + chartPath + "?");
+    EXPECT_EQ(m_prompts.Messages()[shown + 1].text,
+              "Save the changes in the window \"Edit: edit.mvd\" to " + editPath + "?");
+    EXPECT_TRUE(m_prompts.Messages()[shown + 2].text.startsWith(
+        "Save the changes in the window \"Sonar: REC0002/B000.SON\" to "));
+    for (int kind : {kToolbarChart, kToolbarEdit, kToolbarSonarLab}) {
+        const QString title = ChildOfKind(kind)->parentWidget()->windowTitle();
+        const auto& messages = m_prompts.Messages();
+        EXPECT_EQ(std::count_if(messages.begin() + long(shown), messages.end(),
+                                [&](const auto& m) { return m.text.contains('"' + title + '"'); }),
+                  1)
+            << title.toStdString();
+    }
     EXPECT_EQ(chartDoc->m_soundings.GetSize(), 2);
     EXPECT_EQ(editDoc.m_soundings.GetSize(), 3);
     EXPECT_EQ(sonar->View().m_lab.m_edited, 1);
@@ -1070,7 +1084,8 @@ TEST_F(ShellTest, EveryModifiedDocumentIsAskedInTurnAndClosingATabAsksForItsOwn)
     ChildOfKind(kToolbarEdit)->parentWidget()->close();
     Pump();
     ASSERT_EQ(m_prompts.Messages().size(), shown + 1);
-    EXPECT_EQ(m_prompts.Messages()[shown].text, "Save changes to " + editPath + "?");
+    EXPECT_EQ(m_prompts.Messages()[shown].text,
+              "Save the changes in the window \"Edit: edit.mvd\" to " + editPath + "?");
     ASSERT_NE(ChildOfKind(kToolbarEdit), nullptr);
     m_prompts.QueueAnswer(platform::IDNO);
     ChildOfKind(kToolbarEdit)->parentWidget()->close();
