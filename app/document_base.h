@@ -42,7 +42,13 @@ public:
     //! Sets the path and makes its file name the title.
     void SetPathName(const QString& path);
     bool IsModified() const { return m_modified; }
-    void SetModifiedFlag(bool modified = true) { m_modified = modified; }
+    void SetModifiedFlag(bool modified = true) {
+        m_modified = modified;
+        if (modified) ++m_changes;
+    }
+    //! Counts the times the document was marked modified: a caller that asked about the
+    //! document's changes sees by it whether more came since.
+    unsigned ChangeCount() const { return m_changes; }
 
     //! Empties the document: no path, not modified, title "Untitled".
     virtual bool OnNewDocument();
@@ -82,5 +88,6 @@ private:
     QString m_title;
     QString m_pathName;
     bool m_modified = false;
+    unsigned m_changes = 0;
     bool m_asking = false;
 };

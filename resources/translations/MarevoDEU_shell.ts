@@ -121,7 +121,7 @@
     </message>
     <message>
         <location line="+1"/>
-        <location filename="../../app/kelvor_app.cpp" line="+570"/>
+        <location filename="../../app/kelvor_app.cpp" line="+572"/>
         <source>Open</source>
         <translation>Öffnen</translation>
     </message>
@@ -578,7 +578,7 @@
         <translation>Ö&amp;ffnen...	Ctrl+O</translation>
     </message>
     <message>
-        <location filename="../../app/kelvor_app.cpp" line="-502"/>
+        <location filename="../../app/kelvor_app.cpp" line="-504"/>
         <location line="+4"/>
         <source>Selvang sonar logs (*.dat)</source>
         <translation>Selvang-Sonar-Logs (*.dat)</translation>
@@ -591,7 +591,7 @@
         <translation>Selvang-Sonar-Logs (*.son)</translation>
     </message>
     <message>
-        <location line="+295"/>
+        <location line="+297"/>
         <source>Full Screen Toolbar</source>
         <translation>Vollbild-Symbolleiste</translation>
     </message>
@@ -2199,7 +2199,7 @@ Fortfahren?</translation>
     <message>
         <location line="+60"/>
         <location filename="../../app/document_base.h" line="+83"/>
-        <location filename="../../app/kelvor_app.cpp" line="-545"/>
+        <location filename="../../app/kelvor_app.cpp" line="-547"/>
         <location filename="../../app/view_chart_index.cpp" line="-24"/>
         <location line="+175"/>
         <location filename="../../view/edit_view_commands.cpp" line="-23"/>
@@ -2310,7 +2310,7 @@ Dies ist kein FV-Strahl. Die FV-Strahlen sind B002.SON und B003.SON.</translatio
     <message>
         <location line="+23"/>
         <location line="+96"/>
-        <location filename="../../app/kelvor_app.cpp" line="+457"/>
+        <location filename="../../app/kelvor_app.cpp" line="+459"/>
         <location line="+28"/>
         <location filename="../../app/kelvor_edit_doc.cpp" line="-5"/>
         <location filename="../../app/view_document.cpp" line="-9"/>
