@@ -36,6 +36,13 @@ constexpr int kJobWaitMs = 60000;            // a recentring waits this long for
 constexpr double kNoDepth = 6666.0;
 const QChar kDegree(0x00B0);
 
+//! New live soundings are not drawn one by one: the view recentres, shows another layer or 3D,
+//! or a local update redraws them with its contours or prefilter.
+bool SkipsLiveDrawing(const CKelvorPCView& v) {
+    return v.m_recentreBusy || v.m_bottomType.m_displayLayer != 0 || v.m_view3D ||
+           (v.m_localUpdate && (v.m_genSet.m_isoLines2D || v.m_genSet.m_preFilter));
+}
+
 } // namespace
 
 void CKelvorPCView::OnConnect() {
@@ -183,15 +190,15 @@ intptr_t CKelvorPCView::OnGpsData(intptr_t, intptr_t) {
                 // Each sample is placed once, at the first fix after it; one too old for this
                 // fix is too old for every later one.
                 m_liveSoundings.RemoveAll();
-                if (doc) {
+                const bool held = DocumentWritesHeld();
+                if (held) {
+                    for (const CBvData& b : placed) m_heldSoundings.Add(b);
+                } else if (doc) {
                     for (const CBvData& b : placed) doc->m_soundings.Add(b);
                     doc->SetModifiedFlag();
                     m_docHasData = 1;
                 }
-                const bool skipDraw =
-                    m_recentreBusy || m_bottomType.m_displayLayer != 0 || m_view3D ||
-                    (m_localUpdate && (m_genSet.m_isoLines2D || m_genSet.m_preFilter));
-                if (doc && !placed.empty() && !skipDraw)
+                if (doc && !held && !placed.empty() && !SkipsLiveDrawing(*this))
                     DrawLiveSounding(static_cast<int>(placed.size()));
             }
         }
@@ -363,6 +370,26 @@ void CKelvorPCView::DrawLiveSounding(int count) {
         dc.FillSolidRect(p.x + half - 1, p.y + half - 1, 3, 3, colour);
     }
     dc.SetBkColor(RGB(255, 255, 255));
+}
+
+void CKelvorPCView::HoldDocumentWrites() {
+    ++m_documentHolds;
+}
+
+void CKelvorPCView::ReleaseDocumentWrites() {
+    if (m_documentHolds == 0 || --m_documentHolds > 0) return;
+    const int count = m_heldSoundings.GetSize();
+    CKelvorPCDoc* doc = GetDocument();
+    if (count == 0 || !doc) {
+        m_heldSoundings.RemoveAll();
+        return;
+    }
+    for (int i = 0; i < count; ++i) doc->m_soundings.Add(m_heldSoundings[i]);
+    m_heldSoundings.RemoveAll();
+    doc->SetModifiedFlag();
+    m_docHasData = 1;
+    if (!SkipsLiveDrawing(*this)) DrawLiveSounding(count);
+    m_services.Invalidate();
 }
 
 void CKelvorPCView::OnWaterTempSettings() {

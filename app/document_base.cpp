@@ -143,13 +143,25 @@ bool CDocumentBase::DoFileSave() {
 }
 
 bool CDocumentBase::SaveModified() {
+    return AskToSave();
+}
+
+bool CDocumentBase::AskToSave() {
     if (!m_modified) return true;
-    QString name = m_pathName;
-    if (name.isEmpty()) name = m_title.isEmpty() ? uilang::Text("Untitled") : m_title;
-    const int answer = Prompts().MessageBox(
-        uilang::Text("Save changes to %1?").arg(name), QStringLiteral("Marevo"), // notr
-        platform::MB_YESNOCANCEL | platform::MB_ICONEXCLAMATION);
-    if (answer == platform::IDCANCEL) return false;
-    if (answer == platform::IDYES) return DoFileSave();
-    return true;
+    // Several windows may ask in turn, at Exit even about the same file: the question names
+    // the window as its title bar or tab does.
+    const QString window = m_title.isEmpty() ? uilang::Text("Untitled") : m_title;
+    const QString question =
+        m_pathName.isEmpty()
+            ? uilang::Text("Save the changes in the window \"%1\"?").arg(window)
+            : uilang::Text("Save the changes in the window \"%1\" to %2?").arg(window, m_pathName);
+    const bool wasAsking = m_asking;
+    m_asking = true;
+    const int answer =
+        Prompts().MessageBox(question, QStringLiteral("Marevo"), // notr
+                             platform::MB_YESNOCANCEL | platform::MB_ICONEXCLAMATION);
+    bool done = answer != platform::IDCANCEL;
+    if (answer == platform::IDYES) done = DoFileSave();
+    m_asking = wasAsking;
+    return done;
 }

@@ -43,7 +43,13 @@ public:
     //! Sets the path and makes its file name the title.
     void SetPathName(const QString& path);
     bool IsModified() const { return m_modified; }
-    void SetModifiedFlag(bool modified = true) { m_modified = modified; }
+    void SetModifiedFlag(bool modified = true) {
+        m_modified = modified;
+        if (modified) ++m_changes;
+    }
+    //! Counts the times the document was marked modified: a caller that asked about the
+    //! document's changes sees by it whether more came since.
+    unsigned ChangeCount() const { return m_changes; }
 
     //! Empties the document: no path, not modified, title "Untitled".
     virtual bool OnNewDocument();
@@ -58,9 +64,15 @@ public:
     bool DoSave(const QString& path, bool replace = true);
     //! Saves to the document's own path, asking for a name when it has none or may not write it.
     bool DoFileSave();
-    //! Before the document is closed or replaced: asks "Save changes to ...?" when modified.
-    //! FALSE when the user cancels or the save fails.
+    //! Before the document is closed or replaced: asks whether to save the changes when
+    //! modified. FALSE when the user cancels or the save fails.
     virtual bool SaveModified();
+    //! The question alone, without what a document does on its own before it: when modified,
+    //! asks to save the changes, naming the window by the document's title and the file by its
+    //! path. Yes saves. FALSE when the user cancels or the save fails.
+    bool AskToSave();
+    //! The save question (or the save its Yes started) is up.
+    bool SaveQuestionOpen() const { return m_asking; }
 
     //! Where questions and errors go; null uses the document's default (see Prompts()).
     void SetPrompts(platform::Prompts* prompts) { m_prompts = prompts; }
@@ -88,4 +100,6 @@ private:
     QString m_title;
     QString m_pathName;
     bool m_modified = false;
+    unsigned m_changes = 0;
+    bool m_asking = false;
 };

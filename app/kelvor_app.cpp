@@ -172,6 +172,9 @@ bool CKelvorPCApp::InitInstance(const QStringList& args) {
                          [this](QSessionManager& manager) {
                              if (!manager.allowsInteraction()) return;
                              const bool saved = SaveAllModified();
+                             // The session may still go on: logging resumes either way, and
+                             // the program's own closing asks again about what came since.
+                             if (saved) ResumeDocumentWrites();
                              manager.release();
                              if (!saved) manager.cancel();
                          });
@@ -228,15 +231,49 @@ void CKelvorPCApp::OnFrameClosing() {
 }
 
 bool CKelvorPCApp::SaveAllModified() {
+    // Live fixes and the auto-save timer go on while a question is up: from here on they leave
+    // the documents alone, so that a document answered stays as answered and nothing is written
+    // after a No.
+    for (const auto& window : m_windows)
+        if (window->chartView) window->chartView->HoldDocumentWrites();
     // In the order the windows were opened: the chart first, then the edit-only tabs and the
     // sonar labs. A copy of the list, since a save may retitle but must not reorder it.
-    std::vector<CDocumentBase*> documents;
+    struct Turn {
+        CDocumentBase* doc;
+        bool asked = false;
+        unsigned changes = 0;  //!< the document's change count after its turn
+        bool declined = false; //!< answered No
+    };
+    std::vector<Turn> turns;
     for (const auto& window : m_windows)
-        if (window->doc) documents.push_back(window->doc.get());
-    for (CDocumentBase* doc : documents)
-        if (!doc->SaveModified()) return false;
+        if (window->doc) turns.push_back({window->doc.get()});
+    // Anything the hold does not cover that changed a document after its turn is asked about
+    // too. After a No only the question itself: no automatic save or index step.
+    for (bool askedAny = true; askedAny;) {
+        askedAny = false;
+        for (Turn& turn : turns) {
+            const bool open = std::any_of(m_windows.begin(), m_windows.end(),
+                                          [&](const auto& w) { return w->doc.get() == turn.doc; });
+            if (!open || (turn.asked && turn.doc->ChangeCount() == turn.changes)) continue;
+            const bool ok = turn.declined ? turn.doc->AskToSave() : turn.doc->SaveModified();
+            if (!ok) {
+                ResumeDocumentWrites();
+                UpdateTitles();
+                return false;
+            }
+            turn.asked = true;
+            turn.changes = turn.doc->ChangeCount();
+            turn.declined = turn.declined || turn.doc->IsModified();
+            askedAny = true;
+        }
+    }
     UpdateTitles();
     return true;
+}
+
+void CKelvorPCApp::ResumeDocumentWrites() {
+    for (const auto& window : m_windows)
+        if (window->chartView) window->chartView->ReleaseDocumentWrites();
 }
 
 bool CKelvorPCApp::QueryCloseChild(CMDIChildFrame* child) {

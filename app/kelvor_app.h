@@ -86,9 +86,15 @@ public:
     //! The main frame is closing: chart windows may close now.
     void OnFrameClosing();
     //! Before the program closes: the save prompt of every open document in turn (the chart's
-    //! with its automatic save and index steps). False as soon as one is cancelled or its save
-    //! fails; the documents not yet asked are then left as they are.
+    //! with its automatic save and index steps). From the first question on the chart windows
+    //! hold their live soundings and auto-save back (CKelvorPCView::HoldDocumentWrites); a
+    //! document changed after its turn all the same is asked again. True: every document was
+    //! answered, and the hold stays, as the program is closing (ResumeDocumentWrites lifts it
+    //! where it is not). False as soon as one is cancelled or its save fails; the documents not
+    //! yet asked are then left as they are, and the held soundings go into the chart.
     bool SaveAllModified();
+    //! Lifts the hold a successful SaveAllModified left, where the program goes on.
+    void ResumeDocumentWrites();
     //! Before one child window closes: its document's save prompt; false keeps it open.
     bool QueryCloseChild(CMDIChildFrame* child);
 

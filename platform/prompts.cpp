@@ -36,6 +36,12 @@ void Prompts::SetDialogs(Prompts* dialogs) {
 
 int ScriptedPrompts::MessageBox(const QString& text, const QString& caption, unsigned type) {
     m_shown.push_back(Shown{text, caption, type});
+    if (m_whileShown && !m_inWhileShown) {
+        const Shown shown = m_shown.back(); // the hook may show boxes of its own
+        m_inWhileShown = true;
+        m_whileShown(shown);
+        m_inWhileShown = false;
+    }
     if (m_answers.empty()) return IDCANCEL;
     const int answer = m_answers.front();
     m_answers.pop_front();

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <deque>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -98,6 +99,10 @@ public:
     };
 
     void QueueAnswer(int id) { m_answers.push_back(id); }
+    //! Runs while a message box is up, before it is answered: what the box's own event loop
+    //! would meanwhile deliver (live data, timers). It may queue the answer; boxes it shows
+    //! itself are answered without it.
+    void SetWhileShown(std::function<void(const Shown&)> hook) { m_whileShown = std::move(hook); }
     void QueuePath(const QString& path) { m_paths.push_back(path); } // an empty path cancels
     //! The next answer of OpenFiles: the files and the filter chosen (an empty list cancels).
     void QueueFiles(const QStringList& files, int filterIndex) {
@@ -131,6 +136,8 @@ public:
 private:
     bool NextPath(QString* path, const QString& title);
 
+    std::function<void(const Shown&)> m_whileShown;
+    bool m_inWhileShown = false;
     std::deque<int> m_answers;
     std::deque<QString> m_paths;
     std::deque<std::pair<QStringList, int>> m_files;

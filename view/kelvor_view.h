@@ -594,6 +594,13 @@ public:
     intptr_t OnHeadData(intptr_t wParam, intptr_t lParam);
     //! Draws the newest `count` soundings of the document onto the shown map bitmap.
     void DrawLiveSounding(int count);
+    //! While the program asks about its documents before it closes: the live fixes' soundings
+    //! wait beside the document and the auto-save timer writes nothing, so that what the user
+    //! answered stays true. Holds nest; the last release puts the waiting soundings into the
+    //! document (the exit was cancelled and logging goes on). The live link keeps running.
+    void HoldDocumentWrites();
+    void ReleaseDocumentWrites();
+    bool DocumentWritesHeld() const { return m_documentHolds > 0; }
     //! The automatic recentring of a fix (setting Automation); true when it recentred.
     bool ConsiderLiveRecentre();
     //! Water Temp settings: the dialog, saved on OK. Shift Data / Tide: the shift dialog.

@@ -30,4 +30,8 @@ struct ViewLiveState {
     int m_velocityValid = 0;           //!< the velocity was derived at least once
     int m_liveFromGps = 0;             //!< the last fix used the samples; the next depth drops them
     double m_sensorHeadingExact = 0.0; //!< the heading sensor's last heading, unrounded [deg]
+
+    // Exit asking about the documents (HoldDocumentWrites).
+    int m_documentHolds = 0;      //!< holds not yet released
+    CBvDataArray m_heldSoundings; //!< live soundings placed meanwhile, not yet in the document
 };

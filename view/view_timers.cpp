@@ -127,6 +127,9 @@ void AutoSave(CKelvorPCView& v) {
         return;
     }
     CKelvorPCDoc* doc = v.GetDocument();
+    // While the user is asked whether to save the document, or Exit asks about the documents,
+    // nothing writes it on its own: a No must stay a No. The timer keeps running.
+    if (doc && (doc->SaveQuestionOpen() || v.DocumentWritesHeld())) return;
     if (doc && doc->IsModified()) {
         QString path = doc->GetPathName();
         if (path.isEmpty()) {

@@ -121,7 +121,7 @@
     </message>
     <message>
         <location line="+1"/>
-        <location filename="../../app/kelvor_app.cpp" line="+551"/>
+        <location filename="../../app/kelvor_app.cpp" line="+588"/>
         <source>Open</source>
         <translation>Öffnen</translation>
     </message>
@@ -578,7 +578,7 @@
         <translation>Ö&amp;ffnen...	Ctrl+O</translation>
     </message>
     <message>
-        <location filename="../../app/kelvor_app.cpp" line="-483"/>
+        <location filename="../../app/kelvor_app.cpp" line="-520"/>
         <location line="+4"/>
         <source>Selvang sonar logs (*.dat)</source>
         <translation>Selvang-Sonar-Logs (*.dat)</translation>
@@ -591,7 +591,7 @@
         <translation>Selvang-Sonar-Logs (*.son)</translation>
     </message>
     <message>
-        <location line="+261"/>
+        <location line="+298"/>
         <source>Full Screen Toolbar</source>
         <translation>Vollbild-Symbolleiste</translation>
     </message>
@@ -1060,13 +1060,13 @@ Eine Datei ist immer nur in einem Fenster geöffnet, damit nicht ein Speichern d
         <translation>Bitte starten Sie Marevo neu, um die Sprache zu wechseln</translation>
     </message>
     <message>
-        <location filename="../../app/view_chart_index.cpp" line="+25"/>
+        <location filename="../../app/view_chart_index.cpp" line="+26"/>
         <source>No matching file found in database.</source>
         <translation>Keine passende Datei im Kartendateiindex gefunden.</translation>
     </message>
     <message>
         <location line="+18"/>
-        <location filename="../../view/edit_view_commands.cpp" line="+603"/>
+        <location filename="../../view/edit_view_commands.cpp" line="+604"/>
         <source>A database is already active.<byte value="xd"/>
 If you proceed, it will be replaced.<byte value="xd"/>
 Proceed?</source>
@@ -1076,16 +1076,16 @@ Fortfahren?</translation>
     </message>
     <message>
         <location line="+2"/>
-        <location line="+93"/>
-        <location filename="../../view/edit_view_commands.cpp" line="-705"/>
+        <location line="+94"/>
+        <location filename="../../view/edit_view_commands.cpp" line="-706"/>
         <location line="+601"/>
-        <location line="+106"/>
+        <location line="+107"/>
         <location line="+92"/>
         <location filename="../../view/edit_view_input.cpp" line="-23"/>
-        <location filename="../../view/view_edit_commands.cpp" line="+21"/>
+        <location filename="../../view/view_edit_commands.cpp" line="+22"/>
         <location line="+85"/>
-        <location filename="../../view/view_mouse.cpp" line="+646"/>
-        <location filename="../../view/view_settings.cpp" line="+223"/>
+        <location filename="../../view/view_mouse.cpp" line="+647"/>
+        <location filename="../../view/view_settings.cpp" line="+224"/>
         <source>Warning</source>
         <translation>Warnung</translation>
     </message>
@@ -1164,7 +1164,7 @@ Fortfahren?</translation>
         <translation>&amp;Einfügen</translation>
     </message>
     <message>
-        <location filename="../../view/edit_view_commands.cpp" line="-706"/>
+        <location filename="../../view/edit_view_commands.cpp" line="-707"/>
         <location filename="../../view/edit_view_input.cpp" line="+17"/>
         <location filename="../../view/view_commands.cpp" line="-46"/>
         <location filename="../../view/view_context_menus.cpp" line="-60"/>
@@ -1452,7 +1452,7 @@ Please set a range than includes data points.</source>
 Bitte stellen Sie einen Bereich ein, der Datenpunkte enthält.</translation>
     </message>
     <message>
-        <location line="+187"/>
+        <location line="+188"/>
         <source>Select file or index</source>
         <translation>Datei oder Index wählen</translation>
     </message>
@@ -1472,7 +1472,7 @@ Fortfahren?</translation>
     </message>
     <message>
         <location filename="../../app/chart_index_manager_dialog.cpp" line="-72"/>
-        <location filename="../../view/edit_view_commands.cpp" line="-640"/>
+        <location filename="../../view/edit_view_commands.cpp" line="-641"/>
         <location filename="../../view/view_commands.cpp" line="+1"/>
         <source>Chart File Index Manager</source>
         <translation>Kartendateiindex-Manager</translation>
@@ -2036,7 +2036,7 @@ Fortfahren?</translation>
         <translation>Info über Selvang Marevo</translation>
     </message>
     <message>
-        <location filename="../../app/auto_save.cpp" line="+27"/>
+        <location filename="../../app/auto_save.cpp" line="+43"/>
         <source>Select Chart File Index</source>
         <translation>Kartendateiindex wählen</translation>
     </message>
@@ -2176,7 +2176,7 @@ Fortfahren?</translation>
         <location filename="../../app/chart_index_manager.cpp" line="+270"/>
         <location filename="../../app/document_base.cpp" line="+92"/>
         <location filename="../../app/view_chart_index.cpp" line="+24"/>
-        <location filename="../../view/edit_view_commands.cpp" line="+636"/>
+        <location filename="../../view/edit_view_commands.cpp" line="+637"/>
         <source>Data format not supported</source>
         <translation>Datenformat wird nicht unterstützt</translation>
     </message>
@@ -2219,12 +2219,12 @@ Fortfahren?</translation>
     </message>
     <message>
         <location line="+60"/>
-        <location filename="../../app/document_base.h" line="+78"/>
-        <location filename="../../app/kelvor_app.cpp" line="-581"/>
+        <location filename="../../app/document_base.h" line="+90"/>
+        <location filename="../../app/kelvor_app.cpp" line="-618"/>
         <location filename="../../app/view_chart_index.cpp" line="-24"/>
         <location line="+175"/>
         <location filename="../../view/edit_view_commands.cpp" line="-23"/>
-        <location filename="../../view/view_tools.cpp" line="+29"/>
+        <location filename="../../view/view_tools.cpp" line="+30"/>
         <source>Marevo Files (*.mvd)</source>
         <translation>Marevo-Dateien (*.mvd)</translation>
     </message>
@@ -2331,18 +2331,18 @@ Dies ist kein FV-Strahl. Die FV-Strahlen sind B002.SON und B003.SON.</translatio
     <message>
         <location line="+23"/>
         <location line="+89"/>
-        <location line="+16"/>
-        <location filename="../../app/kelvor_app.cpp" line="+435"/>
+        <location line="+21"/>
+        <location filename="../../app/kelvor_app.cpp" line="+472"/>
         <location line="+31"/>
         <location filename="../../app/kelvor_edit_doc.cpp" line="-5"/>
         <location filename="../../app/view_document.cpp" line="-9"/>
-        <location filename="../../view/view_layer_commands.cpp" line="+317"/>
-        <location filename="../../view/view_lifecycle.cpp" line="+265"/>
+        <location filename="../../view/view_layer_commands.cpp" line="+319"/>
+        <location filename="../../view/view_lifecycle.cpp" line="+267"/>
         <source>Untitled</source>
         <translation>Unbenannt</translation>
     </message>
     <message>
-        <location line="-97"/>
+        <location line="-102"/>
         <source>Failed to open document.<byte value="xd"/>
 %1: %2</source>
         <translation>Das Dokument konnte nicht geöffnet werden.<byte value="xd"/>
@@ -2393,9 +2393,14 @@ Choose another name.</source>
 Wählen Sie einen anderen Namen.</translation>
     </message>
     <message>
-        <location line="+34"/>
-        <source>Save changes to %1?</source>
-        <translation>Änderungen an %1 speichern?</translation>
+        <location line="+40"/>
+        <source>Save the changes in the window &quot;%1&quot;?</source>
+        <translation>Änderungen im Fenster „%1“ speichern?</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Save the changes in the window &quot;%1&quot; to %2?</source>
+        <translation>Änderungen im Fenster „%1“ in %2 speichern?</translation>
     </message>
     <message>
         <location filename="../../app/edit_depth_dialog.cpp" line="+17"/>
@@ -2534,7 +2539,7 @@ Wählen Sie einen anderen Namen.</translation>
         <translation>OK</translation>
     </message>
     <message>
-        <location filename="../../view/edit_view.cpp" line="+124"/>
+        <location filename="../../view/edit_view.cpp" line="+122"/>
         <location filename="../../view/view_lifecycle.cpp" line="+42"/>
         <source>No Fix</source>
         <translation>Keine Position</translation>
@@ -2582,12 +2587,12 @@ Bitte verringern Sie die Auflösung oder die Größe der internen Karte.</transl
         <translation>Marevo muss neu gestartet werden, damit die geänderte Auflösung wirkt.</translation>
     </message>
     <message>
-        <location filename="../../view/view_layer_commands.cpp" line="-283"/>
+        <location filename="../../view/view_layer_commands.cpp" line="-284"/>
         <source>Your Brevanta SD card was successfully updated with new chart data.</source>
         <translation>Ihre Brevanta-SD-Karte wurde erfolgreich mit neuen Kartendaten aktualisiert.</translation>
     </message>
     <message>
-        <location line="+123"/>
+        <location line="+124"/>
         <source>You cannot add content to an existing IMG layer.<byte value="xd"/>
 Please rename the existing IMG layer to something else (eg IMG1).</source>
         <translation>Einer bestehenden IMG-Ebene kann kein Inhalt hinzugefügt werden.<byte value="xd"/>
@@ -2641,7 +2646,7 @@ auf die eigene Brevanta-Karte umstellen?</translation>
         <translation>FV-Start</translation>
     </message>
     <message>
-        <location filename="../../view/view_map_commands.cpp" line="+545"/>
+        <location filename="../../view/view_map_commands.cpp" line="+546"/>
         <source>All stated depths (as numbers) during data<byte value="xd"/>
 editing are raw/uncompensated values.</source>
         <translation>Alle beim Bearbeiten angezeigten Tiefen (als Zahlen)<byte value="xd"/>
@@ -2694,7 +2699,7 @@ die Kartenfehler sehr groß werden.</translation>
         <translation>Die Datei enthält nicht genug Daten.</translation>
     </message>
     <message>
-        <location line="+52"/>
+        <location line="+53"/>
         <source>Clear the map within the selected area?</source>
         <translation>Die Karte innerhalb des gewählten Bereichs löschen?</translation>
     </message>
@@ -2721,7 +2726,7 @@ Use File &gt; Print... to choose a printer.</source>
 Wählen Sie mit Datei &gt; Drucken... einen Drucker.</translation>
     </message>
     <message>
-        <location filename="../../platform/serial_port.cpp" line="+210"/>
+        <location filename="../../platform/serial_port.cpp" line="+211"/>
         <source>this is no port name; choose a device such as /dev/ttyUSB0.</source>
         <translation>das ist kein Portname; bitte ein Gerät wie /dev/ttyUSB0 wählen.</translation>
     </message>

@@ -246,7 +246,8 @@ TEST_F(Documents, SaveModifiedOfANewDocument) {
         ASSERT_EQ(Prompts().Messages().size(), shown + (c.asked ? 1 : 0));
         if (c.asked) {
             EXPECT_EQ(Prompts().Messages().back().text,
-                      QStringLiteral("Save changes to %1?").arg(lake));
+                      QStringLiteral("Save the changes in the window \"Main: lake.mvd\" to %1?")
+                          .arg(lake));
         }
         CDataBase read;
         read.m_activePath = index;
@@ -279,6 +280,33 @@ TEST_F(Documents, SaveModifiedOfALoadedDocumentOnlyAsks) {
     EXPECT_FALSE(QFileInfo::exists(index));
 }
 
+TEST_F(Documents, TheAutoSaveTimerWritesNothingWhileTheDocumentIsAsked) {
+    // A loaded chart with auto-save switched on later: its timer runs, and File New or an open
+    // asks about the changes. The timer comes due while the question is up.
+    const QString lake = File("lake.mvd");
+    WriteMvd(lake, Soundings(2));
+    const Bytes old = FileBytes(lake);
+    ASSERT_TRUE(m_doc.OnOpenDocument(lake));
+    m_view->m_autoSave.m_autoSaveOn = 1;
+    m_doc.m_soundings.Add(CBvData());
+    m_doc.SetModifiedFlag();
+    Prompts().SetWhileShown([&](const auto&) { m_view->OnTimer(11); });
+
+    Prompts().QueueAnswer(IDNO);
+    EXPECT_TRUE(m_doc.SaveModified());
+    EXPECT_EQ(FileBytes(lake), old);
+
+    Prompts().QueueAnswer(IDCANCEL);
+    EXPECT_FALSE(m_doc.SaveModified());
+    EXPECT_EQ(FileBytes(lake), old);
+    Prompts().SetWhileShown(nullptr);
+
+    // Afterwards the timer saves as before.
+    m_view->OnTimer(11);
+    EXPECT_EQ(FileBytes(lake).size(), 188u + 3 * 56);
+    EXPECT_FALSE(m_doc.IsModified());
+}
+
 TEST_F(Documents, SavingAnUntitledDocumentAsksForAName) {
     m_doc.OnNewDocument();
     m_doc.m_soundings = Soundings(1);
@@ -289,7 +317,8 @@ TEST_F(Documents, SavingAnUntitledDocumentAsksForAName) {
 
     EXPECT_TRUE(m_doc.SaveModified());
 
-    EXPECT_EQ(Prompts().Messages().back().text, QStringLiteral("Save changes to Main: Untitled?"));
+    EXPECT_EQ(Prompts().Messages().back().text,
+              QStringLiteral("Save the changes in the window \"Main: Untitled\"?"));
     EXPECT_EQ(m_doc.GetPathName(), chosen + QStringLiteral(".mvd"));
     EXPECT_EQ(m_doc.GetTitle(), QStringLiteral("Main: chosen.mvd"));
     EXPECT_EQ(FileBytes(m_doc.GetPathName()).size(), 188u + 56);

@@ -1,5 +1,6 @@
 // The application shell in process: start-up into a real main frame (headless), its child
 // windows, tab and toolbar modes, the relays into the chart window, and file routing.
+#include "acquire/nmea_com_set.h"
 #include "acquire/shift_data_dialog.h"
 #include "app/chart_test_files.h"
 #include "app/chart_window_widget.h"
@@ -56,6 +57,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <optional>
 #include <map>
 
@@ -1009,7 +1011,9 @@ TEST_F(ShellTest, ClosingTheProgramAsksForEachModifiedDocumentAndKeepsWhatTheAns
         }
         EXPECT_EQ(frame.isVisible(), !c.closes);
         ASSERT_GE(m_prompts.Messages().size(), shown + 1);
-        EXPECT_EQ(m_prompts.Messages()[shown].text, "Save changes to " + path + "?");
+        EXPECT_EQ(m_prompts.Messages()[shown].text,
+                  QStringLiteral("Save the changes in the window \"%1: %2\" to %3?")
+                      .arg(c.kind == kChart ? "Main" : "Edit", QFileInfo(path).fileName(), path));
         EXPECT_EQ(m_prompts.Messages().size(), shown + (c.saveFails ? 2 : 1));
         if (c.saveFails) {
             EXPECT_TRUE(m_prompts.Messages().back().text.startsWith("Failed to save document."));
@@ -1216,9 +1220,21 @@ TEST_F(ShellTest, EveryModifiedDocumentIsAskedInTurnAndClosingATabAsksForItsOwn)
     Pump();
     EXPECT_TRUE(frame.isVisible());
     ASSERT_EQ(m_prompts.Messages().size(), shown + 3);
-    EXPECT_EQ(m_prompts.Messages()[shown].text, "Save changes to " + chartPath + "?");
-    EXPECT_EQ(m_prompts.Messages()[shown + 1].text, "Save changes to " + editPath + "?");
-    EXPECT_TRUE(m_prompts.Messages()[shown + 2].text.contains("B000.SON"));
+    // Each question names its window as the window is titled.
+    EXPECT_EQ(m_prompts.Messages()[shown].text,
+              "Save the changes in the window \"Main: chart.mvd\" to " + chartPath + "?");
+    EXPECT_EQ(m_prompts.Messages()[shown + 1].text,
+              "Save the changes in the window \"Edit: edit.mvd\" to " + editPath + "?");
+    EXPECT_TRUE(m_prompts.Messages()[shown + 2].text.startsWith(
+        "Save the changes in the window \"Sonar: REC0002/B000.SON\" to "));
+    for (int kind : {kToolbarChart, kToolbarEdit, kToolbarSonarLab}) {
+        const QString title = ChildOfKind(kind)->parentWidget()->windowTitle();
+        const auto& messages = m_prompts.Messages();
+        EXPECT_EQ(std::count_if(messages.begin() + long(shown), messages.end(),
+                                [&](const auto& m) { return m.text.contains('"' + title + '"'); }),
+                  1)
+            << title.toStdString();
+    }
     EXPECT_EQ(chartDoc->m_soundings.GetSize(), 2);
     EXPECT_EQ(editDoc.m_soundings.GetSize(), 3);
     EXPECT_EQ(sonar->View().m_lab.m_edited, 1);
@@ -1231,7 +1247,8 @@ TEST_F(ShellTest, EveryModifiedDocumentIsAskedInTurnAndClosingATabAsksForItsOwn)
     ChildOfKind(kToolbarEdit)->parentWidget()->close();
     Pump();
     ASSERT_EQ(m_prompts.Messages().size(), shown + 1);
-    EXPECT_EQ(m_prompts.Messages()[shown].text, "Save changes to " + editPath + "?");
+    EXPECT_EQ(m_prompts.Messages()[shown].text,
+              "Save the changes in the window \"Edit: edit.mvd\" to " + editPath + "?");
     ASSERT_NE(ChildOfKind(kToolbarEdit), nullptr);
     m_prompts.QueueAnswer(platform::IDNO);
     ChildOfKind(kToolbarEdit)->parentWidget()->close();
@@ -1263,6 +1280,129 @@ TEST_F(ShellTest, EveryModifiedDocumentIsAskedInTurnAndClosingATabAsksForItsOwn)
     onDisk.SetPrompts(&quiet);
     ASSERT_TRUE(onDisk.OnOpenDocument(chartPath));
     EXPECT_EQ(onDisk.m_soundings.GetSize(), 5);
+}
+
+TEST_F(ShellTest, ExitWhileLoggingClosesWithNothingUnaskedAndWritesNothingAfterANo) {
+    struct Case {
+        const char* what;
+        int chartAnswer;
+        int editAnswer;
+        int askedAgain; //!< the chart's answer when it is asked a second time, 0: not asked
+        bool closes;
+    };
+    const Case cases[] = {
+        {"chart Yes, edit-only No", platform::IDYES, platform::IDNO, 0, true},
+        {"chart No, edit-only No", platform::IDNO, platform::IDNO, 0, true},
+        {"chart No, edit-only Cancel", platform::IDNO, platform::IDCANCEL, 0, false},
+        // An edit of the chart made while the edit-only tab is asked about.
+        {"chart changed meanwhile", platform::IDYES, platform::IDNO, platform::IDYES, true},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString chartPath = WriteChart(QStringLiteral("logged%1.mvd").arg(n), 5);
+        const QString editPath = WriteChart(QStringLiteral("other%1.mvd").arg(n++), 6);
+        QFile chartFile(chartPath);
+        ASSERT_TRUE(chartFile.open(QIODevice::ReadOnly));
+        const QByteArray original = chartFile.readAll();
+        chartFile.close();
+        ASSERT_TRUE(Start({chartPath}));
+        CMainFrame& frame = Frame();
+        frame.show();
+        theApp().OpenEditDocument(editPath);
+        Pump();
+        auto* edit = dynamic_cast<EditViewWidget*>(ChildOfKind(kToolbarEdit)->View());
+        auto* chart = dynamic_cast<ChartWindowWidget*>(frame.ChartWindow());
+        ASSERT_NE(edit, nullptr);
+        ASSERT_NE(chart, nullptr);
+        edit->View().GetDocument().m_soundings = testfiles::Soundings(3);
+        edit->View().GetDocument().SetModifiedFlag(true);
+        CKelvorPCView& view = chart->View();
+        CKelvorPCDoc* chartDoc = theApp().m_chartDoc;
+        ASSERT_EQ(view.GetDocument(), chartDoc);
+        // Auto-save on, its timer running, as the Auto Save command leaves them.
+        auto* services = dynamic_cast<QtViewServices*>(&view.Services());
+        ASSERT_NE(services, nullptr);
+        view.m_autoSave.m_autoSaveOn = 1;
+        services->SetTimer(11, 300000);
+
+        // A serial sounder: a depth, then a fix a second later and a little further north.
+        CNMEAComSet& link = view.m_nmeaComSet;
+        link.RefreshReaderConfig(); // as opening the ports does
+        uint32_t tick = 20000;
+        int hdtSeen = 0;
+        double north = 0.0;
+        auto step = [&] {
+            tick += 500;
+            link.HandleSentence(0, synthetic::NmeaSentence("INDPT,4.2,0.0"), tick, hdtSeen);
+            tick += 500;
+            north += 0.01;
+            char body[96];
+            std::snprintf(body, sizeof body,
+                          "INGGA,120000,57%07.4f,N,01100.0000,E,1,08,0.9,0,M,0,M,,", north);
+            link.HandleSentence(0, synthetic::NmeaSentence(body), tick, hdtSeen);
+            // The frame hands the messages on to the chart window.
+            for (int i = 0; i < 3; ++i) QApplication::processEvents();
+        };
+        for (int i = 0; i < 3; ++i) step();
+        const int atExit = chartDoc->m_soundings.GetSize();
+        ASSERT_GT(atExit, 5);
+        ASSERT_TRUE(chartDoc->IsModified());
+
+        // While each question is up the auto-save timer comes due and the sounder goes on.
+        m_prompts.SetWhileShown([&](const platform::ScriptedPrompts::Shown& shown) {
+            if (services->IsTimerLive(11)) view.OnTimer(11);
+            step();
+            step();
+            if (c.askedAgain && shown.text.contains(editPath)) {
+                chartDoc->m_soundings.Add(CBvData());
+                chartDoc->SetModifiedFlag(true);
+            }
+        });
+        m_prompts.QueueAnswer(c.chartAnswer);
+        m_prompts.QueueAnswer(c.editAnswer);
+        if (c.askedAgain) m_prompts.QueueAnswer(c.askedAgain);
+        const std::size_t shown = m_prompts.Messages().size();
+        frame.RouteCommand(ID_APP_EXIT);
+        Pump();
+        m_prompts.SetWhileShown(nullptr);
+
+        EXPECT_EQ(frame.isVisible(), !c.closes);
+        ASSERT_EQ(m_prompts.Messages().size(), shown + (c.askedAgain ? 3 : 2));
+        EXPECT_TRUE(m_prompts.Messages()[shown].text.contains(chartPath));
+        EXPECT_TRUE(m_prompts.Messages()[shown + 1].text.contains(editPath));
+        if (c.askedAgain) {
+            EXPECT_TRUE(m_prompts.Messages()[shown + 2].text.contains(chartPath));
+        }
+
+        chartFile.open(QIODevice::ReadOnly);
+        const QByteArray onDisk = chartFile.readAll();
+        chartFile.close();
+        CKelvorPCEditDoc saved;
+        platform::ScriptedPrompts quiet;
+        saved.SetPrompts(&quiet);
+        ASSERT_TRUE(saved.OnOpenDocument(chartPath));
+        if (c.chartAnswer == platform::IDNO) {
+            // Nothing written after the No, by the auto-save or anything else.
+            EXPECT_EQ(onDisk, original);
+        }
+        if (c.closes) {
+            // Closed with nothing in the chart that its answer did not cover.
+            EXPECT_EQ(chartDoc->IsModified(), c.chartAnswer == platform::IDNO);
+            if (c.chartAnswer == platform::IDYES) {
+                EXPECT_EQ(saved.m_soundings.GetSize(), chartDoc->m_soundings.GetSize());
+                EXPECT_EQ(chartDoc->m_soundings.GetSize(), atExit + (c.askedAgain ? 1 : 0));
+            }
+        } else {
+            // Cancel: the soundings of the questions' time are in the chart, and logging goes on.
+            EXPECT_EQ(chartDoc->m_soundings.GetSize(), atExit + 4);
+            EXPECT_TRUE(chartDoc->IsModified());
+            step();
+            EXPECT_EQ(chartDoc->m_soundings.GetSize(), atExit + 5);
+            EXPECT_TRUE(services->IsTimerLive(11));
+        }
+        theApp().ExitInstance();
+    }
 }
 
 TEST_F(ShellTest, TheEditTabOpensItsDialogsAndOneCtrlZUndoesOneStep) {

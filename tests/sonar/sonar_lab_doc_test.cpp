@@ -205,7 +205,9 @@ TEST_F(SonarLabDocTest, UndoSnapshotsCarryTheDepthLineAndClosingAsksOnlyAfterEdi
     prompts.QueueAnswer(platform::IDNO);
     EXPECT_TRUE(doc.SaveModified());
     ASSERT_EQ(prompts.Messages().size(), 1u);
-    EXPECT_EQ(prompts.Messages()[0].text, QStringLiteral("Save changes to %1?").arg(path));
+    EXPECT_EQ(
+        prompts.Messages()[0].text,
+        QStringLiteral("Save the changes in the window \"Sonar: R1/B001.SON\" to %1?").arg(path));
 }
 
 } // namespace

@@ -217,7 +217,8 @@ TEST_F(SonarLabCommandsTest, ClosingAfterRefineAllAsksToSaveAndAfterSaveDoesNot)
         w.services->m_prompts.QueueAnswer(platform::IDCANCEL);
         EXPECT_FALSE(w.view->CanClose());
         ASSERT_EQ(w.services->m_prompts.Messages().size(), 1u);
-        EXPECT_TRUE(w.services->m_prompts.Messages()[0].text.startsWith("Save changes to "));
+        EXPECT_TRUE(w.services->m_prompts.Messages()[0].text.startsWith(
+            "Save the changes in the window \"Sonar: "));
         EXPECT_TRUE(w.services->m_prompts.Messages()[0].text.contains(path));
     }
     {
