@@ -3,6 +3,7 @@
 #include "platform/numbers.h"
 #include "platform/profile.h"
 #include "platform/ui_text.h"
+#include "platform/unit_symbols.h"
 #include "waypoints/parse_double.h"
 #include "waypoints/project_wpt.h"
 #include "waypoints/waypoints.h"
@@ -151,9 +152,10 @@ QString CWaypoints::DistanceTextOf(double d) const {
         else if (f < 1000)
             s = FormatC("%dft", Whole(f));
         else if (nm < 100)
-            s = FormatC("%.1fnm", nm);
+            s = FormatC("%.1f", nm);
         else
-            s = FormatC("%dnm", Whole(nm));
+            s = FormatC("%d", Whole(nm));
+        return QString::fromLatin1(s) + uilang::UnitSymbol(uilang::LengthUnit::NauticalMiles);
     }
     return QString::fromLatin1(s);
 }
