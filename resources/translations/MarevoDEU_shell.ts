@@ -400,7 +400,7 @@
     <message>
         <location line="+1"/>
         <source>Smooth/Fast</source>
-        <translation>Glatt/Schnell</translation>
+        <translation>Stärker glätten (langsamer)</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -581,14 +581,14 @@
         <location filename="../../app/kelvor_app.cpp" line="-467"/>
         <location line="+4"/>
         <source>Selvang sonar logs (*.dat)</source>
-        <translation>Selvang-Sonar-Logs (*.dat)</translation>
+        <translation>Selvang-Sonaraufzeichnungen (*.dat)</translation>
     </message>
     <message>
         <location line="-3"/>
         <location line="+3"/>
         <location filename="../../view/sonar_lab_view_commands.cpp" line="+232"/>
         <source>Selvang sonar logs (*.son)</source>
-        <translation>Selvang-Sonar-Logs (*.son)</translation>
+        <translation>Selvang-Sonaraufzeichnungen (*.son)</translation>
     </message>
     <message>
         <location line="+260"/>
@@ -796,7 +796,7 @@
         <location line="+1"/>
         <location filename="../../view/view_commands.cpp" line="+4"/>
         <source>Auto Save and Default Index</source>
-        <translation>Automatisch speichern und Standardindex</translation>
+        <translation>Automatisches Speichern und Standardindex</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -1034,7 +1034,7 @@
         <translation>Abbrechen</translation>
     </message>
     <message>
-        <location filename="../../app/ui_language.cpp" line="+296"/>
+        <location filename="../../app/ui_language.cpp" line="+306"/>
         <source>Please restart Marevo to change language</source>
         <translation>Bitte starten Sie Marevo neu, um die Sprache zu wechseln</translation>
     </message>
@@ -1172,7 +1172,7 @@ Fortfahren?</translation>
         <location filename="../../view/view_commands.cpp" line="+1"/>
         <location filename="../../view/view_context_menus.cpp" line="+1"/>
         <source>Add/CFI Tracks</source>
-        <translation>Tracks der Zusatzdateien/des Index</translation>
+        <translation>Tracks hinzugefügter/indexierter Daten</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -1370,7 +1370,7 @@ Fortfahren?</translation>
         <location line="+1"/>
         <location filename="../../view/view_commands.cpp" line="+4"/>
         <source>Create waypoint from averaged &apos;Open&apos; data</source>
-        <translation>Wegpunkt aus gemittelten &apos;Öffnen&apos;-Daten erstellen</translation>
+        <translation>Wegpunkt aus dem Mittel der geöffneten Daten erstellen</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -1652,7 +1652,7 @@ Fortfahren?</translation>
     <message>
         <location line="+1"/>
         <source>E&amp;diting</source>
-        <translation>Bearbei&amp;tung</translation>
+        <translation>Lo&amp;tungen</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -2015,7 +2015,7 @@ Fortfahren?</translation>
         <translation>Info über Selvang Marevo</translation>
     </message>
     <message>
-        <location filename="../../app/auto_save.cpp" line="+27"/>
+        <location filename="../../app/auto_save.cpp" line="+43"/>
         <source>Select Chart File Index</source>
         <translation>Kartendateiindex wählen</translation>
     </message>
@@ -2033,12 +2033,12 @@ Fortfahren?</translation>
     <message>
         <location line="+13"/>
         <source>Automatic Save</source>
-        <translation>Automatisch speichern</translation>
+        <translation>Automatisches Speichern</translation>
     </message>
     <message>
         <location line="+5"/>
         <source>&apos;Auto Save&apos; On</source>
-        <translation>&apos;Automatisch speichern&apos; ein</translation>
+        <translation>Automatisches Speichern ein</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -2215,12 +2215,12 @@ Fortfahren?</translation>
     <message>
         <location line="+3"/>
         <source>Selvang sonar log files (*.dat)</source>
-        <translation>Selvang-Sonar-Logdateien (*.dat)</translation>
+        <translation>Selvang-Sonaraufzeichnungen (*.dat)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Selvang sonar log files (*.son)</source>
-        <translation>Selvang-Sonar-Logdateien (*.son)</translation>
+        <translation>Selvang-Sonaraufzeichnungen (*.son)</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -2231,15 +2231,15 @@ Fortfahren?</translation>
         <location line="+10"/>
         <source>Too many files selected, please select<byte value="xd"/>
  a smaller number of files.</source>
-        <translation>Zu viele Dateien gewählt, bitte wählen Sie<byte value="xd"/>
- weniger Dateien.</translation>
+        <translation>Zu viele Dateien ausgewählt. Bitte wählen Sie<byte value="xd"/>
+weniger Dateien aus.</translation>
     </message>
     <message>
         <location line="+6"/>
         <source>Too many files selected, please select<byte value="xd"/>
  a smaller number of files</source>
-        <translation>Zu viele Dateien gewählt, bitte wählen Sie<byte value="xd"/>
- weniger Dateien</translation>
+        <translation>Zu viele Dateien ausgewählt. Bitte wählen Sie<byte value="xd"/>
+weniger Dateien aus</translation>
     </message>
     <message>
         <location line="+7"/>
@@ -2249,7 +2249,7 @@ Fortfahren?</translation>
     <message>
         <location line="+8"/>
         <source>File type not supported.</source>
-        <translation>Dateityp wird nicht unterstützt.</translation>
+        <translation>Dieser Dateityp wird nicht unterstützt.</translation>
     </message>
     <message>
         <location line="+19"/>
@@ -2294,13 +2294,13 @@ Dies ist kein FV-Strahl. Die FV-Strahlen sind B002.SON und B003.SON.</translatio
         <location filename="../../app/document_base.cpp" line="-76"/>
         <location filename="../../app/view_document.cpp" line="+20"/>
         <source>Main</source>
-        <translation>Haupt</translation>
+        <translation>Karte</translation>
     </message>
     <message>
         <location line="+2"/>
         <location filename="../../app/kelvor_edit_doc.cpp" line="+10"/>
         <source>Edit</source>
-        <translation>Bearbeiten</translation>
+        <translation>Editor</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -2407,7 +2407,7 @@ Dies ist kein FV-Strahl. Die FV-Strahlen sind B002.SON und B003.SON.</translatio
     <message>
         <location line="+6"/>
         <source>Allow import of non 200kHz data (eg 83kHz - B000.SON)</source>
-        <translation>Import von Daten außer 200kHz erlauben (z. B. 83kHz - B000.SON)</translation>
+        <translation>Auch Daten anderer Frequenzen als 200 kHz importieren (z. B. 83 kHz, B000.SON)</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -2422,7 +2422,7 @@ Dies ist kein FV-Strahl. Die FV-Strahlen sind B002.SON und B003.SON.</translatio
     <message>
         <location line="+2"/>
         <source>Ask for tide correction when importing data</source>
-        <translation>Beim Import nach der Pegelkorrektur fragen</translation>
+        <translation>Beim Datenimport nach der Pegelkorrektur fragen</translation>
     </message>
     <message>
         <location line="+3"/>
@@ -2572,7 +2572,7 @@ Bitte benennen Sie die bestehende IMG-Ebene um (z. B. IMG1).</translation>
     <message>
         <location line="+6"/>
         <source>The SD card is write protected, please check the latch on the card.</source>
-        <translation>Die SD-Karte ist schreibgeschützt, bitte prüfen Sie den Schieber an der Karte.</translation>
+        <translation>Die SD-Karte ist schreibgeschützt. Bitte prüfen Sie den Schieber an der Karte.</translation>
     </message>
     <message>
         <location line="+19"/>
@@ -2587,8 +2587,8 @@ Bitte benennen Sie die bestehende IMG-Ebene um (z. B. IMG1).</translation>
 See the Getting started guide for instructions on how<byte value="xd"/>
 to create a new custom map.</source>
         <translation>Fehler: Der neue Bereich passt nicht in die aktuelle eigene Karte.<byte value="xd"/>
-In der Anleitung &quot;Erste Schritte&quot; steht, wie<byte value="xd"/>
-Sie eine neue eigene Karte anlegen.</translation>
+Wie Sie eine neue eigene Karte anlegen,<byte value="xd"/>
+steht in der Anleitung „Erste Schritte“.</translation>
     </message>
     <message>
         <location line="+26"/>
@@ -2598,8 +2598,8 @@ Would you like to change background map display<byte value="xd"/>
 to the custom Brevanta map?</source>
         <translation>Ihre Brevanta-SD-Karte wurde erfolgreich<byte value="xd"/>
 mit neuen Kartendaten aktualisiert.<byte value="xd"/>
-Möchten Sie die Hintergrundkarte<byte value="xd"/>
-auf die eigene Brevanta-Karte umstellen?</translation>
+Möchten Sie als Hintergrundkarte<byte value="xd"/>
+die eigene Brevanta-Karte anzeigen?</translation>
     </message>
     <message>
         <location line="+3"/>
@@ -2690,6 +2690,36 @@ die Kartenfehler sehr groß werden.</translation>
 Use File &gt; Print... to choose a printer.</source>
         <translation>Die Karte konnte nicht gedruckt werden: Es ist kein Standarddrucker eingerichtet.<byte value="xd"/>
 Wählen Sie mit Datei &gt; Drucken... einen Drucker.</translation>
+    </message>
+    <message>
+        <location filename="../../platform/unit_symbols.cpp" line="+14"/>
+        <source>m</source>
+        <comment>unit of length</comment>
+        <translation>m</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>km</source>
+        <comment>unit of length</comment>
+        <translation>km</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>ft</source>
+        <comment>unit of length</comment>
+        <translation>ft</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>mi</source>
+        <comment>unit of length</comment>
+        <translation>mi</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>nm</source>
+        <comment>unit of length</comment>
+        <translation>sm</translation>
     </message>
 </context>
 </TS>
