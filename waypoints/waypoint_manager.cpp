@@ -151,11 +151,9 @@ QString CWaypoints::DistanceTextOf(double d) const {
             s = FormatC("%.1fft", f);
         else if (f < 1000)
             s = FormatC("%dft", Whole(f));
-        else if (nm < 100)
-            s = FormatC("%.1f", nm);
         else
-            s = FormatC("%d", Whole(nm));
-        return QString::fromLatin1(s) + uilang::UnitSymbol(uilang::LengthUnit::NauticalMiles);
+            return QString::fromLatin1(nm < 100 ? FormatC("%.1f", nm) : FormatC("%d", Whole(nm))) +
+                   uilang::UnitSymbol(uilang::LengthUnit::NauticalMiles);
     }
     return QString::fromLatin1(s);
 }
