@@ -3,6 +3,7 @@
 #include "layers/bvud_wait_dialog.h"
 #include "platform/numbers.h"
 #include "platform/qt_prompts.h"
+#include "platform/qt_window_titles.h"
 
 #include <QApplication>
 
@@ -15,6 +16,7 @@ int main(int argc, char** argv) {
     platform::RestoreCNumericLocale();
     platform::QtPrompts::Install();
     InstallBvudWaitWindow();
+    platform::InstallWindowTitleFit();
 
     QStringList args = QApplication::arguments();
     args.removeFirst();

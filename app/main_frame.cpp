@@ -626,7 +626,15 @@ QWidget* CMainFrame::Pane(int index) const {
 }
 
 void CMainFrame::SetPaneText(int index, const QString& text) {
-    if (index >= 0 && index < 5 && m_panes[index]) m_panes[index]->setText(text);
+    if (index < 0 || index >= 5 || !m_panes[index]) return;
+    QLabel* pane = m_panes[index];
+    pane->setText(text);
+    // A pane of fixed width grows to the widest text it is given (a translation, a larger
+    // font) and keeps that width, so that its neighbours do not move with every new text; the
+    // first pane stretches over what is left.
+    if (index == 0) return;
+    const int needed = pane->sizeHint().width();
+    if (pane->maximumWidth() < needed) pane->setFixedWidth(needed);
 }
 
 QString CMainFrame::PaneText(int index) const {

@@ -180,6 +180,14 @@ CUILanguage::CUILanguage(QString folder, QString baseName, bool install)
 
 CUILanguage::~CUILanguage() {
     FreeSatellite();
+    if (m_localeBefore) QLocale::setDefault(*m_localeBefore);
+}
+
+void CUILanguage::ApplyLocale() {
+    if (!m_install) return;
+    if (!m_localeBefore) m_localeBefore = QLocale();
+    const LanguageInfo* info = FindLanguage(m_currentLanguage);
+    QLocale::setDefault(info ? QLocale(QString::fromLatin1(info->localeName)) : *m_localeBefore);
 }
 
 void CUILanguage::FreeSatellite() {
@@ -194,6 +202,7 @@ void CUILanguage::FreeSatellite() {
 bool CUILanguage::LoadSatellite() {
     if (m_currentLanguage == m_ownLanguage) {
         FreeSatellite();
+        ApplyLocale();
         return true;
     }
     const QString abbreviation = SatelliteAbbreviation(m_currentLanguage);
@@ -212,6 +221,7 @@ bool CUILanguage::LoadSatellite() {
         if (m_qtTranslation) QCoreApplication::installTranslator(m_qtTranslation.get());
         QCoreApplication::installTranslator(m_satellite.get());
     }
+    ApplyLocale();
     return true;
 }
 

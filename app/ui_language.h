@@ -12,6 +12,7 @@
 #include <QString>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QTranslator;
@@ -102,7 +103,10 @@ public:
 
     //! Loads the satellite of the current language (the built-in language needs none), and with
     //! it Qt's own translation of that language (file dialogs, standard buttons) where Qt's
-    //! translations are installed; without them those stay in Qt's English.
+    //! translations are installed; without them those stay in Qt's English. With `install`, the
+    //! application's locale becomes the language's, so that Qt's dates and numbers (the file
+    //! dialogs' month names, date edits) follow it; files are written through the C locale
+    //! (platform/numbers.h) whatever the language.
     bool LoadSatellite();
     //! Whether Qt's own translation of the current language is loaded beside the satellite.
     bool HasQtTranslation() const { return m_qtTranslation != nullptr; }
@@ -117,6 +121,7 @@ public:
 
 private:
     void FreeSatellite();
+    void ApplyLocale();
 
     QString m_folder;
     QString m_baseName;
@@ -128,4 +133,5 @@ private:
     int m_previousLanguage = 0;
     std::unique_ptr<QTranslator> m_satellite;
     std::unique_ptr<QTranslator> m_qtTranslation; //!< Qt's own texts, "qtbase_<language>.qm"
+    std::optional<QLocale> m_localeBefore; //!< the default locale before the first language
 };

@@ -24,7 +24,7 @@ QCheckBox* AddBox(QVBoxLayout* column, const QString& text, const QString& name)
 
 CLowranceOpt::CLowranceOpt(platform::Prompts& prompts, QWidget* parent)
     : ButtonlessOptionsDialog(prompts, parent) {
-    setWindowTitle(QStringLiteral("GPX options")); // notr
+    setWindowTitle(uilang::Text("GPX options"));
     m_labelsBox = AddBox(Column(), uilang::Text("Include depth labels as waypoints"), kLabelsKey);
     m_separateBox =
         AddBox(Column(), uilang::Text("Save contours as separate trails"), kSeparateKey);

@@ -1,6 +1,7 @@
 #include "export/map_image_legend.h"
 
 #include "platform/ui_text.h"
+#include "platform/unit_symbols.h"
 
 #include <algorithm>
 #include <cmath>
@@ -93,7 +94,8 @@ ScaleBar ScaleBarFor(int widthMetres, bool metric) {
     }
     bar.metres = static_cast<int>(feet * 0.3048 + 0.5);
     bar.text = feet <= 500 ? QStringLiteral("%1ft").arg(static_cast<int>(feet))
-                           : QString::asprintf("%.2fnm", feet / 6076);
+                           : QString::asprintf("%.2f", feet / 6076) +
+                                 uilang::UnitSymbol(uilang::LengthUnit::NauticalMiles);
     return bar;
 }
 

@@ -116,7 +116,9 @@ CBkgMapDialog::CBkgMapDialog(platform::Prompts& prompts, platform::Profile& prof
                               QStringLiteral("17"), QStringLiteral("18")});
     form->addRow(uilang::Text("Max zoom:"), m_maxZoomCombo);
     m_layerCombo = Named(new QComboBox(rendering), 2057);
-    m_layerCombo->addItem(QStringLiteral("Default")); // notr: a layer source name
+    // Until a chart card lists its layers: the default layer, shown in the interface language
+    // and stored by its name.
+    m_layerCombo->addItem(uilang::Text("Default"), QStringLiteral("Default")); // notr: stored
     form->addRow(uilang::Text("Layer:"), m_layerCombo);
     column->addWidget(rendering);
 
@@ -141,7 +143,7 @@ void CBkgMapDialog::SetValues(CBkgMap& map) {
         chartlayer::LayerList list;
         if (map.m_chartLayer->FillLayerList(&list) && !list.items.isEmpty()) {
             m_layerCombo->clear();
-            m_layerCombo->addItems(list.items);
+            for (const QString& name : list.items) m_layerCombo->addItem(name, name);
             if (m_layerName.isEmpty() && list.selection >= 0)
                 m_layerName = list.items[list.selection];
         }
@@ -174,7 +176,7 @@ void CBkgMapDialog::DoDataExchange(bool save) {
         m_bsbPathFile = m_bsbEdit->text();
         m_antiAlias = m_antiAliasCheck->isChecked() ? 1 : 0;
         m_maxZoom = m_maxZoomCombo->currentIndex();
-        m_layerName = m_layerCombo->currentText();
+        m_layerName = m_layerCombo->currentData().toString();
         return;
     }
     if (QAbstractButton* b = m_sourceGroup->button(m_source)) b->setChecked(true);
@@ -187,7 +189,7 @@ void CBkgMapDialog::DoDataExchange(bool save) {
     m_bsbEdit->setText(m_bsbPathFile);
     m_antiAliasCheck->setChecked(m_antiAlias != 0);
     m_maxZoomCombo->setCurrentIndex(m_maxZoom >= 0 && m_maxZoom < 5 ? m_maxZoom : -1);
-    const int layer = m_layerCombo->findText(m_layerName);
+    const int layer = m_layerCombo->findData(m_layerName);
     if (layer >= 0) m_layerCombo->setCurrentIndex(layer);
     for (QAbstractButton* radio : m_sourceGroup->buttons()) radio->setEnabled(true);
 }

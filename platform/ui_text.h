@@ -6,6 +6,11 @@
 // A table of texts marks its entries with QT_TRANSLATE_NOOP("uilang", "...") and translates
 // each where it is shown: `uilang::Text(row.label)`. The translations are Qt translation files
 // (`resources/translations/Marevo<ABR>_<area>.ts`) compiled into one satellite per language.
+// Where one English text has two meanings that read differently in a language (a compass's
+// "North" and a button's), a disambiguation tells them apart: `uilang::Text("North", "compass")`,
+// in tables QT_TRANSLATE_NOOP3("uilang", "North", "compass"); each meaning is then its own entry
+// of the translation files. A language's files hold one translation for each text and
+// disambiguation (tools/check-translations).
 // A literal a user sees that must stay as it is (a product, format or file name) carries
 // `// notr` on its line.
 #pragma once
@@ -19,5 +24,8 @@ inline constexpr const char* kTextContext = "uilang";
 
 //! A text of the program in the interface language (itself when no translation is loaded).
 QString Text(const char* source);
+//! The text of `source` in the meaning `disambiguation` (the translation without one where the
+//! files give none for it).
+QString Text(const char* source, const char* disambiguation);
 
 } // namespace uilang

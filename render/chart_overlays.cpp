@@ -2,6 +2,7 @@
 
 #include "engine/coordinates.h"
 #include "platform/ui_text.h"
+#include "platform/unit_symbols.h"
 
 #include <algorithm>
 #include <cmath>
@@ -190,13 +191,15 @@ QString DistanceGridText(int zoomStep, int unitsDistance) {
         else if (unitsDistance == 2)
             spacing = QString::asprintf("%.2fmi", g.metres / 1609.0);
         else
-            spacing = QString::asprintf("%.2fnm", g.metres / 1852.0);
+            spacing = QString::asprintf("%.2f", g.metres / 1852.0) +
+                      uilang::UnitSymbol(uilang::LengthUnit::NauticalMiles);
     } else if (g.metres < 5.0) {
         spacing = QStringLiteral("2.5m");
     } else if (g.metres < 1100.0) {
         spacing = QString::asprintf("%dm", static_cast<int>(g.metres));
     } else if (unitsDistance == 1) {
-        spacing = QString::asprintf("%.2fnm", g.metres / 1852.0);
+        spacing = QString::asprintf("%.2f", g.metres / 1852.0) +
+                  uilang::UnitSymbol(uilang::LengthUnit::NauticalMiles);
     } else {
         spacing = QString::asprintf("%dkm", static_cast<int>(g.metres) / 1000);
     }

@@ -2,6 +2,7 @@
 
 #include "engine/coordinates.h"
 #include "platform/ui_text.h"
+#include "platform/unit_symbols.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -86,7 +87,8 @@ QString DistanceText(double metres, int unitsDistance, const char* word) {
     case 2:
         return head + QString::asprintf("%.2fmi", metres / 1609.0);
     default:
-        return head + QString::asprintf("%.2fnm", metres / 1852.0);
+        return head + QString::asprintf("%.2f", metres / 1852.0) +
+               uilang::UnitSymbol(uilang::LengthUnit::NauticalMiles);
     }
 }
 

@@ -217,8 +217,14 @@ void NormalPage(CDC& dc, int cw, int ch, const PageInput& in, PageOutput& out) {
         }
     }
 
-    // e. The columns and their veils.
-    const Columns c = LayoutColumns(cw, in.german);
+    // e. The columns and their veils, wide enough for their headings.
+    CFont* previous = in.font ? dc.SelectObject(in.font) : nullptr;
+    const QString headings[3] = {uilang::Text("Off the water"), uilang::Text("On the water"),
+                                 uilang::Text("Help&Info")};
+    int headingWidth = 0;
+    for (const QString& heading : headings)
+        headingWidth = std::max(headingWidth, TextWidth(dc, heading));
+    const Columns c = LayoutColumns(cw, in.german, headingWidth);
     const int g = c.margin, P = c.width;
     out.left = g;
     out.top = 60;
@@ -228,19 +234,19 @@ void NormalPage(CDC& dc, int cw, int ch, const PageInput& in, PageOutput& out) {
     if (c.rightShown) DrawVeil(dc, IntRect{cw - 2 * g - kButton, 0, cw - 2 * g - kButton + P, ch});
 
     // f. Headings and buttons.
-    CFont* previous = in.font ? dc.SelectObject(in.font) : nullptr;
     dc.SetBkMode(TRANSPARENT);
     dc.SetTextColor(kWhite);
     const unsigned centred = DT_SINGLELINE | DT_CENTER | DT_VCENTER;
-    IntRect head{0, 10, P, 60};
-    dc.DrawText(uilang::Text("Off the water"), head, centred);
+    const auto heading = [&](const QString& text, IntRect box) {
+        out.headings.push_back({text, box});
+        dc.DrawText(text, box, centred);
+    };
+    heading(headings[0], IntRect{0, 10, P, 60});
     for (int i = 0; i < 4; ++i) BlendButton(dc, g, 60 + kButton * i, in.buttons, i, in.hover == i);
     if (c.rightShown) {
-        IntRect on{cw - 2 * g - kButton, 10, cw, 60};
-        dc.DrawText(uilang::Text("On the water"), on, centred);
+        heading(headings[1], IntRect{cw - P, 10, cw, 60});
         BlendButton(dc, c.rightX, 60, in.buttons, 4, in.hover == 4);
-        IntRect help{cw - 2 * g - kButton, 226, cw, 276};
-        dc.DrawText(uilang::Text("Help&Info"), help, centred);
+        heading(headings[2], IntRect{cw - P, 226, cw, 276});
         BlendButton(dc, c.rightX, 276, in.buttons, 5, in.hover == 6);
         BlendButton(dc, c.rightX, 384, in.buttons, 6, in.hover == 8);
     }
@@ -403,9 +409,12 @@ void DrawVeil(CDC& dc, const IntRect& r) {
     dc.AlphaBlend(r.left, r.top, r.Width(), r.Height(), black, 0, 0, 10, 10, blend);
 }
 
-Columns LayoutColumns(int cw, bool german) {
+Columns LayoutColumns(int cw, bool german, int headingWidth) {
     Columns c;
     c.margin = german ? 15 : 4;
+    // A heading is centred over its column with 2 pixels to spare on each side.
+    const int needed = headingWidth + 4;
+    if (2 * c.margin + kButton < needed) c.margin = (needed - kButton + 1) / 2;
     c.width = 2 * c.margin + kButton;
     c.rightShown = 2 * c.width < cw;
     c.rightX = c.rightShown ? cw - c.margin - kButton : cw;

@@ -13,6 +13,7 @@
 #include <QImage>
 #include <QString>
 #include <limits>
+#include <vector>
 
 class CBkgMap;
 class CSocialTiles;
@@ -53,12 +54,13 @@ void DrawPicture(CDC& dc, const QImage& picture, int cw, int ch, int fade);
 void DrawVeil(CDC& dc, const IntRect& r);
 
 struct Columns {
-    int margin = 4; //!< g: 4, or 15 in a German interface
+    int margin = 4; //!< g: 4, or 15 in a German interface; more where a heading needs it
     int width = 0;  //!< P = 2g + 108, the width of a column with its veil
     int rightX = 0; //!< the right column's buttons, or cw when it does not fit
     bool rightShown = false;
 };
-Columns LayoutColumns(int cw, bool german);
+//! The columns of a cw wide client whose widest heading is `headingWidth` pixels wide.
+Columns LayoutColumns(int cw, bool german, int headingWidth = 0);
 
 //! The indexed file whose box marker lies nearest the pointer.
 struct FilePick {
@@ -103,6 +105,11 @@ struct PageOutput {
     int page = -1; //!< 1 buttons, 2 connected page, -1 no panel
     int left = -1, top = -1, rightX = -1, rightTop = -1;
     IntRect textButton; //!< the data-source button; left 0 while not shown
+    struct Heading {
+        QString text;
+        IntRect box; //!< the text is centred in it
+    };
+    std::vector<Heading> headings; //!< the columns' headings as drawn
     bool areaSet = false;
     CKvrData viewArea; //!< the map's extent record when areaSet
     bool fileHit = false;

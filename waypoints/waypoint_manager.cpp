@@ -3,6 +3,7 @@
 #include "platform/numbers.h"
 #include "platform/profile.h"
 #include "platform/ui_text.h"
+#include "platform/unit_symbols.h"
 #include "waypoints/parse_double.h"
 #include "waypoints/project_wpt.h"
 #include "waypoints/waypoints.h"
@@ -150,10 +151,9 @@ QString CWaypoints::DistanceTextOf(double d) const {
             s = FormatC("%.1fft", f);
         else if (f < 1000)
             s = FormatC("%dft", Whole(f));
-        else if (nm < 100)
-            s = FormatC("%.1fnm", nm);
         else
-            s = FormatC("%dnm", Whole(nm));
+            return QString::fromLatin1(nm < 100 ? FormatC("%.1f", nm) : FormatC("%d", Whole(nm))) +
+                   uilang::UnitSymbol(uilang::LengthUnit::NauticalMiles);
     }
     return QString::fromLatin1(s);
 }

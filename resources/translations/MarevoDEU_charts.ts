@@ -64,7 +64,7 @@ Diesen Versatz löschen?</translation>
     </message>
     <message>
         <location line="+216"/>
-        <location filename="../../layers/bkg_map_dialog.cpp" line="+198"/>
+        <location filename="../../layers/bkg_map_dialog.cpp" line="+200"/>
         <source>Google Earth kml files (*.kml)</source>
         <translation>Google-Earth-KML-Dateien (*.kml)</translation>
     </message>
@@ -93,7 +93,7 @@ Diesen Versatz löschen?</translation>
         <translation>Die BSB-Karte konnte nicht gelesen werden.</translation>
     </message>
     <message>
-        <location filename="../../layers/bkg_map_dialog.cpp" line="-157"/>
+        <location filename="../../layers/bkg_map_dialog.cpp" line="-159"/>
         <source>Background Map</source>
         <translation>Hintergrundkarte</translation>
     </message>
@@ -158,7 +158,12 @@ Diesen Versatz löschen?</translation>
         <translation>Max. Zoomstufe:</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+4"/>
+        <source>Default</source>
+        <translation>Standard</translation>
+    </message>
+    <message>
+        <location line="+1"/>
         <source>Layer:</source>
         <translation>Ebene:</translation>
     </message>
@@ -386,7 +391,7 @@ Trotzdem fortfahren?</translation>
         <translation>Anmelden</translation>
     </message>
     <message>
-        <location filename="../../layers/social_tiles.cpp" line="+9"/>
+        <location filename="../../layers/social_tiles.cpp" line="+48"/>
         <source>The Comvara data interface has changed.<byte value="xd"/>
 To continue to use Comvara data you will need to update Marevo PC.</source>
         <translation>Die Schnittstelle der Comvara-Daten hat sich geändert.<byte value="xd"/>
@@ -529,14 +534,14 @@ weniger Dateien aus.</translation>
         <location line="+4"/>
         <location line="+5"/>
         <source>Selvang sonar logs (*.dat)</source>
-        <translation>Selvang-Sonar-Logs (*.dat)</translation>
+        <translation>Selvang-Sonaraufzeichnungen (*.dat)</translation>
     </message>
     <message>
         <location line="-5"/>
         <location line="+5"/>
         <location filename="../../sonar/sonar_lab_doc.h" line="+40"/>
         <source>Selvang sonar logs (*.son)</source>
-        <translation>Selvang-Sonar-Logs (*.son)</translation>
+        <translation>Selvang-Sonaraufzeichnungen (*.son)</translation>
     </message>
     <message>
         <location line="-1"/>
@@ -689,17 +694,17 @@ Es wird ein kleinerer Puffer verwendet.</translation>
     <message>
         <location line="+0"/>
         <source>Custom 1</source>
-        <translation>Eigene 1</translation>
+        <translation>Benutzerdefiniert 1</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Custom 2</source>
-        <translation>Eigene 2</translation>
+        <translation>Benutzerdefiniert 2</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>Custom 3</source>
-        <translation>Eigene 3</translation>
+        <translation>Benutzerdefiniert 3</translation>
     </message>
     <message>
         <location filename="../../sonar/side_scan.h" line="+387"/>
@@ -723,7 +728,7 @@ erfordert die Schrägentfernungskorrektur.</translation>
     <message>
         <location line="+7"/>
         <source>Drawing</source>
-        <translation>Zeichnen</translation>
+        <translation>Darstellung</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -964,7 +969,7 @@ Möchten Sie eine Sicherungskopie anlegen?</translation>
         <source>%1
 cannot be opened as a sonar log: it is missing, cannot be read, or holds fewer than five pings.</source>
         <translation>%1
-kann nicht als Sonar-Log geöffnet werden: Die Datei fehlt, ist nicht lesbar oder enthält weniger als fünf Pings.</translation>
+kann nicht als Sonaraufzeichnung geöffnet werden: Die Datei fehlt, ist nicht lesbar oder enthält weniger als fünf Pings.</translation>
     </message>
     <message>
         <location line="+30"/>
@@ -1048,12 +1053,12 @@ Internetverbindung und Firewall (%1)</translation>
         <translation>Zurück</translation>
     </message>
     <message>
-        <location filename="../../render/chart_overlays.cpp" line="+203"/>
+        <location filename="../../render/chart_overlays.cpp" line="+206"/>
         <source>Grid %1</source>
         <translation>Gitter %1</translation>
     </message>
     <message>
-        <location filename="../../render/chart_readouts.cpp" line="+53"/>
+        <location filename="../../render/chart_readouts.cpp" line="+54"/>
         <source>TC1: %1</source>
         <translation>PK1: %1</translation>
     </message>
@@ -1073,7 +1078,7 @@ Internetverbindung und Firewall (%1)</translation>
         <translation>PK aus</translation>
     </message>
     <message>
-        <location line="+101"/>
+        <location line="+102"/>
         <source>Dpt: %1m </source>
         <translation>Tiefe: %1m </translation>
     </message>
@@ -1236,7 +1241,7 @@ Internetverbindung und Firewall (%1)</translation>
     <message>
         <location line="+1"/>
         <source>Click to import recorded tracks or sonar logs</source>
-        <translation>Klicken, um aufgezeichnete Tracks oder Sonar-Logs zu importieren</translation>
+        <translation>Klicken, um aufgezeichnete Tracks oder Sonaraufzeichnungen zu importieren</translation>
     </message>
     <message>
         <location line="+1"/>

@@ -61,7 +61,7 @@
     <message>
         <location line="+18"/>
         <source>Please enter an integer.</source>
-        <translation>Bitte eine ganze Zahl eingeben.</translation>
+        <translation>Bitte geben Sie eine ganze Zahl ein.</translation>
     </message>
     <message>
         <location filename="../../waypoints/waypoint_manager_dialog.cpp" line="+40"/>
@@ -148,7 +148,7 @@
     <message>
         <location line="+16"/>
         <source>Drawing</source>
-        <translation>Zeichnung</translation>
+        <translation>Darstellung</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -315,7 +315,7 @@
     <message>
         <location line="+2"/>
         <source>Add/CFI Tracks</source>
-        <translation>Hinzufügen-/CFI-Tracks</translation>
+        <translation>Tracks hinzugefügter/indexierter Daten</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -378,7 +378,7 @@
         <translation>Kartenmitte</translation>
     </message>
     <message>
-        <location filename="../../waypoints/waypoint_manager.cpp" line="+24"/>
+        <location filename="../../waypoints/waypoint_manager.cpp" line="+25"/>
         <source>Waypoint changed</source>
         <translation>Wegpunkt geändert</translation>
     </message>
@@ -397,7 +397,7 @@
         <translation>k. A.</translation>
     </message>
     <message>
-        <location filename="../../waypoints/waypoint_manager.cpp" line="+47"/>
+        <location filename="../../waypoints/waypoint_manager.cpp" line="+48"/>
         <source>I+T</source>
         <translation>S+T</translation>
     </message>
@@ -642,7 +642,7 @@ Möchten Sie die Datei ersetzen?</translation>
     <message>
         <location line="+17"/>
         <source>The file did not contain enough data.</source>
-        <translation>Die Datei enthielt nicht genug Daten.</translation>
+        <translation>Die Datei enthält nicht genug Daten.</translation>
     </message>
     <message>
         <location line="+11"/>
@@ -730,8 +730,8 @@ es wurde nichts geschrieben.</translation>
         <location filename="../../export/polish_mp.h" line="-5"/>
         <source>Too many files selected, please select<byte value="xd"/>
  a smaller number of files.</source>
-        <translation>Zu viele Dateien ausgewählt, bitte<byte value="xd"/>
-weniger Dateien auswählen.</translation>
+        <translation>Zu viele Dateien ausgewählt. Bitte wählen Sie<byte value="xd"/>
+weniger Dateien aus.</translation>
     </message>
     <message>
         <location line="+3"/>
@@ -740,7 +740,7 @@ weniger Dateien auswählen.</translation>
         <location filename="../../export/track_conversion.h" line="+10"/>
         <location filename="../../waypoints/waypoint_import_export.cpp" line="+12"/>
         <source>File type not supported.</source>
-        <translation>Dateityp wird nicht unterstützt.</translation>
+        <translation>Dieser Dateityp wird nicht unterstützt.</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -867,8 +867,8 @@ Für die Latenzkorrektur wird ein Abtastintervall von 1 s angenommen.<byte value
         <location line="+6"/>
         <source>Too many files selected, please select<byte value="xd"/>
  a smaller number of files</source>
-        <translation>Zu viele Dateien ausgewählt, bitte<byte value="xd"/>
-weniger Dateien auswählen</translation>
+        <translation>Zu viele Dateien ausgewählt. Bitte wählen Sie<byte value="xd"/>
+weniger Dateien aus</translation>
     </message>
     <message>
         <location line="+4"/>
@@ -1188,43 +1188,43 @@ schaltet die Tiefendaten über NMEA 0183 ab.</translation>
         <location line="+6"/>
         <location line="+23"/>
         <source>&apos;Open&apos; data</source>
-        <translation>„Öffnen“-Daten</translation>
+        <translation>Geöffnete Daten</translation>
     </message>
     <message>
         <location line="-20"/>
         <location line="+23"/>
         <source>&apos;Add&apos; data</source>
-        <translation>„Hinzufügen“-Daten</translation>
+        <translation>Hinzugefügte Daten</translation>
     </message>
     <message>
         <location line="-19"/>
         <source>North</source>
-        <translation>Nord</translation>
+        <translation>Norden</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>East</source>
-        <translation>Ost</translation>
+        <translation>Osten</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>South</source>
-        <translation>Süd</translation>
+        <translation>Süden</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>West</source>
-        <translation>West</translation>
+        <translation>Westen</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Up</source>
-        <translation>Hoch</translation>
+        <translation>Flacher</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>Down</source>
-        <translation>Runter</translation>
+        <translation>Tiefer</translation>
     </message>
     <message>
         <location line="+7"/>
@@ -1461,7 +1461,7 @@ Einstellungen prüfen?</translation>
     <message>
         <location line="+25"/>
         <source>No Fix</source>
-        <translation>Kein Fix</translation>
+        <translation>Keine Position</translation>
     </message>
     <message>
         <location line="+321"/>
@@ -1668,7 +1668,7 @@ Bitte entfernte Teile der Karte löschen.</translation>
         <location line="+1"/>
         <location filename="../../export/track_conversion.h" line="-6"/>
         <source>Data format not supported</source>
-        <translation>Datenformat nicht unterstützt</translation>
+        <translation>Datenformat wird nicht unterstützt</translation>
     </message>
     <message>
         <location line="+3"/>
@@ -1695,7 +1695,12 @@ Bitte entfernte Teile der Karte löschen.</translation>
         <translation>Fehler: Die Datei konnte nicht angelegt werden.</translation>
     </message>
     <message>
-        <location filename="../../export/lowrance_opt_dialog.cpp" line="+28"/>
+        <location filename="../../export/lowrance_opt_dialog.cpp" line="+27"/>
+        <source>GPX options</source>
+        <translation>GPX-Optionen</translation>
+    </message>
+    <message>
+        <location line="+1"/>
         <source>Include depth labels as waypoints</source>
         <translation>Tiefenbeschriftung als Wegpunkte einschließen</translation>
     </message>
@@ -1730,7 +1735,7 @@ Bitte entfernte Teile der Karte löschen.</translation>
         <translation>unbekannter Bildtyp %1</translation>
     </message>
     <message>
-        <location filename="../../export/map_image_legend.cpp" line="+107"/>
+        <location filename="../../export/map_image_legend.cpp" line="+109"/>
         <source>Mapping by Marevo</source>
         <translation>Kartiert mit Marevo</translation>
     </message>

@@ -238,7 +238,7 @@
     <message>
         <location line="+8"/>
         <location filename="../../app/main_frame.cpp" line="+336"/>
-        <location line="+755"/>
+        <location line="+763"/>
         <source>Standard</source>
         <translation>Standard</translation>
     </message>
@@ -400,7 +400,7 @@
     <message>
         <location line="+1"/>
         <source>Smooth/Fast</source>
-        <translation>Glatt/Schnell</translation>
+        <translation>Stärker glätten (langsamer)</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -567,7 +567,7 @@
 %1</translation>
     </message>
     <message>
-        <location filename="../../app/main_frame.cpp" line="-1025"/>
+        <location filename="../../app/main_frame.cpp" line="-1033"/>
         <source>&amp;New	Ctrl+N</source>
         <translation>&amp;Neu	Ctrl+N</translation>
     </message>
@@ -581,14 +581,14 @@
         <location filename="../../app/kelvor_app.cpp" line="-520"/>
         <location line="+4"/>
         <source>Selvang sonar logs (*.dat)</source>
-        <translation>Selvang-Sonar-Logs (*.dat)</translation>
+        <translation>Selvang-Sonaraufzeichnungen (*.dat)</translation>
     </message>
     <message>
         <location line="-3"/>
         <location line="+3"/>
         <location filename="../../view/sonar_lab_view_commands.cpp" line="+232"/>
         <source>Selvang sonar logs (*.son)</source>
-        <translation>Selvang-Sonar-Logs (*.son)</translation>
+        <translation>Selvang-Sonaraufzeichnungen (*.son)</translation>
     </message>
     <message>
         <location line="+298"/>
@@ -817,7 +817,7 @@ Eine Datei ist immer nur in einem Fenster geöffnet, damit nicht ein Speichern d
         <location line="+1"/>
         <location filename="../../view/view_commands.cpp" line="+4"/>
         <source>Auto Save and Default Index</source>
-        <translation>Automatisch speichern und Standardindex</translation>
+        <translation>Automatisches Speichern und Standardindex</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -890,12 +890,12 @@ Eine Datei ist immer nur in einem Fenster geöffnet, damit nicht ein Speichern d
     </message>
     <message>
         <location line="+217"/>
-        <location line="+754"/>
+        <location line="+762"/>
         <source>Edit Toolbar</source>
         <translation>Bearbeiten-Symbolleiste</translation>
     </message>
     <message>
-        <location line="-736"/>
+        <location line="-744"/>
         <source>Find text</source>
         <translation>Text suchen</translation>
     </message>
@@ -1000,7 +1000,7 @@ Eine Datei ist immer nur in einem Fenster geöffnet, damit nicht ein Speichern d
         <translation>Ausgabe leeren</translation>
     </message>
     <message>
-        <location line="+469"/>
+        <location line="+477"/>
         <source>Tab menu</source>
         <translation>Registerkartenmenü</translation>
     </message>
@@ -1055,7 +1055,7 @@ Eine Datei ist immer nur in einem Fenster geöffnet, damit nicht ein Speichern d
         <translation>Abbrechen</translation>
     </message>
     <message>
-        <location filename="../../app/ui_language.cpp" line="+296"/>
+        <location filename="../../app/ui_language.cpp" line="+306"/>
         <source>Please restart Marevo to change language</source>
         <translation>Bitte starten Sie Marevo neu, um die Sprache zu wechseln</translation>
     </message>
@@ -1153,7 +1153,7 @@ Fortfahren?</translation>
         <translation>&amp;Ausschneiden</translation>
     </message>
     <message>
-        <location filename="../../app/main_frame.cpp" line="-493"/>
+        <location filename="../../app/main_frame.cpp" line="-501"/>
         <location filename="../../view/chart_view_widget.cpp" line="+0"/>
         <source>&amp;Copy</source>
         <translation>&amp;Kopieren</translation>
@@ -1193,7 +1193,7 @@ Fortfahren?</translation>
         <location filename="../../view/view_commands.cpp" line="+1"/>
         <location filename="../../view/view_context_menus.cpp" line="+1"/>
         <source>Add/CFI Tracks</source>
-        <translation>Tracks der Zusatzdateien/des Index</translation>
+        <translation>Tracks hinzugefügter/indexierter Daten</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -1391,7 +1391,7 @@ Fortfahren?</translation>
         <location line="+1"/>
         <location filename="../../view/view_commands.cpp" line="+4"/>
         <source>Create waypoint from averaged &apos;Open&apos; data</source>
-        <translation>Wegpunkt aus gemittelten &apos;Öffnen&apos;-Daten erstellen</translation>
+        <translation>Wegpunkt aus dem Mittel der geöffneten Daten erstellen</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -1673,7 +1673,7 @@ Fortfahren?</translation>
     <message>
         <location line="+1"/>
         <source>E&amp;diting</source>
-        <translation>Bearbei&amp;tung</translation>
+        <translation>Lo&amp;tungen</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -2054,12 +2054,12 @@ Fortfahren?</translation>
     <message>
         <location line="+13"/>
         <source>Automatic Save</source>
-        <translation>Automatisch speichern</translation>
+        <translation>Automatisches Speichern</translation>
     </message>
     <message>
         <location line="+5"/>
         <source>&apos;Auto Save&apos; On</source>
-        <translation>&apos;Automatisch speichern&apos; ein</translation>
+        <translation>Automatisches Speichern ein</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -2236,12 +2236,12 @@ Fortfahren?</translation>
     <message>
         <location line="+3"/>
         <source>Selvang sonar log files (*.dat)</source>
-        <translation>Selvang-Sonar-Logdateien (*.dat)</translation>
+        <translation>Selvang-Sonaraufzeichnungen (*.dat)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Selvang sonar log files (*.son)</source>
-        <translation>Selvang-Sonar-Logdateien (*.son)</translation>
+        <translation>Selvang-Sonaraufzeichnungen (*.son)</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -2252,15 +2252,15 @@ Fortfahren?</translation>
         <location line="+10"/>
         <source>Too many files selected, please select<byte value="xd"/>
  a smaller number of files.</source>
-        <translation>Zu viele Dateien gewählt, bitte wählen Sie<byte value="xd"/>
- weniger Dateien.</translation>
+        <translation>Zu viele Dateien ausgewählt. Bitte wählen Sie<byte value="xd"/>
+weniger Dateien aus.</translation>
     </message>
     <message>
         <location line="+6"/>
         <source>Too many files selected, please select<byte value="xd"/>
  a smaller number of files</source>
-        <translation>Zu viele Dateien gewählt, bitte wählen Sie<byte value="xd"/>
- weniger Dateien</translation>
+        <translation>Zu viele Dateien ausgewählt. Bitte wählen Sie<byte value="xd"/>
+weniger Dateien aus</translation>
     </message>
     <message>
         <location line="+7"/>
@@ -2270,7 +2270,7 @@ Fortfahren?</translation>
     <message>
         <location line="+8"/>
         <source>File type not supported.</source>
-        <translation>Dateityp wird nicht unterstützt.</translation>
+        <translation>Dieser Dateityp wird nicht unterstützt.</translation>
     </message>
     <message>
         <location line="+19"/>
@@ -2315,13 +2315,13 @@ Dies ist kein FV-Strahl. Die FV-Strahlen sind B002.SON und B003.SON.</translatio
         <location filename="../../app/document_base.cpp" line="-76"/>
         <location filename="../../app/view_document.cpp" line="+20"/>
         <source>Main</source>
-        <translation>Haupt</translation>
+        <translation>Karte</translation>
     </message>
     <message>
         <location line="+2"/>
         <location filename="../../app/kelvor_edit_doc.cpp" line="+10"/>
         <source>Edit</source>
-        <translation>Bearbeiten</translation>
+        <translation>Editor</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -2441,7 +2441,7 @@ Wählen Sie einen anderen Namen.</translation>
     <message>
         <location line="+6"/>
         <source>Allow import of non 200kHz data (eg 83kHz - B000.SON)</source>
-        <translation>Import von Daten außer 200kHz erlauben (z. B. 83kHz - B000.SON)</translation>
+        <translation>Auch Daten anderer Frequenzen als 200 kHz importieren (z. B. 83 kHz, B000.SON)</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -2456,7 +2456,7 @@ Wählen Sie einen anderen Namen.</translation>
     <message>
         <location line="+2"/>
         <source>Ask for tide correction when importing data</source>
-        <translation>Beim Import nach der Pegelkorrektur fragen</translation>
+        <translation>Beim Datenimport nach der Pegelkorrektur fragen</translation>
     </message>
     <message>
         <location line="+3"/>
@@ -2606,7 +2606,7 @@ Bitte benennen Sie die bestehende IMG-Ebene um (z. B. IMG1).</translation>
     <message>
         <location line="+6"/>
         <source>The SD card is write protected, please check the latch on the card.</source>
-        <translation>Die SD-Karte ist schreibgeschützt, bitte prüfen Sie den Schieber an der Karte.</translation>
+        <translation>Die SD-Karte ist schreibgeschützt. Bitte prüfen Sie den Schieber an der Karte.</translation>
     </message>
     <message>
         <location line="+19"/>
@@ -2621,8 +2621,8 @@ Bitte benennen Sie die bestehende IMG-Ebene um (z. B. IMG1).</translation>
 See the Getting started guide for instructions on how<byte value="xd"/>
 to create a new custom map.</source>
         <translation>Fehler: Der neue Bereich passt nicht in die aktuelle eigene Karte.<byte value="xd"/>
-In der Anleitung &quot;Erste Schritte&quot; steht, wie<byte value="xd"/>
-Sie eine neue eigene Karte anlegen.</translation>
+Wie Sie eine neue eigene Karte anlegen,<byte value="xd"/>
+steht in der Anleitung „Erste Schritte“.</translation>
     </message>
     <message>
         <location line="+26"/>
@@ -2632,8 +2632,8 @@ Would you like to change background map display<byte value="xd"/>
 to the custom Brevanta map?</source>
         <translation>Ihre Brevanta-SD-Karte wurde erfolgreich<byte value="xd"/>
 mit neuen Kartendaten aktualisiert.<byte value="xd"/>
-Möchten Sie die Hintergrundkarte<byte value="xd"/>
-auf die eigene Brevanta-Karte umstellen?</translation>
+Möchten Sie als Hintergrundkarte<byte value="xd"/>
+die eigene Brevanta-Karte anzeigen?</translation>
     </message>
     <message>
         <location line="+3"/>
@@ -2744,6 +2744,36 @@ Wählen Sie mit Datei &gt; Drucken... einen Drucker.</translation>
         <location line="+4"/>
         <source>the port is in use by another program.</source>
         <translation>der Port wird von einem anderen Programm benutzt.</translation>
+    </message>
+    <message>
+        <location filename="../../platform/unit_symbols.cpp" line="+14"/>
+        <source>m</source>
+        <comment>unit of length</comment>
+        <translation>m</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>km</source>
+        <comment>unit of length</comment>
+        <translation>km</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>ft</source>
+        <comment>unit of length</comment>
+        <translation>ft</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>mi</source>
+        <comment>unit of length</comment>
+        <translation>mi</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>nm</source>
+        <comment>unit of length</comment>
+        <translation>sm</translation>
     </message>
 </context>
 </TS>

@@ -15,15 +15,17 @@ struct Message {
     const char* context;
     const char* source;
     QString translation;
+    const char* comment = ""; //!< the disambiguation
 };
 
 inline void Put32(QByteArray& out, uint32_t v) {
     for (int shift = 24; shift >= 0; shift -= 8) out.append(static_cast<char>((v >> shift) & 0xFF));
 }
 
-inline uint32_t ElfHash(const char* text) {
+inline uint32_t ElfHash(const QByteArray& text) {
     uint32_t h = 0;
-    for (const unsigned char* k = reinterpret_cast<const unsigned char*>(text); *k; ++k) {
+    for (const unsigned char* k = reinterpret_cast<const unsigned char*>(text.constData()); *k;
+         ++k) {
         h = (h << 4) + *k;
         const uint32_t g = h & 0xF0000000u;
         if (g) h ^= g >> 24;
@@ -46,14 +48,20 @@ inline QByteArray QmBytes(const QString& language, const std::vector<Message>& m
     QByteArray records;
     std::vector<std::pair<uint32_t, uint32_t>> hashes;
     for (const Message& m : messages) {
-        hashes.emplace_back(ElfHash(m.source), static_cast<uint32_t>(records.size()));
-        const QByteArray source(m.source), context(m.context);
+        const QByteArray source(m.source), context(m.context), comment(m.comment);
+        // A message is found by the hash of its source and disambiguation together.
+        hashes.emplace_back(ElfHash(source + comment), static_cast<uint32_t>(records.size()));
         records.append(char(6));
         Put32(records, source.size());
         records.append(source);
         records.append(char(7));
         Put32(records, context.size());
         records.append(context);
+        if (!comment.isEmpty()) {
+            records.append(char(8));
+            Put32(records, comment.size());
+            records.append(comment);
+        }
         records.append(char(3));
         Put32(records, m.translation.size() * 2);
         for (QChar c : m.translation) {

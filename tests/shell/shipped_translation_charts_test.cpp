@@ -2,6 +2,7 @@
 // layers, the painted read-outs and the sonar dialogs reach the satellite through
 // tools/update-translations and come back German, numbers and units filled in as before.
 #include "app/ui_language.h"
+#include "layers/bkg_map.h"
 #include "layers/bkg_map_dialog.h"
 #include "layers/bvud_wait.h"
 #include "platform/profile.h"
@@ -9,10 +10,12 @@
 #include "render/chart_overlays.h"
 #include "render/chart_readouts.h"
 #include "sonar/side_scan.h"
+#include "waypoints/waypoints.h"
 
 #include "support/temp_dir.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <gtest/gtest.h>
 
 namespace {
@@ -30,6 +33,8 @@ protected:
 };
 
 TEST_F(ChartTranslationTest, PaintedTextsAreGermanWithTheirNumbers) {
+    CWaypoints waypoints;
+    waypoints.m_metricDistance = 0;
     const struct {
         QString shown, german;
     } cases[] = {
@@ -38,6 +43,11 @@ TEST_F(ChartTranslationTest, PaintedTextsAreGermanWithTheirNumbers) {
         {readout::TideText(2, 1.5, true, true), QStringLiteral("PK2o: 1.5m")},
         {readout::DistanceText(12.5, 0, QT_TRANSLATE_NOOP("uilang", "Length")),
          QString::fromUtf8("Länge: 12.5m")},
+        // The nautical mile as the settings name it, wherever a distance is shown.
+        {readout::DistanceText(5000.0, 1, QT_TRANSLATE_NOOP("uilang", "Length")),
+         QString::fromUtf8("Länge: 2.70sm")},
+        {overlay::DistanceGridText(3000, 1), QStringLiteral("Gitter 1.08sm")},
+        {waypoints.DistanceTextOf(5000.0), QStringLiteral("2.7sm")},
     };
     for (const auto& c : cases) EXPECT_EQ(c.shown, c.german);
 }
@@ -51,6 +61,14 @@ TEST_F(ChartTranslationTest, DialogsAndProgressTextsAreGerman) {
     const auto* custom = dialog.findChild<QAbstractButton*>(QStringLiteral("1365_2"));
     ASSERT_NE(custom, nullptr);
     EXPECT_EQ(custom->text(), QStringLiteral("Eigene Karte"));
+    // The default layer reads German and is stored by its name, as in English.
+    const auto* layer = dialog.findChild<QComboBox*>(QStringLiteral("2057"));
+    ASSERT_NE(layer, nullptr);
+    EXPECT_EQ(layer->currentText(), QStringLiteral("Standard"));
+    dialog.DoDataExchange(true);
+    CBkgMap map;
+    dialog.TakeValues(map);
+    EXPECT_EQ(map.m_layerName, QStringLiteral("Default"));
 
     CBVUDWaitDlg wait;
     wait.SetLayerText(QStringLiteral("FV"));

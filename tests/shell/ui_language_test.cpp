@@ -5,7 +5,10 @@
 #include "support/temp_dir.h"
 
 #include <QFile>
+#include <QLocale>
 #include <gtest/gtest.h>
+
+#include <tuple>
 
 using uilang::LangId;
 
@@ -146,4 +149,46 @@ TEST_F(UILanguageTest, ChangeSinceThePreviousRunIsReportedOnce) {
     language.SetEnvironment(Env("de"));
     language.ChooseLanguage(m_profile);
     EXPECT_FALSE(language.LanguageChanged());
+}
+
+TEST_F(UILanguageTest, OneEnglishTextReadsByItsMeaning) {
+    ASSERT_TRUE(qmfixture::WriteQm(m_folder + "MarevoDEU.qm", "de_DE",
+                                   {{uilang::kTextContext, "North", "Norden"},
+                                    {uilang::kTextContext, "North", "N", "compass"},
+                                    {uilang::kTextContext, "North", "Nord", "grid"}}));
+    m_profile.WriteProfileInt(platform::kProgramSection, "LanguageId", 0x407);
+    CUILanguage language(m_folder);
+    language.SetEnvironment(Env("", "C"));
+    language.ChooseLanguage(m_profile);
+    ASSERT_EQ(language.GetLanguageId(), 0x407);
+    EXPECT_EQ(uilang::Text("North"), "Norden");
+    EXPECT_EQ(uilang::Text("North", "compass"), "N");
+    EXPECT_EQ(uilang::Text("North", "grid"), "Nord");
+    // A meaning the files do not tell apart reads as the text without one.
+    EXPECT_EQ(uilang::Text("North", "button"), "Norden");
+}
+
+TEST_F(UILanguageTest, TheLocaleFollowsTheChosenLanguageAndIsGivenBackAfter) {
+    const QLocale before;
+    Satellite("DEU", "de_DE");
+    for (const auto& [id, monthName, decimalPoint] :
+         {std::tuple{0x407, "März", ","}, std::tuple{0x409, "March", "."}}) {
+        SCOPED_TRACE(id);
+        m_profile.WriteProfileInt(platform::kProgramSection, "LanguageId", id);
+        {
+            CUILanguage language(m_folder);
+            language.SetEnvironment(Env("", "C"));
+            language.ChooseLanguage(m_profile);
+            ASSERT_EQ(language.GetLanguageId(), id);
+            EXPECT_EQ(QLocale().monthName(3), QString::fromUtf8(monthName));
+            EXPECT_EQ(QLocale().decimalPoint(), decimalPoint);
+        }
+        EXPECT_EQ(QLocale(), before);
+    }
+    // A language kept to itself (install off) leaves the program's locale alone.
+    m_profile.WriteProfileInt(platform::kProgramSection, "LanguageId", 0x407);
+    CUILanguage quiet(m_folder, "Marevo", false);
+    quiet.SetEnvironment(Env("", "C"));
+    quiet.ChooseLanguage(m_profile);
+    EXPECT_EQ(QLocale(), before);
 }

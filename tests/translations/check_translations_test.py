@@ -173,5 +173,58 @@ class Collect(unittest.TestCase):
             self.assertEqual(self.Run(root), first)
 
 
+class Conflicts(unittest.TestCase):
+    """One text translated two ways in a language's files, which one satellite cannot hold."""
+
+    @staticmethod
+    def File(messages):
+        body = "".join(
+            '    <message>\n        <location filename="../x.cpp" line="1"/>\n'
+            '        <source>%s</source>\n%s        <translation%s>%s</translation>\n'
+            '    </message>\n' % (source, "        <comment>%s</comment>\n" % comment
+                                  if comment else "", ' type="unfinished"' if unfinished else "",
+                                  german)
+            for source, comment, german, unfinished in messages)
+        return ('<?xml version="1.0" encoding="utf-8"?>\n<!DOCTYPE TS>\n'
+                '<TS version="2.1" language="de_DE">\n<context>\n    <name>uilang</name>\n' +
+                body + '</context>\n</TS>\n')
+
+    def Check(self, *files):
+        with tempfile.TemporaryDirectory() as folder:
+            paths = []
+            for index, messages in enumerate(files):
+                paths.append(os.path.join(folder, "MarevoDEU_area%d.ts" % index))
+                with open(paths[-1], "w", encoding="utf-8") as file:
+                    file.write(self.File(messages))
+            run = subprocess.run([os.path.join(ROOT, "tools", "check-translations"),
+                                  "--conflicts"] + paths, capture_output=True, text=True)
+            return run.returncode, run.stdout.replace(folder + os.sep, "")
+
+    def test_a_text_translated_two_ways_fails_with_both_places(self):
+        status, output = self.Check(
+            [("Add/CFI Tracks", "", "Tracks hinzugefügter/indexierter Daten", False),
+             ("North", "", "Norden", False)],
+            [("North", "", "Norden", False),
+             ("Add/CFI Tracks", "", "Hinzufügen-/CFI-Tracks", False)])
+        self.assertEqual(status, 1)
+        self.assertEqual(output.splitlines(), [
+            'MarevoDEU_area1.ts:11: "Add/CFI Tracks" is translated "Hinzufügen-/CFI-Tracks" '
+            'here but "Tracks hinzugefügter/indexierter Daten" in MarevoDEU_area0.ts:6; one '
+            'text, one translation (or tell the meanings apart by a disambiguation)'])
+
+    def test_meanings_told_apart_agreeing_files_and_open_entries_pass(self):
+        self.assertEqual(self.Check(
+            [("North", "compass", "N", False), ("Drawing", "", "Darstellung", False),
+             ("Depth", "", "", True)],
+            [("North", "button", "Norden", False), ("Drawing", "", "Darstellung", False),
+             ("Depth", "", "Tiefe", False)]), (0, ""))
+
+    def test_the_shipped_files_agree(self):
+        folder = os.path.join(ROOT, "resources", "translations")
+        paths = [os.path.join(folder, name) for name in sorted(os.listdir(folder))
+                 if name.endswith(".ts")]
+        self.assertEqual(check.Conflicts(paths), [])
+
+
 if __name__ == "__main__":
     unittest.main()

@@ -1,0 +1,3 @@
+# The export tests write files with the interface in each language the build translates into.
+target_compile_definitions(${target} PRIVATE MAREVO_BUILD_DIR="${CMAKE_BINARY_DIR}")
+add_dependencies(${target} marevo_translations)
