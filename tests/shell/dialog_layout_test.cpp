@@ -605,9 +605,8 @@ TEST_P(DialogLayoutTest, StartPageHeadingsFitOverTheirButtons) {
     }
 }
 
-// Message boxes take their width from Qt's own rule, which does not count the title; the prompt
-// layer's own widening of them is not on this branch yet.
-TEST_P(DialogLayoutTest, DISABLED_MessageBoxesShowTheirWholeTitles) {
+// Qt's own width rule for message boxes does not count the title: the prompt layer widens them.
+TEST_P(DialogLayoutTest, MessageBoxesShowTheirWholeTitles) {
     QString cut = QStringLiteral("no message box shown");
     QTimer::singleShot(0, [&cut] {
         if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
