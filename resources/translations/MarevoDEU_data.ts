@@ -416,13 +416,13 @@
         <location filename="../../waypoints/waypoint_manager_dialog.cpp" line="+1"/>
         <location filename="../../waypoints/waypoints.h" line="+188"/>
         <source>Wpt: &lt; not set &gt;</source>
-        <translation>WP: &lt; nicht gesetzt &gt;</translation>
+        <translation>Wpt: &lt; nicht gesetzt &gt;</translation>
     </message>
     <message>
         <location line="+4"/>
         <location line="+250"/>
         <source>Wpt: %1</source>
-        <translation>WP: %1</translation>
+        <translation>Wpt: %1</translation>
     </message>
     <message>
         <location line="-149"/>
