@@ -203,12 +203,12 @@
     <message>
         <location line="+1"/>
         <source>Auto Re-center+Map Calc.</source>
-        <translation>Autom. zentrieren + Kartenberechnung</translation>
+        <translation>Zentrieren + Kartenberechnung</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Auto Re-center+Map Calc+Auto Range</source>
-        <translation>Autom. zentrieren + Kartenberechnung + Autom. Bereich</translation>
+        <translation>Zentrieren + Kartenberechnung + Bereich</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -218,12 +218,12 @@
     <message>
         <location line="+1"/>
         <source>Auto RC+MC+Look Ahead</source>
-        <translation>Zentrieren + Karte + Vorausschau</translation>
+        <translation>Zentrieren + Kartenberechnung + Vorausschau</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Auto RC+MC+AR+Look Ahead</source>
-        <translation>Zentrieren + Karte + Bereich + Vorausschau</translation>
+        <translation>Zentrieren + Kartenberechnung + Bereich + Vorausschau</translation>
     </message>
     <message>
         <location line="+2"/>
