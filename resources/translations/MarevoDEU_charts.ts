@@ -197,7 +197,7 @@ Diesen Versatz löschen?</translation>
     <message>
         <location filename="../../layers/bkg_map_load.cpp" line="-123"/>
         <source>Calibration problem!</source>
-        <translation>Kalibrierungsproblem!</translation>
+        <translation>Kalibrierproblem!</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -353,7 +353,7 @@ Trotzdem fortfahren?</translation>
     <message>
         <location line="+15"/>
         <source>The chart card could not be updated (error %1).</source>
-        <translation>Die Kartenspeicherkarte konnte nicht aktualisiert werden (Fehler %1).</translation>
+        <translation>Die SD-Karte konnte nicht aktualisiert werden (Fehler %1).</translation>
     </message>
     <message>
         <location filename="../../layers/social_login_dialog.cpp" line="-23"/>
@@ -569,8 +569,8 @@ weniger Dateien aus.</translation>
         <source>A scanbase is already active.<byte value="xd"/>
 If you proceed, it will be replaced.<byte value="xd"/>
 Proceed?</source>
-        <translation>Eine Scan-Datenbank ist bereits aktiv.<byte value="xd"/>
-Wenn Sie fortfahren, wird sie ersetzt.<byte value="xd"/>
+        <translation>Es ist bereits ein FV-Dateiindex aktiv.<byte value="xd"/>
+Wenn Sie fortfahren, wird er ersetzt.<byte value="xd"/>
 Fortfahren?</translation>
     </message>
     <message>
@@ -584,8 +584,8 @@ Fortfahren?</translation>
         <source>A scanbase is active.<byte value="xd"/>
 If you proceed, it will be removed.<byte value="xd"/>
 Proceed?</source>
-        <translation>Eine Scan-Datenbank ist aktiv.<byte value="xd"/>
-Wenn Sie fortfahren, wird sie entfernt.<byte value="xd"/>
+        <translation>Ein FV-Dateiindex ist aktiv.<byte value="xd"/>
+Wenn Sie fortfahren, wird er entfernt.<byte value="xd"/>
 Fortfahren?</translation>
     </message>
     <message>
@@ -783,7 +783,7 @@ erfordert die Schrägentfernungskorrektur.</translation>
     <message>
         <location line="+0"/>
         <source>Keep nearest</source>
-        <translation>Nächsten behalten</translation>
+        <translation>Nächstgelegenen behalten</translation>
     </message>
     <message>
         <location line="+7"/>
@@ -828,7 +828,7 @@ erfordert die Schrägentfernungskorrektur.</translation>
     <message>
         <location line="+1"/>
         <source>Stabilize heading</source>
-        <translation>Kurs stabilisieren</translation>
+        <translation>Steuerkurs stabilisieren</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -838,7 +838,7 @@ erfordert die Schrägentfernungskorrektur.</translation>
     <message>
         <location line="+1"/>
         <source>Filter depths in log files</source>
-        <translation>Tiefen in Logdateien filtern</translation>
+        <translation>Tiefen in Aufzeichnungen filtern</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -1100,12 +1100,12 @@ Internetverbindung und Firewall (%1)</translation>
     <message>
         <location line="+26"/>
         <source>Lower Temp Alarm</source>
-        <translation>Alarm untere Temperatur</translation>
+        <translation>Temperaturalarm unten</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Upper Temp Alarm</source>
-        <translation>Alarm obere Temperatur</translation>
+        <translation>Temperaturalarm oben</translation>
     </message>
     <message>
         <location filename="../../render/color_class.h" line="+42"/>
@@ -1251,7 +1251,7 @@ Internetverbindung und Firewall (%1)</translation>
     <message>
         <location line="+9"/>
         <source>Click to connect to live data sources</source>
-        <translation>Klicken, um Live-Datenquellen zu verbinden</translation>
+        <translation>Klicken, um sich mit Live-Datenquellen zu verbinden</translation>
     </message>
     <message>
         <location line="+1"/>

@@ -305,7 +305,7 @@
     <message>
         <location line="+3"/>
         <source>Generate calibration file for</source>
-        <translation>Kalibrierungsdatei erzeugen für</translation>
+        <translation>Kalibrierdatei erzeugen für</translation>
     </message>
     <message>
         <location line="+6"/>
@@ -482,7 +482,7 @@
     <message>
         <location line="+1"/>
         <source>Map here...</source>
-        <translation>Karte hier...</translation>
+        <translation>Hier kartieren...</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -823,7 +823,7 @@ Für die Latenzkorrektur wird ein Abtastintervall von 1 s angenommen.<byte value
         <location line="+2"/>
         <source>No data found in file: <byte value="xd"/>
 </source>
-        <translation>Keine Daten gefunden in Datei: <byte value="xd"/>
+        <translation>Keine Daten in der Datei gefunden: <byte value="xd"/>
 </translation>
     </message>
     <message>
@@ -1018,7 +1018,7 @@ Die Notizdatei %2 bleibt unverändert.</translation>
     <message>
         <location line="+1"/>
         <source>Use heading sensor (HDG,HDM or HDT)</source>
-        <translation>Kurssensor verwenden (HDG, HDM oder HDT)</translation>
+        <translation>Steuerkurssensor verwenden (HDG, HDM oder HDT)</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -1334,7 +1334,7 @@ Die Pegeltabelle deckt nicht die ganze Aufzeichnung ab, bitte aktualisieren.</tr
     <message>
         <location line="+33"/>
         <source>Error: you have run out of tide data, please reload/update.</source>
-        <translation>Fehler: Die Pegeldaten sind zu Ende, bitte neu laden/aktualisieren.</translation>
+        <translation>Fehler: Es sind keine weiteren Pegeldaten vorhanden, bitte neu laden/aktualisieren.</translation>
     </message>
     <message>
         <location line="+36"/>
@@ -1369,12 +1369,12 @@ Die Pegeltabelle deckt nicht die ganze Aufzeichnung ab, bitte aktualisieren.</tr
     <message>
         <location line="+1"/>
         <source>Fixed correction (TC1)</source>
-        <translation>Feste Korrektur (TC1)</translation>
+        <translation>Feste Korrektur (PK1)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Variable correction (TC2)</source>
-        <translation>Variable Korrektur (TC2)</translation>
+        <translation>Variable Korrektur (PK2)</translation>
     </message>
     <message>
         <location line="+9"/>
@@ -1419,7 +1419,7 @@ Die Pegeltabelle deckt nicht die ganze Aufzeichnung ab, bitte aktualisieren.</tr
     <message>
         <location line="+31"/>
         <source>Enter or Esc closes this window and keeps its settings.</source>
-        <translation>Eingabe oder Esc schließt dieses Fenster und behält seine Einstellungen.</translation>
+        <translation>Eingabe oder Esc schließt das Fenster; die Einstellungen bleiben erhalten.</translation>
     </message>
     <message>
         <location filename="../../acquire/track_import.cpp" line="+95"/>
@@ -1661,7 +1661,7 @@ Bitte entfernte Teile der Karte löschen.</translation>
         <location filename="../../export/live_chart_export.cpp" line="+3"/>
         <source>Data format not supported in file: <byte value="xd"/>
 </source>
-        <translation>Datenformat nicht unterstützt in Datei: <byte value="xd"/>
+        <translation>Das Datenformat dieser Datei wird nicht unterstützt: <byte value="xd"/>
 </translation>
     </message>
     <message>
@@ -1712,7 +1712,7 @@ Bitte entfernte Teile der Karte löschen.</translation>
     <message>
         <location filename="../../export/map_image_calibration.cpp" line="-25"/>
         <source>Unknown calibration file kind %1</source>
-        <translation>Unbekannte Art der Kalibrierungsdatei %1</translation>
+        <translation>Unbekannte Art der Kalibrierdatei %1</translation>
     </message>
     <message>
         <location filename="../../export/map_image_file.cpp" line="+21"/>

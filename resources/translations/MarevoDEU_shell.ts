@@ -203,27 +203,27 @@
     <message>
         <location line="+1"/>
         <source>Auto Re-center+Map Calc.</source>
-        <translation>Autom. zentrieren + Kartenberechnung</translation>
+        <translation>Zentrieren + Kartenberechnung</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Auto Re-center+Map Calc+Auto Range</source>
-        <translation>Autom. zentrieren + Kartenberechnung + Autom. Bereich</translation>
+        <translation>Zentrieren + Kartenberechnung + Bereich</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Auto RC+Look Ahead</source>
-        <translation>Autom. Z. + Vorausschau</translation>
+        <translation>Zentrieren + Vorausschau</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Auto RC+MC+Look Ahead</source>
-        <translation>Autom. Z. + KB + Vorausschau</translation>
+        <translation>Zentrieren + Kartenberechnung + Vorausschau</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Auto RC+MC+AR+Look Ahead</source>
-        <translation>Autom. Z. + KB + AB + Vorausschau</translation>
+        <translation>Zentrieren + Kartenberechnung + Bereich + Vorausschau</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -325,7 +325,7 @@
     <message>
         <location line="+1"/>
         <source>Z (Keel offset) [cm]:</source>
-        <translation>Z (Kielversatz) [cm]:</translation>
+        <translation>Z (Kieloffset) [cm]:</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -405,7 +405,7 @@
     <message>
         <location line="+1"/>
         <source>Survey grid inclination (deg):</source>
-        <translation>Neigung des Vermessungsrasters (°):</translation>
+        <translation>Drehung des Vermessungsrasters (°):</translation>
     </message>
     <message>
         <location line="+3"/>
@@ -455,7 +455,7 @@
     <message>
         <location line="+1"/>
         <source>Display sonar footprint on live data</source>
-        <translation>Sonar-Abdruck bei Live-Daten anzeigen</translation>
+        <translation>Schallkegel bei Live-Daten anzeigen</translation>
     </message>
     <message>
         <location line="+4"/>
@@ -563,7 +563,7 @@
         <location line="+4"/>
         <source>No program of this desktop could open the guide. It is the file
 %1</source>
-        <translation>Kein Programm dieses Desktops konnte die Anleitung öffnen. Sie ist die Datei
+        <translation>Kein Programm dieses Desktops konnte die Anleitung öffnen. Sie liegt in der Datei
 %1</translation>
     </message>
     <message>
@@ -600,28 +600,28 @@
         <source>%1 cannot be opened here.<byte value="xd"/>
 File &gt; Open opens chart data files (.mvd) and Selvang sonar logs (.dat, .son), their extension written all in lower or all in upper case. Tracks and other logs (GPX, XTF and more) come in through File &gt; Import/Convert.</source>
         <translation>%1 kann hier nicht geöffnet werden.<byte value="xd"/>
-Datei &gt; Öffnen öffnet Marevo-Kartendateien (.mvd) und Selvang-Sonar-Logs (.dat, .son), deren Endung ganz in Klein- oder ganz in Großbuchstaben geschrieben ist. Tracks und andere Logs (GPX, XTF und weitere) werden über Datei &gt; Importieren/Konvertieren eingelesen.</translation>
+Datei &gt; Öffnen öffnet Kartendateien (.mvd) und Selvang-Sonaraufzeichnungen (.dat, .son), deren Endung ganz klein oder ganz groß geschrieben ist. Tracks und andere Aufzeichnungen (GPX, XTF und weitere) kommen über Datei &gt; Importieren/Konvertieren herein.</translation>
     </message>
     <message>
         <location line="+26"/>
         <source>%1 is already open in the chart window &quot;%2&quot;.<byte value="xd"/>
 A file is open in one window at a time, so that one save cannot overwrite the other. Save the chart there and start another in its place (File &gt; New), then open the file again.</source>
         <translation>%1 ist bereits im Kartenfenster „%2“ geöffnet.<byte value="xd"/>
-Eine Datei ist immer nur in einem Fenster geöffnet, damit nicht ein Speichern das andere überschreibt. Speichern Sie die Karte dort und beginnen Sie dort eine neue (Datei &gt; Neu); öffnen Sie die Datei dann erneut.</translation>
+Eine Datei ist immer nur in einem Fenster geöffnet, damit sich zwei Speichervorgänge nicht gegenseitig überschreiben. Speichern Sie die Karte dort, beginnen Sie dort eine neue (Datei &gt; Neu) und öffnen Sie die Datei dann erneut.</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>%1 is already open in the window &quot;%2&quot;.<byte value="xd"/>
 A file is open in one window at a time, so that one save cannot overwrite the other. Save it there and close that window, then open the file again.</source>
         <translation>%1 ist bereits im Fenster „%2“ geöffnet.<byte value="xd"/>
-Eine Datei ist immer nur in einem Fenster geöffnet, damit nicht ein Speichern das andere überschreibt. Speichern Sie sie dort und schließen Sie das Fenster; öffnen Sie die Datei dann erneut.</translation>
+Eine Datei ist immer nur in einem Fenster geöffnet, damit sich zwei Speichervorgänge nicht gegenseitig überschreiben. Speichern Sie sie dort, schließen Sie das Fenster und öffnen Sie die Datei dann erneut.</translation>
     </message>
     <message>
         <location line="+32"/>
         <location filename="../../app/main_frame.cpp" line="+1"/>
         <location filename="../../view/view_commands.cpp" line="+8"/>
         <source>Open (Edit Only Tab)</source>
-        <translation>Öffnen (nur Bearbeiten)</translation>
+        <translation>Öffnen (im Lotungseditor)</translation>
     </message>
     <message>
         <location line="+10"/>
@@ -648,7 +648,7 @@ Eine Datei ist immer nur in einem Fenster geöffnet, damit nicht ein Speichern d
     <message>
         <location line="+1"/>
         <source>P&amp;rint Setup...</source>
-        <translation>Dr&amp;uckeinrichtung...</translation>
+        <translation>Druck&amp;einrichtung...</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -751,7 +751,7 @@ Eine Datei ist immer nur in einem Fenster geöffnet, damit nicht ein Speichern d
         <location line="+1"/>
         <location filename="../../view/sonar_lab_view_commands.cpp" line="+2"/>
         <source>Print Pre&amp;view</source>
-        <translation>Druck&amp;vorschau</translation>
+        <translation>Druckvor&amp;schau</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -767,7 +767,7 @@ Eine Datei ist immer nur in einem Fenster geöffnet, damit nicht ein Speichern d
     <message>
         <location line="-498"/>
         <source>Next</source>
-        <translation>Weiter</translation>
+        <translation>Weitersuchen</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -917,7 +917,7 @@ Eine Datei ist immer nur in einem Fenster geöffnet, damit nicht ein Speichern d
     <message>
         <location line="+9"/>
         <source>&amp;Status Bar</source>
-        <translation>&amp;Statusleiste</translation>
+        <translation>Status&amp;leiste</translation>
     </message>
     <message>
         <location line="+5"/>
@@ -967,7 +967,7 @@ Eine Datei ist immer nur in einem Fenster geöffnet, damit nicht ein Speichern d
     <message>
         <location line="+3"/>
         <source>%1 output is being displayed here.</source>
-        <translation>Die Ausgabe %1 wird hier angezeigt.</translation>
+        <translation>Hier erscheint die Ausgabe „%1“.</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -1255,23 +1255,23 @@ Fortfahren?</translation>
         <location line="+4"/>
         <location filename="../../view/view_commands.cpp" line="+36"/>
         <source>Move backward</source>
-        <translation>Zurück bewegen</translation>
+        <translation>Rückwärts gehen</translation>
     </message>
     <message>
         <location line="+1"/>
         <location filename="../../view/view_commands.cpp" line="+1"/>
         <source>Move forward</source>
-        <translation>Vorwärts bewegen</translation>
+        <translation>Vorwärts gehen</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Go To Extreme - Max Value</source>
-        <translation>Zum Extremwert - Maximum</translation>
+        <translation>Zum Maximalwert springen</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Go To Extreme - Min Value</source>
-        <translation>Zum Extremwert - Minimum</translation>
+        <translation>Zum Minimalwert springen</translation>
     </message>
     <message>
         <location line="+4"/>
@@ -1307,7 +1307,7 @@ Fortfahren?</translation>
         <location line="+1"/>
         <location filename="../../view/view_commands.cpp" line="-4"/>
         <source>Remove closely spaced points</source>
-        <translation>Eng beieinander liegende Punkte entfernen</translation>
+        <translation>Eng beieinanderliegende Punkte entfernen</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -1405,7 +1405,7 @@ Fortfahren?</translation>
         <location line="+1"/>
         <location filename="../../view/view_commands.cpp" line="-52"/>
         <source>Pan To Map Center</source>
-        <translation>Zur Kartenmitte schwenken</translation>
+        <translation>Zur Kartenmitte</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -1435,13 +1435,13 @@ Fortfahren?</translation>
         <location line="+20"/>
         <location filename="../../view/view_edit_commands.cpp" line="+41"/>
         <source>Decimate (and loose) data?</source>
-        <translation>Daten ausdünnen (und verlieren)?</translation>
+        <translation>Daten ausdünnen? Die entfernten Punkte gehen verloren.</translation>
     </message>
     <message>
         <location line="+8"/>
         <location filename="../../view/view_edit_commands.cpp" line="-17"/>
         <source>Apply range limit (and loose) data?</source>
-        <translation>Bereichsgrenze anwenden (und Daten verlieren)?</translation>
+        <translation>Bereichsgrenze anwenden? Daten außerhalb gehen verloren.</translation>
     </message>
     <message>
         <location line="+6"/>
@@ -1538,7 +1538,7 @@ Fortfahren?</translation>
         <location filename="../../view/sonar_lab_view_commands.cpp" line="-8"/>
         <location filename="../../view/view_commands.cpp" line="+16"/>
         <source>Undo changes</source>
-        <translation>Änderungen rückgängig</translation>
+        <translation>Änderungen rückgängig machen</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -1573,7 +1573,7 @@ Fortfahren?</translation>
     <message>
         <location filename="../../view/edit_view_input.cpp" line="+4"/>
         <source>Add/DB Tracks</source>
-        <translation>Tracks der Zusatzdateien/des Index</translation>
+        <translation>Tracks hinzugefügter/indexierter Daten</translation>
     </message>
     <message>
         <location filename="../../view/sonar_lab_view_commands.cpp" line="-25"/>
@@ -1653,7 +1653,7 @@ Fortfahren?</translation>
     <message>
         <location line="+173"/>
         <source>A copy cannot be saved over its own file %1; choose another name, or Save to write into it.</source>
-        <translation>Eine Kopie kann nicht über ihre eigene Datei %1 gespeichert werden; wählen Sie einen anderen Namen oder Speichern, um in sie zu schreiben.</translation>
+        <translation>Eine Kopie kann nicht über ihre eigene Datei %1 gespeichert werden. Wählen Sie einen anderen Namen, oder schreiben Sie mit „Speichern“ in die Datei.</translation>
     </message>
     <message>
         <location filename="../../view/view_commands.cpp" line="-13"/>
@@ -1987,7 +1987,7 @@ Fortfahren?</translation>
     <message>
         <location line="+1"/>
         <source>AR/Stretch</source>
-        <translation>Seitenverhältnis/Streckung</translation>
+        <translation>Seitenverhältnis/Überhöhung</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -2018,12 +2018,12 @@ Fortfahren?</translation>
     <message>
         <location line="+1"/>
         <source>Open (Main View)</source>
-        <translation>Öffnen (Hauptansicht)</translation>
+        <translation>Öffnen (in der Karte)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Open (Edit Only)</source>
-        <translation>Öffnen (nur Bearbeiten)</translation>
+        <translation>Öffnen (im Lotungseditor)</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -2064,7 +2064,7 @@ Fortfahren?</translation>
     <message>
         <location line="+1"/>
         <source>&apos;Add Chart File Index on New&apos; On</source>
-        <translation>&apos;Kartendateiindex bei Neu hinzufügen&apos; ein</translation>
+        <translation>Kartendateiindex bei „Neu“ hinzufügen</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -2166,7 +2166,7 @@ Fortfahren?</translation>
     <message>
         <location line="+1"/>
         <source>Hide below &apos;Min&apos; on layered view</source>
-        <translation>Unter &apos;Min&apos; in der Überlagerung ausblenden</translation>
+        <translation>Unter „Min“ in der Überlagerung ausblenden</translation>
     </message>
     <message>
         <location filename="../../app/chart_document.cpp" line="+24"/>
@@ -2188,7 +2188,7 @@ Fortfahren?</translation>
     <message>
         <location line="+1"/>
         <source>Enter name of new chart file index</source>
-        <translation>Namen des neuen Kartendateiindex eingeben</translation>
+        <translation>Namen des neuen Kartendateiindexes eingeben</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -2203,7 +2203,7 @@ Fortfahren?</translation>
     <message>
         <location line="+1"/>
         <source>Enter name of new FV file index</source>
-        <translation>Namen des neuen FV-Dateiindex eingeben</translation>
+        <translation>Namen des neuen FV-Dateiindexes eingeben</translation>
     </message>
     <message>
         <location line="+0"/>
@@ -2281,7 +2281,7 @@ weniger Dateien aus</translation>
         <location line="+80"/>
         <source>Data format not supported in file: <byte value="xd"/>
 %1</source>
-        <translation>Datenformat wird nicht unterstützt in Datei: <byte value="xd"/>
+        <translation>Das Datenformat dieser Datei wird nicht unterstützt: <byte value="xd"/>
 %1</translation>
     </message>
     <message>
@@ -2389,7 +2389,7 @@ Dies ist kein FV-Strahl. Die FV-Strahlen sind B002.SON und B003.SON.</translatio
         <location line="+8"/>
         <source>%1 is open in the window &quot;%2&quot;, and saving over it would lose what that window holds.<byte value="xd"/>
 Choose another name.</source>
-        <translation>%1 ist im Fenster „%2“ geöffnet. Sie zu überschreiben hieße, den Inhalt dieses Fensters zu verlieren.<byte value="xd"/>
+        <translation>%1 ist im Fenster „%2“ geöffnet; beim Überschreiben ginge der Inhalt dieses Fensters verloren.<byte value="xd"/>
 Wählen Sie einen anderen Namen.</translation>
     </message>
     <message>
@@ -2426,7 +2426,7 @@ Wählen Sie einen anderen Namen.</translation>
     <message>
         <location filename="../../app/help_view_widget.cpp" line="+46"/>
         <source>This topic is on the web page of Marevo.</source>
-        <translation>Dieses Thema steht auf der Webseite von Marevo.</translation>
+        <translation>Dieses Thema finden Sie auf der Marevo-Webseite.</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -2446,12 +2446,12 @@ Wählen Sie einen anderen Namen.</translation>
     <message>
         <location line="+2"/>
         <source>Note: 200kHz must be used for bottom hardness</source>
-        <translation>Hinweis: Für die Bodenhärte muss 200kHz verwendet werden</translation>
+        <translation>Hinweis: Für die Bodenhärte sind 200-kHz-Daten nötig</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>Add imported files to the CFI selected in the AutoSave settings</source>
-        <translation>Importierte Dateien dem in den Speicher-Einstellungen gewählten Kartendateiindex hinzufügen</translation>
+        <translation>Importierte Dateien dem unter „Automatisches Speichern“ gewählten Kartendateiindex hinzufügen</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -2612,7 +2612,7 @@ Bitte benennen Sie die bestehende IMG-Ebene um (z. B. IMG1).</translation>
         <location line="+19"/>
         <source>The chart card&apos;s folder could not be prepared:<byte value="xd"/>
 %1</source>
-        <translation>Der Ordner der Kartenspeicherkarte konnte nicht vorbereitet werden:<byte value="xd"/>
+        <translation>Der Ordner auf der SD-Karte konnte nicht vorbereitet werden:<byte value="xd"/>
 %1</translation>
     </message>
     <message>
