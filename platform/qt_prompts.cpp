@@ -11,6 +11,8 @@
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QHeaderView>
+#include <QIdentityProxyModel>
+#include <QLocale>
 #include <QMessageBox>
 #include <QRegularExpression>
 #include <QScreen>
@@ -160,6 +162,26 @@ void FitColumnsToContents(QFileDialog& dialog) {
     QTimer::singleShot(0, list, fit); // once shown, for a folder read before
 }
 
+//! The file list as the program's language writes it: Qt's list writes dates and sizes in the
+//! machine's locale, so a German interface would show English month names.
+class LocalFileListModel : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    QVariant data(const QModelIndex& index, int role) const override {
+        auto* files = qobject_cast<QFileSystemModel*>(sourceModel());
+        if (role == Qt::DisplayRole && files && index.isValid()) {
+            const QModelIndex source = mapToSource(index);
+            const QLocale locale;
+            if (index.column() == 1 && !files->isDir(source))
+                return locale.formattedDataSize(files->size(source));
+            if (index.column() == 3)
+                return locale.toString(files->lastModified(source), QLocale::ShortFormat);
+        }
+        return QIdentityProxyModel::data(index, role);
+    }
+};
+
 //! Runs a file dialog opened large enough that the name, size, type and date columns all show
 //! (Qt's own size cuts them off), within the screen, in the folder StartPath gives; the folder
 //! of a choice is remembered under the dialog's key. The chosen files, none when cancelled;
@@ -169,6 +191,7 @@ QStringList RunFileDialog(const QString& title, const QString& initialPath, cons
                           QFileDialog::AcceptMode accept = QFileDialog::AcceptOpen) {
     const QString key = FolderKey(title, filter);
     QFileDialog dialog(QApplication::activeWindow(), title, StartPath(key, initialPath), filter);
+    dialog.setProxyModel(new LocalFileListModel(&dialog)); // Qt's own dialog (a desktop's ignores it)
     dialog.setFileMode(mode);
     dialog.setAcceptMode(accept);
     if (mode == QFileDialog::Directory) dialog.setOption(QFileDialog::ShowDirsOnly);

@@ -5,6 +5,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -437,7 +438,7 @@ TEST(QtPrompts, FileListColumnsShowTheirWholeTextsInEnglishAndGerman) {
             auto* list = dialog->findChild<QTreeView*>();
             auto* model = dialog->findChild<QFileSystemModel*>();
             ASSERT_TRUE(list && model);
-            listed = model->rowCount(list->rootIndex()) == 5;
+            listed = list->model()->rowCount(list->rootIndex()) == 5;
             const QHeaderView* columns = list->header();
             cut.clear();
             header.clear();
@@ -467,4 +468,51 @@ TEST(QtPrompts, FileListColumnsShowTheirWholeTextsInEnglishAndGerman) {
         EXPECT_EQ(header.contains("Änderungsdatum"), german) << header.toStdString();
         if (german) QCoreApplication::removeTranslator(&qtGerman);
     }
+}
+
+// The file list writes dates and sizes as the program's language does (Qt's own list takes the
+// machine's locale, English month names under a German interface).
+TEST(QtPrompts, FileListDatesAndSizesFollowTheProgramsLanguage) {
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "Qt's own file-dialog threads";
+#endif
+    ScratchProfile profile;
+    QTemporaryDir dir;
+    QFile file(dir.filePath("lake.mvd"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(2300, 'x'));
+    file.close();
+    const QDateTime modified = QFileInfo(file.fileName()).lastModified();
+    const QLocale before;
+    QtPrompts prompts;
+    for (const QLocale::Language language : {QLocale::German, QLocale::English}) {
+        const QLocale locale(language, language == QLocale::German ? QLocale::Germany
+                                                                   : QLocale::UnitedStates);
+        QLocale::setDefault(locale);
+        SCOPED_TRACE(locale.name().toStdString());
+        QString date, size;
+        QElapsedTimer since;
+        QTimer timer;
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog || !dialog->isVisible()) return;
+            if (!since.isValid()) since.start();
+            auto* list = dialog->findChild<QTreeView*>();
+            ASSERT_TRUE(list);
+            const QAbstractItemModel* shown = list->model();
+            for (int row = 0; row < shown->rowCount(list->rootIndex()); ++row) {
+                const QModelIndex name = shown->index(row, 0, list->rootIndex());
+                if (name.data().toString() != "lake.mvd") continue;
+                size = shown->index(row, 1, list->rootIndex()).data().toString();
+                date = shown->index(row, 3, list->rootIndex()).data().toString();
+            }
+            if (!date.isEmpty() || since.elapsed() > 3000) dialog->reject();
+        });
+        timer.start(10);
+        QString path;
+        EXPECT_FALSE(prompts.OpenFile(&path, "Open", "All files (*)", dir.path()));
+        EXPECT_EQ(date.toStdString(), locale.toString(modified, QLocale::ShortFormat).toStdString());
+        EXPECT_EQ(size.toStdString(), locale.formattedDataSize(2300).toStdString());
+    }
+    QLocale::setDefault(before);
 }
