@@ -134,6 +134,9 @@ struct Run {
             s.m_runCentreGiven = 1;
         }
         if (s.m_runCentre) s.CropTrack(track, *s.m_runCentre, n);
+        // The replay's records are in hand: the chart view repaints the replay from here on
+        // (it holds its repaints while loading), and with them the fed waterfall pane.
+        s.m_fvReplayLoading = 0;
         return true;
     }
 

@@ -434,6 +434,39 @@ TEST_F(DrawThread, ResumingWithoutMovingTheSliderContinuesWithTheNextPing) {
     EXPECT_FALSE(Empty(rows));
 }
 
+TEST_F(DrawThread, AReplayHandsItsPingsToTheChartAndTheWaterfallWhileItRuns) {
+    SideScanOptions o;
+    o.pings = 40;
+    const QString dat = Recording(o);
+    // As the view starts a replay: running and loading; the raw waterfall is on.
+    s.m_fvReplayRunning = 1;
+    s.m_fvReplayLoading = 1;
+    s.m_enableRawSidescan = 1;
+    s.m_replaySpeed = 50;
+    s.m_rawSideScan.m_freeMemory = [] { return uint64_t{1} << 32; };
+    struct Seen {
+        int loading, feed, rows;
+    };
+    std::vector<Seen> seen;
+    onSleep = [&](int) {
+        std::lock_guard lock(s.m_rawSideScan.m_ringLock);
+        seen.push_back({s.m_fvReplayLoading.load(), s.m_waterfallFeed.load(),
+                         s.m_rawSideScan.m_count});
+    };
+    Draw({dat}, o);
+    // Paced every tenth ping: the chart repaints the replay only once loading is over, and
+    // the waterfall pane shows only while it is fed, so both hold while the pings come.
+    ASSERT_EQ(seen.size(), 4u);
+    for (std::size_t k = 0; k < seen.size(); ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(seen[k].loading, 0);
+        EXPECT_EQ(seen[k].feed, 1);
+        EXPECT_GE(seen[k].rows, static_cast<int>(10 * k + 1));
+    }
+    EXPECT_EQ(s.m_fvReplayLoading.load(), 0);
+    EXPECT_EQ(s.m_waterfallFeed.load(), 0);
+}
+
 TEST_F(DrawThread, TheSyncMessageCarriesThePositionAndTheReplayId) {
     SideScanOptions o;
     o.writeStbd = false;
