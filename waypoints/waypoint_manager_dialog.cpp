@@ -321,6 +321,11 @@ void CWaypointManagerDialog::FillListControl() {
         const bool selected = m_store.IsRowSelected(r);
         if (item->isSelected() != selected) item->setSelected(selected);
     }
+    // A column grows to its widest text (a long name, a German unit), never below its set width.
+    for (int c = 0; c < m_list->columnCount(); ++c) {
+        const int needed = static_cast<QAbstractItemView*>(m_list)->sizeHintForColumn(c);
+        if (m_list->columnWidth(c) < needed) m_list->setColumnWidth(c, needed);
+    }
     if (m_store.m_focusRow >= 0 && m_store.m_focusRow < rows) {
         m_list->setCurrentItem(m_list->topLevelItem(m_store.m_focusRow), 0,
                                QItemSelectionModel::NoUpdate);

@@ -88,6 +88,18 @@ TEST_F(ManagerDialogTest, ControlsShowTheStoreAndReachItsHandlers) {
     EXPECT_EQ(m_store.m_gotoName, QStringLiteral("Bay"));
 }
 
+// A long name (or a longer German distance) shows whole: the list's columns grow to their texts.
+TEST_F(ManagerDialogTest, ColumnsShowTheirWholeTexts) {
+    const QString line = QStringLiteral("Northern reef by the old ferry pier, 57.7, 11.2, 2.0, 0, 3, 0");
+    m_store.m_lines << line;
+    m_store.m_positions.Add(CWaypoints::ParseLine(line));
+    CWaypointManagerDialog dialog(m_store, m_host, 96);
+    QTreeWidget* list = dialog.List();
+    ASSERT_EQ(list->topLevelItemCount(), 3);
+    for (int c = 0; c < list->columnCount(); ++c)
+        EXPECT_GE(list->columnWidth(c), static_cast<QAbstractItemView*>(list)->sizeHintForColumn(c)) << c;
+}
+
 TEST_F(ManagerDialogTest, RunnerShowsTheDialogThroughTheHost) {
     m_store.m_managerRunner = &RunWaypointManagerDialog;
     struct Host : ScriptedManagerHost {
