@@ -149,10 +149,11 @@ TEST(StTrack, SegmentsArePenUpSeparatedAndReadBack) {
 TEST(StTrack, NameIsCutTo19Characters) {
     const std::vector<CKvrData> pts = {At(58, 11)};
     const StSegment seg{pts, 0, {}};
-    for (const auto& [name, want] : std::vector<std::pair<QString, std::string>>{
+    for (const auto& [text, want] : std::vector<std::pair<QString, std::string>>{
              {QStringLiteral("Fourteen chars"), "Fourteen chars"},
              {QStringLiteral("A name of twenty-five ch."), "A name of twenty-fi"},
              {QStringLiteral("Sjö"), "Sj\xF6"}}) {
+        const QString& name = text; // a lambda takes a plain name, not a binding
         const Bytes b =
             Stored([&](CArchive& ar) { CStTrackWriter::Write(ar, std::span(&seg, 1), name, 0); });
         EXPECT_EQ(std::string(reinterpret_cast<const char*>(&b[48])), want);

@@ -267,7 +267,8 @@ TEST_F(PointStore, ColourGridWritersPlaceTheirCells) {
         scale[i] = uint8_t(i), scale[21 + i] = uint8_t(100 + i), scale[42 + i] = uint8_t(200 + i);
     const uint32_t class10 = 210u << 16 | 110u << 8 | 10u;
     const double centre[2] = {430000, 6030000};
-    const auto [lon, lat] = Geo(centre[0], centre[1]);
+    const auto geo = Geo(centre[0], centre[1]);
+    const double lon = geo.first, lat = geo.second; // plain names, which lambdas can take
     std::string folder = built.path;
     const struct {
         const char* what;
@@ -353,7 +354,8 @@ TEST_F(PointStore, ImageAndWholeGridWriters) {
     for (int i = 0; i < kN; ++i) rows.push_back(cells.data() + i * kN);
     QDir().mkpath(m_dir.path() + "/whole");
     std::string target = (m_dir.path() + "/whole/Brevantix").toStdString();
-    const auto [lon, lat] = Geo(450000, 6050000);
+    const auto geo = Geo(450000, 6050000);
+    const double lon = geo.first, lat = geo.second; // plain names, which lambdas can take
     int calls = 0;
     static int* s_calls = &calls;
     ASSERT_EQ(BRV3dlibStoreGrid(&scene, kN, rows.data(), lat, lon, 0, kN, 0, kN, 0, 0.0328083f,
@@ -454,7 +456,8 @@ TEST_F(PointStore, WholeGridWritersFailWhenAnIndexFileCannotBeWritten) {
     std::vector<int> cells(kN * kN, 1000);
     std::vector<int*> rows;
     for (int i = 0; i < kN; ++i) rows.push_back(cells.data() + i * kN);
-    const auto [lon, lat] = Geo(450000, 6050000);
+    const auto geo = Geo(450000, 6050000);
+    const double lon = geo.first, lat = geo.second; // plain names, which lambdas can take
     const struct {
         const char* name;
         std::function<int(char*)> store;

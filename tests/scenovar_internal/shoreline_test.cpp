@@ -94,8 +94,9 @@ protected:
         const std::string folder = m_path.toStdString() + "/";
         for (const auto& [level, byKey] : payloads) {
             const int32_t id = levels[level].levelId;
+            const auto& records = byKey; // a lambda takes a plain name, not a binding
             const Bytes stream = Stored([&](CArchive& ar) {
-                for (const auto& [key, p] : byKey) {
+                for (const auto& [key, p] : records) {
                     ar.WriteInt32(id);
                     ar.WriteInt32(key);
                     ar.WriteInt32(static_cast<int32_t>(p.size()));
