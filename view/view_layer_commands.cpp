@@ -299,18 +299,20 @@ void CKelvorPCView::LoadFlankview(bool replay) {
         ss.m_perFile = 1;
         ss.m_fvReplayCount = 0;
     }
-    if (m_originValid) {
-        ss.SelectIndexOrFilesToDraw(m_mosaicRows, m_gridSize, m_origin, 1);
-    } else {
-        const bool chosen = replay ? ss.SelectFileToReplay(m_mosaicRows, m_gridSize, m_origin, 0)
-                                   : ss.SelectFilesToDraw(m_mosaicRows, m_gridSize, m_origin, 0);
-        if (!chosen) {
-            if (replay) {
-                ss.m_fvReplayRunning = 0;
-                ss.m_fvReplayLoading = 0;
-            }
-            return;
+    // Over a chart the recordings are drawn around its origin; without one they set it.
+    const bool overChart = m_originValid != 0;
+    const bool chosen =
+        overChart ? ss.SelectIndexOrFilesToDraw(m_mosaicRows, m_gridSize, m_origin, 1)
+        : replay  ? ss.SelectFileToReplay(m_mosaicRows, m_gridSize, m_origin, 0)
+                  : ss.SelectFilesToDraw(m_mosaicRows, m_gridSize, m_origin, 0);
+    if (!chosen) { // cancelled or refused: the chart stays as it was
+        if (replay) {
+            ss.m_fvReplayRunning = 0;
+            ss.m_fvReplayLoading = 0;
         }
+        return;
+    }
+    if (!overChart) {
         m_currentPos = m_origin;
         m_gridOrigin = m_origin;
         m_originValid = 1;
@@ -321,23 +323,20 @@ void CKelvorPCView::LoadFlankview(bool replay) {
             doc->m_origin = m_origin;
             doc->m_gridOrigin = m_origin;
         }
-        if (!replay) {
-            ss.m_mosaicExists = 1;
-            ss.m_mosaicShown = 1;
-        }
         const CBkgMap& bkg = m_context.m_bkgMap;
         if (bkg.m_source == kChartCardSource && !bkg.m_layerOn) OnBackgroundMap();
     }
-    if (replay) {
-        if (ss.m_fvReplayRunning.load()) {
+    // A load that draws, over a chart or not, lays the mosaic over it as its pings arrive; a
+    // replay does while it still runs.
+    if (!replay || ss.m_fvReplayRunning.load()) {
+        {
+            std::lock_guard mosaic(ss.m_mosaicLock);
             ss.m_mosaicExists = 1;
-            ss.m_mosaicShown = 1;
-            m_bottomType.m_displayLayer = -1;
         }
-    } else {
+        ss.m_mosaicShown = 1;
         m_bottomType.m_displayLayer = -1;
-        m_services.SetTimer(kFlankviewTimer, 500);
     }
+    if (!replay) m_services.SetTimer(kFlankviewTimer, 500);
     m_services.Invalidate();
 }
 

@@ -595,6 +595,41 @@ TEST_F(LayerCommandsTest, LoadingRecordingsWithoutAnOriginTakesTheirs) {
     doc.RemoveView(m_view.get());
 }
 
+// Over an open chart the recordings are drawn around the chart's origin, and the mosaic is
+// shown over the chart at once, as without a chart; a cancelled choice leaves the chart alone.
+TEST_F(LayerCommandsTest, LoadingRecordingsOverAChartShowsTheirMosaic) {
+    m_view->m_freeMemoryHook = [] { return uint64_t{1} << 34; };
+    CSideScan& ss = m_view->m_sideScan;
+    const CKvrData origin = m_view->m_origin;
+    std::vector<int> flags;
+    bool choose = false;
+    ss.m_selectHook = [&](CMosaicRows&, int, CKvrData&, int flag) {
+        flags.push_back(flag);
+        return choose;
+    };
+    m_view->m_bottomType.m_displayLayer = 1; // a bottom-type layer is on
+    m_view->OnLoadFvData();
+    EXPECT_EQ(flags, std::vector<int>{1});
+    EXPECT_EQ(ss.m_mosaicShown, 0);
+    EXPECT_EQ(ss.m_mosaicExists, 0);
+    EXPECT_EQ(m_view->m_bottomType.m_displayLayer, 1);
+    EXPECT_FALSE(m_services->m_timers.count(7));
+
+    choose = true;
+    m_view->OnLoadFvData();
+    EXPECT_EQ(flags, (std::vector<int>{1, 1}));
+    EXPECT_EQ(ss.m_mosaicShown, 1);
+    EXPECT_EQ(ss.m_mosaicExists, 1);
+    EXPECT_EQ(m_view->m_bottomType.m_displayLayer, -1);
+    EXPECT_EQ(m_services->m_timers[7], 500u);
+    EXPECT_EQ(m_view->m_origin.lat, origin.lat); // the chart keeps its origin
+    EXPECT_EQ(m_view->m_origin.lon, origin.lon);
+    EXPECT_TRUE(m_loads.empty()); // and its background
+    CmdUI ui; // Show Flankview Mosaic is ticked
+    ASSERT_TRUE(m_view->OnUpdateCommand(566, ui));
+    EXPECT_TRUE(ui.checked);
+}
+
 TEST_F(LayerCommandsTest, HistogramAndIndexManagerPassTheEnginesState) {
     CSideScan& ss = m_view->m_sideScan;
     m_view->m_gridSize = 3;
