@@ -121,6 +121,20 @@ PaintSurfaces PaintFrame::KeepSurfaces(const QImage& window, QImage previousWind
     return keep;
 }
 
+ChartAreaClip::ChartAreaClip(PaintFrame& f) : m_frame(f) {
+    const int rows = std::max(0, f.clientBottom);
+    if (rows >= f.mainImage.height()) return; // no pane below the chart
+    // The DC keeps drawing into f.mainImage, which for now is an image over the frame's first
+    // rows (the same pixels, not a copy); the frame's own image waits in m_whole.
+    m_whole = std::move(f.mainImage);
+    uchar* bits = m_whole.bits(); // the frame's image is not shared: no copy is made
+    f.mainImage = QImage(bits, m_whole.width(), rows, m_whole.bytesPerLine(), m_whole.format());
+}
+
+ChartAreaClip::~ChartAreaClip() {
+    if (!m_whole.isNull()) m_frame.mainImage = std::move(m_whole);
+}
+
 void InvertImage(QImage& image) {
     CDC dc(image);
     dc.PatBlt(0, 0, image.width(), image.height(), PATINVERT);

@@ -123,6 +123,21 @@ struct PaintFrame {
     bool smallFontSelected = false;
 };
 
+//! While it lives, the frame's DC (`f.main`) draws into the chart's own rows only, those above
+//! `f.clientBottom`: whatever the chart's overlays would draw over the waterfall pane below the
+//! chart is left out, as at the frame's edge. The frame's image is the whole frame again after.
+class ChartAreaClip {
+public:
+    explicit ChartAreaClip(PaintFrame& f);
+    ~ChartAreaClip();
+    ChartAreaClip(const ChartAreaClip&) = delete;
+    ChartAreaClip& operator=(const ChartAreaClip&) = delete;
+
+private:
+    PaintFrame& m_frame;
+    QImage m_whole; //!< the frame's image while `f.mainImage` shows its chart rows
+};
+
 //! Inverts every pixel's colour (PATINVERT with white), alpha kept.
 void InvertImage(QImage& image);
 

@@ -328,3 +328,42 @@ TEST(Completion, ReplayBarDrawsButtonsAndStoresTheKnob) {
         EXPECT_EQ(PaintFramePx(r.window, 500, 67), 0xFFFFFFFFu);
     }
 }
+
+// Under the chart-area clip the frame's DC draws above the waterfall pane only, through lines
+// (pixel by pixel), fills and QPainter shapes alike, into the frame's own pixels; after it the
+// frame's image is whole again and draws everywhere.
+TEST(ChartAreaClip, DrawingStopsAtTheChartsBottomAndTheFrameIsWholeAfter) {
+    render::PaintFrame f(8, 6);
+    f.clientBottom = 4; // a pane over rows 4 and 5
+    const uchar* pixels = f.mainImage.constBits();
+    CPen wide(PS_SOLID, 3, RGB(0, 0, 255));
+    {
+        const render::ChartAreaClip clip(f);
+        f.main.MoveTo(1, 0);
+        f.main.LineTo(1, 6);
+        f.main.FillSolidRect(3, 2, 2, 4, RGB(0, 255, 0));
+        CPen* old = f.main.SelectObject(&wide);
+        f.main.MoveTo(6, 0);
+        f.main.LineTo(6, 6);
+        f.main.SelectObject(old);
+    }
+    ASSERT_EQ(f.mainImage.size(), QSize(8, 6));
+    EXPECT_EQ(f.mainImage.constBits(), pixels); // drawn in place
+    for (int y = 0; y < 6; ++y) {
+        const bool chart = y < 4;
+        EXPECT_EQ(PaintFramePx(f.mainImage, 1, y), chart ? 0xFF000000u : 0xFFFFFFFFu) << y;
+        EXPECT_EQ(PaintFramePx(f.mainImage, 6, y), chart ? 0xFF0000FFu : 0xFFFFFFFFu) << y;
+        if (y >= 2)
+            EXPECT_EQ(PaintFramePx(f.mainImage, 3, y), chart ? 0xFF00FF00u : 0xFFFFFFFFu) << y;
+    }
+    f.main.FillSolidRect(0, 5, 1, 1, RGB(255, 0, 0));
+    EXPECT_EQ(PaintFramePx(f.mainImage, 0, 5), 0xFFFF0000u);
+
+    // Without a pane the clip leaves the frame as it is.
+    render::PaintFrame whole(4, 4);
+    {
+        const render::ChartAreaClip clip(whole);
+        whole.main.FillSolidRect(0, 3, 4, 1, RGB(0, 0, 0));
+    }
+    EXPECT_EQ(PaintFramePx(whole.mainImage, 2, 3), 0xFF000000u);
+}
