@@ -6,6 +6,7 @@
 #include "platform/clock.h"
 #include "platform/messages.h"
 #include "platform/sockets.h"
+#include "platform/unit_symbols.h"
 #include "view/dialogs_for.h"
 #include "view/kelvor_view.h"
 #include "view/view_dialogs.h"
@@ -134,8 +135,9 @@ void CKelvorPCView::ProcessSonar2DStream(int n) {
         m_liveDepth = d;
         m_haveDepth = 1;
         Services().SetTimer(1, kViewLiveLinkDepthTimeoutMs);
-        m_readoutTexts[3] = m_metricDepth ? QStringLiteral("%1m").arg(d, 0, 'f', 1)
-                                          : QStringLiteral("%1ft").arg(d / 0.3048, 0, 'f', 1);
+        m_readoutTexts[3] = m_metricDepth
+                                ? uilang::LengthText(d, 1, uilang::LengthUnit::Metres)
+                                : uilang::LengthText(d / 0.3048, 1, uilang::LengthUnit::Feet);
     }
 }
 

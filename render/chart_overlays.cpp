@@ -187,21 +187,20 @@ QString DistanceGridText(int zoomStep, int unitsDistance) {
     QString spacing;
     if (unitsDistance == 2 || unitsDistance == 3) {
         if (g.feet < 481)
-            spacing = QString::asprintf("%dft", g.feet);
+            spacing = uilang::LengthText(g.feet, 0, uilang::LengthUnit::Feet);
         else if (unitsDistance == 2)
-            spacing = QString::asprintf("%.2fmi", g.metres / 1609.0);
+            spacing = uilang::LengthText(g.metres / 1609.0, 2, uilang::LengthUnit::Miles);
         else
-            spacing = QString::asprintf("%.2f", g.metres / 1852.0) +
-                      uilang::UnitSymbol(uilang::LengthUnit::NauticalMiles);
+            spacing = uilang::LengthText(g.metres / 1852.0, 2, uilang::LengthUnit::NauticalMiles);
     } else if (g.metres < 5.0) {
-        spacing = QStringLiteral("2.5m");
+        spacing = uilang::LengthText(2.5, 1, uilang::LengthUnit::Metres);
     } else if (g.metres < 1100.0) {
-        spacing = QString::asprintf("%dm", static_cast<int>(g.metres));
+        spacing = uilang::LengthText(static_cast<int>(g.metres), 0, uilang::LengthUnit::Metres);
     } else if (unitsDistance == 1) {
-        spacing = QString::asprintf("%.2f", g.metres / 1852.0) +
-                  uilang::UnitSymbol(uilang::LengthUnit::NauticalMiles);
+        spacing = uilang::LengthText(g.metres / 1852.0, 2, uilang::LengthUnit::NauticalMiles);
     } else {
-        spacing = QString::asprintf("%dkm", static_cast<int>(g.metres) / 1000);
+        spacing = uilang::LengthText(static_cast<int>(g.metres) / 1000, 0,
+                                     uilang::LengthUnit::Kilometres);
     }
     return uilang::Text("Grid %1").arg(spacing);
 }

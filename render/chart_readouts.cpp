@@ -49,8 +49,8 @@ void DrawStatusIcons(CDC& dc, const QImage& strip, int chartWidth, const std::ve
 
 QString TideText(int mode, double metres, bool metric, bool useOffset) {
     const double value = metric ? metres : metres / 0.3048;
-    const char* unit = metric ? "m" : "ft";
-    const QString level = QString::asprintf("%.1f%s", value, unit);
+    const QString level = uilang::LengthText(
+        value, 1, metric ? uilang::LengthUnit::Metres : uilang::LengthUnit::Feet);
     if (mode == 1) return uilang::Text("TC1: %1").arg(level);
     if (mode == 2)
         return (useOffset ? uilang::Text("TC2o: %1") : uilang::Text("TC2: %1")).arg(level);
@@ -74,21 +74,21 @@ QString LongitudeText(double v) {
 QString DistanceText(double metres, int unitsDistance, const char* word) {
     const bool metricUnits = unitsDistance == 0 || unitsDistance == 1;
     const double v = metricUnits ? metres : metres / 0.3048;
-    const char* small = metricUnits ? "m" : "ft";
+    const uilang::LengthUnit small =
+        metricUnits ? uilang::LengthUnit::Metres : uilang::LengthUnit::Feet;
     const QString head = uilang::Text(word) + QStringLiteral(": ");
     // A round number of feet converted from metres may land a hair below itself (1100 ft is
     // 335.28 m, and 335.28 / 0.3048 < 1100 in doubles): the thresholds allow for that.
     const auto below = [v](double threshold) { return v < threshold * (1.0 - 1e-12); };
-    if (below(100.0)) return head + QString::asprintf("%.1f%s", v, small);
-    if (below(1100.0)) return head + QString::asprintf("%d%s", Whole(v), small);
+    if (below(100.0)) return head + uilang::LengthText(v, 1, small);
+    if (below(1100.0)) return head + uilang::LengthText(Whole(v), 0, small);
     switch (unitsDistance) {
     case 0:
-        return head + QString::asprintf("%.2fkm", metres / 1000.0);
+        return head + uilang::LengthText(metres / 1000.0, 2, uilang::LengthUnit::Kilometres);
     case 2:
-        return head + QString::asprintf("%.2fmi", metres / 1609.0);
+        return head + uilang::LengthText(metres / 1609.0, 2, uilang::LengthUnit::Miles);
     default:
-        return head + QString::asprintf("%.2f", metres / 1852.0) +
-               uilang::UnitSymbol(uilang::LengthUnit::NauticalMiles);
+        return head + uilang::LengthText(metres / 1852.0, 2, uilang::LengthUnit::NauticalMiles);
     }
 }
 
@@ -156,8 +156,9 @@ QString PointerText(const PointerValues& v, const CKvrData& position) {
     QString text;
     if (v.depthCm != -1 && v.mapExists) {
         const double metres = v.depthCm / 100.0;
-        text += v.metric ? uilang::Text("Dpt: %1m ").arg(metres, 0, 'f', 1)
-                         : uilang::Text("Dpt: %1ft ").arg(metres / 0.3048, 0, 'f', 1);
+        text += v.metric
+                    ? uilang::Text("Dpt: %1m ").arg(uilang::DisplayNumber(metres, 1))
+                    : uilang::Text("Dpt: %1ft ").arg(uilang::DisplayNumber(metres / 0.3048, 1));
     }
     if (v.echo >= 1)
         text += QString::asprintf("I: %d ", v.echo);

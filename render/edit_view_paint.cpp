@@ -4,6 +4,7 @@
 #include "engine/coordinates.h"
 #include "layers/bkg_map.h"
 #include "platform/ui_text.h"
+#include "platform/unit_symbols.h"
 #include "render/chart_legends.h"
 #include "render/chart_overlays.h"
 #include "render/chart_readouts.h"
@@ -275,9 +276,9 @@ Readouts SoundingReadouts(const CBvData& sounding, bool metricDepth) {
     if (sounding.depth == -1.0f)
         r.texts[3] = QStringLiteral("-1");
     else if (metricDepth)
-        r.texts[3] = QString::asprintf("%.1fm", static_cast<double>(sounding.depth));
+        r.texts[3] = uilang::LengthText(sounding.depth, 1, uilang::LengthUnit::Metres);
     else
-        r.texts[3] = QString::asprintf("%.1fft", sounding.depth / 0.3048);
+        r.texts[3] = uilang::LengthText(sounding.depth / 0.3048, 1, uilang::LengthUnit::Feet);
     r.texts[2] = QString::asprintf("HDOP %.1f", sounding.quality / 10.0);
     r.texts[0] = readout::LatitudeText(sounding.lat);
     r.texts[1] = readout::LongitudeText(sounding.lon);

@@ -2,6 +2,7 @@
 // read-out and the water-temperature alarms (core: render/chart_readouts.h).
 #include "platform/dc.h"
 #include "platform/ui_text.h"
+#include "platform/unit_symbols.h"
 #include "render/chart_readouts.h"
 #include "render/paint_frame.h"
 #include "render/view_readouts.h"
@@ -52,8 +53,9 @@ QString readout::PointerReadoutOf(CKelvorPCView& v, int chartHeight, int clientW
     if (v.m_view3D.load()) {
         if (!v.PickTiltedPosition(x, y)) return {};
         const CKvrData& p = v.m_pickPos;
-        text = (v.m_metricDepth ? uilang::Text("Dpt: %1m").arg(p.depth, 0, 'f', 1)
-                                : uilang::Text("Dpt: %1ft").arg(p.depth / 0.3048, 0, 'f', 1)) +
+        text = (v.m_metricDepth
+                    ? uilang::Text("Dpt: %1m").arg(uilang::DisplayNumber(p.depth, 1))
+                    : uilang::Text("Dpt: %1ft").arg(uilang::DisplayNumber(p.depth / 0.3048, 1))) +
                QLatin1Char(' ') + readout::LatitudeText(p.lat) + QLatin1Char(' ') +
                readout::LongitudeText(p.lon);
     } else {

@@ -5,6 +5,7 @@
 #include "platform/memory_info.h"
 #include "platform/profile.h"
 #include "platform/ui_text.h"
+#include "platform/unit_symbols.h"
 #include "render/color_scale.h"
 #include "sonar/raw_side_scan_ruler.h"
 #include "sonar/st_screen_buffer.h"
@@ -520,16 +521,16 @@ void CRawSideScan::DrawMeasurement(CDC& dc, IntPoint mouse) {
             const double distance = at - ref, height = (at - ref) * depth / at;
             text = (m_metric ? uilang::Text("Distance to reference: %1m   Height: %2m")
                              : uilang::Text("Distance to reference: %1ft   Height: %2ft"))
-                       .arg(distance / unit, 0, 'f', 2)
-                       .arg(height / unit, 0, 'f', 2);
+                       .arg(uilang::DisplayNumber(distance / unit, 2),
+                            uilang::DisplayNumber(height / unit, 2));
         } else {
             text = (m_metric ? uilang::Text("Distance to center: %1m")
                              : uilang::Text("Distance to center: %1ft"))
-                       .arg((at - ref) / unit, 0, 'f', 2);
+                       .arg(uilang::DisplayNumber((at - ref) / unit, 2));
         }
     } else {
         text = (m_metric ? uilang::Text("%1m from center") : uilang::Text("%1ft  from center"))
-                   .arg(at / unit, 0, 'f', 2);
+                   .arg(uilang::DisplayNumber(at / unit, 2));
     }
     // The read-out box, 10 px right of and above the pointer, joined to it.
     dc.SelectObject(&black);

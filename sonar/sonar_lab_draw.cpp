@@ -10,6 +10,7 @@
 #include "platform/dc.h"
 #include "platform/messages.h"
 #include "platform/ui_text.h"
+#include "platform/unit_symbols.h"
 #include "render/color_scale.h"
 #include "sonar/sonar_lab_draw_parts.h"
 #include "sonar/st_screen_buffer.h"
@@ -221,8 +222,9 @@ namespace {
 
 void DrawReadout(const CSonarLab& lab, CDC& dc, int x, int y) {
     const double depth = lab.m_topDepth + y * lab.m_metresPerPixel;
-    const QString text = lab.m_metric ? uilang::Text("Dpt: %1m").arg(depth, 0, 'f', 2)
-                                      : uilang::Text("Dpt: %1ft").arg(depth / 0.3048, 0, 'f', 2);
+    const QString text =
+        lab.m_metric ? uilang::Text("Dpt: %1m").arg(uilang::DisplayNumber(depth, 2))
+                     : uilang::Text("Dpt: %1ft").arg(uilang::DisplayNumber(depth / 0.3048, 2));
     const IntSize extent = dc.GetTextExtent(text);
     const int w = extent.cx, h = extent.cy;
     dc.Rectangle(x + 10, y - h - 11, x + w + 20, y - 9);

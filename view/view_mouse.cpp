@@ -7,6 +7,7 @@
 #include "engine/map_job.h"
 #include "platform/fixed_point.h"
 #include "platform/ui_text.h"
+#include "platform/unit_symbols.h"
 #include "view/dialogs_for.h"
 #include "view/input_rules.h"
 #include "view/kelvor_view.h"
@@ -301,8 +302,9 @@ bool ManualDepth(V& v, IntPoint p) {
                                                           : v.Services().GetClock().TickCount());
     v.m_liveSoundings.Add(s);
     v.Services().SetTimer(kDepthTimer, 5000);
-    v.m_readoutTexts[3] = v.m_metricDepth ? QString::asprintf("%.1fm", depth)
-                                          : QString::asprintf("%.1fft", depth / 0.3048);
+    v.m_readoutTexts[3] = v.m_metricDepth
+                              ? uilang::LengthText(depth, 1, uilang::LengthUnit::Metres)
+                              : uilang::LengthText(depth / 0.3048, 1, uilang::LengthUnit::Feet);
     return true;
 }
 

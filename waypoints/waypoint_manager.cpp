@@ -132,30 +132,21 @@ double CWaypoints::GetDistance(int index) const {
 }
 
 QString CWaypoints::DistanceTextOf(double d) const {
-    using platform::FormatC;
     if (d == -1.0) return uilang::Text("NA");
-    std::string s;
+    using uilang::LengthText;
+    using uilang::LengthUnit;
     if (m_metricDistance) {
-        if (d < 100)
-            s = FormatC("%.1fm", d);
-        else if (d < 1000)
-            s = FormatC("%dm", Whole(d));
-        else if (d < 100000)
-            s = FormatC("%.1fkm", d / 1000);
-        else
-            s = FormatC("%dkm", Whole(d / 1000));
-    } else {
-        const double f = d / kFoot;
-        const double nm = d / kNauticalMile;
-        if (f < 100)
-            s = FormatC("%.1fft", f);
-        else if (f < 1000)
-            s = FormatC("%dft", Whole(f));
-        else
-            return QString::fromLatin1(nm < 100 ? FormatC("%.1f", nm) : FormatC("%d", Whole(nm))) +
-                   uilang::UnitSymbol(uilang::LengthUnit::NauticalMiles);
+        if (d < 100) return LengthText(d, 1, LengthUnit::Metres);
+        if (d < 1000) return LengthText(Whole(d), 0, LengthUnit::Metres);
+        if (d < 100000) return LengthText(d / 1000, 1, LengthUnit::Kilometres);
+        return LengthText(Whole(d / 1000), 0, LengthUnit::Kilometres);
     }
-    return QString::fromLatin1(s);
+    const double f = d / kFoot;
+    const double nm = d / kNauticalMile;
+    if (f < 100) return LengthText(f, 1, LengthUnit::Feet);
+    if (f < 1000) return LengthText(Whole(f), 0, LengthUnit::Feet);
+    if (nm < 100) return LengthText(nm, 1, LengthUnit::NauticalMiles);
+    return LengthText(Whole(nm), 0, LengthUnit::NauticalMiles);
 }
 
 QString CWaypoints::DistanceText(int index) {
