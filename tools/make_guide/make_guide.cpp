@@ -7,15 +7,21 @@
 #include <QMarginsF>
 #include <QPageLayout>
 #include <QPageSize>
+#include <QPainter>
 #include <QPdfWriter>
 #include <QSaveFile>
+#include <QScreen>
+#include <QAbstractTextDocumentLayout>
+#include <QFontMetricsF>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QTextFragment>
 #include <QTextFrame>
 #include <QTextTable>
 
+#include <cmath>
 #include <cstdio>
 #include <utility>
 #include <vector>
@@ -33,6 +39,185 @@ QString FirstHeading(const QString& markdown) {
         if (trimmed.startsWith(QLatin1String("# "))) return trimmed.mid(2).trimmed();
     }
     return QString();
+}
+
+//! Text in a fixed-pitch font: a code span or a line of a code block.
+bool IsCode(const QTextCharFormat& format) {
+    return format.fontFixedPitch() || format.font().fixedPitch();
+}
+
+//! A code block's line: every piece of its text in the fixed-pitch font.
+bool IsCodeLine(const QTextBlock& block) {
+    const QTextBlockFormat format = block.blockFormat();
+    if (format.hasProperty(QTextFormat::BlockCodeFence) ||
+        format.hasProperty(QTextFormat::BlockCodeLanguage))
+        return true;
+    bool any = false;
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        if (!IsCode(it.fragment().charFormat())) return false;
+        any = true;
+    }
+    return any;
+}
+
+// The page layout of a printed guide. A command is copied from the guide as it stands, so a code
+// line is never wrapped, and a code span that would be split at the end of a line starts the
+// next line whole. A heading is kept on the page of the text it introduces, and a paragraph
+// that would leave a single line on a page alone moves to the next page whole.
+class GuidePages {
+public:
+    GuidePages(QTextDocument& document, qreal pageHeight)
+        : m_document(document), m_pageHeight(pageHeight) {}
+
+    void Lay() {
+        for (QTextBlock block = m_document.begin(); block.isValid(); block = block.next()) {
+            if (!IsCodeLine(block)) continue;
+            QTextBlockFormat format = block.blockFormat();
+            format.setNonBreakableLines(true);
+            QTextCursor(block).setBlockFormat(format);
+        }
+        Relayout();
+        // Each step changes the layout after it: one change a pass, as many passes as needed,
+        // the lines first, then the pages, from the top, so no page break is placed on a
+        // layout that changes above it afterwards.
+        for (int pass = 0; pass < 2000 && KeepCodeSpanWhole(); ++pass) {}
+        for (int pass = 0; pass < 2000 && KeepWithNext(); ++pass) {}
+    }
+
+private:
+    //! Lays the whole document out again: after an edit, the layout lays out only a part at
+    //! once and the rest on a timer, which no event loop runs here.
+    void Relayout() {
+        m_document.markContentsDirty(0, m_document.characterCount());
+        m_document.documentLayout()->documentSize();
+    }
+
+    int PageOf(qreal y) const { return static_cast<int>(std::floor(y / m_pageHeight)); }
+
+    //! The page of a block's line, by its top and by its bottom.
+    std::pair<int, int> LinePages(const QTextBlock& block, int line) const {
+        const QRectF box = m_document.documentLayout()->blockBoundingRect(block);
+        const QTextLine l = block.layout()->lineAt(line);
+        return {PageOf(box.top() + l.y()), PageOf(box.top() + l.y() + l.height() - 1)};
+    }
+
+    bool KeepCodeSpanWhole() {
+        for (QTextBlock block = m_document.begin(); block.isValid(); block = block.next()) {
+            if (IsCodeLine(block)) continue;
+            const QTextLayout* layout = block.layout();
+            for (auto it = block.begin(); !it.atEnd(); ++it) {
+                const QTextFragment fragment = it.fragment();
+                if (!IsCode(fragment.charFormat()) || fragment.length() < 2) continue;
+                const int start = fragment.position() - block.position();
+                const QTextLine first = layout->lineForTextPosition(start);
+                const QTextLine last = layout->lineForTextPosition(start + fragment.length() - 1);
+                if (!first.isValid() || !last.isValid() || first.lineNumber() == last.lineNumber())
+                    continue;
+                if (first.textStart() == start) continue; // longer than a line: nothing to gain
+                QTextCursor cursor(&m_document);
+                cursor.setPosition(fragment.position());
+                cursor.insertText(QString(QChar::LineSeparator));
+                Relayout();
+                return true;
+            }
+        }
+        return false;
+    }
+
+    static bool BreaksBefore(const QTextBlock& block) {
+        return block.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore;
+    }
+
+    static void SetBreakBefore(const QTextBlock& block, bool on) {
+        QTextBlockFormat format = block.blockFormat();
+        format.setPageBreakPolicy(on ? QTextFormat::PageBreak_AlwaysBefore
+                                     : QTextFormat::PageBreak_Auto);
+        QTextCursor(block).setBlockFormat(format);
+    }
+
+    //! Starts a new page with the block, or with the headings right before it, which go with
+    //! it; a break the block had moves up to them.
+    bool BreakBefore(QTextBlock block) {
+        QTextBlock first = block;
+        while (first.previous().isValid() && first.previous().blockFormat().headingLevel() > 0)
+            first = first.previous();
+        if (BreaksBefore(first)) return false;
+        for (QTextBlock b = first.next(); b.isValid() && b.position() <= block.position();
+             b = b.next())
+            if (BreaksBefore(b)) SetBreakBefore(b, false);
+        SetBreakBefore(first, true);
+        Relayout();
+        return true;
+    }
+
+    bool KeepWithNext() {
+        const QTextFrame* root = m_document.rootFrame();
+        for (QTextBlock block = m_document.begin(); block.isValid(); block = block.next()) {
+            const QTextLayout* layout = block.layout();
+            if (!layout || layout->lineCount() == 0) continue;
+            const int lines = layout->lineCount();
+            if (block.blockFormat().headingLevel() > 0) {
+                QTextBlock next = block.next();
+                while (next.isValid() && (!next.layout() || next.layout()->lineCount() == 0))
+                    next = next.next();
+                if (next.isValid() &&
+                    LinePages(next, 0).second != LinePages(block, lines - 1).first &&
+                    BreakBefore(next))
+                    return true;
+                continue;
+            }
+            // A paragraph of the page's own flow (not a table cell) split across two pages.
+            if (m_document.frameAt(block.position()) != root || lines < 2) continue;
+            const int firstPage = LinePages(block, 0).first;
+            const int lastPage = LinePages(block, lines - 1).second;
+            if (firstPage == lastPage) continue;
+            const bool alone = LinePages(block, 1).first != firstPage ||
+                               LinePages(block, lines - 2).second != lastPage;
+            if (alone && lines < 12 && BreakBefore(block)) return true;
+        }
+        return false;
+    }
+
+    QTextDocument& m_document;
+    qreal m_pageHeight;
+};
+
+//! Prints the document page by page, each numbered at its foot, as QTextDocument::print lays
+//! it out (2 cm inside the page's margins), over the page layout of GuidePages.
+void PrintGuide(QTextDocument& document, QPdfWriter& writer) {
+    const qreal dpi = writer.logicalDpiY();
+    const qreal margin = 2.0 / 2.54 * dpi;
+    // The layout scales the frame's lengths from the screen's resolution to the writer's, as
+    // Qt's own printing does.
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const qreal screenDpi = screen ? std::round(screen->logicalDotsPerInchY()) : 100.0;
+    QAbstractTextDocumentLayout* layout = document.documentLayout();
+    layout->setPaintDevice(&writer);
+    QTextFrameFormat frame = document.rootFrame()->frameFormat();
+    frame.setMargin(2.0 / 2.54 * screenDpi);
+    document.rootFrame()->setFrameFormat(frame);
+    const QSizeF page(writer.width(), writer.height());
+    document.setPageSize(page);
+    GuidePages(document, page.height()).Lay();
+
+    QPainter painter(&writer);
+    const QFontMetricsF metrics(document.defaultFont(), &writer);
+    for (int i = 0; i < document.pageCount(); ++i) {
+        if (i > 0) writer.newPage();
+        painter.save();
+        const QRectF view(0, i * page.height(), page.width(), page.height());
+        painter.translate(0, -view.top());
+        painter.setClipRect(view);
+        QAbstractTextDocumentLayout::PaintContext context;
+        context.clip = view;
+        layout->draw(&painter, context);
+        painter.restore();
+        const QString number = QString::number(i + 1);
+        painter.setFont(document.defaultFont());
+        painter.drawText(QPointF(page.width() - margin - metrics.horizontalAdvance(number),
+                                 page.height() - margin + metrics.ascent() + 5.0 * dpi / 72.0),
+                         number);
+    }
 }
 
 int Fail(const char* what, const QString& path) {
@@ -104,7 +289,7 @@ int main(int argc, char** argv) {
         writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
                                          QMarginsF(kMarginMm, kMarginMm, kMarginMm, kMarginMm),
                                          QPageLayout::Millimeter));
-        document.print(&writer); // numbers the pages at their foot
+        PrintGuide(document, writer); // numbers the pages at their foot
     }
     if (!out.commit()) return Fail("cannot write", pdfPath);
     return 0;
