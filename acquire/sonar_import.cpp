@@ -21,7 +21,7 @@ namespace import {
 const char* const kWrongBeamMessage = QT_TRANSLATE_NOOP(
     "uilang",
     "Wrong beam!\r\nThis is not the 200kHz beam. Please select B001.SON to get 200kHz data.\r\nIf "
-    "you want to import non-200kHz data, you can enable this in File/Import Settings.");
+    "you want to import non-200kHz data, you can enable this in Settings/Import Settings.");
 const char* const kOldSonarFormatMessage = QT_TRANSLATE_NOOP(
     "uilang", "Your file is in an old Selvang format\r\nthat does not include depth readings.");
 

@@ -121,7 +121,7 @@ void CKelvorPCEditView::OnInitialUpdate() {
     m_dataLineStarts.RemoveAll();
     m_readoutTexts[0] = uilang::Text("No Fix");
     m_readoutTexts[1] = QString();
-    m_readoutTexts[2] = QStringLiteral("NA"); // notr
+    m_readoutTexts[2] = uilang::Text("NA");
     m_readoutTexts[3] = QStringLiteral("-.-");
     m_readoutTexts[5] = QString();
     m_readoutTexts[6] = QString();

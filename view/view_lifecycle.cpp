@@ -308,7 +308,7 @@ void CKelvorPCView::OnInitialUpdate() {
 
     m_readoutTexts[0] = uilang::Text("No Fix");
     m_readoutTexts[1].clear();
-    m_readoutTexts[2] = QStringLiteral("NA"); // notr
+    m_readoutTexts[2] = uilang::Text("NA");
     m_readoutTexts[3] = QStringLiteral("-.-");
     m_readoutTexts[5].clear();
     m_readoutTexts[6].clear();

@@ -84,7 +84,7 @@ Diesen Versatz löschen?</translation>
         <location line="+1"/>
         <location filename="../../layers/bkg_map_dialog.cpp" line="+1"/>
         <source>Select map calibration file</source>
-        <translation>Kalibrierdatei der Karte auswählen</translation>
+        <translation>Kalibrierdatei der Karte wählen</translation>
     </message>
     <message>
         <location filename="../../layers/bkg_map_chart.cpp" line="+20"/>
@@ -171,7 +171,7 @@ Diesen Versatz löschen?</translation>
         <location line="+90"/>
         <location filename="../../layers/bkg_map_load.cpp" line="+113"/>
         <source>Select BSB Chart</source>
-        <translation>BSB-Karte auswählen</translation>
+        <translation>BSB-Karte wählen</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -271,17 +271,17 @@ Trotzdem fortfahren?</translation>
     <message>
         <location line="+1"/>
         <source>Fixed (1m/3ft)</source>
-        <translation>Fest (1m/3ft)</translation>
+        <translation>Fest (1 m/3 ft)</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>Fixed (2m/5ft)</source>
-        <translation>Fest (2m/5ft)</translation>
+        <translation>Fest (2 m/5 ft)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Fixed (3m/10ft)</source>
-        <translation>Fest (3m/10ft)</translation>
+        <translation>Fest (3 m/10 ft)</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -398,7 +398,7 @@ To continue to use Comvara data you will need to update Marevo PC.</source>
 Um Comvara-Daten weiter zu nutzen, müssen Sie Marevo PC aktualisieren.</translation>
     </message>
     <message>
-        <location filename="../../layers/view_content_update.cpp" line="+34"/>
+        <location filename="../../layers/view_content_update.cpp" line="+35"/>
         <source>Error: Failed loading source.</source>
         <translation>Fehler: Die Quelle konnte nicht geladen werden.</translation>
     </message>
@@ -469,7 +469,7 @@ die FV-Mosaikkarte anzeigen?</translation>
         <translation>Die SD-Karte ist schreibgeschützt. Bitte prüfen Sie den Schieber an der Karte.</translation>
     </message>
     <message>
-        <location line="+297"/>
+        <location line="+298"/>
         <source>Batch update, tile</source>
         <translation>Stapelaktualisierung, Kachel</translation>
     </message>
@@ -551,18 +551,18 @@ weniger Dateien aus.</translation>
     <message>
         <location line="+62"/>
         <source>Select Flankview file(s) to draw</source>
-        <translation>Flankview-Datei(en) zum Zeichnen auswählen</translation>
+        <translation>Flankview-Datei(en) zum Zeichnen wählen</translation>
     </message>
     <message>
         <location line="+42"/>
         <location line="+45"/>
         <source>Select Flankview file to replay</source>
-        <translation>Flankview-Datei zur Wiedergabe auswählen</translation>
+        <translation>Flankview-Datei zur Wiedergabe wählen</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>Select Flankview index or file(s) to draw</source>
-        <translation>Flankview-Index oder -Datei(en) zum Zeichnen auswählen</translation>
+        <translation>Flankview-Index oder -Datei(en) zum Zeichnen wählen</translation>
     </message>
     <message>
         <location line="+19"/>
@@ -589,7 +589,7 @@ Wenn Sie fortfahren, wird er entfernt.<byte value="xd"/>
 Fortfahren?</translation>
     </message>
     <message>
-        <location filename="../../sonar/raw_side_scan.cpp" line="+133"/>
+        <location filename="../../sonar/raw_side_scan.cpp" line="+134"/>
         <source>You do not have enough memory for the target buffer size.<byte value="xd"/>
 A smaller buffer will be used.</source>
         <translation>Für die gewählte Puffergröße reicht der Arbeitsspeicher nicht.<byte value="xd"/>
@@ -598,32 +598,32 @@ Es wird ein kleinerer Puffer verwendet.</translation>
     <message>
         <location line="+388"/>
         <source>Distance to reference: %1m   Height: %2m</source>
-        <translation>Abstand zur Referenz: %1m   Höhe: %2m</translation>
+        <translation>Abstand zur Referenz: %1 m   Höhe: %2 m</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Distance to reference: %1ft   Height: %2ft</source>
-        <translation>Abstand zur Referenz: %1ft   Höhe: %2ft</translation>
+        <translation>Abstand zur Referenz: %1 ft   Höhe: %2 ft</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>Distance to center: %1m</source>
-        <translation>Abstand zur Mitte: %1m</translation>
+        <translation>Abstand zur Mitte: %1 m</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Distance to center: %1ft</source>
-        <translation>Abstand zur Mitte: %1ft</translation>
+        <translation>Abstand zur Mitte: %1 ft</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>%1m from center</source>
-        <translation>%1m von der Mitte</translation>
+        <translation>%1 m von der Mitte</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>%1ft  from center</source>
-        <translation>%1ft von der Mitte</translation>
+        <translation>%1 ft von der Mitte</translation>
     </message>
     <message>
         <location filename="../../sonar/raw_side_scan_dialog.cpp" line="+27"/>
@@ -707,7 +707,7 @@ Es wird ein kleinerer Puffer verwendet.</translation>
         <translation>Benutzerdefiniert 3</translation>
     </message>
     <message>
-        <location filename="../../sonar/side_scan.h" line="+387"/>
+        <location filename="../../sonar/side_scan.h" line="+386"/>
         <source>Wrong beam!<byte value="xd"/>
 This is not an FV beam. The FV beams are  B002.SON and B003.SON.</source>
         <translation>Falscher Strahl!<byte value="xd"/>
@@ -965,14 +965,14 @@ Möchten Sie eine Sicherungskopie anlegen?</translation>
         <translation>die Datei kann nicht geschrieben werden.</translation>
     </message>
     <message>
-        <location filename="../../sonar/sonar_lab_doc.cpp" line="+62"/>
+        <location filename="../../sonar/sonar_lab_doc.cpp" line="+63"/>
         <source>%1
 cannot be opened as a sonar log: it is missing, cannot be read, or holds fewer than five pings.</source>
         <translation>%1
 kann nicht als Sonaraufzeichnung geöffnet werden: Die Datei fehlt, ist nicht lesbar oder enthält weniger als fünf Pings.</translation>
     </message>
     <message>
-        <location line="+30"/>
+        <location line="+28"/>
         <source>Failed to save document.<byte value="xd"/>
 %1: %2</source>
         <translation>Das Dokument konnte nicht gespeichert werden.<byte value="xd"/>
@@ -995,25 +995,25 @@ kann nicht als Sonaraufzeichnung geöffnet werden: Die Datei fehlt, ist nicht le
         <translation>die Kopie konnte nicht wieder geöffnet werden</translation>
     </message>
     <message>
-        <location filename="../../sonar/sonar_lab_draw.cpp" line="+224"/>
-        <location filename="../../render/view_readouts.cpp" line="+55"/>
+        <location filename="../../sonar/sonar_lab_draw.cpp" line="+225"/>
+        <location filename="../../render/view_readouts.cpp" line="+56"/>
         <source>Dpt: %1m</source>
-        <translation>Tiefe: %1m</translation>
+        <translation>Tiefe: %1 m</translation>
     </message>
     <message>
         <location line="+1"/>
         <location filename="../../render/view_readouts.cpp" line="+1"/>
         <source>Dpt: %1ft</source>
-        <translation>Tiefe: %1ft</translation>
+        <translation>Tiefe: %1 ft</translation>
     </message>
     <message>
         <location filename="../../sonar/sonar_lab_draw_map.cpp" line="+59"/>
-        <location filename="../../render/edit_view_paint.cpp" line="+249"/>
+        <location filename="../../render/edit_view_paint.cpp" line="+250"/>
         <location filename="../../render/paint_frame.cpp" line="+313"/>
         <source>Map load error: Please check internet<byte value="xd"/>
 connection and firewall settings (%1)</source>
-        <translation>Fehler beim Laden der Karte: Bitte prüfen Sie<byte value="xd"/>
-Internetverbindung und Firewall (%1)</translation>
+        <translation>Fehler beim Laden der Karte: Bitte prüfen Sie die<byte value="xd"/>
+Internetverbindung und die Firewall (%1)</translation>
     </message>
     <message>
         <location line="+5"/>
@@ -1030,7 +1030,7 @@ Internetverbindung und Firewall (%1)</translation>
     <message>
         <location line="+1"/>
         <source>Tools</source>
-        <translation>Extras</translation>
+        <translation>Werkzeuge</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -1053,7 +1053,7 @@ Internetverbindung und Firewall (%1)</translation>
         <translation>Zurück</translation>
     </message>
     <message>
-        <location filename="../../render/chart_overlays.cpp" line="+206"/>
+        <location filename="../../render/chart_overlays.cpp" line="+205"/>
         <source>Grid %1</source>
         <translation>Gitter %1</translation>
     </message>
@@ -1080,12 +1080,12 @@ Internetverbindung und Firewall (%1)</translation>
     <message>
         <location line="+102"/>
         <source>Dpt: %1m </source>
-        <translation>Tiefe: %1m </translation>
+        <translation>Tiefe: %1 m </translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Dpt: %1ft </source>
-        <translation>Tiefe: %1ft </translation>
+        <translation>Tiefe: %1 ft </translation>
     </message>
     <message>
         <location line="+5"/>
@@ -1116,62 +1116,62 @@ Internetverbindung und Firewall (%1)</translation>
     <message>
         <location line="+1"/>
         <source>Fixed spacing: 0.5m</source>
-        <translation>Fester Abstand: 0,5m</translation>
+        <translation>Fester Abstand: 0,5 m</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Fixed spacing: 1ft</source>
-        <translation>Fester Abstand: 1ft</translation>
+        <translation>Fester Abstand: 1 ft</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Fixed spacing: 1m</source>
-        <translation>Fester Abstand: 1m</translation>
+        <translation>Fester Abstand: 1 m</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Fixed spacing: 2ft</source>
-        <translation>Fester Abstand: 2ft</translation>
+        <translation>Fester Abstand: 2 ft</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Fixed spacing: 2m</source>
-        <translation>Fester Abstand: 2m</translation>
+        <translation>Fester Abstand: 2 m</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Fixed spacing: 3ft</source>
-        <translation>Fester Abstand: 3ft</translation>
+        <translation>Fester Abstand: 3 ft</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Fixed spacing: 3m</source>
-        <translation>Fester Abstand: 3m</translation>
+        <translation>Fester Abstand: 3 m</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Fixed spacing: 5ft</source>
-        <translation>Fester Abstand: 5ft</translation>
+        <translation>Fester Abstand: 5 ft</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Fixed spacing: 5m</source>
-        <translation>Fester Abstand: 5m</translation>
+        <translation>Fester Abstand: 5 m</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Fixed spacing: 10ft</source>
-        <translation>Fester Abstand: 10ft</translation>
+        <translation>Fester Abstand: 10 ft</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Fixed spacing: 10m</source>
-        <translation>Fester Abstand: 10m</translation>
+        <translation>Fester Abstand: 10 m</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Fixed spacing: 30ft</source>
-        <translation>Fester Abstand: 30ft</translation>
+        <translation>Fester Abstand: 30 ft</translation>
     </message>
     <message>
         <location filename="../../render/start_page.cpp" line="+87"/>
@@ -1269,17 +1269,17 @@ Internetverbindung und Firewall (%1)</translation>
         <translation>Klicken, um die Datenquelle zu wechseln</translation>
     </message>
     <message>
-        <location line="+57"/>
+        <location line="+43"/>
         <source>Off the water</source>
         <translation>An Land</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="+0"/>
         <source>On the water</source>
         <translation>Auf dem Wasser</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+1"/>
         <source>Help&amp;Info</source>
         <translation>Hilfe&amp;Info</translation>
     </message>

@@ -21,7 +21,7 @@
     <message>
         <location filename="../../acquire/abs_time_dialog.cpp" line="+15"/>
         <source>Please verify start time of log</source>
-        <translation>Bitte die Startzeit der Aufzeichnung prüfen</translation>
+        <translation>Bitte prüfen Sie die Startzeit der Aufzeichnung.</translation>
     </message>
     <message>
         <location line="+3"/>
@@ -36,7 +36,7 @@
     <message>
         <location line="+15"/>
         <location filename="../../acquire/enet_srv_scanner_dialog.cpp" line="+24"/>
-        <location filename="../../acquire/nmea_com_set_dialog.cpp" line="+170"/>
+        <location filename="../../acquire/nmea_com_set_dialog.cpp" line="+176"/>
         <location filename="../../acquire/shp_db_selector_dialog.cpp" line="+23"/>
         <location filename="../../acquire/water_temp_dialog.cpp" line="+53"/>
         <location filename="../../waypoints/project_wpt_dialog.cpp" line="+1"/>
@@ -388,16 +388,36 @@
         <translation>Ungespeicherte Wegpunktdaten speichern?</translation>
     </message>
     <message>
-        <location filename="../../acquire/live_fix.cpp" line="+55"/>
+        <location filename="../../acquire/live_fix.cpp" line="+56"/>
         <location filename="../../acquire/shp_db_grid.cpp" line="+38"/>
         <location filename="../../acquire/tide_corr.cpp" line="+290"/>
-        <location filename="../../acquire/view_live.cpp" line="+100"/>
-        <location filename="../../waypoints/waypoint_manager.cpp" line="+108"/>
+        <location filename="../../acquire/view_live.cpp" line="+110"/>
+        <location filename="../../waypoints/waypoint_manager.cpp" line="+107"/>
         <source>NA</source>
         <translation>k. A.</translation>
     </message>
     <message>
-        <location filename="../../waypoints/waypoint_manager.cpp" line="+48"/>
+        <location line="+36"/>
+        <source>%1kph</source>
+        <translation>%1 km/h</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>%1mph</source>
+        <translation>%1 mph</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>%1kt</source>
+        <translation>%1 kn</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>CO %1%2 - HD %3%2</source>
+        <translation>Kurs %1%2 - Steuerkurs %3%2</translation>
+    </message>
+    <message>
+        <location filename="../../waypoints/waypoint_manager.cpp" line="+38"/>
         <source>I+T</source>
         <translation>S+T</translation>
     </message>
@@ -416,23 +436,23 @@
         <location filename="../../waypoints/waypoint_manager_dialog.cpp" line="+1"/>
         <location filename="../../waypoints/waypoints.h" line="+188"/>
         <source>Wpt: &lt; not set &gt;</source>
-        <translation>Wpt: &lt; nicht gesetzt &gt;</translation>
+        <translation>Wegpunkt: &lt; nicht gesetzt &gt;</translation>
     </message>
     <message>
         <location line="+4"/>
         <location line="+250"/>
         <source>Wpt: %1</source>
-        <translation>Wpt: %1</translation>
+        <translation>Wegpunkt: %1</translation>
     </message>
     <message>
         <location line="-149"/>
         <source>Please check Latitude format</source>
-        <translation>Bitte das Format der Breite prüfen</translation>
+        <translation>Bitte prüfen Sie das Format der Breite.</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>Please check Longitude format</source>
-        <translation>Bitte das Format der Länge prüfen</translation>
+        <translation>Bitte prüfen Sie das Format der Länge.</translation>
     </message>
     <message>
         <location line="+45"/>
@@ -447,12 +467,12 @@
     <message>
         <location line="+33"/>
         <source>You must first select the waypoints to apply the icon to.</source>
-        <translation>Bitte zuerst die Wegpunkte auswählen, die das Symbol erhalten sollen.</translation>
+        <translation>Bitte wählen Sie zuerst die Wegpunkte aus, die das Symbol erhalten sollen.</translation>
     </message>
     <message>
         <location line="+7"/>
         <source>Please select an icon from the icon set.</source>
-        <translation>Bitte ein Symbol aus dem Symbolsatz wählen.</translation>
+        <translation>Bitte wählen Sie ein Symbol aus dem Symbolsatz aus.</translation>
     </message>
     <message>
         <location line="+4"/>
@@ -462,12 +482,12 @@
     <message>
         <location line="+50"/>
         <source>Select one waypoint in the list</source>
-        <translation>Bitte einen Wegpunkt in der Liste auswählen</translation>
+        <translation>Bitte wählen Sie einen Wegpunkt in der Liste aus.</translation>
     </message>
     <message>
         <location line="+35"/>
         <source>Select one waypoint to project!</source>
-        <translation>Bitte einen Wegpunkt zum Projizieren auswählen!</translation>
+        <translation>Bitte wählen Sie einen Wegpunkt zum Projizieren aus!</translation>
     </message>
     <message>
         <location filename="../../waypoints/waypoint_manager_dialog.cpp" line="+12"/>
@@ -556,7 +576,7 @@ Speichern?</translation>
         <translation>Wegpunkt projizieren: %1</translation>
     </message>
     <message>
-        <location filename="../../acquire/import_convert.cpp" line="+70"/>
+        <location filename="../../acquire/import_convert.cpp" line="+71"/>
         <source>Selvang sonar logs (*.dat)</source>
         <translation>Selvang-Sonaraufzeichnungen (*.dat)</translation>
     </message>
@@ -608,7 +628,7 @@ Speichern?</translation>
         <translation>NMEA-0183-Aufzeichnung (*.log)</translation>
     </message>
     <message>
-        <location line="+365"/>
+        <location line="+380"/>
         <source>%1 already exists.
 Do you want to replace it?</source>
         <translation>%1 ist bereits vorhanden.
@@ -686,12 +706,12 @@ Ein neuer Wegpunkt gefunden.</translation>
     <message>
         <location line="+1"/>
         <source>Marevo Index (*.mvi)</source>
-        <translation>Marevo-Index (*.mvi)</translation>
+        <translation>Marevo-Kartendateiindex (*.mvi)</translation>
     </message>
     <message>
         <location line="+2"/>
         <location filename="../../export/contour_export.h" line="+27"/>
-        <location filename="../../export/track_conversion.h" line="+25"/>
+        <location filename="../../export/track_conversion.h" line="+26"/>
         <location filename="../../waypoints/waypoint_import_export.cpp" line="+11"/>
         <source>Select output format and file name</source>
         <translation>Ausgabeformat und Dateinamen wählen</translation>
@@ -788,7 +808,7 @@ Für die Latenzkorrektur wird ein Abtastintervall von 1 s angenommen.<byte value
     </message>
     <message>
         <location line="+2"/>
-        <location filename="../../export/live_chart_export.cpp" line="+130"/>
+        <location filename="../../export/live_chart_export.cpp" line="+125"/>
         <location filename="../../export/track_conversion.h" line="-3"/>
         <source>Error: Could not open file.</source>
         <translation>Fehler: Die Datei konnte nicht geöffnet werden.</translation>
@@ -857,7 +877,7 @@ Für die Latenzkorrektur wird ein Abtastintervall von 1 s angenommen.<byte value
     </message>
     <message>
         <location line="+1"/>
-        <location filename="../../export/track_conversion.cpp" line="+185"/>
+        <location filename="../../export/track_conversion.cpp" line="+180"/>
         <location filename="../../export/track_conversion.h" line="-13"/>
         <location filename="../../waypoints/waypoint_import_export.cpp" line="+14"/>
         <source>Marevo Files (*.mvd)</source>
@@ -946,7 +966,7 @@ Die Notizdatei %2 bleibt unverändert.</translation>
     <message>
         <location filename="../../acquire/enet_link.cpp" line="+31"/>
         <source>Please check your Ethernet connection and settings.</source>
-        <translation>Bitte Ethernet-Verbindung und Einstellungen prüfen.</translation>
+        <translation>Bitte prüfen Sie die Ethernet-Verbindung und die Einstellungen.</translation>
     </message>
     <message>
         <location line="+172"/>
@@ -983,20 +1003,20 @@ Die Notizdatei %2 bleibt unverändert.</translation>
     <message>
         <location line="+149"/>
         <source>Please select a unit!</source>
-        <translation>Bitte ein Gerät auswählen!</translation>
+        <translation>Bitte wählen Sie ein Gerät aus!</translation>
     </message>
     <message>
-        <location filename="../../acquire/nmea_com_set.cpp" line="+232"/>
+        <location filename="../../acquire/nmea_com_set.cpp" line="+261"/>
         <source>Failed opening COM port</source>
         <translation>COM-Port konnte nicht geöffnet werden</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="+5"/>
         <source>COM %1 response</source>
         <translation>Antwort COM %1</translation>
     </message>
     <message>
-        <location filename="../../acquire/nmea_com_set_dialog.cpp" line="-140"/>
+        <location filename="../../acquire/nmea_com_set_dialog.cpp" line="-145"/>
         <source>Automatic connection</source>
         <translation>Automatisch verbinden</translation>
     </message>
@@ -1026,12 +1046,12 @@ Die Notizdatei %2 bleibt unverändert.</translation>
         <translation>Dovrel-Modell</translation>
     </message>
     <message>
-        <location line="+28"/>
+        <location line="+35"/>
         <source>NMEA/Ethernet Settings</source>
         <translation>NMEA/Ethernet-Einstellungen</translation>
     </message>
     <message>
-        <location line="+12"/>
+        <location line="+10"/>
         <source>Channel A</source>
         <translation>Kanal A</translation>
     </message>
@@ -1090,7 +1110,7 @@ schaltet die Tiefendaten über NMEA 0183 ab.</translation>
         <translation>Nach einem Wechsel des Datentyps muss das Quellgerät neu gewählt werden.</translation>
     </message>
     <message>
-        <location line="+75"/>
+        <location line="+88"/>
         <source>Available COM ports</source>
         <translation>Verfügbare COM-Ports</translation>
     </message>
@@ -1252,6 +1272,16 @@ schaltet die Tiefendaten über NMEA 0183 ab.</translation>
         <translation>Start/Stopp</translation>
     </message>
     <message>
+        <location line="+17"/>
+        <source>Sentences dropped: %1</source>
+        <translation>Verworfene Sätze: %1</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Sentences dropped: %1 (bad checksum %2, bytes not allowed %3, queue full %4)</source>
+        <translation>Verworfene Sätze: %1 (falsche Prüfsumme %2, unzulässige Bytes %3, Warteschlange voll %4)</translation>
+    </message>
+    <message>
         <location filename="../../acquire/shp_db_selector_dialog.cpp" line="-11"/>
         <source>Select DB column</source>
         <translation>DB-Spalte wählen</translation>
@@ -1259,7 +1289,7 @@ schaltet die Tiefendaten über NMEA 0183 ab.</translation>
     <message>
         <location line="+3"/>
         <source>- Select the column containing metric depth and press OK</source>
-        <translation>- Die Spalte mit der Tiefe in Metern wählen und OK drücken</translation>
+        <translation>- Die Spalte mit der Tiefe in Metern auswählen und OK drücken</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -1270,10 +1300,10 @@ schaltet die Tiefendaten über NMEA 0183 ab.</translation>
         <location filename="../../acquire/sonar_import.cpp" line="+21"/>
         <source>Wrong beam!<byte value="xd"/>
 This is not the 200kHz beam. Please select B001.SON to get 200kHz data.<byte value="xd"/>
-If you want to import non-200kHz data, you can enable this in File/Import Settings.</source>
+If you want to import non-200kHz data, you can enable this in Settings/Import Settings.</source>
         <translation>Falscher Strahl!<byte value="xd"/>
 Dies ist nicht der 200-kHz-Strahl. Für 200-kHz-Daten bitte B001.SON wählen.<byte value="xd"/>
-Der Import anderer Frequenzen lässt sich unter Datei/Importeinstellungen einschalten.</translation>
+Der Import anderer Frequenzen lässt sich unter Einstellungen/Importeinstellungen einschalten.</translation>
     </message>
     <message>
         <location line="+4"/>
@@ -1334,7 +1364,7 @@ Die Pegeltabelle deckt nicht die ganze Aufzeichnung ab, bitte aktualisieren.</tr
     <message>
         <location line="+33"/>
         <source>Error: you have run out of tide data, please reload/update.</source>
-        <translation>Fehler: Es sind keine weiteren Pegeldaten vorhanden, bitte neu laden/aktualisieren.</translation>
+        <translation>Fehler: Es sind keine weiteren Pegeldaten vorhanden. Bitte laden Sie die Pegeldaten neu.</translation>
     </message>
     <message>
         <location line="+36"/>
@@ -1442,7 +1472,7 @@ Diese .mvu-Datei hat ein Format, das diese Programmversion nicht unterstützt.<b
 Eine neuere Programmversion ist bei Selvang erhältlich.</translation>
     </message>
     <message>
-        <location filename="../../acquire/view_live.cpp" line="-55"/>
+        <location filename="../../acquire/view_live.cpp" line="-56"/>
         <source>No NMEA or Ethernet data source has been selected.
 Check settings?</source>
         <translation>Es ist keine NMEA- oder Ethernet-Datenquelle gewählt.
@@ -1459,16 +1489,16 @@ Einstellungen prüfen?</translation>
         <translation>Fehler: Die Verbindung zum Selvang-Ethernet konnte nicht hergestellt werden</translation>
     </message>
     <message>
-        <location line="+25"/>
+        <location line="+26"/>
         <source>No Fix</source>
         <translation>Keine Position</translation>
     </message>
     <message>
-        <location line="+321"/>
+        <location line="+353"/>
         <source>You do not have enough memory for the current resolution setting.
 Please reduce the sidescan resolution, or the size of the internal map.</source>
         <translation>Für die eingestellte Auflösung reicht der Speicher nicht.
-Bitte die Seitensicht-Auflösung oder die Größe der internen Karte verringern.</translation>
+Bitte verringern Sie die Seitensicht-Auflösung oder die Größe der internen Karte.</translation>
     </message>
     <message>
         <location filename="../../acquire/water_temp_dialog.cpp" line="-36"/>
@@ -1504,7 +1534,7 @@ Bitte die Seitensicht-Auflösung oder die Größe der internen Karte verringern.
         <location filename="../../export/base_map_export.cpp" line="+688"/>
         <location filename="../../export/track_conversion.h" line="+15"/>
         <source>There are too many data points (%1) for a st file.</source>
-        <translation>Zu viele Datenpunkte (%1) für eine st-Datei.</translation>
+        <translation>Zu viele Lotungen (%1) für eine st-Datei.</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -1519,7 +1549,7 @@ Bitte die Seitensicht-Auflösung oder die Größe der internen Karte verringern.
     <message>
         <location line="+116"/>
         <source>There are too many data points (%1) for a usr file; a trail holds at most 65535.</source>
-        <translation>Zu viele Datenpunkte (%1) für eine usr-Datei; ein Trail fasst höchstens 65535.</translation>
+        <translation>Zu viele Lotungen (%1) für eine usr-Datei; ein Track fasst höchstens 65535.</translation>
     </message>
     <message>
         <location line="+127"/>
@@ -1564,14 +1594,14 @@ Bitte die Seitensicht-Auflösung oder die Größe der internen Karte verringern.
     <message>
         <location line="+5"/>
         <source>it cannot be put in place.</source>
-        <translation>sie kann nicht an ihren Platz gebracht werden.</translation>
+        <translation>die geschriebene Datei kann nicht unter ihrem Namen abgelegt werden.</translation>
     </message>
     <message>
         <location filename="../../export/contour_export.cpp" line="+140"/>
         <source>There are too many points (%1) for a st file.<byte value="xd"/>
 Increase the contour spacing and/or clear parts of the map.</source>
         <translation>Zu viele Punkte (%1) für eine st-Datei.<byte value="xd"/>
-Bitte den Abstand der Tiefenlinien vergrößern und/oder Teile der Karte löschen.</translation>
+Bitte vergrößern Sie den Abstand der Tiefenlinien oder löschen Sie Teile der Karte.</translation>
     </message>
     <message>
         <location line="+4"/>
@@ -1583,7 +1613,7 @@ Bitte den Abstand der Tiefenlinien vergrößern und/oder Teile der Karte lösche
         <source>The contour lines have neighbouring points more than 32767 m apart, which a st file cannot hold.<byte value="xd"/>
 Clear distant parts of the map.</source>
         <translation>Die Tiefenlinien haben benachbarte Punkte, die mehr als 32767 m auseinanderliegen; das kann eine st-Datei nicht aufnehmen.<byte value="xd"/>
-Bitte entfernte Teile der Karte löschen.</translation>
+Bitte löschen Sie entfernte Teile der Karte.</translation>
     </message>
     <message>
         <location filename="../../export/contour_export.h" line="-2"/>
@@ -1707,7 +1737,7 @@ Bitte entfernte Teile der Karte löschen.</translation>
     <message>
         <location line="+2"/>
         <source>Save contours as separate trails</source>
-        <translation>Tiefenlinien als einzelne Trails speichern</translation>
+        <translation>Tiefenlinien als einzelne Tracks speichern</translation>
     </message>
     <message>
         <location filename="../../export/map_image_calibration.cpp" line="-25"/>
@@ -1807,7 +1837,7 @@ es wurde nichts geschrieben.</translation>
         <translation>Die Linie hat benachbarte Punkte, die mehr als 32767 m auseinanderliegen; das kann eine st-Datei nicht aufnehmen.</translation>
     </message>
     <message>
-        <location filename="../../export/view_map_image_export.cpp" line="+24"/>
+        <location filename="../../export/view_map_image_export.cpp" line="+25"/>
         <source>Enter name of map image</source>
         <translation>Namen des Kartenbilds eingeben</translation>
     </message>

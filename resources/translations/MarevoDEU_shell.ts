@@ -161,7 +161,7 @@
         <translation>Daten werden analysiert</translation>
     </message>
     <message>
-        <location filename="../../app/file_routing.h" line="+34"/>
+        <location filename="../../app/file_routing.h" line="+33"/>
         <source>Could not find 2D or PV channels in this recording.</source>
         <translation>In dieser Aufzeichnung wurden keine 2D- oder PV-Kanäle gefunden.</translation>
     </message>
@@ -563,7 +563,7 @@
         <location line="+4"/>
         <source>No program of this desktop could open the guide. It is the file
 %1</source>
-        <translation>Kein Programm dieses Desktops konnte die Anleitung öffnen. Sie liegt in der Datei
+        <translation>Kein Programm konnte die Anleitung öffnen. Sie liegt in der Datei
 %1</translation>
     </message>
     <message>
@@ -586,7 +586,7 @@
     <message>
         <location line="-3"/>
         <location line="+3"/>
-        <location filename="../../view/sonar_lab_view_commands.cpp" line="+232"/>
+        <location filename="../../view/sonar_lab_view_commands.cpp" line="+243"/>
         <source>Selvang sonar logs (*.son)</source>
         <translation>Selvang-Sonaraufzeichnungen (*.son)</translation>
     </message>
@@ -600,7 +600,7 @@
         <source>%1 cannot be opened here.<byte value="xd"/>
 File &gt; Open opens chart data files (.mvd) and Selvang sonar logs (.dat, .son), their extension written all in lower or all in upper case. Tracks and other logs (GPX, XTF and more) come in through File &gt; Import/Convert.</source>
         <translation>%1 kann hier nicht geöffnet werden.<byte value="xd"/>
-Datei &gt; Öffnen öffnet Kartendateien (.mvd) und Selvang-Sonaraufzeichnungen (.dat, .son), deren Endung ganz klein oder ganz groß geschrieben ist. Tracks und andere Aufzeichnungen (GPX, XTF und weitere) kommen über Datei &gt; Importieren/Konvertieren herein.</translation>
+Datei &gt; Öffnen öffnet Kartendateien (.mvd) und Selvang-Sonaraufzeichnungen (.dat, .son), deren Endung ganz klein oder ganz groß geschrieben ist. Tracks und andere Aufzeichnungen (GPX, XTF und weitere) werden über Datei &gt; Importieren/Konvertieren eingelesen.</translation>
     </message>
     <message>
         <location line="+26"/>
@@ -617,7 +617,7 @@ A file is open in one window at a time, so that one save cannot overwrite the ot
 Eine Datei ist immer nur in einem Fenster geöffnet, damit sich zwei Speichervorgänge nicht gegenseitig überschreiben. Speichern Sie sie dort, schließen Sie das Fenster und öffnen Sie die Datei dann erneut.</translation>
     </message>
     <message>
-        <location line="+32"/>
+        <location line="+37"/>
         <location filename="../../app/main_frame.cpp" line="+1"/>
         <location filename="../../view/view_commands.cpp" line="+8"/>
         <source>Open (Edit Only Tab)</source>
@@ -631,7 +631,7 @@ Eine Datei ist immer nur in einem Fenster geöffnet, damit sich zwei Speichervor
     </message>
     <message>
         <location filename="../../app/main_frame.cpp" line="+1"/>
-        <location filename="../../view/sonar_lab_view_commands.cpp" line="-174"/>
+        <location filename="../../view/sonar_lab_view_commands.cpp" line="-184"/>
         <location line="+9"/>
         <location filename="../../view/view_commands.cpp" line="-7"/>
         <source>&amp;Save	Ctrl+S</source>
@@ -684,6 +684,10 @@ Eine Datei ist immer nur in einem Fenster geöffnet, damit sich zwei Speichervor
     </message>
     <message>
         <location line="+1"/>
+        <source>&amp;Shortcuts</source>
+        <translation>&amp;Tastenkürzel</translation>
+    </message>
+    <message>
         <source>S&amp;hortcuts</source>
         <translation>&amp;Tastenkürzel</translation>
     </message>
@@ -800,7 +804,7 @@ Eine Datei ist immer nur in einem Fenster geöffnet, damit sich zwei Speichervor
         <location filename="../../view/edit_view_commands.cpp" line="-48"/>
         <location filename="../../view/view_commands.cpp" line="-33"/>
         <source>Delete current data point</source>
-        <translation>Aktuellen Datenpunkt löschen</translation>
+        <translation>Aktuelle Lotung löschen</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -931,6 +935,10 @@ Eine Datei ist immer nur in einem Fenster geöffnet, damit sich zwei Speichervor
     </message>
     <message>
         <location line="+19"/>
+        <source>S&amp;onar Lab</source>
+        <translation>S&amp;onarlabor</translation>
+    </message>
+    <message>
         <source>Sonar &amp;Lab</source>
         <translation>S&amp;onarlabor</translation>
     </message>
@@ -1022,7 +1030,7 @@ Eine Datei ist immer nur in einem Fenster geöffnet, damit sich zwei Speichervor
     <message>
         <location filename="../../app/quick_edit_dialog.cpp" line="+11"/>
         <source>Data point tracer</source>
-        <translation>Datenpunkt-Verfolgung</translation>
+        <translation>Lotungsverfolgung</translation>
     </message>
     <message>
         <location line="+10"/>
@@ -1032,7 +1040,7 @@ Eine Datei ist immer nur in einem Fenster geöffnet, damit sich zwei Speichervor
     <message>
         <location line="+7"/>
         <source>Delete point</source>
-        <translation>Punkt löschen</translation>
+        <translation>Lotung löschen</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -1060,7 +1068,7 @@ Eine Datei ist immer nur in einem Fenster geöffnet, damit sich zwei Speichervor
         <translation>Bitte starten Sie Marevo neu, um die Sprache zu wechseln</translation>
     </message>
     <message>
-        <location filename="../../app/view_chart_index.cpp" line="+26"/>
+        <location filename="../../app/view_chart_index.cpp" line="+27"/>
         <source>No matching file found in database.</source>
         <translation>Keine passende Datei im Kartendateiindex gefunden.</translation>
     </message>
@@ -1084,8 +1092,8 @@ Fortfahren?</translation>
         <location filename="../../view/edit_view_input.cpp" line="-23"/>
         <location filename="../../view/view_edit_commands.cpp" line="+22"/>
         <location line="+85"/>
-        <location filename="../../view/view_mouse.cpp" line="+647"/>
-        <location filename="../../view/view_settings.cpp" line="+224"/>
+        <location filename="../../view/view_mouse.cpp" line="+648"/>
+        <location filename="../../view/view_settings.cpp" line="+217"/>
         <source>Warning</source>
         <translation>Warnung</translation>
     </message>
@@ -1112,7 +1120,7 @@ Fortfahren?</translation>
         <location line="+50"/>
         <location line="+26"/>
         <source>Clicked point (depth %1) found in:</source>
-        <translation>Angeklickter Punkt (Tiefe %1) gefunden in:</translation>
+        <translation>Angeklickte Lotung (Tiefe %1) gefunden in:</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -1120,12 +1128,12 @@ Fortfahren?</translation>
         <translation>Datei öffnen (%1)</translation>
     </message>
     <message>
-        <location line="+37"/>
+        <location line="+55"/>
         <source>Select file name</source>
         <translation>Dateinamen wählen</translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location line="+16"/>
         <location line="+8"/>
         <source>Add file to this database:<byte value="xd"/>
 %1</source>
@@ -1145,7 +1153,7 @@ Fortfahren?</translation>
     <message>
         <location filename="../../app/wait_dialog.h" line="+14"/>
         <source>This will take a while, please wait...</source>
-        <translation>Das dauert eine Weile, bitte warten...</translation>
+        <translation>Das dauert eine Weile, bitte warten Sie...</translation>
     </message>
     <message>
         <location filename="../../view/chart_view_widget.cpp" line="+177"/>
@@ -1255,13 +1263,13 @@ Fortfahren?</translation>
         <location line="+4"/>
         <location filename="../../view/view_commands.cpp" line="+36"/>
         <source>Move backward</source>
-        <translation>Rückwärts gehen</translation>
+        <translation>Eine Lotung zurück</translation>
     </message>
     <message>
         <location line="+1"/>
         <location filename="../../view/view_commands.cpp" line="+1"/>
         <source>Move forward</source>
-        <translation>Vorwärts gehen</translation>
+        <translation>Eine Lotung vor</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -1277,7 +1285,7 @@ Fortfahren?</translation>
         <location line="+4"/>
         <location filename="../../view/view_commands.cpp" line="+1"/>
         <source>Add/insert new data point</source>
-        <translation>Neuen Datenpunkt hinzufügen/einfügen</translation>
+        <translation>Neue Lotung hinzufügen/einfügen</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -1289,7 +1297,7 @@ Fortfahren?</translation>
         <location line="+2"/>
         <location filename="../../view/view_commands.cpp" line="+9"/>
         <source>Edit depth at current data point</source>
-        <translation>Tiefe am aktuellen Datenpunkt bearbeiten</translation>
+        <translation>Tiefe der aktuellen Lotung bearbeiten</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -1307,13 +1315,13 @@ Fortfahren?</translation>
         <location line="+1"/>
         <location filename="../../view/view_commands.cpp" line="-4"/>
         <source>Remove closely spaced points</source>
-        <translation>Eng beieinanderliegende Punkte entfernen</translation>
+        <translation>Eng beieinanderliegende Lotungen entfernen</translation>
     </message>
     <message>
         <location line="+2"/>
         <location filename="../../view/view_commands.cpp" line="+1"/>
         <source>Remove all points with zero depth</source>
-        <translation>Alle Punkte mit Tiefe null entfernen</translation>
+        <translation>Alle Lotungen mit Tiefe null entfernen</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -1349,25 +1357,25 @@ Fortfahren?</translation>
         <location line="+2"/>
         <location filename="../../view/view_commands.cpp" line="-32"/>
         <source>Move max depth down</source>
-        <translation>Max. Tiefe nach unten</translation>
+        <translation>Max. Tiefe nach unten verschieben</translation>
     </message>
     <message>
         <location line="+1"/>
         <location filename="../../view/view_commands.cpp" line="+1"/>
         <source>Move max depth up</source>
-        <translation>Max. Tiefe nach oben</translation>
+        <translation>Max. Tiefe nach oben verschieben</translation>
     </message>
     <message>
         <location line="+1"/>
         <location filename="../../view/view_commands.cpp" line="+1"/>
         <source>Move min depth down</source>
-        <translation>Min. Tiefe nach unten</translation>
+        <translation>Min. Tiefe nach unten verschieben</translation>
     </message>
     <message>
         <location line="+1"/>
         <location filename="../../view/view_commands.cpp" line="+1"/>
         <source>Move min depth up</source>
-        <translation>Min. Tiefe nach oben</translation>
+        <translation>Min. Tiefe nach oben verschieben</translation>
     </message>
     <message>
         <location line="+3"/>
@@ -1399,7 +1407,7 @@ Fortfahren?</translation>
         <location filename="../../view/view_context_menus.cpp" line="-69"/>
         <location line="+56"/>
         <source>Mark Waypoint</source>
-        <translation>Wegpunkt markieren</translation>
+        <translation>Wegpunkt setzen</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -1435,7 +1443,7 @@ Fortfahren?</translation>
         <location line="+20"/>
         <location filename="../../view/view_edit_commands.cpp" line="+41"/>
         <source>Decimate (and loose) data?</source>
-        <translation>Daten ausdünnen? Die entfernten Punkte gehen verloren.</translation>
+        <translation>Daten ausdünnen? Die entfernten Lotungen gehen verloren.</translation>
     </message>
     <message>
         <location line="+8"/>
@@ -1449,7 +1457,7 @@ Fortfahren?</translation>
         <source>There is no data in the set range.<byte value="xd"/>
 Please set a range than includes data points.</source>
         <translation>Im eingestellten Bereich liegen keine Daten.<byte value="xd"/>
-Bitte stellen Sie einen Bereich ein, der Datenpunkte enthält.</translation>
+Bitte stellen Sie einen Bereich ein, der Lotungen enthält.</translation>
     </message>
     <message>
         <location line="+188"/>
@@ -1459,7 +1467,7 @@ Bitte stellen Sie einen Bereich ein, der Datenpunkte enthält.</translation>
     <message>
         <location line="+1"/>
         <source>Marevo Index  (*.mvi)</source>
-        <translation>Marevo-Index  (*.mvi)</translation>
+        <translation>Marevo-Kartendateiindex (*.mvi)</translation>
     </message>
     <message>
         <location line="+10"/>
@@ -1651,7 +1659,7 @@ Fortfahren?</translation>
         <translation>PV aus FV erstellen</translation>
     </message>
     <message>
-        <location line="+173"/>
+        <location line="+170"/>
         <source>A copy cannot be saved over its own file %1; choose another name, or Save to write into it.</source>
         <translation>Eine Kopie kann nicht über ihre eigene Datei %1 gespeichert werden. Wählen Sie einen anderen Namen, oder schreiben Sie mit „Speichern“ in die Datei.</translation>
     </message>
@@ -1672,6 +1680,10 @@ Fortfahren?</translation>
     </message>
     <message>
         <location line="+1"/>
+        <source>Ed&amp;iting</source>
+        <translation>Lo&amp;tungen</translation>
+    </message>
+    <message>
         <source>E&amp;diting</source>
         <translation>Lo&amp;tungen</translation>
     </message>
@@ -1698,6 +1710,10 @@ Fortfahren?</translation>
     </message>
     <message>
         <location line="+1"/>
+        <source>Flankview and &amp;Charts</source>
+        <translation>Flank&amp;view und Karten</translation>
+    </message>
+    <message>
         <source>&amp;Flankview and Charts</source>
         <translation>Flank&amp;view und Karten</translation>
     </message>
@@ -1997,17 +2013,17 @@ Fortfahren?</translation>
     <message>
         <location line="+12"/>
         <source>1m/3ft</source>
-        <translation>1m/3ft</translation>
+        <translation>1 m/3 ft</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>2m/7ft</source>
-        <translation>2m/7ft</translation>
+        <translation>2 m/7 ft</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>5m/16ft</source>
-        <translation>5m/16ft</translation>
+        <translation>5 m/16 ft</translation>
     </message>
     <message>
         <location line="+14"/>
@@ -2042,9 +2058,9 @@ Fortfahren?</translation>
     </message>
     <message>
         <location line="+1"/>
-        <location filename="../../app/view_chart_index.cpp" line="-193"/>
+        <location filename="../../app/view_chart_index.cpp" line="-217"/>
         <source>Marevo Index (*.mvi)</source>
-        <translation>Marevo-Index (*.mvi)</translation>
+        <translation>Marevo-Kartendateiindex (*.mvi)</translation>
     </message>
     <message>
         <location filename="../../app/auto_save_dialog.cpp" line="+27"/>
@@ -2174,7 +2190,7 @@ Fortfahren?</translation>
         <location filename="../../app/chart_index_area.cpp" line="+27"/>
         <location filename="../../app/chart_index_commands.cpp" line="+110"/>
         <location filename="../../app/chart_index_manager.cpp" line="+270"/>
-        <location filename="../../app/document_base.cpp" line="+92"/>
+        <location filename="../../app/document_base.cpp" line="+93"/>
         <location filename="../../app/view_chart_index.cpp" line="+24"/>
         <location filename="../../view/edit_view_commands.cpp" line="+637"/>
         <source>Data format not supported</source>
@@ -2219,10 +2235,10 @@ Fortfahren?</translation>
     </message>
     <message>
         <location line="+60"/>
-        <location filename="../../app/document_base.h" line="+90"/>
-        <location filename="../../app/kelvor_app.cpp" line="-618"/>
+        <location filename="../../app/document_base.h" line="+93"/>
+        <location filename="../../app/kelvor_app.cpp" line="-623"/>
         <location filename="../../app/view_chart_index.cpp" line="-24"/>
-        <location line="+175"/>
+        <location line="+193"/>
         <location filename="../../view/edit_view_commands.cpp" line="-23"/>
         <location filename="../../view/view_tools.cpp" line="+30"/>
         <source>Marevo Files (*.mvd)</source>
@@ -2330,7 +2346,7 @@ Dies ist kein FV-Strahl. Die FV-Strahlen sind B002.SON und B003.SON.</translatio
     </message>
     <message>
         <location line="+23"/>
-        <location line="+89"/>
+        <location line="+93"/>
         <location line="+21"/>
         <location filename="../../app/kelvor_app.cpp" line="+472"/>
         <location line="+31"/>
@@ -2342,7 +2358,7 @@ Dies ist kein FV-Strahl. Die FV-Strahlen sind B002.SON und B003.SON.</translatio
         <translation>Unbenannt</translation>
     </message>
     <message>
-        <location line="-102"/>
+        <location line="-106"/>
         <source>Failed to open document.<byte value="xd"/>
 %1: %2</source>
         <translation>Das Dokument konnte nicht geöffnet werden.<byte value="xd"/>
@@ -2380,20 +2396,34 @@ Dies ist kein FV-Strahl. Die FV-Strahlen sind B002.SON und B003.SON.</translatio
         <translation>Zugriff verweigert</translation>
     </message>
     <message>
-        <location line="+21"/>
-        <location filename="../../view/sonar_lab_view_commands.cpp" line="-6"/>
+        <location line="+27"/>
+        <location filename="../../view/sonar_lab_view_commands.cpp" line="+7"/>
         <source>Save As</source>
         <translation>Speichern unter</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location filename="../../app/file_holder.cpp" line="+13"/>
         <source>%1 is open in the window &quot;%2&quot;, and saving over it would lose what that window holds.<byte value="xd"/>
 Choose another name.</source>
         <translation>%1 ist im Fenster „%2“ geöffnet; beim Überschreiben ginge der Inhalt dieses Fensters verloren.<byte value="xd"/>
 Wählen Sie einen anderen Namen.</translation>
     </message>
     <message>
-        <location line="+40"/>
+        <location line="+6"/>
+        <source>%1 is open in the window &quot;%2&quot;, and replacing it would lose what that window holds.<byte value="xd"/>
+Nothing was imported into it. Close the file in that window first.</source>
+        <translation>%1 ist im Fenster „%2“ geöffnet; beim Ersetzen ginge der Inhalt dieses Fensters verloren.<byte value="xd"/>
+Es wurde nichts in die Datei importiert. Schließen Sie die Datei zuerst in diesem Fenster.</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>%1 is open in the window &quot;%2&quot;, and changing it here would lose what that window holds.<byte value="xd"/>
+The point was not deleted. Delete it in that window.</source>
+        <translation>%1 ist im Fenster „%2“ geöffnet; beim Ändern der Datei hier ginge der Inhalt dieses Fensters verloren.<byte value="xd"/>
+Die Lotung wurde nicht gelöscht. Löschen Sie sie in diesem Fenster.</translation>
+    </message>
+    <message>
+        <location filename="../../app/document_base.cpp" line="+46"/>
         <source>Save the changes in the window &quot;%1&quot;?</source>
         <translation>Änderungen im Fenster „%1“ speichern?</translation>
     </message>
@@ -2500,7 +2530,7 @@ Wählen Sie einen anderen Namen.</translation>
     </message>
     <message>
         <location line="+3"/>
-        <location filename="../../app/view_chart_index.cpp" line="-67"/>
+        <location filename="../../app/view_chart_index.cpp" line="-85"/>
         <source>Clicked point found in:</source>
         <translation>Angeklickter Punkt gefunden in:</translation>
     </message>
@@ -2545,7 +2575,13 @@ Wählen Sie einen anderen Namen.</translation>
         <translation>Keine Position</translation>
     </message>
     <message>
-        <location line="+153"/>
+        <location line="+2"/>
+        <location filename="../../view/view_lifecycle.cpp" line="+2"/>
+        <source>NA</source>
+        <translation>k. A.</translation>
+    </message>
+    <message>
+        <location line="+151"/>
         <source>Bitmap (*.bmp)</source>
         <translation>Bitmap (*.bmp)</translation>
     </message>
@@ -2728,7 +2764,7 @@ Wählen Sie mit Datei &gt; Drucken... einen Drucker.</translation>
     <message>
         <location filename="../../platform/serial_port.cpp" line="+211"/>
         <source>this is no port name; choose a device such as /dev/ttyUSB0.</source>
-        <translation>das ist kein Portname; bitte ein Gerät wie /dev/ttyUSB0 wählen.</translation>
+        <translation>das ist kein Portname; bitte geben Sie ein Gerät wie /dev/ttyUSB0 an.</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -2774,6 +2810,18 @@ Wählen Sie mit Datei &gt; Drucken... einen Drucker.</translation>
         <source>nm</source>
         <comment>unit of length</comment>
         <translation>sm</translation>
+    </message>
+    <message>
+        <location line="+13"/>
+        <source>.</source>
+        <comment>decimal separator</comment>
+        <translation>,</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>%1%2</source>
+        <comment>number and unit</comment>
+        <translation>%1 %2</translation>
     </message>
 </context>
 </TS>

@@ -79,7 +79,7 @@ TEST_F(GermanDataTexts, WaypointManagerShowsGermanAndKeepsTheNamesOfItsControls)
         // The picked waypoint's reference names it inside the German text.
         bool referenceNamed = false;
         for (auto* radio : dialog.findChildren<QRadioButton*>())
-            referenceNamed = referenceNamed || radio->text() == QStringLiteral("Wpt: Reef");
+            referenceNamed = referenceNamed || radio->text() == QStringLiteral("Wegpunkt: Reef");
         EXPECT_TRUE(referenceNamed);
     });
     CWaypoints store;
@@ -102,7 +102,7 @@ TEST_F(GermanDataTexts, SentencesKeepTheValuesPlacedIntoThem) {
                   .arg(QStringLiteral("GPS"), uilang::Text("Please check your Ethernet "
                                                            "connection and settings.")),
               QString::fromUtf8("Das gewählte GPS-Quellgerät hat nicht geantwortet.\r\n"
-                                "Bitte Ethernet-Verbindung und Einstellungen prüfen."));
+                                "Bitte prüfen Sie die Ethernet-Verbindung und die Einstellungen."));
 }
 
 // The placeholders (%1 …) of a text, and whether it has an accelerator (a single "&").
