@@ -1,5 +1,7 @@
 #include "acquire/nmea_com_set_dialog.h"
 
+#include "app/settings_dialog.h"
+
 #include "acquire/enet_srv_scanner.h"
 #include "acquire/enet_srv_scanner_dialog.h"
 #include "acquire/nmea_com_set.h"
@@ -178,6 +180,7 @@ CNmeaComSetDialog::CNmeaComSetDialog(CNMEAComSet& set, ViewServices& services, Q
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     column->addWidget(buttons);
+    settingsdialog::ScrollAllButLast(column); // scrolled on a low screen
     ListPorts("/dev", m_sysClassTty);
     DoDataExchange(false);
 }

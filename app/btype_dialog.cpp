@@ -54,6 +54,7 @@ BTypeDialog::BTypeDialog(CBType& settings, platform::Prompts& prompts, QWidget* 
                               QStringLiteral("BTHideBelowMin"));
 
     settingsdialog::AddOkCancel(this, outer);
+    settingsdialog::ScrollAllButLast(outer); // scrolled on a low screen
     DoDataExchange(false);
 }
 

@@ -26,14 +26,12 @@ GenSetDialog::GenSetDialog(CGenSet& settings, platform::Prompts& prompts, QWidge
     : QDialog(parent), m_settings(settings), m_prompts(prompts) {
     setWindowTitle(uilang::Text("Settings"));
     auto* outer = new QVBoxLayout(this);
-    auto* columns = new QHBoxLayout;
-    outer->addLayout(columns);
-    auto* left = new QVBoxLayout;
-    auto* middle = new QVBoxLayout;
-    auto* right = new QVBoxLayout;
-    columns->addLayout(left);
-    columns->addLayout(middle);
-    columns->addLayout(right);
+    // Three columns of groups, folded into fewer and scrolled on a small screen.
+    auto* body = new settingsdialog::ColumnsBody(3);
+    outer->addWidget(body);
+    QVBoxLayout* left = body->Column(0);
+    QVBoxLayout* middle = body->Column(1);
+    QVBoxLayout* right = body->Column(2);
 
     QFormLayout* sounder = AddGroup(left, uilang::Text("Transducer"));
     m_latency = AddEdit(sounder, uilang::Text("Latency [ms]:"), QStringLiteral("Latency"));
@@ -120,10 +118,6 @@ GenSetDialog::GenSetDialog(CGenSet& settings, platform::Prompts& prompts, QWidge
     m_gamepad = AddCheck(pad, uilang::Text("Gamepad"), QStringLiteral("Gamepad"));
     m_gamepadMode = AddCombo(pad, uilang::Text("Mode:"), QStringLiteral("GamepadMode"),
                              Items(CGenSet::kGamepadModeItems));
-    left->addStretch();
-    middle->addStretch();
-    right->addStretch();
-
     settingsdialog::AddOkCancel(this, outer);
 
     DoDataExchange(false);

@@ -56,6 +56,7 @@ ImportSettingsDialog::ImportSettingsDialog(CImportSettings& settings, platform::
     outer->addWidget(stGroup);
 
     settingsdialog::AddOkCancel(this, outer);
+    settingsdialog::ScrollAllButLast(outer); // scrolled on a small screen
     DoDataExchange(false);
 }
 

@@ -174,6 +174,7 @@ CMapImParasDlg::CMapImParasDlg(platform::Prompts& prompts, QWidget* parent)
     row->addWidget(check(cid::kBackgroundMap, QT_TRANSLATE_NOOP("uilang", "Background map")));
 
     settingsdialog::AddOkCancel(this, outer);
+    settingsdialog::ScrollAllButLast(outer); // scrolled on a low screen
 
     for (int id : {cid::kLegend, cid::kGrid, cid::kWaypoints, cid::kDepthLabels, cid::kShading,
                    cid::kMarkerLines, cid::kContourLines, cid::kAllBlack}) {

@@ -63,7 +63,9 @@ SideScanDialog::SideScanDialog(CSideScan& scan, platform::Prompts& prompts,
     : QDialog(parent), m_scan(scan), m_prompts(prompts), m_profile(profile),
       m_mainWindow(mainWindow) {
     setWindowTitle(uilang::Text("Flankview Settings"));
-    auto* outer = new QHBoxLayout(this);
+    auto* top = new QVBoxLayout(this);
+    auto* outer = new QHBoxLayout;
+    top->addLayout(outer);
     auto* left = new QVBoxLayout;
     auto* right = new QVBoxLayout;
     outer->addLayout(left);
@@ -147,7 +149,8 @@ SideScanDialog::SideScanDialog(CSideScan& scan, platform::Prompts& prompts,
     rawRow->addWidget(rawSettings);
     raw->addRow(rawRow);
 
-    settingsdialog::AddOkCancel(this, right);
+    settingsdialog::AddOkCancel(this, top);
+    settingsdialog::ScrollAllButLast(top); // scrolled on a low screen
 
     // The unit of the two lengths.
     const QString unit = m_scan.m_metricDistance ? QStringLiteral("m") : QStringLiteral("ft");

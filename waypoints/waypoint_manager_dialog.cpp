@@ -1,5 +1,6 @@
 #include "waypoints/waypoint_manager_dialog.h"
 
+#include "app/settings_dialog.h"
 #include "platform/ui_text.h"
 #include "waypoints/icon_palette_widget.h"
 #include "waypoints/project_wpt_dialog.h"
@@ -72,7 +73,12 @@ CWaypointManagerDialog::CWaypointManagerDialog(CWaypoints& store, WaypointManage
         return r;
     };
 
-    auto* columns = new QHBoxLayout(this);
+    // The manager in a body that scrolls where the screen is smaller than the manager.
+    auto* top = new QVBoxLayout(this);
+    auto* body = new settingsdialog::ScrollingBody;
+    top->addWidget(body);
+    auto* columns = new QHBoxLayout(body->Content());
+    columns->setContentsMargins(0, 0, 0, 0);
     columns->setSizeConstraint(QLayout::SetFixedSize);
     auto* left = new QVBoxLayout;
     auto* right = new QVBoxLayout;
@@ -245,6 +251,7 @@ CWaypointManagerDialog::CWaypointManagerDialog(CWaypoints& store, WaypointManage
     m_palette = new IconPaletteWidget(m_store, iconBox);
     iconColumn->addWidget(m_palette, 0, Qt::AlignHCenter);
     iconColumn->addStretch(1);
+    body->setWidget(body->Content());
     DoDataExchange(false);
 }
 

@@ -1,8 +1,10 @@
 // Every dialog of the program, opened offscreen as the program opens it, in English and in
-// German, at the desktop's font and at a large one: no label, radio button, check box or push
-// button is cut, whether by its own geometry, by a parent it sticks out of, or by a neighbour
-// lying over it, and no title is wider than its window. The same for the main frame's status
-// panes, the start page's headings over their buttons and the message boxes.
+// German, at the desktop's font on a 1366x768 screen and at a large font on a 960x600 one: no
+// label, radio button, check box or push button is cut, whether by its own geometry, by a parent
+// it sticks out of, or by a neighbour lying over it (a control in a scroll area is reached by
+// scrolling), no title is wider than its window, and the dialog lies on the screen, so that its
+// OK and Cancel can be pressed; on the larger screen nothing scrolls. The same for the main
+// frame's status panes, the start page's headings over their buttons and the message boxes.
 #include "acquire/abs_time.h"
 #include "acquire/enet_srv_scanner.h"
 #include "acquire/enet_srv_scanner_dialog.h"
@@ -68,6 +70,8 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QMessageBox>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QLayout>
 #include <QObject>
@@ -398,6 +402,44 @@ QString TextOf(const QWidget* widget) {
     return QString();
 }
 
+// Whether `widget` is what a scroll area scrolls.
+bool IsScrolledContent(const QWidget* widget) {
+    const QWidget* viewport = widget->parentWidget();
+    const auto* area = viewport ? qobject_cast<const QScrollArea*>(viewport->parentWidget()) : nullptr;
+    return area && area->widget() == widget;
+}
+
+// A title bar's height, above a window on the screen.
+constexpr int kTitleBar = 32;
+
+// Where a dialog does not fit the screen `screen` (a title bar above it), and where it scrolls
+// although `wholeShown` asks it to show whole.
+QStringList OffScreen(const QDialog& dialog, QSize screen, bool wholeShown) {
+    QStringList faults;
+    // Offscreen, a window has no frame: its title bar is counted in.
+    QRect frame = dialog.frameGeometry();
+    if (frame == dialog.geometry()) frame.setHeight(frame.height() + kTitleBar);
+    if (!QRect(QPoint(0, 0), screen).contains(frame))
+        faults << QStringLiteral("the dialog, %1x%2 at %3,%4 with its title bar, lies off the "
+                                 "%5x%6 screen")
+                      .arg(frame.width())
+                      .arg(frame.height())
+                      .arg(frame.x())
+                      .arg(frame.y())
+                      .arg(screen.width())
+                      .arg(screen.height());
+    if (wholeShown)
+        for (const QScrollArea* area : dialog.findChildren<QScrollArea*>())
+            if (area->isVisibleTo(&dialog) && (area->verticalScrollBar()->isVisible() ||
+                                               area->horizontalScrollBar()->isVisible()))
+                faults << QStringLiteral("it scrolls (%1x%2 shown of %3x%4)")
+                              .arg(area->viewport()->width())
+                              .arg(area->viewport()->height())
+                              .arg(area->widget()->sizeHint().width())
+                              .arg(area->widget()->sizeHint().height());
+    return faults;
+}
+
 // Where a control is cut: its size against what it asks for, its rectangle against each parent
 // up to the dialog, and against the other controls it could lie under or over.
 QStringList CutControls(QDialog& dialog) {
@@ -443,13 +485,25 @@ QStringList CutControls(QDialog& dialog) {
                             .arg(name(w), parent->metaObject()->className());
                 break;
             }
-            if (parent == &dialog) break;
+            // The content of a scroll area shows as far as it is scrolled.
+            if (parent == &dialog || IsScrolledContent(parent)) break;
         }
     }
+    // Where a control shows in the dialog: a control in a scroll area as far as its view shows.
+    const auto shown = [&dialog](const QWidget* w) {
+        QRect rect(w->mapTo(&dialog, QPoint(0, 0)), w->size());
+        for (const QWidget* parent = w->parentWidget(); parent && parent != &dialog;
+             parent = parent->parentWidget())
+            if (IsScrolledContent(parent)) {
+                const QWidget* viewport = parent->parentWidget();
+                rect &= QRect(viewport->mapTo(&dialog, QPoint(0, 0)), viewport->size());
+            }
+        return rect;
+    };
     for (std::size_t i = 0; i < controls.size(); ++i)
         for (std::size_t j = i + 1; j < controls.size(); ++j) {
-            const QRect a(controls[i]->mapTo(&dialog, QPoint(0, 0)), controls[i]->size());
-            const QRect b(controls[j]->mapTo(&dialog, QPoint(0, 0)), controls[j]->size());
+            const QRect a = shown(controls[i]);
+            const QRect b = shown(controls[j]);
             if (a.intersects(b) && !controls[i]->isAncestorOf(controls[j]) &&
                 !controls[j]->isAncestorOf(controls[i]))
                 cuts << QStringLiteral("%1 and %2 overlap")
@@ -471,11 +525,12 @@ QString CutTitle(const QWidget& window) {
         .arg(window.width());
 }
 
-// A language of the interface, at the desktop's font or at a larger one.
+// A language of the interface, at the desktop's font or at a larger one, on a screen of a size.
 struct Setting {
     const char* name;
     uilang::LangId id;
     int pointSize; //!< 0: the desktop's font
+    QSize screen;
 };
 
 void PrintTo(const Setting& setting, std::ostream* out) {
@@ -505,8 +560,12 @@ protected:
         }
         // As the program does at its start.
         platform::InstallWindowTitleFit();
+        platform::SetScreenSizeForTrying(GetParam().screen);
     }
-    void TearDown() override { QApplication::setFont(m_desktopFont); }
+    void TearDown() override {
+        platform::SetScreenSizeForTrying(QSize());
+        QApplication::setFont(m_desktopFont);
+    }
 
     testsupport::TempDir m_dir;
     std::unique_ptr<CUILanguage> m_language;
@@ -528,6 +587,8 @@ TEST_P(DialogLayoutTest, NoControlOfAnyDialogIsCut) {
             shown = true;
             QStringList cuts = CutControls(dialog);
             if (const QString title = CutTitle(dialog); !title.isEmpty()) cuts << title;
+            // At the desktop's font every dialog shows whole on the common laptop screen.
+            cuts << OffScreen(dialog, GetParam().screen, GetParam().pointSize == 0);
             for (const QString& cut : cuts)
                 ADD_FAILURE() << dialogCase.name << " (" << GetParam().name
                               << "): " << cut.toStdString();
@@ -623,9 +684,10 @@ TEST_P(DialogLayoutTest, MessageBoxesShowTheirWholeTitles) {
 
 INSTANTIATE_TEST_SUITE_P(
     Languages, DialogLayoutTest,
-    ::testing::Values(Setting{"English", uilang::kBuiltInLanguage, 0}, Setting{"German", 0x407, 0},
-                      Setting{"EnglishLargeFont", uilang::kBuiltInLanguage, 14},
-                      Setting{"GermanLargeFont", 0x407, 14}),
+    ::testing::Values(Setting{"English", uilang::kBuiltInLanguage, 0, QSize(1366, 768)},
+                      Setting{"German", 0x407, 0, QSize(1366, 768)},
+                      Setting{"EnglishLargeFont", uilang::kBuiltInLanguage, 14, QSize(960, 600)},
+                      Setting{"GermanLargeFont", 0x407, 14, QSize(960, 600)}),
     [](const ::testing::TestParamInfo<Setting>& info) { return std::string(info.param.name); });
 
 } // namespace
