@@ -28,4 +28,10 @@ QString Text(const char* source);
 //! files give none for it).
 QString Text(const char* source, const char* disambiguation);
 
+//! The English text behind `shown`, a text Text gave in the interface language during this run
+//! (`shown` itself when no translation gave it). What must stay the same whichever language the
+//! interface is in (a file dialog's remembered folder) is keyed by it. Of two English texts that
+//! translate alike, the one first in alphabetical order is given.
+QString SourceOf(const QString& shown);
+
 } // namespace uilang
