@@ -165,6 +165,11 @@ void ChartViewWidget::keyReleaseEvent(QKeyEvent* event) {
     m_view.OnKeyUp(vk, 1, 0xC000u);
 }
 
+void ChartViewWidget::focusOutEvent(QFocusEvent* event) {
+    m_view.m_keyPresses.Clear();
+    QWidget::focusOutEvent(event);
+}
+
 void ChartViewWidget::contextMenuEvent(QContextMenuEvent* event) {
     if (event->reason() != QContextMenuEvent::Keyboard || m_services.InputBlocked()) {
         event->accept(); // the right button is handled by the view's own press handler

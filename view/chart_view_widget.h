@@ -30,6 +30,8 @@ protected:
     void leaveEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
+    //! The view forgets the key presses it saw: their releases go to where the keyboard went.
+    void focusOutEvent(QFocusEvent* event) override;
     //! The Edit popup (Cut, Copy, Paste) for the keyboard's context-menu request; the right
     //! button's menus are the view's own.
     void contextMenuEvent(QContextMenuEvent* event) override;

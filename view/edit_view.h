@@ -19,6 +19,7 @@
 #include "render/color_class.h"
 #include "render/color_scale.h"
 #include "render/page_fit.h"
+#include "view/input_rules.h"
 #include "view/view_context.h"
 #include "view/view_services.h"
 
@@ -197,8 +198,10 @@ public:
     bool OnMouseWheel(unsigned flags, short delta, IntPoint point);
     void OnMouseLeave();
     void OnKeyDown(unsigned key, unsigned repeatCount, unsigned flags);
-    //! The key table: keys act when released.
+    //! The key table: keys act when released, and only when their press reached the view.
     void OnKeyUp(unsigned key, unsigned repeatCount, unsigned flags);
+    //! The view lost the keyboard: the releases of the keys held now go elsewhere.
+    void OnKillFocus();
     //! Key A: pans so that the plan's centre lands on m_reference.
     void CentreOnReference();
     //! UWM_KVR_SETEDITPT: lParam becomes the edit point when it indexes a sounding.
@@ -241,6 +244,7 @@ public:
     int m_metricDepth = 1;
     int m_metricDistance = 1;
     int m_hoverShown = 0;
+    input::KeyPresses m_keyPresses; //!< the presses OnKeyDown saw, not let go yet
     int m_moveBoth = 0;        //!< the next range step moves both ends
     int m_deleteRangeMode = 0; //!< the next double click deletes a range
     int m_mouseInside = 0;

@@ -262,8 +262,14 @@ bool CKelvorPCEditView::OnMouseWheel(unsigned /*flags*/, short delta, IntPoint /
     return true;
 }
 
-void CKelvorPCEditView::OnKeyDown(unsigned /*key*/, unsigned /*repeatCount*/, unsigned /*flags*/) {
-    // Keys act when released (OnKeyUp).
+void CKelvorPCEditView::OnKeyDown(unsigned key, unsigned /*repeatCount*/, unsigned flags) {
+    // Keys act when released (OnKeyUp), once their press was seen here.
+    constexpr unsigned kRepeat = 0x4000; // a held key's repeat keeps what its first press saw
+    m_keyPresses.Press(key, EditViewInputKeyDown(*this, VK_CONTROL), (flags & kRepeat) != 0);
+}
+
+void CKelvorPCEditView::OnKillFocus() {
+    m_keyPresses.Clear();
 }
 
 void CKelvorPCEditView::CentreOnReference() {
@@ -388,8 +394,12 @@ std::vector<keyhelp::Key> keyhelp::EditorKeys() {
 }
 
 void CKelvorPCEditView::OnKeyUp(unsigned key, unsigned /*repeatCount*/, unsigned /*flags*/) {
+    const bool pressedHere = m_keyPresses.Take(key).pressed;
     m_hoverShown = 0;
     m_services.KillTimer(kEditViewInputHoverTimer);
+    // The release of a press that went elsewhere (it closed a dialog, or a shortcut of the frame
+    // took it) is no key stroke here.
+    if (!pressedHere) return;
     const bool ctrl = EditViewInputKeyDown(*this, VK_CONTROL);
     for (const EditKeyRow& row : kEditKeys) {
         if (row.code != static_cast<int>(key)) continue;

@@ -179,6 +179,11 @@ void EditViewWidget::keyReleaseEvent(QKeyEvent* event) {
     m_view.OnKeyUp(vk, 1, 0xC000u);
 }
 
+void EditViewWidget::focusOutEvent(QFocusEvent* event) {
+    m_view.OnKillFocus();
+    QWidget::focusOutEvent(event);
+}
+
 void EditViewWidget::contextMenuEvent(QContextMenuEvent* event) {
     event->accept(); // the right button's menu is the view's own
 }

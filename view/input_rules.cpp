@@ -62,4 +62,23 @@ BarHit HitBottomBar(int x, int w, bool hasToggles, bool hasKeyboard) {
     return {BarHit::Other, 0};
 }
 
+void KeyPresses::Press(unsigned key, bool ctrl, bool repeat) {
+    if (key >= m_down.size() || repeat) return;
+    m_down[key] = true;
+    m_withCtrl[key] = ctrl;
+}
+
+KeyPresses::Release KeyPresses::Take(unsigned key) {
+    if (key >= m_down.size()) return {};
+    const Release release{m_down[key], m_down[key] && !m_withCtrl[key]};
+    m_down[key] = false;
+    m_withCtrl[key] = false;
+    return release;
+}
+
+void KeyPresses::Clear() {
+    m_down.reset();
+    m_withCtrl.reset();
+}
+
 } // namespace input

@@ -1,9 +1,13 @@
 // Pure rules of the chart view's pointer and key input: the opacity slider's value, the 3D
 // turn and tilt steps, the drag pan and the hit test of the full-screen bottom bar. No view or
 // widget state: the handlers in view/view_mouse.cpp and view/view_keys.cpp pass what they read.
+// KeyPresses is the one piece of state: the key presses a view saw, which the chart view and the
+// sounding editor each keep.
 #pragma once
 
 #include "platform/types.h"
+
+#include <bitset>
 
 namespace input {
 
@@ -33,5 +37,29 @@ struct BarHit {
 //! The bar's buttons for a button width `w`; `rightEnd` is true when x lies on the right-end
 //! button (left to the caller, which knows the chart width).
 BarHit HitBottomBar(int x, int w, bool hasToggles, bool hasKeyboard);
+
+//! The keys whose press reached a view and that are not let go yet. A view acts on a key's
+//! release only when the key's press reached it: a press that closed a dialog (Escape, Enter, a
+//! letter of a button) went to the dialog, and one that a shortcut of the frame took never
+//! reached the view, so the release that follows is no key stroke of the view's. Presses are
+//! forgotten when the view loses the keyboard, since their releases go elsewhere.
+class KeyPresses {
+public:
+    //! A press the view saw; `ctrl`: Ctrl was held. A held key's repeats keep what its first
+    //! press saw, so a key held over a dialog that its first press closed stays unseen.
+    void Press(unsigned key, bool ctrl, bool repeat);
+    struct Release {
+        bool pressed = false; //!< the key's press reached the view
+        bool bare = false;    //!< and Ctrl was up then
+    };
+    //! The release of `key`: what its press was; the press is then forgotten.
+    Release Take(unsigned key);
+    //! Forgets every press (the view lost the keyboard focus).
+    void Clear();
+
+private:
+    std::bitset<256> m_down;     //!< keys whose press reached the view
+    std::bitset<256> m_withCtrl; //!< of those, the ones pressed with Ctrl held
+};
 
 } // namespace input

@@ -7,9 +7,9 @@
 #include "app/records.h"
 #include "platform/types.h"
 #include "view/gamepad_poller.h"
+#include "view/input_rules.h"
 
 #include <atomic>
-#include <bitset>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -36,9 +36,10 @@ struct ViewInputState {
     int m_contourSelected = 0; //!< a contour line is selected
     CKvrDataArray m_selectedContour; //!< points of the selected contour line
 
-    // Keys: which keys went down with Ctrl up, as seen by OnKeyDown, and whether the key being
-    // released did (a key of a Ctrl combination stays one when Ctrl is let go first).
-    std::bitset<256> m_keysDownBare;
+    // Keys: the presses OnKeyDown saw (a release acts only after its key's press reached the
+    // view; the widget clears them when it loses the keyboard focus), and whether the key being released went down with Ctrl up
+    // (a key of a Ctrl combination stays one when Ctrl is let go first).
+    input::KeyPresses m_keyPresses;
     bool m_releaseWentDownBare = false;
 
     // Depth-range steps and the hover read-out.

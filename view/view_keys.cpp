@@ -1,6 +1,7 @@
-// The chart view's single-key shortcuts: they act once when the key is released. Most run a
-// command of the command table through OnCommand, so that the command's own checks apply; the
-// arrow keys pan the 2D chart or turn and tilt the 3D view here.
+// The chart view's single-key shortcuts: they act once when the key is released, and only when
+// the key's press reached the view. Most run a command of the command table through OnCommand,
+// so that the command's own checks apply; the arrow keys pan the 2D chart or turn and tilt the
+// 3D view here.
 #include "app/view_document.h"
 #include "engine/map_job.h"
 #include "view/input_rules.h"
@@ -101,10 +102,9 @@ void Arrow(V& v, int key) {
     }
 }
 
-//! Escape whose press went elsewhere (it closed a dialog, Cancel of Edit depth among them) is
-//! only the release of that key: it leaves edit mode and its undo history alone.
+//! Leaves browsing, edit mode (dropping its undo history) and 3D. An Escape that closed a
+//! dialog (Cancel of Edit depth among them) never gets here: its press went to the dialog.
 void Escape(V& v) {
-    if (!v.m_releaseWentDownBare) return;
     v.m_browseMode = 0;
     if (v.m_editMode) {
         v.m_editMode = 0;
@@ -295,15 +295,17 @@ std::vector<keyhelp::Key> keyhelp::View3DKeys() {
 
 void CKelvorPCView::OnKeyDown(unsigned key, unsigned /*repeatCount*/, unsigned flags) {
     constexpr unsigned kRepeat = 0x4000; // a held key's repeat keeps what its first press saw
-    if (key < m_keysDownBare.size() && !(flags & kRepeat))
-        m_keysDownBare[key] = !Down(*this, VK_CONTROL);
+    m_keyPresses.Press(key, Down(*this, VK_CONTROL), (flags & kRepeat) != 0);
 }
 
 void CKelvorPCView::OnKeyUp(unsigned key, unsigned /*repeatCount*/, unsigned /*flags*/) {
-    m_releaseWentDownBare = key < m_keysDownBare.size() && m_keysDownBare[key];
-    if (key < m_keysDownBare.size()) m_keysDownBare[key] = false;
+    const input::KeyPresses::Release release = m_keyPresses.Take(key);
+    m_releaseWentDownBare = release.bare;
     m_hoverShown = 0;
     m_services.KillTimer(kHoverTimer);
+    // The release of a press that went elsewhere (it closed a dialog, or a shortcut of the frame
+    // took it) is no key stroke here: no key acts and no alarm is acknowledged.
+    if (!release.pressed) return;
     if (m_waterTemp.m_lowAlarm || m_waterTemp.m_highAlarm) {
         m_waterTemp.m_lowAlarm = 0;
         m_waterTemp.m_highAlarm = 0;

@@ -4,6 +4,12 @@ namespace {
 
 constexpr unsigned kLeft = MK_LBUTTON;
 
+//! A key stroke in the editor: the press reaches the view, then the release.
+void TypeEditorKey(CKelvorPCEditView& v, unsigned key) {
+    v.OnKeyDown(key, 1, 0);
+    v.OnKeyUp(key, 1, 0);
+}
+
 TEST_F(EditViewTest, AddedPointTakesTheLastDepthAtTheEndAndTheMeanBetweenTwo) {
     Fill(3); // 2, 4, 6 m
     View().OnCommand(533);
@@ -63,30 +69,30 @@ TEST_F(EditViewTest, AddPointAndDeleteRangeModesExcludeEachOther) {
 
 TEST_F(EditViewTest, ArrowKeysStepDeleteOrPanByEditMode) {
     View().m_editIndex = 4;
-    View().OnKeyUp(VK_UP, 1, 0); // nothing in edit mode
+    TypeEditorKey(View(), VK_UP); // nothing in edit mode
     EXPECT_EQ(m_doc.m_soundings.GetSize(), 6);
     EXPECT_EQ(View().m_editIndex, 4);
     EXPECT_EQ(View().m_centreMode, 0);
-    View().OnKeyUp(VK_DOWN, 1, 0);
+    TypeEditorKey(View(), VK_DOWN);
     EXPECT_EQ(m_doc.m_soundings.GetSize(), 5);
     EXPECT_EQ(View().m_editIndex, 3);
-    View().OnKeyUp(VK_DELETE, 1, 0);
+    TypeEditorKey(View(), VK_DELETE);
     EXPECT_EQ(m_doc.m_soundings.GetSize(), 4);
-    View().OnKeyUp(VK_LEFT, 1, 0);
+    TypeEditorKey(View(), VK_LEFT);
     EXPECT_EQ(View().m_editIndex, 0);
-    View().OnKeyUp(VK_RIGHT, 1, 0);
+    TypeEditorKey(View(), VK_RIGHT);
     EXPECT_EQ(View().m_editIndex, 3);
 
     View().m_editMode = 0;
-    View().OnKeyUp(VK_DOWN, 1, 0);
-    View().OnKeyUp(VK_LEFT, 1, 0);
-    View().OnKeyUp(VK_LEFT, 1, 0);
+    TypeEditorKey(View(), VK_DOWN);
+    TypeEditorKey(View(), VK_LEFT);
+    TypeEditorKey(View(), VK_LEFT);
     EXPECT_EQ(m_doc.m_soundings.GetSize(), 4);
     EXPECT_EQ(View().m_centreMode, 1);
     EXPECT_EQ(View().m_freeCentre.lat, View().m_lastPosition.lat);
     EXPECT_EQ(View().m_panSouth, 30);
     EXPECT_EQ(View().m_panEast, -60);
-    View().OnKeyUp(VK_ESCAPE, 1, 0);
+    TypeEditorKey(View(), VK_ESCAPE);
     EXPECT_EQ(View().m_centreMode, 0);
 }
 
@@ -118,13 +124,13 @@ TEST_F(EditViewTest, KeyTableRunsItsCommands) {
         View().m_hoverShown = 1;
         m_services->m_keysDown.clear();
         if (c.ctrl) HoldKey(VK_CONTROL);
-        View().OnKeyUp(c.key, 1, 0);
+        TypeEditorKey(View(), c.key);
         EXPECT_TRUE(c.happened(View())) << c.key << " ctrl " << c.ctrl;
         EXPECT_EQ(View().m_hoverShown, 0);
     }
     m_services->m_keysDown.clear();
     View().m_minDepth = 0; // U needs room above the range
-    View().OnKeyUp('U', 1, 0);
+    TypeEditorKey(View(), 'U');
     EXPECT_EQ(View().m_moveBoth, 0);
     EXPECT_EQ(View().m_maxDepth, 10);
 }
@@ -132,7 +138,7 @@ TEST_F(EditViewTest, KeyTableRunsItsCommands) {
 TEST_F(EditViewTest, KeyACentresThePlanOnTheReference) {
     View().m_editMode = 0;
     View().m_lastPosition = coords::LocalToLatLon(m_reference, 120.0, -80.0, 0.0);
-    View().OnKeyUp('A', 1, 0);
+    TypeEditorKey(View(), 'A');
     EXPECT_EQ(View().m_centreMode, 1);
     const IntPoint off = CWaypoints::GetOffsetMetres(View().PlanCentre(), View().m_reference);
     EXPECT_LE(std::abs(off.x), 1);

@@ -125,6 +125,12 @@ TEST(InputMercator, ConversionsAndLimits) {
     EXPECT_LT(mid.lat, 59.0);
 }
 
+//! A key stroke in the chart: the press reaches the view, then the release.
+void TypeChartKey(CKelvorPCView& v, unsigned key) {
+    v.OnKeyDown(key, 1, 0);
+    v.OnKeyUp(key, 1, 0);
+}
+
 class InputViewTest : public ChartViewTest {
 protected:
     void SetUp() override {
@@ -431,12 +437,12 @@ TEST_F(InputViewTest, ZoomAndEscapeKeys) {
     CKelvorPCView& v = *m_view;
     for (unsigned key : {33u, 80u, 107u, 187u}) {
         v.m_zoomStep = 60;
-        v.OnKeyUp(key, 1, 0);
+        TypeChartKey(v, key);
         EXPECT_LT(v.m_zoomStep, 60) << key;
     }
     for (unsigned key : {34u, 77u, 109u, 189u}) {
         v.m_zoomStep = 60;
-        v.OnKeyUp(key, 1, 0);
+        TypeChartKey(v, key);
         EXPECT_GT(v.m_zoomStep, 60) << key;
     }
     AddSoundings(2);
@@ -476,47 +482,47 @@ TEST_F(InputViewTest, EscapeWhosePressClosedADialogLeavesEditModeAndUndoAlone) {
 TEST_F(InputViewTest, ArrowKeysPanTurnAndTilt) {
     CKelvorPCView& v = *m_view;
     v.m_zoomStep = 61;
-    v.OnKeyUp(VK_LEFT, 1, 0);
+    TypeChartKey(v, VK_LEFT);
     EXPECT_EQ(v.m_browseMode, 1);
     EXPECT_EQ(v.m_panOffset, (IntPoint{-30, 0}));
-    v.OnKeyUp(VK_DOWN, 1, 0);
+    TypeChartKey(v, VK_DOWN);
     EXPECT_EQ(v.m_panOffset, (IntPoint{-30, 30}));
 
     // Edit mode: Down deletes the current sounding, never pans; Up still pans.
     AddSoundings(2);
     v.OnEditData();
-    v.OnKeyUp(VK_DOWN, 1, 0);
+    TypeChartKey(v, VK_DOWN);
     EXPECT_EQ(v.m_panOffset, (IntPoint{-30, 30}));
     EXPECT_EQ(m_doc.m_soundings.GetSize(), 1);
-    v.OnKeyUp(VK_UP, 1, 0);
+    TypeChartKey(v, VK_UP);
     EXPECT_EQ(v.m_panOffset, (IntPoint{-30, 0}));
     v.OnEditData();
 
     v.m_view3D = 1;
     v.m_rotation3D = -180;
     m_jobs.clear();
-    v.OnKeyUp(VK_LEFT, 1, 0);
+    TypeChartKey(v, VK_LEFT);
     EXPECT_EQ(v.m_rotation3D, 150);
     v.m_rotation3D = 180;
-    v.OnKeyUp(VK_RIGHT, 1, 0);
+    TypeChartKey(v, VK_RIGHT);
     EXPECT_EQ(v.m_rotation3D, -150);
     EXPECT_EQ(m_jobs, (std::vector<int>{MAPJOB_RENDER, MAPJOB_RENDER}));
 
     // Following the course: no turn, tilt still; a busy worker defers to one pending render.
     v.m_genSet.m_courseUp3D = 1;
     v.m_browseMode = 0;
-    v.OnKeyUp(VK_RIGHT, 1, 0);
+    TypeChartKey(v, VK_RIGHT);
     EXPECT_EQ(v.m_rotation3D, -150);
     v.m_tilt3D = 80;
-    v.OnKeyUp(VK_UP, 1, 0);
+    TypeChartKey(v, VK_UP);
     EXPECT_EQ(v.m_tilt3D, 90);
     v.m_mapJobBusy = 1;
     v.m_render3DBusy = 1;
     m_jobs.clear();
-    v.OnKeyUp(VK_DOWN, 1, 0);
+    TypeChartKey(v, VK_DOWN);
     EXPECT_EQ(v.m_tilt3D, 75);
     EXPECT_EQ(v.m_render3DPending, 1);
-    v.OnKeyUp(VK_DOWN, 1, 0); // a re-render already waits
+    TypeChartKey(v, VK_DOWN); // a re-render already waits
     EXPECT_EQ(v.m_tilt3D, 75);
     EXPECT_TRUE(m_jobs.empty());
     v.m_mapJobBusy = 0;
@@ -528,7 +534,7 @@ TEST_F(InputViewTest, AlarmUndoAndFullScreenKeys) {
     v.m_hoverShown = 1;
     v.m_waterTemp.m_lowAlarm = 1;
     v.m_zoomStep = 60;
-    v.OnKeyUp(VK_PRIOR, 1, 0);
+    TypeChartKey(v, VK_PRIOR);
     EXPECT_EQ(v.m_hoverShown, 0);
     EXPECT_EQ(v.m_waterTemp.m_lowAlarm, 0);
     EXPECT_EQ(v.m_zoomStep, 60); // only acknowledged
@@ -538,19 +544,19 @@ TEST_F(InputViewTest, AlarmUndoAndFullScreenKeys) {
     v.OnEditData();
     m_doc.m_soundings.RemoveAt(2);
     m_doc.TakeSnapshot();
-    v.OnKeyUp('Z', 1, 0);
+    TypeChartKey(v, 'Z');
     EXPECT_EQ(m_doc.m_soundings.GetSize(), 2);
     v.m_genSet.m_barToggleBits = 2;
-    v.OnKeyUp('Z', 1, 0);
+    TypeChartKey(v, 'Z');
     EXPECT_EQ(m_doc.m_soundings.GetSize(), 3);
     EXPECT_EQ(v.m_genSet.m_barToggleBits, 0);
     m_services->m_keysDown.insert(VK_CONTROL);
-    v.OnKeyUp('Y', 1, 0);
+    TypeChartKey(v, 'Y');
     EXPECT_EQ(m_doc.m_soundings.GetSize(), 2);
     m_services->m_keysDown.clear();
 
     const int before = v.m_genSet.m_fullScreen;
-    v.OnKeyUp(122, 1, 0);
+    TypeChartKey(v, 122);
     EXPECT_EQ(v.m_genSet.m_fullScreen, !before);
     EXPECT_EQ(m_frame.m_fullScreen, !before);
     EXPECT_EQ(ReadSetting("FullScreen"), !before);

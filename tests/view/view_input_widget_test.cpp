@@ -36,6 +36,8 @@ TEST_F(ChartViewTest, WidgetActsOnRealReleasesAndEndsADragThatLeaves) {
     v.m_clientHeight = 600;
     widget.resize(800, 600);
     v.m_zoomStep = 60;
+    QKeyEvent keyPress(QEvent::KeyPress, Qt::Key_PageUp, Qt::NoModifier);
+    QCoreApplication::sendEvent(&widget, &keyPress);
     QKeyEvent repeat(QEvent::KeyRelease, Qt::Key_PageUp, Qt::NoModifier, QString(), true);
     QCoreApplication::sendEvent(&widget, &repeat);
     EXPECT_EQ(v.m_zoomStep, 60); // a held key's repeats do nothing

@@ -577,13 +577,17 @@ TEST_F(MapCommandsTest, CommandWaypointManagerMapHereRecentresTheChartOnTheWaypo
     // The keys H and Ctrl+W open it too; W alone does not.
     int runs = 0;
     waypoints.m_managerRunner = [&](CWaypoints&, WaypointManagerHost&) { ++runs; };
-    View().OnKeyUp('H', 1, 0);
+    auto type = [this](unsigned key) {
+        View().OnKeyDown(key, 1, 0);
+        View().OnKeyUp(key, 1, 0);
+    };
+    type('H');
     EXPECT_EQ(runs, 1);
     m_services->m_keysDown.insert(VK_CONTROL);
-    View().OnKeyUp('W', 1, 0);
+    type('W');
     m_services->m_keysDown.clear();
     EXPECT_EQ(runs, 2);
-    View().OnKeyUp('W', 1, 0);
+    type('W');
     EXPECT_EQ(runs, 2);
     waypoints.m_managerRunner = nullptr;
 }
