@@ -124,6 +124,10 @@ CmdUI AddPointRule(const RuleState& s) {
 CmdUI DeleteRangeRule(const RuleState& s) {
     return Tick(s.deleteRangeMode);
 }
+//! Edit depth changes the current sounding, which only edit mode shows.
+CmdUI EditPointRule(const RuleState& s) {
+    return On(s.editMode);
+}
 CmdUI AveragedWaypointRule(const RuleState& s) {
     return On(s.soundings > 1);
 }
@@ -180,8 +184,8 @@ constexpr Command kCommands[] = {
      AddPointRule, kTicks},
     {531, QT_TRANSLATE_NOOP("uilang", "(1) Press button (2) Double-click endpoint"),
      &EV::OnDeleteRangeMode, DeleteRangeRule, kTicks},
-    {534, QT_TRANSLATE_NOOP("uilang", "Edit depth at current data point"), &EV::OnEditDepth, nullptr,
-     0},
+    {534, QT_TRANSLATE_NOOP("uilang", "Edit depth at current data point"), &EV::OnEditDepth,
+     EditPointRule, 0},
     {530, QT_TRANSLATE_NOOP("uilang", "Delete all more recent data"), &EV::OnDeleteMoreRecent,
      nullptr, 0},
     {526, QT_TRANSLATE_NOOP("uilang", "Delete all older data"), &EV::OnDeleteOlder, nullptr, 0},
@@ -680,7 +684,8 @@ void CKelvorPCEditView::OnCleanShoreline() {
 }
 
 void CKelvorPCEditView::OnEditDepth() {
-    if (!EditIndexValid(*this)) return;
+    // Only edit mode shows the current sounding: outside it there is none to edit.
+    if (!m_editMode || !EditIndexValid(*this)) return;
     const bool metric = m_metricDepth != 0;
     CEditDepthDlg dialog;
     dialog.m_depth = edits::EditDepthPreset(m_doc.m_soundings[m_editIndex].depth, metric);

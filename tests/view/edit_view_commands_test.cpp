@@ -306,6 +306,28 @@ TEST_F(EditViewTest, EditDepthChangesTheFileOnlyOnOk) {
             }
 }
 
+TEST_F(EditViewTest, EditDepthWorksInEditModeOnly) {
+    // Outside edit mode the current sounding is not shown: Edit depth is disabled there and, run
+    // anyway, opens no dialog and changes nothing.
+    m_dialogs.depthScript = [](CEditDepthDlg& d) {
+        d.m_depth = 30.0;
+        d.m_applyToAll = 1;
+        return true;
+    };
+    for (const bool editMode : {false, true}) {
+        SCOPED_TRACE(testing::Message() << "edit mode " << editMode);
+        Fill(3);
+        View().m_editMode = editMode ? 1 : 0;
+        m_dialogs.presetShown = -99.0;
+        EXPECT_EQ(View().QueryCommand(534).enabled, editMode);
+        View().OnCommand(534);
+        EXPECT_EQ(m_dialogs.presetShown, editMode ? 6.0 : -99.0);
+        EXPECT_EQ(m_doc.m_soundings[0].depth, editMode ? 30.0f : 2.0f);
+        EXPECT_EQ(m_doc.IsModified(), editMode);
+        EXPECT_EQ(Snapshots(), editMode ? 1 : 0);
+    }
+}
+
 TEST_F(EditViewTest, SetDataTypeWritesRecordZeroAndTheHeaderCopies) {
     m_dialogs.dataType = 0;
     View().OnCommand(540); // unchanged: nothing
