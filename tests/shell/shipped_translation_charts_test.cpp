@@ -38,16 +38,17 @@ TEST_F(ChartTranslationTest, PaintedTextsAreGermanWithTheirNumbers) {
     const struct {
         QString shown, german;
     } cases[] = {
-        {overlay::DistanceGridText(8, 0), QStringLiteral("Gitter 5m")},
+        {overlay::DistanceGridText(8, 0), QStringLiteral("Gitter 5 m")},
         {readout::TideText(0, 0.0, true, false), QStringLiteral("PK aus")},
-        {readout::TideText(2, 1.5, true, true), QStringLiteral("PK2o: 1.5m")},
+        {readout::TideText(2, 1.5, true, true), QStringLiteral("PK2o: 1,5 m")},
         {readout::DistanceText(12.5, 0, QT_TRANSLATE_NOOP("uilang", "Length")),
-         QString::fromUtf8("Länge: 12.5m")},
-        // The nautical mile as the settings name it, wherever a distance is shown.
+         QString::fromUtf8("Länge: 12,5 m")},
+        // The nautical mile as the settings name it, wherever a distance is shown; a decimal
+        // comma and a space before the unit.
         {readout::DistanceText(5000.0, 1, QT_TRANSLATE_NOOP("uilang", "Length")),
-         QString::fromUtf8("Länge: 2.70sm")},
-        {overlay::DistanceGridText(3000, 1), QStringLiteral("Gitter 1.08sm")},
-        {waypoints.DistanceTextOf(5000.0), QStringLiteral("2.7sm")},
+         QString::fromUtf8("Länge: 2,70 sm")},
+        {overlay::DistanceGridText(3000, 1), QStringLiteral("Gitter 1,08 sm")},
+        {waypoints.DistanceTextOf(5000.0), QStringLiteral("2,7 sm")},
     };
     for (const auto& c : cases) EXPECT_EQ(c.shown, c.german);
 }

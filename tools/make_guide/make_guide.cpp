@@ -182,8 +182,9 @@ private:
     qreal m_pageHeight;
 };
 
-//! Prints the document page by page, each numbered at its foot, as QTextDocument::print lays
-//! it out (2 cm inside the page's margins), over the page layout of GuidePages.
+//! Prints the document page by page, as QTextDocument::print lays it out (2 cm inside the
+//! page's margins), over the page layout of GuidePages, each page numbered in the middle of
+//! its foot margin, clear of the last line (so that a reader's text of it keeps them apart).
 void PrintGuide(QTextDocument& document, QPdfWriter& writer) {
     const qreal dpi = writer.logicalDpiY();
     const qreal margin = 2.0 / 2.54 * dpi;
@@ -215,7 +216,7 @@ void PrintGuide(QTextDocument& document, QPdfWriter& writer) {
         const QString number = QString::number(i + 1);
         painter.setFont(document.defaultFont());
         painter.drawText(QPointF(page.width() - margin - metrics.horizontalAdvance(number),
-                                 page.height() - margin + metrics.ascent() + 5.0 * dpi / 72.0),
+                                 page.height() - margin / 2 + metrics.ascent() / 2),
                          number);
     }
 }
