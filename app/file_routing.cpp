@@ -1,6 +1,7 @@
 #include "app/file_routing.h"
 
 #include "platform/folders.h"
+#include "platform/same_file.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -15,19 +16,8 @@ FileKind KindOfPath(const QString& path) {
     return FileKind::Other;
 }
 
-namespace {
-
-QString RealPath(const QString& path) {
-    const QFileInfo info(path);
-    const QString real = info.canonicalFilePath();
-    return real.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : real;
-}
-
-} // namespace
-
 bool SameFile(const QString& a, const QString& b) {
-    if (a.isEmpty() || b.isEmpty()) return false;
-    return a == b || RealPath(a) == RealPath(b);
+    return platform::SameFile(a, b);
 }
 
 std::vector<ChannelFile> RecordingChannels(const QString& datPath) {

@@ -14,8 +14,7 @@ enum class FileKind { Chart, Recording, Channel, Other };
 //! mixed case and anything else: Other.
 FileKind KindOfPath(const QString& path);
 
-//! Whether two paths name one file: the same file reached through links or "..", compared as
-//! their real paths; a path of no existing file by its cleaned absolute form.
+//! Whether two paths name one file: platform::SameFile, the program's one rule.
 bool SameFile(const QString& a, const QString& b);
 
 struct ChannelFile {

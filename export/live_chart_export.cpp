@@ -8,6 +8,7 @@
 #include "platform/file_handle.h"
 #include "platform/profile.h"
 #include "platform/prompts.h"
+#include "platform/same_file.h"
 #include "platform/ui_text.h"
 
 #include <QFileInfo>
@@ -18,12 +19,6 @@ namespace {
 
 QString Text(const char* s) {
     return QString::fromLatin1(s);
-}
-
-bool SamePath(const QString& a, const QString& b) {
-    const QFileInfo fa(a), fb(b);
-    if (fa.absoluteFilePath() == fb.absoluteFilePath()) return true;
-    return fa.exists() && fb.exists() && fa.canonicalFilePath() == fb.canonicalFilePath();
 }
 
 void Report(std::function<void(int)>& progress, int percent) {
@@ -66,7 +61,7 @@ FileResult ExportOne(const QString& source, bool extended) {
     if (header.dataKind == CBvDataHeader::kMarkerLine) return FileResult::MarkerLine;
 
     const QString target = OutputPath(source);
-    if (SamePath(target, source)) return FileResult::CreateFailed;
+    if (platform::SameFile(target, source)) return FileResult::CreateFailed;
     ExportFile out(target);
     if (!out.Open()) return FileResult::CreateFailed;
 

@@ -3,6 +3,7 @@
 #include "platform/archive.h"
 #include "platform/prompts.h"
 #include "platform/safe_file_writer.h"
+#include "platform/same_file.h"
 #include "platform/ui_text.h"
 #include "sonar/sonar_lab.h"
 
@@ -71,9 +72,7 @@ bool CKelvorPCSonarLabDoc::OnOpenDocument(const QString& path) {
 }
 
 bool CKelvorPCSonarLabDoc::IsOwnPath(const QString& path) const {
-    if (path == GetPathName()) return true;
-    const QFileInfo a(path), b(GetPathName());
-    return a.exists() && b.exists() && a.canonicalFilePath() == b.canonicalFilePath();
+    return platform::SameFile(path, GetPathName());
 }
 
 bool CKelvorPCSonarLabDoc::OnSaveDocument(const QString& path) {

@@ -4,6 +4,7 @@
 
 #include "engine/depth_labels.h"
 #include "engine/map_job.h"
+#include "platform/same_file.h"
 #include "platform/settings_table.h"
 #include "platform/ui_text.h"
 #include "view/dialogs_for.h"
@@ -17,14 +18,6 @@ using platform::kProgramSection;
 
 const QString kSampleChart = QStringLiteral("synthetic-lake.mvd");
 const QString kSampleIndex = QStringLiteral("synthetic-lake.mvi");
-
-//! Both paths name one file: the same text, or one existing file (links and relative parts
-//! resolved).
-bool SameFile(const QString& a, const QString& b) {
-    if (a == b) return true;
-    const QString ca = QFileInfo(a).canonicalFilePath();
-    return !ca.isEmpty() && ca == QFileInfo(b).canonicalFilePath();
-}
 
 const settings::Table<CNMEAComSet>& LinkSettings() {
     using namespace settings;
@@ -115,7 +108,7 @@ void CKelvorPCView::ExchangeSettings(bool load) {
         CAutoSave::Table().Load(m_autoSave, profile);
         const QString sampleIndex = m_context.DataFolder() + kSampleIndex;
         if (!m_autoSave.m_aAddDBPathFile.isEmpty() &&
-            SameFile(m_autoSave.m_aAddDBPathFile, sampleIndex)) {
+            platform::SameFile(m_autoSave.m_aAddDBPathFile, sampleIndex)) {
             // An earlier run made the sample's index the one imports and new charts are added
             // to; it serves the sample alone, so the data folder's own index takes its place.
             m_autoSave.m_aAddDBPathFile =
@@ -164,7 +157,7 @@ void CKelvorPCView::ExchangeSettings(bool load) {
 
 QString CKelvorPCView::SampleIndexFor(const QString& chartPath) {
     const QString folder = m_context.DataFolder();
-    if (chartPath.isEmpty() || !SameFile(chartPath, folder + kSampleChart)) return QString();
+    if (chartPath.isEmpty() || !platform::SameFile(chartPath, folder + kSampleChart)) return QString();
     const QString index = folder + kSampleIndex;
     return QFileInfo(index).isFile() ? index : QString();
 }
