@@ -11,6 +11,7 @@
 #include "app/btype.h"
 #include "app/chart_data_file.h"
 #include "app/chart_index.h"
+#include "app/file_holder.h"
 #include "app/gen_set.h"
 #include "app/import_settings.h"
 #include "export/export_file.h"
@@ -274,6 +275,8 @@ private:
     //! Asks before `outPath`, an existing file, is replaced by what `inputPath` gave; a No is
     //! said and FALSE.
     bool ConfirmReplace(const QString& outPath, const QString& inputPath);
+    //! Whether a window holds `outPath`, the output of a selected file; the refusal is said.
+    bool OutputHeld(const QString& outPath);
     CBvDataHeader MakeHeader(const ImportContext& ctx, const QString& type) const;
 
     const ConvertInputs& m_in;
@@ -314,6 +317,10 @@ void Command::Run() {
         Say(m_prompts, uilang::Text(kTypeNotSupportedMessage));
         return;
     }
+    // An output another window holds would come back as that window's old copy at its next
+    // save: such a file is left out before anything is asked.
+    m_paths.removeIf([this](const QString& path) { return OutputHeld(OutputPath(path)); });
+    if (m_paths.isEmpty()) return;
 
     if (m_several) {
         if (m_in.dataTypeMode) {
@@ -439,6 +446,15 @@ Command::Outcome Command::ConvertFile(const QString& selected, std::size_t index
     return Outcome::Next;
 }
 
+bool Command::OutputHeld(const QString& outPath) {
+    const QString holder = m_ui.CaptionOfWindowHolding(outPath);
+    if (holder.isEmpty()) return false;
+    Say(m_prompts, fileholder::ImportRefusal(outPath, holder),
+        QStringLiteral("Marevo"), // notr
+        platform::MB_OK | platform::MB_ICONEXCLAMATION);
+    return true;
+}
+
 bool Command::ConfirmReplace(const QString& outPath, const QString& inputPath) {
     // The file there may be one the user has edited since it was made: it is replaced only when
     // the user says so.
@@ -525,6 +541,7 @@ bool Command::CorrectAndWrite(ImportContext& ctx, const QString& selected, const
         header.SetLineInfo(points[0].ToKvrData());
     }
 
+    if (OutputHeld(outPath)) return false;
     if (QFileInfo(outPath).isFile() && !ConfirmReplace(outPath, inputPath)) return false;
 
     ExportFile out(outPath);

@@ -146,6 +146,12 @@ public:
     virtual bool ConfirmStartTime(CAbsTime& times) = 0;
     //! Asks for a shapefile's depth column; none: depth 0.
     virtual ShpColumnChooser* ColumnChooser() { return nullptr; }
+    //! The caption of the window whose document holds the file at `path`, else empty: such an
+    //! output is refused before any question. Without an application no window holds a file.
+    virtual QString CaptionOfWindowHolding(const QString& path) {
+        (void)path;
+        return QString();
+    }
 };
 
 //! What the command takes from the chart view.

@@ -13,7 +13,8 @@ using ConvertUi = import::ConvertUi;
 // each question keeps the values it was given.
 class ViewConvertUi : public ConvertUi {
 public:
-    explicit ViewConvertUi(ViewServices& services) : m_services(services) {}
+    ViewConvertUi(ViewServices& services, ViewContext& context)
+        : m_services(services), m_context(context) {}
 
     platform::Prompts& Prompts() override { return m_services.GetPrompts(); }
     void Repaint() override { m_services.Invalidate(); }
@@ -32,18 +33,23 @@ public:
     }
     import::ShpColumnChooser* ColumnChooser() override {
         ViewDialogs* dialogs = viewdialogs::DialogsFor(m_services);
-    return dialogs ? dialogs->ColumnChooser() : nullptr;
-}
+        return dialogs ? dialogs->ColumnChooser() : nullptr;
+    }
+    QString CaptionOfWindowHolding(const QString& path) override {
+        return m_context.CaptionOfWindowHolding(path);
+    }
 
-private : ViewServices& m_services;
-}; // namespace
+private:
+    ViewServices& m_services;
+    ViewContext& m_context;
+};
 
 } // namespace
 
 void CKelvorPCView::OnImportConvert() {
     ViewServices& services = Services();
     const bool dataTypeMode = services.GetKeyState(VK_CONTROL) < 0;
-    ViewConvertUi ui(services);
+    ViewConvertUi ui(services, Context());
     const import::ConvertInputs in{.importSettings = m_importSettings,
                                    .autoSave = m_autoSave,
                                    .genSet = m_genSet,

@@ -3,6 +3,7 @@
 // line as a chart data file. The searches and file changes are in app/chart_index_commands.h.
 #include "app/chart_data_file.h"
 #include "app/chart_index_commands.h"
+#include "app/file_holder.h"
 #include "app/quick_edit.h"
 #include "app/view_document.h"
 #include "platform/archive.h"
@@ -291,17 +292,41 @@ int CKelvorPCView::FindRecordInChartFile(const QString& path, int index, bool re
             depth = m_dataRes[index].depth;
         }
     }
+    // A point of a file a window holds is deleted there, not behind its back: that window's
+    // next save would bring it back.
+    if (remove) {
+        const QString holder = m_context.CaptionOfWindowHolding(path);
+        if (!holder.isEmpty()) {
+            m_services.GetPrompts().MessageBox(fileholder::DeleteRefusal(path, holder),
+                                               QStringLiteral("Marevo"), // notr
+                                               platform::MB_OK | platform::MB_ICONEXCLAMATION);
+            return -1;
+        }
+    }
     return cfi::FindRecordInFile(path, lat, lon, depth, exact, line, remove,
                                  m_services.GetPrompts());
 }
 
 bool CKelvorPCView::SaveLineAsChartFile(const CKvrDataArray& line, bool ask, QString path) {
     platform::Prompts& prompts = m_services.GetPrompts();
+    // A file a window holds is refused before anything is asked or written (in the chooser,
+    // before it asks whether to replace the file there): written behind that window's back, it
+    // would come back at the window's next save.
+    const auto refuse = [this](const QString& chosen) {
+        const QString holder = m_context.CaptionOfWindowHolding(chosen);
+        return holder.isEmpty() ? QString() : fileholder::SaveRefusal(chosen, holder);
+    };
     if (ask) {
-        if (!prompts.SaveFile(&path, uilang::Text("Select file name"),
-                              uilang::Text("Marevo Files (*.mvd)")))
+        if (!prompts.SaveFileChecked(&path, uilang::Text("Select file name"),
+                                     uilang::Text("Marevo Files (*.mvd)"), QString(),
+                                     QStringLiteral("mvd"), refuse))
             return false;
         if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".mvd");
+    }
+    if (const QString refusal = refuse(path); !refusal.isEmpty()) {
+        prompts.MessageBox(refusal, QStringLiteral("Marevo"), // notr
+                           platform::MB_OK | platform::MB_ICONEXCLAMATION);
+        return false;
     }
     if (!WriteLineFile(path, line)) return false;
     const unsigned question = platform::MB_YESNO | platform::MB_ICONEXCLAMATION;

@@ -9,6 +9,7 @@
 #include "platform/file_handle.h"
 #include "platform/profile.h"
 #include "platform/prompts.h"
+#include "platform/same_file.h"
 #include "platform/ui_text.h"
 
 #include <QFileInfo>
@@ -34,12 +35,6 @@ bool Finish(ExportFile& file, platform::Prompts& prompts) {
     if (file.Commit()) return true;
     prompts.MessageBox(uilang::Text(kCreateFailed));
     return false;
-}
-
-bool SamePath(const QString& a, const QString& b) {
-    const QFileInfo fa(a), fb(b);
-    if (fa.absoluteFilePath() == fb.absoluteFilePath()) return true;
-    return fa.exists() && fb.exists() && fa.canonicalFilePath() == fb.canonicalFilePath();
 }
 
 } // namespace
@@ -154,7 +149,7 @@ void ConvertLineToTrack(Services& services) {
 
     const QString target =
         exporting::ReplaceExtension(source, snt ? QStringLiteral("snt") : QStringLiteral("st"));
-    if (SamePath(target, source)) {
+    if (platform::SameFile(target, source)) {
         prompts.MessageBox(uilang::Text(kCreateFailed));
         return;
     }
@@ -186,9 +181,16 @@ bool ConvertContour(CKvrDataArray& contour, Services& services) {
                         uilang::Text("Selvang ST track(*.st)"),
                         uilang::Text("Navorin Link SNT track(*.snt)")};
     if (preset >= 2 && preset <= 3) filters.move(preset - 1, 0);
+    // A file another window holds is refused in the chooser, before it asks whether to replace
+    // the file there: written behind that window's back, it would come back at its next save.
+    const auto refuse = [&services](const QString& chosen) {
+        const QString holder = fileholder::Ask(services.holder, chosen);
+        return holder.isEmpty() ? QString() : fileholder::SaveRefusal(chosen, holder);
+    };
     QString path;
-    if (!prompts.SaveFile(&path, uilang::Text(kContourChooserTitle),
-                          filters.join(QStringLiteral(";;"))))
+    if (!prompts.SaveFileChecked(&path, uilang::Text(kContourChooserTitle),
+                                 filters.join(QStringLiteral(";;")), QString(),
+                                 QStringLiteral("mvd"), refuse))
         return false;
     QString extension = exporting::FileExtension(path);
     if (extension.isEmpty()) {

@@ -4,6 +4,7 @@
 // the prompts, the dialogs and the view's own work through callbacks.
 #pragma once
 
+#include "app/file_holder.h"
 #include "app/records.h"
 
 #include <QtGlobal>
@@ -70,6 +71,8 @@ struct Services {
     std::function<bool(const CKvrDataArray&, const QString&)> saveChartFile;
     //! Adds a saved line to the view's map data.
     std::function<void(const CKvrDataArray&)> join;
+    //! Which window holds a file: a chosen name a window holds is refused in the chooser.
+    fileholder::Query holder;
 };
 
 //! The line conversion, from the chooser on.

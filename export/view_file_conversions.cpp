@@ -52,7 +52,8 @@ trackconversion::Services ConversionServices(ViewServices& services) {
                         dialogs->AskDataType(dataType, lineStyle);
                 },
             .saveChartFile = {},
-            .join = {}};
+            .join = {},
+            .holder = {}};
 }
 
 } // namespace
@@ -66,6 +67,9 @@ void CKelvorPCView::OnConvertSelectedContour() {
     trackconversion::Services command = ConversionServices(Services());
     command.saveChartFile = [this](const CKvrDataArray& line, const QString& path) {
         return SaveLineAsChartFile(line, false, path);
+    };
+    command.holder = [this](const QString& path) {
+        return Context().CaptionOfWindowHolding(path);
     };
     command.join = [this](const CKvrDataArray& line) {
         const std::lock_guard lock(m_viewLock);

@@ -66,6 +66,29 @@ bool Prompts::SaveFileOfType(QString* path, int*, const QString& title,
     return SaveFile(path, title, filters.join(QStringLiteral(";;")), initialPath);
 }
 
+QString WithDefaultSuffix(const QString& path, const QString& suffix) {
+    if (suffix.isEmpty() || path.isEmpty()) return path;
+    // As Qt's file dialog does: a file name with any dot in it is left as it is.
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    if (path.indexOf(QLatin1Char('.'), slash + 1) >= 0) return path;
+    return path + QLatin1Char('.') + suffix;
+}
+
+bool Prompts::SaveFileChecked(QString* path, const QString& title, const QString& filter,
+                              const QString& initialPath, const QString& defaultSuffix,
+                              const NameRefusal& refuse) {
+    QString chosen;
+    if (!SaveFile(&chosen, title, filter, initialPath) || chosen.isEmpty()) return false;
+    chosen = WithDefaultSuffix(chosen, defaultSuffix);
+    const QString refusal = refuse ? refuse(chosen) : QString();
+    if (!refusal.isEmpty()) {
+        MessageBox(refusal, QStringLiteral("Marevo"), MB_OK | MB_ICONEXCLAMATION); // notr
+        return false;
+    }
+    *path = chosen;
+    return true;
+}
+
 bool ScriptedPrompts::SaveFileOfType(QString* path, int* filterIndex, const QString& title,
                                      const QStringList& filters, const QString& initialPath) {
     return OpenFileOfType(path, filterIndex, title, filters, initialPath);

@@ -61,6 +61,16 @@ public:
     //! override: SaveFile over all the filters, the filter index unchanged.
     virtual bool SaveFileOfType(QString* path, int* filterIndex, const QString& title,
                                 const QStringList& filters, const QString& initialPath = QString());
+    //! Why a chosen name may not be written (a text to show), else empty.
+    using NameRefusal = std::function<QString(const QString& path)>;
+    //! Save chooser for a writer that may refuse a name: `defaultSuffix` (without the dot) is
+    //! added to a chosen name without a suffix, and the name is handed to `refuse` before the
+    //! chooser asks about replacing an existing file of that name; a refused name is not taken
+    //! and its text is shown. The program's chooser then stays open for another name. Without
+    //! an override: SaveFile, the suffix added, then the check (refused: the text and false).
+    virtual bool SaveFileChecked(QString* path, const QString& title, const QString& filter,
+                                 const QString& initialPath, const QString& defaultSuffix,
+                                 const NameRefusal& refuse);
 
     //! The prompts used where none is injected: the ones SetDefault gave, else the program's
     //! dialogs (the widget layer registers them through SetDialogs, see platform/qt_prompts.h),
@@ -70,6 +80,10 @@ public:
     //! Registers the program's dialogs; the widget layer calls it.
     static void SetDialogs(Prompts* dialogs);
 };
+
+//! `path` with `.suffix` added when its file name has no dot, as Qt's file dialog adds its
+//! default suffix; an empty suffix or path leaves it.
+QString WithDefaultSuffix(const QString& path, const QString& suffix);
 
 //! Shows nothing: a message box answers IDCANCEL and choosers cancel. The default of a program
 //! or test without the widget layer's dialogs.

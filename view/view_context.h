@@ -89,6 +89,14 @@ public:
     }
     //! Opens the help viewer on its first topic; the application does, nothing here.
     virtual void OnHelp() {}
+    //! The caption of the window whose document holds the file at `path` (any window, the chart
+    //! window too), else empty: a writer of a chart data file asks before it asks or writes
+    //! anything, and refuses a held file (app/file_holder.h). The application answers; here no
+    //! window holds anything.
+    virtual QString CaptionOfWindowHolding(const QString& path) const {
+        (void)path;
+        return QString();
+    }
     //! Opens a chart data file into the chart window; the application does, nothing here (false).
     virtual bool OpenChartInPlace(const QString& path) {
         (void)path;

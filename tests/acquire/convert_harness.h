@@ -46,6 +46,9 @@ public:
     bool ConfirmStartTime(CAbsTime& times) override {
         return startTimeScript ? startTimeScript(times) : true;
     }
+    QString CaptionOfWindowHolding(const QString& path) override {
+        return holder ? holder(path) : QString();
+    }
 
     //! Chooses `files` with filter `filterIndex` and runs the command.
     void Run(const QStringList& files, int filterIndex) {
@@ -87,6 +90,8 @@ public:
     std::function<void(int*, int*)> dataTypeScript;
     std::function<void(CTideCorr&)> tideScript;
     std::function<bool(CAbsTime&)> startTimeScript;
+    //! Which window holds a file, as the application answers (unset: none).
+    std::function<QString(const QString&)> holder;
     QStringList status;
     std::vector<int> progress;
     int repaints = 0;

@@ -513,3 +513,53 @@ TEST(ImportConvertTest, AnExistingChartDataFileIsReplacedOnlyWhenTheUserSaysSo) 
         }
     }
 }
+
+// An output a window holds (an editor tab, the chart window) would come back as that window's
+// old copy at its next save: it is left alone, said once naming the window, before any question
+// (corrections, "Replace file?") and before anything is written; the other files go on.
+TEST(ImportConvertTest, AnOutputAWindowHoldsIsLeftAloneBeforeAnythingIsAsked) {
+    for (const bool several : {false, true}) {
+        SCOPED_TRACE(several ? "with another file" : "alone");
+        Harness h;
+        const QString held = h.File(QStringLiteral("line.txt"));
+        const QString other = h.File(QStringLiteral("other.txt"));
+        const QString out = h.File(QStringLiteral("line.mvd"));
+        WriteText(held, "58.100000,12.100000,3.0\n58.100100,12.100000,3.0\n");
+        h.Run({held}, 8);
+        ASSERT_TRUE(QFileInfo::exists(out));
+        QFile file(out);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray before = file.readAll();
+        file.close();
+
+        Harness again;
+        WriteText(held, "58.200000,12.200000,4.0\n58.200100,12.200000,4.0\n"
+                        "58.200200,12.200000,4.0\n");
+        WriteText(other, "58.300000,12.300000,5.0\n58.300100,12.300000,5.0\n");
+        again.importSettings.m_impXYTL = 1; // would ask for corrections
+        again.holder = [&](const QString& path) {
+            return path == out ? QStringLiteral("Edit: line.mvd") : QString();
+        };
+        for (int i = 0; i < 4; ++i) again.prompts.QueueAnswer(platform::IDYES);
+        again.Run(several ? QStringList{held, other} : QStringList{held}, 8);
+
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), before);
+        file.close();
+        const QStringList messages = again.Messages();
+        ASSERT_FALSE(messages.isEmpty());
+        EXPECT_EQ(messages[0], QStringLiteral("%1 is open in the window \"Edit: line.mvd\", and "
+                                              "replacing it would lose what that window holds.\n"
+                                              "Nothing was imported into it. Close the file in "
+                                              "that window first.")
+                                   .arg(out));
+        EXPECT_FALSE(messages.contains(
+            QStringLiteral("%1 already exists.\nDo you want to replace it?").arg(out)));
+        if (several) {
+            EXPECT_EQ(ReadChart(h.File(QStringLiteral("other.mvd"))).records.size(), 2u);
+        } else {
+            EXPECT_EQ(messages.size(), 1);
+            EXPECT_EQ(again.repaints, 0); // the command ended before it started its work
+        }
+    }
+}

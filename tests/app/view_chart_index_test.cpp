@@ -2,10 +2,12 @@
 #include "app/chart_test_files.h"
 #include "app/quick_edit.h"
 #include "app/view_document.h"
+#include "platform/same_file.h"
 #include "view/chart_view_fixture.h"
 #include "view/view_dialogs.h"
 
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -40,11 +42,17 @@ std::vector<CQuickEdit> asked;
 int managerRuns = 0;
 }; // namespace
 
-//! Records the files the view asks to open in a sounding editor.
+//! Records the files the view asks to open in a sounding editor, and answers which window
+//! holds a file as the application does: `heldBy` for the file `held`.
 class EditorContext : public ViewContext {
 public:
     void OpenEditDocument(const QString& path) override { opened.append(path); }
+    QString CaptionOfWindowHolding(const QString& path) const override {
+        return platform::SameFile(path, held) ? heldBy : QString();
+    }
     QStringList opened;
+    QString held;
+    QString heldBy;
 };
 
 class ViewChartIndex : public ChartViewTest {
@@ -311,3 +319,79 @@ TEST_F(ViewChartIndex, AddFileOrIndexRemembersTheFilterAndAddsAFileInPlaceOfTheI
 }
 
 } // namespace
+
+// A point of a file an editor tab or the chart window holds is not taken out of the file behind
+// that window's back (its next save would bring the point back): the delete is refused, naming
+// the window, whether it came from a clicked point or from Trace Extreme Value.
+TEST_F(ViewChartIndex, APointOfAFileAWindowHoldsIsNotDeletedBehindItsBack) {
+    const QString a = Mvd("a.mvd", {At(0, 0, 5.0f), At(30, 0, 9.0f), At(60, 0, 2.0f)});
+    ActiveIndex("i.mvi", {a});
+    m_view->LoadAreaData();
+    ASSERT_EQ(m_view->m_dataRes.GetSize(), 3);
+    m_editor->held = m_dir.file("./a.mvd");
+    m_editor->heldBy = "Edit: a.mvd";
+    const Bytes before = testfiles::FileBytes(a);
+
+    m_dialogs.answer = CQuickEdit::kDeletePoint;
+    const struct {
+        const char* name;
+        std::function<void()> run;
+    } ways[] = {
+        {"Delete point on a clicked point",
+         [&] { m_view->FindClickedPointFile(At(0, 1).ToKvrData()); }},
+        {"Trace Extreme Value's delete", [&] { m_view->OnTraceExtremeValue(); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        const std::size_t said = Prompts().Messages().size();
+        way.run();
+        EXPECT_EQ(testfiles::FileBytes(a), before);
+        ASSERT_EQ(Prompts().Messages().size(), said + 1);
+        const QString text = Prompts().Messages().back().text;
+        EXPECT_TRUE(text.startsWith(a + " is open in the window \"Edit: a.mvd\""))
+            << text.toStdString();
+        EXPECT_TRUE(text.contains("The point was not deleted.")) << text.toStdString();
+        EXPECT_EQ(m_view->m_dataRes.GetSize(), 3);
+    }
+
+    // Once no window holds the file, the point goes from the file.
+    m_editor->held.clear();
+    m_view->FindClickedPointFile(At(0, 1).ToKvrData());
+    EXPECT_EQ(Records(a).GetSize(), 2);
+}
+
+// The drawn line's "save as chart file" refuses a file a window holds before it asks or writes
+// anything: in the chooser, and for a name handed to it (the contour conversion's).
+TEST_F(ViewChartIndex, ADrawnLineIsNeverSavedOverAFileAWindowHolds) {
+    ActiveIndex("i.mvi", {Mvd("a.mvd", {At(0, 0)})});
+    const QString held = Mvd("held.mvd", {At(5, 5, 3.0f), At(6, 6, 4.0f)});
+    m_editor->held = held;
+    m_editor->heldBy = "Main: held.mvd";
+    const Bytes before = testfiles::FileBytes(held);
+    CKvrDataArray line;
+    for (int i = 0; i < 3; ++i) line.Add(At(i * 10, 0).ToKvrData());
+
+    const struct {
+        const char* name;
+        bool ask;
+        QString chosen; //!< the name typed in the chooser, or handed in
+    } cases[] = {
+        {"chosen in the chooser", true, held},
+        {"chosen without its suffix", true, m_dir.file("held")},
+        {"handed in", false, held},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::size_t said = Prompts().Messages().size();
+        if (c.ask) Prompts().QueuePath(c.chosen);
+        for (int i = 0; i < 2; ++i) Prompts().QueueAnswer(platform::IDYES);
+        EXPECT_FALSE(m_view->SaveLineAsChartFile(line, c.ask, c.ask ? QString() : c.chosen));
+        EXPECT_EQ(testfiles::FileBytes(held), before);
+        ASSERT_EQ(Prompts().Messages().size(), said + 1);
+        EXPECT_EQ(Prompts().Messages().back().text,
+                  held + " is open in the window \"Main: held.mvd\", and saving over it would "
+                         "lose what that window holds.\r\nChoose another name.");
+        EXPECT_FALSE(m_view->m_chartIndex.m_activePaths.contains(held));
+        Prompts() = platform::ScriptedPrompts(); // answers left unused go with the case
+    }
+}

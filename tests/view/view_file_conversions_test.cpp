@@ -252,3 +252,49 @@ TEST_F(ViewFileConversions, ContourUnderAnotherExtensionIsRefusedBeforeAnyFile) 
     EXPECT_EQ(m_view->m_contourSelected, 1);
     EXPECT_EQ(ReadSetting("SingleContourExportType"), -12345);
 }
+
+namespace {
+
+//! Answers which window holds a file as the application does: `heldBy` for `held`.
+class HoldingContext : public ViewContext {
+public:
+    QString CaptionOfWindowHolding(const QString& path) const override {
+        return path == held ? heldBy : QString();
+    }
+    QString held;
+    QString heldBy;
+};
+
+} // namespace
+
+// The contour saved as a chart data file refuses a file a window holds in the chooser, before
+// the data-type question and before anything is written; the contour stays selected.
+TEST_F(ViewFileConversions, ContourIsNeverSavedOverAFileAWindowHolds) {
+    m_view.reset();
+    auto context = std::make_unique<HoldingContext>();
+    HoldingContext& holding = *context;
+    context->m_dataFolder = DataFolder();
+    context->m_frame = &m_frame;
+    m_context = std::move(context);
+    m_view = MakeView();
+
+    const QString held = Mvd("held.mvd", Line({Point(5, 5, 3), Point(6, 6, 4)}));
+    holding.held = held;
+    holding.heldBy = "Edit: held.mvd";
+    const Bytes before = FileBytes(held);
+    for (const QString& chosen : {held, m_dir.file("held")}) {
+        SCOPED_TRACE(chosen.toStdString());
+        Prompts() = platform::ScriptedPrompts();
+        Select(Line({Point(0, 0, 4), Point(50, 0, 4), Point(50, 50, 4)}));
+        Prompts().QueuePath(chosen);
+        Prompts().QueueAnswer(platform::IDYES);
+        m_view->OnConvertSelectedContour();
+        EXPECT_EQ(FileBytes(held), before);
+        EXPECT_EQ(Messages(), QStringList{held + " is open in the window \"Edit: held.mvd\", and "
+                                                 "saving over it would lose what that window "
+                                                 "holds.\r\nChoose another name."});
+        EXPECT_TRUE(m_dialogs.dataTypePresets.empty());
+        EXPECT_EQ(m_view->m_contourSelected, 1);
+        EXPECT_EQ(m_view->m_lineRecords.GetSize(), 0);
+    }
+}
