@@ -9,6 +9,7 @@
 // follow-up 3D render.
 #include "engine/map_job.h"
 #include "platform/dc.h"
+#include "platform/unit_symbols.h"
 #include "render/chart_readouts.h"
 #include "render/paint_frame.h"
 #include "view/kelvor_view.h"
@@ -83,9 +84,9 @@ static CKvrData DrawingCentre(CKelvorPCView& v) {
     if (rec.depth == -1.0)
         v.m_readoutTexts[3] = QStringLiteral("-1");
     else if (v.m_metricDepth)
-        v.m_readoutTexts[3] = QString::asprintf("%.1fm", rec.depth);
+        v.m_readoutTexts[3] = uilang::LengthText(rec.depth, 1, uilang::LengthUnit::Metres);
     else
-        v.m_readoutTexts[3] = QString::asprintf("%.1fft", rec.depth / 0.3048);
+        v.m_readoutTexts[3] = uilang::LengthText(rec.depth / 0.3048, 1, uilang::LengthUnit::Feet);
     v.m_readoutTexts[2] = QString::asprintf("HDOP %.1f", static_cast<uint32_t>(rec.quality) / 10.0);
     v.m_readoutTexts[0] = readout::LatitudeText(rec.lat);
     v.m_readoutTexts[1] = readout::LongitudeText(rec.lon);
@@ -185,16 +186,20 @@ void CKelvorPCView::OnDraw() {
         }
     }
 
-    // 9.-21. Overlays, marks, icons, legends, read-outs and the full-screen bar.
-    PaintWaterTempDots(f);
-    PaintFootprint(f);
-    PaintBoat(f);
-    PaintNorthArrow(f);
-    PaintTrackLog(f);
-    PaintIndexTracks(f);
-    PaintShoreLines(f);
-    PaintToolLines(f);
-    PaintGridsAndMarks(f);
+    // 9.-17. The chart's overlays and marks, within the chart: not across the waterfall pane.
+    {
+        const render::ChartAreaClip chartOnly(f);
+        PaintWaterTempDots(f);
+        PaintFootprint(f);
+        PaintBoat(f);
+        PaintNorthArrow(f);
+        PaintTrackLog(f);
+        PaintIndexTracks(f);
+        PaintShoreLines(f);
+        PaintToolLines(f);
+        PaintGridsAndMarks(f);
+    }
+    // 18.-21. Icons, legends, read-outs and the full-screen bar.
     PaintStatusIcons(f);
     PaintLegends(f);
     PaintReadouts(f);

@@ -346,3 +346,55 @@ TEST_F(ViewPaintTest, EditModeReadOutsComeFromTheCurrentSounding) {
     m_view->OnDraw();
     EXPECT_DOUBLE_EQ(m_view->m_viewCentre.lat, m_view->m_currentPos.lat);
 }
+
+// The raw waterfall below the chart is the waterfall's alone: the chart's grid, shore lines and
+// tool lines end at the chart's bottom edge instead of running across the sonar image.
+TEST_F(ViewPaintTest, TheChartsOverlaysStopAtTheWaterfallPane) {
+    WithChart();
+    CSideScan& ss = m_view->m_sideScan;
+    ss.m_mosaicReady = 1;
+    ss.m_mosaicShown = 1;
+    ss.m_enableRawSidescan = 1;
+    ss.m_rawSideScan.m_heightRatio = 0.25;
+    m_view->m_enetLink.m_fvArrives = 1;
+    m_view->m_enetLink.m_fvDrawing = 1;
+    m_view->m_zoomStep = 120; // s = 1: the map frame lies outside the window
+    m_view->m_showGrid = 0;
+    m_view->m_showShoreLine = 0;
+    m_view->OnDraw();
+    ASSERT_EQ(ss.m_rawSideScan.m_shown, 1);
+    const int paneTop = ss.m_rawSideScan.m_paneTop;
+    ASSERT_EQ(paneTop, 180);
+    const QImage bare = m_view->m_frameImage.copy();
+
+    // Lines from the chart down into the pane, given in this paint's pixels.
+    const auto at = [this](int x, int y) {
+        return m_view->LocalToLatLon(m_view->m_referencePos, x, y, m_view->m_drawScale);
+    };
+    for (const IntPoint p : {IntPoint{40, 20}, IntPoint{280, 235}}) {
+        CBvDataLev1 rec;
+        rec.SetFromKvrData(at(p.x, p.y));
+        m_view->m_lineRecords.Add(rec);
+    }
+    m_view->m_lineStarts.Add(0);
+    m_view->m_lineStarts.Add(2);
+    m_view->m_toolMode = 1; // Draw Line, a 2-pixel pen
+    m_view->m_drawnLine.Add(at(300, 10));
+    m_view->m_drawnLine.Add(at(20, 238));
+    m_view->m_showGrid = 1;
+    m_view->m_showShoreLine = 1;
+    m_view->OnDraw();
+    const QImage& lined = m_view->m_frameImage;
+    ASSERT_EQ(lined.size(), bare.size());
+
+    int chartChanged = 0, lastChangedRow = -1;
+    for (int y = 0; y < bare.height(); ++y)
+        for (int x = 0; x < bare.width(); ++x) {
+            if (Px(lined, x, y) == Px(bare, x, y)) continue;
+            ASSERT_LT(y, paneTop) << "an overlay reached the waterfall at " << x << "," << y;
+            ++chartChanged;
+            lastChangedRow = std::max(lastChangedRow, y);
+        }
+    EXPECT_GT(chartChanged, 200); // the overlays are there above the pane
+    EXPECT_EQ(lastChangedRow, paneTop - 1); // and reach down to the chart's last row
+}
