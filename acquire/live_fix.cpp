@@ -2,6 +2,7 @@
 
 #include "engine/coordinates.h"
 #include "platform/ui_text.h"
+#include "platform/unit_symbols.h"
 
 #include <cmath>
 
@@ -57,13 +58,25 @@ QString HdopText(int hdop10) {
 }
 
 std::optional<Velocity> VelocityBetween(const CKvrData& prev, const CKvrData& cur, int64_t dtMs) {
-    if (dtMs <= 0 || dtMs >= static_cast<int64_t>(kMaxFixGapMs)) return std::nullopt;
+    if (dtMs < kMinFixGapMs || dtMs >= static_cast<int64_t>(kMaxFixGapMs)) return std::nullopt;
     const double dt = static_cast<double>(dtMs);
     Velocity v;
     v.north = (cur.lat - prev.lat) * kPi / 180.0 * kEarthRadius * 1000.0 / dt;
     v.east =
         std::cos(Rad(cur.lat)) * (cur.lon - prev.lon) * kPi / 180.0 * kEarthRadius * 1000.0 / dt;
     return v;
+}
+
+int64_t FixIntervalMs(int prevUtcMs, int curUtcMs, int64_t tickDtMs) {
+    constexpr int64_t kDayMs = 86400000;
+    if (prevUtcMs < 0 || curUtcMs < 0) return tickDtMs;
+    int64_t dt = static_cast<int64_t>(curUtcMs) - prevUtcMs;
+    if (dt < -kDayMs / 2) dt += kDayMs; // the later fix is past midnight
+    return dt > 0 ? dt : tickDtMs;
+}
+
+bool BoatCanMake(const Velocity& v) {
+    return std::hypot(v.east, v.north) <= kMaxBoatSpeed;
 }
 
 Velocity Smooth(Velocity now, Velocity previous) {
@@ -82,17 +95,17 @@ double CourseDegrees(const Velocity& v) {
 QString SpeedText(double speedMs, int unitsSpeed) {
     switch (unitsSpeed) {
     case 1:
-        return QStringLiteral("%1kph").arg(speedMs * 3.6, 0, 'f', 1);
+        return uilang::Text("%1kph").arg(uilang::DisplayNumber(speedMs * 3.6, 1));
     case 2:
-        return QStringLiteral("%1mph").arg(speedMs * 3.6 / 1.609, 0, 'f', 1);
+        return uilang::Text("%1mph").arg(uilang::DisplayNumber(speedMs * 3.6 / 1.609, 1));
     default:
-        return QStringLiteral("%1kt").arg(speedMs * 1.9438, 0, 'f', 1);
+        return uilang::Text("%1kt").arg(uilang::DisplayNumber(speedMs * 1.9438, 1));
     }
 }
 
 QString CourseText(int courseDeg, bool headingValid, int headingDeg) {
     if (headingValid)
-        return QStringLiteral("CO %1%2 - HD %3%2") // notr
+        return uilang::Text("CO %1%2 - HD %3%2")
             .arg(courseDeg)
             .arg(kDegree)
             .arg(headingDeg);

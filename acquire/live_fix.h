@@ -18,6 +18,8 @@ constexpr double kEarthRadius = 6370000.0;   //!< [m]
 constexpr double kPiOffsets = 3.14;          //!< the angle constant of the sounder offsets
 constexpr double kHalfMeridian = 20011992.0; //!< metres from pole to pole
 constexpr uint32_t kMaxFixGapMs = 6000;      //!< fixes further apart give no velocity
+constexpr int64_t kMinFixGapMs = 50;         //!< fixes closer in time give no velocity
+constexpr double kMaxBoatSpeed = 40.0;       //!< [m/s] a faster velocity is a position jump
 constexpr int32_t kSampleLeadMs = 1999;      //!< samples this long before the last fix are kept
 
 //! True when an NMEA position (ddmm.mmmm) is a fix.
@@ -35,8 +37,16 @@ struct Velocity {
     double north = 0.0; //!< [m/s]
 };
 //! The velocity from fix `prev` to fix `cur` `dtMs` later (their lat/lon in degrees); none unless
-//! 0 < dtMs < 6000 (two fixes with one tick give none, so nothing divides by zero).
+//! kMinFixGapMs <= dtMs < 6000 (fixes handed over together out of a backlog, or with one tick,
+//! give none).
 std::optional<Velocity> VelocityBetween(const CKvrData& prev, const CKvrData& cur, int64_t dtMs);
+//! The time from one fix to the next [ms]: from their UTC times of day (`prevUtcMs`,
+//! `curUtcMs`, -1 for none) where both have one and the later is later (across midnight too),
+//! else the difference of the ticks they were read at, `tickDtMs`. A backlog hands fixes over
+//! milliseconds apart, but their times tell how far apart they were taken.
+int64_t FixIntervalMs(int prevUtcMs, int curUtcMs, int64_t tickDtMs);
+//! False for a velocity faster than kMaxBoatSpeed (or not finite): a position jump, no speed.
+bool BoatCanMake(const Velocity& v);
 //! Course smoothing: the mean of the new and the previous component, a non-finite previous one
 //! taken as 0.
 Velocity Smooth(Velocity now, Velocity previous);

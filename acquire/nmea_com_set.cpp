@@ -35,7 +35,10 @@ std::string CNMEAComSet::StoredSentence(Slot slot, uint32_t* tick) const {
 bool CNMEAComSet::HandOver(Slot slot, std::string_view sentence, uint32_t tick) {
     std::lock_guard<std::mutex> lock(m_sentenceLock);
     std::deque<Waiting>& waiting = m_waiting[slot];
-    if (waiting.size() >= kMaxWaiting) return false;
+    if (waiting.size() >= kMaxWaiting) {
+        m_showNmea.CountDropped(CShowNMEA::QueueFull);
+        return false;
+    }
     waiting.push_back({std::string(sentence), tick});
     return true;
 }
@@ -74,13 +77,14 @@ double CNMEAComSet::ParseDepthLine(std::string_view line, std::string_view ident
     return nmea::ParseDepth(line, identifier, m_demoRunning != 0);
 }
 
-void CNMEAComSet::GetPosition(double* lat, double* lon, int* hdop10) const {
+void CNMEAComSet::GetPosition(double* lat, double* lon, int* hdop10, int* utcMs) const {
     nmea::PositionKind kind = nmea::PositionKindOf(NmeaComSetLatin1(m_gpsSent));
     if (m_demoRunning != 0 || m_enetGpsActive != 0) kind = nmea::PositionKind::Gga;
     const nmea::Fix fix = nmea::ParsePosition(StoredSentence(GpsSlot), kind);
     *lat = fix.lat;
     *lon = fix.lon;
     *hdop10 = fix.hdop10;
+    if (utcMs) *utcMs = fix.utcMs;
 }
 
 void CNMEAComSet::ParsePositionLine(std::string_view line, std::string_view identifier, double* lat,
@@ -135,6 +139,16 @@ bool CShowNMEA::Drain() {
         changed = true;
     }
     return changed;
+}
+
+uint64_t CShowNMEA::DroppedTotal() const {
+    uint64_t total = 0;
+    for (const auto& count : m_dropped) total += count;
+    return total;
+}
+
+void CShowNMEA::ResetDropped() {
+    for (auto& count : m_dropped) count = 0;
 }
 
 void CShowNMEA::ClearLists() {
@@ -259,6 +273,7 @@ int CNMEAComSet::OpenPorts(bool open) {
         }
     }
     RefreshReaderConfig();
+    m_showNmea.ResetDropped();
     m_monitorOn = 0;
     m_linkStartTick = (m_clock ? *m_clock : platform::Clock::System()).TickCount();
     m_connected = 1;
@@ -298,7 +313,14 @@ void CNMEAComSet::HandleSentence(int channel, const std::string& sentence, uint3
             m_showNmea.AddLineB(sentence);
     }
     const ReaderConfig config = CurrentReaderConfig();
-    if (!nmea::VerifyChecksum(sentence, config.ignoreChecksum)) return;
+    if (!nmea::HasOnlySentenceBytes(sentence)) {
+        m_showNmea.CountDropped(CShowNMEA::BadBytes);
+        return;
+    }
+    if (!nmea::VerifyChecksum(sentence, config.ignoreChecksum)) {
+        m_showNmea.CountDropped(CShowNMEA::BadChecksum);
+        return;
+    }
     if (channel == 0 && nmea::IsGpsSentence(sentence, config.gpsSent) &&
         HandOver(GpsSlot, sentence, tick))
         Post(UWM_KVR_GPSDATA);

@@ -55,7 +55,19 @@ public:
     const std::deque<QString>& Lines(int channel) const { return m_lines[channel & 1]; }
     void ClearLists();
 
+    //! Why the link dropped a sentence: its checksum is wrong, it holds a byte a sentence may
+    //! not hold, or too many of its kind wait for their handler.
+    enum DropReason { BadChecksum = 0, BadBytes, QueueFull, DropReasonCount };
+    //! From any thread: one sentence more dropped for `reason`.
+    void CountDropped(DropReason reason) { ++m_dropped[reason]; }
+    //! The sentences dropped for `reason` (all reasons) since the link started.
+    uint64_t Dropped(DropReason reason) const { return m_dropped[reason]; }
+    uint64_t DroppedTotal() const;
+    //! The link starts: the counts start at 0.
+    void ResetDropped();
+
 private:
+    std::array<std::atomic<uint64_t>, DropReasonCount> m_dropped{};
     void AddLine(int channel, std::string_view sentence);
     std::mutex m_queueLock;
     std::vector<std::pair<int, std::string>> m_queue;
@@ -115,8 +127,8 @@ public:
     //! A copy of the stored sentence (and its tick).
     std::string StoredSentence(Slot slot, uint32_t* tick = nullptr) const;
     //! From any thread: queues a sentence for the handler of its kind. At most kMaxWaiting
-    //! sentences wait per kind; beyond that the sentence is dropped and false returned, and the
-    //! caller posts no message for it.
+    //! sentences wait per kind; beyond that the sentence is dropped (counted in the monitor,
+    //! CShowNMEA::QueueFull) and false returned, and the caller posts no message for it.
     bool HandOver(Slot slot, std::string_view sentence, uint32_t tick);
     //! User-interface thread: the oldest sentence of the kind handed over becomes the stored one;
     //! false when none waits (the stored one stays).
@@ -134,8 +146,9 @@ public:
     double GetDepth() const;
     //! As GetDepth on a given line, with the kind from `identifier`.
     double ParseDepthLine(std::string_view line, std::string_view identifier) const;
-    //! From the stored GPS sentence, in the sentence's ddmm.mmmm form; 0, 0 without a fix.
-    void GetPosition(double* lat, double* lon, int* hdop10) const;
+    //! From the stored GPS sentence, in the sentence's ddmm.mmmm form; 0, 0 without a fix. With
+    //! `utcMs`, the fix's UTC time of day in ms, -1 when the sentence has none.
+    void GetPosition(double* lat, double* lon, int* hdop10, int* utcMs = nullptr) const;
     //! As GetPosition on a given line with the kind from `identifier`, plus the fix's UTC time
     //! and, for RMC, its date (year -1 otherwise).
     void ParsePositionLine(std::string_view line, std::string_view identifier, double* lat,

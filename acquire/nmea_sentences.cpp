@@ -68,15 +68,54 @@ int Tenths(double value) {
     return static_cast<int>(t);
 }
 
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+//! "hhmmss" with any decimal fraction as ms of the day; -1 for anything else.
+int MillisecondsOfDay(std::string_view field) {
+    if (field.size() < 6) return -1;
+    for (std::size_t i = 0; i < 6; ++i)
+        if (!IsDigit(field[i])) return -1;
+    const int h = (field[0] - '0') * 10 + (field[1] - '0');
+    const int m = (field[2] - '0') * 10 + (field[3] - '0');
+    const int s = (field[4] - '0') * 10 + (field[5] - '0');
+    if (h > 23 || m > 59 || s > 60) return -1; // 60: a leap second
+    int fraction = 0;
+    if (field.size() > 6) {
+        if (field[6] != '.') return -1;
+        int scale = 100;
+        for (std::size_t i = 7; i < field.size(); ++i) {
+            if (!IsDigit(field[i])) return -1;
+            fraction += (field[i] - '0') * scale;
+            scale /= 10;
+        }
+    }
+    const int ms = ((h * 60 + m) * 60 + s) * 1000 + fraction;
+    return ms < 86400000 ? ms : 86399999;
+}
+
 void ParseTime(std::string_view field, Fix* fix) {
     fix->hours = TwoDigits(field, 0);
     fix->minutes = TwoDigits(field, 2);
     fix->seconds = TwoDigits(field, 4);
+    fix->utcMs = MillisecondsOfDay(field);
 }
 
 } // namespace
 
+bool HasOnlySentenceBytes(std::string_view s) {
+    if (!s.empty() && s.back() == '\n') s.remove_suffix(1);
+    if (!s.empty() && s.back() == '\r') s.remove_suffix(1);
+    for (std::size_t i = 1; i < s.size(); ++i) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        if (c < 0x20 || c > 0x7E) return false;
+    }
+    return true;
+}
+
 bool VerifyChecksum(std::string_view s, bool ignoreChecksum) {
+    if (!HasOnlySentenceBytes(s)) return false;
     if (ignoreChecksum) return true;
     const std::size_t L = s.size();
     if (L < 6 || s[L - 2] != '\r' || s[L - 1] != '\n') return false;

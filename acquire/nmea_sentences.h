@@ -10,8 +10,13 @@ namespace nmea {
 //! Depth result when the sentence carries no valid depth.
 constexpr double kNoDepth = 6666.0;
 
-//! True when the two upper-case hex digits before CR LF equal the XOR of the bytes between "$"
-//! and "*"; always true when `ignoreChecksum` is set.
+//! True when every byte after the "$" up to the line end (CR LF, or a lone LF or CR at the end)
+//! is printable ASCII (0x20..0x7E), as a sentence must be: a NUL (a line BREAK reads as one),
+//! another control byte or a byte above 0x7E spoils the sentence whatever its checksum says.
+bool HasOnlySentenceBytes(std::string_view sentence);
+//! True when the sentence holds only the bytes a sentence may hold (HasOnlySentenceBytes) and
+//! the two upper-case hex digits before CR LF equal the XOR of the bytes between "$" and "*";
+//! with `ignoreChecksum` set, the bytes alone decide.
 bool VerifyChecksum(std::string_view sentence, bool ignoreChecksum);
 
 //! The leading decimal number of the field (at most its first 31 characters are looked at),
@@ -52,6 +57,9 @@ struct Fix {
     int day = 0;
     int month = 0;
     int year = -1; //!< only RMC carries a date; -1 otherwise
+    //! The fix's UTC time of day in ms ("hhmmss" with any fraction of a second); -1 when the
+    //! sentence has no time or none that is one.
+    int utcMs = -1;
 };
 
 enum class PositionKind { None, Gga, Rmc, Gll };

@@ -26,7 +26,11 @@ CShowNmeaDialog::CShowNmeaDialog(CShowNMEA& monitor, QWidget* parent)
     startStop->setObjectName(QStringLiteral("button1053"));
     connect(startStop, &QPushButton::clicked, this,
             [this] { m_monitor.m_running = m_monitor.m_running ? 0 : 1; });
-    grid->addWidget(startStop, 4, 0, Qt::AlignRight);
+    m_dropped = new QLabel(this);
+    m_dropped->setObjectName(QStringLiteral("droppedSentences"));
+    m_dropped->setWordWrap(true);
+    grid->addWidget(m_dropped, 4, 0);
+    grid->addWidget(startStop, 5, 0, Qt::AlignRight);
     m_timer = new QTimer(this);
     connect(m_timer, &QTimer::timeout, this, &CShowNmeaDialog::Refresh);
     m_timer->start(kDrainMs);
@@ -34,6 +38,16 @@ CShowNmeaDialog::CShowNmeaDialog(CShowNMEA& monitor, QWidget* parent)
 }
 
 void CShowNmeaDialog::Refresh() {
+    const uint64_t dropped = m_monitor.DroppedTotal();
+    const QString text =
+        dropped == 0 ? uilang::Text("Sentences dropped: %1").arg(dropped)
+                     : uilang::Text("Sentences dropped: %1 (bad checksum %2, bytes not allowed %3, "
+                                    "queue full %4)")
+                           .arg(dropped)
+                           .arg(m_monitor.Dropped(CShowNMEA::BadChecksum))
+                           .arg(m_monitor.Dropped(CShowNMEA::BadBytes))
+                           .arg(m_monitor.Dropped(CShowNMEA::QueueFull));
+    if (m_dropped->text() != text) m_dropped->setText(text);
     if (!m_monitor.Drain() && m_lists[0]->count() + m_lists[1]->count() > 0) return;
     for (int i = 0; i < 2; ++i) {
         QStringList lines;

@@ -1,10 +1,13 @@
 // "NMEA": the raw-sentence monitor's window over CShowNMEA. A short timer drains what the
-// readers queued into the two lists; "Start/Stop" toggles the monitor and closing stops it.
+// readers queued into the two lists and shows how many sentences the link dropped (a wrong
+// checksum, a byte no sentence may hold, a full queue); "Start/Stop" toggles the monitor and
+// closing stops it.
 #pragma once
 
 #include <QDialog>
 
 class CShowNMEA;
+class QLabel;
 class QListWidget;
 class QTimer;
 
@@ -20,5 +23,6 @@ public:
 private:
     CShowNMEA& m_monitor;
     QListWidget* m_lists[2] = {};
+    QLabel* m_dropped = nullptr; //!< the sentences the link dropped, by why
     QTimer* m_timer = nullptr;
 };

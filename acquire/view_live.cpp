@@ -12,6 +12,7 @@
 #include "platform/memory_info.h"
 #include "platform/messages.h"
 #include "platform/ui_text.h"
+#include "platform/unit_symbols.h"
 #include "view/dialogs_for.h"
 #include "view/kelvor_view.h"
 #include "view/view_dialogs.h"
@@ -41,6 +42,28 @@ const QChar kDegree(0x00B0);
 bool SkipsLiveDrawing(const CKelvorPCView& v) {
     return v.m_recentreBusy || v.m_bottomType.m_displayLayer != 0 || v.m_view3D ||
            (v.m_localUpdate && (v.m_genSet.m_isoLines2D || v.m_genSet.m_preFilter));
+}
+
+//! What placing the depth samples after fix `prev` needs from the view's settings and sensors.
+live::PlacementInput LivePlacementFor(const CKelvorPCView& v, const CKvrData& prev, double lat,
+                                      const live::Velocity& velocity, int hdop10) {
+    live::PlacementInput in;
+    in.prev = prev;
+    in.lat = lat;
+    in.velocity = velocity;
+    in.useOffsets = v.m_genSet.m_useXYTL;
+    in.latencyMs = v.m_genSet.m_latency;
+    in.relPosX = v.m_genSet.m_relPosX;
+    in.relPosY = v.m_genSet.m_relPosY;
+    in.tiltDeg = v.m_genSet.m_tilt;
+    in.headingValid = v.m_nmeaComSet.m_useTrueHeading && v.m_haveHeading;
+    in.headingDeg = static_cast<int>(v.m_sensorHeading);
+    in.headingKnown = v.m_haveHeading != 0;
+    in.hdop10 = hdop10;
+    in.tideCorrection = v.m_tideCorr.m_mode >= 1 ? v.m_tideCorr.m_currentLevel : 0.0;
+    in.waterTemp = v.m_waterTemp.m_tempValid ? v.m_waterTemp.m_currentTemp : NO_VALUE;
+    in.bottomFromSamples = v.m_enetLink.m_connected != 0;
+    return in;
 }
 
 } // namespace
@@ -99,8 +122,8 @@ void CKelvorPCView::OnConnect() {
 intptr_t CKelvorPCView::OnGpsData(intptr_t, intptr_t) {
     if (!m_nmeaComSet.TakeSentence(CNMEAComSet::GpsSlot)) return 1;
     double nmeaLat = 0.0, nmeaLon = 0.0;
-    int hdop10 = 0;
-    m_nmeaComSet.GetPosition(&nmeaLat, &nmeaLon, &hdop10);
+    int hdop10 = 0, utcMs = -1;
+    m_nmeaComSet.GetPosition(&nmeaLat, &nmeaLon, &hdop10, &utcMs);
     uint32_t tick = 0;
     m_nmeaComSet.StoredSentence(CNMEAComSet::GpsSlot, &tick);
     if (!live::HasFix(nmeaLat, nmeaLon)) {
@@ -128,8 +151,12 @@ intptr_t CKelvorPCView::OnGpsData(intptr_t, intptr_t) {
     m_haveFix = 1;
     CKelvorPCDoc* doc = GetDocument();
     const int pointsBefore = m_trackLog.GetSize();
-    const bool sameTickAsPrevious =
-        pointsBefore > 0 && m_trackLog[pointsBefore - 1].attr == fix.attr;
+    const int previousUtcMs = m_lastFixUtcMs;
+    m_lastFixUtcMs = utcMs;
+    // A fix too close in time to the previous one to give a velocity (read with it at once, or
+    // handed over with it out of a backlog), or one that gives a speed no boat makes, is no fix
+    // that places the samples: they wait for the next.
+    bool samplesWait = false;
 
     if (pointsBefore == 0) {
         m_trackLog.Add(fix);
@@ -148,9 +175,14 @@ intptr_t CKelvorPCView::OnGpsData(intptr_t, intptr_t) {
     } else {
         const CKvrData prev = m_trackLog[pointsBefore - 1];
         m_trackLog.Add(fix);
-        // Ticks wrap at 2^32: the signed difference orders the two fixes.
-        const int64_t dt = static_cast<int32_t>(tick - static_cast<uint32_t>(prev.attr));
-        if (std::optional<live::Velocity> v = live::VelocityBetween(prev, fix, dt)) {
+        // Ticks wrap at 2^32: the signed difference orders the two fixes. Their UTC times, where
+        // both have one, tell how far apart they were taken however they were read.
+        const int64_t tickDt = static_cast<int32_t>(tick - static_cast<uint32_t>(prev.attr));
+        const int64_t dt = live::FixIntervalMs(previousUtcMs, utcMs, tickDt);
+        std::optional<live::Velocity> v = live::VelocityBetween(prev, fix, dt);
+        if (v && !live::BoatCanMake(*v)) v.reset();
+        samplesWait = !v && dt >= 0 && dt < static_cast<int64_t>(live::kMaxFixGapMs);
+        if (v) {
             if (m_nmeaComSet.m_courseSmoothing && m_velocityValid)
                 *v = live::Smooth(*v, {m_velocityEast, m_velocityNorth});
             m_velocityEast = v->east;
@@ -170,22 +202,7 @@ intptr_t CKelvorPCView::OnGpsData(intptr_t, intptr_t) {
             m_services.SetTimer(2, kFixTimeoutMs);
 
             if (m_logging && !m_liveSoundings.empty()) {
-                live::PlacementInput in;
-                in.prev = prev;
-                in.lat = fix.lat;
-                in.velocity = *v;
-                in.useOffsets = m_genSet.m_useXYTL;
-                in.latencyMs = m_genSet.m_latency;
-                in.relPosX = m_genSet.m_relPosX;
-                in.relPosY = m_genSet.m_relPosY;
-                in.tiltDeg = m_genSet.m_tilt;
-                in.headingValid = m_nmeaComSet.m_useTrueHeading && m_haveHeading;
-                in.headingDeg = static_cast<int>(m_sensorHeading);
-                in.headingKnown = m_haveHeading != 0;
-                in.hdop10 = hdop10;
-                in.tideCorrection = m_tideCorr.m_mode >= 1 ? m_tideCorr.m_currentLevel : 0.0;
-                in.waterTemp = m_waterTemp.m_tempValid ? m_waterTemp.m_currentTemp : NO_VALUE;
-                in.bottomFromSamples = m_enetLink.m_connected != 0;
+                const live::PlacementInput in = LivePlacementFor(*this, prev, fix.lat, *v, hdop10);
                 const std::vector<CBvData> placed = live::PlaceSamples(in, m_liveSoundings);
                 // Each sample is placed once, at the first fix after it; one too old for this
                 // fix is too old for every later one.
@@ -204,9 +221,9 @@ intptr_t CKelvorPCView::OnGpsData(intptr_t, intptr_t) {
         }
     }
     // The samples wait for the next fix that gives a velocity, unless a depth comes first. A fix
-    // with the tick of the previous one (read with it at once) is no such fix, and the depths
-    // read with it wait on for the next.
-    if (!sameTickAsPrevious) m_liveFromGps = 1;
+    // too close to the previous one (read with it at once) is no such fix, and the depths read
+    // with it wait on for the next.
+    if (!samplesWait) m_liveFromGps = 1;
 
     const bool recentred = ConsiderLiveRecentre();
     if (!m_recentreBusy && !recentred && LiveFvConnected() && m_sideScan.LiveStepReady()) {
@@ -308,8 +325,9 @@ intptr_t CKelvorPCView::OnVertData(intptr_t, intptr_t) {
         m_liveDepth = d;
         m_haveDepth = 1;
         m_services.SetTimer(1, kDepthTimeoutMs);
-        m_readoutTexts[3] = m_metricDepth ? QStringLiteral("%1m").arg(d, 0, 'f', 1)
-                                          : QStringLiteral("%1ft").arg(d / 0.3048, 0, 'f', 1);
+        m_readoutTexts[3] = m_metricDepth
+                                ? uilang::LengthText(d, 1, uilang::LengthUnit::Metres)
+                                : uilang::LengthText(d / 0.3048, 1, uilang::LengthUnit::Feet);
     } else {
         m_readoutTexts[3] = QStringLiteral("--");
     }
@@ -376,8 +394,28 @@ void CKelvorPCView::HoldDocumentWrites() {
     ++m_documentHolds;
 }
 
-void CKelvorPCView::ReleaseDocumentWrites() {
-    if (m_documentHolds == 0 || --m_documentHolds > 0) return;
+void CKelvorPCView::TakeInHeldSoundings() {
+    if (m_documentHolds == 0) return;
+    // The depths read since the last fix would be placed by the next one, which comes after
+    // the answer: they are placed now, along the velocity the last fix gave.
+    const int points = m_trackLog.GetSize();
+    if (m_logging && m_velocityValid && points > 0 && !m_liveSoundings.empty()) {
+        const CKvrData last = m_trackLog[points - 1];
+        const int32_t since = static_cast<int32_t>(
+            static_cast<uint32_t>(m_liveSoundings[m_liveSoundings.GetSize() - 1].attr) -
+            static_cast<uint32_t>(last.attr));
+        if (since < static_cast<int32_t>(live::kMaxFixGapMs)) {
+            const live::PlacementInput in = LivePlacementFor(
+                *this, last, last.lat, {m_velocityEast, m_velocityNorth}, last.quality);
+            for (const CBvData& b : live::PlaceSamples(in, m_liveSoundings))
+                m_heldSoundings.Add(b);
+            m_liveSoundings.RemoveAll();
+        }
+    }
+    MoveHeldSoundingsIn();
+}
+
+void CKelvorPCView::MoveHeldSoundingsIn() {
     const int count = m_heldSoundings.GetSize();
     CKelvorPCDoc* doc = GetDocument();
     if (count == 0 || !doc) {
@@ -390,6 +428,11 @@ void CKelvorPCView::ReleaseDocumentWrites() {
     m_docHasData = 1;
     if (!SkipsLiveDrawing(*this)) DrawLiveSounding(count);
     m_services.Invalidate();
+}
+
+void CKelvorPCView::ReleaseDocumentWrites() {
+    if (m_documentHolds == 0 || --m_documentHolds > 0) return;
+    MoveHeldSoundingsIn();
 }
 
 void CKelvorPCView::OnWaterTempSettings() {

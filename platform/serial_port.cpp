@@ -109,6 +109,10 @@ SerialPort::Step SerialPort::Open(const std::string& name, int baud, int* error)
         return WriteSettingsStep;
     }
     ::cfmakeraw(&tio);
+    // Raw mode reads a line BREAK, and a byte with a framing or parity error, as a NUL in the
+    // stream, which may land inside a sentence: they are dropped instead.
+    tio.c_iflag |= IGNBRK | IGNPAR;
+    tio.c_iflag &= ~(BRKINT | PARMRK);
     tio.c_cflag &= ~(CSIZE | PARENB | CSTOPB | CRTSCTS);
     tio.c_cflag |= CS8 | CLOCAL | CREAD;
     tio.c_cc[VMIN] = 0;

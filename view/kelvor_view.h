@@ -600,6 +600,13 @@ public:
     //! document (the exit was cancelled and logging goes on). The live link keeps running.
     void HoldDocumentWrites();
     void ReleaseDocumentWrites();
+    //! A save answered Yes while the hold is on: the soundings held so far go into the document
+    //! and so into the save, with the depths read since the last fix placed along its velocity;
+    //! the hold stays (logging ends at the answer when the program closes; a Cancel later lets
+    //! in what came after).
+    void TakeInHeldSoundings();
+    //! The held soundings into the document (marked modified) and onto the map.
+    void MoveHeldSoundingsIn();
     bool DocumentWritesHeld() const { return m_documentHolds > 0; }
     //! The automatic recentring of a fix (setting Automation); true when it recentred.
     bool ConsiderLiveRecentre();

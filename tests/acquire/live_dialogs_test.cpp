@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QLabel>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
@@ -198,6 +199,16 @@ TEST_F(LiveDialogsTest, TheMonitorShowsWhatTheReadersQueuedAndStopsWhenClosed) {
     ASSERT_EQ(a->count(), 1);
     EXPECT_EQ(a->item(0)->text(), "$GPGGA,1*00");
     EXPECT_EQ(b->item(0)->text(), "$SDDPT,2*00");
+    // What the link dropped, counted by why, shows whether or not sentences arrive meanwhile.
+    auto* dropped = Find<QLabel>(dialog, "droppedSentences");
+    EXPECT_EQ(dropped->text(), "Sentences dropped: 0");
+    monitor.CountDropped(CShowNMEA::QueueFull);
+    monitor.CountDropped(CShowNMEA::BadBytes);
+    monitor.CountDropped(CShowNMEA::BadBytes);
+    monitor.CountDropped(CShowNMEA::BadChecksum);
+    dialog.Refresh();
+    EXPECT_EQ(dropped->text(),
+              "Sentences dropped: 4 (bad checksum 1, bytes not allowed 2, queue full 1)");
     Find<QPushButton>(dialog, "button1053")->click();
     EXPECT_EQ(monitor.m_running.load(), 0);
     Find<QPushButton>(dialog, "button1053")->click();

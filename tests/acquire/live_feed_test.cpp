@@ -2,6 +2,7 @@
 // sentence handling into the chart view's live handlers, and the chart saved to disk: a fix every
 // 200 ms, a depth every second, noise after some line ends, and now and then a burst (seconds of
 // sentences read at once, before the user-interface thread gets its turn).
+#include "acquire/live_fix.h"
 #include "acquire/nmea_com_set.h"
 #include "acquire/nmea_framer.h"
 #include "app/chart_data_file.h"
@@ -157,3 +158,101 @@ TEST_F(LiveFeedTest, EveryDepthSentenceBecomesOneSoundingInTheSavedChart) {
     for (double d : depthsSent)
         EXPECT_EQ(perDepth[std::lround(d * 100.0)], 1) << "depth " << d;
 }
+
+namespace {
+
+//! A backlog (a Bluetooth GPS, a busy machine, a laptop resumed): every second the sentences of
+//! the second before arrive at once, each in a read of its own 3 ms after the one before.
+struct BurstCase {
+    const char* what;
+    int latencyMs;
+    bool utcTimes;      //!< the fixes carry their UTC time to the hundredth of a second
+    double toleranceM;  //!< how far a sounding may lie from where the boat was
+};
+
+class LiveFeedBurstTest : public LiveFeedTest, public ::testing::WithParamInterface<BurstCase> {};
+
+constexpr double kBurstSpeed = 3.0; // m/s, due north
+
+double BurstLatitudeAt(double ms) {
+    return 57.0 + kBurstSpeed * ms / 1000.0 / kMetresPerMinute / 60.0;
+}
+
+} // namespace
+
+TEST_P(LiveFeedBurstTest, FixesInBurstsGiveTheBoatsSpeedAndEachSoundingItsPlace) {
+    const BurstCase& c = GetParam();
+    view->m_genSet.m_latency = c.latencyMs;
+    view->m_genSet.m_unitsSpeed = 0; // knots
+    // A fix every 200 ms, a depth every 500 ms between two fixes, each depth its own value.
+    std::vector<Sent> script;
+    std::vector<int> depthSentAt;
+    for (int ms = 0; ms <= 61000; ms += 50) {
+        if (ms % 200 == 0) {
+            char stamp[16] = "";
+            if (c.utcTimes)
+                std::snprintf(stamp, sizeof stamp, "12%02d%02d.%02d", ms / 60000,
+                              ms / 1000 % 60, ms % 1000 / 10);
+            const double minutes = (BurstLatitudeAt(ms) - 57.0) * 60.0;
+            char body[112];
+            std::snprintf(body, sizeof body,
+                          "GPGGA,%s,57%09.6f,N,01100.000000,E,1,08,0.9,10.0,M,0.0,M,,", stamp,
+                          minutes);
+            script.push_back({ms, synthetic::NmeaSentence(body)});
+        } else if (ms % 500 == 250 && ms < 60000) {
+            char body[32];
+            std::snprintf(body, sizeof body, "SDDPT,%.2f,0.0", 3.0 + 0.01 * depthSentAt.size());
+            depthSentAt.push_back(ms);
+            script.push_back({ms, synthetic::NmeaSentence(body)});
+        }
+    }
+    size_t next = 0;
+    for (int second = 0; next < script.size(); ++second) {
+        uint32_t tick = kStart + 1000u * static_cast<uint32_t>(second + 1);
+        for (; next < script.size() && script[next].at < 1000 * (second + 1); ++next, tick += 3)
+            Read(script[next].bytes, tick);
+        QCoreApplication::processEvents();
+        // The read-out never shows a speed the boat does not make.
+        const QString speed = view->m_readoutTexts[5];
+        if (!speed.isEmpty()) {
+            const double shown = speed.left(speed.size() - 2).toDouble(); // "%.1fkt"
+            EXPECT_LE(shown, kBurstSpeed * 1.9438 * 1.1) << "second " << second;
+        }
+    }
+    QCoreApplication::processEvents();
+    if (c.utcTimes) {
+        EXPECT_EQ(view->m_readoutTexts[5], live::SpeedText(kBurstSpeed, 0));
+    }
+
+    const QString path = m_dir.file(QStringLiteral("bursts.mvd"));
+    ASSERT_TRUE(m_doc.OnSaveDocument(path));
+    CBvDataHeader header;
+    CBvDataArray saved;
+    ASSERT_EQ(ReadChartDataFile(path, header, saved), ChartFileRead::kRead);
+    ASSERT_EQ(saved.GetSize(), static_cast<int>(depthSentAt.size()));
+    for (int i = 0; i < saved.GetSize(); ++i) {
+        const CBvData& s = saved[i];
+        const long index = std::lround((s.depth - 3.0) * 100.0);
+        ASSERT_GE(index, 0);
+        ASSERT_LT(index, static_cast<long>(depthSentAt.size()));
+        // Where the boat was when the sounder measured: the latency before the depth was sent.
+        const double truth = BurstLatitudeAt(depthSentAt[index] - c.latencyMs);
+        EXPECT_NEAR((s.lat - truth) * 60.0 * kMetresPerMinute, 0.0, c.toleranceM)
+            << "sounding " << i << " depth " << s.depth;
+        EXPECT_NEAR(s.lon, 11.0, 1e-7) << "sounding " << i;
+        // A speed the boat makes, stored with every sounding.
+        EXPECT_LE(std::hypot(s.velEast, s.velNorth), kBurstSpeed * 1.1) << "sounding " << i;
+        if (c.utcTimes) {
+            EXPECT_NEAR(s.velNorth, kBurstSpeed, 0.05) << "sounding " << i;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Backlog, LiveFeedBurstTest,
+    ::testing::Values(BurstCase{"UtcNoLatency", 0, true, 1.0},
+                      BurstCase{"UtcLatency200", 200, true, 1.0},
+                      // Without times the ticks of a backlog cannot tell when a depth was
+                      // taken between the fixes of its second: the order of the stream places it.
+                      BurstCase{"NoUtcLatency200", 200, false, 3.0}),
+    [](const ::testing::TestParamInfo<BurstCase>& info) { return std::string(info.param.what); });

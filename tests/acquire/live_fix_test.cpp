@@ -58,6 +58,15 @@ TEST(LiveFix, VelocityNeedsAPositiveGapBelowSixSeconds) {
     EXPECT_FALSE(live::VelocityBetween(a, b, 0));
     EXPECT_FALSE(live::VelocityBetween(a, b, -5));
     EXPECT_FALSE(live::VelocityBetween(a, b, 6000));
+    // Fixes read a few milliseconds apart out of a backlog mean no velocity.
+    EXPECT_FALSE(live::VelocityBetween(a, b, 3));
+    EXPECT_FALSE(live::VelocityBetween(a, b, live::kMinFixGapMs - 1));
+    EXPECT_TRUE(live::VelocityBetween(a, b, live::kMinFixGapMs));
+    // A speed no boat makes is a position jump.
+    EXPECT_TRUE(live::BoatCanMake(*live::VelocityBetween(a, b, 1000)));
+    EXPECT_FALSE(live::BoatCanMake(*live::VelocityBetween(a, LiveFixPoint(57.01, 11.0), 1000)));
+    EXPECT_FALSE(live::BoatCanMake(*live::VelocityBetween(a, LiveFixPoint(57.0, 11.01), 1000)));
+    EXPECT_FALSE(live::BoatCanMake({NAN, 0.0}));
     const auto v = live::VelocityBetween(a, b, 1000);
     ASSERT_TRUE(v);
     EXPECT_NEAR(v->north, 0.0001 * 3.1416 / 180 * 6370000.0, 1e-9);
@@ -65,6 +74,19 @@ TEST(LiveFix, VelocityNeedsAPositiveGapBelowSixSeconds) {
     const live::Velocity s = live::Smooth({2.0, 4.0}, {NAN, 2.0});
     EXPECT_DOUBLE_EQ(s.east, 1.0);
     EXPECT_DOUBLE_EQ(s.north, 3.0);
+}
+
+TEST(LiveFix, TheTimeBetweenFixesComesFromTheirUtcTimesWhereBothHaveOne) {
+    // A backlog: read 3 ms apart, sent 200 ms apart.
+    EXPECT_EQ(live::FixIntervalMs(43200000, 43200200, 3), 200);
+    // Across midnight.
+    EXPECT_EQ(live::FixIntervalMs(86399900, 100, 4), 200);
+    // A fix without a time, or the same time twice: the ticks tell.
+    EXPECT_EQ(live::FixIntervalMs(-1, 43200200, 3), 3);
+    EXPECT_EQ(live::FixIntervalMs(43200000, -1, 180), 180);
+    EXPECT_EQ(live::FixIntervalMs(43200000, 43200000, 200), 200);
+    // A time going back (a receiver restarted) is no interval either.
+    EXPECT_EQ(live::FixIntervalMs(43200200, 43200000, 200), 200);
 }
 
 TEST(LiveFix, SamplesLieAlongTheVelocityAtTheirTicks) {

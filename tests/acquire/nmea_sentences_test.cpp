@@ -256,3 +256,103 @@ TEST(NmeaComSet, AReaderHandingOverWhileTheHandlerTakesLosesAndReordersNothing) 
 }
 
 } // namespace
+
+TEST(NmeaComSet, ASentenceWithAByteOutsidePrintableAsciiIsDroppedWholeAndCounted) {
+    // Each sentence is otherwise sound (its checksum covers the odd byte too); the byte sits at
+    // every place of the sentence in turn, so inside every field, before and after each comma.
+    struct Kind {
+        const char* body;
+        CNMEAComSet::Slot slot;
+    };
+    const Kind kinds[] = {
+        {"SDDPT,0.55,0.0", CNMEAComSet::SounderSlot},
+        {"GPGGA,120000.00,5700.1234,N,01100.5678,E,1,08,0.9,10.0,M,0.0,M,,",
+         CNMEAComSet::GpsSlot},
+        {"YXMTW,12.5,C", CNMEAComSet::TemperatureSlot},
+    };
+    const char kBad[] = {'\0', '\x01', '\t', '\r', '\x1b', '\x7f', '\x80', '\xa0', '\xe4', '\xff'};
+    CNMEAComSet set;
+    set.m_gpsSent = QStringLiteral("GPGGA");
+    set.m_sounderSent = QStringLiteral("SDDPT");
+    for (bool ignoreChecksum : {false, true}) {
+        set.m_ignoreChecksum = ignoreChecksum ? 1 : 0;
+        set.RefreshReaderConfig();
+        int hdtSeen = 0;
+        uint64_t expectedDropped = set.m_showNmea.Dropped(CShowNMEA::BadBytes);
+        for (const Kind& kind : kinds) {
+            const std::string body = kind.body;
+            // The sound sentence is taken: the table's bytes alone make the difference.
+            set.HandleSentence(0, Sentence(body), 1, hdtSeen);
+            ASSERT_TRUE(set.TakeSentence(kind.slot)) << body;
+            for (size_t at = 0; at <= body.size(); ++at) {
+                for (char bad : kBad) {
+                    std::string text = body;
+                    text.insert(at, 1, bad);
+                    const std::string sentence = Sentence(text);
+                    SCOPED_TRACE(testing::Message() << body << " byte " << int(uint8_t(bad))
+                                                    << " at " << at << " ignore checksum "
+                                                    << ignoreChecksum);
+                    EXPECT_FALSE(nmea::VerifyChecksum(sentence, ignoreChecksum));
+                    set.HandleSentence(0, sentence, 2, hdtSeen);
+                    ++expectedDropped;
+                    EXPECT_FALSE(set.TakeSentence(kind.slot));
+                    EXPECT_EQ(set.m_showNmea.Dropped(CShowNMEA::BadBytes), expectedDropped);
+                }
+            }
+        }
+    }
+}
+
+TEST(NmeaComSet, DroppedSentencesAreCountedByWhy) {
+    CNMEAComSet set;
+    set.m_sounderSent = QStringLiteral("SDDPT");
+    set.RefreshReaderConfig();
+    int hdtSeen = 0;
+    std::string badSum = Sentence("SDDPT,4.2,0.0");
+    badSum[badSum.size() - 3] = badSum[badSum.size() - 3] == '0' ? '1' : '0';
+    set.HandleSentence(0, badSum, 1, hdtSeen);
+    set.HandleSentence(0, Sentence("SDDPT,4.\x01" "2,0.0"), 1, hdtSeen);
+    for (size_t i = 0; i < CNMEAComSet::kMaxWaiting + 7; ++i)
+        set.HandleSentence(0, Sentence("SDDPT,4.2,0.0"), 1, hdtSeen);
+    const CShowNMEA& counts = set.m_showNmea;
+    EXPECT_EQ(counts.Dropped(CShowNMEA::BadChecksum), 1u);
+    EXPECT_EQ(counts.Dropped(CShowNMEA::BadBytes), 1u);
+    EXPECT_EQ(counts.Dropped(CShowNMEA::QueueFull), 7u);
+    EXPECT_EQ(counts.DroppedTotal(), 9u);
+    // Another kind's queue full counts too, whoever hands over (the demo, the Ethernet GPS).
+    for (size_t i = 0; i <= CNMEAComSet::kMaxWaiting; ++i)
+        set.HandOver(CNMEAComSet::GpsSlot, Sentence("GPGGA,1"), 0);
+    EXPECT_EQ(counts.Dropped(CShowNMEA::QueueFull), 8u);
+    set.m_showNmea.ResetDropped();
+    EXPECT_EQ(counts.DroppedTotal(), 0u);
+}
+
+TEST(NmeaPosition, TheFixCarriesItsUtcTimeOfDayInMilliseconds) {
+    using nmea::PositionKind;
+    struct Case {
+        std::string sentence;
+        PositionKind kind;
+        int utcMs;
+    };
+    const Case cases[] = {
+        {Sentence("GPGGA,123519.25,4807.038,N,01131.000,E,1,08,1.2,5,M,,,,"), PositionKind::Gga,
+         ((12 * 60 + 35) * 60 + 19) * 1000 + 250},
+        {Sentence("GPGGA,000000,4807.038,N,01131.000,E,1,08,1.2,5,M,,,,"), PositionKind::Gga, 0},
+        {Sentence("GPGGA,235959.999,4807.038,N,01131.000,E,1,08,1.2,5,M,,,,"), PositionKind::Gga,
+         86399999},
+        {Sentence("GPRMC,081836.5,A,3751.65,S,14507.36,E,0,0,130970,,"), PositionKind::Rmc,
+         ((8 * 60 + 18) * 60 + 36) * 1000 + 500},
+        {Sentence("GPGLL,4916.45,N,12311.12,W,225444.10,A"), PositionKind::Gll,
+         ((22 * 60 + 54) * 60 + 44) * 1000 + 100},
+        // No time, or none that is one.
+        {Sentence("GPGGA,,4807.038,N,01131.000,E,1,08,1.2,5,M,,,,"), PositionKind::Gga, -1},
+        {Sentence("GPGGA,12351,4807.038,N,01131.000,E,1,08,1.2,5,M,,,,"), PositionKind::Gga, -1},
+        {Sentence("GPGGA,1235x9,4807.038,N,01131.000,E,1,08,1.2,5,M,,,,"), PositionKind::Gga, -1},
+        {Sentence("GPGGA,126019,4807.038,N,01131.000,E,1,08,1.2,5,M,,,,"), PositionKind::Gga, -1},
+        {Sentence("GPGGA,243519,4807.038,N,01131.000,E,1,08,1.2,5,M,,,,"), PositionKind::Gga, -1},
+        {Sentence("GPGGA,123519.2x,4807.038,N,01131.000,E,1,08,1.2,5,M,,,,"), PositionKind::Gga,
+         -1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(nmea::ParsePosition(c.sentence, c.kind).utcMs, c.utcMs) << c.sentence;
+}

@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pty.h>
+#include <termios.h>
 #include <unistd.h>
 
 using platform::SerialPort;
@@ -52,6 +53,15 @@ TEST(SerialPort, ReadsRawBytesFromAPseudoTerminal) {
     }
     EXPECT_EQ(got, std::string(sent, sizeof sent - 1));
     EXPECT_EQ(port.Read(buffer, 40, 1), 0); // silence: an empty read
+
+    // A line BREAK (a cable pulled, a device restarting) is no byte: raw mode alone would read
+    // it as a NUL in the middle of a sentence. Bytes with framing or parity errors likewise.
+    termios tio{};
+    ASSERT_EQ(tcgetattr(slave, &tio), 0);
+    EXPECT_NE(tio.c_iflag & IGNBRK, 0u);
+    EXPECT_EQ(tio.c_iflag & BRKINT, 0u);
+    EXPECT_NE(tio.c_iflag & IGNPAR, 0u);
+    EXPECT_EQ(tio.c_iflag & PARMRK, 0u);
 
     // Exclusive: a second opener is refused at the open step (root is let through).
     if (geteuid() != 0) {

@@ -33,7 +33,7 @@ protected:
     void Fix(double lat, double lon, uint32_t tick, int hdop10 = 12) {
         const auto field = [](double deg, int width) {
             const int d = static_cast<int>(deg);
-            return QString::asprintf("%0*d%07.4f", width, d, (deg - d) * 60.0).toStdString();
+            return QString::asprintf("%0*d%09.6f", width, d, (deg - d) * 60.0).toStdString();
         };
         const std::string s = "$INGGA,120000," + field(lat, 2) + ",N," + field(lon, 3) +
                               ",E,1,08," + std::to_string(hdop10 / 10) + "." +
@@ -83,11 +83,11 @@ TEST_F(LiveHandlersTest, SamplesBetweenFixesBecomeSoundingsAlongTheWay) {
     EXPECT_EQ(View().m_readoutTexts[3], QStringLiteral("16.4ft"));
     EXPECT_EQ(View().m_haveDepth, 1);
     EXPECT_EQ(m_services->m_timers.at(1), 5000u);
-    Fix(57.001, 11.002, 10500);
+    Fix(57.00001, 11.00002, 10500); // 1.1 m north, 1.2 m east: a boat's speed
     ASSERT_EQ(m_doc.m_soundings.GetSize(), 2);
-    EXPECT_NEAR(m_doc.m_soundings[0].lat, 57.0004, 1e-6);
-    EXPECT_NEAR(m_doc.m_soundings[0].lon, 11.0008, 1e-6);
-    EXPECT_NEAR(m_doc.m_soundings[1].lat, 57.0008, 1e-6);
+    EXPECT_NEAR(m_doc.m_soundings[0].lat, 57.000004, 1e-8);
+    EXPECT_NEAR(m_doc.m_soundings[0].lon, 11.000008, 1e-8);
+    EXPECT_NEAR(m_doc.m_soundings[1].lat, 57.000008, 1e-8);
     EXPECT_FLOAT_EQ(m_doc.m_soundings[1].depth, 5.0f);
     EXPECT_EQ(m_doc.m_soundings[1].quality, 12);
     EXPECT_TRUE(m_doc.IsModified());
@@ -96,7 +96,7 @@ TEST_F(LiveHandlersTest, SamplesBetweenFixesBecomeSoundingsAlongTheWay) {
     EXPECT_FALSE(View().m_readoutTexts[5].isEmpty());
 
     // The fix used its samples up: the next fix places nothing again.
-    Fix(57.0012, 11.0024, 10600);
+    Fix(57.000012, 11.000024, 10600);
     EXPECT_EQ(m_doc.m_soundings.GetSize(), 2);
     Depth(6.0, 10600);
     EXPECT_EQ(View().m_liveSoundings.GetSize(), 1);
@@ -104,22 +104,39 @@ TEST_F(LiveHandlersTest, SamplesBetweenFixesBecomeSoundingsAlongTheWay) {
     // A second fix with the same tick joins the track, keeps the velocity and places nothing;
     // the depth read with it waits for the next fix and is placed there once.
     const double east = View().m_velocityEast;
-    Fix(57.0012, 11.0024, 10600);
+    Fix(57.000012, 11.000024, 10600);
     EXPECT_EQ(View().m_trackLog.GetSize(), 4);
     EXPECT_EQ(m_doc.m_soundings.GetSize(), 2);
     EXPECT_TRUE(std::isfinite(View().m_velocityEast));
     EXPECT_DOUBLE_EQ(View().m_velocityEast, east);
     Depth(6.5, 10600);
-    Fix(57.0014, 11.0028, 10800);
+    Fix(57.000014, 11.000028, 10800);
     ASSERT_EQ(m_doc.m_soundings.GetSize(), 4);
     EXPECT_FLOAT_EQ(m_doc.m_soundings[2].depth, 6.0f);
     EXPECT_FLOAT_EQ(m_doc.m_soundings[3].depth, 6.5f);
-    EXPECT_NEAR(m_doc.m_soundings[3].lat, 57.0012, 1e-6);
+    EXPECT_NEAR(m_doc.m_soundings[3].lat, 57.000012, 1e-8);
 
     // Fixes more than 6 s apart give no soundings either.
     Depth(7.0, 10900);
-    Fix(57.0015, 11.0029, 10800 + 6000);
+    Fix(57.000015, 11.000029, 10800 + 6000);
     EXPECT_EQ(m_doc.m_soundings.GetSize(), 4);
+
+    // A position jump gives a speed no boat makes: no velocity, no read-out of it, and the
+    // depth waits for the next fix, which places it along the boat's own way.
+    Fix(57.000016, 11.00003, 17000);
+    const QString speed = View().m_readoutTexts[5];
+    Depth(7.5, 17100);
+    Fix(57.01, 11.00003, 17200); // a kilometre north in 200 ms
+    EXPECT_EQ(m_doc.m_soundings.GetSize(), 4);
+    EXPECT_EQ(View().m_readoutTexts[5], speed);
+    Fix(57.000016, 11.00003, 17400); // and back
+    EXPECT_EQ(m_doc.m_soundings.GetSize(), 4);
+    Fix(57.000018, 11.00003, 17600);
+    ASSERT_EQ(m_doc.m_soundings.GetSize(), 5);
+    EXPECT_FLOAT_EQ(m_doc.m_soundings[4].depth, 7.5f);
+    // 300 ms before the fix it waited for, at the 1.1 m/s of the last two fixes.
+    EXPECT_NEAR(m_doc.m_soundings[4].lat, 57.000013, 1e-7);
+    EXPECT_LT(std::hypot(m_doc.m_soundings[4].velEast, m_doc.m_soundings[4].velNorth), 2.0);
 }
 
 TEST_F(LiveHandlersTest, KeelOffsetNoDepthAndEthernet) {
