@@ -76,7 +76,7 @@ constexpr CommandRow kCommands[] = {
     {ID_HELP_TOPIC_HELP, QT_TRANSLATE_NOOP("uilang", "&Help (F1)\tF1")},
     {ID_HELP_QUILLOX, QT_TRANSLATE_NOOP("uilang", "Open Quillox Help")},
     {ID_HELP_GETTING_STARTED, QT_TRANSLATE_NOOP("uilang", "&Getting Started")},
-    {ID_HELP_SHORTCUTS, QT_TRANSLATE_NOOP("uilang", "S&hortcuts")},
+    {ID_HELP_SHORTCUTS, QT_TRANSLATE_NOOP("uilang", "&Shortcuts")},
     {ID_HELP_OPERATIONS_GUIDE, QT_TRANSLATE_NOOP("uilang", "&Operations Guide")},
     {ID_WINDOW_MANAGER, QT_TRANSLATE_NOOP("uilang", "&Windows...")},
     {ID_VIEW_CUSTOMIZE, QT_TRANSLATE_NOOP("uilang", "&Customize...")},
@@ -330,6 +330,16 @@ int CMainFrame::OnCreate() {
     m_groups->setChildrenCollapsible(false);
     setCentralWidget(m_groups);
     m_activeArea = NewArea();
+    // A click into the window of another tab group makes that window the active one: the group
+    // keeps its own window active while the user works in another, so it says nothing then.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        for (QWidget* w = now; w && w != this; w = w->parentWidget())
+            if (auto* sub = qobject_cast<QMdiSubWindow*>(w)) {
+                if (ChildOf(sub) && (sub->mdiArea() != m_activeArea || ActiveSubWindow() != sub))
+                    ActivateChild(ChildOf(sub));
+                return;
+            }
+    });
 
     BuildMenus();
 
@@ -388,10 +398,7 @@ QMdiArea* CMainFrame::NewArea() {
     area->setBackground(palette().color(QPalette::Dark));
     m_groups->addWidget(area);
     connect(area, &QMdiArea::subWindowActivated, this, [this, area](QMdiSubWindow* sub) {
-        if (!sub) return;
-        m_activeArea = area;
-        UpdateCaption();
-        OnChildActivated(ChildOf(sub));
+        if (sub) OnSubWindowActivated(area, sub);
     });
     area->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(area, &QWidget::customContextMenuRequested, this,
@@ -399,8 +406,38 @@ QMdiArea* CMainFrame::NewArea() {
     if (m_tabMode != kTabsOff) {
         area->setViewMode(QMdiArea::TabbedView);
         area->setTabsClosable(m_tabMode == kTabsOther);
+        ClickedTabsActivate(area);
     }
     return area;
+}
+
+void CMainFrame::OnSubWindowActivated(QMdiArea* area, QMdiSubWindow* sub) {
+    m_activeArea = area;
+    // The window in front of a tab group fills it, whatever state it had before (a window
+    // moved between groups or opened beside a restored one comes restored or shrunk).
+    if (area->viewMode() == QMdiArea::TabbedView && !sub->isMaximized()) sub->showMaximized();
+    UpdateCaption();
+    OnChildActivated(ChildOf(sub));
+}
+
+void CMainFrame::ClickedTabsActivate(QMdiArea* area) {
+    // A click on the tab in front of another group changes nothing in that group, so the group
+    // sends no activation: the click makes its window the active one all the same.
+    auto* tabs = area->findChild<QTabBar*>();
+    if (!tabs || tabs->property("clickActivates").toBool()) return;
+    tabs->setProperty("clickActivates", true);
+    connect(tabs, &QTabBar::tabBarClicked, this, [this, area](int index) {
+        const QList<QMdiSubWindow*> windows = area->subWindowList(QMdiArea::CreationOrder);
+        if (index >= 0 && index < windows.size()) ActivateChild(ChildOf(windows[index]));
+    });
+}
+
+void CMainFrame::ShowFrontWindows() {
+    for (int i = 0; m_groups && i < m_groups->count(); ++i)
+        if (auto* area = qobject_cast<QMdiArea*>(m_groups->widget(i)))
+            if (QMdiSubWindow* front = area->currentSubWindow())
+                if (area->viewMode() == QMdiArea::TabbedView && !front->isMaximized())
+                    front->showMaximized();
 }
 
 void CMainFrame::HideChartCloseButtons(QMdiArea* area) {
@@ -495,7 +532,7 @@ void CMainFrame::BuildMenus() {
     }
 
     // The sonar lab's tools, shown while a sonar-lab tab is active.
-    QMenu* sonarLab = bar->addMenu(uilang::Text("Sonar &Lab"));
+    QMenu* sonarLab = bar->addMenu(uilang::Text("S&onar Lab"));
     sonarLab->setObjectName(QStringLiteral("SonarLabMenu"));
     sonarLab->menuAction()->setVisible(false);
     for (int id : {733, 734, 735, 736, 737, 0, 738, 739, 744, 745, 0, 740, 741, 742, 743, 0, 731,
@@ -662,10 +699,11 @@ CMDIChildFrame* CMainFrame::AddChild(int kind, QWidget* view, const QString& tit
             [this] { QTimer::singleShot(0, this, [this] { RemoveEmptyAreas(); }); });
     QMdiArea* area = ActiveArea();
     area->addSubWindow(sub);
-    sub->show();
-    if (m_tabMode == kTabsOff) sub->showMaximized();
+    // A new window is shown in front, filling its group, whichever arrangement is on.
+    sub->showMaximized();
     area->setActiveSubWindow(sub);
     HideChartCloseButtons(area);
+    UpdateCaption();
     return child;
 }
 
@@ -693,16 +731,20 @@ void CMainFrame::ActivateChild(CMDIChildFrame* child) {
     if (!child) return;
     auto* sub = qobject_cast<QMdiSubWindow*>(child->parentWidget());
     if (!sub) return;
-    for (QWidget* w = sub->parentWidget(); w; w = w->parentWidget())
-        if (auto* area = qobject_cast<QMdiArea*>(w)) {
-            m_activeArea = area;
-            area->setActiveSubWindow(sub);
-            break;
-        }
+    QMdiArea* area = sub->mdiArea();
+    if (!area) return;
+    if (area->activeSubWindow() == sub) {
+        // Active in its own group already, which then says nothing: the frame takes it so.
+        OnSubWindowActivated(area, sub);
+    } else {
+        m_activeArea = area;
+        area->setActiveSubWindow(sub);
+    }
 }
 
 void CMainFrame::MaximizeActiveChild() {
     if (QMdiSubWindow* sub = ActiveSubWindow()) sub->showMaximized();
+    UpdateCaption();
 }
 
 int CMainFrame::TabGroupCount() const {
@@ -718,8 +760,7 @@ void CMainFrame::NewTabGroup(bool horizontal) {
     QMdiArea* to = NewArea();
     from->removeSubWindow(sub);
     to->addSubWindow(sub);
-    sub->show();
-    if (m_tabMode == kTabsOff) sub->showMaximized();
+    sub->showMaximized();
     m_activeArea = to;
     to->setActiveSubWindow(sub);
     RemoveEmptyAreas();
@@ -733,7 +774,7 @@ void CMainFrame::MoveToTabGroup(bool next) {
     auto* to = qobject_cast<QMdiArea*>(m_groups->widget(index));
     m_activeArea->removeSubWindow(sub);
     to->addSubWindow(sub);
-    sub->show();
+    sub->showMaximized();
     m_activeArea = to;
     to->setActiveSubWindow(sub);
     RemoveEmptyAreas();
@@ -751,6 +792,10 @@ void CMainFrame::RemoveEmptyAreas() {
         }
     }
     if (!m_activeArea) m_activeArea = qobject_cast<QMdiArea*>(m_groups->widget(0));
+    // The windows left in front of their groups show themselves, and the caption names the
+    // active one (a closed window's title may have been put back into it).
+    ShowFrontWindows();
+    UpdateCaption();
 }
 
 void CMainFrame::InvalidateAllViews() {
@@ -763,8 +808,11 @@ void CMainFrame::InvalidateAllViews() {
 void CMainFrame::UpdateCaption() {
     const CMDIChildFrame* child = ActiveChild();
     const QString caption = QString::fromLatin1(kCaption);
+    // A maximised window without tabs writes its title into the frame's caption in Qt's form
+    // "%1 - [%2]", unless the caption holds "- [title]" already; the caption is made in that
+    // form in every arrangement, so that it names the active window's document once.
     setWindowTitle(child && !child->windowTitle().isEmpty()
-                       ? caption + QStringLiteral(" - ") + child->windowTitle()
+                       ? QMdiSubWindow::tr("%1 - [%2]").arg(caption, child->windowTitle())
                        : caption);
 }
 
@@ -782,11 +830,14 @@ void CMainFrame::SetMDITabsMode(int mode) {
             area->setViewMode(QMdiArea::TabbedView);
             area->setTabsClosable(change.activeCloseButton);
             HideChartCloseButtons(area);
+            ClickedTabsActivate(area);
         } else {
             area->setViewMode(QMdiArea::SubWindowView);
         }
     }
     if (change.maximizeActive) MaximizeActiveChild();
+    ShowFrontWindows();
+    UpdateCaption();
 }
 
 void CMainFrame::OnTabs() {

@@ -163,6 +163,12 @@ private:
     QMdiArea* NewArea();
     QMdiArea* ActiveArea() const;
     void HideChartCloseButtons(QMdiArea* area);
+    //! A window became the active one of its tab group (or, already so, was activated again).
+    void OnSubWindowActivated(QMdiArea* area, QMdiSubWindow* sub);
+    //! Clicks on the group's tabs make their windows active, also the one already in front.
+    void ClickedTabsActivate(QMdiArea* area);
+    //! The window in front of each tabbed group fills its group.
+    void ShowFrontWindows();
     void RemoveEmptyAreas();
     void UpdateCaption();
     void BuildMenus();
