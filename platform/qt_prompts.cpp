@@ -2,6 +2,7 @@
 
 #include "platform/folders.h"
 #include "platform/profile.h"
+#include "platform/ui_text.h"
 
 #include <QApplication>
 #include <QDir>
@@ -110,7 +111,8 @@ bool Chosen(QString* path, const QString& choice) {
 
 //! The profile key of a dialog's folder: its title and the kinds of file it offers (the
 //! patterns of its filter, in a fixed order), so that "Save As" of a chart and of a sonar log
-//! keep a folder each.
+//! keep a folder each. The title is taken in English (uilang::SourceOf), so that the folder
+//! stays the dialog's when the interface changes its language.
 QString FolderKey(const QString& title, const QString& filter) {
     static const QRegularExpression inParentheses(QStringLiteral("\\(([^)]*)\\)"));
     QStringList patterns;
@@ -125,12 +127,19 @@ QString FolderKey(const QString& title, const QString& filter) {
 }
 
 //! Where a dialog opens: an absolute path the caller gave as it is; otherwise the folder last
-//! chosen in the dialog of this key (while it still exists), else the data folder, with a
-//! proposed file name the caller gave placed in it.
-QString StartPath(const QString& key, const QString& initialPath) {
+//! chosen in the dialog of this key (while it still exists), else the one remembered under
+//! `shownKey`, its key in the shown language (as folders were remembered before), else the data
+//! folder, with a proposed file name the caller gave placed in it.
+QString StartPath(const QString& key, const QString& shownKey, const QString& initialPath) {
     if (QDir::isAbsolutePath(initialPath)) return initialPath;
-    QString folder = Profile::App().GetProfileString(QLatin1String(kFileDialogSection), key, {});
-    if (folder.isEmpty() || !QFileInfo(folder).isDir()) folder = DataFolder();
+    const auto remembered = [](const QString& under) {
+        const QString folder =
+            Profile::App().GetProfileString(QLatin1String(kFileDialogSection), under, {});
+        return !folder.isEmpty() && QFileInfo(folder).isDir() ? folder : QString();
+    };
+    QString folder = remembered(key);
+    if (folder.isEmpty() && shownKey != key) folder = remembered(shownKey);
+    if (folder.isEmpty()) folder = DataFolder();
     return initialPath.isEmpty() ? folder : QDir(folder).filePath(initialPath);
 }
 
@@ -182,15 +191,46 @@ public:
     }
 };
 
+void WidenForTitle(QMessageBox& box);
+
+//! A save dialog that hands the name the user accepts to the writer's check before its own
+//! question about replacing an existing file: a refused name is said over the dialog, which
+//! stays open for another.
+class CheckedFileDialog : public QFileDialog {
+public:
+    using QFileDialog::QFileDialog;
+    Prompts::NameRefusal refuse;
+
+    void accept() override {
+        const QString name = selectedFiles().value(0);
+        if (refuse && acceptMode() == AcceptSave && !name.isEmpty() && !QFileInfo(name).isDir()) {
+            const QString refusal = refuse(name);
+            if (!refusal.isEmpty()) {
+                QMessageBox box(QMessageBox::Warning, QStringLiteral("Marevo"), refusal, // notr
+                                QMessageBox::Ok, this);
+                WidenForTitle(box);
+                box.exec();
+                return;
+            }
+        }
+        QFileDialog::accept();
+    }
+};
+
 //! Runs a file dialog opened large enough that the name, size, type and date columns all show
 //! (Qt's own size cuts them off), within the screen, in the folder StartPath gives; the folder
 //! of a choice is remembered under the dialog's key. The chosen files, none when cancelled;
 //! `selectedFilter` starts the dialog on a filter and takes the one chosen.
 QStringList RunFileDialog(const QString& title, const QString& initialPath, const QString& filter,
                           QString* selectedFilter, QFileDialog::FileMode mode,
-                          QFileDialog::AcceptMode accept = QFileDialog::AcceptOpen) {
-    const QString key = FolderKey(title, filter);
-    QFileDialog dialog(QApplication::activeWindow(), title, StartPath(key, initialPath), filter);
+                          QFileDialog::AcceptMode accept = QFileDialog::AcceptOpen,
+                          const Prompts::NameRefusal& refuse = {},
+                          const QString& defaultSuffix = QString()) {
+    const QString key = FolderKey(uilang::SourceOf(title), filter);
+    CheckedFileDialog dialog(QApplication::activeWindow(), title,
+                             StartPath(key, FolderKey(title, filter), initialPath), filter);
+    dialog.refuse = refuse;
+    if (!defaultSuffix.isEmpty()) dialog.setDefaultSuffix(defaultSuffix);
     dialog.setProxyModel(new LocalFileListModel(&dialog)); // Qt's own dialog (a desktop's ignores it)
     dialog.setFileMode(mode);
     dialog.setAcceptMode(accept);
@@ -324,6 +364,19 @@ bool QtPrompts::SaveFile(QString* path, const QString& title, const QString& fil
                                    QFileDialog::AcceptSave));
     });
     return Chosen(path, choice);
+}
+
+bool QtPrompts::SaveFileChecked(QString* path, const QString& title, const QString& filter,
+                                const QString& initialPath, const QString& defaultSuffix,
+                                const NameRefusal& refuse) {
+    if (!HaveWidgets()) return false;
+    const QString choice = OnUiThread([&] {
+        return First(RunFileDialog(title, initialPath, filter, nullptr, QFileDialog::AnyFile,
+                                   QFileDialog::AcceptSave, refuse, defaultSuffix));
+    });
+    if (choice.isEmpty()) return false;
+    // The dialog added the suffix to a typed name; a name it was handed whole may lack one.
+    return Chosen(path, WithDefaultSuffix(choice, defaultSuffix));
 }
 
 bool QtPrompts::PickFolder(QString* path, const QString& title, const QString& initialPath) {

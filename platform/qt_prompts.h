@@ -14,8 +14,9 @@ namespace platform {
 inline constexpr int kFileDialogWidth = 960;
 inline constexpr int kFileDialogHeight = 600;
 //! Profile section of the folders the file dialogs last opened in. A dialog the caller gives no
-//! absolute path opens in the folder last chosen in it (a dialog is known by its title and the
-//! kinds of file it offers), else in the data folder; a proposed file name goes into that folder.
+//! absolute path opens in the folder last chosen in it (a dialog is known by its English title,
+//! whichever language shows it, and the kinds of file it offers), else in the data folder; a
+//! proposed file name goes into that folder.
 inline constexpr const char* kFileDialogSection = "File Dialog Folders";
 //! Room a title bar takes beside its title: the window icon, the buttons and their spacing.
 inline constexpr int kTitleBarRoom = 160;
@@ -39,6 +40,11 @@ public:
                         const QStringList& filters, const QString& initialPath = QString()) override;
     bool SaveFile(QString* path, const QString& title, const QString& filter,
                   const QString& initialPath = QString()) override;
+    //! The check runs when the user accepts a name, before the dialog's question about
+    //! replacing an existing file; a refused name is said over the dialog, which stays open.
+    bool SaveFileChecked(QString* path, const QString& title, const QString& filter,
+                         const QString& initialPath, const QString& defaultSuffix,
+                         const NameRefusal& refuse) override;
     bool PickFolder(QString* path, const QString& title,
                     const QString& initialPath = QString()) override;
 };

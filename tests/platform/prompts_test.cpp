@@ -2,6 +2,7 @@
 #include "platform/profile.h"
 #include "platform/prompts.h"
 #include "platform/qt_prompts.h"
+#include "platform/ui_text.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -25,6 +26,7 @@
 #include <atomic>
 #include <functional>
 #include <gtest/gtest.h>
+#include <map>
 #include <memory>
 #include <thread>
 
@@ -400,6 +402,103 @@ TEST(QtPrompts, FileDialogsOpenInTheFolderTheirCommandLastChose) {
     QString path;
     prompts.OpenFile(&path, "Open", charts);
     EXPECT_EQ(seen.folder.toStdString(), data.toStdString());
+}
+
+namespace {
+
+// A German interface for a few of the program's texts.
+class GermanChooserTexts : public QTranslator {
+public:
+    bool isEmpty() const override { return false; }
+    QString translate(const char* context, const char* source, const char* disambiguation,
+                      int) const override {
+        if (QByteArray(context) != uilang::kTextContext || disambiguation) return {};
+        static const std::map<QByteArray, QString> german = {
+            {"Open", QString::fromUtf8("Öffnen")},
+            {"Charts (*.mvd)", "Karten (*.mvd)"},
+            {"Add folder", QString::fromUtf8("Ordner hinzufügen")},
+        };
+        const auto found = german.find(QByteArray(source));
+        return found == german.end() ? QString() : found->second;
+    }
+};
+
+} // namespace
+
+// The folder a dialog remembers is the same in every language of the interface: it is not known
+// by its translated title.
+TEST(QtPrompts, FileDialogsKeepTheirFolderWhenTheLanguageChanges) {
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "Qt's own file-dialog threads";
+#endif
+    ScratchProfile profile;
+    QTemporaryDir dir;
+    for (const char* folder : {"charts", "old", "exports", "older"})
+        ASSERT_TRUE(QDir(dir.path()).mkpath(QString::fromLatin1(folder)));
+    for (const char* file : {"charts/lake.mvd", "old/pond.mvd"}) {
+        QFile made(dir.filePath(QString::fromLatin1(file)));
+        ASSERT_TRUE(made.open(QIODevice::WriteOnly));
+    }
+    const QString in = dir.path() + "/";
+    QtPrompts prompts;
+    GermanChooserTexts german;
+    // Each step: the language, what the command asks, where the dialog should open, what is
+    // chosen there (relative to dir; empty cancels).
+    struct Step {
+        const char* what;
+        bool german;
+        std::function<bool(QString*)> ask;
+        QString title;
+        QString folder;
+        QString choose;
+    };
+    const auto open = [&](QString* p) {
+        return prompts.OpenFile(p, uilang::Text("Open"), uilang::Text("Charts (*.mvd)"));
+    };
+    const auto addFolder = [&](QString* p) {
+        return prompts.PickFolder(p, uilang::Text("Add folder"));
+    };
+    const Step steps[] = {
+        {"chosen in English", false, open, "Open", profile.DataFolderPath(), "charts/lake.mvd"},
+        {"opens there in German", true, open, QString::fromUtf8("Öffnen"), in + "charts",
+         "old/pond.mvd"},
+        {"and what German chose, in English", false, open, "Open", in + "old", {}},
+        {"a folder chooser, chosen in German", true, addFolder,
+         QString::fromUtf8("Ordner hinzufügen"), profile.DataFolderPath(), "exports"},
+        {"opens there in English", false, addFolder, "Add folder", in + "exports", {}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        if (step.german) QCoreApplication::installTranslator(&german);
+        FileDialogSeen seen;
+        QString title;
+        QTimer titles;
+        QObject::connect(&titles, &QTimer::timeout, [&title] {
+            if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget()))
+                title = dialog->windowTitle();
+        });
+        titles.start(1);
+        const auto chooser =
+            AutoChoose(step.choose.isEmpty() ? QString() : in + step.choose, &seen);
+        QString path;
+        EXPECT_EQ(step.ask(&path), !step.choose.isEmpty());
+        QCoreApplication::removeTranslator(&german);
+        ASSERT_TRUE(seen.shown);
+        EXPECT_EQ(title.toStdString(), step.title.toStdString());
+        EXPECT_EQ(seen.folder.toStdString(), QDir(step.folder).absolutePath().toStdString());
+    }
+
+    // A folder a German interface remembered under its title before still opens there.
+    Profile::App().WriteProfileString(QLatin1String(kFileDialogSection),
+                                      QString::fromUtf8("Öffnen|*.mvd"), in + "older");
+    Profile::App().WriteProfileString(QLatin1String(kFileDialogSection), "Open|*.mvd", QString());
+    QCoreApplication::installTranslator(&german);
+    FileDialogSeen seen;
+    const auto chooser = AutoChoose(QString(), &seen);
+    QString path;
+    open(&path);
+    QCoreApplication::removeTranslator(&german);
+    EXPECT_EQ(seen.folder.toStdString(), QDir(in + "older").absolutePath().toStdString());
 }
 
 TEST(QtPrompts, FileListColumnsShowTheirWholeTextsInEnglishAndGerman) {
