@@ -128,7 +128,8 @@ void CKelvorPCView::OnCleanShoreline() {
 
 void CKelvorPCView::OnEditDepth() {
     CKelvorPCDoc* doc = GetDocument();
-    if (!doc || m_editIndex < 0 || m_editIndex >= doc->m_soundings.GetSize()) return;
+    // Only edit mode shows the current sounding: outside it there is none to edit.
+    if (!doc || !m_editMode || m_editIndex < 0 || m_editIndex >= doc->m_soundings.GetSize()) return;
     const bool metric = m_metricDepth != 0;
     CEditDepthDlg dialog;
     dialog.m_depth = edits::EditDepthPreset(doc->m_soundings[m_editIndex].depth, metric);

@@ -197,6 +197,27 @@ TEST_F(EditCommandsTest, EditDepthChangesTheFileOnlyOnOk) {
             }
 }
 
+TEST_F(EditCommandsTest, EditDepthWorksInEditModeOnly) {
+    // Outside edit mode the current sounding is not shown: Edit depth, run there (a stale menu,
+    // a key), opens no dialog and changes nothing.
+    m_dialogs.depthScript = [](CEditDepthDlg& d) {
+        d.m_depth = 30.0;
+        d.m_applyToAll = 1;
+        return true;
+    };
+    for (const bool editMode : {false, true}) {
+        SCOPED_TRACE(testing::Message() << "edit mode " << editMode);
+        Fill();
+        View().m_editMode = editMode ? 1 : 0;
+        m_dialogs.presetShown = -99.0;
+        View().OnCommand(534);
+        EXPECT_EQ(m_dialogs.presetShown, editMode ? 4.0 : -99.0);
+        EXPECT_EQ(m_doc.m_soundings[0].depth, editMode ? 30.0f : 2.0f);
+        EXPECT_EQ(m_doc.IsModified(), editMode);
+        EXPECT_EQ(Snapshots(), editMode ? 1 : 0);
+    }
+}
+
 TEST_F(EditCommandsTest, SetDataTypeWritesRecordZeroAndTheDocument) {
     const int type = 6;
     const int style = 2;
