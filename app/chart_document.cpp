@@ -21,7 +21,12 @@ bool CChartDocument::Serialize(CArchive& ar) {
     CBvDataHeader header;
     CBvDataArray soundings;
     if (!header.SerializeWithRecords(ar, soundings)) {
-        Prompts().MessageBox(uilang::Text("Data format not supported"));
+        // A file being opened is named: the user may have handed several, or dropped one.
+        const QString& path = PathBeingOpened();
+        Prompts().MessageBox(path.isEmpty()
+                                 ? uilang::Text("Data format not supported")
+                                 : uilang::Text("Data format not supported in file: \r\n%1")
+                                       .arg(path));
         return false;
     }
     m_newDocument = 0;

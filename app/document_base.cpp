@@ -1,5 +1,6 @@
 #include "app/document_base.h"
 
+#include "app/file_holder.h"
 #include "platform/archive.h"
 #include "platform/file_handle.h"
 #include "platform/folders.h"
@@ -8,6 +9,7 @@
 #include "platform/ui_text.h"
 
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <new>
 
 QString LoadDocumentString(int id) {
@@ -52,6 +54,8 @@ bool CDocumentBase::OnOpenDocument(const QString& path) {
             QStringLiteral("Marevo"), platform::MB_OK | platform::MB_ICONEXCLAMATION); // notr
         return false;
     }
+    m_pathBeingOpened = path;
+    const auto opened = qScopeGuard([this] { m_pathBeingOpened.clear(); });
     try {
         CArchive ar(file.Fd(), CArchive::load);
         if (!Serialize(ar)) return false; // refused; the document has said why
@@ -105,26 +109,30 @@ bool CDocumentBase::DoSave(const QString& path, bool replace) {
         // Proposed: the document's own path (name and folder); without one, a name of its own
         // in the data folder (the title is the window's caption, "Main: Untitled").
         const QString proposal = m_pathName.isEmpty() ? UntitledProposal() : m_pathName;
-        if (!Prompts().SaveFile(&name, uilang::Text("Save As"), FileFilter(), proposal) ||
+        // A name another window holds is refused in the chooser, before it asks whether to
+        // replace the file there.
+        const auto refuse = [this](const QString& chosen) {
+            const QString holder = OtherWindowHolding(chosen);
+            return holder.isEmpty() ? QString() : fileholder::SaveRefusal(chosen, holder);
+        };
+        if (!Prompts().SaveFileChecked(&name, uilang::Text("Save As"), FileFilter(), proposal,
+                                       QStringLiteral("mvd"), refuse) ||
             name.isEmpty())
             return false;
-        if (QFileInfo(name).suffix().isEmpty()) name += QStringLiteral(".mvd");
     }
-    if (m_fileHolder) {
-        const QString holder = m_fileHolder(name);
-        if (!holder.isEmpty()) {
-            Prompts().MessageBox(uilang::Text("%1 is open in the window \"%2\", and saving over it "
-                                              "would lose what that window holds.\r\n"
-                                              "Choose another name.")
-                                     .arg(name, holder),
-                                 QStringLiteral("Marevo"), // notr
-                                 platform::MB_OK | platform::MB_ICONEXCLAMATION);
-            return false;
-        }
+    if (const QString holder = OtherWindowHolding(name); !holder.isEmpty()) {
+        Prompts().MessageBox(fileholder::SaveRefusal(name, holder),
+                             QStringLiteral("Marevo"), // notr
+                             platform::MB_OK | platform::MB_ICONEXCLAMATION);
+        return false;
     }
     if (!OnSaveDocument(name)) return false;
     if (replace) SetPathName(name);
     return true;
+}
+
+QString CDocumentBase::OtherWindowHolding(const QString& path) const {
+    return fileholder::Ask(m_fileHolder, path);
 }
 
 QString CDocumentBase::UntitledProposal() {

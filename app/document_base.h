@@ -38,7 +38,15 @@ public:
     virtual void DeleteContents() {}
 
     const QString& GetTitle() const { return m_title; }
-    virtual void SetTitle(const QString& title) { m_title = title; }
+    virtual void SetTitle(const QString& title) {
+        m_title = title;
+        if (m_titleWatcher) m_titleWatcher(m_title);
+    }
+    //! Told every new title (its window's caption follows it, whatever retitled the document:
+    //! a save under a new name, an automatic save of a document without a file).
+    void SetTitleWatcher(std::function<void(const QString& title)> watcher) {
+        m_titleWatcher = std::move(watcher);
+    }
     const QString& GetPathName() const { return m_pathName; }
     //! Sets the path and makes its file name the title.
     void SetPathName(const QString& path);
@@ -82,12 +90,18 @@ public:
     void SetFileHolder(std::function<QString(const QString& path)> holder) {
         m_fileHolder = std::move(holder);
     }
+    //! The caption of another window whose document holds `path`, else empty (see
+    //! SetFileHolder).
+    QString OtherWindowHolding(const QString& path) const;
 
 protected:
     //! The injected prompts, else platform::Prompts::Default().
     virtual platform::Prompts& Prompts() const;
     //! The file chooser's filter for a save under a new name.
     virtual QString FileFilter() const { return uilang::Text("Marevo Files (*.mvd)"); }
+    //! While OnOpenDocument reads a file, its path (for the messages of a refusing Serialize);
+    //! empty otherwise, as when an undo step reads a snapshot back.
+    const QString& PathBeingOpened() const { return m_pathBeingOpened; }
 
     platform::Prompts* m_prompts = nullptr;
 
@@ -97,6 +111,8 @@ private:
     static QString UntitledProposal();
 
     std::function<QString(const QString&)> m_fileHolder;
+    std::function<void(const QString&)> m_titleWatcher;
+    QString m_pathBeingOpened;
     QString m_title;
     QString m_pathName;
     bool m_modified = false;

@@ -34,6 +34,7 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QPageSetupDialog>
+#include <QPointer>
 #include <QScreen>
 #include <QSessionManager>
 #include <QPrinter>
@@ -164,7 +165,10 @@ bool CKelvorPCApp::InitInstance(const QStringList& args) {
     m_chartLayer.SetMainFrame(m_mainFrame.get());
     m_bkgMap.m_mainWindow = m_mainFrame.get(); // the tile worker's redraws
     SetSampleImageTileTarget(&m_bkgMap);         // the card writer's image tiles
-    m_mainFrame->SetDropHandler([this](const QString& path) { OpenDocumentFile(path); });
+    m_mainFrame->SetDropHandler([this](const QString& path) {
+        OpenDocumentFile(path);
+        SaveRecentFiles();
+    });
     // The desktop session ending asks the documents as Exit does; a refusal cancels the
     // log-out where the session manager lets the program say so.
     if (qGuiApp)
@@ -183,8 +187,13 @@ bool CKelvorPCApp::InitInstance(const QStringList& args) {
 
     DataFolder();
 
-    CDocumentBase* first = args.isEmpty() ? OpenWithTemplate(kChartTemplate, QString())
-                                          : OpenDocumentFile(args.first());
+    // A chart named on the command line opens as the first window; any other file (a recording,
+    // a channel, a kind the program does not open) is routed once the program is up, beside
+    // the first, empty chart window, as File > Open routes it.
+    const QString given = args.isEmpty() ? QString() : args.first();
+    const bool givenChart = routing::KindOfPath(given) == routing::FileKind::Chart;
+    CDocumentBase* first = givenChart ? OpenDocumentFile(given)
+                                      : OpenWithTemplate(kChartTemplate, QString());
     if (!first) {
         m_windows.clear();
         m_pMainWnd = nullptr;
@@ -205,6 +214,10 @@ bool CKelvorPCApp::InitInstance(const QStringList& args) {
     m_mainFrame->MaximizeActiveChild();
     m_startupDone = true;
     m_mainFrame->SetToolbarMode(kToolbarChart);
+    if (!given.isEmpty() && !givenChart) {
+        OpenDocumentFile(given);
+        SaveRecentFiles();
+    }
     m_mainFrame->UpdateCommandUI();
     return true;
 }
@@ -366,6 +379,7 @@ CDocumentBase* CKelvorPCApp::OpenWithTemplate(int templateIndex, const QString& 
         m_mainFrame->SetChartWindow(content);
         window->doc = std::move(doc);
         window->child = m_mainFrame->AddChild(kToolbarChart, content, window->doc->GetTitle());
+        CaptionFollowsTitle(*window);
         // The chart frame's full-screen toolbar: the chart buttons with the way back.
         auto* fullScreen = new QToolBar(uilang::Text("Full Screen Toolbar"));
         fullScreen->setObjectName(QStringLiteral("FullScreenToolbar"));
@@ -401,6 +415,7 @@ CDocumentBase* CKelvorPCApp::OpenWithTemplate(int templateIndex, const QString& 
         // The first update comes before the window is activated, which shows the Edit toolbar.
         w->editView->OnInitialUpdate();
         w->child = m_mainFrame->AddChild(kToolbarEdit, view, w->doc->GetTitle());
+        CaptionFollowsTitle(*w);
         return w->doc.get();
     }
     case kHtmlTemplate: {
@@ -419,6 +434,7 @@ CDocumentBase* CKelvorPCApp::OpenWithTemplate(int templateIndex, const QString& 
         m_windows.push_back(std::move(window));
         Window* w = m_windows.back().get();
         w->child = m_mainFrame->AddChild(kToolbarHelp, view, w->doc->GetTitle());
+        CaptionFollowsTitle(*w);
         view->OnInitialUpdate();
         return w->doc.get();
     }
@@ -447,6 +463,7 @@ CDocumentBase* CKelvorPCApp::OpenWithTemplate(int templateIndex, const QString& 
         m_windows.push_back(std::move(window));
         Window* w = m_windows.back().get();
         w->child = m_mainFrame->AddChild(kToolbarSonarLab, view, w->doc->GetTitle());
+        CaptionFollowsTitle(*w);
         w->sonarView->OnSize(view->width(), view->height());
         w->sonarView->OnInitialUpdate();
         return w->doc.get();
@@ -458,6 +475,14 @@ CDocumentBase* CKelvorPCApp::OpenWithTemplate(int templateIndex, const QString& 
 
 bool CKelvorPCApp::ShellOpen(const QString& target) {
     return m_shellOpen ? m_shellOpen(target) : DesktopOpen(target);
+}
+
+void CKelvorPCApp::CaptionFollowsTitle(Window& window) {
+    // The child goes with the frame, which may be before the document.
+    window.doc->SetTitleWatcher(
+        [child = QPointer<CMDIChildFrame>(window.child)](const QString& title) {
+            if (child) child->setWindowTitle(title);
+        });
 }
 
 void CKelvorPCApp::UpdateTitles() {
@@ -476,23 +501,39 @@ void CKelvorPCApp::PrepareTabsForNewWindow() {
 }
 
 CDocumentBase* CKelvorPCApp::OpenDocumentFile(const QString& path) {
-    switch (routing::KindOfPath(path)) {
-    case routing::FileKind::Chart: {
-        if (m_startupDone) {
+    if (m_startupDone) {
+        // A chart some window shows already, the chart window's own included, is shown there
+        // as it is: a file handed over again is not read again over its unsaved changes.
+        if (routing::KindOfPath(path) == routing::FileKind::Chart)
             if (const Window* holder = ShowWindowHoldingFile(path, kChartTemplate))
                 return holder->templateIndex == kChartTemplate ? holder->doc.get() : nullptr;
-            PrepareTabsForNewWindow();
-        }
-        CDocumentBase* doc = OpenWithTemplate(kChartTemplate, path);
-        // An opened chart takes its path, which puts it at the top of the recent files.
-        if (doc)
-            AddToRecentFiles(path);
-        else if (m_startupDone)
-            DropTabsOfAFailedOpen();
+        // Otherwise every file handed to the program is routed as File > Open routes it.
+        return OpenAsFileOpenDoes(path);
+    }
+    // Before, the first window is the chart of a chart data file; start-up routes the rest.
+    if (routing::KindOfPath(path) != routing::FileKind::Chart) return nullptr;
+    CDocumentBase* doc = OpenWithTemplate(kChartTemplate, path);
+    // An opened chart takes its path, which puts it at the top of the recent files.
+    if (doc) AddToRecentFiles(path);
+    return doc;
+}
+
+CDocumentBase* CKelvorPCApp::OpenAsFileOpenDoes(const QString& path) {
+    switch (routing::KindOfPath(path)) {
+    case routing::FileKind::Chart: {
+        // Into the one chart window, from any kind of tab.
+        CKelvorPCDoc* doc = ChartDocumentToOpenInto();
+        if (!doc) return nullptr;
+        // A file another window holds is shown there, not asked about here.
+        if (const Window* holder = ShowWindowHoldingFile(path, kChartTemplate, doc))
+            return holder->templateIndex == kChartTemplate ? holder->doc.get() : nullptr;
+        // Opening in place replaces the soundings: unsaved ones are offered for saving first.
+        if (!doc->SaveModified() || !OpenChartInPlace(path)) return nullptr;
+        ShowChartWindowOf(doc);
         return doc;
     }
+    // Only a file that opened enters the recent files; one that did not has said why.
     case routing::FileKind::Recording: {
-        if (!m_startupDone) return nullptr;
         const std::vector<routing::ChannelFile> channels = routing::RecordingChannels(path);
         if (channels.empty()) {
             Prompts().MessageBox(uilang::Text(routing::kNoChannelsMessage));
@@ -503,12 +544,16 @@ CDocumentBase* CKelvorPCApp::OpenDocumentFile(const QString& path) {
             CDocumentBase* doc = OpenSonarChannel(channel.path, channel.firstOfGroup);
             if (!first) first = doc;
         }
+        if (first) AddToRecentFiles(path);
         return first;
     }
-    case routing::FileKind::Channel:
-        if (!m_startupDone) return nullptr;
-        return OpenSonarChannel(path, true);
+    case routing::FileKind::Channel: {
+        CDocumentBase* doc = OpenSonarChannel(path, true);
+        if (doc) AddToRecentFiles(path);
+        return doc;
+    }
     case routing::FileKind::Other:
+        SayKindNotOpened(path);
         return nullptr;
     }
     return nullptr;
@@ -589,23 +634,7 @@ void CKelvorPCApp::OnFileOpen() {
         return;
     profile.WriteProfileInt(platform::kProgramSection, QStringLiteral("OpenFileType"),
                             FilterIndexOf(OpenFilters(), path));
-    switch (routing::KindOfPath(path)) {
-    case routing::FileKind::Chart:
-        // A file another window holds is shown there, not asked about here.
-        if (ShowWindowHoldingFile(path, kChartTemplate, doc)) break;
-        if (doc->SaveModified() && OpenChartInPlace(path)) ShowChartWindowOf(doc);
-        break;
-    // Only a file that opened enters the recent files; one that did not has said why.
-    case routing::FileKind::Recording:
-        if (OpenSonarRecording(path)) AddToRecentFiles(path);
-        break;
-    case routing::FileKind::Channel:
-        if (OpenSonarChannel(path, true)) AddToRecentFiles(path);
-        break;
-    case routing::FileKind::Other:
-        SayKindNotOpened(path);
-        break;
-    }
+    OpenAsFileOpenDoes(path);
     SaveRecentFiles();
 }
 
@@ -652,6 +681,11 @@ CKelvorPCApp::Window* CKelvorPCApp::ShowWindowHoldingFile(const QString& path, i
     if (templateIndex == kEditTemplate && m_mainFrame && m_mainFrame->ChartView())
         m_mainFrame->ChartView()->m_pendingEditRecord = -1;
     return holder;
+}
+
+QString CKelvorPCApp::CaptionOfWindowHolding(const QString& path) const {
+    const Window* holder = WindowHoldingFile(path);
+    return holder ? holder->doc->GetTitle() : QString();
 }
 
 void CKelvorPCApp::WatchFileHolders(CDocumentBase& doc) {

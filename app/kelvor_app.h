@@ -136,6 +136,7 @@ public:
     //! Into the active chart window's document, or the chart window's when another kind of
     //! window is active.
     bool OpenChartInPlace(const QString& path) override;
+    QString CaptionOfWindowHolding(const QString& path) const override;
     void OpenEditDocument(const QString& path) override;
     void OpenSonarDocument(const QString& path, bool firstOfGroup) override;
     //! F1 in a window that has no help of its own: the help viewer on its first topic.
@@ -147,8 +148,15 @@ public:
     //! Opens `path` (empty: a new empty document) with a template; null for another index or
     //! when the document cannot be opened.
     CDocumentBase* OpenWithTemplate(int templateIndex, const QString& path);
-    //! Files from the command line, the desktop and drag and drop, routed by extension.
+    //! Files from the command line, the desktop and drag and drop, routed by extension: before
+    //! start-up is done a chart data file alone (a new chart window), afterwards as File > Open
+    //! routes its file (OpenAsFileOpenDoes).
     CDocumentBase* OpenDocumentFile(const QString& path);
+    //! File > Open's routing of a chosen file: a chart into the one chart window (after the
+    //! save prompt of its unsaved changes), a recording's channels or a channel file into
+    //! sonar-lab windows, any other kind named in a message. A file that opened goes to the top
+    //! of the recent files. The document opened or shown, else null.
+    CDocumentBase* OpenAsFileOpenDoes(const QString& path);
 
     //! The document of the active child window (or the chart document without a frame).
     CDocumentBase* ActiveDocument() const;
@@ -166,6 +174,8 @@ private:
     struct Window;
     Window* FindWindow(const CMDIChildFrame* child) const;
     void RegisterSecondary(QObject* view);
+    //! The window's caption follows its document's title from now on.
+    void CaptionFollowsTitle(Window& window);
     CDocumentBase* OpenSonarChannel(const QString& path, bool firstOfGroup);
     //! The active chart document, else the chart window's (null before it exists).
     CKelvorPCDoc* ChartDocumentToOpenInto() const;

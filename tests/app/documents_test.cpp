@@ -162,9 +162,10 @@ TEST_F(Documents, ARefusedOrTruncatedFileFailsTheOpenAndChangesNothing) {
         const char* name;
         const char* message;
     };
+    // A refused file is named in the message.
     const Case cases[] = {
-        {"newer.mvd", "Data format not supported"},
-        {"badtype.mvd", "Data format not supported"},
+        {"newer.mvd", "Data format not supported in file: \r\n%1"},
+        {"badtype.mvd", "Data format not supported in file: \r\n%1"},
         {"truncated.mvd", "Unexpected file format."},
     };
 
@@ -179,7 +180,9 @@ TEST_F(Documents, ARefusedOrTruncatedFileFailsTheOpenAndChangesNothing) {
         EXPECT_FALSE(m_doc.OnOpenDocument(File(c.name)));
 
         ASSERT_EQ(Prompts().Messages().size(), shown + 1);
-        EXPECT_EQ(Prompts().Messages().back().text, QString::fromUtf8(c.message));
+        QString message = QString::fromUtf8(c.message);
+        if (message.contains("%1")) message = message.arg(File(c.name));
+        EXPECT_EQ(Prompts().Messages().back().text, message);
         EXPECT_EQ(m_doc.GetPathName(), lake);
         EXPECT_EQ(m_doc.GetTitle(), QStringLiteral("Main: lake.mvd"));
         EXPECT_EQ(m_doc.m_soundings.GetSize(), 5);
