@@ -47,7 +47,10 @@ bool CKelvorPCDoc::SaveModified() {
     CKelvorPCView* view = FirstView();
     if (view && !GetPathName().isEmpty() && !m_soundings.IsEmpty() && m_newDocument) {
         const CAutoSave& settings = view->m_autoSave;
-        if (settings.m_autoSaveOn && IsModified()) OnSaveDocument(GetPathName());
+        if (settings.m_autoSaveOn && IsModified()) {
+            TakeInHeldSoundings(); // the automatic save stands for a Yes
+            OnSaveDocument(GetPathName());
+        }
         if (settings.m_autoAddToDB) {
             try {
                 view->m_chartIndex.AddFileToIndex(settings.m_aAddDBPathFile, GetPathName());
@@ -61,6 +64,15 @@ bool CKelvorPCDoc::SaveModified() {
         }
     }
     return CChartDocument::SaveModified();
+}
+
+void CKelvorPCDoc::TakeInHeldSoundings() {
+    for (CKelvorPCView* view : m_views) view->TakeInHeldSoundings();
+}
+
+bool CKelvorPCDoc::OnSaveDocument(const QString& path) {
+    if (SaveQuestionOpen()) TakeInHeldSoundings();
+    return CChartDocument::OnSaveDocument(path);
 }
 
 void CKelvorPCDoc::AddView(CKelvorPCView* view) {

@@ -25,6 +25,10 @@ public:
     //! automatic-save index when the view's add-to-index setting is on. Then the save prompt,
     //! which still asks while changes are unsaved.
     bool SaveModified() override;
+    //! The save a Yes to the save question started (or the automatic save before the question)
+    //! first takes in the live soundings the views held back while the program asks before it
+    //! closes (CKelvorPCView::TakeInHeldSoundings): a Yes saves every sounding up to it.
+    bool OnSaveDocument(const QString& path) override;
 
     //! Attaches a view; the view's GetDocument() then returns this document.
     void AddView(CKelvorPCView* view);
@@ -42,6 +46,7 @@ protected:
 
 private:
     CKelvorPCView* FirstView() const { return m_views.empty() ? nullptr : m_views.front(); }
+    void TakeInHeldSoundings();
 
     std::vector<CKelvorPCView*> m_views;
 };

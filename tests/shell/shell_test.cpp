@@ -637,7 +637,7 @@ TEST_F(ShellTest, RelaysReachTheChartWindowOnlyWithinTheEditPointWindow) {
     EXPECT_TRUE(sonar->View().m_lab.HasData());
 }
 
-TEST_F(ShellTest, RecordingsOpenTheirChannelsAndDroppedChartsOpenNewChartWindows) {
+TEST_F(ShellTest, RecordingsOpenTheirChannelsAndDroppedChartsOpenInTheOneChartWindow) {
     ASSERT_TRUE(Start());
     const QString dat = m_dir.file("REC0002.DAT");
     WriteChannel(m_dir.file("REC0002/b001.son"));
@@ -673,9 +673,13 @@ TEST_F(ShellTest, RecordingsOpenTheirChannelsAndDroppedChartsOpenNewChartWindows
     EXPECT_EQ(m_prompts.Messages()[0].text, "Could not find 2D or PV channels in this recording.");
 
     EXPECT_EQ(theApp().CountWindows(CKelvorPCApp::kChartTemplate), 1);
-    ASSERT_NE(theApp().OpenDocumentFile(WriteChart("dropped.mvd", 4)), nullptr);
-    EXPECT_EQ(theApp().CountWindows(CKelvorPCApp::kChartTemplate), 2);
-    EXPECT_EQ(theApp().OpenDocumentFile(WriteChart("mixed.Mvd", 4)), nullptr);
+    const QString dropped = WriteChart("dropped.mvd", 4);
+    EXPECT_EQ(theApp().OpenDocumentFile(dropped), theApp().m_chartDoc);
+    EXPECT_EQ(theApp().CountWindows(CKelvorPCApp::kChartTemplate), 1);
+    EXPECT_EQ(theApp().m_chartDoc->GetPathName(), dropped);
+    const QString mixed = WriteChart("mixed.Mvd", 4);
+    EXPECT_EQ(theApp().OpenDocumentFile(mixed), nullptr);
+    EXPECT_TRUE(m_prompts.Messages().back().text.startsWith(mixed + " cannot be opened here."));
     EXPECT_EQ(routing::KindOfPath("a.SON"), routing::FileKind::Channel);
     EXPECT_EQ(routing::KindOfPath("a.Dat"), routing::FileKind::Other);
 }
@@ -1289,13 +1293,23 @@ TEST_F(ShellTest, ExitWhileLoggingClosesWithNothingUnaskedAndWritesNothingAfterA
         int editAnswer;
         int askedAgain; //!< the chart's answer when it is asked a second time, 0: not asked
         bool closes;
+        //! Soundings beyond those at Exit in the chart's file after a Yes: every one that came
+        //! up to the (last) Yes, the depth that waited for its fix included.
+        int savedSinceExit;
+        //! Soundings beyond those at Exit in the chart after a Cancel: none lost.
+        int afterCancel;
     };
+    // While each question is up two depths with their fixes arrive and one depth more, whose
+    // fix comes with the next question, or after the questions when one was cancelled.
     const Case cases[] = {
-        {"chart Yes, edit-only No", platform::IDYES, platform::IDNO, 0, true},
-        {"chart No, edit-only No", platform::IDNO, platform::IDNO, 0, true},
-        {"chart No, edit-only Cancel", platform::IDNO, platform::IDCANCEL, 0, false},
-        // An edit of the chart made while the edit-only tab is asked about.
-        {"chart changed meanwhile", platform::IDYES, platform::IDNO, platform::IDYES, true},
+        {"chart Yes, edit-only No", platform::IDYES, platform::IDNO, 0, true, 3, 0},
+        {"chart No, edit-only No", platform::IDNO, platform::IDNO, 0, true, 0, 0},
+        {"chart No, edit-only Cancel", platform::IDNO, platform::IDCANCEL, 0, false, 0, 5},
+        {"chart Yes, edit-only Cancel", platform::IDYES, platform::IDCANCEL, 0, false, 3, 5},
+        // An edit of the chart made while the edit-only tab is asked about: the chart's second
+        // Yes saves it and all that came since the first.
+        {"chart changed meanwhile", platform::IDYES, platform::IDNO, platform::IDYES, true, 10,
+         0},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -1332,9 +1346,13 @@ TEST_F(ShellTest, ExitWhileLoggingClosesWithNothingUnaskedAndWritesNothingAfterA
         uint32_t tick = 20000;
         int hdtSeen = 0;
         double north = 0.0;
-        auto step = [&] {
+        auto depth = [&] {
             tick += 500;
             link.HandleSentence(0, synthetic::NmeaSentence("INDPT,4.2,0.0"), tick, hdtSeen);
+            for (int i = 0; i < 3; ++i) QApplication::processEvents();
+        };
+        auto step = [&] {
+            depth();
             tick += 500;
             north += 0.01;
             char body[96];
@@ -1354,6 +1372,7 @@ TEST_F(ShellTest, ExitWhileLoggingClosesWithNothingUnaskedAndWritesNothingAfterA
             if (services->IsTimerLive(11)) view.OnTimer(11);
             step();
             step();
+            depth();
             if (c.askedAgain && shown.text.contains(editPath)) {
                 chartDoc->m_soundings.Add(CBvData());
                 chartDoc->SetModifiedFlag(true);
@@ -1391,14 +1410,17 @@ TEST_F(ShellTest, ExitWhileLoggingClosesWithNothingUnaskedAndWritesNothingAfterA
             EXPECT_EQ(chartDoc->IsModified(), c.chartAnswer == platform::IDNO);
             if (c.chartAnswer == platform::IDYES) {
                 EXPECT_EQ(saved.m_soundings.GetSize(), chartDoc->m_soundings.GetSize());
-                EXPECT_EQ(chartDoc->m_soundings.GetSize(), atExit + (c.askedAgain ? 1 : 0));
+                EXPECT_EQ(chartDoc->m_soundings.GetSize(), atExit + c.savedSinceExit);
             }
         } else {
             // Cancel: the soundings of the questions' time are in the chart, and logging goes on.
-            EXPECT_EQ(chartDoc->m_soundings.GetSize(), atExit + 4);
+            if (c.chartAnswer == platform::IDYES) {
+                EXPECT_EQ(saved.m_soundings.GetSize(), atExit + c.savedSinceExit);
+            }
+            EXPECT_EQ(chartDoc->m_soundings.GetSize(), atExit + c.afterCancel);
             EXPECT_TRUE(chartDoc->IsModified());
-            step();
-            EXPECT_EQ(chartDoc->m_soundings.GetSize(), atExit + 5);
+            step(); // its fix places the depth that waited, and its own
+            EXPECT_EQ(chartDoc->m_soundings.GetSize(), atExit + c.afterCancel + 2);
             EXPECT_TRUE(services->IsTimerLive(11));
         }
         theApp().ExitInstance();
@@ -1485,9 +1507,13 @@ TEST_F(ShellTest, TheEditTabOpensItsDialogsAndOneCtrlZUndoesOneStep) {
     EXPECT_EQ(doc.UndoCount(), undos - 1);
 }
 
-TEST_F(ShellTest, CommandLineOpensAChartButARecordingEndsStartUp) {
-    EXPECT_FALSE(Start({m_dir.file("REC.DAT")}));
-    EXPECT_EQ(theApp().m_pMainWnd, nullptr);
+TEST_F(ShellTest, CommandLineOpensAChartAndARecordingBesideTheEmptyChart) {
+    // A recording without channels: the program is up, and says what it found.
+    ASSERT_TRUE(Start({m_dir.file("REC.DAT")}));
+    EXPECT_EQ(Frame().Children().size(), 1u);
+    ASSERT_EQ(m_prompts.Messages().size(), 1u);
+    EXPECT_EQ(m_prompts.Messages()[0].text, "Could not find 2D or PV channels in this recording.");
+    theApp().ExitInstance();
     EXPECT_FALSE(Start({m_dir.file("missing.mvd")}));
 
     ASSERT_TRUE(Start({WriteChart("start.mvd", 3)}));
