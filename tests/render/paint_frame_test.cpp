@@ -353,8 +353,9 @@ TEST(ChartAreaClip, DrawingStopsAtTheChartsBottomAndTheFrameIsWholeAfter) {
         const bool chart = y < 4;
         EXPECT_EQ(PaintFramePx(f.mainImage, 1, y), chart ? 0xFF000000u : 0xFFFFFFFFu) << y;
         EXPECT_EQ(PaintFramePx(f.mainImage, 6, y), chart ? 0xFF0000FFu : 0xFFFFFFFFu) << y;
-        if (y >= 2)
+        if (y >= 2) {
             EXPECT_EQ(PaintFramePx(f.mainImage, 3, y), chart ? 0xFF00FF00u : 0xFFFFFFFFu) << y;
+        }
     }
     f.main.FillSolidRect(0, 5, 1, 1, RGB(255, 0, 0));
     EXPECT_EQ(PaintFramePx(f.mainImage, 0, 5), 0xFFFF0000u);
