@@ -68,15 +68,15 @@ int Tenths(double value) {
     return static_cast<int>(t);
 }
 
-bool IsDigit(char c) {
+bool NmeaIsDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
 //! "hhmmss" with any decimal fraction as ms of the day; -1 for anything else.
-int MillisecondsOfDay(std::string_view field) {
+int NmeaMillisecondsOfDay(std::string_view field) {
     if (field.size() < 6) return -1;
     for (std::size_t i = 0; i < 6; ++i)
-        if (!IsDigit(field[i])) return -1;
+        if (!NmeaIsDigit(field[i])) return -1;
     const int h = (field[0] - '0') * 10 + (field[1] - '0');
     const int m = (field[2] - '0') * 10 + (field[3] - '0');
     const int s = (field[4] - '0') * 10 + (field[5] - '0');
@@ -86,7 +86,7 @@ int MillisecondsOfDay(std::string_view field) {
         if (field[6] != '.') return -1;
         int scale = 100;
         for (std::size_t i = 7; i < field.size(); ++i) {
-            if (!IsDigit(field[i])) return -1;
+            if (!NmeaIsDigit(field[i])) return -1;
             fraction += (field[i] - '0') * scale;
             scale /= 10;
         }
@@ -99,7 +99,7 @@ void ParseTime(std::string_view field, Fix* fix) {
     fix->hours = TwoDigits(field, 0);
     fix->minutes = TwoDigits(field, 2);
     fix->seconds = TwoDigits(field, 4);
-    fix->utcMs = MillisecondsOfDay(field);
+    fix->utcMs = NmeaMillisecondsOfDay(field);
 }
 
 } // namespace
