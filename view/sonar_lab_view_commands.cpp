@@ -2,6 +2,7 @@
 // lab first and does nothing without it.
 #include "view/sonar_lab_view.h"
 
+#include "app/file_holder.h"
 #include "app/registered_messages.h"
 #include "layers/bkg_adjust.h"
 #include "platform/prompts.h"
@@ -227,20 +228,22 @@ void CKelvorPCSonarLabView::OnSave() {
 void CKelvorPCSonarLabView::OnSaveAs() {
     if (!m_lab.HasData()) return;
     platform::Prompts& prompts = m_services.GetPrompts();
+    // Its own file and a file another window holds are refused in the chooser, before it asks
+    // whether to replace the file there.
+    const auto refuse = [this](const QString& chosen) {
+        if (m_doc.IsOwnPath(chosen))
+            return uilang::Text("A copy cannot be saved over its own file %1; choose "
+                                "another name, or Save to write into it.")
+                .arg(chosen);
+        const QString holder = m_doc.OtherWindowHolding(chosen);
+        return holder.isEmpty() ? QString() : fileholder::SaveRefusal(chosen, holder);
+    };
     QString path;
-    if (!prompts.SaveFile(&path, uilang::Text("Save As"),
-                          uilang::Text("Selvang sonar logs (*.son)"),
-                          QFileInfo(m_doc.GetPathName()).fileName()) ||
+    if (!prompts.SaveFileChecked(&path, uilang::Text("Save As"),
+                                 uilang::Text("Selvang sonar logs (*.son)"),
+                                 QFileInfo(m_doc.GetPathName()).fileName(), QString(), refuse) ||
         path.isEmpty())
         return;
-    if (m_doc.IsOwnPath(path)) {
-        prompts.MessageBox(uilang::Text("A copy cannot be saved over its own file %1; choose "
-                                        "another name, or Save to write into it.")
-                               .arg(path),
-                           QStringLiteral("Marevo"), // notr
-                           platform::MB_OK | platform::MB_ICONEXCLAMATION);
-        return;
-    }
     if (m_doc.DoSave(path) && m_titleChanged) m_titleChanged();
     Repaint();
 }
