@@ -312,6 +312,10 @@ void CNMEAComSet::HandleSentence(int channel, const std::string& sentence, uint3
         else
             m_showNmea.AddLineB(sentence);
     }
+    // What came before the stream's first "$" is no sentence, so it is not counted as dropped.
+    if (std::string_view(sentence).substr(0, NmeaFramer::kStartMarker.size()) ==
+        NmeaFramer::kStartMarker)
+        return;
     const ReaderConfig config = CurrentReaderConfig();
     if (!nmea::HasOnlySentenceBytes(sentence)) {
         m_showNmea.CountDropped(CShowNMEA::BadBytes);

@@ -15,6 +15,8 @@ class NmeaFramer {
 public:
     //! A pending sentence never grows past this: a stream without "$" is dropped, not hoarded.
     static constexpr size_t kMaxPending = 4096;
+    //! What the first text handed on starts with: the stream's start, not a sentence.
+    static constexpr std::string_view kStartMarker = "$NMEAlog\r\n";
 
     //! Feeds one read: `chunk` holds its bytes, empty for a read that brought none. Complete
     //! sentences are appended to `out` in stream order.
@@ -25,6 +27,6 @@ public:
 private:
     void HandOn(std::vector<std::string>& out);
 
-    std::string m_pending = "$NMEAlog\r\n";
+    std::string m_pending{kStartMarker};
     bool m_beforeFirstDollar = true; //!< m_pending holds the marker, which ends only at a "$"
 };

@@ -327,6 +327,22 @@ TEST(NmeaComSet, DroppedSentencesAreCountedByWhy) {
     EXPECT_EQ(counts.DroppedTotal(), 0u);
 }
 
+TEST(NmeaComSet, WhatCameBeforeTheStreamsFirstSentenceIsNotCountedAsDropped) {
+    CNMEAComSet set;
+    set.m_sounderSent = QStringLiteral("SDDPT");
+    set.RefreshReaderConfig();
+    int hdtSeen = 0;
+    NmeaFramer framer;
+    std::vector<std::string> sentences;
+    framer.Feed("noise\x01 on connect" + Sentence("SDDPT,4.2,0.0") + "\r\n", sentences);
+    ASSERT_EQ(sentences.size(), 2u);
+    for (const std::string& sentence : sentences) set.HandleSentence(0, sentence, 1, hdtSeen);
+    EXPECT_EQ(set.m_showNmea.DroppedTotal(), 0u);
+    // The real sentence after it was taken.
+    EXPECT_TRUE(set.TakeSentence(CNMEAComSet::SounderSlot));
+    EXPECT_NEAR(set.GetDepth(), 4.2, 1e-9);
+}
+
 TEST(NmeaPosition, TheFixCarriesItsUtcTimeOfDayInMilliseconds) {
     using nmea::PositionKind;
     struct Case {
