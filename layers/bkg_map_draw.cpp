@@ -17,8 +17,8 @@
 
 namespace {
 
-constexpr double kMetresPer180 = 20011992.0;
-constexpr double kPiGround = 3.1416;
+constexpr double kDrawMetresPer180 = 20011992.0;
+constexpr double kDrawPiGround = 3.1416;
 
 //! An image ready for the DC's blits: 32 bits a pixel, premultiplied when it has alpha.
 QImage ForDrawing(QImage image) {
@@ -283,9 +283,9 @@ namespace {
 //! heading as the chart view turns its own drawing.
 QPointF RotatedPixel(double lat, double lon, const CKvrData& origin, double p, double c,
                      double s) {
-    const double c0 = std::cos(origin.lat * kPiGround / 180.0);
-    const double x = (lon - origin.lon) * c0 * p * kMetresPer180 / 180.0;
-    const double y = (origin.lat - lat) * p * kMetresPer180 / 180.0;
+    const double c0 = std::cos(origin.lat * kDrawPiGround / 180.0);
+    const double x = (lon - origin.lon) * c0 * p * kDrawMetresPer180 / 180.0;
+    const double y = (origin.lat - lat) * p * kDrawMetresPer180 / 180.0;
     return QPointF(x * c + y * s, y * c - x * s);
 }
 

@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr double kTurnPi = 3.14;
+constexpr double kLiveTurnPi = 3.14;
 constexpr int kMaxFramesPerStep = 200;
 constexpr int kMinSamples = 100, kMaxSamples = 15000;
 
@@ -220,8 +220,8 @@ bool CSideScan::DrawLiveFrames() {
         ping.attr = static_cast<int32_t>(f.time);
         if (m_scanUseXY) {
             constexpr double K = 11112000.0; // centimetres per degree of latitude
-            const double klon = K * std::cos(ping.lat * kTurnPi / 180);
-            const double h = heading * kTurnPi / 180;
+            const double klon = K * std::cos(ping.lat * kLiveTurnPi / 180);
+            const double h = heading * kLiveTurnPi / 180;
             ping.lat -= (m_scanRelPosX * std::cos(h) - m_scanRelPosY * std::sin(h)) / K;
             ping.lon -= (m_scanRelPosX * std::sin(h) + m_scanRelPosY * std::cos(h)) / klon;
         }
@@ -238,7 +238,7 @@ bool CSideScan::DrawLiveFrames() {
             const double distance = Distance(ping, m_previousLivePing);
             double change = std::fabs(heading - m_previousLivePing.aux1);
             if (change > 180) change = 360 - change;
-            if (distance > 0 && change / distance > 180 / (radius * kTurnPi)) draw = false;
+            if (distance > 0 && change / distance > 180 / (radius * kLiveTurnPi)) draw = false;
         }
         m_previousLivePing = ping;
         if (!draw) continue;
