@@ -28,19 +28,17 @@ public:
     void AskDataType(int*, int*) override {}
     void AskTide(CTideCorr&) override {}
     bool ConfirmStartTime(CAbsTime&) override { return false; }
-    import::ShpColumnChooser* ColumnChooser() override { return nullptr;
-} int AskQuickEdit(const CQuickEdit& q) override {
-    asked.push_back(q);
-    return answer;
-}
-void ManageChartIndex(CDataBase&) override {
-    ++managerRuns;
-}
+    import::ShpColumnChooser* ColumnChooser() override { return nullptr; }
+    int AskQuickEdit(const CQuickEdit& q) override {
+        asked.push_back(q);
+        return answer;
+    }
+    void ManageChartIndex(CDataBase&) override { ++managerRuns; }
 
-int answer = CQuickEdit::kCancel;
-std::vector<CQuickEdit> asked;
-int managerRuns = 0;
-}; // namespace
+    int answer = CQuickEdit::kCancel;
+    std::vector<CQuickEdit> asked;
+    int managerRuns = 0;
+};
 
 //! Records the files the view asks to open in a sounding editor, and answers which window
 //! holds a file as the application does: `heldBy` for the file `held`.

@@ -25,23 +25,23 @@ public:
     }
     void AskTide(CTideCorr&) override {}
     bool ConfirmStartTime(CAbsTime&) override { return false; }
-    import::ShpColumnChooser* ColumnChooser() override { return nullptr;
-} void AskLiveChartFormat(int* format) override {
-    liveFormatPresets.push_back(*format);
-    *format = 1;
-}
-void AskTrackFormat(int* format) override {
-    trackFormatPresets.push_back(*format);
-    if (trackFormatAnswer >= 0) *format = trackFormatAnswer;
-}
+    import::ShpColumnChooser* ColumnChooser() override { return nullptr; }
+    void AskLiveChartFormat(int* format) override {
+        liveFormatPresets.push_back(*format);
+        *format = 1;
+    }
+    void AskTrackFormat(int* format) override {
+        trackFormatPresets.push_back(*format);
+        if (trackFormatAnswer >= 0) *format = trackFormatAnswer;
+    }
 
-std::vector<int> dataTypePresets;
-int dataTypeAnswer = -1;
-int lineStyleAnswer = 2;
-std::vector<int> liveFormatPresets;
-std::vector<int> trackFormatPresets;
-int trackFormatAnswer = -1; //!< -1 keeps the preset
-};                          // namespace
+    std::vector<int> dataTypePresets;
+    int dataTypeAnswer = -1;
+    int lineStyleAnswer = 2;
+    std::vector<int> liveFormatPresets;
+    std::vector<int> trackFormatPresets;
+    int trackFormatAnswer = -1; //!< -1 keeps the preset
+};
 
 //! A position `east` and `north` metres from 58 N 12 E.
 CKvrData Point(double east, double north, double depth) {
