@@ -143,6 +143,10 @@ CmdUI AddPointRule(const RuleState& s) {
 CmdUI DeleteRangeRule(const RuleState& s) {
     return Tick(s.deleteRangeMode);
 }
+//! Edit depth changes the current sounding, which only edit mode shows.
+CmdUI InEditModeRule(const RuleState& s) {
+    return ViewCommandsOn(s.edit);
+}
 CmdUI ViewCommandsUndoRule(const RuleState& s) {
     return ViewCommandsOn(s.undoCount > 1);
 }
@@ -241,12 +245,12 @@ using V = CKelvorPCView;
 constexpr const char* kDisplay = QT_TRANSLATE_NOOP("uilang", "&Display");
 constexpr const char* kMap = QT_TRANSLATE_NOOP("uilang", "&Map");
 constexpr const char* kLive = QT_TRANSLATE_NOOP("uilang", "&Live");
-constexpr const char* kEditing = QT_TRANSLATE_NOOP("uilang", "E&diting");
+constexpr const char* kEditing = QT_TRANSLATE_NOOP("uilang", "Ed&iting");
 constexpr const char* kTools = QT_TRANSLATE_NOOP("uilang", "&Tools");
 constexpr const char* kSettings = QT_TRANSLATE_NOOP("uilang", "&Settings");
 constexpr const char* kFile = QT_TRANSLATE_NOOP("uilang", "&File");
 constexpr const char* kExport = QT_TRANSLATE_NOOP("uilang", "E&xport");
-constexpr const char* kLayers = QT_TRANSLATE_NOOP("uilang", "&Flankview and Charts");
+constexpr const char* kLayers = QT_TRANSLATE_NOOP("uilang", "Flankview and &Charts");
 
 // clang-format off
 const Command kCommands[] = {
@@ -315,7 +319,7 @@ const Command kCommands[] = {
     {526, QT_TRANSLATE_NOOP("uilang", "Delete all older data"), &V::OnDeleteOlder, nullptr, 0, kEditing},
     {535, QT_TRANSLATE_NOOP("uilang", "Decimate data"), &V::OnDecimate, nullptr, 0, kEditing},
     {537, QT_TRANSLATE_NOOP("uilang", "Remove data outside set depth range"), &V::OnRemoveOutsideRange, nullptr, 0, kEditing},
-    {534, QT_TRANSLATE_NOOP("uilang", "Edit depth at current data point"), &V::OnEditDepth, nullptr, 0, kEditing},
+    {534, QT_TRANSLATE_NOOP("uilang", "Edit depth at current data point"), &V::OnEditDepth, InEditModeRule, 0, kEditing},
     {540, QT_TRANSLATE_NOOP("uilang", "Set data type (depth vs shore line)"), &V::OnSetDataType, nullptr, 0, kEditing},
     {532, QT_TRANSLATE_NOOP("uilang", "Shift Data / Tide"), &V::OnShiftData, ShiftDataRule, 0, kEditing},
     {32984, QT_TRANSLATE_NOOP("uilang", "Undo changes"), &V::OnUndo, ViewCommandsUndoRule, 0, nullptr},

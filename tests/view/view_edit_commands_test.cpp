@@ -198,8 +198,8 @@ TEST_F(EditCommandsTest, EditDepthChangesTheFileOnlyOnOk) {
 }
 
 TEST_F(EditCommandsTest, EditDepthWorksInEditModeOnly) {
-    // Outside edit mode the current sounding is not shown: Edit depth, run there (a stale menu,
-    // a key), opens no dialog and changes nothing.
+    // Outside edit mode the current sounding is not shown: Edit depth is disabled there and, run
+    // anyway (a stale menu, a key), opens no dialog and changes nothing.
     m_dialogs.depthScript = [](CEditDepthDlg& d) {
         d.m_depth = 30.0;
         d.m_applyToAll = 1;
@@ -210,6 +210,9 @@ TEST_F(EditCommandsTest, EditDepthWorksInEditModeOnly) {
         Fill();
         View().m_editMode = editMode ? 1 : 0;
         m_dialogs.presetShown = -99.0;
+        CmdUI ui;
+        ASSERT_TRUE(View().OnUpdateCommand(534, ui));
+        EXPECT_EQ(ui.enabled, editMode);
         View().OnCommand(534);
         EXPECT_EQ(m_dialogs.presetShown, editMode ? 4.0 : -99.0);
         EXPECT_EQ(m_doc.m_soundings[0].depth, editMode ? 30.0f : 2.0f);
