@@ -34,7 +34,7 @@ inline QString SaveRefusal(const QString& path, const QString& window) {
 inline QString ImportRefusal(const QString& path, const QString& window) {
     return uilang::Text("%1 is open in the window \"%2\", and replacing it would lose what that "
                         "window holds.\r\nNothing was imported into it. Close the file in that "
-                        "window first.")
+                        "window, or open another file there, first.")
         .arg(path, window);
 }
 

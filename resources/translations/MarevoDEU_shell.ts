@@ -2411,9 +2411,9 @@ Wählen Sie einen anderen Namen.</translation>
     <message>
         <location line="+6"/>
         <source>%1 is open in the window &quot;%2&quot;, and replacing it would lose what that window holds.<byte value="xd"/>
-Nothing was imported into it. Close the file in that window first.</source>
+Nothing was imported into it. Close the file in that window, or open another file there, first.</source>
         <translation>%1 ist im Fenster „%2“ geöffnet; beim Ersetzen ginge der Inhalt dieses Fensters verloren.<byte value="xd"/>
-Es wurde nichts in die Datei importiert. Schließen Sie die Datei zuerst in diesem Fenster.</translation>
+Es wurde nichts in die Datei importiert. Schließen Sie die Datei zuerst in diesem Fenster oder öffnen Sie dort eine andere Datei.</translation>
     </message>
     <message>
         <location line="+7"/>

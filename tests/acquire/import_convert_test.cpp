@@ -551,7 +551,7 @@ TEST(ImportConvertTest, AnOutputAWindowHoldsIsLeftAloneBeforeAnythingIsAsked) {
         EXPECT_EQ(messages[0], QStringLiteral("%1 is open in the window \"Edit: line.mvd\", and "
                                               "replacing it would lose what that window holds.\n"
                                               "Nothing was imported into it. Close the file in "
-                                              "that window first.")
+                                              "that window, or open another file there, first.")
                                    .arg(out));
         EXPECT_FALSE(messages.contains(
             QStringLiteral("%1 already exists.\nDo you want to replace it?").arg(out)));
