@@ -16,6 +16,7 @@
 #include "platform/qt_prompts.h"
 #include "platform/same_file.h"
 #include "support/temp_dir.h"
+#include "app_shell_fixture.h"
 #include "view/edit_view.h"
 #include "view/edit_view_widget.h"
 
@@ -38,67 +39,12 @@ QByteArray HolderTestBytes(const QString& path) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-class HolderShellTest : public ::testing::Test {
+class HolderShellTest : public AppShellTest {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(m_dir.isValid());
-        QDir(m_dir.path()).mkpath("program/data/Help");
-        QDir(m_dir.path()).mkpath("userdata");
-        platform::SetProgramFolder(m_dir.path() + "/program");
-        platform::SetDataFolder(m_dir.path() + "/userdata");
-        m_profile = std::make_unique<platform::Profile>(m_dir.file("profile.ini"));
-        m_profile->WriteProfileInt(platform::kProgramSection, "InternalMapSizeCBox", 0);
-        m_clock.SetTick(1000);
-        CKelvorPCApp& app = theApp();
-        app.SetServices(m_profile.get(), &m_prompts, &m_clock);
-        app.m_dataFolder.clear();
-        app.m_shellOpen = [](const QString&) { return true; };
-        uilang::LanguageEnvironment env;
-        env.lang = "C";
-        env.systemLocaleFile = m_dir.file("no-locale");
-        app.m_uiLanguage.SetEnvironment(env);
-    }
-    void TearDown() override {
-        CKelvorPCApp& app = theApp();
-        app.ExitInstance();
-        app.SetServices(nullptr, nullptr, nullptr);
-        app.m_shellOpen = nullptr;
-        app.m_dataFolder.clear();
-        platform::SetProgramFolder(QString());
-        platform::SetDataFolder(QString());
-    }
-    bool Start(const QStringList& args = {}) {
-        const bool ok = theApp().InitInstance(args);
-        QApplication::processEvents();
-        return ok;
-    }
-    CMainFrame& Frame() { return *theApp().m_pMainWnd; }
-    void Pump() {
-        for (int i = 0; i < 3; ++i) {
-            QApplication::processEvents();
-            QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        }
-    }
     CMDIChildFrame* ChildOfKind(int kind) {
-        for (CMDIChildFrame* child : Frame().Children())
-            if (child->Kind() == kind) return child;
-        return nullptr;
+        const std::vector<CMDIChildFrame*> found = ChildrenOfKind(kind);
+        return found.empty() ? nullptr : found.front();
     }
-    int ChildrenOfKind(int kind) {
-        int n = 0;
-        for (CMDIChildFrame* child : Frame().Children()) n += child->Kind() == kind;
-        return n;
-    }
-    QString WriteChart(const QString& name, int soundings) {
-        const QString path = m_dir.file(name);
-        testfiles::WriteMvd(path, testfiles::Soundings(soundings));
-        return path;
-    }
-
-    testsupport::TempDir m_dir;
-    std::unique_ptr<platform::Profile> m_profile;
-    platform::ScriptedPrompts m_prompts;
-    platform::ManualClock m_clock;
 };
 
 } // namespace
@@ -113,7 +59,7 @@ TEST_F(HolderShellTest, AHardLinkToAHeldFileOpensNoSecondWindow) {
     const QString caption = theApp().m_chartDoc->GetTitle();
     theApp().OpenEditDocument(hard);
     Pump();
-    EXPECT_EQ(ChildrenOfKind(kToolbarEdit), 0);
+    EXPECT_TRUE(ChildrenOfKind(kToolbarEdit).empty());
     ASSERT_EQ(m_prompts.Messages().size(), 1u);
     EXPECT_TRUE(m_prompts.Messages()[0].text.contains("\"" + caption + "\""))
         << m_prompts.Messages()[0].text.toStdString();

@@ -15,6 +15,7 @@
 #include "platform/prompts.h"
 #include "sonar/sonar_lab_view_widget.h"
 #include "support/temp_dir.h"
+#include "app_shell_fixture.h"
 #include "view/kelvor_view.h"
 #include "view/qt_view_services.h"
 #include "view/sonar_lab_view.h"
@@ -53,53 +54,8 @@ void RoutingTestChannel(const QString& path, uint8_t level) {
     file.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size()));
 }
 
-class RoutingShellTest : public ::testing::Test {
+class RoutingShellTest : public AppShellTest {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(m_dir.isValid());
-        QDir(m_dir.path()).mkpath("program/data/Help");
-        QDir(m_dir.path()).mkpath("userdata");
-        platform::SetProgramFolder(m_dir.path() + "/program");
-        platform::SetDataFolder(m_dir.path() + "/userdata");
-        m_profile = std::make_unique<platform::Profile>(m_dir.file("profile.ini"));
-        m_profile->WriteProfileInt(platform::kProgramSection, "InternalMapSizeCBox", 0);
-        m_clock.SetTick(1000);
-        CKelvorPCApp& app = theApp();
-        app.SetServices(m_profile.get(), &m_prompts, &m_clock);
-        app.m_dataFolder.clear();
-        app.m_shellOpen = [](const QString&) { return true; };
-        uilang::LanguageEnvironment env;
-        env.lang = "C";
-        env.systemLocaleFile = m_dir.file("no-locale");
-        app.m_uiLanguage.SetEnvironment(env);
-    }
-    void TearDown() override {
-        CKelvorPCApp& app = theApp();
-        app.ExitInstance();
-        app.SetServices(nullptr, nullptr, nullptr);
-        app.m_shellOpen = nullptr;
-        app.m_dataFolder.clear();
-        platform::SetProgramFolder(QString());
-        platform::SetDataFolder(QString());
-    }
-    bool Start(const QStringList& args = {}) {
-        const bool ok = theApp().InitInstance(args);
-        Pump();
-        return ok;
-    }
-    CMainFrame& Frame() { return *theApp().m_pMainWnd; }
-    void Pump() {
-        for (int i = 0; i < 3; ++i) {
-            QApplication::processEvents();
-            QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        }
-    }
-    std::vector<CMDIChildFrame*> ChildrenOfKind(int kind) {
-        std::vector<CMDIChildFrame*> found;
-        for (CMDIChildFrame* child : Frame().Children())
-            if (child->Kind() == kind) found.push_back(child);
-        return found;
-    }
     //! The child whose document holds a file of this name.
     CMDIChildFrame* ChildShowing(const QString& fileName) {
         for (CMDIChildFrame* child : Frame().Children())
@@ -127,11 +83,6 @@ protected:
         QApplication::sendEvent(&Frame(), &drop);
         Pump();
     }
-    QString WriteChart(const QString& name, int soundings) {
-        const QString path = m_dir.file(name);
-        testfiles::WriteMvd(path, testfiles::Soundings(soundings));
-        return path;
-    }
     //! A recording as the sounder writes it: the .DAT and its folder of B001 to B003.
     QString WriteRecording(const QString& name) {
         const QString dat = m_dir.file(name + ".DAT");
@@ -143,11 +94,6 @@ protected:
                                static_cast<uint8_t>(40 * channel));
         return dat;
     }
-
-    testsupport::TempDir m_dir;
-    std::unique_ptr<platform::Profile> m_profile;
-    platform::ScriptedPrompts m_prompts;
-    platform::ManualClock m_clock;
 };
 
 } // namespace
