@@ -178,7 +178,13 @@ intptr_t CKelvorPCView::OnGpsData(intptr_t, intptr_t) {
         // Ticks wrap at 2^32: the signed difference orders the two fixes. Their UTC times, where
         // both have one, tell how far apart they were taken however they were read.
         const int64_t tickDt = static_cast<int32_t>(tick - static_cast<uint32_t>(prev.attr));
-        const int64_t dt = live::FixIntervalMs(previousUtcMs, utcMs, tickDt);
+        // A receiver that sends several fixes a second but stamps them to the whole second gives
+        // fixes read apart one time: its times are too coarse to tell the interval, the reads
+        // are not (a backlog's fixes, read milliseconds apart, never set this).
+        if (previousUtcMs >= 0 && utcMs == previousUtcMs && tickDt >= live::kMinFixGapMs)
+            m_fixTimesCoarse = 1;
+        const int64_t dt =
+            m_fixTimesCoarse ? tickDt : live::FixIntervalMs(previousUtcMs, utcMs, tickDt);
         std::optional<live::Velocity> v = live::VelocityBetween(prev, fix, dt);
         if (v && !live::BoatCanMake(*v)) v.reset();
         samplesWait = !v && dt >= 0 && dt < static_cast<int64_t>(live::kMaxFixGapMs);

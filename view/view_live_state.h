@@ -30,6 +30,7 @@ struct ViewLiveState {
     int m_velocityValid = 0;           //!< the velocity was derived at least once
     int m_liveFromGps = 0;             //!< the last fix used the samples; the next depth drops them
     int m_lastFixUtcMs = -1;           //!< the last fix's UTC time of day [ms]; -1: none
+    int m_fixTimesCoarse = 0; //!< two fixes read apart carried one UTC time: the reads time them
     double m_sensorHeadingExact = 0.0; //!< the heading sensor's last heading, unrounded [deg]
 
     // Exit asking about the documents (HoldDocumentWrites).

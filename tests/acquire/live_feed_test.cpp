@@ -256,3 +256,36 @@ INSTANTIATE_TEST_SUITE_P(
                       // taken between the fixes of its second: the order of the stream places it.
                       BurstCase{"NoUtcLatency200", 200, false, 3.0}),
     [](const ::testing::TestParamInfo<BurstCase>& info) { return std::string(info.param.what); });
+
+// A receiver that sends five fixes a second but stamps them to the whole second: the fixes of
+// one second carry one time, so that time cannot tell how far apart two fixes were taken, and
+// the steady reads can. Every stored velocity is the boat's, also of a depth placed by the first
+// fix of a new second.
+TEST_F(LiveFeedTest, FixesStampedToTheWholeSecondAtFiveASecondKeepTheBoatsSpeed) {
+    view->m_genSet.m_latency = 0;
+    std::vector<double> depthsSent;
+    for (int ms = 0; ms <= 30000; ms += 100) {
+        const uint32_t tick = kStart + static_cast<uint32_t>(ms);
+        if (ms % 200 == 0) {
+            char body[112];
+            std::snprintf(body, sizeof body,
+                          "GPGGA,1200%02d,57%09.6f,N,01100.000000,E,1,08,0.9,10.0,M,0.0,M,,",
+                          ms / 1000, MinutesAt(ms));
+            Read(synthetic::NmeaSentence(body), tick);
+        } else if (ms % 1000 == 900 && ms < 30000) {
+            char body[32];
+            std::snprintf(body, sizeof body, "SDDPT,%.2f,0.0", 3.0 + 0.01 * depthsSent.size());
+            depthsSent.push_back(3.0 + 0.01 * depthsSent.size());
+            Read(synthetic::NmeaSentence(body), tick);
+        }
+        QCoreApplication::processEvents();
+    }
+    const QString path = m_dir.file(QStringLiteral("whole-seconds.mvd"));
+    ASSERT_TRUE(m_doc.OnSaveDocument(path));
+    CBvDataHeader header;
+    CBvDataArray saved;
+    ASSERT_EQ(ReadChartDataFile(path, header, saved), ChartFileRead::kRead);
+    ASSERT_EQ(saved.GetSize(), static_cast<int>(depthsSent.size()));
+    for (int i = 0; i < saved.GetSize(); ++i)
+        EXPECT_NEAR(saved[i].velNorth, kNorthSpeed, 0.05) << "sounding " << i;
+}
