@@ -8,3 +8,5 @@ add_dependencies(${target} marevo_translations marevo_guides)
 # The guides' tool is run on sources of the tests' own, with the build's list of dialog titles.
 target_compile_definitions(${target} PRIVATE
   MAREVO_MAKE_GUIDE_SOURCE="$<TARGET_FILE:make_guide_source>")
+# The guides' printer is run on a guide of the tests' own.
+target_compile_definitions(${target} PRIVATE MAREVO_MAKE_GUIDE="$<TARGET_FILE:make_guide>")

@@ -73,6 +73,15 @@ TEST(GuideSource, WhatTheProgramDoesNotHaveStopsTheBuild) {
         EXPECT_TRUE(run.errors.contains(QString::fromUtf8(c.error))) << run.errors.toStdString();
         EXPECT_TRUE(run.output.isEmpty()) << "no guide is written";
     }
+    // Contents of sections numbered with a gap, or some numbered and some not, would be
+    // numbered wrongly by the printed list.
+    for (const char* sections : {"## 1. One\n\n## 3. Three\n", "## 1. One\n\n## Two\n"}) {
+        SCOPED_TRACE(sections);
+        const ToolRun run = FillIn(
+            QStringLiteral("# Guide\n\n{{contents}}\n\n") + QString::fromUtf8(sections), false);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_TRUE(run.errors.contains(QStringLiteral("{{contents}}"))) << run.errors.toStdString();
+    }
     // A German guide needs the title's German.
     const ToolRun german = FillIn(QStringLiteral("# Anleitung\n\n[[dialog: Import Wizard]]\n"), true);
     EXPECT_EQ(german.exitCode, 1);
@@ -94,11 +103,12 @@ TEST(GuideSource, CommandsDialogsAndKeysAreWrittenAsTheProgramShowsThem) {
     const ToolRun german = FillIn(source, true);
     ASSERT_EQ(german.exitCode, 0) << german.errors.toStdString();
 
+    // Numbered sections make a numbered list: the number once, not after a bullet too.
     EXPECT_TRUE(english.output.contains(
-        QStringLiteral("- 1\\. Charts: File, Map\n- 2\\. Importing\n\n## 1. Charts")))
+        QStringLiteral("\n1. Charts: File, Map\n2. Importing\n\n## 1. Charts")))
         << english.output.toStdString();
     EXPECT_TRUE(german.output.contains(
-        QStringLiteral("- 1\\. Charts: Datei, Karte\n- 2\\. Importing")))
+        QStringLiteral("\n1. Charts: Datei, Karte\n2. Importing")))
         << german.output.toStdString();
     // W moves the shallow end up; U moves both.
     EXPECT_TRUE(english.output.contains(QStringLiteral("**Map > Move min depth up** (W); U moves")))

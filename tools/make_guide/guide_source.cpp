@@ -24,7 +24,7 @@
 //   with --titles, which tools/check-translations --titles takes from the sources), and with a
 //   satellite it must have its translation there.
 // - `{{contents}}` becomes the list of the level-two headings that follow it, each with the
-//   level-three headings under it.
+//   level-three headings under it: a numbered list where they are numbered 1, 2, 3 and on.
 // - `{{keyheader KEY | DOES}}` names the table's columns; `{{keynames English=Shown | ...}}`
 //   gives the language's names of keys and modifiers (Ctrl=Strg), and `or=...` the word that
 //   joins the last of several keys.
@@ -277,6 +277,29 @@ QString ContentsText(const QString& heading) {
     return text.remove(QStringLiteral("**"));
 }
 
+//! The contents' entries ("- text") as a numbered list ("1. text") where the sections are
+//! numbered 1, 2, 3 and on, so that the printed list shows each number once, without a bullet
+//! before it; as they are where no section is numbered. The printed list counts from 1 by
+//! itself, so numbers with a gap, or some sections numbered and some not, stop the build.
+QStringList NumberedContents(const QStringList& entries) {
+    static const QRegularExpression numbered(QStringLiteral("^- (\\d+)\\\\\\. (.*)$"));
+    QStringList out;
+    for (const QString& entry : entries) {
+        const QRegularExpressionMatch match = numbered.match(entry);
+        if (match.hasMatch() && match.captured(1).toInt() == out.size() + 1)
+            out << match.captured(1) + QStringLiteral(". ") + match.captured(2);
+    }
+    if (out.size() == entries.size()) return out;
+    for (const QString& entry : entries)
+        if (numbered.match(entry).hasMatch()) {
+            Error(QStringLiteral("{{contents}}: the sections after it are not numbered 1, 2, 3 "
+                                 "and on without a gap (%1)")
+                      .arg(entry.mid(2)));
+            break;
+        }
+    return entries;
+}
+
 //! `lines` with the line `{{contents}}` replaced by the list of the level-two headings after
 //! it, each followed by the level-three headings under it.
 QStringList WithContents(const QStringList& lines) {
@@ -302,7 +325,7 @@ QStringList WithContents(const QStringList& lines) {
         }
         if (!entries.isEmpty()) flush();
         if (entries.isEmpty()) Error(QStringLiteral("{{contents}} without headings after it"));
-        out << entries;
+        out << NumberedContents(entries);
     }
     return out;
 }

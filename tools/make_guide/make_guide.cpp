@@ -15,12 +15,14 @@
 #include <QFontMetricsF>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocumentFragment>
 #include <QTextDocument>
 #include <QTextLayout>
 #include <QTextFragment>
 #include <QTextFrame>
 #include <QTextTable>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <utility>
@@ -31,6 +33,7 @@ namespace {
 constexpr int kResolution = 300;        //!< dots per inch of the PDF's layout
 constexpr double kMarginMm = 20.0;      //!< page margin on every side
 constexpr double kBodyPointSize = 10.5; //!< text size; headings scale from it
+constexpr int kHeaderRows = 1;          //!< a Markdown table's row of column names
 
 //! The text of the first "# " heading, empty when there is none.
 QString FirstHeading(const QString& markdown) {
@@ -114,8 +117,14 @@ private:
                 if (!first.isValid() || !last.isValid() || first.lineNumber() == last.lineNumber())
                     continue;
                 if (first.textStart() == start) continue; // longer than a line: nothing to gain
+                // The line ends before the word the span is part of, so that an opening bracket
+                // or quote, or a word joined to the span, goes to the next line with it.
+                const QString text = block.text();
+                int at = start;
+                while (at > first.textStart() && !text.at(at - 1).isSpace()) --at;
+                if (at == first.textStart()) at = start;
                 QTextCursor cursor(&m_document);
-                cursor.setPosition(fragment.position());
+                cursor.setPosition(block.position() + at);
                 cursor.insertText(QString(QChar::LineSeparator));
                 Relayout();
                 return true;
@@ -141,6 +150,15 @@ private:
         QTextBlock first = block;
         while (first.previous().isValid() && first.previous().blockFormat().headingLevel() > 0)
             first = first.previous();
+        // A table's cell cannot start a page without leaving its row behind: the table does.
+        if (auto* table = qobject_cast<QTextTable*>(m_document.frameAt(first.position()))) {
+            QTextTableFormat format = table->format();
+            if (format.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore) return false;
+            format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+            table->setFormat(format);
+            Relayout();
+            return true;
+        }
         if (BreaksBefore(first)) return false;
         for (QTextBlock b = first.next(); b.isValid() && b.position() <= block.position();
              b = b.next())
@@ -150,9 +168,76 @@ private:
         return true;
     }
 
+    //! The pages of the top of a block's first line and of the bottom of its last.
+    std::pair<int, int> BlockPages(const QTextBlock& block) const {
+        const int lines = block.layout() ? block.layout()->lineCount() : 0;
+        if (lines == 0) {
+            const QRectF box = m_document.documentLayout()->blockBoundingRect(block);
+            return {PageOf(box.top()), PageOf(box.top())};
+        }
+        return {LinePages(block, 0).first, LinePages(block, lines - 1).second};
+    }
+
+    //! A table row that would be split across two pages goes to the next page whole. The rows
+    //! from it on become a table of their own that starts the next page under a copy of the
+    //! header row; the first row below the header takes the whole table there.
+    bool KeepRowWhole(QTextTable& table, int row) {
+        int top = -1;
+        int bottom = -1;
+        for (int column = 0; column < table.columns(); ++column) {
+            const QTextTableCell cell = table.cellAt(row, column);
+            if (!cell.isValid() || cell.row() != row) continue;
+            const int from = BlockPages(cell.firstCursorPosition().block()).first;
+            const int to = BlockPages(cell.lastCursorPosition().block()).second;
+            top = top < 0 ? from : std::min(top, from);
+            bottom = std::max(bottom, to);
+        }
+        if (top < 0 || top == bottom) return false;
+        if (row <= kHeaderRows) return BreakBefore(m_document.findBlock(table.firstPosition()));
+
+        const int rows = table.rows();
+        const int columns = table.columns();
+        QTextCursor after(&m_document);
+        after.setPosition(table.lastPosition() + 1);
+        QTextTableFormat format = table.format();
+        format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+        QTextTable* rest = after.insertTable(kHeaderRows + rows - row, columns, format);
+        for (int r = 0; r < rest->rows(); ++r)
+            for (int column = 0; column < columns; ++column) {
+                const QTextTableCell from = table.cellAt(r < kHeaderRows ? r : row + r - kHeaderRows,
+                                                         column);
+                QTextCursor source(&m_document);
+                source.setPosition(from.firstPosition());
+                source.setPosition(from.lastPosition(), QTextCursor::KeepAnchor);
+                QTextCursor target = rest->cellAt(r, column).firstCursorPosition();
+                target.setBlockFormat(source.blockFormat());
+                target.insertFragment(source.selection());
+            }
+        table.removeRows(row, rows - row);
+        Relayout();
+        return true;
+    }
+
     bool KeepWithNext() {
         const QTextFrame* root = m_document.rootFrame();
         for (QTextBlock block = m_document.begin(); block.isValid(); block = block.next()) {
+            // A table row, checked at its first cell's first block.
+            if (auto* table = qobject_cast<QTextTable*>(m_document.frameAt(block.position()))) {
+                const QTextTableCell cell = table->cellAt(block.position());
+                if (cell.isValid() && cell.column() == 0 &&
+                    cell.row() >= kHeaderRows &&
+                    cell.firstCursorPosition().block() == block && KeepRowWhole(*table, cell.row()))
+                    return true;
+                continue;
+            }
+            // A code block, checked at its first line: it goes to the next page whole.
+            if (IsCodeLine(block) && m_document.frameAt(block.position()) == root &&
+                !(block.previous().isValid() && IsCodeLine(block.previous()))) {
+                QTextBlock last = block;
+                while (last.next().isValid() && IsCodeLine(last.next())) last = last.next();
+                const int firstPage = BlockPages(block).first;
+                if (BlockPages(last).second != firstPage && BreakBefore(block)) return true;
+            }
             const QTextLayout* layout = block.layout();
             if (!layout || layout->lineCount() == 0) continue;
             const int lines = layout->lineCount();
@@ -260,6 +345,8 @@ int main(int argc, char** argv) {
         format.setCellPadding(4);
         format.setCellSpacing(0);
         format.setBorderCollapse(true);
+        // The Markdown table's first row names the columns: repeated on each page it goes on to.
+        format.setHeaderRowCount(kHeaderRows);
         table->setFormat(format);
     }
 
