@@ -143,6 +143,44 @@ TEST(ShippedGuide, EachGuideIsThePrintedGuideInTheProgramsHelpFolder) {
     }
 }
 
+// Each printed guide, in each language, keeps a code block of its source on one page and ends no
+// line in an opening bracket or quote.
+TEST(ShippedGuide, CodeBlocksStayOnOnePageAndNoLineEndsInAnOpeningBracket) {
+    for (const ShippedGuideCase& guide : kShippedGuides) {
+        SCOPED_TRACE(guide.file);
+        QString error;
+        QStringList pages = RunPdfTool(QStringLiteral("pdftotext"),
+                                       {BuiltTopicFile(guide.topic, guide.language),
+                                        QStringLiteral("-")},
+                                       &error)
+                                .split(QLatin1Char('\f'));
+        ASSERT_GE(pages.size(), 2) << error.toStdString();
+        for (int i = 0; i < pages.size(); ++i)
+            for (const QString& line : pages[i].split(QLatin1Char('\n'))) {
+                const QString trimmed = line.trimmed();
+                EXPECT_FALSE(trimmed.endsWith(QLatin1Char('(')) ||
+                             trimmed.endsWith(QString::fromUtf8("„")))
+                    << "page " << i + 1 << ": " << trimmed.toStdString();
+            }
+        // The source's code blocks: lines indented by four spaces after an empty line.
+        const QStringList source = ReadGuideSource(guide.source).split(QLatin1Char('\n'));
+        for (int i = 1; i < source.size(); ++i) {
+            if (!source[i].startsWith(QLatin1String("    ")) || !source[i - 1].trimmed().isEmpty())
+                continue;
+            int last = i;
+            while (last + 1 < source.size() && source[last + 1].startsWith(QLatin1String("    ")))
+                ++last;
+            const QString first = source[i].trimmed();
+            const QString end = source[last].trimmed();
+            int page = 0;
+            while (page < pages.size() && !pages[page].contains(first)) ++page;
+            ASSERT_LT(page, pages.size()) << first.toStdString();
+            EXPECT_TRUE(pages[page].contains(end)) << first.toStdString() << " / " << end.toStdString();
+            i = last;
+        }
+    }
+}
+
 // The F1 help page of each language is made from its source: its title and sections are there,
 // and its links to the guides reach the files the Help menu opens in that language.
 TEST(ShippedGuide, TheHelpPageOfEachLanguageLinksToItsLanguagesGuides) {
