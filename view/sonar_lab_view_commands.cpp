@@ -235,8 +235,7 @@ void CKelvorPCSonarLabView::OnSaveAs() {
             return uilang::Text("A copy cannot be saved over its own file %1; choose "
                                 "another name, or Save to write into it.")
                 .arg(chosen);
-        const QString holder = m_doc.OtherWindowHolding(chosen);
-        return holder.isEmpty() ? QString() : fileholder::SaveRefusal(chosen, holder);
+        return fileholder::Refusal(m_doc.FileHolder(), chosen);
     };
     QString path;
     if (!prompts.SaveFileChecked(&path, uilang::Text("Save As"),
