@@ -240,7 +240,8 @@ void CKelvorPCSonarLabView::OnSaveAs() {
     QString path;
     if (!prompts.SaveFileChecked(&path, uilang::Text("Save As"),
                                  uilang::Text("Selvang sonar logs (*.son)"),
-                                 QFileInfo(m_doc.GetPathName()).fileName(), QString(), refuse) ||
+                                 QFileInfo(m_doc.GetPathName()).fileName(),
+                                 CKelvorPCSonarLabDoc::ChannelSuffix(), refuse) ||
         path.isEmpty())
         return;
     if (m_doc.DoSave(path) && m_titleChanged) m_titleChanged();
