@@ -447,10 +447,9 @@ Command::Outcome Command::ConvertFile(const QString& selected, std::size_t index
 }
 
 bool Command::OutputHeld(const QString& outPath) {
-    const QString holder = m_ui.CaptionOfWindowHolding(outPath);
-    if (holder.isEmpty()) return false;
-    Say(m_prompts, fileholder::ImportRefusal(outPath, holder),
-        QStringLiteral("Marevo"), // notr
+    const QString refusal = fileholder::Refusal(m_in.holder, outPath, fileholder::ImportRefusal);
+    if (refusal.isEmpty()) return false;
+    Say(m_prompts, refusal, QStringLiteral("Marevo"), // notr
         platform::MB_OK | platform::MB_ICONEXCLAMATION);
     return true;
 }

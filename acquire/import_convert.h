@@ -6,6 +6,7 @@
 #pragma once
 
 #include "acquire/import_context.h"
+#include "app/file_holder.h"
 
 #include <QString>
 #include <QtGlobal>
@@ -146,12 +147,6 @@ public:
     virtual bool ConfirmStartTime(CAbsTime& times) = 0;
     //! Asks for a shapefile's depth column; none: depth 0.
     virtual ShpColumnChooser* ColumnChooser() { return nullptr; }
-    //! The caption of the window whose document holds the file at `path`, else empty: such an
-    //! output is refused before any question. Without an application no window holds a file.
-    virtual QString CaptionOfWindowHolding(const QString& path) {
-        (void)path;
-        return QString();
-    }
 };
 
 //! What the command takes from the chart view.
@@ -168,6 +163,9 @@ struct ConvertInputs {
     bool metric = true;        //!< values of the tide dialog in metres
     bool haveFix = false;      //!< a live position fix arrived since the start
     bool dataTypeMode = false; //!< Ctrl was down when the command started
+    //! Which window holds a file: such an output is refused before any question. Unset (no
+    //! application), no window holds a file.
+    fileholder::Query holder = {};
 };
 
 //! The whole command: chooser, checks, questions, the loop over the files, the index reload.

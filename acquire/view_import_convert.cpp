@@ -13,8 +13,7 @@ using ConvertUi = import::ConvertUi;
 // each question keeps the values it was given.
 class ViewConvertUi : public ConvertUi {
 public:
-    ViewConvertUi(ViewServices& services, ViewContext& context)
-        : m_services(services), m_context(context) {}
+    explicit ViewConvertUi(ViewServices& services) : m_services(services) {}
 
     platform::Prompts& Prompts() override { return m_services.GetPrompts(); }
     void Repaint() override { m_services.Invalidate(); }
@@ -35,13 +34,9 @@ public:
         ViewDialogs* dialogs = viewdialogs::DialogsFor(m_services);
         return dialogs ? dialogs->ColumnChooser() : nullptr;
     }
-    QString CaptionOfWindowHolding(const QString& path) override {
-        return m_context.CaptionOfWindowHolding(path);
-    }
 
 private:
     ViewServices& m_services;
-    ViewContext& m_context;
 };
 
 } // namespace
@@ -49,7 +44,7 @@ private:
 void CKelvorPCView::OnImportConvert() {
     ViewServices& services = Services();
     const bool dataTypeMode = services.GetKeyState(VK_CONTROL) < 0;
-    ViewConvertUi ui(services, Context());
+    ViewConvertUi ui(services);
     const import::ConvertInputs in{.importSettings = m_importSettings,
                                    .autoSave = m_autoSave,
                                    .genSet = m_genSet,
@@ -61,6 +56,7 @@ void CKelvorPCView::OnImportConvert() {
                                    .askTide = m_tideCorr.m_correctionImport != 0,
                                    .metric = m_metricDepth != 0,
                                    .haveFix = m_haveFix != 0,
-                                   .dataTypeMode = dataTypeMode};
+                                   .dataTypeMode = dataTypeMode,
+                                   .holder = Context().m_windowHolding};
     import::RunImportConvert(in, ui);
 }

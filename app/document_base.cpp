@@ -112,27 +112,17 @@ bool CDocumentBase::DoSave(const QString& path, bool replace) {
         // A name another window holds is refused in the chooser, before it asks whether to
         // replace the file there.
         const auto refuse = [this](const QString& chosen) {
-            const QString holder = OtherWindowHolding(chosen);
-            return holder.isEmpty() ? QString() : fileholder::SaveRefusal(chosen, holder);
+            return fileholder::Refusal(m_fileHolder, chosen);
         };
         if (!Prompts().SaveFileChecked(&name, uilang::Text("Save As"), FileFilter(), proposal,
-                                       QStringLiteral("mvd"), refuse) ||
+                                       FileSuffix(), refuse) ||
             name.isEmpty())
             return false;
     }
-    if (const QString holder = OtherWindowHolding(name); !holder.isEmpty()) {
-        Prompts().MessageBox(fileholder::SaveRefusal(name, holder),
-                             QStringLiteral("Marevo"), // notr
-                             platform::MB_OK | platform::MB_ICONEXCLAMATION);
-        return false;
-    }
+    if (fileholder::Refuse(m_fileHolder, name, Prompts())) return false;
     if (!OnSaveDocument(name)) return false;
     if (replace) SetPathName(name);
     return true;
-}
-
-QString CDocumentBase::OtherWindowHolding(const QString& path) const {
-    return fileholder::Ask(m_fileHolder, path);
 }
 
 QString CDocumentBase::UntitledProposal() {

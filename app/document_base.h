@@ -1,9 +1,11 @@
-#include "platform/ui_text.h"
 // The document part every document of the program shares, as the class framework's document
 // class gives it: path name, title, modified flag, opening and saving a file through the
 // archive, and the save prompt before a document is closed or replaced. Widget-free: questions
 // and errors go through the prompts service.
 #pragma once
+
+#include "app/file_holder.h"
+#include "platform/ui_text.h"
 
 #include <QString>
 #include <functional>
@@ -87,18 +89,17 @@ public:
     //! Asked before every save with the file to be written: the caption of another window whose
     //! document holds that file, else empty. A save onto such a file is refused, since it would
     //! replace what that window shows and may still save. Unset, no other window is asked.
-    void SetFileHolder(std::function<QString(const QString& path)> holder) {
-        m_fileHolder = std::move(holder);
-    }
-    //! The caption of another window whose document holds `path`, else empty (see
-    //! SetFileHolder).
-    QString OtherWindowHolding(const QString& path) const;
+    void SetFileHolder(fileholder::Query holder) { m_fileHolder = std::move(holder); }
+    //! Which other window holds a file (see SetFileHolder), for the document's own writers.
+    const fileholder::Query& FileHolder() const { return m_fileHolder; }
 
 protected:
     //! The injected prompts, else platform::Prompts::Default().
     virtual platform::Prompts& Prompts() const;
     //! The file chooser's filter for a save under a new name.
     virtual QString FileFilter() const { return uilang::Text("Marevo Files (*.mvd)"); }
+    //! The extension a name chosen without one gets in a save under a new name.
+    virtual QString FileSuffix() const { return QStringLiteral("mvd"); }
     //! While OnOpenDocument reads a file, its path (for the messages of a refusing Serialize);
     //! empty otherwise, as when an undo step reads a snapshot back.
     const QString& PathBeingOpened() const { return m_pathBeingOpened; }
@@ -110,7 +111,7 @@ private:
     //! folder, numbered on when that name is taken.
     static QString UntitledProposal();
 
-    std::function<QString(const QString&)> m_fileHolder;
+    fileholder::Query m_fileHolder;
     std::function<void(const QString&)> m_titleWatcher;
     QString m_pathBeingOpened;
     QString m_title;

@@ -16,10 +16,6 @@ FileKind KindOfPath(const QString& path) {
     return FileKind::Other;
 }
 
-bool SameFile(const QString& a, const QString& b) {
-    return platform::SameFile(a, b);
-}
-
 std::vector<ChannelFile> RecordingChannels(const QString& datPath) {
     const QString folder = datPath.left(datPath.size() - 4);
     auto find = [&](const char* name) {

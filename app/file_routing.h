@@ -14,9 +14,6 @@ enum class FileKind { Chart, Recording, Channel, Other };
 //! mixed case and anything else: Other.
 FileKind KindOfPath(const QString& path);
 
-//! Whether two paths name one file: platform::SameFile, the program's one rule.
-bool SameFile(const QString& a, const QString& b);
-
 struct ChannelFile {
     QString path;
     bool firstOfGroup = false;

@@ -17,6 +17,7 @@
 #include "platform/messages.h"
 #include "platform/profile.h"
 #include "platform/prompts.h"
+#include "platform/same_file.h"
 #include "sonar/sonar_lab_doc.h"
 #include "sonar/sonar_lab_view_widget.h"
 #include "view/sonar_lab_view.h"
@@ -98,6 +99,7 @@ bool DesktopOpen(const QString& target) {
 
 CKelvorPCApp::CKelvorPCApp() : m_uiLanguage(QString(), QStringLiteral("Marevo"), true) {
     m_waypoints.m_managerRunner = &RunWaypointManagerDialog;
+    m_windowHolding = HolderQuery(nullptr);
 }
 
 CKelvorPCApp::~CKelvorPCApp() {
@@ -652,7 +654,7 @@ CKelvorPCApp::Window* CKelvorPCApp::WindowHoldingFile(const QString& path,
                                                       const CDocumentBase* except) const {
     for (const auto& window : m_windows)
         if (window->doc && window->doc.get() != except &&
-            routing::SameFile(window->doc->GetPathName(), path))
+            platform::SameFile(window->doc->GetPathName(), path))
             return window.get();
     return nullptr;
 }
@@ -683,16 +685,15 @@ CKelvorPCApp::Window* CKelvorPCApp::ShowWindowHoldingFile(const QString& path, i
     return holder;
 }
 
-QString CKelvorPCApp::CaptionOfWindowHolding(const QString& path) const {
-    const Window* holder = WindowHoldingFile(path);
-    return holder ? holder->doc->GetTitle() : QString();
+fileholder::Query CKelvorPCApp::HolderQuery(const CDocumentBase* except) const {
+    return [this, except](const QString& path) {
+        const Window* holder = WindowHoldingFile(path, except);
+        return holder ? holder->doc->GetTitle() : QString();
+    };
 }
 
 void CKelvorPCApp::WatchFileHolders(CDocumentBase& doc) {
-    doc.SetFileHolder([this, own = &doc](const QString& path) {
-        const Window* holder = WindowHoldingFile(path, own);
-        return holder ? holder->doc->GetTitle() : QString();
-    });
+    doc.SetFileHolder(HolderQuery(&doc));
 }
 
 void CKelvorPCApp::ShowChartWindowOf(const CKelvorPCDoc* doc) {

@@ -136,7 +136,6 @@ public:
     //! Into the active chart window's document, or the chart window's when another kind of
     //! window is active.
     bool OpenChartInPlace(const QString& path) override;
-    QString CaptionOfWindowHolding(const QString& path) const override;
     void OpenEditDocument(const QString& path) override;
     void OpenSonarDocument(const QString& path, bool firstOfGroup) override;
     //! F1 in a window that has no help of its own: the help viewer on its first topic.
@@ -192,6 +191,8 @@ private:
                                   const CDocumentBase* into = nullptr);
     //! File Open and the recent list: a file of a kind they do not open is named in a message.
     void SayKindNotOpened(const QString& path);
+    //! Which window other than `except`'s holds a file: the caption of its document, else empty.
+    fileholder::Query HolderQuery(const CDocumentBase* except) const;
     //! Lets a document ask, before it saves, which other window holds the file it will write.
     void WatchFileHolders(CDocumentBase& doc);
     void AddToRecentFiles(const QString& path);

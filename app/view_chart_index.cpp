@@ -294,15 +294,9 @@ int CKelvorPCView::FindRecordInChartFile(const QString& path, int index, bool re
     }
     // A point of a file a window holds is deleted there, not behind its back: that window's
     // next save would bring it back.
-    if (remove) {
-        const QString holder = m_context.CaptionOfWindowHolding(path);
-        if (!holder.isEmpty()) {
-            m_services.GetPrompts().MessageBox(fileholder::DeleteRefusal(path, holder),
-                                               QStringLiteral("Marevo"), // notr
-                                               platform::MB_OK | platform::MB_ICONEXCLAMATION);
-            return -1;
-        }
-    }
+    if (remove && fileholder::Refuse(m_context.m_windowHolding, path, m_services.GetPrompts(),
+                                     fileholder::DeleteRefusal))
+        return -1;
     return cfi::FindRecordInFile(path, lat, lon, depth, exact, line, remove,
                                  m_services.GetPrompts());
 }
@@ -313,8 +307,7 @@ bool CKelvorPCView::SaveLineAsChartFile(const CKvrDataArray& line, bool ask, QSt
     // before it asks whether to replace the file there): written behind that window's back, it
     // would come back at the window's next save.
     const auto refuse = [this](const QString& chosen) {
-        const QString holder = m_context.CaptionOfWindowHolding(chosen);
-        return holder.isEmpty() ? QString() : fileholder::SaveRefusal(chosen, holder);
+        return fileholder::Refusal(m_context.m_windowHolding, chosen);
     };
     if (ask) {
         if (!prompts.SaveFileChecked(&path, uilang::Text("Select file name"),
@@ -323,11 +316,7 @@ bool CKelvorPCView::SaveLineAsChartFile(const CKvrDataArray& line, bool ask, QSt
             return false;
         if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".mvd");
     }
-    if (const QString refusal = refuse(path); !refusal.isEmpty()) {
-        prompts.MessageBox(refusal, QStringLiteral("Marevo"), // notr
-                           platform::MB_OK | platform::MB_ICONEXCLAMATION);
-        return false;
-    }
+    if (fileholder::Refuse(m_context.m_windowHolding, path, prompts)) return false;
     if (!WriteLineFile(path, line)) return false;
     const unsigned question = platform::MB_YESNO | platform::MB_ICONEXCLAMATION;
     try {

@@ -184,8 +184,7 @@ bool ConvertContour(CKvrDataArray& contour, Services& services) {
     // A file another window holds is refused in the chooser, before it asks whether to replace
     // the file there: written behind that window's back, it would come back at its next save.
     const auto refuse = [&services](const QString& chosen) {
-        const QString holder = fileholder::Ask(services.holder, chosen);
-        return holder.isEmpty() ? QString() : fileholder::SaveRefusal(chosen, holder);
+        return fileholder::Refusal(services.holder, chosen);
     };
     QString path;
     if (!prompts.SaveFileChecked(&path, uilang::Text(kContourChooserTitle),

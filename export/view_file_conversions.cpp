@@ -68,9 +68,7 @@ void CKelvorPCView::OnConvertSelectedContour() {
     command.saveChartFile = [this](const CKvrDataArray& line, const QString& path) {
         return SaveLineAsChartFile(line, false, path);
     };
-    command.holder = [this](const QString& path) {
-        return Context().CaptionOfWindowHolding(path);
-    };
+    command.holder = Context().m_windowHolding;
     command.join = [this](const CKvrDataArray& line) {
         const std::lock_guard lock(m_viewLock);
         JoinLine(line, m_dataRes.Edit(), m_lineRecords, m_lineStarts);

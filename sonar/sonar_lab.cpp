@@ -84,14 +84,22 @@ PvBuild BuildPvFromFv(const platform::RandomAccessFile& fv2, const platform::Ran
         if (b.count > kSampleMax) return PvBuild::Failed;
     }
     if (!a.ReadSamples() || !b.ReadSamples()) return PvBuild::Failed;
-    const bool trailer = a.count >= 12 && LittleEndian32(a.samples.data() + a.count - 12) == kTrailerMark &&
-                         LittleEndian32(a.samples.data() + a.count - 4) == kTrailerMark;
+    // Saved depths end a ping's samples in either channel (a channel's window saves its own):
+    // they are no echo, so they stay out of the average, and the PV ping keeps FV-2's, else
+    // FV-3's.
+    const auto carriesTrailer = [](const FvReader& r) {
+        return r.count >= 12 && LittleEndian32(r.samples.data() + r.count - 12) == kTrailerMark &&
+               LittleEndian32(r.samples.data() + r.count - 4) == kTrailerMark;
+    };
+    const bool trailerInTwo = carriesTrailer(a);
+    const bool trailer = trailerInTwo || carriesTrailer(b);
     while (a.count == b.count) {
         if (!sink(a.header, size_t(layout.headerLength))) return PvBuild::WriteFailed;
         const uint32_t kept = trailer ? std::min<uint32_t>(12, a.count) : 0;
         const uint32_t k = a.count - kept;
         for (uint32_t i = 0; i < k; ++i)
             a.samples[i] = static_cast<uint8_t>((unsigned(a.samples[i]) + b.samples[i]) / 2);
+        if (!trailerInTwo) std::copy_n(b.samples.data() + k, kept, a.samples.data() + k);
         if (!sink(a.samples.data(), a.count)) return PvBuild::WriteFailed;
         if (!a.NextHeader() || !b.NextHeader()) break;
         if (a.count > kSampleMax || b.count > kSampleMax) break;
@@ -699,10 +707,23 @@ bool CSonarLab::Save() {
 
 bool CSonarLab::RemoveUpdatedDepth() {
     if (!HasData()) return false;
+    // It destroys what a save wrote into the file, which Undo cannot bring back there.
+    if (Prompts().MessageBox(
+            uilang::Text("Remove the saved depths of every ping from the file %1?\r\nThe "
+                         "recorded depths take their place, in this window too. Undo brings "
+                         "the depth line back in this window only, not into the file.")
+                .arg(m_path),
+            uilang::Text("Remove Updated Depth From File"),
+            platform::MB_YESNO | platform::MB_ICONEXCLAMATION) !=
+        platform::IDYES)
+        return false;
     const bool ok = WriteTrailers([](int, uint8_t* bytes) { std::memset(bytes, 0, 12); });
     if (!ok) return false;
     for (CKvrData& p : m_pings) p.aux1 = p.depth;
     m_edited = 0;
+    // The file holds no saved depths again: the next save offers the backup copy, as for a file
+    // that never held any.
+    m_noUpdatedDepth = 1;
     return true;
 }
 
@@ -724,6 +745,9 @@ bool CSonarLab::CreatePVFromFV() {
         open(pv);
         return false;
     }
+    // A window on the PV channel would go on with its old ping table and write its depths at the
+    // old file's offsets.
+    if (fileholder::Refuse(m_fileHolder, pv, Prompts(), fileholder::RebuildRefusal)) return false;
     if (havePv && Prompts().MessageBox(uilang::Text("The PV channel already exists, recreate it?"),
                                        QStringLiteral("FV2PV"), // notr
                                        platform::MB_YESNO | platform::MB_ICONEXCLAMATION) !=

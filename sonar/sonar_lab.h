@@ -6,6 +6,7 @@
 // one record buffer. No widgets; the sonar-lab window drives it on the user-interface thread.
 #pragma once
 
+#include "app/file_holder.h"
 #include "app/records.h"
 #include "acquire/son_format.h"
 
@@ -164,6 +165,8 @@ public:
     bool CreatePVFromFV();
     //! Opens a channel file in a new sonar-lab window (the application's; injected by the view).
     std::function<void(const QString&)> m_openSonarDocument;
+    //! Which other window holds a file; a channel file such a window holds is not made anew.
+    fileholder::Query m_fileHolder;
     //! Where questions and failures go (the program's dialogs when null).
     platform::Prompts* m_prompts = nullptr;
 

@@ -35,9 +35,12 @@ public:
 
     //! Whether `path` names the document's own channel file.
     bool IsOwnPath(const QString& path) const;
+    //! The extension a name chosen without one gets: a copy of a channel is a channel file.
+    static QString ChannelSuffix() { return QStringLiteral("SON"); }
 
 protected:
     QString FileFilter() const override { return uilang::Text("Selvang sonar logs (*.son)"); }
+    QString FileSuffix() const override { return ChannelSuffix(); }
 
 private:
     bool SaveCopyAs(const QString& path);

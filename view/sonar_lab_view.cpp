@@ -26,6 +26,7 @@ CKelvorPCSonarLabView::CKelvorPCSonarLabView(ViewServices& services, ViewContext
     m_lab.m_openSonarDocument = [this](const QString& path) {
         m_context.OpenSonarDocument(path, false);
     };
+    m_lab.m_fileHolder = context.m_windowHolding;
     if (!m_doc.m_lab) m_doc.m_lab = &m_lab;
     // The chart view's settings are copied once.
     if (CKelvorPCView* chart = context.m_frame ? context.m_frame->ChartView() : nullptr) {

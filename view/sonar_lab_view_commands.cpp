@@ -235,13 +235,13 @@ void CKelvorPCSonarLabView::OnSaveAs() {
             return uilang::Text("A copy cannot be saved over its own file %1; choose "
                                 "another name, or Save to write into it.")
                 .arg(chosen);
-        const QString holder = m_doc.OtherWindowHolding(chosen);
-        return holder.isEmpty() ? QString() : fileholder::SaveRefusal(chosen, holder);
+        return fileholder::Refusal(m_doc.FileHolder(), chosen);
     };
     QString path;
     if (!prompts.SaveFileChecked(&path, uilang::Text("Save As"),
                                  uilang::Text("Selvang sonar logs (*.son)"),
-                                 QFileInfo(m_doc.GetPathName()).fileName(), QString(), refuse) ||
+                                 QFileInfo(m_doc.GetPathName()).fileName(),
+                                 CKelvorPCSonarLabDoc::ChannelSuffix(), refuse) ||
         path.isEmpty())
         return;
     if (m_doc.DoSave(path) && m_titleChanged) m_titleChanged();

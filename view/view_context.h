@@ -4,6 +4,7 @@
 // is one; tests build a fresh one each. Handed to the view at construction.
 #pragma once
 
+#include "app/file_holder.h"
 #include "layers/bkg_map.h"
 #include "layers/chart_layer.h"
 #include "waypoints/waypoints.h"
@@ -66,6 +67,11 @@ public:
     CChartLayer m_chartLayer; //!< the chart-card layer
     //! The interface language's identifier (1031 German), for layouts that depend on it.
     uint16_t m_interfaceLanguage = 0x409;
+    //! Which window holds a file (any window, the chart window too): the caption of its
+    //! document, else empty. Handed to every writer of a file a window may hold, which refuses
+    //! such a file before it asks or writes anything (app/file_holder.h). The application sets
+    //! it; unset, no window holds anything.
+    fileholder::Query m_windowHolding;
 
     ViewContext() { m_bkgMap.m_chartLayer = &m_chartLayer; }
     virtual ~ViewContext() = default;
@@ -89,14 +95,6 @@ public:
     }
     //! Opens the help viewer on its first topic; the application does, nothing here.
     virtual void OnHelp() {}
-    //! The caption of the window whose document holds the file at `path` (any window, the chart
-    //! window too), else empty: a writer of a chart data file asks before it asks or writes
-    //! anything, and refuses a held file (app/file_holder.h). The application answers; here no
-    //! window holds anything.
-    virtual QString CaptionOfWindowHolding(const QString& path) const {
-        (void)path;
-        return QString();
-    }
     //! Opens a chart data file into the chart window; the application does, nothing here (false).
     virtual bool OpenChartInPlace(const QString& path) {
         (void)path;

@@ -539,7 +539,7 @@ weniger Dateien aus.</translation>
     <message>
         <location line="-5"/>
         <location line="+5"/>
-        <location filename="../../sonar/sonar_lab_doc.h" line="+40"/>
+        <location filename="../../sonar/sonar_lab_doc.h" line="+42"/>
         <source>Selvang sonar logs (*.son)</source>
         <translation>Selvang-Sonaraufzeichnungen (*.son)</translation>
     </message>
@@ -642,7 +642,7 @@ Es wird ein kleinerer Puffer verwendet.</translation>
     </message>
     <message>
         <location line="+2"/>
-        <location filename="../../sonar/side_scan_dialog.cpp" line="+80"/>
+        <location filename="../../sonar/side_scan_dialog.cpp" line="+82"/>
         <source>Screen optimized resampling</source>
         <translation>Bildschirmoptimierte Neuabtastung</translation>
     </message>
@@ -714,7 +714,7 @@ This is not an FV beam. The FV beams are  B002.SON and B003.SON.</source>
 Dies ist kein FV-Strahl. Die FV-Strahlen sind B002.SON und B003.SON.</translation>
     </message>
     <message>
-        <location filename="../../sonar/side_scan_dialog.cpp" line="-23"/>
+        <location filename="../../sonar/side_scan_dialog.cpp" line="-25"/>
         <source>Note: Slant range correction is required<byte value="xd"/>
 to use geometrical gain correction.</source>
         <translation>Hinweis: Die geometrische Verstärkungskorrektur<byte value="xd"/>
@@ -726,7 +726,7 @@ erfordert die Schrägentfernungskorrektur.</translation>
         <translation>Flankview-Einstellungen</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+9"/>
         <source>Drawing</source>
         <translation>Darstellung</translation>
     </message>
@@ -901,7 +901,7 @@ erfordert die Schrägentfernungskorrektur.</translation>
         <translation>Einstellungen</translation>
     </message>
     <message>
-        <location filename="../../sonar/sonar_lab.cpp" line="+637"/>
+        <location filename="../../sonar/sonar_lab.cpp" line="+645"/>
         <source>The file %1 could not be opened for writing; nothing was saved.</source>
         <translation>Die Datei %1 konnte nicht zum Schreiben geöffnet werden; es wurde nichts gespeichert.</translation>
     </message>
@@ -935,12 +935,24 @@ Möchten Sie eine Sicherungskopie anlegen?</translation>
         <translation>Die Sicherungskopie %1 konnte nicht angelegt werden; die Datei %2 wurde nicht geändert.</translation>
     </message>
     <message>
-        <location line="+43"/>
+        <location line="+26"/>
+        <source>Remove the saved depths of every ping from the file %1?<byte value="xd"/>
+The recorded depths take their place, in this window too. Undo brings the depth line back in this window only, not into the file.</source>
+        <translation>Die gespeicherten Tiefen aller Pings aus der Datei %1 entfernen?<byte value="xd"/>
+An ihre Stelle treten die aufgezeichneten Tiefen, auch in diesem Fenster. Rückgängig bringt die Tiefenlinie nur in diesem Fenster zurück, nicht in die Datei.</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Remove Updated Depth From File</source>
+        <translation>Korrigierte Tiefe aus der Datei entfernen</translation>
+    </message>
+    <message>
+        <location line="+26"/>
         <source>The FV channels (2&amp;3) do not exist, cannot generate PV.</source>
         <translation>Die FV-Kanäle (2&amp;3) fehlen, PV kann nicht erzeugt werden.</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+9"/>
         <source>The PV channel already exists, recreate it?</source>
         <translation>Der PV-Kanal existiert bereits. Neu erzeugen?</translation>
     </message>
@@ -995,8 +1007,8 @@ kann nicht als Sonaraufzeichnung geöffnet werden: Die Datei fehlt, ist nicht le
         <translation>die Kopie konnte nicht wieder geöffnet werden</translation>
     </message>
     <message>
-        <location filename="../../sonar/sonar_lab_draw.cpp" line="+225"/>
-        <location filename="../../render/view_readouts.cpp" line="+56"/>
+        <location filename="../../sonar/sonar_lab_draw.cpp" line="+226"/>
+        <location filename="../../render/view_readouts.cpp" line="+57"/>
         <source>Dpt: %1m</source>
         <translation>Tiefe: %1 m</translation>
     </message>
@@ -1009,7 +1021,7 @@ kann nicht als Sonaraufzeichnung geöffnet werden: Die Datei fehlt, ist nicht le
     <message>
         <location filename="../../sonar/sonar_lab_draw_map.cpp" line="+59"/>
         <location filename="../../render/edit_view_paint.cpp" line="+250"/>
-        <location filename="../../render/paint_frame.cpp" line="+313"/>
+        <location filename="../../render/paint_frame.cpp" line="+327"/>
         <source>Map load error: Please check internet<byte value="xd"/>
 connection and firewall settings (%1)</source>
         <translation>Fehler beim Laden der Karte: Bitte prüfen Sie die<byte value="xd"/>
@@ -1078,7 +1090,7 @@ Internetverbindung und die Firewall (%1)</translation>
         <translation>PK aus</translation>
     </message>
     <message>
-        <location line="+102"/>
+        <location line="+103"/>
         <source>Dpt: %1m </source>
         <translation>Tiefe: %1 m </translation>
     </message>

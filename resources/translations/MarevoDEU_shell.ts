@@ -121,7 +121,7 @@
     </message>
     <message>
         <location line="+1"/>
-        <location filename="../../app/kelvor_app.cpp" line="+588"/>
+        <location filename="../../app/kelvor_app.cpp" line="+635"/>
         <source>Open</source>
         <translation>Öffnen</translation>
     </message>
@@ -161,7 +161,7 @@
         <translation>Daten werden analysiert</translation>
     </message>
     <message>
-        <location filename="../../app/file_routing.h" line="+33"/>
+        <location filename="../../app/file_routing.h" line="+30"/>
         <source>Could not find 2D or PV channels in this recording.</source>
         <translation>In dieser Aufzeichnung wurden keine 2D- oder PV-Kanäle gefunden.</translation>
     </message>
@@ -237,8 +237,8 @@
     </message>
     <message>
         <location line="+8"/>
-        <location filename="../../app/main_frame.cpp" line="+336"/>
-        <location line="+763"/>
+        <location filename="../../app/main_frame.cpp" line="+346"/>
+        <location line="+804"/>
         <source>Standard</source>
         <translation>Standard</translation>
     </message>
@@ -298,7 +298,7 @@
         <translation>mph</translation>
     </message>
     <message>
-        <location filename="../../app/gen_set_dialog.cpp" line="+38"/>
+        <location filename="../../app/gen_set_dialog.cpp" line="+36"/>
         <source>Transducer</source>
         <translation>Geber</translation>
     </message>
@@ -567,18 +567,18 @@
 %1</translation>
     </message>
     <message>
-        <location filename="../../app/main_frame.cpp" line="-1033"/>
+        <location filename="../../app/main_frame.cpp" line="-1084"/>
         <source>&amp;New	Ctrl+N</source>
         <translation>&amp;Neu	Ctrl+N</translation>
     </message>
     <message>
         <location line="+1"/>
-        <location filename="../../view/view_commands.cpp" line="+336"/>
+        <location filename="../../view/view_commands.cpp" line="+340"/>
         <source>&amp;Open...	Ctrl+O</source>
         <translation>Ö&amp;ffnen...	Ctrl+O</translation>
     </message>
     <message>
-        <location filename="../../app/kelvor_app.cpp" line="-520"/>
+        <location filename="../../app/kelvor_app.cpp" line="-565"/>
         <location line="+4"/>
         <source>Selvang sonar logs (*.dat)</source>
         <translation>Selvang-Sonaraufzeichnungen (*.dat)</translation>
@@ -586,17 +586,17 @@
     <message>
         <location line="-3"/>
         <location line="+3"/>
-        <location filename="../../view/sonar_lab_view_commands.cpp" line="+243"/>
+        <location filename="../../view/sonar_lab_view_commands.cpp" line="+242"/>
         <source>Selvang sonar logs (*.son)</source>
         <translation>Selvang-Sonaraufzeichnungen (*.son)</translation>
     </message>
     <message>
-        <location line="+298"/>
+        <location line="+312"/>
         <source>Full Screen Toolbar</source>
         <translation>Vollbild-Symbolleiste</translation>
     </message>
     <message>
-        <location line="+244"/>
+        <location line="+259"/>
         <source>%1 cannot be opened here.<byte value="xd"/>
 File &gt; Open opens chart data files (.mvd) and Selvang sonar logs (.dat, .son), their extension written all in lower or all in upper case. Tracks and other logs (GPX, XTF and more) come in through File &gt; Import/Convert.</source>
         <translation>%1 kann hier nicht geöffnet werden.<byte value="xd"/>
@@ -617,7 +617,7 @@ A file is open in one window at a time, so that one save cannot overwrite the ot
 Eine Datei ist immer nur in einem Fenster geöffnet, damit sich zwei Speichervorgänge nicht gegenseitig überschreiben. Speichern Sie sie dort, schließen Sie das Fenster und öffnen Sie die Datei dann erneut.</translation>
     </message>
     <message>
-        <location line="+37"/>
+        <location line="+36"/>
         <location filename="../../app/main_frame.cpp" line="+1"/>
         <location filename="../../view/view_commands.cpp" line="+8"/>
         <source>Open (Edit Only Tab)</source>
@@ -631,7 +631,7 @@ Eine Datei ist immer nur in einem Fenster geöffnet, damit sich zwei Speichervor
     </message>
     <message>
         <location filename="../../app/main_frame.cpp" line="+1"/>
-        <location filename="../../view/sonar_lab_view_commands.cpp" line="-184"/>
+        <location filename="../../view/sonar_lab_view_commands.cpp" line="-183"/>
         <location line="+9"/>
         <location filename="../../view/view_commands.cpp" line="-7"/>
         <source>&amp;Save	Ctrl+S</source>
@@ -639,7 +639,7 @@ Eine Datei ist immer nur in einem Fenster geöffnet, damit sich zwei Speichervor
     </message>
     <message>
         <location line="+1"/>
-        <location filename="../../view/edit_view_commands.cpp" line="+225"/>
+        <location filename="../../view/edit_view_commands.cpp" line="+229"/>
         <location filename="../../view/sonar_lab_view_commands.cpp" line="+1"/>
         <location filename="../../view/view_commands.cpp" line="+1"/>
         <source>Save &amp;As...</source>
@@ -685,10 +685,6 @@ Eine Datei ist immer nur in einem Fenster geöffnet, damit sich zwei Speichervor
     <message>
         <location line="+1"/>
         <source>&amp;Shortcuts</source>
-        <translation>&amp;Tastenkürzel</translation>
-    </message>
-    <message>
-        <source>S&amp;hortcuts</source>
         <translation>&amp;Tastenkürzel</translation>
     </message>
     <message>
@@ -764,12 +760,12 @@ Eine Datei ist immer nur in einem Fenster geöffnet, damit sich zwei Speichervor
     </message>
     <message>
         <location line="+1"/>
-        <location line="+499"/>
+        <location line="+536"/>
         <source>Find</source>
         <translation>Suchen</translation>
     </message>
     <message>
-        <location line="-498"/>
+        <location line="-535"/>
         <source>Next</source>
         <translation>Weitersuchen</translation>
     </message>
@@ -893,18 +889,18 @@ Eine Datei ist immer nur in einem Fenster geöffnet, damit sich zwei Speichervor
         <translation>Sonarlabor-Werkzeug %1</translation>
     </message>
     <message>
-        <location line="+217"/>
-        <location line="+762"/>
+        <location line="+227"/>
+        <location line="+803"/>
         <source>Edit Toolbar</source>
         <translation>Bearbeiten-Symbolleiste</translation>
     </message>
     <message>
-        <location line="-744"/>
+        <location line="-785"/>
         <source>Find text</source>
         <translation>Text suchen</translation>
     </message>
     <message>
-        <location line="+95"/>
+        <location line="+122"/>
         <source>&amp;Edit</source>
         <translation>&amp;Bearbeiten</translation>
     </message>
@@ -936,10 +932,6 @@ Eine Datei ist immer nur in einem Fenster geöffnet, damit sich zwei Speichervor
     <message>
         <location line="+19"/>
         <source>S&amp;onar Lab</source>
-        <translation>S&amp;onarlabor</translation>
-    </message>
-    <message>
-        <source>Sonar &amp;Lab</source>
         <translation>S&amp;onarlabor</translation>
     </message>
     <message>
@@ -1008,7 +1000,7 @@ Eine Datei ist immer nur in einem Fenster geöffnet, damit sich zwei Speichervor
         <translation>Ausgabe leeren</translation>
     </message>
     <message>
-        <location line="+477"/>
+        <location line="+491"/>
         <source>Tab menu</source>
         <translation>Registerkartenmenü</translation>
     </message>
@@ -1074,7 +1066,7 @@ Eine Datei ist immer nur in einem Fenster geöffnet, damit sich zwei Speichervor
     </message>
     <message>
         <location line="+18"/>
-        <location filename="../../view/edit_view_commands.cpp" line="+604"/>
+        <location filename="../../view/edit_view_commands.cpp" line="+605"/>
         <source>A database is already active.<byte value="xd"/>
 If you proceed, it will be replaced.<byte value="xd"/>
 Proceed?</source>
@@ -1085,14 +1077,14 @@ Fortfahren?</translation>
     <message>
         <location line="+2"/>
         <location line="+94"/>
-        <location filename="../../view/edit_view_commands.cpp" line="-706"/>
-        <location line="+601"/>
-        <location line="+107"/>
+        <location filename="../../view/edit_view_commands.cpp" line="-711"/>
+        <location line="+605"/>
+        <location line="+108"/>
         <location line="+92"/>
         <location filename="../../view/edit_view_input.cpp" line="-23"/>
         <location filename="../../view/view_edit_commands.cpp" line="+22"/>
         <location line="+85"/>
-        <location filename="../../view/view_mouse.cpp" line="+648"/>
+        <location filename="../../view/view_mouse.cpp" line="+649"/>
         <location filename="../../view/view_settings.cpp" line="+217"/>
         <source>Warning</source>
         <translation>Warnung</translation>
@@ -1128,12 +1120,12 @@ Fortfahren?</translation>
         <translation>Datei öffnen (%1)</translation>
     </message>
     <message>
-        <location line="+55"/>
+        <location line="+48"/>
         <source>Select file name</source>
         <translation>Dateinamen wählen</translation>
     </message>
     <message>
-        <location line="+16"/>
+        <location line="+12"/>
         <location line="+8"/>
         <source>Add file to this database:<byte value="xd"/>
 %1</source>
@@ -1156,12 +1148,12 @@ Fortfahren?</translation>
         <translation>Das dauert eine Weile, bitte warten Sie...</translation>
     </message>
     <message>
-        <location filename="../../view/chart_view_widget.cpp" line="+177"/>
+        <location filename="../../view/chart_view_widget.cpp" line="+182"/>
         <source>Cu&amp;t</source>
         <translation>&amp;Ausschneiden</translation>
     </message>
     <message>
-        <location filename="../../app/main_frame.cpp" line="-501"/>
+        <location filename="../../app/main_frame.cpp" line="-515"/>
         <location filename="../../view/chart_view_widget.cpp" line="+0"/>
         <source>&amp;Copy</source>
         <translation>&amp;Kopieren</translation>
@@ -1172,7 +1164,7 @@ Fortfahren?</translation>
         <translation>&amp;Einfügen</translation>
     </message>
     <message>
-        <location filename="../../view/edit_view_commands.cpp" line="-707"/>
+        <location filename="../../view/edit_view_commands.cpp" line="-708"/>
         <location filename="../../view/edit_view_input.cpp" line="+17"/>
         <location filename="../../view/view_commands.cpp" line="-46"/>
         <location filename="../../view/view_context_menus.cpp" line="-60"/>
@@ -1460,7 +1452,7 @@ Please set a range than includes data points.</source>
 Bitte stellen Sie einen Bereich ein, der Lotungen enthält.</translation>
     </message>
     <message>
-        <location line="+188"/>
+        <location line="+189"/>
         <source>Select file or index</source>
         <translation>Datei oder Index wählen</translation>
     </message>
@@ -1480,7 +1472,7 @@ Fortfahren?</translation>
     </message>
     <message>
         <location filename="../../app/chart_index_manager_dialog.cpp" line="-72"/>
-        <location filename="../../view/edit_view_commands.cpp" line="-641"/>
+        <location filename="../../view/edit_view_commands.cpp" line="-642"/>
         <location filename="../../view/view_commands.cpp" line="+1"/>
         <source>Chart File Index Manager</source>
         <translation>Kartendateiindex-Manager</translation>
@@ -1684,10 +1676,6 @@ Fortfahren?</translation>
         <translation>Lo&amp;tungen</translation>
     </message>
     <message>
-        <source>E&amp;diting</source>
-        <translation>Lo&amp;tungen</translation>
-    </message>
-    <message>
         <location line="+1"/>
         <source>&amp;Tools</source>
         <translation>&amp;Werkzeuge</translation>
@@ -1711,10 +1699,6 @@ Fortfahren?</translation>
     <message>
         <location line="+1"/>
         <source>Flankview and &amp;Charts</source>
-        <translation>Flank&amp;view und Karten</translation>
-    </message>
-    <message>
-        <source>&amp;Flankview and Charts</source>
         <translation>Flank&amp;view und Karten</translation>
     </message>
     <message>
@@ -1747,7 +1731,7 @@ Fortfahren?</translation>
         <translation>Bewuchs anzeigen</translation>
     </message>
     <message>
-        <location filename="../../app/gen_set_dialog.cpp" line="-34"/>
+        <location filename="../../app/gen_set_dialog.cpp" line="-32"/>
         <location filename="../../view/view_commands.cpp" line="+2"/>
         <location line="+106"/>
         <source>Settings</source>
@@ -1935,7 +1919,7 @@ Fortfahren?</translation>
         <translation>FV-Dateiindex-Manager</translation>
     </message>
     <message>
-        <location filename="../../app/gen_set_dialog.cpp" line="+77"/>
+        <location filename="../../app/gen_set_dialog.cpp" line="+75"/>
         <location filename="../../view/view_context_menus.cpp" line="-20"/>
         <source>3D</source>
         <translation>3D</translation>
@@ -2058,7 +2042,7 @@ Fortfahren?</translation>
     </message>
     <message>
         <location line="+1"/>
-        <location filename="../../app/view_chart_index.cpp" line="-217"/>
+        <location filename="../../app/view_chart_index.cpp" line="-206"/>
         <source>Marevo Index (*.mvi)</source>
         <translation>Marevo-Kartendateiindex (*.mvi)</translation>
     </message>
@@ -2185,14 +2169,14 @@ Fortfahren?</translation>
         <translation>Unter „Min“ in der Überlagerung ausblenden</translation>
     </message>
     <message>
-        <location filename="../../app/chart_document.cpp" line="+24"/>
+        <location filename="../../app/chart_document.cpp" line="+27"/>
         <location filename="../../app/chart_index.cpp" line="+250"/>
         <location filename="../../app/chart_index_area.cpp" line="+27"/>
         <location filename="../../app/chart_index_commands.cpp" line="+110"/>
         <location filename="../../app/chart_index_manager.cpp" line="+270"/>
-        <location filename="../../app/document_base.cpp" line="+93"/>
+        <location filename="../../app/document_base.cpp" line="+96"/>
         <location filename="../../app/view_chart_index.cpp" line="+24"/>
-        <location filename="../../view/edit_view_commands.cpp" line="+637"/>
+        <location filename="../../view/edit_view_commands.cpp" line="+638"/>
         <source>Data format not supported</source>
         <translation>Datenformat wird nicht unterstützt</translation>
     </message>
@@ -2235,10 +2219,10 @@ Fortfahren?</translation>
     </message>
     <message>
         <location line="+60"/>
-        <location filename="../../app/document_base.h" line="+93"/>
-        <location filename="../../app/kelvor_app.cpp" line="-623"/>
+        <location filename="../../app/document_base.h" line="+100"/>
+        <location filename="../../app/kelvor_app.cpp" line="-651"/>
         <location filename="../../app/view_chart_index.cpp" line="-24"/>
-        <location line="+193"/>
+        <location line="+186"/>
         <location filename="../../view/edit_view_commands.cpp" line="-23"/>
         <location filename="../../view/view_tools.cpp" line="+30"/>
         <source>Marevo Files (*.mvd)</source>
@@ -2294,7 +2278,8 @@ weniger Dateien aus</translation>
         <translation>Es wurden keine neuen Dateien gefunden</translation>
     </message>
     <message>
-        <location line="+80"/>
+        <location filename="../../app/chart_document.cpp" line="+1"/>
+        <location filename="../../app/chart_index_manager.cpp" line="+80"/>
         <source>Data format not supported in file: <byte value="xd"/>
 %1</source>
         <translation>Das Datenformat dieser Datei wird nicht unterstützt: <byte value="xd"/>
@@ -2328,7 +2313,7 @@ Dies ist kein FV-Strahl. Die FV-Strahlen sind B002.SON und B003.SON.</translatio
         <translation>Bitte geben Sie eine Zahl zwischen %1 und %2 ein.</translation>
     </message>
     <message>
-        <location filename="../../app/document_base.cpp" line="-76"/>
+        <location filename="../../app/document_base.cpp" line="-78"/>
         <location filename="../../app/view_document.cpp" line="+20"/>
         <source>Main</source>
         <translation>Karte</translation>
@@ -2346,26 +2331,26 @@ Dies ist kein FV-Strahl. Die FV-Strahlen sind B002.SON und B003.SON.</translatio
     </message>
     <message>
         <location line="+23"/>
-        <location line="+93"/>
+        <location line="+85"/>
         <location line="+21"/>
-        <location filename="../../app/kelvor_app.cpp" line="+472"/>
+        <location filename="../../app/kelvor_app.cpp" line="+517"/>
         <location line="+31"/>
         <location filename="../../app/kelvor_edit_doc.cpp" line="-5"/>
         <location filename="../../app/view_document.cpp" line="-9"/>
-        <location filename="../../view/view_layer_commands.cpp" line="+319"/>
+        <location filename="../../view/view_layer_commands.cpp" line="+321"/>
         <location filename="../../view/view_lifecycle.cpp" line="+267"/>
         <source>Untitled</source>
         <translation>Unbenannt</translation>
     </message>
     <message>
-        <location line="-106"/>
+        <location line="-98"/>
         <source>Failed to open document.<byte value="xd"/>
 %1: %2</source>
         <translation>Das Dokument konnte nicht geöffnet werden.<byte value="xd"/>
 %1: %2</translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location line="+12"/>
         <source>Unexpected file format.</source>
         <translation>Unerwartetes Dateiformat.</translation>
     </message>
@@ -2396,34 +2381,41 @@ Dies ist kein FV-Strahl. Die FV-Strahlen sind B002.SON und B003.SON.</translatio
         <translation>Zugriff verweigert</translation>
     </message>
     <message>
-        <location line="+27"/>
-        <location filename="../../view/sonar_lab_view_commands.cpp" line="+7"/>
+        <location line="+26"/>
+        <location filename="../../view/sonar_lab_view_commands.cpp" line="+6"/>
         <source>Save As</source>
         <translation>Speichern unter</translation>
     </message>
     <message>
-        <location filename="../../app/file_holder.cpp" line="+13"/>
+        <location filename="../../app/file_holder.h" line="+30"/>
         <source>%1 is open in the window &quot;%2&quot;, and saving over it would lose what that window holds.<byte value="xd"/>
 Choose another name.</source>
         <translation>%1 ist im Fenster „%2“ geöffnet; beim Überschreiben ginge der Inhalt dieses Fensters verloren.<byte value="xd"/>
 Wählen Sie einen anderen Namen.</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+7"/>
         <source>%1 is open in the window &quot;%2&quot;, and replacing it would lose what that window holds.<byte value="xd"/>
 Nothing was imported into it. Close the file in that window, or open another file there, first.</source>
         <translation>%1 ist im Fenster „%2“ geöffnet; beim Ersetzen ginge der Inhalt dieses Fensters verloren.<byte value="xd"/>
 Es wurde nichts in die Datei importiert. Schließen Sie die Datei zuerst in diesem Fenster oder öffnen Sie dort eine andere Datei.</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+8"/>
         <source>%1 is open in the window &quot;%2&quot;, and changing it here would lose what that window holds.<byte value="xd"/>
 The point was not deleted. Delete it in that window.</source>
         <translation>%1 ist im Fenster „%2“ geöffnet; beim Ändern der Datei hier ginge der Inhalt dieses Fensters verloren.<byte value="xd"/>
 Die Lotung wurde nicht gelöscht. Löschen Sie sie in diesem Fenster.</translation>
     </message>
     <message>
-        <location filename="../../app/document_base.cpp" line="+46"/>
+        <location line="+8"/>
+        <source>%1 is open in the window &quot;%2&quot;, and making it anew would lose what that window holds.<byte value="xd"/>
+Nothing was written. Close that window first.</source>
+        <translation>%1 ist im Fenster „%2“ geöffnet; beim Neuerstellen ginge der Inhalt dieses Fensters verloren.<byte value="xd"/>
+Es wurde nichts geschrieben. Schließen Sie zuerst dieses Fenster.</translation>
+    </message>
+    <message>
+        <location filename="../../app/document_base.cpp" line="+37"/>
         <source>Save the changes in the window &quot;%1&quot;?</source>
         <translation>Änderungen im Fenster „%1“ speichern?</translation>
     </message>
@@ -2530,12 +2522,12 @@ Die Lotung wurde nicht gelöscht. Löschen Sie sie in diesem Fenster.</translati
     </message>
     <message>
         <location line="+3"/>
-        <location filename="../../app/view_chart_index.cpp" line="-85"/>
+        <location filename="../../app/view_chart_index.cpp" line="-78"/>
         <source>Clicked point found in:</source>
         <translation>Angeklickter Punkt gefunden in:</translation>
     </message>
     <message>
-        <location filename="../../app/view_document.cpp" line="+45"/>
+        <location filename="../../app/view_document.cpp" line="+48"/>
         <source>The file was not added to the chart file index<byte value="xd"/>
 %1:<byte value="xd"/>
 %2</source>
@@ -2623,7 +2615,7 @@ Bitte verringern Sie die Auflösung oder die Größe der internen Karte.</transl
         <translation>Marevo muss neu gestartet werden, damit die geänderte Auflösung wirkt.</translation>
     </message>
     <message>
-        <location filename="../../view/view_layer_commands.cpp" line="-284"/>
+        <location filename="../../view/view_layer_commands.cpp" line="-286"/>
         <source>Your Brevanta SD card was successfully updated with new chart data.</source>
         <translation>Ihre Brevanta-SD-Karte wurde erfolgreich mit neuen Kartendaten aktualisiert.</translation>
     </message>
@@ -2677,7 +2669,7 @@ die eigene Brevanta-Karte anzeigen?</translation>
         <translation>Hintergrundkarte wechseln?</translation>
     </message>
     <message>
-        <location line="+87"/>
+        <location line="+89"/>
         <source>FV init.</source>
         <translation>FV-Start</translation>
     </message>
@@ -2762,7 +2754,7 @@ Use File &gt; Print... to choose a printer.</source>
 Wählen Sie mit Datei &gt; Drucken... einen Drucker.</translation>
     </message>
     <message>
-        <location filename="../../platform/serial_port.cpp" line="+211"/>
+        <location filename="../../platform/serial_port.cpp" line="+215"/>
         <source>this is no port name; choose a device such as /dev/ttyUSB0.</source>
         <translation>das ist kein Portname; bitte geben Sie ein Gerät wie /dev/ttyUSB0 an.</translation>
     </message>
@@ -2782,7 +2774,7 @@ Wählen Sie mit Datei &gt; Drucken... einen Drucker.</translation>
         <translation>der Port wird von einem anderen Programm benutzt.</translation>
     </message>
     <message>
-        <location filename="../../platform/unit_symbols.cpp" line="+14"/>
+        <location filename="../../platform/unit_symbols.cpp" line="+15"/>
         <source>m</source>
         <comment>unit of length</comment>
         <translation>m</translation>
@@ -2812,7 +2804,7 @@ Wählen Sie mit Datei &gt; Drucken... einen Drucker.</translation>
         <translation>sm</translation>
     </message>
     <message>
-        <location line="+13"/>
+        <location line="+16"/>
         <source>.</source>
         <comment>decimal separator</comment>
         <translation>,</translation>

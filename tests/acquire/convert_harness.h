@@ -46,9 +46,6 @@ public:
     bool ConfirmStartTime(CAbsTime& times) override {
         return startTimeScript ? startTimeScript(times) : true;
     }
-    QString CaptionOfWindowHolding(const QString& path) override {
-        return holder ? holder(path) : QString();
-    }
 
     //! Chooses `files` with filter `filterIndex` and runs the command.
     void Run(const QStringList& files, int filterIndex) {
@@ -64,7 +61,8 @@ public:
                                        .askTide = askTide,
                                        .metric = true,
                                        .haveFix = false,
-                                       .dataTypeMode = dataTypeMode};
+                                       .dataTypeMode = dataTypeMode,
+                                       .holder = holder};
         import::RunImportConvert(in, *this);
     }
 

@@ -44,10 +44,12 @@ public:
 //! holds a file as the application does: `heldBy` for the file `held`.
 class EditorContext : public ViewContext {
 public:
-    void OpenEditDocument(const QString& path) override { opened.append(path); }
-    QString CaptionOfWindowHolding(const QString& path) const override {
-        return platform::SameFile(path, held) ? heldBy : QString();
+    EditorContext() {
+        m_windowHolding = [this](const QString& path) {
+            return platform::SameFile(path, held) ? heldBy : QString();
+        };
     }
+    void OpenEditDocument(const QString& path) override { opened.append(path); }
     QStringList opened;
     QString held;
     QString heldBy;

@@ -12,10 +12,12 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -115,16 +117,57 @@ TEST_F(SonarLabWriteTest, RemoveZeroesEveryTrailer) {
     auto lab = Open(QStringLiteral("B001.SON"));
     EXPECT_DOUBLE_EQ(lab->m_pings[0].aux1, 3.5);
     lab->m_edited = 1;
+    prompts.QueueAnswer(platform::IDYES);
     ASSERT_TRUE(lab->RemoveUpdatedDepth());
     EXPECT_EQ(lab->m_edited, 0);
-    EXPECT_EQ(lab->m_noUpdatedDepth, 0);
-    EXPECT_TRUE(prompts.Messages().empty());
+    // The file holds no saved depths now: the next save offers the backup copy again.
+    EXPECT_EQ(lab->m_noUpdatedDepth, 1);
+    ASSERT_EQ(prompts.Messages().size(), 1u);
     for (SonPing& p : pings) std::memset(p.samples.data() + p.samples.size() - 12, 0, 12);
     EXPECT_EQ(Read(QStringLiteral("B001.SON")), synthetic::SonFile(synthetic::kSon152, pings));
     for (const CKvrData& p : lab->m_pings) EXPECT_DOUBLE_EQ(p.aux1, p.depth);
     auto again = Open(QStringLiteral("B001.SON"));
     EXPECT_EQ(again->m_noUpdatedDepth, 1);
     EXPECT_DOUBLE_EQ(again->m_pings[4].aux1, 2.4);
+}
+
+// The removal destroys what a save wrote: it asks first, and No leaves the file and the
+// window's depth line as they were. After a Yes the window's depth line brought back (as Undo
+// does) is saved only after the backup question, since the file holds no saved depths again.
+TEST_F(SonarLabWriteTest, RemoveAsksFirstAndTheNextSaveOffersTheBackupAgain) {
+    std::vector<SonPing> pings = Pings(6);
+    for (int i = 0; i < 6; ++i) synthetic::PutTrailer(pings[size_t(i)].samples, 3.5f + i);
+    const Bytes saved = synthetic::SonFile(synthetic::kSon67, pings);
+    for (const int answer : {platform::IDNO, platform::IDCANCEL, platform::IDYES}) {
+        SCOPED_TRACE(answer);
+        Write(QStringLiteral("B001.SON"), saved);
+        auto lab = Open(QStringLiteral("B001.SON"));
+        lab->m_pings[1].aux1 = 8.0; // an edit not saved yet
+        lab->m_edited = 1;
+        const size_t before = prompts.Messages().size();
+        prompts.QueueAnswer(answer);
+        EXPECT_EQ(lab->RemoveUpdatedDepth(), answer == platform::IDYES);
+        ASSERT_EQ(prompts.Messages().size(), before + 1);
+        const auto& asked = prompts.Messages().back();
+        EXPECT_EQ(asked.caption, QStringLiteral("Remove Updated Depth From File"));
+        EXPECT_TRUE(asked.text.contains(Path(QStringLiteral("B001.SON"))));
+        EXPECT_EQ(asked.type & 0xF, unsigned(platform::MB_YESNO));
+        if (answer != platform::IDYES) {
+            EXPECT_EQ(Read(QStringLiteral("B001.SON")), saved);
+            EXPECT_DOUBLE_EQ(lab->m_pings[1].aux1, 8.0);
+            EXPECT_DOUBLE_EQ(lab->m_pings[2].aux1, 5.5);
+            EXPECT_EQ(lab->m_edited, 1);
+            EXPECT_EQ(lab->m_noUpdatedDepth, 0);
+            continue;
+        }
+        EXPECT_NE(Read(QStringLiteral("B001.SON")), saved);
+        EXPECT_EQ(lab->m_noUpdatedDepth, 1);
+        lab->m_pings[2].aux1 = 5.5;
+        lab->m_edited = 1;
+        prompts.QueueAnswer(platform::IDNO);
+        ASSERT_TRUE(lab->Save());
+        EXPECT_EQ(prompts.Messages().back().caption, QStringLiteral("Copy File?"));
+    }
 }
 
 TEST_F(SonarLabWriteTest, RefusedBackupChangesNothingAndAsksAgain) {
@@ -158,6 +201,7 @@ TEST_F(SonarLabWriteTest, RefusedReadWriteOpenKeepsTheEdits) {
     prompts.QueueAnswer(platform::IDNO);
     EXPECT_FALSE(lab->Save());
     EXPECT_EQ(lab->m_edited, 1);
+    prompts.QueueAnswer(platform::IDYES);
     EXPECT_FALSE(lab->RemoveUpdatedDepth());
     EXPECT_EQ(lab->m_edited, 1);
     bool reported = false;
@@ -247,6 +291,79 @@ TEST_F(PvTest, AnExistingPvOpensOnNoAndSurvivesAFailedRecreate) {
     prompts.QueueAnswer(platform::IDYES);
     EXPECT_FALSE(lab->CreatePVFromFV());
     EXPECT_EQ(Read(QStringLiteral("B00PV.SON")), (Bytes{9, 9, 9}));
+}
+
+// A PV channel another window holds is not made anew behind its back (that window would go on
+// with its old ping table and write its depths at the old file's offsets): refused, naming the
+// window, before the question whether to recreate it.
+TEST_F(PvTest, APvChannelAnotherWindowHoldsIsRefusedBeforeTheQuestion) {
+    std::vector<SonPing> two, three;
+    for (int i = 0; i < 5; ++i) two.push_back(Ping(i, 30));
+    three = two;
+    auto lab = Fv(two, three);
+    const QString pv = Path(QStringLiteral("B00PV.SON"));
+    for (const bool exists : {true, false}) {
+        SCOPED_TRACE(exists);
+        QFile::remove(pv);
+        if (exists) Write(QStringLiteral("B00PV.SON"), Bytes{9, 9, 9});
+        QStringList asked;
+        lab->m_fileHolder = [&](const QString& path) {
+            asked << path;
+            return path == pv ? QStringLiteral("Sonar: R1/B00PV.SON") : QString();
+        };
+        const size_t before = prompts.Messages().size();
+        prompts.QueueAnswer(platform::IDYES);
+        EXPECT_FALSE(lab->CreatePVFromFV());
+        ASSERT_EQ(prompts.Messages().size(), before + 1);
+        EXPECT_EQ(prompts.Messages().back().text,
+                  QStringLiteral("%1 is open in the window \"Sonar: R1/B00PV.SON\", and making it "
+                                 "anew would lose what that window holds.\r\nNothing was written. "
+                                 "Close that window first.")
+                      .arg(pv));
+        EXPECT_EQ(asked, QStringList{pv});
+        EXPECT_EQ(QFileInfo::exists(pv), exists);
+        if (exists) {
+            EXPECT_EQ(Read(QStringLiteral("B00PV.SON")), (Bytes{9, 9, 9}));
+        }
+        EXPECT_TRUE(opened.isEmpty());
+    }
+    // Held by no window, it is made as before.
+    lab->m_fileHolder = [](const QString&) { return QString(); };
+    ASSERT_TRUE(lab->CreatePVFromFV());
+    EXPECT_EQ(opened, QStringList{pv});
+}
+
+// The saved depths at the end of a ping are no echo: whichever FV channel carries them, they
+// stay out of the averaging. The PV ping keeps FV-2's, else FV-3's.
+TEST_F(PvTest, SavedDepthsOfEitherChannelStayOutOfTheEcho) {
+    struct Case {
+        bool inTwo, inThree;
+    };
+    for (const Case c : {Case{false, false}, Case{true, false}, Case{false, true}, Case{true, true}}) {
+        SCOPED_TRACE(testing::Message() << c.inTwo << c.inThree);
+        std::vector<SonPing> two, three;
+        for (int i = 0; i < 5; ++i) {
+            two.push_back(Ping(i, 40, 1000 + 100 * i, 10));
+            three.push_back(Ping(i, 40, 1000 + 100 * i, 101));
+            if (c.inTwo) synthetic::PutTrailer(two.back().samples, 2.5f + i);
+            if (c.inThree) synthetic::PutTrailer(three.back().samples, 7.5f + i);
+        }
+        QFile::remove(Path(QStringLiteral("B00PV.SON")));
+        auto lab = Fv(two, three);
+        ASSERT_TRUE(lab->CreatePVFromFV());
+        const bool saved = c.inTwo || c.inThree;
+        std::vector<SonPing> pv = two;
+        for (size_t i = 0; i < 5; ++i) {
+            const size_t echo = saved ? 28 : 40;
+            for (size_t k = 0; k < echo; ++k)
+                pv[i].samples[k] =
+                    uint8_t((unsigned(two[i].samples[k]) + three[i].samples[k]) / 2);
+            if (saved && !c.inTwo)
+                std::copy(three[i].samples.begin() + 28, three[i].samples.end(),
+                          pv[i].samples.begin() + 28);
+        }
+        EXPECT_EQ(Read(QStringLiteral("B00PV.SON")), synthetic::SonFile(synthetic::kSon67, pv));
+    }
 }
 
 TEST_F(PvTest, MissingFvChannels) {

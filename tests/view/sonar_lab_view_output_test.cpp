@@ -155,4 +155,45 @@ TEST_F(SonarLabOutputTest, SaveAsCopiesTheChannelFileAndLeavesTheOriginalByteFor
     EXPECT_NE(ReadAll(copy), copied);
 }
 
+// A name typed without an extension is saved as a channel file, whichever way the window saves
+// under a new name: its Save As, and the document's own chooser (which a save runs when the
+// channel file cannot be written in place). A name another window holds is refused there,
+// naming that window, and nothing is written.
+TEST_F(SonarLabOutputTest, SaveAsUnderANewNameWritesAChannelFile) {
+    enum Route { kSaveAs, kDocumentChooser };
+    for (const Route route : {kSaveAs, kDocumentChooser}) {
+        SCOPED_TRACE(int(route));
+        const QString folder = QStringLiteral("R%1/").arg(int(route));
+        const QString path = WriteChannel(folder + QStringLiteral("B001.SON"), Pings(40));
+        const QByteArray original = ReadAll(path);
+        Window w = Open(path, 30);
+        w.view->OnCommand(741); // Refine All
+        const QString held = m_dir.file(folder + QStringLiteral("held.SON"));
+        w.doc->SetFileHolder([&](const QString& chosen) {
+            return chosen == held ? QStringLiteral("Sonar: R/held.SON") : QString();
+        });
+        const auto save = [&](const QString& name) {
+            w.services->m_prompts.QueuePath(m_dir.file(folder + name));
+            if (route == kSaveAs)
+                w.view->OnCommand(57604);
+            else
+                w.doc->DoSave(QString());
+        };
+
+        save(QStringLiteral("held"));
+        ASSERT_EQ(w.services->m_prompts.Messages().size(), 1u);
+        EXPECT_TRUE(w.services->m_prompts.Messages()[0].text.startsWith(
+            held + " is open in the window \"Sonar: R/held.SON\""));
+        EXPECT_FALSE(QFileInfo::exists(held));
+
+        save(QStringLiteral("copy"));
+        const QString copy = m_dir.file(folder + QStringLiteral("copy.SON"));
+        EXPECT_FALSE(QFileInfo::exists(m_dir.file(folder + QStringLiteral("copy"))));
+        EXPECT_EQ(ReadAll(copy).size(), original.size());
+        EXPECT_EQ(w.doc->GetPathName(), copy);
+        EXPECT_EQ(w.view->m_lab.m_path, copy);
+        EXPECT_EQ(ReadAll(path), original);
+    }
+}
+
 } // namespace

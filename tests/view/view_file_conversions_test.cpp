@@ -258,8 +258,10 @@ namespace {
 //! Answers which window holds a file as the application does: `heldBy` for `held`.
 class HoldingContext : public ViewContext {
 public:
-    QString CaptionOfWindowHolding(const QString& path) const override {
-        return path == held ? heldBy : QString();
+    HoldingContext() {
+        m_windowHolding = [this](const QString& path) {
+            return path == held ? heldBy : QString();
+        };
     }
     QString held;
     QString heldBy;
