@@ -2762,6 +2762,16 @@ Use File &gt; Print... to choose a printer.</source>
 Wählen Sie mit Datei &gt; Drucken... einen Drucker.</translation>
     </message>
     <message>
+        <location filename="../../platform/number_fields.cpp" line="+30"/>
+        <source>%1: please enter a number, such as %2.</source>
+        <translation>%1: Bitte geben Sie eine Zahl ein, etwa %2.</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>%1: please enter a whole number, such as 2.</source>
+        <translation>%1: Bitte geben Sie eine ganze Zahl ein, etwa 2.</translation>
+    </message>
+    <message>
         <location filename="../../platform/serial_port.cpp" line="+211"/>
         <source>this is no port name; choose a device such as /dev/ttyUSB0.</source>
         <translation>das ist kein Portname; bitte geben Sie ein Gerät wie /dev/ttyUSB0 an.</translation>
