@@ -50,11 +50,11 @@ void QtImportDialogs::ShowNmeaMonitor(CShowNMEA& monitor) {
 }
 
 bool QtImportDialogs::EditWaterTemp(CWaterTemp& temp, std::function<void()> testAlarm) {
-    CWaterTempDialog dialog(temp, std::move(testAlarm));
+    CWaterTempDialog dialog(temp, std::move(testAlarm), m_services.GetPrompts());
     return m_services.RunDialog(dialog) == QDialog::Accepted;
 }
 
 void QtImportDialogs::ShowShiftData(CShiftData& data, QObject* view) {
-    CShiftDataDialog dialog(data, view);
+    CShiftDataDialog dialog(data, view, m_services.GetPrompts());
     m_services.RunDialog(dialog);
 }

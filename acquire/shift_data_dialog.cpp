@@ -1,10 +1,13 @@
 #include "acquire/shift_data_dialog.h"
 
 #include "acquire/shift_data.h"
+#include "app/data_exchange.h"
 #include "app/registered_messages.h"
 #include "platform/messages.h"
-#include "platform/numbers.h"
+#include "platform/number_fields.h"
+#include "platform/prompts.h"
 #include "platform/ui_text.h"
+#include "platform/unit_symbols.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -15,8 +18,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-CShiftDataDialog::CShiftDataDialog(CShiftData& data, QObject* view, QWidget* parent)
-    : QDialog(parent), m_data(data), m_view(view) {
+CShiftDataDialog::CShiftDataDialog(CShiftData& data, QObject* view, platform::Prompts& prompts,
+                                   QWidget* parent)
+    : QDialog(parent), m_data(data), m_view(view), m_prompts(prompts) {
     setWindowTitle(uilang::Text("Shift data"));
     auto* layout = new QVBoxLayout(this);
 
@@ -44,8 +48,7 @@ CShiftDataDialog::CShiftDataDialog(CShiftData& data, QObject* view, QWidget* par
 
     auto* depth = new QGroupBox(uilang::Text("Adjust depth"), this);
     auto* dgrid = new QGridLayout(depth);
-    m_depthStep = new QLineEdit(
-        QString::fromStdString(platform::FormatDoubleC(m_data.m_depthStep, 2)), depth);
+    m_depthStep = new QLineEdit(uilang::DisplayNumber(m_data.m_depthStep, 2), depth);
     m_depthStep->setObjectName(QStringLiteral("DepthStep"));
     dgrid->addWidget(m_depthStep, 0, 0);
     dgrid->addWidget(new QLabel(m_data.m_depthUnitLabel, depth), 0, 1);
@@ -79,13 +82,28 @@ CShiftDataDialog::CShiftDataDialog(CShiftData& data, QObject* view, QWidget* par
     }
 }
 
+void CShiftDataDialog::Refuse(QLineEdit* field, const QString& message) {
+    m_prompts.MessageBox(message, QStringLiteral("Marevo"), // notr
+                         platform::MB_OK | platform::MB_ICONEXCLAMATION);
+    field->setFocus();
+    field->selectAll();
+}
+
 void CShiftDataDialog::Press(Move move) {
-    int32_t step = 0;
-    if (platform::ParseIntC(m_positionStep->text().toStdString(), &step) && step >= 0)
-        m_data.m_positionStep = step;
+    // Both steps are read before anything is taken: a step that is no number is named and
+    // nothing moves, rather than a move by the step before it.
+    int step = 0;
+    if (!dataexchange::ParseIntField(m_positionStep->text(), &step) || step < 0) {
+        Refuse(m_positionStep, uilang::NotAWholeNumberMessage(uilang::Text("Adjust position")));
+        return;
+    }
     double depthStep = 0.0;
-    if (platform::ParseDoubleC(m_depthStep->text().toStdString(), &depthStep))
-        m_data.m_depthStep = depthStep;
+    if (!uilang::ReadNumberField(m_depthStep->text(), &depthStep)) {
+        Refuse(m_depthStep, uilang::NotANumberMessage(uilang::Text("Adjust depth")));
+        return;
+    }
+    m_data.m_positionStep = step;
+    m_data.m_depthStep = depthStep;
     m_data.m_movePositions = m_movePositions->isChecked() ? 1 : 0;
     m_data.m_moveAddedPositions = m_moveAddedPositions->isChecked() ? 1 : 0;
     m_data.m_moveDepths = m_moveDepths->isChecked() ? 1 : 0;

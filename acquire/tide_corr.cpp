@@ -5,6 +5,7 @@
 #include "platform/file_handle.h"
 #include "platform/folders.h"
 #include "platform/fixed_point.h"
+#include "platform/number_fields.h"
 #include "platform/numbers.h"
 #include "platform/profile.h"
 #include "platform/prompts.h"
@@ -277,7 +278,8 @@ bool CTideCorr::GetLevelAt(uint32_t ms) {
 QString CTideCorr::FormatValue(double metres, bool metric) {
     double v = metric ? metres : metres / kFeet;
     v += v < 0 ? -0.0049 : 0.0049;
-    return QString::fromStdString(platform::FormatDoubleC(v, 2)).rightJustified(5);
+    return uilang::WithDecimalSign(QString::fromStdString(platform::FormatDoubleC(v, 2)))
+        .rightJustified(5);
 }
 
 void CTideCorr::InitDialogTexts() {
@@ -294,7 +296,9 @@ bool CTideCorr::OnLoadData() {
     if (!LoadTableNow() || !UpdateLevelNow()) return false;
     const bool metric = m_metricDisplay != 0;
     const double shown = metric ? m_tableLevel : m_tableLevel / kFeet;
-    m_levelText = QString::fromStdString(platform::FormatDoubleC(shown, 1)).rightJustified(4);
+    m_levelText =
+        uilang::WithDecimalSign(QString::fromStdString(platform::FormatDoubleC(shown, 1)))
+            .rightJustified(4);
     m_levelUnit = metric ? QStringLiteral("[m]") : QStringLiteral("[ft]");
     return true;
 }
@@ -315,16 +319,20 @@ void CTideCorr::OnTideFileChanged(const QString& path) {
                                  path);
 }
 
+bool CTideCorr::ReadValue(const QString& text, bool metric, double* metres) {
+    double typed = 0.0;
+    if (!uilang::ReadNumberField(text, &typed)) return false;
+    *metres = platform::RoundToHundredths(typed * (metric ? 1.0 : kFeet)) / 100.0;
+    return true;
+}
+
 void CTideCorr::OnClose() {
-    const double unit = m_metricDisplay ? 1.0 : kFeet;
-    auto metres = [unit](const QString& text) {
-        const std::string bytes = text.toStdString();
-        return platform::RoundToHundredths(LeadingNumber(bytes) * unit) / 100.0;
-    };
+    // A text that is no number (the dialog refuses to close on one) keeps the value in force.
+    const bool metric = m_metricDisplay != 0;
     if (m_mode == 1) {
-        m_correction1 = metres(m_fixedText);
+        ReadValue(m_fixedText, metric, &m_correction1);
     } else if (m_mode == 2) {
-        m_correction2Offset = metres(m_offsetText);
+        ReadValue(m_offsetText, metric, &m_correction2Offset);
         if (!m_loaded) LoadTableNow();
         if (!m_loaded || !UpdateLevelNow()) {
             Message(uilang::Text("Error: turning off tide correction!"));

@@ -92,13 +92,17 @@ public:
     //! A change of the tide-file field: kept and written to the profile at once.
     void OnTideFileChanged(const QString& path);
     //! What closing the dialog does, whichever way it closes: takes the fixed correction (mode 1)
-    //! or the offset (mode 2) from its text; in mode 2 makes sure a table covers now, else says
+    //! or the offset (mode 2) from its text (a text that is no number keeps the value in
+    //! force); in mode 2 makes sure a table covers now, else says
     //! so and switches the correction off (mode 0).
     void OnClose();
 
     //! A value in metres as the dialog shows it: "%5.2f" of the metres or of the feet, 0.0049
-    //! added away from zero.
+    //! added away from zero, with the interface's decimal sign.
     static QString FormatValue(double metres, bool metric);
+    //! A correction field's text (metres or feet, a decimal comma or point) in metres, rounded
+    //! to whole centimetres; false when the text is no number.
+    static bool ReadValue(const QString& text, bool metric, double* metres);
     //! Seconds since 1970 of a UTC date and time; months and days outside their range carry over.
     static int64_t UtcSeconds(int year, int month, int day, int hour, int minute);
 

@@ -2,6 +2,8 @@
 
 #include "acquire/tide_corr.h"
 #include "app/data_exchange.h"
+#include "platform/number_fields.h"
+#include "platform/prompts.h"
 #include "platform/ui_text.h"
 
 #include <QButtonGroup>
@@ -58,6 +60,7 @@ TideCorrDialog::TideCorrDialog(CTideCorr& tide, platform::Prompts& prompts, QWid
     auto* correctionLabel = new QLabel(uilang::Text("Correction:"));
     m_fixedText = MakeEdit(QStringLiteral("TideCorrection1"));
     m_fixedUnit = MakeUnit(QStringLiteral("FixedUnit"));
+    correctionLabel->setBuddy(m_fixedText);
     grid->addWidget(correctionLabel, 2, 1);
     grid->addWidget(m_fixedText, 2, 2);
     grid->addWidget(m_fixedUnit, 2, 3);
@@ -150,19 +153,33 @@ bool TideCorrDialog::DoDataExchange(bool save) {
     return dx.Finish();
 }
 
-void TideCorrDialog::CloseWork() {
+bool TideCorrDialog::CloseWork() {
+    // The field the chosen mode takes must hold a number; else the dialog says which and stays
+    // open with nothing taken.
+    const int mode = m_mode->checkedId();
+    QLineEdit* field = mode == 1 ? m_fixedText : mode == 2 ? m_offsetText : nullptr;
+    double metres = 0.0;
+    if (field && !CTideCorr::ReadValue(field->text(), true, &metres)) {
+        QString name = mode == 1 ? dataexchange::FieldLabel(field) : m_useOffset->text();
+        name.remove(QLatin1Char('&'));
+        if (name.endsWith(QLatin1Char(':'))) name.chop(1);
+        m_prompts.MessageBox(uilang::NotANumberMessage(name), QStringLiteral("Marevo"), // notr
+                             platform::MB_OK | platform::MB_ICONEXCLAMATION);
+        field->setFocus();
+        field->selectAll();
+        return false;
+    }
     DoDataExchange(true);
     m_tide.OnClose();
+    return true;
 }
 
 void TideCorrDialog::accept() {
-    CloseWork();
-    QDialog::accept();
+    if (CloseWork()) QDialog::accept();
 }
 
 void TideCorrDialog::reject() {
-    CloseWork();
-    QDialog::reject();
+    if (CloseWork()) QDialog::reject();
 }
 
 void TideCorrDialog::keyPressEvent(QKeyEvent* event) {

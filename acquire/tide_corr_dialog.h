@@ -1,6 +1,7 @@
 // The "Tide/water level correction" dialog: shows a CTideCorr in its controls and hands its
 // buttons to the object. It has no OK or Cancel button: the close box, Enter and Escape all
-// take the fields back and do the closing work (CTideCorr::OnClose). The import form hides the
+// take the fields back and do the closing work (CTideCorr::OnClose); a correction that is no
+// number is named in a message and keeps the dialog open. The import form hides the
 // level display and the view-only options, and the tide table unless the import offers it.
 #pragma once
 
@@ -38,7 +39,9 @@ protected:
 
 private:
     void Exchange(DataExchange& dx);
-    void CloseWork();
+    //! The closing work; false, with a message and nothing taken, when the field the mode
+    //! takes is no number.
+    bool CloseWork();
     void OnLoadData();
     void OnBrowse();
 

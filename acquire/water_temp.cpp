@@ -1,6 +1,7 @@
 #include "acquire/water_temp.h"
 
-#include "platform/numbers.h"
+#include "platform/number_fields.h"
+#include "platform/unit_symbols.h"
 
 #include <cmath>
 
@@ -89,21 +90,19 @@ QString CWaterTemp::UnitText(int unitF) {
 
 QString CWaterTemp::LimitText(double celsius, int unitF) {
     const double v = unitF ? celsius * 1.8 + 32.0 : celsius;
-    return QString::asprintf("%3.1f", v);
+    return uilang::DisplayNumber(v, 1);
 }
 
 QString CWaterTemp::ConvertLimitText(const QString& text, int fromF, int toF) {
     if (fromF == toF) return text;
     double x = 0.0;
-    if (!platform::ParseDoubleC(text.toStdString(), &x)) return text;
-    return QString::asprintf("%3.1f", toF ? x * 1.8 + 32.0 : (x - 32.0) / 1.8);
+    if (!uilang::ReadNumberField(text, &x)) return text;
+    return uilang::DisplayNumber(toF ? x * 1.8 + 32.0 : (x - 32.0) / 1.8, 1);
 }
 
 bool CWaterTemp::ApplyLimitTexts(const QString& low, const QString& high) {
     double lo = 0.0, hi = 0.0;
-    if (!platform::ParseDoubleC(low.toStdString(), &lo) ||
-        !platform::ParseDoubleC(high.toStdString(), &hi))
-        return false;
+    if (!uilang::ReadNumberField(low, &lo) || !uilang::ReadNumberField(high, &hi)) return false;
     if (m_unitF) {
         lo = (lo - 32.0) / 1.8;
         hi = (hi - 32.0) / 1.8;

@@ -50,10 +50,10 @@ public:
     // The dialog's rules.
     //! "°C" or "°F".
     static QString UnitText(int unitF);
-    //! "%3.1f" of a limit [degC] in the unit `unitF`.
+    //! A limit [degC] in the unit `unitF`, one decimal with the interface's sign.
     static QString LimitText(double celsius, int unitF);
-    //! A limit edit's text when the unit changes from `fromF` to `toF` (unchanged when equal or
-    //! not a number).
+    //! A limit edit's text (a decimal comma or point) when the unit changes from `fromF` to `toF`
+    //! (unchanged when equal or not a number).
     static QString ConvertLimitText(const QString& text, int fromF, int toF);
     //! OK: the limits from their texts in the unit m_unitF; false (nothing changed) when a text
     //! is not a number.

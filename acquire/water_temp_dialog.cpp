@@ -1,6 +1,8 @@
 #include "acquire/water_temp_dialog.h"
 
 #include "acquire/water_temp.h"
+#include "platform/number_fields.h"
+#include "platform/prompts.h"
 #include "platform/ui_text.h"
 
 #include <QCheckBox>
@@ -13,8 +15,8 @@
 #include <QVBoxLayout>
 
 CWaterTempDialog::CWaterTempDialog(CWaterTemp& temp, std::function<void()> testAlarm,
-                                   QWidget* parent)
-    : QDialog(parent), m_temp(temp), m_testAlarm(std::move(testAlarm)) {
+                                   platform::Prompts& prompts, QWidget* parent)
+    : QDialog(parent), m_temp(temp), m_testAlarm(std::move(testAlarm)), m_prompts(prompts) {
     setWindowTitle(uilang::Text("Water Temp "));
     auto* layout = new QVBoxLayout(this);
     auto* units = new QHBoxLayout;
@@ -74,8 +76,32 @@ CWaterTempDialog::CWaterTempDialog(CWaterTemp& temp, std::function<void()> testA
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 }
 
+bool CWaterTempDialog::LimitsAreNumbers() {
+    const struct {
+        QLineEdit* field;
+        QCheckBox* alarm;
+    } limits[] = {{m_upperText, m_upperAlarm}, {m_lowerText, m_lowerAlarm}};
+    for (const auto& limit : limits) {
+        double value = 0.0;
+        if (uilang::ReadNumberField(limit.field->text(), &value)) continue;
+        QString name = limit.alarm->text();
+        name.remove(QLatin1Char('&'));
+        m_prompts.MessageBox(uilang::NotANumberMessage(name), QStringLiteral("Marevo"), // notr
+                             platform::MB_OK | platform::MB_ICONEXCLAMATION);
+        limit.field->setFocus();
+        limit.field->selectAll();
+        return false;
+    }
+    return true;
+}
+
 void CWaterTempDialog::SetUnit(int unitF) {
     if (unitF == m_shownUnit) return;
+    if (!LimitsAreNumbers()) {
+        // A limit that is no number cannot be converted: the unit stays with the texts.
+        (m_shownUnit ? m_fahrenheit : m_celsius)->setChecked(true);
+        return;
+    }
     m_upperText->setText(CWaterTemp::ConvertLimitText(m_upperText->text(), m_shownUnit, unitF));
     m_lowerText->setText(CWaterTemp::ConvertLimitText(m_lowerText->text(), m_shownUnit, unitF));
     m_upperUnit->setText(CWaterTemp::UnitText(unitF));
@@ -84,6 +110,7 @@ void CWaterTempDialog::SetUnit(int unitF) {
 }
 
 void CWaterTempDialog::accept() {
+    if (!LimitsAreNumbers()) return;
     const int oldUnit = m_temp.m_unitF;
     m_temp.m_unitF = m_fahrenheit->isChecked() ? 1 : 0;
     if (!m_temp.ApplyLimitTexts(m_lowerText->text(), m_upperText->text())) {

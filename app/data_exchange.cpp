@@ -1,5 +1,6 @@
 #include "app/data_exchange.h"
 
+#include "platform/number_fields.h"
 #include "platform/numbers.h"
 #include "platform/prompts.h"
 #include "platform/ui_text.h"
@@ -8,6 +9,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSlider>
 
@@ -41,14 +43,24 @@ bool ParseIntField(const QString& text, int* value) {
 }
 
 bool ParseRealField(const QString& text, double* value) {
-    const QByteArray bytes = text.toUtf8();
-    return platform::ParseDoubleC(
-        std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), value);
+    return uilang::ReadNumberField(text, value);
 }
 
 QString FormatRealField(double value) {
-    // QString::number does not follow the user's locale.
-    return QString::number(value, 'g', 15);
+    return uilang::NumberFieldText(value);
+}
+
+QString FieldLabel(const QWidget* field) {
+    if (!field) return QString();
+    for (const QLabel* label : field->window()->findChildren<QLabel*>()) {
+        if (label->buddy() != field) continue;
+        QString text = label->text();
+        text.remove(QLatin1Char('&'));
+        text = text.trimmed();
+        if (text.endsWith(QLatin1Char(':'))) text.chop(1);
+        return text.trimmed();
+    }
+    return QString();
 }
 
 } // namespace dataexchange
@@ -78,7 +90,7 @@ struct IntField {
     static bool Parse(const QString& text, int* out) {
         return dataexchange::ParseIntField(text, out);
     }
-    static QString ParseMessage() { return dataexchange::ParseIntMessage(); }
+    static QString ParseMessage(const QWidget*) { return dataexchange::ParseIntMessage(); }
     static QString RangeMessage(int lo, int hi) { return dataexchange::IntRangeMessage(lo, hi); }
 };
 struct RealField {
@@ -86,7 +98,12 @@ struct RealField {
     static bool Parse(const QString& text, double* out) {
         return dataexchange::ParseRealField(text, out);
     }
-    static QString ParseMessage() { return dataexchange::ParseRealMessage(); }
+    static QString ParseMessage(const QWidget* field) {
+        // The field is named where its label is known: a German "1.000,5" is no number.
+        const QString label = dataexchange::FieldLabel(field);
+        return label.isEmpty() ? dataexchange::ParseRealMessage()
+                               : uilang::NotANumberMessage(label);
+    }
     static QString RangeMessage(double lo, double hi) {
         return dataexchange::RealRangeMessage(lo, hi);
     }
@@ -103,7 +120,7 @@ void DataExchange::Number(QLineEdit* edit, T& value, const T* minValue, const T*
     }
     T parsed{};
     if (!Field::Parse(edit->text(), &parsed)) {
-        Fail(edit, Field::ParseMessage());
+        Fail(edit, Field::ParseMessage(edit));
         return;
     }
     if (minValue && maxValue && (parsed < *minValue || parsed > *maxValue)) {

@@ -1,6 +1,7 @@
 // Data exchange of the settings dialogs: members go into the controls when a dialog opens, and
-// the controls go back into the members on OK, each field parsed in the C locale and checked
-// against its range. A field that fails shows the usual validation message, gets the focus, and
+// the controls go back into the members on OK, each field parsed by the number-field rule
+// (platform/number_fields.h: a decimal comma or point, shown with the interface's sign) and
+// checked against its range. A field that fails shows the usual validation message, gets the focus, and
 // the exchange stops; the members are then left exactly as they were (all fields or none).
 #pragma once
 
@@ -32,10 +33,14 @@ QString RealRangeMessage(double minValue,
 
 //! A whole number of a field (white space around it allowed); false for anything else.
 bool ParseIntField(const QString& text, int* value);
-//! A decimal number of a field in the C locale; false for anything else.
+//! A real number of a field, a decimal comma or point; false for anything else.
 bool ParseRealField(const QString& text, double* value);
-//! A number as a field shows it: up to 15 significant digits, C locale ("0.75", "10000").
+//! A number as a field shows it: up to 15 significant digits, the interface's decimal sign
+//! ("0.75" in English, "0,75" in German, "10000").
 QString FormatRealField(double value);
+//! The text of the label that names `field` (its buddy), without '&' and the closing ':';
+//! empty when it has none.
+QString FieldLabel(const QWidget* field);
 
 } // namespace dataexchange
 

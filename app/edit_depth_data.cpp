@@ -1,8 +1,10 @@
 #include "app/edit_depth_data.h"
 
+#include "platform/number_fields.h"
+
 #include <QLocale>
 
-CEditDepthDlg::CEditDepthDlg() : m_decimalPoint(UsesDecimalPoint(QLocale::system()) ? 1 : 0) {}
+CEditDepthDlg::CEditDepthDlg() : m_decimalPoint(uilang::DecimalSign() == QLatin1String(".") ? 1 : 0) {}
 
 bool CEditDepthDlg::UsesDecimalPoint(const QLocale& locale) {
     return locale.decimalPoint().contains(QLatin1Char('.'));

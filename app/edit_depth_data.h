@@ -9,14 +9,15 @@ class QLocale;
 
 class CEditDepthDlg {
 public:
-    //! Depth 0, "Apply to all" off, no unit label; the decimal-point flag from the user's locale.
+    //! Depth 0, "Apply to all" off, no unit label; the decimal-point flag from the interface
+    //! language's decimal sign.
     CEditDepthDlg();
 
     double m_depth =
         0.0; //!< the depth in the display unit; -1 marks a shore-line point the map skips
     int m_applyToAll = 0;   //!< "Apply to all"
     QString m_unitLabel;    //!< "[m]" or "[ft]", set by the caller
-    int m_decimalPoint = 0; //!< the user's decimal separator is a point: a typed ',' becomes '.'
+    int m_decimalPoint = 0; //!< the interface writes a point: a typed ',' shows as '.'
 
     //! Whether `locale` writes decimals with a point.
     static bool UsesDecimalPoint(const QLocale& locale);

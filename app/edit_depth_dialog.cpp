@@ -19,9 +19,11 @@ EditDepthDialog::EditDepthDialog(CEditDepthDlg& depth, platform::Prompts& prompt
 
     auto* row = new QHBoxLayout;
     outer->addLayout(row);
-    row->addWidget(new QLabel(uilang::Text("Depth:")));
+    auto* depthLabel = new QLabel(uilang::Text("Depth:"));
+    row->addWidget(depthLabel);
     m_depth = new QLineEdit;
     m_depth->setObjectName(QStringLiteral("Depth"));
+    depthLabel->setBuddy(m_depth); // names the field in its message
     row->addWidget(m_depth);
     m_unitLabel = new QLabel(QStringLiteral("[m]")); // notr
     m_unitLabel->setObjectName(QStringLiteral("UnitLabel"));
@@ -69,8 +71,16 @@ void EditDepthDialog::ReadQuietly() {
 }
 
 void EditDepthDialog::closeEvent(QCloseEvent* event) {
-    ReadQuietly();
-    QDialog::closeEvent(event);
+    // The close box takes the field as OK does: a text that is no number keeps the dialog open
+    // rather than the last number typed before it.
+    double depth = 0.0;
+    if (dataexchange::ParseRealField(m_depth->text(), &depth)) {
+        ReadQuietly();
+        QDialog::closeEvent(event);
+        return;
+    }
+    event->ignore();
+    DoDataExchange(true); // says which field and selects it
 }
 
 void EditDepthDialog::accept() {

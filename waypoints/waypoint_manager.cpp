@@ -1,10 +1,10 @@
 // The Waypoint Manager's rules: its list, its fields and its handlers, without a window.
 #include "platform/cp1252.h"
+#include "platform/number_fields.h"
 #include "platform/numbers.h"
 #include "platform/profile.h"
 #include "platform/ui_text.h"
 #include "platform/unit_symbols.h"
-#include "waypoints/parse_double.h"
 #include "waypoints/project_wpt.h"
 #include "waypoints/waypoints.h"
 #include "waypoints/wpt_notes.h"
@@ -50,8 +50,10 @@ QString CoordinateText(double value, const char* positive, const char* negative)
         platform::FormatC(plus ? positive : negative, degrees, (a - degrees) * 60.0));
 }
 
-// A coordinate text: letter, degrees and minutes split at blanks. False for any other form.
-bool ParseCoordinate(const QString& text, QChar plus, QChar minus, double* value) {
+// A coordinate text: letter, degrees and minutes split at blanks, each a number with a decimal
+// comma or point. False for any other form.
+bool ParseCoordinate(const QString& typed, QChar plus, QChar minus, double* value) {
+    const QString text = typed.trimmed();
     if (text.isEmpty()) return false;
     double sign;
     if (text[0] == plus)
@@ -73,7 +75,11 @@ bool ParseCoordinate(const QString& text, QChar plus, QChar minus, double* value
     } else {
         return false;
     }
-    *value = (ParseDouble(minutes) / 60.0 + ParseDouble(degrees)) * sign;
+    double wholeDegrees = 0.0, wholeMinutes = 0.0;
+    if (!uilang::ReadNumberField(degrees, &wholeDegrees) ||
+        !uilang::ReadNumberField(minutes, &wholeMinutes))
+        return false;
+    *value = (wholeMinutes / 60.0 + wholeDegrees) * sign;
     return true;
 }
 
@@ -361,11 +367,10 @@ void CWaypoints::OnItemDoubleClick(int row) {
     m_row = row;
     m_editIndex = m_listItems[static_cast<std::size_t>(row)];
     const CKvrData& p = m_positions[static_cast<std::size_t>(m_editIndex)];
-    m_latText = LatitudeText(p.lat);
-    m_lonText = LongitudeText(p.lon);
+    m_latText = uilang::WithDecimalSign(LatitudeText(p.lat));
+    m_lonText = uilang::WithDecimalSign(LongitudeText(p.lon));
     m_nameText = Name(m_editIndex);
-    m_depthText = QString::fromLatin1(
-        platform::FormatC("%.2f", m_metricDistance ? p.depth : p.depth / kFoot));
+    m_depthText = uilang::DisplayNumber(m_metricDistance ? p.depth : p.depth / kFoot, 2);
     m_style = p.attr;
     m_iconSet = ToInt(p.aux1);
     m_iconSelection = ToInt(p.aux2);
@@ -410,7 +415,11 @@ bool CWaypoints::OnSave() {
         prompts.MessageBox(uilang::Text("Please check Longitude format"));
         return false;
     }
-    double depth = ParseDouble(m_depthText);
+    double depth = 0.0;
+    if (!uilang::ReadNumberField(m_depthText, &depth)) {
+        prompts.MessageBox(uilang::NotANumberMessage(uilang::Text("Depth")));
+        return false;
+    }
     if (!m_metricDistance) depth *= kFoot;
     QString name = m_nameText;
     name.replace(QLatin1Char(','), QLatin1Char(' '));
@@ -599,10 +608,9 @@ void CWaypoints::ProjectWaypoint() {
 
     const CKvrData to = projectwpt::Project(from, dialog.m_north, dialog.m_east);
     m_nameText = name + QStringLiteral("_Pr");
-    m_latText = LatitudeTextFine(to.lat);
-    m_lonText = LongitudeTextFine(to.lon);
-    m_depthText = QString::fromLatin1(
-        platform::FormatC("%.2f", m_metricDistance ? from.depth : from.depth / kFoot));
+    m_latText = uilang::WithDecimalSign(LatitudeTextFine(to.lat));
+    m_lonText = uilang::WithDecimalSign(LongitudeTextFine(to.lon));
+    m_depthText = uilang::DisplayNumber(m_metricDistance ? from.depth : from.depth / kFoot, 2);
     m_style = from.attr;
     DeselectAll();
     m_row = -1;

@@ -4,6 +4,7 @@
 #include "acquire/water_temp.h"
 #include "acquire/water_temp_dialog.h"
 #include "app/registered_messages.h"
+#include "platform/prompts.h"
 #include "support/message_recorder.h"
 
 #include <QCheckBox>
@@ -19,7 +20,8 @@
 TEST(WaterTempDialog, UnitSwitchConvertsTheLimitsAndOkStoresCelsius) {
     CWaterTemp temp;
     int alarmsStarted = 0;
-    CWaterTempDialog dialog(temp, [&] { ++alarmsStarted; });
+    platform::ScriptedPrompts prompts;
+    CWaterTempDialog dialog(temp, [&] { ++alarmsStarted; }, prompts);
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Water Temp "));
     EXPECT_EQ(dialog.m_celsius->text(), QStringLiteral("Celcius"));
     EXPECT_EQ(dialog.m_upperText->text(), QStringLiteral("20.0"));
@@ -37,6 +39,7 @@ TEST(WaterTempDialog, UnitSwitchConvertsTheLimitsAndOkStoresCelsius) {
     dialog.m_lowerText->setText(QStringLiteral("cold"));
     dialog.accept();
     EXPECT_EQ(dialog.result(), QDialog::Rejected); // stays open
+    EXPECT_EQ(prompts.Messages().size(), 1u);
     EXPECT_EQ(temp.m_unitF, 0);
 
     dialog.m_lowerText->setText(QStringLiteral("41.0"));
@@ -55,7 +58,8 @@ TEST(ShiftDataDialog, EachPressStoresItsCodeAndPostsTheMove) {
     testsupport::MessageRecorder view;
     std::vector<int> codes;
     view.onMessage = [&](const testsupport::Message&) { codes.push_back(data.m_direction); };
-    CShiftDataDialog dialog(data, &view);
+    platform::ScriptedPrompts prompts;
+    CShiftDataDialog dialog(data, &view, prompts);
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Shift data"));
     dialog.show();
     EXPECT_FALSE(dialog.m_movePositions->isVisible());
@@ -81,7 +85,8 @@ TEST(ShiftDataDialog, TheFourDataChoicesShowTheirValuesAndAPressTakesThem) {
     data.m_movePositions = 1;
     data.m_moveAddedDepths = 1;
     testsupport::MessageRecorder view;
-    CShiftDataDialog dialog(data, &view);
+    platform::ScriptedPrompts prompts;
+    CShiftDataDialog dialog(data, &view, prompts);
     dialog.show();
     struct Choice {
         QCheckBox* box;

@@ -94,7 +94,7 @@ TEST_F(BTypeDialogTest, AValueOutOfRangeIsRefusedAndNothingIsTaken) {
         {"BTMinRangeH", "-10001", "Please enter an integer between -10000 and 100000."},
         {"BTGlobalGainQV", "0.009", "Please enter a number between 0.01 and 10000."},
         {"BTGlobalGainQV", "10000.5", "Please enter a number between 0.01 and 10000."},
-        {"BTGlobalGainQV", "1,5", "Please enter a number."},
+        {"BTGlobalGainQV", "1,2,5", "Gain: please enter a number, such as 1.5."},
         {"BT2DAlpha", "1.01", "Please enter a number between 0.1 and 1."},
     };
     for (const Case& c : cases) {

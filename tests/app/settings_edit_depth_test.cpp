@@ -34,7 +34,8 @@ TEST(CEditDepthDlg, CommaToPointAndTheLocaleFlag) {
     EXPECT_EQ(fresh.m_depth, 0.0);
     EXPECT_EQ(fresh.m_applyToAll, 0);
     EXPECT_TRUE(fresh.m_unitLabel.isEmpty());
-    EXPECT_EQ(fresh.m_decimalPoint, CEditDepthDlg::UsesDecimalPoint(QLocale::system()) ? 1 : 0);
+    // The English interface writes a point, whatever the system's locale.
+    EXPECT_EQ(fresh.m_decimalPoint, 1);
 }
 
 TEST(CEditDepthDlg, TypedCommaBecomesAPointWhereTheSeparatorIsAPoint) {
@@ -62,7 +63,7 @@ TEST(CEditDepthDlg, TypedCommaBecomesAPointWhereTheSeparatorIsAPoint) {
     EXPECT_TRUE(prompts.Messages().empty());
 }
 
-TEST(CEditDepthDlg, WithoutTheFlagACommaStaysAndIsNoNumber) {
+TEST(CEditDepthDlg, WithoutTheFlagACommaStaysAndReadsAsTheDecimalSign) {
     platform::ScriptedPrompts prompts;
     CEditDepthDlg values;
     values.m_depth = 4.25;
@@ -73,12 +74,14 @@ TEST(CEditDepthDlg, WithoutTheFlagACommaStaysAndIsNoNumber) {
 
     depth.setText(QStringLiteral("2,5"));
     EXPECT_EQ(depth.text(), QStringLiteral("2,5"));
-    EXPECT_DOUBLE_EQ(values.m_depth, 4.25);
+    EXPECT_DOUBLE_EQ(values.m_depth, 2.5);
 
+    depth.setText(QStringLiteral("2,5,0"));
     dialog.accept();
     EXPECT_NE(dialog.result(), QDialog::Accepted);
     ASSERT_EQ(prompts.Messages().size(), 1u);
-    EXPECT_EQ(prompts.Messages()[0].text, QStringLiteral("Please enter a number."));
+    EXPECT_EQ(prompts.Messages()[0].text,
+              QStringLiteral("Depth: please enter a number, such as 1.5."));
 
     depth.setText(QStringLiteral("2.5"));
     dialog.accept();

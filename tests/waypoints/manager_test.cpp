@@ -140,6 +140,13 @@ TEST_F(ManagerTest, SaveInFeetStoresMetresAndBlanksTheNamesCommas) {
     NewFromTexts(QStringLiteral("c, d"), QStringLiteral("N 57 55.5"), QStringLiteral("E011 30"),
                  QStringLiteral("x"));
     m_store.OnNew();
+    // A depth that is no number is named in a message, not stored as 0.
+    const std::size_t shown = m_host.m_prompts.Messages().size();
+    EXPECT_FALSE(m_store.OnSave());
+    ASSERT_EQ(m_host.m_prompts.Messages().size(), shown + 1);
+    EXPECT_EQ(m_host.m_prompts.Messages().back().text,
+              QStringLiteral("Depth: please enter a number, such as 1.5."));
+    m_store.m_depthText = QStringLiteral("0");
     ASSERT_TRUE(m_store.OnSave());
 
     const CWaypoints file = Reloaded();
@@ -149,7 +156,7 @@ TEST_F(ManagerTest, SaveInFeetStoresMetresAndBlanksTheNamesCommas) {
     EXPECT_NEAR(file.m_positions[0].depth, 3.05, 1e-9); // 3.048 m, two decimals in the file
     EXPECT_NEAR(m_store.m_positions[0].depth, 3.048, 1e-12);
     EXPECT_EQ(m_store.CellText(0, 3), QStringLiteral("10.0"));
-    EXPECT_EQ(file.m_positions[1].depth, 0.0); // not a number
+    EXPECT_EQ(file.m_positions[1].depth, 0.0);
     // No icon chosen: icon 0 in the line and the record.
     EXPECT_TRUE(file.m_lines[0].endsWith(QStringLiteral(", 0, 3, 0")));
     EXPECT_EQ(m_store.m_positions[0].aux2, 0.0);

@@ -1,0 +1,43 @@
+#include "platform/number_fields.h"
+
+#include "platform/numbers.h"
+#include "platform/ui_text.h"
+#include "platform/unit_symbols.h"
+
+namespace uilang {
+
+QString DecimalSign() {
+    // The same text of the translation as the numbers the interface shows elsewhere.
+    return uilang::Text(".", "decimal separator");
+}
+
+QString WithDecimalSign(QString text) {
+    const QString sign = DecimalSign();
+    if (sign != QLatin1String(".")) text.replace(QLatin1Char('.'), sign);
+    return text;
+}
+
+bool ReadNumberField(const QString& text, double* value) {
+    QByteArray bytes = text.trimmed().toUtf8();
+    // One separator at most, either sign: "1.000,5" and "1,2,5" are no numbers.
+    if (bytes.count(',') + bytes.count('.') > 1) return false;
+    bytes.replace(',', '.');
+    return platform::ParseDoubleC(
+        std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), value);
+}
+
+QString NumberFieldText(double value) {
+    // QString::number writes a point whatever the locale; the field shows the interface's sign.
+    return WithDecimalSign(QString::number(value, 'g', 15));
+}
+
+QString NotANumberMessage(const QString& field) {
+    return uilang::Text("%1: please enter a number, such as %2.")
+        .arg(field, DisplayNumber(1.5, 1));
+}
+
+QString NotAWholeNumberMessage(const QString& field) {
+    return uilang::Text("%1: please enter a whole number, such as 2.").arg(field);
+}
+
+} // namespace uilang
