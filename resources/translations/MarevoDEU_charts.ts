@@ -1368,5 +1368,63 @@ Geringste Tiefe:<byte value="xd"/>
 Größte Tiefe:<byte value="xd"/>
 %3 %4</translation>
     </message>
+    <message>
+        <source>%1 cannot be drawn: Flankview draws sonar logs (.dat, .son) or one FV file index (.fvi).</source>
+        <translation>%1 kann nicht gezeichnet werden: Flankview zeichnet Sonaraufzeichnungen (.dat, .son) oder einen FV-Dateiindex (.fvi).</translation>
+    </message>
+    <message>
+        <source>the file cannot be opened</source>
+        <translation>die Datei kann nicht geöffnet werden</translation>
+    </message>
+    <message>
+        <source>the file is cut short, damaged or of another kind</source>
+        <translation>die Datei ist gekürzt, beschädigt oder von anderer Art</translation>
+    </message>
+    <message>
+        <source>The FV file index %1 cannot be read: %2</source>
+        <translation>Der FV-Dateiindex %1 kann nicht gelesen werden: %2</translation>
+    </message>
+    <message>
+        <source>No log of the FV file index %1 lies around the chart&apos;s centre.</source>
+        <translation>Keine Sonaraufzeichnung des FV-Dateiindexes %1 liegt um die Kartenmitte.</translation>
+    </message>
+    <message>
+        <source>%1
+ends within a ping (cut short or damaged): the %2 pings before it are shown.</source>
+        <translation>%1
+endet mitten in einem Ping (gekürzt oder beschädigt): Die %2 Pings davor werden gezeigt.</translation>
+    </message>
+    <message>
+        <source>the file does not exist</source>
+        <translation>die Datei existiert nicht</translation>
+    </message>
+    <message>
+        <source>the file cannot be read</source>
+        <translation>die Datei kann nicht gelesen werden</translation>
+    </message>
+    <message>
+        <source>the file does not exist; the other side is drawn alone</source>
+        <translation>die Datei existiert nicht; die andere Seite wird allein gezeichnet</translation>
+    </message>
+    <message>
+        <source>the file cannot be read; the other side is drawn alone</source>
+        <translation>die Datei kann nicht gelesen werden; die andere Seite wird allein gezeichnet</translation>
+    </message>
+    <message>
+        <source>the file ends within a ping (cut short or damaged); the pings before it are drawn</source>
+        <translation>die Datei endet mitten in einem Ping (gekürzt oder beschädigt); die Pings davor werden gezeichnet</translation>
+    </message>
+    <message>
+        <source>the file holds no sonar log this program reads</source>
+        <translation>die Datei enthält keine Sonaraufzeichnung, die dieses Programm lesen kann</translation>
+    </message>
+    <message>
+        <source>Not everything could be drawn:</source>
+        <translation>Nicht alles konnte gezeichnet werden:</translation>
+    </message>
+    <message>
+        <source>the file ends within a ping (cut short or damaged); the other side is drawn alone</source>
+        <translation>die Datei endet mitten in einem Ping (gekürzt oder beschädigt); die andere Seite wird allein gezeichnet</translation>
+    </message>
 </context>
 </TS>

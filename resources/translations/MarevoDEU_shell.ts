@@ -2823,5 +2823,44 @@ Wählen Sie mit Datei &gt; Drucken... einen Drucker.</translation>
         <comment>number and unit</comment>
         <translation>%1 %2</translation>
     </message>
+    <message>
+        <source>No index is open to add files to. Open one with Open or Open Default, or make one with New, first.</source>
+        <translation>Es ist kein Index geöffnet, dem Dateien hinzugefügt werden könnten. Öffnen Sie zuerst einen mit „Öffnen“ oder „Standard öffnen“, oder legen Sie einen mit „Neu“ an.</translation>
+    </message>
+    <message>
+        <source>%1<byte value="xd"/>
+Field: %2</source>
+        <translation>%1<byte value="xd"/>
+Feld: %2</translation>
+    </message>
+    <message>
+        <source>the file ends before its data does (cut short or damaged)</source>
+        <translation>die Datei endet vor ihren Daten (gekürzt oder beschädigt)</translation>
+    </message>
+    <message>
+        <source>1234567</source>
+        <comment>digit groups</comment>
+        <translation>1&#xa0;234&#xa0;567</translation>
+    </message>
+    <message>
+        <source>The recording %1 does not exist.</source>
+        <translation>Die Sonaraufzeichnung %1 existiert nicht.</translation>
+    </message>
+    <message>
+        <source>The recording %1 cannot be read: %2</source>
+        <translation>Die Sonaraufzeichnung %1 kann nicht gelesen werden: %2</translation>
+    </message>
+    <message>
+        <source>it is a folder</source>
+        <translation>es ist ein Ordner</translation>
+    </message>
+    <message>
+        <source>%1: none of B000.SON, B001.SON, B004.SON or B00PV.SON is in the folder %2.</source>
+        <translation>%1: Keine der Dateien B000.SON, B001.SON, B004.SON oder B00PV.SON liegt im Ordner %2.</translation>
+    </message>
+    <message>
+        <source>%1: the folder of its channel files, %2, does not exist.</source>
+        <translation>%1: Der Ordner ihrer Kanaldateien, %2, existiert nicht.</translation>
+    </message>
 </context>
 </TS>
