@@ -8,6 +8,10 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QBoxLayout>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSlider>
 
@@ -61,9 +65,57 @@ void DataExchange::Keep(T& member, T value) {
     m_writes.emplace_back([&member, value] { member = value; });
 }
 
+namespace {
+
+//! A label's text as a name: without its mnemonic and closing colon.
+QString ExchangeLabelName(QString text) {
+    text.remove(QLatin1Char('&'));
+    text = text.trimmed();
+    if (text.endsWith(QLatin1Char(':'))) text.chop(1);
+    return text;
+}
+
+//! The field as the user finds it: the label beside it, after its group's title where it has
+//! one ("Depth range > Max"); empty when it has no label.
+QString ExchangeFieldLabel(const QWidget* control) {
+    QString label;
+    for (const QWidget* w = control->parentWidget(); w && label.isEmpty(); w = w->parentWidget()) {
+        for (const QFormLayout* form : w->findChildren<QFormLayout*>())
+            if (auto* text = qobject_cast<QLabel*>(form->labelForField(const_cast<QWidget*>(control))))
+                label = text->text();
+        for (const QLabel* text : w->findChildren<QLabel*>())
+            if (label.isEmpty() && text->buddy() == control) label = text->text();
+        // A field in a row of its own takes the text before it (a check box that enables it).
+        for (const QBoxLayout* row : w->findChildren<QBoxLayout*>()) {
+            const int at = row->indexOf(const_cast<QWidget*>(control));
+            for (int i = 0; label.isEmpty() && i < at; ++i) {
+                QWidget* before = row->itemAt(i)->widget();
+                if (auto* button = qobject_cast<QAbstractButton*>(before))
+                    label = button->text();
+                else if (auto* text = qobject_cast<QLabel*>(before))
+                    label = text->text();
+            }
+        }
+    }
+    label = ExchangeLabelName(label);
+    if (label.isEmpty()) return label;
+    for (const QWidget* w = control->parentWidget(); w; w = w->parentWidget())
+        if (auto* group = qobject_cast<const QGroupBox*>(w)) {
+            const QString title = ExchangeLabelName(group->title());
+            return title.isEmpty() ? label : title + QStringLiteral(" > ") + label; // notr
+        }
+    return label;
+}
+
+} // namespace
+
 void DataExchange::Fail(QWidget* control, const QString& message) {
     m_failed = true;
-    m_prompts.MessageBox(message, QStringLiteral("Marevo"), // notr
+    // The message names the field it is about: a dialog has many.
+    const QString label = ExchangeFieldLabel(control);
+    m_prompts.MessageBox(label.isEmpty() ? message
+                                         : uilang::Text("%1\r\nField: %2").arg(message, label),
+                         QStringLiteral("Marevo"), // notr
                          platform::MB_OK | platform::MB_ICONEXCLAMATION);
     // The user corrects the field that failed.
     control->setFocus();

@@ -78,7 +78,10 @@ TEST(CEditDepthDlg, WithoutTheFlagACommaStaysAndIsNoNumber) {
     dialog.accept();
     EXPECT_NE(dialog.result(), QDialog::Accepted);
     ASSERT_EQ(prompts.Messages().size(), 1u);
-    EXPECT_EQ(prompts.Messages()[0].text, QStringLiteral("Please enter a number."));
+    // The message names the field it is about.
+    EXPECT_EQ(prompts.Messages()[0].text.section("\r\n", 0, 0),
+              QStringLiteral("Please enter a number."));
+    EXPECT_TRUE(prompts.Messages()[0].text.section("\r\n", 1).startsWith("Field: "));
 
     depth.setText(QStringLiteral("2.5"));
     dialog.accept();
