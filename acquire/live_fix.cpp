@@ -52,9 +52,10 @@ QString LongitudeText(double nmeaLon) {
     return PositionText(nmeaLon, 'E', 'W', 3);
 }
 
-QString HdopText(int hdop10) {
+QString HdopText(int64_t hdop10) {
     if (hdop10 == 0) return uilang::Text("NA");
-    return QStringLiteral("HDOP ") + uilang::DisplayNumber(hdop10 / 10.0, 1); // notr
+    return QStringLiteral("HDOP ") + // notr
+           uilang::DisplayNumber(static_cast<double>(hdop10) / 10.0, 1);
 }
 
 QString WaterTempText(double celsius, bool fahrenheit) {
