@@ -27,7 +27,7 @@ QString PositionText(double nmea, char positive, char negative, int degreeWidth)
         .arg(degreeWidth == 2 ? QStringLiteral(" ") : QString())
         .arg(d, degreeWidth, 10, QLatin1Char('0'))
         .arg(kDegree)
-        .arg(minutes, 6, 'f', 3, QLatin1Char('0'));
+        .arg(uilang::PaddedNumber(minutes, 6, 3));
 }
 
 } // namespace
@@ -52,9 +52,15 @@ QString LongitudeText(double nmeaLon) {
     return PositionText(nmeaLon, 'E', 'W', 3);
 }
 
-QString HdopText(int hdop10) {
+QString HdopText(int64_t hdop10) {
     if (hdop10 == 0) return uilang::Text("NA");
-    return QStringLiteral("HDOP %1").arg(hdop10 / 10.0, 0, 'f', 1); // notr
+    return QStringLiteral("HDOP ") + // notr
+           uilang::DisplayNumber(static_cast<double>(hdop10) / 10.0, 1);
+}
+
+QString WaterTempText(double celsius, bool fahrenheit) {
+    return uilang::WithUnit(uilang::DisplayNumber(fahrenheit ? celsius * 1.8 + 32.0 : celsius, 1),
+                            QString(kDegree) + QLatin1Char(fahrenheit ? 'F' : 'C'));
 }
 
 std::optional<Velocity> VelocityBetween(const CKvrData& prev, const CKvrData& cur, int64_t dtMs) {

@@ -30,7 +30,9 @@ double NmeaToDegrees(double nmea);
 QString LatitudeText(double nmeaLat);
 QString LongitudeText(double nmeaLon);
 //! "HDOP 1.2", or "NA" for 0.
-QString HdopText(int hdop10);
+QString HdopText(int64_t hdop10);
+//! The water temperature's read-out: "14.5°C", "58.1°F" ("14,5 °C" in German).
+QString WaterTempText(double celsius, bool fahrenheit);
 
 struct Velocity {
     double east = 0.0;  //!< [m/s]

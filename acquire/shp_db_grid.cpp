@@ -2,6 +2,7 @@
 
 #include "platform/cp1252.h"
 #include "platform/ui_text.h"
+#include "platform/unit_symbols.h"
 
 #include <cstring>
 
@@ -32,7 +33,7 @@ ShpDbGrid BuildShpDbGrid(DBFHandle table) {
                 row << QString::asprintf("%d", DBFReadIntegerAttribute(table, r, c));
                 break;
             case FTDouble:
-                row << QString::asprintf("%.2f", DBFReadDoubleAttribute(table, r, c));
+                row << uilang::DisplayNumber(DBFReadDoubleAttribute(table, r, c), 2);
                 break;
             default:
                 row << uilang::Text("NA");

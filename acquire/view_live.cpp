@@ -35,7 +35,6 @@ constexpr unsigned kSideScanStepMs = 10000;  // timer 26
 constexpr unsigned kShiftDataDelayMs = 100;  // timer 32
 constexpr int kJobWaitMs = 60000;            // a recentring waits this long for a map job
 constexpr double kNoDepth = 6666.0;
-const QChar kDegree(0x00B0);
 
 //! New live soundings are not drawn one by one: the view recentres, shows another layer or 3D,
 //! or a local update redraws them with its contours or prefilter.
@@ -346,9 +345,7 @@ intptr_t CKelvorPCView::OnTempData(intptr_t, intptr_t) {
     if (!(t > 0.01)) return 1;
     m_waterTemp.m_tempValid = 1;
     m_services.SetTimer(3, kTempTimeoutMs);
-    m_readoutTexts[7] = m_waterTemp.m_unitF
-                            ? QStringLiteral("%1%2F").arg(t * 1.8 + 32.0, 0, 'f', 1).arg(kDegree)
-                            : QStringLiteral("%1%2C").arg(t, 0, 'f', 1).arg(kDegree);
+    m_readoutTexts[7] = live::WaterTempText(t, m_waterTemp.m_unitF != 0);
     if (m_waterTemp.CheckAlarms(t)) m_services.SetTimer(5, kAlarmPeriodMs);
     m_waterTemp.m_currentTemp = t;
     m_waterTemp.TrackRange();

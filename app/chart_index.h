@@ -122,6 +122,7 @@ public:
     void OnNewIndex();
     void OnOpenIndex();
     void OnOpenDefault();
+    //! Add File(s) and Add Directory say so and do nothing while no index is open.
     void OnAddFiles();
     void OnAddDirectory();
     //! Removes the given lines (any order) from the highest down, with their boxes.
@@ -196,6 +197,8 @@ public:
     CSocialTiles m_socialTiles;    //!< community tile store
 
 private:
+    //! True when the manager shows an index to add files to; else says so.
+    bool IndexOpenToAddTo();
     struct AreaQuery;
 
     platform::Prompts& Prompts() const;

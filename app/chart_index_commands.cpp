@@ -7,6 +7,7 @@
 #include "platform/prompts.h"
 #include "platform/safe_file_writer.h"
 #include "platform/ui_text.h"
+#include "platform/unit_symbols.h"
 
 #include <cstdlib>
 
@@ -133,8 +134,9 @@ int FindRecordInFile(const QString& path, double lat, double lon, float depth, b
 }
 
 QString DepthText(const char* format, double depth, bool metric) {
-    return uilang::Text(format).arg(
-        QString::asprintf("%.1f%s", metric ? depth : depth / 0.3048, metric ? "m" : "ft"));
+    return uilang::Text(format).arg(uilang::LengthText(
+        metric ? depth : depth / 0.3048, 1,
+        metric ? uilang::LengthUnit::Metres : uilang::LengthUnit::Feet));
 }
 
 } // namespace cfi

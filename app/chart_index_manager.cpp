@@ -125,8 +125,16 @@ void CDataBase::OnOpenDefault() {
     } catch (const CArchiveException&) {}
 }
 
+bool CDataBase::IndexOpenToAddTo() {
+    if (m_editPath.size() >= 2) return true;
+    // Files go into the index the manager shows; with none there is nowhere to put them.
+    Prompts().MessageBox(uilang::Text("No index is open to add files to. Open one with Open or "
+                                      "Open Default, or make one with New, first."));
+    return false;
+}
+
 void CDataBase::OnAddFiles() {
-    if (m_editPath.size() < 2) return;
+    if (!IndexOpenToAddTo()) return;
     platform::Profile& profile = m_profile ? *m_profile : platform::Profile::App();
     QStringList filters;
     QString title, initial;
@@ -178,7 +186,7 @@ void CDataBase::OnAddFiles() {
 }
 
 void CDataBase::OnAddDirectory() {
-    if (m_editPath.size() < 2) return;
+    if (!IndexOpenToAddTo()) return;
     QString folder;
     if (!Prompts().PickFolder(&folder, QString()) || folder.isEmpty()) return;
     if (m_waitHook) m_waitHook(true);

@@ -9,9 +9,24 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QBoxLayout>
+#include <QFormLayout>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSlider>
+
+namespace {
+
+//! A label's text as a name: without its mnemonic and closing colon.
+QString ExchangeLabelName(QString text) {
+    text.remove(QLatin1Char('&'));
+    text = text.trimmed();
+    if (text.endsWith(QLatin1Char(':'))) text.chop(1);
+    return text;
+}
+
+} // namespace
 
 namespace dataexchange {
 
@@ -50,17 +65,37 @@ QString FormatRealField(double value) {
     return uilang::NumberFieldText(value);
 }
 
-QString FieldLabel(const QWidget* field) {
-    if (!field) return QString();
-    for (const QLabel* label : field->window()->findChildren<QLabel*>()) {
-        if (label->buddy() != field) continue;
-        QString text = label->text();
-        text.remove(QLatin1Char('&'));
-        text = text.trimmed();
-        if (text.endsWith(QLatin1Char(':'))) text.chop(1);
-        return text.trimmed();
+//! The field as the user finds it: the label beside it, after its group's title where it has
+//! one ("Depth range > Max"); empty when it has no label.
+QString FieldLabel(const QWidget* control) {
+    QString label;
+    if (!control) return label;
+    for (const QWidget* w = control->parentWidget(); w && label.isEmpty(); w = w->parentWidget()) {
+        for (const QFormLayout* form : w->findChildren<QFormLayout*>())
+            if (auto* text = qobject_cast<QLabel*>(form->labelForField(const_cast<QWidget*>(control))))
+                label = text->text();
+        for (const QLabel* text : w->findChildren<QLabel*>())
+            if (label.isEmpty() && text->buddy() == control) label = text->text();
+        // A field in a row of its own takes the text before it (a check box that enables it).
+        for (const QBoxLayout* row : w->findChildren<QBoxLayout*>()) {
+            const int at = row->indexOf(const_cast<QWidget*>(control));
+            for (int i = 0; label.isEmpty() && i < at; ++i) {
+                QWidget* before = row->itemAt(i)->widget();
+                if (auto* button = qobject_cast<QAbstractButton*>(before))
+                    label = button->text();
+                else if (auto* text = qobject_cast<QLabel*>(before))
+                    label = text->text();
+            }
+        }
     }
-    return QString();
+    label = ExchangeLabelName(label);
+    if (label.isEmpty()) return label;
+    for (const QWidget* w = control->parentWidget(); w; w = w->parentWidget())
+        if (auto* group = qobject_cast<const QGroupBox*>(w)) {
+            const QString title = ExchangeLabelName(group->title());
+            return title.isEmpty() ? label : title + QStringLiteral(" > ") + label; // notr
+        }
+    return label;
 }
 
 } // namespace dataexchange
@@ -73,9 +108,13 @@ void DataExchange::Keep(T& member, T value) {
     m_writes.emplace_back([&member, value] { member = value; });
 }
 
-void DataExchange::Fail(QWidget* control, const QString& message) {
+void DataExchange::Fail(QWidget* control, const QString& message, bool namesField) {
     m_failed = true;
-    m_prompts.MessageBox(message, QStringLiteral("Marevo"), // notr
+    // The message names the field it is about: a dialog has many.
+    const QString label = namesField ? QString() : dataexchange::FieldLabel(control);
+    m_prompts.MessageBox(label.isEmpty() ? message
+                                         : uilang::Text("%1\r\nField: %2").arg(message, label),
+                         QStringLiteral("Marevo"), // notr
                          platform::MB_OK | platform::MB_ICONEXCLAMATION);
     // The user corrects the field that failed.
     control->setFocus();
@@ -90,7 +129,9 @@ struct IntField {
     static bool Parse(const QString& text, int* out) {
         return dataexchange::ParseIntField(text, out);
     }
-    static QString ParseMessage(const QWidget*) { return dataexchange::ParseIntMessage(); }
+    //! Empty where the generic message is shown with the field named after it.
+    static QString NamedParseMessage(const QWidget*) { return QString(); }
+    static QString ParseMessage() { return dataexchange::ParseIntMessage(); }
     static QString RangeMessage(int lo, int hi) { return dataexchange::IntRangeMessage(lo, hi); }
 };
 struct RealField {
@@ -98,12 +139,13 @@ struct RealField {
     static bool Parse(const QString& text, double* out) {
         return dataexchange::ParseRealField(text, out);
     }
-    static QString ParseMessage(const QWidget* field) {
-        // The field is named where its label is known: a German "1.000,5" is no number.
+    //! A real field's message names it itself and shows the interface's decimal sign, since
+    //! a German "1.000,5" is no number.
+    static QString NamedParseMessage(const QWidget* field) {
         const QString label = dataexchange::FieldLabel(field);
-        return label.isEmpty() ? dataexchange::ParseRealMessage()
-                               : uilang::NotANumberMessage(label);
+        return label.isEmpty() ? QString() : uilang::NotANumberMessage(label);
     }
+    static QString ParseMessage() { return dataexchange::ParseRealMessage(); }
     static QString RangeMessage(double lo, double hi) {
         return dataexchange::RealRangeMessage(lo, hi);
     }
@@ -120,7 +162,11 @@ void DataExchange::Number(QLineEdit* edit, T& value, const T* minValue, const T*
     }
     T parsed{};
     if (!Field::Parse(edit->text(), &parsed)) {
-        Fail(edit, Field::ParseMessage(edit));
+        const QString named = Field::NamedParseMessage(edit);
+        if (named.isEmpty())
+            Fail(edit, Field::ParseMessage());
+        else
+            Fail(edit, named, true);
         return;
     }
     if (minValue && maxValue && (parsed < *minValue || parsed > *maxValue)) {

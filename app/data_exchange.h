@@ -38,8 +38,9 @@ bool ParseRealField(const QString& text, double* value);
 //! A number as a field shows it: up to 15 significant digits, the interface's decimal sign
 //! ("0.75" in English, "0,75" in German, "10000").
 QString FormatRealField(double value);
-//! The text of the label that names `field` (its buddy), without '&' and the closing ':';
-//! empty when it has none.
+//! The field as the user finds it: the label beside it (its form row's, its buddy, or the text
+//! before it in its row), after its group's title where it has one ("Depth range > Max"),
+//! without '&' and the closing ':'; empty when it has none.
 QString FieldLabel(const QWidget* field);
 
 } // namespace dataexchange
@@ -81,7 +82,8 @@ public:
     bool Finish();
 
 private:
-    void Fail(QWidget* control, const QString& message);
+    //! Shows the message, with the field's label after it unless the message names the field.
+    void Fail(QWidget* control, const QString& message, bool namesField = false);
     template <class T>
     void Keep(T& member, T value);
     //! Shows, or parses and range-checks (when both limits are given), one number field.

@@ -60,12 +60,14 @@ bool CDocumentBase::OnOpenDocument(const QString& path) {
         CArchive ar(file.Fd(), CArchive::load);
         if (!Serialize(ar)) return false; // refused; the document has said why
     } catch (const CArchiveException& e) {
-        const QString text =
-            e.m_cause == CArchiveException::endOfFile || e.m_cause == CArchiveException::badFormat
-                ? uilang::Text("Unexpected file format.")
-                : uilang::Text("Failed to open document.\r\n%1")
-                      .arg(QString::fromStdString(e.what()));
-        Prompts().MessageBox(text, QStringLiteral("Marevo"), // notr
+        // The file is named with what is wrong with it: the user may have handed several.
+        const QString reason =
+            e.m_cause == CArchiveException::endOfFile
+                ? uilang::Text("the file ends before its data does (cut short or damaged)")
+            : e.m_cause == CArchiveException::badFormat ? uilang::Text("Unexpected file format.")
+                                                        : QString::fromStdString(e.what());
+        Prompts().MessageBox(uilang::Text("Failed to open document.\r\n%1: %2").arg(path, reason),
+                             QStringLiteral("Marevo"), // notr
                              platform::MB_OK | platform::MB_ICONEXCLAMATION);
         return false;
     } catch (const std::bad_alloc&) {

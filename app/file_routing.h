@@ -29,4 +29,8 @@ std::vector<ChannelFile> RecordingChannels(const QString& datPath);
 inline constexpr const char* kNoChannelsMessage =
     QT_TRANSLATE_NOOP("uilang", "Could not find 2D or PV channels in this recording.");
 
+//! The message for a recording that opens no channel, naming it and why: the .DAT missing or
+//! unreadable, its folder of channel files missing, or none of the channels in it.
+QString NoChannelsMessage(const QString& datPath);
+
 } // namespace routing

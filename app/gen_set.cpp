@@ -1,5 +1,6 @@
 #include "app/gen_set.h"
 #include "platform/ui_text.h"
+#include "platform/unit_symbols.h"
 
 #include "render/color_class.h"
 
@@ -95,4 +96,13 @@ void CGenSet::ConvertDepthRange(int fromUnits, int toUnits) {
         m_minDepth = RoundByTruncation(m_minDepth * kMetresPerFoot);
     }
     if (m_minDepth < 0) m_minDepth = 0;
+}
+
+QString CGenSet::LengthItem(const MetresAndFeet& item) {
+    using uilang::LengthText;
+    using uilang::LengthUnit;
+    return QStringLiteral("%1 (%2%3)") // notr
+        .arg(LengthText(item.metres, 0, LengthUnit::Metres),
+             item.roughly ? QStringLiteral("~") : QString(), // notr
+             LengthText(item.feet, 0, LengthUnit::Feet));
 }

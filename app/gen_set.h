@@ -73,11 +73,23 @@ public:
     static constexpr int kFeet = 1;
 
     // The dialog's fixed lists, by index.
-    static constexpr std::array<const char*, 3> kRes3DItems = {
-        "1m (~3ft)", // notr
-        "2m (~7ft)", // notr
-        "5m (~16ft)" // notr
+    //! An item of a list of lengths: metres, and the feet they come to.
+    struct MetresAndFeet {
+        int metres;
+        int feet;
+        bool roughly; //!< the feet are rounded: "~"
     };
+    //! "25m (82ft)", "1m (~3ft)": both lengths as the interface writes them ("25 m (82 ft)" in
+    //! German).
+    static QString LengthItem(const MetresAndFeet& item);
+    template <std::size_t N>
+    static QStringList LengthItems(const std::array<MetresAndFeet, N>& items) {
+        QStringList texts;
+        for (const MetresAndFeet& item : items) texts << LengthItem(item);
+        return texts;
+    }
+    static constexpr std::array<MetresAndFeet, 3> kRes3DItems = {
+        {{1, 3, true}, {2, 7, true}, {5, 16, true}}};
     static constexpr std::array<const char*, 10> kMapSizeItems = {
         "500 x 500 m",   // notr
         "750 x 750 m",   // notr
@@ -100,12 +112,8 @@ public:
         QT_TRANSLATE_NOOP("uilang", "Auto RC+MC+AR+Look Ahead")};
     static constexpr std::array<const char*, 2> kDepthUnitItems = {
         QT_TRANSLATE_NOOP("uilang", "Meters"), QT_TRANSLATE_NOOP("uilang", "Feet")};
-    static constexpr std::array<const char*, 4> kInterpolationItems = {
-        "25m (82ft)",   // notr
-        "50m (164ft)",  // notr
-        "100m (328ft)", // notr
-        "250m (820ft)"  // notr
-    };
+    static constexpr std::array<MetresAndFeet, 4> kInterpolationItems = {
+        {{25, 82, false}, {50, 164, false}, {100, 328, false}, {250, 820, false}}};
     static constexpr std::array<const char*, 9> kColorMapItems = {
         QT_TRANSLATE_NOOP("uilang", "Standard"),
         QT_TRANSLATE_NOOP("uilang", "Bright"),
@@ -116,11 +124,8 @@ public:
         QT_TRANSLATE_NOOP("uilang", "Custom 1"),
         QT_TRANSLATE_NOOP("uilang", "Custom 2"),
         QT_TRANSLATE_NOOP("uilang", "Custom 3")};
-    static constexpr std::array<const char*, 3> kExtrapolationItems = {
-        "5m (16ft)",   // notr
-        "10m (33ft)",  // notr
-        "25m (82 ft):" // notr
-    };
+    static constexpr std::array<MetresAndFeet, 3> kExtrapolationItems = {
+        {{5, 16, false}, {10, 33, false}, {25, 82, false}}};
     static constexpr std::array<const char*, 2> kGamepadModeItems = {
         "Logitech", // notr
         "Saitek"    // notr

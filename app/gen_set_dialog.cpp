@@ -60,9 +60,9 @@ GenSetDialog::GenSetDialog(CGenSet& settings, platform::Prompts& prompts, QWidge
     m_mapSize = AddCombo(map, uilang::Text("Internal map size:"),
                          QStringLiteral("InternalMapSizeCBox"), Items(CGenSet::kMapSizeItems));
     m_fillLimit = AddCombo(map, uilang::Text("Interpolation limit:"), QStringLiteral("IntRange"),
-                           Items(CGenSet::kInterpolationItems));
+                           CGenSet::LengthItems(CGenSet::kInterpolationItems));
     m_extrapRange = AddCombo(map, uilang::Text("Extrapolation limit:"),
-                             QStringLiteral("ExtrapRange"), Items(CGenSet::kExtrapolationItems));
+                             QStringLiteral("ExtrapRange"), CGenSet::LengthItems(CGenSet::kExtrapolationItems));
     m_automation = AddCombo(map, uilang::Text("Automation:"), QStringLiteral("Automation"),
                             Items(CGenSet::kAutomationItems));
     m_mapDecimate = AddCheck(map, uilang::Text("Decimate"), QStringLiteral("MapDecimate"));
@@ -101,7 +101,7 @@ GenSetDialog::GenSetDialog(CGenSet& settings, platform::Prompts& prompts, QWidge
 
     QFormLayout* view3D = AddGroup(right, uilang::Text("3D"));
     m_res3D = AddCombo(view3D, uilang::Text("3D Resolution:"), QStringLiteral("Res3DCBox"),
-                       Items(CGenSet::kRes3DItems));
+                       CGenSet::LengthItems(CGenSet::kRes3DItems));
     m_trueAR3D = AddCheck(view3D, uilang::Text("True AR (3D)"), QStringLiteral("TrueAR3D"));
     m_mesh3D = AddCheck(view3D, uilang::Text("Mesh (3D)"), QStringLiteral("Mesh3D"));
     m_courseUp3D = AddCheck(view3D, uilang::Text("Course up"), QStringLiteral("CourseUp3D"));

@@ -538,7 +538,7 @@ CDocumentBase* CKelvorPCApp::OpenAsFileOpenDoes(const QString& path) {
     case routing::FileKind::Recording: {
         const std::vector<routing::ChannelFile> channels = routing::RecordingChannels(path);
         if (channels.empty()) {
-            Prompts().MessageBox(uilang::Text(routing::kNoChannelsMessage));
+            Prompts().MessageBox(routing::NoChannelsMessage(path));
             return nullptr;
         }
         CDocumentBase* first = nullptr;
@@ -778,7 +778,7 @@ void CKelvorPCApp::OpenSonarDocument(const QString& path, bool firstOfGroup) {
 bool CKelvorPCApp::OpenSonarRecording(const QString& datPath) {
     const std::vector<routing::ChannelFile> channels = routing::RecordingChannels(datPath);
     if (channels.empty()) {
-        Prompts().MessageBox(uilang::Text(routing::kNoChannelsMessage));
+        Prompts().MessageBox(routing::NoChannelsMessage(datPath));
         return false;
     }
     bool opened = false;

@@ -782,20 +782,30 @@ void CMainFrame::MoveToTabGroup(bool next) {
 
 void CMainFrame::RemoveEmptyAreas() {
     if (!m_groups) return;
+    int activeGone = -1; // the place of the active group, when it goes
     for (int i = m_groups->count() - 1; i >= 0 && m_groups->count() > 1; --i) {
         auto* area = qobject_cast<QMdiArea*>(m_groups->widget(i));
         if (area && area->subWindowList().isEmpty()) {
-            if (area == m_activeArea) m_activeArea = nullptr;
+            if (area == m_activeArea) {
+                m_activeArea = nullptr;
+                activeGone = i;
+            }
             area->hide();
             area->deleteLater();
             area->setParent(nullptr);
         }
     }
-    if (!m_activeArea) m_activeArea = qobject_cast<QMdiArea*>(m_groups->widget(0));
+    // The group before the one that went takes its place as the active one.
+    if (!m_activeArea)
+        m_activeArea = qobject_cast<QMdiArea*>(
+            m_groups->widget(std::clamp(activeGone - 1, 0, m_groups->count() - 1)));
     // The windows left in front of their groups show themselves, and the caption names the
     // active one (a closed window's title may have been put back into it).
     ShowFrontWindows();
     UpdateCaption();
+    // The window now in front is activated as a click on its tab would: a closed window's
+    // toolbar and menus go with it, though no group may have said that another became active.
+    ActivateChild(ActiveChild());
 }
 
 void CMainFrame::InvalidateAllViews() {

@@ -2,7 +2,7 @@
 
 #include "engine/coordinates.h"
 #include "engine/sounding_gathering.h"
-#include "platform/numbers.h"
+#include "platform/unit_symbols.h"
 #include "platform/ui_text.h"
 #include "render/color_class.h"
 
@@ -229,14 +229,14 @@ QString AreaVolumeReport(const CMapGrid& depth, int tilt, int metricDepth, int m
     const QString sq(QChar(0xB2)), cube(QChar(0xB3));
     // Whole square and cubic units: a cell is one square metre, and a lake's figures read best
     // in plain digits.
-    const auto number = [](const char* format, double v) {
-        return QString::fromStdString(platform::FormatC(format, v));
+    const auto number = [](double v, int decimals) { return uilang::DisplayNumber(v, decimals); };
+    const auto symbol = [](bool metric) {
+        return uilang::UnitSymbol(metric ? uilang::LengthUnit::Metres : uilang::LengthUnit::Feet);
     };
     QString text = uilang::Text("Mapped area:\r\n%1 %2\r\nMapped water volume:\r\n%3 %4")
-                       .arg(number("%.0f", metricLengths ? a : a * 10.76391),
-                            (metricLengths ? QStringLiteral("m") : QStringLiteral("ft")) + sq,
-                            number("%.0f", metricDepth ? volume : volume * 35.31467),
-                            (metricDepth ? QStringLiteral("m") : QStringLiteral("ft")) + cube);
+                       .arg(number(metricLengths ? a : a * 10.76391, 0), symbol(metricLengths) + sq,
+                            number(metricDepth ? volume : volume * 35.31467, 0),
+                            symbol(metricDepth) + cube);
     if (threshold) {
         return (metricDepth ? uilang::Text("Results for depth > %1 m: \r\n\r\n")
                             : uilang::Text("Results for depth > %1 ft: \r\n\r\n"))
@@ -246,10 +246,10 @@ QString AreaVolumeReport(const CMapGrid& depth, int tilt, int metricDepth, int m
     // With no data cell there is no average, smallest or largest depth to show.
     if (area == 0) return text;
     const double unit = metricDepth ? 1.0 : 0.3048;
-    const QString u = metricDepth ? QStringLiteral("m") : QStringLiteral("ft");
-    text += uilang::Text("\r\nAverage depth:\r\n%1 %2").arg(number("%.1f", volume / a / unit), u);
+    const QString u = symbol(metricDepth);
+    text += uilang::Text("\r\nAverage depth:\r\n%1 %2").arg(number(volume / a / unit, 1), u);
     text += uilang::Text("\r\nMin depth:\r\n%1 %2\r\nMax depth:\r\n%3 %4")
-                .arg(number("%.1f", lo / 100.0 / unit), u, number("%.1f", hi / 100.0 / unit), u);
+                .arg(number(lo / 100.0 / unit, 1), u, number(hi / 100.0 / unit, 1), u);
     return text;
 }
 

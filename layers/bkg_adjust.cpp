@@ -4,18 +4,20 @@
 #include "platform/messages.h"
 #include "platform/numbers.h"
 #include "platform/ui_text.h"
+#include "platform/unit_symbols.h"
 
 #include <cmath>
 
 void CBkgAdjust::UpdateOffsetText() {
     if (!OffsetSet()) {
         m_offsetText = uilang::Text("No offset.");
-    } else if (m_metric) {
-        m_offsetText = QString::fromStdString(
-            platform::FormatC("X: %.1fm, Y: %.1fm", m_offsetEast, m_offsetNorth));
     } else {
-        m_offsetText = QString::fromStdString(platform::FormatC(
-            "X: %.1fft, Y: %.1fft", m_offsetEast / 0.3048, m_offsetNorth / 0.3048));
+        const double unit = m_metric ? 1.0 : 0.3048;
+        const uilang::LengthUnit symbol =
+            m_metric ? uilang::LengthUnit::Metres : uilang::LengthUnit::Feet;
+        m_offsetText = QStringLiteral("X: %1, Y: %2") // notr
+                           .arg(uilang::LengthText(m_offsetEast / unit, 1, symbol),
+                                uilang::LengthText(m_offsetNorth / unit, 1, symbol));
     }
 }
 

@@ -17,8 +17,13 @@ QString UnitSymbol(LengthUnit unit);
 
 //! A number with `decimals` decimals as the interface writes it: "0.5" in English, "0,5" in
 //! German (the decimal separator is a text of the translation, so it follows the interface
-//! language, not the system's locale). Files, exports and profile values keep their '.'.
+//! language, not the system's locale). A whole part of five digits or more is grouped in threes
+//! where the language does so ("828 961" in German, "828961" in English). Every number the
+//! interface shows is written here; files, exports and profile values keep their '.'.
 QString DisplayNumber(double value, int decimals);
+//! A number of `decimals` decimals, zero-padded in front to `width` characters, as the interface
+//! writes it: the decimal minutes of a position ("01.500", "01,500").
+QString PaddedNumber(double value, int width, int decimals);
 //! A number text and a unit symbol as the interface writes them: "0.5m" in English, "0,5 m" in
 //! German.
 QString WithUnit(const QString& number, const QString& unit);

@@ -1,5 +1,7 @@
 #include "render/chart_legends.h"
 
+#include "platform/unit_symbols.h"
+
 #include <vector>
 
 namespace legend {
@@ -33,7 +35,7 @@ void Text(CDC& dc, const QString& text, IntRect r, unsigned align) {
 QString FifthReadout(int low, int high, int k) {
     const int kr = k * (high - low);
     if (kr % 5 == 0) return QString::asprintf("%d", low + kr / 5);
-    return QString::asprintf("%.1f", kr / 5.0 + low);
+    return uilang::DisplayNumber(kr / 5.0 + low, 1);
 }
 
 LegendResult DrawNormal(CDC& dc, const ColourLegend& in) {
@@ -107,7 +109,7 @@ LegendResult DrawLarge(CDC& dc, const ColourLegend& in) {
 QString MiddleReadout(int low, int high) {
     const int sum = low + high;
     if (sum % 2 == 0) return QString::asprintf("%d", sum / 2);
-    return QString::asprintf("%.1f", sum * 0.5);
+    return uilang::DisplayNumber(sum * 0.5, 1);
 }
 
 std::vector<QString> Readouts(int low, int high, const QString& unit, bool large) {
@@ -117,7 +119,8 @@ std::vector<QString> Readouts(int low, int high, const QString& unit, bool large
         for (int k = 1; k <= 4; ++k) out.push_back(FifthReadout(low, high, k));
     else
         out.push_back(MiddleReadout(low, high));
-    out.push_back(QString::asprintf("%d", high) + unit);
+    const QString last = QString::asprintf("%d", high);
+    out.push_back(unit.isEmpty() ? last : uilang::WithUnit(last, unit));
     return out;
 }
 

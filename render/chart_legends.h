@@ -23,7 +23,7 @@ struct ColourLegend {
     const CColorScale* table = nullptr;
     int low = 0;    //!< lower end of the range (display units)
     int high = 0;   //!< upper end
-    QString unit;   //!< appended to the upper read-out ("m", "ft"), empty for none
+    QString unit;   //!< the upper read-out's unit symbol (uilang::UnitSymbol), empty for none
     int width = 0;  //!< W, the chart width
     int height = 0; //!< H, the chart height
     bool large = false;

@@ -276,7 +276,7 @@ bool DepthLabelsWhole(int intervalSetting, int minDepth, int maxDepth, bool metr
 
 QString DepthLabelText(double value, bool whole) {
     if (whole) return QString::asprintf("%d", static_cast<int>(value + 0.5));
-    return QString::asprintf("%.1f", value);
+    return uilang::DisplayNumber(value, 1);
 }
 
 int DepthLabelHeight(int zoomStep) {

@@ -19,7 +19,7 @@ QString Degrees(double v, const char* sign, const char* wholeFormat) {
     const int whole = static_cast<int>(a);
     const double minutes = (a - whole) * 60.0;
     return QString::fromLatin1(sign) + QString::asprintf(wholeFormat, whole) + QChar(0x00B0) +
-           QString::asprintf(" %06.3f'", minutes);
+           QLatin1Char(' ') + uilang::PaddedNumber(minutes, 6, 3) + QLatin1Char('\'');
 }
 
 // Whole numbers round by adding 0.5 and truncating.
@@ -164,7 +164,7 @@ QString PointerText(const PointerValues& v, const CKvrData& position) {
         text += QString::asprintf("I: %d ", v.echo);
     else if (v.bottomValue >= 0)
         text += (v.displayLayer == 1 ? uilang::Text("Hd: %1 ") : uilang::Text("Veg: %1 "))
-                    .arg(v.bottomValue / 100.0, 0, 'f', 1);
+                    .arg(uilang::DisplayNumber(v.bottomValue / 100.0, 1));
     return text + LatitudeText(position.lat) + QLatin1Char(' ') + LongitudeText(position.lon);
 }
 

@@ -5,6 +5,7 @@
 #include "layers/bkg_map.h"
 #include "platform/ui_text.h"
 #include "platform/unit_symbols.h"
+#include "acquire/live_fix.h"
 #include "render/chart_legends.h"
 #include "render/chart_overlays.h"
 #include "render/chart_readouts.h"
@@ -209,7 +210,9 @@ void PaintLegend(CDC& dc, const PlanInput& in, PlanResult& out) {
     l.table = depth ? in.depthColors : in.bottomColors;
     l.low = in.minDepth;
     l.high = in.maxDepth;
-    if (depth) l.unit = in.metricDepth ? QStringLiteral("m") : QStringLiteral("ft");
+    if (depth)
+        l.unit = uilang::UnitSymbol(in.metricDepth ? uilang::LengthUnit::Metres
+                                                   : uilang::LengthUnit::Feet);
     l.width = in.planWidth;
     l.height = in.clientHeight;
     l.large = in.largeScale;
@@ -279,7 +282,8 @@ Readouts SoundingReadouts(const CBvData& sounding, bool metricDepth) {
         r.texts[3] = uilang::LengthText(sounding.depth, 1, uilang::LengthUnit::Metres);
     else
         r.texts[3] = uilang::LengthText(sounding.depth / 0.3048, 1, uilang::LengthUnit::Feet);
-    r.texts[2] = QString::asprintf("HDOP %.1f", sounding.quality / 10.0);
+    // A sounding without a dilution figure says so, as the live read-out does.
+    r.texts[2] = live::HdopText(sounding.quality);
     r.texts[0] = readout::LatitudeText(sounding.lat);
     r.texts[1] = readout::LongitudeText(sounding.lon);
     return r;

@@ -1,5 +1,6 @@
 // Paint step: the colour legends and the water-temperature legend (core: render/chart_legends.h).
 #include "platform/dc.h"
+#include "platform/unit_symbols.h"
 #include "render/chart_legends.h"
 #include "render/paint_frame.h"
 #include "view/kelvor_view.h"
@@ -45,7 +46,8 @@ void CKelvorPCView::PaintLegends(render::PaintFrame& f) {
             in.table = &m_depthColors;
             in.low = m_genSet.m_minDepth;
             in.high = m_genSet.m_maxDepth;
-            in.unit = m_metricDepth ? QStringLiteral("m") : QStringLiteral("ft");
+            in.unit = uilang::UnitSymbol(m_metricDepth ? uilang::LengthUnit::Metres
+                                                       : uilang::LengthUnit::Feet);
             in.width = W;
             in.height = H;
             in.large = m_genSet.m_uiLargeScale != 0;

@@ -119,7 +119,11 @@ SonTrackResult ReadSonTrack(const platform::RandomAccessFile& file, CKvrDataArra
     SonTrackResult result;
     track.clear();
     uint8_t probe[son::kLayoutProbeBytes];
-    if (file.ReadAt(0, probe, sizeof probe) != sizeof probe) return result;
+    if (file.ReadAt(0, probe, sizeof probe) != sizeof probe) {
+        // Shorter than the bytes that tell the layout: cut short, unless empty.
+        result.endsEarly = file.Size() > 0;
+        return result;
+    }
     result.readable = true;
     result.layout = options.layout ? *options.layout : son::ImagingLayout(probe);
     const std::size_t headerBytes = static_cast<std::size_t>(result.layout.headerLength);
@@ -161,6 +165,8 @@ SonTrackResult ReadSonTrack(const platform::RandomAccessFile& file, CKvrDataArra
         track.push_back(r);
         offset += static_cast<int64_t>(headerBytes) + count;
     }
+    // A whole file ends where a record's header would start.
+    result.endsEarly = !result.stopped && !result.wrongBeam && offset != file.Size();
     return result;
 }
 

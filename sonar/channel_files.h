@@ -93,6 +93,7 @@ struct SonTrackResult {
     bool readable = false;  //!< the file holds at least the 62 bytes that tell its layout
     bool wrongBeam = false; //!< its first record is below kLowestFvHz; the track is empty
     bool stopped = false;   //!< the stop flag ended the reading
+    bool endsEarly = false; //!< a record cut short or damaged ended the reading before the end
     int sonarKind = 0;      //!< 2 when the first record passed the beam test
     int frequencyClass = 0;
     son::RecordLayout layout;

@@ -41,6 +41,20 @@ bool Drawable(const CKvrData& r) {
     return r.lat != kNoPosition && r.depth != kNoDepth;
 }
 
+// What is wrong with a log a run could not draw, or not whole.
+const char* const kLogMissing = QT_TRANSLATE_NOOP("uilang", "the file does not exist");
+const char* const kLogUnreadable = QT_TRANSLATE_NOOP("uilang", "the file cannot be read");
+const char* const kSideMissing =
+    QT_TRANSLATE_NOOP("uilang", "the file does not exist; the other side is drawn alone");
+const char* const kSideUnreadable =
+    QT_TRANSLATE_NOOP("uilang", "the file cannot be read; the other side is drawn alone");
+const char* const kLogCut = QT_TRANSLATE_NOOP(
+    "uilang", "the file ends within a ping (cut short or damaged); the pings before it are drawn");
+const char* const kSideCut = QT_TRANSLATE_NOOP(
+    "uilang", "the file ends within a ping (cut short or damaged); the other side is drawn alone");
+const char* const kLogNotRead =
+    QT_TRANSLATE_NOOP("uilang", "the file holds no sonar log this program reads");
+
 } // namespace
 
 // --- Services ---------------------------------------------------------------------------------
@@ -110,6 +124,11 @@ struct Run {
     bool feed = false; //!< the raw waterfall is fed
     uint8_t* buf1 = nullptr;
     uint8_t* buf2 = nullptr;
+    QStringList problems{}; //!< "file: what is wrong with it", told when the run ends
+
+    void Problem(const QString& path, const char* reason) {
+        problems << QStringLiteral("%1: %2").arg(path, uilang::Text(reason)); // notr
+    }
 
     bool Going() const { return s.m_drawActive.load() && !s.m_drawStop.load(); }
     bool Stopped() const { return s.m_drawStop.load() != 0; }
@@ -183,13 +202,16 @@ struct Run {
 
     void SonFile(const QString& selected, const QString& firstPath, bool recording,
                  platform::RandomAccessFile& f1);
-    void XtfFile(platform::RandomAccessFile& f);
+    void XtfFile(const QString& path, platform::RandomAccessFile& f);
 };
 
 void Run::SonFile(const QString& selected, const QString& firstPath, bool recording,
                   platform::RandomAccessFile& f1) {
     uint8_t probe[son::kLayoutProbeBytes];
-    if (f1.ReadAt(0, probe, sizeof probe) != sizeof probe) return;
+    if (f1.ReadAt(0, probe, sizeof probe) != sizeof probe) {
+        Problem(firstPath, f1.Size() > 0 ? kLogCut : kLogNotRead);
+        return;
+    }
     const son::RecordLayout layout = son::ImagingLayout(probe);
     const int64_t header = layout.headerLength;
     const bool useCache = s.m_indexFiles == 1;
@@ -209,7 +231,10 @@ void Run::SonFile(const QString& selected, const QString& firstPath, bool record
         }
         kind = r.sonarKind;
         frequencyClass = r.frequencyClass;
-        if (useCache && !r.stopped) s.LoadSaveTrackCache(false, firstPath, track, kind, frequencyClass, 2);
+        // A file cut short is told at every draw: its track is not kept in the cache.
+        if (r.endsEarly) Problem(firstPath, kLogCut);
+        if (useCache && !r.stopped && !r.endsEarly)
+            s.LoadSaveTrackCache(false, firstPath, track, kind, frequencyClass, 2);
     }
     s.m_sonarKind = kind;
     s.m_frequencyClass = frequencyClass;
@@ -220,7 +245,10 @@ void Run::SonFile(const QString& selected, const QString& firstPath, bool record
     int64_t offset2 = 0;
     if (recording && !Stopped()) {
         const QString secondPath = ChannelPath(selected, QStringLiteral("B003.SON"));
-        if (f2.Open(Native(secondPath))) {
+        bool missing = false, secondCut = false;
+        if (!f2.Open(Native(secondPath), &missing)) {
+            Problem(secondPath, missing ? kSideMissing : kSideUnreadable);
+        } else {
             CKvrDataArray track2;
             int kind2 = 0, class2 = 0;
             bool have = useCache && s.LoadSaveTrackCache(true, secondPath, track2, kind2, class2, 2);
@@ -235,7 +263,8 @@ void Run::SonFile(const QString& selected, const QString& firstPath, bool record
                 have = !r.wrongBeam;
                 kind2 = r.sonarKind;
                 class2 = r.frequencyClass;
-                if (have && useCache && !r.stopped)
+                secondCut = r.endsEarly;
+                if (have && useCache && !r.stopped && !r.endsEarly)
                     s.LoadSaveTrackCache(false, secondPath, track2, kind2, class2, 2);
             }
             // Pairing: skip the second channel's leading records that are older than the first
@@ -258,6 +287,8 @@ void Run::SonFile(const QString& selected, const QString& firstPath, bool record
                 }
             }
             if (!paired) offset2 = 0;
+            // Cut short, it is drawn with the other side as far as the two pair, else not.
+            if (secondCut) Problem(secondPath, paired ? kLogCut : kSideCut);
         }
     }
 
@@ -348,10 +379,13 @@ void Run::SonFile(const QString& selected, const QString& firstPath, bool record
     s.MergeBatch(rows, false, origin, n);
 }
 
-void Run::XtfFile(platform::RandomAccessFile& f) {
+void Run::XtfFile(const QString& path, platform::RandomAccessFile& f) {
     CKvrDataArray track;
     const XtfTrackResult r = ReadXtfTrack(f, track, buf1, &s.m_drawStop);
-    if (!r.readable) return;
+    if (!r.readable) {
+        if (!Stopped()) Problem(path, kLogNotRead);
+        return;
+    }
     s.m_sonarKind = r.info.sonarKind;
     s.m_frequencyClass = r.frequencyClass;
     if (!Prepare(track)) return;
@@ -474,14 +508,34 @@ void CSideScan::DrawSelectedFiles() {
             m_syncRequest = 0;
             if (run.replay && p == 0) MakeReplayId(firstPath);
             platform::RandomAccessFile file;
-            if (!file.Open(Native(firstPath))) continue;
+            bool missing = false;
+            QString drawn = firstPath;
+            bool paired = recording;
+            if (!file.Open(Native(firstPath), &missing)) {
+                const QString second =
+                    recording ? ChannelPath(path, QStringLiteral("B003.SON")) : QString();
+                // A recording without its port channel draws its starboard one alone.
+                if (second.isEmpty() || !file.Open(Native(second))) {
+                    run.Problem(firstPath, missing ? kLogMissing : kLogUnreadable);
+                    continue;
+                }
+                run.Problem(firstPath, missing ? kSideMissing : kSideUnreadable);
+                drawn = second;
+                paired = false;
+            }
             m_sonarKind = 0;
             m_frequencyClass = 0;
             if (type == LogType::Son)
-                run.SonFile(path, firstPath, recording, file);
+                run.SonFile(path, drawn, paired, file);
             else if (type == LogType::Xtf)
-                run.XtfFile(file);
+                run.XtfFile(path, file);
         }
+    }
+    // What could not be drawn, or not whole, is told once the run is over, without waiting.
+    if (!run.problems.isEmpty() && !m_drawStop.load()) {
+        const QString text = uilang::Text("Not everything could be drawn:") +
+                             QStringLiteral("\r\n") + run.problems.join(QStringLiteral("\r\n"));
+        PostToUi([this, text] { Prompts().MessageBox(text); });
     }
     m_fvReplayRunning = 0;
     m_fvReplayPaused = 0;

@@ -3,6 +3,7 @@
 // choosers run on the user-interface thread; each stops a run still going before it touches the
 // run's parameters, and starts the thread last.
 #include "app/chart_index.h"
+#include "platform/archive.h"
 #include "platform/profile.h"
 #include "platform/prompts.h"
 #include "platform/ui_text.h"
@@ -185,15 +186,25 @@ bool CSideScan::SelectIndexOrFilesToDraw(CMosaicRows& rows, int n, CKvrData& ori
         return false;
     }
     profile.WriteProfileInt(LogChoosersSection(), key, filter);
-    if (replay) ++filter; // 1 the index, 2 ".dat", 3 ".son" in both modes
     if (AnyTooShort(names)) {
         Prompts().MessageBox(uilang::Text(kTooMany));
         EndReplay(*this);
         return false;
     }
+    // What was chosen is taken by its name, whichever type the dialog showed: an index is one
+    // .fvi file, logs are .dat and .son files; anything else is named and refused.
+    const bool chosenIndex = !replay && names.size() == 1 && TypeSupported(names.first(), "fvi");
+    for (const QString& name : std::as_const(names))
+        if (!chosenIndex && !TypeSupported(name, "datxxson")) {
+            Prompts().MessageBox(uilang::Text("%1 cannot be drawn: Flankview draws sonar logs "
+                                              "(.dat, .son) or one FV file index (.fvi).")
+                                     .arg(name));
+            EndReplay(*this);
+            return false;
+        }
     m_files.clear();
     const unsigned ask = platform::MB_OKCANCEL | platform::MB_ICONINFORMATION;
-    if (filter == 1) {
+    if (chosenIndex) {
         if (m_scanIndexActive &&
             Prompts().MessageBox(uilang::Text("A scanbase is already active.\r\nIf you proceed, "
                                               "it will be replaced.\r\nProceed?"),
@@ -208,11 +219,28 @@ bool CSideScan::SelectIndexOrFilesToDraw(CMosaicRows& rows, int n, CKvrData& ori
             const auto lock = index.LockActive();
             index.m_activePath = names.isEmpty() ? QString() : names.first();
         }
-        if (!index.ReadIndexFile()) {
+        const QString indexPath = names.first();
+        QString why;
+        try {
+            if (!index.ReadIndexFile()) why = uilang::Text("the file cannot be opened");
+        } catch (const CArchiveException&) {
+            why = uilang::Text("the file is cut short, damaged or of another kind");
+        }
+        if (!why.isEmpty()) {
+            Prompts().MessageBox(
+                uilang::Text("The FV file index %1 cannot be read: %2").arg(indexPath, why));
+            m_scanIndexActive = 0;
             EndReplay(*this);
             return false;
         }
         index.FindFilesAround(m_files, n, origin);
+        if (m_files.isEmpty()) {
+            Prompts().MessageBox(
+                uilang::Text("No log of the FV file index %1 lies around the chart's centre.")
+                    .arg(indexPath));
+            EndReplay(*this);
+            return false;
+        }
     } else {
         if (m_scanIndexActive) {
             if (Prompts().MessageBox(uilang::Text("A scanbase is active.\r\nIf you proceed, it "

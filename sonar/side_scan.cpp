@@ -2,6 +2,7 @@
 
 #include "platform/profile.h"
 #include "platform/ui_text.h"
+#include "platform/unit_symbols.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -52,13 +53,12 @@ QStringList CSideScan::ColorMapItems() {
             uilang::Text("Custom 2"), uilang::Text("Custom 3")};
 }
 
-const QStringList& CSideScan::ResolutionItems() {
-    static const QStringList items{QStringLiteral("1"),
-                                   QStringLiteral("0.5 (1/2)"),
-                                   QStringLiteral("0.25 (1/4)"),
-                                   QStringLiteral("0.125 (1/8)"),
-                                   QStringLiteral("0.0625 (1/16)"),
-                                   QStringLiteral("0.03125 (1/32)")};
+QStringList CSideScan::ResolutionItems() {
+    // 1, then each half of the one before with its fraction: "0.125 (1/8)".
+    QStringList items{QStringLiteral("1")};
+    for (int k = 1; k <= 5; ++k)
+        items << QStringLiteral("%1 (1/%2)").arg(uilang::DisplayNumber(1.0 / (1 << k), k)) // notr
+                     .arg(1 << k);
     return items;
 }
 

@@ -202,7 +202,7 @@ public:
     static constexpr int kDrawOverwrite = 0, kDrawBlend = 1, kDrawKeepMax = 2, kDrawKeepNearest = 3;
     //! The colour maps of "ScanColorMap" and the resolutions of "ScanImRes", as listed.
     static QStringList ColorMapItems();
-    static const QStringList& ResolutionItems();
+    static QStringList ResolutionItems();
 
     // What is being drawn: the kind of file, the last live ping and the replay.
     int m_sonarKind = 0;         //!< file being drawn: 0 not known, 1 XTF, 2 the sounder's own

@@ -5,6 +5,7 @@
 #include "platform/safe_file_writer.h"
 #include "platform/same_file.h"
 #include "platform/ui_text.h"
+#include "platform/unit_symbols.h"
 #include "sonar/sonar_lab.h"
 
 #include <QFile>
@@ -66,6 +67,16 @@ bool CKelvorPCSonarLabDoc::OnOpenDocument(const QString& path) {
             QStringLiteral("Marevo"), platform::MB_OK | platform::MB_ICONEXCLAMATION); // notr
         return false;
     }
+    // A file cut within a ping opens with the pings before the cut, and says so.
+    int64_t whole = 0;
+    for (int i = 0; i < probe.m_pingCount; ++i)
+        whole += probe.m_headerLength + static_cast<int64_t>(probe.m_pings[i].attr);
+    if (whole < QFileInfo(path).size())
+        Prompts().MessageBox(
+            uilang::Text("%1\nends within a ping (cut short or damaged): the %2 pings before it "
+                         "are shown.")
+                .arg(path, uilang::DisplayNumber(probe.m_pingCount, 0)),
+            QStringLiteral("Marevo"), platform::MB_OK | platform::MB_ICONEXCLAMATION); // notr
     SetPathName(path);
     SetModifiedFlag(false);
     return true;

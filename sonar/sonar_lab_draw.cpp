@@ -205,7 +205,9 @@ std::vector<CSonarLab::RulerTick> CSonarLab::RulerLadder(int height, double scal
     // Labelled ticks: rows 0 and above it are counted but not drawn.
     for (int64_t k = std::max<int64_t>(1, ceilDiv(1 - z)); z + k * C < height; ++k)
         ticks.push_back({static_cast<int>(z + k * C),
-                         QString::asprintf(metric ? "%dm" : "%dft", static_cast<int>(k * step))});
+                         uilang::LengthText(static_cast<int>(k * step), 0,
+                                            metric ? uilang::LengthUnit::Metres
+                                                   : uilang::LengthUnit::Feet)});
     // Unlabelled ticks half a step between them; those above row 0 are left out.
     const int64_t half = z + C / 2;
     for (int64_t k = std::max<int64_t>(0, ceilDiv(-half)); half + k * C < height; ++k)

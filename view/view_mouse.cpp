@@ -147,7 +147,8 @@ QString DegreesText(double value, bool latitude) {
     const double minutes = (a - degrees) * 60.0;
     const QString head = latitude ? QString::asprintf("%c %02d", value > 0 ? 'N' : 'S', degrees)
                                   : QString::asprintf("%c%03d", value > 0 ? 'E' : 'W', degrees);
-    return head + QChar(0xB0) + QString::asprintf(" %06.3f'", minutes);
+    return head + QChar(0xB0) + QLatin1Char(' ') + uilang::PaddedNumber(minutes, 6, 3) +
+           QLatin1Char('\'');
 }
 
 //! Pane 2 of the status bar: the position under the pointer on the start page's map.

@@ -50,6 +50,17 @@ QString CoordinateText(double value, const char* positive, const char* negative)
         platform::FormatC(plus ? positive : negative, degrees, (a - degrees) * 60.0));
 }
 
+// A coordinate as the list shows it: the field's form, its minutes written as the interface
+// writes numbers.
+QString ShownCoordinate(double value, bool latitude) {
+    const bool plus = value > 0;
+    const double a = std::fabs(value);
+    const int degrees = ToInt(a);
+    const char letter = latitude ? (plus ? 'N' : 'S') : (plus ? 'E' : 'W');
+    return QString::fromLatin1(platform::FormatC(latitude ? "%c %02d " : "%c%03d ", letter, degrees)) +
+           uilang::PaddedNumber((a - degrees) * 60.0, 6, 3);
+}
+
 // A coordinate text: letter, degrees and minutes split at blanks, each a number with a decimal
 // comma or point. False for any other form.
 bool ParseCoordinate(const QString& typed, QChar plus, QChar minus, double* value) {
@@ -168,12 +179,11 @@ QString CWaypoints::CellText(int index, int column) const {
     case 0:
         return Name(index);
     case 1:
-        return LatitudeText(p.lat);
+        return ShownCoordinate(p.lat, true);
     case 2:
-        return LongitudeText(p.lon);
+        return ShownCoordinate(p.lon, false);
     case 3:
-        return QString::fromLatin1(
-            platform::FormatC("%.1f", m_metricDistance ? p.depth : p.depth / kFoot));
+        return uilang::DisplayNumber(m_metricDistance ? p.depth : p.depth / kFoot, 1);
     case 4:
         // One letter each of the style's icon and text.
         return p.attr == 0   ? uilang::Text("I+T")

@@ -4,20 +4,20 @@
 <context>
     <name>uilang</name>
     <message>
-        <location filename="../../work/main/layers/bkg_adjust.cpp" line="+12"/>
-        <location filename="../../work/main/layers/bkg_adjust.h" line="+23"/>
+        <location filename="../../layers/bkg_adjust.cpp" line="+13"/>
+        <location filename="../../layers/bkg_adjust.h" line="+23"/>
         <source>No offset.</source>
         <translation>Kein Versatz.</translation>
     </message>
     <message>
-        <location line="+50"/>
+        <location line="+51"/>
         <source>Warning: an offset has been set for the background map.<byte value="xd"/>
 Clear this offset?</source>
         <translation>Achtung: Für die Hintergrundkarte ist ein Versatz eingestellt.<byte value="xd"/>
 Diesen Versatz löschen?</translation>
     </message>
     <message>
-        <location filename="../../work/main/layers/bkg_adjust_dialog.cpp" line="+14"/>
+        <location filename="../../layers/bkg_adjust_dialog.cpp" line="+14"/>
         <source>Adjust Background Map</source>
         <translation>Hintergrundkarte ausrichten</translation>
     </message>
@@ -52,8 +52,8 @@ Diesen Versatz löschen?</translation>
         <translation>Kein Versatz eingestellt.</translation>
     </message>
     <message>
-        <location filename="../../work/main/layers/bkg_map_calibration.cpp" line="+27"/>
-        <location filename="../../work/main/layers/bkg_map_load.cpp" line="+163"/>
+        <location filename="../../layers/bkg_map_calibration.cpp" line="+27"/>
+        <location filename="../../layers/bkg_map_load.cpp" line="+163"/>
         <source>Calibration data could not be extracted.</source>
         <translation>Die Kalibrierdaten konnten nicht gelesen werden.</translation>
     </message>
@@ -64,36 +64,36 @@ Diesen Versatz löschen?</translation>
     </message>
     <message>
         <location line="+216"/>
-        <location filename="../../work/main/layers/bkg_map_dialog.cpp" line="+200"/>
+        <location filename="../../layers/bkg_map_dialog.cpp" line="+200"/>
         <source>Google Earth kml files (*.kml)</source>
         <translation>Google-Earth-KML-Dateien (*.kml)</translation>
     </message>
     <message>
         <location line="+1"/>
-        <location filename="../../work/main/layers/bkg_map_dialog.cpp" line="+1"/>
+        <location filename="../../layers/bkg_map_dialog.cpp" line="+1"/>
         <source>Fugawi calibration file(*.jpr)</source>
         <translation>Fugawi-Kalibrierdatei (*.jpr)</translation>
     </message>
     <message>
         <location line="+1"/>
-        <location filename="../../work/main/layers/bkg_map_dialog.cpp" line="+1"/>
+        <location filename="../../layers/bkg_map_dialog.cpp" line="+1"/>
         <source>OziExplorer calibration file(*.map)</source>
         <translation>OziExplorer-Kalibrierdatei (*.map)</translation>
     </message>
     <message>
         <location line="+1"/>
-        <location filename="../../work/main/layers/bkg_map_dialog.cpp" line="+1"/>
+        <location filename="../../layers/bkg_map_dialog.cpp" line="+1"/>
         <source>Select map calibration file</source>
         <translation>Kalibrierdatei der Karte wählen</translation>
     </message>
     <message>
-        <location filename="../../work/main/layers/bkg_map_chart.cpp" line="+20"/>
-        <location filename="../../work/main/layers/bkg_map_load.cpp" line="-134"/>
+        <location filename="../../layers/bkg_map_chart.cpp" line="+20"/>
+        <location filename="../../layers/bkg_map_load.cpp" line="-134"/>
         <source>Could not read BSB chart.</source>
         <translation>Die BSB-Karte konnte nicht gelesen werden.</translation>
     </message>
     <message>
-        <location filename="../../work/main/layers/bkg_map_dialog.cpp" line="-159"/>
+        <location filename="../../layers/bkg_map_dialog.cpp" line="-159"/>
         <source>Background Map</source>
         <translation>Hintergrundkarte</translation>
     </message>
@@ -169,18 +169,18 @@ Diesen Versatz löschen?</translation>
     </message>
     <message>
         <location line="+90"/>
-        <location filename="../../work/main/layers/bkg_map_load.cpp" line="+113"/>
+        <location filename="../../layers/bkg_map_load.cpp" line="+113"/>
         <source>Select BSB Chart</source>
         <translation>BSB-Karte wählen</translation>
     </message>
     <message>
         <location line="+1"/>
-        <location filename="../../work/main/layers/bkg_map_load.cpp" line="+1"/>
+        <location filename="../../layers/bkg_map_load.cpp" line="+1"/>
         <source>BSB Chart (*.kap)</source>
         <translation>BSB-Karte (*.kap)</translation>
     </message>
     <message>
-        <location filename="../../work/main/layers/bkg_map_draw.cpp" line="+131"/>
+        <location filename="../../layers/bkg_map_draw.cpp" line="+131"/>
         <source>Maps %1 OpenStreetMap contributors</source>
         <translation>Karten %1 OpenStreetMap-Mitwirkende</translation>
     </message>
@@ -195,7 +195,7 @@ Diesen Versatz löschen?</translation>
         <translation>Karten %1 USGS</translation>
     </message>
     <message>
-        <location filename="../../work/main/layers/bkg_map_load.cpp" line="-123"/>
+        <location filename="../../layers/bkg_map_load.cpp" line="-123"/>
         <source>Calibration problem!</source>
         <translation>Kalibrierproblem!</translation>
     </message>
@@ -219,7 +219,7 @@ Trotzdem fortfahren?</translation>
         <translation>Im aktuellen Kartenausschnitt gibt es keine Kartendaten.</translation>
     </message>
     <message>
-        <location filename="../../work/main/layers/bv_path_selector_dialog.cpp" line="+37"/>
+        <location filename="../../layers/bv_path_selector_dialog.cpp" line="+37"/>
         <source>Brevanta map data</source>
         <translation>Brevanta-Kartendaten</translation>
     </message>
@@ -319,29 +319,29 @@ Trotzdem fortfahren?</translation>
         <translation>OK</translation>
     </message>
     <message>
-        <location filename="../../work/main/layers/bvud_wait.cpp" line="+56"/>
-        <location filename="../../work/main/layers/bvud_wait.h" line="+66"/>
+        <location filename="../../layers/bvud_wait.cpp" line="+56"/>
+        <location filename="../../layers/bvud_wait.h" line="+66"/>
         <source>%1 layer</source>
         <translation>%1-Ebene</translation>
     </message>
     <message>
-        <location filename="../../work/main/layers/bvud_wait.h" line="-1"/>
+        <location filename="../../layers/bvud_wait.h" line="-1"/>
         <source>Adding new content to your custom Brevanta map</source>
         <translation>Neue Inhalte werden Ihrer eigenen Brevanta-Karte hinzugefügt</translation>
     </message>
     <message>
-        <location filename="../../work/main/layers/bvud_wait_dialog.cpp" line="+12"/>
+        <location filename="../../layers/bvud_wait_dialog.cpp" line="+12"/>
         <source>Brevanta Update</source>
         <translation>Brevanta-Aktualisierung</translation>
     </message>
     <message>
         <location line="+8"/>
-        <location filename="../../work/main/layers/social_login_dialog.cpp" line="+38"/>
+        <location filename="../../layers/social_login_dialog.cpp" line="+38"/>
         <source>Cancel</source>
         <translation>Abbrechen</translation>
     </message>
     <message>
-        <location filename="../../work/main/layers/chart_layer.cpp" line="+561"/>
+        <location filename="../../layers/chart_layer.cpp" line="+561"/>
         <source>Map Data Sources: %1 OpenStreetMap contributors</source>
         <translation>Kartendatenquellen: %1 OpenStreetMap-Mitwirkende</translation>
     </message>
@@ -356,7 +356,7 @@ Trotzdem fortfahren?</translation>
         <translation>Die SD-Karte konnte nicht aktualisiert werden (Fehler %1).</translation>
     </message>
     <message>
-        <location filename="../../work/main/layers/social_login_dialog.cpp" line="-23"/>
+        <location filename="../../layers/social_login_dialog.cpp" line="-23"/>
         <source>Mapvessa - Login</source>
         <translation>Mapvessa - Anmeldung</translation>
     </message>
@@ -391,14 +391,14 @@ Trotzdem fortfahren?</translation>
         <translation>Anmelden</translation>
     </message>
     <message>
-        <location filename="../../work/main/layers/social_tiles.cpp" line="+48"/>
+        <location filename="../../layers/social_tiles.cpp" line="+48"/>
         <source>The Comvara data interface has changed.<byte value="xd"/>
 To continue to use Comvara data you will need to update Marevo PC.</source>
         <translation>Die Schnittstelle der Comvara-Daten hat sich geändert.<byte value="xd"/>
 Um Comvara-Daten weiter zu nutzen, müssen Sie Marevo PC aktualisieren.</translation>
     </message>
     <message>
-        <location filename="../../work/main/layers/view_content_update.cpp" line="+35"/>
+        <location filename="../../layers/view_content_update.cpp" line="+35"/>
         <source>Error: Failed loading source.</source>
         <translation>Fehler: Die Quelle konnte nicht geladen werden.</translation>
     </message>
@@ -499,12 +499,12 @@ die FV-Mosaikkarte anzeigen?</translation>
         <translation>Die Stapelaktualisierung wurde abgebrochen.</translation>
     </message>
     <message>
-        <location filename="../../work/main/sonar/histogram_dialog.cpp" line="+15"/>
+        <location filename="../../sonar/histogram_dialog.cpp" line="+15"/>
         <source>Histogram</source>
         <translation>Histogramm</translation>
     </message>
     <message>
-        <location filename="../../work/main/sonar/log_choosers.cpp" line="+13"/>
+        <location filename="../../sonar/log_choosers.cpp" line="+14"/>
         <source>Too many files selected, please select<byte value="xd"/>
  a smaller number of files.</source>
         <translation>Zu viele Dateien ausgewählt. Bitte wählen Sie<byte value="xd"/>
@@ -539,7 +539,7 @@ weniger Dateien aus.</translation>
     <message>
         <location line="-5"/>
         <location line="+5"/>
-        <location filename="../../work/main/sonar/sonar_lab_doc.h" line="+42"/>
+        <location filename="../../sonar/sonar_lab_doc.h" line="+42"/>
         <source>Selvang sonar logs (*.son)</source>
         <translation>Selvang-Sonaraufzeichnungen (*.son)</translation>
     </message>
@@ -565,7 +565,7 @@ weniger Dateien aus.</translation>
         <translation>Flankview-Index oder -Datei(en) zum Zeichnen wählen</translation>
     </message>
     <message>
-        <location line="+19"/>
+        <location line="+29"/>
         <source>A scanbase is already active.<byte value="xd"/>
 If you proceed, it will be replaced.<byte value="xd"/>
 Proceed?</source>
@@ -575,7 +575,7 @@ Fortfahren?</translation>
     </message>
     <message>
         <location line="+2"/>
-        <location line="+20"/>
+        <location line="+37"/>
         <source>Warning</source>
         <translation>Warnung</translation>
     </message>
@@ -589,7 +589,7 @@ Wenn Sie fortfahren, wird er entfernt.<byte value="xd"/>
 Fortfahren?</translation>
     </message>
     <message>
-        <location filename="../../work/main/sonar/raw_side_scan.cpp" line="+134"/>
+        <location filename="../../sonar/raw_side_scan.cpp" line="+134"/>
         <source>You do not have enough memory for the target buffer size.<byte value="xd"/>
 A smaller buffer will be used.</source>
         <translation>Für die gewählte Puffergröße reicht der Arbeitsspeicher nicht.<byte value="xd"/>
@@ -626,7 +626,7 @@ Es wird ein kleinerer Puffer verwendet.</translation>
         <translation>%1 ft von der Mitte</translation>
     </message>
     <message>
-        <location filename="../../work/main/sonar/raw_side_scan_dialog.cpp" line="+27"/>
+        <location filename="../../sonar/raw_side_scan_dialog.cpp" line="+27"/>
         <source>Raw Flankview</source>
         <translation>Flankview roh</translation>
     </message>
@@ -642,7 +642,7 @@ Es wird ein kleinerer Puffer verwendet.</translation>
     </message>
     <message>
         <location line="+2"/>
-        <location filename="../../work/main/sonar/side_scan_dialog.cpp" line="+82"/>
+        <location filename="../../sonar/side_scan_dialog.cpp" line="+82"/>
         <source>Screen optimized resampling</source>
         <translation>Bildschirmoptimierte Neuabtastung</translation>
     </message>
@@ -652,7 +652,7 @@ Es wird ein kleinerer Puffer verwendet.</translation>
         <translation>Puffergröße:</translation>
     </message>
     <message>
-        <location filename="../../work/main/sonar/side_scan.cpp" line="+49"/>
+        <location filename="../../sonar/side_scan.cpp" line="+50"/>
         <source>Blue</source>
         <translation>Blau</translation>
     </message>
@@ -707,14 +707,14 @@ Es wird ein kleinerer Puffer verwendet.</translation>
         <translation>Benutzerdefiniert 3</translation>
     </message>
     <message>
-        <location filename="../../work/main/sonar/side_scan.h" line="+386"/>
+        <location filename="../../sonar/side_scan.h" line="+386"/>
         <source>Wrong beam!<byte value="xd"/>
 This is not an FV beam. The FV beams are  B002.SON and B003.SON.</source>
         <translation>Falscher Strahl!<byte value="xd"/>
 Dies ist kein FV-Strahl. Die FV-Strahlen sind B002.SON und B003.SON.</translation>
     </message>
     <message>
-        <location filename="../../work/main/sonar/side_scan_dialog.cpp" line="-25"/>
+        <location filename="../../sonar/side_scan_dialog.cpp" line="-25"/>
         <source>Note: Slant range correction is required<byte value="xd"/>
 to use geometrical gain correction.</source>
         <translation>Hinweis: Die geometrische Verstärkungskorrektur<byte value="xd"/>
@@ -901,7 +901,7 @@ erfordert die Schrägentfernungskorrektur.</translation>
         <translation>Einstellungen</translation>
     </message>
     <message>
-        <location filename="../../work/main/sonar/sonar_lab.cpp" line="+645"/>
+        <location filename="../../sonar/sonar_lab.cpp" line="+645"/>
         <source>The file %1 could not be opened for writing; nothing was saved.</source>
         <translation>Die Datei %1 konnte nicht zum Schreiben geöffnet werden; es wurde nichts gespeichert.</translation>
     </message>
@@ -977,14 +977,14 @@ An ihre Stelle treten die aufgezeichneten Tiefen, auch in diesem Fenster. Rückg
         <translation>die Datei kann nicht geschrieben werden.</translation>
     </message>
     <message>
-        <location filename="../../work/main/sonar/sonar_lab_doc.cpp" line="+63"/>
+        <location filename="../../sonar/sonar_lab_doc.cpp" line="+64"/>
         <source>%1
 cannot be opened as a sonar log: it is missing, cannot be read, or holds fewer than five pings.</source>
         <translation>%1
 kann nicht als Sonaraufzeichnung geöffnet werden: Die Datei fehlt, ist nicht lesbar oder enthält weniger als fünf Pings.</translation>
     </message>
     <message>
-        <location line="+28"/>
+        <location line="+38"/>
         <source>Failed to save document.<byte value="xd"/>
 %1: %2</source>
         <translation>Das Dokument konnte nicht gespeichert werden.<byte value="xd"/>
@@ -1007,21 +1007,21 @@ kann nicht als Sonaraufzeichnung geöffnet werden: Die Datei fehlt, ist nicht le
         <translation>die Kopie konnte nicht wieder geöffnet werden</translation>
     </message>
     <message>
-        <location filename="../../work/main/sonar/sonar_lab_draw.cpp" line="+226"/>
-        <location filename="../../work/main/render/view_readouts.cpp" line="+57"/>
+        <location filename="../../sonar/sonar_lab_draw.cpp" line="+228"/>
+        <location filename="../../render/view_readouts.cpp" line="+57"/>
         <source>Dpt: %1m</source>
         <translation>Tiefe: %1 m</translation>
     </message>
     <message>
         <location line="+1"/>
-        <location filename="../../work/main/render/view_readouts.cpp" line="+1"/>
+        <location filename="../../render/view_readouts.cpp" line="+1"/>
         <source>Dpt: %1ft</source>
         <translation>Tiefe: %1 ft</translation>
     </message>
     <message>
-        <location filename="../../work/main/sonar/sonar_lab_draw_map.cpp" line="+59"/>
-        <location filename="../../work/main/render/edit_view_paint.cpp" line="+250"/>
-        <location filename="../../work/main/render/paint_frame.cpp" line="+327"/>
+        <location filename="../../sonar/sonar_lab_draw_map.cpp" line="+59"/>
+        <location filename="../../render/edit_view_paint.cpp" line="+253"/>
+        <location filename="../../render/paint_frame.cpp" line="+327"/>
         <source>Map load error: Please check internet<byte value="xd"/>
 connection and firewall settings (%1)</source>
         <translation>Fehler beim Laden der Karte: Bitte prüfen Sie die<byte value="xd"/>
@@ -1029,13 +1029,13 @@ Internetverbindung und die Firewall (%1)</translation>
     </message>
     <message>
         <location line="+5"/>
-        <location filename="../../work/main/render/edit_view_paint.cpp" line="+5"/>
-        <location filename="../../work/main/render/paint_frame.cpp" line="+5"/>
+        <location filename="../../render/edit_view_paint.cpp" line="+5"/>
+        <location filename="../../render/paint_frame.cpp" line="+5"/>
         <source>Drawing error: %1</source>
         <translation>Fehler beim Zeichnen: %1</translation>
     </message>
     <message>
-        <location filename="../../work/main/render/button_bar.cpp" line="+51"/>
+        <location filename="../../render/button_bar.cpp" line="+51"/>
         <source>File</source>
         <translation>Datei</translation>
     </message>
@@ -1065,12 +1065,12 @@ Internetverbindung und die Firewall (%1)</translation>
         <translation>Zurück</translation>
     </message>
     <message>
-        <location filename="../../work/main/render/chart_overlays.cpp" line="+205"/>
+        <location filename="../../render/chart_overlays.cpp" line="+205"/>
         <source>Grid %1</source>
         <translation>Gitter %1</translation>
     </message>
     <message>
-        <location filename="../../work/main/render/chart_readouts.cpp" line="+54"/>
+        <location filename="../../render/chart_readouts.cpp" line="+54"/>
         <source>TC1: %1</source>
         <translation>PK1: %1</translation>
     </message>
@@ -1120,7 +1120,7 @@ Internetverbindung und die Firewall (%1)</translation>
         <translation>Temperaturalarm oben</translation>
     </message>
     <message>
-        <location filename="../../work/main/render/color_class.h" line="+42"/>
+        <location filename="../../render/color_class.h" line="+42"/>
         <location line="+1"/>
         <source>Lock to depth color range</source>
         <translation>An Tiefenfarbbereich binden</translation>
@@ -1186,7 +1186,7 @@ Internetverbindung und die Firewall (%1)</translation>
         <translation>Fester Abstand: 30 ft</translation>
     </message>
     <message>
-        <location filename="../../work/main/render/start_page.cpp" line="+87"/>
+        <location filename="../../render/start_page.cpp" line="+87"/>
         <source>My Data</source>
         <translation>Meine Daten</translation>
     </message>
@@ -1296,7 +1296,7 @@ Internetverbindung und die Firewall (%1)</translation>
         <translation>Hilfe&amp;Info</translation>
     </message>
     <message>
-        <location filename="../../work/main/render/view_readouts.cpp" line="+13"/>
+        <location filename="../../render/view_readouts.cpp" line="+13"/>
         <source>Distance</source>
         <translation>Entfernung</translation>
     </message>
@@ -1306,7 +1306,7 @@ Internetverbindung und die Firewall (%1)</translation>
         <translation>Länge</translation>
     </message>
     <message>
-        <location filename="../../work/main/render/view_surfaces.cpp" line="+34"/>
+        <location filename="../../render/view_surfaces.cpp" line="+34"/>
         <source>Sorry, the system could not allocate enough memory.<byte value="xd"/>
 Please select a smaller internal map size<byte value="xd"/>
 and restart Marevo.</source>
@@ -1315,7 +1315,7 @@ Bitte wählen Sie eine kleinere interne Kartengröße<byte value="xd"/>
 und starten Sie Marevo neu.</translation>
     </message>
     <message>
-        <location filename="../../work/main/engine/map_job.cpp" line="+94"/>
+        <location filename="../../engine/map_job.cpp" line="+94"/>
         <source>Generating/filtering map...</source>
         <translation>Karte wird erstellt/gefiltert...</translation>
     </message>
@@ -1330,7 +1330,7 @@ und starten Sie Marevo neu.</translation>
         <translation>Karte wird gefiltert...</translation>
     </message>
     <message>
-        <location filename="../../work/main/engine/map_tools.cpp" line="+235"/>
+        <location filename="../../engine/map_tools.cpp" line="+236"/>
         <source>Mapped area:<byte value="xd"/>
 %1 %2<byte value="xd"/>
 Mapped water volume:<byte value="xd"/>
@@ -1341,7 +1341,7 @@ Kartiertes Wasservolumen:<byte value="xd"/>
 %3 %4</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+5"/>
         <source>Results for depth &gt; %1 m: <byte value="xd"/>
 <byte value="xd"/>
 </source>
@@ -1379,6 +1379,78 @@ Geringste Tiefe:<byte value="xd"/>
 %1 %2<byte value="xd"/>
 Größte Tiefe:<byte value="xd"/>
 %3 %4</translation>
+    </message>
+    <message>
+        <location filename="../../sonar/log_choosers.cpp" line="-47"/>
+        <source>%1 cannot be drawn: Flankview draws sonar logs (.dat, .son) or one FV file index (.fvi).</source>
+        <translation>%1 kann nicht gezeichnet werden: Flankview zeichnet Sonaraufzeichnungen (.dat, .son) oder einen FV-Dateiindex (.fvi).</translation>
+    </message>
+    <message>
+        <location line="+26"/>
+        <source>the file cannot be opened</source>
+        <translation>die Datei kann nicht geöffnet werden</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>the file is cut short, damaged or of another kind</source>
+        <translation>die Datei ist gekürzt, beschädigt oder von anderer Art</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>The FV file index %1 cannot be read: %2</source>
+        <translation>Der FV-Dateiindex %1 kann nicht gelesen werden: %2</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>No log of the FV file index %1 lies around the chart&apos;s centre.</source>
+        <translation>Keine Sonaraufzeichnung des FV-Dateiindexes %1 liegt um die Kartenmitte.</translation>
+    </message>
+    <message>
+        <location filename="../../sonar/sonar_lab_doc.cpp" line="-69"/>
+        <source>%1
+ends within a ping (cut short or damaged): the %2 pings before it are shown.</source>
+        <translation>%1
+endet mitten in einem Ping (gekürzt oder beschädigt): Die %2 Pings davor werden gezeigt.</translation>
+    </message>
+    <message>
+        <location filename="../../sonar/draw_thread.cpp" line="+45"/>
+        <source>the file does not exist</source>
+        <translation>die Datei existiert nicht</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>the file cannot be read</source>
+        <translation>die Datei kann nicht gelesen werden</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>the file does not exist; the other side is drawn alone</source>
+        <translation>die Datei existiert nicht; die andere Seite wird allein gezeichnet</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>the file cannot be read; the other side is drawn alone</source>
+        <translation>die Datei kann nicht gelesen werden; die andere Seite wird allein gezeichnet</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>the file ends within a ping (cut short or damaged); the pings before it are drawn</source>
+        <translation>die Datei endet mitten in einem Ping (gekürzt oder beschädigt); die Pings davor werden gezeichnet</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>the file holds no sonar log this program reads</source>
+        <translation>die Datei enthält keine Sonaraufzeichnung, die dieses Programm lesen kann</translation>
+    </message>
+    <message>
+        <location line="+480"/>
+        <source>Not everything could be drawn:</source>
+        <translation>Nicht alles konnte gezeichnet werden:</translation>
+    </message>
+    <message>
+        <location line="-483"/>
+        <source>the file ends within a ping (cut short or damaged); the other side is drawn alone</source>
+        <translation>die Datei endet mitten in einem Ping (gekürzt oder beschädigt); die andere Seite wird allein gezeichnet</translation>
     </message>
 </context>
 </TS>

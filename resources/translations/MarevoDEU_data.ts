@@ -4,7 +4,7 @@
 <context>
     <name>uilang</name>
     <message>
-        <location filename="../../work/main/waypoints/project_wpt_dialog.cpp" line="+13"/>
+        <location filename="../../waypoints/project_wpt_dialog.cpp" line="+13"/>
         <source>Project waypoint</source>
         <translation>Wegpunkt projizieren</translation>
     </message>
@@ -19,7 +19,7 @@
         <translation>Ost (X):</translation>
     </message>
     <message>
-        <location filename="../../work/main/acquire/abs_time_dialog.cpp" line="+15"/>
+        <location filename="../../acquire/abs_time_dialog.cpp" line="+15"/>
         <source>Please verify start time of log</source>
         <translation>Bitte prüfen Sie die Startzeit der Aufzeichnung.</translation>
     </message>
@@ -35,26 +35,26 @@
     </message>
     <message>
         <location line="+15"/>
-        <location filename="../../work/main/acquire/enet_srv_scanner_dialog.cpp" line="+24"/>
-        <location filename="../../work/main/acquire/nmea_com_set_dialog.cpp" line="+178"/>
-        <location filename="../../work/main/acquire/shp_db_selector_dialog.cpp" line="+23"/>
-        <location filename="../../work/main/acquire/water_temp_dialog.cpp" line="+55"/>
-        <location filename="../../work/main/waypoints/project_wpt_dialog.cpp" line="+1"/>
+        <location filename="../../acquire/enet_srv_scanner_dialog.cpp" line="+24"/>
+        <location filename="../../acquire/nmea_com_set_dialog.cpp" line="+178"/>
+        <location filename="../../acquire/shp_db_selector_dialog.cpp" line="+23"/>
+        <location filename="../../acquire/water_temp_dialog.cpp" line="+55"/>
+        <location filename="../../waypoints/project_wpt_dialog.cpp" line="+1"/>
         <source>OK</source>
         <translation>OK</translation>
     </message>
     <message>
         <location line="+1"/>
-        <location filename="../../work/main/acquire/enet_srv_scanner_dialog.cpp" line="+1"/>
-        <location filename="../../work/main/acquire/nmea_com_set_dialog.cpp" line="+1"/>
-        <location filename="../../work/main/acquire/shp_db_selector_dialog.cpp" line="+1"/>
-        <location filename="../../work/main/acquire/water_temp_dialog.cpp" line="+1"/>
-        <location filename="../../work/main/waypoints/project_wpt_dialog.cpp" line="+3"/>
+        <location filename="../../acquire/enet_srv_scanner_dialog.cpp" line="+1"/>
+        <location filename="../../acquire/nmea_com_set_dialog.cpp" line="+1"/>
+        <location filename="../../acquire/shp_db_selector_dialog.cpp" line="+1"/>
+        <location filename="../../acquire/water_temp_dialog.cpp" line="+1"/>
+        <location filename="../../waypoints/project_wpt_dialog.cpp" line="+3"/>
         <source>Cancel</source>
         <translation>Abbrechen</translation>
     </message>
     <message>
-        <location filename="../../work/main/waypoints/project_wpt_dialog.cpp" line="+5"/>
+        <location filename="../../waypoints/project_wpt_dialog.cpp" line="+5"/>
         <source>Note: Unit is [m] even if display unit is set to [ft]!</source>
         <translation>Hinweis: Die Einheit ist [m], auch wenn als Anzeigeeinheit [ft] eingestellt ist!</translation>
     </message>
@@ -64,7 +64,7 @@
         <translation>Bitte geben Sie eine ganze Zahl ein.</translation>
     </message>
     <message>
-        <location filename="../../work/main/waypoints/waypoint_manager_dialog.cpp" line="+41"/>
+        <location filename="../../waypoints/waypoint_manager_dialog.cpp" line="+41"/>
         <source>Waypoint Manager</source>
         <translation>Wegpunkt-Manager</translation>
     </message>
@@ -79,13 +79,13 @@
         <translation>Name:</translation>
     </message>
     <message>
-        <location filename="../../work/main/export/map_image_options_dialog.cpp" line="+145"/>
-        <location filename="../../work/main/waypoints/waypoint_manager_dialog.cpp" line="+3"/>
+        <location filename="../../export/map_image_options_dialog.cpp" line="+145"/>
+        <location filename="../../waypoints/waypoint_manager_dialog.cpp" line="+3"/>
         <source>Style:</source>
         <translation>Stil:</translation>
     </message>
     <message>
-        <location filename="../../work/main/waypoints/waypoint_manager_dialog.cpp" line="+3"/>
+        <location filename="../../waypoints/waypoint_manager_dialog.cpp" line="+3"/>
         <source>Icon+Text</source>
         <translation>Symbol+Text</translation>
     </message>
@@ -121,7 +121,7 @@
     </message>
     <message>
         <location line="+2"/>
-        <location filename="../../work/main/waypoints/wpt_notes_dialog.cpp" line="+21"/>
+        <location filename="../../waypoints/wpt_notes_dialog.cpp" line="+21"/>
         <source>Save</source>
         <translation>Speichern</translation>
     </message>
@@ -141,7 +141,7 @@
         <translation>Name</translation>
     </message>
     <message>
-        <location filename="../../work/main/export/map_image_options_dialog.cpp" line="-75"/>
+        <location filename="../../export/map_image_options_dialog.cpp" line="-75"/>
         <source>Marevo map generator</source>
         <translation>Marevo-Kartengenerator</translation>
     </message>
@@ -235,13 +235,13 @@
     </message>
     <message>
         <location line="+1"/>
-        <location filename="../../work/main/waypoints/waypoint_manager_dialog.cpp" line="+0"/>
+        <location filename="../../waypoints/waypoint_manager_dialog.cpp" line="+0"/>
         <source>Latitude</source>
         <translation>Breite</translation>
     </message>
     <message>
         <location line="+1"/>
-        <location filename="../../work/main/waypoints/waypoint_manager_dialog.cpp" line="+1"/>
+        <location filename="../../waypoints/waypoint_manager_dialog.cpp" line="+1"/>
         <source>Longitude</source>
         <translation>Länge</translation>
     </message>
@@ -343,13 +343,13 @@
         <translation>3D-Schnappschuss-Einstellungen</translation>
     </message>
     <message>
-        <location filename="../../work/main/waypoints/waypoint_manager.cpp" line="+420"/>
-        <location filename="../../work/main/waypoints/waypoint_manager_dialog.cpp" line="+0"/>
+        <location filename="../../waypoints/waypoint_manager.cpp" line="+430"/>
+        <location filename="../../waypoints/waypoint_manager_dialog.cpp" line="+0"/>
         <source>Depth</source>
         <translation>Tiefe</translation>
     </message>
     <message>
-        <location filename="../../work/main/waypoints/waypoint_manager_dialog.cpp" line="+1"/>
+        <location filename="../../waypoints/waypoint_manager_dialog.cpp" line="+1"/>
         <source>Style</source>
         <translation>Stil</translation>
     </message>
@@ -379,7 +379,7 @@
         <translation>Kartenmitte</translation>
     </message>
     <message>
-        <location filename="../../work/main/waypoints/waypoint_manager.cpp" line="-395"/>
+        <location filename="../../waypoints/waypoint_manager.cpp" line="-405"/>
         <source>Waypoint changed</source>
         <translation>Wegpunkt geändert</translation>
     </message>
@@ -389,16 +389,16 @@
         <translation>Ungespeicherte Wegpunktdaten speichern?</translation>
     </message>
     <message>
-        <location filename="../../work/main/acquire/live_fix.cpp" line="+56"/>
-        <location filename="../../work/main/acquire/shp_db_grid.cpp" line="+38"/>
-        <location filename="../../work/main/acquire/tide_corr.cpp" line="+292"/>
-        <location filename="../../work/main/acquire/view_live.cpp" line="+132"/>
-        <location filename="../../work/main/waypoints/waypoint_manager.cpp" line="+113"/>
+        <location filename="../../acquire/live_fix.cpp" line="+56"/>
+        <location filename="../../acquire/shp_db_grid.cpp" line="+39"/>
+        <location filename="../../acquire/tide_corr.cpp" line="+292"/>
+        <location filename="../../acquire/view_live.cpp" line="+131"/>
+        <location filename="../../waypoints/waypoint_manager.cpp" line="+124"/>
         <source>NA</source>
         <translation>k. A.</translation>
     </message>
     <message>
-        <location line="+42"/>
+        <location line="+48"/>
         <source>%1kph</source>
         <translation>%1 km/h</translation>
     </message>
@@ -418,7 +418,7 @@
         <translation>Kurs %1%2 - Steuerkurs %3%2</translation>
     </message>
     <message>
-        <location filename="../../work/main/waypoints/waypoint_manager.cpp" line="+38"/>
+        <location filename="../../waypoints/waypoint_manager.cpp" line="+37"/>
         <source>I+T</source>
         <translation>S+T</translation>
     </message>
@@ -434,8 +434,8 @@
     </message>
     <message>
         <location line="+126"/>
-        <location filename="../../work/main/waypoints/waypoint_manager_dialog.cpp" line="+1"/>
-        <location filename="../../work/main/waypoints/waypoints.h" line="+188"/>
+        <location filename="../../waypoints/waypoint_manager_dialog.cpp" line="+1"/>
+        <location filename="../../waypoints/waypoints.h" line="+188"/>
         <source>Wpt: &lt; not set &gt;</source>
         <translation>Wegpunkt: &lt; nicht gesetzt &gt;</translation>
     </message>
@@ -491,7 +491,7 @@
         <translation>Bitte wählen Sie einen Wegpunkt zum Projizieren aus!</translation>
     </message>
     <message>
-        <location filename="../../work/main/waypoints/waypoint_manager_dialog.cpp" line="+12"/>
+        <location filename="../../waypoints/waypoint_manager_dialog.cpp" line="+12"/>
         <source>Set</source>
         <translation>Setzen</translation>
     </message>
@@ -556,7 +556,7 @@
         <translation>Auswahl exportieren</translation>
     </message>
     <message>
-        <location filename="../../work/main/waypoints/waypoint_palette.cpp" line="+11"/>
+        <location filename="../../waypoints/waypoint_palette.cpp" line="+11"/>
         <source>User icons not available.<byte value="xd"/>
 See manual for instructions on<byte value="xd"/>
 how to create your own icons.</source>
@@ -565,19 +565,19 @@ Wie eigene Symbole erstellt werden,<byte value="xd"/>
 steht in der Anleitung.</translation>
     </message>
     <message>
-        <location filename="../../work/main/waypoints/wpt_notes.h" line="+32"/>
+        <location filename="../../waypoints/wpt_notes.h" line="+32"/>
         <source>Your note has been changed.<byte value="xd"/>
 Save?</source>
         <translation>Die Notiz wurde geändert.<byte value="xd"/>
 Speichern?</translation>
     </message>
     <message>
-        <location filename="../../work/main/waypoints/project_wpt.cpp" line="+8"/>
+        <location filename="../../waypoints/project_wpt.cpp" line="+8"/>
         <source>Project waypoint: %1</source>
         <translation>Wegpunkt projizieren: %1</translation>
     </message>
     <message>
-        <location filename="../../work/main/acquire/import_convert.cpp" line="+71"/>
+        <location filename="../../acquire/import_convert.cpp" line="+71"/>
         <source>Selvang sonar logs (*.dat)</source>
         <translation>Selvang-Sonaraufzeichnungen (*.dat)</translation>
     </message>
@@ -603,7 +603,7 @@ Speichern?</translation>
     </message>
     <message>
         <location line="+2"/>
-        <location filename="../../work/main/waypoints/waypoint_import_export.cpp" line="+41"/>
+        <location filename="../../waypoints/waypoint_import_export.cpp" line="+41"/>
         <location line="+8"/>
         <source>GPS eXchange format (*.gpx)</source>
         <translation>GPS-Exchange-Format (*.gpx)</translation>
@@ -646,7 +646,7 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>%1 wurde nicht importiert: %2 bleibt unverändert.</translation>
     </message>
     <message>
-        <location filename="../../work/main/waypoints/waypoint_import_export.cpp" line="-7"/>
+        <location filename="../../waypoints/waypoint_import_export.cpp" line="-7"/>
         <source>Marevo/Kelvor text format (*.kwp)</source>
         <translation>Marevo/Kelvor-Textformat (*.kwp)</translation>
     </message>
@@ -700,7 +700,7 @@ Ein neuer Wegpunkt gefunden.</translation>
 %1 neue Wegpunkte gefunden.</translation>
     </message>
     <message>
-        <location filename="../../work/main/export/base_map_export.h" line="+27"/>
+        <location filename="../../export/base_map_export.h" line="+27"/>
         <source>Select index</source>
         <translation>Index wählen</translation>
     </message>
@@ -711,9 +711,9 @@ Ein neuer Wegpunkt gefunden.</translation>
     </message>
     <message>
         <location line="+2"/>
-        <location filename="../../work/main/export/contour_export.h" line="+27"/>
-        <location filename="../../work/main/export/track_conversion.h" line="+26"/>
-        <location filename="../../work/main/waypoints/waypoint_import_export.cpp" line="+11"/>
+        <location filename="../../export/contour_export.h" line="+27"/>
+        <location filename="../../export/track_conversion.h" line="+26"/>
+        <location filename="../../waypoints/waypoint_import_export.cpp" line="+11"/>
         <source>Select output format and file name</source>
         <translation>Ausgabeformat und Dateinamen wählen</translation>
     </message>
@@ -739,16 +739,16 @@ Ein neuer Wegpunkt gefunden.</translation>
     </message>
     <message>
         <location line="+1"/>
-        <location filename="../../work/main/export/polish_mp.h" line="+69"/>
+        <location filename="../../export/polish_mp.h" line="+69"/>
         <source>The Lowrance lcm map format is not supported,<byte value="xd"/>
 no output written.</source>
         <translation>Das Lowrance-lcm-Kartenformat wird nicht unterstützt,<byte value="xd"/>
 es wurde nichts geschrieben.</translation>
     </message>
     <message>
-        <location filename="../../work/main/acquire/import_convert.h" line="+33"/>
-        <location filename="../../work/main/export/live_chart_export.h" line="+24"/>
-        <location filename="../../work/main/export/polish_mp.h" line="-5"/>
+        <location filename="../../acquire/import_convert.h" line="+33"/>
+        <location filename="../../export/live_chart_export.h" line="+24"/>
+        <location filename="../../export/polish_mp.h" line="-5"/>
         <source>Too many files selected, please select<byte value="xd"/>
  a smaller number of files.</source>
         <translation>Zu viele Dateien ausgewählt. Bitte wählen Sie<byte value="xd"/>
@@ -756,10 +756,10 @@ weniger Dateien aus.</translation>
     </message>
     <message>
         <location line="+3"/>
-        <location filename="../../work/main/export/base_map_export.h" line="-3"/>
-        <location filename="../../work/main/export/contour_export.h" line="+5"/>
-        <location filename="../../work/main/export/track_conversion.h" line="+10"/>
-        <location filename="../../work/main/waypoints/waypoint_import_export.cpp" line="+12"/>
+        <location filename="../../export/base_map_export.h" line="-3"/>
+        <location filename="../../export/contour_export.h" line="+5"/>
+        <location filename="../../export/track_conversion.h" line="+10"/>
+        <location filename="../../waypoints/waypoint_import_export.cpp" line="+12"/>
         <source>File type not supported.</source>
         <translation>Dieser Dateityp wird nicht unterstützt.</translation>
     </message>
@@ -802,21 +802,21 @@ Für die Latenzkorrektur wird ein Abtastintervall von 1 s angenommen.<byte value
     </message>
     <message>
         <location line="+1"/>
-        <location filename="../../work/main/export/polish_mp.h" line="+4"/>
-        <location filename="../../work/main/export/track_conversion.h" line="-1"/>
+        <location filename="../../export/polish_mp.h" line="+4"/>
+        <location filename="../../export/track_conversion.h" line="-1"/>
         <source>Conversion done</source>
         <translation>Konvertierung abgeschlossen</translation>
     </message>
     <message>
         <location line="+2"/>
-        <location filename="../../work/main/export/live_chart_export.cpp" line="+125"/>
-        <location filename="../../work/main/export/track_conversion.h" line="-3"/>
+        <location filename="../../export/live_chart_export.cpp" line="+125"/>
+        <location filename="../../export/track_conversion.h" line="-3"/>
         <source>Error: Could not open file.</source>
         <translation>Fehler: Die Datei konnte nicht geöffnet werden.</translation>
     </message>
     <message>
         <location line="+2"/>
-        <location filename="../../work/main/export/live_chart_export.cpp" line="-1"/>
+        <location filename="../../export/live_chart_export.cpp" line="-1"/>
         <source>Error. Could not open file: <byte value="xd"/>
 </source>
         <translation>Fehler: Die Datei konnte nicht geöffnet werden: <byte value="xd"/>
@@ -836,7 +836,7 @@ Für die Latenzkorrektur wird ein Abtastintervall von 1 s angenommen.<byte value
     </message>
     <message>
         <location line="+1"/>
-        <location filename="../../work/main/export/track_conversion.h" line="+5"/>
+        <location filename="../../export/track_conversion.h" line="+5"/>
         <source>No data found.</source>
         <translation>Keine Daten gefunden.</translation>
     </message>
@@ -867,20 +867,20 @@ Für die Latenzkorrektur wird ein Abtastintervall von 1 s angenommen.<byte value
         <translation>Datei(en) zum Importieren/Konvertieren wählen</translation>
     </message>
     <message>
-        <location filename="../../work/main/waypoints/waypoint_import_export.cpp" line="+33"/>
+        <location filename="../../waypoints/waypoint_import_export.cpp" line="+33"/>
         <source>Waypoint export done</source>
         <translation>Wegpunktexport abgeschlossen</translation>
     </message>
     <message>
-        <location filename="../../work/main/export/live_chart_export.h" line="-5"/>
+        <location filename="../../export/live_chart_export.h" line="-5"/>
         <source>Select file(s) to export</source>
         <translation>Datei(en) zum Exportieren wählen</translation>
     </message>
     <message>
         <location line="+1"/>
-        <location filename="../../work/main/export/track_conversion.cpp" line="+180"/>
-        <location filename="../../work/main/export/track_conversion.h" line="-13"/>
-        <location filename="../../work/main/waypoints/waypoint_import_export.cpp" line="+14"/>
+        <location filename="../../export/track_conversion.cpp" line="+180"/>
+        <location filename="../../export/track_conversion.h" line="-13"/>
+        <location filename="../../waypoints/waypoint_import_export.cpp" line="+14"/>
         <source>Marevo Files (*.mvd)</source>
         <translation>Marevo-Dateien (*.mvd)</translation>
     </message>
@@ -902,7 +902,7 @@ weniger Dateien aus</translation>
         <translation>Export/Konvertierung abgeschlossen</translation>
     </message>
     <message>
-        <location filename="../../work/main/waypoints/waypoint_import_export.cpp" line="+6"/>
+        <location filename="../../waypoints/waypoint_import_export.cpp" line="+6"/>
         <source>Select file to use as filter/delimiter</source>
         <translation>Datei als Filter/Begrenzung wählen</translation>
     </message>
@@ -912,7 +912,7 @@ weniger Dateien aus</translation>
         <translation>Die gewählte Datei konnte nicht geöffnet werden.</translation>
     </message>
     <message>
-        <location filename="../../work/main/waypoints/waypoints.cpp" line="+197"/>
+        <location filename="../../waypoints/waypoints.cpp" line="+197"/>
         <source>The waypoint file %1 could not be read (%2).
 No waypoints are shown, and the file is not changed until the program starts again.</source>
         <translation>Die Wegpunktdatei %1 konnte nicht gelesen werden (%2).
@@ -929,7 +929,7 @@ Es werden keine Wegpunkte angezeigt, und die Datei bleibt bis zum nächsten Prog
         <translation>Die Wegpunktdatei %1 konnte nicht gespeichert werden (%2).</translation>
     </message>
     <message>
-        <location filename="../../work/main/waypoints/wpt_notes.cpp" line="+73"/>
+        <location filename="../../waypoints/wpt_notes.cpp" line="+73"/>
         <source>it could not be read</source>
         <translation>sie konnte nicht gelesen werden</translation>
     </message>
@@ -955,7 +955,7 @@ The notes file %2 is left as it was.</source>
 Die Notizdatei %2 bleibt unverändert.</translation>
     </message>
     <message>
-        <location filename="../../work/main/waypoints/wpt_notes_dialog.cpp" line="-7"/>
+        <location filename="../../waypoints/wpt_notes_dialog.cpp" line="-7"/>
         <source>Waypoint notes</source>
         <translation>Wegpunktnotizen</translation>
     </message>
@@ -965,7 +965,7 @@ Die Notizdatei %2 bleibt unverändert.</translation>
         <translation>Wegpunkt:</translation>
     </message>
     <message>
-        <location filename="../../work/main/acquire/enet_link.cpp" line="+31"/>
+        <location filename="../../acquire/enet_link.cpp" line="+31"/>
         <source>Please check your Ethernet connection and settings.</source>
         <translation>Bitte prüfen Sie die Ethernet-Verbindung und die Einstellungen.</translation>
     </message>
@@ -977,7 +977,7 @@ Die Notizdatei %2 bleibt unverändert.</translation>
 %2</translation>
     </message>
     <message>
-        <location filename="../../work/main/acquire/enet_srv_scanner.cpp" line="+83"/>
+        <location filename="../../acquire/enet_srv_scanner.cpp" line="+83"/>
         <source>2D Sonar Sources</source>
         <translation>2D-Sonarquellen</translation>
     </message>
@@ -1007,7 +1007,7 @@ Die Notizdatei %2 bleibt unverändert.</translation>
         <translation>Bitte wählen Sie ein Gerät aus!</translation>
     </message>
     <message>
-        <location filename="../../work/main/acquire/nmea_com_set.cpp" line="+265"/>
+        <location filename="../../acquire/nmea_com_set.cpp" line="+265"/>
         <source>Failed opening COM port</source>
         <translation>COM-Port konnte nicht geöffnet werden</translation>
     </message>
@@ -1017,7 +1017,7 @@ Die Notizdatei %2 bleibt unverändert.</translation>
         <translation>Antwort COM %1</translation>
     </message>
     <message>
-        <location filename="../../work/main/acquire/nmea_com_set_dialog.cpp" line="-145"/>
+        <location filename="../../acquire/nmea_com_set_dialog.cpp" line="-145"/>
         <source>Automatic connection</source>
         <translation>Automatisch verbinden</translation>
     </message>
@@ -1121,7 +1121,7 @@ schaltet die Tiefendaten über NMEA 0183 ab.</translation>
         <translation>Die Port-Informationen sind leider nicht zugänglich</translation>
     </message>
     <message>
-        <location filename="../../work/main/acquire/nmea_demo.cpp" line="+43"/>
+        <location filename="../../acquire/nmea_demo.cpp" line="+43"/>
         <source>Select demo file</source>
         <translation>Demodatei wählen</translation>
     </message>
@@ -1131,7 +1131,7 @@ schaltet die Tiefendaten über NMEA 0183 ab.</translation>
         <translation>Demodateien (*.add);;Alle Dateien (*)</translation>
     </message>
     <message>
-        <location filename="../../work/main/acquire/set_data_type_dialog.cpp" line="+15"/>
+        <location filename="../../acquire/set_data_type_dialog.cpp" line="+15"/>
         <source>Set data type</source>
         <translation>Datentyp festlegen</translation>
     </message>
@@ -1196,7 +1196,7 @@ schaltet die Tiefendaten über NMEA 0183 ab.</translation>
         <translation>Linienart:</translation>
     </message>
     <message>
-        <location filename="../../work/main/acquire/shift_data_dialog.cpp" line="+24"/>
+        <location filename="../../acquire/shift_data_dialog.cpp" line="+24"/>
         <source>Shift data</source>
         <translation>Daten verschieben</translation>
     </message>
@@ -1260,7 +1260,7 @@ schaltet die Tiefendaten über NMEA 0183 ab.</translation>
         <translation>Schließen</translation>
     </message>
     <message>
-        <location filename="../../work/main/acquire/show_nmea_dialog.cpp" line="+16"/>
+        <location filename="../../acquire/show_nmea_dialog.cpp" line="+16"/>
         <source>Channel A:</source>
         <translation>Kanal A:</translation>
     </message>
@@ -1285,7 +1285,7 @@ schaltet die Tiefendaten über NMEA 0183 ab.</translation>
         <translation>Verworfene Sätze: %1 (falsche Prüfsumme %2, unzulässige Bytes %3, Warteschlange voll %4)</translation>
     </message>
     <message>
-        <location filename="../../work/main/acquire/shp_db_selector_dialog.cpp" line="-11"/>
+        <location filename="../../acquire/shp_db_selector_dialog.cpp" line="-11"/>
         <source>Select DB column</source>
         <translation>DB-Spalte wählen</translation>
     </message>
@@ -1300,7 +1300,7 @@ schaltet die Tiefendaten über NMEA 0183 ab.</translation>
         <translation>- Abbrechen drücken, um den DB-Inhalt zu übergehen</translation>
     </message>
     <message>
-        <location filename="../../work/main/acquire/sonar_import.cpp" line="+21"/>
+        <location filename="../../acquire/sonar_import.cpp" line="+21"/>
         <source>Wrong beam!<byte value="xd"/>
 This is not the 200kHz beam. Please select B001.SON to get 200kHz data.<byte value="xd"/>
 If you want to import non-200kHz data, you can enable this in Settings/Import Settings.</source>
@@ -1316,7 +1316,7 @@ that does not include depth readings.</source>
 das keine Tiefenwerte enthält.</translation>
     </message>
     <message>
-        <location filename="../../work/main/acquire/tide_corr.cpp" line="-153"/>
+        <location filename="../../acquire/tide_corr.cpp" line="-153"/>
         <source>Error: could not read tide data</source>
         <translation>Fehler: Die Pegeldaten konnten nicht gelesen werden</translation>
     </message>
@@ -1385,7 +1385,7 @@ Die Pegeltabelle deckt nicht die ganze Aufzeichnung ab, bitte aktualisieren.</tr
         <translation>Fehler: Die Pegelkorrektur wird ausgeschaltet!</translation>
     </message>
     <message>
-        <location filename="../../work/main/acquire/tide_corr_dialog.cpp" line="+44"/>
+        <location filename="../../acquire/tide_corr_dialog.cpp" line="+44"/>
         <source>Tide/water level correction</source>
         <translation>Pegelkorrektur</translation>
     </message>
@@ -1455,7 +1455,7 @@ Die Pegeltabelle deckt nicht die ganze Aufzeichnung ab, bitte aktualisieren.</tr
         <translation>Eingabe oder Esc schließt das Fenster; die Einstellungen bleiben erhalten.</translation>
     </message>
     <message>
-        <location filename="../../work/main/acquire/track_import.cpp" line="+95"/>
+        <location filename="../../acquire/track_import.cpp" line="+95"/>
         <source>File: %1<byte value="xd"/>
 Track name: %2<byte value="xd"/>
 Track created: %3<byte value="xd"/>
@@ -1475,7 +1475,7 @@ Diese .mvu-Datei hat ein Format, das diese Programmversion nicht unterstützt.<b
 Eine neuere Programmversion ist bei Selvang erhältlich.</translation>
     </message>
     <message>
-        <location filename="../../work/main/acquire/view_live.cpp" line="-56"/>
+        <location filename="../../acquire/view_live.cpp" line="-56"/>
         <source>No NMEA or Ethernet data source has been selected.
 Check settings?</source>
         <translation>Es ist keine NMEA- oder Ethernet-Datenquelle gewählt.
@@ -1497,14 +1497,14 @@ Einstellungen prüfen?</translation>
         <translation>Keine Position</translation>
     </message>
     <message>
-        <location line="+379"/>
+        <location line="+377"/>
         <source>You do not have enough memory for the current resolution setting.
 Please reduce the sidescan resolution, or the size of the internal map.</source>
         <translation>Für die eingestellte Auflösung reicht der Speicher nicht.
 Bitte verringern Sie die Seitensicht-Auflösung oder die Größe der internen Karte.</translation>
     </message>
     <message>
-        <location filename="../../work/main/acquire/water_temp_dialog.cpp" line="-36"/>
+        <location filename="../../acquire/water_temp_dialog.cpp" line="-36"/>
         <source>Water Temp </source>
         <translation>Wassertemperatur </translation>
     </message>
@@ -1534,8 +1534,8 @@ Bitte verringern Sie die Seitensicht-Auflösung oder die Größe der internen Ka
         <translation>Alarm testen</translation>
     </message>
     <message>
-        <location filename="../../work/main/export/base_map_export.cpp" line="+688"/>
-        <location filename="../../work/main/export/track_conversion.h" line="+15"/>
+        <location filename="../../export/base_map_export.cpp" line="+688"/>
+        <location filename="../../export/track_conversion.h" line="+15"/>
         <source>There are too many data points (%1) for a st file.</source>
         <translation>Zu viele Lotungen (%1) für eine st-Datei.</translation>
     </message>
@@ -1600,7 +1600,7 @@ Bitte verringern Sie die Seitensicht-Auflösung oder die Größe der internen Ka
         <translation>die geschriebene Datei kann nicht unter ihrem Namen abgelegt werden.</translation>
     </message>
     <message>
-        <location filename="../../work/main/export/contour_export.cpp" line="+140"/>
+        <location filename="../../export/contour_export.cpp" line="+140"/>
         <source>There are too many points (%1) for a st file.<byte value="xd"/>
 Increase the contour spacing and/or clear parts of the map.</source>
         <translation>Zu viele Punkte (%1) für eine st-Datei.<byte value="xd"/>
@@ -1619,7 +1619,7 @@ Clear distant parts of the map.</source>
 Bitte löschen Sie entfernte Teile der Karte.</translation>
     </message>
     <message>
-        <location filename="../../work/main/export/contour_export.h" line="-2"/>
+        <location filename="../../export/contour_export.h" line="-2"/>
         <source>Selvang ST (*.st);;GPS eXchange format (*.gpx)</source>
         <translation>Selvang ST (*.st);;GPS-Exchange-Format (*.gpx)</translation>
     </message>
@@ -1644,19 +1644,19 @@ Bitte löschen Sie entfernte Teile der Karte.</translation>
         <translation>Tiefenlinien werden erstellt...</translation>
     </message>
     <message>
-        <location filename="../../work/main/export/export_file.cpp" line="+24"/>
+        <location filename="../../export/export_file.cpp" line="+24"/>
         <source>the file was not opened</source>
         <translation>die Datei wurde nicht geöffnet</translation>
     </message>
     <message>
         <location line="+30"/>
-        <location filename="../../work/main/export/map_image_calibration.cpp" line="+192"/>
-        <location filename="../../work/main/export/map_image_file.cpp" line="+37"/>
+        <location filename="../../export/map_image_calibration.cpp" line="+192"/>
+        <location filename="../../export/map_image_file.cpp" line="+37"/>
         <source>Cannot write the file %1: %2</source>
         <translation>Die Datei %1 kann nicht geschrieben werden: %2</translation>
     </message>
     <message>
-        <location filename="../../work/main/export/format_choice_dialog.cpp" line="+44"/>
+        <location filename="../../export/format_choice_dialog.cpp" line="+44"/>
         <source>Select export file fromat</source>
         <translation>Exportformat wählen</translation>
     </message>
@@ -1676,7 +1676,7 @@ Bitte löschen Sie entfernte Teile der Karte.</translation>
         <translation>Format der Trackdatei wählen</translation>
     </message>
     <message>
-        <location filename="../../work/main/export/lcm_mp_base_dialog.cpp" line="+19"/>
+        <location filename="../../export/lcm_mp_base_dialog.cpp" line="+19"/>
         <source>Lines only</source>
         <translation>Nur Linien</translation>
     </message>
@@ -1691,7 +1691,7 @@ Bitte löschen Sie entfernte Teile der Karte.</translation>
         <translation>Innere Polygone zusammenführen</translation>
     </message>
     <message>
-        <location filename="../../work/main/export/live_chart_export.cpp" line="+3"/>
+        <location filename="../../export/live_chart_export.cpp" line="+3"/>
         <source>Data format not supported in file: <byte value="xd"/>
 </source>
         <translation>Das Datenformat dieser Datei wird nicht unterstützt: <byte value="xd"/>
@@ -1699,7 +1699,7 @@ Bitte löschen Sie entfernte Teile der Karte.</translation>
     </message>
     <message>
         <location line="+1"/>
-        <location filename="../../work/main/export/track_conversion.h" line="-6"/>
+        <location filename="../../export/track_conversion.h" line="-6"/>
         <source>Data format not supported</source>
         <translation>Datenformat wird nicht unterstützt</translation>
     </message>
@@ -1728,7 +1728,7 @@ Bitte löschen Sie entfernte Teile der Karte.</translation>
         <translation>Fehler: Die Datei konnte nicht angelegt werden.</translation>
     </message>
     <message>
-        <location filename="../../work/main/export/lowrance_opt_dialog.cpp" line="+27"/>
+        <location filename="../../export/lowrance_opt_dialog.cpp" line="+27"/>
         <source>GPX options</source>
         <translation>GPX-Optionen</translation>
     </message>
@@ -1743,12 +1743,12 @@ Bitte löschen Sie entfernte Teile der Karte.</translation>
         <translation>Tiefenlinien als einzelne Tracks speichern</translation>
     </message>
     <message>
-        <location filename="../../work/main/export/map_image_calibration.cpp" line="-25"/>
+        <location filename="../../export/map_image_calibration.cpp" line="-25"/>
         <source>Unknown calibration file kind %1</source>
         <translation>Unbekannte Art der Kalibrierdatei %1</translation>
     </message>
     <message>
-        <location filename="../../work/main/export/map_image_file.cpp" line="+21"/>
+        <location filename="../../export/map_image_file.cpp" line="+21"/>
         <source>Bitmap (24 bit) (*.bmp)</source>
         <translation>Bitmap (24 Bit) (*.bmp)</translation>
     </message>
@@ -1768,22 +1768,22 @@ Bitte löschen Sie entfernte Teile der Karte.</translation>
         <translation>unbekannter Bildtyp %1</translation>
     </message>
     <message>
-        <location filename="../../work/main/export/map_image_legend.cpp" line="+109"/>
+        <location filename="../../export/map_image_legend.cpp" line="+109"/>
         <source>Mapping by Marevo</source>
         <translation>Kartiert mit Marevo</translation>
     </message>
     <message>
-        <location filename="../../work/main/export/map_image_options.h" line="+113"/>
+        <location filename="../../export/map_image_options.h" line="+113"/>
         <source>Depth contours</source>
         <translation>Tiefenlinien</translation>
     </message>
     <message>
-        <location filename="../../work/main/export/map_snapshot3d.cpp" line="+72"/>
+        <location filename="../../export/map_snapshot3d.cpp" line="+72"/>
         <source>Mapped area:</source>
         <translation>Kartierte Fläche:</translation>
     </message>
     <message>
-        <location filename="../../work/main/export/polish_mp.h" line="-12"/>
+        <location filename="../../export/polish_mp.h" line="-12"/>
         <source>Select mp file(s) to merge to lcm map</source>
         <translation>mp-Datei(en) zum Zusammenführen zur lcm-Karte wählen</translation>
     </message>
@@ -1815,7 +1815,7 @@ es wurde nichts geschrieben.</translation>
         <translation>.mp-Dateien werden zusammengeführt...</translation>
     </message>
     <message>
-        <location filename="../../work/main/export/track_conversion.cpp" line="+1"/>
+        <location filename="../../export/track_conversion.cpp" line="+1"/>
         <source>Selvang ST track(*.st)</source>
         <translation>Selvang-ST-Track (*.st)</translation>
     </message>
@@ -1825,7 +1825,7 @@ es wurde nichts geschrieben.</translation>
         <translation>Navorin-Link-SNT-Track (*.snt)</translation>
     </message>
     <message>
-        <location filename="../../work/main/export/track_conversion.h" line="-10"/>
+        <location filename="../../export/track_conversion.h" line="-10"/>
         <source>Select file to convert</source>
         <translation>Datei zum Konvertieren wählen</translation>
     </message>
@@ -1840,7 +1840,7 @@ es wurde nichts geschrieben.</translation>
         <translation>Die Linie hat benachbarte Punkte, die mehr als 32767 m auseinanderliegen; das kann eine st-Datei nicht aufnehmen.</translation>
     </message>
     <message>
-        <location filename="../../work/main/export/view_map_image_export.cpp" line="+25"/>
+        <location filename="../../export/view_map_image_export.cpp" line="+25"/>
         <source>Enter name of map image</source>
         <translation>Namen des Kartenbilds eingeben</translation>
     </message>
@@ -1874,7 +1874,7 @@ Please try a lower resolution or smaller map size.</source>
 Bitte eine geringere Auflösung oder eine kleinere Karte versuchen.</translation>
     </message>
     <message>
-        <location filename="../../work/main/export/view_mobile_map.cpp" line="+19"/>
+        <location filename="../../export/view_mobile_map.cpp" line="+19"/>
         <source>Failed creating map.</source>
         <translation>Die Karte konnte nicht erstellt werden.</translation>
     </message>
@@ -1899,12 +1899,12 @@ Bitte eine geringere Auflösung oder eine kleinere Karte versuchen.</translation
         <translation>Kelvor-Mobilkarte (*.kmm)</translation>
     </message>
     <message>
-        <location filename="../../work/main/export/buttonless_options_dialog.cpp" line="+24"/>
+        <location filename="../../export/buttonless_options_dialog.cpp" line="+24"/>
         <source>Enter: take these settings. Esc: leave them as they were.</source>
         <translation>Eingabe: diese Einstellungen übernehmen. Esc: alles unverändert lassen.</translation>
     </message>
     <message>
-        <location filename="../../work/main/waypoints/wpt_notes.cpp" line="+16"/>
+        <location filename="../../waypoints/wpt_notes.cpp" line="+16"/>
         <source>Warning</source>
         <translation>Warnung</translation>
     </message>

@@ -4,7 +4,7 @@
 <context>
     <name>uilang</name>
     <message>
-        <location filename="../../work/main/app/btype.h" line="+47"/>
+        <location filename="../../app/btype.h" line="+47"/>
         <source>Original</source>
         <translation>Original</translation>
     </message>
@@ -41,21 +41,21 @@
     <message>
         <location line="+0"/>
         <location line="+10"/>
-        <location filename="../../work/main/app/gen_set.h" line="+116"/>
+        <location filename="../../app/gen_set.h" line="+124"/>
         <source>Custom 1</source>
         <translation>Benutzerdefiniert 1</translation>
     </message>
     <message>
         <location line="-9"/>
         <location line="+10"/>
-        <location filename="../../work/main/app/gen_set.h" line="+1"/>
+        <location filename="../../app/gen_set.h" line="+1"/>
         <source>Custom 2</source>
         <translation>Benutzerdefiniert 2</translation>
     </message>
     <message>
         <location line="-10"/>
         <location line="+11"/>
-        <location filename="../../work/main/app/gen_set.h" line="+1"/>
+        <location filename="../../app/gen_set.h" line="+1"/>
         <source>Custom 3</source>
         <translation>Benutzerdefiniert 3</translation>
     </message>
@@ -95,7 +95,7 @@
         <translation>Bewuchs-Palette 7</translation>
     </message>
     <message>
-        <location filename="../../work/main/app/chart_index_manager_dialog.cpp" line="+25"/>
+        <location filename="../../app/chart_index_manager_dialog.cpp" line="+25"/>
         <source>Chart File Index</source>
         <translation>Kartendateiindex</translation>
     </message>
@@ -121,7 +121,7 @@
     </message>
     <message>
         <location line="+1"/>
-        <location filename="../../work/main/app/kelvor_app.cpp" line="+635"/>
+        <location filename="../../app/kelvor_app.cpp" line="+635"/>
         <source>Open</source>
         <translation>Öffnen</translation>
     </message>
@@ -161,12 +161,12 @@
         <translation>Daten werden analysiert</translation>
     </message>
     <message>
-        <location filename="../../work/main/app/file_routing.h" line="+30"/>
+        <location filename="../../app/file_routing.h" line="+30"/>
         <source>Could not find 2D or PV channels in this recording.</source>
         <translation>In dieser Aufzeichnung wurden keine 2D- oder PV-Kanäle gefunden.</translation>
     </message>
     <message>
-        <location filename="../../work/main/app/frame_layout.cpp" line="+115"/>
+        <location filename="../../app/frame_layout.cpp" line="+115"/>
         <source>&amp;Windows XP</source>
         <translation>&amp;Windows XP</translation>
     </message>
@@ -191,7 +191,7 @@
         <translation>&amp;Aqua-Stil</translation>
     </message>
     <message>
-        <location filename="../../work/main/app/gen_set.h" line="-24"/>
+        <location filename="../../app/gen_set.h" line="-20"/>
         <source>None</source>
         <translation>Keine</translation>
     </message>
@@ -236,9 +236,9 @@
         <translation>Fuß</translation>
     </message>
     <message>
-        <location line="+8"/>
-        <location filename="../../work/main/app/main_frame.cpp" line="+346"/>
-        <location line="+804"/>
+        <location line="+4"/>
+        <location filename="../../app/main_frame.cpp" line="+346"/>
+        <location line="+814"/>
         <source>Standard</source>
         <translation>Standard</translation>
     </message>
@@ -263,7 +263,7 @@
         <translation>Graustufen umgekehrt</translation>
     </message>
     <message>
-        <location line="+14"/>
+        <location line="+11"/>
         <source>Meters + km</source>
         <translation>Meter + km</translation>
     </message>
@@ -298,7 +298,7 @@
         <translation>mph</translation>
     </message>
     <message>
-        <location filename="../../work/main/app/gen_set_dialog.cpp" line="+36"/>
+        <location filename="../../app/gen_set_dialog.cpp" line="+36"/>
         <source>Transducer</source>
         <translation>Geber</translation>
     </message>
@@ -514,7 +514,7 @@
         <translation>Modus:</translation>
     </message>
     <message>
-        <location filename="../../work/main/app/help_topics.cpp" line="+20"/>
+        <location filename="../../app/help_topics.cpp" line="+20"/>
         <source>Help</source>
         <translation>Hilfe</translation>
     </message>
@@ -567,18 +567,18 @@
 %1</translation>
     </message>
     <message>
-        <location filename="../../work/main/app/main_frame.cpp" line="-1084"/>
+        <location filename="../../app/main_frame.cpp" line="-1094"/>
         <source>&amp;New	Ctrl+N</source>
         <translation>&amp;Neu	Ctrl+N</translation>
     </message>
     <message>
         <location line="+1"/>
-        <location filename="../../work/main/view/view_commands.cpp" line="+340"/>
+        <location filename="../../view/view_commands.cpp" line="+340"/>
         <source>&amp;Open...	Ctrl+O</source>
         <translation>Ö&amp;ffnen...	Ctrl+O</translation>
     </message>
     <message>
-        <location filename="../../work/main/app/kelvor_app.cpp" line="-565"/>
+        <location filename="../../app/kelvor_app.cpp" line="-565"/>
         <location line="+4"/>
         <source>Selvang sonar logs (*.dat)</source>
         <translation>Selvang-Sonaraufzeichnungen (*.dat)</translation>
@@ -586,7 +586,7 @@
     <message>
         <location line="-3"/>
         <location line="+3"/>
-        <location filename="../../work/main/view/sonar_lab_view_commands.cpp" line="+242"/>
+        <location filename="../../view/sonar_lab_view_commands.cpp" line="+242"/>
         <source>Selvang sonar logs (*.son)</source>
         <translation>Selvang-Sonaraufzeichnungen (*.son)</translation>
     </message>
@@ -618,30 +618,30 @@ Eine Datei ist immer nur in einem Fenster geöffnet, damit sich zwei Speichervor
     </message>
     <message>
         <location line="+36"/>
-        <location filename="../../work/main/app/main_frame.cpp" line="+1"/>
-        <location filename="../../work/main/view/view_commands.cpp" line="+8"/>
+        <location filename="../../app/main_frame.cpp" line="+1"/>
+        <location filename="../../view/view_commands.cpp" line="+8"/>
         <source>Open (Edit Only Tab)</source>
         <translation>Öffnen (im Lotungseditor)</translation>
     </message>
     <message>
         <location line="+10"/>
-        <location filename="../../work/main/app/main_frame.cpp" line="+1"/>
+        <location filename="../../app/main_frame.cpp" line="+1"/>
         <source>Open (Sonar)</source>
         <translation>Öffnen (Sonar)</translation>
     </message>
     <message>
-        <location filename="../../work/main/app/main_frame.cpp" line="+1"/>
-        <location filename="../../work/main/view/sonar_lab_view_commands.cpp" line="-183"/>
+        <location filename="../../app/main_frame.cpp" line="+1"/>
+        <location filename="../../view/sonar_lab_view_commands.cpp" line="-183"/>
         <location line="+9"/>
-        <location filename="../../work/main/view/view_commands.cpp" line="-7"/>
+        <location filename="../../view/view_commands.cpp" line="-7"/>
         <source>&amp;Save	Ctrl+S</source>
         <translation>&amp;Speichern	Ctrl+S</translation>
     </message>
     <message>
         <location line="+1"/>
-        <location filename="../../work/main/view/edit_view_commands.cpp" line="+229"/>
-        <location filename="../../work/main/view/sonar_lab_view_commands.cpp" line="+1"/>
-        <location filename="../../work/main/view/view_commands.cpp" line="+1"/>
+        <location filename="../../view/edit_view_commands.cpp" line="+229"/>
+        <location filename="../../view/sonar_lab_view_commands.cpp" line="+1"/>
+        <location filename="../../view/view_commands.cpp" line="+1"/>
         <source>Save &amp;As...</source>
         <translation>Speichern &amp;unter...</translation>
     </message>
@@ -652,13 +652,13 @@ Eine Datei ist immer nur in einem Fenster geöffnet, damit sich zwei Speichervor
     </message>
     <message>
         <location line="+1"/>
-        <location filename="../../work/main/view/sonar_lab_view_commands.cpp" line="+1"/>
+        <location filename="../../view/sonar_lab_view_commands.cpp" line="+1"/>
         <source>&amp;Print...	Ctrl+P</source>
         <translation>&amp;Drucken...	Ctrl+P</translation>
     </message>
     <message>
         <location line="+1"/>
-        <location filename="../../work/main/view/view_commands.cpp" line="+8"/>
+        <location filename="../../view/view_commands.cpp" line="+8"/>
         <source>E&amp;xit</source>
         <translation>&amp;Beenden</translation>
     </message>
@@ -749,7 +749,7 @@ Eine Datei ist immer nur in einem Fenster geöffnet, damit sich zwei Speichervor
     </message>
     <message>
         <location line="+1"/>
-        <location filename="../../work/main/view/sonar_lab_view_commands.cpp" line="+2"/>
+        <location filename="../../view/sonar_lab_view_commands.cpp" line="+2"/>
         <source>Print Pre&amp;view</source>
         <translation>Druckvor&amp;schau</translation>
     </message>
@@ -791,20 +791,20 @@ Eine Datei ist immer nur in einem Fenster geöffnet, damit sich zwei Speichervor
     </message>
     <message>
         <location line="+1"/>
-        <location filename="../../work/main/view/view_commands.cpp" line="-3"/>
+        <location filename="../../view/view_commands.cpp" line="-3"/>
         <source>Import/Convert</source>
         <translation>Importieren/Konvertieren</translation>
     </message>
     <message>
         <location line="+1"/>
-        <location filename="../../work/main/view/edit_view_commands.cpp" line="-48"/>
-        <location filename="../../work/main/view/view_commands.cpp" line="-33"/>
+        <location filename="../../view/edit_view_commands.cpp" line="-48"/>
+        <location filename="../../view/view_commands.cpp" line="-33"/>
         <source>Delete current data point</source>
         <translation>Aktuelle Lotung löschen</translation>
     </message>
     <message>
         <location line="+1"/>
-        <location filename="../../work/main/view/view_commands.cpp" line="+21"/>
+        <location filename="../../view/view_commands.cpp" line="+21"/>
         <source>General</source>
         <translation>Allgemein</translation>
     </message>
@@ -815,71 +815,71 @@ Eine Datei ist immer nur in einem Fenster geöffnet, damit sich zwei Speichervor
     </message>
     <message>
         <location line="+1"/>
-        <location filename="../../work/main/view/view_commands.cpp" line="+4"/>
+        <location filename="../../view/view_commands.cpp" line="+4"/>
         <source>Auto Save and Default Index</source>
         <translation>Automatisches Speichern und Standardindex</translation>
     </message>
     <message>
         <location line="+1"/>
-        <location filename="../../work/main/view/view_commands.cpp" line="-3"/>
+        <location filename="../../view/view_commands.cpp" line="-3"/>
         <source>Import Settings...</source>
         <translation>Importeinstellungen...</translation>
     </message>
     <message>
         <location line="+1"/>
-        <location filename="../../work/main/view/edit_view_commands.cpp" line="-6"/>
-        <location filename="../../work/main/view/view_commands.cpp" line="-28"/>
+        <location filename="../../view/edit_view_commands.cpp" line="-6"/>
+        <location filename="../../view/view_commands.cpp" line="-28"/>
         <source>Edit Data</source>
         <translation>Daten bearbeiten</translation>
     </message>
     <message>
         <location line="+1"/>
-        <location filename="../../work/main/view/view_commands.cpp" line="-18"/>
+        <location filename="../../view/view_commands.cpp" line="-18"/>
         <source>Re-center</source>
         <translation>Neu zentrieren</translation>
     </message>
     <message>
         <location line="+1"/>
-        <location filename="../../work/main/view/edit_view_commands.cpp" line="+33"/>
-        <location filename="../../work/main/view/view_commands.cpp" line="+1"/>
+        <location filename="../../view/edit_view_commands.cpp" line="+33"/>
+        <location filename="../../view/view_commands.cpp" line="+1"/>
         <source>Find Depth Range</source>
         <translation>Tiefenbereich ermitteln</translation>
     </message>
     <message>
         <location line="+1"/>
-        <location filename="../../work/main/view/edit_view_commands.cpp" line="-44"/>
+        <location filename="../../view/edit_view_commands.cpp" line="-44"/>
         <location line="+2"/>
-        <location filename="../../work/main/view/edit_view_input.cpp" line="+237"/>
-        <location filename="../../work/main/view/sonar_lab_view_commands.cpp" line="-10"/>
+        <location filename="../../view/edit_view_input.cpp" line="+237"/>
+        <location filename="../../view/sonar_lab_view_commands.cpp" line="-10"/>
         <location line="+2"/>
-        <location filename="../../work/main/view/view_commands.cpp" line="-23"/>
+        <location filename="../../view/view_commands.cpp" line="-23"/>
         <location line="+1"/>
-        <location filename="../../work/main/view/view_context_menus.cpp" line="+82"/>
+        <location filename="../../view/view_context_menus.cpp" line="+82"/>
         <location line="+51"/>
         <source>Background Map</source>
         <translation>Hintergrundkarte</translation>
     </message>
     <message>
         <location line="+1"/>
-        <location filename="../../work/main/view/view_commands.cpp" line="+37"/>
+        <location filename="../../view/view_commands.cpp" line="+37"/>
         <source>NMEA/COM/Ethernet</source>
         <translation>NMEA/COM/Ethernet</translation>
     </message>
     <message>
         <location line="+1"/>
-        <location filename="../../work/main/view/view_commands.cpp" line="-2"/>
+        <location filename="../../view/view_commands.cpp" line="-2"/>
         <source>Show NMEA</source>
         <translation>NMEA anzeigen</translation>
     </message>
     <message>
         <location line="+1"/>
-        <location filename="../../work/main/view/view_commands.cpp" line="-1"/>
+        <location filename="../../view/view_commands.cpp" line="-1"/>
         <source>Demo</source>
         <translation>Demo</translation>
     </message>
     <message>
         <location line="+1"/>
-        <location filename="../../work/main/view/view_commands.cpp" line="+2"/>
+        <location filename="../../view/view_commands.cpp" line="+2"/>
         <source>Stop Log</source>
         <translation>Aufzeichnung anhalten</translation>
     </message>
@@ -890,12 +890,12 @@ Eine Datei ist immer nur in einem Fenster geöffnet, damit sich zwei Speichervor
     </message>
     <message>
         <location line="+227"/>
-        <location line="+803"/>
+        <location line="+813"/>
         <source>Edit Toolbar</source>
         <translation>Bearbeiten-Symbolleiste</translation>
     </message>
     <message>
-        <location line="-785"/>
+        <location line="-795"/>
         <source>Find text</source>
         <translation>Text suchen</translation>
     </message>
@@ -1000,7 +1000,7 @@ Eine Datei ist immer nur in einem Fenster geöffnet, damit sich zwei Speichervor
         <translation>Ausgabe leeren</translation>
     </message>
     <message>
-        <location line="+491"/>
+        <location line="+501"/>
         <source>Tab menu</source>
         <translation>Registerkartenmenü</translation>
     </message>
@@ -1020,7 +1020,7 @@ Eine Datei ist immer nur in einem Fenster geöffnet, damit sich zwei Speichervor
         <translation>Große Symbole</translation>
     </message>
     <message>
-        <location filename="../../work/main/app/quick_edit_dialog.cpp" line="+11"/>
+        <location filename="../../app/quick_edit_dialog.cpp" line="+11"/>
         <source>Data point tracer</source>
         <translation>Lotungsverfolgung</translation>
     </message>
@@ -1055,18 +1055,18 @@ Eine Datei ist immer nur in einem Fenster geöffnet, damit sich zwei Speichervor
         <translation>Abbrechen</translation>
     </message>
     <message>
-        <location filename="../../work/main/app/ui_language.cpp" line="+306"/>
+        <location filename="../../app/ui_language.cpp" line="+306"/>
         <source>Please restart Marevo to change language</source>
         <translation>Bitte starten Sie Marevo neu, um die Sprache zu wechseln</translation>
     </message>
     <message>
-        <location filename="../../work/main/app/view_chart_index.cpp" line="+27"/>
+        <location filename="../../app/view_chart_index.cpp" line="+27"/>
         <source>No matching file found in database.</source>
         <translation>Keine passende Datei im Kartendateiindex gefunden.</translation>
     </message>
     <message>
         <location line="+18"/>
-        <location filename="../../work/main/view/edit_view_commands.cpp" line="+605"/>
+        <location filename="../../view/edit_view_commands.cpp" line="+605"/>
         <source>A database is already active.<byte value="xd"/>
 If you proceed, it will be replaced.<byte value="xd"/>
 Proceed?</source>
@@ -1077,15 +1077,15 @@ Fortfahren?</translation>
     <message>
         <location line="+2"/>
         <location line="+94"/>
-        <location filename="../../work/main/view/edit_view_commands.cpp" line="-711"/>
+        <location filename="../../view/edit_view_commands.cpp" line="-711"/>
         <location line="+605"/>
         <location line="+108"/>
         <location line="+92"/>
-        <location filename="../../work/main/view/edit_view_input.cpp" line="-23"/>
-        <location filename="../../work/main/view/view_edit_commands.cpp" line="+22"/>
+        <location filename="../../view/edit_view_input.cpp" line="-23"/>
+        <location filename="../../view/view_edit_commands.cpp" line="+22"/>
         <location line="+85"/>
-        <location filename="../../work/main/view/view_mouse.cpp" line="+649"/>
-        <location filename="../../work/main/view/view_settings.cpp" line="+217"/>
+        <location filename="../../view/view_mouse.cpp" line="+650"/>
+        <location filename="../../view/view_settings.cpp" line="+217"/>
         <source>Warning</source>
         <translation>Warnung</translation>
     </message>
@@ -1143,123 +1143,123 @@ Fortfahren?</translation>
         <translation>Dem Kartendateiindex hinzufügen?</translation>
     </message>
     <message>
-        <location filename="../../work/main/app/wait_dialog.h" line="+14"/>
+        <location filename="../../app/wait_dialog.h" line="+14"/>
         <source>This will take a while, please wait...</source>
         <translation>Das dauert eine Weile, bitte warten Sie...</translation>
     </message>
     <message>
-        <location filename="../../work/main/view/chart_view_widget.cpp" line="+182"/>
+        <location filename="../../view/chart_view_widget.cpp" line="+182"/>
         <source>Cu&amp;t</source>
         <translation>&amp;Ausschneiden</translation>
     </message>
     <message>
-        <location filename="../../work/main/app/main_frame.cpp" line="-515"/>
-        <location filename="../../work/main/view/chart_view_widget.cpp" line="+0"/>
+        <location filename="../../app/main_frame.cpp" line="-525"/>
+        <location filename="../../view/chart_view_widget.cpp" line="+0"/>
         <source>&amp;Copy</source>
         <translation>&amp;Kopieren</translation>
     </message>
     <message>
-        <location filename="../../work/main/view/chart_view_widget.cpp" line="+1"/>
+        <location filename="../../view/chart_view_widget.cpp" line="+1"/>
         <source>&amp;Paste</source>
         <translation>&amp;Einfügen</translation>
     </message>
     <message>
-        <location filename="../../work/main/view/edit_view_commands.cpp" line="-708"/>
-        <location filename="../../work/main/view/edit_view_input.cpp" line="+17"/>
-        <location filename="../../work/main/view/view_commands.cpp" line="-46"/>
-        <location filename="../../work/main/view/view_context_menus.cpp" line="-60"/>
+        <location filename="../../view/edit_view_commands.cpp" line="-708"/>
+        <location filename="../../view/edit_view_input.cpp" line="+17"/>
+        <location filename="../../view/view_commands.cpp" line="-46"/>
+        <location filename="../../view/view_context_menus.cpp" line="-60"/>
         <source>Grid</source>
         <translation>Gitter</translation>
     </message>
     <message>
         <location line="+1"/>
-        <location filename="../../work/main/view/edit_view_input.cpp" line="+1"/>
-        <location filename="../../work/main/view/view_commands.cpp" line="+2"/>
-        <location filename="../../work/main/view/view_context_menus.cpp" line="+2"/>
+        <location filename="../../view/edit_view_input.cpp" line="+1"/>
+        <location filename="../../view/view_commands.cpp" line="+2"/>
+        <location filename="../../view/view_context_menus.cpp" line="+2"/>
         <location line="+55"/>
         <source>Scale</source>
         <translation>Maßstab</translation>
     </message>
     <message>
         <location line="+1"/>
-        <location filename="../../work/main/view/edit_view_input.cpp" line="+1"/>
-        <location filename="../../work/main/view/view_commands.cpp" line="+1"/>
-        <location filename="../../work/main/view/view_context_menus.cpp" line="-54"/>
+        <location filename="../../view/edit_view_input.cpp" line="+1"/>
+        <location filename="../../view/view_commands.cpp" line="+1"/>
+        <location filename="../../view/view_context_menus.cpp" line="-54"/>
         <source>Track</source>
         <translation>Track</translation>
     </message>
     <message>
         <location line="+1"/>
-        <location filename="../../work/main/view/view_commands.cpp" line="+1"/>
-        <location filename="../../work/main/view/view_context_menus.cpp" line="+1"/>
+        <location filename="../../view/view_commands.cpp" line="+1"/>
+        <location filename="../../view/view_context_menus.cpp" line="+1"/>
         <source>Add/CFI Tracks</source>
         <translation>Tracks hinzugefügter/indexierter Daten</translation>
     </message>
     <message>
         <location line="+2"/>
-        <location filename="../../work/main/view/edit_view_input.cpp" line="+2"/>
-        <location filename="../../work/main/view/view_commands.cpp" line="+1"/>
-        <location filename="../../work/main/view/view_context_menus.cpp" line="+1"/>
+        <location filename="../../view/edit_view_input.cpp" line="+2"/>
+        <location filename="../../view/view_commands.cpp" line="+1"/>
+        <location filename="../../view/view_context_menus.cpp" line="+1"/>
         <location line="+53"/>
         <source>Waypoints</source>
         <translation>Wegpunkte</translation>
     </message>
     <message>
         <location line="+1"/>
-        <location filename="../../work/main/view/edit_view_input.cpp" line="+1"/>
-        <location filename="../../work/main/view/view_commands.cpp" line="+2"/>
-        <location filename="../../work/main/view/view_context_menus.cpp" line="-51"/>
+        <location filename="../../view/edit_view_input.cpp" line="+1"/>
+        <location filename="../../view/view_commands.cpp" line="+2"/>
+        <location filename="../../view/view_context_menus.cpp" line="-51"/>
         <location line="+52"/>
         <source>Shore Line</source>
         <translation>Uferlinie</translation>
     </message>
     <message>
         <location line="+4"/>
-        <location filename="../../work/main/view/sonar_lab_view_commands.cpp" line="-24"/>
-        <location filename="../../work/main/view/view_commands.cpp" line="+12"/>
+        <location filename="../../view/sonar_lab_view_commands.cpp" line="-24"/>
+        <location filename="../../view/view_commands.cpp" line="+12"/>
         <source>Zoom In</source>
         <translation>Vergrößern</translation>
     </message>
     <message>
         <location line="+1"/>
-        <location filename="../../work/main/view/sonar_lab_view_commands.cpp" line="+1"/>
-        <location filename="../../work/main/view/view_commands.cpp" line="+1"/>
+        <location filename="../../view/sonar_lab_view_commands.cpp" line="+1"/>
+        <location filename="../../view/view_commands.cpp" line="+1"/>
         <source>Zoom Out</source>
         <translation>Verkleinern</translation>
     </message>
     <message>
         <location line="+1"/>
-        <location filename="../../work/main/view/view_commands.cpp" line="-3"/>
+        <location filename="../../view/view_commands.cpp" line="-3"/>
         <source>Sounder View</source>
         <translation>Echolot-Ansicht</translation>
     </message>
     <message>
         <location line="+1"/>
-        <location filename="../../work/main/view/view_commands.cpp" line="-5"/>
+        <location filename="../../view/view_commands.cpp" line="-5"/>
         <source>Show Depth</source>
         <translation>Tiefe anzeigen</translation>
     </message>
     <message>
         <location line="+1"/>
-        <location filename="../../work/main/view/view_commands.cpp" line="+1"/>
+        <location filename="../../view/view_commands.cpp" line="+1"/>
         <source>Show Hardness</source>
         <translation>Bodenhärte anzeigen</translation>
     </message>
     <message>
         <location line="+1"/>
-        <location filename="../../work/main/view/view_commands.cpp" line="+2"/>
+        <location filename="../../view/view_commands.cpp" line="+2"/>
         <source>Show roughness</source>
         <translation>Rauigkeit anzeigen</translation>
     </message>
     <message>
         <location line="+4"/>
-        <location filename="../../work/main/view/view_commands.cpp" line="+36"/>
+        <location filename="../../view/view_commands.cpp" line="+36"/>
         <source>Move backward</source>
         <translation>Eine Lotung zurück</translation>
     </message>
     <message>
         <location line="+1"/>
-        <location filename="../../work/main/view/view_commands.cpp" line="+1"/>
+        <location filename="../../view/view_commands.cpp" line="+1"/>
         <source>Move forward</source>
         <translation>Eine Lotung vor</translation>
     </message>
@@ -1275,177 +1275,177 @@ Fortfahren?</translation>
     </message>
     <message>
         <location line="+4"/>
-        <location filename="../../work/main/view/view_commands.cpp" line="+1"/>
+        <location filename="../../view/view_commands.cpp" line="+1"/>
         <source>Add/insert new data point</source>
         <translation>Neue Lotung hinzufügen/einfügen</translation>
     </message>
     <message>
         <location line="+2"/>
-        <location filename="../../work/main/view/view_commands.cpp" line="+1"/>
+        <location filename="../../view/view_commands.cpp" line="+1"/>
         <source>(1) Press button (2) Double-click endpoint</source>
         <translation>(1) Schaltfläche drücken (2) Endpunkt doppelklicken</translation>
     </message>
     <message>
         <location line="+2"/>
-        <location filename="../../work/main/view/view_commands.cpp" line="+9"/>
+        <location filename="../../view/view_commands.cpp" line="+9"/>
         <source>Edit depth at current data point</source>
         <translation>Tiefe der aktuellen Lotung bearbeiten</translation>
     </message>
     <message>
         <location line="+2"/>
-        <location filename="../../work/main/view/view_commands.cpp" line="-4"/>
+        <location filename="../../view/view_commands.cpp" line="-4"/>
         <source>Delete all more recent data</source>
         <translation>Alle neueren Daten löschen</translation>
     </message>
     <message>
         <location line="+2"/>
-        <location filename="../../work/main/view/view_commands.cpp" line="+1"/>
+        <location filename="../../view/view_commands.cpp" line="+1"/>
         <source>Delete all older data</source>
         <translation>Alle älteren Daten löschen</translation>
     </message>
     <message>
         <location line="+1"/>
-        <location filename="../../work/main/view/view_commands.cpp" line="-4"/>
+        <location filename="../../view/view_commands.cpp" line="-4"/>
         <source>Remove closely spaced points</source>
         <translation>Eng beieinanderliegende Lotungen entfernen</translation>
     </message>
     <message>
         <location line="+2"/>
-        <location filename="../../work/main/view/view_commands.cpp" line="+1"/>
+        <location filename="../../view/view_commands.cpp" line="+1"/>
         <source>Remove all points with zero depth</source>
         <translation>Alle Lotungen mit Tiefe null entfernen</translation>
     </message>
     <message>
         <location line="+2"/>
-        <location filename="../../work/main/view/view_commands.cpp" line="+4"/>
+        <location filename="../../view/view_commands.cpp" line="+4"/>
         <source>Decimate data</source>
         <translation>Daten ausdünnen</translation>
     </message>
     <message>
         <location line="+1"/>
-        <location filename="../../work/main/view/view_commands.cpp" line="+1"/>
+        <location filename="../../view/view_commands.cpp" line="+1"/>
         <source>Remove data outside set depth range</source>
         <translation>Daten außerhalb des Tiefenbereichs entfernen</translation>
     </message>
     <message>
         <location line="+2"/>
-        <location filename="../../work/main/view/view_commands.cpp" line="-4"/>
+        <location filename="../../view/view_commands.cpp" line="-4"/>
         <source>Clean shoreline</source>
         <translation>Uferlinie bereinigen</translation>
     </message>
     <message>
         <location line="+1"/>
-        <location filename="../../work/main/view/view_commands.cpp" line="+6"/>
+        <location filename="../../view/view_commands.cpp" line="+6"/>
         <source>Set data type (depth vs shore line)</source>
         <translation>Datentyp festlegen (Tiefe oder Uferlinie)</translation>
     </message>
     <message>
         <location line="+2"/>
-        <location filename="../../work/main/view/view_commands.cpp" line="+1"/>
+        <location filename="../../view/view_commands.cpp" line="+1"/>
         <source>Shift Data / Tide</source>
         <translation>Daten verschieben / Pegel</translation>
     </message>
     <message>
         <location line="+2"/>
-        <location filename="../../work/main/view/view_commands.cpp" line="-32"/>
+        <location filename="../../view/view_commands.cpp" line="-32"/>
         <source>Move max depth down</source>
         <translation>Max. Tiefe nach unten verschieben</translation>
     </message>
     <message>
         <location line="+1"/>
-        <location filename="../../work/main/view/view_commands.cpp" line="+1"/>
+        <location filename="../../view/view_commands.cpp" line="+1"/>
         <source>Move max depth up</source>
         <translation>Max. Tiefe nach oben verschieben</translation>
     </message>
     <message>
         <location line="+1"/>
-        <location filename="../../work/main/view/view_commands.cpp" line="+1"/>
+        <location filename="../../view/view_commands.cpp" line="+1"/>
         <source>Move min depth down</source>
         <translation>Min. Tiefe nach unten verschieben</translation>
     </message>
     <message>
         <location line="+1"/>
-        <location filename="../../work/main/view/view_commands.cpp" line="+1"/>
+        <location filename="../../view/view_commands.cpp" line="+1"/>
         <source>Move min depth up</source>
         <translation>Min. Tiefe nach oben verschieben</translation>
     </message>
     <message>
         <location line="+3"/>
-        <location filename="../../work/main/view/view_commands.cpp" line="+3"/>
+        <location filename="../../view/view_commands.cpp" line="+3"/>
         <source>Clear Track Log</source>
         <translation>Trackaufzeichnung löschen</translation>
     </message>
     <message>
         <location line="+1"/>
-        <location filename="../../work/main/view/view_commands.cpp" line="+1"/>
+        <location filename="../../view/view_commands.cpp" line="+1"/>
         <source>Re-create Track Log</source>
         <translation>Trackaufzeichnung neu erstellen</translation>
     </message>
     <message>
         <location line="+1"/>
-        <location filename="../../work/main/view/view_commands.cpp" line="-3"/>
+        <location filename="../../view/view_commands.cpp" line="-3"/>
         <source>Set Grid Origin</source>
         <translation>Gitterursprung setzen</translation>
     </message>
     <message>
         <location line="+1"/>
-        <location filename="../../work/main/view/view_commands.cpp" line="+4"/>
+        <location filename="../../view/view_commands.cpp" line="+4"/>
         <source>Create waypoint from averaged &apos;Open&apos; data</source>
         <translation>Wegpunkt aus dem Mittel der geöffneten Daten erstellen</translation>
     </message>
     <message>
         <location line="+2"/>
-        <location filename="../../work/main/view/view_commands.cpp" line="+32"/>
-        <location filename="../../work/main/view/view_context_menus.cpp" line="-69"/>
+        <location filename="../../view/view_commands.cpp" line="+32"/>
+        <location filename="../../view/view_context_menus.cpp" line="-69"/>
         <location line="+56"/>
         <source>Mark Waypoint</source>
         <translation>Wegpunkt setzen</translation>
     </message>
     <message>
         <location line="+1"/>
-        <location filename="../../work/main/view/view_commands.cpp" line="-52"/>
+        <location filename="../../view/view_commands.cpp" line="-52"/>
         <source>Pan To Map Center</source>
         <translation>Zur Kartenmitte</translation>
     </message>
     <message>
         <location line="+1"/>
-        <location filename="../../work/main/view/view_commands.cpp" line="+53"/>
+        <location filename="../../view/view_commands.cpp" line="+53"/>
         <source>Waypoint Manager</source>
         <translation>Wegpunkt-Manager</translation>
     </message>
     <message>
         <location line="+2"/>
-        <location filename="../../work/main/view/view_commands.cpp" line="+10"/>
+        <location filename="../../view/view_commands.cpp" line="+10"/>
         <source>Add File or Chart File Index</source>
         <translation>Datei oder Kartendateiindex hinzufügen</translation>
     </message>
     <message>
         <location line="+400"/>
-        <location filename="../../work/main/view/view_edit_commands.cpp" line="-43"/>
+        <location filename="../../view/view_edit_commands.cpp" line="-43"/>
         <source>Delete all more recent data?</source>
         <translation>Alle neueren Daten löschen?</translation>
     </message>
     <message>
         <location line="+10"/>
-        <location filename="../../work/main/view/view_edit_commands.cpp" line="+11"/>
+        <location filename="../../view/view_edit_commands.cpp" line="+11"/>
         <source>Delete all older data?</source>
         <translation>Alle älteren Daten löschen?</translation>
     </message>
     <message>
         <location line="+20"/>
-        <location filename="../../work/main/view/view_edit_commands.cpp" line="+41"/>
+        <location filename="../../view/view_edit_commands.cpp" line="+41"/>
         <source>Decimate (and loose) data?</source>
         <translation>Daten ausdünnen? Die entfernten Lotungen gehen verloren.</translation>
     </message>
     <message>
         <location line="+8"/>
-        <location filename="../../work/main/view/view_edit_commands.cpp" line="-17"/>
+        <location filename="../../view/view_edit_commands.cpp" line="-17"/>
         <source>Apply range limit (and loose) data?</source>
         <translation>Bereichsgrenze anwenden? Daten außerhalb gehen verloren.</translation>
     </message>
     <message>
         <location line="+6"/>
-        <location filename="../../work/main/view/view_edit_commands.cpp" line="+6"/>
+        <location filename="../../view/view_edit_commands.cpp" line="+6"/>
         <source>There is no data in the set range.<byte value="xd"/>
 Please set a range than includes data points.</source>
         <translation>Im eingestellten Bereich liegen keine Daten.<byte value="xd"/>
@@ -1471,21 +1471,21 @@ Wenn Sie fortfahren, wird er entfernt.<byte value="xd"/>
 Fortfahren?</translation>
     </message>
     <message>
-        <location filename="../../work/main/app/chart_index_manager_dialog.cpp" line="-72"/>
-        <location filename="../../work/main/view/edit_view_commands.cpp" line="-642"/>
-        <location filename="../../work/main/view/view_commands.cpp" line="+1"/>
+        <location filename="../../app/chart_index_manager_dialog.cpp" line="-72"/>
+        <location filename="../../view/edit_view_commands.cpp" line="-642"/>
+        <location filename="../../view/view_commands.cpp" line="+1"/>
         <source>Chart File Index Manager</source>
         <translation>Kartendateiindex-Manager</translation>
     </message>
     <message>
-        <location filename="../../work/main/view/edit_view_commands.cpp" line="+2"/>
-        <location filename="../../work/main/view/view_commands.cpp" line="+1"/>
+        <location filename="../../view/edit_view_commands.cpp" line="+2"/>
+        <location filename="../../view/view_commands.cpp" line="+1"/>
         <source>Reload Active Chart File Index</source>
         <translation>Aktiven Kartendateiindex neu laden</translation>
     </message>
     <message>
         <location line="+2"/>
-        <location filename="../../work/main/view/view_commands.cpp" line="+1"/>
+        <location filename="../../view/view_commands.cpp" line="+1"/>
         <source>Trace Extreme Value</source>
         <translation>Extremwert verfolgen</translation>
     </message>
@@ -1501,55 +1501,55 @@ Fortfahren?</translation>
     </message>
     <message>
         <location line="+1"/>
-        <location filename="../../work/main/view/sonar_lab_view_commands.cpp" line="+30"/>
-        <location filename="../../work/main/view/view_commands.cpp" line="+17"/>
-        <location filename="../../work/main/view/view_print.cpp" line="+29"/>
+        <location filename="../../view/sonar_lab_view_commands.cpp" line="+30"/>
+        <location filename="../../view/view_commands.cpp" line="+17"/>
+        <location filename="../../view/view_print.cpp" line="+29"/>
         <source>Quick Print</source>
         <translation>Schnelldruck</translation>
     </message>
     <message>
         <location line="+1"/>
-        <location filename="../../work/main/view/view_commands.cpp" line="+1"/>
+        <location filename="../../view/view_commands.cpp" line="+1"/>
         <source>Print Preview</source>
         <translation>Druckvorschau</translation>
     </message>
     <message>
         <location line="+1"/>
-        <location filename="../../work/main/view/sonar_lab_view_commands.cpp" line="+2"/>
-        <location filename="../../work/main/view/view_commands.cpp" line="-4"/>
+        <location filename="../../view/sonar_lab_view_commands.cpp" line="+2"/>
+        <location filename="../../view/view_commands.cpp" line="-4"/>
         <source>Save Screenshot</source>
         <translation>Bildschirmfoto speichern</translation>
     </message>
     <message>
         <location line="+1"/>
-        <location filename="../../work/main/view/sonar_lab_view_commands.cpp" line="+1"/>
-        <location filename="../../work/main/view/view_commands.cpp" line="+1"/>
+        <location filename="../../view/sonar_lab_view_commands.cpp" line="+1"/>
+        <location filename="../../view/view_commands.cpp" line="+1"/>
         <source>Copy To Clipboard</source>
         <translation>In die Zwischenablage kopieren</translation>
     </message>
     <message>
         <location line="+1"/>
-        <location filename="../../work/main/view/view_commands.cpp" line="-52"/>
+        <location filename="../../view/view_commands.cpp" line="-52"/>
         <source>Quit editing</source>
         <translation>Bearbeitung beenden</translation>
     </message>
     <message>
         <location line="+2"/>
-        <location filename="../../work/main/view/sonar_lab_view_commands.cpp" line="-8"/>
-        <location filename="../../work/main/view/view_commands.cpp" line="+16"/>
+        <location filename="../../view/sonar_lab_view_commands.cpp" line="-8"/>
+        <location filename="../../view/view_commands.cpp" line="+16"/>
         <source>Undo changes</source>
         <translation>Änderungen rückgängig machen</translation>
     </message>
     <message>
         <location line="+1"/>
-        <location filename="../../work/main/view/sonar_lab_view_commands.cpp" line="+1"/>
-        <location filename="../../work/main/view/view_commands.cpp" line="+1"/>
+        <location filename="../../view/sonar_lab_view_commands.cpp" line="+1"/>
+        <location filename="../../view/view_commands.cpp" line="+1"/>
         <source>Redo changes</source>
         <translation>Änderungen wiederherstellen</translation>
     </message>
     <message>
-        <location filename="../../work/main/view/edit_view_input.cpp" line="-23"/>
-        <location filename="../../work/main/view/view_mouse.cpp" line="-1"/>
+        <location filename="../../view/edit_view_input.cpp" line="-23"/>
+        <location filename="../../view/view_mouse.cpp" line="-1"/>
         <source>Delete data within range<byte value="xd"/>
 (X to clicked point)?</source>
         <translation>Daten im Bereich löschen<byte value="xd"/>
@@ -1557,26 +1557,26 @@ Fortfahren?</translation>
     </message>
     <message>
         <location line="+16"/>
-        <location filename="../../work/main/view/view_context_menus.cpp" line="-59"/>
+        <location filename="../../view/view_context_menus.cpp" line="-59"/>
         <location line="+54"/>
         <source>Back</source>
         <translation>Zurück</translation>
     </message>
     <message>
-        <location filename="../../work/main/app/gen_set_dialog.cpp" line="-60"/>
-        <location filename="../../work/main/view/edit_view_input.cpp" line="+1"/>
-        <location filename="../../work/main/view/view_commands.cpp" line="-68"/>
-        <location filename="../../work/main/view/view_context_menus.cpp" line="-42"/>
+        <location filename="../../app/gen_set_dialog.cpp" line="-60"/>
+        <location filename="../../view/edit_view_input.cpp" line="+1"/>
+        <location filename="../../view/view_commands.cpp" line="-68"/>
+        <location filename="../../view/view_context_menus.cpp" line="-42"/>
         <source>Map</source>
         <translation>Karte</translation>
     </message>
     <message>
-        <location filename="../../work/main/view/edit_view_input.cpp" line="+4"/>
+        <location filename="../../view/edit_view_input.cpp" line="+4"/>
         <source>Add/DB Tracks</source>
         <translation>Tracks hinzugefügter/indexierter Daten</translation>
     </message>
     <message>
-        <location filename="../../work/main/view/sonar_lab_view_commands.cpp" line="-25"/>
+        <location filename="../../view/sonar_lab_view_commands.cpp" line="-25"/>
         <source>Reduce Sensitivity</source>
         <translation>Empfindlichkeit verringern</translation>
     </message>
@@ -1656,7 +1656,7 @@ Fortfahren?</translation>
         <translation>Eine Kopie kann nicht über ihre eigene Datei %1 gespeichert werden. Wählen Sie einen anderen Namen, oder schreiben Sie mit „Speichern“ in die Datei.</translation>
     </message>
     <message>
-        <location filename="../../work/main/view/view_commands.cpp" line="-13"/>
+        <location filename="../../view/view_commands.cpp" line="-13"/>
         <source>&amp;Display</source>
         <translation>An&amp;zeige</translation>
     </message>
@@ -1686,13 +1686,13 @@ Fortfahren?</translation>
         <translation>&amp;Einstellungen</translation>
     </message>
     <message>
-        <location filename="../../work/main/app/main_frame.cpp" line="-174"/>
-        <location filename="../../work/main/view/view_commands.cpp" line="+1"/>
+        <location filename="../../app/main_frame.cpp" line="-174"/>
+        <location filename="../../view/view_commands.cpp" line="+1"/>
         <source>&amp;File</source>
         <translation>&amp;Datei</translation>
     </message>
     <message>
-        <location filename="../../work/main/view/view_commands.cpp" line="+1"/>
+        <location filename="../../view/view_commands.cpp" line="+1"/>
         <source>E&amp;xport</source>
         <translation>E&amp;xport</translation>
     </message>
@@ -1703,20 +1703,20 @@ Fortfahren?</translation>
     </message>
     <message>
         <location line="+7"/>
-        <location filename="../../work/main/view/view_context_menus.cpp" line="+2"/>
+        <location filename="../../view/view_context_menus.cpp" line="+2"/>
         <source>Survey Grid</source>
         <translation>Vermessungsraster</translation>
     </message>
     <message>
         <location line="+5"/>
-        <location filename="../../work/main/view/view_context_menus.cpp" line="+5"/>
+        <location filename="../../view/view_context_menus.cpp" line="+5"/>
         <source>Depth Labels</source>
         <translation>Tiefenbeschriftung</translation>
     </message>
     <message>
         <location line="+2"/>
         <location line="+70"/>
-        <location filename="../../work/main/view/view_context_menus.cpp" line="+2"/>
+        <location filename="../../view/view_context_menus.cpp" line="+2"/>
         <source>Water Temp</source>
         <translation>Wassertemperatur</translation>
     </message>
@@ -1731,14 +1731,14 @@ Fortfahren?</translation>
         <translation>Bewuchs anzeigen</translation>
     </message>
     <message>
-        <location filename="../../work/main/app/gen_set_dialog.cpp" line="-32"/>
-        <location filename="../../work/main/view/view_commands.cpp" line="+2"/>
+        <location filename="../../app/gen_set_dialog.cpp" line="-32"/>
+        <location filename="../../view/view_commands.cpp" line="+2"/>
         <location line="+106"/>
         <source>Settings</source>
         <translation>Einstellungen</translation>
     </message>
     <message>
-        <location filename="../../work/main/view/view_commands.cpp" line="-104"/>
+        <location filename="../../view/view_commands.cpp" line="-104"/>
         <source>View 3D</source>
         <translation>3D-Ansicht</translation>
     </message>
@@ -1913,19 +1913,19 @@ Fortfahren?</translation>
         <translation>Aktiven FV-Dateiindex neu zeichnen</translation>
     </message>
     <message>
-        <location filename="../../work/main/app/chart_index_manager_dialog.cpp" line="+1"/>
-        <location filename="../../work/main/view/view_commands.cpp" line="+1"/>
+        <location filename="../../app/chart_index_manager_dialog.cpp" line="+1"/>
+        <location filename="../../view/view_commands.cpp" line="+1"/>
         <source>FV File Index Manager</source>
         <translation>FV-Dateiindex-Manager</translation>
     </message>
     <message>
-        <location filename="../../work/main/app/gen_set_dialog.cpp" line="+75"/>
-        <location filename="../../work/main/view/view_context_menus.cpp" line="-20"/>
+        <location filename="../../app/gen_set_dialog.cpp" line="+75"/>
+        <location filename="../../view/view_context_menus.cpp" line="-20"/>
         <source>3D</source>
         <translation>3D</translation>
     </message>
     <message>
-        <location filename="../../work/main/view/view_context_menus.cpp" line="+1"/>
+        <location filename="../../view/view_context_menus.cpp" line="+1"/>
         <source>Trace Data</source>
         <translation>Daten verfolgen</translation>
     </message>
@@ -2031,23 +2031,23 @@ Fortfahren?</translation>
         <translation>Sichtbaren Bereich stapelweise aktualisieren</translation>
     </message>
     <message>
-        <location filename="../../work/main/app/about_dialog.cpp" line="+36"/>
+        <location filename="../../app/about_dialog.cpp" line="+36"/>
         <source>About Selvang Marevo</source>
         <translation>Info über Selvang Marevo</translation>
     </message>
     <message>
-        <location filename="../../work/main/app/auto_save.cpp" line="+43"/>
+        <location filename="../../app/auto_save.cpp" line="+43"/>
         <source>Select Chart File Index</source>
         <translation>Kartendateiindex wählen</translation>
     </message>
     <message>
         <location line="+1"/>
-        <location filename="../../work/main/app/view_chart_index.cpp" line="-206"/>
+        <location filename="../../app/view_chart_index.cpp" line="-206"/>
         <source>Marevo Index (*.mvi)</source>
         <translation>Marevo-Kartendateiindex (*.mvi)</translation>
     </message>
     <message>
-        <location filename="../../work/main/app/auto_save_dialog.cpp" line="+27"/>
+        <location filename="../../app/auto_save_dialog.cpp" line="+27"/>
         <source>Browse...</source>
         <translation>Durchsuchen...</translation>
     </message>
@@ -2092,7 +2092,7 @@ Fortfahren?</translation>
         <translation>Importierte Dateien dem obigen Index hinzufügen</translation>
     </message>
     <message>
-        <location filename="../../work/main/app/btype_dialog.cpp" line="+24"/>
+        <location filename="../../app/btype_dialog.cpp" line="+24"/>
         <source>Bottom type settings</source>
         <translation>Bodenart-Einstellungen</translation>
     </message>
@@ -2118,7 +2118,7 @@ Fortfahren?</translation>
     </message>
     <message>
         <location line="+5"/>
-        <location filename="../../work/main/app/gen_set_dialog.cpp" line="-12"/>
+        <location filename="../../app/gen_set_dialog.cpp" line="-12"/>
         <source>Display</source>
         <translation>Anzeige</translation>
     </message>
@@ -2130,21 +2130,21 @@ Fortfahren?</translation>
     <message>
         <location line="+1"/>
         <location line="+6"/>
-        <location filename="../../work/main/app/gen_set_dialog.cpp" line="+1"/>
+        <location filename="../../app/gen_set_dialog.cpp" line="+1"/>
         <source>Display colors:</source>
         <translation>Anzeigefarben:</translation>
     </message>
     <message>
         <location line="-4"/>
         <location line="+6"/>
-        <location filename="../../work/main/app/gen_set_dialog.cpp" line="-43"/>
+        <location filename="../../app/gen_set_dialog.cpp" line="-43"/>
         <source>Max:</source>
         <translation>Max:</translation>
     </message>
     <message>
         <location line="-5"/>
         <location line="+6"/>
-        <location filename="../../work/main/app/gen_set_dialog.cpp" line="+1"/>
+        <location filename="../../app/gen_set_dialog.cpp" line="+1"/>
         <source>Min:</source>
         <translation>Min:</translation>
     </message>
@@ -2169,19 +2169,19 @@ Fortfahren?</translation>
         <translation>Unter „Min“ in der Überlagerung ausblenden</translation>
     </message>
     <message>
-        <location filename="../../work/main/app/chart_document.cpp" line="+27"/>
-        <location filename="../../work/main/app/chart_index.cpp" line="+250"/>
-        <location filename="../../work/main/app/chart_index_area.cpp" line="+27"/>
-        <location filename="../../work/main/app/chart_index_commands.cpp" line="+110"/>
-        <location filename="../../work/main/app/chart_index_manager.cpp" line="+270"/>
-        <location filename="../../work/main/app/document_base.cpp" line="+96"/>
-        <location filename="../../work/main/app/view_chart_index.cpp" line="+24"/>
-        <location filename="../../work/main/view/edit_view_commands.cpp" line="+638"/>
+        <location filename="../../app/chart_document.cpp" line="+27"/>
+        <location filename="../../app/chart_index.cpp" line="+250"/>
+        <location filename="../../app/chart_index_area.cpp" line="+27"/>
+        <location filename="../../app/chart_index_commands.cpp" line="+111"/>
+        <location filename="../../app/chart_index_manager.cpp" line="+278"/>
+        <location filename="../../app/document_base.cpp" line="+98"/>
+        <location filename="../../app/view_chart_index.cpp" line="+24"/>
+        <location filename="../../view/edit_view_commands.cpp" line="+638"/>
         <source>Data format not supported</source>
         <translation>Datenformat wird nicht unterstützt</translation>
     </message>
     <message>
-        <location filename="../../work/main/app/chart_index_manager.cpp" line="-233"/>
+        <location filename="../../app/chart_index_manager.cpp" line="-241"/>
         <source>Marevo Chart File Index (*.mvi)</source>
         <translation>Marevo-Kartendateiindex (*.mvi)</translation>
     </message>
@@ -2218,13 +2218,13 @@ Fortfahren?</translation>
 %1</translation>
     </message>
     <message>
-        <location line="+60"/>
-        <location filename="../../work/main/app/document_base.h" line="+100"/>
-        <location filename="../../work/main/app/kelvor_app.cpp" line="-651"/>
-        <location filename="../../work/main/app/view_chart_index.cpp" line="-24"/>
+        <location line="+68"/>
+        <location filename="../../app/document_base.h" line="+100"/>
+        <location filename="../../app/kelvor_app.cpp" line="-651"/>
+        <location filename="../../app/view_chart_index.cpp" line="-24"/>
         <location line="+186"/>
-        <location filename="../../work/main/view/edit_view_commands.cpp" line="-23"/>
-        <location filename="../../work/main/view/view_tools.cpp" line="+30"/>
+        <location filename="../../view/edit_view_commands.cpp" line="-23"/>
+        <location filename="../../view/view_tools.cpp" line="+30"/>
         <source>Marevo Files (*.mvd)</source>
         <translation>Marevo-Dateien (*.mvd)</translation>
     </message>
@@ -2278,22 +2278,22 @@ weniger Dateien aus</translation>
         <translation>Es wurden keine neuen Dateien gefunden</translation>
     </message>
     <message>
-        <location filename="../../work/main/app/chart_document.cpp" line="+1"/>
-        <location filename="../../work/main/app/chart_index_manager.cpp" line="+80"/>
+        <location filename="../../app/chart_document.cpp" line="+1"/>
+        <location filename="../../app/chart_index_manager.cpp" line="+80"/>
         <source>Data format not supported in file: <byte value="xd"/>
 %1</source>
         <translation>Das Datenformat dieser Datei wird nicht unterstützt: <byte value="xd"/>
 %1</translation>
     </message>
     <message>
-        <location filename="../../work/main/app/chart_index_scan.cpp" line="+183"/>
+        <location filename="../../app/chart_index_scan.cpp" line="+183"/>
         <source>Wrong beam!<byte value="xd"/>
 This is not an FV beam. The FV beams are  B002.SON and B003.SON.</source>
         <translation>Falscher Strahl!<byte value="xd"/>
 Dies ist kein FV-Strahl. Die FV-Strahlen sind B002.SON und B003.SON.</translation>
     </message>
     <message>
-        <location filename="../../work/main/app/data_exchange.cpp" line="+19"/>
+        <location filename="../../app/data_exchange.cpp" line="+34"/>
         <source>Please enter an integer.</source>
         <translation>Bitte geben Sie eine ganze Zahl ein.</translation>
     </message>
@@ -2313,14 +2313,14 @@ Dies ist kein FV-Strahl. Die FV-Strahlen sind B002.SON und B003.SON.</translatio
         <translation>Bitte geben Sie eine Zahl zwischen %1 und %2 ein.</translation>
     </message>
     <message>
-        <location filename="../../work/main/app/document_base.cpp" line="-78"/>
-        <location filename="../../work/main/app/view_document.cpp" line="+20"/>
+        <location filename="../../app/document_base.cpp" line="-80"/>
+        <location filename="../../app/view_document.cpp" line="+20"/>
         <source>Main</source>
         <translation>Karte</translation>
     </message>
     <message>
         <location line="+2"/>
-        <location filename="../../work/main/app/kelvor_edit_doc.cpp" line="+10"/>
+        <location filename="../../app/kelvor_edit_doc.cpp" line="+10"/>
         <source>Edit</source>
         <translation>Editor</translation>
     </message>
@@ -2331,38 +2331,32 @@ Dies ist kein FV-Strahl. Die FV-Strahlen sind B002.SON und B003.SON.</translatio
     </message>
     <message>
         <location line="+23"/>
-        <location line="+85"/>
+        <location line="+87"/>
         <location line="+21"/>
-        <location filename="../../work/main/app/kelvor_app.cpp" line="+517"/>
+        <location filename="../../app/kelvor_app.cpp" line="+517"/>
         <location line="+31"/>
-        <location filename="../../work/main/app/kelvor_edit_doc.cpp" line="-5"/>
-        <location filename="../../work/main/app/view_document.cpp" line="-9"/>
-        <location filename="../../work/main/view/view_layer_commands.cpp" line="+321"/>
-        <location filename="../../work/main/view/view_lifecycle.cpp" line="+267"/>
+        <location filename="../../app/kelvor_edit_doc.cpp" line="-5"/>
+        <location filename="../../app/view_document.cpp" line="-9"/>
+        <location filename="../../view/view_layer_commands.cpp" line="+321"/>
+        <location filename="../../view/view_lifecycle.cpp" line="+267"/>
         <source>Untitled</source>
         <translation>Unbenannt</translation>
     </message>
     <message>
-        <location line="-98"/>
+        <location line="-100"/>
+        <location line="+16"/>
         <source>Failed to open document.<byte value="xd"/>
 %1: %2</source>
         <translation>Das Dokument konnte nicht geöffnet werden.<byte value="xd"/>
 %1: %2</translation>
     </message>
     <message>
-        <location line="+12"/>
+        <location line="-2"/>
         <source>Unexpected file format.</source>
         <translation>Unerwartetes Dateiformat.</translation>
     </message>
     <message>
-        <location line="+1"/>
-        <source>Failed to open document.<byte value="xd"/>
-%1</source>
-        <translation>Das Dokument konnte nicht geöffnet werden.<byte value="xd"/>
-%1</translation>
-    </message>
-    <message>
-        <location line="+7"/>
+        <location line="+8"/>
         <source>Failed to open document.<byte value="xd"/>
 %1: not enough memory</source>
         <translation>Das Dokument konnte nicht geöffnet werden.<byte value="xd"/>
@@ -2382,12 +2376,12 @@ Dies ist kein FV-Strahl. Die FV-Strahlen sind B002.SON und B003.SON.</translatio
     </message>
     <message>
         <location line="+26"/>
-        <location filename="../../work/main/view/sonar_lab_view_commands.cpp" line="+6"/>
+        <location filename="../../view/sonar_lab_view_commands.cpp" line="+6"/>
         <source>Save As</source>
         <translation>Speichern unter</translation>
     </message>
     <message>
-        <location filename="../../work/main/app/file_holder.h" line="+30"/>
+        <location filename="../../app/file_holder.h" line="+30"/>
         <source>%1 is open in the window &quot;%2&quot;, and saving over it would lose what that window holds.<byte value="xd"/>
 Choose another name.</source>
         <translation>%1 ist im Fenster „%2“ geöffnet; beim Überschreiben ginge der Inhalt dieses Fensters verloren.<byte value="xd"/>
@@ -2415,7 +2409,7 @@ Nothing was written. Close that window first.</source>
 Es wurde nichts geschrieben. Schließen Sie zuerst dieses Fenster.</translation>
     </message>
     <message>
-        <location filename="../../work/main/app/document_base.cpp" line="+37"/>
+        <location filename="../../app/document_base.cpp" line="+37"/>
         <source>Save the changes in the window &quot;%1&quot;?</source>
         <translation>Änderungen im Fenster „%1“ speichern?</translation>
     </message>
@@ -2425,13 +2419,13 @@ Es wurde nichts geschrieben. Schließen Sie zuerst dieses Fenster.</translation>
         <translation>Änderungen im Fenster „%1“ in %2 speichern?</translation>
     </message>
     <message>
-        <location filename="../../work/main/app/edit_depth_dialog.cpp" line="+17"/>
+        <location filename="../../app/edit_depth_dialog.cpp" line="+17"/>
         <source>Input depth</source>
         <translation>Tiefe eingeben</translation>
     </message>
     <message>
         <location line="+5"/>
-        <location filename="../../work/main/app/gen_set_dialog.cpp" line="+3"/>
+        <location filename="../../app/gen_set_dialog.cpp" line="+3"/>
         <source>Depth:</source>
         <translation>Tiefe:</translation>
     </message>
@@ -2446,7 +2440,7 @@ Es wurde nichts geschrieben. Schließen Sie zuerst dieses Fenster.</translation>
         <translation>Uferliniendaten: Eine Tiefe von -1 kennzeichnet einen Punkt, den die Kartenberechnung nicht verwendet.</translation>
     </message>
     <message>
-        <location filename="../../work/main/app/help_view_widget.cpp" line="+46"/>
+        <location filename="../../app/help_view_widget.cpp" line="+46"/>
         <source>This topic is on the web page of Marevo.</source>
         <translation>Dieses Thema finden Sie auf der Marevo-Webseite.</translation>
     </message>
@@ -2456,7 +2450,7 @@ Es wurde nichts geschrieben. Schließen Sie zuerst dieses Fenster.</translation>
         <translation>Die Anleitung wird im Dokumentbetrachter des Desktops geöffnet.</translation>
     </message>
     <message>
-        <location filename="../../work/main/app/import_settings_dialog.cpp" line="+22"/>
+        <location filename="../../app/import_settings_dialog.cpp" line="+22"/>
         <source>Import Settings</source>
         <translation>Importeinstellungen</translation>
     </message>
@@ -2511,23 +2505,23 @@ Es wurde nichts geschrieben. Schließen Sie zuerst dieses Fenster.</translation>
         <translation>Track-Inhalt vor dem Fortfahren anzeigen</translation>
     </message>
     <message>
-        <location filename="../../work/main/app/kelvor_edit_doc.h" line="+19"/>
+        <location filename="../../app/kelvor_edit_doc.h" line="+19"/>
         <source>Marevo Files (Edit only) (*.mvd)</source>
         <translation>Marevo-Dateien (nur Bearbeiten) (*.mvd)</translation>
     </message>
     <message>
-        <location filename="../../work/main/app/quick_edit.h" line="+13"/>
+        <location filename="../../app/quick_edit.h" line="+13"/>
         <source>...this file.</source>
         <translation>...diese Datei.</translation>
     </message>
     <message>
         <location line="+3"/>
-        <location filename="../../work/main/app/view_chart_index.cpp" line="-78"/>
+        <location filename="../../app/view_chart_index.cpp" line="-78"/>
         <source>Clicked point found in:</source>
         <translation>Angeklickter Punkt gefunden in:</translation>
     </message>
     <message>
-        <location filename="../../work/main/app/view_document.cpp" line="+48"/>
+        <location filename="../../app/view_document.cpp" line="+48"/>
         <source>The file was not added to the chart file index<byte value="xd"/>
 %1:<byte value="xd"/>
 %2</source>
@@ -2536,12 +2530,12 @@ Es wurde nichts geschrieben. Schließen Sie zuerst dieses Fenster.</translation>
 %2</translation>
     </message>
     <message>
-        <location filename="../../work/main/app/wait_dialog.cpp" line="+10"/>
+        <location filename="../../app/wait_dialog.cpp" line="+10"/>
         <source>Processing</source>
         <translation>Verarbeitung</translation>
     </message>
     <message>
-        <location filename="../../work/main/app/window_manager_dialog.cpp" line="+14"/>
+        <location filename="../../app/window_manager_dialog.cpp" line="+14"/>
         <source>Windows</source>
         <translation>Fenster</translation>
     </message>
@@ -2561,14 +2555,14 @@ Es wurde nichts geschrieben. Schließen Sie zuerst dieses Fenster.</translation>
         <translation>OK</translation>
     </message>
     <message>
-        <location filename="../../work/main/view/edit_view.cpp" line="+122"/>
-        <location filename="../../work/main/view/view_lifecycle.cpp" line="+42"/>
+        <location filename="../../view/edit_view.cpp" line="+122"/>
+        <location filename="../../view/view_lifecycle.cpp" line="+42"/>
         <source>No Fix</source>
         <translation>Keine Position</translation>
     </message>
     <message>
         <location line="+2"/>
-        <location filename="../../work/main/view/view_lifecycle.cpp" line="+2"/>
+        <location filename="../../view/view_lifecycle.cpp" line="+2"/>
         <source>NA</source>
         <translation>k. A.</translation>
     </message>
@@ -2603,7 +2597,7 @@ Es wurde nichts geschrieben. Schließen Sie zuerst dieses Fenster.</translation>
         <translation>Das Bild konnte nicht unter %1 gespeichert werden: %2</translation>
     </message>
     <message>
-        <location filename="../../work/main/view/layer_command_rules.cpp" line="+63"/>
+        <location filename="../../view/layer_command_rules.cpp" line="+63"/>
         <source>You do not have enough memory for this resolution setting.<byte value="xd"/>
 Please reduce the resolution, or the size of the internal map.</source>
         <translation>Für diese Auflösung ist nicht genug Speicher vorhanden.<byte value="xd"/>
@@ -2615,7 +2609,7 @@ Bitte verringern Sie die Auflösung oder die Größe der internen Karte.</transl
         <translation>Marevo muss neu gestartet werden, damit die geänderte Auflösung wirkt.</translation>
     </message>
     <message>
-        <location filename="../../work/main/view/view_layer_commands.cpp" line="-286"/>
+        <location filename="../../view/view_layer_commands.cpp" line="-286"/>
         <source>Your Brevanta SD card was successfully updated with new chart data.</source>
         <translation>Ihre Brevanta-SD-Karte wurde erfolgreich mit neuen Kartendaten aktualisiert.</translation>
     </message>
@@ -2674,7 +2668,7 @@ die eigene Brevanta-Karte anzeigen?</translation>
         <translation>FV-Start</translation>
     </message>
     <message>
-        <location filename="../../work/main/view/view_map_commands.cpp" line="+546"/>
+        <location filename="../../view/view_map_commands.cpp" line="+546"/>
         <source>All stated depths (as numbers) during data<byte value="xd"/>
 editing are raw/uncompensated values.</source>
         <translation>Alle beim Bearbeiten angezeigten Tiefen (als Zahlen)<byte value="xd"/>
@@ -2686,7 +2680,7 @@ sind unkorrigierte Rohwerte.</translation>
         <translation>Pegelkorrektur ist eingeschaltet</translation>
     </message>
     <message>
-        <location filename="../../work/main/view/view_settings.cpp" line="-21"/>
+        <location filename="../../view/view_settings.cpp" line="-21"/>
         <source>You must restart Marevo<byte value="xd"/>
 for a change in map size<byte value="xd"/>
 to have effect.</source>
@@ -2707,12 +2701,12 @@ using a large interpolation limit.</source>
 die Kartenfehler sehr groß werden.</translation>
     </message>
     <message>
-        <location filename="../../work/main/view/view_startup.cpp" line="+34"/>
+        <location filename="../../view/view_startup.cpp" line="+34"/>
         <source>Tide data error: turning off tide correction!</source>
         <translation>Fehler in den Pegeldaten: Die Pegelkorrektur wird ausgeschaltet!</translation>
     </message>
     <message>
-        <location filename="../../work/main/view/view_tools.cpp" line="-1"/>
+        <location filename="../../view/view_tools.cpp" line="-1"/>
         <source>Select file</source>
         <translation>Datei wählen</translation>
     </message>
@@ -2742,19 +2736,19 @@ die Kartenfehler sehr groß werden.</translation>
         <translation>Bereich löschen?</translation>
     </message>
     <message>
-        <location filename="../../work/main/view/qt_view_services.cpp" line="+45"/>
+        <location filename="../../view/qt_view_services.cpp" line="+45"/>
         <source>This window cannot show the dialog of the command; nothing was changed.</source>
         <translation>Dieses Fenster kann den Dialog des Befehls nicht anzeigen; es wurde nichts geändert.</translation>
     </message>
     <message>
-        <location filename="../../work/main/view/view_print.cpp" line="-2"/>
+        <location filename="../../view/view_print.cpp" line="-2"/>
         <source>The chart could not be printed: no default printer is set up.<byte value="xd"/>
 Use File &gt; Print... to choose a printer.</source>
         <translation>Die Karte konnte nicht gedruckt werden: Es ist kein Standarddrucker eingerichtet.<byte value="xd"/>
 Wählen Sie mit Datei &gt; Drucken... einen Drucker.</translation>
     </message>
     <message>
-        <location filename="../../work/main/platform/serial_port.cpp" line="+215"/>
+        <location filename="../../platform/serial_port.cpp" line="+215"/>
         <source>this is no port name; choose a device such as /dev/ttyUSB0.</source>
         <translation>das ist kein Portname; bitte geben Sie ein Gerät wie /dev/ttyUSB0 an.</translation>
     </message>
@@ -2774,7 +2768,7 @@ Wählen Sie mit Datei &gt; Drucken... einen Drucker.</translation>
         <translation>der Port wird von einem anderen Programm benutzt.</translation>
     </message>
     <message>
-        <location filename="../../work/main/platform/unit_symbols.cpp" line="+15"/>
+        <location filename="../../platform/unit_symbols.cpp" line="+16"/>
         <source>m</source>
         <comment>unit of length</comment>
         <translation>m</translation>
@@ -2804,20 +2798,20 @@ Wählen Sie mit Datei &gt; Drucken... einen Drucker.</translation>
         <translation>sm</translation>
     </message>
     <message>
-        <location filename="../../work/main/platform/number_fields.cpp" line="+11"/>
-        <location filename="../../work/main/platform/unit_symbols.cpp" line="+16"/>
+        <location filename="../../platform/number_fields.cpp" line="+11"/>
+        <location filename="../../platform/unit_symbols.cpp" line="+24"/>
         <source>.</source>
         <comment>decimal separator</comment>
         <translation>,</translation>
     </message>
     <message>
-        <location filename="../../work/main/platform/unit_symbols.cpp" line="+6"/>
+        <location filename="../../platform/unit_symbols.cpp" line="+23"/>
         <source>%1%2</source>
         <comment>number and unit</comment>
         <translation>%1 %2</translation>
     </message>
     <message>
-        <location filename="../../work/main/platform/number_fields.cpp" line="+24"/>
+        <location filename="../../platform/number_fields.cpp" line="+24"/>
         <source>%1: please enter a number, such as %2.</source>
         <translation>%1: Bitte geben Sie eine Zahl ein, etwa %2.</translation>
     </message>
@@ -2825,6 +2819,54 @@ Wählen Sie mit Datei &gt; Drucken... einen Drucker.</translation>
         <location line="+5"/>
         <source>%1: please enter a whole number, such as 2.</source>
         <translation>%1: Bitte geben Sie eine ganze Zahl ein, etwa 2.</translation>
+    </message>
+    <message>
+        <location filename="../../app/chart_index_manager.cpp" line="-148"/>
+        <source>No index is open to add files to. Open one with Open or Open Default, or make one with New, first.</source>
+        <translation>Es ist kein Index geöffnet, dem Dateien hinzugefügt werden könnten. Öffnen Sie zuerst einen mit „Öffnen“ oder „Standard öffnen“, oder legen Sie einen mit „Neu“ an.</translation>
+    </message>
+    <message>
+        <location filename="../../app/data_exchange.cpp" line="+70"/>
+        <source>%1<byte value="xd"/>
+Field: %2</source>
+        <translation>%1<byte value="xd"/>
+Feld: %2</translation>
+    </message>
+    <message>
+        <location filename="../../app/document_base.cpp" line="-91"/>
+        <source>the file ends before its data does (cut short or damaged)</source>
+        <translation>die Datei endet vor ihren Daten (gekürzt oder beschädigt)</translation>
+    </message>
+    <message>
+        <location filename="../../platform/unit_symbols.cpp" line="-25"/>
+        <source>1234567</source>
+        <comment>digit groups</comment>
+        <translation>1&#xa0;234&#xa0;567</translation>
+    </message>
+    <message>
+        <location filename="../../app/file_routing.cpp" line="+38"/>
+        <source>The recording %1 does not exist.</source>
+        <translation>Die Sonaraufzeichnung %1 existiert nicht.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>The recording %1 cannot be read: %2</source>
+        <translation>Die Sonaraufzeichnung %1 kann nicht gelesen werden: %2</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>it is a folder</source>
+        <translation>es ist ein Ordner</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>%1: none of B000.SON, B001.SON, B004.SON or B00PV.SON is in the folder %2.</source>
+        <translation>%1: Keine der Dateien B000.SON, B001.SON, B004.SON oder B00PV.SON liegt im Ordner %2.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>%1: the folder of its channel files, %2, does not exist.</source>
+        <translation>%1: Der Ordner ihrer Kanaldateien, %2, existiert nicht.</translation>
     </message>
 </context>
 </TS>

@@ -54,14 +54,27 @@ struct Manager : ::testing::Test {
     }
 };
 
-TEST_F(Manager, WithoutAnIndexTheAddButtonsDoNothing) {
-    db.m_editPath = "x";
-    prompts.QueueFiles({Mvd("a.mvd", 3)}, 1);
-    prompts.QueuePath(tmp.path());
-    db.OnAddFiles();
-    db.OnAddDirectory();
-    EXPECT_TRUE(prompts.ChooserTitles().isEmpty());
-    EXPECT_TRUE(db.m_fileList.isEmpty());
+// Add File(s) and Add Directory with no index open say why they add nothing, and open no
+// chooser, in the chart and the Flankview manager alike.
+TEST_F(Manager, WithoutAnIndexTheAddButtonsSaySoAndAddNothing) {
+    for (const int chart : {1, 0}) {
+        for (const char* path : {"", "x"}) {
+            SCOPED_TRACE(testing::Message() << "chart " << chart << " path '" << path << "'");
+            platform::ScriptedPrompts p;
+            db.SetPrompts(&p);
+            db.m_isChartIndex = chart;
+            db.m_editPath = QString::fromLatin1(path);
+            p.QueueFiles({Mvd("a.mvd", 3)}, 1);
+            p.QueuePath(tmp.path());
+            db.OnAddFiles();
+            db.OnAddDirectory();
+            EXPECT_TRUE(p.ChooserTitles().isEmpty());
+            EXPECT_TRUE(db.m_fileList.isEmpty());
+            ASSERT_EQ(p.Messages().size(), 2u);
+            for (const auto& m : p.Messages())
+                EXPECT_TRUE(m.text.startsWith("No index is open to add files to.")) << m.text.toStdString();
+        }
+    }
 }
 
 TEST_F(Manager, ARefusedFileAmongOthersIsNamedAndTheRestAreAdded) {

@@ -166,7 +166,9 @@ TEST_F(Documents, ARefusedOrTruncatedFileFailsTheOpenAndChangesNothing) {
     const Case cases[] = {
         {"newer.mvd", "Data format not supported in file: \r\n%1"},
         {"badtype.mvd", "Data format not supported in file: \r\n%1"},
-        {"truncated.mvd", "Unexpected file format."},
+        {"truncated.mvd",
+         "Failed to open document.\r\n%1: the file ends before its data does (cut short or "
+         "damaged)"},
     };
 
     const QString lake = File("lake.mvd");

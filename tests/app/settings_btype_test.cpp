@@ -88,14 +88,22 @@ TEST_F(BTypeDialogTest, AValueOutOfRangeIsRefusedAndNothingIsTaken) {
         const char* field;
         const char* text;
         const char* message;
+        const char* named; //!< the field as the message names it
     };
     const Case cases[] = {
-        {"BTMaxRangeH", "100001", "Please enter an integer between -10000 and 100000."},
-        {"BTMinRangeH", "-10001", "Please enter an integer between -10000 and 100000."},
-        {"BTGlobalGainQV", "0.009", "Please enter a number between 0.01 and 10000."},
-        {"BTGlobalGainQV", "10000.5", "Please enter a number between 0.01 and 10000."},
-        {"BTGlobalGainQV", "1,2,5", "Gain: please enter a number, such as 1.5."},
-        {"BT2DAlpha", "1.01", "Please enter a number between 0.1 and 1."},
+        {"BTMaxRangeH", "100001", "Please enter an integer between -10000 and 100000.",
+         "Bottom hardness > Max"},
+        {"BTMinRangeH", "-10001", "Please enter an integer between -10000 and 100000.",
+         "Bottom hardness > Min"},
+        {"BTGlobalGainQV", "0.009", "Please enter a number between 0.01 and 10000.",
+         "Selvang .dat/.son analysis > Gain"},
+        {"BTGlobalGainQV", "10000.5", "Please enter a number between 0.01 and 10000.",
+         "Selvang .dat/.son analysis > Gain"},
+        // A text that is no number names the field itself, with the decimal sign to use.
+        {"BTGlobalGainQV", "1,2,5",
+         "Selvang .dat/.son analysis > Gain: please enter a number, such as 1.5.", nullptr},
+        {"BT2DAlpha", "1.01", "Please enter a number between 0.1 and 1.",
+         "Selvang .dat/.son analysis > Alpha"},
     };
     for (const Case& c : cases) {
         platform::ScriptedPrompts prompts;
@@ -106,7 +114,9 @@ TEST_F(BTypeDialogTest, AValueOutOfRangeIsRefusedAndNothingIsTaken) {
 
         EXPECT_NE(dialog.result(), QDialog::Accepted) << c.field << " " << c.text;
         ASSERT_EQ(prompts.Messages().size(), 1u) << c.field << " " << c.text;
-        EXPECT_EQ(prompts.Messages()[0].text, QString::fromLatin1(c.message));
+        EXPECT_EQ(prompts.Messages()[0].text,
+                  c.named ? QString::fromLatin1(c.message) + "\r\nField: " + QString::fromLatin1(c.named)
+                          : QString::fromLatin1(c.message));
         EXPECT_EQ(m_settings.m_btColorMap, 1);
         EXPECT_EQ(m_settings.m_btMaxRangeH, 100);
         EXPECT_EQ(m_settings.m_btMinRangeH, 0);

@@ -99,7 +99,7 @@ TEST_F(GenSetDialogTest, ShowsTheSettingsAndTakesTheControlsOnOk) {
     EXPECT_EQ(Control<QComboBox>(dialog, "ContourMode").currentText(),
               QStringLiteral("Fixed spacing: 1m"));
     EXPECT_EQ(Control<QComboBox>(dialog, "ExtrapRange").currentText(),
-              QStringLiteral("25m (82 ft):"));
+              QStringLiteral("25m (82ft)"));
     EXPECT_TRUE(Control<QCheckBox>(dialog, "UseShoreLine").isChecked());
     EXPECT_EQ(Control<QButtonGroup>(dialog, "ShorelineSource").checkedId(), 1);
 
@@ -141,13 +141,18 @@ TEST_F(GenSetDialogTest, AValueOutOfRangeIsRefusedAndNothingIsTaken) {
         const char* text;
         const char* message;
     };
+    // Each message names the field it is about, by the label beside it.
     const Case cases[] = {
-        {"LoobW", "122", "Please enter an integer between 0 and 121."},
-        {"LoobW", "-1", "Please enter an integer between 0 and 121."},
-        {"RelPosZ", "501", "Please enter an integer between 0 and 500."},
-        {"MaxDepth", "12.5", "Please enter an integer."},
-        {"SurveyGridBearing", "", "Please enter an integer."},
-        {"RelPosX", "99999999999", "Please enter an integer."},
+        {"LoobW", "122",
+         "Please enter an integer between 0 and 121.\r\nField: Transducer > Cone angle [deg]"},
+        {"LoobW", "-1",
+         "Please enter an integer between 0 and 121.\r\nField: Transducer > Cone angle [deg]"},
+        {"RelPosZ", "501",
+         "Please enter an integer between 0 and 500.\r\nField: Transducer > Z (Keel offset) [cm]"},
+        {"MaxDepth", "12.5", "Please enter an integer.\r\nField: Depth range > Max"},
+        {"SurveyGridBearing", "",
+         "Please enter an integer.\r\nField: Map > Survey grid inclination (deg)"},
+        {"RelPosX", "99999999999", "Please enter an integer.\r\nField: Transducer > X [cm]"},
     };
     for (const Case& c : cases) {
         platform::ScriptedPrompts prompts;
@@ -219,7 +224,8 @@ TEST_F(GenSetDialogTest, AUnitChangeOverABadFieldIsRefused) {
     units.setCurrentIndex(1);
 
     ASSERT_EQ(m_prompts.Messages().size(), 1u);
-    EXPECT_EQ(m_prompts.Messages()[0].text, QStringLiteral("Please enter an integer."));
+    EXPECT_EQ(m_prompts.Messages()[0].text,
+              QStringLiteral("Please enter an integer.\r\nField: Depth range > Max"));
     EXPECT_EQ(units.currentIndex(), 0);
     EXPECT_EQ(Control<QLineEdit>(dialog, "MinDepth").text(), QStringLiteral("3"));
 

@@ -81,7 +81,9 @@ TEST(UnboundedInput, AHugeCountFromAPipeFailsCleanlyAfterTheBytesSent) {
         doc.SetPrompts(&prompts);
         EXPECT_FALSE(doc.OnOpenDocument(path));
         ASSERT_EQ(prompts.Messages().size(), 1u);
-        EXPECT_EQ(prompts.Messages()[0].text, QStringLiteral("Unexpected file format."));
+        EXPECT_EQ(prompts.Messages()[0].text,
+                  "Failed to open document.\r\n" + path +
+                      ": the file ends before its data does (cut short or damaged)");
         EXPECT_TRUE(doc.m_soundings.IsEmpty());
     }
 

@@ -163,8 +163,8 @@ TEST_F(EditViewPaintTest, GridThroughItsOriginWithItsTextAndAnEmptyPaneWithout) 
     m_view->m_showGrid = 0;
     Paint();
     EXPECT_EQ(LastPaneText(1), "");
-    // Pane 2 holds the edit point's position and HDOP.
-    EXPECT_TRUE(LastPaneText(2).endsWith("  HDOP 0.0")) << LastPaneText(2).toStdString();
+    // Pane 2 holds the edit point's position and HDOP, "NA" for a sounding without one.
+    EXPECT_TRUE(LastPaneText(2).endsWith("  NA")) << LastPaneText(2).toStdString();
 }
 
 TEST_F(EditViewPaintTest, LegendStoresItsBarAndTheSounderPanelShowsWater) {

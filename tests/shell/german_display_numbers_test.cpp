@@ -1,11 +1,22 @@
-// Numbers the German interface shows: a decimal comma and a space before the unit ("0,5 m"),
-// in the status bar's grid and read-outs, the distances, the live speed and course; the English
-// texts stay as they were.
+// Numbers the German interface shows: a decimal comma, a space before the unit ("0,5 m") and
+// digits grouped in threes from five on ("828 961"), in the status bar's grid and read-outs, the
+// distances, the live read-outs, the legends, rulers, lists, settings items and messages; the
+// English texts stay as they were.
 #include "acquire/live_fix.h"
+#include "app/chart_index_commands.h"
+#include "app/gen_set.h"
+#include "engine/map_grid.h"
+#include "engine/map_tools.h"
+#include "layers/bkg_adjust.h"
 #include "platform/ui_text.h"
 #include "platform/unit_symbols.h"
+#include "render/chart_legends.h"
 #include "render/chart_overlays.h"
 #include "render/chart_readouts.h"
+#include "render/edit_view_paint.h"
+#include "sonar/side_scan.h"
+#include "sonar/sonar_lab.h"
+#include "waypoints/waypoints.h"
 
 #include <QCoreApplication>
 #include <QTranslator>
@@ -53,8 +64,82 @@ TEST_F(GermanDisplayNumbers, LiveSpeedAndCourseReadGerman) {
     EXPECT_EQ(live::HdopText(0), QStringLiteral("k. A."));
 }
 
+// Every number the interface shows elsewhere, through the same helper: positions' decimal
+// minutes, HDOP, water temperature, legends, rulers, area and volume, lists, settings items and
+// the numbers inside messages.
+TEST_F(GermanDisplayNumbers, EveryShownNumberHasTheGermanForm) {
+    const QString nb(QChar(0x00A0)); // between digit groups: never broken across lines
+    CWaypoints waypoints;
+    waypoints.m_metricDistance = 1;
+    CKvrData wpt;
+    wpt.lat = 58.0 + 14.997 / 60.0;
+    wpt.lon = 11.0 + 56.978 / 60.0;
+    wpt.depth = 28.44;
+    waypoints.m_positions.Add(wpt);
+    waypoints.m_lines.append(QStringLiteral("a, 58, 11, 28.44, 0, 0"));
+    CBvData sounding;
+    sounding.lat = wpt.lat;
+    sounding.lon = wpt.lon;
+    sounding.quality = 0; // no dilution figure recorded
+    CMapGrid lake(801);
+    lake.Fill(MAPGRID_EMPTY);
+    for (int r = 100; r < 400; ++r)
+        for (int c = 100; c < 700; ++c) lake[r][c] = 325;
+    CBkgAdjust adjust;
+    adjust.m_metric = false;
+    adjust.m_offsetNorth = 1.0;
+    adjust.UpdateOffsetText();
+    const std::vector<CSonarLab::RulerTick> ruler = CSonarLab::RulerLadder(600, 0.05, 0.0, true);
+    ASSERT_FALSE(ruler.empty());
+
+    const struct {
+        const char* what;
+        QString shown, german;
+    } cases[] = {
+        {"grouped", uilang::DisplayNumber(828961.0, 0), "828" + nb + "961"},
+        {"grouped with decimals", uilang::DisplayNumber(-1234567.25, 1),
+         "-1" + nb + "234" + nb + "567,2"},
+        {"four digits stay together", uilang::DisplayNumber(1000.0, 0), "1000"},
+        {"chart latitude", readout::LatitudeText(wpt.lat), QString::fromUtf8("N 58° 14,997'")},
+        {"chart longitude", readout::LongitudeText(wpt.lon), QString::fromUtf8("E011° 56,978'")},
+        {"live latitude", live::LatitudeText(5814.997), QString::fromUtf8("N 58° 14,997'")},
+        {"live HDOP", live::HdopText(9), "HDOP 0,9"},
+        {"water temperature", live::WaterTempText(14.5, false), QString::fromUtf8("14,5 °C")},
+        {"water temperature F", live::WaterTempText(14.5, true), QString::fromUtf8("58,1 °F")},
+        {"edit mode without HDOP", editpaint::SoundingReadouts(sounding, true).texts[2], "k. A."},
+        {"depth legend", legend::Readouts(0, 9, uilang::UnitSymbol(uilang::LengthUnit::Metres),
+                                          false)[1], "4,5"},
+        {"depth legend's unit", legend::Readouts(0, 30, uilang::UnitSymbol(uilang::LengthUnit::Feet),
+                                                 false)[2], "30 ft"},
+        {"depth label", overlay::DepthLabelText(4.5, false), "4,5"},
+        {"sonar lab ruler", ruler[0].label.section(QLatin1Char(' '), 1), "m"},
+        {"area and volume", maptools::AreaVolumeReport(lake, 0, 0, 0).section("\r\n", 1, 1),
+         QString::fromUtf8("1") + nb + QString::fromUtf8("937") + nb + QString::fromUtf8("504 ft²")},
+        {"mean depth", maptools::AreaVolumeReport(lake, 0, 0, 0).section("\r\n", 5, 5),
+         "10,7 ft"},
+        {"waypoint latitude", waypoints.CellText(0, 1), "N 58 14,997"},
+        {"waypoint longitude", waypoints.CellText(0, 2), "E011 56,978"},
+        {"waypoint depth", waypoints.CellText(0, 3), "28,4"},
+        {"background map offset", adjust.m_offsetText, "X: 0,0 ft, Y: 3,3 ft"},
+        {"Flankview resolution", CSideScan::ResolutionItems().value(3), "0,125 (1/8)"},
+        {"interpolation limit", CGenSet::LengthItem(CGenSet::kInterpolationItems[0]),
+         "25 m (82 ft)"},
+        {"3D resolution", CGenSet::LengthItem(CGenSet::kRes3DItems[1]), "2 m (~7 ft)"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.shown, c.german) << c.what;
+    const QString message =
+        cfi::DepthText(QT_TRANSLATE_NOOP("uilang", "Extreme point (depth %1) found in:"), 12.34, true);
+    EXPECT_TRUE(message.contains(QStringLiteral("(Tiefe 12,3 m)"))) << message.toStdString();
+}
+
 TEST(EnglishDisplayNumbers, KeepTheirPointAndUnitWithoutSpace) {
     EXPECT_EQ(uilang::LengthText(0.5, 1, uilang::LengthUnit::Metres), QStringLiteral("0.5m"));
     EXPECT_EQ(live::SpeedText(1.0, 0), QStringLiteral("1.9kt"));
     EXPECT_EQ(live::CourseText(45, true, 50), QStringLiteral("CO 45\u00B0 - HD 50\u00B0"));
+    EXPECT_EQ(uilang::DisplayNumber(828961.0, 0), QStringLiteral("828961"));
+    EXPECT_EQ(live::WaterTempText(14.5, false), QString::fromUtf8("14.5°C"));
+    EXPECT_EQ(live::HdopText(9), QStringLiteral("HDOP 0.9"));
+    EXPECT_EQ(readout::LatitudeText(58.25), QString::fromUtf8("N 58° 15.000'"));
+    EXPECT_EQ(CGenSet::LengthItem(CGenSet::kExtrapolationItems[2]), QStringLiteral("25m (82ft)"));
+    EXPECT_EQ(CSideScan::ResolutionItems().value(5), QStringLiteral("0.03125 (1/32)"));
 }

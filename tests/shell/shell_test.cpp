@@ -670,7 +670,8 @@ TEST_F(ShellTest, RecordingsOpenTheirChannelsAndDroppedChartsOpenInTheOneChartWi
 
     theApp().OpenSonarRecording(m_dir.file("NONE.DAT"));
     ASSERT_EQ(m_prompts.Messages().size(), 1u);
-    EXPECT_EQ(m_prompts.Messages()[0].text, "Could not find 2D or PV channels in this recording.");
+    EXPECT_EQ(m_prompts.Messages()[0].text,
+              "The recording " + m_dir.file("NONE.DAT") + " does not exist.");
 
     EXPECT_EQ(theApp().CountWindows(CKelvorPCApp::kChartTemplate), 1);
     const QString dropped = WriteChart("dropped.mvd", 4);
@@ -1508,11 +1509,12 @@ TEST_F(ShellTest, TheEditTabOpensItsDialogsAndOneCtrlZUndoesOneStep) {
 }
 
 TEST_F(ShellTest, CommandLineOpensAChartAndARecordingBesideTheEmptyChart) {
-    // A recording without channels: the program is up, and says what it found.
+    // A recording that is not there: the program is up, and says what it found.
     ASSERT_TRUE(Start({m_dir.file("REC.DAT")}));
     EXPECT_EQ(Frame().Children().size(), 1u);
     ASSERT_EQ(m_prompts.Messages().size(), 1u);
-    EXPECT_EQ(m_prompts.Messages()[0].text, "Could not find 2D or PV channels in this recording.");
+    EXPECT_EQ(m_prompts.Messages()[0].text,
+              "The recording " + m_dir.file("REC.DAT") + " does not exist.");
     theApp().ExitInstance();
     EXPECT_FALSE(Start({m_dir.file("missing.mvd")}));
 

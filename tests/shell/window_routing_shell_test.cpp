@@ -3,6 +3,7 @@
 // File > Open routes them (a recording into the sonar lab, a chart into the one chart window,
 // another kind named in a message), and captions that name their document once, by its file.
 #include "app/chart_test_files.h"
+#include "app/file_routing.h"
 #include "app/frame_layout.h"
 #include "app/help_topics.h"
 #include "app/kelvor_app.h"
@@ -27,6 +28,8 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMdiSubWindow>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -360,4 +363,138 @@ TEST_F(RoutingShellTest, TheCaptionNamesTheDocumentOnceByItsFile) {
     theApp().OnFileNew();
     Pump();
     EXPECT_EQ(frame.windowTitle(), "Selvang Marevo Pro - [Main: Untitled]");
+}
+
+// Whenever a window closes, the window that comes to the front is the active one, as a click on
+// its tab makes it: its toolbar, its menus (the Sonar Lab menu only in front of a sonar window)
+// and the caption. Closing both channels of a recording leaves the chart's toolbar and menus.
+TEST_F(RoutingShellTest, TheWindowThatComesToTheFrontWhenOneClosesIsActivated) {
+    const struct {
+        const char* name;
+        bool help;                         //!< a help window is opened after the recording
+        std::vector<const char*> closing;  //!< titles' ends, closed in this order
+    } cases[] = {
+        {"both channels, the newer first", false, {"B002.SON", "B001.SON"}},
+        {"both channels, the older first", false, {"B001.SON", "B002.SON"}},
+        {"help, then the channels", true, {"Help", "B002.SON", "B001.SON"}},
+        {"a channel under the help window", true, {"B002.SON", "B001.SON", "Help"}},
+    };
+    int run = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(Start());
+        Frame().resize(1200, 800);
+        Frame().show();
+        Pump();
+        const QString dat = WriteRecording(QStringLiteral("CLOSE%1").arg(run++));
+        m_prompts.QueuePath(dat);
+        theApp().OnFileOpen();
+        Pump();
+        m_prompts.QueuePath(QFileInfo(dat).path() + "/" + QFileInfo(dat).completeBaseName() +
+                            "/B002.SON");
+        theApp().OnFileOpen();
+        Pump();
+        if (c.help) theApp().OpenHelpTopic(help::kTopicHelp);
+        Pump();
+        for (const char* title : c.closing) {
+            SCOPED_TRACE(title);
+            CMDIChildFrame* closing = nullptr;
+            for (CMDIChildFrame* child : Frame().Children())
+                if (child->windowTitle().endsWith(QLatin1String(title)) ||
+                    (child->Kind() == kToolbarHelp && QLatin1String(title) == "Help"))
+                    closing = child;
+            ASSERT_NE(closing, nullptr);
+            qobject_cast<QMdiSubWindow*>(closing->parentWidget())->close();
+            Pump();
+            CMDIChildFrame* front = Frame().ActiveChild();
+            ASSERT_NE(front, nullptr);
+            EXPECT_NE(front, closing);
+            EXPECT_EQ(Frame().ToolbarMode(), front->Kind()) << front->windowTitle().toStdString();
+            auto* sonarMenu = Frame().menuBar()->findChild<QMenu*>(QStringLiteral("SonarLabMenu"));
+            ASSERT_NE(sonarMenu, nullptr);
+            EXPECT_EQ(sonarMenu->menuAction()->isVisible(), front->Kind() == kToolbarSonarLab);
+            EXPECT_EQ(Frame().windowTitle(),
+                      QStringLiteral("Selvang Marevo Pro - [%1]").arg(front->windowTitle()));
+        }
+        EXPECT_EQ(Frame().ActiveChild(), ChildrenOfKind(kToolbarChart)[0]);
+        EXPECT_EQ(Frame().ToolbarMode(), kToolbarChart);
+        theApp().ExitInstance();
+    }
+}
+
+// A file that is missing, cut short or of the wrong kind is named with what is wrong with it,
+// whichever way it was handed over: on the command line, through File > Open, the recent files
+// or a drop. Nothing opens for it, and the program goes on.
+TEST_F(RoutingShellTest, AFileThatCannotBeOpenedIsNamedWithItsReasonOnEveryWayIn) {
+    // A recording whose folder lacks its 2D channel (B001), only the side channels.
+    const QString noB001 = WriteRecording(QStringLiteral("NOB001"));
+    QFile::remove(m_dir.file("NOB001/B001.SON"));
+    // A recording whose channel folder is missing.
+    const QString noFolder = m_dir.file("LONELY.DAT");
+    QFile(noFolder).open(QIODevice::WriteOnly);
+    // A chart cut short, and text under a chart's name.
+    const QString whole = WriteChart("whole.mvd", 6);
+    QFile wholeFile(whole);
+    ASSERT_TRUE(wholeFile.open(QIODevice::ReadOnly));
+    const QByteArray bytes = wholeFile.readAll();
+    const QString cut = m_dir.file("cut.mvd");
+    QFile cutFile(cut);
+    ASSERT_TRUE(cutFile.open(QIODevice::WriteOnly));
+    cutFile.write(bytes.left(bytes.size() - 20));
+    cutFile.close();
+    const QString text = m_dir.file("text.mvd");
+    QFile textFile(text);
+    ASSERT_TRUE(textFile.open(QIODevice::WriteOnly));
+    textFile.write(QByteArray("not a chart, only a line of text that is long enough\n").repeated(8));
+    textFile.close();
+
+    const struct {
+        const char* name;
+        QString path;
+        const char* reason; //!< a part of the message: what is wrong with the file
+    } files[] = {
+        {"missing recording", m_dir.file("missing.DAT"), "does not exist"},
+        {"recording without B001", noB001, "none of B000.SON, B001.SON"},
+        {"recording without its folder", noFolder, "does not exist"},
+        {"missing chart", m_dir.file("missing.mvd"), "No such file"},
+        {"chart cut short", cut, "ends before its data does"},
+        {"text as a chart", text, "not supported"},
+    };
+    enum Way { kCommandLine, kFileOpen, kRecent, kDrop };
+    for (Way way : {kCommandLine, kFileOpen, kRecent, kDrop}) {
+        for (const auto& f : files) {
+            SCOPED_TRACE(testing::Message() << "way " << int(way) << ": " << f.name);
+            const std::size_t said = m_prompts.Messages().size();
+            const bool chart = routing::KindOfPath(f.path) == routing::FileKind::Chart;
+            if (way == kCommandLine) {
+                // A chart that cannot be opened ends start-up; anything else is routed after it.
+                EXPECT_EQ(Start({f.path}), !chart);
+            } else {
+                ASSERT_TRUE(Start());
+                switch (way) {
+                case kFileOpen:
+                    m_prompts.QueuePath(f.path);
+                    theApp().OnFileOpen();
+                    break;
+                case kRecent:
+                    theApp().m_recentFiles.Add(f.path);
+                    theApp().OnOpenRecentFile(0);
+                    break;
+                default:
+                    DropFile(f.path);
+                    break;
+                }
+                Pump();
+            }
+            ASSERT_EQ(m_prompts.Messages().size(), said + 1);
+            const QString message = m_prompts.Messages().back().text;
+            EXPECT_TRUE(message.contains(f.path)) << message.toStdString();
+            EXPECT_TRUE(message.contains(QLatin1String(f.reason))) << message.toStdString();
+            if (theApp().m_pMainWnd) {
+                EXPECT_TRUE(ChildrenOfKind(kToolbarSonarLab).empty());
+                EXPECT_FALSE(theApp().m_recentFiles.Files().contains(f.path));
+            }
+            theApp().ExitInstance();
+        }
+    }
 }

@@ -622,3 +622,58 @@ TEST_F(DrawThread, TheWrongBeamBoxOfARunIsShownByTheUserInterfaceThreadWithoutWa
     ASSERT_TRUE(testsupport::ProcessEventsUntil([&] { return prompts.Messages().size() == 1; }));
     EXPECT_EQ(prompts.Messages()[0].text, QString::fromLatin1(CSideScan::kWrongBeamText));
 }
+
+// A log the run cannot draw, or not whole, is named with what is wrong with it in one message
+// when the run ends; what can still be drawn is drawn: a recording without its port channel
+// draws its starboard one, without the starboard one its port one, and a channel cut within a
+// ping the pings before the cut.
+TEST_F(DrawThread, ALogThatCannotBeDrawnWholeIsNamedAndTheRestIsDrawn) {
+    enum Damage { kNoPort, kNoStarboard, kPortCut, kNoChannels, kStarboardCut };
+    const struct {
+        const char* name;
+        Damage damage;
+        const char* file;   //!< the file named
+        const char* reason; //!< a part of what is said about it
+        bool drawn;         //!< something is drawn all the same
+    } cases[] = {
+        {"no B002", kNoPort, "R1/B002.SON", "does not exist; the other side is drawn alone", true},
+        {"no B003", kNoStarboard, "R1/B003.SON", "does not exist; the other side", true},
+        {"B002 cut within a ping", kPortCut, "R1/B002.SON", "ends within a ping", true},
+        {"B003 cut within a ping", kStarboardCut, "R1/B003.SON", "ends within a ping", true},
+        {"no channels", kNoChannels, "R1/B002.SON", "the file does not exist", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SideScanOptions o;
+        QDir(dir.file("R1")).removeRecursively();
+        const QString dat = Recording(o);
+        const auto cutHalf = [&](const QString& path) {
+            QFile file(path);
+            ASSERT_TRUE(file.resize(file.size() / 2 + 7));
+        };
+        switch (c.damage) {
+        case kNoPort: QFile::remove(dir.file("R1/B002.SON")); break;
+        case kNoStarboard: QFile::remove(dir.file("R1/B003.SON")); break;
+        case kPortCut: cutHalf(dir.file("R1/B002.SON")); break;
+        case kStarboardCut: cutHalf(dir.file("R1/B003.SON")); break;
+        case kNoChannels: QDir(dir.file("R1")).removeRecursively(); break;
+        }
+        const std::size_t said = prompts.Messages().size();
+        rows = Canvas();
+        Draw({dat}, o);
+        ASSERT_EQ(prompts.Messages().size(), said + 1);
+        const QString message = prompts.Messages().back().text;
+        EXPECT_TRUE(message.contains(dir.file(c.file) + QStringLiteral(": "))) << message.toStdString();
+        EXPECT_TRUE(message.contains(QLatin1String(c.reason))) << message.toStdString();
+        EXPECT_EQ(!Empty(rows), c.drawn);
+    }
+    // A whole recording draws without a word.
+    SideScanOptions o;
+    QDir(dir.file("R1")).removeRecursively();
+    const QString dat = Recording(o);
+    const std::size_t said = prompts.Messages().size();
+    rows = Canvas();
+    Draw({dat}, o);
+    EXPECT_EQ(prompts.Messages().size(), said);
+    EXPECT_FALSE(Empty(rows));
+}

@@ -8,6 +8,7 @@
 #include "support/temp_dir.h"
 
 #include <QDir>
+#include <QFile>
 #include <chrono>
 #include <gtest/gtest.h>
 #include <thread>
@@ -53,6 +54,23 @@ struct Choosers : ::testing::Test {
         QStringList t;
         for (const auto& m : prompts.Messages()) t << m.text;
         return t;
+    }
+    //! "scan.fvi": each recording with the box of its survey (south, west, east, north).
+    bool WriteScanIndex(const std::vector<std::pair<QString, SideScanOptions>>& recordings) {
+        CDataBase index;
+        index.m_isChartIndex = 0;
+        index.m_activePath = dir.file("scan.fvi");
+        for (const auto& [path, r] : recordings) {
+            index.m_activePaths << path;
+            CKvrData box;
+            box.lat = r.lat;
+            box.lon = r.lon - 0.001;
+            box.aux1 = r.lon + 0.001;
+            box.aux2 = r.lat + 0.001;
+            index.m_activeExtents.push_back(box);
+        }
+        index.m_activeCount = static_cast<int>(recordings.size());
+        return index.WriteActiveIndexFile();
     }
     int Profiled(const char* key, int missing) {
         return profile.GetProfileInt(QString::fromLatin1(platform::kProgramSection),
@@ -154,21 +172,7 @@ TEST_F(Choosers, AScanIndexDrawsTheLogsAroundTheCentre) {
     SideScanOptions far = o;
     far.lat = 58.5;
     const QString distant = Recording(far, QStringLiteral("R0009"));
-    // The index: each recording with its box (south, west, east, north).
-    CDataBase index;
-    index.m_isChartIndex = 0;
-    index.m_activePath = dir.file("scan.fvi");
-    index.m_activePaths = {near, distant};
-    for (const SideScanOptions& r : {o, far}) {
-        CKvrData box;
-        box.lat = r.lat;
-        box.lon = r.lon - 0.001;
-        box.aux1 = r.lon + 0.001;
-        box.aux2 = r.lat + 0.001;
-        index.m_activeExtents.push_back(box);
-    }
-    index.m_activeCount = 2;
-    ASSERT_TRUE(index.WriteActiveIndexFile());
+    ASSERT_TRUE(WriteScanIndex({{near, o}, {distant, far}}));
 
     origin.lat = o.lat + 0.0001;
     origin.lon = o.lon;
@@ -220,4 +224,56 @@ TEST_F(Choosers, ReplayingOffersNoIndexAndCountsItsFilterOneHigher) {
     EXPECT_EQ(s.m_scanIndexActive, 0);
     EXPECT_EQ(s.m_files, QStringList{dat});
     EXPECT_EQ(status.back(), std::make_pair(QStringLiteral("Replaying FV data..."), 0));
+}
+
+// What is chosen in "Select Flankview index or file(s) to draw" is taken by its name, whichever
+// type the dialog showed: an index chosen under the logs' type is drawn as the index, and an
+// index that cannot be read, or a file of another kind, is named with why nothing is drawn.
+TEST_F(Choosers, AChosenIndexOrLogIsTakenByItsNameAndOneThatCannotBeReadIsNamed) {
+    SideScanOptions o;
+    const QString near = Recording(o);
+    ASSERT_TRUE(WriteScanIndex({{near, o}}));
+    const QString damaged = dir.file("damaged.fvi");
+    QFile file(damaged);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(9, 'x'));
+    file.close();
+    origin.lat = o.lat + 0.0001;
+    origin.lon = o.lon;
+
+    const struct {
+        const char* what;
+        QString chosen;
+        int filter;         //!< 1 the index, 2 ".dat", 3 ".son"
+        const char* reason; //!< what is said besides the name; null: drawn without a word
+    } cases[] = {
+        {"index under the logs' type", dir.file("scan.fvi"), 2, nullptr},
+        {"index under its own type", dir.file("scan.fvi"), 1, nullptr},
+        {"damaged index", damaged, 1, "cannot be read"},
+        {"missing index", dir.file("gone.fvi"), 1, "cannot be read"},
+        {"another kind under the index type", dir.file("notes.txt"), 1, "cannot be drawn"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        platform::ScriptedPrompts p;
+        s.m_prompts = &p;
+        s.m_scanIndexActive = 0;
+        s.m_files.clear();
+        p.QueueFiles({c.chosen}, c.filter);
+        const bool started = s.SelectIndexOrFilesToDraw(rows, kLogChoosersGrid, origin, 1);
+        WaitForRun();
+        if (!c.reason) {
+            EXPECT_TRUE(started);
+            EXPECT_EQ(s.m_scanIndexActive, 1);
+            EXPECT_EQ(s.m_files, QStringList{near});
+            EXPECT_TRUE(p.Messages().empty());
+        } else {
+            EXPECT_FALSE(started);
+            EXPECT_EQ(s.m_drawRunning.load(), 0);
+            ASSERT_EQ(p.Messages().size(), 1u);
+            EXPECT_TRUE(p.Messages()[0].text.contains(c.chosen)) << p.Messages()[0].text.toStdString();
+            EXPECT_TRUE(p.Messages()[0].text.contains(QLatin1String(c.reason)))
+                << p.Messages()[0].text.toStdString();
+        }
+    }
 }

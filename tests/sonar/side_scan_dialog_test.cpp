@@ -102,13 +102,16 @@ TEST_F(SideScanDialogTest, ALengthOutOfRangeIsRefusedAndNothingIsTaken) {
         const char* field;
         const char* text;
         const char* message;
+        const char* named; //!< how the message's last line ends: the field's label
     };
     const Case cases[] = {
-        {"LimitDrawingRangeVal", "0", "Please enter an integer between 1 and 10000."},
-        {"LimitDrawingRangeVal", "10001", "Please enter an integer between 1 and 10000."},
-        {"LimitRadiusVal", "201", "Please enter an integer between 1 and 200."},
-        {"LimitRadiusVal", "0", "Please enter an integer between 1 and 200."},
-        {"ScanRelPosY", "1.5", "Please enter an integer."},
+        {"LimitDrawingRangeVal", "0", "Please enter an integer between 1 and 10000.",
+         "> Limit drawing range (crop)"},
+        {"LimitDrawingRangeVal", "10001", "Please enter an integer between 1 and 10000.",
+         "> Limit drawing range (crop)"},
+        {"LimitRadiusVal", "201", "Please enter an integer between 1 and 200.", "radius"},
+        {"LimitRadiusVal", "0", "Please enter an integer between 1 and 200.", "radius"},
+        {"ScanRelPosY", "1.5", "Please enter an integer.", "> Y [cm]"},
     };
     for (const Case& c : cases) {
         platform::ScriptedPrompts prompts;
@@ -119,7 +122,10 @@ TEST_F(SideScanDialogTest, ALengthOutOfRangeIsRefusedAndNothingIsTaken) {
 
         EXPECT_NE(dialog.result(), QDialog::Accepted) << c.field << " " << c.text;
         ASSERT_EQ(prompts.Messages().size(), 1u) << c.field << " " << c.text;
-        EXPECT_EQ(prompts.Messages()[0].text, QString::fromLatin1(c.message));
+        const QString text = prompts.Messages()[0].text;
+        EXPECT_EQ(text.section("\r\n", 0, 0), QString::fromLatin1(c.message));
+        EXPECT_TRUE(text.section("\r\n", 1, 1).startsWith("Field: ")) << text.toStdString();
+        EXPECT_TRUE(text.contains(QLatin1String(c.named))) << text.toStdString();
         EXPECT_EQ(m_scan.m_scanColorMap, 0);
         EXPECT_EQ(m_scan.m_limitDrawingRangeVal, 30);
         EXPECT_EQ(m_scan.m_limitRadiusVal, 10);
