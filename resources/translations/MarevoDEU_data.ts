@@ -36,7 +36,7 @@
     <message>
         <location line="+15"/>
         <location filename="../../acquire/enet_srv_scanner_dialog.cpp" line="+24"/>
-        <location filename="../../acquire/nmea_com_set_dialog.cpp" line="+176"/>
+        <location filename="../../acquire/nmea_com_set_dialog.cpp" line="+178"/>
         <location filename="../../acquire/shp_db_selector_dialog.cpp" line="+23"/>
         <location filename="../../acquire/water_temp_dialog.cpp" line="+53"/>
         <location filename="../../waypoints/project_wpt_dialog.cpp" line="+1"/>
@@ -64,12 +64,12 @@
         <translation>Bitte geben Sie eine ganze Zahl ein.</translation>
     </message>
     <message>
-        <location filename="../../waypoints/waypoint_manager_dialog.cpp" line="+40"/>
+        <location filename="../../waypoints/waypoint_manager_dialog.cpp" line="+41"/>
         <source>Waypoint Manager</source>
         <translation>Wegpunkt-Manager</translation>
     </message>
     <message>
-        <location line="+42"/>
+        <location line="+47"/>
         <source>Edit/Create</source>
         <translation>Bearbeiten/Anlegen</translation>
     </message>
@@ -203,18 +203,18 @@
     </message>
     <message>
         <location line="+2"/>
-        <location line="+163"/>
+        <location line="+164"/>
         <source>Scale/Legend</source>
         <translation>Maßstab/Legende</translation>
     </message>
     <message>
-        <location line="-162"/>
-        <location line="+166"/>
+        <location line="-163"/>
+        <location line="+167"/>
         <source>Map name:</source>
         <translation>Kartenname:</translation>
     </message>
     <message>
-        <location line="-163"/>
+        <location line="-164"/>
         <source>Grid lines (WGS 84) every</source>
         <translation>Gitterlinien (WGS 84) alle</translation>
     </message>
@@ -338,7 +338,7 @@
         <translation>Hintergrundkarte</translation>
     </message>
     <message>
-        <location line="+110"/>
+        <location line="+111"/>
         <source>3D snapshot parameters</source>
         <translation>3D-Schnappschuss-Einstellungen</translation>
     </message>
@@ -391,13 +391,13 @@
         <location filename="../../acquire/live_fix.cpp" line="+56"/>
         <location filename="../../acquire/shp_db_grid.cpp" line="+38"/>
         <location filename="../../acquire/tide_corr.cpp" line="+290"/>
-        <location filename="../../acquire/view_live.cpp" line="+110"/>
+        <location filename="../../acquire/view_live.cpp" line="+132"/>
         <location filename="../../waypoints/waypoint_manager.cpp" line="+107"/>
         <source>NA</source>
         <translation>k. A.</translation>
     </message>
     <message>
-        <location line="+36"/>
+        <location line="+42"/>
         <source>%1kph</source>
         <translation>%1 km/h</translation>
     </message>
@@ -660,7 +660,7 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>Marevo-Textformat (*.kwp)</translation>
     </message>
     <message>
-        <location line="+17"/>
+        <location line="+16"/>
         <source>The file did not contain enough data.</source>
         <translation>Die Datei enthält nicht genug Daten.</translation>
     </message>
@@ -699,7 +699,7 @@ Ein neuer Wegpunkt gefunden.</translation>
 %1 neue Wegpunkte gefunden.</translation>
     </message>
     <message>
-        <location filename="../../export/base_map_export.h" line="+27"/>
+        <location filename="../../export/base_map_export.h" line="+28"/>
         <source>Select index</source>
         <translation>Index wählen</translation>
     </message>
@@ -757,8 +757,6 @@ weniger Dateien aus.</translation>
         <location line="+3"/>
         <location filename="../../export/base_map_export.h" line="-3"/>
         <location filename="../../export/contour_export.h" line="+5"/>
-        <location filename="../../export/track_conversion.h" line="+10"/>
-        <location filename="../../waypoints/waypoint_import_export.cpp" line="+12"/>
         <source>File type not supported.</source>
         <translation>Dieser Dateityp wird nicht unterstützt.</translation>
     </message>
@@ -802,13 +800,13 @@ Für die Latenzkorrektur wird ein Abtastintervall von 1 s angenommen.<byte value
     <message>
         <location line="+1"/>
         <location filename="../../export/polish_mp.h" line="+4"/>
-        <location filename="../../export/track_conversion.h" line="-1"/>
+        <location filename="../../export/track_conversion.h" line="+9"/>
         <source>Conversion done</source>
         <translation>Konvertierung abgeschlossen</translation>
     </message>
     <message>
         <location line="+2"/>
-        <location filename="../../export/live_chart_export.cpp" line="+125"/>
+        <location filename="../../export/live_chart_export.cpp" line="+131"/>
         <location filename="../../export/track_conversion.h" line="-3"/>
         <source>Error: Could not open file.</source>
         <translation>Fehler: Die Datei konnte nicht geöffnet werden.</translation>
@@ -835,7 +833,7 @@ Für die Latenzkorrektur wird ein Abtastintervall von 1 s angenommen.<byte value
     </message>
     <message>
         <location line="+1"/>
-        <location filename="../../export/track_conversion.h" line="+5"/>
+        <location filename="../../export/track_conversion.h" line="+4"/>
         <source>No data found.</source>
         <translation>Keine Daten gefunden.</translation>
     </message>
@@ -866,7 +864,7 @@ Für die Latenzkorrektur wird ein Abtastintervall von 1 s angenommen.<byte value
         <translation>Datei(en) zum Importieren/Konvertieren wählen</translation>
     </message>
     <message>
-        <location filename="../../waypoints/waypoint_import_export.cpp" line="+33"/>
+        <location filename="../../waypoints/waypoint_import_export.cpp" line="+38"/>
         <source>Waypoint export done</source>
         <translation>Wegpunktexport abgeschlossen</translation>
     </message>
@@ -877,8 +875,8 @@ Für die Latenzkorrektur wird ein Abtastintervall von 1 s angenommen.<byte value
     </message>
     <message>
         <location line="+1"/>
-        <location filename="../../export/track_conversion.cpp" line="+180"/>
-        <location filename="../../export/track_conversion.h" line="-13"/>
+        <location filename="../../export/track_conversion.cpp" line="+195"/>
+        <location filename="../../export/track_conversion.h" line="-12"/>
         <location filename="../../waypoints/waypoint_import_export.cpp" line="+14"/>
         <source>Marevo Files (*.mvd)</source>
         <translation>Marevo-Dateien (*.mvd)</translation>
@@ -1006,7 +1004,7 @@ Die Notizdatei %2 bleibt unverändert.</translation>
         <translation>Bitte wählen Sie ein Gerät aus!</translation>
     </message>
     <message>
-        <location filename="../../acquire/nmea_com_set.cpp" line="+261"/>
+        <location filename="../../acquire/nmea_com_set.cpp" line="+265"/>
         <source>Failed opening COM port</source>
         <translation>COM-Port konnte nicht geöffnet werden</translation>
     </message>
@@ -1110,7 +1108,7 @@ schaltet die Tiefendaten über NMEA 0183 ab.</translation>
         <translation>Nach einem Wechsel des Datentyps muss das Quellgerät neu gewählt werden.</translation>
     </message>
     <message>
-        <location line="+88"/>
+        <location line="+89"/>
         <source>Available COM ports</source>
         <translation>Verfügbare COM-Ports</translation>
     </message>
@@ -1272,7 +1270,7 @@ schaltet die Tiefendaten über NMEA 0183 ab.</translation>
         <translation>Start/Stopp</translation>
     </message>
     <message>
-        <location line="+17"/>
+        <location line="+18"/>
         <source>Sentences dropped: %1</source>
         <translation>Verworfene Sätze: %1</translation>
     </message>
@@ -1494,7 +1492,7 @@ Einstellungen prüfen?</translation>
         <translation>Keine Position</translation>
     </message>
     <message>
-        <location line="+353"/>
+        <location line="+379"/>
         <source>You do not have enough memory for the current resolution setting.
 Please reduce the sidescan resolution, or the size of the internal map.</source>
         <translation>Für die eingestellte Auflösung reicht der Speicher nicht.
@@ -1532,7 +1530,7 @@ Bitte verringern Sie die Seitensicht-Auflösung oder die Größe der internen Ka
     </message>
     <message>
         <location filename="../../export/base_map_export.cpp" line="+688"/>
-        <location filename="../../export/track_conversion.h" line="+15"/>
+        <location filename="../../export/track_conversion.h" line="+14"/>
         <source>There are too many data points (%1) for a st file.</source>
         <translation>Zu viele Lotungen (%1) für eine st-Datei.</translation>
     </message>
@@ -1552,7 +1550,7 @@ Bitte verringern Sie die Seitensicht-Auflösung oder die Größe der internen Ka
         <translation>Zu viele Lotungen (%1) für eine usr-Datei; ein Track fasst höchstens 65535.</translation>
     </message>
     <message>
-        <location line="+127"/>
+        <location line="+135"/>
         <source>The file %1 could not be written: %2</source>
         <translation>Die Datei %1 konnte nicht geschrieben werden: %2</translation>
     </message>
@@ -1592,7 +1590,7 @@ Bitte verringern Sie die Seitensicht-Auflösung oder die Größe der internen Ka
         <translation>ein Schreibvorgang ist fehlgeschlagen.</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+8"/>
         <source>it cannot be put in place.</source>
         <translation>die geschriebene Datei kann nicht unter ihrem Namen abgelegt werden.</translation>
     </message>
@@ -1647,13 +1645,16 @@ Bitte löschen Sie entfernte Teile der Karte.</translation>
     </message>
     <message>
         <location line="+30"/>
+        <location filename="../../export/live_chart_export.cpp" line="-61"/>
         <location filename="../../export/map_image_calibration.cpp" line="+192"/>
         <location filename="../../export/map_image_file.cpp" line="+37"/>
+        <location filename="../../export/track_conversion.cpp" line="-147"/>
+        <location filename="../../export/view_mobile_map.cpp" line="+167"/>
         <source>Cannot write the file %1: %2</source>
         <translation>Die Datei %1 kann nicht geschrieben werden: %2</translation>
     </message>
     <message>
-        <location filename="../../export/format_choice_dialog.cpp" line="+44"/>
+        <location filename="../../export/format_choice_dialog.cpp" line="+45"/>
         <source>Select export file fromat</source>
         <translation>Exportformat wählen</translation>
     </message>
@@ -1688,7 +1689,12 @@ Bitte löschen Sie entfernte Teile der Karte.</translation>
         <translation>Innere Polygone zusammenführen</translation>
     </message>
     <message>
-        <location filename="../../export/live_chart_export.cpp" line="+3"/>
+        <location filename="../../export/live_chart_export.cpp" line="+1"/>
+        <source>it is the chart data file itself</source>
+        <translation>es ist die Kartendatei selbst</translation>
+    </message>
+    <message>
+        <location line="+63"/>
         <source>Data format not supported in file: <byte value="xd"/>
 </source>
         <translation>Das Datenformat dieser Datei wird nicht unterstützt: <byte value="xd"/>
@@ -1696,7 +1702,7 @@ Bitte löschen Sie entfernte Teile der Karte.</translation>
     </message>
     <message>
         <location line="+1"/>
-        <location filename="../../export/track_conversion.h" line="-6"/>
+        <location filename="../../export/track_conversion.h" line="-5"/>
         <source>Data format not supported</source>
         <translation>Datenformat wird nicht unterstützt</translation>
     </message>
@@ -1812,7 +1818,7 @@ es wurde nichts geschrieben.</translation>
         <translation>.mp-Dateien werden zusammengeführt...</translation>
     </message>
     <message>
-        <location filename="../../export/track_conversion.cpp" line="+1"/>
+        <location filename="../../export/track_conversion.cpp" line="+148"/>
         <source>Selvang ST track(*.st)</source>
         <translation>Selvang-ST-Track (*.st)</translation>
     </message>
@@ -1832,12 +1838,12 @@ es wurde nichts geschrieben.</translation>
         <translation>Die Trackdatei konnte nicht angelegt werden.</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+5"/>
         <source>The line has neighbouring points more than 32767 m apart, which a st file cannot hold.</source>
         <translation>Die Linie hat benachbarte Punkte, die mehr als 32767 m auseinanderliegen; das kann eine st-Datei nicht aufnehmen.</translation>
     </message>
     <message>
-        <location filename="../../export/view_map_image_export.cpp" line="+25"/>
+        <location filename="../../export/view_map_image_export.cpp" line="+26"/>
         <source>Enter name of map image</source>
         <translation>Namen des Kartenbilds eingeben</translation>
     </message>
@@ -1871,7 +1877,7 @@ Please try a lower resolution or smaller map size.</source>
 Bitte eine geringere Auflösung oder eine kleinere Karte versuchen.</translation>
     </message>
     <message>
-        <location filename="../../export/view_mobile_map.cpp" line="+19"/>
+        <location filename="../../export/view_mobile_map.cpp" line="-149"/>
         <source>Failed creating map.</source>
         <translation>Die Karte konnte nicht erstellt werden.</translation>
     </message>
@@ -1886,7 +1892,7 @@ Bitte eine geringere Auflösung oder eine kleinere Karte versuchen.</translation
         <translation>Kartenerstellung abgeschlossen.</translation>
     </message>
     <message>
-        <location line="+23"/>
+        <location line="+30"/>
         <source>Enter name of map file</source>
         <translation>Namen der Kartendatei eingeben</translation>
     </message>
@@ -1894,11 +1900,6 @@ Bitte eine geringere Auflösung oder eine kleinere Karte versuchen.</translation
         <location line="+1"/>
         <source>Kelvor Mobile Map (*.kmm)</source>
         <translation>Kelvor-Mobilkarte (*.kmm)</translation>
-    </message>
-    <message>
-        <location filename="../../export/buttonless_options_dialog.cpp" line="+24"/>
-        <source>Enter: take these settings. Esc: leave them as they were.</source>
-        <translation>Eingabe: diese Einstellungen übernehmen. Esc: alles unverändert lassen.</translation>
     </message>
     <message>
         <location filename="../../waypoints/wpt_notes.cpp" line="+16"/>

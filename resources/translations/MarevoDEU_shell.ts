@@ -2823,5 +2823,18 @@ Wählen Sie mit Datei &gt; Drucken... einen Drucker.</translation>
         <comment>number and unit</comment>
         <translation>%1 %2</translation>
     </message>
+    <message>
+        <location filename="../../platform/prompts.cpp" line="+166"/>
+        <source>These files exist already and would be replaced:<byte value="xd"/>
+<byte value="xd"/>
+%1<byte value="xd"/>
+<byte value="xd"/>
+Replace them?</source>
+        <translation>Diese Dateien gibt es schon, sie würden ersetzt:<byte value="xd"/>
+<byte value="xd"/>
+%1<byte value="xd"/>
+<byte value="xd"/>
+Ersetzen?</translation>
+    </message>
 </context>
 </TS>

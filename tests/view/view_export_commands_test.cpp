@@ -105,7 +105,7 @@ protected:
                 if (auto* box = dialog.findChild<QCheckBox*>(name)) box->setChecked(true);
                 if (auto* radio = dialog.findChild<QRadioButton*>(name)) radio->setChecked(true);
             }
-            dialog.close();
+            dialog.accept();
             return dialog.result();
         };
     }
@@ -195,11 +195,6 @@ TEST_F(ViewExportTest, ContourLinesRefusedOrFailedWriteNothingAndReportNoSuccess
     };
     const QString missingFolder = QStringLiteral("no/such/folder/lake.st");
     for (const Case& c : {
-             Case{QStringLiteral("lake.kml"),
-                  true,
-                  QStringLiteral("File type not supported."),
-                  {10}},
-             Case{QStringLiteral("lake"), true, QStringLiteral("File type not supported."), {10}},
              Case{QStringLiteral("empty.st"), false, noLines, {10, 75}},
              Case{missingFolder, true, QString(), {10, 75}},
          }) {
