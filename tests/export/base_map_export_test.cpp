@@ -322,7 +322,7 @@ TEST(BaseMap, ShapefileKeepsEveryVertexAndPutsFourFilesInPlace) {
     const QString path = dir.file(QStringLiteral("Shore.SHP"));
     ASSERT_TRUE(basemap::WriteShapefile(lines, path).ok);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files),
-              (QStringList{"Shore.SHP", "Shore.dbf", "Shore.prj", "Shore.shx"}));
+              (QStringList{"Shore.dbf", "Shore.prj", "Shore.SHP", "Shore.shx"}));
     // The positions are WGS 84 degrees, and the projection file says so.
     EXPECT_EQ(Text(dir.file(QStringLiteral("Shore.prj"))),
               QStringLiteral("GEOGCS[\"GCS_WGS_1984\",DATUM[\"D_WGS_1984\",SPHEROID[\"WGS_1984\","
