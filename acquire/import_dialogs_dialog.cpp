@@ -31,12 +31,16 @@ bool QtImportDialogs::ConfirmStartTime(CAbsTime& times) {
     return m_services.RunDialog(dialog) == QDialog::Accepted;
 }
 
-std::optional<contourexport::GpxOptions> QtImportDialogs::AskGpxOptions() {
-    return CLowranceOpt::AskGpxOptions(m_services);
+bool QtImportDialogs::AskGpxOptions(contourexport::GpxOptions* options) {
+    const std::optional<contourexport::GpxOptions> taken = CLowranceOpt::AskGpxOptions(m_services);
+    if (taken) *options = *taken;
+    return taken.has_value();
 }
 
-std::optional<basemap::MapOptions> QtImportDialogs::AskMapOptions() {
-    return CLcmMpBase::AskMapOptions(m_services);
+bool QtImportDialogs::AskMapOptions(basemap::MapOptions* options) {
+    const std::optional<basemap::MapOptions> taken = CLcmMpBase::AskMapOptions(m_services);
+    if (taken) *options = *taken;
+    return taken.has_value();
 }
 
 bool QtImportDialogs::EditLiveSources(CNMEAComSet& set) {

@@ -16,8 +16,8 @@ public:
     void AskTide(CTideCorr& tide) override;
     bool ConfirmStartTime(CAbsTime& times) override;
     // The export commands' option dialogs (export/lowrance_opt_dialog.h, lcm_mp_base_dialog.h).
-    std::optional<contourexport::GpxOptions> AskGpxOptions() override;
-    std::optional<basemap::MapOptions> AskMapOptions() override;
+    bool AskGpxOptions(contourexport::GpxOptions* options) override;
+    bool AskMapOptions(basemap::MapOptions* options) override;
     import::ShpColumnChooser* ColumnChooser() override { return &m_chooser;
 }
     bool EditLiveSources(CNMEAComSet& set) override;

@@ -11,7 +11,6 @@
 #include "platform/prompts.h"
 #include "platform/ui_text.h"
 
-#include <QFileInfo>
 #include <QFontMetrics>
 #include <QGuiApplication>
 
@@ -28,16 +27,16 @@ int ListTextWidth(const QString& text) {
 }
 
 struct IndexKind {
-    QString ext, initial, filter, newTitle, openTitle;
+    QString initial, filter, newTitle, openTitle;
 };
 
 IndexKind KindOf(int isChartIndex) {
     if (isChartIndex)
-        return {QStringLiteral("mvi"), QStringLiteral("*.mvi"),
+        return {QStringLiteral("*.mvi"),
                 uilang::Text("Marevo Chart File Index (*.mvi)"),
                 uilang::Text("Enter name of new chart file index"),
                 uilang::Text("Select chart file index")};
-    return {QStringLiteral("fvi"), QStringLiteral("*.fvi"),
+    return {QStringLiteral("*.fvi"),
             uilang::Text("Marevo FV File Index (*.fvi)"),
             uilang::Text("Enter name of new FV file index"), uilang::Text("Select FV file index")};
 }
@@ -97,8 +96,8 @@ void CDataBase::InitManager() {
 void CDataBase::OnNewIndex() {
     const IndexKind k = KindOf(m_isChartIndex);
     QString path;
-    if (!Prompts().SaveFile(&path, k.newTitle, k.filter, k.initial)) return;
-    if (QFileInfo(path).suffix().isEmpty()) path += QLatin1Char('.') + k.ext;
+    int type = 1;
+    if (!Prompts().SaveFileOfType(&path, &type, k.newTitle, {k.filter}, k.initial)) return;
     m_editPath = path;
     ClearEditList();
     SaveIndexOrReload();

@@ -141,10 +141,12 @@ void QtViewDialogs::ShowCommunityWait(bool show) {
     m_communityWait->Create();
 }
 
-void QtViewDialogs::AskLiveChartFormat(int* format) { CExportFormat::Ask(m_viewServices, format); }
+bool QtViewDialogs::AskLiveChartFormat(int* format) {
+    return CExportFormat::Ask(m_viewServices, format);
+}
 
-void QtViewDialogs::AskTrackFormat(int* format) {
-    CTrackOutFormatQVOnly::Ask(m_viewServices, format);
+bool QtViewDialogs::AskTrackFormat(int* format) {
+    return CTrackOutFormatQVOnly::Ask(m_viewServices, format);
 }
 
 bool QtViewDialogs::EditSideScan(CSideScan& sideScan, QObject* mainWindow) {

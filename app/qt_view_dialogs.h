@@ -23,8 +23,8 @@ public:
     int AskQuickEdit(const CQuickEdit& question) override;
     void ManageChartIndex(CDataBase& index) override;
     void ManageScanIndex(CSideScan& sideScan, bool extended) override;
-    void AskLiveChartFormat(int* format) override;
-    void AskTrackFormat(int* format) override;
+    bool AskLiveChartFormat(int* format) override;
+    bool AskTrackFormat(int* format) override;
     bool EditSideScan(CSideScan& sideScan, QObject* mainWindow) override;
     void ShowHistogram(CHistogram& histogram) override;
     bool EditRawSideScan(CRawSideScan& raw) override;

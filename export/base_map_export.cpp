@@ -916,6 +916,14 @@ void RemoveAll(const QString& base) {
 
 } // namespace
 
+QStringList ShapefileCompanions(const QString& path) {
+    const QString base = BasePath(path);
+    QStringList files;
+    for (const char* suffix : kShapeSuffixes)
+        if (QLatin1String(suffix) != QLatin1String(".shp")) files << base + QLatin1String(suffix);
+    return files;
+}
+
 Result WriteShapefile(const ShoreLines& lines, const QString& path) {
     const QString base = BasePath(path);
     // The four files are written under a temporary name and put in place together.
@@ -973,7 +981,10 @@ Result WriteShapefile(const ShoreLines& lines, const QString& path) {
     if (g_shapeWriteFailed) return failed(uilang::Text("a write failed."));
     for (const char* suffix : kShapeSuffixes) {
         const QByteArray from = QFile::encodeName(temp + QLatin1String(suffix));
-        const QByteArray to = QFile::encodeName(base + QLatin1String(suffix));
+        // The .shp goes where it was chosen, in the case its name was typed ("Lake.SHP").
+        const QString target =
+            QLatin1String(suffix) == QLatin1String(".shp") ? path : base + QLatin1String(suffix);
+        const QByteArray to = QFile::encodeName(target);
         if (std::rename(from.constData(), to.constData()) != 0)
             return failed(uilang::Text("it cannot be put in place."));
     }
@@ -989,8 +1000,8 @@ void ShowFailure(platform::Prompts& prompts, const QString& message) {
                        platform::MB_OK | platform::MB_ICONERROR);
 }
 
-Result WriteMap(const ShoreLines& lines, const QString& path, Format format, Services& services) {
-    const MapOptions options = services.askMapOptions ? services.askMapOptions() : MapOptions{};
+Result WriteMap(const ShoreLines& lines, const QString& path, Format format,
+                const MapOptions& options, Services& services) {
     const CKvrDataArray objects = BuildMapObjects(lines, options);
     const QStringList labels;
     if (format == Format::Lcm) {
@@ -1008,11 +1019,21 @@ Result WriteMap(const ShoreLines& lines, const QString& path, Format format, Ser
 
 bool WriteBaseMap(const ShoreLines& lines, const QString& path, Services& services) {
     platform::Prompts& prompts = services.prompts;
+    const std::optional<Format> format = FormatOfPath(path);
+    // Asked before anything is written: the files beside a shapefile, and the map's options.
+    if (format == Format::Shp && !platform::ConfirmReplacing(prompts, ShapefileCompanions(path)))
+        return false;
+    MapOptions options;
+    if (format == Format::Mp || format == Format::Lcm) {
+        const std::optional<MapOptions> taken =
+            services.askMapOptions ? services.askMapOptions() : MapOptions{};
+        if (!taken) return false;
+        options = *taken;
+    }
     if (services.started) services.started();
     const auto progress = [&](int v) {
         if (services.progress) services.progress(v);
     };
-    const std::optional<Format> format = FormatOfPath(path);
     if (!format) {
         prompts.MessageBox(uilang::Text(kFileTypeNotSupported));
         return false;
@@ -1045,7 +1066,7 @@ bool WriteBaseMap(const ShoreLines& lines, const QString& path, Services& servic
         break;
     case Format::Mp:
     case Format::Lcm:
-        r = WriteMap(lines, path, *format, services);
+        r = WriteMap(lines, path, *format, options, services);
         break;
     }
     if (!r.ok) {

@@ -9,6 +9,7 @@
 
 #include <QtGlobal>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -123,9 +124,11 @@ Result WriteKmlFile(const ShoreLines& lines, const QString& path);
 Result WritePltFile(const ShoreLines& lines, const QString& path);
 Result WriteUsrFile(const ShoreLines& lines, const QString& path);
 Result WriteDxfFile(const ShoreLines& lines, const QString& path);
-//! The .shp, .shx, .dbf and .prj (WGS 84) files beside each other, named after the path without
-//! extension.
+//! The .shp, .shx, .dbf and .prj (WGS 84) files beside each other: the .shp at the path as
+//! chosen, the others named after it without its extension.
 Result WriteShapefile(const ShoreLines& lines, const QString& path);
+//! The files a shapefile at `path` is written with beside it (.prj, .shx, .dbf).
+QStringList ShapefileCompanions(const QString& path);
 
 //! What the export asks of its surroundings.
 struct Services {
@@ -135,8 +138,9 @@ struct Services {
     //! The save dialog: the chosen path, or nothing when cancelled (the caller stores the
     //! filter index).
     std::function<std::optional<QString>()> askOutputPath = {};
-    //! Runs the ".lcm/.mp Options" dialog and returns (and stores) what it holds when closed.
-    std::function<MapOptions()> askMapOptions = {};
+    //! Runs the ".lcm/.mp Options" dialog and returns (and stores) what it holds when taken;
+    //! nothing when cancelled, which ends the command with nothing written.
+    std::function<std::optional<MapOptions>()> askMapOptions = {};
     //! Called once the shore lines are loaded, before the save dialog (the view stops logging).
     std::function<void()> shorelinesLoaded = {};
     //! Called once the output file was chosen, before anything is written: the view redraws

@@ -309,17 +309,23 @@ bool Export(const Lines& lines, const QString& path, Format format, Services& se
     };
     const auto time = static_cast<uint32_t>(services.now);
     if (format == Format::St) {
-        if (Result r = WriteStFile(lines, path, time); !r.ok) return fail(r);
-        const int answer =
+        // Both files are settled before either is written: the label file beside the track
+        // replaces an existing one only after a Yes.
+        const bool labelFile =
             prompts.MessageBox(uilang::Text(kLabelQuestion), uilang::Text(kLabelQuestionCaption),
-                               platform::MB_YESNO | platform::MB_ICONEXCLAMATION);
-        if (answer == platform::IDYES) {
+                               platform::MB_YESNO | platform::MB_ICONEXCLAMATION) ==
+            platform::IDYES;
+        if (labelFile && !platform::ConfirmReplacing(prompts, {LabelFilePath(path)})) return false;
+        if (Result r = WriteStFile(lines, path, time); !r.ok) return fail(r);
+        if (labelFile) {
             Result r = WriteLabelFile(lines, LabelFilePath(path), time, services.labelIcon);
             if (!r.ok) return fail(r);
         }
     } else {
-        const GpxOptions options = services.askGpxOptions ? services.askGpxOptions() : GpxOptions{};
-        if (Result r = WriteGpxFile(lines, path, services.now, options); !r.ok) return fail(r);
+        const std::optional<GpxOptions> options =
+            services.askGpxOptions ? services.askGpxOptions() : GpxOptions{};
+        if (!options) return false; // cancelled: nothing written
+        if (Result r = WriteGpxFile(lines, path, services.now, *options); !r.ok) return fail(r);
     }
     if (services.progress) services.progress(100);
     prompts.MessageBox(uilang::Text(kDone));
@@ -365,10 +371,9 @@ bool CreateContourLines(CommandServices& services) {
                       .bottomRangeMax = services.bottomRangeMax};
     Services exportServices{.prompts = services.prompts,
                             .askGpxOptions =
-                                [&] {
-                                    return services.askGpxOptions
-                                               ? services.askGpxOptions()
-                                               : StoredGpxOptions(services.profile);
+                                [&]() -> std::optional<GpxOptions> {
+                                    if (services.askGpxOptions) return services.askGpxOptions();
+                                    return StoredGpxOptions(services.profile);
                                 },
                             .now = services.now,
                             .labelIcon = services.labelIcon,

@@ -106,16 +106,18 @@ Result WriteGpxFile(const Lines& lines, const QString& path, int32_t now,
 //! What the export asks of its surroundings.
 struct Services {
     platform::Prompts& prompts;
-    //! Runs the GPX options dialog and returns (and stores) what it holds when closed.
-    std::function<GpxOptions()> askGpxOptions;
+    //! Runs the GPX options dialog and returns (and stores) what it holds when taken; nothing
+    //! when it was cancelled, and then nothing is written.
+    std::function<std::optional<GpxOptions>()> askGpxOptions;
     int32_t now = 0;        //!< current time, seconds since 1970
     uint8_t labelIcon = 22; //!< the label code of the waypoint store
     //! The progress bar (0 to 100), set to 100 before the closing message; may be empty.
     std::function<void(int)> progress = {};
 };
 
-//! Writes the chosen file of already traced lines: ST then, on Yes to the label question, the
-//! label file; or GPX with the options asked for. Shows "Iso line extraction done" and returns
+//! Writes the chosen file of already traced lines: ST then, on Yes to the label question (and
+//! to replacing an existing label file, asked before anything is written), the label file; or
+//! GPX with the options asked for (cancelled: nothing written, false). Shows "Iso line extraction done" and returns
 //! true when everything asked for was written; otherwise shows the refusal or the failure
 //! (naming the file) and returns false. No file is left half-written.
 bool Export(const Lines& lines, const QString& path, Format format, Services& services);
@@ -146,8 +148,8 @@ struct CommandServices {
     std::function<void(int)> progress = {};
     //! Traces the contours of the shown map into the empty set and makes one label per line.
     std::function<void(CContourLineSet&, CKvrDataArray&)> trace;
-    //! Runs the GPX options dialog; empty: the stored options.
-    std::function<GpxOptions()> askGpxOptions;
+    //! Runs the GPX options dialog (nothing: cancelled); empty: the stored options.
+    std::function<std::optional<GpxOptions>()> askGpxOptions;
 };
 
 //! "Create Contour Lines": the save dialog, then (busy) the extension check, the tracing and

@@ -10,12 +10,6 @@ QStringList FilterEntries(const QString& filter) {
     return filter.split(QStringLiteral(";;"), Qt::SkipEmptyParts);
 }
 
-QString FiltersOpeningOn(const QStringList& entries, int index) {
-    QStringList ordered = entries;
-    if (index >= 1 && index <= ordered.size()) ordered.move(index - 1, 0);
-    return ordered.join(QStringLiteral(";;"));
-}
-
 int FilterIndexOfPath(const QStringList& entries, const QString& path) {
     const QString ext = FileExtension(path).toLower();
     if (ext.isEmpty()) return 0;
@@ -36,12 +30,13 @@ int FilterIndexOfPath(const QStringList& entries, const QString& path) {
 std::optional<QString> AskSavePath(platform::Prompts& prompts, platform::Profile& profile,
                                    const char* key, const SaveChoice& choice) {
     const QStringList entries = FilterEntries(choice.filter);
+    int type = choice.initialIndex >= 1 && choice.initialIndex <= entries.size()
+                   ? choice.initialIndex
+                   : 1;
     QString path;
-    if (!prompts.SaveFile(&path, choice.title, FiltersOpeningOn(entries, choice.initialIndex)))
-        return std::nullopt;
-    if (const int index = FilterIndexOfPath(entries, path); index > 0)
-        profile.WriteProfileInt(QString::fromLatin1(platform::kProgramSection),
-                                QString::fromLatin1(key), index);
+    if (!prompts.SaveFileOfType(&path, &type, choice.title, entries)) return std::nullopt;
+    profile.WriteProfileInt(QString::fromLatin1(platform::kProgramSection),
+                            QString::fromLatin1(key), type);
     return path;
 }
 

@@ -1,6 +1,6 @@
-// The file choosers of the export commands: a save dialog that opens on the filter entry the
-// profile remembers and remembers the entry of the name chosen. The platform's save dialog hands
-// back the name only, so the entry chosen is the one whose pattern matches the name's extension.
+// The file choosers of the export commands: the program's save chooser of a type
+// (Prompts::SaveFileOfType), opening on the filter entry the profile remembers and remembering
+// the entry written.
 #pragma once
 
 #include <QString>
@@ -16,9 +16,6 @@ namespace exporting {
 
 //! The entries of a filter in Qt form ("A (*.a);;B (*.b)").
 QStringList FilterEntries(const QString& filter);
-//! The entries joined in Qt form with entry `index` (1-based) first, so that the dialog opens
-//! on it; an index out of range keeps the order.
-QString FiltersOpeningOn(const QStringList& entries, int index);
 //! The 1-based entry whose "*.ext" pattern has the path's extension (without regard to case);
 //! 0 when none has.
 int FilterIndexOfPath(const QStringList& entries, const QString& path);
@@ -29,8 +26,9 @@ struct SaveChoice {
     int initialIndex{}; //!< the entry the dialog opens on
 };
 
-//! Asks for a file to write. The chosen name's filter entry, when it has one, is stored under
-//! `key` in the program section; a cancel stores nothing. Nothing when cancelled.
+//! Asks for a file to write: the name written, with the extension of the entry written, which
+//! is stored under `key` in the program section; a cancel stores nothing. Nothing when
+//! cancelled.
 std::optional<QString> AskSavePath(platform::Prompts& prompts, platform::Profile& profile,
                                    const char* key, const SaveChoice& choice);
 

@@ -11,11 +11,12 @@
 namespace {
 
 template <class Dialog>
-void RunOver(ViewServices& services, int* format) {
+bool RunOver(ViewServices& services, int* format) {
     Dialog dialog(services.GetPrompts());
     dialog.m_format = *format;
-    services.RunDialog(dialog); // there is no way out: whatever it holds is used
+    if (services.RunDialog(dialog) != QDialog::Accepted) return false;
     *format = dialog.m_format;
+    return true;
 }
 
 } // namespace
@@ -23,7 +24,7 @@ void RunOver(ViewServices& services, int* format) {
 FormatChoiceDialog::FormatChoiceDialog(
     platform::Prompts& prompts, const QString& title,
     std::initializer_list<std::pair<const char*, const char*>> buttons, QWidget* parent)
-    : ButtonlessOptionsDialog(prompts, parent) {
+    : OptionsQuestionDialog(prompts, parent) {
     setWindowTitle(title);
     m_group = new QButtonGroup(this);
     int id = 0;
@@ -50,8 +51,8 @@ CExportFormat::CExportFormat(platform::Prompts& prompts, QWidget* parent)
                               "MV Live version 11: Tarnis/Kelb 3.000, Sorvane 1.330 and later")}},
           parent) {}
 
-void CExportFormat::Ask(ViewServices& services, int* format) {
-    RunOver<CExportFormat>(services, format);
+bool CExportFormat::Ask(ViewServices& services, int* format) {
+    return RunOver<CExportFormat>(services, format);
 }
 
 CTrackOutFormatQVOnly::CTrackOutFormatQVOnly(platform::Prompts& prompts, QWidget* parent)
@@ -60,8 +61,8 @@ CTrackOutFormatQVOnly::CTrackOutFormatQVOnly(platform::Prompts& prompts, QWidget
           {{"radio2042", "Selvang (.st)"}, {"radio2043", "Navorin Link (.snt)"}}, // notr
           parent) {}
 
-void CTrackOutFormatQVOnly::Ask(ViewServices& services, int* format) {
+bool CTrackOutFormatQVOnly::Ask(ViewServices& services, int* format) {
     // A stored value above 1 stands for the SNT route; the dialog shows it so.
     if (*format > 1) *format = 1;
-    RunOver<CTrackOutFormatQVOnly>(services, format);
+    return RunOver<CTrackOutFormatQVOnly>(services, format);
 }

@@ -1,9 +1,9 @@
-// The two small format questions of the file conversions, each a radio group without OK or
-// Cancel: "Select export file fromat" (live chart-card version) and "Select track file format"
-// (ST or SNT). The close box and Enter take the button selected then; Escape keeps the preset.
+// The two small format questions of the file conversions, each a radio group: "Select export
+// file fromat" (live chart-card version) and "Select track file format" (ST or SNT). OK and
+// Enter take the button selected; Cancel, Escape and the close box end the command.
 #pragma once
 
-#include "export/buttonless_options_dialog.h"
+#include "export/options_question_dialog.h"
 
 #include <initializer_list>
 #include <utility>
@@ -12,7 +12,7 @@ class QButtonGroup;
 class ViewServices;
 
 //! A radio group whose buttons stand for 0, 1, ...; `m_format` is exchanged with it.
-class FormatChoiceDialog : public ButtonlessOptionsDialog {
+class FormatChoiceDialog : public OptionsQuestionDialog {
 public:
     int m_format = 0;
 
@@ -31,13 +31,13 @@ private:
 class CExportFormat : public FormatChoiceDialog {
 public:
     explicit CExportFormat(platform::Prompts& prompts, QWidget* parent = nullptr);
-    //! Runs the dialog over `format` and leaves the choice in it; the result does not matter.
-    static void Ask(ViewServices& services, int* format);
+    //! Runs the dialog over `format`; taken, the choice is left in it and true returned.
+    static bool Ask(ViewServices& services, int* format);
 };
 
 //! The track format: 0 ST, 1 SNT (buttons "radio2042", "radio2043").
 class CTrackOutFormatQVOnly : public FormatChoiceDialog {
 public:
     explicit CTrackOutFormatQVOnly(platform::Prompts& prompts, QWidget* parent = nullptr);
-    static void Ask(ViewServices& services, int* format);
+    static bool Ask(ViewServices& services, int* format);
 };

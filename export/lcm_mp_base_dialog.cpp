@@ -11,7 +11,7 @@
 #include <QVBoxLayout>
 
 CLcmMpBase::CLcmMpBase(platform::Prompts& prompts, QWidget* parent)
-    : ButtonlessOptionsDialog(prompts, parent) {
+    : OptionsQuestionDialog(prompts, parent) {
     setWindowTitle(QStringLiteral(".lcm/.mp Options")); // notr
     m_styleGroup = new QButtonGroup(this);
     m_styleGroup->setObjectName(QString::fromLatin1(basemap::kStyleKey));
@@ -35,7 +35,7 @@ void CLcmMpBase::Exchange(DataExchange& dx) {
     dx.Check(m_mergeBox, m_merge);
 }
 
-basemap::MapOptions CLcmMpBase::AskMapOptions(ViewServices& services) {
+std::optional<basemap::MapOptions> CLcmMpBase::AskMapOptions(ViewServices& services) {
     platform::Profile& profile = services.GetProfile();
     const QString section = QString::fromLatin1(platform::kProgramSection);
     const QString styleKey = QString::fromLatin1(basemap::kStyleKey);
@@ -43,8 +43,8 @@ basemap::MapOptions CLcmMpBase::AskMapOptions(ViewServices& services) {
     CLcmMpBase dialog(services.GetPrompts());
     dialog.m_style = profile.GetProfileInt(section, styleKey, 0);
     dialog.m_merge = profile.GetProfileInt(section, mergeKey, 0) == 1 ? 1 : 0;
-    services.RunDialog(dialog); // there is no way out: whatever it holds is used
+    if (services.RunDialog(dialog) != QDialog::Accepted) return std::nullopt;
     profile.WriteProfileInt(section, styleKey, dialog.m_style);
     profile.WriteProfileInt(section, mergeKey, dialog.m_merge != 0 ? 1 : 0);
-    return {dialog.m_style, dialog.m_merge != 0 ? 1 : 0};
+    return basemap::MapOptions{dialog.m_style, dialog.m_merge != 0 ? 1 : 0};
 }

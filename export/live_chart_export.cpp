@@ -47,7 +47,11 @@ bool HoldsBottomValues(const QString& path) {
     }
 }
 
-FileResult ExportOne(const QString& source, bool extended) {
+FileResult ExportOne(const QString& source, bool extended, QString* why) {
+    const auto createFailed = [why](const QString& reason) {
+        if (why) *why = reason;
+        return FileResult::CreateFailed;
+    };
     platform::FileHandle file = platform::FileHandle::OpenForReading(source);
     if (!file.IsOpen()) return FileResult::OpenFailed;
     CArchive in(file.Fd(), CArchive::load);
@@ -61,9 +65,11 @@ FileResult ExportOne(const QString& source, bool extended) {
     if (header.dataKind == CBvDataHeader::kMarkerLine) return FileResult::MarkerLine;
 
     const QString target = OutputPath(source);
-    if (platform::SameFile(target, source)) return FileResult::CreateFailed;
+    if (platform::SameFile(target, source))
+        return createFailed(uilang::Text("Cannot write the file %1: %2")
+                                .arg(target, uilang::Text("it is the chart data file itself")));
     ExportFile out(target);
-    if (!out.Open()) return FileResult::CreateFailed;
+    if (!out.Open()) return createFailed(out.ErrorText());
 
     const bool bottomValues = header.recordType == 2 || header.recordType == 3;
     const uint8_t mask = extended && bottomValues ? mvu::kBottomValues : 0;
@@ -110,7 +116,7 @@ FileResult ExportOne(const QString& source, bool extended) {
         out.Discard();
         return FileResult::NotSupported;
     }
-    return out.Commit() ? FileResult::Written : FileResult::CreateFailed;
+    return out.Commit() ? FileResult::Written : createFailed(out.ErrorText());
 }
 
 QString ResultMessage(FileResult result, const QString& path, bool severalFiles) {
@@ -164,19 +170,29 @@ void ExportFiles(const QStringList& paths, Services& services) {
     bool extended = false;
     if (bottomValues) {
         int format = services.profile.GetProfileInt(section, key, 0);
-        if (services.askFormat) services.askFormat(&format);
+        if (services.askFormat && !services.askFormat(&format)) return;
         services.profile.WriteProfileInt(section, key, format);
         extended = format > 0;
     }
+
+    // Every output is written beside its chart under a name the user did not choose (one that
+    // is the chart itself is refused, not asked about).
+    QStringList outputs;
+    for (const QString& path : paths)
+        if (!platform::SameFile(OutputPath(path), path)) outputs << OutputPath(path);
+    if (!platform::ConfirmReplacing(prompts, outputs)) return;
 
     if (services.started) services.started();
     if (services.status) services.status(uilang::Text(kExportingStatus));
     Report(services.progress, 0);
     for (int i = 1; i <= n; ++i) {
         const QString& path = paths[i - 1];
-        const FileResult result = ExportOne(path, extended);
+        QString why;
+        const FileResult result = ExportOne(path, extended, &why);
         if (result != FileResult::Written) {
-            prompts.MessageBox(ResultMessage(result, path, n > 1));
+            QString message = ResultMessage(result, path, n > 1);
+            if (!why.isEmpty()) message += QStringLiteral("\r\n") + why;
+            prompts.MessageBox(message);
         } else if (n == 1) {
             Report(services.progress, 100);
             prompts.MessageBox(uilang::Text(kDone));

@@ -48,7 +48,8 @@ bool HoldsBottomValues(const QString& path);
 
 //! Writes `source` as `OutputPath(source)`, in version 11 when `extended`, else 10. The
 //! output is written to a temporary file that replaces an existing .mvu only when complete.
-FileResult ExportOne(const QString& source, bool extended);
+//! CreateFailed leaves in `why` which file could not be written and why.
+FileResult ExportOne(const QString& source, bool extended, QString* why = nullptr);
 
 //! The message for `result` (empty for Written); with several files the text names `path`.
 QString ResultMessage(FileResult result, const QString& path, bool severalFiles);
@@ -60,8 +61,9 @@ bool FitsNameBuffer(const QStringList& paths);
 struct Services {
     platform::Prompts& prompts;
     platform::Profile& profile;
-    //! The format dialog over the preset choice (0 or 1); leaves it when nothing is shown.
-    std::function<void(int*)> askFormat;
+    //! The format dialog over the preset choice (0 or 1); false when cancelled, which ends the
+    //! command with nothing written. Leaves the preset when nothing is shown.
+    std::function<bool(int*)> askFormat;
     //! The view's redraw and busy flag, just before the first file (may be empty).
     std::function<void()> started;
     std::function<void(const QString&)> status; //!< status pane 4 (may be empty)

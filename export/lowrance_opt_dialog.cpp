@@ -23,7 +23,7 @@ QCheckBox* AddBox(QVBoxLayout* column, const QString& text, const QString& name)
 } // namespace
 
 CLowranceOpt::CLowranceOpt(platform::Prompts& prompts, QWidget* parent)
-    : ButtonlessOptionsDialog(prompts, parent) {
+    : OptionsQuestionDialog(prompts, parent) {
     setWindowTitle(uilang::Text("GPX options"));
     m_labelsBox = AddBox(Column(), uilang::Text("Include depth labels as waypoints"), kLabelsKey);
     m_separateBox =
@@ -35,14 +35,14 @@ void CLowranceOpt::Exchange(DataExchange& dx) {
     dx.Check(m_separateBox, m_separate);
 }
 
-contourexport::GpxOptions CLowranceOpt::AskGpxOptions(ViewServices& services) {
+std::optional<contourexport::GpxOptions> CLowranceOpt::AskGpxOptions(ViewServices& services) {
     platform::Profile& profile = services.GetProfile();
     const QString section = QString::fromLatin1(platform::kProgramSection);
     CLowranceOpt dialog(services.GetPrompts());
     dialog.m_labels = profile.GetProfileInt(section, kLabelsKey, 0);
     dialog.m_separate = profile.GetProfileInt(section, kSeparateKey, 0);
-    services.RunDialog(dialog); // there is no way out: whatever it holds is used
+    if (services.RunDialog(dialog) != QDialog::Accepted) return std::nullopt;
     profile.WriteProfileInt(section, kLabelsKey, dialog.m_labels);
     profile.WriteProfileInt(section, kSeparateKey, dialog.m_separate);
-    return {dialog.m_labels == 1, dialog.m_separate == 1};
+    return contourexport::GpxOptions{dialog.m_labels == 1, dialog.m_separate == 1};
 }

@@ -1,5 +1,6 @@
 #include "export/polish_mp.h"
 
+#include "export/export_choosers.h"
 #include "export/export_file.h"
 #include "export/export_text.h"
 #include "platform/archive.h"
@@ -168,8 +169,8 @@ bool WritePolishMp(const CKvrDataArray& objects, const QStringList& labels, cons
     CArchive& ar = file.Archive();
     try {
         for (const char* line : kHeader) CWaypoints::ArchiveLine(QString::fromLatin1(line), ar);
-        CWaypoints::ArchiveLine(
-            QStringLiteral("Name=") + path.left(std::max<qsizetype>(path.size() - 3, 0)), ar);
+        // The map's name as a map list shows it: the file's title, not where it lies.
+        CWaypoints::ArchiveLine(QStringLiteral("Name=") + exporting::FileTitle(path), ar);
         CWaypoints::ArchiveLine(QStringLiteral("TypeSet=Lowrance"), ar);
         if (metricDepth) CWaypoints::ArchiveLine(QStringLiteral("Elevation=M"), ar);
         for (const char* line : kHeaderTail) CWaypoints::ArchiveLine(QString::fromLatin1(line), ar);
@@ -380,11 +381,11 @@ std::optional<QStringList> AskMpFiles(platform::Prompts& prompts) {
 
 std::optional<std::pair<QString, int>> AskOutputMap(platform::Prompts& prompts) {
     QString path;
-    if (!prompts.SaveFile(&path, uilang::Text(kSaveTitle), uilang::Text(kSaveFilter)))
+    int type = 1;
+    if (!prompts.SaveFileOfType(&path, &type, uilang::Text(kSaveTitle),
+                                exporting::FilterEntries(uilang::Text(kSaveFilter))))
         return std::nullopt;
-    if (exporting::FileExtension(path).isEmpty())
-        path = exporting::ReplaceExtension(path, QStringLiteral("lcm"));
-    return std::pair{path, exporting::HasExtension(path, QStringLiteral("lcm")) ? 1 : 2};
+    return std::pair{path, type};
 }
 
 } // namespace polishmp

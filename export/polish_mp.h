@@ -107,9 +107,8 @@ struct MergeDialogs {
 
 //! The multiple-selection chooser of the MP files to merge; nothing when cancelled.
 std::optional<QStringList> AskMpFiles(platform::Prompts& prompts);
-//! The save dialog of the merged map: the path and the filter of its extension (1 lcm map,
-//! 2 MP; a name typed without an extension gets ".lcm", the dialog's default, and a name with
-//! another extension is written as MP). Nothing when cancelled.
+//! The save dialog of the merged map: the name written and its type (1 lcm map, 2 MP), as
+//! Prompts::SaveFileOfType gives them. Nothing when cancelled.
 std::optional<std::pair<QString, int>> AskOutputMap(platform::Prompts& prompts);
 
 //! The whole merge command: the files to merge (refused when the chooser could not hand them

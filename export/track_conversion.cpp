@@ -30,10 +30,23 @@ QString Section() {
     return QString::fromLatin1(platform::kProgramSection);
 }
 
+//! Says that the track file was not made, naming it and why.
+void ReportCreateFailed(platform::Prompts& prompts, const QString& why) {
+    prompts.MessageBox(uilang::Text(kCreateFailed) + QStringLiteral("\r\n") + why);
+}
+
 //! Puts a written file in place; a failure to write it reads as a failed creation.
 bool Finish(ExportFile& file, platform::Prompts& prompts) {
     if (file.Commit()) return true;
-    prompts.MessageBox(uilang::Text(kCreateFailed));
+    ReportCreateFailed(prompts, file.ErrorText());
+    return false;
+}
+
+//! Drops a file whose writing failed and says so.
+bool Abandon(ExportFile& file, const CArchiveException& e, platform::Prompts& prompts) {
+    file.Discard();
+    ReportCreateFailed(prompts, uilang::Text("Cannot write the file %1: %2")
+                                    .arg(file.TargetPath(), QString::fromLocal8Bit(e.what())));
     return false;
 }
 
@@ -92,13 +105,13 @@ bool WriteStTrack(const QString& path, const CKvrDataArray& points,
     }
     ExportFile file(path);
     if (!file.Open()) {
-        prompts.MessageBox(uilang::Text(kCreateFailed));
+        ReportCreateFailed(prompts, file.ErrorText());
         return false;
     }
     try {
         CStTrackWriter::Write(file.Archive(), segments, name, time);
-    } catch (const CArchiveException&) {
-        file.Discard();
+    } catch (const CArchiveException& e) {
+        return Abandon(file, e, prompts);
     }
     return Finish(file, prompts);
 }
@@ -107,7 +120,7 @@ bool WriteSntTrack(const QString& path, CKvrDataArray points, const QString& nam
                    platform::Prompts& prompts) {
     ExportFile file(path);
     if (!file.Open()) {
-        prompts.MessageBox(uilang::Text(kCreateFailed));
+        ReportCreateFailed(prompts, file.ErrorText());
         return false;
     }
     try {
@@ -117,8 +130,8 @@ bool WriteSntTrack(const QString& path, CKvrDataArray points, const QString& nam
         writer.WriteHeader(file.Archive(), points.GetSize());
         writer.WriteInfoBlock(file.Archive(), points, name, time);
         writer.WritePoints(file.Archive(), points);
-    } catch (const CArchiveException&) {
-        file.Discard();
+    } catch (const CArchiveException& e) {
+        return Abandon(file, e, prompts);
     }
     return Finish(file, prompts);
 }
@@ -143,7 +156,7 @@ void ConvertLineToTrack(Services& services) {
 
     const QString key = TrackConversionText(kTrackFormatKey);
     int format = services.profile.GetProfileInt(Section(), key, 0);
-    if (services.askTrackFormat) services.askTrackFormat(&format);
+    if (services.askTrackFormat && !services.askTrackFormat(&format)) return;
     services.profile.WriteProfileInt(Section(), key, format);
     const bool snt = format >= 1;
 
@@ -157,6 +170,8 @@ void ConvertLineToTrack(Services& services) {
         prompts.MessageBox(uilang::Text(kNoData));
         return;
     }
+    // The track is written beside the chart, under a name the user did not choose.
+    if (!platform::ConfirmReplacing(prompts, {target})) return;
     bool written = false;
     if (snt) {
         written =
@@ -176,35 +191,20 @@ bool ConvertContour(CKvrDataArray& contour, Services& services) {
     if (contour.GetSize() == 0) return false;
     const QString key = TrackConversionText(kContourTypeKey);
     const int preset = services.profile.GetProfileInt(Section(), key, 0);
-    // The chooser takes no filter index: the stored type's filter is offered first.
-    QStringList filters{uilang::Text("Marevo Files (*.mvd)"),
-                        uilang::Text("Selvang ST track(*.st)"),
-                        uilang::Text("Navorin Link SNT track(*.snt)")};
-    if (preset >= 2 && preset <= 3) filters.move(preset - 1, 0);
+    // The type chosen is the type written, its extension on the name.
+    const QStringList filters{uilang::Text("Marevo Files (*.mvd)"),
+                              uilang::Text("Selvang ST track(*.st)"),
+                              uilang::Text("Navorin Link SNT track(*.snt)")};
+    int type = preset >= 1 && preset <= 3 ? preset : 1;
     // A file another window holds is refused in the chooser, before it asks whether to replace
     // the file there: written behind that window's back, it would come back at its next save.
     const auto refuse = [&services](const QString& chosen) {
         return fileholder::Refusal(services.holder, chosen);
     };
     QString path;
-    if (!prompts.SaveFileChecked(&path, uilang::Text(kContourChooserTitle),
-                                 filters.join(QStringLiteral(";;")), QString(),
-                                 QStringLiteral("mvd"), refuse))
+    if (!prompts.SaveFileOfType(&path, &type, uilang::Text(kContourChooserTitle), filters,
+                                QString(), refuse))
         return false;
-    QString extension = exporting::FileExtension(path);
-    if (extension.isEmpty()) {
-        path += QStringLiteral(".mvd");
-        extension = QStringLiteral("mvd");
-    }
-    const QString lower = extension.toLower();
-    const int type = lower == QLatin1String("mvd")   ? 1
-                     : lower == QLatin1String("st")  ? 2
-                     : lower == QLatin1String("snt") ? 3
-                                                     : 0;
-    if (type == 0) {
-        prompts.MessageBox(uilang::Text(kTypeNotSupported));
-        return false;
-    }
     services.profile.WriteProfileInt(Section(), key, type);
 
     if (type == 2) {

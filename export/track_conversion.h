@@ -33,7 +33,6 @@ inline constexpr char kOpenFailed[] = QT_TRANSLATE_NOOP("uilang", "Error: Could 
 inline constexpr char kNotSupported[] = QT_TRANSLATE_NOOP("uilang", "Data format not supported");
 inline constexpr char kCreateFailed[] = QT_TRANSLATE_NOOP("uilang", "Failed creating track file.");
 inline constexpr char kDone[] = QT_TRANSLATE_NOOP("uilang", "Conversion done");
-inline constexpr char kTypeNotSupported[] = QT_TRANSLATE_NOOP("uilang", "File type not supported.");
 inline constexpr char kNoData[] = QT_TRANSLATE_NOOP("uilang", "No data found.");
 inline constexpr char kTooManyPoints[] =
     QT_TRANSLATE_NOOP("uilang", "There are too many data points (%1) for a st file.");
@@ -63,8 +62,9 @@ struct Services {
     platform::Prompts& prompts;
     platform::Profile& profile;
     uint32_t now = 0; //!< seconds since 1970, low 32 bits
-    //! "Select track file format" over the preset (0 ST, 1 SNT); leaves it when nothing shows.
-    std::function<void(int*)> askTrackFormat;
+    //! "Select track file format" over the preset (0 ST, 1 SNT); false when cancelled, which
+    //! ends the command with nothing written. Leaves the preset when nothing shows.
+    std::function<bool(int*)> askTrackFormat;
     //! "Set data type" over the preset type and line style.
     std::function<void(int*, int*)> askDataType;
     //! Writes a line as a chart data file without asking; false on failure.

@@ -60,10 +60,12 @@ void CKelvorPCView::OnCreateContourLines() {
                 MakeContourLabelPoints(&labels, set.points, set.pointCounts, set.levelCodes);
             },
         .askGpxOptions =
-            [&] {
+            [&]() -> std::optional<contourexport::GpxOptions> {
+                contourexport::GpxOptions options =
+                    contourexport::StoredGpxOptions(services.GetProfile());
                 ViewDialogs* dialogs = viewdialogs::DialogsFor(services);
-                return (dialogs ? dialogs->AskGpxOptions() : std::nullopt)
-                    .value_or(contourexport::StoredGpxOptions(services.GetProfile()));
+                if (dialogs && !dialogs->AskGpxOptions(&options)) return std::nullopt;
+                return options;
             },
     };
     contourexport::CreateContourLines(command);
@@ -81,10 +83,11 @@ void CKelvorPCView::OnCreateBaseMap() {
         .askOutputPath =
             [&] { return basemap::AskOutputPath(services.GetPrompts(), services.GetProfile()); },
         .askMapOptions =
-            [&] {
+            [&]() -> std::optional<basemap::MapOptions> {
+                basemap::MapOptions options = basemap::StoredMapOptions(services.GetProfile());
                 ViewDialogs* dialogs = viewdialogs::DialogsFor(services);
-                return (dialogs ? dialogs->AskMapOptions() : std::nullopt)
-                    .value_or(basemap::StoredMapOptions(services.GetProfile()));
+                if (dialogs && !dialogs->AskMapOptions(&options)) return std::nullopt;
+                return options;
             },
         .shorelinesLoaded = [&] { m_logging = 0; },
         .started = [&] { busy.Start(); },

@@ -17,8 +17,8 @@ void CKelvorPCView::OnExportLiveChart() {
         .profile = services.GetProfile(),
         .askFormat =
             [&](int* format) {
-                if (ViewDialogs* dialogs = viewdialogs::DialogsFor(services))
-                    dialogs->AskLiveChartFormat(format);
+                ViewDialogs* dialogs = viewdialogs::DialogsFor(services);
+                return !dialogs || dialogs->AskLiveChartFormat(format);
             },
         .started =
             [&] {
@@ -43,8 +43,8 @@ trackconversion::Services ConversionServices(ViewServices& services) {
             .now = static_cast<uint32_t>(services.GetClock().Now()),
             .askTrackFormat =
                 [&services](int* format) {
-                    if (ViewDialogs* dialogs = viewdialogs::DialogsFor(services))
-                        dialogs->AskTrackFormat(format);
+                    ViewDialogs* dialogs = viewdialogs::DialogsFor(services);
+                    return !dialogs || dialogs->AskTrackFormat(format);
                 },
             .askDataType =
                 [&services](int* dataType, int* lineStyle) {

@@ -11,6 +11,7 @@
 #include "export/map_snapshot3d.h"
 #include "platform/dc.h"
 #include "platform/memory_info.h"
+#include "platform/prompts.h"
 #include "platform/ui_text.h"
 #include "view/dialogs_for.h"
 #include "view/kelvor_view.h"
@@ -117,6 +118,12 @@ void CKelvorPCView::OnCreateMapImage() {
     options.m_backgroundAvailable = background.m_layerOn && background.m_source == 2 ? 1 : 0;
     if (!dialogs || !dialogs->EditMapImageOptions(options)) return;
     mapimageopts::SaveAfterOk(options, profile, mosaicShown, lineMode != 0);
+    // The chooser asked about the image; the calibration files beside it are asked about now.
+    QStringList calibrations;
+    if (options.m_calibFugawi) calibrations << mapcalib::CalibrationPath(path, mapcalib::kFugawi);
+    if (options.m_calibOzi) calibrations << mapcalib::CalibrationPath(path, mapcalib::kOziExplorer);
+    if (options.m_calibKml) calibrations << mapcalib::CalibrationPath(path, mapcalib::kKml);
+    if (!platform::ConfirmReplacing(services.GetPrompts(), calibrations)) return;
 
     WorkScope work(services, m_busyFlag);
 

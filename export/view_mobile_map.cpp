@@ -9,7 +9,6 @@
 #include "platform/ui_text.h"
 #include "view/kelvor_view.h"
 
-#include <QFileInfo>
 #include <algorithm>
 #include <mutex>
 #include <vector>
@@ -40,12 +39,17 @@ void CKelvorPCView::CreateMobileMap() {
         services.GetPrompts().MessageBox(uilang::Text(text), QStringLiteral("Marevo"), // notr
                                          platform::MB_OK);
     };
+    // A failed write names the file and why it failed.
+    const auto failed = [&](const QString& why) {
+        services.GetPrompts().MessageBox(uilang::Text(kFailedCreating) + QStringLiteral("\r\n") +
+                                             why,
+                                         QStringLiteral("Marevo"), platform::MB_OK); // notr
+    };
     QString path;
-    if (!services.GetPrompts().SaveFile(&path, uilang::Text("Enter name of map file"),
-                                        uilang::Text("Kelvor Mobile Map (*.kmm)"),
-                                        QStringLiteral("*.kmm"))) // notr
+    int type = 1;
+    if (!services.GetPrompts().SaveFileOfType(&path, &type, uilang::Text("Enter name of map file"),
+                                              {uilang::Text("Kelvor Mobile Map (*.kmm)")}))
         return;
-    if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".kmm");
 
     const int n = m_gridSize;
     mobilemap::Header h;
@@ -153,15 +157,18 @@ void CKelvorPCView::CreateMobileMap() {
         });
     ExportFile file(path);
     if (!file.Open()) {
-        message(kFailedCreating);
+        failed(file.ErrorText());
         return;
     }
     try {
         mobilemap::Write(file.Archive(), h, plan, [&](int r, int c) { return cells.At(r, c); });
-    } catch (const CArchiveException&) {
+    } catch (const CArchiveException& e) {
         file.Discard();
-        message(kFailedCreating);
+        failed(uilang::Text("Cannot write the file %1: %2").arg(path, QString::fromLocal8Bit(e.what())));
         return;
     }
-    message(file.Commit() ? kGenerationDone : kFailedCreating);
+    if (file.Commit())
+        message(kGenerationDone);
+    else
+        failed(file.ErrorText());
 }

@@ -1,5 +1,10 @@
 #include "platform/prompts.h"
 
+#include "platform/ui_text.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <algorithm>
 #include <atomic>
 #include <utility>
 
@@ -61,9 +66,73 @@ bool Prompts::OpenFileOfType(QString* path, int*, const QString& title,
     return OpenFile(path, title, filters.join(QStringLiteral(";;")), initialPath);
 }
 
-bool Prompts::SaveFileOfType(QString* path, int*, const QString& title,
-                             const QStringList& filters, const QString& initialPath) {
-    return SaveFile(path, title, filters.join(QStringLiteral(";;")), initialPath);
+bool Prompts::SaveFileOfType(QString* path, int* filterIndex, const QString& title,
+                             const QStringList& filters, const QString& initialPath,
+                             const NameRefusal& refuse) {
+    QString chosen;
+    if (!SaveFile(&chosen, title, filters.join(QStringLiteral(";;")), initialPath)) return false;
+    chosen = FinalSaveName(chosen, filters, filterIndex);
+    const QString refusal = refuse ? refuse(chosen) : QString();
+    if (!refusal.isEmpty()) {
+        MessageBox(refusal, QStringLiteral("Marevo"), MB_OK | MB_ICONEXCLAMATION); // notr
+        return false;
+    }
+    *path = chosen;
+    return true;
+}
+
+int FilterIndexOfText(const QStringList& filters, const QString& shown) {
+    const QString wanted = shown.simplified();
+    for (qsizetype i = 0; i < filters.size(); ++i)
+        if (filters[i].simplified() == wanted) return static_cast<int>(i) + 1;
+    return 0;
+}
+
+QStringList FilterExtensions(const QString& filter) {
+    QStringList extensions;
+    const qsizetype open = filter.lastIndexOf(QLatin1Char('('));
+    const qsizetype close = filter.lastIndexOf(QLatin1Char(')'));
+    if (open < 0 || close <= open) return extensions;
+    const QStringList patterns =
+        filter.mid(open + 1, close - open - 1).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    for (const QString& pattern : patterns) {
+        // Only a plain "*.ext" names an extension a file can be given.
+        if (!pattern.startsWith(QLatin1String("*.")) || pattern.size() < 3) continue;
+        const QString ext = pattern.mid(2);
+        if (ext.contains(QLatin1Char('*')) || ext.contains(QLatin1Char('?'))) continue;
+        extensions << ext;
+    }
+    return extensions;
+}
+
+QString FinalSaveName(const QString& chosen, const QStringList& filters, int* filterIndex) {
+    if (chosen.isEmpty() || filters.isEmpty()) return chosen;
+    const int shown = std::clamp(*filterIndex, 1, static_cast<int>(filters.size()));
+    *filterIndex = shown;
+    const qsizetype slash = chosen.lastIndexOf(QLatin1Char('/'));
+    const QString name = chosen.mid(slash + 1);
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    const QString ext = dot > 0 ? name.mid(dot + 1) : QString();
+    const auto offers = [&ext](const QString& filter) {
+        return !ext.isEmpty() && FilterExtensions(filter).contains(ext, Qt::CaseInsensitive);
+    };
+    if (offers(filters[shown - 1])) return chosen;
+    for (qsizetype i = 0; i < filters.size(); ++i)
+        if (offers(filters[i])) {
+            *filterIndex = static_cast<int>(i) + 1;
+            return chosen;
+        }
+    const QStringList own = FilterExtensions(filters[shown - 1]);
+    if (own.isEmpty()) return chosen;
+    return chosen + QLatin1Char('.') + own.front();
+}
+
+QString ReplaceQuestion(const QString& path) {
+    // Qt's save dialog's own words, so that its German translation comes with Qt's.
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    return QCoreApplication::translate("QFileDialog",
+                                       "%1 already exists.\nDo you want to replace it?")
+        .arg(path.mid(slash + 1));
 }
 
 QString WithDefaultSuffix(const QString& path, const QString& suffix) {
@@ -89,9 +158,46 @@ bool Prompts::SaveFileChecked(QString* path, const QString& title, const QString
     return true;
 }
 
+bool ConfirmReplacing(Prompts& prompts, const QStringList& paths) {
+    QStringList existing;
+    for (const QString& path : paths)
+        if (QFileInfo::exists(path) && !existing.contains(path)) existing << path;
+    if (existing.isEmpty()) return true;
+    const QString text = uilang::Text("These files exist already and would be replaced:\r\n\r\n%1"
+                                      "\r\n\r\nReplace them?")
+                             .arg(existing.join(QStringLiteral("\r\n")));
+    return prompts.MessageBox(text, QStringLiteral("Marevo"), // notr
+                              MB_YESNO | MB_ICONWARNING) == IDYES;
+}
+
 bool ScriptedPrompts::SaveFileOfType(QString* path, int* filterIndex, const QString& title,
-                                     const QStringList& filters, const QString& initialPath) {
-    return OpenFileOfType(path, filterIndex, title, filters, initialPath);
+                                     const QStringList& filters, const QString&,
+                                     const NameRefusal& refuse) {
+    m_filterIndexesShown.push_back(*filterIndex);
+    m_titles.append(title);
+    while (!m_paths.empty()) {
+        const QString choice = std::move(m_paths.front());
+        m_paths.pop_front();
+        if (choice.isEmpty()) return false;
+        int index = *filterIndex;
+        if (!m_filterIndexes.empty()) {
+            index = m_filterIndexes.front();
+            m_filterIndexes.pop_front();
+        }
+        const QString name = FinalSaveName(choice, filters, &index);
+        const QString refusal = refuse ? refuse(name) : QString();
+        if (!refusal.isEmpty()) {
+            MessageBox(refusal, QStringLiteral("Marevo"), MB_OK | MB_ICONEXCLAMATION); // notr
+            continue;
+        }
+        if (QFileInfo::exists(name) &&
+            MessageBox(ReplaceQuestion(name), title, MB_YESNO | MB_ICONWARNING) != IDYES)
+            continue;
+        *path = name;
+        *filterIndex = index;
+        return true;
+    }
+    return false;
 }
 
 bool ScriptedPrompts::OpenFileOfType(QString* path, int* filterIndex, const QString& title,

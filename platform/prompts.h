@@ -36,6 +36,8 @@ enum : int { IDOK = 1, IDCANCEL = 2, IDABORT = 3, IDRETRY = 4, IDIGNORE = 5, IDY
 class Prompts {
 public:
     virtual ~Prompts() = default;
+    //! Why a chosen name may not be written (a text to show), else empty.
+    using NameRefusal = std::function<QString(const QString& path)>;
     //! Shows a message box; returns the button chosen (IDOK, IDYES, ...).
     virtual int MessageBox(const QString& text, const QString& caption = QStringLiteral("Marevo"), // notr
                            unsigned type = MB_OK) = 0;
@@ -57,12 +59,15 @@ public:
     //! Without an override: OpenFile over all the filters, the filter index unchanged.
     virtual bool OpenFileOfType(QString* path, int* filterIndex, const QString& title,
                                 const QStringList& filters, const QString& initialPath = QString());
-    //! Save chooser with several filters; `filterIndex` as for OpenFiles. Without an
-    //! override: SaveFile over all the filters, the filter index unchanged.
+    //! The one chooser of a file to write. `filters` are the types offered ("PNG (*.png)"),
+    //! `filterIndex` (1-based) the type shown first on the way in and the type to write on the
+    //! way out; `path` gets the name to write (FinalSaveName), which is the name the chooser
+    //! asked about before it let an existing file be replaced. `refuse`, when given, sees that
+    //! name before the question (as for SaveFileChecked). Returns false when cancelled. Without
+    //! an override: SaveFile over all the filters, then FinalSaveName on the answer.
     virtual bool SaveFileOfType(QString* path, int* filterIndex, const QString& title,
-                                const QStringList& filters, const QString& initialPath = QString());
-    //! Why a chosen name may not be written (a text to show), else empty.
-    using NameRefusal = std::function<QString(const QString& path)>;
+                                const QStringList& filters, const QString& initialPath = QString(),
+                                const NameRefusal& refuse = {});
     //! Save chooser for a writer that may refuse a name: `defaultSuffix` (without the dot) is
     //! added to a chosen name without a suffix, and the name is handed to `refuse` before the
     //! chooser asks about replacing an existing file of that name; a refused name is not taken
@@ -84,6 +89,27 @@ public:
 //! `path` with `.suffix` added when its file name has no dot, as Qt's file dialog adds its
 //! default suffix; an empty suffix or path leaves it.
 QString WithDefaultSuffix(const QString& path, const QString& suffix);
+
+//! The 1-based entry of `filters` that a chooser shows as `shown`, compared without regard to
+//! runs of blanks (Qt's dialog gives "JPEG  (*.jpg)" back as "JPEG (*.jpg)"); 0 when none is.
+int FilterIndexOfText(const QStringList& filters, const QString& shown);
+//! The extensions ("png") an entry's patterns "*.png" name, in their order.
+QStringList FilterExtensions(const QString& filter);
+//! The name a save chooser writes when `chosen` was accepted with entry `*filterIndex` shown,
+//! and the entry written to (in `*filterIndex`): a name with an extension of the shown entry is
+//! kept; one with an extension of another entry offered is kept and chooses that entry (the
+//! first such); any other name, bare or with an extension no entry offers, gets the shown
+//! entry's first extension added ("shot" -> "shot.png", "map.gpx" -> "map.gpx.kmm"). An entry
+//! without an extension ("All files (*)") keeps the name. Extensions compare without regard to
+//! case. Applying it to its own result changes nothing.
+QString FinalSaveName(const QString& chosen, const QStringList& filters, int* filterIndex);
+//! The text of the chooser's question before it replaces `path` (Qt's dialog's own text, in
+//! the interface's language).
+QString ReplaceQuestion(const QString& path);
+//! Asks once before a command writes `paths`, the files it writes beside or instead of the one
+//! its chooser asked about: those of them that exist are named in one question. True when none
+//! exists or the answer is Yes; a command told No writes nothing.
+bool ConfirmReplacing(Prompts& prompts, const QStringList& paths);
 
 //! Shows nothing: a message box answers IDCANCEL and choosers cancel. The default of a program
 //! or test without the widget layer's dialogs.
@@ -138,9 +164,14 @@ public:
     //! and, when QueueFilterIndex gave one, replaced by it.
     bool OpenFileOfType(QString* path, int* filterIndex, const QString& title,
                         const QStringList& filters, const QString& initialPath = QString()) override;
-    //! As OpenFileOfType, for saving.
+    //! As the program's chooser: the next queued path and filter index (when QueueFilterIndex
+    //! gave one) are taken as the user's answer and made the name written (FinalSaveName); a
+    //! refused name shows its text, and an existing file asks ReplaceQuestion (MB_YESNO, answered
+    //! from the queue). A refusal or an answer but Yes takes the next queued path, as the dialog
+    //! stays open; none left cancels.
     bool SaveFileOfType(QString* path, int* filterIndex, const QString& title,
-                        const QStringList& filters, const QString& initialPath = QString()) override;
+                        const QStringList& filters, const QString& initialPath = QString(),
+                        const NameRefusal& refuse = {}) override;
     void QueueFilterIndex(int index) { m_filterIndexes.push_back(index); }
     const std::vector<int>& FilterIndexesShown() const { return m_filterIndexesShown; }
 

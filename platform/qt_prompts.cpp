@@ -13,6 +13,7 @@
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QIdentityProxyModel>
+#include <QLineEdit>
 #include <QLocale>
 #include <QMessageBox>
 #include <QRegularExpression>
@@ -23,6 +24,7 @@
 #include <QTreeView>
 #include <QWidget>
 #include <algorithm>
+#include <functional>
 #include <future>
 #include <utility>
 
@@ -200,9 +202,27 @@ class CheckedFileDialog : public QFileDialog {
 public:
     using QFileDialog::QFileDialog;
     Prompts::NameRefusal refuse;
+    //! The name written for a name accepted with a filter shown, put in the name field before
+    //! the check and the question about replacing, so that both see the name written.
+    std::function<QString(const QString& name, const QString& shownFilter)> finalName;
 
     void accept() override {
-        const QString name = selectedFiles().value(0);
+        QString name = selectedFiles().value(0);
+        if (finalName && acceptMode() == AcceptSave && !name.isEmpty() &&
+            !QFileInfo(name).isDir()) {
+            const QString written = finalName(name, selectedNameFilter());
+            if (written != name) {
+                // The field the user typed in keeps the focus, and selectFile leaves a focused
+                // field as it is.
+                if (auto* field = findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+                    field->setText(field->text().contains(QLatin1Char('/'))
+                                       ? written
+                                       : QFileInfo(written).fileName());
+                else
+                    selectFile(written);
+                name = selectedFiles().value(0);
+            }
+        }
         if (refuse && acceptMode() == AcceptSave && !name.isEmpty() && !QFileInfo(name).isDir()) {
             const QString refusal = refuse(name);
             if (!refusal.isEmpty()) {
@@ -225,17 +245,25 @@ QStringList RunFileDialog(const QString& title, const QString& initialPath, cons
                           QString* selectedFilter, QFileDialog::FileMode mode,
                           QFileDialog::AcceptMode accept = QFileDialog::AcceptOpen,
                           const Prompts::NameRefusal& refuse = {},
-                          const QString& defaultSuffix = QString()) {
+                          const QString& defaultSuffix = QString(),
+                          const QStringList& types = {}) {
     const QString key = FolderKey(uilang::SourceOf(title), filter);
     CheckedFileDialog dialog(QApplication::activeWindow(), title,
                              StartPath(key, FolderKey(title, filter), initialPath), filter);
     dialog.refuse = refuse;
+    if (!types.isEmpty())
+        dialog.finalName = [&types](const QString& name, const QString& shownFilter) {
+            int index = std::max(1, FilterIndexOfText(types, shownFilter));
+            return FinalSaveName(name, types, &index);
+        };
     if (!defaultSuffix.isEmpty()) dialog.setDefaultSuffix(defaultSuffix);
     dialog.setProxyModel(new LocalFileListModel(&dialog)); // Qt's own dialog (a desktop's ignores it)
     dialog.setFileMode(mode);
     dialog.setAcceptMode(accept);
     if (mode == QFileDialog::Directory) dialog.setOption(QFileDialog::ShowDirsOnly);
-    if (selectedFilter && !selectedFilter->isEmpty()) dialog.selectNameFilter(*selectedFilter);
+    // The dialog keeps its entries with runs of blanks made one.
+    if (selectedFilter && !selectedFilter->isEmpty())
+        dialog.selectNameFilter(selectedFilter->simplified());
     QSize size(kFileDialogWidth, kFileDialogHeight);
     if (const QScreen* screen = dialog.screen())
         size = size.boundedTo(screen->availableGeometry().size() * 0.9);
@@ -316,8 +344,7 @@ bool QtPrompts::OpenFiles(QStringList* paths, int* filterIndex, const QString& t
                              QFileDialog::ExistingFiles);
     });
     if (choice.isEmpty()) return false;
-    const qsizetype index = filters.indexOf(selected);
-    if (index >= 0) *filterIndex = static_cast<int>(index) + 1;
+    if (const int index = FilterIndexOfText(filters, selected); index > 0) *filterIndex = index;
     *paths = choice;
     return true;
 }
@@ -332,26 +359,33 @@ bool QtPrompts::OpenFileOfType(QString* path, int* filterIndex, const QString& t
                                    &selected, QFileDialog::ExistingFile));
     });
     if (choice.isEmpty()) return false;
-    const qsizetype index = filters.indexOf(selected);
-    if (index >= 0) *filterIndex = static_cast<int>(index) + 1;
+    if (const int index = FilterIndexOfText(filters, selected); index > 0) *filterIndex = index;
     *path = choice;
     return true;
 }
 
 bool QtPrompts::SaveFileOfType(QString* path, int* filterIndex, const QString& title,
-                               const QStringList& filters, const QString& initialPath) {
+                               const QStringList& filters, const QString& initialPath,
+                               const NameRefusal& refuse) {
     if (!HaveWidgets()) return false;
-    // The dialog asks before overwriting an existing file.
+    // The dialog makes the name the one written and asks before it replaces that file.
     const int first = std::clamp(*filterIndex, 1, std::max<int>(1, filters.size())) - 1;
     QString selected = filters.value(first);
     const QString choice = OnUiThread([&] {
         return First(RunFileDialog(title, initialPath, filters.join(QStringLiteral(";;")),
-                                   &selected, QFileDialog::AnyFile, QFileDialog::AcceptSave));
+                                   &selected, QFileDialog::AnyFile, QFileDialog::AcceptSave,
+                                   refuse, QString(), filters));
     });
     if (choice.isEmpty()) return false;
-    const qsizetype index = filters.indexOf(selected);
-    if (index >= 0) *filterIndex = static_cast<int>(index) + 1;
-    *path = choice;
+    int index = FilterIndexOfText(filters, selected);
+    if (index == 0) index = first + 1;
+    const QString written = FinalSaveName(choice, filters, &index);
+    // A desktop's own dialog hands the name back as typed: its question was about that name.
+    if (written != choice && QFileInfo::exists(written) &&
+        MessageBox(ReplaceQuestion(written), title, MB_YESNO | MB_ICONWARNING) != IDYES)
+        return false;
+    *filterIndex = index;
+    *path = written;
     return true;
 }
 

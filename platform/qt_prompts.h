@@ -36,8 +36,11 @@ public:
                    const QStringList& filters, const QString& initialPath = QString()) override;
     bool OpenFileOfType(QString* path, int* filterIndex, const QString& title,
                         const QStringList& filters, const QString& initialPath = QString()) override;
+    //! The name is made FinalSaveName of the entry shown when the user accepts it, in the
+    //! dialog, so that its question about replacing a file names the file that is written.
     bool SaveFileOfType(QString* path, int* filterIndex, const QString& title,
-                        const QStringList& filters, const QString& initialPath = QString()) override;
+                        const QStringList& filters, const QString& initialPath = QString(),
+                        const NameRefusal& refuse = {}) override;
     bool SaveFile(QString* path, const QString& title, const QString& filter,
                   const QString& initialPath = QString()) override;
     //! The check runs when the user accepts a name, before the dialog's question about

@@ -22,9 +22,6 @@ namespace {
 const QString kScreenImgType = QStringLiteral("ScreenImgType");
 constexpr int kDefaultScreenImgType = 2;
 
-// The extension each screenshot type adds to a name given without one.
-const char* const kScreenshotExtensions[] = {"bmp", "png", "jpg", "gif"};
-
 // The writer format of an image file's extension, empty for one the program does not write.
 QByteArray FormatOfExtension(const QString& path) {
     const QString ext = QFileInfo(path).suffix().toLower();
@@ -311,12 +308,8 @@ bool CKelvorPCEditView::ChooseScreenshotPath(ViewServices& services, QString* pa
     if (!services.GetPrompts().SaveFileOfType(path, &type, uilang::Text("Enter image filename"),
                                               ScreenshotFilters()))
         return false;
+    // The chooser gave the name its type's extension, which the writer goes by.
     profile.WriteProfileInt(platform::kProgramSection, kScreenImgType, type);
-    // A name without an extension takes the chosen type's ("bmp" when there is none).
-    if (QFileInfo(*path).suffix().isEmpty()) {
-        const int k = type >= 1 && type <= 4 ? type - 1 : 0;
-        *path += QLatin1Char('.') + QLatin1String(kScreenshotExtensions[k]);
-    }
     return true;
 }
 

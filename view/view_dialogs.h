@@ -79,12 +79,19 @@ public:
         return false;
     }
 
-    // The export commands' option dialogs, preset from the profile and stored back; nothing
-    // where no dialog can be shown (the stored values then hold).
+    // The export commands' option dialogs, preset from the profile and, when taken, stored
+    // back into it and into `options`; false when cancelled, which ends the command. Without
+    // the dialogs: true, the stored values the caller put in `options` holding.
     //! "GPX options" of the contour export.
-    virtual std::optional<contourexport::GpxOptions> AskGpxOptions() { return std::nullopt; }
+    virtual bool AskGpxOptions(contourexport::GpxOptions* options) {
+        (void)options;
+        return true;
+    }
     //! ".lcm/.mp Options" of the base-map export.
-    virtual std::optional<basemap::MapOptions> AskMapOptions() { return std::nullopt; }
+    virtual bool AskMapOptions(basemap::MapOptions* options) {
+        (void)options;
+        return true;
+    }
     //! "Marevo map generator" and "3D snapshot parameters" of Create Map Image over the
     //! members the command set; true on OK (the members then hold the controls). Without the
     //! dialogs: Cancel.
@@ -97,12 +104,19 @@ public:
         return false;
     }
 
-    // The file conversions' format questions (export/format_choice_dialog.h): the choice
-    // shown when the dialog closes is left in `format`; without the dialogs it stays.
+    // The file conversions' format questions (export/format_choice_dialog.h): taken, the
+    // choice is left in `format`; false when cancelled, which ends the command. Without the
+    // dialogs: true, `format` as it was.
     //! "Select export file fromat": 0 version 10, 1 version 11.
-    virtual void AskLiveChartFormat(int* format) { (void)format; }
+    virtual bool AskLiveChartFormat(int* format) {
+        (void)format;
+        return true;
+    }
     //! "Select track file format": 0 ST, 1 SNT.
-    virtual void AskTrackFormat(int* format) { (void)format; }
+    virtual bool AskTrackFormat(int* format) {
+        (void)format;
+        return true;
+    }
 
     // The live link's dialogs (acquire/nmea_com_set_dialog.h, acquire/show_nmea_dialog.h).
     //! "NMEA/Ethernet Settings" over `set`; true when closed with OK (without them: false).

@@ -49,7 +49,6 @@ QStringList ExportFilters() {
             uilang::Text("GPS eXchange format (*.gpx)"),
             uilang::Text("Marevo text format (*.kwp)")};
 }
-constexpr const char* kExportSuffixes[] = {"SWR", "gpx", "kwp"};
 
 // The 1-based filter index stored under `key` (0, the default, is the first).
 int StoredFilter(platform::Profile& profile, const char* key, int def, int count) {
@@ -202,16 +201,9 @@ void CWaypoints::ExportFile() {
         return;
     profile.WriteProfileInt(Section(), QStringLiteral("ExportWptType"), filter);
 
-    // A name without an extension takes the chosen filter's; one the dialog does not offer is
-    // refused before any file exists.
-    if (QFileInfo(path).suffix().isEmpty())
-        path += QLatin1Char('.') +
-                QLatin1String(kExportSuffixes[std::clamp(filter, 1, filters) - 1]);
-    const Kind kind = KindOf(QFileInfo(path).suffix());
-    if (kind != Kind::Kwp && kind != Kind::Gpx && kind != Kind::Swr) {
-        prompts.MessageBox(uilang::Text("File type not supported."));
-        return;
-    }
+    // The chooser gave the name the extension of the type chosen, the filter's order.
+    constexpr Kind kKindOfFilter[] = {Kind::Swr, Kind::Gpx, Kind::Kwp};
+    const Kind kind = kKindOfFilter[std::clamp(filter, 1, filters) - 1];
 
     QStringList lines;
     CKvrDataArray positions;

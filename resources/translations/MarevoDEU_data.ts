@@ -661,7 +661,7 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>Marevo-Textformat (*.kwp)</translation>
     </message>
     <message>
-        <location line="+17"/>
+        <location line="+16"/>
         <source>The file did not contain enough data.</source>
         <translation>Die Datei enthält nicht genug Daten.</translation>
     </message>
@@ -700,7 +700,7 @@ Ein neuer Wegpunkt gefunden.</translation>
 %1 neue Wegpunkte gefunden.</translation>
     </message>
     <message>
-        <location filename="../../export/base_map_export.h" line="+27"/>
+        <location filename="../../export/base_map_export.h" line="+28"/>
         <source>Select index</source>
         <translation>Index wählen</translation>
     </message>
@@ -758,8 +758,6 @@ weniger Dateien aus.</translation>
         <location line="+3"/>
         <location filename="../../export/base_map_export.h" line="-3"/>
         <location filename="../../export/contour_export.h" line="+5"/>
-        <location filename="../../export/track_conversion.h" line="+10"/>
-        <location filename="../../waypoints/waypoint_import_export.cpp" line="+12"/>
         <source>File type not supported.</source>
         <translation>Dieser Dateityp wird nicht unterstützt.</translation>
     </message>
@@ -803,13 +801,13 @@ Für die Latenzkorrektur wird ein Abtastintervall von 1 s angenommen.<byte value
     <message>
         <location line="+1"/>
         <location filename="../../export/polish_mp.h" line="+4"/>
-        <location filename="../../export/track_conversion.h" line="-1"/>
+        <location filename="../../export/track_conversion.h" line="+9"/>
         <source>Conversion done</source>
         <translation>Konvertierung abgeschlossen</translation>
     </message>
     <message>
         <location line="+2"/>
-        <location filename="../../export/live_chart_export.cpp" line="+125"/>
+        <location filename="../../export/live_chart_export.cpp" line="+131"/>
         <location filename="../../export/track_conversion.h" line="-3"/>
         <source>Error: Could not open file.</source>
         <translation>Fehler: Die Datei konnte nicht geöffnet werden.</translation>
@@ -836,7 +834,7 @@ Für die Latenzkorrektur wird ein Abtastintervall von 1 s angenommen.<byte value
     </message>
     <message>
         <location line="+1"/>
-        <location filename="../../export/track_conversion.h" line="+5"/>
+        <location filename="../../export/track_conversion.h" line="+4"/>
         <source>No data found.</source>
         <translation>Keine Daten gefunden.</translation>
     </message>
@@ -867,7 +865,7 @@ Für die Latenzkorrektur wird ein Abtastintervall von 1 s angenommen.<byte value
         <translation>Datei(en) zum Importieren/Konvertieren wählen</translation>
     </message>
     <message>
-        <location filename="../../waypoints/waypoint_import_export.cpp" line="+33"/>
+        <location filename="../../waypoints/waypoint_import_export.cpp" line="+38"/>
         <source>Waypoint export done</source>
         <translation>Wegpunktexport abgeschlossen</translation>
     </message>
@@ -878,8 +876,8 @@ Für die Latenzkorrektur wird ein Abtastintervall von 1 s angenommen.<byte value
     </message>
     <message>
         <location line="+1"/>
-        <location filename="../../export/track_conversion.cpp" line="+180"/>
-        <location filename="../../export/track_conversion.h" line="-13"/>
+        <location filename="../../export/track_conversion.cpp" line="+195"/>
+        <location filename="../../export/track_conversion.h" line="-12"/>
         <location filename="../../waypoints/waypoint_import_export.cpp" line="+14"/>
         <source>Marevo Files (*.mvd)</source>
         <translation>Marevo-Dateien (*.mvd)</translation>
@@ -1535,7 +1533,7 @@ Bitte verringern Sie die Seitensicht-Auflösung oder die Größe der internen Ka
     </message>
     <message>
         <location filename="../../export/base_map_export.cpp" line="+688"/>
-        <location filename="../../export/track_conversion.h" line="+15"/>
+        <location filename="../../export/track_conversion.h" line="+14"/>
         <source>There are too many data points (%1) for a st file.</source>
         <translation>Zu viele Lotungen (%1) für eine st-Datei.</translation>
     </message>
@@ -1555,7 +1553,7 @@ Bitte verringern Sie die Seitensicht-Auflösung oder die Größe der internen Ka
         <translation>Zu viele Lotungen (%1) für eine usr-Datei; ein Track fasst höchstens 65535.</translation>
     </message>
     <message>
-        <location line="+127"/>
+        <location line="+135"/>
         <source>The file %1 could not be written: %2</source>
         <translation>Die Datei %1 konnte nicht geschrieben werden: %2</translation>
     </message>
@@ -1595,7 +1593,7 @@ Bitte verringern Sie die Seitensicht-Auflösung oder die Größe der internen Ka
         <translation>ein Schreibvorgang ist fehlgeschlagen.</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+8"/>
         <source>it cannot be put in place.</source>
         <translation>die geschriebene Datei kann nicht unter ihrem Namen abgelegt werden.</translation>
     </message>
@@ -1650,13 +1648,16 @@ Bitte löschen Sie entfernte Teile der Karte.</translation>
     </message>
     <message>
         <location line="+30"/>
+        <location filename="../../export/live_chart_export.cpp" line="-61"/>
         <location filename="../../export/map_image_calibration.cpp" line="+192"/>
         <location filename="../../export/map_image_file.cpp" line="+37"/>
+        <location filename="../../export/track_conversion.cpp" line="-147"/>
+        <location filename="../../export/view_mobile_map.cpp" line="+167"/>
         <source>Cannot write the file %1: %2</source>
         <translation>Die Datei %1 kann nicht geschrieben werden: %2</translation>
     </message>
     <message>
-        <location filename="../../export/format_choice_dialog.cpp" line="+44"/>
+        <location filename="../../export/format_choice_dialog.cpp" line="+45"/>
         <source>Select export file fromat</source>
         <translation>Exportformat wählen</translation>
     </message>
@@ -1691,7 +1692,7 @@ Bitte löschen Sie entfernte Teile der Karte.</translation>
         <translation>Innere Polygone zusammenführen</translation>
     </message>
     <message>
-        <location filename="../../export/live_chart_export.cpp" line="+3"/>
+        <location filename="../../export/live_chart_export.cpp" line="+64"/>
         <source>Data format not supported in file: <byte value="xd"/>
 </source>
         <translation>Das Datenformat dieser Datei wird nicht unterstützt: <byte value="xd"/>
@@ -1699,7 +1700,7 @@ Bitte löschen Sie entfernte Teile der Karte.</translation>
     </message>
     <message>
         <location line="+1"/>
-        <location filename="../../export/track_conversion.h" line="-6"/>
+        <location filename="../../export/track_conversion.h" line="-5"/>
         <source>Data format not supported</source>
         <translation>Datenformat wird nicht unterstützt</translation>
     </message>
@@ -1815,7 +1816,7 @@ es wurde nichts geschrieben.</translation>
         <translation>.mp-Dateien werden zusammengeführt...</translation>
     </message>
     <message>
-        <location filename="../../export/track_conversion.cpp" line="+1"/>
+        <location filename="../../export/track_conversion.cpp" line="+148"/>
         <source>Selvang ST track(*.st)</source>
         <translation>Selvang-ST-Track (*.st)</translation>
     </message>
@@ -1835,12 +1836,12 @@ es wurde nichts geschrieben.</translation>
         <translation>Die Trackdatei konnte nicht angelegt werden.</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+5"/>
         <source>The line has neighbouring points more than 32767 m apart, which a st file cannot hold.</source>
         <translation>Die Linie hat benachbarte Punkte, die mehr als 32767 m auseinanderliegen; das kann eine st-Datei nicht aufnehmen.</translation>
     </message>
     <message>
-        <location filename="../../export/view_map_image_export.cpp" line="+25"/>
+        <location filename="../../export/view_map_image_export.cpp" line="+26"/>
         <source>Enter name of map image</source>
         <translation>Namen des Kartenbilds eingeben</translation>
     </message>
@@ -1874,7 +1875,7 @@ Please try a lower resolution or smaller map size.</source>
 Bitte eine geringere Auflösung oder eine kleinere Karte versuchen.</translation>
     </message>
     <message>
-        <location filename="../../export/view_mobile_map.cpp" line="+19"/>
+        <location filename="../../export/view_mobile_map.cpp" line="-149"/>
         <source>Failed creating map.</source>
         <translation>Die Karte konnte nicht erstellt werden.</translation>
     </message>
@@ -1889,7 +1890,7 @@ Bitte eine geringere Auflösung oder eine kleinere Karte versuchen.</translation
         <translation>Kartenerstellung abgeschlossen.</translation>
     </message>
     <message>
-        <location line="+23"/>
+        <location line="+30"/>
         <source>Enter name of map file</source>
         <translation>Namen der Kartendatei eingeben</translation>
     </message>
@@ -1899,14 +1900,14 @@ Bitte eine geringere Auflösung oder eine kleinere Karte versuchen.</translation
         <translation>Kelvor-Mobilkarte (*.kmm)</translation>
     </message>
     <message>
-        <location filename="../../export/buttonless_options_dialog.cpp" line="+24"/>
-        <source>Enter: take these settings. Esc: leave them as they were.</source>
-        <translation>Eingabe: diese Einstellungen übernehmen. Esc: alles unverändert lassen.</translation>
-    </message>
-    <message>
         <location filename="../../waypoints/wpt_notes.cpp" line="+16"/>
         <source>Warning</source>
         <translation>Warnung</translation>
+    </message>
+    <message>
+        <location filename="../../export/live_chart_export.cpp" line="-73"/>
+        <source>it is the chart data file itself</source>
+        <translation>es ist die Kartendatei selbst</translation>
     </message>
 </context>
 </TS>

@@ -2173,7 +2173,7 @@ Fortfahren?</translation>
         <location filename="../../app/chart_index.cpp" line="+250"/>
         <location filename="../../app/chart_index_area.cpp" line="+27"/>
         <location filename="../../app/chart_index_commands.cpp" line="+111"/>
-        <location filename="../../app/chart_index_manager.cpp" line="+278"/>
+        <location filename="../../app/chart_index_manager.cpp" line="+277"/>
         <location filename="../../app/document_base.cpp" line="+98"/>
         <location filename="../../app/view_chart_index.cpp" line="+24"/>
         <location filename="../../view/edit_view_commands.cpp" line="+638"/>
@@ -2555,7 +2555,7 @@ Es wurde nichts geschrieben. Schließen Sie zuerst dieses Fenster.</translation>
         <translation>OK</translation>
     </message>
     <message>
-        <location filename="../../view/edit_view.cpp" line="+122"/>
+        <location filename="../../view/edit_view.cpp" line="+119"/>
         <location filename="../../view/view_lifecycle.cpp" line="+42"/>
         <source>No Fix</source>
         <translation>Keine Position</translation>
@@ -2592,7 +2592,7 @@ Es wurde nichts geschrieben. Schließen Sie zuerst dieses Fenster.</translation>
         <translation>Dateinamen des Bildes eingeben</translation>
     </message>
     <message>
-        <location line="+17"/>
+        <location line="+13"/>
         <source>The image could not be saved to %1: %2</source>
         <translation>Das Bild konnte nicht unter %1 gespeichert werden: %2</translation>
     </message>
@@ -2867,6 +2867,19 @@ Feld: %2</translation>
         <location line="+2"/>
         <source>%1: the folder of its channel files, %2, does not exist.</source>
         <translation>%1: Der Ordner ihrer Kanaldateien, %2, existiert nicht.</translation>
+    </message>
+    <message>
+        <location filename="../../platform/prompts.cpp" line="+166"/>
+        <source>These files exist already and would be replaced:<byte value="xd"/>
+<byte value="xd"/>
+%1<byte value="xd"/>
+<byte value="xd"/>
+Replace them?</source>
+        <translation>Diese Dateien gibt es schon, sie würden ersetzt:<byte value="xd"/>
+<byte value="xd"/>
+%1<byte value="xd"/>
+<byte value="xd"/>
+Ersetzen?</translation>
     </message>
 </context>
 </TS>

@@ -127,7 +127,7 @@ protected:
             ++m_asked;
             return output;
         };
-        services.askMapOptions = [&] { return m_options; };
+        services.askMapOptions = [&]() -> std::optional<basemap::MapOptions> { return m_options; };
         services.shorelinesLoaded = [&] { ++m_loaded; };
         services.progress = [&](int v) { m_progress.push_back(v); };
         return basemap::CreateBaseMap(index.isEmpty() ? m_index : index, services);
@@ -322,7 +322,7 @@ TEST(BaseMap, ShapefileKeepsEveryVertexAndPutsFourFilesInPlace) {
     const QString path = dir.file(QStringLiteral("Shore.SHP"));
     ASSERT_TRUE(basemap::WriteShapefile(lines, path).ok);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files),
-              (QStringList{"Shore.dbf", "Shore.prj", "Shore.shp", "Shore.shx"}));
+              (QStringList{"Shore.dbf", "Shore.prj", "Shore.SHP", "Shore.shx"}));
     // The positions are WGS 84 degrees, and the projection file says so.
     EXPECT_EQ(Text(dir.file(QStringLiteral("Shore.prj"))),
               QStringLiteral("GEOGCS[\"GCS_WGS_1984\",DATUM[\"D_WGS_1984\",SPHEROID[\"WGS_1984\","
@@ -887,6 +887,7 @@ TEST(BaseMap, AWriteFailingPartWayKeepsTheOldFiles) {
         testfiles::FileSizeLimit limit(8192);
         for (const QString& path : {shp, gpx}) {
             platform::ScriptedPrompts prompts;
+            prompts.QueueAnswer(platform::IDYES); // to replacing the old .shx beside the .shp
             basemap::Services services{prompts};
             EXPECT_FALSE(basemap::WriteBaseMap(lines, path, services));
             ASSERT_FALSE(prompts.Messages().empty());

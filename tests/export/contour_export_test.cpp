@@ -356,10 +356,14 @@ TEST(ContourExport, ExportAsksReportsAndNamesFailures) {
     EXPECT_TRUE(prompts.Messages().back().text.contains(missing));
     EXPECT_FALSE(QFileInfo::exists(missing));
 
-    // A refused ST file asks no label question.
+    // A refused ST file writes neither file (the label question comes first, so that both
+    // files are settled before either is written).
     Traced shortOnly({2});
+    prompts.QueueAnswer(platform::IDYES);
     EXPECT_FALSE(contourexport::Export(shortOnly.Lines(), dir.file("s.st"),
                                        contourexport::Format::St, services));
-    EXPECT_EQ(prompts.Messages().size(), before + 2);
+    EXPECT_EQ(prompts.Messages().size(), before + 3);
     EXPECT_NE(prompts.Messages().back().caption, QStringLiteral("Create waypoints?"));
+    EXPECT_FALSE(QFileInfo::exists(dir.file("s.st")));
+    EXPECT_FALSE(QFileInfo::exists(dir.file("s.swr")));
 }

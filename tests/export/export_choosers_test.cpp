@@ -1,7 +1,7 @@
 // The exports' save dialog: it opens on the filter the profile remembers (the contour export's
-// ISOFileType, the base map's BaseMapFileType), remembers the filter of the chosen name's
-// extension, and leaves the remembered filter alone for other names and on cancel; the merge
-// command's output type follows the chosen name.
+// ISOFileType, the base map's BaseMapFileType), hands back the name written and remembers its
+// type, and leaves the remembered filter alone on cancel; the merge command's output type is
+// the type chosen, or the one the typed extension offers.
 #include "export/base_map_export.h"
 #include "export/contour_export.h"
 #include "export/export_choosers.h"
@@ -15,13 +15,15 @@
 
 namespace {
 
-//! Scripted prompts that also record the filter each save dialog was shown with.
+//! Scripted prompts that also record the filters each save dialog was shown with.
 class FilterRecordingPrompts : public platform::ScriptedPrompts {
 public:
-    bool SaveFile(QString* path, const QString& title, const QString& filter,
-                  const QString& initialPath = QString()) override {
-        m_filters << filter;
-        return ScriptedPrompts::SaveFile(path, title, filter, initialPath);
+    bool SaveFileOfType(QString* path, int* filterIndex, const QString& title,
+                        const QStringList& filters, const QString& initialPath = QString(),
+                        const NameRefusal& refuse = {}) override {
+        m_filters << filters.value(*filterIndex - 1);
+        return ScriptedPrompts::SaveFileOfType(path, filterIndex, title, filters, initialPath,
+                                               refuse);
     }
     QStringList m_filters;
 };
@@ -34,9 +36,6 @@ TEST(ExportChoosers, FilterEntriesAndTheEntryOfAName) {
     const QStringList entries =
         exporting::FilterEntries(QString::fromLatin1(contourexport::kSaveFilter));
     ASSERT_EQ(entries.size(), 2);
-    EXPECT_EQ(exporting::FiltersOpeningOn(entries, 2),
-              QStringLiteral("GPS eXchange format (*.gpx);;Selvang ST (*.st)"));
-    EXPECT_EQ(exporting::FiltersOpeningOn(entries, 5), entries.join(QStringLiteral(";;")));
     struct Case {
         const char* path;
         int index;
@@ -74,20 +73,23 @@ TEST(ExportChoosers, SaveDialogsOpenOnAndRememberTheirFilter) {
     struct Case {
         const char* key;
         int stored;          // -1: nothing stored
-        const char* opensOn; // the first entry shown
+        const char* opensOn; // the entry shown first
         const char* chosen;  // empty: cancel
+        const char* written; // the name handed on
         int storedAfter;
     };
     const Case cases[] = {
-        {contourexport::kFileTypeKey, -1, "Selvang ST (*.st)", "lake.gpx", 2},
-        {contourexport::kFileTypeKey, 2, "GPS eXchange format (*.gpx)", "lake.St", 1},
-        {contourexport::kFileTypeKey, 5, "Selvang ST (*.st)", "lake.kml", 5},
-        {contourexport::kFileTypeKey, 2, "GPS eXchange format (*.gpx)", "", 2},
-        {basemap::kFileTypeKey, -1, "Selvang ST (*.st)", "shore.shp", 6},
-        {basemap::kFileTypeKey, 3, "Google Earth (*.kml)", "shore.gpx", 2},
-        {basemap::kFileTypeKey, 8, "Polish MP (*.mp)", "shore.dxf", 7},
-        {basemap::kFileTypeKey, 9, "Selvang ST (*.st)", "shore.lcm", 9},
-        {basemap::kFileTypeKey, 2, "GPS eXchange format (*.gpx)", "shore.st", 1},
+        {contourexport::kFileTypeKey, -1, "Selvang ST (*.st)", "lake.gpx", "lake.gpx", 2},
+        {contourexport::kFileTypeKey, 2, "GPS eXchange format (*.gpx)", "lake.St", "lake.St", 1},
+        {contourexport::kFileTypeKey, 5, "Selvang ST (*.st)", "lake.kml", "lake.kml.st", 1},
+        {contourexport::kFileTypeKey, 2, "GPS eXchange format (*.gpx)", "lake", "lake.gpx", 2},
+        {contourexport::kFileTypeKey, 2, "GPS eXchange format (*.gpx)", "", "", 2},
+        {basemap::kFileTypeKey, -1, "Selvang ST (*.st)", "shore.shp", "shore.shp", 6},
+        {basemap::kFileTypeKey, 3, "Google Earth (*.kml)", "shore.gpx", "shore.gpx", 2},
+        {basemap::kFileTypeKey, 8, "Polish MP (*.mp)", "shore.dxf", "shore.dxf", 7},
+        {basemap::kFileTypeKey, 8, "Polish MP (*.mp)", "shore", "shore.mp", 8},
+        {basemap::kFileTypeKey, 9, "Selvang ST (*.st)", "shore.lcm", "shore.lcm.st", 1},
+        {basemap::kFileTypeKey, 2, "GPS eXchange format (*.gpx)", "shore.st", "shore.st", 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.key) + " " + c.chosen);
@@ -101,6 +103,7 @@ TEST(ExportChoosers, SaveDialogsOpenOnAndRememberTheirFilter) {
         const std::optional<QString> path = contour ? contourexport::AskOutputPath(prompts, profile)
                                                     : basemap::AskOutputPath(prompts, profile);
         EXPECT_EQ(path.has_value(), *c.chosen != 0);
+        if (path) EXPECT_EQ(*path, dir.file(QString::fromLatin1(c.written)));
         ASSERT_EQ(prompts.m_filters.size(), 1);
         EXPECT_TRUE(prompts.m_filters[0].startsWith(QString::fromLatin1(c.opensOn)));
         EXPECT_EQ(prompts.ChooserTitles(),
@@ -117,7 +120,7 @@ TEST(ExportChoosers, MergedMapTypeFollowsTheChosenName) {
     };
     for (const Case& c :
          {Case{"out.lcm", "out.lcm", 1}, Case{"out.LCM", "out.LCM", 1}, Case{"out.mp", "out.mp", 2},
-          Case{"out", "out.lcm", 1}, Case{"out.txt", "out.txt", 2}}) {
+          Case{"out", "out.lcm", 1}, Case{"out.txt", "out.txt.lcm", 1}}) {
         platform::ScriptedPrompts prompts;
         prompts.QueuePath(QStringLiteral("/m/") + QString::fromLatin1(c.chosen));
         const auto output = polishmp::AskOutputMap(prompts);

@@ -1,5 +1,5 @@
-// The conversions' two format questions: their texts, the preset shown, and what the close
-// box, Enter and Escape leave in the caller's value.
+// The conversions' two format questions: their texts, the preset shown, and what OK, Enter,
+// Cancel, Escape and the close box leave in the caller's value.
 #include "export/format_choice_dialog.h"
 
 #include "../app/dialog_controls.h"
@@ -7,6 +7,8 @@
 #include "view/view_services.h"
 
 #include <QCoreApplication>
+#include <QDialogButtonBox>
+#include <QPushButton>
 #include <QKeyEvent>
 #include <QRadioButton>
 #include <gtest/gtest.h>
@@ -18,9 +20,10 @@ void Press(QDialog& dialog, Qt::Key key) {
     QCoreApplication::sendEvent(&dialog, &press);
 }
 
-enum class How { CloseBox, Enter, Escape };
+enum class How { CloseBox, Enter, Escape, Ok, Cancel };
 
-//! Runs `ask` over a preset of 0 after the user picked the second button and left by `how`.
+//! Runs `ask` over a preset of 0 after the user picked the second button and left by `how`;
+//! the format then, or -1 when the question was cancelled.
 template <class Dialog>
 int ChooseSecond(How how, const char* first, const char* second, const QString& title,
                  const QString& firstText, const QString& secondText) {
@@ -45,23 +48,36 @@ int ChooseSecond(How how, const char* first, const char* second, const QString& 
         case How::Escape:
             Press(dialog, Qt::Key_Escape);
             break;
+        case How::Ok:
+            Control<QDialogButtonBox>(dialog, "buttons").button(QDialogButtonBox::Ok)->click();
+            break;
+        case How::Cancel:
+            Control<QDialogButtonBox>(dialog, "buttons")
+                .button(QDialogButtonBox::Cancel)
+                ->click();
+            break;
         }
         EXPECT_FALSE(dialog.isVisible());
         return dialog.result();
     };
     int format = 0;
-    Dialog::Ask(services, &format);
+    const bool taken = Dialog::Ask(services, &format);
     EXPECT_EQ(services.m_dialogRuns, 1);
+    if (!taken) {
+        EXPECT_EQ(format, 0); // the preset
+        return -1;
+    }
     return format;
 }
 
 } // namespace
 
-TEST(FormatChoiceDialog, CloseBoxAndEnterTakeTheChoiceEscapeKeepsThePreset) {
+TEST(FormatChoiceDialog, OkAndEnterTakeTheChoiceCancelEscapeAndTheCloseBoxCancel) {
     const struct {
         How how;
         int format;
-    } cases[] = {{How::CloseBox, 1}, {How::Enter, 1}, {How::Escape, 0}};
+    } cases[] = {{How::Ok, 1}, {How::Enter, 1}, {How::Cancel, -1}, {How::Escape, -1},
+                 {How::CloseBox, -1}};
     for (const auto& c : cases) {
         EXPECT_EQ(ChooseSecond<CExportFormat>(
                       c.how, "radio2002", "radio2008", "Select export file fromat",

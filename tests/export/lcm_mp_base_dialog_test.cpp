@@ -1,5 +1,5 @@
-// ".lcm/.mp Options": preset from the profile; the close box and Enter keep what the controls
-// show, Escape what was preset; both values are stored back either way.
+// ".lcm/.mp Options": preset from the profile; OK and Enter take what the controls show and
+// store it back; Cancel, Escape and the close box cancel the export, nothing stored.
 #include "export/lcm_mp_base_dialog.h"
 
 #include "../app/dialog_controls.h"
@@ -8,6 +8,8 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QDialogButtonBox>
+#include <QPushButton>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QRadioButton>
@@ -24,15 +26,17 @@ void LcmMpBaseDialogPress(QDialog& dialog, Qt::Key key) {
 
 } // namespace
 
-TEST(LcmMpBase, CloseBoxEnterAndEscape) {
-    enum class How { CloseBox, Enter, Escape };
+TEST(LcmMpBase, OkAndEnterTakeCancelEscapeAndCloseBoxCancel) {
+    enum class How { Ok, Enter, Cancel, Escape, CloseBox };
     struct Case {
         How how;
+        bool taken;
         int style; // stored afterwards; the dialog was changed to "Lines only" without merging
         int merge;
     };
-    for (const Case& c :
-         {Case{How::CloseBox, 0, 0}, Case{How::Enter, 0, 0}, Case{How::Escape, 1, 1}}) {
+    for (const Case& c : {Case{How::Ok, true, 0, 0}, Case{How::Enter, true, 0, 0},
+                          Case{How::Cancel, false, 1, 1}, Case{How::Escape, false, 1, 1},
+                          Case{How::CloseBox, false, 1, 1}}) {
         testsupport::TempDir dir;
         ScriptedViewServices services(dir.file(QStringLiteral("p.ini")));
         services.m_profile.WriteProfileInt(kSection, QStringLiteral("LcmMpBaseStyle"), 1);
@@ -40,10 +44,6 @@ TEST(LcmMpBase, CloseBoxEnterAndEscape) {
         services.m_dialogScript = [&](QDialog& dialog) {
             dialog.show();
             EXPECT_EQ(dialog.windowTitle(), QStringLiteral(".lcm/.mp Options"));
-            // No buttons: a line below the controls names the keys.
-            EXPECT_EQ(Control<QLabel>(dialog, "KeyHint").text(),
-                      QStringLiteral("Enter: take these settings. Esc: leave them as they were."));
-            EXPECT_TRUE(Control<QLabel>(dialog, "KeyHint").isVisible());
             auto& lines = Control<QRadioButton>(dialog, "LcmMpBaseStyle0");
             auto& lakes = Control<QRadioButton>(dialog, "LcmMpBaseStyle1");
             auto& merge = Control<QCheckBox>(dialog, "LcmMpBaseMerge");
@@ -65,14 +65,25 @@ TEST(LcmMpBase, CloseBoxEnterAndEscape) {
             case How::Escape:
                 LcmMpBaseDialogPress(dialog, Qt::Key_Escape);
                 break;
+            case How::Ok:
+                Control<QDialogButtonBox>(dialog, "buttons").button(QDialogButtonBox::Ok)->click();
+                break;
+            case How::Cancel:
+                Control<QDialogButtonBox>(dialog, "buttons")
+                    .button(QDialogButtonBox::Cancel)
+                    ->click();
+                break;
             }
             EXPECT_FALSE(dialog.isVisible());
             return dialog.result();
         };
-        const basemap::MapOptions options = CLcmMpBase::AskMapOptions(services);
+        const std::optional<basemap::MapOptions> options = CLcmMpBase::AskMapOptions(services);
         EXPECT_EQ(services.m_dialogRuns, 1);
-        EXPECT_EQ(options.style, c.style);
-        EXPECT_EQ(options.merge, c.merge);
+        ASSERT_EQ(options.has_value(), c.taken);
+        if (options) {
+            EXPECT_EQ(options->style, c.style);
+            EXPECT_EQ(options->merge, c.merge);
+        }
         EXPECT_EQ(services.m_profile.GetProfileInt(kSection, QStringLiteral("LcmMpBaseStyle"), -1),
                   c.style);
         EXPECT_EQ(services.m_profile.GetProfileInt(kSection, QStringLiteral("LcmMpBaseMerge"), -1),
@@ -84,8 +95,15 @@ TEST(LcmMpBase, OnlyOneTicksTheMergeBox) {
     testsupport::TempDir dir;
     ScriptedViewServices services(dir.file(QStringLiteral("p.ini")));
     services.m_profile.WriteProfileInt(kSection, QStringLiteral("LcmMpBaseMerge"), 7);
-    const basemap::MapOptions options = CLcmMpBase::AskMapOptions(services); // not shown
-    EXPECT_EQ(options.style, 0);
-    EXPECT_EQ(options.merge, 0);
+    services.m_dialogScript = [](QDialog& dialog) {
+        dialog.show();
+        EXPECT_FALSE(Control<QCheckBox>(dialog, "LcmMpBaseMerge").isChecked());
+        dialog.accept();
+        return dialog.result();
+    };
+    const std::optional<basemap::MapOptions> options = CLcmMpBase::AskMapOptions(services);
+    ASSERT_TRUE(options);
+    EXPECT_EQ(options->style, 0);
+    EXPECT_EQ(options->merge, 0);
     EXPECT_EQ(services.m_profile.GetProfileInt(kSection, QStringLiteral("LcmMpBaseMerge"), -1), 0);
 }

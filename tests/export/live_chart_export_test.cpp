@@ -66,20 +66,28 @@ protected:
                     [this](int* format) {
                         m_asked.push_back(*format);
                         if (m_answer >= 0) *format = m_answer;
+                        return true;
                     },
                 .started = [this] { ++m_started; },
                 .status = [this](const QString& t) { m_status << t; },
                 .progress = [this](int p) { m_progress.push_back(p); }};
     }
 
+    //! Exports, answering Yes to replacing the outputs an earlier export left.
     void Export(const QStringList& paths) {
+        m_prompts.SetWhileShown([this](const platform::ScriptedPrompts::Shown& shown) {
+            if ((shown.type & platform::MB_TYPEMASK) == platform::MB_YESNO)
+                m_prompts.QueueAnswer(platform::IDYES);
+        });
         livechart::Services s = Services();
         livechart::ExportFiles(paths, s);
     }
 
+    //! The texts shown, but the questions about replacing outputs.
     QStringList Messages() const {
         QStringList out;
-        for (const auto& m : m_prompts.Messages()) out << m.text;
+        for (const auto& m : m_prompts.Messages())
+            if (!m.text.startsWith(QStringLiteral("These files exist already"))) out << m.text;
         return out;
     }
 
@@ -224,18 +232,30 @@ TEST_F(LiveChartExportTest, MessageTableForOneAndSeveralFiles) {
         {truncated, "Data format not supported", "Data format not supported in file: \r\n"},
         {blocked, "Error: Could not create file.", "Error. Could not create file: \r\n"},
     };
+    // The output in the way is asked about first; a Yes goes on to the failure, which names
+    // the file and why.
+    const QString blockedWhy = "\r\nCannot write the file " + m_dir.file("blocked.mvu") + ": ";
+    const auto told = [this] { return Messages(); };
     for (const Case& c : cases) {
+        const bool isBlocked = c.path == blocked;
         platform::ScriptedPrompts one;
         std::swap(m_prompts, one);
         Export({c.path});
-        EXPECT_EQ(Messages(), QStringList{c.one}) << c.path.toStdString();
+        QStringList said = told();
+        ASSERT_EQ(said.size(), 1) << c.path.toStdString();
+        EXPECT_TRUE(said[0].startsWith(c.one + (isBlocked ? blockedWhy : QString())))
+            << said[0].toStdString();
+        EXPECT_EQ(said[0].size() > (c.one + blockedWhy).size(), isBlocked);
 
         platform::ScriptedPrompts several;
         std::swap(m_prompts, several);
         m_progress.clear();
         Export({c.path, good});
-        EXPECT_EQ(Messages(), (QStringList{c.several + c.path, "Export/conversion done"}))
-            << c.path.toStdString();
+        said = told();
+        ASSERT_EQ(said.size(), 2) << c.path.toStdString();
+        EXPECT_TRUE(said[0].startsWith(c.several + c.path + (isBlocked ? blockedWhy : QString())))
+            << said[0].toStdString();
+        EXPECT_EQ(said[1], "Export/conversion done");
         EXPECT_EQ(m_progress, (std::vector<int>{0, 50, 100}));
     }
     // nothing is left of the failed outputs, not even a temporary file
@@ -267,7 +287,8 @@ TEST_F(LiveChartExportTest, OutputReplacesTheExtensionAndNeverTheSource) {
     const Bytes bytes = MvdBytes(Soundings(2), 1);
     const QString src = Write("lake.mvu", bytes);
     Export({src});
-    EXPECT_EQ(Messages(), QStringList{"Error: Could not create file."});
+    EXPECT_EQ(Messages(), QStringList{"Error: Could not create file.\r\nCannot write the file " + src +
+                                      ": it is the chart data file itself"});
     EXPECT_EQ(FileBytes(src), bytes);
 }
 

@@ -1,5 +1,5 @@
-// The GPX options dialog: preset from the profile, the close box and Enter keep what the boxes
-// show, Escape keeps what was preset; the caller stores the result either way.
+// The GPX options dialog: preset from the profile; OK and Enter take what the boxes show and
+// store it; Cancel, Escape and the close box cancel the export, nothing stored.
 #include "export/lowrance_opt_dialog.h"
 
 #include "../app/dialog_controls.h"
@@ -8,6 +8,8 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QDialogButtonBox>
+#include <QPushButton>
 #include <QKeyEvent>
 #include <QLabel>
 #include <gtest/gtest.h>
@@ -23,16 +25,17 @@ void LowranceOptDialogPress(QDialog& dialog, Qt::Key key) {
 
 } // namespace
 
-TEST(LowranceOpt, CloseBoxEnterAndEscape) {
-    enum class How { CloseBox, Enter, Escape };
+TEST(LowranceOpt, OkAndEnterTakeCancelEscapeAndCloseBoxCancel) {
+    enum class How { Ok, Enter, Cancel, Escape, CloseBox };
     struct Case {
         How how;
         int result;
         int labels; // stored afterwards; the box was cleared before closing
     };
     for (const Case& c :
-         {Case{How::CloseBox, QDialog::Accepted, 0}, Case{How::Enter, QDialog::Accepted, 0},
-          Case{How::Escape, QDialog::Rejected, 1}}) {
+         {Case{How::Ok, QDialog::Accepted, 0}, Case{How::Enter, QDialog::Accepted, 0},
+          Case{How::Cancel, QDialog::Rejected, 1}, Case{How::Escape, QDialog::Rejected, 1},
+          Case{How::CloseBox, QDialog::Rejected, 1}}) {
         testsupport::TempDir dir;
         ScriptedViewServices services(dir.file(QStringLiteral("p.ini")));
         services.m_profile.WriteProfileInt(kLowranceOptDialogSection,
@@ -43,10 +46,6 @@ TEST(LowranceOpt, CloseBoxEnterAndEscape) {
         services.m_dialogScript = [&](QDialog& dialog) {
             dialog.show();
             EXPECT_EQ(dialog.windowTitle(), QStringLiteral("GPX options"));
-            // No buttons: a line below the controls names the keys.
-            EXPECT_EQ(Control<QLabel>(dialog, "KeyHint").text(),
-                      QStringLiteral("Enter: take these settings. Esc: leave them as they were."));
-            EXPECT_TRUE(Control<QLabel>(dialog, "KeyHint").isVisible());
             auto& labels = Control<QCheckBox>(dialog, "TrackOptGpxLabels");
             auto& separate = Control<QCheckBox>(dialog, "TrackOptGpxSep");
             EXPECT_TRUE(labels.isChecked());
@@ -64,16 +63,28 @@ TEST(LowranceOpt, CloseBoxEnterAndEscape) {
             case How::Escape:
                 LowranceOptDialogPress(dialog, Qt::Key_Escape);
                 break;
+            case How::Ok:
+                Control<QDialogButtonBox>(dialog, "buttons").button(QDialogButtonBox::Ok)->click();
+                break;
+            case How::Cancel:
+                Control<QDialogButtonBox>(dialog, "buttons")
+                    .button(QDialogButtonBox::Cancel)
+                    ->click();
+                break;
             }
             EXPECT_FALSE(dialog.isVisible());
             result = dialog.result();
             return result;
         };
-        const contourexport::GpxOptions options = CLowranceOpt::AskGpxOptions(services);
+        const std::optional<contourexport::GpxOptions> options =
+            CLowranceOpt::AskGpxOptions(services);
         EXPECT_EQ(services.m_dialogRuns, 1);
         EXPECT_EQ(result, c.result);
-        EXPECT_EQ(options.labels, c.labels == 1);
-        EXPECT_TRUE(options.separate);
+        ASSERT_EQ(options.has_value(), c.result == QDialog::Accepted);
+        if (options) {
+            EXPECT_EQ(options->labels, c.labels == 1);
+            EXPECT_TRUE(options->separate);
+        }
         EXPECT_EQ(services.m_profile.GetProfileInt(kLowranceOptDialogSection,
                                                    QStringLiteral("TrackOptGpxLabels"), -1),
                   c.labels);
@@ -86,9 +97,15 @@ TEST(LowranceOpt, CloseBoxEnterAndEscape) {
 TEST(LowranceOpt, DefaultsAreOffAndStored) {
     testsupport::TempDir dir;
     ScriptedViewServices services(dir.file(QStringLiteral("p.ini")));
-    const contourexport::GpxOptions options = CLowranceOpt::AskGpxOptions(services);
-    EXPECT_FALSE(options.labels);
-    EXPECT_FALSE(options.separate);
+    services.m_dialogScript = [](QDialog& dialog) {
+        dialog.show();
+        dialog.accept();
+        return dialog.result();
+    };
+    const std::optional<contourexport::GpxOptions> options = CLowranceOpt::AskGpxOptions(services);
+    ASSERT_TRUE(options);
+    EXPECT_FALSE(options->labels);
+    EXPECT_FALSE(options->separate);
     EXPECT_EQ(services.m_profile.GetProfileInt(kLowranceOptDialogSection,
                                                QStringLiteral("TrackOptGpxSep"), -1),
               0);

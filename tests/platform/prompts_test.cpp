@@ -15,6 +15,7 @@
 #include <QFileSystemModel>
 #include <QGuiApplication>
 #include <QLibraryInfo>
+#include <QLineEdit>
 #include <QLocale>
 #include <QScreen>
 #include <QHeaderView>
@@ -614,4 +615,186 @@ TEST(QtPrompts, FileListDatesAndSizesFollowTheProgramsLanguage) {
         EXPECT_EQ(size.toStdString(), locale.formattedDataSize(2300).toStdString());
     }
     QLocale::setDefault(before);
+}
+
+namespace {
+
+//! Drives the next save dialogs as a user does: shows entry `filter` (1-based), types `typed`
+//! into the name field and presses Enter there; answers the question about replacing a file
+//! with `replace` and notes its text. A dialog that stays open after a No is cancelled.
+class SaveDialogUser {
+public:
+    SaveDialogUser(int filter, QString typed, QMessageBox::StandardButton replace)
+        : m_filter(filter), m_typed(std::move(typed)), m_replace(replace) {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { Step(); });
+        m_timer.start(5);
+    }
+    QStringList questions; // the texts of the boxes shown over the dialog
+    bool stayedOpen = false;
+
+private:
+    void Step() {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            if (!box->isVisible()) return;
+            questions << box->text();
+            box->button(m_replace)->click();
+        } else if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
+            if (!dialog->isVisible()) return;
+            if (m_typedIn) {
+                stayedOpen = true;
+                dialog->reject();
+                return;
+            }
+            m_typedIn = true;
+            dialog->selectNameFilter(dialog->nameFilters().value(m_filter - 1));
+            auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(field, nullptr);
+            field->setFocus();
+            field->setText(m_typed);
+            // Accepted from an event of its own, so that this timer goes on answering.
+            QTimer::singleShot(0, dialog, [dialog] { static_cast<QDialog*>(dialog)->accept(); });
+        }
+    }
+    QTimer m_timer;
+    int m_filter;
+    QString m_typed;
+    QMessageBox::StandardButton m_replace;
+    bool m_typedIn = false;
+};
+
+} // namespace
+
+// The save chooser of several types makes the typed name the one written before it asks about
+// replacing a file, and hands back the type of that name, whatever blanks the entries hold.
+TEST(QtPrompts, SaveOfATypeAsksAboutTheNameWrittenAndGivesItsType) {
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "Qt's own file-dialog threads";
+#endif
+    ScratchProfile profile;
+    QTemporaryDir dir;
+    // Entries as the image commands show them: two blanks before the parenthesis, and two
+    // entries of one extension.
+    const QStringList filters = {"Bitmap (24 bit) (*.bmp)", "Bitmap (32 bit) (*.bmp)",
+                                 "Portable Network Graphics  (*.png)", "JPEG  (*.jpg *.jpeg)",
+                                 "All files (*)"};
+    struct Case {
+        int shown;           // the entry shown when Enter is pressed
+        const char* typed;   // the name typed
+        const char* written; // the name written, and asked about when it exists
+        int type;            // the entry handed back
+    };
+    const Case cases[] = {
+        {1, "shot", "shot.bmp", 1},
+        {2, "shot", "shot.bmp", 2},
+        {3, "shot", "shot.png", 3},
+        {4, "shot", "shot.jpg", 4},
+        {3, "shot.png", "shot.png", 3},
+        {3, "Shot.PNG", "Shot.PNG", 3},
+        {1, "victim.png", "victim.png", 3}, // an offered type's extension chooses that type
+        {3, "victim.jpeg", "victim.jpeg", 4},
+        {2, "victim.bmp", "victim.bmp", 2}, // the entry shown, of the two that take .bmp
+        {3, "map.gpx", "map.gpx.png", 3},   // another extension gets the shown type's added
+        {4, "lake.2024", "lake.2024.jpg", 4},
+        {5, "notes", "notes", 5},
+    };
+    QtPrompts prompts;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed + std::string(" with entry ") + std::to_string(c.shown));
+        const QString written = dir.filePath(QString::fromLatin1(c.written));
+        for (const bool exists : {false, true}) {
+            for (const auto answer : {QMessageBox::No, QMessageBox::Yes}) {
+                if (!exists && answer == QMessageBox::No) continue;
+                QFile::remove(written);
+                if (exists) {
+                    QFile file(written);
+                    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+                }
+                SaveDialogUser user(c.shown, QString::fromLatin1(c.typed), answer);
+                QString path;
+                int type = 1;
+                const bool chosen = prompts.SaveFileOfType(&path, &type, "Save", filters,
+                                                           dir.path());
+                if (exists) {
+                    ASSERT_EQ(user.questions.size(), 1) << user.questions.join('|').toStdString();
+                    EXPECT_EQ(user.questions[0].toStdString(),
+                              ReplaceQuestion(written).toStdString());
+                    EXPECT_TRUE(user.questions[0].startsWith(QString::fromLatin1(c.written) +
+                                                             " already exists."));
+                } else {
+                    EXPECT_TRUE(user.questions.isEmpty());
+                }
+                if (answer == QMessageBox::No) {
+                    EXPECT_FALSE(chosen);
+                    EXPECT_TRUE(user.stayedOpen);
+                    continue;
+                }
+                ASSERT_TRUE(chosen);
+                EXPECT_EQ(path.toStdString(), written.toStdString());
+                EXPECT_EQ(type, c.type);
+            }
+        }
+    }
+}
+
+TEST(Prompts, FinalSaveNameIsTheNameWrittenAndStaysIt) {
+    const QStringList filters = {"Kelvor Mobile Map (*.kmm)", "Polish MP  (*.mp)",
+                                 "Shape (*.shp *.SHP)"};
+    struct Case {
+        int shown;
+        const char* chosen;
+        const char* written;
+        int type;
+    };
+    const Case cases[] = {
+        {1, "/d/lake2", "/d/lake2.kmm", 1},       {1, "/d/map.gpx", "/d/map.gpx.kmm", 1},
+        {2, "/d/merged.gpx", "/d/merged.gpx.mp", 2}, {1, "/d/merged.MP", "/d/merged.MP", 2},
+        {3, "/d/Lake.SHP", "/d/Lake.SHP", 3},     {1, "/d.x/lake", "/d.x/lake.kmm", 1},
+        {2, "/d/.hidden", "/d/.hidden.mp", 2},    {9, "/d/lake", "/d/lake.shp", 3},
+        {0, "/d/lake", "/d/lake.kmm", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.chosen);
+        int type = c.shown;
+        const QString written = FinalSaveName(QString::fromLatin1(c.chosen), filters, &type);
+        EXPECT_EQ(written.toStdString(), c.written);
+        EXPECT_EQ(type, c.type);
+        EXPECT_EQ(FinalSaveName(written, filters, &type).toStdString(), c.written);
+        EXPECT_EQ(type, c.type);
+    }
+    EXPECT_EQ(FilterIndexOfText(filters, "Polish MP (*.mp)"), 2);
+    EXPECT_EQ(FilterIndexOfText(filters, "Polish (*.mp)"), 0);
+}
+
+// The scripted chooser answers as the program's does: the name written, its question about an
+// existing file, and the dialog kept open after a No or a refusal.
+TEST(ScriptedPrompts, SaveOfATypeAsksAboutTheNameWritten) {
+    QTemporaryDir dir;
+    QFile existing(dir.filePath("shot.png"));
+    ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+    existing.close();
+    const QStringList filters = {"Bitmap (*.bmp)", "Portable Network Graphics  (*.png)"};
+    ScriptedPrompts prompts;
+    prompts.QueuePath(dir.filePath("held"));
+    prompts.QueueFilterIndex(2);
+    prompts.QueueAnswer(IDOK); // the refusal
+    prompts.QueuePath(dir.filePath("shot"));
+    prompts.QueueFilterIndex(2);
+    prompts.QueueAnswer(IDNO);
+    prompts.QueuePath(dir.filePath("shot"));
+    prompts.QueueFilterIndex(2);
+    prompts.QueueAnswer(IDYES);
+    QString path;
+    int type = 1;
+    const auto refuse = [](const QString& name) {
+        return name.endsWith("held.png") ? QString("held") : QString();
+    };
+    ASSERT_TRUE(prompts.SaveFileOfType(&path, &type, "Save", filters, QString(), refuse));
+    EXPECT_EQ(path, dir.filePath("shot.png"));
+    EXPECT_EQ(type, 2);
+    ASSERT_EQ(prompts.Messages().size(), 3u);
+    EXPECT_EQ(prompts.Messages()[0].text, "held");
+    EXPECT_EQ(prompts.Messages()[1].text, ReplaceQuestion(dir.filePath("shot.png")));
+    EXPECT_EQ(prompts.Messages()[1].text, "shot.png already exists.\nDo you want to replace it?");
+    EXPECT_EQ(prompts.Messages()[2].text, prompts.Messages()[1].text);
 }

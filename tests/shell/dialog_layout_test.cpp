@@ -275,11 +275,13 @@ const std::vector<DialogCase>& Dialogs() {
          }},
         {"GPX options",
          [](DialogBench& b, const CheckDialog& c) {
-             ThroughServices(b, c, [&](QtViewDialogs& d) { d.AskGpxOptions(); });
+             contourexport::GpxOptions options;
+             ThroughServices(b, c, [&](QtViewDialogs& d) { d.AskGpxOptions(&options); });
          }},
         {".lcm/.mp Options",
          [](DialogBench& b, const CheckDialog& c) {
-             ThroughServices(b, c, [&](QtViewDialogs& d) { d.AskMapOptions(); });
+             basemap::MapOptions options;
+             ThroughServices(b, c, [&](QtViewDialogs& d) { d.AskMapOptions(&options); });
          }},
         {"NMEA/COM/Ethernet",
          [](DialogBench& b, const CheckDialog& c) {

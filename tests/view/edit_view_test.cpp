@@ -258,7 +258,7 @@ TEST_F(EditViewObjectTest, ScreenshotsInEachTypeHaveTheClientSizeAndRememberTheT
         {1, "shot.bmp", "shot.bmp", "BMP"},   {2, "shot.png", "shot.png", "PNG"},
         {3, "shot.jpg", "shot.jpg", "JPEG"},  {4, "shot.gif", "shot.gif", "GIF"},
         {4, "plain", "plain.gif", "GIF"},     // no extension: the chosen type's
-        {1, "other.png", "other.png", "PNG"}, // the name's extension decides
+        {1, "other.png", "other.png", "PNG"}, // an offered type's extension chooses it
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -266,7 +266,10 @@ TEST_F(EditViewObjectTest, ScreenshotsInEachTypeHaveTheClientSizeAndRememberTheT
         m_services->m_prompts.QueueFilterIndex(c.type);
         view->OnSaveScreenshot();
         EXPECT_EQ(m_services->m_prompts.ChooserTitles().back(), "Enter image filename");
-        EXPECT_EQ(ReadSetting("ScreenImgType"), c.type);
+        // The type stored is the type written.
+        const int written = static_cast<int>(
+            QStringList({"bmp", "png", "jpg", "gif"}).indexOf(QFileInfo(c.written).suffix()) + 1);
+        EXPECT_EQ(ReadSetting("ScreenImgType"), written);
         const QString path = m_dir.file(QString::fromLatin1(c.written));
         QImageReader reader(path);
         EXPECT_EQ(reader.size(), QSize(320, 180));
@@ -287,11 +290,12 @@ TEST_F(EditViewObjectTest, ScreenshotsInEachTypeHaveTheClientSizeAndRememberTheT
     EXPECT_EQ(m_services->m_prompts.FilterIndexesShown()[1], 1);
     EXPECT_TRUE(m_services->m_prompts.Messages().empty());
 
-    // An unknown type is refused with a message, and the old file stays.
+    // An extension of no type offered gets the chosen type's (the stored PNG).
     m_services->m_prompts.QueuePath(m_dir.file(QStringLiteral("shot.xyz")));
     view->OnSaveScreenshot();
-    ASSERT_EQ(m_services->m_prompts.Messages().size(), 1u);
+    EXPECT_TRUE(m_services->m_prompts.Messages().empty());
     EXPECT_FALSE(QFile::exists(m_dir.file(QStringLiteral("shot.xyz"))));
+    EXPECT_TRUE(QFile::exists(m_dir.file(QStringLiteral("shot.xyz.png"))));
 }
 
 TEST(GifWriter, EncodesUpTo256ColoursAndLeavesAGoodFileOnFailure) {

@@ -105,7 +105,7 @@ protected:
                 if (auto* box = dialog.findChild<QCheckBox*>(name)) box->setChecked(true);
                 if (auto* radio = dialog.findChild<QRadioButton*>(name)) radio->setChecked(true);
             }
-            dialog.close();
+            dialog.accept();
             return dialog.result();
         };
     }
@@ -179,6 +179,7 @@ TEST_F(ViewExportTest, ContourLinesToGpxTakeTheOptionsDialogsChoice) {
     m_services->SetDialogs(nullptr);
     WriteSetting("TrackOptGpxSep", 1);
     m_services->m_prompts.QueuePath(gpx);
+    m_services->m_prompts.QueueAnswer(platform::IDYES); // to replacing the first export
     ASSERT_TRUE(Run(kCreateContourLines));
     EXPECT_EQ(m_dialogTitles.size(), 1);
     EXPECT_EQ(QString::fromUtf8(Contents(gpx)).count(QStringLiteral("<trk>")), tracks);
@@ -195,11 +196,6 @@ TEST_F(ViewExportTest, ContourLinesRefusedOrFailedWriteNothingAndReportNoSuccess
     };
     const QString missingFolder = QStringLiteral("no/such/folder/lake.st");
     for (const Case& c : {
-             Case{QStringLiteral("lake.kml"),
-                  true,
-                  QStringLiteral("File type not supported."),
-                  {10}},
-             Case{QStringLiteral("lake"), true, QStringLiteral("File type not supported."), {10}},
              Case{QStringLiteral("empty.st"), false, noLines, {10, 75}},
              Case{missingFolder, true, QString(), {10, 75}},
          }) {
@@ -210,7 +206,9 @@ TEST_F(ViewExportTest, ContourLinesRefusedOrFailedWriteNothingAndReportNoSuccess
         m_services->m_prompts.QueuePath(path);
         EXPECT_TRUE(Run(kCreateContourLines));
         EXPECT_EQ(m_view->m_logging, 0);
-        const QStringList messages = MessageTexts();
+        // The label question of an ST file comes before either file is written.
+        QStringList messages = MessageTexts();
+        messages.removeAll(QString::fromLatin1(contourexport::kLabelQuestion));
         ASSERT_EQ(messages.size(), 1);
         if (!c.message.isEmpty()) {
             EXPECT_EQ(messages[0], c.message);
@@ -303,14 +301,15 @@ TEST_F(ViewBaseMapTest, BaseMapOptionsComeFromTheDialogAndLcmIsNotWritten) {
     for (const CKvrData& r : objects) areas += r.attr == polishmp::kArea ? 1 : 0;
     EXPECT_EQ(areas, 4);
 
-    // The lcm map is not produced: said so, no file, no success.
+    // No type offered writes an lcm map: a typed .lcm gets the chosen type's extension.
     Reset();
     const QString lcm = m_dir.file(QStringLiteral("shore.lcm"));
     m_services->m_prompts.QueuePath(m_index);
     m_services->m_prompts.QueuePath(lcm);
     ASSERT_TRUE(Run(kCreateBaseMap));
-    EXPECT_EQ(MessageTexts(), QStringList{QString::fromLatin1(basemap::kLcmNotSupported)});
+    EXPECT_EQ(MessageTexts(), QStringList{QStringLiteral("Shoreline extraction done")});
     EXPECT_FALSE(QFileInfo::exists(lcm));
+    EXPECT_TRUE(QFileInfo::exists(lcm + QStringLiteral(".mp")));
 }
 
 TEST_F(ViewBaseMapTest, NoShorelinesUnsupportedTypeAndCancelWriteNothing) {
@@ -323,7 +322,7 @@ TEST_F(ViewBaseMapTest, NoShorelinesUnsupportedTypeAndCancelWriteNothing) {
     EXPECT_EQ(m_services->m_prompts.ChooserTitles(), QStringList{QStringLiteral("Select index")});
     EXPECT_TRUE(m_services->m_statusTexts.empty());
 
-    // A typed extension of no format: refused before anything exists.
+    // A typed extension of no format gets the chosen type's.
     Reset();
     m_index = m_dir.file(QStringLiteral("shore2.mvi"));
     AddShores();
@@ -331,8 +330,8 @@ TEST_F(ViewBaseMapTest, NoShorelinesUnsupportedTypeAndCancelWriteNothing) {
     m_services->m_prompts.QueuePath(m_index);
     m_services->m_prompts.QueuePath(txt);
     ASSERT_TRUE(Run(kCreateBaseMap));
-    EXPECT_EQ(MessageTexts(), QStringList{QStringLiteral("File type not supported.")});
     EXPECT_FALSE(QFileInfo::exists(txt));
+    EXPECT_EQ(QDir(m_dir.path()).entryList({QStringLiteral("shore.txt.*")}).size(), 1);
 
     // Cancel in either chooser.
     for (int answered : {0, 1}) {

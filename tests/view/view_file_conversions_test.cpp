@@ -26,13 +26,15 @@ public:
     void AskTide(CTideCorr&) override {}
     bool ConfirmStartTime(CAbsTime&) override { return false; }
     import::ShpColumnChooser* ColumnChooser() override { return nullptr; }
-    void AskLiveChartFormat(int* format) override {
+    bool AskLiveChartFormat(int* format) override {
         liveFormatPresets.push_back(*format);
         *format = 1;
+        return true;
     }
-    void AskTrackFormat(int* format) override {
+    bool AskTrackFormat(int* format) override {
         trackFormatPresets.push_back(*format);
         if (trackFormatAnswer >= 0) *format = trackFormatAnswer;
+        return true;
     }
 
     std::vector<int> dataTypePresets;
@@ -243,14 +245,16 @@ TEST_F(ViewFileConversions, SntExportLeavesTheSelectionForALaterStExport) {
     EXPECT_EQ(ReadSetting("SingleContourExportType"), 2);
 }
 
-TEST_F(ViewFileConversions, ContourUnderAnotherExtensionIsRefusedBeforeAnyFile) {
+TEST_F(ViewFileConversions, ContourUnderAnotherExtensionGetsTheChosenTypes) {
+    // The ST type chosen is written as ST under its own extension, never as a chart file.
     Select(Line({Point(0, 0, 4), Point(50, 0, 4)}));
     Prompts().QueuePath(m_dir.file("lake.txt"));
+    Prompts().QueueFilterIndex(2);
     m_view->OnConvertSelectedContour();
-    EXPECT_EQ(Messages(), QStringList{"File type not supported."});
+    EXPECT_EQ(Messages(), QStringList{"Conversion done"});
     EXPECT_FALSE(QFile::exists(m_dir.file("lake.txt")));
-    EXPECT_EQ(m_view->m_contourSelected, 1);
-    EXPECT_EQ(ReadSetting("SingleContourExportType"), -12345);
+    EXPECT_EQ(FileBytes(m_dir.file("lake.txt.st")).size(), 131080u); // an ST file's size
+    EXPECT_EQ(ReadSetting("SingleContourExportType"), 2);
 }
 
 namespace {

@@ -157,7 +157,7 @@ TEST_F(ViewMapImageTest, TheImageAndItsCalibrationFilesShareOneFinalName) {
         p.m_calibFugawi = p.m_calibOzi = p.m_calibKml = 1;
         p.m_mapName.clear(); // the file title stands in
     };
-    Run(QStringLiteral("lake.jpeg"), 4);
+    Run(QStringLiteral("lake"), 4);
     EXPECT_EQ(Files(), (QStringList{QStringLiteral("lake.jpg"), QStringLiteral("lake.jpr"),
                                     QStringLiteral("lake.kml"), QStringLiteral("lake.map")}));
     QImageReader image(m_dir.file("lake.jpg"));
@@ -191,9 +191,8 @@ TEST_F(ViewMapImageTest, TheImageAndItsCalibrationFilesShareOneFinalName) {
 TEST_F(ViewMapImageTest, TheKmlNameOfAnAmpersandIsEscaped) {
     FillBox(1000, 20, 900, 20);
     m_dialogs.edit = [](MapImParas& p) { p.m_calibKml = 1; };
-    Run(QStringLiteral("bay & co.bmp"), 3);
+    Run(QStringLiteral("bay & co"), 3);
     EXPECT_TRUE(QFile::exists(m_dir.file("bay & co.png")));
-    EXPECT_FALSE(QFile::exists(m_dir.file("bay & co.bmp")));
     const QList<QByteArray> kml = LinesOf(m_dir.file("bay & co.kml"));
     ASSERT_EQ(kml.size(), 17);
     EXPECT_EQ(kml[3], "    <name>Marevo map - bay &amp; co</name>");
@@ -233,7 +232,7 @@ TEST_F(ViewMapImageTest, TooLittleFreeMemoryOrNoDataIsRefusedTheSameWay) {
 TEST_F(ViewMapImageTest, CancellingTheOptionsKeepsOnlyTheFileType) {
     FillBox(1000, 20, 900, 20);
     m_dialogs.ok = false;
-    Run(QStringLiteral("lake.png"), 5);
+    Run(QStringLiteral("lake.gif"), 5);
     EXPECT_EQ(ReadSetting("MapIMFileType"), 5);
     EXPECT_EQ(ReadSetting("MapImPResolution"), -12345);
     EXPECT_EQ(ReadSetting("MapImPLegend"), -12345);
@@ -296,12 +295,15 @@ TEST_F(ViewMapImageTest, ACalibrationFileThatCannotBeWrittenIsReported) {
         p.m_calibKml = 1;
         p.m_calibOzi = 1;
     };
+    m_services->m_prompts.QueueAnswer(platform::IDYES); // to replacing what is in the way
     Run(QStringLiteral("lake.png"), 3);
     EXPECT_TRUE(QFile::exists(m_dir.file("lake.png")));
     EXPECT_EQ(LinesOf(m_dir.file("lake.map")).size(), 54);
     const QStringList texts = MessageTexts();
-    ASSERT_EQ(texts.size(), 2);
-    EXPECT_TRUE(texts[0].contains(QStringLiteral("lake.kml"))) << texts[0].toStdString();
-    EXPECT_EQ(texts[1], QStringLiteral("Map creation done"));
+    ASSERT_EQ(texts.size(), 3);
+    EXPECT_TRUE(texts[0].startsWith(QStringLiteral("These files exist already")));
+    EXPECT_TRUE(texts[0].contains(m_dir.file("lake.kml"))) << texts[0].toStdString();
+    EXPECT_TRUE(texts[1].contains(QStringLiteral("lake.kml"))) << texts[1].toStdString();
+    EXPECT_EQ(texts[2], QStringLiteral("Map creation done"));
     ExpectSettled();
 }

@@ -81,14 +81,15 @@ TEST_F(ViewScreenshotTest, ChooserOpensOnPngAndCancelChangesNothing) {
 }
 
 TEST_F(ViewScreenshotTest, AFailedSaveIsReportedWithItsPath) {
+    // An extension of no type offered gets the chosen type's: it is written, not refused.
     const QString unknown = m_dir.file(QStringLiteral("shot.xyz"));
+    Save(unknown, 2);
+    EXPECT_FALSE(QFile::exists(unknown));
+    EXPECT_FALSE(QImage(unknown + QStringLiteral(".png")).isNull());
     const QString noFolder = m_dir.file(QStringLiteral("missing/shot.png"));
-    for (const QString& path : {unknown, noFolder}) {
-        Save(path, 2);
-        EXPECT_FALSE(QFile::exists(path));
-    }
+    Save(noFolder, 2);
+    EXPECT_FALSE(QFile::exists(noFolder));
     const auto& shown = m_services->m_prompts.Messages();
-    ASSERT_EQ(shown.size(), 2u);
-    EXPECT_TRUE(shown[0].text.contains(unknown));
-    EXPECT_TRUE(shown[1].text.contains(noFolder));
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_TRUE(shown[0].text.contains(noFolder));
 }

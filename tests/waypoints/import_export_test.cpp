@@ -495,13 +495,16 @@ TEST_F(ImportExportTest, ExportSelectionWritesTheListsOrder) {
     EXPECT_EQ(m_host.m_prompts.ChooserTitles().size(), titles);
 }
 
-TEST_F(ImportExportTest, ExportRefusesTypesItDoesNotWriteAndReportsFailures) {
+TEST_F(ImportExportTest, ExportWritesTheChosenTypeAndReportsFailures) {
     Add(QStringLiteral("One, 57.0, 11.0, 2.50, 0, 3, 1"));
+    // An extension of no type offered gets the chosen type's: the type chosen is written.
     const QString usr = m_dir.file(QStringLiteral("x.usr"));
     m_host.m_prompts.QueuePath(usr);
+    m_host.m_prompts.QueueFilterIndex(3);
     m_store.OnExport();
-    EXPECT_EQ(LastMessage(), QStringLiteral("File type not supported."));
+    EXPECT_EQ(LastMessage(), QStringLiteral("Waypoint export done"));
     EXPECT_FALSE(QFileInfo::exists(usr));
+    EXPECT_TRUE(QFileInfo::exists(usr + QStringLiteral(".kwp")));
 
     // A name without an extension takes the chosen filter's.
     m_host.m_prompts.QueuePath(m_dir.file(QStringLiteral("plain")));

@@ -1,7 +1,7 @@
-// Base of the exports' small option dialogs that have no OK or Cancel button: the caller
-// presets the members, runs the dialog, ignores the result and reads the members back. The
-// close box and Enter take the controls into the members (accepted); Escape leaves the members
-// as the caller set them (rejected). A hint line below the controls says so.
+// Base of the small option questions an export asks after its file chooser: the caller presets
+// the members, runs the dialog and goes on only when it was accepted. OK and Enter take the
+// controls into the members; Cancel, Escape and the close box end the command, the members
+// left as the caller set them.
 #pragma once
 
 #include <QDialog>
@@ -13,10 +13,10 @@ namespace platform {
 class Prompts;
 }
 
-class ButtonlessOptionsDialog : public QDialog {
+class OptionsQuestionDialog : public QDialog {
 public:
     //! Refused fields show their message through `prompts`.
-    explicit ButtonlessOptionsDialog(platform::Prompts& prompts, QWidget* parent = nullptr);
+    explicit OptionsQuestionDialog(platform::Prompts& prompts, QWidget* parent = nullptr);
 
     //! Members into the controls (false), or the controls into the members (true); saving is
     //! false, and no member changes, when a field was refused.
@@ -24,8 +24,6 @@ public:
 
     //! Takes the controls into the members and closes, unless a field was refused.
     void accept() override;
-    //! The hint line below the controls that names the keys closing the dialog.
-    static QString KeyHint();
 
 protected:
     //! Exchanges every control with its member.
@@ -33,7 +31,6 @@ protected:
     //! The column the derived dialog puts its controls in.
     QVBoxLayout* Column() const { return m_column; }
 
-    void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
