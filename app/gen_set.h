@@ -74,10 +74,8 @@ public:
 
     // The dialog's fixed lists, by index.
     static constexpr std::array<const char*, 3> kRes3DItems = {
-        "1m (~3ft)", // notr
-        "2m (~7ft)", // notr
-        "5m (~16ft)" // notr
-    };
+        QT_TRANSLATE_NOOP("uilang", "1 m (~3 ft)"), QT_TRANSLATE_NOOP("uilang", "2 m (~7 ft)"),
+        QT_TRANSLATE_NOOP("uilang", "5 m (~16 ft)")};
     static constexpr std::array<const char*, 10> kMapSizeItems = {
         "500 x 500 m",   // notr
         "750 x 750 m",   // notr
@@ -101,11 +99,9 @@ public:
     static constexpr std::array<const char*, 2> kDepthUnitItems = {
         QT_TRANSLATE_NOOP("uilang", "Meters"), QT_TRANSLATE_NOOP("uilang", "Feet")};
     static constexpr std::array<const char*, 4> kInterpolationItems = {
-        "25m (82ft)",   // notr
-        "50m (164ft)",  // notr
-        "100m (328ft)", // notr
-        "250m (820ft)"  // notr
-    };
+        QT_TRANSLATE_NOOP("uilang", "25 m (82 ft)"), QT_TRANSLATE_NOOP("uilang", "50 m (164 ft)"),
+        QT_TRANSLATE_NOOP("uilang", "100 m (328 ft)"),
+        QT_TRANSLATE_NOOP("uilang", "250 m (820 ft)")};
     static constexpr std::array<const char*, 9> kColorMapItems = {
         QT_TRANSLATE_NOOP("uilang", "Standard"),
         QT_TRANSLATE_NOOP("uilang", "Bright"),
@@ -117,10 +113,8 @@ public:
         QT_TRANSLATE_NOOP("uilang", "Custom 2"),
         QT_TRANSLATE_NOOP("uilang", "Custom 3")};
     static constexpr std::array<const char*, 3> kExtrapolationItems = {
-        "5m (16ft)",   // notr
-        "10m (33ft)",  // notr
-        "25m (82 ft):" // notr
-    };
+        QT_TRANSLATE_NOOP("uilang", "5 m (16 ft)"), QT_TRANSLATE_NOOP("uilang", "10 m (33 ft)"),
+        QT_TRANSLATE_NOOP("uilang", "25 m (82 ft)")};
     static constexpr std::array<const char*, 2> kGamepadModeItems = {
         "Logitech", // notr
         "Saitek"    // notr

@@ -1,5 +1,5 @@
 // The two small format questions of the file conversions, each a radio group without OK or
-// Cancel: "Select export file fromat" (live chart-card version) and "Select track file format"
+// Cancel: "Select export file format" (live chart-card version) and "Select track file format"
 // (ST or SNT). The close box and Enter take the button selected then; Escape keeps the preset.
 #pragma once
 

@@ -99,7 +99,7 @@ public:
 
     // The file conversions' format questions (export/format_choice_dialog.h): the choice
     // shown when the dialog closes is left in `format`; without the dialogs it stays.
-    //! "Select export file fromat": 0 version 10, 1 version 11.
+    //! "Select export file format": 0 version 10, 1 version 11.
     virtual void AskLiveChartFormat(int* format) { (void)format; }
     //! "Select track file format": 0 ST, 1 SNT.
     virtual void AskTrackFormat(int* format) { (void)format; }

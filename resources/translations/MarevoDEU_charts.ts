@@ -13,7 +13,7 @@
         <location line="+50"/>
         <source>Warning: an offset has been set for the background map.<byte value="xd"/>
 Clear this offset?</source>
-        <translation>Achtung: Für die Hintergrundkarte ist ein Versatz eingestellt.<byte value="xd"/>
+        <translation>Warnung: Für die Hintergrundkarte ist ein Versatz eingestellt.<byte value="xd"/>
 Diesen Versatz löschen?</translation>
     </message>
     <message>
@@ -125,7 +125,7 @@ Diesen Versatz löschen?</translation>
     <message>
         <location line="+6"/>
         <source>Browse...</source>
-        <translation>Durchsuchen...</translation>
+        <translation>Durchsuchen…</translation>
     </message>
     <message>
         <location line="+8"/>
@@ -236,7 +236,7 @@ Trotzdem fortfahren?</translation>
     <message>
         <location line="+3"/>
         <source>Require Marevo SD card being present</source>
-        <translation>Marevo-SD-Karte muss eingesteckt sein</translation>
+        <translation>Marevo-SD-Karte verwenden (muss eingesteckt sein)</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -295,7 +295,7 @@ Trotzdem fortfahren?</translation>
     </message>
     <message>
         <location line="+4"/>
-        <source>Adapt color encoding to units with to low color resolution</source>
+        <source>Adapt color encoding to units with too low color resolution</source>
         <translation>Farbkodierung an Geräte mit geringer Farbauflösung anpassen</translation>
     </message>
     <message>
@@ -358,7 +358,7 @@ Trotzdem fortfahren?</translation>
     <message>
         <location filename="../../layers/social_login_dialog.cpp" line="-23"/>
         <source>Mapvessa - Login</source>
-        <translation>Mapvessa - Anmeldung</translation>
+        <translation>Mapvessa – Anmeldung</translation>
     </message>
     <message>
         <location line="+3"/>
@@ -466,7 +466,7 @@ die FV-Mosaikkarte anzeigen?</translation>
     <message>
         <location line="+2"/>
         <source>The SD card is write protected, please check the latch on the card.</source>
-        <translation>Die SD-Karte ist schreibgeschützt. Bitte prüfen Sie den Schieber an der Karte.</translation>
+        <translation>Die SD-Karte ist schreibgeschützt. Bitte prüfen Sie den Schreibschutzschalter der Karte.</translation>
     </message>
     <message>
         <location line="+298"/>
@@ -490,7 +490,7 @@ die FV-Mosaikkarte anzeigen?</translation>
     </message>
     <message>
         <location line="+14"/>
-        <source>The batch update was succesful</source>
+        <source>The batch update was successful</source>
         <translation>Die Stapelaktualisierung war erfolgreich.</translation>
     </message>
     <message>
@@ -523,12 +523,12 @@ weniger Dateien aus.</translation>
     <message>
         <location line="+1"/>
         <source>Drawing FV data...</source>
-        <translation>FV-Daten werden gezeichnet...</translation>
+        <translation>FV-Daten werden gezeichnet…</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Replaying FV data...</source>
-        <translation>FV-Daten werden wiedergegeben...</translation>
+        <translation>FV-Daten werden wiedergegeben…</translation>
     </message>
     <message>
         <location line="+4"/>
@@ -562,7 +562,7 @@ weniger Dateien aus.</translation>
     <message>
         <location line="+4"/>
         <source>Select Flankview index or file(s) to draw</source>
-        <translation>Flankview-Index oder -Datei(en) zum Zeichnen wählen</translation>
+        <translation>FV-Dateiindex oder Flankview-Datei(en) zum Zeichnen wählen</translation>
     </message>
     <message>
         <location line="+19"/>
@@ -642,7 +642,7 @@ Es wird ein kleinerer Puffer verwendet.</translation>
     </message>
     <message>
         <location line="+2"/>
-        <location filename="../../sonar/side_scan_dialog.cpp" line="+80"/>
+        <location filename="../../sonar/side_scan_dialog.cpp" line="+82"/>
         <source>Screen optimized resampling</source>
         <translation>Bildschirmoptimierte Neuabtastung</translation>
     </message>
@@ -714,7 +714,7 @@ This is not an FV beam. The FV beams are  B002.SON and B003.SON.</source>
 Dies ist kein FV-Strahl. Die FV-Strahlen sind B002.SON und B003.SON.</translation>
     </message>
     <message>
-        <location filename="../../sonar/side_scan_dialog.cpp" line="-23"/>
+        <location filename="../../sonar/side_scan_dialog.cpp" line="-25"/>
         <source>Note: Slant range correction is required<byte value="xd"/>
 to use geometrical gain correction.</source>
         <translation>Hinweis: Die geometrische Verstärkungskorrektur<byte value="xd"/>
@@ -726,7 +726,7 @@ erfordert die Schrägentfernungskorrektur.</translation>
         <translation>Flankview-Einstellungen</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+9"/>
         <source>Drawing</source>
         <translation>Darstellung</translation>
     </message>
@@ -787,7 +787,7 @@ erfordert die Schrägentfernungskorrektur.</translation>
     </message>
     <message>
         <location line="+7"/>
-        <source>Tranducers (layback)</source>
+        <source>Transducers (layback)</source>
         <translation>Geber (Versatz)</translation>
     </message>
     <message>
@@ -847,8 +847,8 @@ erfordert die Schrägentfernungskorrektur.</translation>
     </message>
     <message>
         <location line="+4"/>
-        <source>Turn radius limt:</source>
-        <translation>Grenze des Wenderadius:</translation>
+        <source>Turn radius limit:</source>
+        <translation>Wenderadius begrenzen:</translation>
     </message>
     <message>
         <location line="+5"/>
@@ -888,7 +888,7 @@ erfordert die Schrägentfernungskorrektur.</translation>
     <message>
         <location line="+6"/>
         <source>Flankview &apos;raw&apos;</source>
-        <translation>Flankview „roh“</translation>
+        <translation>Flankview roh</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -937,7 +937,7 @@ Möchten Sie eine Sicherungskopie anlegen?</translation>
     <message>
         <location line="+43"/>
         <source>The FV channels (2&amp;3) do not exist, cannot generate PV.</source>
-        <translation>Die FV-Kanäle (2&amp;3) fehlen, PV kann nicht erzeugt werden.</translation>
+        <translation>Die FV-Kanäle (2 und 3) fehlen; PV kann nicht erzeugt werden.</translation>
     </message>
     <message>
         <location line="+6"/>
@@ -995,8 +995,8 @@ kann nicht als Sonaraufzeichnung geöffnet werden: Die Datei fehlt, ist nicht le
         <translation>die Kopie konnte nicht wieder geöffnet werden</translation>
     </message>
     <message>
-        <location filename="../../sonar/sonar_lab_draw.cpp" line="+225"/>
-        <location filename="../../render/view_readouts.cpp" line="+56"/>
+        <location filename="../../sonar/sonar_lab_draw.cpp" line="+226"/>
+        <location filename="../../render/view_readouts.cpp" line="+57"/>
         <source>Dpt: %1m</source>
         <translation>Tiefe: %1 m</translation>
     </message>
@@ -1009,7 +1009,7 @@ kann nicht als Sonaraufzeichnung geöffnet werden: Die Datei fehlt, ist nicht le
     <message>
         <location filename="../../sonar/sonar_lab_draw_map.cpp" line="+59"/>
         <location filename="../../render/edit_view_paint.cpp" line="+250"/>
-        <location filename="../../render/paint_frame.cpp" line="+313"/>
+        <location filename="../../render/paint_frame.cpp" line="+327"/>
         <source>Map load error: Please check internet<byte value="xd"/>
 connection and firewall settings (%1)</source>
         <translation>Fehler beim Laden der Karte: Bitte prüfen Sie die<byte value="xd"/>
@@ -1078,7 +1078,7 @@ Internetverbindung und die Firewall (%1)</translation>
         <translation>PK aus</translation>
     </message>
     <message>
-        <location line="+102"/>
+        <location line="+103"/>
         <source>Dpt: %1m </source>
         <translation>Tiefe: %1 m </translation>
     </message>
@@ -1191,22 +1191,22 @@ Internetverbindung und die Firewall (%1)</translation>
     <message>
         <location line="+1"/>
         <source>Comvara Data (Connecting...)</source>
-        <translation>Comvara-Daten (Verbinde...)</translation>
+        <translation>Comvara-Daten (Verbindung wird hergestellt…)</translation>
     </message>
     <message>
         <location line="+8"/>
         <source>...connected to NMEA, waiting for position data...</source>
-        <translation>...mit NMEA verbunden, warte auf Positionsdaten...</translation>
+        <translation>Mit NMEA verbunden. Warten auf Positionsdaten…</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>...connected to Ethernet, waiting for position data...</source>
-        <translation>...mit Ethernet verbunden, warte auf Positionsdaten...</translation>
+        <translation>Mit Ethernet verbunden. Warten auf Positionsdaten…</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>...connected to NMEA+Ethernet, waiting for position data...</source>
-        <translation>...mit NMEA+Ethernet verbunden, warte auf Positionsdaten...</translation>
+        <translation>Mit NMEA und Ethernet verbunden. Warten auf Positionsdaten…</translation>
     </message>
     <message>
         <location line="+33"/>
@@ -1221,17 +1221,17 @@ Internetverbindung und die Firewall (%1)</translation>
     <message>
         <location line="+1"/>
         <source>Data file: %1</source>
-        <translation>Datendatei: %1</translation>
+        <translation>Kartendatei: %1</translation>
     </message>
     <message>
         <location line="+17"/>
-        <source>Right click to intialize/view data</source>
+        <source>Right click to initialize/view data</source>
         <translation>Rechtsklick zum Initialisieren/Anzeigen von Daten</translation>
     </message>
     <message>
         <location line="+5"/>
         <source>Click to open a data file for viewing</source>
-        <translation>Klicken, um eine Datendatei anzusehen</translation>
+        <translation>Klicken, um eine Kartendatei anzusehen</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -1305,17 +1305,17 @@ und starten Sie Marevo neu.</translation>
     <message>
         <location filename="../../engine/map_job.cpp" line="+94"/>
         <source>Generating/filtering map...</source>
-        <translation>Karte wird erstellt/gefiltert...</translation>
+        <translation>Karte wird erstellt/gefiltert…</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Generating map...</source>
-        <translation>Karte wird erstellt...</translation>
+        <translation>Karte wird erstellt…</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Filtering map...</source>
-        <translation>Karte wird gefiltert...</translation>
+        <translation>Karte wird gefiltert…</translation>
     </message>
     <message>
         <location filename="../../engine/map_tools.cpp" line="+235"/>

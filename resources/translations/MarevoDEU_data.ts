@@ -36,7 +36,7 @@
     <message>
         <location line="+15"/>
         <location filename="../../acquire/enet_srv_scanner_dialog.cpp" line="+24"/>
-        <location filename="../../acquire/nmea_com_set_dialog.cpp" line="+176"/>
+        <location filename="../../acquire/nmea_com_set_dialog.cpp" line="+178"/>
         <location filename="../../acquire/shp_db_selector_dialog.cpp" line="+23"/>
         <location filename="../../acquire/water_temp_dialog.cpp" line="+53"/>
         <location filename="../../waypoints/project_wpt_dialog.cpp" line="+1"/>
@@ -64,12 +64,12 @@
         <translation>Bitte geben Sie eine ganze Zahl ein.</translation>
     </message>
     <message>
-        <location filename="../../waypoints/waypoint_manager_dialog.cpp" line="+40"/>
+        <location filename="../../waypoints/waypoint_manager_dialog.cpp" line="+41"/>
         <source>Waypoint Manager</source>
         <translation>Wegpunkt-Manager</translation>
     </message>
     <message>
-        <location line="+42"/>
+        <location line="+47"/>
         <source>Edit/Create</source>
         <translation>Bearbeiten/Anlegen</translation>
     </message>
@@ -203,18 +203,18 @@
     </message>
     <message>
         <location line="+2"/>
-        <location line="+163"/>
+        <location line="+164"/>
         <source>Scale/Legend</source>
         <translation>Maßstab/Legende</translation>
     </message>
     <message>
-        <location line="-162"/>
-        <location line="+166"/>
+        <location line="-163"/>
+        <location line="+167"/>
         <source>Map name:</source>
         <translation>Kartenname:</translation>
     </message>
     <message>
-        <location line="-163"/>
+        <location line="-164"/>
         <source>Grid lines (WGS 84) every</source>
         <translation>Gitterlinien (WGS 84) alle</translation>
     </message>
@@ -280,7 +280,7 @@
     <message>
         <location line="+2"/>
         <source>Show:</source>
-        <translation>Zeigen:</translation>
+        <translation>Anzeigen:</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -338,7 +338,7 @@
         <translation>Hintergrundkarte</translation>
     </message>
     <message>
-        <location line="+110"/>
+        <location line="+111"/>
         <source>3D snapshot parameters</source>
         <translation>3D-Schnappschuss-Einstellungen</translation>
     </message>
@@ -369,7 +369,7 @@
     </message>
     <message>
         <location line="+3"/>
-        <source>Current postion</source>
+        <source>Current position</source>
         <translation>Aktuelle Position</translation>
     </message>
     <message>
@@ -391,13 +391,13 @@
         <location filename="../../acquire/live_fix.cpp" line="+56"/>
         <location filename="../../acquire/shp_db_grid.cpp" line="+38"/>
         <location filename="../../acquire/tide_corr.cpp" line="+290"/>
-        <location filename="../../acquire/view_live.cpp" line="+110"/>
+        <location filename="../../acquire/view_live.cpp" line="+132"/>
         <location filename="../../waypoints/waypoint_manager.cpp" line="+107"/>
         <source>NA</source>
         <translation>k. A.</translation>
     </message>
     <message>
-        <location line="+36"/>
+        <location line="+42"/>
         <source>%1kph</source>
         <translation>%1 km/h</translation>
     </message>
@@ -414,7 +414,7 @@
     <message>
         <location line="+6"/>
         <source>CO %1%2 - HD %3%2</source>
-        <translation>Kurs %1%2 - Steuerkurs %3%2</translation>
+        <translation>Kurs %1%2 – Steuerkurs %3%2</translation>
     </message>
     <message>
         <location filename="../../waypoints/waypoint_manager.cpp" line="+38"/>
@@ -497,12 +497,12 @@
     <message>
         <location line="+4"/>
         <source>Notes...</source>
-        <translation>Notizen...</translation>
+        <translation>Notizen…</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Map here...</source>
-        <translation>Hier kartieren...</translation>
+        <translation>Hier kartieren…</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -537,7 +537,7 @@
     <message>
         <location line="+3"/>
         <source>Import w. filter</source>
-        <translation>Import m. Filter</translation>
+        <translation>Mit Filter importieren</translation>
     </message>
     <message>
         <location line="+3"/>
@@ -547,7 +547,7 @@
     <message>
         <location line="+3"/>
         <source>Export w. filter</source>
-        <translation>Export m. Filter</translation>
+        <translation>Mit Filter exportieren</translation>
     </message>
     <message>
         <location line="+3"/>
@@ -647,7 +647,7 @@ Möchten Sie die Datei ersetzen?</translation>
     <message>
         <location filename="../../waypoints/waypoint_import_export.cpp" line="-7"/>
         <source>Marevo/Kelvor text format (*.kwp)</source>
-        <translation>Marevo/Kelvor-Textformat (*.kwp)</translation>
+        <translation>Marevo-/Kelvor-Textformat (*.kwp)</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -681,7 +681,7 @@ Möchten Sie die Datei ersetzen?</translation>
     </message>
     <message>
         <location line="+45"/>
-        <source>Wayoint import done.<byte value="xd"/>
+        <source>Waypoint import done.<byte value="xd"/>
 One new waypoint found.</source>
         <translation>Wegpunktimport abgeschlossen.<byte value="xd"/>
 Ein neuer Wegpunkt gefunden.</translation>
@@ -693,7 +693,7 @@ Ein neuer Wegpunkt gefunden.</translation>
     </message>
     <message>
         <location line="+3"/>
-        <source>Wayoint import done.<byte value="xd"/>
+        <source>Waypoint import done.<byte value="xd"/>
 %1 new waypoints found.</source>
         <translation>Wegpunktimport abgeschlossen.<byte value="xd"/>
 %1 neue Wegpunkte gefunden.</translation>
@@ -701,7 +701,7 @@ Ein neuer Wegpunkt gefunden.</translation>
     <message>
         <location filename="../../export/base_map_export.h" line="+27"/>
         <source>Select index</source>
-        <translation>Index wählen</translation>
+        <translation>Kartendateiindex wählen</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -729,7 +729,7 @@ Ein neuer Wegpunkt gefunden.</translation>
     <message>
         <location line="+3"/>
         <source>Creating base map...</source>
-        <translation>Grundkarte wird erstellt...</translation>
+        <translation>Grundkarte wird erstellt…</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -777,7 +777,7 @@ Latenzkorrekturen angewendet werden?</translation>
     <message>
         <location line="+1"/>
         <source>If the data does not include timing information<byte value="xd"/>
-a sample interval of 1s second will be assumed<byte value="xd"/>
+a sample interval of 1 second will be assumed<byte value="xd"/>
 when correcting for Latency.<byte value="xd"/>
 Press yes to correct for Latency.</source>
         <translation>Enthalten die Daten keine Zeitangaben,<byte value="xd"/>
@@ -788,7 +788,7 @@ von 1 s angenommen.<byte value="xd"/>
     <message>
         <location line="+4"/>
         <source>The data does not include timing information.<byte value="xd"/>
-To correct for Latency a sample interval of 1s second will be assumed.<byte value="xd"/>
+To correct for Latency a sample interval of 1 second will be assumed.<byte value="xd"/>
 Press yes to correct for Latency.</source>
         <translation>Die Daten enthalten keine Zeitangaben.<byte value="xd"/>
 Für die Latenzkorrektur wird ein Abtastintervall von 1 s angenommen.<byte value="xd"/>
@@ -797,7 +797,7 @@ Für die Latenzkorrektur wird ein Abtastintervall von 1 s angenommen.<byte value
     <message>
         <location line="+4"/>
         <source>Importing data...</source>
-        <translation>Daten werden importiert...</translation>
+        <translation>Daten werden importiert…</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -893,7 +893,7 @@ weniger Dateien aus</translation>
     <message>
         <location line="+4"/>
         <source>Exporting data...</source>
-        <translation>Daten werden exportiert...</translation>
+        <translation>Daten werden exportiert…</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -988,7 +988,7 @@ Die Notizdatei %2 bleibt unverändert.</translation>
     <message>
         <location line="+2"/>
         <source>360 Sonar Sources</source>
-        <translation>360-Sonarquellen</translation>
+        <translation>360°-Sonarquellen</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -1006,7 +1006,7 @@ Die Notizdatei %2 bleibt unverändert.</translation>
         <translation>Bitte wählen Sie ein Gerät aus!</translation>
     </message>
     <message>
-        <location filename="../../acquire/nmea_com_set.cpp" line="+261"/>
+        <location filename="../../acquire/nmea_com_set.cpp" line="+265"/>
         <source>Failed opening COM port</source>
         <translation>COM-Port konnte nicht geöffnet werden</translation>
     </message>
@@ -1083,7 +1083,7 @@ Die Notizdatei %2 bleibt unverändert.</translation>
     <message>
         <location line="+2"/>
         <source>My ports...</source>
-        <translation>Meine Ports...</translation>
+        <translation>Meine Ports…</translation>
     </message>
     <message>
         <location line="+25"/>
@@ -1110,7 +1110,7 @@ schaltet die Tiefendaten über NMEA 0183 ab.</translation>
         <translation>Nach einem Wechsel des Datentyps muss das Quellgerät neu gewählt werden.</translation>
     </message>
     <message>
-        <location line="+88"/>
+        <location line="+89"/>
         <source>Available COM ports</source>
         <translation>Verfügbare COM-Ports</translation>
     </message>
@@ -1272,7 +1272,7 @@ schaltet die Tiefendaten über NMEA 0183 ab.</translation>
         <translation>Start/Stopp</translation>
     </message>
     <message>
-        <location line="+17"/>
+        <location line="+18"/>
         <source>Sentences dropped: %1</source>
         <translation>Verworfene Sätze: %1</translation>
     </message>
@@ -1289,12 +1289,12 @@ schaltet die Tiefendaten über NMEA 0183 ab.</translation>
     <message>
         <location line="+3"/>
         <source>- Select the column containing metric depth and press OK</source>
-        <translation>- Die Spalte mit der Tiefe in Metern auswählen und OK drücken</translation>
+        <translation>- Bitte wählen Sie die Spalte mit der Tiefe in Metern aus und drücken Sie OK.</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>- Press Cancel to ignore DB content</source>
-        <translation>- Abbrechen drücken, um den DB-Inhalt zu übergehen</translation>
+        <translation>- Drücken Sie „Abbrechen“, um den DB-Inhalt zu übergehen.</translation>
     </message>
     <message>
         <location filename="../../acquire/sonar_import.cpp" line="+21"/>
@@ -1302,8 +1302,8 @@ schaltet die Tiefendaten über NMEA 0183 ab.</translation>
 This is not the 200kHz beam. Please select B001.SON to get 200kHz data.<byte value="xd"/>
 If you want to import non-200kHz data, you can enable this in Settings/Import Settings.</source>
         <translation>Falscher Strahl!<byte value="xd"/>
-Dies ist nicht der 200-kHz-Strahl. Für 200-kHz-Daten bitte B001.SON wählen.<byte value="xd"/>
-Der Import anderer Frequenzen lässt sich unter Einstellungen/Importeinstellungen einschalten.</translation>
+Dies ist nicht der 200-kHz-Strahl. Für 200-kHz-Daten wählen Sie bitte B001.SON.<byte value="xd"/>
+Den Import anderer Frequenzen können Sie unter Einstellungen &gt; Importeinstellungen einschalten.</translation>
     </message>
     <message>
         <location line="+4"/>
@@ -1332,7 +1332,7 @@ das keine Tiefenwerte enthält.</translation>
         <source>Error: The tide table starts at a later time than the current.<byte value="xd"/>
 Please check clock and time zone settings in Windows.</source>
         <translation>Fehler: Die Pegeltabelle beginnt später als die aktuelle Zeit.<byte value="xd"/>
-Bitte Uhrzeit und Zeitzone des Systems prüfen.</translation>
+Bitte prüfen Sie Uhrzeit und Zeitzone des Systems.</translation>
     </message>
     <message>
         <location line="+8"/>
@@ -1340,14 +1340,14 @@ Bitte Uhrzeit und Zeitzone des Systems prüfen.</translation>
         <source>Error:<byte value="xd"/>
 The tide table has expired, please update.</source>
         <translation>Fehler:<byte value="xd"/>
-Die Pegeltabelle ist abgelaufen, bitte aktualisieren.</translation>
+Die Pegeltabelle ist abgelaufen. Bitte aktualisieren Sie sie.</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>Warning: could only find data for another<byte value="xd"/>
 %1 hours and %2 minutes from now.</source>
-        <translation>Warnung: Es gibt nur noch Daten für<byte value="xd"/>
-%1 Stunden und %2 Minuten ab jetzt.</translation>
+        <translation>Warnung: Die Pegeldaten reichen nur noch<byte value="xd"/>
+für %1 Std. %2 Min.</translation>
     </message>
     <message>
         <location line="+19"/>
@@ -1357,9 +1357,9 @@ Die Pegeltabelle ist abgelaufen, bitte aktualisieren.</translation>
     <message>
         <location line="+5"/>
         <source>Error:<byte value="xd"/>
-The tide table does not inlcude the full log interval, please update.</source>
+The tide table does not include the full log interval, please update.</source>
         <translation>Fehler:<byte value="xd"/>
-Die Pegeltabelle deckt nicht die ganze Aufzeichnung ab, bitte aktualisieren.</translation>
+Die Pegeltabelle deckt nicht die ganze Aufzeichnung ab. Bitte aktualisieren Sie sie.</translation>
     </message>
     <message>
         <location line="+33"/>
@@ -1419,7 +1419,7 @@ Die Pegeltabelle deckt nicht die ganze Aufzeichnung ab, bitte aktualisieren.</tr
     <message>
         <location line="+3"/>
         <source>Browse...</source>
-        <translation>Durchsuchen...</translation>
+        <translation>Durchsuchen…</translation>
     </message>
     <message>
         <location line="+5"/>
@@ -1439,7 +1439,7 @@ Die Pegeltabelle deckt nicht die ganze Aufzeichnung ab, bitte aktualisieren.</tr
     <message>
         <location line="+8"/>
         <source>Display this dialog when I start Marevo</source>
-        <translation>Diesen Dialog beim Start von Marevo zeigen</translation>
+        <translation>Diesen Dialog beim Start von Marevo anzeigen</translation>
     </message>
     <message>
         <location line="+3"/>
@@ -1494,7 +1494,7 @@ Einstellungen prüfen?</translation>
         <translation>Keine Position</translation>
     </message>
     <message>
-        <location line="+353"/>
+        <location line="+379"/>
         <source>You do not have enough memory for the current resolution setting.
 Please reduce the sidescan resolution, or the size of the internal map.</source>
         <translation>Für die eingestellte Auflösung reicht der Speicher nicht.
@@ -1507,7 +1507,7 @@ Bitte verringern Sie die Seitensicht-Auflösung oder die Größe der internen Ka
     </message>
     <message>
         <location line="+3"/>
-        <source>Celcius</source>
+        <source>Celsius</source>
         <translation>Celsius</translation>
     </message>
     <message>
@@ -1544,12 +1544,12 @@ Bitte verringern Sie die Seitensicht-Auflösung oder die Größe der internen Ka
     <message>
         <location line="+2"/>
         <source>The shorelines have neighbouring points more than 32767 m apart, which a st file cannot hold.</source>
-        <translation>Die Uferlinien haben benachbarte Punkte, die mehr als 32767 m auseinanderliegen; das kann eine st-Datei nicht aufnehmen.</translation>
+        <translation>Die Uferlinien haben benachbarte Punkte, die mehr als 32&#xa0;767 m auseinanderliegen; das kann eine st-Datei nicht aufnehmen.</translation>
     </message>
     <message>
         <location line="+116"/>
         <source>There are too many data points (%1) for a usr file; a trail holds at most 65535.</source>
-        <translation>Zu viele Lotungen (%1) für eine usr-Datei; ein Track fasst höchstens 65535.</translation>
+        <translation>Zu viele Lotungen (%1) für eine usr-Datei; ein Track fasst höchstens 65&#xa0;535.</translation>
     </message>
     <message>
         <location line="+127"/>
@@ -1612,7 +1612,7 @@ Bitte vergrößern Sie den Abstand der Tiefenlinien oder löschen Sie Teile der 
         <location line="+3"/>
         <source>The contour lines have neighbouring points more than 32767 m apart, which a st file cannot hold.<byte value="xd"/>
 Clear distant parts of the map.</source>
-        <translation>Die Tiefenlinien haben benachbarte Punkte, die mehr als 32767 m auseinanderliegen; das kann eine st-Datei nicht aufnehmen.<byte value="xd"/>
+        <translation>Die Tiefenlinien haben benachbarte Punkte, die mehr als 32&#xa0;767 m auseinanderliegen; das kann eine st-Datei nicht aufnehmen.<byte value="xd"/>
 Bitte löschen Sie entfernte Teile der Karte.</translation>
     </message>
     <message>
@@ -1638,7 +1638,7 @@ Bitte löschen Sie entfernte Teile der Karte.</translation>
     <message>
         <location line="+1"/>
         <source>Creating contours...</source>
-        <translation>Tiefenlinien werden erstellt...</translation>
+        <translation>Tiefenlinien werden erstellt…</translation>
     </message>
     <message>
         <location filename="../../export/export_file.cpp" line="+24"/>
@@ -1654,7 +1654,7 @@ Bitte löschen Sie entfernte Teile der Karte.</translation>
     </message>
     <message>
         <location filename="../../export/format_choice_dialog.cpp" line="+44"/>
-        <source>Select export file fromat</source>
+        <source>Select export file format</source>
         <translation>Exportformat wählen</translation>
     </message>
     <message>
@@ -1809,7 +1809,7 @@ es wurde nichts geschrieben.</translation>
     <message>
         <location line="+5"/>
         <source>Merging .mp files...</source>
-        <translation>.mp-Dateien werden zusammengeführt...</translation>
+        <translation>.mp-Dateien werden zusammengeführt…</translation>
     </message>
     <message>
         <location filename="../../export/track_conversion.cpp" line="+1"/>
@@ -1834,7 +1834,7 @@ es wurde nichts geschrieben.</translation>
     <message>
         <location line="+6"/>
         <source>The line has neighbouring points more than 32767 m apart, which a st file cannot hold.</source>
-        <translation>Die Linie hat benachbarte Punkte, die mehr als 32767 m auseinanderliegen; das kann eine st-Datei nicht aufnehmen.</translation>
+        <translation>Die Linie hat benachbarte Punkte, die mehr als 32&#xa0;767 m auseinanderliegen; das kann eine st-Datei nicht aufnehmen.</translation>
     </message>
     <message>
         <location filename="../../export/view_map_image_export.cpp" line="+25"/>
@@ -1844,14 +1844,14 @@ es wurde nichts geschrieben.</translation>
     <message>
         <location line="+1"/>
         <source>Creating map...</source>
-        <translation>Karte wird erstellt...</translation>
+        <translation>Karte wird erstellt…</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Cannot allocate enough memory.<byte value="xd"/>
 Please use a smaller map resolution.</source>
         <translation>Es ist nicht genug Speicher verfügbar.<byte value="xd"/>
-Bitte eine kleinere Kartenauflösung wählen.</translation>
+Bitte wählen Sie eine kleinere Kartenauflösung.</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -1868,7 +1868,7 @@ Bitte eine kleinere Kartenauflösung wählen.</translation>
         <source>Sorry, could not generate image, not enough memory.<byte value="xd"/>
 Please try a lower resolution or smaller map size.</source>
         <translation>Das Bild konnte leider nicht erzeugt werden, der Speicher reicht nicht.<byte value="xd"/>
-Bitte eine geringere Auflösung oder eine kleinere Karte versuchen.</translation>
+Bitte versuchen Sie es mit einer geringeren Auflösung oder einer kleineren Karte.</translation>
     </message>
     <message>
         <location filename="../../export/view_mobile_map.cpp" line="+19"/>
@@ -1878,7 +1878,7 @@ Bitte eine geringere Auflösung oder eine kleinere Karte versuchen.</translation
     <message>
         <location line="+1"/>
         <source>Map generation failed...</source>
-        <translation>Kartenerstellung fehlgeschlagen...</translation>
+        <translation>Die Kartenerstellung ist fehlgeschlagen.</translation>
     </message>
     <message>
         <location line="+1"/>

@@ -41,7 +41,7 @@
     <message>
         <location line="+0"/>
         <location line="+10"/>
-        <location filename="../../app/gen_set.h" line="+116"/>
+        <location filename="../../app/gen_set.h" line="+112"/>
         <source>Custom 1</source>
         <translation>Benutzerdefiniert 1</translation>
     </message>
@@ -102,7 +102,7 @@
     <message>
         <location line="+0"/>
         <source>FV Index</source>
-        <translation>FV-Index</translation>
+        <translation>FV-Dateiindex</translation>
     </message>
     <message>
         <location line="+9"/>
@@ -112,7 +112,7 @@
     <message>
         <location line="+0"/>
         <source>Files in FV Index</source>
-        <translation>Dateien im FV-Index</translation>
+        <translation>Dateien im FV-Dateiindex</translation>
     </message>
     <message>
         <location line="+23"/>
@@ -121,14 +121,14 @@
     </message>
     <message>
         <location line="+1"/>
-        <location filename="../../app/kelvor_app.cpp" line="+588"/>
+        <location filename="../../app/kelvor_app.cpp" line="+633"/>
         <source>Open</source>
         <translation>Öffnen</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Open Default</source>
-        <translation>Standard öffnen</translation>
+        <translation>Standardindex öffnen</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -191,7 +191,7 @@
         <translation>&amp;Aqua-Stil</translation>
     </message>
     <message>
-        <location filename="../../app/gen_set.h" line="-24"/>
+        <location filename="../../app/gen_set.h" line="-22"/>
         <source>None</source>
         <translation>Keine</translation>
     </message>
@@ -236,9 +236,30 @@
         <translation>Fuß</translation>
     </message>
     <message>
-        <location line="+8"/>
-        <location filename="../../app/main_frame.cpp" line="+336"/>
-        <location line="+763"/>
+        <location line="+2"/>
+        <location line="+15"/>
+        <source>25 m (82 ft)</source>
+        <translation>25 m (82 ft)</translation>
+    </message>
+    <message>
+        <location line="-15"/>
+        <source>50 m (164 ft)</source>
+        <translation>50 m (164 ft)</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>100 m (328 ft)</source>
+        <translation>100 m (328 ft)</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>250 m (820 ft)</source>
+        <translation>250 m (820 ft)</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <location filename="../../app/main_frame.cpp" line="+346"/>
+        <location line="+804"/>
         <source>Standard</source>
         <translation>Standard</translation>
     </message>
@@ -263,7 +284,17 @@
         <translation>Graustufen umgekehrt</translation>
     </message>
     <message>
-        <location line="+14"/>
+        <location line="+5"/>
+        <source>5 m (16 ft)</source>
+        <translation>5 m (16 ft)</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>10 m (33 ft)</source>
+        <translation>10 m (33 ft)</translation>
+    </message>
+    <message>
+        <location line="+7"/>
         <source>Meters + km</source>
         <translation>Meter + km</translation>
     </message>
@@ -298,7 +329,7 @@
         <translation>mph</translation>
     </message>
     <message>
-        <location filename="../../app/gen_set_dialog.cpp" line="+38"/>
+        <location filename="../../app/gen_set_dialog.cpp" line="+36"/>
         <source>Transducer</source>
         <translation>Geber</translation>
     </message>
@@ -557,7 +588,7 @@
     <message>
         <location line="+97"/>
         <source>Cannot find the string: &apos;%1&apos;</source>
-        <translation>Die Zeichenfolge wurde nicht gefunden: &apos;%1&apos;</translation>
+        <translation>Die Zeichenfolge „%1“ wurde nicht gefunden.</translation>
     </message>
     <message>
         <location line="+4"/>
@@ -567,18 +598,18 @@
 %1</translation>
     </message>
     <message>
-        <location filename="../../app/main_frame.cpp" line="-1033"/>
+        <location filename="../../app/main_frame.cpp" line="-1084"/>
         <source>&amp;New	Ctrl+N</source>
         <translation>&amp;Neu	Ctrl+N</translation>
     </message>
     <message>
         <location line="+1"/>
-        <location filename="../../view/view_commands.cpp" line="+336"/>
+        <location filename="../../view/view_commands.cpp" line="+340"/>
         <source>&amp;Open...	Ctrl+O</source>
-        <translation>Ö&amp;ffnen...	Ctrl+O</translation>
+        <translation>Ö&amp;ffnen…	Ctrl+O</translation>
     </message>
     <message>
-        <location filename="../../app/kelvor_app.cpp" line="-520"/>
+        <location filename="../../app/kelvor_app.cpp" line="-564"/>
         <location line="+4"/>
         <source>Selvang sonar logs (*.dat)</source>
         <translation>Selvang-Sonaraufzeichnungen (*.dat)</translation>
@@ -591,12 +622,12 @@
         <translation>Selvang-Sonaraufzeichnungen (*.son)</translation>
     </message>
     <message>
-        <location line="+298"/>
+        <location line="+311"/>
         <source>Full Screen Toolbar</source>
         <translation>Vollbild-Symbolleiste</translation>
     </message>
     <message>
-        <location line="+244"/>
+        <location line="+259"/>
         <source>%1 cannot be opened here.<byte value="xd"/>
 File &gt; Open opens chart data files (.mvd) and Selvang sonar logs (.dat, .son), their extension written all in lower or all in upper case. Tracks and other logs (GPX, XTF and more) come in through File &gt; Import/Convert.</source>
         <translation>%1 kann hier nicht geöffnet werden.<byte value="xd"/>
@@ -639,22 +670,22 @@ Eine Datei ist immer nur in einem Fenster geöffnet, damit sich zwei Speichervor
     </message>
     <message>
         <location line="+1"/>
-        <location filename="../../view/edit_view_commands.cpp" line="+225"/>
+        <location filename="../../view/edit_view_commands.cpp" line="+229"/>
         <location filename="../../view/sonar_lab_view_commands.cpp" line="+1"/>
         <location filename="../../view/view_commands.cpp" line="+1"/>
         <source>Save &amp;As...</source>
-        <translation>Speichern &amp;unter...</translation>
+        <translation>Speichern &amp;unter…</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>P&amp;rint Setup...</source>
-        <translation>Druck&amp;einrichtung...</translation>
+        <translation>Druck&amp;einrichtung…</translation>
     </message>
     <message>
         <location line="+1"/>
         <location filename="../../view/sonar_lab_view_commands.cpp" line="+1"/>
         <source>&amp;Print...	Ctrl+P</source>
-        <translation>&amp;Drucken...	Ctrl+P</translation>
+        <translation>&amp;Drucken…	Ctrl+P</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -665,7 +696,7 @@ Eine Datei ist immer nur in einem Fenster geöffnet, damit sich zwei Speichervor
     <message>
         <location line="+1"/>
         <source>&amp;About Marevo...</source>
-        <translation>&amp;Info über Marevo...</translation>
+        <translation>&amp;Info über Marevo…</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -688,10 +719,6 @@ Eine Datei ist immer nur in einem Fenster geöffnet, damit sich zwei Speichervor
         <translation>&amp;Tastenkürzel</translation>
     </message>
     <message>
-        <source>S&amp;hortcuts</source>
-        <translation>&amp;Tastenkürzel</translation>
-    </message>
-    <message>
         <location line="+1"/>
         <source>&amp;Operations Guide</source>
         <translation>&amp;Bedienungsanleitung</translation>
@@ -699,12 +726,12 @@ Eine Datei ist immer nur in einem Fenster geöffnet, damit sich zwei Speichervor
     <message>
         <location line="+1"/>
         <source>&amp;Windows...</source>
-        <translation>&amp;Fenster...</translation>
+        <translation>&amp;Fenster…</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>&amp;Customize...</source>
-        <translation>&amp;Anpassen...</translation>
+        <translation>&amp;Anpassen…</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -749,7 +776,7 @@ Eine Datei ist immer nur in einem Fenster geöffnet, damit sich zwei Speichervor
     <message>
         <location line="+1"/>
         <source>&amp;Print...</source>
-        <translation>&amp;Drucken...</translation>
+        <translation>&amp;Drucken…</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -764,12 +791,12 @@ Eine Datei ist immer nur in einem Fenster geöffnet, damit sich zwei Speichervor
     </message>
     <message>
         <location line="+1"/>
-        <location line="+499"/>
+        <location line="+536"/>
         <source>Find</source>
         <translation>Suchen</translation>
     </message>
     <message>
-        <location line="-498"/>
+        <location line="-535"/>
         <source>Next</source>
         <translation>Weitersuchen</translation>
     </message>
@@ -827,7 +854,7 @@ Eine Datei ist immer nur in einem Fenster geöffnet, damit sich zwei Speichervor
         <location line="+1"/>
         <location filename="../../view/view_commands.cpp" line="-3"/>
         <source>Import Settings...</source>
-        <translation>Importeinstellungen...</translation>
+        <translation>Importeinstellungen…</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -893,18 +920,18 @@ Eine Datei ist immer nur in einem Fenster geöffnet, damit sich zwei Speichervor
         <translation>Sonarlabor-Werkzeug %1</translation>
     </message>
     <message>
-        <location line="+217"/>
-        <location line="+762"/>
+        <location line="+227"/>
+        <location line="+803"/>
         <source>Edit Toolbar</source>
         <translation>Bearbeiten-Symbolleiste</translation>
     </message>
     <message>
-        <location line="-744"/>
+        <location line="-785"/>
         <source>Find text</source>
         <translation>Text suchen</translation>
     </message>
     <message>
-        <location line="+95"/>
+        <location line="+122"/>
         <source>&amp;Edit</source>
         <translation>&amp;Bearbeiten</translation>
     </message>
@@ -936,10 +963,6 @@ Eine Datei ist immer nur in einem Fenster geöffnet, damit sich zwei Speichervor
     <message>
         <location line="+19"/>
         <source>S&amp;onar Lab</source>
-        <translation>S&amp;onarlabor</translation>
-    </message>
-    <message>
-        <source>Sonar &amp;Lab</source>
         <translation>S&amp;onarlabor</translation>
     </message>
     <message>
@@ -985,7 +1008,7 @@ Eine Datei ist immer nur in einem Fenster geöffnet, damit sich zwei Speichervor
     <message>
         <location line="+1"/>
         <source>but you can change the way it is displayed as you wish...</source>
-        <translation>aber die Darstellung lässt sich nach Wunsch ändern...</translation>
+        <translation>aber die Darstellung lässt sich nach Wunsch ändern…</translation>
     </message>
     <message>
         <location line="+5"/>
@@ -1008,7 +1031,7 @@ Eine Datei ist immer nur in einem Fenster geöffnet, damit sich zwei Speichervor
         <translation>Ausgabe leeren</translation>
     </message>
     <message>
-        <location line="+477"/>
+        <location line="+491"/>
         <source>Tab menu</source>
         <translation>Registerkartenmenü</translation>
     </message>
@@ -1030,7 +1053,7 @@ Eine Datei ist immer nur in einem Fenster geöffnet, damit sich zwei Speichervor
     <message>
         <location filename="../../app/quick_edit_dialog.cpp" line="+11"/>
         <source>Data point tracer</source>
-        <translation>Lotungsverfolgung</translation>
+        <translation>Herkunft der Lotung</translation>
     </message>
     <message>
         <location line="+10"/>
@@ -1065,7 +1088,7 @@ Eine Datei ist immer nur in einem Fenster geöffnet, damit sich zwei Speichervor
     <message>
         <location filename="../../app/ui_language.cpp" line="+306"/>
         <source>Please restart Marevo to change language</source>
-        <translation>Bitte starten Sie Marevo neu, um die Sprache zu wechseln</translation>
+        <translation>Die neue Sprache gilt nach einem Neustart von Marevo.</translation>
     </message>
     <message>
         <location filename="../../app/view_chart_index.cpp" line="+27"/>
@@ -1074,7 +1097,7 @@ Eine Datei ist immer nur in einem Fenster geöffnet, damit sich zwei Speichervor
     </message>
     <message>
         <location line="+18"/>
-        <location filename="../../view/edit_view_commands.cpp" line="+604"/>
+        <location filename="../../view/edit_view_commands.cpp" line="+605"/>
         <source>A database is already active.<byte value="xd"/>
 If you proceed, it will be replaced.<byte value="xd"/>
 Proceed?</source>
@@ -1085,14 +1108,14 @@ Fortfahren?</translation>
     <message>
         <location line="+2"/>
         <location line="+94"/>
-        <location filename="../../view/edit_view_commands.cpp" line="-706"/>
-        <location line="+601"/>
-        <location line="+107"/>
+        <location filename="../../view/edit_view_commands.cpp" line="-711"/>
+        <location line="+605"/>
+        <location line="+108"/>
         <location line="+92"/>
         <location filename="../../view/edit_view_input.cpp" line="-23"/>
         <location filename="../../view/view_edit_commands.cpp" line="+22"/>
         <location line="+85"/>
-        <location filename="../../view/view_mouse.cpp" line="+648"/>
+        <location filename="../../view/view_mouse.cpp" line="+649"/>
         <location filename="../../view/view_settings.cpp" line="+217"/>
         <source>Warning</source>
         <translation>Warnung</translation>
@@ -1114,7 +1137,7 @@ Fortfahren?</translation>
     <message>
         <location line="+49"/>
         <source>Extreme point (depth %1) found in:</source>
-        <translation>Extrempunkt (Tiefe %1) gefunden in:</translation>
+        <translation>Extremwert (Tiefe %1) gefunden in:</translation>
     </message>
     <message>
         <location line="+50"/>
@@ -1153,15 +1176,15 @@ Fortfahren?</translation>
     <message>
         <location filename="../../app/wait_dialog.h" line="+14"/>
         <source>This will take a while, please wait...</source>
-        <translation>Das dauert eine Weile, bitte warten Sie...</translation>
+        <translation>Das dauert eine Weile, bitte warten Sie…</translation>
     </message>
     <message>
-        <location filename="../../view/chart_view_widget.cpp" line="+177"/>
+        <location filename="../../view/chart_view_widget.cpp" line="+182"/>
         <source>Cu&amp;t</source>
         <translation>&amp;Ausschneiden</translation>
     </message>
     <message>
-        <location filename="../../app/main_frame.cpp" line="-501"/>
+        <location filename="../../app/main_frame.cpp" line="-515"/>
         <location filename="../../view/chart_view_widget.cpp" line="+0"/>
         <source>&amp;Copy</source>
         <translation>&amp;Kopieren</translation>
@@ -1172,7 +1195,7 @@ Fortfahren?</translation>
         <translation>&amp;Einfügen</translation>
     </message>
     <message>
-        <location filename="../../view/edit_view_commands.cpp" line="-707"/>
+        <location filename="../../view/edit_view_commands.cpp" line="-708"/>
         <location filename="../../view/edit_view_input.cpp" line="+17"/>
         <location filename="../../view/view_commands.cpp" line="-46"/>
         <location filename="../../view/view_context_menus.cpp" line="-60"/>
@@ -1442,27 +1465,27 @@ Fortfahren?</translation>
     <message>
         <location line="+20"/>
         <location filename="../../view/view_edit_commands.cpp" line="+41"/>
-        <source>Decimate (and loose) data?</source>
+        <source>Decimate (and lose) data?</source>
         <translation>Daten ausdünnen? Die entfernten Lotungen gehen verloren.</translation>
     </message>
     <message>
         <location line="+8"/>
         <location filename="../../view/view_edit_commands.cpp" line="-17"/>
-        <source>Apply range limit (and loose) data?</source>
+        <source>Apply range limit (and lose) data?</source>
         <translation>Bereichsgrenze anwenden? Daten außerhalb gehen verloren.</translation>
     </message>
     <message>
         <location line="+6"/>
         <location filename="../../view/view_edit_commands.cpp" line="+6"/>
         <source>There is no data in the set range.<byte value="xd"/>
-Please set a range than includes data points.</source>
+Please set a range that includes data points.</source>
         <translation>Im eingestellten Bereich liegen keine Daten.<byte value="xd"/>
 Bitte stellen Sie einen Bereich ein, der Lotungen enthält.</translation>
     </message>
     <message>
-        <location line="+188"/>
+        <location line="+189"/>
         <source>Select file or index</source>
-        <translation>Datei oder Index wählen</translation>
+        <translation>Datei oder Kartendateiindex wählen</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -1480,7 +1503,7 @@ Fortfahren?</translation>
     </message>
     <message>
         <location filename="../../app/chart_index_manager_dialog.cpp" line="-72"/>
-        <location filename="../../view/edit_view_commands.cpp" line="-641"/>
+        <location filename="../../view/edit_view_commands.cpp" line="-642"/>
         <location filename="../../view/view_commands.cpp" line="+1"/>
         <source>Chart File Index Manager</source>
         <translation>Kartendateiindex-Manager</translation>
@@ -1495,7 +1518,7 @@ Fortfahren?</translation>
         <location line="+2"/>
         <location filename="../../view/view_commands.cpp" line="+1"/>
         <source>Trace Extreme Value</source>
-        <translation>Extremwert verfolgen</translation>
+        <translation>Herkunft des Extremwerts anzeigen</translation>
     </message>
     <message>
         <location line="+3"/>
@@ -1684,10 +1707,6 @@ Fortfahren?</translation>
         <translation>Lo&amp;tungen</translation>
     </message>
     <message>
-        <source>E&amp;diting</source>
-        <translation>Lo&amp;tungen</translation>
-    </message>
-    <message>
         <location line="+1"/>
         <source>&amp;Tools</source>
         <translation>&amp;Werkzeuge</translation>
@@ -1711,10 +1730,6 @@ Fortfahren?</translation>
     <message>
         <location line="+1"/>
         <source>Flankview and &amp;Charts</source>
-        <translation>Flank&amp;view und Karten</translation>
-    </message>
-    <message>
-        <source>&amp;Flankview and Charts</source>
         <translation>Flank&amp;view und Karten</translation>
     </message>
     <message>
@@ -1747,7 +1762,7 @@ Fortfahren?</translation>
         <translation>Bewuchs anzeigen</translation>
     </message>
     <message>
-        <location filename="../../app/gen_set_dialog.cpp" line="-34"/>
+        <location filename="../../app/gen_set_dialog.cpp" line="-32"/>
         <location filename="../../view/view_commands.cpp" line="+2"/>
         <location line="+106"/>
         <source>Settings</source>
@@ -1786,22 +1801,22 @@ Fortfahren?</translation>
     <message>
         <location line="+26"/>
         <source>Draw Line...</source>
-        <translation>Linie zeichnen...</translation>
+        <translation>Linie zeichnen…</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Clear Area...</source>
-        <translation>Bereich löschen...</translation>
+        <translation>Bereich löschen…</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Create Depth Data...</source>
-        <translation>Tiefendaten erstellen...</translation>
+        <translation>Tiefendaten erstellen…</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Get Distance...</source>
-        <translation>Entfernung messen...</translation>
+        <translation>Entfernung messen…</translation>
     </message>
     <message>
         <location line="+7"/>
@@ -1935,7 +1950,7 @@ Fortfahren?</translation>
         <translation>FV-Dateiindex-Manager</translation>
     </message>
     <message>
-        <location filename="../../app/gen_set_dialog.cpp" line="+77"/>
+        <location filename="../../app/gen_set_dialog.cpp" line="+75"/>
         <location filename="../../view/view_context_menus.cpp" line="-20"/>
         <source>3D</source>
         <translation>3D</translation>
@@ -1943,7 +1958,7 @@ Fortfahren?</translation>
     <message>
         <location filename="../../view/view_context_menus.cpp" line="+1"/>
         <source>Trace Data</source>
-        <translation>Daten verfolgen</translation>
+        <translation>Herkunft anzeigen</translation>
     </message>
     <message>
         <location line="+3"/>
@@ -2011,22 +2026,25 @@ Fortfahren?</translation>
         <translation>Gitternetz</translation>
     </message>
     <message>
-        <location line="+12"/>
-        <source>1m/3ft</source>
-        <translation>1 m/3 ft</translation>
+        <location filename="../../app/gen_set.h" line="-50"/>
+        <location filename="../../view/view_context_menus.cpp" line="+12"/>
+        <source>1 m (~3 ft)</source>
+        <translation>1 m (~3 ft)</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <location filename="../../view/view_context_menus.cpp" line="+1"/>
+        <source>2 m (~7 ft)</source>
+        <translation>2 m (~7 ft)</translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>2m/7ft</source>
-        <translation>2 m/7 ft</translation>
+        <location filename="../../view/view_context_menus.cpp" line="+1"/>
+        <source>5 m (~16 ft)</source>
+        <translation>5 m (~16 ft)</translation>
     </message>
     <message>
-        <location line="+1"/>
-        <source>5m/16ft</source>
-        <translation>5 m/16 ft</translation>
-    </message>
-    <message>
-        <location line="+14"/>
+        <location filename="../../view/view_context_menus.cpp" line="+14"/>
         <location line="+1"/>
         <source>Map Here</source>
         <translation>Hier kartieren</translation>
@@ -2065,7 +2083,7 @@ Fortfahren?</translation>
     <message>
         <location filename="../../app/auto_save_dialog.cpp" line="+27"/>
         <source>Browse...</source>
-        <translation>Durchsuchen...</translation>
+        <translation>Durchsuchen…</translation>
     </message>
     <message>
         <location line="+13"/>
@@ -2075,7 +2093,7 @@ Fortfahren?</translation>
     <message>
         <location line="+5"/>
         <source>&apos;Auto Save&apos; On</source>
-        <translation>Automatisches Speichern ein</translation>
+        <translation>Automatisch speichern</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -2185,14 +2203,14 @@ Fortfahren?</translation>
         <translation>Unter „Min“ in der Überlagerung ausblenden</translation>
     </message>
     <message>
-        <location filename="../../app/chart_document.cpp" line="+24"/>
+        <location filename="../../app/chart_document.cpp" line="+27"/>
         <location filename="../../app/chart_index.cpp" line="+250"/>
         <location filename="../../app/chart_index_area.cpp" line="+27"/>
         <location filename="../../app/chart_index_commands.cpp" line="+110"/>
         <location filename="../../app/chart_index_manager.cpp" line="+270"/>
-        <location filename="../../app/document_base.cpp" line="+93"/>
+        <location filename="../../app/document_base.cpp" line="+96"/>
         <location filename="../../app/view_chart_index.cpp" line="+24"/>
-        <location filename="../../view/edit_view_commands.cpp" line="+637"/>
+        <location filename="../../view/edit_view_commands.cpp" line="+638"/>
         <source>Data format not supported</source>
         <translation>Datenformat wird nicht unterstützt</translation>
     </message>
@@ -2235,8 +2253,8 @@ Fortfahren?</translation>
     </message>
     <message>
         <location line="+60"/>
-        <location filename="../../app/document_base.h" line="+93"/>
-        <location filename="../../app/kelvor_app.cpp" line="-623"/>
+        <location filename="../../app/document_base.h" line="+101"/>
+        <location filename="../../app/kelvor_app.cpp" line="-651"/>
         <location filename="../../app/view_chart_index.cpp" line="-24"/>
         <location line="+193"/>
         <location filename="../../view/edit_view_commands.cpp" line="-23"/>
@@ -2281,7 +2299,7 @@ weniger Dateien aus</translation>
     <message>
         <location line="+7"/>
         <source>No new files were selected</source>
-        <translation>Es wurden keine neuen Dateien gewählt</translation>
+        <translation>Es wurden keine neuen Dateien ausgewählt</translation>
     </message>
     <message>
         <location line="+8"/>
@@ -2294,7 +2312,8 @@ weniger Dateien aus</translation>
         <translation>Es wurden keine neuen Dateien gefunden</translation>
     </message>
     <message>
-        <location line="+80"/>
+        <location filename="../../app/chart_document.cpp" line="+1"/>
+        <location filename="../../app/chart_index_manager.cpp" line="+80"/>
         <source>Data format not supported in file: <byte value="xd"/>
 %1</source>
         <translation>Das Datenformat dieser Datei wird nicht unterstützt: <byte value="xd"/>
@@ -2328,7 +2347,7 @@ Dies ist kein FV-Strahl. Die FV-Strahlen sind B002.SON und B003.SON.</translatio
         <translation>Bitte geben Sie eine Zahl zwischen %1 und %2 ein.</translation>
     </message>
     <message>
-        <location filename="../../app/document_base.cpp" line="-76"/>
+        <location filename="../../app/document_base.cpp" line="-78"/>
         <location filename="../../app/view_document.cpp" line="+20"/>
         <source>Main</source>
         <translation>Karte</translation>
@@ -2346,26 +2365,26 @@ Dies ist kein FV-Strahl. Die FV-Strahlen sind B002.SON und B003.SON.</translatio
     </message>
     <message>
         <location line="+23"/>
-        <location line="+93"/>
+        <location line="+95"/>
         <location line="+21"/>
-        <location filename="../../app/kelvor_app.cpp" line="+472"/>
+        <location filename="../../app/kelvor_app.cpp" line="+516"/>
         <location line="+31"/>
         <location filename="../../app/kelvor_edit_doc.cpp" line="-5"/>
         <location filename="../../app/view_document.cpp" line="-9"/>
-        <location filename="../../view/view_layer_commands.cpp" line="+319"/>
+        <location filename="../../view/view_layer_commands.cpp" line="+321"/>
         <location filename="../../view/view_lifecycle.cpp" line="+267"/>
         <source>Untitled</source>
         <translation>Unbenannt</translation>
     </message>
     <message>
-        <location line="-106"/>
+        <location line="-108"/>
         <source>Failed to open document.<byte value="xd"/>
 %1: %2</source>
         <translation>Das Dokument konnte nicht geöffnet werden.<byte value="xd"/>
 %1: %2</translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location line="+12"/>
         <source>Unexpected file format.</source>
         <translation>Unerwartetes Dateiformat.</translation>
     </message>
@@ -2402,21 +2421,21 @@ Dies ist kein FV-Strahl. Die FV-Strahlen sind B002.SON und B003.SON.</translatio
         <translation>Speichern unter</translation>
     </message>
     <message>
-        <location filename="../../app/file_holder.cpp" line="+13"/>
+        <location filename="../../app/file_holder.h" line="+28"/>
         <source>%1 is open in the window &quot;%2&quot;, and saving over it would lose what that window holds.<byte value="xd"/>
 Choose another name.</source>
         <translation>%1 ist im Fenster „%2“ geöffnet; beim Überschreiben ginge der Inhalt dieses Fensters verloren.<byte value="xd"/>
 Wählen Sie einen anderen Namen.</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+7"/>
         <source>%1 is open in the window &quot;%2&quot;, and replacing it would lose what that window holds.<byte value="xd"/>
 Nothing was imported into it. Close the file in that window, or open another file there, first.</source>
         <translation>%1 ist im Fenster „%2“ geöffnet; beim Ersetzen ginge der Inhalt dieses Fensters verloren.<byte value="xd"/>
 Es wurde nichts in die Datei importiert. Schließen Sie die Datei zuerst in diesem Fenster oder öffnen Sie dort eine andere Datei.</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+8"/>
         <source>%1 is open in the window &quot;%2&quot;, and changing it here would lose what that window holds.<byte value="xd"/>
 The point was not deleted. Delete it in that window.</source>
         <translation>%1 ist im Fenster „%2“ geöffnet; beim Ändern der Datei hier ginge der Inhalt dieses Fensters verloren.<byte value="xd"/>
@@ -2496,7 +2515,7 @@ Die Lotung wurde nicht gelöscht. Löschen Sie sie in diesem Fenster.</translati
     <message>
         <location line="+1"/>
         <source>Ask for X/Y/Z/Tilt/Latency correction</source>
-        <translation>Nach X/Y/Z/Neigung/Latenz-Korrektur fragen</translation>
+        <translation>Nach X/Y/Z-, Neigungs- und Latenzkorrektur fragen</translation>
     </message>
     <message>
         <location line="+5"/>
@@ -2521,21 +2540,21 @@ Die Lotung wurde nicht gelöscht. Löschen Sie sie in diesem Fenster.</translati
     <message>
         <location filename="../../app/kelvor_edit_doc.h" line="+19"/>
         <source>Marevo Files (Edit only) (*.mvd)</source>
-        <translation>Marevo-Dateien (nur Bearbeiten) (*.mvd)</translation>
+        <translation>Marevo-Dateien (im Lotungseditor) (*.mvd)</translation>
     </message>
     <message>
         <location filename="../../app/quick_edit.h" line="+13"/>
         <source>...this file.</source>
-        <translation>...diese Datei.</translation>
+        <translation>… diese Datei.</translation>
     </message>
     <message>
         <location line="+3"/>
         <location filename="../../app/view_chart_index.cpp" line="-85"/>
         <source>Clicked point found in:</source>
-        <translation>Angeklickter Punkt gefunden in:</translation>
+        <translation>Angeklickte Lotung gefunden in:</translation>
     </message>
     <message>
-        <location filename="../../app/view_document.cpp" line="+45"/>
+        <location filename="../../app/view_document.cpp" line="+48"/>
         <source>The file was not added to the chart file index<byte value="xd"/>
 %1:<byte value="xd"/>
 %2</source>
@@ -2588,7 +2607,7 @@ Die Lotung wurde nicht gelöscht. Löschen Sie sie in diesem Fenster.</translati
     <message>
         <location line="+0"/>
         <source>Portable Network Graphics  (*.png)</source>
-        <translation>Portable Network Graphics  (*.png)</translation>
+        <translation>Portable Network Graphics (*.png)</translation>
     </message>
     <message>
         <location line="+8"/>
@@ -2623,7 +2642,7 @@ Bitte verringern Sie die Auflösung oder die Größe der internen Karte.</transl
         <translation>Marevo muss neu gestartet werden, damit die geänderte Auflösung wirkt.</translation>
     </message>
     <message>
-        <location filename="../../view/view_layer_commands.cpp" line="-284"/>
+        <location filename="../../view/view_layer_commands.cpp" line="-286"/>
         <source>Your Brevanta SD card was successfully updated with new chart data.</source>
         <translation>Ihre Brevanta-SD-Karte wurde erfolgreich mit neuen Kartendaten aktualisiert.</translation>
     </message>
@@ -2642,7 +2661,7 @@ Bitte benennen Sie die bestehende IMG-Ebene um (z. B. IMG1).</translation>
     <message>
         <location line="+6"/>
         <source>The SD card is write protected, please check the latch on the card.</source>
-        <translation>Die SD-Karte ist schreibgeschützt. Bitte prüfen Sie den Schieber an der Karte.</translation>
+        <translation>Die SD-Karte ist schreibgeschützt. Bitte prüfen Sie den Schreibschutzschalter der Karte.</translation>
     </message>
     <message>
         <location line="+19"/>
@@ -2677,7 +2696,7 @@ die eigene Brevanta-Karte anzeigen?</translation>
         <translation>Hintergrundkarte wechseln?</translation>
     </message>
     <message>
-        <location line="+87"/>
+        <location line="+89"/>
         <source>FV init.</source>
         <translation>FV-Start</translation>
     </message>
@@ -2759,10 +2778,10 @@ die Kartenfehler sehr groß werden.</translation>
         <source>The chart could not be printed: no default printer is set up.<byte value="xd"/>
 Use File &gt; Print... to choose a printer.</source>
         <translation>Die Karte konnte nicht gedruckt werden: Es ist kein Standarddrucker eingerichtet.<byte value="xd"/>
-Wählen Sie mit Datei &gt; Drucken... einen Drucker.</translation>
+Wählen Sie mit Datei &gt; Drucken… einen Drucker.</translation>
     </message>
     <message>
-        <location filename="../../platform/serial_port.cpp" line="+211"/>
+        <location filename="../../platform/serial_port.cpp" line="+215"/>
         <source>this is no port name; choose a device such as /dev/ttyUSB0.</source>
         <translation>das ist kein Portname; bitte geben Sie ein Gerät wie /dev/ttyUSB0 an.</translation>
     </message>
@@ -2774,7 +2793,7 @@ Wählen Sie mit Datei &gt; Drucken... einen Drucker.</translation>
     <message>
         <location line="+4"/>
         <source>no permission to open the port: the user must be in the group &quot;dialout&quot; (log in again after being added).</source>
-        <translation>keine Berechtigung zum Öffnen des Ports: der Benutzer muss in der Gruppe „dialout“ sein (nach dem Aufnehmen in die Gruppe neu anmelden).</translation>
+        <translation>keine Berechtigung zum Öffnen des Ports: Der Benutzer muss in der Gruppe „dialout“ sein (melden Sie sich nach der Aufnahme in die Gruppe neu an).</translation>
     </message>
     <message>
         <location line="+4"/>
@@ -2782,7 +2801,7 @@ Wählen Sie mit Datei &gt; Drucken... einen Drucker.</translation>
         <translation>der Port wird von einem anderen Programm benutzt.</translation>
     </message>
     <message>
-        <location filename="../../platform/unit_symbols.cpp" line="+14"/>
+        <location filename="../../platform/unit_symbols.cpp" line="+15"/>
         <source>m</source>
         <comment>unit of length</comment>
         <translation>m</translation>
@@ -2812,7 +2831,7 @@ Wählen Sie mit Datei &gt; Drucken... einen Drucker.</translation>
         <translation>sm</translation>
     </message>
     <message>
-        <location line="+13"/>
+        <location line="+16"/>
         <source>.</source>
         <comment>decimal separator</comment>
         <translation>,</translation>

@@ -21,7 +21,7 @@ TEST(WaterTempDialog, UnitSwitchConvertsTheLimitsAndOkStoresCelsius) {
     int alarmsStarted = 0;
     CWaterTempDialog dialog(temp, [&] { ++alarmsStarted; });
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Water Temp "));
-    EXPECT_EQ(dialog.m_celsius->text(), QStringLiteral("Celcius"));
+    EXPECT_EQ(dialog.m_celsius->text(), QStringLiteral("Celsius"));
     EXPECT_EQ(dialog.m_upperText->text(), QStringLiteral("20.0"));
     dialog.m_fahrenheit->click();
     EXPECT_EQ(dialog.m_upperText->text(), QStringLiteral("68.0"));

@@ -99,7 +99,7 @@ TEST_F(GenSetDialogTest, ShowsTheSettingsAndTakesTheControlsOnOk) {
     EXPECT_EQ(Control<QComboBox>(dialog, "ContourMode").currentText(),
               QStringLiteral("Fixed spacing: 1m"));
     EXPECT_EQ(Control<QComboBox>(dialog, "ExtrapRange").currentText(),
-              QStringLiteral("25m (82 ft):"));
+              QStringLiteral("25 m (82 ft)"));
     EXPECT_TRUE(Control<QCheckBox>(dialog, "UseShoreLine").isChecked());
     EXPECT_EQ(Control<QButtonGroup>(dialog, "ShorelineSource").checkedId(), 1);
 
