@@ -937,7 +937,7 @@ Möchten Sie eine Sicherungskopie anlegen?</translation>
     <message>
         <location line="+43"/>
         <source>The FV channels (2&amp;3) do not exist, cannot generate PV.</source>
-        <translation>Die FV-Kanäle (2 und 3) fehlen; PV kann nicht erzeugt werden.</translation>
+        <translation>Die FV-Kanäle (2&amp;3) fehlen; PV kann nicht erzeugt werden.</translation>
     </message>
     <message>
         <location line="+6"/>
