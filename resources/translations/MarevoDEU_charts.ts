@@ -1281,7 +1281,7 @@ Internetverbindung und die Firewall (%1)</translation>
     <message>
         <location line="+1"/>
         <source>Help&amp;Info</source>
-        <translation>Hilfe&amp;Info</translation>
+        <translation>Hilfe &amp; Info</translation>
     </message>
     <message>
         <location filename="../../render/view_readouts.cpp" line="+13"/>
