@@ -40,12 +40,12 @@ inline constexpr const char* kCorrectionsQuestion =
     QT_TRANSLATE_NOOP("uilang", "Do you want to apply\r\nX/Y/Z/Tilt/Latency corrections?");
 inline constexpr const char* kLatencyWithoutTimesQuestion = QT_TRANSLATE_NOOP(
     "uilang",
-    "If the data does not include timing information\r\na sample interval of 1s second will be "
+    "If the data does not include timing information\r\na sample interval of 1 second will be "
     "assumed\r\nwhen correcting for Latency.\r\nPress yes to correct for Latency.");
 inline constexpr const char* kNoTimingQuestion = QT_TRANSLATE_NOOP(
     "uilang",
     "The data does not include timing information.\r\nTo correct for Latency a sample interval "
-    "of 1s second will be assumed.\r\nPress yes to correct for Latency.");
+    "of 1 second will be assumed.\r\nPress yes to correct for Latency.");
 inline constexpr const char* kImportingStatus = QT_TRANSLATE_NOOP("uilang", "Importing data...");
 inline constexpr const char* kConversionDone = QT_TRANSLATE_NOOP("uilang", "Conversion done");
 inline constexpr const char* kOpenFailedOne =

@@ -234,7 +234,7 @@ bool CTideCorr::LoadTableForLog(int64_t logStart, int hours) {
     m_levels.clear();
     m_tableStart = r.t1 + p * r.step - logStart;
     const QString tooShort = uilang::Text(
-        "Error:\r\nThe tide table does not inlcude the full log interval, please update.");
+        "Error:\r\nThe tide table does not include the full log interval, please update.");
     if (!StartAt(r, p)) {
         Message(tooShort);
         return false;

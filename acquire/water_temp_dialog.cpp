@@ -20,7 +20,7 @@ CWaterTempDialog::CWaterTempDialog(CWaterTemp& temp, std::function<void()> testA
     setWindowTitle(uilang::Text("Water Temp "));
     auto* layout = new QVBoxLayout(this);
     auto* units = new QHBoxLayout;
-    m_celsius = new QRadioButton(uilang::Text("Celcius"), this);
+    m_celsius = new QRadioButton(uilang::Text("Celsius"), this);
     m_celsius->setObjectName(QStringLiteral("WTempUnitC"));
     m_fahrenheit = new QRadioButton(uilang::Text("Fahrenheit"), this);
     m_fahrenheit->setObjectName(QStringLiteral("WTempUnitF"));

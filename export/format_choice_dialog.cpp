@@ -42,7 +42,7 @@ void FormatChoiceDialog::Exchange(DataExchange& dx) {
 
 CExportFormat::CExportFormat(platform::Prompts& prompts, QWidget* parent)
     : FormatChoiceDialog(
-          prompts, uilang::Text("Select export file fromat"),
+          prompts, uilang::Text("Select export file format"),
           {{"radio2002",
             QT_TRANSLATE_NOOP(
                 "uilang", "MV Live version 10: Tarnis/Kelb 2.700, Sorvane 1.210/7.810 and prior")},

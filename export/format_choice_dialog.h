@@ -1,5 +1,5 @@
 // The two small format questions of the file conversions, each a radio group: "Select export
-// file fromat" (live chart-card version) and "Select track file format" (ST or SNT). OK and
+// file format" (live chart-card version) and "Select track file format" (ST or SNT). OK and
 // Enter take the button selected; Cancel, Escape and the close box end the command.
 #pragma once
 

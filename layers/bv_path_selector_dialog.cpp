@@ -86,7 +86,7 @@ CBVPathSelector::CBVPathSelector(platform::Prompts& prompts, QWidget* parent)
     auto* imgColumn = new QVBoxLayout(img);
     m_lowColourCheck =
         Named(new QCheckBox(
-                  uilang::Text("Adapt color encoding to units with to low color resolution"), img),
+                  uilang::Text("Adapt color encoding to units with too low color resolution"), img),
               2068);
     imgColumn->addWidget(m_lowColourCheck);
     column->addWidget(img);

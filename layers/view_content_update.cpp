@@ -429,6 +429,6 @@ void CKelvorPCView::BatchUpdate(int fromView) {
     const bool done = dialog.m_continue && m_contentStored;
     dialog.Close();
     CBVUDWaitDlg::SetCurrent(nullptr);
-    prompts.MessageBox(done ? uilang::Text("The batch update was succesful")
+    prompts.MessageBox(done ? uilang::Text("The batch update was successful")
                             : uilang::Text("The batch update was cancelled"));
 }

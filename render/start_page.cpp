@@ -151,7 +151,7 @@ void Tooltip(CDC& dc, int cw, const Columns& c, const PageInput& in, const IntRe
     auto width = [&](const QString& t) { return TextWidth(dc, t) + 10; };
     if (in.hover == -1) {
         if (!(2 * g + kButton < x && x < cw - 2 * g - kButton)) return;
-        text = uilang::Text("Right click to intialize/view data");
+        text = uilang::Text("Right click to initialize/view data");
         left = cw / 2 - width(text) / 2;
         cy = 30;
     } else if (in.hover >= 0 && in.hover <= 3) {

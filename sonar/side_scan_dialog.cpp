@@ -97,7 +97,7 @@ SideScanDialog::SideScanDialog(CSideScan& scan, platform::Prompts& prompts,
         mode->addRow(button);
     }
 
-    QFormLayout* layback = AddGroup(left, uilang::Text("Tranducers (layback)"));
+    QFormLayout* layback = AddGroup(left, uilang::Text("Transducers (layback)"));
     m_relPosX = AddEdit(layback, uilang::Text("X [cm]:"), QStringLiteral("ScanRelPosX"));
     m_relPosY = AddEdit(layback, uilang::Text("Y [cm]:"), QStringLiteral("ScanRelPosY"));
     m_useXY = AddCheck(layback, uilang::Text("Use X/Y"), QStringLiteral("ScanUseXYTLa"));
@@ -118,7 +118,7 @@ SideScanDialog::SideScanDialog(CSideScan& scan, platform::Prompts& prompts,
                                QStringLiteral("LimitDrawingRange"), &m_limitRangeVal, &m_rangeUnit);
     // The radius field keeps its profile key as its name.
     m_limitRadius =
-        AddLimitRow(pre, uilang::Text("Turn radius limt:"), QStringLiteral("LimitDrawingRadius"),
+        AddLimitRow(pre, uilang::Text("Turn radius limit:"), QStringLiteral("LimitDrawingRadius"),
                     &m_limitRadiusVal, &m_radiusUnit);
     m_limitRadiusVal->setObjectName(QStringLiteral("LimitRadiusVal"));
     m_radiusUnit->setObjectName(QStringLiteral("LimitRadiusUnit"));

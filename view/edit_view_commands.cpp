@@ -646,7 +646,7 @@ void CKelvorPCEditView::OnRemoveZeroDepthPoints() {
 }
 
 void CKelvorPCEditView::OnDecimate() {
-    if (!AskWarning(*this, uilang::Text("Decimate (and loose) data?"))) return;
+    if (!AskWarning(*this, uilang::Text("Decimate (and lose) data?"))) return;
     if (Count(*this) < 2) return; // nothing to thin
     m_editIndex = edits::Decimate(m_doc.m_soundings, m_editIndex).editIndex;
     ClampEditIndex(*this);
@@ -654,13 +654,13 @@ void CKelvorPCEditView::OnDecimate() {
 }
 
 void CKelvorPCEditView::OnRemoveOutsideRange() {
-    if (!AskWarning(*this, uilang::Text("Apply range limit (and loose) data?"))) return;
+    if (!AskWarning(*this, uilang::Text("Apply range limit (and lose) data?"))) return;
     const double unit = m_metricDepth ? 1.0 : 0.3048;
     const double minM = m_minDepth * unit;
     const double maxM = m_maxDepth * unit;
     if (!edits::AnyInRange(m_doc.m_soundings, minM, maxM)) {
         m_services.GetPrompts().MessageBox(
-            uilang::Text("There is no data in the set range.\r\nPlease set a range than "
+            uilang::Text("There is no data in the set range.\r\nPlease set a range that "
                          "includes data points."),
             uilang::Text("Warning"), platform::MB_OK | platform::MB_ICONINFORMATION);
         return;

@@ -132,9 +132,9 @@ constexpr MenuRow kMenu3D[] = {
     {k3DShoreLine, QT_TRANSLATE_NOOP("uilang", "Shore Line")},
     {k3DBackgroundMap, QT_TRANSLATE_NOOP("uilang", "Background Map")},
     kSeparator,
-    {32873, QT_TRANSLATE_NOOP("uilang", "1m/3ft"), RowKind::kRadio},
-    {32874, QT_TRANSLATE_NOOP("uilang", "2m/7ft"), RowKind::kRadio},
-    {32875, QT_TRANSLATE_NOOP("uilang", "5m/16ft"), RowKind::kRadio},
+    {32873, QT_TRANSLATE_NOOP("uilang", "1 m (~3 ft)"), RowKind::kRadio},
+    {32874, QT_TRANSLATE_NOOP("uilang", "2 m (~7 ft)"), RowKind::kRadio},
+    {32875, QT_TRANSLATE_NOOP("uilang", "5 m (~16 ft)"), RowKind::kRadio},
 };
 
 // Start page.

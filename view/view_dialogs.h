@@ -107,7 +107,7 @@ public:
     // The file conversions' format questions (export/format_choice_dialog.h): taken, the
     // choice is left in `format`; false when cancelled, which ends the command. Without the
     // dialogs: true, `format` as it was.
-    //! "Select export file fromat": 0 version 10, 1 version 11.
+    //! "Select export file format": 0 version 10, 1 version 11.
     virtual bool AskLiveChartFormat(int* format) {
         (void)format;
         return true;

@@ -96,13 +96,13 @@ void CKelvorPCView::OnRemoveZeroDepthPoints() {
 void CKelvorPCView::OnRemoveOutsideRange() {
     CKelvorPCDoc* doc = GetDocument();
     if (!doc) return;
-    if (!AskWarning(*this, uilang::Text("Apply range limit (and loose) data?"))) return;
+    if (!AskWarning(*this, uilang::Text("Apply range limit (and lose) data?"))) return;
     const double unit = m_metricDepth ? 1.0 : 0.3048;
     const double minM = m_genSet.m_minDepth * unit;
     const double maxM = m_genSet.m_maxDepth * unit;
     if (!edits::AnyInRange(doc->m_soundings, minM, maxM)) {
         m_services.GetPrompts().MessageBox(
-            uilang::Text("There is no data in the set range.\r\nPlease set a range than "
+            uilang::Text("There is no data in the set range.\r\nPlease set a range that "
                          "includes data points."),
             uilang::Text("Warning"), platform::MB_OK | platform::MB_ICONINFORMATION);
         return;
@@ -113,7 +113,7 @@ void CKelvorPCView::OnRemoveOutsideRange() {
 
 void CKelvorPCView::OnDecimate() {
     CKelvorPCDoc* doc = GetDocument();
-    if (!doc || !AskWarning(*this, uilang::Text("Decimate (and loose) data?"))) return;
+    if (!doc || !AskWarning(*this, uilang::Text("Decimate (and lose) data?"))) return;
     m_editIndex = edits::Decimate(doc->m_soundings, m_editIndex).editIndex;
     Finish(*this, *doc, true, true);
 }

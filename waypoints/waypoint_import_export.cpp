@@ -180,12 +180,12 @@ void CWaypoints::ImportFile() {
     }
     m_row = -2;
     if (added == 1)
-        prompts.MessageBox(uilang::Text("Wayoint import done.\r\nOne new waypoint found."));
+        prompts.MessageBox(uilang::Text("Waypoint import done.\r\nOne new waypoint found."));
     else if (added == 0)
         prompts.MessageBox(uilang::Text("No new waypoints were found"));
     else
         prompts.MessageBox(
-            uilang::Text("Wayoint import done.\r\n%1 new waypoints found.").arg(added));
+            uilang::Text("Waypoint import done.\r\n%1 new waypoints found.").arg(added));
 }
 
 void CWaypoints::ExportFile() {

@@ -169,7 +169,7 @@ CWaypointManagerDialog::CWaypointManagerDialog(CWaypoints& store, WaypointManage
     auto* referenceBox = new QGroupBox(uilang::Text("Distance reference"), this);
     auto* references = new QHBoxLayout(referenceBox);
     m_references = new QButtonGroup(this);
-    const char* refTexts[3] = {QT_TRANSLATE_NOOP("uilang", "Current postion"),
+    const char* refTexts[3] = {QT_TRANSLATE_NOOP("uilang", "Current position"),
                                QT_TRANSLATE_NOOP("uilang", "Map center"),
                                QT_TRANSLATE_NOOP("uilang", "Wpt: < not set >")};
     for (int i = 0; i < 3; ++i) {

@@ -13,7 +13,7 @@
         <location line="+51"/>
         <source>Warning: an offset has been set for the background map.<byte value="xd"/>
 Clear this offset?</source>
-        <translation>Achtung: Für die Hintergrundkarte ist ein Versatz eingestellt.<byte value="xd"/>
+        <translation>Warnung: Für die Hintergrundkarte ist ein Versatz eingestellt.<byte value="xd"/>
 Diesen Versatz löschen?</translation>
     </message>
     <message>
@@ -125,7 +125,7 @@ Diesen Versatz löschen?</translation>
     <message>
         <location line="+6"/>
         <source>Browse...</source>
-        <translation>Durchsuchen...</translation>
+        <translation>Durchsuchen…</translation>
     </message>
     <message>
         <location line="+8"/>
@@ -236,7 +236,7 @@ Trotzdem fortfahren?</translation>
     <message>
         <location line="+3"/>
         <source>Require Marevo SD card being present</source>
-        <translation>Marevo-SD-Karte muss eingesteckt sein</translation>
+        <translation>Marevo-SD-Karte verwenden (muss eingesteckt sein)</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -294,12 +294,7 @@ Trotzdem fortfahren?</translation>
         <translation>IMG-Ebenen</translation>
     </message>
     <message>
-        <location line="+4"/>
-        <source>Adapt color encoding to units with to low color resolution</source>
-        <translation>Farbkodierung an Geräte mit geringer Farbauflösung anpassen</translation>
-    </message>
-    <message>
-        <location line="+69"/>
+        <location line="+73"/>
         <source>Select the depth unit to use on your Brevanta map</source>
         <translation>Tiefeneinheit für Ihre Brevanta-Karte auswählen</translation>
     </message>
@@ -358,7 +353,7 @@ Trotzdem fortfahren?</translation>
     <message>
         <location filename="../../layers/social_login_dialog.cpp" line="-23"/>
         <source>Mapvessa - Login</source>
-        <translation>Mapvessa - Anmeldung</translation>
+        <translation>Mapvessa – Anmeldung</translation>
     </message>
     <message>
         <location line="+3"/>
@@ -466,7 +461,7 @@ die FV-Mosaikkarte anzeigen?</translation>
     <message>
         <location line="+2"/>
         <source>The SD card is write protected, please check the latch on the card.</source>
-        <translation>Die SD-Karte ist schreibgeschützt. Bitte prüfen Sie den Schieber an der Karte.</translation>
+        <translation>Die SD-Karte ist schreibgeschützt. Bitte prüfen Sie den Schreibschutzschalter der Karte.</translation>
     </message>
     <message>
         <location line="+298"/>
@@ -489,12 +484,7 @@ die FV-Mosaikkarte anzeigen?</translation>
         <translation>Brevanta-Aktualisierung</translation>
     </message>
     <message>
-        <location line="+14"/>
-        <source>The batch update was succesful</source>
-        <translation>Die Stapelaktualisierung war erfolgreich.</translation>
-    </message>
-    <message>
-        <location line="+1"/>
+        <location line="+15"/>
         <source>The batch update was cancelled</source>
         <translation>Die Stapelaktualisierung wurde abgebrochen.</translation>
     </message>
@@ -523,12 +513,12 @@ weniger Dateien aus.</translation>
     <message>
         <location line="+1"/>
         <source>Drawing FV data...</source>
-        <translation>FV-Daten werden gezeichnet...</translation>
+        <translation>FV-Daten werden gezeichnet…</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Replaying FV data...</source>
-        <translation>FV-Daten werden wiedergegeben...</translation>
+        <translation>FV-Daten werden wiedergegeben…</translation>
     </message>
     <message>
         <location line="+4"/>
@@ -562,7 +552,7 @@ weniger Dateien aus.</translation>
     <message>
         <location line="+4"/>
         <source>Select Flankview index or file(s) to draw</source>
-        <translation>Flankview-Index oder -Datei(en) zum Zeichnen wählen</translation>
+        <translation>FV-Dateiindex oder Flankview-Datei(en) zum Zeichnen wählen</translation>
     </message>
     <message>
         <location line="+29"/>
@@ -786,12 +776,7 @@ erfordert die Schrägentfernungskorrektur.</translation>
         <translation>Nächstgelegenen behalten</translation>
     </message>
     <message>
-        <location line="+7"/>
-        <source>Tranducers (layback)</source>
-        <translation>Geber (Versatz)</translation>
-    </message>
-    <message>
-        <location line="+1"/>
+        <location line="+8"/>
         <source>X [cm]:</source>
         <translation>X [cm]:</translation>
     </message>
@@ -846,12 +831,7 @@ erfordert die Schrägentfernungskorrektur.</translation>
         <translation>Zeichenbereich begrenzen (beschneiden):</translation>
     </message>
     <message>
-        <location line="+4"/>
-        <source>Turn radius limt:</source>
-        <translation>Grenze des Wenderadius:</translation>
-    </message>
-    <message>
-        <location line="+5"/>
+        <location line="+9"/>
         <source>Files</source>
         <translation>Dateien</translation>
     </message>
@@ -888,7 +868,7 @@ erfordert die Schrägentfernungskorrektur.</translation>
     <message>
         <location line="+6"/>
         <source>Flankview &apos;raw&apos;</source>
-        <translation>Flankview „roh“</translation>
+        <translation>Flankview roh</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -949,7 +929,7 @@ An ihre Stelle treten die aufgezeichneten Tiefen, auch in diesem Fenster. Rückg
     <message>
         <location line="+26"/>
         <source>The FV channels (2&amp;3) do not exist, cannot generate PV.</source>
-        <translation>Die FV-Kanäle (2&amp;3) fehlen, PV kann nicht erzeugt werden.</translation>
+        <translation>Die FV-Kanäle (2&amp;3) fehlen; PV kann nicht erzeugt werden.</translation>
     </message>
     <message>
         <location line="+9"/>
@@ -1203,22 +1183,22 @@ Internetverbindung und die Firewall (%1)</translation>
     <message>
         <location line="+1"/>
         <source>Comvara Data (Connecting...)</source>
-        <translation>Comvara-Daten (Verbinde...)</translation>
+        <translation>Comvara-Daten (Verbindung wird hergestellt…)</translation>
     </message>
     <message>
         <location line="+8"/>
         <source>...connected to NMEA, waiting for position data...</source>
-        <translation>...mit NMEA verbunden, warte auf Positionsdaten...</translation>
+        <translation>Mit NMEA verbunden. Warten auf Positionsdaten…</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>...connected to Ethernet, waiting for position data...</source>
-        <translation>...mit Ethernet verbunden, warte auf Positionsdaten...</translation>
+        <translation>Mit Ethernet verbunden. Warten auf Positionsdaten…</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>...connected to NMEA+Ethernet, waiting for position data...</source>
-        <translation>...mit NMEA+Ethernet verbunden, warte auf Positionsdaten...</translation>
+        <translation>Mit NMEA und Ethernet verbunden. Warten auf Positionsdaten…</translation>
     </message>
     <message>
         <location line="+33"/>
@@ -1233,17 +1213,12 @@ Internetverbindung und die Firewall (%1)</translation>
     <message>
         <location line="+1"/>
         <source>Data file: %1</source>
-        <translation>Datendatei: %1</translation>
+        <translation>Kartendatei: %1</translation>
     </message>
     <message>
-        <location line="+17"/>
-        <source>Right click to intialize/view data</source>
-        <translation>Rechtsklick zum Initialisieren/Anzeigen von Daten</translation>
-    </message>
-    <message>
-        <location line="+5"/>
+        <location line="+22"/>
         <source>Click to open a data file for viewing</source>
-        <translation>Klicken, um eine Datendatei anzusehen</translation>
+        <translation>Klicken, um eine Kartendatei anzusehen</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -1293,7 +1268,7 @@ Internetverbindung und die Firewall (%1)</translation>
     <message>
         <location line="+1"/>
         <source>Help&amp;Info</source>
-        <translation>Hilfe&amp;Info</translation>
+        <translation>Hilfe &amp; Info</translation>
     </message>
     <message>
         <location filename="../../render/view_readouts.cpp" line="+13"/>
@@ -1317,17 +1292,17 @@ und starten Sie Marevo neu.</translation>
     <message>
         <location filename="../../engine/map_job.cpp" line="+94"/>
         <source>Generating/filtering map...</source>
-        <translation>Karte wird erstellt/gefiltert...</translation>
+        <translation>Karte wird erstellt/gefiltert…</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Generating map...</source>
-        <translation>Karte wird erstellt...</translation>
+        <translation>Karte wird erstellt…</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Filtering map...</source>
-        <translation>Karte wird gefiltert...</translation>
+        <translation>Karte wird gefiltert…</translation>
     </message>
     <message>
         <location filename="../../engine/map_tools.cpp" line="+236"/>
@@ -1451,6 +1426,31 @@ endet mitten in einem Ping (gekürzt oder beschädigt): Die %2 Pings davor werde
         <location line="-483"/>
         <source>the file ends within a ping (cut short or damaged); the other side is drawn alone</source>
         <translation>die Datei endet mitten in einem Ping (gekürzt oder beschädigt); die andere Seite wird allein gezeichnet</translation>
+    </message>
+    <message>
+        <location filename="../../layers/bv_path_selector_dialog.cpp" line="-78"/>
+        <source>Adapt color encoding to units with too low color resolution</source>
+        <translation>Farbkodierung an Geräte mit geringer Farbauflösung anpassen</translation>
+    </message>
+    <message>
+        <location filename="../../layers/view_content_update.cpp" line="-1"/>
+        <source>The batch update was successful</source>
+        <translation>Die Stapelaktualisierung war erfolgreich.</translation>
+    </message>
+    <message>
+        <location filename="../../sonar/side_scan_dialog.cpp" line="-45"/>
+        <source>Transducers (layback)</source>
+        <translation>Geber (Versatz)</translation>
+    </message>
+    <message>
+        <location line="+21"/>
+        <source>Turn radius limit:</source>
+        <translation>Wenderadius begrenzen:</translation>
+    </message>
+    <message>
+        <location filename="../../render/start_page.cpp" line="-69"/>
+        <source>Right click to initialize/view data</source>
+        <translation>Rechtsklick zum Initialisieren/Anzeigen von Daten</translation>
     </message>
 </context>
 </TS>

@@ -280,7 +280,7 @@
     <message>
         <location line="+2"/>
         <source>Show:</source>
-        <translation>Zeigen:</translation>
+        <translation>Anzeigen:</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -369,12 +369,7 @@
         <translation>Entfernung bezogen auf</translation>
     </message>
     <message>
-        <location line="+3"/>
-        <source>Current postion</source>
-        <translation>Aktuelle Position</translation>
-    </message>
-    <message>
-        <location line="+1"/>
+        <location line="+4"/>
         <source>Map center</source>
         <translation>Kartenmitte</translation>
     </message>
@@ -415,7 +410,7 @@
     <message>
         <location line="+6"/>
         <source>CO %1%2 - HD %3%2</source>
-        <translation>Kurs %1%2 - Steuerkurs %3%2</translation>
+        <translation>Kurs %1%2 – Steuerkurs %3%2</translation>
     </message>
     <message>
         <location filename="../../waypoints/waypoint_manager.cpp" line="+37"/>
@@ -498,12 +493,12 @@
     <message>
         <location line="+4"/>
         <source>Notes...</source>
-        <translation>Notizen...</translation>
+        <translation>Notizen…</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Map here...</source>
-        <translation>Hier kartieren...</translation>
+        <translation>Hier kartieren…</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -538,7 +533,7 @@
     <message>
         <location line="+3"/>
         <source>Import w. filter</source>
-        <translation>Import m. Filter</translation>
+        <translation>Mit Filter importieren</translation>
     </message>
     <message>
         <location line="+3"/>
@@ -548,7 +543,7 @@
     <message>
         <location line="+3"/>
         <source>Export w. filter</source>
-        <translation>Export m. Filter</translation>
+        <translation>Mit Filter exportieren</translation>
     </message>
     <message>
         <location line="+3"/>
@@ -648,7 +643,7 @@ Möchten Sie die Datei ersetzen?</translation>
     <message>
         <location filename="../../waypoints/waypoint_import_export.cpp" line="-7"/>
         <source>Marevo/Kelvor text format (*.kwp)</source>
-        <translation>Marevo/Kelvor-Textformat (*.kwp)</translation>
+        <translation>Marevo-/Kelvor-Textformat (*.kwp)</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -681,28 +676,14 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>Dateiformat (usr-Version %1) wird nicht unterstützt.</translation>
     </message>
     <message>
-        <location line="+45"/>
-        <source>Wayoint import done.<byte value="xd"/>
-One new waypoint found.</source>
-        <translation>Wegpunktimport abgeschlossen.<byte value="xd"/>
-Ein neuer Wegpunkt gefunden.</translation>
-    </message>
-    <message>
-        <location line="+2"/>
+        <location line="+47"/>
         <source>No new waypoints were found</source>
         <translation>Es wurden keine neuen Wegpunkte gefunden</translation>
     </message>
     <message>
-        <location line="+3"/>
-        <source>Wayoint import done.<byte value="xd"/>
-%1 new waypoints found.</source>
-        <translation>Wegpunktimport abgeschlossen.<byte value="xd"/>
-%1 neue Wegpunkte gefunden.</translation>
-    </message>
-    <message>
         <location filename="../../export/base_map_export.h" line="+28"/>
         <source>Select index</source>
-        <translation>Index wählen</translation>
+        <translation>Kartendateiindex wählen</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -713,7 +694,7 @@ Ein neuer Wegpunkt gefunden.</translation>
         <location line="+2"/>
         <location filename="../../export/contour_export.h" line="+27"/>
         <location filename="../../export/track_conversion.h" line="+26"/>
-        <location filename="../../waypoints/waypoint_import_export.cpp" line="+11"/>
+        <location filename="../../waypoints/waypoint_import_export.cpp" line="+14"/>
         <source>Select output format and file name</source>
         <translation>Ausgabeformat und Dateinamen wählen</translation>
     </message>
@@ -730,7 +711,7 @@ Ein neuer Wegpunkt gefunden.</translation>
     <message>
         <location line="+3"/>
         <source>Creating base map...</source>
-        <translation>Grundkarte wird erstellt...</translation>
+        <translation>Grundkarte wird erstellt…</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -774,29 +755,9 @@ X/Y/Z/Tilt/Latency corrections?</source>
 Latenzkorrekturen angewendet werden?</translation>
     </message>
     <message>
-        <location line="+1"/>
-        <source>If the data does not include timing information<byte value="xd"/>
-a sample interval of 1s second will be assumed<byte value="xd"/>
-when correcting for Latency.<byte value="xd"/>
-Press yes to correct for Latency.</source>
-        <translation>Enthalten die Daten keine Zeitangaben,<byte value="xd"/>
-wird für die Latenzkorrektur ein Abtastintervall<byte value="xd"/>
-von 1 s angenommen.<byte value="xd"/>
-„Ja“ korrigiert die Latenz.</translation>
-    </message>
-    <message>
-        <location line="+4"/>
-        <source>The data does not include timing information.<byte value="xd"/>
-To correct for Latency a sample interval of 1s second will be assumed.<byte value="xd"/>
-Press yes to correct for Latency.</source>
-        <translation>Die Daten enthalten keine Zeitangaben.<byte value="xd"/>
-Für die Latenzkorrektur wird ein Abtastintervall von 1 s angenommen.<byte value="xd"/>
-„Ja“ korrigiert die Latenz.</translation>
-    </message>
-    <message>
-        <location line="+4"/>
+        <location line="+9"/>
         <source>Importing data...</source>
-        <translation>Daten werden importiert...</translation>
+        <translation>Daten werden importiert…</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -892,7 +853,7 @@ weniger Dateien aus</translation>
     <message>
         <location line="+4"/>
         <source>Exporting data...</source>
-        <translation>Daten werden exportiert...</translation>
+        <translation>Daten werden exportiert…</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -987,7 +948,7 @@ Die Notizdatei %2 bleibt unverändert.</translation>
     <message>
         <location line="+2"/>
         <source>360 Sonar Sources</source>
-        <translation>360-Sonarquellen</translation>
+        <translation>360°-Sonarquellen</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -1082,7 +1043,7 @@ Die Notizdatei %2 bleibt unverändert.</translation>
     <message>
         <location line="+2"/>
         <source>My ports...</source>
-        <translation>Meine Ports...</translation>
+        <translation>Meine Ports…</translation>
     </message>
     <message>
         <location line="+25"/>
@@ -1290,12 +1251,12 @@ schaltet die Tiefendaten über NMEA 0183 ab.</translation>
     <message>
         <location line="+3"/>
         <source>- Select the column containing metric depth and press OK</source>
-        <translation>- Die Spalte mit der Tiefe in Metern auswählen und OK drücken</translation>
+        <translation>- Bitte wählen Sie die Spalte mit der Tiefe in Metern aus und drücken Sie OK.</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>- Press Cancel to ignore DB content</source>
-        <translation>- Abbrechen drücken, um den DB-Inhalt zu übergehen</translation>
+        <translation>- Drücken Sie „Abbrechen“, um den DB-Inhalt zu übergehen.</translation>
     </message>
     <message>
         <location filename="../../acquire/sonar_import.cpp" line="+21"/>
@@ -1347,7 +1308,7 @@ Die Pegeltabelle ist abgelaufen, bitte aktualisieren.</translation>
         <location line="+4"/>
         <source>Warning: could only find data for another<byte value="xd"/>
 %1 hours and %2 minutes from now.</source>
-        <translation>Warnung: Es gibt nur noch Daten für<byte value="xd"/>
+        <translation>Warnung: Die Pegeldaten reichen nur noch<byte value="xd"/>
 %1 Stunden und %2 Minuten ab jetzt.</translation>
     </message>
     <message>
@@ -1356,14 +1317,7 @@ Die Pegeltabelle ist abgelaufen, bitte aktualisieren.</translation>
         <translation>Fehler: Die Pegeltabelle beginnt später als die Aufzeichnung.</translation>
     </message>
     <message>
-        <location line="+5"/>
-        <source>Error:<byte value="xd"/>
-The tide table does not inlcude the full log interval, please update.</source>
-        <translation>Fehler:<byte value="xd"/>
-Die Pegeltabelle deckt nicht die ganze Aufzeichnung ab, bitte aktualisieren.</translation>
-    </message>
-    <message>
-        <location line="+33"/>
+        <location line="+38"/>
         <source>Error: you have run out of tide data, please reload/update.</source>
         <translation>Fehler: Es sind keine weiteren Pegeldaten vorhanden. Bitte laden Sie die Pegeldaten neu.</translation>
     </message>
@@ -1420,7 +1374,7 @@ Die Pegeltabelle deckt nicht die ganze Aufzeichnung ab, bitte aktualisieren.</tr
     <message>
         <location line="+3"/>
         <source>Browse...</source>
-        <translation>Durchsuchen...</translation>
+        <translation>Durchsuchen…</translation>
     </message>
     <message>
         <location line="+5"/>
@@ -1440,7 +1394,7 @@ Die Pegeltabelle deckt nicht die ganze Aufzeichnung ab, bitte aktualisieren.</tr
     <message>
         <location line="+8"/>
         <source>Display this dialog when I start Marevo</source>
-        <translation>Diesen Dialog beim Start von Marevo zeigen</translation>
+        <translation>Diesen Dialog beim Start von Marevo anzeigen</translation>
     </message>
     <message>
         <location line="+3"/>
@@ -1507,12 +1461,7 @@ Bitte verringern Sie die Seitensicht-Auflösung oder die Größe der internen Ka
         <translation>Wassertemperatur </translation>
     </message>
     <message>
-        <location line="+3"/>
-        <source>Celcius</source>
-        <translation>Celsius</translation>
-    </message>
-    <message>
-        <location line="+2"/>
+        <location line="+5"/>
         <source>Fahrenheit</source>
         <translation>Fahrenheit</translation>
     </message>
@@ -1545,12 +1494,12 @@ Bitte verringern Sie die Seitensicht-Auflösung oder die Größe der internen Ka
     <message>
         <location line="+2"/>
         <source>The shorelines have neighbouring points more than 32767 m apart, which a st file cannot hold.</source>
-        <translation>Die Uferlinien haben benachbarte Punkte, die mehr als 32767 m auseinanderliegen; das kann eine st-Datei nicht aufnehmen.</translation>
+        <translation>Die Uferlinien haben benachbarte Punkte, die mehr als 32&#xa0;767 m auseinanderliegen; das kann eine st-Datei nicht aufnehmen.</translation>
     </message>
     <message>
         <location line="+116"/>
         <source>There are too many data points (%1) for a usr file; a trail holds at most 65535.</source>
-        <translation>Zu viele Lotungen (%1) für eine usr-Datei; ein Track fasst höchstens 65535.</translation>
+        <translation>Zu viele Lotungen (%1) für eine usr-Datei; ein Track fasst höchstens 65&#xa0;535.</translation>
     </message>
     <message>
         <location line="+135"/>
@@ -1613,7 +1562,7 @@ Bitte vergrößern Sie den Abstand der Tiefenlinien oder löschen Sie Teile der 
         <location line="+3"/>
         <source>The contour lines have neighbouring points more than 32767 m apart, which a st file cannot hold.<byte value="xd"/>
 Clear distant parts of the map.</source>
-        <translation>Die Tiefenlinien haben benachbarte Punkte, die mehr als 32767 m auseinanderliegen; das kann eine st-Datei nicht aufnehmen.<byte value="xd"/>
+        <translation>Die Tiefenlinien haben benachbarte Punkte, die mehr als 32&#xa0;767 m auseinanderliegen; das kann eine st-Datei nicht aufnehmen.<byte value="xd"/>
 Bitte löschen Sie entfernte Teile der Karte.</translation>
     </message>
     <message>
@@ -1639,7 +1588,7 @@ Bitte löschen Sie entfernte Teile der Karte.</translation>
     <message>
         <location line="+1"/>
         <source>Creating contours...</source>
-        <translation>Tiefenlinien werden erstellt...</translation>
+        <translation>Tiefenlinien werden erstellt…</translation>
     </message>
     <message>
         <location filename="../../export/export_file.cpp" line="+24"/>
@@ -1657,12 +1606,7 @@ Bitte löschen Sie entfernte Teile der Karte.</translation>
         <translation>Die Datei %1 kann nicht geschrieben werden: %2</translation>
     </message>
     <message>
-        <location filename="../../export/format_choice_dialog.cpp" line="+45"/>
-        <source>Select export file fromat</source>
-        <translation>Exportformat wählen</translation>
-    </message>
-    <message>
-        <location line="+2"/>
+        <location filename="../../export/format_choice_dialog.cpp" line="+47"/>
         <source>MV Live version 10: Tarnis/Kelb 2.700, Sorvane 1.210/7.810 and prior</source>
         <translation>MV Live Version 10: Tarnis/Kelb 2.700, Sorvane 1.210/7.810 und älter</translation>
     </message>
@@ -1813,7 +1757,7 @@ es wurde nichts geschrieben.</translation>
     <message>
         <location line="+5"/>
         <source>Merging .mp files...</source>
-        <translation>.mp-Dateien werden zusammengeführt...</translation>
+        <translation>.mp-Dateien werden zusammengeführt…</translation>
     </message>
     <message>
         <location filename="../../export/track_conversion.cpp" line="+148"/>
@@ -1838,7 +1782,7 @@ es wurde nichts geschrieben.</translation>
     <message>
         <location line="+5"/>
         <source>The line has neighbouring points more than 32767 m apart, which a st file cannot hold.</source>
-        <translation>Die Linie hat benachbarte Punkte, die mehr als 32767 m auseinanderliegen; das kann eine st-Datei nicht aufnehmen.</translation>
+        <translation>Die Linie hat benachbarte Punkte, die mehr als 32&#xa0;767 m auseinanderliegen; das kann eine st-Datei nicht aufnehmen.</translation>
     </message>
     <message>
         <location filename="../../export/view_map_image_export.cpp" line="+26"/>
@@ -1848,7 +1792,7 @@ es wurde nichts geschrieben.</translation>
     <message>
         <location line="+1"/>
         <source>Creating map...</source>
-        <translation>Karte wird erstellt...</translation>
+        <translation>Karte wird erstellt…</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -1882,7 +1826,7 @@ Bitte eine geringere Auflösung oder eine kleinere Karte versuchen.</translation
     <message>
         <location line="+1"/>
         <source>Map generation failed...</source>
-        <translation>Kartenerstellung fehlgeschlagen...</translation>
+        <translation>Die Kartenerstellung ist fehlgeschlagen.</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -1908,6 +1852,62 @@ Bitte eine geringere Auflösung oder eine kleinere Karte versuchen.</translation
         <location filename="../../export/live_chart_export.cpp" line="-73"/>
         <source>it is the chart data file itself</source>
         <translation>es ist die Kartendatei selbst</translation>
+    </message>
+    <message>
+        <location filename="../../waypoints/waypoint_manager_dialog.cpp" line="-62"/>
+        <source>Current position</source>
+        <translation>Aktuelle Position</translation>
+    </message>
+    <message>
+        <location filename="../../waypoints/waypoint_import_export.cpp" line="-79"/>
+        <source>Waypoint import done.<byte value="xd"/>
+One new waypoint found.</source>
+        <translation>Wegpunktimport abgeschlossen.<byte value="xd"/>
+Ein neuer Wegpunkt gefunden.</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Waypoint import done.<byte value="xd"/>
+%1 new waypoints found.</source>
+        <translation>Wegpunktimport abgeschlossen.<byte value="xd"/>
+%1 neue Wegpunkte gefunden.</translation>
+    </message>
+    <message>
+        <location filename="../../acquire/import_convert.h" line="-31"/>
+        <source>If the data does not include timing information<byte value="xd"/>
+a sample interval of 1 second will be assumed<byte value="xd"/>
+when correcting for Latency.<byte value="xd"/>
+Press yes to correct for Latency.</source>
+        <translation>Enthalten die Daten keine Zeitangaben,<byte value="xd"/>
+wird für die Latenzkorrektur ein Abtastintervall<byte value="xd"/>
+von 1 s angenommen.<byte value="xd"/>
+„Ja“ korrigiert die Latenz.</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>The data does not include timing information.<byte value="xd"/>
+To correct for Latency a sample interval of 1 second will be assumed.<byte value="xd"/>
+Press yes to correct for Latency.</source>
+        <translation>Die Daten enthalten keine Zeitangaben.<byte value="xd"/>
+Für die Latenzkorrektur wird ein Abtastintervall von 1 s angenommen.<byte value="xd"/>
+„Ja“ korrigiert die Latenz.</translation>
+    </message>
+    <message>
+        <location filename="../../acquire/tide_corr.cpp" line="-102"/>
+        <source>Error:<byte value="xd"/>
+The tide table does not include the full log interval, please update.</source>
+        <translation>Fehler:<byte value="xd"/>
+Die Pegeltabelle deckt nicht die ganze Aufzeichnung ab. Bitte aktualisieren Sie sie.</translation>
+    </message>
+    <message>
+        <location filename="../../acquire/water_temp_dialog.cpp" line="-27"/>
+        <source>Celsius</source>
+        <translation>Celsius</translation>
+    </message>
+    <message>
+        <location filename="../../export/format_choice_dialog.cpp" line="-15"/>
+        <source>Select export file format</source>
+        <translation>Exportformat wählen</translation>
     </message>
 </context>
 </TS>

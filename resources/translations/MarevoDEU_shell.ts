@@ -102,7 +102,7 @@
     <message>
         <location line="+0"/>
         <source>FV Index</source>
-        <translation>FV-Index</translation>
+        <translation>FV-Dateiindex</translation>
     </message>
     <message>
         <location line="+9"/>
@@ -112,7 +112,7 @@
     <message>
         <location line="+0"/>
         <source>Files in FV Index</source>
-        <translation>Dateien im FV-Index</translation>
+        <translation>Dateien im FV-Dateiindex</translation>
     </message>
     <message>
         <location line="+23"/>
@@ -128,7 +128,7 @@
     <message>
         <location line="+1"/>
         <source>Open Default</source>
-        <translation>Standard öffnen</translation>
+        <translation>Standardindex öffnen</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -557,7 +557,7 @@
     <message>
         <location line="+97"/>
         <source>Cannot find the string: &apos;%1&apos;</source>
-        <translation>Die Zeichenfolge wurde nicht gefunden: &apos;%1&apos;</translation>
+        <translation>Die Zeichenfolge „%1“ wurde nicht gefunden.</translation>
     </message>
     <message>
         <location line="+4"/>
@@ -575,7 +575,7 @@
         <location line="+1"/>
         <location filename="../../view/view_commands.cpp" line="+340"/>
         <source>&amp;Open...	Ctrl+O</source>
-        <translation>Ö&amp;ffnen...	Ctrl+O</translation>
+        <translation>Ö&amp;ffnen…	Ctrl+O</translation>
     </message>
     <message>
         <location filename="../../app/kelvor_app.cpp" line="-565"/>
@@ -643,18 +643,18 @@ Eine Datei ist immer nur in einem Fenster geöffnet, damit sich zwei Speichervor
         <location filename="../../view/sonar_lab_view_commands.cpp" line="+1"/>
         <location filename="../../view/view_commands.cpp" line="+1"/>
         <source>Save &amp;As...</source>
-        <translation>Speichern &amp;unter...</translation>
+        <translation>Speichern &amp;unter…</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>P&amp;rint Setup...</source>
-        <translation>Druck&amp;einrichtung...</translation>
+        <translation>Druck&amp;einrichtung…</translation>
     </message>
     <message>
         <location line="+1"/>
         <location filename="../../view/sonar_lab_view_commands.cpp" line="+1"/>
         <source>&amp;Print...	Ctrl+P</source>
-        <translation>&amp;Drucken...	Ctrl+P</translation>
+        <translation>&amp;Drucken…	Ctrl+P</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -665,7 +665,7 @@ Eine Datei ist immer nur in einem Fenster geöffnet, damit sich zwei Speichervor
     <message>
         <location line="+1"/>
         <source>&amp;About Marevo...</source>
-        <translation>&amp;Info über Marevo...</translation>
+        <translation>&amp;Info über Marevo…</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -695,12 +695,12 @@ Eine Datei ist immer nur in einem Fenster geöffnet, damit sich zwei Speichervor
     <message>
         <location line="+1"/>
         <source>&amp;Windows...</source>
-        <translation>&amp;Fenster...</translation>
+        <translation>&amp;Fenster…</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>&amp;Customize...</source>
-        <translation>&amp;Anpassen...</translation>
+        <translation>&amp;Anpassen…</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -745,7 +745,7 @@ Eine Datei ist immer nur in einem Fenster geöffnet, damit sich zwei Speichervor
     <message>
         <location line="+1"/>
         <source>&amp;Print...</source>
-        <translation>&amp;Drucken...</translation>
+        <translation>&amp;Drucken…</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -823,7 +823,7 @@ Eine Datei ist immer nur in einem Fenster geöffnet, damit sich zwei Speichervor
         <location line="+1"/>
         <location filename="../../view/view_commands.cpp" line="-3"/>
         <source>Import Settings...</source>
-        <translation>Importeinstellungen...</translation>
+        <translation>Importeinstellungen…</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -977,7 +977,7 @@ Eine Datei ist immer nur in einem Fenster geöffnet, damit sich zwei Speichervor
     <message>
         <location line="+1"/>
         <source>but you can change the way it is displayed as you wish...</source>
-        <translation>aber die Darstellung lässt sich nach Wunsch ändern...</translation>
+        <translation>aber die Darstellung lässt sich nach Wunsch ändern…</translation>
     </message>
     <message>
         <location line="+5"/>
@@ -1022,7 +1022,7 @@ Eine Datei ist immer nur in einem Fenster geöffnet, damit sich zwei Speichervor
     <message>
         <location filename="../../app/quick_edit_dialog.cpp" line="+11"/>
         <source>Data point tracer</source>
-        <translation>Lotungsverfolgung</translation>
+        <translation>Herkunft der Lotung</translation>
     </message>
     <message>
         <location line="+10"/>
@@ -1057,7 +1057,7 @@ Eine Datei ist immer nur in einem Fenster geöffnet, damit sich zwei Speichervor
     <message>
         <location filename="../../app/ui_language.cpp" line="+306"/>
         <source>Please restart Marevo to change language</source>
-        <translation>Bitte starten Sie Marevo neu, um die Sprache zu wechseln</translation>
+        <translation>Die neue Sprache gilt nach einem Neustart von Marevo.</translation>
     </message>
     <message>
         <location filename="../../app/view_chart_index.cpp" line="+27"/>
@@ -1106,7 +1106,7 @@ Fortfahren?</translation>
     <message>
         <location line="+49"/>
         <source>Extreme point (depth %1) found in:</source>
-        <translation>Extrempunkt (Tiefe %1) gefunden in:</translation>
+        <translation>Extremwert (Tiefe %1) gefunden in:</translation>
     </message>
     <message>
         <location line="+50"/>
@@ -1145,7 +1145,7 @@ Fortfahren?</translation>
     <message>
         <location filename="../../app/wait_dialog.h" line="+14"/>
         <source>This will take a while, please wait...</source>
-        <translation>Das dauert eine Weile, bitte warten Sie...</translation>
+        <translation>Das dauert eine Weile, bitte warten Sie…</translation>
     </message>
     <message>
         <location filename="../../view/chart_view_widget.cpp" line="+182"/>
@@ -1432,29 +1432,9 @@ Fortfahren?</translation>
         <translation>Alle älteren Daten löschen?</translation>
     </message>
     <message>
-        <location line="+20"/>
-        <location filename="../../view/view_edit_commands.cpp" line="+41"/>
-        <source>Decimate (and loose) data?</source>
-        <translation>Daten ausdünnen? Die entfernten Lotungen gehen verloren.</translation>
-    </message>
-    <message>
-        <location line="+8"/>
-        <location filename="../../view/view_edit_commands.cpp" line="-17"/>
-        <source>Apply range limit (and loose) data?</source>
-        <translation>Bereichsgrenze anwenden? Daten außerhalb gehen verloren.</translation>
-    </message>
-    <message>
-        <location line="+6"/>
-        <location filename="../../view/view_edit_commands.cpp" line="+6"/>
-        <source>There is no data in the set range.<byte value="xd"/>
-Please set a range than includes data points.</source>
-        <translation>Im eingestellten Bereich liegen keine Daten.<byte value="xd"/>
-Bitte stellen Sie einen Bereich ein, der Lotungen enthält.</translation>
-    </message>
-    <message>
-        <location line="+189"/>
+        <location line="+223"/>
         <source>Select file or index</source>
-        <translation>Datei oder Index wählen</translation>
+        <translation>Datei oder Kartendateiindex wählen</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -1487,7 +1467,7 @@ Fortfahren?</translation>
         <location line="+2"/>
         <location filename="../../view/view_commands.cpp" line="+1"/>
         <source>Trace Extreme Value</source>
-        <translation>Extremwert verfolgen</translation>
+        <translation>Herkunft des Extremwerts anzeigen</translation>
     </message>
     <message>
         <location line="+3"/>
@@ -1770,22 +1750,22 @@ Fortfahren?</translation>
     <message>
         <location line="+26"/>
         <source>Draw Line...</source>
-        <translation>Linie zeichnen...</translation>
+        <translation>Linie zeichnen…</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Clear Area...</source>
-        <translation>Bereich löschen...</translation>
+        <translation>Bereich löschen…</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Create Depth Data...</source>
-        <translation>Tiefendaten erstellen...</translation>
+        <translation>Tiefendaten erstellen…</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Get Distance...</source>
-        <translation>Entfernung messen...</translation>
+        <translation>Entfernung messen…</translation>
     </message>
     <message>
         <location line="+7"/>
@@ -1927,7 +1907,7 @@ Fortfahren?</translation>
     <message>
         <location filename="../../view/view_context_menus.cpp" line="+1"/>
         <source>Trace Data</source>
-        <translation>Daten verfolgen</translation>
+        <translation>Herkunft anzeigen</translation>
     </message>
     <message>
         <location line="+3"/>
@@ -1995,22 +1975,7 @@ Fortfahren?</translation>
         <translation>Gitternetz</translation>
     </message>
     <message>
-        <location line="+12"/>
-        <source>1m/3ft</source>
-        <translation>1 m/3 ft</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>2m/7ft</source>
-        <translation>2 m/7 ft</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>5m/16ft</source>
-        <translation>5 m/16 ft</translation>
-    </message>
-    <message>
-        <location line="+14"/>
+        <location line="+28"/>
         <location line="+1"/>
         <source>Map Here</source>
         <translation>Hier kartieren</translation>
@@ -2049,7 +2014,7 @@ Fortfahren?</translation>
     <message>
         <location filename="../../app/auto_save_dialog.cpp" line="+27"/>
         <source>Browse...</source>
-        <translation>Durchsuchen...</translation>
+        <translation>Durchsuchen…</translation>
     </message>
     <message>
         <location line="+13"/>
@@ -2059,7 +2024,7 @@ Fortfahren?</translation>
     <message>
         <location line="+5"/>
         <source>&apos;Auto Save&apos; On</source>
-        <translation>Automatisches Speichern ein</translation>
+        <translation>Automatisch speichern</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -2265,7 +2230,7 @@ weniger Dateien aus</translation>
     <message>
         <location line="+7"/>
         <source>No new files were selected</source>
-        <translation>Es wurden keine neuen Dateien gewählt</translation>
+        <translation>Es wurden keine neuen Dateien ausgewählt</translation>
     </message>
     <message>
         <location line="+8"/>
@@ -2482,7 +2447,7 @@ Es wurde nichts geschrieben. Schließen Sie zuerst dieses Fenster.</translation>
     <message>
         <location line="+1"/>
         <source>Ask for X/Y/Z/Tilt/Latency correction</source>
-        <translation>Nach X/Y/Z/Neigung/Latenz-Korrektur fragen</translation>
+        <translation>Nach X/Y/Z-, Neigungs- und Latenzkorrektur fragen</translation>
     </message>
     <message>
         <location line="+5"/>
@@ -2507,18 +2472,18 @@ Es wurde nichts geschrieben. Schließen Sie zuerst dieses Fenster.</translation>
     <message>
         <location filename="../../app/kelvor_edit_doc.h" line="+19"/>
         <source>Marevo Files (Edit only) (*.mvd)</source>
-        <translation>Marevo-Dateien (nur Bearbeiten) (*.mvd)</translation>
+        <translation>Marevo-Dateien (im Lotungseditor) (*.mvd)</translation>
     </message>
     <message>
         <location filename="../../app/quick_edit.h" line="+13"/>
         <source>...this file.</source>
-        <translation>...diese Datei.</translation>
+        <translation>… diese Datei.</translation>
     </message>
     <message>
         <location line="+3"/>
         <location filename="../../app/view_chart_index.cpp" line="-78"/>
         <source>Clicked point found in:</source>
-        <translation>Angeklickter Punkt gefunden in:</translation>
+        <translation>Angeklickte Lotung gefunden in:</translation>
     </message>
     <message>
         <location filename="../../app/view_document.cpp" line="+48"/>
@@ -2574,7 +2539,7 @@ Es wurde nichts geschrieben. Schließen Sie zuerst dieses Fenster.</translation>
     <message>
         <location line="+0"/>
         <source>Portable Network Graphics  (*.png)</source>
-        <translation>Portable Network Graphics  (*.png)</translation>
+        <translation>Portable Network Graphics (*.png)</translation>
     </message>
     <message>
         <location line="+8"/>
@@ -2628,7 +2593,7 @@ Bitte benennen Sie die bestehende IMG-Ebene um (z. B. IMG1).</translation>
     <message>
         <location line="+6"/>
         <source>The SD card is write protected, please check the latch on the card.</source>
-        <translation>Die SD-Karte ist schreibgeschützt. Bitte prüfen Sie den Schieber an der Karte.</translation>
+        <translation>Die SD-Karte ist schreibgeschützt. Bitte prüfen Sie den Schreibschutzschalter der Karte.</translation>
     </message>
     <message>
         <location line="+19"/>
@@ -2760,7 +2725,7 @@ Wählen Sie mit Datei &gt; Drucken... einen Drucker.</translation>
     <message>
         <location line="+4"/>
         <source>no permission to open the port: the user must be in the group &quot;dialout&quot; (log in again after being added).</source>
-        <translation>keine Berechtigung zum Öffnen des Ports: der Benutzer muss in der Gruppe „dialout“ sein (nach dem Aufnehmen in die Gruppe neu anmelden).</translation>
+        <translation>keine Berechtigung zum Öffnen des Ports: Der Benutzer muss in der Gruppe „dialout“ sein (melden Sie sich nach der Aufnahme in die Gruppe neu an).</translation>
     </message>
     <message>
         <location line="+4"/>
@@ -2880,6 +2845,41 @@ Replace them?</source>
 %1<byte value="xd"/>
 <byte value="xd"/>
 Ersetzen?</translation>
+    </message>
+    <message>
+        <location filename="../../view/edit_view_commands.cpp" line="-204"/>
+        <location filename="../../view/view_edit_commands.cpp" line="+41"/>
+        <source>Decimate (and lose) data?</source>
+        <translation>Daten ausdünnen? Die entfernten Lotungen gehen verloren.</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <location filename="../../view/view_edit_commands.cpp" line="-17"/>
+        <source>Apply range limit (and lose) data?</source>
+        <translation>Bereichsgrenze anwenden? Daten außerhalb gehen verloren.</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <location filename="../../view/view_edit_commands.cpp" line="+6"/>
+        <source>There is no data in the set range.<byte value="xd"/>
+Please set a range that includes data points.</source>
+        <translation>Im eingestellten Bereich liegen keine Daten.<byte value="xd"/>
+Bitte stellen Sie einen Bereich ein, der Lotungen enthält.</translation>
+    </message>
+    <message>
+        <location filename="../../view/view_context_menus.cpp" line="-20"/>
+        <source>1 m (~3 ft)</source>
+        <translation>1 m (~3 ft)</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>2 m (~7 ft)</source>
+        <translation>2 m (~7 ft)</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>5 m (~16 ft)</source>
+        <translation>5 m (~16 ft)</translation>
     </message>
 </context>
 </TS>

@@ -23,7 +23,7 @@ TEST(WaterTempDialog, UnitSwitchConvertsTheLimitsAndOkStoresCelsius) {
     platform::ScriptedPrompts prompts;
     CWaterTempDialog dialog(temp, [&] { ++alarmsStarted; }, prompts);
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Water Temp "));
-    EXPECT_EQ(dialog.m_celsius->text(), QStringLiteral("Celcius"));
+    EXPECT_EQ(dialog.m_celsius->text(), QStringLiteral("Celsius"));
     EXPECT_EQ(dialog.m_upperText->text(), QStringLiteral("20.0"));
     dialog.m_fahrenheit->click();
     EXPECT_EQ(dialog.m_upperText->text(), QStringLiteral("68.0"));

@@ -209,7 +209,7 @@ TEST_F(TideCorrTest, ALogTableCoversTheLogOrFails) {
     for (const auto& [start, message] :
          {std::pair<int64_t, const char*>{kT1 - 601, "Error: The tide table starts at a later "
                                                      "time than the log start."},
-          {kT1 + 600 * 15, "Error:\r\nThe tide table does not inlcude the full log interval, "
+          {kT1 + 600 * 15, "Error:\r\nThe tide table does not include the full log interval, "
                            "please update."}}) {
         m_prompts = platform::ScriptedPrompts();
         EXPECT_FALSE(m_tide.LoadTableForLog(start, 1));

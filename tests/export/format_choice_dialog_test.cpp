@@ -80,7 +80,7 @@ TEST(FormatChoiceDialog, OkAndEnterTakeTheChoiceCancelEscapeAndTheCloseBoxCancel
                  {How::CloseBox, -1}};
     for (const auto& c : cases) {
         EXPECT_EQ(ChooseSecond<CExportFormat>(
-                      c.how, "radio2002", "radio2008", "Select export file fromat",
+                      c.how, "radio2002", "radio2008", "Select export file format",
                       "MV Live version 10: Tarnis/Kelb 2.700, Sorvane 1.210/7.810 and prior",
                       "MV Live version 11: Tarnis/Kelb 3.000, Sorvane 1.330 and later"),
                   c.format);

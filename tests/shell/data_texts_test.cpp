@@ -96,7 +96,7 @@ TEST_F(GermanDataTexts, WaypointManagerShowsGermanAndKeepsTheNamesOfItsControls)
 TEST_F(GermanDataTexts, SentencesKeepTheValuesPlacedIntoThem) {
     EXPECT_EQ(CProjectWpt::Caption(QStringLiteral("Reef 50%")),
               QStringLiteral("Wegpunkt projizieren: Reef 50%"));
-    EXPECT_EQ(uilang::Text("Wayoint import done.\r\n%1 new waypoints found.").arg(3),
+    EXPECT_EQ(uilang::Text("Waypoint import done.\r\n%1 new waypoints found.").arg(3),
               QStringLiteral("Wegpunktimport abgeschlossen.\r\n3 neue Wegpunkte gefunden."));
     EXPECT_EQ(uilang::Text("The selected %1 source unit did not respond.\r\n%2")
                   .arg(QStringLiteral("GPS"), uilang::Text("Please check your Ethernet "

@@ -60,7 +60,7 @@ TEST_F(GermanDisplayNumbers, LiveSpeedAndCourseReadGerman) {
     EXPECT_EQ(live::SpeedText(10.0, 1), QStringLiteral("36,0 km/h"));
     EXPECT_EQ(live::SpeedText(10.0, 2), QStringLiteral("22,4 mph"));
     EXPECT_EQ(live::CourseText(45, true, 50),
-              QStringLiteral("Kurs 45\u00B0 - Steuerkurs 50\u00B0"));
+              QStringLiteral("Kurs 45\u00B0 \u2013 Steuerkurs 50\u00B0"));
     EXPECT_EQ(live::HdopText(0), QStringLiteral("k. A."));
 }
 

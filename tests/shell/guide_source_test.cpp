@@ -114,7 +114,7 @@ TEST(GuideSource, CommandsDialogsAndKeysAreWrittenAsTheProgramShowsThem) {
     EXPECT_TRUE(english.output.contains(QStringLiteral("**Map > Move min depth up** (W); U moves")))
         << english.output.toStdString();
     EXPECT_TRUE(german.output.contains(
-        QStringLiteral("(Bild auf, P, + (Ziffernblock) oder +); **Datei > Öffnen...** (Strg+O); "
+        QStringLiteral("(Bild auf, P, + (Ziffernblock) oder +); **Datei > Öffnen…** (Strg+O); "
                        "Umschalt+C.")))
         << german.output.toStdString();
     EXPECT_TRUE(english.output.contains(

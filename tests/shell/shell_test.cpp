@@ -756,7 +756,7 @@ TEST(ShippedTranslation, GermanTextsOfTheShell) {
     language.SetCurrentLanguage(0x407);
     ASSERT_TRUE(language.TryLanguage());
     EXPECT_EQ(language.Translate("Please restart Marevo to change language"),
-              QString::fromUtf8("Bitte starten Sie Marevo neu, um die Sprache zu wechseln"));
+              QString::fromUtf8("Die neue Sprache gilt nach einem Neustart von Marevo."));
     EXPECT_EQ(language.Translate("&File"), "&Datei");
 }
 

@@ -11,12 +11,14 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "../app/dialog_controls.h"
@@ -66,6 +68,12 @@ TEST_F(SideScanDialogTest, ShowsTheSettingsAndTakesTheControlsOnOk) {
     EXPECT_EQ(Control<QLineEdit>(*dialog, "LimitDrawingRangeVal").text(), QStringLiteral("30"));
     EXPECT_EQ(Control<QLineEdit>(*dialog, "LimitRadiusVal").text(), QStringLiteral("10"));
     EXPECT_EQ(Control<QLabel>(*dialog, "LimitDrawingRangeUnit").text(), QStringLiteral("m"));
+    EXPECT_EQ(Control<QCheckBox>(*dialog, "LimitDrawingRadius").text(),
+              QStringLiteral("Turn radius limit:"));
+    const QList<QGroupBox*> groups = dialog->findChildren<QGroupBox*>();
+    EXPECT_TRUE(std::any_of(groups.begin(), groups.end(), [](const QGroupBox* group) {
+        return group->title() == QStringLiteral("Transducers (layback)");
+    }));
     EXPECT_TRUE(Control<QCheckBox>(*dialog, "SlantCorr").isChecked());
     EXPECT_FALSE(Control<QCheckBox>(*dialog, "GeoGainCorr").isChecked());
 

@@ -243,7 +243,7 @@ TEST_F(EditViewTest, RangeLimitAsksRefusesAnEmptyRangeAndWorksInFeet) {
     View().OnCommand(537);
     ASSERT_EQ(Prompts().Messages().size(), 2u);
     EXPECT_EQ(Prompts().Messages()[1].text,
-              QStringLiteral("There is no data in the set range.\r\nPlease set a range than "
+              QStringLiteral("There is no data in the set range.\r\nPlease set a range that "
                              "includes data points."));
     EXPECT_EQ(m_doc.m_soundings.GetSize(), 6);
     EXPECT_EQ(Snapshots(), 0);

@@ -311,7 +311,7 @@ TEST_F(BatchUpdateTest, TwoByTwoTilesAllStored) {
     m_view->BatchUpdate(1);
     EXPECT_EQ(m_creates, 4);
     EXPECT_EQ(m_fake.Count("StoreNewGridData"), 4);
-    EXPECT_EQ(Texts().back(), "The batch update was succesful");
+    EXPECT_EQ(Texts().back(), "The batch update was successful");
     EXPECT_EQ(m_view->m_batchRunning, 0);
     EXPECT_EQ(CBVUDWaitDlg::Current(), nullptr);
 }

@@ -365,7 +365,7 @@ TEST_F(ImportExportTest, ImportMergesByExactNameAndPlace) {
                                  ", 11.000000, 0.00, 0, 3, 2\r\nEnd\r\n";
     Import(File("one.kwp", oneApart));
     EXPECT_EQ(Names(), QStringList{QStringLiteral("Twin")});
-    EXPECT_EQ(LastMessage(), QStringLiteral("Wayoint import done.\r\nOne new waypoint found."));
+    EXPECT_EQ(LastMessage(), QStringLiteral("Waypoint import done.\r\nOne new waypoint found."));
     EXPECT_EQ(m_store.SelectedRows(), (std::vector<int>{m_store.RowOf(0)}));
 
     const std::string threeApart = "h\r\nPair, 57.000000, 12.000000, 0.00, 0, 3, 1\r\n"
@@ -377,7 +377,7 @@ TEST_F(ImportExportTest, ImportMergesByExactNameAndPlace) {
     Import(three);
     EXPECT_EQ(Names(), (QStringList{QStringLiteral("Twin"), QStringLiteral("Pair"),
                                     QStringLiteral("Pair"), QStringLiteral("twin")}));
-    EXPECT_EQ(LastMessage(), QStringLiteral("Wayoint import done.\r\n3 new waypoints found."));
+    EXPECT_EQ(LastMessage(), QStringLiteral("Waypoint import done.\r\n3 new waypoints found."));
     EXPECT_EQ(m_store.m_positions[3].aux1, 3.0); // set 5 came in as set 3, icon 0
     EXPECT_EQ(m_store.m_positions[3].aux2, 0.0);
     // The store file holds them, and the same import again adds nothing.

@@ -62,8 +62,8 @@ TEST_F(ManagerDialogTest, ControlsShowTheStoreAndReachItsHandlers) {
     EXPECT_EQ(list->topLevelItem(1)->text(1), QStringLiteral("N 57 30.000"));
     EXPECT_EQ(list->topLevelItem(1)->text(4), QStringLiteral("I"));
     EXPECT_EQ(list->topLevelItem(1)->text(6), QStringLiteral("NA"));
-    ASSERT_NE(Radio(dialog, QStringLiteral("Current postion")), nullptr);
-    EXPECT_FALSE(Radio(dialog, QStringLiteral("Current postion"))->isEnabled());
+    ASSERT_NE(Radio(dialog, QStringLiteral("Current position")), nullptr);
+    EXPECT_FALSE(Radio(dialog, QStringLiteral("Current position"))->isEnabled());
     EXPECT_FALSE(Radio(dialog, QStringLiteral("Map center"))->isEnabled());
     EXPECT_TRUE(Radio(dialog, QStringLiteral("Wpt: < not set >"))->isChecked());
 
