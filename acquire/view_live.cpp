@@ -107,6 +107,7 @@ void CKelvorPCView::OnConnect() {
             return;
         }
         if (link.m_comMode == 2) {
+            link.m_showNmea.ResetDropped(); // the monitor counts what the Ethernet GPS drops
             link.m_enetGpsActive = 1;
             link.m_connected = 1;
         } else {
