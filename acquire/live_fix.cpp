@@ -4,6 +4,7 @@
 #include "platform/ui_text.h"
 #include "platform/unit_symbols.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace live {
@@ -114,22 +115,24 @@ bool FixTiming::VelocityRecentAt(const Seen& at) const {
 }
 
 double FixTiming::MissMetres(const Seen& from, const Seen& to, int64_t ms) const {
-    // The move in metres: the velocity over one second.
+    // How far the boat went against how far the last speed takes it: a boat that turns keeps
+    // its speed, a clock that steps does not.
     const std::optional<Velocity> moved = VelocityBetween(
         FixTimingPoint(from.lat, from.lon), FixTimingPoint(to.lat, to.lon), 1000);
     if (!moved) return HUGE_VAL;
     const double s = static_cast<double>(ms) / 1000.0;
-    return std::hypot(moved->east - m_velocity.east * s, moved->north - m_velocity.north * s);
+    return std::fabs(std::hypot(moved->east, moved->north) -
+                     std::hypot(m_velocity.east, m_velocity.north) * s);
 }
 
 bool FixTiming::StampsContradicted(const Seen& from, const Seen& to, int64_t stampMs) const {
     if (!VelocityRecentAt(from)) return false; // nothing to hold the positions against
-    const double stampMiss = MissMetres(from, to, stampMs);
     const int64_t readMs = FixTimingTickInterval(from.tick, to.tick);
-    if (readMs >= kMinFixGapMs && std::llabs(readMs - stampMs) > kReadsAgreeMs)
-        return MissMetres(from, to, readMs) < stampMiss; // the reads explain the move better
-    // Read together, or stamps and reads agree: only a move far from what the last velocity
-    // makes over the interval.
+    const bool readApart = readMs >= kMinFixGapMs;
+    if (readApart && std::llabs(readMs - stampMs) <= kReadsAgreeMs) return false; // they agree
+    const double stampMiss = MissMetres(from, to, stampMs);
+    if (readApart) return MissMetres(from, to, readMs) < stampMiss; // the reads explain it better
+    // Read together: only a move far from what the last speed makes over the interval.
     const double expected =
         std::hypot(m_velocity.east, m_velocity.north) * static_cast<double>(stampMs) / 1000.0;
     return stampMiss > 1.0 + 0.5 * expected;
@@ -146,8 +149,11 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs) {
     FixVerdict verdict;
     const Seen cur{fix.lat, fix.lon, utcMs, static_cast<uint32_t>(fix.attr)};
     if (utcMs >= 0) {
-        for (int i = 0; i < m_recentCount; ++i) {
-            const Seen& r = m_recent[i];
+        // Under a clock that never moved on, a fix may come back to an earlier fix's position
+        // with the same time: only the last fix again is a repeat there.
+        const int remembered = m_groupTimed ? m_recentCount : std::min(m_recentCount, 1);
+        for (int k = 1; k <= remembered; ++k) {
+            const Seen& r = m_recent[(m_recentNext - k + kRemembered) % kRemembered];
             const int64_t since = FixTimingTickInterval(r.tick, cur.tick);
             if (r.utcMs == utcMs && r.lat == cur.lat && r.lon == cur.lon && since >= 0 &&
                 since < kRepeatWithinMs) {
@@ -193,7 +199,7 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs) {
             if (!m_groupTimed && readMs >= kMinFixGapMs) {
                 v = VelocityBetween(FixTimingPoint(prev.lat, prev.lon),
                                     FixTimingPoint(cur.lat, cur.lon), readMs);
-                if (v && ReadsContradicted(prev, cur, readMs)) v.reset();
+                if (v && BoatCanMake(*v) && ReadsContradicted(prev, cur, readMs)) v.reset();
             }
         } else {
             if (stepMs > 0) {
@@ -204,7 +210,8 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs) {
                     const int64_t dt = FixTimingStampInterval(m_groupStart.utcMs, utcMs);
                     v = VelocityBetween(FixTimingPoint(m_groupStart.lat, m_groupStart.lon),
                                         FixTimingPoint(cur.lat, cur.lon), dt);
-                    if (v && StampsContradicted(m_groupStart, cur, dt)) v.reset();
+                    if (v && BoatCanMake(*v) && StampsContradicted(m_groupStart, cur, dt))
+                        v.reset();
                 }
             }
             // A time going back (a clock step back, a receiver restarted) times nothing. The

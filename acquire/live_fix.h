@@ -100,7 +100,7 @@ private:
     //! else by their reads; -1 when `b`'s time is earlier.
     static int64_t AgeMs(const Seen& a, const Seen& b);
     bool VelocityRecentAt(const Seen& at) const;
-    //! How far [m] the move from `from` to `to` lies from the last velocity's over `ms`.
+    //! How far [m] the distance from `from` to `to` lies from the last speed's over `ms`.
     double MissMetres(const Seen& from, const Seen& to, int64_t ms) const;
     bool StampsContradicted(const Seen& from, const Seen& to, int64_t stampMs) const;
     bool ReadsContradicted(const Seen& from, const Seen& to, int64_t readMs) const;
