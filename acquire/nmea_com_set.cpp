@@ -325,18 +325,26 @@ void CNMEAComSet::HandleSentence(int channel, const std::string& sentence, uint3
         m_showNmea.CountDropped(CShowNMEA::BadChecksum);
         return;
     }
-    if (channel == 0 && nmea::IsGpsSentence(sentence, config.gpsSent) &&
-        HandOver(GpsSlot, sentence, tick))
-        Post(UWM_KVR_GPSDATA);
-    if (nmea::IsSounderSentence(sentence, config.sounderSent) &&
-        HandOver(SounderSlot, sentence, tick))
-        Post(UWM_KVR_VERTDATA);
-    if (nmea::IsTemperatureSentence(sentence) && HandOver(TemperatureSlot, sentence, tick))
-        Post(UWM_KVR_TEMPDATA);
-    // A heading travels in its message; the stored heading sentence is only the last one.
+    const bool gps = channel == 0 && nmea::IsGpsSentence(sentence, config.gpsSent);
+    const bool sounder = nmea::IsSounderSentence(sentence, config.sounderSent);
+    const bool temperature = nmea::IsTemperatureSentence(sentence);
     const bool trueHeading = nmea::IsTrueHeadingSentence(sentence);
+    const bool heading = trueHeading || nmea::IsHeadingSentence(sentence, hdtSeen != 0);
+    // A sentence that ends inside a field it is read for gives no value (only one ended by its
+    // comma is whole), whatever else it carries.
+    const int commas = nmea::FieldCommas(sentence);
+    if ((gps && commas < nmea::CommasForPosition(nmea::PositionKindOf(config.gpsSent))) ||
+        (sounder && commas < nmea::CommasForDepth(config.sounderSent)) ||
+        ((temperature || heading) && commas < nmea::kCommasForField1)) {
+        m_showNmea.CountDropped(CShowNMEA::CutShort);
+        return;
+    }
+    if (gps && HandOver(GpsSlot, sentence, tick)) Post(UWM_KVR_GPSDATA);
+    if (sounder && HandOver(SounderSlot, sentence, tick)) Post(UWM_KVR_VERTDATA);
+    if (temperature && HandOver(TemperatureSlot, sentence, tick)) Post(UWM_KVR_TEMPDATA);
+    // A heading travels in its message; the stored heading sentence is only the last one.
     if (trueHeading) hdtSeen = 1;
-    if (trueHeading || nmea::IsHeadingSentence(sentence, hdtSeen != 0)) {
+    if (heading) {
         double h = nmea::ParseField1(sentence);
         if (h < 0) h += 360.0;
         const double scaled = h * 100.0;

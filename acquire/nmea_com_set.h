@@ -56,8 +56,9 @@ public:
     void ClearLists();
 
     //! Why the link dropped a sentence: its checksum is wrong, it holds a byte a sentence may
-    //! not hold, or too many of its kind wait for their handler.
-    enum DropReason { BadChecksum = 0, BadBytes, QueueFull, DropReasonCount };
+    //! not hold, it ends before the fields its kind carries (nmea::CommasForDepth ...), or too
+    //! many of its kind wait for their handler.
+    enum DropReason { BadChecksum = 0, BadBytes, CutShort, QueueFull, DropReasonCount };
     //! From any thread: one sentence more dropped for `reason`.
     void CountDropped(DropReason reason) { ++m_dropped[reason]; }
     //! The sentences dropped for `reason` (all reasons) since the link started.
@@ -180,8 +181,9 @@ public:
     void ReadChannelA() { ReadChannel(0); }
     void ReadChannelB() { ReadChannel(1); }
     //! What a reader does with one complete sentence of `channel` (0 A, 1 B): the monitor, the
-    //! checksum, then GPS (A only), sounder, MTW and heading, each test on its own. `hdtSeen`
-    //! is the reader's own flag.
+    //! bytes, the checksum, the fields its kinds need (a sentence cut short is dropped whole),
+    //! then GPS (A only), sounder, MTW and heading, each test on its own. `hdtSeen` is the
+    //! reader's own flag.
     void HandleSentence(int channel, const std::string& sentence, uint32_t tick, int& hdtSeen);
     //! Ports present, as "My ports..." shows them; false when they could not be read.
     static bool MyPortsText(QString* text, const std::string& sysClassTty = "/sys/class/tty");
@@ -203,7 +205,9 @@ public:
     void StopDemo();
     //! The replay thread's procedure: hands each GGA, DBT and MTW sentence with the time of its
     //! time line over and posts it as a serial reader does, sleeping the recorded gaps divided by
-    //! m_replaySpeedDivisor. The file plays once.
+    //! m_replaySpeedDivisor. The file plays once. No checksum is tested, but a sentence holding
+    //! a byte a sentence may not hold or cut short is dropped and counted in the monitor, whose
+    //! counts start at 0 with the replay.
     void ReplayDemo();
     //! How the replay sleeps (milliseconds); tests put a fast or recording one here. Called in
     //! slices of at most kDemoSliceMs so a cleared flag stops the replay promptly.

@@ -2,6 +2,7 @@
 // ("$TIME<ms>,"), played back through the serial link's sentence slots and messages.
 #include "acquire/nmea_com_set.h"
 
+#include "acquire/nmea_sentences.h"
 #include "app/registered_messages.h"
 #include "platform/clock.h"
 #include "platform/folders.h"
@@ -50,6 +51,7 @@ int CNMEAComSet::SelectDemoFile() {
 int CNMEAComSet::StartDemo() {
     StopDemo();
     if (m_clock) m_linkStartTick = m_clock->TickCount();
+    m_showNmea.ResetDropped(); // the monitor counts what this replay drops
     m_demoRunning = 1; // set before the thread starts, so a Stop right away is not lost
     m_demoThread = std::thread([this] { ReplayDemo(); });
     return 1;
@@ -103,6 +105,18 @@ void CNMEAComSet::ReplayDemo() {
         if (!m_demoRunning) break;
         const std::string kind = pending.size() >= 6 ? pending.substr(3, 3) : std::string();
         const uint32_t tick = static_cast<uint32_t>(t);
+        const bool replayed = kind == "GGA" || kind == "DBT" || kind == "MTW";
+        if (replayed && !nmea::HasOnlySentenceBytes(pending)) {
+            m_showNmea.CountDropped(CShowNMEA::BadBytes);
+            continue;
+        }
+        const int needed = kind == "GGA"   ? nmea::CommasForPosition(nmea::PositionKind::Gga)
+                           : kind == "DBT" ? nmea::CommasForDepth("INDBT")
+                                           : nmea::kCommasForField1;
+        if (replayed && nmea::FieldCommas(pending) < needed) {
+            m_showNmea.CountDropped(CShowNMEA::CutShort);
+            continue;
+        }
         if (kind == "GGA") {
             if (HandOver(GpsSlot, pending, tick)) Post(UWM_KVR_GPSDATA);
         } else if (kind == "DBT") {

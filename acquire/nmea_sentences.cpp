@@ -179,9 +179,12 @@ double ParseDepth(std::string_view sentence, std::string_view identifier, bool d
     }
     if (kind == "DPT") {
         if (!f.Drop()) return 0.0;
-        const std::string_view depth = f.Take();
-        if (depth.empty()) return kNoDepth;
-        return NmeaFieldToDouble(depth);
+        // Only a depth ended by its comma is whole: "$SDDPT,7" may be the start of 700.10.
+        const std::string_view rest = f.Rest();
+        const std::size_t comma = rest.find(',');
+        if (comma == std::string_view::npos) return 0.0;
+        if (comma == 0) return kNoDepth;
+        return NmeaFieldToDouble(rest.substr(0, comma));
     }
     if (kind == "GGA") {
         if (!f.Drop(6)) return 0.0;
@@ -191,6 +194,37 @@ double ParseDepth(std::string_view sentence, std::string_view identifier, bool d
         return NmeaFieldToDouble(f.Take());
     }
     return 0.0;
+}
+
+int FieldCommas(std::string_view sentence) {
+    int commas = 0;
+    for (const char c : sentence) {
+        if (c == '*') break;
+        if (c == ',') ++commas;
+    }
+    return commas;
+}
+
+int CommasForDepth(std::string_view identifier, bool demoRunning) {
+    const std::string_view kind = Letters(identifier, 2, 3);
+    if (kind == "DBT" || demoRunning) return 4;
+    if (kind == "DPT") return 2;
+    if (kind == "GGA") return 10;
+    return 0;
+}
+
+int CommasForPosition(PositionKind kind) {
+    switch (kind) {
+    case PositionKind::Gga:
+        return 9;
+    case PositionKind::Rmc:
+        return 7;
+    case PositionKind::Gll:
+        return 6;
+    case PositionKind::None:
+        break;
+    }
+    return 0;
 }
 
 PositionKind PositionKindOf(std::string_view identifier) {

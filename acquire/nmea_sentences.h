@@ -7,6 +7,8 @@
 
 namespace nmea {
 
+enum class PositionKind { None, Gga, Rmc, Gll };
+
 //! Depth result when the sentence carries no valid depth.
 constexpr double kNoDepth = 6666.0;
 
@@ -40,9 +42,22 @@ bool IsTrueHeadingSentence(std::string_view sentence);
 //! True when the type letters (3..5) of the line equal letters 2..4 of `identifier`.
 bool HasType(std::string_view line, std::string_view identifier);
 
+//! The commas a sentence holds before its checksum ("*"), or before its end without one.
+int FieldCommas(std::string_view sentence);
+//! The commas a sentence must hold for the fields a reader takes from it to be whole, each
+//! ended by its comma: a line end inside a field ends the sentence for the framer, and with
+//! the checksum ignored the piece would pass ("$SDDPT,7" of 700.10). Depth sentences by the
+//! kind of `identifier` (DBT, or any while `demoRunning`: the comma after the metres; DPT: after
+//! the depth; GGA: after the altitude), positions by their kind (GGA: after the HDOP; RMC: after
+//! the east/west letter; GLL: after the time), and field 1 (temperature, heading).
+int CommasForDepth(std::string_view identifier, bool demoRunning = false);
+int CommasForPosition(PositionKind kind);
+constexpr int kCommasForField1 = 2;
+
 //! The depth in metres of a depth sentence whose kind comes from letters 2..4 of `identifier`
 //! (DBT, DPT or GGA; every sentence counts as DBT while `demoRunning`). kNoDepth when the
-//! sentence carries no valid depth, 0 for an identifier of another kind.
+//! sentence carries no valid depth, 0 for an identifier of another kind and for a DBT or DPT
+//! sentence that ends before the comma after its depth.
 double ParseDepth(std::string_view sentence, std::string_view identifier, bool demoRunning = false);
 
 //! A position as the sentence gives it: ddmm.mmmm and dddmm.mmmm, south and west negative;
@@ -61,8 +76,6 @@ struct Fix {
     //! sentence has no time or none that is one.
     int utcMs = -1;
 };
-
-enum class PositionKind { None, Gga, Rmc, Gll };
 
 //! The kind named by letters 2..4 of an identifier ("INGGA" -> Gga); None for any other.
 PositionKind PositionKindOf(std::string_view identifier);

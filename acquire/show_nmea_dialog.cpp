@@ -42,10 +42,11 @@ void CShowNmeaDialog::Refresh() {
     const QString text =
         dropped == 0 ? uilang::Text("Sentences dropped: %1").arg(dropped)
                      : uilang::Text("Sentences dropped: %1 (bad checksum %2, bytes not allowed %3, "
-                                    "queue full %4)")
+                                    "cut short %4, queue full %5)")
                            .arg(dropped)
                            .arg(m_monitor.Dropped(CShowNMEA::BadChecksum))
                            .arg(m_monitor.Dropped(CShowNMEA::BadBytes))
+                           .arg(m_monitor.Dropped(CShowNMEA::CutShort))
                            .arg(m_monitor.Dropped(CShowNMEA::QueueFull));
     if (m_dropped->text() != text) m_dropped->setText(text);
     if (!m_monitor.Drain() && m_lists[0]->count() + m_lists[1]->count() > 0) return;

@@ -87,6 +87,8 @@ void CKelvorPCView::OnConnect() {
                                  link.m_fv360Sel, m_enetLink.m_window, link.m_enetDovrel);
         link.m_enetGpsActive = 0;
     } else {
+        // Another link, perhaps another receiver: how its fixes are timed is learnt afresh.
+        m_fixTiming.Forget();
         if (enetSource) {
             if (!m_sideScan.m_mosaicReady && !PrepareMosaicCanvas()) return;
             CRawSideScan& raw = m_sideScan.m_rawSideScan;
@@ -104,6 +106,7 @@ void CKelvorPCView::OnConnect() {
             return;
         }
         if (link.m_comMode == 2) {
+            link.m_showNmea.ResetDropped(); // the monitor counts what the Ethernet GPS drops
             link.m_enetGpsActive = 1;
             link.m_connected = 1;
         } else {
@@ -132,16 +135,18 @@ intptr_t CKelvorPCView::OnGpsData(intptr_t, intptr_t) {
         m_services.Invalidate();
         return 1;
     }
-    m_readoutTexts[0] = live::LatitudeText(nmeaLat);
-    m_readoutTexts[1] = live::LongitudeText(nmeaLon);
-    m_readoutTexts[2] = live::HdopText(hdop10);
-
     CKvrData fix;
     fix.lat = live::NmeaToDegrees(nmeaLat);
     fix.lon = live::NmeaToDegrees(nmeaLon);
     fix.attr = static_cast<int32_t>(tick);
     fix.quality = hdop10;
     fix.depth = 0.0;
+    // A fix sent again (a receiver or multiplexer repeating its last epoch) is no new fix.
+    const live::FixVerdict verdict = m_fixTiming.Take(fix, utcMs);
+    if (verdict.repeat) return 1;
+    m_readoutTexts[0] = live::LatitudeText(nmeaLat);
+    m_readoutTexts[1] = live::LongitudeText(nmeaLon);
+    m_readoutTexts[2] = live::HdopText(hdop10);
     if (m_waterTemp.m_tempValid) {
         fix.aux1 = m_waterTemp.m_currentTemp;
         fix.aux2 = 666.0;
@@ -150,11 +155,10 @@ intptr_t CKelvorPCView::OnGpsData(intptr_t, intptr_t) {
     m_haveFix = 1;
     CKelvorPCDoc* doc = GetDocument();
     const int pointsBefore = m_trackLog.GetSize();
-    const int previousUtcMs = m_lastFixUtcMs;
-    m_lastFixUtcMs = utcMs;
-    // A fix too close in time to the previous one to give a velocity (read with it at once, or
-    // handed over with it out of a backlog), or one that gives a speed no boat makes, is no fix
-    // that places the samples: they wait for the next.
+    // A fix whose interval from the one before nothing times (read with it at once, stamped with
+    // its time, or a time step the positions contradict), or that gives a speed no boat makes,
+    // places the samples along the last velocity while that is recent, else they wait for the
+    // next fix that gives one. The first fix of a link places none.
     bool samplesWait = false;
 
     if (pointsBefore == 0) {
@@ -174,19 +178,8 @@ intptr_t CKelvorPCView::OnGpsData(intptr_t, intptr_t) {
     } else {
         const CKvrData prev = m_trackLog[pointsBefore - 1];
         m_trackLog.Add(fix);
-        // Ticks wrap at 2^32: the signed difference orders the two fixes. Their UTC times, where
-        // both have one, tell how far apart they were taken however they were read.
-        const int64_t tickDt = static_cast<int32_t>(tick - static_cast<uint32_t>(prev.attr));
-        // A receiver that sends several fixes a second but stamps them to the whole second gives
-        // fixes read apart one time: its times are too coarse to tell the interval, the reads
-        // are not (a backlog's fixes, read milliseconds apart, never set this).
-        if (previousUtcMs >= 0 && utcMs == previousUtcMs && tickDt >= live::kMinFixGapMs)
-            m_fixTimesCoarse = 1;
-        const int64_t dt =
-            m_fixTimesCoarse ? tickDt : live::FixIntervalMs(previousUtcMs, utcMs, tickDt);
-        std::optional<live::Velocity> v = live::VelocityBetween(prev, fix, dt);
-        if (v && !live::BoatCanMake(*v)) v.reset();
-        samplesWait = !v && dt >= 0 && dt < static_cast<int64_t>(live::kMaxFixGapMs);
+        std::optional<live::Velocity> v = verdict.velocity;
+        std::optional<live::Velocity> placeAlong;
         if (v) {
             if (m_nmeaComSet.m_courseSmoothing && m_velocityValid)
                 *v = live::Smooth(*v, {m_velocityEast, m_velocityNorth});
@@ -205,29 +198,46 @@ intptr_t CKelvorPCView::OnGpsData(intptr_t, intptr_t) {
                                            useHeading ? m_headingTick : tick);
             }
             m_services.SetTimer(2, kFixTimeoutMs);
-
-            if (m_logging && !m_liveSoundings.empty()) {
-                const live::PlacementInput in = LivePlacementFor(*this, prev, fix.lat, *v, hdop10);
-                const std::vector<CBvData> placed = live::PlaceSamples(in, m_liveSoundings);
-                // Each sample is placed once, at the first fix after it; one too old for this
-                // fix is too old for every later one.
-                m_liveSoundings.RemoveAll();
-                const bool held = DocumentWritesHeld();
-                if (held) {
-                    for (const CBvData& b : placed) m_heldSoundings.Add(b);
-                } else if (doc) {
-                    for (const CBvData& b : placed) doc->m_soundings.Add(b);
-                    doc->SetModifiedFlag();
-                    m_docHasData = 1;
-                }
-                if (doc && !held && !placed.empty() && !SkipsLiveDrawing(*this))
-                    DrawLiveSounding(static_cast<int>(placed.size()));
+            placeAlong = v;
+        } else if (verdict.lastVelocityHolds && m_velocityValid) {
+            placeAlong = live::Velocity{m_velocityEast, m_velocityNorth};
+        }
+        samplesWait = !placeAlong && !verdict.first && !verdict.longGap;
+        if (verdict.first) {
+            // Read before this link's first fix, on another link perhaps: nothing places them.
+            m_liveSoundings.RemoveAll();
+            m_pinnedSamples.clear();
+        } else if (samplesWait && verdict.untimed && !m_liveSoundings.empty()) {
+            m_pinnedSamples.push_back({prev, m_liveSoundings});
+            m_liveSoundings.RemoveAll();
+        }
+        if (placeAlong && m_logging && (!m_liveSoundings.empty() || !m_pinnedSamples.empty())) {
+            std::vector<CBvData> placed;
+            for (const PinnedSamples& pinned : m_pinnedSamples) {
+                const live::PlacementInput in =
+                    LivePlacementFor(*this, pinned.after, fix.lat, *placeAlong, hdop10);
+                for (const CBvData& b : live::PlaceSamples(in, pinned.samples)) placed.push_back(b);
             }
+            const live::PlacementInput in =
+                LivePlacementFor(*this, prev, fix.lat, *placeAlong, hdop10);
+            for (const CBvData& b : live::PlaceSamples(in, m_liveSoundings)) placed.push_back(b);
+            // Each sample is placed once, at the first fix after it; one too old for this
+            // fix is too old for every later one.
+            m_liveSoundings.RemoveAll();
+            m_pinnedSamples.clear();
+            const bool held = DocumentWritesHeld();
+            if (held) {
+                for (const CBvData& b : placed) m_heldSoundings.Add(b);
+            } else if (doc) {
+                for (const CBvData& b : placed) doc->m_soundings.Add(b);
+                doc->SetModifiedFlag();
+                m_docHasData = 1;
+            }
+            if (doc && !held && !placed.empty() && !SkipsLiveDrawing(*this))
+                DrawLiveSounding(static_cast<int>(placed.size()));
         }
     }
-    // The samples wait for the next fix that gives a velocity, unless a depth comes first. A fix
-    // too close to the previous one (read with it at once) is no such fix, and the depths read
-    // with it wait on for the next.
+    // Unless they wait, the samples this fix did not place are dropped by the next depth.
     if (!samplesWait) m_liveFromGps = 1;
 
     const bool recentred = ConsiderLiveRecentre();
@@ -317,6 +327,7 @@ intptr_t CKelvorPCView::OnVertData(intptr_t, intptr_t) {
     if (m_liveFromGps) {
         m_liveFromGps = 0;
         m_liveSoundings.clear();
+        m_pinnedSamples.clear();
     }
     if (d < 800.0 && m_logging) {
         CKvrData sample;
@@ -402,6 +413,15 @@ void CKelvorPCView::TakeInHeldSoundings() {
     // The depths read since the last fix would be placed by the next one, which comes after
     // the answer: they are placed now, along the velocity the last fix gave.
     const int points = m_trackLog.GetSize();
+    if (m_logging && m_velocityValid) {
+        for (const PinnedSamples& pinned : m_pinnedSamples) {
+            const live::PlacementInput in = LivePlacementFor(
+                *this, pinned.after, pinned.after.lat, {m_velocityEast, m_velocityNorth},
+                pinned.after.quality);
+            for (const CBvData& b : live::PlaceSamples(in, pinned.samples)) m_heldSoundings.Add(b);
+        }
+        m_pinnedSamples.clear();
+    }
     if (m_logging && m_velocityValid && points > 0 && !m_liveSoundings.empty()) {
         const CKvrData last = m_trackLog[points - 1];
         const int32_t since = static_cast<int32_t>(

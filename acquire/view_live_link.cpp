@@ -2,6 +2,7 @@
 #include "acquire/enet_link.h"
 #include "acquire/live_sonar.h"
 #include "acquire/nmea_com_set.h"
+#include "acquire/nmea_sentences.h"
 #include "app/registered_messages.h"
 #include "platform/clock.h"
 #include "platform/messages.h"
@@ -48,7 +49,21 @@ void CKelvorPCView::OnShowNmea() {
 intptr_t CKelvorPCView::OnEnetGps(intptr_t, intptr_t) {
     const int n = m_enetLink.ReceiveGps();
     if (!m_enetLink.OnGpsStream(n)) return 1;
-    if (!m_nmeaComSet.VerifyChecksum(m_enetLink.m_lastGga)) return 1;
+    // Dropped as the serial readers drop them, and counted in the monitor as theirs are.
+    const std::string& gga = m_enetLink.m_lastGga;
+    CShowNMEA& monitor = m_nmeaComSet.m_showNmea;
+    if (!nmea::HasOnlySentenceBytes(gga)) {
+        monitor.CountDropped(CShowNMEA::BadBytes);
+        return 1;
+    }
+    if (!m_nmeaComSet.VerifyChecksum(gga)) {
+        monitor.CountDropped(CShowNMEA::BadChecksum);
+        return 1;
+    }
+    if (nmea::FieldCommas(gga) < nmea::CommasForPosition(nmea::PositionKind::Gga)) {
+        monitor.CountDropped(CShowNMEA::CutShort);
+        return 1;
+    }
     const uint32_t now = Services().GetClock().TickCount();
     if (platform::TicksElapsed(m_nmeaComSet.m_lastGpsTick, now) <= kEnetGpsIntervalMs) return 1;
     m_nmeaComSet.m_lastGpsTick = now;
@@ -122,6 +137,7 @@ void CKelvorPCView::ProcessSonar2DStream(int n) {
         if (m_liveFromGps) {
             m_liveFromGps = 0;
             m_liveSoundings.clear();
+            m_pinnedSamples.clear();
         }
         if (d < livesonar::kMaxDepth && m_logging) {
             CKvrData sample;

@@ -109,10 +109,11 @@ SerialPort::Step SerialPort::Open(const std::string& name, int baud, int* error)
         return WriteSettingsStep;
     }
     ::cfmakeraw(&tio);
-    // Raw mode reads a line BREAK, and a byte with a framing or parity error, as a NUL in the
-    // stream, which may land inside a sentence: they are dropped instead.
-    tio.c_iflag |= IGNBRK | IGNPAR;
-    tio.c_iflag &= ~(BRKINT | PARMRK);
+    // A line BREAK is no byte: ignored. A byte with a framing or parity error reads as a NUL
+    // (INPCK on, IGNPAR and PARMRK off), which drops its sentence: removed without a trace, or
+    // passed on as it came, it would leave a sentence a digit short or with a wrong one.
+    tio.c_iflag |= IGNBRK | INPCK;
+    tio.c_iflag &= ~(BRKINT | IGNPAR | PARMRK);
     tio.c_cflag &= ~(CSIZE | PARENB | CSTOPB | CRTSCTS);
     tio.c_cflag |= CS8 | CLOCAL | CREAD;
     tio.c_cc[VMIN] = 0;

@@ -6,6 +6,7 @@
 # test starting a thread of the program's own lies in a listed file (support/thread_check.cpp).
 set(MAREVO_THREAD_TEST_FILES
   acquire/demo_replay_test.cpp
+  acquire/live_feed_test.cpp
   acquire/nmea_sentences_test.cpp
   acquire/serial_link_test.cpp
   acquire/view_live_sidescan_test.cpp

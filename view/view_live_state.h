@@ -4,9 +4,11 @@
 // Threads: user-interface thread (sentences are parsed there). m_viewLock is not needed.
 #pragma once
 
+#include "acquire/live_fix.h"
 #include "app/records.h"
 
 #include <cstdint>
+#include <vector>
 
 struct ViewLiveState {
     int m_logging = 1;        //!< live soundings are logged into the document
@@ -15,6 +17,14 @@ struct ViewLiveState {
     CKvrDataArray m_trackLog; //!< the track log
     int m_trackAnchor = 0;    //!< index in m_trackLog of the last kept corner
     CKvrDataArray m_liveSoundings; //!< live soundings since the last fix
+    //! Samples read after a fix whose interval from the next nothing timed, with that fix: they
+    //! wait for a velocity and are placed from it, as their reads in a burst say nothing about
+    //! how far apart the fixes between were.
+    struct PinnedSamples {
+        CKvrData after;
+        CKvrDataArray samples;
+    };
+    std::vector<PinnedSamples> m_pinnedSamples;
     float m_heading = 0.0f;        //!< course heading [deg]
     float m_sensorHeading = 0.0f;  //!< heading-sensor heading [deg]
     uint32_t m_headingTick = 0;    //!< tick count of the last heading
@@ -29,8 +39,7 @@ struct ViewLiveState {
     double m_velocityNorth = 0.0;      //!< [m/s]
     int m_velocityValid = 0;           //!< the velocity was derived at least once
     int m_liveFromGps = 0;             //!< the last fix used the samples; the next depth drops them
-    int m_lastFixUtcMs = -1;           //!< the last fix's UTC time of day [ms]; -1: none
-    int m_fixTimesCoarse = 0; //!< two fixes read apart carried one UTC time: the reads time them
+    live::FixTiming m_fixTiming; //!< the link's fix timing; forgotten by Connect and Demo
     double m_sensorHeadingExact = 0.0; //!< the heading sensor's last heading, unrounded [deg]
 
     // Exit asking about the documents (HoldDocumentWrites).

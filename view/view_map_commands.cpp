@@ -525,6 +525,7 @@ void CKelvorPCView::OnDemo() {
         ExchangeSettings(false);
     }
     link.m_replaySpeedDivisor = 6;
+    m_fixTiming.Forget(); // the replay's fixes are timed as a link of their own
     link.StartDemo();
     m_browseMode = 0;
 }

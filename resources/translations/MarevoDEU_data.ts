@@ -1240,8 +1240,8 @@ schaltet die Tiefendaten über NMEA 0183 ab.</translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>Sentences dropped: %1 (bad checksum %2, bytes not allowed %3, queue full %4)</source>
-        <translation>Verworfene Sätze: %1 (falsche Prüfsumme %2, unzulässige Bytes %3, Warteschlange voll %4)</translation>
+        <source>Sentences dropped: %1 (bad checksum %2, bytes not allowed %3, cut short %4, queue full %5)</source>
+        <translation>Verworfene Sätze: %1 (falsche Prüfsumme %2, unzulässige Bytes %3, abgeschnitten %4, Warteschlange voll %5)</translation>
     </message>
     <message>
         <location filename="../../acquire/shp_db_selector_dialog.cpp" line="-11"/>

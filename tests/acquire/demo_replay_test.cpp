@@ -64,6 +64,23 @@ protected:
 
 } // namespace
 
+TEST_F(DemoReplayTest, ASentenceWithAByteNotAllowedOrCutShortIsDroppedAndCountedFromTheStart) {
+    m_link.m_showNmea.CountDropped(CShowNMEA::QueueFull); // from an earlier link
+    Play("$SDDBT,9.8,f,3.0,M,1.6,F*00\r\n$TIME100,\n"
+         "$SDDBT,9.8,f,3.\x01"
+         "0,M,1.6,F*00\r\n$TIME200,\n"
+         "$SDDBT,22.9,f,7\r\n$TIME300,\n"
+         "$GPGGA,1,5700.0,N,011\r\n$TIME400,\n"
+         "$YXMTW,1\r\n$TIME500,\n");
+    EXPECT_EQ(m_frame.Count(UWM_KVR_VERTDATA), 1);
+    EXPECT_EQ(m_frame.Count(UWM_KVR_GPSDATA), 0);
+    EXPECT_EQ(m_frame.Count(UWM_KVR_TEMPDATA), 0);
+    const CShowNMEA& counts = m_link.m_showNmea;
+    EXPECT_EQ(counts.Dropped(CShowNMEA::BadBytes), 1u);
+    EXPECT_EQ(counts.Dropped(CShowNMEA::CutShort), 3u);
+    EXPECT_EQ(counts.DroppedTotal(), 4u);
+}
+
 TEST_F(DemoReplayTest, SentencesArePostedAtTheirTimesOverTheDivisor) {
     Play("$GPGGA,1,5700.0,N,01100.0,E,1,08,1.0,0,M,,,,*00\r\n$TIME6000,\n"
          "$SDDBT,9.8,f,3.0,M,1.6,F*00\r\n$TIME12000,\n"

@@ -206,9 +206,12 @@ TEST_F(LiveDialogsTest, TheMonitorShowsWhatTheReadersQueuedAndStopsWhenClosed) {
     monitor.CountDropped(CShowNMEA::BadBytes);
     monitor.CountDropped(CShowNMEA::BadBytes);
     monitor.CountDropped(CShowNMEA::BadChecksum);
+    monitor.CountDropped(CShowNMEA::CutShort);
+    monitor.CountDropped(CShowNMEA::CutShort);
+    monitor.CountDropped(CShowNMEA::CutShort);
     dialog.Refresh();
-    EXPECT_EQ(dropped->text(),
-              "Sentences dropped: 4 (bad checksum 1, bytes not allowed 2, queue full 1)");
+    EXPECT_EQ(dropped->text(), "Sentences dropped: 7 (bad checksum 1, bytes not allowed 2, cut "
+                               "short 3, queue full 1)");
     Find<QPushButton>(dialog, "button1053")->click();
     EXPECT_EQ(monitor.m_running.load(), 0);
     Find<QPushButton>(dialog, "button1053")->click();

@@ -15,6 +15,8 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <pty.h>
+#include <unistd.h>
 
 namespace {
 
@@ -289,3 +291,166 @@ TEST_F(LiveFeedTest, FixesStampedToTheWholeSecondAtFiveASecondKeepTheBoatsSpeed)
     for (int i = 0; i < saved.GetSize(); ++i)
         EXPECT_NEAR(saved[i].velNorth, kNorthSpeed, 0.05) << "sounding " << i;
 }
+
+namespace {
+
+//! How a GPS stamps its fixes and how the line hands them over: a fix every 200 ms and a depth at
+//! 500 and 900 ms of every second, the boat running north-east at 3 m/s, `Latency=200`.
+struct DeliveryCase {
+    const char* what;
+    bool wholeSeconds;       //!< the fixes are stamped to the whole second ("hhmmss.00")
+    int burstsFromMs;        //!< from here on each second's sentences arrive at its end, 3 ms apart
+    int backlogUntilMs;      //!< the sentences before this arrive at once then (0: none)
+    int repeatAtMs;          //!< the fix of this time comes again 100 ms later, after a depth
+    bool repeatPair;         //!< and the fix before it with it
+    int clockStepAtMs;       //!< from this fix on the stamps run 3 s ahead
+    int coarseUntilMs;       //!< a receiver stamping whole seconds runs until here, then Connect
+};
+
+class LiveDeliveryTest : public LiveFeedTest,
+                         public ::testing::WithParamInterface<DeliveryCase> {
+protected:
+    void SetUp() override {
+        LiveFeedTest::SetUp();
+        ASSERT_EQ(openpty(&m_master, &m_slave, nullptr, nullptr, nullptr), 0);
+        char name[64];
+        ASSERT_EQ(ttyname_r(m_slave, name, sizeof name), 0);
+        CNMEAComSet& link = view->m_nmeaComSet;
+        link.m_comMode = 0;
+        link.m_portA = QString::fromLatin1(name);
+    }
+    void TearDown() override {
+        view->m_nmeaComSet.OpenPorts(false);
+        LiveFeedTest::TearDown();
+        close(m_slave);
+        close(m_master);
+    }
+    int m_master = -1, m_slave = -1;
+};
+
+constexpr double kDeliverySpeed = 3.0;   // m/s, north-east
+constexpr double kDeliveryLatencyMs = 200.0;
+const double kDeliveryCosLat = std::cos(57.0 * 3.14159265358979 / 180.0);
+
+//! Metres north and east of the start `ms` after the first fix.
+double DeliveryNorth(double ms) {
+    return kDeliverySpeed * ms / 1000.0 * std::sqrt(0.5);
+}
+
+} // namespace
+
+TEST_P(LiveDeliveryTest, EveryStoredSpeedIsTheBoatsAndEverySoundingLiesWhereTheBoatWas) {
+    const DeliveryCase& c = GetParam();
+    view->m_genSet.m_latency = static_cast<int>(kDeliveryLatencyMs);
+    constexpr int kEndMs = 60000;
+    struct Line {
+        int at;   //!< when it is sent [ms after the first fix]
+        std::string bytes;
+    };
+    std::vector<Line> script;
+    std::vector<int> depthSentAt;
+    auto fixAt = [&](int ms) {
+        const bool whole = c.wholeSeconds || ms < c.coarseUntilMs;
+        const int stamp = ms + (c.clockStepAtMs >= 0 && ms >= c.clockStepAtMs ? 3000 : 0);
+        const int s = stamp / 1000;
+        char time[16];
+        std::snprintf(time, sizeof time, "12%02d%02d.%02d", s / 60, s % 60,
+                      whole ? 0 : stamp % 1000 / 10);
+        const double minutes = DeliveryNorth(ms) / kMetresPerMinute;
+        const double eastMinutes = DeliveryNorth(ms) / (kMetresPerMinute * kDeliveryCosLat);
+        char body[112];
+        std::snprintf(body, sizeof body,
+                      "GPGGA,%s,57%09.6f,N,011%09.6f,E,1,08,0.9,10.0,M,0.0,M,,", time, minutes,
+                      eastMinutes);
+        return synthetic::NmeaSentence(body);
+    };
+    for (int ms = 0; ms <= kEndMs; ms += 100) {
+        if (ms % 200 == 0) script.push_back({ms, fixAt(ms)});
+        if ((ms % 1000 == 500 || ms % 1000 == 900) && ms < kEndMs) {
+            char body[32];
+            std::snprintf(body, sizeof body, "SDDPT,%.2f,0.0", 3.0 + 0.01 * depthSentAt.size());
+            depthSentAt.push_back(ms);
+            script.push_back({ms, synthetic::NmeaSentence(body)});
+        }
+        if (ms == c.repeatAtMs + 100)
+            script.push_back({ms, (c.repeatPair ? fixAt(ms - 300) : std::string()) + fixAt(ms - 100)});
+    }
+
+    auto connect = [&] {
+        view->OnConnect();
+        ASSERT_TRUE(view->m_nmeaComSet.m_connected);
+    };
+    if (c.coarseUntilMs > 0) connect();
+    size_t next = 0;
+    while (next < script.size()) {
+        const int at = script[next].at;
+        if (c.coarseUntilMs > 0 && at >= c.coarseUntilMs && script[next - 1].at < c.coarseUntilMs) {
+            view->OnConnect(); // the coarse receiver's link closes
+            connect();         // and this one's opens
+        }
+        if (at < c.backlogUntilMs) {
+            // Read within milliseconds of each other, handled after the last.
+            uint32_t tick = kStart + static_cast<uint32_t>(c.backlogUntilMs);
+            for (; next < script.size() && script[next].at < c.backlogUntilMs; ++next)
+                Read(script[next].bytes, tick++);
+        } else if (c.burstsFromMs >= 0 && at >= c.burstsFromMs) {
+            const int second = at / 1000;
+            uint32_t tick = kStart + 1000u * static_cast<uint32_t>(second + 1);
+            for (; next < script.size() && script[next].at / 1000 == second; ++next, tick += 3)
+                Read(script[next].bytes, tick);
+        } else {
+            Read(script[next].bytes, kStart + static_cast<uint32_t>(at));
+            ++next;
+        }
+        QCoreApplication::processEvents();
+    }
+    QCoreApplication::processEvents();
+
+    const QString path = m_dir.file(QStringLiteral("delivery.mvd"));
+    ASSERT_TRUE(m_doc.OnSaveDocument(path));
+    CBvDataHeader header;
+    CBvDataArray saved;
+    ASSERT_EQ(ReadChartDataFile(path, header, saved), ChartFileRead::kRead);
+    std::map<long, int> perDepth;
+    for (int i = 0; i < saved.GetSize(); ++i) {
+        const CBvData& s = saved[i];
+        const long index = std::lround((s.depth - 3.0) * 100.0);
+        ASSERT_GE(index, 0) << "sounding " << i;
+        ASSERT_LT(index, static_cast<long>(depthSentAt.size())) << "sounding " << i;
+        ++perDepth[index];
+        EXPECT_NEAR(std::hypot(s.velEast, s.velNorth), kDeliverySpeed, 0.1 * kDeliverySpeed)
+            << "sounding " << i << " sent at " << depthSentAt[index];
+        // Where the boat was when the sounder measured: the latency before the depth was sent.
+        const double truth = DeliveryNorth(depthSentAt[index] - kDeliveryLatencyMs);
+        const double north = (s.lat - 57.0) * 60.0 * kMetresPerMinute;
+        const double east = (s.lon - 11.0) * 60.0 * kMetresPerMinute * kDeliveryCosLat;
+        EXPECT_LT(std::hypot(north - truth, east - truth), 1.0)
+            << "sounding " << i << " sent at " << depthSentAt[index];
+    }
+    // Each depth once; only those of a link's first seconds, before anything can time its fixes,
+    // and the one read just before Connect may be missing.
+    for (size_t i = 0; i < depthSentAt.size(); ++i) {
+        const int at = depthSentAt[i];
+        const bool linkStarting = at < 3000 || (c.coarseUntilMs > 0 && at >= c.coarseUntilMs - 200 &&
+                                                at < c.coarseUntilMs + 3000);
+        if (!linkStarting)
+            EXPECT_EQ(perDepth[static_cast<long>(i)], 1) << "depth sent at " << depthSentAt[i];
+        else
+            EXPECT_LE(perDepth[static_cast<long>(i)], 1) << "depth sent at " << depthSentAt[i];
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Deliveries, LiveDeliveryTest,
+    ::testing::Values(DeliveryCase{"SubSecondSteady", false, -1, 0, -1, false, -1, 0},
+                      DeliveryCase{"SubSecondBursts", false, 0, 0, -1, false, -1, 0},
+                      DeliveryCase{"SubSecondBacklog", false, -1, 30000, -1, false, -1, 0},
+                      DeliveryCase{"WholeSecondSteady", true, -1, 0, -1, false, -1, 0},
+                      DeliveryCase{"WholeSecondBursts", true, 0, 0, -1, false, -1, 0},
+                      DeliveryCase{"WholeSecondBacklog", true, -1, 30000, -1, false, -1, 0},
+                      DeliveryCase{"RepeatedFixThenBursts", false, 10000, 0, 4800, false, -1, 0},
+                      DeliveryCase{"RepeatedPairThenBursts", false, 10000, 0, 5800, true, -1, 0},
+                      DeliveryCase{"ConnectAfterCoarseReceiver", false, 10000, 0, -1, false, -1,
+                                   10000},
+                      DeliveryCase{"ClockStep", false, -1, 0, -1, false, 20600, 0}),
+    [](const ::testing::TestParamInfo<DeliveryCase>& info) { return std::string(info.param.what); });

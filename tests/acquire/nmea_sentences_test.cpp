@@ -72,6 +72,9 @@ TEST(NmeaDepth, EachKindWithItsNoDepthCases) {
         {"GPGGA,120000,5710.1,N,01159.2,E,1,05,1.2,17.5,M", "INGGA", 17.5},
         {"INDPT,3.4,0.0", "INMTW", 0.0},
         {"INDPT", "INDPT", 0.0},
+        // Cut before the comma that ends the depth: no depth to trust.
+        {"INDPT,7", "INDPT", 0.0},
+        {"SDDBT,12.1,f,3.7", "INDBT", 0.0},
     };
     for (const Case& c : cases) {
         EXPECT_DOUBLE_EQ(nmea::ParseDepth(Sentence(c.body), c.identifier), c.depth)
@@ -201,20 +204,21 @@ TEST(NmeaComSet, SentencesHandedOverWaitInOrderUntilTakenAndAreBounded) {
     CNMEAComSet set;
     EXPECT_FALSE(set.TakeSentence(CNMEAComSet::SounderSlot)); // none waits
     for (int i = 0; i < 3; ++i)
-        ASSERT_TRUE(set.HandOver(CNMEAComSet::SounderSlot, Sentence("INDPT," + std::to_string(i)),
+        ASSERT_TRUE(set.HandOver(CNMEAComSet::SounderSlot,
+                                 Sentence("INDPT," + std::to_string(i) + ",0.0"),
                                  static_cast<uint32_t>(100 + i)));
     ASSERT_TRUE(set.HandOver(CNMEAComSet::GpsSlot, Sentence("GPGGA,1"), 7));
     for (int i = 0; i < 3; ++i) {
         ASSERT_TRUE(set.TakeSentence(CNMEAComSet::SounderSlot));
         uint32_t tick = 0;
         EXPECT_EQ(set.StoredSentence(CNMEAComSet::SounderSlot, &tick),
-                  Sentence("INDPT," + std::to_string(i)));
+                  Sentence("INDPT," + std::to_string(i) + ",0.0"));
         EXPECT_EQ(tick, static_cast<uint32_t>(100 + i));
         EXPECT_DOUBLE_EQ(set.GetDepth(), i);
     }
     // Nothing more waits: the stored sentence stays, and the other kind waits on its own.
     EXPECT_FALSE(set.TakeSentence(CNMEAComSet::SounderSlot));
-    EXPECT_EQ(set.StoredSentence(CNMEAComSet::SounderSlot), Sentence("INDPT,2"));
+    EXPECT_EQ(set.StoredSentence(CNMEAComSet::SounderSlot), Sentence("INDPT,2,0.0"));
     EXPECT_TRUE(set.TakeSentence(CNMEAComSet::GpsSlot));
 
     // A flood that nobody takes stops at the bound, without dropping what already waits.
@@ -233,7 +237,8 @@ TEST(NmeaComSet, AReaderHandingOverWhileTheHandlerTakesLosesAndReordersNothing) 
     constexpr int kCount = 20000;
     std::thread reader([&] {
         for (int i = 1; i <= kCount; ++i)
-            while (!set.HandOver(CNMEAComSet::SounderSlot, Sentence("INDPT," + std::to_string(i)),
+            while (!set.HandOver(CNMEAComSet::SounderSlot,
+                                 Sentence("INDPT," + std::to_string(i) + ",0.0"),
                                  static_cast<uint32_t>(i)))
                 std::this_thread::yield(); // the handler is behind: the bound holds the reader
     });
@@ -325,6 +330,55 @@ TEST(NmeaComSet, DroppedSentencesAreCountedByWhy) {
     EXPECT_EQ(counts.Dropped(CShowNMEA::QueueFull), 8u);
     set.m_showNmea.ResetDropped();
     EXPECT_EQ(counts.DroppedTotal(), 0u);
+}
+
+TEST(NmeaComSet, ASentenceCutShortWithTheChecksumIgnoredIsDroppedAndCounted) {
+    // A line feed inside a field ends the line for the framer; with the checksum ignored the
+    // piece before it would pass. Each piece is what the framer hands on.
+    struct Case {
+        const char* whole;
+        const char* piece;
+        const char* gpsSent;
+        CNMEAComSet::Slot slot;
+    };
+    const Case cases[] = {
+        {"SDDPT,700.10,0.0", "$SDDPT,7\n", "INGGA", CNMEAComSet::SounderSlot},
+        {"SDDPT,701.71,0.0", "$SDDPT,70\n", "INGGA", CNMEAComSet::SounderSlot},
+        {"SDDPT,701.71,0.0", "$SDDPT,\n", "INGGA", CNMEAComSet::SounderSlot},
+        {"GPGGA,120000.00,5700.1234,N,01100.5678,E,1,08,0.9,10.0,M,0.0,M,,",
+         "$GPGGA,120000.00,5700.1234,N,01100.56\n", "INGGA", CNMEAComSet::GpsSlot},
+        {"GPGGA,120000.00,5700.1234,N,01100.5678,E,1,08,0.95,10.0,M,0.0,M,,",
+         "$GPGGA,120000.00,5700.1234,N,01100.5678,E,1,08,0.9\n", "INGGA",
+         CNMEAComSet::GpsSlot},
+        {"GPRMC,120000.00,A,5700.1234,N,01100.5678,E,5.8,45.0,151226,,",
+         "$GPRMC,120000.00,A,5700.1234,N,01100.56\n", "INRMC", CNMEAComSet::GpsSlot},
+        {"GPGLL,5700.1234,N,01100.5678,E,120000.00,A", "$GPGLL,5700.1234,N,01100.56\n",
+         "INGLL", CNMEAComSet::GpsSlot},
+        {"YXMTW,12.5,C", "$YXMTW,12\n", "INGGA", CNMEAComSet::TemperatureSlot},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.piece);
+        CNMEAComSet set;
+        set.m_gpsSent = QString::fromLatin1(c.gpsSent);
+        set.m_sounderSent = QStringLiteral("SDDPT");
+        set.m_ignoreChecksum = 1;
+        set.RefreshReaderConfig();
+        int hdtSeen = 0;
+        set.HandleSentence(0, Sentence(c.whole), 1, hdtSeen);
+        EXPECT_TRUE(set.TakeSentence(c.slot)); // the whole sentence passes
+        set.HandleSentence(0, c.piece, 2, hdtSeen);
+        EXPECT_FALSE(set.TakeSentence(c.slot));
+        EXPECT_EQ(set.m_showNmea.Dropped(CShowNMEA::CutShort), 1u);
+        EXPECT_EQ(set.m_showNmea.DroppedTotal(), 1u);
+    }
+    // A heading cut short stores nothing either.
+    CNMEAComSet set;
+    set.m_ignoreChecksum = 1;
+    set.RefreshReaderConfig();
+    int hdtSeen = 0;
+    set.HandleSentence(0, "$HEHDT,20\n", 1, hdtSeen);
+    EXPECT_EQ(set.StoredSentence(CNMEAComSet::HeadingSlot), "");
+    EXPECT_EQ(set.m_showNmea.Dropped(CShowNMEA::CutShort), 1u);
 }
 
 TEST(NmeaComSet, WhatCameBeforeTheStreamsFirstSentenceIsNotCountedAsDropped) {

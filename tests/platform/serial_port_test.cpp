@@ -55,12 +55,16 @@ TEST(SerialPort, ReadsRawBytesFromAPseudoTerminal) {
     EXPECT_EQ(port.Read(buffer, 40, 1), 0); // silence: an empty read
 
     // A line BREAK (a cable pulled, a device restarting) is no byte: raw mode alone would read
-    // it as a NUL in the middle of a sentence. Bytes with framing or parity errors likewise.
+    // it as a NUL in the middle of a sentence. A byte with a framing or parity error is read as
+    // a NUL, so its sentence is dropped: removed without a trace (IGNPAR), or passed on as it
+    // came (INPCK off), it would leave a sentence missing a digit or holding a wrong one, which
+    // passes with the checksum ignored.
     termios tio{};
     ASSERT_EQ(tcgetattr(slave, &tio), 0);
     EXPECT_NE(tio.c_iflag & IGNBRK, 0u);
     EXPECT_EQ(tio.c_iflag & BRKINT, 0u);
-    EXPECT_NE(tio.c_iflag & IGNPAR, 0u);
+    EXPECT_EQ(tio.c_iflag & IGNPAR, 0u);
+    EXPECT_NE(tio.c_iflag & INPCK, 0u);
     EXPECT_EQ(tio.c_iflag & PARMRK, 0u);
 
     // Exclusive: a second opener is refused at the open step (root is let through).

@@ -101,11 +101,12 @@ TEST_F(LiveHandlersTest, SamplesBetweenFixesBecomeSoundingsAlongTheWay) {
     Depth(6.0, 10600);
     EXPECT_EQ(View().m_liveSoundings.GetSize(), 1);
 
-    // A second fix with the same tick joins the track, keeps the velocity and places nothing;
-    // the depth read with it waits for the next fix and is placed there once.
+    // The same fix again (its time and position: a receiver repeating its last epoch) is no new
+    // fix: the track stays, the velocity too, nothing is placed; the depth read with it waits
+    // for the next fix and is placed there once.
     const double east = View().m_velocityEast;
     Fix(57.000012, 11.000024, 10600);
-    EXPECT_EQ(View().m_trackLog.GetSize(), 4);
+    EXPECT_EQ(View().m_trackLog.GetSize(), 3);
     EXPECT_EQ(m_doc.m_soundings.GetSize(), 2);
     EXPECT_TRUE(std::isfinite(View().m_velocityEast));
     EXPECT_DOUBLE_EQ(View().m_velocityEast, east);
