@@ -384,16 +384,16 @@
         <translation>Ungespeicherte Wegpunktdaten speichern?</translation>
     </message>
     <message>
-        <location filename="../../acquire/live_fix.cpp" line="+56"/>
+        <location filename="../../acquire/live_fix.cpp" line="+57"/>
         <location filename="../../acquire/shp_db_grid.cpp" line="+39"/>
         <location filename="../../acquire/tide_corr.cpp" line="+292"/>
-        <location filename="../../acquire/view_live.cpp" line="+131"/>
+        <location filename="../../acquire/view_live.cpp" line="+134"/>
         <location filename="../../waypoints/waypoint_manager.cpp" line="+124"/>
         <source>NA</source>
         <translation>k. A.</translation>
     </message>
     <message>
-        <location line="+48"/>
+        <location line="+210"/>
         <source>%1kph</source>
         <translation>%1 km/h</translation>
     </message>
@@ -1080,7 +1080,7 @@ schaltet die Tiefendaten über NMEA 0183 ab.</translation>
         <translation>Die Port-Informationen sind leider nicht zugänglich</translation>
     </message>
     <message>
-        <location filename="../../acquire/nmea_demo.cpp" line="+43"/>
+        <location filename="../../acquire/nmea_demo.cpp" line="+44"/>
         <source>Select demo file</source>
         <translation>Demodatei wählen</translation>
     </message>
@@ -1427,7 +1427,7 @@ Diese .mvu-Datei hat ein Format, das diese Programmversion nicht unterstützt.<b
 Eine neuere Programmversion ist bei Selvang erhältlich.</translation>
     </message>
     <message>
-        <location filename="../../acquire/view_live.cpp" line="-56"/>
+        <location filename="../../acquire/view_live.cpp" line="-59"/>
         <source>No NMEA or Ethernet data source has been selected.
 Check settings?</source>
         <translation>Es ist keine NMEA- oder Ethernet-Datenquelle gewählt.
@@ -1439,17 +1439,17 @@ Einstellungen prüfen?</translation>
         <translation>Keine Live-Datenquelle gewählt</translation>
     </message>
     <message>
-        <location line="+27"/>
+        <location line="+29"/>
         <source>Error: Connection to Selvang ethernet could not be established</source>
         <translation>Fehler: Die Verbindung zum Selvang-Ethernet konnte nicht hergestellt werden</translation>
     </message>
     <message>
-        <location line="+26"/>
+        <location line="+27"/>
         <source>No Fix</source>
         <translation>Keine Position</translation>
     </message>
     <message>
-        <location line="+377"/>
+        <location line="+394"/>
         <source>You do not have enough memory for the current resolution setting.
 Please reduce the sidescan resolution, or the size of the internal map.</source>
         <translation>Für die eingestellte Auflösung reicht der Speicher nicht.

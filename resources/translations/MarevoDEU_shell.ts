@@ -2633,7 +2633,7 @@ die eigene Brevanta-Karte anzeigen?</translation>
         <translation>FV-Start</translation>
     </message>
     <message>
-        <location filename="../../view/view_map_commands.cpp" line="+546"/>
+        <location filename="../../view/view_map_commands.cpp" line="+547"/>
         <source>All stated depths (as numbers) during data<byte value="xd"/>
 editing are raw/uncompensated values.</source>
         <translation>Alle beim Bearbeiten angezeigten Tiefen (als Zahlen)<byte value="xd"/>
@@ -2713,7 +2713,7 @@ Use File &gt; Print... to choose a printer.</source>
 Wählen Sie mit Datei &gt; Drucken... einen Drucker.</translation>
     </message>
     <message>
-        <location filename="../../platform/serial_port.cpp" line="+215"/>
+        <location filename="../../platform/serial_port.cpp" line="+216"/>
         <source>this is no port name; choose a device such as /dev/ttyUSB0.</source>
         <translation>das ist kein Portname; bitte geben Sie ein Gerät wie /dev/ttyUSB0 an.</translation>
     </message>
