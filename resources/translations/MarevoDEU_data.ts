@@ -36,7 +36,8 @@
     <message>
         <location line="+15"/>
         <location filename="../../acquire/enet_srv_scanner_dialog.cpp" line="+24"/>
-        <location filename="../../acquire/nmea_com_set_dialog.cpp" line="+176"/>
+        <location filename="../../acquire/nmea_com_set_dialog.cpp" line="+178"/>
+        <location filename="../../acquire/set_data_type_dialog.cpp" line="+42"/>
         <location filename="../../acquire/shp_db_selector_dialog.cpp" line="+23"/>
         <location filename="../../acquire/water_temp_dialog.cpp" line="+53"/>
         <location filename="../../waypoints/project_wpt_dialog.cpp" line="+1"/>
@@ -47,6 +48,7 @@
         <location line="+1"/>
         <location filename="../../acquire/enet_srv_scanner_dialog.cpp" line="+1"/>
         <location filename="../../acquire/nmea_com_set_dialog.cpp" line="+1"/>
+        <location filename="../../acquire/set_data_type_dialog.cpp" line="+1"/>
         <location filename="../../acquire/shp_db_selector_dialog.cpp" line="+1"/>
         <location filename="../../acquire/water_temp_dialog.cpp" line="+1"/>
         <location filename="../../waypoints/project_wpt_dialog.cpp" line="+3"/>
@@ -64,12 +66,12 @@
         <translation>Bitte geben Sie eine ganze Zahl ein.</translation>
     </message>
     <message>
-        <location filename="../../waypoints/waypoint_manager_dialog.cpp" line="+40"/>
+        <location filename="../../waypoints/waypoint_manager_dialog.cpp" line="+41"/>
         <source>Waypoint Manager</source>
         <translation>Wegpunkt-Manager</translation>
     </message>
     <message>
-        <location line="+42"/>
+        <location line="+47"/>
         <source>Edit/Create</source>
         <translation>Bearbeiten/Anlegen</translation>
     </message>
@@ -203,18 +205,18 @@
     </message>
     <message>
         <location line="+2"/>
-        <location line="+163"/>
+        <location line="+164"/>
         <source>Scale/Legend</source>
         <translation>Maßstab/Legende</translation>
     </message>
     <message>
-        <location line="-162"/>
-        <location line="+166"/>
+        <location line="-163"/>
+        <location line="+167"/>
         <source>Map name:</source>
         <translation>Kartenname:</translation>
     </message>
     <message>
-        <location line="-163"/>
+        <location line="-164"/>
         <source>Grid lines (WGS 84) every</source>
         <translation>Gitterlinien (WGS 84) alle</translation>
     </message>
@@ -338,7 +340,7 @@
         <translation>Hintergrundkarte</translation>
     </message>
     <message>
-        <location line="+110"/>
+        <location line="+111"/>
         <source>3D snapshot parameters</source>
         <translation>3D-Schnappschuss-Einstellungen</translation>
     </message>
@@ -391,13 +393,13 @@
         <location filename="../../acquire/live_fix.cpp" line="+56"/>
         <location filename="../../acquire/shp_db_grid.cpp" line="+38"/>
         <location filename="../../acquire/tide_corr.cpp" line="+290"/>
-        <location filename="../../acquire/view_live.cpp" line="+110"/>
+        <location filename="../../acquire/view_live.cpp" line="+132"/>
         <location filename="../../waypoints/waypoint_manager.cpp" line="+107"/>
         <source>NA</source>
         <translation>k. A.</translation>
     </message>
     <message>
-        <location line="+36"/>
+        <location line="+42"/>
         <source>%1kph</source>
         <translation>%1 km/h</translation>
     </message>
@@ -628,7 +630,7 @@ Speichern?</translation>
         <translation>NMEA-0183-Aufzeichnung (*.log)</translation>
     </message>
     <message>
-        <location line="+380"/>
+        <location line="+381"/>
         <source>%1 already exists.
 Do you want to replace it?</source>
         <translation>%1 ist bereits vorhanden.
@@ -1006,7 +1008,7 @@ Die Notizdatei %2 bleibt unverändert.</translation>
         <translation>Bitte wählen Sie ein Gerät aus!</translation>
     </message>
     <message>
-        <location filename="../../acquire/nmea_com_set.cpp" line="+261"/>
+        <location filename="../../acquire/nmea_com_set.cpp" line="+265"/>
         <source>Failed opening COM port</source>
         <translation>COM-Port konnte nicht geöffnet werden</translation>
     </message>
@@ -1110,7 +1112,7 @@ schaltet die Tiefendaten über NMEA 0183 ab.</translation>
         <translation>Nach einem Wechsel des Datentyps muss das Quellgerät neu gewählt werden.</translation>
     </message>
     <message>
-        <location line="+88"/>
+        <location line="+89"/>
         <source>Available COM ports</source>
         <translation>Verfügbare COM-Ports</translation>
     </message>
@@ -1130,7 +1132,7 @@ schaltet die Tiefendaten über NMEA 0183 ab.</translation>
         <translation>Demodateien (*.add);;Alle Dateien (*)</translation>
     </message>
     <message>
-        <location filename="../../acquire/set_data_type_dialog.cpp" line="+15"/>
+        <location filename="../../acquire/set_data_type_dialog.cpp" line="-26"/>
         <source>Set data type</source>
         <translation>Datentyp festlegen</translation>
     </message>
@@ -1272,7 +1274,7 @@ schaltet die Tiefendaten über NMEA 0183 ab.</translation>
         <translation>Start/Stopp</translation>
     </message>
     <message>
-        <location line="+17"/>
+        <location line="+18"/>
         <source>Sentences dropped: %1</source>
         <translation>Verworfene Sätze: %1</translation>
     </message>
@@ -1494,7 +1496,7 @@ Einstellungen prüfen?</translation>
         <translation>Keine Position</translation>
     </message>
     <message>
-        <location line="+353"/>
+        <location line="+382"/>
         <source>You do not have enough memory for the current resolution setting.
 Please reduce the sidescan resolution, or the size of the internal map.</source>
         <translation>Für die eingestellte Auflösung reicht der Speicher nicht.

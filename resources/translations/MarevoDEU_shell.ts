@@ -121,7 +121,7 @@
     </message>
     <message>
         <location line="+1"/>
-        <location filename="../../app/kelvor_app.cpp" line="+588"/>
+        <location filename="../../app/kelvor_app.cpp" line="+633"/>
         <source>Open</source>
         <translation>Öffnen</translation>
     </message>
@@ -237,8 +237,8 @@
     </message>
     <message>
         <location line="+8"/>
-        <location filename="../../app/main_frame.cpp" line="+336"/>
-        <location line="+763"/>
+        <location filename="../../app/main_frame.cpp" line="+346"/>
+        <location line="+804"/>
         <source>Standard</source>
         <translation>Standard</translation>
     </message>
@@ -298,7 +298,7 @@
         <translation>mph</translation>
     </message>
     <message>
-        <location filename="../../app/gen_set_dialog.cpp" line="+38"/>
+        <location filename="../../app/gen_set_dialog.cpp" line="+36"/>
         <source>Transducer</source>
         <translation>Geber</translation>
     </message>
@@ -567,18 +567,18 @@
 %1</translation>
     </message>
     <message>
-        <location filename="../../app/main_frame.cpp" line="-1033"/>
+        <location filename="../../app/main_frame.cpp" line="-1084"/>
         <source>&amp;New	Ctrl+N</source>
         <translation>&amp;Neu	Ctrl+N</translation>
     </message>
     <message>
         <location line="+1"/>
-        <location filename="../../view/view_commands.cpp" line="+336"/>
+        <location filename="../../view/view_commands.cpp" line="+341"/>
         <source>&amp;Open...	Ctrl+O</source>
         <translation>Ö&amp;ffnen...	Ctrl+O</translation>
     </message>
     <message>
-        <location filename="../../app/kelvor_app.cpp" line="-520"/>
+        <location filename="../../app/kelvor_app.cpp" line="-564"/>
         <location line="+4"/>
         <source>Selvang sonar logs (*.dat)</source>
         <translation>Selvang-Sonaraufzeichnungen (*.dat)</translation>
@@ -591,12 +591,12 @@
         <translation>Selvang-Sonaraufzeichnungen (*.son)</translation>
     </message>
     <message>
-        <location line="+298"/>
+        <location line="+311"/>
         <source>Full Screen Toolbar</source>
         <translation>Vollbild-Symbolleiste</translation>
     </message>
     <message>
-        <location line="+244"/>
+        <location line="+259"/>
         <source>%1 cannot be opened here.<byte value="xd"/>
 File &gt; Open opens chart data files (.mvd) and Selvang sonar logs (.dat, .son), their extension written all in lower or all in upper case. Tracks and other logs (GPX, XTF and more) come in through File &gt; Import/Convert.</source>
         <translation>%1 kann hier nicht geöffnet werden.<byte value="xd"/>
@@ -639,7 +639,7 @@ Eine Datei ist immer nur in einem Fenster geöffnet, damit sich zwei Speichervor
     </message>
     <message>
         <location line="+1"/>
-        <location filename="../../view/edit_view_commands.cpp" line="+225"/>
+        <location filename="../../view/edit_view_commands.cpp" line="+230"/>
         <location filename="../../view/sonar_lab_view_commands.cpp" line="+1"/>
         <location filename="../../view/view_commands.cpp" line="+1"/>
         <source>Save &amp;As...</source>
@@ -685,10 +685,6 @@ Eine Datei ist immer nur in einem Fenster geöffnet, damit sich zwei Speichervor
     <message>
         <location line="+1"/>
         <source>&amp;Shortcuts</source>
-        <translation>&amp;Tastenkürzel</translation>
-    </message>
-    <message>
-        <source>S&amp;hortcuts</source>
         <translation>&amp;Tastenkürzel</translation>
     </message>
     <message>
@@ -764,12 +760,12 @@ Eine Datei ist immer nur in einem Fenster geöffnet, damit sich zwei Speichervor
     </message>
     <message>
         <location line="+1"/>
-        <location line="+499"/>
+        <location line="+536"/>
         <source>Find</source>
         <translation>Suchen</translation>
     </message>
     <message>
-        <location line="-498"/>
+        <location line="-535"/>
         <source>Next</source>
         <translation>Weitersuchen</translation>
     </message>
@@ -853,7 +849,7 @@ Eine Datei ist immer nur in einem Fenster geöffnet, damit sich zwei Speichervor
         <location line="+1"/>
         <location filename="../../view/edit_view_commands.cpp" line="-44"/>
         <location line="+2"/>
-        <location filename="../../view/edit_view_input.cpp" line="+237"/>
+        <location filename="../../view/edit_view_input.cpp" line="+243"/>
         <location filename="../../view/sonar_lab_view_commands.cpp" line="-10"/>
         <location line="+2"/>
         <location filename="../../view/view_commands.cpp" line="-23"/>
@@ -893,18 +889,18 @@ Eine Datei ist immer nur in einem Fenster geöffnet, damit sich zwei Speichervor
         <translation>Sonarlabor-Werkzeug %1</translation>
     </message>
     <message>
-        <location line="+217"/>
-        <location line="+762"/>
+        <location line="+227"/>
+        <location line="+803"/>
         <source>Edit Toolbar</source>
         <translation>Bearbeiten-Symbolleiste</translation>
     </message>
     <message>
-        <location line="-744"/>
+        <location line="-785"/>
         <source>Find text</source>
         <translation>Text suchen</translation>
     </message>
     <message>
-        <location line="+95"/>
+        <location line="+122"/>
         <source>&amp;Edit</source>
         <translation>&amp;Bearbeiten</translation>
     </message>
@@ -936,10 +932,6 @@ Eine Datei ist immer nur in einem Fenster geöffnet, damit sich zwei Speichervor
     <message>
         <location line="+19"/>
         <source>S&amp;onar Lab</source>
-        <translation>S&amp;onarlabor</translation>
-    </message>
-    <message>
-        <source>Sonar &amp;Lab</source>
         <translation>S&amp;onarlabor</translation>
     </message>
     <message>
@@ -1008,7 +1000,7 @@ Eine Datei ist immer nur in einem Fenster geöffnet, damit sich zwei Speichervor
         <translation>Ausgabe leeren</translation>
     </message>
     <message>
-        <location line="+477"/>
+        <location line="+491"/>
         <source>Tab menu</source>
         <translation>Registerkartenmenü</translation>
     </message>
@@ -1074,7 +1066,7 @@ Eine Datei ist immer nur in einem Fenster geöffnet, damit sich zwei Speichervor
     </message>
     <message>
         <location line="+18"/>
-        <location filename="../../view/edit_view_commands.cpp" line="+604"/>
+        <location filename="../../view/edit_view_commands.cpp" line="+616"/>
         <source>A database is already active.<byte value="xd"/>
 If you proceed, it will be replaced.<byte value="xd"/>
 Proceed?</source>
@@ -1085,14 +1077,14 @@ Fortfahren?</translation>
     <message>
         <location line="+2"/>
         <location line="+94"/>
-        <location filename="../../view/edit_view_commands.cpp" line="-706"/>
-        <location line="+601"/>
-        <location line="+107"/>
+        <location filename="../../view/edit_view_commands.cpp" line="-723"/>
+        <location line="+615"/>
+        <location line="+110"/>
         <location line="+92"/>
         <location filename="../../view/edit_view_input.cpp" line="-23"/>
         <location filename="../../view/view_edit_commands.cpp" line="+22"/>
-        <location line="+85"/>
-        <location filename="../../view/view_mouse.cpp" line="+648"/>
+        <location line="+91"/>
+        <location filename="../../view/view_mouse.cpp" line="+640"/>
         <location filename="../../view/view_settings.cpp" line="+217"/>
         <source>Warning</source>
         <translation>Warnung</translation>
@@ -1128,7 +1120,12 @@ Fortfahren?</translation>
         <translation>Datei öffnen (%1)</translation>
     </message>
     <message>
-        <location line="+55"/>
+        <location line="+11"/>
+        <source>The point was not deleted: points are deleted in edit mode, where a deletion can be undone, and edit mode cannot start while a map is being made, filtered or updated, or in the 3D view.</source>
+        <translation>Die Lotung wurde nicht gelöscht: Lotungen werden im Bearbeitungsmodus gelöscht, wo sich eine Löschung rückgängig machen lässt, und der Bearbeitungsmodus kann nicht beginnen, während eine Karte erstellt, gefiltert oder aktualisiert wird, oder in der 3D-Ansicht.</translation>
+    </message>
+    <message>
+        <location line="+59"/>
         <source>Select file name</source>
         <translation>Dateinamen wählen</translation>
     </message>
@@ -1156,12 +1153,12 @@ Fortfahren?</translation>
         <translation>Das dauert eine Weile, bitte warten Sie...</translation>
     </message>
     <message>
-        <location filename="../../view/chart_view_widget.cpp" line="+177"/>
+        <location filename="../../view/chart_view_widget.cpp" line="+182"/>
         <source>Cu&amp;t</source>
         <translation>&amp;Ausschneiden</translation>
     </message>
     <message>
-        <location filename="../../app/main_frame.cpp" line="-501"/>
+        <location filename="../../app/main_frame.cpp" line="-515"/>
         <location filename="../../view/chart_view_widget.cpp" line="+0"/>
         <source>&amp;Copy</source>
         <translation>&amp;Kopieren</translation>
@@ -1172,7 +1169,7 @@ Fortfahren?</translation>
         <translation>&amp;Einfügen</translation>
     </message>
     <message>
-        <location filename="../../view/edit_view_commands.cpp" line="-707"/>
+        <location filename="../../view/edit_view_commands.cpp" line="-719"/>
         <location filename="../../view/edit_view_input.cpp" line="+17"/>
         <location filename="../../view/view_commands.cpp" line="-46"/>
         <location filename="../../view/view_context_menus.cpp" line="-60"/>
@@ -1428,7 +1425,7 @@ Fortfahren?</translation>
         <translation>Datei oder Kartendateiindex hinzufügen</translation>
     </message>
     <message>
-        <location line="+400"/>
+        <location line="+407"/>
         <location filename="../../view/view_edit_commands.cpp" line="-43"/>
         <source>Delete all more recent data?</source>
         <translation>Alle neueren Daten löschen?</translation>
@@ -1440,13 +1437,13 @@ Fortfahren?</translation>
         <translation>Alle älteren Daten löschen?</translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location line="+21"/>
         <location filename="../../view/view_edit_commands.cpp" line="+41"/>
         <source>Decimate (and loose) data?</source>
         <translation>Daten ausdünnen? Die entfernten Lotungen gehen verloren.</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+9"/>
         <location filename="../../view/view_edit_commands.cpp" line="-17"/>
         <source>Apply range limit (and loose) data?</source>
         <translation>Bereichsgrenze anwenden? Daten außerhalb gehen verloren.</translation>
@@ -1460,7 +1457,7 @@ Please set a range than includes data points.</source>
 Bitte stellen Sie einen Bereich ein, der Lotungen enthält.</translation>
     </message>
     <message>
-        <location line="+188"/>
+        <location line="+191"/>
         <source>Select file or index</source>
         <translation>Datei oder Index wählen</translation>
     </message>
@@ -1480,7 +1477,7 @@ Fortfahren?</translation>
     </message>
     <message>
         <location filename="../../app/chart_index_manager_dialog.cpp" line="-72"/>
-        <location filename="../../view/edit_view_commands.cpp" line="-641"/>
+        <location filename="../../view/edit_view_commands.cpp" line="-653"/>
         <location filename="../../view/view_commands.cpp" line="+1"/>
         <source>Chart File Index Manager</source>
         <translation>Kartendateiindex-Manager</translation>
@@ -1684,10 +1681,6 @@ Fortfahren?</translation>
         <translation>Lo&amp;tungen</translation>
     </message>
     <message>
-        <source>E&amp;diting</source>
-        <translation>Lo&amp;tungen</translation>
-    </message>
-    <message>
         <location line="+1"/>
         <source>&amp;Tools</source>
         <translation>&amp;Werkzeuge</translation>
@@ -1711,10 +1704,6 @@ Fortfahren?</translation>
     <message>
         <location line="+1"/>
         <source>Flankview and &amp;Charts</source>
-        <translation>Flank&amp;view und Karten</translation>
-    </message>
-    <message>
-        <source>&amp;Flankview and Charts</source>
         <translation>Flank&amp;view und Karten</translation>
     </message>
     <message>
@@ -1747,7 +1736,7 @@ Fortfahren?</translation>
         <translation>Bewuchs anzeigen</translation>
     </message>
     <message>
-        <location filename="../../app/gen_set_dialog.cpp" line="-34"/>
+        <location filename="../../app/gen_set_dialog.cpp" line="-32"/>
         <location filename="../../view/view_commands.cpp" line="+2"/>
         <location line="+106"/>
         <source>Settings</source>
@@ -1935,7 +1924,7 @@ Fortfahren?</translation>
         <translation>FV-Dateiindex-Manager</translation>
     </message>
     <message>
-        <location filename="../../app/gen_set_dialog.cpp" line="+77"/>
+        <location filename="../../app/gen_set_dialog.cpp" line="+75"/>
         <location filename="../../view/view_context_menus.cpp" line="-20"/>
         <source>3D</source>
         <translation>3D</translation>
@@ -2058,7 +2047,7 @@ Fortfahren?</translation>
     </message>
     <message>
         <location line="+1"/>
-        <location filename="../../app/view_chart_index.cpp" line="-217"/>
+        <location filename="../../app/view_chart_index.cpp" line="-232"/>
         <source>Marevo Index (*.mvi)</source>
         <translation>Marevo-Kartendateiindex (*.mvi)</translation>
     </message>
@@ -2185,14 +2174,14 @@ Fortfahren?</translation>
         <translation>Unter „Min“ in der Überlagerung ausblenden</translation>
     </message>
     <message>
-        <location filename="../../app/chart_document.cpp" line="+24"/>
+        <location filename="../../app/chart_document.cpp" line="+27"/>
         <location filename="../../app/chart_index.cpp" line="+250"/>
         <location filename="../../app/chart_index_area.cpp" line="+27"/>
         <location filename="../../app/chart_index_commands.cpp" line="+110"/>
         <location filename="../../app/chart_index_manager.cpp" line="+270"/>
-        <location filename="../../app/document_base.cpp" line="+93"/>
+        <location filename="../../app/document_base.cpp" line="+96"/>
         <location filename="../../app/view_chart_index.cpp" line="+24"/>
-        <location filename="../../view/edit_view_commands.cpp" line="+637"/>
+        <location filename="../../view/edit_view_commands.cpp" line="+649"/>
         <source>Data format not supported</source>
         <translation>Datenformat wird nicht unterstützt</translation>
     </message>
@@ -2235,10 +2224,10 @@ Fortfahren?</translation>
     </message>
     <message>
         <location line="+60"/>
-        <location filename="../../app/document_base.h" line="+93"/>
-        <location filename="../../app/kelvor_app.cpp" line="-623"/>
+        <location filename="../../app/document_base.h" line="+101"/>
+        <location filename="../../app/kelvor_app.cpp" line="-651"/>
         <location filename="../../app/view_chart_index.cpp" line="-24"/>
-        <location line="+193"/>
+        <location line="+208"/>
         <location filename="../../view/edit_view_commands.cpp" line="-23"/>
         <location filename="../../view/view_tools.cpp" line="+30"/>
         <source>Marevo Files (*.mvd)</source>
@@ -2294,7 +2283,8 @@ weniger Dateien aus</translation>
         <translation>Es wurden keine neuen Dateien gefunden</translation>
     </message>
     <message>
-        <location line="+80"/>
+        <location filename="../../app/chart_document.cpp" line="+1"/>
+        <location filename="../../app/chart_index_manager.cpp" line="+80"/>
         <source>Data format not supported in file: <byte value="xd"/>
 %1</source>
         <translation>Das Datenformat dieser Datei wird nicht unterstützt: <byte value="xd"/>
@@ -2328,7 +2318,7 @@ Dies ist kein FV-Strahl. Die FV-Strahlen sind B002.SON und B003.SON.</translatio
         <translation>Bitte geben Sie eine Zahl zwischen %1 und %2 ein.</translation>
     </message>
     <message>
-        <location filename="../../app/document_base.cpp" line="-76"/>
+        <location filename="../../app/document_base.cpp" line="-78"/>
         <location filename="../../app/view_document.cpp" line="+20"/>
         <source>Main</source>
         <translation>Karte</translation>
@@ -2346,26 +2336,26 @@ Dies ist kein FV-Strahl. Die FV-Strahlen sind B002.SON und B003.SON.</translatio
     </message>
     <message>
         <location line="+23"/>
-        <location line="+93"/>
+        <location line="+95"/>
         <location line="+21"/>
-        <location filename="../../app/kelvor_app.cpp" line="+472"/>
+        <location filename="../../app/kelvor_app.cpp" line="+516"/>
         <location line="+31"/>
         <location filename="../../app/kelvor_edit_doc.cpp" line="-5"/>
         <location filename="../../app/view_document.cpp" line="-9"/>
-        <location filename="../../view/view_layer_commands.cpp" line="+319"/>
+        <location filename="../../view/view_layer_commands.cpp" line="+321"/>
         <location filename="../../view/view_lifecycle.cpp" line="+267"/>
         <source>Untitled</source>
         <translation>Unbenannt</translation>
     </message>
     <message>
-        <location line="-106"/>
+        <location line="-108"/>
         <source>Failed to open document.<byte value="xd"/>
 %1: %2</source>
         <translation>Das Dokument konnte nicht geöffnet werden.<byte value="xd"/>
 %1: %2</translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location line="+12"/>
         <source>Unexpected file format.</source>
         <translation>Unerwartetes Dateiformat.</translation>
     </message>
@@ -2402,21 +2392,21 @@ Dies ist kein FV-Strahl. Die FV-Strahlen sind B002.SON und B003.SON.</translatio
         <translation>Speichern unter</translation>
     </message>
     <message>
-        <location filename="../../app/file_holder.cpp" line="+13"/>
+        <location filename="../../app/file_holder.h" line="+28"/>
         <source>%1 is open in the window &quot;%2&quot;, and saving over it would lose what that window holds.<byte value="xd"/>
 Choose another name.</source>
         <translation>%1 ist im Fenster „%2“ geöffnet; beim Überschreiben ginge der Inhalt dieses Fensters verloren.<byte value="xd"/>
 Wählen Sie einen anderen Namen.</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+7"/>
         <source>%1 is open in the window &quot;%2&quot;, and replacing it would lose what that window holds.<byte value="xd"/>
 Nothing was imported into it. Close the file in that window, or open another file there, first.</source>
         <translation>%1 ist im Fenster „%2“ geöffnet; beim Ersetzen ginge der Inhalt dieses Fensters verloren.<byte value="xd"/>
 Es wurde nichts in die Datei importiert. Schließen Sie die Datei zuerst in diesem Fenster oder öffnen Sie dort eine andere Datei.</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+8"/>
         <source>%1 is open in the window &quot;%2&quot;, and changing it here would lose what that window holds.<byte value="xd"/>
 The point was not deleted. Delete it in that window.</source>
         <translation>%1 ist im Fenster „%2“ geöffnet; beim Ändern der Datei hier ginge der Inhalt dieses Fensters verloren.<byte value="xd"/>
@@ -2530,12 +2520,12 @@ Die Lotung wurde nicht gelöscht. Löschen Sie sie in diesem Fenster.</translati
     </message>
     <message>
         <location line="+3"/>
-        <location filename="../../app/view_chart_index.cpp" line="-85"/>
+        <location filename="../../app/view_chart_index.cpp" line="-100"/>
         <source>Clicked point found in:</source>
         <translation>Angeklickter Punkt gefunden in:</translation>
     </message>
     <message>
-        <location filename="../../app/view_document.cpp" line="+45"/>
+        <location filename="../../app/view_document.cpp" line="+48"/>
         <source>The file was not added to the chart file index<byte value="xd"/>
 %1:<byte value="xd"/>
 %2</source>
@@ -2623,7 +2613,7 @@ Bitte verringern Sie die Auflösung oder die Größe der internen Karte.</transl
         <translation>Marevo muss neu gestartet werden, damit die geänderte Auflösung wirkt.</translation>
     </message>
     <message>
-        <location filename="../../view/view_layer_commands.cpp" line="-284"/>
+        <location filename="../../view/view_layer_commands.cpp" line="-286"/>
         <source>Your Brevanta SD card was successfully updated with new chart data.</source>
         <translation>Ihre Brevanta-SD-Karte wurde erfolgreich mit neuen Kartendaten aktualisiert.</translation>
     </message>
@@ -2677,12 +2667,12 @@ die eigene Brevanta-Karte anzeigen?</translation>
         <translation>Hintergrundkarte wechseln?</translation>
     </message>
     <message>
-        <location line="+87"/>
+        <location line="+89"/>
         <source>FV init.</source>
         <translation>FV-Start</translation>
     </message>
     <message>
-        <location filename="../../view/view_map_commands.cpp" line="+546"/>
+        <location filename="../../view/view_map_commands.cpp" line="+558"/>
         <source>All stated depths (as numbers) during data<byte value="xd"/>
 editing are raw/uncompensated values.</source>
         <translation>Alle beim Bearbeiten angezeigten Tiefen (als Zahlen)<byte value="xd"/>
@@ -2762,7 +2752,7 @@ Use File &gt; Print... to choose a printer.</source>
 Wählen Sie mit Datei &gt; Drucken... einen Drucker.</translation>
     </message>
     <message>
-        <location filename="../../platform/serial_port.cpp" line="+211"/>
+        <location filename="../../platform/serial_port.cpp" line="+215"/>
         <source>this is no port name; choose a device such as /dev/ttyUSB0.</source>
         <translation>das ist kein Portname; bitte geben Sie ein Gerät wie /dev/ttyUSB0 an.</translation>
     </message>
@@ -2782,7 +2772,7 @@ Wählen Sie mit Datei &gt; Drucken... einen Drucker.</translation>
         <translation>der Port wird von einem anderen Programm benutzt.</translation>
     </message>
     <message>
-        <location filename="../../platform/unit_symbols.cpp" line="+14"/>
+        <location filename="../../platform/unit_symbols.cpp" line="+15"/>
         <source>m</source>
         <comment>unit of length</comment>
         <translation>m</translation>
@@ -2812,7 +2802,7 @@ Wählen Sie mit Datei &gt; Drucken... einen Drucker.</translation>
         <translation>sm</translation>
     </message>
     <message>
-        <location line="+13"/>
+        <location line="+16"/>
         <source>.</source>
         <comment>decimal separator</comment>
         <translation>,</translation>
