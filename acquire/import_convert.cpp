@@ -288,6 +288,7 @@ private:
     QString m_selectionType;
     int m_dataType = 0;
     int m_lineStyle = 0;
+    bool m_dataTypeCancelled = false; //!< "Set data type" was cancelled: the command ends
     bool m_corrections = false;
     bool m_latencyWithoutTimes = false;
     CTideCorr m_tide;
@@ -324,7 +325,7 @@ void Command::Run() {
 
     if (m_several) {
         if (m_in.dataTypeMode) {
-            m_ui.AskDataType(&m_dataType, &m_lineStyle);
+            if (!m_ui.AskDataType(&m_dataType, &m_lineStyle)) return; // nothing written yet
         } else if (m_in.importSettings.m_impXYTL && !IsKmlOrShp(m_selectionType)) {
             m_corrections = Ask(kCorrectionsQuestion);
             if (m_corrections) m_latencyWithoutTimes = Ask(kLatencyWithoutTimesQuestion);
@@ -439,8 +440,8 @@ Command::Outcome Command::ConvertFile(const QString& selected, std::size_t index
     if (read == ReadResult::SkipFile) return Outcome::Next;
 
     if (!points.empty()) {
-        if (!CorrectAndWrite(ctx, selected, path, type)) return Outcome::Next;
-        return Outcome::Next;
+        CorrectAndWrite(ctx, selected, path, type);
+        return m_dataTypeCancelled ? Outcome::EndCommand : Outcome::Next;
     }
     Say(m_prompts, OneOrSeveral(m_several, kNoDataOne, kNoDataSeveral, path));
     return Outcome::Next;
@@ -495,9 +496,12 @@ bool Command::CorrectAndWrite(ImportContext& ctx, const QString& selected, const
         if (m_in.importSettings.m_tmpTracks) SmoothTrack(points);
         bool corrections = m_corrections;
         if (!m_several && points.size() >= 2) {
-            if (m_in.dataTypeMode)
-                m_ui.AskDataType(&m_dataType, &m_lineStyle);
-            else if (m_in.importSettings.m_impXYTL && !IsKmlOrShp(type))
+            if (m_in.dataTypeMode) {
+                if (!m_ui.AskDataType(&m_dataType, &m_lineStyle)) {
+                    m_dataTypeCancelled = true;
+                    return false;
+                }
+            } else if (m_in.importSettings.m_impXYTL && !IsKmlOrShp(type))
                 corrections = Ask(kCorrectionsQuestion);
         }
         if (corrections && points.size() >= 2) {

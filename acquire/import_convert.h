@@ -139,8 +139,9 @@ public:
     //! Text of the main frame's status pane 4.
     virtual void SetStatusText(const QString& text) = 0;
     virtual void SetProgress(int percent) = 0;
-    //! "Set data type"; whatever the window shows when it closes is taken.
-    virtual void AskDataType(int* dataType, int* lineStyle) = 0;
+    //! "Set data type": true for OK, which takes the choice; false (values as they were) when
+    //! the user cancelled, which ends the command with nothing written.
+    virtual bool AskDataType(int* dataType, int* lineStyle) = 0;
     //! The tide dialog in its import form over `tide`.
     virtual void AskTide(CTideCorr& tide) = 0;
     //! "Please verify start time of log" over prepared `times`; false when cancelled.

@@ -11,14 +11,15 @@
 #include "export/lowrance_opt_dialog.h"
 #include "view/view_services.h"
 
-void QtImportDialogs::AskDataType(int* dataType, int* lineStyle) {
+bool QtImportDialogs::AskDataType(int* dataType, int* lineStyle) {
     CSetDataTypeDlg dialog;
     dialog.m_dataType = *dataType;
     dialog.m_lineStyle = *lineStyle;
     dialog.DoDataExchange(false);
-    m_services.RunDialog(dialog); // closing takes the choice shown, whatever the result
+    if (m_services.RunDialog(dialog) != QDialog::Accepted) return false;
     *dataType = dialog.m_dataType;
     *lineStyle = dialog.m_lineStyle;
+    return true;
 }
 
 void QtImportDialogs::AskTide(CTideCorr& tide) {

@@ -12,7 +12,7 @@ class QtImportDialogs : public ViewDialogs {
 public:
     explicit QtImportDialogs(ViewServices& services) : m_services(services) {}
 
-    void AskDataType(int* dataType, int* lineStyle) override;
+    bool AskDataType(int* dataType, int* lineStyle) override;
     void AskTide(CTideCorr& tide) override;
     bool ConfirmStartTime(CAbsTime& times) override;
     // The export commands' option dialogs (export/lowrance_opt_dialog.h, lcm_mp_base_dialog.h).

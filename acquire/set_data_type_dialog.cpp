@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QShowEvent>
 #include <QVBoxLayout>
@@ -36,6 +38,12 @@ CSetDataTypeDlg::CSetDataTypeDlg(QWidget* parent) : QDialog(parent) {
                         uilang::Text("None")});
     form->addRow(uilang::Text("Line style:"), m_styles);
     column->addLayout(form);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    buttons->button(QDialogButtonBox::Ok)->setText(uilang::Text("OK"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(uilang::Text("Cancel"));
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    column->addWidget(buttons);
     DoDataExchange(false);
 }
 
@@ -55,6 +63,6 @@ void CSetDataTypeDlg::showEvent(QShowEvent* event) {
 }
 
 void CSetDataTypeDlg::done(int result) {
-    DoDataExchange(true); // every way of closing takes the choice shown
+    if (result == QDialog::Accepted) DoDataExchange(true); // only OK takes the choice shown
     QDialog::done(result);
 }

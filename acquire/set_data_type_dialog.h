@@ -1,7 +1,6 @@
 // "Set data type": whether imported or drawn points are soundings, a shore line or a marker
-// line, and the line style. The dialog has no OK or Cancel button: closing it (close box,
-// Escape or Enter) takes the controls into the members, so the choice shown when it closes is
-// the result whatever the dialog returns.
+// line, and the line style. OK takes the controls into the members; Cancel, Escape and the
+// close box leave the members as they were preset, and the dialog's result says which it was.
 #pragma once
 
 #include <QDialog>

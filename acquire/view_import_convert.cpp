@@ -19,9 +19,9 @@ public:
     void Repaint() override { m_services.Invalidate(); }
     void SetStatusText(const QString& text) override { m_services.SetStatusPaneText(4, text); }
     void SetProgress(int percent) override { m_services.SetProgress(percent); }
-    void AskDataType(int* dataType, int* lineStyle) override {
-        if (ViewDialogs* dialogs = viewdialogs::DialogsFor(m_services))
-            dialogs->AskDataType(dataType, lineStyle);
+    bool AskDataType(int* dataType, int* lineStyle) override {
+        ViewDialogs* dialogs = viewdialogs::DialogsFor(m_services);
+        return !dialogs || dialogs->AskDataType(dataType, lineStyle);
     }
     void AskTide(CTideCorr& tide) override {
         if (ViewDialogs* dialogs = viewdialogs::DialogsFor(m_services)) dialogs->AskTide(tide);

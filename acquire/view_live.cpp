@@ -230,6 +230,8 @@ intptr_t CKelvorPCView::OnGpsData(intptr_t, intptr_t) {
                 for (const CBvData& b : placed) m_heldSoundings.Add(b);
             } else if (doc) {
                 for (const CBvData& b : placed) doc->m_soundings.Add(b);
+                // No snapshot holds them: an Undo past them would drop them.
+                if (!placed.empty()) doc->ClearHistory();
                 doc->SetModifiedFlag();
                 m_docHasData = 1;
             }
@@ -446,6 +448,7 @@ void CKelvorPCView::MoveHeldSoundingsIn() {
         return;
     }
     for (int i = 0; i < count; ++i) doc->m_soundings.Add(m_heldSoundings[i]);
+    doc->ClearHistory(); // no snapshot holds them: an Undo past them would drop them
     m_heldSoundings.RemoveAll();
     doc->SetModifiedFlag();
     m_docHasData = 1;

@@ -43,8 +43,24 @@ void CChartDocument::WidenForLineMarker() {
     if (m_header.recordType == 0) m_header.recordType = 1;
 }
 
+bool CChartDocument::OnOpenDocument(const QString& path) {
+    if (!CDocumentBase::OnOpenDocument(path)) return false;
+    ClearHistory();
+    m_beforeMarker = KeptRecord();
+    return true;
+}
+
+bool CChartDocument::RestoreFromHistory(const Snapshot& s) {
+    const CKvrData gridOrigin = m_gridOrigin;
+    const bool restored = RestoreState(s);
+    m_gridOrigin = gridOrigin;
+    return restored;
+}
+
 bool CChartDocument::OnNewDocument() {
     if (!CDocumentBase::OnNewDocument()) return false;
+    ClearHistory();
+    m_beforeMarker = KeptRecord();
     m_soundings.RemoveAll();
     m_newDocument = 1;
     m_header.Reset();

@@ -21,6 +21,9 @@ public:
     //! Empties the document: no soundings (storage freed), begun-by-New flag set, header reset
     //! (version 3.1, record type 2, times now), default origin and grid-origin records.
     bool OnNewDocument() override;
+    //! Opens a file; a document that took it starts with no undo history (the old one belongs
+    //! to the contents it replaced).
+    bool OnOpenDocument(const QString& path) override;
 
     //! Record type 0 stores positions and depths only, so record 0's line marker (attribute
     //! and quality) would be lost by the next snapshot or save: a document of that type is
@@ -35,9 +38,14 @@ public:
     int m_dataKind = 0;       //!< the header's data kind: 0 soundings, 1 shore line, 2 marker line
     int m_lineStyle = 0;      //!< the header's line style (attr of a line's first record)
     int m_lineType = 0;       //!< the header's line code, 1000 + the line's data type
+    KeptRecord m_beforeMarker; //!< record 0 as it was before Set data type made it a line marker
 
 protected:
     //! Stores the current parameters of the views into the header; called when a document
     //! begun by New is stored. The edit-only document leaves the header as it is.
     virtual void StoreViewParams() {}
+    //! Undo and Redo take back the soundings and the line kind. The grid origin, which Set Grid
+    //! Origin changes without a snapshot, stays as it is: nothing the user did not undo is
+    //! reverted.
+    bool RestoreFromHistory(const Snapshot& s) override;
 };

@@ -82,6 +82,13 @@ struct CBvData {
     static void StoreKvrData(CArchive& ar, CKvrData k);
 };
 
+//! A sounding record kept aside while a line marker lies over its attribute and quality (Set data
+//! type), so that the way back to depth data restores it; `held` is false while none is kept.
+struct KeptRecord {
+    bool held = false;
+    CBvData record;
+};
+
 //! Reduced sounding record used by the chart file index loaders (56 bytes, record type 2's layout).
 struct CBvDataRes {
     double lat = 0.0;

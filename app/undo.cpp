@@ -43,6 +43,10 @@ void CUndo::TakeSnapshot() {
     ClearRedoList();
 }
 
+void CUndo::TakeStartingSnapshot() {
+    if (m_undoList.empty()) TakeSnapshot();
+}
+
 void CUndo::ClearHistory() {
     m_undoList.clear();
     ClearRedoList();
@@ -51,12 +55,12 @@ void CUndo::ClearHistory() {
 bool CUndo::Undo() {
     if (!CanUndo()) return false;
     m_redoList.splice(m_redoList.begin(), m_undoList, m_undoList.begin());
-    return RestoreState(m_undoList.front());
+    return RestoreFromHistory(m_undoList.front());
 }
 
 bool CUndo::Redo() {
     if (!CanRedo()) return false;
     if (m_undoList.size() > static_cast<std::size_t>(m_levels)) m_undoList.pop_back();
     m_undoList.splice(m_undoList.begin(), m_redoList, m_redoList.begin());
-    return RestoreState(m_undoList.front());
+    return RestoreFromHistory(m_undoList.front());
 }

@@ -27,6 +27,10 @@ public:
     //! The checkpoint: unless suspended, stores the document as a new head of the undo list,
     //! drops the oldest snapshot beyond `m_levels` earlier ones and empties the redo list.
     void TakeSnapshot();
+    //! The state before the first change of a history: stores the document, unchanged yet, when
+    //! the undo list is empty, so that Undo gets back to it. Called before a change whose
+    //! history may have been cleared or never begun (outside edit mode).
+    void TakeStartingSnapshot();
     //! Serialises the document into s (replacing its content).
     void StoreState(Snapshot& s);
     //! Reloads the document from s; FALSE when the document refused it.
@@ -50,6 +54,12 @@ public:
     const std::list<Snapshot>& UndoList() const { return m_undoList; }
     const std::list<Snapshot>& RedoList() const { return m_redoList; }
 
+protected:
+    //! Undo's and Redo's restore: RestoreState. A document overrides it to keep what no snapshot
+    //! takes back.
+    virtual bool RestoreFromHistory(const Snapshot& s) { return RestoreState(s); }
+
+public:
     int m_levels = 16;      //!< earlier states kept besides the current one
     int m_suspendCount = 0; //!< while above 0 checkpoints are skipped; callers raise and lower it
 

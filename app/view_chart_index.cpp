@@ -265,6 +265,21 @@ int CKelvorPCView::FindClickedPointFile(CKvrData position) {
     q.m_fileText = uilang::Text("Open file (%1)").arg(doc->GetPathName());
     const int result = AskQuickEdit(*this, q);
     if (result == CQuickEdit::kDeletePoint) {
+        // The point goes where it shows and Undo takes it back: in edit mode, at that sounding.
+        if (!m_editMode) {
+            m_pendingEditIndex = fromDoc.index;
+            OnCommand(586); // "Edit Data"
+        }
+        if (!m_editMode) {
+            m_pendingEditIndex = -1;
+            m_services.GetPrompts().MessageBox(
+                uilang::Text("The point was not deleted: points are deleted in edit mode, where "
+                             "a deletion can be undone, and edit mode cannot start while a map "
+                             "is being made, filtered or updated, or in the 3D view."),
+                QStringLiteral("Marevo"), // notr
+                platform::MB_OK | platform::MB_ICONEXCLAMATION);
+            return result;
+        }
         m_editIndex = fromDoc.index;
         OnCommand(528); // "Delete current data point"
     } else if (result == CQuickEdit::kOpenFile) {

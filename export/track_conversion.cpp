@@ -219,7 +219,7 @@ bool ConvertContour(CKvrDataArray& contour, Services& services) {
         const CKvrData& last = contour[contour.GetSize() - 1];
         int dataType = first.lat == last.lat && first.lon == last.lon ? 6 : 5;
         int lineStyle = 0;
-        if (services.askDataType) services.askDataType(&dataType, &lineStyle);
+        if (services.askDataType && !services.askDataType(&dataType, &lineStyle)) return false;
         contour[0].attr = dataType != 0 ? lineStyle : 0;
         contour[0].quality = dataType != 0 ? 1000 + dataType : 0;
         if (!services.saveChartFile || !services.saveChartFile(contour, path)) return false;

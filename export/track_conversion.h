@@ -65,8 +65,9 @@ struct Services {
     //! "Select track file format" over the preset (0 ST, 1 SNT); false when cancelled, which
     //! ends the command with nothing written. Leaves the preset when nothing shows.
     std::function<bool(int*)> askTrackFormat;
-    //! "Set data type" over the preset type and line style.
-    std::function<void(int*, int*)> askDataType;
+    //! "Set data type" over the preset type and line style; false when the user cancelled, which
+    //! ends the command with nothing written.
+    std::function<bool(int*, int*)> askDataType;
     //! Writes a line as a chart data file without asking; false on failure.
     std::function<bool(const CKvrDataArray&, const QString&)> saveChartFile;
     //! Adds a saved line to the view's map data.

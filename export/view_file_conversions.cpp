@@ -48,8 +48,8 @@ trackconversion::Services ConversionServices(ViewServices& services) {
                 },
             .askDataType =
                 [&services](int* dataType, int* lineStyle) {
-                    if (ViewDialogs* dialogs = viewdialogs::DialogsFor(services))
-                        dialogs->AskDataType(dataType, lineStyle);
+                    ViewDialogs* dialogs = viewdialogs::DialogsFor(services);
+                    return !dialogs || dialogs->AskDataType(dataType, lineStyle);
                 },
             .saveChartFile = {},
             .join = {},

@@ -118,13 +118,14 @@ CmdUI HardnessRule(const RuleState& s) {
 CmdUI RoughnessRule(const RuleState& s) {
     return On(s.initialized, s.displayLayer == 2);
 }
+// The commands that change soundings act only in edit mode, which shows the soundings they
+// change. An empty document takes its first sounding by a click in add mode all the same.
 CmdUI AddPointRule(const RuleState& s) {
-    return Tick(s.addPointMode);
+    return On(s.editMode || s.soundings == 0, s.addPointMode);
 }
 CmdUI DeleteRangeRule(const RuleState& s) {
-    return Tick(s.deleteRangeMode);
+    return On(s.editMode, s.deleteRangeMode);
 }
-//! Edit depth changes the current sounding, which only edit mode shows.
 CmdUI EditPointRule(const RuleState& s) {
     return On(s.editMode);
 }
@@ -179,7 +180,7 @@ constexpr Command kCommands[] = {
     {651, QT_TRANSLATE_NOOP("uilang", "Go To Extreme - Min Value"), &EV::OnGoToMinDepth, nullptr, 0},
     // Edits.
     {528, QT_TRANSLATE_NOOP("uilang", "Delete current data point"), &EV::OnDeleteCurrentPoint,
-     nullptr, 0},
+     EditPointRule, 0},
     {533, QT_TRANSLATE_NOOP("uilang", "Add/insert new data point"), &EV::OnAddPointMode,
      AddPointRule, kTicks},
     {531, QT_TRANSLATE_NOOP("uilang", "(1) Press button (2) Double-click endpoint"),
@@ -187,18 +188,18 @@ constexpr Command kCommands[] = {
     {534, QT_TRANSLATE_NOOP("uilang", "Edit depth at current data point"), &EV::OnEditDepth,
      EditPointRule, 0},
     {530, QT_TRANSLATE_NOOP("uilang", "Delete all more recent data"), &EV::OnDeleteMoreRecent,
-     nullptr, 0},
-    {526, QT_TRANSLATE_NOOP("uilang", "Delete all older data"), &EV::OnDeleteOlder, nullptr, 0},
+     EditPointRule, 0},
+    {526, QT_TRANSLATE_NOOP("uilang", "Delete all older data"), &EV::OnDeleteOlder, EditPointRule, 0},
     {536, QT_TRANSLATE_NOOP("uilang", "Remove closely spaced points"),
-     &EV::OnRemoveCloseSpacedPoints, nullptr, 0},
+     &EV::OnRemoveCloseSpacedPoints, EditPointRule, 0},
     {538, QT_TRANSLATE_NOOP("uilang", "Remove all points with zero depth"),
-     &EV::OnRemoveZeroDepthPoints, nullptr, 0},
-    {535, QT_TRANSLATE_NOOP("uilang", "Decimate data"), &EV::OnDecimate, nullptr, 0},
+     &EV::OnRemoveZeroDepthPoints, EditPointRule, 0},
+    {535, QT_TRANSLATE_NOOP("uilang", "Decimate data"), &EV::OnDecimate, EditPointRule, 0},
     {537, QT_TRANSLATE_NOOP("uilang", "Remove data outside set depth range"),
-     &EV::OnRemoveOutsideRange, nullptr, 0},
-    {539, QT_TRANSLATE_NOOP("uilang", "Clean shoreline"), &EV::OnCleanShoreline, nullptr, 0},
+     &EV::OnRemoveOutsideRange, EditPointRule, 0},
+    {539, QT_TRANSLATE_NOOP("uilang", "Clean shoreline"), &EV::OnCleanShoreline, EditPointRule, 0},
     {540, QT_TRANSLATE_NOOP("uilang", "Set data type (depth vs shore line)"), &EV::OnSetDataType,
-     nullptr, 0},
+     EditPointRule, 0},
     {532, QT_TRANSLATE_NOOP("uilang", "Shift Data / Tide"), &EV::OnShiftData, nullptr, 0},
     // Depth range of the colours.
     {553, QT_TRANSLATE_NOOP("uilang", "Move max depth down"), &EV::OnMoveMaxDepthDown, nullptr, 0},
@@ -288,7 +289,10 @@ CmdUI Update(const Command& command, const RuleState& state) {
 bool CKelvorPCEditView::OnCommand(int id) {
     const editcmd::Command* command = editcmd::Find(id);
     if (!command || (command->flags & editcmd::kFramework)) return false;
-    if (command->handler) (this->*(command->handler))();
+    // Keys, the context menu and the toolbar come here as the menus do: a command runs only
+    // while its update rule enables it.
+    if (command->handler && editcmd::Update(*command, editcmd::StateOf(*this)).enabled)
+        (this->*(command->handler))();
     return true;
 }
 
@@ -446,6 +450,7 @@ void CKelvorPCEditView::OnGoToMinDepth() {
 }
 
 void CKelvorPCEditView::OnAddPointMode() {
+    if (!m_editMode && Count(*this) > 0) return;
     if (m_addPointMode) {
         m_addPointMode = 0;
     } else {
@@ -455,6 +460,7 @@ void CKelvorPCEditView::OnAddPointMode() {
 }
 
 void CKelvorPCEditView::OnDeleteRangeMode() {
+    if (!m_editMode) return;
     if (m_deleteRangeMode) {
         m_deleteRangeMode = 0;
     } else {
@@ -596,9 +602,11 @@ void CKelvorPCEditView::OnAveragedWaypoint() {
 }
 
 // --- Edits -------------------------------------------------------------------------------------
+// Each acts only in edit mode, which shows the soundings it changes; Shift Data moves them all
+// in either mode, and Undo takes each back.
 
 void CKelvorPCEditView::OnDeleteCurrentPoint() {
-    if (Count(*this) < 2 || !EditIndexValid(*this)) return;
+    if (!m_editMode || Count(*this) < 2 || !EditIndexValid(*this)) return;
     const edits::EditResult res =
         edits::DeleteCurrent(m_doc.m_soundings, m_editIndex, &m_lastPosition);
     if (!res.changed) return;
@@ -607,7 +615,7 @@ void CKelvorPCEditView::OnDeleteCurrentPoint() {
 }
 
 void CKelvorPCEditView::DeleteRange(int k) {
-    if (!EditIndexValid(*this) || k < 0 || k >= Count(*this)) return;
+    if (!m_editMode || !EditIndexValid(*this) || k < 0 || k >= Count(*this)) return;
     const edits::EditResult res =
         edits::DeleteRange(m_doc.m_soundings, m_editIndex, k, &m_lastPosition);
     m_editIndex = res.editIndex;
@@ -615,7 +623,7 @@ void CKelvorPCEditView::DeleteRange(int k) {
 }
 
 void CKelvorPCEditView::OnDeleteMoreRecent() {
-    if (Count(*this) < 2 || !EditIndexValid(*this)) return;
+    if (!m_editMode || Count(*this) < 2 || !EditIndexValid(*this)) return;
     if (!AskWarning(*this, uilang::Text("Delete all more recent data?"))) return;
     const edits::EditResult res =
         edits::DeleteMoreRecent(m_doc.m_soundings, m_editIndex, &m_lastPosition);
@@ -625,27 +633,28 @@ void CKelvorPCEditView::OnDeleteMoreRecent() {
 }
 
 void CKelvorPCEditView::OnDeleteOlder() {
-    if (m_editIndex < 1 || m_editIndex >= Count(*this)) return;
+    if (!m_editMode || m_editIndex < 1 || m_editIndex >= Count(*this)) return;
     if (!AskWarning(*this, uilang::Text("Delete all older data?"))) return;
     m_editIndex = edits::DeleteOlder(m_doc.m_soundings, m_editIndex).editIndex;
     Commit(*this);
 }
 
 void CKelvorPCEditView::OnRemoveCloseSpacedPoints() {
-    if (Count(*this) < 2) return;
+    if (!m_editMode || Count(*this) < 2) return;
     const edits::EditResult res = edits::RemoveCloseSpaced(m_doc.m_soundings, m_editIndex);
     m_editIndex = res.editIndex;
     Commit(*this, res.changed); // the snapshot is taken even when nothing went
 }
 
 void CKelvorPCEditView::OnRemoveZeroDepthPoints() {
-    if (Count(*this) < 2) return;
+    if (!m_editMode || Count(*this) < 2) return;
     const edits::EditResult res = edits::RemoveZeroDepths(m_doc.m_soundings, m_editIndex);
     m_editIndex = res.editIndex;
     Commit(*this, res.changed);
 }
 
 void CKelvorPCEditView::OnDecimate() {
+    if (!m_editMode) return;
     if (!AskWarning(*this, uilang::Text("Decimate (and lose) data?"))) return;
     if (Count(*this) < 2) return; // nothing to thin
     m_editIndex = edits::Decimate(m_doc.m_soundings, m_editIndex).editIndex;
@@ -654,6 +663,7 @@ void CKelvorPCEditView::OnDecimate() {
 }
 
 void CKelvorPCEditView::OnRemoveOutsideRange() {
+    if (!m_editMode) return;
     if (!AskWarning(*this, uilang::Text("Apply range limit (and lose) data?"))) return;
     const double unit = m_metricDepth ? 1.0 : 0.3048;
     const double minM = m_minDepth * unit;
@@ -671,7 +681,7 @@ void CKelvorPCEditView::OnRemoveOutsideRange() {
 }
 
 void CKelvorPCEditView::OnCleanShoreline() {
-    if (Count(*this) < 2) return;
+    if (!m_editMode || Count(*this) < 2) return;
     const edits::EditResult res = edits::CleanShoreline(m_doc.m_soundings, m_editIndex);
     m_editIndex = res.editIndex;
     ClampEditIndex(*this);
@@ -684,7 +694,6 @@ void CKelvorPCEditView::OnCleanShoreline() {
 }
 
 void CKelvorPCEditView::OnEditDepth() {
-    // Only edit mode shows the current sounding: outside it there is none to edit.
     if (!m_editMode || !EditIndexValid(*this)) return;
     const bool metric = m_metricDepth != 0;
     CEditDepthDlg dialog;
@@ -699,15 +708,16 @@ void CKelvorPCEditView::OnEditDepth() {
 }
 
 void CKelvorPCEditView::OnSetDataType() {
-    if (Count(*this) == 0) return;
+    if (!m_editMode || Count(*this) == 0) return;
     const edits::LineKind now = edits::ReadLineKind(m_doc.m_soundings);
     int type = now.type;
     int style = now.style;
+    // Cancel, Escape and the close box leave the data alone.
     ViewDialogs* dialogs = viewdialogs::DialogsFor(m_services);
-    if (!dialogs) return;
-    dialogs->AskDataType(&type, &style);
+    if (!dialogs || !dialogs->AskDataType(&type, &style)) return;
     edits::DocumentKind kind;
-    if (!edits::ApplyLineKind(m_doc.m_soundings, {type, style}, &kind)) return;
+    if (!edits::ApplyLineKind(m_doc.m_soundings, {type, style}, &kind, &m_doc.m_beforeMarker))
+        return;
     if (type > 0) m_doc.WidenForLineMarker();
     m_doc.m_dataKind = kind.dataKind;
     m_doc.m_lineStyle = kind.lineStyle;
@@ -738,11 +748,13 @@ intptr_t CKelvorPCEditView::OnMoveData(intptr_t, intptr_t) {
         }
         const int north = direction == 11 ? step : direction == 13 ? -step : 0;
         const int east = direction == 12 ? step : direction == 14 ? -step : 0;
+        m_doc.TakeStartingSnapshot(); // Undo gets back to the data before the first shift
         edits::MovePositions(m_doc.m_soundings, north, east, m_reference.lat);
         Commit(*this);
     } else if (direction == 15 || direction == 16) {
         double step = shift.m_depthStep * (m_metricDepth ? 1.0 : 0.3048);
         if (direction == 15) step = -step;
+        m_doc.TakeStartingSnapshot();
         edits::MoveDepths(m_doc.m_soundings, step); // soundings without depth keep none
         Commit(*this);
     }

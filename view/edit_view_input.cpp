@@ -81,6 +81,11 @@ void InsertSounding(EV& v, IntPoint point) {
     }
     if (v.m_initialized) doc.SetModifiedFlag(true);
     doc.TakeSnapshot();
+    if (!v.m_editMode) {
+        // The first sounding of an empty document: edit mode shows it and where the next goes.
+        v.OnEditData();
+        v.m_addPointMode = 1;
+    }
     v.Services().Invalidate();
 }
 
@@ -137,7 +142,8 @@ void CKelvorPCEditView::OnLButtonDown(unsigned flags, IntPoint point) {
         OnFindDepthRange();
         return;
     }
-    if (m_addPointMode) {
+    // Only edit mode shows where a sounding goes; an empty document takes its first anyway.
+    if (m_addPointMode && (m_editMode || EditViewInputCount(*this) == 0)) {
         InsertSounding(*this, point);
         return;
     }
@@ -208,7 +214,7 @@ void CKelvorPCEditView::OnLButtonDblClk(unsigned flags, IntPoint point) {
         }
     }
     if (picked >= 0) {
-        if (m_deleteRangeMode) {
+        if (m_deleteRangeMode && m_editMode) {
             const int answer = m_services.GetPrompts().MessageBox(
                 uilang::Text("Delete data within range\r\n(X to clicked point)?"),
                 uilang::Text("Warning"), platform::MB_OKCANCEL | platform::MB_ICONINFORMATION);

@@ -119,8 +119,14 @@ public:
     void OnConnect();
 
     // --- Command table (view/view_commands.cpp) -------------------------------------------
-    //! Runs the command `id` of the table; false for ids the view leaves to the application.
+    //! Runs the command `id` of the table when its update rule enables it (a disabled command
+    //! does nothing); false for ids the view leaves to the application.
     bool OnCommand(int id);
+    //! Whether the command `id` of the table runs now: its update rule's answer.
+    bool CommandEnabled(int id);
+    //! The depth a waypoint marked at `p` takes, metres: the map's cell there when it holds a
+    //! value, else the document's sounding within 4 m, else 0 (view/view_map_commands.cpp).
+    double WaypointDepthAt(const CKvrData& p);
     //! The command's state by its update rule; false for ids the view has no rule for.
     bool OnUpdateCommand(int id, CmdUI& ui);
     //! The view's state as the update rules read it.

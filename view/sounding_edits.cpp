@@ -279,18 +279,21 @@ LineKind ReadLineKind(const CBvDataArray& r) {
     return {r[0].quality - kLineMarkerBase, r[0].attr};
 }
 
-bool ApplyLineKind(CBvDataArray& r, LineKind kind, DocumentKind* doc) {
+bool ApplyLineKind(CBvDataArray& r, LineKind kind, DocumentKind* doc, KeptRecord* kept) {
     if (r.empty()) return false;
     const LineKind now = ReadLineKind(r);
     if (kind.type == now.type && (kind.type == 0 || kind.style == now.style)) return false;
     DocumentKind out;
     if (kind.type > 0) {
+        if (kept && !IsLineMarker(r[0])) *kept = {true, r[0]};
         r[0].attr = kind.style;
         r[0].quality = kLineMarkerBase + kind.type;
         out = {kind.type < 5 ? 1 : 2, kind.style, kLineMarkerBase + kind.type};
     } else {
-        r[0].attr = 0;
-        r[0].quality = 0;
+        const bool same = kept && kept->held && kept->record.lat == r[0].lat &&
+                          kept->record.lon == r[0].lon;
+        r[0].attr = same ? kept->record.attr : 0;
+        r[0].quality = same ? kept->record.quality : 0;
     }
     if (doc) *doc = out;
     return true;

@@ -75,8 +75,11 @@ struct DocumentKind {
     int lineType = 0; //!< 1000 + type, 0 for soundings
 };
 //! Writes `kind` into record 0 and *doc; false (nothing written) when neither the type nor, for
-//! a line type, the style differs from what record 0 holds, or there are no records.
-bool ApplyLineKind(CBvDataArray& r, LineKind kind, DocumentKind* doc);
+//! a line type, the style differs from what record 0 holds, or there are no records. A sounding
+//! made a line marker is kept in *kept first; the way back to depth data restores its attribute
+//! (the time of a recorded sounding) and quality from there while record 0 is that sounding,
+//! else clears them.
+bool ApplyLineKind(CBvDataArray& r, LineKind kind, DocumentKind* doc, KeptRecord* kept = nullptr);
 
 //! Metres per degree of latitude used by the moves: 20011992 m over 180 degrees.
 constexpr double kHalfMeridianMetres = 20011992.0;

@@ -137,13 +137,14 @@ CmdUI EditDataRule(const RuleState& s) {
 CmdUI ShiftDataRule(const RuleState& s) {
     return ViewCommandsOn(!(s.creating || s.filtering || s.local || s.view3D));
 }
+// The commands that change soundings act only in edit mode: it shows the soundings they change
+// and keeps the undo history that takes each change back.
 CmdUI AddPointRule(const RuleState& s) {
-    return Tick(s.addPointMode);
+    return ViewCommandsOn(s.edit, s.addPointMode);
 }
 CmdUI DeleteRangeRule(const RuleState& s) {
-    return Tick(s.deleteRangeMode);
+    return ViewCommandsOn(s.edit, s.deleteRangeMode);
 }
-//! Edit depth changes the current sounding, which only edit mode shows.
 CmdUI InEditModeRule(const RuleState& s) {
     return ViewCommandsOn(s.edit);
 }
@@ -311,16 +312,16 @@ const Command kCommands[] = {
     {529, QT_TRANSLATE_NOOP("uilang", "Move forward"), &V::OnMoveForward, nullptr, 0, kEditing},
     {533, QT_TRANSLATE_NOOP("uilang", "Add/insert new data point"), &V::OnAddPointMode, AddPointRule, kTicks, kEditing},
     {531, QT_TRANSLATE_NOOP("uilang", "(1) Press button (2) Double-click endpoint"), &V::OnDeleteRangeMode, DeleteRangeRule, kTicks, kEditing},
-    {528, QT_TRANSLATE_NOOP("uilang", "Delete current data point"), &V::OnDeleteCurrentPoint, nullptr, 0, kEditing},
-    {536, QT_TRANSLATE_NOOP("uilang", "Remove closely spaced points"), &V::OnRemoveCloseSpacedPoints, nullptr, 0, kEditing},
-    {538, QT_TRANSLATE_NOOP("uilang", "Remove all points with zero depth"), &V::OnRemoveZeroDepthPoints, nullptr, 0, kEditing},
-    {539, QT_TRANSLATE_NOOP("uilang", "Clean shoreline"), &V::OnCleanShoreline, nullptr, 0, kEditing},
-    {530, QT_TRANSLATE_NOOP("uilang", "Delete all more recent data"), &V::OnDeleteMoreRecent, nullptr, 0, kEditing},
-    {526, QT_TRANSLATE_NOOP("uilang", "Delete all older data"), &V::OnDeleteOlder, nullptr, 0, kEditing},
-    {535, QT_TRANSLATE_NOOP("uilang", "Decimate data"), &V::OnDecimate, nullptr, 0, kEditing},
-    {537, QT_TRANSLATE_NOOP("uilang", "Remove data outside set depth range"), &V::OnRemoveOutsideRange, nullptr, 0, kEditing},
+    {528, QT_TRANSLATE_NOOP("uilang", "Delete current data point"), &V::OnDeleteCurrentPoint, InEditModeRule, 0, kEditing},
+    {536, QT_TRANSLATE_NOOP("uilang", "Remove closely spaced points"), &V::OnRemoveCloseSpacedPoints, InEditModeRule, 0, kEditing},
+    {538, QT_TRANSLATE_NOOP("uilang", "Remove all points with zero depth"), &V::OnRemoveZeroDepthPoints, InEditModeRule, 0, kEditing},
+    {539, QT_TRANSLATE_NOOP("uilang", "Clean shoreline"), &V::OnCleanShoreline, InEditModeRule, 0, kEditing},
+    {530, QT_TRANSLATE_NOOP("uilang", "Delete all more recent data"), &V::OnDeleteMoreRecent, InEditModeRule, 0, kEditing},
+    {526, QT_TRANSLATE_NOOP("uilang", "Delete all older data"), &V::OnDeleteOlder, InEditModeRule, 0, kEditing},
+    {535, QT_TRANSLATE_NOOP("uilang", "Decimate data"), &V::OnDecimate, InEditModeRule, 0, kEditing},
+    {537, QT_TRANSLATE_NOOP("uilang", "Remove data outside set depth range"), &V::OnRemoveOutsideRange, InEditModeRule, 0, kEditing},
     {534, QT_TRANSLATE_NOOP("uilang", "Edit depth at current data point"), &V::OnEditDepth, InEditModeRule, 0, kEditing},
-    {540, QT_TRANSLATE_NOOP("uilang", "Set data type (depth vs shore line)"), &V::OnSetDataType, nullptr, 0, kEditing},
+    {540, QT_TRANSLATE_NOOP("uilang", "Set data type (depth vs shore line)"), &V::OnSetDataType, InEditModeRule, 0, kEditing},
     {532, QT_TRANSLATE_NOOP("uilang", "Shift Data / Tide"), &V::OnShiftData, ShiftDataRule, 0, kEditing},
     {32984, QT_TRANSLATE_NOOP("uilang", "Undo changes"), &V::OnUndo, ViewCommandsUndoRule, 0, nullptr},
     {32985, QT_TRANSLATE_NOOP("uilang", "Redo changes"), &V::OnRedo, ViewCommandsRedoRule, 0, nullptr},
@@ -428,9 +429,18 @@ std::span<const Message> Messages() {
 bool CKelvorPCView::OnCommand(int id) {
     const viewcmd::Command* command = viewcmd::Find(id);
     if (!command || (command->flags & viewcmd::kFramework)) return false;
-    // A command whose feature is not built yet does nothing, and says nothing.
-    if (command->handler) (this->*command->handler)();
+    // Keys, context menus, toolbar buttons and the gamepad come here as the menus do, and run a
+    // command only while its update rule enables it. A command whose feature is not built yet
+    // does nothing, and says nothing.
+    if (command->handler && CommandEnabled(id)) (this->*command->handler)();
     return true;
+}
+
+bool CKelvorPCView::CommandEnabled(int id) {
+    const viewcmd::Command* command = viewcmd::Find(id);
+    if (!command) return false;
+    if (command->flags & viewcmd::kNoUpdate) return command->handler != nullptr;
+    return viewcmd::Update(*command, CommandState()).enabled;
 }
 
 bool CKelvorPCView::OnUpdateCommand(int id, CmdUI& ui) {
@@ -606,11 +616,13 @@ void CKelvorPCView::OnMoveForward() {
 }
 
 void CKelvorPCView::OnAddPointMode() {
+    if (!m_editMode) return;
     m_addPointMode = m_addPointMode ? 0 : 1;
     if (m_addPointMode) m_deleteRangeMode = 0;
 }
 
 void CKelvorPCView::OnDeleteRangeMode() {
+    if (!m_editMode) return;
     m_deleteRangeMode = m_deleteRangeMode ? 0 : 1;
     if (m_deleteRangeMode) m_addPointMode = 0;
 }

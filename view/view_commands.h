@@ -5,8 +5,9 @@
 //
 // A command whose feature is not built yet has a row without a handler: it shows disabled (its
 // tick still follows the rule) and running it does nothing. Binding it is setting the row's
-// handler. Handlers keep their own checks: keys, the gamepad and code call them whatever the
-// rule says.
+// handler. Menus, keys, context menus, toolbar buttons and the gamepad share the rule: OnCommand
+// runs a command only while its rule enables it. Handlers keep their own checks all the same,
+// for code that calls them directly.
 #pragma once
 
 #include "app/command_target.h"

@@ -159,6 +159,10 @@ constexpr MenuRow kMenuTopStart[] = {
     {kTopStartFullScreen, QT_TRANSLATE_NOOP("uilang", "Full Screen")},
 };
 
+//! The menus' commands whose items take their update rules.
+constexpr int kMarkWaypointCommand = 591;
+constexpr int kView3DCommand = 558;
+
 //! The aspect stretch value of XL, L, M, S and XS.
 constexpr int kStretchValues[] = {10, 30, 50, 70, 90};
 
@@ -263,16 +267,6 @@ void FreezeAt(V& v, const CKvrData& at) {
     v.RunMapJob(MAPJOB_RENDER);
 }
 
-//! Depth of the depth-grid cell under `p` in metres, 0 outside the grid.
-double CellDepth(V& v, const CKvrData& p) {
-    const IntPoint offset = v.LatLonToLocal(p, v.m_origin, 1.0);
-    const int centre = (v.m_gridSize - 1) / 2;
-    const int i = offset.x + centre, j = offset.y + centre;
-    std::lock_guard lock(v.m_viewLock);
-    if (!v.m_depthGrid || i < 0 || j < 0 || i >= v.m_gridSize || j >= v.m_gridSize) return 0.0;
-    return (*v.m_depthGrid)[i][j] / 100.0;
-}
-
 // --- 3D menu -----------------------------------------------------------------------------------
 
 void Run3DCommand(V& v, int id) {
@@ -307,6 +301,7 @@ void Run3DCommand(V& v, int id) {
         FreezeAt(v, v.m_pickPos);
         break;
     case k3DMarkWaypoint:
+        if (!v.CommandEnabled(kMarkWaypointCommand)) break;
         v.Context().m_waypoints.AddWaypoint(v.m_pickPos);
         v.RunMapJob(MAPJOB_RENDER);
         break;
@@ -364,6 +359,7 @@ void Show3DMenu(V& v, IntPoint point) {
     PopupMenu menu = BuildMenu(kMenu3D, removed);
 
     const CGenSet& g = v.m_genSet;
+    Mark(menu, k3DMarkWaypoint, false, v.CommandEnabled(kMarkWaypointCommand));
     Mark(menu, k3DTrueAR, g.m_trueAR3D);
     for (int k = 0; k < 5; ++k) Mark(menu, k3DStretchXL + k, g.m_arCtrl == kStretchValues[k]);
     Mark(menu, k3DMesh, g.m_mesh3D);
@@ -414,8 +410,9 @@ void Run2DCommand(V& v, int id, IntPoint point) {
         v.FindClickedPointFile(v.ClientPointToPosition(point.x, point.y));
         break;
     case k2DMarkWaypoint: {
+        if (!v.CommandEnabled(kMarkWaypointCommand)) break;
         CKvrData at = v.ClientPointToPosition(point.x, point.y);
-        at.depth = CellDepth(v, at);
+        at.depth = v.WaypointDepthAt(at);
         v.Context().m_waypoints.AddWaypoint(at);
         break;
     }
@@ -484,7 +481,9 @@ void Show2DMenu(V& v, IntPoint point) {
     const CGenSet& g = v.m_genSet;
     const bool edit = v.m_editMode != 0;
     const bool map = v.m_mapExists != 0;
-    Mark(menu, k2DView3D, false, map && !v.m_creatingMap && !v.m_filteringMap && !edit);
+    // The items that run a command of the menus take its update rule.
+    Mark(menu, k2DView3D, false, v.CommandEnabled(kView3DCommand));
+    Mark(menu, k2DMarkWaypoint, false, v.CommandEnabled(kMarkWaypointCommand));
     Mark(menu, k2DContours, g.m_isoLines2D, map && v.m_showMap && !edit);
     Mark(menu, k2DBlackContours, g.m_blackIsoLines, !g.m_isoLines2D && !edit);
     Mark(menu, k2DCourseUp, g.m_courseUp3D);

@@ -43,8 +43,9 @@ class ShpColumnChooser;
 class ViewDialogs {
 public:
     virtual ~ViewDialogs() = default;
-    //! "Set data type"; whatever the window shows when it closes is taken.
-    virtual void AskDataType(int* dataType, int* lineStyle) = 0;
+    //! "Set data type": true for OK, which takes the choice; Cancel, Escape and the close box
+    //! return false with both values as they were.
+    virtual bool AskDataType(int* dataType, int* lineStyle) = 0;
     //! The tide dialog in its import form over `tide`.
     virtual void AskTide(CTideCorr& tide) = 0;
     //! "Please verify start time of log" over prepared `times`; false when cancelled.

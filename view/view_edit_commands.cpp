@@ -38,10 +38,16 @@ CKelvorPCDoc* DocWith(V& v, int minimum) {
     return doc && doc->m_soundings.GetSize() >= minimum ? doc : nullptr;
 }
 
+//! The document for an edit: only edit mode shows the soundings an edit changes and keeps the
+//! history that undoes it, so outside it there is none.
+CKelvorPCDoc* EditedDoc(V& v, int minimum) {
+    return v.m_editMode ? DocWith(v, minimum) : nullptr;
+}
+
 } // namespace
 
 void CKelvorPCView::OnDeleteCurrentPoint() {
-    CKelvorPCDoc* doc = DocWith(*this, 2);
+    CKelvorPCDoc* doc = EditedDoc(*this, 2);
     if (!doc) return;
     const edits::EditResult res =
         edits::DeleteCurrent(doc->m_soundings, m_editIndex, &m_currentPos);
@@ -51,7 +57,7 @@ void CKelvorPCView::OnDeleteCurrentPoint() {
 }
 
 void CKelvorPCView::DeleteRange(int k) {
-    CKelvorPCDoc* doc = GetDocument();
+    CKelvorPCDoc* doc = EditedDoc(*this, 1);
     if (!doc) return;
     const edits::EditResult res =
         edits::DeleteRange(doc->m_soundings, m_editIndex, k, &m_currentPos);
@@ -60,7 +66,7 @@ void CKelvorPCView::DeleteRange(int k) {
 }
 
 void CKelvorPCView::OnDeleteMoreRecent() {
-    CKelvorPCDoc* doc = DocWith(*this, 2);
+    CKelvorPCDoc* doc = EditedDoc(*this, 2);
     if (!doc || !AskWarning(*this, uilang::Text("Delete all more recent data?"))) return;
     const edits::EditResult res =
         edits::DeleteMoreRecent(doc->m_soundings, m_editIndex, &m_currentPos);
@@ -70,7 +76,7 @@ void CKelvorPCView::OnDeleteMoreRecent() {
 }
 
 void CKelvorPCView::OnDeleteOlder() {
-    CKelvorPCDoc* doc = GetDocument();
+    CKelvorPCDoc* doc = EditedDoc(*this, 1);
     if (!doc || m_editIndex < 1 || m_editIndex >= doc->m_soundings.GetSize()) return;
     if (!AskWarning(*this, uilang::Text("Delete all older data?"))) return;
     m_editIndex = edits::DeleteOlder(doc->m_soundings, m_editIndex).editIndex;
@@ -78,7 +84,7 @@ void CKelvorPCView::OnDeleteOlder() {
 }
 
 void CKelvorPCView::OnRemoveCloseSpacedPoints() {
-    CKelvorPCDoc* doc = DocWith(*this, 2);
+    CKelvorPCDoc* doc = EditedDoc(*this, 2);
     if (!doc) return;
     const edits::EditResult res = edits::RemoveCloseSpaced(doc->m_soundings, m_editIndex);
     m_editIndex = res.editIndex;
@@ -86,7 +92,7 @@ void CKelvorPCView::OnRemoveCloseSpacedPoints() {
 }
 
 void CKelvorPCView::OnRemoveZeroDepthPoints() {
-    CKelvorPCDoc* doc = DocWith(*this, 2);
+    CKelvorPCDoc* doc = EditedDoc(*this, 2);
     if (!doc) return;
     const edits::EditResult res = edits::RemoveZeroDepths(doc->m_soundings, m_editIndex);
     m_editIndex = res.editIndex;
@@ -94,7 +100,7 @@ void CKelvorPCView::OnRemoveZeroDepthPoints() {
 }
 
 void CKelvorPCView::OnRemoveOutsideRange() {
-    CKelvorPCDoc* doc = GetDocument();
+    CKelvorPCDoc* doc = EditedDoc(*this, 1);
     if (!doc) return;
     if (!AskWarning(*this, uilang::Text("Apply range limit (and lose) data?"))) return;
     const double unit = m_metricDepth ? 1.0 : 0.3048;
@@ -112,14 +118,14 @@ void CKelvorPCView::OnRemoveOutsideRange() {
 }
 
 void CKelvorPCView::OnDecimate() {
-    CKelvorPCDoc* doc = GetDocument();
+    CKelvorPCDoc* doc = EditedDoc(*this, 1);
     if (!doc || !AskWarning(*this, uilang::Text("Decimate (and lose) data?"))) return;
     m_editIndex = edits::Decimate(doc->m_soundings, m_editIndex).editIndex;
     Finish(*this, *doc, true, true);
 }
 
 void CKelvorPCView::OnCleanShoreline() {
-    CKelvorPCDoc* doc = DocWith(*this, 2);
+    CKelvorPCDoc* doc = EditedDoc(*this, 2);
     if (!doc) return;
     const edits::EditResult res = edits::CleanShoreline(doc->m_soundings, m_editIndex);
     m_editIndex = res.editIndex;
@@ -127,9 +133,8 @@ void CKelvorPCView::OnCleanShoreline() {
 }
 
 void CKelvorPCView::OnEditDepth() {
-    CKelvorPCDoc* doc = GetDocument();
-    // Only edit mode shows the current sounding: outside it there is none to edit.
-    if (!doc || !m_editMode || m_editIndex < 0 || m_editIndex >= doc->m_soundings.GetSize()) return;
+    CKelvorPCDoc* doc = EditedDoc(*this, 1);
+    if (!doc || m_editIndex < 0 || m_editIndex >= doc->m_soundings.GetSize()) return;
     const bool metric = m_metricDepth != 0;
     CEditDepthDlg dialog;
     dialog.m_depth = edits::EditDepthPreset(doc->m_soundings[m_editIndex].depth, metric);
@@ -143,15 +148,17 @@ void CKelvorPCView::OnEditDepth() {
 }
 
 void CKelvorPCView::OnSetDataType() {
-    CKelvorPCDoc* doc = DocWith(*this, 1);
+    CKelvorPCDoc* doc = EditedDoc(*this, 1);
     if (!doc) return;
     const edits::LineKind now = edits::ReadLineKind(doc->m_soundings);
     int type = now.type;
     int style = now.style;
-    if (ViewDialogs* dialogs = viewdialogs::DialogsFor(m_services))
-        dialogs->AskDataType(&type, &style);
+    // Cancel, Escape and the close box leave the data alone.
+    ViewDialogs* dialogs = viewdialogs::DialogsFor(m_services);
+    if (!dialogs || !dialogs->AskDataType(&type, &style)) return;
     edits::DocumentKind kind;
-    if (!edits::ApplyLineKind(doc->m_soundings, {type, style}, &kind)) return;
+    if (!edits::ApplyLineKind(doc->m_soundings, {type, style}, &kind, &doc->m_beforeMarker))
+        return;
     if (type > 0) doc->WidenForLineMarker();
     doc->m_dataKind = kind.dataKind;
     doc->m_lineStyle = kind.lineStyle;
@@ -175,16 +182,19 @@ intptr_t CKelvorPCView::OnMoveData(intptr_t, intptr_t) {
         }
         const int north = action == 11 ? g : action == 13 ? -g : 0;
         const int east = action == 12 ? g : action == 14 ? -g : 0;
+        // The shift acts in and out of edit mode: either way Undo takes it back.
+        doc->TakeStartingSnapshot();
         edits::MovePositions(doc->m_soundings, north, east, m_origin.lat);
         doc->SetModifiedFlag(true);
-        if (m_editMode) doc->TakeSnapshot();
+        doc->TakeSnapshot();
         if (m_mapExists && m_depthGrid) ShiftDepthGrid(-east, north);
     } else if ((action == 15 || action == 16) && shift.m_moveDepths) {
         double f = shift.m_depthStep * (m_metricDepth ? 1.0 : 0.3048);
         if (action == 15) f = -f;
+        doc->TakeStartingSnapshot();
         edits::MoveDepths(doc->m_soundings, f);
         doc->SetModifiedFlag(true);
-        if (m_editMode) doc->TakeSnapshot();
+        doc->TakeSnapshot();
         if (m_mapExists && m_depthGrid) {
             std::lock_guard lock(m_viewLock);
             edits::ShiftGridDepths(*m_depthGrid, f);

@@ -108,6 +108,8 @@ void Escape(V& v) {
     v.m_browseMode = 0;
     if (v.m_editMode) {
         v.m_editMode = 0;
+        v.m_addPointMode = 0;
+        v.m_deleteRangeMode = 0;
         if (v.Context().m_frame) v.Context().m_frame->ShowEditToolbar(false);
         if (CKelvorPCDoc* doc = v.GetDocument()) doc->ClearHistory();
     }

@@ -4,6 +4,7 @@
 // in view/map_command_rules.h.
 #include "view/kelvor_view.h"
 
+#include "app/chart_index_commands.h"
 #include "app/view_document.h"
 #include "engine/depth_labels.h"
 #include "engine/map_job.h"
@@ -446,20 +447,31 @@ void CKelvorPCView::OnSetGridOrigin() {
     }
 }
 
-void CKelvorPCView::OnMarkWaypoint() {
-    if (!m_originValid) return;
-    CKvrData position = CommandPosition(*this);
-    const IntPoint offset = LatLonToLocal(position, m_origin, 1);
+double CKelvorPCView::WaypointDepthAt(const CKvrData& p) {
+    const IntPoint offset = LatLonToLocal(p, m_origin, 1);
     const int centre = (m_gridSize - 1) / 2;
     const int i = offset.x + centre;
     const int j = offset.y + centre;
-    double depth = 0;
     {
         std::lock_guard lock(m_viewLock);
-        if (m_depthGrid && i >= 0 && i < m_gridSize && j >= 0 && j < m_gridSize)
-            depth = (*m_depthGrid)[i][j] / 100.0;
+        if (m_depthGrid && i >= 0 && i < m_gridSize && j >= 0 && j < m_gridSize &&
+            (*m_depthGrid)[i][j] >= 0)
+            return (*m_depthGrid)[i][j] / 100.0;
     }
-    position.depth = depth;
+    // No map value there (none made yet, an empty cell, or edit mode, which hides the map): the
+    // sounding there, else 0, as a waypoint without a depth reads.
+    const CKelvorPCDoc* doc = GetDocument();
+    const cfi::Candidate nearest =
+        doc ? cfi::NearestDocumentSounding(doc->m_soundings, p) : cfi::Candidate{};
+    if (nearest.Found() && doc->m_soundings[nearest.index].depth >= 0.0f)
+        return doc->m_soundings[nearest.index].depth;
+    return 0.0;
+}
+
+void CKelvorPCView::OnMarkWaypoint() {
+    if (!m_originValid) return;
+    CKvrData position = CommandPosition(*this);
+    position.depth = WaypointDepthAt(position);
     m_context.m_waypoints.AddWaypoint(position);
     m_services.Invalidate();
 }
@@ -581,24 +593,34 @@ void ClampEditIndex(CKelvorPCView& v, const CKelvorPCDoc& doc) {
     if (v.m_editIndex < 0) v.m_editIndex = 0;
 }
 
+//! After Undo or Redo the view shows the restored soundings. Edit mode plots them; outside it
+//! the only change is a shift (Shift Data), which moved a map's grid with the soundings, so a
+//! map is made again from them.
+void ShowRestoredSoundings(CKelvorPCView& v, const CKelvorPCDoc& doc) {
+    ClampEditIndex(v, doc);
+    if (v.m_editMode)
+        v.RunMapJob(MAPJOB_PLOT_SOUNDINGS);
+    else if (v.m_mapExists && !v.m_view3D)
+        v.OnCreateMap();
+    else
+        v.RunDisplayJob();
+    v.Services().Invalidate();
+}
+
 } // namespace
 
 void CKelvorPCView::OnUndo() {
     CKelvorPCDoc* doc = GetDocument();
     if (!doc) return;
     if (doc->CanUndo()) doc->Undo();
-    ClampEditIndex(*this, *doc);
-    RunMapJob(MAPJOB_PLOT_SOUNDINGS);
-    m_services.Invalidate();
+    ShowRestoredSoundings(*this, *doc);
 }
 
 void CKelvorPCView::OnRedo() {
     CKelvorPCDoc* doc = GetDocument();
     if (!doc) return;
     if (doc->CanRedo()) doc->Redo();
-    ClampEditIndex(*this, *doc);
-    RunMapJob(MAPJOB_PLOT_SOUNDINGS);
-    m_services.Invalidate();
+    ShowRestoredSoundings(*this, *doc);
 }
 
 // --- Tide correction and auto save -----------------------------------------------------------

@@ -434,7 +434,7 @@ void PressOnChart(V& v, unsigned flags, IntPoint p) {
         v.OnCommand(552);
         return;
     }
-    if (v.m_addPointMode) {
+    if (v.m_addPointMode && v.m_editMode) { // only edit mode shows where the point goes
         AddPointAt(v, p);
         return;
     }
@@ -568,15 +568,6 @@ void OpenPickedWaypoint(V& v) {
     v.OnWaypointManager();
 }
 
-//! Depth of the depth-grid cell under `p` in metres: 0 outside the grid, -0.01 for an empty cell.
-double CellDepthAt(V& v, const CKvrData& p) {
-    const IntPoint c = v.LatLonToLocal(p, v.m_origin, 1.0);
-    const int n = v.m_gridSize, i = c.x + (n - 1) / 2, j = c.y + (n - 1) / 2;
-    if (!v.m_depthGrid || i < 0 || j < 0 || i >= n || j >= n) return 0.0;
-    const int32_t cell = (*v.m_depthGrid)[i][j];
-    return cell < 0 ? -0.01 : cell / 100.0;
-}
-
 void DoubleClickOnChart(V& v, unsigned flags, IntPoint point) {
     const CKvrData p = v.ClientPointToPosition(point.x, point.y);
     if (RightCtrlClick(v)) {
@@ -584,7 +575,7 @@ void DoubleClickOnChart(V& v, unsigned flags, IntPoint point) {
         v.PickContourAtPosition(p);
     } else if (CtrlClick(v, flags)) {
         CKvrData w = p;
-        w.depth = CellDepthAt(v, p);
+        w.depth = v.WaypointDepthAt(p);
         v.Context().m_waypoints.AddWaypoint(w);
     } else if (AltClick(v)) {
         if (v.m_measureMode) {

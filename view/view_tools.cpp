@@ -66,12 +66,12 @@ void CKelvorPCView::CompleteTool() {
         if (m_drawnLine.GetSize() >= 2) {
             int type = 1;
             int style = 0;
-            // However the dialog closes, its choice is taken.
-            if (ViewDialogs* dialogs = viewdialogs::DialogsFor(m_services))
-                dialogs->AskDataType(&type, &style);
+            // Cancelled, the tool ends with nothing saved.
+            ViewDialogs* dialogs = viewdialogs::DialogsFor(m_services);
+            const bool chosen = !dialogs || dialogs->AskDataType(&type, &style);
             m_drawnLine[0].attr = type ? style : 0;
             m_drawnLine[0].quality = type ? 1000 + type : 0;
-            if (SaveLineAsChartFile(m_drawnLine, true, QString())) {
+            if (chosen && SaveLineAsChartFile(m_drawnLine, true, QString())) {
                 std::lock_guard lock(m_viewLock);
                 JoinLine(m_drawnLine, m_dataRes.Edit(), m_lineRecords, m_lineStarts);
             }

@@ -37,6 +37,7 @@
         <location line="+15"/>
         <location filename="../../acquire/enet_srv_scanner_dialog.cpp" line="+24"/>
         <location filename="../../acquire/nmea_com_set_dialog.cpp" line="+178"/>
+        <location filename="../../acquire/set_data_type_dialog.cpp" line="+42"/>
         <location filename="../../acquire/shp_db_selector_dialog.cpp" line="+23"/>
         <location filename="../../acquire/water_temp_dialog.cpp" line="+55"/>
         <location filename="../../waypoints/project_wpt_dialog.cpp" line="+1"/>
@@ -47,6 +48,7 @@
         <location line="+1"/>
         <location filename="../../acquire/enet_srv_scanner_dialog.cpp" line="+1"/>
         <location filename="../../acquire/nmea_com_set_dialog.cpp" line="+1"/>
+        <location filename="../../acquire/set_data_type_dialog.cpp" line="+1"/>
         <location filename="../../acquire/shp_db_selector_dialog.cpp" line="+1"/>
         <location filename="../../acquire/water_temp_dialog.cpp" line="+1"/>
         <location filename="../../waypoints/project_wpt_dialog.cpp" line="+3"/>
@@ -624,7 +626,7 @@ Speichern?</translation>
         <translation>NMEA-0183-Aufzeichnung (*.log)</translation>
     </message>
     <message>
-        <location line="+379"/>
+        <location line="+380"/>
         <source>%1 already exists.
 Do you want to replace it?</source>
         <translation>%1 ist bereits vorhanden.
@@ -1090,7 +1092,7 @@ schaltet die Tiefendaten über NMEA 0183 ab.</translation>
         <translation>Demodateien (*.add);;Alle Dateien (*)</translation>
     </message>
     <message>
-        <location filename="../../acquire/set_data_type_dialog.cpp" line="+15"/>
+        <location filename="../../acquire/set_data_type_dialog.cpp" line="-26"/>
         <source>Set data type</source>
         <translation>Datentyp festlegen</translation>
     </message>
@@ -1449,7 +1451,7 @@ Einstellungen prüfen?</translation>
         <translation>Keine Position</translation>
     </message>
     <message>
-        <location line="+394"/>
+        <location line="+397"/>
         <source>You do not have enough memory for the current resolution setting.
 Please reduce the sidescan resolution, or the size of the internal map.</source>
         <translation>Für die eingestellte Auflösung reicht der Speicher nicht.

@@ -573,7 +573,7 @@
     </message>
     <message>
         <location line="+1"/>
-        <location filename="../../view/view_commands.cpp" line="+340"/>
+        <location filename="../../view/view_commands.cpp" line="+341"/>
         <source>&amp;Open...	Ctrl+O</source>
         <translation>Ö&amp;ffnen…	Ctrl+O</translation>
     </message>
@@ -639,7 +639,7 @@ Eine Datei ist immer nur in einem Fenster geöffnet, damit sich zwei Speichervor
     </message>
     <message>
         <location line="+1"/>
-        <location filename="../../view/edit_view_commands.cpp" line="+229"/>
+        <location filename="../../view/edit_view_commands.cpp" line="+230"/>
         <location filename="../../view/sonar_lab_view_commands.cpp" line="+1"/>
         <location filename="../../view/view_commands.cpp" line="+1"/>
         <source>Save &amp;As...</source>
@@ -849,7 +849,7 @@ Eine Datei ist immer nur in einem Fenster geöffnet, damit sich zwei Speichervor
         <location line="+1"/>
         <location filename="../../view/edit_view_commands.cpp" line="-44"/>
         <location line="+2"/>
-        <location filename="../../view/edit_view_input.cpp" line="+237"/>
+        <location filename="../../view/edit_view_input.cpp" line="+243"/>
         <location filename="../../view/sonar_lab_view_commands.cpp" line="-10"/>
         <location line="+2"/>
         <location filename="../../view/view_commands.cpp" line="-23"/>
@@ -1066,7 +1066,7 @@ Eine Datei ist immer nur in einem Fenster geöffnet, damit sich zwei Speichervor
     </message>
     <message>
         <location line="+18"/>
-        <location filename="../../view/edit_view_commands.cpp" line="+605"/>
+        <location filename="../../view/edit_view_commands.cpp" line="+616"/>
         <source>A database is already active.<byte value="xd"/>
 If you proceed, it will be replaced.<byte value="xd"/>
 Proceed?</source>
@@ -1077,14 +1077,14 @@ Fortfahren?</translation>
     <message>
         <location line="+2"/>
         <location line="+94"/>
-        <location filename="../../view/edit_view_commands.cpp" line="-711"/>
-        <location line="+605"/>
-        <location line="+108"/>
+        <location filename="../../view/edit_view_commands.cpp" line="-723"/>
+        <location line="+615"/>
+        <location line="+110"/>
         <location line="+92"/>
         <location filename="../../view/edit_view_input.cpp" line="-23"/>
         <location filename="../../view/view_edit_commands.cpp" line="+22"/>
-        <location line="+85"/>
-        <location filename="../../view/view_mouse.cpp" line="+650"/>
+        <location line="+91"/>
+        <location filename="../../view/view_mouse.cpp" line="+641"/>
         <location filename="../../view/view_settings.cpp" line="+217"/>
         <source>Warning</source>
         <translation>Warnung</translation>
@@ -1120,7 +1120,7 @@ Fortfahren?</translation>
         <translation>Datei öffnen (%1)</translation>
     </message>
     <message>
-        <location line="+48"/>
+        <location line="+63"/>
         <source>Select file name</source>
         <translation>Dateinamen wählen</translation>
     </message>
@@ -1164,7 +1164,7 @@ Fortfahren?</translation>
         <translation>&amp;Einfügen</translation>
     </message>
     <message>
-        <location filename="../../view/edit_view_commands.cpp" line="-708"/>
+        <location filename="../../view/edit_view_commands.cpp" line="-719"/>
         <location filename="../../view/edit_view_input.cpp" line="+17"/>
         <location filename="../../view/view_commands.cpp" line="-46"/>
         <location filename="../../view/view_context_menus.cpp" line="-60"/>
@@ -1420,7 +1420,7 @@ Fortfahren?</translation>
         <translation>Datei oder Kartendateiindex hinzufügen</translation>
     </message>
     <message>
-        <location line="+400"/>
+        <location line="+407"/>
         <location filename="../../view/view_edit_commands.cpp" line="-43"/>
         <source>Delete all more recent data?</source>
         <translation>Alle neueren Daten löschen?</translation>
@@ -1432,7 +1432,7 @@ Fortfahren?</translation>
         <translation>Alle älteren Daten löschen?</translation>
     </message>
     <message>
-        <location line="+223"/>
+        <location line="+227"/>
         <source>Select file or index</source>
         <translation>Datei oder Kartendateiindex wählen</translation>
     </message>
@@ -1452,7 +1452,7 @@ Fortfahren?</translation>
     </message>
     <message>
         <location filename="../../app/chart_index_manager_dialog.cpp" line="-72"/>
-        <location filename="../../view/edit_view_commands.cpp" line="-642"/>
+        <location filename="../../view/edit_view_commands.cpp" line="-653"/>
         <location filename="../../view/view_commands.cpp" line="+1"/>
         <source>Chart File Index Manager</source>
         <translation>Kartendateiindex-Manager</translation>
@@ -2007,7 +2007,7 @@ Fortfahren?</translation>
     </message>
     <message>
         <location line="+1"/>
-        <location filename="../../app/view_chart_index.cpp" line="-206"/>
+        <location filename="../../app/view_chart_index.cpp" line="-221"/>
         <source>Marevo Index (*.mvi)</source>
         <translation>Marevo-Kartendateiindex (*.mvi)</translation>
     </message>
@@ -2141,7 +2141,7 @@ Fortfahren?</translation>
         <location filename="../../app/chart_index_manager.cpp" line="+277"/>
         <location filename="../../app/document_base.cpp" line="+98"/>
         <location filename="../../app/view_chart_index.cpp" line="+24"/>
-        <location filename="../../view/edit_view_commands.cpp" line="+638"/>
+        <location filename="../../view/edit_view_commands.cpp" line="+649"/>
         <source>Data format not supported</source>
         <translation>Datenformat wird nicht unterstützt</translation>
     </message>
@@ -2187,7 +2187,7 @@ Fortfahren?</translation>
         <location filename="../../app/document_base.h" line="+100"/>
         <location filename="../../app/kelvor_app.cpp" line="-651"/>
         <location filename="../../app/view_chart_index.cpp" line="-24"/>
-        <location line="+186"/>
+        <location line="+201"/>
         <location filename="../../view/edit_view_commands.cpp" line="-23"/>
         <location filename="../../view/view_tools.cpp" line="+30"/>
         <source>Marevo Files (*.mvd)</source>
@@ -2481,7 +2481,7 @@ Es wurde nichts geschrieben. Schließen Sie zuerst dieses Fenster.</translation>
     </message>
     <message>
         <location line="+3"/>
-        <location filename="../../app/view_chart_index.cpp" line="-78"/>
+        <location filename="../../app/view_chart_index.cpp" line="-93"/>
         <source>Clicked point found in:</source>
         <translation>Angeklickte Lotung gefunden in:</translation>
     </message>
@@ -2633,7 +2633,7 @@ die eigene Brevanta-Karte anzeigen?</translation>
         <translation>FV-Start</translation>
     </message>
     <message>
-        <location filename="../../view/view_map_commands.cpp" line="+547"/>
+        <location filename="../../view/view_map_commands.cpp" line="+559"/>
         <source>All stated depths (as numbers) during data<byte value="xd"/>
 editing are raw/uncompensated values.</source>
         <translation>Alle beim Bearbeiten angezeigten Tiefen (als Zahlen)<byte value="xd"/>
@@ -2847,13 +2847,13 @@ Replace them?</source>
 Ersetzen?</translation>
     </message>
     <message>
-        <location filename="../../view/edit_view_commands.cpp" line="-204"/>
+        <location filename="../../view/edit_view_commands.cpp" line="-207"/>
         <location filename="../../view/view_edit_commands.cpp" line="+41"/>
         <source>Decimate (and lose) data?</source>
         <translation>Daten ausdünnen? Die entfernten Lotungen gehen verloren.</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+9"/>
         <location filename="../../view/view_edit_commands.cpp" line="-17"/>
         <source>Apply range limit (and lose) data?</source>
         <translation>Bereichsgrenze anwenden? Daten außerhalb gehen verloren.</translation>
@@ -2880,6 +2880,11 @@ Bitte stellen Sie einen Bereich ein, der Lotungen enthält.</translation>
         <location line="+1"/>
         <source>5 m (~16 ft)</source>
         <translation>5 m (~16 ft)</translation>
+    </message>
+    <message>
+        <location filename="../../app/view_chart_index.cpp" line="+40"/>
+        <source>The point was not deleted: points are deleted in edit mode, where a deletion can be undone, and edit mode cannot start while a map is being made, filtered or updated, or in the 3D view.</source>
+        <translation>Die Lotung wurde nicht gelöscht: Lotungen werden im Bearbeitungsmodus gelöscht, wo sich eine Löschung rückgängig machen lässt, und der Bearbeitungsmodus kann nicht beginnen, während eine Karte erstellt, gefiltert oder aktualisiert wird, oder in der 3D-Ansicht.</translation>
     </message>
 </context>
 </TS>

@@ -4,7 +4,11 @@
 #include "platform/clock.h"
 #include "platform/env_guard.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QDialogButtonBox>
+#include <QKeyEvent>
+#include <QPushButton>
 #include <QDateEdit>
 #include <QRadioButton>
 #include <ctime>
@@ -94,18 +98,43 @@ TEST_F(AbsTimeTest, TheDialogShowsLocalTimeAndSwitchesZones) {
     EXPECT_EQ(t.m_dateChanged, 0); // showing the new values is no change of the user's
 }
 
-TEST(SetDataTypeDialogTest, ClosingTheWindowTakesTheChoiceShown) {
-    CSetDataTypeDlg dialog;
-    dialog.show();
-    dialog.findChild<QRadioButton*>(QStringLiteral("dataType6"))->setChecked(true); // "Polygon"
-    dialog.findChild<QComboBox*>(QStringLiteral("lineStyle"))->setCurrentIndex(1);  // "Dashed"
-    dialog.close();
-    EXPECT_EQ(dialog.m_dataType, 6);
-    EXPECT_EQ(dialog.m_lineStyle, 1);
-
-    CSetDataTypeDlg untouched;
-    untouched.show();
-    untouched.reject(); // Escape
-    EXPECT_EQ(untouched.m_dataType, 0);
-    EXPECT_EQ(untouched.m_lineStyle, 0);
+// OK takes the choice shown; the close box, Escape and Cancel keep the values it opened with,
+// and the dialog says so by its result.
+TEST(SetDataTypeDialogTest, OnlyOkTakesTheChoiceShown) {
+    struct Case {
+        const char* name;
+        void (*close)(CSetDataTypeDlg&);
+        bool accepted;
+    } cases[] = {
+        {"OK",
+         [](CSetDataTypeDlg& d) {
+             d.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+         },
+         true},
+        {"Cancel",
+         [](CSetDataTypeDlg& d) {
+             d.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->click();
+         },
+         false},
+        {"close box", [](CSetDataTypeDlg& d) { d.close(); }, false},
+        {"Escape",
+         [](CSetDataTypeDlg& d) {
+             QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+             QApplication::sendEvent(&d, &escape);
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        CSetDataTypeDlg dialog;
+        dialog.m_dataType = 2;
+        dialog.m_lineStyle = 3;
+        dialog.show();
+        dialog.findChild<QRadioButton*>(QStringLiteral("dataType6"))->setChecked(true); // "Polygon"
+        dialog.findChild<QComboBox*>(QStringLiteral("lineStyle"))->setCurrentIndex(1); // "Dashed"
+        c.close(dialog);
+        EXPECT_FALSE(dialog.isVisible()) << c.name;
+        EXPECT_EQ(dialog.result() == QDialog::Accepted, c.accepted) << c.name;
+        EXPECT_EQ(dialog.m_dataType, c.accepted ? 6 : 2) << c.name;
+        EXPECT_EQ(dialog.m_lineStyle, c.accepted ? 1 : 3) << c.name;
+    }
 }

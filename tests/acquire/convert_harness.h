@@ -36,9 +36,11 @@ public:
     void Repaint() override { ++repaints; }
     void SetStatusText(const QString& text) override { status << text; }
     void SetProgress(int percent) override { progress.push_back(percent); }
-    void AskDataType(int* type, int* style) override {
+    bool AskDataType(int* type, int* style) override {
         ++dataTypeAsked;
+        if (dataTypeCancels) return false;
         if (dataTypeScript) dataTypeScript(type, style);
+        return true;
     }
     void AskTide(CTideCorr& tide) override {
         if (tideScript) tideScript(tide);
@@ -86,6 +88,7 @@ public:
     bool askTide = false;
     bool dataTypeMode = false;
     std::function<void(int*, int*)> dataTypeScript;
+    bool dataTypeCancels = false; //!< the user cancels "Set data type"
     std::function<void(CTideCorr&)> tideScript;
     std::function<bool(CAbsTime&)> startTimeScript;
     //! Which window holds a file, as the application answers (unset: none).

@@ -298,6 +298,27 @@ TEST(ImportConvertTest, DataTypeModeMarksTheLineAndItsHeader) {
     EXPECT_EQ(chart.header.lineStyle, 1);
 }
 
+// "Set data type" cancelled (Cancel, Escape, the close box), for one file or several: the
+// command ends with nothing written and no "done".
+TEST(ImportConvertTest, ACancelledDataTypeEndsTheCommandWithNothingWritten) {
+    for (const int files : {1, 2}) {
+        SCOPED_TRACE(files);
+        Harness h;
+        QStringList inputs;
+        for (int i = 0; i < files; ++i) {
+            inputs << h.File(QStringLiteral("outline%1.txt").arg(i));
+            WriteText(inputs.back(), "58.100000,12.100000,0\n58.200000,12.200000,0\n");
+        }
+        h.dataTypeMode = true;
+        h.dataTypeCancels = true;
+        h.Run(inputs, 8);
+        EXPECT_EQ(h.dataTypeAsked, 1);
+        for (int i = 0; i < files; ++i)
+            EXPECT_FALSE(QFileInfo::exists(h.File(QStringLiteral("outline%1.mvd").arg(i))));
+        EXPECT_TRUE(h.Messages().isEmpty()) << h.Messages().join(QStringLiteral(" | ")).toStdString();
+    }
+}
+
 TEST(ImportConvertTest, FixedTideIsAppliedAndNotedInTheHeader) {
     Harness h;
     const QString txt = h.File(QStringLiteral("tide.txt"));

@@ -25,7 +25,7 @@ CBvData At(double east, double north, float depth = 2.0f) {
 //! Answers the data point tracer from a script and records what it was asked.
 class TracerDialogs : public ViewDialogs {
 public:
-    void AskDataType(int*, int*) override {}
+    bool AskDataType(int*, int*) override { return true; }
     void AskTide(CTideCorr&) override {}
     bool ConfirmStartTime(CAbsTime&) override { return false; }
     import::ShpColumnChooser* ColumnChooser() override { return nullptr; }
@@ -176,6 +176,52 @@ TEST_F(ViewChartIndex, AClickNearerTheDocumentOffersTheDocumentsSounding) {
     EXPECT_EQ(m_dialogs.asked[0].m_showRemove, 1);
     EXPECT_EQ(m_dialogs.asked[0].m_fileText, m_dir.file("a.mvd"));
     EXPECT_EQ(m_dialogs.asked[0].m_foundText, "Clicked point (depth 23.0ft) found in:");
+}
+
+// "Delete point" on a sounding of the window's own file deletes it where it shows and can be
+// undone: in edit mode, entered at that sounding when needed; where edit mode cannot start it
+// says why and deletes nothing.
+TEST_F(ViewChartIndex, DeletePointOnTheDocumentsSoundingDeletesItInEditModeWithUndo) {
+    struct Case {
+        const char* name;
+        bool editMode;
+        bool creatingMap; //!< edit mode cannot start
+    } cases[] = {
+        {"outside edit mode", false, false},
+        {"in edit mode", true, false},
+        {"while a map is made", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CKelvorPCDoc doc;
+        doc.m_soundings = {At(-30, 0), At(0, 3, 4.4f), At(30, 0)};
+        doc.AddView(m_view.get());
+        m_view->m_editMode = 0;
+        if (c.editMode) m_view->OnEditData();
+        m_view->m_creatingMap = c.creatingMap ? 1 : 0;
+        const std::size_t shown = Prompts().Messages().size();
+        m_dialogs.answer = CQuickEdit::kDeletePoint;
+        m_view->FindClickedPointFile(At(0, 0).ToKvrData());
+        if (c.creatingMap) {
+            EXPECT_EQ(doc.m_soundings.GetSize(), 3);
+            EXPECT_FALSE(doc.IsModified());
+            EXPECT_EQ(m_view->m_editMode, 0);
+            ASSERT_EQ(Prompts().Messages().size(), shown + 1);
+            EXPECT_TRUE(Prompts().Messages().back().text.startsWith("The point was not deleted"));
+        } else {
+            EXPECT_EQ(m_view->m_editMode, 1);
+            ASSERT_EQ(doc.m_soundings.GetSize(), 2);
+            EXPECT_EQ(doc.m_soundings[1].lat, At(30, 0).lat); // the clicked one went
+            EXPECT_TRUE(doc.IsModified());
+            EXPECT_EQ(Prompts().Messages().size(), shown);
+            m_view->OnCommand(32984); // Undo
+            ASSERT_EQ(doc.m_soundings.GetSize(), 3);
+            EXPECT_EQ(doc.m_soundings[1].depth, 4.4f);
+        }
+        m_view->m_creatingMap = 0;
+        m_view->m_editMode = 0;
+        doc.RemoveView(m_view.get());
+    }
 }
 
 TEST_F(ViewChartIndex, OpenFileOnAnIndexedSoundingOpensAnEditTabAtItsRecord) {

@@ -17,10 +17,12 @@
 //! Plays the user in the editor's dialogs.
 class EditorDialogs : public ViewDialogs {
 public:
-    void AskDataType(int* type, int* style) override {
+    bool AskDataType(int* type, int* style) override {
         ++dataTypeAsked;
+        if (dataTypeCancels) return false;
         if (dataType >= 0) *type = dataType;
         if (lineStyle >= 0) *style = lineStyle;
+        return true;
     }
     void AskTide(CTideCorr&) override {}
     bool ConfirmStartTime(CAbsTime&) override { return false; }
@@ -41,6 +43,7 @@ void ManageChartIndex(CDataBase& index) override {
 int dataType = -1;
 int lineStyle = -1;
 int dataTypeAsked = 0;
+bool dataTypeCancels = false;
 double presetShown = -99.0;
 QString unitShown;
 std::function<bool(CEditDepthDlg&)> depthScript;

@@ -1,5 +1,9 @@
 #include "view/edit_commands_fixture.h"
 
+#include <functional>
+#include <tuple>
+#include <vector>
+
 namespace {
 
 constexpr unsigned kLeft = MK_LBUTTON;
@@ -329,6 +333,162 @@ TEST_F(EditViewTest, HoverReadOutShowsAfterTheCursorRests) {
     View().OnMouseMove(0, {102, 100});
     View().OnKeyUp('X', 1, 0); // any key ends the wait
     EXPECT_EQ(m_services->m_timers.count(15), 0u);
+}
+
+// The fields of the soundings an edit can change.
+std::vector<std::tuple<double, double, float, int32_t, int32_t>> EditorFields(
+    const CBvDataArray& r) {
+    std::vector<std::tuple<double, double, float, int32_t, int32_t>> out;
+    for (const CBvData& d : r) out.emplace_back(d.lat, d.lon, d.depth, d.attr, d.quality);
+    return out;
+}
+
+// Every way of running a command that changes soundings in the editor tab: menu (OnCommand),
+// key and mouse. Outside edit mode each is greyed and changes nothing, asks nothing and leaves
+// no undo step; in edit mode each changes the soundings and Undo gives them back exactly.
+TEST_F(EditViewTest, EveryCommandThatChangesSoundingsActsInEditModeOnlyAndUndoes) {
+    struct Case {
+        const char* name;
+        int command; //!< the row whose update rule greys it (0: none of its own)
+        std::function<void()> run;
+        int answers; //!< questions it asks in edit mode, answered OK
+    };
+    const auto menu = [this](int id) { return [this, id] { View().OnCommand(id); }; };
+    const Case cases[] = {
+        {"delete current (menu)", 528, menu(528), 0},
+        {"delete current (Delete key)", 528,
+         [this] { TypeEditorKey(View(), VK_DELETE); }, 0},
+        {"delete current (Down key)", 528,
+         [this] { TypeEditorKey(View(), VK_DOWN); }, 0},
+        {"remove closely spaced", 536, menu(536), 0},
+        {"remove zero depths", 538, menu(538), 0},
+        {"clean shoreline", 539, menu(539), 0},
+        {"delete more recent", 530, menu(530), 1},
+        {"delete older", 526, menu(526), 1},
+        {"decimate", 535, menu(535), 1},
+        {"remove outside range", 537, menu(537), 1},
+        {"edit depth", 534, menu(534), 0},
+        {"set data type", 540, menu(540), 0},
+        {"add point (mode, then a click)", 533,
+         [this] {
+             View().OnCommand(533);
+             View().m_addPointMode = 1; // also a mode left on from before
+             View().OnLButtonDown(kLeft, {PixelOf(4).x, PixelOf(4).y + 8});
+             View().OnLButtonUp(kLeft, {PixelOf(4).x, PixelOf(4).y + 8});
+         },
+         0},
+        {"delete range (mode, then a double click)", 531,
+         [this] {
+             View().OnCommand(531);
+             View().m_deleteRangeMode = 1;
+             View().OnLButtonDblClk(kLeft, PixelOf(5));
+         },
+         1},
+        {"delete range (called)", 0, [this] { View().DeleteRange(4); }, 0},
+    };
+    m_dialogs.dataType = 3;
+    m_dialogs.lineStyle = 1;
+    m_dialogs.depthScript = [](CEditDepthDlg& d) {
+        d.m_depth = 9.5;
+        return true;
+    };
+    for (const bool editMode : {false, true})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.name << (editMode ? " in" : " outside") << " edit mode");
+            // Soundings 3 m apart with a repeated position, a depth 0 and a depth beyond the range.
+            Fill(0);
+            const double east[] = {0, 3, 6, 6, 9, 15};
+            const float depth[] = {2, 3, 0, 5, 6, 30};
+            for (int i = 0; i < 6; ++i) {
+                Append(east[i], 0.0, depth[i]);
+                m_doc.m_soundings[i].attr = 1000 * (i + 1); // the time of a recorded sounding
+            }
+            const auto before = EditorFields(m_doc.m_soundings);
+            View().m_hasData = 1;
+            View().m_editMode = editMode ? 1 : 0;
+            View().m_editIndex = 2;
+            View().m_maxDepth = 20;
+            m_doc.ClearHistory();
+            m_doc.TakeSnapshot(); // the loaded state, as the first update takes it
+            const std::size_t asked = Prompts().Messages().size();
+            if (editMode)
+                for (int k = 0; k < c.answers; ++k) Prompts().QueueAnswer(platform::IDOK);
+            if (c.command) EXPECT_EQ(View().QueryCommand(c.command).enabled, editMode);
+            c.run();
+            if (!editMode) {
+                EXPECT_EQ(EditorFields(m_doc.m_soundings), before);
+                EXPECT_FALSE(m_doc.IsModified());
+                EXPECT_EQ(Snapshots(), 0);
+                EXPECT_EQ(Prompts().Messages().size(), asked); // not even a question
+                continue;
+            }
+            EXPECT_NE(EditorFields(m_doc.m_soundings), before);
+            EXPECT_TRUE(m_doc.IsModified());
+            EXPECT_TRUE(View().QueryCommand(32984).enabled);
+            View().OnCommand(32984);
+            EXPECT_EQ(EditorFields(m_doc.m_soundings), before);
+        }
+}
+
+// Shift Data moves the soundings in and out of edit mode, and Undo takes every move back to
+// the data before the first, also when the history was empty when the first came.
+TEST_F(EditViewTest, ShiftDataIsUndoneToTheDataBeforeTheFirstMove) {
+    for (const bool editMode : {false, true})
+        for (const bool freshHistory : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "edit mode " << editMode << " history "
+                                            << (freshHistory ? "empty" : "begun"));
+            Fill(6);
+            View().m_editMode = editMode ? 1 : 0;
+            if (freshHistory) m_doc.ClearHistory();
+            const auto before = EditorFields(m_doc.m_soundings);
+            View().m_shiftData.m_positionStep = 4;
+            View().m_shiftData.m_depthStep = 0.5;
+            View().m_shiftData.m_direction = 11;
+            View().OnMoveData(0, 0);
+            View().m_shiftData.m_direction = 16;
+            View().OnMoveData(0, 0);
+            EXPECT_NE(EditorFields(m_doc.m_soundings), before);
+            EXPECT_TRUE(m_doc.IsModified());
+            View().OnCommand(32984);
+            View().OnCommand(32984);
+            EXPECT_EQ(EditorFields(m_doc.m_soundings), before);
+            EXPECT_FALSE(View().QueryCommand(32984).enabled);
+        }
+}
+
+// Set Grid Origin takes no undo step: Undo of a later edit keeps it.
+TEST_F(EditViewTest, UndoOfAnEditKeepsAGridOriginSetBeforeIt) {
+    View().m_centreMode = 0;
+    View().m_lastPosition = coords::LocalToLatLon(m_reference, 40.0, 30.0, 0.0);
+    View().OnCommand(624);
+    const CKvrData origin = m_doc.m_gridOrigin;
+    EXPECT_DOUBLE_EQ(origin.lat, View().m_lastPosition.lat);
+    View().OnCommand(528);
+    View().OnCommand(32984);
+    EXPECT_EQ(m_doc.m_soundings.GetSize(), 6);
+    EXPECT_DOUBLE_EQ(m_doc.m_gridOrigin.lat, origin.lat);
+    EXPECT_DOUBLE_EQ(m_doc.m_gridOrigin.lon, origin.lon);
+}
+
+// Depth data to a line and back gives record 0 back as it was; a cancelled dialog changes
+// nothing.
+TEST_F(EditViewTest, SetDataTypeThereAndBackRestoresRecordZeroAndCancelChangesNothing) {
+    m_doc.m_soundings[0].attr = 0x01020304; // the time of the recorded sounding
+    m_doc.m_soundings[0].quality = 7;
+    const auto before = EditorFields(m_doc.m_soundings);
+    m_dialogs.dataType = 2;
+    m_dialogs.lineStyle = 1;
+    View().OnCommand(540);
+    EXPECT_EQ(m_doc.m_soundings[0].quality, 1002);
+    m_dialogs.dataTypeCancels = true;
+    m_dialogs.dataType = 0;
+    m_doc.SetModifiedFlag(false);
+    View().OnCommand(540);
+    EXPECT_EQ(m_doc.m_soundings[0].quality, 1002);
+    EXPECT_FALSE(m_doc.IsModified());
+    m_dialogs.dataTypeCancels = false;
+    View().OnCommand(540);
+    EXPECT_EQ(EditorFields(m_doc.m_soundings), before);
 }
 
 } // namespace

@@ -214,7 +214,7 @@ void CheckEveryKey(const std::vector<keyhelp::Key>& keys, QWidget& frame, QWidge
 //! Counts the chart view's dialogs that its keys open.
 class GuardDialogs : public ViewDialogs {
 public:
-    void AskDataType(int*, int*) override {}
+    bool AskDataType(int*, int*) override { return true; }
     void AskTide(CTideCorr&) override {}
     bool ConfirmStartTime(CAbsTime&) override { return false; }
     import::ShpColumnChooser* ColumnChooser() override { return nullptr; }

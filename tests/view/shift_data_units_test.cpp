@@ -20,7 +20,7 @@ namespace {
 //! Plays the user: in "Shift data" presses East and Down; in the general settings picks units.
 class ShiftDialogs : public ViewDialogs {
 public:
-    void AskDataType(int*, int*) override {}
+    bool AskDataType(int*, int*) override { return true; }
     void AskTide(CTideCorr&) override {}
     bool ConfirmStartTime(CAbsTime&) override { return false; }
     import::ShpColumnChooser* ColumnChooser() override { return nullptr; }

@@ -320,6 +320,7 @@ TEST_F(CommandViewTest, EditStepsMoveByTheZoomStepWithinTheSoundings) {
 
 TEST_F(CommandViewTest, EditModesToolsAndLogging) {
     CKelvorPCView& v = *m_view;
+    v.m_editMode = 1; // the modes of edit mode
     v.OnAddPointMode();
     v.OnDeleteRangeMode();
     EXPECT_EQ(v.m_addPointMode, 0);

@@ -28,7 +28,7 @@ const char* const kEmail = "skipper@lake.org";
 
 class SignInDialogs : public ViewDialogs {
 public:
-    void AskDataType(int*, int*) override {}
+    bool AskDataType(int*, int*) override { return true; }
     void AskTide(CTideCorr&) override {}
     bool ConfirmStartTime(CAbsTime&) override { return false; }
     import::ShpColumnChooser* ColumnChooser() override { return nullptr; }

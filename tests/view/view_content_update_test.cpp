@@ -3,6 +3,7 @@
 // selection afterwards, and that no progress dialog is left behind.
 #include "app/view_document.h"
 #include "chart_view_fixture.h"
+#include "view/view_commands.h"
 #include "engine/map_job.h"
 #include "layers/bvud_wait.h"
 #include "tests/layers/fake_scenovar.h"
@@ -355,9 +356,13 @@ TEST_F(BatchUpdateTest, CommandsRunFromTheMenu) {
         ++delimiterReads;
         return false;
     };
-    EXPECT_TRUE(m_view->OnCommand(33010));
-    EXPECT_TRUE(m_view->OnCommand(33011));
+    // The menu rows run these handlers (their rules aside: no regional data here).
+    EXPECT_EQ(viewcmd::Find(33010)->handler, &CKelvorPCView::OnBatchAreaInView);
+    EXPECT_EQ(viewcmd::Find(33011)->handler, &CKelvorPCView::OnBatchFromFile);
+    EXPECT_EQ(viewcmd::Find(32986)->handler, &CKelvorPCView::UpdateChartContent);
+    m_view->OnBatchAreaInView();
+    m_view->OnBatchFromFile();
     EXPECT_EQ(delimiterReads, 1);
-    EXPECT_TRUE(m_view->OnCommand(32986));
+    m_view->UpdateChartContent();
     EXPECT_GE(m_fake.Count("StoreNewGridData"), 1);
 }

@@ -334,6 +334,80 @@ TEST_F(ContextMenuTest, MarkWaypointTakesTheCellDepthUnderTheClick) {
     EXPECT_DOUBLE_EQ(waypoints.m_positions[before + 1].depth, 0.0);
 }
 
+// Mark Waypoint is greyed in edit mode, and its key, its menu row and both context menu items
+// follow that one rule: nothing is added there.
+TEST_F(ContextMenuTest, MarkWaypointRunsOnlyWhereItsRuleEnablesIt) {
+    CKelvorPCView& v = View();
+    m_doc.m_soundings.Add(Sounding(58.0, 12.0));
+    m_doc.m_soundings.Add(Sounding(58.0001, 12.0));
+    CWaypoints& waypoints = Context().m_waypoints;
+    struct Case {
+        const char* name;
+        std::function<void()> run;
+    } cases[] = {
+        {"menu", [this] { View().OnCommand(591); }},
+        {"key X",
+         [this] {
+             View().OnKeyDown('X', 1, 0);
+             View().OnKeyUp('X', 1, 0);
+         }},
+        {"2D context menu", [this] { RightClick(32982, {10, 20}); }},
+    };
+    for (const bool editMode : {true, false})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.name << (editMode ? " in" : " outside") << " edit mode");
+            v.m_editMode = editMode ? 1 : 0;
+            CmdUI ui;
+            ASSERT_TRUE(v.OnUpdateCommand(591, ui));
+            EXPECT_EQ(ui.enabled, !editMode);
+            const int before = waypoints.m_positions.GetSize();
+            c.run();
+            EXPECT_EQ(waypoints.m_positions.GetSize(), before + (editMode ? 0 : 1));
+        }
+    v.m_editMode = 1;
+    const PopupMenu* menu = RightClick(0, {10, 20});
+    ASSERT_NE(Item(menu, 32982), nullptr);
+    EXPECT_FALSE(Item(menu, 32982)->enabled);
+}
+
+// A waypoint marked where the map holds no value takes the depth of the sounding there, or none
+// (0) where there is no sounding; never the empty cell's marker as a depth.
+TEST_F(ContextMenuTest, AWaypointWhereTheMapHasNoValueTakesTheSoundingsDepthOrNone) {
+    CKelvorPCView& v = View();
+    v.m_depthGrid->Fill(MAPGRID_EMPTY);
+    const int c = (v.m_gridSize - 1) / 2;
+    (*v.m_depthGrid)[c + 10][c + 20] = 475; // 10 m east, 20 m south of the origin
+    CBvData sounding = Sounding(58.0, 12.0);
+    const CKvrData at = v.LocalToLatLon(v.m_origin, 30, 40, 1.0); // 30 m east, 40 m south
+    sounding.lat = at.lat;
+    sounding.lon = at.lon;
+    sounding.depth = 8.7f;
+    m_doc.m_soundings.Add(Sounding(58.01, 12.0));
+    m_doc.m_soundings.Add(sounding);
+    CWaypoints& waypoints = Context().m_waypoints;
+    struct Case {
+        const char* name;
+        IntPoint pixel; //!< one metre a pixel east and south of the origin
+        double depth;
+    } cases[] = {
+        {"a map value", {10, 20}, 4.75},
+        {"an empty cell on a sounding", {31, 41}, 8.7f},
+        {"an empty cell away from soundings", {100, 100}, 0.0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        // The context menu, then Ctrl+double-click while browsing.
+        const int before = waypoints.m_positions.GetSize();
+        RightClick(32982, k.pixel);
+        v.m_browseMode = 1;
+        v.OnLButtonDblClk(MK_LBUTTON | MK_CONTROL, k.pixel);
+        v.m_browseMode = 0;
+        ASSERT_EQ(waypoints.m_positions.GetSize(), before + 2);
+        EXPECT_DOUBLE_EQ(waypoints.m_positions[before].depth, k.depth);
+        EXPECT_DOUBLE_EQ(waypoints.m_positions[before + 1].depth, k.depth);
+    }
+}
+
 TEST_F(ContextMenuTest, LeftClickInTheTopStripOrTheBarOpensTheMenu) {
     CKelvorPCView& v = View();
     v.OnLButtonDown(MK_LBUTTON, {400, 10});

@@ -9,15 +9,19 @@
 #include "view/view_dialogs.h"
 
 #include <functional>
+#include <tuple>
+#include <vector>
 
 namespace {
 
 //! Plays the user in the edit commands' dialogs.
 class EditDialogs : public ViewDialogs {
 public:
-    void AskDataType(int* type, int* style) override {
+    bool AskDataType(int* type, int* style) override {
+        if (dataTypeCancels) return false;
         if (dataType) *type = *dataType;
         if (lineStyle) *style = *lineStyle;
+        return true;
     }
     void AskTide(CTideCorr&) override {}
     bool ConfirmStartTime(CAbsTime&) override { return false; }
@@ -33,6 +37,7 @@ void ShowShiftData(CShiftData& data, QObject*) override {
 }
 
 const int* dataType = nullptr;
+bool dataTypeCancels = false;
 const int* lineStyle = nullptr;
 CShiftData shiftShown;                        // the dialog's values as it opened
 std::function<void(CShiftData&)> shiftScript; // the presses while it is open
@@ -347,7 +352,7 @@ TEST_F(EditCommandsTest, DepthStepSkipsMissingDepthsAndChangesFilledCells) {
     (*View().m_depthGrid)[3][4] = 200;
     View().m_mapExists = 1;
     m_doc.m_soundings[1].depth = -1.0f;
-    View().m_editMode = 0; // outside edit mode the shift only marks
+    View().m_editMode = 0; // outside edit mode as in it, the shift marks and is undone
     View().m_shiftData.m_direction = 16;
     View().m_shiftData.m_moveDepths = 1;
     View().m_shiftData.m_depthStep = 1.5;
@@ -357,7 +362,7 @@ TEST_F(EditCommandsTest, DepthStepSkipsMissingDepthsAndChangesFilledCells) {
     EXPECT_EQ((*View().m_depthGrid)[3][4], 350);
     EXPECT_EQ((*View().m_depthGrid)[n - 1][n - 1], MAPGRID_EMPTY);
     EXPECT_TRUE(m_doc.IsModified());
-    EXPECT_EQ(Snapshots(), 0);
+    EXPECT_EQ(Snapshots(), 1);
 }
 
 TEST_F(EditCommandsTest, FeetStepsAreRoundedToWholeMetresAndWrittenBack) {
@@ -369,6 +374,229 @@ TEST_F(EditCommandsTest, FeetStepsAreRoundedToWholeMetresAndWrittenBack) {
     View().OnMoveData(0, 0);
     EXPECT_EQ(View().m_shiftData.m_positionStep, 10);
     EXPECT_EQ(edits::Offset(m_doc.m_soundings[0], before[0], 1.0).x, 3);
+}
+
+// What the tests compare of the soundings: every field an edit can change.
+using SoundingFields = std::vector<std::tuple<double, double, float, int32_t, int32_t>>;
+
+SoundingFields FieldsOf(const CBvDataArray& r) {
+    SoundingFields out;
+    for (const CBvData& d : r) out.emplace_back(d.lat, d.lon, d.depth, d.attr, d.quality);
+    return out;
+}
+
+//! A key stroke in the chart: the press reaches the view, then the release.
+void StrokeChartKey(CKelvorPCView& v, unsigned key) {
+    v.OnKeyDown(key, 1, 0);
+    v.OnKeyUp(key, 1, 0);
+}
+
+// Every way of running a command that changes soundings: menu (OnCommand), key, mouse and the
+// chart file index's click dialog. Outside edit mode each is greyed and changes nothing, asks
+// nothing and leaves no undo step; in edit mode each changes the soundings, marks the document
+// and Undo gives the soundings back exactly.
+TEST_F(EditCommandsTest, EveryCommandThatChangesSoundingsActsInEditModeOnlyAndUndoes) {
+    struct Case {
+        const char* name;
+        int command; //!< the row whose update rule greys it (0: none of its own)
+        std::function<void(CKelvorPCView&)> run;
+        int answers; //!< questions it asks in edit mode, answered OK
+    };
+    const auto menu = [](int id) { return [id](CKelvorPCView& v) { v.OnCommand(id); }; };
+    const Case cases[] = {
+        {"delete current (menu)", 528, menu(528), 0},
+        {"delete current (Delete key)", 528, [](CKelvorPCView& v) { StrokeChartKey(v, VK_DELETE); }, 0},
+        {"delete current (Down key)", 528, [](CKelvorPCView& v) { StrokeChartKey(v, VK_DOWN); }, 0},
+        {"remove closely spaced", 536, menu(536), 0},
+        {"remove zero depths", 538, menu(538), 0},
+        {"clean shoreline", 539, menu(539), 0},
+        {"delete more recent", 530, menu(530), 1},
+        {"delete older", 526, menu(526), 1},
+        {"decimate", 535, menu(535), 1},
+        {"remove outside range", 537, menu(537), 1},
+        {"edit depth", 534, menu(534), 0},
+        {"set data type", 540, menu(540), 0},
+        {"add point (mode, then a click)", 533,
+         [](CKelvorPCView& v) {
+             v.OnCommand(533);
+             v.m_addPointMode = 1; // also a mode left on from before
+             v.OnLButtonDown(MK_LBUTTON, {4, 40});
+             v.OnLButtonUp(MK_LBUTTON, {4, 40});
+         },
+         0},
+        {"delete range (mode, then a double click)", 531,
+         [](CKelvorPCView& v) {
+             v.OnCommand(531);
+             v.m_deleteRangeMode = 1;
+             v.OnLButtonDblClk(MK_LBUTTON, {15, 0}); // on sounding 5
+         },
+         1},
+        {"delete range (called)", 0, [](CKelvorPCView& v) { v.DeleteRange(4); }, 0},
+    };
+    const int type = 3;
+    const int style = 1;
+    m_dialogs.dataType = &type;
+    m_dialogs.lineStyle = &style;
+    m_dialogs.depthScript = [](CEditDepthDlg& d) {
+        d.m_depth = 9.5;
+        return true;
+    };
+    for (const bool editMode : {false, true})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.name << (editMode ? " in" : " outside") << " edit mode");
+            // Soundings 3 m apart with a repeated position, a depth 0 and a depth beyond the range.
+            m_doc.m_soundings.RemoveAll();
+            const double east[] = {0, 3, 6, 6, 9, 15};
+            const float depth[] = {2, 3, 0, 5, 6, 30};
+            for (int i = 0; i < 6; ++i) {
+                const CKvrData p = coords::LocalToLatLon(View().m_origin, east[i], 0.0, 1.0);
+                CBvData d;
+                d.lat = p.lat;
+                d.lon = p.lon;
+                d.depth = depth[i];
+                d.attr = 1000 * (i + 1); // the time of a recorded sounding
+                m_doc.m_soundings.Add(d);
+            }
+            const SoundingFields before = FieldsOf(m_doc.m_soundings);
+            View().m_genSet.m_minDepth = 0;
+            View().m_genSet.m_maxDepth = 20;
+            View().m_referencePos = View().m_origin; // a pixel a metre, east to the right
+            View().m_drawScale = 1.0;
+            View().m_showScale = 0;
+            View().m_addPointMode = 0;
+            View().m_deleteRangeMode = 0;
+            View().m_editIndex = 2;
+            m_doc.SetModifiedFlag(false);
+            m_doc.ClearHistory(); // as leaving edit mode leaves it
+            View().m_editMode = 0;
+            if (editMode) {
+                View().OnCommand(586); // Edit Data: the current sounding shows, history begins
+                View().m_editIndex = 2;
+            }
+            m_jobs.clear();
+            const std::size_t asked = Prompts().Messages().size();
+            if (editMode)
+                for (int k = 0; k < c.answers; ++k) Prompts().QueueAnswer(platform::IDOK);
+            if (c.command) {
+                CmdUI ui;
+                ASSERT_TRUE(View().OnUpdateCommand(c.command, ui));
+                EXPECT_EQ(ui.enabled, editMode);
+            }
+            c.run(View());
+            if (!editMode) {
+                EXPECT_EQ(FieldsOf(m_doc.m_soundings), before);
+                EXPECT_FALSE(m_doc.IsModified());
+                EXPECT_EQ(m_doc.UndoCount(), 0);
+                EXPECT_EQ(Prompts().Messages().size(), asked); // not even a question
+                continue;
+            }
+            EXPECT_NE(FieldsOf(m_doc.m_soundings), before);
+            EXPECT_TRUE(m_doc.IsModified());
+            CmdUI undo;
+            ASSERT_TRUE(View().OnUpdateCommand(32984, undo));
+            EXPECT_TRUE(undo.enabled);
+            View().OnCommand(32984);
+            EXPECT_EQ(FieldsOf(m_doc.m_soundings), before);
+            View().OnCommand(586); // leave edit mode
+        }
+}
+
+// Shift Data is the one command that changes soundings outside edit mode: its move is undone
+// there too, back to the data before the first move, and redone.
+TEST_F(EditCommandsTest, ShiftDataOutsideEditModeIsUndoneToTheDataBeforeIt) {
+    for (const int direction : {12, 16}) {
+        SCOPED_TRACE(direction);
+        Fill();
+        m_doc.ClearHistory(); // as leaving edit mode leaves it
+        View().m_editMode = 0;
+        const SoundingFields before = FieldsOf(m_doc.m_soundings);
+        View().m_shiftData.m_movePositions = 1;
+        View().m_shiftData.m_moveDepths = 1;
+        View().m_shiftData.m_positionStep = 5;
+        View().m_shiftData.m_depthStep = 1.5;
+        View().m_shiftData.m_direction = direction;
+        View().OnMoveData(0, 0);
+        const SoundingFields once = FieldsOf(m_doc.m_soundings);
+        View().OnMoveData(0, 0);
+        const SoundingFields twice = FieldsOf(m_doc.m_soundings);
+        EXPECT_NE(once, before);
+        EXPECT_NE(twice, once);
+        EXPECT_TRUE(m_doc.IsModified());
+        CmdUI ui;
+        ASSERT_TRUE(View().OnUpdateCommand(32984, ui));
+        EXPECT_TRUE(ui.enabled);
+        View().OnCommand(32984);
+        EXPECT_EQ(FieldsOf(m_doc.m_soundings), once);
+        View().OnCommand(32984);
+        EXPECT_EQ(FieldsOf(m_doc.m_soundings), before);
+        ASSERT_TRUE(View().OnUpdateCommand(32984, ui));
+        EXPECT_FALSE(ui.enabled);
+        View().OnCommand(32985);
+        EXPECT_EQ(FieldsOf(m_doc.m_soundings), once);
+    }
+}
+
+// Set Grid Origin takes no undo step: an Undo of a later edit keeps it, in the document and
+// in the file saved after it.
+TEST_F(EditCommandsTest, UndoOfAnEditKeepsAGridOriginSetSinceEditModeBegan) {
+    const QString path = m_dir.file(QStringLiteral("origin.mvd"));
+    m_doc.SetPathName(path);
+    View().m_editMode = 0;
+    View().OnCommand(586); // Edit Data
+    View().m_browseMode = 0;
+    View().m_currentPos = coords::LocalToLatLon(View().m_origin, 40.0, 30.0, 1.0);
+    View().OnCommand(624); // Set Grid Origin
+    const CKvrData origin = m_doc.m_gridOrigin;
+    EXPECT_DOUBLE_EQ(origin.lat, View().m_currentPos.lat);
+    ASSERT_TRUE(m_doc.OnSaveDocument(path));
+    View().m_editIndex = 2;
+    View().OnCommand(528);
+    View().OnCommand(32984); // Undo the deletion
+    EXPECT_EQ(m_doc.m_soundings.GetSize(), 6);
+    EXPECT_DOUBLE_EQ(m_doc.m_gridOrigin.lat, origin.lat);
+    EXPECT_DOUBLE_EQ(m_doc.m_gridOrigin.lon, origin.lon);
+    View().OnCommand(32985); // and Redo it
+    EXPECT_EQ(m_doc.m_soundings.GetSize(), 5);
+    EXPECT_DOUBLE_EQ(m_doc.m_gridOrigin.lat, origin.lat);
+    ASSERT_TRUE(m_doc.OnSaveDocument(path));
+    CKelvorPCDoc reopened;
+    ASSERT_TRUE(reopened.OnOpenDocument(path));
+    EXPECT_DOUBLE_EQ(reopened.m_gridOrigin.lat, origin.lat);
+    EXPECT_DOUBLE_EQ(reopened.m_gridOrigin.lon, origin.lon);
+}
+
+// Depth data to a line and back gives record 0 back as it was: its time (attribute) and quality,
+// also in the saved file; a cancelled dialog changes nothing.
+TEST_F(EditCommandsTest, SetDataTypeThereAndBackRestoresRecordZeroAndCancelChangesNothing) {
+    m_doc.m_soundings[0].attr = 0x01020304; // the time of the recorded sounding
+    m_doc.m_soundings[0].quality = 7;
+    const SoundingFields before = FieldsOf(m_doc.m_soundings);
+    int type = 1;
+    const int style = 2;
+    m_dialogs.dataType = &type;
+    m_dialogs.lineStyle = &style;
+    View().OnCommand(540);
+    EXPECT_EQ(m_doc.m_soundings[0].quality, 1001);
+    EXPECT_EQ(m_doc.m_soundings[0].attr, 2);
+
+    m_dialogs.dataTypeCancels = true; // the close box, Escape or Cancel
+    type = 0;
+    m_doc.SetModifiedFlag(false);
+    const int snapshots = Snapshots();
+    View().OnCommand(540);
+    EXPECT_EQ(m_doc.m_soundings[0].quality, 1001);
+    EXPECT_FALSE(m_doc.IsModified());
+    EXPECT_EQ(Snapshots(), snapshots);
+
+    m_dialogs.dataTypeCancels = false;
+    View().OnCommand(540); // back to depth data
+    EXPECT_EQ(FieldsOf(m_doc.m_soundings), before);
+    EXPECT_EQ(m_doc.m_dataKind, 0);
+    const QString path = m_dir.file(QStringLiteral("round_trip.mvd"));
+    ASSERT_TRUE(m_doc.OnSaveDocument(path));
+    CKelvorPCDoc reopened;
+    ASSERT_TRUE(reopened.OnOpenDocument(path));
+    EXPECT_EQ(FieldsOf(reopened.m_soundings), before);
 }
 
 } // namespace

@@ -18,10 +18,11 @@ using testsupport::FileBytes;
 //! Answers the format and data-type questions from a script and records the presets.
 class ConversionDialogs : public ViewDialogs {
 public:
-    void AskDataType(int* dataType, int* lineStyle) override {
+    bool AskDataType(int* dataType, int* lineStyle) override {
         dataTypePresets.push_back(*dataType);
         if (dataTypeAnswer >= 0) *dataType = dataTypeAnswer;
         *lineStyle = lineStyleAnswer;
+        return true;
     }
     void AskTide(CTideCorr&) override {}
     bool ConfirmStartTime(CAbsTime&) override { return false; }

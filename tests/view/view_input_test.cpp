@@ -594,7 +594,7 @@ TEST_F(InputViewTest, TopStripOpensTheTileSourcesAttributionPage) {
 //! Plays the "Input depth" dialog: leaves `depth` and `applyToAll` in it, or nothing.
 class ScriptedDepthDialogs : public ViewDialogs {
 public:
-    void AskDataType(int*, int*) override {}
+    bool AskDataType(int*, int*) override { return true; }
     void AskTide(CTideCorr&) override {}
     bool ConfirmStartTime(CAbsTime&) override { return false; }
     import::ShpColumnChooser* ColumnChooser() override { return nullptr;

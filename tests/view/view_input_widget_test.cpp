@@ -91,7 +91,7 @@ TEST_F(ChartViewTest, DepthDialogTakesOkAndTheCloseBoxButCancelKeepsThePreset) {
 //! Counts the general settings dialog.
 class SettingsCount : public ViewDialogs {
 public:
-    void AskDataType(int*, int*) override {}
+    bool AskDataType(int*, int*) override { return true; }
     void AskTide(CTideCorr&) override {}
     bool ConfirmStartTime(CAbsTime&) override { return false; }
     import::ShpColumnChooser* ColumnChooser() override { return nullptr; }

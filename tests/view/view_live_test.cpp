@@ -140,6 +140,39 @@ TEST_F(LiveHandlersTest, SamplesBetweenFixesBecomeSoundingsAlongTheWay) {
     EXPECT_LT(std::hypot(m_doc.m_soundings[4].velEast, m_doc.m_soundings[4].velNorth), 2.0);
 }
 
+// Logged soundings join the document without a snapshot: the undo history of an earlier change
+// (a shift outside edit mode) ends there, so that no Undo drops them.
+TEST_F(LiveHandlersTest, LoggedSoundingsEndTheUndoHistoryThatWouldDropThem) {
+    for (const bool held : {false, true}) {
+        SCOPED_TRACE(held ? "held while a save question was up" : "logged");
+        m_doc.m_soundings.RemoveAll();
+        CBvData first;
+        first.lat = 57.0;
+        first.lon = 11.0;
+        first.depth = 3.0f;
+        m_doc.m_soundings.Add(first);
+        m_doc.ClearHistory();
+        m_doc.TakeSnapshot();
+        m_doc.m_soundings[0].depth = 4.0f; // a change with its snapshot
+        m_doc.TakeSnapshot();
+        ASSERT_TRUE(m_doc.CanUndo());
+        if (held) {
+            CBvData s = first;
+            s.depth = 6.0f;
+            View().m_heldSoundings.Add(s);
+            View().MoveHeldSoundingsIn();
+        } else {
+            Fix(57.0, 11.0, 10000);
+            Depth(5.0, 10400);
+            Fix(57.00001, 11.00002, 10500);
+        }
+        ASSERT_EQ(m_doc.m_soundings.GetSize(), 2);
+        EXPECT_FALSE(m_doc.CanUndo());
+        View().OnCommand(32984); // Undo changes: greyed, nothing
+        EXPECT_EQ(m_doc.m_soundings.GetSize(), 2);
+    }
+}
+
 TEST_F(LiveHandlersTest, KeelOffsetNoDepthAndEthernet) {
     WriteSetting("RelPosZ", 50);
     View().ExchangeSettings(true);
@@ -227,7 +260,7 @@ namespace {
 //! Plays the user in the water-temperature and shift-data dialogs.
 class LiveDataDialogs : public ViewDialogs {
 public:
-    void AskDataType(int*, int*) override {}
+    bool AskDataType(int*, int*) override { return true; }
     void AskTide(CTideCorr&) override {}
     bool ConfirmStartTime(CAbsTime&) override { return false; }
     import::ShpColumnChooser* ColumnChooser() override { return nullptr;

@@ -21,7 +21,7 @@ namespace {
 // clang-format off
 class ScriptedDialogs : public ViewDialogs {
 public:
-    void AskDataType(int*, int*) override {}
+    bool AskDataType(int*, int*) override { return true; }
     void AskTide(CTideCorr&) override {}
     bool ConfirmStartTime(CAbsTime&) override { return false; }
     import::ShpColumnChooser* ColumnChooser() override { return nullptr; }

@@ -3,6 +3,7 @@
 // the one final name of the image and its calibration files, the memory refusal, cancels, the
 // mosaic's factor, the 3D branch, and the busy state, progress and wait cursor on every way out.
 #include "chart_view_fixture.h"
+#include "view/view_commands.h"
 #include "export/map_image_options.h"
 #include "view/view_dialogs.h"
 
@@ -26,7 +27,7 @@ constexpr int kCreateMapImage = 594;
 
 class MapImageDialogs : public ViewDialogs {
 public:
-    void AskDataType(int*, int*) override {}
+    bool AskDataType(int*, int*) override { return true; }
     void AskTide(CTideCorr&) override {}
     bool ConfirmStartTime(CAbsTime&) override { return false; }
     import::ShpColumnChooser* ColumnChooser() override { return nullptr;
@@ -85,7 +86,9 @@ protected:
     void Run(const QString& name, int type) {
         m_services->m_prompts.QueuePath(name.isEmpty() ? QString() : m_dir.file(name));
         m_services->m_prompts.QueueFilterIndex(type);
-        ASSERT_TRUE(m_view->OnCommand(kCreateMapImage));
+        // The command's handler, whatever its menu rule says: its own refusals are tested too.
+        ASSERT_EQ(viewcmd::Find(kCreateMapImage)->handler, &CKelvorPCView::OnCreateMapImage);
+        m_view->OnCreateMapImage();
     }
 
     QStringList MessageTexts() const {

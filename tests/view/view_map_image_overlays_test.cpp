@@ -401,7 +401,7 @@ TEST_F(ViewMapImageOverlaysTest, MobileMapOfTheDepthWindow) {
     m_view->m_genSet.m_units = 0;
     const QString path = m_dir.file(QStringLiteral("lake.kmm"));
     m_services->m_prompts.QueuePath(m_dir.file(QStringLiteral("lake")));
-    ASSERT_TRUE(m_view->OnCommand(598));
+    m_view->OnCreateMobileMap(); // the handler, whatever the menu rule says
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray bytes = f.readAll();
@@ -446,7 +446,7 @@ TEST_F(ViewMapImageOverlaysTest, MobileMapRefusesFactor32AndOversizedWindowsWith
     m_view->m_sideScan.m_mosaicFactor = 32;
     const QString path = m_dir.file(QStringLiteral("scan.kmm"));
     m_services->m_prompts.QueuePath(path);
-    ASSERT_TRUE(m_view->OnCommand(598));
+    m_view->OnCreateMobileMap(); // the handler, whatever the menu rule says
     EXPECT_FALSE(QFile::exists(path));
     m_view->m_sideScan.m_mosaicFactor = 2;
     m_view->m_sideScan.m_drawnMinRow = 0;
@@ -454,7 +454,7 @@ TEST_F(ViewMapImageOverlaysTest, MobileMapRefusesFactor32AndOversizedWindowsWith
     m_view->m_sideScan.m_drawnMinCol = 0;
     m_view->m_sideScan.m_drawnMaxCol = 10;
     m_services->m_prompts.QueuePath(path);
-    ASSERT_TRUE(m_view->OnCommand(598));
+    m_view->OnCreateMobileMap(); // the handler, whatever the menu rule says
     EXPECT_FALSE(QFile::exists(path));
     const auto& shown = m_services->m_prompts.Messages();
     ASSERT_EQ(shown.size(), 2u);

@@ -3,6 +3,7 @@
 // over a bottom-type layer, the all-black pass, the mosaic, the shading; and "Create Map Image"
 // over a synthetic lake with contour lines, labels and shading on.
 #include "chart_view_fixture.h"
+#include "view/view_commands.h"
 #include "export/map_image_layout.h"
 #include "export/map_image_options.h"
 #include "platform/dc.h"
@@ -372,7 +373,7 @@ constexpr int kViewMapImagePassesCreateMapImage = 594;
 
 class LakeDialogs : public ViewDialogs {
 public:
-    void AskDataType(int*, int*) override {}
+    bool AskDataType(int*, int*) override { return true; }
     void AskTide(CTideCorr&) override {}
     bool ConfirmStartTime(CAbsTime&) override { return false; }
     import::ShpColumnChooser* ColumnChooser() override { return nullptr;
@@ -421,7 +422,9 @@ TEST_F(ViewMapImagePassesTest, ALakeWithContoursLabelsAndShading) {
         const QString name = QStringLiteral("lake%1").arg(run);
         m_services->m_prompts.QueuePath(m_dir.file(name));
         m_services->m_prompts.QueueFilterIndex(3); // PNG
-        ASSERT_TRUE(m_view->OnCommand(kViewMapImagePassesCreateMapImage));
+        ASSERT_EQ(viewcmd::Find(kViewMapImagePassesCreateMapImage)->handler,
+                  &CKelvorPCView::OnCreateMapImage);
+        m_view->OnCreateMapImage(); // the handler, whatever the menu rule says
         images[run] = QImage(m_dir.file(name + QStringLiteral(".png")))
                           .convertToFormat(QImage::Format_ARGB32_Premultiplied);
         ASSERT_FALSE(images[run].isNull());

@@ -54,7 +54,7 @@ TEST(QtViewServices, TimersRepeatUntilKilled) {
 namespace {
 
 struct NoQuestions : ViewDialogs {
-    void AskDataType(int*, int*) override {}
+    bool AskDataType(int*, int*) override { return true; }
     void AskTide(CTideCorr&) override {}
     bool ConfirmStartTime(CAbsTime&) override { return false; }
     import::ShpColumnChooser* ColumnChooser() override { return nullptr; }

@@ -11,10 +11,11 @@ namespace {
 
 class ToolDialogs : public ViewDialogs {
 public:
-    void AskDataType(int* type, int* style) override {
+    bool AskDataType(int* type, int* style) override {
         ++asked;
         *type = nextType;
         *style = 3;
+        return true;
     }
     void AskTide(CTideCorr&) override {}
     bool ConfirmStartTime(CAbsTime&) override { return false; }

@@ -18,7 +18,7 @@ public:
     void Repaint() override {}
     void SetStatusText(const QString&) override {}
     void SetProgress(int) override {}
-    void AskDataType(int*, int*) override {}
+    bool AskDataType(int*, int*) override { return true; }
     void AskTide(CTideCorr&) override {}
     bool ConfirmStartTime(CAbsTime&) override { return true; }
 
