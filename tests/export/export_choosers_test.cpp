@@ -103,7 +103,9 @@ TEST(ExportChoosers, SaveDialogsOpenOnAndRememberTheirFilter) {
         const std::optional<QString> path = contour ? contourexport::AskOutputPath(prompts, profile)
                                                     : basemap::AskOutputPath(prompts, profile);
         EXPECT_EQ(path.has_value(), *c.chosen != 0);
-        if (path) EXPECT_EQ(*path, dir.file(QString::fromLatin1(c.written)));
+        if (path) {
+            EXPECT_EQ(*path, dir.file(QString::fromLatin1(c.written)));
+        }
         ASSERT_EQ(prompts.m_filters.size(), 1);
         EXPECT_TRUE(prompts.m_filters[0].startsWith(QString::fromLatin1(c.opensOn)));
         EXPECT_EQ(prompts.ChooserTitles(),

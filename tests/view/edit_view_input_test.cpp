@@ -413,7 +413,9 @@ TEST_F(EditViewTest, EveryCommandThatChangesSoundingsActsInEditModeOnlyAndUndoes
             const std::size_t asked = Prompts().Messages().size();
             if (editMode)
                 for (int k = 0; k < c.answers; ++k) Prompts().QueueAnswer(platform::IDOK);
-            if (c.command) EXPECT_EQ(View().QueryCommand(c.command).enabled, editMode);
+            if (c.command) {
+                EXPECT_EQ(View().QueryCommand(c.command).enabled, editMode);
+            }
             c.run();
             if (!editMode) {
                 EXPECT_EQ(EditorFields(m_doc.m_soundings), before);

@@ -31,7 +31,7 @@ const Bytes kOldBytes = {'o', 'l', 'd', ' ', 'f', 'i', 'l', 'e'};
 //! The map image's options dialog, taken with every calibration file asked for.
 class UnaskedDialogs : public ViewDialogs {
 public:
-    void AskDataType(int*, int*) override {}
+    bool AskDataType(int*, int*) override { return true; }
     void AskTide(CTideCorr&) override {}
     bool ConfirmStartTime(CAbsTime&) override { return false; }
     import::ShpColumnChooser* ColumnChooser() override { return nullptr; }

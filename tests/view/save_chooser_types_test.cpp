@@ -30,7 +30,7 @@ public:
 
 class TakenMapImageDialogs : public ViewDialogs {
 public:
-    void AskDataType(int*, int*) override {}
+    bool AskDataType(int*, int*) override { return true; }
     void AskTide(CTideCorr&) override {}
     bool ConfirmStartTime(CAbsTime&) override { return false; }
     import::ShpColumnChooser* ColumnChooser() override { return nullptr; }
