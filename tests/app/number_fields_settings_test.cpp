@@ -125,7 +125,10 @@ TEST_P(NumberFieldSettings, ASettingsFieldTakesTheNumberTypedAndTheProfileKeepsI
             EXPECT_EQ(settings.m_btColorMap, 4);
         } else {
             ASSERT_EQ(prompts.Messages().size(), 1u);
-            EXPECT_EQ(prompts.Messages()[0].text, NotANumber("Gain", "Verstärkung"));
+            // The field is named as the dialog shows it: its group, then its label.
+            EXPECT_EQ(prompts.Messages()[0].text,
+                      NotANumber("Selvang .dat/.son analysis > Gain",
+                                 "Selvang-.dat/.son-Auswertung > Verstärkung"));
             EXPECT_DOUBLE_EQ(settings.m_btGlobalGain, 1.0);
             EXPECT_EQ(settings.m_btColorMap, 1);
         }

@@ -5,6 +5,7 @@
 #include "platform/folders.h"
 #include "support/temp_dir.h"
 #include "view/kelvor_view.h"
+#include "view/view_commands.h"
 #include "view/view_context.h"
 
 #include <QDir>
@@ -67,3 +68,12 @@ protected:
     std::unique_ptr<ScriptedViewServices> m_services;
     std::unique_ptr<ViewContext> m_context;
 };
+
+//! Runs a command's handler as its row binds it, whatever the row's update rule says in the
+//! test's state: the handler's own refusals and writes are what such a test reads back.
+inline bool RunCommandHandler(CKelvorPCView& view, int id) {
+    const viewcmd::Command* row = viewcmd::Find(id);
+    if (!row || !row->handler) return false;
+    (view.*row->handler)();
+    return true;
+}

@@ -130,37 +130,37 @@ TEST_F(NoFileReplacedUnasked, EveryFileACommandWritesIsAskedAbout) {
         {"Save Screenshot", {"shot.png"},
          [&] {
              chosen("shot", 2);
-             m_view->OnCommand(579);
+             RunCommandHandler(*m_view, 579);
          }},
         {"Create Map Image", {"lake.png", "lake.jpr", "lake.map", "lake.kml"},
          [&] {
              chosen("lake", 3);
-             m_view->OnCommand(594);
+             RunCommandHandler(*m_view, 594);
          }},
         {"Create Mobile Map", {"lake2.kmm"},
          [&] {
              chosen("lake2", 1);
-             m_view->OnCommand(598);
+             RunCommandHandler(*m_view, 598);
          }},
         {"Convert Line to Track", {"trip.st"},
          [&] {
              WriteChart("trip.mvd");
              prompts.QueuePath(In("trip.mvd"));
-             m_view->OnCommand(602);
+             RunCommandHandler(*m_view, 602);
          }},
         {"Convert Selected Contour", {"contour.st"},
          [&] {
              m_view->m_selectedContour = UnaskedLine(5, 4.0);
              m_view->m_contourSelected = 1;
              chosen("contour", 2);
-             m_view->OnCommand(603);
+             RunCommandHandler(*m_view, 603);
          }},
         {"Export to MV Live", {"a.mvu", "b.mvu"},
          [&] {
              WriteChart("a.mvd");
              WriteChart("b.mvd");
              prompts.QueueFiles({In("a.mvd"), In("b.mvd")}, 1);
-             m_view->OnCommand(576);
+             RunCommandHandler(*m_view, 576);
          }},
         {"Create Contour Lines", {"iso.st", "iso.swr"},
          [&] {
@@ -272,18 +272,18 @@ TEST_F(NoFileReplacedUnasked, AFailureSaysWhichFileAndWhy) {
          [&] {
              WriteChart("a.mvd");
              prompts.QueueFiles({In("a.mvd")}, 1);
-             m_view->OnCommand(576);
+             RunCommandHandler(*m_view, 576);
          }},
         {"Convert Line to Track", "trip.st",
          [&] {
              WriteChart("trip.mvd");
              prompts.QueuePath(In("trip.mvd"));
-             m_view->OnCommand(602);
+             RunCommandHandler(*m_view, 602);
          }},
         {"Create Mobile Map", "lake2.kmm",
          [&] {
              prompts.QueuePath(In("lake2"));
-             m_view->OnCommand(598);
+             RunCommandHandler(*m_view, 598);
          }},
     };
     for (const Failing& c : cases) {
@@ -345,18 +345,18 @@ TEST_F(NoFileReplacedUnasked, ACancelledOptionsBoxWritesNothing) {
         {"Convert Line to Track",
          [&] {
              prompts.QueuePath(In("trip.mvd"));
-             m_view->OnCommand(602);
+             RunCommandHandler(*m_view, 602);
          }},
         {"Export to MV Live",
          [&] {
              prompts.QueueFiles({In("b.mvd")}, 1);
-             m_view->OnCommand(576);
+             RunCommandHandler(*m_view, 576);
          }},
         {"Create Contour Lines (GPX)",
          [&] {
              prompts.QueuePath(In("iso.gpx"));
              prompts.QueueFilterIndex(2);
-             m_view->OnCommand(595);
+             RunCommandHandler(*m_view, 595);
          }},
     };
     WriteChart("trip.mvd");

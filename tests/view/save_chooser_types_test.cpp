@@ -112,7 +112,7 @@ protected:
              QMessageBox::StandardButton replace = QMessageBox::Yes,
              QStringList* questions = nullptr) {
         ChooserUser user(filter, m_dir.file(typed), replace);
-        m_view->OnCommand(command);
+        RunCommandHandler(*m_view, command);
         // The questions about replacing a file (a chart file's save asks others after it).
         if (questions) *questions = user.questions.filter(QStringLiteral(" already exists."));
     }

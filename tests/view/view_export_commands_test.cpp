@@ -87,9 +87,10 @@ protected:
         }
         return texts;
     }
+    //! The command's handler, whatever its menu rule says: its own refusals are tested too.
     bool Run(int id) {
         m_view->m_logging = 1;
-        const bool ran = m_view->OnCommand(id);
+        const bool ran = RunCommandHandler(*m_view, id);
         EXPECT_EQ(m_view->m_busyFlag.load(), 0) << id; // the view is never left busy
         return ran;
     }

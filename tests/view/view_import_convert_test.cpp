@@ -35,7 +35,7 @@ TEST_F(ViewImportConvertTest, CtrlRunsTheDataTypeModeThroughTheViewsServices) {
         dialog.show();
         dialog.findChild<QRadioButton*>(QStringLiteral("dataType6"))->setChecked(true);
         dialog.findChild<QComboBox*>(QStringLiteral("lineStyle"))->setCurrentIndex(1);
-        dialog.close(); // the close box
+        dialog.accept(); // OK takes the choice (the close box cancels)
         return dialog.result();
     };
     const int repaintsBefore = m_services->m_invalidateCount;

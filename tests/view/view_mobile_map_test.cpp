@@ -114,7 +114,7 @@ protected:
     //! Runs the command into `name`; true when it ended with "Map generation done.".
     bool Create(const QString& name) {
         m_services->m_prompts.QueuePath(m_dir.file(name));
-        EXPECT_TRUE(m_view->OnCommand(598));
+        EXPECT_TRUE(RunCommandHandler(*m_view, 598));
         const auto& shown = m_services->m_prompts.Messages();
         return !shown.empty() && shown.back().text == "Map generation done.";
     }
@@ -261,7 +261,7 @@ TEST_F(ViewMobileMapTest, LeavesTheBusyFlagAndTheProgressAlone) {
     EXPECT_FALSE(Create(QStringLiteral("scan.kmm")));
     EXPECT_FALSE(QFile::exists(m_dir.file(QStringLiteral("scan.kmm"))));
     m_services->m_prompts.QueuePath(QString());
-    EXPECT_TRUE(m_view->OnCommand(598));
+    EXPECT_TRUE(RunCommandHandler(*m_view, 598));
     EXPECT_EQ(m_view->m_busyFlag.load(), 0);
     EXPECT_TRUE(m_services->m_progress.empty());
     const Kmm k = ReadKmm(m_dir.file(QStringLiteral("depth.kmm")), -1);
@@ -304,6 +304,7 @@ TEST_F(MobileMapThreadTest, WrittenWhileAWorkerMergesBatchesIntoTheMosaic) {
     ASSERT_TRUE(m_view->PrepareMosaicCanvas());
     ASSERT_EQ(s.m_mosaicFactor, 8);
     s.m_mosaicShown = 1;
+    s.m_mosaicExists = 1; // what the menu rule asks of a mosaic to write
     const int n = m_view->m_gridSize;
     const CKvrData origin =
         CSideScan::LocalToLatLon(m_view->m_origin, -(n - 1) / 2, -(n - 1) / 2, 1);
@@ -339,16 +340,17 @@ TEST_F(MobileMapThreadTest, WrittenWhileAWorkerMergesBatchesIntoTheMosaic) {
     });
     int rounds = 0;
     while (!done || rounds < 2) {
-        const QString name = QStringLiteral("scan%1.kmm").arg(rounds % 2);
+        // A new name each round: an existing file would be asked about first.
+        const QString name = QStringLiteral("scan%1.kmm").arg(rounds);
         m_services->m_prompts.QueuePath(m_dir.file(name));
-        EXPECT_TRUE(m_view->OnCommand(598));
+        EXPECT_TRUE(RunCommandHandler(*m_view, 598));
         ++rounds;
     }
     worker.join();
 
     // Written once more with the worker gone: the merged pings are in it.
     m_services->m_prompts.QueuePath(m_dir.file(QStringLiteral("final.kmm")));
-    EXPECT_TRUE(m_view->OnCommand(598));
+    EXPECT_TRUE(RunCommandHandler(*m_view, 598));
     for (const auto& shown : m_services->m_prompts.Messages())
         EXPECT_EQ(shown.text, "Map generation done.");
     const Kmm k = ReadKmm(m_dir.file(QStringLiteral("final.kmm")), 0);
