@@ -151,6 +151,7 @@ bool CSonarLab::OpenSonarFile(const QString& path, bool miniMapSwitch) {
     m_path = path;
     m_noUpdatedDepth = 1;
     m_pings.RemoveAll();
+    m_savedDepths.clear();
     m_pingCount = 0;
     if (m_file.isOpen()) m_file.close();
     m_file.setFileName(path);
@@ -200,15 +201,20 @@ bool CSonarLab::OpenSonarFile(const QString& path, bool miniMapSwitch) {
             m_file.read(reinterpret_cast<char*>(trailer), sizeof trailer) != 12)
             break;
         float updated = 0.0f;
+        SavedDepth saved;
         if (son::TrailerDepth(trailer, sizeof trailer, &updated)) {
             ping.aux1 = updated;
+            saved = {true, updated};
             m_noUpdatedDepth = 0;
         } else {
-            ping.aux1 = ping.depth == kNoDepth ? 0.0 : ping.depth;
+            // A ping recorded without depth keeps none: a 0 m saved for it would be a sounding
+            // nobody measured.
+            ping.aux1 = ping.depth;
         }
         ping.attr = static_cast<int32_t>(s);
         ping.aux2 = s * kMetresPerSample;
         m_pings.Add(ping);
+        m_savedDepths.push_back(saved);
         offset += m_headerLength + static_cast<int64_t>(s);
     }
     m_file.seek(0);
@@ -220,6 +226,7 @@ bool CSonarLab::OpenSonarFile(const QString& path, bool miniMapSwitch) {
         return true;
     }
     m_pings.RemoveAll();
+    m_savedDepths.clear();
     m_pingCount = 0;
     m_file.close();
     return false;
@@ -336,7 +343,10 @@ void CSonarLab::RefineDepthBySearch(bool all) {
     FrameRange(all, &begin, &end);
     ForEachPing(begin, end, [this](int i, const uint8_t* s, int n) {
         CKvrData& p = m_pings[i];
-        p.aux1 = sidescan::FindBottomEdge(s, n, 0, p.aux1, p.aux2, false);
+        const double found = sidescan::FindBottomEdge(s, n, 0, p.aux1, p.aux2, false);
+        // Where the search finds no bottom for a ping without depth, it keeps none (the search
+        // would give 0 m).
+        if (!(p.aux1 == kNoDepth && found <= 0.0)) p.aux1 = found;
     });
     m_edited = 1;
 }
@@ -360,22 +370,30 @@ void CSonarLab::SmoothDepth(bool all, bool median) {
     if (!HasData()) return;
     int begin, end;
     FrameRange(all, &begin, &end);
+    // A ping without depth stays without one and is left out of its neighbours' filters: its
+    // -1000 m is no depth to average.
+    const auto none = [this](int i) { return m_pings[i].aux1 == kNoDepth; };
     if (median) {
         std::vector<double> copy(static_cast<size_t>(m_pingCount));
         for (int i = 0; i < m_pingCount; ++i) copy[size_t(i)] = m_pings[i].aux1;
         const int from = all ? 3 : std::max(begin, 3);
         const int to = all ? m_pingCount - 3 : std::min(m_pingCount - 3, end);
         for (int i = from; i < to; ++i) {
+            if (none(i)) continue;
             double w[7];
-            std::copy(copy.begin() + (i - 3), copy.begin() + (i + 4), w);
-            std::nth_element(w, w + 3, w + 7);
-            m_pings[i].aux1 = w[3];
+            int k = 0;
+            for (int j = i - 3; j <= i + 3; ++j)
+                if (copy[size_t(j)] != kNoDepth) w[k++] = copy[size_t(j)];
+            std::nth_element(w, w + k / 2, w + k);
+            m_pings[i].aux1 = w[k / 2];
         }
     }
     for (int i = begin + 1; i <= end - 1; ++i)
-        m_pings[i].aux1 = 0.7 * m_pings[i - 1].aux1 + 0.3 * m_pings[i].aux1;
+        if (!none(i) && !none(i - 1))
+            m_pings[i].aux1 = 0.7 * m_pings[i - 1].aux1 + 0.3 * m_pings[i].aux1;
     for (int i = end - 2; i >= begin; --i)
-        m_pings[i].aux1 = 0.7 * m_pings[i + 1].aux1 + 0.3 * m_pings[i].aux1;
+        if (!none(i) && !none(i + 1))
+            m_pings[i].aux1 = 0.7 * m_pings[i + 1].aux1 + 0.3 * m_pings[i].aux1;
     m_edited = 1;
 }
 
@@ -637,7 +655,51 @@ platform::Prompts& CSonarLab::Prompts() {
     return m_prompts ? *m_prompts : platform::Prompts::Default();
 }
 
-bool CSonarLab::WriteTrailers(const std::function<void(int, uint8_t*)>& trailer) {
+namespace {
+
+//! The depth a trailer holds for current depth `metres`: a depth a float cannot carry is none.
+float TrailerMetres(double metres) {
+    const float f = static_cast<float>(metres);
+    return std::isfinite(f) ? f : static_cast<float>(CSonarLab::kNoDepth);
+}
+
+} // namespace
+
+bool CSonarLab::DepthUnsaved(int i) const {
+    const CKvrData& p = m_pings[i];
+    const SavedDepth saved =
+        size_t(i) < m_savedDepths.size() ? m_savedDepths[size_t(i)] : SavedDepth{};
+    if (saved.present) return TrailerMetres(p.aux1) != saved.metres;
+    return !(p.aux1 == p.depth);
+}
+
+bool CSonarLab::HasUnsavedDepths() const {
+    for (int i = 0; i < m_pingCount; ++i)
+        if (DepthUnsaved(i)) return true;
+    return false;
+}
+
+void CSonarLab::SavedDepthRecord(int i, uint8_t bytes[12]) const {
+    const float depth = TrailerMetres(m_pings[i].aux1);
+    uint32_t bits;
+    std::memcpy(&bits, &depth, sizeof bits);
+    PutLittleEndian32(bytes, kTrailerMark);
+    PutLittleEndian32(bytes + 4, bits);
+    PutLittleEndian32(bytes + 8, kTrailerMark);
+}
+
+void CSonarLab::MarkSaved(int i) {
+    if (m_savedDepths.size() < size_t(m_pingCount)) m_savedDepths.resize(size_t(m_pingCount));
+    m_savedDepths[size_t(i)] = {true, TrailerMetres(m_pings[i].aux1)};
+}
+
+bool CSonarLab::CarriesSavedDepths() const {
+    return std::any_of(m_savedDepths.begin(), m_savedDepths.end(),
+                       [](const SavedDepth& d) { return d.present; });
+}
+
+bool CSonarLab::WriteTrailers(const std::function<bool(int, uint8_t*)>& trailer,
+                              const std::function<void(int)>& written) {
     m_file.close();
     QFile rw(m_path);
     bool ok = rw.open(QIODevice::ReadWrite);
@@ -652,8 +714,9 @@ bool CSonarLab::WriteTrailers(const std::function<void(int, uint8_t*)>& trailer)
         for (int i = 0; i < m_pingCount && ok; ++i) {
             end += m_headerLength + int64_t(m_pings[i].attr);
             uint8_t bytes[12];
-            trailer(i, bytes);
+            if (!trailer(i, bytes)) continue;
             ok = rw.seek(end - 12) && rw.write(reinterpret_cast<const char*>(bytes), 12) == 12;
+            if (ok) written(i);
         }
         if (ok) ok = rw.flush();
         rw.close();
@@ -674,11 +737,18 @@ bool CSonarLab::WriteTrailers(const std::function<void(int, uint8_t*)>& trailer)
 
 bool CSonarLab::Save() {
     if (!HasData()) return false;
+    // Only what differs from the file is written; with nothing to write nothing is asked.
+    if (!HasUnsavedDepths()) {
+        m_edited = 0;
+        return true;
+    }
     if (m_noUpdatedDepth) {
         const int answer = Prompts().MessageBox(
             uilang::Text("Saving will add data to the original file.\r\nThis change cannot be "
                          "fully undone.\r\nDo you want to create a backup copy?"),
-            uilang::Text("Copy File?"), platform::MB_YESNO | platform::MB_ICONEXCLAMATION);
+            uilang::Text("Copy File?"), platform::MB_YESNOCANCEL | platform::MB_ICONEXCLAMATION);
+        // Cancel, Escape and the close box write nothing; the question comes again.
+        if (answer != platform::IDYES && answer != platform::IDNO) return false;
         if (answer == platform::IDYES) {
             const QString backup = sonarlab::BackupName(m_path, m_clock->Now());
             // QFile::copy never replaces an existing file.
@@ -693,14 +763,14 @@ bool CSonarLab::Save() {
         }
         m_noUpdatedDepth = 0;
     }
-    const bool ok = WriteTrailers([this](int i, uint8_t* bytes) {
-        const float depth = static_cast<float>(m_pings[i].aux1);
-        uint32_t bits;
-        std::memcpy(&bits, &depth, sizeof bits);
-        PutLittleEndian32(bytes, kTrailerMark);
-        PutLittleEndian32(bytes + 4, bits);
-        PutLittleEndian32(bytes + 8, kTrailerMark);
-    });
+    const bool ok = WriteTrailers(
+        [this](int i, uint8_t* bytes) {
+            if (!DepthUnsaved(i)) return false;
+            SavedDepthRecord(i, bytes);
+            return true;
+        },
+        [this](int i) { MarkSaved(i); });
+    if (CarriesSavedDepths()) m_noUpdatedDepth = 0;
     if (ok) m_edited = 0;
     return ok;
 }
@@ -717,13 +787,21 @@ bool CSonarLab::RemoveUpdatedDepth() {
             platform::MB_YESNO | platform::MB_ICONEXCLAMATION) !=
         platform::IDYES)
         return false;
-    const bool ok = WriteTrailers([](int, uint8_t* bytes) { std::memset(bytes, 0, 12); });
+    // Only the pings that carry a saved depth end with one; the others end with their echo.
+    const bool ok = WriteTrailers(
+        [this](int i, uint8_t* bytes) {
+            if (size_t(i) >= m_savedDepths.size() || !m_savedDepths[size_t(i)].present)
+                return false;
+            std::memset(bytes, 0, 12);
+            return true;
+        },
+        [this](int i) { m_savedDepths[size_t(i)] = SavedDepth{}; });
+    // Once the file holds no saved depths again, the next save offers the backup copy, as for a
+    // file that never held any.
+    m_noUpdatedDepth = CarriesSavedDepths() ? 0 : 1;
     if (!ok) return false;
     for (CKvrData& p : m_pings) p.aux1 = p.depth;
     m_edited = 0;
-    // The file holds no saved depths again: the next save offers the backup copy, as for a file
-    // that never held any.
-    m_noUpdatedDepth = 1;
     return true;
 }
 

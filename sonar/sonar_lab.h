@@ -153,12 +153,28 @@ public:
     uint32_t SyncPosition() const;
 
     // ---- Writing into channel files ----
-    //! Writes every ping's current depth as the corrected-depth trailer of its sample block, after
-    //! offering a backup copy (once per opening). False, with a message, when nothing was written.
+    //! Writes the current depth of every ping whose depth the file gives otherwise (see
+    //! DepthUnsaved) as the corrected-depth trailer of its sample block, and no other byte. While
+    //! the file holds no saved depths it first offers a backup copy (Yes, No, Cancel). With
+    //! nothing to write it asks nothing, writes nothing and returns true. False, the edits kept,
+    //! when it was cancelled or nothing was written (with a message).
     bool Save();
-    //! Zeroes every ping's trailer; current depths become the recorded ones. False, with a
-    //! message, when nothing was written.
+    //! After a question, zeroes the trailer of every ping that carries a saved depth (no other
+    //! byte) and makes every current depth the recorded one. False when the answer was not Yes
+    //! (nothing changes) or nothing was written (with a message).
     bool RemoveUpdatedDepth();
+    //! Whether ping i's current depth is other than the depth its record gives when read: its
+    //! saved depth, else its recorded depth ("no depth" for a ping recorded without one).
+    bool DepthUnsaved(int i) const;
+    //! Whether any ping's current depth is unsaved: what Save would write.
+    bool HasUnsavedDepths() const;
+    //! The 12 bytes that save ping i's current depth: the corrected-depth trailer of its depth,
+    //! or of the format's "no depth" value (-1000 m) for a ping without one, never 0 m.
+    void SavedDepthRecord(int i, uint8_t bytes[12]) const;
+    //! Notes that ping i's record now ends with SavedDepthRecord(i).
+    void MarkSaved(int i);
+    //! Whether any ping's record carries a saved depth.
+    bool CarriesSavedDepths() const;
     //! Builds the recording's PV channel from its two FV channels and opens it through
     //! m_openSonarDocument (or opens the existing one). True when a PV file was made or opened
     //! instead.
@@ -220,6 +236,13 @@ public:
     WaypointManagerHost* m_managerHost = nullptr;
     int m_miniCentreX = 0, m_miniCentreY = 0;
     int m_noUpdatedDepth = 1;
+    //! What each ping's sample block ends with in the file: a saved depth (the float the
+    //! trailer holds), or the echo's own samples (no trailer).
+    struct SavedDepth {
+        bool present = false;
+        float metres = 0.0f;
+    };
+    std::vector<SavedDepth> m_savedDepths;
     int m_hasFvPair = 0;
     uint32_t m_syncId = 0;
     int m_syncPending = 0;
@@ -233,9 +256,11 @@ private:
     void ClampTop();
     void ClampFirstPing();
     void OpenManagerOn(int entry);
-    //! Writes `trailer(i)` over the last 12 bytes of every ping's samples through a read-write
-    //! handle; reports and returns false when the file cannot be opened or written.
-    bool WriteTrailers(const std::function<void(int, uint8_t*)>& trailer);
+    //! Writes `trailer(i, bytes)` over the last 12 bytes of the samples of every ping for which
+    //! it returns true (and of no other) through a read-write handle, calling `written(i)` after
+    //! each; reports and returns false when the file cannot be opened or written.
+    bool WriteTrailers(const std::function<bool(int, uint8_t*)>& trailer,
+                       const std::function<void(int)>& written);
     platform::Prompts& Prompts();
 
     platform::Profile* m_profile;

@@ -12,14 +12,9 @@
 #include <QFileInfo>
 #include <cstring>
 #include <unistd.h>
+#include <vector>
 
 namespace {
-
-constexpr uint32_t kSonarLabDocTrailerMark = 0x7FFFFF7Fu;
-
-void SonarLabDocPutLittleEndian32(uint8_t* p, uint32_t v) {
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
 
 bool WriteAllAt(int fd, const char* p, qint64 n, qint64 offset) {
     while (n > 0) {
@@ -121,19 +116,19 @@ bool CKelvorPCSonarLabDoc::SaveCopyAs(const QString& path) {
             return fail(uilang::Text("cannot write the file"));
         written += n;
     }
+    // Only the pings whose depth the file gives otherwise get a trailer: the others stay as
+    // they are, byte for byte.
     qint64 end = 0;
+    std::vector<int> saved;
     for (int i = 0; i < lab.m_pingCount; ++i) {
         end += lab.m_headerLength + static_cast<qint64>(lab.m_pings[i].attr);
         if (end > written) return fail(uilang::Text("the channel file is shorter than its pings"));
-        const float depth = static_cast<float>(lab.m_pings[i].aux1);
-        uint32_t bits;
-        std::memcpy(&bits, &depth, sizeof bits);
+        if (!lab.DepthUnsaved(i)) continue;
         uint8_t bytes[12];
-        SonarLabDocPutLittleEndian32(bytes, kSonarLabDocTrailerMark);
-        SonarLabDocPutLittleEndian32(bytes + 4, bits);
-        SonarLabDocPutLittleEndian32(bytes + 8, kSonarLabDocTrailerMark);
+        lab.SavedDepthRecord(i, bytes);
         if (!WriteAllAt(out.Fd(), reinterpret_cast<const char*>(bytes), 12, end - 12))
             return fail(uilang::Text("cannot write the file"));
+        saved.push_back(i);
     }
     if (!out.Commit()) return fail(out.ErrorString());
 
@@ -144,7 +139,8 @@ bool CKelvorPCSonarLabDoc::SaveCopyAs(const QString& path) {
     if (!lab.m_file.open(QIODevice::ReadOnly))
         return fail(uilang::Text("the copy could not be opened again"));
     lab.m_path = path;
-    lab.m_noUpdatedDepth = 0;
+    for (int i : saved) lab.MarkSaved(i);
+    lab.m_noUpdatedDepth = lab.CarriesSavedDepths() ? 0 : 1;
     lab.m_edited = 0;
     const QString stem = path.left(std::max<qsizetype>(0, path.size() - 5));
     lab.m_hasFvPair = QFileInfo::exists(stem + QStringLiteral("2.SON")) &&
@@ -153,6 +149,7 @@ bool CKelvorPCSonarLabDoc::SaveCopyAs(const QString& path) {
 }
 
 bool CKelvorPCSonarLabDoc::SaveModified() {
-    SetModifiedFlag(m_lab && m_lab->m_edited);
+    // Only depths the file does not hold are changes: an edit undone, or a line saved, is none.
+    SetModifiedFlag(m_lab && m_lab->HasUnsavedDepths());
     return CDocumentBase::SaveModified();
 }

@@ -26,20 +26,24 @@ public:
     //! Reads nothing (the view opens the file at its first update): takes the path, unmodified.
     bool OnOpenDocument(const QString& path) override;
     //! To the document's own path: the lab writes the depth line into the open channel file.
-    //! To another path: the channel file is copied there with the depth line in the copy, and
-    //! the window goes on with the copy; the original is not touched. False (the document
+    //! To another path: the channel file is copied there with the unsaved depths written into
+    //! the copy (every other byte as it is), and the window goes on with the copy; the original
+    //! is not touched. False (the document
     //! stays modified) when nothing was saved.
     bool OnSaveDocument(const QString& path) override;
-    //! Takes the modified flag from the lab's edits, then the usual save prompt.
+    //! Takes the modified flag from the lab's unsaved depths (CSonarLab::HasUnsavedDepths), then
+    //! the usual save prompt.
     bool SaveModified() override;
 
     //! Whether `path` names the document's own channel file.
     bool IsOwnPath(const QString& path) const;
     //! The extension a name chosen without one gets: a copy of a channel is a channel file.
     static QString ChannelSuffix() { return QStringLiteral("SON"); }
+    //! The one type a channel is saved as; its extension is ChannelSuffix.
+    static QString ChannelFilter() { return uilang::Text("Selvang sonar channels (*.SON)"); }
 
 protected:
-    QString FileFilter() const override { return uilang::Text("Selvang sonar logs (*.son)"); }
+    QString FileFilter() const override { return ChannelFilter(); }
     QString FileSuffix() const override { return ChannelSuffix(); }
 
 private:

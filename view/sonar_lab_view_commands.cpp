@@ -65,7 +65,7 @@ constexpr Command kCommands[] = {
     {33008, QT_TRANSLATE_NOOP("uilang", "Create PV from FV"), &SV::OnCreatePv, PvRule, 0},
     {32984, QT_TRANSLATE_NOOP("uilang", "Undo changes"), &SV::OnUndo, UndoRule, 0},
     {32985, QT_TRANSLATE_NOOP("uilang", "Redo changes"), &SV::OnRedo, RedoRule, 0},
-    {57603, QT_TRANSLATE_NOOP("uilang", "&Save\tCtrl+S"), &SV::OnSave, nullptr, 0},
+    {57603, QT_TRANSLATE_NOOP("uilang", "&Save\tCtrl+S"), &SV::OnSave, EditedRule, 0},
     {57604, QT_TRANSLATE_NOOP("uilang", "Save &As..."), &SV::OnSaveAs, nullptr, 0},
     {57607, QT_TRANSLATE_NOOP("uilang", "&Print...\tCtrl+P"), nullptr, nullptr, kFramework},
     {57608, QT_TRANSLATE_NOOP("uilang", "Quick Print"), nullptr, nullptr, kFramework},
@@ -92,7 +92,8 @@ RuleState StateOf(const CKelvorPCSonarLabView& view) {
     const CBkgMap& bkg = view.Context().m_bkgMap;
     RuleState s;
     s.hasData = lab.HasData();
-    s.edited = lab.m_edited != 0;
+    // Save has something to write only where the depth line differs from the file.
+    s.edited = lab.HasData() && lab.HasUnsavedDepths();
     s.showOriginal = lab.m_showOriginal != 0;
     s.showUpdated = lab.m_showUpdated != 0;
     s.manualDraw = lab.m_manualDraw != 0;
@@ -220,7 +221,8 @@ void CKelvorPCSonarLabView::OnShowMiniMap() {
 }
 
 void CKelvorPCSonarLabView::OnSave() {
-    if (!m_lab.HasData()) return;
+    // With nothing to write (greyed) it asks nothing and writes nothing.
+    if (!m_lab.HasData() || !m_lab.HasUnsavedDepths()) return;
     m_doc.OnSaveDocument(m_doc.GetPathName());
     Repaint();
 }
@@ -237,11 +239,13 @@ void CKelvorPCSonarLabView::OnSaveAs() {
                 .arg(chosen);
         return fileholder::Refusal(m_doc.FileHolder(), chosen);
     };
+    // The chooser gives the name written: a channel file's extension, added to a name typed
+    // without it or with another (copy.mvd is written as copy.mvd.SON).
     QString path;
-    if (!prompts.SaveFileChecked(&path, uilang::Text("Save As"),
-                                 uilang::Text("Selvang sonar logs (*.son)"),
-                                 QFileInfo(m_doc.GetPathName()).fileName(),
-                                 CKelvorPCSonarLabDoc::ChannelSuffix(), refuse) ||
+    int type = 1;
+    if (!prompts.SaveFileOfType(&path, &type, uilang::Text("Save As"),
+                                {CKelvorPCSonarLabDoc::ChannelFilter()},
+                                QFileInfo(m_doc.GetPathName()).fileName(), refuse) ||
         path.isEmpty())
         return;
     if (m_doc.DoSave(path) && m_titleChanged) m_titleChanged();
@@ -250,7 +254,8 @@ void CKelvorPCSonarLabView::OnSaveAs() {
 
 void CKelvorPCSonarLabView::OnRemoveUpdatedDepth() {
     if (!m_lab.HasData()) return;
-    m_lab.RemoveUpdatedDepth();
+    // Answered No (or failed) it changed nothing: no Undo step.
+    if (!m_lab.RemoveUpdatedDepth()) return;
     m_doc.TakeSnapshot();
     Repaint();
 }

@@ -1452,5 +1452,10 @@ endet mitten in einem Ping (gekürzt oder beschädigt): Die %2 Pings davor werde
         <source>Right click to initialize/view data</source>
         <translation>Rechtsklick zum Initialisieren/Anzeigen von Daten</translation>
     </message>
+    <message>
+        <location filename="../../sonar/sonar_lab_doc.h" line="+43"/>
+        <source>Selvang sonar channels (*.SON)</source>
+        <translation>Selvang-Sonarkanäle (*.SON)</translation>
+    </message>
 </context>
 </TS>

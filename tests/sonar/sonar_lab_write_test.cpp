@@ -3,12 +3,16 @@
 // every file as it was.
 #include "sonar/sonar_lab.h"
 
+#include "app/chart_data_file.h"
+#include "platform/archive.h"
 #include "platform/clock.h"
+#include "platform/file_handle.h"
 #include "platform/profile.h"
 #include "platform/prompts.h"
 #include "platform/random_access_file.h"
 
 #include "byte_writers.h"
+#include "sample_import.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -104,6 +108,8 @@ TEST_F(SonarLabWriteTest, BackupCopyIsNamedByTheLocalTime) {
     EXPECT_EQ(sonarlab::BackupName(QStringLiteral("/a/R1/B000.SON"), clock.Now()),
               QStringLiteral("/a/R1/B000_bak20160603_140509.SON"));
     auto lab = Open(QStringLiteral("B001.SON"));
+    lab->m_pings[3].aux1 = 6.5;
+    lab->m_edited = 1;
     prompts.QueueAnswer(platform::IDYES);
     ASSERT_TRUE(lab->Save());
     EXPECT_EQ(Read(QStringLiteral("B001_bak20160603_140509.SON")), original);
@@ -194,6 +200,7 @@ TEST_F(SonarLabWriteTest, RefusedBackupChangesNothingAndAsksAgain) {
 TEST_F(SonarLabWriteTest, RefusedReadWriteOpenKeepsTheEdits) {
     Write(QStringLiteral("B001.SON"), synthetic::SonFile(synthetic::kSon67, Pings(5)));
     auto lab = Open(QStringLiteral("B001.SON"));
+    lab->m_pings[1].aux1 = 6.5;
     lab->m_edited = 1;
     // The path now names a folder: no read-write open, not even for the superuser.
     ASSERT_TRUE(QFile::rename(Path(QStringLiteral("B001.SON")), Path(QStringLiteral("kept.SON"))));
@@ -209,6 +216,191 @@ TEST_F(SonarLabWriteTest, RefusedReadWriteOpenKeepsTheEdits) {
         reported |= m.text.contains(QStringLiteral("could not be opened for writing"));
     EXPECT_TRUE(reported);
     EXPECT_EQ(Read(QStringLiteral("kept.SON")), synthetic::SonFile(synthetic::kSon67, Pings(5)));
+}
+
+// A channel of seven pings: 0, 3 and 6 recorded without depth (-10000 dm), 1 with a saved depth
+// of 3.5 m, the others with their recorded depth only.
+class SavedDepthsTest : public SonarLabWriteTest {
+protected:
+    std::vector<SonPing> pings = [] {
+        std::vector<SonPing> v = Pings(7);
+        for (int i : {0, 3, 6}) v[size_t(i)].depthDm = -10000;
+        synthetic::PutTrailer(v[1].samples, 3.5f);
+        return v;
+    }();
+    Bytes original = synthetic::SonFile(synthetic::kSon72, pings);
+    //! The original with ping i's last 12 bytes the trailer of `depth`.
+    Bytes With(std::vector<std::pair<int, float>> trailers) const {
+        std::vector<SonPing> v = pings;
+        for (const auto& [i, depth] : trailers) synthetic::PutTrailer(v[size_t(i)].samples, depth);
+        return synthetic::SonFile(synthetic::kSon72, v);
+    }
+};
+
+// A ping recorded without depth has none in the window too, never 0 m; Save writes the trailer
+// of a ping only where the window's depth differs from the file's, and a depth taken away again
+// is written as the format's "no depth" value.
+TEST_F(SavedDepthsTest, SaveWritesOnlyChangedPingsAndNeverAZeroForNoDepth) {
+    Write(QStringLiteral("B001.SON"), original);
+    auto lab = Open(QStringLiteral("B001.SON"));
+    for (int i : {0, 3, 6}) EXPECT_EQ(lab->m_pings[i].aux1, CSonarLab::kNoDepth) << i;
+    EXPECT_DOUBLE_EQ(lab->m_pings[1].aux1, 3.5);
+    EXPECT_EQ(lab->m_noUpdatedDepth, 0);
+    EXPECT_FALSE(lab->HasUnsavedDepths());
+
+    // Nothing edited, or an edit taken back: nothing asked, nothing written.
+    ASSERT_TRUE(lab->Save());
+    lab->m_pings[2].aux1 = 9.0;
+    lab->m_pings[2].aux1 = lab->m_pings[2].depth;
+    lab->m_edited = 1;
+    EXPECT_FALSE(lab->HasUnsavedDepths());
+    ASSERT_TRUE(lab->Save());
+    EXPECT_EQ(Read(QStringLiteral("B001.SON")), original);
+    EXPECT_TRUE(prompts.Messages().empty());
+
+    lab->m_pings[2].aux1 = 4.25;
+    lab->m_pings[3].aux1 = 6.0;
+    lab->m_edited = 1;
+    EXPECT_TRUE(lab->DepthUnsaved(2));
+    EXPECT_FALSE(lab->DepthUnsaved(0));
+    ASSERT_TRUE(lab->Save());
+    EXPECT_EQ(Read(QStringLiteral("B001.SON")), With({{2, 4.25f}, {3, 6.0f}}));
+    EXPECT_FALSE(lab->HasUnsavedDepths());
+
+    // Ping 3 without a depth again: its trailer says so.
+    lab->m_pings[3].aux1 = CSonarLab::kNoDepth;
+    ASSERT_TRUE(lab->Save());
+    EXPECT_EQ(Read(QStringLiteral("B001.SON")), With({{2, 4.25f}, {3, -1000.0f}}));
+    EXPECT_TRUE(prompts.Messages().empty()); // the file held saved depths: no backup question
+    auto again = Open(QStringLiteral("B001.SON"));
+    for (int i : {0, 3, 6}) EXPECT_EQ(again->m_pings[i].aux1, CSonarLab::kNoDepth) << i;
+    EXPECT_DOUBLE_EQ(again->m_pings[2].aux1, 4.25);
+}
+
+// The depth tools leave a ping without depth without one where they find nothing for it, and
+// never average its -1000 m into its neighbours.
+TEST_F(SavedDepthsTest, ToolsKeepPingsWithoutDepthOutOfTheLine) {
+    // Pings too short for the edge search to look anywhere.
+    for (SonPing& p : pings) p.samples.assign(25, uint8_t(7));
+    original = synthetic::SonFile(synthetic::kSon72, pings);
+    Write(QStringLiteral("B001.SON"), original);
+    auto lab = Open(QStringLiteral("B001.SON"));
+    lab->SetAreaWidth(7);
+    lab->RefineDepthBySearch(true);
+    for (int i : {0, 3, 6}) EXPECT_EQ(lab->m_pings[i].aux1, CSonarLab::kNoDepth) << i;
+    lab->SmoothDepth(true, true);
+    for (int i = 0; i < 7; ++i) {
+        if (i == 0 || i == 3 || i == 6)
+            EXPECT_EQ(lab->m_pings[i].aux1, CSonarLab::kNoDepth) << i;
+        else
+            EXPECT_GT(lab->m_pings[i].aux1, 2.0) << i;
+    }
+}
+
+// The backup question has a Cancel: Cancel, Escape and the close box (all IDCANCEL) write
+// nothing, make no copy, keep the edits, and the next save asks again.
+TEST_F(SavedDepthsTest, TheBackupQuestionCanStopTheSave) {
+    for (SonPing& p : pings) p.samples = Pings(1)[0].samples; // no saved depth anywhere
+    original = synthetic::SonFile(synthetic::kSon72, pings);
+    Write(QStringLiteral("B001.SON"), original);
+    auto lab = Open(QStringLiteral("B001.SON"));
+    ASSERT_EQ(lab->m_noUpdatedDepth, 1);
+    lab->m_pings[4].aux1 = 8.5;
+    lab->m_edited = 1;
+    prompts.QueueAnswer(platform::IDCANCEL);
+    EXPECT_FALSE(lab->Save());
+    ASSERT_EQ(prompts.Messages().size(), 1u);
+    EXPECT_EQ(prompts.Messages()[0].caption, QStringLiteral("Copy File?"));
+    EXPECT_EQ(prompts.Messages()[0].type & 0xF, unsigned(platform::MB_YESNOCANCEL));
+    EXPECT_EQ(Read(QStringLiteral("B001.SON")), original);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).filter(QStringLiteral("_bak")).size(), 0);
+    EXPECT_EQ(lab->m_edited, 1);
+    EXPECT_EQ(lab->m_noUpdatedDepth, 1);
+    EXPECT_TRUE(lab->HasUnsavedDepths());
+
+    prompts.QueueAnswer(platform::IDNO);
+    ASSERT_TRUE(lab->Save());
+    ASSERT_EQ(prompts.Messages().size(), 2u);
+    EXPECT_EQ(prompts.Messages()[1].caption, QStringLiteral("Copy File?"));
+    std::vector<SonPing> v = pings;
+    synthetic::PutTrailer(v[4].samples, 8.5f);
+    EXPECT_EQ(Read(QStringLiteral("B001.SON")), synthetic::SonFile(synthetic::kSon72, v));
+}
+
+// The removal zeroes the trailers of the pings that carry a saved depth and no other byte.
+TEST_F(SavedDepthsTest, RemoveTouchesOnlyPingsWithASavedDepth) {
+    original = With({{4, 2.0f}});
+    Write(QStringLiteral("B001.SON"), original);
+    auto lab = Open(QStringLiteral("B001.SON"));
+    prompts.QueueAnswer(platform::IDYES);
+    ASSERT_TRUE(lab->RemoveUpdatedDepth());
+    std::vector<SonPing> v = pings;
+    for (int i : {1, 4}) std::memset(v[size_t(i)].samples.data() + v[size_t(i)].samples.size() - 12, 0, 12);
+    EXPECT_EQ(Read(QStringLiteral("B001.SON")), synthetic::SonFile(synthetic::kSon72, v));
+    EXPECT_EQ(lab->m_noUpdatedDepth, 1);
+    EXPECT_FALSE(lab->HasUnsavedDepths());
+    for (int i : {0, 3, 6}) EXPECT_EQ(lab->m_pings[i].aux1, CSonarLab::kNoDepth) << i;
+}
+
+// Import/Convert of a recording with drop-outs saved by the lab gives the soundings of the
+// untouched recording, but for the one ping edited.
+TEST_F(SonarLabWriteTest, ASavedRecordingImportsAsTheUntouchedOneButForTheEdit) {
+    std::vector<SonPing> pings;
+    for (int i = 0; i < 30; ++i) {
+        SonPing p = Ping(i, 200);
+        p.timeMs = 1000 * i;
+        p.northing = 7800000 + 3 * i;
+        p.frequency = 200000;
+        if (i % 5 == 2) p.depthDm = -10000; // drop-outs: no depth
+        pings.push_back(p);
+    }
+    const Bytes recording = synthetic::SonFile(synthetic::kSon67, pings);
+    for (const char* folder : {"untouched", "saved"}) {
+        QDir().mkpath(Path(QStringLiteral("%1/R1").arg(QLatin1String(folder))));
+        Write(QStringLiteral("%1/R1/B001.SON").arg(QLatin1String(folder)), recording);
+    }
+    auto lab = Open(QStringLiteral("saved/R1/B001.SON"));
+    lab->m_pings[8].aux1 = 12.5;
+    lab->m_edited = 1;
+    prompts.QueueAnswer(platform::IDNO);
+    ASSERT_TRUE(lab->Save());
+    lab.reset();
+
+    const auto import = [&](const QString& folder) {
+        synthetic::ImportWithDefaults({Path(folder + QStringLiteral("/R1/B001.SON"))}, 2,
+                                      Path(folder + QStringLiteral(".ini")));
+        const QStringList made =
+            QDir(Path(folder + QStringLiteral("/R1"))).entryList({QStringLiteral("*.mvd")});
+        EXPECT_EQ(made.size(), 1) << folder.toStdString();
+        CBvDataArray records;
+        if (made.isEmpty()) return records;
+        platform::FileHandle file = platform::FileHandle::OpenForReading(
+            Path(folder + QStringLiteral("/R1/") + made[0]));
+        CArchive ar(file.Fd(), CArchive::load);
+        CBvDataHeader header;
+        EXPECT_TRUE(header.SerializeWithRecords(ar, records));
+        return records;
+    };
+    const CBvDataArray untouched = import(QStringLiteral("untouched"));
+    const CBvDataArray saved = import(QStringLiteral("saved"));
+    ASSERT_EQ(saved.size(), untouched.size());
+    ASSERT_GE(untouched.size(), 20u);
+    int noDepth = 0, edited = 0;
+    for (size_t k = 0; k < untouched.size(); ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(saved[k].attr, untouched[k].attr);
+        EXPECT_EQ(saved[k].lat, untouched[k].lat);
+        EXPECT_EQ(saved[k].lon, untouched[k].lon);
+        if (untouched[k].depth == -1000.0f) ++noDepth;
+        if (untouched[k].attr == 8000) {
+            ++edited;
+            EXPECT_EQ(saved[k].depth, 12.5f);
+        } else {
+            EXPECT_EQ(saved[k].depth, untouched[k].depth);
+        }
+    }
+    EXPECT_GE(noDepth, 4);
+    EXPECT_EQ(edited, 1);
 }
 
 class PvTest : public SonarLabWriteTest {

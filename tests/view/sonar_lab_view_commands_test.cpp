@@ -242,6 +242,72 @@ TEST_F(SonarLabCommandsTest, ClosingAfterRefineAllAsksToSaveAndAfterSaveDoesNot)
     }
 }
 
+// Save with nothing to write is greyed in the lab's menu and as File > Save and the toolbar's
+// Save alike, and run all the same it asks nothing and writes nothing; an edit taken back by
+// Undo is nothing to write either, and closing then asks nothing.
+TEST_F(SonarLabCommandsTest, SaveWithNothingEditedIsGreyedAndWritesNothing) {
+    const QString path = WriteChannel("R1/B001.SON", Pings(30));
+    const QByteArray original = ReadAll(path);
+    Window w = Open(path);
+    for (int id : {731, 57603}) {
+        EXPECT_FALSE(w.view->QueryCommand(id).enabled) << id;
+        w.view->OnCommand(id);
+    }
+    EXPECT_TRUE(w.services->m_prompts.Messages().empty());
+    EXPECT_EQ(ReadAll(path), original);
+
+    w.view->OnCommand(741); // Refine All
+    for (int id : {731, 57603}) EXPECT_TRUE(w.view->QueryCommand(id).enabled) << id;
+    w.view->OnCommand(32984); // Undo
+    for (int id : {731, 57603}) {
+        EXPECT_FALSE(w.view->QueryCommand(id).enabled) << id;
+        w.view->OnCommand(id);
+    }
+    EXPECT_TRUE(w.view->CanClose());
+    EXPECT_TRUE(w.services->m_prompts.Messages().empty());
+    EXPECT_EQ(ReadAll(path), original);
+}
+
+// The backup question's Cancel (also Escape and the close box) ends File > Save with nothing
+// written, and the window keeps its changes.
+TEST_F(SonarLabCommandsTest, CancellingTheBackupQuestionWritesNothing) {
+    const QString path = WriteChannel("R1/B001.SON", Pings(30));
+    const QByteArray original = ReadAll(path);
+    Window w = Open(path);
+    w.view->OnCommand(741);
+    w.services->m_prompts.QueueAnswer(platform::IDCANCEL);
+    w.view->OnCommand(57603);
+    ASSERT_EQ(w.services->m_prompts.Messages().size(), 1u);
+    EXPECT_EQ(w.services->m_prompts.Messages()[0].caption, "Copy File?");
+    EXPECT_EQ(w.services->m_prompts.Messages()[0].type & 0xF, unsigned(platform::MB_YESNOCANCEL));
+    EXPECT_EQ(ReadAll(path), original);
+    EXPECT_EQ(QDir(QFileInfo(path).path()).entryList(QDir::Files).size(), 1);
+    EXPECT_TRUE(w.view->QueryCommand(731).enabled);
+    w.services->m_prompts.QueueAnswer(platform::IDCANCEL); // closing: "Save the changes?"
+    EXPECT_FALSE(w.view->CanClose());
+}
+
+// Remove Updated Depth From File answered No changes nothing and adds no Undo step, so closing
+// asks nothing after an Undo.
+TEST_F(SonarLabCommandsTest, RemoveAnsweredNoAddsNoUndoStep) {
+    std::vector<synthetic::SonPing> pings = Pings(30);
+    synthetic::PutTrailer(pings[5].samples, 4.0f);
+    const QString path = WriteChannel("R1/B001.SON", pings);
+    const QByteArray original = ReadAll(path);
+    Window w = Open(path);
+    ASSERT_TRUE(w.view->QueryCommand(33006).enabled);
+    const int steps = w.doc->UndoCount();
+    w.services->m_prompts.QueueAnswer(platform::IDNO);
+    w.view->OnCommand(33006);
+    EXPECT_EQ(w.doc->UndoCount(), steps);
+    EXPECT_FALSE(w.view->QueryCommand(32984).enabled);
+    w.view->OnCommand(32984);
+    const size_t shown = w.services->m_prompts.Messages().size();
+    EXPECT_TRUE(w.view->CanClose());
+    EXPECT_EQ(w.services->m_prompts.Messages().size(), shown);
+    EXPECT_EQ(ReadAll(path), original);
+}
+
 TEST_F(SonarLabCommandsTest, AFileThatDoesNotOpenLeavesAWhiteWindowWhoseDataCommandsDoNothing) {
     Window w = Open(WriteChannel("R1/B001.SON", Pings(4)), 120, 64, 48, false);
     EXPECT_FALSE(w.view->m_lab.HasData());

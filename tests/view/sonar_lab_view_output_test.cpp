@@ -196,4 +196,30 @@ TEST_F(SonarLabOutputTest, SaveAsUnderANewNameWritesAChannelFile) {
     }
 }
 
+// Save As writes a channel file whatever extension is typed: a chart's `.mvd` gets the channel
+// extension added, and a channel extension in other letters is kept as typed.
+TEST_F(SonarLabOutputTest, SaveAsTakesTheChannelExtension) {
+    struct Case {
+        const char* typed;
+        const char* written;
+    };
+    const Case cases[] = {{"copy.mvd", "copy.mvd.SON"}, {"lower.son", "lower.son"},
+                          {"bare", "bare.SON"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const QString path = WriteChannel(QStringLiteral("R1/B001.SON"), Pings(30));
+        Window w = Open(path, 30);
+        w.view->OnCommand(741);
+        w.services->m_prompts.QueuePath(m_dir.file(QStringLiteral("R5/") + c.typed));
+        QDir().mkpath(m_dir.file(QStringLiteral("R5")));
+        w.view->OnCommand(57604);
+        const QString written = m_dir.file(QStringLiteral("R5/") + c.written);
+        EXPECT_EQ(ReadAll(written).size(), ReadAll(path).size());
+        EXPECT_EQ(w.doc->GetPathName(), written);
+        if (QString::fromLatin1(c.typed) != QString::fromLatin1(c.written)) {
+            EXPECT_FALSE(QFileInfo::exists(m_dir.file(QStringLiteral("R5/") + c.typed)));
+        }
+    }
+}
+
 } // namespace
