@@ -1214,7 +1214,9 @@ TEST_F(ShellTest, EveryModifiedDocumentIsAskedInTurnAndClosingATabAsksForItsOwn)
     chartDoc->SetModifiedFlag(true);
     editDoc.m_soundings = testfiles::Soundings(3);
     editDoc.SetModifiedFlag(true);
-    sonar->View().m_lab.m_edited = 1; // a corrected depth line not yet written back
+    // A corrected depth line not yet written back.
+    sonar->View().m_lab.m_pings[0].aux1 += 1.0;
+    sonar->View().m_lab.m_edited = 1;
 
     // Each document in turn; the sonar lab's Cancel keeps the program and every change.
     m_prompts.QueueAnswer(platform::IDNO);
