@@ -356,13 +356,21 @@ void CSonarLab::RefineDepthByDetector(bool all, bool singlePing) {
     int begin, end;
     FrameRange(all, &begin, &end);
     CBottomDetector detector;
+    // The results, a ping not read keeping its depth; moved back by the detector's delay.
+    std::vector<double> found(size_t(std::max(0, end - begin)));
+    for (int i = begin; i < end; ++i) found[size_t(i - begin)] = m_pings[i].aux1;
     ForEachPing(begin, end, [&](int i, const uint8_t* s, int n) {
-        CKvrData& p = m_pings[i];
-        p.aux1 = singlePing ? DetectBottom(s, n, 0, p.aux2, 0)
-                            : detector.AddPing(s, n, 0, p.aux2, 0, 1);
+        const CKvrData& p = m_pings[i];
+        found[size_t(i - begin)] = singlePing ? DetectBottom(s, n, 0, p.aux2, 0)
+                                              : detector.AddPing(s, n, 0, p.aux2, 0, 1);
     });
     const int shift = singlePing ? 2 : 4;
-    for (int i = begin; i < end - shift; ++i) m_pings[i].aux1 = m_pings[i + shift].aux1;
+    for (int i = begin; i < end - shift; ++i)
+        found[size_t(i - begin)] = found[size_t(i - begin + shift)];
+    // 0 m is the detector's "no bottom found": the ping keeps the depth it had (none for a ping
+    // without depth), as a 0 m saved for it would be a sounding nobody measured.
+    for (int i = begin; i < end; ++i)
+        if (found[size_t(i - begin)] > 0.0) m_pings[i].aux1 = found[size_t(i - begin)];
     m_edited = 1;
 }
 

@@ -168,6 +168,23 @@ TEST_F(SonarLabTest, SinglePingDetectorResultsMoveTwoBack) {
     EXPECT_NE(own[2], own[0]);
 }
 
+// Where the detector finds no bottom (an echo-less ping) it gives 0 m, which is no depth: the
+// ping keeps the depth it had, and a ping without depth keeps none.
+TEST_F(SonarLabTest, DetectorFindingNoBottomLeavesTheDepth) {
+    std::vector<SonPing> pings = Pings(12);
+    for (SonPing& p : pings) std::fill(p.samples.begin(), p.samples.end(), uint8_t(5));
+    pings[3].depthDm = -10000;
+    for (const bool single : {true, false}) {
+        SCOPED_TRACE(single);
+        auto lab = Opened(synthetic::SonFile(synthetic::kSon67, pings));
+        ASSERT_EQ(DetectBottom(pings[0].samples.data(), 400, 0, 400 * 0.0195, 0), 0.0);
+        lab->RefineDepthByDetector(true, single);
+        for (int i = 0; i < 12; ++i)
+            EXPECT_DOUBLE_EQ(lab->m_pings[i].aux1, i == 3 ? CSonarLab::kNoDepth : 0.1 * (30 + i))
+                << i;
+    }
+}
+
 TEST_F(SonarLabTest, TrackerRefineOnTheFrameTouchesOnlyTheFrame) {
     auto lab = Opened(synthetic::SonFile(synthetic::kSon67, Pings(30)), 10);
     lab->m_firstPing = 20;
