@@ -129,7 +129,25 @@ void CSideScan::StartRun(CMosaicRows& rows, int n, CKvrData* centre, int centreG
     m_runCentreGiven = centreGiven;
     StartDrawingThread([this, priority] {
         if (priority == RunPriority::Lowest) platform::LowerCurrentThreadPriority();
-        DrawSelectedFiles();
+        // Nothing a file holds ends the program: what escapes the run (a reader's exception,
+        // memory running out) ends the run only, told like what it could not draw.
+        QString failure;
+        try {
+            DrawSelectedFiles();
+            return;
+        } catch (const std::exception& e) {
+            failure = QString::fromLocal8Bit(e.what());
+        }
+        m_sonDrawing = 0;
+        m_fvReplayRunning = 0;
+        m_fvReplayPaused = 0;
+        m_fvReplayLoading = 0;
+        m_waterfallFeed = 0;
+        m_drawActive = 0;
+        if (m_runBusy) *m_runBusy = 0;
+        const QString heading = uilang::Text("Not everything could be drawn:");
+        const QString line = uilang::Text("The drawing stopped: %1").arg(failure);
+        PostToUi([this, heading, line] { TellProblems(heading, {line}); });
     });
 }
 

@@ -1465,12 +1465,18 @@ endet mitten in einem Ping (gekürzt oder beschädigt): Die %2 Pings davor werde
         <translation>die Datei endete, während sie gezeichnet wurde (unvollständig?); die Pings vor ihrem Ende werden gezeichnet</translation>
     </message>
     <message>
-        <location line="+534"/>
+        <location line="+82"/>
+        <location line="+470"/>
         <source>Not everything could be drawn:</source>
         <translation>Nicht alles konnte gezeichnet werden:</translation>
     </message>
     <message>
-        <location line="-547"/>
+        <location line="-469"/>
+        <source>The drawing stopped: %1</source>
+        <translation>Das Zeichnen wurde abgebrochen: %1</translation>
+    </message>
+    <message>
+        <location line="-96"/>
         <source>the file ends within a ping (cut short or damaged); the other side is drawn alone</source>
         <translation>die Kanaldatei endet mitten in einem Ping (unvollständig oder beschädigt); die andere Seite wird allein gezeichnet</translation>
     </message>

@@ -778,3 +778,27 @@ TEST_F(DrawThread, WhatCannotBeDrawnIsToldOncePerLoad) {
     ASSERT_EQ(prompts.Messages().size(), 3u);
     EXPECT_TRUE(prompts.Messages()[2].text.contains(dir.file("R1/B003.SON")));
 }
+
+// What escapes a run on the drawing thread ends that run only: it is told, the run's flags are
+// cleared, and the next run draws.
+TEST_F(DrawThread, AnExceptionOnTheDrawingThreadEndsTheRunOnlyAndIsTold) {
+    SideScanOptions o;
+    const QString dat = Recording(o);
+    centre = CentreOf(o);
+    s.m_files = {dat};
+    s.m_afterRunStart = [] { throw std::runtime_error("no room for the track"); };
+    s.StartRun(rows, kGrid, &centre, 1, CSideScan::RunPriority::Normal);
+    while (s.m_drawRunning.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    s.StopDrawingThread();
+    ASSERT_TRUE(testsupport::ProcessEventsUntil([&] { return prompts.Messages().size() == 1; }));
+    EXPECT_EQ(prompts.Messages()[0].text,
+              QStringLiteral("Not everything could be drawn:\r\nThe drawing stopped: no room for the track"));
+    EXPECT_EQ(busy.load(), 0);
+    EXPECT_EQ(s.m_drawActive.load(), 0);
+
+    s.m_afterRunStart = nullptr;
+    s.StartRun(rows, kGrid, &centre, 1, CSideScan::RunPriority::Normal);
+    while (s.m_drawRunning.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    s.StopDrawingThread();
+    EXPECT_FALSE(Empty(rows));
+}
