@@ -127,8 +127,12 @@ void CDataBase::OnOpenDefault() {
 bool CDataBase::IndexOpenToAddTo() {
     if (m_editPath.size() >= 2) return true;
     // Files go into the index the manager shows; with none there is nowhere to put them.
-    Prompts().MessageBox(uilang::Text("No index is open to add files to. Open one with Open or "
-                                      "Open Default, or make one with New, first."));
+    // Each manager names its own buttons: the FV manager has no Open Default.
+    Prompts().MessageBox(m_isChartIndex
+                             ? uilang::Text("No index is open to add files to. Open one with Open "
+                                            "or Open Default, or make one with New, first.")
+                             : uilang::Text("No FV file index is open to add files to. Open one "
+                                            "with Open, or make one with New, first."));
     return false;
 }
 

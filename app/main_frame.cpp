@@ -1038,11 +1038,22 @@ QString CMainFrame::FindText() const {
 }
 
 bool CMainFrame::RouteCommand(int id) {
-    if (CMDIChildFrame* child = ActiveChild())
-        if (auto* target = dynamic_cast<CommandTarget*>(child->View()))
-            if (target->OnCommand(id)) return true;
-    if (OnFrameCommand(id)) return true;
-    return m_host && m_host->OnCommand(id);
+    // What escapes a handler of the view, the frame or the application (a damaged file's
+    // reader) is told with the command's name, and the program goes on with its windows.
+    bool handled = false;
+    const auto route = [&] {
+        if (CMDIChildFrame* child = ActiveChild())
+            if (auto* target = dynamic_cast<CommandTarget*>(child->View()))
+                if ((handled = target->OnCommand(id))) return;
+        if ((handled = OnFrameCommand(id))) return;
+        handled = m_host && m_host->OnCommand(id);
+    };
+    QString name = CommandText(id);
+    if (const int tab = static_cast<int>(name.indexOf(QLatin1Char('\t'))); tab >= 0) name.truncate(tab);
+    name.remove(QLatin1Char('&'));
+    platform::Prompts& prompts = m_host ? m_host->HostPrompts() : platform::Prompts::Default();
+    if (!RunCommandGuarded(name, route, prompts)) return true;
+    return handled;
 }
 
 void CMainFrame::UpdateCommandUI() {

@@ -54,6 +54,29 @@ const char* const kSideCut = QT_TRANSLATE_NOOP(
     "uilang", "the file ends within a ping (cut short or damaged); the other side is drawn alone");
 const char* const kLogNotRead =
     QT_TRANSLATE_NOOP("uilang", "the file holds no sonar log this program reads");
+const char* const kLogEmpty = QT_TRANSLATE_NOOP("uilang", "the file is empty");
+const char* const kSideEmpty =
+    QT_TRANSLATE_NOOP("uilang", "the file is empty; the other side is drawn alone");
+const char* const kFirstShort = QT_TRANSLATE_NOOP(
+    "uilang", "the file holds %1 pings and the other side %2 (cut short?); the other side's "
+              "pings after its end are not drawn");
+const char* const kSecondShort = QT_TRANSLATE_NOOP(
+    "uilang", "the file holds %1 pings and the other side %2 (cut short?); the other side is "
+              "drawn alone");
+const char* const kEndsBeforeTrack = QT_TRANSLATE_NOOP(
+    "uilang", "the file ended while it was drawn (cut short?); the pings before its end are "
+              "drawn");
+
+//! Fewer records than the other channel by this many or more: the shorter one is told.
+constexpr int64_t kPairingSlack = 8;
+
+//! A cached track fits its channel file when its records end where the file ends; a file cut
+//! or replaced since the cache was written is read again.
+bool TrackFits(const CKvrDataArray& track, int64_t header, int64_t size) {
+    int64_t end = 0;
+    for (const CKvrData& r : track) end += header + static_cast<uint32_t>(r.attr);
+    return end == size;
+}
 
 } // namespace
 
@@ -106,7 +129,25 @@ void CSideScan::StartRun(CMosaicRows& rows, int n, CKvrData* centre, int centreG
     m_runCentreGiven = centreGiven;
     StartDrawingThread([this, priority] {
         if (priority == RunPriority::Lowest) platform::LowerCurrentThreadPriority();
-        DrawSelectedFiles();
+        // Nothing a file holds ends the program: what escapes the run (a reader's exception,
+        // memory running out) ends the run only, told like what it could not draw.
+        QString failure;
+        try {
+            DrawSelectedFiles();
+            return;
+        } catch (const std::exception& e) {
+            failure = QString::fromLocal8Bit(e.what());
+        }
+        m_sonDrawing = 0;
+        m_fvReplayRunning = 0;
+        m_fvReplayPaused = 0;
+        m_fvReplayLoading = 0;
+        m_waterfallFeed = 0;
+        m_drawActive = 0;
+        if (m_runBusy) *m_runBusy = 0;
+        const QString heading = uilang::Text("Not everything could be drawn:");
+        const QString line = uilang::Text("The drawing stopped: %1").arg(failure);
+        PostToUi([this, heading, line] { TellProblems(heading, {line}); });
     });
 }
 
@@ -127,7 +168,10 @@ struct Run {
     QStringList problems{}; //!< "file: what is wrong with it", told when the run ends
 
     void Problem(const QString& path, const char* reason) {
-        problems << QStringLiteral("%1: %2").arg(path, uilang::Text(reason)); // notr
+        Problem(path, uilang::Text(reason));
+    }
+    void Problem(const QString& path, const QString& reason) {
+        problems << QStringLiteral("%1: %2").arg(path, reason); // notr
     }
 
     bool Going() const { return s.m_drawActive.load() && !s.m_drawStop.load(); }
@@ -219,7 +263,9 @@ void Run::SonFile(const QString& selected, const QString& firstPath, bool record
     // The track of the first channel, from the cache or the file.
     CKvrDataArray track;
     int kind = 0, frequencyClass = 0;
-    if (!(useCache && s.LoadSaveTrackCache(true, firstPath, track, kind, frequencyClass, 2))) {
+    bool firstCut = false;
+    if (!(useCache && s.LoadSaveTrackCache(true, firstPath, track, kind, frequencyClass, 2) &&
+          TrackFits(track, header, f1.Size()))) {
         SonTrackOptions options;
         options.stop = &s.m_drawStop;
         options.window = buf1; // free until the drawing pass
@@ -232,6 +278,7 @@ void Run::SonFile(const QString& selected, const QString& firstPath, bool record
         kind = r.sonarKind;
         frequencyClass = r.frequencyClass;
         // A file cut short is told at every draw: its track is not kept in the cache.
+        firstCut = r.endsEarly;
         if (r.endsEarly) Problem(firstPath, kLogCut);
         if (useCache && !r.stopped && !r.endsEarly)
             s.LoadSaveTrackCache(false, firstPath, track, kind, frequencyClass, 2);
@@ -243,15 +290,17 @@ void Run::SonFile(const QString& selected, const QString& firstPath, bool record
     platform::RandomAccessFile f2;
     bool paired = false;
     int64_t offset2 = 0;
+    const QString secondPath = recording ? ChannelPath(selected, QStringLiteral("B003.SON")) : QString();
     if (recording && !Stopped()) {
-        const QString secondPath = ChannelPath(selected, QStringLiteral("B003.SON"));
         bool missing = false, secondCut = false;
         if (!f2.Open(Native(secondPath), &missing)) {
             Problem(secondPath, missing ? kSideMissing : kSideUnreadable);
         } else {
             CKvrDataArray track2;
             int kind2 = 0, class2 = 0;
-            bool have = useCache && s.LoadSaveTrackCache(true, secondPath, track2, kind2, class2, 2);
+            bool have = useCache &&
+                        s.LoadSaveTrackCache(true, secondPath, track2, kind2, class2, 2) &&
+                        TrackFits(track2, header, f2.Size());
             if (!have) {
                 SonTrackOptions options;
                 options.readTrailer = false;
@@ -271,6 +320,7 @@ void Run::SonFile(const QString& selected, const QString& firstPath, bool record
             // channel's first, then shorten the first track to what the second can match. An
             // empty or short track draws the first channel alone.
             const std::size_t n1 = track.size(), n2 = track2.size();
+            std::size_t k2 = 0; // the second channel's records skipped as older
             if (have && n1 > 0 && n2 > 0) {
                 std::size_t k = 0;
                 const uint32_t t0 = static_cast<uint32_t>(track[0].quality);
@@ -278,6 +328,7 @@ void Run::SonFile(const QString& selected, const QString& firstPath, bool record
                     offset2 += static_cast<uint32_t>(track2[k].attr) + header;
                     ++k;
                 }
+                k2 = k;
                 if (k < 8) {
                     const int64_t excess = static_cast<int64_t>(k + n1) - static_cast<int64_t>(n2);
                     if (excess < 8 && static_cast<int64_t>(n1) > std::max<int64_t>(excess, 0)) {
@@ -289,6 +340,17 @@ void Run::SonFile(const QString& selected, const QString& firstPath, bool record
             if (!paired) offset2 = 0;
             // Cut short, it is drawn with the other side as far as the two pair, else not.
             if (secondCut) Problem(secondPath, paired ? kLogCut : kSideCut);
+            // Empty, or whole but far shorter than the other side (cut at a ping's end): the
+            // shorter side is told with what is drawn of the other.
+            const int64_t left2 = static_cast<int64_t>(n2 - k2);
+            if (have && !secondCut && n2 == 0 && f2.Size() == 0 && n1 > 0) {
+                Problem(secondPath, kSideEmpty);
+            } else if (have && !secondCut && !firstCut && n1 > 0 && n2 > 0 && k2 < 8) {
+                if (paired && left2 - static_cast<int64_t>(n1) >= kPairingSlack)
+                    Problem(firstPath, uilang::Text(kFirstShort).arg(n1).arg(left2));
+                else if (!paired && static_cast<int64_t>(n1) - left2 >= kPairingSlack)
+                    Problem(secondPath, uilang::Text(kSecondShort).arg(left2).arg(n1));
+            }
         }
     }
 
@@ -310,12 +372,18 @@ void Run::SonFile(const QString& selected, const QString& firstPath, bool record
         const int S = static_cast<int>(samples);
         if (Drawable(rec)) {
             uint8_t* a = pings1.At(offset, samples);
-            if (!a) break;
+            if (!a) {
+                Problem(firstPath, kEndsBeforeTrack);
+                break;
+            }
             ++drawn;
             const bool timedFirst = timed;
             if (paired) {
                 uint8_t* b = pings2.At(offset2 + offset, samples);
-                if (!b) break;
+                if (!b) {
+                    Problem(secondPath, kEndsBeforeTrack);
+                    break;
+                }
                 if (!timedFirst) {
                     if (feed)
                         s.m_rawSideScan.AddPing(2, rec, i, static_cast<int>(s.Tick()), a, S,
@@ -523,6 +591,19 @@ void CSideScan::DrawSelectedFiles() {
                 drawn = second;
                 paired = false;
             }
+            // A recording whose port channel is empty or too short to hold a ping draws its
+            // starboard one alone.
+            if (paired && file.Size() < static_cast<int64_t>(son::kLayoutProbeBytes)) {
+                const QString second = ChannelPath(path, QStringLiteral("B003.SON"));
+                const bool empty = file.Size() == 0;
+                if (!file.Open(Native(second))) {
+                    run.Problem(firstPath, empty ? kLogEmpty : kLogCut);
+                    continue;
+                }
+                run.Problem(firstPath, empty ? kSideEmpty : kSideCut);
+                drawn = second;
+                paired = false;
+            }
             m_sonarKind = 0;
             m_frequencyClass = 0;
             if (type == LogType::Son)
@@ -532,10 +613,10 @@ void CSideScan::DrawSelectedFiles() {
         }
     }
     // What could not be drawn, or not whole, is told once the run is over, without waiting.
+    // A re-centre's run tells only what was not told since the last load or Redraw.
     if (!run.problems.isEmpty() && !m_drawStop.load()) {
-        const QString text = uilang::Text("Not everything could be drawn:") +
-                             QStringLiteral("\r\n") + run.problems.join(QStringLiteral("\r\n"));
-        PostToUi([this, text] { Prompts().MessageBox(text); });
+        const QString heading = uilang::Text("Not everything could be drawn:");
+        PostToUi([this, heading, problems = run.problems] { TellProblems(heading, problems); });
     }
     m_fvReplayRunning = 0;
     m_fvReplayPaused = 0;

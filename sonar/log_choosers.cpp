@@ -9,6 +9,8 @@
 #include "platform/ui_text.h"
 #include "sonar/side_scan.h"
 
+#include <QFileInfo>
+
 namespace {
 
 const char* const kTooMany = QT_TRANSLATE_NOOP(
@@ -48,6 +50,40 @@ bool AnyTooShort(const QStringList& names) {
 
 QString LogChoosersSection() {
     return QString::fromLatin1(platform::kProgramSection);
+}
+
+//! The types a scan index lists: recordings, channel files and XTF logs.
+bool IsSonarLogPath(const QString& path) {
+    return TypeSupported(path, "datxxsonxxxtf");
+}
+
+//! Reads the scan index at its active path. Empty when it was read; else what to tell the user:
+//! the index named with why it cannot be used (its active lists are then empty). A file that
+//! lists anything but sonar logs (a chart file index named ".fvi") is refused as well.
+QString ReadScanIndex(CDataBase& index) {
+    const QString path = index.m_activePath;
+    QString why;
+    try {
+        if (!index.ReadIndexFile())
+            why = QFileInfo::exists(path) ? uilang::Text("the file cannot be opened")
+                                          : uilang::Text("the file does not exist");
+    } catch (const CArchiveException&) {
+        why = uilang::Text("the file is cut short, damaged or of another kind");
+    }
+    if (!why.isEmpty())
+        return uilang::Text("The FV file index %1 cannot be read: %2").arg(path, why);
+    const CDataBase::ActiveIndex active = index.CopyActiveIndex();
+    for (const QString& listed : active.paths)
+        if (!IsSonarLogPath(listed)) {
+            const auto lock = index.LockActive();
+            index.m_activeCount = 0;
+            index.m_activePaths.clear();
+            index.m_activeExtents.RemoveAll();
+            return uilang::Text("%1 is not an FV file index: it lists %2, which is not a sonar "
+                                "log (a chart file index?).")
+                .arg(path, listed);
+        }
+    return {};
 }
 
 } // namespace
@@ -114,6 +150,7 @@ bool CSideScan::SelectFilesToDraw(CMosaicRows& rows, int n, CKvrData& origin, in
     }
     origin.lat = fix.lat;
     origin.lon = fix.lon;
+    ForgetToldProblems();
     ShowStatus(*this, uilang::Text(kDrawing), 50);
     StartRun(rows, n, &origin, 1, RunPriority::Highest);
     return true;
@@ -153,6 +190,7 @@ bool CSideScan::SelectFileToReplay(CMosaicRows& rows, int n, CKvrData& origin, i
     }
     origin.lat = fix.lat;
     origin.lon = fix.lon;
+    ForgetToldProblems();
     ShowStatus(*this, uilang::Text(kReplaying), 50);
     StartRun(rows, n, &origin, 1, RunPriority::Highest);
     return true;
@@ -212,27 +250,29 @@ bool CSideScan::SelectIndexOrFilesToDraw(CMosaicRows& rows, int n, CKvrData& ori
             EndReplay(*this);
             return false;
         }
-        ClearMosaic(rows, side);
-        m_scanIndexActive = 1;
+        // The chosen index is read before anything changes: one that cannot be used is named
+        // and never becomes the active one; an index active before stays active and drawn.
         CDataBase& index = ScanIndex();
+        const QString previous = index.m_activePath;
+        const QString indexPath = names.first();
         {
             const auto lock = index.LockActive();
-            index.m_activePath = names.isEmpty() ? QString() : names.first();
+            index.m_activePath = indexPath;
         }
-        const QString indexPath = names.first();
-        QString why;
-        try {
-            if (!index.ReadIndexFile()) why = uilang::Text("the file cannot be opened");
-        } catch (const CArchiveException&) {
-            why = uilang::Text("the file is cut short, damaged or of another kind");
-        }
-        if (!why.isEmpty()) {
-            Prompts().MessageBox(
-                uilang::Text("The FV file index %1 cannot be read: %2").arg(indexPath, why));
-            m_scanIndexActive = 0;
+        const QString refused = ReadScanIndex(index);
+        if (!refused.isEmpty()) {
+            Prompts().MessageBox(refused);
+            {
+                const auto lock = index.LockActive();
+                index.m_activePath = previous;
+            }
+            if (m_scanIndexActive && !ReadScanIndex(index).isEmpty()) m_scanIndexActive = 0;
             EndReplay(*this);
             return false;
         }
+        ForgetToldProblems();
+        ClearMosaic(rows, side);
+        m_scanIndexActive = 1;
         index.FindFilesAround(m_files, n, origin);
         if (m_files.isEmpty()) {
             Prompts().MessageBox(
@@ -252,6 +292,7 @@ bool CSideScan::SelectIndexOrFilesToDraw(CMosaicRows& rows, int n, CKvrData& ori
             m_scanIndexActive = 0;
             ClearMosaic(rows, side);
         }
+        ForgetToldProblems();
         m_files << names;
     }
     if (m_files.isEmpty()) {
@@ -271,16 +312,45 @@ bool CSideScan::SelectIndexOrFilesToDraw(CMosaicRows& rows, int n, CKvrData& ori
     return true;
 }
 
-void CSideScan::RedrawFromIndex(CMosaicRows& rows, int n, const CKvrData& origin, int flag) {
+void CSideScan::RedrawFromIndex(CMosaicRows& rows, int n, const CKvrData& origin, int flag,
+                                RedrawCause cause) {
     ++m_redrawRuns;
     StopDrawingThread();
+    if (cause == RedrawCause::Redraw) ForgetToldProblems();
     if (flag) ClearMosaic(rows, (n - 1) * std::max(1, m_mosaicFactor) + 1);
     m_files.clear();
     CDataBase& index = ScanIndex();
-    if (index.m_activePath.isEmpty() || !index.ReadIndexFile()) return;
+    if (index.m_activePath.isEmpty()) return;
+    // The index is read again: gone, cut short or replaced since it was chosen, it is named
+    // (once until the next Redraw) and nothing is drawn; the program goes on.
+    const QString why = ReadScanIndex(index);
+    if (!why.isEmpty()) {
+        TellProblems(QString(), {why});
+        return;
+    }
     index.FindFilesAround(m_files, n, origin);
     if (m_files.isEmpty()) return;
     m_redrawCentre = origin;
     ShowStatus(*this, uilang::Text(kDrawing), 50);
     StartRun(rows, n, &m_redrawCentre, 1, RunPriority::Lowest);
+}
+
+void CSideScan::TellProblems(const QString& heading, const QStringList& problems) {
+    QStringList fresh;
+    {
+        std::lock_guard lock(m_toldLock);
+        for (const QString& problem : problems)
+            if (!m_toldProblems.contains(problem)) {
+                m_toldProblems << problem;
+                fresh << problem;
+            }
+    }
+    if (fresh.isEmpty()) return;
+    const QString body = fresh.join(QStringLiteral("\r\n"));
+    Prompts().MessageBox(heading.isEmpty() ? body : heading + QStringLiteral("\r\n") + body);
+}
+
+void CSideScan::ForgetToldProblems() {
+    std::lock_guard lock(m_toldLock);
+    m_toldProblems.clear();
 }

@@ -309,8 +309,18 @@ public:
     bool SelectFilesToDraw(CMosaicRows& rows, int n, CKvrData& origin, int flag);
     //! Replays one chosen recording; with flag 0 `origin` is set from the data. False on cancel.
     bool SelectFileToReplay(CMosaicRows& rows, int n, CKvrData& origin, int flag);
-    //! Redraws the mosaic from the active scan index around `origin`.
-    void RedrawFromIndex(CMosaicRows& rows, int n, const CKvrData& origin, int flag);
+    //! Why the scan index is redrawn: the user's Redraw (or the manager's close), which tells
+    //! again what cannot be drawn, or a re-centre, which tells only what was not told since.
+    enum class RedrawCause { Redraw, Recentre };
+    //! Redraws the mosaic from the active scan index around `origin`. An index that cannot be
+    //! read is named with why; the program goes on.
+    void RedrawFromIndex(CMosaicRows& rows, int n, const CKvrData& origin, int flag,
+                         RedrawCause cause = RedrawCause::Redraw);
+    //! Shows the lines of `problems` not told since the last load or Redraw in one message
+    //! (user-interface thread), headed by `heading`.
+    void TellProblems(const QString& heading, const QStringList& problems);
+    //! A load or a Redraw: what cannot be drawn is told again.
+    void ForgetToldProblems();
     int m_redrawRuns = 0;  //!< index redraws asked for
     int m_speckleRuns = 0; //!< speckle removals asked for
     int m_smoothRuns = 0;  //!< row smoothings asked for
@@ -451,4 +461,6 @@ private:
     std::thread m_liveThread;
     std::shared_ptr<CDataBase> m_scanIndex;
     std::shared_ptr<QObject> m_uiContext;
+    std::mutex m_toldLock;     //!< guards m_toldProblems
+    QStringList m_toldProblems; //!< told since the last load or Redraw
 };

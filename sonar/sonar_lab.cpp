@@ -8,6 +8,7 @@
 #include "platform/safe_file_writer.h"
 #include "platform/ui_text.h"
 #include "sonar/bottom_detector.h"
+#include "sonar/channel_files.h"
 #include "sonar/side_scan_math.h"
 #include "waypoints/waypoints.h"
 
@@ -854,8 +855,11 @@ bool CSonarLab::CreatePVFromFV() {
         return fail(uilang::Text("an FV channel cannot be opened."));
     platform::SafeFileWriter writer(pv);
     if (!writer.Open()) return fail(writer.ErrorString());
-    const sonarlab::PvBuild result = sonarlab::BuildPvFromFv(
-        a, b, [&](const uint8_t* data, size_t n) { return platform::WriteAll(writer.Fd(), data, n); });
+    int pieces = 0; // each PV ping is written as its header, then its samples
+    const sonarlab::PvBuild result = sonarlab::BuildPvFromFv(a, b, [&](const uint8_t* data, size_t n) {
+        ++pieces;
+        return platform::WriteAll(writer.Fd(), data, n);
+    });
     if (result == sonarlab::PvBuild::Failed) {
         writer.Discard();
         return fail(uilang::Text("the FV channels are too short or damaged."));
@@ -865,6 +869,31 @@ bool CSonarLab::CreatePVFromFV() {
         return fail(uilang::Text("the file cannot be written."));
     }
     if (!writer.Commit()) return fail(writer.ErrorString());
+    // An FV channel that ends within a ping (an incomplete file) ends the PV channel there, or
+    // the channels stop pairing long before their ends: the PV channel is short, and says so.
+    const int pvPings = pieces / 2;
+    CKvrDataArray track;
+    sonarlog::SonTrackOptions options;
+    options.readTrailer = false;
+    const sonarlog::SonTrackResult two = sonarlog::ReadSonTrack(a, track, options);
+    const int pings2 = static_cast<int>(track.size());
+    options.layout = &two.layout;
+    const sonarlog::SonTrackResult three = sonarlog::ReadSonTrack(b, track, options);
+    const int pings3 = static_cast<int>(track.size());
+    QStringList why;
+    if (two.endsEarly) why << uilang::Text("the channel file %1 ends within a ping").arg(fv2);
+    if (three.endsEarly) why << uilang::Text("the channel file %1 ends within a ping").arg(fv3);
+    if (why.isEmpty() && pvPings + 8 < std::min(pings2, pings3))
+        why << uilang::Text("the pings of the FV channels stop matching");
+    if (!why.isEmpty())
+        Prompts().MessageBox(uilang::Text("The PV channel %1 holds only %2 of the %3 pings of the "
+                                          "FV channels: %4.")
+                                 .arg(pv)
+                                 .arg(pvPings)
+                                 .arg(std::max(pings2, pings3))
+                                 .arg(why.join(QStringLiteral("; "))),
+                             QStringLiteral("FV2PV"), // notr
+                             platform::MB_OK | platform::MB_ICONEXCLAMATION);
     open(pv);
     return true;
 }

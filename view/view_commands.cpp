@@ -432,7 +432,11 @@ bool CKelvorPCView::OnCommand(int id) {
     // Keys, context menus, toolbar buttons and the gamepad come here as the menus do, and run a
     // command only while its update rule enables it. A command whose feature is not built yet
     // does nothing, and says nothing.
-    if (command->handler && CommandEnabled(id)) (this->*command->handler)();
+    // What escapes the handler (a damaged file's reader) is told with the command's name; the
+    // program goes on.
+    if (command->handler && CommandEnabled(id))
+        RunCommandGuarded(uilang::Text(command->label), [this, command] { (this->*command->handler)(); },
+                          m_services.GetPrompts());
     return true;
 }
 

@@ -228,8 +228,14 @@ void CKelvorPCView::OnRecenter() {
             m_sideScan.m_mosaicShown = 0;
         }
     }
-    // A scan index redraws the mosaic around the new origin.
-    if (m_sideScan.m_scanIndexActive && m_sideScan.m_mosaicReady) OnRedrawFvIndex();
+    // A scan index redraws the mosaic around the new origin; what it cannot draw was told at
+    // its load or Redraw and is not told again.
+    if (m_sideScan.m_scanIndexActive && m_sideScan.m_mosaicReady) {
+        AttachSideScanServices();
+        m_sideScan.RedrawFromIndex(m_mosaicRows, m_gridSize, m_origin, 1,
+                                   CSideScan::RedrawCause::Recentre);
+        m_services.Invalidate();
+    }
 
     ResumeLocalUpdate();
     waypoints.CollectAround(m_origin, m_gridSize);

@@ -494,7 +494,7 @@ die FV-Mosaikkarte anzeigen?</translation>
         <translation>Histogramm</translation>
     </message>
     <message>
-        <location filename="../../sonar/log_choosers.cpp" line="+14"/>
+        <location filename="../../sonar/log_choosers.cpp" line="+16"/>
         <source>Too many files selected, please select<byte value="xd"/>
  a smaller number of files.</source>
         <translation>Zu viele Dateien ausgewählt. Bitte wählen Sie<byte value="xd"/>
@@ -539,13 +539,18 @@ weniger Dateien aus.</translation>
         <translation>Marevo-FV-Dateiindex (*.fvi)</translation>
     </message>
     <message>
-        <location line="+62"/>
+        <location line="+53"/>
+        <source>%1 is not an FV file index: it lists %2, which is not a sonar log (a chart file index?).</source>
+        <translation>%1 ist kein FV-Dateiindex: Er führt %2 auf, und das ist kein Sonarlog (ein Kartendateiindex?).</translation>
+    </message>
+    <message>
+        <location line="+43"/>
         <source>Select Flankview file(s) to draw</source>
         <translation>Flankview-Datei(en) zum Zeichnen wählen</translation>
     </message>
     <message>
-        <location line="+42"/>
-        <location line="+45"/>
+        <location line="+43"/>
+        <location line="+46"/>
         <source>Select Flankview file to replay</source>
         <translation>Flankview-Datei zur Wiedergabe wählen</translation>
     </message>
@@ -565,7 +570,7 @@ Fortfahren?</translation>
     </message>
     <message>
         <location line="+2"/>
-        <location line="+37"/>
+        <location line="+39"/>
         <source>Warning</source>
         <translation>Warnung</translation>
     </message>
@@ -697,7 +702,7 @@ Es wird ein kleinerer Puffer verwendet.</translation>
         <translation>Benutzerdefiniert 3</translation>
     </message>
     <message>
-        <location filename="../../sonar/side_scan.h" line="+386"/>
+        <location filename="../../sonar/side_scan.h" line="+396"/>
         <source>Wrong beam!<byte value="xd"/>
 This is not an FV beam. The FV beams are  B002.SON and B003.SON.</source>
         <translation>Falscher Strahl!<byte value="xd"/>
@@ -881,7 +886,7 @@ erfordert die Schrägentfernungskorrektur.</translation>
         <translation>Einstellungen</translation>
     </message>
     <message>
-        <location filename="../../sonar/sonar_lab.cpp" line="+645"/>
+        <location filename="../../sonar/sonar_lab.cpp" line="+646"/>
         <source>The file %1 could not be opened for writing; nothing was saved.</source>
         <translation>Die Datei %1 konnte nicht zum Schreiben geöffnet werden; es wurde nichts gespeichert.</translation>
     </message>
@@ -947,7 +952,7 @@ An ihre Stelle treten die aufgezeichneten Tiefen, auch in diesem Fenster. Rückg
         <translation>ein FV-Kanal lässt sich nicht öffnen.</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+10"/>
         <source>the FV channels are too short or damaged.</source>
         <translation>die FV-Kanäle sind zu kurz oder beschädigt.</translation>
     </message>
@@ -955,6 +960,22 @@ An ihre Stelle treten die aufgezeichneten Tiefen, auch in diesem Fenster. Rückg
         <location line="+4"/>
         <source>the file cannot be written.</source>
         <translation>die Datei kann nicht geschrieben werden.</translation>
+    </message>
+    <message>
+        <location line="+15"/>
+        <location line="+1"/>
+        <source>the channel file %1 ends within a ping</source>
+        <translation>die Kanaldatei %1 endet mitten in einem Ping</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>the pings of the FV channels stop matching</source>
+        <translation>die Pings der FV-Kanäle passen ab dort nicht mehr zusammen</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>The PV channel %1 holds only %2 of the %3 pings of the FV channels: %4.</source>
+        <translation>Der PV-Kanal %1 enthält nur %2 der %3 Pings der FV-Kanäle: %4.</translation>
     </message>
     <message>
         <location filename="../../sonar/sonar_lab_doc.cpp" line="+64"/>
@@ -1356,27 +1377,27 @@ Größte Tiefe:<byte value="xd"/>
 %3 %4</translation>
     </message>
     <message>
-        <location filename="../../sonar/log_choosers.cpp" line="-47"/>
+        <location filename="../../sonar/log_choosers.cpp" line="-49"/>
         <source>%1 cannot be drawn: Flankview draws sonar logs (.dat, .son) or one FV file index (.fvi).</source>
         <translation>%1 kann nicht gezeichnet werden: Flankview zeichnet Sonaraufzeichnungen (.dat, .son) oder einen FV-Dateiindex (.fvi).</translation>
     </message>
     <message>
-        <location line="+26"/>
+        <location line="-169"/>
         <source>the file cannot be opened</source>
         <translation>die Datei kann nicht geöffnet werden</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+3"/>
         <source>the file is cut short, damaged or of another kind</source>
-        <translation>die Datei ist gekürzt, beschädigt oder von anderer Art</translation>
+        <translation>die Datei ist unvollständig, beschädigt oder hat ein anderes Format</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="+3"/>
         <source>The FV file index %1 cannot be read: %2</source>
         <translation>Der FV-Dateiindex %1 kann nicht gelesen werden: %2</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+205"/>
         <source>No log of the FV file index %1 lies around the chart&apos;s centre.</source>
         <translation>Keine Sonaraufzeichnung des FV-Dateiindexes %1 liegt um die Kartenmitte.</translation>
     </message>
@@ -1389,6 +1410,7 @@ endet mitten in einem Ping (gekürzt oder beschädigt): Die %2 Pings davor werde
     </message>
     <message>
         <location filename="../../sonar/draw_thread.cpp" line="+45"/>
+        <location filename="../../sonar/log_choosers.cpp" line="-210"/>
         <source>the file does not exist</source>
         <translation>die Datei existiert nicht</translation>
     </message>
@@ -1410,7 +1432,7 @@ endet mitten in einem Ping (gekürzt oder beschädigt): Die %2 Pings davor werde
     <message>
         <location line="+1"/>
         <source>the file ends within a ping (cut short or damaged); the pings before it are drawn</source>
-        <translation>die Datei endet mitten in einem Ping (gekürzt oder beschädigt); die Pings davor werden gezeichnet</translation>
+        <translation>die Kanaldatei endet mitten in einem Ping (unvollständig oder beschädigt); die Pings davor werden gezeichnet</translation>
     </message>
     <message>
         <location line="+5"/>
@@ -1418,14 +1440,45 @@ endet mitten in einem Ping (gekürzt oder beschädigt): Die %2 Pings davor werde
         <translation>die Datei enthält keine Sonaraufzeichnung, die dieses Programm lesen kann</translation>
     </message>
     <message>
-        <location line="+480"/>
+        <location line="+1"/>
+        <source>the file is empty</source>
+        <translation>die Datei ist leer</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>the file is empty; the other side is drawn alone</source>
+        <translation>die Datei ist leer; die andere Seite wird allein gezeichnet</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>the file holds %1 pings and the other side %2 (cut short?); the other side&apos;s pings after its end are not drawn</source>
+        <translation>die Datei enthält %1 Pings und die andere Seite %2 (unvollständig?); die Pings der anderen Seite nach ihrem Ende werden nicht gezeichnet</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>the file holds %1 pings and the other side %2 (cut short?); the other side is drawn alone</source>
+        <translation>die Datei enthält %1 Pings und die andere Seite %2 (unvollständig?); die andere Seite wird allein gezeichnet</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>the file ended while it was drawn (cut short?); the pings before its end are drawn</source>
+        <translation>die Datei endete, während sie gezeichnet wurde (unvollständig?); die Pings vor ihrem Ende werden gezeichnet</translation>
+    </message>
+    <message>
+        <location line="+82"/>
+        <location line="+470"/>
         <source>Not everything could be drawn:</source>
         <translation>Nicht alles konnte gezeichnet werden:</translation>
     </message>
     <message>
-        <location line="-483"/>
+        <location line="-469"/>
+        <source>The drawing stopped: %1</source>
+        <translation>Das Zeichnen wurde abgebrochen: %1</translation>
+    </message>
+    <message>
+        <location line="-96"/>
         <source>the file ends within a ping (cut short or damaged); the other side is drawn alone</source>
-        <translation>die Datei endet mitten in einem Ping (gekürzt oder beschädigt); die andere Seite wird allein gezeichnet</translation>
+        <translation>die Kanaldatei endet mitten in einem Ping (unvollständig oder beschädigt); die andere Seite wird allein gezeichnet</translation>
     </message>
     <message>
         <location filename="../../layers/bv_path_selector_dialog.cpp" line="-78"/>

@@ -238,7 +238,7 @@
     <message>
         <location line="+4"/>
         <location filename="../../app/main_frame.cpp" line="+346"/>
-        <location line="+814"/>
+        <location line="+825"/>
         <source>Standard</source>
         <translation>Standard</translation>
     </message>
@@ -567,7 +567,7 @@
 %1</translation>
     </message>
     <message>
-        <location filename="../../app/main_frame.cpp" line="-1094"/>
+        <location filename="../../app/main_frame.cpp" line="-1105"/>
         <source>&amp;New	Ctrl+N</source>
         <translation>&amp;Neu	Ctrl+N</translation>
     </message>
@@ -890,12 +890,12 @@ Eine Datei ist immer nur in einem Fenster geöffnet, damit sich zwei Speichervor
     </message>
     <message>
         <location line="+227"/>
-        <location line="+813"/>
+        <location line="+824"/>
         <source>Edit Toolbar</source>
         <translation>Bearbeiten-Symbolleiste</translation>
     </message>
     <message>
-        <location line="-795"/>
+        <location line="-806"/>
         <source>Find text</source>
         <translation>Text suchen</translation>
     </message>
@@ -1000,7 +1000,7 @@ Eine Datei ist immer nur in einem Fenster geöffnet, damit sich zwei Speichervor
         <translation>Ausgabe leeren</translation>
     </message>
     <message>
-        <location line="+501"/>
+        <location line="+512"/>
         <source>Tab menu</source>
         <translation>Registerkartenmenü</translation>
     </message>
@@ -1153,7 +1153,7 @@ Fortfahren?</translation>
         <translation>&amp;Ausschneiden</translation>
     </message>
     <message>
-        <location filename="../../app/main_frame.cpp" line="-525"/>
+        <location filename="../../app/main_frame.cpp" line="-536"/>
         <location filename="../../view/chart_view_widget.cpp" line="+0"/>
         <source>&amp;Copy</source>
         <translation>&amp;Kopieren</translation>
@@ -2138,7 +2138,7 @@ Fortfahren?</translation>
         <location filename="../../app/chart_index.cpp" line="+250"/>
         <location filename="../../app/chart_index_area.cpp" line="+27"/>
         <location filename="../../app/chart_index_commands.cpp" line="+111"/>
-        <location filename="../../app/chart_index_manager.cpp" line="+277"/>
+        <location filename="../../app/chart_index_manager.cpp" line="+281"/>
         <location filename="../../app/document_base.cpp" line="+98"/>
         <location filename="../../app/view_chart_index.cpp" line="+24"/>
         <location filename="../../view/edit_view_commands.cpp" line="+649"/>
@@ -2146,7 +2146,7 @@ Fortfahren?</translation>
         <translation>Datenformat wird nicht unterstützt</translation>
     </message>
     <message>
-        <location filename="../../app/chart_index_manager.cpp" line="-241"/>
+        <location filename="../../app/chart_index_manager.cpp" line="-245"/>
         <source>Marevo Chart File Index (*.mvi)</source>
         <translation>Marevo-Kartendateiindex (*.mvi)</translation>
     </message>
@@ -2183,7 +2183,12 @@ Fortfahren?</translation>
 %1</translation>
     </message>
     <message>
-        <location line="+68"/>
+        <location line="+60"/>
+        <source>No FV file index is open to add files to. Open one with Open, or make one with New, first.</source>
+        <translation>Es ist kein FV-Dateiindex geöffnet, dem Dateien hinzugefügt werden könnten. Öffnen Sie zuerst einen mit „Öffnen“, oder legen Sie einen mit „Neu“ an.</translation>
+    </message>
+    <message>
+        <location line="+12"/>
         <location filename="../../app/document_base.h" line="+100"/>
         <location filename="../../app/kelvor_app.cpp" line="-651"/>
         <location filename="../../app/view_chart_index.cpp" line="-24"/>
@@ -2633,7 +2638,7 @@ die eigene Brevanta-Karte anzeigen?</translation>
         <translation>FV-Start</translation>
     </message>
     <message>
-        <location filename="../../view/view_map_commands.cpp" line="+559"/>
+        <location filename="../../view/view_map_commands.cpp" line="+565"/>
         <source>All stated depths (as numbers) during data<byte value="xd"/>
 editing are raw/uncompensated values.</source>
         <translation>Alle beim Bearbeiten angezeigten Tiefen (als Zahlen)<byte value="xd"/>
@@ -2786,9 +2791,9 @@ Wählen Sie mit Datei &gt; Drucken... einen Drucker.</translation>
         <translation>%1: Bitte geben Sie eine ganze Zahl ein, etwa 2.</translation>
     </message>
     <message>
-        <location filename="../../app/chart_index_manager.cpp" line="-148"/>
+        <location filename="../../app/chart_index_manager.cpp" line="-150"/>
         <source>No index is open to add files to. Open one with Open or Open Default, or make one with New, first.</source>
-        <translation>Es ist kein Index geöffnet, dem Dateien hinzugefügt werden könnten. Öffnen Sie zuerst einen mit „Öffnen“ oder „Standard öffnen“, oder legen Sie einen mit „Neu“ an.</translation>
+        <translation>Es ist kein Index geöffnet, dem Dateien hinzugefügt werden könnten. Öffnen Sie zuerst einen mit „Öffnen“ oder „Standardindex öffnen“, oder legen Sie einen mit „Neu“ an.</translation>
     </message>
     <message>
         <location filename="../../app/data_exchange.cpp" line="+70"/>
@@ -2885,6 +2890,36 @@ Bitte stellen Sie einen Bereich ein, der Lotungen enthält.</translation>
         <location filename="../../app/view_chart_index.cpp" line="+40"/>
         <source>The point was not deleted: points are deleted in edit mode, where a deletion can be undone, and edit mode cannot start while a map is being made, filtered or updated, or in the 3D view.</source>
         <translation>Die Lotung wurde nicht gelöscht: Lotungen werden im Bearbeitungsmodus gelöscht, wo sich eine Löschung rückgängig machen lässt, und der Bearbeitungsmodus kann nicht beginnen, während eine Karte erstellt, gefiltert oder aktualisiert wird, oder in der 3D-Ansicht.</translation>
+    </message>
+    <message>
+        <location filename="../../app/command_target.cpp" line="+13"/>
+        <source>a file it read is incomplete</source>
+        <translation>eine Datei, die er gelesen hat, ist unvollständig</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>a file it read is damaged or has another format</source>
+        <translation>eine Datei, die er gelesen hat, ist beschädigt oder hat ein anderes Format</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>the system refused to read or write a file</source>
+        <translation>das System hat das Lesen oder Schreiben einer Datei verweigert</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>a file could not be read or written (%1)</source>
+        <translation>eine Datei konnte nicht gelesen oder geschrieben werden (%1)</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>there is not enough memory</source>
+        <translation>es ist nicht genug Speicher frei</translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>The command &quot;%1&quot; failed: %2</source>
+        <translation>Der Befehl „%1“ ist fehlgeschlagen: %2.</translation>
     </message>
 </context>
 </TS>

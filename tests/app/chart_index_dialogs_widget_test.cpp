@@ -75,4 +75,27 @@ TEST(ChartIndexManagerDialogTest, ShowsTheModesButtonsAndRemovesTheSelectedLines
     EXPECT_TRUE(Control<QLineEdit>(fvDialog, "IndexName").text().isEmpty());
 }
 
+// Add File(s) with no index open names the buttons that open or make one: the buttons the
+// manager shows in its mode, and none it hides (the FV manager has no Open Default).
+TEST(ChartIndexManagerDialogTest, TheNoIndexMessageNamesOnlyTheButtonsTheManagerShows) {
+    for (const int chart : {1, 0}) {
+        SCOPED_TRACE(chart ? "chart" : "Flankview");
+        platform::ScriptedPrompts prompts;
+        CDataBase db;
+        db.SetPrompts(&prompts);
+        db.m_isChartIndex = chart;
+        ChartIndexManagerDialog dialog(db);
+        Control<QPushButton>(dialog, "AddFiles").click();
+        ASSERT_EQ(prompts.Messages().size(), 1u);
+        const QString message = prompts.Messages()[0].text;
+        for (const char* name : {"New", "Open", "OpenDefault"}) {
+            const QPushButton& button = Control<QPushButton>(dialog, name);
+            const QString named = QLatin1Char(' ') + button.text();
+            const bool saysIt = message.contains(named + QLatin1Char(',')) ||
+                                message.contains(named + QLatin1Char(' '));
+            EXPECT_EQ(saysIt, !button.isHidden()) << name << ": " << message.toStdString();
+        }
+    }
+}
+
 } // namespace

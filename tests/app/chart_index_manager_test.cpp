@@ -71,8 +71,14 @@ TEST_F(Manager, WithoutAnIndexTheAddButtonsSaySoAndAddNothing) {
             EXPECT_TRUE(p.ChooserTitles().isEmpty());
             EXPECT_TRUE(db.m_fileList.isEmpty());
             ASSERT_EQ(p.Messages().size(), 2u);
-            for (const auto& m : p.Messages())
-                EXPECT_TRUE(m.text.startsWith("No index is open to add files to.")) << m.text.toStdString();
+            // Each manager names its own buttons: the FV manager has no Open Default.
+            const QString said = chart ? QStringLiteral("No index is open to add files to. Open one "
+                                                        "with Open or Open Default, or make one "
+                                                        "with New, first.")
+                                       : QStringLiteral("No FV file index is open to add files to. "
+                                                        "Open one with Open, or make one with "
+                                                        "New, first.");
+            for (const auto& m : p.Messages()) EXPECT_EQ(m.text, said);
         }
     }
 }

@@ -677,3 +677,128 @@ TEST_F(DrawThread, ALogThatCannotBeDrawnWholeIsNamedAndTheRestIsDrawn) {
     EXPECT_EQ(prompts.Messages().size(), said);
     EXPECT_FALSE(Empty(rows));
 }
+
+// A channel drawn short, or not at all, is named with what is drawn instead: cut at a ping's
+// end (whole pings, but far fewer than the other side), empty, or cut after its track cache was
+// written (the cache then lists more pings than the file holds, and is not believed).
+TEST_F(DrawThread, AShortOrEmptyChannelIsNamedWithWhatIsDrawnInstead) {
+    enum Damage { kPortShort, kStarboardShort, kPortEmpty, kStarboardEmpty, kPortShortBehindCache };
+    const struct {
+        const char* name;
+        Damage damage;
+        const char* file;   //!< the file named
+        const char* reason; //!< a part of what is said about it
+    } cases[] = {
+        {"B002 cut at a ping's end", kPortShort, "R1/B002.SON",
+         "holds 25 pings and the other side 40"},
+        {"B003 cut at a ping's end", kStarboardShort, "R1/B003.SON",
+         "holds 25 pings and the other side 40 (cut short?); the other side is drawn alone"},
+        {"B002 empty", kPortEmpty, "R1/B002.SON", "the file is empty; the other side is drawn alone"},
+        {"B003 empty", kStarboardEmpty, "R1/B003.SON",
+         "the file is empty; the other side is drawn alone"},
+        {"B002 cut behind its track cache", kPortShortBehindCache, "R1/B002.SON",
+         "holds 25 pings and the other side 40"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SideScanOptions o;
+        QDir(dir.file("R1")).removeRecursively();
+        const QString dat = Recording(o);
+        SideScanOptions shorter = o;
+        shorter.pings = 25;
+        s.m_indexFiles = c.damage == kPortShortBehindCache ? 1 : 0;
+        if (c.damage == kPortShortBehindCache) {
+            Draw({dat}, o); // writes the caches of the whole channels
+            ASSERT_TRUE(QFile::exists(dir.file("R1/B002.dri")));
+        }
+        switch (c.damage) {
+        case kPortShort:
+        case kPortShortBehindCache:
+            testsupport::WriteBytes(dir.file("R1/B002.SON"), synthetic::SideScanChannel(shorter, 0));
+            break;
+        case kStarboardShort:
+            testsupport::WriteBytes(dir.file("R1/B003.SON"), synthetic::SideScanChannel(shorter, 1));
+            break;
+        case kPortEmpty: testsupport::WriteBytes(dir.file("R1/B002.SON"), Bytes()); break;
+        case kStarboardEmpty: testsupport::WriteBytes(dir.file("R1/B003.SON"), Bytes()); break;
+        }
+        const std::size_t said = prompts.Messages().size();
+        s.ForgetToldProblems(); // as a new load does
+        rows = Canvas();
+        Draw({dat}, o);
+        ASSERT_EQ(prompts.Messages().size(), said + 1);
+        const QString message = prompts.Messages().back().text;
+        EXPECT_TRUE(message.startsWith(QLatin1String("Not everything could be drawn:")));
+        EXPECT_TRUE(message.contains(dir.file(c.file) + QStringLiteral(": ")))
+            << message.toStdString();
+        EXPECT_TRUE(message.contains(QLatin1String(c.reason))) << message.toStdString();
+        EXPECT_FALSE(Empty(rows)); // the other side, or what pairs, is drawn
+    }
+    // The cache that outlived its channel was replaced by the channel's own track.
+    CKvrDataArray track;
+    int kind = 0, cls = 0;
+    ASSERT_TRUE(s.LoadSaveTrackCache(true, dir.file("R1/B002.SON"), track, kind, cls, 2));
+    EXPECT_EQ(track.size(), 25u);
+}
+
+// An empty port channel draws the starboard one alone as the renderer does it.
+TEST_F(DrawThread, AnEmptyPortChannelDrawsTheStarboardOneAlone) {
+    SideScanOptions o;
+    const QString dat = Recording(o);
+    Draw({dir.file("R1/B003.SON")}, o);
+    const QByteArray starboardAlone = Hash(rows);
+    ASSERT_FALSE(Empty(rows));
+    testsupport::WriteBytes(dir.file("R1/B002.SON"), Bytes());
+    rows = Canvas();
+    Draw({dat}, o);
+    EXPECT_EQ(Hash(rows), starboardAlone);
+}
+
+// What a run could not draw is told once until the next load or Redraw: a re-centre's run
+// over the same logs says nothing again, a new problem is told, and after a load all of it.
+TEST_F(DrawThread, WhatCannotBeDrawnIsToldOncePerLoad) {
+    SideScanOptions o;
+    const QString dat = Recording(o);
+    QFile::remove(dir.file("R1/B003.SON"));
+    Draw({dat}, o);
+    ASSERT_EQ(prompts.Messages().size(), 1u);
+    Draw({dat}, o); // a re-centre's run
+    EXPECT_EQ(prompts.Messages().size(), 1u);
+
+    SideScanOptions other = o;
+    const QString second = Recording(other, QStringLiteral("R2"));
+    QFile::remove(dir.file("R2/B003.SON"));
+    Draw({dat, second}, o); // only the new one is told
+    ASSERT_EQ(prompts.Messages().size(), 2u);
+    EXPECT_TRUE(prompts.Messages()[1].text.contains(dir.file("R2/B003.SON")));
+    EXPECT_FALSE(prompts.Messages()[1].text.contains(dir.file("R1/B003.SON")));
+
+    s.ForgetToldProblems(); // a load or a Redraw
+    Draw({dat}, o);
+    ASSERT_EQ(prompts.Messages().size(), 3u);
+    EXPECT_TRUE(prompts.Messages()[2].text.contains(dir.file("R1/B003.SON")));
+}
+
+// What escapes a run on the drawing thread ends that run only: it is told, the run's flags are
+// cleared, and the next run draws.
+TEST_F(DrawThread, AnExceptionOnTheDrawingThreadEndsTheRunOnlyAndIsTold) {
+    SideScanOptions o;
+    const QString dat = Recording(o);
+    centre = CentreOf(o);
+    s.m_files = {dat};
+    s.m_afterRunStart = [] { throw std::runtime_error("no room for the track"); };
+    s.StartRun(rows, kGrid, &centre, 1, CSideScan::RunPriority::Normal);
+    while (s.m_drawRunning.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    s.StopDrawingThread();
+    ASSERT_TRUE(testsupport::ProcessEventsUntil([&] { return prompts.Messages().size() == 1; }));
+    EXPECT_EQ(prompts.Messages()[0].text,
+              QStringLiteral("Not everything could be drawn:\r\nThe drawing stopped: no room for the track"));
+    EXPECT_EQ(busy.load(), 0);
+    EXPECT_EQ(s.m_drawActive.load(), 0);
+
+    s.m_afterRunStart = nullptr;
+    s.StartRun(rows, kGrid, &centre, 1, CSideScan::RunPriority::Normal);
+    while (s.m_drawRunning.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    s.StopDrawingThread();
+    EXPECT_FALSE(Empty(rows));
+}

@@ -277,3 +277,101 @@ TEST_F(Choosers, AChosenIndexOrLogIsTakenByItsNameAndOneThatCannotBeReadIsNamed)
         }
     }
 }
+
+// The active scan index is read again at every Redraw and re-centre: gone, cut short or
+// damaged since it was chosen, it is named with why and nothing is drawn, and the program goes
+// on. A re-centre does not tell it again; the next Redraw does.
+TEST_F(Choosers, ARedrawOverAnIndexThatCannotBeReadNamesItOncePerRedraw) {
+    SideScanOptions o;
+    const QString near = Recording(o);
+    ASSERT_TRUE(WriteScanIndex({{near, o}}));
+    origin.lat = o.lat + 0.0001;
+    origin.lon = o.lon;
+    prompts.QueueFiles({dir.file("scan.fvi")}, 1);
+    ASSERT_TRUE(s.SelectIndexOrFilesToDraw(rows, kLogChoosersGrid, origin, 1));
+    WaitForRun();
+    ASSERT_TRUE(prompts.Messages().empty());
+    QFile whole(dir.file("scan.fvi"));
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+    const QByteArray bytes = whole.readAll();
+    whole.close();
+
+    const struct {
+        const char* what;
+        QByteArray content; //!< empty: the file is removed
+        const char* reason;
+    } cases[] = {
+        {"cut short", bytes.left(bytes.size() - 20), "cut short, damaged or of another kind"},
+        {"only its version", bytes.left(4), "cut short, damaged or of another kind"},
+        {"gone", QByteArray(), "does not exist"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(dir.file("scan.fvi"));
+        if (!c.content.isEmpty()) {
+            QFile file(dir.file("scan.fvi"));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(c.content);
+        }
+        const std::size_t said = prompts.Messages().size();
+        s.RedrawFromIndex(rows, kLogChoosersGrid, origin, 1); // Redraw Active FV FileIndex
+        EXPECT_EQ(s.m_drawRunning.load(), 0);
+        EXPECT_TRUE(s.m_files.isEmpty());
+        ASSERT_EQ(prompts.Messages().size(), said + 1);
+        const QString message = prompts.Messages().back().text;
+        EXPECT_TRUE(message.contains(dir.file("scan.fvi"))) << message.toStdString();
+        EXPECT_TRUE(message.contains(QLatin1String(c.reason))) << message.toStdString();
+        // Re-centres read it again and say nothing new.
+        s.RedrawFromIndex(rows, kLogChoosersGrid, origin, 1, CSideScan::RedrawCause::Recentre);
+        s.RedrawFromIndex(rows, kLogChoosersGrid, origin, 1, CSideScan::RedrawCause::Recentre);
+        EXPECT_EQ(prompts.Messages().size(), said + 1);
+        EXPECT_EQ(s.m_scanIndexActive, 1); // the index is still the chosen one
+    }
+    // Whole again: the next re-centre draws it.
+    QFile::remove(dir.file("scan.fvi"));
+    ASSERT_TRUE(WriteScanIndex({{near, o}}));
+    const std::size_t said = prompts.Messages().size();
+    s.RedrawFromIndex(rows, kLogChoosersGrid, origin, 1, CSideScan::RedrawCause::Recentre);
+    WaitForRun();
+    EXPECT_EQ(s.m_files, QStringList{near});
+    EXPECT_GT(s.m_runPings, 0);
+    EXPECT_EQ(prompts.Messages().size(), said);
+}
+
+// A chart file index (its files are charts, not sonar logs) chosen as an FV file index is named
+// and never becomes the active one: an index active before stays active.
+TEST_F(Choosers, AChartIndexChosenAsAnFvIndexIsNamedAndNotMadeActive) {
+    SideScanOptions o;
+    const QString near = Recording(o);
+    ASSERT_TRUE(WriteScanIndex({{dir.file("lake.mvd"), o}}));
+    ASSERT_TRUE(QFile::rename(dir.file("scan.fvi"), dir.file("charts.fvi")));
+    ASSERT_TRUE(WriteScanIndex({{near, o}}));
+    origin.lat = o.lat + 0.0001;
+    origin.lon = o.lon;
+
+    // Nothing active before.
+    prompts.QueueFiles({dir.file("charts.fvi")}, 1);
+    EXPECT_FALSE(s.SelectIndexOrFilesToDraw(rows, kLogChoosersGrid, origin, 1));
+    EXPECT_EQ(s.m_drawRunning.load(), 0);
+    EXPECT_EQ(s.m_scanIndexActive, 0);
+    ASSERT_EQ(prompts.Messages().size(), 1u);
+    const QString message = prompts.Messages()[0].text;
+    EXPECT_TRUE(message.contains(dir.file("charts.fvi"))) << message.toStdString();
+    EXPECT_TRUE(message.contains(dir.file("lake.mvd"))) << message.toStdString();
+    EXPECT_TRUE(message.contains(QLatin1String("is not an FV file index"))) << message.toStdString();
+    s.RedrawFromIndex(rows, kLogChoosersGrid, origin, 1); // not read again: it is not active
+    EXPECT_EQ(prompts.Messages().size(), 1u);
+
+    // An index active before stays active and drawn.
+    prompts.QueueFiles({dir.file("scan.fvi")}, 1);
+    ASSERT_TRUE(s.SelectIndexOrFilesToDraw(rows, kLogChoosersGrid, origin, 1));
+    WaitForRun();
+    prompts.QueueFiles({dir.file("charts.fvi")}, 1);
+    prompts.QueueAnswer(platform::IDOK); // replace the active one
+    EXPECT_FALSE(s.SelectIndexOrFilesToDraw(rows, kLogChoosersGrid, origin, 1));
+    EXPECT_EQ(s.m_scanIndexActive, 1);
+    EXPECT_EQ(s.ScanIndex().m_activePath, dir.file("scan.fvi"));
+    s.RedrawFromIndex(rows, kLogChoosersGrid, origin, 1);
+    WaitForRun();
+    EXPECT_EQ(s.m_files, QStringList{near});
+}

@@ -460,6 +460,39 @@ TEST_F(PvTest, DifferentCountsGiveAnEmptyPvThatOpens) {
     EXPECT_EQ(opened.size(), 1);
 }
 
+// An FV channel cut within a ping ends the PV channel there: it is made and opened, and the
+// user is told it is short, which channel is incomplete and how many pings it holds. A whole
+// pair says nothing.
+TEST_F(PvTest, AnFvChannelCutWithinAPingMakesAShortPvThatSaysSo) {
+    std::vector<SonPing> two, three;
+    for (int i = 0; i < 30; ++i) two.push_back(Ping(i, 40));
+    three = two;
+    for (const bool cutThree : {false, true}) {
+        SCOPED_TRACE(cutThree ? "FV-3 cut" : "FV-2 cut");
+        auto lab = Fv(two, three);
+        Bytes cut = synthetic::SonFile(synthetic::kSon67, cutThree ? three : two);
+        cut.resize(12 * (67 + 40) + 67 + 20); // twelve whole pings, then inside the thirteenth
+        Write(cutThree ? QStringLiteral("B003.SON") : QStringLiteral("B002.SON"), cut);
+        QFile::remove(Path(QStringLiteral("B00PV.SON")));
+        const std::size_t said = prompts.Messages().size();
+        ASSERT_TRUE(lab->CreatePVFromFV());
+        EXPECT_EQ(Read(QStringLiteral("B00PV.SON")).size(), 12u * (67 + 40));
+        ASSERT_EQ(prompts.Messages().size(), said + 1);
+        const QString message = prompts.Messages().back().text;
+        const QString channel = Path(cutThree ? QStringLiteral("B003.SON") : QStringLiteral("B002.SON"));
+        EXPECT_EQ(message, QStringLiteral("The PV channel %1 holds only 12 of the 30 pings of the FV "
+                                          "channels: the channel file %2 ends within a ping.")
+                               .arg(Path(QStringLiteral("B00PV.SON")), channel));
+        EXPECT_EQ(opened.back(), Path(QStringLiteral("B00PV.SON")));
+    }
+    auto lab = Fv(two, three);
+    QFile::remove(Path(QStringLiteral("B00PV.SON")));
+    const std::size_t said = prompts.Messages().size();
+    ASSERT_TRUE(lab->CreatePVFromFV());
+    EXPECT_EQ(prompts.Messages().size(), said);
+    EXPECT_EQ(Read(QStringLiteral("B00PV.SON")).size(), 30u * (67 + 40));
+}
+
 TEST_F(PvTest, AnExistingPvOpensOnNoAndSurvivesAFailedRecreate) {
     std::vector<SonPing> two, three;
     for (int i = 0; i < 5; ++i) two.push_back(Ping(i, 30));
