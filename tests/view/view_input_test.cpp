@@ -600,8 +600,10 @@ public:
     import::ShpColumnChooser* ColumnChooser() override { return nullptr;
 } bool EditDepth(CEditDepthDlg& dialog) override {
     m_shown.push_back(dialog.m_depth);
+    m_texts.push_back(dialog.m_depthText);
     m_units.push_back(dialog.m_unitLabel);
-    if (m_cancel) return false; // the preset stays
+    if (m_cancel) return false; // Cancel, Escape or the close box
+    if (m_untouched) return true; // OK on the depth as shown
     dialog.m_depth = m_depth;
     dialog.m_applyToAll = m_applyToAll;
     return true;
@@ -609,7 +611,9 @@ public:
 double m_depth = 0;
 int m_applyToAll = 0;
 bool m_cancel = false;
+bool m_untouched = false;
 std::vector<double> m_shown;
+std::vector<QString> m_texts;
 std::vector<QString> m_units;
 }; // namespace
 
@@ -626,24 +630,37 @@ TEST_F(InputViewTest, ToolThreeAsksTheDepthInTheDisplayUnit) {
     EXPECT_EQ(dialogs.m_units[0], "[m]");
     EXPECT_DOUBLE_EQ(v.m_drawnLine[0].depth, 4.25);
 
-    // Feet: the preset is the last depth in feet, truncated to hundredths; the answer comes
-    // back in metres with float precision; -1 (a shore point) stays -1.
+    // Feet: the field shows the last depth in feet, truncated to hundredths, and stands for
+    // the depth itself; the answer comes back in metres with float precision; -1 (a shore
+    // point) stays -1.
     v.m_metricDepth = 0;
     dialogs.m_depth = 10.0;
     v.OnLButtonDown(MK_LBUTTON, {120, 100});
-    EXPECT_DOUBLE_EQ(dialogs.m_shown[1], 13.94); // 4.25 m = 13.943... ft
+    EXPECT_DOUBLE_EQ(dialogs.m_shown[1], 4.25 / 0.3048);
+    EXPECT_EQ(dialogs.m_texts[1], QStringLiteral("13.94")); // 4.25 m = 13.943... ft
     EXPECT_EQ(dialogs.m_units[1], "[ft]");
     EXPECT_DOUBLE_EQ(v.m_drawnLine[1].depth, static_cast<float>(3.048));
     dialogs.m_depth = -1.0;
     v.OnLButtonDown(MK_LBUTTON, {140, 100});
     EXPECT_DOUBLE_EQ(v.m_drawnLine[2].depth, -1.0);
 
-    // Cancel keeps the preset; "Apply to all" makes the next points take the last depth.
+    // OK on the depth as shown takes the last depth exactly, not its hundredths.
+    v.m_drawnLine[2].depth = 8.68;
+    dialogs.m_untouched = true;
+    v.OnLButtonDown(MK_LBUTTON, {150, 100});
+    ASSERT_EQ(v.m_drawnLine.GetSize(), 4);
+    EXPECT_EQ(dialogs.m_texts[3], QStringLiteral("28.47")); // 8.68 m = 28.477... ft
+    EXPECT_EQ(v.m_drawnLine[3].depth, 8.68);
+    dialogs.m_untouched = false;
+
+    // Cancel (Escape, the close box) adds no point and leaves the tool as it was;
+    // "Apply to all" makes the next points take the last depth.
     v.m_metricDepth = 1;
-    v.m_drawnLine[2].depth = 7.5;
+    v.m_drawnLine[3].depth = 7.5;
     dialogs.m_cancel = true;
     v.OnLButtonDown(MK_LBUTTON, {160, 100});
-    EXPECT_DOUBLE_EQ(v.m_drawnLine[3].depth, 7.5);
+    EXPECT_EQ(v.m_drawnLine.GetSize(), 4);
+    EXPECT_EQ(v.m_toolMode, 3);
     dialogs.m_cancel = false;
     dialogs.m_depth = 2.0;
     dialogs.m_applyToAll = 1;
@@ -652,7 +669,7 @@ TEST_F(InputViewTest, ToolThreeAsksTheDepthInTheDisplayUnit) {
     v.OnLButtonDown(MK_LBUTTON, {200, 100});
     ASSERT_EQ(v.m_drawnLine.GetSize(), 6);
     EXPECT_DOUBLE_EQ(v.m_drawnLine[5].depth, 2.0);
-    EXPECT_EQ(dialogs.m_shown.size(), 5u);                // no dialog for tool 33
+    EXPECT_EQ(dialogs.m_shown.size(), 6u);                // no dialog for tool 33
     v.OnLButtonDown(MK_LBUTTON | MK_CONTROL, {220, 100}); // a Ctrl press adds no point
     EXPECT_EQ(v.m_drawnLine.GetSize(), 6);
     m_services->SetDialogs(nullptr);
