@@ -48,7 +48,9 @@ CShiftDataDialog::CShiftDataDialog(CShiftData& data, QObject* view, platform::Pr
 
     auto* depth = new QGroupBox(uilang::Text("Adjust depth"), this);
     auto* dgrid = new QGridLayout(depth);
-    m_depthStep = new QLineEdit(uilang::DisplayNumber(m_data.m_depthStep, 2), depth);
+    m_depthStep = new QLineEdit(depth);
+    // Never grouped, and an untouched step is the stored one.
+    uilang::ShowNumber(m_depthStep, m_data.m_depthStep, uilang::FixedFieldText(m_data.m_depthStep, 2));
     m_depthStep->setObjectName(QStringLiteral("DepthStep"));
     dgrid->addWidget(m_depthStep, 0, 0);
     dgrid->addWidget(new QLabel(m_data.m_depthUnitLabel, depth), 0, 1);
@@ -93,12 +95,18 @@ void CShiftDataDialog::Press(Move move) {
     // Both steps are read before anything is taken: a step that is no number is named and
     // nothing moves, rather than a move by the step before it.
     int step = 0;
-    if (!dataexchange::ParseIntField(m_positionStep->text(), &step) || step < 0) {
-        Refuse(m_positionStep, uilang::NotAWholeNumberMessage(uilang::Text("Adjust position")));
+    const QString position = uilang::Text("Adjust position");
+    if (!dataexchange::ParseIntField(m_positionStep->text(), &step)) {
+        Refuse(m_positionStep, uilang::NotAWholeNumberMessage(position));
+        return;
+    }
+    // A step the move cannot apply (below 0, or further than any shift of a chart) is refused.
+    if (step < 0 || step > kMaxPositionStep) {
+        Refuse(m_positionStep, uilang::WholeNumberRangeMessage(position, 0, kMaxPositionStep));
         return;
     }
     double depthStep = 0.0;
-    if (!uilang::ReadNumberField(m_depthStep->text(), &depthStep)) {
+    if (!uilang::ReadNumber(m_depthStep, &depthStep)) {
         Refuse(m_depthStep, uilang::NotANumberMessage(uilang::Text("Adjust depth")));
         return;
     }

@@ -23,6 +23,9 @@ public:
     CShiftDataDialog(CShiftData& data, QObject* view, platform::Prompts& prompts,
                      QWidget* parent = nullptr);
 
+    //! The largest position step, in metres or feet: 100 km shifts any chart's GPS offset.
+    static constexpr int kMaxPositionStep = 100000;
+
     //! The move codes of the buttons.
     enum Move { North = 11, East = 12, South = 13, West = 14, Up = 15, Down = 16 };
     QPushButton* Button(Move move) const { return m_buttons[move - North]; }

@@ -287,6 +287,8 @@ void CTideCorr::InitDialogTexts() {
     const QString unit = metric ? QStringLiteral("[m]") : QStringLiteral("[ft]");
     m_fixedText = FormatValue(m_correction1, metric);
     m_offsetText = FormatValue(m_correction2Offset, metric);
+    m_fixedShown = uilang::ShownNumber(m_correction1, m_fixedText);
+    m_offsetShown = uilang::ShownNumber(m_correction2Offset, m_offsetText);
     m_fixedUnit = m_offsetUnit = m_levelUnit = unit;
     if (m_showCurrentLevel)
         m_levelText = m_loaded ? FormatValue(m_tableLevel, metric) : uilang::Text("NA");
@@ -329,10 +331,12 @@ bool CTideCorr::ReadValue(const QString& text, bool metric, double* metres) {
 void CTideCorr::OnClose() {
     // A text that is no number (the dialog refuses to close on one) keeps the value in force.
     const bool metric = m_metricDisplay != 0;
+    // A value closed as it was shown stays as it was.
     if (m_mode == 1) {
-        ReadValue(m_fixedText, metric, &m_correction1);
+        if (!m_fixedShown.Untouched(m_fixedText)) ReadValue(m_fixedText, metric, &m_correction1);
     } else if (m_mode == 2) {
-        ReadValue(m_offsetText, metric, &m_correction2Offset);
+        if (!m_offsetShown.Untouched(m_offsetText))
+            ReadValue(m_offsetText, metric, &m_correction2Offset);
         if (!m_loaded) LoadTableNow();
         if (!m_loaded || !UpdateLevelNow()) {
             Message(uilang::Text("Error: turning off tide correction!"));

@@ -16,6 +16,8 @@
 // line. Levels are kept as whole centimetres, truncated toward zero.
 #pragma once
 
+#include "platform/number_fields.h"
+
 #include <QString>
 #include <cstdint>
 #include <string>
@@ -50,6 +52,8 @@ public:
     QString m_dataFilePath;     //!< TideDataFilePath (see ChosenOrDefaultFile)
     QString m_levelUnit;        //!< "[m]" or "[ft]"
     QString m_offsetText;       //!< the offset as shown
+    //! The corrections InitDialogTexts showed: a text closed untouched keeps its value exactly.
+    uilang::ShownNumber m_fixedShown, m_offsetShown;
     int m_useTC2Offset = 0;     //!< UseTC2Offset: the offset applies in mode 2
     QString m_offsetUnit;       //!< "[m]" or "[ft]"
     int m_correctionImport = 0; //!< TideCorrectionImport: ask for a correction at import

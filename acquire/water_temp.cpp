@@ -90,14 +90,14 @@ QString CWaterTemp::UnitText(int unitF) {
 
 QString CWaterTemp::LimitText(double celsius, int unitF) {
     const double v = unitF ? celsius * 1.8 + 32.0 : celsius;
-    return uilang::DisplayNumber(v, 1);
+    return uilang::FixedFieldText(v, 1);
 }
 
 QString CWaterTemp::ConvertLimitText(const QString& text, int fromF, int toF) {
     if (fromF == toF) return text;
     double x = 0.0;
     if (!uilang::ReadNumberField(text, &x)) return text;
-    return uilang::DisplayNumber(toF ? x * 1.8 + 32.0 : (x - 32.0) / 1.8, 1);
+    return uilang::FixedFieldText(toF ? x * 1.8 + 32.0 : (x - 32.0) / 1.8, 1);
 }
 
 bool CWaterTemp::ApplyLimitTexts(const QString& low, const QString& high) {
@@ -109,5 +109,17 @@ bool CWaterTemp::ApplyLimitTexts(const QString& low, const QString& high) {
     }
     m_alarmLowTemp = lo;
     m_alarmHighTemp = hi;
+    return true;
+}
+
+bool CWaterTemp::ReadLimit(const uilang::ShownNumber& shown, const QString& text, int unitF,
+                           double* celsius) {
+    if (shown.Untouched(text)) {
+        *celsius = shown.value;
+        return true;
+    }
+    double typed = 0.0;
+    if (!uilang::ReadNumberField(text, &typed)) return false;
+    *celsius = unitF ? (typed - 32.0) / 1.8 : typed;
     return true;
 }

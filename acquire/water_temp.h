@@ -6,6 +6,7 @@
 #include "app/records.h"
 
 #include "platform/gdi_objects.h"
+#include "platform/number_fields.h"
 
 #include <QString>
 #include <array>
@@ -58,6 +59,11 @@ public:
     //! OK: the limits from their texts in the unit m_unitF; false (nothing changed) when a text
     //! is not a number.
     bool ApplyLimitTexts(const QString& low, const QString& high);
+    //! A limit [degC] from its field: the value shown (kept in degC) while `text` is the text
+    //! shown, so that OK or a unit switch and back keeps the stored limit exactly; else the
+    //! number typed in the unit `unitF`. False for a text that is no number.
+    static bool ReadLimit(const uilang::ShownNumber& shown, const QString& text, int unitF,
+                          double* celsius);
 
 private:
     void KeepRangeOpen();

@@ -61,8 +61,11 @@ CWaterTempDialog::CWaterTempDialog(CWaterTemp& temp, std::function<void()> testA
     (m_shownUnit ? m_fahrenheit : m_celsius)->setChecked(true);
     m_upperAlarm->setChecked(m_temp.m_alarmHighOn != 0);
     m_lowerAlarm->setChecked(m_temp.m_alarmLowOn != 0);
-    m_upperText->setText(CWaterTemp::LimitText(m_temp.m_alarmHighTemp, m_shownUnit));
-    m_lowerText->setText(CWaterTemp::LimitText(m_temp.m_alarmLowTemp, m_shownUnit));
+    // Each limit field remembers the limit it shows, in degrees Celsius.
+    uilang::ShowNumber(m_upperText, m_temp.m_alarmHighTemp,
+                       CWaterTemp::LimitText(m_temp.m_alarmHighTemp, m_shownUnit));
+    uilang::ShowNumber(m_lowerText, m_temp.m_alarmLowTemp,
+                       CWaterTemp::LimitText(m_temp.m_alarmLowTemp, m_shownUnit));
     m_upperUnit->setText(CWaterTemp::UnitText(m_shownUnit));
     m_lowerUnit->setText(CWaterTemp::UnitText(m_shownUnit));
 
@@ -102,8 +105,13 @@ void CWaterTempDialog::SetUnit(int unitF) {
         (m_shownUnit ? m_fahrenheit : m_celsius)->setChecked(true);
         return;
     }
-    m_upperText->setText(CWaterTemp::ConvertLimitText(m_upperText->text(), m_shownUnit, unitF));
-    m_lowerText->setText(CWaterTemp::ConvertLimitText(m_lowerText->text(), m_shownUnit, unitF));
+    // A limit left as shown converts from the limit it stands for, so that a switch and back
+    // shows and keeps the limit as it was; a typed one from its text.
+    for (QLineEdit* field : {m_upperText, m_lowerText}) {
+        double celsius = 0.0;
+        CWaterTemp::ReadLimit(uilang::ShownNumberOf(field), field->text(), m_shownUnit, &celsius);
+        uilang::ShowNumber(field, celsius, CWaterTemp::LimitText(celsius, unitF));
+    }
     m_upperUnit->setText(CWaterTemp::UnitText(unitF));
     m_lowerUnit->setText(CWaterTemp::UnitText(unitF));
     m_shownUnit = unitF;
@@ -111,12 +119,17 @@ void CWaterTempDialog::SetUnit(int unitF) {
 
 void CWaterTempDialog::accept() {
     if (!LimitsAreNumbers()) return;
-    const int oldUnit = m_temp.m_unitF;
-    m_temp.m_unitF = m_fahrenheit->isChecked() ? 1 : 0;
-    if (!m_temp.ApplyLimitTexts(m_lowerText->text(), m_upperText->text())) {
-        m_temp.m_unitF = oldUnit; // a limit is not a number: nothing is taken
-        return;
-    }
+    const int unitF = m_fahrenheit->isChecked() ? 1 : 0;
+    double low = 0.0, high = 0.0;
+    // The texts are in the unit shown (a refused switch leaves the texts in theirs).
+    if (!CWaterTemp::ReadLimit(uilang::ShownNumberOf(m_lowerText), m_lowerText->text(),
+                               m_shownUnit, &low) ||
+        !CWaterTemp::ReadLimit(uilang::ShownNumberOf(m_upperText), m_upperText->text(),
+                               m_shownUnit, &high))
+        return; // a limit is not a number: nothing is taken
+    m_temp.m_unitF = unitF;
+    m_temp.m_alarmLowTemp = low;
+    m_temp.m_alarmHighTemp = high;
     m_temp.m_alarmHighOn = m_upperAlarm->isChecked() ? 1 : 0;
     m_temp.m_alarmLowOn = m_lowerAlarm->isChecked() ? 1 : 0;
     QDialog::accept();

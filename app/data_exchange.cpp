@@ -76,10 +76,11 @@ QString FieldLabel(const QWidget* control) {
                 label = text->text();
         for (const QLabel* text : w->findChildren<QLabel*>())
             if (label.isEmpty() && text->buddy() == control) label = text->text();
-        // A field in a row of its own takes the text before it (a check box that enables it).
+        // A field in a row takes the nearest text before it: its own label, or the check box
+        // that enables it, never the first text of a row that holds several fields.
         for (const QBoxLayout* row : w->findChildren<QBoxLayout*>()) {
             const int at = row->indexOf(const_cast<QWidget*>(control));
-            for (int i = 0; label.isEmpty() && i < at; ++i) {
+            for (int i = at - 1; label.isEmpty() && i >= 0; --i) {
                 QWidget* before = row->itemAt(i)->widget();
                 if (auto* button = qobject_cast<QAbstractButton*>(before))
                     label = button->text();
@@ -123,29 +124,36 @@ void DataExchange::Fail(QWidget* control, const QString& message, bool namesFiel
 
 namespace {
 
-// The number forms of a field: how to show, parse and range-check an int or a double.
+// The number forms of a field: how to show, parse and range-check an int or a double, and the
+// messages that name the field first (the generic ones with the field after them where the field
+// has no label).
 struct IntField {
-    static QString Format(int v) { return QString::number(v); }
-    static bool Parse(const QString& text, int* out) {
-        return dataexchange::ParseIntField(text, out);
+    static void Show(QLineEdit* edit, int v) { edit->setText(QString::number(v)); }
+    static bool Parse(const QLineEdit* edit, int* out) {
+        return dataexchange::ParseIntField(edit->text(), out);
     }
-    //! Empty where the generic message is shown with the field named after it.
-    static QString NamedParseMessage(const QWidget*) { return QString(); }
+    static QString NamedParseMessage(const QString& label) {
+        return uilang::NotAWholeNumberMessage(label);
+    }
     static QString ParseMessage() { return dataexchange::ParseIntMessage(); }
+    static QString NamedRangeMessage(const QString& label, int lo, int hi) {
+        return uilang::WholeNumberRangeMessage(label, lo, hi);
+    }
     static QString RangeMessage(int lo, int hi) { return dataexchange::IntRangeMessage(lo, hi); }
 };
 struct RealField {
-    static QString Format(double v) { return dataexchange::FormatRealField(v); }
-    static bool Parse(const QString& text, double* out) {
-        return dataexchange::ParseRealField(text, out);
-    }
-    //! A real field's message names it itself and shows the interface's decimal sign, since
-    //! a German "1.000,5" is no number.
-    static QString NamedParseMessage(const QWidget* field) {
-        const QString label = dataexchange::FieldLabel(field);
-        return label.isEmpty() ? QString() : uilang::NotANumberMessage(label);
+    //! The field remembers the value it shows: OK on an untouched text keeps it exactly.
+    static void Show(QLineEdit* edit, double v) { uilang::ShowNumber(edit, v); }
+    static bool Parse(const QLineEdit* edit, double* out) { return uilang::ReadNumber(edit, out); }
+    //! A real field's message shows the interface's decimal sign, since a German "1.000,5" is
+    //! no number.
+    static QString NamedParseMessage(const QString& label) {
+        return uilang::NotANumberMessage(label);
     }
     static QString ParseMessage() { return dataexchange::ParseRealMessage(); }
+    static QString NamedRangeMessage(const QString& label, double lo, double hi) {
+        return uilang::NumberRangeMessage(label, lo, hi);
+    }
     static QString RangeMessage(double lo, double hi) {
         return dataexchange::RealRangeMessage(lo, hi);
     }
@@ -157,20 +165,23 @@ template <class Field, class T>
 void DataExchange::Number(QLineEdit* edit, T& value, const T* minValue, const T* maxValue) {
     if (m_failed) return;
     if (!m_save) {
-        edit->setText(Field::Format(value));
+        Field::Show(edit, value);
         return;
     }
+    const QString label = dataexchange::FieldLabel(edit);
     T parsed{};
-    if (!Field::Parse(edit->text(), &parsed)) {
-        const QString named = Field::NamedParseMessage(edit);
-        if (named.isEmpty())
+    if (!Field::Parse(edit, &parsed)) {
+        if (label.isEmpty())
             Fail(edit, Field::ParseMessage());
         else
-            Fail(edit, named, true);
+            Fail(edit, Field::NamedParseMessage(label), true);
         return;
     }
     if (minValue && maxValue && (parsed < *minValue || parsed > *maxValue)) {
-        Fail(edit, Field::RangeMessage(*minValue, *maxValue));
+        if (label.isEmpty())
+            Fail(edit, Field::RangeMessage(*minValue, *maxValue));
+        else
+            Fail(edit, Field::NamedRangeMessage(label, *minValue, *maxValue), true);
         return;
     }
     Keep(value, parsed);

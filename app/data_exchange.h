@@ -38,7 +38,7 @@ bool ParseRealField(const QString& text, double* value);
 //! A number as a field shows it: up to 15 significant digits, the interface's decimal sign
 //! ("0.75" in English, "0,75" in German, "10000").
 QString FormatRealField(double value);
-//! The field as the user finds it: the label beside it (its form row's, its buddy, or the text
+//! The field as the user finds it: the label beside it (its form row's, its buddy, or the nearest text
 //! before it in its row), after its group's title where it has one ("Depth range > Max"),
 //! without '&' and the closing ':'; empty when it has none.
 QString FieldLabel(const QWidget* field);

@@ -15,6 +15,9 @@ public:
 
     double m_depth =
         0.0; //!< the depth in the display unit; -1 marks a shore-line point the map skips
+    //! The text the field shows for m_depth (a depth cut to hundredths), empty for the number
+    //! itself. OK with the text untouched gives back m_depth exactly.
+    QString m_depthText;
     int m_applyToAll = 0;   //!< "Apply to all"
     QString m_unitLabel;    //!< "[m]" or "[ft]", set by the caller
     int m_decimalPoint = 0; //!< the interface writes a point: a typed ',' shows as '.'

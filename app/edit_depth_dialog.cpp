@@ -3,10 +3,10 @@
 #include "app/data_exchange.h"
 #include "app/edit_depth_data.h"
 #include "app/settings_dialog.h"
+#include "platform/number_fields.h"
 #include "platform/ui_text.h"
 
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -48,6 +48,9 @@ bool EditDepthDialog::DoDataExchange(bool save) {
     if (!save && !m_values.m_unitLabel.isEmpty()) m_unitLabel->setText(m_values.m_unitLabel);
     DataExchange dx(save, m_prompts);
     dx.Text(m_depth, m_values.m_depth);
+    // The depth shown as the caller wrote it (cut to hundredths), remembered with its value.
+    if (!save && !m_values.m_depthText.isEmpty())
+        uilang::ShowNumber(m_depth, m_values.m_depth, m_values.m_depthText);
     dx.Check(m_applyToAll, m_values.m_applyToAll);
     return dx.Finish();
 }
@@ -66,21 +69,8 @@ void EditDepthDialog::OnDepthChanged() {
 
 void EditDepthDialog::ReadQuietly() {
     double depth = 0.0;
-    if (dataexchange::ParseRealField(m_depth->text(), &depth)) m_values.m_depth = depth;
+    if (uilang::ReadNumber(m_depth, &depth)) m_values.m_depth = depth;
     m_values.m_applyToAll = m_applyToAll->isChecked() ? 1 : 0;
-}
-
-void EditDepthDialog::closeEvent(QCloseEvent* event) {
-    // The close box takes the field as OK does: a text that is no number keeps the dialog open
-    // rather than the last number typed before it.
-    double depth = 0.0;
-    if (dataexchange::ParseRealField(m_depth->text(), &depth)) {
-        ReadQuietly();
-        QDialog::closeEvent(event);
-        return;
-    }
-    event->ignore();
-    DoDataExchange(true); // says which field and selects it
 }
 
 void EditDepthDialog::accept() {

@@ -1,14 +1,13 @@
 // The "Input depth" dialog: edits a CEditDepthDlg. Every change of the depth field is read into
-// it at once (a ',' typed where the user's decimal separator is a point becomes '.'), and so is
-// closing by the close box; OK checks the number first. Callers take the values however the
-// dialog closed.
+// it at once (a ',' typed where the user's decimal separator is a point becomes '.'); OK checks
+// the number first, and an untouched field gives back the depth it was shown for. Cancel,
+// Escape and the close box discard the text: callers take the values after OK only.
 #pragma once
 
 #include <QDialog>
 
 class CEditDepthDlg;
 class QCheckBox;
-class QCloseEvent;
 class QLabel;
 class QLineEdit;
 
@@ -26,9 +25,6 @@ public:
     bool DoDataExchange(bool save);
 
     void accept() override;
-
-protected:
-    void closeEvent(QCloseEvent* event) override;
 
 private:
     void OnDepthChanged();

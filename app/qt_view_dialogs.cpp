@@ -43,16 +43,6 @@ bool RunOnCopy(ViewServices& services, Settings& settings, Extra&&... extra) {
     return true;
 }
 
-//! Notes whether a dialog was closed by its close box (a close event) rather than a button.
-class CloseBoxWatch : public QObject {
-public:
-    bool m_closed = false;
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Close) m_closed = true;
-        return QObject::eventFilter(watched, event);
-    }
-};
-
 } // namespace
 
 bool QtViewDialogs::EditGeneralSettings(CGenSet& settings) {
@@ -93,16 +83,9 @@ bool QtViewDialogs::EditTideCorrection(CTideCorr& tide) {
 }
 
 bool QtViewDialogs::EditDepth(CEditDepthDlg& depth) {
-    // The dialog reads every change at once, so it works on a copy: OK and the close box take
-    // what it holds, Cancel and Escape leave the preset. Only OK answers true.
-    CEditDepthDlg copy = depth;
-    EditDepthDialog dialog(copy, m_viewServices.GetPrompts());
-    CloseBoxWatch watch;
-    dialog.installEventFilter(&watch);
-    const bool accepted = m_viewServices.RunDialog(dialog) == QDialog::Accepted;
-    dialog.removeEventFilter(&watch);
-    if (accepted || watch.m_closed) depth = copy;
-    return accepted;
+    // The dialog reads every change at once, so it works on a copy: only OK takes what it holds;
+    // Cancel, Escape and the close box leave the preset.
+    return RunOnCopy<EditDepthDialog>(m_viewServices, depth);
 }
 
 int QtViewDialogs::AskQuickEdit(const CQuickEdit& question) {

@@ -4,6 +4,9 @@
 #include "platform/ui_text.h"
 #include "platform/unit_symbols.h"
 
+#include <QObject>
+#include <QVariant>
+
 namespace uilang {
 
 QString DecimalSign() {
@@ -31,6 +34,41 @@ QString NumberFieldText(double value) {
     return WithDecimalSign(QString::number(value, 'g', 15));
 }
 
+QString FixedFieldText(double value, int decimals) {
+    return WithDecimalSign(QString::fromStdString(platform::FormatDoubleC(value, decimals)));
+}
+
+bool ShownNumber::Read(const QString& typed, double* out) const {
+    if (Untouched(typed)) {
+        *out = value;
+        return true;
+    }
+    return ReadNumberField(typed, out);
+}
+
+namespace {
+// The properties a field keeps what it was shown in.
+constexpr char kShownValue[] = "marevoShownValue";
+constexpr char kShownText[] = "marevoShownText";
+} // namespace
+
+void ShowNumber(QObject* field, double value, const QString& text) {
+    const QString shown = text.isEmpty() ? NumberFieldText(value) : text;
+    field->setProperty("text", shown);
+    field->setProperty(kShownValue, value);
+    field->setProperty(kShownText, shown);
+}
+
+ShownNumber ShownNumberOf(const QObject* field) {
+    const QVariant value = field->property(kShownValue);
+    if (!value.isValid()) return {};
+    return ShownNumber(value.toDouble(), field->property(kShownText).toString());
+}
+
+bool ReadNumber(const QObject* field, double* value) {
+    return ShownNumberOf(field).Read(field->property("text").toString(), value);
+}
+
 QString NotANumberMessage(const QString& field) {
     return uilang::Text("%1: please enter a number, such as %2.")
         .arg(field, DisplayNumber(1.5, 1));
@@ -38,6 +76,18 @@ QString NotANumberMessage(const QString& field) {
 
 QString NotAWholeNumberMessage(const QString& field) {
     return uilang::Text("%1: please enter a whole number, such as 2.").arg(field);
+}
+
+QString NumberRangeMessage(const QString& field, double minValue, double maxValue) {
+    return uilang::Text("%1: please enter a number between %2 and %3.")
+        .arg(field, NumberFieldText(minValue), NumberFieldText(maxValue));
+}
+
+QString WholeNumberRangeMessage(const QString& field, int minValue, int maxValue) {
+    return uilang::Text("%1: please enter a whole number between %2 and %3.")
+        .arg(field)
+        .arg(minValue)
+        .arg(maxValue);
 }
 
 } // namespace uilang

@@ -697,13 +697,12 @@ void CKelvorPCEditView::OnEditDepth() {
     if (!m_editMode || !EditIndexValid(*this)) return;
     const bool metric = m_metricDepth != 0;
     CEditDepthDlg dialog;
-    dialog.m_depth = edits::EditDepthPreset(m_doc.m_soundings[m_editIndex].depth, metric);
-    dialog.m_unitLabel = metric ? QStringLiteral("[m]") : QStringLiteral("[ft]");
+    edits::PresetEditDepth(m_doc.m_soundings[m_editIndex].depth, metric, &dialog);
     ViewDialogs* dialogs = viewdialogs::DialogsFor(m_services);
-    // Only OK edits: Cancel, Escape and the close box leave the soundings and the document alone.
+    // Only OK edits: Cancel, Escape and the close box leave the soundings and the document alone,
+    // and so does OK on the depth as it was shown.
     if (!dialogs || !dialogs->EditDepth(dialog)) return;
-    edits::ApplyEditedDepth(m_doc.m_soundings, m_editIndex, dialog.m_depth, metric,
-                            dialog.m_applyToAll != 0);
+    if (!edits::TakeEditedDepth(m_doc.m_soundings, m_editIndex, dialog, metric)) return;
     Commit(*this);
 }
 
@@ -740,14 +739,10 @@ intptr_t CKelvorPCEditView::OnMoveData(intptr_t, intptr_t) {
     CShiftData& shift = m_shiftData;
     const int direction = shift.m_direction;
     if (direction >= 11 && direction <= 14) {
-        int step = shift.m_positionStep;
-        if (!m_metricDistance) {
-            const edits::FeetStep feet = edits::FeetStepToMetres(step);
-            step = feet.metres;
-            shift.m_positionStep = feet.feet;
-        }
-        const int north = direction == 11 ? step : direction == 13 ? -step : 0;
-        const int east = direction == 12 ? step : direction == 14 ? -step : 0;
+        // A step in feet moves by the feet typed, not by whole metres.
+        const double step = shift.m_positionStep * (m_metricDistance ? 1.0 : 0.3048);
+        const double north = direction == 11 ? step : direction == 13 ? -step : 0.0;
+        const double east = direction == 12 ? step : direction == 14 ? -step : 0.0;
         m_doc.TakeStartingSnapshot(); // Undo gets back to the data before the first shift
         edits::MovePositions(m_doc.m_soundings, north, east, m_reference.lat);
         Commit(*this);

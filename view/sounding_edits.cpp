@@ -4,9 +4,11 @@
 #include <cmath>
 #include <vector>
 
+#include "app/edit_depth_data.h"
 #include "engine/active_window.h"
 #include "engine/coordinates.h"
 #include "platform/fixed_point.h"
+#include "platform/number_fields.h"
 #include "view/map_command_rules.h"
 
 namespace edits {
@@ -272,6 +274,33 @@ void ApplyEditedDepth(CBvDataArray& r, int editIndex, double value, bool metric,
     } else if (editIndex >= 0 && editIndex < Count(r)) {
         r[editIndex].depth = depth;
     }
+}
+
+void PresetEditDepth(float depthM, bool metric, CEditDepthDlg* dialog) {
+    dialog->m_depth = depthM == -1.0f || metric ? depthM : depthM / 0.3048;
+    // -1 marks a shore-line point in either unit.
+    dialog->m_depthText =
+        uilang::FixedFieldText(depthM == -1.0f ? -1.0 : EditDepthPreset(depthM, metric), 2);
+    dialog->m_unitLabel = metric ? QStringLiteral("[m]") : QStringLiteral("[ft]");
+}
+
+bool TakeEditedDepth(CBvDataArray& r, int editIndex, const CEditDepthDlg& dialog, bool metric) {
+    if (editIndex < 0 || editIndex >= Count(r)) return false;
+    const float stored = r[editIndex].depth;
+    CEditDepthDlg preset;
+    PresetEditDepth(stored, metric, &preset);
+    const bool applyAll = dialog.m_applyToAll != 0;
+    if (dialog.m_depth == preset.m_depth) {
+        // The depth as shown: the stored one, bit for bit.
+        if (!applyAll) return false;
+        bool changed = false;
+        for (const CBvData& d : r) changed = changed || d.depth != stored;
+        if (!changed) return false;
+        ApplyEditedDepth(r, editIndex, stored, true, true);
+        return true;
+    }
+    ApplyEditedDepth(r, editIndex, dialog.m_depth, metric, applyAll);
+    return true;
 }
 
 LineKind ReadLineKind(const CBvDataArray& r) {

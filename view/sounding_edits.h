@@ -10,6 +10,8 @@
 #include "engine/map_grid.h"
 #include "platform/types.h"
 
+class CEditDepthDlg;
+
 namespace edits {
 
 //! The outcome of an edit: the new current index and whether any record changed.
@@ -61,6 +63,12 @@ EditResult CleanShoreline(CBvDataArray& r, int editIndex);
 double EditDepthPreset(float depthM, bool metric);
 //! Takes the dialog's value (display unit; -1 stays -1) into one record or every record.
 void ApplyEditedDepth(CBvDataArray& r, int editIndex, double value, bool metric, bool applyAll);
+//! Presets the "Input depth" dialog with a stored depth: the field shows EditDepthPreset's
+//! hundredths and stands for the stored depth itself, the unit label "[m]" or "[ft]".
+void PresetEditDepth(float depthM, bool metric, CEditDepthDlg* dialog);
+//! Takes the dialog closed with OK: a depth left as shown keeps the stored depth exactly (into
+//! every record with "Apply to all"); false when nothing changed.
+bool TakeEditedDepth(CBvDataArray& r, int editIndex, const CEditDepthDlg& dialog, bool metric);
 
 //! A line's kind as record 0 holds it: type 1..6 and style, else type 0 and style 0.
 struct LineKind {

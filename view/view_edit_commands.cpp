@@ -3,6 +3,8 @@
 
 #include "view/kelvor_view.h"
 
+#include <cmath>
+
 #include "app/edit_depth_data.h"
 #include "app/view_document.h"
 #include "engine/map_job.h"
@@ -137,13 +139,12 @@ void CKelvorPCView::OnEditDepth() {
     if (!doc || m_editIndex < 0 || m_editIndex >= doc->m_soundings.GetSize()) return;
     const bool metric = m_metricDepth != 0;
     CEditDepthDlg dialog;
-    dialog.m_depth = edits::EditDepthPreset(doc->m_soundings[m_editIndex].depth, metric);
-    dialog.m_unitLabel = metric ? QStringLiteral("[m]") : QStringLiteral("[ft]");
+    edits::PresetEditDepth(doc->m_soundings[m_editIndex].depth, metric, &dialog);
     ViewDialogs* dialogs = viewdialogs::DialogsFor(m_services);
-    // Only OK edits: Cancel, Escape and the close box leave the soundings and the document alone.
+    // Only OK edits: Cancel, Escape and the close box leave the soundings and the document alone,
+    // and so does OK on the depth as it was shown.
     if (!dialogs || !dialogs->EditDepth(dialog)) return;
-    edits::ApplyEditedDepth(doc->m_soundings, m_editIndex, dialog.m_depth, metric,
-                            dialog.m_applyToAll != 0);
+    if (!edits::TakeEditedDepth(doc->m_soundings, m_editIndex, dialog, metric)) return;
     Finish(*this, *doc, true, true);
 }
 
@@ -174,20 +175,19 @@ intptr_t CKelvorPCView::OnMoveData(intptr_t, intptr_t) {
     CShiftData& shift = m_shiftData;
     const int action = shift.m_direction;
     if (action >= 11 && action <= 14 && shift.m_movePositions) {
-        int g = shift.m_positionStep;
-        if (!m_metricLengths) {
-            const edits::FeetStep step = edits::FeetStepToMetres(g);
-            g = step.metres;
-            shift.m_positionStep = step.feet;
-        }
-        const int north = action == 11 ? g : action == 13 ? -g : 0;
-        const int east = action == 12 ? g : action == 14 ? -g : 0;
+        // A step in feet moves by the feet typed, not by whole metres.
+        const double g = shift.m_positionStep * (m_metricLengths ? 1.0 : 0.3048);
+        const double north = action == 11 ? g : action == 13 ? -g : 0.0;
+        const double east = action == 12 ? g : action == 14 ? -g : 0.0;
         // The shift acts in and out of edit mode: either way Undo takes it back.
         doc->TakeStartingSnapshot();
         edits::MovePositions(doc->m_soundings, north, east, m_origin.lat);
         doc->SetModifiedFlag(true);
         doc->TakeSnapshot();
-        if (m_mapExists && m_depthGrid) ShiftDepthGrid(-east, north);
+        // The grid moves by whole cells (metres).
+        if (m_mapExists && m_depthGrid)
+            ShiftDepthGrid(-static_cast<int>(std::lround(east)),
+                           static_cast<int>(std::lround(north)));
     } else if ((action == 15 || action == 16) && shift.m_moveDepths) {
         double f = shift.m_depthStep * (m_metricDepth ? 1.0 : 0.3048);
         if (action == 15) f = -f;

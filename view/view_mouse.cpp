@@ -6,6 +6,7 @@
 #include "app/view_document.h"
 #include "engine/map_job.h"
 #include "platform/fixed_point.h"
+#include "platform/number_fields.h"
 #include "platform/ui_text.h"
 #include "platform/unit_symbols.h"
 #include "view/dialogs_for.h"
@@ -333,20 +334,27 @@ void AddPointAt(V& v, IntPoint p) {
     ViewMouseInvalidate(v);
 }
 
-//! Tool 3's depth: the "Input depth" dialog preset with the line's last depth; whatever it
-//! holds when it closes is taken ("Apply to all" switches to tool 33).
-double AskToolDepth(V& v) {
+//! Tool 3's depth [m]: the "Input depth" dialog preset with the line's last depth (shown in
+//! hundredths, kept exactly while its text is untouched); false when it is not closed with OK,
+//! and then no point is added. "Apply to all" switches to tool 33.
+bool AskToolDepth(V& v, double* depthM) {
     const double last =
         v.m_drawnLine.IsEmpty() ? 0.0 : v.m_drawnLine[v.m_drawnLine.GetSize() - 1].depth;
+    const bool metric = v.m_metricDepth != 0;
     CEditDepthDlg dialog;
-    const double shown = v.m_metricDepth ? last : last / 0.3048;
-    dialog.m_depth = platform::ToHundredths(shown) / 100.0;
-    dialog.m_unitLabel = v.m_metricDepth ? QStringLiteral("[m]") : QStringLiteral("[ft]");
-    if (ViewDialogs* dialogs = viewdialogs::DialogsFor(v.Services())) dialogs->EditDepth(dialog);
+    dialog.m_depth = metric ? last : last / 0.3048;
+    dialog.m_depthText = uilang::FixedFieldText(
+        platform::ToHundredths(metric ? last : last / 0.3048) / 100.0, 2);
+    dialog.m_unitLabel = metric ? QStringLiteral("[m]") : QStringLiteral("[ft]");
+    const double shown = dialog.m_depth;
+    ViewDialogs* dialogs = viewdialogs::DialogsFor(v.Services());
+    if (!dialogs || !dialogs->EditDepth(dialog)) return false;
     double depth = dialog.m_depth;
-    if (!v.m_metricDepth && depth != -1.0) depth *= 0.3048;
+    if (!metric && depth != -1.0) depth *= 0.3048;
     if (dialog.m_applyToAll) v.m_toolMode = 33;
-    return static_cast<float>(depth);
+    // The depth as shown is the last point's own.
+    *depthM = dialog.m_depth == shown ? last : static_cast<float>(depth);
+    return true;
 }
 
 //! A press on the Flankview replay bar; true when it lay inside the bar.
@@ -418,9 +426,12 @@ void PressOnChart(V& v, unsigned flags, IntPoint p) {
     const int tool = v.m_toolMode;
     if ((tool == 2 || tool == 3 || tool == 33) && !CtrlClick(v, flags)) {
         CKvrData point = v.ClientPointToPosition(p.x, p.y);
-        if (tool == 3)
-            point.depth = AskToolDepth(v);
-        else if (tool == 33)
+        if (tool == 3) {
+            // Cancel, Escape and the close box add no point.
+            double depth = 0.0;
+            if (!AskToolDepth(v, &depth)) return;
+            point.depth = depth;
+        } else if (tool == 33)
             point.depth =
                 v.m_drawnLine.IsEmpty() ? 0.0 : v.m_drawnLine[v.m_drawnLine.GetSize() - 1].depth;
         v.m_drawnLine.Add(point);

@@ -66,11 +66,13 @@ void CKelvorPCView::CompleteTool() {
         if (m_drawnLine.GetSize() >= 2) {
             int type = 1;
             int style = 0;
-            // Cancelled, the tool ends with nothing saved.
+            // Cancelled, the tool ends with nothing saved and the drawn line as it was.
             ViewDialogs* dialogs = viewdialogs::DialogsFor(m_services);
             const bool chosen = !dialogs || dialogs->AskDataType(&type, &style);
-            m_drawnLine[0].attr = type ? style : 0;
-            m_drawnLine[0].quality = type ? 1000 + type : 0;
+            if (chosen) {
+                m_drawnLine[0].attr = type ? style : 0;
+                m_drawnLine[0].quality = type ? 1000 + type : 0;
+            }
             if (chosen && SaveLineAsChartFile(m_drawnLine, true, QString())) {
                 std::lock_guard lock(m_viewLock);
                 JoinLine(m_drawnLine, m_dataRes.Edit(), m_lineRecords, m_lineStarts);

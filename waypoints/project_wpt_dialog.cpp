@@ -1,5 +1,7 @@
 #include "waypoints/project_wpt_dialog.h"
 
+#include "app/data_exchange.h"
+#include "platform/number_fields.h"
 #include "platform/prompts.h"
 #include "platform/ui_text.h"
 
@@ -16,8 +18,10 @@ CProjectWptDialog::CProjectWptDialog(CProjectWpt& data, QWidget* parent)
     m_caption->setObjectName(QStringLiteral("caption"));
     grid->addWidget(m_caption, 0, 0, 1, 4);
     const auto offset = [&](int row, const char* label, const char* name) {
-        grid->addWidget(new QLabel(uilang::Text(label), this), row, 0);
+        auto* text = new QLabel(uilang::Text(label), this);
+        grid->addWidget(text, row, 0);
         auto* edit = new QLineEdit(this);
+        text->setBuddy(edit); // names the field in its message
         edit->setObjectName(QString::fromLatin1(name));
         edit->setAlignment(Qt::AlignRight);
         grid->addWidget(edit, row, 1);
@@ -52,8 +56,12 @@ bool CProjectWptDialog::DoDataExchange(bool save) {
     const int north = m_north->text().trimmed().toInt(&northOk);
     const int east = m_east->text().trimmed().toInt(&eastOk);
     if (!northOk || !eastOk) {
-        platform::Prompts::Default().MessageBox(uilang::Text("Please enter an integer."));
-        (northOk ? m_east : m_north)->setFocus();
+        // The offsets are whole metres: the message names the field, which is selected.
+        QLineEdit* field = northOk ? m_east : m_north;
+        platform::Prompts::Default().MessageBox(
+            uilang::NotAWholeNumberMessage(dataexchange::FieldLabel(field)));
+        field->setFocus();
+        field->selectAll();
         return false;
     }
     m_data.m_north = north;

@@ -63,7 +63,8 @@ QString ShownCoordinate(double value, bool latitude) {
 
 // A coordinate text: letter, degrees and minutes split at blanks, each a number with a decimal
 // comma or point. False for any other form.
-bool ParseCoordinate(const QString& typed, QChar plus, QChar minus, double* value) {
+bool ParseCoordinate(const QString& typed, QChar plus, QChar minus, double maxDegrees,
+                     double* value) {
     const QString text = typed.trimmed();
     if (text.isEmpty()) return false;
     double sign;
@@ -90,7 +91,12 @@ bool ParseCoordinate(const QString& typed, QChar plus, QChar minus, double* valu
     if (!uilang::ReadNumberField(degrees, &wholeDegrees) ||
         !uilang::ReadNumberField(minutes, &wholeMinutes))
         return false;
-    *value = (wholeMinutes / 60.0 + wholeDegrees) * sign;
+    // No place has more degrees than the pole or the date line, nor an hour of minutes.
+    const double total = wholeMinutes / 60.0 + wholeDegrees;
+    if (!(wholeDegrees >= 0.0 && wholeDegrees <= maxDegrees) ||
+        !(wholeMinutes >= 0.0 && wholeMinutes < 60.0) || total > maxDegrees)
+        return false;
+    *value = total * sign;
     return true;
 }
 
@@ -99,6 +105,22 @@ int Sign(double d) {
 }
 
 } // namespace
+
+// ---- Fields ----
+
+void CWaypoints::ShowPosition(double lat, double lon, double depthM, bool fine) {
+    m_latText = uilang::WithDecimalSign(fine ? LatitudeTextFine(lat) : LatitudeText(lat));
+    m_lonText = uilang::WithDecimalSign(fine ? LongitudeTextFine(lon) : LongitudeText(lon));
+    // Never grouped: the field reads its own text back.
+    m_depthText = uilang::FixedFieldText(m_metricDistance ? depthM : depthM / kFoot, 2);
+    m_latShown = uilang::ShownNumber(lat, m_latText);
+    m_lonShown = uilang::ShownNumber(lon, m_lonText);
+    m_depthShown = uilang::ShownNumber(depthM, m_depthText);
+}
+
+void CWaypoints::ClearShownNumbers() {
+    m_latShown = m_lonShown = m_depthShown = uilang::ShownNumber();
+}
 
 // ---- Running ----
 
@@ -338,6 +360,7 @@ void CWaypoints::OnInitDialog(int dotsPerInch) {
         m_latText.clear();
         m_lonText.clear();
         m_depthText.clear();
+    ClearShownNumbers();
         m_row = -2;
     }
     m_changed = 0;
@@ -369,6 +392,7 @@ void CWaypoints::OnItemChanged(int row) {
     m_latText.clear();
     m_lonText.clear();
     m_depthText.clear();
+    ClearShownNumbers();
     m_style = 0;
 }
 
@@ -377,10 +401,8 @@ void CWaypoints::OnItemDoubleClick(int row) {
     m_row = row;
     m_editIndex = m_listItems[static_cast<std::size_t>(row)];
     const CKvrData& p = m_positions[static_cast<std::size_t>(m_editIndex)];
-    m_latText = uilang::WithDecimalSign(LatitudeText(p.lat));
-    m_lonText = uilang::WithDecimalSign(LongitudeText(p.lon));
     m_nameText = Name(m_editIndex);
-    m_depthText = uilang::DisplayNumber(m_metricDistance ? p.depth : p.depth / kFoot, 2);
+    ShowPosition(p.lat, p.lon, p.depth, false);
     m_style = p.attr;
     m_iconSet = ToInt(p.aux1);
     m_iconSelection = ToInt(p.aux2);
@@ -416,21 +438,31 @@ void CWaypoints::OnNew() {
 bool CWaypoints::OnSave() {
     if (m_row < -1) return false;
     platform::Prompts& prompts = Host().GetPrompts();
+    // A field left as it was filled keeps the stored value: the texts show minutes to three
+    // (or four) decimals and the depth to hundredths.
     double lat = 0.0, lon = 0.0;
-    if (!ParseCoordinate(m_latText, QLatin1Char('N'), QLatin1Char('S'), &lat)) {
+    if (m_latShown.Untouched(m_latText))
+        lat = m_latShown.value;
+    else if (!ParseCoordinate(m_latText, QLatin1Char('N'), QLatin1Char('S'), 90.0, &lat)) {
         prompts.MessageBox(uilang::Text("Please check Latitude format"));
         return false;
     }
-    if (!ParseCoordinate(m_lonText, QLatin1Char('E'), QLatin1Char('W'), &lon)) {
+    if (m_lonShown.Untouched(m_lonText))
+        lon = m_lonShown.value;
+    else if (!ParseCoordinate(m_lonText, QLatin1Char('E'), QLatin1Char('W'), 180.0, &lon)) {
         prompts.MessageBox(uilang::Text("Please check Longitude format"));
         return false;
     }
     double depth = 0.0;
-    if (!uilang::ReadNumberField(m_depthText, &depth)) {
-        prompts.MessageBox(uilang::NotANumberMessage(uilang::Text("Depth")));
-        return false;
+    if (m_depthShown.Untouched(m_depthText)) {
+        depth = m_depthShown.value;
+    } else {
+        if (!uilang::ReadNumberField(m_depthText, &depth)) {
+            prompts.MessageBox(uilang::NotANumberMessage(uilang::Text("Depth")));
+            return false;
+        }
+        if (!m_metricDistance) depth *= kFoot;
     }
-    if (!m_metricDistance) depth *= kFoot;
     QString name = m_nameText;
     name.replace(QLatin1Char(','), QLatin1Char(' '));
 
@@ -492,6 +524,7 @@ void CWaypoints::OnDelete() {
     m_latText.clear();
     m_lonText.clear();
     m_depthText.clear();
+    ClearShownNumbers();
     m_style = 0;
     FillList();
     m_scrollTo = m_listItems.empty() ? -1 : std::min(top, static_cast<int>(m_listItems.size()) - 1);
@@ -535,6 +568,7 @@ void CWaypoints::OnApplyIcon() {
     m_latText.clear();
     m_lonText.clear();
     m_depthText.clear();
+    ClearShownNumbers();
     m_style = 0;
     m_listFocus = true;
     SaveFile();
@@ -618,9 +652,7 @@ void CWaypoints::ProjectWaypoint() {
 
     const CKvrData to = projectwpt::Project(from, dialog.m_north, dialog.m_east);
     m_nameText = name + QStringLiteral("_Pr");
-    m_latText = uilang::WithDecimalSign(LatitudeTextFine(to.lat));
-    m_lonText = uilang::WithDecimalSign(LongitudeTextFine(to.lon));
-    m_depthText = uilang::DisplayNumber(m_metricDistance ? from.depth : from.depth / kFoot, 2);
+    ShowPosition(to.lat, to.lon, from.depth, true);
     m_style = from.attr;
     DeselectAll();
     m_row = -1;

@@ -4,6 +4,8 @@
 // point. Its static line functions read and write the lines of every text file of the program.
 #pragma once
 
+#include "platform/number_fields.h"
+
 #include "app/records.h"
 #include "platform/dc.h"
 #include "platform/types.h"
@@ -193,6 +195,9 @@ public:
     // The edit fields as texts, and the edit state: m_row -2 nothing edited, -1 a new waypoint,
     // >= 0 the row being edited (m_editIndex its store index).
     QString m_nameText, m_latText, m_lonText, m_depthText, m_unitText;
+    //! The position and depth the three fields were filled with: a field saved with its text
+    //! untouched keeps the stored value exactly, not the value of its rounded text.
+    uilang::ShownNumber m_latShown, m_lonShown, m_depthShown;
     int m_editIndex = -1;
 
     // The list: one row per waypoint, its store index as item data, in the shown order, and
@@ -243,6 +248,10 @@ public:
     void OnSelectionChanged(const std::vector<int>& rows);
     void OnItemChanged(int row);
     void OnItemDoubleClick(int row);
+    //! Fills the latitude, longitude and depth fields (minutes to three decimals, or four when
+    //! `fine`) and remembers what they stand for.
+    void ShowPosition(double lat, double lon, double depthM, bool fine);
+    void ClearShownNumbers();
     void OnColumnClick(int column);
     void OnEditChanged();
     void OnNew();

@@ -4,12 +4,12 @@
 <context>
     <name>uilang</name>
     <message>
-        <location filename="../../waypoints/project_wpt_dialog.cpp" line="+13"/>
+        <location filename="../../waypoints/project_wpt_dialog.cpp" line="+15"/>
         <source>Project waypoint</source>
         <translation>Wegpunkt projizieren</translation>
     </message>
     <message>
-        <location line="+14"/>
+        <location line="+16"/>
         <source>North (Y):</source>
         <translation>Nord (Y):</translation>
     </message>
@@ -59,11 +59,6 @@
         <location filename="../../waypoints/project_wpt_dialog.cpp" line="+5"/>
         <source>Note: Unit is [m] even if display unit is set to [ft]!</source>
         <translation>Hinweis: Die Einheit ist [m], auch wenn als Anzeigeeinheit [ft] eingestellt ist!</translation>
-    </message>
-    <message>
-        <location line="+18"/>
-        <source>Please enter an integer.</source>
-        <translation>Bitte geben Sie eine ganze Zahl ein.</translation>
     </message>
     <message>
         <location filename="../../waypoints/waypoint_manager_dialog.cpp" line="+41"/>
@@ -345,7 +340,7 @@
         <translation>3D-Schnappschuss-Einstellungen</translation>
     </message>
     <message>
-        <location filename="../../waypoints/waypoint_manager.cpp" line="+430"/>
+        <location filename="../../waypoints/waypoint_manager.cpp" line="+461"/>
         <location filename="../../waypoints/waypoint_manager_dialog.cpp" line="+0"/>
         <source>Depth</source>
         <translation>Tiefe</translation>
@@ -376,7 +371,7 @@
         <translation>Kartenmitte</translation>
     </message>
     <message>
-        <location filename="../../waypoints/waypoint_manager.cpp" line="-405"/>
+        <location filename="../../waypoints/waypoint_manager.cpp" line="-436"/>
         <source>Waypoint changed</source>
         <translation>Wegpunkt geändert</translation>
     </message>
@@ -388,9 +383,9 @@
     <message>
         <location filename="../../acquire/live_fix.cpp" line="+57"/>
         <location filename="../../acquire/shp_db_grid.cpp" line="+39"/>
-        <location filename="../../acquire/tide_corr.cpp" line="+292"/>
+        <location filename="../../acquire/tide_corr.cpp" line="+294"/>
         <location filename="../../acquire/view_live.cpp" line="+134"/>
-        <location filename="../../waypoints/waypoint_manager.cpp" line="+124"/>
+        <location filename="../../waypoints/waypoint_manager.cpp" line="+146"/>
         <source>NA</source>
         <translation>k. A.</translation>
     </message>
@@ -432,28 +427,28 @@
     <message>
         <location line="+126"/>
         <location filename="../../waypoints/waypoint_manager_dialog.cpp" line="+1"/>
-        <location filename="../../waypoints/waypoints.h" line="+188"/>
+        <location filename="../../waypoints/waypoints.h" line="+190"/>
         <source>Wpt: &lt; not set &gt;</source>
         <translation>Wegpunkt: &lt; nicht gesetzt &gt;</translation>
     </message>
     <message>
         <location line="+4"/>
-        <location line="+253"/>
+        <location line="+265"/>
         <source>Wpt: %1</source>
         <translation>Wegpunkt: %1</translation>
     </message>
     <message>
-        <location line="-153"/>
+        <location line="-161"/>
         <source>Please check Latitude format</source>
         <translation>Bitte prüfen Sie das Format der Breite.</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="+6"/>
         <source>Please check Longitude format</source>
         <translation>Bitte prüfen Sie das Format der Länge.</translation>
     </message>
     <message>
-        <location line="+49"/>
+        <location line="+53"/>
         <source>Delete this waypoint?</source>
         <translation>Diesen Wegpunkt löschen?</translation>
     </message>
@@ -463,7 +458,7 @@
         <translation>Die ausgewählten Wegpunkte löschen?</translation>
     </message>
     <message>
-        <location line="+33"/>
+        <location line="+34"/>
         <source>You must first select the waypoints to apply the icon to.</source>
         <translation>Bitte wählen Sie zuerst die Wegpunkte aus, die das Symbol erhalten sollen.</translation>
     </message>
@@ -478,7 +473,7 @@
         <translation>Es gibt ungespeicherte Änderungen – vor dem Fortfahren speichern?</translation>
     </message>
     <message>
-        <location line="+50"/>
+        <location line="+51"/>
         <source>Select one waypoint in the list</source>
         <translation>Bitte wählen Sie einen Wegpunkt in der Liste aus.</translation>
     </message>
@@ -1163,24 +1158,24 @@ schaltet die Tiefendaten über NMEA 0183 ab.</translation>
     </message>
     <message>
         <location line="+3"/>
-        <location line="+70"/>
+        <location line="+71"/>
         <source>Adjust position</source>
         <translation>Position anpassen</translation>
     </message>
     <message>
-        <location line="-64"/>
-        <location line="+22"/>
+        <location line="-65"/>
+        <location line="+24"/>
         <source>&apos;Open&apos; data</source>
         <translation>Geöffnete Daten</translation>
     </message>
     <message>
-        <location line="-19"/>
-        <location line="+22"/>
+        <location line="-21"/>
+        <location line="+24"/>
         <source>&apos;Add&apos; data</source>
         <translation>Hinzugefügte Daten</translation>
     </message>
     <message>
-        <location line="-18"/>
+        <location line="-20"/>
         <source>North</source>
         <translation>Norden</translation>
     </message>
@@ -1211,12 +1206,12 @@ schaltet die Tiefendaten über NMEA 0183 ab.</translation>
     </message>
     <message>
         <location line="+7"/>
-        <location line="+53"/>
+        <location line="+61"/>
         <source>Adjust depth</source>
         <translation>Tiefe anpassen</translation>
     </message>
     <message>
-        <location line="-34"/>
+        <location line="-40"/>
         <source>Close</source>
         <translation>Schließen</translation>
     </message>
@@ -1277,7 +1272,7 @@ that does not include depth readings.</source>
 das keine Tiefenwerte enthält.</translation>
     </message>
     <message>
-        <location filename="../../acquire/tide_corr.cpp" line="-153"/>
+        <location filename="../../acquire/tide_corr.cpp" line="-155"/>
         <source>Error: could not read tide data</source>
         <translation>Fehler: Die Pegeldaten konnten nicht gelesen werden</translation>
     </message>
@@ -1324,7 +1319,7 @@ Die Pegeltabelle ist abgelaufen, bitte aktualisieren.</translation>
         <translation>Fehler: Es sind keine weiteren Pegeldaten vorhanden. Bitte laden Sie die Pegeldaten neu.</translation>
     </message>
     <message>
-        <location line="+39"/>
+        <location line="+41"/>
         <source>Select tide data file</source>
         <translation>Pegeldatei wählen</translation>
     </message>
@@ -1334,7 +1329,7 @@ Die Pegeltabelle ist abgelaufen, bitte aktualisieren.</translation>
         <translation>Textdateien (*.txt);;CSV-Dateien (*.csv);;Alle Dateien (*.*)</translation>
     </message>
     <message>
-        <location line="+29"/>
+        <location line="+31"/>
         <source>Error: turning off tide correction!</source>
         <translation>Fehler: Die Pegelkorrektur wird ausgeschaltet!</translation>
     </message>
@@ -1895,7 +1890,7 @@ Für die Latenzkorrektur wird ein Abtastintervall von 1 s angenommen.<byte value
 „Ja“ korrigiert die Latenz.</translation>
     </message>
     <message>
-        <location filename="../../acquire/tide_corr.cpp" line="-102"/>
+        <location filename="../../acquire/tide_corr.cpp" line="-106"/>
         <source>Error:<byte value="xd"/>
 The tide table does not include the full log interval, please update.</source>
         <translation>Fehler:<byte value="xd"/>

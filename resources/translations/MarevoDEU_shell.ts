@@ -1066,7 +1066,7 @@ Eine Datei ist immer nur in einem Fenster geöffnet, damit sich zwei Speichervor
     </message>
     <message>
         <location line="+18"/>
-        <location filename="../../view/edit_view_commands.cpp" line="+616"/>
+        <location filename="../../view/edit_view_commands.cpp" line="+611"/>
         <source>A database is already active.<byte value="xd"/>
 If you proceed, it will be replaced.<byte value="xd"/>
 Proceed?</source>
@@ -1077,14 +1077,14 @@ Fortfahren?</translation>
     <message>
         <location line="+2"/>
         <location line="+94"/>
-        <location filename="../../view/edit_view_commands.cpp" line="-723"/>
+        <location filename="../../view/edit_view_commands.cpp" line="-718"/>
         <location line="+615"/>
-        <location line="+110"/>
+        <location line="+105"/>
         <location line="+92"/>
         <location filename="../../view/edit_view_input.cpp" line="-23"/>
-        <location filename="../../view/view_edit_commands.cpp" line="+22"/>
+        <location filename="../../view/view_edit_commands.cpp" line="+24"/>
         <location line="+91"/>
-        <location filename="../../view/view_mouse.cpp" line="+641"/>
+        <location filename="../../view/view_mouse.cpp" line="+652"/>
         <location filename="../../view/view_settings.cpp" line="+217"/>
         <source>Warning</source>
         <translation>Warnung</translation>
@@ -1164,7 +1164,7 @@ Fortfahren?</translation>
         <translation>&amp;Einfügen</translation>
     </message>
     <message>
-        <location filename="../../view/edit_view_commands.cpp" line="-719"/>
+        <location filename="../../view/edit_view_commands.cpp" line="-714"/>
         <location filename="../../view/edit_view_input.cpp" line="+17"/>
         <location filename="../../view/view_commands.cpp" line="-46"/>
         <location filename="../../view/view_context_menus.cpp" line="-60"/>
@@ -1432,7 +1432,7 @@ Fortfahren?</translation>
         <translation>Alle älteren Daten löschen?</translation>
     </message>
     <message>
-        <location line="+227"/>
+        <location line="+222"/>
         <source>Select file or index</source>
         <translation>Datei oder Kartendateiindex wählen</translation>
     </message>
@@ -1452,7 +1452,7 @@ Fortfahren?</translation>
     </message>
     <message>
         <location filename="../../app/chart_index_manager_dialog.cpp" line="-72"/>
-        <location filename="../../view/edit_view_commands.cpp" line="-653"/>
+        <location filename="../../view/edit_view_commands.cpp" line="-648"/>
         <location filename="../../view/view_commands.cpp" line="+1"/>
         <source>Chart File Index Manager</source>
         <translation>Kartendateiindex-Manager</translation>
@@ -2141,7 +2141,7 @@ Fortfahren?</translation>
         <location filename="../../app/chart_index_manager.cpp" line="+281"/>
         <location filename="../../app/document_base.cpp" line="+98"/>
         <location filename="../../app/view_chart_index.cpp" line="+24"/>
-        <location filename="../../view/edit_view_commands.cpp" line="+649"/>
+        <location filename="../../view/edit_view_commands.cpp" line="+644"/>
         <source>Data format not supported</source>
         <translation>Datenformat wird nicht unterstützt</translation>
     </message>
@@ -2691,7 +2691,7 @@ die Kartenfehler sehr groß werden.</translation>
         <translation>Die Datei enthält nicht genug Daten.</translation>
     </message>
     <message>
-        <location line="+53"/>
+        <location line="+55"/>
         <source>Clear the map within the selected area?</source>
         <translation>Die Karte innerhalb des gewählten Bereichs löschen?</translation>
     </message>
@@ -2768,7 +2768,7 @@ Wählen Sie mit Datei &gt; Drucken... einen Drucker.</translation>
         <translation>sm</translation>
     </message>
     <message>
-        <location filename="../../platform/number_fields.cpp" line="+11"/>
+        <location filename="../../platform/number_fields.cpp" line="+14"/>
         <location filename="../../platform/unit_symbols.cpp" line="+24"/>
         <source>.</source>
         <comment>decimal separator</comment>
@@ -2781,14 +2781,24 @@ Wählen Sie mit Datei &gt; Drucken... einen Drucker.</translation>
         <translation>%1 %2</translation>
     </message>
     <message>
-        <location filename="../../platform/number_fields.cpp" line="+24"/>
+        <location filename="../../platform/number_fields.cpp" line="+59"/>
         <source>%1: please enter a number, such as %2.</source>
-        <translation>%1: Bitte geben Sie eine Zahl ein, etwa %2.</translation>
+        <translation>%1: Bitte geben Sie eine Zahl ein, z. B. %2.</translation>
     </message>
     <message>
         <location line="+5"/>
         <source>%1: please enter a whole number, such as 2.</source>
-        <translation>%1: Bitte geben Sie eine ganze Zahl ein, etwa 2.</translation>
+        <translation>%1: Bitte geben Sie eine ganze Zahl ein, z. B. 2.</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>%1: please enter a number between %2 and %3.</source>
+        <translation>%1: Bitte geben Sie eine Zahl zwischen %2 und %3 ein.</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>%1: please enter a whole number between %2 and %3.</source>
+        <translation>%1: Bitte geben Sie eine ganze Zahl zwischen %2 und %3 ein.</translation>
     </message>
     <message>
         <location filename="../../app/chart_index_manager.cpp" line="-150"/>
@@ -2796,7 +2806,7 @@ Wählen Sie mit Datei &gt; Drucken... einen Drucker.</translation>
         <translation>Es ist kein Index geöffnet, dem Dateien hinzugefügt werden könnten. Öffnen Sie zuerst einen mit „Öffnen“ oder „Standardindex öffnen“, oder legen Sie einen mit „Neu“ an.</translation>
     </message>
     <message>
-        <location filename="../../app/data_exchange.cpp" line="+70"/>
+        <location filename="../../app/data_exchange.cpp" line="+71"/>
         <source>%1<byte value="xd"/>
 Field: %2</source>
         <translation>%1<byte value="xd"/>
@@ -2852,7 +2862,7 @@ Replace them?</source>
 Ersetzen?</translation>
     </message>
     <message>
-        <location filename="../../view/edit_view_commands.cpp" line="-207"/>
+        <location filename="../../view/edit_view_commands.cpp" line="-202"/>
         <location filename="../../view/view_edit_commands.cpp" line="+41"/>
         <source>Decimate (and lose) data?</source>
         <translation>Daten ausdünnen? Die entfernten Lotungen gehen verloren.</translation>

@@ -24,6 +24,7 @@
 #include <QRadioButton>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -100,13 +101,13 @@ TEST_P(NumberFieldDialogs, TideCorrectionTakesTheNumberTypedOrSaysWhichFieldIsWr
             continue;
         }
         EXPECT_EQ(TakeMessage(), Lang("Correction: please enter a number, such as 1.5.",
-                                      "Korrektur: Bitte geben Sie eine Zahl ein, etwa 1,5."));
+                                      "Korrektur: Bitte geben Sie eine Zahl ein, z. B. 1,5."));
         EXPECT_TRUE(dialog.isVisible());
         EXPECT_EQ(field->text(), QString::fromLatin1(typed.text));
         // Escape and the close box take the fields as Enter does: refused the same way.
         dialog.reject();
         EXPECT_EQ(TakeMessage(), Lang("Correction: please enter a number, such as 1.5.",
-                                      "Korrektur: Bitte geben Sie eine Zahl ein, etwa 1,5."));
+                                      "Korrektur: Bitte geben Sie eine Zahl ein, z. B. 1,5."));
         dialog.close();
         EXPECT_FALSE(TakeMessage().isEmpty());
         EXPECT_TRUE(dialog.isVisible());
@@ -148,7 +149,7 @@ TEST_P(NumberFieldDialogs, TideCorrectionInFeetAndTheOffsetReadTheComma) {
         ->setText(QStringLiteral("0,5x"));
     dialog.accept();
     EXPECT_EQ(TakeMessage(), Lang("Use offset: please enter a number, such as 1.5.",
-                                  "Versatz verwenden: Bitte geben Sie eine Zahl ein, etwa 1,5."));
+                                  "Versatz verwenden: Bitte geben Sie eine Zahl ein, z. B. 1,5."));
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_EQ(tide.m_mode, 1);
     EXPECT_DOUBLE_EQ(tide.m_correction2Offset, 0.0);
@@ -176,7 +177,7 @@ TEST_P(NumberFieldDialogs, ShiftDataMovesByTheStepTypedOrNotAtAll) {
         }
         // Not a second move by the step before.
         EXPECT_EQ(TakeMessage(), Lang("Adjust depth: please enter a number, such as 1.5.",
-                                      "Tiefe anpassen: Bitte geben Sie eine Zahl ein, etwa 1,5."));
+                                      "Tiefe anpassen: Bitte geben Sie eine Zahl ein, z. B. 1,5."));
         EXPECT_EQ(view.Count(UWM_KVR_MOVEDATA), 1);
         EXPECT_DOUBLE_EQ(data.m_depthStep, 2.0);
     }
@@ -186,7 +187,10 @@ TEST_P(NumberFieldDialogs, ShiftDataPositionStepIsAWholeNumber) {
     const struct {
         const char* text;
         int step; // -1: refused
-    } cases[] = {{" 3 ", 3}, {"1,5", -1}, {"1.5", -1}, {"abc", -1}, {"", -1}, {"-2", -1}};
+        bool range; // refused as outside 0 to 100000, not as no whole number
+    } cases[] = {{" 3 ", 3, false},    {"1,5", -1, false},   {"1.5", -1, false},
+                 {"abc", -1, false},   {"", -1, false},      {"-2", -1, true},
+                 {"100000", 100000, false}, {"100001", -1, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string("\"") + c.text + "\"");
         CShiftData data;
@@ -203,8 +207,13 @@ TEST_P(NumberFieldDialogs, ShiftDataPositionStepIsAWholeNumber) {
             continue;
         }
         EXPECT_EQ(TakeMessage(),
-                  Lang("Adjust position: please enter a whole number, such as 2.",
-                       "Position anpassen: Bitte geben Sie eine ganze Zahl ein, etwa 2."));
+                  c.range ? Lang("Adjust position: please enter a whole number between 0 and "
+                                 "100000.",
+                                 "Position anpassen: Bitte geben Sie eine ganze Zahl zwischen 0 "
+                                 "und 100000 ein.")
+                          : Lang("Adjust position: please enter a whole number, such as 2.",
+                                 "Position anpassen: Bitte geben Sie eine ganze Zahl ein, z. B. "
+                                 "2."));
         EXPECT_EQ(view.Count(UWM_KVR_MOVEDATA), 0);
         EXPECT_EQ(data.m_positionStep, 7);
         EXPECT_EQ(data.m_direction, 0);
@@ -233,7 +242,7 @@ TEST_P(NumberFieldDialogs, WaterTemperatureAlarmIsTheNumberTypedInEitherUnit) {
             continue;
         }
         const QString message = Lang("Upper Alarm: please enter a number, such as 1.5.",
-                                     "Oberer Alarm: Bitte geben Sie eine Zahl ein, etwa 1,5.");
+                                     "Oberer Alarm: Bitte geben Sie eine Zahl ein, z. B. 1,5.");
         EXPECT_EQ(TakeMessage(), message);
         EXPECT_TRUE(dialog.m_celsius->isChecked());
         EXPECT_EQ(dialog.m_upperUnit->text(), QStringLiteral("\u00B0C"));
@@ -250,3 +259,64 @@ TEST_P(NumberFieldDialogs, WaterTemperatureAlarmIsTheNumberTypedInEitherUnit) {
 INSTANTIATE_TEST_SUITE_P(BothLanguages, NumberFieldDialogs,
                          ::testing::Values(Language::English, Language::German),
                          [](const auto& info) { return testsupport::LanguageName(info.param); });
+
+// OK on a field whose text nobody touched keeps the stored value bit for bit, whatever the text
+// shows of it (one decimal, hundredths, another unit): one row per number field of these
+// dialogs. Before, each took back the value of its rounded text.
+TEST_P(NumberFieldDialogs, AnUntouchedFieldKeepsTheStoredValue) {
+    struct Row {
+        const char* field;
+        std::function<double()> run; //!< opens the dialog, closes it with OK untouched
+        double stored;
+    };
+    const auto tide = [&](int mode, bool metric, double stored) {
+        CTideCorr t;
+        t.Attach(m_prompts, m_clock, *m_profile);
+        t.m_metricDisplay = metric ? 1 : 0;
+        t.m_mode = mode;
+        t.m_correction1 = t.m_correction2Offset = stored;
+        t.m_useTC2Offset = 1;
+        TideCorrDialog dialog(t, m_prompts);
+        dialog.show();
+        dialog.accept();
+        return mode == 1 ? t.m_correction1 : t.m_correction2Offset;
+    };
+    // unitSwitch: °C → °F → °C before OK.
+    const auto water = [&](bool upper, bool fahrenheit, bool unitSwitch, double stored) {
+        CWaterTemp w;
+        w.m_unitF = fahrenheit ? 1 : 0;
+        (upper ? w.m_alarmHighTemp : w.m_alarmLowTemp) = stored;
+        CWaterTempDialog dialog(w, {}, m_prompts);
+        dialog.show();
+        if (unitSwitch) {
+            (fahrenheit ? dialog.m_celsius : dialog.m_fahrenheit)->click();
+            (fahrenheit ? dialog.m_fahrenheit : dialog.m_celsius)->click();
+        }
+        dialog.accept();
+        return upper ? w.m_alarmHighTemp : w.m_alarmLowTemp;
+    };
+    const auto shift = [&](double stored) {
+        CShiftData data;
+        data.m_depthStep = stored;
+        QObject view;
+        CShiftDataDialog dialog(data, &view, m_prompts);
+        dialog.Button(CShiftDataDialog::Up)->click();
+        return data.m_depthStep;
+    };
+    const Row rows[] = {
+        {"tide fixed, metres", [&] { return tide(1, true, 0.123); }, 0.123},
+        {"tide fixed, feet", [&] { return tide(1, false, 0.1234); }, 0.1234},
+        {"tide offset, metres", [&] { return tide(2, true, -0.456); }, -0.456},
+        {"water upper, C", [&] { return water(true, false, false, 18.55); }, 18.55},
+        {"water lower, C", [&] { return water(false, false, false, 4.04); }, 4.04},
+        {"water upper, C to F and back", [&] { return water(true, false, true, 18.55); }, 18.55},
+        {"water lower, F to C and back", [&] { return water(false, true, true, 4.04); }, 4.04},
+        {"water upper, F", [&] { return water(true, true, false, 18.55); }, 18.55},
+        {"shift depth step", [&] { return shift(0.123); }, 0.123},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.field);
+        EXPECT_EQ(row.run(), row.stored);
+        TakeMessage(); // the tide table's offset without a table turns the mode off, saying so
+    }
+}

@@ -91,19 +91,22 @@ TEST_F(BTypeDialogTest, AValueOutOfRangeIsRefusedAndNothingIsTaken) {
         const char* named; //!< the field as the message names it
     };
     const Case cases[] = {
-        {"BTMaxRangeH", "100001", "Please enter an integer between -10000 and 100000.",
-         "Bottom hardness > Max"},
-        {"BTMinRangeH", "-10001", "Please enter an integer between -10000 and 100000.",
-         "Bottom hardness > Min"},
-        {"BTGlobalGainQV", "0.009", "Please enter a number between 0.01 and 10000.",
-         "Selvang .dat/.son analysis > Gain"},
-        {"BTGlobalGainQV", "10000.5", "Please enter a number between 0.01 and 10000.",
-         "Selvang .dat/.son analysis > Gain"},
+        // Every message names the field first.
+        {"BTMaxRangeH", "100001",
+         "Bottom hardness > Max: please enter a whole number between -10000 and 100000.", nullptr},
+        {"BTMinRangeH", "-10001",
+         "Bottom hardness > Min: please enter a whole number between -10000 and 100000.", nullptr},
+        {"BTGlobalGainQV", "0.009",
+         "Selvang .dat/.son analysis > Gain: please enter a number between 0.01 and 10000.",
+         nullptr},
+        {"BTGlobalGainQV", "10000.5",
+         "Selvang .dat/.son analysis > Gain: please enter a number between 0.01 and 10000.",
+         nullptr},
         // A text that is no number names the field itself, with the decimal sign to use.
         {"BTGlobalGainQV", "1,2,5",
          "Selvang .dat/.son analysis > Gain: please enter a number, such as 1.5.", nullptr},
-        {"BT2DAlpha", "1.01", "Please enter a number between 0.1 and 1.",
-         "Selvang .dat/.son analysis > Alpha"},
+        {"BT2DAlpha", "1.01",
+         "Selvang .dat/.son analysis > Alpha: please enter a number between 0.1 and 1.", nullptr},
     };
     for (const Case& c : cases) {
         platform::ScriptedPrompts prompts;

@@ -89,7 +89,7 @@ TEST(CEditDepthDlg, WithoutTheFlagACommaStaysAndReadsAsTheDecimalSign) {
     EXPECT_DOUBLE_EQ(values.m_depth, 2.5);
 }
 
-TEST(CEditDepthDlg, TheCloseBoxTakesTheControlsAndCancelDoesNot) {
+TEST(CEditDepthDlg, TheCloseBoxAndCancelCloseWithoutOk) {
     platform::ScriptedPrompts prompts;
     CEditDepthDlg values;
     {
@@ -102,7 +102,10 @@ TEST(CEditDepthDlg, TheCloseBoxTakesTheControlsAndCancelDoesNot) {
     EditDepthDialog dialog(values, prompts);
     dialog.show();
     Control<QCheckBox>(dialog, "ApplyToAll").setChecked(true);
+    Control<QLineEdit>(dialog, "Depth").setText(QStringLiteral("abc"));
+    // The close box discards the text: it closes without a message, not as OK.
     dialog.close();
-    EXPECT_EQ(values.m_applyToAll, 1);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_TRUE(prompts.Messages().empty());
     EXPECT_NE(dialog.result(), QDialog::Accepted);
 }

@@ -141,18 +141,18 @@ TEST_F(GenSetDialogTest, AValueOutOfRangeIsRefusedAndNothingIsTaken) {
         const char* text;
         const char* message;
     };
-    // Each message names the field it is about, by the label beside it.
+    // Each message names the field it is about first, by the label beside it.
     const Case cases[] = {
         {"LoobW", "122",
-         "Please enter an integer between 0 and 121.\r\nField: Transducer > Cone angle [deg]"},
+         "Transducer > Cone angle [deg]: please enter a whole number between 0 and 121."},
         {"LoobW", "-1",
-         "Please enter an integer between 0 and 121.\r\nField: Transducer > Cone angle [deg]"},
+         "Transducer > Cone angle [deg]: please enter a whole number between 0 and 121."},
         {"RelPosZ", "501",
-         "Please enter an integer between 0 and 500.\r\nField: Transducer > Z (Keel offset) [cm]"},
-        {"MaxDepth", "12.5", "Please enter an integer.\r\nField: Depth range > Max"},
+         "Transducer > Z (Keel offset) [cm]: please enter a whole number between 0 and 500."},
+        {"MaxDepth", "12.5", "Depth range > Max: please enter a whole number, such as 2."},
         {"SurveyGridBearing", "",
-         "Please enter an integer.\r\nField: Map > Survey grid inclination (deg)"},
-        {"RelPosX", "99999999999", "Please enter an integer.\r\nField: Transducer > X [cm]"},
+         "Map > Survey grid inclination (deg): please enter a whole number, such as 2."},
+        {"RelPosX", "99999999999", "Transducer > X [cm]: please enter a whole number, such as 2."},
     };
     for (const Case& c : cases) {
         platform::ScriptedPrompts prompts;
@@ -225,7 +225,7 @@ TEST_F(GenSetDialogTest, AUnitChangeOverABadFieldIsRefused) {
 
     ASSERT_EQ(m_prompts.Messages().size(), 1u);
     EXPECT_EQ(m_prompts.Messages()[0].text,
-              QStringLiteral("Please enter an integer.\r\nField: Depth range > Max"));
+              QStringLiteral("Depth range > Max: please enter a whole number, such as 2."));
     EXPECT_EQ(units.currentIndex(), 0);
     EXPECT_EQ(Control<QLineEdit>(dialog, "MinDepth").text(), QStringLiteral("3"));
 

@@ -112,14 +112,15 @@ TEST_F(SideScanDialogTest, ALengthOutOfRangeIsRefusedAndNothingIsTaken) {
         const char* message;
         const char* named; //!< how the message's last line ends: the field's label
     };
+    // Each message names the field first, then says what it takes.
     const Case cases[] = {
-        {"LimitDrawingRangeVal", "0", "Please enter an integer between 1 and 10000.",
+        {"LimitDrawingRangeVal", "0", ": please enter a whole number between 1 and 10000.",
          "> Limit drawing range (crop)"},
-        {"LimitDrawingRangeVal", "10001", "Please enter an integer between 1 and 10000.",
+        {"LimitDrawingRangeVal", "10001", ": please enter a whole number between 1 and 10000.",
          "> Limit drawing range (crop)"},
-        {"LimitRadiusVal", "201", "Please enter an integer between 1 and 200.", "radius"},
-        {"LimitRadiusVal", "0", "Please enter an integer between 1 and 200.", "radius"},
-        {"ScanRelPosY", "1.5", "Please enter an integer.", "> Y [cm]"},
+        {"LimitRadiusVal", "201", ": please enter a whole number between 1 and 200.", "radius"},
+        {"LimitRadiusVal", "0", ": please enter a whole number between 1 and 200.", "radius"},
+        {"ScanRelPosY", "1.5", ": please enter a whole number, such as 2.", "> Y [cm]"},
     };
     for (const Case& c : cases) {
         platform::ScriptedPrompts prompts;
@@ -131,9 +132,9 @@ TEST_F(SideScanDialogTest, ALengthOutOfRangeIsRefusedAndNothingIsTaken) {
         EXPECT_NE(dialog.result(), QDialog::Accepted) << c.field << " " << c.text;
         ASSERT_EQ(prompts.Messages().size(), 1u) << c.field << " " << c.text;
         const QString text = prompts.Messages()[0].text;
-        EXPECT_EQ(text.section("\r\n", 0, 0), QString::fromLatin1(c.message));
-        EXPECT_TRUE(text.section("\r\n", 1, 1).startsWith("Field: ")) << text.toStdString();
-        EXPECT_TRUE(text.contains(QLatin1String(c.named))) << text.toStdString();
+        EXPECT_TRUE(text.endsWith(QString::fromLatin1(c.message))) << text.toStdString();
+        EXPECT_TRUE(text.section(QLatin1String(c.message), 0, 0).contains(QLatin1String(c.named)))
+            << text.toStdString();
         EXPECT_EQ(m_scan.m_scanColorMap, 0);
         EXPECT_EQ(m_scan.m_limitDrawingRangeVal, 30);
         EXPECT_EQ(m_scan.m_limitRadiusVal, 10);

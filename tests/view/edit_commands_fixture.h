@@ -29,6 +29,7 @@ public:
     import::ShpColumnChooser* ColumnChooser() override { return nullptr;
 } bool EditDepth(CEditDepthDlg& d) override {
     presetShown = d.m_depth;
+    presetText = d.m_depthText;
     unitShown = d.m_unitLabel;
     return depthScript && depthScript(d); // true: OK; none: the dialog was cancelled
 }
@@ -45,6 +46,7 @@ int lineStyle = -1;
 int dataTypeAsked = 0;
 bool dataTypeCancels = false;
 double presetShown = -99.0;
+QString presetText;
 QString unitShown;
 std::function<bool(CEditDepthDlg&)> depthScript;
 int shiftShown = 0;

@@ -284,7 +284,9 @@ TEST_F(EditViewTest, EditDepthChangesTheFileOnlyOnOk) {
                     return ok;
                 };
                 View().OnCommand(534);
-                EXPECT_DOUBLE_EQ(m_dialogs.presetShown, metric ? 8.69 : 28.54);
+                // The field shows hundredths, cut, and stands for the stored depth itself.
+                EXPECT_EQ(m_dialogs.presetText, metric ? QStringLiteral("8.69") : QStringLiteral("28.54"));
+                EXPECT_EQ(m_dialogs.presetShown, metric ? 8.7f : 8.7f / 0.3048);
                 EXPECT_EQ(m_dialogs.unitShown, metric ? QStringLiteral("[m]") : QStringLiteral("[ft]"));
                 EXPECT_EQ(m_doc.IsModified(), ok);
                 EXPECT_EQ(Snapshots(), ok ? 1 : 0);
@@ -407,10 +409,10 @@ TEST_F(EditViewTest, MoveDataShiftsPositionsWithTheReferencesCosineAndDepthsKeep
     EXPECT_EQ(m_doc.m_soundings[0].lat, before[0].lat);
     EXPECT_EQ(Snapshots(), 1);
 
-    View().m_metricDistance = 0; // 10 ft is 3 m, shown again as 10 ft
+    View().m_metricDistance = 0; // 10 ft moves 3.048 m, and the step stays 10 ft
     shift.m_direction = 13;
     View().OnMoveData(0, 0);
-    EXPECT_NEAR(m_doc.m_soundings[0].lat - before[0].lat, -3.0 * 180.0 / 20011992.0, 1e-12);
+    EXPECT_NEAR(m_doc.m_soundings[0].lat - before[0].lat, -3.048 * 180.0 / 20011992.0, 1e-12);
     EXPECT_EQ(shift.m_positionStep, 10);
 
     shift.m_depthStep = 0.5;

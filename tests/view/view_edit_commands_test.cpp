@@ -28,6 +28,7 @@ public:
     import::ShpColumnChooser* ColumnChooser() override { return nullptr;
 } bool EditDepth(CEditDepthDlg& d) override {
     presetShown = d.m_depth;
+    presetText = d.m_depthText;
     return depthScript && depthScript(d);
 }
 
@@ -42,6 +43,7 @@ const int* lineStyle = nullptr;
 CShiftData shiftShown;                        // the dialog's values as it opened
 std::function<void(CShiftData&)> shiftScript; // the presses while it is open
 double presetShown = -99.0;
+QString presetText;
 std::function<bool(CEditDepthDlg&)> depthScript; // true: OK; none: the dialog was cancelled
 };                                               // namespace
 
@@ -180,7 +182,9 @@ TEST_F(EditCommandsTest, EditDepthChangesTheFileOnlyOnOk) {
                     return ok;
                 };
                 View().OnEditDepth();
-                EXPECT_DOUBLE_EQ(m_dialogs.presetShown, metric ? 8.69 : 28.54);
+                // The field shows hundredths, cut, and stands for the stored depth itself.
+                EXPECT_EQ(m_dialogs.presetText, metric ? QStringLiteral("8.69") : QStringLiteral("28.54"));
+                EXPECT_EQ(m_dialogs.presetShown, metric ? 8.7f : 8.7f / 0.3048);
                 EXPECT_EQ(m_doc.IsModified(), ok);
                 EXPECT_EQ(Snapshots(), ok ? 1 : 0);
                 if (m_doc.IsModified()) {
@@ -600,3 +604,33 @@ TEST_F(EditCommandsTest, SetDataTypeThereAndBackRestoresRecordZeroAndCancelChang
 }
 
 } // namespace
+
+TEST_F(EditCommandsTest, EditDepthClosedWithItsDepthAsShownChangesNothing) {
+    // 8.6865 m is 28.4990 ft: the field shows "28.49" (hundredths, cut) and OK without an
+    // edit keeps the stored float, marks nothing and takes no snapshot, in either unit; with
+    // "Apply to all" every sounding takes the stored depth itself.
+    for (const bool metric : {true, false}) {
+        SCOPED_TRACE(testing::Message() << "metric " << metric);
+        Fill();
+        View().m_editMode = 1;
+        View().m_editIndex = 1;
+        View().m_metricDepth = metric ? 1 : 0;
+        m_doc.m_soundings[1].depth = 8.6865f;
+        m_doc.SetModifiedFlag(false);
+        const CBvDataArray before = m_doc.m_soundings;
+        const int snapshots = Snapshots();
+        m_dialogs.depthScript = [](CEditDepthDlg&) { return true; };
+        View().OnCommand(534);
+        EXPECT_EQ(m_dialogs.presetText, metric ? QStringLiteral("8.68") : QStringLiteral("28.49"));
+        EXPECT_EQ(m_doc.m_soundings[1].depth, 8.6865f);
+        EXPECT_FALSE(m_doc.IsModified());
+        EXPECT_EQ(Snapshots(), snapshots);
+        m_dialogs.depthScript = [](CEditDepthDlg& d) {
+            d.m_applyToAll = 1;
+            return true;
+        };
+        View().OnCommand(534);
+        for (const CBvData& d : m_doc.m_soundings) EXPECT_EQ(d.depth, 8.6865f);
+        EXPECT_TRUE(m_doc.IsModified());
+    }
+}

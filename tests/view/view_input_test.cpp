@@ -10,7 +10,11 @@
 #include "platform/messages.h"
 #include "view/input_rules.h"
 
+#include <QDir>
+#include <QFile>
 #include <cmath>
+#include <functional>
+#include <map>
 #include <vector>
 
 namespace {
@@ -600,8 +604,10 @@ public:
     import::ShpColumnChooser* ColumnChooser() override { return nullptr;
 } bool EditDepth(CEditDepthDlg& dialog) override {
     m_shown.push_back(dialog.m_depth);
+    m_texts.push_back(dialog.m_depthText);
     m_units.push_back(dialog.m_unitLabel);
-    if (m_cancel) return false; // the preset stays
+    if (m_cancel) return false; // Cancel, Escape or the close box
+    if (m_untouched) return true; // OK on the depth as shown
     dialog.m_depth = m_depth;
     dialog.m_applyToAll = m_applyToAll;
     return true;
@@ -609,7 +615,9 @@ public:
 double m_depth = 0;
 int m_applyToAll = 0;
 bool m_cancel = false;
+bool m_untouched = false;
 std::vector<double> m_shown;
+std::vector<QString> m_texts;
 std::vector<QString> m_units;
 }; // namespace
 
@@ -626,24 +634,37 @@ TEST_F(InputViewTest, ToolThreeAsksTheDepthInTheDisplayUnit) {
     EXPECT_EQ(dialogs.m_units[0], "[m]");
     EXPECT_DOUBLE_EQ(v.m_drawnLine[0].depth, 4.25);
 
-    // Feet: the preset is the last depth in feet, truncated to hundredths; the answer comes
-    // back in metres with float precision; -1 (a shore point) stays -1.
+    // Feet: the field shows the last depth in feet, truncated to hundredths, and stands for
+    // the depth itself; the answer comes back in metres with float precision; -1 (a shore
+    // point) stays -1.
     v.m_metricDepth = 0;
     dialogs.m_depth = 10.0;
     v.OnLButtonDown(MK_LBUTTON, {120, 100});
-    EXPECT_DOUBLE_EQ(dialogs.m_shown[1], 13.94); // 4.25 m = 13.943... ft
+    EXPECT_DOUBLE_EQ(dialogs.m_shown[1], 4.25 / 0.3048);
+    EXPECT_EQ(dialogs.m_texts[1], QStringLiteral("13.94")); // 4.25 m = 13.943... ft
     EXPECT_EQ(dialogs.m_units[1], "[ft]");
     EXPECT_DOUBLE_EQ(v.m_drawnLine[1].depth, static_cast<float>(3.048));
     dialogs.m_depth = -1.0;
     v.OnLButtonDown(MK_LBUTTON, {140, 100});
     EXPECT_DOUBLE_EQ(v.m_drawnLine[2].depth, -1.0);
 
-    // Cancel keeps the preset; "Apply to all" makes the next points take the last depth.
+    // OK on the depth as shown takes the last depth exactly, not its hundredths.
+    v.m_drawnLine[2].depth = 8.68;
+    dialogs.m_untouched = true;
+    v.OnLButtonDown(MK_LBUTTON, {150, 100});
+    ASSERT_EQ(v.m_drawnLine.GetSize(), 4);
+    EXPECT_EQ(dialogs.m_texts[3], QStringLiteral("28.47")); // 8.68 m = 28.477... ft
+    EXPECT_EQ(v.m_drawnLine[3].depth, 8.68);
+    dialogs.m_untouched = false;
+
+    // Cancel (Escape, the close box) adds no point and leaves the tool as it was;
+    // "Apply to all" makes the next points take the last depth.
     v.m_metricDepth = 1;
-    v.m_drawnLine[2].depth = 7.5;
+    v.m_drawnLine[3].depth = 7.5;
     dialogs.m_cancel = true;
     v.OnLButtonDown(MK_LBUTTON, {160, 100});
-    EXPECT_DOUBLE_EQ(v.m_drawnLine[3].depth, 7.5);
+    EXPECT_EQ(v.m_drawnLine.GetSize(), 4);
+    EXPECT_EQ(v.m_toolMode, 3);
     dialogs.m_cancel = false;
     dialogs.m_depth = 2.0;
     dialogs.m_applyToAll = 1;
@@ -652,7 +673,7 @@ TEST_F(InputViewTest, ToolThreeAsksTheDepthInTheDisplayUnit) {
     v.OnLButtonDown(MK_LBUTTON, {200, 100});
     ASSERT_EQ(v.m_drawnLine.GetSize(), 6);
     EXPECT_DOUBLE_EQ(v.m_drawnLine[5].depth, 2.0);
-    EXPECT_EQ(dialogs.m_shown.size(), 5u);                // no dialog for tool 33
+    EXPECT_EQ(dialogs.m_shown.size(), 6u);                // no dialog for tool 33
     v.OnLButtonDown(MK_LBUTTON | MK_CONTROL, {220, 100}); // a Ctrl press adds no point
     EXPECT_EQ(v.m_drawnLine.GetSize(), 6);
     m_services->SetDialogs(nullptr);
@@ -1074,3 +1095,132 @@ TEST_F(InputViewTest, ThreeDDoubleClickMakesAWaypointOrSetsThePivot) {
 }
 
 } // namespace
+
+//! Answers every dialog a command asks part way with Cancel (Escape and the close box answer
+//! the same to the view).
+class CancellingDialogs : public ViewDialogs {
+public:
+    bool AskDataType(int*, int*) override {
+        ++asked;
+        return false;
+    }
+    void AskTide(CTideCorr&) override {}
+    bool ConfirmStartTime(CAbsTime&) override { return false; }
+    import::ShpColumnChooser* ColumnChooser() override { return nullptr; }
+    bool EditDepth(CEditDepthDlg&) override {
+        ++asked;
+        return false;
+    }
+    int asked = 0;
+};
+
+namespace {
+
+//! What a Cancel must leave as it was: the document's soundings and state, the drawn line and
+//! tool, the other files' soundings, every file of the data folder and the profile.
+struct Everything {
+    std::vector<double> soundings, line;
+    bool modified = false;
+    int undo = 0, tool = 0, areaSoundings = 0;
+    std::map<QString, QByteArray> files;
+    bool operator==(const Everything&) const = default;
+};
+
+Everything Take(CKelvorPCView& v, CKelvorPCDoc& doc, const QString& folder, const QString& profile) {
+    Everything e;
+    for (const CBvData& d : doc.m_soundings)
+        e.soundings.insert(e.soundings.end(), {d.lat, d.lon, d.depth, double(d.attr), double(d.quality)});
+    for (int i = 0; i < v.m_drawnLine.GetSize(); ++i) {
+        const CKvrData& p = v.m_drawnLine[i];
+        e.line.insert(e.line.end(), {p.lat, p.lon, p.depth, double(p.attr), double(p.quality)});
+    }
+    e.modified = doc.IsModified();
+    e.undo = doc.UndoCount();
+    e.tool = v.m_toolMode;
+    e.areaSoundings = static_cast<int>(v.m_dataRes.Get().size());
+    for (const QString& name : QDir(folder).entryList(QDir::Files)) {
+        QFile f(folder + name);
+        if (f.open(QIODevice::ReadOnly)) e.files[name] = f.readAll();
+    }
+    QFile p(profile);
+    if (p.open(QIODevice::ReadOnly)) e.files[QStringLiteral("<profile>")] = p.readAll();
+    return e;
+}
+
+} // namespace
+
+TEST_F(InputViewTest, EveryQuestionAskedPartWayAnsweredCancelLeavesEverythingAsItWas) {
+    CKelvorPCView& v = *m_view;
+    CancellingDialogs dialogs;
+    m_services->SetDialogs(&dialogs);
+    const auto soundings = [&] {
+        m_doc.m_soundings.RemoveAll();
+        for (int i = 0; i < 6; ++i) {
+            CKvrData p = coords::LocalToLatLon(v.m_origin, 3.0 * i, 0.0, 1.0);
+            CBvData d;
+            d.lat = p.lat;
+            d.lon = p.lon;
+            d.depth = 2.0f + i;
+            m_doc.m_soundings.Add(d);
+        }
+        v.m_editMode = 1;
+        v.m_editIndex = 2;
+        m_doc.SetModifiedFlag(false);
+        m_doc.ClearHistory();
+        m_doc.TakeSnapshot();
+    };
+    const auto line = [&](int tool, int points) {
+        v.m_toolMode = tool;
+        v.m_drawnLine.RemoveAll();
+        for (int i = 0; i < points; ++i) {
+            CKvrData p = coords::LocalToLatLon(v.m_origin, 10.0 * i, 5.0 * (i % 2), 1.0);
+            p.depth = 4.5;
+            v.m_drawnLine.Add(p);
+        }
+    };
+    struct Row {
+        const char* question;
+        std::function<void()> prepare;
+        std::function<void()> ask;
+        int prompts; //!< message-box questions answered Cancel
+        int dialogs; //!< dialogs answered Cancel
+        bool endsTool = false; //!< a tool's completion ends the tool whatever the answer
+    };
+    const Row rows[] = {
+        {"Create Depth Data > Input depth", [&] { line(3, 1); },
+         [&] { v.OnLButtonDown(MK_LBUTTON, {300, 300}); }, 0, 1},
+        {"Draw Line > data type", [&] { line(1, 3); },
+         [&] { v.OnRButtonDown(0, {300, 300}); }, 0, 1, true},
+        {"Clear Area", [&] { line(2, 4); }, [&] { v.OnRButtonDown(0, {300, 300}); }, 1, 0, true},
+        {"Edit depth", [] {}, [&] { v.OnEditDepth(); }, 0, 1},
+        {"Set data type", [] {}, [&] { v.OnSetDataType(); }, 0, 1},
+        {"Delete all more recent data", [] {}, [&] { v.OnDeleteMoreRecent(); }, 1, 0},
+        {"Delete all older data", [] {}, [&] { v.OnDeleteOlder(); }, 1, 0},
+        {"Decimate", [] {}, [&] { v.OnDecimate(); }, 1, 0},
+        {"Remove data outside set depth range", [] {}, [&] { v.OnRemoveOutsideRange(); }, 1, 0},
+    };
+    const QString folder = DataFolder();
+    const QString profile = m_dir.file(QStringLiteral("profile.ini"));
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.question);
+        soundings();
+        line(0, 0);
+        row.prepare();
+        const Everything before = Take(v, m_doc, folder, profile);
+        const std::size_t shown = m_services->m_prompts.Messages().size();
+        const int asked = dialogs.asked;
+        for (int i = 0; i < row.prompts; ++i) m_services->m_prompts.QueueAnswer(platform::IDCANCEL);
+        row.ask();
+        EXPECT_EQ(m_services->m_prompts.Messages().size() - shown, std::size_t(row.prompts));
+        EXPECT_EQ(dialogs.asked - asked, row.dialogs);
+        Everything after = Take(v, m_doc, folder, profile);
+        // Completing a tool ends it whatever the answer; everything else stays.
+        EXPECT_EQ(after.tool, row.endsTool ? 0 : before.tool);
+        after.tool = before.tool;
+        EXPECT_TRUE(after == before);
+        EXPECT_EQ(after.line, before.line);
+        EXPECT_EQ(after.soundings, before.soundings);
+        EXPECT_EQ(after.files.size(), before.files.size());
+    }
+    m_services->SetDialogs(nullptr);
+}

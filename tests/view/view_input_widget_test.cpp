@@ -57,13 +57,13 @@ TEST_F(ChartViewTest, WidgetActsOnRealReleasesAndEndsADragThatLeaves) {
     EXPECT_EQ(v.m_lButtonInView, 0);
 }
 
-TEST_F(ChartViewTest, DepthDialogTakesOkAndTheCloseBoxButCancelKeepsThePreset) {
+TEST_F(ChartViewTest, DepthDialogTakesOkOnlyAndCancelOrTheCloseBoxKeepsThePreset) {
     QtViewDialogs dialogs(*m_services);
     enum class Close { Ok, Cancel, CloseBox };
     struct {
         Close how;
         double expected;
-    } cases[] = {{Close::Ok, 6.5}, {Close::CloseBox, 6.5}, {Close::Cancel, 3.25}};
+    } cases[] = {{Close::Ok, 6.5}, {Close::CloseBox, 3.25}, {Close::Cancel, 3.25}};
     for (const auto& c : cases) {
         m_services->m_dialogScript = [&](QDialog& dialog) {
             auto* depth = dialog.findChild<QLineEdit*>(QStringLiteral("Depth"));
@@ -80,8 +80,7 @@ TEST_F(ChartViewTest, DepthDialogTakesOkAndTheCloseBoxButCancelKeepsThePreset) {
         CEditDepthDlg depth;
         depth.m_decimalPoint = 1;
         depth.m_depth = 3.25;
-        // Only OK answers that the depth is to be taken: the close box leaves the typed value
-        // for the drawing tool, which takes it however the dialog closes.
+        // Only OK takes the depth: Cancel, Escape and the close box discard the text.
         EXPECT_EQ(dialogs.EditDepth(depth), c.how == Close::Ok) << static_cast<int>(c.how);
         EXPECT_EQ(depth.m_depth, c.expected) << static_cast<int>(c.how);
     }

@@ -107,6 +107,18 @@ TEST_F(ManagerTest, SaveReadsTheCoordinateTextsOrRefusesThem) {
         {"N5755", "E011 30", false, 0, 0, "Please check Latitude format"},
         {"N 57 55.5", "e011 30", false, 0, 0, "Please check Longitude format"},
         {"N 57 55.5", "", false, 0, 0, "Please check Longitude format"},
+        // No place lies beyond a pole or the date line, and a degree has 60 minutes.
+        {"N 90 0", "E180 0", true, 90.0, 180.0, nullptr},
+        {"N 95 0", "E011 30", false, 0, 0, "Please check Latitude format"},
+        {"N 89 75", "E011 30", false, 0, 0, "Please check Latitude format"},
+        {"N 89 60", "E011 30", false, 0, 0, "Please check Latitude format"},
+        {"N 90 0.5", "E011 30", false, 0, 0, "Please check Latitude format"},
+        {"N 57 -5", "E011 30", false, 0, 0, "Please check Latitude format"},
+        {"N -57 5", "E011 30", false, 0, 0, "Please check Latitude format"},
+        {"N 57 55.5", "E200 0", false, 0, 0, "Please check Longitude format"},
+        {"N 57 55.5", "W011 75", false, 0, 0, "Please check Longitude format"},
+        {"N 57 55.5", "W011 -5", false, 0, 0, "Please check Longitude format"},
+        {"N 57 55.5", "E180 0.5", false, 0, 0, "Please check Longitude format"},
     };
     for (const Case& c : cases) {
         m_store.m_lines.clear();
@@ -513,3 +525,35 @@ TEST_F(ManagerTest, ProjectWithCtrlOnTheCodeWordShowsItsNumber) {
 }
 
 } // namespace
+
+TEST_F(ManagerTest, SavingAfterChangingOnlyTheDepthKeepsThePositionExactly) {
+    // The fields show minutes to three decimals: a position between them, saved with only its
+    // depth (or nothing) changed, stays where it was, not up to 0.93 m away; the depth left as
+    // shown ("1.00") keeps its own value.
+    for (const bool depthToo : {false, true}) {
+        SCOPED_TRACE(depthToo);
+        AddTen();
+        m_store.OnInitDialog(96);
+        CKvrData p = m_store.m_positions[4];
+        p.lat = 57.0400083333; // 2.400499' past 57 degrees
+        p.lon = -11.5000083;
+        p.depth = 1.0049;
+        m_store.m_positions.SetAt(4, p);
+        const int row = m_store.RowOf(4);
+        m_store.OnItemDoubleClick(row);
+        EXPECT_EQ(m_store.m_depthText, QStringLiteral("1.00"));
+        if (depthToo) m_store.m_depthText = QStringLiteral("2,5");
+        m_store.OnEditChanged();
+        ASSERT_TRUE(m_store.OnSave());
+        EXPECT_EQ(m_store.m_positions[4].lat, p.lat);
+        EXPECT_EQ(m_store.m_positions[4].lon, p.lon);
+        EXPECT_EQ(m_store.m_positions[4].depth, depthToo ? 2.5 : p.depth);
+        // An edited coordinate is read as typed.
+        m_store.OnItemDoubleClick(row);
+        m_store.m_latText = QStringLiteral("N 57 02.500");
+        ASSERT_TRUE(m_store.OnSave());
+        EXPECT_DOUBLE_EQ(m_store.m_positions[4].lat, 57 + 2.5 / 60);
+        m_store.m_lines.clear();
+        m_store.m_positions.RemoveAll();
+    }
+}

@@ -145,7 +145,9 @@ TEST(ProjectWptDialog, OkTakesIntegerOffsetsCancelKeepsThem) {
     EXPECT_FALSE(cancelled);
     EXPECT_EQ(data.m_north, -250);
     ASSERT_FALSE(prompts.Messages().empty());
-    EXPECT_EQ(prompts.Messages().back().text, QStringLiteral("Please enter an integer."));
+    // The message names the field, whose offsets are whole metres.
+    EXPECT_EQ(prompts.Messages().back().text,
+              QStringLiteral("North (Y): please enter a whole number, such as 2."));
 }
 
 } // namespace
