@@ -586,7 +586,7 @@ A smaller buffer will be used.</source>
 Es wird ein kleinerer Puffer verwendet.</translation>
     </message>
     <message>
-        <location line="+388"/>
+        <location line="+390"/>
         <source>Distance to reference: %1m   Height: %2m</source>
         <translation>Abstand zur Referenz: %1 m   Höhe: %2 m</translation>
     </message>
@@ -612,7 +612,7 @@ Es wird ein kleinerer Puffer verwendet.</translation>
     </message>
     <message>
         <location line="+0"/>
-        <source>%1ft  from center</source>
+        <source>%1ft from center</source>
         <translation>%1 ft von der Mitte</translation>
     </message>
     <message>
@@ -695,13 +695,6 @@ Es wird ein kleinerer Puffer verwendet.</translation>
         <location line="+0"/>
         <source>Custom 3</source>
         <translation>Benutzerdefiniert 3</translation>
-    </message>
-    <message>
-        <location filename="../../sonar/side_scan.h" line="+386"/>
-        <source>Wrong beam!<byte value="xd"/>
-This is not an FV beam. The FV beams are  B002.SON and B003.SON.</source>
-        <translation>Falscher Strahl!<byte value="xd"/>
-Dies ist kein FV-Strahl. Die FV-Strahlen sind B002.SON und B003.SON.</translation>
     </message>
     <message>
         <location filename="../../sonar/side_scan_dialog.cpp" line="-25"/>
@@ -919,7 +912,7 @@ Möchten Sie eine Sicherungskopie anlegen?</translation>
         <source>Remove the saved depths of every ping from the file %1?<byte value="xd"/>
 The recorded depths take their place, in this window too. Undo brings the depth line back in this window only, not into the file.</source>
         <translation>Die gespeicherten Tiefen aller Pings aus der Datei %1 entfernen?<byte value="xd"/>
-An ihre Stelle treten die aufgezeichneten Tiefen, auch in diesem Fenster. Rückgängig bringt die Tiefenlinie nur in diesem Fenster zurück, nicht in die Datei.</translation>
+An ihre Stelle treten die aufgezeichneten Tiefen, auch in diesem Fenster. Rückgängig bringt die Bodenlinie nur in diesem Fenster zurück, nicht in die Datei.</translation>
     </message>
     <message>
         <location line="+4"/>
@@ -979,7 +972,7 @@ kann nicht als Sonaraufzeichnung geöffnet werden: Die Datei fehlt, ist nicht le
     <message>
         <location line="-9"/>
         <source>the channel file is shorter than its pings</source>
-        <translation>die Kanaldatei ist kürzer als ihre Pings</translation>
+        <translation>die Kanaldatei endet mitten in einem Ping</translation>
     </message>
     <message>
         <location line="+18"/>
@@ -1368,7 +1361,7 @@ Größte Tiefe:<byte value="xd"/>
     <message>
         <location line="+2"/>
         <source>the file is cut short, damaged or of another kind</source>
-        <translation>die Datei ist gekürzt, beschädigt oder von anderer Art</translation>
+        <translation>die Datei ist unvollständig, beschädigt oder hat ein anderes Format</translation>
     </message>
     <message>
         <location line="+4"/>
@@ -1378,14 +1371,14 @@ Größte Tiefe:<byte value="xd"/>
     <message>
         <location line="+8"/>
         <source>No log of the FV file index %1 lies around the chart&apos;s centre.</source>
-        <translation>Keine Sonaraufzeichnung des FV-Dateiindexes %1 liegt um die Kartenmitte.</translation>
+        <translation>Keine Sonaraufzeichnung des FV-Dateiindexes %1 liegt im Bereich der Kartenmitte.</translation>
     </message>
     <message>
         <location filename="../../sonar/sonar_lab_doc.cpp" line="-69"/>
         <source>%1
 ends within a ping (cut short or damaged): the %2 pings before it are shown.</source>
         <translation>%1
-endet mitten in einem Ping (gekürzt oder beschädigt): Die %2 Pings davor werden gezeigt.</translation>
+endet mitten in einem Ping (unvollständig oder beschädigt): Die %2 Pings davor werden gezeigt.</translation>
     </message>
     <message>
         <location filename="../../sonar/draw_thread.cpp" line="+45"/>
@@ -1410,7 +1403,7 @@ endet mitten in einem Ping (gekürzt oder beschädigt): Die %2 Pings davor werde
     <message>
         <location line="+1"/>
         <source>the file ends within a ping (cut short or damaged); the pings before it are drawn</source>
-        <translation>die Datei endet mitten in einem Ping (gekürzt oder beschädigt); die Pings davor werden gezeichnet</translation>
+        <translation>die Datei endet mitten in einem Ping (unvollständig oder beschädigt); die Pings davor werden gezeichnet</translation>
     </message>
     <message>
         <location line="+5"/>
@@ -1425,7 +1418,7 @@ endet mitten in einem Ping (gekürzt oder beschädigt): Die %2 Pings davor werde
     <message>
         <location line="-483"/>
         <source>the file ends within a ping (cut short or damaged); the other side is drawn alone</source>
-        <translation>die Datei endet mitten in einem Ping (gekürzt oder beschädigt); die andere Seite wird allein gezeichnet</translation>
+        <translation>die Datei endet mitten in einem Ping (unvollständig oder beschädigt); die andere Seite wird allein gezeichnet</translation>
     </message>
     <message>
         <location filename="../../layers/bv_path_selector_dialog.cpp" line="-78"/>
@@ -1451,6 +1444,19 @@ endet mitten in einem Ping (gekürzt oder beschädigt): Die %2 Pings davor werde
         <location filename="../../render/start_page.cpp" line="-69"/>
         <source>Right click to initialize/view data</source>
         <translation>Rechtsklick zum Initialisieren/Anzeigen von Daten</translation>
+    </message>
+    <message>
+        <location filename="../../sonar/side_scan.h" line="+386"/>
+        <source>Wrong beam!<byte value="xd"/>
+This is not an FV beam. The FV beams are B002.SON and B003.SON.</source>
+        <translation>Falscher Strahl!<byte value="xd"/>
+Dies ist kein FV-Strahl. Die FV-Strahlen sind B002.SON und B003.SON.</translation>
+    </message>
+    <message>
+        <location filename="../../render/render3d.cpp" line="+159"/>
+        <source>R%1-%2x%3</source>
+        <comment>3D status: resolution, width x height</comment>
+        <translation>R%1 – %2 × %3</translation>
     </message>
 </context>
 </TS>

@@ -100,13 +100,13 @@ TEST_P(NumberFieldDialogs, TideCorrectionTakesTheNumberTypedOrSaysWhichFieldIsWr
             continue;
         }
         EXPECT_EQ(TakeMessage(), Lang("Correction: please enter a number, such as 1.5.",
-                                      "Korrektur: Bitte geben Sie eine Zahl ein, etwa 1,5."));
+                                      "Korrektur: Bitte geben Sie eine Zahl ein, z.\u00A0B. 1,5."));
         EXPECT_TRUE(dialog.isVisible());
         EXPECT_EQ(field->text(), QString::fromLatin1(typed.text));
         // Escape and the close box take the fields as Enter does: refused the same way.
         dialog.reject();
         EXPECT_EQ(TakeMessage(), Lang("Correction: please enter a number, such as 1.5.",
-                                      "Korrektur: Bitte geben Sie eine Zahl ein, etwa 1,5."));
+                                      "Korrektur: Bitte geben Sie eine Zahl ein, z.\u00A0B. 1,5."));
         dialog.close();
         EXPECT_FALSE(TakeMessage().isEmpty());
         EXPECT_TRUE(dialog.isVisible());
@@ -148,7 +148,7 @@ TEST_P(NumberFieldDialogs, TideCorrectionInFeetAndTheOffsetReadTheComma) {
         ->setText(QStringLiteral("0,5x"));
     dialog.accept();
     EXPECT_EQ(TakeMessage(), Lang("Use offset: please enter a number, such as 1.5.",
-                                  "Versatz verwenden: Bitte geben Sie eine Zahl ein, etwa 1,5."));
+                                  "Versatz verwenden: Bitte geben Sie eine Zahl ein, z.\u00A0B. 1,5."));
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_EQ(tide.m_mode, 1);
     EXPECT_DOUBLE_EQ(tide.m_correction2Offset, 0.0);
@@ -176,7 +176,7 @@ TEST_P(NumberFieldDialogs, ShiftDataMovesByTheStepTypedOrNotAtAll) {
         }
         // Not a second move by the step before.
         EXPECT_EQ(TakeMessage(), Lang("Adjust depth: please enter a number, such as 1.5.",
-                                      "Tiefe anpassen: Bitte geben Sie eine Zahl ein, etwa 1,5."));
+                                      "Tiefe anpassen: Bitte geben Sie eine Zahl ein, z.\u00A0B. 1,5."));
         EXPECT_EQ(view.Count(UWM_KVR_MOVEDATA), 1);
         EXPECT_DOUBLE_EQ(data.m_depthStep, 2.0);
     }
@@ -204,7 +204,7 @@ TEST_P(NumberFieldDialogs, ShiftDataPositionStepIsAWholeNumber) {
         }
         EXPECT_EQ(TakeMessage(),
                   Lang("Adjust position: please enter a whole number, such as 2.",
-                       "Position anpassen: Bitte geben Sie eine ganze Zahl ein, etwa 2."));
+                       "Position anpassen: Bitte geben Sie eine ganze Zahl ein, z.\u00A0B. 2."));
         EXPECT_EQ(view.Count(UWM_KVR_MOVEDATA), 0);
         EXPECT_EQ(data.m_positionStep, 7);
         EXPECT_EQ(data.m_direction, 0);
@@ -233,7 +233,7 @@ TEST_P(NumberFieldDialogs, WaterTemperatureAlarmIsTheNumberTypedInEitherUnit) {
             continue;
         }
         const QString message = Lang("Upper Alarm: please enter a number, such as 1.5.",
-                                     "Oberer Alarm: Bitte geben Sie eine Zahl ein, etwa 1,5.");
+                                     "Oberer Alarm: Bitte geben Sie eine Zahl ein, z.\u00A0B. 1,5.");
         EXPECT_EQ(TakeMessage(), message);
         EXPECT_TRUE(dialog.m_celsius->isChecked());
         EXPECT_EQ(dialog.m_upperUnit->text(), QStringLiteral("\u00B0C"));
