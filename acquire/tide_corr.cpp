@@ -189,8 +189,8 @@ bool CTideCorr::LoadTableNow() {
     const int64_t p = (static_cast<int64_t>(Clock().Now()) - r.t1) / r.step;
     if (p < 0) {
         Message(uilang::Text("Error: The tide table starts at a later time than the "
-                             "current.\r\nPlease check clock and time zone settings in "
-                             "Windows."));
+                             "current.\r\nPlease check the system's clock and time "
+                             "zone."));
         return false;
     }
     m_levels.clear();

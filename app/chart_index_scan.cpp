@@ -180,7 +180,7 @@ void CDataBase::AddScanFiles(const QStringList& paths) {
                     const ScanResult r = ReadChannelFile(handle.Fd(), scratch, &box);
                     if (r == ScanResult::WrongBeam) {
                         Prompts().MessageBox(
-                            uilang::Text("Wrong beam!\r\nThis is not an FV beam. The FV beams are  "
+                            uilang::Text("Wrong beam!\r\nThis is not an FV beam. The FV beams are "
                                          "B002.SON and B003.SON."));
                         return;
                     }

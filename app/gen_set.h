@@ -91,16 +91,16 @@ public:
     static constexpr std::array<MetresAndFeet, 3> kRes3DItems = {
         {{1, 3, true}, {2, 7, true}, {5, 16, true}}};
     static constexpr std::array<const char*, 10> kMapSizeItems = {
-        "500 x 500 m",   // notr
-        "750 x 750 m",   // notr
-        "1000 x 1000 m", // notr
-        "1500 x 1500 m", // notr
-        "2000 x 2000 m", // notr
-        "3000 x 3000 m", // notr
-        "4000 x 4000 m", // notr
-        "5000 x 5000 m", // notr
-        "6000 x 6000 m", // notr
-        "7000 x 7000 m"  // notr
+        "500 × 500 m",   // notr
+        "750 × 750 m",   // notr
+        "1000 × 1000 m", // notr
+        "1500 × 1500 m", // notr
+        "2000 × 2000 m", // notr
+        "3000 × 3000 m", // notr
+        "4000 × 4000 m", // notr
+        "5000 × 5000 m", // notr
+        "6000 × 6000 m", // notr
+        "7000 × 7000 m"  // notr
     };
     static constexpr std::array<const char*, 7> kAutomationItems = {
         QT_TRANSLATE_NOOP("uilang", "None"),

@@ -15,6 +15,7 @@
 #include "platform/profile.h"
 #include "platform/prompts.h"
 #include "platform/ui_text.h"
+#include "platform/unit_symbols.h"
 #include "waypoints/waypoints.h"
 
 #include <QDir>
@@ -685,11 +686,12 @@ Result WriteStFile(const ShoreLines& lines, const QString& path, uint32_t time) 
     const int total = CStTrackWriter::PointCount(segments);
     if (total > sttrack::kMaxPointCount)
         return {false,
-                uilang::Text("There are too many data points (%1) for a st file.").arg(total)};
+                uilang::Text("There are too many data points (%1) for an .st file.")
+                    .arg(uilang::DisplayNumber(total, 0))};
     if (total == 0) return {false, uilang::Text("There are no shoreline points to write.")};
     if (CStTrackWriter::FindUnstorableStep(segments))
         return {false, uilang::Text("The shorelines have neighbouring points more than 32767 m "
-                                    "apart, which a st file cannot hold.")};
+                                    "apart, which an .st file cannot hold.")};
     ExportFile file(path);
     if (!file.Open()) return {false, file.ErrorText()};
     try {
@@ -806,7 +808,7 @@ Result WriteUsrFile(const ShoreLines& lines, const QString& path) {
     if (n > 0xFFFF)
         return {false, uilang::Text("There are too many data points (%1) for a usr file; a trail "
                                     "holds at most 65535.")
-                           .arg(n)};
+                           .arg(uilang::DisplayNumber(n, 0))};
     ExportFile file(path);
     if (!file.Open()) return {false, file.ErrorText()};
     CArchive& ar = file.Archive();

@@ -10,6 +10,7 @@
 #include "platform/profile.h"
 #include "platform/prompts.h"
 #include "platform/ui_text.h"
+#include "platform/unit_symbols.h"
 #include "waypoints/swr_file.h"
 #include "waypoints/waypoints.h"
 
@@ -137,15 +138,15 @@ Result WriteStFile(const Lines& lines, const QString& path, uint32_t time) {
     const int total =
         segments.empty() ? 0 : sttrack::PointCount(points, static_cast<int>(segments.size()));
     if (total > sttrack::kMaxPointCount)
-        return Refused(uilang::Text("There are too many points (%1) for a st file.\r\nIncrease the "
+        return Refused(uilang::Text("There are too many points (%1) for an .st file.\r\nIncrease the "
                                     "contour spacing and/or clear parts of the map.")
-                           .arg(total));
+                           .arg(uilang::DisplayNumber(total, 0)));
     if (segments.empty())
         return Refused(uilang::Text("There are no contour lines of more than two points to "
-                                    "write to a st file."));
+                                    "write to an .st file."));
     if (CStTrackWriter::FindUnstorableStep(segments))
         return Refused(uilang::Text(
-            "The contour lines have neighbouring points more than 32767 m apart, which a st "
+            "The contour lines have neighbouring points more than 32767 m apart, which an .st "
             "file cannot hold.\r\nClear distant parts of the map."));
 
     ExportFile file(path);

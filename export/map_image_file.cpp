@@ -57,10 +57,10 @@ bool Encode(const QImage& image, int type, QByteArray* bytes, QString* reason) {
 QStringList SaveFilters() {
     return {uilang::Text("Bitmap (24 bit) (*.bmp)"),
             uilang::Text("Bitmap (32 bit) (*.bmp)"),
-            QStringLiteral("Portable Network Graphics  (*.png)"), // notr
-            QStringLiteral("JPEG  (*.jpg)"),                      // notr
-            QStringLiteral("GIF  (*.gif)"),                       // notr
-            QStringLiteral("TIFF  (*.tif)")};                     // notr
+            QStringLiteral("Portable Network Graphics (*.png)"), // notr
+            QStringLiteral("JPEG (*.jpg)"),                      // notr
+            QStringLiteral("GIF (*.gif)"),                       // notr
+            QStringLiteral("TIFF (*.tif)")};                     // notr
 }
 
 QString ExtensionOf(int type) {

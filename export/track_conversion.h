@@ -35,10 +35,10 @@ inline constexpr char kCreateFailed[] = QT_TRANSLATE_NOOP("uilang", "Failed crea
 inline constexpr char kDone[] = QT_TRANSLATE_NOOP("uilang", "Conversion done");
 inline constexpr char kNoData[] = QT_TRANSLATE_NOOP("uilang", "No data found.");
 inline constexpr char kTooManyPoints[] =
-    QT_TRANSLATE_NOOP("uilang", "There are too many data points (%1) for a st file.");
+    QT_TRANSLATE_NOOP("uilang", "There are too many data points (%1) for an .st file.");
 inline constexpr char kUnstorableStep[] = QT_TRANSLATE_NOOP(
     "uilang",
-    "The line has neighbouring points more than 32767 m apart, which a st file cannot hold.");
+    "The line has neighbouring points more than 32767 m apart, which an .st file cannot hold.");
 
 //! ST depth in centimetres of a depth in metres: trunc(depth x 100 + 0.5), kept in 16 bits.
 int16_t StDepth(double depth);

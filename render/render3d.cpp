@@ -2,6 +2,8 @@
 
 #include "engine/coordinates.h"
 #include "platform/recursive_lock.h"
+#include "platform/ui_text.h"
+#include "platform/unit_symbols.h"
 #include "sonar/st_screen_buffer.h"
 #include "waypoints/waypoints.h"
 
@@ -149,10 +151,15 @@ int VisitOrder(int rotation) {
 }
 
 QString StatusText(int k, int extentEast, int extentSouth, int metricLengths) {
-    if (metricLengths) return QString::asprintf("R%d-%dx%dm", k, extentEast, extentSouth);
-    return QString::asprintf("R%d-%dx%dft", static_cast<int>(k * 3.28084 + 0.5),
-                             static_cast<int>(extentEast * 3.28084 + 0.5),
-                             static_cast<int>(extentSouth * 3.28084 + 0.5));
+    const auto inUnit = [metricLengths](int metres) {
+        return metricLengths ? metres : static_cast<int>(metres * 3.28084 + 0.5);
+    };
+    const uilang::LengthUnit unit =
+        metricLengths ? uilang::LengthUnit::Metres : uilang::LengthUnit::Feet;
+    return uilang::Text("R%1-%2x%3", "3D status: resolution, width x height")
+        .arg(inUnit(k))
+        .arg(uilang::DisplayNumber(inUnit(extentEast), 0),
+             uilang::LengthText(inUnit(extentSouth), 0, unit));
 }
 
 void FlagSize(int tilt, int* l, int* l2) {

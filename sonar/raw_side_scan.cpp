@@ -403,7 +403,9 @@ std::vector<rawsidescan::RulerTick> rawsidescan::RulerTicks(int width, double sc
         if (x > width) break;
         if (x < 20 || x > width - 20) continue;
         const int value = static_cast<int>(std::lround(v));
-        ticks.push_back({x, QString::asprintf(metric ? "%dm" : "%dft", value)});
+        ticks.push_back({x, uilang::LengthText(value, 0,
+                                               metric ? uilang::LengthUnit::Metres
+                                                      : uilang::LengthUnit::Feet)});
     }
     return ticks;
 }
@@ -529,7 +531,7 @@ void CRawSideScan::DrawMeasurement(CDC& dc, IntPoint mouse) {
                        .arg(uilang::DisplayNumber((at - ref) / unit, 2));
         }
     } else {
-        text = (m_metric ? uilang::Text("%1m from center") : uilang::Text("%1ft  from center"))
+        text = (m_metric ? uilang::Text("%1m from center") : uilang::Text("%1ft from center"))
                    .arg(uilang::DisplayNumber(at / unit, 2));
     }
     // The read-out box, 10 px right of and above the pointer, joined to it.

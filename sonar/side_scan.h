@@ -395,7 +395,7 @@ public:
     // thread reads is an atomic; the run parameters are set before the thread starts.
     static constexpr const char* kWrongBeamText = QT_TRANSLATE_NOOP(
         "uilang",
-        "Wrong beam!\r\nThis is not an FV beam. The FV beams are  B002.SON and B003.SON.");
+        "Wrong beam!\r\nThis is not an FV beam. The FV beams are B002.SON and B003.SON.");
     std::atomic<int> m_wrongBeam{0};   //!< the first-fix scan met a channel that is no FV beam
     std::atomic<int> m_drawActive{0};  //!< set by a run; the replay bar's stop clears it
     std::atomic<int> m_syncRequest{0}; //!< set by each paint; a replay answers it

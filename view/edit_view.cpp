@@ -269,8 +269,8 @@ void CKelvorPCEditView::OnCopyToClipboard() {
 
 const QStringList& CKelvorPCEditView::ScreenshotFilters() {
     static const QStringList filters = {
-        uilang::Text("Bitmap (*.bmp)"), uilang::Text("Portable Network Graphics  (*.png)"),
-        QStringLiteral("JPEG  (*.jpg)"), QStringLiteral("GIF  (*.gif)")}; // notr
+        uilang::Text("Bitmap (*.bmp)"), uilang::Text("Portable Network Graphics (*.png)"),
+        QStringLiteral("JPEG (*.jpg)"), QStringLiteral("GIF (*.gif)")}; // notr
     return filters;
 }
 

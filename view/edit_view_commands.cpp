@@ -857,7 +857,7 @@ void CKelvorPCEditView::OnAddFileOrIndex() {
     QString path;
     if (!prompts.OpenFileOfType(
             &path, &filter, uilang::Text("Select file or index"),
-            {uilang::Text("Marevo Files (*.mvd)"), uilang::Text("Marevo Index  (*.mvi)")}))
+            {uilang::Text("Marevo Files (*.mvd)"), uilang::Text("Marevo Index (*.mvi)")}))
         return;
     profile.WriteProfileInt(kSection, QStringLiteral("AddFileType"), filter);
 

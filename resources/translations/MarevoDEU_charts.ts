@@ -529,7 +529,6 @@ weniger Dateien aus.</translation>
     <message>
         <location line="-5"/>
         <location line="+5"/>
-        <location filename="../../sonar/sonar_lab_doc.h" line="+42"/>
         <source>Selvang sonar logs (*.son)</source>
         <translation>Selvang-Sonaraufzeichnungen (*.son)</translation>
     </message>
@@ -591,7 +590,7 @@ A smaller buffer will be used.</source>
 Es wird ein kleinerer Puffer verwendet.</translation>
     </message>
     <message>
-        <location line="+388"/>
+        <location line="+390"/>
         <source>Distance to reference: %1m   Height: %2m</source>
         <translation>Abstand zur Referenz: %1 m   Höhe: %2 m</translation>
     </message>
@@ -617,7 +616,7 @@ Es wird ein kleinerer Puffer verwendet.</translation>
     </message>
     <message>
         <location line="+0"/>
-        <source>%1ft  from center</source>
+        <source>%1ft from center</source>
         <translation>%1 ft von der Mitte</translation>
     </message>
     <message>
@@ -700,13 +699,6 @@ Es wird ein kleinerer Puffer verwendet.</translation>
         <location line="+0"/>
         <source>Custom 3</source>
         <translation>Benutzerdefiniert 3</translation>
-    </message>
-    <message>
-        <location filename="../../sonar/side_scan.h" line="+396"/>
-        <source>Wrong beam!<byte value="xd"/>
-This is not an FV beam. The FV beams are  B002.SON and B003.SON.</source>
-        <translation>Falscher Strahl!<byte value="xd"/>
-Dies ist kein FV-Strahl. Die FV-Strahlen sind B002.SON und B003.SON.</translation>
     </message>
     <message>
         <location filename="../../sonar/side_scan_dialog.cpp" line="-25"/>
@@ -886,12 +878,12 @@ erfordert die Schrägentfernungskorrektur.</translation>
         <translation>Einstellungen</translation>
     </message>
     <message>
-        <location filename="../../sonar/sonar_lab.cpp" line="+646"/>
+        <location filename="../../sonar/sonar_lab.cpp" line="+716"/>
         <source>The file %1 could not be opened for writing; nothing was saved.</source>
         <translation>Die Datei %1 konnte nicht zum Schreiben geöffnet werden; es wurde nichts gespeichert.</translation>
     </message>
     <message>
-        <location line="+16"/>
+        <location line="+17"/>
         <source>Writing into the file %1 failed; the depths may be saved only in part.</source>
         <translation>Das Schreiben in die Datei %1 ist fehlgeschlagen; die Tiefen sind womöglich nur teilweise gespeichert.</translation>
     </message>
@@ -901,7 +893,7 @@ erfordert die Schrägentfernungskorrektur.</translation>
         <translation>Die Datei %1 konnte nicht wieder geöffnet werden.</translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location line="+15"/>
         <source>Saving will add data to the original file.<byte value="xd"/>
 This change cannot be fully undone.<byte value="xd"/>
 Do you want to create a backup copy?</source>
@@ -915,7 +907,7 @@ Möchten Sie eine Sicherungskopie anlegen?</translation>
         <translation>Datei kopieren?</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+7"/>
         <source>The backup copy %1 could not be made; the file %2 was not changed.</source>
         <translation>Die Sicherungskopie %1 konnte nicht angelegt werden; die Datei %2 wurde nicht geändert.</translation>
     </message>
@@ -924,7 +916,7 @@ Möchten Sie eine Sicherungskopie anlegen?</translation>
         <source>Remove the saved depths of every ping from the file %1?<byte value="xd"/>
 The recorded depths take their place, in this window too. Undo brings the depth line back in this window only, not into the file.</source>
         <translation>Die gespeicherten Tiefen aller Pings aus der Datei %1 entfernen?<byte value="xd"/>
-An ihre Stelle treten die aufgezeichneten Tiefen, auch in diesem Fenster. Rückgängig bringt die Tiefenlinie nur in diesem Fenster zurück, nicht in die Datei.</translation>
+An ihre Stelle treten die aufgezeichneten Tiefen, auch in diesem Fenster. Rückgängig bringt die Bodenlinie nur in diesem Fenster zurück, nicht in die Datei.</translation>
     </message>
     <message>
         <location line="+4"/>
@@ -932,7 +924,7 @@ An ihre Stelle treten die aufgezeichneten Tiefen, auch in diesem Fenster. Rückg
         <translation>Korrigierte Tiefe aus der Datei entfernen</translation>
     </message>
     <message>
-        <location line="+26"/>
+        <location line="+34"/>
         <source>The FV channels (2&amp;3) do not exist, cannot generate PV.</source>
         <translation>Die FV-Kanäle (2&amp;3) fehlen; PV kann nicht erzeugt werden.</translation>
     </message>
@@ -978,7 +970,7 @@ An ihre Stelle treten die aufgezeichneten Tiefen, auch in diesem Fenster. Rückg
         <translation>Der PV-Kanal %1 enthält nur %2 der %3 Pings der FV-Kanäle: %4.</translation>
     </message>
     <message>
-        <location filename="../../sonar/sonar_lab_doc.cpp" line="+64"/>
+        <location filename="../../sonar/sonar_lab_doc.cpp" line="+59"/>
         <source>%1
 cannot be opened as a sonar log: it is missing, cannot be read, or holds fewer than five pings.</source>
         <translation>%1
@@ -993,17 +985,17 @@ kann nicht als Sonaraufzeichnung geöffnet werden: Die Datei fehlt, ist nicht le
     </message>
     <message>
         <location line="+19"/>
-        <location line="+15"/>
+        <location line="+14"/>
         <source>cannot write the file</source>
         <translation>die Datei kann nicht geschrieben werden</translation>
     </message>
     <message>
-        <location line="-9"/>
+        <location line="-5"/>
         <source>the channel file is shorter than its pings</source>
-        <translation>die Kanaldatei ist kürzer als ihre Pings</translation>
+        <translation>die Kanaldatei endet mitten in einem Ping</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location line="+15"/>
         <source>the copy could not be opened again</source>
         <translation>die Kopie konnte nicht wieder geöffnet werden</translation>
     </message>
@@ -1399,14 +1391,14 @@ Größte Tiefe:<byte value="xd"/>
     <message>
         <location line="+205"/>
         <source>No log of the FV file index %1 lies around the chart&apos;s centre.</source>
-        <translation>Keine Sonaraufzeichnung des FV-Dateiindexes %1 liegt um die Kartenmitte.</translation>
+        <translation>Keine Sonaraufzeichnung des FV-Dateiindexes %1 liegt im Bereich der Kartenmitte.</translation>
     </message>
     <message>
         <location filename="../../sonar/sonar_lab_doc.cpp" line="-69"/>
         <source>%1
 ends within a ping (cut short or damaged): the %2 pings before it are shown.</source>
         <translation>%1
-endet mitten in einem Ping (gekürzt oder beschädigt): Die %2 Pings davor werden gezeigt.</translation>
+endet mitten in einem Ping (unvollständig oder beschädigt): Die %2 Pings davor werden gezeigt.</translation>
     </message>
     <message>
         <location filename="../../sonar/draw_thread.cpp" line="+45"/>
@@ -1432,7 +1424,7 @@ endet mitten in einem Ping (gekürzt oder beschädigt): Die %2 Pings davor werde
     <message>
         <location line="+1"/>
         <source>the file ends within a ping (cut short or damaged); the pings before it are drawn</source>
-        <translation>die Kanaldatei endet mitten in einem Ping (unvollständig oder beschädigt); die Pings davor werden gezeichnet</translation>
+        <translation>die Datei endet mitten in einem Ping (unvollständig oder beschädigt); die Pings davor werden gezeichnet</translation>
     </message>
     <message>
         <location line="+5"/>
@@ -1478,7 +1470,7 @@ endet mitten in einem Ping (gekürzt oder beschädigt): Die %2 Pings davor werde
     <message>
         <location line="-96"/>
         <source>the file ends within a ping (cut short or damaged); the other side is drawn alone</source>
-        <translation>die Kanaldatei endet mitten in einem Ping (unvollständig oder beschädigt); die andere Seite wird allein gezeichnet</translation>
+        <translation>die Datei endet mitten in einem Ping (unvollständig oder beschädigt); die andere Seite wird allein gezeichnet</translation>
     </message>
     <message>
         <location filename="../../layers/bv_path_selector_dialog.cpp" line="-78"/>
@@ -1504,6 +1496,19 @@ endet mitten in einem Ping (gekürzt oder beschädigt): Die %2 Pings davor werde
         <location filename="../../render/start_page.cpp" line="-69"/>
         <source>Right click to initialize/view data</source>
         <translation>Rechtsklick zum Initialisieren/Anzeigen von Daten</translation>
+    </message>
+    <message>
+        <location filename="../../sonar/side_scan.h" line="+396"/>
+        <source>Wrong beam!<byte value="xd"/>
+This is not an FV beam. The FV beams are B002.SON and B003.SON.</source>
+        <translation>Falscher Strahl!<byte value="xd"/>
+Dies ist kein FV-Strahl. Die FV-Strahlen sind B002.SON und B003.SON.</translation>
+    </message>
+    <message>
+        <location filename="../../render/render3d.cpp" line="+159"/>
+        <source>R%1-%2x%3</source>
+        <comment>3D status: resolution, width x height</comment>
+        <translation>R%1 – %2 × %3</translation>
     </message>
     <message>
         <location filename="../../sonar/sonar_lab_doc.h" line="+43"/>

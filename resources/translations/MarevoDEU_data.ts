@@ -713,7 +713,7 @@ Möchten Sie die Datei ersetzen?</translation>
     <message>
         <location line="+1"/>
         <source>Shoreline extraction done</source>
-        <translation>Uferlinien-Export abgeschlossen</translation>
+        <translation>Uferlinien-Export abgeschlossen.</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -761,7 +761,7 @@ Latenzkorrekturen angewendet werden?</translation>
         <location filename="../../export/polish_mp.h" line="+4"/>
         <location filename="../../export/track_conversion.h" line="+9"/>
         <source>Conversion done</source>
-        <translation>Konvertierung abgeschlossen</translation>
+        <translation>Konvertierung abgeschlossen.</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -825,7 +825,7 @@ Latenzkorrekturen angewendet werden?</translation>
     <message>
         <location filename="../../waypoints/waypoint_import_export.cpp" line="+38"/>
         <source>Waypoint export done</source>
-        <translation>Wegpunktexport abgeschlossen</translation>
+        <translation>Wegpunktexport abgeschlossen.</translation>
     </message>
     <message>
         <location filename="../../export/live_chart_export.h" line="-5"/>
@@ -855,7 +855,7 @@ weniger Dateien aus</translation>
     <message>
         <location line="+1"/>
         <source>Export/conversion done</source>
-        <translation>Export/Konvertierung abgeschlossen</translation>
+        <translation>Export/Konvertierung abgeschlossen.</translation>
     </message>
     <message>
         <location filename="../../waypoints/waypoint_import_export.cpp" line="+6"/>
@@ -1261,8 +1261,8 @@ schaltet die Tiefendaten über NMEA 0183 ab.</translation>
 This is not the 200kHz beam. Please select B001.SON to get 200kHz data.<byte value="xd"/>
 If you want to import non-200kHz data, you can enable this in Settings/Import Settings.</source>
         <translation>Falscher Strahl!<byte value="xd"/>
-Dies ist nicht der 200-kHz-Strahl. Für 200-kHz-Daten bitte B001.SON wählen.<byte value="xd"/>
-Der Import anderer Frequenzen lässt sich unter Einstellungen/Importeinstellungen einschalten.</translation>
+Dies ist nicht der 200-kHz-Strahl. Für 200-kHz-Daten wählen Sie bitte B001.SON.<byte value="xd"/>
+Der Import anderer Frequenzen lässt sich unter Einstellungen &gt; Importeinstellungen einschalten.</translation>
     </message>
     <message>
         <location line="+4"/>
@@ -1289,9 +1289,9 @@ das keine Tiefenwerte enthält.</translation>
     <message>
         <location line="+30"/>
         <source>Error: The tide table starts at a later time than the current.<byte value="xd"/>
-Please check clock and time zone settings in Windows.</source>
+Please check the system&apos;s clock and time zone.</source>
         <translation>Fehler: Die Pegeltabelle beginnt später als die aktuelle Zeit.<byte value="xd"/>
-Bitte Uhrzeit und Zeitzone des Systems prüfen.</translation>
+Bitte prüfen Sie Uhrzeit und Zeitzone des Systems.</translation>
     </message>
     <message>
         <location line="+8"/>
@@ -1299,14 +1299,14 @@ Bitte Uhrzeit und Zeitzone des Systems prüfen.</translation>
         <source>Error:<byte value="xd"/>
 The tide table has expired, please update.</source>
         <translation>Fehler:<byte value="xd"/>
-Die Pegeltabelle ist abgelaufen, bitte aktualisieren.</translation>
+Die Pegeltabelle ist abgelaufen. Bitte aktualisieren Sie sie.</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>Warning: could only find data for another<byte value="xd"/>
 %1 hours and %2 minutes from now.</source>
-        <translation>Warnung: Die Pegeldaten reichen nur noch<byte value="xd"/>
-%1 Stunden und %2 Minuten ab jetzt.</translation>
+        <translation>Warnung: Die Pegeldaten reichen nur noch für<byte value="xd"/>
+%1 Std. %2 Min.</translation>
     </message>
     <message>
         <location line="+19"/>
@@ -1401,7 +1401,7 @@ Die Pegeltabelle ist abgelaufen, bitte aktualisieren.</translation>
     <message>
         <location line="+31"/>
         <source>Enter or Esc closes this window and keeps its settings.</source>
-        <translation>Eingabe oder Esc schließt das Fenster; die Einstellungen bleiben erhalten.</translation>
+        <translation>Eingabetaste oder Esc schließt das Fenster; die Einstellungen bleiben erhalten.</translation>
     </message>
     <message>
         <location filename="../../acquire/track_import.cpp" line="+95"/>
@@ -1450,7 +1450,7 @@ Einstellungen prüfen?</translation>
         <source>You do not have enough memory for the current resolution setting.
 Please reduce the sidescan resolution, or the size of the internal map.</source>
         <translation>Für die eingestellte Auflösung reicht der Speicher nicht.
-Bitte verringern Sie die Seitensicht-Auflösung oder die Größe der internen Karte.</translation>
+Bitte verringern Sie die Bildauflösung in den Flankview-Einstellungen oder die Größe der internen Karte.</translation>
     </message>
     <message>
         <location filename="../../acquire/water_temp_dialog.cpp" line="-36"/>
@@ -1478,19 +1478,19 @@ Bitte verringern Sie die Seitensicht-Auflösung oder die Größe der internen Ka
         <translation>Alarm testen</translation>
     </message>
     <message>
-        <location filename="../../export/base_map_export.cpp" line="+688"/>
-        <location filename="../../export/track_conversion.h" line="+14"/>
-        <source>There are too many data points (%1) for a st file.</source>
-        <translation>Zu viele Lotungen (%1) für eine st-Datei.</translation>
-    </message>
-    <message>
-        <location line="+1"/>
+        <location filename="../../export/base_map_export.cpp" line="+691"/>
         <source>There are no shoreline points to write.</source>
         <translation>Es gibt keine Uferlinienpunkte zum Schreiben.</translation>
     </message>
     <message>
-        <location line="+2"/>
-        <source>The shorelines have neighbouring points more than 32767 m apart, which a st file cannot hold.</source>
+        <location line="-2"/>
+        <location filename="../../export/track_conversion.h" line="+14"/>
+        <source>There are too many data points (%1) for an .st file.</source>
+        <translation>Zu viele Lotungen (%1) für eine st-Datei.</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>The shorelines have neighbouring points more than 32767 m apart, which an .st file cannot hold.</source>
         <translation>Die Uferlinien haben benachbarte Punkte, die mehr als 32&#xa0;767 m auseinanderliegen; das kann eine st-Datei nicht aufnehmen.</translation>
     </message>
     <message>
@@ -1544,25 +1544,6 @@ Bitte verringern Sie die Seitensicht-Auflösung oder die Größe der internen Ka
         <translation>die geschriebene Datei kann nicht unter ihrem Namen abgelegt werden.</translation>
     </message>
     <message>
-        <location filename="../../export/contour_export.cpp" line="+140"/>
-        <source>There are too many points (%1) for a st file.<byte value="xd"/>
-Increase the contour spacing and/or clear parts of the map.</source>
-        <translation>Zu viele Punkte (%1) für eine st-Datei.<byte value="xd"/>
-Bitte vergrößern Sie den Abstand der Tiefenlinien oder löschen Sie Teile der Karte.</translation>
-    </message>
-    <message>
-        <location line="+4"/>
-        <source>There are no contour lines of more than two points to write to a st file.</source>
-        <translation>Es gibt keine Tiefenlinien mit mehr als zwei Punkten, die in eine st-Datei geschrieben werden könnten.</translation>
-    </message>
-    <message>
-        <location line="+3"/>
-        <source>The contour lines have neighbouring points more than 32767 m apart, which a st file cannot hold.<byte value="xd"/>
-Clear distant parts of the map.</source>
-        <translation>Die Tiefenlinien haben benachbarte Punkte, die mehr als 32&#xa0;767 m auseinanderliegen; das kann eine st-Datei nicht aufnehmen.<byte value="xd"/>
-Bitte löschen Sie entfernte Teile der Karte.</translation>
-    </message>
-    <message>
         <location filename="../../export/contour_export.h" line="-2"/>
         <source>Selvang ST (*.st);;GPS eXchange format (*.gpx)</source>
         <translation>Selvang ST (*.st);;GPS-Exchange-Format (*.gpx)</translation>
@@ -1570,7 +1551,7 @@ Bitte löschen Sie entfernte Teile der Karte.</translation>
     <message>
         <location line="+3"/>
         <source>Iso line extraction done</source>
-        <translation>Tiefenlinien-Export abgeschlossen</translation>
+        <translation>Tiefenlinien-Export abgeschlossen.</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -1778,7 +1759,7 @@ es wurde nichts geschrieben.</translation>
     </message>
     <message>
         <location line="+5"/>
-        <source>The line has neighbouring points more than 32767 m apart, which a st file cannot hold.</source>
+        <source>The line has neighbouring points more than 32767 m apart, which an .st file cannot hold.</source>
         <translation>Die Linie hat benachbarte Punkte, die mehr als 32&#xa0;767 m auseinanderliegen; das kann eine st-Datei nicht aufnehmen.</translation>
     </message>
     <message>
@@ -1796,12 +1777,12 @@ es wurde nichts geschrieben.</translation>
         <source>Cannot allocate enough memory.<byte value="xd"/>
 Please use a smaller map resolution.</source>
         <translation>Es ist nicht genug Speicher verfügbar.<byte value="xd"/>
-Bitte eine kleinere Kartenauflösung wählen.</translation>
+Bitte wählen Sie eine kleinere Kartenauflösung.</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Map creation done</source>
-        <translation>Karte erstellt</translation>
+        <translation>Kartenbild erstellt.</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -1813,7 +1794,7 @@ Bitte eine kleinere Kartenauflösung wählen.</translation>
         <source>Sorry, could not generate image, not enough memory.<byte value="xd"/>
 Please try a lower resolution or smaller map size.</source>
         <translation>Das Bild konnte leider nicht erzeugt werden, der Speicher reicht nicht.<byte value="xd"/>
-Bitte eine geringere Auflösung oder eine kleinere Karte versuchen.</translation>
+Bitte versuchen Sie es mit einer geringeren Auflösung oder einer kleineren Karte.</translation>
     </message>
     <message>
         <location filename="../../export/view_mobile_map.cpp" line="-149"/>
@@ -1905,6 +1886,25 @@ Die Pegeltabelle deckt nicht die ganze Aufzeichnung ab. Bitte aktualisieren Sie 
         <location filename="../../export/format_choice_dialog.cpp" line="-15"/>
         <source>Select export file format</source>
         <translation>Exportformat wählen</translation>
+    </message>
+    <message>
+        <location filename="../../export/contour_export.cpp" line="+141"/>
+        <source>There are too many points (%1) for an .st file.<byte value="xd"/>
+Increase the contour spacing and/or clear parts of the map.</source>
+        <translation>Zu viele Punkte (%1) für eine st-Datei.<byte value="xd"/>
+Bitte vergrößern Sie den Abstand der Tiefenlinien oder löschen Sie Teile der Karte.</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>There are no contour lines of more than two points to write to an .st file.</source>
+        <translation>Es gibt keine Tiefenlinien mit mehr als zwei Punkten, die in eine st-Datei geschrieben werden könnten.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>The contour lines have neighbouring points more than 32767 m apart, which an .st file cannot hold.<byte value="xd"/>
+Clear distant parts of the map.</source>
+        <translation>Die Tiefenlinien haben benachbarte Punkte, die mehr als 32&#xa0;767 m auseinanderliegen; das kann eine st-Datei nicht aufnehmen.<byte value="xd"/>
+Bitte löschen Sie entfernte Teile der Karte.</translation>
     </message>
 </context>
 </TS>

@@ -586,7 +586,6 @@
     <message>
         <location line="-3"/>
         <location line="+3"/>
-        <location filename="../../view/sonar_lab_view_commands.cpp" line="+242"/>
         <source>Selvang sonar logs (*.son)</source>
         <translation>Selvang-Sonaraufzeichnungen (*.son)</translation>
     </message>
@@ -631,7 +630,7 @@ Eine Datei ist immer nur in einem Fenster geöffnet, damit sich zwei Speichervor
     </message>
     <message>
         <location filename="../../app/main_frame.cpp" line="+1"/>
-        <location filename="../../view/sonar_lab_view_commands.cpp" line="-183"/>
+        <location filename="../../view/sonar_lab_view_commands.cpp" line="+59"/>
         <location line="+9"/>
         <location filename="../../view/view_commands.cpp" line="-7"/>
         <source>&amp;Save	Ctrl+S</source>
@@ -1437,12 +1436,7 @@ Fortfahren?</translation>
         <translation>Datei oder Kartendateiindex wählen</translation>
     </message>
     <message>
-        <location line="+1"/>
-        <source>Marevo Index  (*.mvi)</source>
-        <translation>Marevo-Kartendateiindex (*.mvi)</translation>
-    </message>
-    <message>
-        <location line="+10"/>
+        <location line="+11"/>
         <source>A database is active.<byte value="xd"/>
 If you proceed, it will be removed.<byte value="xd"/>
 Proceed?</source>
@@ -1631,7 +1625,7 @@ Fortfahren?</translation>
         <translation>PV aus FV erstellen</translation>
     </message>
     <message>
-        <location line="+170"/>
+        <location line="+172"/>
         <source>A copy cannot be saved over its own file %1; choose another name, or Save to write into it.</source>
         <translation>Eine Kopie kann nicht über ihre eigene Datei %1 gespeichert werden. Wählen Sie einen anderen Namen, oder schreiben Sie mit „Speichern“ in die Datei.</translation>
     </message>
@@ -2008,6 +2002,7 @@ Fortfahren?</translation>
     <message>
         <location line="+1"/>
         <location filename="../../app/view_chart_index.cpp" line="-221"/>
+        <location filename="../../view/edit_view_commands.cpp" line="+621"/>
         <source>Marevo Index (*.mvi)</source>
         <translation>Marevo-Kartendateiindex (*.mvi)</translation>
     </message>
@@ -2044,17 +2039,17 @@ Fortfahren?</translation>
     <message>
         <location line="+3"/>
         <source>Add new files to above index</source>
-        <translation>Neue Dateien dem obigen Index hinzufügen</translation>
+        <translation>Neue Dateien dem obigen Kartendateiindex hinzufügen</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Index file:</source>
-        <translation>Indexdatei:</translation>
+        <translation>Kartendateiindex:</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Add imported files to above index</source>
-        <translation>Importierte Dateien dem obigen Index hinzufügen</translation>
+        <translation>Importierte Dateien dem obigen Kartendateiindex hinzufügen</translation>
     </message>
     <message>
         <location filename="../../app/btype_dialog.cpp" line="+24"/>
@@ -2104,14 +2099,14 @@ Fortfahren?</translation>
         <location line="+6"/>
         <location filename="../../app/gen_set_dialog.cpp" line="-43"/>
         <source>Max:</source>
-        <translation>Max:</translation>
+        <translation>Max.:</translation>
     </message>
     <message>
         <location line="-5"/>
         <location line="+6"/>
         <location filename="../../app/gen_set_dialog.cpp" line="+1"/>
         <source>Min:</source>
-        <translation>Min:</translation>
+        <translation>Min.:</translation>
     </message>
     <message>
         <location line="-4"/>
@@ -2141,7 +2136,7 @@ Fortfahren?</translation>
         <location filename="../../app/chart_index_manager.cpp" line="+281"/>
         <location filename="../../app/document_base.cpp" line="+98"/>
         <location filename="../../app/view_chart_index.cpp" line="+24"/>
-        <location filename="../../view/edit_view_commands.cpp" line="+644"/>
+        <location filename="../../view/edit_view_commands.cpp" line="+23"/>
         <source>Data format not supported</source>
         <translation>Datenformat wird nicht unterstützt</translation>
     </message>
@@ -2256,13 +2251,6 @@ weniger Dateien aus</translation>
 %1</translation>
     </message>
     <message>
-        <location filename="../../app/chart_index_scan.cpp" line="+183"/>
-        <source>Wrong beam!<byte value="xd"/>
-This is not an FV beam. The FV beams are  B002.SON and B003.SON.</source>
-        <translation>Falscher Strahl!<byte value="xd"/>
-Dies ist kein FV-Strahl. Die FV-Strahlen sind B002.SON und B003.SON.</translation>
-    </message>
-    <message>
         <location filename="../../app/data_exchange.cpp" line="+34"/>
         <source>Please enter an integer.</source>
         <translation>Bitte geben Sie eine ganze Zahl ein.</translation>
@@ -2346,7 +2334,7 @@ Dies ist kein FV-Strahl. Die FV-Strahlen sind B002.SON und B003.SON.</translatio
     </message>
     <message>
         <location line="+26"/>
-        <location filename="../../view/sonar_lab_view_commands.cpp" line="+6"/>
+        <location filename="../../view/sonar_lab_view_commands.cpp" line="+9"/>
         <source>Save As</source>
         <translation>Speichern unter</translation>
     </message>
@@ -2543,7 +2531,7 @@ Es wurde nichts geschrieben. Schließen Sie zuerst dieses Fenster.</translation>
     </message>
     <message>
         <location line="+0"/>
-        <source>Portable Network Graphics  (*.png)</source>
+        <source>Portable Network Graphics (*.png)</source>
         <translation>Portable Network Graphics (*.png)</translation>
     </message>
     <message>
@@ -2635,7 +2623,7 @@ die eigene Brevanta-Karte anzeigen?</translation>
     <message>
         <location line="+89"/>
         <source>FV init.</source>
-        <translation>FV-Start</translation>
+        <translation>FV-Mosaik</translation>
     </message>
     <message>
         <location filename="../../view/view_map_commands.cpp" line="+565"/>
@@ -2715,7 +2703,7 @@ die Kartenfehler sehr groß werden.</translation>
         <source>The chart could not be printed: no default printer is set up.<byte value="xd"/>
 Use File &gt; Print... to choose a printer.</source>
         <translation>Die Karte konnte nicht gedruckt werden: Es ist kein Standarddrucker eingerichtet.<byte value="xd"/>
-Wählen Sie mit Datei &gt; Drucken... einen Drucker.</translation>
+Wählen Sie mit Datei &gt; Drucken… einen Drucker.</translation>
     </message>
     <message>
         <location filename="../../platform/serial_port.cpp" line="+216"/>
@@ -2783,12 +2771,12 @@ Wählen Sie mit Datei &gt; Drucken... einen Drucker.</translation>
     <message>
         <location filename="../../platform/number_fields.cpp" line="+59"/>
         <source>%1: please enter a number, such as %2.</source>
-        <translation>%1: Bitte geben Sie eine Zahl ein, z. B. %2.</translation>
+        <translation>%1: Bitte geben Sie eine Zahl ein, z.&#xa0;B. %2.</translation>
     </message>
     <message>
         <location line="+5"/>
         <source>%1: please enter a whole number, such as 2.</source>
-        <translation>%1: Bitte geben Sie eine ganze Zahl ein, z. B. 2.</translation>
+        <translation>%1: Bitte geben Sie eine ganze Zahl ein, z.&#xa0;B. 2.</translation>
     </message>
     <message>
         <location line="+4"/>
@@ -2803,19 +2791,18 @@ Wählen Sie mit Datei &gt; Drucken... einen Drucker.</translation>
     <message>
         <location filename="../../app/chart_index_manager.cpp" line="-150"/>
         <source>No index is open to add files to. Open one with Open or Open Default, or make one with New, first.</source>
-        <translation>Es ist kein Index geöffnet, dem Dateien hinzugefügt werden könnten. Öffnen Sie zuerst einen mit „Öffnen“ oder „Standardindex öffnen“, oder legen Sie einen mit „Neu“ an.</translation>
+        <translation>Es ist kein Dateiindex geöffnet, dem Dateien hinzugefügt werden könnten. Öffnen Sie zuerst einen mit „Öffnen“ oder „Standardindex öffnen“, oder legen Sie einen mit „Neu“ an.</translation>
     </message>
     <message>
         <location filename="../../app/data_exchange.cpp" line="+71"/>
         <source>%1<byte value="xd"/>
 Field: %2</source>
-        <translation>%1<byte value="xd"/>
-Feld: %2</translation>
+        <translation>%2: %1</translation>
     </message>
     <message>
         <location filename="../../app/document_base.cpp" line="-91"/>
         <source>the file ends before its data does (cut short or damaged)</source>
-        <translation>die Datei endet vor ihren Daten (gekürzt oder beschädigt)</translation>
+        <translation>die Datei bricht vorzeitig ab (unvollständig oder beschädigt)</translation>
     </message>
     <message>
         <location filename="../../platform/unit_symbols.cpp" line="-25"/>
@@ -2846,7 +2833,7 @@ Feld: %2</translation>
     <message>
         <location line="+2"/>
         <source>%1: the folder of its channel files, %2, does not exist.</source>
-        <translation>%1: Der Ordner ihrer Kanaldateien, %2, existiert nicht.</translation>
+        <translation>%1: Der Ordner der Kanaldateien, %2, existiert nicht.</translation>
     </message>
     <message>
         <location filename="../../platform/prompts.cpp" line="+166"/>
@@ -2855,11 +2842,11 @@ Feld: %2</translation>
 %1<byte value="xd"/>
 <byte value="xd"/>
 Replace them?</source>
-        <translation>Diese Dateien gibt es schon, sie würden ersetzt:<byte value="xd"/>
+        <translation>Folgende Dateien sind bereits vorhanden und würden ersetzt:<byte value="xd"/>
 <byte value="xd"/>
 %1<byte value="xd"/>
 <byte value="xd"/>
-Ersetzen?</translation>
+Sollen sie ersetzt werden?</translation>
     </message>
     <message>
         <location filename="../../view/edit_view_commands.cpp" line="-202"/>
@@ -2899,7 +2886,14 @@ Bitte stellen Sie einen Bereich ein, der Lotungen enthält.</translation>
     <message>
         <location filename="../../app/view_chart_index.cpp" line="+40"/>
         <source>The point was not deleted: points are deleted in edit mode, where a deletion can be undone, and edit mode cannot start while a map is being made, filtered or updated, or in the 3D view.</source>
-        <translation>Die Lotung wurde nicht gelöscht: Lotungen werden im Bearbeitungsmodus gelöscht, wo sich eine Löschung rückgängig machen lässt, und der Bearbeitungsmodus kann nicht beginnen, während eine Karte erstellt, gefiltert oder aktualisiert wird, oder in der 3D-Ansicht.</translation>
+        <translation>Die Lotung wurde nicht gelöscht: Lotungen werden im Bearbeitungsmodus gelöscht, wo sich eine Löschung rückgängig machen lässt, und der Bearbeitungsmodus kann nicht beginnen, solange eine Karte erstellt, gefiltert oder aktualisiert wird oder die 3D-Ansicht offen ist.</translation>
+    </message>
+    <message>
+        <location filename="../../app/chart_index_scan.cpp" line="+183"/>
+        <source>Wrong beam!<byte value="xd"/>
+This is not an FV beam. The FV beams are B002.SON and B003.SON.</source>
+        <translation>Falscher Strahl!<byte value="xd"/>
+Dies ist kein FV-Strahl. Die FV-Strahlen sind B002.SON und B003.SON.</translation>
     </message>
     <message>
         <location filename="../../app/command_target.cpp" line="+13"/>

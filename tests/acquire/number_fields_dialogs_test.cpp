@@ -101,13 +101,13 @@ TEST_P(NumberFieldDialogs, TideCorrectionTakesTheNumberTypedOrSaysWhichFieldIsWr
             continue;
         }
         EXPECT_EQ(TakeMessage(), Lang("Correction: please enter a number, such as 1.5.",
-                                      "Korrektur: Bitte geben Sie eine Zahl ein, z. B. 1,5."));
+                                      "Korrektur: Bitte geben Sie eine Zahl ein, z.\u00A0B. 1,5."));
         EXPECT_TRUE(dialog.isVisible());
         EXPECT_EQ(field->text(), QString::fromLatin1(typed.text));
         // Escape and the close box take the fields as Enter does: refused the same way.
         dialog.reject();
         EXPECT_EQ(TakeMessage(), Lang("Correction: please enter a number, such as 1.5.",
-                                      "Korrektur: Bitte geben Sie eine Zahl ein, z. B. 1,5."));
+                                      "Korrektur: Bitte geben Sie eine Zahl ein, z.\u00A0B. 1,5."));
         dialog.close();
         EXPECT_FALSE(TakeMessage().isEmpty());
         EXPECT_TRUE(dialog.isVisible());
@@ -149,7 +149,7 @@ TEST_P(NumberFieldDialogs, TideCorrectionInFeetAndTheOffsetReadTheComma) {
         ->setText(QStringLiteral("0,5x"));
     dialog.accept();
     EXPECT_EQ(TakeMessage(), Lang("Use offset: please enter a number, such as 1.5.",
-                                  "Versatz verwenden: Bitte geben Sie eine Zahl ein, z. B. 1,5."));
+                                  "Versatz verwenden: Bitte geben Sie eine Zahl ein, z.\u00A0B. 1,5."));
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_EQ(tide.m_mode, 1);
     EXPECT_DOUBLE_EQ(tide.m_correction2Offset, 0.0);
@@ -177,7 +177,7 @@ TEST_P(NumberFieldDialogs, ShiftDataMovesByTheStepTypedOrNotAtAll) {
         }
         // Not a second move by the step before.
         EXPECT_EQ(TakeMessage(), Lang("Adjust depth: please enter a number, such as 1.5.",
-                                      "Tiefe anpassen: Bitte geben Sie eine Zahl ein, z. B. 1,5."));
+                                      "Tiefe anpassen: Bitte geben Sie eine Zahl ein, z.\u00A0B. 1,5."));
         EXPECT_EQ(view.Count(UWM_KVR_MOVEDATA), 1);
         EXPECT_DOUBLE_EQ(data.m_depthStep, 2.0);
     }
@@ -212,7 +212,7 @@ TEST_P(NumberFieldDialogs, ShiftDataPositionStepIsAWholeNumber) {
                                  "Position anpassen: Bitte geben Sie eine ganze Zahl zwischen 0 "
                                  "und 100000 ein.")
                           : Lang("Adjust position: please enter a whole number, such as 2.",
-                                 "Position anpassen: Bitte geben Sie eine ganze Zahl ein, z. B. "
+                                 "Position anpassen: Bitte geben Sie eine ganze Zahl ein, z.\u00A0B. "
                                  "2."));
         EXPECT_EQ(view.Count(UWM_KVR_MOVEDATA), 0);
         EXPECT_EQ(data.m_positionStep, 7);
@@ -242,7 +242,7 @@ TEST_P(NumberFieldDialogs, WaterTemperatureAlarmIsTheNumberTypedInEitherUnit) {
             continue;
         }
         const QString message = Lang("Upper Alarm: please enter a number, such as 1.5.",
-                                     "Oberer Alarm: Bitte geben Sie eine Zahl ein, z. B. 1,5.");
+                                     "Oberer Alarm: Bitte geben Sie eine Zahl ein, z.\u00A0B. 1,5.");
         EXPECT_EQ(TakeMessage(), message);
         EXPECT_TRUE(dialog.m_celsius->isChecked());
         EXPECT_EQ(dialog.m_upperUnit->text(), QStringLiteral("\u00B0C"));

@@ -141,8 +141,8 @@ TEST_F(TideCorrTest, LoadFailuresSayWhyAndLeaveTheCorrectionOff) {
         {"starts later",
          {a, b},
          kT1 - 600,
-         "Error: The tide table starts at a later time than the current.\r\nPlease check clock "
-         "and time zone settings in Windows."},
+         "Error: The tide table starts at a later time than the current.\r\nPlease check the "
+         "system's clock and time zone."},
         {"expired",
          {a, b, "x,x,x,x,x,1.7"},
          kT1 + 6000,

@@ -18,7 +18,7 @@ using synthetic::SonPing;
 using testsupport::TempDir;
 
 const QString kWrongBeam = QStringLiteral(
-    "Wrong beam!\r\nThis is not an FV beam. The FV beams are  B002.SON and B003.SON.");
+    "Wrong beam!\r\nThis is not an FV beam. The FV beams are B002.SON and B003.SON.");
 
 SonPing Ping(int32_t easting, int32_t northing, int32_t frequency = 455000, int samples = 120) {
     SonPing p;

@@ -48,7 +48,7 @@ protected:
     QString NotANumber(const char* english, const char* german) const {
         return Lang(english, german) +
                Lang(": please enter a number, such as 1.5.",
-                    ": Bitte geben Sie eine Zahl ein, z. B. 1,5.");
+                    ": Bitte geben Sie eine Zahl ein, z.\u00A0B. 1,5.");
     }
 
     testsupport::InterfaceLanguage m_language{GetParam()};

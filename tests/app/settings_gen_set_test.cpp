@@ -95,7 +95,7 @@ TEST_F(GenSetDialogTest, ShowsTheSettingsAndTakesTheControlsOnOk) {
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Settings"));
     EXPECT_EQ(Control<QLineEdit>(dialog, "LoobW").text(), QStringLiteral("15"));
     EXPECT_EQ(Control<QComboBox>(dialog, "InternalMapSizeCBox").currentText(),
-              QStringLiteral("2000 x 2000 m"));
+              QString::fromUtf8("2000 × 2000 m"));
     EXPECT_EQ(Control<QComboBox>(dialog, "ContourMode").currentText(),
               QStringLiteral("Fixed spacing: 1m"));
     EXPECT_EQ(Control<QComboBox>(dialog, "ExtrapRange").currentText(),

@@ -298,7 +298,7 @@ TEST(BaseMap, StLimitIsCheckedBeforeTheFileExists) {
             EXPECT_STREQ(reinterpret_cast<const char*>(&b[48]), "Big2");
         } else {
             EXPECT_EQ(prompts.Messages().back().text,
-                      QStringLiteral("There are too many data points (20002) for a st file."));
+                      QStringLiteral("There are too many data points (20002) for an .st file."));
             EXPECT_FALSE(QFileInfo::exists(path));
         }
     }

@@ -196,7 +196,7 @@ TEST(ContourExport, StRefusalsCreateNothing) {
     ASSERT_EQ(many.set.points.GetSize(), 19000);
     contourexport::Result r = contourexport::WriteStFile(many.Lines(), dir.file("m.st"), 0);
     EXPECT_FALSE(r.ok);
-    EXPECT_EQ(r.message, QStringLiteral("There are too many points (20198) for a st file.\r\n"
+    EXPECT_EQ(r.message, QStringLiteral("There are too many points (20198) for an .st file.\r\n"
                                         "Increase the contour spacing and/or clear parts of the "
                                         "map."));
     EXPECT_FALSE(QFileInfo::exists(dir.file("m.st")));

@@ -7,6 +7,7 @@
 #include "app/gen_set.h"
 #include "engine/map_grid.h"
 #include "engine/map_tools.h"
+#include "export/base_map_export.h"
 #include "layers/bkg_adjust.h"
 #include "platform/ui_text.h"
 #include "platform/unit_symbols.h"
@@ -14,11 +15,14 @@
 #include "render/chart_overlays.h"
 #include "render/chart_readouts.h"
 #include "render/edit_view_paint.h"
+#include "render/render3d.h"
+#include "sonar/raw_side_scan_ruler.h"
 #include "sonar/side_scan.h"
 #include "sonar/sonar_lab.h"
 #include "waypoints/waypoints.h"
 
 #include <QCoreApplication>
+#include <QTemporaryDir>
 #include <QTranslator>
 #include <gtest/gtest.h>
 
@@ -132,7 +136,46 @@ TEST_F(GermanDisplayNumbers, EveryShownNumberHasTheGermanForm) {
     EXPECT_TRUE(message.contains(QStringLiteral("(Tiefe 12,3 m)"))) << message.toStdString();
 }
 
+// The 3D view's status pane, the raw waterfall's ruler, the internal map sizes and the counts in
+// the export refusals.
+TEST_F(GermanDisplayNumbers, TheThreeDStatusRulerMapSizesAndCountsReadGerman) {
+    const QString nb(QChar(0x00A0));
+    EXPECT_EQ(render3d::StatusText(2, 374, 262, 1), QString::fromUtf8("R2 – 374 × 262 m"));
+    EXPECT_EQ(render3d::StatusText(2, 7000, 262, 0),
+              QString::fromUtf8("R7 – 22") + nb + QString::fromUtf8("966 × 860 ft"));
+    const std::vector<rawsidescan::RulerTick> metres = rawsidescan::RulerTicks(700, 0.1, 0.0, true);
+    ASSERT_FALSE(metres.empty());
+    EXPECT_EQ(metres.front().label, QStringLiteral("10 m"));
+    const std::vector<rawsidescan::RulerTick> feet = rawsidescan::RulerTicks(700, 0.1, 0.0, false);
+    ASSERT_FALSE(feet.empty());
+    EXPECT_TRUE(feet.front().label.endsWith(QStringLiteral(" ft"))) << feet.front().label.toStdString();
+    EXPECT_EQ(uilang::Text(CGenSet::kMapSizeItems[4]), QString::fromUtf8("2000 × 2000 m"));
+
+    // A usr file's trail holds 65 535 points: the count refused is grouped as the limit is.
+    basemap::ShoreLines lines;
+    CKvrDataArray line;
+    for (int i = 0; i < 70000; ++i) {
+        CKvrData p;
+        p.lat = 58.0 + i * 1e-6;
+        p.lon = 11.0;
+        p.quality = i == 0 ? 1001 : 0;
+        line.Add(p);
+    }
+    lines.Add(line);
+    QTemporaryDir dir;
+    const basemap::Result usr = basemap::WriteUsrFile(lines, dir.filePath(QStringLiteral("big.usr")));
+    EXPECT_FALSE(usr.ok);
+    EXPECT_TRUE(usr.message.contains(QStringLiteral("(70") + nb + QStringLiteral("000)")))
+        << usr.message.toStdString();
+    const basemap::Result st = basemap::WriteStFile(lines, dir.filePath(QStringLiteral("big.st")), 0);
+    EXPECT_FALSE(st.ok);
+    EXPECT_TRUE(st.message.contains(QStringLiteral("(70") + nb + QStringLiteral("000)")))
+        << st.message.toStdString();
+}
+
 TEST(EnglishDisplayNumbers, KeepTheirPointAndUnitWithoutSpace) {
+    EXPECT_EQ(render3d::StatusText(2, 374, 262, 1), QStringLiteral("R2-374x262m"));
+    EXPECT_EQ(rawsidescan::RulerTicks(700, 0.1, 0.0, true).front().label, QStringLiteral("10m"));
     EXPECT_EQ(uilang::LengthText(0.5, 1, uilang::LengthUnit::Metres), QStringLiteral("0.5m"));
     EXPECT_EQ(live::SpeedText(1.0, 0), QStringLiteral("1.9kt"));
     EXPECT_EQ(live::CourseText(45, true, 50), QStringLiteral("CO 45\u00B0 - HD 50\u00B0"));

@@ -21,8 +21,9 @@ QString FillerWords(int count) {
     return out.join(QLatin1Char(' '));
 }
 
-//! The guide: a table of rows one to four lines high, then code blocks after paragraphs of
-//! different lengths, then file names in brackets at every place of a line.
+//! The guide: a table of rows one to four lines high, then code blocks after lead-ins (paragraphs
+//! ending in a colon) of different lengths, then file names in brackets and menu paths at every
+//! place of a line.
 QString PagesSource() {
     QString md = QStringLiteral("# Pages\n\n## Table\n\n| Headkey | Headdoes |\n|---|---|\n");
     for (int row = 1; row <= 90; ++row)
@@ -31,7 +32,8 @@ QString PagesSource() {
                   .arg(FillerWords(11 * (row % 4) + 3));
     md += QStringLiteral("\n## Code\n\n");
     for (int block = 1; block <= 30; ++block) {
-        md += FillerWords(7 * (block % 9) + 2) + QStringLiteral(":\n\n");
+        md += QStringLiteral("lead%1 ").arg(block, 2, 10, QLatin1Char('0')) +
+              FillerWords(7 * (block % 9) + 2) + QStringLiteral(":\n\n");
         for (int line = 1; line <= 5; ++line)
             md += QStringLiteral("    code%1-%2 --prefix /usr/local\n")
                       .arg(block, 2, 10, QLatin1Char('0'))
@@ -44,6 +46,11 @@ QString PagesSource() {
               QStringLiteral(" the sample (`synthetic-lake-%1.mvd`, a made-up lake) and „`a-quoted-name-%1.st`“ %2.\n\n")
                   .arg(paragraph)
                   .arg(FillerWords(paragraph % 7));
+    md += QStringLiteral("## Menus\n\n");
+    for (int paragraph = 1; paragraph <= 40; ++paragraph)
+        md += FillerWords(paragraph) +
+              QStringLiteral(" Flankview and Charts > Load Flankview Data, File > Print Setup and Edit > Undo %1.\n\n")
+                  .arg(FillerWords(paragraph % 5));
     return md;
 }
 
@@ -102,17 +109,22 @@ TEST(GuidePages, RowsCodeBlocksAndBracketsAreNotTornApart) {
         if (tablePages.empty() || tablePages.back() != page) tablePages.push_back(page);
     }
     EXPECT_GE(tablePages.size(), 2u) << "the table spans pages";
+    // Neither its first nor its last row stands alone on a page.
+    EXPECT_EQ(PageOf(pages, QStringLiteral("row01")), PageOf(pages, QStringLiteral("row02")));
+    EXPECT_EQ(PageOf(pages, QStringLiteral("row90")), PageOf(pages, QStringLiteral("row89")));
     for (int page : tablePages) {
         EXPECT_TRUE(pages[page].contains(QStringLiteral("Headkey"))) << "page " << page + 1;
         EXPECT_TRUE(pages[page].contains(QStringLiteral("Headdoes"))) << "page " << page + 1;
     }
 
-    // A code block is read on one page.
+    // A code block is read on one page, with the lead-in that introduces it.
     for (int block = 1; block <= 30; ++block) {
-        const QString name = QStringLiteral("code%1-").arg(block, 2, 10, QLatin1Char('0'));
+        const QString number = QStringLiteral("%1").arg(block, 2, 10, QLatin1Char('0'));
+        const QString name = QStringLiteral("code") + number + QLatin1Char('-');
         const int page = PageOf(pages, name + QLatin1Char('1'));
         ASSERT_GE(page, 0) << name.toStdString();
         EXPECT_EQ(PageOf(pages, name + QLatin1Char('5')), page) << name.toStdString();
+        EXPECT_EQ(PageOf(pages, QStringLiteral("lead") + number), page) << name.toStdString();
     }
 
     // No line ends in an opening bracket or quote, and each code span is on one line.
@@ -121,6 +133,9 @@ TEST(GuidePages, RowsCodeBlocksAndBracketsAreNotTornApart) {
             const QString trimmed = line.trimmed();
             EXPECT_FALSE(trimmed.endsWith(QLatin1Char('(')) ||
                          trimmed.endsWith(QString::fromUtf8("„")))
+                << "page " << i + 1 << ": " << trimmed.toStdString();
+            // A menu path is never broken at its ">".
+            EXPECT_FALSE(trimmed.startsWith(QLatin1Char('>')) || trimmed.endsWith(QLatin1Char('>')))
                 << "page " << i + 1 << ": " << trimmed.toStdString();
         }
     const QString all = pages.join(QLatin1Char('\n'));

@@ -88,7 +88,7 @@ TEST_F(ChannelFiles, AWrongBeamIsReportedOnceAndEndsTheScan) {
     EXPECT_EQ(scan.m_wrongBeam.load(), 1);
     ASSERT_EQ(prompts.Messages().size(), 1u);
     EXPECT_TRUE(prompts.Messages()[0].text.endsWith(
-        "\r\nWrong beam!\r\nThis is not an FV beam. The FV beams are  B002.SON and B003.SON."));
+        "\r\nWrong beam!\r\nThis is not an FV beam. The FV beams are B002.SON and B003.SON."));
     EXPECT_TRUE(prompts.Messages()[0].text.contains("B002.SON\r\n"));
     // The next scan starts with the flag cleared.
     EXPECT_TRUE(FirstFix({good}, fix));

@@ -188,7 +188,7 @@ TEST_F(RawPaneTest, TheReadOutMeasuresFromTheCentreOrTheReferenceAndEstimatesHei
     const Case cases[] = {
         {false, 1, 350, row, "15.00m from center"},
         {false, 1, 50, row, "-15.00m from center"},
-        {false, 0, 350, row, "49.21ft  from center"},
+        {false, 0, 350, row, "49.21ft from center"},
         // Reference at 10 m starboard; the pointer 5 m further out over 5 m of water.
         {true, 1, 350, row, "Distance to reference: 5.00m   Height: 1.67m"},
         {true, 0, 350, row, "Distance to reference: 16.40ft   Height: 5.47ft"},

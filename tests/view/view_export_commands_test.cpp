@@ -188,7 +188,7 @@ TEST_F(ViewExportTest, ContourLinesToGpxTakeTheOptionsDialogsChoice) {
 
 TEST_F(ViewExportTest, ContourLinesRefusedOrFailedWriteNothingAndReportNoSuccess) {
     const QString noLines = QStringLiteral("There are no contour lines of more than two points "
-                                           "to write to a st file.");
+                                           "to write to an .st file.");
     struct Case {
         QString name;    // the chosen file, in the temporary folder
         bool basin;      // a map to trace

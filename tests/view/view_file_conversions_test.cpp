@@ -167,7 +167,7 @@ TEST_F(ViewFileConversions, LineConversionRefusals) {
         QString output; //!< must not exist afterwards
     };
     const Case cases[] = {
-        {Mvd("long.mvd", many), "There are too many data points (20001) for a st file.",
+        {Mvd("long.mvd", many), "There are too many data points (20001) for an .st file.",
          m_dir.file("long.st")},
         {Mvd("none.mvd", CKvrDataArray()), "No data found.", m_dir.file("none.st")},
         {m_dir.file("missing.mvd"), "Error: Could not open file.", m_dir.file("missing.st")},

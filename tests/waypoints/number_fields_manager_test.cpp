@@ -128,7 +128,7 @@ TEST_P(ManagerNumberFields, EachFieldReadsTheNumberTypedOrRefusesWithTheFileUnto
             : field == "longitude" ? Lang("Please check Longitude format",
                                           "Bitte prüfen Sie das Format der Länge.")
                                    : Lang("Depth: please enter a number, such as 1.5.",
-                                          "Tiefe: Bitte geben Sie eine Zahl ein, z. B. 1,5.");
+                                          "Tiefe: Bitte geben Sie eine Zahl ein, z.\u00A0B. 1,5.");
         EXPECT_EQ(messages.back().text, expected);
         EXPECT_EQ(FileBytes(), before);
         EXPECT_EQ(m_store.m_positions[0].lat, kept.lat);

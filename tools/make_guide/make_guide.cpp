@@ -63,10 +63,26 @@ bool IsCodeLine(const QTextBlock& block) {
     return any;
 }
 
+//! Joins the steps of every menu path ("File > Open") with non-breaking spaces around the ">",
+//! so that no line ends or starts at it (a line starting with ">" reads like a quotation). Code
+//! is left as written: a command is copied from the guide as it stands.
+void KeepMenuPathsTogether(QTextDocument& document) {
+    const QString separator = QStringLiteral(" > ");
+    const QString joined = QStringLiteral("\u00A0>\u00A0");
+    for (QTextCursor found = document.find(separator); !found.isNull();
+         found = document.find(separator, found)) {
+        if (IsCode(found.charFormat())) continue;
+        found.insertText(joined);
+    }
+}
+
 // The page layout of a printed guide. A command is copied from the guide as it stands, so a code
 // line is never wrapped, and a code span that would be split at the end of a line starts the
-// next line whole. A heading is kept on the page of the text it introduces, and a paragraph
-// that would leave a single line on a page alone moves to the next page whole.
+// next line whole. A heading is kept on the page of the text it introduces, a paragraph that
+// would leave a single line on a page alone moves to the next page whole, and so does a lead-in
+// (a paragraph ending in a colon) whose block starts on the next page. A table's columns keep
+// their widths when it goes on to the next page, and neither its first nor its last row stands
+// alone on a page.
 class GuidePages {
 public:
     GuidePages(QTextDocument& document, qreal pageHeight)
@@ -80,6 +96,7 @@ public:
             QTextCursor(block).setBlockFormat(format);
         }
         Relayout();
+        FixColumnWidths();
         // Each step changes the layout after it: one change a pass, as many passes as needed,
         // the lines first, then the pages, from the top, so no page break is placed on a
         // layout that changes above it afterwards.
@@ -93,6 +110,35 @@ private:
     void Relayout() {
         m_document.markContentsDirty(0, m_document.characterCount());
         m_document.documentLayout()->documentSize();
+    }
+
+    //! Gives each table's columns the share of the width the layout gave them, so that the
+    //! part of a table that goes on to the next page lines up with the part above.
+    void FixColumnWidths() {
+        QAbstractTextDocumentLayout* layout = m_document.documentLayout();
+        for (QTextFrame* frame : m_document.rootFrame()->childFrames()) {
+            auto* table = qobject_cast<QTextTable*>(frame);
+            if (!table || table->rows() == 0 || table->columns() < 2) continue;
+            std::vector<qreal> contents;
+            qreal total = 0;
+            for (int column = 0; column < table->columns(); ++column) {
+                const QTextBlock block = table->cellAt(0, column).firstCursorPosition().block();
+                contents.push_back(layout->blockBoundingRect(block).width());
+                total += contents.back();
+            }
+            const qreal whole = layout->frameBoundingRect(table).width();
+            if (!(total > 0) || !(whole > total)) continue;
+            // What the table has beyond its contents (padding, borders) shared out evenly.
+            const qreal extra = (whole - total) / static_cast<qreal>(contents.size());
+            QList<QTextLength> widths;
+            for (const qreal width : contents)
+                widths.append(
+                    QTextLength(QTextLength::PercentageLength, 100.0 * (width + extra) / whole));
+            QTextTableFormat format = table->format();
+            format.setColumnWidthConstraints(widths);
+            table->setFormat(format);
+        }
+        Relayout();
     }
 
     int PageOf(qreal y) const { return static_cast<int>(std::floor(y / m_pageHeight)); }
@@ -144,10 +190,19 @@ private:
         QTextCursor(block).setBlockFormat(format);
     }
 
-    //! Starts a new page with the block, or with the headings right before it, which go with
-    //! it; a break the block had moves up to them.
+    //! A paragraph of the page's own flow that ends in a colon: it introduces the block after it.
+    bool IsLeadIn(const QTextBlock& block) const {
+        return block.isValid() && m_document.frameAt(block.position()) == m_document.rootFrame() &&
+               block.blockFormat().headingLevel() == 0 && !IsCodeLine(block) &&
+               block.text().trimmed().endsWith(QLatin1Char(':'));
+    }
+
+    //! Starts a new page with the block, or with the lead-in and headings right before it, which
+    //! go with it; a break the block had moves up to them.
     bool BreakBefore(QTextBlock block) {
         QTextBlock first = block;
+        if (IsLeadIn(first.previous()) && first.blockFormat().headingLevel() == 0)
+            first = first.previous();
         while (first.previous().isValid() && first.previous().blockFormat().headingLevel() > 0)
             first = first.previous();
         // A table's cell cannot start a page without leaving its row behind: the table does.
@@ -193,6 +248,29 @@ private:
             bottom = std::max(bottom, to);
         }
         if (top < 0 || top == bottom) return false;
+        return SplitBefore(table, row);
+    }
+
+    //! The page a table row starts on.
+    int RowPage(QTextTable& table, int row) const {
+        return BlockPages(table.cellAt(row, 0).firstCursorPosition().block()).first;
+    }
+
+    //! Neither the first row under the header nor the last row stands alone on a page: the
+    //! table starts the next page, or its last two rows go there together.
+    bool KeepRowsTogether(QTextTable& table) {
+        const int rows = table.rows();
+        if (rows < kHeaderRows + 2) return false;
+        if (RowPage(table, kHeaderRows) != RowPage(table, kHeaderRows + 1))
+            return SplitBefore(table, kHeaderRows);
+        if (RowPage(table, rows - 1) != RowPage(table, rows - 2))
+            return SplitBefore(table, rows - 2);
+        return false;
+    }
+
+    //! The rows from `row` on start the next page as a table of their own under a copy of the
+    //! header row; from the first row below the header, the whole table goes.
+    bool SplitBefore(QTextTable& table, int row) {
         if (row <= kHeaderRows) return BreakBefore(m_document.findBlock(table.firstPosition()));
 
         const int rows = table.rows();
@@ -228,6 +306,10 @@ private:
                     cell.row() >= kHeaderRows &&
                     cell.firstCursorPosition().block() == block && KeepRowWhole(*table, cell.row()))
                     return true;
+                if (cell.isValid() && cell.row() == table->rows() - 1 &&
+                    cell.column() == table->columns() - 1 &&
+                    cell.lastCursorPosition().block() == block && KeepRowsTogether(*table))
+                    return true;
                 continue;
             }
             // A code block, checked at its first line: it goes to the next page whole.
@@ -250,6 +332,15 @@ private:
                     BreakBefore(next))
                     return true;
                 continue;
+            }
+            // A lead-in, a paragraph ending in a colon, goes to the page its block starts on.
+            if (IsLeadIn(block) && lines < 12) {
+                QTextBlock next = block.next();
+                while (next.isValid() && (!next.layout() || next.layout()->lineCount() == 0))
+                    next = next.next();
+                if (next.isValid() && LinePages(next, 0).first != LinePages(block, 0).first &&
+                    BreakBefore(block))
+                    return true;
             }
             // A paragraph of the page's own flow (not a table cell) split across two pages.
             if (m_document.frameAt(block.position()) != root || lines < 2) continue;
@@ -335,6 +426,7 @@ int main(int argc, char** argv) {
     font.setPointSizeF(kBodyPointSize);
     document.setDefaultFont(font);
     document.setMarkdown(markdown);
+    KeepMenuPathsTogether(document);
     document.setMetaInformation(QTextDocument::DocumentTitle, title);
     // Tables (the Shortcuts' key lists) across the page, their cells given room.
     for (QTextFrame* frame : document.rootFrame()->childFrames()) {

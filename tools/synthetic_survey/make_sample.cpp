@@ -5,8 +5,12 @@
 // name; tools/user-sample writes the index of the user's copy with full paths. Beside them goes
 // the sample recording of the sonar channels (<name>-sonar.DAT with its folder of channel
 // files). With a second path, also writes the survey's demo log there (the shipped demo replay).
+// A chart data file that differs from the one it replaces only in its header's two times (of
+// creation and of the last save) keeps its old bytes, so making the samples again changes no
+// tracked file unless its content changed.
 #include "app/chart_data_file.h"
 #include "app/chart_index.h"
+#include "platform/archive.h"
 #include "platform/prompts.h"
 #include "sample_import.h"
 #include "sample_recording.h"
@@ -66,6 +70,74 @@ bool WriteShores(const QString& chart, QString* error) {
     return added;
 }
 
+std::vector<uint8_t> ReadBytes(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    const QByteArray bytes = file.readAll();
+    return std::vector<uint8_t>(bytes.begin(), bytes.end());
+}
+
+//! `made` with the creation and save times of `old`'s header, or empty when either is not a
+//! chart data file.
+std::vector<uint8_t> WithTimesOf(const std::vector<uint8_t>& made, const std::vector<uint8_t>& old) {
+    if (made.size() < CBvDataHeader::kSize || old.size() < CBvDataHeader::kSize) return {};
+    CBvDataHeader madeHeader;
+    CBvDataHeader oldHeader;
+    try {
+        CArchive madeIn(made.data(), CBvDataHeader::kSize);
+        CArchive oldIn(old.data(), CBvDataHeader::kSize);
+        if (!madeHeader.Serialize(madeIn) || !oldHeader.Serialize(oldIn)) return {};
+    } catch (const CArchiveException&) {
+        return {};
+    }
+    madeHeader.createTime = oldHeader.createTime;
+    madeHeader.modifyTime = oldHeader.modifyTime;
+    std::vector<uint8_t> result;
+    {
+        CArchive out(result, CArchive::store);
+        madeHeader.Serialize(out);
+        out.Close();
+    }
+    result.insert(result.end(), made.begin() + CBvDataHeader::kSize, made.end());
+    return result;
+}
+
+//! The chart data files that making the sample writes, with the bytes each had before.
+struct Previous {
+    QString path;
+    std::vector<uint8_t> bytes;
+};
+
+std::vector<Previous> ReadPrevious(const QString& chart) {
+    const QFileInfo info(chart);
+    const QDir folder = info.absoluteDir();
+    const QString base = info.completeBaseName();
+    std::vector<Previous> previous;
+    for (const QString& path : {chart, folder.filePath(base + QStringLiteral("-shore.mvd")),
+                                folder.filePath(base + QStringLiteral("-island.mvd"))})
+        previous.push_back({path, ReadBytes(path)});
+    return previous;
+}
+
+//! Puts a file's old bytes back where the new ones differ from them only in the two times.
+bool KeepUnchanged(const std::vector<Previous>& previous, QString* error) {
+    for (const Previous& before : previous) {
+        if (before.bytes.empty()) continue;
+        const std::vector<uint8_t> made = ReadBytes(before.path);
+        if (made == before.bytes || WithTimesOf(made, before.bytes) != before.bytes) continue;
+        QFile file(before.path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+            file.write(reinterpret_cast<const char*>(before.bytes.data()),
+                       static_cast<qint64>(before.bytes.size())) !=
+                static_cast<qint64>(before.bytes.size()) ||
+            !file.flush()) {
+            *error = QStringLiteral("cannot write ") + before.path;
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -86,6 +158,7 @@ int main(int argc, char** argv) {
                                   scratch.filePath(QStringLiteral("profile.ini")), &messages);
     const QString made = scratch.filePath(QStringLiteral("R00001.mvd"));
     const QString target = QString::fromLocal8Bit(argv[1]);
+    const std::vector<Previous> previous = ReadPrevious(target);
     QFile::remove(target);
     if (!QFile::copy(made, target)) {
         std::fprintf(stderr, "make_sample: no chart written (%s)\n",
@@ -93,7 +166,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::printf("%s\n", qPrintable(target));
-    if (!WriteShores(target, &error)) {
+    if (!WriteShores(target, &error) || !KeepUnchanged(previous, &error)) {
         std::fprintf(stderr, "make_sample: %s\n", qPrintable(error));
         return 1;
     }
