@@ -1080,7 +1080,7 @@ Fortfahren?</translation>
         <location filename="../../view/edit_view_commands.cpp" line="-723"/>
         <location line="+615"/>
         <location line="+110"/>
-        <location line="+92"/>
+        <location line="+93"/>
         <location filename="../../view/edit_view_input.cpp" line="-23"/>
         <location filename="../../view/view_edit_commands.cpp" line="+22"/>
         <location line="+91"/>
@@ -1164,7 +1164,7 @@ Fortfahren?</translation>
         <translation>&amp;Einfügen</translation>
     </message>
     <message>
-        <location filename="../../view/edit_view_commands.cpp" line="-719"/>
+        <location filename="../../view/edit_view_commands.cpp" line="-720"/>
         <location filename="../../view/edit_view_input.cpp" line="+17"/>
         <location filename="../../view/view_commands.cpp" line="-46"/>
         <location filename="../../view/view_context_menus.cpp" line="-60"/>
@@ -1432,7 +1432,7 @@ Fortfahren?</translation>
         <translation>Alle älteren Daten löschen?</translation>
     </message>
     <message>
-        <location line="+227"/>
+        <location line="+228"/>
         <source>Select file or index</source>
         <translation>Datei oder Kartendateiindex wählen</translation>
     </message>
@@ -1452,7 +1452,7 @@ Fortfahren?</translation>
     </message>
     <message>
         <location filename="../../app/chart_index_manager_dialog.cpp" line="-72"/>
-        <location filename="../../view/edit_view_commands.cpp" line="-653"/>
+        <location filename="../../view/edit_view_commands.cpp" line="-654"/>
         <location filename="../../view/view_commands.cpp" line="+1"/>
         <source>Chart File Index Manager</source>
         <translation>Kartendateiindex-Manager</translation>
@@ -2001,7 +2001,7 @@ Fortfahren?</translation>
         <translation>Info über Selvang Marevo</translation>
     </message>
     <message>
-        <location filename="../../app/auto_save.cpp" line="+43"/>
+        <location filename="../../app/auto_save.cpp" line="+44"/>
         <source>Select Chart File Index</source>
         <translation>Kartendateiindex wählen</translation>
     </message>
@@ -2010,6 +2010,11 @@ Fortfahren?</translation>
         <location filename="../../app/view_chart_index.cpp" line="-221"/>
         <source>Marevo Index (*.mvi)</source>
         <translation>Marevo-Kartendateiindex (*.mvi)</translation>
+    </message>
+    <message>
+        <location line="+20"/>
+        <source>no free file name</source>
+        <translation>kein freier Dateiname</translation>
     </message>
     <message>
         <location filename="../../app/auto_save_dialog.cpp" line="+27"/>
@@ -2135,18 +2140,18 @@ Fortfahren?</translation>
     </message>
     <message>
         <location filename="../../app/chart_document.cpp" line="+27"/>
-        <location filename="../../app/chart_index.cpp" line="+250"/>
+        <location filename="../../app/chart_index.cpp" line="+358"/>
         <location filename="../../app/chart_index_area.cpp" line="+27"/>
         <location filename="../../app/chart_index_commands.cpp" line="+111"/>
-        <location filename="../../app/chart_index_manager.cpp" line="+277"/>
-        <location filename="../../app/document_base.cpp" line="+98"/>
+        <location filename="../../app/chart_index_manager.cpp" line="+308"/>
+        <location filename="../../app/document_base.cpp" line="+116"/>
         <location filename="../../app/view_chart_index.cpp" line="+24"/>
-        <location filename="../../view/edit_view_commands.cpp" line="+649"/>
+        <location filename="../../view/edit_view_commands.cpp" line="+650"/>
         <source>Data format not supported</source>
         <translation>Datenformat wird nicht unterstützt</translation>
     </message>
     <message>
-        <location filename="../../app/chart_index_manager.cpp" line="-241"/>
+        <location filename="../../app/chart_index_manager.cpp" line="-271"/>
         <source>Marevo Chart File Index (*.mvi)</source>
         <translation>Marevo-Kartendateiindex (*.mvi)</translation>
     </message>
@@ -2176,15 +2181,35 @@ Fortfahren?</translation>
         <translation>FV-Dateiindex wählen</translation>
     </message>
     <message>
-        <location line="+33"/>
+        <location line="+35"/>
         <source>The chart file index could not be saved:<byte value="xd"/>
 %1</source>
         <translation>Der Kartendateiindex konnte nicht gespeichert werden:<byte value="xd"/>
 %1</translation>
     </message>
     <message>
-        <location line="+68"/>
-        <location filename="../../app/document_base.h" line="+100"/>
+        <location line="+15"/>
+        <source>%1 was not opened: it is not a readable chart file index. %2</source>
+        <translation>%1 wurde nicht geöffnet: Die Datei ist kein lesbarer Kartendateiindex. %2</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>%1 was not opened: it is not a readable FV file index. %2</source>
+        <translation>%1 wurde nicht geöffnet: Die Datei ist kein lesbarer FV-Dateiindex. %2</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>The chart file index shown before stays open: %1</source>
+        <translation>Der zuvor angezeigte Kartendateiindex bleibt geöffnet: %1</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>The FV file index shown before stays open: %1</source>
+        <translation>Der zuvor angezeigte FV-Dateiindex bleibt geöffnet: %1</translation>
+    </message>
+    <message>
+        <location line="+72"/>
+        <location filename="../../app/document_base.h" line="+109"/>
         <location filename="../../app/kelvor_app.cpp" line="-651"/>
         <location filename="../../app/view_chart_index.cpp" line="-24"/>
         <location line="+201"/>
@@ -2278,7 +2303,7 @@ Dies ist kein FV-Strahl. Die FV-Strahlen sind B002.SON und B003.SON.</translatio
         <translation>Bitte geben Sie eine Zahl zwischen %1 und %2 ein.</translation>
     </message>
     <message>
-        <location filename="../../app/document_base.cpp" line="-80"/>
+        <location filename="../../app/document_base.cpp" line="-96"/>
         <location filename="../../app/view_document.cpp" line="+20"/>
         <source>Main</source>
         <translation>Karte</translation>
@@ -2296,19 +2321,19 @@ Dies ist kein FV-Strahl. Die FV-Strahlen sind B002.SON und B003.SON.</translatio
     </message>
     <message>
         <location line="+23"/>
-        <location line="+87"/>
+        <location line="+106"/>
         <location line="+21"/>
         <location filename="../../app/kelvor_app.cpp" line="+517"/>
         <location line="+31"/>
         <location filename="../../app/kelvor_edit_doc.cpp" line="-5"/>
         <location filename="../../app/view_document.cpp" line="-9"/>
-        <location filename="../../view/view_layer_commands.cpp" line="+321"/>
-        <location filename="../../view/view_lifecycle.cpp" line="+267"/>
+        <location filename="../../view/view_layer_commands.cpp" line="+322"/>
+        <location filename="../../view/view_lifecycle.cpp" line="+268"/>
         <source>Untitled</source>
         <translation>Unbenannt</translation>
     </message>
     <message>
-        <location line="-100"/>
+        <location line="-119"/>
         <location line="+16"/>
         <source>Failed to open document.<byte value="xd"/>
 %1: %2</source>
@@ -2328,7 +2353,7 @@ Dies ist kein FV-Strahl. Die FV-Strahlen sind B002.SON und B003.SON.</translatio
 %1: nicht genug Speicher</translation>
     </message>
     <message>
-        <location line="+11"/>
+        <location line="+24"/>
         <source>Failed to save document.<byte value="xd"/>
 %1: %2</source>
         <translation>Das Dokument konnte nicht gespeichert werden.<byte value="xd"/>
@@ -2340,7 +2365,7 @@ Dies ist kein FV-Strahl. Die FV-Strahlen sind B002.SON und B003.SON.</translatio
         <translation>Zugriff verweigert</translation>
     </message>
     <message>
-        <location line="+26"/>
+        <location line="+32"/>
         <location filename="../../view/sonar_lab_view_commands.cpp" line="+6"/>
         <source>Save As</source>
         <translation>Speichern unter</translation>
@@ -2574,7 +2599,7 @@ Bitte verringern Sie die Auflösung oder die Größe der internen Karte.</transl
         <translation>Marevo muss neu gestartet werden, damit die geänderte Auflösung wirkt.</translation>
     </message>
     <message>
-        <location filename="../../view/view_layer_commands.cpp" line="-286"/>
+        <location filename="../../view/view_layer_commands.cpp" line="-287"/>
         <source>Your Brevanta SD card was successfully updated with new chart data.</source>
         <translation>Ihre Brevanta-SD-Karte wurde erfolgreich mit neuen Kartendaten aktualisiert.</translation>
     </message>
@@ -2628,7 +2653,7 @@ die eigene Brevanta-Karte anzeigen?</translation>
         <translation>Hintergrundkarte wechseln?</translation>
     </message>
     <message>
-        <location line="+89"/>
+        <location line="+90"/>
         <source>FV init.</source>
         <translation>FV-Start</translation>
     </message>
@@ -2798,7 +2823,7 @@ Field: %2</source>
 Feld: %2</translation>
     </message>
     <message>
-        <location filename="../../app/document_base.cpp" line="-91"/>
+        <location filename="../../app/document_base.cpp" line="-110"/>
         <source>the file ends before its data does (cut short or damaged)</source>
         <translation>die Datei endet vor ihren Daten (gekürzt oder beschädigt)</translation>
     </message>
@@ -2847,7 +2872,7 @@ Replace them?</source>
 Ersetzen?</translation>
     </message>
     <message>
-        <location filename="../../view/edit_view_commands.cpp" line="-207"/>
+        <location filename="../../view/edit_view_commands.cpp" line="-208"/>
         <location filename="../../view/view_edit_commands.cpp" line="+41"/>
         <source>Decimate (and lose) data?</source>
         <translation>Daten ausdünnen? Die entfernten Lotungen gehen verloren.</translation>
@@ -2885,6 +2910,76 @@ Bitte stellen Sie einen Bereich ein, der Lotungen enthält.</translation>
         <location filename="../../app/view_chart_index.cpp" line="+40"/>
         <source>The point was not deleted: points are deleted in edit mode, where a deletion can be undone, and edit mode cannot start while a map is being made, filtered or updated, or in the 3D view.</source>
         <translation>Die Lotung wurde nicht gelöscht: Lotungen werden im Bearbeitungsmodus gelöscht, wo sich eine Löschung rückgängig machen lässt, und der Bearbeitungsmodus kann nicht beginnen, während eine Karte erstellt, gefiltert oder aktualisiert wird, oder in der 3D-Ansicht.</translation>
+    </message>
+    <message>
+        <location filename="../../app/chart_index.cpp" line="-249"/>
+        <source>Its counts and its length do not fit the layout of a chart file index.</source>
+        <translation>Ihre Anzahlen und ihre Länge passen nicht zum Aufbau eines Kartendateiindexes.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Its counts and its length do not fit the layout of an FV file index.</source>
+        <translation>Ihre Anzahlen und ihre Länge passen nicht zum Aufbau eines FV-Dateiindexes.</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>It lists %1, which is a sonar recording, not a chart data file.</source>
+        <translation>Sie führt %1 auf, eine Sonaraufzeichnung und keine Kartendatei.</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>It lists %1, which is a chart data file, not a sonar recording.</source>
+        <translation>Sie führt %1 auf, eine Kartendatei und keine Sonaraufzeichnung.</translation>
+    </message>
+    <message>
+        <location line="+15"/>
+        <source>The file ends before the data it announces (cut short or damaged).</source>
+        <translation>Die Datei endet vor den Daten, die sie ankündigt (unvollständig oder beschädigt).</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <location line="+108"/>
+        <source>It could not be read (%1).</source>
+        <translation>Sie konnte nicht gelesen werden (%1).</translation>
+    </message>
+    <message>
+        <location line="-62"/>
+        <source>%1 was not read as a chart file index here, so it is not written over.</source>
+        <translation>%1 wurde hier nicht als Kartendateiindex gelesen und wird deshalb nicht überschrieben.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>%1 was not read as an FV file index here, so it is not written over.</source>
+        <translation>%1 wurde hier nicht als FV-Dateiindex gelesen und wird deshalb nicht überschrieben.</translation>
+    </message>
+    <message>
+        <location line="+95"/>
+        <source>%1 is not a readable chart file index. %2</source>
+        <translation>%1 ist kein lesbarer Kartendateiindex. %2</translation>
+    </message>
+    <message>
+        <location filename="../../platform/disk_stamp.cpp" line="+60"/>
+        <source>%1 has been changed on disk since it was read here, by another program or another running copy of Marevo.<byte value="xd"/>
+<byte value="xd"/>
+Overwrite it with the version shown here? Choose No to keep the version on disk; nothing is written then.</source>
+        <translation>Die Datei %1 wurde auf dem Datenträger geändert, seit sie hier gelesen wurde, von einem anderen Programm oder einer anderen laufenden Kopie von Marevo.<byte value="xd"/>
+<byte value="xd"/>
+Soll sie mit der hier gezeigten Fassung überschrieben werden? Mit „Nein“ bleibt die Fassung auf dem Datenträger erhalten, und es wird nichts geschrieben.</translation>
+    </message>
+    <message>
+        <location filename="../../view/view_timers.cpp" line="+156"/>
+        <source>Automatic save failed: no file could be made in %1 (%2).</source>
+        <translation>Das automatische Speichern ist fehlgeschlagen: In %1 konnte keine Datei angelegt werden (%2).</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>Saved automatically as %1.</source>
+        <translation>Automatisch gespeichert als %1.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Saved automatically to %1.</source>
+        <translation>Automatisch gespeichert in %1.</translation>
     </message>
 </context>
 </TS>
