@@ -123,13 +123,17 @@ QString NotAnIndex(const IndexContents& c, const CArchive& ar, bool chart) {
     return QString();
 }
 
-// Reads the whole of an open file as an index of its kind; the reason it is none, else empty.
-QString ReadWholeIndex(int fd, bool chart, IndexContents* c) {
+// Reads the whole of an open file as an index of its kind; the reason it is none, else empty
+// (and in *cause the archive's cause of a failed read, badFormat for a file of another layout).
+QString ReadWholeIndex(int fd, bool chart, IndexContents* c,
+                       CArchiveException::Cause* cause = nullptr) {
+    if (cause) *cause = CArchiveException::badFormat;
     try {
         CArchive ar(fd, CArchive::load);
         *c = ReadIndex(ar, true);
         return NotAnIndex(*c, ar, chart);
     } catch (const CArchiveException& e) {
+        if (cause) *cause = e.m_cause;
         if (e.m_cause == CArchiveException::endOfFile)
             return uilang::Text("The file ends before the data it announces (cut short or "
                                 "damaged).");
@@ -269,13 +273,14 @@ bool CDataBase::ReadWorkIndex() {
         return true;
     }
     IndexContents c;
-    const QString problem = ReadWholeIndex(file.Fd(), true, &c);
+    CArchiveException::Cause cause = CArchiveException::badFormat;
+    const QString problem = ReadWholeIndex(file.Fd(), true, &c, &cause);
     if (!problem.isEmpty()) {
         m_editPaths.clear();
         m_editExtents.RemoveAll();
         m_editCount = 0;
         m_editStamp = platform::DiskStamp();
-        throw CArchiveException(CArchiveException::badFormat,
+        throw CArchiveException(cause,
                                 uilang::Text("%1 is not a readable chart file index. %2")
                                     .arg(m_editPath, problem)
                                     .toStdString());
