@@ -123,6 +123,22 @@ QString NotAnIndex(const IndexContents& c, const CArchive& ar, bool chart) {
     return QString();
 }
 
+// What a file that is no index is instead, as the reason to show; empty when not known. A
+// chart data file is told by its header, a sonar recording by its name.
+QString OtherKindOf(const QString& path) {
+    if (HasSuffix(path, {"son", "dat", "xtf"})) return uilang::Text("It is a sonar recording.");
+    platform::FileHandle file = platform::FileHandle::OpenForReading(path);
+    if (!file.IsOpen()) return QString();
+    try {
+        CArchive ar(file.Fd(), CArchive::load);
+        CBvDataHeader header;
+        if (header.Serialize(ar) && header.HasValidRecordLayout())
+            return uilang::Text("It is a chart data file.");
+    } catch (const CArchiveException&) {
+    }
+    return QString();
+}
+
 // Reads the whole of an open file as an index of its kind; the reason it is none, else empty
 // (and in *cause the archive's cause of a failed read, badFormat for a file of another layout).
 QString ReadWholeIndex(int fd, bool chart, IndexContents* c,
@@ -248,7 +264,10 @@ QString CDataBase::OpenEditIndex(const QString& path) {
         return uilang::Text("It could not be read (%1).").arg(file.ErrorString());
     IndexContents c;
     const QString problem = ReadWholeIndex(file.Fd(), m_isChartIndex != 0, &c);
-    if (!problem.isEmpty()) return problem;
+    if (!problem.isEmpty()) {
+        const QString other = OtherKindOf(path);
+        return other.isEmpty() ? problem : other;
+    }
     m_editPath = path;
     m_editStamp = platform::DiskStamp::OfOpenFile(file.Fd(), path);
     m_editCount = static_cast<int>(c.paths.size());
@@ -274,8 +293,12 @@ bool CDataBase::ReadWorkIndex() {
     }
     IndexContents c;
     CArchiveException::Cause cause = CArchiveException::badFormat;
-    const QString problem = ReadWholeIndex(file.Fd(), true, &c, &cause);
+    QString problem = ReadWholeIndex(file.Fd(), true, &c, &cause);
     if (!problem.isEmpty()) {
+        if (const QString other = OtherKindOf(m_editPath); !other.isEmpty()) {
+            problem = other;
+            cause = CArchiveException::badFormat;
+        }
         m_editPaths.clear();
         m_editExtents.RemoveAll();
         m_editCount = 0;

@@ -2140,7 +2140,7 @@ Fortfahren?</translation>
     </message>
     <message>
         <location filename="../../app/chart_document.cpp" line="+27"/>
-        <location filename="../../app/chart_index.cpp" line="+358"/>
+        <location filename="../../app/chart_index.cpp" line="+386"/>
         <location filename="../../app/chart_index_area.cpp" line="+27"/>
         <location filename="../../app/chart_index_commands.cpp" line="+111"/>
         <location filename="../../app/chart_index_manager.cpp" line="+308"/>
@@ -2912,7 +2912,7 @@ Bitte stellen Sie einen Bereich ein, der Lotungen enthält.</translation>
         <translation>Die Lotung wurde nicht gelöscht: Lotungen werden im Bearbeitungsmodus gelöscht, wo sich eine Löschung rückgängig machen lässt, und der Bearbeitungsmodus kann nicht beginnen, während eine Karte erstellt, gefiltert oder aktualisiert wird, oder in der 3D-Ansicht.</translation>
     </message>
     <message>
-        <location filename="../../app/chart_index.cpp" line="-249"/>
+        <location filename="../../app/chart_index.cpp" line="-277"/>
         <source>Its counts and its length do not fit the layout of a chart file index.</source>
         <translation>Ihre Anzahlen und ihre Länge passen nicht zum Aufbau eines Kartendateiindexes.</translation>
     </message>
@@ -2932,7 +2932,17 @@ Bitte stellen Sie einen Bereich ein, der Lotungen enthält.</translation>
         <translation>Sie führt %1 auf, eine Kartendatei und keine Sonaraufzeichnung.</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+10"/>
+        <source>It is a sonar recording.</source>
+        <translation>Sie ist eine Sonaraufzeichnung.</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>It is a chart data file.</source>
+        <translation>Sie ist eine Kartendatei.</translation>
+    </message>
+    <message>
+        <location line="+18"/>
         <source>The file ends before the data it announces (cut short or damaged).</source>
         <translation>Die Datei endet vor den Daten, die sie ankündigt (unvollständig oder beschädigt).</translation>
     </message>
@@ -2953,7 +2963,7 @@ Bitte stellen Sie einen Bereich ein, der Lotungen enthält.</translation>
         <translation>%1 wurde hier nicht als FV-Dateiindex gelesen und wird deshalb nicht überschrieben.</translation>
     </message>
     <message>
-        <location line="+95"/>
+        <location line="+103"/>
         <source>%1 is not a readable chart file index. %2</source>
         <translation>%1 ist kein lesbarer Kartendateiindex. %2</translation>
     </message>

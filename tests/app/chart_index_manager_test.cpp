@@ -269,12 +269,12 @@ TEST_F(Manager, OpenRefusesAFileThatIsNoIndexAndKeepsTheIndexOpenBefore) {
         const char* reason;
     };
     const std::vector<Case> cases{
-        {"lake.mvd", 1, testfiles::MvdBytes(testfiles::Soundings(20)), "do not fit the layout"},
+        {"lake.mvd", 1, testfiles::MvdBytes(testfiles::Soundings(20)), "It is a chart data file."},
         {"cut.mvi", 1, truncated, "ends before the data it announces"},
         {"empty.mvi", 1, {}, "ends before the data it announces"},
         {"more.mvi", 1, trailing, "do not fit the layout"},
         {"scan.fvi", 1, IndexBytes({son}), "is a sonar recording"},
-        {"B003.SON", 0, testfiles::FileBytes(son), ""},
+        {"B003.SON", 0, testfiles::FileBytes(son), "It is a sonar recording."},
         {"charts.mvi", 0, IndexBytes({a}), "is a chart data file"},
     };
     for (const Case& c : cases) {
@@ -341,7 +341,8 @@ TEST_F(Manager, AddFileToIndexWritesNoIndexOverAFileThatIsNone) {
         ADD_FAILURE() << "a chart data file was taken for an index";
     } catch (const CArchiveException& e) {
         EXPECT_TRUE(QString::fromStdString(e.what()).contains(lake + " is not a readable chart "
-                                                                     "file index."))
+                                                                     "file index. It is a chart "
+                                                                     "data file."))
             << e.what();
     }
     EXPECT_EQ(testfiles::FileBytes(lake), before);
