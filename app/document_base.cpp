@@ -43,6 +43,7 @@ void CDocumentBase::SetPathName(const QString& path) {
 bool CDocumentBase::OnNewDocument() {
     DeleteContents();
     m_pathName.clear();
+    m_diskStamp = platform::DiskStamp();
     m_modified = false;
     SetTitle(uilang::Text("Untitled"));
     return true;
@@ -143,8 +144,13 @@ bool CDocumentBase::DoSave(const QString& path, bool replace) {
             return false;
     }
     if (fileholder::Refuse(m_fileHolder, name, Prompts())) return false;
+    // A copy saved elsewhere leaves the stamp of the document's own file as it was.
+    const platform::DiskStamp own = m_diskStamp;
     if (!OnSaveDocument(name)) return false;
-    if (replace) SetPathName(name);
+    if (replace)
+        SetPathName(name);
+    else
+        m_diskStamp = own;
     return true;
 }
 

@@ -488,3 +488,16 @@ TEST_F(Documents, AFileReplacedBehindTheDocumentIsAskedAboutAndAGoneOneWritten) 
     EXPECT_FALSE(m_doc.DoFileSave());
     EXPECT_EQ(Prompts().Messages().size(), 1u);
 }
+
+// A copy saved under another name (the document keeping its own) leaves what the document knows
+// of its own file as it was: the next save to its own file asks nothing.
+TEST_F(Documents, ACopySavedElsewhereLeavesTheOwnFilesCheckAsItWas) {
+    const QString lake = File("lake.mvd");
+    SaveNewDocument(lake, 3);
+    m_doc.SetModifiedFlag();
+    ASSERT_TRUE(m_doc.DoSave(File("copy.mvd"), false));
+    EXPECT_EQ(m_doc.GetPathName(), lake);
+    m_doc.SetModifiedFlag();
+    EXPECT_TRUE(m_doc.DoFileSave());
+    EXPECT_TRUE(Prompts().Messages().empty());
+}
