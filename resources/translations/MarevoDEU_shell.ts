@@ -2965,7 +2965,7 @@ Bitte stellen Sie einen Bereich ein, der Lotungen enthält.</translation>
     <message>
         <location line="+103"/>
         <source>%1 is not a readable chart file index. %2</source>
-        <translation>%1 ist kein lesbarer Kartendateiindex. %2</translation>
+        <translation>Die Datei %1 ist kein lesbarer Kartendateiindex. %2</translation>
     </message>
     <message>
         <location filename="../../platform/disk_stamp.cpp" line="+60"/>
