@@ -3,6 +3,7 @@
 #include "platform/prompts.h"
 #include "platform/ui_text.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 const settings::Table<CAutoSave>& CAutoSave::Table() {
@@ -46,4 +47,21 @@ bool CAutoSave::BrowseIndexFile(platform::Prompts& prompts, QString* indexFile) 
     if (QFileInfo(chosen).suffix().isEmpty()) chosen += QStringLiteral(".mvi");
     *indexFile = chosen;
     return true;
+}
+
+QString CAutoSave::MakeFreeFile(const QString& folder, const QString& stem, QString* error) {
+    const QString base = folder + QLatin1Char('/') + stem;
+    for (int n = 1; n < 10000; ++n) {
+        const QString path =
+            n == 1 ? base + QStringLiteral(".mvd") : base + QStringLiteral("_%1.mvd").arg(n);
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return path;
+        // Taken: the next number. Any other failure would fail for every name.
+        if (!QFileInfo::exists(path)) {
+            if (error) *error = file.errorString();
+            return QString();
+        }
+    }
+    if (error) *error = uilang::Text("no free file name");
+    return QString();
 }

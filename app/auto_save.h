@@ -36,4 +36,10 @@ public:
     //! Lets the user pick the chart file index; the choice (given the ".mvi" extension when it
     //! has none) replaces `indexFile`. False when cancelled.
     static bool BrowseIndexFile(platform::Prompts& prompts, QString* indexFile);
+
+    //! The automatic save's file of a document without one: the first of `folder`/`stem`.mvd,
+    //! `stem`_2.mvd, `stem`_3.mvd, ... that does not exist, made empty at once (and only when
+    //! no file has that name, so that no other writer takes it meanwhile). Empty when none
+    //! could be made; `*error` then says why.
+    static QString MakeFreeFile(const QString& folder, const QString& stem, QString* error);
 };

@@ -2,6 +2,7 @@
 
 #include "app/chart_data_file.h"
 #include "platform/archive.h"
+#include "platform/disk_stamp.h"
 #include "platform/file_handle.h"
 #include "platform/prompts.h"
 #include "platform/safe_file_writer.h"
@@ -67,12 +68,14 @@ IndexContents ReadIndex(CArchive& ar, bool withExtents) {
 
 // Writes a whole index through a temporary file that replaces the target only when complete.
 // A target that exists but may not be written is refused, as opening it for writing would be.
+// On success *stamp is the written file as it now lies on disk.
 bool WriteIndex(const QString& path, const QStringList& paths, int count,
-                const CKvrDataArray& extents) {
+                const CKvrDataArray& extents, platform::DiskStamp* stamp) {
     const QFileInfo target(path);
     if (target.exists() && !target.isWritable()) return false;
     platform::SafeFileWriter out(path);
     if (!out.Open()) return false;
+    platform::DiskStamp written;
     try {
         const int n = std::clamp(count, 0, static_cast<int>(paths.size()));
         CArchive ar(out.Fd(), CArchive::store);
@@ -82,10 +85,76 @@ bool WriteIndex(const QString& path, const QStringList& paths, int count,
         ar.WriteInt32(extents.GetSize());
         for (CKvrData e : extents) e.Serialize(ar);
         ar.Close();
+        written = platform::DiskStamp::OfOpenFile(out.Fd(), path);
     } catch (const CArchiveException&) {
         return false;
     }
-    return out.Commit();
+    if (!out.Commit()) return false;
+    *stamp = written;
+    return true;
+}
+
+bool HasSuffix(const QString& path, std::initializer_list<const char*> suffixes) {
+    const QString suffix = QFileInfo(path).suffix();
+    for (const char* s : suffixes)
+        if (suffix.compare(QLatin1String(s), Qt::CaseInsensitive) == 0) return true;
+    return false;
+}
+
+// Why the whole file read into `c` is no index of its kind, else empty: an index ends with its
+// last extent box, holds one box per path, and a chart file index lists no sonar recordings
+// while an FV file index lists no chart data files.
+QString NotAnIndex(const IndexContents& c, const CArchive& ar, bool chart) {
+    if (ar.BytesLeft() != 0 || c.extents.GetSize() != c.paths.size())
+        return chart ? uilang::Text("Its counts and its length do not fit the layout of a chart "
+                                    "file index.")
+                     : uilang::Text("Its counts and its length do not fit the layout of an FV "
+                                    "file index.");
+    for (const QString& path : c.paths) {
+        if (chart && HasSuffix(path, {"son", "xtf"}))
+            return uilang::Text("It lists %1, which is a sonar recording, not a chart data "
+                                "file.")
+                .arg(path);
+        if (!chart && HasSuffix(path, {"mvd"}))
+            return uilang::Text("It lists %1, which is a chart data file, not a sonar "
+                                "recording.")
+                .arg(path);
+    }
+    return QString();
+}
+
+// What a file that is no index is instead, as the reason to show; empty when not known. A
+// chart data file is told by its header, a sonar recording by its name.
+QString OtherKindOf(const QString& path) {
+    if (HasSuffix(path, {"son", "dat", "xtf"})) return uilang::Text("It is a sonar recording.");
+    platform::FileHandle file = platform::FileHandle::OpenForReading(path);
+    if (!file.IsOpen()) return QString();
+    try {
+        CArchive ar(file.Fd(), CArchive::load);
+        CBvDataHeader header;
+        if (header.Serialize(ar) && header.HasValidRecordLayout())
+            return uilang::Text("It is a chart data file.");
+    } catch (const CArchiveException&) {
+    }
+    return QString();
+}
+
+// Reads the whole of an open file as an index of its kind; the reason it is none, else empty
+// (and in *cause the archive's cause of a failed read, badFormat for a file of another layout).
+QString ReadWholeIndex(int fd, bool chart, IndexContents* c,
+                       CArchiveException::Cause* cause = nullptr) {
+    if (cause) *cause = CArchiveException::badFormat;
+    try {
+        CArchive ar(fd, CArchive::load);
+        *c = ReadIndex(ar, true);
+        return NotAnIndex(*c, ar, chart);
+    } catch (const CArchiveException& e) {
+        if (cause) *cause = e.m_cause;
+        if (e.m_cause == CArchiveException::endOfFile)
+            return uilang::Text("The file ends before the data it announces (cut short or "
+                                "damaged).");
+        return uilang::Text("It could not be read (%1).").arg(QString::fromStdString(e.what()));
+    }
 }
 
 // Whether the system names a reason for a failed open, so that the index counts as a new one.
@@ -125,12 +194,43 @@ platform::Prompts& CDataBase::Prompts() const {
 
 // ---- Edited index ----
 
+QString CDataBase::WriteRefusal(const QString& path, const platform::DiskStamp& stamp) const {
+    if (const QString window = fileholder::Ask(m_fileHolder, path); !window.isEmpty())
+        return fileholder::SaveRefusal(path, window);
+    // Only a file read as an index (or one the user chose to replace by New) is written over.
+    if (!stamp.IsOf(path) && QFileInfo::exists(path))
+        return (m_isChartIndex ? uilang::Text("%1 was not read as a chart file index here, so it "
+                                              "is not written over.")
+                               : uilang::Text("%1 was not read as an FV file index here, so it "
+                                              "is not written over."))
+            .arg(path);
+    return QString();
+}
+
+CDataBase::WriteResult CDataBase::WriteChecked(const QString& path, const QStringList& paths,
+                                               int count, const CKvrDataArray& extents,
+                                               platform::DiskStamp* stamp) {
+    if (const QString refusal = WriteRefusal(path, *stamp); !refusal.isEmpty()) {
+        Prompts().MessageBox(refusal, QStringLiteral("Marevo"), // notr
+                             platform::MB_OK | platform::MB_ICONEXCLAMATION);
+        return WriteResult::Refused;
+    }
+    if (!platform::ConfirmWriteBack(Prompts(), *stamp, path)) return WriteResult::Declined;
+    return WriteIndex(path, paths, count, extents, stamp) ? WriteResult::Written
+                                                          : WriteResult::Failed;
+}
+
 bool CDataBase::SaveIndex() {
-    return WriteIndex(m_editPath, m_fileList, m_editCount, m_editExtents);
+    return SaveEditIndex() == WriteResult::Written;
+}
+
+CDataBase::WriteResult CDataBase::SaveEditIndex() {
+    return WriteChecked(m_editPath, m_fileList, m_editCount, m_editExtents, &m_editStamp);
 }
 
 bool CDataBase::WriteIndexFile() {
-    return WriteIndex(m_editPath, m_editPaths, m_editCount, m_editExtents);
+    return WriteChecked(m_editPath, m_editPaths, m_editCount, m_editExtents, &m_editStamp) ==
+           WriteResult::Written;
 }
 
 bool CDataBase::LoadIndex() {
@@ -145,8 +245,10 @@ bool CDataBase::LoadIndex() {
         m_editCount = 0;
         m_listWidth = 0;
         m_editExtents.RemoveAll();
+        m_editStamp = platform::DiskStamp(); // not read: never written over
         throw;
     }
+    m_editStamp = platform::DiskStamp::OfOpenFile(file.Fd(), m_editPath);
     m_editCount = static_cast<int>(c.paths.size());
     m_listWidth = 0;
     for (const QString& path : std::as_const(c.paths))
@@ -156,6 +258,27 @@ bool CDataBase::LoadIndex() {
     return true;
 }
 
+QString CDataBase::OpenEditIndex(const QString& path) {
+    platform::FileHandle file = platform::FileHandle::OpenForReading(path);
+    if (!file.IsOpen())
+        return uilang::Text("It could not be read (%1).").arg(file.ErrorString());
+    IndexContents c;
+    const QString problem = ReadWholeIndex(file.Fd(), m_isChartIndex != 0, &c);
+    if (!problem.isEmpty()) {
+        const QString other = OtherKindOf(path);
+        return other.isEmpty() ? problem : other;
+    }
+    m_editPath = path;
+    m_editStamp = platform::DiskStamp::OfOpenFile(file.Fd(), path);
+    m_editCount = static_cast<int>(c.paths.size());
+    m_listWidth = 0;
+    for (const QString& p : std::as_const(c.paths))
+        m_listWidth = std::max(m_listWidth, TextWidth(p) + 10);
+    m_fileList = std::move(c.paths);
+    m_editExtents = std::move(c.extents);
+    return QString();
+}
+
 bool CDataBase::ReadWorkIndex() {
     platform::FileHandle file = platform::FileHandle::OpenForReading(m_editPath);
     if (!file.IsOpen()) {
@@ -163,18 +286,29 @@ bool CDataBase::ReadWorkIndex() {
         m_editPaths.clear();
         m_editExtents.RemoveAll();
         m_editCount = 0;
+        // A missing index is made new; one that exists but could not be read is not written.
+        m_editStamp = file.ErrorNumber() == ENOENT ? platform::DiskStamp::Of(m_editPath)
+                                                   : platform::DiskStamp();
         return true;
     }
     IndexContents c;
-    try {
-        CArchive ar(file.Fd(), CArchive::load);
-        c = ReadIndex(ar, true);
-    } catch (const CArchiveException&) {
+    CArchiveException::Cause cause = CArchiveException::badFormat;
+    QString problem = ReadWholeIndex(file.Fd(), true, &c, &cause);
+    if (!problem.isEmpty()) {
+        if (const QString other = OtherKindOf(m_editPath); !other.isEmpty()) {
+            problem = other;
+            cause = CArchiveException::badFormat;
+        }
         m_editPaths.clear();
         m_editExtents.RemoveAll();
         m_editCount = 0;
-        throw;
+        m_editStamp = platform::DiskStamp();
+        throw CArchiveException(cause,
+                                uilang::Text("%1 is not a readable chart file index. %2")
+                                    .arg(m_editPath, problem)
+                                    .toStdString());
     }
+    m_editStamp = platform::DiskStamp::OfOpenFile(file.Fd(), m_editPath);
     m_editCount = static_cast<int>(c.paths.size());
     m_editPaths = std::move(c.paths);
     m_editExtents = std::move(c.extents);
@@ -185,6 +319,7 @@ bool CDataBase::ReadWorkIndex() {
 
 void CDataBase::ClearActive() {
     const auto lock = LockActive();
+    m_activeStamp = platform::DiskStamp();
     m_activeCount = 0;
     m_activePaths.clear();
     m_activeExtents.RemoveAll();
@@ -205,6 +340,7 @@ bool CDataBase::ReadIndexFile() {
         throw;
     }
     const auto lock = LockActive();
+    m_activeStamp = platform::DiskStamp::OfOpenFile(file.Fd(), m_activePath);
     m_activeCount = static_cast<int>(c.paths.size());
     m_activePaths = std::move(c.paths);
     m_activeExtents = std::move(c.extents);
@@ -212,8 +348,8 @@ bool CDataBase::ReadIndexFile() {
 }
 
 bool CDataBase::WriteActiveIndexFile() {
-    return WriteIndex(m_activePath, m_activePaths, static_cast<int>(m_activePaths.size()),
-                      m_activeExtents);
+    return WriteChecked(m_activePath, m_activePaths, static_cast<int>(m_activePaths.size()),
+                        m_activeExtents, &m_activeStamp) == WriteResult::Written;
 }
 
 bool CDataBase::RemoveFromActiveIndex(const QString& dataPath) {

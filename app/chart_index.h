@@ -21,9 +21,11 @@
 #pragma once
 
 #include "app/cfi_file_info.h"
+#include "app/file_holder.h"
 #include "app/records.h"
 #include "layers/area_sources.h"
 #include "layers/social_tiles.h"
+#include "platform/disk_stamp.h"
 #include "platform/types.h"
 
 #include <QString>
@@ -57,14 +59,21 @@ public:
 
     //! Where "Data format not supported" is shown; null uses platform::Prompts::Default().
     void SetPrompts(platform::Prompts* prompts) { m_prompts = prompts; }
+    //! Which window holds a file: an index is never written over a file a window holds.
+    void SetFileHolder(fileholder::Query holder) { m_fileHolder = std::move(holder); }
     //! The chart card's shoreline source (the application's chart-card layer); null = none.
     void SetCardShorelines(CardShorelineSource* source) { m_cardShorelines = source; }
     //! Where community soundings come from; null = the own community tile store.
     void SetCommunitySource(CommunitySoundingSource* source) { m_community = source; }
 
     // --- Edited index ----------------------------------------------------------------------
+    // Every write of an index file is checked first: it goes only to a file read here as an
+    // index (its stamp taken then), to a missing file, or to one the user chose to replace by
+    // New; never to a file a window holds (both refused with a message); and a file changed on
+    // disk since it was read is asked about (platform::ConfirmWriteBack), No writing nothing.
     //! Writes m_editPath from the first m_editCount lines of m_fileList and m_editExtents.
-    //! FALSE (the old file kept) when the file cannot be written completely.
+    //! FALSE (the old file kept) when the file cannot be written completely, or the write was
+    //! refused or declined (see above).
     bool SaveIndex();
     //! Reads m_editPath into m_fileList, m_editCount, m_listWidth and m_editExtents. FALSE when
     //! the file cannot be opened (the list then unchanged). A damaged file raises the archive's
@@ -74,8 +83,14 @@ public:
     bool WriteIndexFile();
     //! Reads m_editPath into m_editPaths, m_editCount and m_editExtents. A file the system
     //! names a reason for not opening (missing, bad path, access denied, ...) counts as a new
-    //! empty index: the state is emptied and TRUE returned. FALSE for a failure without reason.
+    //! empty index: the state is emptied and TRUE returned (a file that exists stays unwritten).
+    //! FALSE for a failure without reason. A file that is no whole chart file index (damaged,
+    //! cut short, another kind of file) raises CArchiveException naming it and why.
     bool ReadWorkIndex();
+    //! Reads `path` whole as an index of the manager's kind and, only when it is one, makes it
+    //! the edited index (m_editPath, the list, the boxes). Else the reason it is none (a whole
+    //! sentence), the edited index as it was.
+    QString OpenEditIndex(const QString& path);
 
     // --- Active index ----------------------------------------------------------------------
     //! Reads m_activePath into the active state. FALSE when it cannot be opened; the active
@@ -197,6 +212,16 @@ public:
     CSocialTiles m_socialTiles;    //!< community tile store
 
 private:
+    enum class WriteResult { Written, Failed, Refused, Declined };
+    //! Why `path` may not be written as an index with the stamp `stamp`, else empty.
+    QString WriteRefusal(const QString& path, const platform::DiskStamp& stamp) const;
+    //! The checked write of an index (see SaveIndex); `stamp` is the file's as read, and the
+    //! written file's after a write.
+    WriteResult WriteChecked(const QString& path, const QStringList& paths, int count,
+                             const CKvrDataArray& extents, platform::DiskStamp* stamp);
+    WriteResult SaveEditIndex();
+    //! The manager could not open `path` as its index: says so with the reason.
+    void ReportNotOpened(const QString& path, const QString& reason, bool keptOpen);
     //! True when the manager shows an index to add files to; else says so.
     bool IndexOpenToAddTo();
     struct AreaQuery;
@@ -216,6 +241,9 @@ private:
 
     platform::Prompts* m_prompts = nullptr;
     platform::Profile* m_profile = nullptr;
+    fileholder::Query m_fileHolder;
+    platform::DiskStamp m_editStamp;   //!< m_editPath as read (or written) here
+    platform::DiskStamp m_activeStamp; //!< m_activePath as read (or written) here
     std::function<void(bool)> m_waitHook;
     CardShorelineSource* m_cardShorelines = nullptr;
     CommunitySoundingSource* m_community = nullptr;

@@ -11,6 +11,7 @@
 #include "platform/prompts.h"
 #include "platform/ui_text.h"
 
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QGuiApplication>
 
@@ -69,27 +70,48 @@ void CDataBase::ClearEditList() {
 }
 
 bool CDataBase::SaveIndexOrReload() {
-    if (SaveIndex()) return true;
-    Prompts().MessageBox(
-        uilang::Text("The chart file index could not be saved:\r\n%1").arg(m_editPath));
-    // Show what the file holds, not the change that did not reach it.
-    try {
-        if (!LoadIndex()) ClearEditList();
-    } catch (const CArchiveException&) {
-        ClearEditList();
+    const WriteResult result = SaveEditIndex();
+    if (result == WriteResult::Written) return true;
+    if (result == WriteResult::Failed)
+        Prompts().MessageBox(
+            uilang::Text("The chart file index could not be saved:\r\n%1").arg(m_editPath));
+    // Show what the file holds, not the change that did not reach it (after a No to writing
+    // over a changed file: the other version).
+    if (result != WriteResult::Refused) {
+        try {
+            if (!LoadIndex()) ClearEditList();
+        } catch (const CArchiveException&) {
+            ClearEditList();
+        }
     }
     return false;
 }
 
+void CDataBase::ReportNotOpened(const QString& path, const QString& reason, bool keptOpen) {
+    QString text = m_isChartIndex
+                       ? uilang::Text("%1 was not opened: it is not a readable chart file "
+                                      "index. %2")
+                             .arg(path, reason)
+                       : uilang::Text("%1 was not opened: it is not a readable FV file index. %2")
+                             .arg(path, reason);
+    if (keptOpen)
+        text += QStringLiteral("\r\n") +
+                (m_isChartIndex
+                     ? uilang::Text("The chart file index shown before stays open: %1")
+                     : uilang::Text("The FV file index shown before stays open: %1"))
+                    .arg(m_editPath);
+    Prompts().MessageBox(text, QStringLiteral("Marevo"), // notr
+                         platform::MB_OK | platform::MB_ICONEXCLAMATION);
+}
+
 void CDataBase::InitManager() {
     ClearEditList();
-    if (m_openActive) {
-        m_editPath = m_activePath;
-        try {
-            LoadIndex();
-        } catch (const CArchiveException&) {}
-    } else {
-        m_editPath.clear();
+    m_editStamp = platform::DiskStamp();
+    m_editPath.clear();
+    if (m_openActive && !m_activePath.isEmpty()) {
+        // A damaged active index is named and not opened: nothing would be written over it.
+        if (const QString problem = OpenEditIndex(m_activePath); !problem.isEmpty())
+            ReportNotOpened(m_activePath, problem, false);
     }
 }
 
@@ -97,9 +119,15 @@ void CDataBase::OnNewIndex() {
     const IndexKind k = KindOf(m_isChartIndex);
     QString path;
     int type = 1;
-    if (!Prompts().SaveFileOfType(&path, &type, k.newTitle, {k.filter}, k.initial)) return;
+    const auto refuse = [this](const QString& chosen) {
+        return fileholder::Refusal(m_fileHolder, chosen);
+    };
+    if (!Prompts().SaveFileOfType(&path, &type, k.newTitle, {k.filter}, k.initial, refuse))
+        return;
     m_editPath = path;
     ClearEditList();
+    // The chooser asked before a file there is replaced: it is replaced as it is now.
+    m_editStamp = platform::DiskStamp::Of(path);
     SaveIndexOrReload();
 }
 
@@ -107,21 +135,24 @@ void CDataBase::OnOpenIndex() {
     const IndexKind k = KindOf(m_isChartIndex);
     QString path;
     if (!Prompts().OpenFile(&path, k.openTitle, k.filter, k.initial)) return;
-    m_editPath = path;
-    try {
-        LoadIndex();
-    } catch (const CArchiveException&) {
-        // A damaged index opens empty.
-    }
+    if (const QString problem = OpenEditIndex(path); !problem.isEmpty())
+        ReportNotOpened(path, problem, !m_editPath.isEmpty());
 }
 
 void CDataBase::OnOpenDefault() {
     platform::Profile& profile = m_profile ? *m_profile : platform::Profile::App();
-    m_editPath = profile.GetProfileString(kSection, QStringLiteral("AAddDBPathFile"), QString());
-    if (m_editPath.size() <= 3) return;
-    try {
-        LoadIndex();
-    } catch (const CArchiveException&) {}
+    const QString path =
+        profile.GetProfileString(kSection, QStringLiteral("AAddDBPathFile"), QString());
+    if (path.size() <= 3) return;
+    if (!QFileInfo::exists(path)) {
+        // Not made yet: it opens as a new empty index, written by the first file added.
+        m_editPath = path;
+        ClearEditList();
+        m_editStamp = platform::DiskStamp::Of(path);
+        return;
+    }
+    if (const QString problem = OpenEditIndex(path); !problem.isEmpty())
+        ReportNotOpened(path, problem, !m_editPath.isEmpty());
 }
 
 bool CDataBase::IndexOpenToAddTo() {

@@ -2,10 +2,12 @@
 
 #include "app/file_holder.h"
 #include "platform/archive.h"
+#include "platform/disk_stamp.h"
 #include "platform/file_handle.h"
 #include "platform/folders.h"
 #include "platform/prompts.h"
 #include "platform/safe_file_writer.h"
+#include "platform/same_file.h"
 #include "platform/ui_text.h"
 
 #include <QFileInfo>
@@ -41,6 +43,7 @@ void CDocumentBase::SetPathName(const QString& path) {
 bool CDocumentBase::OnNewDocument() {
     DeleteContents();
     m_pathName.clear();
+    m_diskStamp = platform::DiskStamp();
     m_modified = false;
     SetTitle(uilang::Text("Untitled"));
     return true;
@@ -76,8 +79,21 @@ bool CDocumentBase::OnOpenDocument(const QString& path) {
             QStringLiteral("Marevo"), platform::MB_OK | platform::MB_ICONEXCLAMATION); // notr
         return false;
     }
+    m_diskStamp = platform::DiskStamp::OfOpenFile(file.Fd(), path);
     SetPathName(path);
     m_modified = false;
+    return true;
+}
+
+bool CDocumentBase::MayWriteBack(const QString& path) {
+    if (m_diskStamp.IsOf(path)) return platform::ConfirmWriteBack(Prompts(), m_diskStamp, path);
+    // The document's own path, but a file there it never read or wrote: it is someone else's.
+    if (!m_pathName.isEmpty() && platform::SameFile(path, m_pathName) &&
+        QFileInfo::exists(path))
+        return Prompts().MessageBox(platform::ChangedOnDiskQuestion(path),
+                                    QStringLiteral("Marevo"), // notr
+                                    platform::MB_YESNO | platform::MB_ICONWARNING) ==
+               platform::IDYES;
     return true;
 }
 
@@ -91,16 +107,22 @@ bool CDocumentBase::OnSaveDocument(const QString& path) {
     // Opening an existing file for writing would be refused; the replacing rename is not.
     const QFileInfo target(path);
     if (target.exists() && !target.isWritable()) return fail(uilang::Text("Access denied"));
+    // No: the other version stays, and the document stays modified.
+    if (!MayWriteBack(path)) return false;
     platform::SafeFileWriter out(path);
     if (!out.Open()) return fail(out.ErrorString());
+    platform::DiskStamp written;
     try {
         CArchive ar(out.Fd(), CArchive::store);
         if (!Serialize(ar)) return fail(uilang::Text("Data format not supported"));
         ar.Close();
+        // The rename keeps the file's identity and time: the stamp of what is now on disk.
+        written = platform::DiskStamp::OfOpenFile(out.Fd(), path);
     } catch (const CArchiveException& e) {
         return fail(QString::fromStdString(e.what()));
     }
     if (!out.Commit()) return fail(out.ErrorString());
+    m_diskStamp = written;
     m_modified = false;
     return true;
 }
@@ -122,8 +144,13 @@ bool CDocumentBase::DoSave(const QString& path, bool replace) {
             return false;
     }
     if (fileholder::Refuse(m_fileHolder, name, Prompts())) return false;
+    // A copy saved elsewhere leaves the stamp of the document's own file as it was.
+    const platform::DiskStamp own = m_diskStamp;
     if (!OnSaveDocument(name)) return false;
-    if (replace) SetPathName(name);
+    if (replace)
+        SetPathName(name);
+    else
+        m_diskStamp = own;
     return true;
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "app/file_holder.h"
+#include "platform/disk_stamp.h"
 #include "platform/ui_text.h"
 
 #include <QString>
@@ -68,7 +69,10 @@ public:
     virtual bool OnOpenDocument(const QString& path);
     //! Writes the document to path through a temporary file beside it that replaces the target
     //! only when complete; clears the modified flag on success. Failure shows a message and
-    //! leaves the target as it was.
+    //! leaves the target as it was. Written back to the file the document was read from (or
+    //! last wrote), a file changed on disk since then is first asked about (ConfirmWriteBack):
+    //! No writes nothing and fails without a further message. An existing file of the
+    //! document's own path that it never read or wrote counts as changed.
     virtual bool OnSaveDocument(const QString& path);
     //! Saves to path (empty: asks for a name); with replace the document takes the new path.
     bool DoSave(const QString& path, bool replace = true);
@@ -92,6 +96,11 @@ public:
     void SetFileHolder(fileholder::Query holder) { m_fileHolder = std::move(holder); }
     //! Which other window holds a file (see SetFileHolder), for the document's own writers.
     const fileholder::Query& FileHolder() const { return m_fileHolder; }
+    //! The file as the document last read or wrote it (see OnSaveDocument).
+    const platform::DiskStamp& DiskStamp() const { return m_diskStamp; }
+    //! Takes the stamp of `path` as it is now: a document that makes a file of its own (a free
+    //! name it reserved) before it saves there.
+    void StampFile(const QString& path) { m_diskStamp = platform::DiskStamp::Of(path); }
 
 protected:
     //! The injected prompts, else platform::Prompts::Default().
@@ -111,7 +120,12 @@ private:
     //! folder, numbered on when that name is taken.
     static QString UntitledProposal();
 
+    //! Whether a save to `path` may go ahead as far as the file on disk goes (see
+    //! OnSaveDocument).
+    bool MayWriteBack(const QString& path);
+
     fileholder::Query m_fileHolder;
+    platform::DiskStamp m_diskStamp;
     std::function<void(const QString&)> m_titleWatcher;
     QString m_pathBeingOpened;
     QString m_title;

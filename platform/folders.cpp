@@ -25,6 +25,7 @@ constexpr int kMaxTreeCreates = 10; //!< create calls, failed or not, before giv
 struct Overrides {
     std::mutex lock;
     QString dataFolder;
+    QString cacheFolder;
     QString programFolder;
 };
 
@@ -77,6 +78,25 @@ QString DataFolder() {
 void SetDataFolder(const QString& path) {
     std::lock_guard guard(State().lock);
     State().dataFolder = path;
+}
+
+QString CacheFolder() {
+    QString folder;
+    {
+        std::lock_guard guard(State().lock);
+        folder = State().cacheFolder;
+    }
+    if (folder.isEmpty())
+        folder = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
+                 QStringLiteral("/Marevo/");
+    folder = WithSlash(folder);
+    QDir().mkpath(folder); // a failure shows when the file is written
+    return folder;
+}
+
+void SetCacheFolder(const QString& path) {
+    std::lock_guard guard(State().lock);
+    State().cacheFolder = path;
 }
 
 QString ProgramFolder() {

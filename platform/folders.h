@@ -1,5 +1,6 @@
-// Where the program's files live: the per-user data folder (".../Marevo/UserData/") and the
-// program folder (the executable's folder, with the shipped "data/" beside it).
+// Where the program's files live: the per-user data folder (".../Marevo/UserData/"), the cache
+// folder of its working files and the program folder (the executable's folder, with the shipped
+// "data/" beside it).
 #pragma once
 
 #include <QString>
@@ -10,6 +11,13 @@ namespace platform {
 QString DataFolder();
 //! Points the data folder elsewhere (tests); an empty path restores the default.
 void SetDataFolder(const QString& path);
+
+//! The program's cache folder for its working files (XDG cache + "Marevo/", such as
+//! "~/.cache/Marevo/"), ending in a slash; created when missing. Nothing the user keeps lives
+//! there, and nothing there lies among the user's charts.
+QString CacheFolder();
+//! Points the cache folder elsewhere (tests); an empty path restores the default.
+void SetCacheFolder(const QString& path);
 
 //! The folder of the executable, ending in a slash.
 QString ProgramFolder();

@@ -840,6 +840,7 @@ void CKelvorPCEditView::OnChartIndexManager() {
     m_chartIndex.m_isChartIndex = 1;
     m_chartIndex.SetProfile(&m_services.GetProfile());
     m_chartIndex.SetPrompts(&m_services.GetPrompts());
+    m_chartIndex.SetFileHolder(m_context.m_windowHolding);
     if (ViewDialogs* dialogs = viewdialogs::DialogsFor(m_services))
         dialogs->ManageChartIndex(m_chartIndex);
 }

@@ -253,7 +253,8 @@ void CKelvorPCView::OnLaunchGoogleEarth() {
         second.lat = m_bkgViewArea.lat; // north-east
         second.lon = m_bkgViewArea.aux1;
     }
-    const QString path = platform::DataFolder() + QStringLiteral("launch.kml");
+    // A working file: in the program's cache folder, not among the user's charts.
+    const QString path = platform::CacheFolder() + QStringLiteral("launch.kml");
     QString error;
     if (!launchkml::Write(path, first, second, &error)) {
         m_services.GetPrompts().MessageBox(error);
@@ -388,6 +389,8 @@ void CKelvorPCView::OnFvIndexManager() {
     const bool shift = m_services.GetKeyState(VK_SHIFT) < 0 || m_genSet.TakeShiftLatch();
     if (!shift) {
         const bool ctrl = m_services.GetKeyState(VK_CONTROL) < 0;
+        // No index is written over a file a window holds (a recording open in the sonar lab).
+        ss.ScanIndex().SetFileHolder(m_context.m_windowHolding);
         if (ViewDialogs* dialogs = viewdialogs::DialogsFor(m_services))
             dialogs->ManageScanIndex(ss, ctrl && ss.m_scanIndexActive);
         if (ss.m_scanIndexActive) OnRedrawFvIndex(); // the index may have changed

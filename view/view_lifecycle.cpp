@@ -71,6 +71,7 @@ CKelvorPCView::CKelvorPCView(ViewServices& services, ViewContext& context)
     ViewContext& app = m_context;
     platform::Profile& profile = m_services.GetProfile();
     m_chartIndex.SetPrompts(&m_services.GetPrompts());
+    m_chartIndex.SetFileHolder(app.m_windowHolding); // no index is written over a window's file
     m_tideCorr.Attach(m_services.GetPrompts(), m_services.GetClock(), profile);
     m_chartIndex.SetCardShorelines(&app.m_chartLayer);
     {

@@ -2,6 +2,7 @@
 // through ViewServices::SetTimer by the code that needs them (the live handlers, the mouse, the
 // map worker's start, painting); a one-shot timer kills itself in its action, and a debounced
 // one is restarted by every trigger.
+#include "app/auto_save.h"
 #include "app/view_document.h"
 #include "engine/grid_level.h"
 #include "engine/map_job.h"
@@ -132,6 +133,7 @@ void AutoSave(CKelvorPCView& v) {
     if (doc && (doc->SaveQuestionOpen() || v.DocumentWritesHeld())) return;
     if (doc && doc->IsModified()) {
         QString path = doc->GetPathName();
+        bool named = false;
         if (path.isEmpty()) {
             if (settings.m_asDirectory.isEmpty())
                 settings.m_asDirectory = v.Context().DataFolder() + QStringLiteral("MarevoData");
@@ -140,13 +142,34 @@ void AutoSave(CKelvorPCView& v) {
             const std::time_t now = static_cast<std::time_t>(v.Services().GetClock().Now());
             std::tm local{};
             localtime_r(&now, &local);
-            path = settings.m_asDirectory + QLatin1Char('/') + settings.m_asFilename +
-                   QString::asprintf("%04d%02d%02d_%02d%02d%02d.mvd", local.tm_year + 1900,
-                                     local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
-                                     local.tm_sec);
+            const QString stem =
+                settings.m_asFilename +
+                QString::asprintf("%04d%02d%02d_%02d%02d%02d", local.tm_year + 1900,
+                                  local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
+                                  local.tm_sec);
+            // Never over an existing file: the first free name, made at once so that it stays
+            // free until the save below fills it.
+            QString error;
+            path = CAutoSave::MakeFreeFile(settings.m_asDirectory, stem, &error);
+            if (path.isEmpty()) {
+                v.Services().SetStatusPaneText(
+                    0, uilang::Text("Automatic save failed: no file could be made in %1 (%2).")
+                           .arg(settings.m_asDirectory, error));
+                v.Services().SetTimer(11, 300000);
+                return;
+            }
             doc->SetPathName(path);
+            doc->StampFile(path);
+            named = true;
         }
-        doc->OnSaveDocument(path); // a failure is reported by the document
+        // A failure is reported by the document.
+        if (doc->OnSaveDocument(path)) {
+            v.Services().SetStatusPaneText(
+                0, named ? uilang::Text("Saved automatically as %1.").arg(path)
+                         : uilang::Text("Saved automatically to %1.").arg(path));
+        } else if (named && doc->DiskStamp().Unchanged()) {
+            QFile::remove(path); // the empty file made above, nobody else's
+        }
     }
     v.Services().SetTimer(11, 300000);
 }

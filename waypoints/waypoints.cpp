@@ -12,6 +12,8 @@
 #include "platform/ui_text.h"
 #include "waypoints/parse_double.h"
 
+#include <QFileInfo>
+
 #include <algorithm>
 #include <cerrno>
 #include <climits>
@@ -151,6 +153,32 @@ void CWaypoints::Initialize(platform::Profile& profile) {
     LoadFile();
 }
 
+bool CWaypoints::ReadStoreLines(QStringList* lines, QString* error,
+                                platform::DiskStamp* stamp) const {
+    platform::FileHandle file = platform::FileHandle::OpenForReading(m_storePath);
+    if (!file.IsOpen()) {
+        *error = file.ErrorString();
+        return false;
+    }
+    try {
+        CArchive ar(file.Fd(), CArchive::load);
+        ArchiveLine(QString(), ar); // the header line, not examined
+        for (;;) {
+            QString line = ArchiveLine(QString(), ar);
+            if (line == kEndLine) break;
+            lines->append(std::move(line));
+        }
+    } catch (const CArchiveException& e) {
+        // A file that ends early ends the list; a partial last line is dropped.
+        if (!WaypointsIsEndOfFile(e)) {
+            *error = QString::fromLocal8Bit(e.what());
+            return false;
+        }
+    }
+    *stamp = platform::DiskStamp::OfOpenFile(file.Fd(), m_storePath);
+    return true;
+}
+
 void CWaypoints::LoadFile() {
     m_lines.clear();
     m_positions.RemoveAll();
@@ -158,37 +186,26 @@ void CWaypoints::LoadFile() {
     m_visibleCount = 0;
     m_pickedIndex = -1;
     m_storeUnreadable = false;
+    m_storeBase.clear();
+    m_storeStamp = platform::DiskStamp();
 
     QString error;
-    platform::FileHandle file = platform::FileHandle::OpenForReading(m_storePath);
-    if (!file.IsOpen()) {
-        if (file.ErrorNumber() == ENOENT) {
-            m_lines << QStringLiteral("DemoWpt1, 57.920333, 11.162333, 0.0, 0, 3, 0")
-                    << QStringLiteral("DemoWpt2, 57.825363, 11.624220, 0.0, 0, 3, 0");
-            for (const QString& line : m_lines) m_positions.Add(ParseLine(line));
-            SaveFile();
-            return;
-        }
-        error = file.ErrorString();
-    } else {
-        QStringList lines;
-        try {
-            CArchive ar(file.Fd(), CArchive::load);
-            ArchiveLine(QString(), ar); // the header line, not examined
-            for (;;) {
-                QString line = ArchiveLine(QString(), ar);
-                if (line == kEndLine) break;
-                lines.append(std::move(line));
-            }
-        } catch (const CArchiveException& e) {
-            // A file that ends early ends the list; a partial last line is dropped.
-            if (!WaypointsIsEndOfFile(e)) error = QString::fromLocal8Bit(e.what());
-        }
-        if (error.isEmpty()) {
-            m_lines = std::move(lines);
-            for (const QString& line : m_lines) m_positions.Add(ParseLine(line));
-            return;
-        }
+    QStringList lines;
+    platform::DiskStamp stamp;
+    if (ReadStoreLines(&lines, &error, &stamp)) {
+        m_lines = lines;
+        m_storeBase = std::move(lines);
+        m_storeStamp = stamp;
+        for (const QString& line : std::as_const(m_lines)) m_positions.Add(ParseLine(line));
+        return;
+    }
+    if (!QFileInfo::exists(m_storePath) && !QFileInfo(m_storePath).isSymLink()) {
+        m_lines << QStringLiteral("DemoWpt1, 57.920333, 11.162333, 0.0, 0, 3, 0")
+                << QStringLiteral("DemoWpt2, 57.825363, 11.624220, 0.0, 0, 3, 0");
+        for (const QString& line : std::as_const(m_lines)) m_positions.Add(ParseLine(line));
+        m_storeStamp = platform::DiskStamp::Of(m_storePath); // missing
+        SaveFile();
+        return;
     }
 
     // The file is there but could not be read: keep it for the user and never save over it.
@@ -198,6 +215,112 @@ void CWaypoints::LoadFile() {
                      "the file is not changed until the program starts again.")
             .arg(m_storePath, error),
         QStringLiteral("Marevo"), platform::MB_OK | platform::MB_ICONWARNING); // notr
+}
+
+namespace {
+
+QString NameOfLine(const QString& line) {
+    const qsizetype comma = line.indexOf(QLatin1Char(','));
+    return comma < 0 ? line : line.left(comma);
+}
+
+// Takes one `line` out of the multiset `lines` (first occurrence); false when it holds none.
+bool TakeLine(QStringList& lines, const QString& line) {
+    const qsizetype at = lines.indexOf(line);
+    if (at < 0) return false;
+    lines.removeAt(at);
+    return true;
+}
+
+} // namespace
+
+void CWaypoints::MergeWithDisk(const QStringList& disk) {
+    // What the other copy did since the common base: lines it removed and lines it added (each
+    // as a multiset, so that two equal lines count twice).
+    QStringList removed = m_storeBase, added = disk;
+    for (const QString& line : m_storeBase)
+        if (TakeLine(added, line)) TakeLine(removed, line);
+    // A removed line and an added one of the same name are one waypoint changed.
+    struct Change {
+        QString from, to;
+    };
+    std::vector<Change> changes;
+    QStringList deleted;
+    for (const QString& line : std::as_const(removed)) {
+        const QString name = NameOfLine(line);
+        qsizetype match = -1;
+        for (qsizetype i = 0; i < added.size() && match < 0; ++i)
+            if (NameOfLine(added[i]) == name) match = i;
+        if (match >= 0) {
+            changes.push_back({line, added[match]});
+            added.removeAt(match);
+        } else {
+            deleted.append(line);
+        }
+    }
+
+    // This copy's waypoints the other changed or deleted, where this copy left them as they were.
+    const int oldCount = static_cast<int>(m_lines.size());
+    std::vector<int> newIndexOf(static_cast<std::size_t>(oldCount), -1);
+    QStringList lines;
+    CKvrDataArray positions;
+    for (int i = 0; i < oldCount; ++i) {
+        const QString& line = m_lines[i];
+        if (TakeLine(deleted, line)) continue;
+        auto change = std::find_if(changes.begin(), changes.end(),
+                                   [&](const Change& c) { return c.from == line; });
+        newIndexOf[static_cast<std::size_t>(i)] = static_cast<int>(lines.size());
+        if (change != changes.end()) {
+            lines.append(change->to);
+            positions.Add(ParseLine(change->to));
+            changes.erase(change);
+        } else {
+            lines.append(line);
+            positions.Add(m_positions[static_cast<std::size_t>(i)]);
+        }
+    }
+    // A change of a waypoint this copy changed or deleted too: both versions kept.
+    for (const Change& c : changes) added.append(c.to);
+    const int firstAdded = static_cast<int>(lines.size());
+    for (const QString& line : std::as_const(added)) {
+        lines.append(line);
+        positions.Add(ParseLine(line));
+    }
+    m_lines = std::move(lines);
+    m_positions = std::move(positions);
+
+    // Indexes held elsewhere follow their waypoints; those of deleted ones are dropped.
+    const auto remap = [&](int index) {
+        return index >= 0 && index < oldCount ? newIndexOf[static_cast<std::size_t>(index)] : -1;
+    };
+    m_pickedIndex = remap(m_pickedIndex);
+    std::vector<int> visible;
+    for (int k = 0; k < m_visibleCount && k < static_cast<int>(m_visible.size()); ++k)
+        if (const int to = remap(m_visible[static_cast<std::size_t>(k)]); to >= 0)
+            visible.push_back(to);
+    m_visible = visible;
+    m_visibleCount = static_cast<int>(visible.size());
+    const int focusItem =
+        m_focusRow >= 0 && m_focusRow < static_cast<int>(m_listItems.size())
+            ? m_listItems[static_cast<std::size_t>(m_focusRow)]
+            : -1;
+    if (!m_listItems.empty()) {
+        std::vector<int> items;
+        for (int index : m_listItems)
+            if (const int to = remap(index); to >= 0) items.push_back(to);
+        for (int index = firstAdded; index < m_positions.GetSize(); ++index)
+            items.push_back(index); // the other copy's, shown at the end
+        std::vector<char> selected(static_cast<std::size_t>(m_positions.GetSize()), 0);
+        for (int i = 0; i < oldCount && i < static_cast<int>(m_listSelected.size()); ++i)
+            if (const int to = remap(i); to >= 0 && m_listSelected[static_cast<std::size_t>(i)])
+                selected[static_cast<std::size_t>(to)] = 1;
+        m_listItems = std::move(items);
+        m_listSelected = std::move(selected);
+        m_focusRow = RowOf(remap(focusItem));
+    }
+    const bool editing = m_row >= 0;
+    m_editIndex = remap(m_editIndex);
+    if (editing) m_row = m_editIndex >= 0 ? RowOf(m_editIndex) : -2;
 }
 
 bool CWaypoints::SaveFile() {
@@ -210,8 +333,24 @@ bool CWaypoints::SaveFile() {
             QStringLiteral("Marevo"), platform::MB_OK | platform::MB_ICONWARNING); // notr
         return false;
     }
+    // Another running copy (or another program) wrote the file since this copy read it: its
+    // waypoints are taken in, so that neither copy drops the other's.
+    if (m_storeStamp.IsOf(m_storePath) && !m_storeStamp.Unchanged() &&
+        QFileInfo::exists(m_storePath)) {
+        QStringList disk;
+        QString error;
+        platform::DiskStamp stamp;
+        if (ReadStoreLines(&disk, &error, &stamp)) {
+            MergeWithDisk(disk);
+        } else if (platform::Prompts::Default().MessageBox(
+                       platform::ChangedOnDiskQuestion(m_storePath), QStringLiteral("Marevo"), // notr
+                       platform::MB_YESNO | platform::MB_ICONWARNING) != platform::IDYES) {
+            return false;
+        }
+    }
     platform::SafeFileWriter writer(m_storePath);
     QString error;
+    platform::DiskStamp written;
     if (writer.Open()) {
         try {
             CArchive ar(writer.Fd(), CArchive::store);
@@ -219,6 +358,7 @@ bool CWaypoints::SaveFile() {
             for (const QString& line : m_lines) ArchiveLine(line, ar);
             ArchiveLine(kEndLine, ar);
             ar.Close();
+            written = platform::DiskStamp::OfOpenFile(writer.Fd(), m_storePath);
         } catch (const CArchiveException& e) {
             error = QString::fromLocal8Bit(e.what());
         }
@@ -226,7 +366,11 @@ bool CWaypoints::SaveFile() {
     } else {
         error = writer.ErrorString();
     }
-    if (error.isEmpty()) return true;
+    if (error.isEmpty()) {
+        m_storeBase = m_lines;
+        m_storeStamp = written;
+        return true;
+    }
     writer.Discard();
     platform::Prompts::Default().MessageBox(
         uilang::Text("The waypoint file %1 could not be saved (%2).").arg(m_storePath, error),

@@ -8,6 +8,7 @@
 
 #include "app/records.h"
 #include "platform/dc.h"
+#include "platform/disk_stamp.h"
 #include "platform/types.h"
 #include "platform/prompts.h"
 #include "platform/ui_text.h"
@@ -60,6 +61,11 @@ public:
     void LoadFile();
     //! Writes the whole store file through a temporary file; false (with one message naming
     //! the file) when it could not be written, the old file then being left as it was.
+    //! When the file changed on disk since the store last read or wrote it (another running
+    //! copy of the program saved its waypoints), it is read again first and merged with the
+    //! store by lines and names (MergeWithDisk): what the other copy added, changed or deleted
+    //! is kept, and so is what this copy did. A changed file that cannot be read is asked about
+    //! before it is written over.
     bool SaveFile();
 
     //! Appends a waypoint at the position's latitude, longitude and depth, named after the
@@ -151,6 +157,8 @@ public:
     int m_iconSelection = -1;       //!< icon of new waypoints, -1 none chosen
     int m_row = -2;                 //!< the manager's edit row; -2 nothing edited
     bool m_storeUnreadable = false; //!< the store file exists but could not be read
+    QStringList m_storeBase;        //!< the file's waypoint lines as last read or written
+    platform::DiskStamp m_storeStamp; //!< the store file as last read or written
 
     // Go-to request left by the manager dialog: centre the chart on a waypoint.
     int m_gotoRequest = 0;   //!< a request is pending
@@ -293,4 +301,14 @@ public:
     static CKvrData ParseLine(const QString& line);
     //! The store line of a name and a record.
     static QString FormatLine(const QString& name, const CKvrData& record);
+
+private:
+    //! Takes in the waypoint lines `disk` another copy wrote over m_storeBase: its additions
+    //! appended, its changes of waypoints this copy left as they were put in their place (by
+    //! name), its deletions of such waypoints made here too; this copy's own additions,
+    //! changes and deletions stay. Store indexes held (pick, edited waypoint, list rows,
+    //! selection, visible list) follow the waypoints they named.
+    void MergeWithDisk(const QStringList& disk);
+    //! Reads the store file's waypoint lines; false with `error` set when it cannot be read.
+    bool ReadStoreLines(QStringList* lines, QString* error, platform::DiskStamp* stamp) const;
 };

@@ -427,7 +427,7 @@
     <message>
         <location line="+126"/>
         <location filename="../../waypoints/waypoint_manager_dialog.cpp" line="+1"/>
-        <location filename="../../waypoints/waypoints.h" line="+190"/>
+        <location filename="../../waypoints/waypoints.h" line="+198"/>
         <source>Wpt: &lt; not set &gt;</source>
         <translation>Wegpunkt: &lt; nicht gesetzt &gt;</translation>
     </message>
@@ -868,19 +868,19 @@ weniger Dateien aus</translation>
         <translation>Die gewählte Datei konnte nicht geöffnet werden.</translation>
     </message>
     <message>
-        <location filename="../../waypoints/waypoints.cpp" line="+197"/>
+        <location filename="../../waypoints/waypoints.cpp" line="+214"/>
         <source>The waypoint file %1 could not be read (%2).
 No waypoints are shown, and the file is not changed until the program starts again.</source>
         <translation>Die Wegpunktdatei %1 konnte nicht gelesen werden (%2).
 Es werden keine Wegpunkte angezeigt, und die Datei bleibt bis zum nächsten Programmstart unverändert.</translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location line="+116"/>
         <source>The waypoint file %1 could not be read at start, so it is not saved over. Changes to the waypoints are not kept.</source>
         <translation>Die Wegpunktdatei %1 konnte beim Start nicht gelesen werden und wird deshalb nicht überschrieben. Änderungen an den Wegpunkten bleiben nicht erhalten.</translation>
     </message>
     <message>
-        <location line="+25"/>
+        <location line="+46"/>
         <source>The waypoint file %1 could not be saved (%2).</source>
         <translation>Die Wegpunktdatei %1 konnte nicht gespeichert werden (%2).</translation>
     </message>

@@ -1079,7 +1079,7 @@ Fortfahren?</translation>
         <location filename="../../view/edit_view_commands.cpp" line="-718"/>
         <location line="+615"/>
         <location line="+105"/>
-        <location line="+92"/>
+        <location line="+93"/>
         <location filename="../../view/edit_view_input.cpp" line="-23"/>
         <location filename="../../view/view_edit_commands.cpp" line="+24"/>
         <location line="+91"/>
@@ -1163,7 +1163,7 @@ Fortfahren?</translation>
         <translation>&amp;Einfügen</translation>
     </message>
     <message>
-        <location filename="../../view/edit_view_commands.cpp" line="-714"/>
+        <location filename="../../view/edit_view_commands.cpp" line="-715"/>
         <location filename="../../view/edit_view_input.cpp" line="+17"/>
         <location filename="../../view/view_commands.cpp" line="-46"/>
         <location filename="../../view/view_context_menus.cpp" line="-60"/>
@@ -1431,7 +1431,7 @@ Fortfahren?</translation>
         <translation>Alle älteren Daten löschen?</translation>
     </message>
     <message>
-        <location line="+222"/>
+        <location line="+223"/>
         <source>Select file or index</source>
         <translation>Datei oder Kartendateiindex wählen</translation>
     </message>
@@ -1446,7 +1446,7 @@ Fortfahren?</translation>
     </message>
     <message>
         <location filename="../../app/chart_index_manager_dialog.cpp" line="-72"/>
-        <location filename="../../view/edit_view_commands.cpp" line="-648"/>
+        <location filename="../../view/edit_view_commands.cpp" line="-649"/>
         <location filename="../../view/view_commands.cpp" line="+1"/>
         <source>Chart File Index Manager</source>
         <translation>Kartendateiindex-Manager</translation>
@@ -1995,16 +1995,21 @@ Fortfahren?</translation>
         <translation>Info über Selvang Marevo</translation>
     </message>
     <message>
-        <location filename="../../app/auto_save.cpp" line="+43"/>
+        <location filename="../../app/auto_save.cpp" line="+44"/>
         <source>Select Chart File Index</source>
         <translation>Kartendateiindex wählen</translation>
     </message>
     <message>
         <location line="+1"/>
         <location filename="../../app/view_chart_index.cpp" line="-221"/>
-        <location filename="../../view/edit_view_commands.cpp" line="+621"/>
+        <location filename="../../view/edit_view_commands.cpp" line="+622"/>
         <source>Marevo Index (*.mvi)</source>
         <translation>Marevo-Kartendateiindex (*.mvi)</translation>
+    </message>
+    <message>
+        <location line="+20"/>
+        <source>no free file name</source>
+        <translation>kein freier Dateiname</translation>
     </message>
     <message>
         <location filename="../../app/auto_save_dialog.cpp" line="+27"/>
@@ -2130,18 +2135,18 @@ Fortfahren?</translation>
     </message>
     <message>
         <location filename="../../app/chart_document.cpp" line="+27"/>
-        <location filename="../../app/chart_index.cpp" line="+250"/>
+        <location filename="../../app/chart_index.cpp" line="+386"/>
         <location filename="../../app/chart_index_area.cpp" line="+27"/>
         <location filename="../../app/chart_index_commands.cpp" line="+111"/>
-        <location filename="../../app/chart_index_manager.cpp" line="+281"/>
-        <location filename="../../app/document_base.cpp" line="+98"/>
+        <location filename="../../app/chart_index_manager.cpp" line="+312"/>
+        <location filename="../../app/document_base.cpp" line="+117"/>
         <location filename="../../app/view_chart_index.cpp" line="+24"/>
         <location filename="../../view/edit_view_commands.cpp" line="+23"/>
         <source>Data format not supported</source>
         <translation>Datenformat wird nicht unterstützt</translation>
     </message>
     <message>
-        <location filename="../../app/chart_index_manager.cpp" line="-245"/>
+        <location filename="../../app/chart_index_manager.cpp" line="-275"/>
         <source>Marevo Chart File Index (*.mvi)</source>
         <translation>Marevo-Kartendateiindex (*.mvi)</translation>
     </message>
@@ -2171,20 +2176,40 @@ Fortfahren?</translation>
         <translation>FV-Dateiindex wählen</translation>
     </message>
     <message>
-        <location line="+33"/>
+        <location line="+35"/>
         <source>The chart file index could not be saved:<byte value="xd"/>
 %1</source>
         <translation>Der Kartendateiindex konnte nicht gespeichert werden:<byte value="xd"/>
 %1</translation>
     </message>
     <message>
-        <location line="+60"/>
+        <location line="+88"/>
         <source>No FV file index is open to add files to. Open one with Open, or make one with New, first.</source>
         <translation>Es ist kein FV-Dateiindex geöffnet, dem Dateien hinzugefügt werden könnten. Öffnen Sie zuerst einen mit „Öffnen“, oder legen Sie einen mit „Neu“ an.</translation>
     </message>
     <message>
-        <location line="+12"/>
-        <location filename="../../app/document_base.h" line="+100"/>
+        <location line="-73"/>
+        <source>%1 was not opened: it is not a readable chart file index. %2</source>
+        <translation>%1 wurde nicht geöffnet: Die Datei ist kein lesbarer Kartendateiindex. %2</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>%1 was not opened: it is not a readable FV file index. %2</source>
+        <translation>%1 wurde nicht geöffnet: Die Datei ist kein lesbarer FV-Dateiindex. %2</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>The chart file index shown before stays open: %1</source>
+        <translation>Der zuvor angezeigte Kartendateiindex bleibt geöffnet: %1</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>The FV file index shown before stays open: %1</source>
+        <translation>Der zuvor angezeigte FV-Dateiindex bleibt geöffnet: %1</translation>
+    </message>
+    <message>
+        <location line="+76"/>
+        <location filename="../../app/document_base.h" line="+109"/>
         <location filename="../../app/kelvor_app.cpp" line="-651"/>
         <location filename="../../app/view_chart_index.cpp" line="-24"/>
         <location line="+201"/>
@@ -2271,7 +2296,7 @@ weniger Dateien aus</translation>
         <translation>Bitte geben Sie eine Zahl zwischen %1 und %2 ein.</translation>
     </message>
     <message>
-        <location filename="../../app/document_base.cpp" line="-80"/>
+        <location filename="../../app/document_base.cpp" line="-97"/>
         <location filename="../../app/view_document.cpp" line="+20"/>
         <source>Main</source>
         <translation>Karte</translation>
@@ -2288,20 +2313,20 @@ weniger Dateien aus</translation>
         <translation>Sonar</translation>
     </message>
     <message>
-        <location line="+23"/>
-        <location line="+87"/>
+        <location line="+24"/>
+        <location line="+111"/>
         <location line="+21"/>
         <location filename="../../app/kelvor_app.cpp" line="+517"/>
         <location line="+31"/>
         <location filename="../../app/kelvor_edit_doc.cpp" line="-5"/>
         <location filename="../../app/view_document.cpp" line="-9"/>
-        <location filename="../../view/view_layer_commands.cpp" line="+321"/>
-        <location filename="../../view/view_lifecycle.cpp" line="+267"/>
+        <location filename="../../view/view_layer_commands.cpp" line="+322"/>
+        <location filename="../../view/view_lifecycle.cpp" line="+268"/>
         <source>Untitled</source>
         <translation>Unbenannt</translation>
     </message>
     <message>
-        <location line="-100"/>
+        <location line="-124"/>
         <location line="+16"/>
         <source>Failed to open document.<byte value="xd"/>
 %1: %2</source>
@@ -2321,7 +2346,7 @@ weniger Dateien aus</translation>
 %1: nicht genug Speicher</translation>
     </message>
     <message>
-        <location line="+11"/>
+        <location line="+24"/>
         <source>Failed to save document.<byte value="xd"/>
 %1: %2</source>
         <translation>Das Dokument konnte nicht gespeichert werden.<byte value="xd"/>
@@ -2333,7 +2358,7 @@ weniger Dateien aus</translation>
         <translation>Zugriff verweigert</translation>
     </message>
     <message>
-        <location line="+26"/>
+        <location line="+32"/>
         <location filename="../../view/sonar_lab_view_commands.cpp" line="+9"/>
         <source>Save As</source>
         <translation>Speichern unter</translation>
@@ -2367,7 +2392,7 @@ Nothing was written. Close that window first.</source>
 Es wurde nichts geschrieben. Schließen Sie zuerst dieses Fenster.</translation>
     </message>
     <message>
-        <location filename="../../app/document_base.cpp" line="+37"/>
+        <location filename="../../app/document_base.cpp" line="+42"/>
         <source>Save the changes in the window &quot;%1&quot;?</source>
         <translation>Änderungen im Fenster „%1“ speichern?</translation>
     </message>
@@ -2567,7 +2592,7 @@ Bitte verringern Sie die Auflösung oder die Größe der internen Karte.</transl
         <translation>Marevo muss neu gestartet werden, damit die geänderte Auflösung wirkt.</translation>
     </message>
     <message>
-        <location filename="../../view/view_layer_commands.cpp" line="-286"/>
+        <location filename="../../view/view_layer_commands.cpp" line="-287"/>
         <source>Your Brevanta SD card was successfully updated with new chart data.</source>
         <translation>Ihre Brevanta-SD-Karte wurde erfolgreich mit neuen Kartendaten aktualisiert.</translation>
     </message>
@@ -2621,7 +2646,7 @@ die eigene Brevanta-Karte anzeigen?</translation>
         <translation>Hintergrundkarte wechseln?</translation>
     </message>
     <message>
-        <location line="+89"/>
+        <location line="+90"/>
         <source>FV init.</source>
         <translation>FV-Mosaik</translation>
     </message>
@@ -2800,7 +2825,7 @@ Field: %2</source>
         <translation>%2: %1</translation>
     </message>
     <message>
-        <location filename="../../app/document_base.cpp" line="-91"/>
+        <location filename="../../app/document_base.cpp" line="-115"/>
         <source>the file ends before its data does (cut short or damaged)</source>
         <translation>die Datei bricht vorzeitig ab (unvollständig oder beschädigt)</translation>
     </message>
@@ -2849,7 +2874,7 @@ Replace them?</source>
 Sollen sie ersetzt werden?</translation>
     </message>
     <message>
-        <location filename="../../view/edit_view_commands.cpp" line="-202"/>
+        <location filename="../../view/edit_view_commands.cpp" line="-203"/>
         <location filename="../../view/view_edit_commands.cpp" line="+41"/>
         <source>Decimate (and lose) data?</source>
         <translation>Daten ausdünnen? Die entfernten Lotungen gehen verloren.</translation>
@@ -2924,6 +2949,86 @@ Dies ist kein FV-Strahl. Die FV-Strahlen sind B002.SON und B003.SON.</translatio
         <location line="+14"/>
         <source>The command &quot;%1&quot; failed: %2</source>
         <translation>Der Befehl „%1“ ist fehlgeschlagen: %2.</translation>
+    </message>
+    <message>
+        <location filename="../../app/chart_index.cpp" line="-277"/>
+        <source>Its counts and its length do not fit the layout of a chart file index.</source>
+        <translation>Ihre Anzahlen und ihre Länge passen nicht zum Aufbau eines Kartendateiindexes.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Its counts and its length do not fit the layout of an FV file index.</source>
+        <translation>Ihre Anzahlen und ihre Länge passen nicht zum Aufbau eines FV-Dateiindexes.</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>It lists %1, which is a sonar recording, not a chart data file.</source>
+        <translation>Sie führt %1 auf, eine Sonaraufzeichnung und keine Kartendatei.</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>It lists %1, which is a chart data file, not a sonar recording.</source>
+        <translation>Sie führt %1 auf, eine Kartendatei und keine Sonaraufzeichnung.</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>It is a sonar recording.</source>
+        <translation>Sie ist eine Sonaraufzeichnung.</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>It is a chart data file.</source>
+        <translation>Sie ist eine Kartendatei.</translation>
+    </message>
+    <message>
+        <location line="+18"/>
+        <source>The file ends before the data it announces (cut short or damaged).</source>
+        <translation>Die Datei endet vor den Daten, die sie ankündigt (unvollständig oder beschädigt).</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <location line="+108"/>
+        <source>It could not be read (%1).</source>
+        <translation>Sie konnte nicht gelesen werden (%1).</translation>
+    </message>
+    <message>
+        <location line="-62"/>
+        <source>%1 was not read as a chart file index here, so it is not written over.</source>
+        <translation>%1 wurde hier nicht als Kartendateiindex gelesen und wird deshalb nicht überschrieben.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>%1 was not read as an FV file index here, so it is not written over.</source>
+        <translation>%1 wurde hier nicht als FV-Dateiindex gelesen und wird deshalb nicht überschrieben.</translation>
+    </message>
+    <message>
+        <location line="+103"/>
+        <source>%1 is not a readable chart file index. %2</source>
+        <translation>Die Datei %1 ist kein lesbarer Kartendateiindex. %2</translation>
+    </message>
+    <message>
+        <location filename="../../platform/disk_stamp.cpp" line="+60"/>
+        <source>%1 has been changed on disk since it was read here, by another program or another running copy of Marevo.<byte value="xd"/>
+<byte value="xd"/>
+Overwrite it with the version shown here? Choose No to keep the version on disk; nothing is written then.</source>
+        <translation>Die Datei %1 wurde auf dem Datenträger geändert, seit sie hier gelesen wurde, von einem anderen Programm oder einer anderen laufenden Kopie von Marevo.<byte value="xd"/>
+<byte value="xd"/>
+Soll sie mit der hier gezeigten Fassung überschrieben werden? Mit „Nein“ bleibt die Fassung auf dem Datenträger erhalten, und es wird nichts geschrieben.</translation>
+    </message>
+    <message>
+        <location filename="../../view/view_timers.cpp" line="+156"/>
+        <source>Automatic save failed: no file could be made in %1 (%2).</source>
+        <translation>Das automatische Speichern ist fehlgeschlagen: In %1 konnte keine Datei angelegt werden (%2).</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>Saved automatically as %1.</source>
+        <translation>Automatisch gespeichert als %1.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Saved automatically to %1.</source>
+        <translation>Automatisch gespeichert in %1.</translation>
     </message>
 </context>
 </TS>

@@ -1,7 +1,9 @@
 #include "app/chart_index.h"
+#include "byte_writers.h"
 #include "chart_test_files.h"
 #include "platform/profile.h"
 #include "platform/prompts.h"
+#include "support/second_copy.h"
 #include "support/temp_dir.h"
 
 #include <QDir>
@@ -231,6 +233,187 @@ TEST_F(Manager, TheFlankviewModeTakesRecordingsAndRefusesOtherFirstNames) {
     db.OnAddFiles();
     EXPECT_EQ(waits, (std::vector<bool>{true, false}));
     EXPECT_TRUE(db.m_fileList.isEmpty());
+}
+
+
+// ---- Only an index is opened, and only an index it read is written ----
+
+//! An index of the given paths (boxes all zero).
+testfiles::Bytes IndexBytes(const QStringList& paths) {
+    CDataBase d;
+    d.m_editPaths = paths;
+    d.m_editCount = static_cast<int>(paths.size());
+    d.m_editExtents.SetSize(d.m_editCount);
+    TempDir t;
+    d.m_editPath = t.file("x.mvi");
+    EXPECT_TRUE(d.WriteIndexFile());
+    return testfiles::FileBytes(d.m_editPath);
+}
+
+// Open (and Open Default) refuse every file that is no whole index of the manager's kind,
+// naming it and why; the index open before stays open, the refused file is never written, and
+// Add File(s) goes on adding to the index open before. Before, such a file opened empty and the
+// next Add File(s) wrote a 98-byte index over it.
+TEST_F(Manager, OpenRefusesAFileThatIsNoIndexAndKeepsTheIndexOpenBefore) {
+    const QString a = Mvd("a.mvd", 2);
+    testfiles::Bytes truncated = IndexBytes({a, Mvd("b.mvd", 3), Mvd("c.mvd", 4)});
+    truncated.resize(truncated.size() / 2);
+    testfiles::Bytes trailing = IndexBytes({a});
+    trailing.push_back(0);
+    const QString son = tmp.file("Rec0001/B003.SON");
+    ASSERT_TRUE(QDir().mkpath(tmp.file("Rec0001")));
+    synthetic::SonPing ping;
+    ping.easting = 1300000;
+    ping.northing = 7800000;
+    ping.frequency = 455000;
+    ping.samples.assign(120, 7);
+    testfiles::WriteBytes(son, synthetic::SonFile(synthetic::kSon67, {ping, ping}));
+    struct Case {
+        const char* name;
+        int chart;
+        testfiles::Bytes bytes;
+        const char* reason;
+    };
+    const std::vector<Case> cases{
+        {"lake.mvd", 1, testfiles::MvdBytes(testfiles::Soundings(20)), "It is a chart data file."},
+        {"cut.mvi", 1, truncated, "ends before the data it announces"},
+        {"empty.mvi", 1, {}, "ends before the data it announces"},
+        {"more.mvi", 1, trailing, "do not fit the layout"},
+        {"scan.fvi", 1, IndexBytes({son}), "is a sonar recording"},
+        {"B003.SON", 0, testfiles::FileBytes(son), "It is a sonar recording."},
+        {"charts.mvi", 0, IndexBytes({a}), "is a chart data file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::ScriptedPrompts p;
+        db.SetPrompts(&p);
+        db.m_isChartIndex = c.chart;
+        db.m_editPath = tmp.file(c.chart ? "good.mvi" : "good.fvi");
+        QFile::remove(db.m_editPath);
+        db.InitManager();
+        db.m_editPath = tmp.file(c.chart ? "good.mvi" : "good.fvi");
+        if (c.chart) db.AddChartFiles({a});
+        else db.SaveIndex();
+        const testfiles::Bytes good = testfiles::FileBytes(db.m_editPath);
+        const QString bad = std::string(c.name) == "B003.SON" ? son : tmp.file(c.name);
+        if (bad != son) testfiles::WriteBytes(bad, c.bytes);
+        const testfiles::Bytes before = testfiles::FileBytes(bad);
+
+        p.QueuePath(bad);
+        db.OnOpenIndex();
+        ASSERT_EQ(p.Messages().size(), 1u);
+        const QString text = p.Messages()[0].text;
+        EXPECT_TRUE(text.startsWith(bad + " was not opened: it is not a readable " +
+                                    (c.chart ? "chart file index." : "FV file index.")))
+            << text.toStdString();
+        EXPECT_TRUE(text.contains(QString::fromLatin1(c.reason))) << text.toStdString();
+        EXPECT_TRUE(text.endsWith(QString(c.chart ? "The chart file index" : "The FV file index") +
+                                  " shown before stays open: " + db.m_editPath))
+            << text.toStdString();
+        EXPECT_EQ(db.m_editPath, tmp.file(c.chart ? "good.mvi" : "good.fvi"));
+
+        // Open Default names the same file and refuses it alike.
+        profile.WriteProfileString("Version 1.0", "AAddDBPathFile", bad);
+        db.OnOpenDefault();
+        EXPECT_EQ(p.Messages().size(), 2u);
+        EXPECT_EQ(db.m_editPath, tmp.file(c.chart ? "good.mvi" : "good.fvi"));
+
+        if (c.chart) {
+            db.AddChartFiles({Mvd("d.mvd", 2)});
+            EXPECT_EQ(db.m_fileList, (QStringList{a, tmp.file("d.mvd")}));
+            EXPECT_NE(testfiles::FileBytes(db.m_editPath), good);
+        }
+        EXPECT_EQ(testfiles::FileBytes(bad), before);
+        // The manager opened on it as the active index does not open it either.
+        db.m_activePath = bad;
+        db.m_openActive = 1;
+        db.InitManager();
+        db.m_openActive = 0;
+        EXPECT_TRUE(db.m_editPath.isEmpty());
+        EXPECT_EQ(p.Messages().size(), 3u);
+        p.QueueFiles({Mvd("e.mvd", 2)}, 1);
+        db.OnAddFiles();
+        EXPECT_EQ(testfiles::FileBytes(bad), before);
+    }
+}
+
+// The automatic adds (import, a saved new chart) read the index they add to whole first: a file
+// there that is no chart file index is named in the exception and not written over.
+TEST_F(Manager, AddFileToIndexWritesNoIndexOverAFileThatIsNone) {
+    const QString lake = Mvd("lake.mvd", 20);
+    const testfiles::Bytes before = testfiles::FileBytes(lake);
+    try {
+        db.AddFileToIndex(lake, Mvd("a.mvd", 2));
+        ADD_FAILURE() << "a chart data file was taken for an index";
+    } catch (const CArchiveException& e) {
+        EXPECT_TRUE(QString::fromStdString(e.what()).contains(lake + " is not a readable chart "
+                                                                     "file index. It is a chart "
+                                                                     "data file."))
+            << e.what();
+    }
+    EXPECT_EQ(testfiles::FileBytes(lake), before);
+    // A missing index is still made new.
+    EXPECT_TRUE(db.AddFileToIndex(tmp.file("new.mvi"), Mvd("a.mvd", 2)));
+    EXPECT_TRUE(QFile::exists(tmp.file("new.mvi")));
+}
+
+// New refuses a name a window holds, in the chooser; no index is written over a window's file
+// by any write.
+TEST_F(Manager, NoIndexIsWrittenOverAFileAWindowHolds) {
+    const QString held = Mvd("held.mvi", 3); // a chart someone named .mvi, open in a window
+    const testfiles::Bytes before = testfiles::FileBytes(held);
+    db.SetFileHolder([held](const QString& path) {
+        return path == held ? QStringLiteral("Main: held.mvi") : QString();
+    });
+    prompts.QueuePath(held);
+    prompts.QueueAnswer(platform::IDYES);
+    db.OnNewIndex();
+    EXPECT_EQ(testfiles::FileBytes(held), before);
+    ASSERT_FALSE(Messages().isEmpty());
+    EXPECT_TRUE(Messages()[0].contains("is open in the window \"Main: held.mvi\""));
+    db.m_editPath = held;
+    EXPECT_FALSE(db.SaveIndex());
+    EXPECT_EQ(testfiles::FileBytes(held), before);
+}
+
+// The second copy of the program in the test below: adds the chart data file of its job (the
+// index path, a line feed, the chart's path) to that index.
+TEST_F(Manager, DISABLED_SecondCopy) {
+    const QStringList job = testsupport::SecondCopyJob().split(QLatin1Char('\n'));
+    ASSERT_EQ(job.size(), 2) << "runs only as the second copy of a two-process test";
+    ASSERT_TRUE(db.AddFileToIndex(job[0], job[1]));
+}
+
+// The manager has an index open while another running copy adds a file to it: the next change
+// here asks before it writes over the other's version. No keeps it (and shows it); Yes writes.
+TEST_F(Manager, AnIndexChangedByAnotherCopyIsAskedAboutBeforeItIsWritten) {
+    const QString a = Mvd("a.mvd", 2), b = Mvd("b.mvd", 3);
+    db.AddChartFiles({a});
+    db.InitManager();
+    prompts.QueuePath(tmp.file("index.mvi"));
+    db.OnOpenIndex();
+    ASSERT_EQ(db.m_fileList, QStringList{a});
+
+    ASSERT_TRUE(testsupport::RunSecondCopy(QStringLiteral("Manager.DISABLED_SecondCopy"),
+                                           tmp.file("index.mvi") + "\n" + b));
+    const testfiles::Bytes theirs = testfiles::FileBytes(tmp.file("index.mvi"));
+
+    prompts.QueueAnswer(platform::IDNO);
+    db.AddChartFiles({Mvd("c.mvd", 2)});
+    EXPECT_EQ(testfiles::FileBytes(tmp.file("index.mvi")), theirs);
+    EXPECT_EQ(db.m_fileList, (QStringList{a, b})); // the other version, as the file holds it
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_TRUE(Messages()[0].startsWith(tmp.file("index.mvi") + " has been changed on disk"));
+
+    // Read again, it is written without a question; changed again, Yes writes over it.
+    db.AddChartFiles({tmp.file("c.mvd")});
+    EXPECT_EQ(OnDisk()->m_fileList, (QStringList{a, b, tmp.file("c.mvd")}));
+    ASSERT_TRUE(testsupport::RunSecondCopy(QStringLiteral("Manager.DISABLED_SecondCopy"),
+                                           tmp.file("index.mvi") + "\n" + Mvd("d.mvd", 2)));
+    prompts.QueueAnswer(platform::IDYES);
+    db.OnRemove({0});
+    EXPECT_EQ(OnDisk()->m_fileList, (QStringList{b, tmp.file("c.mvd")}));
+    EXPECT_EQ(Messages().size(), 2u);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "app/chart_index.h"
 #include "chart_test_files.h"
 #include "platform/clock.h"
+#include "support/second_copy.h"
 #include "view/chart_view_fixture.h"
 
 #include <QDir>
@@ -11,6 +12,8 @@
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 using namespace testfiles;
 using platform::IDCANCEL;
@@ -403,4 +406,98 @@ TEST_F(Documents, AnUndoReloadEndsTheStoringOfViewParameters) {
     m_view->m_genSet.m_coneAngle = 99;
     ASSERT_TRUE(m_doc.OnSaveDocument(lake));
     EXPECT_EQ(At<int32_t>(FileBytes(lake), kConeAngle), 20); // as stored before the undo
+}
+
+// ---- The same chart in two running copies of the program ----
+
+// The second copy of the program in the test below: opens the chart its job names, deletes the
+// first sounding and saves, as a user of that copy does.
+TEST_F(Documents, DISABLED_SecondCopy) {
+    const QString path = testsupport::SecondCopyJob();
+    ASSERT_FALSE(path.isEmpty()) << "runs only as the second copy of a two-process test";
+    ASSERT_TRUE(m_doc.OnOpenDocument(path));
+    m_doc.m_soundings.RemoveAt(0);
+    m_doc.SetModifiedFlag();
+    ASSERT_TRUE(m_doc.DoFileSave());
+    EXPECT_TRUE(Prompts().Messages().empty());
+}
+
+// Two copies have the same chart open; the other deletes a sounding and saves. This copy's save
+// then asks before it writes over the other's version: No keeps it (and this copy's changes
+// stay unsaved), Yes writes over it. Before, the save undid the other's deletion unasked.
+TEST_F(Documents, TheSameChartSavedByTwoRunningCopiesIsAskedAbout) {
+    const QString lake = File("lake.mvd");
+    WriteMvd(lake, Soundings(5));
+    ASSERT_TRUE(m_doc.OnOpenDocument(lake));
+    ASSERT_EQ(m_doc.m_soundings.GetSize(), 5);
+
+    ASSERT_TRUE(testsupport::RunSecondCopy(QStringLiteral("Documents.DISABLED_SecondCopy"), lake));
+    const Bytes theirs = FileBytes(lake);
+    ASSERT_NE(theirs, MvdBytes(Soundings(5)));
+
+    m_doc.m_soundings.RemoveAt(4);
+    m_doc.SetModifiedFlag();
+    Prompts().QueueAnswer(IDNO);
+    EXPECT_FALSE(m_doc.DoFileSave());
+    EXPECT_EQ(FileBytes(lake), theirs);
+    EXPECT_TRUE(m_doc.IsModified());
+    ASSERT_EQ(Prompts().Messages().size(), 1u);
+    EXPECT_TRUE(Prompts().Messages()[0].text.contains(lake));
+    EXPECT_EQ(Prompts().Messages()[0].type & platform::MB_TYPEMASK, platform::MB_YESNO);
+    // The automatic save before closing asks the same.
+    Prompts().QueueAnswer(IDNO);
+    EXPECT_FALSE(m_doc.OnSaveDocument(lake));
+    EXPECT_EQ(FileBytes(lake), theirs);
+    EXPECT_EQ(Prompts().Messages().size(), 2u);
+
+    Prompts().QueueAnswer(IDYES);
+    EXPECT_TRUE(m_doc.DoFileSave());
+    EXPECT_FALSE(m_doc.IsModified());
+    CKelvorPCDoc reread;
+    ASSERT_TRUE(reread.OnOpenDocument(lake));
+    EXPECT_EQ(reread.m_soundings.GetSize(), 4);
+    EXPECT_EQ(reread.m_soundings[0].lat, m_doc.m_soundings[0].lat);
+
+    // Its own save changed the file: the next save asks nothing.
+    m_doc.SetModifiedFlag();
+    EXPECT_TRUE(m_doc.DoFileSave());
+    EXPECT_EQ(Prompts().Messages().size(), 3u);
+}
+
+// A file another program put in place of the document's own (the same size and time, but
+// another file) is asked about too; a file gone since it was read is simply written again.
+TEST_F(Documents, AFileReplacedBehindTheDocumentIsAskedAboutAndAGoneOneWritten) {
+    const QString lake = File("lake.mvd");
+    SaveNewDocument(lake, 3);
+    ASSERT_TRUE(QFile::remove(lake));
+    m_doc.SetModifiedFlag();
+    EXPECT_TRUE(m_doc.DoFileSave());
+    EXPECT_TRUE(Prompts().Messages().empty());
+
+    // Replaced by a file of the same size and time, but another file.
+    const Bytes ours = FileBytes(lake);
+    const QString other = File("other.mvd");
+    WriteBytes(other, ours);
+    ASSERT_EQ(0, std::system(("touch -r '" + lake.toStdString() + "' '" + other.toStdString() +
+                              "'")
+                                 .c_str()));
+    ASSERT_TRUE(QFile::remove(lake));
+    ASSERT_TRUE(QFile::rename(other, lake));
+    m_doc.SetModifiedFlag();
+    Prompts().QueueAnswer(IDNO);
+    EXPECT_FALSE(m_doc.DoFileSave());
+    EXPECT_EQ(Prompts().Messages().size(), 1u);
+}
+
+// A copy saved under another name (the document keeping its own) leaves what the document knows
+// of its own file as it was: the next save to its own file asks nothing.
+TEST_F(Documents, ACopySavedElsewhereLeavesTheOwnFilesCheckAsItWas) {
+    const QString lake = File("lake.mvd");
+    SaveNewDocument(lake, 3);
+    m_doc.SetModifiedFlag();
+    ASSERT_TRUE(m_doc.DoSave(File("copy.mvd"), false));
+    EXPECT_EQ(m_doc.GetPathName(), lake);
+    m_doc.SetModifiedFlag();
+    EXPECT_TRUE(m_doc.DoFileSave());
+    EXPECT_TRUE(Prompts().Messages().empty());
 }

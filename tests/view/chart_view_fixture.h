@@ -44,13 +44,17 @@ protected:
         m_context->m_dataFolder = DataFolder();
         m_context->m_frame = &m_frame;
         platform::SetDataFolder(DataFolder()); // the waypoint store lives there
+        platform::SetCacheFolder(CacheFolder());
     }
 
     void TearDown() override {
         platform::SetDataFolder(QString());
+        platform::SetCacheFolder(QString());
     }
 
     QString DataFolder() const { return m_dir.file(QStringLiteral("data")) + QLatin1Char('/'); }
+    //! The program's working files (launch.kml) go here, apart from the data folder.
+    QString CacheFolder() const { return m_dir.file(QStringLiteral("cache")) + QLatin1Char('/'); }
     ViewContext& Context() { return *m_context; }
     platform::Profile& Profile() { return m_services->m_profile; }
     void WriteSetting(const char* key, int value) {

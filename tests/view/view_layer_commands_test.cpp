@@ -427,11 +427,19 @@ TEST_F(LayerCommandsTest, GoogleEarthGetsTheBackgroundAreaSouthWestFirstWithoutA
     m_view->m_bkgViewArea.lon = 8.25;    // west
     m_view->m_bkgViewArea.aux1 = 9.75;   // east
     m_view->m_bkgViewArea.aux2 = -0.125; // south
+    // A file of that name among the user's charts is the user's own: it stays as it was.
+    const QString users = DataFolder() + QStringLiteral("launch.kml");
+    {
+        QFile own(users);
+        ASSERT_TRUE(own.open(QIODevice::WriteOnly));
+        own.write("the user's own file");
+    }
     m_view->OnLaunchGoogleEarth();
-    const QString path = DataFolder() + QStringLiteral("launch.kml");
+    const QString path = CacheFolder() + QStringLiteral("launch.kml");
     EXPECT_EQ(ReadAll(path), KmlOf(QStringLiteral(" 8.25000000,-0.12500000"),
                                    QStringLiteral(" 9.75000000,47.50000000")));
     EXPECT_EQ(m_services->m_opened, std::vector<QString>{path});
+    EXPECT_EQ(ReadAll(users), QByteArray("the user's own file"));
 
     // With ogrinfo at hand, a KML reader finds the two points.
     const QString ogrinfo = QStandardPaths::findExecutable(QStringLiteral("ogrinfo"));
@@ -456,18 +464,19 @@ TEST_F(LayerCommandsTest, GoogleEarthGetsTheWindowNorthWestFirstWithAnOrigin) {
     const auto c = [](const CKvrData& p) {
         return QString::fromStdString(platform::FormatC("%11.8f,%11.8f", p.lon, p.lat));
     };
-    EXPECT_EQ(ReadAll(DataFolder() + QStringLiteral("launch.kml")), KmlOf(c(nw), c(se)));
+    EXPECT_EQ(ReadAll(CacheFolder() + QStringLiteral("launch.kml")), KmlOf(c(nw), c(se)));
+    EXPECT_FALSE(QFileInfo::exists(DataFolder() + QStringLiteral("launch.kml")));
 }
 
 TEST_F(LayerCommandsTest, ALaunchFileThatCannotBeWrittenOpensNothing) {
     // A folder where the file should go: nothing can replace it.
-    const QString path = DataFolder() + QStringLiteral("launch.kml");
+    const QString path = CacheFolder() + QStringLiteral("launch.kml");
     ASSERT_TRUE(QDir().mkpath(path + QStringLiteral("/kept")));
     m_view->OnLaunchGoogleEarth();
     EXPECT_TRUE(m_services->m_opened.empty());
     EXPECT_EQ(MessageTexts().size(), 1u);
     EXPECT_TRUE(QFileInfo(path + QStringLiteral("/kept")).isDir());
-    EXPECT_TRUE(QDir(DataFolder()).entryList({QStringLiteral("launch.kml.tmp*")}).isEmpty());
+    EXPECT_TRUE(QDir(CacheFolder()).entryList({QStringLiteral("launch.kml.tmp*")}).isEmpty());
 }
 
 // --- Flankview ------------------------------------------------------------------------------

@@ -6,6 +6,8 @@
 #include "engine/map_job.h"
 #include "engine/tilt_maintenance.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <cmath>
 #include <ctime>
@@ -158,6 +160,67 @@ TEST_F(TimerViewTest, AutoSaveNamesAnUntitledDocumentByTheLocalTime) {
     v.m_autoSave.m_autoSaveOn = 0;
     Fire(11);
     EXPECT_FALSE(Live(11));
+}
+
+// The time-stamped name of the automatic save is taken already (by an earlier save within the
+// same second, or by a file of the user's): the save takes the next free name, never the
+// existing file, and says in the status bar which name it took.
+TEST_F(TimerViewTest, AutoSaveTakesTheNextFreeNameAndSaysWhich) {
+    CKelvorPCView& v = *m_view;
+    const QString folder = m_dir.file("autosave");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    v.m_autoSave.m_autoSaveOn = 1;
+    v.m_autoSave.m_asDirectory = folder;
+    v.m_autoSave.m_asFilename = "mvdata";
+    std::tm when{};
+    when.tm_year = 2026 - 1900;
+    when.tm_mon = 2;
+    when.tm_mday = 5;
+    when.tm_hour = 7;
+    when.tm_min = 8;
+    when.tm_sec = 9;
+    when.tm_isdst = -1;
+    m_services->m_clock.SetNow(static_cast<int32_t>(std::mktime(&when)));
+    const QString taken = folder + "/mvdata20260305_070809.mvd";
+    const QByteArray users("a survey of the user's, not to be written over");
+    for (const QString& path : {taken, folder + "/mvdata20260305_070809_3.mvd"}) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(users);
+    }
+
+    CBvData d;
+    d.lat = 57.0;
+    d.lon = 11.0;
+    d.depth = 2.0f;
+    m_doc.m_soundings.Add(d);
+    m_doc.SetModifiedFlag(true);
+    Fire(11);
+    const QString second = folder + "/mvdata20260305_070809_2.mvd";
+    EXPECT_EQ(m_doc.GetPathName(), second);
+    EXPECT_FALSE(m_doc.IsModified());
+    EXPECT_GT(QFileInfo(second).size(), 188);
+    QFile kept(taken);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), users);
+    bool said = false;
+    for (const auto& [pane, text] : m_services->m_statusTexts)
+        said = said || (pane == 0 && text.contains(second));
+    EXPECT_TRUE(said);
+    EXPECT_TRUE(m_services->m_prompts.Messages().empty());
+
+    // Another document without a file, the same second: the next name again (the third is
+    // taken too).
+    CKelvorPCDoc other;
+    other.SetPrompts(&m_services->m_prompts);
+    m_doc.RemoveView(m_view.get());
+    other.AddView(m_view.get());
+    other.m_soundings.Add(d);
+    other.SetModifiedFlag(true);
+    Fire(11);
+    EXPECT_EQ(other.GetPathName(), folder + "/mvdata20260305_070809_4.mvd");
+    other.RemoveView(m_view.get());
+    m_doc.AddView(m_view.get());
 }
 
 TEST_F(TimerViewTest, CommunitySyncWithACancelledSignInSwitchesTheLayerOff) {

@@ -9,12 +9,15 @@
 #include "support/comma_locale.h"
 #include "support/temp_dir.h"
 #include "support/positions.h"
+#include "support/second_copy.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <string>
 
@@ -357,4 +360,152 @@ TEST_F(WaypointStore, LabelCodeComesFromAnExactQvlabelOfSetThree) {
         LoadFrom(StoreFile(c.lines));
         EXPECT_EQ(m_store.GetLabelCode(), c.code);
     }
+}
+
+// ---- Two running copies of the program share the store file ----
+
+namespace {
+
+//! The store file's waypoint lines as they are on disk.
+QStringList LinesOnDisk(const QString& path) {
+    CWaypoints reader;
+    reader.m_storePath = path;
+    reader.LoadFile();
+    return reader.m_lines;
+}
+
+//! A waypoint line with the given name and depth.
+QString LineOf(const char* name, double lat, double depth = 0.0) {
+    CKvrData r = At(lat, 11.5);
+    r.depth = depth;
+    r.aux1 = 3;
+    r.quality = static_cast<int32_t>(std::strlen(name));
+    return CWaypoints::FormatLine(QString::fromLatin1(name), r);
+}
+
+} // namespace
+
+// The second copy of the program in the tests below. Its job: the data folder on the first
+// line, then one change per line ("add NAME", "delete NAME", "deepen NAME"), saved at the end
+// as the Waypoint Manager saves.
+TEST_F(WaypointStore, DISABLED_SecondCopy) {
+    const QStringList job = testsupport::SecondCopyJob().split(QLatin1Char('\n'));
+    ASSERT_GE(job.size(), 2) << "runs only as the second copy of a two-process test";
+    platform::SetDataFolder(job[0]);
+    m_store.Initialize();
+    for (const QString& step : job.mid(1)) {
+        const QString verb = step.section(QLatin1Char(' '), 0, 0);
+        const QString name = step.section(QLatin1Char(' '), 1);
+        int index = -1;
+        for (int i = 0; i < m_store.m_lines.size(); ++i)
+            if (m_store.Name(i) == name) index = i;
+        if (verb == QLatin1String("add")) {
+            m_store.m_lines.append(LineOf(name.toLatin1().constData(), 57.7));
+            m_store.m_positions.Add(CWaypoints::ParseLine(m_store.m_lines.last()));
+            continue;
+        }
+        ASSERT_GE(index, 0) << name.toStdString();
+        if (verb == QLatin1String("delete")) {
+            m_store.m_lines.removeAt(index);
+            m_store.m_positions.RemoveAt(index);
+        } else {
+            CKvrData r = m_store.m_positions[static_cast<std::size_t>(index)];
+            r.depth = 9.5;
+            m_store.m_positions.SetAt(index, r);
+            m_store.m_lines[index] = CWaypoints::FormatLine(name, r);
+        }
+    }
+    ASSERT_TRUE(m_store.SaveFile());
+}
+
+// Two copies of the program run at once: the other one adds, deletes and changes waypoints and
+// saves while this one holds the store; this one's next save keeps all of that, and its own
+// changes too. Before, each save wrote its own list over the other's.
+TEST_F(WaypointStore, TwoRunningCopiesKeepEachOthersWaypoints) {
+    const QString shared = LineOf("Shared", 57.1), doomed = LineOf("Doomed", 57.2),
+                  deepened = LineOf("Deepened", 57.3), mine = LineOf("Mine", 57.4);
+    LoadFrom(StoreFile((shared + "\r\n" + doomed + "\r\n" + deepened + "\r\n").toStdString()));
+    ASSERT_EQ(m_store.m_lines.size(), 3);
+
+    ASSERT_TRUE(testsupport::RunSecondCopy(
+        QStringLiteral("WaypointStore.DISABLED_SecondCopy"),
+        m_data + QStringLiteral("\nadd Theirs\ndelete Doomed\ndeepen Deepened")));
+    const QStringList theirs = LinesOnDisk(StorePath());
+    ASSERT_EQ(theirs.size(), 3);
+
+    // This copy adds a waypoint of its own, as the manager's New and Save do.
+    m_store.m_lines.append(mine);
+    m_store.m_positions.Add(CWaypoints::ParseLine(mine));
+    ASSERT_TRUE(m_store.SaveFile());
+
+    const QStringList expected{shared, theirs[1], mine, theirs[2]};
+    EXPECT_EQ(theirs[1], LineOf("Deepened", 57.3, 9.5));
+    EXPECT_EQ(theirs[2], LineOf("Theirs", 57.7));
+    EXPECT_EQ(LinesOnDisk(StorePath()), expected);
+    EXPECT_EQ(m_store.m_lines, expected);
+    ASSERT_EQ(m_store.m_positions.GetSize(), 4);
+    EXPECT_EQ(m_store.m_positions[1].depth, 9.5);
+    EXPECT_EQ(m_store.m_positions[3].lat, 57.7);
+    EXPECT_TRUE(m_prompts.Messages().empty());
+
+    // And the other way round: this copy deletes, the other adds, this one saves again.
+    ASSERT_TRUE(testsupport::RunSecondCopy(QStringLiteral("WaypointStore.DISABLED_SecondCopy"),
+                                           m_data + QStringLiteral("\nadd Later")));
+    m_store.m_lines.removeAt(0);
+    m_store.m_positions.RemoveAt(0);
+    ASSERT_TRUE(m_store.SaveFile());
+    EXPECT_EQ(LinesOnDisk(StorePath()),
+              (QStringList{theirs[1], mine, theirs[2], LineOf("Later", 57.7)}));
+}
+
+// A waypoint both copies changed is kept in both versions; one this copy changed and the other
+// deleted stays. What this copy holds by store index (the manager's list, its selection, the
+// waypoint being edited, the pick) follows its waypoints when the other's deletions go.
+TEST_F(WaypointStore, MergedChangesKeepTheIndexesHeldOnTheirWaypoints) {
+    const QString a = LineOf("A", 57.1), b = LineOf("B", 57.2), c = LineOf("C", 57.3),
+                  d = LineOf("D", 57.4), e = LineOf("E", 57.5);
+    LoadFrom(StoreFile((a + "\r\n" + b + "\r\n" + c + "\r\n" + d + "\r\n" + e + "\r\n")
+                           .toStdString()));
+    m_store.FillList();
+    m_store.SetRowSelected(m_store.RowOf(2), true); // C
+    m_store.m_editIndex = 3;                        // D
+    m_store.m_row = m_store.RowOf(3);
+    m_store.m_pickedIndex = 4; // E
+
+    // The other copy deletes A and B and changes C and E (its own file, written in its place).
+    const QString theirC = LineOf("C", 57.3, 1.0), theirE = LineOf("E", 57.5, 2.0);
+    WriteBytes(StorePath(),
+               StoreOf(StoreFile((theirC + "\r\n" + d + "\r\n" + theirE + "\r\n").toStdString())));
+    // This copy changes B (so it stays) and E (so both versions stay).
+    const QString myB = LineOf("B", 57.2, 3.0), myE = LineOf("E", 57.5, 4.0);
+    m_store.m_lines[1] = myB;
+    m_store.m_lines[4] = myE;
+    ASSERT_TRUE(m_store.SaveFile());
+
+    EXPECT_EQ(m_store.m_lines, (QStringList{myB, theirC, d, myE, theirE}));
+    EXPECT_EQ(LinesOnDisk(StorePath()), m_store.m_lines);
+    EXPECT_EQ(m_store.m_positions.GetSize(), 5);
+    EXPECT_EQ(m_store.m_positions[1].depth, 1.0);
+    EXPECT_EQ(m_store.Name(m_store.m_editIndex), QStringLiteral("D"));
+    EXPECT_EQ(m_store.m_row, m_store.RowOf(m_store.m_editIndex));
+    EXPECT_EQ(m_store.m_pickedIndex, 3);
+    std::vector<int> selected;
+    for (int row : m_store.SelectedRows()) selected.push_back(m_store.m_listItems[row]);
+    EXPECT_EQ(selected, std::vector<int>{1}); // C
+    EXPECT_EQ(m_store.m_listItems.size(), 5u);  // the other's E shown at the end
+    EXPECT_EQ(m_store.m_listItems.back(), 4);
+}
+
+// A store file another program replaced with something this copy cannot read is asked about
+// before it is written over; No keeps it.
+TEST_F(WaypointStore, AChangedStoreThatCannotBeReadIsAskedAbout) {
+    LoadFrom(StoreFile("A, 57.1, 11.2, 0.0, 0, 3, 0\r\n"));
+    ASSERT_TRUE(QFile::remove(StorePath()));
+    ASSERT_TRUE(QDir().mkdir(StorePath())); // unreadable in its place
+    m_prompts.QueueAnswer(platform::IDNO);
+    m_store.AddWaypoint(At(57.0, 11.0));
+    EXPECT_TRUE(QFileInfo(StorePath()).isDir());
+    ASSERT_EQ(m_prompts.Messages().size(), 1u);
+    EXPECT_TRUE(m_prompts.Messages()[0].text.contains(StorePath()));
+    EXPECT_EQ(m_prompts.Messages()[0].type & platform::MB_TYPEMASK, platform::MB_YESNO);
 }
