@@ -751,7 +751,7 @@ void CMainFrame::MaximizeActiveChild() {
         if (auto* area = qobject_cast<QMdiArea*>(m_groups->widget(i)))
             if (!area->subWindowList().isEmpty())
                 sub = area->currentSubWindow() ? area->currentSubWindow()
-                                                : area->subWindowList().constLast();
+                                               : area->subWindowList().constLast();
     if (sub) sub->showMaximized();
     UpdateCaption();
 }

@@ -603,6 +603,7 @@ void CKelvorPCView::OnQuitEditing() {
     m_deleteRangeMode = 0;
     if (m_context.m_frame) m_context.m_frame->ShowEditToolbar(false);
     m_services.SetTimer(1, 100);
+    RemakeMapLeftBehind();
     m_services.Invalidate();
     if (CKelvorPCDoc* doc = GetDocument()) doc->ClearHistory();
 }

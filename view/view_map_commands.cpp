@@ -204,6 +204,7 @@ void CKelvorPCView::OnRecenter() {
     } else {
         m_showMap = 0;
         m_mapExists = 0;
+        m_mapBehindSoundings = 0;
         UpdateDepthLabels(contours::kEmptyScreenLabels);
         m_bottomType.m_hardnessAvailable = 0;
         m_bottomType.m_vegetationAvailable = 0;
@@ -559,11 +560,7 @@ void CKelvorPCView::OnEditData() {
         if (m_context.m_frame) m_context.m_frame->ShowEditToolbar(false);
         if (doc) doc->ClearHistory();
         m_services.SetTimer(kEditEndTimer, 100);
-        // An Undo or Redo here left the map behind the soundings: it is made again from them.
-        if (m_mapBehindSoundings) {
-            m_mapBehindSoundings = 0;
-            if (m_mapExists) OnCreateMap();
-        }
+        RemakeMapLeftBehind();
     } else if (doc && !doc->m_soundings.IsEmpty()) {
         if (m_tideCorr.m_mode == 1 || m_tideCorr.m_mode == 2)
             m_services.GetPrompts().MessageBox(
@@ -595,6 +592,12 @@ void CKelvorPCView::OnEditData() {
         doc->TakeStartingSnapshot();
     }
     m_services.Invalidate();
+}
+
+void CKelvorPCView::RemakeMapLeftBehind() {
+    if (!m_mapBehindSoundings || m_editMode) return;
+    m_mapBehindSoundings = 0;
+    if (m_mapExists) OnCreateMap();
 }
 
 namespace {

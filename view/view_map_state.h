@@ -98,12 +98,12 @@ struct ViewMapState {
     std::atomic<int> m_mapExists{0};   //!< the grids hold a generated map
     std::atomic<int> m_mapOutdated{1}; //!< no map for the current origin yet
     int m_mapFiltered = 0;             //!< the current map was filtered
-    //! An Undo or Redo in edit mode gave back soundings other than those the map was made
-    //! from: the map counts as none until leaving edit mode makes it again.
-    int m_mapBehindSoundings = 0;
     int m_originValid = 0;             //!< m_origin holds the map origin
     CKvrData m_origin;                 //!< map origin: position of the grid centre
     CKvrData m_gridOrigin;             //!< survey-grid origin
+    //! An Undo or Redo in edit mode gave back soundings other than those the map was made
+    //! from: the map counts as none until leaving edit mode makes it again.
+    int m_mapBehindSoundings = 0;
 
     // Map generation's results, set by the hand-over under m_viewLock.
     QString m_debugText;       //!< the stage timing shown as debug text

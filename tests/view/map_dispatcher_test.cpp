@@ -406,20 +406,43 @@ TEST_F(UndoRemakesTheMapTest, IsGreyedWhileAMapIsMade) {
 }
 
 // Entering edit mode keeps the shift made outside it undoable; an Undo there leaves the map
-// unusable until edit mode ends, and leaving edit mode makes it again from the soundings.
+// unusable until edit mode ends, and leaving edit mode, whichever way, makes it again from the
+// soundings.
 TEST_F(UndoRemakesTheMapTest, InEditModeAfterAShiftMadeOutsideIt) {
     CKelvorPCView& v = *m_view;
-    v.OnCommand(586); // Edit Data
-    ASSERT_EQ(v.m_editMode, 1);
-    ASSERT_TRUE(Enabled(32984));
-    v.OnCommand(32984);
-    EXPECT_FLOAT_EQ(m_doc.m_soundings[0].depth, 4.0f);
-    EXPECT_FALSE(Enabled(599)); // Get Area/Volume: the grid still holds the shifted depths
-    v.OnCommand(32985);
-    v.OnCommand(32984);
-    v.OnCommand(586); // leave edit mode
-    Finish();
-    EXPECT_EQ(v.m_editMode, 0);
-    EXPECT_TRUE(Enabled(599));
-    EXPECT_EQ(AreaVolume(), m_made);
+    const CBvDataArray shifted = m_doc.m_soundings;
+    const struct {
+        const char* how;
+        std::function<void()> leave;
+    } ways[] = {
+        {"Edit Data", [&] { v.OnCommand(586); }},
+        {"Quit editing", [&] { v.OnCommand(541); }},
+        {"Escape",
+         [&] {
+             v.OnKeyDown(VK_ESCAPE, 1, 0);
+             v.OnKeyUp(VK_ESCAPE, 1, 0);
+         }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.how);
+        v.OnCommand(586); // Edit Data
+        ASSERT_EQ(v.m_editMode, 1);
+        ASSERT_TRUE(Enabled(32984));
+        v.OnCommand(32984);
+        EXPECT_FLOAT_EQ(m_doc.m_soundings[0].depth, 4.0f);
+        EXPECT_FALSE(Enabled(599)); // Get Area/Volume: the grid still holds the shifted depths
+        v.OnCommand(32985);
+        EXPECT_FLOAT_EQ(m_doc.m_soundings[0].depth, 7.0f);
+        v.OnCommand(32984);
+        way.leave();
+        Finish();
+        EXPECT_EQ(v.m_editMode, 0);
+        EXPECT_TRUE(Enabled(599));
+        EXPECT_EQ(AreaVolume(), m_made);
+        // The next round starts from the same shift, made outside edit mode again.
+        m_doc.ClearHistory();
+        v.OnMoveData(0, 0);
+        Finish();
+        ASSERT_EQ(m_doc.m_soundings[0].depth, shifted[0].depth);
+    }
 }
