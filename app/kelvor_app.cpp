@@ -830,11 +830,17 @@ bool CKelvorPCApp::OnCommand(int id) {
         OnFileOpenSonar();
         return true;
     case ID_FILE_SAVE:
-        if (CDocumentBase* doc = ActiveDocument()) doc->DoFileSave();
-        UpdateTitles();
-        return true;
     case ID_FILE_SAVE_AS:
-        if (CDocumentBase* doc = ActiveDocument()) doc->DoSave(QString());
+        if (CDocumentBase* doc = ActiveDocument()) {
+            const QString before = doc->GetPathName();
+            const bool saved = id == ID_FILE_SAVE ? doc->DoFileSave() : doc->DoSave(QString());
+            // A file saved under a name chosen now goes to the top of the recent files, as
+            // an opened one does.
+            if (saved && (id == ID_FILE_SAVE_AS || doc->GetPathName() != before)) {
+                AddToRecentFiles(doc->GetPathName());
+                SaveRecentFiles();
+            }
+        }
         UpdateTitles();
         return true;
     case ID_FILE_PRINT_SETUP: {

@@ -743,7 +743,16 @@ void CMainFrame::ActivateChild(CMDIChildFrame* child) {
 }
 
 void CMainFrame::MaximizeActiveChild() {
-    if (QMdiSubWindow* sub = ActiveSubWindow()) sub->showMaximized();
+    QMdiSubWindow* sub = ActiveSubWindow();
+    // The active group may have lost its last window just now (a window closed after its
+    // question, which took the activation along): the front window of the first group that
+    // holds one fills it, as the chart window does alone.
+    for (int i = 0; !sub && m_groups && i < m_groups->count(); ++i)
+        if (auto* area = qobject_cast<QMdiArea*>(m_groups->widget(i)))
+            if (!area->subWindowList().isEmpty())
+                sub = area->currentSubWindow() ? area->currentSubWindow()
+                                               : area->subWindowList().constLast();
+    if (sub) sub->showMaximized();
     UpdateCaption();
 }
 

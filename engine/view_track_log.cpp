@@ -35,9 +35,10 @@ void CKelvorPCView::OnWptFromAverage() {
         lon += r.lon;
     }
     const long double n = doc->m_soundings.GetSize();
-    CKvrData p; // a new record: its depth is the default 10 m
+    CKvrData p;
     p.lat = static_cast<double>(lat / n);
     p.lon = static_cast<double>(lon / n);
+    p.depth = WaypointDepthAt(p); // as a marked waypoint: the map there, a sounding, or none
     m_context.m_waypoints.AddWaypoint(p);
     m_services.Invalidate();
 }

@@ -1,6 +1,7 @@
 // Life cycle, geometry, printing and screenshots of the sounding editor's view.
 #include "view/edit_view.h"
 
+#include "app/chart_index_commands.h"
 #include "app/kelvor_edit_doc.h"
 #include "platform/gif_writer.h"
 #include "platform/profile.h"
@@ -329,4 +330,11 @@ void CKelvorPCEditView::OnSaveScreenshot() {
     const QImage image = RenderClientImage();
     if (image.isNull()) return;
     WriteScreenshot(m_services, image, path);
+}
+
+double CKelvorPCEditView::WaypointDepthAt(const CKvrData& p) const {
+    const CBvDataArray& r = m_doc.m_soundings;
+    const cfi::Candidate nearest = cfi::NearestDocumentSounding(r, p);
+    if (nearest.Found() && r[nearest.index].depth >= 0.0f) return r[nearest.index].depth;
+    return 0.0;
 }

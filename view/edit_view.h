@@ -81,6 +81,9 @@ public:
     CKvrData ClientPointToPosition(int x, int y) const {
         return LocalToLatLon(m_planTopLeft, x, y, m_pixelsPerMetre);
     }
+    //! The depth a waypoint at p takes: the depth of the sounding there (none beyond 4 m), else
+    //! 0, as a waypoint without a depth reads. The tab has no map to take it from.
+    double WaypointDepthAt(const CKvrData& p) const;
     //! The client area painted into a new client-size image (white where nothing is drawn);
     //! null without a client area.
     QImage RenderClientImage();

@@ -129,6 +129,9 @@ CmdUI DeleteRangeRule(const RuleState& s) {
 CmdUI EditPointRule(const RuleState& s) {
     return On(s.editMode);
 }
+CmdUI EditDataRule(const RuleState& s) {
+    return Tick(s.editMode);
+}
 CmdUI AveragedWaypointRule(const RuleState& s) {
     return On(s.soundings > 1);
 }
@@ -173,7 +176,7 @@ constexpr Command kCommands[] = {
     {564, QT_TRANSLATE_NOOP("uilang", "Show roughness"), &EV::OnShowRoughness, RoughnessRule,
      kTicks},
     // Navigation and modes.
-    {586, QT_TRANSLATE_NOOP("uilang", "Edit Data"), &EV::OnEditData, nullptr, 0},
+    {586, QT_TRANSLATE_NOOP("uilang", "Edit Data"), &EV::OnEditData, EditDataRule, kTicks},
     {527, QT_TRANSLATE_NOOP("uilang", "Move backward"), &EV::OnMoveBackward, nullptr, 0},
     {529, QT_TRANSLATE_NOOP("uilang", "Move forward"), &EV::OnMoveForward, nullptr, 0},
     {650, QT_TRANSLATE_NOOP("uilang", "Go To Extreme - Max Value"), &EV::OnGoToMaxDepth, nullptr, 0},
@@ -597,6 +600,7 @@ void CKelvorPCEditView::OnAveragedWaypoint() {
     CKvrData w;
     w.lat = lat / r.GetSize();
     w.lon = lon / r.GetSize();
+    w.depth = WaypointDepthAt(w);
     m_context.m_waypoints.AddWaypoint(w);
     m_services.Invalidate();
 }

@@ -197,7 +197,9 @@ void CKelvorPCEditView::OnLButtonDblClk(unsigned flags, IntPoint point) {
     const CKvrData at = PositionAt(*this, point);
     const int radius = static_cast<int>(20.0 / m_pixelsPerMetre + 0.5);
     if ((flags & MK_CONTROL) && (flags & MK_LBUTTON)) {
-        m_context.m_waypoints.AddWaypoint(at);
+        CKvrData marked = at;
+        marked.depth = WaypointDepthAt(at);
+        m_context.m_waypoints.AddWaypoint(marked);
         m_services.Invalidate();
         return;
     }

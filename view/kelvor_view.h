@@ -258,6 +258,9 @@ public:
     void OnWaypointManager();
     void OnDemo();
     void OnEditData();
+    //! On leaving edit mode: a map that an Undo or Redo there left behind the soundings
+    //! (m_mapBehindSoundings) is made again from them.
+    void RemakeMapLeftBehind();
     void OnUndo();
     void OnRedo();
     void OnTideCorrection();

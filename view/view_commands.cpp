@@ -106,6 +106,10 @@ CmdUI RecenterRule(const RuleState& s) {
 CmdUI OriginRule(const RuleState& s) {
     return ViewCommandsOn(s.origin);
 }
+// The grid origin is stored in the chart: none without one (an empty window).
+CmdUI GridOriginRule(const RuleState& s) {
+    return ViewCommandsOn(s.origin && s.docHasData);
+}
 CmdUI AreaVolumeRule(const RuleState& s) {
     return ViewCommandsOn(!s.busy && s.map);
 }
@@ -148,11 +152,16 @@ CmdUI DeleteRangeRule(const RuleState& s) {
 CmdUI InEditModeRule(const RuleState& s) {
     return ViewCommandsOn(s.edit);
 }
+// Undo and Redo give back soundings the map is made from: not while a map is being made,
+// filtered or updated, which could not follow them.
+bool MapFollowsHistory(const RuleState& s) {
+    return !s.creating && !s.filtering && !s.local;
+}
 CmdUI ViewCommandsUndoRule(const RuleState& s) {
-    return ViewCommandsOn(s.undoCount > 1);
+    return ViewCommandsOn(s.undoCount > 1 && MapFollowsHistory(s));
 }
 CmdUI ViewCommandsRedoRule(const RuleState& s) {
-    return ViewCommandsOn(s.redoCount > 0);
+    return ViewCommandsOn(s.redoCount > 0 && MapFollowsHistory(s));
 }
 
 // Tools.
@@ -294,7 +303,7 @@ const Command kCommands[] = {
     {554, QT_TRANSLATE_NOOP("uilang", "Move max depth up"), &V::OnMaxDepthUp, nullptr, 0, kMap},
     {550, QT_TRANSLATE_NOOP("uilang", "Move min depth down"), &V::OnMinDepthDown, nullptr, 0, kMap},
     {551, QT_TRANSLATE_NOOP("uilang", "Move min depth up"), &V::OnMinDepthUp, nullptr, 0, kMap},
-    {624, QT_TRANSLATE_NOOP("uilang", "Set Grid Origin"), &V::OnSetGridOrigin, nullptr, 0, kMap},
+    {624, QT_TRANSLATE_NOOP("uilang", "Set Grid Origin"), &V::OnSetGridOrigin, GridOriginRule, 0, kMap},
     {599, QT_TRANSLATE_NOOP("uilang", "Get Area/Volume"), &V::OnGetAreaVolume, AreaVolumeRule, 0, kMap},
     {622, QT_TRANSLATE_NOOP("uilang", "Clear Track Log"), &V::OnClearTrackLog, nullptr, 0, kMap},
     {623, QT_TRANSLATE_NOOP("uilang", "Re-create Track Log"), &V::OnRecreateTrackLog, OfflineRule, 0, kMap},
@@ -464,7 +473,8 @@ viewcmd::RuleState CKelvorPCView::CommandState() {
     viewcmd::RuleState s;
     const CKelvorPCDoc* doc = GetDocument();
     s.origin = m_originValid != 0;
-    s.map = m_mapExists != 0;
+    // A map behind the soundings (an Undo in edit mode) serves no command until it is made again.
+    s.map = m_mapExists != 0 && m_mapBehindSoundings == 0;
     s.busy = m_mapJobBusy != 0;
     s.creating = m_creatingMap != 0;
     s.filtering = m_filteringMap != 0;
@@ -597,6 +607,7 @@ void CKelvorPCView::OnQuitEditing() {
     m_deleteRangeMode = 0;
     if (m_context.m_frame) m_context.m_frame->ShowEditToolbar(false);
     m_services.SetTimer(1, 100);
+    RemakeMapLeftBehind();
     m_services.Invalidate();
     if (CKelvorPCDoc* doc = GetDocument()) doc->ClearHistory();
 }

@@ -112,6 +112,7 @@ void Escape(V& v) {
         v.m_deleteRangeMode = 0;
         if (v.Context().m_frame) v.Context().m_frame->ShowEditToolbar(false);
         if (CKelvorPCDoc* doc = v.GetDocument()) doc->ClearHistory();
+        v.RemakeMapLeftBehind();
     }
     if (v.m_view3D) v.OnView3D(); // leaves 3D as the bottom bar's right-end button does
     Invalidate(v);

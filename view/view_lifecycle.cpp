@@ -319,6 +319,7 @@ void CKelvorPCView::OnInitialUpdate() {
     m_showWaterTemp = 0;
     m_showDepthLabels = 0;
     m_mapExists = 0;
+    m_mapBehindSoundings = 0;
     m_sounderView = 0;
     m_browseMode = 0;
     m_creatingMap = 0;

@@ -204,6 +204,7 @@ void CKelvorPCView::OnRecenter() {
     } else {
         m_showMap = 0;
         m_mapExists = 0;
+        m_mapBehindSoundings = 0;
         UpdateDepthLabels(contours::kEmptyScreenLabels);
         m_bottomType.m_hardnessAvailable = 0;
         m_bottomType.m_vegetationAvailable = 0;
@@ -413,15 +414,20 @@ void WhitenChartBitmap(CKelvorPCView& v) {
     if (!image.isNull()) image.fill(QColor(255, 255, 255));
 }
 
+//! Leaves the 3D view for the chart, its zoom as before; the caller draws the chart.
+void Leave3D(CKelvorPCView& v) {
+    v.WaitForMapJob(5000);
+    v.m_view3D = 0;
+    v.m_render3DPending = 0;
+    if (v.m_surfacesReady) WhitenChartBitmap(v);
+    v.m_zoomStep = v.m_zoomBefore3D;
+}
+
 } // namespace
 
 void CKelvorPCView::OnView3D() {
     if (m_view3D) {
-        WaitForMapJob(5000);
-        m_view3D = 0;
-        m_render3DPending = 0;
-        if (m_surfacesReady) WhitenChartBitmap(*this);
-        m_zoomStep = m_zoomBefore3D;
+        Leave3D(*this);
         RunMapJob(m_showMap ? MAPJOB_REDRAW_PLOT : MAPJOB_PLOT_SOUNDINGS);
     } else {
         if (m_editMode) return;
@@ -445,6 +451,7 @@ void CKelvorPCView::OnView3D() {
 // --- Positions: grid origin, waypoint, distance --------------------------------------------
 
 void CKelvorPCView::OnSetGridOrigin() {
+    if (!m_originValid || !m_docHasData) return; // no chart to hold it
     const CKvrData position = CommandPosition(*this);
     m_gridOrigin = position;
     if (CKelvorPCDoc* doc = GetDocument()) {
@@ -559,6 +566,7 @@ void CKelvorPCView::OnEditData() {
         if (m_context.m_frame) m_context.m_frame->ShowEditToolbar(false);
         if (doc) doc->ClearHistory();
         m_services.SetTimer(kEditEndTimer, 100);
+        RemakeMapLeftBehind();
     } else if (doc && !doc->m_soundings.IsEmpty()) {
         if (m_tideCorr.m_mode == 1 || m_tideCorr.m_mode == 2)
             m_services.GetPrompts().MessageBox(
@@ -585,10 +593,17 @@ void CKelvorPCView::OnEditData() {
         } else {
             m_editIndex = count - 1;
         }
-        doc->ClearHistory();
-        doc->TakeSnapshot();
+        // The history goes on: a change made before outside edit mode (Shift Data, whose
+        // snapshot holds the soundings as they are) stays undoable here.
+        doc->TakeStartingSnapshot();
     }
     m_services.Invalidate();
+}
+
+void CKelvorPCView::RemakeMapLeftBehind() {
+    if (!m_mapBehindSoundings || m_editMode) return;
+    m_mapBehindSoundings = 0;
+    if (m_mapExists) OnCreateMap();
 }
 
 namespace {
@@ -599,34 +614,48 @@ void ClampEditIndex(CKelvorPCView& v, const CKelvorPCDoc& doc) {
     if (v.m_editIndex < 0) v.m_editIndex = 0;
 }
 
-//! After Undo or Redo the view shows the restored soundings. Edit mode plots them; outside it
-//! the only change is a shift (Shift Data), which moved a map's grid with the soundings, so a
-//! map is made again from them.
-void ShowRestoredSoundings(CKelvorPCView& v, const CKelvorPCDoc& doc) {
+//! After Undo or Redo the view shows the restored soundings, and what is made from them follows.
+//! Edit mode plots them; the map it hides waits for the end of edit mode to be made again.
+//! Outside it the map is made again from them (a shift moved the map's grid with the soundings),
+//! the 3D view of the map before them left first.
+void ShowRestoredSoundings(CKelvorPCView& v, const CKelvorPCDoc& doc, bool moved) {
     ClampEditIndex(v, doc);
-    if (v.m_editMode)
+    if (v.m_editMode) {
+        if (moved && v.m_mapExists) v.m_mapBehindSoundings = 1;
         v.RunMapJob(MAPJOB_PLOT_SOUNDINGS);
-    else if (v.m_mapExists && !v.m_view3D)
+    } else if (v.m_mapExists) {
+        if (v.m_view3D) Leave3D(v);
         v.OnCreateMap();
-    else
+    } else {
         v.RunDisplayJob();
+    }
     v.Services().Invalidate();
+}
+
+//! Whether Undo or Redo may restore the soundings now: not while a map is made, filtered or
+//! updated from them (their rows grey them then); another job (a repaint, the 3D picture) is
+//! waited for, so that the map can be made again at once.
+bool HistoryMayMove(CKelvorPCView& v) {
+    if (v.m_creatingMap || v.m_filteringMap || v.m_localUpdate) return false;
+    return !v.m_mapJobBusy || v.WaitForMapJob(5000);
 }
 
 } // namespace
 
 void CKelvorPCView::OnUndo() {
     CKelvorPCDoc* doc = GetDocument();
-    if (!doc) return;
-    if (doc->CanUndo()) doc->Undo();
-    ShowRestoredSoundings(*this, *doc);
+    if (!doc || !HistoryMayMove(*this)) return;
+    const bool moved = doc->CanUndo();
+    if (moved) doc->Undo();
+    ShowRestoredSoundings(*this, *doc, moved);
 }
 
 void CKelvorPCView::OnRedo() {
     CKelvorPCDoc* doc = GetDocument();
-    if (!doc) return;
-    if (doc->CanRedo()) doc->Redo();
-    ShowRestoredSoundings(*this, *doc);
+    if (!doc || !HistoryMayMove(*this)) return;
+    const bool moved = doc->CanRedo();
+    if (moved) doc->Redo();
+    ShowRestoredSoundings(*this, *doc, moved);
 }
 
 // --- Tide correction and auto save -----------------------------------------------------------

@@ -101,6 +101,9 @@ struct ViewMapState {
     int m_originValid = 0;             //!< m_origin holds the map origin
     CKvrData m_origin;                 //!< map origin: position of the grid centre
     CKvrData m_gridOrigin;             //!< survey-grid origin
+    //! An Undo or Redo in edit mode gave back soundings other than those the map was made
+    //! from: the map counts as none until leaving edit mode makes it again.
+    int m_mapBehindSoundings = 0;
 
     // Map generation's results, set by the hand-over under m_viewLock.
     QString m_debugText;       //!< the stage timing shown as debug text

@@ -18,6 +18,7 @@
 #include "platform/messages.h"
 #include "platform/profile.h"
 #include "platform/prompts.h"
+#include "platform/qt_prompts.h"
 #include "sonar/sonar_lab_doc.h"
 #include "sonar/sonar_lab_view_widget.h"
 #include "view/sonar_lab_view.h"
@@ -32,6 +33,8 @@
 #include "view/view_commands.h"
 #include "view/view_services.h"
 
+#include <QAbstractButton>
+#include <QMessageBox>
 #include <QApplication>
 #include <QTranslator>
 #include <QPushButton>
@@ -1690,6 +1693,77 @@ TEST_F(ShellTest, EveryWayOfOpeningAChartPutsItAtTheTopOfTheRecentFiles) {
               dropped.toStdString());
     EXPECT_EQ(m_profile->GetProfileString("Recent File List", "File3", "").toStdString(),
               started.toStdString());
+}
+
+// A sonar tab opened in a group of its own and closed, with or without its question, leaves the
+// chart window filling the frame, not shrunk to its title behind an empty grey area.
+TEST_F(ShellTest, TheChartWindowComesBackWholeAfterASonarTabCloses) {
+    const QString chartPath = WriteChart("chart.mvd", 5);
+    ASSERT_TRUE(Start({chartPath}));
+    CMainFrame& frame = Frame();
+    frame.show();
+    WriteChannel(m_dir.file("REC0002/B000.SON"));
+    for (const bool edited : {false, true}) {
+        SCOPED_TRACE(edited ? "asked, No" : "unchanged");
+        theApp().OpenSonarDocument(m_dir.file("REC0002/B000.SON"), true); // a group of its own
+        Pump();
+        auto* sonar = dynamic_cast<SonarLabViewWidget*>(ChildOfKind(kToolbarSonarLab)->View());
+        ASSERT_NE(sonar, nullptr);
+        EXPECT_EQ(frame.TabGroupCount(), 2);
+        // The question is the program's own box, answered No by a click as a user does.
+        platform::QtPrompts dialogs;
+        QStringList asked;
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                asked << box->text();
+                if (QAbstractButton* no = box->button(QMessageBox::No)) no->click();
+            }
+        });
+        if (edited) {
+            sonar->View().GetDocument().SetPrompts(&dialogs);
+            sonar->View().m_lab.m_edited = 1;
+            answer.start(10);
+        }
+        ChildOfKind(kToolbarSonarLab)->parentWidget()->close();
+        Pump();
+        answer.stop();
+        ASSERT_EQ(ChildOfKind(kToolbarSonarLab), nullptr);
+        EXPECT_EQ(asked.size(), edited ? 1 : 0);
+        EXPECT_EQ(frame.TabGroupCount(), 1);
+        QWidget* chart = ChildOfKind(kToolbarChart)->parentWidget();
+        EXPECT_TRUE(chart->isMaximized());
+        EXPECT_FALSE(chart->isMinimized());
+        EXPECT_GE(chart->height(), frame.height() / 2);
+        EXPECT_EQ(frame.ActiveChild(), ChildOfKind(kToolbarChart));
+    }
+}
+
+// A chart saved under a name chosen now (Save As, or Save of an untitled chart) is at the top of
+// the recent files as an opened one is; a Save As cancelled leaves the list alone.
+TEST_F(ShellTest, SaveAsPutsTheSavedFileAtTheTopOfTheRecentFiles) {
+    const QString started = WriteChart("started.mvd", 3);
+    ASSERT_TRUE(Start({started}));
+    CMainFrame& frame = Frame();
+    frame.ActivateChild(ChildOfKind(kToolbarChart));
+    Pump();
+    const QString copy = m_dir.file("copy.mvd");
+    m_prompts.QueuePath(copy);
+    frame.RouteCommand(ID_FILE_SAVE_AS);
+    Pump();
+    ASSERT_TRUE(QFileInfo::exists(copy));
+    EXPECT_EQ(theApp().m_recentFiles.At(0).toStdString(), copy.toStdString());
+    EXPECT_EQ(theApp().m_recentFiles.At(1).toStdString(), started.toStdString());
+    QAction* first = frame.Action(ID_FILE_MRU_FIRST);
+    EXPECT_EQ(first->text().toStdString(), ("&1 " + copy).toStdString());
+    EXPECT_EQ(m_profile->GetProfileString("Recent File List", "File1", "").toStdString(),
+              copy.toStdString());
+
+    m_prompts.QueuePath(QString()); // the chooser cancelled
+    frame.RouteCommand(ID_FILE_SAVE_AS);
+    Pump();
+    EXPECT_EQ(theApp().m_recentFiles.At(0).toStdString(), copy.toStdString());
+    EXPECT_EQ(theApp().m_recentFiles.At(1).toStdString(), started.toStdString());
 }
 
 TEST_F(ShellTest, AFileThatCannotBeReadSaysSoOpensNoWindowAndStaysOffTheRecentFiles) {

@@ -47,6 +47,9 @@ TEST_F(EditViewTest, UpdateRulesFollowTheViewsState) {
         {32984, [this](CKelvorPCEditView&) { m_doc.TakeSnapshot(); }, true, false},
         {32985, [](CKelvorPCEditView&) {}, false, false},
         {618, [this](CKelvorPCEditView&) { Context().m_bkgMap.m_layerOn = 1; }, true, true},
+        // Edit Data shows whether the tab is in edit mode (it opens in it).
+        {586, [](CKelvorPCEditView&) {}, true, true},
+        {586, [](CKelvorPCEditView& v) { v.m_editMode = 0; }, true, false},
     };
     for (const Case& c : cases) {
         Fill(6);
@@ -507,7 +510,28 @@ TEST_F(EditViewTest, AveragedWaypointLiesAtTheMeanPosition) {
     const IntPoint d = CWaypoints::GetOffsetMetres(w, m_reference);
     EXPECT_EQ(d.x, 3);
     EXPECT_EQ(d.y, 0);
-    EXPECT_DOUBLE_EQ(w.depth, 10.0);
+    EXPECT_DOUBLE_EQ(w.depth, 4.0); // the sounding there (3 m east)
+
+    // No sounding within 4 m of the mean: a waypoint without a depth, not a made-up one.
+    m_doc.m_soundings.RemoveAll();
+    Append(0.0, 0.0, 2.0f);
+    Append(20.0, 0.0, 5.0f);
+    View().OnCommand(601);
+    ASSERT_EQ(Context().m_waypoints.m_positions.GetSize(), before + 2);
+    EXPECT_DOUBLE_EQ(Context().m_waypoints.m_positions[before + 1].depth, 0.0);
+}
+
+// A waypoint set by Ctrl+double-click takes the depth of the sounding it is set on, none away
+// from the soundings.
+TEST_F(EditViewTest, CtrlDoubleClickWaypointTakesTheDepthOfTheSoundingThere) {
+    CWaypoints& waypoints = Context().m_waypoints;
+    waypoints.m_storePath = m_dir.file(QStringLiteral("waypoints.kwp"));
+    View().OnLButtonDblClk(MK_LBUTTON | MK_CONTROL, PixelOf(2));
+    const IntPoint away{PixelOf(0).x, PixelOf(0).y - 100}; // 50 m north of the soundings
+    View().OnLButtonDblClk(MK_LBUTTON | MK_CONTROL, away);
+    ASSERT_EQ(waypoints.m_positions.GetSize(), 2);
+    EXPECT_NEAR(waypoints.m_positions[0].depth, 6.0, 1e-6);
+    EXPECT_DOUBLE_EQ(waypoints.m_positions[1].depth, 0.0);
 }
 
 //! Writes a chart data file of the fixture's soundings; `dataKind` 0 soundings, 1 shore line.

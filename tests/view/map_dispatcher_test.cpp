@@ -310,5 +310,139 @@ TEST_F(MapJobTest, TrackLogCommandsAndWaypointFromAverage) {
     ASSERT_EQ(wp.m_positions.GetSize(), count + 1);
     EXPECT_NEAR(wp.m_positions[static_cast<std::size_t>(count)].lat, 57.1, 1e-12);
     EXPECT_NEAR(wp.m_positions[static_cast<std::size_t>(count)].lon, 11.1, 1e-12);
-    EXPECT_DOUBLE_EQ(wp.m_positions[static_cast<std::size_t>(count)].depth, 10.0);
+    // No map there and no sounding within 4 m: a waypoint without a depth.
+    EXPECT_DOUBLE_EQ(wp.m_positions[static_cast<std::size_t>(count)].depth, 0.0);
+}
+
+// What is made from the soundings follows an Undo and a Redo of a depth shift, in the 2D chart
+// and in the 3D view alike: area/volume reads the restored soundings' map, not the shifted one.
+class UndoRemakesTheMapTest : public MapJobTest {
+protected:
+    void SetUp() override {
+        MapJobTest::SetUp();
+        CKelvorPCView& v = *m_view;
+        for (int x = -100; x <= 100; x += 10)
+            for (int y = -100; y <= 100; y += 10) Sounding(x * 10.0, y * 10.0, 4.0f);
+        v.m_originValid = 1;
+        v.m_docHasData = 1;
+        v.m_metricLengths = 1;
+        v.OnCreateMap();
+        Finish();
+        ASSERT_EQ(v.m_mapExists.load(), 1);
+        m_made = AreaVolume();
+        // Shift Data outside edit mode: every sounding 3 m deeper, and the map's grid with them.
+        v.m_shiftData.m_moveDepths = 1;
+        v.m_shiftData.m_depthStep = 3.0;
+        v.m_shiftData.m_direction = 16;
+        v.OnMoveData(0, 0);
+        Finish();
+        m_shifted = AreaVolume();
+        ASSERT_NE(m_shifted, m_made);
+    }
+    std::string AreaVolume() {
+        m_view->OnGetAreaVolume();
+        const auto& messages = m_services->m_prompts.Messages();
+        return messages.empty() ? std::string() : messages.back().text.toStdString();
+    }
+    bool Enabled(int id) {
+        CmdUI ui;
+        return m_view->OnUpdateCommand(id, ui) && ui.enabled;
+    }
+    std::string m_made;
+    std::string m_shifted;
+};
+
+TEST_F(UndoRemakesTheMapTest, InTheChartAndInThe3DView) {
+    CKelvorPCView& v = *m_view;
+    for (const bool in3D : {false, true}) {
+        SCOPED_TRACE(in3D);
+        if (in3D) {
+            v.OnCommand(558); // View 3D
+            Finish();
+            ASSERT_EQ(v.m_view3D.load(), 1);
+        }
+        ASSERT_TRUE(Enabled(32984));
+        v.OnCommand(32984); // Undo
+        Finish();
+        EXPECT_EQ(v.m_view3D.load(), 0); // the 3D view of the shifted map is left
+        EXPECT_EQ(v.m_mapExists.load(), 1);
+        EXPECT_EQ(AreaVolume(), m_made);
+        if (in3D) {
+            v.OnCommand(558);
+            Finish();
+            ASSERT_EQ(v.m_view3D.load(), 1);
+        }
+        ASSERT_TRUE(Enabled(32985));
+        v.OnCommand(32985); // Redo
+        Finish();
+        // A map made from the shifted soundings (the shift had moved the first one's grid).
+        EXPECT_NE(AreaVolume().find("Average depth:\r\n7.0 m\r\nMin depth:\r\n7.0 m"),
+                  std::string::npos);
+    }
+}
+
+// While a map is being made from the soundings, Undo and Redo are greyed and refuse: the map
+// in the making could not follow them.
+TEST_F(UndoRemakesTheMapTest, IsGreyedWhileAMapIsMade) {
+    CKelvorPCView& v = *m_view;
+    const CBvDataArray shifted = m_doc.m_soundings;
+    {
+        std::lock_guard lock(v.m_viewLock); // the worker cannot end meanwhile
+        v.RunMapJob(MAPJOB_CREATE);
+        ASSERT_EQ(v.m_creatingMap.load(), 1);
+        EXPECT_FALSE(Enabled(32984));
+        v.OnCommand(32984);
+        EXPECT_EQ(m_doc.m_soundings[0].depth, shifted[0].depth);
+        EXPECT_EQ(m_doc.UndoCount(), 2);
+    }
+    Finish();
+    v.m_filteringMap = 1;
+    EXPECT_FALSE(Enabled(32984));
+    v.m_filteringMap = 0;
+    v.m_localUpdate = 1;
+    EXPECT_FALSE(Enabled(32984));
+    v.m_localUpdate = 0;
+    EXPECT_TRUE(Enabled(32984));
+}
+
+// Entering edit mode keeps the shift made outside it undoable; an Undo there leaves the map
+// unusable until edit mode ends, and leaving edit mode, whichever way, makes it again from the
+// soundings.
+TEST_F(UndoRemakesTheMapTest, InEditModeAfterAShiftMadeOutsideIt) {
+    CKelvorPCView& v = *m_view;
+    const CBvDataArray shifted = m_doc.m_soundings;
+    const struct {
+        const char* how;
+        std::function<void()> leave;
+    } ways[] = {
+        {"Edit Data", [&] { v.OnCommand(586); }},
+        {"Quit editing", [&] { v.OnCommand(541); }},
+        {"Escape",
+         [&] {
+             v.OnKeyDown(VK_ESCAPE, 1, 0);
+             v.OnKeyUp(VK_ESCAPE, 1, 0);
+         }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.how);
+        v.OnCommand(586); // Edit Data
+        ASSERT_EQ(v.m_editMode, 1);
+        ASSERT_TRUE(Enabled(32984));
+        v.OnCommand(32984);
+        EXPECT_FLOAT_EQ(m_doc.m_soundings[0].depth, 4.0f);
+        EXPECT_FALSE(Enabled(599)); // Get Area/Volume: the grid still holds the shifted depths
+        v.OnCommand(32985);
+        EXPECT_FLOAT_EQ(m_doc.m_soundings[0].depth, 7.0f);
+        v.OnCommand(32984);
+        way.leave();
+        Finish();
+        EXPECT_EQ(v.m_editMode, 0);
+        EXPECT_TRUE(Enabled(599));
+        EXPECT_EQ(AreaVolume(), m_made);
+        // The next round starts from the same shift, made outside edit mode again.
+        m_doc.ClearHistory();
+        v.OnMoveData(0, 0);
+        Finish();
+        ASSERT_EQ(m_doc.m_soundings[0].depth, shifted[0].depth);
+    }
 }

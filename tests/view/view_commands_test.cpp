@@ -78,12 +78,15 @@ TEST(CommandTable, HoldsEveryCommandOnceWithItsLabel) {
 
 TEST(CommandTable, UpdateRulesFollowTheViewState) {
     RuleState empty; // no origin, no data, nothing running
-    for (int id : {57603, 57604, 555, 552, 600, 591, 621})
+    for (int id : {57603, 57604, 555, 552, 600, 591, 621, 624})
         EXPECT_FALSE(RuleOf(id, empty).enabled) << id;
+    RuleState emptyWindow; // a position shown, no chart to hold a grid origin
+    emptyWindow.origin = true;
+    EXPECT_FALSE(RuleOf(624, emptyWindow).enabled);
     RuleState chart;
     chart.origin = true;
     chart.docHasData = true;
-    for (int id : {57603, 57604, 555, 552, 600, 591, 621})
+    for (int id : {57603, 57604, 555, 552, 600, 591, 621, 624})
         EXPECT_TRUE(RuleOf(id, chart).enabled) << id;
 
     RuleState demo = chart;
@@ -148,6 +151,11 @@ TEST(CommandTable, UpdateRulesFollowTheViewState) {
         {32984, [](RuleState& s) { s.undoCount = 1; }, false, false},
         {32984, [](RuleState& s) { s.undoCount = 2; }, true, false},
         {32985, [](RuleState& s) { s.redoCount = 1; }, true, false},
+        // Not while a map is made from the soundings they give back.
+        {32984, [](RuleState& s) { s.undoCount = 2, s.creating = true; }, false, false},
+        {32984, [](RuleState& s) { s.undoCount = 2, s.filtering = true; }, false, false},
+        {32985, [](RuleState& s) { s.redoCount = 1, s.local = true; }, false, false},
+        {32984, [](RuleState& s) { s.undoCount = 2, s.view3D = true; }, true, false},
         {588, [](RuleState& s) { s.origin = true, s.toolMode = 1; }, true, true},
         {588, [](RuleState& s) { s.origin = s.view3D = true; }, false, false},
         {589, [](RuleState& s) { s.origin = true, s.toolMode = 33; }, true, true},

@@ -545,6 +545,7 @@ TEST_F(EditCommandsTest, ShiftDataOutsideEditModeIsUndoneToTheDataBeforeIt) {
 TEST_F(EditCommandsTest, UndoOfAnEditKeepsAGridOriginSetSinceEditModeBegan) {
     const QString path = m_dir.file(QStringLiteral("origin.mvd"));
     m_doc.SetPathName(path);
+    View().m_docHasData = 1; // a chart, which holds a grid origin
     View().m_editMode = 0;
     View().OnCommand(586); // Edit Data
     View().m_browseMode = 0;

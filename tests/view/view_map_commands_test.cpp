@@ -504,9 +504,62 @@ TEST_F(MapCommandsTest, MarkWaypointTakesTheDepthOfItsCell) {
     View().OnGetDistance();
     EXPECT_EQ(View().m_measureMode, 0);
 
+    View().m_docHasData = 1;
     View().OnSetGridOrigin();
     EXPECT_DOUBLE_EQ(m_doc.m_gridOrigin.lat, View().m_currentPos.lat);
     EXPECT_TRUE(m_doc.IsModified());
+}
+
+// An empty window has no chart to hold a grid origin: Set Grid Origin is greyed there and
+// changes nothing, by menu or key alike; with a chart it sets the chart's origin.
+TEST_F(MapCommandsTest, SetGridOriginIsGreyedWithoutAChart) {
+    View().m_docHasData = 0; // an empty window that shows a position
+    View().m_currentPos = coords::LocalToLatLon(View().m_origin, 30, -20, 1);
+    const CKvrData before = m_doc.m_gridOrigin;
+    CmdUI ui;
+    ASSERT_TRUE(View().OnUpdateCommand(624, ui));
+    EXPECT_FALSE(ui.enabled);
+    View().OnCommand(624);
+    RunCommandHandler(View(), 624);
+    EXPECT_FALSE(m_doc.IsModified());
+    EXPECT_DOUBLE_EQ(m_doc.m_gridOrigin.lat, before.lat);
+    EXPECT_DOUBLE_EQ(View().m_gridOrigin.lat, before.lat);
+
+    View().m_docHasData = 1;
+    ASSERT_TRUE(View().OnUpdateCommand(624, ui));
+    EXPECT_TRUE(ui.enabled);
+    View().OnCommand(624);
+    EXPECT_TRUE(m_doc.IsModified());
+    EXPECT_DOUBLE_EQ(m_doc.m_gridOrigin.lat, View().m_currentPos.lat);
+}
+
+// The waypoint at the soundings' mean position takes its depth as a marked waypoint does: the
+// map's value there, else the sounding there (within 4 m), else none (0); never a made-up depth.
+TEST_F(MapCommandsTest, WaypointFromTheAverageTakesTheDepthOfTheMapOrASoundingThere) {
+    const int c = (View().m_gridSize - 1) / 2;
+    struct Case {
+        const char* name;
+        std::vector<std::pair<double, float>> soundings; // metres east of the origin, depth
+        int cell;                                        // the map at the mean, -1: empty
+        double depth;
+    };
+    const Case cases[] = {
+        {"the map's value", {{8, 3.0f}, {12, 5.0f}}, 734, 7.34},
+        {"a sounding at the mean", {{8, 3.0f}, {10, 4.25f}, {12, 5.0f}}, -1, 4.25},
+        {"nothing there", {{0, 3.0f}, {20, 5.0f}}, -1, 0.0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        m_doc.m_soundings.RemoveAll();
+        for (const auto& [east, depth] : k.soundings)
+            m_doc.m_soundings.Add(MapCommandsSounding(View().m_origin, east, 0, depth));
+        View().m_depthGrid->Fill(-1);
+        (*View().m_depthGrid)[c + 10][c] = k.cell;
+        const int before = Context().m_waypoints.m_positions.GetSize();
+        ASSERT_TRUE(View().OnCommand(601));
+        ASSERT_EQ(Context().m_waypoints.m_positions.GetSize(), before + 1);
+        EXPECT_DOUBLE_EQ(Context().m_waypoints.m_positions[before].depth, k.depth);
+    }
 }
 
 TEST_F(MapCommandsTest, WaypointManagerCentresOnTheRequestedWaypoint) {
