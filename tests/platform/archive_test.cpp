@@ -2,6 +2,7 @@
 #include "support/byte_helpers.h"
 #include "platform/file_handle.h"
 #include "platform/safe_file_writer.h"
+#include "support/file_size_limit.h"
 #include "support/temp_dir.h"
 
 #include <QDir>
@@ -411,7 +412,9 @@ TEST(SafeFileWriter, ReplacesTheTargetOnlyOnCommit) {
 
     platform::SafeFileWriter out(path);
     ASSERT_TRUE(out.Open());
-    EXPECT_TRUE(out.TempPath().startsWith(path + ".tmp-"));
+    // A short name of its own in the target's folder.
+    EXPECT_EQ(QFileInfo(out.TempPath()).absolutePath(), QFileInfo(path).absolutePath());
+    EXPECT_LE(QFileInfo(out.TempPath()).fileName().size(), platform::kTemporaryNameLength);
     ASSERT_EQ(::write(out.Fd(), "new", 3), 3);
     ASSERT_TRUE(out.Commit());
     EXPECT_EQ(FileBytes(path), (Bytes{'n', 'e', 'w'}));
@@ -431,4 +434,52 @@ TEST(SafeFileWriter, FailuresLeaveNoFileBehind) {
     EXPECT_FALSE(out.Commit());
     EXPECT_FALSE(out.ErrorString().isEmpty());
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{});
+}
+
+// A name as long as the file system allows is written: the temporary file beside it has a
+// short name of its own, not the target's with more added.
+TEST(SafeFileWriter, WritesANameAsLongAsTheFileSystemAllows) {
+    testsupport::TempDir dir;
+    const long max = ::pathconf(QFile::encodeName(dir.path()).constData(), _PC_NAME_MAX);
+    ASSERT_GT(max, 20);
+    // In bytes: plain letters, and letters of two bytes each in UTF-8 ("ä").
+    const QString plain = QString(static_cast<qsizetype>(max) - 4, QLatin1Char('n')) + ".png";
+    const QString umlauts = QString(static_cast<qsizetype>(max - 5) / 2, QChar(0xE4)) + ".mvd";
+    for (const QString& name : {plain, umlauts}) {
+        SCOPED_TRACE(name.size());
+        ASSERT_LE(QFile::encodeName(name).size(), max);
+        ASSERT_GE(QFile::encodeName(name).size(), max - 1);
+        const QString path = dir.file(name);
+        platform::SafeFileWriter out(path);
+        ASSERT_TRUE(out.Open()) << out.ErrorString().toStdString();
+        ASSERT_TRUE(out.Write(QByteArray("long")));
+        ASSERT_TRUE(out.Commit()) << out.ErrorString().toStdString();
+        EXPECT_EQ(FileBytes(path), (Bytes{'l', 'o', 'n', 'g'}));
+        // Again over the file now there: replaced, and nothing else left in the folder.
+        platform::SafeFileWriter again(path);
+        ASSERT_TRUE(again.Open()) << again.ErrorString().toStdString();
+        ASSERT_TRUE(again.Write(QByteArray("new")));
+        ASSERT_TRUE(again.Commit());
+        EXPECT_EQ(FileBytes(path), (Bytes{'n', 'e', 'w'}));
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{name});
+        QFile::remove(path);
+    }
+}
+
+// A write the system refuses says why, in the system's words, and leaves the target as it was.
+TEST(SafeFileWriter, AFailedWriteSaysTheSystemsReason) {
+    testsupport::TempDir dir;
+    const QString path = dir.file("target.bin");
+    WriteBytes(path, Bytes{'o', 'l', 'd'});
+    platform::SafeFileWriter out(path);
+    ASSERT_TRUE(out.Open());
+    {
+        testsupport::FileSizeLimit limit(8);
+        ASSERT_TRUE(limit.IsSet());
+        EXPECT_FALSE(out.Write(QByteArray(64, 'x')));
+    }
+    EXPECT_EQ(out.ErrorString().toStdString(), testsupport::FileSizeLimit::Reason());
+    out.Discard();
+    EXPECT_EQ(FileBytes(path), (Bytes{'o', 'l', 'd'}));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"target.bin"});
 }
