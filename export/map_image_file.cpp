@@ -1,7 +1,6 @@
 #include "export/map_image_file.h"
 
 #include "export/export_file.h"
-#include "export/export_text.h"
 #include "platform/archive.h"
 #include "platform/gif_writer.h"
 #include "platform/ui_text.h"
@@ -65,10 +64,6 @@ QStringList SaveFilters() {
 
 QString ExtensionOf(int type) {
     return ValidType(type) ? QString::fromLatin1(kExtensions[type - 1]) : QString();
-}
-
-QString FinalPath(const QString& chosen, int type) {
-    return ValidType(type) ? exporting::ReplaceExtension(chosen, ExtensionOf(type)) : chosen;
 }
 
 int64_t BmpRowBytes(int width, int bitCount) {
