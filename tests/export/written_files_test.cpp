@@ -237,7 +237,15 @@ std::vector<Writer> WrittenNames::Writers() {
              contourexport::CreateContourLines(command);
          }},
         {"Create Shoreline/base Map", shapes,
-         [](const QString& written) { return basemap::ShapefileCompanions(written); },
+         // The .prj, .shx and .dbf beside the .shp, in the case its extension was typed.
+         [](const QString& written) {
+             const QString stem = written.left(written.size() - 4);
+             const bool upper = written.endsWith(QLatin1String(".SHP"));
+             QStringList files;
+             for (const char* ext : {".prj", ".shx", ".dbf"})
+                 files << stem + (upper ? QString::fromLatin1(ext).toUpper() : QString::fromLatin1(ext));
+             return files;
+         },
          [&](const QString& typed) {
              Chosen(prompts, typed, 6);
              basemap::ShoreLines lines;
@@ -321,14 +329,16 @@ TEST_F(WrittenNames, TheNameAskedAboutIsTheNameWritten) {
 
                 w.run(Out(c.typed));
 
-                // The chooser asked about the name written, first.
-                ASSERT_FALSE(questions.isEmpty());
-                EXPECT_EQ(questions[0].toStdString(),
+                // The chooser asked about the name written, first (each case is tried, whatever
+                // an earlier one did).
+                EXPECT_FALSE(questions.isEmpty());
+                EXPECT_EQ(questions.value(0).toStdString(),
                           platform::ReplaceQuestion(Out(c.written)).toStdString());
                 if (!companions.isEmpty() && round != std::vector<int>{platform::IDNO}) {
-                    ASSERT_EQ(questions.size(), 2);
+                    EXPECT_EQ(questions.size(), 2);
                     for (const QString& companion : companions)
-                        EXPECT_TRUE(questions[1].contains(companion)) << companion.toStdString();
+                        EXPECT_TRUE(questions.value(1).contains(companion))
+                            << companion.toStdString();
                 }
                 const std::map<QString, Bytes> after = Folder();
                 if (!written) {
@@ -347,11 +357,12 @@ TEST_F(WrittenNames, TheNameAskedAboutIsTheNameWritten) {
                 expected.sort();
                 EXPECT_EQ(changed, expected);
                 EXPECT_EQ(after.size(), before.size());
-                if (c.type) {
+                if (c.type && after.count(c.written)) {
                     const Bytes& magic = kMagic.at(QString::fromLatin1(c.type));
                     const Bytes& bytes = after.at(c.written);
-                    ASSERT_GE(bytes.size(), magic.size());
-                    EXPECT_TRUE(std::equal(magic.begin(), magic.end(), bytes.begin())) << c.type;
+                    EXPECT_TRUE(bytes.size() >= magic.size() &&
+                                std::equal(magic.begin(), magic.end(), bytes.begin()))
+                        << c.type;
                 }
             }
         }
@@ -497,7 +508,12 @@ TEST_F(WrittenNames, AFailedWriteSaysWhichFileAndWhyAndNothingIsDone) {
             return (shown.type & platform::MB_TYPEMASK) != platform::MB_YESNO &&
                    shown.text.contains(target);
         });
-        ASSERT_NE(failure, said.end()) << (said.empty() ? "" : said.back().text.toStdString());
+        if (failure == said.end()) {
+            ADD_FAILURE() << "no message names the file; the last: "
+                          << (said.empty() ? "" : said.back().text.toStdString());
+            QDir().rmdir(Out("b.mvu"));
+            continue;
+        }
         const std::string text = failure->text.toStdString();
         if (f.target == QLatin1String("b.mvu"))
             EXPECT_NE(text.find(std::strerror(EISDIR)), std::string::npos) << text;
