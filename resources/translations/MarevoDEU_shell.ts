@@ -2520,7 +2520,7 @@ Es wurde nichts geschrieben. Schließen Sie zuerst dieses Fenster.</translation>
         <translation>OK</translation>
     </message>
     <message>
-        <location filename="../../view/edit_view.cpp" line="+119"/>
+        <location filename="../../view/edit_view.cpp" line="+106"/>
         <location filename="../../view/view_lifecycle.cpp" line="+42"/>
         <source>No Fix</source>
         <translation>Keine Position</translation>
@@ -2547,12 +2547,7 @@ Es wurde nichts geschrieben. Schließen Sie zuerst dieses Fenster.</translation>
         <translation>unbekannter Bildtyp</translation>
     </message>
     <message>
-        <location line="+14"/>
-        <source>cannot write the file</source>
-        <translation>die Datei kann nicht geschrieben werden</translation>
-    </message>
-    <message>
-        <location line="+14"/>
+        <location line="+24"/>
         <source>Enter image filename</source>
         <translation>Dateinamen des Bildes eingeben</translation>
     </message>
@@ -2834,7 +2829,7 @@ Feld: %2</translation>
         <translation>%1: Der Ordner ihrer Kanaldateien, %2, existiert nicht.</translation>
     </message>
     <message>
-        <location filename="../../platform/prompts.cpp" line="+166"/>
+        <location filename="../../platform/prompts.cpp" line="+196"/>
         <source>These files exist already and would be replaced:<byte value="xd"/>
 <byte value="xd"/>
 %1<byte value="xd"/>
