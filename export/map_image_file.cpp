@@ -155,7 +155,7 @@ int SaveMapImage(const QString& path, const QImage& image, int type, QString* er
         }
     } catch (const CArchiveException& e) {
         file.Discard();
-        SetError(error, path, QString::fromLocal8Bit(e.what()));
+        SetError(error, path, QString::fromLocal8Bit(e.Reason().c_str()));
         return 0;
     }
     if (!file.Commit()) {

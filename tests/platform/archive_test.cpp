@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fcntl.h>
 #include <memory>
 #include <unistd.h>
@@ -394,6 +395,38 @@ TEST(CArchive, WriteErrorsAreReported) {
     Bytes big(1024 * 1024);
     EXPECT_EQ(CauseOf([&] { ar.Write(big.data(), big.size()); }), CArchiveException::ioError);
     EXPECT_EQ(CauseOf([&] { ar.WriteInt8(1); }), CArchiveException::ioError);
+}
+
+// The system's reason of a failed write is what every later write and the close say, so that a
+// writer that lets its commit report the failure names the reason too ("No space left on
+// device"), not only that something failed before.
+TEST(CArchive, ALaterWriteGivesTheFailedWritesReason) {
+    const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+    if (full < 0) GTEST_SKIP() << "no /dev/full";
+    const std::string reason = std::strerror(ENOSPC);
+    CArchive ar(full, CArchive::store);
+    Bytes big(1024 * 1024);
+    std::string first, later, closing;
+    try {
+        ar.Write(big.data(), big.size());
+    } catch (const CArchiveException& e) {
+        first = e.Reason();
+    }
+    try {
+        ar.WriteInt32(1);
+        ar.Flush();
+    } catch (const CArchiveException& e) {
+        later = e.Reason();
+    }
+    try {
+        ar.Close();
+    } catch (const CArchiveException& e) {
+        closing = e.Reason();
+    }
+    ::close(full);
+    EXPECT_EQ(first, reason);
+    EXPECT_EQ(later, reason);
+    EXPECT_EQ(closing, reason);
 }
 
 TEST(SafeFileWriter, ReplacesTheTargetOnlyOnCommit) {
