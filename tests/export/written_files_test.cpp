@@ -446,17 +446,23 @@ TEST_F(WrittenNames, AFailedWriteSaysWhichFileAndWhyAndNothingIsDone) {
         cases.push_back({w.command, c.written, {}, [&w, this, c] { w.run(Out(c.typed)); }});
     }
     // Each type of image, and a calibration file beside a map image.
-    for (const auto& [type, name] : {std::pair{1, "shot.bmp"}, {3, "shot.jpg"}, {4, "shot.gif"}})
+    for (const auto& typeAndName : {std::pair{1, "shot.bmp"}, {3, "shot.jpg"}, {4, "shot.gif"}}) {
+        const int type = typeAndName.first;
+        const char* name = typeAndName.second;
         cases.push_back({"Save Screenshot", name, {}, [this, type, name] {
                              Chosen(Prompts(), Out(name), type);
                              RunCommandHandler(*m_view, 579);
                          }});
-    for (const auto& [type, name] :
-         {std::pair{1, "Lake.bmp"}, {2, "Lake.bmp"}, {4, "Lake.jpg"}, {5, "Lake.gif"}, {6, "Lake.tif"}})
+    }
+    for (const auto& typeAndName :
+         {std::pair{1, "Lake.bmp"}, {2, "Lake.bmp"}, {4, "Lake.jpg"}, {5, "Lake.gif"}, {6, "Lake.tif"}}) {
+        const int type = typeAndName.first;
+        const char* name = typeAndName.second;
         cases.push_back({"Create Map Image", name, {}, [this, type, name] {
                              Chosen(Prompts(), Out(name), type);
                              RunCommandHandler(*m_view, 594);
                          }});
+    }
     // The files written beside a chart: the .mvu of Export to MV Live and the track of Convert
     // Line to Track.
     cases.push_back({"Export to MV Live", "a.mvu", [this] { WriteChart(Out("a.mvd")); },
