@@ -11,9 +11,11 @@
 #include "export/st_track_layout.h"
 #include "export/st_track_writer.h"
 #include "export/usr_sphere.h"
+#include "platform/file_handle.h"
 #include "platform/numbers.h"
 #include "platform/profile.h"
 #include "platform/prompts.h"
+#include "platform/safe_file_writer.h"
 #include "platform/ui_text.h"
 #include "platform/unit_symbols.h"
 #include "waypoints/waypoints.h"
@@ -21,10 +23,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <shapefil.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
@@ -854,25 +856,34 @@ Result WriteDxfFile(const ShoreLines& lines, const QString& path) {
 
 namespace {
 
-// shapelib reports failed writes only through its file hooks: these note them.
+// shapelib reports failed writes only through its file hooks: these note them, and why.
 thread_local bool g_shapeWriteFailed = false;
+thread_local int g_shapeWriteErrno = 0;
 SAHooks g_defaultHooks;
 
+void NoteShapeWriteFailure() {
+    if (!g_shapeWriteFailed) g_shapeWriteErrno = errno;
+    g_shapeWriteFailed = true;
+}
+
 SAOffset NotingWrite(void* p, SAOffset size, SAOffset nmemb, SAFile file) {
+    errno = 0;
     const SAOffset written = g_defaultHooks.FWrite(p, size, nmemb, file);
-    if (written != nmemb) g_shapeWriteFailed = true;
+    if (written != nmemb) NoteShapeWriteFailure();
     return written;
 }
 
 int NotingFlush(SAFile file) {
+    errno = 0;
     const int r = g_defaultHooks.FFlush(file);
-    if (r != 0) g_shapeWriteFailed = true;
+    if (r != 0) NoteShapeWriteFailure();
     return r;
 }
 
 int NotingClose(SAFile file) {
+    errno = 0;
     const int r = g_defaultHooks.FClose(file);
-    if (r != 0) g_shapeWriteFailed = true;
+    if (r != 0) NoteShapeWriteFailure();
     return r;
 }
 
@@ -912,6 +923,15 @@ QString BasePath(const QString& path) {
     return ext.isEmpty() ? path : path.left(path.size() - ext.size() - 1);
 }
 
+//! `suffix` (".shx") in the case of the extension typed: each letter upper-case where the
+//! typed extension's letter at its place is ("SHP" gives ".SHX", "Shp" ".Shx").
+QString InCaseOf(const QString& typedExtension, const char* suffix) {
+    QString out = QString::fromLatin1(suffix);
+    for (qsizetype i = 1; i < out.size() && i - 1 < typedExtension.size(); ++i)
+        if (typedExtension[i - 1].isUpper()) out[i] = out[i].toUpper();
+    return out;
+}
+
 void RemoveAll(const QString& base) {
     for (const char* suffix : kShapeSuffixes) QFile::remove(base + QLatin1String(suffix));
 }
@@ -920,49 +940,71 @@ void RemoveAll(const QString& base) {
 
 QStringList ShapefileCompanions(const QString& path) {
     const QString base = BasePath(path);
+    const QString typed = exporting::FileExtension(path);
     QStringList files;
     for (const char* suffix : kShapeSuffixes)
-        if (QLatin1String(suffix) != QLatin1String(".shp")) files << base + QLatin1String(suffix);
+        if (QLatin1String(suffix) != QLatin1String(".shp")) files << base + InCaseOf(typed, suffix);
     return files;
 }
 
 Result WriteShapefile(const ShoreLines& lines, const QString& path) {
     const QString base = BasePath(path);
-    // The four files are written under a temporary name and put in place together.
+    const QString typed = exporting::FileExtension(path);
+    // Where each of the four files goes: the .shp where it was chosen, the others beside it in
+    // the case its extension was typed ("Lake.SHP" gives "Lake.SHX", so that they pair).
+    const auto targetOf = [&](const char* suffix) {
+        return QLatin1String(suffix) == QLatin1String(".shp") ? path : base + InCaseOf(typed, suffix);
+    };
+    // The four files are written under a short temporary name and put in place together.
+    const QString folder = QFileInfo(path).path();
     QString temp;
     for (;;) {
-        temp = base + QStringLiteral("~") +
-               QString::number(QRandomGenerator::global()->generate(), 16);
+        temp = platform::TemporaryName(folder);
         bool free = true;
         for (const char* suffix : kShapeSuffixes)
             free = free && !QFileInfo::exists(temp + QLatin1String(suffix));
         if (free) break;
     }
     const QByteArray tempName = QFile::encodeName(temp + QStringLiteral(".shp"));
-    const auto failed = [&](const QString& why) {
+    // The message names the file and the system's reason, or the step that failed when the
+    // system gave none.
+    const auto failedAt = [&](const QString& file, int err, const QString& step) {
         RemoveAll(temp);
         return Result{false, uilang::Text("The file %1 could not be written: %2")
-                                 .arg(QDir::toNativeSeparators(path), why)};
+                                 .arg(QDir::toNativeSeparators(file),
+                                      err != 0 ? platform::ErrnoString(err) : step)};
     };
+    // The system's reason of the step that just failed, taken before anything else can set it.
+    const auto failed = [&](const char* step) {
+        const int err = errno;
+        return failedAt(path, err, uilang::Text(step));
+    };
+    // A folder in the place of any of them would be found only after others were replaced.
+    for (const char* suffix : kShapeSuffixes)
+        if (QFileInfo(targetOf(suffix)).isDir())
+            return failedAt(targetOf(suffix), EISDIR, QString());
 
     {
-        QFile prj(temp + QStringLiteral(".prj"));
-        const qint64 size = static_cast<qint64>(sizeof kWgs84Prj) - 1;
-        if (!prj.open(QIODevice::WriteOnly) || prj.write(kWgs84Prj, size) != size || !prj.flush())
-            return failed(uilang::Text("the projection file cannot be written."));
+        platform::SafeFileWriter prj(temp + QStringLiteral(".prj"));
+        if (!prj.Open() || !prj.Write(kWgs84Prj, sizeof kWgs84Prj - 1) || !prj.Commit())
+            return failedAt(path, 0, prj.ErrorString());
     }
 
     SAHooks hooks = NotingHooks();
     g_shapeWriteFailed = false;
+    g_shapeWriteErrno = 0;
     {
+        errno = 0;
         std::unique_ptr<SHPInfo, ShpCloser> shp(
             SHPCreateLL(tempName.constData(), SHPT_ARC, &hooks));
-        if (!shp) return failed(uilang::Text("the shape file cannot be created."));
+        if (!shp) return failed(QT_TRANSLATE_NOOP("uilang", "the shape file cannot be created."));
+        errno = 0;
         std::unique_ptr<DBFInfo, DbfCloser> dbf(
             DBFCreateLL(tempName.constData(), "LDID/87", &hooks));
-        if (!dbf) return failed(uilang::Text("the attribute file cannot be created."));
+        if (!dbf) return failed(QT_TRANSLATE_NOOP("uilang", "the attribute file cannot be created."));
+        errno = 0;
         if (DBFAddField(dbf.get(), "Shoreline", FTInteger, 5, 0) < 0)
-            return failed(uilang::Text("the attribute field cannot be added."));
+            return failed(QT_TRANSLATE_NOOP("uilang", "the attribute field cannot be added."));
         for (int k = 0; k < lines.LineCount(); ++k) {
             const int n = WrittenCount(lines, k);
             std::vector<double> x(static_cast<std::size_t>(n));
@@ -972,23 +1014,29 @@ Result WriteShapefile(const ShoreLines& lines, const QString& path) {
                 x[static_cast<std::size_t>(j)] = p.lon;
                 y[static_cast<std::size_t>(j)] = p.lat;
             }
-            if (!DBFWriteIntegerAttribute(dbf.get(), k, 0, 0))
-                return failed(uilang::Text("an attribute cannot be written."));
+            errno = 0;
+            if (!DBFWriteIntegerAttribute(dbf.get(), k, 0, 0)) {
+                const int err = g_shapeWriteFailed ? g_shapeWriteErrno : errno;
+                return failedAt(path, err, uilang::Text("an attribute cannot be written."));
+            }
             std::unique_ptr<SHPObject, ObjectDestroyer> object(
                 SHPCreateSimpleObject(SHPT_ARC, n, x.data(), y.data(), nullptr));
-            if (!object || SHPWriteObject(shp.get(), -1, object.get()) < 0)
-                return failed(uilang::Text("a line cannot be written."));
+            errno = 0;
+            if (!object || SHPWriteObject(shp.get(), -1, object.get()) < 0) {
+                const int err = g_shapeWriteFailed ? g_shapeWriteErrno : errno;
+                return failedAt(path, err, uilang::Text("a line cannot be written."));
+            }
         }
     }
-    if (g_shapeWriteFailed) return failed(uilang::Text("a write failed."));
+    if (g_shapeWriteFailed) return failedAt(path, g_shapeWriteErrno, uilang::Text("a write failed."));
     for (const char* suffix : kShapeSuffixes) {
         const QByteArray from = QFile::encodeName(temp + QLatin1String(suffix));
-        // The .shp goes where it was chosen, in the case its name was typed ("Lake.SHP").
-        const QString target =
-            QLatin1String(suffix) == QLatin1String(".shp") ? path : base + QLatin1String(suffix);
+        const QString target = targetOf(suffix);
         const QByteArray to = QFile::encodeName(target);
-        if (std::rename(from.constData(), to.constData()) != 0)
-            return failed(uilang::Text("it cannot be put in place."));
+        if (std::rename(from.constData(), to.constData()) != 0) {
+            const int err = errno;
+            return failedAt(target, err, uilang::Text("it cannot be put in place."));
+        }
     }
     return {};
 }

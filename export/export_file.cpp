@@ -27,7 +27,7 @@ bool ExportFile::Commit() {
     try {
         m_archive->Close();
     } catch (const CArchiveException& e) {
-        Fail(QString::fromLocal8Bit(e.what()));
+        Fail(QString::fromLocal8Bit(e.Reason().c_str()));
         Discard();
         return false;
     }

@@ -185,12 +185,16 @@ void ExportFiles(const QStringList& paths, Services& services) {
     if (services.started) services.started();
     if (services.status) services.status(uilang::Text(kExportingStatus));
     Report(services.progress, 0);
+    bool allWritten = true;
     for (int i = 1; i <= n; ++i) {
         const QString& path = paths[i - 1];
         QString why;
         const FileResult result = ExportOne(path, extended, &why);
         if (result != FileResult::Written) {
-            QString message = ResultMessage(result, path, n > 1);
+            allWritten = false;
+            // A file that could not be made is named, not the chart it was made from.
+            const QString named = result == FileResult::CreateFailed ? OutputPath(path) : path;
+            QString message = ResultMessage(result, named, n > 1);
             if (!why.isEmpty()) message += QStringLiteral("\r\n") + why;
             prompts.MessageBox(message);
         } else if (n == 1) {
@@ -199,7 +203,8 @@ void ExportFiles(const QStringList& paths, Services& services) {
         }
         Report(services.progress, 100 * i / n);
     }
-    if (n > 1) prompts.MessageBox(uilang::Text(kDone));
+    // Done only when it is: after a failure the messages said what was not written.
+    if (n > 1 && allWritten) prompts.MessageBox(uilang::Text(kDone));
 }
 
 void RunCommand(Services& services) {

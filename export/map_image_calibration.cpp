@@ -190,7 +190,7 @@ bool WriteMapImageCalibration(int kind, const Calibration& c, QString* error) {
         file.Discard(); // an old file of that name stays as it was
         if (error)
             *error = uilang::Text("Cannot write the file %1: %2")
-                         .arg(file.TargetPath(), QString::fromLocal8Bit(e.what()));
+                         .arg(file.TargetPath(), QString::fromLocal8Bit(e.Reason().c_str()));
         return false;
     }
     if (!file.Commit()) {

@@ -1,7 +1,6 @@
 #include "export/map_image_file.h"
 
 #include "export/export_file.h"
-#include "export/export_text.h"
 #include "platform/archive.h"
 #include "platform/gif_writer.h"
 #include "platform/ui_text.h"
@@ -65,10 +64,6 @@ QStringList SaveFilters() {
 
 QString ExtensionOf(int type) {
     return ValidType(type) ? QString::fromLatin1(kExtensions[type - 1]) : QString();
-}
-
-QString FinalPath(const QString& chosen, int type) {
-    return ValidType(type) ? exporting::ReplaceExtension(chosen, ExtensionOf(type)) : chosen;
 }
 
 int64_t BmpRowBytes(int width, int bitCount) {
@@ -160,7 +155,7 @@ int SaveMapImage(const QString& path, const QImage& image, int type, QString* er
         }
     } catch (const CArchiveException& e) {
         file.Discard();
-        SetError(error, path, QString::fromLocal8Bit(e.what()));
+        SetError(error, path, QString::fromLocal8Bit(e.Reason().c_str()));
         return 0;
     }
     if (!file.Commit()) {

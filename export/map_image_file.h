@@ -21,9 +21,6 @@ QStringList SaveFilters();
 
 //! The extension of a type's files, without the dot; empty for a type outside 1..6.
 QString ExtensionOf(int type);
-//! The path the image of `type` is written to: the chosen path with its extension replaced by
-//! the type's (or the type's appended when it has none). A type outside 1..6 keeps the path.
-QString FinalPath(const QString& chosen, int type);
 
 // BMP layout.
 inline constexpr int kBmpFileHeaderSize = 14;
@@ -41,7 +38,8 @@ void WriteBmpHeaders(CArchive& ar, int width, int height, int bitCount);
 //! bits as blue, green, red and an alpha of 0 on white pixels, 255 on all others.
 void WriteBmpPixels(CArchive& ar, const QImage& image, int bitCount);
 
-//! Writes `image` to `path` (the final path, see FinalPath) as `type`. 1 when the file was
+//! Writes `image` to `path` as `type`; the path is written as it is (the name the save chooser
+//! asked about, its extension in the case and spelling typed). 1 when the file was
 //! written; 0, with the reason naming the file in `error`, for a null image, a type outside
 //! 1..6, an encoder or a file failure. The target is replaced only by a complete file.
 int SaveMapImage(const QString& path, const QImage& image, int type, QString* error = nullptr);

@@ -381,9 +381,16 @@ std::optional<QStringList> AskMpFiles(platform::Prompts& prompts) {
 
 std::optional<std::pair<QString, int>> AskOutputMap(platform::Prompts& prompts) {
     QString path;
-    int type = 1;
+    // The chooser opens on the one type the merge writes; an lcm map's name is refused in it,
+    // before it asks about replacing a file of that name, since nothing would be written.
+    int type = 2;
+    const auto refuse = [](const QString& name) {
+        return exporting::HasExtension(name, QStringLiteral("lcm")) ? uilang::Text(kLcmNotSupported)
+                                                                    : QString();
+    };
     if (!prompts.SaveFileOfType(&path, &type, uilang::Text(kSaveTitle),
-                                exporting::FilterEntries(uilang::Text(kSaveFilter))))
+                                exporting::FilterEntries(uilang::Text(kSaveFilter)), QString(),
+                                refuse))
         return std::nullopt;
     return std::pair{path, type};
 }

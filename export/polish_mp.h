@@ -107,8 +107,10 @@ struct MergeDialogs {
 
 //! The multiple-selection chooser of the MP files to merge; nothing when cancelled.
 std::optional<QStringList> AskMpFiles(platform::Prompts& prompts);
-//! The save dialog of the merged map: the name written and its type (1 lcm map, 2 MP), as
-//! Prompts::SaveFileOfType gives them. Nothing when cancelled.
+//! The save dialog of the merged map: the name written and its type (2 MP), as
+//! Prompts::SaveFileOfType gives them. It opens on the MP type, and refuses a name of the lcm
+//! map type (which is not written) before it asks about replacing a file. Nothing when
+//! cancelled.
 std::optional<std::pair<QString, int>> AskOutputMap(platform::Prompts& prompts);
 
 //! The whole merge command: the files to merge (refused when the chooser could not hand them

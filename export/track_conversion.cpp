@@ -46,7 +46,7 @@ bool Finish(ExportFile& file, platform::Prompts& prompts) {
 bool Abandon(ExportFile& file, const CArchiveException& e, platform::Prompts& prompts) {
     file.Discard();
     ReportCreateFailed(prompts, uilang::Text("Cannot write the file %1: %2")
-                                    .arg(file.TargetPath(), QString::fromLocal8Bit(e.what())));
+                                    .arg(file.TargetPath(), QString::fromLocal8Bit(e.Reason().c_str())));
     return false;
 }
 

@@ -30,9 +30,6 @@ const char kNoMemory[] = QT_TRANSLATE_NOOP(
 const char kDone[] = QT_TRANSLATE_NOOP("uilang", "Map creation done");
 const char kSnapshotNoMemory[] =
     QT_TRANSLATE_NOOP("uilang", "Sorry, the system could not allocate enough memory.");
-const char kSaveFailed[] = QT_TRANSLATE_NOOP(
-    "uilang", "Sorry, could not generate image, not enough memory.\r\nPlease try a "
-              "lower resolution or smaller map size.");
 
 //! The command's working state from the wait cursor on: busy, cursor and a redraw at its end,
 //! however it ends.
@@ -62,6 +59,12 @@ void Message(ViewServices& services, const char* text, unsigned type = platform:
     services.GetPrompts().MessageBox(uilang::Text(text), QStringLiteral("Marevo"), type); // notr
 }
 
+//! The image file's failure as it happened: the file and the system's or the encoder's reason.
+void SaveFailure(ViewServices& services, const QString& error) {
+    services.GetPrompts().MessageBox(error, QStringLiteral("Marevo"), // notr
+                                     platform::MB_OK | platform::MB_ICONERROR);
+}
+
 } // namespace
 
 void CKelvorPCView::OnCreateMapImage() {
@@ -70,16 +73,15 @@ void CKelvorPCView::OnCreateMapImage() {
     const QString section = QString::fromLatin1(platform::kProgramSection);
     m_logging = 0; // recording stops
 
-    // 1. The file: its type is the filter entry chosen, and the name takes that type's extension.
+    // 1. The file: its type is the filter entry chosen, and its name the one the chooser asked
+    // about, written as it is (the image and its calibration files all refer to it).
     int type = profile.GetProfileInt(section, QString::fromLatin1(mapimageopts::kFileTypeKey),
                                      mapimageopts::kDefaultFileType);
-    QString chosen;
-    if (!services.GetPrompts().SaveFileOfType(&chosen, &type, uilang::Text(kSaveTitle),
+    QString path;
+    if (!services.GetPrompts().SaveFileOfType(&path, &type, uilang::Text(kSaveTitle),
                                               mapimagefile::SaveFilters()))
         return;
     profile.WriteProfileInt(section, QString::fromLatin1(mapimageopts::kFileTypeKey), type);
-    // The one name the image and its calibration files all refer to.
-    const QString path = mapimagefile::FinalPath(chosen, type);
     const QString title = exporting::FileTitle(path);
     ViewDialogs* dialogs = viewdialogs::DialogsFor(services);
 
@@ -91,10 +93,14 @@ void CKelvorPCView::OnCreateMapImage() {
         if (!dialogs || !dialogs->EditMap3DOptions(snapshot)) return;
         profile.WriteProfileInt(section, QString::fromLatin1(mapimageopts::kLegend3DKey),
                                 snapshot.m_legend ? 1 : 0);
-        const std::optional<bool> saved = SaveMapSnapshot3D(path, type, snapshot);
+        QString error;
+        const std::optional<bool> saved = SaveMapSnapshot3D(path, type, snapshot, &error);
         if (!saved) return;
         services.SetProgress(100);
-        Message(services, *saved ? kDone : kSaveFailed);
+        if (*saved)
+            Message(services, kDone);
+        else
+            SaveFailure(services, error);
         return;
     }
 
@@ -191,6 +197,7 @@ void CKelvorPCView::OnCreateMapImage() {
     QString error;
     const int saved = mapimagefile::SaveMapImage(path, image, type, &error);
     image = QImage();
+    bool allWritten = saved != 0; // "done" only when no file failed
     if (saved) {
         const struct {
             int flag;
@@ -215,17 +222,21 @@ void CKelvorPCView::OnCreateMapImage() {
             }
             c.bottomRight = LocalToLatLon(layout.corner, w - 1, c.height - 1, b);
             QString calibrationError;
-            if (!mapcalib::WriteMapImageCalibration(k.kind, c, &calibrationError))
-                services.GetPrompts().MessageBox(calibrationError, QStringLiteral("Marevo"), // notr
-                                                 platform::MB_OK | platform::MB_ICONERROR);
+            if (!mapcalib::WriteMapImageCalibration(k.kind, c, &calibrationError)) {
+                SaveFailure(services, calibrationError);
+                allWritten = false;
+            }
         }
     }
     services.SetProgress(100);
-    Message(services, saved ? kDone : kSaveFailed);
+    if (allWritten)
+        Message(services, kDone);
+    else if (!saved)
+        SaveFailure(services, error);
 }
 
 std::optional<bool> CKelvorPCView::SaveMapSnapshot3D(const QString& path, int type,
-                                                     const Map3DParas& options) {
+                                                     const Map3DParas& options, QString* error) {
     ViewServices& services = Services();
     WorkScope work(services, m_busyFlag);
 
@@ -289,6 +300,5 @@ std::optional<bool> CKelvorPCView::SaveMapSnapshot3D(const QString& path, int ty
         PaintLegendBand(dc, band);
         services.SetProgress(90);
     }
-    QString error;
-    return mapimagefile::SaveMapImage(path, image, type, &error) != 0;
+    return mapimagefile::SaveMapImage(path, image, type, error) != 0;
 }

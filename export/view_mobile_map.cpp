@@ -164,7 +164,7 @@ void CKelvorPCView::CreateMobileMap() {
         mobilemap::Write(file.Archive(), h, plan, [&](int r, int c) { return cells.At(r, c); });
     } catch (const CArchiveException& e) {
         file.Discard();
-        failed(uilang::Text("Cannot write the file %1: %2").arg(path, QString::fromLocal8Bit(e.what())));
+        failed(uilang::Text("Cannot write the file %1: %2").arg(path, QString::fromLocal8Bit(e.Reason().c_str())));
         return;
     }
     if (file.Commit())

@@ -43,10 +43,22 @@ std::string WithDetail(CArchiveException::Cause cause, const std::string& detail
     throw CArchiveException(CArchiveException::ioError, platform::ErrnoString(err).toStdString());
 }
 
+//! A write after one that failed: the earlier failure's reason, which the caller may not have
+//! seen (a writer that lets its commit report the failure).
+[[noreturn]] void ThrowEarlierFailure(int err) {
+    throw CArchiveException(CArchiveException::ioError,
+                            err != 0 ? platform::ErrnoString(err).toStdString()
+                                     : std::string("an earlier write failed"));
+}
+
 } // namespace
 
 CArchiveException::CArchiveException(Cause cause, const std::string& detail)
-    : std::runtime_error(WithDetail(cause, detail)), m_cause(cause) {}
+    : std::runtime_error(WithDetail(cause, detail)), m_cause(cause), m_detail(detail) {}
+
+std::string CArchiveException::Reason() const {
+    return m_cause == ioError && !m_detail.empty() ? m_detail : std::string(what());
+}
 
 CArchive::CArchive(int fd, Mode mode)
     : m_loading(mode == load), m_backing(Backing::file), m_fd(fd) {
@@ -117,7 +129,7 @@ void CArchive::CheckUsable(bool forLoading) const {
     if (m_closed) throw CArchiveException(CArchiveException::generic, "archive closed");
     if (forLoading && !m_loading) throw CArchiveException(CArchiveException::writeOnly);
     if (!forLoading && m_loading) throw CArchiveException(CArchiveException::readOnly);
-    if (m_failed) throw CArchiveException(CArchiveException::ioError, "an earlier write failed");
+    if (m_failed) ThrowEarlierFailure(m_failedErrno);
 }
 
 bool CArchive::Refill() {
@@ -172,6 +184,7 @@ void CArchive::WriteToFile(const uint8_t* data, std::size_t n) {
             // Later writes must fail as well, not fill the buffer unseen.
             const int err = errno;
             m_failed = true;
+            m_failedErrno = err;
             m_wcur = m_wlim = m_buf.data();
             ThrowErrno(err);
         }
@@ -249,7 +262,7 @@ void CArchive::Flush() {
         TrimMemory();
         return;
     }
-    if (m_failed) throw CArchiveException(CArchiveException::ioError, "an earlier write failed");
+    if (m_failed) ThrowEarlierFailure(m_failedErrno);
     const std::size_t pending = static_cast<std::size_t>(m_wcur - m_buf.data());
     m_wcur = m_buf.data();
     WriteToFile(m_buf.data(), pending);

@@ -30,7 +30,14 @@ public:
 
     explicit CArchiveException(Cause cause, const std::string& detail = {});
 
+    //! What a message to the user says: the system's own words for a read or write it refused
+    //! ("No space left on device"), else what().
+    std::string Reason() const;
+
     Cause m_cause;
+
+private:
+    std::string m_detail;
 };
 
 class CArchive {
@@ -291,6 +298,7 @@ private:
     Backing m_backing;
     bool m_closed = false;
     bool m_failed = false;
+    int m_failedErrno = 0; //!< the system's reason of the write that failed
 
     // Loading: unread bytes [m_rcur, m_rlim). Storing to a file: free buffer space [m_wcur, m_wlim).
     const uint8_t* m_rcur = nullptr;

@@ -3,7 +3,6 @@
 #include "platform/safe_file_writer.h"
 
 #include <gif_lib.h>
-#include <unistd.h>
 #include <vector>
 
 namespace platform {
@@ -89,22 +88,8 @@ bool WriteGifFile(const QImage& image, const QString& path, QString* error) {
     QByteArray bytes;
     if (!EncodeGif(image, &bytes, error)) return false;
     SafeFileWriter file(path);
-    if (!file.Open()) {
-        SetError(error, QStringLiteral("cannot create the file"));
-        return false;
-    }
-    const char* p = bytes.constData();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        const ssize_t written = ::write(file.Fd(), p, static_cast<size_t>(left));
-        if (written < 0) {
-            SetError(error, QStringLiteral("cannot write the file"));
-            return false; // the writer drops the temporary file
-        }
-        p += written;
-        left -= written;
-    }
-    if (!file.Commit()) {
+    // The system's reason ("No space left on device"); the writer drops the temporary file.
+    if (!file.Open() || !file.Write(bytes) || !file.Commit()) {
         SetError(error, file.ErrorString());
         return false;
     }

@@ -105,26 +105,51 @@ QStringList FilterExtensions(const QString& filter) {
     return extensions;
 }
 
+bool SameFileType(const QString& extension, const QString& other) {
+    if (extension.compare(other, Qt::CaseInsensitive) == 0) return true;
+    // The spellings of one type that programs write and read alike.
+    static const char* const kSpellings[][3] = {{"jpg", "jpeg", "jpe"}, {"tif", "tiff", nullptr}};
+    const auto among = [](const QString& ext, const char* const (&group)[3]) {
+        for (const char* spelling : group)
+            if (spelling && ext.compare(QLatin1String(spelling), Qt::CaseInsensitive) == 0)
+                return true;
+        return false;
+    };
+    for (const auto& group : kSpellings)
+        if (among(extension, group) && among(other, group)) return true;
+    return false;
+}
+
 QString FinalSaveName(const QString& chosen, const QStringList& filters, int* filterIndex) {
     if (chosen.isEmpty() || filters.isEmpty()) return chosen;
     const int shown = std::clamp(*filterIndex, 1, static_cast<int>(filters.size()));
     *filterIndex = shown;
     const qsizetype slash = chosen.lastIndexOf(QLatin1Char('/'));
-    const QString name = chosen.mid(slash + 1);
+    QString typed = chosen;
+    // A trailing dot typed is the dot of the extension the type adds ("shot." -> "shot.png");
+    // "." and ".." name folders.
+    const QString typedName = typed.mid(slash + 1);
+    if (typedName.size() > 1 && typedName.endsWith(QLatin1Char('.')) &&
+        typedName != QLatin1String(".."))
+        typed.chop(1);
+    const QString name = typed.mid(slash + 1);
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
     const QString ext = dot > 0 ? name.mid(dot + 1) : QString();
     const auto offers = [&ext](const QString& filter) {
-        return !ext.isEmpty() && FilterExtensions(filter).contains(ext, Qt::CaseInsensitive);
+        if (ext.isEmpty()) return false;
+        const QStringList extensions = FilterExtensions(filter);
+        return std::any_of(extensions.begin(), extensions.end(),
+                           [&ext](const QString& own) { return SameFileType(ext, own); });
     };
-    if (offers(filters[shown - 1])) return chosen;
+    if (offers(filters[shown - 1])) return typed;
     for (qsizetype i = 0; i < filters.size(); ++i)
         if (offers(filters[i])) {
             *filterIndex = static_cast<int>(i) + 1;
-            return chosen;
+            return typed;
         }
     const QStringList own = FilterExtensions(filters[shown - 1]);
     if (own.isEmpty()) return chosen;
-    return chosen + QLatin1Char('.') + own.front();
+    return typed + QLatin1Char('.') + own.front();
 }
 
 QString ReplaceQuestion(const QString& path) {
@@ -137,9 +162,14 @@ QString ReplaceQuestion(const QString& path) {
 
 QString WithDefaultSuffix(const QString& path, const QString& suffix) {
     if (suffix.isEmpty() || path.isEmpty()) return path;
-    // As Qt's file dialog does: a file name with any dot in it is left as it is.
     const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
-    if (path.indexOf(QLatin1Char('.'), slash + 1) >= 0) return path;
+    const QString name = path.mid(slash + 1);
+    // A trailing dot typed is the suffix's dot ("chart." -> "chart.mvd"); "." and ".." name
+    // folders.
+    if (name.size() > 1 && name.endsWith(QLatin1Char('.')) && name != QLatin1String(".."))
+        return path + suffix;
+    // As Qt's file dialog does: a file name with any other dot in it is left as it is.
+    if (name.contains(QLatin1Char('.'))) return path;
     return path + QLatin1Char('.') + suffix;
 }
 
@@ -166,8 +196,8 @@ bool ConfirmReplacing(Prompts& prompts, const QStringList& paths) {
     const QString text = uilang::Text("These files exist already and would be replaced:\r\n\r\n%1"
                                       "\r\n\r\nReplace them?")
                              .arg(existing.join(QStringLiteral("\r\n")));
-    return prompts.MessageBox(text, QStringLiteral("Marevo"), // notr
-                              MB_YESNO | MB_ICONWARNING) == IDYES;
+    return prompts.MessageBox(text, QStringLiteral("Marevo"), kReplaceQuestionType) == // notr
+           IDYES;
 }
 
 bool ScriptedPrompts::SaveFileOfType(QString* path, int* filterIndex, const QString& title,
@@ -191,7 +221,7 @@ bool ScriptedPrompts::SaveFileOfType(QString* path, int* filterIndex, const QStr
             continue;
         }
         if (QFileInfo::exists(name) &&
-            MessageBox(ReplaceQuestion(name), title, MB_YESNO | MB_ICONWARNING) != IDYES)
+            MessageBox(ReplaceQuestion(name), title, kReplaceQuestionType) != IDYES)
             continue;
         *path = name;
         *filterIndex = index;

@@ -30,6 +30,12 @@ enum : unsigned {
     MB_ICONASTERISK = 0x40,
     MB_TYPEMASK = 0xF,
     MB_ICONMASK = 0xF0,
+    // The button Enter presses: the first unless one of these says otherwise (a question
+    // before something is replaced defaults to its second button, No).
+    MB_DEFBUTTON1 = 0x000,
+    MB_DEFBUTTON2 = 0x100,
+    MB_DEFBUTTON3 = 0x200,
+    MB_DEFMASK = 0xF00,
 };
 enum : int { IDOK = 1, IDCANCEL = 2, IDABORT = 3, IDRETRY = 4, IDIGNORE = 5, IDYES = 6, IDNO = 7 };
 
@@ -87,7 +93,8 @@ public:
 };
 
 //! `path` with `.suffix` added when its file name has no dot, as Qt's file dialog adds its
-//! default suffix; an empty suffix or path leaves it.
+//! default suffix, and `suffix` after a trailing dot ("chart." -> "chart.mvd", not "chart.");
+//! an empty suffix or path leaves it.
 QString WithDefaultSuffix(const QString& path, const QString& suffix);
 
 //! The 1-based entry of `filters` that a chooser shows as `shown`, compared without regard to
@@ -95,20 +102,29 @@ QString WithDefaultSuffix(const QString& path, const QString& suffix);
 int FilterIndexOfText(const QStringList& filters, const QString& shown);
 //! The extensions ("png") an entry's patterns "*.png" name, in their order.
 QStringList FilterExtensions(const QString& filter);
+//! Whether two extensions (without the dot) name the same type of file: equal without regard
+//! to case, or other spellings of one type ("jpeg" and "jpe" of "jpg", "tiff" of "tif").
+bool SameFileType(const QString& extension, const QString& other);
 //! The name a save chooser writes when `chosen` was accepted with entry `*filterIndex` shown,
 //! and the entry written to (in `*filterIndex`): a name with an extension of the shown entry is
 //! kept; one with an extension of another entry offered is kept and chooses that entry (the
 //! first such); any other name, bare or with an extension no entry offers, gets the shown
-//! entry's first extension added ("shot" -> "shot.png", "map.gpx" -> "map.gpx.kmm"). An entry
-//! without an extension ("All files (*)") keeps the name. Extensions compare without regard to
-//! case. Applying it to its own result changes nothing.
+//! entry's first extension added ("shot" -> "shot.png", "map.gpx" -> "map.gpx.kmm"). An
+//! extension matches as SameFileType says: in any case, and in another spelling of the type
+//! ("pic.jpeg" is a JPEG file, not "pic.jpeg.jpg"); either is kept as typed. A typed trailing
+//! dot is the dot of the extension added, not a second one ("shot." -> "shot.png"). An entry
+//! without an extension ("All files (*)") keeps the name. Applying it to its own result
+//! changes nothing.
 QString FinalSaveName(const QString& chosen, const QStringList& filters, int* filterIndex);
 //! The text of the chooser's question before it replaces `path` (Qt's dialog's own text, in
 //! the interface's language).
 QString ReplaceQuestion(const QString& path);
+//! The buttons and icon of every question before a file is replaced: Yes and No, No the
+//! default, so that Enter replaces nothing.
+inline constexpr unsigned kReplaceQuestionType = MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2;
 //! Asks once before a command writes `paths`, the files it writes beside or instead of the one
-//! its chooser asked about: those of them that exist are named in one question. True when none
-//! exists or the answer is Yes; a command told No writes nothing.
+//! its chooser asked about: those of them that exist are named in one question (No the
+//! default). True when none exists or the answer is Yes; a command told No writes nothing.
 bool ConfirmReplacing(Prompts& prompts, const QStringList& paths);
 
 //! Shows nothing: a message box answers IDCANCEL and choosers cancel. The default of a program
@@ -166,9 +182,9 @@ public:
                         const QStringList& filters, const QString& initialPath = QString()) override;
     //! As the program's chooser: the next queued path and filter index (when QueueFilterIndex
     //! gave one) are taken as the user's answer and made the name written (FinalSaveName); a
-    //! refused name shows its text, and an existing file asks ReplaceQuestion (MB_YESNO, answered
-    //! from the queue). A refusal or an answer but Yes takes the next queued path, as the dialog
-    //! stays open; none left cancels.
+    //! refused name shows its text, and an existing file asks ReplaceQuestion
+    //! (kReplaceQuestionType, answered from the queue). A refusal or an answer but Yes takes
+    //! the next queued path, as the dialog stays open; none left cancels.
     bool SaveFileOfType(QString* path, int* filterIndex, const QString& title,
                         const QStringList& filters, const QString& initialPath = QString(),
                         const NameRefusal& refuse = {}) override;

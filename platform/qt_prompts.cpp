@@ -70,6 +70,36 @@ QMessageBox::StandardButtons ButtonsFor(unsigned type) {
     }
 }
 
+//! The button Enter presses: the box's first, second or third button in the order the type
+//! names them (MB_DEFBUTTON2 makes No the default of a Yes/No question); none for the first,
+//! which Qt takes by itself.
+QMessageBox::StandardButton DefaultFor(unsigned type) {
+    const unsigned which = (type & MB_DEFMASK) >> 8;
+    if (which == 0) return QMessageBox::NoButton;
+    QList<QMessageBox::StandardButton> order;
+    switch (type & MB_TYPEMASK) {
+    case MB_OKCANCEL:
+        order = {QMessageBox::Ok, QMessageBox::Cancel};
+        break;
+    case MB_ABORTRETRYIGNORE:
+        order = {QMessageBox::Abort, QMessageBox::Retry, QMessageBox::Ignore};
+        break;
+    case MB_YESNOCANCEL:
+        order = {QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel};
+        break;
+    case MB_YESNO:
+        order = {QMessageBox::Yes, QMessageBox::No};
+        break;
+    case MB_RETRYCANCEL:
+        order = {QMessageBox::Retry, QMessageBox::Cancel};
+        break;
+    default:
+        order = {QMessageBox::Ok};
+        break;
+    }
+    return static_cast<qsizetype>(which) < order.size() ? order[which] : QMessageBox::NoButton;
+}
+
 QMessageBox::Icon IconFor(unsigned type) {
     switch (type & MB_ICONMASK) {
     case MB_ICONERROR:
@@ -233,6 +263,23 @@ public:
                 return;
             }
         }
+        // The question about replacing a file is the dialog's own, asked here so that its box
+        // shows the dialog's title whole (Qt's own box is as wide as its text) and No is the
+        // default, as in every question before a file is replaced.
+        if (acceptMode() == AcceptSave && !testOption(DontConfirmOverwrite) && !name.isEmpty()) {
+            const QFileInfo info(name);
+            if (info.exists() && !info.isDir()) {
+                QMessageBox box(QMessageBox::Warning, windowTitle(), ReplaceQuestion(name),
+                                QMessageBox::Yes | QMessageBox::No, this);
+                box.setDefaultButton(QMessageBox::No);
+                WidenForTitle(box);
+                if (box.exec() != QMessageBox::Yes) return;
+                setOption(DontConfirmOverwrite, true);
+                QFileDialog::accept();
+                setOption(DontConfirmOverwrite, false);
+                return;
+            }
+        }
         QFileDialog::accept();
     }
 };
@@ -255,6 +302,12 @@ QStringList RunFileDialog(const QString& title, const QString& initialPath, cons
         dialog.finalName = [&types](const QString& name, const QString& shownFilter) {
             int index = std::max(1, FilterIndexOfText(types, shownFilter));
             return FinalSaveName(name, types, &index);
+        };
+    else if (!defaultSuffix.isEmpty() && accept == QFileDialog::AcceptSave)
+        // Qt adds the suffix to a name without a dot; a name typed with a trailing dot gets
+        // it here, before the question about replacing a file, which is then about it.
+        dialog.finalName = [&defaultSuffix](const QString& name, const QString&) {
+            return WithDefaultSuffix(name, defaultSuffix);
         };
     if (!defaultSuffix.isEmpty()) dialog.setDefaultSuffix(defaultSuffix);
     dialog.setProxyModel(new LocalFileListModel(&dialog)); // Qt's own dialog (a desktop's ignores it)
@@ -320,6 +373,8 @@ int QtPrompts::MessageBox(const QString& text, const QString& caption, unsigned 
     return OnUiThread([&] {
         QMessageBox box(IconFor(type), caption, text, ButtonsFor(type),
                         QApplication::activeWindow());
+        if (const QMessageBox::StandardButton button = DefaultFor(type))
+            box.setDefaultButton(button);
         WidenForTitle(box);
         return AnswerFor(box.exec());
     });
@@ -382,7 +437,7 @@ bool QtPrompts::SaveFileOfType(QString* path, int* filterIndex, const QString& t
     const QString written = FinalSaveName(choice, filters, &index);
     // A desktop's own dialog hands the name back as typed: its question was about that name.
     if (written != choice && QFileInfo::exists(written) &&
-        MessageBox(ReplaceQuestion(written), title, MB_YESNO | MB_ICONWARNING) != IDYES)
+        MessageBox(ReplaceQuestion(written), title, kReplaceQuestionType) != IDYES)
         return false;
     *filterIndex = index;
     *path = written;

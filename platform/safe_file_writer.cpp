@@ -16,12 +16,20 @@ namespace platform {
 
 namespace {
 
-QString RandomSuffix() {
+QString RandomLetters(int n) {
     static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     QString s;
-    for (int i = 0; i < 6; ++i)
+    for (int i = 0; i < n; ++i)
         s.append(QLatin1Char(kLetters[QRandomGenerator::global()->bounded(62)]));
     return s;
+}
+
+//! The folder of a target path as it was given ("." for a bare name), without resolving it.
+QString FolderOf(const QString& target) {
+    const qsizetype slash = target.lastIndexOf(QLatin1Char('/'));
+    if (slash < 0) return QStringLiteral(".");
+    if (slash == 0) return QStringLiteral("/");
+    return target.left(slash);
 }
 
 // Makes a rename durable; failure here does not undo the rename, so it is not reported.
@@ -36,6 +44,11 @@ void SyncFolder(const QString& folder) {
 
 } // namespace
 
+QString TemporaryName(const QString& folder) {
+    const QString prefix = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+    return prefix + QStringLiteral("mv.tmp-") + RandomLetters(kTemporaryNameLength - 7);
+}
+
 SafeFileWriter::SafeFileWriter(QString targetPath) : m_target(std::move(targetPath)) {}
 
 SafeFileWriter::~SafeFileWriter() {
@@ -47,7 +60,7 @@ bool SafeFileWriter::Open() {
     m_error.clear();
     m_committed = false;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const QString candidate = m_target + QStringLiteral(".tmp-") + RandomSuffix();
+        const QString candidate = TemporaryName(FolderOf(m_target));
         const int fd = ::open(QFile::encodeName(candidate).constData(),
                               O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0) {
@@ -66,6 +79,25 @@ bool SafeFileWriter::Open() {
     }
     m_error = QStringLiteral("no free temporary file name");
     return false;
+}
+
+bool SafeFileWriter::Write(const void* data, std::size_t size) {
+    if (m_fd < 0) {
+        if (m_error.isEmpty()) m_error = QStringLiteral("file not open");
+        return false;
+    }
+    const auto* p = static_cast<const char*>(data);
+    while (size > 0) {
+        const ssize_t n = ::write(m_fd, p, size);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            m_error = ErrnoString(errno);
+            return false;
+        }
+        p += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
 }
 
 bool SafeFileWriter::Commit() {

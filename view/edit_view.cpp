@@ -16,7 +16,6 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImageWriter>
-#include <unistd.h>
 
 namespace {
 
@@ -34,18 +33,6 @@ QByteArray FormatOfExtension(const QString& path) {
     if (ext == QLatin1String("gif")) return "gif";
     if (ext == QLatin1String("tif") || ext == QLatin1String("tiff")) return "tiff";
     return {};
-}
-
-bool WriteAll(int fd, const QByteArray& bytes) {
-    const char* p = bytes.constData();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, static_cast<size_t>(left));
-        if (n < 0) return false;
-        p += n;
-        left -= n;
-    }
-    return true;
 }
 
 } // namespace
@@ -291,11 +278,7 @@ bool CKelvorPCEditView::SaveImageFile(const QImage& image, const QString& path, 
         return false;
     }
     platform::SafeFileWriter file(path);
-    if (!file.Open() || !WriteAll(file.Fd(), bytes)) {
-        *error = uilang::Text("cannot write the file");
-        return false;
-    }
-    if (!file.Commit()) {
+    if (!file.Open() || !file.Write(bytes) || !file.Commit()) {
         *error = file.ErrorString();
         return false;
     }

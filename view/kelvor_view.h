@@ -358,9 +358,11 @@ public:
     void PaintMapImageLegend(CDC& dc, const MapImParas& options, const CMapImageLayout& layout);
     //! Draws a legend band (map image or 3D snapshot) over the image, last.
     void PaintLegendBand(CDC& dc, const mapimagelegend::LegendBand& band);
-    //! The 3D snapshot saved to `path` as `type`: true when saved, false when it failed (the
-    //! command then says so); nothing when no snapshot was made and nothing is to be said.
-    std::optional<bool> SaveMapSnapshot3D(const QString& path, int type, const Map3DParas& options);
+    //! The 3D snapshot saved to `path` (the name the chooser asked about, as it is) as `type`:
+    //! true when saved, false when it failed (the command then says so with `error`, which
+    //! names the file and why); nothing when no snapshot was made and nothing is to be said.
+    std::optional<bool> SaveMapSnapshot3D(const QString& path, int type, const Map3DParas& options,
+                                          QString* error = nullptr);
 
     // --- File conversions (export/view_file_conversions.cpp) -----------------------------
     //! "Export to MV Live": chosen chart data files as live chart-card files beside them.

@@ -1478,7 +1478,7 @@ Bitte verringern Sie die Bildauflösung in den Flankview-Einstellungen oder die 
         <translation>Alarm testen</translation>
     </message>
     <message>
-        <location filename="../../export/base_map_export.cpp" line="+691"/>
+        <location filename="../../export/base_map_export.cpp" line="+693"/>
         <source>There are no shoreline points to write.</source>
         <translation>Es gibt keine Uferlinienpunkte zum Schreiben.</translation>
     </message>
@@ -1499,47 +1499,42 @@ Bitte verringern Sie die Bildauflösung in den Flankview-Einstellungen oder die 
         <translation>Zu viele Lotungen (%1) für eine usr-Datei; ein Track fasst höchstens 65&#xa0;535.</translation>
     </message>
     <message>
-        <location line="+135"/>
+        <location line="+162"/>
         <source>The file %1 could not be written: %2</source>
         <translation>Die Datei %1 konnte nicht geschrieben werden: %2</translation>
     </message>
     <message>
-        <location line="+8"/>
-        <source>the projection file cannot be written.</source>
-        <translation>die Projektionsdatei kann nicht geschrieben werden.</translation>
-    </message>
-    <message>
-        <location line="+8"/>
+        <location line="+27"/>
         <source>the shape file cannot be created.</source>
         <translation>die Shape-Datei kann nicht angelegt werden.</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+4"/>
         <source>the attribute file cannot be created.</source>
         <translation>die Attributdatei kann nicht angelegt werden.</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+3"/>
         <source>the attribute field cannot be added.</source>
         <translation>das Attributfeld kann nicht hinzugefügt werden.</translation>
     </message>
     <message>
-        <location line="+11"/>
+        <location line="+13"/>
         <source>an attribute cannot be written.</source>
         <translation>ein Attribut kann nicht geschrieben werden.</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="+7"/>
         <source>a line cannot be written.</source>
         <translation>eine Linie kann nicht geschrieben werden.</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+4"/>
         <source>a write failed.</source>
         <translation>ein Schreibvorgang ist fehlgeschlagen.</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+7"/>
         <source>it cannot be put in place.</source>
         <translation>die geschriebene Datei kann nicht unter ihrem Namen abgelegt werden.</translation>
     </message>
@@ -1577,7 +1572,7 @@ Bitte verringern Sie die Bildauflösung in den Flankview-Einstellungen oder die 
         <location line="+30"/>
         <location filename="../../export/live_chart_export.cpp" line="-61"/>
         <location filename="../../export/map_image_calibration.cpp" line="+192"/>
-        <location filename="../../export/map_image_file.cpp" line="+37"/>
+        <location filename="../../export/map_image_file.cpp" line="+36"/>
         <location filename="../../export/track_conversion.cpp" line="-147"/>
         <location filename="../../export/view_mobile_map.cpp" line="+167"/>
         <source>Cannot write the file %1: %2</source>
@@ -1681,7 +1676,7 @@ Bitte verringern Sie die Bildauflösung in den Flankview-Einstellungen oder die 
         <translation>Bitmap (32 Bit) (*.bmp)</translation>
     </message>
     <message>
-        <location line="+73"/>
+        <location line="+69"/>
         <source>there is no image</source>
         <translation>es gibt kein Bild</translation>
     </message>
@@ -1788,13 +1783,6 @@ Bitte wählen Sie eine kleinere Kartenauflösung.</translation>
         <location line="+2"/>
         <source>Sorry, the system could not allocate enough memory.</source>
         <translation>Das System konnte leider nicht genug Speicher bereitstellen.</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Sorry, could not generate image, not enough memory.<byte value="xd"/>
-Please try a lower resolution or smaller map size.</source>
-        <translation>Das Bild konnte leider nicht erzeugt werden, der Speicher reicht nicht.<byte value="xd"/>
-Bitte versuchen Sie es mit einer geringeren Auflösung oder einer kleineren Karte.</translation>
     </message>
     <message>
         <location filename="../../export/view_mobile_map.cpp" line="-149"/>

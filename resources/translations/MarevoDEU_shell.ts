@@ -238,7 +238,7 @@
     <message>
         <location line="+4"/>
         <location filename="../../app/main_frame.cpp" line="+346"/>
-        <location line="+825"/>
+        <location line="+834"/>
         <source>Standard</source>
         <translation>Standard</translation>
     </message>
@@ -567,13 +567,13 @@
 %1</translation>
     </message>
     <message>
-        <location filename="../../app/main_frame.cpp" line="-1105"/>
+        <location filename="../../app/main_frame.cpp" line="-1114"/>
         <source>&amp;New	Ctrl+N</source>
         <translation>&amp;Neu	Ctrl+N</translation>
     </message>
     <message>
         <location line="+1"/>
-        <location filename="../../view/view_commands.cpp" line="+341"/>
+        <location filename="../../view/view_commands.cpp" line="+350"/>
         <source>&amp;Open...	Ctrl+O</source>
         <translation>Ö&amp;ffnen…	Ctrl+O</translation>
     </message>
@@ -638,7 +638,7 @@ Eine Datei ist immer nur in einem Fenster geöffnet, damit sich zwei Speichervor
     </message>
     <message>
         <location line="+1"/>
-        <location filename="../../view/edit_view_commands.cpp" line="+230"/>
+        <location filename="../../view/edit_view_commands.cpp" line="+233"/>
         <location filename="../../view/sonar_lab_view_commands.cpp" line="+1"/>
         <location filename="../../view/view_commands.cpp" line="+1"/>
         <source>Save &amp;As...</source>
@@ -848,7 +848,7 @@ Eine Datei ist immer nur in einem Fenster geöffnet, damit sich zwei Speichervor
         <location line="+1"/>
         <location filename="../../view/edit_view_commands.cpp" line="-44"/>
         <location line="+2"/>
-        <location filename="../../view/edit_view_input.cpp" line="+243"/>
+        <location filename="../../view/edit_view_input.cpp" line="+245"/>
         <location filename="../../view/sonar_lab_view_commands.cpp" line="-10"/>
         <location line="+2"/>
         <location filename="../../view/view_commands.cpp" line="-23"/>
@@ -889,12 +889,12 @@ Eine Datei ist immer nur in einem Fenster geöffnet, damit sich zwei Speichervor
     </message>
     <message>
         <location line="+227"/>
-        <location line="+824"/>
+        <location line="+833"/>
         <source>Edit Toolbar</source>
         <translation>Bearbeiten-Symbolleiste</translation>
     </message>
     <message>
-        <location line="-806"/>
+        <location line="-815"/>
         <source>Find text</source>
         <translation>Text suchen</translation>
     </message>
@@ -999,7 +999,7 @@ Eine Datei ist immer nur in einem Fenster geöffnet, damit sich zwei Speichervor
         <translation>Ausgabe leeren</translation>
     </message>
     <message>
-        <location line="+512"/>
+        <location line="+521"/>
         <source>Tab menu</source>
         <translation>Registerkartenmenü</translation>
     </message>
@@ -1065,7 +1065,7 @@ Eine Datei ist immer nur in einem Fenster geöffnet, damit sich zwei Speichervor
     </message>
     <message>
         <location line="+18"/>
-        <location filename="../../view/edit_view_commands.cpp" line="+611"/>
+        <location filename="../../view/edit_view_commands.cpp" line="+612"/>
         <source>A database is already active.<byte value="xd"/>
 If you proceed, it will be replaced.<byte value="xd"/>
 Proceed?</source>
@@ -1076,8 +1076,8 @@ Fortfahren?</translation>
     <message>
         <location line="+2"/>
         <location line="+94"/>
-        <location filename="../../view/edit_view_commands.cpp" line="-718"/>
-        <location line="+615"/>
+        <location filename="../../view/edit_view_commands.cpp" line="-722"/>
+        <location line="+619"/>
         <location line="+105"/>
         <location line="+93"/>
         <location filename="../../view/edit_view_input.cpp" line="-23"/>
@@ -1152,7 +1152,7 @@ Fortfahren?</translation>
         <translation>&amp;Ausschneiden</translation>
     </message>
     <message>
-        <location filename="../../app/main_frame.cpp" line="-536"/>
+        <location filename="../../app/main_frame.cpp" line="-545"/>
         <location filename="../../view/chart_view_widget.cpp" line="+0"/>
         <source>&amp;Copy</source>
         <translation>&amp;Kopieren</translation>
@@ -1163,7 +1163,7 @@ Fortfahren?</translation>
         <translation>&amp;Einfügen</translation>
     </message>
     <message>
-        <location filename="../../view/edit_view_commands.cpp" line="-715"/>
+        <location filename="../../view/edit_view_commands.cpp" line="-716"/>
         <location filename="../../view/edit_view_input.cpp" line="+17"/>
         <location filename="../../view/view_commands.cpp" line="-46"/>
         <location filename="../../view/view_context_menus.cpp" line="-60"/>
@@ -1419,7 +1419,7 @@ Fortfahren?</translation>
         <translation>Datei oder Kartendateiindex hinzufügen</translation>
     </message>
     <message>
-        <location line="+407"/>
+        <location line="+408"/>
         <location filename="../../view/view_edit_commands.cpp" line="-43"/>
         <source>Delete all more recent data?</source>
         <translation>Alle neueren Daten löschen?</translation>
@@ -1446,7 +1446,7 @@ Fortfahren?</translation>
     </message>
     <message>
         <location filename="../../app/chart_index_manager_dialog.cpp" line="-72"/>
-        <location filename="../../view/edit_view_commands.cpp" line="-649"/>
+        <location filename="../../view/edit_view_commands.cpp" line="-650"/>
         <location filename="../../view/view_commands.cpp" line="+1"/>
         <source>Chart File Index Manager</source>
         <translation>Kartendateiindex-Manager</translation>
@@ -2002,7 +2002,7 @@ Fortfahren?</translation>
     <message>
         <location line="+1"/>
         <location filename="../../app/view_chart_index.cpp" line="-221"/>
-        <location filename="../../view/edit_view_commands.cpp" line="+622"/>
+        <location filename="../../view/edit_view_commands.cpp" line="+623"/>
         <source>Marevo Index (*.mvi)</source>
         <translation>Marevo-Kartendateiindex (*.mvi)</translation>
     </message>
@@ -2538,7 +2538,7 @@ Es wurde nichts geschrieben. Schließen Sie zuerst dieses Fenster.</translation>
         <translation>OK</translation>
     </message>
     <message>
-        <location filename="../../view/edit_view.cpp" line="+119"/>
+        <location filename="../../view/edit_view.cpp" line="+107"/>
         <location filename="../../view/view_lifecycle.cpp" line="+42"/>
         <source>No Fix</source>
         <translation>Keine Position</translation>
@@ -2565,12 +2565,7 @@ Es wurde nichts geschrieben. Schließen Sie zuerst dieses Fenster.</translation>
         <translation>unbekannter Bildtyp</translation>
     </message>
     <message>
-        <location line="+14"/>
-        <source>cannot write the file</source>
-        <translation>die Datei kann nicht geschrieben werden</translation>
-    </message>
-    <message>
-        <location line="+14"/>
+        <location line="+24"/>
         <source>Enter image filename</source>
         <translation>Dateinamen des Bildes eingeben</translation>
     </message>
@@ -2651,7 +2646,7 @@ die eigene Brevanta-Karte anzeigen?</translation>
         <translation>FV-Mosaik</translation>
     </message>
     <message>
-        <location filename="../../view/view_map_commands.cpp" line="+565"/>
+        <location filename="../../view/view_map_commands.cpp" line="+573"/>
         <source>All stated depths (as numbers) during data<byte value="xd"/>
 editing are raw/uncompensated values.</source>
         <translation>Alle beim Bearbeiten angezeigten Tiefen (als Zahlen)<byte value="xd"/>
@@ -2861,7 +2856,7 @@ Field: %2</source>
         <translation>%1: Der Ordner der Kanaldateien, %2, existiert nicht.</translation>
     </message>
     <message>
-        <location filename="../../platform/prompts.cpp" line="+166"/>
+        <location filename="../../platform/prompts.cpp" line="+196"/>
         <source>These files exist already and would be replaced:<byte value="xd"/>
 <byte value="xd"/>
 %1<byte value="xd"/>

@@ -321,10 +321,11 @@ TEST(BaseMap, ShapefileKeepsEveryVertexAndPutsFourFilesInPlace) {
     const basemap::ShoreLines lines = Lines({Line(longLine, 1002), Loop(loop)});
     const QString path = dir.file(QStringLiteral("Shore.SHP"));
     ASSERT_TRUE(basemap::WriteShapefile(lines, path).ok);
+    // The companions follow the case of the extension typed, so that they pair with it.
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files),
-              (QStringList{"Shore.dbf", "Shore.prj", "Shore.SHP", "Shore.shx"}));
+              (QStringList{"Shore.DBF", "Shore.PRJ", "Shore.SHP", "Shore.SHX"}));
     // The positions are WGS 84 degrees, and the projection file says so.
-    EXPECT_EQ(Text(dir.file(QStringLiteral("Shore.prj"))),
+    EXPECT_EQ(Text(dir.file(QStringLiteral("Shore.PRJ"))),
               QStringLiteral("GEOGCS[\"GCS_WGS_1984\",DATUM[\"D_WGS_1984\",SPHEROID[\"WGS_1984\","
                              "6378137.0,298.257223563]],PRIMEM[\"Greenwich\",0.0],"
                              "UNIT[\"Degree\",0.0174532925199433]]"));
@@ -345,7 +346,7 @@ TEST(BaseMap, ShapefileKeepsEveryVertexAndPutsFourFilesInPlace) {
     }
     SHPClose(shp);
     DBFHandle dbf =
-        DBFOpen(QFile::encodeName(dir.file(QStringLiteral("Shore.dbf"))).constData(), "rb");
+        DBFOpen(QFile::encodeName(dir.file(QStringLiteral("Shore.DBF"))).constData(), "rb");
     ASSERT_NE(dbf, nullptr);
     EXPECT_EQ(DBFGetRecordCount(dbf), 2);
     char name[12] = {};

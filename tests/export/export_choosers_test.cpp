@@ -9,6 +9,7 @@
 
 #include "platform/profile.h"
 #include "platform/prompts.h"
+#include "support/byte_helpers.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -114,21 +115,40 @@ TEST(ExportChoosers, SaveDialogsOpenOnAndRememberTheirFilter) {
     }
 }
 
+// The merge writes MP files only: its chooser opens on that type and refuses a name of the
+// lcm map type before asking about replacing a file that would not be written.
 TEST(ExportChoosers, MergedMapTypeFollowsTheChosenName) {
+    testsupport::TempDir dir;
+    testsupport::WriteBytes(dir.file("old.lcm"), {'o', 'l', 'd'});
     struct Case {
+        int type;           // the entry chosen, 0: the one the chooser opens on
         const char* chosen;
-        const char* path; // as handed on
-        int type;         // 1 lcm map, 2 MP
+        const char* path;   // as handed on, empty: refused
     };
     for (const Case& c :
-         {Case{"out.lcm", "out.lcm", 1}, Case{"out.LCM", "out.LCM", 1}, Case{"out.mp", "out.mp", 2},
-          Case{"out", "out.lcm", 1}, Case{"out.txt", "out.txt.lcm", 1}}) {
+         {Case{0, "out.mp", "out.mp"}, Case{0, "out.MP", "out.MP"}, Case{0, "out", "out.mp"},
+          Case{0, "out.", "out.mp"}, Case{0, "out.txt", "out.txt.mp"}, Case{1, "out.mp", "out.mp"},
+          Case{1, "out", ""}, Case{0, "out.lcm", ""}, Case{2, "old.LCM", ""},
+          Case{0, "old.lcm", ""}}) {
+        SCOPED_TRACE(c.chosen);
         platform::ScriptedPrompts prompts;
-        prompts.QueuePath(QStringLiteral("/m/") + QString::fromLatin1(c.chosen));
+        prompts.QueuePath(dir.file(QString::fromLatin1(c.chosen)));
+        if (c.type) prompts.QueueFilterIndex(c.type);
+        // Any question would be answered Yes: a file asked about would be replaced.
+        prompts.SetWhileShown(
+            [&prompts](const platform::ScriptedPrompts::Shown&) { prompts.QueueAnswer(platform::IDYES); });
         const auto output = polishmp::AskOutputMap(prompts);
-        ASSERT_TRUE(output) << c.chosen;
-        EXPECT_EQ(output->first, QStringLiteral("/m/") + QString::fromLatin1(c.path));
-        EXPECT_EQ(output->second, c.type) << c.chosen;
+        ASSERT_EQ(prompts.FilterIndexesShown(), std::vector<int>{2});
+        if (!*c.path) {
+            EXPECT_FALSE(output);
+            ASSERT_EQ(prompts.Messages().size(), 1u);
+            EXPECT_EQ(prompts.Messages()[0].text, QString::fromLatin1(polishmp::kLcmNotSupported));
+            continue;
+        }
+        ASSERT_TRUE(output);
+        EXPECT_EQ(output->first, dir.file(QString::fromLatin1(c.path)));
+        EXPECT_EQ(output->second, 2);
+        EXPECT_TRUE(prompts.Messages().empty());
     }
     platform::ScriptedPrompts cancelled;
     EXPECT_FALSE(polishmp::AskOutputMap(cancelled));

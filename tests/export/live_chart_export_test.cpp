@@ -252,10 +252,12 @@ TEST_F(LiveChartExportTest, MessageTableForOneAndSeveralFiles) {
         m_progress.clear();
         Export({c.path, good});
         said = told();
-        ASSERT_EQ(said.size(), 2) << c.path.toStdString();
-        EXPECT_TRUE(said[0].startsWith(c.several + c.path + (isBlocked ? blockedWhy : QString())))
+        // The file named is the one that failed: the output that could not be made, else the
+        // chart that could not be read. After a failure nothing says "done".
+        const QString named = isBlocked ? m_dir.file("blocked.mvu") : c.path;
+        ASSERT_EQ(said.size(), 1) << c.path.toStdString();
+        EXPECT_TRUE(said[0].startsWith(c.several + named + (isBlocked ? blockedWhy : QString())))
             << said[0].toStdString();
-        EXPECT_EQ(said[1], "Export/conversion done");
         EXPECT_EQ(m_progress, (std::vector<int>{0, 50, 100}));
     }
     // nothing is left of the failed outputs, not even a temporary file

@@ -1,6 +1,6 @@
 // The map image's file writer: the BMP layouts byte by byte, the six types read back (by Qt and,
-// when installed, by ImageMagick's identify) at their size with their pixels, the final file
-// names, and the refusals that write nothing.
+// when installed, by ImageMagick's identify) at their size with their pixels, the name written
+// as it was given, and the refusals that write nothing.
 #include "export/map_image_file.h"
 
 #include "support/byte_helpers.h"
@@ -159,24 +159,38 @@ TEST(MapImageFile, EveryTypeReadsBackAtItsSizeWithItsPixels) {
     if (!identified) GTEST_SKIP() << "identify is not installed; checked through Qt only";
 }
 
-TEST(MapImageFile, TheFinalNameTakesTheTypesExtension) {
+// The writer writes the name the chooser asked about as it is: an extension typed in another
+// case or spelling is not swapped for the type's own, which would replace another file.
+TEST(MapImageFile, ThePathIsWrittenAsItIs) {
     struct Case {
-        const char* chosen;
+        const char* name;
         int type;
-        const char* final;
+        const char* magic;
     };
     const Case cases[] = {
-        {"/m/lake.jpeg", mapimagefile::kJpeg, "/m/lake.jpg"},
-        {"/m/lake.bmp", mapimagefile::kPng, "/m/lake.png"},
-        {"/m/lake", mapimagefile::kBmp32, "/m/lake.bmp"},
-        {"/m.d/lake", mapimagefile::kTiff, "/m.d/lake.tif"},
-        {"/m/my.lake.gif", mapimagefile::kGif, "/m/my.lake.gif"},
-        {"/m/lake.png", 7, "/m/lake.png"},
+        {"Lake.PNG", mapimagefile::kPng, "\x89PNG"},  {"lake.jpeg", mapimagefile::kJpeg, "\xFF\xD8"},
+        {"lake.TIFF", mapimagefile::kTiff, "II*"},    {"my.lake.Gif", mapimagefile::kGif, "GIF8"},
+        {"Lake.Bmp", mapimagefile::kBmp32, "BM"},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(mapimagefile::FinalPath(QString::fromLatin1(c.chosen), c.type),
-                  QString::fromLatin1(c.final))
-            << c.chosen;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::TempDir dir;
+        const QString name = QString::fromLatin1(c.name);
+        // A file of the type's own extension beside it stays as it was.
+        const QString own = QFileInfo(name).completeBaseName() + QLatin1Char('.') +
+                            mapimagefile::ExtensionOf(c.type);
+        testsupport::WriteBytes(dir.file(own), {'o', 'l', 'd'});
+        ASSERT_EQ(mapimagefile::SaveMapImage(dir.file(name), Blocks(2), c.type), 1);
+        const Bytes bytes = FileBytes(dir.file(name));
+        const std::string magic = c.magic;
+        ASSERT_GE(bytes.size(), magic.size());
+        EXPECT_TRUE(std::equal(magic.begin(), magic.end(), bytes.begin(),
+                               [](char m, uint8_t b) { return static_cast<uint8_t>(m) == b; }));
+        EXPECT_EQ(FileBytes(dir.file(own)), (Bytes{'o', 'l', 'd'}));
+        QStringList expected{name, own};
+        expected.sort();
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), expected);
+    }
 }
 
 TEST(MapImageFile, ATypeOutsideTheSixANullImageOrAMissingFolderWriteNothing) {

@@ -2,6 +2,7 @@
 #include "support/byte_helpers.h"
 #include "platform/file_handle.h"
 #include "platform/safe_file_writer.h"
+#include "support/file_size_limit.h"
 #include "support/temp_dir.h"
 
 #include <QDir>
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fcntl.h>
 #include <memory>
 #include <unistd.h>
@@ -395,6 +397,38 @@ TEST(CArchive, WriteErrorsAreReported) {
     EXPECT_EQ(CauseOf([&] { ar.WriteInt8(1); }), CArchiveException::ioError);
 }
 
+// The system's reason of a failed write is what every later write and the close say, so that a
+// writer that lets its commit report the failure names the reason too ("No space left on
+// device"), not only that something failed before.
+TEST(CArchive, ALaterWriteGivesTheFailedWritesReason) {
+    const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+    if (full < 0) GTEST_SKIP() << "no /dev/full";
+    const std::string reason = std::strerror(ENOSPC);
+    CArchive ar(full, CArchive::store);
+    Bytes big(1024 * 1024);
+    std::string first, later, closing;
+    try {
+        ar.Write(big.data(), big.size());
+    } catch (const CArchiveException& e) {
+        first = e.Reason();
+    }
+    try {
+        ar.WriteInt32(1);
+        ar.Flush();
+    } catch (const CArchiveException& e) {
+        later = e.Reason();
+    }
+    try {
+        ar.Close();
+    } catch (const CArchiveException& e) {
+        closing = e.Reason();
+    }
+    ::close(full);
+    EXPECT_EQ(first, reason);
+    EXPECT_EQ(later, reason);
+    EXPECT_EQ(closing, reason);
+}
+
 TEST(SafeFileWriter, ReplacesTheTargetOnlyOnCommit) {
     testsupport::TempDir dir;
     const QString path = dir.file("target.txt");
@@ -411,7 +445,9 @@ TEST(SafeFileWriter, ReplacesTheTargetOnlyOnCommit) {
 
     platform::SafeFileWriter out(path);
     ASSERT_TRUE(out.Open());
-    EXPECT_TRUE(out.TempPath().startsWith(path + ".tmp-"));
+    // A short name of its own in the target's folder.
+    EXPECT_EQ(QFileInfo(out.TempPath()).absolutePath(), QFileInfo(path).absolutePath());
+    EXPECT_LE(QFileInfo(out.TempPath()).fileName().size(), platform::kTemporaryNameLength);
     ASSERT_EQ(::write(out.Fd(), "new", 3), 3);
     ASSERT_TRUE(out.Commit());
     EXPECT_EQ(FileBytes(path), (Bytes{'n', 'e', 'w'}));
@@ -431,4 +467,52 @@ TEST(SafeFileWriter, FailuresLeaveNoFileBehind) {
     EXPECT_FALSE(out.Commit());
     EXPECT_FALSE(out.ErrorString().isEmpty());
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{});
+}
+
+// A name as long as the file system allows is written: the temporary file beside it has a
+// short name of its own, not the target's with more added.
+TEST(SafeFileWriter, WritesANameAsLongAsTheFileSystemAllows) {
+    testsupport::TempDir dir;
+    const long max = ::pathconf(QFile::encodeName(dir.path()).constData(), _PC_NAME_MAX);
+    ASSERT_GT(max, 20);
+    // In bytes: plain letters, and letters of two bytes each in UTF-8 ("ä").
+    const QString plain = QString(static_cast<qsizetype>(max) - 4, QLatin1Char('n')) + ".png";
+    const QString umlauts = QString(static_cast<qsizetype>(max - 5) / 2, QChar(0xE4)) + ".mvd";
+    for (const QString& name : {plain, umlauts}) {
+        SCOPED_TRACE(name.size());
+        ASSERT_LE(QFile::encodeName(name).size(), max);
+        ASSERT_GE(QFile::encodeName(name).size(), max - 1);
+        const QString path = dir.file(name);
+        platform::SafeFileWriter out(path);
+        ASSERT_TRUE(out.Open()) << out.ErrorString().toStdString();
+        ASSERT_TRUE(out.Write(QByteArray("long")));
+        ASSERT_TRUE(out.Commit()) << out.ErrorString().toStdString();
+        EXPECT_EQ(FileBytes(path), (Bytes{'l', 'o', 'n', 'g'}));
+        // Again over the file now there: replaced, and nothing else left in the folder.
+        platform::SafeFileWriter again(path);
+        ASSERT_TRUE(again.Open()) << again.ErrorString().toStdString();
+        ASSERT_TRUE(again.Write(QByteArray("new")));
+        ASSERT_TRUE(again.Commit());
+        EXPECT_EQ(FileBytes(path), (Bytes{'n', 'e', 'w'}));
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{name});
+        QFile::remove(path);
+    }
+}
+
+// A write the system refuses says why, in the system's words, and leaves the target as it was.
+TEST(SafeFileWriter, AFailedWriteSaysTheSystemsReason) {
+    testsupport::TempDir dir;
+    const QString path = dir.file("target.bin");
+    WriteBytes(path, Bytes{'o', 'l', 'd'});
+    platform::SafeFileWriter out(path);
+    ASSERT_TRUE(out.Open());
+    {
+        testsupport::FileSizeLimit limit(8);
+        ASSERT_TRUE(limit.IsSet());
+        EXPECT_FALSE(out.Write(QByteArray(64, 'x')));
+    }
+    EXPECT_EQ(out.ErrorString().toStdString(), testsupport::FileSizeLimit::Reason());
+    out.Discard();
+    EXPECT_EQ(FileBytes(path), (Bytes{'o', 'l', 'd'}));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"target.bin"});
 }

@@ -19,7 +19,9 @@
 #include <QLocale>
 #include <QScreen>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTranslator>
@@ -797,4 +799,177 @@ TEST(ScriptedPrompts, SaveOfATypeAsksAboutTheNameWritten) {
     EXPECT_EQ(prompts.Messages()[1].text, ReplaceQuestion(dir.filePath("shot.png")));
     EXPECT_EQ(prompts.Messages()[1].text, "shot.png already exists.\nDo you want to replace it?");
     EXPECT_EQ(prompts.Messages()[2].text, prompts.Messages()[1].text);
+}
+
+// A trailing dot typed is the dot of the type's extension, and another spelling of a type's
+// extension ("jpeg", "tiff") is that type: kept as typed, not doubled.
+TEST(Prompts, FinalSaveNameTakesATrailingDotAndAnotherSpellingAsTheType) {
+    const QStringList filters = {"Bitmap (*.bmp)", "Portable Network Graphics  (*.png)",
+                                 "JPEG  (*.jpg)", "TIFF  (*.tif)"};
+    struct Case {
+        int shown;
+        const char* chosen;
+        const char* written;
+        int type;
+    };
+    const Case cases[] = {
+        {2, "/d/shot.", "/d/shot.png", 2},        {4, "/d/shot.", "/d/shot.tif", 4},
+        {2, "/d/a.b.", "/d/a.b.png", 2},          {2, "/d/pic.jpeg", "/d/pic.jpeg", 3},
+        {3, "/d/pic.JPEG", "/d/pic.JPEG", 3},     {1, "/d/pic.jpe", "/d/pic.jpe", 3},
+        {2, "/d/pic.tiff", "/d/pic.tiff", 4},     {2, "/d/pic.jpeg.", "/d/pic.jpeg", 3},
+        {2, "/d/Lake.PNG", "/d/Lake.PNG", 2},     {3, "/d/Lake.Png", "/d/Lake.Png", 2},
+        {2, "/d.x/lake.", "/d.x/lake.png", 2},    {2, "/d/pic.jpg2", "/d/pic.jpg2.png", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.chosen);
+        int type = c.shown;
+        const QString written = FinalSaveName(QString::fromLatin1(c.chosen), filters, &type);
+        EXPECT_EQ(written.toStdString(), c.written);
+        EXPECT_EQ(type, c.type);
+        EXPECT_EQ(FinalSaveName(written, filters, &type).toStdString(), c.written);
+        EXPECT_EQ(type, c.type);
+    }
+    EXPECT_TRUE(SameFileType("JPEG", "jpg"));
+    EXPECT_TRUE(SameFileType("tif", "TIFF"));
+    EXPECT_FALSE(SameFileType("tif", "jpg"));
+    EXPECT_FALSE(SameFileType("jpeg", "peg"));
+}
+
+// Every question before a file is replaced has No as its default: the chooser's and the one
+// about the files a command writes beside the chosen one.
+TEST(ScriptedPrompts, QuestionsBeforeReplacingDefaultToNo) {
+    QTemporaryDir dir;
+    for (const char* name : {"shot.png", "shot.kml"}) {
+        QFile file(dir.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    ScriptedPrompts prompts;
+    prompts.QueuePath(dir.filePath("shot"));
+    QString path;
+    int type = 1;
+    EXPECT_FALSE(prompts.SaveFileOfType(&path, &type, "Save", {"PNG (*.png)"}));
+    EXPECT_FALSE(ConfirmReplacing(prompts, {dir.filePath("shot.kml")}));
+    ASSERT_EQ(prompts.Messages().size(), 2u);
+    for (const auto& shown : prompts.Messages()) {
+        EXPECT_EQ(shown.type & MB_TYPEMASK, unsigned{MB_YESNO});
+        EXPECT_EQ(shown.type & MB_DEFMASK, unsigned{MB_DEFBUTTON2});
+    }
+}
+
+namespace {
+
+//! Answers the next message boxes by pressing Enter, as a user who means to go on does, and
+//! notes each box's title, width and the width its title needs. A file dialog is worked by
+//! `file` (once) and cancelled when it shows again.
+class EnterPresser {
+public:
+    explicit EnterPresser(std::function<void(QFileDialog&)> file = {}) : m_file(std::move(file)) {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { Step(); });
+        m_timer.start(5);
+    }
+    struct Box {
+        QString title;
+        int width = 0;
+        int needed = 0;
+    };
+    std::vector<Box> boxes;
+    bool dialogStayedOpen = false;
+
+private:
+    void Step() {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            if (!box->isVisible() || box == m_pressed) return;
+            m_pressed = box;
+            QFont bold = box->font();
+            bold.setBold(true);
+            boxes.push_back({box->windowTitle(), box->width(),
+                             QFontMetrics(bold).horizontalAdvance(box->windowTitle()) +
+                                 kTitleBarRoom});
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+            QCoreApplication::sendEvent(box, &press);
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
+            QCoreApplication::sendEvent(box, &release);
+        } else if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
+            if (!dialog->isVisible()) return;
+            if (m_worked || !m_file) {
+                dialogStayedOpen = m_worked;
+                dialog->reject();
+                return;
+            }
+            m_worked = true;
+            m_file(*dialog);
+        }
+    }
+    QTimer m_timer;
+    std::function<void(QFileDialog&)> m_file;
+    QPointer<QMessageBox> m_pressed;
+    bool m_worked = false;
+};
+
+//! Types `name` into a save dialog's name field and accepts it, as Enter there does.
+std::function<void(QFileDialog&)> TypeName(const QString& name) {
+    return [name](QFileDialog& dialog) {
+        auto* field = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(field, nullptr);
+        field->setFocus();
+        field->setText(name);
+        QTimer::singleShot(0, &dialog, [&dialog] { static_cast<QDialog&>(dialog).accept(); });
+    };
+}
+
+} // namespace
+
+// Enter on the question about files a command would replace answers No: nothing is replaced.
+TEST(QtPrompts, EnterOnAQuestionBeforeReplacingKeepsTheFiles) {
+    QTemporaryDir dir;
+    QFile file(dir.filePath("lake.kml"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    QtPrompts prompts;
+    EnterPresser user;
+    EXPECT_FALSE(ConfirmReplacing(prompts, {dir.filePath("lake.kml")}));
+    ASSERT_EQ(user.boxes.size(), 1u);
+}
+
+// The chooser's question about replacing a file shows the chooser's title whole, and Enter on
+// it keeps the file: the chooser stays open for another name.
+TEST(QtPrompts, TheChoosersReplaceQuestionShowsItsTitleWholeAndEnterKeepsTheFile) {
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "Qt's own file-dialog threads";
+#endif
+    ScratchProfile profile;
+    QTemporaryDir dir;
+    for (const char* name : {"lake.png", "chart.mvd"}) {
+        QFile file(dir.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("old");
+    }
+    const QString title = "Geben Sie den Namen des Kartenbildes ein, das geschrieben werden soll";
+    struct Case {
+        const char* typed;
+        const char* asked; // the file the question is about
+        bool checked;      // the checked chooser (a default suffix), else the chooser of a type
+    };
+    for (const Case& c : {Case{"lake", "lake.png", false}, Case{"lake.", "lake.png", false},
+                          Case{"chart", "chart.mvd", true}, Case{"chart.", "chart.mvd", true}}) {
+        SCOPED_TRACE(c.typed);
+        QtPrompts prompts;
+        EnterPresser user(TypeName(QString::fromLatin1(c.typed)));
+        QString path;
+        int type = 1;
+        const bool chosen =
+            c.checked ? prompts.SaveFileChecked(&path, title, "Charts (*.mvd)", dir.path(), "mvd",
+                                                [](const QString&) { return QString(); })
+                      : prompts.SaveFileOfType(&path, &type, title, {"PNG (*.png)"}, dir.path());
+        EXPECT_FALSE(chosen);
+        EXPECT_TRUE(user.dialogStayedOpen);
+        ASSERT_EQ(user.boxes.size(), 1u);
+        EXPECT_EQ(user.boxes[0].title, title);
+        EXPECT_GE(user.boxes[0].width, user.boxes[0].needed);
+        QFile kept(dir.filePath(QString::fromLatin1(c.asked)));
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), QByteArray("old"));
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), (QStringList{"chart.mvd", "lake.png"}));
 }

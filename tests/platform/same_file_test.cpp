@@ -65,7 +65,8 @@ TEST(SameFile, FilesByIdentityAndNamesOfNoFileByTheirRealPath) {
     }
 }
 
-// A save chooser adds its default suffix as a file dialog does: only to a name without one.
+// A save chooser adds its default suffix as a file dialog does: only to a name without one, and
+// after a trailing dot, which is the suffix's own.
 TEST(SameFile, DefaultSuffixGoesOnlyOnANameWithoutOne) {
     const struct {
         const char* path;
@@ -75,7 +76,9 @@ TEST(SameFile, DefaultSuffixGoesOnlyOnANameWithoutOne) {
         {"/d/lake", "mvd", "/d/lake.mvd"},
         {"/d/lake.mvd", "mvd", "/d/lake.mvd"},
         {"/d/lake.st", "mvd", "/d/lake.st"},
-        {"/d/lake.", "mvd", "/d/lake."},
+        {"/d/lake.", "mvd", "/d/lake.mvd"},
+        {"/d/lake.st.", "mvd", "/d/lake.st.mvd"},
+        {"/d/..", "mvd", "/d/.."},
         {"/d.x/lake", "mvd", "/d.x/lake.mvd"},
         {"/d/.mvd", "mvd", "/d/.mvd"},
         {"/d/lake", "", "/d/lake"},

@@ -413,7 +413,9 @@ TEST_F(ViewMergeMpTest, LcmUnsupportedTypesAndTooManyFilesWriteNothing) {
     const QString lcmNotSupported = QString::fromLatin1(polishmp::kLcmNotSupported);
     for (const Case& c : {
              Case{{a}, lcm, lcmNotSupported},
-             Case{{a}, bare, lcmNotSupported}, // the dialog's default extension is lcm
+             // The lcm map is refused in the chooser, in any case of its extension; the
+             // chooser opens on the MP file, which a bare name is.
+             Case{{a}, m_dir.file(QStringLiteral("merged.LCM")), lcmNotSupported},
              Case{{unsupported},
                   m_dir.file(QStringLiteral("u-out.mp")),
                   QString::fromLatin1(polishmp::kNoSupportedTypes)},
@@ -430,6 +432,13 @@ TEST_F(ViewMergeMpTest, LcmUnsupportedTypesAndTooManyFilesWriteNothing) {
                         .entryList({QStringLiteral("merged*"), QStringLiteral("u-out*")})
                         .isEmpty());
     }
+    Reset();
+    m_services->m_prompts.QueueFiles({a}, 1);
+    m_services->m_prompts.QueuePath(bare);
+    ASSERT_TRUE(Run(kCreateLcmMap));
+    EXPECT_EQ(MessageTexts(), QStringList{QString::fromLatin1(polishmp::kConversionDone)});
+    EXPECT_EQ(QDir(m_dir.path()).entryList({QStringLiteral("merged*")}),
+              QStringList{QStringLiteral("merged.mp")});
 }
 
 } // namespace

@@ -303,10 +303,11 @@ TEST_F(ViewMapImageTest, ACalibrationFileThatCannotBeWrittenIsReported) {
     EXPECT_TRUE(QFile::exists(m_dir.file("lake.png")));
     EXPECT_EQ(LinesOf(m_dir.file("lake.map")).size(), 54);
     const QStringList texts = MessageTexts();
-    ASSERT_EQ(texts.size(), 3);
+    // The failure names the file and why; nothing says "done" after it.
+    ASSERT_EQ(texts.size(), 2);
     EXPECT_TRUE(texts[0].startsWith(QStringLiteral("These files exist already")));
     EXPECT_TRUE(texts[0].contains(m_dir.file("lake.kml"))) << texts[0].toStdString();
-    EXPECT_TRUE(texts[1].contains(QStringLiteral("lake.kml"))) << texts[1].toStdString();
-    EXPECT_EQ(texts[2], QStringLiteral("Map creation done"));
+    EXPECT_TRUE(texts[1].contains(m_dir.file("lake.kml") + QStringLiteral(": ")))
+        << texts[1].toStdString();
     ExpectSettled();
 }

@@ -7,6 +7,7 @@
 #include "platform/prompts.h"
 #include "support/byte_helpers.h"
 #include "support/comma_locale.h"
+#include "support/file_size_limit.h"
 #include "support/temp_dir.h"
 #include "support/positions.h"
 #include "support/second_copy.h"
@@ -207,7 +208,7 @@ TEST_F(WaypointStore, AnUnreadableStoreIsReportedOnceAndNeverReplaced) {
 }
 
 TEST_F(WaypointStore, AFailedSaveLeavesTheOldFileWholeAndSaysWhichFile) {
-    // A name so long that no temporary file can be made beside it.
+    // A name as long as a name may be, and a write the system refuses (as a full disk does).
     const QString path = m_data + QString(250, QLatin1Char('w'));
     const Bytes old = StoreOf(StoreFile("Old, 1.0, 2.0, 0.0, 0, 3, 0\r\n"));
     WriteBytes(path, old);
@@ -217,11 +218,18 @@ TEST_F(WaypointStore, AFailedSaveLeavesTheOldFileWholeAndSaysWhichFile) {
 
     m_store.m_lines.append("New, 3.000000, 4.000000, 0.00, 0, 3, 0");
     m_store.m_positions.Add(CWaypoints::ParseLine(m_store.m_lines.last()));
-    EXPECT_FALSE(m_store.SaveFile());
+    {
+        testsupport::FileSizeLimit full(16);
+        ASSERT_TRUE(full.IsSet());
+        EXPECT_FALSE(m_store.SaveFile());
+    }
 
     EXPECT_EQ(FileBytes(path), old);
     ASSERT_EQ(m_prompts.Messages().size(), 1u);
     EXPECT_TRUE(m_prompts.Messages()[0].text.contains(path));
+    EXPECT_TRUE(m_prompts.Messages()[0].text.contains(
+        QString::fromStdString(testsupport::FileSizeLimit::Reason())))
+        << m_prompts.Messages()[0].text.toStdString();
     EXPECT_EQ(QDir(m_data).entryList(QDir::Files), QStringList{QFileInfo(path).fileName()});
 }
 
