@@ -1722,6 +1722,7 @@ TEST_F(ShellTest, TheChartWindowComesBackWholeAfterASonarTabCloses) {
         });
         if (edited) {
             sonar->View().GetDocument().SetPrompts(&dialogs);
+            sonar->View().m_lab.m_pings[0].aux1 += 1.0; // a corrected depth not yet written back
             sonar->View().m_lab.m_edited = 1;
             answer.start(10);
         }
