@@ -460,7 +460,8 @@ bool Command::ConfirmReplace(const QString& outPath, const QString& inputPath) {
     // the user says so.
     if (Say(m_prompts, uilang::Text("%1 already exists.\nDo you want to replace it?").arg(outPath),
             uilang::Text("Replace file?"),
-            platform::MB_YESNO | platform::MB_ICONEXCLAMATION) == platform::IDYES)
+            platform::MB_YESNO | platform::MB_ICONEXCLAMATION | platform::MB_DEFBUTTON2) ==
+        platform::IDYES)
         return true;
     Say(m_prompts, uilang::Text("%1 was not imported: %2 was kept as it was.")
                        .arg(QFileInfo(inputPath).fileName(), outPath));

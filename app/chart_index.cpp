@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <new>
 #include <cerrno>
+#include <cstring>
 #include <utility>
 
 namespace {
@@ -70,11 +71,17 @@ IndexContents ReadIndex(CArchive& ar, bool withExtents) {
 // A target that exists but may not be written is refused, as opening it for writing would be.
 // On success *stamp is the written file as it now lies on disk.
 bool WriteIndex(const QString& path, const QStringList& paths, int count,
-                const CKvrDataArray& extents, platform::DiskStamp* stamp) {
+                const CKvrDataArray& extents, platform::DiskStamp* stamp, QString* error) {
     const QFileInfo target(path);
-    if (target.exists() && !target.isWritable()) return false;
+    if (target.exists() && !target.isWritable()) {
+        *error = QString::fromLocal8Bit(std::strerror(EACCES));
+        return false;
+    }
     platform::SafeFileWriter out(path);
-    if (!out.Open()) return false;
+    if (!out.Open()) {
+        *error = out.ErrorString();
+        return false;
+    }
     platform::DiskStamp written;
     try {
         const int n = std::clamp(count, 0, static_cast<int>(paths.size()));
@@ -86,10 +93,14 @@ bool WriteIndex(const QString& path, const QStringList& paths, int count,
         for (CKvrData e : extents) e.Serialize(ar);
         ar.Close();
         written = platform::DiskStamp::OfOpenFile(out.Fd(), path);
-    } catch (const CArchiveException&) {
+    } catch (const CArchiveException& e) {
+        *error = QString::fromLocal8Bit(e.Reason());
         return false;
     }
-    if (!out.Commit()) return false;
+    if (!out.Commit()) {
+        *error = out.ErrorString();
+        return false;
+    }
     *stamp = written;
     return true;
 }
@@ -216,8 +227,9 @@ CDataBase::WriteResult CDataBase::WriteChecked(const QString& path, const QStrin
         return WriteResult::Refused;
     }
     if (!platform::ConfirmWriteBack(Prompts(), *stamp, path)) return WriteResult::Declined;
-    return WriteIndex(path, paths, count, extents, stamp) ? WriteResult::Written
-                                                          : WriteResult::Failed;
+    m_writeError.clear();
+    return WriteIndex(path, paths, count, extents, stamp, &m_writeError) ? WriteResult::Written
+                                                                         : WriteResult::Failed;
 }
 
 bool CDataBase::SaveIndex() {

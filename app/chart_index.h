@@ -243,6 +243,7 @@ private:
     platform::Profile* m_profile = nullptr;
     fileholder::Query m_fileHolder;
     platform::DiskStamp m_editStamp;   //!< m_editPath as read (or written) here
+    QString m_writeError;              //!< why the last write of an index failed (the system's words)
     platform::DiskStamp m_activeStamp; //!< m_activePath as read (or written) here
     std::function<void(bool)> m_waitHook;
     CardShorelineSource* m_cardShorelines = nullptr;

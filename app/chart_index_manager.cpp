@@ -73,8 +73,8 @@ bool CDataBase::SaveIndexOrReload() {
     const WriteResult result = SaveEditIndex();
     if (result == WriteResult::Written) return true;
     if (result == WriteResult::Failed)
-        Prompts().MessageBox(
-            uilang::Text("The chart file index could not be saved:\r\n%1").arg(m_editPath));
+        Prompts().MessageBox(uilang::Text("The chart file index could not be saved:\r\n%1: %2")
+                                 .arg(m_editPath, m_writeError));
     // Show what the file holds, not the change that did not reach it (after a No to writing
     // over a changed file: the other version).
     if (result != WriteResult::Refused) {

@@ -92,8 +92,7 @@ bool CDocumentBase::MayWriteBack(const QString& path) {
         QFileInfo::exists(path))
         return Prompts().MessageBox(platform::ChangedOnDiskQuestion(path),
                                     QStringLiteral("Marevo"), // notr
-                                    platform::MB_YESNO | platform::MB_ICONWARNING) ==
-               platform::IDYES;
+                                    platform::kChangedOnDiskQuestionType) == platform::IDYES;
     return true;
 }
 

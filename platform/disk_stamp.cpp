@@ -69,7 +69,7 @@ bool ConfirmWriteBack(Prompts& prompts, const DiskStamp& stamp, const QString& p
     const DiskStamp now = DiskStamp::Of(path);
     if (!now.Existed()) return true; // gone: writing it loses nothing
     return prompts.MessageBox(ChangedOnDiskQuestion(path), QStringLiteral("Marevo"), // notr
-                              MB_YESNO | MB_ICONWARNING) == IDYES;
+                              kChangedOnDiskQuestionType) == IDYES;
 }
 
 } // namespace platform

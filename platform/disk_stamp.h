@@ -4,6 +4,8 @@
 // one) changed or replaced since then is not written over unasked.
 #pragma once
 
+#include "platform/prompts.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -52,6 +54,10 @@ QString ChangedOnDiskQuestion(const QString& path);
 //! name, for which the chooser asked), when the file is unchanged since the stamp, or when it is
 //! gone (nothing to lose); otherwise the user is asked (Yes overwrites; No keeps the other
 //! version and nothing is written).
+//! The buttons of the changed-on-disk question: Yes overwrites, No (the default, so that Enter
+//! keeps the other version) writes nothing.
+inline constexpr unsigned kChangedOnDiskQuestionType = MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2;
+
 bool ConfirmWriteBack(Prompts& prompts, const DiskStamp& stamp, const QString& path);
 
 } // namespace platform

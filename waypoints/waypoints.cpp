@@ -344,7 +344,7 @@ bool CWaypoints::SaveFile() {
             MergeWithDisk(disk);
         } else if (platform::Prompts::Default().MessageBox(
                        platform::ChangedOnDiskQuestion(m_storePath), QStringLiteral("Marevo"), // notr
-                       platform::MB_YESNO | platform::MB_ICONWARNING) != platform::IDYES) {
+                       platform::kChangedOnDiskQuestionType) != platform::IDYES) {
             return false;
         }
     }

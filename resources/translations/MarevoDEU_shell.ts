@@ -2135,11 +2135,11 @@ Fortfahren?</translation>
     </message>
     <message>
         <location filename="../../app/chart_document.cpp" line="+27"/>
-        <location filename="../../app/chart_index.cpp" line="+386"/>
+        <location filename="../../app/chart_index.cpp" line="+398"/>
         <location filename="../../app/chart_index_area.cpp" line="+27"/>
         <location filename="../../app/chart_index_commands.cpp" line="+111"/>
         <location filename="../../app/chart_index_manager.cpp" line="+312"/>
-        <location filename="../../app/document_base.cpp" line="+117"/>
+        <location filename="../../app/document_base.cpp" line="+116"/>
         <location filename="../../app/view_chart_index.cpp" line="+24"/>
         <location filename="../../view/edit_view_commands.cpp" line="+23"/>
         <source>Data format not supported</source>
@@ -2176,14 +2176,14 @@ Fortfahren?</translation>
         <translation>FV-Dateiindex wählen</translation>
     </message>
     <message>
-        <location line="+35"/>
+        <location line="+34"/>
         <source>The chart file index could not be saved:<byte value="xd"/>
-%1</source>
+%1: %2</source>
         <translation>Der Kartendateiindex konnte nicht gespeichert werden:<byte value="xd"/>
-%1</translation>
+%1: %2</translation>
     </message>
     <message>
-        <location line="+88"/>
+        <location line="+89"/>
         <source>No FV file index is open to add files to. Open one with Open, or make one with New, first.</source>
         <translation>Es ist kein FV-Dateiindex geöffnet, dem Dateien hinzugefügt werden könnten. Öffnen Sie zuerst einen mit „Öffnen“, oder legen Sie einen mit „Neu“ an.</translation>
     </message>
@@ -2296,7 +2296,7 @@ weniger Dateien aus</translation>
         <translation>Bitte geben Sie eine Zahl zwischen %1 und %2 ein.</translation>
     </message>
     <message>
-        <location filename="../../app/document_base.cpp" line="-97"/>
+        <location filename="../../app/document_base.cpp" line="-96"/>
         <location filename="../../app/view_document.cpp" line="+20"/>
         <source>Main</source>
         <translation>Karte</translation>
@@ -2314,7 +2314,7 @@ weniger Dateien aus</translation>
     </message>
     <message>
         <location line="+24"/>
-        <location line="+111"/>
+        <location line="+110"/>
         <location line="+21"/>
         <location filename="../../app/kelvor_app.cpp" line="+517"/>
         <location line="+31"/>
@@ -2326,7 +2326,7 @@ weniger Dateien aus</translation>
         <translation>Unbenannt</translation>
     </message>
     <message>
-        <location line="-124"/>
+        <location line="-123"/>
         <location line="+16"/>
         <source>Failed to open document.<byte value="xd"/>
 %1: %2</source>
@@ -2346,7 +2346,7 @@ weniger Dateien aus</translation>
 %1: nicht genug Speicher</translation>
     </message>
     <message>
-        <location line="+24"/>
+        <location line="+23"/>
         <source>Failed to save document.<byte value="xd"/>
 %1: %2</source>
         <translation>Das Dokument konnte nicht gespeichert werden.<byte value="xd"/>
@@ -2820,7 +2820,7 @@ Field: %2</source>
         <translation>%2: %1</translation>
     </message>
     <message>
-        <location filename="../../app/document_base.cpp" line="-115"/>
+        <location filename="../../app/document_base.cpp" line="-114"/>
         <source>the file ends before its data does (cut short or damaged)</source>
         <translation>die Datei bricht vorzeitig ab (unvollständig oder beschädigt)</translation>
     </message>
@@ -2946,7 +2946,7 @@ Dies ist kein FV-Strahl. Die FV-Strahlen sind B002.SON und B003.SON.</translatio
         <translation>Der Befehl „%1“ ist fehlgeschlagen: %2.</translation>
     </message>
     <message>
-        <location filename="../../app/chart_index.cpp" line="-277"/>
+        <location filename="../../app/chart_index.cpp" line="-278"/>
         <source>Its counts and its length do not fit the layout of a chart file index.</source>
         <translation>Ihre Anzahlen und ihre Länge passen nicht zum Aufbau eines Kartendateiindexes.</translation>
     </message>
@@ -2982,12 +2982,12 @@ Dies ist kein FV-Strahl. Die FV-Strahlen sind B002.SON und B003.SON.</translatio
     </message>
     <message>
         <location line="+2"/>
-        <location line="+108"/>
+        <location line="+109"/>
         <source>It could not be read (%1).</source>
         <translation>Sie konnte nicht gelesen werden (%1).</translation>
     </message>
     <message>
-        <location line="-62"/>
+        <location line="-63"/>
         <source>%1 was not read as a chart file index here, so it is not written over.</source>
         <translation>%1 wurde hier nicht als Kartendateiindex gelesen und wird deshalb nicht überschrieben.</translation>
     </message>
@@ -2997,7 +2997,7 @@ Dies ist kein FV-Strahl. Die FV-Strahlen sind B002.SON und B003.SON.</translatio
         <translation>%1 wurde hier nicht als FV-Dateiindex gelesen und wird deshalb nicht überschrieben.</translation>
     </message>
     <message>
-        <location line="+103"/>
+        <location line="+104"/>
         <source>%1 is not a readable chart file index. %2</source>
         <translation>Die Datei %1 ist kein lesbarer Kartendateiindex. %2</translation>
     </message>

@@ -521,6 +521,8 @@ TEST(ImportConvertTest, AnExistingChartDataFileIsReplacedOnlyWhenTheUserSaysSo) 
         const qsizetype asked = messages.indexOf(
             QStringLiteral("%1 already exists.\nDo you want to replace it?").arg(out));
         ASSERT_GE(asked, 0) << messages.join(QStringLiteral(" | ")).toStdString();
+        // Enter keeps the file: No is the question's default.
+        EXPECT_TRUE(h.prompts.Messages()[static_cast<size_t>(asked)].type & platform::MB_DEFBUTTON2);
         if (c.replaced) {
             EXPECT_GT(chart.records.size(), 2u);
             EXPECT_EQ(messages.back(), QStringLiteral("Conversion done"));

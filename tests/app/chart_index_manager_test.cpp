@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -155,7 +157,8 @@ TEST_F(Manager, RemovingLinesKeepsTheOtherBoxesInOrderAndMovesSwapNeighbours) {
     EXPECT_EQ(OnDisk()->m_editExtents[1].quality, 4);
 }
 
-// An index that cannot be written is reported with its path, and the list shows the file again.
+// An index that cannot be written is reported with its path and the system's reason, and the
+// list shows the file again.
 TEST_F(Manager, AFailedSaveIsReportedAndTheListReloadedFromTheFile) {
     const QString a = Mvd("a.mvd", 2), b = Mvd("b.mvd", 3);
     db.AddChartFiles({a});
@@ -165,8 +168,10 @@ TEST_F(Manager, AFailedSaveIsReportedAndTheListReloadedFromTheFile) {
         testfiles::FileSizeLimit limit(before.size() + 8);
         db.AddChartFiles({b});
     }
-    EXPECT_EQ(Messages(),
-              QStringList{"The chart file index could not be saved:\r\n" + db.m_editPath});
+    EXPECT_EQ(Messages().join(" | ").toStdString(),
+              ("The chart file index could not be saved:\r\n" + db.m_editPath + ": " +
+               QString::fromLocal8Bit(std::strerror(EFBIG)))
+                  .toStdString());
     EXPECT_EQ(testfiles::FileBytes(db.m_editPath), before);
     EXPECT_EQ(db.m_fileList, QStringList{a});
     EXPECT_EQ(db.m_editCount, 1);

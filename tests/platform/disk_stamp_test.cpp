@@ -111,6 +111,7 @@ TEST(DiskStamp, ConfirmWriteBackAsksOnlyAboutAChangedFile) {
     EXPECT_EQ(p.Messages()[0].text, platform::ChangedOnDiskQuestion(path));
     EXPECT_TRUE(p.Messages()[0].text.startsWith(path));
     EXPECT_EQ(p.Messages()[0].type & platform::MB_TYPEMASK, platform::MB_YESNO);
+    EXPECT_TRUE(p.Messages()[0].type & platform::MB_DEFBUTTON2); // Enter keeps the other version
 
     ASSERT_TRUE(QFile::remove(path));
     EXPECT_TRUE(platform::ConfirmWriteBack(p, s, path)); // gone: nothing to lose
