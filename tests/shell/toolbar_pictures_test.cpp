@@ -58,6 +58,14 @@ int DrawnLightness(const QImage& image) {
     return count ? int(sum / count) : -1;
 }
 
+// The picture as a pixmap holds it: premultiplied. A file's picture and a button's are compared
+// in this form: Qt takes premultiplied pixels back to straight colour through the processor's
+// approximate reciprocal, which rounds a channel lying exactly halfway between two values down
+// on one machine and up on the next, so the same pixmap would read back differently by machine.
+QImage Premultiplied(const QImage& image) {
+    return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
 class ToolbarPicturesTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -172,10 +180,10 @@ TEST_F(ToolbarPicturesTest, EveryButtonShowsItsCommandsPictureAtBothSizesWithIts
                 EXPECT_GT(drawn, 0.02) << "at " << size;
                 EXPECT_LT(drawn, 0.75) << "at " << size;
                 if (!fromTheme) {
-                    const QImage own = QImage(toolbaricons::OwnFile(picture->own, size,
-                                                                    toolbaricons::DarkPanels()))
-                                           .convertToFormat(QImage::Format_ARGB32);
-                    EXPECT_EQ(image, own) << "not the program's picture " << picture->own;
+                    const QImage own = QImage(
+                        toolbaricons::OwnFile(picture->own, size, toolbaricons::DarkPanels()));
+                    EXPECT_EQ(Premultiplied(icon.pixmap(size).toImage()), Premultiplied(own))
+                        << "not the program's picture " << picture->own;
                 }
             }
 
@@ -231,13 +239,11 @@ TEST(ToolbarPictureSet, EveryOwnPictureIsEmbeddedAtBothSizes) {
             }
         // A command without a theme name always shows the program's picture.
         if (!picture.theme) {
-            const QImage shown = toolbaricons::Icon(picture.id)
-                                     .pixmap(toolbaricons::kSmallSize)
-                                     .toImage()
-                                     .convertToFormat(QImage::Format_ARGB32);
-            EXPECT_EQ(shown, QImage(toolbaricons::OwnFile(picture.own, toolbaricons::kSmallSize,
-                                                          toolbaricons::DarkPanels()))
-                                 .convertToFormat(QImage::Format_ARGB32));
+            const QImage shown = Premultiplied(
+                toolbaricons::Icon(picture.id).pixmap(toolbaricons::kSmallSize).toImage());
+            EXPECT_EQ(shown,
+                      Premultiplied(QImage(toolbaricons::OwnFile(
+                          picture.own, toolbaricons::kSmallSize, toolbaricons::DarkPanels()))));
         }
     }
 }

@@ -760,7 +760,19 @@ QImage Render(const Picture& picture, int size) {
     painter.scale(size / 24.0, size / 24.0);
     picture.draw(painter);
     painter.end();
-    return image.convertToFormat(QImage::Format_ARGB32);
+    // The painter draws premultiplied; a PNG holds straight colour. QImage::convertToFormat
+    // divides by the alpha through the processor's approximate reciprocal, whose last bits
+    // differ from one processor to another, so a channel lying exactly halfway between two
+    // values rounds down on one machine and up on the next, and the files would depend on the
+    // machine that drew them. qUnpremultiply is plain integer arithmetic: the same bytes on every
+    // machine and in every build.
+    QImage straight(size, size, QImage::Format_ARGB32);
+    for (int y = 0; y < size; ++y) {
+        const auto* from = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        auto* to = reinterpret_cast<QRgb*>(straight.scanLine(y));
+        for (int x = 0; x < size; ++x) to[x] = qUnpremultiply(from[x]);
+    }
+    return straight;
 }
 
 } // namespace
