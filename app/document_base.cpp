@@ -137,10 +137,14 @@ bool CDocumentBase::DoSave(const QString& path, bool replace) {
         const auto refuse = [this](const QString& chosen) {
             return fileholder::Refusal(m_fileHolder, chosen);
         };
-        if (!Prompts().SaveFileChecked(&name, uilang::Text("Save As"), FileFilter(), proposal,
-                                       FileSuffix(), refuse) ||
-            name.isEmpty())
-            return false;
+        int type = 1;
+        const bool chosen =
+            WritesOnlyItsOwnType()
+                ? Prompts().SaveFileOfType(&name, &type, uilang::Text("Save As"), {FileFilter()},
+                                           proposal, refuse)
+                : Prompts().SaveFileChecked(&name, uilang::Text("Save As"), FileFilter(),
+                                            proposal, FileSuffix(), refuse);
+        if (!chosen || name.isEmpty()) return false;
     }
     if (fileholder::Refuse(m_fileHolder, name, Prompts())) return false;
     // A copy saved elsewhere leaves the stamp of the document's own file as it was.

@@ -109,6 +109,10 @@ protected:
     virtual QString FileFilter() const { return uilang::Text("Marevo Files (*.mvd)"); }
     //! The extension a name chosen without one gets in a save under a new name.
     virtual QString FileSuffix() const { return QStringLiteral("mvd"); }
+    //! True where a file of any other extension cannot be what the document writes: a name
+    //! chosen with another extension then gets FileSuffix added in the chooser, before it asks
+    //! about a file there, as the choosers of one type do.
+    virtual bool WritesOnlyItsOwnType() const { return false; }
     //! While OnOpenDocument reads a file, its path (for the messages of a refusing Serialize);
     //! empty otherwise, as when an undo step reads a snapshot back.
     const QString& PathBeingOpened() const { return m_pathBeingOpened; }

@@ -45,6 +45,7 @@ public:
 protected:
     QString FileFilter() const override { return ChannelFilter(); }
     QString FileSuffix() const override { return ChannelSuffix(); }
+    bool WritesOnlyItsOwnType() const override { return true; }
 
 private:
     bool SaveCopyAs(const QString& path);

@@ -197,7 +197,8 @@ TEST_F(SonarLabOutputTest, SaveAsUnderANewNameWritesAChannelFile) {
 }
 
 // Save As writes a channel file whatever extension is typed: a chart's `.mvd` gets the channel
-// extension added, and a channel extension in other letters is kept as typed.
+// extension added, and a channel extension in other letters is kept as typed. The document's own
+// chooser (a channel file that cannot be written in place) names the file the same way.
 TEST_F(SonarLabOutputTest, SaveAsTakesTheChannelExtension) {
     struct Case {
         const char* typed;
@@ -205,20 +206,26 @@ TEST_F(SonarLabOutputTest, SaveAsTakesTheChannelExtension) {
     };
     const Case cases[] = {{"copy.mvd", "copy.mvd.SON"}, {"lower.son", "lower.son"},
                           {"bare", "bare.SON"}};
+    for (const bool documentChooser : {false, true})
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
+        SCOPED_TRACE(documentChooser ? "document chooser" : "Save As");
         const QString path = WriteChannel(QStringLiteral("R1/B001.SON"), Pings(30));
         Window w = Open(path, 30);
         w.view->OnCommand(741);
         w.services->m_prompts.QueuePath(m_dir.file(QStringLiteral("R5/") + c.typed));
         QDir().mkpath(m_dir.file(QStringLiteral("R5")));
-        w.view->OnCommand(57604);
+        if (documentChooser)
+            w.doc->DoSave(QString());
+        else
+            w.view->OnCommand(57604);
         const QString written = m_dir.file(QStringLiteral("R5/") + c.written);
         EXPECT_EQ(ReadAll(written).size(), ReadAll(path).size());
         EXPECT_EQ(w.doc->GetPathName(), written);
         if (QString::fromLatin1(c.typed) != QString::fromLatin1(c.written)) {
             EXPECT_FALSE(QFileInfo::exists(m_dir.file(QStringLiteral("R5/") + c.typed)));
         }
+        QFile::remove(written);
     }
 }
 
