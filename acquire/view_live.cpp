@@ -2,9 +2,11 @@
 // messages the main frame relays from the live links. Each is a thin call into the live fix's
 // arithmetic (acquire/live_fix.h) and the water temperature's rules (acquire/water_temp.h).
 #include "acquire/enet_link.h"
+#include "acquire/fix_timing.h"
 #include "acquire/live_fix.h"
 #include "acquire/nmea_com_set.h"
 #include "app/view_document.h"
+#include "render/hdop_text.h"
 #include "engine/map_job.h"
 #include "platform/clock.h"
 #include "app/registered_messages.h"
@@ -146,7 +148,7 @@ intptr_t CKelvorPCView::OnGpsData(intptr_t, intptr_t) {
     if (verdict.repeat) return 1;
     m_readoutTexts[0] = live::LatitudeText(nmeaLat);
     m_readoutTexts[1] = live::LongitudeText(nmeaLon);
-    m_readoutTexts[2] = live::HdopText(hdop10);
+    m_readoutTexts[2] = readout::HdopText(hdop10);
     if (m_waterTemp.m_tempValid) {
         fix.aux1 = m_waterTemp.m_currentTemp;
         fix.aux2 = 666.0;

@@ -4,7 +4,7 @@
 // Threads: user-interface thread (sentences are parsed there). m_viewLock is not needed.
 #pragma once
 
-#include "acquire/live_fix.h"
+#include "acquire/fix_timing.h"
 #include "app/records.h"
 
 #include <cstdint>

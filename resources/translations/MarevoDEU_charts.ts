@@ -1452,5 +1452,10 @@ endet mitten in einem Ping (gekürzt oder beschädigt): Die %2 Pings davor werde
         <source>Right click to initialize/view data</source>
         <translation>Rechtsklick zum Initialisieren/Anzeigen von Daten</translation>
     </message>
+    <message>
+        <location filename="../../render/hdop_text.cpp" line="+9"/>
+        <source>NA</source>
+        <translation>k. A.</translation>
+    </message>
 </context>
 </TS>

@@ -386,16 +386,15 @@
         <translation>Ungespeicherte Wegpunktdaten speichern?</translation>
     </message>
     <message>
-        <location filename="../../acquire/live_fix.cpp" line="+57"/>
         <location filename="../../acquire/shp_db_grid.cpp" line="+39"/>
         <location filename="../../acquire/tide_corr.cpp" line="+292"/>
-        <location filename="../../acquire/view_live.cpp" line="+134"/>
+        <location filename="../../acquire/view_live.cpp" line="+136"/>
         <location filename="../../waypoints/waypoint_manager.cpp" line="+124"/>
         <source>NA</source>
         <translation>k. A.</translation>
     </message>
     <message>
-        <location line="+210"/>
+        <location filename="../../acquire/live_fix.cpp" line="+99"/>
         <source>%1kph</source>
         <translation>%1 km/h</translation>
     </message>
