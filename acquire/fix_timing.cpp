@@ -75,7 +75,7 @@ bool FixTiming::ReadsContradicted(const Seen& from, const Seen& to, int64_t read
     return MissMetres(from, to, readMs) > 0.5 + 0.25 * expected;
 }
 
-FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs) {
+FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
     FixVerdict verdict;
     const Seen cur{fix.lat, fix.lon, utcMs, static_cast<uint32_t>(fix.attr)};
     if (utcMs >= 0) {
@@ -85,8 +85,7 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs) {
         for (int k = 1; k <= remembered; ++k) {
             const Seen& r = m_recent[(m_recentNext - k + kRemembered) % kRemembered];
             const int64_t since = FixTimingTickInterval(r.tick, cur.tick);
-            if (r.utcMs == utcMs && r.lat == cur.lat && r.lon == cur.lon && since >= 0 &&
-                since < kRepeatWithinMs) {
+            if (r.utcMs == utcMs && r.lat == cur.lat && r.lon == cur.lon && since >= 0) {
                 verdict.repeat = true;
                 return verdict;
             }
@@ -96,6 +95,7 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs) {
     m_recentNext = (m_recentNext + 1) % kRemembered;
     if (m_recentCount < kRemembered) ++m_recentCount;
 
+    if (utcMs >= 0 && utcMs % 1000 != 0) m_fineStamps = true;
     if (!m_havePrevious) {
         m_havePrevious = true;
         m_previous = m_groupStart = cur;
@@ -108,17 +108,31 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs) {
     const Seen prev = m_previous;
     m_previous = cur;
     const int64_t readMs = FixTimingTickInterval(prev.tick, cur.tick);
+    // The previous fix was read right after the one before it: a burst or a backlog handed it
+    // over, and its read is not when it was taken.
+    const bool prevReadInBurst = m_lastReadGap < static_cast<uint32_t>(kMinFixGapMs);
+    m_lastReadGap = readMs >= 0 ? static_cast<uint32_t>(readMs) : 0;
+    const bool prevWasGroupStart = m_groupStart.tick == prev.tick && m_groupStart.lat == prev.lat &&
+                                   m_groupStart.lon == prev.lon;
+    const bool prevGroupTimed = m_groupTimed;
     std::optional<Velocity> v;
     int64_t gapMs = readMs;
     bool stampsFailed = false; // the pair has times, and they cannot time it
     if (utcMs < 0 || prev.utcMs < 0) {
-        // No times to go by: the reads time the fixes.
-        v = VelocityBetween(FixTimingPoint(prev.lat, prev.lon), FixTimingPoint(cur.lat, cur.lon),
-                            readMs);
+        // No times to go by: the reads time the fixes, unless a burst handed the previous one
+        // over (its read is the burst's, not its own).
+        if (!prevReadInBurst && !afterLoss) {
+            v = VelocityBetween(FixTimingPoint(prev.lat, prev.lon),
+                                FixTimingPoint(cur.lat, cur.lon), readMs);
+            if (v) verdict.intervalMs = readMs;
+        } else {
+            stampsFailed = true; // nothing times the pair: its samples wait with it
+        }
         m_groupStart = cur;
         m_groupTimed = false;
     } else {
         const int64_t stepMs = FixTimingStampInterval(prev.utcMs, utcMs);
+        if (stepMs == 0) m_sharedStamp = true;
         if (stepMs == 0) {
             // One time at another position: a receiver stamping several fixes a second to the
             // whole second, or a clock that does not run. Once the time has moved on, a group's
@@ -132,6 +146,9 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs) {
                 if (v && BoatCanMake(*v) && ReadsContradicted(prev, cur, readMs)) v.reset();
             }
         } else {
+            // A whole second after a lost sentence may be any fix of its second.
+            const bool wholeAfterLoss = afterLoss && !m_fineStamps;
+            if (wholeAfterLoss) m_groupTimed = false;
             if (stepMs > 0) {
                 // Read together out of a backlog the reads say nothing; else the shorter of
                 // stamps and reads is the gap (a clock step makes the stamps long).
@@ -144,17 +161,26 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs) {
                         v.reset();
                 }
             }
+            // Both stamps tell when their fixes were taken: fine stamps, or whole seconds of a
+            // receiver that sends one fix a second (the previous fix started its second).
+            const bool stampsExact =
+                m_fineStamps || (!m_sharedStamp && prevWasGroupStart && prevGroupTimed);
+            if (stepMs > 0 && v && stampsExact && !wholeAfterLoss) verdict.intervalMs = stepMs;
             // A time going back (a clock step back, a receiver restarted) times nothing. The
             // new time's group starts here, seen from its start.
             stampsFailed = !v;
             m_groupStart = cur;
-            m_groupTimed = true;
+            m_groupTimed = !wholeAfterLoss;
         }
     }
     if (v && !BoatCanMake(*v)) {
         v.reset(); // a position jump: the samples wait for a fix on the boat's way
         stampsFailed = false;
     }
+    if (!v) verdict.intervalMs = -1;
+    verdict.readsKeepTime = verdict.intervalMs >= 0 && readMs >= 0 &&
+                            std::llabs(readMs - verdict.intervalMs) <= kReadsAgreeMs &&
+                            !prevReadInBurst;
     verdict.longGap = !(gapMs >= 0 && gapMs < static_cast<int64_t>(kMaxFixGapMs));
     verdict.untimed = !v && stampsFailed && !verdict.longGap;
     if (v) {

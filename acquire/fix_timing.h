@@ -22,6 +22,14 @@ struct FixVerdict {
     //! The pair has times and they cannot time it (one time, a group's start taken anywhere in
     //! its second, a time going back or a step the positions contradict).
     bool untimed = false;
+    //! How long from the previous fix to this one [ms] as their stamps (or, without stamps,
+    //! their reads) establish it; -1 where nothing does (one time at two positions, a whole
+    //! second that may be anywhere in a group, a step the positions contradict). The depths read
+    //! between the two were taken within it.
+    int64_t intervalMs = -1;
+    //! The two fixes were read about that interval apart: the reads of the depths between them
+    //! may place them. Otherwise a burst or a backlog handed the lines over, and their order does.
+    bool readsKeepTime = false;
 };
 
 //! The timing of one link's fixes, learnt from the fixes themselves and forgotten when a link
@@ -38,18 +46,23 @@ class FixTiming {
 public:
     //! `fix`: latitude and longitude in degrees, attr the tick it was read at; `utcMs` its UTC
     //! time of day, -1 for none.
-    FixVerdict Take(const CKvrData& fix, int utcMs);
+    //! `afterLoss`: a sentence was dropped since the previous fix (a checksum error, a line
+    //! cut short), perhaps a fix: a fix stamped to the whole second may then not be its
+    //! second's first.
+    FixVerdict Take(const CKvrData& fix, int utcMs, bool afterLoss = false);
     void Forget() { *this = FixTiming(); }
+    //! The link's stamps tell when each fix was taken: they carry fractions of a second, or no
+    //! two fixes so far shared one (a receiver sending one fix a second).
+    bool StampsExact() const { return m_fineStamps || !m_sharedStamp; }
 
     //! The last velocity holds this long after the fix that gave it.
     static constexpr int64_t kVelocityHoldMs = 2000;
     //! Stamps and reads that differ by more than this let the positions decide between them.
     static constexpr int64_t kReadsAgreeMs = 150;
-    //! Fixes remembered to know a repeat by: one with the same time and position read less
-    //! than kRepeatWithinMs later (a fix read a second later is the next one of a boat lying
-    //! still under a clock that does not run).
+    //! Fixes remembered to know a repeat by: one with the same time and position, however late
+    //! it comes (a receiver or multiplexer repeating its last epoch, a receiver that lost its
+    //! position and sends its last one again: a stall, no new fix).
     static constexpr int kRemembered = 8;
-    static constexpr int64_t kRepeatWithinMs = 1000;
 
 private:
     struct Seen {
@@ -73,6 +86,9 @@ private:
     Seen m_previous;          //!< the last new fix
     Seen m_groupStart;        //!< the first fix of the previous fix's time
     bool m_groupTimed = false; //!< that fix was taken at its time (stamp with a fraction, or read since the group before)
+    bool m_fineStamps = false;  //!< a stamp of the link had a fraction of a second
+    bool m_sharedStamp = false; //!< two fixes of the link shared a stamp (a group)
+    uint32_t m_lastReadGap = UINT32_MAX; //!< between the reads of the previous fix and the one before
     bool m_haveVelocity = false;
     Velocity m_velocity;      //!< the last velocity given, unsmoothed
     Seen m_velocityAt;        //!< the fix that gave it

@@ -141,11 +141,30 @@ std::vector<CBvData> PlaceSamples(const PlacementInput& in, const CKvrDataArray&
     }
     const double northRate = in.velocity.north * 180.0 / (kHalfMeridian * 1000.0);
     const double eastRate = in.velocity.east * 180.0 / (cosLat * kPi * kEarthRadius * 1000.0);
+    // Ticks wrap at 2^32: the signed difference is the time from the fix to the sample.
+    auto sinceFix = [&](const CKvrData& s) {
+        return static_cast<int32_t>(static_cast<uint32_t>(s.attr) -
+                                    static_cast<uint32_t>(in.prev.attr));
+    };
+    const int count = static_cast<int>(samples.size());
+    bool byOrder = in.intervalMs > 0 && in.spreadByOrder;
+    if (in.intervalMs > 0 && count >= 2) {
+        // Several samples read within a sliver of the interval came together, whatever the
+        // fixes' reads say (a burst that held a whole second).
+        const int64_t span = static_cast<int64_t>(sinceFix(samples.back())) - sinceFix(samples.front());
+        if (span * 4 < in.intervalMs * (count - 1) / count) byOrder = true;
+    }
+    int index = -1;
     for (const CKvrData& s : samples) {
-        // Ticks wrap at 2^32: the signed difference is the time from the fix to the sample.
-        const int32_t since = static_cast<int32_t>(static_cast<uint32_t>(s.attr) -
-                                                   static_cast<uint32_t>(in.prev.attr));
+        ++index;
+        int32_t since = sinceFix(s);
         if (since < -kSampleLeadMs) continue;
+        if (byOrder) {
+            since = static_cast<int32_t>(static_cast<double>(in.intervalMs) * (index + 0.5) / count);
+        } else if (in.intervalMs >= 0) {
+            since = static_cast<int32_t>(
+                std::clamp<int64_t>(since, 0, in.intervalMs)); // read before the next fix
+        }
         const double tau = since - latency;
         CBvData b;
         b.lat = in.prev.lat + tau * northRate + northOffset;

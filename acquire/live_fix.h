@@ -62,6 +62,12 @@ QString CourseText(int courseDeg, bool headingValid, int headingDeg);
 struct PlacementInput {
     CKvrData prev;             //!< the previous fix (degrees, attr = its tick)
     double lat = 0.0;          //!< latitude of the new fix [deg], for the east scale
+    //! How long after `prev` the next fix was taken [ms], where its times establish it (-1: not
+    //! known): no sample read before that fix lies beyond it.
+    int64_t intervalMs = -1;
+    //! The lines between the two fixes were handed over together (a burst, a backlog): their
+    //! reads do not tell when they were taken, their order within the interval does.
+    bool spreadByOrder = false;
     Velocity velocity;         //!< the boat's velocity [m/s]
     int useOffsets = 0;        //!< UseXYTLa
     int latencyMs = 0;         //!< Latency
@@ -79,8 +85,11 @@ struct PlacementInput {
 };
 
 //! The soundings of the samples taken since the previous fix: each sample no more than 1999 ms
-//! before the previous fix is placed along the velocity at its tick (less the latency), plus the
-//! sounder's offset from the antenna.
+//! before the previous fix is placed along the velocity at its time (less the latency), plus the
+//! sounder's offset from the antenna. Its time is its tick since the previous fix, within the
+//! interval to the next fix where that is known; where the samples' reads do not keep time
+//! (`spreadByOrder`, or several samples read within a sliver of the interval) they are spread
+//! over the interval by their order, each in the middle of its share.
 std::vector<CBvData> PlaceSamples(const PlacementInput& in, const CKvrDataArray& samples);
 
 //! Track simplification after a fix was appended: when some point strictly between the anchor

@@ -579,8 +579,10 @@ void CKelvorPCView::OnSounderView() {
 // --- Logging -------------------------------------------------------------------------------------
 
 void CKelvorPCView::OnStopLog() {
-    if (m_logging)
+    if (m_logging) {
+        PlaceWaitingSamples(); // the depths read up to Stop, placed from the last fix
         m_logging = 0;
+    }
     else if (!m_gridJob && !m_editMode)
         m_logging = 1;
 }

@@ -23,7 +23,11 @@ struct ViewLiveState {
     struct PinnedSamples {
         CKvrData after;
         CKvrDataArray samples;
+        CKvrData before;        //!< the fix read after them
+        int afterUtcMs = -1;    //!< the two fixes' UTC times of day (-1: none)
+        int beforeUtcMs = -1;
     };
+    int m_lastFixUtcMs = -1; //!< the UTC time of day of the last new fix (-1: none)
     std::vector<PinnedSamples> m_pinnedSamples;
     float m_heading = 0.0f;        //!< course heading [deg]
     float m_sensorHeading = 0.0f;  //!< heading-sensor heading [deg]
@@ -39,6 +43,7 @@ struct ViewLiveState {
     double m_velocityNorth = 0.0;      //!< [m/s]
     int m_velocityValid = 0;           //!< the velocity was derived at least once
     int m_liveFromGps = 0;             //!< the last fix used the samples; the next depth drops them
+    uint64_t m_droppedAtLastFix = 0; //!< the link's dropped sentences when the last fix came
     live::FixTiming m_fixTiming; //!< the link's fix timing; forgotten by Connect and Demo
     double m_sensorHeadingExact = 0.0; //!< the heading sensor's last heading, unrounded [deg]
 

@@ -33,13 +33,15 @@ TEST(FixTiming, ALinksFixTimingKnowsRepeatsGroupsAndStepsAndForgetsThemWhenALink
     };
     const int t0 = 43200000; // 12:00:00 UTC
     const Case cases[] = {
-        {"the same fix again within a second is no new fix; a second later it is, but no move",
+        {"the same fix again is no new fix, however late it comes",
          {{0, t0 + 200, 1000, false, -1, false},
           {200, t0 + 400, 1200, false, 3.0, false},
           {200, t0 + 400, 1300, true, -1, false},
           {0, t0 + 200, 1350, true, -1, false},
           {400, t0 + 600, 1400, false, 3.0, false},
-          {400, t0 + 600, 2400, false, -1, true}}},
+          {400, t0 + 600, 2400, true, -1, false},
+          {0, t0 + 200, 4400, true, -1, false},
+          {600, t0 + 800, 4600, false, 3.0, false}}}, // the stamps time it
         {"whole seconds: a group's first fix read after a fix of an earlier time times the next",
          {{0, t0, 1000, false, -1, false},       // a link's first fix: maybe mid-second
           {200, t0, 1003, false, -1, false},      // one time, read together: nothing times it

@@ -12,6 +12,7 @@
 #include "support/message_recorder.h"
 #include "view/chart_view_fixture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -305,7 +306,27 @@ struct DeliveryCase {
     bool repeatPair;         //!< and the fix before it with it
     int clockStepAtMs;       //!< from this fix on the stamps run 3 s ahead
     int coarseUntilMs;       //!< a receiver stamping whole seconds runs until here, then Connect
+    int repeatLateMs = 100;  //!< how long after its original the repeated fix comes
+    int burstOffsetMs = 0;   //!< the bursts' seconds start this far into each second
+    bool randomBursts = false; //!< bursts of 0.3 to 1.7 s whose boundaries fall anywhere
+    int loseFixEveryMs = 0;  //!< the fix of every such time arrives spoiled (a checksum error)
+    bool unstamped = false;  //!< the fixes carry no UTC time
+    int stallFromMs = -1;    //!< from here the receiver sends its last fix again once a second
+    int stallUntilMs = -1;   //!< until here, then new fixes again
+    bool depthAlone = false; //!< "$SDDPT,7.01*hh": the depth without its offset field
+    int fixMs = 200;         //!< a fix this often
+    int depthsPerSecond = 2; //!< 2: at 500 and 900 ms of every second; 5: at 100, 300, ...
+    //! Nothing times the fixes: the soundings are stored without a speed rather than a wrong one.
+    bool speedAbsent = false;
 };
+
+//! A case of the table above from its name and what it changes of a steady 5 Hz receiver.
+template <typename Change>
+DeliveryCase Delivery(const char* what, Change change) {
+    DeliveryCase c{what, false, -1, 0, -1, false, -1, 0};
+    change(c);
+    return c;
+}
 
 class LiveDeliveryTest : public LiveFeedTest,
                          public ::testing::WithParamInterface<DeliveryCase> {
@@ -350,7 +371,7 @@ TEST_P(LiveDeliveryTest, EveryStoredSpeedIsTheBoatsAndEverySoundingLiesWhereTheB
     std::vector<Line> script;
     std::vector<int> depthSentAt;
     auto fixAt = [&](int ms) {
-        const bool whole = c.wholeSeconds || ms < c.coarseUntilMs;
+        const bool whole = c.wholeSeconds || ms < c.coarseUntilMs || c.unstamped;
         const int stamp = ms + (c.clockStepAtMs >= 0 && ms >= c.clockStepAtMs ? 3000 : 0);
         const int s = stamp / 1000;
         char time[16];
@@ -360,21 +381,44 @@ TEST_P(LiveDeliveryTest, EveryStoredSpeedIsTheBoatsAndEverySoundingLiesWhereTheB
         const double eastMinutes = DeliveryNorth(ms) / (kMetresPerMinute * kDeliveryCosLat);
         char body[112];
         std::snprintf(body, sizeof body,
-                      "GPGGA,%s,57%09.6f,N,011%09.6f,E,1,08,0.9,10.0,M,0.0,M,,", time, minutes,
-                      eastMinutes);
-        return synthetic::NmeaSentence(body);
+                      "GPGGA,%s,57%09.6f,N,011%09.6f,E,1,08,0.9,10.0,M,0.0,M,,",
+                      c.unstamped ? "" : time, minutes, eastMinutes);
+        std::string sentence = synthetic::NmeaSentence(body);
+        if (c.loseFixEveryMs > 0 && ms > 0 && ms % c.loseFixEveryMs == 0)
+            sentence[sentence.find('*') + 1] ^= 1; // the checksum no longer fits
+        return sentence;
     };
+    int lastFixMs = 0;
     for (int ms = 0; ms <= kEndMs; ms += 100) {
-        if (ms % 200 == 0) script.push_back({ms, fixAt(ms)});
-        if ((ms % 1000 == 500 || ms % 1000 == 900) && ms < kEndMs) {
+        const bool stalled = ms >= c.stallFromMs && ms < c.stallUntilMs;
+        if (ms % c.fixMs == 0 && !stalled) {
+            script.push_back({ms, fixAt(ms)});
+            lastFixMs = ms;
+        } else if (stalled && ms % 1000 == 0) {
+            script.push_back({ms, fixAt(lastFixMs)}); // its last epoch again: no position
+        }
+        const bool depthNow = c.depthsPerSecond == 5 ? ms % 200 == 100
+                                                     : ms % 1000 == 500 || ms % 1000 == 900;
+        if (depthNow && ms < kEndMs) {
             char body[32];
-            std::snprintf(body, sizeof body, "SDDPT,%.2f,0.0", 3.0 + 0.01 * depthSentAt.size());
+            std::snprintf(body, sizeof body, c.depthAlone ? "SDDPT,%.2f" : "SDDPT,%.2f,0.0",
+                          3.0 + 0.01 * depthSentAt.size());
             depthSentAt.push_back(ms);
             script.push_back({ms, synthetic::NmeaSentence(body)});
         }
-        if (ms == c.repeatAtMs + 100)
-            script.push_back({ms, (c.repeatPair ? fixAt(ms - 300) : std::string()) + fixAt(ms - 100)});
+        if (c.repeatAtMs >= 0 && ms == c.repeatAtMs + c.repeatLateMs)
+            script.push_back({ms, (c.repeatPair ? fixAt(c.repeatAtMs - 200) : std::string()) +
+                                      fixAt(c.repeatAtMs)});
     }
+    // Where each burst ends: a second from its offset on, or at random.
+    std::vector<int> burstEnds;
+    for (int end = c.burstOffsetMs; end <= kEndMs + 2000;) {
+        end += c.randomBursts ? 300 + static_cast<int>(Next() % 1400) : 1000;
+        burstEnds.push_back(end);
+    }
+    auto burstEndAfter = [&](int at) {
+        return *std::upper_bound(burstEnds.begin(), burstEnds.end(), at);
+    };
 
     auto connect = [&] {
         view->OnConnect();
@@ -394,9 +438,9 @@ TEST_P(LiveDeliveryTest, EveryStoredSpeedIsTheBoatsAndEverySoundingLiesWhereTheB
             for (; next < script.size() && script[next].at < c.backlogUntilMs; ++next)
                 Read(script[next].bytes, tick++);
         } else if (c.burstsFromMs >= 0 && at >= c.burstsFromMs) {
-            const int second = at / 1000;
-            uint32_t tick = kStart + 1000u * static_cast<uint32_t>(second + 1);
-            for (; next < script.size() && script[next].at / 1000 == second; ++next, tick += 3)
+            const int end = burstEndAfter(at);
+            uint32_t tick = kStart + static_cast<uint32_t>(end);
+            for (; next < script.size() && script[next].at < end; ++next, tick += 3)
                 Read(script[next].bytes, tick);
         } else {
             Read(script[next].bytes, kStart + static_cast<uint32_t>(at));
@@ -418,8 +462,13 @@ TEST_P(LiveDeliveryTest, EveryStoredSpeedIsTheBoatsAndEverySoundingLiesWhereTheB
         ASSERT_GE(index, 0) << "sounding " << i;
         ASSERT_LT(index, static_cast<long>(depthSentAt.size())) << "sounding " << i;
         ++perDepth[index];
-        EXPECT_NEAR(std::hypot(s.velEast, s.velNorth), kDeliverySpeed, 0.1 * kDeliverySpeed)
-            << "sounding " << i << " sent at " << depthSentAt[index];
+        if (c.speedAbsent) {
+            EXPECT_EQ(std::hypot(s.velEast, s.velNorth), 0.0)
+                << "sounding " << i << " sent at " << depthSentAt[index];
+        } else {
+            EXPECT_NEAR(std::hypot(s.velEast, s.velNorth), kDeliverySpeed, 0.1 * kDeliverySpeed)
+                << "sounding " << i << " sent at " << depthSentAt[index];
+        }
         // Where the boat was when the sounder measured: the latency before the depth was sent.
         const double truth = DeliveryNorth(depthSentAt[index] - kDeliveryLatencyMs);
         const double north = (s.lat - 57.0) * 60.0 * kMetresPerMinute;
@@ -452,5 +501,57 @@ INSTANTIATE_TEST_SUITE_P(
                       DeliveryCase{"RepeatedPairThenBursts", false, 10000, 0, 5800, true, -1, 0},
                       DeliveryCase{"ConnectAfterCoarseReceiver", false, 10000, 0, -1, false, -1,
                                    10000},
-                      DeliveryCase{"ClockStep", false, -1, 0, -1, false, 20600, 0}),
+                      DeliveryCase{"ClockStep", false, -1, 0, -1, false, 20600, 0},
+                      Delivery("FixRepeatedASecondLate",
+                               [](DeliveryCase& c) {
+                                   c.repeatAtMs = 4800;
+                                   c.repeatLateMs = 1000;
+                               }),
+                      Delivery("FixRepeatedLateInBursts",
+                               [](DeliveryCase& c) {
+                                   c.repeatAtMs = 14800;
+                                   c.repeatLateMs = 2700;
+                                   c.burstsFromMs = 10000;
+                               }),
+                      Delivery("ReceiverRepeatsItsLastEpochWithoutAPosition",
+                               [](DeliveryCase& c) {
+                                   c.stallFromMs = 20100;
+                                   c.stallUntilMs = 24100;
+                               }),
+                      Delivery("BurstBoundaryBeforeEveryDepth",
+                               [](DeliveryCase& c) {
+                                   c.burstsFromMs = 0;
+                                   c.burstOffsetMs = 450;
+                               }),
+                      Delivery("BurstBoundariesAtRandom",
+                               [](DeliveryCase& c) {
+                                   c.burstsFromMs = 0;
+                                   c.randomBursts = true;
+                               }),
+                      Delivery("WholeSecondsLostFirstFixOfASecond",
+                               [](DeliveryCase& c) {
+                                   c.wholeSeconds = true;
+                                   c.loseFixEveryMs = 7000;
+                               }),
+                      Delivery("WholeSecondsLostFixInBursts",
+                               [](DeliveryCase& c) {
+                                   c.wholeSeconds = true;
+                                   c.burstsFromMs = 0;
+                                   c.loseFixEveryMs = 7000;
+                               }),
+                      Delivery("UnstampedFixesInBursts",
+                               [](DeliveryCase& c) {
+                                   c.unstamped = true;
+                                   c.burstsFromMs = 0;
+                                   c.speedAbsent = true;
+                               }),
+                      Delivery("UnstampedFixesSteady", [](DeliveryCase& c) { c.unstamped = true; }),
+                      Delivery("FiveDepthsASecondBetweenFixesOnceASecondInBursts",
+                               [](DeliveryCase& c) {
+                                   c.fixMs = 1000;
+                                   c.depthsPerSecond = 5;
+                                   c.burstsFromMs = 0;
+                               }),
+                      Delivery("DepthAloneWithoutItsOffset",
+                               [](DeliveryCase& c) { c.depthAlone = true; })),
     [](const ::testing::TestParamInfo<DeliveryCase>& info) { return std::string(info.param.what); });
