@@ -228,7 +228,8 @@ TEST_F(LiveHandlersTest, AutomationZeroNeverMovesTheOrigin) {
 
     WriteSetting("Automation", 1);
     View().ExchangeSettings(true);
-    Fix(far.lat, far.lon, 3000);
+    // A new fix a little further on (the same time and position again would be a repeat).
+    Fix(far.lat + 1e-6, far.lon, 3000);
     EXPECT_NEAR(View().m_origin.lon, far.lon, 1e-5); // the fix's NMEA form rounds a little
     EXPECT_GT(std::fabs(View().m_origin.lon - origin.lon), 1e-3);
 }
