@@ -62,7 +62,7 @@ public:
     //! Fixes remembered to know a repeat by: one with the same time and position, however late
     //! it comes (a receiver or multiplexer repeating its last epoch, a receiver that lost its
     //! position and sends its last one again: a stall, no new fix).
-    static constexpr int kRemembered = 8;
+    static constexpr int kRemembered = 128;
 
 private:
     struct Seen {

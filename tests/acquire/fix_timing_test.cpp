@@ -1,6 +1,7 @@
 #include "acquire/fix_timing.h"
 
 #include <gtest/gtest.h>
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -83,3 +84,55 @@ TEST(FixTiming, ALinksFixTimingKnowsRepeatsGroupsAndStepsAndForgetsThemWhenALink
     }
 }
 
+
+TEST(FixTiming, AFixRepeatedSecondsLateAmongFiveASecondIsNoNewFixAndTimesNothing) {
+    constexpr double kMetresPerDegree = 3.1416 / 180.0 * 6370000.0;
+    const int t0 = 43200000;
+    auto lat = [&](int ms) { return 57.0 + 3.0 * ms / 1000.0 / kMetresPerDegree; };
+    live::FixTiming timing;
+    for (int ms = 0; ms <= 4000; ms += 200) {
+        const live::FixVerdict v =
+            timing.Take(TimedFix(lat(ms), 11.0, 1000 + static_cast<int32_t>(ms)), t0 + ms);
+        EXPECT_FALSE(v.repeat) << ms;
+    }
+    // The fix of 1000 ms, three seconds and fifteen fixes later: a repeat, however late.
+    const live::FixVerdict late = timing.Take(TimedFix(lat(1000), 11.0, 5010), t0 + 1000);
+    EXPECT_TRUE(late.repeat);
+    EXPECT_FALSE(late.velocity.has_value());
+    // The next fix is timed from the last new one, 200 ms before it.
+    const live::FixVerdict next = timing.Take(TimedFix(lat(4200), 11.0, 5200), t0 + 4200);
+    EXPECT_FALSE(next.repeat);
+    ASSERT_TRUE(next.velocity.has_value());
+    EXPECT_NEAR(next.velocity->north, 3.0, 0.01);
+    EXPECT_EQ(next.intervalMs, 200);
+    EXPECT_TRUE(next.readsKeepTime);
+}
+
+TEST(FixTiming, ALostSentenceLeavesAWholeSecondUntimedAndUnstampedFixesInABurstGiveNoVelocity) {
+    constexpr double kMetresPerDegree = 3.1416 / 180.0 * 6370000.0;
+    const int t0 = 43200000;
+    auto lat = [&](int ms) { return 57.0 + 3.0 * ms / 1000.0 / kMetresPerDegree; };
+    {
+        // Five fixes a second stamped to the whole second; the first of second 3 is lost.
+        live::FixTiming timing;
+        bool gaveWrong = false;
+        for (int ms = 0; ms <= 6000; ms += 200) {
+            if (ms == 3000) continue;
+            const live::FixVerdict v = timing.Take(
+                TimedFix(lat(ms), 11.0, 1000 + static_cast<int32_t>(ms)), t0 + ms / 1000 * 1000,
+                ms == 3200);
+            if (v.velocity && std::fabs(v.velocity->north - 3.0) > 0.3) gaveWrong = true;
+        }
+        EXPECT_FALSE(gaveWrong);
+    }
+    {
+        // Unstamped fixes read in bursts of a second: no velocity from the reads.
+        live::FixTiming timing;
+        for (int ms = 0; ms <= 6000; ms += 200) {
+            const uint32_t tick = 1000 + static_cast<uint32_t>(ms / 1000 * 1000 + 1000 + ms % 1000 / 200 * 3);
+            const live::FixVerdict v =
+                timing.Take(TimedFix(lat(ms), 11.0, static_cast<int32_t>(tick)), -1);
+            EXPECT_FALSE(v.velocity.has_value()) << ms;
+        }
+    }
+}

@@ -510,8 +510,13 @@ INSTANTIATE_TEST_SUITE_P(
                       Delivery("FixRepeatedLateInBursts",
                                [](DeliveryCase& c) {
                                    c.repeatAtMs = 14800;
-                                   c.repeatLateMs = 2700;
+                                   c.repeatLateMs = 2600; // after the fix of its moment, before a depth
                                    c.burstsFromMs = 10000;
+                               }),
+                      Delivery("FixRepeatedThreeSecondsLate",
+                               [](DeliveryCase& c) {
+                                   c.repeatAtMs = 30800;
+                                   c.repeatLateMs = 3000;
                                }),
                       Delivery("ReceiverRepeatsItsLastEpochWithoutAPosition",
                                [](DeliveryCase& c) {
