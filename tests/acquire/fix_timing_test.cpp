@@ -113,14 +113,15 @@ TEST(FixTiming, ALostSentenceLeavesAWholeSecondUntimedAndUnstampedFixesInABurstG
     const int t0 = 43200000;
     auto lat = [&](int ms) { return 57.0 + 3.0 * ms / 1000.0 / kMetresPerDegree; };
     {
-        // Five fixes a second stamped to the whole second; the first of second 3 is lost.
+        // Five fixes a second stamped to the whole second, each second's read at its end; the
+        // first of second 3 is lost.
         live::FixTiming timing;
         bool gaveWrong = false;
         for (int ms = 0; ms <= 6000; ms += 200) {
             if (ms == 3000) continue;
-            const live::FixVerdict v = timing.Take(
-                TimedFix(lat(ms), 11.0, 1000 + static_cast<int32_t>(ms)), t0 + ms / 1000 * 1000,
-                ms == 3200);
+            const int32_t tick = 2000 + ms / 1000 * 1000 + ms % 1000 / 200 * 3;
+            const live::FixVerdict v = timing.Take(TimedFix(lat(ms), 11.0, tick),
+                                                   t0 + ms / 1000 * 1000, ms == 3200);
             if (v.velocity && std::fabs(v.velocity->north - 3.0) > 0.3) gaveWrong = true;
         }
         EXPECT_FALSE(gaveWrong);
