@@ -1,4 +1,5 @@
 #include "acquire/nmea_com_set.h"
+#include "app/chart_data_file.h"
 #include "app/view_document.h"
 #include "engine/coordinates.h"
 #include "engine/map_job.h"
@@ -302,4 +303,47 @@ TEST_F(LiveHandlersTest, WaterTempSettingsAreSavedOnOkAndShiftDataHidesTheChoice
     View().OnTimer(32);
     EXPECT_EQ(dialogs.hidden, 1);
     EXPECT_EQ(m_services->m_timers.count(32), 0u);
+}
+
+TEST_F(LiveHandlersTest, SaveStopAndDisconnectTakeInTheDepthsReadSinceTheLastFix) {
+    // Save (Save As too), Stop Log and Disconnect each find depths read after the last fix: they are placed from
+    // it along its velocity and stored once; a fix after them places nothing again.
+    for (const char* what : {"Save", "Stop Log", "Disconnect"}) {
+        SCOPED_TRACE(what);
+        const bool save = std::string(what) == "Save";
+        m_doc.m_soundings.RemoveAll();
+        View().m_logging = 1;
+        View().m_liveSoundings.RemoveAll();
+        View().m_trackLog.RemoveAll();
+        View().m_fixTiming.Forget();
+        Fix(57.0, 11.0, 10000);
+        Fix(57.00001, 11.0, 11000); // 1.1 m north in a second
+        Depth(7.25, 11500);
+        ASSERT_EQ(m_doc.m_soundings.GetSize(), 0);
+        if (save) {
+            ASSERT_TRUE(m_doc.OnSaveDocument(m_dir.file(QStringLiteral("live.mvd"))));
+        } else if (std::string(what) == "Stop Log") {
+            View().OnStopLog();
+            EXPECT_EQ(View().m_logging, 0);
+        } else {
+            View().m_nmeaComSet.m_comMode = 0;
+            View().m_nmeaComSet.m_connected = 1; // a serial link up
+            View().OnConnect();
+            EXPECT_EQ(View().m_nmeaComSet.m_connected.load(), 0);
+        }
+        ASSERT_EQ(m_doc.m_soundings.GetSize(), 1);
+        EXPECT_FLOAT_EQ(m_doc.m_soundings[0].depth, 7.25f);
+        EXPECT_NEAR(m_doc.m_soundings[0].lat, 57.000015, 1e-7); // half a second further on
+        EXPECT_NEAR(m_doc.m_soundings[0].velNorth, 1.11, 0.01);
+        View().m_logging = 1;
+        Fix(57.00002, 11.0, 12000);
+        EXPECT_EQ(m_doc.m_soundings.GetSize(), 1);
+    }
+    if (::testing::Test::HasFailure()) return;
+    // Saved: the file holds the sounding too.
+    CBvDataHeader header;
+    CBvDataArray saved;
+    ASSERT_EQ(ReadChartDataFile(m_dir.file(QStringLiteral("live.mvd")), header, saved),
+              ChartFileRead::kRead);
+    EXPECT_EQ(saved.GetSize(), 1);
 }
