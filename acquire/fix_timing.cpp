@@ -99,6 +99,7 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
     if (!m_havePrevious) {
         m_havePrevious = true;
         m_previous = m_groupStart = cur;
+        m_firstTick = cur.tick;
         // A time with a fraction of a second is the fix's own; a whole second may be the
         // second of several fixes, this one taken anywhere in it.
         m_groupTimed = utcMs >= 0 && utcMs % 1000 != 0;
@@ -140,12 +141,17 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
             // machine, or a burst broken off in the middle of a second); while it never has, the
             // reads time the pair when read apart and the move agrees with the last velocity.
             stampsFailed = true;
-            if (!m_groupTimed && readMs >= kMinFixGapMs) {
+            // A clock is known not to run once its time stood still for longer than a second
+            // of reads; a burst's reads time nothing.
+            const bool clockStands =
+                !m_clockMoved && FixTimingTickInterval(m_firstTick, cur.tick) > kClockStandsMs;
+            if (clockStands && readMs >= kMinFixGapMs && !prevReadInBurst && !afterLoss) {
                 v = VelocityBetween(FixTimingPoint(prev.lat, prev.lon),
                                     FixTimingPoint(cur.lat, cur.lon), readMs);
                 if (v && BoatCanMake(*v) && ReadsContradicted(prev, cur, readMs)) v.reset();
             }
         } else {
+            m_clockMoved = true;
             // A whole second after a lost sentence may be any fix of its second.
             const bool wholeAfterLoss = afterLoss && !m_fineStamps;
             if (wholeAfterLoss) m_groupTimed = false;

@@ -59,6 +59,10 @@ public:
     static constexpr int64_t kVelocityHoldMs = 2000;
     //! Stamps and reads that differ by more than this let the positions decide between them.
     static constexpr int64_t kReadsAgreeMs = 150;
+    //! A time that stood still for longer than this [ms of reads] since the link's first fix,
+    //! about a second, is a clock that does not run (not the first second of a whole-second
+    //! receiver, whose fixes the reads of a busy line would time wrongly): its reads time it.
+    static constexpr int64_t kClockStandsMs = 950;
     //! Fixes remembered to know a repeat by: one with the same time and position, however late
     //! it comes (a receiver or multiplexer repeating its last epoch, a receiver that lost its
     //! position and sends its last one again: a stall, no new fix).
@@ -86,6 +90,8 @@ private:
     Seen m_previous;          //!< the last new fix
     Seen m_groupStart;        //!< the first fix of the previous fix's time
     bool m_groupTimed = false; //!< that fix was taken at its time (stamp with a fraction, or read since the group before)
+    bool m_clockMoved = false;  //!< two of the link's fixes had different times
+    uint32_t m_firstTick = 0;   //!< the read of the link's first fix
     bool m_fineStamps = false;  //!< a stamp of the link had a fraction of a second
     bool m_sharedStamp = false; //!< two fixes of the link shared a stamp (a group)
     uint32_t m_lastReadGap = UINT32_MAX; //!< between the reads of the previous fix and the one before

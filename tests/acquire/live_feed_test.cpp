@@ -318,6 +318,10 @@ struct DeliveryCase {
     int depthsPerSecond = 2; //!< 2: at 500 and 900 ms of every second; 5: at 100, 300, ...
     //! Nothing times the fixes: the soundings are stored without a speed rather than a wrong one.
     bool speedAbsent = false;
+    int clockStepMs = 3000;  //!< how far the stamps step at clockStepAtMs
+    int burstMs = 1000;      //!< how long each burst holds the lines back
+    int jitterMs = 0;        //!< steady reads come up to this late, at random
+    bool frozenClock = false; //!< every fix carries the link's first time
 };
 
 //! A case of the table above from its name and what it changes of a steady 5 Hz receiver.
@@ -372,7 +376,8 @@ TEST_P(LiveDeliveryTest, EveryStoredSpeedIsTheBoatsAndEverySoundingLiesWhereTheB
     std::vector<int> depthSentAt;
     auto fixAt = [&](int ms) {
         const bool whole = c.wholeSeconds || ms < c.coarseUntilMs || c.unstamped;
-        const int stamp = ms + (c.clockStepAtMs >= 0 && ms >= c.clockStepAtMs ? 3000 : 0);
+        const int stamp = c.frozenClock ? 0
+                          : ms + (c.clockStepAtMs >= 0 && ms >= c.clockStepAtMs ? c.clockStepMs : 0);
         const int s = stamp / 1000;
         char time[16];
         std::snprintf(time, sizeof time, "12%02d%02d.%02d", s / 60, s % 60,
@@ -413,7 +418,7 @@ TEST_P(LiveDeliveryTest, EveryStoredSpeedIsTheBoatsAndEverySoundingLiesWhereTheB
     // Where each burst ends: a second from its offset on, or at random.
     std::vector<int> burstEnds;
     for (int end = c.burstOffsetMs; end <= kEndMs + 2000;) {
-        end += c.randomBursts ? 300 + static_cast<int>(Next() % 1400) : 1000;
+        end += c.randomBursts ? 300 + static_cast<int>(Next() % 1400) : c.burstMs;
         burstEnds.push_back(end);
     }
     auto burstEndAfter = [&](int at) {
@@ -443,7 +448,8 @@ TEST_P(LiveDeliveryTest, EveryStoredSpeedIsTheBoatsAndEverySoundingLiesWhereTheB
             for (; next < script.size() && script[next].at < end; ++next, tick += 3)
                 Read(script[next].bytes, tick);
         } else {
-            Read(script[next].bytes, kStart + static_cast<uint32_t>(at));
+            const int jitter = c.jitterMs > 0 ? 4 + static_cast<int>(Next() % (c.jitterMs - 3)) : 0;
+            Read(script[next].bytes, kStart + static_cast<uint32_t>(at + jitter));
             ++next;
         }
         QCoreApplication::processEvents();
@@ -556,6 +562,33 @@ INSTANTIATE_TEST_SUITE_P(
                                    c.fixMs = 1000;
                                    c.depthsPerSecond = 5;
                                    c.burstsFromMs = 0;
+                               }),
+                      Delivery("BurstsOfAQuarterSecond",
+                               [](DeliveryCase& c) {
+                                   c.burstsFromMs = 0;
+                                   c.burstMs = 250;
+                               }),
+                      Delivery("WholeSecondsSteadyWithJitter",
+                               [](DeliveryCase& c) {
+                                   c.wholeSeconds = true;
+                                   c.jitterMs = 85;
+                               }),
+                      Delivery("FrozenClockInBursts",
+                               [](DeliveryCase& c) {
+                                   c.frozenClock = true;
+                                   c.burstsFromMs = 0;
+                                   c.speedAbsent = true;
+                               }),
+                      Delivery("TenFixesASecond", [](DeliveryCase& c) { c.fixMs = 100; }),
+                      Delivery("TenFixesASecondInBursts",
+                               [](DeliveryCase& c) {
+                                   c.fixMs = 100;
+                                   c.burstsFromMs = 0;
+                               }),
+                      Delivery("ClockStepBack",
+                               [](DeliveryCase& c) {
+                                   c.clockStepAtMs = 20600;
+                                   c.clockStepMs = -1000;
                                }),
                       Delivery("DepthAloneWithoutItsOffset",
                                [](DeliveryCase& c) { c.depthAlone = true; })),
