@@ -117,6 +117,7 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
                                    m_groupStart.lon == prev.lon;
     const bool prevGroupTimed = m_groupTimed;
     std::optional<Velocity> v;
+    int64_t periodMs = -1; // the interval a whole-second receiver's even fixes give the pair
     int64_t gapMs = readMs;
     bool stampsFailed = false; // the pair has times, and they cannot time it
     if (utcMs < 0 || prev.utcMs < 0) {
@@ -134,6 +135,25 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
     } else {
         const int64_t stepMs = FixTimingStampInterval(prev.utcMs, utcMs);
         if (stepMs == 0) m_sharedStamp = true;
+        // A whole-second receiver that sent as many fixes in each of its last two whole seconds
+        // sends them evenly: consecutive fixes lie a share of the second apart.
+        const int64_t period =
+            !m_fineStamps && m_stableGroupSize > 1 ? 1000 / m_stableGroupSize : -1;
+        if (stepMs == 0) {
+            ++m_groupCount;
+            if (period > 0 && m_groupCount <= m_stableGroupSize && !afterLoss)
+                periodMs = period;
+        } else {
+            if (period > 0 && stepMs == 1000 && m_groupCount == m_stableGroupSize && !afterLoss)
+                periodMs = period;
+            if (stepMs == 1000 && !afterLoss) {
+                m_stableGroupSize = m_groupCount == m_closedGroupSize ? m_groupCount : 0;
+                m_closedGroupSize = m_groupCount;
+            } else {
+                m_stableGroupSize = m_closedGroupSize = 0;
+            }
+            m_groupCount = 1;
+        }
         if (stepMs == 0) {
             // One time at another position: a receiver stamping several fixes a second to the
             // whole second, or a clock that does not run. Once the time has moved on, a group's
@@ -184,6 +204,7 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
         stampsFailed = false;
     }
     if (!v) verdict.intervalMs = -1;
+    if (verdict.intervalMs < 0 && (v || stampsFailed)) verdict.intervalMs = periodMs;
     verdict.readsKeepTime = verdict.intervalMs >= 0 && readMs >= 0 &&
                             std::llabs(readMs - verdict.intervalMs) <= kReadsAgreeMs &&
                             !prevReadInBurst;

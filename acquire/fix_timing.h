@@ -91,6 +91,9 @@ private:
     Seen m_groupStart;        //!< the first fix of the previous fix's time
     bool m_groupTimed = false; //!< that fix was taken at its time (stamp with a fraction, or read since the group before)
     bool m_clockMoved = false;  //!< two of the link's fixes had different times
+    int m_groupCount = 1;       //!< fixes of the previous fix's time so far
+    int m_closedGroupSize = 0;  //!< fixes of the last whole second that ended (0: not known)
+    int m_stableGroupSize = 0;  //!< that, where the whole second before held as many
     uint32_t m_firstTick = 0;   //!< the read of the link's first fix
     bool m_fineStamps = false;  //!< a stamp of the link had a fraction of a second
     bool m_sharedStamp = false; //!< two fixes of the link shared a stamp (a group)

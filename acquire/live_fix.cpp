@@ -146,24 +146,35 @@ std::vector<CBvData> PlaceSamples(const PlacementInput& in, const CKvrDataArray&
         return static_cast<int32_t>(static_cast<uint32_t>(s.attr) -
                                     static_cast<uint32_t>(in.prev.attr));
     };
-    const int count = static_cast<int>(samples.size());
+    // Only the samples read after the fix lie in its interval: one read before it waited from
+    // an earlier one and is placed back along the velocity.
+    int count = 0, firstAfter = -1, lastAfter = -1;
+    for (int i = 0; i < static_cast<int>(samples.size()); ++i) {
+        if (sinceFix(samples[i]) < 0) continue;
+        if (firstAfter < 0) firstAfter = i;
+        lastAfter = i;
+        ++count;
+    }
     bool byOrder = in.intervalMs > 0 && in.spreadByOrder;
     if (in.intervalMs > 0 && count >= 2) {
         // Several samples read within a sliver of the interval came together, whatever the
         // fixes' reads say (a burst that held a whole second).
-        const int64_t span = static_cast<int64_t>(sinceFix(samples.back())) - sinceFix(samples.front());
+        const int64_t span = static_cast<int64_t>(sinceFix(samples[lastAfter])) -
+                             sinceFix(samples[firstAfter]);
         if (span * 4 < in.intervalMs * (count - 1) / count) byOrder = true;
     }
     int index = -1;
     for (const CKvrData& s : samples) {
-        ++index;
         int32_t since = sinceFix(s);
         if (since < -kSampleLeadMs) continue;
-        if (byOrder) {
-            since = static_cast<int32_t>(static_cast<double>(in.intervalMs) * (index + 0.5) / count);
-        } else if (in.intervalMs >= 0) {
-            since = static_cast<int32_t>(
-                std::clamp<int64_t>(since, 0, in.intervalMs)); // read before the next fix
+        if (since >= 0) {
+            ++index;
+            if (byOrder) {
+                since = static_cast<int32_t>(static_cast<double>(in.intervalMs) * (index + 0.5) /
+                                             count);
+            } else if (in.intervalMs >= 0 && since > in.intervalMs) {
+                since = static_cast<int32_t>(in.intervalMs); // read before the next fix
+            }
         }
         const double tau = since - latency;
         CBvData b;

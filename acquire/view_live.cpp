@@ -78,7 +78,10 @@ constexpr int32_t kMaxPinnedWaitMs = 3000;
 std::vector<CBvData> PlacePinned(const CKelvorPCView& v, const ViewLiveState::PinnedSamples& pinned,
                                  const live::Velocity& velocity, int hdop10) {
     live::PlacementInput in = LivePlacementFor(v, pinned.after, pinned.before.lat, velocity, hdop10);
-    if (pinned.afterUtcMs >= 0 && pinned.beforeUtcMs >= 0 && v.m_fixTiming.StampsExact()) {
+    if (pinned.intervalMs >= 0) {
+        in.intervalMs = pinned.intervalMs;
+        in.spreadByOrder = !pinned.readsKeepTime;
+    } else if (pinned.afterUtcMs >= 0 && pinned.beforeUtcMs >= 0 && v.m_fixTiming.StampsExact()) {
         const int64_t step = live::FixIntervalMs(pinned.afterUtcMs, pinned.beforeUtcMs, -1);
         if (step > 0 && step < static_cast<int64_t>(live::kMaxFixGapMs)) {
             const int64_t readMs = static_cast<int32_t>(static_cast<uint32_t>(pinned.before.attr) -
@@ -274,7 +277,8 @@ intptr_t CKelvorPCView::OnGpsData(intptr_t, intptr_t) {
             m_liveSoundings.RemoveAll();
             m_pinnedSamples.clear();
         } else if (samplesWait && verdict.untimed && !m_liveSoundings.empty()) {
-            m_pinnedSamples.push_back({prev, m_liveSoundings, fix, prevUtcMs, utcMs});
+            m_pinnedSamples.push_back({prev, m_liveSoundings, fix, prevUtcMs, utcMs,
+                                       verdict.intervalMs, verdict.readsKeepTime});
             m_liveSoundings.RemoveAll();
         }
         std::vector<CBvData> placed;

@@ -26,6 +26,8 @@ struct ViewLiveState {
         CKvrData before;        //!< the fix read after them
         int afterUtcMs = -1;    //!< the two fixes' UTC times of day (-1: none)
         int beforeUtcMs = -1;
+        int64_t intervalMs = -1;    //!< from `after` to `before`, where the timing knows it
+        bool readsKeepTime = false; //!< and the two were read about that far apart
     };
     int m_lastFixUtcMs = -1; //!< the UTC time of day of the last new fix (-1: none)
     std::vector<PinnedSamples> m_pinnedSamples;

@@ -590,6 +590,20 @@ INSTANTIATE_TEST_SUITE_P(
                                    c.clockStepAtMs = 20600;
                                    c.clockStepMs = -1000;
                                }),
+                      Delivery("WholeSecondsBurstBoundariesAtRandom",
+                               [](DeliveryCase& c) {
+                                   c.wholeSeconds = true;
+                                   c.burstsFromMs = 0;
+                                   c.randomBursts = true;
+                               }),
+                      Delivery("WholeSecondsRandomBurstsFixRepeatedLate",
+                               [](DeliveryCase& c) {
+                                   c.wholeSeconds = true;
+                                   c.burstsFromMs = 0;
+                                   c.randomBursts = true;
+                                   c.repeatAtMs = 20400;
+                                   c.repeatLateMs = 2000;
+                               }),
                       Delivery("DepthAloneWithoutItsOffset",
                                [](DeliveryCase& c) { c.depthAlone = true; })),
     [](const ::testing::TestParamInfo<DeliveryCase>& info) { return std::string(info.param.what); });

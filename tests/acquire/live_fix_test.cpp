@@ -244,3 +244,48 @@ TEST(WaterTemp, AlarmsSoundOnceUntilTheReadingMovesAway) {
     EXPECT_EQ(w.m_lowAlarm, 1);
     EXPECT_EQ(w.m_highLock, 0);
 }
+
+TEST(LiveFix, SamplesStayWithinTheIntervalToTheNextFixAndABurstSpreadsThemByOrder) {
+    // 1 m/s north from a fix at tick 10000; the next fix was taken 200 ms after it.
+    live::PlacementInput in;
+    in.prev = LiveFixPoint(57.0, 11.0, 10000);
+    in.lat = 57.0;
+    in.velocity = {0.0, 1.0};
+    in.intervalMs = 200;
+    const double metre = 180.0 / 20011992.0; // degrees of latitude
+    auto msAlong = [&](const CBvData& b) { return (b.lat - 57.0) / metre * 1000.0; };
+    {
+        // Reads that keep time place the samples; one read late (a burst boundary after it)
+        // stays before the next fix; one read before the fix keeps its place back along.
+        const CKvrDataArray samples = [] {
+            CKvrDataArray a;
+            a.Add(Sample(9900, 1.0));
+            a.Add(Sample(10050, 2.0));
+            a.Add(Sample(10150, 3.0));
+            a.Add(Sample(10900, 4.0));
+            return a;
+        }();
+        const std::vector<CBvData> out = live::PlaceSamples(in, samples);
+        ASSERT_EQ(out.size(), 4u);
+        EXPECT_NEAR(msAlong(out[0]), -100.0, 0.5);
+        EXPECT_NEAR(msAlong(out[1]), 50.0, 0.5);
+        EXPECT_NEAR(msAlong(out[2]), 150.0, 0.5);
+        EXPECT_NEAR(msAlong(out[3]), 200.0, 0.5);
+    }
+    {
+        // Handed over together: each in the middle of its share of the interval.
+        CKvrDataArray samples;
+        samples.Add(Sample(10900, 1.0));
+        samples.Add(Sample(10903, 2.0));
+        const std::vector<CBvData> out = live::PlaceSamples(in, samples);
+        ASSERT_EQ(out.size(), 2u);
+        EXPECT_NEAR(msAlong(out[0]), 50.0, 0.5);
+        EXPECT_NEAR(msAlong(out[1]), 150.0, 0.5);
+        // One sample a burst handed over: the middle of the interval.
+        in.spreadByOrder = true;
+        CKvrDataArray one;
+        one.Add(Sample(10900, 1.0));
+        ASSERT_EQ(live::PlaceSamples(in, one).size(), 1u);
+        EXPECT_NEAR(msAlong(live::PlaceSamples(in, one)[0]), 100.0, 0.5);
+    }
+}

@@ -36,7 +36,12 @@ protected:
             const int d = static_cast<int>(deg);
             return QString::asprintf("%0*d%09.6f", width, d, (deg - d) * 60.0).toStdString();
         };
-        const std::string s = "$INGGA,120000," + field(lat, 2) + ",N," + field(lon, 3) +
+        // Stamped with the time it was read (10 ms before), to the hundredth of a second.
+        const uint32_t s100 = (tick + 10) / 10;
+        const std::string stamp =
+            QString::asprintf("12%02u%02u.%02u", s100 / 6000 % 60, s100 / 100 % 60, s100 % 100)
+                .toStdString();
+        const std::string s = "$INGGA," + stamp + "," + field(lat, 2) + ",N," + field(lon, 3) +
                               ",E,1,08," + std::to_string(hdop10 / 10) + "." +
                               std::to_string(hdop10 % 10) + ",0.0,M,,,,*00\r\n";
         View().m_nmeaComSet.HandOver(CNMEAComSet::GpsSlot, s, tick);
@@ -116,7 +121,10 @@ TEST_F(LiveHandlersTest, SamplesBetweenFixesBecomeSoundingsAlongTheWay) {
     ASSERT_EQ(m_doc.m_soundings.GetSize(), 4);
     EXPECT_FLOAT_EQ(m_doc.m_soundings[2].depth, 6.0f);
     EXPECT_FLOAT_EQ(m_doc.m_soundings[3].depth, 6.5f);
-    EXPECT_NEAR(m_doc.m_soundings[3].lat, 57.000012, 1e-8);
+    // Read at the same moment, the two are spread over the 200 ms to the next fix by their
+    // order: a quarter and three quarters of the way.
+    EXPECT_NEAR(m_doc.m_soundings[2].lat, 57.0000125, 1e-8);
+    EXPECT_NEAR(m_doc.m_soundings[3].lat, 57.0000135, 1e-8);
 
     // Fixes more than 6 s apart give no soundings either.
     Depth(7.0, 10900);
