@@ -47,8 +47,8 @@ bool FixTiming::VelocityRecentAt(const Seen& at) const {
 double FixTiming::MissMetres(const Seen& from, const Seen& to, int64_t ms) const {
     // How far the boat went against how far the last speed takes it: a boat that turns keeps
     // its speed, a clock that steps does not.
-    const std::optional<Velocity> moved = VelocityBetween(
-        FixTimingPoint(from.lat, from.lon), FixTimingPoint(to.lat, to.lon), 1000);
+    const std::optional<Velocity> moved =
+        VelocityBetween(FixTimingPoint(from.lat, from.lon), FixTimingPoint(to.lat, to.lon), 1000);
     if (!moved) return HUGE_VAL;
     const double s = static_cast<double>(ms) / 1000.0;
     return std::fabs(std::hypot(moved->east, moved->north) -
@@ -141,8 +141,7 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
             !m_fineStamps && m_stableGroupSize > 1 ? 1000 / m_stableGroupSize : -1;
         if (stepMs == 0) {
             ++m_groupCount;
-            if (period > 0 && m_groupCount <= m_stableGroupSize && !afterLoss)
-                periodMs = period;
+            if (period > 0 && m_groupCount <= m_stableGroupSize && !afterLoss) periodMs = period;
         } else {
             if (period > 0 && stepMs == 1000 && m_groupCount == m_stableGroupSize && !afterLoss)
                 periodMs = period;

@@ -87,9 +87,10 @@ private:
     int m_recentCount = 0;
     int m_recentNext = 0;
     bool m_havePrevious = false;
-    Seen m_previous;          //!< the last new fix
-    Seen m_groupStart;        //!< the first fix of the previous fix's time
-    bool m_groupTimed = false; //!< that fix was taken at its time (stamp with a fraction, or read since the group before)
+    Seen m_previous;   //!< the last new fix
+    Seen m_groupStart; //!< the first fix of the previous fix's time
+    bool m_groupTimed =
+        false; //!< that fix was taken at its time (stamp with a fraction, or read since the group before)
     bool m_clockMoved = false;  //!< two of the link's fixes had different times
     int m_groupCount = 1;       //!< fixes of the previous fix's time so far
     int m_closedGroupSize = 0;  //!< fixes of the last whole second that ended (0: not known)
@@ -97,9 +98,10 @@ private:
     uint32_t m_firstTick = 0;   //!< the read of the link's first fix
     bool m_fineStamps = false;  //!< a stamp of the link had a fraction of a second
     bool m_sharedStamp = false; //!< two fixes of the link shared a stamp (a group)
-    uint32_t m_lastReadGap = UINT32_MAX; //!< between the reads of the previous fix and the one before
+    uint32_t m_lastReadGap =
+        UINT32_MAX; //!< between the reads of the previous fix and the one before
     bool m_haveVelocity = false;
-    Velocity m_velocity;      //!< the last velocity given, unsmoothed
-    Seen m_velocityAt;        //!< the fix that gave it
+    Velocity m_velocity; //!< the last velocity given, unsmoothed
+    Seen m_velocityAt;   //!< the fix that gave it
 };
 } // namespace live

@@ -585,8 +585,7 @@ void CKelvorPCView::OnStopLog() {
     if (m_logging) {
         PlaceWaitingSamples(); // the depths read up to Stop, placed from the last fix
         m_logging = 0;
-    }
-    else if (!m_gridJob && !m_editMode)
+    } else if (!m_gridJob && !m_editMode)
         m_logging = 1;
 }
 

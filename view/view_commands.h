@@ -39,7 +39,8 @@ struct RuleState {
     bool view3D = false;    //!< m_view3D
     bool connected = false; //!< the live link is connected
     bool demo = false;      //!< the demo replay runs
-    bool linkDropped = false; //!< the last link (serial, Ethernet GPS, demo) dropped sentences
+    //! The last link (serial, Ethernet GPS, demo) dropped sentences: the monitor shows them.
+    bool linkDropped = false;
     bool mosaic = false;    //!< the side-scan engine has a mosaic
     bool mosaicShown = false;
     bool drawing = false;       //!< the side-scan drawing thread runs

@@ -44,8 +44,8 @@ TEST(FixTiming, ALinksFixTimingKnowsRepeatsGroupsAndStepsAndForgetsThemWhenALink
           {0, t0 + 200, 4400, true, -1, false},
           {600, t0 + 800, 4600, false, 3.0, false}}}, // the stamps time it
         {"whole seconds: a group's first fix read after a fix of an earlier time times the next",
-         {{0, t0, 1000, false, -1, false},       // a link's first fix: maybe mid-second
-          {200, t0, 1003, false, -1, false},      // one time, read together: nothing times it
+         {{0, t0, 1000, false, -1, false},           // a link's first fix: maybe mid-second
+          {200, t0, 1003, false, -1, false},         // one time, read together: nothing times it
           {1000, t0 + 1000, 2000, false, -1, false}, // the first group was not seen from its start
           {1200, t0 + 1000, 2003, false, -1, false},
           {2000, t0 + 2000, 3000, false, 3.0, false}, // a second from the group before's start
@@ -70,8 +70,8 @@ TEST(FixTiming, ALinksFixTimingKnowsRepeatsGroupsAndStepsAndForgetsThemWhenALink
                 const Step& s = c.steps[i];
                 SCOPED_TRACE(testing::Message() << "pass " << pass << " step " << i);
                 const double lat = 57.0 + 3.0 * s.takenMs / 1000.0 / kMetresPerDegree;
-                const live::FixVerdict v = timing.Take(
-                    TimedFix(lat, 11.0, static_cast<int32_t>(s.tick)), s.utcMs);
+                const live::FixVerdict v =
+                    timing.Take(TimedFix(lat, 11.0, static_cast<int32_t>(s.tick)), s.utcMs);
                 EXPECT_EQ(v.repeat, s.repeat);
                 EXPECT_EQ(v.first, i == 0);
                 ASSERT_EQ(v.velocity.has_value(), s.speed >= 0);
@@ -83,7 +83,6 @@ TEST(FixTiming, ALinksFixTimingKnowsRepeatsGroupsAndStepsAndForgetsThemWhenALink
         }
     }
 }
-
 
 TEST(FixTiming, AFixRepeatedSecondsLateAmongFiveASecondIsNoNewFixAndTimesNothing) {
     constexpr double kMetresPerDegree = 3.1416 / 180.0 * 6370000.0;
@@ -120,8 +119,8 @@ TEST(FixTiming, ALostSentenceLeavesAWholeSecondUntimedAndUnstampedFixesInABurstG
         for (int ms = 0; ms <= 6000; ms += 200) {
             if (ms == 3000) continue;
             const int32_t tick = 2000 + ms / 1000 * 1000 + ms % 1000 / 200 * 3;
-            const live::FixVerdict v = timing.Take(TimedFix(lat(ms), 11.0, tick),
-                                                   t0 + ms / 1000 * 1000, ms == 3200);
+            const live::FixVerdict v =
+                timing.Take(TimedFix(lat(ms), 11.0, tick), t0 + ms / 1000 * 1000, ms == 3200);
             if (v.velocity && std::fabs(v.velocity->north - 3.0) > 0.3) gaveWrong = true;
         }
         EXPECT_FALSE(gaveWrong);
@@ -130,7 +129,8 @@ TEST(FixTiming, ALostSentenceLeavesAWholeSecondUntimedAndUnstampedFixesInABurstG
         // Unstamped fixes read in bursts of a second: no velocity from the reads.
         live::FixTiming timing;
         for (int ms = 0; ms <= 6000; ms += 200) {
-            const uint32_t tick = 1000 + static_cast<uint32_t>(ms / 1000 * 1000 + 1000 + ms % 1000 / 200 * 3);
+            const uint32_t tick =
+                1000 + static_cast<uint32_t>(ms / 1000 * 1000 + 1000 + ms % 1000 / 200 * 3);
             const live::FixVerdict v =
                 timing.Take(TimedFix(lat(ms), 11.0, static_cast<int32_t>(tick)), -1);
             EXPECT_FALSE(v.velocity.has_value()) << ms;
