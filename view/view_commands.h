@@ -39,8 +39,6 @@ struct RuleState {
     bool view3D = false;    //!< m_view3D
     bool connected = false; //!< the live link is connected
     bool demo = false;      //!< the demo replay runs
-    //! The last link (serial, Ethernet GPS, demo) dropped sentences: the monitor shows them.
-    bool linkDropped = false;
     bool mosaic = false;    //!< the side-scan engine has a mosaic
     bool mosaicShown = false;
     bool drawing = false;       //!< the side-scan drawing thread runs
@@ -71,6 +69,8 @@ struct RuleState {
     int toolMode = 0;
     bool contourSelected = false;
     bool cfiActive = false, cfiLoading = false;
+    //! The last link (serial, Ethernet GPS, demo) dropped sentences: the monitor shows them.
+    bool linkDropped = false;
 };
 
 //! Runs a command on the view.
