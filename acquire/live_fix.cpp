@@ -53,12 +53,6 @@ QString LongitudeText(double nmeaLon) {
     return PositionText(nmeaLon, 'E', 'W', 3);
 }
 
-QString HdopText(int64_t hdop10) {
-    if (hdop10 == 0) return uilang::Text("NA");
-    return QStringLiteral("HDOP ") + // notr
-           uilang::DisplayNumber(static_cast<double>(hdop10) / 10.0, 1);
-}
-
 QString WaterTempText(double celsius, bool fahrenheit) {
     return uilang::WithUnit(uilang::DisplayNumber(fahrenheit ? celsius * 1.8 + 32.0 : celsius, 1),
                             QString(kDegree) + QLatin1Char(fahrenheit ? 'F' : 'C'));
@@ -80,168 +74,6 @@ int64_t FixIntervalMs(int prevUtcMs, int curUtcMs, int64_t tickDtMs) {
     int64_t dt = static_cast<int64_t>(curUtcMs) - prevUtcMs;
     if (dt < -kDayMs / 2) dt += kDayMs; // the later fix is past midnight
     return dt > 0 ? dt : tickDtMs;
-}
-
-namespace {
-
-constexpr int64_t kFixTimingDayMs = 86400000;
-
-//! From one UTC time of day to another [ms], across midnight; negative when `b` is earlier.
-int64_t FixTimingStampInterval(int a, int b) {
-    int64_t dt = static_cast<int64_t>(b) - a;
-    if (dt < -kFixTimingDayMs / 2) dt += kFixTimingDayMs;
-    if (dt > kFixTimingDayMs / 2) dt -= kFixTimingDayMs;
-    return dt;
-}
-
-int64_t FixTimingTickInterval(uint32_t a, uint32_t b) {
-    return static_cast<int32_t>(b - a); // ticks wrap at 2^32
-}
-
-CKvrData FixTimingPoint(double lat, double lon) {
-    CKvrData p;
-    p.lat = lat;
-    p.lon = lon;
-    return p;
-}
-
-} // namespace
-
-int64_t FixTiming::AgeMs(const Seen& a, const Seen& b) {
-    if (a.utcMs < 0 || b.utcMs < 0) return FixTimingTickInterval(a.tick, b.tick);
-    const int64_t stamps = FixTimingStampInterval(a.utcMs, b.utcMs);
-    if (stamps == 0) return FixTimingTickInterval(a.tick, b.tick); // one time: the reads tell
-    return stamps > 0 ? stamps : -1;
-}
-
-bool FixTiming::VelocityRecentAt(const Seen& at) const {
-    if (!m_haveVelocity) return false;
-    const int64_t age = AgeMs(m_velocityAt, at);
-    return age >= 0 && age <= kVelocityHoldMs;
-}
-
-double FixTiming::MissMetres(const Seen& from, const Seen& to, int64_t ms) const {
-    // How far the boat went against how far the last speed takes it: a boat that turns keeps
-    // its speed, a clock that steps does not.
-    const std::optional<Velocity> moved = VelocityBetween(
-        FixTimingPoint(from.lat, from.lon), FixTimingPoint(to.lat, to.lon), 1000);
-    if (!moved) return HUGE_VAL;
-    const double s = static_cast<double>(ms) / 1000.0;
-    return std::fabs(std::hypot(moved->east, moved->north) -
-                     std::hypot(m_velocity.east, m_velocity.north) * s);
-}
-
-bool FixTiming::StampsContradicted(const Seen& from, const Seen& to, int64_t stampMs) const {
-    if (!VelocityRecentAt(from)) return false; // nothing to hold the positions against
-    const int64_t readMs = FixTimingTickInterval(from.tick, to.tick);
-    const bool readApart = readMs >= kMinFixGapMs;
-    if (readApart && std::llabs(readMs - stampMs) <= kReadsAgreeMs) return false; // they agree
-    const double stampMiss = MissMetres(from, to, stampMs);
-    if (readApart) return MissMetres(from, to, readMs) < stampMiss; // the reads explain it better
-    // Read together: only a move far from what the last speed makes over the interval.
-    const double expected =
-        std::hypot(m_velocity.east, m_velocity.north) * static_cast<double>(stampMs) / 1000.0;
-    return stampMiss > 1.0 + 0.5 * expected;
-}
-
-bool FixTiming::ReadsContradicted(const Seen& from, const Seen& to, int64_t readMs) const {
-    if (!VelocityRecentAt(from)) return false;
-    const double expected =
-        std::hypot(m_velocity.east, m_velocity.north) * static_cast<double>(readMs) / 1000.0;
-    return MissMetres(from, to, readMs) > 0.5 + 0.25 * expected;
-}
-
-FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs) {
-    FixVerdict verdict;
-    const Seen cur{fix.lat, fix.lon, utcMs, static_cast<uint32_t>(fix.attr)};
-    if (utcMs >= 0) {
-        // Under a clock that never moved on, a fix may come back to an earlier fix's position
-        // with the same time: only the last fix again is a repeat there.
-        const int remembered = m_groupTimed ? m_recentCount : std::min(m_recentCount, 1);
-        for (int k = 1; k <= remembered; ++k) {
-            const Seen& r = m_recent[(m_recentNext - k + kRemembered) % kRemembered];
-            const int64_t since = FixTimingTickInterval(r.tick, cur.tick);
-            if (r.utcMs == utcMs && r.lat == cur.lat && r.lon == cur.lon && since >= 0 &&
-                since < kRepeatWithinMs) {
-                verdict.repeat = true;
-                return verdict;
-            }
-        }
-    }
-    m_recent[m_recentNext] = cur;
-    m_recentNext = (m_recentNext + 1) % kRemembered;
-    if (m_recentCount < kRemembered) ++m_recentCount;
-
-    if (!m_havePrevious) {
-        m_havePrevious = true;
-        m_previous = m_groupStart = cur;
-        // A time with a fraction of a second is the fix's own; a whole second may be the
-        // second of several fixes, this one taken anywhere in it.
-        m_groupTimed = utcMs >= 0 && utcMs % 1000 != 0;
-        verdict.first = true;
-        return verdict;
-    }
-    const Seen prev = m_previous;
-    m_previous = cur;
-    const int64_t readMs = FixTimingTickInterval(prev.tick, cur.tick);
-    std::optional<Velocity> v;
-    int64_t gapMs = readMs;
-    bool stampsFailed = false; // the pair has times, and they cannot time it
-    if (utcMs < 0 || prev.utcMs < 0) {
-        // No times to go by: the reads time the fixes.
-        v = VelocityBetween(FixTimingPoint(prev.lat, prev.lon), FixTimingPoint(cur.lat, cur.lon),
-                            readMs);
-        m_groupStart = cur;
-        m_groupTimed = false;
-    } else {
-        const int64_t stepMs = FixTimingStampInterval(prev.utcMs, utcMs);
-        if (stepMs == 0) {
-            // One time at another position: a receiver stamping several fixes a second to the
-            // whole second, or a clock that does not run. Once the time has moved on, a group's
-            // fixes are not timed by their reads (lines of a burst read some ms apart on a busy
-            // machine, or a burst broken off in the middle of a second); while it never has, the
-            // reads time the pair when read apart and the move agrees with the last velocity.
-            stampsFailed = true;
-            if (!m_groupTimed && readMs >= kMinFixGapMs) {
-                v = VelocityBetween(FixTimingPoint(prev.lat, prev.lon),
-                                    FixTimingPoint(cur.lat, cur.lon), readMs);
-                if (v && BoatCanMake(*v) && ReadsContradicted(prev, cur, readMs)) v.reset();
-            }
-        } else {
-            if (stepMs > 0) {
-                // Read together out of a backlog the reads say nothing; else the shorter of
-                // stamps and reads is the gap (a clock step makes the stamps long).
-                gapMs = readMs >= 0 && readMs < stepMs ? readMs : stepMs;
-                if (m_groupTimed) {
-                    const int64_t dt = FixTimingStampInterval(m_groupStart.utcMs, utcMs);
-                    v = VelocityBetween(FixTimingPoint(m_groupStart.lat, m_groupStart.lon),
-                                        FixTimingPoint(cur.lat, cur.lon), dt);
-                    if (v && BoatCanMake(*v) && StampsContradicted(m_groupStart, cur, dt))
-                        v.reset();
-                }
-            }
-            // A time going back (a clock step back, a receiver restarted) times nothing. The
-            // new time's group starts here, seen from its start.
-            stampsFailed = !v;
-            m_groupStart = cur;
-            m_groupTimed = true;
-        }
-    }
-    if (v && !BoatCanMake(*v)) {
-        v.reset(); // a position jump: the samples wait for a fix on the boat's way
-        stampsFailed = false;
-    }
-    verdict.longGap = !(gapMs >= 0 && gapMs < static_cast<int64_t>(kMaxFixGapMs));
-    verdict.untimed = !v && stampsFailed && !verdict.longGap;
-    if (v) {
-        m_haveVelocity = true;
-        m_velocity = *v;
-        m_velocityAt = cur;
-        verdict.velocity = v;
-    } else {
-        verdict.lastVelocityHolds = stampsFailed && !verdict.longGap && VelocityRecentAt(prev);
-    }
-    return verdict;
 }
 
 bool BoatCanMake(const Velocity& v) {
@@ -309,11 +141,41 @@ std::vector<CBvData> PlaceSamples(const PlacementInput& in, const CKvrDataArray&
     }
     const double northRate = in.velocity.north * 180.0 / (kHalfMeridian * 1000.0);
     const double eastRate = in.velocity.east * 180.0 / (cosLat * kPi * kEarthRadius * 1000.0);
+    // Ticks wrap at 2^32: the signed difference is the time from the fix to the sample.
+    auto sinceFix = [&](const CKvrData& s) {
+        return static_cast<int32_t>(static_cast<uint32_t>(s.attr) -
+                                    static_cast<uint32_t>(in.prev.attr));
+    };
+    // Only the samples read after the fix lie in its interval: one read before it waited from
+    // an earlier one and is placed back along the velocity.
+    int count = 0, firstAfter = -1, lastAfter = -1;
+    for (int i = 0; i < static_cast<int>(samples.size()); ++i) {
+        if (sinceFix(samples[i]) < 0) continue;
+        if (firstAfter < 0) firstAfter = i;
+        lastAfter = i;
+        ++count;
+    }
+    bool byOrder = in.intervalMs > 0 && in.spreadByOrder;
+    if (in.intervalMs > 0 && count >= 2) {
+        // Several samples read within a sliver of the interval came together, whatever the
+        // fixes' reads say (a burst that held a whole second).
+        const int64_t span = static_cast<int64_t>(sinceFix(samples[lastAfter])) -
+                             sinceFix(samples[firstAfter]);
+        if (span * 4 < in.intervalMs * (count - 1) / count) byOrder = true;
+    }
+    int index = -1;
     for (const CKvrData& s : samples) {
-        // Ticks wrap at 2^32: the signed difference is the time from the fix to the sample.
-        const int32_t since = static_cast<int32_t>(static_cast<uint32_t>(s.attr) -
-                                                   static_cast<uint32_t>(in.prev.attr));
+        int32_t since = sinceFix(s);
         if (since < -kSampleLeadMs) continue;
+        if (since >= 0) {
+            ++index;
+            if (byOrder) {
+                since = static_cast<int32_t>(static_cast<double>(in.intervalMs) * (index + 0.5) /
+                                             count);
+            } else if (in.intervalMs >= 0 && since > in.intervalMs) {
+                since = static_cast<int32_t>(in.intervalMs); // read before the next fix
+            }
+        }
         const double tau = since - latency;
         CBvData b;
         b.lat = in.prev.lat + tau * northRate + northOffset;

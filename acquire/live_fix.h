@@ -29,8 +29,6 @@ double NmeaToDegrees(double nmea);
 //! "N 57° 12.345'" and "E011° 58.000'" (degree sign U+00B0).
 QString LatitudeText(double nmeaLat);
 QString LongitudeText(double nmeaLon);
-//! "HDOP 1.2", or "NA" for 0.
-QString HdopText(int64_t hdop10);
 //! The water temperature's read-out: "14.5°C", "58.1°F" ("14,5 °C" in German).
 QString WaterTempText(double celsius, bool fahrenheit);
 
@@ -50,74 +48,6 @@ int64_t FixIntervalMs(int prevUtcMs, int curUtcMs, int64_t tickDtMs);
 //! False for a velocity faster than kMaxBoatSpeed (or not finite): a position jump, no speed.
 bool BoatCanMake(const Velocity& v);
 
-//! What a link's fix timing makes of one more fix.
-struct FixVerdict {
-    bool repeat = false; //!< one of the link's last fixes sent again: no new fix
-    bool first = false;  //!< the link's first fix: nothing before it to time it against
-    //! The boat's velocity up to this fix, where something times the interval; none otherwise.
-    std::optional<Velocity> velocity;
-    //! No velocity of its own, as its times cannot time it, but the last velocity was given at
-    //! most kVelocityHoldMs before the previous fix: the samples read since are placed along it.
-    bool lastVelocityHolds = false;
-    bool longGap = false; //!< the previous fix is kMaxFixGapMs or more ago, or of another time
-    //! The pair has times and they cannot time it (one time, a group's start taken anywhere in
-    //! its second, a time going back or a step the positions contradict).
-    bool untimed = false;
-};
-
-//! The timing of one link's fixes, learnt from the fixes themselves and forgotten when a link
-//! starts (Connect, Demo). A fix's UTC time tells when it was taken, whatever the reads; but a
-//! receiver that sends several fixes a second may stamp them to the whole second: the fixes of
-//! one second then share a time (a group), and only the first of a group read after a fix of
-//! an earlier time is known to be taken at its time. A pair across groups is timed from the
-//! first fix of the previous group; a pair within one is not timed, unless the time never moved
-//! on since the link's first fix (a clock that does not run): then by its reads, when read apart
-//! and the move agrees with the last velocity. Without times the reads time the fixes. A pair nothing
-//! times gives no velocity, and neither does a time step the positions contradict (the last
-//! velocity, over the stamps' interval, misses the move it makes over the reads').
-class FixTiming {
-public:
-    //! `fix`: latitude and longitude in degrees, attr the tick it was read at; `utcMs` its UTC
-    //! time of day, -1 for none.
-    FixVerdict Take(const CKvrData& fix, int utcMs);
-    void Forget() { *this = FixTiming(); }
-
-    //! The last velocity holds this long after the fix that gave it.
-    static constexpr int64_t kVelocityHoldMs = 2000;
-    //! Stamps and reads that differ by more than this let the positions decide between them.
-    static constexpr int64_t kReadsAgreeMs = 150;
-    //! Fixes remembered to know a repeat by: one with the same time and position read less
-    //! than kRepeatWithinMs later (a fix read a second later is the next one of a boat lying
-    //! still under a clock that does not run).
-    static constexpr int kRemembered = 8;
-    static constexpr int64_t kRepeatWithinMs = 1000;
-
-private:
-    struct Seen {
-        double lat = 0.0, lon = 0.0; //!< [deg]
-        int utcMs = -1;
-        uint32_t tick = 0;
-    };
-    //! How long from `a` to `b` [ms]: by their times where both have one and they differ,
-    //! else by their reads; -1 when `b`'s time is earlier.
-    static int64_t AgeMs(const Seen& a, const Seen& b);
-    bool VelocityRecentAt(const Seen& at) const;
-    //! How far [m] the distance from `from` to `to` lies from the last speed's over `ms`.
-    double MissMetres(const Seen& from, const Seen& to, int64_t ms) const;
-    bool StampsContradicted(const Seen& from, const Seen& to, int64_t stampMs) const;
-    bool ReadsContradicted(const Seen& from, const Seen& to, int64_t readMs) const;
-
-    Seen m_recent[kRemembered];
-    int m_recentCount = 0;
-    int m_recentNext = 0;
-    bool m_havePrevious = false;
-    Seen m_previous;          //!< the last new fix
-    Seen m_groupStart;        //!< the first fix of the previous fix's time
-    bool m_groupTimed = false; //!< that fix was taken at its time (stamp with a fraction, or read since the group before)
-    bool m_haveVelocity = false;
-    Velocity m_velocity;      //!< the last velocity given, unsmoothed
-    Seen m_velocityAt;        //!< the fix that gave it
-};
 //! Course smoothing: the mean of the new and the previous component, a non-finite previous one
 //! taken as 0.
 Velocity Smooth(Velocity now, Velocity previous);
@@ -132,6 +62,12 @@ QString CourseText(int courseDeg, bool headingValid, int headingDeg);
 struct PlacementInput {
     CKvrData prev;             //!< the previous fix (degrees, attr = its tick)
     double lat = 0.0;          //!< latitude of the new fix [deg], for the east scale
+    //! How long after `prev` the next fix was taken [ms], where its times establish it (-1: not
+    //! known): no sample read before that fix lies beyond it.
+    int64_t intervalMs = -1;
+    //! The lines between the two fixes were handed over together (a burst, a backlog): their
+    //! reads do not tell when they were taken, their order within the interval does.
+    bool spreadByOrder = false;
     Velocity velocity;         //!< the boat's velocity [m/s]
     int useOffsets = 0;        //!< UseXYTLa
     int latencyMs = 0;         //!< Latency
@@ -149,8 +85,11 @@ struct PlacementInput {
 };
 
 //! The soundings of the samples taken since the previous fix: each sample no more than 1999 ms
-//! before the previous fix is placed along the velocity at its tick (less the latency), plus the
-//! sounder's offset from the antenna.
+//! before the previous fix is placed along the velocity at its time (less the latency), plus the
+//! sounder's offset from the antenna. Its time is its tick since the previous fix, within the
+//! interval to the next fix where that is known; where the samples' reads do not keep time
+//! (`spreadByOrder`, or several samples read within a sliver of the interval) they are spread
+//! over the interval by their order, each in the middle of its share.
 std::vector<CBvData> PlaceSamples(const PlacementInput& in, const CKvrDataArray& samples);
 
 //! Track simplification after a fix was appended: when some point strictly between the anchor

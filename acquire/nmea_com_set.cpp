@@ -334,7 +334,8 @@ void CNMEAComSet::HandleSentence(int channel, const std::string& sentence, uint3
     // comma is whole), whatever else it carries.
     const int commas = nmea::FieldCommas(sentence);
     if ((gps && commas < nmea::CommasForPosition(nmea::PositionKindOf(config.gpsSent))) ||
-        (sounder && commas < nmea::CommasForDepth(config.sounderSent)) ||
+        (sounder && commas < nmea::CommasForDepth(config.sounderSent) &&
+         !nmea::DepthAloneBeforeChecksum(sentence, config.sounderSent)) ||
         ((temperature || heading) && commas < nmea::kCommasForField1)) {
         m_showNmea.CountDropped(CShowNMEA::CutShort);
         return;

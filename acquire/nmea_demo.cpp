@@ -103,6 +103,12 @@ void CNMEAComSet::ReplayDemo() {
         if (lastTime < t) DemoSleep(static_cast<int>((t - lastTime) / divisor));
         lastTime = t;
         if (!m_demoRunning) break;
+        if (m_monitorOn) {
+            // Listed as a reader's line: the monitor takes its line end off.
+            std::string shown = pending;
+            while (!shown.empty() && (shown.back() == '\n' || shown.back() == '\r')) shown.pop_back();
+            m_showNmea.AddLineA(shown + "\r\n");
+        }
         const std::string kind = pending.size() >= 6 ? pending.substr(3, 3) : std::string();
         const uint32_t tick = static_cast<uint32_t>(t);
         const bool replayed = kind == "GGA" || kind == "DBT" || kind == "MTW";

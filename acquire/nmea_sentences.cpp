@@ -179,9 +179,11 @@ double ParseDepth(std::string_view sentence, std::string_view identifier, bool d
     }
     if (kind == "DPT") {
         if (!f.Drop()) return 0.0;
-        // Only a depth ended by its comma is whole: "$SDDPT,7" may be the start of 700.10.
+        // Only a depth ended by its comma, or by the checksum of a DPT that carries the depth
+        // alone, is whole: "$SDDPT,7" may be the start of 700.10.
         const std::string_view rest = f.Rest();
-        const std::size_t comma = rest.find(',');
+        std::size_t comma = rest.find(',');
+        if (comma == std::string_view::npos) comma = rest.find('*');
         if (comma == std::string_view::npos) return 0.0;
         if (comma == 0) return kNoDepth;
         return NmeaFieldToDouble(rest.substr(0, comma));
@@ -203,6 +205,12 @@ int FieldCommas(std::string_view sentence) {
         if (c == ',') ++commas;
     }
     return commas;
+}
+
+bool DepthAloneBeforeChecksum(std::string_view sentence, std::string_view identifier) {
+    if (Letters(identifier, 2, 3) != "DPT" || FieldCommas(sentence) != 1) return false;
+    const std::size_t star = sentence.find('*');
+    return star != std::string_view::npos && sentence.find(',') < star;
 }
 
 int CommasForDepth(std::string_view identifier, bool demoRunning) {

@@ -52,6 +52,9 @@ int FieldCommas(std::string_view sentence);
 //! the east/west letter; GLL: after the time), and field 1 (temperature, heading).
 int CommasForDepth(std::string_view identifier, bool demoRunning = false);
 int CommasForPosition(PositionKind kind);
+//! True for a DPT sentence that carries its depth alone, ended by the checksum marker
+//! ("$SDDPT,7.01*hh", as older sounders send it; the offset is 0): its one field is whole.
+bool DepthAloneBeforeChecksum(std::string_view sentence, std::string_view identifier);
 constexpr int kCommasForField1 = 2;
 
 //! The depth in metres of a depth sentence whose kind comes from letters 2..4 of `identifier`

@@ -2,9 +2,11 @@
 // messages the main frame relays from the live links. Each is a thin call into the live fix's
 // arithmetic (acquire/live_fix.h) and the water temperature's rules (acquire/water_temp.h).
 #include "acquire/enet_link.h"
+#include "acquire/fix_timing.h"
 #include "acquire/live_fix.h"
 #include "acquire/nmea_com_set.h"
 #include "app/view_document.h"
+#include "render/hdop_text.h"
 #include "engine/map_job.h"
 #include "platform/clock.h"
 #include "app/registered_messages.h"
@@ -17,7 +19,9 @@
 #include "view/kelvor_view.h"
 #include "view/view_dialogs.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <fstream>
 #include <mutex>
@@ -65,7 +69,65 @@ live::PlacementInput LivePlacementFor(const CKelvorPCView& v, const CKvrData& pr
     return in;
 }
 
+//! Pinned depths wait this long [ms of reads] after the fix that pinned them for a velocity.
+constexpr int32_t kMaxPinnedWaitMs = 3000;
+
+//! Depths pinned to a fix, placed from it along `velocity`: within the interval to the fix read
+//! after them where their stamps establish it, spread by their order where their reads do not
+//! keep time.
+std::vector<CBvData> PlacePinned(const CKelvorPCView& v, const ViewLiveState::PinnedSamples& pinned,
+                                 const live::Velocity& velocity, int hdop10) {
+    live::PlacementInput in = LivePlacementFor(v, pinned.after, pinned.before.lat, velocity, hdop10);
+    if (pinned.intervalMs >= 0) {
+        in.intervalMs = pinned.intervalMs;
+        in.spreadByOrder = !pinned.readsKeepTime;
+    } else if (pinned.afterUtcMs >= 0 && pinned.beforeUtcMs >= 0 && v.m_fixTiming.StampsExact()) {
+        const int64_t step = live::FixIntervalMs(pinned.afterUtcMs, pinned.beforeUtcMs, -1);
+        if (step > 0 && step < static_cast<int64_t>(live::kMaxFixGapMs)) {
+            const int64_t readMs = static_cast<int32_t>(static_cast<uint32_t>(pinned.before.attr) -
+                                                        static_cast<uint32_t>(pinned.after.attr));
+            in.intervalMs = step;
+            in.spreadByOrder = std::llabs(readMs - step) > live::FixTiming::kReadsAgreeMs;
+        }
+    }
+    return live::PlaceSamples(in, pinned.samples);
+}
+
+//! Depths no velocity places: between the fixes around them by their order, with no speed and
+//! no offsets (the latency needs a time scale nothing gives).
+std::vector<CBvData> PlaceBetween(const CKelvorPCView& v, const ViewLiveState::PinnedSamples& pinned) {
+    constexpr int64_t kScaleMs = 1000; // the two fixes taken as a second apart
+    const std::optional<live::Velocity> step =
+        live::VelocityBetween(pinned.after, pinned.before, kScaleMs);
+    if (!step || !live::BoatCanMake(*step)) return {};
+    live::PlacementInput in =
+        LivePlacementFor(v, pinned.after, pinned.before.lat, *step, pinned.before.quality);
+    in.intervalMs = kScaleMs;
+    in.spreadByOrder = true;
+    in.latencyMs = 0;
+    in.useOffsets = 0;
+    std::vector<CBvData> placed = live::PlaceSamples(in, pinned.samples);
+    for (CBvData& b : placed) b.velEast = b.velNorth = 0.0f; // no speed rather than a wrong one
+    return placed;
+}
+
 } // namespace
+
+void CKelvorPCView::StoreLiveSoundings(const std::vector<CBvData>& placed) {
+    if (placed.empty()) return;
+    CKelvorPCDoc* doc = GetDocument();
+    if (DocumentWritesHeld()) {
+        for (const CBvData& b : placed) m_heldSoundings.Add(b);
+        return;
+    }
+    if (!doc) return;
+    for (const CBvData& b : placed) doc->m_soundings.Add(b);
+    // No snapshot holds them: an Undo past them would drop them.
+    doc->ClearHistory();
+    doc->SetModifiedFlag();
+    m_docHasData = 1;
+    if (!SkipsLiveDrawing(*this)) DrawLiveSounding(static_cast<int>(placed.size()));
+}
 
 void CKelvorPCView::OnConnect() {
     CNMEAComSet& link = m_nmeaComSet;
@@ -81,6 +143,7 @@ void CKelvorPCView::OnConnect() {
     if (link.m_demoRunning) return;
 
     if (link.m_connected) {
+        PlaceWaitingSamples(); // no next fix comes to place them
         link.OpenPorts(false);
         link.m_connected = 0; // an Ethernet-only link has no ports to close
         m_enetLink.SetConnection(false, link.m_enetGps, link.m_enet2D, link.m_enetFV,
@@ -142,11 +205,17 @@ intptr_t CKelvorPCView::OnGpsData(intptr_t, intptr_t) {
     fix.quality = hdop10;
     fix.depth = 0.0;
     // A fix sent again (a receiver or multiplexer repeating its last epoch) is no new fix.
-    const live::FixVerdict verdict = m_fixTiming.Take(fix, utcMs);
+    // A sentence dropped since the last fix may have been a fix.
+    const uint64_t dropped = m_nmeaComSet.m_showNmea.DroppedTotal();
+    const bool afterLoss = dropped != m_droppedAtLastFix;
+    m_droppedAtLastFix = dropped;
+    const live::FixVerdict verdict = m_fixTiming.Take(fix, utcMs, afterLoss);
     if (verdict.repeat) return 1;
+    const int prevUtcMs = m_lastFixUtcMs;
+    m_lastFixUtcMs = utcMs;
     m_readoutTexts[0] = live::LatitudeText(nmeaLat);
     m_readoutTexts[1] = live::LongitudeText(nmeaLon);
-    m_readoutTexts[2] = live::HdopText(hdop10);
+    m_readoutTexts[2] = readout::HdopText(hdop10);
     if (m_waterTemp.m_tempValid) {
         fix.aux1 = m_waterTemp.m_currentTemp;
         fix.aux2 = 666.0;
@@ -208,36 +277,40 @@ intptr_t CKelvorPCView::OnGpsData(intptr_t, intptr_t) {
             m_liveSoundings.RemoveAll();
             m_pinnedSamples.clear();
         } else if (samplesWait && verdict.untimed && !m_liveSoundings.empty()) {
-            m_pinnedSamples.push_back({prev, m_liveSoundings});
+            m_pinnedSamples.push_back({prev, m_liveSoundings, fix, prevUtcMs, utcMs,
+                                       verdict.intervalMs, verdict.readsKeepTime});
             m_liveSoundings.RemoveAll();
         }
+        std::vector<CBvData> placed;
         if (placeAlong && m_logging && (!m_liveSoundings.empty() || !m_pinnedSamples.empty())) {
-            std::vector<CBvData> placed;
-            for (const PinnedSamples& pinned : m_pinnedSamples) {
-                const live::PlacementInput in =
-                    LivePlacementFor(*this, pinned.after, fix.lat, *placeAlong, hdop10);
-                for (const CBvData& b : live::PlaceSamples(in, pinned.samples)) placed.push_back(b);
-            }
-            const live::PlacementInput in =
-                LivePlacementFor(*this, prev, fix.lat, *placeAlong, hdop10);
+            for (const PinnedSamples& pinned : m_pinnedSamples)
+                for (const CBvData& b : PlacePinned(*this, pinned, *placeAlong, hdop10))
+                    placed.push_back(b);
+            live::PlacementInput in = LivePlacementFor(*this, prev, fix.lat, *placeAlong, hdop10);
+            // The depths read since the previous fix were taken before this one.
+            in.intervalMs = verdict.intervalMs;
+            in.spreadByOrder = !verdict.readsKeepTime;
             for (const CBvData& b : live::PlaceSamples(in, m_liveSoundings)) placed.push_back(b);
             // Each sample is placed once, at the first fix after it; one too old for this
             // fix is too old for every later one.
             m_liveSoundings.RemoveAll();
             m_pinnedSamples.clear();
-            const bool held = DocumentWritesHeld();
-            if (held) {
-                for (const CBvData& b : placed) m_heldSoundings.Add(b);
-            } else if (doc) {
-                for (const CBvData& b : placed) doc->m_soundings.Add(b);
-                // No snapshot holds them: an Undo past them would drop them.
-                if (!placed.empty()) doc->ClearHistory();
-                doc->SetModifiedFlag();
-                m_docHasData = 1;
-            }
-            if (doc && !held && !placed.empty() && !SkipsLiveDrawing(*this))
-                DrawLiveSounding(static_cast<int>(placed.size()));
+        } else if (m_logging) {
+            // The wait is bounded: depths pinned longer than kMaxPinnedWaitMs, where nothing has
+            // given a velocity since, lie between the fixes around them by their order, with no
+            // speed (a link whose fixes nothing times, as unstamped fixes in bursts).
+            auto expired = [&](const PinnedSamples& pinned) {
+                return static_cast<int32_t>(tick - static_cast<uint32_t>(pinned.before.attr)) >
+                       kMaxPinnedWaitMs;
+            };
+            for (const PinnedSamples& pinned : m_pinnedSamples)
+                if (expired(pinned))
+                    for (const CBvData& b : PlaceBetween(*this, pinned)) placed.push_back(b);
+            m_pinnedSamples.erase(
+                std::remove_if(m_pinnedSamples.begin(), m_pinnedSamples.end(), expired),
+                m_pinnedSamples.end());
         }
+        StoreLiveSoundings(placed);
     }
     // Unless they wait, the samples this fix did not place are dropped by the next depth.
     if (!samplesWait) m_liveFromGps = 1;
@@ -413,31 +486,40 @@ void CKelvorPCView::HoldDocumentWrites() {
 void CKelvorPCView::TakeInHeldSoundings() {
     if (m_documentHolds == 0) return;
     // The depths read since the last fix would be placed by the next one, which comes after
-    // the answer: they are placed now, along the velocity the last fix gave.
-    const int points = m_trackLog.GetSize();
-    if (m_logging && m_velocityValid) {
-        for (const PinnedSamples& pinned : m_pinnedSamples) {
-            const live::PlacementInput in = LivePlacementFor(
-                *this, pinned.after, pinned.after.lat, {m_velocityEast, m_velocityNorth},
-                pinned.after.quality);
-            for (const CBvData& b : live::PlaceSamples(in, pinned.samples)) m_heldSoundings.Add(b);
-        }
-        m_pinnedSamples.clear();
-    }
-    if (m_logging && m_velocityValid && points > 0 && !m_liveSoundings.empty()) {
-        const CKvrData last = m_trackLog[points - 1];
-        const int32_t since = static_cast<int32_t>(
-            static_cast<uint32_t>(m_liveSoundings[m_liveSoundings.GetSize() - 1].attr) -
-            static_cast<uint32_t>(last.attr));
-        if (since < static_cast<int32_t>(live::kMaxFixGapMs)) {
-            const live::PlacementInput in = LivePlacementFor(
-                *this, last, last.lat, {m_velocityEast, m_velocityNorth}, last.quality);
-            for (const CBvData& b : live::PlaceSamples(in, m_liveSoundings))
-                m_heldSoundings.Add(b);
-            m_liveSoundings.RemoveAll();
-        }
-    }
+    // the answer: they are placed now.
+    PlaceWaitingSamples();
     MoveHeldSoundingsIn();
+}
+
+void CKelvorPCView::PlaceWaitingSamples() {
+    const int points = m_trackLog.GetSize();
+    std::vector<CBvData> placed;
+    if (m_logging && points > 0) {
+        const live::Velocity last{m_velocityEast, m_velocityNorth};
+        for (const PinnedSamples& pinned : m_pinnedSamples) {
+            const std::vector<CBvData> some =
+                m_velocityValid ? PlacePinned(*this, pinned, last, pinned.after.quality)
+                                : PlaceBetween(*this, pinned);
+            placed.insert(placed.end(), some.begin(), some.end());
+        }
+        const CKvrData lastFix = m_trackLog[points - 1];
+        if (!m_liveSoundings.empty()) {
+            const int32_t since = static_cast<int32_t>(
+                static_cast<uint32_t>(m_liveSoundings[m_liveSoundings.GetSize() - 1].attr) -
+                static_cast<uint32_t>(lastFix.attr));
+            if (since < static_cast<int32_t>(live::kMaxFixGapMs)) {
+                // Along the last good velocity; at the fix, with no speed, where none was given.
+                live::PlacementInput in =
+                    LivePlacementFor(*this, lastFix, lastFix.lat,
+                                     m_velocityValid ? last : live::Velocity{}, lastFix.quality);
+                if (!m_velocityValid) in.latencyMs = 0;
+                for (const CBvData& b : live::PlaceSamples(in, m_liveSoundings)) placed.push_back(b);
+            }
+        }
+    }
+    m_pinnedSamples.clear();
+    m_liveSoundings.RemoveAll();
+    StoreLiveSoundings(placed);
 }
 
 void CKelvorPCView::MoveHeldSoundingsIn() {

@@ -52,6 +52,7 @@ intptr_t CKelvorPCView::OnEnetGps(intptr_t, intptr_t) {
     // Dropped as the serial readers drop them, and counted in the monitor as theirs are.
     const std::string& gga = m_enetLink.m_lastGga;
     CShowNMEA& monitor = m_nmeaComSet.m_showNmea;
+    if (m_nmeaComSet.m_monitorOn) monitor.AddLineA(gga); // listed as the readers list theirs
     if (!nmea::HasOnlySentenceBytes(gga)) {
         monitor.CountDropped(CShowNMEA::BadBytes);
         return 1;

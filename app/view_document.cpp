@@ -71,7 +71,12 @@ void CKelvorPCDoc::TakeInHeldSoundings() {
 }
 
 bool CKelvorPCDoc::OnSaveDocument(const QString& path) {
-    if (SaveQuestionOpen()) TakeInHeldSoundings();
+    if (SaveQuestionOpen()) {
+        TakeInHeldSoundings();
+    } else {
+        // Save and Save As take in the depths read up to them, as a Yes at Exit does.
+        for (CKelvorPCView* view : m_views) view->PlaceWaitingSamples();
+    }
     return CChartDocument::OnSaveDocument(path);
 }
 

@@ -5,7 +5,7 @@
 #include "layers/bkg_map.h"
 #include "platform/ui_text.h"
 #include "platform/unit_symbols.h"
-#include "acquire/live_fix.h"
+#include "render/hdop_text.h"
 #include "render/chart_legends.h"
 #include "render/chart_overlays.h"
 #include "render/chart_readouts.h"
@@ -283,7 +283,7 @@ Readouts SoundingReadouts(const CBvData& sounding, bool metricDepth) {
     else
         r.texts[3] = uilang::LengthText(sounding.depth / 0.3048, 1, uilang::LengthUnit::Feet);
     // A sounding without a dilution figure says so, as the live read-out does.
-    r.texts[2] = live::HdopText(sounding.quality);
+    r.texts[2] = readout::HdopText(sounding.quality);
     r.texts[0] = readout::LatitudeText(sounding.lat);
     r.texts[1] = readout::LongitudeText(sounding.lon);
     return r;

@@ -7,7 +7,7 @@
 // their preparation; the overlays, grids, marks, icons, legends and read-outs; the full-screen
 // bar; completion (night colours, background map, replay bar, the picture); timers and the
 // follow-up 3D render.
-#include "acquire/live_fix.h"
+#include "render/hdop_text.h"
 #include "engine/map_job.h"
 #include "platform/dc.h"
 #include "platform/unit_symbols.h"
@@ -88,7 +88,7 @@ static CKvrData DrawingCentre(CKelvorPCView& v) {
         v.m_readoutTexts[3] = uilang::LengthText(rec.depth, 1, uilang::LengthUnit::Metres);
     else
         v.m_readoutTexts[3] = uilang::LengthText(rec.depth / 0.3048, 1, uilang::LengthUnit::Feet);
-    v.m_readoutTexts[2] = live::HdopText(static_cast<uint32_t>(rec.quality));
+    v.m_readoutTexts[2] = readout::HdopText(static_cast<uint32_t>(rec.quality));
     v.m_readoutTexts[0] = readout::LatitudeText(rec.lat);
     v.m_readoutTexts[1] = readout::LongitudeText(rec.lon);
     return v.m_browseMode == 1 ? panned() : rec;

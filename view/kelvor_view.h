@@ -618,6 +618,13 @@ public:
     void TakeInHeldSoundings();
     //! The held soundings into the document (marked modified) and onto the map.
     void MoveHeldSoundingsIn();
+    //! The depths that wait for the next fix (read since the last fix, or pinned to a fix whose
+    //! interval nothing timed) are placed now, from their fix along the last good velocity (at
+    //! the fix, with no speed, where there is none), and stored: at Stop, Disconnect, Save and
+    //! Save As and Exit, which would otherwise leave them out.
+    void PlaceWaitingSamples();
+    //! Live soundings placed: into the document (or beside it while its writes are held).
+    void StoreLiveSoundings(const std::vector<CBvData>& placed);
     bool DocumentWritesHeld() const { return m_documentHolds > 0; }
     //! The automatic recentring of a fix (setting Automation); true when it recentred.
     bool ConsiderLiveRecentre();

@@ -127,8 +127,10 @@ CmdUI ConnectRule(const RuleState& s) {
 CmdUI DemoRule(const RuleState& s) {
     return ViewCommandsOn(!s.connected, s.demo);
 }
-CmdUI ConnectedRule(const RuleState& s) {
-    return ViewCommandsOn(s.connected);
+//! The NMEA monitor: while a link or the demo runs, and after it while its dropped sentences'
+//! counts are kept (until the next start).
+CmdUI MonitorRule(const RuleState& s) {
+    return ViewCommandsOn(s.connected || s.demo || s.linkDropped);
 }
 CmdUI StopLogRule(const RuleState& s) {
     return Tick(!s.logging);
@@ -311,7 +313,7 @@ const Command kCommands[] = {
     // Live link and logging.
     {592, QT_TRANSLATE_NOOP("uilang", "Connect (F3)"), &V::OnConnect, ConnectRule, kTicks, kLive},
     {587, QT_TRANSLATE_NOOP("uilang", "Demo"), &V::OnDemo, DemoRule, kTicks, kLive},
-    {593, QT_TRANSLATE_NOOP("uilang", "Show NMEA"), &V::OnShowNmea, ConnectedRule, 0, kLive},
+    {593, QT_TRANSLATE_NOOP("uilang", "Show NMEA"), &V::OnShowNmea, MonitorRule, 0, kLive},
     {585, QT_TRANSLATE_NOOP("uilang", "Stop Log"), &V::OnStopLog, StopLogRule, kTicks, kLive},
     {581, QT_TRANSLATE_NOOP("uilang", "NMEA/COM/Ethernet"), &V::OnNmeaComSettings, nullptr, 0, kLive},
     // Editing.
@@ -483,6 +485,7 @@ viewcmd::RuleState CKelvorPCView::CommandState() {
     s.view3D = m_view3D != 0;
     s.connected = m_nmeaComSet.m_connected != 0;
     s.demo = m_nmeaComSet.m_demoRunning != 0;
+    s.linkDropped = m_nmeaComSet.m_showNmea.DroppedTotal() > 0;
     s.mosaic = m_sideScan.m_mosaicExists != 0;
     s.mosaicShown = m_sideScan.m_mosaicShown == 1;
     s.drawing = m_sideScan.m_drawRunning != 0;
@@ -593,9 +596,10 @@ void CKelvorPCView::OnSounderView() {
 // --- Logging -------------------------------------------------------------------------------------
 
 void CKelvorPCView::OnStopLog() {
-    if (m_logging)
+    if (m_logging) {
+        PlaceWaitingSamples(); // the depths read up to Stop, placed from the last fix
         m_logging = 0;
-    else if (!m_gridJob && !m_editMode)
+    } else if (!m_gridJob && !m_editMode)
         m_logging = 1;
 }
 

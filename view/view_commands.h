@@ -69,6 +69,8 @@ struct RuleState {
     int toolMode = 0;
     bool contourSelected = false;
     bool cfiActive = false, cfiLoading = false;
+    //! The last link (serial, Ethernet GPS, demo) dropped sentences: the monitor shows them.
+    bool linkDropped = false;
 };
 
 //! Runs a command on the view.

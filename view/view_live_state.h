@@ -4,7 +4,7 @@
 // Threads: user-interface thread (sentences are parsed there). m_viewLock is not needed.
 #pragma once
 
-#include "acquire/live_fix.h"
+#include "acquire/fix_timing.h"
 #include "app/records.h"
 
 #include <cstdint>
@@ -23,7 +23,13 @@ struct ViewLiveState {
     struct PinnedSamples {
         CKvrData after;
         CKvrDataArray samples;
+        CKvrData before;        //!< the fix read after them
+        int afterUtcMs = -1;    //!< the two fixes' UTC times of day (-1: none)
+        int beforeUtcMs = -1;
+        int64_t intervalMs = -1;    //!< from `after` to `before`, where the timing knows it
+        bool readsKeepTime = false; //!< and the two were read about that far apart
     };
+    int m_lastFixUtcMs = -1; //!< the UTC time of day of the last new fix (-1: none)
     std::vector<PinnedSamples> m_pinnedSamples;
     float m_heading = 0.0f;        //!< course heading [deg]
     float m_sensorHeading = 0.0f;  //!< heading-sensor heading [deg]
@@ -39,6 +45,7 @@ struct ViewLiveState {
     double m_velocityNorth = 0.0;      //!< [m/s]
     int m_velocityValid = 0;           //!< the velocity was derived at least once
     int m_liveFromGps = 0;             //!< the last fix used the samples; the next depth drops them
+    uint64_t m_droppedAtLastFix = 0; //!< the link's dropped sentences when the last fix came
     live::FixTiming m_fixTiming; //!< the link's fix timing; forgotten by Connect and Demo
     double m_sensorHeadingExact = 0.0; //!< the heading sensor's last heading, unrounded [deg]
 

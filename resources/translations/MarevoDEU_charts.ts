@@ -1511,6 +1511,11 @@ Dies ist kein FV-Strahl. Die FV-Strahlen sind B002.SON und B003.SON.</translatio
         <translation>R%1 – %2 × %3</translation>
     </message>
     <message>
+        <location filename="../../render/hdop_text.cpp" line="+9"/>
+        <source>NA</source>
+        <translation>k. A.</translation>
+    </message>
+    <message>
         <location filename="../../sonar/sonar_lab_doc.h" line="+43"/>
         <source>Selvang sonar channels (*.SON)</source>
         <translation>Selvang-Sonarkanäle (*.SON)</translation>

@@ -381,16 +381,15 @@
         <translation>Ungespeicherte Wegpunktdaten speichern?</translation>
     </message>
     <message>
-        <location filename="../../acquire/live_fix.cpp" line="+57"/>
         <location filename="../../acquire/shp_db_grid.cpp" line="+39"/>
         <location filename="../../acquire/tide_corr.cpp" line="+294"/>
-        <location filename="../../acquire/view_live.cpp" line="+134"/>
+        <location filename="../../acquire/view_live.cpp" line="+197"/>
         <location filename="../../waypoints/waypoint_manager.cpp" line="+146"/>
         <source>NA</source>
         <translation>k. A.</translation>
     </message>
     <message>
-        <location line="+210"/>
+        <location filename="../../acquire/live_fix.cpp" line="+99"/>
         <source>%1kph</source>
         <translation>%1 km/h</translation>
     </message>
@@ -633,7 +632,7 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>Datei ersetzen?</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+4"/>
         <source>%1 was not imported: %2 was kept as it was.</source>
         <translation>%1 wurde nicht importiert: %2 bleibt unverändert.</translation>
     </message>
@@ -1424,7 +1423,7 @@ Diese .mvu-Datei hat ein Format, das diese Programmversion nicht unterstützt.<b
 Eine neuere Programmversion ist bei Selvang erhältlich.</translation>
     </message>
     <message>
-        <location filename="../../acquire/view_live.cpp" line="-59"/>
+        <location filename="../../acquire/view_live.cpp" line="-60"/>
         <source>No NMEA or Ethernet data source has been selected.
 Check settings?</source>
         <translation>Es ist keine NMEA- oder Ethernet-Datenquelle gewählt.
@@ -1436,7 +1435,7 @@ Einstellungen prüfen?</translation>
         <translation>Keine Live-Datenquelle gewählt</translation>
     </message>
     <message>
-        <location line="+29"/>
+        <location line="+30"/>
         <source>Error: Connection to Selvang ethernet could not be established</source>
         <translation>Fehler: Die Verbindung zum Selvang-Ethernet konnte nicht hergestellt werden</translation>
     </message>
@@ -1446,7 +1445,7 @@ Einstellungen prüfen?</translation>
         <translation>Keine Position</translation>
     </message>
     <message>
-        <location line="+397"/>
+        <location line="+416"/>
         <source>You do not have enough memory for the current resolution setting.
 Please reduce the sidescan resolution, or the size of the internal map.</source>
         <translation>Für die eingestellte Auflösung reicht der Speicher nicht.

@@ -573,7 +573,7 @@
     </message>
     <message>
         <location line="+1"/>
-        <location filename="../../view/view_commands.cpp" line="+350"/>
+        <location filename="../../view/view_commands.cpp" line="+352"/>
         <source>&amp;Open...	Ctrl+O</source>
         <translation>Ö&amp;ffnen…	Ctrl+O</translation>
     </message>
@@ -2314,7 +2314,7 @@ weniger Dateien aus</translation>
     </message>
     <message>
         <location line="+24"/>
-        <location line="+110"/>
+        <location line="+114"/>
         <location line="+21"/>
         <location filename="../../app/kelvor_app.cpp" line="+517"/>
         <location line="+31"/>
@@ -2326,7 +2326,7 @@ weniger Dateien aus</translation>
         <translation>Unbenannt</translation>
     </message>
     <message>
-        <location line="-123"/>
+        <location line="-127"/>
         <location line="+16"/>
         <source>Failed to open document.<byte value="xd"/>
 %1: %2</source>
@@ -2358,7 +2358,8 @@ weniger Dateien aus</translation>
         <translation>Zugriff verweigert</translation>
     </message>
     <message>
-        <location line="+32"/>
+        <location line="+35"/>
+        <location line="+2"/>
         <location filename="../../view/sonar_lab_view_commands.cpp" line="+9"/>
         <source>Save As</source>
         <translation>Speichern unter</translation>
@@ -2392,7 +2393,7 @@ Nothing was written. Close that window first.</source>
 Es wurde nichts geschrieben. Schließen Sie zuerst dieses Fenster.</translation>
     </message>
     <message>
-        <location filename="../../app/document_base.cpp" line="+42"/>
+        <location filename="../../app/document_base.cpp" line="+41"/>
         <source>Save the changes in the window &quot;%1&quot;?</source>
         <translation>Änderungen im Fenster „%1“ speichern?</translation>
     </message>
@@ -2820,7 +2821,7 @@ Field: %2</source>
         <translation>%2: %1</translation>
     </message>
     <message>
-        <location filename="../../app/document_base.cpp" line="-114"/>
+        <location filename="../../app/document_base.cpp" line="-118"/>
         <source>the file ends before its data does (cut short or damaged)</source>
         <translation>die Datei bricht vorzeitig ab (unvollständig oder beschädigt)</translation>
     </message>

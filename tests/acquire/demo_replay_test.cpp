@@ -81,6 +81,20 @@ TEST_F(DemoReplayTest, ASentenceWithAByteNotAllowedOrCutShortIsDroppedAndCounted
     EXPECT_EQ(counts.DroppedTotal(), 4u);
 }
 
+TEST_F(DemoReplayTest, TheMonitorListsTheReplayedSentencesAndKeepsTheCountsUntilTheNextStart) {
+    m_link.m_showNmea.m_running = 1;
+    m_link.m_monitorOn = 1;
+    Play("$SDDBT,9.8,f,3.0,M,1.6,F*00\r\n$TIME100,\n"
+         "$SDDBT,22.9,f,7\r\n$TIME300,\n");
+    ASSERT_TRUE(m_link.m_showNmea.Drain());
+    const std::deque<QString>& lines = m_link.m_showNmea.Lines(0);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[1], QStringLiteral("$SDDBT,9.8,f,3.0,M,1.6,F*00"));
+    EXPECT_EQ(lines[0], QStringLiteral("$SDDBT,22.9,f,7"));
+    // The replay has ended: its count stays for the monitor until a link or replay starts.
+    EXPECT_EQ(m_link.m_showNmea.Dropped(CShowNMEA::CutShort), 1u);
+}
+
 TEST_F(DemoReplayTest, SentencesArePostedAtTheirTimesOverTheDivisor) {
     Play("$GPGGA,1,5700.0,N,01100.0,E,1,08,1.0,0,M,,,,*00\r\n$TIME6000,\n"
          "$SDDBT,9.8,f,3.0,M,1.6,F*00\r\n$TIME12000,\n"

@@ -12,6 +12,7 @@
 #include "support/message_recorder.h"
 #include "view/chart_view_fixture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -20,8 +21,8 @@
 
 namespace {
 
-constexpr uint32_t kStart = 100000;    // tick of the first fix
-constexpr double kNorthSpeed = 2.0;    // m/s
+constexpr uint32_t kStart = 100000; // tick of the first fix
+constexpr double kNorthSpeed = 2.0; // m/s
 constexpr double kMetresPerMinute = 1852.0;
 
 //! The boat's latitude (minutes past 57°N) `ms` after the first fix.
@@ -157,8 +158,7 @@ TEST_F(LiveFeedTest, EveryDepthSentenceBecomesOneSoundingInTheSavedChart) {
         EXPECT_NEAR(s.lon, 11.0, 1e-6) << "sounding " << i;
     }
     EXPECT_EQ(saved.GetSize(), static_cast<int>(depthsSent.size()));
-    for (double d : depthsSent)
-        EXPECT_EQ(perDepth[std::lround(d * 100.0)], 1) << "depth " << d;
+    for (double d : depthsSent) EXPECT_EQ(perDepth[std::lround(d * 100.0)], 1) << "depth " << d;
 }
 
 namespace {
@@ -168,8 +168,8 @@ namespace {
 struct BurstCase {
     const char* what;
     int latencyMs;
-    bool utcTimes;      //!< the fixes carry their UTC time to the hundredth of a second
-    double toleranceM;  //!< how far a sounding may lie from where the boat was
+    bool utcTimes;     //!< the fixes carry their UTC time to the hundredth of a second
+    double toleranceM; //!< how far a sounding may lie from where the boat was
 };
 
 class LiveFeedBurstTest : public LiveFeedTest, public ::testing::WithParamInterface<BurstCase> {};
@@ -193,8 +193,8 @@ TEST_P(LiveFeedBurstTest, FixesInBurstsGiveTheBoatsSpeedAndEachSoundingItsPlace)
         if (ms % 200 == 0) {
             char stamp[16] = "";
             if (c.utcTimes)
-                std::snprintf(stamp, sizeof stamp, "12%02d%02d.%02d", ms / 60000,
-                              ms / 1000 % 60, ms % 1000 / 10);
+                std::snprintf(stamp, sizeof stamp, "12%02d%02d.%02d", ms / 60000, ms / 1000 % 60,
+                              ms % 1000 / 10);
             const double minutes = (BurstLatitudeAt(ms) - 57.0) * 60.0;
             char body[112];
             std::snprintf(body, sizeof body,
@@ -298,17 +298,40 @@ namespace {
 //! 500 and 900 ms of every second, the boat running north-east at 3 m/s, `Latency=200`.
 struct DeliveryCase {
     const char* what;
-    bool wholeSeconds;       //!< the fixes are stamped to the whole second ("hhmmss.00")
-    int burstsFromMs;        //!< from here on each second's sentences arrive at its end, 3 ms apart
-    int backlogUntilMs;      //!< the sentences before this arrive at once then (0: none)
-    int repeatAtMs;          //!< the fix of this time comes again 100 ms later, after a depth
-    bool repeatPair;         //!< and the fix before it with it
-    int clockStepAtMs;       //!< from this fix on the stamps run 3 s ahead
-    int coarseUntilMs;       //!< a receiver stamping whole seconds runs until here, then Connect
+    bool wholeSeconds;      //!< the fixes are stamped to the whole second ("hhmmss.00")
+    int burstsFromMs;       //!< from here on each second's sentences arrive at its end, 3 ms apart
+    int backlogUntilMs;     //!< the sentences before this arrive at once then (0: none)
+    int repeatAtMs;         //!< the fix of this time comes again 100 ms later, after a depth
+    bool repeatPair;        //!< and the fix before it with it
+    int clockStepAtMs;      //!< from this fix on the stamps run 3 s ahead
+    int coarseUntilMs;      //!< a receiver stamping whole seconds runs until here, then Connect
+    int repeatLateMs = 100; //!< how long after its original the repeated fix comes
+    int burstOffsetMs = 0;  //!< the bursts' seconds start this far into each second
+    bool randomBursts = false; //!< bursts of 0.3 to 1.7 s whose boundaries fall anywhere
+    int loseFixEveryMs = 0;    //!< the fix of every such time arrives spoiled (a checksum error)
+    bool unstamped = false;    //!< the fixes carry no UTC time
+    int stallFromMs = -1;      //!< from here the receiver sends its last fix again once a second
+    int stallUntilMs = -1;     //!< until here, then new fixes again
+    bool depthAlone = false;   //!< "$SDDPT,7.01*hh": the depth without its offset field
+    int fixMs = 200;           //!< a fix this often
+    int depthsPerSecond = 2;   //!< 2: at 500 and 900 ms of every second; 5: at 100, 300, ...
+    //! Nothing times the fixes: the soundings are stored without a speed rather than a wrong one.
+    bool speedAbsent = false;
+    int clockStepMs = 3000;   //!< how far the stamps step at clockStepAtMs
+    int burstMs = 1000;       //!< how long each burst holds the lines back
+    int jitterMs = 0;         //!< steady reads come up to this late, at random
+    bool frozenClock = false; //!< every fix carries the link's first time
 };
 
-class LiveDeliveryTest : public LiveFeedTest,
-                         public ::testing::WithParamInterface<DeliveryCase> {
+//! A case of the table above from its name and what it changes of a steady 5 Hz receiver.
+template <typename Change>
+DeliveryCase Delivery(const char* what, Change change) {
+    DeliveryCase c{what, false, -1, 0, -1, false, -1, 0};
+    change(c);
+    return c;
+}
+
+class LiveDeliveryTest : public LiveFeedTest, public ::testing::WithParamInterface<DeliveryCase> {
 protected:
     void SetUp() override {
         LiveFeedTest::SetUp();
@@ -328,7 +351,7 @@ protected:
     int m_master = -1, m_slave = -1;
 };
 
-constexpr double kDeliverySpeed = 3.0;   // m/s, north-east
+constexpr double kDeliverySpeed = 3.0; // m/s, north-east
 constexpr double kDeliveryLatencyMs = 200.0;
 const double kDeliveryCosLat = std::cos(57.0 * 3.14159265358979 / 180.0);
 
@@ -344,14 +367,17 @@ TEST_P(LiveDeliveryTest, EveryStoredSpeedIsTheBoatsAndEverySoundingLiesWhereTheB
     view->m_genSet.m_latency = static_cast<int>(kDeliveryLatencyMs);
     constexpr int kEndMs = 60000;
     struct Line {
-        int at;   //!< when it is sent [ms after the first fix]
+        int at; //!< when it is sent [ms after the first fix]
         std::string bytes;
     };
     std::vector<Line> script;
     std::vector<int> depthSentAt;
     auto fixAt = [&](int ms) {
-        const bool whole = c.wholeSeconds || ms < c.coarseUntilMs;
-        const int stamp = ms + (c.clockStepAtMs >= 0 && ms >= c.clockStepAtMs ? 3000 : 0);
+        const bool whole = c.wholeSeconds || ms < c.coarseUntilMs || c.unstamped;
+        const int stamp =
+            c.frozenClock
+                ? 0
+                : ms + (c.clockStepAtMs >= 0 && ms >= c.clockStepAtMs ? c.clockStepMs : 0);
         const int s = stamp / 1000;
         char time[16];
         std::snprintf(time, sizeof time, "12%02d%02d.%02d", s / 60, s % 60,
@@ -359,22 +385,44 @@ TEST_P(LiveDeliveryTest, EveryStoredSpeedIsTheBoatsAndEverySoundingLiesWhereTheB
         const double minutes = DeliveryNorth(ms) / kMetresPerMinute;
         const double eastMinutes = DeliveryNorth(ms) / (kMetresPerMinute * kDeliveryCosLat);
         char body[112];
-        std::snprintf(body, sizeof body,
-                      "GPGGA,%s,57%09.6f,N,011%09.6f,E,1,08,0.9,10.0,M,0.0,M,,", time, minutes,
-                      eastMinutes);
-        return synthetic::NmeaSentence(body);
+        std::snprintf(body, sizeof body, "GPGGA,%s,57%09.6f,N,011%09.6f,E,1,08,0.9,10.0,M,0.0,M,,",
+                      c.unstamped ? "" : time, minutes, eastMinutes);
+        std::string sentence = synthetic::NmeaSentence(body);
+        if (c.loseFixEveryMs > 0 && ms > 0 && ms % c.loseFixEveryMs == 0)
+            sentence[sentence.find('*') + 1] ^= 1; // the checksum no longer fits
+        return sentence;
     };
+    int lastFixMs = 0;
     for (int ms = 0; ms <= kEndMs; ms += 100) {
-        if (ms % 200 == 0) script.push_back({ms, fixAt(ms)});
-        if ((ms % 1000 == 500 || ms % 1000 == 900) && ms < kEndMs) {
+        const bool stalled = ms >= c.stallFromMs && ms < c.stallUntilMs;
+        if (ms % c.fixMs == 0 && !stalled) {
+            script.push_back({ms, fixAt(ms)});
+            lastFixMs = ms;
+        } else if (stalled && ms % 1000 == 0) {
+            script.push_back({ms, fixAt(lastFixMs)}); // its last epoch again: no position
+        }
+        const bool depthNow =
+            c.depthsPerSecond == 5 ? ms % 200 == 100 : ms % 1000 == 500 || ms % 1000 == 900;
+        if (depthNow && ms < kEndMs) {
             char body[32];
-            std::snprintf(body, sizeof body, "SDDPT,%.2f,0.0", 3.0 + 0.01 * depthSentAt.size());
+            std::snprintf(body, sizeof body, c.depthAlone ? "SDDPT,%.2f" : "SDDPT,%.2f,0.0",
+                          3.0 + 0.01 * depthSentAt.size());
             depthSentAt.push_back(ms);
             script.push_back({ms, synthetic::NmeaSentence(body)});
         }
-        if (ms == c.repeatAtMs + 100)
-            script.push_back({ms, (c.repeatPair ? fixAt(ms - 300) : std::string()) + fixAt(ms - 100)});
+        if (c.repeatAtMs >= 0 && ms == c.repeatAtMs + c.repeatLateMs)
+            script.push_back({ms, (c.repeatPair ? fixAt(c.repeatAtMs - 200) : std::string()) +
+                                      fixAt(c.repeatAtMs)});
     }
+    // Where each burst ends: a second from its offset on, or at random.
+    std::vector<int> burstEnds;
+    for (int end = c.burstOffsetMs; end <= kEndMs + 2000;) {
+        end += c.randomBursts ? 300 + static_cast<int>(Next() % 1400) : c.burstMs;
+        burstEnds.push_back(end);
+    }
+    auto burstEndAfter = [&](int at) {
+        return *std::upper_bound(burstEnds.begin(), burstEnds.end(), at);
+    };
 
     auto connect = [&] {
         view->OnConnect();
@@ -394,12 +442,13 @@ TEST_P(LiveDeliveryTest, EveryStoredSpeedIsTheBoatsAndEverySoundingLiesWhereTheB
             for (; next < script.size() && script[next].at < c.backlogUntilMs; ++next)
                 Read(script[next].bytes, tick++);
         } else if (c.burstsFromMs >= 0 && at >= c.burstsFromMs) {
-            const int second = at / 1000;
-            uint32_t tick = kStart + 1000u * static_cast<uint32_t>(second + 1);
-            for (; next < script.size() && script[next].at / 1000 == second; ++next, tick += 3)
+            const int end = burstEndAfter(at);
+            uint32_t tick = kStart + static_cast<uint32_t>(end);
+            for (; next < script.size() && script[next].at < end; ++next, tick += 3)
                 Read(script[next].bytes, tick);
         } else {
-            Read(script[next].bytes, kStart + static_cast<uint32_t>(at));
+            const int jitter = c.jitterMs > 0 ? 4 + static_cast<int>(Next() % (c.jitterMs - 3)) : 0;
+            Read(script[next].bytes, kStart + static_cast<uint32_t>(at + jitter));
             ++next;
         }
         QCoreApplication::processEvents();
@@ -418,8 +467,13 @@ TEST_P(LiveDeliveryTest, EveryStoredSpeedIsTheBoatsAndEverySoundingLiesWhereTheB
         ASSERT_GE(index, 0) << "sounding " << i;
         ASSERT_LT(index, static_cast<long>(depthSentAt.size())) << "sounding " << i;
         ++perDepth[index];
-        EXPECT_NEAR(std::hypot(s.velEast, s.velNorth), kDeliverySpeed, 0.1 * kDeliverySpeed)
-            << "sounding " << i << " sent at " << depthSentAt[index];
+        if (c.speedAbsent) {
+            EXPECT_EQ(std::hypot(s.velEast, s.velNorth), 0.0)
+                << "sounding " << i << " sent at " << depthSentAt[index];
+        } else {
+            EXPECT_NEAR(std::hypot(s.velEast, s.velNorth), kDeliverySpeed, 0.1 * kDeliverySpeed)
+                << "sounding " << i << " sent at " << depthSentAt[index];
+        }
         // Where the boat was when the sounder measured: the latency before the depth was sent.
         const double truth = DeliveryNorth(depthSentAt[index] - kDeliveryLatencyMs);
         const double north = (s.lat - 57.0) * 60.0 * kMetresPerMinute;
@@ -431,8 +485,9 @@ TEST_P(LiveDeliveryTest, EveryStoredSpeedIsTheBoatsAndEverySoundingLiesWhereTheB
     // and the one read just before Connect may be missing.
     for (size_t i = 0; i < depthSentAt.size(); ++i) {
         const int at = depthSentAt[i];
-        const bool linkStarting = at < 3000 || (c.coarseUntilMs > 0 && at >= c.coarseUntilMs - 200 &&
-                                                at < c.coarseUntilMs + 3000);
+        const bool linkStarting =
+            at < 3000 ||
+            (c.coarseUntilMs > 0 && at >= c.coarseUntilMs - 200 && at < c.coarseUntilMs + 3000);
         if (!linkStarting)
             EXPECT_EQ(perDepth[static_cast<long>(i)], 1) << "depth sent at " << depthSentAt[i];
         else
@@ -442,15 +497,114 @@ TEST_P(LiveDeliveryTest, EveryStoredSpeedIsTheBoatsAndEverySoundingLiesWhereTheB
 
 INSTANTIATE_TEST_SUITE_P(
     Deliveries, LiveDeliveryTest,
-    ::testing::Values(DeliveryCase{"SubSecondSteady", false, -1, 0, -1, false, -1, 0},
-                      DeliveryCase{"SubSecondBursts", false, 0, 0, -1, false, -1, 0},
-                      DeliveryCase{"SubSecondBacklog", false, -1, 30000, -1, false, -1, 0},
-                      DeliveryCase{"WholeSecondSteady", true, -1, 0, -1, false, -1, 0},
-                      DeliveryCase{"WholeSecondBursts", true, 0, 0, -1, false, -1, 0},
-                      DeliveryCase{"WholeSecondBacklog", true, -1, 30000, -1, false, -1, 0},
-                      DeliveryCase{"RepeatedFixThenBursts", false, 10000, 0, 4800, false, -1, 0},
-                      DeliveryCase{"RepeatedPairThenBursts", false, 10000, 0, 5800, true, -1, 0},
-                      DeliveryCase{"ConnectAfterCoarseReceiver", false, 10000, 0, -1, false, -1,
-                                   10000},
-                      DeliveryCase{"ClockStep", false, -1, 0, -1, false, 20600, 0}),
-    [](const ::testing::TestParamInfo<DeliveryCase>& info) { return std::string(info.param.what); });
+    ::testing::Values(
+        DeliveryCase{"SubSecondSteady", false, -1, 0, -1, false, -1, 0},
+        DeliveryCase{"SubSecondBursts", false, 0, 0, -1, false, -1, 0},
+        DeliveryCase{"SubSecondBacklog", false, -1, 30000, -1, false, -1, 0},
+        DeliveryCase{"WholeSecondSteady", true, -1, 0, -1, false, -1, 0},
+        DeliveryCase{"WholeSecondBursts", true, 0, 0, -1, false, -1, 0},
+        DeliveryCase{"WholeSecondBacklog", true, -1, 30000, -1, false, -1, 0},
+        DeliveryCase{"RepeatedFixThenBursts", false, 10000, 0, 4800, false, -1, 0},
+        DeliveryCase{"RepeatedPairThenBursts", false, 10000, 0, 5800, true, -1, 0},
+        DeliveryCase{"ConnectAfterCoarseReceiver", false, 10000, 0, -1, false, -1, 10000},
+        DeliveryCase{"ClockStep", false, -1, 0, -1, false, 20600, 0},
+        Delivery("FixRepeatedASecondLate",
+                 [](DeliveryCase& c) {
+                     c.repeatAtMs = 4800;
+                     c.repeatLateMs = 1000;
+                 }),
+        Delivery("FixRepeatedLateInBursts",
+                 [](DeliveryCase& c) {
+                     c.repeatAtMs = 14800;
+                     c.repeatLateMs = 2600; // after the fix of its moment, before a depth
+                     c.burstsFromMs = 10000;
+                 }),
+        Delivery("FixRepeatedThreeSecondsLate",
+                 [](DeliveryCase& c) {
+                     c.repeatAtMs = 30800;
+                     c.repeatLateMs = 3000;
+                 }),
+        Delivery("ReceiverRepeatsItsLastEpochWithoutAPosition",
+                 [](DeliveryCase& c) {
+                     c.stallFromMs = 20100;
+                     c.stallUntilMs = 24100;
+                 }),
+        Delivery("BurstBoundaryBeforeEveryDepth",
+                 [](DeliveryCase& c) {
+                     c.burstsFromMs = 0;
+                     c.burstOffsetMs = 450;
+                 }),
+        Delivery("BurstBoundariesAtRandom",
+                 [](DeliveryCase& c) {
+                     c.burstsFromMs = 0;
+                     c.randomBursts = true;
+                 }),
+        Delivery("WholeSecondsLostFirstFixOfASecond",
+                 [](DeliveryCase& c) {
+                     c.wholeSeconds = true;
+                     c.loseFixEveryMs = 7000;
+                 }),
+        Delivery("WholeSecondsLostFixInBursts",
+                 [](DeliveryCase& c) {
+                     c.wholeSeconds = true;
+                     c.burstsFromMs = 0;
+                     c.loseFixEveryMs = 7000;
+                 }),
+        Delivery("UnstampedFixesInBursts",
+                 [](DeliveryCase& c) {
+                     c.unstamped = true;
+                     c.burstsFromMs = 0;
+                     c.speedAbsent = true;
+                 }),
+        Delivery("UnstampedFixesSteady", [](DeliveryCase& c) { c.unstamped = true; }),
+        Delivery("FiveDepthsASecondBetweenFixesOnceASecondInBursts",
+                 [](DeliveryCase& c) {
+                     c.fixMs = 1000;
+                     c.depthsPerSecond = 5;
+                     c.burstsFromMs = 0;
+                 }),
+        Delivery("BurstsOfAQuarterSecond",
+                 [](DeliveryCase& c) {
+                     c.burstsFromMs = 0;
+                     c.burstMs = 250;
+                 }),
+        Delivery("WholeSecondsSteadyWithJitter",
+                 [](DeliveryCase& c) {
+                     c.wholeSeconds = true;
+                     c.jitterMs = 85;
+                 }),
+        Delivery("FrozenClockInBursts",
+                 [](DeliveryCase& c) {
+                     c.frozenClock = true;
+                     c.burstsFromMs = 0;
+                     c.speedAbsent = true;
+                 }),
+        Delivery("TenFixesASecond", [](DeliveryCase& c) { c.fixMs = 100; }),
+        Delivery("TenFixesASecondInBursts",
+                 [](DeliveryCase& c) {
+                     c.fixMs = 100;
+                     c.burstsFromMs = 0;
+                 }),
+        Delivery("ClockStepBack",
+                 [](DeliveryCase& c) {
+                     c.clockStepAtMs = 20600;
+                     c.clockStepMs = -1000;
+                 }),
+        Delivery("WholeSecondsBurstBoundariesAtRandom",
+                 [](DeliveryCase& c) {
+                     c.wholeSeconds = true;
+                     c.burstsFromMs = 0;
+                     c.randomBursts = true;
+                 }),
+        Delivery("WholeSecondsRandomBurstsFixRepeatedLate",
+                 [](DeliveryCase& c) {
+                     c.wholeSeconds = true;
+                     c.burstsFromMs = 0;
+                     c.randomBursts = true;
+                     c.repeatAtMs = 20400;
+                     c.repeatLateMs = 2000;
+                 }),
+        Delivery("DepthAloneWithoutItsOffset", [](DeliveryCase& c) { c.depthAlone = true; })),
+    [](const ::testing::TestParamInfo<DeliveryCase>& info) {
+        return std::string(info.param.what);
+    });

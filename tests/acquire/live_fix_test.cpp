@@ -1,6 +1,7 @@
 #include "acquire/live_fix.h"
 #include "acquire/water_temp.h"
 #include "engine/coordinates.h"
+#include "render/hdop_text.h"
 
 #include <gtest/gtest.h>
 #include <cmath>
@@ -36,8 +37,8 @@ TEST(LiveFix, PositionsAndReadouts) {
     EXPECT_EQ(live::LatitudeText(5712.345), QStringLiteral("N 57\u00B0 12.345'"));
     EXPECT_EQ(live::LatitudeText(-512.5), QStringLiteral("S 05\u00B0 12.500'"));
     EXPECT_EQ(live::LongitudeText(-1158.0), QStringLiteral("W011\u00B0 58.000'"));
-    EXPECT_EQ(live::HdopText(12), QStringLiteral("HDOP 1.2"));
-    EXPECT_EQ(live::HdopText(0), QStringLiteral("NA"));
+    EXPECT_EQ(readout::HdopText(12), QStringLiteral("HDOP 1.2"));
+    EXPECT_EQ(readout::HdopText(0), QStringLiteral("NA"));
     EXPECT_EQ(live::SpeedText(1.0, 0), QStringLiteral("1.9kt"));
     EXPECT_EQ(live::SpeedText(10.0, 1), QStringLiteral("36.0kph"));
     EXPECT_EQ(live::SpeedText(10.0, 2), QStringLiteral("22.4mph"));
@@ -88,72 +89,6 @@ TEST(LiveFix, TheTimeBetweenFixesComesFromTheirUtcTimesWhereBothHaveOne) {
     EXPECT_EQ(live::FixIntervalMs(43200000, 43200000, 200), 200);
     // A time going back (a receiver restarted) is no interval either.
     EXPECT_EQ(live::FixIntervalMs(43200200, 43200000, 200), 200);
-}
-
-TEST(LiveFix, ALinksFixTimingKnowsRepeatsGroupsAndStepsAndForgetsThemWhenALinkStarts) {
-    // Fixes 200 ms apart running north at 3 m/s; each step: when it was taken (ms), its UTC time
-    // (-1 none), its read tick, and what the timing makes of it.
-    constexpr double kMetresPerDegree = 3.1416 / 180.0 * 6370000.0;
-    struct Step {
-        int takenMs;
-        int utcMs;
-        uint32_t tick;
-        bool repeat;
-        double speed; //!< the velocity given [m/s], -1 for none
-        bool holds;   //!< none, but the samples take the last one
-    };
-    struct Case {
-        const char* what;
-        std::vector<Step> steps;
-    };
-    const int t0 = 43200000; // 12:00:00 UTC
-    const Case cases[] = {
-        {"the same fix again within a second is no new fix; a second later it is, but no move",
-         {{0, t0 + 200, 1000, false, -1, false},
-          {200, t0 + 400, 1200, false, 3.0, false},
-          {200, t0 + 400, 1300, true, -1, false},
-          {0, t0 + 200, 1350, true, -1, false},
-          {400, t0 + 600, 1400, false, 3.0, false},
-          {400, t0 + 600, 2400, false, -1, true}}},
-        {"whole seconds: a group's first fix read after a fix of an earlier time times the next",
-         {{0, t0, 1000, false, -1, false},       // a link's first fix: maybe mid-second
-          {200, t0, 1003, false, -1, false},      // one time, read together: nothing times it
-          {1000, t0 + 1000, 2000, false, -1, false}, // the first group was not seen from its start
-          {1200, t0 + 1000, 2003, false, -1, false},
-          {2000, t0 + 2000, 3000, false, 3.0, false}, // a second from the group before's start
-          {2200, t0 + 2000, 3003, false, -1, true}}},
-        {"a clock step the positions contradict is not trusted; the next pair is timed again",
-         {{0, t0 + 200, 1000, false, -1, false},
-          {200, t0 + 400, 1200, false, 3.0, false},
-          {400, t0 + 3600, 1400, false, -1, true},
-          {600, t0 + 3800, 1600, false, 3.0, false}}},
-        {"a clock that does not run: the reads time the fixes",
-         {{0, t0, 1000, false, -1, false},
-          {1000, t0, 2000, false, 3.0, false},
-          {2000, t0, 3000, false, 3.0, false}}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        live::FixTiming timing;
-        for (int pass = 0; pass < 2; ++pass) {
-            // What a link learnt, Connect or Demo forgets: the same fixes again give the same.
-            if (pass == 1) timing.Forget();
-            for (size_t i = 0; i < c.steps.size(); ++i) {
-                const Step& s = c.steps[i];
-                SCOPED_TRACE(testing::Message() << "pass " << pass << " step " << i);
-                const double lat = 57.0 + 3.0 * s.takenMs / 1000.0 / kMetresPerDegree;
-                const live::FixVerdict v = timing.Take(
-                    LiveFixPoint(lat, 11.0, static_cast<int32_t>(s.tick)), s.utcMs);
-                EXPECT_EQ(v.repeat, s.repeat);
-                EXPECT_EQ(v.first, i == 0);
-                ASSERT_EQ(v.velocity.has_value(), s.speed >= 0);
-                if (v.velocity) {
-                    EXPECT_NEAR(v.velocity->north, s.speed, 0.01);
-                }
-                EXPECT_EQ(v.lastVelocityHolds, s.holds);
-            }
-        }
-    }
 }
 
 TEST(LiveFix, SamplesLieAlongTheVelocityAtTheirTicks) {
@@ -308,4 +243,49 @@ TEST(WaterTemp, AlarmsSoundOnceUntilTheReadingMovesAway) {
     EXPECT_TRUE(w.CheckAlarms(9.0)); // lower crossing clears the upper side
     EXPECT_EQ(w.m_lowAlarm, 1);
     EXPECT_EQ(w.m_highLock, 0);
+}
+
+TEST(LiveFix, SamplesStayWithinTheIntervalToTheNextFixAndABurstSpreadsThemByOrder) {
+    // 1 m/s north from a fix at tick 10000; the next fix was taken 200 ms after it.
+    live::PlacementInput in;
+    in.prev = LiveFixPoint(57.0, 11.0, 10000);
+    in.lat = 57.0;
+    in.velocity = {0.0, 1.0};
+    in.intervalMs = 200;
+    const double metre = 180.0 / 20011992.0; // degrees of latitude
+    auto msAlong = [&](const CBvData& b) { return (b.lat - 57.0) / metre * 1000.0; };
+    {
+        // Reads that keep time place the samples; one read late (a burst boundary after it)
+        // stays before the next fix; one read before the fix keeps its place back along.
+        const CKvrDataArray samples = [] {
+            CKvrDataArray a;
+            a.Add(Sample(9900, 1.0));
+            a.Add(Sample(10050, 2.0));
+            a.Add(Sample(10150, 3.0));
+            a.Add(Sample(10900, 4.0));
+            return a;
+        }();
+        const std::vector<CBvData> out = live::PlaceSamples(in, samples);
+        ASSERT_EQ(out.size(), 4u);
+        EXPECT_NEAR(msAlong(out[0]), -100.0, 0.5);
+        EXPECT_NEAR(msAlong(out[1]), 50.0, 0.5);
+        EXPECT_NEAR(msAlong(out[2]), 150.0, 0.5);
+        EXPECT_NEAR(msAlong(out[3]), 200.0, 0.5);
+    }
+    {
+        // Handed over together: each in the middle of its share of the interval.
+        CKvrDataArray samples;
+        samples.Add(Sample(10900, 1.0));
+        samples.Add(Sample(10903, 2.0));
+        const std::vector<CBvData> out = live::PlaceSamples(in, samples);
+        ASSERT_EQ(out.size(), 2u);
+        EXPECT_NEAR(msAlong(out[0]), 50.0, 0.5);
+        EXPECT_NEAR(msAlong(out[1]), 150.0, 0.5);
+        // One sample a burst handed over: the middle of the interval.
+        in.spreadByOrder = true;
+        CKvrDataArray one;
+        one.Add(Sample(10900, 1.0));
+        ASSERT_EQ(live::PlaceSamples(in, one).size(), 1u);
+        EXPECT_NEAR(msAlong(live::PlaceSamples(in, one)[0]), 100.0, 0.5);
+    }
 }

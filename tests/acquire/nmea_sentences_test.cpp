@@ -72,14 +72,17 @@ TEST(NmeaDepth, EachKindWithItsNoDepthCases) {
         {"GPGGA,120000,5710.1,N,01159.2,E,1,05,1.2,17.5,M", "INGGA", 17.5},
         {"INDPT,3.4,0.0", "INMTW", 0.0},
         {"INDPT", "INDPT", 0.0},
+        // The depth alone, ended by the checksum (older sounders): whole.
+        {"INDPT,7", "INDPT", 7.0},
         // Cut before the comma that ends the depth: no depth to trust.
-        {"INDPT,7", "INDPT", 0.0},
         {"SDDBT,12.1,f,3.7", "INDBT", 0.0},
     };
     for (const Case& c : cases) {
         EXPECT_DOUBLE_EQ(nmea::ParseDepth(Sentence(c.body), c.identifier), c.depth)
             << c.body << " as " << c.identifier;
     }
+    // A piece without its checksum cut inside the depth: no depth.
+    EXPECT_DOUBLE_EQ(nmea::ParseDepth("$INDPT,7", "INDPT"), 0.0);
     // While the demo replays, every depth sentence is read as DBT.
     EXPECT_DOUBLE_EQ(nmea::ParseDepth(Sentence("SDDBT,12.1,f,3.7,M"), "INDPT", true), 3.7);
 }
@@ -379,6 +382,33 @@ TEST(NmeaComSet, ASentenceCutShortWithTheChecksumIgnoredIsDroppedAndCounted) {
     set.HandleSentence(0, "$HEHDT,20\n", 1, hdtSeen);
     EXPECT_EQ(set.StoredSentence(CNMEAComSet::HeadingSlot), "");
     EXPECT_EQ(set.m_showNmea.Dropped(CShowNMEA::CutShort), 1u);
+}
+
+TEST(NmeaComSet, ADepthSentenceWithOnlyItsDepthIsReadWithNoOffset) {
+    // Older sounders send the depth alone: its field ends at the checksum, so it is whole. A
+    // piece a line feed cut off carries no checksum marker and stays dropped.
+    for (const int ignoreChecksum : {0, 1}) {
+        SCOPED_TRACE(ignoreChecksum);
+        CNMEAComSet set;
+        set.m_sounderSent = QStringLiteral("SDDPT");
+        set.m_ignoreChecksum = ignoreChecksum;
+        set.RefreshReaderConfig();
+        int hdtSeen = 0;
+        set.HandleSentence(0, Sentence("SDDPT,7.01"), 1, hdtSeen);
+        ASSERT_TRUE(set.TakeSentence(CNMEAComSet::SounderSlot));
+        EXPECT_NEAR(set.GetDepth(), 7.01, 1e-9);
+        EXPECT_EQ(set.m_showNmea.DroppedTotal(), 0u);
+        set.HandleSentence(0, Sentence("SDDPT,"), 2, hdtSeen);
+        ASSERT_TRUE(set.TakeSentence(CNMEAComSet::SounderSlot));
+        EXPECT_EQ(set.GetDepth(), nmea::kNoDepth); // an empty depth field: no depth
+        if (ignoreChecksum) {
+            set.HandleSentence(0, "$SDDPT,7\n", 3, hdtSeen);
+            EXPECT_FALSE(set.TakeSentence(CNMEAComSet::SounderSlot));
+            EXPECT_EQ(set.m_showNmea.Dropped(CShowNMEA::CutShort), 1u);
+        }
+    }
+    EXPECT_NEAR(nmea::ParseDepth(Sentence("SDDPT,7.01"), "SDDPT"), 7.01, 1e-9);
+    EXPECT_EQ(nmea::ParseDepth("$SDDPT,7", "SDDPT"), 0.0);
 }
 
 TEST(NmeaComSet, WhatCameBeforeTheStreamsFirstSentenceIsNotCountedAsDropped) {

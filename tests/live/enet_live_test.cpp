@@ -169,4 +169,21 @@ TEST_F(EnetLiveTest, GpsSentencesAreRelayedAtMostEvery850Ms) {
     view->m_nmeaComSet.m_ignoreChecksum = 1;
     sendAndWait(testsupport::GpsFrame(bad));
     EXPECT_EQ(frame.Count(UWM_KVR_GPSDATA), 3);
+
+    // While the monitor is open the GPS unit's sentences are listed, dropped ones too, as the
+    // serial readers list theirs; the dropped one stays counted.
+    view->m_nmeaComSet.m_ignoreChecksum = 0;
+    CShowNMEA& monitor = view->m_nmeaComSet.m_showNmea;
+    monitor.m_running = 1;
+    view->m_nmeaComSet.m_monitorOn = 1;
+    m_services->m_clock.Advance(1000);
+    sendAndWait(testsupport::GpsFrame(bad));
+    m_services->m_clock.Advance(1000);
+    sendAndWait(frameBytes);
+    view->m_nmeaComSet.m_monitorOn = 0;
+    ASSERT_TRUE(monitor.Drain());
+    ASSERT_EQ(monitor.Lines(0).size(), 2u);
+    EXPECT_EQ(monitor.Lines(0)[0], QString::fromStdString("$" + gga));
+    EXPECT_EQ(monitor.Lines(0)[1], QString::fromStdString("$" + bad));
+    EXPECT_EQ(monitor.Dropped(CShowNMEA::BadChecksum), 2u);
 }

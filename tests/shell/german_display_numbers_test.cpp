@@ -15,6 +15,7 @@
 #include "render/chart_overlays.h"
 #include "render/chart_readouts.h"
 #include "render/edit_view_paint.h"
+#include "render/hdop_text.h"
 #include "render/render3d.h"
 #include "sonar/raw_side_scan_ruler.h"
 #include "sonar/side_scan.h"
@@ -65,7 +66,7 @@ TEST_F(GermanDisplayNumbers, LiveSpeedAndCourseReadGerman) {
     EXPECT_EQ(live::SpeedText(10.0, 2), QStringLiteral("22,4 mph"));
     EXPECT_EQ(live::CourseText(45, true, 50),
               QStringLiteral("Kurs 45\u00B0 \u2013 Steuerkurs 50\u00B0"));
-    EXPECT_EQ(live::HdopText(0), QStringLiteral("k. A."));
+    EXPECT_EQ(readout::HdopText(0), QStringLiteral("k. A."));
 }
 
 // Every number the interface shows elsewhere, through the same helper: positions' decimal
@@ -107,7 +108,7 @@ TEST_F(GermanDisplayNumbers, EveryShownNumberHasTheGermanForm) {
         {"chart latitude", readout::LatitudeText(wpt.lat), QString::fromUtf8("N 58° 14,997'")},
         {"chart longitude", readout::LongitudeText(wpt.lon), QString::fromUtf8("E011° 56,978'")},
         {"live latitude", live::LatitudeText(5814.997), QString::fromUtf8("N 58° 14,997'")},
-        {"live HDOP", live::HdopText(9), "HDOP 0,9"},
+        {"live HDOP", readout::HdopText(9), "HDOP 0,9"},
         {"water temperature", live::WaterTempText(14.5, false), QString::fromUtf8("14,5 °C")},
         {"water temperature F", live::WaterTempText(14.5, true), QString::fromUtf8("58,1 °F")},
         {"edit mode without HDOP", editpaint::SoundingReadouts(sounding, true).texts[2], "k. A."},
@@ -181,7 +182,7 @@ TEST(EnglishDisplayNumbers, KeepTheirPointAndUnitWithoutSpace) {
     EXPECT_EQ(live::CourseText(45, true, 50), QStringLiteral("CO 45\u00B0 - HD 50\u00B0"));
     EXPECT_EQ(uilang::DisplayNumber(828961.0, 0), QStringLiteral("828961"));
     EXPECT_EQ(live::WaterTempText(14.5, false), QString::fromUtf8("14.5°C"));
-    EXPECT_EQ(live::HdopText(9), QStringLiteral("HDOP 0.9"));
+    EXPECT_EQ(readout::HdopText(9), QStringLiteral("HDOP 0.9"));
     EXPECT_EQ(readout::LatitudeText(58.25), QString::fromUtf8("N 58° 15.000'"));
     EXPECT_EQ(CGenSet::LengthItem(CGenSet::kExtrapolationItems[2]), QStringLiteral("25m (82ft)"));
     EXPECT_EQ(CSideScan::ResolutionItems().value(5), QStringLiteral("0.03125 (1/32)"));

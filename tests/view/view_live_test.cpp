@@ -1,4 +1,5 @@
 #include "acquire/nmea_com_set.h"
+#include "app/chart_data_file.h"
 #include "app/view_document.h"
 #include "engine/coordinates.h"
 #include "engine/map_job.h"
@@ -35,7 +36,12 @@ protected:
             const int d = static_cast<int>(deg);
             return QString::asprintf("%0*d%09.6f", width, d, (deg - d) * 60.0).toStdString();
         };
-        const std::string s = "$INGGA,120000," + field(lat, 2) + ",N," + field(lon, 3) +
+        // Stamped with the time it was read (10 ms before), to the hundredth of a second.
+        const uint32_t s100 = (tick + 10) / 10;
+        const std::string stamp =
+            QString::asprintf("12%02u%02u.%02u", s100 / 6000 % 60, s100 / 100 % 60, s100 % 100)
+                .toStdString();
+        const std::string s = "$INGGA," + stamp + "," + field(lat, 2) + ",N," + field(lon, 3) +
                               ",E,1,08," + std::to_string(hdop10 / 10) + "." +
                               std::to_string(hdop10 % 10) + ",0.0,M,,,,*00\r\n";
         View().m_nmeaComSet.HandOver(CNMEAComSet::GpsSlot, s, tick);
@@ -115,7 +121,10 @@ TEST_F(LiveHandlersTest, SamplesBetweenFixesBecomeSoundingsAlongTheWay) {
     ASSERT_EQ(m_doc.m_soundings.GetSize(), 4);
     EXPECT_FLOAT_EQ(m_doc.m_soundings[2].depth, 6.0f);
     EXPECT_FLOAT_EQ(m_doc.m_soundings[3].depth, 6.5f);
-    EXPECT_NEAR(m_doc.m_soundings[3].lat, 57.000012, 1e-8);
+    // Read at the same moment, the two are spread over the 200 ms to the next fix by their
+    // order: a quarter and three quarters of the way.
+    EXPECT_NEAR(m_doc.m_soundings[2].lat, 57.0000125, 1e-8);
+    EXPECT_NEAR(m_doc.m_soundings[3].lat, 57.0000135, 1e-8);
 
     // Fixes more than 6 s apart give no soundings either.
     Depth(7.0, 10900);
@@ -228,7 +237,8 @@ TEST_F(LiveHandlersTest, AutomationZeroNeverMovesTheOrigin) {
 
     WriteSetting("Automation", 1);
     View().ExchangeSettings(true);
-    Fix(far.lat, far.lon, 3000);
+    // A new fix a little further on (the same time and position again would be a repeat).
+    Fix(far.lat + 1e-6, far.lon, 3000);
     EXPECT_NEAR(View().m_origin.lon, far.lon, 1e-5); // the fix's NMEA form rounds a little
     EXPECT_GT(std::fabs(View().m_origin.lon - origin.lon), 1e-3);
 }
@@ -301,4 +311,47 @@ TEST_F(LiveHandlersTest, WaterTempSettingsAreSavedOnOkAndShiftDataHidesTheChoice
     View().OnTimer(32);
     EXPECT_EQ(dialogs.hidden, 1);
     EXPECT_EQ(m_services->m_timers.count(32), 0u);
+}
+
+TEST_F(LiveHandlersTest, SaveStopAndDisconnectTakeInTheDepthsReadSinceTheLastFix) {
+    // Save (Save As too), Stop Log and Disconnect each find depths read after the last fix: they are placed from
+    // it along its velocity and stored once; a fix after them places nothing again.
+    for (const char* what : {"Save", "Stop Log", "Disconnect"}) {
+        SCOPED_TRACE(what);
+        const bool save = std::string(what) == "Save";
+        m_doc.m_soundings.RemoveAll();
+        View().m_logging = 1;
+        View().m_liveSoundings.RemoveAll();
+        View().m_trackLog.RemoveAll();
+        View().m_fixTiming.Forget();
+        Fix(57.0, 11.0, 10000);
+        Fix(57.00001, 11.0, 11000); // 1.1 m north in a second
+        Depth(7.25, 11500);
+        ASSERT_EQ(m_doc.m_soundings.GetSize(), 0);
+        if (save) {
+            ASSERT_TRUE(m_doc.OnSaveDocument(m_dir.file(QStringLiteral("live.mvd"))));
+        } else if (std::string(what) == "Stop Log") {
+            View().OnStopLog();
+            EXPECT_EQ(View().m_logging, 0);
+        } else {
+            View().m_nmeaComSet.m_comMode = 0;
+            View().m_nmeaComSet.m_connected = 1; // a serial link up
+            View().OnConnect();
+            EXPECT_EQ(View().m_nmeaComSet.m_connected.load(), 0);
+        }
+        ASSERT_EQ(m_doc.m_soundings.GetSize(), 1);
+        EXPECT_FLOAT_EQ(m_doc.m_soundings[0].depth, 7.25f);
+        EXPECT_NEAR(m_doc.m_soundings[0].lat, 57.000015, 1e-7); // half a second further on
+        EXPECT_NEAR(m_doc.m_soundings[0].velNorth, 1.11, 0.01);
+        View().m_logging = 1;
+        Fix(57.00002, 11.0, 12000);
+        EXPECT_EQ(m_doc.m_soundings.GetSize(), 1);
+    }
+    if (::testing::Test::HasFailure()) return;
+    // Saved: the file holds the sounding too.
+    CBvDataHeader header;
+    CBvDataArray saved;
+    ASSERT_EQ(ReadChartDataFile(m_dir.file(QStringLiteral("live.mvd")), header, saved),
+              ChartFileRead::kRead);
+    EXPECT_EQ(saved.GetSize(), 1);
 }

@@ -1,0 +1,223 @@
+#include "acquire/fix_timing.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace live {
+
+namespace {
+
+constexpr int64_t kFixTimingDayMs = 86400000;
+
+//! From one UTC time of day to another [ms], across midnight; negative when `b` is earlier.
+int64_t FixTimingStampInterval(int a, int b) {
+    int64_t dt = static_cast<int64_t>(b) - a;
+    if (dt < -kFixTimingDayMs / 2) dt += kFixTimingDayMs;
+    if (dt > kFixTimingDayMs / 2) dt -= kFixTimingDayMs;
+    return dt;
+}
+
+int64_t FixTimingTickInterval(uint32_t a, uint32_t b) {
+    return static_cast<int32_t>(b - a); // ticks wrap at 2^32
+}
+
+CKvrData FixTimingPoint(double lat, double lon) {
+    CKvrData p;
+    p.lat = lat;
+    p.lon = lon;
+    return p;
+}
+
+} // namespace
+
+int64_t FixTiming::AgeMs(const Seen& a, const Seen& b) {
+    if (a.utcMs < 0 || b.utcMs < 0) return FixTimingTickInterval(a.tick, b.tick);
+    const int64_t stamps = FixTimingStampInterval(a.utcMs, b.utcMs);
+    if (stamps == 0) return FixTimingTickInterval(a.tick, b.tick); // one time: the reads tell
+    return stamps > 0 ? stamps : -1;
+}
+
+bool FixTiming::VelocityRecentAt(const Seen& at) const {
+    if (!m_haveVelocity) return false;
+    const int64_t age = AgeMs(m_velocityAt, at);
+    return age >= 0 && age <= kVelocityHoldMs;
+}
+
+double FixTiming::MissMetres(const Seen& from, const Seen& to, int64_t ms) const {
+    // How far the boat went against how far the last speed takes it: a boat that turns keeps
+    // its speed, a clock that steps does not.
+    const std::optional<Velocity> moved =
+        VelocityBetween(FixTimingPoint(from.lat, from.lon), FixTimingPoint(to.lat, to.lon), 1000);
+    if (!moved) return HUGE_VAL;
+    const double s = static_cast<double>(ms) / 1000.0;
+    return std::fabs(std::hypot(moved->east, moved->north) -
+                     std::hypot(m_velocity.east, m_velocity.north) * s);
+}
+
+bool FixTiming::StampsContradicted(const Seen& from, const Seen& to, int64_t stampMs) const {
+    if (!VelocityRecentAt(from)) return false; // nothing to hold the positions against
+    const int64_t readMs = FixTimingTickInterval(from.tick, to.tick);
+    const bool readApart = readMs >= kMinFixGapMs;
+    if (readApart && std::llabs(readMs - stampMs) <= kReadsAgreeMs) return false; // they agree
+    const double stampMiss = MissMetres(from, to, stampMs);
+    if (readApart) return MissMetres(from, to, readMs) < stampMiss; // the reads explain it better
+    // Read together: only a move far from what the last speed makes over the interval.
+    const double expected =
+        std::hypot(m_velocity.east, m_velocity.north) * static_cast<double>(stampMs) / 1000.0;
+    return stampMiss > 1.0 + 0.5 * expected;
+}
+
+bool FixTiming::ReadsContradicted(const Seen& from, const Seen& to, int64_t readMs) const {
+    if (!VelocityRecentAt(from)) return false;
+    const double expected =
+        std::hypot(m_velocity.east, m_velocity.north) * static_cast<double>(readMs) / 1000.0;
+    return MissMetres(from, to, readMs) > 0.5 + 0.25 * expected;
+}
+
+FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
+    FixVerdict verdict;
+    const Seen cur{fix.lat, fix.lon, utcMs, static_cast<uint32_t>(fix.attr)};
+    if (utcMs >= 0) {
+        // Under a clock that never moved on, a fix may come back to an earlier fix's position
+        // with the same time: only the last fix again is a repeat there.
+        const int remembered = m_groupTimed ? m_recentCount : std::min(m_recentCount, 1);
+        for (int k = 1; k <= remembered; ++k) {
+            const Seen& r = m_recent[(m_recentNext - k + kRemembered) % kRemembered];
+            const int64_t since = FixTimingTickInterval(r.tick, cur.tick);
+            if (r.utcMs == utcMs && r.lat == cur.lat && r.lon == cur.lon && since >= 0) {
+                verdict.repeat = true;
+                return verdict;
+            }
+        }
+    }
+    m_recent[m_recentNext] = cur;
+    m_recentNext = (m_recentNext + 1) % kRemembered;
+    if (m_recentCount < kRemembered) ++m_recentCount;
+
+    if (utcMs >= 0 && utcMs % 1000 != 0) m_fineStamps = true;
+    if (!m_havePrevious) {
+        m_havePrevious = true;
+        m_previous = m_groupStart = cur;
+        m_firstTick = cur.tick;
+        // A time with a fraction of a second is the fix's own; a whole second may be the
+        // second of several fixes, this one taken anywhere in it.
+        m_groupTimed = utcMs >= 0 && utcMs % 1000 != 0;
+        verdict.first = true;
+        return verdict;
+    }
+    const Seen prev = m_previous;
+    m_previous = cur;
+    const int64_t readMs = FixTimingTickInterval(prev.tick, cur.tick);
+    // The previous fix was read right after the one before it: a burst or a backlog handed it
+    // over, and its read is not when it was taken.
+    const bool prevReadInBurst = m_lastReadGap < static_cast<uint32_t>(kMinFixGapMs);
+    m_lastReadGap = readMs >= 0 ? static_cast<uint32_t>(readMs) : 0;
+    const bool prevWasGroupStart = m_groupStart.tick == prev.tick && m_groupStart.lat == prev.lat &&
+                                   m_groupStart.lon == prev.lon;
+    const bool prevGroupTimed = m_groupTimed;
+    std::optional<Velocity> v;
+    int64_t periodMs = -1; // the interval a whole-second receiver's even fixes give the pair
+    int64_t gapMs = readMs;
+    bool stampsFailed = false; // the pair has times, and they cannot time it
+    if (utcMs < 0 || prev.utcMs < 0) {
+        // No times to go by: the reads time the fixes, unless a burst handed the previous one
+        // over (its read is the burst's, not its own).
+        if (!prevReadInBurst && !afterLoss) {
+            v = VelocityBetween(FixTimingPoint(prev.lat, prev.lon),
+                                FixTimingPoint(cur.lat, cur.lon), readMs);
+            if (v) verdict.intervalMs = readMs;
+        } else {
+            stampsFailed = true; // nothing times the pair: its samples wait with it
+        }
+        m_groupStart = cur;
+        m_groupTimed = false;
+    } else {
+        const int64_t stepMs = FixTimingStampInterval(prev.utcMs, utcMs);
+        if (stepMs == 0) m_sharedStamp = true;
+        // A whole-second receiver that sent as many fixes in each of its last two whole seconds
+        // sends them evenly: consecutive fixes lie a share of the second apart.
+        const int64_t period =
+            !m_fineStamps && m_stableGroupSize > 1 ? 1000 / m_stableGroupSize : -1;
+        if (stepMs == 0) {
+            ++m_groupCount;
+            if (period > 0 && m_groupCount <= m_stableGroupSize && !afterLoss) periodMs = period;
+        } else {
+            if (period > 0 && stepMs == 1000 && m_groupCount == m_stableGroupSize && !afterLoss)
+                periodMs = period;
+            if (stepMs == 1000 && !afterLoss) {
+                m_stableGroupSize = m_groupCount == m_closedGroupSize ? m_groupCount : 0;
+                m_closedGroupSize = m_groupCount;
+            } else {
+                m_stableGroupSize = m_closedGroupSize = 0;
+            }
+            m_groupCount = 1;
+        }
+        if (stepMs == 0) {
+            // One time at another position: a receiver stamping several fixes a second to the
+            // whole second, or a clock that does not run. Once the time has moved on, a group's
+            // fixes are not timed by their reads (lines of a burst read some ms apart on a busy
+            // machine, or a burst broken off in the middle of a second); while it never has, the
+            // reads time the pair when read apart and the move agrees with the last velocity.
+            stampsFailed = true;
+            // A clock is known not to run once its time stood still for longer than a second
+            // of reads; a burst's reads time nothing.
+            const bool clockStands =
+                !m_clockMoved && FixTimingTickInterval(m_firstTick, cur.tick) > kClockStandsMs;
+            if (clockStands && readMs >= kMinFixGapMs && !prevReadInBurst && !afterLoss) {
+                v = VelocityBetween(FixTimingPoint(prev.lat, prev.lon),
+                                    FixTimingPoint(cur.lat, cur.lon), readMs);
+                if (v && BoatCanMake(*v) && ReadsContradicted(prev, cur, readMs)) v.reset();
+            }
+        } else {
+            m_clockMoved = true;
+            // A whole second after a lost sentence may be any fix of its second.
+            const bool wholeAfterLoss = afterLoss && !m_fineStamps;
+            if (wholeAfterLoss) m_groupTimed = false;
+            if (stepMs > 0) {
+                // Read together out of a backlog the reads say nothing; else the shorter of
+                // stamps and reads is the gap (a clock step makes the stamps long).
+                gapMs = readMs >= 0 && readMs < stepMs ? readMs : stepMs;
+                if (m_groupTimed) {
+                    const int64_t dt = FixTimingStampInterval(m_groupStart.utcMs, utcMs);
+                    v = VelocityBetween(FixTimingPoint(m_groupStart.lat, m_groupStart.lon),
+                                        FixTimingPoint(cur.lat, cur.lon), dt);
+                    if (v && BoatCanMake(*v) && StampsContradicted(m_groupStart, cur, dt))
+                        v.reset();
+                }
+            }
+            // Both stamps tell when their fixes were taken: fine stamps, or whole seconds of a
+            // receiver that sends one fix a second (the previous fix started its second).
+            const bool stampsExact =
+                m_fineStamps || (!m_sharedStamp && prevWasGroupStart && prevGroupTimed);
+            if (stepMs > 0 && v && stampsExact && !wholeAfterLoss) verdict.intervalMs = stepMs;
+            // A time going back (a clock step back, a receiver restarted) times nothing. The
+            // new time's group starts here, seen from its start.
+            stampsFailed = !v;
+            m_groupStart = cur;
+            m_groupTimed = !wholeAfterLoss;
+        }
+    }
+    if (v && !BoatCanMake(*v)) {
+        v.reset(); // a position jump: the samples wait for a fix on the boat's way
+        stampsFailed = false;
+    }
+    if (!v) verdict.intervalMs = -1;
+    if (verdict.intervalMs < 0 && (v || stampsFailed)) verdict.intervalMs = periodMs;
+    verdict.readsKeepTime = verdict.intervalMs >= 0 && readMs >= 0 &&
+                            std::llabs(readMs - verdict.intervalMs) <= kReadsAgreeMs &&
+                            !prevReadInBurst;
+    verdict.longGap = !(gapMs >= 0 && gapMs < static_cast<int64_t>(kMaxFixGapMs));
+    verdict.untimed = !v && stampsFailed && !verdict.longGap;
+    if (v) {
+        m_haveVelocity = true;
+        m_velocity = *v;
+        m_velocityAt = cur;
+        verdict.velocity = v;
+    } else {
+        verdict.lastVelocityHolds = stampsFailed && !verdict.longGap && VelocityRecentAt(prev);
+    }
+    return verdict;
+}
+
+} // namespace live

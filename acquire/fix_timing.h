@@ -1,0 +1,107 @@
+// The timing of one live link's fixes: which fix is new, and how long from one fix to the next
+// its stamps (or its reads) establish, learnt from the fixes themselves.
+#pragma once
+
+#include "acquire/live_fix.h"
+
+#include <cstdint>
+#include <optional>
+
+namespace live {
+
+//! What a link's fix timing makes of one more fix.
+struct FixVerdict {
+    bool repeat = false; //!< one of the link's last fixes sent again: no new fix
+    bool first = false;  //!< the link's first fix: nothing before it to time it against
+    //! The boat's velocity up to this fix, where something times the interval; none otherwise.
+    std::optional<Velocity> velocity;
+    //! No velocity of its own, as its times cannot time it, but the last velocity was given at
+    //! most kVelocityHoldMs before the previous fix: the samples read since are placed along it.
+    bool lastVelocityHolds = false;
+    bool longGap = false; //!< the previous fix is kMaxFixGapMs or more ago, or of another time
+    //! The pair has times and they cannot time it (one time, a group's start taken anywhere in
+    //! its second, a time going back or a step the positions contradict).
+    bool untimed = false;
+    //! How long from the previous fix to this one [ms] as their stamps (or, without stamps,
+    //! their reads) establish it; -1 where nothing does (one time at two positions, a whole
+    //! second that may be anywhere in a group, a step the positions contradict). The depths read
+    //! between the two were taken within it.
+    int64_t intervalMs = -1;
+    //! The two fixes were read about that interval apart: the reads of the depths between them
+    //! may place them. Otherwise a burst or a backlog handed the lines over, and their order does.
+    bool readsKeepTime = false;
+};
+
+//! The timing of one link's fixes, learnt from the fixes themselves and forgotten when a link
+//! starts (Connect, Demo). A fix's UTC time tells when it was taken, whatever the reads; but a
+//! receiver that sends several fixes a second may stamp them to the whole second: the fixes of
+//! one second then share a time (a group), and only the first of a group read after a fix of
+//! an earlier time is known to be taken at its time. A pair across groups is timed from the
+//! first fix of the previous group; a pair within one is not timed, unless the time never moved
+//! on since the link's first fix (a clock that does not run): then by its reads, when read apart
+//! and the move agrees with the last velocity. Without times the reads time the fixes. A pair nothing
+//! times gives no velocity, and neither does a time step the positions contradict (the last
+//! velocity, over the stamps' interval, misses the move it makes over the reads').
+class FixTiming {
+public:
+    //! `fix`: latitude and longitude in degrees, attr the tick it was read at; `utcMs` its UTC
+    //! time of day, -1 for none.
+    //! `afterLoss`: a sentence was dropped since the previous fix (a checksum error, a line
+    //! cut short), perhaps a fix: a fix stamped to the whole second may then not be its
+    //! second's first.
+    FixVerdict Take(const CKvrData& fix, int utcMs, bool afterLoss = false);
+    void Forget() { *this = FixTiming(); }
+    //! The link's stamps tell when each fix was taken: they carry fractions of a second, or no
+    //! two fixes so far shared one (a receiver sending one fix a second).
+    bool StampsExact() const { return m_fineStamps || !m_sharedStamp; }
+
+    //! The last velocity holds this long after the fix that gave it.
+    static constexpr int64_t kVelocityHoldMs = 2000;
+    //! Stamps and reads that differ by more than this let the positions decide between them.
+    static constexpr int64_t kReadsAgreeMs = 150;
+    //! A time that stood still for longer than this [ms of reads] since the link's first fix,
+    //! about a second, is a clock that does not run (not the first second of a whole-second
+    //! receiver, whose fixes the reads of a busy line would time wrongly): its reads time it.
+    static constexpr int64_t kClockStandsMs = 950;
+    //! Fixes remembered to know a repeat by: one with the same time and position, however late
+    //! it comes (a receiver or multiplexer repeating its last epoch, a receiver that lost its
+    //! position and sends its last one again: a stall, no new fix).
+    static constexpr int kRemembered = 128;
+
+private:
+    struct Seen {
+        double lat = 0.0, lon = 0.0; //!< [deg]
+        int utcMs = -1;
+        uint32_t tick = 0;
+    };
+    //! How long from `a` to `b` [ms]: by their times where both have one and they differ,
+    //! else by their reads; -1 when `b`'s time is earlier.
+    static int64_t AgeMs(const Seen& a, const Seen& b);
+    bool VelocityRecentAt(const Seen& at) const;
+    //! How far [m] the distance from `from` to `to` lies from the last speed's over `ms`.
+    double MissMetres(const Seen& from, const Seen& to, int64_t ms) const;
+    bool StampsContradicted(const Seen& from, const Seen& to, int64_t stampMs) const;
+    bool ReadsContradicted(const Seen& from, const Seen& to, int64_t readMs) const;
+
+    Seen m_recent[kRemembered];
+    int m_recentCount = 0;
+    int m_recentNext = 0;
+    bool m_havePrevious = false;
+    Seen m_previous;   //!< the last new fix
+    Seen m_groupStart; //!< the first fix of the previous fix's time
+    bool m_groupTimed =
+        false; //!< that fix was taken at its time (stamp with a fraction, or read since the group before)
+    bool m_clockMoved = false;  //!< two of the link's fixes had different times
+    int m_groupCount = 1;       //!< fixes of the previous fix's time so far
+    int m_closedGroupSize = 0;  //!< fixes of the last whole second that ended (0: not known)
+    int m_stableGroupSize = 0;  //!< that, where the whole second before held as many
+    uint32_t m_firstTick = 0;   //!< the read of the link's first fix
+    bool m_fineStamps = false;  //!< a stamp of the link had a fraction of a second
+    bool m_sharedStamp = false; //!< two fixes of the link shared a stamp (a group)
+    uint32_t m_lastReadGap =
+        UINT32_MAX; //!< between the reads of the previous fix and the one before
+    bool m_haveVelocity = false;
+    Velocity m_velocity; //!< the last velocity given, unsmoothed
+    Seen m_velocityAt;   //!< the fix that gave it
+};
+} // namespace live

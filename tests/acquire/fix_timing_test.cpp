@@ -1,0 +1,139 @@
+#include "acquire/fix_timing.h"
+
+#include <gtest/gtest.h>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+CKvrData TimedFix(double lat, double lon, int32_t tick) {
+    CKvrData p;
+    p.lat = lat;
+    p.lon = lon;
+    p.attr = tick;
+    return p;
+}
+
+} // namespace
+
+TEST(FixTiming, ALinksFixTimingKnowsRepeatsGroupsAndStepsAndForgetsThemWhenALinkStarts) {
+    // Fixes 200 ms apart running north at 3 m/s; each step: when it was taken (ms), its UTC time
+    // (-1 none), its read tick, and what the timing makes of it.
+    constexpr double kMetresPerDegree = 3.1416 / 180.0 * 6370000.0;
+    struct Step {
+        int takenMs;
+        int utcMs;
+        uint32_t tick;
+        bool repeat;
+        double speed; //!< the velocity given [m/s], -1 for none
+        bool holds;   //!< none, but the samples take the last one
+    };
+    struct Case {
+        const char* what;
+        std::vector<Step> steps;
+    };
+    const int t0 = 43200000; // 12:00:00 UTC
+    const Case cases[] = {
+        {"the same fix again is no new fix, however late it comes",
+         {{0, t0 + 200, 1000, false, -1, false},
+          {200, t0 + 400, 1200, false, 3.0, false},
+          {200, t0 + 400, 1300, true, -1, false},
+          {0, t0 + 200, 1350, true, -1, false},
+          {400, t0 + 600, 1400, false, 3.0, false},
+          {400, t0 + 600, 2400, true, -1, false},
+          {0, t0 + 200, 4400, true, -1, false},
+          {600, t0 + 800, 4600, false, 3.0, false}}}, // the stamps time it
+        {"whole seconds: a group's first fix read after a fix of an earlier time times the next",
+         {{0, t0, 1000, false, -1, false},           // a link's first fix: maybe mid-second
+          {200, t0, 1003, false, -1, false},         // one time, read together: nothing times it
+          {1000, t0 + 1000, 2000, false, -1, false}, // the first group was not seen from its start
+          {1200, t0 + 1000, 2003, false, -1, false},
+          {2000, t0 + 2000, 3000, false, 3.0, false}, // a second from the group before's start
+          {2200, t0 + 2000, 3003, false, -1, true}}},
+        {"a clock step the positions contradict is not trusted; the next pair is timed again",
+         {{0, t0 + 200, 1000, false, -1, false},
+          {200, t0 + 400, 1200, false, 3.0, false},
+          {400, t0 + 3600, 1400, false, -1, true},
+          {600, t0 + 3800, 1600, false, 3.0, false}}},
+        {"a clock that does not run: the reads time the fixes",
+         {{0, t0, 1000, false, -1, false},
+          {1000, t0, 2000, false, 3.0, false},
+          {2000, t0, 3000, false, 3.0, false}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        live::FixTiming timing;
+        for (int pass = 0; pass < 2; ++pass) {
+            // What a link learnt, Connect or Demo forgets: the same fixes again give the same.
+            if (pass == 1) timing.Forget();
+            for (size_t i = 0; i < c.steps.size(); ++i) {
+                const Step& s = c.steps[i];
+                SCOPED_TRACE(testing::Message() << "pass " << pass << " step " << i);
+                const double lat = 57.0 + 3.0 * s.takenMs / 1000.0 / kMetresPerDegree;
+                const live::FixVerdict v =
+                    timing.Take(TimedFix(lat, 11.0, static_cast<int32_t>(s.tick)), s.utcMs);
+                EXPECT_EQ(v.repeat, s.repeat);
+                EXPECT_EQ(v.first, i == 0);
+                ASSERT_EQ(v.velocity.has_value(), s.speed >= 0);
+                if (v.velocity) {
+                    EXPECT_NEAR(v.velocity->north, s.speed, 0.01);
+                }
+                EXPECT_EQ(v.lastVelocityHolds, s.holds);
+            }
+        }
+    }
+}
+
+TEST(FixTiming, AFixRepeatedSecondsLateAmongFiveASecondIsNoNewFixAndTimesNothing) {
+    constexpr double kMetresPerDegree = 3.1416 / 180.0 * 6370000.0;
+    const int t0 = 43200000;
+    auto lat = [&](int ms) { return 57.0 + 3.0 * ms / 1000.0 / kMetresPerDegree; };
+    live::FixTiming timing;
+    for (int ms = 0; ms <= 4000; ms += 200) {
+        const live::FixVerdict v =
+            timing.Take(TimedFix(lat(ms), 11.0, 1000 + static_cast<int32_t>(ms)), t0 + ms);
+        EXPECT_FALSE(v.repeat) << ms;
+    }
+    // The fix of 1000 ms, three seconds and fifteen fixes later: a repeat, however late.
+    const live::FixVerdict late = timing.Take(TimedFix(lat(1000), 11.0, 5010), t0 + 1000);
+    EXPECT_TRUE(late.repeat);
+    EXPECT_FALSE(late.velocity.has_value());
+    // The next fix is timed from the last new one, 200 ms before it.
+    const live::FixVerdict next = timing.Take(TimedFix(lat(4200), 11.0, 5200), t0 + 4200);
+    EXPECT_FALSE(next.repeat);
+    ASSERT_TRUE(next.velocity.has_value());
+    EXPECT_NEAR(next.velocity->north, 3.0, 0.01);
+    EXPECT_EQ(next.intervalMs, 200);
+    EXPECT_TRUE(next.readsKeepTime);
+}
+
+TEST(FixTiming, ALostSentenceLeavesAWholeSecondUntimedAndUnstampedFixesInABurstGiveNoVelocity) {
+    constexpr double kMetresPerDegree = 3.1416 / 180.0 * 6370000.0;
+    const int t0 = 43200000;
+    auto lat = [&](int ms) { return 57.0 + 3.0 * ms / 1000.0 / kMetresPerDegree; };
+    {
+        // Five fixes a second stamped to the whole second, each second's read at its end; the
+        // first of second 3 is lost.
+        live::FixTiming timing;
+        bool gaveWrong = false;
+        for (int ms = 0; ms <= 6000; ms += 200) {
+            if (ms == 3000) continue;
+            const int32_t tick = 2000 + ms / 1000 * 1000 + ms % 1000 / 200 * 3;
+            const live::FixVerdict v =
+                timing.Take(TimedFix(lat(ms), 11.0, tick), t0 + ms / 1000 * 1000, ms == 3200);
+            if (v.velocity && std::fabs(v.velocity->north - 3.0) > 0.3) gaveWrong = true;
+        }
+        EXPECT_FALSE(gaveWrong);
+    }
+    {
+        // Unstamped fixes read in bursts of a second: no velocity from the reads.
+        live::FixTiming timing;
+        for (int ms = 0; ms <= 6000; ms += 200) {
+            const uint32_t tick =
+                1000 + static_cast<uint32_t>(ms / 1000 * 1000 + 1000 + ms % 1000 / 200 * 3);
+            const live::FixVerdict v =
+                timing.Take(TimedFix(lat(ms), 11.0, static_cast<int32_t>(tick)), -1);
+            EXPECT_FALSE(v.velocity.has_value()) << ms;
+        }
+    }
+}
