@@ -207,10 +207,14 @@ TEST_F(SonarLabWriteTest, RefusedReadWriteOpenKeepsTheEdits) {
     // The path now names a folder: no read-write open, not even for the superuser.
     ASSERT_TRUE(QFile::rename(Path(QStringLiteral("B001.SON")), Path(QStringLiteral("kept.SON"))));
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("B001.SON")));
-    prompts.QueueAnswer(platform::IDNO);
+    // Something else under the name is a change on disk; overwriting it is chosen here, so that
+    // the open itself fails.
+    prompts.QueueAnswer(platform::IDYES); // overwrite the changed file
+    prompts.QueueAnswer(platform::IDNO);  // no backup copy
     EXPECT_FALSE(lab->Save());
     EXPECT_EQ(lab->m_edited, 1);
     prompts.QueueAnswer(platform::IDYES);
+    prompts.QueueAnswer(platform::IDYES); // overwrite the changed file
     EXPECT_FALSE(lab->RemoveUpdatedDepth());
     EXPECT_EQ(lab->m_edited, 1);
     bool reported = false;
