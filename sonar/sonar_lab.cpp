@@ -741,6 +741,16 @@ bool CSonarLab::WriteTrailers(const std::function<bool(int, uint8_t*)>& trailer,
                                  .arg(m_path),
                              QStringLiteral("Marevo"), // notr
                              platform::MB_OK | platform::MB_ICONEXCLAMATION);
+    } else if (rw.size() < SampleOffset(m_pingCount) - m_headerLength) {
+        // Another file under the name (overwriting it was chosen) that ends before the pings
+        // read here: trailers past its end would leave a gap of zeros in a longer file.
+        ok = false;
+        rw.close();
+        Prompts().MessageBox(uilang::Text("The file %1 is shorter than the pings read from it "
+                                          "(it was changed on disk); nothing was written.")
+                                 .arg(m_path),
+                             QStringLiteral("Marevo"), // notr
+                             platform::MB_OK | platform::MB_ICONEXCLAMATION);
     } else {
         int64_t end = 0;
         for (int i = 0; i < m_pingCount && ok; ++i) {

@@ -226,6 +226,9 @@ TEST_F(SonarLabWriteTest, RefusedReadWriteOpenKeepsTheEdits) {
 
 // A channel of seven pings: 0, 3 and 6 recorded without depth (-10000 dm), 1 with a saved depth
 // of 3.5 m, the others with their recorded depth only.
+//! The lab's two writes into its channel file.
+enum class Step { Save, Remove };
+
 // A channel file another program (or another running copy) changed since the lab read it is
 // asked about before any in-place write: No leaves the other file byte for byte and keeps the
 // window's edits; Yes writes. Rewritten in place and replaced under the same name alike.
@@ -238,7 +241,6 @@ TEST_F(SonarLabWriteTest, AChannelChangedSinceItWasReadIsAskedAboutBeforeItIsWri
     const Bytes other = synthetic::SonFile(synthetic::kSon67, others);
     const QString path = Path(QStringLiteral("B001.SON"));
     enum class Change { Rewritten, Replaced };
-    enum class Step { Save, Remove };
     for (const Change change : {Change::Rewritten, Change::Replaced})
         for (const Step write : {Step::Save, Step::Remove})
             for (const int answer : {platform::IDNO, platform::IDYES}) {
@@ -286,6 +288,35 @@ TEST_F(SonarLabWriteTest, AChannelChangedSinceItWasReadIsAskedAboutBeforeItIsWri
             }
     EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("*.SON")}, QDir::Files),
               QStringList({QStringLiteral("B001.SON")}));
+}
+
+// Overwriting a changed file that is now shorter than the pings the lab read would put trailers
+// past its end (a gap of zeros, a longer file): nothing is written then, even after Yes, and the
+// file is named.
+TEST_F(SonarLabWriteTest, AChangedChannelShorterThanItsPingsIsNotWrittenPastItsEnd) {
+    std::vector<SonPing> pings = Pings(8);
+    synthetic::PutTrailer(pings[7].samples, 3.0f);
+    Write(QStringLiteral("B001.SON"), synthetic::SonFile(synthetic::kSon67, pings));
+    for (const Step write : {Step::Save, Step::Remove}) {
+        SCOPED_TRACE(int(write));
+        auto lab = Open(QStringLiteral("B001.SON"));
+        lab->m_pings[7].aux1 = 6.0;
+        lab->m_edited = 1;
+        const Bytes shorter = synthetic::SonFile(synthetic::kSon67, Pings(6));
+        Write(QStringLiteral("B001.SON"), shorter);
+        const size_t before = prompts.Messages().size();
+        if (write == Step::Remove) prompts.QueueAnswer(platform::IDYES); // its own question
+        prompts.QueueAnswer(platform::IDYES); // overwrite the changed file
+        EXPECT_FALSE(write == Step::Save ? lab->Save() : lab->RemoveUpdatedDepth());
+        EXPECT_EQ(Read(QStringLiteral("B001.SON")), shorter);
+        ASSERT_EQ(prompts.Messages().size(), before + (write == Step::Remove ? 3 : 2));
+        EXPECT_TRUE(prompts.Messages().back().text.contains(Path(QStringLiteral("B001.SON"))));
+        EXPECT_TRUE(prompts.Messages().back().text.contains(QStringLiteral("nothing was written")));
+        EXPECT_DOUBLE_EQ(lab->m_pings[7].aux1, 6.0);
+        EXPECT_EQ(lab->m_edited, 1);
+        EXPECT_EQ(lab->m_noUpdatedDepth, 0);
+        Write(QStringLiteral("B001.SON"), synthetic::SonFile(synthetic::kSon67, pings));
+    }
 }
 
 // An unchanged file, and one the lab itself wrote last (a save, a removal), is written without
