@@ -154,9 +154,12 @@ bool CSonarLab::OpenSonarFile(const QString& path, bool miniMapSwitch) {
     m_pings.RemoveAll();
     m_savedDepths.clear();
     m_pingCount = 0;
+    m_diskStamp = platform::DiskStamp();
     if (m_file.isOpen()) m_file.close();
     m_file.setFileName(path);
     if (!m_file.open(QIODevice::ReadOnly)) return false;
+    // The file the pings below are read from, as it is while open.
+    m_diskStamp = platform::DiskStamp::OfOpenFile(m_file.handle(), path);
 
     // The window identity: the folder's bytes (with its slash) and the tick at opening.
     const QByteArray folder = path.left(path.lastIndexOf(QLatin1Char('/')) + 1).toUtf8();
@@ -229,6 +232,7 @@ bool CSonarLab::OpenSonarFile(const QString& path, bool miniMapSwitch) {
     m_pings.RemoveAll();
     m_savedDepths.clear();
     m_pingCount = 0;
+    m_diskStamp = platform::DiskStamp();
     m_file.close();
     return false;
 }
@@ -707,14 +711,43 @@ bool CSonarLab::CarriesSavedDepths() const {
                        [](const SavedDepth& d) { return d.present; });
 }
 
+bool CSonarLab::MayWriteInPlace() {
+    // Trailers written into a file made anew would be all it holds: a gone file stays gone.
+    if (!platform::DiskStamp::Of(m_path).Existed()) {
+        Prompts().MessageBox(uilang::Text("The file %1 is no longer there (moved or deleted "
+                                          "since it was read here); nothing was written.")
+                                 .arg(m_path),
+                             QStringLiteral("Marevo"), // notr
+                             platform::MB_OK | platform::MB_ICONEXCLAMATION);
+        return false;
+    }
+    // A file never stamped under this name was not read here: someone else's.
+    if (!m_diskStamp.IsOf(m_path))
+        return Prompts().MessageBox(platform::ChangedOnDiskQuestion(m_path),
+                                    QStringLiteral("Marevo"), // notr
+                                    platform::kChangedOnDiskQuestionType) == platform::IDYES;
+    return platform::ConfirmWriteBack(Prompts(), m_diskStamp, m_path);
+}
+
 bool CSonarLab::WriteTrailers(const std::function<bool(int, uint8_t*)>& trailer,
                               const std::function<void(int)>& written) {
     m_file.close();
     QFile rw(m_path);
-    bool ok = rw.open(QIODevice::ReadWrite);
+    // Never created here: a file gone meanwhile is not made again with only the trailers.
+    bool ok = rw.open(QIODevice::ReadWrite | QIODevice::ExistingOnly);
     if (!ok) {
         Prompts().MessageBox(uilang::Text("The file %1 could not be opened for writing; "
                                           "nothing was saved.")
+                                 .arg(m_path),
+                             QStringLiteral("Marevo"), // notr
+                             platform::MB_OK | platform::MB_ICONEXCLAMATION);
+    } else if (rw.size() < SampleOffset(m_pingCount) - m_headerLength) {
+        // Another file under the name (overwriting it was chosen) that ends before the pings
+        // read here: trailers past its end would leave a gap of zeros in a longer file.
+        ok = false;
+        rw.close();
+        Prompts().MessageBox(uilang::Text("The file %1 is shorter than the pings read from it "
+                                          "(it was changed on disk); nothing was written.")
                                  .arg(m_path),
                              QStringLiteral("Marevo"), // notr
                              platform::MB_OK | platform::MB_ICONEXCLAMATION);
@@ -728,6 +761,8 @@ bool CSonarLab::WriteTrailers(const std::function<bool(int, uint8_t*)>& trailer,
             if (ok) written(i);
         }
         if (ok) ok = rw.flush();
+        // What is on disk now is the lab's own writing, whole or in part.
+        m_diskStamp = platform::DiskStamp::OfOpenFile(rw.handle(), m_path);
         rw.close();
         if (!ok)
             Prompts().MessageBox(uilang::Text("Writing into the file %1 failed; the depths "
@@ -751,6 +786,8 @@ bool CSonarLab::Save() {
         m_edited = 0;
         return true;
     }
+    // Before the backup question: a declined write makes no backup copy either.
+    if (!MayWriteInPlace()) return false;
     if (m_noUpdatedDepth) {
         const int answer = Prompts().MessageBox(
             uilang::Text("Saving will add data to the original file.\r\nThis change cannot be "
@@ -796,6 +833,7 @@ bool CSonarLab::RemoveUpdatedDepth() {
             platform::MB_YESNO | platform::MB_ICONEXCLAMATION) !=
         platform::IDYES)
         return false;
+    if (!MayWriteInPlace()) return false;
     // Only the pings that carry a saved depth end with one; the others end with their echo.
     const bool ok = WriteTrailers(
         [this](int i, uint8_t* bytes) {

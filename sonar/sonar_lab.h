@@ -10,6 +10,7 @@
 #include "app/records.h"
 #include "acquire/son_format.h"
 
+#include "platform/disk_stamp.h"
 #include "platform/types.h"
 
 #include <QFile>
@@ -154,13 +155,15 @@ public:
 
     // ---- Writing into channel files ----
     //! Writes the current depth of every ping whose depth the file gives otherwise (see
-    //! DepthUnsaved) as the corrected-depth trailer of its sample block, and no other byte. While
-    //! the file holds no saved depths it first offers a backup copy (Yes, No, Cancel). With
+    //! DepthUnsaved) as the corrected-depth trailer of its sample block, and no other byte. A
+    //! file changed on disk since it was read here is asked about first (MayWriteInPlace); while
+    //! the file holds no saved depths it then offers a backup copy (Yes, No, Cancel). With
     //! nothing to write it asks nothing, writes nothing and returns true. False, the edits kept,
-    //! when it was cancelled or nothing was written (with a message).
+    //! when it was declined or cancelled or nothing was written (with a message).
     bool Save();
-    //! After a question, zeroes the trailer of every ping that carries a saved depth (no other
-    //! byte) and makes every current depth the recorded one. False when the answer was not Yes
+    //! After a question (and, for a file changed on disk since it was read here, a second one:
+    //! MayWriteInPlace), zeroes the trailer of every ping that carries a saved depth (no other
+    //! byte) and makes every current depth the recorded one. False when an answer was not Yes
     //! (nothing changes) or nothing was written (with a message).
     bool RemoveUpdatedDepth();
     //! Whether ping i's current depth is other than the depth its record gives when read: its
@@ -193,6 +196,9 @@ public:
     const CColorScale* m_palette = nullptr;
     QFile m_file;
     QString m_path;
+    //! m_path as the lab read it (OpenSonarFile) or last wrote into it; a file that differs from
+    //! it was changed by someone else since.
+    platform::DiskStamp m_diskStamp;
     CKvrDataArray m_pings;
     int m_frequencyKHz = 0;
     int m_pingCount = 0;
@@ -259,6 +265,10 @@ private:
     //! Writes `trailer(i, bytes)` over the last 12 bytes of the samples of every ping for which
     //! it returns true (and of no other) through a read-write handle, calling `written(i)` after
     //! each; reports and returns false when the file cannot be opened or written.
+    //! Whether the in-place writes may go into m_path: yes when it is still the file read or last
+    //! written here; a file changed since is asked about (platform::ConfirmWriteBack, No writes
+    //! nothing); one gone since is named and not made again (nothing written).
+    bool MayWriteInPlace();
     bool WriteTrailers(const std::function<bool(int, uint8_t*)>& trailer,
                        const std::function<void(int)>& written);
     platform::Prompts& Prompts();

@@ -1,6 +1,7 @@
 #include "sonar/sonar_lab_doc.h"
 
 #include "platform/archive.h"
+#include "platform/disk_stamp.h"
 #include "platform/prompts.h"
 #include "platform/safe_file_writer.h"
 #include "platform/same_file.h"
@@ -130,6 +131,9 @@ bool CKelvorPCSonarLabDoc::SaveCopyAs(const QString& path) {
             return fail(uilang::Text("cannot write the file"));
         saved.push_back(i);
     }
+    // The rename keeps the file's identity and time: the stamp of the copy the window goes on
+    // with.
+    const platform::DiskStamp copyStamp = platform::DiskStamp::OfOpenFile(out.Fd(), path);
     if (!out.Commit()) return fail(out.ErrorString());
 
     // The window goes on with the copy, which holds the depth line now.
@@ -139,6 +143,7 @@ bool CKelvorPCSonarLabDoc::SaveCopyAs(const QString& path) {
     if (!lab.m_file.open(QIODevice::ReadOnly))
         return fail(uilang::Text("the copy could not be opened again"));
     lab.m_path = path;
+    lab.m_diskStamp = copyStamp;
     for (int i : saved) lab.MarkSaved(i);
     lab.m_noUpdatedDepth = lab.CarriesSavedDepths() ? 0 : 1;
     lab.m_edited = 0;

@@ -878,12 +878,22 @@ erfordert die Schrägentfernungskorrektur.</translation>
         <translation>Einstellungen</translation>
     </message>
     <message>
-        <location filename="../../sonar/sonar_lab.cpp" line="+716"/>
+        <location filename="../../sonar/sonar_lab.cpp" line="+717"/>
+        <source>The file %1 is no longer there (moved or deleted since it was read here); nothing was written.</source>
+        <translation>Die Datei %1 ist nicht mehr vorhanden (verschoben oder gelöscht, seit sie hier gelesen wurde); es wurde nichts geschrieben.</translation>
+    </message>
+    <message>
+        <location line="+22"/>
         <source>The file %1 could not be opened for writing; nothing was saved.</source>
         <translation>Die Datei %1 konnte nicht zum Schreiben geöffnet werden; es wurde nichts gespeichert.</translation>
     </message>
     <message>
-        <location line="+17"/>
+        <location line="+10"/>
+        <source>The file %1 is shorter than the pings read from it (it was changed on disk); nothing was written.</source>
+        <translation>Die Datei %1 ist kürzer als die aus ihr gelesenen Pings (sie wurde auf dem Datenträger geändert); es wurde nichts geschrieben.</translation>
+    </message>
+    <message>
+        <location line="+19"/>
         <source>Writing into the file %1 failed; the depths may be saved only in part.</source>
         <translation>Das Schreiben in die Datei %1 ist fehlgeschlagen; die Tiefen sind womöglich nur teilweise gespeichert.</translation>
     </message>
@@ -893,7 +903,7 @@ erfordert die Schrägentfernungskorrektur.</translation>
         <translation>Die Datei %1 konnte nicht wieder geöffnet werden.</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+17"/>
         <source>Saving will add data to the original file.<byte value="xd"/>
 This change cannot be fully undone.<byte value="xd"/>
 Do you want to create a backup copy?</source>
@@ -924,7 +934,7 @@ An ihre Stelle treten die aufgezeichneten Tiefen, auch in diesem Fenster. Rückg
         <translation>Korrigierte Tiefe aus der Datei entfernen</translation>
     </message>
     <message>
-        <location line="+34"/>
+        <location line="+35"/>
         <source>The FV channels (2&amp;3) do not exist, cannot generate PV.</source>
         <translation>Die FV-Kanäle (2&amp;3) fehlen; PV kann nicht erzeugt werden.</translation>
     </message>
@@ -970,7 +980,7 @@ An ihre Stelle treten die aufgezeichneten Tiefen, auch in diesem Fenster. Rückg
         <translation>Der PV-Kanal %1 enthält nur %2 der %3 Pings der FV-Kanäle: %4.</translation>
     </message>
     <message>
-        <location filename="../../sonar/sonar_lab_doc.cpp" line="+59"/>
+        <location filename="../../sonar/sonar_lab_doc.cpp" line="+60"/>
         <source>%1
 cannot be opened as a sonar log: it is missing, cannot be read, or holds fewer than five pings.</source>
         <translation>%1
@@ -995,7 +1005,7 @@ kann nicht als Sonaraufzeichnung geöffnet werden: Die Datei fehlt, ist nicht le
         <translation>die Kanaldatei endet mitten in einem Ping</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+18"/>
         <source>the copy could not be opened again</source>
         <translation>die Kopie konnte nicht wieder geöffnet werden</translation>
     </message>
@@ -1394,7 +1404,7 @@ Größte Tiefe:<byte value="xd"/>
         <translation>Keine Sonaraufzeichnung des FV-Dateiindexes %1 liegt im Bereich der Kartenmitte.</translation>
     </message>
     <message>
-        <location filename="../../sonar/sonar_lab_doc.cpp" line="-69"/>
+        <location filename="../../sonar/sonar_lab_doc.cpp" line="-72"/>
         <source>%1
 ends within a ping (cut short or damaged): the %2 pings before it are shown.</source>
         <translation>%1

@@ -124,14 +124,15 @@ TEST_F(SonarLabDocTest, ASaveThatFailsReturnsFalseAndTheDocumentStaysModified) {
     Open(doc, lab, path);
     lab.RefineDepthBySearch(true);
     doc.SetModifiedFlag(true);
-    // The recording's folder is gone: the file cannot be opened for writing.
+    // The recording's folder is gone: the file is not there to be written (and is not made
+    // again), which is said before the backup question.
     ASSERT_TRUE(QDir().rename(dir.filePath(QStringLiteral("R1")), dir.filePath(QStringLiteral("R1x"))));
-    prompts.QueueAnswer(platform::IDNO); // no backup copy
     EXPECT_FALSE(doc.OnSaveDocument(path));
     EXPECT_TRUE(doc.IsModified());
     EXPECT_EQ(lab.m_edited, 1);
-    ASSERT_GE(prompts.Messages().size(), 2u);
-    EXPECT_TRUE(prompts.Messages()[1].text.contains(path));
+    ASSERT_EQ(prompts.Messages().size(), 1u);
+    EXPECT_TRUE(prompts.Messages()[0].text.contains(path));
+    prompts.QueueAnswer(platform::IDNO); // no backup copy
 
     // Back in place, the same save succeeds and clears both flags.
     ASSERT_TRUE(QDir().rename(dir.filePath(QStringLiteral("R1x")), dir.filePath(QStringLiteral("R1"))));

@@ -5,6 +5,7 @@
 
 #include "app/chart_data_file.h"
 #include "platform/archive.h"
+#include "platform/disk_stamp.h"
 #include "platform/clock.h"
 #include "platform/file_handle.h"
 #include "platform/profile.h"
@@ -22,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 
@@ -205,10 +207,14 @@ TEST_F(SonarLabWriteTest, RefusedReadWriteOpenKeepsTheEdits) {
     // The path now names a folder: no read-write open, not even for the superuser.
     ASSERT_TRUE(QFile::rename(Path(QStringLiteral("B001.SON")), Path(QStringLiteral("kept.SON"))));
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("B001.SON")));
-    prompts.QueueAnswer(platform::IDNO);
+    // Something else under the name is a change on disk; overwriting it is chosen here, so that
+    // the open itself fails.
+    prompts.QueueAnswer(platform::IDYES); // overwrite the changed file
+    prompts.QueueAnswer(platform::IDNO);  // no backup copy
     EXPECT_FALSE(lab->Save());
     EXPECT_EQ(lab->m_edited, 1);
     prompts.QueueAnswer(platform::IDYES);
+    prompts.QueueAnswer(platform::IDYES); // overwrite the changed file
     EXPECT_FALSE(lab->RemoveUpdatedDepth());
     EXPECT_EQ(lab->m_edited, 1);
     bool reported = false;
@@ -220,6 +226,168 @@ TEST_F(SonarLabWriteTest, RefusedReadWriteOpenKeepsTheEdits) {
 
 // A channel of seven pings: 0, 3 and 6 recorded without depth (-10000 dm), 1 with a saved depth
 // of 3.5 m, the others with their recorded depth only.
+//! The lab's two writes into its channel file.
+enum class Step { Save, Remove };
+
+// A channel file another program (or another running copy) changed since the lab read it is
+// asked about before any in-place write: No leaves the other file byte for byte and keeps the
+// window's edits; Yes writes. Rewritten in place and replaced under the same name alike.
+TEST_F(SonarLabWriteTest, AChannelChangedSinceItWasReadIsAskedAboutBeforeItIsWritten) {
+    std::vector<SonPing> pings = Pings(6);
+    for (int i = 0; i < 6; ++i) synthetic::PutTrailer(pings[size_t(i)].samples, 3.5f + i);
+    const Bytes saved = synthetic::SonFile(synthetic::kSon67, pings);
+    std::vector<SonPing> others;
+    for (int i = 0; i < 8; ++i) others.push_back(Ping(i, 60, 50 * i, 40));
+    const Bytes other = synthetic::SonFile(synthetic::kSon67, others);
+    const QString path = Path(QStringLiteral("B001.SON"));
+    enum class Change { Rewritten, Replaced };
+    for (const Change change : {Change::Rewritten, Change::Replaced})
+        for (const Step write : {Step::Save, Step::Remove})
+            for (const int answer : {platform::IDNO, platform::IDYES}) {
+                SCOPED_TRACE(testing::Message() << "change " << int(change) << " write "
+                                                << int(write) << " answer " << answer);
+                Write(QStringLiteral("B001.SON"), saved);
+                auto lab = Open(QStringLiteral("B001.SON"));
+                lab->m_pings[1].aux1 = 8.0;
+                lab->m_edited = 1;
+                if (change == Change::Rewritten) {
+                    Write(QStringLiteral("B001.SON"), other);
+                } else {
+                    Write(QStringLiteral("other.SON"), other);
+                    ASSERT_EQ(std::rename(QFile::encodeName(Path(QStringLiteral("other.SON"))),
+                                          QFile::encodeName(path)),
+                              0);
+                }
+                const size_t before = prompts.Messages().size();
+                if (write == Step::Remove) prompts.QueueAnswer(platform::IDYES); // its own question
+                prompts.QueueAnswer(answer);
+                const bool done = write == Step::Save ? lab->Save() : lab->RemoveUpdatedDepth();
+                EXPECT_EQ(done, answer == platform::IDYES);
+                ASSERT_EQ(prompts.Messages().size(), before + (write == Step::Remove ? 2 : 1));
+                const auto& asked = prompts.Messages().back();
+                EXPECT_EQ(asked.text, platform::ChangedOnDiskQuestion(path));
+                EXPECT_EQ(asked.type, platform::kChangedOnDiskQuestionType);
+                if (answer == platform::IDNO) {
+                    EXPECT_EQ(Read(QStringLiteral("B001.SON")), other);
+                    EXPECT_DOUBLE_EQ(lab->m_pings[1].aux1, 8.0);
+                    EXPECT_DOUBLE_EQ(lab->m_pings[2].aux1, 5.5);
+                    EXPECT_EQ(lab->m_edited, 1);
+                    EXPECT_EQ(lab->m_noUpdatedDepth, 0);
+                    EXPECT_TRUE(lab->HasUnsavedDepths());
+                    continue;
+                }
+                EXPECT_NE(Read(QStringLiteral("B001.SON")), other);
+                EXPECT_EQ(Read(QStringLiteral("B001.SON")).size(), other.size());
+                // What the lab wrote itself is no change: the next write asks nothing more.
+                lab->m_pings[3].aux1 = 9.0;
+                if (lab->m_noUpdatedDepth) prompts.QueueAnswer(platform::IDNO); // no backup
+                const size_t answered = prompts.Messages().size();
+                EXPECT_TRUE(lab->Save());
+                for (size_t k = answered; k < prompts.Messages().size(); ++k)
+                    EXPECT_NE(prompts.Messages()[k].text, platform::ChangedOnDiskQuestion(path));
+            }
+    EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("*.SON")}, QDir::Files),
+              QStringList({QStringLiteral("B001.SON")}));
+}
+
+// Overwriting a changed file that is now shorter than the pings the lab read would put trailers
+// past its end (a gap of zeros, a longer file): nothing is written then, even after Yes, and the
+// file is named.
+TEST_F(SonarLabWriteTest, AChangedChannelShorterThanItsPingsIsNotWrittenPastItsEnd) {
+    std::vector<SonPing> pings = Pings(8);
+    synthetic::PutTrailer(pings[7].samples, 3.0f);
+    Write(QStringLiteral("B001.SON"), synthetic::SonFile(synthetic::kSon67, pings));
+    for (const Step write : {Step::Save, Step::Remove}) {
+        SCOPED_TRACE(int(write));
+        auto lab = Open(QStringLiteral("B001.SON"));
+        lab->m_pings[7].aux1 = 6.0;
+        lab->m_edited = 1;
+        const Bytes shorter = synthetic::SonFile(synthetic::kSon67, Pings(6));
+        Write(QStringLiteral("B001.SON"), shorter);
+        const size_t before = prompts.Messages().size();
+        if (write == Step::Remove) prompts.QueueAnswer(platform::IDYES); // its own question
+        prompts.QueueAnswer(platform::IDYES); // overwrite the changed file
+        EXPECT_FALSE(write == Step::Save ? lab->Save() : lab->RemoveUpdatedDepth());
+        EXPECT_EQ(Read(QStringLiteral("B001.SON")), shorter);
+        ASSERT_EQ(prompts.Messages().size(), before + (write == Step::Remove ? 3 : 2));
+        EXPECT_TRUE(prompts.Messages().back().text.contains(Path(QStringLiteral("B001.SON"))));
+        EXPECT_TRUE(prompts.Messages().back().text.contains(QStringLiteral("nothing was written")));
+        EXPECT_DOUBLE_EQ(lab->m_pings[7].aux1, 6.0);
+        EXPECT_EQ(lab->m_edited, 1);
+        EXPECT_EQ(lab->m_noUpdatedDepth, 0);
+        Write(QStringLiteral("B001.SON"), synthetic::SonFile(synthetic::kSon67, pings));
+    }
+}
+
+// An unchanged file, and one the lab itself wrote last (a save, a removal), is written without
+// the question; a file changed on disk is asked about before the backup question, and No makes
+// no backup copy either.
+TEST_F(SonarLabWriteTest, OnlyAChangeByAnotherProgramIsAskedAbout) {
+    std::vector<SonPing> pings = Pings(6);
+    const Bytes original = synthetic::SonFile(synthetic::kSon67, pings);
+    Write(QStringLiteral("B001.SON"), original);
+    auto lab = Open(QStringLiteral("B001.SON"));
+    lab->m_pings[0].aux1 = 7.0;
+    prompts.QueueAnswer(platform::IDNO); // no backup copy
+    ASSERT_TRUE(lab->Save());
+    lab->m_pings[1].aux1 = 7.5;
+    ASSERT_TRUE(lab->Save());
+    prompts.QueueAnswer(platform::IDYES);
+    ASSERT_TRUE(lab->RemoveUpdatedDepth());
+    lab->m_pings[2].aux1 = 6.0;
+    prompts.QueueAnswer(platform::IDNO);
+    ASSERT_TRUE(lab->Save());
+    QStringList captions;
+    for (const auto& m : prompts.Messages()) captions << m.caption;
+    EXPECT_EQ(captions, QStringList({QStringLiteral("Copy File?"),
+                                     QStringLiteral("Remove Updated Depth From File"),
+                                     QStringLiteral("Copy File?")}));
+
+    // Back to a file without saved depths, changed behind the lab: the first question is the
+    // changed file's.
+    prompts.QueueAnswer(platform::IDYES);
+    ASSERT_TRUE(lab->RemoveUpdatedDepth());
+    ASSERT_EQ(lab->m_noUpdatedDepth, 1);
+    const Bytes other = synthetic::SonFile(synthetic::kSon67, Pings(7));
+    Write(QStringLiteral("B001.SON"), other);
+    lab->m_pings[4].aux1 = 2.0;
+    const size_t before = prompts.Messages().size();
+    prompts.QueueAnswer(platform::IDNO);
+    EXPECT_FALSE(lab->Save());
+    ASSERT_EQ(prompts.Messages().size(), before + 1);
+    EXPECT_EQ(prompts.Messages().back().type, platform::kChangedOnDiskQuestionType);
+    EXPECT_EQ(Read(QStringLiteral("B001.SON")), other);
+    EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("*.SON")}, QDir::Files),
+              QStringList({QStringLiteral("B001.SON")}));
+    EXPECT_EQ(lab->m_noUpdatedDepth, 1);
+}
+
+// A channel file gone since the lab read it (moved or deleted) is not made again with nothing
+// but the trailers in it: Save and Remove name it and write nothing, the edits kept.
+TEST_F(SonarLabWriteTest, AChannelGoneSinceItWasReadIsNotMadeAgain) {
+    std::vector<SonPing> pings = Pings(6);
+    synthetic::PutTrailer(pings[2].samples, 4.0f);
+    Write(QStringLiteral("B001.SON"), synthetic::SonFile(synthetic::kSon67, pings));
+    auto lab = Open(QStringLiteral("B001.SON"));
+    lab->m_pings[0].aux1 = 7.0;
+    lab->m_edited = 1;
+    ASSERT_TRUE(QFile::remove(Path(QStringLiteral("B001.SON"))));
+    EXPECT_FALSE(lab->Save());
+    prompts.QueueAnswer(platform::IDYES); // Remove's own question
+    EXPECT_FALSE(lab->RemoveUpdatedDepth());
+    EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("B001.SON"))));
+    ASSERT_EQ(prompts.Messages().size(), 3u);
+    for (size_t k : {size_t(0), size_t(2)}) {
+        EXPECT_TRUE(prompts.Messages()[k].text.contains(Path(QStringLiteral("B001.SON"))));
+        EXPECT_TRUE(prompts.Messages()[k].text.contains(QStringLiteral("nothing was written")));
+        EXPECT_EQ(prompts.Messages()[k].type & 0xF, unsigned(platform::MB_OK));
+    }
+    EXPECT_DOUBLE_EQ(lab->m_pings[0].aux1, 7.0);
+    EXPECT_EQ(lab->m_edited, 1);
+    EXPECT_TRUE(lab->HasUnsavedDepths());
+    EXPECT_EQ(lab->m_noUpdatedDepth, 0);
+}
+
 class SavedDepthsTest : public SonarLabWriteTest {
 protected:
     std::vector<SonPing> pings = [] {

@@ -3,6 +3,9 @@
 // closing, and a window whose file did not open.
 #include "sonar_lab_view_fixture.h"
 
+#include "platform/disk_stamp.h"
+
+#include <algorithm>
 #include <set>
 #include <string>
 
@@ -306,6 +309,85 @@ TEST_F(SonarLabCommandsTest, RemoveAnsweredNoAddsNoUndoStep) {
     EXPECT_TRUE(w.view->CanClose());
     EXPECT_EQ(w.services->m_prompts.Messages().size(), shown);
     EXPECT_EQ(ReadAll(path), original);
+}
+
+// Every in-place write of the window (Save, File > Save, the close question's Yes, Remove
+// Updated Depth From File) first checks that the channel file is still the one the lab read or
+// last wrote; a file changed from outside is asked about, No keeping it byte for byte and the
+// window modified. The window's own saves, and a copy it goes on with after Save As, are no
+// change.
+TEST_F(SonarLabCommandsTest, AChannelChangedFromOutsideIsAskedAboutBeforeEveryWriteIntoIt) {
+    std::vector<synthetic::SonPing> pings = Pings(30);
+    synthetic::PutTrailer(pings[5].samples, 4.0f);
+    const QString path = WriteChannel("R1/B001.SON", pings);
+    Window w = Open(path);
+    auto& prompts = w.services->m_prompts;
+    const auto changedQuestions = [&prompts](const QString& file) {
+        return std::count_if(prompts.Messages().begin(), prompts.Messages().end(),
+                             [&file](const platform::ScriptedPrompts::Shown& m) {
+                                 return m.text == platform::ChangedOnDiskQuestion(file) &&
+                                        m.type == platform::kChangedOnDiskQuestionType;
+                             });
+    };
+    w.view->OnCommand(741); // Refine All
+    w.view->OnCommand(731);
+    w.view->m_lab.m_pings[3].aux1 += 1.0;
+    w.view->OnCommand(57603);
+    EXPECT_TRUE(prompts.Messages().empty());
+    EXPECT_FALSE(w.view->QueryCommand(731).enabled);
+
+    // Another channel copied over it.
+    std::vector<synthetic::SonPing> others = Pings(33, 200000);
+    const QByteArray other = ReadAll(WriteChannel("R1/B001.SON", others));
+    w.view->m_lab.m_pings[4].aux1 += 1.0;
+    for (int id : {731, 57603}) {
+        prompts.QueueAnswer(platform::IDNO);
+        w.view->OnCommand(id);
+        EXPECT_EQ(ReadAll(path), other) << id;
+        EXPECT_TRUE(w.view->QueryCommand(731).enabled) << id;
+        EXPECT_TRUE(w.doc->IsModified()) << id;
+    }
+    EXPECT_EQ(changedQuestions(path), 2);
+    prompts.QueueAnswer(platform::IDYES); // "Save the changes?"
+    prompts.QueueAnswer(platform::IDNO);
+    EXPECT_FALSE(w.view->CanClose());
+    EXPECT_EQ(changedQuestions(path), 3);
+    const int steps = w.doc->UndoCount();
+    const std::vector<double> edited = Depths(w.view->m_lab);
+    prompts.QueueAnswer(platform::IDYES); // remove the saved depths?
+    prompts.QueueAnswer(platform::IDNO);
+    w.view->OnCommand(33006);
+    EXPECT_EQ(changedQuestions(path), 4);
+    EXPECT_EQ(w.doc->UndoCount(), steps);
+    EXPECT_EQ(Depths(w.view->m_lab), edited);
+    EXPECT_EQ(ReadAll(path), other);
+
+    // Yes writes the trailers into it, and the window's own write is no change afterwards.
+    prompts.QueueAnswer(platform::IDYES);
+    w.view->OnCommand(731);
+    EXPECT_EQ(changedQuestions(path), 5);
+    EXPECT_NE(ReadAll(path), other);
+    EXPECT_EQ(ReadAll(path).size(), other.size());
+    EXPECT_FALSE(w.doc->IsModified());
+    const size_t shown = prompts.Messages().size();
+    w.view->m_lab.m_pings[6].aux1 += 1.0;
+    w.view->OnCommand(731);
+    EXPECT_EQ(prompts.Messages().size(), shown);
+
+    // Save As goes on with the copy: a change made to the copy from outside is asked about.
+    const QString copy = QFileInfo(path).path() + "/copy.SON";
+    w.view->m_lab.m_pings[7].aux1 += 1.0;
+    prompts.QueuePath(copy);
+    w.view->OnCommand(57604);
+    ASSERT_EQ(w.view->m_lab.m_path, copy);
+    EXPECT_EQ(prompts.Messages().size(), shown);
+    const QByteArray otherCopy = ReadAll(WriteChannel("R1/copy.SON", Pings(31)));
+    w.view->m_lab.m_pings[8].aux1 += 1.0;
+    prompts.QueueAnswer(platform::IDNO);
+    w.view->OnCommand(731);
+    EXPECT_EQ(changedQuestions(copy), 1);
+    EXPECT_EQ(ReadAll(copy), otherCopy);
+    EXPECT_TRUE(w.view->QueryCommand(731).enabled);
 }
 
 TEST_F(SonarLabCommandsTest, AFileThatDoesNotOpenLeavesAWhiteWindowWhoseDataCommandsDoNothing) {
