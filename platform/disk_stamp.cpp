@@ -11,23 +11,23 @@
 namespace platform {
 
 DiskStamp DiskStamp::Of(const QString& path) {
-    DiskStamp s;
-    s.m_path = path;
-    s.m_taken = true;
     struct stat st {};
-    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &st) != 0) return s;
-    s.m_exists = true;
-    s.m_size = st.st_size;
-    s.m_seconds = st.st_mtim.tv_sec;
-    s.m_nanoseconds = st.st_mtim.tv_nsec;
-    s.m_device = st.st_dev;
-    s.m_inode = st.st_ino;
-    return s;
+    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &st) != 0) {
+        DiskStamp s;
+        s.m_path = path;
+        s.m_taken = true;
+        return s;
+    }
+    return OfStat(path, st);
 }
 
 DiskStamp DiskStamp::OfOpenFile(int fd, const QString& path) {
     struct stat st {};
     if (fd < 0 || ::fstat(fd, &st) != 0) return Of(path);
+    return OfStat(path, st);
+}
+
+DiskStamp DiskStamp::OfStat(const QString& path, const struct ::stat& st) {
     DiskStamp s;
     s.m_path = path;
     s.m_taken = true;

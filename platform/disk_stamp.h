@@ -10,6 +10,8 @@
 
 #include <cstdint>
 
+struct stat;
+
 namespace platform {
 
 class Prompts;
@@ -37,6 +39,9 @@ public:
     bool operator!=(const DiskStamp& o) const { return !(*this == o); }
 
 private:
+    //! The existing file `path` as `st` describes it.
+    static DiskStamp OfStat(const QString& path, const struct ::stat& st);
+
     QString m_path;
     bool m_taken = false;
     bool m_exists = false;
@@ -50,14 +55,14 @@ private:
 //! The question before a file that changed on disk since `stamp` was taken is written over.
 QString ChangedOnDiskQuestion(const QString& path);
 
-//! Whether a write of `path` may go ahead: yes when `path` is not the stamped file (another
-//! name, for which the chooser asked), when the file is unchanged since the stamp, or when it is
-//! gone (nothing to lose); otherwise the user is asked (Yes overwrites; No keeps the other
-//! version and nothing is written).
 //! The buttons of the changed-on-disk question: Yes overwrites, No (the default, so that Enter
 //! keeps the other version) writes nothing.
 inline constexpr unsigned kChangedOnDiskQuestionType = MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2;
 
+//! Whether a write of `path` may go ahead: yes when `path` is not the stamped file (another
+//! name, for which the chooser asked), when the file is unchanged since the stamp, or when it is
+//! gone (nothing to lose); otherwise the user is asked (Yes overwrites; No keeps the other
+//! version and nothing is written).
 bool ConfirmWriteBack(Prompts& prompts, const DiskStamp& stamp, const QString& path);
 
 } // namespace platform
