@@ -476,7 +476,8 @@ TEST_F(LayerCommandsTest, ALaunchFileThatCannotBeWrittenOpensNothing) {
     EXPECT_TRUE(m_services->m_opened.empty());
     EXPECT_EQ(MessageTexts().size(), 1u);
     EXPECT_TRUE(QFileInfo(path + QStringLiteral("/kept")).isDir());
-    EXPECT_TRUE(QDir(CacheFolder()).entryList({QStringLiteral("launch.kml.tmp*")}).isEmpty());
+    // No temporary file of the failed write is left beside it.
+    EXPECT_EQ(QDir(CacheFolder()).entryList(QDir::Files | QDir::Hidden), QStringList{});
 }
 
 // --- Flankview ------------------------------------------------------------------------------
