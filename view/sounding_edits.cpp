@@ -343,11 +343,6 @@ void MoveDepths(CBvDataArray& r, double f) {
         if (d.depth != -1.0f) d.depth = static_cast<float>(d.depth + f);
 }
 
-FeetStep FeetStepToMetres(double feet) {
-    const int metres = coords::RoundHalfAway(feet * 0.3048);
-    return {metres, coords::RoundHalfAway(metres / 0.3048)};
-}
-
 void ShiftGridDepths(CMapGrid& grid, double f) {
     const int n = grid.Size();
     mapcmd::ApplyTideChange(grid, ActiveWindow{0, n, 0, n}, platform::ToHundredths(f));

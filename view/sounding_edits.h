@@ -96,12 +96,6 @@ constexpr double kHalfMeridianMetres = 20011992.0;
 void MovePositions(CBvDataArray& r, double northM, double eastM, double originLat);
 //! Adds `f` metres to every depth; records without a depth (-1) stay without one.
 void MoveDepths(CBvDataArray& r, double f);
-//! A distance step typed in feet: whole metres, and the feet the dialog shows again.
-struct FeetStep {
-    int metres = 0;
-    int feet = 0;
-};
-FeetStep FeetStepToMetres(double feet);
 //! Changes every non-empty cell of the grid by f metres in whole centimetres (truncated
 //! hundredths); a result below 0 becomes 0.
 void ShiftGridDepths(CMapGrid& grid, double f);

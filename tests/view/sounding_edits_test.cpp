@@ -272,10 +272,6 @@ TEST(SoundingEdits, MovesShiftPositionsAndDepthsButNotMissingDepths) {
     EXPECT_EQ(r[0].depth, 6.5f);
     EXPECT_EQ(r[1].depth, -1.0f);
 
-    const edits::FeetStep step = edits::FeetStepToMetres(10.0);
-    EXPECT_EQ(step.metres, 3);
-    EXPECT_EQ(step.feet, 10);
-
     CMapGrid g(4);
     g.Fill(MAPGRID_EMPTY);
     g[1][1] = 200;
