@@ -14,7 +14,7 @@ namespace {
 constexpr double kZoomStep = 1.25;
 constexpr int kPauseRise = 10; // px upwards before a pan pauses the scrolling
 constexpr int kMarkReach = 16; // px around a mark that a double click finds it
-constexpr double kNoPosition = 1000.0;
+constexpr double kNoRefPosition = 1000.0;
 // Degrees: the nearest waypoint this near a mark is its waypoint (the manager's texts keep
 // positions to a ten-thousandth of a minute, the store file to 1e-6 degrees).
 constexpr double kSamePlace = 1e-5;
@@ -147,7 +147,7 @@ bool CRawSideScan::MarkWaypointAt(int x, int y) {
         if (record < 0) return false;
         r = ReadRecord(record);
     }
-    if (r.lat == kNoPosition) return false;
+    if (r.lat == kNoRefPosition) return false;
     const double slant = col * m_scale + m_offset;
     const double ground = GroundDistance(slant, r.depth, m_wptSlantCorr == 1);
     const double bearing = (slant > 0 ? r.heading + 90.0 : r.heading - 90.0) * kRadPerDeg;
@@ -236,8 +236,8 @@ bool CRawSideScan::EditMarkAt(int x, int y, WaypointManagerHost& host) {
     store.m_picked = store.m_positions[index];
     for (CKvrData& ref : store.m_distanceRefs) {
         ref = CKvrData();
-        ref.lat = kNoPosition;
-        ref.depth = kNoPosition;
+        ref.lat = kNoRefPosition;
+        ref.depth = kNoRefPosition;
     }
     store.m_gotoRequest = 0;
     store.m_metricDistance = m_metric ? 1 : 0;
