@@ -969,25 +969,25 @@ bool GridTypesTogether(SumsWidth width, const BottomTypeInputs& in, const CMapGr
             every[t] = every[t] && has;
             if (has) tallies[t].Add(p.values[t]);
         }
-    // The slots of the values summed: the types carried, in order.
-    int typeOf[2] = {0, 0}, slots = 0;
+    // The slotCount of the values summed: the types carried, in order.
+    int typeOf[2] = {0, 0}, slotCount = 0;
     for (int t = 0; t < 2; ++t)
         if (some[t]) {
             if (!every[t]) return false; // the types' points differ
-            typeOf[slots++] = t;
+            typeOf[slotCount++] = t;
         }
     ValueRange ranges[2];
-    for (int s = 0; s < slots; ++s) ranges[s] = tallies[typeOf[s]].Get();
+    for (int s = 0; s < slotCount; ++s) ranges[s] = tallies[typeOf[s]].Get();
     ReachRows& reach = scratch.reach;
     reach.Build(weights);
-    for (int s = 0; s < slots; ++s)
+    for (int s = 0; s < slotCount; ++s)
         if (!ranges[s].finite) return false;
     if (!reach.nonNegative || taken.size() > reach.exactTerms) return false;
 
     scratch.sumsCount = 0;
     valid[0] = some[0] ? 1 : 0;
     valid[1] = some[1] ? 1 : 0;
-    if (slots == 0) return true; // as each type's gridding: nothing changed
+    if (slotCount == 0) return true; // as each type's gridding: nothing changed
     // The values as summed: slot 0 first.
     if (typeOf[0] == 1)
         for (TypedPoint& p : taken) p.values[0] = p.values[1];
@@ -1004,7 +1004,7 @@ bool GridTypesTogether(SumsWidth width, const BottomTypeInputs& in, const CMapGr
     // The second slot's block values wait here while `work` holds the first slot's blocks.
     std::vector<int32_t>& laterBlocks = scratch.blockValues;
     const std::size_t blockTotal =
-        slots == 2 ? static_cast<std::size_t>(rowCount) * static_cast<std::size_t>(blockCount) : 0;
+        slotCount == 2 ? static_cast<std::size_t>(rowCount) * static_cast<std::size_t>(blockCount) : 0;
     EmptyWithHugeRoom(laterBlocks, blockTotal);
     laterBlocks.resize(blockTotal);
     std::vector<int32_t>& columnValues = scratch.columnValues;
@@ -1095,7 +1095,7 @@ bool GridTypesTogether(SumsWidth width, const BottomTypeInputs& in, const CMapGr
                        y0, reach.window24.data(), reach.nearMasks.data(), blockCount, weightSums,
                        valueSums[0], valueSums[1], rowNear.data());
             };
-            const auto rowOf = [&](auto one, auto two) { slots == 2 ? row(two) : row(one); };
+            const auto rowOf = [&](auto one, auto two) { slotCount == 2 ? row(two) : row(one); };
 #if defined(BOTTOM_TYPE_HAS_WIDE)
             if (widerSums)
                 rowOf(wider::AddRowInWindowsTyped<1>, wider::AddRowInWindowsTyped<2>);
@@ -1121,14 +1121,14 @@ bool GridTypesTogether(SumsWidth width, const BottomTypeInputs& in, const CMapGr
                 const int64_t sw = static_cast<int64_t>(weightSums[k]);
                 if (nearRun != 0 && sw != 0) {
                     const double weightSum = static_cast<double>(sw);
-                    for (int s = 0; s < slots; ++s) {
+                    for (int s = 0; s < slotCount; ++s) {
                         if (bounds[s].Settled(valueSums[s][k], weightSum))
                             values[s] = BlockValue(valueSums[s][k], weightSum);
                         else if (BlockHasDepth(depth, i, c0 + 3 * k))
                             unsettled[s].push_back({ri, k, weightSum});
                     }
                 }
-                for (int s = 0; s < slots; ++s) rows[s][k] = values[s];
+                for (int s = 0; s < slotCount; ++s) rows[s][k] = values[s];
             }
             // The first slot's blocks go into `work` at once.
             SpreadBlockRow(rows[0], blockCount, c0, columnValues);
@@ -1165,7 +1165,7 @@ bool GridTypesTogether(SumsWidth width, const BottomTypeInputs& in, const CMapGr
     CMapGrid& first = *targets[typeOf[0]];
     first.Fill(MAPGRID_EMPTY);
     filterkernels::SmoothWindowFit(work, first, in.window, in.smoothRadius, nullptr);
-    if (slots == 1) return true;
+    if (slotCount == 1) return true;
 
     sweep(1, [&](int32_t ri, int32_t k, int32_t v) {
         laterBlocks[static_cast<std::size_t>(ri) * blockCount + k] = v;

@@ -12,7 +12,7 @@
 namespace {
 
 constexpr double kSideScanRenderNoPosition = 1000.0;
-constexpr double kNoDepth = -1000.0;
+constexpr double kNoTrackDepth = -1000.0;
 constexpr double kFeet = 0.3048;
 constexpr double kTurnPi = 3.14; // headings and turns take pi as 3.14
 
@@ -100,12 +100,12 @@ bool CSideScan::PrepareTrack(CKvrDataArray& track) {
             for (CKvrData& r : track)
                 if (r.depth == 0) {
                     r.lat = kSideScanRenderNoPosition;
-                    r.depth = kNoDepth;
+                    r.depth = kNoTrackDepth;
                     m_trackLackedDepth = 1;
                 }
     } else {
         for (CKvrData& r : track)
-            if (r.depth == kNoDepth) r.depth = 0;
+            if (r.depth == kNoTrackDepth) r.depth = 0;
     }
 
     // Repeated fixes.
@@ -123,7 +123,7 @@ bool CSideScan::PrepareTrack(CKvrDataArray& track) {
     while (n > 0 && !HasPosition(track[n - 1])) --n;
     track.resize(static_cast<std::size_t>(n));
     int f = 0;
-    while (f < n && !HasPosition(track[f])) track[f++].depth = kNoDepth;
+    while (f < n && !HasPosition(track[f])) track[f++].depth = kNoTrackDepth;
     int positioned = 0;
     for (int i = f; i < n; ++i) positioned += HasPosition(track[i]) ? 1 : 0;
     if (n < 2 || positioned < 2) return false;
@@ -154,7 +154,7 @@ bool CSideScan::PrepareTrack(CKvrDataArray& track) {
             double prev = 0;
             for (int i = from; i != to; i += step) {
                 double& d = track[i].depth;
-                if (d == kNoDepth) {
+                if (d == kNoTrackDepth) {
                     have = false;
                     continue;
                 }
