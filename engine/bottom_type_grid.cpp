@@ -969,7 +969,7 @@ bool GridTypesTogether(SumsWidth width, const BottomTypeInputs& in, const CMapGr
             every[t] = every[t] && has;
             if (has) tallies[t].Add(p.values[t]);
         }
-    // The slotCount of the values summed: the types carried, in order.
+    // The slots of the values summed: the types carried, in order.
     int typeOf[2] = {0, 0}, slotCount = 0;
     for (int t = 0; t < 2; ++t)
         if (some[t]) {
