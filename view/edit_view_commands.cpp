@@ -6,6 +6,7 @@
 #include "view/edit_view_commands.h"
 
 #include "app/chart_data_file.h"
+#include "app/command_target.h"
 #include "app/edit_depth_data.h"
 #include "app/kelvor_edit_doc.h"
 #include "engine/coordinates.h"
@@ -293,9 +294,11 @@ bool CKelvorPCEditView::OnCommand(int id) {
     const editcmd::Command* command = editcmd::Find(id);
     if (!command || (command->flags & editcmd::kFramework)) return false;
     // Keys, the context menu and the toolbar come here as the menus do: a command runs only
-    // while its update rule enables it.
+    // while its update rule enables it. What escapes the handler (a damaged file's reader) is
+    // told with the command's name; the program goes on.
     if (command->handler && editcmd::Update(*command, editcmd::StateOf(*this)).enabled)
-        (this->*(command->handler))();
+        RunCommandGuarded(uilang::Text(command->label), [this, command] { (this->*command->handler)(); },
+                          m_services.GetPrompts());
     return true;
 }
 

@@ -117,7 +117,15 @@ CmdUI Update(const Command& command, const RuleState& state) {
 bool CKelvorPCSonarLabView::OnCommand(int id) {
     const slabcmd::Command* c = slabcmd::Find(id);
     if (!c) return false;
-    if (c->handler) (this->*(c->handler))();
+    // Keys come here as the menus do. What escapes the handler (a damaged file's reader) is told
+    // with the command's name; the program goes on.
+    // The name as the menu shows it, without its shortcut and mnemonic.
+    if (c->handler) {
+        QString name = uilang::Text(c->label);
+        if (const qsizetype tab = name.indexOf(QLatin1Char('\t')); tab >= 0) name.truncate(tab);
+        name.remove(QLatin1Char('&'));
+        RunCommandGuarded(name, [this, c] { (this->*c->handler)(); }, m_services.GetPrompts());
+    }
     return true;
 }
 

@@ -1,6 +1,9 @@
 #include "view/edit_commands_fixture.h"
 
+#include "platform/archive.h"
+
 #include <functional>
+#include <stdexcept>
 #include <tuple>
 #include <vector>
 
@@ -491,6 +494,56 @@ TEST_F(EditViewTest, SetDataTypeThereAndBackRestoresRecordZeroAndCancelChangesNo
     m_dialogs.dataTypeCancels = false;
     View().OnCommand(540);
     EXPECT_EQ(EditorFields(m_doc.m_soundings), before);
+}
+
+//! The editor's dialogs, whose chart-index manager throws what it is given.
+class ThrowingIndexDialogs : public EditorDialogs {
+public:
+    void ManageChartIndex(CDataBase& index) override {
+        ++shown;
+        if (toss) toss();
+        EditorDialogs::ManageChartIndex(index);
+    }
+    std::function<void()> toss;
+    int shown = 0;
+};
+
+TEST_F(EditViewTest, AKeyWhoseCommandThrowsIsToldByNameAndTheEditorGoesOn) {
+    ThrowingIndexDialogs dialogs;
+    m_services->SetDialogs(&dialogs);
+    const struct {
+        const char* what;
+        std::function<void()> toss;
+        const char* reason;
+    } cases[] = {
+        {"a file cut short",
+         [] { throw CArchiveException(CArchiveException::endOfFile, "short"); },
+         "a file it read is incomplete"},
+        {"another error", [] { throw std::runtime_error("the disk went away"); },
+         "the disk went away"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        dialogs.toss = c.toss;
+        const std::size_t from = m_services->m_prompts.Messages().size();
+        const int shownBefore = dialogs.shown;
+        TypeEditorKey(View(), 'B'); // Chart File Index Manager
+        EXPECT_EQ(dialogs.shown, shownBefore + 1);
+        const auto& shown = m_services->m_prompts.Messages();
+        ASSERT_EQ(shown.size(), from + 1);
+        EXPECT_EQ(shown.back().text,
+                  QStringLiteral("The command \"Chart File Index Manager\" failed: %1")
+                      .arg(QLatin1String(c.reason)));
+    }
+    // The editor goes on: the next key runs its command as ever.
+    dialogs.toss = nullptr;
+    const std::size_t from = m_services->m_prompts.Messages().size();
+    TypeEditorKey(View(), 'B');
+    EXPECT_EQ(dialogs.openActiveShown.size(), 1u);
+    EXPECT_EQ(m_services->m_prompts.Messages().size(), from);
+    const int depthBefore = View().m_maxDepth;
+    TypeEditorKey(View(), 'R'); // Move max depth down
+    EXPECT_NE(View().m_maxDepth, depthBefore);
 }
 
 } // namespace

@@ -3,10 +3,14 @@
 // closing, and a window whose file did not open.
 #include "sonar_lab_view_fixture.h"
 
+#include "platform/archive.h"
 #include "platform/disk_stamp.h"
+#include "view/view_dialogs.h"
 
 #include <algorithm>
+#include <functional>
 #include <set>
+#include <stdexcept>
 #include <string>
 
 namespace {
@@ -388,6 +392,61 @@ TEST_F(SonarLabCommandsTest, AChannelChangedFromOutsideIsAskedAboutBeforeEveryWr
     EXPECT_EQ(changedQuestions(copy), 1);
     EXPECT_EQ(ReadAll(copy), otherCopy);
     EXPECT_TRUE(w.view->QueryCommand(731).enabled);
+}
+
+//! Dialogs whose "Background Map" settings throw what they are given.
+class ThrowingMapDialogs : public ViewDialogs {
+public:
+    bool AskDataType(int*, int*) override { return false; }
+    void AskTide(CTideCorr&) override {}
+    bool ConfirmStartTime(CAbsTime&) override { return false; }
+    import::ShpColumnChooser* ColumnChooser() override { return nullptr; }
+    bool EditBackgroundMap(CBkgMap&) override {
+        ++shown;
+        if (toss) toss();
+        return false;
+    }
+    std::function<void()> toss;
+    int shown = 0;
+};
+
+// What a handler throws (a damaged file's reader, any other error) is told with the command's
+// name, and the window goes on: its keys run their commands as ever.
+TEST_F(SonarLabCommandsTest, ACommandWhoseHandlerThrowsIsToldByNameAndTheWindowGoesOn) {
+    Window w = Open(WriteChannel("R1/B001.SON", Pings(30)));
+    ThrowingMapDialogs dialogs;
+    w.services->SetDialogs(&dialogs);
+    auto& prompts = w.services->m_prompts;
+    const struct {
+        const char* what;
+        std::function<void()> toss;
+        const char* reason;
+    } cases[] = {
+        {"a damaged file",
+         [] { throw CArchiveException(CArchiveException::badFormat, "bad"); },
+         "a file it read is damaged or has another format"},
+        {"another error", [] { throw std::runtime_error("the disk went away"); },
+         "the disk went away"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        dialogs.toss = c.toss;
+        const std::size_t from = prompts.Messages().size();
+        const int shownBefore = dialogs.shown;
+        EXPECT_TRUE(w.view->OnCommand(584)); // Background Map settings
+        EXPECT_EQ(dialogs.shown, shownBefore + 1);
+        ASSERT_EQ(prompts.Messages().size(), from + 1);
+        EXPECT_EQ(prompts.Messages().back().text,
+                  QStringLiteral("The command \"Background Map\" failed: %1")
+                      .arg(QLatin1String(c.reason)));
+    }
+    dialogs.toss = nullptr;
+    const std::size_t from = prompts.Messages().size();
+    EXPECT_TRUE(w.view->OnCommand(584));
+    EXPECT_EQ(prompts.Messages().size(), from);
+    const int sensitivity = w.view->m_lab.m_sensitivity;
+    w.view->OnKeyUp('W'); // Increase Sensitivity
+    EXPECT_EQ(w.view->m_lab.m_sensitivity, std::min(sensitivity + 1, 100));
 }
 
 TEST_F(SonarLabCommandsTest, AFileThatDoesNotOpenLeavesAWhiteWindowWhoseDataCommandsDoNothing) {
