@@ -722,11 +722,33 @@ bool CSonarLab::MayWriteInPlace() {
         return false;
     }
     // A file never stamped under this name was not read here: someone else's.
-    if (!m_diskStamp.IsOf(m_path))
-        return Prompts().MessageBox(platform::ChangedOnDiskQuestion(m_path),
-                                    QStringLiteral("Marevo"), // notr
-                                    platform::kChangedOnDiskQuestionType) == platform::IDYES;
-    return platform::ConfirmWriteBack(Prompts(), m_diskStamp, m_path);
+    const bool confirmed =
+        !m_diskStamp.IsOf(m_path)
+            ? Prompts().MessageBox(platform::ChangedOnDiskQuestion(m_path),
+                                   QStringLiteral("Marevo"), // notr
+                                   platform::kChangedOnDiskQuestionType) == platform::IDYES
+            : platform::ConfirmWriteBack(Prompts(), m_diskStamp, m_path);
+    if (!confirmed) return false;
+    // Another file under the name (overwriting it was chosen) that ends before the pings read
+    // here: trailers past its end would leave a gap of zeros in a longer file. Refused before
+    // any backup question, so that no copy of the other file is made for nothing.
+    if (QFileInfo(m_path).size() < PingsEnd()) {
+        RefuseShorterFile();
+        return false;
+    }
+    return true;
+}
+
+int64_t CSonarLab::PingsEnd() const {
+    return SampleOffset(m_pingCount) - m_headerLength;
+}
+
+void CSonarLab::RefuseShorterFile() {
+    Prompts().MessageBox(uilang::Text("The file %1 is shorter than the pings read from it "
+                                      "(it was changed on disk); nothing was written.")
+                             .arg(m_path),
+                         QStringLiteral("Marevo"), // notr
+                         platform::MB_OK | platform::MB_ICONEXCLAMATION);
 }
 
 bool CSonarLab::WriteTrailers(const std::function<bool(int, uint8_t*)>& trailer,
@@ -741,16 +763,11 @@ bool CSonarLab::WriteTrailers(const std::function<bool(int, uint8_t*)>& trailer,
                                  .arg(m_path),
                              QStringLiteral("Marevo"), // notr
                              platform::MB_OK | platform::MB_ICONEXCLAMATION);
-    } else if (rw.size() < SampleOffset(m_pingCount) - m_headerLength) {
-        // Another file under the name (overwriting it was chosen) that ends before the pings
-        // read here: trailers past its end would leave a gap of zeros in a longer file.
+    } else if (rw.size() < PingsEnd()) {
+        // Checked before the questions already; this holds should the file shrink since.
         ok = false;
         rw.close();
-        Prompts().MessageBox(uilang::Text("The file %1 is shorter than the pings read from it "
-                                          "(it was changed on disk); nothing was written.")
-                                 .arg(m_path),
-                             QStringLiteral("Marevo"), // notr
-                             platform::MB_OK | platform::MB_ICONEXCLAMATION);
+        RefuseShorterFile();
     } else {
         int64_t end = 0;
         for (int i = 0; i < m_pingCount && ok; ++i) {

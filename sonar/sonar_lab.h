@@ -156,8 +156,9 @@ public:
     // ---- Writing into channel files ----
     //! Writes the current depth of every ping whose depth the file gives otherwise (see
     //! DepthUnsaved) as the corrected-depth trailer of its sample block, and no other byte. A
-    //! file changed on disk since it was read here is asked about first (MayWriteInPlace); while
-    //! the file holds no saved depths it then offers a backup copy (Yes, No, Cancel). With
+    //! file changed on disk since it was read here is asked about first (MayWriteInPlace; one
+    //! now shorter than its pings is refused there); while the file holds no saved depths it
+    //! then offers a backup copy (Yes, No, Cancel). With
     //! nothing to write it asks nothing, writes nothing and returns true. False, the edits kept,
     //! when it was declined or cancelled or nothing was written (with a message).
     bool Save();
@@ -267,8 +268,14 @@ private:
     //! each; reports and returns false when the file cannot be opened or written.
     //! Whether the in-place writes may go into m_path: yes when it is still the file read or last
     //! written here; a file changed since is asked about (platform::ConfirmWriteBack, No writes
-    //! nothing); one gone since is named and not made again (nothing written).
+    //! nothing); one gone since is named and not made again (nothing written); one shorter than
+    //! the pings read from it is named and refused (after the question, before any backup
+    //! question).
     bool MayWriteInPlace();
+    //! Where the last ping read here ends in the file.
+    int64_t PingsEnd() const;
+    //! Tells that m_path is shorter than the pings read from it and nothing was written.
+    void RefuseShorterFile();
     bool WriteTrailers(const std::function<bool(int, uint8_t*)>& trailer,
                        const std::function<void(int)>& written);
     platform::Prompts& Prompts();

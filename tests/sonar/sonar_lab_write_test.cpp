@@ -292,30 +292,41 @@ TEST_F(SonarLabWriteTest, AChannelChangedSinceItWasReadIsAskedAboutBeforeItIsWri
 
 // Overwriting a changed file that is now shorter than the pings the lab read would put trailers
 // past its end (a gap of zeros, a longer file): nothing is written then, even after Yes, and the
-// file is named.
+// file is named. The refusal comes before the backup question of a file without saved depths, so
+// no backup copy is made of the other file either, and the next save still offers one.
 TEST_F(SonarLabWriteTest, AChangedChannelShorterThanItsPingsIsNotWrittenPastItsEnd) {
-    std::vector<SonPing> pings = Pings(8);
-    synthetic::PutTrailer(pings[7].samples, 3.0f);
-    Write(QStringLiteral("B001.SON"), synthetic::SonFile(synthetic::kSon67, pings));
-    for (const Step write : {Step::Save, Step::Remove}) {
-        SCOPED_TRACE(int(write));
-        auto lab = Open(QStringLiteral("B001.SON"));
-        lab->m_pings[7].aux1 = 6.0;
-        lab->m_edited = 1;
-        const Bytes shorter = synthetic::SonFile(synthetic::kSon67, Pings(6));
-        Write(QStringLiteral("B001.SON"), shorter);
-        const size_t before = prompts.Messages().size();
-        if (write == Step::Remove) prompts.QueueAnswer(platform::IDYES); // its own question
-        prompts.QueueAnswer(platform::IDYES); // overwrite the changed file
-        EXPECT_FALSE(write == Step::Save ? lab->Save() : lab->RemoveUpdatedDepth());
-        EXPECT_EQ(Read(QStringLiteral("B001.SON")), shorter);
-        ASSERT_EQ(prompts.Messages().size(), before + (write == Step::Remove ? 3 : 2));
-        EXPECT_TRUE(prompts.Messages().back().text.contains(Path(QStringLiteral("B001.SON"))));
-        EXPECT_TRUE(prompts.Messages().back().text.contains(QStringLiteral("nothing was written")));
-        EXPECT_DOUBLE_EQ(lab->m_pings[7].aux1, 6.0);
-        EXPECT_EQ(lab->m_edited, 1);
-        EXPECT_EQ(lab->m_noUpdatedDepth, 0);
+    for (const bool savedDepths : {true, false}) {
+        std::vector<SonPing> pings = Pings(8);
+        if (savedDepths) synthetic::PutTrailer(pings[7].samples, 3.0f);
         Write(QStringLiteral("B001.SON"), synthetic::SonFile(synthetic::kSon67, pings));
+        for (const Step write : {Step::Save, Step::Remove}) {
+            if (write == Step::Remove && !savedDepths) continue; // nothing to remove
+            SCOPED_TRACE(testing::Message() << int(write) << " saved depths " << savedDepths);
+            auto lab = Open(QStringLiteral("B001.SON"));
+            lab->m_pings[7].aux1 = 6.0;
+            lab->m_edited = 1;
+            const Bytes shorter = synthetic::SonFile(synthetic::kSon67, Pings(6));
+            Write(QStringLiteral("B001.SON"), shorter);
+            const size_t before = prompts.Messages().size();
+            if (write == Step::Remove) prompts.QueueAnswer(platform::IDYES); // its own question
+            prompts.QueueAnswer(platform::IDYES); // overwrite the changed file
+            // A backup copy, were it asked (the last case: the answer is left over unused).
+            if (!savedDepths) prompts.QueueAnswer(platform::IDYES);
+            EXPECT_FALSE(write == Step::Save ? lab->Save() : lab->RemoveUpdatedDepth());
+            EXPECT_EQ(Read(QStringLiteral("B001.SON")), shorter);
+            ASSERT_EQ(prompts.Messages().size(), before + (write == Step::Remove ? 3 : 2));
+            for (size_t k = before; k < prompts.Messages().size(); ++k)
+                EXPECT_NE(prompts.Messages()[k].caption, QStringLiteral("Copy File?"));
+            EXPECT_TRUE(prompts.Messages().back().text.contains(Path(QStringLiteral("B001.SON"))));
+            EXPECT_TRUE(
+                prompts.Messages().back().text.contains(QStringLiteral("nothing was written")));
+            EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("*.SON")}, QDir::Files),
+                      QStringList({QStringLiteral("B001.SON")}));
+            EXPECT_DOUBLE_EQ(lab->m_pings[7].aux1, 6.0);
+            EXPECT_EQ(lab->m_edited, 1);
+            EXPECT_EQ(lab->m_noUpdatedDepth, savedDepths ? 0 : 1);
+            Write(QStringLiteral("B001.SON"), synthetic::SonFile(synthetic::kSon67, pings));
+        }
     }
 }
 
