@@ -1,5 +1,7 @@
 // The accelerator letters of the main frame's menus: Alt+letter opens one menu of the bar, and a
-// letter pressed in an open menu picks one item, in English and in German.
+// letter pressed in an open menu picks one item, in English and in German; the keys of the items
+// (Ctrl+S and the like) stay the same whatever the language.
+#include "app/frame_layout.h"
 #include "app/main_frame.h"
 #include "platform/clock.h"
 #include "platform/profile.h"
@@ -79,7 +81,57 @@ MenuLetterReport FrameMenuLetters(const QString& folder) {
     return report;
 }
 
+// The shortcut of every action of the frame's menus, by command, as portable text ("Ctrl+S"), so
+// that a key name the parser could not read (a translated "Strg+S" with Qt's own German absent)
+// shows as a missing key rather than as a same-looking native text.
+void CollectShortcuts(const QList<QAction*>& actions, std::map<int, QString>* out) {
+    for (QAction* action : actions) {
+        if (QMenu* menu = action->menu()) {
+            emit menu->aboutToShow();
+            CollectShortcuts(menu->actions(), out);
+        } else if (!action->isSeparator() && action->data().isValid()) {
+            (*out)[action->data().toInt()] =
+                action->shortcut().toString(QKeySequence::PortableText);
+        }
+    }
+}
+
+std::map<int, QString> FrameShortcuts(const QString& folder) {
+    platform::Profile profile(folder + QStringLiteral("/frame.ini"));
+    platform::ManualClock clock;
+    CMainFrame frame(profile, clock);
+    frame.OnCreate();
+    std::map<int, QString> shortcuts;
+    CollectShortcuts(frame.menuBar()->actions(), &shortcuts);
+    return shortcuts;
+}
+
 } // namespace
+
+TEST(MenuAccelerators, EveryMenuItemKeepsItsEnglishShortcutInGerman) {
+    testsupport::TempDir dir;
+    const std::map<int, QString> english = FrameShortcuts(dir.path());
+    QTranslator german;
+    ASSERT_TRUE(german.load(QStringLiteral(MAREVO_BUILD_DIR "/MarevoDEU.qm")));
+    QCoreApplication::installTranslator(&german);
+    const std::map<int, QString> inGerman = FrameShortcuts(dir.path());
+    QCoreApplication::removeTranslator(&german);
+
+    int withKeys = 0;
+    for (const auto& [id, keys] : english)
+        if (!keys.isEmpty()) ++withKeys;
+    EXPECT_GE(withKeys, 5); // New, Open, Save, Print, Undo, Redo at least
+    EXPECT_EQ(english.at(frame::ID_FILE_SAVE), QStringLiteral("Ctrl+S"));
+    QStringList differing;
+    for (const auto& [id, keys] : english) {
+        const auto found = inGerman.find(id);
+        const QString german = found != inGerman.end() ? found->second : QStringLiteral("(none)");
+        if (german != keys)
+            differing.append(QStringLiteral("%1: English '%2', German '%3'").arg(id).arg(keys, german));
+    }
+    EXPECT_EQ(inGerman.size(), english.size());
+    EXPECT_TRUE(differing.isEmpty()) << differing.join(QLatin1Char('\n')).toStdString();
+}
 
 TEST(MenuAccelerators, NoTwoMenusOfTheBarNorItemsOfOneMenuShareALetterInEnglish) {
     testsupport::TempDir dir;
