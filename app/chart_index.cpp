@@ -150,6 +150,14 @@ QString OtherKindOf(const QString& path) {
     return QString();
 }
 
+// Why a read of an index failed with `e`, as a whole sentence to show.
+QString ReadFailure(const CArchiveException& e) {
+    if (e.m_cause == CArchiveException::endOfFile)
+        return uilang::Text("The file ends before the data it announces (cut short or "
+                            "damaged).");
+    return uilang::Text("It could not be read (%1).").arg(QString::fromStdString(e.what()));
+}
+
 // Reads the whole of an open file as an index of its kind; the reason it is none, else empty
 // (and in *cause the archive's cause of a failed read, badFormat for a file of another layout).
 QString ReadWholeIndex(int fd, bool chart, IndexContents* c,
@@ -161,10 +169,7 @@ QString ReadWholeIndex(int fd, bool chart, IndexContents* c,
         return NotAnIndex(*c, ar, chart);
     } catch (const CArchiveException& e) {
         if (cause) *cause = e.m_cause;
-        if (e.m_cause == CArchiveException::endOfFile)
-            return uilang::Text("The file ends before the data it announces (cut short or "
-                                "damaged).");
-        return uilang::Text("It could not be read (%1).").arg(QString::fromStdString(e.what()));
+        return ReadFailure(e);
     }
 }
 
@@ -357,6 +362,15 @@ bool CDataBase::ReadIndexFile() {
     m_activePaths = std::move(c.paths);
     m_activeExtents = std::move(c.extents);
     return true;
+}
+
+bool CDataBase::ReadActiveIndexTelling() {
+    try {
+        return ReadIndexFile();
+    } catch (const CArchiveException& e) {
+        ReportNotOpened(m_activePath, ReadFailure(e), false);
+        return false;
+    }
 }
 
 bool CDataBase::WriteActiveIndexFile() {

@@ -96,6 +96,10 @@ public:
     //! Reads m_activePath into the active state. FALSE when it cannot be opened; the active
     //! index is then empty (also when a damaged file raises the end-of-file exception).
     bool ReadIndexFile();
+    //! As ReadIndexFile for the index the user makes active: a file that is there but no
+    //! readable index (cut short, damaged) is named with why in a message on the calling
+    //! (user-interface) thread and left as it is; FALSE then, the active index empty.
+    bool ReadActiveIndexTelling();
     //! Writes m_activePath from all of m_activePaths and m_activeExtents; FALSE as SaveIndex.
     bool WriteActiveIndexFile();
     //! Removes the first exact (case-sensitive) match of dataPath and its extent from the

@@ -58,13 +58,8 @@ bool CKelvorPCView::ActivateChartFileIndex(const QString& path, bool useMostRece
         const auto lock = m_chartIndex.LockActive();
         m_chartIndex.m_activePath = indexPath;
     }
-    bool read = false;
-    try {
-        read = m_chartIndex.ReadIndexFile();
-    } catch (const CArchiveException&) {
-        read = false; // a damaged index leaves the active state empty
-    }
-    if (!read) return false;
+    // A damaged index is named and leaves the active state empty.
+    if (!m_chartIndex.ReadActiveIndexTelling()) return false;
     profile.WriteProfileString(kSection, QStringLiteral("MostRecentDB"), indexPath);
 
     if (m_originValid && !m_view3D) {

@@ -794,13 +794,8 @@ void CKelvorPCEditView::ActivateIndex(const QString& path) {
         const auto lock = m_chartIndex.LockActive();
         m_chartIndex.m_activePath = path;
     }
-    bool read = false;
-    try {
-        read = m_chartIndex.ReadIndexFile();
-    } catch (const CArchiveException&) {
-        read = false; // a damaged index leaves the active state empty
-    }
-    if (!read) return;
+    // A damaged index is named and leaves the active state empty.
+    if (!m_chartIndex.ReadActiveIndexTelling()) return;
     m_services.GetProfile().WriteProfileString(kSection, QStringLiteral("MostRecentDB"), path);
     if (!m_hasData) return;
 

@@ -187,7 +187,7 @@ void StartupIndexLoad(CKelvorPCView& v) {
             const auto lock = v.m_chartIndex.LockActive();
             v.m_chartIndex.m_activePath = v.m_autoSave.m_aAddDBPathFile;
         }
-        v.m_chartIndex.ReadIndexFile();
+        v.m_chartIndex.ReadActiveIndexTelling();
         if (!v.m_view3D) {
             if (v.m_showMap && v.m_mapExists) {
                 const CBkgMap& bkg = v.Context().m_bkgMap;

@@ -141,6 +141,25 @@ TEST_F(ViewChartIndex, AFailedActivationLeavesTheIndexMarkedActive) {
     EXPECT_EQ(Prompts().Messages().size(), 1u);
 }
 
+// A cut-short active index is named once with why, left as it is, and loads nothing.
+TEST_F(ViewChartIndex, ACutShortIndexIsNamedOnceAtActivationAndLeftAsItIs) {
+    const QString index = m_dir.file("cut.mvi");
+    ASSERT_TRUE(m_view->m_chartIndex.AddFileToIndex(index, Mvd("a.mvd", {At(0, 0)})));
+    Bytes bytes = testfiles::FileBytes(index);
+    ASSERT_GT(bytes.size(), 40u);
+    bytes.resize(40);
+    testfiles::WriteBytes(index, bytes);
+
+    EXPECT_FALSE(m_view->ActivateChartFileIndex(index, false));
+    ASSERT_EQ(Prompts().Messages().size(), 1u);
+    const QString text = Prompts().Messages()[0].text;
+    EXPECT_TRUE(text.contains(index)) << text.toStdString();
+    EXPECT_TRUE(text.contains("cut short or damaged")) << text.toStdString();
+    EXPECT_TRUE(m_view->m_chartIndex.m_activePaths.isEmpty());
+    EXPECT_EQ(testfiles::FileBytes(index), bytes);
+    EXPECT_TRUE(Profile().GetProfileString("Version 1.0", "MostRecentDB", "").isEmpty());
+}
+
 // 5 m from an indexed sounding is beyond reach; 3 m from the document's wins.
 TEST_F(ViewChartIndex, AClickNearerTheDocumentOffersTheDocumentsSounding) {
     ActiveIndex("i.mvi", {Mvd("a.mvd", {At(5, 0, 7.0f), At(40, 0)})});
