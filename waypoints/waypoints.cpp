@@ -153,8 +153,9 @@ void CWaypoints::Initialize(platform::Profile& profile) {
     LoadFile();
 }
 
-bool CWaypoints::ReadStoreLines(QStringList* lines, QString* error,
+bool CWaypoints::ReadStoreLines(QStringList* lines, bool* whole, QString* error,
                                 platform::DiskStamp* stamp) const {
+    *whole = false;
     platform::FileHandle file = platform::FileHandle::OpenForReading(m_storePath);
     if (!file.IsOpen()) {
         *error = file.ErrorString();
@@ -162,12 +163,16 @@ bool CWaypoints::ReadStoreLines(QStringList* lines, QString* error,
     }
     try {
         CArchive ar(file.Fd(), CArchive::load);
+        *error = ar.BytesLeft() == 0 ? uilang::Text("it is empty")
+                                     : uilang::Text("it ends before its last line");
         ArchiveLine(QString(), ar); // the header line, not examined
         for (;;) {
-            QString line = ArchiveLine(QString(), ar);
+            QString line = ArchiveLineUntilEnd(QString(), ar);
             if (line == kEndLine) break;
             lines->append(std::move(line));
         }
+        *whole = true;
+        error->clear();
     } catch (const CArchiveException& e) {
         // A file that ends early ends the list; a partial last line is dropped.
         if (!WaypointsIsEndOfFile(e)) {
@@ -191,8 +196,9 @@ void CWaypoints::LoadFile() {
 
     QString error;
     QStringList lines;
+    bool whole = false; // a store that ends early is taken as far as it goes
     platform::DiskStamp stamp;
-    if (ReadStoreLines(&lines, &error, &stamp)) {
+    if (ReadStoreLines(&lines, &whole, &error, &stamp)) {
         m_lines = lines;
         m_storeBase = std::move(lines);
         m_storeStamp = stamp;
@@ -236,10 +242,13 @@ bool TakeLine(QStringList& lines, const QString& line) {
 
 void CWaypoints::MergeWithDisk(const QStringList& disk) {
     // What the other copy did since the common base: lines it removed and lines it added (each
-    // as a multiset, so that two equal lines count twice).
-    QStringList removed = m_storeBase, added = disk;
-    for (const QString& line : m_storeBase)
+    // as a multiset, so that two equal lines count twice); and the lines this copy added or
+    // changed to since then.
+    QStringList removed = m_storeBase, added = disk, mine = m_lines;
+    for (const QString& line : m_storeBase) {
         if (TakeLine(added, line)) TakeLine(removed, line);
+        TakeLine(mine, line);
+    }
     // A removed line and an added one of the same name are one waypoint changed.
     struct Change {
         QString from, to;
@@ -258,6 +267,10 @@ void CWaypoints::MergeWithDisk(const QStringList& disk) {
             deleted.append(line);
         }
     }
+    // What both copies did alike (the same change, the same waypoint added, a line written
+    // again untouched by both) is here already: it is taken once.
+    std::erase_if(changes, [&](const Change& c) { return TakeLine(mine, c.to); });
+    added.removeIf([&](const QString& line) { return TakeLine(mine, line); });
 
     // This copy's waypoints the other changed or deleted, where this copy left them as they were.
     const int oldCount = static_cast<int>(m_lines.size());
@@ -323,6 +336,46 @@ void CWaypoints::MergeWithDisk(const QStringList& disk) {
     if (editing) m_row = m_editIndex >= 0 ? RowOf(m_editIndex) : -2;
 }
 
+bool CWaypoints::MayWriteStore() {
+    // A changed file this copy may write over as it was when the user said so.
+    platform::DiskStamp accepted;
+    for (;;) {
+        if (!m_storeStamp.IsOf(m_storePath) || m_storeStamp.Unchanged()) return true;
+        const platform::DiskStamp now = platform::DiskStamp::Of(m_storePath);
+        if (!now.Existed()) return true; // gone since: nothing of the other's to keep
+        if (accepted.Taken() && now == accepted) return true;
+        // Another running copy (or another program) wrote the file since this copy read it.
+        QStringList disk;
+        bool whole = false;
+        QString error;
+        platform::DiskStamp stamp;
+        const bool read = ReadStoreLines(&disk, &whole, &error, &stamp);
+        if (read && whole) {
+            // Its waypoints are taken in, so that neither copy drops the other's; what was read
+            // is the base from now on, whether or not the write below succeeds, so that a later
+            // save does not take the same changes in again.
+            MergeWithDisk(disk);
+            m_storeBase = std::move(disk);
+            m_storeStamp = stamp;
+            continue; // and compared again
+        }
+        // A cut, emptied or unreadable store tells nothing of what the other copy kept: its
+        // missing lines are never taken as deletions.
+        const QString question =
+            uilang::Text("The waypoint file %1 has been changed on disk since this program last "
+                         "read or saved it, and it cannot be read whole now: %2.\r\n\r\nSave the "
+                         "whole list of waypoints held here over it? Choose No to keep the file as "
+                         "it is; the changes made here then stay unsaved.")
+                .arg(m_storePath, error);
+        if (platform::Prompts::Default().MessageBox(question, QStringLiteral("Marevo"), // notr
+                                                    platform::kChangedOnDiskQuestionType) !=
+            platform::IDYES)
+            return false;
+        accepted = read ? stamp : now;
+        // Compared again: a file replaced while the question was up is not written over unasked.
+    }
+}
+
 bool CWaypoints::SaveFile() {
     if (m_storePath.isEmpty()) return false;
     if (m_storeUnreadable) {
@@ -333,21 +386,7 @@ bool CWaypoints::SaveFile() {
             QStringLiteral("Marevo"), platform::MB_OK | platform::MB_ICONWARNING); // notr
         return false;
     }
-    // Another running copy (or another program) wrote the file since this copy read it: its
-    // waypoints are taken in, so that neither copy drops the other's.
-    if (m_storeStamp.IsOf(m_storePath) && !m_storeStamp.Unchanged() &&
-        QFileInfo::exists(m_storePath)) {
-        QStringList disk;
-        QString error;
-        platform::DiskStamp stamp;
-        if (ReadStoreLines(&disk, &error, &stamp)) {
-            MergeWithDisk(disk);
-        } else if (platform::Prompts::Default().MessageBox(
-                       platform::ChangedOnDiskQuestion(m_storePath), QStringLiteral("Marevo"), // notr
-                       platform::kChangedOnDiskQuestionType) != platform::IDYES) {
-            return false;
-        }
-    }
+    if (!MayWriteStore()) return false;
     platform::SafeFileWriter writer(m_storePath);
     QString error;
     platform::DiskStamp written;

@@ -60,12 +60,8 @@ public:
     //! store empty, is reported, and is not saved over for the rest of the run.
     void LoadFile();
     //! Writes the whole store file through a temporary file; false (with one message naming
-    //! the file) when it could not be written, the old file then being left as it was.
-    //! When the file changed on disk since the store last read or wrote it (another running
-    //! copy of the program saved its waypoints), it is read again first and merged with the
-    //! store by lines and names (MergeWithDisk): what the other copy added, changed or deleted
-    //! is kept, and so is what this copy did. A changed file that cannot be read is asked about
-    //! before it is written over.
+    //! the file) when it could not be written, the old file then being left as it was. Before
+    //! the write the file is compared with what this copy last read or wrote (MayWriteStore).
     bool SaveFile();
 
     //! Appends a waypoint at the position's latitude, longitude and depth, named after the
@@ -306,9 +302,20 @@ private:
     //! Takes in the waypoint lines `disk` another copy wrote over m_storeBase: its additions
     //! appended, its changes of waypoints this copy left as they were put in their place (by
     //! name), its deletions of such waypoints made here too; this copy's own additions,
-    //! changes and deletions stay. Store indexes held (pick, edited waypoint, list rows,
+    //! changes and deletions stay, and what both copies did alike is taken once. Store indexes held (pick, edited waypoint, list rows,
     //! selection, visible list) follow the waypoints they named.
     void MergeWithDisk(const QStringList& disk);
-    //! Reads the store file's waypoint lines; false with `error` set when it cannot be read.
-    bool ReadStoreLines(QStringList* lines, QString* error, platform::DiskStamp* stamp) const;
+    //! Reads the store file's waypoint lines: false with `error` set when it cannot be read at
+    //! all; true otherwise, `whole` telling whether it was read to its "End" line (else `error`
+    //! says how it ends: empty, or before its last line).
+    bool ReadStoreLines(QStringList* lines, bool* whole, QString* error,
+                        platform::DiskStamp* stamp) const;
+    //! The store's check before every write, the last step before it: whether the file may be
+    //! written now. A file unchanged since this copy read or wrote it, or gone since, may. One
+    //! another copy wrote whole is merged (MergeWithDisk) and becomes the base with its stamp;
+    //! one that is cut, empty or unreadable is named and asked about (Yes: this copy's whole
+    //! list is written over it; No, the default: nothing is written, the file is kept and the
+    //! list stays unsaved). After every merge and every question the file is compared again,
+    //! so that no change made meanwhile is written over unasked.
+    bool MayWriteStore();
 };

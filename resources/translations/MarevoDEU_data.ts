@@ -426,7 +426,7 @@
     <message>
         <location line="+126"/>
         <location filename="../../waypoints/waypoint_manager_dialog.cpp" line="+1"/>
-        <location filename="../../waypoints/waypoints.h" line="+198"/>
+        <location filename="../../waypoints/waypoints.h" line="+194"/>
         <source>Wpt: &lt; not set &gt;</source>
         <translation>Wegpunkt: &lt; nicht gesetzt &gt;</translation>
     </message>
@@ -867,19 +867,38 @@ weniger Dateien aus</translation>
         <translation>Die gewählte Datei konnte nicht geöffnet werden.</translation>
     </message>
     <message>
-        <location filename="../../waypoints/waypoints.cpp" line="+214"/>
+        <location filename="../../waypoints/waypoints.cpp" line="+166"/>
+        <source>it is empty</source>
+        <translation>sie ist leer</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>it ends before its last line</source>
+        <translation>sie bricht vor ihrer letzten Zeile ab</translation>
+    </message>
+    <message>
+        <location line="+53"/>
         <source>The waypoint file %1 could not be read (%2).
 No waypoints are shown, and the file is not changed until the program starts again.</source>
         <translation>Die Wegpunktdatei %1 konnte nicht gelesen werden (%2).
 Es werden keine Wegpunkte angezeigt, und die Datei bleibt bis zum nächsten Programmstart unverändert.</translation>
     </message>
     <message>
-        <location line="+116"/>
+        <location line="+145"/>
+        <source>The waypoint file %1 has been changed on disk since this program last read or saved it, and it cannot be read whole now: %2.<byte value="xd"/>
+<byte value="xd"/>
+Save the whole list of waypoints held here over it? Choose No to keep the file as it is; the changes made here then stay unsaved.</source>
+        <translation>Die Wegpunktdatei %1 wurde auf dem Datenträger geändert, seit dieses Programm sie zuletzt gelesen oder gespeichert hat, und lässt sich jetzt nicht ganz lesen: %2.<byte value="xd"/>
+<byte value="xd"/>
+Soll die ganze hier geführte Wegpunktliste darüber gespeichert werden? Mit „Nein“ bleibt die Datei, wie sie ist; die hier gemachten Änderungen bleiben dann ungespeichert.</translation>
+    </message>
+    <message>
+        <location line="+18"/>
         <source>The waypoint file %1 could not be read at start, so it is not saved over. Changes to the waypoints are not kept.</source>
         <translation>Die Wegpunktdatei %1 konnte beim Start nicht gelesen werden und wird deshalb nicht überschrieben. Änderungen an den Wegpunkten bleiben nicht erhalten.</translation>
     </message>
     <message>
-        <location line="+46"/>
+        <location line="+32"/>
         <source>The waypoint file %1 could not be saved (%2).</source>
         <translation>Die Wegpunktdatei %1 konnte nicht gespeichert werden (%2).</translation>
     </message>

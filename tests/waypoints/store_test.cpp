@@ -391,38 +391,49 @@ QString LineOf(const char* name, double lat, double depth = 0.0) {
     return CWaypoints::FormatLine(QString::fromLatin1(name), r);
 }
 
+//! One change to the store as the Waypoint Manager makes it: "add NAME" (a waypoint at 57.7),
+//! "delete NAME", "depth NAME METRES" (the depth changed), "rewrite NAME" (saved untouched: its
+//! line written again in the manager's form).
+void ApplyStep(CWaypoints& store, const QString& step) {
+    const QStringList words = step.split(QLatin1Char(' '));
+    ASSERT_GE(words.size(), 2) << step.toStdString();
+    const QString& verb = words[0];
+    const QString& name = words[1];
+    if (verb == QLatin1String("add")) {
+        store.m_lines.append(LineOf(name.toLatin1().constData(), 57.7));
+        store.m_positions.Add(CWaypoints::ParseLine(store.m_lines.last()));
+        return;
+    }
+    int index = -1;
+    for (int i = 0; i < store.m_lines.size(); ++i)
+        if (store.Name(i) == name) index = i;
+    ASSERT_GE(index, 0) << step.toStdString();
+    if (verb == QLatin1String("delete")) {
+        store.m_lines.removeAt(index);
+        store.m_positions.RemoveAt(index);
+        return;
+    }
+    CKvrData r = store.m_positions[static_cast<std::size_t>(index)];
+    if (verb == QLatin1String("depth")) {
+        ASSERT_EQ(words.size(), 3) << step.toStdString();
+        r.depth = words[2].toDouble();
+    } else {
+        ASSERT_EQ(verb, QLatin1String("rewrite"));
+    }
+    store.m_positions.SetAt(index, r);
+    store.m_lines[index] = CWaypoints::FormatLine(name, r);
+}
+
 } // namespace
 
 // The second copy of the program in the tests below. Its job: the data folder on the first
-// line, then one change per line ("add NAME", "delete NAME", "deepen NAME"), saved at the end
-// as the Waypoint Manager saves.
+// line, then one change per line (ApplyStep), saved at the end as the Waypoint Manager saves.
 TEST_F(WaypointStore, DISABLED_SecondCopy) {
     const QStringList job = testsupport::SecondCopyJob().split(QLatin1Char('\n'));
     ASSERT_GE(job.size(), 2) << "runs only as the second copy of a two-process test";
     platform::SetDataFolder(job[0]);
     m_store.Initialize();
-    for (const QString& step : job.mid(1)) {
-        const QString verb = step.section(QLatin1Char(' '), 0, 0);
-        const QString name = step.section(QLatin1Char(' '), 1);
-        int index = -1;
-        for (int i = 0; i < m_store.m_lines.size(); ++i)
-            if (m_store.Name(i) == name) index = i;
-        if (verb == QLatin1String("add")) {
-            m_store.m_lines.append(LineOf(name.toLatin1().constData(), 57.7));
-            m_store.m_positions.Add(CWaypoints::ParseLine(m_store.m_lines.last()));
-            continue;
-        }
-        ASSERT_GE(index, 0) << name.toStdString();
-        if (verb == QLatin1String("delete")) {
-            m_store.m_lines.removeAt(index);
-            m_store.m_positions.RemoveAt(index);
-        } else {
-            CKvrData r = m_store.m_positions[static_cast<std::size_t>(index)];
-            r.depth = 9.5;
-            m_store.m_positions.SetAt(index, r);
-            m_store.m_lines[index] = CWaypoints::FormatLine(name, r);
-        }
-    }
+    for (const QString& step : job.mid(1)) ApplyStep(m_store, step);
     ASSERT_TRUE(m_store.SaveFile());
 }
 
@@ -437,7 +448,7 @@ TEST_F(WaypointStore, TwoRunningCopiesKeepEachOthersWaypoints) {
 
     ASSERT_TRUE(testsupport::RunSecondCopy(
         QStringLiteral("WaypointStore.DISABLED_SecondCopy"),
-        m_data + QStringLiteral("\nadd Theirs\ndelete Doomed\ndeepen Deepened")));
+        m_data + QStringLiteral("\nadd Theirs\ndelete Doomed\ndepth Deepened 9.5")));
     const QStringList theirs = LinesOnDisk(StorePath());
     ASSERT_EQ(theirs.size(), 3);
 
@@ -516,4 +527,156 @@ TEST_F(WaypointStore, AChangedStoreThatCannotBeReadIsAskedAbout) {
     ASSERT_EQ(m_prompts.Messages().size(), 1u);
     EXPECT_TRUE(m_prompts.Messages()[0].text.contains(StorePath()));
     EXPECT_EQ(m_prompts.Messages()[0].type & platform::MB_TYPEMASK, platform::MB_YESNO);
+}
+
+// ---- What a save does with a store file changed since it was read ----
+
+namespace {
+
+//! What happens to the store file, beside a second copy's save.
+enum class OnDisk {
+    Nothing,
+    CutInsideC,   //!< cut short inside the line of waypoint C
+    Emptied,      //!< made empty
+    WholeWithLate //!< replaced by a whole store: the base and one waypoint "Late"
+};
+
+struct SaveCase {
+    const char* what;
+    QStringList base = {};   //!< the store's lines when this copy starts; empty: no file yet
+    QStringList mine = {};   //!< this copy's changes (ApplyStep) before it saves
+    QString theirs = {};     //!< a second copy's changes, saved before this copy saves
+    OnDisk disk = OnDisk::Nothing;      //!< then done to the file
+    OnDisk whileAsked = OnDisk::Nothing; //!< done to the file while the first question is up
+    std::vector<int> answers = {};      //!< the questions asked, answered in order
+    bool fullDisk = false;   //!< the first save fails for a full disk; `after` and a second save
+    QStringList after = {};
+    bool saved = true;       //!< what the last save returned
+    QStringList expected = {}; //!< the lines on disk and in this copy at the end
+    bool fileKept = false;   //!< the file is left as the other copy made it, `expected` unsaved
+};
+
+//! The lines one to a line, for readable failures.
+std::string Text(const QStringList& lines) {
+    return lines.join(QLatin1Char('\n')).toStdString();
+}
+
+//! The store file's bytes with these lines.
+Bytes StoreBytes(const QStringList& lines) {
+    std::string text;
+    for (const QString& line : lines) text += line.toStdString() + "\r\n";
+    return StoreOf(StoreFile(text));
+}
+
+} // namespace
+
+// A save first compares the store file with what this copy last read or wrote. Another copy's
+// whole store is merged (its changes taken in once, what both copies did alike once); a cut,
+// emptied or unreadable one is never taken as deletions: it is named and asked about (Yes
+// writes this copy's whole list, No keeps the file and leaves the list unsaved). The comparison
+// comes again after every question, and a merge is not made twice when its write failed.
+TEST_F(WaypointStore, ASaveTakesInOnlyAWholeStoreAndEachChangeOnce) {
+    const QString a = LineOf("A", 57.1), b = LineOf("B", 57.2), c = LineOf("C", 57.3),
+                  d = LineOf("D", 57.4);
+    const QStringList abcd{a, b, c, d};
+    const QString mine = LineOf("Mine", 57.7), theirs = LineOf("Theirs", 57.7),
+                  late = LineOf("Late", 57.7), b95 = LineOf("B", 57.2, 9.5),
+                  b30 = LineOf("B", 57.2, 3.0);
+    const QString demo1 = QStringLiteral("DemoWpt1, 57.920333, 11.162333, 0.00, 0, 3, 0"),
+                  demo2 = QStringLiteral("DemoWpt2, 57.825363, 11.624220, 0.0, 0, 3, 0");
+    const std::vector<SaveCase> cases = {
+        {.what = "another copy changed a waypoint (a file of the same size)",
+         .base = abcd, .mine = {"add Mine"}, .theirs = "depth B 9.5",
+         .expected = {a, b95, c, d, mine}},
+        {.what = "another copy added one (a longer file)",
+         .base = abcd, .mine = {"add Mine"}, .theirs = "add Theirs",
+         .expected = {a, b, c, d, mine, theirs}},
+        {.what = "cut inside line C, Yes", .base = abcd, .mine = {"add Mine"},
+         .disk = OnDisk::CutInsideC, .answers = {platform::IDYES},
+         .expected = {a, b, c, d, mine}},
+        {.what = "cut inside line C, No", .base = abcd, .mine = {"add Mine"},
+         .disk = OnDisk::CutInsideC, .answers = {platform::IDNO}, .saved = false,
+         .expected = {a, b, c, d, mine}, .fileKept = true},
+        {.what = "emptied, Yes", .base = abcd, .mine = {"delete A"}, .disk = OnDisk::Emptied,
+         .answers = {platform::IDYES}, .expected = {b, c, d}},
+        {.what = "emptied, No", .base = abcd, .mine = {"add Mine"}, .disk = OnDisk::Emptied,
+         .answers = {platform::IDNO}, .saved = false, .expected = {a, b, c, d, mine},
+         .fileKept = true},
+        {.what = "cut, then replaced by a whole store while asked", .base = abcd,
+         .mine = {"add Mine"}, .disk = OnDisk::CutInsideC, .whileAsked = OnDisk::WholeWithLate,
+         .answers = {platform::IDYES}, .expected = {a, b, c, d, mine, late}},
+        {.what = "cut, then emptied while asked", .base = abcd, .mine = {"add Mine"},
+         .disk = OnDisk::CutInsideC, .whileAsked = OnDisk::Emptied,
+         .answers = {platform::IDYES, platform::IDNO}, .saved = false,
+         .expected = {a, b, c, d, mine}, .fileKept = true},
+        {.what = "both copies saved DemoWpt1 untouched", .mine = {"rewrite DemoWpt1"},
+         .theirs = "rewrite DemoWpt1", .expected = {demo1, demo2}},
+        {.what = "both copies imported the same waypoints", .base = abcd,
+         .mine = {"add G1", "add G2"}, .theirs = "add G1\nadd G2",
+         .expected = {a, b, c, d, LineOf("G1", 57.7), LineOf("G2", 57.7)}},
+        {.what = "both copies made the same change", .base = abcd, .mine = {"depth B 9.5"},
+         .theirs = "depth B 9.5", .expected = {a, b95, c, d}},
+        {.what = "a merge whose write failed, then changed and saved again", .base = abcd,
+         .mine = {"add Mine"}, .theirs = "depth B 9.5", .fullDisk = true,
+         .after = {"depth B 3"}, .expected = {a, b30, c, d, mine}},
+    };
+    for (const SaveCase& t : cases) {
+        SCOPED_TRACE(t.what);
+        QDir(m_data).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(m_data));
+        m_prompts = platform::ScriptedPrompts();
+        m_store = CWaypoints();
+        if (!t.base.isEmpty()) WriteBytes(StorePath(), StoreBytes(t.base));
+        m_store.Initialize();
+        for (const QString& step : t.mine) ApplyStep(m_store, step);
+        if (!t.theirs.isEmpty()) {
+            ASSERT_TRUE(testsupport::RunSecondCopy(
+                QStringLiteral("WaypointStore.DISABLED_SecondCopy"), m_data + '\n' + t.theirs));
+        }
+        const auto change = [&](OnDisk what) {
+            if (what == OnDisk::CutInsideC) {
+                const Bytes whole = StoreBytes(t.base);
+                const std::string text(whole.begin(), whole.end());
+                const std::size_t at = text.find(c.toStdString()) + 5;
+                WriteBytes(StorePath(), Bytes(whole.begin(), whole.begin() + long(at)));
+            } else if (what == OnDisk::Emptied) {
+                WriteBytes(StorePath(), Bytes());
+            } else if (what == OnDisk::WholeWithLate) {
+                WriteBytes(StorePath(), StoreBytes(t.base + QStringList{late}));
+            }
+        };
+        change(t.disk);
+        bool asked = false;
+        m_prompts.SetWhileShown([&](const platform::ScriptedPrompts::Shown&) {
+            if (!asked) change(t.whileAsked);
+            asked = true;
+        });
+        for (int answer : t.answers) m_prompts.QueueAnswer(answer);
+        const Bytes before = FileBytes(StorePath());
+
+        if (t.fullDisk) {
+            testsupport::FileSizeLimit full(16);
+            ASSERT_TRUE(full.IsSet());
+            EXPECT_FALSE(m_store.SaveFile());
+            for (const QString& step : t.after) ApplyStep(m_store, step);
+        }
+        EXPECT_EQ(m_store.SaveFile(), t.saved);
+        EXPECT_EQ(Text(m_store.m_lines), Text(t.expected));
+        EXPECT_EQ(m_store.m_positions.GetSize(), t.expected.size());
+        const Bytes onDisk = FileBytes(StorePath());
+        const Bytes wanted = !t.fileKept                         ? StoreBytes(t.expected)
+                             : t.whileAsked == OnDisk::Nothing ? before
+                                                               : Bytes();
+        EXPECT_EQ(std::string(onDisk.begin(), onDisk.end()),
+                  std::string(wanted.begin(), wanted.end()));
+        std::size_t questions = 0;
+        for (const auto& shown : m_prompts.Messages()) {
+            if ((shown.type & platform::MB_TYPEMASK) != platform::MB_YESNO) continue;
+            ++questions;
+            EXPECT_TRUE(shown.text.contains(StorePath())) << shown.text.toStdString();
+            EXPECT_EQ(shown.type & platform::MB_DEFMASK, platform::MB_DEFBUTTON2);
+        }
+        EXPECT_EQ(questions, t.answers.size());
+        EXPECT_EQ(m_prompts.Messages().size(), questions + (t.fullDisk ? 1 : 0));
+    }
 }
