@@ -17,6 +17,7 @@
 #include "view/layer_command_rules.h"
 #include "view/view_dialogs.h"
 
+#include <QDir>
 #include <QFile>
 #include <algorithm>
 #include <cmath>
@@ -260,7 +261,13 @@ void CKelvorPCView::OnLaunchGoogleEarth() {
         m_services.GetPrompts().MessageBox(error);
         return;
     }
-    m_services.ShellOpen(path);
+    // Without a program for .kml files the desktop opens nothing and says nothing.
+    if (!m_services.ShellOpen(path))
+        m_services.GetPrompts().MessageBox(
+            uilang::Text("No program of this desktop opens .kml files, so Google Earth could not "
+                         "be started. The area shown is in the file\n%1")
+                .arg(QDir::toNativeSeparators(path)),
+            QStringLiteral("Marevo"), platform::MB_OK | platform::MB_ICONWARNING); // notr
 }
 
 // --- Flankview ----------------------------------------------------------------------------

@@ -480,6 +480,19 @@ TEST_F(LayerCommandsTest, ALaunchFileThatCannotBeWrittenOpensNothing) {
     EXPECT_EQ(QDir(CacheFolder()).entryList(QDir::Files | QDir::Hidden), QStringList{});
 }
 
+// Without a program for .kml files the desktop opens nothing: the user is told so, with the
+// file that holds the area, as the guide links do.
+TEST_F(LayerCommandsTest, GoogleEarthWithoutAProgramForKmlSaysSo) {
+    m_services->m_shellOpenSucceeds = false;
+    m_view->OnLaunchGoogleEarth();
+    const QString path = CacheFolder() + QStringLiteral("launch.kml");
+    EXPECT_EQ(m_services->m_opened, std::vector<QString>{path});
+    ASSERT_EQ(MessageTexts().size(), 1u);
+    EXPECT_TRUE(MessageTexts()[0].contains(QDir::toNativeSeparators(path)))
+        << MessageTexts()[0].toStdString();
+    EXPECT_TRUE(MessageTexts()[0].contains(QStringLiteral(".kml")));
+}
+
 // --- Flankview ------------------------------------------------------------------------------
 
 TEST(LayerCommandRules, TheResolutionWarningWeighsBothCanvasesIn64Bits) {
