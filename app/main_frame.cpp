@@ -662,10 +662,11 @@ QWidget* CMainFrame::Pane(int index) const {
     return index >= 0 && index < 5 ? m_panes[index] : nullptr;
 }
 
-void CMainFrame::SetPaneText(int index, const QString& text) {
+void CMainFrame::SetPaneText(int index, const QString& text, const QString& toolTip) {
     if (index < 0 || index >= 5 || !m_panes[index]) return;
     QLabel* pane = m_panes[index];
     pane->setText(text);
+    pane->setToolTip(toolTip);
     // A pane of fixed width grows to the widest text it is given (a translation, a larger
     // font) and keeps that width, so that its neighbours do not move with every new text; the
     // first pane stretches over what is left.

@@ -75,7 +75,8 @@ public:
     void ShowEditToolbar(bool show) override;
 
     // --- Status bar ------------------------------------------------------------------------
-    void SetPaneText(int index, const QString& text) override;
+    void SetPaneText(int index, const QString& text,
+                     const QString& toolTip = QString()) override;
     QString PaneText(int index) const override;
     void SetProgress(int position) override;
     QWidget* Pane(int index) const;

@@ -11,7 +11,9 @@ public:
     static constexpr int kPaneWidths[5] = {50, 65, 280, 100, 125};
     static constexpr int kProgressPane = 3;
 
-    virtual void SetPaneText(int index, const QString& text) = 0;
+    //! The pane's text and its tooltip (none when empty).
+    virtual void SetPaneText(int index, const QString& text,
+                             const QString& toolTip = QString()) = 0;
     virtual QString PaneText(int index) const = 0;
     //! Position of the progress bar, clamped to 0..100.
     virtual void SetProgress(int position) = 0;

@@ -143,8 +143,8 @@ int QtViewServices::RunDialog(QDialog& dialog) {
     return dialog.exec();
 }
 
-void QtViewServices::SetStatusPaneText(int pane, const QString& text) {
-    if (m_panes) m_panes->SetPaneText(pane, text);
+void QtViewServices::SetStatusPaneText(int pane, const QString& text, const QString& toolTip) {
+    if (m_panes) m_panes->SetPaneText(pane, text, toolTip);
 }
 
 void QtViewServices::SetProgress(int percent) {

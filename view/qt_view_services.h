@@ -29,7 +29,8 @@ public:
     void Invalidate() override;
     void PumpMessages() override;
     int RunDialog(QDialog& dialog) override;
-    void SetStatusPaneText(int pane, const QString& text) override;
+    void SetStatusPaneText(int pane, const QString& text,
+                           const QString& toolTip = QString()) override;
     void SetProgress(int percent) override;
     bool StartProgram(const QString& program) override;
     void TrackMainSubMenu(int index, IntPoint at) override;

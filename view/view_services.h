@@ -10,6 +10,8 @@
 #include "platform/types.h"
 #include "view/popup_menu.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QPainter>
 #include <QString>
@@ -96,10 +98,20 @@ public:
 
     // The main frame's status bar and progress bar; the program's frame takes them over, and
     // without a frame they do nothing.
-    //! Text of status-bar pane `pane` (0-based).
-    virtual void SetStatusPaneText(int pane, const QString& text) {
+    //! Text of status-bar pane `pane` (0-based), and the tooltip the pane shows with it (none
+    //! when empty).
+    virtual void SetStatusPaneText(int pane, const QString& text,
+                                   const QString& toolTip = QString()) {
         (void)pane;
         (void)text;
+        (void)toolTip;
+    }
+    //! A status text that names a file: `text` with %1 replaced by the file's (or folder's) name
+    //! alone, so that the name stays readable in a narrow window, and the full path, as the
+    //! system writes it, in the pane's tooltip.
+    void SetStatusPaneFileText(int pane, const QString& text, const QString& path) {
+        SetStatusPaneText(pane, text.arg(QFileInfo(path).fileName()),
+                          QDir::toNativeSeparators(path));
     }
     //! Position of the frame's progress bar, 0 to 100.
     virtual void SetProgress(int percent) { (void)percent; }
@@ -205,8 +217,10 @@ public:
         ++m_dialogRuns;
         return m_dialogScript ? m_dialogScript(dialog) : 0;
     }
-    void SetStatusPaneText(int pane, const QString& text) override {
+    void SetStatusPaneText(int pane, const QString& text,
+                           const QString& toolTip = QString()) override {
         m_statusTexts.emplace_back(pane, text);
+        m_statusToolTips[pane] = toolTip;
     }
     void SetProgress(int percent) override { m_progress.push_back(percent); }
     bool StartProgram(const QString& program) override {
@@ -258,6 +272,7 @@ public:
     std::function<int(QDialog&)> m_dialogScript;
     int m_dialogRuns = 0;
     std::vector<std::pair<int, QString>> m_statusTexts; //!< pane and text, in order
+    std::map<int, QString> m_statusToolTips;            //!< each pane's tooltip now
     std::vector<int> m_progress;                        //!< progress positions, in order
     std::vector<QString> m_started;                     //!< programs asked to start
     bool m_programInstalled = true;

@@ -152,9 +152,11 @@ void AutoSave(CKelvorPCView& v) {
             QString error;
             path = CAutoSave::MakeFreeFile(settings.m_asDirectory, stem, &error);
             if (path.isEmpty()) {
-                v.Services().SetStatusPaneText(
-                    0, uilang::Text("Automatic save failed: no file could be made in %1 (%2).")
-                           .arg(settings.m_asDirectory, error));
+                v.Services().SetStatusPaneFileText(
+                    0,
+                    uilang::Text("Automatic save failed: no file could be made in %1 (%2).")
+                        .arg(QStringLiteral("%1"), error),
+                    settings.m_asDirectory);
                 v.Services().SetTimer(11, 300000);
                 return;
             }
@@ -162,13 +164,19 @@ void AutoSave(CKelvorPCView& v) {
             doc->StampFile(path);
             named = true;
         }
-        // A failure is reported by the document.
+        // A failure is reported by the document; the status bar says that this save did not
+        // happen, so that it never still tells of an earlier one.
         if (doc->OnSaveDocument(path)) {
-            v.Services().SetStatusPaneText(
-                0, named ? uilang::Text("Saved automatically as %1.").arg(path)
-                         : uilang::Text("Saved automatically to %1.").arg(path));
-        } else if (named && doc->DiskStamp().Unchanged()) {
-            QFile::remove(path); // the empty file made above, nobody else's
+            v.Services().SetStatusPaneFileText(
+                0,
+                named ? uilang::Text("Saved automatically as %1.")
+                      : uilang::Text("Saved automatically to %1."),
+                path);
+        } else {
+            v.Services().SetStatusPaneFileText(
+                0, uilang::Text("Not saved automatically: %1 was not written."), path);
+            if (named && doc->DiskStamp().Unchanged())
+                QFile::remove(path); // the empty file made above, nobody else's
         }
     }
     v.Services().SetTimer(11, 300000);

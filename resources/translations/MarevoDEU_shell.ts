@@ -238,7 +238,7 @@
     <message>
         <location line="+4"/>
         <location filename="../../app/main_frame.cpp" line="+346"/>
-        <location line="+834"/>
+        <location line="+835"/>
         <source>Standard</source>
         <translation>Standard</translation>
     </message>
@@ -567,7 +567,7 @@
 %1</translation>
     </message>
     <message>
-        <location filename="../../app/main_frame.cpp" line="-1114"/>
+        <location filename="../../app/main_frame.cpp" line="-1115"/>
         <source>&amp;New	Ctrl+N</source>
         <translation>&amp;Neu	Ctrl+N</translation>
     </message>
@@ -638,7 +638,7 @@ Eine Datei ist immer nur in einem Fenster geöffnet, damit sich zwei Speichervor
     </message>
     <message>
         <location line="+1"/>
-        <location filename="../../view/edit_view_commands.cpp" line="+233"/>
+        <location filename="../../view/edit_view_commands.cpp" line="+234"/>
         <location filename="../../view/sonar_lab_view_commands.cpp" line="+1"/>
         <location filename="../../view/view_commands.cpp" line="+1"/>
         <source>Save &amp;As...</source>
@@ -889,12 +889,12 @@ Eine Datei ist immer nur in einem Fenster geöffnet, damit sich zwei Speichervor
     </message>
     <message>
         <location line="+227"/>
-        <location line="+833"/>
+        <location line="+834"/>
         <source>Edit Toolbar</source>
         <translation>Bearbeiten-Symbolleiste</translation>
     </message>
     <message>
-        <location line="-815"/>
+        <location line="-816"/>
         <source>Find text</source>
         <translation>Text suchen</translation>
     </message>
@@ -999,7 +999,7 @@ Eine Datei ist immer nur in einem Fenster geöffnet, damit sich zwei Speichervor
         <translation>Ausgabe leeren</translation>
     </message>
     <message>
-        <location line="+521"/>
+        <location line="+522"/>
         <source>Tab menu</source>
         <translation>Registerkartenmenü</translation>
     </message>
@@ -1065,7 +1065,7 @@ Eine Datei ist immer nur in einem Fenster geöffnet, damit sich zwei Speichervor
     </message>
     <message>
         <location line="+18"/>
-        <location filename="../../view/edit_view_commands.cpp" line="+612"/>
+        <location filename="../../view/edit_view_commands.cpp" line="+614"/>
         <source>A database is already active.<byte value="xd"/>
 If you proceed, it will be replaced.<byte value="xd"/>
 Proceed?</source>
@@ -1075,11 +1075,11 @@ Fortfahren?</translation>
     </message>
     <message>
         <location line="+2"/>
-        <location line="+94"/>
-        <location filename="../../view/edit_view_commands.cpp" line="-722"/>
-        <location line="+619"/>
+        <location line="+89"/>
+        <location filename="../../view/edit_view_commands.cpp" line="-724"/>
+        <location line="+621"/>
         <location line="+105"/>
-        <location line="+93"/>
+        <location line="+88"/>
         <location filename="../../view/edit_view_input.cpp" line="-23"/>
         <location filename="../../view/view_edit_commands.cpp" line="+24"/>
         <location line="+91"/>
@@ -1152,7 +1152,7 @@ Fortfahren?</translation>
         <translation>&amp;Ausschneiden</translation>
     </message>
     <message>
-        <location filename="../../app/main_frame.cpp" line="-545"/>
+        <location filename="../../app/main_frame.cpp" line="-546"/>
         <location filename="../../view/chart_view_widget.cpp" line="+0"/>
         <source>&amp;Copy</source>
         <translation>&amp;Kopieren</translation>
@@ -1163,7 +1163,7 @@ Fortfahren?</translation>
         <translation>&amp;Einfügen</translation>
     </message>
     <message>
-        <location filename="../../view/edit_view_commands.cpp" line="-716"/>
+        <location filename="../../view/edit_view_commands.cpp" line="-713"/>
         <location filename="../../view/edit_view_input.cpp" line="+17"/>
         <location filename="../../view/view_commands.cpp" line="-46"/>
         <location filename="../../view/view_context_menus.cpp" line="-60"/>
@@ -1419,7 +1419,7 @@ Fortfahren?</translation>
         <translation>Datei oder Kartendateiindex hinzufügen</translation>
     </message>
     <message>
-        <location line="+408"/>
+        <location line="+410"/>
         <location filename="../../view/view_edit_commands.cpp" line="-43"/>
         <source>Delete all more recent data?</source>
         <translation>Alle neueren Daten löschen?</translation>
@@ -1431,7 +1431,7 @@ Fortfahren?</translation>
         <translation>Alle älteren Daten löschen?</translation>
     </message>
     <message>
-        <location line="+223"/>
+        <location line="+218"/>
         <source>Select file or index</source>
         <translation>Datei oder Kartendateiindex wählen</translation>
     </message>
@@ -1446,7 +1446,7 @@ Fortfahren?</translation>
     </message>
     <message>
         <location filename="../../app/chart_index_manager_dialog.cpp" line="-72"/>
-        <location filename="../../view/edit_view_commands.cpp" line="-650"/>
+        <location filename="../../view/edit_view_commands.cpp" line="-647"/>
         <location filename="../../view/view_commands.cpp" line="+1"/>
         <source>Chart File Index Manager</source>
         <translation>Kartendateiindex-Manager</translation>
@@ -1625,7 +1625,7 @@ Fortfahren?</translation>
         <translation>PV aus FV erstellen</translation>
     </message>
     <message>
-        <location line="+172"/>
+        <location line="+180"/>
         <source>A copy cannot be saved over its own file %1; choose another name, or Save to write into it.</source>
         <translation>Eine Kopie kann nicht über ihre eigene Datei %1 gespeichert werden. Wählen Sie einen anderen Namen, oder schreiben Sie mit „Speichern“ in die Datei.</translation>
     </message>
@@ -2002,7 +2002,7 @@ Fortfahren?</translation>
     <message>
         <location line="+1"/>
         <location filename="../../app/view_chart_index.cpp" line="-221"/>
-        <location filename="../../view/edit_view_commands.cpp" line="+623"/>
+        <location filename="../../view/edit_view_commands.cpp" line="+620"/>
         <source>Marevo Index (*.mvi)</source>
         <translation>Marevo-Kartendateiindex (*.mvi)</translation>
     </message>
@@ -2135,7 +2135,7 @@ Fortfahren?</translation>
     </message>
     <message>
         <location filename="../../app/chart_document.cpp" line="+27"/>
-        <location filename="../../app/chart_index.cpp" line="+398"/>
+        <location filename="../../app/chart_index.cpp" line="+412"/>
         <location filename="../../app/chart_index_area.cpp" line="+27"/>
         <location filename="../../app/chart_index_commands.cpp" line="+111"/>
         <location filename="../../app/chart_index_manager.cpp" line="+312"/>
@@ -2320,7 +2320,7 @@ weniger Dateien aus</translation>
         <location line="+31"/>
         <location filename="../../app/kelvor_edit_doc.cpp" line="-5"/>
         <location filename="../../app/view_document.cpp" line="-9"/>
-        <location filename="../../view/view_layer_commands.cpp" line="+322"/>
+        <location filename="../../view/view_layer_commands.cpp" line="+329"/>
         <location filename="../../view/view_lifecycle.cpp" line="+268"/>
         <source>Untitled</source>
         <translation>Unbenannt</translation>
@@ -2588,7 +2588,7 @@ Bitte verringern Sie die Auflösung oder die Größe der internen Karte.</transl
         <translation>Marevo muss neu gestartet werden, damit die geänderte Auflösung wirkt.</translation>
     </message>
     <message>
-        <location filename="../../view/view_layer_commands.cpp" line="-287"/>
+        <location filename="../../view/view_layer_commands.cpp" line="-293"/>
         <source>Your Brevanta SD card was successfully updated with new chart data.</source>
         <translation>Ihre Brevanta-SD-Karte wurde erfolgreich mit neuen Kartendaten aktualisiert.</translation>
     </message>
@@ -2642,7 +2642,14 @@ die eigene Brevanta-Karte anzeigen?</translation>
         <translation>Hintergrundkarte wechseln?</translation>
     </message>
     <message>
-        <location line="+90"/>
+        <location line="+33"/>
+        <source>No program of this desktop opens .kml files, so Google Earth could not be started. The area shown is in the file
+%1</source>
+        <translation>Kein Programm öffnet .kml-Dateien, daher konnte Google Earth nicht gestartet werden. Der gezeigte Bereich steht in der Datei
+%1</translation>
+    </message>
+    <message>
+        <location line="+63"/>
         <source>FV init.</source>
         <translation>FV-Mosaik</translation>
     </message>
@@ -2870,7 +2877,7 @@ Replace them?</source>
 Sollen sie ersetzt werden?</translation>
     </message>
     <message>
-        <location filename="../../view/edit_view_commands.cpp" line="-203"/>
+        <location filename="../../view/edit_view_commands.cpp" line="-198"/>
         <location filename="../../view/view_edit_commands.cpp" line="+41"/>
         <source>Decimate (and lose) data?</source>
         <translation>Daten ausdünnen? Die entfernten Lotungen gehen verloren.</translation>
@@ -2947,7 +2954,7 @@ Dies ist kein FV-Strahl. Die FV-Strahlen sind B002.SON und B003.SON.</translatio
         <translation>Der Befehl „%1“ ist fehlgeschlagen: %2.</translation>
     </message>
     <message>
-        <location filename="../../app/chart_index.cpp" line="-278"/>
+        <location filename="../../app/chart_index.cpp" line="-292"/>
         <source>Its counts and its length do not fit the layout of a chart file index.</source>
         <translation>Ihre Anzahlen und ihre Länge passen nicht zum Aufbau eines Kartendateiindexes.</translation>
     </message>
@@ -2977,13 +2984,13 @@ Dies ist kein FV-Strahl. Die FV-Strahlen sind B002.SON und B003.SON.</translatio
         <translation>Sie ist eine Kartendatei.</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location line="+9"/>
         <source>The file ends before the data it announces (cut short or damaged).</source>
         <translation>Die Datei endet vor den Daten, die sie ankündigt (unvollständig oder beschädigt).</translation>
     </message>
     <message>
         <location line="+2"/>
-        <location line="+109"/>
+        <location line="+123"/>
         <source>It could not be read (%1).</source>
         <translation>Sie konnte nicht gelesen werden (%1).</translation>
     </message>
@@ -3012,12 +3019,12 @@ Overwrite it with the version shown here? Choose No to keep the version on disk;
 Soll sie mit der hier gezeigten Fassung überschrieben werden? Mit „Nein“ bleibt die Fassung auf dem Datenträger erhalten, und es wird nichts geschrieben.</translation>
     </message>
     <message>
-        <location filename="../../view/view_timers.cpp" line="+156"/>
+        <location filename="../../view/view_timers.cpp" line="+157"/>
         <source>Automatic save failed: no file could be made in %1 (%2).</source>
         <translation>Das automatische Speichern ist fehlgeschlagen: In %1 konnte keine Datei angelegt werden (%2).</translation>
     </message>
     <message>
-        <location line="+12"/>
+        <location line="+15"/>
         <source>Saved automatically as %1.</source>
         <translation>Automatisch gespeichert als %1.</translation>
     </message>
@@ -3025,6 +3032,11 @@ Soll sie mit der hier gezeigten Fassung überschrieben werden? Mit „Nein“ bl
         <location line="+1"/>
         <source>Saved automatically to %1.</source>
         <translation>Automatisch gespeichert in %1.</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Not saved automatically: %1 was not written.</source>
+        <translation>Nicht automatisch gespeichert: %1 wurde nicht geschrieben.</translation>
     </message>
 </context>
 </TS>

@@ -51,6 +51,7 @@
 #include "render/start_page.h"
 #include "sonar/raw_side_scan.h"
 #include "sonar/side_scan.h"
+#include "view/qt_view_services.h"
 #include "view/view_services.h"
 #include "waypoints/manager_host.h"
 #include "waypoints/project_wpt.h"
@@ -66,6 +67,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QFileInfo>
 #include <QFont>
 #include <QFontMetrics>
 #include <QLabel>
@@ -633,6 +635,43 @@ TEST_P(DialogLayoutTest, StatusPanesShowTheirWholeTexts) {
         const QRect inBar(pane->mapTo(frame.statusBar(), QPoint(0, 0)), pane->size());
         EXPECT_TRUE(frame.statusBar()->rect().contains(inBar))
             << "pane " << index << " lies outside the status bar";
+    }
+}
+
+// A status text that names a file (the automatic save's) shows the file's name whole in a main
+// window as wide as the common laptop screen, with the widest grid text beside it; the folder,
+// however long, is in the pane's tooltip.
+TEST_P(DialogLayoutTest, StatusTextsNamingAFileShowItsName) {
+    if (GetParam().screen.width() < 1366) GTEST_SKIP() << "for screens 1366 pixels wide";
+    testsupport::TempDir dir;
+    platform::Profile profile(dir.file(QStringLiteral("frame.ini")));
+    platform::ManualClock clock;
+    platform::SilentPrompts prompts;
+    CMainFrame frame(profile, clock);
+    frame.OnCreate();
+    frame.resize(GetParam().screen);
+    frame.show();
+    QtViewServices services(profile, prompts, clock);
+    services.SetStatusPanes(&frame);
+    for (int units = 0; units < 4; ++units)
+        services.SetStatusPaneText(1, overlay::DistanceGridText(480, units));
+    const QString folder =
+        QStringLiteral("/home/annemarie.lindqvist/.local/share/Marevo/UserData/MarevoData");
+    const QString file = folder + QStringLiteral("/mvdata20261215_102435_2.mvd");
+    const std::pair<const char*, QString> texts[] = {
+        {QT_TRANSLATE_NOOP("uilang", "Saved automatically as %1."), file},
+        {QT_TRANSLATE_NOOP("uilang", "Saved automatically to %1."), file},
+        {QT_TRANSLATE_NOOP("uilang", "Not saved automatically: %1 was not written."), file},
+    };
+    for (const auto& [text, path] : texts) {
+        services.SetStatusPaneFileText(0, uilang::Text(text), path);
+        QApplication::processEvents();
+        const auto* pane = qobject_cast<QLabel*>(frame.Pane(0));
+        ASSERT_NE(pane, nullptr);
+        EXPECT_TRUE(pane->text().contains(QFileInfo(path).fileName()));
+        EXPECT_GE(pane->width(), pane->sizeHint().width())
+            << "the status bar cuts \"" << pane->text().toStdString() << "\"";
+        EXPECT_EQ(pane->toolTip(), path);
     }
 }
 

@@ -203,10 +203,12 @@ TEST_F(TimerViewTest, AutoSaveTakesTheNextFreeNameAndSaysWhich) {
     QFile kept(taken);
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), users);
-    bool said = false;
-    for (const auto& [pane, text] : m_services->m_statusTexts)
-        said = said || (pane == 0 && text.contains(second));
-    EXPECT_TRUE(said);
+    // The name it took is the status text's (whole, however narrow the window); the folder is
+    // in the pane's tooltip.
+    ASSERT_FALSE(m_services->m_statusTexts.empty());
+    EXPECT_EQ(m_services->m_statusTexts.back(),
+              std::make_pair(0, QStringLiteral("Saved automatically as mvdata20260305_070809_2.mvd.")));
+    EXPECT_EQ(m_services->m_statusToolTips[0], QDir::toNativeSeparators(second));
     EXPECT_TRUE(m_services->m_prompts.Messages().empty());
 
     // Another document without a file, the same second: the next name again (the third is
@@ -221,6 +223,50 @@ TEST_F(TimerViewTest, AutoSaveTakesTheNextFreeNameAndSaysWhich) {
     EXPECT_EQ(other.GetPathName(), folder + "/mvdata20260305_070809_4.mvd");
     other.RemoveView(m_view.get());
     m_doc.AddView(m_view.get());
+}
+
+// An automatic save that did not happen (the file changed on disk and the user kept the other
+// version) says so in the status bar, instead of still telling of the earlier save.
+TEST_F(TimerViewTest, AnAutoSaveThatDidNotHappenSaysSo) {
+    CKelvorPCView& v = *m_view;
+    const QString folder = m_dir.file("autosave");
+    v.m_autoSave.m_autoSaveOn = 1;
+    v.m_autoSave.m_asDirectory = folder;
+    v.m_autoSave.m_asFilename = "mvdata";
+    CBvData d;
+    d.lat = 57.0;
+    d.lon = 11.0;
+    d.depth = 2.0f;
+    m_doc.m_soundings.Add(d);
+    m_doc.SetModifiedFlag(true);
+    Fire(11);
+    const QString path = m_doc.GetPathName();
+    ASSERT_FALSE(path.isEmpty());
+    ASSERT_FALSE(m_doc.IsModified());
+    EXPECT_EQ(m_services->m_statusTexts.back().second,
+              QStringLiteral("Saved automatically as %1.").arg(QFileInfo(path).fileName()));
+
+    // Another program writes the file; the next automatic save asks, and No keeps its version.
+    const QByteArray others("another program's version");
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(others);
+    }
+    m_doc.m_soundings.Add(d);
+    m_doc.SetModifiedFlag(true);
+    m_services->m_prompts.QueueAnswer(platform::IDNO);
+    m_services->FireTimer(11);
+    ASSERT_EQ(m_services->m_prompts.Messages().size(), 1u);
+    EXPECT_TRUE(m_doc.IsModified());
+    QFile kept(path);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), others);
+    EXPECT_EQ(m_services->m_statusTexts.back(),
+              std::make_pair(0, QStringLiteral("Not saved automatically: %1 was not written.")
+                                    .arg(QFileInfo(path).fileName())));
+    EXPECT_EQ(m_services->m_statusToolTips[0], QDir::toNativeSeparators(path));
+    EXPECT_EQ(m_services->m_timers.at(11), 300000u);
 }
 
 TEST_F(TimerViewTest, CommunitySyncWithACancelledSignInSwitchesTheLayerOff) {
