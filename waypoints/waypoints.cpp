@@ -337,8 +337,9 @@ void CWaypoints::MergeWithDisk(const QStringList& disk) {
 }
 
 bool CWaypoints::MayWriteStore() {
-    // A changed file this copy may write over as it was when the user said so.
-    platform::DiskStamp accepted;
+    // A changed file this copy may write over, as it was when the user said so; and the file
+    // last merged, as it was read.
+    platform::DiskStamp accepted, merged;
     for (;;) {
         if (!m_storeStamp.IsOf(m_storePath) || m_storeStamp.Unchanged()) return true;
         const platform::DiskStamp now = platform::DiskStamp::Of(m_storePath);
@@ -350,13 +351,16 @@ bool CWaypoints::MayWriteStore() {
         QString error;
         platform::DiskStamp stamp;
         const bool read = ReadStoreLines(&disk, &whole, &error, &stamp);
+        const bool asked = accepted.Taken() && stamp == accepted;
+        const bool takenIn = merged.Taken() && stamp == merged;
+        if (read && (asked || takenIn)) return true; // still the file asked about or taken in
         if (read && whole) {
             // Its waypoints are taken in, so that neither copy drops the other's; what was read
             // is the base from now on, whether or not the write below succeeds, so that a later
             // save does not take the same changes in again.
             MergeWithDisk(disk);
             m_storeBase = std::move(disk);
-            m_storeStamp = stamp;
+            m_storeStamp = merged = stamp;
             continue; // and compared again
         }
         // A cut, emptied or unreadable store tells nothing of what the other copy kept: its

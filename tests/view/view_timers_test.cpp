@@ -207,7 +207,8 @@ TEST_F(TimerViewTest, AutoSaveTakesTheNextFreeNameAndSaysWhich) {
     // in the pane's tooltip.
     ASSERT_FALSE(m_services->m_statusTexts.empty());
     EXPECT_EQ(m_services->m_statusTexts.back(),
-              std::make_pair(0, QStringLiteral("Saved automatically as mvdata20260305_070809_2.mvd.")));
+              std::make_pair(0, QStringLiteral("Saved automatically as "
+                                               "mvdata20260305_070809_2.mvd.")));
     EXPECT_EQ(m_services->m_statusToolTips[0], QDir::toNativeSeparators(second));
     EXPECT_TRUE(m_services->m_prompts.Messages().empty());
 
