@@ -20,18 +20,34 @@ trap cleanup EXIT
 prefix="$work/prefix"
 cmake --install "$build" --prefix "$prefix" --component program >"$work/install.log"
 
+# The program's folder, as the install reports it: the library directory depends on the prefix
+# the build was configured for (lib/marevo, or lib/x86_64-linux-gnu/marevo for /usr on a
+# multiarch system).
+dir="$(sed -n 's|^-- [A-Za-z-]*: \(.*\)/libscenovar\.so$|\1|p' "$work/install.log" | head -n 1)"
+case "$dir" in
+  "$prefix"/*) ;;
+  *)
+    echo "the install reported no libscenovar.so under $prefix:" >&2
+    cat "$work/install.log" >&2
+    exit 1
+    ;;
+esac
+
 # What the program looks for beside itself: its library, the satellites, the shipped data and
-# the printed guides.
-program="$prefix/lib/marevo/marevo"
-for file in "$prefix/bin/marevo" "$program" "$prefix/lib/marevo/libscenovar.so" \
-  "$prefix/lib/marevo/MarevoDEU.qm" "$prefix/lib/marevo/data/mvsymls2_s.bin" \
-  "$prefix/lib/marevo/data/Help/marevo_help.html" "$prefix/lib/marevo/data/Help/GS_guide.pdf" \
-  "$prefix/lib/marevo/data/Help/de/GS_guide_de.pdf"; do
+# the printed guides; and the link in bin/ leads to it.
+program="$dir/marevo"
+for file in "$prefix/bin/marevo" "$program" "$dir/libscenovar.so" "$dir/MarevoDEU.qm" \
+  "$dir/data/mvsymls2_s.bin" "$dir/data/Help/marevo_help.html" "$dir/data/Help/GS_guide.pdf" \
+  "$dir/data/Help/de/GS_guide_de.pdf"; do
   if [ ! -e "$file" ]; then
     echo "not installed: ${file#$prefix/}" >&2
     exit 1
   fi
 done
+if [ "$(readlink -f "$prefix/bin/marevo")" != "$(readlink -f "$program")" ]; then
+  echo "bin/marevo does not lead to ${program#$prefix/}" >&2
+  exit 1
+fi
 
 export HOME="$work/home"
 export XDG_CONFIG_HOME="$HOME/.config" XDG_DATA_HOME="$HOME/.local/share"
