@@ -238,7 +238,7 @@
     <message>
         <location line="+4"/>
         <location filename="../../app/main_frame.cpp" line="+346"/>
-        <location line="+834"/>
+        <location line="+842"/>
         <source>Standard</source>
         <translation>Standard</translation>
     </message>
@@ -567,7 +567,7 @@
 %1</translation>
     </message>
     <message>
-        <location filename="../../app/main_frame.cpp" line="-1114"/>
+        <location filename="../../app/main_frame.cpp" line="-1122"/>
         <source>&amp;New	Ctrl+N</source>
         <translation>&amp;Neu	Ctrl+N</translation>
     </message>
@@ -638,7 +638,7 @@ Eine Datei ist immer nur in einem Fenster geöffnet, damit sich zwei Speichervor
     </message>
     <message>
         <location line="+1"/>
-        <location filename="../../view/edit_view_commands.cpp" line="+233"/>
+        <location filename="../../view/edit_view_commands.cpp" line="+234"/>
         <location filename="../../view/sonar_lab_view_commands.cpp" line="+1"/>
         <location filename="../../view/view_commands.cpp" line="+1"/>
         <source>Save &amp;As...</source>
@@ -889,12 +889,12 @@ Eine Datei ist immer nur in einem Fenster geöffnet, damit sich zwei Speichervor
     </message>
     <message>
         <location line="+227"/>
-        <location line="+833"/>
+        <location line="+841"/>
         <source>Edit Toolbar</source>
         <translation>Bearbeiten-Symbolleiste</translation>
     </message>
     <message>
-        <location line="-815"/>
+        <location line="-823"/>
         <source>Find text</source>
         <translation>Text suchen</translation>
     </message>
@@ -999,7 +999,7 @@ Eine Datei ist immer nur in einem Fenster geöffnet, damit sich zwei Speichervor
         <translation>Ausgabe leeren</translation>
     </message>
     <message>
-        <location line="+521"/>
+        <location line="+529"/>
         <source>Tab menu</source>
         <translation>Registerkartenmenü</translation>
     </message>
@@ -1065,7 +1065,7 @@ Eine Datei ist immer nur in einem Fenster geöffnet, damit sich zwei Speichervor
     </message>
     <message>
         <location line="+18"/>
-        <location filename="../../view/edit_view_commands.cpp" line="+612"/>
+        <location filename="../../view/edit_view_commands.cpp" line="+614"/>
         <source>A database is already active.<byte value="xd"/>
 If you proceed, it will be replaced.<byte value="xd"/>
 Proceed?</source>
@@ -1075,11 +1075,11 @@ Fortfahren?</translation>
     </message>
     <message>
         <location line="+2"/>
-        <location line="+94"/>
-        <location filename="../../view/edit_view_commands.cpp" line="-722"/>
-        <location line="+619"/>
+        <location line="+89"/>
+        <location filename="../../view/edit_view_commands.cpp" line="-724"/>
+        <location line="+621"/>
         <location line="+105"/>
-        <location line="+93"/>
+        <location line="+88"/>
         <location filename="../../view/edit_view_input.cpp" line="-23"/>
         <location filename="../../view/view_edit_commands.cpp" line="+24"/>
         <location line="+91"/>
@@ -1152,7 +1152,7 @@ Fortfahren?</translation>
         <translation>&amp;Ausschneiden</translation>
     </message>
     <message>
-        <location filename="../../app/main_frame.cpp" line="-545"/>
+        <location filename="../../app/main_frame.cpp" line="-553"/>
         <location filename="../../view/chart_view_widget.cpp" line="+0"/>
         <source>&amp;Copy</source>
         <translation>&amp;Kopieren</translation>
@@ -1163,7 +1163,7 @@ Fortfahren?</translation>
         <translation>&amp;Einfügen</translation>
     </message>
     <message>
-        <location filename="../../view/edit_view_commands.cpp" line="-716"/>
+        <location filename="../../view/edit_view_commands.cpp" line="-713"/>
         <location filename="../../view/edit_view_input.cpp" line="+17"/>
         <location filename="../../view/view_commands.cpp" line="-46"/>
         <location filename="../../view/view_context_menus.cpp" line="-60"/>
@@ -1419,7 +1419,7 @@ Fortfahren?</translation>
         <translation>Datei oder Kartendateiindex hinzufügen</translation>
     </message>
     <message>
-        <location line="+408"/>
+        <location line="+410"/>
         <location filename="../../view/view_edit_commands.cpp" line="-43"/>
         <source>Delete all more recent data?</source>
         <translation>Alle neueren Daten löschen?</translation>
@@ -1431,7 +1431,7 @@ Fortfahren?</translation>
         <translation>Alle älteren Daten löschen?</translation>
     </message>
     <message>
-        <location line="+223"/>
+        <location line="+218"/>
         <source>Select file or index</source>
         <translation>Datei oder Kartendateiindex wählen</translation>
     </message>
@@ -1446,7 +1446,7 @@ Fortfahren?</translation>
     </message>
     <message>
         <location filename="../../app/chart_index_manager_dialog.cpp" line="-72"/>
-        <location filename="../../view/edit_view_commands.cpp" line="-650"/>
+        <location filename="../../view/edit_view_commands.cpp" line="-647"/>
         <location filename="../../view/view_commands.cpp" line="+1"/>
         <source>Chart File Index Manager</source>
         <translation>Kartendateiindex-Manager</translation>
@@ -1625,7 +1625,7 @@ Fortfahren?</translation>
         <translation>PV aus FV erstellen</translation>
     </message>
     <message>
-        <location line="+172"/>
+        <location line="+180"/>
         <source>A copy cannot be saved over its own file %1; choose another name, or Save to write into it.</source>
         <translation>Eine Kopie kann nicht über ihre eigene Datei %1 gespeichert werden. Wählen Sie einen anderen Namen, oder schreiben Sie mit „Speichern“ in die Datei.</translation>
     </message>
@@ -2002,7 +2002,7 @@ Fortfahren?</translation>
     <message>
         <location line="+1"/>
         <location filename="../../app/view_chart_index.cpp" line="-221"/>
-        <location filename="../../view/edit_view_commands.cpp" line="+623"/>
+        <location filename="../../view/edit_view_commands.cpp" line="+620"/>
         <source>Marevo Index (*.mvi)</source>
         <translation>Marevo-Kartendateiindex (*.mvi)</translation>
     </message>
@@ -2135,7 +2135,7 @@ Fortfahren?</translation>
     </message>
     <message>
         <location filename="../../app/chart_document.cpp" line="+27"/>
-        <location filename="../../app/chart_index.cpp" line="+398"/>
+        <location filename="../../app/chart_index.cpp" line="+412"/>
         <location filename="../../app/chart_index_area.cpp" line="+27"/>
         <location filename="../../app/chart_index_commands.cpp" line="+111"/>
         <location filename="../../app/chart_index_manager.cpp" line="+312"/>
@@ -2857,7 +2857,7 @@ Field: %2</source>
         <translation>%1: Der Ordner der Kanaldateien, %2, existiert nicht.</translation>
     </message>
     <message>
-        <location filename="../../platform/prompts.cpp" line="+196"/>
+        <location filename="../../platform/prompts.cpp" line="+222"/>
         <source>These files exist already and would be replaced:<byte value="xd"/>
 <byte value="xd"/>
 %1<byte value="xd"/>
@@ -2870,7 +2870,7 @@ Replace them?</source>
 Sollen sie ersetzt werden?</translation>
     </message>
     <message>
-        <location filename="../../view/edit_view_commands.cpp" line="-203"/>
+        <location filename="../../view/edit_view_commands.cpp" line="-198"/>
         <location filename="../../view/view_edit_commands.cpp" line="+41"/>
         <source>Decimate (and lose) data?</source>
         <translation>Daten ausdünnen? Die entfernten Lotungen gehen verloren.</translation>
@@ -2919,27 +2919,27 @@ Dies ist kein FV-Strahl. Die FV-Strahlen sind B002.SON und B003.SON.</translatio
     <message>
         <location filename="../../app/command_target.cpp" line="+13"/>
         <source>a file it read is incomplete</source>
-        <translation>eine Datei, die er gelesen hat, ist unvollständig</translation>
+        <translation>Eine gelesene Datei ist unvollständig</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>a file it read is damaged or has another format</source>
-        <translation>eine Datei, die er gelesen hat, ist beschädigt oder hat ein anderes Format</translation>
+        <translation>Eine gelesene Datei ist beschädigt oder hat ein anderes Format</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>the system refused to read or write a file</source>
-        <translation>das System hat das Lesen oder Schreiben einer Datei verweigert</translation>
+        <translation>Das System hat das Lesen oder Schreiben einer Datei verweigert</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>a file could not be read or written (%1)</source>
-        <translation>eine Datei konnte nicht gelesen oder geschrieben werden (%1)</translation>
+        <translation>Eine Datei konnte nicht gelesen oder geschrieben werden (%1)</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>there is not enough memory</source>
-        <translation>es ist nicht genug Speicher frei</translation>
+        <translation>Es ist nicht genug Speicher frei</translation>
     </message>
     <message>
         <location line="+14"/>
@@ -2947,7 +2947,7 @@ Dies ist kein FV-Strahl. Die FV-Strahlen sind B002.SON und B003.SON.</translatio
         <translation>Der Befehl „%1“ ist fehlgeschlagen: %2.</translation>
     </message>
     <message>
-        <location filename="../../app/chart_index.cpp" line="-278"/>
+        <location filename="../../app/chart_index.cpp" line="-292"/>
         <source>Its counts and its length do not fit the layout of a chart file index.</source>
         <translation>Ihre Anzahlen und ihre Länge passen nicht zum Aufbau eines Kartendateiindexes.</translation>
     </message>
@@ -2977,13 +2977,13 @@ Dies ist kein FV-Strahl. Die FV-Strahlen sind B002.SON und B003.SON.</translatio
         <translation>Sie ist eine Kartendatei.</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location line="+9"/>
         <source>The file ends before the data it announces (cut short or damaged).</source>
         <translation>Die Datei endet vor den Daten, die sie ankündigt (unvollständig oder beschädigt).</translation>
     </message>
     <message>
         <location line="+2"/>
-        <location line="+109"/>
+        <location line="+123"/>
         <source>It could not be read (%1).</source>
         <translation>Sie konnte nicht gelesen werden (%1).</translation>
     </message>
