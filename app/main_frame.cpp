@@ -1048,11 +1048,19 @@ QString CMainFrame::FindText() const {
 }
 
 bool CMainFrame::RouteCommand(int id) {
+    return Route(id, true);
+}
+
+bool CMainFrame::RunFrameCommand(int id) {
+    return Route(id, false);
+}
+
+bool CMainFrame::Route(int id, bool viewFirst) {
     // What escapes a handler of the view, the frame or the application (a damaged file's
     // reader) is told with the command's name, and the program goes on with its windows.
     bool handled = false;
     const auto route = [&] {
-        if (CMDIChildFrame* child = ActiveChild())
+        if (CMDIChildFrame* child = viewFirst ? ActiveChild() : nullptr)
             if (auto* target = dynamic_cast<CommandTarget*>(child->View()))
                 if ((handled = target->OnCommand(id))) return;
         if ((handled = OnFrameCommand(id))) return;

@@ -128,6 +128,9 @@ public:
     QAction* Action(int id);
     //! Runs a command through the active view, the frame and the application.
     bool RouteCommand(int id);
+    //! Runs a command through the frame and the application, for a view's own buttons and keys
+    //! (the start page's File Open and help buttons) that stand for a menu item of theirs.
+    bool RunFrameCommand(int id) override;
     //! The application's command handler, asked after the view and the frame.
     void SetApplicationTarget(FrameHost* host) { m_host = host; }
     //! Enables, disables and checks every action by the routing.
@@ -159,6 +162,8 @@ protected:
 
 private:
     class Relay;
+    //! RouteCommand and RunFrameCommand: the active view first only where `viewFirst`.
+    bool Route(int id, bool viewFirst);
     bool OnFrameCommand(int id);
     bool OnFrameUpdate(int id, CmdUI& ui);
     QMdiArea* NewArea();

@@ -856,7 +856,8 @@ Result WriteDxfFile(const ShoreLines& lines, const QString& path) {
 
 namespace {
 
-// shapelib reports failed writes only through its file hooks: these note them, and why.
+// shapelib reports failed opens and writes only through its file hooks: these note them, and
+// why, before its own clean-up (a close that succeeds) can clear errno.
 thread_local bool g_shapeWriteFailed = false;
 thread_local int g_shapeWriteErrno = 0;
 SAHooks g_defaultHooks;
@@ -864,6 +865,13 @@ SAHooks g_defaultHooks;
 void NoteShapeWriteFailure() {
     if (!g_shapeWriteFailed) g_shapeWriteErrno = errno;
     g_shapeWriteFailed = true;
+}
+
+SAFile NotingOpen(const char* filename, const char* access) {
+    errno = 0;
+    SAFile file = g_defaultHooks.FOpen(filename, access);
+    if (!file) NoteShapeWriteFailure();
+    return file;
 }
 
 SAOffset NotingWrite(void* p, SAOffset size, SAOffset nmemb, SAFile file) {
@@ -892,6 +900,7 @@ void QuietError(const char*) {}
 SAHooks NotingHooks() {
     SASetupDefaultHooks(&g_defaultHooks);
     SAHooks hooks = g_defaultHooks;
+    hooks.FOpen = NotingOpen;
     hooks.FWrite = NotingWrite;
     hooks.FFlush = NotingFlush;
     hooks.FClose = NotingClose;
@@ -974,9 +983,10 @@ Result WriteShapefile(const ShoreLines& lines, const QString& path) {
                                  .arg(QDir::toNativeSeparators(file),
                                       err != 0 ? platform::ErrnoString(err) : step)};
     };
-    // The system's reason of the step that just failed, taken before anything else can set it.
+    // The system's reason of the step that just failed: the first the hooks noted, else errno
+    // taken before anything else can set it.
     const auto failed = [&](const char* step) {
-        const int err = errno;
+        const int err = g_shapeWriteFailed ? g_shapeWriteErrno : errno;
         return failedAt(path, err, uilang::Text(step));
     };
     // A folder in the place of any of them would be found only after others were replaced.

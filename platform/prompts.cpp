@@ -39,6 +39,32 @@ void Prompts::SetDialogs(Prompts* dialogs) {
     g_dialogs.store(dialogs, std::memory_order_release);
 }
 
+int DefaultAnswer(unsigned type) {
+    std::vector<int> order;
+    switch (type & MB_TYPEMASK) {
+    case MB_OKCANCEL:
+        order = {IDOK, IDCANCEL};
+        break;
+    case MB_ABORTRETRYIGNORE:
+        order = {IDABORT, IDRETRY, IDIGNORE};
+        break;
+    case MB_YESNOCANCEL:
+        order = {IDYES, IDNO, IDCANCEL};
+        break;
+    case MB_YESNO:
+        order = {IDYES, IDNO};
+        break;
+    case MB_RETRYCANCEL:
+        order = {IDRETRY, IDCANCEL};
+        break;
+    default:
+        order = {IDOK};
+        break;
+    }
+    const std::size_t which = (type & MB_DEFMASK) >> 8;
+    return which < order.size() ? order[which] : order.front();
+}
+
 int ScriptedPrompts::MessageBox(const QString& text, const QString& caption, unsigned type) {
     m_shown.push_back(Shown{text, caption, type});
     if (m_whileShown && !m_inWhileShown) {

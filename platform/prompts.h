@@ -39,6 +39,10 @@ enum : unsigned {
 };
 enum : int { IDOK = 1, IDCANCEL = 2, IDABORT = 3, IDRETRY = 4, IDIGNORE = 5, IDYES = 6, IDNO = 7 };
 
+//! The answer of a message box of `type` when Enter is pressed: its default button (the first
+//! unless MB_DEFBUTTON2 or MB_DEFBUTTON3 names another), as the program's box shows it.
+int DefaultAnswer(unsigned type);
+
 class Prompts {
 public:
     virtual ~Prompts() = default;
@@ -119,8 +123,8 @@ QString FinalSaveName(const QString& chosen, const QStringList& filters, int* fi
 //! The text of the chooser's question before it replaces `path` (Qt's dialog's own text, in
 //! the interface's language).
 QString ReplaceQuestion(const QString& path);
-//! The buttons and icon of every question before a file is replaced: Yes and No, No the
-//! default, so that Enter replaces nothing.
+//! The buttons and icon of every question before a file is replaced, made anew or loses what it
+//! holds: Yes and No, No the default, so that Enter keeps the file as it is.
 inline constexpr unsigned kReplaceQuestionType = MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2;
 //! Asks once before a command writes `paths`, the files it writes beside or instead of the one
 //! its chooser asked about: those of them that exist are named in one question (No the

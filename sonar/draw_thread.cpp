@@ -8,6 +8,7 @@
 // are atomics; the replay cursor and its paused copy are written under m_mosaicLock. The run
 // never waits for the user-interface thread: the wrong-beam box is posted to it.
 #include "app/chart_index.h"
+#include "app/command_target.h"
 #include "app/registered_messages.h"
 #include "platform/clock.h"
 #include "platform/messages.h"
@@ -59,10 +60,12 @@ const char* const kSideEmpty =
     QT_TRANSLATE_NOOP("uilang", "the file is empty; the other side is drawn alone");
 const char* const kFirstShort = QT_TRANSLATE_NOOP(
     "uilang", "the file holds %1 pings and the other side %2 (cut short?); the other side's "
-              "pings after its end are not drawn");
+              "pings after the end of this file are not drawn");
 const char* const kSecondShort = QT_TRANSLATE_NOOP(
     "uilang", "the file holds %1 pings and the other side %2 (cut short?); the other side is "
               "drawn alone");
+const char* const kNothingDrawn = QT_TRANSLATE_NOOP(
+    "uilang", "%1; the other side holds no ping either: nothing of this recording is drawn");
 const char* const kEndsBeforeTrack = QT_TRANSLATE_NOOP(
     "uilang", "the file ended while it was drawn (cut short?); the pings before its end are "
               "drawn");
@@ -136,7 +139,7 @@ void CSideScan::StartRun(CMosaicRows& rows, int n, CKvrData* centre, int centreG
             DrawSelectedFiles();
             return;
         } catch (const std::exception& e) {
-            failure = QString::fromLocal8Bit(e.what());
+            failure = CommandFailureReason(e);
         }
         m_sonDrawing = 0;
         m_fvReplayRunning = 0;
@@ -579,30 +582,38 @@ void CSideScan::DrawSelectedFiles() {
             bool missing = false;
             QString drawn = firstPath;
             bool paired = recording;
+            // A recording whose port channel is missing, unreadable, empty or too short to hold
+            // a ping draws its starboard one alone, and says so only where that one holds a
+            // ping: else nothing of the recording is drawn, and both channels are named.
+            const auto starboardAlone = [&](const char* plain, const char* alone) {
+                const QString second = ChannelPath(path, QStringLiteral("B003.SON"));
+                if (!file.Open(Native(second))) {
+                    run.Problem(firstPath, plain);
+                    return false;
+                }
+                const int64_t size = file.Size();
+                if (size < static_cast<int64_t>(son::kLayoutProbeBytes)) {
+                    run.Problem(firstPath, uilang::Text(kNothingDrawn).arg(uilang::Text(plain)));
+                    run.Problem(second, size == 0 ? kLogEmpty : kLogCut);
+                    return false;
+                }
+                run.Problem(firstPath, alone);
+                drawn = second;
+                paired = false;
+                return true;
+            };
             if (!file.Open(Native(firstPath), &missing)) {
-                const QString second =
-                    recording ? ChannelPath(path, QStringLiteral("B003.SON")) : QString();
-                // A recording without its port channel draws its starboard one alone.
-                if (second.isEmpty() || !file.Open(Native(second))) {
+                if (!recording) {
                     run.Problem(firstPath, missing ? kLogMissing : kLogUnreadable);
                     continue;
                 }
-                run.Problem(firstPath, missing ? kSideMissing : kSideUnreadable);
-                drawn = second;
-                paired = false;
-            }
-            // A recording whose port channel is empty or too short to hold a ping draws its
-            // starboard one alone.
-            if (paired && file.Size() < static_cast<int64_t>(son::kLayoutProbeBytes)) {
-                const QString second = ChannelPath(path, QStringLiteral("B003.SON"));
-                const bool empty = file.Size() == 0;
-                if (!file.Open(Native(second))) {
-                    run.Problem(firstPath, empty ? kLogEmpty : kLogCut);
+                if (!starboardAlone(missing ? kLogMissing : kLogUnreadable,
+                                    missing ? kSideMissing : kSideUnreadable))
                     continue;
-                }
-                run.Problem(firstPath, empty ? kSideEmpty : kSideCut);
-                drawn = second;
-                paired = false;
+            } else if (paired && file.Size() < static_cast<int64_t>(son::kLayoutProbeBytes)) {
+                const bool empty = file.Size() == 0;
+                if (!starboardAlone(empty ? kLogEmpty : kLogCut, empty ? kSideEmpty : kSideCut))
+                    continue;
             }
             m_sonarKind = 0;
             m_frequencyClass = 0;

@@ -9,6 +9,7 @@
 #include "platform/ui_text.h"
 #include "sonar/side_scan.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace {
@@ -17,6 +18,16 @@ const char* const kTooMany = QT_TRANSLATE_NOOP(
     "uilang", "Too many files selected, please select\r\n a smaller number of files.");
 const char* const kNotSupported = QT_TRANSLATE_NOOP("uilang", "File type not supported.");
 const char* const kNoPositionText = QT_TRANSLATE_NOOP("uilang", "No position data found.");
+
+//! The chosen logs hold no position to centre the drawing on: named, each on a line.
+QString NoPositionIn(const QStringList& files) {
+    QStringList shown;
+    for (const QString& file : files) shown << QDir::toNativeSeparators(file);
+    return files.size() == 1
+               ? uilang::Text("No position data found in %1.").arg(shown.first())
+               : uilang::Text("No position data found in these files:\r\n%1")
+                     .arg(shown.join(QStringLiteral("\r\n")));
+}
 const char* const kDrawing = QT_TRANSLATE_NOOP("uilang", "Drawing FV data...");
 const char* const kReplaying = QT_TRANSLATE_NOOP("uilang", "Replaying FV data...");
 constexpr int kNameBuffer = 4096; //!< characters of the file dialog's name buffer
@@ -145,7 +156,7 @@ bool CSideScan::SelectFilesToDraw(CMosaicRows& rows, int n, CKvrData& origin, in
     }
     CKvrData fix = origin;
     if (!FindFirstFix(fix)) {
-        if (!m_wrongBeam.load()) Prompts().MessageBox(uilang::Text(kNoPositionText));
+        if (!m_wrongBeam.load()) Prompts().MessageBox(NoPositionIn(m_files));
         return false;
     }
     origin.lat = fix.lat;
@@ -184,7 +195,7 @@ bool CSideScan::SelectFileToReplay(CMosaicRows& rows, int n, CKvrData& origin, i
     }
     CKvrData fix = origin;
     if (!FindFirstFix(fix)) {
-        if (!m_wrongBeam.load()) Prompts().MessageBox(uilang::Text(kNoPositionText));
+        if (!m_wrongBeam.load()) Prompts().MessageBox(NoPositionIn(m_files));
         EndReplay(*this);
         return false;
     }

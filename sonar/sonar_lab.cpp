@@ -24,6 +24,8 @@ const QString kSection = QStringLiteral("Version 1.0");
 constexpr int kHeaderMax = 152;
 constexpr uint32_t kSampleMax = son::kImagingMaxSamples;
 constexpr uint32_t kTrailerMark = 0x7FFFFF7Fu;
+//! The title of the boxes of Create PV from FV: the command's name.
+const char* const kPvTitle = QT_TRANSLATE_NOOP("uilang", "Create PV from FV");
 
 uint32_t BigEndian32(const uint8_t* p) {
     return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
@@ -846,8 +848,7 @@ bool CSonarLab::RemoveUpdatedDepth() {
                          "recorded depths take their place, in this window too. Undo brings "
                          "the depth line back in this window only, not into the file.")
                 .arg(m_path),
-            uilang::Text("Remove Updated Depth From File"),
-            platform::MB_YESNO | platform::MB_ICONEXCLAMATION) !=
+            uilang::Text("Remove Updated Depth From File"), platform::kReplaceQuestionType) !=
         platform::IDYES)
         return false;
     if (!MayWriteInPlace()) return false;
@@ -891,8 +892,7 @@ bool CSonarLab::CreatePVFromFV() {
     // old file's offsets.
     if (fileholder::Refuse(m_fileHolder, pv, Prompts(), fileholder::RebuildRefusal)) return false;
     if (havePv && Prompts().MessageBox(uilang::Text("The PV channel already exists, recreate it?"),
-                                       QStringLiteral("FV2PV"), // notr
-                                       platform::MB_YESNO | platform::MB_ICONEXCLAMATION) !=
+                                       uilang::Text(kPvTitle), platform::kReplaceQuestionType) !=
                       platform::IDYES) {
         open(pv);
         return true;
@@ -901,7 +901,7 @@ bool CSonarLab::CreatePVFromFV() {
         Prompts().MessageBox(uilang::Text("The PV channel %1 could not be made from %2 and "
                                           "%3: %4")
                                  .arg(pv, fv2, fv3, why),
-                             QStringLiteral("FV2PV"), // notr
+                             uilang::Text(kPvTitle),
                              platform::MB_OK | platform::MB_ICONEXCLAMATION);
         return false;
     };
@@ -947,7 +947,7 @@ bool CSonarLab::CreatePVFromFV() {
                                  .arg(pvPings)
                                  .arg(std::max(pings2, pings3))
                                  .arg(why.join(QStringLiteral("; "))),
-                             QStringLiteral("FV2PV"), // notr
+                             uilang::Text(kPvTitle),
                              platform::MB_OK | platform::MB_ICONEXCLAMATION);
     open(pv);
     return true;

@@ -2,6 +2,7 @@
 
 #include "platform/archive.h"
 #include "platform/disk_stamp.h"
+#include "platform/file_handle.h"
 #include "platform/prompts.h"
 #include "platform/safe_file_writer.h"
 #include "platform/same_file.h"
@@ -11,16 +12,23 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
 #include <cstring>
 #include <unistd.h>
 #include <vector>
 
 namespace {
 
-bool WriteAllAt(int fd, const char* p, qint64 n, qint64 offset) {
+//! Writes the whole block at `offset`; false with the system's reason in `*why` where the
+//! system refused (a full disk), else the step that failed.
+bool WriteAllAt(int fd, const char* p, qint64 n, qint64 offset, QString* why) {
     while (n > 0) {
+        errno = 0;
         const ssize_t done = ::pwrite(fd, p, static_cast<size_t>(n), offset);
-        if (done <= 0) return false;
+        if (done <= 0) {
+            *why = errno != 0 ? platform::ErrnoString(errno) : uilang::Text("cannot write the file");
+            return false;
+        }
         p += done;
         n -= done;
         offset += done;
@@ -113,8 +121,8 @@ bool CKelvorPCSonarLabDoc::SaveCopyAs(const QString& path) {
         const qint64 n = source.read(buffer.data(), static_cast<qint64>(buffer.size()));
         if (n < 0) return fail(source.errorString());
         if (n == 0) break;
-        if (!WriteAllAt(out.Fd(), buffer.data(), n, written))
-            return fail(uilang::Text("cannot write the file"));
+        QString why;
+        if (!WriteAllAt(out.Fd(), buffer.data(), n, written, &why)) return fail(why);
         written += n;
     }
     // Only the pings whose depth the file gives otherwise get a trailer: the others stay as
@@ -127,8 +135,9 @@ bool CKelvorPCSonarLabDoc::SaveCopyAs(const QString& path) {
         if (!lab.DepthUnsaved(i)) continue;
         uint8_t bytes[12];
         lab.SavedDepthRecord(i, bytes);
-        if (!WriteAllAt(out.Fd(), reinterpret_cast<const char*>(bytes), 12, end - 12))
-            return fail(uilang::Text("cannot write the file"));
+        QString why;
+        if (!WriteAllAt(out.Fd(), reinterpret_cast<const char*>(bytes), 12, end - 12, &why))
+            return fail(why);
         saved.push_back(i);
     }
     // The rename keeps the file's identity and time: the stamp of the copy the window goes on

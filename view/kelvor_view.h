@@ -122,6 +122,10 @@ public:
     //! Runs the command `id` of the table when its update rule enables it (a disabled command
     //! does nothing); false for ids the view leaves to the application.
     bool OnCommand(int id);
+    //! Runs the command `id` as its menu item does, for the view's own buttons, keys and gamepad:
+    //! a command of the table through OnCommand, any other (File Open, the help topics) through
+    //! the main frame. False where none takes it.
+    bool RunCommand(int id);
     //! Whether the command `id` of the table runs now: its update rule's answer.
     bool CommandEnabled(int id);
     //! The depth a waypoint marked at `p` takes, metres: the map's cell there when it holds a

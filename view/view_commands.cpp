@@ -451,6 +451,12 @@ bool CKelvorPCView::OnCommand(int id) {
     return true;
 }
 
+bool CKelvorPCView::RunCommand(int id) {
+    if (OnCommand(id)) return true;
+    FrameLink* frame = m_context.m_frame;
+    return frame && frame->RunFrameCommand(id);
+}
+
 bool CKelvorPCView::CommandEnabled(int id) {
     const viewcmd::Command* command = viewcmd::Find(id);
     if (!command) return false;

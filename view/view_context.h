@@ -19,7 +19,7 @@ class CKelvorPCSonarLabView;
 class CKelvorPCView;
 
 //! What the main frame does for the chart view: relays live data to it, shows the Edit toolbar,
-//! switches full screen and the toolbar icon size.
+//! switches full screen and the toolbar icon size, and runs the commands that are not the view's.
 class FrameLink {
 public:
     virtual ~FrameLink() = default;
@@ -39,6 +39,13 @@ public:
     virtual void SetLargeToolbarIcons(bool large) { (void)large; }
     //! Asks the main window to close once the current event has been handled.
     virtual void QueueCloseMainWindow() {}
+    //! Runs a command that is the frame's or the application's (File Open, the help topics) as
+    //! its menu item does, for the view's own buttons and keys; false where none takes it. A
+    //! frame without one: false.
+    virtual bool RunFrameCommand(int id) {
+        (void)id;
+        return false;
+    }
 };
 
 class ViewContext {

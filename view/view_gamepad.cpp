@@ -90,19 +90,19 @@ void CKelvorPCView::ApplyGamepadAction(const gamepad::Action& action) {
         if (input) input->Wheel(action.a);
         break;
     case ActionKind::Command:
-        OnCommand(action.a);
+        RunCommand(action.a);
         break;
     case ActionKind::LayerSwitch: {
         const bool mosaicData = m_sideScan.m_mosaicExists != 0;
         if (m_sideScan.m_mosaicShown == 1 || m_bottomType.m_displayLayer == -1)
-            OnCommand(562);
+            RunCommand(562);
         else if (m_bottomType.m_displayLayer == 0) {
             if (m_bottomType.m_hardnessAvailable)
-                OnCommand(563);
+                RunCommand(563);
             else if (mosaicData)
-                OnCommand(566);
+                RunCommand(566);
         } else if (m_bottomType.m_displayLayer == 1)
-            OnCommand(mosaicData ? 566 : 562);
+            RunCommand(mosaicData ? 566 : 562);
         m_services.SetTimer(4, 100);
         break;
     }
@@ -111,10 +111,10 @@ void CKelvorPCView::ApplyGamepadAction(const gamepad::Action& action) {
         m_services.Invalidate();
         break;
     case ActionKind::View3D:
-        if (m_mapExists && !m_creatingMap && !m_filteringMap) OnCommand(558);
+        if (m_mapExists && !m_creatingMap && !m_filteringMap) RunCommand(558);
         break;
     case ActionKind::CreateMap:
-        if (!m_view3D.load() && !m_localUpdate.load()) OnCommand(555);
+        if (!m_view3D.load() && !m_localUpdate.load()) RunCommand(555);
         break;
     }
 }

@@ -1,5 +1,5 @@
 // The chart view's single-key shortcuts: they act once when the key is released, and only when
-// the key's press reached the view. Most run a command of the command table through OnCommand,
+// the key's press reached the view. Most run a command of the command table through RunCommand,
 // so that the command's own checks apply; the arrow keys pan the 2D chart or turn and tilt the
 // 3D view here.
 #include "app/view_document.h"
@@ -81,9 +81,9 @@ void Arrow(V& v, int key) {
         return;
     }
     if (v.m_editMode) {
-        if (key == VK_LEFT) return (void)v.OnCommand(527);
-        if (key == VK_RIGHT) return (void)v.OnCommand(529);
-        if (key == VK_DOWN) return (void)v.OnCommand(528);
+        if (key == VK_LEFT) return (void)v.RunCommand(527);
+        if (key == VK_RIGHT) return (void)v.RunCommand(529);
+        if (key == VK_DOWN) return (void)v.RunCommand(528);
     }
     const int half = v.m_zoomStep / 2;
     switch (key) {
@@ -120,7 +120,7 @@ void Escape(V& v) {
 
 void DeleteKey(V& v) {
     if (v.m_editMode) {
-        v.OnCommand(528);
+        v.RunCommand(528);
         return;
     }
     if (v.m_toolMode > 0 && !v.m_drawnLine.IsEmpty()) {
@@ -130,7 +130,7 @@ void DeleteKey(V& v) {
 }
 
 void Key3(V& v) {
-    if (v.m_mapExists && !v.m_creatingMap && !v.m_filteringMap) v.OnCommand(558);
+    if (v.m_mapExists && !v.m_creatingMap && !v.m_filteringMap) v.RunCommand(558);
 }
 
 void Key4(V& v) {
@@ -153,7 +153,7 @@ void KeyA(V& v) {
 void KeyC(V& v) {
     if (v.m_view3D || (v.m_mapJobBusy && !v.m_localUpdate)) return;
     const bool ctrl = Down(v, VK_CONTROL);
-    if (!ctrl) v.OnCommand(620);
+    if (!ctrl) v.RunCommand(620);
     if (Down(v, VK_SHIFT) || ctrl) {
         while (v.m_mapJobBusy) std::this_thread::sleep_for(std::chrono::milliseconds(20));
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -164,15 +164,15 @@ void KeyC(V& v) {
 
 void KeyD(V& v) {
     v.m_rangeShiftOnce = 1;
-    v.OnCommand(553);
+    v.RunCommand(553);
 }
 
 void KeyF(V& v) {
-    if (v.m_originValid) v.OnCommand(545);
+    if (v.m_originValid) v.RunCommand(545);
 }
 
 void KeyG(V& v) {
-    v.OnCommand(Down(v, VK_CONTROL) ? 584 : 618);
+    v.RunCommand(Down(v, VK_CONTROL) ? 584 : 618);
 }
 
 void KeyL(V& v) {
@@ -182,33 +182,33 @@ void KeyL(V& v) {
 }
 
 void KeyO(V& v) {
-    if (v.m_cfiActive && !v.m_cfiLoading) v.OnCommand(604);
+    if (v.m_cfiActive && !v.m_cfiLoading) v.RunCommand(604);
 }
 
 //! A bare S: its press reached the view with Ctrl up and Ctrl is still up. Ctrl+S is no S when
 //! Ctrl is let go first, nor when the frame's Save shortcut took the press.
 void KeyS(V& v) {
-    if (v.m_releaseWentDownBare && !Down(v, VK_CONTROL)) v.OnCommand(559);
+    if (v.m_releaseWentDownBare && !Down(v, VK_CONTROL)) v.RunCommand(559);
 }
 
 void KeyU(V& v) {
     if (v.m_genSet.m_minDepth <= 0) return;
     v.m_rangeShiftOnce = 1;
-    v.OnCommand(551);
+    v.RunCommand(551);
 }
 
 void KeyW(V& v) {
-    v.OnCommand(Down(v, VK_CONTROL) ? 560 : 551);
+    v.RunCommand(Down(v, VK_CONTROL) ? 560 : 551);
 }
 
 void KeyY(V& v) {
     CKelvorPCDoc* doc = v.GetDocument();
-    if (v.m_editMode && doc && doc->RedoCount() >= 1 && CtrlOrLatch(v)) v.OnCommand(32985);
+    if (v.m_editMode && doc && doc->RedoCount() >= 1 && CtrlOrLatch(v)) v.RunCommand(32985);
 }
 
 void KeyZ(V& v) {
     CKelvorPCDoc* doc = v.GetDocument();
-    if (v.m_editMode && doc && doc->UndoCount() > 1 && CtrlOrLatch(v)) v.OnCommand(32984);
+    if (v.m_editMode && doc && doc->UndoCount() > 1 && CtrlOrLatch(v)) v.RunCommand(32984);
 }
 
 void KeyF11(V& v) {
@@ -218,7 +218,7 @@ void KeyF11(V& v) {
 }
 
 void Run(V& v, int /*key*/, int command) {
-    v.OnCommand(command);
+    v.RunCommand(command);
 }
 
 template <void (*F)(V&)>

@@ -442,7 +442,7 @@ void PressOnChart(V& v, unsigned flags, IntPoint p) {
     if (!MosaicShown(v) && v.m_showScale && !v.m_genSet.m_manualInput &&
         v.m_legendY - 20 < v.m_mouseY && v.m_mouseY < v.m_legendY + 30 &&
         std::abs(v.m_mouseX - (v.m_legendMinX + v.m_legendMaxX) / 2) < 25) {
-        v.OnCommand(552);
+        v.RunCommand(552);
         return;
     }
     if (v.m_addPointMode && v.m_editMode) { // only edit mode shows where the point goes
@@ -533,7 +533,7 @@ void ToggleCommunity(V& v) {
 
 void PressStartPageButton(V& v) {
     if (v.m_nmeaComSet.m_connected) {
-        if (v.m_panelHover == 0) v.OnCommand(592);
+        if (v.m_panelHover == 0) v.RunCommand(592);
         return;
     }
     struct Button {
@@ -543,7 +543,7 @@ void PressStartPageButton(V& v) {
                                           {4, 592},   {6, 514}, {8, 518}};
     for (const Button& b : kButtons)
         if (b.index == v.m_panelHover) {
-            v.OnCommand(b.command);
+            v.RunCommand(b.command);
             return;
         }
     if (v.m_panelHover == 100) ToggleCommunity(v);
@@ -808,11 +808,11 @@ bool CKelvorPCView::OnMouseWheel(unsigned /*flags*/, short delta, IntPoint /*poi
     const bool forward = delta > 0;
     if (!MosaicShown(*this) && m_showScale && m_legendY < m_mouseY && m_mouseY < m_legendY + 30) {
         if (std::abs(m_mouseX - m_legendMinX) <= 15) {
-            OnCommand(forward ? 551 : 550);
+            RunCommand(forward ? 551 : 550);
             return true;
         }
         if (std::abs(m_mouseX - m_legendMaxX) <= 15) {
-            OnCommand(forward ? 554 : 553);
+            RunCommand(forward ? 554 : 553);
             return true;
         }
     }
@@ -823,7 +823,7 @@ bool CKelvorPCView::OnMouseWheel(unsigned /*flags*/, short delta, IntPoint /*poi
         ViewMouseInvalidate(*this);
         return true;
     }
-    OnCommand(zoomIn ? 546 : 547);
+    RunCommand(zoomIn ? 546 : 547);
     return true;
 }
 
@@ -847,7 +847,7 @@ void CKelvorPCView::OnMouseLeave() {
 intptr_t CKelvorPCView::OnSetEditPoint(intptr_t /*wParam*/, intptr_t lParam) {
     m_cfiLoading = 1;
     m_pendingEditIndex = static_cast<int>(lParam);
-    OnCommand(586);
+    RunCommand(586);
     return 1;
 }
 

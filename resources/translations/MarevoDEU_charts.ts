@@ -494,7 +494,7 @@ die FV-Mosaikkarte anzeigen?</translation>
         <translation>Histogramm</translation>
     </message>
     <message>
-        <location filename="../../sonar/log_choosers.cpp" line="+16"/>
+        <location filename="../../sonar/log_choosers.cpp" line="+17"/>
         <source>Too many files selected, please select<byte value="xd"/>
  a smaller number of files.</source>
         <translation>Zu viele Dateien ausgewählt. Bitte wählen Sie<byte value="xd"/>
@@ -511,7 +511,19 @@ weniger Dateien aus.</translation>
         <translation>Keine Positionsdaten gefunden.</translation>
     </message>
     <message>
+        <location line="+7"/>
+        <source>No position data found in %1.</source>
+        <translation>Keine Positionsdaten in %1 gefunden.</translation>
+    </message>
+    <message>
         <location line="+1"/>
+        <source>No position data found in these files:<byte value="xd"/>
+%1</source>
+        <translation>Keine Positionsdaten in diesen Dateien gefunden:<byte value="xd"/>
+%1</translation>
+    </message>
+    <message>
+        <location line="+3"/>
         <source>Drawing FV data...</source>
         <translation>FV-Daten werden gezeichnet…</translation>
     </message>
@@ -878,22 +890,27 @@ erfordert die Schrägentfernungskorrektur.</translation>
         <translation>Einstellungen</translation>
     </message>
     <message>
-        <location filename="../../sonar/sonar_lab.cpp" line="+717"/>
+        <location filename="../../sonar/sonar_lab.cpp" line="+719"/>
         <source>The file %1 is no longer there (moved or deleted since it was read here); nothing was written.</source>
         <translation>Die Datei %1 ist nicht mehr vorhanden (verschoben oder gelöscht, seit sie hier gelesen wurde); es wurde nichts geschrieben.</translation>
     </message>
     <message>
-        <location line="+22"/>
+        <location line="+44"/>
         <source>The file %1 could not be opened for writing; nothing was saved.</source>
         <translation>Die Datei %1 konnte nicht zum Schreiben geöffnet werden; es wurde nichts gespeichert.</translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location line="-14"/>
         <source>The file %1 is shorter than the pings read from it (it was changed on disk); nothing was written.</source>
         <translation>Die Datei %1 ist kürzer als die aus ihr gelesenen Pings (sie wurde auf dem Datenträger geändert); es wurde nichts geschrieben.</translation>
     </message>
     <message>
-        <location line="+19"/>
+        <location line="-721"/>
+        <source>Create PV from FV</source>
+        <translation>PV aus FV erstellen</translation>
+    </message>
+    <message>
+        <location line="+759"/>
         <source>Writing into the file %1 failed; the depths may be saved only in part.</source>
         <translation>Das Schreiben in die Datei %1 ist fehlgeschlagen; die Tiefen sind womöglich nur teilweise gespeichert.</translation>
     </message>
@@ -934,7 +951,7 @@ An ihre Stelle treten die aufgezeichneten Tiefen, auch in diesem Fenster. Rückg
         <translation>Korrigierte Tiefe aus der Datei entfernen</translation>
     </message>
     <message>
-        <location line="+35"/>
+        <location line="+34"/>
         <source>The FV channels (2&amp;3) do not exist, cannot generate PV.</source>
         <translation>Die FV-Kanäle (2&amp;3) fehlen; PV kann nicht erzeugt werden.</translation>
     </message>
@@ -944,7 +961,7 @@ An ihre Stelle treten die aufgezeichneten Tiefen, auch in diesem Fenster. Rückg
         <translation>Der PV-Kanal existiert bereits. Neu erzeugen?</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+7"/>
         <source>The PV channel %1 could not be made from %2 and %3: %4</source>
         <translation>Der PV-Kanal %1 konnte nicht aus %2 und %3 erzeugt werden: %4</translation>
     </message>
@@ -980,7 +997,7 @@ An ihre Stelle treten die aufgezeichneten Tiefen, auch in diesem Fenster. Rückg
         <translation>Der PV-Kanal %1 enthält nur %2 der %3 Pings der FV-Kanäle: %4.</translation>
     </message>
     <message>
-        <location filename="../../sonar/sonar_lab_doc.cpp" line="+60"/>
+        <location filename="../../sonar/sonar_lab_doc.cpp" line="+68"/>
         <source>%1
 cannot be opened as a sonar log: it is missing, cannot be read, or holds fewer than five pings.</source>
         <translation>%1
@@ -994,18 +1011,17 @@ kann nicht als Sonaraufzeichnung geöffnet werden: Die Datei fehlt, ist nicht le
 %1: %2</translation>
     </message>
     <message>
-        <location line="+19"/>
-        <location line="+14"/>
+        <location line="-77"/>
         <source>cannot write the file</source>
         <translation>die Datei kann nicht geschrieben werden</translation>
     </message>
     <message>
-        <location line="-5"/>
+        <location line="+105"/>
         <source>the channel file is shorter than its pings</source>
         <translation>die Kanaldatei endet mitten in einem Ping</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location line="+19"/>
         <source>the copy could not be opened again</source>
         <translation>die Kopie konnte nicht wieder geöffnet werden</translation>
     </message>
@@ -1404,14 +1420,14 @@ Größte Tiefe:<byte value="xd"/>
         <translation>Keine Sonaraufzeichnung des FV-Dateiindexes %1 liegt im Bereich der Kartenmitte.</translation>
     </message>
     <message>
-        <location filename="../../sonar/sonar_lab_doc.cpp" line="-72"/>
+        <location filename="../../sonar/sonar_lab_doc.cpp" line="-73"/>
         <source>%1
 ends within a ping (cut short or damaged): the %2 pings before it are shown.</source>
         <translation>%1
 endet mitten in einem Ping (unvollständig oder beschädigt): Die %2 Pings davor werden gezeigt.</translation>
     </message>
     <message>
-        <location filename="../../sonar/draw_thread.cpp" line="+45"/>
+        <location filename="../../sonar/draw_thread.cpp" line="+46"/>
         <location filename="../../sonar/log_choosers.cpp" line="-210"/>
         <source>the file does not exist</source>
         <translation>die Datei existiert nicht</translation>
@@ -1453,8 +1469,8 @@ endet mitten in einem Ping (unvollständig oder beschädigt): Die %2 Pings davor
     </message>
     <message>
         <location line="+1"/>
-        <source>the file holds %1 pings and the other side %2 (cut short?); the other side&apos;s pings after its end are not drawn</source>
-        <translation>die Datei enthält %1 Pings und die andere Seite %2 (unvollständig?); die Pings der anderen Seite nach ihrem Ende werden nicht gezeichnet</translation>
+        <source>the file holds %1 pings and the other side %2 (cut short?); the other side&apos;s pings after the end of this file are not drawn</source>
+        <translation>die Datei enthält %1 Pings und die andere Seite %2 (unvollständig?); die Pings der anderen Seite nach dem Ende dieser Datei werden nicht gezeichnet</translation>
     </message>
     <message>
         <location line="+3"/>
@@ -1463,22 +1479,27 @@ endet mitten in einem Ping (unvollständig oder beschädigt): Die %2 Pings davor
     </message>
     <message>
         <location line="+3"/>
+        <source>%1; the other side holds no ping either: nothing of this recording is drawn</source>
+        <translation>%1; die andere Seite enthält auch keinen Ping: Von dieser Sonaraufzeichnung wird nichts gezeichnet</translation>
+    </message>
+    <message>
+        <location line="+2"/>
         <source>the file ended while it was drawn (cut short?); the pings before its end are drawn</source>
         <translation>die Datei endete, während sie gezeichnet wurde (unvollständig?); die Pings vor ihrem Ende werden gezeichnet</translation>
     </message>
     <message>
         <location line="+82"/>
-        <location line="+470"/>
+        <location line="+478"/>
         <source>Not everything could be drawn:</source>
         <translation>Nicht alles konnte gezeichnet werden:</translation>
     </message>
     <message>
-        <location line="-469"/>
+        <location line="-477"/>
         <source>The drawing stopped: %1</source>
         <translation>Das Zeichnen wurde abgebrochen: %1</translation>
     </message>
     <message>
-        <location line="-96"/>
+        <location line="-98"/>
         <source>the file ends within a ping (cut short or damaged); the other side is drawn alone</source>
         <translation>die Datei endet mitten in einem Ping (unvollständig oder beschädigt); die andere Seite wird allein gezeichnet</translation>
     </message>

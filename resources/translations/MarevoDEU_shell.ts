@@ -2926,27 +2926,27 @@ Dies ist kein FV-Strahl. Die FV-Strahlen sind B002.SON und B003.SON.</translatio
     <message>
         <location filename="../../app/command_target.cpp" line="+13"/>
         <source>a file it read is incomplete</source>
-        <translation>eine Datei, die er gelesen hat, ist unvollständig</translation>
+        <translation>Eine gelesene Datei ist unvollständig</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>a file it read is damaged or has another format</source>
-        <translation>eine Datei, die er gelesen hat, ist beschädigt oder hat ein anderes Format</translation>
+        <translation>Eine gelesene Datei ist beschädigt oder hat ein anderes Format</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>the system refused to read or write a file</source>
-        <translation>das System hat das Lesen oder Schreiben einer Datei verweigert</translation>
+        <translation>Das System hat das Lesen oder Schreiben einer Datei verweigert</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>a file could not be read or written (%1)</source>
-        <translation>eine Datei konnte nicht gelesen oder geschrieben werden (%1)</translation>
+        <translation>Eine Datei konnte nicht gelesen oder geschrieben werden (%1)</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>there is not enough memory</source>
-        <translation>es ist nicht genug Speicher frei</translation>
+        <translation>Es ist nicht genug Speicher frei</translation>
     </message>
     <message>
         <location line="+14"/>

@@ -25,10 +25,14 @@
 #include <shapefil.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <random>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 using testsupport::Bytes;
 using testsupport::FileBytes;
@@ -873,6 +877,34 @@ TEST_F(BaseMapCommand, OtherProgramsReadTheFiles) {
         EXPECT_EQ(p.exitCode(), 0) << out.toStdString();
         EXPECT_FALSE(out.contains(QStringLiteral("SEVERE"))) << out.toStdString();
     }
+}
+
+// A shapefile whose files cannot be made is told with the system's reason, also where shapelib
+// closes what it had opened before it gives up (which clears errno). Here the process may open
+// one more file at a time: the .prj is written and put aside, the .shp opened, the .shx is not.
+TEST(BaseMap, AShapefileThatCannotBeMadeIsToldWithTheSystemsReason) {
+    testsupport::TempDir dir;
+    const basemap::ShoreLines lines = Lines({Line({{0, 0}, {10, 0}, {10, 10}}, 1001)});
+    const QString shp = dir.file(QStringLiteral("lake.shp"));
+    basemap::Result r;
+    {
+        // The lowest free descriptor is the last one the process may open.
+        const int free = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(free, 0);
+        ::close(free);
+        rlimit previous{};
+        ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &previous), 0);
+        rlimit one = previous;
+        one.rlim_cur = static_cast<rlim_t>(free) + 1;
+        ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &one), 0);
+        r = basemap::WriteShapefile(lines, shp);
+        ::setrlimit(RLIMIT_NOFILE, &previous);
+    }
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.message.contains(QString::fromLocal8Bit(std::strerror(EMFILE))))
+        << r.message.toStdString();
+    EXPECT_TRUE(r.message.contains(QDir::toNativeSeparators(shp))) << r.message.toStdString();
+    EXPECT_TRUE(QDir(dir.path()).isEmpty()); // no .prj and no temporary file left
 }
 
 TEST(BaseMap, AWriteFailingPartWayKeepsTheOldFiles) {

@@ -2,6 +2,7 @@
 // against the renderer fed directly, channel pairing, the track cache, replay pacing, pause,
 // seek and stop, and the sync message.
 #include "app/registered_messages.h"
+#include "platform/archive.h"
 #include "platform/clock.h"
 #include "platform/prompts.h"
 #include "platform/random_access_file.h"
@@ -17,7 +18,10 @@
 #include <QFile>
 #include <bit>
 #include <chrono>
+#include <functional>
 #include <gtest/gtest.h>
+#include <new>
+#include <stdexcept>
 #include <thread>
 
 namespace {
@@ -626,9 +630,19 @@ TEST_F(DrawThread, TheWrongBeamBoxOfARunIsShownByTheUserInterfaceThreadWithoutWa
 // A log the run cannot draw, or not whole, is named with what is wrong with it in one message
 // when the run ends; what can still be drawn is drawn: a recording without its port channel
 // draws its starboard one, without the starboard one its port one, and a channel cut within a
-// ping the pings before the cut.
+// ping the pings before the cut. Where neither channel holds a ping, both are named and the
+// message says that nothing of the recording is drawn.
 TEST_F(DrawThread, ALogThatCannotBeDrawnWholeIsNamedAndTheRestIsDrawn) {
-    enum Damage { kNoPort, kNoStarboard, kPortCut, kNoChannels, kStarboardCut };
+    enum Damage {
+        kNoPort,
+        kNoStarboard,
+        kPortCut,
+        kNoChannels,
+        kStarboardCut,
+        kBothEmpty,
+        kNoPortStarboardEmpty,
+        kPortEmptyStarboardCut
+    };
     const struct {
         const char* name;
         Damage damage;
@@ -641,6 +655,18 @@ TEST_F(DrawThread, ALogThatCannotBeDrawnWholeIsNamedAndTheRestIsDrawn) {
         {"B002 cut within a ping", kPortCut, "R1/B002.SON", "ends within a ping", true},
         {"B003 cut within a ping", kStarboardCut, "R1/B003.SON", "ends within a ping", true},
         {"no channels", kNoChannels, "R1/B002.SON", "the file does not exist", false},
+        {"both empty", kBothEmpty, "R1/B002.SON",
+         "R1/B002.SON: the file is empty; the other side holds no ping either: nothing of this "
+         "recording is drawn",
+         false},
+        {"both empty, the other side named", kBothEmpty, "R1/B003.SON",
+         "R1/B003.SON: the file is empty", false},
+        {"no B002, B003 empty", kNoPortStarboardEmpty, "R1/B002.SON",
+         "R1/B002.SON: the file does not exist; the other side holds no ping either: nothing "
+         "of this recording is drawn",
+         false},
+        {"B002 empty, B003 cut within its first ping", kPortEmptyStarboardCut, "R1/B003.SON",
+         "R1/B003.SON: the file ends within a ping", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -657,7 +683,20 @@ TEST_F(DrawThread, ALogThatCannotBeDrawnWholeIsNamedAndTheRestIsDrawn) {
         case kPortCut: cutHalf(dir.file("R1/B002.SON")); break;
         case kStarboardCut: cutHalf(dir.file("R1/B003.SON")); break;
         case kNoChannels: QDir(dir.file("R1")).removeRecursively(); break;
+        case kBothEmpty:
+            testsupport::WriteBytes(dir.file("R1/B002.SON"), Bytes());
+            testsupport::WriteBytes(dir.file("R1/B003.SON"), Bytes());
+            break;
+        case kNoPortStarboardEmpty:
+            QFile::remove(dir.file("R1/B002.SON"));
+            testsupport::WriteBytes(dir.file("R1/B003.SON"), Bytes());
+            break;
+        case kPortEmptyStarboardCut:
+            testsupport::WriteBytes(dir.file("R1/B002.SON"), Bytes());
+            testsupport::WriteBytes(dir.file("R1/B003.SON"), Bytes(7, 1));
+            break;
         }
+        s.ForgetToldProblems(); // as a new load does
         const std::size_t said = prompts.Messages().size();
         rows = Canvas();
         Draw({dat}, o);
@@ -666,6 +705,10 @@ TEST_F(DrawThread, ALogThatCannotBeDrawnWholeIsNamedAndTheRestIsDrawn) {
         EXPECT_TRUE(message.contains(dir.file(c.file) + QStringLiteral(": "))) << message.toStdString();
         EXPECT_TRUE(message.contains(QLatin1String(c.reason))) << message.toStdString();
         EXPECT_EQ(!Empty(rows), c.drawn);
+        // Nothing said to be drawn where nothing is.
+        if (!c.drawn) {
+            EXPECT_FALSE(message.contains(QLatin1String("drawn alone"))) << message.toStdString();
+        }
     }
     // A whole recording draws without a word.
     SideScanOptions o;
@@ -690,7 +733,8 @@ TEST_F(DrawThread, AShortOrEmptyChannelIsNamedWithWhatIsDrawnInstead) {
         const char* reason; //!< a part of what is said about it
     } cases[] = {
         {"B002 cut at a ping's end", kPortShort, "R1/B002.SON",
-         "holds 25 pings and the other side 40"},
+         "holds 25 pings and the other side 40 (cut short?); the other side's pings after the "
+         "end of this file are not drawn"},
         {"B003 cut at a ping's end", kStarboardShort, "R1/B003.SON",
          "holds 25 pings and the other side 40 (cut short?); the other side is drawn alone"},
         {"B002 empty", kPortEmpty, "R1/B002.SON", "the file is empty; the other side is drawn alone"},
@@ -779,22 +823,43 @@ TEST_F(DrawThread, WhatCannotBeDrawnIsToldOncePerLoad) {
     EXPECT_TRUE(prompts.Messages()[2].text.contains(dir.file("R1/B003.SON")));
 }
 
-// What escapes a run on the drawing thread ends that run only: it is told, the run's flags are
-// cleared, and the next run draws.
+// What escapes a run on the drawing thread ends that run only: it is told with its cause in the
+// user's words (a reader's exception and memory running out as a command's failure is told,
+// not the exception's own text), the run's flags are cleared, and the next run draws.
 TEST_F(DrawThread, AnExceptionOnTheDrawingThreadEndsTheRunOnlyAndIsTold) {
     SideScanOptions o;
     const QString dat = Recording(o);
     centre = CentreOf(o);
     s.m_files = {dat};
-    s.m_afterRunStart = [] { throw std::runtime_error("no room for the track"); };
-    s.StartRun(rows, kGrid, &centre, 1, CSideScan::RunPriority::Normal);
-    while (s.m_drawRunning.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    s.StopDrawingThread();
-    ASSERT_TRUE(testsupport::ProcessEventsUntil([&] { return prompts.Messages().size() == 1; }));
-    EXPECT_EQ(prompts.Messages()[0].text,
-              QStringLiteral("Not everything could be drawn:\r\nThe drawing stopped: no room for the track"));
-    EXPECT_EQ(busy.load(), 0);
-    EXPECT_EQ(s.m_drawActive.load(), 0);
+    const struct {
+        const char* name;
+        std::function<void()> toss;
+        const char* cause;
+    } cases[] = {
+        {"a file cut short",
+         [] { throw CArchiveException(CArchiveException::endOfFile, "end of file: B002.SON"); },
+         "a file it read is incomplete"},
+        {"a damaged file", [] { throw CArchiveException(CArchiveException::badFormat, "bad"); },
+         "a file it read is damaged or has another format"},
+        {"no memory", [] { throw std::bad_alloc(); }, "there is not enough memory"},
+        {"another error", [] { throw std::runtime_error("no room for the track"); },
+         "no room for the track"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::size_t said = prompts.Messages().size();
+        s.m_afterRunStart = c.toss;
+        s.StartRun(rows, kGrid, &centre, 1, CSideScan::RunPriority::Normal);
+        while (s.m_drawRunning.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        s.StopDrawingThread();
+        ASSERT_TRUE(
+            testsupport::ProcessEventsUntil([&] { return prompts.Messages().size() == said + 1; }));
+        EXPECT_EQ(prompts.Messages().back().text,
+                  QStringLiteral("Not everything could be drawn:\r\nThe drawing stopped: %1")
+                      .arg(QLatin1String(c.cause)));
+        EXPECT_EQ(busy.load(), 0);
+        EXPECT_EQ(s.m_drawActive.load(), 0);
+    }
 
     s.m_afterRunStart = nullptr;
     s.StartRun(rows, kGrid, &centre, 1, CSideScan::RunPriority::Normal);

@@ -117,7 +117,14 @@ TEST_F(Choosers, RefusalsShowTheirMessageAndStartNothing) {
     };
     const Case cases[] = {
         {"not a sonar log", {dir.file("notes.txt"), dat}, {"File type not supported."}},
-        {"mixed-case extension", {mixed}, {"No position data found."}},
+        {"mixed-case extension",
+         {mixed},
+         {QStringLiteral("No position data found in %1.").arg(QDir::toNativeSeparators(mixed))}},
+        {"two logs without a position",
+         {mixed, dir.file("R0004.DAT")},
+         {QStringLiteral("No position data found in these files:\r\n%1\r\n%2")
+              .arg(QDir::toNativeSeparators(mixed),
+                   QDir::toNativeSeparators(dir.file("R0004.DAT")))}},
         {"wrong beam: its own box only", {wrongDat, dat}, {}},
         {"too many names", many, {kTooMany}},
         {"a name too short", {QStringLiteral("/a.da")}, {kTooMany}},

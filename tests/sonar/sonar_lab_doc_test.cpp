@@ -9,6 +9,7 @@
 #include "sonar/sonar_lab.h"
 
 #include "byte_writers.h"
+#include "support/file_size_limit.h"
 
 #include <QDir>
 #include <QFile>
@@ -183,6 +184,33 @@ TEST_F(SonarLabDocTest, SaveAsWritesTheDepthLineIntoACopyAndGoesOnWithIt) {
     ASSERT_EQ(prompts.Messages().size(), 1u);
     EXPECT_TRUE(prompts.Messages()[0].text.contains(nowhere));
     EXPECT_FALSE(QFileInfo::exists(nowhere));
+}
+
+// Save As onto a disk that fills up while the copy is written: the message names the copy and
+// gives the system's reason; no copy is left, and the window goes on with its file.
+TEST_F(SonarLabDocTest, SaveAsOntoAFullDiskGivesTheSystemsReason) {
+    const QString path = Write(QStringLiteral("R1/B001.SON"), 25);
+    const QByteArray original = ReadAll(path);
+    CKelvorPCSonarLabDoc doc;
+    CSonarLab lab(&profile, &clock);
+    Open(doc, lab, path);
+    lab.RefineDepthBySearch(true);
+    const QString copy = dir.filePath(QStringLiteral("R2/B001.SON"));
+    QDir().mkpath(QFileInfo(copy).path());
+    bool saved = true;
+    {
+        testsupport::FileSizeLimit full(original.size() / 2);
+        ASSERT_TRUE(full.IsSet());
+        saved = doc.DoSave(copy);
+    }
+    EXPECT_FALSE(saved);
+    ASSERT_EQ(prompts.Messages().size(), 1u);
+    EXPECT_EQ(prompts.Messages()[0].text,
+              QStringLiteral("Failed to save document.\r\n%1: %2")
+                  .arg(copy, QString::fromStdString(testsupport::FileSizeLimit::Reason())));
+    EXPECT_TRUE(QDir(QFileInfo(copy).path()).isEmpty());
+    EXPECT_EQ(lab.m_path, path);
+    EXPECT_EQ(ReadAll(path), original);
 }
 
 TEST_F(SonarLabDocTest, UndoSnapshotsCarryTheDepthLineAndClosingAsksOnlyAfterEdits) {

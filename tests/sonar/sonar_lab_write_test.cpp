@@ -682,7 +682,7 @@ TEST_F(PvTest, AnExistingPvOpensOnNoAndSurvivesAFailedRecreate) {
     prompts.QueueAnswer(platform::IDNO);
     EXPECT_TRUE(lab->CreatePVFromFV());
     EXPECT_EQ(opened, QStringList{Path(QStringLiteral("B00PV.SON"))});
-    EXPECT_EQ(prompts.Messages().back().caption, QStringLiteral("FV2PV"));
+    EXPECT_EQ(prompts.Messages().back().caption, QStringLiteral("Create PV from FV"));
     prompts.QueueAnswer(platform::IDYES);
     EXPECT_FALSE(lab->CreatePVFromFV());
     EXPECT_EQ(Read(QStringLiteral("B00PV.SON")), (Bytes{9, 9, 9}));
