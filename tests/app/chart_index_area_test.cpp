@@ -176,7 +176,9 @@ TEST_F(ChartIndexArea, SoundingsStrictlyInsideTheSquareAndFilesMeetingItsEdges) 
         if (c.loaded) expected.push_back(LatAt(c.north));
     EXPECT_EQ(loaded, expected);
     ASSERT_EQ(Messages(), 1);
-    EXPECT_EQ(m_prompts.Messages()[0].text, QStringLiteral("Data format not supported"));
+    EXPECT_EQ(m_prompts.Messages()[0].text,
+              File(QStringLiteral("touching.mvd")) +
+                  QStringLiteral(": The data format is not supported."));
 
     QStringList around;
     EXPECT_EQ(m_index.FindFilesAround(around, kGrid, kCentre), 2);

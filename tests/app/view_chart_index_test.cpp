@@ -300,7 +300,7 @@ TEST_F(ViewChartIndex, AnUnreadableOrUnwritableFileChangesNothing) {
     testfiles::Put<int32_t>(refused, 0, 2);
     testfiles::WriteBytes(a, refused);
     EXPECT_EQ(m_view->FindRecordInChartFile(a, 0, false, true, false), -1);
-    EXPECT_EQ(Prompts().Messages().back().text, "Data format not supported");
+    EXPECT_EQ(Prompts().Messages().back().text, a + ": The data format is not supported.");
 }
 
 TEST_F(ViewChartIndex, TraceExtremeValueFindsTheDeepestSoundingsFile) {
