@@ -883,17 +883,17 @@ erfordert die Schrägentfernungskorrektur.</translation>
         <translation>Die Datei %1 ist nicht mehr vorhanden (verschoben oder gelöscht, seit sie hier gelesen wurde); es wurde nichts geschrieben.</translation>
     </message>
     <message>
-        <location line="+22"/>
+        <location line="+44"/>
         <source>The file %1 could not be opened for writing; nothing was saved.</source>
         <translation>Die Datei %1 konnte nicht zum Schreiben geöffnet werden; es wurde nichts gespeichert.</translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location line="-14"/>
         <source>The file %1 is shorter than the pings read from it (it was changed on disk); nothing was written.</source>
         <translation>Die Datei %1 ist kürzer als die aus ihr gelesenen Pings (sie wurde auf dem Datenträger geändert); es wurde nichts geschrieben.</translation>
     </message>
     <message>
-        <location line="+19"/>
+        <location line="+38"/>
         <source>Writing into the file %1 failed; the depths may be saved only in part.</source>
         <translation>Das Schreiben in die Datei %1 ist fehlgeschlagen; die Tiefen sind womöglich nur teilweise gespeichert.</translation>
     </message>

@@ -638,7 +638,7 @@ Eine Datei ist immer nur in einem Fenster geöffnet, damit sich zwei Speichervor
     </message>
     <message>
         <location line="+1"/>
-        <location filename="../../view/edit_view_commands.cpp" line="+233"/>
+        <location filename="../../view/edit_view_commands.cpp" line="+234"/>
         <location filename="../../view/sonar_lab_view_commands.cpp" line="+1"/>
         <location filename="../../view/view_commands.cpp" line="+1"/>
         <source>Save &amp;As...</source>
@@ -1059,13 +1059,13 @@ Eine Datei ist immer nur in einem Fenster geöffnet, damit sich zwei Speichervor
         <translation>Die neue Sprache gilt nach einem Neustart von Marevo.</translation>
     </message>
     <message>
-        <location filename="../../app/view_chart_index.cpp" line="+27"/>
+        <location filename="../../app/view_chart_index.cpp" line="+28"/>
         <source>No matching file found in database.</source>
         <translation>Keine passende Datei im Kartendateiindex gefunden.</translation>
     </message>
     <message>
         <location line="+18"/>
-        <location filename="../../view/edit_view_commands.cpp" line="+612"/>
+        <location filename="../../view/edit_view_commands.cpp" line="+614"/>
         <source>A database is already active.<byte value="xd"/>
 If you proceed, it will be replaced.<byte value="xd"/>
 Proceed?</source>
@@ -1075,11 +1075,11 @@ Fortfahren?</translation>
     </message>
     <message>
         <location line="+2"/>
-        <location line="+94"/>
-        <location filename="../../view/edit_view_commands.cpp" line="-722"/>
-        <location line="+619"/>
+        <location line="+89"/>
+        <location filename="../../view/edit_view_commands.cpp" line="-724"/>
+        <location line="+621"/>
         <location line="+105"/>
-        <location line="+93"/>
+        <location line="+88"/>
         <location filename="../../view/edit_view_input.cpp" line="-23"/>
         <location filename="../../view/view_edit_commands.cpp" line="+24"/>
         <location line="+91"/>
@@ -1103,7 +1103,7 @@ Wenn Sie fortfahren, werden seine Daten nicht angezeigt.<byte value="xd"/>
 Fortfahren?</translation>
     </message>
     <message>
-        <location line="+49"/>
+        <location line="+51"/>
         <source>Extreme point (depth %1) found in:</source>
         <translation>Extremwert (Tiefe %1) gefunden in:</translation>
     </message>
@@ -1124,20 +1124,20 @@ Fortfahren?</translation>
         <translation>Dateinamen wählen</translation>
     </message>
     <message>
-        <location line="+12"/>
-        <location line="+8"/>
+        <location line="+20"/>
+        <location line="+7"/>
         <source>Add file to this database:<byte value="xd"/>
 %1</source>
         <translation>Datei diesem Kartendateiindex hinzufügen:<byte value="xd"/>
 %1</translation>
     </message>
     <message>
-        <location line="-7"/>
+        <location line="-6"/>
         <source>Add file to the active database?</source>
         <translation>Datei dem aktiven Kartendateiindex hinzufügen?</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+7"/>
         <source>Add to database?</source>
         <translation>Dem Kartendateiindex hinzufügen?</translation>
     </message>
@@ -1163,7 +1163,7 @@ Fortfahren?</translation>
         <translation>&amp;Einfügen</translation>
     </message>
     <message>
-        <location filename="../../view/edit_view_commands.cpp" line="-716"/>
+        <location filename="../../view/edit_view_commands.cpp" line="-713"/>
         <location filename="../../view/edit_view_input.cpp" line="+17"/>
         <location filename="../../view/view_commands.cpp" line="-46"/>
         <location filename="../../view/view_context_menus.cpp" line="-60"/>
@@ -1419,7 +1419,7 @@ Fortfahren?</translation>
         <translation>Datei oder Kartendateiindex hinzufügen</translation>
     </message>
     <message>
-        <location line="+408"/>
+        <location line="+410"/>
         <location filename="../../view/view_edit_commands.cpp" line="-43"/>
         <source>Delete all more recent data?</source>
         <translation>Alle neueren Daten löschen?</translation>
@@ -1431,7 +1431,7 @@ Fortfahren?</translation>
         <translation>Alle älteren Daten löschen?</translation>
     </message>
     <message>
-        <location line="+223"/>
+        <location line="+218"/>
         <source>Select file or index</source>
         <translation>Datei oder Kartendateiindex wählen</translation>
     </message>
@@ -1446,7 +1446,7 @@ Fortfahren?</translation>
     </message>
     <message>
         <location filename="../../app/chart_index_manager_dialog.cpp" line="-72"/>
-        <location filename="../../view/edit_view_commands.cpp" line="-650"/>
+        <location filename="../../view/edit_view_commands.cpp" line="-647"/>
         <location filename="../../view/view_commands.cpp" line="+1"/>
         <source>Chart File Index Manager</source>
         <translation>Kartendateiindex-Manager</translation>
@@ -1625,7 +1625,7 @@ Fortfahren?</translation>
         <translation>PV aus FV erstellen</translation>
     </message>
     <message>
-        <location line="+172"/>
+        <location line="+180"/>
         <source>A copy cannot be saved over its own file %1; choose another name, or Save to write into it.</source>
         <translation>Eine Kopie kann nicht über ihre eigene Datei %1 gespeichert werden. Wählen Sie einen anderen Namen, oder schreiben Sie mit „Speichern“ in die Datei.</translation>
     </message>
@@ -2001,8 +2001,8 @@ Fortfahren?</translation>
     </message>
     <message>
         <location line="+1"/>
-        <location filename="../../app/view_chart_index.cpp" line="-221"/>
-        <location filename="../../view/edit_view_commands.cpp" line="+623"/>
+        <location filename="../../app/view_chart_index.cpp" line="-230"/>
+        <location filename="../../view/edit_view_commands.cpp" line="+620"/>
         <source>Marevo Index (*.mvi)</source>
         <translation>Marevo-Kartendateiindex (*.mvi)</translation>
     </message>
@@ -2134,19 +2134,13 @@ Fortfahren?</translation>
         <translation>Unter „Min“ in der Überlagerung ausblenden</translation>
     </message>
     <message>
-        <location filename="../../app/chart_document.cpp" line="+27"/>
-        <location filename="../../app/chart_index.cpp" line="+398"/>
-        <location filename="../../app/chart_index_area.cpp" line="+27"/>
-        <location filename="../../app/chart_index_commands.cpp" line="+111"/>
-        <location filename="../../app/chart_index_manager.cpp" line="+312"/>
-        <location filename="../../app/document_base.cpp" line="+116"/>
-        <location filename="../../app/view_chart_index.cpp" line="+24"/>
-        <location filename="../../view/edit_view_commands.cpp" line="+23"/>
+        <location filename="../../app/chart_document.cpp" line="+28"/>
+        <location filename="../../app/document_base.cpp" line="+113"/>
         <source>Data format not supported</source>
         <translation>Datenformat wird nicht unterstützt</translation>
     </message>
     <message>
-        <location filename="../../app/chart_index_manager.cpp" line="-275"/>
+        <location filename="../../app/chart_index_manager.cpp" line="+38"/>
         <source>Marevo Chart File Index (*.mvi)</source>
         <translation>Marevo-Kartendateiindex (*.mvi)</translation>
     </message>
@@ -2211,9 +2205,9 @@ Fortfahren?</translation>
         <location line="+76"/>
         <location filename="../../app/document_base.h" line="+109"/>
         <location filename="../../app/kelvor_app.cpp" line="-651"/>
-        <location filename="../../app/view_chart_index.cpp" line="-24"/>
-        <location line="+201"/>
-        <location filename="../../view/edit_view_commands.cpp" line="-23"/>
+        <location filename="../../app/view_chart_index.cpp" line="+0"/>
+        <location line="+203"/>
+        <location filename="../../view/edit_view_commands.cpp" line="+0"/>
         <location filename="../../view/view_tools.cpp" line="+30"/>
         <source>Marevo Files (*.mvd)</source>
         <translation>Marevo-Dateien (*.mvd)</translation>
@@ -2268,14 +2262,6 @@ weniger Dateien aus</translation>
         <translation>Es wurden keine neuen Dateien gefunden</translation>
     </message>
     <message>
-        <location filename="../../app/chart_document.cpp" line="+1"/>
-        <location filename="../../app/chart_index_manager.cpp" line="+80"/>
-        <source>Data format not supported in file: <byte value="xd"/>
-%1</source>
-        <translation>Das Datenformat dieser Datei wird nicht unterstützt: <byte value="xd"/>
-%1</translation>
-    </message>
-    <message>
         <location filename="../../app/data_exchange.cpp" line="+34"/>
         <source>Please enter an integer.</source>
         <translation>Bitte geben Sie eine ganze Zahl ein.</translation>
@@ -2296,8 +2282,8 @@ weniger Dateien aus</translation>
         <translation>Bitte geben Sie eine Zahl zwischen %1 und %2 ein.</translation>
     </message>
     <message>
-        <location filename="../../app/document_base.cpp" line="-96"/>
-        <location filename="../../app/view_document.cpp" line="+20"/>
+        <location filename="../../app/document_base.cpp" line="-92"/>
+        <location filename="../../app/view_document.cpp" line="+21"/>
         <source>Main</source>
         <translation>Karte</translation>
     </message>
@@ -2314,7 +2300,7 @@ weniger Dateien aus</translation>
     </message>
     <message>
         <location line="+24"/>
-        <location line="+114"/>
+        <location line="+110"/>
         <location line="+21"/>
         <location filename="../../app/kelvor_app.cpp" line="+517"/>
         <location line="+31"/>
@@ -2326,20 +2312,21 @@ weniger Dateien aus</translation>
         <translation>Unbenannt</translation>
     </message>
     <message>
-        <location line="-127"/>
-        <location line="+16"/>
+        <location line="-123"/>
         <source>Failed to open document.<byte value="xd"/>
 %1: %2</source>
         <translation>Das Dokument konnte nicht geöffnet werden.<byte value="xd"/>
 %1: %2</translation>
     </message>
     <message>
-        <location line="-2"/>
-        <source>Unexpected file format.</source>
-        <translation>Unerwartetes Dateiformat.</translation>
+        <location line="+12"/>
+        <source>Failed to open document.<byte value="xd"/>
+%1</source>
+        <translation>Das Dokument konnte nicht geöffnet werden.<byte value="xd"/>
+%1</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+6"/>
         <source>Failed to open document.<byte value="xd"/>
 %1: not enough memory</source>
         <translation>Das Dokument konnte nicht geöffnet werden.<byte value="xd"/>
@@ -2503,15 +2490,6 @@ Es wurde nichts geschrieben. Schließen Sie zuerst dieses Fenster.</translation>
         <location filename="../../app/view_chart_index.cpp" line="-93"/>
         <source>Clicked point found in:</source>
         <translation>Angeklickte Lotung gefunden in:</translation>
-    </message>
-    <message>
-        <location filename="../../app/view_document.cpp" line="+48"/>
-        <source>The file was not added to the chart file index<byte value="xd"/>
-%1:<byte value="xd"/>
-%2</source>
-        <translation>Die Datei wurde dem Kartendateiindex nicht hinzugefügt<byte value="xd"/>
-%1:<byte value="xd"/>
-%2</translation>
     </message>
     <message>
         <location filename="../../app/wait_dialog.cpp" line="+10"/>
@@ -2810,7 +2788,7 @@ Wählen Sie mit Datei &gt; Drucken… einen Drucker.</translation>
         <translation>%1: Bitte geben Sie eine ganze Zahl zwischen %2 und %3 ein.</translation>
     </message>
     <message>
-        <location filename="../../app/chart_index_manager.cpp" line="-150"/>
+        <location filename="../../app/chart_index_manager.cpp" line="-70"/>
         <source>No index is open to add files to. Open one with Open or Open Default, or make one with New, first.</source>
         <translation>Es ist kein Dateiindex geöffnet, dem Dateien hinzugefügt werden könnten. Öffnen Sie zuerst einen mit „Öffnen“ oder „Standardindex öffnen“, oder legen Sie einen mit „Neu“ an.</translation>
     </message>
@@ -2819,11 +2797,6 @@ Wählen Sie mit Datei &gt; Drucken… einen Drucker.</translation>
         <source>%1<byte value="xd"/>
 Field: %2</source>
         <translation>%2: %1</translation>
-    </message>
-    <message>
-        <location filename="../../app/document_base.cpp" line="-118"/>
-        <source>the file ends before its data does (cut short or damaged)</source>
-        <translation>die Datei bricht vorzeitig ab (unvollständig oder beschädigt)</translation>
     </message>
     <message>
         <location filename="../../platform/unit_symbols.cpp" line="-25"/>
@@ -2870,7 +2843,7 @@ Replace them?</source>
 Sollen sie ersetzt werden?</translation>
     </message>
     <message>
-        <location filename="../../view/edit_view_commands.cpp" line="-203"/>
+        <location filename="../../view/edit_view_commands.cpp" line="-198"/>
         <location filename="../../view/view_edit_commands.cpp" line="+41"/>
         <source>Decimate (and lose) data?</source>
         <translation>Daten ausdünnen? Die entfernten Lotungen gehen verloren.</translation>
@@ -2947,7 +2920,7 @@ Dies ist kein FV-Strahl. Die FV-Strahlen sind B002.SON und B003.SON.</translatio
         <translation>Der Befehl „%1“ ist fehlgeschlagen: %2.</translation>
     </message>
     <message>
-        <location filename="../../app/chart_index.cpp" line="-278"/>
+        <location filename="../../app/chart_index.cpp" line="+121"/>
         <source>Its counts and its length do not fit the layout of a chart file index.</source>
         <translation>Ihre Anzahlen und ihre Länge passen nicht zum Aufbau eines Kartendateiindexes.</translation>
     </message>
@@ -2977,13 +2950,13 @@ Dies ist kein FV-Strahl. Die FV-Strahlen sind B002.SON und B003.SON.</translatio
         <translation>Sie ist eine Kartendatei.</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location line="+9"/>
         <source>The file ends before the data it announces (cut short or damaged).</source>
         <translation>Die Datei endet vor den Daten, die sie ankündigt (unvollständig oder beschädigt).</translation>
     </message>
     <message>
         <location line="+2"/>
-        <location line="+109"/>
+        <location line="+123"/>
         <source>It could not be read (%1).</source>
         <translation>Sie konnte nicht gelesen werden (%1).</translation>
     </message>
@@ -3025,6 +2998,33 @@ Soll sie mit der hier gezeigten Fassung überschrieben werden? Mit „Nein“ bl
         <location line="+1"/>
         <source>Saved automatically to %1.</source>
         <translation>Automatisch gespeichert in %1.</translation>
+    </message>
+    <message>
+        <location filename="../../app/read_failure.h" line="+26"/>
+        <source>%1: The file ends before its data does (cut short or damaged).</source>
+        <translation>%1: Die Datei bricht vorzeitig ab (unvollständig oder beschädigt).</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>%1: The data format is not supported.</source>
+        <translation>%1: Das Datenformat wird nicht unterstützt.</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>%1: The file could not be read (%2).</source>
+        <translation>%1: Die Datei konnte nicht gelesen werden (%2).</translation>
+    </message>
+    <message>
+        <location line="+21"/>
+        <source>%1 was written, but not added to the chart file index %2: %3</source>
+        <translation>%1 wurde geschrieben, aber nicht in den Kartendateiindex %2 aufgenommen: %3</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>These files were written, but not added to the chart file index %1: %2<byte value="xd"/>
+%3</source>
+        <translation>Diese Dateien wurden geschrieben, aber nicht in den Kartendateiindex %1 aufgenommen: %2<byte value="xd"/>
+%3</translation>
     </message>
 </context>
 </TS>
