@@ -51,6 +51,10 @@ struct ImportContext {
     platform::Prompts& prompts;
     bool isLastOfSeveral = false; //!< several files were selected (some questions are asked once)
     ShpColumnChooser* columnChooser = nullptr; //!< shapefiles: asks for the depth column (none: 0)
+    //! A line reader that found no points names the first line it could not read (1-based; 0:
+    //! none named) and its text, so that the message can show it.
+    int unreadLineNumber = 0;
+    std::string unreadLine = {};
 };
 
 } // namespace import

@@ -14,6 +14,7 @@
 #include "app/file_holder.h"
 #include "app/gen_set.h"
 #include "app/import_settings.h"
+#include "app/read_failure.h"
 #include "export/export_file.h"
 #include "platform/archive.h"
 #include "platform/clock.h"
@@ -278,6 +279,13 @@ private:
     //! Whether a window holds `outPath`, the output of a selected file; the refusal is said.
     bool OutputHeld(const QString& outPath);
     CBvDataHeader MakeHeader(const ImportContext& ctx, const QString& type) const;
+    //! Adds a written file to the import's chart file index; one that could not be added is
+    //! kept for the closing message with why, and later files are not tried after a failure.
+    void AddToIndex(const QString& outPath);
+    //! The closing message: how many files were converted, which were not, and the files that
+    //! were written but not added to the index, with why. Nothing where one file failed alone
+    //! (its failure was said).
+    void SayHowItWent();
 
     const ConvertInputs& m_in;
     ConvertUi& m_ui;
@@ -293,6 +301,11 @@ private:
     bool m_latencyWithoutTimes = false;
     CTideCorr m_tide;
     QString m_reading; //!< the file being read, named when it turns out damaged
+    int m_selected = 0;         //!< files selected
+    int m_converted = 0;        //!< files written
+    QStringList m_notConverted; //!< the selected files that gave no chart data file
+    QStringList m_notAdded;     //!< files written but not added to the index
+    QString m_notAddedWhy;      //!< why they were not
 };
 
 void Command::Run() {
@@ -320,7 +333,12 @@ void Command::Run() {
     }
     // An output another window holds would come back as that window's old copy at its next
     // save: such a file is left out before anything is asked.
-    m_paths.removeIf([this](const QString& path) { return OutputHeld(OutputPath(path)); });
+    m_selected = static_cast<int>(m_paths.size());
+    m_paths.removeIf([this](const QString& path) {
+        if (!OutputHeld(OutputPath(path))) return false;
+        m_notConverted << path;
+        return true;
+    });
     if (m_paths.isEmpty()) return;
 
     if (m_several) {
@@ -350,16 +368,24 @@ void Command::Run() {
 
     const std::size_t n = static_cast<std::size_t>(m_paths.size());
     for (std::size_t i = 0; i < n; ++i) {
+        const QString& selected = m_paths[static_cast<qsizetype>(i)];
+        const int convertedBefore = m_converted;
         Outcome outcome;
         try {
-            outcome = ConvertFile(m_paths[static_cast<qsizetype>(i)], i);
-        } catch (const CArchiveException&) {
-            // A damaged file ends the command; the files written so far stay.
-            Say(m_prompts, uilang::Text(kReadFailed) + m_reading);
-            return;
+            outcome = ConvertFile(selected, i);
+        } catch (const CArchiveException& e) {
+            // A damaged file is named with why; the next file follows.
+            Say(m_prompts, readfailure::Message(m_reading, e), QStringLiteral("Marevo"), // notr
+                platform::MB_OK | platform::MB_ICONEXCLAMATION);
+            outcome = Outcome::Next;
         }
         if (outcome == Outcome::EndCommand) return;
-        if (outcome == Outcome::EndLoop) break;
+        if (m_converted == convertedBefore) m_notConverted << selected;
+        if (outcome == Outcome::EndLoop) {
+            for (std::size_t k = i + 1; k < n; ++k)
+                m_notConverted << m_paths[static_cast<qsizetype>(k)];
+            break;
+        }
         m_ui.SetProgress(static_cast<int>((i * 100 + 100) / n));
     }
 
@@ -367,11 +393,49 @@ void Command::Run() {
     if (!m_in.haveFix && autoSave.m_autoAddDB && autoSave.m_importAddToDB) {
         try {
             m_in.chartIndex.LoadFileInfos(autoSave.m_aAddDBPathFile);
-        } catch (const CArchiveException&) {
-            Say(m_prompts, uilang::Text(kReadFailed) + autoSave.m_aAddDBPathFile);
+        } catch (const CArchiveException& e) {
+            // An index the adds could not read was said with them.
+            if (m_notAdded.isEmpty())
+                Say(m_prompts, readfailure::Message(autoSave.m_aAddDBPathFile, e),
+                    QStringLiteral("Marevo"), // notr
+                    platform::MB_OK | platform::MB_ICONEXCLAMATION);
         }
     }
-    if (m_several) Say(m_prompts, uilang::Text(kConversionDone));
+    SayHowItWent();
+}
+
+void Command::SayHowItWent() {
+    QString text;
+    if (m_notConverted.isEmpty()) {
+        if (!m_several) m_ui.SetProgress(100);
+        text = m_several ? uilang::Text(kAllConverted).arg(m_converted)
+                         : uilang::Text(kConversionDone);
+    } else if (m_selected > 1) {
+        text = uilang::Text(kSomeNotConverted)
+                   .arg(QString::number(m_converted), QString::number(m_selected),
+                        m_notConverted.join(QStringLiteral("\r\n")));
+    }
+    if (!m_notAdded.isEmpty()) {
+        if (!text.isEmpty()) text += QStringLiteral("\r\n\r\n");
+        text +=
+            readfailure::NotAddedToIndex(m_notAdded, m_in.autoSave.m_aAddDBPathFile, m_notAddedWhy);
+    }
+    if (text.isEmpty()) return;
+    const bool failed = !m_notConverted.isEmpty() || !m_notAdded.isEmpty();
+    Say(m_prompts, text, QStringLiteral("Marevo"), // notr
+        failed ? platform::MB_OK | platform::MB_ICONEXCLAMATION : platform::MB_OK);
+}
+
+void Command::AddToIndex(const QString& outPath) {
+    if (!m_notAdded.isEmpty()) {
+        m_notAdded << outPath; // the index failed before: it is not tried again
+        return;
+    }
+    const QString why =
+        m_in.chartIndex.AddFileToIndexWhyNot(m_in.autoSave.m_aAddDBPathFile, outPath);
+    if (why.isEmpty()) return;
+    m_notAdded << outPath;
+    m_notAddedWhy = why;
 }
 
 void Command::SetUpTide() {
@@ -442,6 +506,16 @@ Command::Outcome Command::ConvertFile(const QString& selected, std::size_t index
     if (!points.empty()) {
         CorrectAndWrite(ctx, selected, path, type);
         return m_dataTypeCancelled ? Outcome::EndCommand : Outcome::Next;
+    }
+    if (ctx.unreadLineNumber > 0) {
+        constexpr int kShownLength = 80;
+        QString line = QString::fromUtf8(
+            ctx.unreadLine.data(),
+            static_cast<qsizetype>(std::min<std::size_t>(ctx.unreadLine.size(), kShownLength)));
+        if (ctx.unreadLine.size() > kShownLength) line += QStringLiteral("...");
+        Say(m_prompts,
+            uilang::Text(kNoLineRead).arg(path, QString::number(ctx.unreadLineNumber), line));
+        return Outcome::Next;
     }
     Say(m_prompts, OneOrSeveral(m_several, kNoDataOne, kNoDataSeveral, path));
     return Outcome::Next;
@@ -551,21 +625,20 @@ bool Command::CorrectAndWrite(ImportContext& ctx, const QString& selected, const
     ExportFile out(outPath);
     bool written = out.Open();
     if (written) {
-        header.SerializeWithRecords(out.Archive(), points);
-        written = out.Commit();
+        try {
+            header.SerializeWithRecords(out.Archive(), points);
+            written = out.Commit();
+        } catch (const CArchiveException&) {
+            written = out.Commit(); // gives the write's failure with the system's reason
+        }
     }
     if (!written) {
-        Say(m_prompts, uilang::Text(kWriteFailed) + outPath);
+        Say(m_prompts, out.ErrorText(), QStringLiteral("Marevo"), // notr
+            platform::MB_OK | platform::MB_ICONEXCLAMATION);
         return false;
     }
-    if (m_in.autoSave.m_importAddToDB) {
-        m_reading = m_in.autoSave.m_aAddDBPathFile;
-        m_in.chartIndex.AddFileToIndex(m_in.autoSave.m_aAddDBPathFile, outPath);
-    }
-    if (!m_several) {
-        m_ui.SetProgress(100);
-        Say(m_prompts, uilang::Text(kConversionDone));
-    }
+    ++m_converted;
+    if (m_in.autoSave.m_importAddToDB) AddToIndex(outPath);
     return true;
 }
 

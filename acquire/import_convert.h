@@ -59,10 +59,17 @@ inline constexpr const char* kTideAbortedSeveral =
 inline constexpr const char* kNoDataOne = QT_TRANSLATE_NOOP("uilang", "No data found.");
 inline constexpr const char* kNoDataSeveral =
     QT_TRANSLATE_NOOP("uilang", "No data found in file: \r\n");
-inline constexpr const char* kReadFailed =
-    QT_TRANSLATE_NOOP("uilang", "Error: the file is damaged or truncated: \r\n");
-inline constexpr const char* kWriteFailed =
-    QT_TRANSLATE_NOOP("uilang", "Error: could not write file: \r\n");
+//! A text file none of whose first lines could be read: the file, the line's number and text.
+inline constexpr const char* kNoLineRead = QT_TRANSLATE_NOOP(
+    "uilang", "No data found in file: \r\n%1\r\nLine %2 could not be read: %3\r\nEach line should "
+              "hold latitude,longitude,depth in decimal degrees and metres, such as "
+              "57.123456,11.987654,12.5; a first line of column names is passed over.");
+//! The end of a command over several files that all were converted.
+inline constexpr const char* kAllConverted =
+    QT_TRANSLATE_NOOP("uilang", "Conversion done: %1 files converted.");
+//! The end of a command over several files of which some were not converted, listed after it.
+inline constexpr const char* kSomeNotConverted =
+    QT_TRANSLATE_NOOP("uilang", "%1 of %2 files were converted. Not converted:\r\n%3");
 
 //! The extensions the selection check accepts, packed into one string.
 inline constexpr const char* kPackedExtensions =

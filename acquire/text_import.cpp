@@ -77,31 +77,71 @@ void PlainFields(std::string_view line, const CArray<int>& commas, double* lat, 
                  : ParseDouble(Field(line, commas, 3));
 }
 
-ReadResult ReadPlainSoundings(ImportContext& ctx, std::string line, CArray<int>& commas) {
-    // The first data line: the first line with two commas among the first 100.
-    for (int tries = 0; commas.GetSize() < 2; ++tries) {
-        if (tries >= 99 || !ctx.ar.ReadTextLine(&line)) return ReadResult::GoOn;
-        FindCommas(commas, line);
-    }
+//! Whether a line with two commas or more can be the first sounding of a file: its latitude,
+//! longitude and depth are set then.
+bool IsFirstSounding(std::string_view line, const CArray<int>& commas, double* lat, double* lon,
+                     double* depth) {
     const int c0 = commas[0];
-    if (c0 < 7 || c0 >= 30 || line.size() >= 100) return ReadResult::GoOn;
+    if (c0 < 7 || c0 >= 30 || line.size() >= 100) return false;
+    PlainFields(line, commas, lat, lon, depth);
+    const bool lonOk = InOpenRange(*lon, -185.0, -0.00001) || InOpenRange(*lon, 0.00001, 185.0);
+    const bool latOk = InOpenRange(*lat, -91.0, -0.00001) || InOpenRange(*lat, 0.00001, 91.0);
+    return lonOk && latOk && InOpenRange(*depth, -3000.0, 3000.0);
+}
+
+//! The lines looked at for the first sounding.
+constexpr int kFirstLinesLookedAt = 100;
+
+ReadResult ReadPlainSoundings(ImportContext& ctx, std::string line, CArray<int>& commas) {
+    // The first sounding: the first line with two commas among the first 100 that passes the
+    // checks. One line before it that does not (a header of column names) is passed over.
+    int number = 1;
+    int textLine = line.empty() ? 0 : 1; // the first line with any text
+    std::string firstText = line;
+    int skipped = 0; // the line passed over as a header
+    std::string skippedText;
+    double lat = 0.0, lon = 0.0, depth = 0.0;
+    const auto nameUnread = [&](int at, std::string text) {
+        ctx.unreadLineNumber = at;
+        ctx.unreadLine = std::move(text);
+    };
+    for (;;) {
+        while (commas.GetSize() < 2) {
+            if (number >= kFirstLinesLookedAt || !ctx.ar.ReadTextLine(&line)) {
+                if (skipped)
+                    nameUnread(skipped, std::move(skippedText));
+                else if (textLine)
+                    nameUnread(textLine, std::move(firstText));
+                return ReadResult::GoOn;
+            }
+            ++number;
+            if (!textLine && !line.empty()) {
+                textLine = number;
+                firstText = line;
+            }
+            FindCommas(commas, line);
+        }
+        if (IsFirstSounding(line, commas, &lat, &lon, &depth)) break;
+        if (skipped) {
+            nameUnread(number, std::move(line));
+            return ReadResult::GoOn;
+        }
+        skipped = number;
+        skippedText = line;
+        commas.clear();
+    }
 
     const bool keepNegative = tilt::Is(ctx.tilt, tilt::Service::KeepNegativeDepth);
     CBvData& p = ctx.scratch;
-    const auto append = [&](double lat, double lon, double depth) {
-        if (depth < 0 && !keepNegative) depth = -depth;
-        p.lat = lat;
-        p.lon = lon;
-        p.depth = static_cast<float>(depth);
+    const auto append = [&](double la, double lo, double d) {
+        if (d < 0 && !keepNegative) d = -d;
+        p.lat = la;
+        p.lon = lo;
+        p.depth = static_cast<float>(d);
         p.attr = 0;
         ctx.points.Add(p);
     };
 
-    double lat, lon, depth;
-    PlainFields(line, commas, &lat, &lon, &depth);
-    const bool lonOk = InOpenRange(lon, -185.0, -0.00001) || InOpenRange(lon, 0.00001, 185.0);
-    const bool latOk = InOpenRange(lat, -91.0, -0.00001) || InOpenRange(lat, 0.00001, 91.0);
-    if (!lonOk || !latOk || !InOpenRange(depth, -3000.0, 3000.0)) return ReadResult::GoOn;
     append(lat, lon, depth);
 
     while (ctx.ar.ReadTextLine(&line)) {

@@ -1,5 +1,6 @@
 #include "app/chart_data_file.h"
 
+#include "app/read_failure.h"
 #include "platform/archive.h"
 #include "platform/clock.h"
 #include "platform/file_handle.h"
@@ -208,16 +209,18 @@ void WriteLineFile(CArchive& ar, const CKvrDataArray& points) {
     h.StoreKvrDataRecords(ar, points);
 }
 
-ChartFileRead ReadChartDataFile(const QString& path, CBvDataHeader& header, CBvDataArray& records) {
+ChartFileRead ReadChartDataFile(const QString& path, CBvDataHeader& header, CBvDataArray& records,
+                                QString* failure) {
     platform::FileHandle file = platform::FileHandle::OpenForReading(path);
     if (!file.IsOpen()) return ChartFileRead::kMissing;
     try {
         CArchive ar(file.Fd(), CArchive::load);
-        return header.SerializeWithRecords(ar, records) ? ChartFileRead::kRead
-                                                        : ChartFileRead::kRefused;
-    } catch (const CArchiveException&) {
-        return ChartFileRead::kRefused;
+        if (header.SerializeWithRecords(ar, records)) return ChartFileRead::kRead;
+        if (failure) *failure = readfailure::Message(path, readfailure::Why::NotSupported);
+    } catch (const CArchiveException& e) {
+        if (failure) *failure = readfailure::Message(path, e);
     }
+    return ChartFileRead::kRefused;
 }
 
 bool WriteLineFile(const QString& path, const CKvrDataArray& points, QString* error) {

@@ -107,7 +107,10 @@ bool WriteLineFile(const QString& path, const CKvrDataArray& points, QString* er
 //! How reading a whole chart data file went.
 enum class ChartFileRead { kMissing, kRefused, kRead };
 //! Reads the header and every record of the chart data file at `path`: kMissing when it cannot
-//! be opened, kRefused for another version, a bad record layout or a file shorter than it says.
-ChartFileRead ReadChartDataFile(const QString& path, CBvDataHeader& header, CBvDataArray& records);
+//! be opened, kRefused for another version, a bad record layout or a file shorter than it says;
+//! then `failure`, when given, gets the message that names the file and why
+//! (`readfailure::Message`).
+ChartFileRead ReadChartDataFile(const QString& path, CBvDataHeader& header, CBvDataArray& records,
+                                QString* failure = nullptr);
 //! The same into an open storing archive.
 void WriteLineFile(CArchive& ar, const CKvrDataArray& points);

@@ -1,5 +1,6 @@
 #include "app/chart_document.h"
 
+#include "app/read_failure.h"
 #include "platform/archive.h"
 #include "platform/prompts.h"
 #include "platform/ui_text.h"
@@ -23,10 +24,12 @@ bool CChartDocument::Serialize(CArchive& ar) {
     if (!header.SerializeWithRecords(ar, soundings)) {
         // A file being opened is named: the user may have handed several, or dropped one.
         const QString& path = PathBeingOpened();
-        Prompts().MessageBox(path.isEmpty()
-                                 ? uilang::Text("Data format not supported")
-                                 : uilang::Text("Data format not supported in file: \r\n%1")
-                                       .arg(path));
+        if (path.isEmpty())
+            Prompts().MessageBox(uilang::Text("Data format not supported"));
+        else
+            Prompts().MessageBox(readfailure::Message(path, readfailure::Why::NotSupported),
+                                 QStringLiteral("Marevo"), // notr
+                                 platform::MB_OK | platform::MB_ICONEXCLAMATION);
         return false;
     }
     m_newDocument = 0;

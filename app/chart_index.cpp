@@ -1,6 +1,7 @@
 #include "app/chart_index.h"
 
 #include "app/chart_data_file.h"
+#include "app/read_failure.h"
 #include "platform/archive.h"
 #include "platform/disk_stamp.h"
 #include "platform/file_handle.h"
@@ -409,13 +410,14 @@ bool CDataBase::AddFileToIndex(const QString& indexPath, const QString& dataPath
     CArchive ar(file.Fd(), CArchive::load);
     CBvDataHeader header;
     if (!header.Serialize(ar) || !header.HasValidRecordLayout()) {
-        Prompts().MessageBox(uilang::Text("Data format not supported"));
+        Prompts().MessageBox(readfailure::Message(dataPath, readfailure::Why::NotSupported));
         return true;
     }
     const int count = header.recordCount;
     if (static_cast<uint64_t>(count) * BvRecordSize(header.recordType) > ar.BytesLeft())
-        throw CArchiveException(CArchiveException::endOfFile,
-                                "fewer records than the header states");
+        throw CArchiveException(
+            CArchiveException::endOfFile,
+            readfailure::Message(dataPath, readfailure::Why::CutShort).toStdString());
     // A file without records has no box to add.
     if (count == 0) return true;
 

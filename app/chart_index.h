@@ -57,7 +57,7 @@ public:
     CDataBase(const CDataBase&) = delete;
     CDataBase& operator=(const CDataBase&) = delete;
 
-    //! Where "Data format not supported" is shown; null uses platform::Prompts::Default().
+    //! Where a data file's read failure is shown; null uses platform::Prompts::Default().
     void SetPrompts(platform::Prompts* prompts) { m_prompts = prompts; }
     //! Which window holds a file: an index is never written over a file a window holds.
     void SetFileHolder(fileholder::Query holder) { m_fileHolder = std::move(holder); }
@@ -122,6 +122,10 @@ public:
     //! A damaged index or data file raises the archive's end-of-file exception before anything
     //! is written.
     bool AddFileToIndex(const QString& indexPath, const QString& dataPath);
+    //! AddFileToIndex, giving why the file could not be added: empty when it is listed now, or
+    //! was not added for a reason already told (a write refused or declined) or gave nothing to
+    //! add; else a whole sentence naming the file at fault (the index or the data file) and why.
+    QString AddFileToIndexWhyNot(const QString& indexPath, const QString& dataPath);
     //! Reads the paths of an index into m_fileInfos (and its file count into m_editCount) and
     //! fills each entry from its data file's header. FALSE when the index cannot be opened.
     bool LoadFileInfos(const QString& indexPath);
@@ -231,8 +235,9 @@ private:
     struct AreaQuery;
 
     platform::Prompts& Prompts() const;
-    //! "Data format not supported", shown now on the user-interface thread, posted from others.
-    void ReportUnsupported();
+    //! A data file's read failure (`readfailure::Message`), shown now on the user-interface
+    //! thread, posted from others.
+    void ReportReadFailure(const QString& message);
     void LoadFiles(const AreaQuery& query, CBvDataResArray& soundings, CBvDataLev1Array& lines,
                    CArray<int>& starts);
     void DrawTracks(const QString* ownPath, CDC& dc, CKvrData topLeft, CKvrData bottomRight,

@@ -4,6 +4,7 @@
 #include "app/chart_index.h"
 
 #include "app/chart_data_file.h"
+#include "app/read_failure.h"
 #include "engine/card_shorelines.h"
 #include "engine/coordinates.h"
 #include "platform/archive.h"
@@ -22,10 +23,6 @@
 #include <vector>
 
 namespace {
-
-QString Unsupported() {
-    return uilang::Text("Data format not supported");
-}
 
 //! An area in degrees.
 struct Box {
@@ -63,17 +60,22 @@ bool EntryMeets(const CDataBase::ActiveIndex& index, int i, const Box& box) {
 enum class FileRead { notOpened, refused, damaged, read };
 
 //! Opens a data file, reads its header and hands both to `body`. A file shorter than it
-//! declares (or otherwise unreadable) ends as `damaged`, whatever body had done by then.
+//! declares (or otherwise unreadable) ends as `damaged`, whatever body had done by then. A
+//! refused or damaged file's message (the file and why) goes to `failure` when given.
 template <class Body>
-FileRead ReadDataFile(const QString& path, Body&& body) {
+FileRead ReadDataFile(const QString& path, Body&& body, QString* failure = nullptr) {
     platform::FileHandle file = platform::FileHandle::OpenForReading(path);
     if (!file.IsOpen()) return FileRead::notOpened;
     try {
         CArchive ar(file.Fd(), CArchive::load);
         CBvDataHeader header;
-        if (!header.Serialize(ar) || !header.HasValidRecordLayout()) return FileRead::refused;
+        if (!header.Serialize(ar) || !header.HasValidRecordLayout()) {
+            if (failure) *failure = readfailure::Message(path, readfailure::Why::NotSupported);
+            return FileRead::refused;
+        }
         body(ar, header);
-    } catch (const CArchiveException&) {
+    } catch (const CArchiveException& e) {
+        if (failure) *failure = readfailure::Message(path, e);
         return FileRead::damaged;
     }
     return FileRead::read;
@@ -183,16 +185,18 @@ CDataBase::CDataBase() : m_uiContext(std::make_unique<QObject>()) {}
 
 CDataBase::~CDataBase() = default;
 
-void CDataBase::ReportUnsupported() {
+void CDataBase::ReportReadFailure(const QString& message) {
+    const auto show = [this, message] {
+        Prompts().MessageBox(message, QStringLiteral("Marevo"), // notr
+                             platform::MB_OK | platform::MB_ICONEXCLAMATION);
+    };
     // A message box asked from a worker would hold the worker until the user answers, while the
     // user-interface thread may be waiting for that worker: post it and go on.
     if (QCoreApplication::instance() && QThread::currentThread() != m_uiContext->thread()) {
-        QMetaObject::invokeMethod(
-            m_uiContext.get(), [this] { Prompts().MessageBox(Unsupported()); },
-            Qt::QueuedConnection);
+        QMetaObject::invokeMethod(m_uiContext.get(), show, Qt::QueuedConnection);
         return;
     }
-    Prompts().MessageBox(Unsupported());
+    show();
 }
 
 void CDataBase::LoadFiles(const AreaQuery& query, CBvDataResArray& soundings,
@@ -204,16 +208,20 @@ void CDataBase::LoadFiles(const AreaQuery& query, CBvDataResArray& soundings,
         const QString& path = index.paths[i];
         if (query.ownPath && query.ownPath->startsWith(path)) continue;
         Marks marks(soundings, lines, starts);
-        const FileRead result = ReadDataFile(path, [&](CArchive& ar, const CBvDataHeader& h) {
-            if (h.dataKind == CBvDataHeader::kSoundings) {
-                if (query.soundings) ReadSoundings(ar, h, query.box, soundings);
-            } else if ((h.dataKind == CBvDataHeader::kShoreLine && query.shoreLines) ||
-                       h.dataKind == CBvDataHeader::kMarkerLine) {
-                ReadLineRuns(ar, h, query.box, lines, starts);
-            }
-        });
+        QString failure;
+        const FileRead result = ReadDataFile(
+            path,
+            [&](CArchive& ar, const CBvDataHeader& h) {
+                if (h.dataKind == CBvDataHeader::kSoundings) {
+                    if (query.soundings) ReadSoundings(ar, h, query.box, soundings);
+                } else if ((h.dataKind == CBvDataHeader::kShoreLine && query.shoreLines) ||
+                           h.dataKind == CBvDataHeader::kMarkerLine) {
+                    ReadLineRuns(ar, h, query.box, lines, starts);
+                }
+            },
+            &failure);
         if (result == FileRead::damaged) marks.CutBack();
-        if (result == FileRead::refused || result == FileRead::damaged) ReportUnsupported();
+        if (!failure.isEmpty()) ReportReadFailure(failure);
     }
 }
 
@@ -272,8 +280,10 @@ bool CDataBase::LoadAllTracks(CKvrDataArray& points, CArray<int>& starts) {
     for (int i = 0; i < EntryCount(index); ++i) {
         Marks marks(points, starts);
         bool line = false;
-        const FileRead result =
-            ReadDataFile(index.paths[i], [&](CArchive& ar, const CBvDataHeader& h) {
+        QString failure;
+        const FileRead result = ReadDataFile(
+            index.paths[i],
+            [&](CArchive& ar, const CBvDataHeader& h) {
                 if (h.dataKind <= 0 || h.lineCode < 1001 || h.lineCode > 1004) return;
                 CBvDataLev1 record;
                 for (int k = 0; k < h.recordCount; ++k) {
@@ -284,9 +294,10 @@ bool CDataBase::LoadAllTracks(CKvrDataArray& points, CArray<int>& starts) {
                 if (starts.IsEmpty()) starts.Add(0);
                 starts.Add(points.GetSize());
                 line = true;
-            });
+            },
+            &failure);
         if (result == FileRead::damaged) marks.CutBack();
-        if (result == FileRead::refused || result == FileRead::damaged) ReportUnsupported();
+        if (!failure.isEmpty()) ReportReadFailure(failure);
         if (result == FileRead::read && line) loaded = true;
     }
     return loaded;
@@ -330,21 +341,25 @@ void CDataBase::DrawTracks(const QString* ownPath, CDC& dc, CKvrData topLeft,
         const auto toPixel = [&](const CBvDataRes& r) {
             return LocalOffset(r.ToKvrData(), topLeft, scale);
         };
-        const FileRead result = ReadDataFile(path, [&](CArchive& ar, const CBvDataHeader& h) {
-            if (h.dataKind != CBvDataHeader::kSoundings || h.recordCount < 1) return;
-            CBvDataRes record;
-            record.Load(ar, h.recordType);
-            if (record.quality >= 1001) return; // a line saved as soundings
-            track.push_back(toPixel(record));
-            // Every fourth sounding of the track.
-            for (int g = 0; g < (h.recordCount - 1) / 4; ++g) {
-                for (int k = 0; k < 4; ++k) record.Load(ar, h.recordType);
+        QString failure;
+        ReadDataFile(
+            path,
+            [&](CArchive& ar, const CBvDataHeader& h) {
+                if (h.dataKind != CBvDataHeader::kSoundings || h.recordCount < 1) return;
+                CBvDataRes record;
+                record.Load(ar, h.recordType);
+                if (record.quality >= 1001) return; // a line saved as soundings
                 track.push_back(toPixel(record));
-            }
-        });
+                // Every fourth sounding of the track.
+                for (int g = 0; g < (h.recordCount - 1) / 4; ++g) {
+                    for (int k = 0; k < 4; ++k) record.Load(ar, h.recordType);
+                    track.push_back(toPixel(record));
+                }
+            },
+            &failure);
         // What was read of a damaged file is drawn all the same.
         if (track.size() >= 2) dc.Polyline(track.data(), static_cast<int>(track.size()));
-        if (result == FileRead::refused || result == FileRead::damaged) ReportUnsupported();
+        if (!failure.isEmpty()) ReportReadFailure(failure);
     }
 }
 

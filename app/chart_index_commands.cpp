@@ -105,10 +105,12 @@ int FindRecordInFile(const QString& path, double lat, double lon, float depth, b
                      bool line, bool remove, platform::Prompts& prompts) {
     CBvDataHeader header;
     CBvDataArray records;
-    const ChartFileRead read = ReadChartDataFile(path, header, records);
+    QString failure;
+    const ChartFileRead read = ReadChartDataFile(path, header, records, &failure);
     if (read == ChartFileRead::kMissing) return -1;
     if (read == ChartFileRead::kRefused) {
-        prompts.MessageBox(uilang::Text("Data format not supported"));
+        prompts.MessageBox(failure, QStringLiteral("Marevo"), // notr
+                           platform::MB_OK | platform::MB_ICONEXCLAMATION);
         return -1; // not a record index: callers open or change nothing
     }
     const int found = FindRecord(records, lat, lon, depth, exact, line);

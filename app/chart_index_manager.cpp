@@ -5,6 +5,7 @@
 
 #include "acquire/sa_dir_read.h"
 #include "app/chart_data_file.h"
+#include "app/read_failure.h"
 #include "platform/archive.h"
 #include "platform/file_handle.h"
 #include "platform/profile.h"
@@ -275,19 +276,35 @@ void CDataBase::CollectNewChartFiles(QStringList& out, const QString& folder) {
     }
 }
 
+// Adding a file with the reason it could not be added, for the callers that tell the user
+// (Import/Convert, a drawn line saved, the document's automatic add).
+QString CDataBase::AddFileToIndexWhyNot(const QString& indexPath, const QString& dataPath) {
+    m_writeError.clear();
+    try {
+        if (AddFileToIndex(indexPath, dataPath)) return QString();
+    } catch (const CArchiveException& e) {
+        // The readers name the file at fault in the detail; a bare failure is the index's.
+        return e.Detail().empty() || e.m_cause == CArchiveException::ioError
+                   ? readfailure::Message(indexPath, e)
+                   : QString::fromStdString(e.Detail());
+    }
+    // Listed already, or a write refused or declined (told by the write): nothing to add.
+    return m_writeError;
+}
+
 void CDataBase::AddChartFiles(const QStringList& paths) {
     for (const QString& path : paths) {
         platform::FileHandle file = platform::FileHandle::OpenForReading(path);
         if (!file.IsOpen()) continue;
         CKvrData box;
         int count = 0;
-        bool refused = false;
+        QString refused; // why the file cannot be added
         try {
             CArchive ar(file.Fd(), CArchive::load);
             CBvDataHeader header;
             CBvDataArray records;
             if (!header.Serialize(ar) || !header.LoadRecords(ar, records)) {
-                refused = true;
+                refused = readfailure::Message(path, readfailure::Why::NotSupported);
             } else {
                 count = records.GetSize();
                 for (int i = 0; i < count; ++i) {
@@ -303,14 +320,12 @@ void CDataBase::AddChartFiles(const QStringList& paths) {
                     if (r.lon > box.aux1) box.aux1 = r.lon;
                 }
             }
-        } catch (const CArchiveException&) {
-            refused = true; // shorter than its header or its records claim
+        } catch (const CArchiveException& e) {
+            refused = readfailure::Message(path, e); // shorter than its header or records claim
         }
-        if (refused) {
-            Prompts().MessageBox(
-                paths.size() < 2
-                    ? uilang::Text("Data format not supported")
-                    : uilang::Text("Data format not supported in file: \r\n%1").arg(path));
+        if (!refused.isEmpty()) {
+            Prompts().MessageBox(refused, QStringLiteral("Marevo"), // notr
+                                 platform::MB_OK | platform::MB_ICONEXCLAMATION);
             continue;
         }
         // A file without records has no box: it is passed over.

@@ -1,6 +1,7 @@
 #include "app/document_base.h"
 
 #include "app/file_holder.h"
+#include "app/read_failure.h"
 #include "platform/archive.h"
 #include "platform/disk_stamp.h"
 #include "platform/file_handle.h"
@@ -64,14 +65,10 @@ bool CDocumentBase::OnOpenDocument(const QString& path) {
         if (!Serialize(ar)) return false; // refused; the document has said why
     } catch (const CArchiveException& e) {
         // The file is named with what is wrong with it: the user may have handed several.
-        const QString reason =
-            e.m_cause == CArchiveException::endOfFile
-                ? uilang::Text("the file ends before its data does (cut short or damaged)")
-            : e.m_cause == CArchiveException::badFormat ? uilang::Text("Unexpected file format.")
-                                                        : QString::fromStdString(e.what());
-        Prompts().MessageBox(uilang::Text("Failed to open document.\r\n%1: %2").arg(path, reason),
-                             QStringLiteral("Marevo"), // notr
-                             platform::MB_OK | platform::MB_ICONEXCLAMATION);
+        Prompts().MessageBox(
+            uilang::Text("Failed to open document.\r\n%1").arg(readfailure::Message(path, e)),
+            QStringLiteral("Marevo"), // notr
+            platform::MB_OK | platform::MB_ICONEXCLAMATION);
         return false;
     } catch (const std::bad_alloc&) {
         Prompts().MessageBox(

@@ -5,6 +5,7 @@
 #include "app/chart_index_commands.h"
 #include "app/file_holder.h"
 #include "app/quick_edit.h"
+#include "app/read_failure.h"
 #include "app/view_document.h"
 #include "platform/archive.h"
 #include "platform/file_handle.h"
@@ -141,10 +142,12 @@ void CKelvorPCView::OnAddFileOrIndex() {
     }
     CBvDataHeader header;
     CBvDataArray records;
-    const ChartFileRead read = ReadChartDataFile(path, header, records);
+    QString failure;
+    const ChartFileRead read = ReadChartDataFile(path, header, records, &failure);
     if (read != ChartFileRead::kMissing) {
         if (read == ChartFileRead::kRefused) {
-            prompts.MessageBox(uilang::Text("Data format not supported"));
+            prompts.MessageBox(failure, QStringLiteral("Marevo"), // notr
+                               platform::MB_OK | platform::MB_ICONEXCLAMATION);
         } else {
             const std::lock_guard lock(m_viewLock);
             if (header.dataKind == CBvDataHeader::kSoundings) {
@@ -329,23 +332,27 @@ bool CKelvorPCView::SaveLineAsChartFile(const CKvrDataArray& line, bool ask, QSt
     if (fileholder::Refuse(m_context.m_windowHolding, path, prompts)) return false;
     if (!WriteLineFile(path, line)) return false;
     const unsigned question = platform::MB_YESNO | platform::MB_ICONEXCLAMATION;
-    try {
-        if (m_cfiActive) {
-            const QString index = m_chartIndex.m_activePath;
-            if (prompts.MessageBox(uilang::Text("Add file to this database:\r\n%1").arg(index),
-                                   uilang::Text("Add file to the active database?"),
-                                   question) == platform::IDYES) {
-                m_chartIndex.AddFileToIndex(index, path);
-                m_chartIndex.ReadIndexFile();
-            }
-        } else if (m_autoSave.m_importAddToDB) {
-            const QString index = m_autoSave.m_aAddDBPathFile;
-            if (prompts.MessageBox(uilang::Text("Add file to this database:\r\n%1").arg(index),
-                                   uilang::Text("Add to database?"), question) == platform::IDYES)
-                m_chartIndex.AddFileToIndex(index, path);
-        }
-    } catch (const CArchiveException&) {
-        // A damaged index is left as it is; the line file stays written.
+    // The line file stays written whatever the index does; an add that fails says why.
+    const auto add = [&](const QString& index) {
+        const QString why = m_chartIndex.AddFileToIndexWhyNot(index, path);
+        if (!why.isEmpty())
+            prompts.MessageBox(readfailure::NotAddedToIndex({path}, index, why),
+                               QStringLiteral("Marevo"), // notr
+                               platform::MB_OK | platform::MB_ICONEXCLAMATION);
+        return why.isEmpty();
+    };
+    if (m_cfiActive) {
+        const QString index = m_chartIndex.m_activePath;
+        if (prompts.MessageBox(uilang::Text("Add file to this database:\r\n%1").arg(index),
+                               uilang::Text("Add file to the active database?"),
+                               question) == platform::IDYES &&
+            add(index))
+            m_chartIndex.ReadActiveIndexTelling();
+    } else if (m_autoSave.m_importAddToDB) {
+        const QString index = m_autoSave.m_aAddDBPathFile;
+        if (prompts.MessageBox(uilang::Text("Add file to this database:\r\n%1").arg(index),
+                               uilang::Text("Add to database?"), question) == platform::IDYES)
+            add(index);
     }
     return true;
 }

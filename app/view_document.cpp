@@ -1,5 +1,6 @@
 #include "app/view_document.h"
 
+#include "app/read_failure.h"
 #include "platform/archive.h"
 #include "platform/prompts.h"
 #include "platform/ui_text.h"
@@ -52,14 +53,13 @@ bool CKelvorPCDoc::SaveModified() {
             OnSaveDocument(GetPathName());
         }
         if (settings.m_autoAddToDB) {
-            try {
-                view->m_chartIndex.AddFileToIndex(settings.m_aAddDBPathFile, GetPathName());
-            } catch (const CArchiveException& e) {
+            const QString why =
+                view->m_chartIndex.AddFileToIndexWhyNot(settings.m_aAddDBPathFile, GetPathName());
+            if (!why.isEmpty())
                 Prompts().MessageBox(
-                    uilang::Text("The file was not added to the chart file index\r\n%1:\r\n%2")
-                        .arg(settings.m_aAddDBPathFile, QString::fromStdString(e.what())),
-                    QStringLiteral("Marevo"), platform::MB_OK | platform::MB_ICONEXCLAMATION); // notr
-            }
+                    readfailure::NotAddedToIndex({GetPathName()}, settings.m_aAddDBPathFile, why),
+                    QStringLiteral("Marevo"), // notr
+                    platform::MB_OK | platform::MB_ICONEXCLAMATION);
             // The modified flag stays: changes that were not saved above are still asked for.
         }
     }

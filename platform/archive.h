@@ -33,6 +33,9 @@ public:
     //! What a message to the user says: the system's own words for a read or write it refused
     //! ("No space left on device"), else what().
     std::string Reason() const;
+    //! The detail the thrower gave (a reader's whole sentence naming the file, the system's words
+    //! for an I/O error); empty when none.
+    const std::string& Detail() const { return m_detail; }
 
     Cause m_cause;
 

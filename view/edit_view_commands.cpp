@@ -881,9 +881,11 @@ void CKelvorPCEditView::OnAddFileOrIndex() {
     }
     CBvDataHeader header;
     CBvDataArray records;
-    const ChartFileRead read = ReadChartDataFile(path, header, records);
+    QString failure;
+    const ChartFileRead read = ReadChartDataFile(path, header, records, &failure);
     if (read == ChartFileRead::kRefused) {
-        prompts.MessageBox(uilang::Text("Data format not supported"));
+        prompts.MessageBox(failure, QStringLiteral("Marevo"), // notr
+                           platform::MB_OK | platform::MB_ICONEXCLAMATION);
     } else if (read == ChartFileRead::kRead) {
         if (header.dataKind != CBvDataHeader::kSoundings) {
             if (m_dataLines.IsEmpty()) m_dataLineStarts.Add(0);

@@ -568,7 +568,7 @@ Speichern?</translation>
         <translation>Wegpunkt projizieren: %1</translation>
     </message>
     <message>
-        <location filename="../../acquire/import_convert.cpp" line="+71"/>
+        <location filename="../../acquire/import_convert.cpp" line="+72"/>
         <source>Selvang sonar logs (*.dat)</source>
         <translation>Selvang-Sonaraufzeichnungen (*.dat)</translation>
     </message>
@@ -620,7 +620,7 @@ Speichern?</translation>
         <translation>NMEA-0183-Aufzeichnung (*.log)</translation>
     </message>
     <message>
-        <location line="+380"/>
+        <location line="+453"/>
         <source>%1 already exists.
 Do you want to replace it?</source>
         <translation>%1 ist bereits vorhanden.
@@ -804,17 +804,26 @@ Latenzkorrekturen angewendet werden?</translation>
     </message>
     <message>
         <location line="+2"/>
-        <source>Error: the file is damaged or truncated: <byte value="xd"/>
-</source>
-        <translation>Fehler: Die Datei ist beschädigt oder unvollständig: <byte value="xd"/>
-</translation>
+        <source>No data found in file: <byte value="xd"/>
+%1<byte value="xd"/>
+Line %2 could not be read: %3<byte value="xd"/>
+Each line should hold latitude,longitude,depth in decimal degrees and metres, such as 57.123456,11.987654,12.5; a first line of column names is passed over.</source>
+        <translation>Keine Daten in der Datei gefunden: <byte value="xd"/>
+%1<byte value="xd"/>
+Zeile %2 konnte nicht gelesen werden: %3<byte value="xd"/>
+Jede Zeile sollte Breite,Länge,Tiefe in Dezimalgrad und Metern enthalten, z. B. 57.123456,11.987654,12.5; eine erste Zeile mit Spaltennamen wird übergangen.</translation>
     </message>
     <message>
-        <location line="+2"/>
-        <source>Error: could not write file: <byte value="xd"/>
-</source>
-        <translation>Fehler: Die Datei konnte nicht geschrieben werden: <byte value="xd"/>
-</translation>
+        <location line="+6"/>
+        <source>Conversion done: %1 files converted.</source>
+        <translation>Konvertierung abgeschlossen: %1 Dateien konvertiert.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>%1 of %2 files were converted. Not converted:<byte value="xd"/>
+%3</source>
+        <translation>%1 von %2 Dateien wurden konvertiert. Nicht konvertiert:<byte value="xd"/>
+%3</translation>
     </message>
     <message>
         <location line="+7"/>
@@ -1857,7 +1866,7 @@ Ein neuer Wegpunkt gefunden.</translation>
 %1 neue Wegpunkte gefunden.</translation>
     </message>
     <message>
-        <location filename="../../acquire/import_convert.h" line="-31"/>
+        <location filename="../../acquire/import_convert.h" line="-38"/>
         <source>If the data does not include timing information<byte value="xd"/>
 a sample interval of 1 second will be assumed<byte value="xd"/>
 when correcting for Latency.<byte value="xd"/>

@@ -3038,5 +3038,39 @@ Soll sie mit der hier gezeigten Fassung überschrieben werden? Mit „Nein“ bl
         <source>Not saved automatically: %1 was not written.</source>
         <translation>Nicht automatisch gespeichert: %1 wurde nicht geschrieben.</translation>
     </message>
+    <message>
+        <location line="+12"/>
+        <source>Failed to open document.<byte value="xd"/>
+%1</source>
+        <translation>Das Dokument konnte nicht geöffnet werden.<byte value="xd"/>
+%1</translation>
+    </message>
+    <message>
+        <location filename="../../app/read_failure.h" line="+26"/>
+        <source>%1: The file ends before its data does (cut short or damaged).</source>
+        <translation>%1: Die Datei bricht vorzeitig ab (unvollständig oder beschädigt).</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>%1: The data format is not supported.</source>
+        <translation>%1: Das Datenformat wird nicht unterstützt.</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>%1: The file could not be read (%2).</source>
+        <translation>%1: Die Datei konnte nicht gelesen werden (%2).</translation>
+    </message>
+    <message>
+        <location line="+21"/>
+        <source>%1 was written, but not added to the chart file index %2: %3</source>
+        <translation>%1 wurde geschrieben, aber nicht in den Kartendateiindex %2 aufgenommen: %3</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>These files were written, but not added to the chart file index %1: %2<byte value="xd"/>
+%3</source>
+        <translation>Diese Dateien wurden geschrieben, aber nicht in den Kartendateiindex %1 aufgenommen: %2<byte value="xd"/>
+%3</translation>
+    </message>
 </context>
 </TS>

@@ -149,7 +149,7 @@ TEST(ImportConvertTest, TwelveRecordingsAtOnceGiveTwelveChartsAndOneConversionDo
     for (int i = 1; i <= 12; ++i)
         EXPECT_TRUE(ReadChart(h.File(QStringLiteral("R%1.mvd").arg(i, 5, 10, QLatin1Char('0')))).ok)
             << i;
-    EXPECT_EQ(h.Messages(), QStringList{QStringLiteral("Conversion done")});
+    EXPECT_EQ(h.Messages(), QStringList{QStringLiteral("Conversion done: 12 files converted.")});
     EXPECT_EQ(h.status, QStringList{QStringLiteral("Importing data...")});
     ASSERT_EQ(h.progress.size(), 13u);
     EXPECT_EQ(h.progress.front(), 0);
@@ -341,20 +341,39 @@ TEST(ImportConvertTest, FixedTideIsAppliedAndNotedInTheHeader) {
               200);
 }
 
-TEST(ImportConvertTest, AFailedWriteIsReportedWithItsPathAndTheCommandGoesOn) {
+TEST(ImportConvertTest, AFailedWriteIsNamedWithWhyTheOthersGoOnAndTheEndSaysWhichFailed) {
     Harness h;
     const QString first = h.File(QStringLiteral("a.txt"));
     const QString second = h.File(QStringLiteral("b.txt"));
-    WriteText(first, "58.100000,12.100000,3.0\n");
-    WriteText(second, "58.100000,12.100000,3.0\n");
-    ASSERT_TRUE(QDir(h.Folder()).mkdir(QStringLiteral("a.mvd"))); // the output cannot be placed
-    h.Run({first, second}, 8);
+    const QString third = h.File(QStringLiteral("c.txt"));
+    for (const QString& path : {first, second, third}) WriteText(path, "58.100000,12.100000,3.0\n");
+    // Neither output can be put in place.
+    ASSERT_TRUE(QDir(h.Folder()).mkdir(QStringLiteral("a.mvd")));
+    ASSERT_TRUE(QDir(h.Folder()).mkdir(QStringLiteral("c.mvd")));
+    h.Run({first, second, third}, 8);
     const QStringList messages = h.Messages();
-    ASSERT_EQ(messages.size(), 2);
-    EXPECT_TRUE(messages[0].contains(h.File(QStringLiteral("a.mvd")))) << messages[0].toStdString();
-    EXPECT_EQ(messages[1], QStringLiteral("Conversion done"));
+    ASSERT_EQ(messages.size(), 3) << messages.join(QStringLiteral(" | ")).toStdString();
+    for (int i : {0, 1}) {
+        const QString out = h.File(i == 0 ? QStringLiteral("a.mvd") : QStringLiteral("c.mvd"));
+        // The file, then the system's reason after it.
+        EXPECT_TRUE(messages[i].startsWith(QStringLiteral("Cannot write the file %1: ").arg(out)))
+            << messages[i].toStdString();
+        EXPECT_GT(messages[i].size(), QStringLiteral("Cannot write the file %1: ").arg(out).size());
+    }
+    EXPECT_EQ(
+        messages[2],
+        QStringLiteral("1 of 3 files were converted. Not converted:\n%1\n%2").arg(first, third));
     EXPECT_TRUE(QFileInfo(h.File(QStringLiteral("a.mvd"))).isDir());
     EXPECT_TRUE(ReadChart(h.File(QStringLiteral("b.mvd"))).ok);
+
+    // One file alone: its failure is all that is said.
+    Harness alone;
+    const QString only = alone.File(QStringLiteral("a.txt"));
+    WriteText(only, "58.100000,12.100000,3.0\n");
+    ASSERT_TRUE(QDir(alone.Folder()).mkdir(QStringLiteral("a.mvd")));
+    alone.Run({only}, 8);
+    ASSERT_EQ(alone.Messages().size(), 1);
+    EXPECT_TRUE(alone.Messages()[0].startsWith(QStringLiteral("Cannot write the file ")));
 }
 
 TEST(ImportConvertTest, TheShippedSampleChartIsWhatTheImportMakes) {
@@ -387,23 +406,83 @@ TEST(ImportConvertTest, TheShippedSampleChartIsWhatTheImportMakes) {
     EXPECT_TRUE(bytes(h.File(QStringLiteral("R00001.mvd"))) == bytes(shipped));
 }
 
-TEST(ImportConvertTest, ADamagedFileEndsTheCommandNamingItAndKeepsWhatWasWritten) {
+TEST(ImportConvertTest, FilesConvertedButNotAddedToADamagedIndexAreSaidToBeBoth) {
+    for (const int files : {1, 2}) {
+        SCOPED_TRACE(files);
+        Harness h;
+        const QStringList inputs{h.File(QStringLiteral("a.txt")), h.File(QStringLiteral("b.txt"))};
+        for (const QString& path : inputs) WriteText(path, "58.100000,12.100000,3.0\n");
+        // An index whose file count runs past its end.
+        const QString index = h.File(QStringLiteral("damaged.mvi"));
+        const QByteArray damaged("\x01\x00\x00\x00\xFF\xFF\xFF\x7F\x01", 9);
+        WriteText(index, damaged);
+        h.autoSave.m_importAddToDB = 1;
+        h.autoSave.m_aAddDBPathFile = index;
+        h.Run(inputs.mid(0, files), 8);
+        const QString outA = h.File(QStringLiteral("a.mvd"));
+        const QString outB = h.File(QStringLiteral("b.mvd"));
+        const QString why = QStringLiteral("%1 is not a readable chart file index. The file ends "
+                                           "before the data it announces (cut short or damaged).")
+                                .arg(index);
+        const QString expected =
+            files == 1
+                ? QStringLiteral("Conversion done\n\n%1 was written, but not added to the chart "
+                                 "file index %2: %3")
+                      .arg(outA, index, why)
+                : QStringLiteral("Conversion done: 2 files converted.\n\nThese files were "
+                                 "written, but not added to the chart file index %1: %2\n%3\n%4")
+                      .arg(index, why, outA, outB);
+        EXPECT_EQ(h.Messages(), QStringList{expected});
+        EXPECT_TRUE(ReadChart(outA).ok);
+        EXPECT_EQ(ReadChart(outB).ok, files == 2);
+        QFile kept(index);
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), damaged);
+        EXPECT_EQ(h.busy.load(), 0);
+    }
+}
+
+TEST(ImportConvertTest, ATextFileWithAHeaderLineImportsAndOneWithoutSoundingsNamesItsLine) {
     Harness h;
-    const QString first = h.File(QStringLiteral("a.txt"));
-    const QString second = h.File(QStringLiteral("b.txt"));
-    WriteText(first, "58.100000,12.100000,3.0\n");
-    WriteText(second, "58.100000,12.100000,3.0\n");
-    // An index whose file count runs past its end.
-    const QString index = h.File(QStringLiteral("damaged.mvi"));
-    WriteText(index, QByteArray("\x01\x00\x00\x00\xFF\xFF\xFF\x7F\x01", 9));
-    h.autoSave.m_importAddToDB = 1;
-    h.autoSave.m_aAddDBPathFile = index;
-    h.Run({first, second}, 8);
-    EXPECT_EQ(h.Messages(),
-              QStringList{QStringLiteral("Error: the file is damaged or truncated: \n") + index});
-    EXPECT_TRUE(ReadChart(h.File(QStringLiteral("a.mvd"))).ok);
-    EXPECT_FALSE(QFile::exists(h.File(QStringLiteral("b.mvd"))));
-    EXPECT_EQ(h.busy.load(), 0);
+    // 288 soundings under the line of column names that spreadsheets write.
+    QByteArray withHeader("lat,lon,depth\r\n");
+    for (int i = 0; i < 288; ++i)
+        withHeader += QByteArray::number(58.1 + i * 0.0001, 'f', 6) + ',' +
+                      QByteArray::number(12.1 + i * 0.0001, 'f', 6) + ",3.5\r\n";
+    const QString csv = h.File(QStringLiteral("survey.csv"));
+    WriteText(csv, withHeader);
+    h.Run({csv}, 9);
+    EXPECT_EQ(ReadChart(h.File(QStringLiteral("survey.mvd"))).records.size(), 288u);
+    EXPECT_EQ(h.Messages(), QStringList{QStringLiteral("Conversion done")});
+
+    // No line to read: the line the reader stopped at, with the layout it expects.
+    struct Case {
+        const char* text;
+        int line;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"lat;lon;depth\n58,1;12,1;3,5\n", 2, "58,1;12,1;3,5"},
+        {"lat,lon,depth\n58.1;12.1;3.5\n", 1, "lat,lon,depth"},
+        {"name,lat,lon,depth\nbuoy,58.100000,12.100000,3.5\n", 2, "buoy,58.100000,12.100000,3.5"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        Harness one;
+        const QString path = one.File(QStringLiteral("points.csv"));
+        WriteText(path, c.text);
+        one.Run({path}, 9);
+        EXPECT_EQ(one.Messages(),
+                  QStringList{QStringLiteral("No data found in file: \n%1\nLine %2 could not be "
+                                             "read: %3\nEach line should hold "
+                                             "latitude,longitude,depth in decimal degrees and "
+                                             "metres, such as 57.123456,11.987654,12.5; a first "
+                                             "line of column names is passed over.")
+                                  .arg(path)
+                                  .arg(c.line)
+                                  .arg(QLatin1String(c.shown))});
+        EXPECT_FALSE(QFile::exists(one.File(QStringLiteral("points.mvd"))));
+    }
 }
 
 TEST(ImportConvertTest, TideTableCorrectsALogFromItsConfirmedStart) {
@@ -525,7 +604,8 @@ TEST(ImportConvertTest, AnExistingChartDataFileIsReplacedOnlyWhenTheUserSaysSo) 
         EXPECT_TRUE(h.prompts.Messages()[static_cast<size_t>(asked)].type & platform::MB_DEFBUTTON2);
         if (c.replaced) {
             EXPECT_GT(chart.records.size(), 2u);
-            EXPECT_EQ(messages.back(), QStringLiteral("Conversion done"));
+            EXPECT_TRUE(messages.back().startsWith(QStringLiteral("Conversion done")))
+                << messages.back().toStdString();
         } else {
             ASSERT_EQ(chart.records.size(), 2u);
             EXPECT_DOUBLE_EQ(chart.records[1].lat, 57.2);

@@ -95,6 +95,8 @@ struct ReaderRun {
     std::vector<double> firstEcho, secondWindow;
     int64_t startTime = 0;
     bool logHasDate = false, logHasTimeOfDay = false, timeFromLog = false;
+    int unreadLineNumber = 0;
+    std::string unreadLine;
 
     ReaderRun() { bottomType.m_btGlobalGain = 1.0; }
 
@@ -142,6 +144,8 @@ private:
         logHasDate = ctx.logHasDate;
         logHasTimeOfDay = ctx.logHasTimeOfDay;
         timeFromLog = ctx.timeFromLog;
+        unreadLineNumber = ctx.unreadLineNumber;
+        unreadLine = ctx.unreadLine;
         return result;
     }
 };

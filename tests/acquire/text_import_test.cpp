@@ -75,28 +75,38 @@ TEST_F(TextImportTest, TheFirstDataLineDecidesWhetherTheFileHoldsSoundings) {
     struct Case {
         std::string text;
         std::size_t points;
+        int unreadLine; // the line named when nothing could be read (0: none)
     };
     const std::string data = "57.123456,11.987654,3\n";
     const Case cases[] = {
-        {"lat,lon,depth\n" + data, 0},               // the header is the first data line
-        {"57.12,11.98,5\n" + data, 0},               // first comma at 5
-        {"57.1234,11.98,5\n", 1},                    // first comma at 7
-        {"57.12345678901234567890123456,1,5\n", 1},  // first comma at 29
-        {"57.123456789012345678901234567,1,5\n", 0}, // first comma at 30
-        {"57.123456,11.987654," + std::string(80, '1') + "\n", 0}, // 100 characters
-        {"57.123456,11.987654,3000\n", 0},                         // depth bounds are exclusive
-        {"57.123456,185,3\n", 0},
-        {"-57.123456,-11.987654,2999.9\n", 1},
-        {"0.0000001,11.987654,3\n", 0},
-        {"title\nsecond title\n" + data + data, 2}, // lines without two commas before
-        {std::string(99, '\n') + data, 1},          // the 100th line is the last looked at
-        {std::string(100, '\n') + data, 0},
-        {"", 0},
+        {"lat,lon,depth\n" + data + data, 2, 0},       // a header line is skipped
+        {"Latitude,Longitude,Depth\r\n" + data, 1, 0}, // as spreadsheets write it
+        {"lat,lon,depth\n", 0, 1},
+        {"lat,lon,depth\n57.12,11.98,5\n" + data, 0, 2},              // one line only is skipped
+        {"57.12,11.98,5\n", 0, 1},                                    // first comma at 5
+        {"57.1234,11.98,5\n", 1, 0},                                  // first comma at 7
+        {"57.12345678901234567890123456,1,5\n", 1, 0},                // first comma at 29
+        {"57.123456789012345678901234567,1,5\n", 0, 1},               // first comma at 30
+        {"57.123456,11.987654," + std::string(80, '1') + "\n", 0, 1}, // 100 characters
+        {"57.123456,11.987654,3000\n", 0, 1},                         // depth bounds are exclusive
+        {"57.123456,185,3\n", 0, 1},
+        {"-57.123456,-11.987654,2999.9\n", 1, 0},
+        {"0.0000001,11.987654,3\n", 0, 1},
+        {"title\nsecond title\n" + data + data, 2, 0}, // lines without two commas before
+        {"title\n\nno commas\n", 0, 1},
+        {"\ntitle\n", 0, 2},                  // the first line with text is named
+        {std::string(99, '\n') + data, 1, 0}, // the 100th line is the last looked at
+        {"x,y,z\n" + std::string(98, '\n') + data, 1, 0},
+        {std::string(100, '\n') + data, 0, 0},
+        {"", 0, 0},
     };
     for (const Case& c : cases) {
         ASSERT_EQ(ReadText(c.text), ReadResult::GoOn);
         EXPECT_EQ(m_run.points.size(), c.points) << c.text.substr(0, 40);
+        EXPECT_EQ(m_run.unreadLineNumber, c.unreadLine) << c.text.substr(0, 40);
     }
+    ReadText("lat,lon,depth\r\nlatitude,longitude,depth\r\n");
+    EXPECT_EQ(m_run.unreadLine, "latitude,longitude,depth");
 }
 
 TEST_F(TextImportTest, SonarCsvExportsByTheirFirstLine) {

@@ -176,7 +176,9 @@ TEST_F(ChartIndexArea, SoundingsStrictlyInsideTheSquareAndFilesMeetingItsEdges) 
         if (c.loaded) expected.push_back(LatAt(c.north));
     EXPECT_EQ(loaded, expected);
     ASSERT_EQ(Messages(), 1);
-    EXPECT_EQ(m_prompts.Messages()[0].text, QStringLiteral("Data format not supported"));
+    EXPECT_EQ(m_prompts.Messages()[0].text,
+              File(QStringLiteral("touching.mvd")) +
+                  QStringLiteral(": The data format is not supported."));
 
     QStringList around;
     EXPECT_EQ(m_index.FindFilesAround(around, kGrid, kCentre), 2);
@@ -395,6 +397,12 @@ TEST_F(ChartIndexArea, ATruncatedFileIsCutBackAndReportedOnTheMapWorker) {
     EXPECT_EQ(Messages(), 0);
     QCoreApplication::sendPostedEvents();
     EXPECT_EQ(Messages(), 2);
+    // Each names its file and why.
+    const auto said = [&](int i) { return m_prompts.Messages()[static_cast<std::size_t>(i)].text; };
+    const QString why =
+        QStringLiteral(": The file ends before its data does (cut short or damaged).");
+    EXPECT_EQ(said(0), cut + why);
+    EXPECT_EQ(said(1), shortLine + why);
 
     ASSERT_EQ(m_soundings.GetSize(), 2);
     EXPECT_EQ(m_soundings[1].lat, LatAt(2));
@@ -408,4 +416,5 @@ TEST_F(ChartIndexArea, ATruncatedFileIsCutBackAndReportedOnTheMapWorker) {
     EXPECT_EQ(points.GetSize(), 3);
     EXPECT_EQ(std::vector<int>(starts.begin(), starts.end()), (std::vector<int>{0, 3}));
     EXPECT_EQ(Messages(), 3);
+    EXPECT_EQ(said(2), shortLine + why);
 }

@@ -92,7 +92,7 @@ TEST_F(Manager, ARefusedFileAmongOthersIsNamedAndTheRestAreAdded) {
     prompts.QueueFiles({a, b, c}, 1);
     db.OnAddFiles();
     EXPECT_EQ(prompts.ChooserTitles(), QStringList{"Select file(s) to be included in database"});
-    EXPECT_EQ(Messages(), QStringList{"Data format not supported in file: \r\n" + b});
+    EXPECT_EQ(Messages(), QStringList{b + ": The data format is not supported."});
     EXPECT_EQ(db.m_fileList, (QStringList{a, c}));
     ASSERT_EQ(db.m_editCount, 2);
     EXPECT_EQ(db.m_editExtents[0].quality, 3);
@@ -101,10 +101,11 @@ TEST_F(Manager, ARefusedFileAmongOthersIsNamedAndTheRestAreAdded) {
     EXPECT_DOUBLE_EQ(db.m_editExtents[1].lat, 59.0);
     EXPECT_EQ(OnDisk()->m_fileList, db.m_fileList);
 
-    // One refused file alone: the short message. Listed names are not offered again.
-    prompts.QueueFiles({Refused("d.mvd"), a}, 1);
+    // One refused file alone is named all the same. Listed names are not offered again.
+    const QString d = Refused("d.mvd");
+    prompts.QueueFiles({d, a}, 1);
     db.OnAddFiles();
-    EXPECT_EQ(Messages().back(), "Data format not supported");
+    EXPECT_EQ(Messages().back(), d + ": The data format is not supported.");
     prompts.QueueFiles({a.toUpper()}, 1); // listed, in another letter case
     db.OnAddFiles();
     EXPECT_EQ(Messages().back(), "No new files were selected");
@@ -120,7 +121,8 @@ TEST_F(Manager, AFileWithoutRecordsIsPassedOverAndTheListGoesOn) {
     const QString after = Mvd("after.mvd", 2);
     db.AddChartFiles({empty, truncated, tmp.file("missing.mvd"), after});
     EXPECT_EQ(db.m_fileList, QStringList{after});
-    EXPECT_EQ(Messages(), QStringList{"Data format not supported in file: \r\n" + truncated});
+    EXPECT_EQ(Messages(), QStringList{truncated + ": The file ends before its data does (cut "
+                                                  "short or damaged)."});
 }
 
 TEST_F(Manager, TooManyNamesForTheChoosersBufferAddNothing) {

@@ -222,7 +222,8 @@ TEST_F(ChartIndex, DataFilesWithoutABoxAddNothingAndSucceed) {
         EXPECT_FALSE(QFileInfo::exists(index));
         ASSERT_EQ(prompts.Messages().size(), c.refusedMessage ? 1u : 0u);
         if (c.refusedMessage) {
-            EXPECT_EQ(prompts.Messages()[0].text, QStringLiteral("Data format not supported"));
+            EXPECT_EQ(prompts.Messages()[0].text,
+                      File(c.name) + QStringLiteral(": The data format is not supported."));
         }
     }
 }

@@ -167,11 +167,11 @@ TEST_F(Documents, ARefusedOrTruncatedFileFailsTheOpenAndChangesNothing) {
     };
     // A refused file is named in the message.
     const Case cases[] = {
-        {"newer.mvd", "Data format not supported in file: \r\n%1"},
-        {"badtype.mvd", "Data format not supported in file: \r\n%1"},
+        {"newer.mvd", "%1: The data format is not supported."},
+        {"badtype.mvd", "%1: The data format is not supported."},
         {"truncated.mvd",
-         "Failed to open document.\r\n%1: the file ends before its data does (cut short or "
-         "damaged)"},
+         "Failed to open document.\r\n%1: The file ends before its data does (cut short or "
+         "damaged)."},
     };
 
     const QString lake = File("lake.mvd");

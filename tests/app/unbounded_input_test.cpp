@@ -83,7 +83,7 @@ TEST(UnboundedInput, AHugeCountFromAPipeFailsCleanlyAfterTheBytesSent) {
         ASSERT_EQ(prompts.Messages().size(), 1u);
         EXPECT_EQ(prompts.Messages()[0].text,
                   "Failed to open document.\r\n" + path +
-                      ": the file ends before its data does (cut short or damaged)");
+                      ": The file ends before its data does (cut short or damaged).");
         EXPECT_TRUE(doc.m_soundings.IsEmpty());
     }
 

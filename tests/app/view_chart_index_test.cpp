@@ -300,7 +300,7 @@ TEST_F(ViewChartIndex, AnUnreadableOrUnwritableFileChangesNothing) {
     testfiles::Put<int32_t>(refused, 0, 2);
     testfiles::WriteBytes(a, refused);
     EXPECT_EQ(m_view->FindRecordInChartFile(a, 0, false, true, false), -1);
-    EXPECT_EQ(Prompts().Messages().back().text, "Data format not supported");
+    EXPECT_EQ(Prompts().Messages().back().text, a + ": The data format is not supported.");
 }
 
 TEST_F(ViewChartIndex, TraceExtremeValueFindsTheDeepestSoundingsFile) {
@@ -349,6 +349,39 @@ TEST_F(ViewChartIndex, SavedContoursCarryTheirDataKindAndJoinTheActiveIndex) {
     }
     EXPECT_EQ(Prompts().Messages().back().caption, "Add file to the active database?");
     EXPECT_EQ(Prompts().Messages().back().text, "Add file to this database:\r\n" + index);
+}
+
+// A drawn line saved into a damaged index, the active one or the one imports go to: the line
+// file stays written, and the message names it, the index and why; the index stays as it was.
+TEST_F(ViewChartIndex, ALineNotAddedToADamagedIndexSaysSoNamingTheIndexAndWhy) {
+    for (const bool active : {true, false}) {
+        SCOPED_TRACE(active ? "the active index" : "the index imports go to");
+        const QString index = m_dir.file(active ? "active.mvi" : "imports.mvi");
+        m_view->m_cfiActive = 0;
+        if (active) {
+            ActiveIndex("active.mvi", {Mvd("a.mvd", {At(0, 0)})});
+        } else {
+            ASSERT_TRUE(m_view->m_chartIndex.AddFileToIndex(index, Mvd("a.mvd", {At(0, 0)})));
+            m_view->m_autoSave.m_importAddToDB = 1;
+            m_view->m_autoSave.m_aAddDBPathFile = index;
+        }
+        Bytes bytes = testfiles::FileBytes(index);
+        bytes.resize(40);
+        testfiles::WriteBytes(index, bytes);
+
+        CKvrDataArray line;
+        for (int i = 0; i < 3; ++i) line.Add(At(i * 10, 0).ToKvrData());
+        const QString path = m_dir.file(active ? "line1.mvd" : "line2.mvd");
+        Prompts().QueueAnswer(platform::IDYES);
+        ASSERT_TRUE(m_view->SaveLineAsChartFile(line, false, path));
+        EXPECT_EQ(Records(path).GetSize(), 3);
+        const QString text = Prompts().Messages().back().text;
+        EXPECT_TRUE(text.startsWith(path + " was written, but not added to the chart file index " +
+                                    index + ": "))
+            << text.toStdString();
+        EXPECT_TRUE(text.contains("cut short or damaged")) << text.toStdString();
+        EXPECT_EQ(testfiles::FileBytes(index), bytes);
+    }
 }
 
 TEST_F(ViewChartIndex, AddFileOrIndexRemembersTheFilterAndAddsAFileInPlaceOfTheIndex) {

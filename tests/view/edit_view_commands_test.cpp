@@ -575,7 +575,8 @@ TEST_F(EditViewTest, AddedFilesGoToSoundingsOrLinesAndAnUnreadableOneIsReported)
     Prompts().QueuePath(junk);
     View().OnCommand(545);
     ASSERT_FALSE(Prompts().Messages().empty());
-    EXPECT_EQ(Prompts().Messages().back().text, QStringLiteral("Data format not supported"));
+    EXPECT_EQ(Prompts().Messages().back().text,
+              junk + QStringLiteral(": The data format is not supported."));
     EXPECT_EQ(View().m_dataRes.GetSize(), 6);
 }
 
