@@ -620,7 +620,7 @@ Speichern?</translation>
         <translation>NMEA-0183-Aufzeichnung (*.log)</translation>
     </message>
     <message>
-        <location line="+380"/>
+        <location line="+386"/>
         <source>%1 already exists.
 Do you want to replace it?</source>
         <translation>%1 ist bereits vorhanden.
@@ -1333,7 +1333,7 @@ Die Pegeltabelle ist abgelaufen. Bitte aktualisieren Sie sie.</translation>
         <translation>Fehler: Die Pegelkorrektur wird ausgeschaltet!</translation>
     </message>
     <message>
-        <location filename="../../acquire/tide_corr_dialog.cpp" line="+44"/>
+        <location filename="../../acquire/tide_corr_dialog.cpp" line="+45"/>
         <source>Tide/water level correction</source>
         <translation>Pegelkorrektur</translation>
     </message>
@@ -1401,6 +1401,11 @@ Die Pegeltabelle ist abgelaufen. Bitte aktualisieren Sie sie.</translation>
         <location line="+31"/>
         <source>Enter or Esc closes this window and keeps its settings.</source>
         <translation>Eingabetaste oder Esc schließt das Fenster; die Einstellungen bleiben erhalten.</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Enter goes on with the import; Esc ends it with nothing written.</source>
+        <translation>Eingabetaste setzt den Import fort; Esc beendet ihn, ohne etwas zu schreiben.</translation>
     </message>
     <message>
         <location filename="../../acquire/track_import.cpp" line="+95"/>
@@ -1757,7 +1762,7 @@ es wurde nichts geschrieben.</translation>
         <translation>Die Linie hat benachbarte Punkte, die mehr als 32&#xa0;767 m auseinanderliegen; das kann eine st-Datei nicht aufnehmen.</translation>
     </message>
     <message>
-        <location filename="../../export/view_map_image_export.cpp" line="+26"/>
+        <location filename="../../export/view_map_image_export.cpp" line="+27"/>
         <source>Enter name of map image</source>
         <translation>Namen des Kartenbilds eingeben</translation>
     </message>
