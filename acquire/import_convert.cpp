@@ -266,7 +266,8 @@ private:
         return Say(m_prompts, uilang::Text(text), uilang::Text(kCorrectionsCaption),
                    platform::MB_YESNO | platform::MB_ICONQUESTION) == platform::IDYES;
     }
-    void SetUpTide();
+    //! The tide window; false when Escape or its close box ended the command.
+    bool SetUpTide();
     Outcome ConvertFile(const QString& selected, std::size_t index);
     //! `selected` names the output; `inputPath` (the file read) and `type` are for the messages
     //! and corrections.
@@ -310,6 +311,9 @@ private:
 
 void Command::Run() {
     platform::Profile& profile = m_in.profile;
+    // The type chosen and the tide window's settings are remembered once every question before
+    // the conversion is answered: a command ended at any of them leaves the profile as it was.
+    platform::HeldProfileWrites remembered;
     m_filterIndex = profile.GetProfileInt(kSection, QStringLiteral("ImportFileType"), 0);
     if (!m_prompts.OpenFiles(&m_paths, &m_filterIndex, uilang::Text(kChooserTitle),
                              ImportFilters()))
@@ -350,7 +354,8 @@ void Command::Run() {
         }
     }
     m_tide.Attach(m_prompts, m_in.clock, profile);
-    if (m_in.askTide && !IsKmlOrShp(m_selectionType)) SetUpTide();
+    if (m_in.askTide && !IsKmlOrShp(m_selectionType) && !SetUpTide()) return;
+    remembered.Keep();
 
     // Busy from here to the end, on every way out.
     m_ui.Repaint();
@@ -438,7 +443,7 @@ void Command::AddToIndex(const QString& outPath) {
     m_notAddedWhy = why;
 }
 
-void Command::SetUpTide() {
+bool Command::SetUpTide() {
     platform::Profile& profile = m_in.profile;
     CTideCorr& t = m_tide;
     t.m_showCurrentLevel = 0;
@@ -454,7 +459,7 @@ void Command::SetUpTide() {
     t.m_dataFilePath = CTideCorr::ChosenOrDefaultFile(
         profile.GetProfileString(kSection, ImportConvertText(kTidePathImp), viewPath));
     t.InitDialogTexts();
-    m_ui.AskTide(t);
+    if (!m_ui.AskTide(t)) return false;
     profile.WriteProfileInt(kSection, ImportConvertText(kTideModeImp), t.m_mode);
     if (t.m_mode == 1) {
         profile.WriteProfileInt(kSection, ImportConvertText(kTide1Imp),
@@ -465,6 +470,7 @@ void Command::SetUpTide() {
         profile.WriteProfileInt(kSection, ImportConvertText(kUseOffsetImp), t.m_useTC2Offset);
         profile.WriteProfileString(kSection, ImportConvertText(kTidePathImp), t.m_dataFilePath);
     }
+    return true;
 }
 
 Command::Outcome Command::ConvertFile(const QString& selected, std::size_t index) {

@@ -149,8 +149,10 @@ public:
     //! "Set data type": true for OK, which takes the choice; false (values as they were) when
     //! the user cancelled, which ends the command with nothing written.
     virtual bool AskDataType(int* dataType, int* lineStyle) = 0;
-    //! The tide dialog in its import form over `tide`.
-    virtual void AskTide(CTideCorr& tide) = 0;
+    //! The tide dialog in its import form over `tide`: true when Enter goes on with the
+    //! import (the dialog's fields taken); false when Escape or the close box ends the command
+    //! with nothing written (`tide` as it was).
+    virtual bool AskTide(CTideCorr& tide) = 0;
     //! "Please verify start time of log" over prepared `times`; false when cancelled.
     virtual bool ConfirmStartTime(CAbsTime& times) = 0;
     //! Asks for a shapefile's depth column; none: depth 0.

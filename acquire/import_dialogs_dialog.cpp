@@ -22,9 +22,9 @@ bool QtImportDialogs::AskDataType(int* dataType, int* lineStyle) {
     return true;
 }
 
-void QtImportDialogs::AskTide(CTideCorr& tide) {
+bool QtImportDialogs::AskTide(CTideCorr& tide) {
     TideCorrDialog dialog(tide, m_services.GetPrompts());
-    m_services.RunDialog(dialog);
+    return m_services.RunDialog(dialog) == QDialog::Accepted;
 }
 
 bool QtImportDialogs::ConfirmStartTime(CAbsTime& times) {

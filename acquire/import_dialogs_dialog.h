@@ -13,7 +13,7 @@ public:
     explicit QtImportDialogs(ViewServices& services) : m_services(services) {}
 
     bool AskDataType(int* dataType, int* lineStyle) override;
-    void AskTide(CTideCorr& tide) override;
+    bool AskTide(CTideCorr& tide) override;
     bool ConfirmStartTime(CAbsTime& times) override;
     // The export commands' option dialogs (export/lowrance_opt_dialog.h, lcm_mp_base_dialog.h).
     bool AskGpxOptions(contourexport::GpxOptions* options) override;

@@ -41,6 +41,7 @@ QLineEdit* MakeEdit(const QString& name) {
 TideCorrDialog::TideCorrDialog(CTideCorr& tide, platform::Prompts& prompts, QWidget* parent)
     : QDialog(parent), m_tide(tide), m_prompts(prompts) {
     const bool viewForm = tide.m_showCurrentLevel != 0;
+    m_importForm = !viewForm;
     setWindowTitle(viewForm ? uilang::Text("Tide/water level correction")
                             : uilang::Text("Import tide/water level correction"));
     auto* grid = new QGridLayout(this);
@@ -101,7 +102,7 @@ TideCorrDialog::TideCorrDialog(CTideCorr& tide, platform::Prompts& prompts, QWid
     grid->addWidget(m_askAtImport, 9, 0, 1, 4);
 
     // Without buttons, the keys are said below the controls.
-    auto* hint = new QLabel(KeyHint());
+    auto* hint = new QLabel(viewForm ? KeyHint() : ImportKeyHint());
     hint->setObjectName(QStringLiteral("KeyHint"));
     hint->setEnabled(false); // greyed: a hint, not a control
     grid->addWidget(hint, 10, 0, 1, 4);
@@ -128,6 +129,10 @@ TideCorrDialog::TideCorrDialog(CTideCorr& tide, platform::Prompts& prompts, QWid
 
 QString TideCorrDialog::KeyHint() {
     return uilang::Text("Enter or Esc closes this window and keeps its settings.");
+}
+
+QString TideCorrDialog::ImportKeyHint() {
+    return uilang::Text("Enter goes on with the import; Esc ends it with nothing written.");
 }
 
 void TideCorrDialog::Exchange(DataExchange& dx) {
@@ -179,7 +184,7 @@ void TideCorrDialog::accept() {
 }
 
 void TideCorrDialog::reject() {
-    if (CloseWork()) QDialog::reject();
+    if (m_importForm || CloseWork()) QDialog::reject();
 }
 
 void TideCorrDialog::keyPressEvent(QKeyEvent* event) {

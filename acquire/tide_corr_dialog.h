@@ -2,7 +2,8 @@
 // buttons to the object. It has no OK or Cancel button: the close box, Enter and Escape all
 // take the fields back and do the closing work (CTideCorr::OnClose); a correction that is no
 // number is named in a message and keeps the dialog open. The import form hides the
-// level display and the view-only options, and the tide table unless the import offers it.
+// level display and the view-only options, and the tide table unless the import offers it;
+// there Enter goes on with the import, and Escape and the close box end it, taking nothing.
 #pragma once
 
 #include <QDialog>
@@ -29,10 +30,13 @@ public:
 
     //! Enter: the closing work, then closes with Accepted.
     void accept() override;
-    //! Escape and the close box: the same work, then closes with Rejected.
+    //! Escape and the close box: the same work, then closes with Rejected; in the import form
+    //! nothing is taken.
     void reject() override;
     //! The hint line below the controls that names the keys closing the dialog.
     static QString KeyHint();
+    //! The import form's hint line.
+    static QString ImportKeyHint();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -47,6 +51,7 @@ private:
 
     CTideCorr& m_tide;
     platform::Prompts& m_prompts;
+    bool m_importForm = false; //!< asked part way through Import/Convert
 
     QButtonGroup* m_mode = nullptr;
     QCheckBox* m_showOnStart = nullptr;

@@ -23,8 +23,9 @@ public:
         ViewDialogs* dialogs = viewdialogs::DialogsFor(m_services);
         return !dialogs || dialogs->AskDataType(dataType, lineStyle);
     }
-    void AskTide(CTideCorr& tide) override {
-        if (ViewDialogs* dialogs = viewdialogs::DialogsFor(m_services)) dialogs->AskTide(tide);
+    bool AskTide(CTideCorr& tide) override {
+        ViewDialogs* dialogs = viewdialogs::DialogsFor(m_services);
+        return !dialogs || dialogs->AskTide(tide);
     }
     bool ConfirmStartTime(CAbsTime& times) override {
         ViewDialogs* dialogs = viewdialogs::DialogsFor(m_services);

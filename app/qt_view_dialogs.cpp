@@ -134,9 +134,8 @@ bool QtViewDialogs::AskTrackFormat(int* format) {
 
 bool QtViewDialogs::EditSideScan(CSideScan& sideScan, QObject* mainWindow) {
     // The engine cannot be copied: the dialog writes its fields back on OK only (all or none);
-    // only the live sliders act before.
-    SideScanDialog dialog(sideScan, m_viewServices.GetPrompts(), m_viewServices.GetProfile(),
-                          mainWindow);
+    // only the live sliders act before, and Cancel puts them back.
+    SideScanDialog dialog(sideScan, m_viewServices.GetPrompts(), mainWindow);
     return m_viewServices.RunDialog(dialog) == QDialog::Accepted;
 }
 

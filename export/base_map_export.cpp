@@ -1079,6 +1079,9 @@ Result WriteMap(const ShoreLines& lines, const QString& path, Format format,
 
 bool WriteBaseMap(const ShoreLines& lines, const QString& path, Services& services) {
     platform::Prompts& prompts = services.prompts;
+    // What the command remembers (the chooser's folder and type, the map's options) is written
+    // once every question is answered.
+    platform::HeldProfileWrites remembered;
     const std::optional<Format> format = FormatOfPath(path);
     // Asked before anything is written: the files beside a shapefile, and the map's options.
     if (format == Format::Shp && !platform::ConfirmReplacing(prompts, ShapefileCompanions(path)))
@@ -1090,6 +1093,7 @@ bool WriteBaseMap(const ShoreLines& lines, const QString& path, Services& servic
         if (!taken) return false;
         options = *taken;
     }
+    remembered.Keep();
     if (services.started) services.started();
     const auto progress = [&](int v) {
         if (services.progress) services.progress(v);
@@ -1139,6 +1143,7 @@ bool WriteBaseMap(const ShoreLines& lines, const QString& path, Services& servic
 }
 
 bool CreateBaseMap(const QString& indexPath, Services& services) {
+    platform::HeldProfileWrites remembered; // until the map is written (WriteBaseMap)
     ShoreLines lines;
     switch (LoadShoreLines(indexPath, services.prompts, lines)) {
     case LoadResult::Unreadable:

@@ -303,6 +303,9 @@ Result WriteGpxFile(const Lines& lines, const QString& path, int32_t now,
 
 bool Export(const Lines& lines, const QString& path, Format format, Services& services) {
     platform::Prompts& prompts = services.prompts;
+    // What the command remembers (the chooser's folder and type, the GPX options) is written
+    // once every question is answered, right before the files.
+    platform::HeldProfileWrites remembered;
     const auto fail = [&](const Result& r) {
         prompts.MessageBox(r.message, QStringLiteral("Marevo"), // notr
                            platform::MB_OK | platform::MB_ICONERROR);
@@ -317,6 +320,7 @@ bool Export(const Lines& lines, const QString& path, Format format, Services& se
                                platform::MB_YESNO | platform::MB_ICONEXCLAMATION) ==
             platform::IDYES;
         if (labelFile && !platform::ConfirmReplacing(prompts, {LabelFilePath(path)})) return false;
+        remembered.Keep();
         if (Result r = WriteStFile(lines, path, time); !r.ok) return fail(r);
         if (labelFile) {
             Result r = WriteLabelFile(lines, LabelFilePath(path), time, services.labelIcon);
@@ -326,6 +330,7 @@ bool Export(const Lines& lines, const QString& path, Format format, Services& se
         const std::optional<GpxOptions> options =
             services.askGpxOptions ? services.askGpxOptions() : GpxOptions{};
         if (!options) return false; // cancelled: nothing written
+        remembered.Keep();
         if (Result r = WriteGpxFile(lines, path, services.now, *options); !r.ok) return fail(r);
     }
     if (services.progress) services.progress(100);
@@ -350,6 +355,7 @@ std::optional<QString> AskOutputPath(platform::Prompts& prompts, platform::Profi
 }
 
 bool CreateContourLines(CommandServices& services) {
+    platform::HeldProfileWrites remembered; // until the export writes (Export)
     const std::optional<QString> path = AskOutputPath(services.prompts, services.profile);
     if (!path) return false;
     const auto progress = [&](int v) {

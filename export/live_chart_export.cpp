@@ -154,6 +154,9 @@ bool FitsNameBuffer(const QStringList& paths) {
 
 void ExportFiles(const QStringList& paths, Services& services) {
     platform::Prompts& prompts = services.prompts;
+    // The format chosen (and the chooser's folder, under RunCommand) is remembered once every
+    // question is answered.
+    platform::HeldProfileWrites remembered;
     const QString section = QString::fromLatin1(platform::kProgramSection);
     const QString key = Text(kFormatKey);
 
@@ -181,6 +184,7 @@ void ExportFiles(const QStringList& paths, Services& services) {
     for (const QString& path : paths)
         if (!platform::SameFile(OutputPath(path), path)) outputs << OutputPath(path);
     if (!platform::ConfirmReplacing(prompts, outputs)) return;
+    remembered.Keep();
 
     if (services.started) services.started();
     if (services.status) services.status(uilang::Text(kExportingStatus));
@@ -208,6 +212,7 @@ void ExportFiles(const QStringList& paths, Services& services) {
 }
 
 void RunCommand(Services& services) {
+    platform::HeldProfileWrites remembered; // until the export writes (ExportFiles)
     QStringList paths;
     int filterIndex = 1;
     if (!services.prompts.OpenFiles(&paths, &filterIndex, uilang::Text(kChooserTitle),

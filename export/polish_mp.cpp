@@ -7,6 +7,7 @@
 #include "platform/cp1252.h"
 #include "platform/file_handle.h"
 #include "platform/numbers.h"
+#include "platform/profile.h"
 #include "platform/prompts.h"
 #include "platform/ui_text.h"
 #include "waypoints/parse_double.h"
@@ -359,12 +360,15 @@ bool MergeMpFiles(const QStringList& inputs, const QString& outputPath, bool lcm
 }
 
 bool CreateLcmMap(const MergeDialogs& dialogs, MergeServices& services) {
+    // The choosers' folders are remembered once both are answered.
+    platform::HeldProfileWrites remembered;
     const std::optional<QStringList> inputs =
         dialogs.askInputs ? dialogs.askInputs() : std::nullopt;
     if (!inputs || !AcceptChosenFiles(*inputs, services.prompts)) return false;
     const std::optional<std::pair<QString, int>> output =
         dialogs.askOutput ? dialogs.askOutput() : std::nullopt;
     if (!output) return false;
+    remembered.Keep();
     if (dialogs.started) dialogs.started();
     if (dialogs.status) dialogs.status(uilang::Text(kMergeStatus));
     return MergeMpFiles(*inputs, output->first, output->second == 1, services);

@@ -189,6 +189,8 @@ void ConvertLineToTrack(Services& services) {
 bool ConvertContour(CKvrDataArray& contour, Services& services) {
     platform::Prompts& prompts = services.prompts;
     if (contour.GetSize() == 0) return false;
+    // The type and folder chosen are remembered once "Set data type" is answered too.
+    platform::HeldProfileWrites remembered;
     const QString key = TrackConversionText(kContourTypeKey);
     const int preset = services.profile.GetProfileInt(Section(), key, 0);
     // The type chosen is the type written, its extension on the name.
@@ -207,6 +209,7 @@ bool ConvertContour(CKvrDataArray& contour, Services& services) {
         return false;
     services.profile.WriteProfileInt(Section(), key, type);
 
+    if (type != 1) remembered.Keep();
     if (type == 2) {
         if (!WriteStTrack(path, contour, {}, StDepth(contour[0].depth),
                           exporting::FileTitleCapitalised(path), services.now, prompts))
@@ -220,6 +223,7 @@ bool ConvertContour(CKvrDataArray& contour, Services& services) {
         int dataType = first.lat == last.lat && first.lon == last.lon ? 6 : 5;
         int lineStyle = 0;
         if (services.askDataType && !services.askDataType(&dataType, &lineStyle)) return false;
+        remembered.Keep();
         contour[0].attr = dataType != 0 ? lineStyle : 0;
         contour[0].quality = dataType != 0 ? 1000 + dataType : 0;
         if (!services.saveChartFile || !services.saveChartFile(contour, path)) return false;

@@ -11,6 +11,7 @@
 #include "export/map_snapshot3d.h"
 #include "platform/dc.h"
 #include "platform/memory_info.h"
+#include "platform/profile.h"
 #include "platform/prompts.h"
 #include "platform/ui_text.h"
 #include "view/dialogs_for.h"
@@ -72,6 +73,9 @@ void CKelvorPCView::OnCreateMapImage() {
     platform::Profile& profile = services.GetProfile();
     const QString section = QString::fromLatin1(platform::kProgramSection);
     m_logging = 0; // recording stops
+    // What the chooser and the options remember is written once the image is made, so that a
+    // Cancel at any of the questions leaves the profile as it was.
+    platform::HeldProfileWrites remembered;
 
     // 1. The file: its type is the filter entry chosen, and its name the one the chooser asked
     // about, written as it is (the image and its calibration files all refer to it).
@@ -93,6 +97,7 @@ void CKelvorPCView::OnCreateMapImage() {
         if (!dialogs || !dialogs->EditMap3DOptions(snapshot)) return;
         profile.WriteProfileInt(section, QString::fromLatin1(mapimageopts::kLegend3DKey),
                                 snapshot.m_legend ? 1 : 0);
+        remembered.Keep();
         QString error;
         const std::optional<bool> saved = SaveMapSnapshot3D(path, type, snapshot, &error);
         if (!saved) return;
@@ -130,6 +135,7 @@ void CKelvorPCView::OnCreateMapImage() {
     if (options.m_calibOzi) calibrations << mapcalib::CalibrationPath(path, mapcalib::kOziExplorer);
     if (options.m_calibKml) calibrations << mapcalib::CalibrationPath(path, mapcalib::kKml);
     if (!platform::ConfirmReplacing(services.GetPrompts(), calibrations)) return;
+    remembered.Keep();
 
     WorkScope work(services, m_busyFlag);
 

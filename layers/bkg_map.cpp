@@ -86,6 +86,7 @@ void CBkgMap::LoadSaveSettings(platform::Profile& profile, bool load) {
     }
     StoredSettings().Load(*this, profile);
     LoadOnlySettings().Load(*this, profile);
+    SaveOnlySettings().NoteCurrent(*this, profile);
     ServiceSettings().Load(*this, profile);
     if (m_enMapTypeV2 > 5) m_enMapTypeV2 = 0;
 }

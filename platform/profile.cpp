@@ -4,6 +4,9 @@
 #include <QStandardPaths>
 #include <QStringList>
 
+#include <optional>
+#include <vector>
+
 namespace platform {
 
 namespace {
@@ -30,21 +33,85 @@ std::unique_ptr<QSettings> OpenIni(const QString& iniPath) {
 
 } // namespace
 
-Profile::Profile(const QString& iniPath) : m_path(iniPath), m_settings(OpenIni(iniPath)) {}
+struct HeldProfileWrites::Write {
+    Profile* profile;
+    QString section;
+    QString key;
+    std::optional<QVariant> value; // none: removed
+};
 
-Profile::~Profile() = default; // QSettings writes pending changes when destroyed
+namespace {
 
-int Profile::GetProfileInt(const QString& section, const QString& key, int def) const {
-    std::lock_guard guard(m_lock);
-    const QVariant value = m_settings->value(KeyPath(section, key));
-    if (!value.isValid()) return def;
+//! The writes this thread holds, while a HeldProfileWrites is open on it.
+thread_local std::vector<HeldProfileWrites::Write>* t_held = nullptr;
+
+//! The value this thread holds for a key of `profile`: none when it holds nothing for it, an
+//! empty optional inside when it holds the key's removal.
+std::optional<std::optional<QVariant>> HeldValue(const Profile* profile, const QString& section,
+                                                 const QString& key) {
+    if (!t_held) return std::nullopt;
+    for (auto it = t_held->rbegin(); it != t_held->rend(); ++it)
+        if (it->profile == profile && it->section == section && it->key == key) return it->value;
+    return std::nullopt;
+}
+
+//! Holds a write when a hold is open on this thread; true when it did.
+bool Held(Profile* profile, const QString& section, const QString& key,
+          std::optional<QVariant> value) {
+    if (!t_held) return false;
+    t_held->push_back({profile, section, key, std::move(value)});
+    return true;
+}
+
+int IntOf(const QVariant& value, int def) {
     bool ok = false;
     const int number = value.toString().trimmed().toInt(&ok);
     return ok ? number : def;
 }
 
+} // namespace
+
+HeldProfileWrites::HeldProfileWrites() {
+    if (t_held) return;
+    t_held = new std::vector<Write>;
+    m_outer = true;
+}
+
+HeldProfileWrites::~HeldProfileWrites() {
+    if (!m_outer || !t_held) return;
+    delete t_held;
+    t_held = nullptr;
+}
+
+void HeldProfileWrites::Keep() {
+    if (!t_held) return;
+    const std::unique_ptr<std::vector<Write>> writes(t_held);
+    t_held = nullptr;
+    for (const Write& w : *writes) {
+        if (!w.value)
+            w.profile->RemoveProfileValue(w.section, w.key);
+        else if (w.value->userType() == QMetaType::QString)
+            w.profile->WriteProfileString(w.section, w.key, w.value->toString());
+        else
+            w.profile->WriteProfileInt(w.section, w.key, w.value->toInt());
+    }
+}
+
+Profile::Profile(const QString& iniPath) : m_path(iniPath), m_settings(OpenIni(iniPath)) {}
+
+Profile::~Profile() = default; // QSettings writes pending changes when destroyed
+
+int Profile::GetProfileInt(const QString& section, const QString& key, int def) const {
+    if (const auto held = HeldValue(this, section, key)) return *held ? IntOf(**held, def) : def;
+    std::lock_guard guard(m_lock);
+    const QVariant value = m_settings->value(KeyPath(section, key));
+    if (!value.isValid()) return def;
+    return IntOf(value, def);
+}
+
 QString Profile::GetProfileString(const QString& section, const QString& key,
                                   const QString& def) const {
+    if (const auto held = HeldValue(this, section, key)) return *held ? (*held)->toString() : def;
     std::lock_guard guard(m_lock);
     const QVariant value = m_settings->value(KeyPath(section, key));
     if (!value.isValid()) return def;
@@ -55,26 +122,64 @@ QString Profile::GetProfileString(const QString& section, const QString& key,
 }
 
 bool Profile::WriteProfileInt(const QString& section, const QString& key, int value) {
+    if (Held(this, section, key, QVariant(value))) return true;
     std::lock_guard guard(m_lock);
     m_settings->setValue(KeyPath(section, key), value);
     // Written at once, as a registry write is, so that a crash loses no setting and a failure
     // is reported to the caller.
     m_settings->sync();
-    return m_settings->status() == QSettings::NoError;
+    return Noted(KeyPath(section, key), QVariant(value));
 }
 
 bool Profile::WriteProfileString(const QString& section, const QString& key, const QString& value) {
+    if (Held(this, section, key, QVariant(value))) return true;
     std::lock_guard guard(m_lock);
     m_settings->setValue(KeyPath(section, key), value);
+    m_settings->sync();
+    return Noted(KeyPath(section, key), QVariant(value));
+}
+
+bool Profile::RemoveProfileValue(const QString& section, const QString& key) {
+    if (Held(this, section, key, std::nullopt)) return true;
+    std::lock_guard guard(m_lock);
+    m_known.erase(KeyPath(section, key));
+    m_settings->remove(KeyPath(section, key));
     m_settings->sync();
     return m_settings->status() == QSettings::NoError;
 }
 
-bool Profile::RemoveProfileValue(const QString& section, const QString& key) {
+bool Profile::Noted(const QString& keyPath, const QVariant& written) {
+    // A value that did not reach the file counts as unknown, so the next save tries again.
+    const bool ok = m_settings->status() == QSettings::NoError;
+    if (ok)
+        m_known[keyPath] = written;
+    else
+        m_known.erase(keyPath);
+    return ok;
+}
+
+void Profile::NoteLoaded(const QString& section, const QString& key,
+                         const QVariant& stored) const {
+    const bool held = HeldValue(this, section, key).has_value();
     std::lock_guard guard(m_lock);
-    m_settings->remove(KeyPath(section, key));
-    m_settings->sync();
-    return m_settings->status() == QSettings::NoError;
+    // A value only held may never reach the file: its key counts as unknown.
+    if (held)
+        m_known.erase(KeyPath(section, key));
+    else
+        m_known[KeyPath(section, key)] = stored;
+}
+
+bool Profile::WriteIfChanged(const QString& section, const QString& key, const QVariant& stored) {
+    if (const auto held = HeldValue(this, section, key)) {
+        if (*held && **held == stored) return true;
+    } else {
+        std::lock_guard guard(m_lock);
+        const auto known = m_known.find(KeyPath(section, key));
+        if (known != m_known.end() && known->second == stored) return true;
+    }
+    return stored.userType() == QMetaType::QString
+               ? WriteProfileString(section, key, stored.toString())
+               : WriteProfileInt(section, key, stored.toInt());
 }
 
 void Profile::Flush() {
@@ -93,6 +198,7 @@ void Profile::Reopen(const QString& iniPath) {
     m_settings->sync();
     m_settings = OpenIni(iniPath);
     m_path = iniPath;
+    m_known.clear();
 }
 
 QString Profile::DefaultPath() {

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <QString>
+#include <QVariant>
+#include <map>
 #include <memory>
 #include <mutex>
 
@@ -31,6 +33,15 @@ public:
     bool RemoveProfileValue(const QString& section, const QString& key);
     //! Writes pending changes to the file.
     void Flush();
+
+    // A settings table's side. The profile remembers each value as this program last loaded it
+    // through a table or wrote it, so that a save writes only the values this copy changed and
+    // another running copy keeps its own changes to the others.
+    //! Notes a value a settings table loaded (in its stored form: an int or a string).
+    void NoteLoaded(const QString& section, const QString& key, const QVariant& stored) const;
+    //! Writes the value (an int or a string) unless it is the one last loaded or written under
+    //! the key here; false when a write failed.
+    bool WriteIfChanged(const QString& section, const QString& key, const QVariant& stored);
     QString FilePath() const;
 
     //! The user's profile file (per-user configuration folder), unless overridden.
@@ -43,11 +54,39 @@ public:
 private:
     //! Re-points this profile at another file, writing out the old one first.
     void Reopen(const QString& iniPath);
+    //! After a write under the lock: notes the value written when it reached the file; false
+    //! when it did not.
+    bool Noted(const QString& keyPath, const QVariant& written);
 
     // QSettings is reentrant but not thread-safe; workers and the UI thread share App().
     mutable std::mutex m_lock;
     QString m_path; // as given, to notice a changed default path
     std::unique_ptr<QSettings> m_settings;
+    //! Each value as last loaded through a table or written here, by its key path.
+    mutable std::map<QString, QVariant> m_known;
+};
+
+//! Holds the profile writes this thread makes while it lives, for a command that asks more than
+//! one question: what its chooser remembers (folder, type) and what its options store are
+//! written when the command goes through (Keep), right before it writes, and dropped when it
+//! ends before, so that a command cancelled at any of its questions leaves the profile's bytes
+//! as they were. Reads on this thread see the held values meanwhile; other threads neither see
+//! nor hold them. A hold opened while another is open adds to that one: its Keep keeps what
+//! both hold (the command goes through, wherever that is decided), its end drops nothing.
+class HeldProfileWrites {
+public:
+    HeldProfileWrites();
+    ~HeldProfileWrites();
+    HeldProfileWrites(const HeldProfileWrites&) = delete;
+    HeldProfileWrites& operator=(const HeldProfileWrites&) = delete;
+    //! The command goes through: what this thread holds is written, in its order, and later
+    //! writes go straight to their profiles.
+    void Keep();
+
+    struct Write;
+
+private:
+    bool m_outer = false;
 };
 
 } // namespace platform

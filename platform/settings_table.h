@@ -1,6 +1,7 @@
 // Settings as tables: each settings object lists its stored values once, one row per value
 // (profile key, member, kind, default, range), and the table loads, saves, defaults and
-// range-checks the object from that list. The dialogs take their range checks from the same
+// range-checks the object from that list. A save writes only the values changed since they were
+// loaded or last written (Profile::WriteIfChanged). The dialogs take their range checks from the same
 // rows.
 //
 // Kinds, as stored in the profile:
@@ -94,9 +95,17 @@ public:
     void Load(T& object, const platform::Profile& profile) const {
         for (const Row<T>& row : m_rows) LoadRow(row, object, profile);
     }
-    //! Saves every row.
+    //! Saves the rows whose value differs from the one last loaded or written through the
+    //! profile (every row it has not seen), so that the values another running copy changed
+    //! meanwhile stay.
     void Save(const T& object, platform::Profile& profile) const {
         for (const Row<T>& row : m_rows) SaveRow(row, object, profile);
+    }
+    //! Notes the object's values as the ones stored, without reading them: for rows that are
+    //! saved but never loaded, so that a save writes them once they change.
+    void NoteCurrent(const T& object, const platform::Profile& profile) const {
+        for (const Row<T>& row : m_rows)
+            profile.NoteLoaded(m_section, QString::fromLatin1(row.key), StoredForm(row, object));
     }
     //! Sets every row's member to its default, as a load from an empty profile would.
     void SetDefaults(T& object) const {
@@ -165,27 +174,28 @@ private:
                 static_cast<double>(row.Scale());
             break;
         }
+        p.NoteLoaded(m_section, key, StoredForm(row, object));
+    }
+
+    //! The row's value as the profile stores it: an int, or a string for a text row.
+    static QVariant StoredForm(const Row<T>& row, const T& object) {
+        switch (row.kind) {
+        case Kind::integer:
+            return QVariant(object.*std::get<int T::*>(row.member));
+        case Kind::flag:
+            return QVariant(object.*std::get<int T::*>(row.member) ? 1 : 0);
+        case Kind::text:
+            return QVariant(object.*std::get<QString T::*>(row.member));
+        case Kind::thousandths:
+        case Kind::hundredths:
+            break;
+        }
+        return QVariant(
+            ToScaled(object.*std::get<double T::*>(row.member), row.Scale(), row.rounding));
     }
 
     void SaveRow(const Row<T>& row, const T& object, platform::Profile& p) const {
-        const QString key = QString::fromLatin1(row.key);
-        switch (row.kind) {
-        case Kind::integer:
-            p.WriteProfileInt(m_section, key, object.*std::get<int T::*>(row.member));
-            break;
-        case Kind::flag:
-            p.WriteProfileInt(m_section, key, object.*std::get<int T::*>(row.member) ? 1 : 0);
-            break;
-        case Kind::text:
-            p.WriteProfileString(m_section, key, object.*std::get<QString T::*>(row.member));
-            break;
-        case Kind::thousandths:
-        case Kind::hundredths:
-            p.WriteProfileInt(
-                m_section, key,
-                ToScaled(object.*std::get<double T::*>(row.member), row.Scale(), row.rounding));
-            break;
-        }
+        p.WriteIfChanged(m_section, QString::fromLatin1(row.key), StoredForm(row, object));
     }
 
     std::vector<Row<T>> m_rows;

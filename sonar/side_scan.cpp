@@ -70,14 +70,10 @@ void CSideScan::LoadSaveSettings(platform::Profile& p, bool load) {
     m_rawSideScan.LoadSaveSettings(p, load);
 }
 
-bool CSideScan::TakeSliderLevel(bool contrast, int position, platform::Profile& profile) {
+bool CSideScan::TakeSliderLevel(bool contrast, int position) {
     int& level = contrast ? m_scanContrast : m_scanSensitivity;
     if (!m_mosaicExists || position == level) return false;
     level = position;
-    profile.WriteProfileInt(QString::fromLatin1(platform::kProgramSection),
-                            contrast ? QStringLiteral("ScanContrast")
-                                     : QStringLiteral("ScanSensitivity"),
-                            position);
     return true;
 }
 

@@ -281,9 +281,10 @@ public:
     void LoadSaveSettings(platform::Profile& profile, bool load);
     //! The settings dialog's sensitivity (or, with `contrast`, contrast) slider stands at
     //! `position`. While the mosaic has content and the position differs from the level, the
-    //! level takes it and its profile value is written at once, so the picture follows the
-    //! slider; true then (the caller repaints the chart), else false and nothing changes.
-    bool TakeSliderLevel(bool contrast, int position, platform::Profile& profile);
+    //! level takes it at once, so the picture follows the slider (the profile is written when
+    //! the dialog's OK is); true then (the caller repaints the chart), else false and nothing
+    //! changes.
+    bool TakeSliderLevel(bool contrast, int position);
 
     //! Runs body on the drawing thread; m_drawRunning is set until body returns. A drawing
     //! thread still running is stopped and joined first. The body should end soon after

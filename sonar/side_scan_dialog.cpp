@@ -58,10 +58,10 @@ QString SideScanDialog::SlantRangeNote() {
         "Note: Slant range correction is required\r\nto use geometrical gain correction.");
 }
 
-SideScanDialog::SideScanDialog(CSideScan& scan, platform::Prompts& prompts,
-                               platform::Profile& profile, QObject* mainWindow, QWidget* parent)
-    : QDialog(parent), m_scan(scan), m_prompts(prompts), m_profile(profile),
-      m_mainWindow(mainWindow) {
+SideScanDialog::SideScanDialog(CSideScan& scan, platform::Prompts& prompts, QObject* mainWindow,
+                               QWidget* parent)
+    : QDialog(parent), m_scan(scan), m_prompts(prompts), m_mainWindow(mainWindow),
+      m_openingSensitivity(scan.m_scanSensitivity), m_openingContrast(scan.m_scanContrast) {
     setWindowTitle(uilang::Text("Flankview Settings"));
     auto* top = new QVBoxLayout(this);
     auto* outer = new QHBoxLayout;
@@ -222,8 +222,17 @@ void SideScanDialog::accept() {
 
 void SideScanDialog::OnSliderMoved(bool contrast, int position) {
     if (m_filling) return;
-    if (m_scan.TakeSliderLevel(contrast, position, m_profile) && m_mainWindow)
+    if (m_scan.TakeSliderLevel(contrast, position) && m_mainWindow)
         platform::PostMessage(m_mainWindow, UWM_KVR_REDRAW, 0, 0);
+}
+
+void SideScanDialog::reject() {
+    const bool moved = m_scan.m_scanSensitivity != m_openingSensitivity ||
+                       m_scan.m_scanContrast != m_openingContrast;
+    m_scan.m_scanSensitivity = m_openingSensitivity;
+    m_scan.m_scanContrast = m_openingContrast;
+    if (moved && m_mainWindow) platform::PostMessage(m_mainWindow, UWM_KVR_REDRAW, 0, 0);
+    QDialog::reject();
 }
 
 void SideScanDialog::OnSlantCorrClicked() {

@@ -1,6 +1,6 @@
 // The "Flankview Settings" dialog: shows the side-scan engine's settings in its controls and
 // writes them back on OK. Its sensitivity and contrast sliders act at once while the mosaic has
-// content, so the picture follows them.
+// content, so the picture follows them; Cancel, Escape and the close box put them back.
 #pragma once
 
 #include <QDialog>
@@ -15,7 +15,6 @@ class QLineEdit;
 class QSlider;
 
 namespace platform {
-class Profile;
 class Prompts;
 } // namespace platform
 
@@ -25,10 +24,9 @@ public:
     static QString SlantRangeNote();
 
     //! Shows the settings of `scan`, which must outlive the dialog. Messages go to `prompts`;
-    //! the live sliders write `profile` and post the chart's repaint to `mainWindow` (none when
-    //! null).
-    SideScanDialog(CSideScan& scan, platform::Prompts& prompts, platform::Profile& profile,
-                   QObject* mainWindow, QWidget* parent = nullptr);
+    //! the live sliders post the chart's repaint to `mainWindow` (none when null).
+    SideScanDialog(CSideScan& scan, platform::Prompts& prompts, QObject* mainWindow,
+                   QWidget* parent = nullptr);
 
     //! Settings into the controls (false), or the controls into the settings (true): all
     //! fields or none; false when a field was refused (its message shown).
@@ -36,6 +34,8 @@ public:
 
     //! Closes with OK only when every field is accepted.
     void accept() override;
+    //! Cancel, Escape and the close box: the levels the sliders moved are put back.
+    void reject() override;
 
 private:
     void OnSliderMoved(bool contrast, int position);
@@ -44,8 +44,9 @@ private:
 
     CSideScan& m_scan;
     platform::Prompts& m_prompts;
-    platform::Profile& m_profile;
     QObject* m_mainWindow;
+    int m_openingSensitivity; //!< the levels when the dialog opened, put back on Cancel
+    int m_openingContrast;
     bool m_filling = false; //!< the controls are being set, not moved by the user
 
     QSlider* m_sensitivity = nullptr;

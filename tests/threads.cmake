@@ -20,6 +20,7 @@ set(MAREVO_THREAD_TEST_FILES
   layers/social_tile_maps_test.cpp
   layers/social_tiles_test.cpp
   live/live_end_to_end_test.cpp
+  platform/held_profile_writes_test.cpp
   platform/messages_test.cpp
   platform/shared_array_threads_test.cpp
   platform/prompts_test.cpp

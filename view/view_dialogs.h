@@ -46,8 +46,9 @@ public:
     //! "Set data type": true for OK, which takes the choice; Cancel, Escape and the close box
     //! return false with both values as they were.
     virtual bool AskDataType(int* dataType, int* lineStyle) = 0;
-    //! The tide dialog in its import form over `tide`.
-    virtual void AskTide(CTideCorr& tide) = 0;
+    //! The tide dialog in its import form over `tide`: true to go on with the import, false
+    //! when Escape or the close box ends it (`tide` as it was).
+    virtual bool AskTide(CTideCorr& tide) = 0;
     //! "Please verify start time of log" over prepared `times`; false when cancelled.
     virtual bool ConfirmStartTime(CAbsTime& times) = 0;
     //! Asks for a shapefile's depth column; null: depth 0.

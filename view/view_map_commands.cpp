@@ -371,7 +371,7 @@ void CKelvorPCView::OnBottomTypeSettings() {
     ViewDialogs* dialogs = viewdialogs::DialogsFor(m_services);
     if (!dialogs) return;
     const CBType before = m_bottomType;
-    dialogs->EditBottomType(m_bottomType); // a cancelled dialog changes nothing
+    if (!dialogs->EditBottomType(m_bottomType)) return; // Cancel: nothing changed, nothing written
     CBType& bt = m_bottomType;
     const int layer = bt.m_displayLayer;
     if (bt.m_btColorMap != before.m_btColorMap) {

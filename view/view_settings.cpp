@@ -104,6 +104,7 @@ void CKelvorPCView::ExchangeSettings(bool load) {
     if (load) {
         LinkSettings().Load(m_nmeaComSet, profile);
         LinkLoadOnly().Load(m_nmeaComSet, profile);
+        LinkSaveOnly().NoteCurrent(m_nmeaComSet, profile);
         CGenSet::Table().Load(m_genSet, profile);
         CAutoSave::Table().Load(m_autoSave, profile);
         const QString sampleIndex = m_context.DataFolder() + kSampleIndex;

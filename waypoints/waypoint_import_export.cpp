@@ -193,6 +193,8 @@ void CWaypoints::ExportFile() {
     WaypointManagerHost& host = Host();
     platform::Prompts& prompts = host.GetPrompts();
     platform::Profile& profile = host.GetProfile();
+    // The type and folder chosen are remembered once the area is chosen too.
+    platform::HeldProfileWrites remembered;
     const int filters = static_cast<int>(ExportFilters().size());
     int filter = StoredFilter(profile, "ExportWptType", 0, filters);
     QString path;
@@ -218,6 +220,7 @@ void CWaypoints::ExportFile() {
         positions = m_positions;
         if (m_ioMode == 1 && !AreaFilter(*this, lines, positions)) return;
     }
+    remembered.Keep();
 
     ::ExportFile out(path);
     if (out.Open()) {

@@ -1921,5 +1921,10 @@ Clear distant parts of the map.</source>
         <translation>Die Tiefenlinien haben benachbarte Punkte, die mehr als 32&#xa0;767 m auseinanderliegen; das kann eine st-Datei nicht aufnehmen.<byte value="xd"/>
 Bitte löschen Sie entfernte Teile der Karte.</translation>
     </message>
+    <message>
+        <location line="+4"/>
+        <source>Enter goes on with the import; Esc ends it with nothing written.</source>
+        <translation>Eingabetaste setzt den Import fort; Esc beendet ihn, ohne etwas zu schreiben.</translation>
+    </message>
 </context>
 </TS>

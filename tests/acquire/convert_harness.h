@@ -42,8 +42,11 @@ public:
         if (dataTypeScript) dataTypeScript(type, style);
         return true;
     }
-    void AskTide(CTideCorr& tide) override {
+    bool AskTide(CTideCorr& tide) override {
+        ++tideAsked;
+        if (tideCancels) return false;
         if (tideScript) tideScript(tide);
+        return true;
     }
     bool ConfirmStartTime(CAbsTime& times) override {
         return startTimeScript ? startTimeScript(times) : true;
@@ -90,6 +93,7 @@ public:
     std::function<void(int*, int*)> dataTypeScript;
     bool dataTypeCancels = false; //!< the user cancels "Set data type"
     std::function<void(CTideCorr&)> tideScript;
+    bool tideCancels = false; //!< Escape or the close box at the tide window
     std::function<bool(CAbsTime&)> startTimeScript;
     //! Which window holds a file, as the application answers (unset: none).
     std::function<QString(const QString&)> holder;
@@ -97,6 +101,7 @@ public:
     std::vector<int> progress;
     int repaints = 0;
     int dataTypeAsked = 0;
+    int tideAsked = 0;
 
 private:
     testsupport::TempDir m_dir;

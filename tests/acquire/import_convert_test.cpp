@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <cmath>
 #include <ctime>
+#include <functional>
 #include <gtest/gtest.h>
 
 using converttest::Harness;
@@ -38,6 +39,11 @@ void WriteText(const QString& path, const QByteArray& text) {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(text);
+}
+
+QByteArray FileBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<none>");
 }
 
 } // namespace
@@ -298,24 +304,53 @@ TEST(ImportConvertTest, DataTypeModeMarksTheLineAndItsHeader) {
     EXPECT_EQ(chart.header.lineStyle, 1);
 }
 
-// "Set data type" cancelled (Cancel, Escape, the close box), for one file or several: the
-// command ends with nothing written and no "done".
-TEST(ImportConvertTest, ACancelledDataTypeEndsTheCommandWithNothingWritten) {
-    for (const int files : {1, 2}) {
-        SCOPED_TRACE(files);
-        Harness h;
-        QStringList inputs;
-        for (int i = 0; i < files; ++i) {
-            inputs << h.File(QStringLiteral("outline%1.txt").arg(i));
-            WriteText(inputs.back(), "58.100000,12.100000,0\n58.200000,12.200000,0\n");
+// A window asked part way through ended (Cancel, Escape, the close box): "Set data type" or the
+// tide window, for one file or several. The command ends with nothing written and no "done";
+// where the window comes before the conversion (the tide window, "Set data type" for several
+// files) the profile's bytes stay as they were too, not even the file type chosen is kept.
+TEST(ImportConvertTest, AWindowEndedPartWayEndsTheCommandWithNothingWritten) {
+    const struct {
+        const char* name;
+        std::function<void(Harness&)> end;
+        int Harness::*asked;
+        int profileKeptFrom; // files: the profile stays as it was from this count on
+    } windows[] = {
+        {"Set data type",
+         [](Harness& h) {
+             h.dataTypeMode = true;
+             h.dataTypeCancels = true;
+         },
+         &Harness::dataTypeAsked, 2},
+        {"tide window",
+         [](Harness& h) {
+             h.askTide = true;
+             h.tideScript = [](CTideCorr& tide) { tide.m_mode = 1; };
+             h.tideCancels = true;
+         },
+         &Harness::tideAsked, 1},
+    };
+    for (const auto& window : windows) {
+        for (const int files : {1, 2}) {
+            SCOPED_TRACE(QStringLiteral("%1, %2 file(s)").arg(window.name).arg(files).toStdString());
+            Harness h;
+            QStringList inputs;
+            for (int i = 0; i < files; ++i) {
+                inputs << h.File(QStringLiteral("outline%1.txt").arg(i));
+                WriteText(inputs.back(), "58.100000,12.100000,0\n58.200000,12.200000,0\n");
+            }
+            h.Profile().WriteProfileInt(QStringLiteral("Version 1.0"),
+                                        QStringLiteral("ImportFileType"), 1);
+            const QByteArray profileBefore = FileBytes(h.Profile().FilePath());
+            window.end(h);
+            h.Run(inputs, 8);
+            EXPECT_EQ(h.*window.asked, 1);
+            for (int i = 0; i < files; ++i)
+                EXPECT_FALSE(QFileInfo::exists(h.File(QStringLiteral("outline%1.mvd").arg(i))));
+            EXPECT_TRUE(h.Messages().isEmpty())
+                << h.Messages().join(QStringLiteral(" | ")).toStdString();
+            if (files >= window.profileKeptFrom)
+                EXPECT_EQ(FileBytes(h.Profile().FilePath()), profileBefore);
         }
-        h.dataTypeMode = true;
-        h.dataTypeCancels = true;
-        h.Run(inputs, 8);
-        EXPECT_EQ(h.dataTypeAsked, 1);
-        for (int i = 0; i < files; ++i)
-            EXPECT_FALSE(QFileInfo::exists(h.File(QStringLiteral("outline%1.mvd").arg(i))));
-        EXPECT_TRUE(h.Messages().isEmpty()) << h.Messages().join(QStringLiteral(" | ")).toStdString();
     }
 }
 

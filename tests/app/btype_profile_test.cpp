@@ -31,6 +31,7 @@ TEST(CBType, FlagsLoadOnlyFromOneAndFractionsAreThousandths) {
     profile.WriteProfileInt(kProgramSection, "BT2DLayering", 2);
     profile.WriteProfileInt(kProgramSection, "BTSaltWaterQV", 1);
     profile.WriteProfileInt(kProgramSection, "BT2DAlpha", 749);
+    profile.WriteProfileInt(kProgramSection, "BTHideBelowMin", 0); // turned on below
     CBType bt;
     bt.ExchangeProfile(profile, true);
     EXPECT_EQ(bt.m_bt2DLayering, 0);

@@ -26,7 +26,7 @@ CBvData At(double east, double north, float depth = 2.0f) {
 class TracerDialogs : public ViewDialogs {
 public:
     bool AskDataType(int*, int*) override { return true; }
-    void AskTide(CTideCorr&) override {}
+    bool AskTide(CTideCorr&) override { return true; }
     bool ConfirmStartTime(CAbsTime&) override { return false; }
     import::ShpColumnChooser* ColumnChooser() override { return nullptr; }
     int AskQuickEdit(const CQuickEdit& q) override {

@@ -4,6 +4,7 @@
 
 #include "engine/coordinates.h"
 #include "export/st_track_layout.h"
+#include "platform/profile.h"
 #include "platform/prompts.h"
 #include "support/byte_helpers.h"
 #include "support/temp_dir.h"
@@ -366,4 +367,56 @@ TEST(ContourExport, ExportAsksReportsAndNamesFailures) {
     EXPECT_NE(prompts.Messages().back().caption, QStringLiteral("Create waypoints?"));
     EXPECT_FALSE(QFileInfo::exists(dir.file("s.st")));
     EXPECT_FALSE(QFileInfo::exists(dir.file("s.swr")));
+}
+
+// Ended at a question after its chooser (the GPX options cancelled, the label file beside an ST
+// track not replaced), the command leaves the profile's bytes as they were; gone through, it
+// remembers the type chosen.
+TEST(ContourExport, EndedAtAQuestionTheProfileIsAsItWas) {
+    testsupport::TempDir dir;
+    platform::Profile profile(dir.file("profile.ini"));
+    profile.WriteProfileInt(platform::kProgramSection, contourexport::kFileTypeKey, 1);
+    const Bytes before = FileBytes(dir.file("profile.ini"));
+    QFile label(dir.file("iso.swr"));
+    ASSERT_TRUE(label.open(QIODevice::WriteOnly));
+    label.close();
+    const Traced traced({4, 4});
+    const struct {
+        const char* name;
+        const char* file;
+        int type;
+        std::vector<int> answers; // to the label question and the replacing question
+        bool goesThrough;
+    } rows[] = {
+        {"GPX options cancelled", "iso.gpx", 2, {}, false},
+        {"label file not replaced", "iso.st", 1, {platform::IDYES, platform::IDNO}, false},
+        {"GPX written", "iso.gpx", 2, {}, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        platform::ScriptedPrompts prompts;
+        prompts.QueuePath(dir.file(row.file));
+        prompts.QueueFilterIndex(row.type);
+        for (const int answer : row.answers) prompts.QueueAnswer(answer);
+        contourexport::CommandServices command{.prompts = prompts,
+                                               .profile = profile,
+                                               .status = {},
+                                               .trace = {},
+                                               .askGpxOptions = {}};
+        command.trace = [&traced](CContourLineSet& set, CKvrDataArray& labels) {
+            set = traced.set;
+            labels = traced.labels;
+        };
+        command.askGpxOptions = [&row]() -> std::optional<contourexport::GpxOptions> {
+            if (!row.goesThrough) return std::nullopt;
+            return contourexport::GpxOptions{};
+        };
+        EXPECT_EQ(contourexport::CreateContourLines(command), row.goesThrough);
+        if (row.goesThrough)
+            EXPECT_EQ(profile.GetProfileInt(platform::kProgramSection,
+                                            contourexport::kFileTypeKey, 0),
+                      row.type);
+        else
+            EXPECT_EQ(FileBytes(dir.file("profile.ini")), before);
+    }
 }

@@ -314,3 +314,34 @@ TEST_F(LiveChartExportTest, ChooserRefusesWhatItCannotHandOver) {
     EXPECT_EQ(Messages().last(), QString::fromLatin1(livechart::kTooManyFilesShortPath));
     EXPECT_EQ(m_started, 0);
 }
+
+// Ended at its format question or at the question about replacing an output, the export leaves
+// the profile's bytes as they were: the format chosen is remembered once it writes.
+TEST_F(LiveChartExportTest, EndedAtAQuestionTheExportLeavesTheProfileAsItWas) {
+    const QString bottom = Write("b.mvd", MvdBytes(Soundings(2), 2));
+    Write("b.mvu", Bytes{1, 2, 3}); // an earlier export's output
+    m_profile.WriteProfileInt(QString::fromLatin1(platform::kProgramSection),
+                              QString::fromLatin1(livechart::kFormatKey), 0);
+    const Bytes before = FileBytes(m_dir.file("profile.ini"));
+    const struct {
+        const char* name;
+        bool formatCancelled;
+    } rows[] = {{"format question cancelled", true}, {"output not replaced", false}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        livechart::Services s = Services();
+        s.askFormat = [&row](int* format) {
+            *format = 1;
+            return !row.formatCancelled;
+        };
+        if (!row.formatCancelled) m_prompts.QueueAnswer(platform::IDNO); // to replacing b.mvu
+        livechart::ExportFiles({bottom}, s);
+        EXPECT_EQ(FileBytes(m_dir.file("profile.ini")), before);
+        EXPECT_EQ(FileBytes(m_dir.file("b.mvu")), (Bytes{1, 2, 3}));
+    }
+    m_prompts.QueueAnswer(platform::IDYES);
+    livechart::Services s = Services();
+    m_answer = 1;
+    livechart::ExportFiles({bottom}, s);
+    EXPECT_EQ(Stored(), 1);
+}

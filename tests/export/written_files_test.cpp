@@ -36,7 +36,7 @@ using testsupport::FileBytes;
 class TakingDialogs : public ViewDialogs {
 public:
     bool AskDataType(int*, int*) override { return true; }
-    void AskTide(CTideCorr&) override {}
+    bool AskTide(CTideCorr&) override { return true; }
     bool ConfirmStartTime(CAbsTime&) override { return false; }
     import::ShpColumnChooser* ColumnChooser() override { return nullptr; }
     bool EditMapImageOptions(MapImParas& paras) override {

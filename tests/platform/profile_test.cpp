@@ -1,10 +1,13 @@
 #include "platform/profile.h"
 
 #include "env_guard.h"
+#include "platform/settings_table.h"
 #include "support/temp_dir.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using platform::kProgramSection;
 using platform::Profile;
@@ -94,4 +97,83 @@ TEST(Profile, AppFollowsTheDefaultPath) {
 
     Profile::SetDefaultPath(dir.file("a.ini"));
     EXPECT_EQ(Profile::App().GetProfileInt(kProgramSection, "Units", 1), 0);
+}
+
+namespace {
+
+QByteArray FileBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<none>");
+}
+
+struct Depths {
+    int maxDepth = 0;
+    int minDepth = 0;
+    int nightMode = 0;
+    QString units;
+    double alpha = 0;
+};
+
+const settings::Table<Depths>& DepthTable() {
+    using namespace settings;
+    static const Table<Depths> table{
+        Integer("MaxDepth", &Depths::maxDepth, 30),
+        Integer("MinDepth", &Depths::minDepth, 0),
+        Flag("NightMode", &Depths::nightMode, 0),
+        Text("Units", &Depths::units, "feet"),
+        Thousandths("Alpha", &Depths::alpha, 750),
+    };
+    return table;
+}
+
+} // namespace
+
+TEST(Profile, TwoCopiesOverOneFileKeepEachOthersChangedSettings) {
+    testsupport::TempDir dir;
+    const QString path = dir.file("Marevo.ini");
+    {
+        Profile seed(path);
+        seed.WriteProfileInt(kProgramSection, "MaxDepth", 30);
+        seed.WriteProfileInt(kProgramSection, "NightMode", 2); // loads as off
+    }
+    Profile a(path), b(path);
+    Depths inA, inB;
+    DepthTable().Load(inA, a);
+    DepthTable().Load(inB, b);
+    const QByteArray loaded = FileBytes(path);
+
+    // Saving what was loaded writes nothing, not even the defaults of missing keys.
+    DepthTable().Save(inB, b);
+    EXPECT_EQ(FileBytes(path), loaded);
+
+    // Each copy changes one value of every kind in turn; the other copy's save keeps it.
+    const struct {
+        const char* key;
+        std::function<void(Depths&)> change;
+        QVariant stored;
+    } changes[] = {
+        {"MaxDepth", [](Depths& d) { d.maxDepth = 29; }, 29},
+        {"MinDepth", [](Depths& d) { d.minDepth = 1; }, 1},
+        {"NightMode", [](Depths& d) { d.nightMode = 1; }, 1},
+        {"Units", [](Depths& d) { d.units = "metres"; }, "metres"},
+        {"Alpha", [](Depths& d) { d.alpha = 0.5; }, 500},
+    };
+    bool inCopyA = true;
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.key);
+        Depths& mine = inCopyA ? inA : inB;
+        Profile& writer = inCopyA ? a : b;
+        c.change(mine);
+        DepthTable().Save(mine, writer);
+        inCopyA = !inCopyA;
+    }
+    const Profile after(path);
+    for (const auto& c : changes)
+        EXPECT_EQ(after.GetProfileString(kProgramSection, c.key, "<none>"), c.stored.toString())
+            << c.key;
+
+    // A value written back to what was loaded is written.
+    inA.maxDepth = 30;
+    DepthTable().Save(inA, a);
+    EXPECT_EQ(Profile(path).GetProfileInt(kProgramSection, "MaxDepth", -1), 30);
 }

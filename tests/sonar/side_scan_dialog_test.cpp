@@ -8,10 +8,13 @@
 #include "support/message_recorder.h"
 #include "support/temp_dir.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -19,7 +22,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <functional>
 #include <memory>
+#include <utility>
 
 #include "../app/dialog_controls.h"
 
@@ -35,7 +41,7 @@ protected:
         m_scan.LoadSaveSettings(*m_profile, true); // the defaults
     }
     std::unique_ptr<SideScanDialog> Open() {
-        return std::make_unique<SideScanDialog>(m_scan, m_prompts, *m_profile, &m_frame);
+        return std::make_unique<SideScanDialog>(m_scan, m_prompts, &m_frame);
     }
     int Stored(const char* key) const { return m_profile->GetProfileInt(kProgramSection, key, -1); }
 
@@ -124,7 +130,7 @@ TEST_F(SideScanDialogTest, ALengthOutOfRangeIsRefusedAndNothingIsTaken) {
     };
     for (const Case& c : cases) {
         platform::ScriptedPrompts prompts;
-        SideScanDialog dialog(m_scan, prompts, *m_profile, &m_frame);
+        SideScanDialog dialog(m_scan, prompts, &m_frame);
         Control<QComboBox>(dialog, "ScanColorMap").setCurrentIndex(6);
         Control<QLineEdit>(dialog, c.field).setText(QString::fromLatin1(c.text));
         dialog.accept();
@@ -215,22 +221,45 @@ TEST_F(SideScanDialogTest, TheLevelSlidersActAtOnceOnlyOnceSomethingIsDrawn) {
     dialog->accept();
     EXPECT_EQ(m_scan.m_scanSensitivity, 70);
 
-    // With a mosaic each new position is stored, written and repainted; Cancel keeps it.
+    // With a mosaic each new position is taken and repainted at once, and written by the
+    // caller on OK only; Cancel, Escape and the close box put both levels back and repaint.
     m_scan.m_mosaicExists = 1;
-    dialog = Open();
-    Control<QSlider>(*dialog, "ScanContrast").setValue(35);
-    Control<QSlider>(*dialog, "ScanSensitivity").setValue(71);
-    ASSERT_TRUE(testsupport::ProcessEventsUntil([&] { return m_frame.received.size() >= 2; }));
-    for (const testsupport::Message& m : m_frame.received) {
-        EXPECT_EQ(m.message, UWM_KVR_REDRAW);
-        EXPECT_EQ(m.wParam, 0);
-        EXPECT_EQ(m.lParam, 0);
+    const auto closings = std::to_array<std::pair<const char*, std::function<void(QDialog&)>>>({
+        {"Cancel",
+         [](QDialog& d) {
+             d.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->click();
+         }},
+        {"Escape",
+         [](QDialog& d) {
+             QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+             QApplication::sendEvent(&d, &escape);
+         }},
+        {"close box", [](QDialog& d) { d.close(); }},
+    });
+    for (const auto& [how, close] : closings) {
+        SCOPED_TRACE(how);
+        m_frame.received.clear();
+        dialog = Open();
+        dialog->show();
+        Control<QSlider>(*dialog, "ScanContrast").setValue(35);
+        Control<QSlider>(*dialog, "ScanSensitivity").setValue(71);
+        ASSERT_TRUE(testsupport::ProcessEventsUntil([&] { return m_frame.received.size() >= 2; }));
+        EXPECT_EQ(m_scan.m_scanContrast, 35);
+        EXPECT_EQ(m_scan.m_scanSensitivity, 71);
+        EXPECT_EQ(Stored("ScanContrast"), -1);
+        EXPECT_EQ(Stored("ScanSensitivity"), -1);
+        close(*dialog);
+        ASSERT_TRUE(testsupport::ProcessEventsUntil([&] { return m_frame.received.size() >= 3; }));
+        for (const testsupport::Message& m : m_frame.received) {
+            EXPECT_EQ(m.message, UWM_KVR_REDRAW);
+            EXPECT_EQ(m.wParam, 0);
+            EXPECT_EQ(m.lParam, 0);
+        }
+        EXPECT_EQ(m_scan.m_scanContrast, 50);
+        EXPECT_EQ(m_scan.m_scanSensitivity, 70);
+        EXPECT_EQ(Stored("ScanContrast"), -1);
+        EXPECT_EQ(Stored("ScanSensitivity"), -1);
     }
-    EXPECT_EQ(m_scan.m_scanContrast, 35);
-    EXPECT_EQ(Stored("ScanContrast"), 35);
-    EXPECT_EQ(Stored("ScanSensitivity"), 71);
-    dialog->reject();
-    EXPECT_EQ(m_scan.m_scanSensitivity, 71);
 }
 
 TEST_F(SideScanDialogTest, TheRawSettingsButtonRunsTheWaterfallDialog) {

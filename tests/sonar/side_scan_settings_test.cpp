@@ -148,7 +148,6 @@ TEST(SideScanState, TheDrawnWindowReadsAsAnActiveWindowWithExclusiveEnds) {
 }
 
 TEST_F(SideScanSettings, SliderLevelsActOnlyWhileTheMosaicHasContent) {
-    platform::Profile profile = Profile();
     struct Case {
         int mosaic;
         bool contrast;
@@ -168,15 +167,13 @@ TEST_F(SideScanSettings, SliderLevelsActOnlyWhileTheMosaicHasContent) {
     for (const Case& c : cases) {
         scan.m_mosaicExists = c.mosaic;
         const int sensitivity = scan.m_scanSensitivity, contrast = scan.m_scanContrast;
-        EXPECT_EQ(scan.TakeSliderLevel(c.contrast, c.position, profile), c.taken)
+        EXPECT_EQ(scan.TakeSliderLevel(c.contrast, c.position), c.taken)
             << c.mosaic << " " << c.contrast << " " << c.position;
         const int want = c.taken ? c.position : (c.contrast ? contrast : sensitivity);
         EXPECT_EQ(c.contrast ? scan.m_scanContrast : scan.m_scanSensitivity, want);
         EXPECT_EQ(c.contrast ? scan.m_scanSensitivity : scan.m_scanContrast,
                   c.contrast ? sensitivity : contrast);
     }
-    EXPECT_EQ(profile.GetProfileInt(kProgramSection, "ScanSensitivity", -1), 70);
-    EXPECT_EQ(profile.GetProfileInt(kProgramSection, "ScanContrast", -1), 20);
 }
 
 TEST(SideScanState, ClearingTheNearestPlaneZeroesItAndKeepsIt) {

@@ -215,7 +215,7 @@ void CheckEveryKey(const std::vector<keyhelp::Key>& keys, QWidget& frame, QWidge
 class GuardDialogs : public ViewDialogs {
 public:
     bool AskDataType(int*, int*) override { return true; }
-    void AskTide(CTideCorr&) override {}
+    bool AskTide(CTideCorr&) override { return true; }
     bool ConfirmStartTime(CAbsTime&) override { return false; }
     import::ShpColumnChooser* ColumnChooser() override { return nullptr; }
     bool EditGeneralSettings(CGenSet&) override { return ++opened, false; }

@@ -32,7 +32,7 @@ const Bytes kOldBytes = {'o', 'l', 'd', ' ', 'f', 'i', 'l', 'e'};
 class UnaskedDialogs : public ViewDialogs {
 public:
     bool AskDataType(int*, int*) override { return true; }
-    void AskTide(CTideCorr&) override {}
+    bool AskTide(CTideCorr&) override { return true; }
     bool ConfirmStartTime(CAbsTime&) override { return false; }
     import::ShpColumnChooser* ColumnChooser() override { return nullptr; }
     bool EditMapImageOptions(MapImParas& paras) override {

@@ -398,7 +398,7 @@ TEST_F(SonarLabCommandsTest, AChannelChangedFromOutsideIsAskedAboutBeforeEveryWr
 class ThrowingMapDialogs : public ViewDialogs {
 public:
     bool AskDataType(int*, int*) override { return false; }
-    void AskTide(CTideCorr&) override {}
+    bool AskTide(CTideCorr&) override { return true; }
     bool ConfirmStartTime(CAbsTime&) override { return false; }
     import::ShpColumnChooser* ColumnChooser() override { return nullptr; }
     bool EditBackgroundMap(CBkgMap&) override {

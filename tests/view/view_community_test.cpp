@@ -29,7 +29,7 @@ const char* const kEmail = "skipper@lake.org";
 class SignInDialogs : public ViewDialogs {
 public:
     bool AskDataType(int*, int*) override { return true; }
-    void AskTide(CTideCorr&) override {}
+    bool AskTide(CTideCorr&) override { return true; }
     bool ConfirmStartTime(CAbsTime&) override { return false; }
     import::ShpColumnChooser* ColumnChooser() override { return nullptr; }
     bool SignInCommunity(CSLogin& login) override {

@@ -23,7 +23,7 @@ public:
         if (lineStyle) *style = *lineStyle;
         return true;
     }
-    void AskTide(CTideCorr&) override {}
+    bool AskTide(CTideCorr&) override { return true; }
     bool ConfirmStartTime(CAbsTime&) override { return false; }
     import::ShpColumnChooser* ColumnChooser() override { return nullptr;
 } bool EditDepth(CEditDepthDlg& d) override {

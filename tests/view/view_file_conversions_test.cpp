@@ -24,7 +24,7 @@ public:
         *lineStyle = lineStyleAnswer;
         return true;
     }
-    void AskTide(CTideCorr&) override {}
+    bool AskTide(CTideCorr&) override { return true; }
     bool ConfirmStartTime(CAbsTime&) override { return false; }
     import::ShpColumnChooser* ColumnChooser() override { return nullptr; }
     bool AskLiveChartFormat(int* format) override {

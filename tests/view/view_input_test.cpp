@@ -599,7 +599,7 @@ TEST_F(InputViewTest, TopStripOpensTheTileSourcesAttributionPage) {
 class ScriptedDepthDialogs : public ViewDialogs {
 public:
     bool AskDataType(int*, int*) override { return true; }
-    void AskTide(CTideCorr&) override {}
+    bool AskTide(CTideCorr&) override { return true; }
     bool ConfirmStartTime(CAbsTime&) override { return false; }
     import::ShpColumnChooser* ColumnChooser() override { return nullptr;
 } bool EditDepth(CEditDepthDlg& dialog) override {
@@ -945,6 +945,7 @@ TEST_F(InputViewTest, RawWaterfallResizePanZoomAndMarks) {
     raw.m_paneTop = 400;
     raw.m_paneHeight = 200;
     raw.m_heightRatio = 1.0 / 3;
+    raw.LoadSaveSettings(m_services->GetProfile(), false); // stored so
     // The bar: dragged up by 100 px the pane takes half of the view, and is stored.
     v.OnLButtonDown(MK_LBUTTON, {300, 400});
     ASSERT_EQ(raw.m_resizeDrag, 1);
@@ -1104,7 +1105,7 @@ public:
         ++asked;
         return false;
     }
-    void AskTide(CTideCorr&) override {}
+    bool AskTide(CTideCorr&) override { return true; }
     bool ConfirmStartTime(CAbsTime&) override { return false; }
     import::ShpColumnChooser* ColumnChooser() override { return nullptr; }
     bool EditDepth(CEditDepthDlg&) override {

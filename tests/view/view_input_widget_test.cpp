@@ -91,7 +91,7 @@ TEST_F(ChartViewTest, DepthDialogTakesOkOnlyAndCancelOrTheCloseBoxKeepsThePreset
 class SettingsCount : public ViewDialogs {
 public:
     bool AskDataType(int*, int*) override { return true; }
-    void AskTide(CTideCorr&) override {}
+    bool AskTide(CTideCorr&) override { return true; }
     bool ConfirmStartTime(CAbsTime&) override { return false; }
     import::ShpColumnChooser* ColumnChooser() override { return nullptr; }
     bool EditGeneralSettings(CGenSet&) override {

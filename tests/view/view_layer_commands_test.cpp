@@ -27,7 +27,7 @@ struct LoadCall {
 class ScriptedLayerDialogs : public ViewDialogs {
 public:
     bool AskDataType(int*, int*) override { return true; }
-    void AskTide(CTideCorr&) override {}
+    bool AskTide(CTideCorr&) override { return true; }
     bool ConfirmStartTime(CAbsTime&) override { return false; }
     import::ShpColumnChooser* ColumnChooser() override { return nullptr;
 } bool EditBackgroundMap(CBkgMap& map) override {

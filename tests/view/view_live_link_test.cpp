@@ -10,7 +10,7 @@ namespace {
 class LiveDialogs : public ViewDialogs {
 public:
     bool AskDataType(int*, int*) override { return true; }
-    void AskTide(CTideCorr&) override {}
+    bool AskTide(CTideCorr&) override { return true; }
     bool ConfirmStartTime(CAbsTime&) override { return false; }
     import::ShpColumnChooser* ColumnChooser() override { return nullptr;
 }

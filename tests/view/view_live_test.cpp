@@ -271,7 +271,7 @@ namespace {
 class LiveDataDialogs : public ViewDialogs {
 public:
     bool AskDataType(int*, int*) override { return true; }
-    void AskTide(CTideCorr&) override {}
+    bool AskTide(CTideCorr&) override { return true; }
     bool ConfirmStartTime(CAbsTime&) override { return false; }
     import::ShpColumnChooser* ColumnChooser() override { return nullptr;
 } bool EditWaterTemp(CWaterTemp& temp, std::function<void()> testAlarm) override {

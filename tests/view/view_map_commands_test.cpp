@@ -22,7 +22,7 @@ namespace {
 class ScriptedDialogs : public ViewDialogs {
 public:
     bool AskDataType(int*, int*) override { return true; }
-    void AskTide(CTideCorr&) override {}
+    bool AskTide(CTideCorr&) override { return true; }
     bool ConfirmStartTime(CAbsTime&) override { return false; }
     import::ShpColumnChooser* ColumnChooser() override { return nullptr; }
 
@@ -239,6 +239,7 @@ TEST_F(MapCommandsTest, FindDepthRangeInFeetFromTheSoundingsInsideTheGrid) {
     m_doc.m_soundings.Add(MapCommandsSounding(View().m_origin, -20, 5, 9.1f));
     m_doc.m_soundings.Add(MapCommandsSounding(View().m_origin, 0, 0, -1.0f));   // no depth
     m_doc.m_soundings.Add(MapCommandsSounding(View().m_origin, 0, 290, 40.0f)); // outside the grid
+    WriteSetting("MinDepth", 4); // a range stored before: the command stores its own
     View().OnFindDepthRange();
     EXPECT_EQ(View().m_genSet.m_maxDepth, 35);
     EXPECT_EQ(View().m_genSet.m_minDepth, 0);

@@ -28,7 +28,7 @@ constexpr int kCreateMapImage = 594;
 class MapImageDialogs : public ViewDialogs {
 public:
     bool AskDataType(int*, int*) override { return true; }
-    void AskTide(CTideCorr&) override {}
+    bool AskTide(CTideCorr&) override { return true; }
     bool ConfirmStartTime(CAbsTime&) override { return false; }
     import::ShpColumnChooser* ColumnChooser() override { return nullptr;
 } bool EditMapImageOptions(MapImParas& paras) override {
@@ -232,21 +232,50 @@ TEST_F(ViewMapImageTest, TooLittleFreeMemoryOrNoDataIsRefusedTheSameWay) {
     ExpectSettled();
 }
 
-TEST_F(ViewMapImageTest, CancellingTheOptionsKeepsOnlyTheFileType) {
+// Ended at any of its questions (the options, 2D or 3D, or the question about a calibration
+// file beside the image), the command leaves the profile's bytes as they were: the type and
+// folder chosen in the chooser are remembered only by a command that goes through.
+TEST_F(ViewMapImageTest, EndedAtAnyQuestionItLeavesTheProfileAsItWas) {
     FillBox(1000, 20, 900, 20);
-    m_dialogs.ok = false;
-    Run(QStringLiteral("lake.gif"), 5);
-    EXPECT_EQ(ReadSetting("MapIMFileType"), 5);
-    EXPECT_EQ(ReadSetting("MapImPResolution"), -12345);
-    EXPECT_EQ(ReadSetting("MapImPLegend"), -12345);
-    EXPECT_TRUE(Files().filter(QStringLiteral("lake")).isEmpty());
-    EXPECT_TRUE(m_services->m_progress.empty());
-    EXPECT_TRUE(MessageTexts().isEmpty());
-    ExpectSettled();
+    WriteSetting("MapIMFileType", 3);
+    const struct {
+        const char* name;
+        bool view3D;
+        bool optionsOk;
+        bool calibrationAsked; // an existing lake.kml asked about, answered No
+    } rows[] = {
+        {"options cancelled", false, false, false},
+        {"the calibration file not replaced", false, true, true},
+        {"3D options cancelled", true, false, false},
+    };
+    QFile kml(m_dir.file("lake.kml"));
+    ASSERT_TRUE(kml.open(QIODevice::WriteOnly));
+    kml.close();
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const Bytes before = FileBytes(Profile().FilePath());
+        m_view->m_view3D = row.view3D ? 1 : 0;
+        m_dialogs.ok = row.optionsOk;
+        m_dialogs.edit = [&row](MapImParas& p) { p.m_calibKml = row.calibrationAsked ? 1 : 0; };
+        if (row.calibrationAsked) m_services->m_prompts.QueueAnswer(platform::IDNO);
+        Run(QStringLiteral("lake.gif"), 5);
+        EXPECT_EQ(FileBytes(Profile().FilePath()), before);
+        EXPECT_EQ(ReadSetting("MapIMFileType"), 3);
+        EXPECT_TRUE(Files().filter(QStringLiteral("lake.gif")).isEmpty());
+        EXPECT_TRUE(m_services->m_progress.empty());
+        ExpectSettled();
+    }
+    m_view->m_view3D = 0;
 
     Run(QString(), 2); // the save dialog cancelled
+    EXPECT_EQ(ReadSetting("MapIMFileType"), 3);
+
+    // Gone through, the command remembers the type.
+    m_dialogs.ok = true;
+    m_dialogs.edit = {};
+    Run(QStringLiteral("lake.gif"), 5);
     EXPECT_EQ(ReadSetting("MapIMFileType"), 5);
-    EXPECT_EQ(m_dialogs.shown.size(), 1u);
+    EXPECT_FALSE(Files().filter(QStringLiteral("lake.gif")).isEmpty());
 }
 
 TEST_F(ViewMapImageTest, TheMosaicsFactorSetsThePixelsAndTheResolutionIsNeitherUsedNorStored) {

@@ -374,7 +374,7 @@ constexpr int kViewMapImagePassesCreateMapImage = 594;
 class LakeDialogs : public ViewDialogs {
 public:
     bool AskDataType(int*, int*) override { return true; }
-    void AskTide(CTideCorr&) override {}
+    bool AskTide(CTideCorr&) override { return true; }
     bool ConfirmStartTime(CAbsTime&) override { return false; }
     import::ShpColumnChooser* ColumnChooser() override { return nullptr;
 } bool EditMapImageOptions(MapImParas& p) override {

@@ -1,6 +1,11 @@
 #include "chart_view_fixture.h"
 
 #include "platform/profile.h"
+#include "view/view_dialogs.h"
+
+#include <QFile>
+#include <functional>
+#include <map>
 
 namespace {
 
@@ -133,4 +138,117 @@ TEST_F(ViewSettingsTest, DovrelIsOnlyLoadedAndSwitchTimeOnlySaved) {
     EXPECT_EQ(other->m_nmeaComSet.m_macEnetFV, QStringLiteral("00:11:22"));
     EXPECT_DOUBLE_EQ(other->m_tideCorr.m_correction2Offset, 1.25);
     EXPECT_EQ(Context().m_bkgMap.m_bsbPathFile, QStringLiteral("/charts/a.kap"));
+}
+
+namespace {
+
+//! The profile file's lines by "[section]key", each "key=value" line as it is in the file.
+std::map<QString, QString> ProfileValues(const QString& path) {
+    QFile file(path);
+    std::map<QString, QString> values;
+    if (!file.open(QIODevice::ReadOnly)) return values;
+    QString section;
+    for (const QByteArray& raw : file.readAll().split('\n')) {
+        const QString line = QString::fromUtf8(raw).trimmed();
+        if (line.startsWith(QLatin1Char('['))) section = line;
+        else if (const qsizetype eq = line.indexOf(QLatin1Char('=')); eq > 0)
+            values[section + line.left(eq)] = line.mid(eq + 1);
+    }
+    return values;
+}
+
+} // namespace
+
+TEST_F(ViewSettingsTest, ACommandWritesOnlyWhatItChangedSoAnotherCopyKeepsItsChanges) {
+    const QString path = Profile().FilePath();
+    // Each row: how copy B is shown (depth, bottom-type colours, mosaic) and what its command
+    // changes; copy A has moved its max depth up meanwhile.
+    const struct {
+        const char* name;
+        int command;
+        std::function<void(CKelvorPCView&)> show;
+        QStringList changes;
+    } rows[] = {
+        {"Move min depth up on the depth range", 551,
+         [](CKelvorPCView& v) { v.m_genSet.m_minDepth = 5; }, {"MinDepth"}},
+        {"Move min depth down on the depth range", 550,
+         [](CKelvorPCView& v) { v.m_genSet.m_minDepth = 5; }, {"MinDepth"}},
+        {"Move min depth up on the hardness colours", 551,
+         [](CKelvorPCView& v) {
+             v.m_bottomType.m_displayLayer = 1;
+             v.m_bottomType.m_colorRangeMin = 10;
+             v.m_bottomType.m_colorRangeMax = 100;
+         },
+         {"BTMinRangeH"}},
+        {"Move min depth down on the mosaic", 550,
+         [](CKelvorPCView& v) { v.m_sideScan.m_mosaicShown = 1; }, {"ScanContrast"}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        QFile::remove(path);
+        ScriptedViewServices servicesA(path), servicesB(path);
+        ViewContext contextA, contextB;
+        for (ViewContext* context : {&contextA, &contextB}) context->m_dataFolder = DataFolder();
+        auto copyA = std::make_unique<CKelvorPCView>(servicesA, contextA);
+        auto copyB = std::make_unique<CKelvorPCView>(servicesB, contextB);
+        copyA->ExchangeSettings(true);
+        copyB->ExchangeSettings(true);
+        row.show(*copyB);
+
+        ASSERT_TRUE(RunCommandHandler(*copyA, 554)); // Move max depth up: 30 -> 29
+        const std::map<QString, QString> afterA = ProfileValues(path);
+        ASSERT_EQ(afterA.at(QStringLiteral("[Version%201.0]MaxDepth")), QStringLiteral("29"));
+
+        ASSERT_TRUE(RunCommandHandler(*copyB, row.command));
+        std::map<QString, QString> afterB = ProfileValues(path);
+        for (const QString& key : row.changes) {
+            const QString full = QStringLiteral("[Version%201.0]") + key;
+            EXPECT_TRUE(afterB.count(full)) << key.toStdString();
+            EXPECT_NE(afterB[full], afterA.count(full) ? afterA.at(full) : QString());
+            afterB.erase(full);
+        }
+        std::map<QString, QString> expected = afterA;
+        for (const QString& key : row.changes) expected.erase(QStringLiteral("[Version%201.0]") + key);
+        EXPECT_EQ(afterB, expected);
+    }
+}
+
+namespace {
+
+//! Dialogs that are all cancelled: every settings dialog answers Cancel (the base's answer).
+class CancellingDialogs : public ViewDialogs {
+public:
+    bool AskDataType(int*, int*) override { return false; }
+    bool AskTide(CTideCorr&) override { return false; }
+    bool ConfirmStartTime(CAbsTime&) override { return false; }
+    import::ShpColumnChooser* ColumnChooser() override { return nullptr; }
+};
+
+} // namespace
+
+// Every settings dialog cancelled (Cancel, Escape and the close box answer alike) leaves the
+// profile's bytes as they were. (Tide Correction has no Cancel: Enter and Escape both keep.)
+TEST_F(ViewSettingsTest, EverySettingsDialogCancelledLeavesTheProfileAsItWas) {
+    CancellingDialogs dialogs;
+    m_services->SetDialogs(&dialogs);
+    auto view = MakeView();
+    view->ExchangeSettings(true);
+    const struct {
+        int command;
+        const char* name;
+    } commands[] = {
+        {559, "General"},         {578, "Import Settings"}, {582, "Water Temp"},
+        {577, "Auto Save"},       {565, "Bottom type"},     {581, "NMEA/COM/Ethernet"},
+        {584, "Background Map"},  {32999, "Brevanta"},      {567, "Flankview"},
+    };
+    for (const auto& c : commands) {
+        SCOPED_TRACE(c.name);
+        QFile file(Profile().FilePath());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray before = file.readAll();
+        file.close();
+        ASSERT_TRUE(RunCommandHandler(*view, c.command));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), before);
+    }
 }

@@ -17,7 +17,7 @@ public:
         *style = 3;
         return true;
     }
-    void AskTide(CTideCorr&) override {}
+    bool AskTide(CTideCorr&) override { return true; }
     bool ConfirmStartTime(CAbsTime&) override { return false; }
     import::ShpColumnChooser* ColumnChooser() override { return nullptr;
 } int asked = 0;

@@ -19,7 +19,7 @@ public:
     void SetStatusText(const QString&) override {}
     void SetProgress(int) override {}
     bool AskDataType(int*, int*) override { return true; }
-    void AskTide(CTideCorr&) override {}
+    bool AskTide(CTideCorr&) override { return true; }
     bool ConfirmStartTime(CAbsTime&) override { return true; }
 
     platform::ScriptedPrompts m_prompts;
