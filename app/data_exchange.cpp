@@ -4,6 +4,7 @@
 #include "platform/numbers.h"
 #include "platform/prompts.h"
 #include "platform/ui_text.h"
+#include "platform/unit_symbols.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -39,12 +40,13 @@ QString ParseRealMessage() {
 }
 
 QString IntRangeMessage(int minValue, int maxValue) {
-    return uilang::Text("Please enter an integer between %1 and %2.").arg(minValue).arg(maxValue);
+    return uilang::Text("Please enter an integer between %1 and %2.")
+        .arg(uilang::DisplayNumber(minValue), uilang::DisplayNumber(maxValue));
 }
 
 QString RealRangeMessage(double minValue, double maxValue) {
     return uilang::Text("Please enter a number between %1 and %2.")
-        .arg(FormatRealField(minValue), FormatRealField(maxValue));
+        .arg(uilang::DisplayNumber(minValue), uilang::DisplayNumber(maxValue));
 }
 
 bool ParseIntField(const QString& text, int* value) {

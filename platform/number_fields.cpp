@@ -80,14 +80,12 @@ QString NotAWholeNumberMessage(const QString& field) {
 
 QString NumberRangeMessage(const QString& field, double minValue, double maxValue) {
     return uilang::Text("%1: please enter a number between %2 and %3.")
-        .arg(field, NumberFieldText(minValue), NumberFieldText(maxValue));
+        .arg(field, DisplayNumber(minValue), DisplayNumber(maxValue));
 }
 
 QString WholeNumberRangeMessage(const QString& field, int minValue, int maxValue) {
     return uilang::Text("%1: please enter a whole number between %2 and %3.")
-        .arg(field)
-        .arg(minValue)
-        .arg(maxValue);
+        .arg(field, DisplayNumber(minValue), DisplayNumber(maxValue));
 }
 
 } // namespace uilang

@@ -57,6 +57,12 @@ QString DisplayNumber(double value, int decimals) {
     return InterfaceNumber(buffer);
 }
 
+QString DisplayNumber(double value) {
+    char buffer[352];
+    std::snprintf(buffer, sizeof buffer, "%.15g", value);
+    return InterfaceNumber(buffer);
+}
+
 QString PaddedNumber(double value, int width, int decimals) {
     char buffer[352];
     std::snprintf(buffer, sizeof buffer, "%0*.*f", width, decimals, value);

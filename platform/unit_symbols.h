@@ -21,6 +21,10 @@ QString UnitSymbol(LengthUnit unit);
 //! where the language does so ("828 961" in German, "828961" in English). Every number the
 //! interface shows is written here; files, exports and profile values keep their '.'.
 QString DisplayNumber(double value, int decimals);
+//! A number with as many decimals as it has (15 significant digits at most) as the interface
+//! writes it, grouped as `DisplayNumber` groups: the bounds of a range in a message ("0,01",
+//! "100 000").
+QString DisplayNumber(double value);
 //! A number of `decimals` decimals, zero-padded in front to `width` characters, as the interface
 //! writes it: the decimal minutes of a position ("01.500", "01,500").
 QString PaddedNumber(double value, int width, int decimals);

@@ -552,7 +552,7 @@ weniger Dateien aus.</translation>
     <message>
         <location line="+53"/>
         <source>%1 is not an FV file index: it lists %2, which is not a sonar log (a chart file index?).</source>
-        <translation>%1 ist kein FV-Dateiindex: Er führt %2 auf, und das ist kein Sonarlog (ein Kartendateiindex?).</translation>
+        <translation>%1 ist kein FV-Dateiindex: Die Datei führt %2 auf, und das ist keine Sonaraufzeichnung (ein Kartendateiindex?).</translation>
     </message>
     <message>
         <location line="+43"/>
@@ -973,23 +973,23 @@ An ihre Stelle treten die aufgezeichneten Tiefen, auch in diesem Fenster. Rückg
     <message>
         <location line="+10"/>
         <source>the FV channels are too short or damaged.</source>
-        <translation>die FV-Kanäle sind zu kurz oder beschädigt.</translation>
+        <translation>Die FV-Kanäle sind zu kurz oder beschädigt.</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>the file cannot be written.</source>
-        <translation>die Datei kann nicht geschrieben werden.</translation>
+        <translation>Die Datei kann nicht geschrieben werden.</translation>
     </message>
     <message>
         <location line="+15"/>
         <location line="+1"/>
         <source>the channel file %1 ends within a ping</source>
-        <translation>die Kanaldatei %1 endet mitten in einem Ping</translation>
+        <translation>Die Kanaldatei %1 endet mitten in einem Ping</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>the pings of the FV channels stop matching</source>
-        <translation>die Pings der FV-Kanäle passen ab dort nicht mehr zusammen</translation>
+        <translation>Die Pings der FV-Kanäle passen ab dort nicht mehr zusammen</translation>
     </message>
     <message>
         <location line="+2"/>

@@ -1792,7 +1792,7 @@ es wurde nichts geschrieben.</translation>
     <message>
         <location line="+1"/>
         <source>Creating map...</source>
-        <translation>Karte wird erstellt…</translation>
+        <translation>Kartenbild wird erstellt…</translation>
     </message>
     <message>
         <location line="+1"/>

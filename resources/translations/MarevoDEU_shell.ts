@@ -107,7 +107,7 @@
     <message>
         <location line="+9"/>
         <source>Files in index</source>
-        <translation>Dateien im Index</translation>
+        <translation>Dateien im Kartendateiindex</translation>
     </message>
     <message>
         <location line="+0"/>
@@ -2131,7 +2131,7 @@ Fortfahren?</translation>
     <message>
         <location line="+1"/>
         <source>Hide below &apos;Min&apos; on layered view</source>
-        <translation>Unter „Min“ in der Überlagerung ausblenden</translation>
+        <translation>Unter „Min.“ in der Überlagerung ausblenden</translation>
     </message>
     <message>
         <location filename="../../app/chart_document.cpp" line="+27"/>
@@ -2926,12 +2926,12 @@ Dies ist kein FV-Strahl. Die FV-Strahlen sind B002.SON und B003.SON.</translatio
     <message>
         <location filename="../../app/command_target.cpp" line="+13"/>
         <source>a file it read is incomplete</source>
-        <translation>Eine gelesene Datei ist unvollständig</translation>
+        <translation>Eine Datei, die er gelesen hat, ist unvollständig</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>a file it read is damaged or has another format</source>
-        <translation>Eine gelesene Datei ist beschädigt oder hat ein anderes Format</translation>
+        <translation>Eine Datei, die er gelesen hat, ist beschädigt oder hat ein anderes Format</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -2954,14 +2954,14 @@ Dies ist kein FV-Strahl. Die FV-Strahlen sind B002.SON und B003.SON.</translatio
         <translation>Der Befehl „%1“ ist fehlgeschlagen: %2.</translation>
     </message>
     <message>
-        <location filename="../../app/chart_index.cpp" line="-292"/>
+        <location filename="../../app/chart_index.cpp" line="-278"/>
         <source>Its counts and its length do not fit the layout of a chart file index.</source>
-        <translation>Ihre Anzahlen und ihre Länge passen nicht zum Aufbau eines Kartendateiindexes.</translation>
+        <translation>Einträge und Länge der Datei passen nicht zum Aufbau eines Kartendateiindexes.</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Its counts and its length do not fit the layout of an FV file index.</source>
-        <translation>Ihre Anzahlen und ihre Länge passen nicht zum Aufbau eines FV-Dateiindexes.</translation>
+        <translation>Einträge und Länge der Datei passen nicht zum Aufbau eines FV-Dateiindexes.</translation>
     </message>
     <message>
         <location line="+4"/>
@@ -2984,9 +2984,9 @@ Dies ist kein FV-Strahl. Die FV-Strahlen sind B002.SON und B003.SON.</translatio
         <translation>Sie ist eine Kartendatei.</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+18"/>
         <source>The file ends before the data it announces (cut short or damaged).</source>
-        <translation>Die Datei endet vor den Daten, die sie ankündigt (unvollständig oder beschädigt).</translation>
+        <translation>Sie bricht vorzeitig ab (unvollständig oder beschädigt).</translation>
     </message>
     <message>
         <location line="+2"/>

@@ -9,9 +9,11 @@
 #include "acquire/tide_corr_dialog.h"
 #include "acquire/water_temp.h"
 #include "acquire/water_temp_dialog.h"
+#include "app/data_exchange.h"
 #include "app/records.h"
 #include "app/registered_messages.h"
 #include "platform/clock.h"
+#include "platform/number_fields.h"
 #include "platform/profile.h"
 #include "platform/prompts.h"
 #include "support/interface_language.h"
@@ -210,7 +212,7 @@ TEST_P(NumberFieldDialogs, ShiftDataPositionStepIsAWholeNumber) {
                   c.range ? Lang("Adjust position: please enter a whole number between 0 and "
                                  "100000.",
                                  "Position anpassen: Bitte geben Sie eine ganze Zahl zwischen 0 "
-                                 "und 100000 ein.")
+                                 "und 100\u00A0000 ein.")
                           : Lang("Adjust position: please enter a whole number, such as 2.",
                                  "Position anpassen: Bitte geben Sie eine ganze Zahl ein, z.\u00A0B. "
                                  "2."));
@@ -218,6 +220,23 @@ TEST_P(NumberFieldDialogs, ShiftDataPositionStepIsAWholeNumber) {
         EXPECT_EQ(data.m_positionStep, 7);
         EXPECT_EQ(data.m_direction, 0);
     }
+}
+
+// A bound of five digits or more is grouped as every number of a message is ("100 000" in German).
+TEST_P(NumberFieldDialogs, RangeMessagesWriteTheirBoundsAsTheInterfaceWritesNumbers) {
+    EXPECT_EQ(uilang::NumberRangeMessage(QStringLiteral("Gain"), 0.01, 10000),
+              Lang("Gain: please enter a number between 0.01 and 10000.",
+                   "Gain: Bitte geben Sie eine Zahl zwischen 0,01 und 10\u00A0000 ein."));
+    EXPECT_EQ(uilang::WholeNumberRangeMessage(QStringLiteral("Max"), -10000, 100000),
+              Lang("Max: please enter a whole number between -10000 and 100000.",
+                   "Max: Bitte geben Sie eine ganze Zahl zwischen -10\u00A0000 und 100\u00A0000 "
+                   "ein."));
+    EXPECT_EQ(dataexchange::IntRangeMessage(0, 65535),
+              Lang("Please enter an integer between 0 and 65535.",
+                   "Bitte geben Sie eine ganze Zahl zwischen 0 und 65\u00A0535 ein."));
+    EXPECT_EQ(dataexchange::RealRangeMessage(0.5, 2500),
+              Lang("Please enter a number between 0.5 and 2500.",
+                   "Bitte geben Sie eine Zahl zwischen 0,5 und 2500 ein."));
 }
 
 TEST_P(NumberFieldDialogs, WaterTemperatureAlarmIsTheNumberTypedInEitherUnit) {
