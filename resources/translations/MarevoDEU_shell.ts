@@ -2926,12 +2926,12 @@ Dies ist kein FV-Strahl. Die FV-Strahlen sind B002.SON und B003.SON.</translatio
     <message>
         <location filename="../../app/command_target.cpp" line="+13"/>
         <source>a file it read is incomplete</source>
-        <translation>Eine Datei, die er gelesen hat, ist unvollständig</translation>
+        <translation>Eine gelesene Datei ist unvollständig</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>a file it read is damaged or has another format</source>
-        <translation>Eine Datei, die er gelesen hat, ist beschädigt oder hat ein anderes Format</translation>
+        <translation>Eine gelesene Datei ist beschädigt oder hat ein anderes Format</translation>
     </message>
     <message>
         <location line="+2"/>
