@@ -1529,7 +1529,7 @@ endet mitten in einem Ping (unvollständig oder beschädigt): Die %2 Pings davor
         <translation>Rechtsklick zum Initialisieren/Anzeigen von Daten</translation>
     </message>
     <message>
-        <location filename="../../sonar/side_scan.h" line="+396"/>
+        <location filename="../../sonar/side_scan.h" line="+397"/>
         <source>Wrong beam!<byte value="xd"/>
 This is not an FV beam. The FV beams are B002.SON and B003.SON.</source>
         <translation>Falscher Strahl!<byte value="xd"/>

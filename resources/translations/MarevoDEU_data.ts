@@ -620,7 +620,7 @@ Speichern?</translation>
         <translation>NMEA-0183-Aufzeichnung (*.log)</translation>
     </message>
     <message>
-        <location line="+453"/>
+        <location line="+459"/>
         <source>%1 already exists.
 Do you want to replace it?</source>
         <translation>%1 ist bereits vorhanden.
@@ -690,7 +690,7 @@ Möchten Sie die Datei ersetzen?</translation>
         <location line="+2"/>
         <location filename="../../export/contour_export.h" line="+27"/>
         <location filename="../../export/track_conversion.h" line="+26"/>
-        <location filename="../../waypoints/waypoint_import_export.cpp" line="+14"/>
+        <location filename="../../waypoints/waypoint_import_export.cpp" line="+16"/>
         <source>Select output format and file name</source>
         <translation>Ausgabeformat und Dateinamen wählen</translation>
     </message>
@@ -831,7 +831,7 @@ Jede Zeile sollte Breite,Länge,Tiefe in Dezimalgrad und Metern enthalten, z. B.
         <translation>Datei(en) zum Importieren/Konvertieren wählen</translation>
     </message>
     <message>
-        <location filename="../../waypoints/waypoint_import_export.cpp" line="+38"/>
+        <location filename="../../waypoints/waypoint_import_export.cpp" line="+39"/>
         <source>Waypoint export done</source>
         <translation>Wegpunktexport abgeschlossen.</translation>
     </message>
@@ -842,7 +842,7 @@ Jede Zeile sollte Breite,Länge,Tiefe in Dezimalgrad und Metern enthalten, z. B.
     </message>
     <message>
         <location line="+1"/>
-        <location filename="../../export/track_conversion.cpp" line="+195"/>
+        <location filename="../../export/track_conversion.cpp" line="+197"/>
         <location filename="../../export/track_conversion.h" line="-12"/>
         <location filename="../../waypoints/waypoint_import_export.cpp" line="+14"/>
         <source>Marevo Files (*.mvd)</source>
@@ -893,7 +893,7 @@ No waypoints are shown, and the file is not changed until the program starts aga
 Es werden keine Wegpunkte angezeigt, und die Datei bleibt bis zum nächsten Programmstart unverändert.</translation>
     </message>
     <message>
-        <location line="+145"/>
+        <location line="+149"/>
         <source>The waypoint file %1 has been changed on disk since this program last read or saved it, and it cannot be read whole now: %2.<byte value="xd"/>
 <byte value="xd"/>
 Save the whole list of waypoints held here over it? Choose No to keep the file as it is; the changes made here then stay unsaved.</source>
@@ -1361,7 +1361,7 @@ Die Pegeltabelle ist abgelaufen. Bitte aktualisieren Sie sie.</translation>
         <translation>Fehler: Die Pegelkorrektur wird ausgeschaltet!</translation>
     </message>
     <message>
-        <location filename="../../acquire/tide_corr_dialog.cpp" line="+44"/>
+        <location filename="../../acquire/tide_corr_dialog.cpp" line="+45"/>
         <source>Tide/water level correction</source>
         <translation>Pegelkorrektur</translation>
     </message>
@@ -1526,12 +1526,12 @@ Bitte verringern Sie die Bildauflösung in den Flankview-Einstellungen oder die 
         <translation>Zu viele Lotungen (%1) für eine usr-Datei; ein Track fasst höchstens 65&#xa0;535.</translation>
     </message>
     <message>
-        <location line="+162"/>
+        <location line="+171"/>
         <source>The file %1 could not be written: %2</source>
         <translation>Die Datei %1 konnte nicht geschrieben werden: %2</translation>
     </message>
     <message>
-        <location line="+27"/>
+        <location line="+28"/>
         <source>the shape file cannot be created.</source>
         <translation>die Shape-Datei kann nicht angelegt werden.</translation>
     </message>
@@ -1600,7 +1600,7 @@ Bitte verringern Sie die Bildauflösung in den Flankview-Einstellungen oder die 
         <location filename="../../export/live_chart_export.cpp" line="-61"/>
         <location filename="../../export/map_image_calibration.cpp" line="+192"/>
         <location filename="../../export/map_image_file.cpp" line="+36"/>
-        <location filename="../../export/track_conversion.cpp" line="-147"/>
+        <location filename="../../export/track_conversion.cpp" line="-149"/>
         <location filename="../../export/view_mobile_map.cpp" line="+167"/>
         <source>Cannot write the file %1: %2</source>
         <translation>Die Datei %1 kann nicht geschrieben werden: %2</translation>
@@ -1760,7 +1760,7 @@ es wurde nichts geschrieben.</translation>
         <translation>.mp-Dateien werden zusammengeführt…</translation>
     </message>
     <message>
-        <location filename="../../export/track_conversion.cpp" line="+148"/>
+        <location filename="../../export/track_conversion.cpp" line="+150"/>
         <source>Selvang ST track(*.st)</source>
         <translation>Selvang-ST-Track (*.st)</translation>
     </message>
@@ -1785,7 +1785,7 @@ es wurde nichts geschrieben.</translation>
         <translation>Die Linie hat benachbarte Punkte, die mehr als 32&#xa0;767 m auseinanderliegen; das kann eine st-Datei nicht aufnehmen.</translation>
     </message>
     <message>
-        <location filename="../../export/view_map_image_export.cpp" line="+26"/>
+        <location filename="../../export/view_map_image_export.cpp" line="+27"/>
         <source>Enter name of map image</source>
         <translation>Namen des Kartenbilds eingeben</translation>
     </message>
@@ -1852,7 +1852,7 @@ Bitte wählen Sie eine kleinere Kartenauflösung.</translation>
         <translation>Aktuelle Position</translation>
     </message>
     <message>
-        <location filename="../../waypoints/waypoint_import_export.cpp" line="-79"/>
+        <location filename="../../waypoints/waypoint_import_export.cpp" line="-82"/>
         <source>Waypoint import done.<byte value="xd"/>
 One new waypoint found.</source>
         <translation>Wegpunktimport abgeschlossen.<byte value="xd"/>
@@ -1922,7 +1922,7 @@ Clear distant parts of the map.</source>
 Bitte löschen Sie entfernte Teile der Karte.</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location filename="../../acquire/tide_corr_dialog.cpp" line="+4"/>
         <source>Enter goes on with the import; Esc ends it with nothing written.</source>
         <translation>Eingabetaste setzt den Import fort; Esc beendet ihn, ohne etwas zu schreiben.</translation>
     </message>

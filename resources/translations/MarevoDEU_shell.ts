@@ -238,7 +238,7 @@
     <message>
         <location line="+4"/>
         <location filename="../../app/main_frame.cpp" line="+346"/>
-        <location line="+835"/>
+        <location line="+843"/>
         <source>Standard</source>
         <translation>Standard</translation>
     </message>
@@ -567,7 +567,7 @@
 %1</translation>
     </message>
     <message>
-        <location filename="../../app/main_frame.cpp" line="-1115"/>
+        <location filename="../../app/main_frame.cpp" line="-1123"/>
         <source>&amp;New	Ctrl+N</source>
         <translation>&amp;Neu	Ctrl+N</translation>
     </message>
@@ -889,12 +889,12 @@ Eine Datei ist immer nur in einem Fenster geöffnet, damit sich zwei Speichervor
     </message>
     <message>
         <location line="+227"/>
-        <location line="+834"/>
+        <location line="+842"/>
         <source>Edit Toolbar</source>
         <translation>Bearbeiten-Symbolleiste</translation>
     </message>
     <message>
-        <location line="-816"/>
+        <location line="-824"/>
         <source>Find text</source>
         <translation>Text suchen</translation>
     </message>
@@ -999,7 +999,7 @@ Eine Datei ist immer nur in einem Fenster geöffnet, damit sich zwei Speichervor
         <translation>Ausgabe leeren</translation>
     </message>
     <message>
-        <location line="+522"/>
+        <location line="+530"/>
         <source>Tab menu</source>
         <translation>Registerkartenmenü</translation>
     </message>
@@ -1059,7 +1059,7 @@ Eine Datei ist immer nur in einem Fenster geöffnet, damit sich zwei Speichervor
         <translation>Die neue Sprache gilt nach einem Neustart von Marevo.</translation>
     </message>
     <message>
-        <location filename="../../app/view_chart_index.cpp" line="+27"/>
+        <location filename="../../app/view_chart_index.cpp" line="+28"/>
         <source>No matching file found in database.</source>
         <translation>Keine passende Datei im Kartendateiindex gefunden.</translation>
     </message>
@@ -1084,7 +1084,7 @@ Fortfahren?</translation>
         <location filename="../../view/view_edit_commands.cpp" line="+24"/>
         <location line="+91"/>
         <location filename="../../view/view_mouse.cpp" line="+652"/>
-        <location filename="../../view/view_settings.cpp" line="+217"/>
+        <location filename="../../view/view_settings.cpp" line="+218"/>
         <source>Warning</source>
         <translation>Warnung</translation>
     </message>
@@ -1103,7 +1103,7 @@ Wenn Sie fortfahren, werden seine Daten nicht angezeigt.<byte value="xd"/>
 Fortfahren?</translation>
     </message>
     <message>
-        <location line="+49"/>
+        <location line="+51"/>
         <source>Extreme point (depth %1) found in:</source>
         <translation>Extremwert (Tiefe %1) gefunden in:</translation>
     </message>
@@ -1124,20 +1124,20 @@ Fortfahren?</translation>
         <translation>Dateinamen wählen</translation>
     </message>
     <message>
-        <location line="+12"/>
-        <location line="+8"/>
+        <location line="+20"/>
+        <location line="+7"/>
         <source>Add file to this database:<byte value="xd"/>
 %1</source>
         <translation>Datei diesem Kartendateiindex hinzufügen:<byte value="xd"/>
 %1</translation>
     </message>
     <message>
-        <location line="-7"/>
+        <location line="-6"/>
         <source>Add file to the active database?</source>
         <translation>Datei dem aktiven Kartendateiindex hinzufügen?</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+7"/>
         <source>Add to database?</source>
         <translation>Dem Kartendateiindex hinzufügen?</translation>
     </message>
@@ -1152,7 +1152,7 @@ Fortfahren?</translation>
         <translation>&amp;Ausschneiden</translation>
     </message>
     <message>
-        <location filename="../../app/main_frame.cpp" line="-546"/>
+        <location filename="../../app/main_frame.cpp" line="-554"/>
         <location filename="../../view/chart_view_widget.cpp" line="+0"/>
         <source>&amp;Copy</source>
         <translation>&amp;Kopieren</translation>
@@ -2001,7 +2001,7 @@ Fortfahren?</translation>
     </message>
     <message>
         <location line="+1"/>
-        <location filename="../../app/view_chart_index.cpp" line="-221"/>
+        <location filename="../../app/view_chart_index.cpp" line="-230"/>
         <location filename="../../view/edit_view_commands.cpp" line="+620"/>
         <source>Marevo Index (*.mvi)</source>
         <translation>Marevo-Kartendateiindex (*.mvi)</translation>
@@ -2134,19 +2134,13 @@ Fortfahren?</translation>
         <translation>Unter „Min.“ in der Überlagerung ausblenden</translation>
     </message>
     <message>
-        <location filename="../../app/chart_document.cpp" line="+27"/>
-        <location filename="../../app/chart_index.cpp" line="+412"/>
-        <location filename="../../app/chart_index_area.cpp" line="+27"/>
-        <location filename="../../app/chart_index_commands.cpp" line="+111"/>
-        <location filename="../../app/chart_index_manager.cpp" line="+312"/>
-        <location filename="../../app/document_base.cpp" line="+116"/>
-        <location filename="../../app/view_chart_index.cpp" line="+24"/>
-        <location filename="../../view/edit_view_commands.cpp" line="+23"/>
+        <location filename="../../app/chart_document.cpp" line="+28"/>
+        <location filename="../../app/document_base.cpp" line="+113"/>
         <source>Data format not supported</source>
         <translation>Datenformat wird nicht unterstützt</translation>
     </message>
     <message>
-        <location filename="../../app/chart_index_manager.cpp" line="-275"/>
+        <location filename="../../app/chart_index_manager.cpp" line="+38"/>
         <source>Marevo Chart File Index (*.mvi)</source>
         <translation>Marevo-Kartendateiindex (*.mvi)</translation>
     </message>
@@ -2211,9 +2205,9 @@ Fortfahren?</translation>
         <location line="+76"/>
         <location filename="../../app/document_base.h" line="+109"/>
         <location filename="../../app/kelvor_app.cpp" line="-651"/>
-        <location filename="../../app/view_chart_index.cpp" line="-24"/>
-        <location line="+201"/>
-        <location filename="../../view/edit_view_commands.cpp" line="-23"/>
+        <location filename="../../app/view_chart_index.cpp" line="+0"/>
+        <location line="+203"/>
+        <location filename="../../view/edit_view_commands.cpp" line="+0"/>
         <location filename="../../view/view_tools.cpp" line="+30"/>
         <source>Marevo Files (*.mvd)</source>
         <translation>Marevo-Dateien (*.mvd)</translation>
@@ -2268,15 +2262,7 @@ weniger Dateien aus</translation>
         <translation>Es wurden keine neuen Dateien gefunden</translation>
     </message>
     <message>
-        <location filename="../../app/chart_document.cpp" line="+1"/>
-        <location filename="../../app/chart_index_manager.cpp" line="+80"/>
-        <source>Data format not supported in file: <byte value="xd"/>
-%1</source>
-        <translation>Das Datenformat dieser Datei wird nicht unterstützt: <byte value="xd"/>
-%1</translation>
-    </message>
-    <message>
-        <location filename="../../app/data_exchange.cpp" line="+34"/>
+        <location filename="../../app/data_exchange.cpp" line="+35"/>
         <source>Please enter an integer.</source>
         <translation>Bitte geben Sie eine ganze Zahl ein.</translation>
     </message>
@@ -2291,13 +2277,13 @@ weniger Dateien aus</translation>
         <translation>Bitte geben Sie eine ganze Zahl zwischen %1 und %2 ein.</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="+5"/>
         <source>Please enter a number between %1 and %2.</source>
         <translation>Bitte geben Sie eine Zahl zwischen %1 und %2 ein.</translation>
     </message>
     <message>
-        <location filename="../../app/document_base.cpp" line="-96"/>
-        <location filename="../../app/view_document.cpp" line="+20"/>
+        <location filename="../../app/document_base.cpp" line="-92"/>
+        <location filename="../../app/view_document.cpp" line="+21"/>
         <source>Main</source>
         <translation>Karte</translation>
     </message>
@@ -2314,7 +2300,7 @@ weniger Dateien aus</translation>
     </message>
     <message>
         <location line="+24"/>
-        <location line="+114"/>
+        <location line="+110"/>
         <location line="+21"/>
         <location filename="../../app/kelvor_app.cpp" line="+517"/>
         <location line="+31"/>
@@ -2326,20 +2312,14 @@ weniger Dateien aus</translation>
         <translation>Unbenannt</translation>
     </message>
     <message>
-        <location line="-127"/>
-        <location line="+16"/>
+        <location line="-123"/>
         <source>Failed to open document.<byte value="xd"/>
 %1: %2</source>
         <translation>Das Dokument konnte nicht geöffnet werden.<byte value="xd"/>
 %1: %2</translation>
     </message>
     <message>
-        <location line="-2"/>
-        <source>Unexpected file format.</source>
-        <translation>Unerwartetes Dateiformat.</translation>
-    </message>
-    <message>
-        <location line="+8"/>
+        <location line="+18"/>
         <source>Failed to open document.<byte value="xd"/>
 %1: not enough memory</source>
         <translation>Das Dokument konnte nicht geöffnet werden.<byte value="xd"/>
@@ -2503,15 +2483,6 @@ Es wurde nichts geschrieben. Schließen Sie zuerst dieses Fenster.</translation>
         <location filename="../../app/view_chart_index.cpp" line="-93"/>
         <source>Clicked point found in:</source>
         <translation>Angeklickte Lotung gefunden in:</translation>
-    </message>
-    <message>
-        <location filename="../../app/view_document.cpp" line="+48"/>
-        <source>The file was not added to the chart file index<byte value="xd"/>
-%1:<byte value="xd"/>
-%2</source>
-        <translation>Die Datei wurde dem Kartendateiindex nicht hinzugefügt<byte value="xd"/>
-%1:<byte value="xd"/>
-%2</translation>
     </message>
     <message>
         <location filename="../../app/wait_dialog.cpp" line="+10"/>
@@ -2791,7 +2762,7 @@ Wählen Sie mit Datei &gt; Drucken… einen Drucker.</translation>
         <translation>,</translation>
     </message>
     <message>
-        <location filename="../../platform/unit_symbols.cpp" line="+23"/>
+        <location filename="../../platform/unit_symbols.cpp" line="+29"/>
         <source>%1%2</source>
         <comment>number and unit</comment>
         <translation>%1 %2</translation>
@@ -2817,7 +2788,7 @@ Wählen Sie mit Datei &gt; Drucken… einen Drucker.</translation>
         <translation>%1: Bitte geben Sie eine ganze Zahl zwischen %2 und %3 ein.</translation>
     </message>
     <message>
-        <location filename="../../app/chart_index_manager.cpp" line="-150"/>
+        <location filename="../../app/chart_index_manager.cpp" line="-70"/>
         <source>No index is open to add files to. Open one with Open or Open Default, or make one with New, first.</source>
         <translation>Es ist kein Dateiindex geöffnet, dem Dateien hinzugefügt werden könnten. Öffnen Sie zuerst einen mit „Öffnen“ oder „Standardindex öffnen“, oder legen Sie einen mit „Neu“ an.</translation>
     </message>
@@ -2828,12 +2799,7 @@ Field: %2</source>
         <translation>%2: %1</translation>
     </message>
     <message>
-        <location filename="../../app/document_base.cpp" line="-118"/>
-        <source>the file ends before its data does (cut short or damaged)</source>
-        <translation>die Datei bricht vorzeitig ab (unvollständig oder beschädigt)</translation>
-    </message>
-    <message>
-        <location filename="../../platform/unit_symbols.cpp" line="-25"/>
+        <location filename="../../platform/unit_symbols.cpp" line="-31"/>
         <source>1234567</source>
         <comment>digit groups</comment>
         <translation>1&#xa0;234&#xa0;567</translation>
@@ -2864,7 +2830,7 @@ Field: %2</source>
         <translation>%1: Der Ordner der Kanaldateien, %2, existiert nicht.</translation>
     </message>
     <message>
-        <location filename="../../platform/prompts.cpp" line="+196"/>
+        <location filename="../../platform/prompts.cpp" line="+222"/>
         <source>These files exist already and would be replaced:<byte value="xd"/>
 <byte value="xd"/>
 %1<byte value="xd"/>
@@ -2954,7 +2920,7 @@ Dies ist kein FV-Strahl. Die FV-Strahlen sind B002.SON und B003.SON.</translatio
         <translation>Der Befehl „%1“ ist fehlgeschlagen: %2.</translation>
     </message>
     <message>
-        <location filename="../../app/chart_index.cpp" line="-278"/>
+        <location filename="../../app/chart_index.cpp" line="+121"/>
         <source>Its counts and its length do not fit the layout of a chart file index.</source>
         <translation>Einträge und Länge der Datei passen nicht zum Aufbau eines Kartendateiindexes.</translation>
     </message>
@@ -2984,7 +2950,7 @@ Dies ist kein FV-Strahl. Die FV-Strahlen sind B002.SON und B003.SON.</translatio
         <translation>Sie ist eine Kartendatei.</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location line="+9"/>
         <source>The file ends before the data it announces (cut short or damaged).</source>
         <translation>Sie bricht vorzeitig ab (unvollständig oder beschädigt).</translation>
     </message>
@@ -3039,7 +3005,7 @@ Soll sie mit der hier gezeigten Fassung überschrieben werden? Mit „Nein“ bl
         <translation>Nicht automatisch gespeichert: %1 wurde nicht geschrieben.</translation>
     </message>
     <message>
-        <location line="+12"/>
+        <location filename="../../app/document_base.cpp" line="-115"/>
         <source>Failed to open document.<byte value="xd"/>
 %1</source>
         <translation>Das Dokument konnte nicht geöffnet werden.<byte value="xd"/>
