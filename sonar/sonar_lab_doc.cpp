@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cstring>
+#include <memory>
 #include <unistd.h>
 #include <vector>
 
@@ -35,6 +36,8 @@ CKelvorPCSonarLabDoc::CKelvorPCSonarLabDoc() {
     m_suspendCount = 0;
 }
 
+CKelvorPCSonarLabDoc::~CKelvorPCSonarLabDoc() = default;
+
 bool CKelvorPCSonarLabDoc::Serialize(CArchive& ar) {
     if (m_lab) m_lab->Serialize(ar);
     return true;
@@ -54,7 +57,8 @@ void CKelvorPCSonarLabDoc::SetTitle(const QString&) {
 bool CKelvorPCSonarLabDoc::OnOpenDocument(const QString& path) {
     // The window's engine opens the file later; a file it could not read would give a blank
     // window, so it is tried here first with the engine's own reading.
-    CSonarLab probe;
+    auto opened = std::make_unique<CSonarLab>();
+    CSonarLab& probe = *opened;
     if (!probe.OpenSonarFile(path, false)) {
         Prompts().MessageBox(
             uilang::Text("%1\ncannot be opened as a sonar log: it is missing, cannot be read, or "
@@ -63,11 +67,12 @@ bool CKelvorPCSonarLabDoc::OnOpenDocument(const QString& path) {
             QStringLiteral("Marevo"), platform::MB_OK | platform::MB_ICONEXCLAMATION); // notr
         return false;
     }
-    // A file cut within a ping opens with the pings before the cut, and says so.
+    // A file cut within a ping opens with the pings before the cut, and says so; the end of
+    // the recorded data (zeros after the last ping) is no cut.
     int64_t whole = 0;
     for (int i = 0; i < probe.m_pingCount; ++i)
         whole += probe.m_headerLength + static_cast<int64_t>(probe.m_pings[i].attr);
-    if (whole < QFileInfo(path).size())
+    if (!probe.m_recordedDataEnds && whole < QFileInfo(path).size())
         Prompts().MessageBox(
             uilang::Text("%1\nends within a ping (cut short or damaged): the %2 pings before it "
                          "are shown.")
@@ -75,6 +80,7 @@ bool CKelvorPCSonarLabDoc::OnOpenDocument(const QString& path) {
             QStringLiteral("Marevo"), platform::MB_OK | platform::MB_ICONEXCLAMATION); // notr
     SetPathName(path);
     SetModifiedFlag(false);
+    m_opened = std::move(opened);
     return true;
 }
 

@@ -64,6 +64,35 @@ protected:
     }
 };
 
+// The ping table is read once per opening: the window's lab takes over what the document read
+// at opening, unless the file changed in between, when it reads the file as it is now.
+TEST_F(SonarLabDocTest, TheWindowTakesOverThePingTableTheDocumentRead) {
+    const QString path = Write(QStringLiteral("REC/B001.SON"), 9);
+    for (bool changedBetween : {false, true}) {
+        SCOPED_TRACE(changedBetween);
+        CKelvorPCSonarLabDoc doc;
+        doc.SetPrompts(&prompts);
+        ASSERT_TRUE(doc.OnOpenDocument(path));
+        ASSERT_TRUE(doc.m_opened);
+        const CKvrDataArray read = doc.m_opened->m_pings;
+        if (changedBetween) Write(QStringLiteral("REC/B001.SON"), 12);
+        CSonarLab lab(&profile, &clock);
+        ASSERT_TRUE(lab.OpenSonarFile(path, false, doc.m_opened.get()));
+        if (!changedBetween) {
+            ASSERT_EQ(lab.m_pingCount, 9);
+            EXPECT_TRUE(doc.m_opened->m_pings.empty()); // taken, not copied
+            for (int i = 0; i < 9; ++i) {
+                EXPECT_EQ(lab.m_pings[i].aux1, read[i].aux1);
+                EXPECT_EQ(lab.m_pings[i].quality, read[i].quality);
+            }
+        } else {
+            EXPECT_EQ(lab.m_pingCount, 12);
+        }
+        EXPECT_TRUE(lab.m_file.isOpen());
+        EXPECT_TRUE(lab.m_diskStamp.IsOf(path));
+    }
+}
+
 TEST_F(SonarLabDocTest, TheCaptionNamesTheRecordingFolderAndTheFile) {
     const struct {
         const char* path;
