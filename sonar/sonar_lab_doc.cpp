@@ -11,6 +11,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <unistd.h>
@@ -112,31 +113,40 @@ bool CKelvorPCSonarLabDoc::SaveCopyAs(const QString& path) {
     platform::SafeFileWriter out(path);
     if (!out.Open()) return fail(out.ErrorString());
 
-    // The channel file as it is, then the current depth line over each ping's trailer.
-    std::vector<char> buffer(1 << 20);
+    // The channel file as it is, piece by piece, the current depth line laid over the trailers
+    // of the pings whose depth the file gives otherwise as their bytes pass: the other pings stay
+    // as they are, byte for byte. A trailer across two pieces is laid in two parts.
+    std::vector<char> buffer(4 << 20);
     qint64 written = 0;
+    std::vector<int> saved;
+    int next = 0; // the ping whose trailer comes next
+    const auto pingEnd = [&lab](int i, qint64 before) {
+        return before + lab.m_headerLength + static_cast<qint64>(lab.m_pings[i].attr);
+    };
+    qint64 end = lab.m_pingCount > 0 ? pingEnd(0, 0) : 0; // where ping `next` ends
     for (;;) {
         const qint64 n = source.read(buffer.data(), static_cast<qint64>(buffer.size()));
         if (n < 0) return fail(source.errorString());
         if (n == 0) break;
+        while (next < lab.m_pingCount && end - 12 < written + n) {
+            const bool unsaved = lab.DepthUnsaved(next);
+            if (unsaved) {
+                uint8_t bytes[12];
+                lab.SavedDepthRecord(next, bytes);
+                const qint64 from = std::max(end - 12, written), to = std::min(end, written + n);
+                std::memcpy(buffer.data() + (from - written), bytes + (from - (end - 12)),
+                            static_cast<size_t>(to - from));
+            }
+            if (end > written + n) break; // the rest of its trailer is in the next piece
+            if (unsaved) saved.push_back(next);
+            if (++next < lab.m_pingCount) end = pingEnd(next, end);
+        }
         if (!WriteAllAt(out.Fd(), buffer.data(), n, written))
             return fail(uilang::Text("cannot write the file"));
         written += n;
     }
-    // Only the pings whose depth the file gives otherwise get a trailer: the others stay as
-    // they are, byte for byte.
-    qint64 end = 0;
-    std::vector<int> saved;
-    for (int i = 0; i < lab.m_pingCount; ++i) {
-        end += lab.m_headerLength + static_cast<qint64>(lab.m_pings[i].attr);
-        if (end > written) return fail(uilang::Text("the channel file is shorter than its pings"));
-        if (!lab.DepthUnsaved(i)) continue;
-        uint8_t bytes[12];
-        lab.SavedDepthRecord(i, bytes);
-        if (!WriteAllAt(out.Fd(), reinterpret_cast<const char*>(bytes), 12, end - 12))
-            return fail(uilang::Text("cannot write the file"));
-        saved.push_back(i);
-    }
+    if (next < lab.m_pingCount)
+        return fail(uilang::Text("the channel file is shorter than its pings"));
     // The rename keeps the file's identity and time: the stamp of the copy the window goes on
     // with.
     const platform::DiskStamp copyStamp = platform::DiskStamp::OfOpenFile(out.Fd(), path);
