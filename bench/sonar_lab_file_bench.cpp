@@ -1,5 +1,5 @@
 // The sonar lab and Flankview over a day's channel file: a gigabyte of pings, the sample
-// recording's down-looking channel (B001) repeated, made by the project's synthetic survey. Each
+// recording's port channel (B002) repeated, made by the project's synthetic survey. Each
 // figure stands beside the same work done as plain reading or writing of the file's bytes (the
 // disk's limit on this machine), with the peak memory the process reached in it ("peak_MB", the
 // resident high-water mark reset before each run):
@@ -39,7 +39,7 @@ constexpr size_t kPieceBytes = size_t(4) << 20;
 //! The channel files, made on first use and removed when the program ends.
 struct Channels {
     QString folder;
-    QString big;    //!< B001 repeated to the size asked for
+    QString big;    //!< B002 repeated to the size asked for
     QString padded; //!< B002's pings, then a gigabyte of zeros
     int64_t bigBytes = 0;
 
@@ -50,9 +50,9 @@ struct Channels {
         folder = QDir(where ? QString::fromLocal8Bit(where) : QDir::tempPath())
                      .filePath(QStringLiteral("marevo-sonar-bench"));
         QDir().mkpath(folder);
-        big = folder + QStringLiteral("/B001.SON");
-        padded = folder + QStringLiteral("/B002.SON");
-        const synthetic::Bytes down = synthetic::SampleRecordingChannel("B001.SON");
+        big = folder + QStringLiteral("/B002.SON");
+        padded = folder + QStringLiteral("/B003.SON");
+        const synthetic::Bytes down = synthetic::SampleRecordingChannel("B002.SON");
         std::vector<uint8_t> piece;
         while (piece.size() + down.size() <= kPieceBytes) piece.insert(piece.end(), down.begin(), down.end());
         QFile out(big);
@@ -61,7 +61,7 @@ struct Channels {
             out.write(reinterpret_cast<const char*>(piece.data()), qint64(piece.size()));
         bigBytes = out.size();
         out.close();
-        const synthetic::Bytes side = synthetic::SampleRecordingChannel("B002.SON");
+        const synthetic::Bytes side = synthetic::SampleRecordingChannel("B003.SON");
         QFile pad(padded);
         if (!pad.open(QIODevice::WriteOnly | QIODevice::Truncate)) return;
         pad.write(reinterpret_cast<const char*>(side.data()), qint64(side.size()));
@@ -175,7 +175,7 @@ void BM_SonarLabSaveAfterSmoothAll(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         open.lab.SmoothDepth(true, true);
-        open.prompts.QueueAnswer(platform::IDNO); // the backup question, the first time
+        if (open.lab.m_noUpdatedDepth) open.prompts.QueueAnswer(platform::IDNO); // no backup
         state.ResumeTiming();
         if (!open.lab.Save()) return state.SkipWithError("Save failed");
     }
@@ -204,7 +204,7 @@ void BM_SonarLabRemoveUpdatedDepth(benchmark::State& state) {
         state.PauseTiming();
         // Every ping carries a saved depth again.
         for (int i = 0; i < open.lab.m_pingCount; ++i) open.lab.m_pings[i].aux1 += 0.5;
-        open.prompts.QueueAnswer(platform::IDNO);
+        if (open.lab.m_noUpdatedDepth) open.prompts.QueueAnswer(platform::IDNO); // no backup
         if (!open.lab.Save()) return state.SkipWithError("Save failed");
         open.prompts.QueueAnswer(platform::IDYES);
         state.ResumeTiming();

@@ -21,6 +21,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 namespace {
@@ -384,7 +385,8 @@ public:
     CommandProgress& operator=(const CommandProgress&) = delete;
 
     void Show(int64_t done, int64_t total) {
-        if (!m_sink || total <= 0 || m_clock.TickCount() - m_start < 1000) return;
+        if (!m_sink || total <= 0 || !platform::TicksPassed(m_start, m_clock.TickCount(), 1000))
+            return;
         const int percent = static_cast<int>(std::clamp<int64_t>(done * 100 / total, 0, 100));
         if (percent == m_shown) return;
         m_shown = percent;
@@ -463,12 +465,17 @@ void CSonarLab::ForEachPingBlock(int first, int end, int lookBack, Work work) {
     for (int k = 0; k < threads; ++k) {
         const PingBlock block{first + int(int64_t(pings) * k / threads),
                               first + int(int64_t(pings) * (k + 1) / threads)};
-        workers.emplace_back([&, block] {
+        const auto task = [&, block] {
             run(block);
             std::lock_guard guard(lock);
             --running;
             finished.notify_one();
-        });
+        };
+        try {
+            workers.emplace_back(task);
+        } catch (const std::system_error&) {
+            task(); // no thread to be had: this block on this thread
+        }
     }
     {
         std::unique_lock guard(lock);

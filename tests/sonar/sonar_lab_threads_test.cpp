@@ -146,4 +146,39 @@ TEST_F(SonarLabThreads, TheTrackerOverManyThreadsFollowsThePingsInTurn) {
     }
 }
 
+//! A clock whose every reading is 400 ms after the one before.
+class StridingClock : public platform::Clock {
+public:
+    uint32_t TickCount() const override { return m_tick += 400; }
+    int32_t Now() const override { return 0; }
+
+private:
+    mutable uint32_t m_tick = 0;
+};
+
+// A command over the whole channel that lasts more than a second shows how far it is, rising,
+// and takes the bar back to 0 when it ends; one that ends within the second shows nothing.
+TEST_F(SonarLabThreads, AWholeChannelCommandOfMoreThanASecondShowsHowFarItIs) {
+    const QString path = Write(QStringLiteral("B001.SON"));
+    for (bool slow : {false, true}) {
+        SCOPED_TRACE(slow);
+        StridingClock striding;
+        platform::Clock* ticks = slow ? static_cast<platform::Clock*>(&striding) : &clock;
+        auto lab = std::make_unique<CSonarLab>(&profile, ticks);
+        ASSERT_TRUE(lab->OpenSonarFile(path, false));
+        lab->m_threads = 1;
+        std::vector<int> shown;
+        lab->m_progress = [&](int percent) { shown.push_back(percent); };
+        lab->RefineDepthByDetector(true, false);
+        if (!slow) {
+            EXPECT_TRUE(shown.empty());
+            continue;
+        }
+        ASSERT_GE(shown.size(), 3u);
+        EXPECT_EQ(shown.back(), 0);
+        for (size_t k = 1; k + 1 < shown.size(); ++k) EXPECT_GT(shown[k], shown[k - 1]);
+        EXPECT_LE(shown[shown.size() - 2], 100);
+    }
+}
+
 } // namespace
