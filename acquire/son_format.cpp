@@ -41,6 +41,12 @@ RecordLayout ImagingLayout(const uint8_t* first) {
     return layout;
 }
 
+bool IsEndOfRecordedData(const uint8_t* header, std::size_t length) {
+    for (std::size_t i = 0; i < length; ++i)
+        if (header[i] != 0) return false;
+    return true;
+}
+
 RecordHeader ParseRecordHeader(const uint8_t* h, const RecordLayout& layout) {
     RecordHeader r;
     r.timeMs = BigEndian32(h + 10);

@@ -48,6 +48,11 @@ struct RecordHeader {
     int32_t sampleCount = 0;
 };
 
+//! Whether a record header of `length` bytes holds only zeros: the end of the recorded data (a
+//! sounder lays its channel files out ahead with zeros). Every reader of channel files ends the
+//! channel there, whatever follows; the file is not cut short or damaged.
+bool IsEndOfRecordedData(const uint8_t* header, std::size_t length);
+
 //! Decodes a record header of `layout.headerLength` bytes (big-endian fields).
 RecordHeader ParseRecordHeader(const uint8_t* header, const RecordLayout& layout);
 

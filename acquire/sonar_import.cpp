@@ -161,6 +161,7 @@ ReadResult ReadSonarChannel(ImportContext& ctx) {
             if (ar.BytesLeft() < headerLength - have) break;
             ar.Read(header.data() + have, headerLength - have);
             have = 0;
+            if (son::IsEndOfRecordedData(header.data(), headerLength)) break;
             const son::RecordHeader r = son::ParseRecordHeader(header.data(), layout);
 
             p.attr = r.timeMs;

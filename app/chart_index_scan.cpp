@@ -3,6 +3,7 @@
 #include "app/chart_index.h"
 
 #include "acquire/sa_dir_read.h"
+#include "acquire/son_format.h"
 #include "engine/coordinates.h"
 #include "platform/archive.h"
 #include "platform/file_handle.h"
@@ -88,6 +89,7 @@ ScanResult ReadChannelFile(int fd, std::vector<uint8_t>& scratch, ScanBox* box) 
     while (ar.BytesLeft() >= static_cast<uint64_t>(headerSize)) {
         const uint8_t* h = scratch.data();
         ar.Read(scratch.data(), static_cast<std::size_t>(headerSize));
+        if (son::IsEndOfRecordedData(h, static_cast<std::size_t>(headerSize))) break;
         int easting = BigEndian32(h + 15);
         int northing = BigEndian32(h + 20);
         coords::ConvertMercatorLatLon(latLon, &northing, &easting, 1);

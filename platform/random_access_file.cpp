@@ -34,6 +34,21 @@ bool RandomAccessFile::Open(const std::string& path, bool* missing) {
     return true;
 }
 
+bool RandomAccessFile::OpenDuplicate(int fd) {
+    if (m_fd >= 0) ::close(m_fd);
+    m_size = 0;
+    m_fd = fd >= 0 ? ::fcntl(fd, F_DUPFD_CLOEXEC, 0) : -1;
+    if (m_fd < 0) return false;
+    struct stat st {};
+    if (::fstat(m_fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(m_fd);
+        m_fd = -1;
+        return false;
+    }
+    m_size = st.st_size;
+    return true;
+}
+
 size_t RandomAccessFile::ReadAt(int64_t offset, void* dst, size_t n) const {
     if (m_fd < 0 || offset < 0 || offset >= m_size) return 0;
     size_t done = 0;

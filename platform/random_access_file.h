@@ -17,6 +17,9 @@ public:
 
     //! Opens a regular file for reading; `missing` (may be null) is set when it does not exist.
     bool Open(const std::string& path, bool* missing = nullptr);
+    //! Reads the regular file an open descriptor reaches, through a duplicate of it (closed
+    //! with this object; the caller's descriptor and its position stay as they are).
+    bool OpenDuplicate(int fd);
     bool IsOpen() const { return m_fd >= 0; }
     int64_t Size() const { return m_size; }
     //! Reads up to n bytes at the offset: the number read, short at the end of the file or on

@@ -253,26 +253,32 @@ double CBottomDetector::AddPing(const uint8_t* samples, int count, int start, do
         m_lastDepth = m_tracker(samples, count, range);
         return m_lastDepth;
     }
-    const int slot = m_ringIndex;
-    m_coarse[slot] = DetectBottomSmoothed(samples, count, range, reversed);
-    if (++m_ringIndex == 5) {
-        m_ringFull = 1;
-        m_ringIndex = 0;
-    }
-    const int n = m_ringFull ? 5 : m_ringIndex;
-    double estimate;
-    if (m_ringFull) {
-        estimate = MedianOfFive(0);
-    } else {
-        double sum = 0.0;
-        for (int i = 0; i < n; ++i) sum += m_coarse[i];
-        estimate = sum / n;
-    }
+    const double estimate = AddCoarse(DetectBottomSmoothed(samples, count, range, reversed));
     if (estimate < 0.1) {
         m_lastDepth = estimate;
         return estimate;
     }
-    m_refined[slot] = RefineBottomDepth(samples, count, start, estimate, range, reversed);
+    return AddRefined(RefineBottomDepth(samples, count, start, estimate, range, reversed),
+                      average);
+}
+
+double CBottomDetector::AddCoarse(double coarse) {
+    m_slot = m_ringIndex;
+    m_coarse[m_slot] = coarse;
+    if (++m_ringIndex == 5) {
+        m_ringFull = 1;
+        m_ringIndex = 0;
+    }
+    if (m_ringFull) return MedianOfFive(0);
+    const int n = m_ringIndex;
+    double sum = 0.0;
+    for (int i = 0; i < n; ++i) sum += m_coarse[i];
+    return sum / n;
+}
+
+double CBottomDetector::AddRefined(double refined, int average) {
+    const int slot = m_slot;
+    m_refined[slot] = refined;
     double result;
     if (m_ringFull) {
         const double m = MedianOfFive(1);
@@ -285,6 +291,7 @@ double CBottomDetector::AddPing(const uint8_t* samples, int count, int start, do
             result = m;
         }
     } else {
+        const int n = m_ringIndex;
         double sum = 0.0;
         for (int i = 0; i < n; ++i) sum += m_refined[i];
         result = sum / n;

@@ -54,6 +54,13 @@ public:
     //! 0 or a value below 0.1 when there is no bottom.
     double AddPing(const uint8_t* samples, int count, int start, double range, int reversed,
                    int average);
+    //! AddPing in its two steps, for a caller that detects the pings elsewhere (on several
+    //! threads): the ping's coarse depth (DetectBottomSmoothed) into the ring gives the estimate;
+    //! where it is 0.1 or more, the ping's refined depth (RefineBottomDepth at that estimate)
+    //! gives the tracked depth. Below 0.1 the estimate is the ping's depth and AddRefined is not
+    //! called. The same values in the same order give AddPing's depths exactly.
+    double AddCoarse(double coarse);
+    double AddRefined(double refined, int average);
     //! The median of the coarse (0) or refined (1) ring.
     double MedianOfFive(int ring);
     //! Replaces the tracking by `tracker` (a test's).
@@ -66,6 +73,7 @@ public:
     double m_scratch[5] = {};
     int32_t m_ringIndex = 0;
     int32_t m_ringFull = 0;
+    int32_t m_slot = 0; //!< the slot of the ping AddCoarse took last
 
 private:
     Tracker m_tracker;

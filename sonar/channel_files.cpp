@@ -144,6 +144,10 @@ SonTrackResult ReadSonTrack(const platform::RandomAccessFile& file, CKvrDataArra
         }
         const uint8_t* header = read(offset, headerBytes);
         if (!header) break;
+        if (son::IsEndOfRecordedData(header, headerBytes)) {
+            result.dataEnds = true;
+            break;
+        }
         const son::RecordHeader h = son::ParseRecordHeader(header, result.layout);
         if (first) {
             if (h.frequency < kLowestFvHz) {
@@ -166,7 +170,8 @@ SonTrackResult ReadSonTrack(const platform::RandomAccessFile& file, CKvrDataArra
         offset += static_cast<int64_t>(headerBytes) + count;
     }
     // A whole file ends where a record's header would start.
-    result.endsEarly = !result.stopped && !result.wrongBeam && offset != file.Size();
+    result.endsEarly =
+        !result.stopped && !result.wrongBeam && !result.dataEnds && offset != file.Size();
     return result;
 }
 
@@ -366,6 +371,7 @@ bool CSideScan::FindFirstFix(CKvrData& fix) {
                 int64_t offset = 0;
                 for (bool first = true;; first = false) {
                     if (file.ReadAt(offset, buffer.data(), headerBytes) != headerBytes) break;
+                    if (son::IsEndOfRecordedData(buffer.data(), headerBytes)) break;
                     const son::RecordHeader h = son::ParseRecordHeader(buffer.data(), layout);
                     if (first) {
                         if (h.frequency < kLowestFvHz) {

@@ -94,14 +94,15 @@ struct SonTrackResult {
     bool wrongBeam = false; //!< its first record is below kLowestFvHz; the track is empty
     bool stopped = false;   //!< the stop flag ended the reading
     bool endsEarly = false; //!< a record cut short or damaged ended the reading before the end
+    bool dataEnds = false;  //!< an empty header (son::IsEndOfRecordedData) ended the reading
     int sonarKind = 0;      //!< 2 when the first record passed the beam test
     int frequencyClass = 0;
     son::RecordLayout layout;
 };
 
 //! Appends the track of a channel file to `track` (emptied first), record by record until the
-//! end of the file, a record header cut short, a sample count above kImagingMaxSamples
-//! (unsigned) or a trailer cut short.
+//! end of the file, the end of the recorded data (an all-zero header), a record header cut short,
+//! a sample count above kImagingMaxSamples (unsigned) or a trailer cut short.
 SonTrackResult ReadSonTrack(const platform::RandomAccessFile& file, CKvrDataArray& track,
                             const SonTrackOptions& options = {});
 

@@ -15,8 +15,14 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
+#include <system_error>
+#include <thread>
 
 namespace {
 
@@ -26,6 +32,8 @@ constexpr uint32_t kSampleMax = son::kImagingMaxSamples;
 constexpr uint32_t kTrailerMark = 0x7FFFFF7Fu;
 //! The title of the boxes of Create PV from FV: the command's name.
 const char* const kPvTitle = QT_TRANSLATE_NOOP("uilang", "Create PV from FV");
+//! The pieces the ping table is read in (and the trailers written in): a few reads a gigabyte.
+constexpr size_t kTableReadBytes = size_t(4) << 20;
 
 uint32_t BigEndian32(const uint8_t* p) {
     return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
@@ -52,6 +60,7 @@ struct FvReader {
 
     bool NextHeader() {
         if (file.ReadAt(pos, header, size_t(headerLength)) != size_t(headerLength)) return false;
+        if (son::IsEndOfRecordedData(header, size_t(headerLength))) return false;
         pos += headerLength;
         time = static_cast<int32_t>(BigEndian32(header + 10));
         count = BigEndian32(header + countOffset);
@@ -125,8 +134,7 @@ namespace {
 } // namespace
 
 CSonarLab::CSonarLab(platform::Profile* profile, platform::Clock* clock)
-    : m_samples(kSampleMax + kHeaderMax, 0),
-      m_profile(profile ? profile : &platform::Profile::App()),
+    : m_profile(profile ? profile : &platform::Profile::App()),
       m_clock(clock ? clock : &platform::Clock::System()) {
     LoadSaveSettings(true);
 }
@@ -149,10 +157,11 @@ void CSonarLab::LoadSaveSettings(bool load) {
 
 bool CSonarLab::IsChannel004() const { return m_path.indexOf(QStringLiteral("004."), 1) > 0; }
 
-bool CSonarLab::OpenSonarFile(const QString& path, bool miniMapSwitch) {
+bool CSonarLab::OpenSonarFile(const QString& path, bool miniMapSwitch, CSonarLab* readBefore) {
     m_miniMapAtOpen = miniMapSwitch ? 1 : 0;
     m_path = path;
     m_noUpdatedDepth = 1;
+    m_recordedDataEnds = false;
     m_pings.RemoveAll();
     m_savedDepths.clear();
     m_pingCount = 0;
@@ -173,6 +182,27 @@ bool CSonarLab::OpenSonarFile(const QString& path, bool miniMapSwitch) {
     m_hasFvPair = QFileInfo::exists(stem + QStringLiteral("2.SON")) &&
                   QFileInfo::exists(stem + QStringLiteral("3.SON"));
 
+    // The same file as another lab read just before (the document's check at opening), not
+    // changed since: its ping table is taken instead of reading the file again.
+    if (readBefore && readBefore->m_pingCount > 4 && readBefore->m_diskStamp.Existed() &&
+        readBefore->m_diskStamp == m_diskStamp) {
+        m_layout = readBefore->m_layout;
+        m_headerLength = readBefore->m_headerLength;
+        m_frequencyKHz = readBefore->m_frequencyKHz;
+        m_noUpdatedDepth = readBefore->m_noUpdatedDepth;
+        m_recordedDataEnds = readBefore->m_recordedDataEnds;
+        m_pings = std::move(readBefore->m_pings);
+        m_savedDepths = std::move(readBefore->m_savedDepths);
+        readBefore->m_pings.RemoveAll();
+        readBefore->m_savedDepths.clear();
+        readBefore->m_pingCount = 0;
+        m_pingCount = m_pings.GetSize();
+        m_firstPing = 0;
+        m_areaWidth = 0;
+        m_visibleCount = 0;
+        return true;
+    }
+
     uint8_t first[son::kLayoutProbeBytes];
     if (m_file.read(reinterpret_cast<char*>(first), sizeof first) !=
         static_cast<qint64>(sizeof first)) {
@@ -181,13 +211,24 @@ bool CSonarLab::OpenSonarFile(const QString& path, bool miniMapSwitch) {
     }
     m_layout = son::ImagingLayout(first);
     m_headerLength = m_layout.headerLength;
-    m_file.seek(0);
 
-    uint8_t header[kHeaderMax];
-    uint8_t trailer[12];
+    // The pings' headers and trailers, read in large pieces from the start of the file on: a
+    // ping whose header or trailer lies beyond the piece read starts the next piece.
+    platform::RandomAccessFile table;
+    if (!table.OpenDuplicate(m_file.handle())) {
+        m_file.close();
+        return false;
+    }
+    std::vector<uint8_t> piece(kTableReadBytes);
+    sonarlog::WindowReader reader(table, piece.data(), piece.size());
     int64_t offset = 0;
-    while (m_file.seek(offset) &&
-           m_file.read(reinterpret_cast<char*>(header), m_headerLength) == m_headerLength) {
+    for (;;) {
+        const uint8_t* header = reader.At(offset, size_t(m_headerLength));
+        if (!header) break;
+        if (son::IsEndOfRecordedData(header, size_t(m_headerLength))) {
+            m_recordedDataEnds = true;
+            break;
+        }
         const son::RecordHeader h = son::ParseRecordHeader(header, m_layout);
         CKvrData ping;
         if (h.easting != 0 || h.northing != 0) {
@@ -203,12 +244,11 @@ bool CSonarLab::OpenSonarFile(const QString& path, bool miniMapSwitch) {
         const uint32_t s = static_cast<uint32_t>(h.sampleCount);
         if (s - 12u > kSampleMax - 12u) break;
         const int64_t trailerAt = offset + m_headerLength + s - 12;
-        if (!m_file.seek(trailerAt) ||
-            m_file.read(reinterpret_cast<char*>(trailer), sizeof trailer) != 12)
-            break;
+        const uint8_t* trailer = reader.At(trailerAt, 12);
+        if (!trailer) break;
         float updated = 0.0f;
         SavedDepth saved;
-        if (son::TrailerDepth(trailer, sizeof trailer, &updated)) {
+        if (son::TrailerDepth(trailer, 12, &updated)) {
             ping.aux1 = updated;
             saved = {true, updated};
             m_noUpdatedDepth = 0;
@@ -234,6 +274,7 @@ bool CSonarLab::OpenSonarFile(const QString& path, bool miniMapSwitch) {
     m_pings.RemoveAll();
     m_savedDepths.clear();
     m_pingCount = 0;
+    m_recordedDataEnds = false;
     m_diskStamp = platform::DiskStamp();
     m_file.close();
     return false;
@@ -321,19 +362,6 @@ int64_t CSonarLab::SampleOffset(int i) const {
     return offset;
 }
 
-template <class Fn>
-void CSonarLab::ForEachPing(int first, int end, Fn fn) {
-    if (first >= end || !m_file.isOpen() || !m_file.seek(SampleOffset(first))) return;
-    for (int i = first; i < end; ++i) {
-        const int s = m_pings[i].attr;
-        const qint64 want = s + m_headerLength;
-        const qint64 got = m_file.read(reinterpret_cast<char*>(m_samples.data()), want);
-        // The last ping has no header after it; its samples alone are enough.
-        if (got < s) return;
-        fn(i, m_samples.data(), s);
-    }
-}
-
 void CSonarLab::FrameRange(bool all, int* begin, int* end) const {
     if (all) {
         *begin = 0;
@@ -344,16 +372,140 @@ void CSonarLab::FrameRange(bool all, int* begin, int* end) const {
     }
 }
 
+namespace {
+
+//! How far a command over a channel is, shown through the lab's progress once it has lasted a
+//! second, and taken back (0) when it ends.
+class CommandProgress {
+public:
+    CommandProgress(const std::function<void(int)>& sink, platform::Clock& clock)
+        : m_sink(sink), m_clock(clock), m_start(clock.TickCount()) {}
+    ~CommandProgress() {
+        if (m_shown >= 0) m_sink(0);
+    }
+    CommandProgress(const CommandProgress&) = delete;
+    CommandProgress& operator=(const CommandProgress&) = delete;
+
+    void Show(int64_t done, int64_t total) {
+        if (!m_sink || total <= 0 || !platform::TicksPassed(m_start, m_clock.TickCount(), 1000))
+            return;
+        const int percent = static_cast<int>(std::clamp<int64_t>(done * 100 / total, 0, 100));
+        if (percent == m_shown) return;
+        m_shown = percent;
+        m_sink(percent);
+    }
+
+private:
+    const std::function<void(int)>& m_sink;
+    platform::Clock& m_clock;
+    uint32_t m_start;
+    int m_shown = -1;
+};
+
+//! The pings that one thread works on, a contiguous run of the channel.
+struct PingBlock {
+    int from = 0, to = 0;
+};
+
+} // namespace
+
+template <class Work>
+void CSonarLab::ForEachPingBlock(int first, int end, int lookBack, Work work) {
+    if (first >= end || !m_file.isOpen()) return;
+    platform::RandomAccessFile file;
+    if (!file.OpenDuplicate(m_file.handle())) return;
+    // Where each ping's samples start, from `first` on.
+    std::vector<int64_t> offsets(size_t(end - first));
+    int64_t at = SampleOffset(first);
+    for (int i = first; i < end; ++i) {
+        offsets[size_t(i - first)] = at;
+        at += m_headerLength + int64_t(m_pings[i].attr);
+    }
+    const int pings = end - first;
+    int threads = m_threads > 0 ? m_threads : int(std::thread::hardware_concurrency());
+    // Blocks of fewer pings than this are not worth a thread.
+    constexpr int kBlockPings = 2048;
+    threads = std::clamp(std::min(threads, pings / kBlockPings), 1, 64);
+    std::atomic<int64_t> done{0};
+    CommandProgress progress(m_progress, *m_clock);
+    // A block reads its pings (and the `lookBack` before it) in large pieces of its own; it
+    // stops at a ping the file no longer holds.
+    const auto run = [&](PingBlock block) {
+        std::vector<uint8_t> piece(kTableReadBytes);
+        sonarlog::WindowReader reader(file, piece.data(), piece.size());
+        const int from = std::max(first, block.from - lookBack);
+        const auto samples = [&](int i) -> const uint8_t* {
+            return reader.At(offsets[size_t(i - first)], size_t(uint32_t(m_pings[i].attr)));
+        };
+        int counted = 0;
+        work(block, from, [&](int i) {
+            const uint8_t* s = samples(i);
+            if (i >= block.from && ++counted == 256) {
+                done.fetch_add(counted, std::memory_order_relaxed);
+                counted = 0;
+            }
+            return s;
+        });
+        done.fetch_add(counted, std::memory_order_relaxed);
+    };
+    if (threads == 1) {
+        // On this thread, showing how far it is as it goes.
+        std::vector<uint8_t> piece(kTableReadBytes);
+        sonarlog::WindowReader reader(file, piece.data(), piece.size());
+        const PingBlock block{first, end};
+        int counted = 0;
+        work(block, first, [&](int i) -> const uint8_t* {
+            if (++counted % 1024 == 0) progress.Show(counted, pings);
+            return reader.At(offsets[size_t(i - first)], size_t(uint32_t(m_pings[i].attr)));
+        });
+        return;
+    }
+    std::vector<std::thread> workers;
+    std::mutex lock;
+    std::condition_variable finished;
+    int running = threads;
+    for (int k = 0; k < threads; ++k) {
+        const PingBlock block{first + int(int64_t(pings) * k / threads),
+                              first + int(int64_t(pings) * (k + 1) / threads)};
+        const auto task = [&, block] {
+            run(block);
+            std::lock_guard guard(lock);
+            --running;
+            finished.notify_one();
+        };
+        try {
+            workers.emplace_back(task);
+        } catch (const std::system_error&) {
+            task(); // no thread to be had: this block on this thread
+        }
+    }
+    {
+        std::unique_lock guard(lock);
+        while (!finished.wait_for(guard, std::chrono::milliseconds(100),
+                                  [&] { return running == 0; })) {
+            guard.unlock();
+            progress.Show(done.load(std::memory_order_relaxed), pings);
+            guard.lock();
+        }
+    }
+    for (std::thread& t : workers) t.join();
+}
+
 void CSonarLab::RefineDepthBySearch(bool all) {
     if (!HasData()) return;
     int begin, end;
     FrameRange(all, &begin, &end);
-    ForEachPing(begin, end, [this](int i, const uint8_t* s, int n) {
-        CKvrData& p = m_pings[i];
-        const double found = sidescan::FindBottomEdge(s, n, 0, p.aux1, p.aux2, false);
-        // Where the search finds no bottom for a ping without depth, it keeps none (the search
-        // would give 0 m).
-        if (!(p.aux1 == kNoDepth && found <= 0.0)) p.aux1 = found;
+    // Each ping on its own: its new depth depends on its samples and its depth only.
+    ForEachPingBlock(begin, end, 0, [this](PingBlock block, int from, const auto& samples) {
+        for (int i = from; i < block.to; ++i) {
+            const uint8_t* s = samples(i);
+            if (!s) return;
+            CKvrData& p = m_pings[i];
+            const double found = sidescan::FindBottomEdge(s, p.attr, 0, p.aux1, p.aux2, false);
+            // Where the search finds no bottom for a ping without depth, it keeps none (the
+            // search would give 0 m).
+            if (!(p.aux1 == kNoDepth && found <= 0.0)) p.aux1 = found;
+        }
     });
     m_edited = 1;
 }
@@ -362,15 +514,52 @@ void CSonarLab::RefineDepthByDetector(bool all, bool singlePing) {
     if (!HasData()) return;
     int begin, end;
     FrameRange(all, &begin, &end);
-    CBottomDetector detector;
+    const size_t n = size_t(std::max(0, end - begin));
     // The results, a ping not read keeping its depth; moved back by the detector's delay.
-    std::vector<double> found(size_t(std::max(0, end - begin)));
+    std::vector<double> found(n);
     for (int i = begin; i < end; ++i) found[size_t(i - begin)] = m_pings[i].aux1;
-    ForEachPing(begin, end, [&](int i, const uint8_t* s, int n) {
-        const CKvrData& p = m_pings[i];
-        found[size_t(i - begin)] = singlePing ? DetectBottom(s, n, 0, p.aux2, 0)
-                                              : detector.AddPing(s, n, 0, p.aux2, 0, 1);
+    // What the threads detect ping by ping: the coarse depth and, at the tracker's estimate,
+    // the refined one; `read` marks the pings read.
+    std::vector<double> coarse(n), refined(n);
+    std::vector<uint8_t> read(n, 0);
+    constexpr int kLookBack = 4; // the tracker's estimate is the median of the last five pings
+    ForEachPingBlock(begin, end, singlePing ? 0 : kLookBack,
+                     [&](PingBlock block, int from, const auto& samples) {
+        CBottomDetector tracker;
+        // The ring as the whole run would hold it at `from`: the same slots, full past the
+        // first five pings (the pings before `from` are read before they are used).
+        tracker.m_ringIndex = (from - begin) % 5;
+        tracker.m_ringFull = from - begin >= 5 ? 1 : 0;
+        for (int i = from; i < block.to; ++i) {
+            const uint8_t* s = samples(i);
+            if (!s) return;
+            const size_t k = size_t(i - begin);
+            const CKvrData& p = m_pings[i];
+            if (singlePing) {
+                found[k] = DetectBottom(s, p.attr, 0, p.aux2, 0);
+                read[k] = 1;
+                continue;
+            }
+            const double c = DetectBottomSmoothed(s, p.attr, p.aux2, 0);
+            const double estimate = tracker.AddCoarse(c);
+            if (i < block.from) continue;
+            coarse[k] = c;
+            if (estimate >= 0.1) refined[k] = RefineBottomDepth(s, p.attr, 0, estimate, p.aux2, 0);
+            read[k] = 1;
+        }
     });
+    if (!singlePing) {
+        // The tracker over the detected depths in the pings' order, as far as they were read.
+        CBottomDetector tracker;
+        for (size_t k = 0; k < n && read[k]; ++k) {
+            const double estimate = tracker.AddCoarse(coarse[k]);
+            found[k] = estimate < 0.1 ? estimate : tracker.AddRefined(refined[k], 1);
+        }
+    } else {
+        // Pings after one not read keep their depths, as when read in turn.
+        const size_t unread = size_t(std::find(read.begin(), read.end(), 0) - read.begin());
+        for (size_t k = unread; k < n; ++k) found[k] = m_pings[begin + int(k)].aux1;
+    }
     const int shift = singlePing ? 2 : 4;
     for (int i = begin; i < end - shift; ++i)
         found[size_t(i - begin)] = found[size_t(i - begin + shift)];
@@ -758,7 +947,7 @@ bool CSonarLab::WriteTrailers(const std::function<bool(int, uint8_t*)>& trailer,
     m_file.close();
     QFile rw(m_path);
     // Never created here: a file gone meanwhile is not made again with only the trailers.
-    bool ok = rw.open(QIODevice::ReadWrite | QIODevice::ExistingOnly);
+    bool ok = rw.open(QIODevice::ReadWrite | QIODevice::ExistingOnly | QIODevice::Unbuffered);
     if (!ok) {
         Prompts().MessageBox(uilang::Text("The file %1 could not be opened for writing; "
                                           "nothing was saved.")
@@ -771,14 +960,44 @@ bool CSonarLab::WriteTrailers(const std::function<bool(int, uint8_t*)>& trailer,
         rw.close();
         RefuseShorterFile();
     } else {
+        // The trailers go in by runs: the piece of the file from a run's first trailer to its
+        // last (at most kTableReadBytes) is read, the trailers laid over it and the piece
+        // written back in one call, so that the bytes between them are written as they were
+        // read. A trailer beyond the run's reach starts the next run.
+        std::vector<uint8_t> piece;
+        std::vector<std::pair<int, int64_t>> run; // ping, where its trailer starts
+        std::vector<std::array<uint8_t, 12>> runBytes;
+        const auto flush = [&] {
+            if (run.empty() || !ok) return;
+            const int64_t from = run.front().second, to = run.back().second + 12;
+            piece.resize(size_t(to - from));
+            ok = rw.seek(from) && rw.read(reinterpret_cast<char*>(piece.data()),
+                                          qint64(piece.size())) == qint64(piece.size());
+            for (size_t k = 0; ok && k < run.size(); ++k)
+                std::memcpy(piece.data() + (run[k].second - from), runBytes[k].data(), 12);
+            ok = ok && rw.seek(from) &&
+                 rw.write(reinterpret_cast<const char*>(piece.data()), qint64(piece.size())) ==
+                     qint64(piece.size());
+            if (ok)
+                for (const auto& r : run) written(r.first);
+            run.clear();
+            runBytes.clear();
+        };
+        CommandProgress progress(m_progress, *m_clock);
+        const int64_t total = PingsEnd();
         int64_t end = 0;
         for (int i = 0; i < m_pingCount && ok; ++i) {
             end += m_headerLength + int64_t(m_pings[i].attr);
-            uint8_t bytes[12];
-            if (!trailer(i, bytes)) continue;
-            ok = rw.seek(end - 12) && rw.write(reinterpret_cast<const char*>(bytes), 12) == 12;
-            if (ok) written(i);
+            std::array<uint8_t, 12> bytes;
+            if (!trailer(i, bytes.data())) continue;
+            if (!run.empty() && end - run.front().second > int64_t(kTableReadBytes)) {
+                flush();
+                progress.Show(end, total);
+            }
+            run.emplace_back(i, end - 12);
+            runBytes.push_back(bytes);
         }
+        flush();
         if (ok) ok = rw.flush();
         // What is on disk now is the lab's own writing, whole or in part.
         m_diskStamp = platform::DiskStamp::OfOpenFile(rw.handle(), m_path);

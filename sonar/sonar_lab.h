@@ -74,9 +74,16 @@ public:
     CSonarLab& operator=(const CSonarLab&) = delete;
 
     // ---- File ----
-    //! Loads the ping list of the channel file; false when it cannot be opened, is shorter than
+    //! Loads the ping list of the channel file (its headers and trailers, read in large pieces
+    //! from the start on, up to the end of the file, a ping cut short or damaged, or the end of
+    //! the recorded data: an all-zero header); false when it cannot be opened, is shorter than
     //! 62 bytes or holds 4 pings or fewer. The file stays open read-only on success.
-    bool OpenSonarFile(const QString& path, bool miniMapSwitch);
+    //! `readBefore`: a lab that opened the same path just before (the document's check); its
+    //! ping table is taken over, not read again, while the file is the one it read.
+    bool OpenSonarFile(const QString& path, bool miniMapSwitch, CSonarLab* readBefore = nullptr);
+    //! Whether an all-zero record header ended the ping list: the end of the recorded data, the
+    //! rest of the file holds no pings (not a file cut short).
+    bool m_recordedDataEnds = false;
     //! Keeps the echogram's palette, resets the view state, measures the track for the mini map
     //! and collects the waypoints around it from `store` (the application's; may be null).
     void InitAfterOpen(const CColorScale* palette, CWaypoints* store);
@@ -91,6 +98,13 @@ public:
     void RefineDepthBySearch(bool all);
     void RefineDepthByDetector(bool all, bool singlePing);
     void SmoothDepth(bool all, bool median);
+
+    //! Threads the per-ping tools use (the refinements, whose pings are independent): 0, the
+    //! machine's cores. Their results are the same with any number.
+    int m_threads = 0;
+    //! Shows how far a command over the whole channel is, in percent, once it has lasted a
+    //! second (the main frame's progress bar); 0 again when it ends. None: not shown.
+    std::function<void(int)> m_progress;
 
     // ---- Pointer and navigation ----
     bool OnLButtonDown(int x, int y, bool ctrl);
@@ -210,7 +224,6 @@ public:
     int m_areaWidth = 0;
     int m_visibleCount = 0;
     int m_imageHeight = 0;
-    std::vector<uint8_t> m_samples;
     int m_autoScale = 0;
     int m_allFit = 0;
     int m_headerLength = 0;
@@ -256,9 +269,14 @@ public:
     QString m_paintMessage;
 
 private:
-    //! Reads pings first .. end - 1 in turn, calling fn(i, samples) for each; stops at a short read.
-    template <class Fn>
-    void ForEachPing(int first, int end, Fn fn);
+    //! Splits pings first .. end - 1 into contiguous blocks over m_threads threads (one block on
+    //! this thread for a short range) and calls work(block, from, samples) once per block:
+    //! `samples(i)` gives ping i's samples, read in large pieces, for i from `from` (up to
+    //! `lookBack` pings before the block, for work that needs the pings before) to block.to - 1
+    //! in turn, null where the file no longer holds them. Shows the progress (m_progress) and
+    //! returns when every block is done.
+    template <class Work>
+    void ForEachPingBlock(int first, int end, int lookBack, Work work);
     void FrameRange(bool all, int* begin, int* end) const;
     void ClampTop();
     void ClampFirstPing();

@@ -12,8 +12,10 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <unistd.h>
 #include <vector>
 
@@ -43,6 +45,8 @@ CKelvorPCSonarLabDoc::CKelvorPCSonarLabDoc() {
     m_suspendCount = 0;
 }
 
+CKelvorPCSonarLabDoc::~CKelvorPCSonarLabDoc() = default;
+
 bool CKelvorPCSonarLabDoc::Serialize(CArchive& ar) {
     if (m_lab) m_lab->Serialize(ar);
     return true;
@@ -62,7 +66,8 @@ void CKelvorPCSonarLabDoc::SetTitle(const QString&) {
 bool CKelvorPCSonarLabDoc::OnOpenDocument(const QString& path) {
     // The window's engine opens the file later; a file it could not read would give a blank
     // window, so it is tried here first with the engine's own reading.
-    CSonarLab probe;
+    auto opened = std::make_unique<CSonarLab>();
+    CSonarLab& probe = *opened;
     if (!probe.OpenSonarFile(path, false)) {
         Prompts().MessageBox(
             uilang::Text("%1\ncannot be opened as a sonar log: it is missing, cannot be read, or "
@@ -71,11 +76,12 @@ bool CKelvorPCSonarLabDoc::OnOpenDocument(const QString& path) {
             QStringLiteral("Marevo"), platform::MB_OK | platform::MB_ICONEXCLAMATION); // notr
         return false;
     }
-    // A file cut within a ping opens with the pings before the cut, and says so.
+    // A file cut within a ping opens with the pings before the cut, and says so; the end of
+    // the recorded data (zeros after the last ping) is no cut.
     int64_t whole = 0;
     for (int i = 0; i < probe.m_pingCount; ++i)
         whole += probe.m_headerLength + static_cast<int64_t>(probe.m_pings[i].attr);
-    if (whole < QFileInfo(path).size())
+    if (!probe.m_recordedDataEnds && whole < QFileInfo(path).size())
         Prompts().MessageBox(
             uilang::Text("%1\nends within a ping (cut short or damaged): the %2 pings before it "
                          "are shown.")
@@ -83,6 +89,7 @@ bool CKelvorPCSonarLabDoc::OnOpenDocument(const QString& path) {
             QStringLiteral("Marevo"), platform::MB_OK | platform::MB_ICONEXCLAMATION); // notr
     SetPathName(path);
     SetModifiedFlag(false);
+    m_opened = std::move(opened);
     return true;
 }
 
@@ -114,32 +121,40 @@ bool CKelvorPCSonarLabDoc::SaveCopyAs(const QString& path) {
     platform::SafeFileWriter out(path);
     if (!out.Open()) return fail(out.ErrorString());
 
-    // The channel file as it is, then the current depth line over each ping's trailer.
-    std::vector<char> buffer(1 << 20);
+    // The channel file as it is, piece by piece, the current depth line laid over the trailers
+    // of the pings whose depth the file gives otherwise as their bytes pass: the other pings stay
+    // as they are, byte for byte. A trailer across two pieces is laid in two parts.
+    std::vector<char> buffer(4 << 20);
     qint64 written = 0;
+    std::vector<int> saved;
+    int next = 0; // the ping whose trailer comes next
+    const auto pingEnd = [&lab](int i, qint64 before) {
+        return before + lab.m_headerLength + static_cast<qint64>(lab.m_pings[i].attr);
+    };
+    qint64 end = lab.m_pingCount > 0 ? pingEnd(0, 0) : 0; // where ping `next` ends
     for (;;) {
         const qint64 n = source.read(buffer.data(), static_cast<qint64>(buffer.size()));
         if (n < 0) return fail(source.errorString());
         if (n == 0) break;
+        while (next < lab.m_pingCount && end - 12 < written + n) {
+            const bool unsaved = lab.DepthUnsaved(next);
+            if (unsaved) {
+                uint8_t bytes[12];
+                lab.SavedDepthRecord(next, bytes);
+                const qint64 from = std::max(end - 12, written), to = std::min(end, written + n);
+                std::memcpy(buffer.data() + (from - written), bytes + (from - (end - 12)),
+                            static_cast<size_t>(to - from));
+            }
+            if (end > written + n) break; // the rest of its trailer is in the next piece
+            if (unsaved) saved.push_back(next);
+            if (++next < lab.m_pingCount) end = pingEnd(next, end);
+        }
         QString why;
         if (!WriteAllAt(out.Fd(), buffer.data(), n, written, &why)) return fail(why);
         written += n;
     }
-    // Only the pings whose depth the file gives otherwise get a trailer: the others stay as
-    // they are, byte for byte.
-    qint64 end = 0;
-    std::vector<int> saved;
-    for (int i = 0; i < lab.m_pingCount; ++i) {
-        end += lab.m_headerLength + static_cast<qint64>(lab.m_pings[i].attr);
-        if (end > written) return fail(uilang::Text("the channel file is shorter than its pings"));
-        if (!lab.DepthUnsaved(i)) continue;
-        uint8_t bytes[12];
-        lab.SavedDepthRecord(i, bytes);
-        QString why;
-        if (!WriteAllAt(out.Fd(), reinterpret_cast<const char*>(bytes), 12, end - 12, &why))
-            return fail(why);
-        saved.push_back(i);
-    }
+    if (next < lab.m_pingCount)
+        return fail(uilang::Text("the channel file is shorter than its pings"));
     // The rename keeps the file's identity and time: the stamp of the copy the window goes on
     // with.
     const platform::DiskStamp copyStamp = platform::DiskStamp::OfOpenFile(out.Fd(), path);

@@ -8,6 +8,7 @@
 #include "platform/ui_text.h"
 
 #include <QString>
+#include <memory>
 
 class CArchive;
 class CSonarLab;
@@ -15,9 +16,14 @@ class CSonarLab;
 class CKelvorPCSonarLabDoc : public CDocumentBase, public CUndo {
 public:
     CKelvorPCSonarLabDoc();
+    ~CKelvorPCSonarLabDoc() override;
 
     //! The sonar lab of the document's first view; the undo snapshots and saves go through it.
     CSonarLab* m_lab = nullptr;
+
+    //! The lab that read the file at opening (OnOpenDocument), until the window's lab takes
+    //! its ping table over (CSonarLab::OpenSonarFile's `readBefore`), so the table is read once.
+    std::unique_ptr<CSonarLab> m_opened;
 
     //! The undo payload: the lab's current depths. Without a lab nothing is stored or read.
     bool Serialize(CArchive& ar) override;

@@ -34,6 +34,7 @@ set(MAREVO_THREAD_TEST_FILES
   sonar/raw_side_scan_test.cpp
   sonar/side_scan_lock_test.cpp
   sonar/side_scan_thread_test.cpp
+  sonar/sonar_lab_threads_test.cpp
   view/map_dispatcher_test.cpp
   view/map_generation_test.cpp
   view/map_job_handover_test.cpp

@@ -27,6 +27,8 @@ CKelvorPCSonarLabView::CKelvorPCSonarLabView(ViewServices& services, ViewContext
         m_context.OpenSonarDocument(path, false);
     };
     m_lab.m_fileHolder = context.m_windowHolding;
+    // Whole-channel commands that last show how far they are in the main frame's status bar.
+    m_lab.m_progress = [this](int percent) { m_services.SetProgress(percent); };
     if (!m_doc.m_lab) m_doc.m_lab = &m_lab;
     // The chart view's settings are copied once.
     if (CKelvorPCView* chart = context.m_frame ? context.m_frame->ChartView() : nullptr) {
@@ -55,7 +57,11 @@ CKelvorPCSonarLabView::~CKelvorPCSonarLabView() {
 
 void CKelvorPCSonarLabView::OnInitialUpdate() {
     CBkgMap& bkg = m_context.m_bkgMap;
-    if (m_lab.OpenSonarFile(m_doc.GetPathName(), bkg.m_sonarPaneMM != 0)) {
+    // The table the document read at opening is taken over, not read again.
+    const bool opened =
+        m_lab.OpenSonarFile(m_doc.GetPathName(), bkg.m_sonarPaneMM != 0, m_doc.m_opened.get());
+    m_doc.m_opened.reset();
+    if (opened) {
         m_lab.InitAfterOpen(
             m_lab.m_frequencyKHz <= kLowFrequencyKHz ? &m_hardnessColors : &m_scanColors,
             &m_context.m_waypoints);

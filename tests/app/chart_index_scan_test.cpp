@@ -137,6 +137,24 @@ TEST_F(ScanFixture, ARecordingAddsBothSideLookingChannelsWithTheirOwnBoxes) {
     EXPECT_TRUE(prompts.Messages().empty());
 }
 
+// A channel laid out ahead with zeros ends where its recorded data ends: its box and count are
+// those of its pings, and the zeros after them are no wrong beam.
+TEST_F(ScanFixture, ZerosAfterTheLastPingEndTheChannel) {
+    const QString padded = tmp.file("padded.son");
+    Bytes bytes = synthetic::SonFile(synthetic::kSon67,
+                                     {Ping(1300000, 7800100), Ping(1300200, 7800000)});
+    synthetic::Append(bytes, Bytes(67 * 40, 0));
+    testsupport::WriteBytes(padded, bytes);
+    const QString after = tmp.file("after.son");
+    testsupport::WriteBytes(after, synthetic::SonFile(synthetic::kSon67, {Ping(1300000, 7800000)}));
+
+    db.AddScanFiles({padded, after});
+    EXPECT_EQ(db.m_fileList, (QStringList{padded, after}));
+    ASSERT_EQ(db.m_editCount, 2);
+    ExpectBox(0, LatLon(1300000, 7800000), LatLon(1300200, 7800100), 1, 2);
+    EXPECT_TRUE(prompts.Messages().empty());
+}
+
 TEST_F(ScanFixture, AShortChannelFileGivesUpTheRecordingAndAWrongBeamEndsTheList) {
     const QString dat = Recording("R1");
     testsupport::WriteBytes(tmp.file("R1/B002.SON"), Bytes(61, 0));

@@ -6,12 +6,17 @@
 #include "sonar/channel_files.h"
 #include "sonar/side_scan.h"
 #include "sonar/side_scan_math.h"
+#include "sonar/sonar_lab.h"
+#include "sonar/sonar_lab_doc.h"
 #include "side_scan_survey.h"
 #include "support/byte_helpers.h"
 #include "support/temp_dir.h"
 
 #include <QDir>
+#include <QFile>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -298,4 +303,65 @@ TEST_F(ChannelFiles, DamagedChannelAndXtfFilesEndCleanly) {
         CKvrData fix;
         FirstFix({path}, fix);
     }
+}
+
+// A sounder lays its channel files out ahead with zeros: an all-zero record header is the end of
+// the recorded data for every reader of channel files, whatever follows it (here a ping with a
+// position), and no file cut short.
+TEST_F(ChannelFiles, AnAllZeroHeaderEndsTheRecordedDataForEveryReader) {
+    std::vector<SonPing> pings;
+    for (int i = 0; i < 6; ++i) {
+        SonPing p = Ping(455000, 0, 0, 40);
+        p.timeMs = 100 * i;
+        pings.push_back(p);
+    }
+    Bytes bytes = synthetic::SonFile(synthetic::kSon67, pings);
+    synthetic::Append(bytes, Bytes(67 * 30, 0));
+    synthetic::Append(bytes, synthetic::SonFile(synthetic::kSon67,
+                                                {Ping(455000, 1313000, 7792000, 40)}));
+    const QString path = Write("Rec0002/B002.SON", bytes);
+    Write("Rec0002/B003.SON", bytes);
+    const std::string native = QFile::encodeName(path).toStdString();
+
+    const struct {
+        const char* reader;
+        std::function<int()> pingsRead;
+    } readers[] = {
+        {"Flankview track",
+         [&] {
+             platform::RandomAccessFile file;
+             EXPECT_TRUE(file.Open(native));
+             CKvrDataArray track;
+             const sonarlog::SonTrackResult r = sonarlog::ReadSonTrack(file, track);
+             EXPECT_FALSE(r.endsEarly);
+             return int(track.size());
+         }},
+        {"sonar lab",
+         [&] {
+             CKelvorPCSonarLabDoc doc;
+             doc.SetPrompts(&prompts);
+             EXPECT_TRUE(doc.OnOpenDocument(path));
+             CSonarLab lab;
+             EXPECT_TRUE(lab.OpenSonarFile(path, false));
+             return lab.m_pingCount;
+         }},
+        {"PV from the FV pair",
+         [&] {
+             platform::RandomAccessFile a, b;
+             EXPECT_TRUE(a.Open(native));
+             EXPECT_TRUE(b.Open(native));
+             int pieces = 0; // a header and the samples per ping
+             sonarlab::BuildPvFromFv(a, b, [&](const uint8_t*, size_t) { return ++pieces > 0; });
+             return pieces / 2;
+         }},
+    };
+    for (const auto& r : readers) {
+        SCOPED_TRACE(r.reader);
+        EXPECT_EQ(r.pingsRead(), 6);
+    }
+    // The first-fix scan finds no position in the recorded data.
+    CKvrData fix;
+    EXPECT_FALSE(FirstFix({Write("Rec0002.DAT", Bytes(64, 0))}, fix));
+    // Nothing was named as cut short or damaged.
+    EXPECT_TRUE(prompts.Messages().empty());
 }

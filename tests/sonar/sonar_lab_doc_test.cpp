@@ -65,6 +65,35 @@ protected:
     }
 };
 
+// The ping table is read once per opening: the window's lab takes over what the document read
+// at opening, unless the file changed in between, when it reads the file as it is now.
+TEST_F(SonarLabDocTest, TheWindowTakesOverThePingTableTheDocumentRead) {
+    const QString path = Write(QStringLiteral("REC/B001.SON"), 9);
+    for (bool changedBetween : {false, true}) {
+        SCOPED_TRACE(changedBetween);
+        CKelvorPCSonarLabDoc doc;
+        doc.SetPrompts(&prompts);
+        ASSERT_TRUE(doc.OnOpenDocument(path));
+        ASSERT_TRUE(doc.m_opened);
+        const CKvrDataArray read = doc.m_opened->m_pings;
+        if (changedBetween) Write(QStringLiteral("REC/B001.SON"), 12);
+        CSonarLab lab(&profile, &clock);
+        ASSERT_TRUE(lab.OpenSonarFile(path, false, doc.m_opened.get()));
+        if (!changedBetween) {
+            ASSERT_EQ(lab.m_pingCount, 9);
+            EXPECT_TRUE(doc.m_opened->m_pings.empty()); // taken, not copied
+            for (int i = 0; i < 9; ++i) {
+                EXPECT_EQ(lab.m_pings[i].aux1, read[i].aux1);
+                EXPECT_EQ(lab.m_pings[i].quality, read[i].quality);
+            }
+        } else {
+            EXPECT_EQ(lab.m_pingCount, 12);
+        }
+        EXPECT_TRUE(lab.m_file.isOpen());
+        EXPECT_TRUE(lab.m_diskStamp.IsOf(path));
+    }
+}
+
 TEST_F(SonarLabDocTest, TheCaptionNamesTheRecordingFolderAndTheFile) {
     const struct {
         const char* path;
@@ -211,6 +240,52 @@ TEST_F(SonarLabDocTest, SaveAsOntoAFullDiskGivesTheSystemsReason) {
     EXPECT_TRUE(QDir(QFileInfo(copy).path()).isEmpty());
     EXPECT_EQ(lab.m_path, path);
     EXPECT_EQ(ReadAll(path), original);
+}
+
+// Save As lays the trailers into the copy as its pieces pass: the copy is the file with each
+// trailer written on its own, also for a trailer that lies across two pieces (ping 104's, at
+// the 4 MB mark).
+TEST_F(SonarLabDocTest, SaveAsLaysTheTrailersAsTheyWouldBeWrittenOneByOne) {
+    std::vector<synthetic::SonPing> pings;
+    std::vector<size_t> ends;
+    for (int i = 0; i < 120; ++i) {
+        synthetic::SonPing p;
+        p.timeMs = 100 * i;
+        p.depthDm = 20 + i;
+        p.frequency = 455000;
+        p.samples.assign(i == 0 ? 27275 : 40000, uint8_t(i));
+        ends.push_back((ends.empty() ? 0 : ends.back()) + 67 + p.samples.size());
+        pings.push_back(std::move(p));
+    }
+    ASSERT_EQ(ends[104] - 6, size_t(4) << 20);
+    const synthetic::Bytes original = synthetic::SonFile(synthetic::kSon67, pings);
+    const QString path = dir.filePath(QStringLiteral("R1/B001.SON"));
+    QDir().mkpath(QFileInfo(path).path());
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(reinterpret_cast<const char*>(original.data()), qint64(original.size()));
+    }
+    for (int every : {1, 7}) {
+        SCOPED_TRACE(every);
+        CKelvorPCSonarLabDoc doc;
+        CSonarLab lab(&profile, &clock);
+        Open(doc, lab, path);
+        synthetic::Bytes one = original;
+        for (int i = 0; i < 120; ++i) {
+            if (i % every != 104 % every) continue;
+            lab.m_pings[i].aux1 = 3.5 + 0.01 * i;
+            synthetic::Bytes trailer(12);
+            synthetic::PutTrailer(trailer, float(3.5 + 0.01 * i));
+            std::copy(trailer.begin(), trailer.end(), one.begin() + ptrdiff_t(ends[size_t(i)] - 12));
+        }
+        const QString copy = dir.filePath(QStringLiteral("R%1/B001.SON").arg(every + 1));
+        QDir().mkpath(QFileInfo(copy).path());
+        ASSERT_TRUE(doc.DoSave(copy));
+        EXPECT_TRUE(ReadAll(copy) == QByteArray(reinterpret_cast<const char*>(one.data()),
+                                                qsizetype(one.size())));
+        EXPECT_FALSE(lab.HasUnsavedDepths());
+    }
 }
 
 TEST_F(SonarLabDocTest, UndoSnapshotsCarryTheDepthLineAndClosingAsksOnlyAfterEdits) {

@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -101,6 +102,58 @@ TEST_F(SonarLabWriteTest, SaveWritesEveryTrailerInPlace) {
     EXPECT_EQ(again->m_noUpdatedDepth, 0);
     EXPECT_FLOAT_EQ(float(again->m_pings[2].aux1), 9.5f);
     EXPECT_FLOAT_EQ(float(again->m_pings[6].aux1), 7.25f);
+}
+
+// Save writes its trailers by runs of pings, each run one piece of the file: the file it leaves
+// is the one that writing each trailer on its own gives, for any choice of pings edited, and
+// Remove Updated Depth zeroes them again the same way.
+TEST_F(SonarLabWriteTest, TrailersWrittenInRunsAreThoseWrittenOneByOne) {
+    // 120 pings of about 40,000 samples: a channel of 4.8 MB, more than one run long.
+    constexpr int kPings = 120;
+    std::vector<SonPing> pings;
+    std::vector<size_t> ends; // where each ping's samples end
+    for (int i = 0; i < kPings; ++i) {
+        SonPing p;
+        p.timeMs = 100 * i;
+        p.depthDm = 20 + i;
+        p.frequency = 455000;
+        p.samples.assign(size_t(40000 - (i % 5)), uint8_t(i));
+        ends.push_back((ends.empty() ? 0 : ends.back()) + 67 + p.samples.size());
+        pings.push_back(std::move(p));
+    }
+    const Bytes original = synthetic::SonFile(synthetic::kSon67, pings);
+    const struct {
+        const char* edit;
+        std::function<bool(int)> edited;
+    } edits[] = {
+        {"every ping", [](int) { return true; }},
+        {"every seventh", [](int i) { return i % 7 == 3; }},
+        {"the first and the last", [](int i) { return i == 0 || i == kPings - 1; }},
+        {"around the end of the first run", [](int i) { return i >= 95 && i <= 115; }},
+        {"two far apart", [](int i) { return i == 10 || i == 117; }},
+    };
+    for (const auto& e : edits) {
+        SCOPED_TRACE(e.edit);
+        Write(QStringLiteral("B001.SON"), original);
+        auto lab = Open(QStringLiteral("B001.SON"));
+        // Each trailer written on its own into the bytes.
+        Bytes one = original;
+        for (int i = 0; i < kPings; ++i) {
+            if (!e.edited(i)) continue;
+            lab->m_pings[i].aux1 = 2.5 + 0.01 * i;
+            Bytes trailer(12);
+            synthetic::PutTrailer(trailer, float(2.5 + 0.01 * i));
+            std::copy(trailer.begin(), trailer.end(), one.begin() + ptrdiff_t(ends[size_t(i)] - 12));
+        }
+        prompts.QueueAnswer(platform::IDNO);
+        ASSERT_TRUE(lab->Save());
+        EXPECT_TRUE(Read(QStringLiteral("B001.SON")) == one);
+        prompts.QueueAnswer(platform::IDYES);
+        ASSERT_TRUE(lab->RemoveUpdatedDepth());
+        for (int i = 0; i < kPings; ++i)
+            if (e.edited(i)) std::fill_n(one.begin() + ptrdiff_t(ends[size_t(i)] - 12), 12, 0);
+        EXPECT_TRUE(Read(QStringLiteral("B001.SON")) == one);
+    }
 }
 
 TEST_F(SonarLabWriteTest, BackupCopyIsNamedByTheLocalTime) {

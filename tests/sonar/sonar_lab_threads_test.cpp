@@ -1,0 +1,184 @@
+// The sonar lab's per-ping tools on several threads: the depths they give, and the bytes Save
+// writes after them, are those of one thread, whatever the number of threads and wherever the
+// blocks of pings begin.
+#include "sonar/sonar_lab.h"
+
+#include "platform/clock.h"
+#include "platform/profile.h"
+#include "platform/prompts.h"
+#include "sonar/bottom_detector.h"
+
+#include "byte_writers.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <memory>
+
+namespace {
+
+//! Enough pings for several blocks of the threads: a bottom that wanders, with noise, a stretch
+//! of pings without an echo and pings recorded without depth.
+synthetic::Bytes Channel(int pings) {
+    std::vector<synthetic::SonPing> v;
+    uint32_t noise = 12345;
+    for (int i = 0; i < pings; ++i) {
+        synthetic::SonPing p;
+        p.timeMs = 100 * i;
+        p.northing = 7800000 + i;
+        p.frequency = 200000;
+        p.depthDm = i % 97 == 0 ? -10000 : 20 + (i % 50);
+        const int count = 180 + (i % 3) * 20;
+        p.samples.resize(size_t(count));
+        const int bottom = 60 + (i * 7) % 90;
+        const bool silent = i >= 5000 && i < 5040;
+        for (int k = 0; k < count; ++k) {
+            noise = noise * 1103515245u + 12345u;
+            int v = int((noise >> 16) % 40);
+            if (!silent && k >= bottom) v += k - bottom < 12 ? 200 : 90;
+            p.samples[size_t(k)] = uint8_t(std::min(v, 255));
+        }
+        v.push_back(std::move(p));
+    }
+    return synthetic::SonFile(synthetic::kSon67, v);
+}
+
+class SonarLabThreads : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    platform::Profile profile{dir.filePath(QStringLiteral("p.ini"))};
+    platform::ManualClock clock;
+    platform::ScriptedPrompts prompts;
+    synthetic::Bytes bytes = Channel(9000);
+
+    QString Write(const QString& name) {
+        const QString path = dir.filePath(name);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size()));
+        return path;
+    }
+    std::unique_ptr<CSonarLab> Open(const QString& path, int threads) {
+        auto lab = std::make_unique<CSonarLab>(&profile, &clock);
+        lab->m_prompts = &prompts;
+        EXPECT_TRUE(lab->OpenSonarFile(path, false));
+        lab->InitAfterOpen(nullptr, nullptr);
+        lab->SetAreaWidth(3000);
+        lab->m_firstPing = 4321; // the frame tools work on pings 4321 .. 7320
+        lab->SetAreaWidth(3000);
+        lab->m_threads = threads;
+        return lab;
+    }
+    static std::vector<double> Depths(const CSonarLab& lab) {
+        std::vector<double> d;
+        for (const CKvrData& p : lab.m_pings) d.push_back(p.aux1);
+        return d;
+    }
+    static QByteArray ReadAll(const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+};
+
+TEST_F(SonarLabThreads, EveryToolGivesTheDepthsAndBytesOfOneThread) {
+    const struct {
+        const char* tool;
+        std::function<void(CSonarLab&)> run;
+    } tools[] = {
+        {"detector, all", [](CSonarLab& lab) { lab.RefineDepthByDetector(true, false); }},
+        {"detector, frame", [](CSonarLab& lab) { lab.RefineDepthByDetector(false, false); }},
+        {"detector ping by ping, all", [](CSonarLab& lab) { lab.RefineDepthByDetector(true, true); }},
+        {"edge search, all", [](CSonarLab& lab) { lab.RefineDepthBySearch(true); }},
+    };
+    for (const auto& tool : tools) {
+        SCOPED_TRACE(tool.tool);
+        std::vector<double> one;
+        QByteArray oneBytes;
+        for (int threads : {1, 3, 8}) {
+            SCOPED_TRACE(threads);
+            const QString path = Write(QStringLiteral("B001.SON"));
+            auto lab = Open(path, threads);
+            tool.run(*lab);
+            prompts.QueueAnswer(platform::IDNO); // no backup copy
+            ASSERT_TRUE(lab->Save());
+            const std::vector<double> depths = Depths(*lab);
+            const QByteArray written = ReadAll(path);
+            if (threads == 1) {
+                one = depths;
+                oneBytes = written;
+                // The tool changed the line, so the bytes compared hold its depths.
+                EXPECT_NE(written, QByteArray(reinterpret_cast<const char*>(bytes.data()),
+                                              qsizetype(bytes.size())));
+                continue;
+            }
+            ASSERT_EQ(depths.size(), one.size());
+            EXPECT_EQ(std::memcmp(depths.data(), one.data(), depths.size() * sizeof(double)), 0);
+            EXPECT_TRUE(written == oneBytes);
+        }
+    }
+}
+
+// The tracker fed its pings' detections from several threads gives the depths it gives when
+// each ping is added in turn.
+TEST_F(SonarLabThreads, TheTrackerOverManyThreadsFollowsThePingsInTurn) {
+    const QString path = Write(QStringLiteral("B001.SON"));
+    auto lab = Open(path, 8);
+    std::vector<double> want(size_t(lab->m_pingCount));
+    {
+        CBottomDetector detector;
+        int64_t at = 0;
+        for (int i = 0; i < lab->m_pingCount; ++i) {
+            const CKvrData& p = lab->m_pings[i];
+            at += 67;
+            want[size_t(i)] = detector.AddPing(bytes.data() + at, p.attr, 0, p.aux2, 0, 1);
+            at += p.attr;
+        }
+    }
+    std::vector<double> before = Depths(*lab);
+    lab->RefineDepthByDetector(true, false);
+    // Moved back by the tracker's delay of four pings; no bottom (0 m) keeps the depth.
+    for (int i = 0; i < lab->m_pingCount; ++i) {
+        const double found = i + 4 < lab->m_pingCount ? want[size_t(i + 4)] : want[size_t(i)];
+        EXPECT_EQ(lab->m_pings[i].aux1, found > 0.0 ? found : before[size_t(i)]) << i;
+    }
+}
+
+//! A clock whose every reading is 400 ms after the one before.
+class StridingClock : public platform::Clock {
+public:
+    uint32_t TickCount() const override { return m_tick += 400; }
+    int32_t Now() const override { return 0; }
+
+private:
+    mutable uint32_t m_tick = 0;
+};
+
+// A command over the whole channel that lasts more than a second shows how far it is, rising,
+// and takes the bar back to 0 when it ends; one that ends within the second shows nothing.
+TEST_F(SonarLabThreads, AWholeChannelCommandOfMoreThanASecondShowsHowFarItIs) {
+    const QString path = Write(QStringLiteral("B001.SON"));
+    for (bool slow : {false, true}) {
+        SCOPED_TRACE(slow);
+        StridingClock striding;
+        platform::Clock* ticks = slow ? static_cast<platform::Clock*>(&striding) : &clock;
+        auto lab = std::make_unique<CSonarLab>(&profile, ticks);
+        ASSERT_TRUE(lab->OpenSonarFile(path, false));
+        lab->m_threads = 1;
+        std::vector<int> shown;
+        lab->m_progress = [&](int percent) { shown.push_back(percent); };
+        lab->RefineDepthByDetector(true, false);
+        if (!slow) {
+            EXPECT_TRUE(shown.empty());
+            continue;
+        }
+        ASSERT_GE(shown.size(), 3u);
+        EXPECT_EQ(shown.back(), 0);
+        for (size_t k = 1; k + 1 < shown.size(); ++k) EXPECT_GT(shown[k], shown[k - 1]);
+        EXPECT_LE(shown[shown.size() - 2], 100);
+    }
+}
+
+} // namespace
