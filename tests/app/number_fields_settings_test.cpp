@@ -113,6 +113,7 @@ TEST_P(NumberFieldSettings, ASettingsFieldTakesTheNumberTypedAndTheProfileKeepsI
         SCOPED_TRACE(std::string("\"") + typed.text + "\"");
         testsupport::TempDir dir;
         platform::Profile profile(dir.file(QStringLiteral("p.ini")));
+        profile.WriteProfileInt(platform::kProgramSection, "BTGlobalGainQV", 1000); // its own
         CBType settings;
         settings.ExchangeProfile(profile, true);
         settings.m_displayLayer = 2;

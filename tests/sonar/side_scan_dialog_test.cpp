@@ -199,7 +199,7 @@ TEST_F(SideScanDialogTest, GainCorrectionWithoutSlantCorrectionShowsTheNote) {
         platform::ScriptedPrompts prompts;
         m_scan.m_slantCorr = c.slant;
         m_scan.m_geoGainCorr = c.gain;
-        SideScanDialog dialog(m_scan, prompts, *m_profile, &m_frame);
+        SideScanDialog dialog(m_scan, prompts, &m_frame);
         Control<QCheckBox>(dialog, c.click).click();
         ASSERT_EQ(prompts.Messages().size(), c.note ? 1u : 0u) << c.click;
         if (c.note) {
