@@ -1,5 +1,5 @@
 // The chart view's sounding edit commands: each hands the document's records to the edit
-// operations of view/sounding_edits.h and then marks, snapshots and redraws.
+// operations of view/sounding_edits.h and then marks, snapshots and has the map follow them.
 
 #include "view/kelvor_view.h"
 
