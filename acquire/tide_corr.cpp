@@ -264,6 +264,12 @@ bool CTideCorr::LevelAt(int64_t t, double* level) const {
     return true;
 }
 
+double CTideCorr::LevelInForce() const {
+    if (m_mode == 1) return m_correction1;
+    if (m_mode == 2) return m_tableLevel + (m_useTC2Offset ? m_correction2Offset : 0.0);
+    return 0.0;
+}
+
 bool CTideCorr::UpdateLevelNow() {
     if (LevelAt(Clock().Now(), &m_tableLevel)) return true;
     Message(uilang::Text("Error: you have run out of tide data, please reload/update."));

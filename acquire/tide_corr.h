@@ -66,6 +66,10 @@ public:
     double m_appliedLevel = 0.0; //!< correction the depth grid holds [m]
     double m_jobOffset = 0.0;    //!< tide offset of the running gridding job [m]
 
+    //! The correction the mode puts in force [m]: none, the fixed correction, or the table's
+    //! level at its last lookup with the offset when that is on.
+    double LevelInForce() const;
+
     //! Where messages, the current time and the tide file's path go from now on.
     void Attach(platform::Prompts& prompts, platform::Clock& clock, platform::Profile& profile);
 

@@ -190,8 +190,7 @@ void CKelvorPCView::OnTraceExtremeValue() {
     if (result == CQuickEdit::kDeletePoint) {
         FindRecordInChartFile(path, deepest, true, true, false);
         LoadAreaData();
-        RunMapJob(MAPJOB_PLOT_SOUNDINGS);
-        m_services.Invalidate();
+        FollowSoundings();
     } else if (result == CQuickEdit::kOpenFile) {
         const int record = FindRecordInChartFile(path, deepest, false, true, false);
         if (record >= 0) {
@@ -241,8 +240,7 @@ int CKelvorPCView::FindClickedPointFile(CKvrData position) {
             else
                 m_chartIndex.RemoveFromActiveIndex(path);
             LoadAreaData();
-            RunMapJob(MAPJOB_PLOT_SOUNDINGS);
-            m_services.Invalidate();
+            FollowSoundings();
         } else if (result == CQuickEdit::kOpenFile) {
             const int record =
                 FindRecordInChartFile(path, indexed.index, false, true, indexed.line);

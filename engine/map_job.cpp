@@ -262,6 +262,8 @@ void CKelvorPCView::GenerateMap(MapJobPlan& plan) {
     m_deferDataLoad2D = 0;
     m_deferDataLoad3D = 0;
     m_reloadAfterJob = 0;
+    // Soundings changed while this job ran make the map again now that it ended.
+    if (!m_closing.load()) PostToView([this] { RemakeMapLeftBehind(); });
     const bool to3D = m_pending3D.exchange(0) != 0;
     const bool repaint = m_noRepaintAfterJob.load() == 0;
     if (to3D || repaint) {

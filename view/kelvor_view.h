@@ -262,9 +262,16 @@ public:
     void OnWaypointManager();
     void OnDemo();
     void OnEditData();
-    //! On leaving edit mode: a map that an Undo or Redo there left behind the soundings
-    //! (m_mapBehindSoundings) is made again from them.
-    void RemakeMapLeftBehind();
+    //! The one rule after every command that changes the soundings or the tide correction in
+    //! force (Shift Data, the tide, the edits, Undo and Redo): the map, and all that is made from
+    //! it, counts as out of date (m_mapBehindSoundings) until Create Map has made it again from
+    //! them, at once outside edit mode (the 3D view of the old map left first), else when the
+    //! map job running now or edit mode ends. Without a map the soundings are shown again.
+    void FollowSoundings();
+    //! Makes a map left behind the soundings again, unless edit mode hides it or a map is being
+    //! made or filtered (whose end comes back here); called on leaving edit mode and at the end
+    //! of every map job. True when it started Create Map.
+    bool RemakeMapLeftBehind();
     void OnUndo();
     void OnRedo();
     void OnTideCorrection();

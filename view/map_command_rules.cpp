@@ -1,7 +1,6 @@
 #include "view/map_command_rules.h"
 
 #include "engine/coordinates.h"
-#include "engine/map_grid.h"
 
 #include <algorithm>
 #include <cmath>
@@ -68,22 +67,6 @@ DepthRange RangeFromSoundings(double shallowest, double deepest, bool feet) {
     }
     if (r.min < 0) r.min = 0;
     return r;
-}
-
-void ApplyTideChange(CMapGrid& grid, const ActiveWindow& window, int deltaCm) {
-    const int n = grid.Size();
-    const int r0 = std::max(window.firstRow, 0);
-    const int r1 = std::min(window.rowEnd, n);
-    const int c0 = std::max(window.firstCol, 0);
-    const int c1 = std::min(window.colEnd, n);
-    for (int i = r0; i < r1; ++i) {
-        int32_t* row = grid[i];
-        for (int j = c0; j < c1; ++j) {
-            if (row[j] < 0) continue;
-            const long long v = static_cast<long long>(row[j]) + deltaCm;
-            row[j] = v < 0 ? 0 : static_cast<int32_t>(std::min<long long>(v, INT32_MAX));
-        }
-    }
 }
 
 std::optional<DepthRange> DemoDepthRange(const QString& path, bool feet) {

@@ -1,7 +1,6 @@
 // The rules behind the chart view's map and data commands, as plain functions of their inputs:
 // the centre Re-center chooses ahead of the boat, whether the grids and the mosaic can follow a
-// shift, the depth range found from soundings, a tide change applied to the depth grid and the
-// depth ranges of the known demo files.
+// shift, the depth range found from soundings and the depth ranges of the known demo files.
 #pragma once
 
 #include "app/records.h"
@@ -9,8 +8,6 @@
 
 #include <QString>
 #include <optional>
-
-class CMapGrid;
 
 namespace mapcmd {
 
@@ -39,10 +36,6 @@ struct DepthRange {
     int min = 0;
 };
 DepthRange RangeFromSoundings(double shallowest, double deepest, bool feet);
-
-//! Adds `deltaCm` to every non-negative cell of `grid` inside `window`; a result below 0 becomes
-//! 0 (an empty cell stays empty).
-void ApplyTideChange(CMapGrid& grid, const ActiveWindow& window, int deltaCm);
 
 //! The depth range of a known demo file, by the end of its path (letter case counts); none for
 //! another file.

@@ -5,11 +5,9 @@
 #include <vector>
 
 #include "app/edit_depth_data.h"
-#include "engine/active_window.h"
 #include "engine/coordinates.h"
 #include "platform/fixed_point.h"
 #include "platform/number_fields.h"
-#include "view/map_command_rules.h"
 
 namespace edits {
 
@@ -341,11 +339,6 @@ void MovePositions(CBvDataArray& r, double northM, double eastM, double originLa
 void MoveDepths(CBvDataArray& r, double f) {
     for (CBvData& d : r)
         if (d.depth != -1.0f) d.depth = static_cast<float>(d.depth + f);
-}
-
-void ShiftGridDepths(CMapGrid& grid, double f) {
-    const int n = grid.Size();
-    mapcmd::ApplyTideChange(grid, ActiveWindow{0, n, 0, n}, platform::ToHundredths(f));
 }
 
 } // namespace edits

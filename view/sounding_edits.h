@@ -7,7 +7,6 @@
 #pragma once
 
 #include "app/records.h"
-#include "engine/map_grid.h"
 #include "platform/types.h"
 
 class CEditDepthDlg;
@@ -96,8 +95,5 @@ constexpr double kHalfMeridianMetres = 20011992.0;
 void MovePositions(CBvDataArray& r, double northM, double eastM, double originLat);
 //! Adds `f` metres to every depth; records without a depth (-1) stay without one.
 void MoveDepths(CBvDataArray& r, double f);
-//! Changes every non-empty cell of the grid by f metres in whole centimetres (truncated
-//! hundredths); a result below 0 becomes 0.
-void ShiftGridDepths(CMapGrid& grid, double f);
 
 } // namespace edits

@@ -201,8 +201,9 @@ CmdUI IndexRule(const RuleState& s) {
 bool Offline(const RuleState& s) {
     return !s.connected && !s.demo;
 }
+// A map out of date would still be drawn with the mosaic: the image waits for it.
 CmdUI MapImageRule(const RuleState& s) {
-    return ViewCommandsOn(!s.busy && (s.map || s.mosaic) && Offline(s));
+    return ViewCommandsOn(!s.busy && !s.mapBehind && (s.map || s.mosaic) && Offline(s));
 }
 CmdUI ContoursRule(const RuleState& s) {
     return ViewCommandsOn(!s.mosaicShown && !s.busy && s.map && Offline(s));
@@ -481,8 +482,10 @@ viewcmd::RuleState CKelvorPCView::CommandState() {
     viewcmd::RuleState s;
     const CKelvorPCDoc* doc = GetDocument();
     s.origin = m_originValid != 0;
-    // A map behind the soundings (an Undo in edit mode) serves no command until it is made again.
+    // A map behind the soundings (changed since it was made) serves no command until it is made
+    // again.
     s.map = m_mapExists != 0 && m_mapBehindSoundings == 0;
+    s.mapBehind = m_mapExists != 0 && m_mapBehindSoundings != 0;
     s.busy = m_mapJobBusy != 0;
     s.creating = m_creatingMap != 0;
     s.filtering = m_filteringMap != 0;

@@ -30,7 +30,8 @@ inline constexpr int kExit = 32980;
 //! are pure functions of it.
 struct RuleState {
     bool origin = false;    //!< m_originValid
-    bool map = false;       //!< m_mapExists
+    bool map = false;       //!< m_mapExists, and made from the soundings as they are
+    bool mapBehind = false; //!< m_mapBehindSoundings: a map waits to be made again
     bool busy = false;      //!< m_mapJobBusy
     bool creating = false;  //!< m_creatingMap
     bool filtering = false; //!< m_filteringMap

@@ -160,7 +160,10 @@ void CKelvorPCView::OnMinDepthUp() {
         if (CKelvorPCDoc* doc = GetDocument()) {
             const maintenance::BrokenLatitudes removed =
                 maintenance::RemoveBrokenLatitudes(doc->m_soundings);
-            if (removed.Total() > 0) doc->SetModifiedFlag(true);
+            if (removed.Total() > 0) {
+                doc->SetModifiedFlag(true);
+                FollowSoundings();
+            }
             m_services.GetPrompts().MessageBox(maintenance::BrokenLatitudesText(removed));
         }
         return;

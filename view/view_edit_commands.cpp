@@ -1,19 +1,14 @@
 // The chart view's sounding edit commands: each hands the document's records to the edit
-// operations of view/sounding_edits.h and then marks, snapshots and redraws.
+// operations of view/sounding_edits.h and then marks, snapshots and has the map follow them.
 
 #include "view/kelvor_view.h"
 
-#include <cmath>
-
 #include "app/edit_depth_data.h"
 #include "app/view_document.h"
-#include "engine/map_job.h"
 #include "platform/ui_text.h"
 #include "view/dialogs_for.h"
 #include "view/sounding_edits.h"
 #include "view/view_dialogs.h"
-
-#include <mutex>
 
 namespace {
 
@@ -26,12 +21,12 @@ bool AskWarning(V& v, const QString& text) {
                                                     platform::MB_ICONINFORMATION) == platform::IDOK;
 }
 
-//! The common end of an edit: mark, snapshot, redraw.
+//! The common end of an edit: mark, snapshot, and what is made from the soundings follows
+//! them (edit mode shows them alone; the map it hides is made again when it ends).
 void Finish(V& v, CKelvorPCDoc& doc, bool mark, bool snapshot) {
     if (mark) doc.SetModifiedFlag(true);
     if (snapshot) doc.TakeSnapshot();
-    v.RunMapJob(MAPJOB_PLOT_SOUNDINGS);
-    v.Services().Invalidate();
+    v.FollowSoundings();
 }
 
 //! The document when it holds at least `minimum` records.
@@ -164,9 +159,8 @@ void CKelvorPCView::OnSetDataType() {
     doc->m_dataKind = kind.dataKind;
     doc->m_lineStyle = kind.lineStyle;
     doc->m_lineType = kind.lineType;
-    doc->SetModifiedFlag(true);
-    doc->TakeSnapshot();
-    m_services.Invalidate();
+    // A line file's kind decides whether its points are soundings or a shore of the map.
+    Finish(*this, *doc, true, true);
 }
 
 intptr_t CKelvorPCView::OnMoveData(intptr_t, intptr_t) {
@@ -182,25 +176,14 @@ intptr_t CKelvorPCView::OnMoveData(intptr_t, intptr_t) {
         // The shift acts in and out of edit mode: either way Undo takes it back.
         doc->TakeStartingSnapshot();
         edits::MovePositions(doc->m_soundings, north, east, m_origin.lat);
-        doc->SetModifiedFlag(true);
-        doc->TakeSnapshot();
-        // The grid moves by whole cells (metres).
-        if (m_mapExists && m_depthGrid)
-            ShiftDepthGrid(-static_cast<int>(std::lround(east)),
-                           static_cast<int>(std::lround(north)));
     } else if ((action == 15 || action == 16) && shift.m_moveDepths) {
         double f = shift.m_depthStep * (m_metricDepth ? 1.0 : 0.3048);
         if (action == 15) f = -f;
         doc->TakeStartingSnapshot();
         edits::MoveDepths(doc->m_soundings, f);
-        doc->SetModifiedFlag(true);
-        doc->TakeSnapshot();
-        if (m_mapExists && m_depthGrid) {
-            std::lock_guard lock(m_viewLock);
-            edits::ShiftGridDepths(*m_depthGrid, f);
-        }
+    } else {
+        return 0;
     }
-    RunDisplayJob();
-    m_services.Invalidate();
+    Finish(*this, *doc, true, true);
     return 0;
 }

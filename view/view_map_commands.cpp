@@ -93,6 +93,7 @@ void CKelvorPCView::OnCreateMap() {
     }
     const bool enough = SoundingCount(GetDocument()) > 1 || dataRes > 1 || lines > 1;
     if (m_view3D || m_localUpdate || m_mapJobBusy || !enough) return;
+    m_mapBehindSoundings = 0; // made from the soundings as they are now
     RunMapJob(MAPJOB_CREATE);
     m_mapFiltered = m_genSet.m_preFilter; // a map made with direct filtering counts as filtered
 }
@@ -600,10 +601,43 @@ void CKelvorPCView::OnEditData() {
     m_services.Invalidate();
 }
 
-void CKelvorPCView::RemakeMapLeftBehind() {
-    if (!m_mapBehindSoundings || m_editMode) return;
-    m_mapBehindSoundings = 0;
-    if (m_mapExists) OnCreateMap();
+namespace {
+
+//! Makes the map left behind the soundings again now, with Local Update paused by the caller:
+//! after the job running now (a repaint, the 3D picture), the 3D view of the old map left first.
+//! False when it waits: for the end of edit mode, of a map being made or filtered, or of a job
+//! that did not end in time, whose end comes back here; or for enough soundings.
+bool RemakeNow(CKelvorPCView& v) {
+    if (!v.m_mapBehindSoundings || v.m_editMode) return false;
+    if (!v.m_mapExists) {
+        v.m_mapBehindSoundings = 0; // no map to follow them
+        return false;
+    }
+    if (v.m_creatingMap || v.m_filteringMap) return false;
+    if (v.m_mapJobBusy && !v.WaitForMapJob(5000)) return false;
+    if (v.m_view3D) Leave3D(v);
+    v.OnCreateMap();
+    return v.m_mapBehindSoundings == 0;
+}
+
+} // namespace
+
+bool CKelvorPCView::RemakeMapLeftBehind() {
+    if (!m_mapBehindSoundings || m_editMode) return false;
+    PauseLocalUpdate(5000);
+    const bool made = RemakeNow(*this);
+    ResumeLocalUpdate();
+    return made;
+}
+
+void CKelvorPCView::FollowSoundings() {
+    // Until it is made again the map serves no command (the rows that need a map grey).
+    if (m_mapExists) m_mapBehindSoundings = 1;
+    PauseLocalUpdate(5000);
+    const bool made = RemakeNow(*this);
+    if (!made && m_originValid) RunMapJob(m_editMode ? MAPJOB_PLOT_SOUNDINGS : DisplayJob());
+    ResumeLocalUpdate();
+    m_services.Invalidate();
 }
 
 namespace {
@@ -614,21 +648,15 @@ void ClampEditIndex(CKelvorPCView& v, const CKelvorPCDoc& doc) {
     if (v.m_editIndex < 0) v.m_editIndex = 0;
 }
 
-//! After Undo or Redo the view shows the restored soundings, and what is made from them follows.
-//! Edit mode plots them; the map it hides waits for the end of edit mode to be made again.
-//! Outside it the map is made again from them (a shift moved the map's grid with the soundings),
-//! the 3D view of the map before them left first.
+//! After Undo or Redo the view shows the restored soundings, and what is made from them follows
+//! them; an Undo with nothing to undo only shows them again.
 void ShowRestoredSoundings(CKelvorPCView& v, const CKelvorPCDoc& doc, bool moved) {
     ClampEditIndex(v, doc);
-    if (v.m_editMode) {
-        if (moved && v.m_mapExists) v.m_mapBehindSoundings = 1;
-        v.RunMapJob(MAPJOB_PLOT_SOUNDINGS);
-    } else if (v.m_mapExists) {
-        if (v.m_view3D) Leave3D(v);
-        v.OnCreateMap();
-    } else {
-        v.RunDisplayJob();
+    if (moved) {
+        v.FollowSoundings();
+        return;
     }
+    v.RunDisplayJob();
     v.Services().Invalidate();
 }
 
@@ -669,31 +697,13 @@ void CKelvorPCView::OnTideCorrection() {
     dialogs->EditTideCorrection(tide);
     ExchangeSettings(false); // whatever the answer
 
-    if (tide.m_mode != 2) m_services.KillTimer(kTideUpdateTimer);
-    double level = 0;
-    if (tide.m_mode == 1) {
-        level = tide.m_correction1;
-    } else if (tide.m_mode == 2) {
-        level = tide.m_correction2 + (tide.m_useTC2Offset ? tide.m_correction2Offset : 0.0);
+    if (tide.m_mode == 2)
         m_services.SetTimer(kTideUpdateTimer, 300000);
-    }
-    tide.m_currentLevel = level;
-    if (level == before) return;
-
-    PauseLocalUpdate(5000);
-    if (m_mapExists) {
-        // Whole centimetres of the change; a change typed with two decimals is taken exactly.
-        const int delta = platform::ToHundredths(level - tide.m_appliedLevel);
-        {
-            // The wait above may have timed out with a worker still running.
-            std::lock_guard lock(m_viewLock);
-            if (m_depthGrid) mapcmd::ApplyTideChange(*m_depthGrid, m_activeWindow, delta);
-        }
-        tide.m_appliedLevel = level;
-    }
-    if (m_originValid) RunDisplayJob();
-    ResumeLocalUpdate();
-    m_services.Invalidate();
+    else
+        m_services.KillTimer(kTideUpdateTimer);
+    // The level the dialog showed when it closed (its closing looked the table's level up).
+    tide.m_currentLevel = tide.LevelInForce();
+    if (tide.m_currentLevel != before) FollowSoundings();
 }
 
 void CKelvorPCView::OnAutoSave() {

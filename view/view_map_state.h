@@ -101,8 +101,8 @@ struct ViewMapState {
     int m_originValid = 0;             //!< m_origin holds the map origin
     CKvrData m_origin;                 //!< map origin: position of the grid centre
     CKvrData m_gridOrigin;             //!< survey-grid origin
-    //! An Undo or Redo in edit mode gave back soundings other than those the map was made
-    //! from: the map counts as none until leaving edit mode makes it again.
+    //! The soundings, or the tide correction in force, changed since the map was made from
+    //! them: the map counts as none until Create Map makes it again (FollowSoundings).
     int m_mapBehindSoundings = 0;
 
     // Map generation's results, set by the hand-over under m_viewLock.

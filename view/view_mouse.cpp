@@ -330,8 +330,7 @@ void AddPointAt(V& v, IntPoint p) {
     doc->SetModifiedFlag(true);
     doc->TakeSnapshot();
     ++v.m_editIndex;
-    v.RunMapJob(MAPJOB_PLOT_SOUNDINGS);
-    ViewMouseInvalidate(v);
+    v.FollowSoundings();
 }
 
 //! Tool 3's depth [m]: the "Input depth" dialog preset with the line's last depth (shown in

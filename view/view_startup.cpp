@@ -20,21 +20,17 @@ void CKelvorPCView::FinishStartup() {
     CTideCorr& tide = m_tideCorr;
     if (tide.m_correctionRequest) {
         OnCommand(kTideCorrectionCommand); // the Tide Correction dialog
-    } else if (tide.m_mode == 0) {
-        tide.m_currentLevel = 0.0;
-    } else if (tide.m_mode == 1) {
-        tide.m_currentLevel = tide.m_correction1;
-    } else if (tide.m_mode == 2) {
-        if (tide.LoadTableNow() && tide.UpdateLevelNow()) {
-            tide.m_currentLevel =
-                tide.m_tableLevel + (tide.m_useTC2Offset ? tide.m_correction2Offset : 0.0);
-            m_services.SetTimer(kTideTimer, 300000);
-        } else {
-            m_services.GetPrompts().MessageBox(
-                uilang::Text("Tide data error: turning off tide correction!"));
-            tide.m_currentLevel = 0.0;
-            tide.m_mode = 0;
+    } else {
+        if (tide.m_mode == 2) {
+            if (tide.LoadTableNow() && tide.UpdateLevelNow()) {
+                m_services.SetTimer(kTideTimer, 300000);
+            } else {
+                m_services.GetPrompts().MessageBox(
+                    uilang::Text("Tide data error: turning off tide correction!"));
+                tide.m_mode = 0;
+            }
         }
+        tide.m_currentLevel = tide.LevelInForce();
     }
 
     m_nmeaComSet.m_connected = 0;

@@ -4,9 +4,7 @@
 // one is restarted by every trigger.
 #include "app/auto_save.h"
 #include "app/view_document.h"
-#include "engine/grid_level.h"
 #include "engine/map_job.h"
-#include "platform/fixed_point.h"
 #include "view/kelvor_view.h"
 
 #include <QDir>
@@ -225,34 +223,16 @@ void HoverRest(CKelvorPCView& v) {
     }
 }
 
-// 18: the tide level from the table, applied to the map when it changed.
+// 18: the tide level from the table; what is made from the soundings follows a change.
 void TideUpdate(CKelvorPCView& v) {
     CTideCorr& tide = v.m_tideCorr;
     if (!tide.UpdateLevelNow()) {
         Kill(v, 18); // the tide correction reports the end of the table
         return;
     }
-    const double level = tide.m_tableLevel + (tide.m_useTC2Offset ? tide.m_correction2Offset : 0.0);
     const double previous = tide.m_currentLevel;
-    tide.m_currentLevel = level;
-    if (level == previous) return;
-
-    const bool paused = v.m_localUpdate != 0;
-    if (paused) v.PauseLocalUpdate(5000);
-    if (v.m_mapExists) {
-        // The wait may have timed out with a job still running: change the grid under the lock.
-        const std::lock_guard lock(v.m_viewLock);
-        if (v.m_depthGrid)
-            gridlevel::AddToWindow(*v.m_depthGrid, v.m_activeWindow,
-                                   platform::ToHundredths(level - tide.m_appliedLevel), true);
-    }
-    tide.m_appliedLevel = level;
-    RunDisplayJob(v);
-    if (paused) {
-        v.WaitForMapJob(25000);
-        v.ResumeLocalUpdate();
-    }
-    ViewTimersInvalidate(v);
+    tide.m_currentLevel = tide.LevelInForce();
+    if (tide.m_currentLevel != previous) v.FollowSoundings();
 }
 
 // 19: the debounced map redraw.

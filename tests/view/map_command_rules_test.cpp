@@ -84,26 +84,6 @@ TEST(MapCommandRules, DepthRangeFromSoundings) {
     }
 }
 
-TEST(MapCommandRules, TideChangeMovesTheActiveWindowsDepthsAndClampsAtZero) {
-    CMapGrid grid(9);
-    grid.Fill(MAPGRID_EMPTY);
-    grid[2][3] = 500;
-    grid[4][4] = 10;
-    grid[5][5] = 0;
-    grid[8][8] = 500; // outside the window
-    const ActiveWindow window{1, 7, 1, 7};
-    mapcmd::ApplyTideChange(grid, window, 25);
-    EXPECT_EQ(grid[2][3], 525);
-    EXPECT_EQ(grid[4][4], 35);
-    EXPECT_EQ(grid[5][5], 25);
-    EXPECT_EQ(grid[3][3], MAPGRID_EMPTY); // empty cells stay empty
-    EXPECT_EQ(grid[8][8], 500);
-    mapcmd::ApplyTideChange(grid, window, -45);
-    EXPECT_EQ(grid[4][4], 0); // 35 - 45: not empty, 0
-    EXPECT_EQ(grid[2][3], 480);
-    EXPECT_EQ(grid[3][3], MAPGRID_EMPTY);
-}
-
 TEST(MapCommandRules, DemoFilesByTheEndOfTheirPath) {
     struct Case {
         const char* path;

@@ -5,8 +5,11 @@
 #include "app/view_document.h"
 #include "engine/coordinates.h"
 #include "engine/map_image.h"
+#include "view/view_dialogs.h"
 
 #include <QCoreApplication>
+#include <cmath>
+#include <functional>
 #include <mutex>
 
 namespace {
@@ -444,5 +447,157 @@ TEST_F(UndoRemakesTheMapTest, InEditModeAfterAShiftMadeOutsideIt) {
         v.OnMoveData(0, 0);
         Finish();
         ASSERT_EQ(m_doc.m_soundings[0].depth, shifted[0].depth);
+    }
+}
+
+namespace {
+
+//! The tide dialog played by the test.
+class TideDialogs : public ViewDialogs {
+public:
+    bool AskDataType(int*, int*) override { return false; }
+    void AskTide(CTideCorr&) override {}
+    bool ConfirmStartTime(CAbsTime&) override { return false; }
+    import::ShpColumnChooser* ColumnChooser() override { return nullptr; }
+    bool EditTideCorrection(CTideCorr& tide) override { return tideScript && tideScript(tide); }
+    std::function<bool(CTideCorr&)> tideScript;
+};
+
+// A small lake surveyed from the document inside a shore of the chart file index: the shore
+// gives the map its 0 m cells, which no change of the soundings moves.
+class MapFollowsSoundingsTest : public MapJobTest {
+protected:
+    void SetUp() override {
+        MapJobTest::SetUp();
+        CKelvorPCView& v = *m_view;
+        m_services->SetDialogs(&m_dialogs);
+        m_services->SetTimerSink([this](int id) { m_view->OnTimer(id); });
+        for (int x = -60; x <= 60; x += 8) {
+            const double half = std::sqrt(65.0 * 65.0 - x * x) - 3;
+            for (double y = -half; y <= half; y += 3)
+                Sounding(x * 10.0, y * 10.0, static_cast<float>(1.0 + 0.002 * (4225 - x * x - y * y)));
+        }
+        v.m_lineStarts.Add(0);
+        for (int k = 0; k < 72; ++k) {
+            const double a = k * 5.0 * 3.14159265358979 / 180.0;
+            const CKvrData p =
+                coords::LocalToLatLon(v.m_origin, 700 * std::cos(a), 700 * std::sin(a), 10);
+            CBvDataLev1 r;
+            r.lat = p.lat;
+            r.lon = p.lon;
+            r.depth = 0.0f;
+            r.quality = k == 0 ? 1004 : 0;
+            v.m_lineRecords.Add(r);
+        }
+        v.m_lineStarts.Add(v.m_lineRecords.GetSize());
+        v.m_genSet.m_useShoreLine = 1;
+        v.m_originValid = 1;
+        v.m_docHasData = 1;
+        v.m_metricLengths = 1;
+        v.OnCreateMap();
+        Settle();
+        ASSERT_EQ(v.m_mapExists.load(), 1);
+    }
+    //! Waits for every job the last command started, and for those their ends start.
+    void Settle() {
+        do {
+            ASSERT_TRUE(m_view->WaitForMapJob(60000));
+            QCoreApplication::processEvents();
+        } while (m_view->m_mapJobBusy.load());
+    }
+    //! The depth grid and its window as they are now.
+    std::pair<std::vector<int32_t>, ActiveWindow> Map() const {
+        const CMapGrid& g = *m_view->m_depthGrid;
+        std::vector<int32_t> cells;
+        for (int r = 0; r < g.Size(); ++r) cells.insert(cells.end(), g[r], g[r] + g.Size());
+        return {cells, m_view->m_activeWindow};
+    }
+    void Press(int direction, int times) {
+        for (int k = 0; k < times; ++k) {
+            m_view->m_shiftData.m_direction = direction;
+            m_view->OnMoveData(0, 0);
+        }
+    }
+
+    TideDialogs m_dialogs;
+};
+
+} // namespace
+
+// After every command that changes the soundings, or the tide correction in force, the map is
+// the one Create Map makes from them now, cell by cell: no shore cell takes a depth, a position
+// step in feet moves the map as far as the soundings, an edit made in edit mode is in the map
+// once edit mode ends.
+TEST_F(MapFollowsSoundingsTest, EveryCommandLeavesTheMapCreateMapMakes) {
+    CKelvorPCView& v = *m_view;
+    v.m_shiftData.m_movePositions = 1;
+    v.m_shiftData.m_moveDepths = 1;
+    v.m_shiftData.m_positionStep = 1;
+    v.m_shiftData.m_depthStep = 3.0;
+    const struct {
+        const char* command;
+        std::function<void()> run;
+    } commands[] = {
+        {"Shift Data: Down 3 m", [&] { Press(16, 1); }},
+        {"Shift Data: East 1 ft ten times",
+         [&] {
+             v.m_metricLengths = 0;
+             Press(12, 10);
+             v.m_metricLengths = 1;
+         }},
+        {"Undo", [&] { v.OnUndo(); }},
+        {"Redo", [&] { v.OnRedo(); }},
+        {"Tide correction: 0.5 m fixed",
+         [&] {
+             m_dialogs.tideScript = [](CTideCorr& t) {
+                 t.m_mode = 1;
+                 t.m_correction1 = 0.5;
+                 return true;
+             };
+             v.OnTideCorrection();
+         }},
+        {"Tide update: the table's 0.8 m",
+         [&] {
+             CTideCorr& tide = v.m_tideCorr;
+             tide.m_mode = 2;
+             tide.m_levels = {80, 80, 80};
+             tide.m_step = 600;
+             tide.m_tableStart = 0;
+             m_services->m_clock.SetNow(10);
+             m_services->SetTimer(18, 300000);
+             ASSERT_TRUE(m_services->FireTimer(18));
+         }},
+        {"Delete range in edit mode, then Edit Data",
+         [&] {
+             v.OnEditData();
+             ASSERT_EQ(v.m_editMode, 1);
+             v.m_editIndex = 0;
+             v.DeleteRange(m_doc.m_soundings.GetSize() / 2);
+             v.OnEditData();
+         }},
+    };
+    for (const auto& command : commands) {
+        SCOPED_TRACE(command.command);
+        const CBvDataArray before = m_doc.m_soundings;
+        const double tideBefore = v.m_tideCorr.m_currentLevel;
+        command.run();
+        Settle();
+        ASSERT_TRUE(m_doc.m_soundings.GetSize() != before.GetSize() ||
+                    m_doc.m_soundings[0].lat != before[0].lat ||
+                    m_doc.m_soundings[0].lon != before[0].lon ||
+                    m_doc.m_soundings[0].depth != before[0].depth ||
+                    v.m_tideCorr.m_currentLevel != tideBefore); // the command changed something
+        ASSERT_EQ(v.m_mapExists.load(), 1);
+        const auto after = Map();
+        v.OnCreateMap();
+        Settle();
+        const auto made = Map();
+        EXPECT_EQ(after.second.firstRow, made.second.firstRow);
+        EXPECT_EQ(after.second.rowEnd, made.second.rowEnd);
+        EXPECT_EQ(after.second.firstCol, made.second.firstCol);
+        EXPECT_EQ(after.second.colEnd, made.second.colEnd);
+        int differing = 0;
+        for (std::size_t k = 0; k < made.first.size(); ++k) differing += after.first[k] != made.first[k];
+        EXPECT_EQ(differing, 0);
     }
 }

@@ -271,18 +271,6 @@ TEST(SoundingEdits, MovesShiftPositionsAndDepthsButNotMissingDepths) {
     edits::MoveDepths(r, 1.5);
     EXPECT_EQ(r[0].depth, 6.5f);
     EXPECT_EQ(r[1].depth, -1.0f);
-
-    CMapGrid g(4);
-    g.Fill(MAPGRID_EMPTY);
-    g[1][1] = 200;
-    g[2][2] = 30;
-    edits::ShiftGridDepths(g, 0.57);
-    EXPECT_EQ(g[1][1], 257);
-    EXPECT_EQ(g[0][0], MAPGRID_EMPTY);
-    edits::ShiftGridDepths(g, -1.5);
-    EXPECT_EQ(g[1][1], 107);
-    EXPECT_EQ(g[2][2], 0);
-    EXPECT_EQ(g[3][3], MAPGRID_EMPTY);
 }
 
 } // namespace

@@ -171,6 +171,9 @@ TEST(CommandTable, UpdateRulesFollowTheViewState) {
         {545, [](RuleState& s) { s.origin = true; }, true, false},
         {594, [](RuleState& s) { s.mosaic = true; }, true, false},
         {598, [](RuleState& s) { s.map = s.demo = true; }, false, false},
+        // A map out of date would be drawn with the mosaic: the images wait until it is remade.
+        {594, [](RuleState& s) { s.mosaic = s.mapBehind = true; }, false, false},
+        {598, [](RuleState& s) { s.mosaic = s.mapBehind = true; }, false, false},
         {595, [](RuleState& s) { s.map = true; }, true, false},
         {595, [](RuleState& s) { s.map = s.mosaicShown = true; }, false, false},
         {597, [](RuleState& s) { s.busy = true; }, false, false},

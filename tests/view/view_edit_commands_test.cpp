@@ -242,7 +242,8 @@ TEST_F(EditCommandsTest, SetDataTypeWritesRecordZeroAndTheDocument) {
     EXPECT_EQ(m_doc.m_lineStyle, 2);
     EXPECT_EQ(m_doc.m_lineType, 1006);
     EXPECT_EQ(Snapshots(), 1);
-    EXPECT_TRUE(m_jobs.empty()); // invalidate only
+    // A shore line's kind shapes the map: the one edit mode hides waits to be made again.
+    EXPECT_EQ(m_jobs, std::vector<int>{MAPJOB_PLOT_SOUNDINGS});
 
     View().OnSetDataType(); // the same choice again: nothing
     EXPECT_EQ(Snapshots(), 1);
@@ -297,7 +298,7 @@ TEST_F(EditCommandsTest, DeleteRangeKeepsAtLeastOneRecord) {
     EXPECT_EQ(Snapshots(), 1);
 }
 
-TEST_F(EditCommandsTest, ShiftDataCommandMovesTheOpenDocumentAndTheGrid) {
+TEST_F(EditCommandsTest, ShiftDataCommandMovesTheOpenDocumentAndLeavesTheMapToBeMadeAgain) {
     const int n = View().m_gridSize;
     const int c = n / 2;
     View().m_depthGrid->Fill(MAPGRID_EMPTY);
@@ -323,10 +324,11 @@ TEST_F(EditCommandsTest, ShiftDataCommandMovesTheOpenDocumentAndTheGrid) {
     EXPECT_EQ(View().m_logging, 0);
     for (int i = 0; i < 6; ++i)
         EXPECT_DOUBLE_EQ(m_doc.m_soundings[i].lat, before[i].lat + 10 * 180.0 / 20011992.0);
-    EXPECT_EQ((*View().m_depthGrid)[c][c - 10], 321);
-    EXPECT_EQ((*View().m_depthGrid)[c][c], MAPGRID_EMPTY);
+    // Edit mode shows the soundings alone; the map it hides is out of date, not moved.
+    EXPECT_EQ((*View().m_depthGrid)[c][c], 321);
+    EXPECT_EQ(View().m_mapBehindSoundings, 1);
     EXPECT_EQ(Snapshots(), 1);
-    EXPECT_EQ(m_jobs, std::vector<int>{MAPJOB_REDRAW_PLOT});
+    EXPECT_EQ(m_jobs, std::vector<int>{MAPJOB_PLOT_SOUNDINGS});
 
     m_dialogs.shiftScript = [this](CShiftData& data) { // then Down, 0.5 m
         data.m_depthStep = 0.5;
@@ -350,8 +352,7 @@ TEST_F(EditCommandsTest, ShiftDataCommandWaitsForSoundings) {
     EXPECT_EQ(View().m_logging, 1);
 }
 
-TEST_F(EditCommandsTest, DepthStepSkipsMissingDepthsAndChangesFilledCells) {
-    const int n = View().m_gridSize;
+TEST_F(EditCommandsTest, DepthStepSkipsMissingDepthsAndHasTheMapMadeAgain) {
     View().m_depthGrid->Fill(MAPGRID_EMPTY);
     (*View().m_depthGrid)[3][4] = 200;
     View().m_mapExists = 1;
@@ -363,8 +364,9 @@ TEST_F(EditCommandsTest, DepthStepSkipsMissingDepthsAndChangesFilledCells) {
     View().OnMoveData(0, 0);
     EXPECT_EQ(m_doc.m_soundings[0].depth, 3.5f);
     EXPECT_EQ(m_doc.m_soundings[1].depth, -1.0f);
-    EXPECT_EQ((*View().m_depthGrid)[3][4], 350);
-    EXPECT_EQ((*View().m_depthGrid)[n - 1][n - 1], MAPGRID_EMPTY);
+    // Nothing is added in the grid: Create Map makes it again from the soundings.
+    EXPECT_EQ((*View().m_depthGrid)[3][4], 200);
+    EXPECT_EQ(m_jobs, std::vector<int>{MAPJOB_CREATE});
     EXPECT_TRUE(m_doc.IsModified());
     EXPECT_EQ(Snapshots(), 1);
 }

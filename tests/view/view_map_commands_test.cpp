@@ -314,70 +314,102 @@ TEST(Histogram, AutoLevelsFromTheTailsOfTheCounts) {
     EXPECT_FALSE(h.CountImage(rows, 4, false));
 }
 
-TEST_F(MapCommandsTest, TideChangeMovesTheActiveWindowAndClampsAtZero) {
+// A change of the correction in force has Create Map make the map again from the soundings:
+// nothing is added in the grid, so the shore's 0 m cells stay at 0 m.
+TEST_F(MapCommandsTest, TideChangeHasTheMapMadeAgainAndLeavesTheGridAlone) {
+    m_doc.m_soundings.Add(MapCommandsSounding(View().m_origin, 0, 0, 3.0f));
+    m_doc.m_soundings.Add(MapCommandsSounding(View().m_origin, 5, 0, 4.0f));
     MakeMap();
     CMapGrid& grid = *View().m_depthGrid;
-    View().m_activeWindow = ActiveWindow{100, 200, 100, 200};
     grid[150][150] = 500;
-    grid[120][180] = 10;
-    grid[50][50] = 500; // outside the active window
+    grid[120][180] = 0;
     CTideCorr& tide = View().m_tideCorr;
     tide.m_mode = 1;
     tide.m_correction1 = 0.30;
     tide.m_currentLevel = 0.30;
-    tide.m_appliedLevel = 0.30;
 
     m_dialogs.tideScript = [](CTideCorr& t) {
         t.m_correction1 = 0.55;
         return true;
     };
     View().OnTideCorrection();
-    EXPECT_EQ(grid[150][150], 525);
-    EXPECT_EQ(grid[120][180], 35);
-    EXPECT_EQ(grid[130][130], MAPGRID_EMPTY);
-    EXPECT_EQ(grid[50][50], 500);
-    EXPECT_DOUBLE_EQ(tide.m_appliedLevel, 0.55);
+    EXPECT_DOUBLE_EQ(tide.m_currentLevel, 0.55);
+    EXPECT_EQ(grid[150][150], 500);
+    EXPECT_EQ(grid[120][180], 0);
     EXPECT_EQ(ReadSetting("TideCorrection1"), 55);
-    EXPECT_EQ(m_jobs, (std::vector<int>{MAPJOB_REDRAW_PLOT}));
+    EXPECT_EQ(m_jobs, (std::vector<int>{MAPJOB_CREATE}));
 
-    // Cancelled, or the same value: the settings are saved, nothing moves.
+    // Closed without a change, or on the same value: the settings are saved, nothing follows.
     m_dialogs.tideScript = [](CTideCorr&) { return false; };
     View().OnTideCorrection();
-    EXPECT_EQ(grid[150][150], 525);
     EXPECT_EQ(m_jobs.size(), 1u);
-
-    // Down by 0.75 m: the 35 cm cell becomes 0.
-    m_dialogs.tideScript = [](CTideCorr& t) {
-        t.m_correction1 = -0.20;
-        return true;
-    };
-    View().OnTideCorrection();
-    EXPECT_EQ(grid[120][180], 0);
-    EXPECT_EQ(grid[150][150], 450);
 }
 
-TEST_F(MapCommandsTest, TideTableModeStartsItsTimerAndAChangeFromZeroKeepsEveryCentimetre) {
-    MakeMap();
-    CMapGrid& grid = *View().m_depthGrid;
-    View().m_activeWindow = ActiveWindow{100, 101, 100, 101};
-    grid[100][100] = 100;
+TEST_F(MapCommandsTest, TideTableModeStartsItsTimerAndPutsTheLevelAndOffsetInForce) {
     m_dialogs.tideScript = [](CTideCorr& t) {
         t.m_mode = 2;
-        t.m_correction2 = 0.5;
+        t.m_tableLevel = 0.5; // as its closing looked it up
         t.m_correction2Offset = 0.07;
         t.m_useTC2Offset = 1;
         return true;
     };
     View().OnTideCorrection();
-    EXPECT_EQ(grid[100][100], 157); // 0.57 m, not 56 cm
+    EXPECT_DOUBLE_EQ(View().m_tideCorr.m_currentLevel, 0.57);
     EXPECT_EQ(m_services->m_timers.at(18), 300000u);
     m_dialogs.tideScript = [](CTideCorr& t) {
         t.m_mode = 0;
         return true;
     };
     View().OnTideCorrection();
-    EXPECT_EQ(grid[100][100], 100);
+    EXPECT_DOUBLE_EQ(View().m_tideCorr.m_currentLevel, 0.0);
     EXPECT_EQ(m_services->m_timers.count(18), 0u);
+}
+
+// Variable mode: the level the dialog shows after "Load data" is the one in force when it
+// closes, with the offset when that is on, not the level stored before.
+TEST_F(MapCommandsTest, TideTableModeAppliesTheLevelTheDialogShows) {
+    const QString file = m_dir.file(QStringLiteral("tide.txt"));
+    {
+        QFile table(file);
+        ASSERT_TRUE(table.open(QIODevice::WriteOnly));
+        table.write("2023,6,1,12,0,1.20\r\n2023,6,1,13,0,1.20\r\n2023,6,1,14,0,1.20\r\n");
+    }
+    m_services->m_clock.SetNow(static_cast<int32_t>(CTideCorr::UtcSeconds(2023, 6, 1, 12, 30)));
+    const struct {
+        bool metric;
+        int useOffset;
+        const char* shown;
+        double level;
+    } cases[] = {
+        {true, 0, " 1.2", 1.20},
+        {false, 1, " 3.9", 1.27},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        CTideCorr& tide = View().m_tideCorr;
+        tide.m_mode = 0;
+        tide.m_loaded = 0;
+        tide.m_correction2 = 0.0; // the level stored before
+        tide.m_currentLevel = 0.0;
+        tide.m_dataFilePath = file;
+        tide.m_correction2Offset = 0.07;
+        tide.m_useTC2Offset = c.useOffset;
+        View().m_genSet.m_units = c.metric ? CGenSet::kMetres : CGenSet::kFeet;
+        QString shown;
+        m_dialogs.tideScript = [&shown](CTideCorr& t) {
+            t.InitDialogTexts();
+            t.m_mode = 2;
+            EXPECT_TRUE(t.OnLoadData());
+            shown = t.m_levelText;
+            t.OnClose(); // the close box, Enter and Escape alike
+            return true;
+        };
+        View().OnTideCorrection();
+        EXPECT_EQ(shown, QString::fromLatin1(c.shown));
+        EXPECT_EQ(tide.m_mode, 2);
+        EXPECT_DOUBLE_EQ(tide.m_currentLevel, c.level);
+        EXPECT_EQ(m_services->m_timers.at(18), 300000u);
+    }
 }
 
 TEST_F(MapCommandsTest, EditDataWarnsAboutTheTideAndLeavingClearsTheUndoHistory) {

@@ -331,30 +331,41 @@ TEST_F(TimerViewTest, MapRedrawWaitsForARunningJobUnlessLocalUpdateRuns) {
     EXPECT_EQ(m_jobs.back(), MAPJOB_RENDER);
 }
 
-TEST_F(TimerViewTest, TideChangeMovesTheMapByWholeCentimetres) {
+// Each tick puts the table's level now in force, with the offset when that is on; a change has
+// Create Map make the map again from the soundings, nothing being added in the grid itself.
+TEST_F(TimerViewTest, TideChangePutsTheTablesLevelInForceAndHasTheMapMadeAgain) {
     CKelvorPCView& v = *m_view;
     CTideCorr& tide = v.m_tideCorr;
+    tide.m_mode = 2;
     tide.m_levels = {57, 57, 57};
     tide.m_step = 600;
     tide.m_tableStart = 0;
+    tide.m_correction2Offset = 0.07;
+    tide.m_useTC2Offset = 1;
     m_services->m_clock.SetNow(10);
-    MakeMap({{10, 100}, {11, MAPGRID_EMPTY}, {12, 5}});
+    for (int k = 0; k < 2; ++k) {
+        CBvData d;
+        d.lat = 57.0 + k * 1e-4;
+        d.lon = 11.0;
+        d.depth = 4.0f;
+        m_doc.m_soundings.Add(d);
+    }
+    v.m_originValid = 1;
+    MakeMap({{10, 100}, {11, MAPGRID_EMPTY}, {12, 0}});
     CMapGrid& g = *v.m_depthGrid;
     Fire(18, 300000);
-    EXPECT_EQ(g[10][10], 157); // 0 -> 0.57 m adds 57 cm, not 56
-    EXPECT_EQ(g[11][11], MAPGRID_EMPTY);
-    EXPECT_EQ(g[12][12], 62);
-    EXPECT_EQ(g[9][9], MAPGRID_EMPTY); // outside the window
-    EXPECT_DOUBLE_EQ(tide.m_appliedLevel, 0.57);
-    EXPECT_EQ(m_jobs, std::vector<int>{MAPJOB_PLOT_SOUNDINGS});
+    EXPECT_DOUBLE_EQ(tide.m_currentLevel, 0.64);
+    EXPECT_EQ(g[10][10], 100);
+    EXPECT_EQ(g[12][12], 0); // the shore stays at 0 m
+    EXPECT_EQ(m_jobs, std::vector<int>{MAPJOB_CREATE});
 
-    // The same level again changes nothing; a drop of 0.67 m leaves shallow cells at 0.
+    // The same level again changes nothing; another level makes the map again.
     m_services->FireTimer(18);
-    EXPECT_EQ(g[10][10], 157);
+    EXPECT_EQ(m_jobs.size(), 1u);
     tide.m_levels = {-10, -10, -10};
     m_services->FireTimer(18);
-    EXPECT_EQ(g[10][10], 90);
-    EXPECT_EQ(g[12][12], 0);
+    EXPECT_DOUBLE_EQ(tide.m_currentLevel, -0.03);
+    EXPECT_EQ(m_jobs, (std::vector<int>{MAPJOB_CREATE, MAPJOB_CREATE}));
 
     // Past the table's end the timer stops.
     m_services->m_clock.SetNow(100000);
