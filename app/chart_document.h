@@ -11,8 +11,8 @@
 class CChartDocument : public CDocumentBase, public CUndo {
 public:
     //! Loading: reads the header and records into temporaries and takes them only when the
-    //! file is accepted; a refused version or record type shows "Data format not supported"
-    //! (naming the file while OnOpenDocument reads one) and returns FALSE with the document
+    //! file is accepted; a refused version or record type is said (`readfailure::Message`,
+    //! naming the file while OnOpenDocument reads one) and returns FALSE with the document
     //! unchanged. A load clears the begun-by-New flag.
     //! Storing: the header (with the view parameters for a document begun by New, see
     //! StoreViewParams), the two positions, the modification time, then the records in the

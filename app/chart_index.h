@@ -118,9 +118,9 @@ public:
     //! Adds one chart data file with the box of its records to an index file (created when
     //! missing). FALSE when the index cannot be read or written, or already lists dataPath
     //! (exactly; another letter case is another file). TRUE with nothing added when the data
-    //! file cannot be opened, is refused ("Data format not supported") or holds no records.
-    //! A damaged index or data file raises the archive's end-of-file exception before anything
-    //! is written.
+    //! file cannot be opened, is refused (named with why) or holds no records. A damaged index
+    //! or data file raises the archive's exception, its detail naming the file and why, before
+    //! anything is written.
     bool AddFileToIndex(const QString& indexPath, const QString& dataPath);
     //! AddFileToIndex, giving why the file could not be added: empty when it is listed now, or
     //! was not added for a reason already told (a write refused or declined) or gave nothing to

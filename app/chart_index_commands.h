@@ -46,7 +46,7 @@ int FindRecord(const CBvDataArray& records, double lat, double lon, float depth,
                bool line);
 
 //! The target's record in the chart data file `path`: its index, or -1 when the file cannot be
-//! opened, its header is refused ("Data format not supported" shown) or no record matches.
+//! opened, is refused (named with why, `readfailure::Message`) or no record matches.
 //! With `remove`, the record is taken out of the file (a line's first record hands its style
 //! and code to the next), written through a temporary file: a failed write leaves the old file
 //! and returns -1.

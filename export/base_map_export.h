@@ -79,7 +79,7 @@ struct ShoreLines {
 
 enum class LoadResult { Unreadable, NoShorelines, Loaded };
 //! Reads the index and every shore-line file it lists (files that cannot be opened are passed
-//! over; a damaged data file shows "Data format not supported" through `prompts`).
+//! over; a damaged data file is named with why through `prompts`).
 LoadResult LoadShoreLines(const QString& indexPath, platform::Prompts& prompts, ShoreLines& out);
 
 // ---- Base map objects ----
