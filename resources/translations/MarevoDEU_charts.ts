@@ -878,22 +878,32 @@ erfordert die Schrägentfernungskorrektur.</translation>
         <translation>Einstellungen</translation>
     </message>
     <message>
-        <location filename="../../sonar/sonar_lab.cpp" line="+717"/>
+        <location filename="../../sonar/sonar_lab.cpp" line="+765"/>
         <source>The file %1 is no longer there (moved or deleted since it was read here); nothing was written.</source>
         <translation>Die Datei %1 ist nicht mehr vorhanden (verschoben oder gelöscht, seit sie hier gelesen wurde); es wurde nichts geschrieben.</translation>
     </message>
     <message>
-        <location line="+22"/>
+        <location line="+20"/>
         <source>The file %1 could not be opened for writing; nothing was saved.</source>
         <translation>Die Datei %1 konnte nicht zum Schreiben geöffnet werden; es wurde nichts gespeichert.</translation>
     </message>
     <message>
-        <location line="+10"/>
-        <source>The file %1 is shorter than the pings read from it (it was changed on disk); nothing was written.</source>
-        <translation>Die Datei %1 ist kürzer als die aus ihr gelesenen Pings (sie wurde auf dem Datenträger geändert); es wurde nichts geschrieben.</translation>
+        <location line="-61"/>
+        <source>The file %1 was changed on disk and is now shorter than when it was read; nothing was written.</source>
+        <translation>Die Datei %1 wurde auf dem Datenträger geändert und ist jetzt kürzer als beim Lesen; es wurde nichts geschrieben.</translation>
     </message>
     <message>
-        <location line="+19"/>
+        <location line="+3"/>
+        <source>The file %1 was changed on disk and is now another recording (its pings no longer lie where they were read); nothing was written.</source>
+        <translation>Die Datei %1 wurde auf dem Datenträger geändert und ist jetzt eine andere Sonaraufzeichnung (ihre Pings liegen nicht mehr dort, wo sie gelesen wurden); es wurde nichts geschrieben.</translation>
+    </message>
+    <message>
+        <location line="+27"/>
+        <source>Write the depths of this window into it? Only the depths stored at the ends of its pings change; its echoes stay as they are on disk. Choose No to keep the file as it is; nothing is written then.</source>
+        <translation>Sollen die Tiefen dieses Fensters in sie geschrieben werden? Nur die am Ende ihrer Pings gespeicherten Tiefen ändern sich; ihre Echos bleiben, wie sie auf dem Datenträger sind. Mit „Nein“ bleibt die Datei unverändert, und es wird nichts geschrieben.</translation>
+    </message>
+    <message>
+        <location line="+57"/>
         <source>Writing into the file %1 failed; the depths may be saved only in part.</source>
         <translation>Das Schreiben in die Datei %1 ist fehlgeschlagen; die Tiefen sind womöglich nur teilweise gespeichert.</translation>
     </message>
@@ -903,7 +913,7 @@ erfordert die Schrägentfernungskorrektur.</translation>
         <translation>Die Datei %1 konnte nicht wieder geöffnet werden.</translation>
     </message>
     <message>
-        <location line="+17"/>
+        <location line="+23"/>
         <source>Saving will add data to the original file.<byte value="xd"/>
 This change cannot be fully undone.<byte value="xd"/>
 Do you want to create a backup copy?</source>
@@ -917,12 +927,12 @@ Möchten Sie eine Sicherungskopie anlegen?</translation>
         <translation>Datei kopieren?</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+10"/>
         <source>The backup copy %1 could not be made; the file %2 was not changed.</source>
         <translation>Die Sicherungskopie %1 konnte nicht angelegt werden; die Datei %2 wurde nicht geändert.</translation>
     </message>
     <message>
-        <location line="+26"/>
+        <location line="+19"/>
         <source>Remove the saved depths of every ping from the file %1?<byte value="xd"/>
 The recorded depths take their place, in this window too. Undo brings the depth line back in this window only, not into the file.</source>
         <translation>Die gespeicherten Tiefen aller Pings aus der Datei %1 entfernen?<byte value="xd"/>
@@ -934,7 +944,7 @@ An ihre Stelle treten die aufgezeichneten Tiefen, auch in diesem Fenster. Rückg
         <translation>Korrigierte Tiefe aus der Datei entfernen</translation>
     </message>
     <message>
-        <location line="+35"/>
+        <location line="+34"/>
         <source>The FV channels (2&amp;3) do not exist, cannot generate PV.</source>
         <translation>Die FV-Kanäle (2&amp;3) fehlen; PV kann nicht erzeugt werden.</translation>
     </message>
@@ -994,7 +1004,7 @@ kann nicht als Sonaraufzeichnung geöffnet werden: Die Datei fehlt, ist nicht le
 %1: %2</translation>
     </message>
     <message>
-        <location line="+19"/>
+        <location line="+28"/>
         <location line="+14"/>
         <source>cannot write the file</source>
         <translation>die Datei kann nicht geschrieben werden</translation>
@@ -1404,7 +1414,7 @@ Größte Tiefe:<byte value="xd"/>
         <translation>Keine Sonaraufzeichnung des FV-Dateiindexes %1 liegt im Bereich der Kartenmitte.</translation>
     </message>
     <message>
-        <location filename="../../sonar/sonar_lab_doc.cpp" line="-72"/>
+        <location filename="../../sonar/sonar_lab_doc.cpp" line="-81"/>
         <source>%1
 ends within a ping (cut short or damaged): the %2 pings before it are shown.</source>
         <translation>%1

@@ -638,7 +638,7 @@ Eine Datei ist immer nur in einem Fenster geöffnet, damit sich zwei Speichervor
     </message>
     <message>
         <location line="+1"/>
-        <location filename="../../view/edit_view_commands.cpp" line="+233"/>
+        <location filename="../../view/edit_view_commands.cpp" line="+234"/>
         <location filename="../../view/sonar_lab_view_commands.cpp" line="+1"/>
         <location filename="../../view/view_commands.cpp" line="+1"/>
         <source>Save &amp;As...</source>
@@ -1065,7 +1065,7 @@ Eine Datei ist immer nur in einem Fenster geöffnet, damit sich zwei Speichervor
     </message>
     <message>
         <location line="+18"/>
-        <location filename="../../view/edit_view_commands.cpp" line="+612"/>
+        <location filename="../../view/edit_view_commands.cpp" line="+614"/>
         <source>A database is already active.<byte value="xd"/>
 If you proceed, it will be replaced.<byte value="xd"/>
 Proceed?</source>
@@ -1075,11 +1075,11 @@ Fortfahren?</translation>
     </message>
     <message>
         <location line="+2"/>
-        <location line="+94"/>
-        <location filename="../../view/edit_view_commands.cpp" line="-722"/>
-        <location line="+619"/>
+        <location line="+89"/>
+        <location filename="../../view/edit_view_commands.cpp" line="-724"/>
+        <location line="+621"/>
         <location line="+105"/>
-        <location line="+93"/>
+        <location line="+88"/>
         <location filename="../../view/edit_view_input.cpp" line="-23"/>
         <location filename="../../view/view_edit_commands.cpp" line="+24"/>
         <location line="+91"/>
@@ -1163,7 +1163,7 @@ Fortfahren?</translation>
         <translation>&amp;Einfügen</translation>
     </message>
     <message>
-        <location filename="../../view/edit_view_commands.cpp" line="-716"/>
+        <location filename="../../view/edit_view_commands.cpp" line="-713"/>
         <location filename="../../view/edit_view_input.cpp" line="+17"/>
         <location filename="../../view/view_commands.cpp" line="-46"/>
         <location filename="../../view/view_context_menus.cpp" line="-60"/>
@@ -1419,7 +1419,7 @@ Fortfahren?</translation>
         <translation>Datei oder Kartendateiindex hinzufügen</translation>
     </message>
     <message>
-        <location line="+408"/>
+        <location line="+410"/>
         <location filename="../../view/view_edit_commands.cpp" line="-43"/>
         <source>Delete all more recent data?</source>
         <translation>Alle neueren Daten löschen?</translation>
@@ -1431,7 +1431,7 @@ Fortfahren?</translation>
         <translation>Alle älteren Daten löschen?</translation>
     </message>
     <message>
-        <location line="+223"/>
+        <location line="+218"/>
         <source>Select file or index</source>
         <translation>Datei oder Kartendateiindex wählen</translation>
     </message>
@@ -1446,7 +1446,7 @@ Fortfahren?</translation>
     </message>
     <message>
         <location filename="../../app/chart_index_manager_dialog.cpp" line="-72"/>
-        <location filename="../../view/edit_view_commands.cpp" line="-650"/>
+        <location filename="../../view/edit_view_commands.cpp" line="-647"/>
         <location filename="../../view/view_commands.cpp" line="+1"/>
         <source>Chart File Index Manager</source>
         <translation>Kartendateiindex-Manager</translation>
@@ -1625,7 +1625,7 @@ Fortfahren?</translation>
         <translation>PV aus FV erstellen</translation>
     </message>
     <message>
-        <location line="+172"/>
+        <location line="+180"/>
         <source>A copy cannot be saved over its own file %1; choose another name, or Save to write into it.</source>
         <translation>Eine Kopie kann nicht über ihre eigene Datei %1 gespeichert werden. Wählen Sie einen anderen Namen, oder schreiben Sie mit „Speichern“ in die Datei.</translation>
     </message>
@@ -2002,7 +2002,7 @@ Fortfahren?</translation>
     <message>
         <location line="+1"/>
         <location filename="../../app/view_chart_index.cpp" line="-221"/>
-        <location filename="../../view/edit_view_commands.cpp" line="+623"/>
+        <location filename="../../view/edit_view_commands.cpp" line="+620"/>
         <source>Marevo Index (*.mvi)</source>
         <translation>Marevo-Kartendateiindex (*.mvi)</translation>
     </message>
@@ -2135,18 +2135,18 @@ Fortfahren?</translation>
     </message>
     <message>
         <location filename="../../app/chart_document.cpp" line="+27"/>
-        <location filename="../../app/chart_index.cpp" line="+398"/>
+        <location filename="../../app/chart_index.cpp" line="+446"/>
         <location filename="../../app/chart_index_area.cpp" line="+27"/>
         <location filename="../../app/chart_index_commands.cpp" line="+111"/>
-        <location filename="../../app/chart_index_manager.cpp" line="+312"/>
-        <location filename="../../app/document_base.cpp" line="+116"/>
+        <location filename="../../app/chart_index_manager.cpp" line="+314"/>
+        <location filename="../../app/document_base.cpp" line="+110"/>
         <location filename="../../app/view_chart_index.cpp" line="+24"/>
         <location filename="../../view/edit_view_commands.cpp" line="+23"/>
         <source>Data format not supported</source>
         <translation>Datenformat wird nicht unterstützt</translation>
     </message>
     <message>
-        <location filename="../../app/chart_index_manager.cpp" line="-275"/>
+        <location filename="../../app/chart_index_manager.cpp" line="-277"/>
         <source>Marevo Chart File Index (*.mvi)</source>
         <translation>Marevo-Kartendateiindex (*.mvi)</translation>
     </message>
@@ -2183,7 +2183,7 @@ Fortfahren?</translation>
 %1: %2</translation>
     </message>
     <message>
-        <location line="+89"/>
+        <location line="+91"/>
         <source>No FV file index is open to add files to. Open one with Open, or make one with New, first.</source>
         <translation>Es ist kein FV-Dateiindex geöffnet, dem Dateien hinzugefügt werden könnten. Öffnen Sie zuerst einen mit „Öffnen“, oder legen Sie einen mit „Neu“ an.</translation>
     </message>
@@ -2296,7 +2296,7 @@ weniger Dateien aus</translation>
         <translation>Bitte geben Sie eine Zahl zwischen %1 und %2 ein.</translation>
     </message>
     <message>
-        <location filename="../../app/document_base.cpp" line="-96"/>
+        <location filename="../../app/document_base.cpp" line="-90"/>
         <location filename="../../app/view_document.cpp" line="+20"/>
         <source>Main</source>
         <translation>Karte</translation>
@@ -2314,7 +2314,7 @@ weniger Dateien aus</translation>
     </message>
     <message>
         <location line="+24"/>
-        <location line="+114"/>
+        <location line="+111"/>
         <location line="+21"/>
         <location filename="../../app/kelvor_app.cpp" line="+517"/>
         <location line="+31"/>
@@ -2326,7 +2326,7 @@ weniger Dateien aus</translation>
         <translation>Unbenannt</translation>
     </message>
     <message>
-        <location line="-127"/>
+        <location line="-124"/>
         <location line="+16"/>
         <source>Failed to open document.<byte value="xd"/>
 %1: %2</source>
@@ -2346,7 +2346,7 @@ weniger Dateien aus</translation>
 %1: nicht genug Speicher</translation>
     </message>
     <message>
-        <location line="+23"/>
+        <location line="+19"/>
         <source>Failed to save document.<byte value="xd"/>
 %1: %2</source>
         <translation>Das Dokument konnte nicht gespeichert werden.<byte value="xd"/>
@@ -2358,7 +2358,7 @@ weniger Dateien aus</translation>
         <translation>Zugriff verweigert</translation>
     </message>
     <message>
-        <location line="+35"/>
+        <location line="+36"/>
         <location line="+2"/>
         <location filename="../../view/sonar_lab_view_commands.cpp" line="+9"/>
         <source>Save As</source>
@@ -2821,7 +2821,7 @@ Field: %2</source>
         <translation>%2: %1</translation>
     </message>
     <message>
-        <location filename="../../app/document_base.cpp" line="-118"/>
+        <location filename="../../app/document_base.cpp" line="-115"/>
         <source>the file ends before its data does (cut short or damaged)</source>
         <translation>die Datei bricht vorzeitig ab (unvollständig oder beschädigt)</translation>
     </message>
@@ -2870,7 +2870,7 @@ Replace them?</source>
 Sollen sie ersetzt werden?</translation>
     </message>
     <message>
-        <location filename="../../view/edit_view_commands.cpp" line="-203"/>
+        <location filename="../../view/edit_view_commands.cpp" line="-198"/>
         <location filename="../../view/view_edit_commands.cpp" line="+41"/>
         <source>Decimate (and lose) data?</source>
         <translation>Daten ausdünnen? Die entfernten Lotungen gehen verloren.</translation>
@@ -2947,7 +2947,7 @@ Dies ist kein FV-Strahl. Die FV-Strahlen sind B002.SON und B003.SON.</translatio
         <translation>Der Befehl „%1“ ist fehlgeschlagen: %2.</translation>
     </message>
     <message>
-        <location filename="../../app/chart_index.cpp" line="-278"/>
+        <location filename="../../app/chart_index.cpp" line="-326"/>
         <source>Its counts and its length do not fit the layout of a chart file index.</source>
         <translation>Ihre Anzahlen und ihre Länge passen nicht zum Aufbau eines Kartendateiindexes.</translation>
     </message>
@@ -2977,18 +2977,18 @@ Dies ist kein FV-Strahl. Die FV-Strahlen sind B002.SON und B003.SON.</translatio
         <translation>Sie ist eine Kartendatei.</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location line="+9"/>
         <source>The file ends before the data it announces (cut short or damaged).</source>
         <translation>Die Datei endet vor den Daten, die sie ankündigt (unvollständig oder beschädigt).</translation>
     </message>
     <message>
         <location line="+2"/>
-        <location line="+109"/>
+        <location line="+54"/>
         <source>It could not be read (%1).</source>
         <translation>Sie konnte nicht gelesen werden (%1).</translation>
     </message>
     <message>
-        <location line="-63"/>
+        <location line="+34"/>
         <source>%1 was not read as a chart file index here, so it is not written over.</source>
         <translation>%1 wurde hier nicht als Kartendateiindex gelesen und wird deshalb nicht überschrieben.</translation>
     </message>
@@ -2998,18 +2998,19 @@ Dies ist kein FV-Strahl. Die FV-Strahlen sind B002.SON und B003.SON.</translatio
         <translation>%1 wurde hier nicht als FV-Dateiindex gelesen und wird deshalb nicht überschrieben.</translation>
     </message>
     <message>
-        <location line="+104"/>
-        <source>%1 is not a readable chart file index. %2</source>
-        <translation>Die Datei %1 ist kein lesbarer Kartendateiindex. %2</translation>
+        <location line="+26"/>
+        <source>%1 was changed on disk and is no longer a chart file index, so it is not written over. %2</source>
+        <translation>Die Datei %1 wurde auf dem Datenträger geändert und ist kein Kartendateiindex mehr; sie wird deshalb nicht überschrieben. %2</translation>
     </message>
     <message>
-        <location filename="../../platform/disk_stamp.cpp" line="+60"/>
-        <source>%1 has been changed on disk since it was read here, by another program or another running copy of Marevo.<byte value="xd"/>
-<byte value="xd"/>
-Overwrite it with the version shown here? Choose No to keep the version on disk; nothing is written then.</source>
-        <translation>Die Datei %1 wurde auf dem Datenträger geändert, seit sie hier gelesen wurde, von einem anderen Programm oder einer anderen laufenden Kopie von Marevo.<byte value="xd"/>
-<byte value="xd"/>
-Soll sie mit der hier gezeigten Fassung überschrieben werden? Mit „Nein“ bleibt die Fassung auf dem Datenträger erhalten, und es wird nichts geschrieben.</translation>
+        <location line="+2"/>
+        <source>%1 was changed on disk and is no longer an FV file index, so it is not written over. %2</source>
+        <translation>Die Datei %1 wurde auf dem Datenträger geändert und ist kein FV-Dateiindex mehr; sie wird deshalb nicht überschrieben. %2</translation>
+    </message>
+    <message>
+        <location line="+82"/>
+        <source>%1 is not a readable chart file index. %2</source>
+        <translation>Die Datei %1 ist kein lesbarer Kartendateiindex. %2</translation>
     </message>
     <message>
         <location filename="../../view/view_timers.cpp" line="+156"/>
@@ -3025,6 +3026,16 @@ Soll sie mit der hier gezeigten Fassung überschrieben werden? Mit „Nein“ bl
         <location line="+1"/>
         <source>Saved automatically to %1.</source>
         <translation>Automatisch gespeichert in %1.</translation>
+    </message>
+    <message>
+        <location filename="../../platform/disk_stamp.cpp" line="+60"/>
+        <source>%1 has been changed on disk since it was last read or saved here, by another program or another running copy of Marevo.</source>
+        <translation>Die Datei %1 wurde, seit sie hier zuletzt gelesen oder gespeichert wurde, auf dem Datenträger geändert – von einem anderen Programm oder einer anderen laufenden Kopie von Marevo.</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Overwrite it with the version shown here? Choose No to keep the version on disk; nothing is written then.</source>
+        <translation>Soll sie mit der hier gezeigten Fassung überschrieben werden? Mit „Nein“ bleibt die Fassung auf dem Datenträger erhalten, und es wird nichts geschrieben.</translation>
     </message>
 </context>
 </TS>
