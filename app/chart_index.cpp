@@ -223,7 +223,6 @@ QString ReadIndexAt(const QString& path, bool chart, IndexContents* c, platform:
     return QString();
 }
 
-
 int TextWidth(const QString& text) {
     // Measured in the list's font; without a GUI there is nothing to measure with.
     if (!qGuiApp) return 0;
@@ -349,8 +348,8 @@ bool CDataBase::ReadWorkIndex() {
             if (!ErrnoNamesCause(openError)) return false;
             // A missing index is made new; one that exists but could not be read is not
             // written.
-            m_editStamp = openError == ENOENT ? platform::DiskStamp::Of(m_editPath)
-                                              : platform::DiskStamp();
+            m_editStamp =
+                openError == ENOENT ? platform::DiskStamp::Of(m_editPath) : platform::DiskStamp();
             return true;
         }
         m_editStamp = platform::DiskStamp();

@@ -85,7 +85,8 @@ bool GuardWriteBack(Prompts& prompts, const DiskStamp& stamp, const QString& pat
         if (!rules.ownPath || !now.Existed()) return true;
         changed = true;
     }
-    if (changed && !now.Existed()) return rules.goneMessage.isEmpty() ? true : tell(rules.goneMessage);
+    if (changed && !now.Existed())
+        return rules.goneMessage.isEmpty() ? true : tell(rules.goneMessage);
     // A file that cannot take the write is told, not offered to be overwritten.
     if (changed && rules.stillThatFile) {
         if (const QString refusal = rules.stillThatFile(path, true); !refusal.isEmpty())
@@ -101,7 +102,8 @@ bool GuardWriteBack(Prompts& prompts, const DiskStamp& stamp, const QString& pat
     // Last, with no question after it: the file as it is now (replaced while the question was
     // up, too) can take this write.
     if (rules.stillThatFile) {
-        if (const QString refusal = rules.stillThatFile(path, changed || now != DiskStamp::Of(path));
+        if (const QString refusal =
+                rules.stillThatFile(path, changed || now != DiskStamp::Of(path));
             !refusal.isEmpty())
             return tell(refusal);
     }

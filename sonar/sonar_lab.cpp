@@ -739,8 +739,8 @@ QString CSonarLab::NotTheRecordingRead(QIODevice& file, int last) const {
     uint8_t header[kHeaderMax];
     int64_t offset = 0;
     for (int i = 0; i <= last; ++i) {
-        if (!file.seek(offset) || file.read(reinterpret_cast<char*>(header), m_headerLength) !=
-                                      m_headerLength)
+        if (!file.seek(offset) ||
+            file.read(reinterpret_cast<char*>(header), m_headerLength) != m_headerLength)
             return shorter;
         const son::RecordHeader h = son::ParseRecordHeader(header, m_layout);
         if (h.sampleCount != m_pings[i].attr) return other;

@@ -420,8 +420,7 @@ TEST_F(Manager, AnotherKindOfFileInTheIndexsPlaceIsNamedAndNeverWritten) {
             EXPECT_NE(m.type, platform::kChangedOnDiskQuestionType) << m.text.toStdString();
             EXPECT_TRUE(m.text.startsWith(db.m_editPath)) << m.text.toStdString();
         }
-        while (prompts.MessageBox(QString()) != platform::IDCANCEL) {
-        } // answers left over
+        while (prompts.MessageBox(QString()) != platform::IDCANCEL) {} // answers left over
     }
 }
 

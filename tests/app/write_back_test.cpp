@@ -64,8 +64,8 @@ struct Kind {
     const char* name;
     QString file; //!< the file's name in the test folder
     std::function<Bytes()> original;
-    //! The file another program or copy puts in its place in `c` (the test folder given).
-    std::function<Bytes(Case c, const QString& folder)> other;
+    //! The file another program or copy puts in its place in case `c`.
+    std::function<Bytes(Case c)> other;
     //! Reads `path`, runs `between`, edits and writes back.
     std::function<void(const QString& path, platform::ScriptedPrompts& prompts,
                        const std::function<void()>& between)>
@@ -122,13 +122,17 @@ TEST_F(WriteBack, LandsOnlyWhereTheFileCanTakeIt) {
     kinds.push_back(Kind{
         "document",
         QStringLiteral("lake.mvd"),
-        [] { return BytesOf("as read here, 32 bytes long ....."); },
-        [](Case c, const QString&) {
+        [] { return BytesOf("as read here, 33 bytes long ....."); },
+        [](Case c) {
             switch (c) {
-            case Case::SameSizeOtherLayout: return BytesOf("another one, as long as before ..");
-            case Case::Longer: return BytesOf("a longer file another program made in its place");
-            case Case::Cut: return BytesOf("as read here");
-            default: return Bytes();
+            case Case::SameSizeOtherLayout:
+                return BytesOf("another one, as long as before ..");
+            case Case::Longer:
+                return BytesOf("a longer file another program made in its place");
+            case Case::Cut:
+                return BytesOf("as read here");
+            default:
+                return Bytes();
             }
         },
         [](const QString& path, platform::ScriptedPrompts& prompts,
@@ -199,13 +203,18 @@ TEST_F(WriteBack, LandsOnlyWhereTheFileCanTakeIt) {
         "chart file index",
         QStringLiteral("index.mvi"),
         [indexRead] { return indexRead; },
-        [=](Case k, const QString&) {
+        [=](Case k) {
             switch (k) {
-            case Case::SameSizeOtherLayout: return fvIndexOf();
-            case Case::Longer: return indexOf({a, b});
-            case Case::Cut: return Bytes(indexRead.begin(), indexRead.begin() + 20);
-            case Case::DuringQuestion: return fvIndexOf();
-            default: return Bytes();
+            case Case::SameSizeOtherLayout:
+                return fvIndexOf();
+            case Case::Longer:
+                return indexOf({a, b});
+            case Case::Cut:
+                return Bytes(indexRead.begin(), indexRead.begin() + 20);
+            case Case::DuringQuestion:
+                return fvIndexOf();
+            default:
+                return Bytes();
             }
         },
         [c](const QString& path, platform::ScriptedPrompts& prompts,
@@ -240,13 +249,18 @@ TEST_F(WriteBack, LandsOnlyWhereTheFileCanTakeIt) {
         "sonar channel",
         QStringLiteral("B001.SON"),
         [channel] { return channel; },
-        [=](Case k, const QString&) {
+        [=](Case k) {
             switch (k) {
-            case Case::SameSizeOtherLayout: return otherSameSize;
-            case Case::Longer: return otherLonger;
-            case Case::Cut: return Bytes(channel.begin(), channel.begin() + 400);
-            case Case::DuringQuestion: return otherLonger;
-            default: return Bytes();
+            case Case::SameSizeOtherLayout:
+                return otherSameSize;
+            case Case::Longer:
+                return otherLonger;
+            case Case::Cut:
+                return Bytes(channel.begin(), channel.begin() + 400);
+            case Case::DuringQuestion:
+                return otherLonger;
+            default:
+                return Bytes();
             }
         },
         [this](const QString& path, platform::ScriptedPrompts& prompts,
@@ -276,8 +290,9 @@ TEST_F(WriteBack, LandsOnlyWhereTheFileCanTakeIt) {
         Bytes ours;
         for (const Case row : cases) {
             SCOPED_TRACE(testing::Message() << kind.name << ", case " << int(row));
-            const QString rowFolder = tmp.file(QStringLiteral("case%1-%2").arg(int(row)).arg(
-                QString::fromLatin1(kind.name).left(5)));
+            const QString rowFolder = tmp.file(QStringLiteral("case%1-%2")
+                                                   .arg(int(row))
+                                                   .arg(QString::fromLatin1(kind.name).left(5)));
             ASSERT_TRUE(QDir().mkpath(rowFolder));
             const QString path = rowFolder + QLatin1Char('/') + kind.file;
             QString opened = path;
@@ -286,7 +301,7 @@ TEST_F(WriteBack, LandsOnlyWhereTheFileCanTakeIt) {
                 opened = rowFolder + QStringLiteral("/link-") + kind.file;
                 ASSERT_TRUE(QFile::link(kind.file, opened));
             }
-            Bytes other = kind.other(row, rowFolder);
+            Bytes other = kind.other(row);
             platform::ScriptedPrompts prompts;
             for (int k = 0; k < 6; ++k) prompts.QueueAnswer(platform::IDYES);
             const auto replace = [&] {

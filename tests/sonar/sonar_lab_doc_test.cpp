@@ -194,7 +194,8 @@ TEST_F(SonarLabDocTest, SaveAsWritesTheDepthLineIntoACopyAndGoesOnWithIt) {
 TEST_F(SonarLabDocTest, SaveAsCopiesTheChannelOnlyWhileItIsTheRecordingRead) {
     const auto pingsOf = [](int n, int samples, uint8_t level) {
         std::vector<synthetic::SonPing> v(static_cast<size_t>(n));
-        for (int i = 0; i < n; ++i) v[size_t(i)].samples.assign(size_t(samples), uint8_t(level + i));
+        for (int i = 0; i < n; ++i)
+            v[size_t(i)].samples.assign(size_t(samples), uint8_t(level + i));
         return v;
     };
     const synthetic::Bytes read = synthetic::SonFile(synthetic::kSon67, pingsOf(25, 300, 5));
@@ -236,7 +237,8 @@ TEST_F(SonarLabDocTest, SaveAsCopiesTheChannelOnlyWhileItIsTheRecordingRead) {
         if (c.copied) continue;
         ASSERT_EQ(prompts.Messages().size(), before + 1);
         EXPECT_TRUE(prompts.Messages().back().text.startsWith(QStringLiteral("The file ") + path));
-        EXPECT_TRUE(prompts.Messages().back().text.endsWith(QStringLiteral("nothing was written.")));
+        EXPECT_TRUE(
+            prompts.Messages().back().text.endsWith(QStringLiteral("nothing was written.")));
     }
 }
 
