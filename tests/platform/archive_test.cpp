@@ -476,8 +476,9 @@ TEST(SafeFileWriter, WritesThroughASymbolicLinkAndLeavesTheLink) {
         SCOPED_TRACE(c.link);
         const QString link = dir.file(c.link), file = dir.file(c.file);
         if (c.exists && !QFileInfo::exists(file)) WriteBytes(file, Bytes{'o', 'l', 'd'});
-        if (!QFileInfo(link).isSymLink())
+        if (!QFileInfo(link).isSymLink()) {
             ASSERT_EQ(::symlink(c.pointsTo, QFile::encodeName(link).constData()), 0);
+        }
         const auto folderOf = [](const QString& path) {
             return QFileInfo(QFileInfo(path).absolutePath()).canonicalFilePath();
         };
