@@ -197,6 +197,33 @@ bool ErrnoNamesCause(int err) {
     }
 }
 
+// The one read of an index file, for every reader that may write the index back (Open, Open
+// Default, the manager's reload, the automatic adds): the whole of `path` as an index of its
+// kind. Empty when it is one, with *c its contents and *stamp the file as read; else the reason
+// it is none as a whole sentence (what the file is instead, where that is known), with in
+// *cause the archive's cause (badFormat for a file of another kind) and in *openError the
+// system's error of a failed open (0 when it opened).
+QString ReadIndexAt(const QString& path, bool chart, IndexContents* c, platform::DiskStamp* stamp,
+                    int* openError = nullptr, CArchiveException::Cause* cause = nullptr) {
+    if (openError) *openError = 0;
+    if (cause) *cause = CArchiveException::badFormat;
+    platform::FileHandle file = platform::FileHandle::OpenForReading(path);
+    if (!file.IsOpen()) {
+        if (openError) *openError = file.ErrorNumber();
+        return uilang::Text("It could not be read (%1).").arg(file.ErrorString());
+    }
+    const QString problem = ReadWholeIndex(file.Fd(), chart, c, cause);
+    if (!problem.isEmpty()) {
+        *c = IndexContents();
+        const QString other = OtherKindOf(path);
+        if (other.isEmpty()) return problem;
+        if (cause) *cause = CArchiveException::badFormat;
+        return other;
+    }
+    *stamp = platform::DiskStamp::OfOpenFile(file.Fd(), path);
+    return QString();
+}
+
 int TextWidth(const QString& text) {
     // Measured in the list's font; without a GUI there is nothing to measure with.
     if (!qGuiApp) return 0;
@@ -232,7 +259,26 @@ CDataBase::WriteResult CDataBase::WriteChecked(const QString& path, const QStrin
                              platform::MB_OK | platform::MB_ICONEXCLAMATION);
         return WriteResult::Refused;
     }
-    if (!platform::ConfirmWriteBack(Prompts(), *stamp, path)) return WriteResult::Declined;
+    // A file changed since it was read is written over only while it is still a whole index of
+    // this kind: any other file there is named and kept.
+    platform::WriteBackRules rules;
+    const bool chart = m_isChartIndex != 0;
+    bool other = false;
+    rules.stillThatFile = [chart, &other](const QString& file, bool changed) {
+        if (!changed || !QFileInfo::exists(file)) return QString();
+        IndexContents c;
+        platform::DiskStamp read;
+        const QString problem = ReadIndexAt(file, chart, &c, &read);
+        if (problem.isEmpty()) return QString();
+        other = true;
+        return (chart ? uilang::Text("%1 was changed on disk and is no longer a chart file "
+                                     "index, so it is not written over. %2")
+                      : uilang::Text("%1 was changed on disk and is no longer an FV file index, "
+                                     "so it is not written over. %2"))
+            .arg(file, problem);
+    };
+    if (!platform::GuardWriteBack(Prompts(), *stamp, path, rules))
+        return other ? WriteResult::Refused : WriteResult::Declined;
     m_writeError.clear();
     return WriteIndex(path, paths, count, extents, stamp, &m_writeError) ? WriteResult::Written
                                                                          : WriteResult::Failed;
@@ -252,81 +298,68 @@ bool CDataBase::WriteIndexFile() {
 }
 
 bool CDataBase::LoadIndex() {
-    platform::FileHandle file = platform::FileHandle::OpenForReading(m_editPath);
-    if (!file.IsOpen()) return false;
     IndexContents c;
-    try {
-        CArchive ar(file.Fd(), CArchive::load);
-        c = ReadIndex(ar, true);
-    } catch (const CArchiveException&) {
-        m_fileList.clear();
-        m_editCount = 0;
-        m_listWidth = 0;
-        m_editExtents.RemoveAll();
-        m_editStamp = platform::DiskStamp(); // not read: never written over
-        throw;
+    platform::DiskStamp read;
+    int openError = 0;
+    CArchiveException::Cause cause = CArchiveException::badFormat;
+    const QString problem =
+        ReadIndexAt(m_editPath, m_isChartIndex != 0, &c, &read, &openError, &cause);
+    if (openError != 0) return false;
+    if (!problem.isEmpty()) {
+        ClearEditList();
+        m_editStamp = platform::DiskStamp(); // not read as an index: never written over
+        throw CArchiveException(cause, problem.toStdString());
     }
-    m_editStamp = platform::DiskStamp::OfOpenFile(file.Fd(), m_editPath);
-    m_editCount = static_cast<int>(c.paths.size());
-    m_listWidth = 0;
-    for (const QString& path : std::as_const(c.paths))
-        m_listWidth = std::max(m_listWidth, TextWidth(path) + 10);
-    m_fileList = std::move(c.paths);
-    m_editExtents = std::move(c.extents);
+    m_editStamp = read;
+    TakeEditContents(std::move(c.paths), std::move(c.extents));
     return true;
 }
 
-QString CDataBase::OpenEditIndex(const QString& path) {
-    platform::FileHandle file = platform::FileHandle::OpenForReading(path);
-    if (!file.IsOpen())
-        return uilang::Text("It could not be read (%1).").arg(file.ErrorString());
-    IndexContents c;
-    const QString problem = ReadWholeIndex(file.Fd(), m_isChartIndex != 0, &c);
-    if (!problem.isEmpty()) {
-        const QString other = OtherKindOf(path);
-        return other.isEmpty() ? problem : other;
-    }
-    m_editPath = path;
-    m_editStamp = platform::DiskStamp::OfOpenFile(file.Fd(), path);
-    m_editCount = static_cast<int>(c.paths.size());
+void CDataBase::TakeEditContents(QStringList paths, CKvrDataArray extents) {
+    m_editCount = static_cast<int>(paths.size());
     m_listWidth = 0;
-    for (const QString& p : std::as_const(c.paths))
+    for (const QString& p : std::as_const(paths))
         m_listWidth = std::max(m_listWidth, TextWidth(p) + 10);
-    m_fileList = std::move(c.paths);
-    m_editExtents = std::move(c.extents);
+    m_fileList = std::move(paths);
+    m_editExtents = std::move(extents);
+}
+
+QString CDataBase::OpenEditIndex(const QString& path) {
+    IndexContents c;
+    platform::DiskStamp read;
+    const QString problem = ReadIndexAt(path, m_isChartIndex != 0, &c, &read);
+    if (!problem.isEmpty()) return problem;
+    m_editPath = path;
+    m_editStamp = read;
+    TakeEditContents(std::move(c.paths), std::move(c.extents));
     return QString();
 }
 
 bool CDataBase::ReadWorkIndex() {
-    platform::FileHandle file = platform::FileHandle::OpenForReading(m_editPath);
-    if (!file.IsOpen()) {
-        if (!ErrnoNamesCause(file.ErrorNumber())) return false;
-        m_editPaths.clear();
-        m_editExtents.RemoveAll();
-        m_editCount = 0;
-        // A missing index is made new; one that exists but could not be read is not written.
-        m_editStamp = file.ErrorNumber() == ENOENT ? platform::DiskStamp::Of(m_editPath)
-                                                   : platform::DiskStamp();
-        return true;
-    }
     IndexContents c;
+    platform::DiskStamp read;
+    int openError = 0;
     CArchiveException::Cause cause = CArchiveException::badFormat;
-    QString problem = ReadWholeIndex(file.Fd(), true, &c, &cause);
+    const QString problem = ReadIndexAt(m_editPath, true, &c, &read, &openError, &cause);
     if (!problem.isEmpty()) {
-        if (const QString other = OtherKindOf(m_editPath); !other.isEmpty()) {
-            problem = other;
-            cause = CArchiveException::badFormat;
-        }
         m_editPaths.clear();
         m_editExtents.RemoveAll();
         m_editCount = 0;
+        if (openError != 0) {
+            if (!ErrnoNamesCause(openError)) return false;
+            // A missing index is made new; one that exists but could not be read is not
+            // written.
+            m_editStamp =
+                openError == ENOENT ? platform::DiskStamp::Of(m_editPath) : platform::DiskStamp();
+            return true;
+        }
         m_editStamp = platform::DiskStamp();
         throw CArchiveException(cause,
                                 uilang::Text("%1 is not a readable chart file index. %2")
                                     .arg(m_editPath, problem)
                                     .toStdString());
     }
-    m_editStamp = platform::DiskStamp::OfOpenFile(file.Fd(), m_editPath);
+    m_editStamp = read;
     m_editCount = static_cast<int>(c.paths.size());
     m_editPaths = std::move(c.paths);
     m_editExtents = std::move(c.extents);

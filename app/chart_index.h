@@ -70,14 +70,18 @@ public:
     // Every write of an index file is checked first: it goes only to a file read here as an
     // index (its stamp taken then), to a missing file, or to one the user chose to replace by
     // New; never to a file a window holds (both refused with a message); and a file changed on
-    // disk since it was read is asked about (platform::ConfirmWriteBack), No writing nothing.
+    // disk since it was read goes through the write-back guard (platform::GuardWriteBack): it
+    // is named and kept when it is no longer a whole index of its kind, else asked about, No
+    // writing nothing.
     //! Writes m_editPath from the first m_editCount lines of m_fileList and m_editExtents.
     //! FALSE (the old file kept) when the file cannot be written completely, or the write was
     //! refused or declined (see above).
     bool SaveIndex();
-    //! Reads m_editPath into m_fileList, m_editCount, m_listWidth and m_editExtents. FALSE when
-    //! the file cannot be opened (the list then unchanged). A damaged file raises the archive's
-    //! end-of-file exception with the edited state emptied.
+    //! Reads m_editPath whole as an index of the manager's kind (as OpenEditIndex does) into
+    //! m_fileList, m_editCount, m_listWidth and m_editExtents. FALSE when the file cannot be
+    //! opened (the list then unchanged). A file that is no whole index of its kind (cut short,
+    //! damaged, another kind) raises CArchiveException with the reason, the edited state
+    //! emptied and not stamped, so that it is never written over.
     bool LoadIndex();
     //! As SaveIndex, the paths taken from the first m_editCount entries of m_editPaths.
     bool WriteIndexFile();
@@ -247,6 +251,8 @@ private:
     //! Appends a path to m_fileList (widening m_listWidth) and its box to m_editExtents.
     void AppendEditEntry(const QString& path, const CKvrData& box);
     void ClearEditList();
+    //! Makes the paths and boxes read from an index the edited list.
+    void TakeEditContents(QStringList paths, CKvrDataArray extents);
 
     platform::Prompts* m_prompts = nullptr;
     platform::Profile* m_profile = nullptr;

@@ -81,8 +81,10 @@ bool CDataBase::SaveIndexOrReload() {
     if (result != WriteResult::Refused) {
         try {
             if (!LoadIndex()) ClearEditList();
-        } catch (const CArchiveException&) {
-            ClearEditList();
+        } catch (const CArchiveException& e) {
+            // Read by the same rules as Open: a file that is no index of this kind is named,
+            // and not written over by the next change.
+            ReportNotOpened(m_editPath, QString::fromStdString(e.what()), false);
         }
     }
     return false;

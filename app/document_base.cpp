@@ -83,14 +83,10 @@ bool CDocumentBase::OnOpenDocument(const QString& path) {
 }
 
 bool CDocumentBase::MayWriteBack(const QString& path) {
-    if (m_diskStamp.IsOf(path)) return platform::ConfirmWriteBack(Prompts(), m_diskStamp, path);
-    // The document's own path, but a file there it never read or wrote: it is someone else's.
-    if (!m_pathName.isEmpty() && platform::SameFile(path, m_pathName) &&
-        QFileInfo::exists(path))
-        return Prompts().MessageBox(platform::ChangedOnDiskQuestion(path),
-                                    QStringLiteral("Marevo"), // notr
-                                    platform::kChangedOnDiskQuestionType) == platform::IDYES;
-    return true;
+    platform::WriteBackRules rules;
+    // The document's own path, but a file there it never read or wrote: someone else's.
+    rules.ownPath = !m_pathName.isEmpty() && platform::SameFile(path, m_pathName);
+    return platform::GuardWriteBack(Prompts(), m_diskStamp, path, rules);
 }
 
 bool CDocumentBase::OnSaveDocument(const QString& path) {
@@ -103,8 +99,6 @@ bool CDocumentBase::OnSaveDocument(const QString& path) {
     // Opening an existing file for writing would be refused; the replacing rename is not.
     const QFileInfo target(path);
     if (target.exists() && !target.isWritable()) return fail(uilang::Text("Access denied"));
-    // No: the other version stays, and the document stays modified.
-    if (!MayWriteBack(path)) return false;
     platform::SafeFileWriter out(path);
     if (!out.Open()) return fail(out.ErrorString());
     platform::DiskStamp written;
@@ -117,6 +111,9 @@ bool CDocumentBase::OnSaveDocument(const QString& path) {
     } catch (const CArchiveException& e) {
         return fail(QString::fromStdString(e.what()));
     }
+    // Last, right before the rename: No keeps the other version, and the document stays
+    // modified.
+    if (!MayWriteBack(path)) return false;
     if (!out.Commit()) return fail(out.ErrorString());
     m_diskStamp = written;
     m_modified = false;

@@ -1042,7 +1042,7 @@ Result WriteShapefile(const ShoreLines& lines, const QString& path) {
     for (const char* suffix : kShapeSuffixes) {
         const QByteArray from = QFile::encodeName(temp + QLatin1String(suffix));
         const QString target = targetOf(suffix);
-        const QByteArray to = QFile::encodeName(target);
+        const QByteArray to = QFile::encodeName(platform::WriteTargetOf(target));
         if (std::rename(from.constData(), to.constData()) != 0) {
             const int err = errno;
             return failedAt(target, err, uilang::Text("it cannot be put in place."));

@@ -56,20 +56,62 @@ bool DiskStamp::operator==(const DiskStamp& o) const {
            m_device == o.m_device && m_inode == o.m_inode;
 }
 
-QString ChangedOnDiskQuestion(const QString& path) {
-    return uilang::Text("%1 has been changed on disk since it was read here, by another program "
-                        "or another running copy of Marevo.\r\n\r\nOverwrite it with the version "
-                        "shown here? Choose No to keep the version on disk; nothing is written "
-                        "then.")
+QString ChangedOnDiskNotice(const QString& path) {
+    return uilang::Text("%1 has been changed on disk since it was last read or saved here, by "
+                        "another program or another running copy of Marevo.")
         .arg(path);
 }
 
-bool ConfirmWriteBack(Prompts& prompts, const DiskStamp& stamp, const QString& path) {
-    if (!stamp.IsOf(path) || stamp.Unchanged()) return true;
+QString ChangedOnDiskQuestion(const QString& path) {
+    return ChangedOnDiskNotice(path) + QStringLiteral("\r\n\r\n") +
+           uilang::Text("Overwrite it with the version shown here? Choose No to keep the version "
+                        "on disk; nothing is written then.");
+}
+
+bool GuardWriteBack(Prompts& prompts, const DiskStamp& stamp, const QString& path,
+                    const WriteBackRules& rules) {
+    const auto tell = [&prompts](const QString& message) {
+        prompts.MessageBox(message, QStringLiteral("Marevo"), // notr
+                           MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    };
     const DiskStamp now = DiskStamp::Of(path);
-    if (!now.Existed()) return true; // gone: writing it loses nothing
-    return prompts.MessageBox(ChangedOnDiskQuestion(path), QStringLiteral("Marevo"), // notr
-                              kChangedOnDiskQuestionType) == IDYES;
+    bool changed = false;
+    if (stamp.IsOf(path)) {
+        changed = now != stamp;
+    } else {
+        // Another name, which the chooser asked about; or the writer's own path with a file
+        // there it never read or wrote: someone else's.
+        if (!rules.ownPath || !now.Existed()) return true;
+        changed = true;
+    }
+    if (changed && !now.Existed())
+        return rules.goneMessage.isEmpty() ? true : tell(rules.goneMessage);
+    // A file that cannot take the write is told, not offered to be overwritten.
+    if (changed && rules.stillThatFile) {
+        if (const QString refusal = rules.stillThatFile(path, true); !refusal.isEmpty())
+            return tell(refusal);
+    }
+    if (changed) {
+        const QString question =
+            rules.question.isEmpty() ? ChangedOnDiskQuestion(path) : rules.question;
+        if (prompts.MessageBox(question, QStringLiteral("Marevo"), // notr
+                               kChangedOnDiskQuestionType) != IDYES)
+            return false;
+    }
+    // Last, with no question after it: the file as it is now (replaced while the question was
+    // up, too) can take this write.
+    if (rules.stillThatFile) {
+        if (const QString refusal =
+                rules.stillThatFile(path, changed || now != DiskStamp::Of(path));
+            !refusal.isEmpty())
+            return tell(refusal);
+    }
+    return true;
+}
+
+bool ConfirmWriteBack(Prompts& prompts, const DiskStamp& stamp, const QString& path) {
+    return GuardWriteBack(prompts, stamp, path);
 }
 
 } // namespace platform

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 
 struct stat;
 
@@ -52,17 +53,49 @@ private:
     uint64_t m_inode = 0;
 };
 
-//! The question before a file that changed on disk since `stamp` was taken is written over.
+//! The first sentence of the question before a file changed on disk since it was read or
+//! written here is written over: what happened, for a file the program read and for one it only
+//! wrote (the auto-save file) alike.
+QString ChangedOnDiskNotice(const QString& path);
+//! The question before a file changed on disk since the stamp was taken is written over by a
+//! whole new version of it: ChangedOnDiskNotice, then the offer to overwrite it.
 QString ChangedOnDiskQuestion(const QString& path);
 
 //! The buttons of the changed-on-disk question: Yes overwrites, No (the default, so that Enter
 //! keeps the other version) writes nothing.
 inline constexpr unsigned kChangedOnDiskQuestionType = MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2;
 
-//! Whether a write of `path` may go ahead: yes when `path` is not the stamped file (another
-//! name, for which the chooser asked), when the file is unchanged since the stamp, or when it is
-//! gone (nothing to lose); otherwise the user is asked (Yes overwrites; No keeps the other
-//! version and nothing is written).
+//! What a write back relies on in the file it read earlier (see GuardWriteBack).
+struct WriteBackRules {
+    //! The changed-on-disk question, offering only what the write can do; empty:
+    //! ChangedOnDiskQuestion(path), a whole new version.
+    QString question;
+    //! The path is the writer's own (its document's file): an existing file there that was never
+    //! stamped under this name was not read here and counts as changed.
+    bool ownPath = false;
+    //! Set: a file gone since the stamp is not made again; this message (naming it) is shown
+    //! and nothing is written. Empty: a gone file is written anew (nothing to lose).
+    QString goneMessage;
+    //! "Still that file" for what the write relies on, run on the file as it is now after the
+    //! question (`changed`: it differs from the stamp): empty when the file can take the write,
+    //! else the message that names it and says why nothing is written (shown as it is).
+    std::function<QString(const QString& path, bool changed)> stillThatFile;
+};
+
+//! The write-back guard: whether a write of `path`, read (or last written) here as `stamp`,
+//! may go ahead. Called after every other question of the command, right before the write, so
+//! that no question stands between its check and the write. In turn:
+//! - not the stamped file (another name, for which the chooser asked): yes, unless it is the
+//!   writer's own path (rules.ownPath) and a file is there;
+//! - gone since: yes, or with rules.goneMessage that message and no;
+//! - changed since: rules.stillThatFile first (a file that cannot take the write is named, not
+//!   asked about), then the question (Yes goes on, No writes nothing, the other version kept);
+//! - last, rules.stillThatFile on the file as it is now (replaced while the question was up,
+//!   too): a refusal is shown and nothing written.
+bool GuardWriteBack(Prompts& prompts, const DiskStamp& stamp, const QString& path,
+                    const WriteBackRules& rules = {});
+
+//! GuardWriteBack without rules: a whole new version of a file, a gone file written anew.
 bool ConfirmWriteBack(Prompts& prompts, const DiskStamp& stamp, const QString& path);
 
 } // namespace platform

@@ -32,6 +32,26 @@ QString FolderOf(const QString& target) {
     return target.left(slash);
 }
 
+} // namespace
+
+QString WriteTargetOf(const QString& path) {
+    QString target = path;
+    for (int hops = 0; hops < 40; ++hops) { // the system's own limit on a chain of links
+        const QByteArray name = QFile::encodeName(target);
+        struct stat st {};
+        if (::lstat(name.constData(), &st) != 0 || !S_ISLNK(st.st_mode)) return target;
+        QByteArray link(4096, '\0');
+        const ssize_t n = ::readlink(name.constData(), link.data(), std::size_t(link.size()));
+        if (n <= 0 || n >= link.size()) return target;
+        link.truncate(n);
+        const QString to = QFile::decodeName(link);
+        target = to.startsWith(QLatin1Char('/')) ? to : FolderOf(target) + QLatin1Char('/') + to;
+    }
+    return target;
+}
+
+namespace {
+
 // Makes a rename durable; failure here does not undo the rename, so it is not reported.
 void SyncFolder(const QString& folder) {
     const int dfd =
@@ -59,8 +79,9 @@ bool SafeFileWriter::Open() {
     Discard();
     m_error.clear();
     m_committed = false;
+    m_writePath = WriteTargetOf(m_target);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const QString candidate = TemporaryName(FolderOf(m_target));
+        const QString candidate = TemporaryName(FolderOf(m_writePath));
         const int fd = ::open(QFile::encodeName(candidate).constData(),
                               O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0) {
@@ -68,7 +89,7 @@ bool SafeFileWriter::Open() {
             m_temp = candidate;
             // A replaced file keeps its permissions.
             struct stat st;
-            if (::stat(QFile::encodeName(m_target).constData(), &st) == 0)
+            if (::stat(QFile::encodeName(m_writePath).constData(), &st) == 0)
                 ::fchmod(m_fd, st.st_mode & 0777);
             return true;
         }
@@ -116,7 +137,7 @@ bool SafeFileWriter::Commit() {
     }
     m_fd = -1;
     if (ok && std::rename(QFile::encodeName(m_temp).constData(),
-                          QFile::encodeName(m_target).constData()) != 0) {
+                          QFile::encodeName(m_writePath).constData()) != 0) {
         m_error = ErrnoString(errno);
         ok = false;
     }
@@ -127,7 +148,7 @@ bool SafeFileWriter::Commit() {
     }
     m_committed = true;
     m_temp.clear();
-    SyncFolder(QFileInfo(m_target).absolutePath());
+    SyncFolder(QFileInfo(m_writePath).absolutePath());
     return true;
 }
 

@@ -1,5 +1,6 @@
 // Writes a file so that the target is either its old self or the complete new content:
-// the data goes to a temporary file beside the target, which replaces it on Commit().
+// the data goes to a temporary file beside the target, which replaces it on Commit(). A target
+// that is a symbolic link is written where the link points: the link stays a link.
 #pragma once
 
 #include <QByteArray>
@@ -14,6 +15,12 @@ inline constexpr int kTemporaryNameLength = 15;
 //! A name for a temporary file in `folder`: short and random ("<folder>/mv.tmp-XXXXXXXX"),
 //! whatever the length of the target's name, which may be as long as a name can be.
 QString TemporaryName(const QString& folder);
+
+//! The file a write of `path` replaces: `path`, or where a symbolic link there points (through a
+//! chain of links; a relative one read from the link's folder; a link to nothing names the file
+//! to be made). Every writer that renames a finished file into place renames it over this, so
+//! that a link stays a link and the file it points to takes the new content.
+QString WriteTargetOf(const QString& path);
 
 class SafeFileWriter {
 public:
@@ -36,6 +43,9 @@ public:
     //! Descriptor of the temporary file, -1 when not open.
     int Fd() const { return m_fd; }
     QString TargetPath() const { return m_target; }
+    //! The file Commit() replaces: the target, or the file a symbolic link there points to
+    //! (followed through a chain of links when Open() ran).
+    QString WritePath() const { return m_writePath.isEmpty() ? m_target : m_writePath; }
     QString TempPath() const { return m_temp; }
 
     //! Syncs and closes the temporary file and renames it over the target. On failure the
@@ -49,6 +59,7 @@ public:
 
 private:
     QString m_target;
+    QString m_writePath; //!< m_target with its symbolic links followed, taken by Open()
     QString m_temp;
     int m_fd = -1;
     bool m_committed = false;

@@ -902,44 +902,68 @@ bool CSonarLab::CarriesSavedDepths() const {
                        [](const SavedDepth& d) { return d.present; });
 }
 
-bool CSonarLab::MayWriteInPlace() {
-    // Trailers written into a file made anew would be all it holds: a gone file stays gone.
-    if (!platform::DiskStamp::Of(m_path).Existed()) {
-        Prompts().MessageBox(uilang::Text("The file %1 is no longer there (moved or deleted "
-                                          "since it was read here); nothing was written.")
-                                 .arg(m_path),
-                             QStringLiteral("Marevo"), // notr
-                             platform::MB_OK | platform::MB_ICONEXCLAMATION);
-        return false;
+int CSonarLab::LastPingWritten(const std::function<bool(int, uint8_t*)>& trailer) const {
+    uint8_t scratch[12];
+    int last = -1;
+    for (int i = 0; i < m_pingCount; ++i)
+        if (trailer(i, scratch)) last = i;
+    return last;
+}
+
+QString CSonarLab::NotTheRecordingRead(QIODevice& file, int last) const {
+    if (last < 0) return QString();
+    const QString shorter = uilang::Text("The file %1 was changed on disk and is now shorter "
+                                         "than when it was read; nothing was written.")
+                                .arg(m_path);
+    const QString other = uilang::Text("The file %1 was changed on disk and is now another "
+                                       "recording (its pings no longer lie where they were "
+                                       "read); nothing was written.")
+                              .arg(m_path);
+    if (file.size() < SampleOffset(last + 1) - m_headerLength) return shorter;
+    uint8_t first[son::kLayoutProbeBytes];
+    if (!file.seek(0) || file.read(reinterpret_cast<char*>(first), sizeof first) !=
+                             static_cast<qint64>(sizeof first))
+        return shorter;
+    if (son::ImagingLayout(first).headerLength != m_headerLength) return other;
+    // Every ping up to the last one written: each lies where the one before it ends, so the
+    // chain of headers is read whole, each with the sample count read here.
+    uint8_t header[kHeaderMax];
+    int64_t offset = 0;
+    for (int i = 0; i <= last; ++i) {
+        if (!file.seek(offset) ||
+            file.read(reinterpret_cast<char*>(header), m_headerLength) != m_headerLength)
+            return shorter;
+        const son::RecordHeader h = son::ParseRecordHeader(header, m_layout);
+        if (h.sampleCount != m_pings[i].attr) return other;
+        offset += m_headerLength + static_cast<int64_t>(h.sampleCount);
     }
+    return QString();
+}
+
+QString sonarlab::ChangedChannelQuestion(const QString& path) {
+    return platform::ChangedOnDiskNotice(path) + QStringLiteral("\r\n\r\n") +
+           uilang::Text("Write the depths of this window into it? Only the depths stored at the "
+                        "ends of its pings change; its echoes stay as they are on disk. Choose "
+                        "No to keep the file as it is; nothing is written then.");
+}
+
+bool CSonarLab::MayWriteInPlace(int last) {
+    platform::WriteBackRules rules;
+    rules.question = sonarlab::ChangedChannelQuestion(m_path);
     // A file never stamped under this name was not read here: someone else's.
-    const bool confirmed =
-        !m_diskStamp.IsOf(m_path)
-            ? Prompts().MessageBox(platform::ChangedOnDiskQuestion(m_path),
-                                   QStringLiteral("Marevo"), // notr
-                                   platform::kChangedOnDiskQuestionType) == platform::IDYES
-            : platform::ConfirmWriteBack(Prompts(), m_diskStamp, m_path);
-    if (!confirmed) return false;
-    // Another file under the name (overwriting it was chosen) that ends before the pings read
-    // here: trailers past its end would leave a gap of zeros in a longer file. Refused before
-    // any backup question, so that no copy of the other file is made for nothing.
-    if (QFileInfo(m_path).size() < PingsEnd()) {
-        RefuseShorterFile();
-        return false;
-    }
-    return true;
-}
-
-int64_t CSonarLab::PingsEnd() const {
-    return SampleOffset(m_pingCount) - m_headerLength;
-}
-
-void CSonarLab::RefuseShorterFile() {
-    Prompts().MessageBox(uilang::Text("The file %1 is shorter than the pings read from it "
-                                      "(it was changed on disk); nothing was written.")
-                             .arg(m_path),
-                         QStringLiteral("Marevo"), // notr
-                         platform::MB_OK | platform::MB_ICONEXCLAMATION);
+    rules.ownPath = true;
+    // Trailers written into a file made anew would be all it holds: a gone file stays gone.
+    rules.goneMessage = uilang::Text("The file %1 is no longer there (moved or deleted since it "
+                                     "was read here); nothing was written.")
+                            .arg(m_path);
+    // Size and times do not tell what the trailers rely on: the pings at the offsets read here.
+    // Something that is no file (a folder) is left to the read-write open, which refuses it.
+    rules.stillThatFile = [this, last](const QString& path, bool) {
+        QFile file(path);
+        if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) return QString();
+        return NotTheRecordingRead(file, last);
+    };
+    return platform::GuardWriteBack(Prompts(), m_diskStamp, m_path, rules);
 }
 
 bool CSonarLab::WriteTrailers(const std::function<bool(int, uint8_t*)>& trailer,
@@ -954,11 +978,13 @@ bool CSonarLab::WriteTrailers(const std::function<bool(int, uint8_t*)>& trailer,
                                  .arg(m_path),
                              QStringLiteral("Marevo"), // notr
                              platform::MB_OK | platform::MB_ICONEXCLAMATION);
-    } else if (rw.size() < PingsEnd()) {
-        // Checked before the questions already; this holds should the file shrink since.
+    } else if (const QString refusal = NotTheRecordingRead(rw, LastPingWritten(trailer));
+               !refusal.isEmpty()) {
+        // Checked after the questions already; this holds on the very handle that writes.
         ok = false;
         rw.close();
-        RefuseShorterFile();
+        Prompts().MessageBox(refusal, QStringLiteral("Marevo"), // notr
+                             platform::MB_OK | platform::MB_ICONEXCLAMATION);
     } else {
         // The trailers go in by runs: the piece of the file from a run's first trailer to its
         // last (at most kTableReadBytes) is read, the trailers laid over it and the piece
@@ -1024,8 +1050,14 @@ bool CSonarLab::Save() {
         m_edited = 0;
         return true;
     }
-    // Before the backup question: a declined write makes no backup copy either.
-    if (!MayWriteInPlace()) return false;
+    const auto unsaved = [this](int i, uint8_t* bytes) {
+        if (!DepthUnsaved(i)) return false;
+        SavedDepthRecord(i, bytes);
+        return true;
+    };
+    // The backup question first: the write-back check comes after every question, right
+    // before the write, and the backup copy is made only of the file it let through.
+    bool backup = false;
     if (m_noUpdatedDepth) {
         const int answer = Prompts().MessageBox(
             uilang::Text("Saving will add data to the original file.\r\nThis change cannot be "
@@ -1033,27 +1065,23 @@ bool CSonarLab::Save() {
             uilang::Text("Copy File?"), platform::MB_YESNOCANCEL | platform::MB_ICONEXCLAMATION);
         // Cancel, Escape and the close box write nothing; the question comes again.
         if (answer != platform::IDYES && answer != platform::IDNO) return false;
-        if (answer == platform::IDYES) {
-            const QString backup = sonarlab::BackupName(m_path, m_clock->Now());
-            // QFile::copy never replaces an existing file.
-            if (!QFile::copy(m_path, backup)) {
-                Prompts().MessageBox(uilang::Text("The backup copy %1 could not be made; the "
-                                                  "file %2 was not changed.")
-                                         .arg(backup, m_path),
-                                     QStringLiteral("Marevo"), // notr
-                                     platform::MB_OK | platform::MB_ICONEXCLAMATION);
-                return false;
-            }
-        }
-        m_noUpdatedDepth = 0;
+        backup = answer == platform::IDYES;
     }
-    const bool ok = WriteTrailers(
-        [this](int i, uint8_t* bytes) {
-            if (!DepthUnsaved(i)) return false;
-            SavedDepthRecord(i, bytes);
-            return true;
-        },
-        [this](int i) { MarkSaved(i); });
+    if (!MayWriteInPlace(LastPingWritten(unsaved))) return false;
+    if (backup) {
+        const QString copy = sonarlab::BackupName(m_path, m_clock->Now());
+        // QFile::copy never replaces an existing file.
+        if (!QFile::copy(m_path, copy)) {
+            Prompts().MessageBox(uilang::Text("The backup copy %1 could not be made; the "
+                                              "file %2 was not changed.")
+                                     .arg(copy, m_path),
+                                 QStringLiteral("Marevo"), // notr
+                                 platform::MB_OK | platform::MB_ICONEXCLAMATION);
+            return false;
+        }
+    }
+    m_noUpdatedDepth = 0;
+    const bool ok = WriteTrailers(unsaved, [this](int i) { MarkSaved(i); });
     if (CarriesSavedDepths()) m_noUpdatedDepth = 0;
     if (ok) m_edited = 0;
     return ok;
@@ -1070,16 +1098,15 @@ bool CSonarLab::RemoveUpdatedDepth() {
             uilang::Text("Remove Updated Depth From File"), platform::kReplaceQuestionType) !=
         platform::IDYES)
         return false;
-    if (!MayWriteInPlace()) return false;
     // Only the pings that carry a saved depth end with one; the others end with their echo.
-    const bool ok = WriteTrailers(
-        [this](int i, uint8_t* bytes) {
-            if (size_t(i) >= m_savedDepths.size() || !m_savedDepths[size_t(i)].present)
-                return false;
-            std::memset(bytes, 0, 12);
-            return true;
-        },
-        [this](int i) { m_savedDepths[size_t(i)] = SavedDepth{}; });
+    const auto zeroed = [this](int i, uint8_t* bytes) {
+        if (size_t(i) >= m_savedDepths.size() || !m_savedDepths[size_t(i)].present) return false;
+        std::memset(bytes, 0, 12);
+        return true;
+    };
+    if (!MayWriteInPlace(LastPingWritten(zeroed))) return false;
+    const bool ok =
+        WriteTrailers(zeroed, [this](int i) { m_savedDepths[size_t(i)] = SavedDepth{}; });
     // Once the file holds no saved depths again, the next save offers the backup copy, as for a
     // file that never held any.
     m_noUpdatedDepth = CarriesSavedDepths() ? 0 : 1;

@@ -56,6 +56,10 @@ PvBuild BuildPvFromFv(const platform::RandomAccessFile& fv2, const platform::Ran
 //! "<path less 4>_bakYYYYMMDD_hhmmss<last 4>".
 QString BackupName(const QString& path, int64_t seconds);
 
+//! The question before the lab writes its depths into a channel file changed on disk since it
+//! was read or last written here: it offers only what the lab writes, the depths.
+QString ChangedChannelQuestion(const QString& path);
+
 } // namespace sonarlab
 
 class CSonarLab {
@@ -169,10 +173,11 @@ public:
 
     // ---- Writing into channel files ----
     //! Writes the current depth of every ping whose depth the file gives otherwise (see
-    //! DepthUnsaved) as the corrected-depth trailer of its sample block, and no other byte. A
-    //! file changed on disk since it was read here is asked about first (MayWriteInPlace; one
-    //! now shorter than its pings is refused there); while the file holds no saved depths it
-    //! then offers a backup copy (Yes, No, Cancel). With
+    //! DepthUnsaved) as the corrected-depth trailer of its sample block, and no other byte.
+    //! While the file holds no saved depths it first offers a backup copy (Yes, No, Cancel);
+    //! then the file goes through the write-back check (MayWriteInPlace: changed on disk since
+    //! read here, asked about; no longer the recording read, refused), and only then is the
+    //! backup copy made and the file written. With
     //! nothing to write it asks nothing, writes nothing and returns true. False, the edits kept,
     //! when it was declined or cancelled or nothing was written (with a message).
     bool Save();
@@ -206,6 +211,11 @@ public:
 
     //! Byte offset of ping i's samples in the file.
     int64_t SampleOffset(int i) const;
+    //! What the trailers of pings 0 .. `last` rely on, on `file` as it is now: empty when the
+    //! file has this window's header layout and each of those pings lies at the offset and with
+    //! the sample count read here; else the message naming m_path, saying that it is now
+    //! shorter or another recording, and that nothing was written.
+    QString NotTheRecordingRead(QIODevice& file, int last) const;
 
     // ---- State ----
     const CColorScale* m_palette = nullptr;
@@ -281,19 +291,19 @@ private:
     void ClampTop();
     void ClampFirstPing();
     void OpenManagerOn(int entry);
+    //! Whether the in-place writes of the pings up to `last` may go into m_path, through the
+    //! write-back guard (platform::GuardWriteBack), after every other question: a file changed
+    //! since it was read or last written here is asked about (sonarlab::ChangedChannelQuestion,
+    //! No writes nothing); one gone since is named and not made again; and, changed or not,
+    //! one whose pings up to `last` no longer lie where they were read (NotTheRecordingRead) is
+    //! named and nothing written.
+    bool MayWriteInPlace(int last);
+    //! The last ping for which `trailer` gives bytes to write, -1 for none.
+    int LastPingWritten(const std::function<bool(int, uint8_t*)>& trailer) const;
     //! Writes `trailer(i, bytes)` over the last 12 bytes of the samples of every ping for which
     //! it returns true (and of no other) through a read-write handle, calling `written(i)` after
-    //! each; reports and returns false when the file cannot be opened or written.
-    //! Whether the in-place writes may go into m_path: yes when it is still the file read or last
-    //! written here; a file changed since is asked about (platform::ConfirmWriteBack, No writes
-    //! nothing); one gone since is named and not made again (nothing written); one shorter than
-    //! the pings read from it is named and refused (after the question, before any backup
-    //! question).
-    bool MayWriteInPlace();
-    //! Where the last ping read here ends in the file.
-    int64_t PingsEnd() const;
-    //! Tells that m_path is shorter than the pings read from it and nothing was written.
-    void RefuseShorterFile();
+    //! each; reports and returns false when the file cannot be opened, is no longer the
+    //! recording read here (checked on that handle), or cannot be written.
     bool WriteTrailers(const std::function<bool(int, uint8_t*)>& trailer,
                        const std::function<void(int)>& written);
     platform::Prompts& Prompts();

@@ -118,6 +118,15 @@ bool CKelvorPCSonarLabDoc::SaveCopyAs(const QString& path) {
     CSonarLab& lab = *m_lab;
     QFile source(lab.m_path);
     if (!source.open(QIODevice::ReadOnly)) return fail(source.errorString());
+    // Copied only while it is the recording read here: the copy becomes this window's file, its
+    // depths written at the offsets read.
+    if (const QString refusal = lab.NotTheRecordingRead(source, lab.m_pingCount - 1);
+        !refusal.isEmpty()) {
+        Prompts().MessageBox(refusal, QStringLiteral("Marevo"), // notr
+                             platform::MB_OK | platform::MB_ICONEXCLAMATION);
+        return false;
+    }
+    if (!source.seek(0)) return fail(source.errorString());
     platform::SafeFileWriter out(path);
     if (!out.Open()) return fail(out.ErrorString());
 

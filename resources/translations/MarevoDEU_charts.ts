@@ -1551,5 +1551,20 @@ Dies ist kein FV-Strahl. Die FV-Strahlen sind B002.SON und B003.SON.</translatio
         <source>Selvang sonar channels (*.SON)</source>
         <translation>Selvang-Sonarkanäle (*.SON)</translation>
     </message>
+    <message>
+        <location line="-61"/>
+        <source>The file %1 was changed on disk and is now shorter than when it was read; nothing was written.</source>
+        <translation>Die Datei %1 wurde auf dem Datenträger geändert und ist jetzt kürzer als beim Lesen; es wurde nichts geschrieben.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>The file %1 was changed on disk and is now another recording (its pings no longer lie where they were read); nothing was written.</source>
+        <translation>Die Datei %1 wurde auf dem Datenträger geändert und ist jetzt eine andere Sonaraufzeichnung (ihre Pings liegen nicht mehr dort, wo sie gelesen wurden); es wurde nichts geschrieben.</translation>
+    </message>
+    <message>
+        <location line="+27"/>
+        <source>Write the depths of this window into it? Only the depths stored at the ends of its pings change; its echoes stay as they are on disk. Choose No to keep the file as it is; nothing is written then.</source>
+        <translation>Sollen die Tiefen dieses Fensters in sie geschrieben werden? Nur die am Ende ihrer Pings gespeicherten Tiefen ändern sich; ihre Echos bleiben, wie sie auf dem Datenträger sind. Mit „Nein“ bleibt die Datei unverändert, und es wird nichts geschrieben.</translation>
+    </message>
 </context>
 </TS>

@@ -3038,5 +3038,25 @@ Soll sie mit der hier gezeigten Fassung überschrieben werden? Mit „Nein“ bl
         <translation>Diese Dateien wurden geschrieben, aber nicht in den Kartendateiindex %1 aufgenommen: %2<byte value="xd"/>
 %3</translation>
     </message>
+    <message>
+        <location line="+26"/>
+        <source>%1 was changed on disk and is no longer a chart file index, so it is not written over. %2</source>
+        <translation>Die Datei %1 wurde auf dem Datenträger geändert und ist kein Kartendateiindex mehr; sie wird deshalb nicht überschrieben. %2</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>%1 was changed on disk and is no longer an FV file index, so it is not written over. %2</source>
+        <translation>Die Datei %1 wurde auf dem Datenträger geändert und ist kein FV-Dateiindex mehr; sie wird deshalb nicht überschrieben. %2</translation>
+    </message>
+    <message>
+        <location filename="../../platform/disk_stamp.cpp" line="+60"/>
+        <source>%1 has been changed on disk since it was last read or saved here, by another program or another running copy of Marevo.</source>
+        <translation>Die Datei %1 wurde, seit sie hier zuletzt gelesen oder gespeichert wurde, auf dem Datenträger geändert – von einem anderen Programm oder einer anderen laufenden Kopie von Marevo.</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Overwrite it with the version shown here? Choose No to keep the version on disk; nothing is written then.</source>
+        <translation>Soll sie mit der hier gezeigten Fassung überschrieben werden? Mit „Nein“ bleibt die Fassung auf dem Datenträger erhalten, und es wird nichts geschrieben.</translation>
+    </message>
 </context>
 </TS>

@@ -1,12 +1,14 @@
 #include "app/chart_index.h"
 #include "byte_writers.h"
 #include "chart_test_files.h"
+#include "platform/disk_stamp.h"
 #include "platform/profile.h"
 #include "platform/prompts.h"
 #include "support/second_copy.h"
 #include "support/temp_dir.h"
 
 #include <QDir>
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -381,6 +383,47 @@ TEST_F(Manager, NoIndexIsWrittenOverAFileAWindowHolds) {
     db.m_editPath = held;
     EXPECT_FALSE(db.SaveIndex());
     EXPECT_EQ(testfiles::FileBytes(held), before);
+}
+
+// A file of another kind put in the edited index's place (an FV file index renamed over it, one
+// cut short) is named and never written: not by the change that finds it, not after a reload
+// that reads it as the manager's Open does, not by any change after.
+TEST_F(Manager, AnotherKindOfFileInTheIndexsPlaceIsNamedAndNeverWritten) {
+    const QString a = Mvd("a.mvd", 2), b = Mvd("b.mvd", 3);
+    const testfiles::Bytes fvIndex = testsupport::Stored([](CArchive& ar) {
+        ar.WriteInt32(1);
+        ar.WriteInt32(1);
+        ar.WriteString(u"/logs/R1/B002.SON");
+        ar.WriteInt32(1);
+        CKvrData box;
+        box.Serialize(ar);
+    });
+    for (const bool cut : {false, true}) {
+        SCOPED_TRACE(cut ? "cut" : "FV file index");
+        QFile::remove(db.m_editPath);
+        db.InitManager();
+        db.m_editPath = tmp.file("index.mvi");
+        db.AddChartFiles({a});
+        const testfiles::Bytes other =
+            cut ? testfiles::Bytes(fvIndex.begin(), fvIndex.begin() + 12) : fvIndex;
+        testfiles::WriteBytes(tmp.file("other"), other);
+        ASSERT_TRUE(QFile::remove(db.m_editPath));
+        ASSERT_TRUE(QFile::rename(tmp.file("other"), db.m_editPath));
+        const size_t before = prompts.Messages().size();
+        for (int k = 0; k < 3; ++k) prompts.QueueAnswer(platform::IDYES);
+        db.AddChartFiles({b});
+        db.OnRemove({0});
+        EXPECT_THROW(db.LoadIndex(), CArchiveException);
+        db.AddChartFiles({b});
+        EXPECT_EQ(testfiles::FileBytes(db.m_editPath), other);
+        ASSERT_GT(prompts.Messages().size(), before);
+        for (size_t k = before; k < prompts.Messages().size(); ++k) {
+            const auto& m = prompts.Messages()[k];
+            EXPECT_NE(m.type, platform::kChangedOnDiskQuestionType) << m.text.toStdString();
+            EXPECT_TRUE(m.text.startsWith(db.m_editPath)) << m.text.toStdString();
+        }
+        while (prompts.MessageBox(QString()) != platform::IDCANCEL) {} // answers left over
+    }
 }
 
 // The second copy of the program in the test below: adds the chart data file of its job (the

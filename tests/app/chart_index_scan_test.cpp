@@ -130,6 +130,7 @@ TEST_F(ScanFixture, ARecordingAddsBothSideLookingChannelsWithTheirOwnBoxes) {
         ExpectBox(1, one, one, 1, 1);
         // Written at once.
         CDataBase reread;
+        reread.m_isChartIndex = 0;
         reread.m_editPath = db.m_editPath;
         ASSERT_TRUE(reread.LoadIndex());
         EXPECT_EQ(reread.m_fileList, db.m_fileList);

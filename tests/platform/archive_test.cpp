@@ -454,6 +454,49 @@ TEST(SafeFileWriter, ReplacesTheTargetOnlyOnCommit) {
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"target.txt"});
 }
 
+// A save through a symbolic link writes the file the link points to, its temporary file beside
+// that file, and leaves the link: a link in the same folder, one to another folder, a chain of
+// links, and a link to a file not made yet.
+TEST(SafeFileWriter, WritesThroughASymbolicLinkAndLeavesTheLink) {
+    testsupport::TempDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkpath("data"));
+    ASSERT_TRUE(QDir(dir.path()).mkpath("links"));
+    const struct {
+        const char* link;
+        const char* pointsTo; //!< as the link holds it
+        const char* file;     //!< the file written, below the test folder
+        bool exists;
+    } cases[] = {
+        {"links/same.mvd", "same-target.mvd", "links/same-target.mvd", true},
+        {"links/other.mvd", "../data/lake.mvd", "data/lake.mvd", true},
+        {"links/chain.mvd", "other.mvd", "data/lake.mvd", true},
+        {"links/new.mvd", "../data/new.mvd", "data/new.mvd", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.link);
+        const QString link = dir.file(c.link), file = dir.file(c.file);
+        if (c.exists && !QFileInfo::exists(file)) WriteBytes(file, Bytes{'o', 'l', 'd'});
+        if (!QFileInfo(link).isSymLink()) {
+            ASSERT_EQ(::symlink(c.pointsTo, QFile::encodeName(link).constData()), 0);
+        }
+        const auto folderOf = [](const QString& path) {
+            return QFileInfo(QFileInfo(path).absolutePath()).canonicalFilePath();
+        };
+        platform::SafeFileWriter out(link);
+        ASSERT_TRUE(out.Open());
+        EXPECT_EQ(folderOf(out.TempPath()), folderOf(file));
+        ASSERT_EQ(::write(out.Fd(), "new", 3), 3);
+        ASSERT_TRUE(out.Commit());
+        EXPECT_TRUE(QFileInfo(link).isSymLink());
+        EXPECT_EQ(FileBytes(file), (Bytes{'n', 'e', 'w'}));
+        EXPECT_EQ(FileBytes(link), (Bytes{'n', 'e', 'w'}));
+        WriteBytes(file, Bytes{'o', 'l', 'd'});
+    }
+    // No temporary file is left anywhere.
+    EXPECT_TRUE(QDir(dir.file("data")).entryList({"mv.tmp-*"}, QDir::Files).isEmpty());
+    EXPECT_TRUE(QDir(dir.file("links")).entryList({"mv.tmp-*"}, QDir::Files).isEmpty());
+}
+
 TEST(SafeFileWriter, FailuresLeaveNoFileBehind) {
     testsupport::TempDir dir;
     platform::SafeFileWriter noFolder(dir.file("missing/target.bin"));

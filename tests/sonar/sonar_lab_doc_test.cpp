@@ -155,13 +155,16 @@ TEST_F(SonarLabDocTest, ASaveThatFailsReturnsFalseAndTheDocumentStaysModified) {
     lab.RefineDepthBySearch(true);
     doc.SetModifiedFlag(true);
     // The recording's folder is gone: the file is not there to be written (and is not made
-    // again), which is said before the backup question.
+    // again), which is said after the backup question, right before the write.
     ASSERT_TRUE(QDir().rename(dir.filePath(QStringLiteral("R1")), dir.filePath(QStringLiteral("R1x"))));
+    prompts.QueueAnswer(platform::IDYES); // a backup copy, which is not made either
     EXPECT_FALSE(doc.OnSaveDocument(path));
     EXPECT_TRUE(doc.IsModified());
     EXPECT_EQ(lab.m_edited, 1);
-    ASSERT_EQ(prompts.Messages().size(), 1u);
-    EXPECT_TRUE(prompts.Messages()[0].text.contains(path));
+    ASSERT_EQ(prompts.Messages().size(), 2u);
+    EXPECT_EQ(prompts.Messages()[0].caption, QStringLiteral("Copy File?"));
+    EXPECT_TRUE(prompts.Messages()[1].text.contains(path));
+    EXPECT_EQ(QDir(dir.filePath(QStringLiteral("R1x"))).entryList(QDir::Files).size(), 1);
     prompts.QueueAnswer(platform::IDNO); // no backup copy
 
     // Back in place, the same save succeeds and clears both flags.
@@ -285,6 +288,60 @@ TEST_F(SonarLabDocTest, SaveAsLaysTheTrailersAsTheyWouldBeWrittenOneByOne) {
         EXPECT_TRUE(ReadAll(copy) == QByteArray(reinterpret_cast<const char*>(one.data()),
                                                 qsizetype(one.size())));
         EXPECT_FALSE(lab.HasUnsavedDepths());
+    }
+}
+
+// Save As copies the channel file only while it is the recording the window read: one replaced
+// by another recording (another layout of the same size, a longer one) or cut is named, nothing is
+// copied, and the window goes on with the file it read. One whose echoes alone changed is copied.
+TEST_F(SonarLabDocTest, SaveAsCopiesTheChannelOnlyWhileItIsTheRecordingRead) {
+    const auto pingsOf = [](int n, int samples, uint8_t level) {
+        std::vector<synthetic::SonPing> v(static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i)
+            v[size_t(i)].samples.assign(size_t(samples), uint8_t(level + i));
+        return v;
+    };
+    const synthetic::Bytes read = synthetic::SonFile(synthetic::kSon67, pingsOf(25, 300, 5));
+    const struct {
+        const char* what;
+        synthetic::Bytes replacement;
+        bool copied;
+    } cases[] = {
+        {"other layout, same size", synthetic::SonFile(synthetic::kSon72, pingsOf(25, 295, 9)),
+         false},
+        {"longer", synthetic::SonFile(synthetic::kSon72, pingsOf(30, 400, 9)), false},
+        {"cut", synthetic::Bytes(read.begin(), read.begin() + 3000), false},
+        {"other echoes", synthetic::SonFile(synthetic::kSon67, pingsOf(25, 300, 60)), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = dir.filePath(QStringLiteral("R1/B001.SON"));
+        const QString copy = dir.filePath(QStringLiteral("R2/B001.SON"));
+        QDir().mkpath(QFileInfo(path).path());
+        QDir().mkpath(QFileInfo(copy).path());
+        QFile::remove(copy);
+        const auto put = [](const QString& to, const synthetic::Bytes& bytes) {
+            QFile f(to);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size()));
+        };
+        put(path, read);
+        CKelvorPCSonarLabDoc doc;
+        CSonarLab lab(&profile, &clock);
+        Open(doc, lab, path);
+        lab.m_pings[3].aux1 = 4.5;
+        put(path, c.replacement);
+        const size_t before = prompts.Messages().size();
+        EXPECT_EQ(doc.DoSave(copy), c.copied);
+        EXPECT_EQ(ReadAll(path), QByteArray(reinterpret_cast<const char*>(c.replacement.data()),
+                                            qsizetype(c.replacement.size())));
+        EXPECT_EQ(QFileInfo::exists(copy), c.copied);
+        EXPECT_EQ(lab.m_path, c.copied ? copy : path);
+        if (c.copied) continue;
+        ASSERT_EQ(prompts.Messages().size(), before + 1);
+        EXPECT_TRUE(prompts.Messages().back().text.startsWith(QStringLiteral("The file ") + path));
+        EXPECT_TRUE(
+            prompts.Messages().back().text.endsWith(QStringLiteral("nothing was written.")));
     }
 }
 

@@ -262,18 +262,19 @@ TEST_F(SonarLabWriteTest, RefusedReadWriteOpenKeepsTheEdits) {
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("B001.SON")));
     // Something else under the name is a change on disk; overwriting it is chosen here, so that
     // the open itself fails.
-    prompts.QueueAnswer(platform::IDYES); // overwrite the changed file
     prompts.QueueAnswer(platform::IDNO);  // no backup copy
+    prompts.QueueAnswer(platform::IDYES); // overwrite the changed file
     EXPECT_FALSE(lab->Save());
     EXPECT_EQ(lab->m_edited, 1);
     prompts.QueueAnswer(platform::IDYES);
     prompts.QueueAnswer(platform::IDYES); // overwrite the changed file
     EXPECT_FALSE(lab->RemoveUpdatedDepth());
     EXPECT_EQ(lab->m_edited, 1);
-    bool reported = false;
+    // Both writes reach the open, whatever size the file system gives a folder.
+    int reported = 0;
     for (const auto& m : prompts.Messages())
-        reported |= m.text.contains(QStringLiteral("could not be opened for writing"));
-    EXPECT_TRUE(reported);
+        reported += m.text.contains(QStringLiteral("could not be opened for writing"));
+    EXPECT_EQ(reported, 2);
     EXPECT_EQ(Read(QStringLiteral("kept.SON")), synthetic::SonFile(synthetic::kSon67, Pings(5)));
 }
 
@@ -282,15 +283,17 @@ TEST_F(SonarLabWriteTest, RefusedReadWriteOpenKeepsTheEdits) {
 //! The lab's two writes into its channel file.
 enum class Step { Save, Remove };
 
-// A channel file another program (or another running copy) changed since the lab read it is
-// asked about before any in-place write: No leaves the other file byte for byte and keeps the
-// window's edits; Yes writes. Rewritten in place and replaced under the same name alike.
+// A channel file another program (or another running copy) changed since the lab read it, its
+// pings still where the lab read them (other echoes, other saved depths), is asked about before
+// any in-place write, the question offering only the depths: No leaves the other file byte for
+// byte and keeps the window's edits; Yes writes. Rewritten in place and replaced under the same
+// name alike.
 TEST_F(SonarLabWriteTest, AChannelChangedSinceItWasReadIsAskedAboutBeforeItIsWritten) {
     std::vector<SonPing> pings = Pings(6);
     for (int i = 0; i < 6; ++i) synthetic::PutTrailer(pings[size_t(i)].samples, 3.5f + i);
     const Bytes saved = synthetic::SonFile(synthetic::kSon67, pings);
     std::vector<SonPing> others;
-    for (int i = 0; i < 8; ++i) others.push_back(Ping(i, 60, 50 * i, 40));
+    for (int i = 0; i < 6; ++i) others.push_back(Ping(i, 50 + 10 * (i % 3), 50 * i, 40));
     const Bytes other = synthetic::SonFile(synthetic::kSon67, others);
     const QString path = Path(QStringLiteral("B001.SON"));
     enum class Change { Rewritten, Replaced };
@@ -318,7 +321,7 @@ TEST_F(SonarLabWriteTest, AChannelChangedSinceItWasReadIsAskedAboutBeforeItIsWri
                 EXPECT_EQ(done, answer == platform::IDYES);
                 ASSERT_EQ(prompts.Messages().size(), before + (write == Step::Remove ? 2 : 1));
                 const auto& asked = prompts.Messages().back();
-                EXPECT_EQ(asked.text, platform::ChangedOnDiskQuestion(path));
+                EXPECT_EQ(asked.text, sonarlab::ChangedChannelQuestion(path));
                 EXPECT_EQ(asked.type, platform::kChangedOnDiskQuestionType);
                 if (answer == platform::IDNO) {
                     EXPECT_EQ(Read(QStringLiteral("B001.SON")), other);
@@ -337,16 +340,16 @@ TEST_F(SonarLabWriteTest, AChannelChangedSinceItWasReadIsAskedAboutBeforeItIsWri
                 const size_t answered = prompts.Messages().size();
                 EXPECT_TRUE(lab->Save());
                 for (size_t k = answered; k < prompts.Messages().size(); ++k)
-                    EXPECT_NE(prompts.Messages()[k].text, platform::ChangedOnDiskQuestion(path));
+                    EXPECT_NE(prompts.Messages()[k].text, sonarlab::ChangedChannelQuestion(path));
             }
     EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("*.SON")}, QDir::Files),
               QStringList({QStringLiteral("B001.SON")}));
 }
 
-// Overwriting a changed file that is now shorter than the pings the lab read would put trailers
-// past its end (a gap of zeros, a longer file): nothing is written then, even after Yes, and the
-// file is named. The refusal comes before the backup question of a file without saved depths, so
-// no backup copy is made of the other file either, and the next save still offers one.
+// A changed file that is now shorter than the pings the lab read would take trailers past its
+// end (a gap of zeros, a longer file): it is named and nothing is written, without offering to
+// overwrite it. The backup question of a file without saved depths comes first, but no backup
+// copy is made of the other file, and the next save still offers one.
 TEST_F(SonarLabWriteTest, AChangedChannelShorterThanItsPingsIsNotWrittenPastItsEnd) {
     for (const bool savedDepths : {true, false}) {
         std::vector<SonPing> pings = Pings(8);
@@ -361,18 +364,18 @@ TEST_F(SonarLabWriteTest, AChangedChannelShorterThanItsPingsIsNotWrittenPastItsE
             const Bytes shorter = synthetic::SonFile(synthetic::kSon67, Pings(6));
             Write(QStringLiteral("B001.SON"), shorter);
             const size_t before = prompts.Messages().size();
-            if (write == Step::Remove) prompts.QueueAnswer(platform::IDYES); // its own question
-            prompts.QueueAnswer(platform::IDYES); // overwrite the changed file
-            // A backup copy, were it asked (the last case: the answer is left over unused).
-            if (!savedDepths) prompts.QueueAnswer(platform::IDYES);
+            // Remove's own question, or the backup copy: Yes.
+            const bool firstQuestion = write == Step::Remove || !savedDepths;
+            if (firstQuestion) prompts.QueueAnswer(platform::IDYES);
             EXPECT_FALSE(write == Step::Save ? lab->Save() : lab->RemoveUpdatedDepth());
             EXPECT_EQ(Read(QStringLiteral("B001.SON")), shorter);
-            ASSERT_EQ(prompts.Messages().size(), before + (write == Step::Remove ? 3 : 2));
+            ASSERT_EQ(prompts.Messages().size(), before + (firstQuestion ? 2 : 1));
             for (size_t k = before; k < prompts.Messages().size(); ++k)
-                EXPECT_NE(prompts.Messages()[k].caption, QStringLiteral("Copy File?"));
-            EXPECT_TRUE(prompts.Messages().back().text.contains(Path(QStringLiteral("B001.SON"))));
-            EXPECT_TRUE(
-                prompts.Messages().back().text.contains(QStringLiteral("nothing was written")));
+                EXPECT_NE(prompts.Messages()[k].type, platform::kChangedOnDiskQuestionType);
+            EXPECT_EQ(prompts.Messages().back().text,
+                      QStringLiteral("The file %1 was changed on disk and is now shorter than "
+                                     "when it was read; nothing was written.")
+                          .arg(Path(QStringLiteral("B001.SON"))));
             EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("*.SON")}, QDir::Files),
                       QStringList({QStringLiteral("B001.SON")}));
             EXPECT_DOUBLE_EQ(lab->m_pings[7].aux1, 6.0);
@@ -384,8 +387,8 @@ TEST_F(SonarLabWriteTest, AChangedChannelShorterThanItsPingsIsNotWrittenPastItsE
 }
 
 // An unchanged file, and one the lab itself wrote last (a save, a removal), is written without
-// the question; a file changed on disk is asked about before the backup question, and No makes
-// no backup copy either.
+// the question; a file changed on disk is asked about after the backup question, right before
+// the write, and No makes no backup copy either.
 TEST_F(SonarLabWriteTest, OnlyAChangeByAnotherProgramIsAskedAbout) {
     std::vector<SonPing> pings = Pings(6);
     const Bytes original = synthetic::SonFile(synthetic::kSon67, pings);
@@ -407,8 +410,8 @@ TEST_F(SonarLabWriteTest, OnlyAChangeByAnotherProgramIsAskedAbout) {
                                      QStringLiteral("Remove Updated Depth From File"),
                                      QStringLiteral("Copy File?")}));
 
-    // Back to a file without saved depths, changed behind the lab: the first question is the
-    // changed file's.
+    // Back to a file without saved depths, changed behind the lab (longer, its first pings as
+    // read): the backup question, then the changed file's.
     prompts.QueueAnswer(platform::IDYES);
     ASSERT_TRUE(lab->RemoveUpdatedDepth());
     ASSERT_EQ(lab->m_noUpdatedDepth, 1);
@@ -416,9 +419,11 @@ TEST_F(SonarLabWriteTest, OnlyAChangeByAnotherProgramIsAskedAbout) {
     Write(QStringLiteral("B001.SON"), other);
     lab->m_pings[4].aux1 = 2.0;
     const size_t before = prompts.Messages().size();
-    prompts.QueueAnswer(platform::IDNO);
+    prompts.QueueAnswer(platform::IDYES); // a backup copy
+    prompts.QueueAnswer(platform::IDNO);  // keep the changed file
     EXPECT_FALSE(lab->Save());
-    ASSERT_EQ(prompts.Messages().size(), before + 1);
+    ASSERT_EQ(prompts.Messages().size(), before + 2);
+    EXPECT_EQ(prompts.Messages()[before].caption, QStringLiteral("Copy File?"));
     EXPECT_EQ(prompts.Messages().back().type, platform::kChangedOnDiskQuestionType);
     EXPECT_EQ(Read(QStringLiteral("B001.SON")), other);
     EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("*.SON")}, QDir::Files),

@@ -329,7 +329,7 @@ TEST_F(SonarLabCommandsTest, AChannelChangedFromOutsideIsAskedAboutBeforeEveryWr
     const auto changedQuestions = [&prompts](const QString& file) {
         return std::count_if(prompts.Messages().begin(), prompts.Messages().end(),
                              [&file](const platform::ScriptedPrompts::Shown& m) {
-                                 return m.text == platform::ChangedOnDiskQuestion(file) &&
+                                 return m.text == sonarlab::ChangedChannelQuestion(file) &&
                                         m.type == platform::kChangedOnDiskQuestionType;
                              });
     };
