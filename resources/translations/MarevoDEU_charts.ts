@@ -890,27 +890,22 @@ erfordert die Schrägentfernungskorrektur.</translation>
         <translation>Einstellungen</translation>
     </message>
     <message>
-        <location filename="../../sonar/sonar_lab.cpp" line="+719"/>
+        <location filename="../../sonar/sonar_lab.cpp" line="+956"/>
         <source>The file %1 is no longer there (moved or deleted since it was read here); nothing was written.</source>
         <translation>Die Datei %1 ist nicht mehr vorhanden (verschoben oder gelöscht, seit sie hier gelesen wurde); es wurde nichts geschrieben.</translation>
     </message>
     <message>
-        <location line="+44"/>
+        <location line="+20"/>
         <source>The file %1 could not be opened for writing; nothing was saved.</source>
         <translation>Die Datei %1 konnte nicht zum Schreiben geöffnet werden; es wurde nichts gespeichert.</translation>
     </message>
     <message>
-        <location line="-14"/>
-        <source>The file %1 is shorter than the pings read from it (it was changed on disk); nothing was written.</source>
-        <translation>Die Datei %1 ist kürzer als die aus ihr gelesenen Pings (sie wurde auf dem Datenträger geändert); es wurde nichts geschrieben.</translation>
-    </message>
-    <message>
-        <location line="-721"/>
+        <location line="-942"/>
         <source>Create PV from FV</source>
         <translation>PV aus FV erstellen</translation>
     </message>
     <message>
-        <location line="+759"/>
+        <location line="+998"/>
         <source>Writing into the file %1 failed; the depths may be saved only in part.</source>
         <translation>Das Schreiben in die Datei %1 ist fehlgeschlagen; die Tiefen sind womöglich nur teilweise gespeichert.</translation>
     </message>
@@ -920,7 +915,7 @@ erfordert die Schrägentfernungskorrektur.</translation>
         <translation>Die Datei %1 konnte nicht wieder geöffnet werden.</translation>
     </message>
     <message>
-        <location line="+17"/>
+        <location line="+23"/>
         <source>Saving will add data to the original file.<byte value="xd"/>
 This change cannot be fully undone.<byte value="xd"/>
 Do you want to create a backup copy?</source>
@@ -934,12 +929,12 @@ Möchten Sie eine Sicherungskopie anlegen?</translation>
         <translation>Datei kopieren?</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+10"/>
         <source>The backup copy %1 could not be made; the file %2 was not changed.</source>
         <translation>Die Sicherungskopie %1 konnte nicht angelegt werden; die Datei %2 wurde nicht geändert.</translation>
     </message>
     <message>
-        <location line="+26"/>
+        <location line="+19"/>
         <source>Remove the saved depths of every ping from the file %1?<byte value="xd"/>
 The recorded depths take their place, in this window too. Undo brings the depth line back in this window only, not into the file.</source>
         <translation>Die gespeicherten Tiefen aller Pings aus der Datei %1 entfernen?<byte value="xd"/>
@@ -951,7 +946,7 @@ An ihre Stelle treten die aufgezeichneten Tiefen, auch in diesem Fenster. Rückg
         <translation>Korrigierte Tiefe aus der Datei entfernen</translation>
     </message>
     <message>
-        <location line="+34"/>
+        <location line="+33"/>
         <source>The FV channels (2&amp;3) do not exist, cannot generate PV.</source>
         <translation>Die FV-Kanäle (2&amp;3) fehlen; PV kann nicht erzeugt werden.</translation>
     </message>
@@ -997,31 +992,31 @@ An ihre Stelle treten die aufgezeichneten Tiefen, auch in diesem Fenster. Rückg
         <translation>Der PV-Kanal %1 enthält nur %2 der %3 Pings der FV-Kanäle: %4.</translation>
     </message>
     <message>
-        <location filename="../../sonar/sonar_lab_doc.cpp" line="+68"/>
+        <location filename="../../sonar/sonar_lab_doc.cpp" line="+73"/>
         <source>%1
 cannot be opened as a sonar log: it is missing, cannot be read, or holds fewer than five pings.</source>
         <translation>%1
 kann nicht als Sonaraufzeichnung geöffnet werden: Die Datei fehlt, ist nicht lesbar oder enthält weniger als fünf Pings.</translation>
     </message>
     <message>
-        <location line="+38"/>
+        <location line="+40"/>
         <source>Failed to save document.<byte value="xd"/>
 %1: %2</source>
         <translation>Das Dokument konnte nicht gespeichert werden.<byte value="xd"/>
 %1: %2</translation>
     </message>
     <message>
-        <location line="-77"/>
+        <location line="-82"/>
         <source>cannot write the file</source>
         <translation>die Datei kann nicht geschrieben werden</translation>
     </message>
     <message>
-        <location line="+105"/>
+        <location line="+135"/>
         <source>the channel file is shorter than its pings</source>
         <translation>die Kanaldatei endet mitten in einem Ping</translation>
     </message>
     <message>
-        <location line="+19"/>
+        <location line="+11"/>
         <source>the copy could not be opened again</source>
         <translation>die Kopie konnte nicht wieder geöffnet werden</translation>
     </message>
@@ -1420,7 +1415,7 @@ Größte Tiefe:<byte value="xd"/>
         <translation>Keine Sonaraufzeichnung des FV-Dateiindexes %1 liegt im Bereich der Kartenmitte.</translation>
     </message>
     <message>
-        <location filename="../../sonar/sonar_lab_doc.cpp" line="-73"/>
+        <location filename="../../sonar/sonar_lab_doc.cpp" line="-91"/>
         <source>%1
 ends within a ping (cut short or damaged): the %2 pings before it are shown.</source>
         <translation>%1
@@ -1547,12 +1542,12 @@ Dies ist kein FV-Strahl. Die FV-Strahlen sind B002.SON und B003.SON.</translatio
         <translation>k. A.</translation>
     </message>
     <message>
-        <location filename="../../sonar/sonar_lab_doc.h" line="+43"/>
+        <location filename="../../sonar/sonar_lab_doc.h" line="+49"/>
         <source>Selvang sonar channels (*.SON)</source>
         <translation>Selvang-Sonarkanäle (*.SON)</translation>
     </message>
     <message>
-        <location line="-61"/>
+        <location filename="../../sonar/sonar_lab.cpp" line="-275"/>
         <source>The file %1 was changed on disk and is now shorter than when it was read; nothing was written.</source>
         <translation>Die Datei %1 wurde auf dem Datenträger geändert und ist jetzt kürzer als beim Lesen; es wurde nichts geschrieben.</translation>
     </message>

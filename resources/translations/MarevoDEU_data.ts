@@ -382,7 +382,7 @@
     </message>
     <message>
         <location filename="../../acquire/shp_db_grid.cpp" line="+39"/>
-        <location filename="../../acquire/tide_corr.cpp" line="+294"/>
+        <location filename="../../acquire/tide_corr.cpp" line="+300"/>
         <location filename="../../acquire/view_live.cpp" line="+197"/>
         <location filename="../../waypoints/waypoint_manager.cpp" line="+146"/>
         <source>NA</source>
@@ -1299,7 +1299,7 @@ that does not include depth readings.</source>
 das keine Tiefenwerte enthält.</translation>
     </message>
     <message>
-        <location filename="../../acquire/tide_corr.cpp" line="-155"/>
+        <location filename="../../acquire/tide_corr.cpp" line="-161"/>
         <source>Error: could not read tide data</source>
         <translation>Fehler: Die Pegeldaten konnten nicht gelesen werden</translation>
     </message>
@@ -1341,7 +1341,7 @@ Die Pegeltabelle ist abgelaufen. Bitte aktualisieren Sie sie.</translation>
         <translation>Fehler: Die Pegeltabelle beginnt später als die Aufzeichnung.</translation>
     </message>
     <message>
-        <location line="+38"/>
+        <location line="+44"/>
         <source>Error: you have run out of tide data, please reload/update.</source>
         <translation>Fehler: Es sind keine weiteren Pegeldaten vorhanden. Bitte laden Sie die Pegeldaten neu.</translation>
     </message>
@@ -1886,7 +1886,7 @@ Für die Latenzkorrektur wird ein Abtastintervall von 1 s angenommen.<byte value
 „Ja“ korrigiert die Latenz.</translation>
     </message>
     <message>
-        <location filename="../../acquire/tide_corr.cpp" line="-106"/>
+        <location filename="../../acquire/tide_corr.cpp" line="-112"/>
         <source>Error:<byte value="xd"/>
 The tide table does not include the full log interval, please update.</source>
         <translation>Fehler:<byte value="xd"/>

@@ -573,7 +573,7 @@
     </message>
     <message>
         <location line="+1"/>
-        <location filename="../../view/view_commands.cpp" line="+352"/>
+        <location filename="../../view/view_commands.cpp" line="+353"/>
         <source>&amp;Open...	Ctrl+O</source>
         <translation>Ö&amp;ffnen…	Ctrl+O</translation>
     </message>
@@ -1081,9 +1081,9 @@ Fortfahren?</translation>
         <location line="+105"/>
         <location line="+88"/>
         <location filename="../../view/edit_view_input.cpp" line="-23"/>
-        <location filename="../../view/view_edit_commands.cpp" line="+24"/>
+        <location filename="../../view/view_edit_commands.cpp" line="+19"/>
         <location line="+91"/>
-        <location filename="../../view/view_mouse.cpp" line="+652"/>
+        <location filename="../../view/view_mouse.cpp" line="+651"/>
         <location filename="../../view/view_settings.cpp" line="+218"/>
         <source>Warning</source>
         <translation>Warnung</translation>
@@ -1108,8 +1108,8 @@ Fortfahren?</translation>
         <translation>Extremwert (Tiefe %1) gefunden in:</translation>
     </message>
     <message>
-        <location line="+50"/>
-        <location line="+26"/>
+        <location line="+49"/>
+        <location line="+25"/>
         <source>Clicked point (depth %1) found in:</source>
         <translation>Angeklickte Lotung (Tiefe %1) gefunden in:</translation>
     </message>
@@ -2001,7 +2001,7 @@ Fortfahren?</translation>
     </message>
     <message>
         <location line="+1"/>
-        <location filename="../../app/view_chart_index.cpp" line="-230"/>
+        <location filename="../../app/view_chart_index.cpp" line="-228"/>
         <location filename="../../view/edit_view_commands.cpp" line="+620"/>
         <source>Marevo Index (*.mvi)</source>
         <translation>Marevo-Kartendateiindex (*.mvi)</translation>
@@ -2135,7 +2135,7 @@ Fortfahren?</translation>
     </message>
     <message>
         <location filename="../../app/chart_document.cpp" line="+28"/>
-        <location filename="../../app/document_base.cpp" line="+113"/>
+        <location filename="../../app/document_base.cpp" line="+107"/>
         <source>Data format not supported</source>
         <translation>Datenformat wird nicht unterstützt</translation>
     </message>
@@ -2177,7 +2177,7 @@ Fortfahren?</translation>
 %1: %2</translation>
     </message>
     <message>
-        <location line="+89"/>
+        <location line="+91"/>
         <source>No FV file index is open to add files to. Open one with Open, or make one with New, first.</source>
         <translation>Es ist kein FV-Dateiindex geöffnet, dem Dateien hinzugefügt werden könnten. Öffnen Sie zuerst einen mit „Öffnen“, oder legen Sie einen mit „Neu“ an.</translation>
     </message>
@@ -2206,7 +2206,7 @@ Fortfahren?</translation>
         <location filename="../../app/document_base.h" line="+109"/>
         <location filename="../../app/kelvor_app.cpp" line="-651"/>
         <location filename="../../app/view_chart_index.cpp" line="+0"/>
-        <location line="+203"/>
+        <location line="+201"/>
         <location filename="../../view/edit_view_commands.cpp" line="+0"/>
         <location filename="../../view/view_tools.cpp" line="+30"/>
         <source>Marevo Files (*.mvd)</source>
@@ -2282,7 +2282,7 @@ weniger Dateien aus</translation>
         <translation>Bitte geben Sie eine Zahl zwischen %1 und %2 ein.</translation>
     </message>
     <message>
-        <location filename="../../app/document_base.cpp" line="-92"/>
+        <location filename="../../app/document_base.cpp" line="-86"/>
         <location filename="../../app/view_document.cpp" line="+21"/>
         <source>Main</source>
         <translation>Karte</translation>
@@ -2300,7 +2300,7 @@ weniger Dateien aus</translation>
     </message>
     <message>
         <location line="+24"/>
-        <location line="+110"/>
+        <location line="+107"/>
         <location line="+21"/>
         <location filename="../../app/kelvor_app.cpp" line="+517"/>
         <location line="+31"/>
@@ -2312,7 +2312,7 @@ weniger Dateien aus</translation>
         <translation>Unbenannt</translation>
     </message>
     <message>
-        <location line="-123"/>
+        <location line="-120"/>
         <source>Failed to open document.<byte value="xd"/>
 %1: %2</source>
         <translation>Das Dokument konnte nicht geöffnet werden.<byte value="xd"/>
@@ -2326,7 +2326,7 @@ weniger Dateien aus</translation>
 %1: nicht genug Speicher</translation>
     </message>
     <message>
-        <location line="+23"/>
+        <location line="+19"/>
         <source>Failed to save document.<byte value="xd"/>
 %1: %2</source>
         <translation>Das Dokument konnte nicht gespeichert werden.<byte value="xd"/>
@@ -2338,7 +2338,7 @@ weniger Dateien aus</translation>
         <translation>Zugriff verweigert</translation>
     </message>
     <message>
-        <location line="+35"/>
+        <location line="+36"/>
         <location line="+2"/>
         <location filename="../../view/sonar_lab_view_commands.cpp" line="+9"/>
         <source>Save As</source>
@@ -2480,7 +2480,7 @@ Es wurde nichts geschrieben. Schließen Sie zuerst dieses Fenster.</translation>
     </message>
     <message>
         <location line="+3"/>
-        <location filename="../../app/view_chart_index.cpp" line="-93"/>
+        <location filename="../../app/view_chart_index.cpp" line="-92"/>
         <source>Clicked point found in:</source>
         <translation>Angeklickte Lotung gefunden in:</translation>
     </message>
@@ -2625,7 +2625,7 @@ die eigene Brevanta-Karte anzeigen?</translation>
         <translation>FV-Mosaik</translation>
     </message>
     <message>
-        <location filename="../../view/view_map_commands.cpp" line="+573"/>
+        <location filename="../../view/view_map_commands.cpp" line="+574"/>
         <source>All stated depths (as numbers) during data<byte value="xd"/>
 editing are raw/uncompensated values.</source>
         <translation>Alle beim Bearbeiten angezeigten Tiefen (als Zahlen)<byte value="xd"/>
@@ -2658,7 +2658,7 @@ using a large interpolation limit.</source>
 die Kartenfehler sehr groß werden.</translation>
     </message>
     <message>
-        <location filename="../../view/view_startup.cpp" line="+34"/>
+        <location filename="../../view/view_startup.cpp" line="+29"/>
         <source>Tide data error: turning off tide correction!</source>
         <translation>Fehler in den Pegeldaten: Die Pegelkorrektur wird ausgeschaltet!</translation>
     </message>
@@ -2878,12 +2878,12 @@ Bitte stellen Sie einen Bereich ein, der Lotungen enthält.</translation>
         <translation>5 m (~16 ft)</translation>
     </message>
     <message>
-        <location filename="../../app/view_chart_index.cpp" line="+40"/>
+        <location filename="../../app/view_chart_index.cpp" line="+39"/>
         <source>The point was not deleted: points are deleted in edit mode, where a deletion can be undone, and edit mode cannot start while a map is being made, filtered or updated, or in the 3D view.</source>
         <translation>Die Lotung wurde nicht gelöscht: Lotungen werden im Bearbeitungsmodus gelöscht, wo sich eine Löschung rückgängig machen lässt, und der Bearbeitungsmodus kann nicht beginnen, solange eine Karte erstellt, gefiltert oder aktualisiert wird oder die 3D-Ansicht offen ist.</translation>
     </message>
     <message>
-        <location filename="../../app/chart_index_scan.cpp" line="+183"/>
+        <location filename="../../app/chart_index_scan.cpp" line="+185"/>
         <source>Wrong beam!<byte value="xd"/>
 This is not an FV beam. The FV beams are B002.SON and B003.SON.</source>
         <translation>Falscher Strahl!<byte value="xd"/>
@@ -2956,12 +2956,12 @@ Dies ist kein FV-Strahl. Die FV-Strahlen sind B002.SON und B003.SON.</translatio
     </message>
     <message>
         <location line="+2"/>
-        <location line="+123"/>
+        <location line="+54"/>
         <source>It could not be read (%1).</source>
         <translation>Sie konnte nicht gelesen werden (%1).</translation>
     </message>
     <message>
-        <location line="-63"/>
+        <location line="+33"/>
         <source>%1 was not read as a chart file index here, so it is not written over.</source>
         <translation>%1 wurde hier nicht als Kartendateiindex gelesen und wird deshalb nicht überschrieben.</translation>
     </message>
@@ -2971,21 +2971,12 @@ Dies ist kein FV-Strahl. Die FV-Strahlen sind B002.SON und B003.SON.</translatio
         <translation>%1 wurde hier nicht als FV-Dateiindex gelesen und wird deshalb nicht überschrieben.</translation>
     </message>
     <message>
-        <location line="+104"/>
+        <location line="+110"/>
         <source>%1 is not a readable chart file index. %2</source>
         <translation>Die Datei %1 ist kein lesbarer Kartendateiindex. %2</translation>
     </message>
     <message>
-        <location filename="../../platform/disk_stamp.cpp" line="+60"/>
-        <source>%1 has been changed on disk since it was read here, by another program or another running copy of Marevo.<byte value="xd"/>
-<byte value="xd"/>
-Overwrite it with the version shown here? Choose No to keep the version on disk; nothing is written then.</source>
-        <translation>Die Datei %1 wurde auf dem Datenträger geändert, seit sie hier gelesen wurde, von einem anderen Programm oder einer anderen laufenden Kopie von Marevo.<byte value="xd"/>
-<byte value="xd"/>
-Soll sie mit der hier gezeigten Fassung überschrieben werden? Mit „Nein“ bleibt die Fassung auf dem Datenträger erhalten, und es wird nichts geschrieben.</translation>
-    </message>
-    <message>
-        <location filename="../../view/view_timers.cpp" line="+157"/>
+        <location filename="../../view/view_timers.cpp" line="+155"/>
         <source>Automatic save failed: no file could be made in %1 (%2).</source>
         <translation>Das automatische Speichern ist fehlgeschlagen: In %1 konnte keine Datei angelegt werden (%2).</translation>
     </message>
@@ -3005,7 +2996,7 @@ Soll sie mit der hier gezeigten Fassung überschrieben werden? Mit „Nein“ bl
         <translation>Nicht automatisch gespeichert: %1 wurde nicht geschrieben.</translation>
     </message>
     <message>
-        <location filename="../../app/document_base.cpp" line="-115"/>
+        <location filename="../../app/document_base.cpp" line="-112"/>
         <source>Failed to open document.<byte value="xd"/>
 %1</source>
         <translation>Das Dokument konnte nicht geöffnet werden.<byte value="xd"/>
@@ -3039,7 +3030,7 @@ Soll sie mit der hier gezeigten Fassung überschrieben werden? Mit „Nein“ bl
 %3</translation>
     </message>
     <message>
-        <location line="+26"/>
+        <location filename="../../app/chart_index.cpp" line="-84"/>
         <source>%1 was changed on disk and is no longer a chart file index, so it is not written over. %2</source>
         <translation>Die Datei %1 wurde auf dem Datenträger geändert und ist kein Kartendateiindex mehr; sie wird deshalb nicht überschrieben. %2</translation>
     </message>
