@@ -383,7 +383,7 @@
     <message>
         <location filename="../../acquire/shp_db_grid.cpp" line="+39"/>
         <location filename="../../acquire/tide_corr.cpp" line="+294"/>
-        <location filename="../../acquire/view_live.cpp" line="+197"/>
+        <location filename="../../acquire/view_live.cpp" line="+155"/>
         <location filename="../../waypoints/waypoint_manager.cpp" line="+146"/>
         <source>NA</source>
         <translation>k. A.</translation>
@@ -962,7 +962,7 @@ Die Notizdatei %2 bleibt unverändert.</translation>
         <translation>Bitte wählen Sie ein Gerät aus!</translation>
     </message>
     <message>
-        <location filename="../../acquire/nmea_com_set.cpp" line="+265"/>
+        <location filename="../../acquire/nmea_com_set.cpp" line="+266"/>
         <source>Failed opening COM port</source>
         <translation>COM-Port konnte nicht geöffnet werden</translation>
     </message>
@@ -1240,6 +1240,11 @@ schaltet die Tiefendaten über NMEA 0183 ab.</translation>
         <translation>Verworfene Sätze: %1 (falsche Prüfsumme %2, unzulässige Bytes %3, abgeschnitten %4, Warteschlange voll %5)</translation>
     </message>
     <message>
+        <location line="+12"/>
+        <source>Depths not stored, no fix to place them: %1</source>
+        <translation>Nicht gespeicherte Tiefen, keine Position zum Platzieren: %1</translation>
+    </message>
+    <message>
         <location filename="../../acquire/shp_db_selector_dialog.cpp" line="-11"/>
         <source>Select DB column</source>
         <translation>DB-Spalte wählen</translation>
@@ -1445,7 +1450,7 @@ Einstellungen prüfen?</translation>
         <translation>Keine Position</translation>
     </message>
     <message>
-        <location line="+416"/>
+        <location line="+383"/>
         <source>You do not have enough memory for the current resolution setting.
 Please reduce the sidescan resolution, or the size of the internal map.</source>
         <translation>Für die eingestellte Auflösung reicht der Speicher nicht.
