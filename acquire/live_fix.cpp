@@ -159,6 +159,7 @@ std::vector<CBvData> PlaceSamples(const PlacementInput& in, const CKvrDataArray&
     if (in.next && readsApart(*before, *in.next) < kBurstReadMs) readsPlace = false;
     for (int i = 0; i < count; ++i) {
         const CKvrData& s = samples[i];
+        if (readsApart(in.prev, s) < -kSampleLeadMs) continue; // a read from another time
         double baseLat = in.prev.lat, baseLon = in.prev.lon;
         double sinceMs = 0.0; // how long after `prev` the sample was taken, where known
         if (in.next) {

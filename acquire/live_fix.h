@@ -22,6 +22,7 @@ constexpr int64_t kMinFixGapMs = 50;         //!< fixes closer in time give no v
 //! Lines read closer than this [ms] came in one read of a burst or a backlog, not as sent.
 constexpr int64_t kBurstReadMs = 10;
 constexpr double kMaxBoatSpeed = 40.0;       //!< [m/s] a faster velocity is a position jump
+constexpr int32_t kSampleLeadMs = 1999;      //!< samples read this long before their fix are dropped
 
 //! True when an NMEA position (ddmm.mmmm) is a fix.
 bool HasFix(double nmeaLat, double nmeaLon);
