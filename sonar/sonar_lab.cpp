@@ -966,6 +966,10 @@ bool CSonarLab::MayWriteInPlace(int last) {
     return platform::GuardWriteBack(Prompts(), m_diskStamp, m_path, rules);
 }
 
+int64_t CSonarLab::PingsEnd() const {
+    return SampleOffset(m_pingCount) - m_headerLength;
+}
+
 bool CSonarLab::WriteTrailers(const std::function<bool(int, uint8_t*)>& trailer,
                               const std::function<void(int)>& written) {
     m_file.close();

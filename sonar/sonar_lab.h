@@ -298,6 +298,8 @@ private:
     //! one whose pings up to `last` no longer lie where they were read (NotTheRecordingRead) is
     //! named and nothing written.
     bool MayWriteInPlace(int last);
+    //! Where the last ping read here ends in the file.
+    int64_t PingsEnd() const;
     //! The last ping for which `trailer` gives bytes to write, -1 for none.
     int LastPingWritten(const std::function<bool(int, uint8_t*)>& trailer) const;
     //! Writes `trailer(i, bytes)` over the last 12 bytes of the samples of every ping for which
