@@ -456,7 +456,7 @@ namespace {
 class TideDialogs : public ViewDialogs {
 public:
     bool AskDataType(int*, int*) override { return false; }
-    void AskTide(CTideCorr&) override {}
+    bool AskTide(CTideCorr&) override { return true; }
     bool ConfirmStartTime(CAbsTime&) override { return false; }
     import::ShpColumnChooser* ColumnChooser() override { return nullptr; }
     bool EditTideCorrection(CTideCorr& tide) override { return tideScript && tideScript(tide); }
