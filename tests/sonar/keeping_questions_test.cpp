@@ -100,14 +100,15 @@ TEST_F(KeepingQuestions, EnterKeepsTheFileTheQuestionIsAbout) {
              *act = [lab] { lab->RemoveUpdatedDepth(); };
              return Path(QStringLiteral("B001.SON"));
          }},
-        {platform::ChangedOnDiskQuestion(Path(QStringLiteral("B001.SON"))),
+        {sonarlab::ChangedChannelQuestion(Path(QStringLiteral("B001.SON"))),
          [&](std::function<void()>* act) {
              Write(QStringLiteral("B001.SON"), synthetic::SonFile(synthetic::kSon67, Pings(6, 50, 10, true)));
              auto lab = std::shared_ptr<CSonarLab>(Open(QStringLiteral("B001.SON")));
              lab->m_pings[1].aux1 = 8.0;
              lab->m_edited = 1;
-             // Another program writes the channel meanwhile.
-             Write(QStringLiteral("B001.SON"), synthetic::SonFile(synthetic::kSon67, Pings(8, 60, 40, true)));
+             // Another program writes the channel meanwhile: the same pings with other echoes, so
+             // that the depths could still be written into it and the question is asked.
+             Write(QStringLiteral("B001.SON"), synthetic::SonFile(synthetic::kSon67, Pings(6, 50, 40, true)));
              *act = [lab] { lab->Save(); };
              return Path(QStringLiteral("B001.SON"));
          }},
