@@ -370,8 +370,11 @@ TEST_F(SonarLabWriteTest, AChangedChannelShorterThanItsPingsIsNotWrittenPastItsE
             EXPECT_FALSE(write == Step::Save ? lab->Save() : lab->RemoveUpdatedDepth());
             EXPECT_EQ(Read(QStringLiteral("B001.SON")), shorter);
             ASSERT_EQ(prompts.Messages().size(), before + (firstQuestion ? 2 : 1));
+            // Remove's own question keeps the file by default, as the changed-on-disk question
+            // does: told apart by its text.
             for (size_t k = before; k < prompts.Messages().size(); ++k)
-                EXPECT_NE(prompts.Messages()[k].type, platform::kChangedOnDiskQuestionType);
+                EXPECT_NE(prompts.Messages()[k].text,
+                          sonarlab::ChangedChannelQuestion(Path(QStringLiteral("B001.SON"))));
             EXPECT_EQ(prompts.Messages().back().text,
                       QStringLiteral("The file %1 was changed on disk and is now shorter than "
                                      "when it was read; nothing was written.")

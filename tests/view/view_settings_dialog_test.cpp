@@ -94,7 +94,8 @@ TEST_F(SettingsCommandsTest, AfterEffectsOfTheGeneralSettings) {
     };
     m_view->OnGeneralSettings();
     EXPECT_EQ(m_view->m_genSet.m_maxDepth, 30);
-    EXPECT_EQ(ReadSetting("MaxDepth"), 30);
+    // Neither OK (which left the depth as it was) nor Cancel wrote it.
+    EXPECT_EQ(ReadSetting("MaxDepth"), -12345);
     EXPECT_EQ(m_services->m_prompts.Messages().size(), 2u);
 }
 
