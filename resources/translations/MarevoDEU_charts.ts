@@ -895,17 +895,17 @@ erfordert die Schrägentfernungskorrektur.</translation>
         <translation>Die Datei %1 ist nicht mehr vorhanden (verschoben oder gelöscht, seit sie hier gelesen wurde); es wurde nichts geschrieben.</translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location line="+24"/>
         <source>The file %1 could not be opened for writing; nothing was saved.</source>
         <translation>Die Datei %1 konnte nicht zum Schreiben geöffnet werden; es wurde nichts gespeichert.</translation>
     </message>
     <message>
-        <location line="-942"/>
+        <location line="-946"/>
         <source>Create PV from FV</source>
         <translation>PV aus FV erstellen</translation>
     </message>
     <message>
-        <location line="+998"/>
+        <location line="+1002"/>
         <source>Writing into the file %1 failed; the depths may be saved only in part.</source>
         <translation>Das Schreiben in die Datei %1 ist fehlgeschlagen; die Tiefen sind womöglich nur teilweise gespeichert.</translation>
     </message>
@@ -1547,7 +1547,7 @@ Dies ist kein FV-Strahl. Die FV-Strahlen sind B002.SON und B003.SON.</translatio
         <translation>Selvang-Sonarkanäle (*.SON)</translation>
     </message>
     <message>
-        <location filename="../../sonar/sonar_lab.cpp" line="-275"/>
+        <location filename="../../sonar/sonar_lab.cpp" line="-279"/>
         <source>The file %1 was changed on disk and is now shorter than when it was read; nothing was written.</source>
         <translation>Die Datei %1 wurde auf dem Datenträger geändert und ist jetzt kürzer als beim Lesen; es wurde nichts geschrieben.</translation>
     </message>
