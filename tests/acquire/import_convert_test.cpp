@@ -455,7 +455,7 @@ TEST(ImportConvertTest, FilesConvertedButNotAddedToADamagedIndexAreSaidToBeBoth)
         const QString outA = h.File(QStringLiteral("a.mvd"));
         const QString outB = h.File(QStringLiteral("b.mvd"));
         const QString why = QStringLiteral("%1 is not a readable chart file index. The file ends "
-                                           "before the data it announces (cut short or damaged).")
+                                           "before its data does (cut short or damaged).")
                                 .arg(index);
         const QString expected =
             files == 1
