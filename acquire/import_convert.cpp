@@ -307,13 +307,17 @@ private:
     QStringList m_notConverted; //!< the selected files that gave no chart data file
     QStringList m_notAdded;     //!< files written but not added to the index
     QString m_notAddedWhy;      //!< why they were not
+    //! What the chooser and the questions remember, written right before the first file is.
+    platform::HeldProfileWrites* m_remembered = nullptr;
 };
 
 void Command::Run() {
     platform::Profile& profile = m_in.profile;
-    // The type chosen and the tide window's settings are remembered once every question before
-    // the conversion is answered: a command ended at any of them leaves the profile as it was.
+    // The type and folder chosen and the tide window's settings are remembered when the first
+    // file is written, after every question before it ("Set data type" of a single file
+    // included): a command ended at any of them leaves the profile as it was.
     platform::HeldProfileWrites remembered;
+    m_remembered = &remembered;
     m_filterIndex = profile.GetProfileInt(kSection, QStringLiteral("ImportFileType"), 0);
     if (!m_prompts.OpenFiles(&m_paths, &m_filterIndex, uilang::Text(kChooserTitle),
                              ImportFilters()))
@@ -355,7 +359,6 @@ void Command::Run() {
     }
     m_tide.Attach(m_prompts, m_in.clock, profile);
     if (m_in.askTide && !IsKmlOrShp(m_selectionType) && !SetUpTide()) return;
-    remembered.Keep();
 
     // Busy from here to the end, on every way out.
     m_ui.Repaint();
@@ -628,6 +631,7 @@ bool Command::CorrectAndWrite(ImportContext& ctx, const QString& selected, const
     if (OutputHeld(outPath)) return false;
     if (QFileInfo(outPath).isFile() && !ConfirmReplace(outPath, inputPath)) return false;
 
+    m_remembered->Keep(); // the command goes through: the first file is written now
     ExportFile out(outPath);
     bool written = out.Open();
     if (written) {

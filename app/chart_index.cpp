@@ -151,14 +151,6 @@ QString OtherKindOf(const QString& path) {
     return QString();
 }
 
-// Why a read of an index failed with `e`, as a whole sentence to show.
-QString ReadFailure(const CArchiveException& e) {
-    if (e.m_cause == CArchiveException::endOfFile)
-        return uilang::Text("The file ends before the data it announces (cut short or "
-                            "damaged).");
-    return uilang::Text("It could not be read (%1).").arg(QString::fromStdString(e.what()));
-}
-
 // Reads the whole of an open file as an index of its kind; the reason it is none, else empty
 // (and in *cause the archive's cause of a failed read, badFormat for a file of another layout).
 QString ReadWholeIndex(int fd, bool chart, IndexContents* c,
@@ -170,7 +162,7 @@ QString ReadWholeIndex(int fd, bool chart, IndexContents* c,
         return NotAnIndex(*c, ar, chart);
     } catch (const CArchiveException& e) {
         if (cause) *cause = e.m_cause;
-        return ReadFailure(e);
+        return readfailure::Reason(e);
     }
 }
 
@@ -210,7 +202,7 @@ QString ReadIndexAt(const QString& path, bool chart, IndexContents* c, platform:
     platform::FileHandle file = platform::FileHandle::OpenForReading(path);
     if (!file.IsOpen()) {
         if (openError) *openError = file.ErrorNumber();
-        return uilang::Text("It could not be read (%1).").arg(file.ErrorString());
+        return readfailure::Reason(readfailure::Why::Unreadable, file.ErrorString());
     }
     const QString problem = ReadWholeIndex(file.Fd(), chart, c, cause);
     if (!problem.isEmpty()) {
@@ -402,7 +394,7 @@ bool CDataBase::ReadActiveIndexTelling() {
     try {
         return ReadIndexFile();
     } catch (const CArchiveException& e) {
-        ReportNotOpened(m_activePath, ReadFailure(e), false);
+        ReportNotOpened(m_activePath, readfailure::Reason(e), false);
         return false;
     }
 }

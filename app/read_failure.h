@@ -19,30 +19,41 @@ enum class Why {
     Unreadable,   //!< the system refused the read (its reason given)
 };
 
-//! "<path>: <why>." in the interface language; `systemReason` completes Unreadable.
-inline QString Message(const QString& path, Why why, const QString& systemReason = QString()) {
+//! Why a reader could not read a file, as one whole sentence in the interface language;
+//! `systemReason` completes Unreadable. Where the file is named already (a chart file index
+//! that was not opened), this sentence follows its name.
+inline QString Reason(Why why, const QString& systemReason = QString()) {
     switch (why) {
     case Why::CutShort:
-        return uilang::Text("%1: The file ends before its data does (cut short or damaged).")
-            .arg(path);
+        return uilang::Text("The file ends before its data does (cut short or damaged).");
     case Why::NotSupported:
-        return uilang::Text("%1: The data format is not supported.").arg(path);
+        return uilang::Text("The data format is not supported.");
     case Why::Unreadable:
         break;
     }
-    return uilang::Text("%1: The file could not be read (%2).").arg(path, systemReason);
+    return uilang::Text("The file could not be read (%1).").arg(systemReason);
+}
+
+//! The same for what a reader raised.
+inline QString Reason(const CArchiveException& e) {
+    switch (e.m_cause) {
+    case CArchiveException::endOfFile:
+        return Reason(Why::CutShort);
+    case CArchiveException::badFormat:
+        return Reason(Why::NotSupported);
+    default:
+        return Reason(Why::Unreadable, QString::fromStdString(e.Reason()));
+    }
+}
+
+//! "<path>: <why>": the file, then why (`Reason`).
+inline QString Message(const QString& path, Why why, const QString& systemReason = QString()) {
+    return QStringLiteral("%1: %2").arg(path, Reason(why, systemReason)); // notr
 }
 
 //! The same for what a reader raised.
 inline QString Message(const QString& path, const CArchiveException& e) {
-    switch (e.m_cause) {
-    case CArchiveException::endOfFile:
-        return Message(path, Why::CutShort);
-    case CArchiveException::badFormat:
-        return Message(path, Why::NotSupported);
-    default:
-        return Message(path, Why::Unreadable, QString::fromStdString(e.Reason()));
-    }
+    return QStringLiteral("%1: %2").arg(path, Reason(e)); // notr
 }
 
 //! The files `written` were written but not added to the chart file index `index`; `why` is a

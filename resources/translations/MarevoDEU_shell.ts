@@ -2950,18 +2950,7 @@ Dies ist kein FV-Strahl. Die FV-Strahlen sind B002.SON und B003.SON.</translatio
         <translation>Sie ist eine Kartendatei.</translation>
     </message>
     <message>
-        <location line="+9"/>
-        <source>The file ends before the data it announces (cut short or damaged).</source>
-        <translation>Sie bricht vorzeitig ab (unvollständig oder beschädigt).</translation>
-    </message>
-    <message>
-        <location line="+2"/>
-        <location line="+54"/>
-        <source>It could not be read (%1).</source>
-        <translation>Sie konnte nicht gelesen werden (%1).</translation>
-    </message>
-    <message>
-        <location line="+33"/>
+        <location line="+90"/>
         <source>%1 was not read as a chart file index here, so it is not written over.</source>
         <translation>%1 wurde hier nicht als Kartendateiindex gelesen und wird deshalb nicht überschrieben.</translation>
     </message>
@@ -3003,22 +2992,22 @@ Dies ist kein FV-Strahl. Die FV-Strahlen sind B002.SON und B003.SON.</translatio
 %1</translation>
     </message>
     <message>
-        <location filename="../../app/read_failure.h" line="+26"/>
-        <source>%1: The file ends before its data does (cut short or damaged).</source>
-        <translation>%1: Die Datei bricht vorzeitig ab (unvollständig oder beschädigt).</translation>
+        <location filename="../../app/read_failure.h" line="+28"/>
+        <source>The file ends before its data does (cut short or damaged).</source>
+        <translation>Die Datei bricht vorzeitig ab (unvollständig oder beschädigt).</translation>
     </message>
     <message>
-        <location line="+3"/>
-        <source>%1: The data format is not supported.</source>
-        <translation>%1: Das Datenformat wird nicht unterstützt.</translation>
+        <location line="+2"/>
+        <source>The data format is not supported.</source>
+        <translation>Das Datenformat wird nicht unterstützt.</translation>
     </message>
     <message>
         <location line="+4"/>
-        <source>%1: The file could not be read (%2).</source>
-        <translation>%1: Die Datei konnte nicht gelesen werden (%2).</translation>
+        <source>The file could not be read (%1).</source>
+        <translation>Die Datei konnte nicht gelesen werden (%1).</translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location line="+31"/>
         <source>%1 was written, but not added to the chart file index %2: %3</source>
         <translation>%1 wurde geschrieben, aber nicht in den Kartendateiindex %2 aufgenommen: %3</translation>
     </message>

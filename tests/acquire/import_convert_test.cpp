@@ -305,29 +305,28 @@ TEST(ImportConvertTest, DataTypeModeMarksTheLineAndItsHeader) {
 }
 
 // A window asked part way through ended (Cancel, Escape, the close box): "Set data type" or the
-// tide window, for one file or several. The command ends with nothing written and no "done";
-// where the window comes before the conversion (the tide window, "Set data type" for several
-// files) the profile's bytes stay as they were too, not even the file type chosen is kept.
+// tide window, for one file or several. The command ends with nothing written and no "done",
+// and the profile's bytes stay as they were: not even the file type chosen is kept, also where
+// "Set data type" is asked of a single file after it has been read.
 TEST(ImportConvertTest, AWindowEndedPartWayEndsTheCommandWithNothingWritten) {
     const struct {
         const char* name;
         std::function<void(Harness&)> end;
         int Harness::*asked;
-        int profileKeptFrom; // files: the profile stays as it was from this count on
     } windows[] = {
         {"Set data type",
          [](Harness& h) {
              h.dataTypeMode = true;
              h.dataTypeCancels = true;
          },
-         &Harness::dataTypeAsked, 2},
+         &Harness::dataTypeAsked},
         {"tide window",
          [](Harness& h) {
              h.askTide = true;
              h.tideScript = [](CTideCorr& tide) { tide.m_mode = 1; };
              h.tideCancels = true;
          },
-         &Harness::tideAsked, 1},
+         &Harness::tideAsked},
     };
     for (const auto& window : windows) {
         for (const int files : {1, 2}) {
@@ -348,8 +347,7 @@ TEST(ImportConvertTest, AWindowEndedPartWayEndsTheCommandWithNothingWritten) {
                 EXPECT_FALSE(QFileInfo::exists(h.File(QStringLiteral("outline%1.mvd").arg(i))));
             EXPECT_TRUE(h.Messages().isEmpty())
                 << h.Messages().join(QStringLiteral(" | ")).toStdString();
-            if (files >= window.profileKeptFrom)
-                EXPECT_EQ(FileBytes(h.Profile().FilePath()), profileBefore);
+            EXPECT_EQ(FileBytes(h.Profile().FilePath()), profileBefore);
         }
     }
 }
@@ -457,7 +455,7 @@ TEST(ImportConvertTest, FilesConvertedButNotAddedToADamagedIndexAreSaidToBeBoth)
         const QString outA = h.File(QStringLiteral("a.mvd"));
         const QString outB = h.File(QStringLiteral("b.mvd"));
         const QString why = QStringLiteral("%1 is not a readable chart file index. The file ends "
-                                           "before the data it announces (cut short or damaged).")
+                                           "before its data does (cut short or damaged).")
                                 .arg(index);
         const QString expected =
             files == 1

@@ -285,8 +285,9 @@ TEST_F(Manager, OpenRefusesAFileThatIsNoIndexAndKeepsTheIndexOpenBefore) {
     };
     const std::vector<Case> cases{
         {"lake.mvd", 1, testfiles::MvdBytes(testfiles::Soundings(20)), "It is a chart data file."},
-        {"cut.mvi", 1, truncated, "ends before the data it announces"},
-        {"empty.mvi", 1, {}, "ends before the data it announces"},
+        // A cut index gets the sentence every reader gives a cut file (File > Open's too).
+        {"cut.mvi", 1, truncated, "The file ends before its data does (cut short or damaged)."},
+        {"empty.mvi", 1, {}, "The file ends before its data does (cut short or damaged)."},
         {"more.mvi", 1, trailing, "do not fit the layout"},
         {"scan.fvi", 1, IndexBytes({son}), "is a sonar recording"},
         {"B003.SON", 0, testfiles::FileBytes(son), "It is a sonar recording."},
