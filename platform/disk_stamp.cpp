@@ -75,39 +75,52 @@ bool GuardWriteBack(Prompts& prompts, const DiskStamp& stamp, const QString& pat
                            MB_OK | MB_ICONEXCLAMATION);
         return false;
     };
-    const DiskStamp now = DiskStamp::Of(path);
-    bool changed = false;
-    if (stamp.IsOf(path)) {
-        changed = now != stamp;
-    } else {
-        // Another name, which the chooser asked about; or the writer's own path with a file
-        // there it never read or wrote: someone else's.
-        if (!rules.ownPath || !now.Existed()) return true;
-        changed = true;
-    }
-    if (changed && !now.Existed())
-        return rules.goneMessage.isEmpty() ? true : tell(rules.goneMessage);
-    // A file that cannot take the write is told, not offered to be overwritten.
-    if (changed && rules.stillThatFile) {
-        if (const QString refusal = rules.stillThatFile(path, true); !refusal.isEmpty())
-            return tell(refusal);
-    }
-    if (changed) {
-        const QString question =
-            rules.question.isEmpty() ? ChangedOnDiskQuestion(path) : rules.question;
+    // The file the write would replace, as read here (or taken in since); and a changed file
+    // the user said Yes to, as it was when asked.
+    DiskStamp base = stamp, accepted;
+    for (;;) {
+        const DiskStamp now = DiskStamp::Of(path);
+        bool changed = false;
+        if (base.IsOf(path)) {
+            changed = now != base;
+        } else {
+            // Another name, which the chooser asked about; or the writer's own path with a file
+            // there it never read or wrote: someone else's.
+            if (!rules.ownPath || !now.Existed()) return true;
+            changed = true;
+        }
+        if (!changed || (accepted.Taken() && now == accepted)) {
+            // Last, with no question after it: the file as it is now can take this write.
+            if (rules.stillThatFile) {
+                if (const QString refusal =
+                        rules.stillThatFile(path, changed || now != DiskStamp::Of(path));
+                    !refusal.isEmpty())
+                    return tell(refusal);
+            }
+            return true;
+        }
+        if (!now.Existed())
+            return rules.goneMessage.isEmpty() ? true : tell(rules.goneMessage);
+        QString question = rules.question;
+        if (rules.takeIn) {
+            if (const DiskStamp taken = rules.takeIn(path, &question); taken.Taken()) {
+                base = taken;
+                continue; // and compared again
+            }
+        }
+        // A file that cannot take the write is told, not offered to be overwritten.
+        if (rules.stillThatFile) {
+            if (const QString refusal = rules.stillThatFile(path, true); !refusal.isEmpty())
+                return tell(refusal);
+        }
+        if (question.isEmpty()) question = ChangedOnDiskQuestion(path);
         if (prompts.MessageBox(question, QStringLiteral("Marevo"), // notr
                                kChangedOnDiskQuestionType) != IDYES)
             return false;
+        // Compared again: a file changed once more while the question was up is not written
+        // over unasked.
+        accepted = now;
     }
-    // Last, with no question after it: the file as it is now (replaced while the question was
-    // up, too) can take this write.
-    if (rules.stillThatFile) {
-        if (const QString refusal =
-                rules.stillThatFile(path, changed || now != DiskStamp::Of(path));
-            !refusal.isEmpty())
-            return tell(refusal);
-    }
-    return true;
 }
 
 bool ConfirmWriteBack(Prompts& prompts, const DiskStamp& stamp, const QString& path) {

@@ -80,6 +80,12 @@ struct WriteBackRules {
     //! question (`changed`: it differs from the stamp): empty when the file can take the write,
     //! else the message that names it and says why nothing is written (shown as it is).
     std::function<QString(const QString& path, bool changed)> stillThatFile;
+    //! A writer that takes a changed file into what it writes rather than asking about it (the
+    //! waypoint store merges another copy's whole store): reads the file at `path` and returns
+    //! its stamp as read when it took it in; the guard then compares the file with that stamp
+    //! as with the one read first. No stamp: the file cannot be taken in, and `question` may be
+    //! set to the question about it (saying why), asked instead of the rules' one.
+    std::function<DiskStamp(const QString& path, QString* question)> takeIn;
 };
 
 //! The write-back guard: whether a write of `path`, read (or last written) here as `stamp`,
@@ -88,10 +94,13 @@ struct WriteBackRules {
 //! - not the stamped file (another name, for which the chooser asked): yes, unless it is the
 //!   writer's own path (rules.ownPath) and a file is there;
 //! - gone since: yes, or with rules.goneMessage that message and no;
-//! - changed since: rules.stillThatFile first (a file that cannot take the write is named, not
-//!   asked about), then the question (Yes goes on, No writes nothing, the other version kept);
-//! - last, rules.stillThatFile on the file as it is now (replaced while the question was up,
-//!   too): a refusal is shown and nothing written.
+//! - changed since: rules.takeIn first (a file taken in is compared again from its new stamp),
+//!   then rules.stillThatFile (a file that cannot take the write is named, not asked about),
+//!   then the question (Yes goes on, No writes nothing, the other version kept);
+//! - after a question, the file is compared with what it was when asked: one changed again
+//!   meanwhile is taken through all of this once more, so that it is never written over
+//!   unasked;
+//! - last, rules.stillThatFile on the file as it is now: a refusal is shown and nothing written.
 bool GuardWriteBack(Prompts& prompts, const DiskStamp& stamp, const QString& path,
                     const WriteBackRules& rules = {});
 

@@ -161,6 +161,8 @@ bool CWaypoints::ReadStoreLines(QStringList* lines, bool* whole, QString* error,
         *error = file.ErrorString();
         return false;
     }
+    // Stamped before it is read: a file changed while it is read differs from its stamp.
+    const platform::DiskStamp opened = platform::DiskStamp::OfOpenFile(file.Fd(), m_storePath);
     try {
         CArchive ar(file.Fd(), CArchive::load);
         *error = ar.BytesLeft() == 0 ? uilang::Text("it is empty")
@@ -180,7 +182,7 @@ bool CWaypoints::ReadStoreLines(QStringList* lines, bool* whole, QString* error,
             return false;
         }
     }
-    *stamp = platform::DiskStamp::OfOpenFile(file.Fd(), m_storePath);
+    *stamp = opened;
     return true;
 }
 
@@ -337,47 +339,34 @@ void CWaypoints::MergeWithDisk(const QStringList& disk) {
 }
 
 bool CWaypoints::MayWriteStore() {
-    // A changed file this copy may write over, as it was when the user said so; and the file
-    // last merged, as it was read.
-    platform::DiskStamp accepted, merged;
-    for (;;) {
-        if (!m_storeStamp.IsOf(m_storePath) || m_storeStamp.Unchanged()) return true;
-        const platform::DiskStamp now = platform::DiskStamp::Of(m_storePath);
-        if (!now.Existed()) return true; // gone since: nothing of the other's to keep
-        if (accepted.Taken() && now == accepted) return true;
-        // Another running copy (or another program) wrote the file since this copy read it.
+    platform::WriteBackRules rules;
+    // Another running copy (or another program) wrote the file since this copy read it.
+    rules.takeIn = [this](const QString&, QString* question) {
         QStringList disk;
         bool whole = false;
         QString error;
         platform::DiskStamp stamp;
-        const bool read = ReadStoreLines(&disk, &whole, &error, &stamp);
-        const bool asked = accepted.Taken() && stamp == accepted;
-        const bool takenIn = merged.Taken() && stamp == merged;
-        if (read && (asked || takenIn)) return true; // still the file asked about or taken in
-        if (read && whole) {
+        if (ReadStoreLines(&disk, &whole, &error, &stamp) && whole) {
             // Its waypoints are taken in, so that neither copy drops the other's; what was read
-            // is the base from now on, whether or not the write below succeeds, so that a later
-            // save does not take the same changes in again.
+            // is the base from now on, whether or not the write succeeds, so that a later save
+            // does not take the same changes in again.
             MergeWithDisk(disk);
             m_storeBase = std::move(disk);
-            m_storeStamp = merged = stamp;
-            continue; // and compared again
+            m_storeStamp = stamp;
+            return stamp;
         }
         // A cut, emptied or unreadable store tells nothing of what the other copy kept: its
         // missing lines are never taken as deletions.
-        const QString question =
+        *question =
             uilang::Text("The waypoint file %1 has been changed on disk since this program last "
                          "read or saved it, and it cannot be read whole now: %2.\r\n\r\nSave the "
                          "whole list of waypoints held here over it? Choose No to keep the file as "
                          "it is; the changes made here then stay unsaved.")
                 .arg(m_storePath, error);
-        if (platform::Prompts::Default().MessageBox(question, QStringLiteral("Marevo"), // notr
-                                                    platform::kChangedOnDiskQuestionType) !=
-            platform::IDYES)
-            return false;
-        accepted = read ? stamp : now;
-        // Compared again: a file replaced while the question was up is not written over unasked.
-    }
+        return platform::DiskStamp();
+    };
+    return platform::GuardWriteBack(platform::Prompts::Default(), m_storeStamp, m_storePath,
+                                    rules);
 }
 
 bool CWaypoints::SaveFile() {

@@ -310,12 +310,13 @@ private:
     //! says how it ends: empty, or before its last line).
     bool ReadStoreLines(QStringList* lines, bool* whole, QString* error,
                         platform::DiskStamp* stamp) const;
-    //! The store's check before every write, the last step before it: whether the file may be
-    //! written now. A file unchanged since this copy read or wrote it, or gone since, may. One
-    //! another copy wrote whole is merged (MergeWithDisk) and becomes the base with its stamp;
-    //! one that is cut, empty or unreadable is named and asked about (Yes: this copy's whole
-    //! list is written over it; No, the default: nothing is written, the file is kept and the
-    //! list stays unsaved). After every merge and every question the file is compared again,
-    //! so that no change made meanwhile is written over unasked.
+    //! The store's check before every write, the last step before it: the write-back guard
+    //! (platform::GuardWriteBack) on the store file. A file unchanged since this copy read or
+    //! wrote it, or gone since, may be written. One another copy wrote whole is merged
+    //! (MergeWithDisk) and becomes the base with its stamp; one that is cut, empty or unreadable
+    //! is named and asked about (Yes: this copy's whole list is written over it; No, the
+    //! default: nothing is written, the file is kept and the list stays unsaved). After every
+    //! merge and every question the file is compared again, so that no change made meanwhile is
+    //! written over unasked.
     bool MayWriteStore();
 };

@@ -876,7 +876,7 @@ weniger Dateien aus</translation>
         <translation>Die gewählte Datei konnte nicht geöffnet werden.</translation>
     </message>
     <message>
-        <location filename="../../waypoints/waypoints.cpp" line="+166"/>
+        <location filename="../../waypoints/waypoints.cpp" line="+168"/>
         <source>it is empty</source>
         <translation>sie ist leer</translation>
     </message>
@@ -893,7 +893,7 @@ No waypoints are shown, and the file is not changed until the program starts aga
 Es werden keine Wegpunkte angezeigt, und die Datei bleibt bis zum nächsten Programmstart unverändert.</translation>
     </message>
     <message>
-        <location line="+149"/>
+        <location line="+139"/>
         <source>The waypoint file %1 has been changed on disk since this program last read or saved it, and it cannot be read whole now: %2.<byte value="xd"/>
 <byte value="xd"/>
 Save the whole list of waypoints held here over it? Choose No to keep the file as it is; the changes made here then stay unsaved.</source>
@@ -902,7 +902,7 @@ Save the whole list of waypoints held here over it? Choose No to keep the file a
 Soll die ganze hier geführte Wegpunktliste darüber gespeichert werden? Mit „Nein“ bleibt die Datei, wie sie ist; die hier gemachten Änderungen bleiben dann ungespeichert.</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location line="+15"/>
         <source>The waypoint file %1 could not be read at start, so it is not saved over. Changes to the waypoints are not kept.</source>
         <translation>Die Wegpunktdatei %1 konnte beim Start nicht gelesen werden und wird deshalb nicht überschrieben. Änderungen an den Wegpunkten bleiben nicht erhalten.</translation>
     </message>

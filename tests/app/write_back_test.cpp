@@ -1,10 +1,12 @@
 // Every write back to a file read earlier meets the same cases: a document saved to its own file,
 // a chart file index the manager writes after a change, a sonar channel the lab writes its depths
-// into. Each is read, edited and written back after its file was replaced (by another file of the
-// same size and another layout, by a longer one), cut, emptied, replaced while a question before
-// the write was up (by a second running copy where one would do it), or opened through a
-// symbolic link; every answer is Yes, the answer that lets the most happen. A write lands only
-// where the file can take it; every file involved is checked by its bytes.
+// into, the waypoint store saved after a waypoint was added. Each is read, edited and written back
+// after its file was replaced (by another file of the same size and another layout, by a longer
+// one), cut, emptied, replaced while a question before the write was up (by a second running copy
+// where one would do it), changed and then replaced again while the changed-on-disk question
+// about it was up, or opened through a symbolic link; every answer is Yes, the answer that lets
+// the most happen. A write lands only where the file can take it; every file involved is checked
+// by its bytes.
 #include "app/chart_index.h"
 #include "app/document_base.h"
 #include "platform/archive.h"
@@ -12,7 +14,9 @@
 #include "platform/disk_stamp.h"
 #include "platform/profile.h"
 #include "platform/prompts.h"
+#include "platform/folders.h"
 #include "sonar/sonar_lab.h"
+#include "waypoints/waypoints.h"
 
 #include "byte_writers.h"
 #include "chart_test_files.h"
@@ -25,6 +29,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <map>
 
@@ -53,7 +58,25 @@ Bytes BytesOf(const QByteArray& b) {
     return Bytes(b.begin(), b.end());
 }
 
-enum class Case { Untouched, SameSizeOtherLayout, Longer, Cut, Emptied, DuringQuestion, Symlink };
+//! The file made anew in its place, as a saving program does: another file even with the same
+//! bytes and within the same tick of the clock.
+void WriteAnew(const QString& path, const Bytes& bytes) {
+    const QString made = path + QStringLiteral(".anew");
+    WriteBytes(made, bytes);
+    ASSERT_EQ(::rename(QFile::encodeName(made).constData(), QFile::encodeName(path).constData()),
+              0);
+}
+
+enum class Case {
+    Untouched,
+    SameSizeOtherLayout,
+    Longer,
+    Cut,
+    Emptied,
+    DuringQuestion,
+    AskedAgain, //!< changed (askedFirst), then other(AskedAgain) while that is asked about
+    Symlink
+};
 
 //! What is on disk after the write: this window's version, or the other file kept.
 enum class Lands { Ours, Kept };
@@ -71,8 +94,11 @@ struct Kind {
                        const std::function<void()>& between)>
         readEditWrite;
     std::map<Case, Lands> lands;
-    //! Whether the changed-on-disk question is asked in the case (else it is named, or silent).
-    std::map<Case, bool> asked;
+    //! How often the changed-on-disk question is asked in the case (else it is named, or silent).
+    std::map<Case, int> asked;
+    //! The change of the file that brings the changed-on-disk question in case AskedAgain; empty:
+    //! the file as read, written anew.
+    Bytes askedFirst = {};
 };
 
 struct WriteBack : ::testing::Test {
@@ -131,6 +157,8 @@ TEST_F(WriteBack, LandsOnlyWhereTheFileCanTakeIt) {
                 return BytesOf("a longer file another program made in its place");
             case Case::Cut:
                 return BytesOf("as read here");
+            case Case::AskedAgain:
+                return BytesOf("saved again by another copy meanwhile");
             default:
                 return Bytes();
             }
@@ -151,12 +179,14 @@ TEST_F(WriteBack, LandsOnlyWhereTheFileCanTakeIt) {
          {Case::Cut, Lands::Ours},
          {Case::Emptied, Lands::Ours},
          {Case::DuringQuestion, Lands::Ours},
+         {Case::AskedAgain, Lands::Ours},
          {Case::Symlink, Lands::Ours}},
-        {{Case::SameSizeOtherLayout, true},
-         {Case::Longer, true},
-         {Case::Cut, true},
-         {Case::Emptied, true},
-         {Case::DuringQuestion, true}},
+        {{Case::SameSizeOtherLayout, 1},
+         {Case::Longer, 1},
+         {Case::Cut, 1},
+         {Case::Emptied, 1},
+         {Case::DuringQuestion, 1},
+         {Case::AskedAgain, 2}},
     });
 
     // A chart file index: written over only while it is a whole chart file index.
@@ -213,6 +243,8 @@ TEST_F(WriteBack, LandsOnlyWhereTheFileCanTakeIt) {
                 return Bytes(indexRead.begin(), indexRead.begin() + 20);
             case Case::DuringQuestion:
                 return fvIndexOf();
+            case Case::AskedAgain:
+                return indexOf({a, b});
             default:
                 return Bytes();
             }
@@ -233,8 +265,9 @@ TEST_F(WriteBack, LandsOnlyWhereTheFileCanTakeIt) {
          {Case::Cut, Lands::Kept},
          {Case::Emptied, Lands::Kept},
          {Case::DuringQuestion, Lands::Kept},
+         {Case::AskedAgain, Lands::Ours},
          {Case::Symlink, Lands::Ours}},
-        {{Case::Longer, true}, {Case::DuringQuestion, true}},
+        {{Case::Longer, 1}, {Case::DuringQuestion, 1}, {Case::AskedAgain, 2}},
     });
 
     // A sonar channel: the lab writes 12-byte depth trailers at the offsets it read, so only into
@@ -259,6 +292,8 @@ TEST_F(WriteBack, LandsOnlyWhereTheFileCanTakeIt) {
                 return Bytes(channel.begin(), channel.begin() + 400);
             case Case::DuringQuestion:
                 return otherLonger;
+            case Case::AskedAgain:
+                return channel; // the recording read, written anew once more
             default:
                 return Bytes();
             }
@@ -279,12 +314,87 @@ TEST_F(WriteBack, LandsOnlyWhereTheFileCanTakeIt) {
          {Case::Cut, Lands::Kept},
          {Case::Emptied, Lands::Kept},
          {Case::DuringQuestion, Lands::Kept},
+         {Case::AskedAgain, Lands::Ours},
          {Case::Symlink, Lands::Ours}},
-        {},
+        {{Case::AskedAgain, 2}},
     });
 
-    const Case cases[] = {Case::Untouched, Case::SameSizeOtherLayout, Case::Longer, Case::Cut,
-                          Case::Emptied,   Case::DuringQuestion,      Case::Symlink};
+    // The waypoint store: another copy's whole store is merged (its own tests); a file that is
+    // not one, or a cut or emptied one, is asked about, and Yes writes this copy's whole list.
+    const QString storeName = QStringLiteral("kvrwptv2.kwp");
+    const std::string storeLines = "A, 57.100000, 11.200000, 0.00, 0, 3, 0\r\n"
+                                   "B, 57.200000, 11.300000, 0.00, 0, 3, 0\r\n"
+                                   "C, 57.300000, 11.400000, 0.00, 0, 3, 0\r\n";
+    const std::string store = "Kvr wp data version 2\r\n" + storeLines + "End\r\n";
+    const auto text = [](const std::string& t) { return Bytes(t.begin(), t.end()); };
+    // A waypoint list of another program, as long as the store and longer, with no "End".
+    std::string otherList = "name;lat;lon\r\n";
+    while (otherList.size() < store.size()) otherList += "A;57.1;11.2\r\n";
+    otherList.resize(store.size());
+    const Bytes storeCutInB = text(store.substr(0, store.find("B, ") + 6));
+    kinds.push_back(Kind{
+        "waypoint store",
+        storeName,
+        [=] { return text(store); },
+        [=](Case k) {
+            switch (k) {
+            case Case::SameSizeOtherLayout:
+                return text(otherList);
+            case Case::Longer:
+                return text(otherList + otherList);
+            case Case::Cut:
+                return storeCutInB;
+            case Case::DuringQuestion:
+            case Case::AskedAgain:
+                return text(store.substr(0, store.find("C, ") + 4));
+            default:
+                return Bytes();
+            }
+        },
+        [this, storeName](const QString& path, platform::ScriptedPrompts& prompts,
+                          const std::function<void()>& between) {
+            // The store has its fixed name in the data folder: opened through a link, the link
+            // is that name in a folder of its own.
+            QString folder = QFileInfo(path).absolutePath();
+            if (QFileInfo(path).fileName() != storeName) {
+                folder += QStringLiteral("/data");
+                ASSERT_TRUE(QDir().mkpath(folder));
+                ASSERT_TRUE(QFile::link(path, folder + QLatin1Char('/') + storeName));
+            }
+            platform::SetDataFolder(folder + QLatin1Char('/'));
+            platform::Prompts::SetDefault(&prompts);
+            {
+                CWaypoints waypoints;
+                waypoints.Initialize(profile);
+                ASSERT_EQ(waypoints.m_lines.size(), 3);
+                between();
+                waypoints.m_lines.append(QStringLiteral("D, 57.4, 11.5, 0.00, 0, 3, 0"));
+                waypoints.m_positions.Add(CWaypoints::ParseLine(waypoints.m_lines.last()));
+                waypoints.SaveFile();
+            }
+            platform::Prompts::SetDefault(nullptr);
+            platform::SetDataFolder(QString());
+        },
+        {{Case::Untouched, Lands::Ours},
+         {Case::SameSizeOtherLayout, Lands::Ours},
+         {Case::Longer, Lands::Ours},
+         {Case::Cut, Lands::Ours},
+         {Case::Emptied, Lands::Ours},
+         {Case::DuringQuestion, Lands::Ours},
+         {Case::AskedAgain, Lands::Ours},
+         {Case::Symlink, Lands::Ours}},
+        {{Case::SameSizeOtherLayout, 1},
+         {Case::Longer, 1},
+         {Case::Cut, 1},
+         {Case::Emptied, 1},
+         {Case::DuringQuestion, 2},
+         {Case::AskedAgain, 2}},
+        storeCutInB,
+    });
+
+    const Case cases[] = {Case::Untouched, Case::SameSizeOtherLayout, Case::Longer,
+                          Case::Cut,       Case::Emptied,             Case::DuringQuestion,
+                          Case::AskedAgain, Case::Symlink};
     for (Kind& kind : kinds) {
         // This window's version: what the write gives on an untouched file, checked first.
         Bytes ours;
@@ -314,7 +424,7 @@ TEST_F(WriteBack, LandsOnlyWhereTheFileCanTakeIt) {
                     other = FileBytes(path);
                     return;
                 }
-                WriteBytes(path, other);
+                WriteAnew(path, other);
             };
             std::function<void()> between = [] {};
             bool replaced = false;
@@ -331,6 +441,18 @@ TEST_F(WriteBack, LandsOnlyWhereTheFileCanTakeIt) {
                             QStringLiteral("WriteBack.DISABLED_SecondCopy"),
                             QStringLiteral("index\n") + path + QLatin1Char('\n') + b));
                     };
+                if (kind.file.endsWith(QLatin1String(".kwp")))
+                    between = [&] { WriteAnew(path, kind.askedFirst); };
+            } else if (row == Case::AskedAgain) {
+                // The file changes again while the question about its first change is up.
+                prompts.SetWhileShown([&](const platform::ScriptedPrompts::Shown& shown) {
+                    if (replaced || shown.type != platform::kChangedOnDiskQuestionType) return;
+                    WriteAnew(path, other);
+                    replaced = true;
+                });
+                between = [&] {
+                    WriteAnew(path, kind.askedFirst.empty() ? kind.original() : kind.askedFirst);
+                };
             } else if (row != Case::Untouched && row != Case::Symlink) {
                 between = replace;
             }
@@ -367,14 +489,15 @@ TEST_F(WriteBack, LandsOnlyWhereTheFileCanTakeIt) {
                 there = expected;
             }
             EXPECT_EQ(there, expected);
-            bool asked = false, named = false;
+            int asked = 0;
+            bool named = false;
             for (const auto& m : prompts.Messages()) {
-                asked |= m.type == platform::kChangedOnDiskQuestionType;
+                asked += m.type == platform::kChangedOnDiskQuestionType ? 1 : 0;
                 named |= (m.type & platform::MB_TYPEMASK) == platform::MB_OK &&
                          (m.text.contains(path) || m.text.contains(opened));
             }
             const auto wasAsked = kind.asked.find(row);
-            EXPECT_EQ(asked, wasAsked != kind.asked.end() && wasAsked->second);
+            EXPECT_EQ(asked, wasAsked != kind.asked.end() ? wasAsked->second : 0);
             EXPECT_EQ(named, kind.lands.at(row) == Lands::Kept);
         }
     }
