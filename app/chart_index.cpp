@@ -204,6 +204,8 @@ QString ReadIndexAt(const QString& path, bool chart, IndexContents* c, platform:
         if (openError) *openError = file.ErrorNumber();
         return readfailure::Reason(readfailure::Why::Unreadable, file.ErrorString());
     }
+    // Stamped before it is read: a file written while it is read no longer matches the stamp.
+    const platform::DiskStamp opened = platform::DiskStamp::OfOpenFile(file.Fd(), path);
     const QString problem = ReadWholeIndex(file.Fd(), chart, c, cause);
     if (!problem.isEmpty()) {
         *c = IndexContents();
@@ -212,7 +214,7 @@ QString ReadIndexAt(const QString& path, bool chart, IndexContents* c, platform:
         if (cause) *cause = CArchiveException::badFormat;
         return other;
     }
-    *stamp = platform::DiskStamp::OfOpenFile(file.Fd(), path);
+    *stamp = opened;
     return QString();
 }
 
@@ -374,6 +376,8 @@ bool CDataBase::ReadIndexFile() {
         ClearActive();
         return false;
     }
+    // Stamped before it is read, as every index is (see ReadIndexAt).
+    const platform::DiskStamp opened = platform::DiskStamp::OfOpenFile(file.Fd(), m_activePath);
     IndexContents c;
     try {
         CArchive ar(file.Fd(), CArchive::load);
@@ -383,7 +387,7 @@ bool CDataBase::ReadIndexFile() {
         throw;
     }
     const auto lock = LockActive();
-    m_activeStamp = platform::DiskStamp::OfOpenFile(file.Fd(), m_activePath);
+    m_activeStamp = opened;
     m_activeCount = static_cast<int>(c.paths.size());
     m_activePaths = std::move(c.paths);
     m_activeExtents = std::move(c.extents);

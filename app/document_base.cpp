@@ -58,6 +58,8 @@ bool CDocumentBase::OnOpenDocument(const QString& path) {
             QStringLiteral("Marevo"), platform::MB_OK | platform::MB_ICONEXCLAMATION); // notr
         return false;
     }
+    // Stamped before it is read: a file written while it is read no longer matches the stamp.
+    const platform::DiskStamp read = platform::DiskStamp::OfOpenFile(file.Fd(), path);
     m_pathBeingOpened = path;
     const auto opened = qScopeGuard([this] { m_pathBeingOpened.clear(); });
     try {
@@ -76,7 +78,7 @@ bool CDocumentBase::OnOpenDocument(const QString& path) {
             QStringLiteral("Marevo"), platform::MB_OK | platform::MB_ICONEXCLAMATION); // notr
         return false;
     }
-    m_diskStamp = platform::DiskStamp::OfOpenFile(file.Fd(), path);
+    m_diskStamp = read;
     SetPathName(path);
     m_modified = false;
     return true;

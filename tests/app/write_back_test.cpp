@@ -503,4 +503,33 @@ TEST_F(WriteBack, LandsOnlyWhereTheFileCanTakeIt) {
     }
 }
 
+// Another program writes to the file while it is read: the version read is not the one on disk
+// then, so a save asks before writing over it, and No keeps what the other program wrote.
+TEST_F(WriteBack, AFileWrittenWhileItIsReadIsAskedAboutBeforeItIsWrittenOver) {
+    struct JoinedWhileRead : BytesDocument {
+        QString path;
+        bool Serialize(CArchive& ar) override {
+            const bool read = BytesDocument::Serialize(ar);
+            if (!ar.IsStoring()) {
+                QFile f(path);
+                if (f.open(QIODevice::Append)) f.write(" and more");
+            }
+            return read;
+        }
+    };
+    const QString path = tmp.file("lake.mvd");
+    WriteBytes(path, BytesOf("as read here"));
+    platform::ScriptedPrompts prompts;
+    prompts.QueueAnswer(platform::IDNO);
+    JoinedWhileRead doc;
+    doc.path = path;
+    doc.SetPrompts(&prompts);
+    ASSERT_TRUE(doc.OnOpenDocument(path));
+    doc.content = "the version shown here";
+    ASSERT_FALSE(doc.DoSave(path));
+    ASSERT_FALSE(prompts.Messages().empty());
+    EXPECT_EQ(prompts.Messages().front().type, platform::kChangedOnDiskQuestionType);
+    EXPECT_EQ(FileBytes(path), BytesOf("as read here and more"));
+}
+
 } // namespace
