@@ -143,6 +143,9 @@ void CKelvorPCView::ExchangeSettings(bool load) {
         WaterTempSettings().Load(m_waterTemp, profile);
         TideSettings().Load(m_tideCorr, profile);
         m_tideCorr.m_dataFilePath = CTideCorr::ChosenOrDefaultFile(m_tideCorr.m_dataFilePath);
+        // The default file filled in is not stored until the user chooses a file: a profile
+        // without one keeps following the data folder.
+        TideSettings().NoteCurrent(m_tideCorr, profile);
         CImportSettings::Table().Load(m_importSettings, profile);
     } else {
         LinkSettings().Save(m_nmeaComSet, profile);

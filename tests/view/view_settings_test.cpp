@@ -194,10 +194,15 @@ TEST_F(ViewSettingsTest, ACommandWritesOnlyWhatItChangedSoAnotherCopyKeepsItsCha
         copyA->ExchangeSettings(true);
         copyB->ExchangeSettings(true);
         row.show(*copyB);
+        const std::map<QString, QString> started = ProfileValues(path);
 
         ASSERT_TRUE(RunCommandHandler(*copyA, 554)); // Move max depth up: 30 -> 29
         const std::map<QString, QString> afterA = ProfileValues(path);
         ASSERT_EQ(afterA.at(QStringLiteral("[Version%201.0]MaxDepth")), QStringLiteral("29"));
+        // Nothing else: a value the program fills in for a setting never stored stays unstored.
+        std::map<QString, QString> writtenByA = afterA;
+        writtenByA.erase(QStringLiteral("[Version%201.0]MaxDepth"));
+        EXPECT_EQ(writtenByA, started);
 
         ASSERT_TRUE(RunCommandHandler(*copyB, row.command));
         std::map<QString, QString> afterB = ProfileValues(path);
