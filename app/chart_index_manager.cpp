@@ -84,7 +84,10 @@ bool CDataBase::SaveIndexOrReload() {
         } catch (const CArchiveException& e) {
             // Read by the same rules as Open: a file that is no index of this kind is named,
             // and not written over by the next change.
-            ReportNotOpened(m_editPath, QString::fromStdString(e.what()), false);
+            ReportNotOpened(m_editPath,
+                            e.Detail().empty() ? readfailure::Reason(e)
+                                               : QString::fromStdString(e.Detail()),
+                            false);
         }
     }
     return false;

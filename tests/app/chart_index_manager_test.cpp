@@ -427,6 +427,38 @@ TEST_F(Manager, AnotherKindOfFileInTheIndexsPlaceIsNamedAndNeverWritten) {
     }
 }
 
+// After No to writing over an index changed on disk, the list shows the file as it is now; a
+// file that is no index by then (renamed over it while the question was up) is named with the
+// reader's own sentence, as Open names it.
+TEST_F(Manager, AReloadAfterNoNamesAFileThatIsNoIndexAsOpenDoes) {
+    const QString a = Mvd("a.mvd", 2), b = Mvd("b.mvd", 3);
+    db.AddChartFiles({a});
+    {
+        CDataBase other;
+        other.m_editPath = tmp.file("other.mvi");
+        other.AddChartFiles({b});
+    }
+    ASSERT_TRUE(QFile::remove(db.m_editPath));
+    ASSERT_TRUE(QFile::copy(tmp.file("other.mvi"), db.m_editPath));
+    const testfiles::Bytes notAnIndex = testfiles::MvdBytes(Soundings(2));
+    prompts.SetWhileShown([&](const platform::ScriptedPrompts::Shown& shown) {
+        if (shown.type != platform::kChangedOnDiskQuestionType) return;
+        testfiles::WriteBytes(tmp.file("chart"), notAnIndex);
+        QFile::remove(db.m_editPath);
+        QFile::rename(tmp.file("chart"), db.m_editPath);
+        prompts.QueueAnswer(platform::IDNO);
+    });
+    db.AddChartFiles({a});
+    EXPECT_EQ(testfiles::FileBytes(db.m_editPath), notAnIndex);
+    const QString last = prompts.Messages().back().text;
+    CDataBase opener;
+    opener.SetPrompts(&prompts);
+    opener.SetProfile(&profile);
+    prompts.QueuePath(db.m_editPath);
+    opener.OnOpenIndex();
+    EXPECT_EQ(last.toStdString(), prompts.Messages().back().text.toStdString());
+}
+
 // The second copy of the program in the test below: adds the chart data file of its job (the
 // index path, a line feed, the chart's path) to that index.
 TEST_F(Manager, DISABLED_SecondCopy) {
