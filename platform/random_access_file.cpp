@@ -160,6 +160,9 @@ bool WritePiecesAt(int fd, const FilePiece* pieces, size_t count) {
                                             static_cast<off_t>(start))
                                    : MAP_FAILED;
         if (mapping != MAP_FAILED) {
+#ifdef MADV_POPULATE_WRITE
+            ::madvise(mapping, length, MADV_POPULATE_WRITE);
+#endif
             const bool copied = CopyIntoMapping(static_cast<uint8_t*>(mapping), start, pieces + k, last - k);
             ::munmap(mapping, length);
             if (!copied) return false;

@@ -222,6 +222,10 @@ bool CSonarLab::OpenSonarFile(const QString& path, bool miniMapSwitch, CSonarLab
     std::vector<uint8_t> piece(kTableReadBytes);
     sonarlog::WindowReader reader(table, piece.data(), piece.size());
     int64_t offset = 0;
+    // The pings between two fixes share their position: it is converted once.
+    bool converted = false;
+    int lastNorthing = 0, lastEasting = 0;
+    CKvrData last;
     for (;;) {
         const uint8_t* header = reader.At(offset, size_t(m_headerLength));
         if (!header) break;
@@ -232,8 +236,16 @@ bool CSonarLab::OpenSonarFile(const QString& path, bool miniMapSwitch, CSonarLab
         const son::RecordHeader h = son::ParseRecordHeader(header, m_layout);
         CKvrData ping;
         if (h.easting != 0 || h.northing != 0) {
-            int northing = h.northing, easting = h.easting;
-            sidescan::ConvertMercator(ping, northing, easting, true);
+            if (!converted || h.northing != lastNorthing || h.easting != lastEasting) {
+                last = CKvrData();
+                int northing = h.northing, easting = h.easting;
+                sidescan::ConvertMercator(last, northing, easting, true);
+                lastNorthing = h.northing;
+                lastEasting = h.easting;
+                converted = true;
+            }
+            ping.lat = last.lat;
+            ping.lon = last.lon;
         } else {
             ping.lat = kNoPosition;
             ping.lon = 0.0;
@@ -243,6 +255,12 @@ bool CSonarLab::OpenSonarFile(const QString& path, bool miniMapSwitch, CSonarLab
         if (m_pings.GetSize() == 0) m_frequencyKHz = h.frequency / 1000;
         const uint32_t s = static_cast<uint32_t>(h.sampleCount);
         if (s - 12u > kSampleMax - 12u) break;
+        if (m_pings.GetSize() == 0) {
+            // As many pings as the file holds of pings as long as the first one.
+            const size_t likely = size_t(table.Size() / (m_headerLength + int64_t(s)) + 1);
+            m_pings.reserve(likely);
+            m_savedDepths.reserve(likely);
+        }
         const int64_t trailerAt = offset + m_headerLength + s - 12;
         const uint8_t* trailer = reader.At(trailerAt, 12);
         if (!trailer) break;
