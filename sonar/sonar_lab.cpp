@@ -256,8 +256,11 @@ bool CSonarLab::OpenSonarFile(const QString& path, bool miniMapSwitch, CSonarLab
         const uint32_t s = static_cast<uint32_t>(h.sampleCount);
         if (s - 12u > kSampleMax - 12u) break;
         if (m_pings.GetSize() == 0) {
-            // As many pings as the file holds of pings as long as the first one.
-            const size_t likely = size_t(table.Size() / (m_headerLength + int64_t(s)) + 1);
+            // As many pings as the file holds of pings as long as the first one, within reason
+            // (a file of zeros after a few short pings would ask for far too many).
+            constexpr int64_t kLikelyMost = int64_t(1) << 22;
+            const size_t likely = size_t(
+                std::min(table.Size() / (m_headerLength + int64_t(s)) + 1, kLikelyMost));
             m_pings.reserve(likely);
             m_savedDepths.reserve(likely);
         }
