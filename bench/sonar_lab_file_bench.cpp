@@ -1,9 +1,11 @@
 // The sonar lab and Flankview over a day's channel file: a gigabyte of pings, the sample
 // recording's port channel (B002) repeated, made by the project's synthetic survey. Each
 // figure stands beside the same work done as plain reading or writing of the file's bytes (the
-// disk's limit on this machine), with the peak memory the process reached in it ("peak_MB", the
-// resident high-water mark reset before each run):
-//   open           the document's check at opening and the window's lab, as File > Open does
+// disk's limit on this machine; reading both warm, from the page cache, and cold, from the
+// disk), with the peak memory the process reached in it ("peak_MB", the resident high-water
+// mark reset before each run):
+//   open           the document's check at opening and the window's lab, as File > Open does,
+//                  warm and cold
 //   Save           after Smooth All (every ping's trailer written)
 //   Refine All     the bottom detector's tracker over every ping, on one thread and on all cores
 //   Remove Updated Depth
@@ -28,6 +30,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -114,15 +117,48 @@ struct OpenLab {
         doc.m_opened.reset();
         if (opened) lab.InitAfterOpen(nullptr, nullptr);
     }
+    //! Save, declining the backup copy where it is offered.
+    bool Save() {
+        if (lab.m_noUpdatedDepth) prompts.QueueAnswer(platform::IDNO);
+        return lab.Save();
+    }
 };
 
+//! A lab opened on the big channel, or null with the benchmark skipped.
+std::unique_ptr<OpenLab> OpenedLab(benchmark::State& state) {
+    if (!Ready(state)) return nullptr;
+    auto open = std::make_unique<OpenLab>();
+    if (open->opened) return open;
+    state.SkipWithError("the channel did not open");
+    return nullptr;
+}
+
 // ---- The disk's limit ----
+
+//! Drops the file's pages from the page cache (written to disk first), so that the next read
+//! comes from the disk.
+void DropFromPageCache(const QString& path) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fdatasync(fd);
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+    ::close(fd);
+}
+
+//! Arg 0: the file in the page cache (warm); 1: read from the disk (cold).
+void ColdOrWarm(benchmark::State& state) {
+    if (state.range(0) == 0) return;
+    state.PauseTiming();
+    DropFromPageCache(Files().big);
+    state.ResumeTiming();
+}
 
 void BM_ChannelBytesRead(benchmark::State& state) {
     if (!Ready(state)) return;
     ResetPeak();
     std::vector<char> piece(kPieceBytes);
     for (auto _ : state) {
+        ColdOrWarm(state);
         QFile in(Files().big);
         if (!in.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) return state.SkipWithError("no file");
         int64_t total = 0;
@@ -131,7 +167,7 @@ void BM_ChannelBytesRead(benchmark::State& state) {
     }
     Report(state, Files().bigBytes);
 }
-BENCHMARK(BM_ChannelBytesRead)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_ChannelBytesRead)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 void BM_ChannelBytesWritten(benchmark::State& state) {
     if (!Ready(state)) return;
@@ -159,56 +195,52 @@ void BM_SonarLabOpen(benchmark::State& state) {
     if (!Ready(state)) return;
     ResetPeak();
     for (auto _ : state) {
+        ColdOrWarm(state);
         OpenLab open;
         if (!open.opened) return state.SkipWithError("the channel did not open");
         benchmark::DoNotOptimize(open.lab.m_pingCount);
     }
     Report(state, Files().bigBytes);
 }
-BENCHMARK(BM_SonarLabOpen)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_SonarLabOpen)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 void BM_SonarLabSaveAfterSmoothAll(benchmark::State& state) {
-    if (!Ready(state)) return;
-    OpenLab open;
-    if (!open.opened) return state.SkipWithError("the channel did not open");
+    const auto open = OpenedLab(state);
+    if (!open) return;
     ResetPeak();
     for (auto _ : state) {
         state.PauseTiming();
-        open.lab.SmoothDepth(true, true);
-        if (open.lab.m_noUpdatedDepth) open.prompts.QueueAnswer(platform::IDNO); // no backup
+        open->lab.SmoothDepth(true, true);
         state.ResumeTiming();
-        if (!open.lab.Save()) return state.SkipWithError("Save failed");
+        if (!open->Save()) return state.SkipWithError("Save failed");
     }
     Report(state, Files().bigBytes);
 }
 BENCHMARK(BM_SonarLabSaveAfterSmoothAll)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 void BM_SonarLabRefineAll(benchmark::State& state) {
-    if (!Ready(state)) return;
-    OpenLab open;
-    if (!open.opened) return state.SkipWithError("the channel did not open");
-    open.lab.m_threads = int(state.range(0));
+    const auto open = OpenedLab(state);
+    if (!open) return;
+    open->lab.m_threads = int(state.range(0));
     ResetPeak();
-    for (auto _ : state) open.lab.RefineDepthByDetector(true, false);
+    for (auto _ : state) open->lab.RefineDepthByDetector(true, false);
     Report(state, Files().bigBytes);
 }
 // 1: one thread; 0: the machine's cores.
 BENCHMARK(BM_SonarLabRefineAll)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
 void BM_SonarLabRemoveUpdatedDepth(benchmark::State& state) {
-    if (!Ready(state)) return;
-    OpenLab open;
-    if (!open.opened) return state.SkipWithError("the channel did not open");
+    const auto open = OpenedLab(state);
+    if (!open) return;
     ResetPeak();
     for (auto _ : state) {
         state.PauseTiming();
         // Every ping carries a saved depth again.
-        for (int i = 0; i < open.lab.m_pingCount; ++i) open.lab.m_pings[i].aux1 += 0.5;
-        if (open.lab.m_noUpdatedDepth) open.prompts.QueueAnswer(platform::IDNO); // no backup
-        if (!open.lab.Save()) return state.SkipWithError("Save failed");
-        open.prompts.QueueAnswer(platform::IDYES);
+        for (int i = 0; i < open->lab.m_pingCount; ++i) open->lab.m_pings[i].aux1 += 0.5;
+        if (!open->Save()) return state.SkipWithError("Save failed");
+        open->prompts.QueueAnswer(platform::IDYES);
         state.ResumeTiming();
-        if (!open.lab.RemoveUpdatedDepth()) return state.SkipWithError("Remove failed");
+        if (!open->lab.RemoveUpdatedDepth()) return state.SkipWithError("Remove failed");
     }
     Report(state, Files().bigBytes);
 }

@@ -135,14 +135,18 @@ double FindBottomEdge(const uint8_t* samples, int count, int offset, double dept
                       bool reversed) {
     const double fallback = depth < 0 ? 0.0 : depth;
     if (count <= 0 || !(range > 0)) return fallback;
+    // A sample index worked out from a depth: beyond the ping it is only "past the end" (a depth
+    // far beyond the ping's range must not overflow).
+    const auto index = [count](double v) {
+        return static_cast<int>(std::clamp(std::trunc(v), -1.0, double(count) + 1.0));
+    };
     const double m = range / count;
-    const int w = std::max(9, 10 * static_cast<int>(std::trunc(0.02 / m + 0.5)));
+    const int w = std::max(9, 10 * std::min(index(0.02 / m + 0.5), count / 10 + 1));
     const int q = w / 8;
     int first, last;
     if (depth > 0) {
-        first = std::max(static_cast<int>(std::trunc(count * depth * 0.8 / range)),
-                         static_cast<int>(std::trunc(count * 0.4 / range)));
-        last = std::min(static_cast<int>(std::trunc(count * depth * 1.25 / range)) + 1, count - w);
+        first = std::max(index(count * depth * 0.8 / range), index(count * 0.4 / range));
+        last = std::min(index(count * depth * 1.25 / range) + 1, count - w);
         if (count - w < first || last < first + 2) return depth;
     } else {
         first = 10;

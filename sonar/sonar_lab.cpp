@@ -222,6 +222,10 @@ bool CSonarLab::OpenSonarFile(const QString& path, bool miniMapSwitch, CSonarLab
     std::vector<uint8_t> piece(kTableReadBytes);
     sonarlog::WindowReader reader(table, piece.data(), piece.size());
     int64_t offset = 0;
+    // The pings between two fixes share their position: it is converted once.
+    bool converted = false;
+    int lastNorthing = 0, lastEasting = 0;
+    CKvrData last;
     for (;;) {
         const uint8_t* header = reader.At(offset, size_t(m_headerLength));
         if (!header) break;
@@ -232,8 +236,16 @@ bool CSonarLab::OpenSonarFile(const QString& path, bool miniMapSwitch, CSonarLab
         const son::RecordHeader h = son::ParseRecordHeader(header, m_layout);
         CKvrData ping;
         if (h.easting != 0 || h.northing != 0) {
-            int northing = h.northing, easting = h.easting;
-            sidescan::ConvertMercator(ping, northing, easting, true);
+            if (!converted || h.northing != lastNorthing || h.easting != lastEasting) {
+                last = CKvrData();
+                int northing = h.northing, easting = h.easting;
+                sidescan::ConvertMercator(last, northing, easting, true);
+                lastNorthing = h.northing;
+                lastEasting = h.easting;
+                converted = true;
+            }
+            ping.lat = last.lat;
+            ping.lon = last.lon;
         } else {
             ping.lat = kNoPosition;
             ping.lon = 0.0;
@@ -243,6 +255,15 @@ bool CSonarLab::OpenSonarFile(const QString& path, bool miniMapSwitch, CSonarLab
         if (m_pings.GetSize() == 0) m_frequencyKHz = h.frequency / 1000;
         const uint32_t s = static_cast<uint32_t>(h.sampleCount);
         if (s - 12u > kSampleMax - 12u) break;
+        if (m_pings.GetSize() == 0) {
+            // As many pings as the file holds of pings as long as the first one, within reason
+            // (a file of zeros after a few short pings would ask for far too many).
+            constexpr int64_t kLikelyMost = int64_t(1) << 22;
+            const size_t likely = size_t(
+                std::min(table.Size() / (m_headerLength + int64_t(s)) + 1, kLikelyMost));
+            m_pings.reserve(likely);
+            m_savedDepths.reserve(likely);
+        }
         const int64_t trailerAt = offset + m_headerLength + s - 12;
         const uint8_t* trailer = reader.At(trailerAt, 12);
         if (!trailer) break;
@@ -910,7 +931,7 @@ int CSonarLab::LastPingWritten(const std::function<bool(int, uint8_t*)>& trailer
     return last;
 }
 
-QString CSonarLab::NotTheRecordingRead(QIODevice& file, int last) const {
+QString CSonarLab::NotTheRecordingRead(const QFile& file, int last) const {
     if (last < 0) return QString();
     const QString shorter = uilang::Text("The file %1 was changed on disk and is now shorter "
                                          "than when it was read; nothing was written.")
@@ -919,20 +940,20 @@ QString CSonarLab::NotTheRecordingRead(QIODevice& file, int last) const {
                                        "recording (its pings no longer lie where they were "
                                        "read); nothing was written.")
                               .arg(m_path);
-    if (file.size() < SampleOffset(last + 1) - m_headerLength) return shorter;
+    platform::RandomAccessFile in;
+    if (!in.OpenDuplicate(file.handle())) return shorter;
+    if (in.Size() < SampleOffset(last + 1) - m_headerLength) return shorter;
     uint8_t first[son::kLayoutProbeBytes];
-    if (!file.seek(0) || file.read(reinterpret_cast<char*>(first), sizeof first) !=
-                             static_cast<qint64>(sizeof first))
-        return shorter;
+    if (in.ReadAt(0, first, sizeof first) != sizeof first) return shorter;
     if (son::ImagingLayout(first).headerLength != m_headerLength) return other;
     // Every ping up to the last one written: each lies where the one before it ends, so the
-    // chain of headers is read whole, each with the sample count read here.
-    uint8_t header[kHeaderMax];
+    // chain of headers is read whole (in large pieces), each with the sample count read here.
+    std::vector<uint8_t> piece(kTableReadBytes);
+    sonarlog::WindowReader reader(in, piece.data(), piece.size());
     int64_t offset = 0;
     for (int i = 0; i <= last; ++i) {
-        if (!file.seek(offset) ||
-            file.read(reinterpret_cast<char*>(header), m_headerLength) != m_headerLength)
-            return shorter;
+        const uint8_t* header = reader.At(offset, size_t(m_headerLength));
+        if (!header) return shorter;
         const son::RecordHeader h = son::ParseRecordHeader(header, m_layout);
         if (h.sampleCount != m_pings[i].attr) return other;
         offset += m_headerLength + static_cast<int64_t>(h.sampleCount);
@@ -990,27 +1011,20 @@ bool CSonarLab::WriteTrailers(const std::function<bool(int, uint8_t*)>& trailer,
         Prompts().MessageBox(refusal, QStringLiteral("Marevo"), // notr
                              platform::MB_OK | platform::MB_ICONEXCLAMATION);
     } else {
-        // The trailers go in by runs: the piece of the file from a run's first trailer to its
-        // last (at most kTableReadBytes) is read, the trailers laid over it and the piece
-        // written back in one call, so that the bytes between them are written as they were
-        // read. A trailer beyond the run's reach starts the next run.
-        std::vector<uint8_t> piece;
-        std::vector<std::pair<int, int64_t>> run; // ping, where its trailer starts
+        // The trailers go in by runs of the file (at most kTableReadBytes from a run's first
+        // trailer to its last), each run in one call that writes the trailers' bytes and no
+        // others: the echoes between them stay as they are on disk, whoever wrote them since.
+        std::vector<platform::FilePiece> run;
+        std::vector<int> runPings;
         std::vector<std::array<uint8_t, 12>> runBytes;
         const auto flush = [&] {
             if (run.empty() || !ok) return;
-            const int64_t from = run.front().second, to = run.back().second + 12;
-            piece.resize(size_t(to - from));
-            ok = rw.seek(from) && rw.read(reinterpret_cast<char*>(piece.data()),
-                                          qint64(piece.size())) == qint64(piece.size());
-            for (size_t k = 0; ok && k < run.size(); ++k)
-                std::memcpy(piece.data() + (run[k].second - from), runBytes[k].data(), 12);
-            ok = ok && rw.seek(from) &&
-                 rw.write(reinterpret_cast<const char*>(piece.data()), qint64(piece.size())) ==
-                     qint64(piece.size());
+            for (size_t k = 0; k < run.size(); ++k) run[k].bytes = runBytes[k].data();
+            ok = platform::WritePiecesAt(rw.handle(), run.data(), run.size());
             if (ok)
-                for (const auto& r : run) written(r.first);
+                for (int i : runPings) written(i);
             run.clear();
+            runPings.clear();
             runBytes.clear();
         };
         CommandProgress progress(m_progress, *m_clock);
@@ -1020,11 +1034,12 @@ bool CSonarLab::WriteTrailers(const std::function<bool(int, uint8_t*)>& trailer,
             end += m_headerLength + int64_t(m_pings[i].attr);
             std::array<uint8_t, 12> bytes;
             if (!trailer(i, bytes.data())) continue;
-            if (!run.empty() && end - run.front().second > int64_t(kTableReadBytes)) {
+            if (!run.empty() && end - run.front().offset > int64_t(kTableReadBytes)) {
                 flush();
                 progress.Show(end, total);
             }
-            run.emplace_back(i, end - 12);
+            run.push_back({end - 12, nullptr, 12});
+            runPings.push_back(i);
             runBytes.push_back(bytes);
         }
         flush();

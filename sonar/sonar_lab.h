@@ -215,7 +215,7 @@ public:
     //! file has this window's header layout and each of those pings lies at the offset and with
     //! the sample count read here; else the message naming m_path, saying that it is now
     //! shorter or another recording, and that nothing was written.
-    QString NotTheRecordingRead(QIODevice& file, int last) const;
+    QString NotTheRecordingRead(const QFile& file, int last) const;
 
     // ---- State ----
     const CColorScale* m_palette = nullptr;

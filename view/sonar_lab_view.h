@@ -68,7 +68,9 @@ struct Command {
 std::span<const Command> Commands();
 //! The row of `id`, or null.
 const Command* Find(int id);
-RuleState StateOf(const CKelvorPCSonarLabView& view);
+//! The window's state for the commands' rules; with `command` given, only what its rule needs of
+//! the costly parts (whether any depth is unsaved).
+RuleState StateOf(const CKelvorPCSonarLabView& view, const Command* command = nullptr);
 CmdUI Update(const Command& command, const RuleState& state);
 
 } // namespace slabcmd

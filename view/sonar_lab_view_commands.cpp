@@ -86,14 +86,17 @@ const Command* Find(int id) {
     return nullptr;
 }
 
-RuleState StateOf(const CKelvorPCSonarLabView& view) {
+RuleState StateOf(const CKelvorPCSonarLabView& view, const Command* command) {
     const CSonarLab& lab = view.m_lab;
     const CKelvorPCSonarLabDoc& doc = view.GetDocument();
     const CBkgMap& bkg = view.Context().m_bkgMap;
     RuleState s;
     s.hasData = lab.HasData();
-    // Save has something to write only where the depth line differs from the file.
-    s.edited = lab.HasData() && lab.HasUnsavedDepths();
+    // Save has something to write only where the depth line differs from the file. That takes a
+    // look at every ping (a million in a day's channel), so it is taken only for the rule that
+    // asks, not for each of the lab's commands whenever the menus and toolbars are brought up to
+    // date.
+    if (!command || command->rule == EditedRule) s.edited = lab.HasData() && lab.HasUnsavedDepths();
     s.showOriginal = lab.m_showOriginal != 0;
     s.showUpdated = lab.m_showUpdated != 0;
     s.manualDraw = lab.m_manualDraw != 0;
@@ -132,7 +135,7 @@ bool CKelvorPCSonarLabView::OnCommand(int id) {
 CKelvorPCSonarLabView::CommandState CKelvorPCSonarLabView::QueryCommand(int id) const {
     const slabcmd::Command* c = slabcmd::Find(id);
     if (!c) return {};
-    const CmdUI ui = slabcmd::Update(*c, slabcmd::StateOf(*this));
+    const CmdUI ui = slabcmd::Update(*c, slabcmd::StateOf(*this, c));
     return {true, ui.enabled, ui.checked};
 }
 

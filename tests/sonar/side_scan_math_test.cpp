@@ -142,7 +142,9 @@ TEST(SideScanBottomEdge, SearchesTheCandidatesThatFitInsideTheBlock) {
     };
     for (const Case c :
          {Case{10, 0, 11 * m}, Case{count - 21, 0, (count - 20) * m}, Case{300, 0, 301 * m},
-          Case{300, 5.8, 301 * m}, Case{4, 0, 11 * m}, Case{count - 17, 0, (count - 20) * m}}) {
+          Case{300, 5.8, 301 * m}, Case{4, 0, 11 * m}, Case{count - 17, 0, (count - 20) * m},
+          // A depth far beyond the ping (a damaged file's) is kept as it is.
+          Case{300, 4e8, 4e8}}) {
         const std::vector<uint8_t> s = Edge(count, c.edge, 1, 20, 220);
         EXPECT_NEAR(FindBottomEdge(s.data(), count, 0, c.depth, range, false), c.expected, 1e-9)
             << c.edge;

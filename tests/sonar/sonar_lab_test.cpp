@@ -69,6 +69,42 @@ protected:
     }
 };
 
+// Pings between two fixes share a position, and pings without one lie between them: each ping's
+// position is its own header's, converted as one ping alone would be.
+TEST_F(SonarLabTest, EachPingHasItsOwnHeadersPosition) {
+    const struct {
+        int32_t northing, easting;
+    } headers[] = {
+        {7800000, 1300000}, {7800000, 1300000}, {0, 0},         {7800000, 1300000},
+        {7800000, 1300004}, {7800006, 1300004}, {7800006, 1300004}, {0, 0},
+        {0, 0},             {7800006, 1300004}, {20000000, 1300004}, {20000000, 1300004},
+        {7800006, 1300004}, {-7800006, -1300004},
+    };
+    std::vector<SonPing> pings;
+    for (const auto& h : headers) {
+        SonPing p = Ping(int(pings.size()));
+        p.northing = h.northing;
+        p.easting = h.easting;
+        pings.push_back(p);
+    }
+    auto lab = Lab();
+    ASSERT_TRUE(lab->OpenSonarFile(Write(synthetic::SonFile(synthetic::kSon67, pings)), false));
+    ASSERT_EQ(lab->m_pingCount, int(pings.size()));
+    for (size_t i = 0; i < pings.size(); ++i) {
+        SCOPED_TRACE(i);
+        CKvrData alone;
+        int northing = headers[i].northing, easting = headers[i].easting;
+        if (northing != 0 || easting != 0) {
+            sidescan::ConvertMercator(alone, northing, easting, true);
+        } else {
+            alone.lat = CSonarLab::kNoPosition;
+            alone.lon = 0.0;
+        }
+        EXPECT_EQ(lab->m_pings[int(i)].lat, alone.lat);
+        EXPECT_EQ(lab->m_pings[int(i)].lon, alone.lon);
+    }
+}
+
 TEST_F(SonarLabTest, FivePingsOpenAndFourDoNot) {
     for (const synthetic::SonLayout& layout : {synthetic::kSon67, synthetic::kSon72, synthetic::kSon152}) {
         auto lab = Lab();

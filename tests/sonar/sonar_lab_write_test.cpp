@@ -104,9 +104,20 @@ TEST_F(SonarLabWriteTest, SaveWritesEveryTrailerInPlace) {
     EXPECT_FLOAT_EQ(float(again->m_pings[6].aux1), 7.25f);
 }
 
-// Save writes its trailers by runs of pings, each run one piece of the file: the file it leaves
-// is the one that writing each trailer on its own gives, for any choice of pings edited, and
-// Remove Updated Depth zeroes them again the same way.
+//! The bytes this process has handed to write calls so far, or -1 where the system does not say.
+int64_t BytesWrittenSoFar() {
+    QFile io(QStringLiteral("/proc/self/io"));
+    if (!io.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : io.readAll().split('\n'))
+        if (line.startsWith("wchar:")) return line.mid(6).trimmed().toLongLong();
+    return -1;
+}
+
+// Save writes its trailers by runs of pings: the file it leaves is the one that writing each
+// trailer on its own gives, for any choice of pings edited, and Remove Updated Depth zeroes them
+// again the same way. Only the trailers' bytes are written: the echoes between them are never
+// written back from a copy read before, which would undo what another program wrote there
+// meanwhile.
 TEST_F(SonarLabWriteTest, TrailersWrittenInRunsAreThoseWrittenOneByOne) {
     // 120 pings of about 40,000 samples: a channel of 4.8 MB, more than one run long.
     constexpr int kPings = 120;
@@ -145,11 +156,21 @@ TEST_F(SonarLabWriteTest, TrailersWrittenInRunsAreThoseWrittenOneByOne) {
             synthetic::PutTrailer(trailer, float(2.5 + 0.01 * i));
             std::copy(trailer.begin(), trailer.end(), one.begin() + ptrdiff_t(ends[size_t(i)] - 12));
         }
+        int64_t trailerBytes = 0;
+        for (int i = 0; i < kPings; ++i) trailerBytes += e.edited(i) ? 12 : 0;
+        // At most the trailers' bytes go through write calls.
+        const auto writesOnlyTrailers = [&](const std::function<bool()>& write) {
+            const int64_t before = BytesWrittenSoFar();
+            ASSERT_TRUE(write());
+            if (before >= 0) {
+                EXPECT_LE(BytesWrittenSoFar() - before, trailerBytes);
+            }
+        };
         prompts.QueueAnswer(platform::IDNO);
-        ASSERT_TRUE(lab->Save());
+        writesOnlyTrailers([&] { return lab->Save(); });
         EXPECT_TRUE(Read(QStringLiteral("B001.SON")) == one);
         prompts.QueueAnswer(platform::IDYES);
-        ASSERT_TRUE(lab->RemoveUpdatedDepth());
+        writesOnlyTrailers([&] { return lab->RemoveUpdatedDepth(); });
         for (int i = 0; i < kPings; ++i)
             if (e.edited(i)) std::fill_n(one.begin() + ptrdiff_t(ends[size_t(i)] - 12), 12, 0);
         EXPECT_TRUE(Read(QStringLiteral("B001.SON")) == one);
