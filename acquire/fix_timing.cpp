@@ -83,6 +83,17 @@ bool FixTiming::StampsContradicted(const Seen& from, const Seen& to, int64_t sta
     return stampMiss > 1.0 + 0.5 * expected;
 }
 
+bool FixTiming::BoatReaches(const Seen& from, const Seen& to) {
+    int64_t longestMs = std::max<int64_t>(FixTimingTickInterval(from.tick, to.tick), kLongestFixStepMs);
+    if (from.utcMs >= 0 && to.utcMs >= 0) {
+        const int64_t stampMs = FixTimingStampInterval(from.utcMs, to.utcMs);
+        if (stampMs > 0) longestMs = std::max<int64_t>(longestMs, stampMs + 1000);
+    }
+    const double metres =
+        FixTimingMetres(FixTimingPoint(from.lat, from.lon), FixTimingPoint(to.lat, to.lon));
+    return metres <= kMaxBoatSpeed * static_cast<double>(longestMs) / 1000.0;
+}
+
 bool FixTiming::VelocityHoldsAtRead(uint32_t tick) const {
     if (!m_haveVelocity) return false;
     const int64_t age = FixTimingTickInterval(m_velocityAt.tick, tick);
@@ -158,9 +169,12 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
         // A time with a fraction of a second is the fix's own; a whole second may be the
         // second of several fixes, this one taken anywhere in it.
         m_groupTimed = utcMs >= 0 && utcMs % 1000 != 0;
+        m_startOpen = true;
         verdict.first = true;
         return verdict;
     }
+    // A position jump is no fix of the boat: the timing goes on as if it had not come.
+    const FixTiming beforeThis = *this;
     const Seen prev = m_previous;
     const Seen alive = m_alive;
     m_previous = m_alive = cur;
@@ -173,6 +187,7 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
                                    m_groupStart.lon == prev.lon;
     const bool prevGroupTimed = m_groupTimed;
     std::optional<Velocity> v;
+    std::optional<Velocity> groupStep; // from the first fix of the previous fix's time
     int64_t periodMs = -1; // the interval a whole-second receiver's even fixes give the pair
     int64_t gapMs = readMs;
     bool stampsFailed = false; // the pair has times, and they cannot time it
@@ -244,6 +259,7 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
                     if (step && BoatCanMake(*step) && StampsContradicted(m_groupStart, cur, dt))
                         step.reset();
                 }
+                groupStep = step;
                 if (m_sharedStamp && !m_fineStamps) {
                     // Groups: the step before the group that just closed holds if that group
                     // held as many fixes as the one before it; this step waits for its group.
@@ -270,22 +286,48 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
             m_groupTimed = !wholeAfterLoss;
         }
     }
-    if (v && !BoatCanMake(*v)) {
-        v.reset(); // a position jump: the samples wait for a fix on the boat's way
-        stampsFailed = false;
-        verdict.jump = true;
-    }
-    if (!v) verdict.intervalMs = -1;
-    if (verdict.intervalMs < 0 && (v || stampsFailed)) verdict.intervalMs = periodMs;
-    verdict.readsKeepTime = verdict.intervalMs >= 0 && readMs >= 0 &&
-                            std::llabs(readMs - verdict.intervalMs) <= kReadsAgreeMs &&
-                            !prevReadInBurst;
     // A re-stamp of the last position since says the receiver was there all along.
     if (alive.tick != prev.tick || alive.utcMs != prev.utcMs) {
         const int64_t aliveMs = AgeMs(alive, cur);
         if (aliveMs >= 0 && (gapMs < 0 || aliveMs < gapMs)) gapMs = aliveMs;
     }
     verdict.longGap = !(gapMs >= 0 && gapMs < static_cast<int64_t>(kMaxFixGapMs));
+    // A move no boat makes from the previous fix, in the time the timing gives the pair (or its
+    // group), or where nothing times it in the longest time the two can lie apart: a position
+    // jump. It is no fix: the previous fix stays the last, for the depths read since and the
+    // fixes after it, and only its position is remembered (sent again, it is a repeat). After
+    // a long gap a fix starts anew wherever it lies.
+    if (!verdict.longGap && ((v && !BoatCanMake(*v)) || (groupStep && !BoatCanMake(*groupStep)) ||
+                             !BoatReaches(prev, cur))) {
+        *this = beforeThis; // its position among the remembered ones already
+        const int64_t sinceRefused = m_refused ? AgeMs(*m_refused, cur) : -1;
+        if (sinceRefused >= 0 && sinceRefused < static_cast<int64_t>(kMaxFixGapMs) &&
+            BoatReaches(*m_refused, cur)) {
+            // Two fixes in a row agree with each other, not with the last fix: the boat is where
+            // they say (the last fix was off, or the boat was moved). Its timing starts anew
+            // from the first of them, and the pair is timed from there.
+            const Seen from = *m_refused;
+            Forget();
+            CKvrData start = FixTimingPoint(from.lat, from.lon);
+            start.attr = static_cast<int32_t>(from.tick);
+            Take(start, from.utcMs);
+            FixVerdict moved = Take(fix, utcMs, afterLoss);
+            start.quality = fix.quality;
+            if (!moved.jump) moved.restartFrom = start;
+            return moved;
+        }
+        m_refused = cur;
+        FixVerdict jump;
+        jump.jump = true;
+        return jump;
+    }
+    m_refused.reset();
+    m_startOpen = verdict.longGap;
+    if (!v) verdict.intervalMs = -1;
+    if (verdict.intervalMs < 0 && (v || stampsFailed)) verdict.intervalMs = periodMs;
+    verdict.readsKeepTime = verdict.intervalMs >= 0 && readMs >= 0 &&
+                            std::llabs(readMs - verdict.intervalMs) <= kReadsAgreeMs &&
+                            !prevReadInBurst;
     verdict.untimed = !v && stampsFailed && !verdict.longGap;
     if (v) {
         m_haveVelocity = true;

@@ -18,8 +18,13 @@ struct FixVerdict {
     //! No velocity of its own, but the last velocity was given at most kVelocityHoldMs before
     //! the previous fix: it is still the boat's, for the depths read since.
     bool lastVelocityHolds = false;
-    //! A speed no boat makes from the previous fix: a position jump, no fix to place depths by.
+    //! A move no boat makes from the previous fix: a position jump, no fix. The previous fix
+    //! stays the last one.
     bool jump = false;
+    //! The fix before this one was refused as a jump, and this one agrees with it: the boat is
+    //! there. The pair is timed from that fix (degrees, attr = its tick); the depths read before
+    //! it have no fix to place them.
+    std::optional<CKvrData> restartFrom;
     bool longGap = false; //!< the previous fix is kMaxFixGapMs or more ago, or of another time
     //! The pair has times and they cannot time it (one time, a group's start taken anywhere in
     //! its second, a time going back or a step the positions contradict).
@@ -80,8 +85,15 @@ public:
     //! And of at least this many gaps, their mean near a receiver's period: a few reads of a
     //! burst may fall evenly by chance.
     static constexpr int kEvenReadsGaps = 4;
+    //! Two fixes nothing times may lie this long apart [ms] at most, the period of the slowest
+    //! receiver: a move from one to the other faster than kMaxBoatSpeed over it is a jump.
+    static constexpr int64_t kLongestFixStepMs = 2000;
     //! True when the last velocity was given at most kVelocityHoldMs of reads before `tick`.
     bool VelocityHoldsAtRead(uint32_t tick) const;
+    //! The last new fix started the link's track (its first, or the first after a long gap),
+    //! and the fix after it was refused as a jump: nothing tells which of the two was off, the
+    //! depths read since have no fix to place them until the next fix decides.
+    bool StartInDoubt() const { return m_refused.has_value() && m_startOpen; }
 
 private:
     struct Seen {
@@ -96,6 +108,9 @@ private:
     //! How far [m] the distance from `from` to `to` lies from the last speed's over `ms`.
     double MissMetres(const Seen& from, const Seen& to, int64_t ms) const;
     bool StampsContradicted(const Seen& from, const Seen& to, int64_t stampMs) const;
+    //! A boat can go from `from` to `to` in the longest time that may lie between them: their
+    //! reads' interval, their stamps' and a second, and kLongestFixStepMs, the largest.
+    static bool BoatReaches(const Seen& from, const Seen& to);
 
     Seen m_recent[kRemembered];
     int m_recentCount = 0;
@@ -118,6 +133,8 @@ private:
     //! kSteadyReadsMs long; the fix joins the runs of the fixes after it.
     std::optional<Velocity> EvenReadsVelocity(const Seen& cur);
 
+    std::optional<Seen> m_refused; //!< the fix before, refused as a jump
+    bool m_startOpen = false; //!< the last new fix started the track, and none agreed with it yet
     Seen m_alive;           //!< the last fix that said the receiver is there, a re-stamp too
     static constexpr int kUnstamped = 128;
     Seen m_unstamped[kUnstamped]; //!< the last unstamped new fixes

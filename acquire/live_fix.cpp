@@ -148,18 +148,21 @@ std::vector<CBvData> PlaceSamples(const PlacementInput& in, const CKvrDataArray&
         return static_cast<int64_t>(
             static_cast<int32_t>(static_cast<uint32_t>(b.attr) - static_cast<uint32_t>(a.attr)));
     };
-    const int count = static_cast<int>(samples.size());
+    // A sample read long before `prev` is of another time: no sample of the interval.
+    std::vector<const CKvrData*> taken;
+    for (const CKvrData& s : samples)
+        if (readsApart(in.prev, s) >= -kSampleLeadMs) taken.push_back(&s);
+    const int count = static_cast<int>(taken.size());
     // The reads place the samples only where every line of the interval was read apart.
-    bool readsPlace = in.readsKeepTime && (in.intervalMs > 0 || !in.next);
+    bool readsPlace = in.readsKeepTime && in.intervalMs > 0;
     const CKvrData* before = &in.prev;
     for (int i = 0; i < count && readsPlace; ++i) {
-        if (readsApart(*before, samples[i]) < kBurstReadMs) readsPlace = false;
-        before = &samples[i];
+        if (readsApart(*before, *taken[i]) < kBurstReadMs) readsPlace = false;
+        before = taken[i];
     }
     if (in.next && readsApart(*before, *in.next) < kBurstReadMs) readsPlace = false;
     for (int i = 0; i < count; ++i) {
-        const CKvrData& s = samples[i];
-        if (readsApart(in.prev, s) < -kSampleLeadMs) continue; // a read from another time
+        const CKvrData& s = *taken[i];
         double baseLat = in.prev.lat, baseLon = in.prev.lon;
         double sinceMs = 0.0; // how long after `prev` the sample was taken, where known
         if (in.next) {
@@ -172,8 +175,10 @@ std::vector<CBvData> PlaceSamples(const PlacementInput& in, const CKvrDataArray&
             baseLat += share * (in.next->lat - in.prev.lat);
             baseLon += share * (in.next->lon - in.prev.lon);
         } else if (readsPlace && in.velocity) {
-            // No fix after it yet: along the velocity, as far as its read says.
-            sinceMs = static_cast<double>(std::max<int64_t>(0, readsApart(in.prev, s)));
+            // No fix after it yet: along the velocity, as far as its read says, within the
+            // interval the next fix was due in (a read later than that was late).
+            sinceMs = std::clamp(static_cast<double>(readsApart(in.prev, s)), 0.0,
+                                 static_cast<double>(in.intervalMs));
             baseLat += sinceMs * northRate;
             baseLon += sinceMs * eastRate;
         }

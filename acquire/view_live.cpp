@@ -167,8 +167,9 @@ intptr_t CKelvorPCView::OnGpsData(intptr_t, intptr_t) {
     const uint64_t dropped = m_nmeaComSet.m_showNmea.DroppedTotal();
     const bool afterLoss = dropped != m_droppedAtLastFix;
     m_droppedAtLastFix = dropped;
+    // Nor is a position jump: the depths read since the last fix wait for the next.
     const live::FixVerdict verdict = m_fixTiming.Take(fix, utcMs, afterLoss);
-    if (verdict.repeat) return 1;
+    if (verdict.repeat || verdict.jump) return 1;
     m_readoutTexts[0] = live::LatitudeText(nmeaLat);
     m_readoutTexts[1] = live::LongitudeText(nmeaLon);
     m_readoutTexts[2] = readout::HdopText(hdop10);
@@ -215,36 +216,47 @@ intptr_t CKelvorPCView::OnGpsData(intptr_t, intptr_t) {
     } else if (verdict.lastVelocityHolds && m_velocityValid) {
         v = live::Velocity{m_velocityEast, m_velocityNorth};
     }
-    // The depths read since the last new fix lie between it and this one. A position jump is
-    // no fix to place them by: they wait for the next. A link's first fix, or one too long after
-    // the last, has none before them: they are counted as depths no fix could place.
-    if (!verdict.jump) {
-        std::vector<CBvData> placed;
-        if (m_logging && !m_liveSoundings.empty()) {
-            if (verdict.first || verdict.longGap || !m_samplesAfterValid) {
-                m_nmeaComSet.m_showNmea.CountDepthsWithoutFix(
-                    static_cast<uint64_t>(m_liveSoundings.GetSize()));
-            } else {
-                live::PlacementInput in = LivePlacementFor(*this, m_samplesAfter, v, hdop10);
-                in.next = fix;
-                if (m_samplesAfterTimed) {
-                    in.intervalMs = verdict.intervalMs;
-                    in.readsKeepTime = verdict.readsKeepTime;
-                }
-                placed = live::PlaceSamples(in, m_liveSoundings);
-            }
+    // The depths read since the last new fix lie between it and this one. A link's first fix,
+    // or one too long after the last, has none before them: they are counted as depths no fix
+    // could place.
+    if (verdict.restartFrom) {
+        // The boat is where the fix refused before this one said: the depths read since it lie
+        // between it and this one; those read before it have no fix to place them.
+        const uint32_t from = static_cast<uint32_t>(verdict.restartFrom->attr);
+        CKvrDataArray since;
+        uint64_t before = 0;
+        for (const CKvrData& s : m_liveSoundings) {
+            if (static_cast<int32_t>(static_cast<uint32_t>(s.attr) - from) >= 0)
+                since.Add(s);
+            else
+                ++before;
         }
-        m_liveSoundings.RemoveAll();
-        m_samplesAfter = fix;
+        if (m_logging && before > 0) m_nmeaComSet.m_showNmea.CountDepthsWithoutFix(before);
+        m_liveSoundings = since;
+        m_samplesAfter = *verdict.restartFrom;
         m_samplesAfterValid = 1;
-        m_samplesAfterTimed = 1;
-        m_samplesAfterOnTime = verdict.readsKeepTime ? 1 : 0;
-        // Each sample is placed once; the next depth starts the next interval's list.
-        m_liveFromGps = 1;
-        StoreLiveSoundings(placed);
-    } else {
-        m_samplesAfterTimed = 0;
     }
+    std::vector<CBvData> placed;
+    if (m_logging && !m_liveSoundings.empty()) {
+        if (verdict.first || verdict.longGap || !m_samplesAfterValid) {
+            m_nmeaComSet.m_showNmea.CountDepthsWithoutFix(
+                static_cast<uint64_t>(m_liveSoundings.GetSize()));
+        } else {
+            live::PlacementInput in = LivePlacementFor(*this, m_samplesAfter, v, hdop10);
+            in.next = fix;
+            in.intervalMs = verdict.intervalMs;
+            in.readsKeepTime = verdict.readsKeepTime;
+            placed = live::PlaceSamples(in, m_liveSoundings);
+        }
+    }
+    m_liveSoundings.RemoveAll();
+    m_samplesAfter = fix;
+    m_samplesAfterValid = 1;
+    m_samplesAfterOnTime = verdict.readsKeepTime ? 1 : 0;
+    m_samplesAfterIntervalMs = verdict.intervalMs;
+    // Each sample is placed once; the next depth starts the next interval's list.
+    m_liveFromGps = 1;
+    StoreLiveSoundings(placed);
 
     const bool recentred = ConsiderLiveRecentre();
     if (!m_recentreBusy && !recentred && LiveFvConnected() && m_sideScan.LiveStepReady()) {
@@ -429,14 +441,17 @@ void CKelvorPCView::PlaceWaitingSamples() {
                                   ? static_cast<int32_t>(static_cast<uint32_t>(newest.attr) -
                                                          static_cast<uint32_t>(m_samplesAfter.attr))
                                   : INT32_MAX;
-        if (since < static_cast<int32_t>(live::kMaxFixGapMs)) {
+        // A fix that started the track, and the fix after it refused as a jump: nothing says
+        // which was the boat's, no fix places the depths read since.
+        if (since < static_cast<int32_t>(live::kMaxFixGapMs) && !m_fixTiming.StartInDoubt()) {
             // No fix after them comes in time: at the last fix, or along the velocity from it
             // as far as their reads say where they keep time; the velocity only while it holds.
             std::optional<live::Velocity> v;
             if (m_velocityValid && m_fixTiming.VelocityHoldsAtRead(static_cast<uint32_t>(newest.attr)))
                 v = live::Velocity{m_velocityEast, m_velocityNorth};
             live::PlacementInput in = LivePlacementFor(*this, m_samplesAfter, v, m_samplesAfter.quality);
-            in.readsKeepTime = m_samplesAfterTimed && m_samplesAfterOnTime;
+            in.readsKeepTime = m_samplesAfterOnTime != 0;
+            in.intervalMs = m_samplesAfterIntervalMs;
             placed = live::PlaceSamples(in, m_liveSoundings);
         } else {
             m_nmeaComSet.m_showNmea.CountDepthsWithoutFix(

@@ -16,14 +16,12 @@ struct ViewLiveState {
     CKvrDataArray m_trackLog; //!< the track log
     int m_trackAnchor = 0;    //!< index in m_trackLog of the last kept corner
     CKvrDataArray m_liveSoundings; //!< live soundings since the last fix
-    //! The fix the samples in m_liveSoundings were read after: they lie between it and the next
-    //! new fix (acquire/view_live.cpp).
+    //! The fix the samples in m_liveSoundings were read after, the fix timing's last new fix:
+    //! they lie between it and the next new fix (acquire/view_live.cpp).
     CKvrData m_samplesAfter;
     int m_samplesAfterValid = 0;
-    //! That fix is the fix timing's last new fix (no position jump since): the next fix's
-    //! interval is the samples'.
-    int m_samplesAfterTimed = 0;
     int m_samplesAfterOnTime = 0; //!< that fix was read when it was sent, as far as is known
+    int64_t m_samplesAfterIntervalMs = -1; //!< from the fix before it to it, where known [ms]
     float m_heading = 0.0f;        //!< course heading [deg]
     float m_sensorHeading = 0.0f;  //!< heading-sensor heading [deg]
     uint32_t m_headingTick = 0;    //!< tick count of the last heading

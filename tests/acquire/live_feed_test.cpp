@@ -663,6 +663,9 @@ struct GeneratedLink {
     int jitterMs = 0;       //!< steady reads come up to this late
     std::vector<std::pair<int, int>> silences; //!< the GPS sends nothing from .first to .second
     std::vector<int> actions; //!< at these times Save As or Stop Log (and back) happen
+    //! The share of the GPS's fixes sent at a position far off the boat's (a jump), and then
+    //! perhaps the last position again under a later time.
+    double jumps = 0;
 };
 
 //! The case of one seed: all drawn from it, so that a seed that fails can be kept as a row.
@@ -706,6 +709,7 @@ GeneratedLink GenerateLink(uint32_t seed, int endMs) {
     }
     for (int at = 2000; at < endMs - 3000; at += between(3000, 15000))
         if (chance(0.5)) g.actions.push_back(at);
+    g.jumps = pick(kShares);
     return g;
 }
 
@@ -721,7 +725,7 @@ std::string DescribeLink(const GeneratedLink& g) {
                       std::to_string(g.fixSpoiled) + ", depths missing " +
                       std::to_string(g.depthMissing) + " spoiled " +
                       std::to_string(g.depthSpoiled) + ", repeats " + std::to_string(g.repeat) +
-                      ", silences";
+                      ", jumps " + std::to_string(g.jumps) + ", silences";
     for (const auto& s : g.silences)
         out += " " + std::to_string(s.first) + "-" + std::to_string(s.second);
     out += ", actions";
@@ -778,14 +782,16 @@ void LiveGeneratedDeliveryTest::Run(const GeneratedLink& g) {
     std::vector<Line> script;
     std::vector<Depth> depths;
     std::vector<Fix> fixes;
-    auto fixSentence = [&](int positionMs, int stampMs) {
+    auto fixSentence = [&](int positionMs, int stampMs, double offNorth = 0.0,
+                           double offEast = 0.0) {
         char time[16] = "";
         if (g.stamps != GeneratedLink::None) {
             const int s = stampMs / 1000;
             std::snprintf(time, sizeof time, "12%02d%02d.%02d", s / 60 % 60, s % 60,
                           g.stamps == GeneratedLink::Whole ? 0 : stampMs % 1000 / 10);
         }
-        const double north = 1000.0 + North(positionMs), east = 1000.0 + East(positionMs);
+        const double north = 1000.0 + offNorth + North(positionMs);
+        const double east = 1000.0 + offEast + East(positionMs);
         char body[128];
         std::snprintf(body, sizeof body, "GPGGA,%s,57%09.6f,N,011%09.6f,E,1,08,0.9,10.0,M,0.0,M,,",
                       time, north / kMetresPerMinute, east / (kMetresPerMinute * kGeneratedCosLat));
@@ -815,6 +821,15 @@ void LiveGeneratedDeliveryTest::Run(const GeneratedLink& g) {
                     // never sent
                 } else if (chance(g.fixSpoiled)) {
                     script.push_back({ms, spoil(fixSentence(ms, ms))});
+                } else if (g.jumps > 0 && chance(g.jumps)) {
+                    // A position far off the boat's, under this moment's time; then perhaps the
+                    // position before it again under a later time, the boat where it was.
+                    // (North-east of it: the sentence's minutes stay positive.)
+                    const double metres = between(300, 3000), angle = between(0, 90) * 0.0174533;
+                    script.push_back(
+                        {ms, fixSentence(ms, ms, metres * std::cos(angle), metres * std::sin(angle))});
+                    if (lastPositionMs >= 0 && chance(0.5))
+                        script.push_back({ms, fixSentence(lastPositionMs, ms + g.fixMs / 2)});
                 } else {
                     fixes.push_back({ms});
                     script.push_back({ms, fixSentence(ms, ms), static_cast<int>(fixes.size()) - 1});

@@ -273,8 +273,12 @@ TEST(LiveFix, ASampleLiesBetweenItsFixesByItsReadOrByItsOrderAndNothingCarriesIt
          {250, 750}},
         {"nothing times the pair: by their order, no speed, no latency", -1, false, 11000, false,
          {10250, 10500, 10750}, {1000.0 / 6, 500, 5000.0 / 6}},
-        {"no fix after them yet, reads keeping time: along the velocity", -1, true, 0, true,
+        {"a read from another time is none of the interval's, nor spoils its reads", 1000,
+         true, 11000, true, {7900, 10250, 10750}, {250, 750}},
+        {"no fix after them yet, reads keeping time: along the velocity", 1000, true, 0, true,
          {10300}, {300}},
+        {"no fix after them yet, a read later than the next fix was due: an interval on", 1000,
+         true, 0, true, {10300, 11800}, {300, 1000}},
         {"no fix after them yet, read together: at the fix", -1, false, 0, true, {10002, 10004},
          {0, 0}},
     };
