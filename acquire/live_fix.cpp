@@ -154,7 +154,7 @@ std::vector<CBvData> PlaceSamples(const PlacementInput& in, const CKvrDataArray&
         if (readsApart(in.prev, s) >= -kSampleLeadMs) taken.push_back(&s);
     const int count = static_cast<int>(taken.size());
     // The reads place the samples only where every line of the interval was read apart.
-    bool readsPlace = in.next && in.readsKeepTime && in.intervalMs > 0;
+    bool readsPlace = in.readsKeepTime && in.intervalMs > 0;
     const CKvrData* before = &in.prev;
     for (int i = 0; i < count && readsPlace; ++i) {
         if (readsApart(*before, *taken[i]) < kBurstReadMs) readsPlace = false;
@@ -174,6 +174,13 @@ std::vector<CBvData> PlaceSamples(const PlacementInput& in, const CKvrDataArray&
             }
             baseLat += share * (in.next->lat - in.prev.lat);
             baseLon += share * (in.next->lon - in.prev.lon);
+        } else if (readsPlace && in.velocity) {
+            // No fix after it yet: along the velocity, as far as its read says, within the
+            // interval the next fix was due in (a read later than that was late).
+            sinceMs = std::clamp(static_cast<double>(readsApart(in.prev, s)), 0.0,
+                                 static_cast<double>(in.intervalMs));
+            baseLat += sinceMs * northRate;
+            baseLon += sinceMs * eastRate;
         }
         CBvData b;
         b.lat = baseLat - latency * northRate + northOffset;

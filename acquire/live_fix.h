@@ -64,11 +64,12 @@ QString CourseText(int courseDeg, bool headingValid, int headingDeg);
 struct PlacementInput {
     CKvrData prev; //!< the fix read before the samples (degrees, attr = its tick)
     //! The fix read after them (attr = its tick); none when they are placed before one came
-    //! (Stop Log, Save, Disconnect): then they lie at `prev` (a read after it may be late: a
-    //! burst, a backlog), less the latency along the velocity.
+    //! (Stop Log, Save, Disconnect): then they lie at `prev`, or along the velocity from it
+    //! where their reads keep time, at most `intervalMs` on.
     std::optional<CKvrData> next;
     //! How long from `prev` to `next` [ms] where their times (or steady reads) establish it;
-    //! -1 where nothing does.
+    //! -1 where nothing does. Without `next`: from the fix before `prev` to `prev`, the time
+    //! the next fix was due in.
     int64_t intervalMs = -1;
     //! The two fixes were read about that interval apart (no burst or backlog handed them over).
     bool readsKeepTime = false;

@@ -252,6 +252,8 @@ intptr_t CKelvorPCView::OnGpsData(intptr_t, intptr_t) {
     m_liveSoundings.RemoveAll();
     m_samplesAfter = fix;
     m_samplesAfterValid = 1;
+    m_samplesAfterOnTime = verdict.readsKeepTime ? 1 : 0;
+    m_samplesAfterIntervalMs = verdict.intervalMs;
     // Each sample is placed once; the next depth starts the next interval's list.
     m_liveFromGps = 1;
     StoreLiveSoundings(placed);
@@ -442,12 +444,14 @@ void CKelvorPCView::PlaceWaitingSamples() {
         // A fix that started the track, and the fix after it refused as a jump: nothing says
         // which was the boat's, no fix places the depths read since.
         if (since < static_cast<int32_t>(live::kMaxFixGapMs) && !m_fixTiming.StartInDoubt()) {
-            // No fix after them comes in time: at the last fix (their reads may be late: a burst,
-            // a backlog), never carried past it; the velocity only while it holds.
+            // No fix after them comes in time: at the last fix, or along the velocity from it
+            // as far as their reads say where they keep time; the velocity only while it holds.
             std::optional<live::Velocity> v;
             if (m_velocityValid && m_fixTiming.VelocityHoldsAtRead(static_cast<uint32_t>(newest.attr)))
                 v = live::Velocity{m_velocityEast, m_velocityNorth};
             live::PlacementInput in = LivePlacementFor(*this, m_samplesAfter, v, m_samplesAfter.quality);
+            in.readsKeepTime = m_samplesAfterOnTime != 0;
+            in.intervalMs = m_samplesAfterIntervalMs;
             placed = live::PlaceSamples(in, m_liveSoundings);
         } else {
             m_nmeaComSet.m_showNmea.CountDepthsWithoutFix(

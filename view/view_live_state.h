@@ -20,6 +20,8 @@ struct ViewLiveState {
     //! they lie between it and the next new fix (acquire/view_live.cpp).
     CKvrData m_samplesAfter;
     int m_samplesAfterValid = 0;
+    int m_samplesAfterOnTime = 0; //!< that fix was read when it was sent, as far as is known
+    int64_t m_samplesAfterIntervalMs = -1; //!< from the fix before it to it, where known [ms]
     float m_heading = 0.0f;        //!< course heading [deg]
     float m_sensorHeading = 0.0f;  //!< heading-sensor heading [deg]
     uint32_t m_headingTick = 0;    //!< tick count of the last heading

@@ -275,8 +275,10 @@ TEST(LiveFix, ASampleLiesBetweenItsFixesByItsReadOrByItsOrderAndNothingCarriesIt
          {10250, 10500, 10750}, {1000.0 / 6, 500, 5000.0 / 6}},
         {"a read from another time is none of the interval's, nor spoils its reads", 1000,
          true, 11000, true, {7900, 10250, 10750}, {250, 750}},
-        {"no fix after them yet: at the fix, whatever their reads say (they may be late)",
-         1000, true, 0, true, {10300, 11800}, {0, 0}},
+        {"no fix after them yet, reads keeping time: along the velocity", 1000, true, 0, true,
+         {10300}, {300}},
+        {"no fix after them yet, a read later than the next fix was due: an interval on", 1000,
+         true, 0, true, {10300, 11800}, {300, 1000}},
         {"no fix after them yet, read together: at the fix", -1, false, 0, true, {10002, 10004},
          {0, 0}},
     };

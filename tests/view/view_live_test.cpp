@@ -321,9 +321,8 @@ TEST_F(LiveHandlersTest, WaterTempSettingsAreSavedOnOkAndShiftDataHidesTheChoice
 }
 
 TEST_F(LiveHandlersTest, SaveStopAndDisconnectTakeInTheDepthsReadSinceTheLastFix) {
-    // Save (Save As too), Stop Log and Disconnect each find depths read after the last fix: they are placed at
-    // it (no fix after them bounds them, and their reads may be late), with its velocity, and
-    // stored once; a fix after them places nothing again.
+    // Save (Save As too), Stop Log and Disconnect each find depths read after the last fix: they are placed from
+    // it along its velocity and stored once; a fix after them places nothing again.
     for (const char* what : {"Save", "Stop Log", "Disconnect"}) {
         SCOPED_TRACE(what);
         const bool save = std::string(what) == "Save";
@@ -349,7 +348,7 @@ TEST_F(LiveHandlersTest, SaveStopAndDisconnectTakeInTheDepthsReadSinceTheLastFix
         }
         ASSERT_EQ(m_doc.m_soundings.GetSize(), 1);
         EXPECT_FLOAT_EQ(m_doc.m_soundings[0].depth, 7.25f);
-        EXPECT_NEAR(m_doc.m_soundings[0].lat, 57.00001, 1e-7); // at the last fix
+        EXPECT_NEAR(m_doc.m_soundings[0].lat, 57.000015, 1e-7); // half a second further on
         EXPECT_NEAR(m_doc.m_soundings[0].velNorth, 1.11, 0.01);
         View().m_logging = 1;
         Fix(57.00002, 11.0, 12000);
