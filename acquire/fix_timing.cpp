@@ -22,6 +22,21 @@ int64_t FixTimingTickInterval(uint32_t a, uint32_t b) {
     return static_cast<int32_t>(b - a); // ticks wrap at 2^32
 }
 
+//! The receiver's period [ms] a gap lies near (20, 10, 5, 4, 2, 1 or 0.5 fixes a second), or -1.
+int64_t ReceiversPeriodNear(double gapMs) {
+    for (const int64_t period : {50, 100, 200, 250, 500, 1000, 2000})
+        if (std::fabs(gapMs - static_cast<double>(period)) <=
+            FixTiming::kEvenReadsShare * static_cast<double>(period))
+            return period;
+    return -1;
+}
+
+//! How far apart two fixes lie [m].
+double FixTimingMetres(const CKvrData& a, const CKvrData& b) {
+    const std::optional<Velocity> v = VelocityBetween(a, b, 1000);
+    return v ? std::hypot(v->east, v->north) : HUGE_VAL;
+}
+
 CKvrData FixTimingPoint(double lat, double lon) {
     CKvrData p;
     p.lat = lat;
@@ -68,27 +83,78 @@ bool FixTiming::StampsContradicted(const Seen& from, const Seen& to, int64_t sta
     return stampMiss > 1.0 + 0.5 * expected;
 }
 
-bool FixTiming::ReadsContradicted(const Seen& from, const Seen& to, int64_t readMs) const {
-    if (!VelocityRecentAt(from)) return false;
-    const double expected =
-        std::hypot(m_velocity.east, m_velocity.north) * static_cast<double>(readMs) / 1000.0;
-    return MissMetres(from, to, readMs) > 0.5 + 0.25 * expected;
+bool FixTiming::BoatReaches(const Seen& from, const Seen& to) {
+    int64_t longestMs = std::max<int64_t>(FixTimingTickInterval(from.tick, to.tick), kLongestFixStepMs);
+    if (from.utcMs >= 0 && to.utcMs >= 0) {
+        const int64_t stampMs = FixTimingStampInterval(from.utcMs, to.utcMs);
+        if (stampMs > 0) longestMs = std::max<int64_t>(longestMs, stampMs + 1000);
+    }
+    const double metres =
+        FixTimingMetres(FixTimingPoint(from.lat, from.lon), FixTimingPoint(to.lat, to.lon));
+    return metres <= kMaxBoatSpeed * static_cast<double>(longestMs) / 1000.0;
+}
+
+bool FixTiming::VelocityHoldsAtRead(uint32_t tick) const {
+    if (!m_haveVelocity) return false;
+    const int64_t age = FixTimingTickInterval(m_velocityAt.tick, tick);
+    return age >= 0 && age <= kVelocityHoldMs;
+}
+
+std::optional<Velocity> FixTiming::EvenReadsVelocity(const Seen& cur) {
+    m_unstamped[m_unstampedNext] = cur;
+    m_unstampedNext = (m_unstampedNext + 1) % kUnstamped;
+    if (m_unstampedCount < kUnstamped) ++m_unstampedCount;
+    auto at = [&](int k) -> CKvrData {
+        const Seen& s = m_unstamped[(m_unstampedNext - 1 - k + 2 * kUnstamped) % kUnstamped];
+        CKvrData p = FixTimingPoint(s.lat, s.lon);
+        p.attr = static_cast<int32_t>(s.tick);
+        return p;
+    };
+    auto readGap = [&](int j) {
+        return static_cast<double>(FixTimingTickInterval(static_cast<uint32_t>(at(j).attr),
+                                                         static_cast<uint32_t>(at(j - 1).attr)));
+    };
+    for (int k = 1; k < m_unstampedCount; ++k) {
+        if (readGap(k) < kMinFixGapMs) return std::nullopt;
+        const double run = static_cast<double>(
+            FixTimingTickInterval(static_cast<uint32_t>(at(k).attr), cur.tick));
+        if (run > kMaxFixGapMs) return std::nullopt;
+        if (run < kSteadyReadsMs || k < kEvenReadsGaps) continue;
+        // Every read gap of the run near the receiver's period, and every step of the boat near
+        // the mean step: a fix lost inside the run shows as a double step.
+        const double mean = run / k;
+        const int64_t period = ReceiversPeriodNear(mean);
+        if (period < 0) continue;
+        const double meanStep = FixTimingMetres(at(k), at(0)) / k;
+        bool even = true;
+        for (int j = 1; j <= k && even; ++j) {
+            even = std::fabs(readGap(j) - static_cast<double>(period)) <=
+                       kEvenReadsShare * static_cast<double>(period) + 10.0 &&
+                   std::fabs(FixTimingMetres(at(j), at(j - 1)) - meanStep) <=
+                       0.25 * meanStep + 0.2;
+        }
+        if (!even) return std::nullopt;
+        // The fixes were sent a period apart: the run lasted k periods, whatever the reads.
+        return VelocityBetween(at(k), at(0), period * k);
+    }
+    return std::nullopt;
 }
 
 FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
     FixVerdict verdict;
     const Seen cur{fix.lat, fix.lon, utcMs, static_cast<uint32_t>(fix.attr)};
-    if (utcMs >= 0) {
-        // Under a clock that never moved on, a fix may come back to an earlier fix's position
-        // with the same time: only the last fix again is a repeat there.
-        const int remembered = m_groupTimed ? m_recentCount : std::min(m_recentCount, 1);
-        for (int k = 1; k <= remembered; ++k) {
-            const Seen& r = m_recent[(m_recentNext - k + kRemembered) % kRemembered];
-            const int64_t since = FixTimingTickInterval(r.tick, cur.tick);
-            if (r.utcMs == utcMs && r.lat == cur.lat && r.lon == cur.lon && since >= 0) {
-                verdict.repeat = true;
-                return verdict;
-            }
+    for (int k = 1; k <= m_recentCount; ++k) {
+        const Seen& r = m_recent[(m_recentNext - k + kRemembered) % kRemembered];
+        if (r.lat == cur.lat && r.lon == cur.lon) {
+            // A position the boat had: no movement, and its time times nothing. A later time
+            // still says the receiver is there (a boat at anchor, a re-stamping multiplexer).
+            const bool later = utcMs >= 0 && m_alive.utcMs >= 0
+                                   ? FixTimingStampInterval(m_alive.utcMs, utcMs) > 0
+                                   : utcMs < 0 && m_alive.utcMs < 0 &&
+                                         FixTimingTickInterval(m_alive.tick, cur.tick) > 0;
+            if (later) m_alive = cur;
+            verdict.repeat = true;
+            return verdict;
         }
     }
     m_recent[m_recentNext] = cur;
@@ -98,16 +164,20 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
     if (utcMs >= 0 && utcMs % 1000 != 0) m_fineStamps = true;
     if (!m_havePrevious) {
         m_havePrevious = true;
-        m_previous = m_groupStart = cur;
+        m_previous = m_groupStart = m_alive = cur;
         m_firstTick = cur.tick;
         // A time with a fraction of a second is the fix's own; a whole second may be the
         // second of several fixes, this one taken anywhere in it.
         m_groupTimed = utcMs >= 0 && utcMs % 1000 != 0;
+        m_startOpen = true;
         verdict.first = true;
         return verdict;
     }
+    // A position jump is no fix of the boat: the timing goes on as if it had not come.
+    const FixTiming beforeThis = *this;
     const Seen prev = m_previous;
-    m_previous = cur;
+    const Seen alive = m_alive;
+    m_previous = m_alive = cur;
     const int64_t readMs = FixTimingTickInterval(prev.tick, cur.tick);
     // The previous fix was read right after the one before it: a burst or a backlog handed it
     // over, and its read is not when it was taken.
@@ -117,16 +187,17 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
                                    m_groupStart.lon == prev.lon;
     const bool prevGroupTimed = m_groupTimed;
     std::optional<Velocity> v;
+    std::optional<Velocity> groupStep; // from the first fix of the previous fix's time
     int64_t periodMs = -1; // the interval a whole-second receiver's even fixes give the pair
     int64_t gapMs = readMs;
     bool stampsFailed = false; // the pair has times, and they cannot time it
     if (utcMs < 0 || prev.utcMs < 0) {
-        // No times to go by: the reads time the fixes, unless a burst handed the previous one
-        // over (its read is the burst's, not its own).
-        if (!prevReadInBurst && !afterLoss) {
-            v = VelocityBetween(FixTimingPoint(prev.lat, prev.lon),
-                                FixTimingPoint(cur.lat, cur.lon), readMs);
-            if (v) verdict.intervalMs = readMs;
+        // No times to go by: the reads time the fixes while they come as evenly as a receiver
+        // sends them, unless a burst handed the previous one over (its read is the burst's).
+        const std::optional<Velocity> even = EvenReadsVelocity(cur);
+        if (even && !prevReadInBurst && !afterLoss) {
+            v = even;
+            verdict.intervalMs = readMs;
         } else {
             stampsFailed = true; // nothing times the pair: its samples wait with it
         }
@@ -135,6 +206,8 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
     } else {
         const int64_t stepMs = FixTimingStampInterval(prev.utcMs, utcMs);
         if (stepMs == 0) m_sharedStamp = true;
+        const int closedGroupSize = m_groupCount; // the group the previous fix ends, if it ends
+        if (stepMs != 0 && m_clockMoved) m_fullGroupSize = std::max(m_fullGroupSize, m_groupCount);
         // A whole-second receiver that sent as many fixes in each of its last two whole seconds
         // sends them evenly: consecutive fixes lie a share of the second apart.
         const int64_t period =
@@ -164,10 +237,10 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
             // of reads; a burst's reads time nothing.
             const bool clockStands =
                 !m_clockMoved && FixTimingTickInterval(m_firstTick, cur.tick) > kClockStandsMs;
-            if (clockStands && readMs >= kMinFixGapMs && !prevReadInBurst && !afterLoss) {
-                v = VelocityBetween(FixTimingPoint(prev.lat, prev.lon),
-                                    FixTimingPoint(cur.lat, cur.lon), readMs);
-                if (v && BoatCanMake(*v) && ReadsContradicted(prev, cur, readMs)) v.reset();
+            if (clockStands) {
+                // Its fixes are as good as unstamped: timed by a run of even reads.
+                const std::optional<Velocity> even = EvenReadsVelocity(cur);
+                if (even && readMs >= kMinFixGapMs && !prevReadInBurst && !afterLoss) v = even;
             }
         } else {
             m_clockMoved = true;
@@ -178,12 +251,27 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
                 // Read together out of a backlog the reads say nothing; else the shorter of
                 // stamps and reads is the gap (a clock step makes the stamps long).
                 gapMs = readMs >= 0 && readMs < stepMs ? readMs : stepMs;
+                const int64_t dt = FixTimingStampInterval(m_groupStart.utcMs, utcMs);
+                std::optional<Velocity> step;
                 if (m_groupTimed) {
-                    const int64_t dt = FixTimingStampInterval(m_groupStart.utcMs, utcMs);
-                    v = VelocityBetween(FixTimingPoint(m_groupStart.lat, m_groupStart.lon),
-                                        FixTimingPoint(cur.lat, cur.lon), dt);
-                    if (v && BoatCanMake(*v) && StampsContradicted(m_groupStart, cur, dt))
-                        v.reset();
+                    step = VelocityBetween(FixTimingPoint(m_groupStart.lat, m_groupStart.lon),
+                                           FixTimingPoint(cur.lat, cur.lon), dt);
+                    if (step && BoatCanMake(*step) && StampsContradicted(m_groupStart, cur, dt))
+                        step.reset();
+                }
+                groupStep = step;
+                if (m_sharedStamp && !m_fineStamps) {
+                    // Groups: the step before the group that just closed holds if that group
+                    // held as many fixes as the one before it; this step waits for its group.
+                    if (m_pendingValid && closedGroupSize == m_pendingGroupSize &&
+                        closedGroupSize == m_fullGroupSize && !afterLoss)
+                        v = m_pending;
+                    m_pendingValid = step.has_value() && stepMs == 1000 && !afterLoss;
+                    if (step) m_pending = *step;
+                    m_pendingGroupSize = closedGroupSize;
+                } else {
+                    v = step;
+                    m_pendingValid = false;
                 }
             }
             // Both stamps tell when their fixes were taken: fine stamps, or whole seconds of a
@@ -198,16 +286,48 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
             m_groupTimed = !wholeAfterLoss;
         }
     }
-    if (v && !BoatCanMake(*v)) {
-        v.reset(); // a position jump: the samples wait for a fix on the boat's way
-        stampsFailed = false;
+    // A re-stamp of the last position since says the receiver was there all along.
+    if (alive.tick != prev.tick || alive.utcMs != prev.utcMs) {
+        const int64_t aliveMs = AgeMs(alive, cur);
+        if (aliveMs >= 0 && (gapMs < 0 || aliveMs < gapMs)) gapMs = aliveMs;
     }
+    verdict.longGap = !(gapMs >= 0 && gapMs < static_cast<int64_t>(kMaxFixGapMs));
+    // A move no boat makes from the previous fix, in the time the timing gives the pair (or its
+    // group), or where nothing times it in the longest time the two can lie apart: a position
+    // jump. It is no fix: the previous fix stays the last, for the depths read since and the
+    // fixes after it, and only its position is remembered (sent again, it is a repeat). After
+    // a long gap a fix starts anew wherever it lies.
+    if (!verdict.longGap && ((v && !BoatCanMake(*v)) || (groupStep && !BoatCanMake(*groupStep)) ||
+                             !BoatReaches(prev, cur))) {
+        *this = beforeThis; // its position among the remembered ones already
+        const int64_t sinceRefused = m_refused ? AgeMs(*m_refused, cur) : -1;
+        if (sinceRefused >= 0 && sinceRefused < static_cast<int64_t>(kMaxFixGapMs) &&
+            BoatReaches(*m_refused, cur)) {
+            // Two fixes in a row agree with each other, not with the last fix: the boat is where
+            // they say (the last fix was off, or the boat was moved). Its timing starts anew
+            // from the first of them, and the pair is timed from there.
+            const Seen from = *m_refused;
+            Forget();
+            CKvrData start = FixTimingPoint(from.lat, from.lon);
+            start.attr = static_cast<int32_t>(from.tick);
+            Take(start, from.utcMs);
+            FixVerdict moved = Take(fix, utcMs, afterLoss);
+            start.quality = fix.quality;
+            if (!moved.jump) moved.restartFrom = start;
+            return moved;
+        }
+        m_refused = cur;
+        FixVerdict jump;
+        jump.jump = true;
+        return jump;
+    }
+    m_refused.reset();
+    m_startOpen = verdict.longGap;
     if (!v) verdict.intervalMs = -1;
     if (verdict.intervalMs < 0 && (v || stampsFailed)) verdict.intervalMs = periodMs;
     verdict.readsKeepTime = verdict.intervalMs >= 0 && readMs >= 0 &&
                             std::llabs(readMs - verdict.intervalMs) <= kReadsAgreeMs &&
                             !prevReadInBurst;
-    verdict.longGap = !(gapMs >= 0 && gapMs < static_cast<int64_t>(kMaxFixGapMs));
     verdict.untimed = !v && stampsFailed && !verdict.longGap;
     if (v) {
         m_haveVelocity = true;
@@ -215,7 +335,7 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
         m_velocityAt = cur;
         verdict.velocity = v;
     } else {
-        verdict.lastVelocityHolds = stampsFailed && !verdict.longGap && VelocityRecentAt(prev);
+        verdict.lastVelocityHolds = !verdict.longGap && !verdict.jump && VelocityRecentAt(prev);
     }
     return verdict;
 }

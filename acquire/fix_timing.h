@@ -15,9 +15,16 @@ struct FixVerdict {
     bool first = false;  //!< the link's first fix: nothing before it to time it against
     //! The boat's velocity up to this fix, where something times the interval; none otherwise.
     std::optional<Velocity> velocity;
-    //! No velocity of its own, as its times cannot time it, but the last velocity was given at
-    //! most kVelocityHoldMs before the previous fix: the samples read since are placed along it.
+    //! No velocity of its own, but the last velocity was given at most kVelocityHoldMs before
+    //! the previous fix: it is still the boat's, for the depths read since.
     bool lastVelocityHolds = false;
+    //! A move no boat makes from the previous fix: a position jump, no fix. The previous fix
+    //! stays the last one.
+    bool jump = false;
+    //! The fix before this one was refused as a jump, and this one agrees with it: the boat is
+    //! there. The pair is timed from that fix (degrees, attr = its tick); the depths read before
+    //! it have no fix to place them.
+    std::optional<CKvrData> restartFrom;
     bool longGap = false; //!< the previous fix is kMaxFixGapMs or more ago, or of another time
     //! The pair has times and they cannot time it (one time, a group's start taken anywhere in
     //! its second, a time going back or a step the positions contradict).
@@ -63,10 +70,30 @@ public:
     //! about a second, is a clock that does not run (not the first second of a whole-second
     //! receiver, whose fixes the reads of a busy line would time wrongly): its reads time it.
     static constexpr int64_t kClockStandsMs = 950;
-    //! Fixes remembered to know a repeat by: one with the same time and position, however late
-    //! it comes (a receiver or multiplexer repeating its last epoch, a receiver that lost its
-    //! position and sends its last one again: a stall, no new fix).
+    //! Fixes remembered to know a repeat by: one with the position of one of them, however late
+    //! and under whatever time it comes (a receiver or multiplexer repeating its last epoch, a
+    //! multiplexer re-stamping the last position with its own clock, a receiver that lost its
+    //! position and sends its last one again: a stall), brings no movement and no new fix.
     static constexpr int kRemembered = 128;
+    //! Fixes without times are timed by their reads only over a run of reads this long [ms]
+    //! that came as evenly as a receiver sends (each gap within kEvenReadsShare of one of the
+    //! receivers' periods, and 10 ms) with the boat's steps as even: a burst or a backlog that
+    //! hands lines over makes the reads uneven at its boundaries. The run then lasted as many
+    //! of those periods as it holds gaps.
+    static constexpr int64_t kSteadyReadsMs = 3000;
+    static constexpr double kEvenReadsShare = 0.1;
+    //! And of at least this many gaps, their mean near a receiver's period: a few reads of a
+    //! burst may fall evenly by chance.
+    static constexpr int kEvenReadsGaps = 4;
+    //! Two fixes nothing times may lie this long apart [ms] at most, the period of the slowest
+    //! receiver: a move from one to the other faster than kMaxBoatSpeed over it is a jump.
+    static constexpr int64_t kLongestFixStepMs = 2000;
+    //! True when the last velocity was given at most kVelocityHoldMs of reads before `tick`.
+    bool VelocityHoldsAtRead(uint32_t tick) const;
+    //! The last new fix started the link's track (its first, or the first after a long gap),
+    //! and the fix after it was refused as a jump: nothing tells which of the two was off, the
+    //! depths read since have no fix to place them until the next fix decides.
+    bool StartInDoubt() const { return m_refused.has_value() && m_startOpen; }
 
 private:
     struct Seen {
@@ -81,7 +108,9 @@ private:
     //! How far [m] the distance from `from` to `to` lies from the last speed's over `ms`.
     double MissMetres(const Seen& from, const Seen& to, int64_t ms) const;
     bool StampsContradicted(const Seen& from, const Seen& to, int64_t stampMs) const;
-    bool ReadsContradicted(const Seen& from, const Seen& to, int64_t readMs) const;
+    //! A boat can go from `from` to `to` in the longest time that may lie between them: their
+    //! reads' interval, their stamps' and a second, and kLongestFixStepMs, the largest.
+    static bool BoatReaches(const Seen& from, const Seen& to);
 
     Seen m_recent[kRemembered];
     int m_recentCount = 0;
@@ -100,6 +129,23 @@ private:
     bool m_sharedStamp = false; //!< two fixes of the link shared a stamp (a group)
     uint32_t m_lastReadGap =
         UINT32_MAX; //!< between the reads of the previous fix and the one before
+    //! The velocity of an unstamped fix over the run of even reads before it, if the run is
+    //! kSteadyReadsMs long; the fix joins the runs of the fixes after it.
+    std::optional<Velocity> EvenReadsVelocity(const Seen& cur);
+
+    std::optional<Seen> m_refused; //!< the fix before, refused as a jump
+    bool m_startOpen = false; //!< the last new fix started the track, and none agreed with it yet
+    Seen m_alive;           //!< the last fix that said the receiver is there, a re-stamp too
+    static constexpr int kUnstamped = 128;
+    Seen m_unstamped[kUnstamped]; //!< the last unstamped new fixes
+    int m_unstampedCount = 0, m_unstampedNext = 0;
+    // A whole-second receiver's velocity from one group's first fix to the next group's first is
+    // given once the second group closed holding as many fixes as the first: a group whose first
+    // fix never came starts later than its time, and holds fewer.
+    bool m_pendingValid = false;
+    Velocity m_pending;           //!< from the previous group's first fix to this group's
+    int m_pendingGroupSize = 0;   //!< the fixes of the previous group
+    int m_fullGroupSize = 0;      //!< the most fixes a whole group of the link held
     bool m_haveVelocity = false;
     Velocity m_velocity; //!< the last velocity given, unsmoothed
     Seen m_velocityAt;   //!< the fix that gave it

@@ -116,10 +116,12 @@ QString CourseText(int courseDeg, bool headingValid, int headingDeg) {
 std::vector<CBvData> PlaceSamples(const PlacementInput& in, const CKvrDataArray& samples) {
     std::vector<CBvData> out;
     if (samples.empty()) return out;
-    const double cosLat = std::cos(Rad(in.lat));
-    const double speed = std::hypot(in.velocity.east, in.velocity.north);
+    const double lat = in.next ? in.next->lat : in.prev.lat;
+    const double cosLat = std::cos(Rad(lat));
+    const Velocity velocity = in.velocity.value_or(Velocity{});
+    const double speed = std::hypot(velocity.east, velocity.north);
     const double newestDepth = samples.back().depth;
-    double latency = in.latencyMs;
+    double latency = in.velocity ? in.latencyMs : 0.0;
     double northOffset = 0.0, eastOffset = 0.0; // [deg]
     if (in.useOffsets == 1) {
         const double tilt = std::tan(in.tiltDeg * kPiOffsets / 180.0);
@@ -134,59 +136,62 @@ std::vector<CBvData> PlaceSamples(const PlacementInput& in, const CKvrDataArray&
         } else if (speed > 0) {
             latency += (10.0 * in.relPosX - 1000.0 * tilt * newestDepth) / speed;
             northOffset =
-                in.relPosY * in.velocity.east * 180.0 / (speed * kPiOffsets * 100.0 * kEarthRadius);
-            eastOffset = -in.relPosY * in.velocity.north * 180.0 /
+                in.relPosY * velocity.east * 180.0 / (speed * kPiOffsets * 100.0 * kEarthRadius);
+            eastOffset = -in.relPosY * velocity.north * 180.0 /
                          (cosLat * speed * kPiOffsets * 100.0 * kEarthRadius);
         }
     }
-    const double northRate = in.velocity.north * 180.0 / (kHalfMeridian * 1000.0);
-    const double eastRate = in.velocity.east * 180.0 / (cosLat * kPi * kEarthRadius * 1000.0);
-    // Ticks wrap at 2^32: the signed difference is the time from the fix to the sample.
-    auto sinceFix = [&](const CKvrData& s) {
-        return static_cast<int32_t>(static_cast<uint32_t>(s.attr) -
-                                    static_cast<uint32_t>(in.prev.attr));
+    const double northRate = velocity.north * 180.0 / (kHalfMeridian * 1000.0);
+    const double eastRate = velocity.east * 180.0 / (cosLat * kPi * kEarthRadius * 1000.0);
+    // Ticks wrap at 2^32: the signed difference is the time from one read to another.
+    auto readsApart = [](const CKvrData& a, const CKvrData& b) {
+        return static_cast<int64_t>(
+            static_cast<int32_t>(static_cast<uint32_t>(b.attr) - static_cast<uint32_t>(a.attr)));
     };
-    // Only the samples read after the fix lie in its interval: one read before it waited from
-    // an earlier one and is placed back along the velocity.
-    int count = 0, firstAfter = -1, lastAfter = -1;
-    for (int i = 0; i < static_cast<int>(samples.size()); ++i) {
-        if (sinceFix(samples[i]) < 0) continue;
-        if (firstAfter < 0) firstAfter = i;
-        lastAfter = i;
-        ++count;
+    // A sample read long before `prev` is of another time: no sample of the interval.
+    std::vector<const CKvrData*> taken;
+    for (const CKvrData& s : samples)
+        if (readsApart(in.prev, s) >= -kSampleLeadMs) taken.push_back(&s);
+    const int count = static_cast<int>(taken.size());
+    // The reads place the samples only where every line of the interval was read apart.
+    bool readsPlace = in.readsKeepTime && in.intervalMs > 0;
+    const CKvrData* before = &in.prev;
+    for (int i = 0; i < count && readsPlace; ++i) {
+        if (readsApart(*before, *taken[i]) < kBurstReadMs) readsPlace = false;
+        before = taken[i];
     }
-    bool byOrder = in.intervalMs > 0 && in.spreadByOrder;
-    if (in.intervalMs > 0 && count >= 2) {
-        // Several samples read within a sliver of the interval came together, whatever the
-        // fixes' reads say (a burst that held a whole second).
-        const int64_t span = static_cast<int64_t>(sinceFix(samples[lastAfter])) -
-                             sinceFix(samples[firstAfter]);
-        if (span * 4 < in.intervalMs * (count - 1) / count) byOrder = true;
-    }
-    int index = -1;
-    for (const CKvrData& s : samples) {
-        int32_t since = sinceFix(s);
-        if (since < -kSampleLeadMs) continue;
-        if (since >= 0) {
-            ++index;
-            if (byOrder) {
-                since = static_cast<int32_t>(static_cast<double>(in.intervalMs) * (index + 0.5) /
-                                             count);
-            } else if (in.intervalMs >= 0 && since > in.intervalMs) {
-                since = static_cast<int32_t>(in.intervalMs); // read before the next fix
+    if (in.next && readsApart(*before, *in.next) < kBurstReadMs) readsPlace = false;
+    for (int i = 0; i < count; ++i) {
+        const CKvrData& s = *taken[i];
+        double baseLat = in.prev.lat, baseLon = in.prev.lon;
+        double sinceMs = 0.0; // how long after `prev` the sample was taken, where known
+        if (in.next) {
+            double share = (i + 0.5) / count;
+            if (readsPlace) {
+                sinceMs = std::clamp(static_cast<double>(readsApart(in.prev, s)), 0.0,
+                                     static_cast<double>(in.intervalMs));
+                share = sinceMs / static_cast<double>(in.intervalMs);
             }
+            baseLat += share * (in.next->lat - in.prev.lat);
+            baseLon += share * (in.next->lon - in.prev.lon);
+        } else if (readsPlace && in.velocity) {
+            // No fix after it yet: along the velocity, as far as its read says, within the
+            // interval the next fix was due in (a read later than that was late).
+            sinceMs = std::clamp(static_cast<double>(readsApart(in.prev, s)), 0.0,
+                                 static_cast<double>(in.intervalMs));
+            baseLat += sinceMs * northRate;
+            baseLon += sinceMs * eastRate;
         }
-        const double tau = since - latency;
         CBvData b;
-        b.lat = in.prev.lat + tau * northRate + northOffset;
-        b.lon = in.prev.lon + tau * eastRate + eastOffset;
+        b.lat = baseLat - latency * northRate + northOffset;
+        b.lon = baseLon - latency * eastRate + eastOffset;
         float depth = static_cast<float>(s.depth - in.tideCorrection);
         if (depth == -1.0f) depth = -0.9999f;
         b.depth = depth;
         b.attr = s.attr;
         b.quality = in.hdop10;
-        b.velEast = static_cast<float>(in.velocity.east);
-        b.velNorth = static_cast<float>(in.velocity.north);
+        b.velEast = static_cast<float>(velocity.east);
+        b.velNorth = static_cast<float>(velocity.north);
         if (in.headingKnown) b.heading = static_cast<float>(in.headingDeg);
         b.waterTemp = static_cast<float>(in.waterTemp);
         if (in.bottomFromSamples) {

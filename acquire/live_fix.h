@@ -19,8 +19,10 @@ constexpr double kPiOffsets = 3.14;          //!< the angle constant of the soun
 constexpr double kHalfMeridian = 20011992.0; //!< metres from pole to pole
 constexpr uint32_t kMaxFixGapMs = 6000;      //!< fixes further apart give no velocity
 constexpr int64_t kMinFixGapMs = 50;         //!< fixes closer in time give no velocity
+//! Lines read closer than this [ms] came in one read of a burst or a backlog, not as sent.
+constexpr int64_t kBurstReadMs = 10;
 constexpr double kMaxBoatSpeed = 40.0;       //!< [m/s] a faster velocity is a position jump
-constexpr int32_t kSampleLeadMs = 1999;      //!< samples this long before the last fix are kept
+constexpr int32_t kSampleLeadMs = 1999;      //!< samples read this long before their fix are dropped
 
 //! True when an NMEA position (ddmm.mmmm) is a fix.
 bool HasFix(double nmeaLat, double nmeaLon);
@@ -58,17 +60,23 @@ QString SpeedText(double speedMs, int unitsSpeed);
 //! "%d° " course text, with the heading when one is valid ("CO %d° - HD %d°").
 QString CourseText(int courseDeg, bool headingValid, int headingDeg);
 
-//! What the placing of the samples needs besides the fixes.
+//! What the placing of the samples needs besides the samples.
 struct PlacementInput {
-    CKvrData prev;             //!< the previous fix (degrees, attr = its tick)
-    double lat = 0.0;          //!< latitude of the new fix [deg], for the east scale
-    //! How long after `prev` the next fix was taken [ms], where its times establish it (-1: not
-    //! known): no sample read before that fix lies beyond it.
+    CKvrData prev; //!< the fix read before the samples (degrees, attr = its tick)
+    //! The fix read after them (attr = its tick); none when they are placed before one came
+    //! (Stop Log, Save, Disconnect): then they lie at `prev`, or along the velocity from it
+    //! where their reads keep time, at most `intervalMs` on.
+    std::optional<CKvrData> next;
+    //! How long from `prev` to `next` [ms] where their times (or steady reads) establish it;
+    //! -1 where nothing does. Without `next`: from the fix before `prev` to `prev`, the time
+    //! the next fix was due in.
     int64_t intervalMs = -1;
-    //! The lines between the two fixes were handed over together (a burst, a backlog): their
-    //! reads do not tell when they were taken, their order within the interval does.
-    bool spreadByOrder = false;
-    Velocity velocity;         //!< the boat's velocity [m/s]
+    //! The two fixes were read about that interval apart (no burst or backlog handed them over).
+    bool readsKeepTime = false;
+    //! The boat's velocity [m/s] where a pair whose timing is known gave it, recently: stored
+    //! with the soundings, and the latency and the sounder's offsets act along it. None: the
+    //! soundings have no speed, and nothing carries them past the fixes around them.
+    std::optional<Velocity> velocity;
     int useOffsets = 0;        //!< UseXYTLa
     int latencyMs = 0;         //!< Latency
     int relPosX = 0;           //!< RelPosX [cm], ahead of the antenna
@@ -84,12 +92,13 @@ struct PlacementInput {
     bool bottomFromSamples = false; //!< the samples carry hardness (aux1) and vegetation (aux2)
 };
 
-//! The soundings of the samples taken since the previous fix: each sample no more than 1999 ms
-//! before the previous fix is placed along the velocity at its time (less the latency), plus the
-//! sounder's offset from the antenna. Its time is its tick since the previous fix, within the
-//! interval to the next fix where that is known; where the samples' reads do not keep time
-//! (`spreadByOrder`, or several samples read within a sliver of the interval) they are spread
-//! over the interval by their order, each in the middle of its share.
+//! The soundings of the samples read between two fixes, by one rule: a sample lies between the
+//! fix before it and the fix after it. Where it lies between them comes from what is known: its
+//! read within the interval where the fixes' and the samples' reads keep time (no two lines of
+//! the interval read within kBurstReadMs of each other), else its order among the samples of the
+//! interval, each in the middle of its share, however many bursts carried them. The latency
+//! and the sounder's offsets then move it along the velocity, where there is one; without one
+//! it stays between the two fixes.
 std::vector<CBvData> PlaceSamples(const PlacementInput& in, const CKvrDataArray& samples);
 
 //! Track simplification after a fix was appended: when some point strictly between the anchor

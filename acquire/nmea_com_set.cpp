@@ -149,6 +149,7 @@ uint64_t CShowNMEA::DroppedTotal() const {
 
 void CShowNMEA::ResetDropped() {
     for (auto& count : m_dropped) count = 0;
+    m_depthsWithoutFix = 0;
 }
 
 void CShowNMEA::ClearLists() {

@@ -66,9 +66,14 @@ public:
     uint64_t DroppedTotal() const;
     //! The link starts: the counts start at 0.
     void ResetDropped();
+    //! Depths read while logging that no fix could place (none before them on the link, or the
+    //! fixes around them too far apart): not stored, and counted here.
+    void CountDepthsWithoutFix(uint64_t n) { m_depthsWithoutFix += n; }
+    uint64_t DepthsWithoutFix() const { return m_depthsWithoutFix; }
 
 private:
     std::array<std::atomic<uint64_t>, DropReasonCount> m_dropped{};
+    std::atomic<uint64_t> m_depthsWithoutFix{0};
     void AddLine(int channel, std::string_view sentence);
     std::mutex m_queueLock;
     std::vector<std::pair<int, std::string>> m_queue;

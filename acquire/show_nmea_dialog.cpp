@@ -39,7 +39,7 @@ CShowNmeaDialog::CShowNmeaDialog(CShowNMEA& monitor, QWidget* parent)
 
 void CShowNmeaDialog::Refresh() {
     const uint64_t dropped = m_monitor.DroppedTotal();
-    const QString text =
+    const QString sentences =
         dropped == 0 ? uilang::Text("Sentences dropped: %1").arg(dropped)
                      : uilang::Text("Sentences dropped: %1 (bad checksum %2, bytes not allowed %3, "
                                     "cut short %4, queue full %5)")
@@ -48,6 +48,12 @@ void CShowNmeaDialog::Refresh() {
                            .arg(m_monitor.Dropped(CShowNMEA::BadBytes))
                            .arg(m_monitor.Dropped(CShowNMEA::CutShort))
                            .arg(m_monitor.Dropped(CShowNMEA::QueueFull));
+    const uint64_t unplaced = m_monitor.DepthsWithoutFix();
+    const QString text =
+        unplaced == 0
+            ? sentences
+            : sentences + QLatin1Char('\n') +
+                  uilang::Text("Depths not stored, no fix to place them: %1").arg(unplaced);
     if (m_dropped->text() != text) m_dropped->setText(text);
     if (!m_monitor.Drain() && m_lists[0]->count() + m_lists[1]->count() > 0) return;
     for (int i = 0; i < 2; ++i) {

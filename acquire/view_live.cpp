@@ -47,12 +47,12 @@ bool SkipsLiveDrawing(const CKelvorPCView& v) {
            (v.m_localUpdate && (v.m_genSet.m_isoLines2D || v.m_genSet.m_preFilter));
 }
 
-//! What placing the depth samples after fix `prev` needs from the view's settings and sensors.
-live::PlacementInput LivePlacementFor(const CKelvorPCView& v, const CKvrData& prev, double lat,
-                                      const live::Velocity& velocity, int hdop10) {
+//! What placing the depth samples read after fix `prev` needs from the view's settings and
+//! sensors.
+live::PlacementInput LivePlacementFor(const CKelvorPCView& v, const CKvrData& prev,
+                                      const std::optional<live::Velocity>& velocity, int hdop10) {
     live::PlacementInput in;
     in.prev = prev;
-    in.lat = lat;
     in.velocity = velocity;
     in.useOffsets = v.m_genSet.m_useXYTL;
     in.latencyMs = v.m_genSet.m_latency;
@@ -67,48 +67,6 @@ live::PlacementInput LivePlacementFor(const CKelvorPCView& v, const CKvrData& pr
     in.waterTemp = v.m_waterTemp.m_tempValid ? v.m_waterTemp.m_currentTemp : NO_VALUE;
     in.bottomFromSamples = v.m_enetLink.m_connected != 0;
     return in;
-}
-
-//! Pinned depths wait this long [ms of reads] after the fix that pinned them for a velocity.
-constexpr int32_t kMaxPinnedWaitMs = 3000;
-
-//! Depths pinned to a fix, placed from it along `velocity`: within the interval to the fix read
-//! after them where their stamps establish it, spread by their order where their reads do not
-//! keep time.
-std::vector<CBvData> PlacePinned(const CKelvorPCView& v, const ViewLiveState::PinnedSamples& pinned,
-                                 const live::Velocity& velocity, int hdop10) {
-    live::PlacementInput in = LivePlacementFor(v, pinned.after, pinned.before.lat, velocity, hdop10);
-    if (pinned.intervalMs >= 0) {
-        in.intervalMs = pinned.intervalMs;
-        in.spreadByOrder = !pinned.readsKeepTime;
-    } else if (pinned.afterUtcMs >= 0 && pinned.beforeUtcMs >= 0 && v.m_fixTiming.StampsExact()) {
-        const int64_t step = live::FixIntervalMs(pinned.afterUtcMs, pinned.beforeUtcMs, -1);
-        if (step > 0 && step < static_cast<int64_t>(live::kMaxFixGapMs)) {
-            const int64_t readMs = static_cast<int32_t>(static_cast<uint32_t>(pinned.before.attr) -
-                                                        static_cast<uint32_t>(pinned.after.attr));
-            in.intervalMs = step;
-            in.spreadByOrder = std::llabs(readMs - step) > live::FixTiming::kReadsAgreeMs;
-        }
-    }
-    return live::PlaceSamples(in, pinned.samples);
-}
-
-//! Depths no velocity places: between the fixes around them by their order, with no speed and
-//! no offsets (the latency needs a time scale nothing gives).
-std::vector<CBvData> PlaceBetween(const CKelvorPCView& v, const ViewLiveState::PinnedSamples& pinned) {
-    constexpr int64_t kScaleMs = 1000; // the two fixes taken as a second apart
-    const std::optional<live::Velocity> step =
-        live::VelocityBetween(pinned.after, pinned.before, kScaleMs);
-    if (!step || !live::BoatCanMake(*step)) return {};
-    live::PlacementInput in =
-        LivePlacementFor(v, pinned.after, pinned.before.lat, *step, pinned.before.quality);
-    in.intervalMs = kScaleMs;
-    in.spreadByOrder = true;
-    in.latencyMs = 0;
-    in.useOffsets = 0;
-    std::vector<CBvData> placed = live::PlaceSamples(in, pinned.samples);
-    for (CBvData& b : placed) b.velEast = b.velNorth = 0.0f; // no speed rather than a wrong one
-    return placed;
 }
 
 } // namespace
@@ -209,10 +167,9 @@ intptr_t CKelvorPCView::OnGpsData(intptr_t, intptr_t) {
     const uint64_t dropped = m_nmeaComSet.m_showNmea.DroppedTotal();
     const bool afterLoss = dropped != m_droppedAtLastFix;
     m_droppedAtLastFix = dropped;
+    // Nor is a position jump: the depths read since the last fix wait for the next.
     const live::FixVerdict verdict = m_fixTiming.Take(fix, utcMs, afterLoss);
-    if (verdict.repeat) return 1;
-    const int prevUtcMs = m_lastFixUtcMs;
-    m_lastFixUtcMs = utcMs;
+    if (verdict.repeat || verdict.jump) return 1;
     m_readoutTexts[0] = live::LatitudeText(nmeaLat);
     m_readoutTexts[1] = live::LongitudeText(nmeaLon);
     m_readoutTexts[2] = readout::HdopText(hdop10);
@@ -224,96 +181,82 @@ intptr_t CKelvorPCView::OnGpsData(intptr_t, intptr_t) {
     m_haveFix = 1;
     CKelvorPCDoc* doc = GetDocument();
     const int pointsBefore = m_trackLog.GetSize();
-    // A fix whose interval from the one before nothing times (read with it at once, stamped with
-    // its time, or a time step the positions contradict), or that gives a speed no boat makes,
-    // places the samples along the last velocity while that is recent, else they wait for the
-    // next fix that gives one. The first fix of a link places none.
-    bool samplesWait = false;
-
-    if (pointsBefore == 0) {
-        m_trackLog.Add(fix);
-        if (!m_originValid) {
-            m_origin = fix;
-            m_gridOrigin = fix;
-            if (doc) {
-                doc->m_origin = fix;
-                doc->m_gridOrigin = fix;
-            }
-            m_originValid = 1;
-            m_context.m_waypoints.CollectAround(m_origin, m_gridSize);
-            const CBkgMap& bkg = m_context.m_bkgMap;
-            if (!bkg.m_busy && !bkg.m_layerSwitchedOff) OnBackgroundMap();
+    m_trackLog.Add(fix);
+    if (pointsBefore == 0 && !m_originValid) {
+        m_origin = fix;
+        m_gridOrigin = fix;
+        if (doc) {
+            doc->m_origin = fix;
+            doc->m_gridOrigin = fix;
         }
-    } else {
-        const CKvrData prev = m_trackLog[pointsBefore - 1];
-        m_trackLog.Add(fix);
-        std::optional<live::Velocity> v = verdict.velocity;
-        std::optional<live::Velocity> placeAlong;
-        if (v) {
-            if (m_nmeaComSet.m_courseSmoothing && m_velocityValid)
-                *v = live::Smooth(*v, {m_velocityEast, m_velocityNorth});
-            m_velocityEast = v->east;
-            m_velocityNorth = v->north;
-            m_velocityValid = 1;
-            const double speed = std::hypot(v->east, v->north);
-            m_readoutTexts[5] = live::SpeedText(speed, m_genSet.m_unitsSpeed);
-            const int course = static_cast<int>(std::lround(live::CourseDegrees(*v)));
-            m_heading = static_cast<float>(course);
-            m_readoutTexts[6] =
-                live::CourseText(course, m_haveHeading != 0, static_cast<int>(m_sensorHeading));
-            if (LiveFvConnected()) {
-                const bool useHeading = m_nmeaComSet.m_useTrueHeading && m_haveHeading;
-                m_sideScan.AddLivePosition(fix, useHeading ? m_sensorHeading : m_heading,
-                                           useHeading ? m_headingTick : tick);
-            }
-            m_services.SetTimer(2, kFixTimeoutMs);
-            placeAlong = v;
-        } else if (verdict.lastVelocityHolds && m_velocityValid) {
-            placeAlong = live::Velocity{m_velocityEast, m_velocityNorth};
-        }
-        samplesWait = !placeAlong && !verdict.first && !verdict.longGap;
-        if (verdict.first) {
-            // Read before this link's first fix, on another link perhaps: nothing places them.
-            m_liveSoundings.RemoveAll();
-            m_pinnedSamples.clear();
-        } else if (samplesWait && verdict.untimed && !m_liveSoundings.empty()) {
-            m_pinnedSamples.push_back({prev, m_liveSoundings, fix, prevUtcMs, utcMs,
-                                       verdict.intervalMs, verdict.readsKeepTime});
-            m_liveSoundings.RemoveAll();
-        }
-        std::vector<CBvData> placed;
-        if (placeAlong && m_logging && (!m_liveSoundings.empty() || !m_pinnedSamples.empty())) {
-            for (const PinnedSamples& pinned : m_pinnedSamples)
-                for (const CBvData& b : PlacePinned(*this, pinned, *placeAlong, hdop10))
-                    placed.push_back(b);
-            live::PlacementInput in = LivePlacementFor(*this, prev, fix.lat, *placeAlong, hdop10);
-            // The depths read since the previous fix were taken before this one.
-            in.intervalMs = verdict.intervalMs;
-            in.spreadByOrder = !verdict.readsKeepTime;
-            for (const CBvData& b : live::PlaceSamples(in, m_liveSoundings)) placed.push_back(b);
-            // Each sample is placed once, at the first fix after it; one too old for this
-            // fix is too old for every later one.
-            m_liveSoundings.RemoveAll();
-            m_pinnedSamples.clear();
-        } else if (m_logging) {
-            // The wait is bounded: depths pinned longer than kMaxPinnedWaitMs, where nothing has
-            // given a velocity since, lie between the fixes around them by their order, with no
-            // speed (a link whose fixes nothing times, as unstamped fixes in bursts).
-            auto expired = [&](const PinnedSamples& pinned) {
-                return static_cast<int32_t>(tick - static_cast<uint32_t>(pinned.before.attr)) >
-                       kMaxPinnedWaitMs;
-            };
-            for (const PinnedSamples& pinned : m_pinnedSamples)
-                if (expired(pinned))
-                    for (const CBvData& b : PlaceBetween(*this, pinned)) placed.push_back(b);
-            m_pinnedSamples.erase(
-                std::remove_if(m_pinnedSamples.begin(), m_pinnedSamples.end(), expired),
-                m_pinnedSamples.end());
-        }
-        StoreLiveSoundings(placed);
+        m_originValid = 1;
+        m_context.m_waypoints.CollectAround(m_origin, m_gridSize);
+        const CBkgMap& bkg = m_context.m_bkgMap;
+        if (!bkg.m_busy && !bkg.m_layerSwitchedOff) OnBackgroundMap();
     }
-    // Unless they wait, the samples this fix did not place are dropped by the next depth.
-    if (!samplesWait) m_liveFromGps = 1;
+    std::optional<live::Velocity> v = verdict.velocity;
+    if (v) {
+        if (m_nmeaComSet.m_courseSmoothing && m_velocityValid)
+            *v = live::Smooth(*v, {m_velocityEast, m_velocityNorth});
+        m_velocityEast = v->east;
+        m_velocityNorth = v->north;
+        m_velocityValid = 1;
+        const double speed = std::hypot(v->east, v->north);
+        m_readoutTexts[5] = live::SpeedText(speed, m_genSet.m_unitsSpeed);
+        const int course = static_cast<int>(std::lround(live::CourseDegrees(*v)));
+        m_heading = static_cast<float>(course);
+        m_readoutTexts[6] =
+            live::CourseText(course, m_haveHeading != 0, static_cast<int>(m_sensorHeading));
+        if (LiveFvConnected()) {
+            const bool useHeading = m_nmeaComSet.m_useTrueHeading && m_haveHeading;
+            m_sideScan.AddLivePosition(fix, useHeading ? m_sensorHeading : m_heading,
+                                       useHeading ? m_headingTick : tick);
+        }
+        m_services.SetTimer(2, kFixTimeoutMs);
+    } else if (verdict.lastVelocityHolds && m_velocityValid) {
+        v = live::Velocity{m_velocityEast, m_velocityNorth};
+    }
+    // The depths read since the last new fix lie between it and this one. A link's first fix,
+    // or one too long after the last, has none before them: they are counted as depths no fix
+    // could place.
+    if (verdict.restartFrom) {
+        // The boat is where the fix refused before this one said: the depths read since it lie
+        // between it and this one; those read before it have no fix to place them.
+        const uint32_t from = static_cast<uint32_t>(verdict.restartFrom->attr);
+        CKvrDataArray since;
+        uint64_t before = 0;
+        for (const CKvrData& s : m_liveSoundings) {
+            if (static_cast<int32_t>(static_cast<uint32_t>(s.attr) - from) >= 0)
+                since.Add(s);
+            else
+                ++before;
+        }
+        if (m_logging && before > 0) m_nmeaComSet.m_showNmea.CountDepthsWithoutFix(before);
+        m_liveSoundings = since;
+        m_samplesAfter = *verdict.restartFrom;
+        m_samplesAfterValid = 1;
+    }
+    std::vector<CBvData> placed;
+    if (m_logging && !m_liveSoundings.empty()) {
+        if (verdict.first || verdict.longGap || !m_samplesAfterValid) {
+            m_nmeaComSet.m_showNmea.CountDepthsWithoutFix(
+                static_cast<uint64_t>(m_liveSoundings.GetSize()));
+        } else {
+            live::PlacementInput in = LivePlacementFor(*this, m_samplesAfter, v, hdop10);
+            in.next = fix;
+            in.intervalMs = verdict.intervalMs;
+            in.readsKeepTime = verdict.readsKeepTime;
+            placed = live::PlaceSamples(in, m_liveSoundings);
+        }
+    }
+    m_liveSoundings.RemoveAll();
+    m_samplesAfter = fix;
+    m_samplesAfterValid = 1;
+    m_samplesAfterOnTime = verdict.readsKeepTime ? 1 : 0;
+    m_samplesAfterIntervalMs = verdict.intervalMs;
+    // Each sample is placed once; the next depth starts the next interval's list.
+    m_liveFromGps = 1;
+    StoreLiveSoundings(placed);
 
     const bool recentred = ConsiderLiveRecentre();
     if (!m_recentreBusy && !recentred && LiveFvConnected() && m_sideScan.LiveStepReady()) {
@@ -402,7 +345,6 @@ intptr_t CKelvorPCView::OnVertData(intptr_t, intptr_t) {
     if (m_liveFromGps) {
         m_liveFromGps = 0;
         m_liveSoundings.clear();
-        m_pinnedSamples.clear();
     }
     if (d < 800.0 && m_logging) {
         CKvrData sample;
@@ -492,32 +434,30 @@ void CKelvorPCView::TakeInHeldSoundings() {
 }
 
 void CKelvorPCView::PlaceWaitingSamples() {
-    const int points = m_trackLog.GetSize();
     std::vector<CBvData> placed;
-    if (m_logging && points > 0) {
-        const live::Velocity last{m_velocityEast, m_velocityNorth};
-        for (const PinnedSamples& pinned : m_pinnedSamples) {
-            const std::vector<CBvData> some =
-                m_velocityValid ? PlacePinned(*this, pinned, last, pinned.after.quality)
-                                : PlaceBetween(*this, pinned);
-            placed.insert(placed.end(), some.begin(), some.end());
-        }
-        const CKvrData lastFix = m_trackLog[points - 1];
-        if (!m_liveSoundings.empty()) {
-            const int32_t since = static_cast<int32_t>(
-                static_cast<uint32_t>(m_liveSoundings[m_liveSoundings.GetSize() - 1].attr) -
-                static_cast<uint32_t>(lastFix.attr));
-            if (since < static_cast<int32_t>(live::kMaxFixGapMs)) {
-                // Along the last good velocity; at the fix, with no speed, where none was given.
-                live::PlacementInput in =
-                    LivePlacementFor(*this, lastFix, lastFix.lat,
-                                     m_velocityValid ? last : live::Velocity{}, lastFix.quality);
-                if (!m_velocityValid) in.latencyMs = 0;
-                for (const CBvData& b : live::PlaceSamples(in, m_liveSoundings)) placed.push_back(b);
-            }
+    if (m_logging && !m_liveSoundings.empty()) {
+        const CKvrData& newest = m_liveSoundings[m_liveSoundings.GetSize() - 1];
+        const int32_t since = m_samplesAfterValid
+                                  ? static_cast<int32_t>(static_cast<uint32_t>(newest.attr) -
+                                                         static_cast<uint32_t>(m_samplesAfter.attr))
+                                  : INT32_MAX;
+        // A fix that started the track, and the fix after it refused as a jump: nothing says
+        // which was the boat's, no fix places the depths read since.
+        if (since < static_cast<int32_t>(live::kMaxFixGapMs) && !m_fixTiming.StartInDoubt()) {
+            // No fix after them comes in time: at the last fix, or along the velocity from it
+            // as far as their reads say where they keep time; the velocity only while it holds.
+            std::optional<live::Velocity> v;
+            if (m_velocityValid && m_fixTiming.VelocityHoldsAtRead(static_cast<uint32_t>(newest.attr)))
+                v = live::Velocity{m_velocityEast, m_velocityNorth};
+            live::PlacementInput in = LivePlacementFor(*this, m_samplesAfter, v, m_samplesAfter.quality);
+            in.readsKeepTime = m_samplesAfterOnTime != 0;
+            in.intervalMs = m_samplesAfterIntervalMs;
+            placed = live::PlaceSamples(in, m_liveSoundings);
+        } else {
+            m_nmeaComSet.m_showNmea.CountDepthsWithoutFix(
+                static_cast<uint64_t>(m_liveSoundings.GetSize()));
         }
     }
-    m_pinnedSamples.clear();
     m_liveSoundings.RemoveAll();
     StoreLiveSoundings(placed);
 }

@@ -138,7 +138,6 @@ void CKelvorPCView::ProcessSonar2DStream(int n) {
         if (m_liveFromGps) {
             m_liveFromGps = 0;
             m_liveSoundings.clear();
-            m_pinnedSamples.clear();
         }
         if (d < livesonar::kMaxDepth && m_logging) {
             CKvrData sample;

@@ -8,7 +8,6 @@
 #include "app/records.h"
 
 #include <cstdint>
-#include <vector>
 
 struct ViewLiveState {
     int m_logging = 1;        //!< live soundings are logged into the document
@@ -17,20 +16,12 @@ struct ViewLiveState {
     CKvrDataArray m_trackLog; //!< the track log
     int m_trackAnchor = 0;    //!< index in m_trackLog of the last kept corner
     CKvrDataArray m_liveSoundings; //!< live soundings since the last fix
-    //! Samples read after a fix whose interval from the next nothing timed, with that fix: they
-    //! wait for a velocity and are placed from it, as their reads in a burst say nothing about
-    //! how far apart the fixes between were.
-    struct PinnedSamples {
-        CKvrData after;
-        CKvrDataArray samples;
-        CKvrData before;        //!< the fix read after them
-        int afterUtcMs = -1;    //!< the two fixes' UTC times of day (-1: none)
-        int beforeUtcMs = -1;
-        int64_t intervalMs = -1;    //!< from `after` to `before`, where the timing knows it
-        bool readsKeepTime = false; //!< and the two were read about that far apart
-    };
-    int m_lastFixUtcMs = -1; //!< the UTC time of day of the last new fix (-1: none)
-    std::vector<PinnedSamples> m_pinnedSamples;
+    //! The fix the samples in m_liveSoundings were read after, the fix timing's last new fix:
+    //! they lie between it and the next new fix (acquire/view_live.cpp).
+    CKvrData m_samplesAfter;
+    int m_samplesAfterValid = 0;
+    int m_samplesAfterOnTime = 0; //!< that fix was read when it was sent, as far as is known
+    int64_t m_samplesAfterIntervalMs = -1; //!< from the fix before it to it, where known [ms]
     float m_heading = 0.0f;        //!< course heading [deg]
     float m_sensorHeading = 0.0f;  //!< heading-sensor heading [deg]
     uint32_t m_headingTick = 0;    //!< tick count of the last heading

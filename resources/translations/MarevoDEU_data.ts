@@ -1926,5 +1926,10 @@ Bitte löschen Sie entfernte Teile der Karte.</translation>
         <source>Enter goes on with the import; Esc ends it with nothing written.</source>
         <translation>Eingabetaste setzt den Import fort; Esc beendet ihn, ohne etwas zu schreiben.</translation>
     </message>
+    <message>
+        <location line="+12"/>
+        <source>Depths not stored, no fix to place them: %1</source>
+        <translation>Nicht gespeicherte Tiefen, keine Position zum Platzieren: %1</translation>
+    </message>
 </context>
 </TS>

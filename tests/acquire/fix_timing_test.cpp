@@ -43,22 +43,33 @@ TEST(FixTiming, ALinksFixTimingKnowsRepeatsGroupsAndStepsAndForgetsThemWhenALink
           {400, t0 + 600, 2400, true, -1, false},
           {0, t0 + 200, 4400, true, -1, false},
           {600, t0 + 800, 4600, false, 3.0, false}}}, // the stamps time it
-        {"whole seconds: a group's first fix read after a fix of an earlier time times the next",
+        {"whole seconds: a group's first fix read after a fix of an earlier time times the "
+         "step to the next group's, once that group held as many fixes",
          {{0, t0, 1000, false, -1, false},           // a link's first fix: maybe mid-second
           {200, t0, 1003, false, -1, false},         // one time, read together: nothing times it
           {1000, t0 + 1000, 2000, false, -1, false}, // the first group was not seen from its start
           {1200, t0 + 1000, 2003, false, -1, false},
-          {2000, t0 + 2000, 3000, false, 3.0, false}, // a second from the group before's start
-          {2200, t0 + 2000, 3003, false, -1, true}}},
+          {2000, t0 + 2000, 3000, false, -1, false}, // its group may lack its first fix
+          {2200, t0 + 2000, 3003, false, -1, false},
+          {3000, t0 + 3000, 4000, false, 3.0, false}, // it held two as the one before
+          {3200, t0 + 3000, 4003, false, -1, true}}},
         {"a clock step the positions contradict is not trusted; the next pair is timed again",
          {{0, t0 + 200, 1000, false, -1, false},
           {200, t0 + 400, 1200, false, 3.0, false},
           {400, t0 + 3600, 1400, false, -1, true},
           {600, t0 + 3800, 1600, false, 3.0, false}}},
-        {"a clock that does not run: the reads time the fixes",
+        {"a clock that does not run: a run of even reads times the fixes",
          {{0, t0, 1000, false, -1, false},
-          {1000, t0, 2000, false, 3.0, false},
-          {2000, t0, 3000, false, 3.0, false}}},
+          {1000, t0, 2000, false, -1, false},
+          {2000, t0, 3000, false, -1, false},
+          {3000, t0, 4000, false, -1, false},
+          {4000, t0, 5000, false, -1, false},
+          {5000, t0, 6000, false, 3.0, false}, // four even gaps after the link's first fix
+          {6000, t0, 7000, false, 3.0, false}}},
+        {"a clock that stood still while a burst held the lines back: nothing times the fixes",
+         {{0, t0, 1000, false, -1, false},
+          {500, t0, 2300, false, -1, false},
+          {1000, t0 + 1000, 2304, false, -1, false}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

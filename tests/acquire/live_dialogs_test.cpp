@@ -212,6 +212,15 @@ TEST_F(LiveDialogsTest, TheMonitorShowsWhatTheReadersQueuedAndStopsWhenClosed) {
     dialog.Refresh();
     EXPECT_EQ(dropped->text(), "Sentences dropped: 7 (bad checksum 1, bytes not allowed 2, cut "
                                "short 3, queue full 1)");
+    // Depths that no fix could place are counted there too; a link that starts counts afresh.
+    monitor.CountDepthsWithoutFix(7);
+    dialog.Refresh();
+    EXPECT_EQ(dropped->text(), "Sentences dropped: 7 (bad checksum 1, bytes not allowed 2, cut "
+                               "short 3, queue full 1)\nDepths not stored, no fix to place "
+                               "them: 7");
+    monitor.ResetDropped();
+    dialog.Refresh();
+    EXPECT_EQ(dropped->text(), "Sentences dropped: 0");
     Find<QPushButton>(dialog, "button1053")->click();
     EXPECT_EQ(monitor.m_running.load(), 0);
     Find<QPushButton>(dialog, "button1053")->click();

@@ -288,8 +288,12 @@ TEST_F(LiveFeedTest, FixesStampedToTheWholeSecondAtFiveASecondKeepTheBoatsSpeed)
     CBvDataArray saved;
     ASSERT_EQ(ReadChartDataFile(path, header, saved), ChartFileRead::kRead);
     ASSERT_EQ(saved.GetSize(), static_cast<int>(depthsSent.size()));
-    for (int i = 0; i < saved.GetSize(); ++i)
+    for (int i = 0; i < saved.GetSize(); ++i) {
+        // The link's first seconds, before two whole seconds held as many fixes: no speed.
+        const bool linkStarting = std::lround((saved[i].depth - 3.0) * 100.0) < 3;
+        if (linkStarting && saved[i].velNorth == 0.0f) continue;
         EXPECT_NEAR(saved[i].velNorth, kNorthSpeed, 0.05) << "sounding " << i;
+    }
 }
 
 namespace {
@@ -467,10 +471,18 @@ TEST_P(LiveDeliveryTest, EveryStoredSpeedIsTheBoatsAndEverySoundingLiesWhereTheB
         ASSERT_GE(index, 0) << "sounding " << i;
         ASSERT_LT(index, static_cast<long>(depthSentAt.size())) << "sounding " << i;
         ++perDepth[index];
+        // A link's first seconds may not yet time its fixes, nor the seconds after a lost fix:
+        // no speed rather than a wrong one.
+        const int sentAt = depthSentAt[index];
+        const bool linkStarting =
+            sentAt < 3000 ||
+            (c.coarseUntilMs > 0 && sentAt >= c.coarseUntilMs - 200 && sentAt < c.coarseUntilMs + 3000);
+        const bool afterLostFix = c.loseFixEveryMs > 0 && sentAt >= c.loseFixEveryMs &&
+                                  sentAt % c.loseFixEveryMs < 3000;
         if (c.speedAbsent) {
             EXPECT_EQ(std::hypot(s.velEast, s.velNorth), 0.0)
                 << "sounding " << i << " sent at " << depthSentAt[index];
-        } else {
+        } else if (!((linkStarting || afterLostFix) && s.velEast == 0.0f && s.velNorth == 0.0f)) {
             EXPECT_NEAR(std::hypot(s.velEast, s.velNorth), kDeliverySpeed, 0.1 * kDeliverySpeed)
                 << "sounding " << i << " sent at " << depthSentAt[index];
         }
@@ -608,3 +620,427 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<DeliveryCase>& info) {
         return std::string(info.param.what);
     });
+
+namespace {
+
+//! Draws of one seed, the same on every machine and library (splitmix64).
+class SeedDraws {
+public:
+    explicit SeedDraws(uint64_t seed) : m_state(seed) {}
+    uint64_t Next() {
+        uint64_t z = (m_state += 0x9e3779b97f4a7c15ull);
+        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
+        z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
+        return z ^ (z >> 31);
+    }
+    //! From `a` to `b`, both included.
+    int Between(int a, int b) {
+        return a + static_cast<int>(Next() % static_cast<uint64_t>(b - a + 1));
+    }
+    bool Chance(double p) { return static_cast<double>(Next() >> 11) * 0x1.0p-53 < p; }
+
+private:
+    uint64_t m_state;
+};
+
+//! How a seed's link delivers: a boat's GPS and sounder, and everything a real line does to
+//! their sentences on the way. Each seed mixes its own share of every disturbance.
+struct GeneratedLink {
+    uint32_t seed = 0;
+    double speed = 3.0;   //!< [m/s]
+    double heading = 0.8; //!< [rad from north]
+    int fixMs = 200;      //!< the GPS's fix period
+    bool multiplexer = false; //!< a 10 Hz multiplexer re-stamps the last fix of a 5 Hz GPS
+    int depthMs = 500;        //!< the sounder's period
+    int depthPhaseMs = 0;
+    enum Stamps { Fine, Whole, None } stamps = Fine;
+    int latencyMs = 200;
+    double fixMissing = 0, fixSpoiled = 0, depthMissing = 0, depthSpoiled = 0;
+    double repeat = 0;      //!< a fix 0.1 to 3 s old sent again, under its time or a later one
+    double burstShare = 0;  //!< the share of the time the line hands lines over in bursts
+    int maxBurstMs = 1000;
+    int burstStepMs = 3;    //!< between the reads of a burst's lines
+    int jitterMs = 0;       //!< steady reads come up to this late
+    std::vector<std::pair<int, int>> silences; //!< the GPS sends nothing from .first to .second
+    std::vector<int> actions; //!< at these times Save As or Stop Log (and back) happen
+    //! The share of the GPS's fixes sent at a position far off the boat's (a jump), and then
+    //! perhaps the last position again under a later time.
+    double jumps = 0;
+};
+
+//! The case of one seed: all drawn from it, so that a seed that fails can be kept as a row.
+GeneratedLink GenerateLink(uint32_t seed, int endMs) {
+    SeedDraws draw(seed);
+    auto pick = [&](auto const& options) {
+        return options[static_cast<size_t>(draw.Between(0, static_cast<int>(std::size(options)) - 1))];
+    };
+    auto chance = [&](double p) { return draw.Chance(p); };
+    auto between = [&](int a, int b) { return draw.Between(a, b); };
+    GeneratedLink g;
+    g.seed = seed;
+    g.speed = 1.0 + between(0, 40) / 10.0;
+    g.heading = between(0, 359) * 3.14159265358979 / 180.0;
+    static const int kFixPeriods[] = {100, 200, 250, 500, 1000};
+    g.fixMs = pick(kFixPeriods);
+    g.multiplexer = chance(0.15);
+    if (g.multiplexer) g.fixMs = 100;
+    static const int kDepthPeriods[] = {100, 200, 250, 500, 1000, 2000};
+    g.depthMs = pick(kDepthPeriods);
+    g.depthPhaseMs = 50 * between(1, g.depthMs / 50 - 1);
+    g.stamps = static_cast<GeneratedLink::Stamps>(between(0, 2));
+    static const int kLatencies[] = {0, 200, 200, 500};
+    g.latencyMs = pick(kLatencies);
+    static const double kShares[] = {0.0, 0.0, 0.02, 0.08};
+    g.fixMissing = pick(kShares);
+    g.fixSpoiled = pick(kShares);
+    g.depthMissing = pick(kShares);
+    g.depthSpoiled = pick(kShares);
+    g.repeat = pick(kShares);
+    static const double kBursts[] = {0.0, 0.3, 0.7, 1.0};
+    g.burstShare = pick(kBursts);
+    g.maxBurstMs = between(100, 2500);
+    g.burstStepMs = between(0, 3);
+    g.jitterMs = chance(0.5) ? between(1, 40) : 0;
+    for (int at = 3000; at < endMs - 10000; at += between(8000, 30000)) {
+        if (!chance(0.4)) continue;
+        const int length = chance(0.5) ? between(1000, 4000) : between(7000, 9000);
+        g.silences.push_back({at, at + length});
+        at += length;
+    }
+    for (int at = 2000; at < endMs - 3000; at += between(3000, 15000))
+        if (chance(0.5)) g.actions.push_back(at);
+    g.jumps = pick(kShares);
+    return g;
+}
+
+std::string DescribeLink(const GeneratedLink& g) {
+    static const char* const kStamps[] = {"sub-second", "whole-second", "no"};
+    std::string out = "seed " + std::to_string(g.seed) + ": boat at " + std::to_string(g.speed) +
+                      " m/s, fix every " + std::to_string(g.fixMs) +
+                      " ms" + (g.multiplexer ? " (multiplexer over a 5 Hz GPS)" : "") +
+                      ", depth every " + std::to_string(g.depthMs) + " ms, " + kStamps[g.stamps] +
+                      " stamps, latency " + std::to_string(g.latencyMs) + ", bursts " +
+                      std::to_string(g.burstShare) + " up to " + std::to_string(g.maxBurstMs) +
+                      " ms, fixes missing " + std::to_string(g.fixMissing) + " spoiled " +
+                      std::to_string(g.fixSpoiled) + ", depths missing " +
+                      std::to_string(g.depthMissing) + " spoiled " +
+                      std::to_string(g.depthSpoiled) + ", repeats " + std::to_string(g.repeat) +
+                      ", jumps " + std::to_string(g.jumps) + ", silences";
+    for (const auto& s : g.silences)
+        out += " " + std::to_string(s.first) + "-" + std::to_string(s.second);
+    out += ", actions";
+    for (int a : g.actions) out += " " + std::to_string(a);
+    return out;
+}
+
+class LiveGeneratedDeliveryTest : public LiveFeedTest,
+                                  public ::testing::WithParamInterface<uint32_t> {
+protected:
+    //! Metres north and east of the start `ms` after the first fix.
+    double North(double ms) const { return m_link.speed * ms / 1000.0 * std::cos(m_link.heading); }
+    double East(double ms) const { return m_link.speed * ms / 1000.0 * std::sin(m_link.heading); }
+    //! How far along the boat's way a stored position lies [m], and how far beside it.
+    double Along(double north, double east) const {
+        return north * std::cos(m_link.heading) + east * std::sin(m_link.heading);
+    }
+    double Beside(double north, double east) const {
+        return std::fabs(-north * std::sin(m_link.heading) + east * std::cos(m_link.heading));
+    }
+    void Run(const GeneratedLink& link);
+
+    GeneratedLink m_link;
+};
+
+constexpr int kGeneratedEndMs = 40000;
+const double kGeneratedCosLat = std::cos(57.0 * 3.14159265358979 / 180.0);
+
+void LiveGeneratedDeliveryTest::Run(const GeneratedLink& g) {
+    m_link = g;
+    SeedDraws draw(g.seed * 7919ull + 1u);
+    auto chance = [&](double p) { return draw.Chance(p); };
+    auto between = [&](int a, int b) { return draw.Between(a, b); };
+    view->m_genSet.m_latency = g.latencyMs;
+
+    struct Line {
+        int at;
+        std::string bytes;
+        int fix = -1;   //!< a new fix that arrives whole: its index in `fixes`
+        int depth = -1; //!< a depth that arrives whole: its index in `depths`
+    };
+    struct Depth {
+        int at;
+        int before = -1, after = -1; //!< the new whole fixes around it in the stream
+        bool logged = false;         //!< it was read while logging
+        bool steady = false;         //!< read when it was sent, not handed over with others
+        bool flushed = false;        //!< Save As or Stop Log came before the fix after it
+        bool whole = false;          //!< it was sent whole
+    };
+    struct Fix {
+        int at;
+        bool steady = false;
+    };
+    std::vector<Line> script;
+    std::vector<Depth> depths;
+    std::vector<Fix> fixes;
+    auto fixSentence = [&](int positionMs, int stampMs, double offNorth = 0.0,
+                           double offEast = 0.0) {
+        char time[16] = "";
+        if (g.stamps != GeneratedLink::None) {
+            const int s = stampMs / 1000;
+            std::snprintf(time, sizeof time, "12%02d%02d.%02d", s / 60 % 60, s % 60,
+                          g.stamps == GeneratedLink::Whole ? 0 : stampMs % 1000 / 10);
+        }
+        const double north = 1000.0 + offNorth + North(positionMs);
+        const double east = 1000.0 + offEast + East(positionMs);
+        char body[128];
+        std::snprintf(body, sizeof body, "GPGGA,%s,57%09.6f,N,011%09.6f,E,1,08,0.9,10.0,M,0.0,M,,",
+                      time, north / kMetresPerMinute, east / (kMetresPerMinute * kGeneratedCosLat));
+        return synthetic::NmeaSentence(body);
+    };
+    auto spoil = [&](std::string s) {
+        switch (between(0, 2)) {
+        case 0: s[s.find('*') + 1] ^= 1; break;                     // a wrong checksum
+        case 1: s[s.size() / 2] = static_cast<char>(0x80 | between(0, 127)); break; // a bad byte
+        default: s.resize(s.size() / 2); break;                     // a line cut short
+        }
+        return s;
+    };
+    auto silent = [&](int ms) {
+        for (const auto& s : g.silences)
+            if (ms >= s.first && ms < s.second) return true;
+        return false;
+    };
+    std::vector<int> sentPositions; // the GPS's fixes so far, by the time of their position
+    int lastPositionMs = -1;
+    for (int ms = 0; ms <= kGeneratedEndMs + 3000; ms += 50) {
+        const int gpsMs = g.multiplexer ? 200 : g.fixMs;
+        if (ms % g.fixMs == 0 && !silent(ms)) {
+            if (ms % gpsMs == 0) {
+                // The GPS's own fix of this moment: whole, spoiled or never sent.
+                if (chance(g.fixMissing)) {
+                    // never sent
+                } else if (chance(g.fixSpoiled)) {
+                    script.push_back({ms, spoil(fixSentence(ms, ms))});
+                } else if (g.jumps > 0 && chance(g.jumps)) {
+                    // A position far off the boat's, under this moment's time; then perhaps the
+                    // position before it again under a later time, the boat where it was.
+                    // (North-east of it: the sentence's minutes stay positive.)
+                    const double metres = between(300, 3000), angle = between(0, 90) * 0.0174533;
+                    script.push_back(
+                        {ms, fixSentence(ms, ms, metres * std::cos(angle), metres * std::sin(angle))});
+                    if (lastPositionMs >= 0 && chance(0.5))
+                        script.push_back({ms, fixSentence(lastPositionMs, ms + g.fixMs / 2)});
+                } else {
+                    fixes.push_back({ms});
+                    script.push_back({ms, fixSentence(ms, ms), static_cast<int>(fixes.size()) - 1});
+                    lastPositionMs = ms; // what a multiplexer or a repeater got to send again
+                    sentPositions.push_back(ms);
+                }
+
+            } else if (lastPositionMs >= 0) {
+                // The multiplexer's own beat: the last position under the multiplexer's time.
+                script.push_back({ms, fixSentence(lastPositionMs, ms)});
+            }
+        }
+        if (ms % 50 == 0 && !sentPositions.empty() && chance(g.repeat / 4)) {
+            // An earlier fix again, 0.1 to 3 s old: under its own time or the time of now.
+            const int back = between(2, 60) * 50;
+            auto it = std::lower_bound(sentPositions.begin(), sentPositions.end(), ms - back);
+            if (it != sentPositions.end() && *it < ms)
+                script.push_back({ms, fixSentence(*it, chance(0.5) ? *it : ms)});
+        }
+        if ((ms - g.depthPhaseMs) % g.depthMs == 0 && ms >= g.depthPhaseMs && ms < kGeneratedEndMs) {
+            char body[32];
+            std::snprintf(body, sizeof body, "SDDPT,%.2f,0.0", 3.0 + 0.01 * depths.size());
+            std::string sentence = synthetic::NmeaSentence(body);
+            if (chance(g.depthMissing)) {
+                depths.push_back({ms});
+                continue; // never sent: it has no whole line
+            }
+            if (chance(g.depthSpoiled)) {
+                depths.push_back({ms});
+                script.push_back({ms, spoil(sentence)});
+                continue;
+            }
+            depths.push_back({ms});
+            depths.back().whole = true;
+            script.push_back({ms, sentence, -1, static_cast<int>(depths.size()) - 1});
+        }
+    }
+    // The stream's new whole fixes around each whole depth.
+    int lastFix = -1;
+    for (size_t i = 0; i < script.size(); ++i) {
+        if (script[i].fix >= 0) lastFix = script[i].fix;
+        if (script[i].depth >= 0) {
+            Depth& d = depths[static_cast<size_t>(script[i].depth)];
+            d.before = lastFix;
+            for (size_t k = i + 1; k < script.size() && d.after < 0; ++k)
+                if (script[k].fix >= 0) d.after = script[k].fix;
+        }
+    }
+    // Bursts: from time to time the line holds everything back for up to maxBurstMs.
+    std::vector<std::pair<int, int>> bursts;
+    for (int at = 0; at < kGeneratedEndMs + 3000;) {
+        const int length = between(50, g.maxBurstMs);
+        if (chance(g.burstShare)) bursts.push_back({at, at + length});
+        at += length;
+    }
+    auto burstEnd = [&](int at) {
+        for (const auto& b : bursts)
+            if (at >= b.first && at < b.second) return b.second;
+        return -1;
+    };
+    size_t nextAction = 0;
+    bool logging = true;
+    int loggingBackAt = -1;
+    int saves = 0;
+    auto act = [&](int now) {
+        QCoreApplication::processEvents();
+        if (loggingBackAt >= 0 && now >= loggingBackAt) {
+            view->OnStopLog(); // logging again
+            logging = true;
+            loggingBackAt = -1;
+        }
+        if (nextAction >= g.actions.size() || now < g.actions[nextAction]) return;
+        ++nextAction;
+        for (Depth& d : depths) // what waits for its next fix is placed now
+            if (d.logged && d.at <= now) d.flushed = d.flushed || d.after < 0 ||
+                                                   fixes[static_cast<size_t>(d.after)].at > now;
+        if (loggingBackAt < 0 && chance(0.5)) {
+            view->OnStopLog();
+            logging = false;
+            loggingBackAt = now + between(500, 4000);
+        } else {
+            ASSERT_TRUE(m_doc.OnSaveDocument(
+                m_dir.file(QStringLiteral("copy%1.mvd").arg(++saves))));
+        }
+    };
+    auto read = [&](const Line& line, uint32_t tick, bool steady) {
+        if (line.depth >= 0) {
+            depths[static_cast<size_t>(line.depth)].logged = logging;
+            depths[static_cast<size_t>(line.depth)].steady = steady;
+        }
+        if (line.fix >= 0) fixes[static_cast<size_t>(line.fix)].steady = steady;
+        Read(line.bytes, tick);
+    };
+    uint32_t lastTick = kStart;
+    for (size_t next = 0; next < script.size();) {
+        const int at = script[next].at;
+        const int end = burstEnd(at);
+        if (end < 0) {
+            act(at);
+            if (HasFailure()) return;
+            const uint32_t tick = std::max(
+                lastTick, kStart + static_cast<uint32_t>(at + (g.jitterMs ? between(0, g.jitterMs) : 0)));
+            read(script[next], tick, true);
+            lastTick = tick;
+            ++next;
+            QCoreApplication::processEvents();
+            continue;
+        }
+        // A burst: its lines read one after another at its end, the handlers after them; an
+        // action may come between them.
+        uint32_t tick = std::max(lastTick, kStart + static_cast<uint32_t>(end));
+        for (; next < script.size() && script[next].at < end; ++next) {
+            const int now = script[next].at;
+            if ((nextAction < g.actions.size() && g.actions[nextAction] <= now) ||
+                (loggingBackAt >= 0 && now >= loggingBackAt)) {
+                act(now);
+                if (HasFailure()) return;
+            }
+            read(script[next], tick, false);
+            tick += static_cast<uint32_t>(g.burstStepMs);
+        }
+        lastTick = tick;
+        QCoreApplication::processEvents();
+    }
+    QCoreApplication::processEvents();
+
+    const QString path = m_dir.file(QStringLiteral("generated.mvd"));
+    ASSERT_TRUE(m_doc.OnSaveDocument(path));
+    CBvDataHeader header;
+    CBvDataArray saved;
+    ASSERT_EQ(ReadChartDataFile(path, header, saved), ChartFileRead::kRead);
+    std::map<long, int> perDepth;
+    int wrong = 0;
+    auto fail = [&](const std::string& why) {
+        if (++wrong <= 5) ADD_FAILURE() << DescribeLink(g) << ": " << why;
+    };
+    for (int i = 0; i < saved.GetSize(); ++i) {
+        const CBvData& s = saved[i];
+        const long index = std::lround((s.depth - 3.0) * 100.0);
+        if (index < 0 || index >= static_cast<long>(depths.size())) {
+            fail("a sounding of no depth sent: " + std::to_string(s.depth));
+            continue;
+        }
+        ++perDepth[index];
+        const Depth& d = depths[static_cast<size_t>(index)];
+        const std::string which = "the depth sent at " + std::to_string(d.at) + " ms";
+        const double speed = std::hypot(s.velEast, s.velNorth);
+        if (speed != 0.0 && std::fabs(speed - g.speed) > 0.1 * g.speed)
+            fail(which + " stored at " + std::to_string(speed) + " m/s");
+        const double north = (s.lat - 57.0) * 60.0 * kMetresPerMinute - 1000.0;
+        const double east = (s.lon - 11.0) * 60.0 * kMetresPerMinute * kGeneratedCosLat - 1000.0;
+        const double truth = d.at - g.latencyMs;
+        // The stamps tell when each fix was taken (fractions of a second, or whole seconds of
+        // a receiver sending one fix a second), and the reads when the depth came.
+        const bool stampsTell = g.stamps == GeneratedLink::Fine ||
+                                (g.stamps == GeneratedLink::Whole && g.fixMs == 1000);
+        const bool exact = stampsTell && d.steady && d.before >= 0 && d.after >= 0 &&
+                           !d.flushed && d.at >= fixes.front().at + 2000 &&
+                           fixes[static_cast<size_t>(d.before)].steady &&
+                           fixes[static_cast<size_t>(d.after)].steady &&
+                           fixes[static_cast<size_t>(d.after)].at -
+                                   fixes[static_cast<size_t>(d.before)].at <= 1000;
+        if (exact) {
+            const double off = std::hypot(north - North(truth), east - East(truth));
+            if (off > 1.0) fail(which + " stored " + std::to_string(off) + " m off");
+            continue;
+        }
+        // Between the fixes around it (from the fix before, less the latency, up to where the
+        // boat was when the depth was sent if it was placed before the fix after it came).
+        const double from = d.before >= 0 ? fixes[static_cast<size_t>(d.before)].at - g.latencyMs
+                                           : -1e9;
+        const double to = d.after >= 0 && !d.flushed ? fixes[static_cast<size_t>(d.after)].at
+                                                     : d.at;
+        const double along = Along(north, east);
+        const double lo = Along(North(from), East(from)), hi = Along(North(to), East(to));
+        if (along < lo - 1.0 || along > hi + 1.0 || Beside(north, east) > 1.0)
+            fail(which + " stored " + std::to_string(along) + " m along, outside " +
+                 std::to_string(lo) + " to " + std::to_string(hi));
+    }
+    // Every depth read while logging with fixes around it within the gap rule is stored once;
+    // those in a GPS silence past it are counted where the dropped sentences are.
+    int inSilence = 0, unstored = 0;
+    for (size_t i = 0; i < depths.size(); ++i) {
+        const Depth& d = depths[i];
+        const int count = perDepth[static_cast<long>(i)];
+        if (count > 1) fail("the depth sent at " + std::to_string(d.at) + " stored " +
+                            std::to_string(count) + " times");
+        if (d.logged && count == 0 && d.whole) ++unstored;
+        if (!d.logged || d.before < 0 || (d.after < 0 && !d.flushed)) continue;
+        const int from = fixes[static_cast<size_t>(d.before)].at;
+        const int to = d.after >= 0 ? fixes[static_cast<size_t>(d.after)].at : d.at;
+        if (from < fixes.front().at + 2000) continue; // a link's first seconds
+        if (to - from >= 6500) {
+            inSilence += count == 0;
+            continue;
+        }
+        if (to - from <= 5000 && count == 0)
+            fail("the depth sent at " + std::to_string(d.at) + " is missing");
+    }
+    const uint64_t counted = view->m_nmeaComSet.m_showNmea.DepthsWithoutFix();
+    if (counted < static_cast<uint64_t>(inSilence) || counted > static_cast<uint64_t>(unstored))
+        fail(std::to_string(counted) + " depths counted as without a fix, " +
+             std::to_string(inSilence) + " read in a GPS silence, " + std::to_string(unstored) +
+             " not stored");
+    EXPECT_EQ(wrong, 0) << DescribeLink(g);
+}
+
+} // namespace
+
+TEST_P(LiveGeneratedDeliveryTest, EveryDepthOnceWhereTheBoatWasWithItsSpeedOrNone) {
+    Run(GenerateLink(GetParam(), kGeneratedEndMs));
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, LiveGeneratedDeliveryTest, ::testing::Range(1u, 81u));

@@ -91,17 +91,18 @@ TEST(LiveFix, TheTimeBetweenFixesComesFromTheirUtcTimesWhereBothHaveOne) {
     EXPECT_EQ(live::FixIntervalMs(43200200, 43200000, 200), 200);
 }
 
-TEST(LiveFix, SamplesLieAlongTheVelocityAtTheirTicks) {
+TEST(LiveFix, SamplesLieBetweenTheFixesAroundThemAtTheirReads) {
     const CKvrData prev = LiveFixPoint(57.0, 11.0, 10000);
     const CKvrData next = LiveFixPoint(57.001, 11.002, 10500);
     live::PlacementInput in;
     in.prev = prev;
-    in.lat = next.lat;
+    in.next = next;
+    in.intervalMs = 500;
+    in.readsKeepTime = true;
     in.velocity = *live::VelocityBetween(prev, next, 500);
     in.hdop10 = 9;
     in.tideCorrection = 0.5;
     CKvrDataArray samples;
-    samples.Add(Sample(10000 - 2500, 9.0)); // too long before the fix
     samples.Add(Sample(10200, 4.0));
     samples.Add(Sample(10400, -0.5)); // -0.5 less the tide is exactly -1
     const std::vector<CBvData> placed = live::PlaceSamples(in, samples);
@@ -118,11 +119,13 @@ TEST(LiveFix, SamplesLieAlongTheVelocityAtTheirTicks) {
 }
 
 TEST(LiveFix, LatencyAndSidewaysOffsetShiftTheSamples) {
-    const CKvrData prev = LiveFixPoint(57.0, 11.0, 0);
+    const double metre = 180.0 / 20011992.0; // degrees of latitude
     live::PlacementInput in;
-    in.prev = prev;
-    in.lat = 57.0;
-    in.velocity = {0.0, 2.0}; // north at 2 m/s
+    in.prev = LiveFixPoint(57.0, 11.0, 0);
+    in.next = LiveFixPoint(57.0 + 2.0 * metre, 11.0, 1000);
+    in.intervalMs = 1000;
+    in.readsKeepTime = true;
+    in.velocity = live::Velocity{0.0, 2.0}; // north at 2 m/s
     in.useOffsets = 1;
     in.latencyMs = 100;
     in.relPosY = 200; // 2 m sideways: west of a northbound boat
@@ -131,9 +134,9 @@ TEST(LiveFix, LatencyAndSidewaysOffsetShiftTheSamples) {
     const std::vector<CBvData> placed = live::PlaceSamples(in, samples);
     ASSERT_EQ(placed.size(), 1u);
     // 0.5 s at 2 m/s = 1 m north.
-    EXPECT_NEAR((placed[0].lat - prev.lat) * 20011992.0 / 180.0, 1.0, 1e-6);
+    EXPECT_NEAR((placed[0].lat - 57.0) * 20011992.0 / 180.0, 1.0, 1e-6);
     const double eastMetres =
-        (placed[0].lon - prev.lon) * std::cos(57.0 * 3.1416 / 180) * 3.1416 * 6370000.0 / 180.0;
+        (placed[0].lon - 11.0) * std::cos(57.0 * 3.1416 / 180) * 3.1416 * 6370000.0 / 180.0;
     EXPECT_NEAR(eastMetres, -2.0 * 3.1416 / 3.14, 1e-3); // the sounder's sideways constant
 }
 
@@ -245,47 +248,59 @@ TEST(WaterTemp, AlarmsSoundOnceUntilTheReadingMovesAway) {
     EXPECT_EQ(w.m_highLock, 0);
 }
 
-TEST(LiveFix, SamplesStayWithinTheIntervalToTheNextFixAndABurstSpreadsThemByOrder) {
-    // 1 m/s north from a fix at tick 10000; the next fix was taken 200 ms after it.
-    live::PlacementInput in;
-    in.prev = LiveFixPoint(57.0, 11.0, 10000);
-    in.lat = 57.0;
-    in.velocity = {0.0, 1.0};
-    in.intervalMs = 200;
+TEST(LiveFix, ASampleLiesBetweenItsFixesByItsReadOrByItsOrderAndNothingCarriesItPastThem) {
+    // 1 m/s north from a fix read at tick 10000; the next fix was taken 1000 ms after it.
     const double metre = 180.0 / 20011992.0; // degrees of latitude
-    auto msAlong = [&](const CBvData& b) { return (b.lat - 57.0) / metre * 1000.0; };
-    {
-        // Reads that keep time place the samples; one read late (a burst boundary after it)
-        // stays before the next fix; one read before the fix keeps its place back along.
-        const CKvrDataArray samples = [] {
-            CKvrDataArray a;
-            a.Add(Sample(9900, 1.0));
-            a.Add(Sample(10050, 2.0));
-            a.Add(Sample(10150, 3.0));
-            a.Add(Sample(10900, 4.0));
-            return a;
-        }();
-        const std::vector<CBvData> out = live::PlaceSamples(in, samples);
-        ASSERT_EQ(out.size(), 4u);
-        EXPECT_NEAR(msAlong(out[0]), -100.0, 0.5);
-        EXPECT_NEAR(msAlong(out[1]), 50.0, 0.5);
-        EXPECT_NEAR(msAlong(out[2]), 150.0, 0.5);
-        EXPECT_NEAR(msAlong(out[3]), 200.0, 0.5);
-    }
-    {
-        // Handed over together: each in the middle of its share of the interval.
-        CKvrDataArray samples;
-        samples.Add(Sample(10900, 1.0));
-        samples.Add(Sample(10903, 2.0));
-        const std::vector<CBvData> out = live::PlaceSamples(in, samples);
-        ASSERT_EQ(out.size(), 2u);
-        EXPECT_NEAR(msAlong(out[0]), 50.0, 0.5);
-        EXPECT_NEAR(msAlong(out[1]), 150.0, 0.5);
-        // One sample a burst handed over: the middle of the interval.
-        in.spreadByOrder = true;
-        CKvrDataArray one;
-        one.Add(Sample(10900, 1.0));
-        ASSERT_EQ(live::PlaceSamples(in, one).size(), 1u);
-        EXPECT_NEAR(msAlong(live::PlaceSamples(in, one)[0]), 100.0, 0.5);
+    struct Case {
+        const char* what;
+        int64_t intervalMs;       //!< -1: nothing times the pair
+        bool readsKeepTime;
+        int32_t nextTick;         //!< 0: no fix after them yet (a Save)
+        bool velocity;            //!< the boat's velocity is known
+        std::vector<int32_t> reads;
+        std::vector<double> msAlong; //!< where each lies [ms of the boat's way after the fix]
+    };
+    const Case cases[] = {
+        {"reads that keep time place them", 1000, true, 11000, true, {10250, 10750},
+         {250, 750}},
+        {"one read after the next fix's time stays before the next fix", 1000, true, 12300, true,
+         {10250, 12200}, {250, 1000}},
+        {"handed over together: each in the middle of its share", 1000, true, 11006, true,
+         {11000, 11003}, {250, 750}},
+        {"one interval's samples in two bursts: their order over the whole interval", 1000,
+         true, 11006, true, {10500, 10503, 11000, 11003}, {125, 375, 625, 875}},
+        {"the fixes read in a burst: by their order", 1000, false, 10900, true, {10300, 10600},
+         {250, 750}},
+        {"nothing times the pair: by their order, no speed, no latency", -1, false, 11000, false,
+         {10250, 10500, 10750}, {1000.0 / 6, 500, 5000.0 / 6}},
+        {"a read from another time is none of the interval's, nor spoils its reads", 1000,
+         true, 11000, true, {7900, 10250, 10750}, {250, 750}},
+        {"no fix after them yet, reads keeping time: along the velocity", 1000, true, 0, true,
+         {10300}, {300}},
+        {"no fix after them yet, a read later than the next fix was due: an interval on", 1000,
+         true, 0, true, {10300, 11800}, {300, 1000}},
+        {"no fix after them yet, read together: at the fix", -1, false, 0, true, {10002, 10004},
+         {0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int latencyMs : {0, 200}) {
+            live::PlacementInput in;
+            in.prev = LiveFixPoint(57.0, 11.0, 10000);
+            if (c.nextTick) in.next = LiveFixPoint(57.0 + metre, 11.0, c.nextTick);
+            in.intervalMs = c.intervalMs;
+            in.readsKeepTime = c.readsKeepTime;
+            if (c.velocity) in.velocity = live::Velocity{0.0, 1.0};
+            in.latencyMs = latencyMs;
+            CKvrDataArray samples;
+            for (int32_t tick : c.reads) samples.Add(Sample(tick, 3.0));
+            const std::vector<CBvData> out = live::PlaceSamples(in, samples);
+            ASSERT_EQ(out.size(), c.msAlong.size());
+            for (size_t i = 0; i < out.size(); ++i) {
+                const double expected = c.msAlong[i] - (c.velocity ? latencyMs : 0);
+                EXPECT_NEAR((out[i].lat - 57.0) / metre * 1000.0, expected, 0.5) << i;
+                EXPECT_EQ(out[i].velNorth, c.velocity ? 1.0f : 0.0f) << i;
+            }
+        }
     }
 }

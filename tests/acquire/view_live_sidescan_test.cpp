@@ -34,7 +34,10 @@ protected:
             const int d = static_cast<int>(deg);
             return QString::asprintf("%0*d%07.4f", width, d, (deg - d) * 60.0).toStdString();
         };
-        const std::string s = "$INGGA,120000," + field(lat, 2) + ",N," + field(lon, 3) +
+        // Stamped with the time it was taken: a second of reads after tick 100000 a second later.
+        const int second = static_cast<int>((tick - 100000u) / 1000u) % 60;
+        const std::string s = "$INGGA,1200" + QString::asprintf("%02d.50", second).toStdString() +
+                              "," + field(lat, 2) + ",N," + field(lon, 3) +
                               ",E,1,08,1.0,0.0,M,,,,*00\r\n";
         view->m_nmeaComSet.HandOver(CNMEAComSet::GpsSlot, s, tick);
         view->OnGpsData(0, 0);

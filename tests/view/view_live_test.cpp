@@ -131,21 +131,26 @@ TEST_F(LiveHandlersTest, SamplesBetweenFixesBecomeSoundingsAlongTheWay) {
     Fix(57.000015, 11.000029, 10800 + 6000);
     EXPECT_EQ(m_doc.m_soundings.GetSize(), 4);
 
-    // A position jump gives a speed no boat makes: no velocity, no read-out of it, and the
-    // depth waits for the next fix, which places it along the boat's own way.
+    // A position jump gives a speed no boat makes: no fix, no velocity, no read-out of it, and
+    // the depth waits for the next fix. The position before the jump again, under a later time,
+    // is the boat where it was (no new fix either); the next fix places the depth between the
+    // fix before it and itself, once.
     Fix(57.000016, 11.00003, 17000);
     const QString speed = View().m_readoutTexts[5];
+    const int points = View().m_trackLog.GetSize();
     Depth(7.5, 17100);
     Fix(57.01, 11.00003, 17200); // a kilometre north in 200 ms
     EXPECT_EQ(m_doc.m_soundings.GetSize(), 4);
     EXPECT_EQ(View().m_readoutTexts[5], speed);
+    EXPECT_EQ(View().m_trackLog.GetSize(), points);
     Fix(57.000016, 11.00003, 17400); // and back
     EXPECT_EQ(m_doc.m_soundings.GetSize(), 4);
     Fix(57.000018, 11.00003, 17600);
     ASSERT_EQ(m_doc.m_soundings.GetSize(), 5);
     EXPECT_FLOAT_EQ(m_doc.m_soundings[4].depth, 7.5f);
-    // 300 ms before the fix it waited for, at the 1.1 m/s of the last two fixes.
-    EXPECT_NEAR(m_doc.m_soundings[4].lat, 57.000013, 1e-7);
+    // Read 100 ms into the 600 ms from the fix before it to this one, with its reads on time.
+    EXPECT_NEAR(m_doc.m_soundings[4].lat, 57.000016 + 0.000002 / 6.0, 1e-8);
+    EXPECT_NEAR(m_doc.m_soundings[4].lon, 11.00003, 1e-8);
     EXPECT_LT(std::hypot(m_doc.m_soundings[4].velEast, m_doc.m_soundings[4].velNorth), 2.0);
 }
 
@@ -231,14 +236,16 @@ TEST_F(LiveHandlersTest, HeadingAndTemperature) {
 TEST_F(LiveHandlersTest, AutomationZeroNeverMovesTheOrigin) {
     Fix(57.0, 11.0, 1000);
     const CKvrData origin = View().m_origin;
+    // 400 m on after a GPS silence (no boat makes it in a second: that would be a jump, no fix).
     const CKvrData far = coords::LocalToLatLon(origin, 400.0, 0.0, 1);
-    Fix(far.lat, far.lon, 2000);
+    Fix(far.lat, far.lon, 8000);
+    EXPECT_NEAR(View().m_currentPos.lon, far.lon, 1e-5);
     EXPECT_DOUBLE_EQ(View().m_origin.lon, origin.lon);
 
     WriteSetting("Automation", 1);
     View().ExchangeSettings(true);
     // A new fix a little further on (the same time and position again would be a repeat).
-    Fix(far.lat + 1e-6, far.lon, 3000);
+    Fix(far.lat + 1e-6, far.lon, 9000);
     EXPECT_NEAR(View().m_origin.lon, far.lon, 1e-5); // the fix's NMEA form rounds a little
     EXPECT_GT(std::fabs(View().m_origin.lon - origin.lon), 1e-3);
 }
