@@ -61,11 +61,15 @@ enum class FileRead { notOpened, refused, damaged, read };
 
 //! Opens a data file, reads its header and hands both to `body`. A file shorter than it
 //! declares (or otherwise unreadable) ends as `damaged`, whatever body had done by then. A
-//! refused or damaged file's message (the file and why) goes to `failure` when given.
+//! refused, damaged or unopened file's message (the file and why) goes to `failure` when given.
 template <class Body>
 FileRead ReadDataFile(const QString& path, Body&& body, QString* failure = nullptr) {
     platform::FileHandle file = platform::FileHandle::OpenForReading(path);
-    if (!file.IsOpen()) return FileRead::notOpened;
+    if (!file.IsOpen()) {
+        if (failure)
+            *failure = readfailure::Message(path, readfailure::Why::Unreadable, file.ErrorString());
+        return FileRead::notOpened;
+    }
     try {
         CArchive ar(file.Fd(), CArchive::load);
         CBvDataHeader header;

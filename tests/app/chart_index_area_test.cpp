@@ -386,23 +386,29 @@ TEST_F(ChartIndexArea, ATruncatedFileIsCutBackAndReportedOnTheMapWorker) {
         WriteBytes(shortLine, b);
     }
     const QString cut = File(QStringLiteral("short.mvd"));
-    ActivateWith({before, cut, shortLine, after}, {Extent(LatAt(1), LonAt(1), LonAt(2), LatAt(2)),
-                                                   Extent(LatAt(0), LonAt(0), LonAt(9), LatAt(9)),
-                                                   Extent(LatAt(0), LonAt(0), LonAt(3), LatAt(3)),
-                                                   Extent(LatAt(0), LonAt(0), LonAt(6), LatAt(3))});
+    // And a file the index lists that is no longer there (moved or deleted since).
+    const QString gone = File(QStringLiteral("gone.mvd"));
+    ActivateWith({before, cut, shortLine, after, gone},
+                 {Extent(LatAt(1), LonAt(1), LonAt(2), LatAt(2)),
+                  Extent(LatAt(0), LonAt(0), LonAt(9), LatAt(9)),
+                  Extent(LatAt(0), LonAt(0), LonAt(3), LatAt(3)),
+                  Extent(LatAt(0), LonAt(0), LonAt(6), LatAt(3)),
+                  Extent(LatAt(0), LonAt(0), LonAt(6), LatAt(3))});
 
     // The map worker loads; the message arrives on this thread once its events are processed.
     std::thread worker([&] { Load(); });
     worker.join();
     EXPECT_EQ(Messages(), 0);
     QCoreApplication::sendPostedEvents();
-    EXPECT_EQ(Messages(), 2);
+    EXPECT_EQ(Messages(), 3);
     // Each names its file and why.
     const auto said = [&](int i) { return m_prompts.Messages()[static_cast<std::size_t>(i)].text; };
     const QString why =
         QStringLiteral(": The file ends before its data does (cut short or damaged).");
     EXPECT_EQ(said(0), cut + why);
     EXPECT_EQ(said(1), shortLine + why);
+    const QString unreadable = gone + QStringLiteral(": The file could not be read (");
+    EXPECT_TRUE(said(2).startsWith(unreadable)) << said(2).toStdString();
 
     ASSERT_EQ(m_soundings.GetSize(), 2);
     EXPECT_EQ(m_soundings[1].lat, LatAt(2));
@@ -415,6 +421,7 @@ TEST_F(ChartIndexArea, ATruncatedFileIsCutBackAndReportedOnTheMapWorker) {
     EXPECT_TRUE(m_index.LoadAllTracks(points, starts));
     EXPECT_EQ(points.GetSize(), 3);
     EXPECT_EQ(std::vector<int>(starts.begin(), starts.end()), (std::vector<int>{0, 3}));
-    EXPECT_EQ(Messages(), 3);
-    EXPECT_EQ(said(2), shortLine + why);
+    EXPECT_EQ(Messages(), 5);
+    EXPECT_EQ(said(3), shortLine + why);
+    EXPECT_TRUE(said(4).startsWith(unreadable)) << said(4).toStdString();
 }
