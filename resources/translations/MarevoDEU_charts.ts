@@ -1397,12 +1397,12 @@ Größte Tiefe:<byte value="xd"/>
     <message>
         <location line="-169"/>
         <source>the file cannot be opened</source>
-        <translation>die Datei kann nicht geöffnet werden</translation>
+        <translation>Die Datei kann nicht geöffnet werden</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>the file is cut short, damaged or of another kind</source>
-        <translation>die Datei ist unvollständig, beschädigt oder hat ein anderes Format</translation>
+        <translation>Die Datei ist unvollständig, beschädigt oder hat ein anderes Format</translation>
     </message>
     <message>
         <location line="+3"/>
@@ -1425,52 +1425,52 @@ endet mitten in einem Ping (unvollständig oder beschädigt): Die %2 Pings davor
         <location filename="../../sonar/draw_thread.cpp" line="+46"/>
         <location filename="../../sonar/log_choosers.cpp" line="-210"/>
         <source>the file does not exist</source>
-        <translation>die Datei existiert nicht</translation>
+        <translation>Die Datei existiert nicht</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>the file cannot be read</source>
-        <translation>die Datei kann nicht gelesen werden</translation>
+        <translation>Die Datei kann nicht gelesen werden</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>the file does not exist; the other side is drawn alone</source>
-        <translation>die Datei existiert nicht; die andere Seite wird allein gezeichnet</translation>
+        <translation>Die Datei existiert nicht; die andere Seite wird allein gezeichnet</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>the file cannot be read; the other side is drawn alone</source>
-        <translation>die Datei kann nicht gelesen werden; die andere Seite wird allein gezeichnet</translation>
+        <translation>Die Datei kann nicht gelesen werden; die andere Seite wird allein gezeichnet</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>the file ends within a ping (cut short or damaged); the pings before it are drawn</source>
-        <translation>die Datei endet mitten in einem Ping (unvollständig oder beschädigt); die Pings davor werden gezeichnet</translation>
+        <translation>Die Datei endet mitten in einem Ping (unvollständig oder beschädigt); die Pings davor werden gezeichnet</translation>
     </message>
     <message>
         <location line="+5"/>
         <source>the file holds no sonar log this program reads</source>
-        <translation>die Datei enthält keine Sonaraufzeichnung, die dieses Programm lesen kann</translation>
+        <translation>Die Datei enthält keine Sonaraufzeichnung, die dieses Programm lesen kann</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>the file is empty</source>
-        <translation>die Datei ist leer</translation>
+        <translation>Die Datei ist leer</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>the file is empty; the other side is drawn alone</source>
-        <translation>die Datei ist leer; die andere Seite wird allein gezeichnet</translation>
+        <translation>Die Datei ist leer; die andere Seite wird allein gezeichnet</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>the file holds %1 pings and the other side %2 (cut short?); the other side&apos;s pings after the end of this file are not drawn</source>
-        <translation>die Datei enthält %1 Pings und die andere Seite %2 (unvollständig?); die Pings der anderen Seite nach dem Ende dieser Datei werden nicht gezeichnet</translation>
+        <translation>Die Datei enthält %1 Pings und die andere Seite %2 (unvollständig?); die Pings der anderen Seite nach dem Ende dieser Datei werden nicht gezeichnet</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>the file holds %1 pings and the other side %2 (cut short?); the other side is drawn alone</source>
-        <translation>die Datei enthält %1 Pings und die andere Seite %2 (unvollständig?); die andere Seite wird allein gezeichnet</translation>
+        <translation>Die Datei enthält %1 Pings und die andere Seite %2 (unvollständig?); die andere Seite wird allein gezeichnet</translation>
     </message>
     <message>
         <location line="+3"/>
@@ -1480,7 +1480,7 @@ endet mitten in einem Ping (unvollständig oder beschädigt): Die %2 Pings davor
     <message>
         <location line="+2"/>
         <source>the file ended while it was drawn (cut short?); the pings before its end are drawn</source>
-        <translation>die Datei endete, während sie gezeichnet wurde (unvollständig?); die Pings vor ihrem Ende werden gezeichnet</translation>
+        <translation>Die Datei endete, während sie gezeichnet wurde (unvollständig?); die Pings vor ihrem Ende werden gezeichnet</translation>
     </message>
     <message>
         <location line="+82"/>
@@ -1496,7 +1496,7 @@ endet mitten in einem Ping (unvollständig oder beschädigt): Die %2 Pings davor
     <message>
         <location line="-98"/>
         <source>the file ends within a ping (cut short or damaged); the other side is drawn alone</source>
-        <translation>die Datei endet mitten in einem Ping (unvollständig oder beschädigt); die andere Seite wird allein gezeichnet</translation>
+        <translation>Die Datei endet mitten in einem Ping (unvollständig oder beschädigt); die andere Seite wird allein gezeichnet</translation>
     </message>
     <message>
         <location filename="../../layers/bv_path_selector_dialog.cpp" line="-78"/>
