@@ -10,7 +10,9 @@
 namespace {
 
 //! The view's busy state around a command: set when its work starts, cleared (with a redraw)
-//! when the command ends, however it ends.
+//! when the command ends, however it ends. A command that started and did not write its file
+//! takes its status text and progress back (`Failed`): its message said what happened, and
+//! the status bar must not go on saying that the file is being made.
 class BusyScope {
 public:
     BusyScope(std::atomic<int>& flag, ViewServices& services)
@@ -27,6 +29,12 @@ public:
         m_services.Invalidate();
         m_flag = 1;
         m_started = true;
+    }
+    //! The command ended without writing its file; nothing to take back where it never started.
+    void Failed() {
+        if (!m_started) return;
+        m_services.SetStatusPaneText(4, QString());
+        m_services.SetProgress(0);
     }
 
 private:
@@ -68,7 +76,7 @@ void CKelvorPCView::OnCreateContourLines() {
                 return options;
             },
     };
-    contourexport::CreateContourLines(command);
+    if (!contourexport::CreateContourLines(command)) busy.Failed();
 }
 
 void CKelvorPCView::OnCreateBaseMap() {
@@ -94,7 +102,7 @@ void CKelvorPCView::OnCreateBaseMap() {
         .status = [&](const QString& text) { services.SetStatusPaneText(4, text); },
         .progress = [&](int percent) { services.SetProgress(percent); },
     };
-    basemap::CreateBaseMap(*index, command);
+    if (!basemap::CreateBaseMap(*index, command)) busy.Failed();
 }
 
 void CKelvorPCView::OnCreateLcmMap() {

@@ -197,8 +197,8 @@ TEST_F(ViewExportTest, ContourLinesRefusedOrFailedWriteNothingAndReportNoSuccess
     };
     const QString missingFolder = QStringLiteral("no/such/folder/lake.st");
     for (const Case& c : {
-             Case{QStringLiteral("empty.st"), false, noLines, {10, 75}},
-             Case{missingFolder, true, QString(), {10, 75}},
+             Case{QStringLiteral("empty.st"), false, noLines, {10, 75, 0}},
+             Case{missingFolder, true, QString(), {10, 75, 0}},
          }) {
         SCOPED_TRACE(c.name.toStdString());
         Reset();
@@ -342,6 +342,43 @@ TEST_F(ViewBaseMapTest, NoShorelinesUnsupportedTypeAndCancelWriteNothing) {
         ASSERT_TRUE(Run(kCreateBaseMap));
         EXPECT_TRUE(MessageTexts().isEmpty());
         EXPECT_EQ(m_services->m_invalidateCount, repaints); // never busy
+    }
+}
+
+// A write that fails leaves no "Creating ..." in the status bar nor a bar part-way: the message
+// told what happened, and the status bar no longer says the file is being made.
+TEST_F(ViewBaseMapTest, AFailedWriteTakesTheCommandsStatusAndProgressBack) {
+    const QString missing = QStringLiteral("no/such/folder/");
+    struct Case {
+        const char* name;
+        int command;
+        std::function<void()> prepare; // the view's data and the index chooser's answer
+        QString file;
+    };
+    const Case cases[] = {
+        {"base map", kCreateBaseMap,
+         [this] {
+             AddShores();
+             m_services->m_prompts.QueuePath(m_index);
+         },
+         missing + QStringLiteral("shore.gpx")},
+        {"contour lines", kCreateContourLines, [this] { FillBasin(); },
+         missing + QStringLiteral("lake.gpx")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Reset();
+        c.prepare();
+        m_services->m_prompts.QueuePath(m_dir.file(c.file));
+        ASSERT_TRUE(Run(c.command));
+        ASSERT_EQ(MessageTexts().size(), 1);
+        EXPECT_TRUE(MessageTexts()[0].contains(QFileInfo(c.file).fileName()))
+            << MessageTexts()[0].toStdString();
+        ASSERT_FALSE(m_services->m_statusTexts.empty());
+        EXPECT_EQ(m_services->m_statusTexts.back().first, 4);
+        EXPECT_EQ(m_services->m_statusTexts.back().second.toStdString(), "");
+        ASSERT_FALSE(m_services->m_progress.empty());
+        EXPECT_EQ(m_services->m_progress.back(), 0);
     }
 }
 
