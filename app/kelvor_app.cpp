@@ -33,6 +33,7 @@
 
 #include <QDesktopServices>
 #include <QGuiApplication>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPageSetupDialog>
 #include <QPointer>
@@ -192,7 +193,11 @@ bool CKelvorPCApp::InitInstance(const QStringList& args) {
     // A chart named on the command line opens as the first window; any other file (a recording,
     // a channel, a kind the program does not open) is routed once the program is up, beside
     // the first, empty chart window, as File > Open routes it.
-    const QString given = args.isEmpty() ? QString() : args.first();
+    // A path relative to the folder the program was started in is taken whole here, so the
+    // document, the recent files and the holder checks all name the file wherever it runs next.
+    const QString given = args.isEmpty() || args.first().isEmpty()
+                              ? QString()
+                              : QFileInfo(args.first()).absoluteFilePath();
     const bool givenChart = routing::KindOfPath(given) == routing::FileKind::Chart;
     CDocumentBase* first = givenChart ? OpenDocumentFile(given)
                                       : OpenWithTemplate(kChartTemplate, QString());

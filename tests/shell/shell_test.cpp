@@ -41,6 +41,7 @@
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMimeData>
@@ -1526,6 +1527,23 @@ TEST_F(ShellTest, CommandLineOpensAChartAndARecordingBesideTheEmptyChart) {
     ASSERT_TRUE(Start({WriteChart("start.mvd", 3)}));
     EXPECT_EQ(theApp().m_chartDoc->m_soundings.GetSize(), 3);
     EXPECT_EQ(ChildOfKind(kToolbarChart)->windowTitle(), "Main: start.mvd");
+    theApp().ExitInstance();
+
+    // A file named relative to the folder the program was started in is remembered by its
+    // whole path: the recent files must open it from wherever the program starts next.
+    const QString started = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(m_dir.path()));
+    const bool up = Start({QStringLiteral("start.mvd")});
+    const QString docPath = up ? theApp().m_chartDoc->GetPathName() : QString();
+    theApp().ExitInstance();
+    QDir::setCurrent(started);
+    ASSERT_TRUE(up);
+    const QString whole = QFileInfo(m_dir.file("start.mvd")).canonicalFilePath();
+    for (const QString& path :
+         {docPath, m_profile->GetProfileString("Recent File List", "File1", "")}) {
+        EXPECT_TRUE(QDir::isAbsolutePath(path)) << path.toStdString();
+        EXPECT_EQ(QFileInfo(path).canonicalFilePath().toStdString(), whole.toStdString());
+    }
 }
 
 TEST_F(ShellTest, RecentChartAsksToSaveTheModifiedChartFirst) {
