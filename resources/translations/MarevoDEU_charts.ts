@@ -1008,17 +1008,17 @@ kann nicht als Sonaraufzeichnung geöffnet werden: Die Datei fehlt, ist nicht le
     <message>
         <location line="-82"/>
         <source>cannot write the file</source>
-        <translation>die Datei kann nicht geschrieben werden</translation>
+        <translation>Die Datei kann nicht geschrieben werden</translation>
     </message>
     <message>
         <location line="+135"/>
         <source>the channel file is shorter than its pings</source>
-        <translation>die Kanaldatei endet mitten in einem Ping</translation>
+        <translation>Die Kanaldatei endet mitten in einem Ping</translation>
     </message>
     <message>
         <location line="+11"/>
         <source>the copy could not be opened again</source>
-        <translation>die Kopie konnte nicht wieder geöffnet werden</translation>
+        <translation>Die Kopie konnte nicht wieder geöffnet werden</translation>
     </message>
     <message>
         <location filename="../../sonar/sonar_lab_draw.cpp" line="+228"/>
