@@ -1,9 +1,11 @@
 #include "platform/prompts.h"
 
+#include "platform/profile.h"
 #include "platform/ui_text.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <algorithm>
 #include <atomic>
 #include <utility>
@@ -23,6 +25,19 @@ bool Chosen(QString* path, const QString& choice) {
 }
 
 } // namespace
+
+QString ChooserFolderKey(const QString& title, const QString& filter) {
+    static const QRegularExpression inParentheses(QStringLiteral("\\(([^)]*)\\)"));
+    QStringList patterns;
+    for (auto match = inParentheses.globalMatch(filter); match.hasNext();)
+        patterns += match.next().captured(1).toLower().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    patterns.sort();
+    patterns.removeDuplicates();
+    // The profile escapes the key itself, but takes '/' and '\\' for levels of the section.
+    QString key = title + QLatin1Char('|') + patterns.join(QLatin1Char(' '));
+    return key.replace(QLatin1Char('/'), QLatin1Char('_'))
+        .replace(QLatin1Char('\\'), QLatin1Char('_'));
+}
 
 Prompts& Prompts::Default() {
     static SilentPrompts silent;
@@ -251,15 +266,16 @@ bool ScriptedPrompts::SaveFileOfType(QString* path, int* filterIndex, const QStr
             continue;
         *path = name;
         *filterIndex = index;
+        RememberFolder(title, filters.join(QStringLiteral(";;")), name, false);
         return true;
     }
     return false;
 }
 
 bool ScriptedPrompts::OpenFileOfType(QString* path, int* filterIndex, const QString& title,
-                                     const QStringList&, const QString&) {
+                                     const QStringList& filters, const QString&) {
     m_filterIndexesShown.push_back(*filterIndex);
-    if (!NextPath(path, title)) return false;
+    if (!NextPath(path, title, filters.join(QStringLiteral(";;")))) return false;
     if (!m_filterIndexes.empty()) {
         *filterIndex = m_filterIndexes.front();
         m_filterIndexes.pop_front();
@@ -267,22 +283,22 @@ bool ScriptedPrompts::OpenFileOfType(QString* path, int* filterIndex, const QStr
     return true;
 }
 
-bool ScriptedPrompts::OpenFile(QString* path, const QString& title, const QString&,
+bool ScriptedPrompts::OpenFile(QString* path, const QString& title, const QString& filter,
                                const QString&) {
-    return NextPath(path, title);
+    return NextPath(path, title, filter);
 }
 
-bool ScriptedPrompts::SaveFile(QString* path, const QString& title, const QString&,
+bool ScriptedPrompts::SaveFile(QString* path, const QString& title, const QString& filter,
                                const QString&) {
-    return NextPath(path, title);
+    return NextPath(path, title, filter);
 }
 
 bool ScriptedPrompts::PickFolder(QString* path, const QString& title, const QString&) {
-    return NextPath(path, title);
+    return NextPath(path, title, QString(), true);
 }
 
 bool ScriptedPrompts::OpenFiles(QStringList* paths, int* filterIndex, const QString& title,
-                                const QStringList&, const QString&) {
+                                const QStringList& filters, const QString&) {
     m_titles.append(title);
     if (m_files.empty()) return false;
     auto [files, index] = std::move(m_files.front());
@@ -290,15 +306,28 @@ bool ScriptedPrompts::OpenFiles(QStringList* paths, int* filterIndex, const QStr
     if (files.isEmpty()) return false;
     *paths = files;
     *filterIndex = index;
+    RememberFolder(title, filters.join(QStringLiteral(";;")), files.front(), false);
     return true;
 }
 
-bool ScriptedPrompts::NextPath(QString* path, const QString& title) {
+bool ScriptedPrompts::NextPath(QString* path, const QString& title, const QString& filter,
+                               bool isFolder) {
     m_titles.append(title);
     if (m_paths.empty()) return false;
     const QString choice = std::move(m_paths.front());
     m_paths.pop_front();
-    return Chosen(path, choice);
+    if (!Chosen(path, choice)) return false;
+    RememberFolder(title, filter, choice, isFolder);
+    return true;
+}
+
+void ScriptedPrompts::RememberFolder(const QString& title, const QString& filter,
+                                     const QString& chosen, bool isFolder) {
+    if (!m_folders) return;
+    const QFileInfo info(chosen);
+    m_folders->WriteProfileString(QLatin1String(kFileDialogSection),
+                                  ChooserFolderKey(title, filter),
+                                  isFolder ? info.absoluteFilePath() : info.absolutePath());
 }
 
 } // namespace platform

@@ -11,6 +11,8 @@
 
 namespace platform {
 
+class Profile;
+
 // Message box buttons and icons (combine one of each) and answers.
 enum : unsigned {
     MB_OK = 0x0,
@@ -131,6 +133,16 @@ inline constexpr unsigned kReplaceQuestionType = MB_YESNO | MB_ICONWARNING | MB_
 //! default). True when none exists or the answer is Yes; a command told No writes nothing.
 bool ConfirmReplacing(Prompts& prompts, const QStringList& paths);
 
+//! Profile section of the folders the file dialogs last opened in. A dialog the caller gives no
+//! absolute path opens in the folder last chosen in it (a dialog is known by its English title,
+//! whichever language shows it, and the kinds of file it offers), else in the data folder; a
+//! proposed file name goes into that folder.
+inline constexpr const char* kFileDialogSection = "File Dialog Folders";
+//! The key under kFileDialogSection of the folder last chosen in a dialog: its title and the
+//! kinds of file it offers (the patterns of its filter, ";;" between filters, in a fixed
+//! order), so that "Save As" of a chart and of a sonar log keep a folder each.
+QString ChooserFolderKey(const QString& title, const QString& filter);
+
 //! Shows nothing: a message box answers IDCANCEL and choosers cancel. The default of a program
 //! or test without the widget layer's dialogs.
 class SilentPrompts : public Prompts {
@@ -194,13 +206,22 @@ public:
                         const NameRefusal& refuse = {}) override;
     void QueueFilterIndex(int index) { m_filterIndexes.push_back(index); }
     const std::vector<int>& FilterIndexesShown() const { return m_filterIndexesShown; }
+    //! From now on writes the folder of every path a chooser answers to `profile` (under
+    //! kFileDialogSection and ChooserFolderKey, the chooser's title as shown), as the program's
+    //! choosers remember theirs in the application's profile; nullptr stops it.
+    void RememberFoldersIn(Profile* profile) { m_folders = profile; }
 
     const std::vector<Shown>& Messages() const { return m_shown; }
     const QStringList& ChooserTitles() const { return m_titles; }
 
 private:
-    bool NextPath(QString* path, const QString& title);
+    bool NextPath(QString* path, const QString& title, const QString& filter,
+                  bool isFolder = false);
+    //! Writes the folder of `chosen` when RememberFoldersIn gave a profile.
+    void RememberFolder(const QString& title, const QString& filter, const QString& chosen,
+                        bool isFolder);
 
+    Profile* m_folders = nullptr;
     std::function<void(const Shown&)> m_whileShown;
     bool m_inWhileShown = false;
     std::deque<int> m_answers;

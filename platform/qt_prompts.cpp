@@ -141,23 +141,6 @@ bool Chosen(QString* path, const QString& choice) {
     return true;
 }
 
-//! The profile key of a dialog's folder: its title and the kinds of file it offers (the
-//! patterns of its filter, in a fixed order), so that "Save As" of a chart and of a sonar log
-//! keep a folder each. The title is taken in English (uilang::SourceOf), so that the folder
-//! stays the dialog's when the interface changes its language.
-QString FolderKey(const QString& title, const QString& filter) {
-    static const QRegularExpression inParentheses(QStringLiteral("\\(([^)]*)\\)"));
-    QStringList patterns;
-    for (auto match = inParentheses.globalMatch(filter); match.hasNext();)
-        patterns += match.next().captured(1).toLower().split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    patterns.sort();
-    patterns.removeDuplicates();
-    // The profile escapes the key itself, but takes '/' and '\\' for levels of the section.
-    QString key = title + QLatin1Char('|') + patterns.join(QLatin1Char(' '));
-    return key.replace(QLatin1Char('/'), QLatin1Char('_'))
-        .replace(QLatin1Char('\\'), QLatin1Char('_'));
-}
-
 //! Where a dialog opens: an absolute path the caller gave as it is; otherwise the folder last
 //! chosen in the dialog of this key (while it still exists), else the one remembered under
 //! `shownKey`, its key in the shown language (as folders were remembered before), else the data
@@ -294,9 +277,9 @@ QStringList RunFileDialog(const QString& title, const QString& initialPath, cons
                           const Prompts::NameRefusal& refuse = {},
                           const QString& defaultSuffix = QString(),
                           const QStringList& types = {}) {
-    const QString key = FolderKey(uilang::SourceOf(title), filter);
+    const QString key = ChooserFolderKey(uilang::SourceOf(title), filter);
     CheckedFileDialog dialog(QApplication::activeWindow(), title,
-                             StartPath(key, FolderKey(title, filter), initialPath), filter);
+                             StartPath(key, ChooserFolderKey(title, filter), initialPath), filter);
     dialog.refuse = refuse;
     if (!types.isEmpty())
         dialog.finalName = [&types](const QString& name, const QString& shownFilter) {

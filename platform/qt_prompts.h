@@ -13,11 +13,6 @@ namespace platform {
 //! smaller screen gets nine tenths of its room.
 inline constexpr int kFileDialogWidth = 960;
 inline constexpr int kFileDialogHeight = 600;
-//! Profile section of the folders the file dialogs last opened in. A dialog the caller gives no
-//! absolute path opens in the folder last chosen in it (a dialog is known by its English title,
-//! whichever language shows it, and the kinds of file it offers), else in the data folder; a
-//! proposed file name goes into that folder.
-inline constexpr const char* kFileDialogSection = "File Dialog Folders";
 //! Room a title bar takes beside its title: the window icon, the buttons and their spacing.
 inline constexpr int kTitleBarRoom = 160;
 
