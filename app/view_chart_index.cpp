@@ -42,12 +42,16 @@ int AskQuickEdit(CKelvorPCView& v, const CQuickEdit& q) {
 bool CKelvorPCView::ActivateChartFileIndex(const QString& path, bool useMostRecent) {
     platform::Prompts& prompts = m_services.GetPrompts();
     platform::Profile& profile = m_services.GetProfile();
+    // Joins the hold of Add File or Chart File Index: what its chooser remembers is written
+    // once the active index may give way.
+    platform::HeldProfileWrites remembered;
     if (m_cfiActive &&
         prompts.MessageBox(uilang::Text("A database is already active.\r\nIf you proceed, it "
                                         "will be replaced.\r\nProceed?"),
                            uilang::Text("Warning"),
                            platform::MB_OKCANCEL | platform::MB_ICONINFORMATION) != platform::IDOK)
         return false;
+    remembered.Keep();
     // Set before anything can fail, so that the next activation asks.
     m_cfiActive = 1;
     QString indexPath = path;
@@ -118,6 +122,9 @@ void CKelvorPCView::OnAddFileOrIndex() {
         filter = 1;
     else
         filter = profile.GetProfileInt(kSection, QStringLiteral("AddFileType"), 0);
+    // The type and folder chosen are remembered when the command goes through, not when it
+    // ends at the question about the active index.
+    platform::HeldProfileWrites remembered;
     QString path;
     if (!prompts.OpenFileOfType(
             &path, &filter, uilang::Text("Select file or database"),
@@ -140,6 +147,7 @@ void CKelvorPCView::OnAddFileOrIndex() {
         const std::lock_guard lock(m_viewLock);
         m_dataRes.RemoveAll(); // the area's lines stay
     }
+    remembered.Keep();
     CBvDataHeader header;
     CBvDataArray records;
     QString failure;

@@ -217,6 +217,9 @@ bool CSideScan::SelectIndexOrFilesToDraw(CMosaicRows& rows, int n, CKvrData& ori
     const QString key =
         replay ? QStringLiteral("SideScanFileTypeR") : QStringLiteral("SideScanFileTypeT");
     int filter = std::max(1, profile.GetProfileInt(LogChoosersSection(), key, replay ? 1 : 2));
+    // The type and folder chosen are remembered once the question about the active scan index
+    // is answered OK (or not asked), not by a choice that ends there.
+    platform::HeldProfileWrites remembered;
     QStringList names;
     bool chosen;
     if (replay) {
@@ -261,6 +264,7 @@ bool CSideScan::SelectIndexOrFilesToDraw(CMosaicRows& rows, int n, CKvrData& ori
             EndReplay(*this);
             return false;
         }
+        remembered.Keep();
         // The chosen index is read before anything changes: one that cannot be used is named
         // and never becomes the active one; an index active before stays active and drawn.
         CDataBase& index = ScanIndex();
@@ -303,6 +307,7 @@ bool CSideScan::SelectIndexOrFilesToDraw(CMosaicRows& rows, int n, CKvrData& ori
             m_scanIndexActive = 0;
             ClearMosaic(rows, side);
         }
+        remembered.Keep();
         ForgetToldProblems();
         m_files << names;
     }

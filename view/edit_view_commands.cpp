@@ -781,12 +781,16 @@ void CKelvorPCEditView::OnRedo() {
 
 void CKelvorPCEditView::ActivateIndex(const QString& path) {
     platform::Prompts& prompts = m_services.GetPrompts();
+    // Joins the hold of Add File or Index: what its chooser remembers is written once the
+    // active index may give way.
+    platform::HeldProfileWrites remembered;
     if (m_cfiActive &&
         prompts.MessageBox(uilang::Text("A database is already active.\r\nIf you proceed, it "
                                         "will be replaced.\r\nProceed?"),
                            uilang::Text("Warning"),
                            platform::MB_OKCANCEL | platform::MB_ICONINFORMATION) != platform::IDOK)
         return;
+    remembered.Keep();
     // Set before the read, so that the next activation asks even when this one fails.
     m_cfiActive = 1;
     m_chartIndex.SetPrompts(&prompts);
@@ -857,6 +861,9 @@ void CKelvorPCEditView::OnAddFileOrIndex() {
         filter = 1;
     else
         filter = profile.GetProfileInt(kSection, QStringLiteral("AddFileType"), 0);
+    // The type and folder chosen are remembered when the command goes through, not when it
+    // ends at the question about the active index.
+    platform::HeldProfileWrites remembered;
     QString path;
     if (!prompts.OpenFileOfType(
             &path, &filter, uilang::Text("Select file or index"),
@@ -879,6 +886,7 @@ void CKelvorPCEditView::OnAddFileOrIndex() {
         m_cfiActive = 0;
         m_dataRes.RemoveAll();
     }
+    remembered.Keep();
     CBvDataHeader header;
     CBvDataArray records;
     QString failure;

@@ -493,3 +493,58 @@ TEST_F(ViewChartIndex, ADrawnLineIsNeverSavedOverAFileAWindowHolds) {
         Prompts() = platform::ScriptedPrompts(); // answers left unused go with the case
     }
 }
+
+namespace {
+
+TEST_F(ViewChartIndex, AddFileOrIndexEndedAtAQuestionLeavesTheProfileAsItWas) {
+    // The chooser's folder and type are remembered only by a command that goes through: one
+    // that ends at the question about the active index (Cancel) leaves the profile's bytes.
+    Prompts().RememberFoldersIn(&Profile());
+    const QString active = ActiveIndex("i.mvi", {Mvd("a.mvd", {At(0, 0)})});
+    ASSERT_TRUE(QDir(m_dir.path()).mkdir(QStringLiteral("other")));
+    const QString otherFolder = m_dir.file(QStringLiteral("other"));
+    const QString file = otherFolder + QStringLiteral("/b.mvd");
+    testfiles::WriteMvd(file, {At(1, 0)});
+    const QString index = otherFolder + QStringLiteral("/j.mvi");
+    ASSERT_TRUE(m_view->m_chartIndex.AddFileToIndex(index, file));
+    Profile().WriteProfileInt("Version 1.0", "AddFileType", 1);
+    const struct {
+        const char* name;
+        QString chosen;
+        int type;
+    } rows[] = {
+        {"another index, the active one kept", index, 2},
+        {"a file, the active index kept", file, 1},
+        {"the chooser cancelled", QString(), 2},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const Bytes before = testfiles::FileBytes(Profile().FilePath());
+        Prompts().QueuePath(row.chosen);
+        if (!row.chosen.isEmpty()) {
+            Prompts().QueueFilterIndex(row.type);
+            Prompts().QueueAnswer(platform::IDCANCEL);
+        }
+        m_view->OnAddFileOrIndex();
+        EXPECT_EQ(testfiles::FileBytes(Profile().FilePath()), before);
+        EXPECT_EQ(m_view->m_cfiActive, 1);
+        EXPECT_EQ(m_view->m_chartIndex.m_activePath, active);
+    }
+
+    // Gone through, the command remembers the type and the folder.
+    Prompts().QueuePath(index);
+    Prompts().QueueFilterIndex(2);
+    Prompts().QueueAnswer(platform::IDOK);
+    m_view->OnAddFileOrIndex();
+    EXPECT_EQ(m_view->m_chartIndex.m_activePath, index);
+    EXPECT_EQ(Profile().GetProfileInt("Version 1.0", "AddFileType", 0), 2);
+    EXPECT_EQ(Profile().GetProfileString("Version 1.0", "MostRecentDB", ""), index);
+    EXPECT_EQ(Profile().GetProfileString(
+                  platform::kFileDialogSection,
+                  platform::ChooserFolderKey("Select file or database",
+                                             "Marevo Files (*.mvd);;Marevo Index (*.mvi)"),
+                  ""),
+              otherFolder);
+}
+
+} // namespace

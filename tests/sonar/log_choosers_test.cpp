@@ -204,19 +204,39 @@ TEST_F(Choosers, AScanIndexDrawsTheLogsAroundTheCentre) {
     EXPECT_EQ(s.m_drawRunning.load(), 0);
     EXPECT_EQ(s.m_runPings, -1);
 
-    // Logs chosen while the index is active: asked first; Cancel keeps the index.
-    prompts.QueueFiles({near}, 2);
-    prompts.QueueAnswer(platform::IDCANCEL);
-    EXPECT_FALSE(s.SelectIndexOrFilesToDraw(rows, kLogChoosersGrid, origin, 1));
-    EXPECT_EQ(s.m_scanIndexActive, 1);
-    EXPECT_EQ(prompts.Messages().back().text,
-              "A scanbase is active.\r\nIf you proceed, it will be removed.\r\nProceed?");
-    EXPECT_EQ(prompts.Messages().back().caption, "Warning");
+    // Logs or an index chosen while the index is active: asked first; Cancel keeps the index
+    // and the profile's bytes (neither the type nor the folder chosen is remembered).
+    prompts.RememberFoldersIn(&profile);
+    const struct {
+        QString chosen;
+        int type;
+        const char* question;
+    } cancelled[] = {
+        {near, 2, "A scanbase is active.\r\nIf you proceed, it will be removed.\r\nProceed?"},
+        {dir.file("scan.fvi"), 3,
+         "A scanbase is already active.\r\nIf you proceed, it will be replaced.\r\nProceed?"},
+    };
+    for (const auto& c : cancelled) {
+        SCOPED_TRACE(c.question);
+        QFile ini(profile.FilePath());
+        ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+        const QByteArray before = ini.readAll();
+        ini.close();
+        prompts.QueueFiles({c.chosen}, c.type);
+        prompts.QueueAnswer(platform::IDCANCEL);
+        EXPECT_FALSE(s.SelectIndexOrFilesToDraw(rows, kLogChoosersGrid, origin, 1));
+        EXPECT_EQ(s.m_scanIndexActive, 1);
+        EXPECT_EQ(prompts.Messages().back().text, c.question);
+        EXPECT_EQ(prompts.Messages().back().caption, "Warning");
+        ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+        EXPECT_EQ(ini.readAll(), before);
+    }
     prompts.QueueFiles({near}, 2);
     prompts.QueueAnswer(platform::IDOK);
     EXPECT_TRUE(s.SelectIndexOrFilesToDraw(rows, kLogChoosersGrid, origin, 1));
     WaitForRun();
     EXPECT_EQ(s.m_scanIndexActive, 0);
+    EXPECT_EQ(Profiled("SideScanFileTypeT", -1), 2);
 }
 
 TEST_F(Choosers, ReplayingOffersNoIndexAndCountsItsFilterOneHigher) {

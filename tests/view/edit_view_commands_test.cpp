@@ -6,6 +6,7 @@
 #include "support/byte_helpers.h"
 #include "view/edit_view_commands.h"
 
+#include <QDir>
 #include <QFile>
 #include <set>
 
@@ -633,6 +634,37 @@ TEST_F(EditViewTest, AnActiveIndexLoadsTheOtherFilesNearTheDocument) {
     View().OnCommand(561);
     EXPECT_EQ(m_dialogs.openActiveShown.size(), 1u);
     EXPECT_EQ(View().m_dataRes.GetSize(), 6);
+}
+
+// Ended at the question about the active index (Cancel), Add File or Index leaves the profile's
+// bytes as they were: the type and folder chosen are remembered by a command that goes through.
+TEST_F(EditViewTest, AddFileOrIndexEndedAtAQuestionLeavesTheProfileAsItWas) {
+    Prompts().RememberFoldersIn(&Profile());
+    ASSERT_TRUE(QDir(m_dir.path()).mkdir(QStringLiteral("other")));
+    const QString file = m_dir.file(QStringLiteral("other/other.mvd"));
+    const QString index = m_dir.file(QStringLiteral("lake.mvi"));
+    WriteChartFile(file, m_doc.m_soundings, 0);
+    CDataBase db;
+    ASSERT_TRUE(db.AddFileToIndex(index, file));
+    View().ActivateIndex(m_dir.file(QStringLiteral("first.mvi")));
+    for (const QString& chosen : {index, file}) {
+        SCOPED_TRACE(chosen.toStdString());
+        WriteSetting("AddFileType", 1);
+        const testsupport::Bytes before = testsupport::FileBytes(Profile().FilePath());
+        Prompts().QueuePath(chosen);
+        Prompts().QueueFilterIndex(2);
+        Prompts().QueueAnswer(platform::IDCANCEL);
+        View().OnCommand(545);
+        EXPECT_EQ(testsupport::FileBytes(Profile().FilePath()), before);
+        EXPECT_EQ(View().m_cfiActive, 1);
+        EXPECT_TRUE(View().m_chartIndex.m_activePath.endsWith(QStringLiteral("first.mvi")));
+    }
+    Prompts().QueuePath(file);
+    Prompts().QueueFilterIndex(2);
+    Prompts().QueueAnswer(platform::IDOK);
+    View().OnCommand(545);
+    EXPECT_EQ(View().m_cfiActive, 0);
+    EXPECT_EQ(ReadSetting("AddFileType"), 2);
 }
 
 TEST_F(EditViewTest, BackgroundToggleLoadsThePlanAreaOrSwitchesOff) {
