@@ -89,14 +89,18 @@ bool AutoSaveDialog::DoDataExchange(bool save) {
 
 void AutoSaveDialog::OnBrowseDirectory() {
     QString directory = m_directory->text();
-    if (CAutoSave::BrowseDirectory(m_prompts, &directory)) m_directory->setText(directory);
+    if (m_remembered.Hold([&] { return CAutoSave::BrowseDirectory(m_prompts, &directory); }))
+        m_directory->setText(directory);
 }
 
 void AutoSaveDialog::OnBrowseIndexFile() {
     QString indexFile = m_indexFile->text();
-    if (CAutoSave::BrowseIndexFile(m_prompts, &indexFile)) m_indexFile->setText(indexFile);
+    if (m_remembered.Hold([&] { return CAutoSave::BrowseIndexFile(m_prompts, &indexFile); }))
+        m_indexFile->setText(indexFile);
 }
 
 void AutoSaveDialog::accept() {
-    if (DoDataExchange(true)) QDialog::accept();
+    if (!DoDataExchange(true)) return;
+    m_remembered.Keep();
+    QDialog::accept();
 }

@@ -3,6 +3,8 @@
 // chart file index.
 #pragma once
 
+#include "platform/profile.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -36,6 +38,7 @@ private:
     CAutoSave& m_settings;
     platform::Prompts& m_prompts;
     QString m_dataFolder;
+    platform::DialogProfileWrites m_remembered; //!< the choosers' folders, written on OK
 
     QCheckBox* m_autoSave = nullptr;
     QCheckBox* m_addIndexOnNew = nullptr;

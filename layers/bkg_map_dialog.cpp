@@ -200,23 +200,30 @@ void CBkgMapDialog::OnBrowseCalibration() {
     const QStringList filters = {uilang::Text("Google Earth kml files (*.kml)"),
                                  uilang::Text("Fugawi calibration file(*.jpr)"),
                                  uilang::Text("OziExplorer calibration file(*.map)")};
-    if (!m_prompts.OpenFileOfType(&path, &filterIndex, uilang::Text("Select map calibration file"),
-                                  filters))
-        return;
-    CBkgMap::SetCalibrationFilterIndex(m_profile, filterIndex);
-    ReplaceText(m_custEdit, path);
+    const bool chosen = m_remembered.Hold([&] {
+        if (!m_prompts.OpenFileOfType(&path, &filterIndex,
+                                      uilang::Text("Select map calibration file"), filters))
+            return false;
+        CBkgMap::SetCalibrationFilterIndex(m_profile, filterIndex);
+        return true;
+    });
+    if (chosen) ReplaceText(m_custEdit, path);
 }
 
 void CBkgMapDialog::OnBrowseChart() {
     QString path;
-    if (!m_prompts.OpenFile(&path, uilang::Text("Select BSB Chart"),
-                            uilang::Text("BSB Chart (*.kap)"), QStringLiteral("*.kap"))) // notr
+    if (!m_remembered.Hold([&] {
+            return m_prompts.OpenFile(&path, uilang::Text("Select BSB Chart"),
+                                      uilang::Text("BSB Chart (*.kap)"),
+                                      QStringLiteral("*.kap")); // notr
+        }))
         return;
     ReplaceText(m_bsbEdit, path);
 }
 
 void CBkgMapDialog::accept() {
     DoDataExchange(true);
+    m_remembered.Keep();
     QDialog::accept();
 }
 

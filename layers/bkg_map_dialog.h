@@ -4,6 +4,8 @@
 // (SetValues) and takes back on OK (TakeValues); the Qt controls are named after their ids.
 #pragma once
 
+#include "platform/profile.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -53,6 +55,7 @@ protected:
 private:
     platform::Prompts& m_prompts;
     platform::Profile& m_profile;
+    platform::DialogProfileWrites m_remembered; //!< the choosers' folders and type, on OK
     QButtonGroup* m_sourceGroup = nullptr;
     QComboBox* m_mapTypeCombo = nullptr;
     QButtonGroup* m_custGroup = nullptr;

@@ -137,13 +137,16 @@ void CBVPathSelector::OnBrowse(int button) {
     QLineEdit* edit = button == 2047 ? m_worldEdit : button == 2048 ? m_regionalEdit : nullptr;
     if (!edit) return;
     QString folder = edit->text();
-    if (!m_prompts.PickFolder(&folder, windowTitle(), edit->text()) || folder.isEmpty()) return;
+    const bool chosen = m_remembered.Hold(
+        [&] { return m_prompts.PickFolder(&folder, windowTitle(), edit->text()); });
+    if (!chosen || folder.isEmpty()) return;
     edit->selectAll();
     edit->insert(folder);
 }
 
 void CBVPathSelector::accept() {
     DoDataExchange(true);
+    m_remembered.Keep();
     QDialog::accept();
 }
 

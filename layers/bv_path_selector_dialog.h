@@ -11,6 +11,7 @@
 #pragma once
 
 #include "layers/chart_layer.h"
+#include "platform/profile.h"
 
 #include <QDialog>
 #include <QString>
@@ -52,6 +53,7 @@ protected:
 
 private:
     platform::Prompts& m_prompts;
+    platform::DialogProfileWrites m_remembered; //!< the chooser's folder, written on OK
     QLineEdit* m_worldEdit = nullptr;
     QLineEdit* m_regionalEdit = nullptr;
     QComboBox* m_depthCombo = nullptr;

@@ -83,11 +83,10 @@ HeldProfileWrites::~HeldProfileWrites() {
     t_held = nullptr;
 }
 
-void HeldProfileWrites::Keep() {
-    if (!t_held) return;
-    const std::unique_ptr<std::vector<Write>> writes(t_held);
-    t_held = nullptr;
-    for (const Write& w : *writes) {
+namespace {
+
+void WriteAll(const std::vector<HeldProfileWrites::Write>& writes) {
+    for (const HeldProfileWrites::Write& w : writes) {
         if (!w.value)
             w.profile->RemoveProfileValue(w.section, w.key);
         else if (w.value->userType() == QMetaType::QString)
@@ -95,6 +94,36 @@ void HeldProfileWrites::Keep() {
         else
             w.profile->WriteProfileInt(w.section, w.key, w.value->toInt());
     }
+}
+
+} // namespace
+
+void HeldProfileWrites::Keep() {
+    if (!t_held) return;
+    const std::unique_ptr<std::vector<Write>> writes(t_held);
+    t_held = nullptr;
+    WriteAll(*writes);
+}
+
+DialogProfileWrites::DialogProfileWrites() = default;
+
+DialogProfileWrites::~DialogProfileWrites() = default;
+
+bool DialogProfileWrites::Hold(const std::function<bool()>& choose) {
+    HeldProfileWrites held;
+    const bool result = choose();
+    // Inside another hold the writes are that hold's.
+    if (held.m_outer && t_held) {
+        for (HeldProfileWrites::Write& w : *t_held) m_writes.push_back(std::move(w));
+        t_held->clear();
+    }
+    return result;
+}
+
+void DialogProfileWrites::Keep() {
+    const std::vector<HeldProfileWrites::Write> writes = std::move(m_writes);
+    m_writes.clear();
+    WriteAll(writes);
 }
 
 Profile::Profile(const QString& iniPath) : m_path(iniPath), m_settings(OpenIni(iniPath)) {}

@@ -5,9 +5,11 @@
 
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 class QSettings;
 
@@ -86,7 +88,29 @@ public:
     struct Write;
 
 private:
+    friend class DialogProfileWrites;
     bool m_outer = false;
+};
+
+//! The profile writes a dialog's own choosers make while it is open (a Browse button's folder,
+//! the type offered), kept until the dialog is accepted: Cancel, Escape and the close box leave
+//! the profile's bytes as they were. Only what runs inside Hold is held, not what timers and
+//! other windows write meanwhile. In a command's hold (a dialog asked part way through a
+//! command) the writes join that hold instead, which the command keeps or drops.
+class DialogProfileWrites {
+public:
+    DialogProfileWrites();
+    ~DialogProfileWrites(); // drops what it holds
+    DialogProfileWrites(const DialogProfileWrites&) = delete;
+    DialogProfileWrites& operator=(const DialogProfileWrites&) = delete;
+    //! Runs `choose` (a chooser and what its answer stores) and holds the profile writes it
+    //! makes on this thread; gives back what `choose` returned.
+    bool Hold(const std::function<bool()>& choose);
+    //! The dialog is accepted: what it holds is written, in its order.
+    void Keep();
+
+private:
+    std::vector<HeldProfileWrites::Write> m_writes;
 };
 
 } // namespace platform

@@ -76,3 +76,54 @@ TEST(HeldProfileWrites, ReachTheFileOnlyWhenTheCommandGoesThrough) {
     profile.WriteProfileInt(kProgramSection, "MapImType", 4);
     EXPECT_EQ(Profile(path).GetProfileInt(kProgramSection, "MapImType", 0), 4);
 }
+
+// A dialog's choosers: what they write waits for OK; what the dialog's event loop runs
+// meanwhile (a timer's write) is not held; in a command's hold the writes are the command's.
+TEST(DialogProfileWrites, ReachTheFileOnlyWhenTheDialogIsAccepted) {
+    testsupport::TempDir dir;
+    const QString path = dir.file("Marevo.ini");
+    Profile profile(path);
+    profile.WriteProfileInt(kProgramSection, "CalibrationType", 1);
+    const auto browse = [&profile] {
+        profile.WriteProfileInt(kProgramSection, "CalibrationType", 3);
+        profile.WriteProfileString("FileDialogs", "Open|*.kml", "/maps");
+        return true;
+    };
+    for (const bool accepted : {false, true}) {
+        SCOPED_TRACE(accepted ? "OK" : "Cancel");
+        const QByteArray before = FileBytes(path);
+        {
+            platform::DialogProfileWrites dialog;
+            EXPECT_TRUE(dialog.Hold(browse));
+            EXPECT_EQ(FileBytes(path), before);
+            profile.WriteProfileInt(kProgramSection, "Timer", accepted ? 2 : 1); // not held
+            EXPECT_EQ(Profile(path).GetProfileInt(kProgramSection, "Timer", 0), accepted ? 2 : 1);
+            if (accepted) dialog.Keep();
+        }
+        const Profile reread(path);
+        EXPECT_EQ(reread.GetProfileInt(kProgramSection, "CalibrationType", 0), accepted ? 3 : 1);
+        EXPECT_EQ(reread.GetProfileString("FileDialogs", "Open|*.kml", {}),
+                  accepted ? "/maps" : "");
+        profile.WriteProfileInt(kProgramSection, "CalibrationType", 1);
+    }
+
+    // Asked part way through a command: the command's end decides, whatever the dialog did.
+    for (const bool commandThrough : {false, true}) {
+        SCOPED_TRACE(commandThrough ? "command through" : "command ended");
+        const QByteArray before = FileBytes(path);
+        {
+            platform::HeldProfileWrites command;
+            {
+                platform::DialogProfileWrites dialog;
+                dialog.Hold(browse);
+            } // cancelled
+            EXPECT_EQ(profile.GetProfileInt(kProgramSection, "CalibrationType", 0), 3);
+            if (commandThrough) command.Keep();
+        }
+        EXPECT_EQ(Profile(path).GetProfileInt(kProgramSection, "CalibrationType", 0),
+                  commandThrough ? 3 : 1);
+        if (!commandThrough) {
+            EXPECT_EQ(FileBytes(path), before);
+        }
+    }
+}

@@ -1,5 +1,7 @@
 // The settings commands through the view's services with the program's dialogs.
 #include "app/qt_view_dialogs.h"
+#include "support/byte_helpers.h"
+#include "platform/prompts.h"
 #include "chart_view_fixture.h"
 #include "engine/map_job.h"
 
@@ -7,6 +9,8 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QSettings>
 
 namespace {
 
@@ -191,4 +195,63 @@ TEST_F(SettingsCommandsTest, BrevantaRunsTheLayerDialogAndRepaints) {
     };
     m_view->OnCommand(32999);
     EXPECT_EQ(layer.m_depthColorFactor, 7);
+}
+
+// A settings dialog whose Browse button opened a chooser, then cancelled (Cancel, Escape and the
+// close box answer alike), leaves the profile's bytes as they were: neither the folder the
+// chooser remembers nor the type it offered is kept. OK keeps them with the settings.
+TEST_F(SettingsCommandsTest, ADialogCancelledAfterItsChooserLeavesTheProfileAsItWas) {
+    platform::ScriptedPrompts& prompts = m_services->m_prompts;
+    prompts.RememberFoldersIn(&Profile());
+    //! The folders the profile's choosers remember.
+    const auto remembered = [this] {
+        QSettings ini(Profile().FilePath(), QSettings::IniFormat);
+        ini.beginGroup(QLatin1String(platform::kFileDialogSection));
+        QStringList folders;
+        for (const QString& key : ini.childKeys()) folders << ini.value(key).toString();
+        return folders;
+    };
+    const struct {
+        const char* name;
+        int command;
+        const char* browse; // the button's object name
+        const char* file;   // the file chosen in the row's folder, none: the folder itself
+    } rows[] = {
+        {"auto save folder", 577, "BrowseASDirectory", ""},
+        {"auto save index", 577, "BrowseAAddDBPathFile", "lake.mvi"},
+        {"background map calibration", 584, "1214", "map.kml"},
+        {"background map chart", 584, "1217", "chart.kap"},
+        {"Brevanta world map", 32999, "2047", ""},
+        {"Brevanta regional map", 32999, "2048", ""},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString folder = m_dir.file(QString::fromLatin1(row.name));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        for (const bool ok : {false, true}) {
+            SCOPED_TRACE(ok ? "OK" : "Cancel");
+            const testsupport::Bytes before = testsupport::FileBytes(Profile().FilePath());
+            prompts.QueuePath(*row.file ? folder + '/' + row.file : folder);
+            bool clicked = false;
+            m_services->m_dialogScript = [&row, &clicked, ok](QDialog& dialog) {
+                dialog.show();
+                const QString name = QString::fromLatin1(row.browse);
+                if (auto* browse = dialog.findChild<QPushButton*>(name)) {
+                    browse->click();
+                    clicked = true;
+                }
+                if (ok)
+                    dialog.accept();
+                else
+                    dialog.reject();
+                return dialog.result();
+            };
+            m_view->OnCommand(row.command);
+            ASSERT_TRUE(clicked);
+            if (ok)
+                EXPECT_TRUE(remembered().contains(folder)) << remembered().join(' ').toStdString();
+            else
+                EXPECT_EQ(testsupport::FileBytes(Profile().FilePath()), before);
+        }
+    }
 }
