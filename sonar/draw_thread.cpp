@@ -559,14 +559,9 @@ void CSideScan::DrawSelectedFiles() {
     m_waterfallFeed = run.feed ? 1 : 0;
     if (m_afterRunStart) m_afterRunStart();
 
-    std::vector<uint8_t> first, second;
-    try {
-        first.resize(kBufferBytes);
-        second.resize(kBufferBytes);
-    } catch (const std::bad_alloc&) {
-        first.clear();
-    }
-    if (!first.empty()) {
+    // Memory running out here ends the run through StartRun's handler, which tells it.
+    std::vector<uint8_t> first(kBufferBytes), second(kBufferBytes);
+    {
         run.buf1 = first.data();
         run.buf2 = second.data();
         const QStringList paths = m_files;
