@@ -111,10 +111,12 @@ DialogProfileWrites::~DialogProfileWrites() = default;
 
 bool DialogProfileWrites::Hold(const std::function<bool()>& choose) {
     HeldProfileWrites held;
+    // What an earlier chooser of this dialog wrote is seen by this one (the folder it opens
+    // in); inside another hold the writes are already that hold's.
+    if (held.m_outer) t_held->swap(m_writes);
     const bool result = choose();
-    // Inside another hold the writes are that hold's.
     if (held.m_outer && t_held) {
-        for (HeldProfileWrites::Write& w : *t_held) m_writes.push_back(std::move(w));
+        m_writes.swap(*t_held);
         t_held->clear();
     }
     return result;

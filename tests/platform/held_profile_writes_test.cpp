@@ -96,6 +96,11 @@ TEST(DialogProfileWrites, ReachTheFileOnlyWhenTheDialogIsAccepted) {
             platform::DialogProfileWrites dialog;
             EXPECT_TRUE(dialog.Hold(browse));
             EXPECT_EQ(FileBytes(path), before);
+            // A second chooser of the same dialog opens where the first one was left.
+            EXPECT_TRUE(dialog.Hold([&profile] {
+                return profile.GetProfileString("FileDialogs", "Open|*.kml", {}) == "/maps";
+            }));
+            EXPECT_EQ(FileBytes(path), before);
             profile.WriteProfileInt(kProgramSection, "Timer", accepted ? 2 : 1); // not held
             EXPECT_EQ(Profile(path).GetProfileInt(kProgramSection, "Timer", 0), accepted ? 2 : 1);
             if (accepted) dialog.Keep();
