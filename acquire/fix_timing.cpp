@@ -185,7 +185,7 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
     m_lastReadGap = readMs >= 0 ? static_cast<uint32_t>(readMs) : 0;
     const bool prevWasGroupStart = m_groupStart.tick == prev.tick && m_groupStart.lat == prev.lat &&
                                    m_groupStart.lon == prev.lon;
-    const bool prevGroupTimed = m_groupTimed;
+    bool prevGroupTimed = m_groupTimed;
     std::optional<Velocity> v;
     std::optional<Velocity> groupStep; // from the first fix of the previous fix's time
     int64_t periodMs = -1; // the interval a whole-second receiver's even fixes give the pair
@@ -202,23 +202,43 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
             stampsFailed = true; // nothing times the pair: its samples wait with it
         }
         m_groupStart = cur;
-        m_groupTimed = false;
+        m_groupTimed = m_groupAfterLoss = false;
     } else {
         const int64_t stepMs = FixTimingStampInterval(prev.utcMs, utcMs);
         if (stepMs == 0) m_sharedStamp = true;
+        // A link known to send one fix a second (two whole seconds in a row held one each, and
+        // no two fixes ever shared a time): a lost sentence was no earlier fix of this second.
+        const bool oneASecond = !m_fineStamps && !m_sharedStamp && m_stableGroupSize == 1 &&
+                                stepMs > 0 && stepMs % 1000 == 0;
+        const bool loss = afterLoss && !oneASecond;
         const int closedGroupSize = m_groupCount; // the group the previous fix ends, if it ends
-        if (stepMs != 0 && m_clockMoved) m_fullGroupSize = std::max(m_fullGroupSize, m_groupCount);
-        // A whole-second receiver that sent as many fixes in each of its last two whole seconds
-        // sends them evenly: consecutive fixes lie a share of the second apart.
-        const int64_t period =
-            !m_fineStamps && m_stableGroupSize > 1 ? 1000 / m_stableGroupSize : -1;
+        // The link's first second counts too, as far as it was read (its first fix may have
+        // come mid-second): a second holding fewer lost fixes. Not a clock that stood still.
+        if (stepMs != 0 &&
+            (m_clockMoved || FixTimingTickInterval(m_firstTick, prev.tick) <= kClockStandsMs))
+            m_fullGroupSize = std::max(m_fullGroupSize, m_groupCount);
+        // A whole-second receiver that sent as many fixes in each of its last two whole seconds,
+        // and no second more, sends them evenly: consecutive fixes lie a share of the second
+        // apart.
+        const int64_t period = !m_fineStamps && m_stableGroupSize > 1 &&
+                                       m_stableGroupSize == m_fullGroupSize
+                                   ? 1000 / m_stableGroupSize
+                                   : -1;
         if (stepMs == 0) {
             ++m_groupCount;
-            if (period > 0 && m_groupCount <= m_stableGroupSize && !afterLoss) periodMs = period;
+            if (period > 0 && m_groupCount <= m_stableGroupSize && !loss) periodMs = period;
         } else {
-            if (period > 0 && stepMs == 1000 && m_groupCount == m_stableGroupSize && !afterLoss)
+            if (period > 0 && stepMs == 1000 && m_groupCount == m_stableGroupSize && !loss)
                 periodMs = period;
-            if (stepMs == 1000 && !afterLoss) {
+            // A second that began after a lost sentence and ended holding its one fix, on a
+            // link whose seconds never held more: that fix was all of its second, taken at
+            // its time.
+            if (!prevGroupTimed && m_groupAfterLoss && !m_fineStamps && !m_sharedStamp &&
+                stepMs == 1000 && !loss && m_groupCount == 1 && m_fullGroupSize == 1 &&
+                prevWasGroupStart) {
+                prevGroupTimed = m_groupTimed = true;
+            }
+            if (stepMs == 1000 && !loss) {
                 m_stableGroupSize = m_groupCount == m_closedGroupSize ? m_groupCount : 0;
                 m_closedGroupSize = m_groupCount;
             } else {
@@ -245,7 +265,7 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
         } else {
             m_clockMoved = true;
             // A whole second after a lost sentence may be any fix of its second.
-            const bool wholeAfterLoss = afterLoss && !m_fineStamps;
+            const bool wholeAfterLoss = loss && !m_fineStamps;
             if (wholeAfterLoss) m_groupTimed = false;
             if (stepMs > 0) {
                 // Read together out of a backlog the reads say nothing; else the shorter of
@@ -264,9 +284,9 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
                     // Groups: the step before the group that just closed holds if that group
                     // held as many fixes as the one before it; this step waits for its group.
                     if (m_pendingValid && closedGroupSize == m_pendingGroupSize &&
-                        closedGroupSize == m_fullGroupSize && !afterLoss)
+                        closedGroupSize == m_fullGroupSize && !loss)
                         v = m_pending;
-                    m_pendingValid = step.has_value() && stepMs == 1000 && !afterLoss;
+                    m_pendingValid = step.has_value() && stepMs == 1000 && !loss;
                     if (step) m_pending = *step;
                     m_pendingGroupSize = closedGroupSize;
                 } else {
@@ -284,6 +304,7 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
             stampsFailed = !v;
             m_groupStart = cur;
             m_groupTimed = !wholeAfterLoss;
+            m_groupAfterLoss = wholeAfterLoss;
         }
     }
     // A re-stamp of the last position since says the receiver was there all along.

@@ -53,9 +53,9 @@ class FixTiming {
 public:
     //! `fix`: latitude and longitude in degrees, attr the tick it was read at; `utcMs` its UTC
     //! time of day, -1 for none.
-    //! `afterLoss`: a sentence was dropped since the previous fix (a checksum error, a line
+    //! `afterLoss`: a sentence was dropped since the previous new fix (a checksum error, a line
     //! cut short), perhaps a fix: a fix stamped to the whole second may then not be its
-    //! second's first.
+    //! second's first, unless the link sends one fix a second.
     FixVerdict Take(const CKvrData& fix, int utcMs, bool afterLoss = false);
     void Forget() { *this = FixTiming(); }
     //! The link's stamps tell when each fix was taken: they carry fractions of a second, or no
@@ -120,6 +120,8 @@ private:
     Seen m_groupStart; //!< the first fix of the previous fix's time
     bool m_groupTimed =
         false; //!< that fix was taken at its time (stamp with a fraction, or read since the group before)
+    //! That fix came after a lost sentence: perhaps not the first of its second.
+    bool m_groupAfterLoss = false;
     bool m_clockMoved = false;  //!< two of the link's fixes had different times
     int m_groupCount = 1;       //!< fixes of the previous fix's time so far
     int m_closedGroupSize = 0;  //!< fixes of the last whole second that ended (0: not known)

@@ -163,12 +163,16 @@ intptr_t CKelvorPCView::OnGpsData(intptr_t, intptr_t) {
     fix.quality = hdop10;
     fix.depth = 0.0;
     // A fix sent again (a receiver or multiplexer repeating its last epoch) is no new fix.
-    // A sentence dropped since the last fix may have been a fix.
+    // A sentence dropped since the last new fix may have been a fix: a repeat or a refused
+    // fix in between does not make up for it.
     const uint64_t dropped = m_nmeaComSet.m_showNmea.DroppedTotal();
     const bool afterLoss = dropped != m_droppedAtLastFix;
-    m_droppedAtLastFix = dropped;
     // Nor is a position jump: the depths read since the last fix wait for the next.
     const live::FixVerdict verdict = m_fixTiming.Take(fix, utcMs, afterLoss);
+    if (!verdict.repeat && !verdict.jump) m_droppedAtLastFix = dropped;
+    // A depth read together with the line after it came in a burst, a repeated or refused fix
+    // that line too.
+    NoteIntervalRead(tick, false);
     if (verdict.repeat || verdict.jump) return 1;
     m_readoutTexts[0] = live::LatitudeText(nmeaLat);
     m_readoutTexts[1] = live::LongitudeText(nmeaLon);
@@ -245,7 +249,7 @@ intptr_t CKelvorPCView::OnGpsData(intptr_t, intptr_t) {
             live::PlacementInput in = LivePlacementFor(*this, m_samplesAfter, v, hdop10);
             in.next = fix;
             in.intervalMs = verdict.intervalMs;
-            in.readsKeepTime = verdict.readsKeepTime;
+            in.readsKeepTime = verdict.readsKeepTime && !m_intervalInBurst;
             placed = live::PlaceSamples(in, m_liveSoundings);
         }
     }
@@ -254,6 +258,9 @@ intptr_t CKelvorPCView::OnGpsData(intptr_t, intptr_t) {
     m_samplesAfterValid = 1;
     m_samplesAfterOnTime = verdict.readsKeepTime ? 1 : 0;
     m_samplesAfterIntervalMs = verdict.intervalMs;
+    m_intervalLastRead = tick;
+    m_intervalLastWasDepth = 0;
+    m_intervalInBurst = 0;
     // Each sample is placed once; the next depth starts the next interval's list.
     m_liveFromGps = 1;
     StoreLiveSoundings(placed);
@@ -342,6 +349,7 @@ intptr_t CKelvorPCView::OnVertData(intptr_t, intptr_t) {
     if (m_genSet.m_relPosZ > 0 && d != kNoDepth) d += m_genSet.m_relPosZ / 100.0;
     uint32_t tick = 0;
     m_nmeaComSet.StoredSentence(CNMEAComSet::SounderSlot, &tick);
+    NoteIntervalRead(tick, true);
     if (m_liveFromGps) {
         m_liveFromGps = 0;
         m_liveSoundings.clear();
@@ -421,8 +429,20 @@ void CKelvorPCView::DrawLiveSounding(int count) {
     dc.SetBkColor(RGB(255, 255, 255));
 }
 
+void CKelvorPCView::NoteIntervalRead(uint32_t tick, bool depth) {
+    const int32_t gap = static_cast<int32_t>(tick - m_intervalLastRead); // ticks wrap at 2^32
+    if (m_samplesAfterValid && (depth || m_intervalLastWasDepth) && gap >= 0 &&
+        gap < static_cast<int32_t>(live::kBurstReadMs))
+        m_intervalInBurst = 1;
+    m_intervalLastRead = tick;
+    m_intervalLastWasDepth = depth ? 1 : 0;
+}
+
 void CKelvorPCView::HoldDocumentWrites() {
-    ++m_documentHolds;
+    // Depths read since the last fix are changes the save question is about, though no fix
+    // placed them yet (the document may have been saved since the last one): a Yes takes them in.
+    if (m_documentHolds++ == 0 && m_logging && !m_liveSoundings.empty())
+        if (CKelvorPCDoc* doc = GetDocument()) doc->SetModifiedFlag();
 }
 
 void CKelvorPCView::TakeInHeldSoundings() {
@@ -450,7 +470,7 @@ void CKelvorPCView::PlaceWaitingSamples() {
             if (m_velocityValid && m_fixTiming.VelocityHoldsAtRead(static_cast<uint32_t>(newest.attr)))
                 v = live::Velocity{m_velocityEast, m_velocityNorth};
             live::PlacementInput in = LivePlacementFor(*this, m_samplesAfter, v, m_samplesAfter.quality);
-            in.readsKeepTime = m_samplesAfterOnTime != 0;
+            in.readsKeepTime = m_samplesAfterOnTime != 0 && !m_intervalInBurst;
             in.intervalMs = m_samplesAfterIntervalMs;
             placed = live::PlaceSamples(in, m_liveSoundings);
         } else {

@@ -620,6 +620,8 @@ public:
     //! wait beside the document and the auto-save timer writes nothing, so that what the user
     //! answered stays true. Holds nest; the last release puts the waiting soundings into the
     //! document (the exit was cancelled and logging goes on). The live link keeps running.
+    //! Depths read since the last fix, which no fix placed yet, mark the document modified at
+    //! the first hold: the save question is due for them.
     void HoldDocumentWrites();
     void ReleaseDocumentWrites();
     //! A save answered Yes while the hold is on: the soundings held so far go into the document
@@ -634,6 +636,9 @@ public:
     //! the fix, with no speed, where there is none), and stored: at Stop, Disconnect, Save and
     //! Save As and Exit, which would otherwise leave them out.
     void PlaceWaitingSamples();
+    //! A line of the interval since the last new fix, a depth or a fix, was read at `tick` (see
+    //! ViewLiveState::m_intervalInBurst).
+    void NoteIntervalRead(uint32_t tick, bool depth);
     //! Live soundings placed: into the document (or beside it while its writes are held).
     void StoreLiveSoundings(const std::vector<CBvData>& placed);
     bool DocumentWritesHeld() const { return m_documentHolds > 0; }

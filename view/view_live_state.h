@@ -22,6 +22,13 @@ struct ViewLiveState {
     int m_samplesAfterValid = 0;
     int m_samplesAfterOnTime = 0; //!< that fix was read when it was sent, as far as is known
     int64_t m_samplesAfterIntervalMs = -1; //!< from the fix before it to it, where known [ms]
+    //! The read of the newest line since that fix (a depth, a repeat, a refused fix), whether it
+    //! was a depth, and whether a depth of the interval was read within live::kBurstReadMs of
+    //! the line before or after it: a burst handed it over, the reads do not place the depths
+    //! between the fixes.
+    uint32_t m_intervalLastRead = 0;
+    int m_intervalLastWasDepth = 0;
+    int m_intervalInBurst = 0;
     float m_heading = 0.0f;        //!< course heading [deg]
     float m_sensorHeading = 0.0f;  //!< heading-sensor heading [deg]
     uint32_t m_headingTick = 0;    //!< tick count of the last heading

@@ -27,6 +27,7 @@ TEST(FixTiming, ALinksFixTimingKnowsRepeatsGroupsAndStepsAndForgetsThemWhenALink
         bool repeat;
         double speed; //!< the velocity given [m/s], -1 for none
         bool holds;   //!< none, but the samples take the last one
+        bool afterLoss = false; //!< a sentence was dropped since the fix before
     };
     struct Case {
         const char* what;
@@ -66,6 +67,36 @@ TEST(FixTiming, ALinksFixTimingKnowsRepeatsGroupsAndStepsAndForgetsThemWhenALink
           {4000, t0, 5000, false, -1, false},
           {5000, t0, 6000, false, 3.0, false}, // four even gaps after the link's first fix
           {6000, t0, 7000, false, 3.0, false}}},
+        {"one fix a second stamped to the whole second: once two seconds in a row held one, a "
+         "lost sentence was no earlier fix of a second",
+         {{0, t0, 1000, false, -1, false},
+          {1000, t0 + 1000, 2000, false, -1, false}, // the link's first fix may be mid-second
+          {2000, t0 + 2000, 3000, false, 3.0, false},
+          {3000, t0 + 3000, 4000, false, 3.0, false},
+          {4000, t0 + 4000, 5000, false, 3.0, false, true},
+          {5000, t0 + 5000, 6000, false, 3.0, false}}},
+        {"whole seconds: a second that began after a lost sentence and held one fix, on a link "
+         "whose seconds never held more, was all of its second",
+         {{0, t0, 1000, false, -1, false},
+          {2000, t0 + 2000, 3000, false, -1, false, true}, // perhaps not its second's first
+          {3000, t0 + 3000, 4000, false, 3.0, false},      // it was: its second held no other
+          {4000, t0 + 4000, 5000, false, 3.0, false}}},
+        {"whole seconds: the link's first second counts for how many fixes a second holds, so a "
+         "second whose first fix never came times nothing",
+         {{0, t0, 1000, false, -1, false},
+          {200, t0, 1200, false, -1, false},
+          {400, t0, 1400, false, -1, false},
+          {600, t0, 1600, false, -1, false},
+          {800, t0, 1800, false, -1, false}, // five fixes in the link's first second
+          {1000, t0 + 1000, 2000, false, -1, false},
+          {1200, t0 + 1000, 2200, false, -1, false},
+          {1400, t0 + 1000, 2400, false, -1, false},
+          {1600, t0 + 1000, 2600, false, -1, false}, // the last of this second never came
+          {2200, t0 + 2000, 3200, false, -1, false}, // nor the first of this one
+          {2400, t0 + 2000, 3400, false, -1, false},
+          {2600, t0 + 2000, 3600, false, -1, false},
+          {2800, t0 + 2000, 3800, false, -1, false},
+          {3000, t0 + 3000, 4000, false, -1, false}}}, // not 1.2 s over a second
         {"a clock that stood still while a burst held the lines back: nothing times the fixes",
          {{0, t0, 1000, false, -1, false},
           {500, t0, 2300, false, -1, false},
@@ -81,8 +112,8 @@ TEST(FixTiming, ALinksFixTimingKnowsRepeatsGroupsAndStepsAndForgetsThemWhenALink
                 const Step& s = c.steps[i];
                 SCOPED_TRACE(testing::Message() << "pass " << pass << " step " << i);
                 const double lat = 57.0 + 3.0 * s.takenMs / 1000.0 / kMetresPerDegree;
-                const live::FixVerdict v =
-                    timing.Take(TimedFix(lat, 11.0, static_cast<int32_t>(s.tick)), s.utcMs);
+                const live::FixVerdict v = timing.Take(
+                    TimedFix(lat, 11.0, static_cast<int32_t>(s.tick)), s.utcMs, s.afterLoss);
                 EXPECT_EQ(v.repeat, s.repeat);
                 EXPECT_EQ(v.first, i == 0);
                 ASSERT_EQ(v.velocity.has_value(), s.speed >= 0);

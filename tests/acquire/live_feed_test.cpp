@@ -666,6 +666,11 @@ struct GeneratedLink {
     //! The share of the GPS's fixes sent at a position far off the boat's (a jump), and then
     //! perhaps the last position again under a later time.
     double jumps = 0;
+    //! From here on (-1: never) Exit, answered Yes: perhaps after a Save As and the next depth
+    //! read, with this many lines read while the question is up. Nothing is read after it.
+    int exitAt = -1;
+    bool saveBeforeExit = false;
+    int linesWhileAsked = 0;
 };
 
 //! The case of one seed: all drawn from it, so that a seed that fails can be kept as a row.
@@ -710,6 +715,11 @@ GeneratedLink GenerateLink(uint32_t seed, int endMs) {
     for (int at = 2000; at < endMs - 3000; at += between(3000, 15000))
         if (chance(0.5)) g.actions.push_back(at);
     g.jumps = pick(kShares);
+    if (chance(0.5)) {
+        g.exitAt = endMs - between(500, 2500);
+        g.saveBeforeExit = chance(0.5);
+        g.linesWhileAsked = between(0, 6);
+    }
     return g;
 }
 
@@ -730,6 +740,10 @@ std::string DescribeLink(const GeneratedLink& g) {
         out += " " + std::to_string(s.first) + "-" + std::to_string(s.second);
     out += ", actions";
     for (int a : g.actions) out += " " + std::to_string(a);
+    if (g.exitAt >= 0)
+        out += std::string(", Exit at ") + std::to_string(g.exitAt) +
+               (g.saveBeforeExit ? " after Save As and a depth" : "") + " with " +
+               std::to_string(g.linesWhileAsked) + " lines read while it asks";
     return out;
 }
 
@@ -774,10 +788,12 @@ void LiveGeneratedDeliveryTest::Run(const GeneratedLink& g) {
         bool steady = false;         //!< read when it was sent, not handed over with others
         bool flushed = false;        //!< Save As or Stop Log came before the fix after it
         bool whole = false;          //!< it was sent whole
+        int readAt = 0;              //!< when it was read [ms]
     };
     struct Fix {
         int at;
         bool steady = false;
+        bool read = false;
     };
     std::vector<Line> script;
     std::vector<Depth> depths;
@@ -891,6 +907,7 @@ void LiveGeneratedDeliveryTest::Run(const GeneratedLink& g) {
         return -1;
     };
     size_t nextAction = 0;
+    int depthsRead = 0;
     bool logging = true;
     int loggingBackAt = -1;
     int saves = 0;
@@ -903,9 +920,10 @@ void LiveGeneratedDeliveryTest::Run(const GeneratedLink& g) {
         }
         if (nextAction >= g.actions.size() || now < g.actions[nextAction]) return;
         ++nextAction;
-        for (Depth& d : depths) // what waits for its next fix is placed now
+        // What waits for its next fix is placed now (a line sent at `now` is read after it).
+        for (Depth& d : depths)
             if (d.logged && d.at <= now) d.flushed = d.flushed || d.after < 0 ||
-                                                   fixes[static_cast<size_t>(d.after)].at > now;
+                                                   fixes[static_cast<size_t>(d.after)].at >= now;
         if (loggingBackAt < 0 && chance(0.5)) {
             view->OnStopLog();
             logging = false;
@@ -919,17 +937,65 @@ void LiveGeneratedDeliveryTest::Run(const GeneratedLink& g) {
         if (line.depth >= 0) {
             depths[static_cast<size_t>(line.depth)].logged = logging;
             depths[static_cast<size_t>(line.depth)].steady = steady;
+            depths[static_cast<size_t>(line.depth)].readAt = static_cast<int>(tick - kStart);
         }
-        if (line.fix >= 0) fixes[static_cast<size_t>(line.fix)].steady = steady;
+        if (line.fix >= 0) {
+            fixes[static_cast<size_t>(line.fix)].steady = steady;
+            fixes[static_cast<size_t>(line.fix)].read = true;
+        }
+        if (line.depth >= 0) ++depthsRead;
         Read(line.bytes, tick);
     };
     uint32_t lastTick = kStart;
-    for (size_t next = 0; next < script.size();) {
+    size_t next = 0;
+    // Exit, answered Yes: the chart is saved with every depth read up to the answer, also those
+    // read while the question is up; nothing is read after it.
+    const QString exitPath = m_dir.file(QStringLiteral("exit.mvd"));
+    enum { kRunning, kSavedBeforeExit, kExited } exitState = kRunning;
+    int depthsAtSave = 0;
+    auto exitNow = [&](int now) {
+        if (g.exitAt < 0 || exitState == kExited || now < g.exitAt) return false;
+        QCoreApplication::processEvents(); // what was read before the command
+        if (exitState == kRunning && g.saveBeforeExit) {
+            // Save As first, then the next depth is read before Exit.
+            for (Depth& d : depths)
+                if (d.logged && d.at <= now) d.flushed = d.flushed || d.after < 0 ||
+                                                       !fixes[static_cast<size_t>(d.after)].read;
+            EXPECT_TRUE(m_doc.DoSave(exitPath));
+            exitState = kSavedBeforeExit;
+            depthsAtSave = depthsRead;
+            return false;
+        }
+        if (exitState == kSavedBeforeExit && depthsRead == depthsAtSave) return false;
+        exitState = kExited;
+        platform::ScriptedPrompts& prompts = m_services->m_prompts;
+        prompts.SetWhileShown([&](const platform::ScriptedPrompts::Shown&) {
+            // The link goes on while the question is up.
+            QCoreApplication::processEvents();
+            for (int k = 0; k < g.linesWhileAsked && next < script.size(); ++k, ++next) {
+                lastTick = std::max(lastTick, kStart + static_cast<uint32_t>(script[next].at));
+                read(script[next], lastTick, false);
+                QCoreApplication::processEvents();
+            }
+        });
+        prompts.QueueAnswer(platform::IDYES);
+        if (m_doc.GetPathName().isEmpty()) prompts.QueuePath(exitPath);
+        view->HoldDocumentWrites(); // as the program does from its first question on
+        EXPECT_TRUE(m_doc.SaveModified());
+        prompts.SetWhileShown({});
+        // What was read and waits for a fix that was not read is in the save.
+        for (Depth& d : depths)
+            if (d.logged) d.flushed = d.flushed || d.after < 0 ||
+                                      !fixes[static_cast<size_t>(d.after)].read;
+        return true;
+    };
+    while (next < script.size() && exitState != kExited) {
         const int at = script[next].at;
         const int end = burstEnd(at);
         if (end < 0) {
             act(at);
             if (HasFailure()) return;
+            if (exitNow(at)) break;
             const uint32_t tick = std::max(
                 lastTick, kStart + static_cast<uint32_t>(at + (g.jitterMs ? between(0, g.jitterMs) : 0)));
             read(script[next], tick, true);
@@ -948,6 +1014,8 @@ void LiveGeneratedDeliveryTest::Run(const GeneratedLink& g) {
                 act(now);
                 if (HasFailure()) return;
             }
+            lastTick = tick;
+            if (exitNow(now)) break;
             read(script[next], tick, false);
             tick += static_cast<uint32_t>(g.burstStepMs);
         }
@@ -956,8 +1024,12 @@ void LiveGeneratedDeliveryTest::Run(const GeneratedLink& g) {
     }
     QCoreApplication::processEvents();
 
-    const QString path = m_dir.file(QStringLiteral("generated.mvd"));
-    ASSERT_TRUE(m_doc.OnSaveDocument(path));
+    if (HasFailure()) return;
+    const QString path =
+        exitState == kExited ? exitPath : m_dir.file(QStringLiteral("generated.mvd"));
+    if (exitState != kExited) {
+        ASSERT_TRUE(m_doc.OnSaveDocument(path));
+    }
     CBvDataHeader header;
     CBvDataArray saved;
     ASSERT_EQ(ReadChartDataFile(path, header, saved), ChartFileRead::kRead);
@@ -997,12 +1069,16 @@ void LiveGeneratedDeliveryTest::Run(const GeneratedLink& g) {
             if (off > 1.0) fail(which + " stored " + std::to_string(off) + " m off");
             continue;
         }
-        // Between the fixes around it (from the fix before, less the latency, up to where the
-        // boat was when the depth was sent if it was placed before the fix after it came).
+        // Between the fixes around it: from the fix before, less the latency, up to the fix
+        // after; placed before that fix came, no further than where the boat was when the
+        // depth was read.
         const double from = d.before >= 0 ? fixes[static_cast<size_t>(d.before)].at - g.latencyMs
                                            : -1e9;
-        const double to = d.after >= 0 && !d.flushed ? fixes[static_cast<size_t>(d.after)].at
-                                                     : d.at;
+        double to = d.readAt;
+        if (d.after >= 0) {
+            const double after = fixes[static_cast<size_t>(d.after)].at;
+            to = d.flushed ? std::min(to, after) : after;
+        }
         const double along = Along(north, east);
         const double lo = Along(North(from), East(from)), hi = Along(North(to), East(to));
         if (along < lo - 1.0 || along > hi + 1.0 || Beside(north, east) > 1.0)
@@ -1044,3 +1120,21 @@ TEST_P(LiveGeneratedDeliveryTest, EveryDepthOnceWhereTheBoatWasWithItsSpeedOrNon
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, LiveGeneratedDeliveryTest, ::testing::Range(1u, 81u));
+
+// Seeds past the fixed range that once failed, each a delivery of its own.
+INSTANTIATE_TEST_SUITE_P(
+    Kept, LiveGeneratedDeliveryTest,
+    ::testing::Values(90u, 111u, 209u, 223u, 243u, 281u, 349u, 374u),
+    [](const ::testing::TestParamInfo<uint32_t>& info) {
+        switch (info.param) {
+        case 90: return std::string("DepthReadBesideARefusedJumpThenSaveAs");
+        case 111: return std::string("OneFixASecondWholeStampsSecondFixSpoiled");
+        case 209: return std::string("JumpAndTheOldPositionReadTogetherAfterASteadyDepth");
+        case 223: return std::string("MultiplexerWholeSecondsFixesMissingFromTheFirstSecond");
+        case 243: return std::string("OneFixASecondADepthSpoiledBeforeAFix");
+        case 281: return std::string("MultiplexerWholeSecondsASecondsFirstFixMissing");
+        case 349: return std::string("MultiplexerWholeSecondsSpoiledFixThenARestamp");
+        case 374: return std::string("SaveAsThenExitADepthHeldBackByABurst");
+        default: return "Seed" + std::to_string(info.param);
+        }
+    });
