@@ -8,7 +8,13 @@
 #include "sonar/side_scan_math.h"
 
 #include <QFile>
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 namespace sonarlog {
@@ -92,15 +98,77 @@ bool SonPosition(int32_t easting, int32_t northing, CKvrData& record) {
     return true;
 }
 
-CKvrData SonTrackRecord(const son::RecordHeader& h) {
+int ThreadsWanted(int wanted) {
+    return wanted > 0 ? wanted : std::max(1, int(std::thread::hardware_concurrency()));
+}
+
+void ForEachPiece(int64_t count, int64_t piece, int threads,
+                  const std::function<void(int64_t, int64_t, int)>& work,
+                  const std::function<void()>& wait) {
+    if (count <= 0) return;
+    piece = std::max<int64_t>(1, piece);
+    const int64_t pieces = (count + piece - 1) / piece;
+    std::atomic<int64_t> next{0};
+    const auto take = [&](int slot) {
+        for (int64_t k; (k = next.fetch_add(1, std::memory_order_relaxed)) < pieces;)
+            work(k * piece, std::min(count, (k + 1) * piece), slot);
+    };
+    const int wanted = int(std::clamp<int64_t>(std::min<int64_t>(threads, pieces), 1, 64));
+    if (wanted == 1) return take(0);
+    std::mutex lock;
+    std::condition_variable finished;
+    int running = 0;
+    std::vector<std::thread> workers;
+    for (int t = 0; t < wanted; ++t) {
+        try {
+            {
+                std::lock_guard guard(lock);
+                ++running;
+            }
+            workers.emplace_back([&, t] {
+                take(t);
+                std::lock_guard guard(lock);
+                --running;
+                finished.notify_one();
+            });
+        } catch (const std::system_error&) {
+            std::lock_guard guard(lock);
+            --running; // no thread to be had: the others take its pieces
+        }
+    }
+    if (workers.empty()) take(0);
+    {
+        std::unique_lock guard(lock);
+        while (!finished.wait_for(guard, std::chrono::milliseconds(100),
+                                  [&] { return running == 0; })) {
+            guard.unlock();
+            if (wait) wait();
+            guard.lock();
+        }
+    }
+    for (std::thread& t : workers) t.join();
+}
+
+namespace {
+
+//! The track record of a record header but for its position (lat and lon 0).
+CKvrData TrackRecordBeforePosition(const son::RecordHeader& h) {
     CKvrData r;
     r.attr = h.sampleCount;
     r.quality = h.timeMs;
+    r.lat = 0;
     r.lon = 0;
-    SonPosition(h.easting, h.northing, r);
     r.aux1 = 0;
     r.aux2 = h.sampleCount * kSampleMetres;
     r.depth = h.depthDm * 0.1;
+    return r;
+}
+
+} // namespace
+
+CKvrData SonTrackRecord(const son::RecordHeader& h) {
+    CKvrData r = TrackRecordBeforePosition(h);
+    SonPosition(h.easting, h.northing, r);
     return r;
 }
 
@@ -137,6 +205,12 @@ SonTrackResult ReadSonTrack(const platform::RandomAccessFile& file, CKvrDataArra
         return reader.At(at, n);
     };
     int64_t offset = 0;
+    // The records' positions as recorded, converted once the headers are read: the conversion
+    // costs more than the reading, and is shared out over the machine's cores.
+    struct Grid {
+        int32_t easting, northing;
+    };
+    std::vector<Grid> grid;
     for (bool first = true;; first = false) {
         if (options.stop && options.stop->load()) {
             result.stopped = true;
@@ -159,7 +233,7 @@ SonTrackResult ReadSonTrack(const platform::RandomAccessFile& file, CKvrDataArra
         }
         const uint32_t count = static_cast<uint32_t>(h.sampleCount);
         if (count > son::kImagingMaxSamples) break;
-        CKvrData r = SonTrackRecord(h);
+        CKvrData r = TrackRecordBeforePosition(h);
         if (options.readTrailer && count >= 12) {
             const uint8_t* tail = read(offset + static_cast<int64_t>(headerBytes) + count - 12, 12);
             if (!tail) break;
@@ -167,8 +241,19 @@ SonTrackResult ReadSonTrack(const platform::RandomAccessFile& file, CKvrDataArra
             if (son::TrailerDepth(tail, 12, &depth)) r.depth = depth;
         }
         track.push_back(r);
+        grid.push_back({h.easting, h.northing});
         offset += static_cast<int64_t>(headerBytes) + count;
     }
+    // Pieces of fewer records (a few milliseconds' work) are not worth a thread.
+    constexpr int64_t kPieceRecords = 32768;
+    const int64_t count = int64_t(grid.size());
+    const int threads = ThreadsWanted(0);
+    ForEachPiece(count, std::max(kPieceRecords, count / (int64_t(threads) * 8)), threads,
+                 [&](int64_t from, int64_t to, int) {
+                     for (int64_t i = from; i < to; ++i)
+                         SonPosition(grid[size_t(i)].easting, grid[size_t(i)].northing,
+                                     track[size_t(i)]);
+                 });
     // A whole file ends where a record's header would start.
     result.endsEarly =
         !result.stopped && !result.wrongBeam && !result.dataEnds && offset != file.Size();

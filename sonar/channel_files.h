@@ -19,6 +19,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 
 namespace platform {
 class RandomAccessFile;
@@ -60,6 +61,20 @@ bool SonPosition(int32_t easting, int32_t northing, CKvrData& record);
 
 //! The track record of one channel-file record header.
 CKvrData SonTrackRecord(const son::RecordHeader& h);
+
+//! The threads `wanted` asks for: itself when positive, else the machine's cores.
+int ThreadsWanted(int wanted);
+//! Calls work(from, to, slot) once for each piece of items 0 .. count - 1 (consecutive, `piece`
+//! items each, the last one perhaps fewer) on up to `threads` threads, each thread taking the
+//! next piece whenever it is done with one, so a thread slowed by other work on the machine
+//! holds up no other; `slot` (0 .. threads - 1) tells the threads apart, for scratch space of
+//! their own. The calling thread waits, calling `wait` (when given) every 100 ms, and returns
+//! when every piece is done. One thread, or one piece: every piece on the calling thread, slot
+//! 0. A thread the system refuses leaves its pieces to the others (to the calling thread when
+//! none starts).
+void ForEachPiece(int64_t count, int64_t piece, int threads,
+                  const std::function<void(int64_t, int64_t, int)>& work,
+                  const std::function<void()>& wait = {});
 
 //! Reads a file at offsets through a caller's buffer: a request inside what the buffer holds is
 //! served from it, any other refills the buffer from the requested offset on, so a forward walk

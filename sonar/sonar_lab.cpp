@@ -16,12 +16,8 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cmath>
-#include <condition_variable>
 #include <cstring>
-#include <mutex>
-#include <system_error>
 #include <thread>
 
 namespace {
@@ -222,10 +218,8 @@ bool CSonarLab::OpenSonarFile(const QString& path, bool miniMapSwitch, CSonarLab
     std::vector<uint8_t> piece(kTableReadBytes);
     sonarlog::WindowReader reader(table, piece.data(), piece.size());
     int64_t offset = 0;
-    // The pings between two fixes share their position: it is converted once.
-    bool converted = false;
-    int lastNorthing = 0, lastEasting = 0;
-    CKvrData last;
+    // Each ping's position as recorded, converted once the table is read (ConvertPositions).
+    std::vector<GridPosition> grid;
     for (;;) {
         const uint8_t* header = reader.At(offset, size_t(m_headerLength));
         if (!header) break;
@@ -235,21 +229,6 @@ bool CSonarLab::OpenSonarFile(const QString& path, bool miniMapSwitch, CSonarLab
         }
         const son::RecordHeader h = son::ParseRecordHeader(header, m_layout);
         CKvrData ping;
-        if (h.easting != 0 || h.northing != 0) {
-            if (!converted || h.northing != lastNorthing || h.easting != lastEasting) {
-                last = CKvrData();
-                int northing = h.northing, easting = h.easting;
-                sidescan::ConvertMercator(last, northing, easting, true);
-                lastNorthing = h.northing;
-                lastEasting = h.easting;
-                converted = true;
-            }
-            ping.lat = last.lat;
-            ping.lon = last.lon;
-        } else {
-            ping.lat = kNoPosition;
-            ping.lon = 0.0;
-        }
         ping.quality = h.timeMs;
         ping.depth = h.depthDm * 0.1;
         if (m_pings.GetSize() == 0) m_frequencyKHz = h.frequency / 1000;
@@ -263,6 +242,7 @@ bool CSonarLab::OpenSonarFile(const QString& path, bool miniMapSwitch, CSonarLab
                 std::min(table.Size() / (m_headerLength + int64_t(s)) + 1, kLikelyMost));
             m_pings.reserve(likely);
             m_savedDepths.reserve(likely);
+            grid.reserve(likely);
         }
         const int64_t trailerAt = offset + m_headerLength + s - 12;
         const uint8_t* trailer = reader.At(trailerAt, 12);
@@ -282,11 +262,13 @@ bool CSonarLab::OpenSonarFile(const QString& path, bool miniMapSwitch, CSonarLab
         ping.aux2 = s * kMetresPerSample;
         m_pings.Add(ping);
         m_savedDepths.push_back(saved);
+        grid.push_back({h.northing, h.easting});
         offset += m_headerLength + static_cast<int64_t>(s);
     }
     m_file.seek(0);
     m_pingCount = m_pings.GetSize();
     if (m_pingCount > 4) {
+        ConvertPositions(grid);
         m_firstPing = 0;
         m_areaWidth = 0;
         m_visibleCount = 0;
@@ -299,6 +281,38 @@ bool CSonarLab::OpenSonarFile(const QString& path, bool miniMapSwitch, CSonarLab
     m_diskStamp = platform::DiskStamp();
     m_file.close();
     return false;
+}
+
+void CSonarLab::ConvertPositions(const std::vector<GridPosition>& grid) {
+    const auto convert = [&](int64_t from, int64_t to, int) {
+        // The pings between two fixes share their position: it is converted once.
+        bool converted = false;
+        GridPosition lastGrid;
+        CKvrData last;
+        for (int64_t i = from; i < to; ++i) {
+            const GridPosition g = grid[size_t(i)];
+            if (!converted || g.northing != lastGrid.northing || g.easting != lastGrid.easting) {
+                // None (both 0), or a northing beyond the projection: no position, not the
+                // equator, which would place a waypoint there.
+                last = CKvrData();
+                last.lon = 0.0;
+                sonarlog::SonPosition(g.easting, g.northing, last);
+                lastGrid = g;
+                converted = true;
+            }
+            CKvrData& ping = m_pings[int(i)];
+            ping.lat = last.lat;
+            ping.lon = last.lon;
+        }
+    };
+    // The conversion costs more than reading the header: the pings are shared out over the
+    // machine's cores, each ping's position its own whatever the piece it falls in. Pieces of
+    // fewer pings (a few milliseconds' work) are not worth a thread.
+    constexpr int64_t kPiecePings = 32768;
+    const int64_t count = std::min<int64_t>(m_pingCount, int64_t(grid.size()));
+    const int threads = sonarlog::ThreadsWanted(m_threads);
+    sonarlog::ForEachPiece(count, std::max(kPiecePings, count / (int64_t(threads) * 8)), threads,
+                           convert);
 }
 
 void CSonarLab::InitAfterOpen(const CColorScale* palette, CWaypoints* store) {
@@ -443,73 +457,42 @@ void CSonarLab::ForEachPingBlock(int first, int end, int lookBack, Work work) {
         at += m_headerLength + int64_t(m_pings[i].attr);
     }
     const int pings = end - first;
-    int threads = m_threads > 0 ? m_threads : int(std::thread::hardware_concurrency());
     // Blocks of fewer pings than this are not worth a thread.
     constexpr int kBlockPings = 2048;
-    threads = std::clamp(std::min(threads, pings / kBlockPings), 1, 64);
+    const int threads =
+        std::clamp(std::min(sonarlog::ThreadsWanted(m_threads), pings / kBlockPings), 1, 64);
+    // Several blocks a thread, taken in turn as the threads come free: a thread slowed by other
+    // programs holds up no other.
+    const int blockPings = threads == 1 ? pings : std::max(kBlockPings, pings / (threads * 8));
     std::atomic<int64_t> done{0};
     CommandProgress progress(m_progress, *m_clock);
-    // A block reads its pings (and the `lookBack` before it) in large pieces of its own; it
-    // stops at a ping the file no longer holds.
-    const auto run = [&](PingBlock block) {
-        std::vector<uint8_t> piece(kTableReadBytes);
-        sonarlog::WindowReader reader(file, piece.data(), piece.size());
-        const int from = std::max(first, block.from - lookBack);
-        const auto samples = [&](int i) -> const uint8_t* {
-            return reader.At(offsets[size_t(i - first)], size_t(uint32_t(m_pings[i].attr)));
-        };
-        int counted = 0;
-        work(block, from, [&](int i) {
-            const uint8_t* s = samples(i);
-            if (i >= block.from && ++counted == 256) {
-                done.fetch_add(counted, std::memory_order_relaxed);
-                counted = 0;
-            }
-            return s;
-        });
-        done.fetch_add(counted, std::memory_order_relaxed);
-    };
-    if (threads == 1) {
-        // On this thread, showing how far it is as it goes.
-        std::vector<uint8_t> piece(kTableReadBytes);
-        sonarlog::WindowReader reader(file, piece.data(), piece.size());
-        const PingBlock block{first, end};
-        int counted = 0;
-        work(block, first, [&](int i) -> const uint8_t* {
-            if (++counted % 1024 == 0) progress.Show(counted, pings);
-            return reader.At(offsets[size_t(i - first)], size_t(uint32_t(m_pings[i].attr)));
-        });
-        return;
-    }
-    std::vector<std::thread> workers;
-    std::mutex lock;
-    std::condition_variable finished;
-    int running = threads;
-    for (int k = 0; k < threads; ++k) {
-        const PingBlock block{first + int(int64_t(pings) * k / threads),
-                              first + int(int64_t(pings) * (k + 1) / threads)};
-        const auto task = [&, block] {
-            run(block);
-            std::lock_guard guard(lock);
-            --running;
-            finished.notify_one();
-        };
-        try {
-            workers.emplace_back(task);
-        } catch (const std::system_error&) {
-            task(); // no thread to be had: this block on this thread
-        }
-    }
-    {
-        std::unique_lock guard(lock);
-        while (!finished.wait_for(guard, std::chrono::milliseconds(100),
-                                  [&] { return running == 0; })) {
-            guard.unlock();
-            progress.Show(done.load(std::memory_order_relaxed), pings);
-            guard.lock();
-        }
-    }
-    for (std::thread& t : workers) t.join();
+    const std::thread::id caller = std::this_thread::get_id();
+    // A thread reads its blocks' pings (and the `lookBack` before each) in large pieces of its
+    // own; a block stops at a ping the file no longer holds.
+    std::vector<std::vector<uint8_t>> buffers(static_cast<size_t>(threads));
+    sonarlog::ForEachPiece(
+        pings, blockPings, threads,
+        [&](int64_t blockFrom, int64_t blockTo, int slot) {
+            const PingBlock block{first + int(blockFrom), first + int(blockTo)};
+            std::vector<uint8_t>& buffer = buffers[size_t(slot)];
+            if (buffer.empty()) buffer.resize(kTableReadBytes);
+            sonarlog::WindowReader reader(file, buffer.data(), buffer.size());
+            const bool onCaller = std::this_thread::get_id() == caller;
+            int counted = 0;
+            work(block, std::max(first, block.from - lookBack), [&](int i) -> const uint8_t* {
+                const uint8_t* s =
+                    reader.At(offsets[size_t(i - first)], size_t(uint32_t(m_pings[i].attr)));
+                if (i >= block.from && ++counted == 256) {
+                    const int64_t sum =
+                        done.fetch_add(counted, std::memory_order_relaxed) + counted;
+                    counted = 0;
+                    if (onCaller) progress.Show(sum, pings);
+                }
+                return s;
+            });
+            done.fetch_add(counted, std::memory_order_relaxed);
+        },
+        [&] { progress.Show(done.load(std::memory_order_relaxed), pings); });
 }
 
 void CSonarLab::RefineDepthBySearch(bool all) {

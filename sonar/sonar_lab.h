@@ -287,6 +287,14 @@ private:
     //! returns when every block is done.
     template <class Work>
     void ForEachPingBlock(int first, int end, int lookBack, Work work);
+    //! A ping's position as its record gives it, in Mercator metres.
+    struct GridPosition {
+        int32_t northing = 0, easting = 0;
+    };
+    //! Sets every ping's latitude and longitude from `grid` (the pings' in turn), on m_threads
+    //! threads; a ping without position (both 0, or a northing beyond the projection) gets
+    //! kNoPosition.
+    void ConvertPositions(const std::vector<GridPosition>& grid);
     void FrameRange(bool all, int* begin, int* end) const;
     void ClampTop();
     void ClampFirstPing();

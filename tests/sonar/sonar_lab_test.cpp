@@ -94,15 +94,23 @@ TEST_F(SonarLabTest, EachPingHasItsOwnHeadersPosition) {
         SCOPED_TRACE(i);
         CKvrData alone;
         int northing = headers[i].northing, easting = headers[i].easting;
-        if (northing != 0 || easting != 0) {
-            sidescan::ConvertMercator(alone, northing, easting, true);
-        } else {
+        // None, or a northing beyond the projection: no position (not the equator).
+        const bool positioned = (northing != 0 || easting != 0) &&
+                                sidescan::ConvertMercator(alone, northing, easting, true);
+        if (!positioned) {
             alone.lat = CSonarLab::kNoPosition;
             alone.lon = 0.0;
         }
         EXPECT_EQ(lab->m_pings[int(i)].lat, alone.lat);
         EXPECT_EQ(lab->m_pings[int(i)].lon, alone.lon);
     }
+    // A waypoint set on a ping beyond the projection takes the nearest ping with a position.
+    lab->InitAfterOpen(nullptr, nullptr);
+    lab->SetAreaWidth(100);
+    CKvrData waypoint;
+    ASSERT_TRUE(lab->AddWaypointAtColumn(waypoint, 10));
+    EXPECT_EQ(waypoint.attr, 9);
+    EXPECT_EQ(waypoint.lat, lab->m_pings[9].lat);
 }
 
 TEST_F(SonarLabTest, FivePingsOpenAndFourDoNot) {

@@ -7,6 +7,8 @@
 #include "platform/profile.h"
 #include "platform/prompts.h"
 #include "sonar/bottom_detector.h"
+#include "platform/random_access_file.h"
+#include "sonar/channel_files.h"
 
 #include "byte_writers.h"
 
@@ -143,6 +145,55 @@ TEST_F(SonarLabThreads, TheTrackerOverManyThreadsFollowsThePingsInTurn) {
     for (int i = 0; i < lab->m_pingCount; ++i) {
         const double found = i + 4 < lab->m_pingCount ? want[size_t(i + 4)] : want[size_t(i)];
         EXPECT_EQ(lab->m_pings[i].aux1, found > 0.0 ? found : before[size_t(i)]) << i;
+    }
+}
+
+// The lab's opening and the track read convert the pings' positions over the threads once the
+// headers are read: each ping gets the position its own record gives, wherever the pieces of the
+// threads begin, pings that share a fix included, and a ping without position, or with a
+// northing beyond the projection, is marked as one without.
+TEST_F(SonarLabThreads, EveryPingGetsItsOwnPositionOnAnyNumberOfThreads) {
+    std::vector<synthetic::SonPing> pings(70000);
+    for (int i = 0; i < int(pings.size()); ++i) {
+        synthetic::SonPing& p = pings[size_t(i)];
+        p.timeMs = 100 * i;
+        p.frequency = 455000;
+        // Runs of seven pings share a fix; between some of them the easting alone changes.
+        p.northing = 7800000 + (i / 14) * 3;
+        p.easting = 1300000 + (i / 7) * 2;
+        if (i % 1000 == 500) p.northing = p.easting = 0; // no position
+        if (i % 1000 == 700) p.northing = 16000000;      // beyond the projection
+        p.samples.assign(20, uint8_t(i % 200));
+    }
+    bytes = synthetic::SonFile(synthetic::kSon67, pings);
+    const QString path = Write(QStringLiteral("B002.SON"));
+    const auto expected = [&](int i) {
+        CKvrData want;
+        want.lon = 0.0;
+        sonarlog::SonPosition(pings[size_t(i)].easting, pings[size_t(i)].northing, want);
+        return want;
+    };
+    for (int threads : {1, 3, 8}) {
+        SCOPED_TRACE(threads);
+        CSonarLab lab(&profile, &clock);
+        lab.m_threads = threads;
+        ASSERT_TRUE(lab.OpenSonarFile(path, false));
+        ASSERT_EQ(lab.m_pingCount, int(pings.size()));
+        for (int i = 0; i < lab.m_pingCount; ++i) {
+            const CKvrData want = expected(i);
+            ASSERT_EQ(lab.m_pings[i].lat, want.lat) << i;
+            ASSERT_EQ(lab.m_pings[i].lon, want.lon) << i;
+        }
+    }
+    platform::RandomAccessFile file;
+    ASSERT_TRUE(file.Open(path.toStdString()));
+    CKvrDataArray track;
+    sonarlog::ReadSonTrack(file, track);
+    ASSERT_EQ(track.size(), pings.size());
+    for (int i = 0; i < int(track.size()); ++i) {
+        const CKvrData want = expected(i);
+        ASSERT_EQ(track[size_t(i)].lat, want.lat) << i;
+        ASSERT_EQ(track[size_t(i)].lon, want.lon) << i;
     }
 }
 
