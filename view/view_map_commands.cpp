@@ -27,6 +27,7 @@ constexpr int kEditEndTimer = 1;
 constexpr int kViewMapCommandsAutoSaveTimer = 11;
 constexpr int kViewMapCommandsChartIndexTimer = 12;
 constexpr int kTideUpdateTimer = 18;
+constexpr int kViewMapCommandsFlankviewTimer = 7;
 
 //! A position that the waypoint manager shows as absent.
 CKvrData NoPosition() {
@@ -236,6 +237,8 @@ void CKelvorPCView::OnRecenter() {
         AttachSideScanServices();
         m_sideScan.RedrawFromIndex(m_mosaicRows, m_gridSize, m_origin, 1,
                                    CSideScan::RedrawCause::Recentre);
+        // The chart shows the mosaic while the logs are drawn and once they are.
+        if (m_sideScan.m_drawRunning.load()) m_services.SetTimer(kViewMapCommandsFlankviewTimer, 500);
         m_services.Invalidate();
     }
 

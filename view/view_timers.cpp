@@ -98,14 +98,20 @@ void JobProgress(CKelvorPCView& v) {
     v.Services().SetStatusPaneText(4, text);
 }
 
-// 7: Flankview data loaded.
+// 7: Flankview logs being drawn: the chart shows the mosaic as the drawing thread lays its
+// pings, at every tick while the thread runs and once more when it has ended, however long the
+// logs take to read and draw.
 void FlankviewLoaded(CKelvorPCView& v) {
     if (v.m_sideScan.m_loaderBusy) return;
-    Kill(v, 7);
-    if (v.m_view3D)
+    const bool drawing = v.m_sideScan.m_drawRunning.load() != 0;
+    if (v.m_view3D) {
+        // A render still running would drop this one: the next tick asks again.
+        if (v.m_mapJobBusy.load()) return;
         v.RunMapJob(MAPJOB_RENDER);
-    else
+    } else {
         ViewTimersInvalidate(v);
+    }
+    if (!drawing) Kill(v, 7);
 }
 
 // 8: community tiles of the start page's area.

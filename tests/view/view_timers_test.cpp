@@ -331,6 +331,57 @@ TEST_F(TimerViewTest, MapRedrawWaitsForARunningJobUnlessLocalUpdateRuns) {
     EXPECT_EQ(m_jobs.back(), MAPJOB_RENDER);
 }
 
+// A load of Flankview logs shows its mosaic at every tick while the drawing thread runs, and
+// once more when the thread has ended: a long recording, read and drawn for many seconds,
+// appears on the chart as it is drawn and whole at its end, without waiting for a repaint from
+// elsewhere. In 3D a render still running is asked again at the next tick.
+TEST_F(TimerViewTest, FlankviewTimerShowsTheMosaicWhileTheLogsAreDrawnAndOnceAfter) {
+    CKelvorPCView& v = *m_view;
+    CSideScan& ss = v.m_sideScan;
+    struct Case {
+        bool view3D, drawing, jobBusy;
+        int repaints;       // invalidations of the 2D chart
+        bool rendered;      // a 3D render asked for
+        bool stillTicking;  // the timer goes on
+    };
+    const Case cases[] = {
+        {false, true, false, 1, false, true},
+        {false, false, false, 1, false, false},
+        {true, true, false, 0, true, true},
+        {true, false, false, 0, true, false},
+        {true, true, true, 0, false, true},
+        {true, false, true, 0, false, true},
+    };
+    for (const Case& c : cases) {
+        const std::string what = std::to_string(c.view3D) + std::to_string(c.drawing) +
+                                 std::to_string(c.jobBusy);
+        v.m_view3D = c.view3D;
+        ss.m_drawRunning = c.drawing;
+        v.m_mapJobBusy = c.jobBusy;
+        m_jobs.clear();
+        const int before = m_services->m_invalidateCount;
+        m_services->KillTimer(7);
+        Fire(7, 500);
+        EXPECT_EQ(m_services->m_invalidateCount - before, c.repaints) << what;
+        EXPECT_EQ(m_jobs, c.rendered ? std::vector<int>{MAPJOB_RENDER} : std::vector<int>{})
+            << what;
+        EXPECT_EQ(Live(7), c.stillTicking) << what;
+    }
+
+    // A run of many ticks: each repaints, and the tick after its end is the last.
+    v.m_view3D = 0;
+    v.m_mapJobBusy = 0;
+    ss.m_drawRunning = 1;
+    const int before = m_services->m_invalidateCount;
+    m_services->KillTimer(7);
+    Fire(7, 500);
+    for (int tick = 0; tick < 5; ++tick) ASSERT_TRUE(m_services->FireTimer(7)) << tick;
+    ss.m_drawRunning = 0;
+    ASSERT_TRUE(m_services->FireTimer(7));
+    EXPECT_EQ(m_services->m_invalidateCount - before, 7);
+    EXPECT_FALSE(Live(7));
+}
+
 // Each tick puts the table's level now in force, with the offset when that is on; a change has
 // Create Map make the map again from the soundings, nothing being added in the grid itself.
 TEST_F(TimerViewTest, TideChangePutsTheTablesLevelInForceAndHasTheMapMadeAgain) {
