@@ -388,7 +388,7 @@ void CKelvorPCView::OnReduceSpeckle() {
 void CKelvorPCView::OnRedrawFvIndex() {
     if (m_sideScan.m_mosaicReady) AttachSideScanServices();
     m_sideScan.RedrawFromIndex(m_mosaicRows, m_gridSize, m_origin, 1);
-    if (m_sideScan.m_drawRunning.load()) m_services.SetTimer(kFlankviewTimer, 500);
+    m_services.SetTimer(kFlankviewTimer, 500); // the chart follows the run, if one started
     m_services.Invalidate();
 }
 

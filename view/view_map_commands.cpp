@@ -238,7 +238,7 @@ void CKelvorPCView::OnRecenter() {
         m_sideScan.RedrawFromIndex(m_mosaicRows, m_gridSize, m_origin, 1,
                                    CSideScan::RedrawCause::Recentre);
         // The chart shows the mosaic while the logs are drawn and once they are.
-        if (m_sideScan.m_drawRunning.load()) m_services.SetTimer(kViewMapCommandsFlankviewTimer, 500);
+        m_services.SetTimer(kViewMapCommandsFlankviewTimer, 500);
         m_services.Invalidate();
     }
 

@@ -68,6 +68,7 @@ protected:
 // view goes on (the commands run again).
 TEST_F(ReaderErrorsTest, RedrawRecentreAndTheManagersCloseNameAnFvIndexThatCannotBeRead) {
     const QString path = m_dir.file(QStringLiteral("data/survey.fvi"));
+    m_services->SetTimerSink([this](int id) { m_view->OnTimer(id); });
     for (const char* content : {"\x01\x00\x00\x00\x05\x00\x00", ""}) {
         SCOPED_TRACE(content[0] ? "cut short" : "gone");
         QFile::remove(path);
@@ -86,7 +87,13 @@ TEST_F(ReaderErrorsTest, RedrawRecentreAndTheManagersCloseNameAnFvIndexThatCanno
             << said[0].toStdString();
         EXPECT_FALSE(said[0].contains(QLatin1String("failed"))); // caught where it is read
 
+        // The chart is repainted by the Flankview timer after a redraw: with no run, once.
+        EXPECT_EQ(m_services->m_timers.count(7), 1u);
+        ASSERT_TRUE(m_services->FireTimer(7));
+        EXPECT_EQ(m_services->m_timers.count(7), 0u);
+
         EXPECT_TRUE(m_view->OnCommand(620)); // Re-center: read again, not told again
+        EXPECT_EQ(m_services->m_timers.count(7), 1u);
         EXPECT_TRUE(m_view->OnCommand(620));
         EXPECT_EQ(MessagesSince(from).size(), 1);
         EXPECT_EQ(m_view->m_recentreBusy, 0);
@@ -97,6 +104,7 @@ TEST_F(ReaderErrorsTest, RedrawRecentreAndTheManagersCloseNameAnFvIndexThatCanno
         ASSERT_EQ(said.size(), 2);
         EXPECT_EQ(said[1], said[0]);
     }
+    m_services->SetTimerSink({});
 }
 
 // What escapes a command's handler is caught by the dispatcher, which names the command and
