@@ -24,6 +24,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <shapefil.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -993,6 +994,21 @@ Result WriteShapefile(const ShoreLines& lines, const QString& path) {
     for (const char* suffix : kShapeSuffixes)
         if (QFileInfo(targetOf(suffix)).isDir())
             return failedAt(targetOf(suffix), EISDIR, QString());
+    // The temporary files are renamed into place one after the other; one whose place lies on
+    // another file system (through a link) could not be, after the others were replaced.
+    {
+        struct stat tempFolder {};
+        if (::stat(QFile::encodeName(folder).constData(), &tempFolder) != 0)
+            return failedAt(path, errno, QString());
+        for (const char* suffix : kShapeSuffixes) {
+            const QString place = QFileInfo(platform::WriteTargetOf(targetOf(suffix))).path();
+            struct stat placeFolder {};
+            if (::stat(QFile::encodeName(place).constData(), &placeFolder) != 0)
+                return failedAt(targetOf(suffix), errno, QString());
+            if (placeFolder.st_dev != tempFolder.st_dev)
+                return failedAt(targetOf(suffix), EXDEV, QString());
+        }
+    }
 
     {
         platform::SafeFileWriter prj(temp + QStringLiteral(".prj"));

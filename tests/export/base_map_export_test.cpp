@@ -21,6 +21,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <shapefil.h>
 
@@ -32,6 +33,7 @@
 #include <random>
 #include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using testsupport::Bytes;
@@ -905,6 +907,47 @@ TEST(BaseMap, AShapefileThatCannotBeMadeIsToldWithTheSystemsReason) {
         << r.message.toStdString();
     EXPECT_TRUE(r.message.contains(QDir::toNativeSeparators(shp))) << r.message.toStdString();
     EXPECT_TRUE(QDir(dir.path()).isEmpty()); // no .prj and no temporary file left
+}
+
+// The four files are put in place one after the other. One of them that is a link to another
+// file system cannot be put in place from the folder the others are written in: that is found
+// before any of them is replaced, so the old shapefile stays whole (not old lines with a new
+// index beside them).
+TEST(BaseMap, AShapefileThatCannotAllBePutInPlaceKeepsTheOldFiles) {
+    testsupport::TempDir dir;
+    QTemporaryDir elsewhere(QStringLiteral("/dev/shm/marevo-shp-XXXXXX"));
+    struct stat here {}, there {};
+    if (!elsewhere.isValid() || ::stat(QFile::encodeName(dir.path()).constData(), &here) != 0 ||
+        ::stat(QFile::encodeName(elsewhere.path()).constData(), &there) != 0 ||
+        here.st_dev == there.st_dev)
+        GTEST_SKIP() << "needs a second file system at /dev/shm";
+    const QString shp = dir.file(QStringLiteral("lake.shp"));
+    ASSERT_TRUE(basemap::WriteShapefile(Lines({Line({{0, 0}, {10, 0}, {10, 10}}, 1001),
+                                               Line({{20, 0}, {30, 0}, {30, 10}}, 1001)}),
+                                        shp)
+                    .ok);
+    // The .shp lies on the other file system, reached through a link beside its companions.
+    const QString moved = elsewhere.filePath(QStringLiteral("lake.shp"));
+    ASSERT_TRUE(QFile::copy(shp, moved));
+    ASSERT_TRUE(QFile::remove(shp));
+    ASSERT_TRUE(QFile::link(moved, shp));
+    std::vector<std::pair<QString, Bytes>> before;
+    for (const char* suffix : {".prj", ".shx", ".dbf"}) {
+        const QString path = dir.file(QStringLiteral("lake") + QLatin1String(suffix));
+        before.emplace_back(path, FileBytes(path));
+    }
+    before.emplace_back(moved, FileBytes(moved));
+
+    const basemap::Result r =
+        basemap::WriteShapefile(Lines({Line({{0, 0}, {5, 5}, {9, 9}, {12, 3}}, 1001)}), shp);
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.message.contains(QString::fromLocal8Bit(std::strerror(EXDEV))))
+        << r.message.toStdString();
+    for (const auto& [path, bytes] : before)
+        EXPECT_EQ(FileBytes(path), bytes) << path.toStdString();
+    EXPECT_TRUE(QFileInfo(shp).isSymLink());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::System),
+              (QStringList{"lake.dbf", "lake.prj", "lake.shp", "lake.shx"})); // no temporary file
 }
 
 TEST(BaseMap, AWriteFailingPartWayKeepsTheOldFiles) {
