@@ -79,7 +79,6 @@ std::optional<int> CStTrackWriter::FindUnstorableStep(std::span<const StSegment>
 void CStTrackWriter::Write(CArchive& ar, std::span<const StSegment> segments, const QString& name,
                            uint32_t time) {
     sttrack::Header header;
-    header.pointCount = static_cast<uint16_t>(PointCount(segments));
     header.time = time;
     header.name = platform::ToCp1252(QStringView(name).left(sttrack::kMaxNameLength));
 
@@ -102,34 +101,44 @@ void CStTrackWriter::Write(CArchive& ar, std::span<const StSegment> segments, co
         header.southWest = ToMercator(corners.minLat, corners.minLon);
         header.northEast = ToMercator(corners.maxLat, corners.maxLon);
     }
-    sttrack::WriteHeader(ar, header);
-
-    int64_t written = 0; // records
+    // The records first: the header counts the points they hold.
+    std::vector<sttrack::Record> records;
+    int zeroRun = 0; // all-zero records in a row
     bool started = false;
     bool firstSegment = true;
     sttrack::MercatorPoint previous;
     for (const StSegment& s : segments) {
         if (s.points.empty()) continue;
         if (!firstSegment) {
-            sttrack::WriteRecord(ar, sttrack::kPenUpFirst);
-            sttrack::WriteRecord(ar, sttrack::kPenUpSecond);
-            written += 2;
+            records.push_back(sttrack::kPenUpFirst);
+            records.push_back(sttrack::kPenUpSecond);
+            zeroRun = 0;
         }
         firstSegment = false;
         for (std::size_t i = 0; i < s.points.size(); ++i) {
             const sttrack::MercatorPoint m = ToMercator(s.points[i]);
             if (started) {
-                sttrack::WriteRecord(ar,
-                                     {Low16(static_cast<int64_t>(m.easting) - previous.easting),
-                                      Low16(static_cast<int64_t>(m.northing) - previous.northing),
-                                      DepthOf(s, i)});
-                ++written;
+                const sttrack::Record r{Low16(static_cast<int64_t>(m.easting) - previous.easting),
+                                        Low16(static_cast<int64_t>(m.northing) - previous.northing),
+                                        DepthOf(s, i)};
+                if (sttrack::Classify(r) == sttrack::RecordKind::Zero) {
+                    // A point where the one before stands, at depth 0: a run of them as long
+                    // as ends a track for the readers keeps one fewer, so the track goes on.
+                    if (zeroRun + 1 >= sttrack::kZeroRecordsEndingTrack) continue;
+                    ++zeroRun;
+                } else {
+                    zeroRun = 0;
+                }
+                records.push_back(r);
             }
             started = true;
             previous = m;
         }
     }
-    const int64_t used = sttrack::RecordOffset(static_cast<int>(written));
+    header.pointCount = first ? static_cast<uint16_t>(records.size() + 1) : 0;
+    sttrack::WriteHeader(ar, header);
+    for (const sttrack::Record& r : records) sttrack::WriteRecord(ar, r);
+    const int64_t used = sttrack::RecordOffset(static_cast<int>(records.size()));
     if (used < sttrack::kFileSize)
         ar.WriteZeros(static_cast<std::size_t>(sttrack::kFileSize - used));
 }

@@ -9,6 +9,7 @@
 #include "support/positions.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -143,6 +144,36 @@ TEST(StTrack, SegmentsArePenUpSeparatedAndReadBack) {
         EXPECT_NEAR(back[i].lat, all[i + 1].lat, 1e-5) << i;
         EXPECT_NEAR(back[i].lon, all[i + 1].lon, 1e-5) << i;
         EXPECT_DOUBLE_EQ(back[i].depth, wantDepth[i]) << i;
+    }
+}
+
+// A track that stands still at depth 0 (a boat lying at anchor, a line without depths) gives
+// records of six zero bytes; eleven of them in a row end the track for every reader, so a run
+// that long keeps no more points at the same place than the readers go past. Before and after
+// the stop the track is the same.
+TEST(StTrack, AStopKeepsTheTrackAfterIt) {
+    for (const int still : {9, 10, 11, 25}) {
+        std::vector<CKvrData> pts = {At(58.0, 11.0), Offset(58.0, 11.0, 30, 10)};
+        for (int i = 0; i < still; ++i) pts.push_back(pts.back());
+        pts.push_back(Offset(58.0, 11.0, 130, 10));
+        pts.push_back(Offset(58.0, 11.0, 130, 90));
+        const StSegment seg{pts, 0, {}};
+        const Bytes b = Stored(
+            [&](CArchive& ar) { CStTrackWriter::Write(ar, std::span(&seg, 1), QStringLiteral("s"), 0); });
+        const std::vector<ReadPoint> back = ReadTrack(b);
+        // At most ten records at the stop: C counts the points the file holds.
+        const int kept = std::min(still, sttrack::kZeroRecordsEndingTrack - 1);
+        EXPECT_EQ(TrackWritersBe16(b, 8), 4 + kept) << still;
+        ASSERT_EQ(back.size(), static_cast<std::size_t>(3 + kept)) << still;
+        for (int i = 0; i <= kept; ++i) {
+            EXPECT_NEAR(back[static_cast<std::size_t>(i)].lat, pts[1].lat, 1e-5) << still;
+            EXPECT_NEAR(back[static_cast<std::size_t>(i)].lon, pts[1].lon, 1e-5) << still;
+        }
+        for (int k = 1; k <= 2; ++k) {
+            const ReadPoint& r = back[back.size() - static_cast<std::size_t>(3 - k)];
+            EXPECT_NEAR(r.lat, pts[pts.size() - static_cast<std::size_t>(3 - k)].lat, 1e-5) << still;
+            EXPECT_NEAR(r.lon, pts[pts.size() - static_cast<std::size_t>(3 - k)].lon, 1e-5) << still;
+        }
     }
 }
 
