@@ -5,6 +5,7 @@
 #include "platform/file_handle.h"
 #include "platform/numbers.h"
 #include "platform/profile.h"
+#include "platform/same_file.h"
 #include "platform/ui_text.h"
 #include "waypoints/gpx_waypoints.h"
 #include "waypoints/swr_file.h"
@@ -198,9 +199,23 @@ void CWaypoints::ExportFile() {
     const int filters = static_cast<int>(ExportFilters().size());
     int filter = StoredFilter(profile, "ExportWptType", 0, filters);
     QString path;
+    // The store itself is never a target: a selection or an area written over it would drop
+    // every other waypoint.
+    const auto refuse = [this](const QString& chosen) {
+        if (!platform::SameFile(chosen, m_storePath)) return QString();
+        return uilang::Text("%1 is the program's own waypoint file, and an export written over it "
+                            "would lose the waypoints it does not hold.\r\nChoose another name.")
+            .arg(chosen);
+    };
     if (!prompts.SaveFileOfType(&path, &filter, uilang::Text("Select output format and file name"),
-                                ExportFilters()))
+                                ExportFilters(), QString(), refuse))
         return;
+    if (const QString refusal = refuse(path); !refusal.isEmpty()) {
+        // A chooser that did not ask (the desktop's own) named it all the same.
+        prompts.MessageBox(refusal, QStringLiteral("Marevo"), // notr
+                           platform::MB_OK | platform::MB_ICONEXCLAMATION);
+        return;
+    }
     profile.WriteProfileInt(Section(), QStringLiteral("ExportWptType"), filter);
 
     // The chooser gave the name the extension of the type chosen, the filter's order.

@@ -383,7 +383,7 @@
     <message>
         <location filename="../../acquire/shp_db_grid.cpp" line="+39"/>
         <location filename="../../acquire/tide_corr.cpp" line="+300"/>
-        <location filename="../../acquire/view_live.cpp" line="+197"/>
+        <location filename="../../acquire/view_live.cpp" line="+155"/>
         <location filename="../../waypoints/waypoint_manager.cpp" line="+146"/>
         <source>NA</source>
         <translation>k. A.</translation>
@@ -594,7 +594,7 @@ Speichern?</translation>
     </message>
     <message>
         <location line="+2"/>
-        <location filename="../../waypoints/waypoint_import_export.cpp" line="+41"/>
+        <location filename="../../waypoints/waypoint_import_export.cpp" line="+42"/>
         <location line="+8"/>
         <source>GPS eXchange format (*.gpx)</source>
         <translation>GPS-Exchange-Format (*.gpx)</translation>
@@ -620,7 +620,7 @@ Speichern?</translation>
         <translation>NMEA-0183-Aufzeichnung (*.log)</translation>
     </message>
     <message>
-        <location line="+459"/>
+        <location line="+462"/>
         <source>%1 already exists.
 Do you want to replace it?</source>
         <translation>%1 ist bereits vorhanden.
@@ -677,6 +677,13 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>Es wurden keine neuen Wegpunkte gefunden</translation>
     </message>
     <message>
+        <location line="+20"/>
+        <source>%1 is the program&apos;s own waypoint file, and an export written over it would lose the waypoints it does not hold.<byte value="xd"/>
+Choose another name.</source>
+        <translation>%1 ist die eigene Wegpunktdatei des Programms; ein Export darüber würde die Wegpunkte verlieren, die er nicht enthält.<byte value="xd"/>
+Wählen Sie einen anderen Namen.</translation>
+    </message>
+    <message>
         <location filename="../../export/base_map_export.h" line="+28"/>
         <source>Select index</source>
         <translation>Kartendateiindex wählen</translation>
@@ -690,7 +697,7 @@ Möchten Sie die Datei ersetzen?</translation>
         <location line="+2"/>
         <location filename="../../export/contour_export.h" line="+27"/>
         <location filename="../../export/track_conversion.h" line="+26"/>
-        <location filename="../../waypoints/waypoint_import_export.cpp" line="+16"/>
+        <location filename="../../waypoints/waypoint_import_export.cpp" line="+4"/>
         <source>Select output format and file name</source>
         <translation>Ausgabeformat und Dateinamen wählen</translation>
     </message>
@@ -831,7 +838,7 @@ Jede Zeile sollte Breite,Länge,Tiefe in Dezimalgrad und Metern enthalten, z. B.
         <translation>Datei(en) zum Importieren/Konvertieren wählen</translation>
     </message>
     <message>
-        <location filename="../../waypoints/waypoint_import_export.cpp" line="+39"/>
+        <location filename="../../waypoints/waypoint_import_export.cpp" line="+45"/>
         <source>Waypoint export done</source>
         <translation>Wegpunktexport abgeschlossen.</translation>
     </message>
@@ -990,7 +997,7 @@ Die Notizdatei %2 bleibt unverändert.</translation>
         <translation>Bitte wählen Sie ein Gerät aus!</translation>
     </message>
     <message>
-        <location filename="../../acquire/nmea_com_set.cpp" line="+265"/>
+        <location filename="../../acquire/nmea_com_set.cpp" line="+266"/>
         <source>Failed opening COM port</source>
         <translation>COM-Port konnte nicht geöffnet werden</translation>
     </message>
@@ -1473,7 +1480,7 @@ Einstellungen prüfen?</translation>
         <translation>Keine Position</translation>
     </message>
     <message>
-        <location line="+416"/>
+        <location line="+418"/>
         <source>You do not have enough memory for the current resolution setting.
 Please reduce the sidescan resolution, or the size of the internal map.</source>
         <translation>Für die eingestellte Auflösung reicht der Speicher nicht.
@@ -1852,7 +1859,7 @@ Bitte wählen Sie eine kleinere Kartenauflösung.</translation>
         <translation>Aktuelle Position</translation>
     </message>
     <message>
-        <location filename="../../waypoints/waypoint_import_export.cpp" line="-82"/>
+        <location filename="../../waypoints/waypoint_import_export.cpp" line="-96"/>
         <source>Waypoint import done.<byte value="xd"/>
 One new waypoint found.</source>
         <translation>Wegpunktimport abgeschlossen.<byte value="xd"/>
@@ -1927,7 +1934,7 @@ Bitte löschen Sie entfernte Teile der Karte.</translation>
         <translation>Eingabetaste setzt den Import fort; Esc beendet ihn, ohne etwas zu schreiben.</translation>
     </message>
     <message>
-        <location line="+12"/>
+        <location filename="../../acquire/show_nmea_dialog.cpp" line="+12"/>
         <source>Depths not stored, no fix to place them: %1</source>
         <translation>Nicht gespeicherte Tiefen, keine Position zum Platzieren: %1</translation>
     </message>

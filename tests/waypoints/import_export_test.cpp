@@ -495,6 +495,44 @@ TEST_F(ImportExportTest, ExportSelectionWritesTheListsOrder) {
     EXPECT_EQ(m_host.m_prompts.ChooserTitles().size(), titles);
 }
 
+TEST_F(ImportExportTest, ExportNeverReplacesTheStoreFile) {
+    // The store is a kwp file in the data folder, where the chooser shows it: an export of a
+    // selection (or of an area) written over it would drop every other waypoint for good.
+    Add(QStringLiteral("Alpha, 57.1, 11.0, 0.00, 0, 3, 2"));
+    Add(QStringLiteral("Bravo, 57.2, 11.0, 0.00, 0, 3, 3"));
+    Add(QStringLiteral("Charlie, 57.0, 11.0, 0.00, 0, 3, 1"));
+    ASSERT_TRUE(m_store.SaveFile());
+    const Bytes before = FileBytes(m_store.m_storePath);
+    m_store.OnInitDialog(96);
+    m_store.OnSelectionChanged({m_store.RowOf(1)});
+    for (const QString& spelling :
+         {m_store.m_storePath, QFileInfo(m_store.m_storePath).path() + QStringLiteral("/./") +
+                                   QFileInfo(m_store.m_storePath).fileName()}) {
+        const std::size_t shown = m_host.m_prompts.Messages().size();
+        m_host.m_prompts.QueuePath(spelling);
+        m_host.m_prompts.QueueFilterIndex(3); // kwp
+        m_host.m_prompts.QueueAnswer(platform::IDYES); // replace it
+        m_store.OnExportSelection();
+        EXPECT_EQ(FileBytes(m_store.m_storePath), before) << spelling.toStdString();
+        ASSERT_GT(m_host.m_prompts.Messages().size(), shown);
+        EXPECT_TRUE(m_host.m_prompts.Messages()[shown].text.contains(QStringLiteral("kvrwptv2.kwp")))
+            << m_host.m_prompts.Messages()[shown].text.toStdString();
+        EXPECT_NE(LastMessage(), QStringLiteral("Waypoint export done"));
+    }
+    CWaypoints reloaded;
+    reloaded.m_storePath = m_store.m_storePath;
+    reloaded.LoadFile();
+    EXPECT_EQ(reloaded.m_positions.GetSize(), 3);
+
+    // Another kwp file in the same folder is written as before.
+    const QString other = QFileInfo(m_store.m_storePath).path() + QStringLiteral("/mine.kwp");
+    m_host.m_prompts.QueuePath(other);
+    m_host.m_prompts.QueueFilterIndex(3);
+    m_store.OnExportSelection();
+    EXPECT_EQ(LastMessage(), QStringLiteral("Waypoint export done"));
+    EXPECT_TRUE(QFileInfo::exists(other));
+}
+
 TEST_F(ImportExportTest, ExportWritesTheChosenTypeAndReportsFailures) {
     Add(QStringLiteral("One, 57.0, 11.0, 2.50, 0, 3, 1"));
     // An extension of no type offered gets the chosen type's: the type chosen is written.

@@ -190,3 +190,28 @@ TEST(SwrRead, WrittenFileReadsBack) {
         EXPECT_NEAR(positions[i].lon, s.positions[i].lon, 1e-5);
     }
 }
+
+TEST(SwrRead, ControlBytesOfANameDoNotSplitTheStoreLine) {
+    // A name with a line end in its bytes: the store writes each waypoint as one CR LF line,
+    // so the line read back from the store must be the whole waypoint.
+    Bytes file = kHome;
+    const Bytes record = {2, 2, 0, 0x24, 0, 5, 0, 0, 1, 7, 0x01, 0xF4, 0, 0, 0, 0,
+                          0, 0x12, 0xFF, 0x48, 0, 0x7A, 0x12, 0,
+                          'B', 'a', 'y', '\r', '\n', 'N', 'o', 'r', 't', 'h', '\t', 0};
+    file.insert(file.end(), record.begin(), record.end());
+    CArchive ar(file.data(), file.size());
+    QStringList lines;
+    CKvrDataArray positions;
+    ASSERT_EQ(swr::ReadFile(ar, &lines, &positions, 0), 1);
+    EXPECT_EQ(CWaypoints::ParseLine(lines[0]).quality, 11);
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("Bay  North , "))) << lines[0].toStdString();
+
+    const Bytes stored = Stored([&](CArchive& out) { CWaypoints::ArchiveLine(lines[0], out); });
+    CArchive in(stored.data(), stored.size());
+    const QString back = CWaypoints::ArchiveLineUntilEnd(QString(), in);
+    EXPECT_EQ(back, lines[0]);
+    const CKvrData parsed = CWaypoints::ParseLine(back);
+    EXPECT_NEAR(parsed.lat, positions[0].lat, 1e-6);
+    EXPECT_NEAR(parsed.lon, positions[0].lon, 1e-6);
+    EXPECT_DOUBLE_EQ(parsed.depth, 5.0);
+}
