@@ -57,6 +57,9 @@ bool CChartDocument::RestoreFromHistory(const Snapshot& s) {
     const CKvrData gridOrigin = m_gridOrigin;
     const bool restored = RestoreState(s);
     m_gridOrigin = gridOrigin;
+    // What Undo or Redo brings back is no longer what was last saved (a save may lie between
+    // the edit and its undo): closing asks about it, as after any edit.
+    if (restored) SetModifiedFlag();
     return restored;
 }
 

@@ -44,8 +44,8 @@ protected:
     //! Stores the current parameters of the views into the header; called when a document
     //! begun by New is stored. The edit-only document leaves the header as it is.
     virtual void StoreViewParams() {}
-    //! Undo and Redo take back the soundings and the line kind. The grid origin, which Set Grid
-    //! Origin changes without a snapshot, stays as it is: nothing the user did not undo is
-    //! reverted.
+    //! Undo and Redo take back the soundings and the line kind and mark the document modified.
+    //! The grid origin, which Set Grid Origin changes without a snapshot, stays as it is:
+    //! nothing the user did not undo is reverted.
     bool RestoreFromHistory(const Snapshot& s) override;
 };

@@ -436,14 +436,16 @@ TEST_F(EditViewTest, MoveDataShiftsPositionsWithTheReferencesCosineAndDepthsKeep
     EXPECT_EQ(m_dialogs.hideChoiceShown, 1);
 }
 
-TEST_F(EditViewTest, UndoAndRedoRestoreWithoutMarkingAndKeepTheEditPointInside) {
+TEST_F(EditViewTest, UndoAndRedoAfterASaveMarkTheDocumentAndKeepTheEditPointInside) {
     View().OnCommand(528); // 5 left, edit point 4
     View().m_editIndex = 0;
     View().OnCommand(528); // 4 left
-    m_doc.SetModifiedFlag(false);
+    m_doc.SetModifiedFlag(false); // saved
     View().m_editIndex = 3;
     View().OnCommand(32984);
     EXPECT_EQ(m_doc.m_soundings.GetSize(), 5);
+    EXPECT_TRUE(m_doc.IsModified()); // the file holds 4: closing must ask
+    m_doc.SetModifiedFlag(false);
     View().OnCommand(32984);
     EXPECT_EQ(m_doc.m_soundings.GetSize(), 6);
     View().OnCommand(32984); // only the loaded state is left
@@ -456,7 +458,7 @@ TEST_F(EditViewTest, UndoAndRedoRestoreWithoutMarkingAndKeepTheEditPointInside) 
     View().OnCommand(32984);
     View().OnCommand(32985);
     EXPECT_EQ(View().m_editIndex, 3);
-    EXPECT_FALSE(m_doc.IsModified());
+    EXPECT_TRUE(m_doc.IsModified());
 }
 
 TEST_F(EditViewTest, GridOriginTakesThePlanCentreWithoutASnapshot) {

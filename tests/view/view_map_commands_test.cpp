@@ -442,8 +442,10 @@ TEST_F(MapCommandsTest, EditDataWarnsAboutTheTideAndLeavingClearsTheUndoHistory)
     m_doc.m_soundings.RemoveAt(1);
     View().m_editIndex = 1;
     m_doc.TakeSnapshot();
+    m_doc.SetModifiedFlag(false); // saved with one sounding
     View().OnUndo();
     EXPECT_EQ(m_doc.m_soundings.GetSize(), 2);
+    EXPECT_TRUE(m_doc.IsModified()); // the file holds one: closing must ask
     View().OnRedo();
     EXPECT_EQ(m_doc.m_soundings.GetSize(), 1);
     EXPECT_EQ(View().m_editIndex, 0); // clamped to the soundings
