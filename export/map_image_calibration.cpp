@@ -167,11 +167,16 @@ bool WriteMapImageCalibration(int kind, const Calibration& c, QString* error) {
         if (error) *error = uilang::Text("Unknown calibration file kind %1").arg(kind);
         return false;
     }
-    ExportFile file(CalibrationPath(c.imagePath, kind));
-    if (!file.Open()) {
-        if (error) *error = file.ErrorText();
+    // Written after its image: a calibration that cannot be written leaves no older file of its
+    // name, which tells where an earlier image lay.
+    const QString path = CalibrationPath(c.imagePath, kind);
+    const auto failed = [&path, error](const QString& why) {
+        QFile::remove(path);
+        if (error) *error = why;
         return false;
-    }
+    };
+    ExportFile file(path);
+    if (!file.Open()) return failed(file.ErrorText());
     try {
         CArchive& ar = file.Archive();
         for (int i = 0; i < lines.size(); ++i) {
@@ -187,16 +192,11 @@ bool WriteMapImageCalibration(int kind, const Calibration& c, QString* error) {
             }
         }
     } catch (const CArchiveException& e) {
-        file.Discard(); // an old file of that name stays as it was
-        if (error)
-            *error = uilang::Text("Cannot write the file %1: %2")
-                         .arg(file.TargetPath(), QString::fromLocal8Bit(e.Reason().c_str()));
-        return false;
+        file.Discard();
+        return failed(uilang::Text("Cannot write the file %1: %2")
+                          .arg(file.TargetPath(), QString::fromLocal8Bit(e.Reason().c_str())));
     }
-    if (!file.Commit()) {
-        if (error) *error = file.ErrorText();
-        return false;
-    }
+    if (!file.Commit()) return failed(file.ErrorText());
     return true;
 }
 

@@ -98,8 +98,9 @@ QStringList KmlLines(const Calibration& c);
 //! Writes the file of `kind` beside c.imagePath, through a temporary file: the .jpr and .map in
 //! Windows-1252 (but the .map's image line as the file system names the path), the KML in
 //! UTF-8 with its name and image reference escaped; lines end with CR LF. False, with the
-//! reason naming the file in `error`, when it could not be written; an old file of that name
-//! then stays as it was. Any other kind writes nothing and returns false.
+//! reason naming the file in `error`, when it could not be written; an old file of that name,
+//! which would tell where an earlier image lay, is then removed. Any other kind writes nothing
+//! and returns false.
 bool WriteMapImageCalibration(int kind, const Calibration& c, QString* error = nullptr);
 
 } // namespace mapcalib

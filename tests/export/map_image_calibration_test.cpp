@@ -3,10 +3,12 @@
 // reading what was written.
 #include "export/map_image_calibration.h"
 
+#include "support/file_size_limit.h"
 #include "support/temp_dir.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
@@ -180,6 +182,26 @@ TEST(MapImageCalibration, AnotherKindOrAMissingFolderWritesNothing) {
     const mapcalib::Calibration lost = Sample(dir.file("missing/lake.png"));
     EXPECT_FALSE(mapcalib::WriteMapImageCalibration(mapcalib::kKml, lost, &error));
     EXPECT_TRUE(error.contains(QStringLiteral("lake.kml"))) << error.toStdString();
+}
+
+TEST(MapImageCalibration, OneThatCannotBeWrittenLeavesNoOlderFileOfItsName) {
+    // Written after its image: an older calibration file of that name tells where an earlier
+    // image lay, which another program would place the new image by.
+    testsupport::TempDir dir;
+    const mapcalib::Calibration c = Sample(dir.file("lake.png"));
+    for (const int kind : {mapcalib::kFugawi, mapcalib::kOziExplorer, mapcalib::kKml}) {
+        SCOPED_TRACE(kind);
+        ASSERT_TRUE(mapcalib::WriteMapImageCalibration(kind, c));
+        const QString path = mapcalib::CalibrationPath(c.imagePath, kind);
+        ASSERT_TRUE(QFile::exists(path));
+        QString error;
+        {
+            testsupport::FileSizeLimit limit(16);
+            EXPECT_FALSE(mapcalib::WriteMapImageCalibration(kind, c, &error));
+        }
+        EXPECT_TRUE(error.contains(QFileInfo(path).fileName())) << error.toStdString();
+        EXPECT_FALSE(QFile::exists(path));
+    }
 }
 
 TEST(MapImageCalibration, CalibrationFilesLieBesideTheImage) {
