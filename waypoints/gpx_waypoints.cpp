@@ -119,7 +119,7 @@ struct Reader {
         // Held to the store's code page: what it cannot hold becomes '?'.
         QString name = platform::FromCp1252(
             platform::ToCp1252(QString::fromUtf8(Unescaped(rawName))));
-        name.replace(QLatin1Char(','), QLatin1Char(' '));
+        name = CWaypoints::StorableName(name);
         if (name.isEmpty()) name = swr::GeneratedName(now, ++generated);
 
         if (const QByteArray d = TextAfter(element, "<h:depth>"); !d.isNull())

@@ -184,10 +184,7 @@ int ReadFile(CArchive& ar, QStringList* lines, CKvrDataArray* positions, int32_t
         } else {
             name = GeneratedName(now, generated++);
         }
-        // Commas and control characters (a line end would split the store's line) become
-        // blanks.
-        for (QChar& c : name)
-            if (c == QLatin1Char(',') || c.unicode() < 0x20) c = QLatin1Char(' ');
+        name = CWaypoints::StorableName(name);
         record.quality = static_cast<int32_t>(name.size());
 
         lines->append(CWaypoints::FormatLine(name, record));

@@ -33,13 +33,6 @@ void Commas(const QString& line, qsizetype (&c)[6]) {
 // The smallest USR waypoint: every fixed field with empty texts.
 constexpr uint64_t kUsrMinWaypoint = 2 + 4 + 4 + 4 + 4 + 4 + 4 + 4 + 2;
 
-// Bytes of a name as the store can hold them: commas and control characters (a line end would
-// split the store's line) become blanks.
-QString StoreName(QByteArray bytes) {
-    for (char& c : bytes)
-        if (c == ',' || static_cast<unsigned char>(c) < 0x20) c = ' ';
-    return platform::FromCp1252(bytes);
-}
 
 // Reads up to a CR or LF (either ends the line); false at the end of the data with nothing read.
 bool ReadAnyLine(CArchive& ar, QByteArray* line) {
@@ -144,7 +137,7 @@ UsrRead ReadUsrFile(CArchive& ar, QStringList* lines, CKvrDataArray* positions, 
             record.aux1 = kSounderSet;
             record.aux2 = 0;
             const QString name =
-                nameLength > 0 ? StoreName(nameBytes) : swr::GeneratedName(now, ++generated);
+                nameLength > 0 ? CWaypoints::StorableName(platform::FromCp1252(nameBytes)) : swr::GeneratedName(now, ++generated);
             record.quality = static_cast<int32_t>(name.size());
             lines->append(CWaypoints::FormatLine(name, record));
             positions->Add(record);

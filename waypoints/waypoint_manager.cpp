@@ -463,8 +463,7 @@ bool CWaypoints::OnSave() {
         }
         if (!m_metricDistance) depth *= kFoot;
     }
-    QString name = m_nameText;
-    name.replace(QLatin1Char(','), QLatin1Char(' '));
+    const QString name = CWaypoints::StorableName(m_nameText);
 
     CKvrData record;
     record.attr = m_style;
@@ -580,7 +579,9 @@ void CWaypoints::OnNotes() {
     const std::vector<int> rows = SelectedRows();
     if (rows.size() != 1) return;
     CWptNotes notes(Host().GetPrompts());
-    notes.LoadNotes(Name(m_listItems[static_cast<std::size_t>(rows[0])]));
+    QStringList names;
+    for (int i = 0; i < m_lines.size(); ++i) names << Name(i);
+    notes.LoadNotes(Name(m_listItems[static_cast<std::size_t>(rows[0])]), names);
     if (m_notesDialog) m_notesDialog(notes);
 }
 

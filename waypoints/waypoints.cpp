@@ -445,6 +445,12 @@ QString CWaypoints::FormatLine(const QString& name, const CKvrData& record) {
                       record.attr, WaypointsToInt(record.aux1), WaypointsToInt(record.aux2)));
 }
 
+QString CWaypoints::StorableName(QString name) {
+    for (QChar& c : name)
+        if (c == QLatin1Char(',') || c.unicode() < 0x20) c = QLatin1Char(' ');
+    return name;
+}
+
 QString CWaypoints::Name(int index) const {
     if (index < 0 || index >= m_lines.size()) return QString();
     const int32_t length = m_positions[static_cast<std::size_t>(index)].quality;

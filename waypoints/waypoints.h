@@ -297,6 +297,9 @@ public:
     static CKvrData ParseLine(const QString& line);
     //! The store line of a name and a record.
     static QString FormatLine(const QString& name, const CKvrData& record);
+    //! A name as the store can hold it, from any reader or the manager: commas (the field
+    //! separator) and control characters (a line end would split the store's line) become blanks.
+    static QString StorableName(QString name);
 
 private:
     //! Takes in the waypoint lines `disk` another copy wrote over m_storeBase: its additions
