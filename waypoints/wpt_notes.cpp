@@ -9,6 +9,8 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int32_t kVersion = 1;
@@ -47,7 +49,7 @@ void CWptNotes::WriteSections(CArchive& ar, const QStringList& sections) {
     for (const QString& section : sections) ar.WriteString(section);
 }
 
-void CWptNotes::LoadNotes(const QString& name) {
+void CWptNotes::LoadNotes(const QString& name, const QStringList& others) {
     m_name = name;
     m_note.clear();
     m_modified = 0;
@@ -75,8 +77,15 @@ void CWptNotes::LoadNotes(const QString& name) {
         return;
     }
     const QString key = Key(name);
+    QStringList longerKeys;
+    for (const QString& other : others)
+        if (other.size() > name.size() && other.startsWith(key.mid(1))) longerKeys << Key(other);
+    const auto longerOnes = [&longerKeys](const QString& section) {
+        return std::any_of(longerKeys.begin(), longerKeys.end(),
+                           [&section](const QString& k) { return section.startsWith(k); });
+    };
     for (qsizetype i = 0; i < m_sections.size(); ++i) {
-        if (m_sections[i].startsWith(key)) {
+        if (m_sections[i].startsWith(key) && !longerOnes(m_sections[i])) {
             m_index = static_cast<int>(i);
             m_note = m_sections[i].mid(key.size());
             break;

@@ -37,8 +37,10 @@ public:
     //! Sets the name, empties the note, clears both flags and reads the file: m_index is the
     //! name's section (-1 when none) and m_note its text after the key. A missing file reads as
     //! no notes. A file that cannot be opened or is damaged also shows no note, and is marked
-    //! so that a later save leaves it alone.
-    void LoadNotes(const QString& name);
+    //! so that a later save leaves it alone. `others`: the names of the other waypoints; a
+    //! section of one whose name goes on after this one's with '>' ("Bay>x" for "Bay") is
+    //! that waypoint's, though it starts with this one's key too.
+    void LoadNotes(const QString& name, const QStringList& others = {});
     //! Writes the version, the count, the header and every section as the whole file, through a
     //! temporary file that replaces it only when all was written. False, with a message naming
     //! the file, when the file did not load fully (it is not touched) or could not be written

@@ -38,9 +38,9 @@ struct Fixture {
         if (pressSave) notes.OnSave(typed);
         notes.OnClose(typed);
     }
-    QString NoteOf(const QString& name) {
+    QString NoteOf(const QString& name, const QStringList& others = {}) {
         CWptNotes notes(prompts);
-        notes.LoadNotes(name);
+        notes.LoadNotes(name, others);
         return notes.m_note;
     }
 };
@@ -227,4 +227,20 @@ TEST(WptNotes, AFileThatCannotBeWrittenIsReportedAndKept) {
     EXPECT_EQ(notes.m_note, QStringLiteral("<B>") + big);
     EXPECT_EQ(f.NoteOf(QStringLiteral("B")), big);
     EXPECT_EQ(f.NoteOf(QStringLiteral("A")), QStringLiteral("kept"));
+}
+
+TEST(WptNotes, ANameThatGoesOnWithAnAngleBracketKeepsItsOwnNote) {
+    // "<Bay>" starts "<Bay>x>..." too: the note of "Bay>x" is not Bay's, and Bay's note is
+    // written beside it, not over it.
+    Fixture f;
+    const QStringList names{QStringLiteral("Bay"), QStringLiteral("Bay>x")};
+    WriteBytes(f.Path(), NotesFile({QStringLiteral("<Bay>x>deep hole")}));
+    EXPECT_EQ(f.NoteOf(QStringLiteral("Bay"), names), QString());
+    CWptNotes notes(f.prompts);
+    notes.LoadNotes(QStringLiteral("Bay"), names);
+    notes.OnNoteChange();
+    notes.OnSave(QStringLiteral("reeds"));
+    ASSERT_TRUE(notes.OnClose(QStringLiteral("reeds")));
+    EXPECT_EQ(f.NoteOf(QStringLiteral("Bay>x"), names), QStringLiteral("deep hole"));
+    EXPECT_EQ(f.NoteOf(QStringLiteral("Bay"), names), QStringLiteral("reeds"));
 }
