@@ -2323,7 +2323,7 @@ weniger Dateien aus</translation>
         <source>Failed to open document.<byte value="xd"/>
 %1: not enough memory</source>
         <translation>Das Dokument konnte nicht geöffnet werden.<byte value="xd"/>
-%1: nicht genug Speicher</translation>
+%1: Nicht genug Speicher</translation>
     </message>
     <message>
         <location line="+19"/>
