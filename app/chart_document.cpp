@@ -22,14 +22,17 @@ bool CChartDocument::Serialize(CArchive& ar) {
     CBvDataHeader header;
     CBvDataArray soundings;
     if (!header.SerializeWithRecords(ar, soundings)) {
-        // A file being opened is named: the user may have handed several, or dropped one.
+        // A file being opened is named: the user may have handed several, or dropped one. Its
+        // message leads as every failed open does (a cut file, a refused read).
         const QString& path = PathBeingOpened();
         if (path.isEmpty())
             Prompts().MessageBox(uilang::Text("Data format not supported"));
         else
-            Prompts().MessageBox(readfailure::Message(path, readfailure::Why::NotSupported),
-                                 QStringLiteral("Marevo"), // notr
-                                 platform::MB_OK | platform::MB_ICONEXCLAMATION);
+            Prompts().MessageBox(
+                uilang::Text("Failed to open document.\r\n%1")
+                    .arg(readfailure::Message(path, readfailure::Why::NotSupported)),
+                QStringLiteral("Marevo"), // notr
+                platform::MB_OK | platform::MB_ICONEXCLAMATION);
         return false;
     }
     m_newDocument = 0;

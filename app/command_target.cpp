@@ -18,8 +18,8 @@ QString CommandFailureReason(const std::exception& e) {
         default:
             break;
         }
-        return uilang::Text("a file could not be read or written (%1)")
-            .arg(QString::fromLocal8Bit(e.what()));
+        // A misused archive: the program's fault, told without the English of what().
+        return uilang::Text("an internal error stopped the work on a file");
     }
     if (dynamic_cast<const std::bad_alloc*>(&e)) return uilang::Text("there is not enough memory");
     return QString::fromLocal8Bit(e.what());

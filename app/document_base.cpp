@@ -111,7 +111,7 @@ bool CDocumentBase::OnSaveDocument(const QString& path) {
         // The rename keeps the file's identity and time: the stamp of what is now on disk.
         written = platform::DiskStamp::OfOpenFile(out.Fd(), path);
     } catch (const CArchiveException& e) {
-        return fail(QString::fromStdString(e.what()));
+        return fail(QString::fromStdString(e.Reason()));
     }
     // Last, right before the rename: No keeps the other version, and the document stays
     // modified.

@@ -2,6 +2,7 @@
 
 #include "platform/cp1252.h"
 #include "platform/file_handle.h"
+#include "platform/ui_text.h"
 
 #include <QtGlobal>
 
@@ -44,11 +45,29 @@ std::string WithDetail(CArchiveException::Cause cause, const std::string& detail
 }
 
 //! A write after one that failed: the earlier failure's reason, which the caller may not have
-//! seen (a writer that lets its commit report the failure).
+//! seen (a writer that lets its commit report the failure). Without the system's words the
+//! reason is the cause's own sentence.
 [[noreturn]] void ThrowEarlierFailure(int err) {
     throw CArchiveException(CArchiveException::ioError,
-                            err != 0 ? platform::ErrnoString(err).toStdString()
-                                     : std::string("an earlier write failed"));
+                            err != 0 ? platform::ErrnoString(err).toStdString() : std::string());
+}
+
+//! The cause as a whole sentence in the interface language, for a message that has no better
+//! words (the system's, a reader's): never the English of what(), which is for logs.
+QString CauseSentence(CArchiveException::Cause cause) {
+    switch (cause) {
+    case CArchiveException::endOfFile:
+        return uilang::Text("The file ends before its data does (cut short or damaged).");
+    case CArchiveException::badFormat:
+        return uilang::Text("The data format is not supported.");
+    case CArchiveException::ioError:
+        return uilang::Text("The system refused to read or write the file.");
+    default:
+        break;
+    }
+    // A misused archive (closed, read while storing, more room than allowed): the program's
+    // fault, not the file's.
+    return uilang::Text("An internal error stopped the work on the file.");
 }
 
 } // namespace
@@ -57,7 +76,8 @@ CArchiveException::CArchiveException(Cause cause, const std::string& detail)
     : std::runtime_error(WithDetail(cause, detail)), m_cause(cause), m_detail(detail) {}
 
 std::string CArchiveException::Reason() const {
-    return m_cause == ioError && !m_detail.empty() ? m_detail : std::string(what());
+    if (m_cause == ioError && !m_detail.empty()) return m_detail;
+    return CauseSentence(m_cause).toStdString();
 }
 
 CArchive::CArchive(int fd, Mode mode)

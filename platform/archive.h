@@ -30,8 +30,8 @@ public:
 
     explicit CArchiveException(Cause cause, const std::string& detail = {});
 
-    //! What a message to the user says: the system's own words for a read or write it refused
-    //! ("No space left on device"), else what().
+    //! What a message to the user says (UTF-8): the system's words for a read or write it refused
+    //! ("No space left on device"), else the cause as a sentence in the interface language.
     std::string Reason() const;
     //! The detail the thrower gave (a reader's whole sentence naming the file, the system's words
     //! for an I/O error); empty when none.

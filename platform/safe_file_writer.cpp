@@ -1,6 +1,7 @@
 #include "platform/safe_file_writer.h"
 
 #include "platform/file_handle.h"
+#include "platform/ui_text.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -98,13 +99,13 @@ bool SafeFileWriter::Open() {
             return false;
         }
     }
-    m_error = QStringLiteral("no free temporary file name");
+    m_error = uilang::Text("No free name for a temporary file");
     return false;
 }
 
 bool SafeFileWriter::Write(const void* data, std::size_t size) {
     if (m_fd < 0) {
-        if (m_error.isEmpty()) m_error = QStringLiteral("file not open");
+        if (m_error.isEmpty()) m_error = uilang::Text("File not open");
         return false;
     }
     const auto* p = static_cast<const char*>(data);
@@ -123,7 +124,7 @@ bool SafeFileWriter::Write(const void* data, std::size_t size) {
 
 bool SafeFileWriter::Commit() {
     if (m_fd < 0) {
-        if (m_error.isEmpty()) m_error = QStringLiteral("file not open");
+        if (m_error.isEmpty()) m_error = uilang::Text("File not open");
         return false;
     }
     bool ok = true;

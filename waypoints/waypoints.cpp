@@ -178,7 +178,7 @@ bool CWaypoints::ReadStoreLines(QStringList* lines, bool* whole, QString* error,
     } catch (const CArchiveException& e) {
         // A file that ends early ends the list; a partial last line is dropped.
         if (!WaypointsIsEndOfFile(e)) {
-            *error = QString::fromLocal8Bit(e.what());
+            *error = QString::fromStdString(e.Reason());
             return false;
         }
     }
@@ -392,7 +392,7 @@ bool CWaypoints::SaveFile() {
             ar.Close();
             written = platform::DiskStamp::OfOpenFile(writer.Fd(), m_storePath);
         } catch (const CArchiveException& e) {
-            error = QString::fromLocal8Bit(e.what());
+            error = QString::fromStdString(e.Reason());
         }
         if (error.isEmpty() && !writer.Commit()) error = writer.ErrorString();
     } else {

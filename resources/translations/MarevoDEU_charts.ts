@@ -963,7 +963,7 @@ An ihre Stelle treten die aufgezeichneten Tiefen, auch in diesem Fenster. Rückg
     <message>
         <location line="+9"/>
         <source>an FV channel cannot be opened.</source>
-        <translation>ein FV-Kanal lässt sich nicht öffnen.</translation>
+        <translation>Ein FV-Kanal lässt sich nicht öffnen.</translation>
     </message>
     <message>
         <location line="+10"/>
@@ -1559,7 +1559,7 @@ Dies ist kein FV-Strahl. Die FV-Strahlen sind B002.SON und B003.SON.</translatio
     <message>
         <location line="+27"/>
         <source>Write the depths of this window into it? Only the depths stored at the ends of its pings change; its echoes stay as they are on disk. Choose No to keep the file as it is; nothing is written then.</source>
-        <translation>Sollen die Tiefen dieses Fensters in sie geschrieben werden? Nur die am Ende ihrer Pings gespeicherten Tiefen ändern sich; ihre Echos bleiben, wie sie auf dem Datenträger sind. Mit „Nein“ bleibt die Datei unverändert, und es wird nichts geschrieben.</translation>
+        <translation>Sollen die Tiefen dieses Fensters in die Datei geschrieben werden? Nur die am Ende ihrer Pings gespeicherten Tiefen ändern sich; ihre Echos bleiben, wie sie auf dem Datenträger sind. Mit „Nein“ bleibt die Datei unverändert, und es wird nichts geschrieben.</translation>
     </message>
 </context>
 </TS>

@@ -680,7 +680,7 @@ Möchten Sie die Datei ersetzen?</translation>
         <location line="+20"/>
         <source>%1 is the program&apos;s own waypoint file, and an export written over it would lose the waypoints it does not hold.<byte value="xd"/>
 Choose another name.</source>
-        <translation>%1 ist die eigene Wegpunktdatei des Programms; ein Export darüber würde die Wegpunkte verlieren, die er nicht enthält.<byte value="xd"/>
+        <translation>%1 ist die eigene Wegpunktdatei des Programms; ein Export, der sie überschreibt, würde alle Wegpunkte löschen, die er nicht enthält.<byte value="xd"/>
 Wählen Sie einen anderen Namen.</translation>
     </message>
     <message>
@@ -829,7 +829,7 @@ Jede Zeile sollte Breite,Länge,Tiefe in Dezimalgrad und Metern enthalten, z. B.
         <location line="+3"/>
         <source>%1 of %2 files were converted. Not converted:<byte value="xd"/>
 %3</source>
-        <translation>%1 von %2 Dateien wurden konvertiert. Nicht konvertiert:<byte value="xd"/>
+        <translation>Konvertiert: %1 von %2 Dateien. Nicht konvertiert:<byte value="xd"/>
 %3</translation>
     </message>
     <message>
@@ -885,12 +885,12 @@ weniger Dateien aus</translation>
     <message>
         <location filename="../../waypoints/waypoints.cpp" line="+168"/>
         <source>it is empty</source>
-        <translation>sie ist leer</translation>
+        <translation>Die Datei ist leer</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>it ends before its last line</source>
-        <translation>sie bricht vor ihrer letzten Zeile ab</translation>
+        <translation>Die Datei bricht vor ihrer letzten Zeile ab</translation>
     </message>
     <message>
         <location line="+53"/>
@@ -904,9 +904,9 @@ Es werden keine Wegpunkte angezeigt, und die Datei bleibt bis zum nächsten Prog
         <source>The waypoint file %1 has been changed on disk since this program last read or saved it, and it cannot be read whole now: %2.<byte value="xd"/>
 <byte value="xd"/>
 Save the whole list of waypoints held here over it? Choose No to keep the file as it is; the changes made here then stay unsaved.</source>
-        <translation>Die Wegpunktdatei %1 wurde auf dem Datenträger geändert, seit dieses Programm sie zuletzt gelesen oder gespeichert hat, und lässt sich jetzt nicht ganz lesen: %2.<byte value="xd"/>
+        <translation>Die Wegpunktdatei %1 wurde, seit sie hier zuletzt gelesen oder gespeichert wurde, auf dem Datenträger geändert und lässt sich jetzt nicht ganz lesen: %2.<byte value="xd"/>
 <byte value="xd"/>
-Soll die ganze hier geführte Wegpunktliste darüber gespeichert werden? Mit „Nein“ bleibt die Datei, wie sie ist; die hier gemachten Änderungen bleiben dann ungespeichert.</translation>
+Soll die Datei mit der ganzen hier geführten Wegpunktliste überschrieben werden? Mit „Nein“ bleibt die Datei, wie sie ist; die hier gemachten Änderungen bleiben dann ungespeichert.</translation>
     </message>
     <message>
         <location line="+15"/>
@@ -1540,37 +1540,37 @@ Bitte verringern Sie die Bildauflösung in den Flankview-Einstellungen oder die 
     <message>
         <location line="+28"/>
         <source>the shape file cannot be created.</source>
-        <translation>die Shape-Datei kann nicht angelegt werden.</translation>
+        <translation>Die Shape-Datei kann nicht angelegt werden.</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>the attribute file cannot be created.</source>
-        <translation>die Attributdatei kann nicht angelegt werden.</translation>
+        <translation>Die Attributdatei kann nicht angelegt werden.</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>the attribute field cannot be added.</source>
-        <translation>das Attributfeld kann nicht hinzugefügt werden.</translation>
+        <translation>Das Attributfeld kann nicht hinzugefügt werden.</translation>
     </message>
     <message>
         <location line="+13"/>
         <source>an attribute cannot be written.</source>
-        <translation>ein Attribut kann nicht geschrieben werden.</translation>
+        <translation>Ein Attribut kann nicht geschrieben werden.</translation>
     </message>
     <message>
         <location line="+7"/>
         <source>a line cannot be written.</source>
-        <translation>eine Linie kann nicht geschrieben werden.</translation>
+        <translation>Eine Linie kann nicht geschrieben werden.</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>a write failed.</source>
-        <translation>ein Schreibvorgang ist fehlgeschlagen.</translation>
+        <translation>Ein Schreibvorgang ist fehlgeschlagen.</translation>
     </message>
     <message>
         <location line="+7"/>
         <source>it cannot be put in place.</source>
-        <translation>die geschriebene Datei kann nicht unter ihrem Namen abgelegt werden.</translation>
+        <translation>Die geschriebene Datei kann nicht unter ihrem Namen abgelegt werden.</translation>
     </message>
     <message>
         <location filename="../../export/contour_export.h" line="-2"/>
@@ -1600,7 +1600,7 @@ Bitte verringern Sie die Bildauflösung in den Flankview-Einstellungen oder die 
     <message>
         <location filename="../../export/export_file.cpp" line="+24"/>
         <source>the file was not opened</source>
-        <translation>die Datei wurde nicht geöffnet</translation>
+        <translation>Die Datei wurde nicht geöffnet</translation>
     </message>
     <message>
         <location line="+30"/>
@@ -1712,12 +1712,12 @@ Bitte verringern Sie die Bildauflösung in den Flankview-Einstellungen oder die 
     <message>
         <location line="+69"/>
         <source>there is no image</source>
-        <translation>es gibt kein Bild</translation>
+        <translation>Es gibt kein Bild</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>unknown image type %1</source>
-        <translation>unbekannter Bildtyp %1</translation>
+        <translation>Unbekannter Bildtyp %1</translation>
     </message>
     <message>
         <location filename="../../export/map_image_legend.cpp" line="+109"/>
@@ -1851,7 +1851,7 @@ Bitte wählen Sie eine kleinere Kartenauflösung.</translation>
     <message>
         <location filename="../../export/live_chart_export.cpp" line="-73"/>
         <source>it is the chart data file itself</source>
-        <translation>es ist die Kartendatei selbst</translation>
+        <translation>Das ist die Kartendatei selbst</translation>
     </message>
     <message>
         <location filename="../../waypoints/waypoint_manager_dialog.cpp" line="-62"/>
@@ -1936,7 +1936,7 @@ Bitte löschen Sie entfernte Teile der Karte.</translation>
     <message>
         <location filename="../../acquire/show_nmea_dialog.cpp" line="+12"/>
         <source>Depths not stored, no fix to place them: %1</source>
-        <translation>Nicht gespeicherte Tiefen, keine Position zum Platzieren: %1</translation>
+        <translation>Tiefen ohne Position (nicht gespeichert): %1</translation>
     </message>
 </context>
 </TS>

@@ -4,6 +4,7 @@
 #include "app/chart_index.h"
 #include "chart_test_files.h"
 #include "platform/clock.h"
+#include "support/interface_language.h"
 #include "support/second_copy.h"
 #include "view/chart_view_fixture.h"
 
@@ -13,7 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 using namespace testfiles;
 using platform::IDCANCEL;
@@ -165,10 +168,10 @@ TEST_F(Documents, ARefusedOrTruncatedFileFailsTheOpenAndChangesNothing) {
         const char* name;
         const char* message;
     };
-    // A refused file is named in the message.
+    // A refused file is named in the message, after the lead every failed open has.
     const Case cases[] = {
-        {"newer.mvd", "%1: The data format is not supported."},
-        {"badtype.mvd", "%1: The data format is not supported."},
+        {"newer.mvd", "Failed to open document.\r\n%1: The data format is not supported."},
+        {"badtype.mvd", "Failed to open document.\r\n%1: The data format is not supported."},
         {"truncated.mvd",
          "Failed to open document.\r\n%1: The file ends before its data does (cut short or "
          "damaged)."},
@@ -213,6 +216,34 @@ TEST_F(Documents, AFailedSaveKeepsTheOldFileAndTheChanges) {
         Prompts().Messages().back().text.startsWith(QStringLiteral("Failed to save document.")));
     EXPECT_EQ(QDir(m_dir.path()).entryList({QStringLiteral("lake.mvd*")}, QDir::Files),
               QStringList{QStringLiteral("lake.mvd")});
+}
+
+// What a failed save says is all in the interface language: the lead, the file and the system's
+// own words for the refused write, with none of the program's English in front of them.
+TEST_F(Documents, AFailedSaveNamesTheFileAndTheSystemsReasonInTheInterfaceLanguage) {
+    using testsupport::Language;
+    const QString lake = File("lake.mvd");
+    SaveNewDocument(lake, 2);
+    const qint64 size = QFileInfo(lake).size();
+    const QString systemReason = QString::fromLocal8Bit(std::strerror(EFBIG));
+    for (const Language language : {Language::English, Language::German}) {
+        SCOPED_TRACE(testsupport::LanguageName(language));
+        testsupport::InterfaceLanguage shown(language);
+        ASSERT_TRUE(shown.Ready());
+        m_doc.m_soundings = Soundings(50);
+        m_doc.SetModifiedFlag();
+        {
+            FileSizeLimit limit(static_cast<rlim_t>(size + 100));
+            EXPECT_FALSE(m_doc.OnSaveDocument(lake));
+        }
+        ASSERT_FALSE(Prompts().Messages().empty());
+        EXPECT_EQ(Prompts().Messages().back().text,
+                  testsupport::InLanguage(language, "Failed to save document.\r\n%1: %2",
+                                          "Das Dokument konnte nicht gespeichert werden.\r\n%1: %2")
+                      .arg(lake, systemReason))
+            << Prompts().Messages().back().text.toStdString();
+        EXPECT_EQ(QFileInfo(lake).size(), size);
+    }
 }
 
 TEST_F(Documents, SaveModifiedOfANewDocument) {

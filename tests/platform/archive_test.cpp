@@ -397,6 +397,33 @@ TEST(CArchive, WriteErrorsAreReported) {
     EXPECT_EQ(CauseOf([&] { ar.WriteInt8(1); }), CArchiveException::ioError);
 }
 
+// What a message says of a failed read or write: the system's own words where it refused, else
+// the cause as a sentence of the interface; never the English of what(), which names the cause
+// and a detail meant for the developer ("bad data format: record count out of range").
+TEST(CArchiveException, TheReasonIsTheSystemsWordsOrASentenceOfTheInterface) {
+    const struct {
+        CArchiveException::Cause cause;
+        const char* detail;
+        const char* reason;
+    } cases[] = {
+        {CArchiveException::ioError, "No space left on device", "No space left on device"},
+        {CArchiveException::ioError, "", "The system refused to read or write the file."},
+        {CArchiveException::endOfFile, "string longer than the data left",
+         "The file ends before its data does (cut short or damaged)."},
+        {CArchiveException::badFormat, "record count out of range",
+         "The data format is not supported."},
+        {CArchiveException::generic, "archive closed",
+         "An internal error stopped the work on the file."},
+        {CArchiveException::writeOnly, "", "An internal error stopped the work on the file."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.detail);
+        const CArchiveException e(c.cause, c.detail);
+        EXPECT_EQ(e.Reason(), c.reason);
+        EXPECT_EQ(e.Detail(), c.detail);
+    }
+}
+
 // The system's reason of a failed write is what every later write and the close say, so that a
 // writer that lets its commit report the failure names the reason too ("No space left on
 // device"), not only that something failed before.

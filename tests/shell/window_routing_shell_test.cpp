@@ -295,7 +295,7 @@ TEST_F(RoutingShellTest, ADroppedChartOpensIntoTheOneChartWindowAndOtherFilesSay
         const char* message;
     } refused[] = {
         {"track.gpx", "%1 cannot be opened here."},
-        {"newer.mvd", "%1: The data format is not supported."},
+        {"newer.mvd", "Failed to open document.\r\n%1: The data format is not supported."},
     };
     for (const auto& r : refused) {
         SCOPED_TRACE(r.file);

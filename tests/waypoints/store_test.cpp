@@ -226,9 +226,10 @@ TEST_F(WaypointStore, AFailedSaveLeavesTheOldFileWholeAndSaysWhichFile) {
 
     EXPECT_EQ(FileBytes(path), old);
     ASSERT_EQ(m_prompts.Messages().size(), 1u);
-    EXPECT_TRUE(m_prompts.Messages()[0].text.contains(path));
-    EXPECT_TRUE(m_prompts.Messages()[0].text.contains(
-        QString::fromStdString(testsupport::FileSizeLimit::Reason())))
+    // The system's words alone, without the program's English before them.
+    EXPECT_EQ(m_prompts.Messages()[0].text,
+              QStringLiteral("The waypoint file %1 could not be saved (%2).")
+                  .arg(path, QString::fromStdString(testsupport::FileSizeLimit::Reason())))
         << m_prompts.Messages()[0].text.toStdString();
     EXPECT_EQ(QDir(m_data).entryList(QDir::Files), QStringList{QFileInfo(path).fileName()});
 }
