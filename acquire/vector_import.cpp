@@ -39,11 +39,13 @@ int CountOf(std::string_view text, std::string_view what) {
 //! elements of other kinds than the reader reads.
 class TextScan {
 public:
-    explicit TextScan(std::string_view closing) : m_closing(closing) {}
+    TextScan(std::string_view opening, std::string_view closing)
+        : m_opening(opening), m_closing(closing) {}
 
     void Piece(std::string_view piece) {
         std::string joined = m_tail;
         joined.append(piece);
+        if (Has(joined, m_opening)) m_opened = true;
         if (Has(joined, m_closing)) m_closed = true;
         for (std::size_t k = 0; k < std::size(m_kinds); ++k)
             m_counts[k] += CountOf(joined, m_kinds[k]) - CountOf(m_tail, m_kinds[k]);
@@ -52,6 +54,8 @@ public:
         m_tail = joined.substr(joined.size() - keep);
     }
 
+    //! Whether the file's root element began (a file of another kind has none).
+    bool Opened() const { return m_opened; }
     bool Closed() const { return m_closed; }
     int Count(std::size_t kind) const { return m_counts[kind]; }
     //! The first element whose name ends in "depth" (any case), as "<name>"; empty when none.
@@ -80,10 +84,12 @@ private:
         }
     }
 
+    const std::string_view m_opening;
     const std::string_view m_closing;
     const std::string_view m_kinds[3] = {"<wpt", "<rtept", "<Point>"};
     int m_counts[3] = {0, 0, 0};
     std::string m_tail;
+    bool m_opened = false;
     bool m_closed = false;
     std::string m_depthElement;
 };
@@ -368,7 +374,7 @@ bool GpxLineMarksHundredths(std::string_view line) {
 
 ReadResult ReadGpxFile(ImportContext& ctx) {
     GpxReader reader(ctx, DecideGpxHundredths(ctx.path));
-    TextScan scan("</gpx>");
+    TextScan scan("<gpx", "</gpx>");
     try {
         PieceReader pieces(ctx.ar);
         std::string piece;
@@ -383,7 +389,10 @@ ReadResult ReadGpxFile(ImportContext& ctx) {
     }
     if (ctx.ar.Position() == 0) return ReadResult::GoOn; // an empty file
     // A file that closes is whole, whatever a last point of its own form left pending.
-    if (!scan.Closed())
+    if (!scan.Opened() && ctx.points.IsEmpty())
+        ctx.report =
+            NothingReport(uilang::Text("It is not a GPX file: it holds no <gpx> element."));
+    else if (!scan.Closed())
         ctx.report = CutReport(reader.WithinPoint()
                                    ? uilang::Text("The file ends within a track point.")
                                    : uilang::Text("The file ends before its closing </gpx> tag."));
@@ -404,7 +413,7 @@ ReadResult ReadGpxFile(ImportContext& ctx) {
 
 ReadResult ReadKmlFile(ImportContext& ctx) {
     const int first = ctx.points.GetSize();
-    TextScan scan("</kml>");
+    TextScan scan("<kml", "</kml>");
     bool inCoordinates = false;
     try {
         bool inLine = false;
@@ -426,6 +435,9 @@ ReadResult ReadKmlFile(ImportContext& ctx) {
     if (ctx.report.end == FileEnd::Whole && ctx.ar.Position() > 0) {
         if (inCoordinates)
             ctx.report = CutReport(uilang::Text("The file ends within a line's coordinates."));
+        else if (!scan.Opened() && ctx.points.GetSize() == first)
+            ctx.report =
+                NothingReport(uilang::Text("It is not a KML file: it holds no <kml> element."));
         else if (!scan.Closed())
             ctx.report = CutReport(uilang::Text("The file ends before its closing </kml> tag."));
         else if (ctx.points.GetSize() == first)

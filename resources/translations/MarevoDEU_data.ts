@@ -695,7 +695,7 @@ Möchten Sie die Datei ersetzen?</translation>
     <message>
         <location line="+15"/>
         <source>It holds %1 track points (trkpt) and %2 route points (rtept) but no waypoints (wpt); only waypoints are read here. Tracks are converted by File &gt; Import/Convert.</source>
-        <translation>Sie enthält %1 Trackpunkte (trkpt) und %2 Routenpunkte (rtept), aber keine Wegpunkte (wpt); gelesen werden hier nur Wegpunkte. Tracks konvertiert Datei &gt; Importieren/Konvertieren.</translation>
+        <translation>Die Datei enthält %1 Trackpunkte (trkpt) und %2 Routenpunkte (rtept), aber keine Wegpunkte (wpt); gelesen werden hier nur Wegpunkte. Tracks konvertiert Datei &gt; Importieren/Konvertieren.</translation>
     </message>
     <message>
         <location line="+41"/>
@@ -2063,12 +2063,12 @@ Bitte löschen Sie entfernte Teile der Karte.</translation>
     <message>
         <location filename="../../acquire/shape_import.cpp" line="+57"/>
         <source>It is not a shapefile that can be read, or the index file (.shx) beside it is missing or damaged.</source>
-        <translation>Sie ist keine lesbare ESRI-Shape-Datei, oder die Indexdatei (.shx) daneben fehlt oder ist beschädigt.</translation>
+        <translation>Die Datei ist keine lesbare ESRI-Shape-Datei, oder die Indexdatei (.shx) daneben fehlt oder ist beschädigt.</translation>
     </message>
     <message>
         <location line="+11"/>
         <source>Its coordinates are not degrees of latitude and longitude (a projected map); only shapefiles in degrees are read.</source>
-        <translation>Ihre Koordinaten sind keine Grad Breite und Länge (eine projizierte Karte); gelesen werden nur ESRI-Shape-Dateien in Grad.</translation>
+        <translation>Die Koordinaten der Datei sind keine Grad Breite und Länge (eine projizierte Karte); gelesen werden nur ESRI-Shape-Dateien in Grad.</translation>
     </message>
     <message>
         <location line="+34"/>
@@ -2078,12 +2078,12 @@ Bitte löschen Sie entfernte Teile der Karte.</translation>
     <message>
         <location filename="../../acquire/text_import.cpp" line="+264"/>
         <source>It is a sonar log&apos;s CSV export, but none of its lines has a depth and a position marked valid (T).</source>
-        <translation>Sie ist ein CSV-Export einer Sonaraufzeichnung, aber keine ihrer Zeilen hat eine Tiefe und eine Position, die als gültig (T) markiert sind.</translation>
+        <translation>Die Datei ist ein CSV-Export einer Sonaraufzeichnung, aber keine ihrer Zeilen hat eine Tiefe und eine Position, die als gültig (T) markiert sind.</translation>
     </message>
     <message>
         <location line="+140"/>
         <source>It holds %1 %2 sentences with a position and %3 %4 sentences with a depth; a sounding is a position followed by a depth. The sentences read are chosen in Settings &gt; Import Settings.</source>
-        <translation>Sie enthält %1 %2-Sätze mit Position und %3 %4-Sätze mit Tiefe; eine Lotung ist eine Position, auf die eine Tiefe folgt. Welche Sätze gelesen werden, legen Sie unter Einstellungen &gt; Importeinstellungen fest.</translation>
+        <translation>Die Datei enthält %1 %2-Sätze mit Position und %3 %4-Sätze mit Tiefe; eine Lotung ist eine Position, auf die eine Tiefe folgt. Welche Sätze gelesen werden, legen Sie unter Einstellungen &gt; Importeinstellungen fest.</translation>
     </message>
     <message>
         <location line="+15"/>
@@ -2104,7 +2104,12 @@ Bitte löschen Sie entfernte Teile der Karte.</translation>
         <translation>Die Datei bricht vor den %1 Lotungen ab, die ihr Kopf ankündigt.</translation>
     </message>
     <message>
-        <location filename="../../acquire/vector_import.cpp" line="+388"/>
+        <location filename="../../acquire/vector_import.cpp" line="+394"/>
+        <source>It is not a GPX file: it holds no &lt;gpx&gt; element.</source>
+        <translation>Die Datei ist keine GPX-Datei: Das &lt;gpx&gt;-Element fehlt.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
         <source>The file ends within a track point.</source>
         <translation>Die Datei bricht mitten in einem Trackpunkt ab.</translation>
     </message>
@@ -2117,17 +2122,22 @@ Bitte löschen Sie entfernte Teile der Karte.</translation>
     <message>
         <location line="+3"/>
         <source>It holds %1 waypoints (wpt), %2 route points (rtept) and no track points (trkpt); only track points are read here. Waypoints are imported in the Waypoint Manager.</source>
-        <translation>Sie enthält %1 Wegpunkte (wpt), %2 Routenpunkte (rtept) und keine Trackpunkte (trkpt); gelesen werden hier nur Trackpunkte. Wegpunkte importiert der Wegpunkt-Manager.</translation>
+        <translation>Die Datei enthält %1 Wegpunkte (wpt), %2 Routenpunkte (rtept) und keine Trackpunkte (trkpt); gelesen werden hier nur Trackpunkte. Wegpunkte importiert der Wegpunkt-Manager.</translation>
     </message>
     <message>
         <location line="+7"/>
         <source>Its depths are held in %1, which is not read: its points were given the depth 0 m.</source>
-        <translation>Ihre Tiefen stehen in %1, das nicht gelesen wird: Ihre Lotungen erhielten die Tiefe 0 m.</translation>
+        <translation>Die Tiefen der Datei stehen in %1, das nicht gelesen wird: Die Lotungen erhielten die Tiefe 0 m.</translation>
     </message>
     <message>
         <location line="+29"/>
         <source>The file ends within a line&apos;s coordinates.</source>
         <translation>Die Datei bricht mitten in den Koordinaten einer Linie ab.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>It is not a KML file: it holds no &lt;kml&gt; element.</source>
+        <translation>Die Datei ist keine KML-Datei: Das &lt;kml&gt;-Element fehlt.</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -2137,7 +2147,7 @@ Bitte löschen Sie entfernte Teile der Karte.</translation>
     <message>
         <location line="+3"/>
         <source>It holds %1 single points (Point) and no lines; only lines (LineString) and rings (LinearRing) are read, from the lines after their &lt;coordinates&gt; tag.</source>
-        <translation>Sie enthält %1 einzelne Punkte (Point) und keine Linien; gelesen werden nur Linien (LineString) und Ringe (LinearRing), aus den Zeilen nach ihrem &lt;coordinates&gt;-Tag.</translation>
+        <translation>Die Datei enthält %1 einzelne Punkte (Point) und keine Linien; gelesen werden nur Linien (LineString) und Ringe (LinearRing), aus den Zeilen nach ihrem &lt;coordinates&gt;-Tag.</translation>
     </message>
     <message>
         <location line="+19"/>

@@ -406,3 +406,25 @@ TEST(ImportReportTest, AGpxTrackWhoseDepthsAreInAnElementNotReadSaysSo) {
     ASSERT_EQ(chart.records.size(), 3u);
     EXPECT_EQ(chart.records[0].depth, 0.0f);
 }
+
+TEST(ImportReportTest, AFileOfAnotherKindUnderAGpxOrKmlNameIsSaidToBeOne) {
+    struct Case {
+        const char* name;
+        int filter;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"list.gpx", 7, "It is not a GPX file: it holds no <gpx> element."},
+        {"list.kml", 6, "It is not a KML file: it holds no <kml> element."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Harness h;
+        const QString path = h.File(QString::fromLatin1(c.name));
+        Write(path, TextBytes("58.100,12.100,3.5\n58.101,12.100,3.6\n"));
+        h.Run({path}, c.filter);
+        EXPECT_EQ(h.Messages(), QStringList{QStringLiteral("No data found in file: \n%1\n%2")
+                                                .arg(path, QString::fromLatin1(c.why))});
+        EXPECT_FALSE(QFile::exists(import::OutputPath(path)));
+    }
+}
