@@ -3,6 +3,7 @@
 // the log's start time and the settings that steer the readers.
 #pragma once
 
+#include <QString>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "app/records.h"
 
 class CArchive;
+class CArchiveException;
 class CBType;
 class CImportSettings;
 
@@ -30,6 +32,35 @@ enum class ReadResult {
     EndFileLoop, //!< the remaining files are not read; the files read so far are finished
     EndCommand,  //!< the whole command ends at once
 };
+
+//! How a reader's file ended; the driver says it with the file.
+enum class FileEnd {
+    Whole,      //!< read to its end
+    Cut,        //!< it ends within a record or before what it announces; the points before stay
+    Unreadable, //!< the system refused a read; the points before stay
+    Nothing,    //!< it holds nothing this reader reads
+};
+
+//! What a reader tells the driver about how its file ended.
+struct ReadReport {
+    FileEnd end = FileEnd::Whole;
+    //! A whole sentence: where the file is cut, the system's reason, or what the file holds
+    //! instead of what this reader reads.
+    QString why;
+    //! The reader's points are pings (sonar logs): the message counts them so.
+    bool pings = false;
+    //! A whole sentence said with a file whose points were read whole but that lacks something
+    //! beside them (a recording whose header is cut short).
+    QString note;
+};
+
+//! The report of a file that ends within a record or before what it announces.
+ReadReport CutReport(const QString& why);
+//! The report of a file that holds nothing its reader reads; `why` says what it holds instead.
+ReadReport NothingReport(const QString& why);
+//! The report of what the archive raised while a reader read: the end of the data is a cut
+//! file, any other failure an unreadable one with the system's reason.
+ReadReport FailureReport(const CArchiveException& e);
 
 //! One file's reading state; the driver makes a fresh one per file.
 struct ImportContext {
@@ -55,6 +86,8 @@ struct ImportContext {
     //! none named) and its text, so that the message can show it.
     int unreadLineNumber = 0;
     std::string unreadLine = {};
+    //! How the file ended: whole unless the reader says otherwise.
+    ReadReport report = {};
 };
 
 } // namespace import

@@ -68,6 +68,31 @@ constexpr const char* kTidePathImp = "TideDataFilePathImp";
 
 } // namespace
 
+namespace {
+
+ReadReport Report(FileEnd end, const QString& why) {
+    ReadReport report;
+    report.end = end;
+    report.why = why;
+    return report;
+}
+
+} // namespace
+
+ReadReport CutReport(const QString& why) {
+    return Report(FileEnd::Cut, why);
+}
+
+ReadReport NothingReport(const QString& why) {
+    return Report(FileEnd::Nothing, why);
+}
+
+ReadReport FailureReport(const CArchiveException& e) {
+    if (e.m_cause == CArchiveException::endOfFile || e.m_cause == CArchiveException::badFormat)
+        return CutReport(readfailure::Reason(readfailure::Why::CutShort));
+    return Report(FileEnd::Unreadable, readfailure::Reason(e));
+}
+
 QStringList ImportFilters() {
     return {uilang::Text("Selvang sonar logs (*.dat)"),
             uilang::Text("Selvang sonar logs (*.son)"),
@@ -273,6 +298,13 @@ private:
     //! and corrections.
     bool CorrectAndWrite(ImportContext& ctx, const QString& selected, const QString& inputPath,
                          const QString& type);
+    //! After `inputPath` was converted: says a part read (how much, where it ends) or what the
+    //! file lacks beside its points, and keeps the selected file for the closing message.
+    void SayPartRead(const ImportContext& ctx, std::size_t pointsRead, const QString& selected,
+                     const QString& inputPath);
+    //! A file that gave no points: named with why, the line a text reader stopped at, or no
+    //! data found.
+    void SayNothingRead(const ImportContext& ctx, const QString& inputPath);
     bool LoadTideForLog(const ImportContext& ctx);
     //! Asks before `outPath`, an existing file, is replaced by what `inputPath` gave; a No is
     //! said and FALSE.
@@ -301,10 +333,11 @@ private:
     bool m_corrections = false;
     bool m_latencyWithoutTimes = false;
     CTideCorr m_tide;
-    QString m_reading; //!< the file being read, named when it turns out damaged
+    QString m_reading;          //!< the file being read, named when it turns out damaged
     int m_selected = 0;         //!< files selected
     int m_converted = 0;        //!< files written
     QStringList m_notConverted; //!< the selected files that gave no chart data file
+    QStringList m_inPart;       //!< the selected files converted only in part
     QStringList m_notAdded;     //!< files written but not added to the index
     QString m_notAddedWhy;      //!< why they were not
     //! What the chooser and the questions remember, written right before the first file is.
@@ -414,14 +447,23 @@ void Command::Run() {
 
 void Command::SayHowItWent() {
     QString text;
+    const QString inPart = m_inPart.join(QStringLiteral("\r\n"));
     if (m_notConverted.isEmpty()) {
         if (!m_several) m_ui.SetProgress(100);
-        text = m_several ? uilang::Text(kAllConverted).arg(m_converted)
-                         : uilang::Text(kConversionDone);
+        // A single file read in part was said with it: "done" is said of whole files only.
+        if (m_several && !m_inPart.isEmpty())
+            text = uilang::Text(kAllConvertedSomeInPart)
+                       .arg(QString::number(m_converted), QString::number(m_selected), inPart);
+        else if (m_several)
+            text = uilang::Text(kAllConverted).arg(m_converted);
+        else if (m_inPart.isEmpty())
+            text = uilang::Text(kConversionDone);
     } else if (m_selected > 1) {
         text = uilang::Text(kSomeNotConverted)
                    .arg(QString::number(m_converted), QString::number(m_selected),
                         m_notConverted.join(QStringLiteral("\r\n")));
+        if (!m_inPart.isEmpty())
+            text += QStringLiteral("\r\n") + uilang::Text(kConvertedInPart).arg(inPart);
     }
     if (!m_notAdded.isEmpty()) {
         if (!text.isEmpty()) text += QStringLiteral("\r\n\r\n");
@@ -429,7 +471,7 @@ void Command::SayHowItWent() {
             readfailure::NotAddedToIndex(m_notAdded, m_in.autoSave.m_aAddDBPathFile, m_notAddedWhy);
     }
     if (text.isEmpty()) return;
-    const bool failed = !m_notConverted.isEmpty() || !m_notAdded.isEmpty();
+    const bool failed = !m_notConverted.isEmpty() || !m_inPart.isEmpty() || !m_notAdded.isEmpty();
     Say(m_prompts, text, QStringLiteral("Marevo"), // notr
         failed ? platform::MB_OK | platform::MB_ICONEXCLAMATION : platform::MB_OK);
 }
@@ -488,7 +530,10 @@ Command::Outcome Command::ConvertFile(const QString& selected, std::size_t index
     m_reading = path;
     platform::FileHandle file = platform::FileHandle::OpenForReading(path);
     if (!file.IsOpen()) {
-        Say(m_prompts, OneOrSeveral(m_several, kOpenFailedOne, kOpenFailedSeveral, path));
+        // Named with the system's reason, one file as well as several.
+        Say(m_prompts, readfailure::Message(path, readfailure::Why::NotOpened, file.ErrorString()),
+            QStringLiteral("Marevo"), // notr
+            platform::MB_OK | platform::MB_ICONEXCLAMATION);
         return Outcome::Next;
     }
     CArchive ar(file.Fd(), CArchive::load);
@@ -509,12 +554,48 @@ Command::Outcome Command::ConvertFile(const QString& selected, std::size_t index
                       .columnChooser = m_ui.ColumnChooser()};
     const ReadResult read = ReaderFor(type)(ctx);
     if (read == ReadResult::EndCommand) return Outcome::EndCommand;
-    if (read == ReadResult::EndFileLoop) return Outcome::EndLoop;
+    if (read == ReadResult::EndFileLoop) {
+        if (ctx.report.end != FileEnd::Whole) SayNothingRead(ctx, path);
+        return Outcome::EndLoop;
+    }
     if (read == ReadResult::SkipFile) return Outcome::Next;
 
     if (!points.empty()) {
-        CorrectAndWrite(ctx, selected, path, type);
+        const std::size_t pointsRead = points.size();
+        if (CorrectAndWrite(ctx, selected, path, type))
+            SayPartRead(ctx, pointsRead, selected, path);
         return m_dataTypeCancelled ? Outcome::EndCommand : Outcome::Next;
+    }
+    SayNothingRead(ctx, path);
+    return Outcome::Next;
+}
+
+void Command::SayPartRead(const ImportContext& ctx, std::size_t pointsRead, const QString& selected,
+                          const QString& inputPath) {
+    const ReadReport& report = ctx.report;
+    QString text;
+    if (report.end != FileEnd::Whole)
+        text = uilang::Text(report.pings ? kPartPings : kPartPoints)
+                   .arg(inputPath, QString::number(pointsRead), report.why);
+    else if (!report.note.isEmpty())
+        text = uilang::Text(kConvertedWithNote).arg(inputPath, report.note);
+    if (text.isEmpty()) return;
+    m_inPart << selected;
+    Say(m_prompts, text, QStringLiteral("Marevo"), // notr
+        platform::MB_OK | platform::MB_ICONEXCLAMATION);
+}
+
+void Command::SayNothingRead(const ImportContext& ctx, const QString& path) {
+    // An empty file, a cut or unreadable one and one that holds only what its reader does not
+    // read are named with why, one file as well as several.
+    const QString why = QFileInfo(path).size() == 0 && ctx.ar.Position() == 0
+                            ? uilang::Text("The file is empty.")
+                            : ctx.report.why;
+    if (!why.isEmpty()) {
+        Say(m_prompts, uilang::Text(kNoDataSeveral) + path + QStringLiteral("\r\n") + why,
+            QStringLiteral("Marevo"), // notr
+            platform::MB_OK | platform::MB_ICONEXCLAMATION);
+        return;
     }
     if (ctx.unreadLineNumber > 0) {
         constexpr int kShownLength = 80;
@@ -524,10 +605,9 @@ Command::Outcome Command::ConvertFile(const QString& selected, std::size_t index
         if (ctx.unreadLine.size() > kShownLength) line += QStringLiteral("...");
         Say(m_prompts,
             uilang::Text(kNoLineRead).arg(path, QString::number(ctx.unreadLineNumber), line));
-        return Outcome::Next;
+        return;
     }
     Say(m_prompts, OneOrSeveral(m_several, kNoDataOne, kNoDataSeveral, path));
-    return Outcome::Next;
 }
 
 bool Command::OutputHeld(const QString& outPath) {

@@ -48,10 +48,6 @@ inline constexpr const char* kNoTimingQuestion = QT_TRANSLATE_NOOP(
     "of 1 second will be assumed.\r\nPress yes to correct for Latency.");
 inline constexpr const char* kImportingStatus = QT_TRANSLATE_NOOP("uilang", "Importing data...");
 inline constexpr const char* kConversionDone = QT_TRANSLATE_NOOP("uilang", "Conversion done");
-inline constexpr const char* kOpenFailedOne =
-    QT_TRANSLATE_NOOP("uilang", "Error: Could not open file.");
-inline constexpr const char* kOpenFailedSeveral =
-    QT_TRANSLATE_NOOP("uilang", "Error. Could not open file: \r\n");
 inline constexpr const char* kTideAbortedOne =
     QT_TRANSLATE_NOOP("uilang", "Import with tide correction aborted.");
 inline constexpr const char* kTideAbortedSeveral =
@@ -62,14 +58,30 @@ inline constexpr const char* kNoDataSeveral =
 //! A text file none of whose first lines could be read: the file, the line's number and text.
 inline constexpr const char* kNoLineRead = QT_TRANSLATE_NOOP(
     "uilang", "No data found in file: \r\n%1\r\nLine %2 could not be read: %3\r\nEach line should "
-              "hold latitude,longitude,depth in decimal degrees and metres, such as "
-              "57.123456,11.987654,12.5; a first line of column names is passed over.");
+              "hold latitude,longitude,depth separated by commas, in decimal degrees and metres "
+              "with a decimal point, such as 58.249,11.948,2.0; semicolons and decimal commas "
+              "(58,249;11,948;2,0) are not read. A first line of column names is passed over.");
+//! A file of which only a part was read and converted: the file, how many of its pings or
+//! points were converted, and where it ends or why it could not be read further.
+inline constexpr const char* kPartPings =
+    QT_TRANSLATE_NOOP("uilang", "%1\r\nOnly %2 of its pings were converted. %3");
+inline constexpr const char* kPartPoints =
+    QT_TRANSLATE_NOOP("uilang", "%1\r\nOnly %2 of its points were converted. %3");
+//! A file converted whole that lacks something beside its points: the file, then what.
+inline constexpr const char* kConvertedWithNote =
+    QT_TRANSLATE_NOOP("uilang", "%1 was converted. %2");
 //! The end of a command over several files that all were converted.
 inline constexpr const char* kAllConverted =
     QT_TRANSLATE_NOOP("uilang", "Conversion done: %1 files converted.");
 //! The end of a command over several files of which some were not converted, listed after it.
 inline constexpr const char* kSomeNotConverted =
     QT_TRANSLATE_NOOP("uilang", "%1 of %2 files were converted. Not converted:\r\n%3");
+//! The end of a command over several files that all were converted, some only in part (listed).
+inline constexpr const char* kAllConvertedSomeInPart =
+    QT_TRANSLATE_NOOP("uilang", "%1 of %2 files were converted, these only in part:\r\n%3");
+//! Added to kSomeNotConverted: the files converted only in part.
+inline constexpr const char* kConvertedInPart =
+    QT_TRANSLATE_NOOP("uilang", "Converted only in part:\r\n%1");
 
 //! The extensions the selection check accepts, packed into one string.
 inline constexpr const char* kPackedExtensions =

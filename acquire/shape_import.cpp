@@ -1,6 +1,7 @@
 #include "acquire/shape_import.h"
 
 #include "acquire/shp_db_grid.h"
+#include "platform/ui_text.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -51,13 +52,23 @@ bool ShapeBoundsAreGeographic(const double minBound[4], const double maxBound[4]
 ReadResult ReadShapeFile(ImportContext& ctx, ShpColumnChooser* chooser) {
     SAHooks hooks = QuietHooks();
     std::unique_ptr<SHPInfo, ShpCloser> shp(SHPOpenLL(ctx.path.c_str(), "rb", &hooks));
-    if (!shp) return ReadResult::GoOn;
+    if (!shp) {
+        ctx.report = NothingReport(
+            uilang::Text("It is not a shapefile that can be read, or the index file (.shx) "
+                         "beside it is missing or damaged."));
+        return ReadResult::GoOn;
+    }
     int shapes = 0;
     int shapeType = 0;
     double minBound[4] = {};
     double maxBound[4] = {};
     SHPGetInfo(shp.get(), &shapes, &shapeType, minBound, maxBound);
-    if (!ShapeBoundsAreGeographic(minBound, maxBound)) return ReadResult::GoOn;
+    if (!ShapeBoundsAreGeographic(minBound, maxBound)) {
+        ctx.report = NothingReport(
+            uilang::Text("Its coordinates are not degrees of latitude and longitude (a "
+                         "projected map); only shapefiles in degrees are read."));
+        return ReadResult::GoOn;
+    }
 
     std::unique_ptr<DBFInfo, DbfCloser> dbf(DBFOpenLL(ctx.path.c_str(), "rb", &hooks));
     int column = -1;
@@ -71,9 +82,13 @@ ReadResult ReadShapeFile(ImportContext& ctx, ShpColumnChooser* chooser) {
     }
 
     CBvData& p = ctx.scratch;
+    int unread = 0; // shapes the library could not read
     for (int i = 0; i < shapes; ++i) {
         std::unique_ptr<SHPObject, ShapeFreer> shape(SHPReadObject(shp.get(), i));
-        if (!shape) continue;
+        if (!shape) {
+            ++unread;
+            continue;
+        }
         const double depth = column >= 0 ? ColumnDepth(dbf.get(), columnType, i, column) : 0.0;
         for (int v = 0; v < shape->nVertices; ++v) {
             p.lat = shape->padfY[v];
@@ -83,6 +98,11 @@ ReadResult ReadShapeFile(ImportContext& ctx, ShpColumnChooser* chooser) {
             ctx.points.Add(p);
         }
     }
+    if (unread > 0)
+        ctx.report = CutReport(uilang::Text("%1 of its %2 shapes could not be read (the file is "
+                                            "cut short or damaged).")
+                                   .arg(unread)
+                                   .arg(shapes));
     return ReadResult::GoOn;
 }
 

@@ -6,6 +6,7 @@
 #include "app/import_settings.h"
 #include "engine/coordinates.h"
 #include "platform/archive.h"
+#include "platform/file_handle.h"
 #include "platform/folders.h"
 #include "platform/prompts.h"
 #include "platform/ui_text.h"
@@ -125,20 +126,52 @@ QString RecordingChannelPath(const QString& datPath, bool allowOtherBeams) {
     return folder + QStringLiteral("/B001.SON");
 }
 
+namespace {
+
+//! What a channel's recording lacks when its header file is there but was not read whole; empty
+//! when it was read, or when the channel has no header file beside it (a channel file alone).
+QString RecordingHeaderNote(const QString& channelPath) {
+    const QString headerPath = CRecordingHeader::HeaderFileFor(channelPath);
+    if (headerPath.isEmpty()) return {};
+    const platform::FileHandle file = platform::FileHandle::OpenForReading(headerPath);
+    if (!file.IsOpen())
+        return uilang::Text("The recording's header %1 could not be opened (%2): the recording's "
+                            "start time was not read.")
+            .arg(headerPath, file.ErrorString());
+    return uilang::Text("The recording's header %1 is cut short: the recording's start time was "
+                        "not read.")
+        .arg(headerPath);
+}
+
+QString ChannelEndsWithinPing() {
+    return uilang::Text("The channel ends within a ping.");
+}
+
+} // namespace
+
 ReadResult ReadSonarChannel(ImportContext& ctx) {
+    ctx.report.pings = true;
     CRecordingHeader recording;
-    if (recording.Read(QString::fromStdString(ctx.path))) {
+    const QString channelPath = QString::fromStdString(ctx.path);
+    if (recording.Read(channelPath)) {
         ctx.startTime = recording.m_startTime;
         ctx.logHasDate = true;
         ctx.logHasTimeOfDay = true;
         ctx.timeFromLog = true;
+    } else if (!recording.m_read) {
+        // A header that did not pass its checks was read whole: only a header not read is said.
+        ctx.report.note = RecordingHeaderNote(channelPath);
     }
 
     CArchive& ar = ctx.ar;
     std::vector<uint8_t> header(152);
     try {
         ar.Read(header.data(), son::kLayoutProbeBytes);
-    } catch (const CArchiveException&) {
+    } catch (const CArchiveException& e) {
+        ctx.report = FailureReport(e);
+        if (e.m_cause == CArchiveException::endOfFile)
+            ctx.report.why = uilang::Text("The channel ends within its first ping's header.");
+        ctx.report.pings = true;
         return ReadResult::EndFileLoop;
     }
     son::RecordLayout layout;
@@ -158,7 +191,10 @@ ReadResult ReadSonarChannel(ImportContext& ctx) {
 
     try {
         for (;;) {
-            if (ar.BytesLeft() < headerLength - have) break;
+            if (ar.BytesLeft() < headerLength - have) {
+                if (have > 0 || ar.BytesLeft() > 0) ctx.report = CutReport(ChannelEndsWithinPing());
+                break;
+            }
             ar.Read(header.data() + have, headerLength - have);
             have = 0;
             if (son::IsEndOfRecordedData(header.data(), headerLength)) break;
@@ -174,14 +210,22 @@ ReadResult ReadSonarChannel(ImportContext& ctx) {
             p.depth = static_cast<float>(r.depthDm) * 0.1f;
 
             const int32_t n = r.sampleCount;
-            if (n > son::kMaxSamples || n < 0) break;
+            if (n > son::kMaxSamples || n < 0) {
+                ctx.report = CutReport(uilang::Text("A ping announces %1 samples, more than a "
+                                                    "ping holds: the channel is damaged there.")
+                                           .arg(n));
+                break;
+            }
             if (n == 0) continue;
             if (!allowOtherBeams && r.frequency != son::k200kHz) {
                 ctx.prompts.MessageBox(uilang::Text(kWrongBeamMessage));
                 return ReadResult::EndCommand;
             }
             const auto count = static_cast<std::size_t>(n);
-            if (ar.BytesLeft() < count) break;
+            if (ar.BytesLeft() < count) {
+                ctx.report = CutReport(ChannelEndsWithinPing());
+                break;
+            }
             ar.Read(samples.data(), count);
             float corrected;
             if (son::TrailerDepth(samples.data(), count, &corrected)) p.depth = corrected;
@@ -195,9 +239,12 @@ ReadResult ReadSonarChannel(ImportContext& ctx) {
             ctx.firstEchoEnergy.push_back(energies.firstEcho);
             ctx.secondWindowEnergy.push_back(energies.secondWindow);
         }
-    } catch (const CArchiveException&) {
-        // A short or unreadable record ends the file; the points read so far stay.
+    } catch (const CArchiveException& e) {
+        // A short or unreadable record ends the file; the points read so far stay, and the
+        // report says why.
+        ctx.report = FailureReport(e);
     }
+    ctx.report.pings = true;
 
     if (energyComputed)
         ApplyBottomTypeMeans(ctx.points, ctx.firstEchoEnergy, ctx.secondWindowEnergy);
@@ -240,10 +287,24 @@ ReadResult ReadXtf(ImportContext& ctx) {
     int64_t t = 0;
     int uPrev = 0;
 
+    ctx.report.pings = true;
+    const auto cut = [&ctx] {
+        ctx.report = CutReport(uilang::Text("The file ends within a ping."));
+        ctx.report.pings = true;
+    };
     try {
-        if (!SkipBytes(ar, kFileHeader)) return ReadResult::GoOn;
+        if (!SkipBytes(ar, kFileHeader)) {
+            if (ar.BytesLeft() > 0) {
+                ctx.report = CutReport(uilang::Text("The file ends within its file header."));
+                ctx.report.pings = true;
+            }
+            return ReadResult::GoOn;
+        }
         for (;;) {
-            if (ar.BytesLeft() < kPingHeader) break;
+            if (ar.BytesLeft() < kPingHeader) {
+                if (ar.BytesLeft() > 0) cut();
+                break;
+            }
             ar.Read(ping, kPingHeader);
             p.lat = LittleEndianAt<double>(ping, 128);
             p.lon = LittleEndianAt<double>(ping, 136);
@@ -259,11 +320,17 @@ ReadResult ReadXtf(ImportContext& ctx) {
             const float temp = LittleEndianAt<float>(ping, 64);
             p.waterTemp = temp > 0.5f ? temp : NO_VALUE;
 
-            if (ar.BytesLeft() < kChannelHeader) break;
+            if (ar.BytesLeft() < kChannelHeader) {
+                cut();
+                break;
+            }
             ar.Read(channel, kChannelHeader);
             const uint64_t samples = LittleEndianAt<uint32_t>(channel, 42);
             // The samples are not used; a count beyond the file's end ends the file.
-            if (!SkipBytes(ar, samples)) break;
+            if (!SkipBytes(ar, samples)) {
+                cut();
+                break;
+            }
 
             p.attr = static_cast<int32_t>(std::clamp<int64_t>(t, INT32_MIN, INT32_MAX));
             p.quality = pingNumber;
@@ -271,12 +338,22 @@ ReadResult ReadXtf(ImportContext& ctx) {
 
             const int64_t recordBytes = LittleEndianAt<uint32_t>(ping, 10);
             const int64_t rest = recordBytes - (2 * static_cast<int64_t>(samples) + 384);
-            if (rest < 0) break;
-            if (!SkipBytes(ar, static_cast<uint64_t>(rest) + samples + kChannelHeader)) break;
+            if (rest < 0) {
+                ctx.report = CutReport(uilang::Text("A ping is shorter than its samples: the file "
+                                                    "is damaged there."));
+                ctx.report.pings = true;
+                break;
+            }
+            if (!SkipBytes(ar, static_cast<uint64_t>(rest) + samples + kChannelHeader)) {
+                cut();
+                break;
+            }
             ++pingNumber;
         }
-    } catch (const CArchiveException&) {
+    } catch (const CArchiveException& e) {
         // A short record ends the file; the points read so far stay.
+        ctx.report = FailureReport(e);
+        ctx.report.pings = true;
     }
     return ReadResult::GoOn;
 }

@@ -6,6 +6,7 @@
 #include "export/usr_sphere.h"
 #include "platform/archive.h"
 #include "platform/clock.h"
+#include "platform/ui_text.h"
 #include "waypoints/parse_double.h"
 
 #include <algorithm>
@@ -77,58 +78,106 @@ void PlainFields(std::string_view line, const CArray<int>& commas, double* lat, 
                  : ParseDouble(Field(line, commas, 3));
 }
 
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+std::string_view TrimmedField(std::string_view text) {
+    while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+    return text;
+}
+
+//! A decimal number with a decimal point, such as -8.1234 or 58.249, blanks around it allowed:
+//! the form of a latitude or longitude in decimal degrees.
+bool IsDecimalNumber(std::string_view field) {
+    field = TrimmedField(field);
+    if (!field.empty() && (field.front() == '-' || field.front() == '+')) field.remove_prefix(1);
+    int digits = 0;
+    int points = 0;
+    for (const char c : field) {
+        if (c >= '0' && c <= '9')
+            ++digits;
+        else if (c == '.')
+            ++points;
+        else
+            return false;
+    }
+    return digits > 0 && points == 1;
+}
+
 //! Whether a line with two commas or more can be the first sounding of a file: its latitude,
-//! longitude and depth are set then.
+//! longitude and depth are set then. Latitude and longitude are decimal numbers of any length;
+//! a line whose first comma stands at character 7 to 29 is read by the leading numbers of its
+//! fields, as files have always been.
 bool IsFirstSounding(std::string_view line, const CArray<int>& commas, double* lat, double* lon,
                      double* depth) {
     const int c0 = commas[0];
-    if (c0 < 7 || c0 >= 30 || line.size() >= 100) return false;
+    const bool leadingNumbers = c0 >= 7 && c0 < 30 && line.size() < 100;
+    if (!leadingNumbers &&
+        !(IsDecimalNumber(Field(line, commas, 1)) && IsDecimalNumber(Field(line, commas, 2))))
+        return false;
     PlainFields(line, commas, lat, lon, depth);
     const bool lonOk = InOpenRange(*lon, -185.0, -0.00001) || InOpenRange(*lon, 0.00001, 185.0);
     const bool latOk = InOpenRange(*lat, -91.0, -0.00001) || InOpenRange(*lat, 0.00001, 91.0);
     return lonOk && latOk && InOpenRange(*depth, -3000.0, 3000.0);
 }
 
+//! A line of column names or a title: no field of it begins with a number.
+bool IsLineOfNames(std::string_view line, const CArray<int>& commas) {
+    for (int k = 1; k <= commas.GetSize() + 1; ++k) {
+        const std::string_view f = TrimmedField(Field(line, commas, k));
+        if (f.empty()) continue;
+        const char c = f.front();
+        if ((c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.') return false;
+    }
+    return !TrimmedField(line).empty();
+}
+
 //! The lines looked at for the first sounding.
 constexpr int kFirstLinesLookedAt = 100;
 
 ReadResult ReadPlainSoundings(ImportContext& ctx, std::string line, CArray<int>& commas) {
-    // The first sounding: the first line with two commas among the first 100 that passes the
-    // checks. One line before it that does not (a header of column names) is passed over.
+    // The first sounding: the first line among the first 100 that passes the checks. Lines of
+    // column names or titles and blank lines before it are passed over, and so are lines of
+    // fewer than two commas and one line of two commas that does not pass; the first line of
+    // data that could not be read is the one named when none passes.
     int number = 1;
-    int textLine = line.empty() ? 0 : 1; // the first line with any text
-    std::string firstText = line;
-    int skipped = 0; // the line passed over as a header
-    std::string skippedText;
+    int textLine = 0; // the first line with any text
+    std::string firstText;
+    int failed = 0; // the first line of data that could not be read
+    std::string failedText;
+    bool passedOne = false; // a line of two commas that does not pass was passed over
     double lat = 0.0, lon = 0.0, depth = 0.0;
-    const auto nameUnread = [&](int at, std::string text) {
-        ctx.unreadLineNumber = at;
-        ctx.unreadLine = std::move(text);
-    };
+    bool found = false;
     for (;;) {
-        while (commas.GetSize() < 2) {
-            if (number >= kFirstLinesLookedAt || !ctx.ar.ReadTextLine(&line)) {
-                if (skipped)
-                    nameUnread(skipped, std::move(skippedText));
-                else if (textLine)
-                    nameUnread(textLine, std::move(firstText));
-                return ReadResult::GoOn;
-            }
-            ++number;
-            if (!textLine && !line.empty()) {
-                textLine = number;
-                firstText = line;
-            }
-            FindCommas(commas, line);
+        if (!textLine && !TrimmedField(line).empty()) {
+            textLine = number;
+            firstText = line;
         }
-        if (IsFirstSounding(line, commas, &lat, &lon, &depth)) break;
-        if (skipped) {
-            nameUnread(number, std::move(line));
-            return ReadResult::GoOn;
+        if (commas.GetSize() >= 2 && IsFirstSounding(line, commas, &lat, &lon, &depth)) {
+            found = true;
+            break;
         }
-        skipped = number;
-        skippedText = line;
-        commas.clear();
+        const bool names = IsLineOfNames(line, commas);
+        if (!names && !TrimmedField(line).empty()) {
+            if (!failed) {
+                failed = number;
+                failedText = line;
+            }
+            if (commas.GetSize() >= 2) {
+                if (passedOne) break;
+                passedOne = true;
+            }
+        }
+        if (number >= kFirstLinesLookedAt || !ctx.ar.ReadTextLine(&line)) break;
+        ++number;
+        FindCommas(commas, line);
+    }
+    if (!found) {
+        ctx.unreadLineNumber = failed ? failed : textLine;
+        ctx.unreadLine = failed ? std::move(failedText) : std::move(firstText);
+        return ReadResult::GoOn;
     }
 
     const bool keepNegative = tilt::Is(ctx.tilt, tilt::Service::KeepNegativeDepth);
@@ -193,7 +242,9 @@ bool ParseChannelCsvLine(std::string_view line, CBvData& point) {
     return ExportPoint(depthFeet, tempValid, temp, easting, northing, time, point);
 }
 
-ReadResult ReadTextSoundings(ImportContext& ctx) {
+namespace {
+
+ReadResult ReadTextLines(ImportContext& ctx) {
     std::string line;
     if (!ctx.ar.ReadTextLine(&line)) return ReadResult::GoOn;
     CArray<int> commas;
@@ -208,10 +259,26 @@ ReadResult ReadTextSoundings(ImportContext& ctx) {
             while (ctx.ar.ReadTextLine(&line)) {
                 if (parse(line, ctx.scratch)) ctx.points.Add(ctx.scratch);
             }
+            if (ctx.points.IsEmpty())
+                ctx.report = NothingReport(
+                    uilang::Text("It is a sonar log's CSV export, but none of its lines "
+                                 "has a depth and a position marked valid (T)."));
             return ReadResult::GoOn;
         }
     }
     return ReadPlainSoundings(ctx, std::move(line), commas);
+}
+
+} // namespace
+
+ReadResult ReadTextSoundings(ImportContext& ctx) {
+    try {
+        return ReadTextLines(ctx);
+    } catch (const CArchiveException& e) {
+        // The system refused a read: the soundings before it stay.
+        ctx.report = FailureReport(e);
+    }
+    return ReadResult::GoOn;
 }
 
 namespace {
@@ -260,6 +327,12 @@ const char* DepthSentence(int index) {
     return index == 1 ? "SDDPT" : index == 2 ? "GPGGA" : "SDDBT";
 }
 
+//! The sentence type that counts, the three letters after the talker ("GGA" of "GPGGA").
+QString SentenceType(std::string_view id) {
+    const std::string_view type = id.substr(2);
+    return QString::fromLatin1(type.data(), static_cast<qsizetype>(type.size()));
+}
+
 } // namespace
 
 ReadResult ReadNmeaLog(ImportContext& ctx) {
@@ -274,56 +347,82 @@ ReadResult ReadNmeaLog(ImportContext& ctx) {
     LocalTimeCache localTime;
     bool haveStart = false;
     bool pending = false;
+    int fixes = 0;  // position sentences with a fix
+    int depths = 0; // depth sentences with a depth
     CBvData& p = ctx.scratch;
     std::string line;
-    while (ctx.ar.ReadTextLine(&line)) {
-        if (nmea::HasType(line, posId)) {
-            const nmea::Fix fix = nmea::ParsePosition(line, posKind);
-            if (fix.lat != 0.0 && fix.lon != 0.0 && std::fabs(fix.lat) < 9100.0 &&
-                std::fabs(fix.lon) < 18100.0) {
-                const bool dated = fix.year >= 0;
-                const int64_t t =
-                    dated ? localTime.At(fix.year, fix.month, fix.day, fix.hours, fix.minutes,
-                                         fix.seconds)
-                          : localTime.At(today.tm_year + 1900, today.tm_mon + 1, today.tm_mday,
-                                         fix.hours, fix.minutes, fix.seconds);
-                if (!haveStart) {
-                    haveStart = true;
-                    ctx.startTime = t;
-                    ctx.logHasTimeOfDay = true;
-                    ctx.timeFromLog = true;
-                    if (dated) ctx.logHasDate = true;
-                    p.attr = 0;
-                } else {
-                    const int64_t ms = (t - ctx.startTime) * 1000;
-                    p.attr = static_cast<int32_t>(std::clamp<int64_t>(ms, INT32_MIN, INT32_MAX));
+    try {
+        while (ctx.ar.ReadTextLine(&line)) {
+            if (nmea::HasType(line, posId)) {
+                const nmea::Fix fix = nmea::ParsePosition(line, posKind);
+                if (fix.lat != 0.0 && fix.lon != 0.0 && std::fabs(fix.lat) < 9100.0 &&
+                    std::fabs(fix.lon) < 18100.0) {
+                    const bool dated = fix.year >= 0;
+                    const int64_t t =
+                        dated ? localTime.At(fix.year, fix.month, fix.day, fix.hours, fix.minutes,
+                                             fix.seconds)
+                              : localTime.At(today.tm_year + 1900, today.tm_mon + 1, today.tm_mday,
+                                             fix.hours, fix.minutes, fix.seconds);
+                    if (!haveStart) {
+                        haveStart = true;
+                        ctx.startTime = t;
+                        ctx.logHasTimeOfDay = true;
+                        ctx.timeFromLog = true;
+                        if (dated) ctx.logHasDate = true;
+                        p.attr = 0;
+                    } else {
+                        const int64_t ms = (t - ctx.startTime) * 1000;
+                        p.attr =
+                            static_cast<int32_t>(std::clamp<int64_t>(ms, INT32_MIN, INT32_MAX));
+                    }
+                    p.lat = NmeaToDegrees(fix.lat);
+                    p.lon = NmeaToDegrees(fix.lon);
+                    pending = true;
+                    ++fixes;
                 }
-                p.lat = NmeaToDegrees(fix.lat);
-                p.lon = NmeaToDegrees(fix.lon);
-                pending = true;
+            }
+            if (nmea::HasType(line, depthId)) {
+                const double depth = nmea::ParseDepth(line, depthId);
+                // The parser's "no depth" (6666) and unknown-kind (0) results are no soundings; the
+                // live link drops the same values.
+                const bool valid = !(depth == nmea::kNoDepth || depth <= 0.05);
+                if (valid) ++depths;
+                if (!pending) continue;
+                pending = false;
+                if (!valid) continue;
+                p.depth = static_cast<float>(depth);
+                ctx.points.Add(p);
             }
         }
-        if (pending && nmea::HasType(line, depthId)) {
-            const double depth = nmea::ParseDepth(line, depthId);
-            pending = false;
-            // The parser's "no depth" (6666) and unknown-kind (0) results are no soundings; the
-            // live link drops the same values.
-            if (depth == nmea::kNoDepth || depth <= 0.05) continue;
-            p.depth = static_cast<float>(depth);
-            ctx.points.Add(p);
-        }
+    } catch (const CArchiveException& e) {
+        // The system refused a read: the soundings before it stay.
+        ctx.report = FailureReport(e);
+        return ReadResult::GoOn;
     }
+    if (ctx.points.IsEmpty() && ctx.ar.Position() > 0)
+        ctx.report = NothingReport(
+            uilang::Text("It holds %1 %2 sentences with a position and %3 %4 sentences "
+                         "with a depth; a sounding is a position followed by a depth. "
+                         "The sentences read are chosen in Settings > Import Settings.")
+                .arg(QString::number(fixes), SentenceType(posId), QString::number(depths),
+                     SentenceType(depthId)));
     return ReadResult::GoOn;
 }
 
 ReadResult ReadDnd(ImportContext& ctx) {
     CArchive& ar = ctx.ar;
     CBvData& p = ctx.scratch;
+    int32_t count = -1; // the point count, once the header is read
     try {
-        if (ar.ReadInt32() != 1) return ReadResult::GoOn;
+        if (const int32_t version = ar.ReadInt32(); version != 1) {
+            ctx.report = NothingReport(
+                uilang::Text("The file is of version %1; only version 1 is read.").arg(version));
+            return ReadResult::GoOn;
+        }
         ar.ReadInt32();
-        int32_t count = 0;
-        for (int i = 0; i < 12; ++i) count = ar.ReadInt32();
+        int32_t announced = 0;
+        for (int i = 0; i < 12; ++i) announced = ar.ReadInt32();
+        count = announced;
         for (int32_t i = 0; i < count; ++i) {
             p.lat = ar.ReadDouble();
             p.lon = ar.ReadDouble();
@@ -331,8 +430,14 @@ ReadResult ReadDnd(ImportContext& ctx) {
             p.attr = 0;
             ctx.points.Add(p);
         }
-    } catch (const CArchiveException&) {
+    } catch (const CArchiveException& e) {
         // A list shorter than its count ends with the points read so far.
+        ctx.report = FailureReport(e);
+        if (e.m_cause == CArchiveException::endOfFile)
+            ctx.report = CutReport(
+                count < 0 ? uilang::Text("The file ends within its header.")
+                          : uilang::Text("The file ends before the %1 points its header announces.")
+                                .arg(count));
     }
     return ReadResult::GoOn;
 }

@@ -96,21 +96,38 @@ QString StQuestion(const QString& path, const sttrack::Header& h) {
         .arg(path, platform::FromCp1252(h.name), date);
 }
 
+QString EndsWithinHeader() {
+    return uilang::Text("The file ends within its header.");
+}
+
+//! A file of points that ends before the count its header announces.
+ReadReport EndsBeforeCount(int64_t count) {
+    return CutReport(
+        uilang::Text("The file ends before the %1 points its header announces.").arg(count));
+}
+
 } // namespace
 
+QString MvuVersionReason() {
+    return uilang::Text("This .mvu file is stored in a format that this version of the program "
+                        "does not support.\r\nA newer version of the program is available from "
+                        "Selvang.");
+}
+
 QString MvuVersionMessage(const QString& path) {
-    return uilang::Text("%1\r\nThis .mvu file is stored in a format that this version of the "
-                        "program does not support.\r\nA newer version of the program is available "
-                        "from Selvang.")
-        .arg(path);
+    return path + QStringLiteral("\r\n") + MvuVersionReason();
 }
 
 ReadResult ReadStTrack(ImportContext& ctx) {
     sttrack::Header h;
     try {
-        if (ctx.ar.BytesLeft() < sttrack::kHeaderSize) return ReadResult::GoOn;
+        if (ctx.ar.BytesLeft() < sttrack::kHeaderSize) {
+            if (ctx.ar.BytesLeft() > 0) ctx.report = CutReport(EndsWithinHeader());
+            return ReadResult::GoOn;
+        }
         h = sttrack::ReadHeader(ctx.ar);
-    } catch (const CArchiveException&) {
+    } catch (const CArchiveException& e) {
+        ctx.report = FailureReport(e);
         return ReadResult::GoOn;
     }
     if (ctx.importSettings.m_impQVST) {
@@ -126,31 +143,46 @@ ReadResult ReadStTrack(ImportContext& ctx) {
     const std::size_t records = h.pointCount > 0 ? h.pointCount - 1u : 0u;
     const std::size_t ringStart = std::min<std::size_t>(h.ringStart, records);
     StTrackWalker walker(ctx, h);
+    bool cut = false; // the file ended before the records its header announces
     try {
         std::vector<sttrack::Record> wrapped;
         sttrack::Record r;
         for (std::size_t i = 0; i < ringStart && ReadStRecord(ctx.ar, &r); ++i)
             wrapped.push_back(r);
         bool going = wrapped.size() == ringStart;
+        cut = !going;
         for (std::size_t i = ringStart; going && i < records; ++i) {
-            if (!ReadStRecord(ctx.ar, &r)) break;
+            if (!ReadStRecord(ctx.ar, &r)) {
+                cut = true;
+                break;
+            }
             going = walker.Take(r);
         }
         for (const sttrack::Record& w : wrapped)
             if (!walker.Take(w)) break;
-    } catch (const CArchiveException&) {
+    } catch (const CArchiveException& e) {
         // a short file ends the track with the points read so far
+        ctx.report = FailureReport(e);
+        return ReadResult::GoOn;
     }
+    if (cut) ctx.report = EndsBeforeCount(static_cast<int64_t>(records));
     return ReadResult::GoOn;
 }
 
 ReadResult ReadMvuFile(ImportContext& ctx) {
     CArchive& ar = ctx.ar;
+    int32_t announced = -1; // the point count, once the header is read
     try {
-        if (ar.BytesLeft() < mvu::kHeaderSize + 1) return ReadResult::GoOn;
+        if (ar.BytesLeft() < mvu::kHeaderSize + 1) {
+            // A header with nothing after it holds no point; a shorter file is cut in it.
+            if (ar.BytesLeft() > 0 && ar.BytesLeft() < mvu::kHeaderSize)
+                ctx.report = CutReport(EndsWithinHeader());
+            return ReadResult::GoOn;
+        }
         const mvu::Header h = mvu::ReadHeader(ar);
         if (h.version != mvu::kVersionPlain && h.version != mvu::kVersionExtended) {
-            ctx.prompts.MessageBox(MvuVersionMessage(QString::fromStdString(ctx.path)));
+            // Said with the file by the importer, as every file that gives nothing.
+            ctx.report = NothingReport(MvuVersionReason());
             return ReadResult::GoOn;
         }
         ctx.header.createTime = h.createTime;
@@ -166,6 +198,7 @@ ReadResult ReadMvuFile(ImportContext& ctx) {
         }
         CBvData& p = ctx.scratch;
         mvu::Record r;
+        announced = h.count;
         for (int32_t i = 0; i < h.count; ++i) {
             mvu::ReadRecord(ar, r, flags);
             p.lat = r.lat;
@@ -181,8 +214,11 @@ ReadResult ReadMvuFile(ImportContext& ctx) {
             }
             ctx.points.Add(p);
         }
-    } catch (const CArchiveException&) {
+    } catch (const CArchiveException& e) {
         // a short file ends with the points read so far
+        ctx.report = FailureReport(e);
+        if (e.m_cause == CArchiveException::endOfFile)
+            ctx.report = announced < 0 ? CutReport(EndsWithinHeader()) : EndsBeforeCount(announced);
     }
     return ReadResult::GoOn;
 }
@@ -193,8 +229,13 @@ ReadResult ReadKvrFile(ImportContext& ctx) {
     bool hardness = false;
     bool haveFirst = false;
     CKvrData first;
+    int32_t announced = -1; // the point count, once the header is read
     try {
-        if (ar.ReadInt32() != 2) return ReadResult::GoOn;
+        if (const int32_t version = ar.ReadInt32(); version != 2) {
+            ctx.report = NothingReport(
+                uilang::Text("The file is of version %1; only version 2 is read.").arg(version));
+            return ReadResult::GoOn;
+        }
         header.recordType = 1;
         ar.ReadString();
         ar.ReadString();
@@ -211,6 +252,7 @@ ReadResult ReadKvrFile(ImportContext& ctx) {
         header.tilt = ar.ReadInt32();
         const int32_t count = ar.ReadInt32();
         header.recordCount = count;
+        announced = count;
         for (int32_t i = 0; i < count; ++i) {
             CKvrData k;
             k.Serialize(ar);
@@ -221,8 +263,11 @@ ReadResult ReadKvrFile(ImportContext& ctx) {
             if (ctx.scratch.SetFromKvrData(k)) hardness = true;
             ctx.points.Add(ctx.scratch);
         }
-    } catch (const CArchiveException&) {
+    } catch (const CArchiveException& e) {
         // a short file ends with the points read so far
+        ctx.report = FailureReport(e);
+        if (e.m_cause == CArchiveException::endOfFile)
+            ctx.report = announced < 0 ? CutReport(EndsWithinHeader()) : EndsBeforeCount(announced);
     }
     if (hardness) header.recordType = 2;
     if (haveFirst && first.quality >= 1001 && first.quality <= 1006) header.SetLineInfo(first);

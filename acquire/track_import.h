@@ -2,8 +2,8 @@
 // chart-card files (.mvu) and the predecessor's sounding files (.kvr).
 //
 // Each reader streams its file through the context's archive and appends one copy of the scratch
-// point per point. A short or malformed file ends the reader quietly with the points read so far;
-// a count read from the file never sizes an allocation.
+// point per point. A short or malformed file ends the reader with the points read so far, and
+// its report says where the file ends; a count read from the file never sizes an allocation.
 #pragma once
 
 #include "acquire/import_context.h"
@@ -12,7 +12,9 @@
 
 namespace import {
 
-//! The message shown for a .mvu file of another version: the path, a line break, this text.
+//! Why a .mvu file of another version gives nothing (a whole sentence).
+QString MvuVersionReason();
+//! The message for a .mvu file of another version: the path, a line break, MvuVersionReason().
 QString MvuVersionMessage(const QString& path);
 
 //! ST track (big-endian): a 68-byte header, then c - 1 records of 6 bytes in ring order. With

@@ -3,12 +3,15 @@
 #include "export/plt_layout.h"
 #include "platform/archive.h"
 #include "platform/file_handle.h"
+#include "platform/ui_text.h"
 #include "waypoints/parse_double.h"
 
 #include <QString>
 
 #include <algorithm>
+#include <cctype>
 #include <cfloat>
+#include <iterator>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -24,6 +27,72 @@ constexpr std::size_t kNpos = std::string::npos;
 bool Has(std::string_view text, std::string_view what) {
     return text.find(what) != kNpos;
 }
+
+//! How often `what` occurs in `text`.
+int CountOf(std::string_view text, std::string_view what) {
+    int n = 0;
+    for (std::size_t at = text.find(what); at != kNpos; at = text.find(what, at + what.size())) ++n;
+    return n;
+}
+
+//! Watches a text file's pieces for its closing tag (which a piece may split) and counts the
+//! elements of other kinds than the reader reads.
+class TextScan {
+public:
+    TextScan(std::string_view opening, std::string_view closing)
+        : m_opening(opening), m_closing(closing) {}
+
+    void Piece(std::string_view piece) {
+        std::string joined = m_tail;
+        joined.append(piece);
+        if (Has(joined, m_opening)) m_opened = true;
+        if (Has(joined, m_closing)) m_closed = true;
+        for (std::size_t k = 0; k < std::size(m_kinds); ++k)
+            m_counts[k] += CountOf(joined, m_kinds[k]) - CountOf(m_tail, m_kinds[k]);
+        FindDepthElement(joined);
+        const std::size_t keep = std::min<std::size_t>(kTail, joined.size());
+        m_tail = joined.substr(joined.size() - keep);
+    }
+
+    //! Whether the file's root element began (a file of another kind has none).
+    bool Opened() const { return m_opened; }
+    bool Closed() const { return m_closed; }
+    int Count(std::size_t kind) const { return m_counts[kind]; }
+    //! The first element whose name ends in "depth" (any case), as "<name>"; empty when none.
+    const std::string& DepthElement() const { return m_depthElement; }
+
+    static constexpr std::size_t kWaypoints = 0;
+    static constexpr std::size_t kRoutePoints = 1;
+    static constexpr std::size_t kPlacemarkPoints = 2;
+
+private:
+    static constexpr std::size_t kTail = 40;
+
+    void FindDepthElement(std::string_view text) {
+        if (!m_depthElement.empty()) return;
+        std::string lower(text);
+        std::transform(lower.begin(), lower.end(), lower.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        for (std::size_t at = lower.find("depth>"); at != kNpos;
+             at = lower.find("depth>", at + 6)) {
+            const std::size_t open = lower.rfind('<', at);
+            if (open == kNpos || open + 1 >= lower.size() || lower[open + 1] == '/') continue;
+            const std::string_view name = text.substr(open + 1, at + 5 - (open + 1));
+            if (name.find_first_of(" \t\r\n>") != kNpos) continue;
+            m_depthElement = "<" + std::string(name) + ">";
+            return;
+        }
+    }
+
+    const std::string_view m_opening;
+    const std::string_view m_closing;
+    const std::string_view m_kinds[3] = {"<wpt", "<rtept", "<Point>"};
+    int m_counts[3] = {0, 0, 0};
+    std::string m_tail;
+    bool m_opened = false;
+    bool m_closed = false;
+    std::string m_depthElement;
+};
 
 //! The number at `pos` of `text`, 0 when `pos` lies beyond it.
 double NumberAt(std::string_view text, std::size_t pos) {
@@ -152,6 +221,11 @@ public:
             Line(piece);
     }
 
+    //! Whether the file ended within a track point.
+    bool WithinPoint() const { return m_pending || m_held.find("<trkpt") != kNpos; }
+    //! Whether any point took its depth from an element.
+    bool DepthsRead() const { return m_depthsRead; }
+
 private:
     // An element that has not closed after this many characters is given up.
     static constexpr std::size_t kMaxHeld = 1 << 20;
@@ -187,8 +261,10 @@ private:
         double depth = 0.0;
         if (const std::size_t h = element.find("<h:depth>"); h != kNpos) {
             depth = HDepth(NumberAt(element, h + 9));
+            m_depthsRead = true;
         } else if (const std::size_t d = element.find("<depth>"); d != kNpos) {
             depth = NumberAt(element, d + 7) * kFeetToMetres;
+            m_depthsRead = true;
             if (depth < 0.3) return;
         }
         AddPoint(m_ctx, lonFirst ? b : a, lonFirst ? a : b, std::fabs(depth), 0);
@@ -233,6 +309,7 @@ private:
                 attr = static_cast<int32_t>(static_cast<int64_t>(m_time) - m_base);
             }
             AddPoint(m_ctx, m_lat, m_lon, m_pendingHasDepth ? m_depth : 0.0, attr);
+            if (m_pendingHasDepth) m_depthsRead = true;
             m_pending = false;
         }
     }
@@ -240,6 +317,7 @@ private:
     ImportContext& m_ctx;
     const bool m_hundredths;
     std::string m_held; // whole-text mode: text not yet consumed
+    bool m_depthsRead = false;
 
     // line mode
     bool m_pending = false;
@@ -296,23 +374,52 @@ bool GpxLineMarksHundredths(std::string_view line) {
 
 ReadResult ReadGpxFile(ImportContext& ctx) {
     GpxReader reader(ctx, DecideGpxHundredths(ctx.path));
+    TextScan scan("<gpx", "</gpx>");
     try {
         PieceReader pieces(ctx.ar);
         std::string piece;
-        while (pieces.Next(&piece)) reader.Piece(piece);
-    } catch (const CArchiveException&) {
+        while (pieces.Next(&piece)) {
+            reader.Piece(piece);
+            scan.Piece(piece);
+        }
+    } catch (const CArchiveException& e) {
         // a read error ends the file with the points read so far
+        ctx.report = FailureReport(e);
+        return ReadResult::GoOn;
     }
+    if (ctx.ar.Position() == 0) return ReadResult::GoOn; // an empty file
+    // A file that closes is whole, whatever a last point of its own form left pending.
+    if (!scan.Opened() && ctx.points.IsEmpty())
+        ctx.report =
+            NothingReport(uilang::Text("It is not a GPX file: it holds no <gpx> element."));
+    else if (!scan.Closed())
+        ctx.report = CutReport(reader.WithinPoint()
+                                   ? uilang::Text("The file ends within a track point.")
+                                   : uilang::Text("The file ends before its closing </gpx> tag."));
+    else if (ctx.points.IsEmpty())
+        ctx.report = NothingReport(
+            uilang::Text("It holds %1 waypoints (wpt), %2 route points (rtept) and no track "
+                         "points (trkpt); only track points are read here. Waypoints are "
+                         "imported in the Waypoint Manager.")
+                .arg(scan.Count(TextScan::kWaypoints))
+                .arg(scan.Count(TextScan::kRoutePoints)));
+    else if (!reader.DepthsRead() && !scan.DepthElement().empty())
+        ctx.report.note =
+            uilang::Text("Its depths are held in %1, which is not read: its points were given the "
+                         "depth 0 m.")
+                .arg(QString::fromStdString(scan.DepthElement()));
     return ReadResult::GoOn;
 }
 
 ReadResult ReadKmlFile(ImportContext& ctx) {
     const int first = ctx.points.GetSize();
+    TextScan scan("<kml", "</kml>");
+    bool inCoordinates = false;
     try {
         bool inLine = false;
-        bool inCoordinates = false;
         std::string line;
         while (ctx.ar.ReadTextLine(&line)) {
+            scan.Piece(line);
             if (inCoordinates) {
                 KmlCoordinates(ctx, line);
                 if (Has(line, "</coordinates>")) inCoordinates = false;
@@ -322,7 +429,24 @@ ReadResult ReadKmlFile(ImportContext& ctx) {
             if (Has(line, "</LineString>") || Has(line, "</LinearRing>")) inLine = false;
             if (inLine && Has(line, "<coordinates>")) inCoordinates = true;
         }
-    } catch (const CArchiveException&) {}
+    } catch (const CArchiveException& e) {
+        ctx.report = FailureReport(e);
+    }
+    if (ctx.report.end == FileEnd::Whole && ctx.ar.Position() > 0) {
+        if (inCoordinates)
+            ctx.report = CutReport(uilang::Text("The file ends within a line's coordinates."));
+        else if (!scan.Opened() && ctx.points.GetSize() == first)
+            ctx.report =
+                NothingReport(uilang::Text("It is not a KML file: it holds no <kml> element."));
+        else if (!scan.Closed())
+            ctx.report = CutReport(uilang::Text("The file ends before its closing </kml> tag."));
+        else if (ctx.points.GetSize() == first)
+            ctx.report = NothingReport(
+                uilang::Text("It holds %1 single points (Point) and no lines; only lines "
+                             "(LineString) and rings (LinearRing) are read, from the lines "
+                             "after their <coordinates> tag.")
+                    .arg(scan.Count(TextScan::kPlacemarkPoints)));
+    }
     const int last = ctx.points.GetSize() - 1;
     if (last > first && ctx.points[first].lat == ctx.points[last].lat &&
         ctx.points[first].lon == ctx.points[last].lon)
@@ -333,8 +457,14 @@ ReadResult ReadKmlFile(ImportContext& ctx) {
 ReadResult ReadPltFile(ImportContext& ctx) {
     try {
         std::string line;
-        for (int i = 0; i < plt::kHeaderLineCount; ++i)
-            if (!ctx.ar.ReadTextLine(&line)) return ReadResult::GoOn;
+        for (int i = 0; i < plt::kHeaderLineCount; ++i) {
+            if (!ctx.ar.ReadTextLine(&line)) {
+                if (i > 0)
+                    ctx.report =
+                        CutReport(uilang::Text("The file ends within its six header lines."));
+                return ReadResult::GoOn;
+            }
+        }
         bool haveBase = false;
         int32_t base = 0;
         while (ctx.ar.ReadTextLine(&line)) {
@@ -351,7 +481,13 @@ ReadResult ReadPltFile(ImportContext& ctx) {
             AddPoint(ctx, ParseDouble(f[0]), ParseDouble(f[1]), depth,
                      static_cast<int32_t>(static_cast<int64_t>(time) - base));
         }
-    } catch (const CArchiveException&) {}
+    } catch (const CArchiveException& e) {
+        ctx.report = FailureReport(e);
+        return ReadResult::GoOn;
+    }
+    if (ctx.points.IsEmpty())
+        ctx.report = NothingReport(uilang::Text("None of its lines after the six header lines "
+                                                "holds the seven fields of a track point."));
     return ReadResult::GoOn;
 }
 

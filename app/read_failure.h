@@ -17,10 +17,11 @@ enum class Why {
     CutShort,     //!< the file ends before the data it announces
     NotSupported, //!< another version, record layout or kind of file
     Unreadable,   //!< the system refused the read (its reason given)
+    NotOpened,    //!< the system refused to open the file (its reason given)
 };
 
 //! Why a reader could not read a file, as one whole sentence in the interface language;
-//! `systemReason` completes Unreadable. Where the file is named already (a chart file index
+//! `systemReason` completes Unreadable and NotOpened. Where the file is named already (a chart file index
 //! that was not opened), this sentence follows its name.
 inline QString Reason(Why why, const QString& systemReason = QString()) {
     switch (why) {
@@ -28,6 +29,8 @@ inline QString Reason(Why why, const QString& systemReason = QString()) {
         return uilang::Text("The file ends before its data does (cut short or damaged).");
     case Why::NotSupported:
         return uilang::Text("The data format is not supported.");
+    case Why::NotOpened:
+        return uilang::Text("The file could not be opened (%1).").arg(systemReason);
     case Why::Unreadable:
         break;
     }

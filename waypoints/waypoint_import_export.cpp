@@ -1,5 +1,6 @@
 // The Waypoint Manager's import and export: the file choosers, the readers and writers by
 // extension, the area filter and the merge into the store.
+#include "app/read_failure.h"
 #include "export/export_file.h"
 #include "platform/archive.h"
 #include "platform/file_handle.h"
@@ -12,6 +13,7 @@
 #include "waypoints/waypoint_exchange.h"
 #include "waypoints/waypoints.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -83,6 +85,68 @@ bool AreaFilter(CWaypoints& store, QStringList& lines, CKvrDataArray& positions)
     return true;
 }
 
+//! The bytes of a waypoint file, read again to tell how its reader ended (waypoint files are
+//! small); empty when it cannot be read.
+QByteArray FileBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+//! Why a waypoint file whose reader raised nothing was not read whole (a whole sentence), or
+//! empty when it was: an empty file, a kwp list without its line "End", a USR file with fewer
+//! waypoints than it counts, a GPX file that ends within a waypoint or before its closing tag,
+//! an SWR file that ends within a record or without its end record.
+QString HowTheFileEnded(Kind kind, const QString& path, int read) {
+    if (QFileInfo(path).isFile() && QFileInfo(path).size() == 0)
+        return uilang::Text("The file is empty.");
+    const QByteArray bytes = FileBytes(path);
+    switch (kind) {
+    case Kind::Kwp: {
+        for (QByteArray line : bytes.split('\n')) {
+            if (line.endsWith('\r')) line.chop(1);
+            if (line == "End") return {};
+        }
+        return uilang::Text("The file ends before its last line, End.");
+    }
+    case Kind::Usr: {
+        if (bytes.size() < 6) return uilang::Text("The file ends within its header.");
+        const int count = static_cast<int16_t>(static_cast<uint8_t>(bytes[4]) |
+                                               (static_cast<uint8_t>(bytes[5]) << 8));
+        if (read >= count) return {};
+        return uilang::Text("The file ends before the %1 waypoints it announces.").arg(count);
+    }
+    case Kind::Gpx: {
+        if (bytes.contains("</gpx>")) return {};
+        if (bytes.lastIndexOf("<wpt") > bytes.lastIndexOf("</wpt"))
+            return uilang::Text("The file ends within a waypoint.");
+        return uilang::Text("The file ends before its closing </gpx> tag.");
+    }
+    case Kind::Swr: {
+        if (bytes.size() % swr::kRecordSize != 0)
+            return uilang::Text("The file ends within a record.");
+        if (static_cast<uint8_t>(bytes[bytes.size() - swr::kRecordSize + 8]) != swr::kTypeEnd)
+            return uilang::Text("The file ends before its end record.");
+        return {};
+    }
+    case Kind::None:
+        break;
+    }
+    return {};
+}
+
+//! What a GPX file that gave no waypoints holds instead (a whole sentence), or empty.
+QString WhatAGpxFileHolds(const QString& path) {
+    const QByteArray bytes = FileBytes(path);
+    const qsizetype trackPoints = bytes.count("<trkpt");
+    const qsizetype routePoints = bytes.count("<rtept");
+    if (trackPoints == 0 && routePoints == 0) return {};
+    return uilang::Text("It holds %1 track points (trkpt) and %2 route points (rtept) but no "
+                        "waypoints (wpt); only waypoints are read here. Tracks are converted by "
+                        "File > Import/Convert.")
+        .arg(trackPoints)
+        .arg(routePoints);
+}
+
 } // namespace
 
 void CWaypoints::OnImport() {
@@ -114,7 +178,8 @@ void CWaypoints::ImportFile() {
     WaypointManagerHost& host = Host();
     platform::Prompts& prompts = host.GetPrompts();
     platform::Profile& profile = host.GetProfile();
-    int filter = StoredFilter(profile, "ImportWptType", 0, static_cast<int>(ImportFilters().size()));
+    int filter =
+        StoredFilter(profile, "ImportWptType", 0, static_cast<int>(ImportFilters().size()));
     QString path;
     if (!prompts.OpenFileOfType(&path, &filter, uilang::Text("Select waypoint file to import"),
                                 ImportFilters()))
@@ -122,19 +187,30 @@ void CWaypoints::ImportFile() {
     profile.WriteProfileInt(Section(), QStringLiteral("ImportWptType"), filter);
 
     platform::FileHandle file = platform::FileHandle::OpenForReading(path);
-    if (!file.IsOpen()) return;
+    if (!file.IsOpen()) {
+        prompts.MessageBox(
+            readfailure::Message(path, readfailure::Why::NotOpened, file.ErrorString()),
+            QStringLiteral("Marevo"), // notr
+            platform::MB_OK | platform::MB_ICONEXCLAMATION);
+        return;
+    }
     QStringList lines;
     CKvrDataArray positions;
     const int32_t now = host.GetClock().Now();
+    const Kind kind = KindOf(QFileInfo(path).suffix());
+    QString cut; // why the file was not read whole, a whole sentence
+    bool usrUnsupported = false;
     try {
         CArchive ar(file.Fd(), CArchive::load);
-        switch (KindOf(QFileInfo(path).suffix())) {
+        switch (kind) {
         case Kind::Kwp:
             wptio::ReadKwpFile(ar, &lines, &positions);
             break;
         case Kind::Usr: {
             const wptio::UsrRead usr = wptio::ReadUsrFile(ar, &lines, &positions, now);
-            if (!usr.supported)
+            // A file too short to hold its version is said to be cut short below.
+            usrUnsupported = !usr.supported && usr.version >= 3;
+            if (usrUnsupported)
                 prompts.MessageBox(
                     uilang::Text("File format (usr version %1) not supported.").arg(usr.version));
             break;
@@ -148,12 +224,26 @@ void CWaypoints::ImportFile() {
         case Kind::None:
             break;
         }
-    } catch (const CArchiveException&) {
-        // A read that failed keeps the waypoints read before it.
+    } catch (const CArchiveException& e) {
+        // A read that failed keeps the waypoints read before it, and is said with them.
+        cut = readfailure::Reason(e);
     }
     const int read = std::min<int>(static_cast<int>(lines.size()), positions.GetSize());
     while (lines.size() > read) lines.removeLast();
     while (positions.GetSize() > read) positions.RemoveAt(positions.GetSize() - 1);
+    if (cut.isEmpty() && !usrUnsupported) cut = HowTheFileEnded(kind, path, read);
+    // A file that ended early or holds no waypoint is named with why; nothing else is asked.
+    if (read == 0 && !usrUnsupported) {
+        const QString why = !cut.isEmpty()      ? cut
+                            : kind == Kind::Gpx ? WhatAGpxFileHolds(path)
+                                                : QString();
+        if (!why.isEmpty()) {
+            prompts.MessageBox(uilang::Text("No waypoints were found in %1. %2").arg(path, why),
+                               QStringLiteral("Marevo"), // notr
+                               platform::MB_OK | platform::MB_ICONEXCLAMATION);
+            return;
+        }
+    }
 
     if (m_ioMode == 1 && !AreaFilter(*this, lines, positions)) return;
 
@@ -180,7 +270,15 @@ void CWaypoints::ImportFile() {
         m_listFocus = true;
     }
     m_row = -2;
-    if (added == 1)
+    if (!cut.isEmpty()) {
+        // Never "done" for a file read in part.
+        prompts.MessageBox(
+            uilang::Text("Waypoint import of %1 stopped early. %2\r\n%3 of the %4 "
+                         "waypoints read before that were new and were added.")
+                .arg(path, cut, QString::number(added), QString::number(positions.GetSize())),
+            QStringLiteral("Marevo"), // notr
+            platform::MB_OK | platform::MB_ICONEXCLAMATION);
+    } else if (added == 1)
         prompts.MessageBox(uilang::Text("Waypoint import done.\r\nOne new waypoint found."));
     else if (added == 0)
         prompts.MessageBox(uilang::Text("No new waypoints were found"));
@@ -246,8 +344,7 @@ void CWaypoints::ExportFile() {
             else if (kind == Kind::Gpx)
                 gpxwpt::WriteFile(ar, lines, positions, host.GetClock());
             else
-                swr::WriteFile(ar, lines, positions,
-                               static_cast<uint32_t>(host.GetClock().Now()));
+                swr::WriteFile(ar, lines, positions, static_cast<uint32_t>(host.GetClock().Now()));
         } catch (const CArchiveException&) {
             // The commit below reports the failed write.
         }
@@ -268,8 +365,8 @@ bool CWaypoints::LoadDelimiter(CKvrDataArray& outline, platform::Prompts& prompt
                                platform::Profile& profile) {
     const QStringList filters = {uilang::Text("Marevo Files (*.mvd)"),
                                  QStringLiteral("Google Earth (*.kml)")}; // notr
-    int filter = StoredFilter(profile, "WpImportExportFilterType", 1,
-                              static_cast<int>(filters.size()));
+    int filter =
+        StoredFilter(profile, "WpImportExportFilterType", 1, static_cast<int>(filters.size()));
     QString path;
     if (!prompts.OpenFileOfType(&path, &filter,
                                 uilang::Text("Select file to use as filter/delimiter"), filters))

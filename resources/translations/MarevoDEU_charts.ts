@@ -82,7 +82,7 @@ Diesen Versatz löschen?</translation>
     </message>
     <message>
         <location line="+1"/>
-        <location filename="../../layers/bkg_map_dialog.cpp" line="+1"/>
+        <location filename="../../layers/bkg_map_dialog.cpp" line="+3"/>
         <source>Select map calibration file</source>
         <translation>Kalibrierdatei der Karte wählen</translation>
     </message>
@@ -93,7 +93,7 @@ Diesen Versatz löschen?</translation>
         <translation>Die BSB-Karte konnte nicht gelesen werden.</translation>
     </message>
     <message>
-        <location filename="../../layers/bkg_map_dialog.cpp" line="-159"/>
+        <location filename="../../layers/bkg_map_dialog.cpp" line="-161"/>
         <source>Background Map</source>
         <translation>Hintergrundkarte</translation>
     </message>
@@ -168,7 +168,7 @@ Diesen Versatz löschen?</translation>
         <translation>Ebene:</translation>
     </message>
     <message>
-        <location line="+90"/>
+        <location line="+94"/>
         <location filename="../../layers/bkg_map_load.cpp" line="+113"/>
         <source>Select BSB Chart</source>
         <translation>BSB-Karte wählen</translation>
@@ -294,7 +294,7 @@ Trotzdem fortfahren?</translation>
         <translation>IMG-Ebenen</translation>
     </message>
     <message>
-        <location line="+73"/>
+        <location line="+76"/>
         <source>Select the depth unit to use on your Brevanta map</source>
         <translation>Tiefeneinheit für Ihre Brevanta-Karte auswählen</translation>
     </message>
@@ -561,7 +561,7 @@ weniger Dateien aus.</translation>
     </message>
     <message>
         <location line="+43"/>
-        <location line="+46"/>
+        <location line="+49"/>
         <source>Select Flankview file to replay</source>
         <translation>Flankview-Datei zur Wiedergabe wählen</translation>
     </message>
@@ -581,7 +581,7 @@ Fortfahren?</translation>
     </message>
     <message>
         <location line="+2"/>
-        <location line="+39"/>
+        <location line="+40"/>
         <source>Warning</source>
         <translation>Warnung</translation>
     </message>
@@ -890,7 +890,7 @@ erfordert die Schrägentfernungskorrektur.</translation>
         <translation>Einstellungen</translation>
     </message>
     <message>
-        <location filename="../../sonar/sonar_lab.cpp" line="+956"/>
+        <location filename="../../sonar/sonar_lab.cpp" line="+960"/>
         <source>The file %1 is no longer there (moved or deleted since it was read here); nothing was written.</source>
         <translation>Die Datei %1 ist nicht mehr vorhanden (verschoben oder gelöscht, seit sie hier gelesen wurde); es wurde nichts geschrieben.</translation>
     </message>
@@ -900,12 +900,12 @@ erfordert die Schrägentfernungskorrektur.</translation>
         <translation>Die Datei %1 konnte nicht zum Schreiben geöffnet werden; es wurde nichts gespeichert.</translation>
     </message>
     <message>
-        <location line="-946"/>
+        <location line="-954"/>
         <source>Create PV from FV</source>
         <translation>PV aus FV erstellen</translation>
     </message>
     <message>
-        <location line="+1002"/>
+        <location line="+1004"/>
         <source>Writing into the file %1 failed; the depths may be saved only in part.</source>
         <translation>Das Schreiben in die Datei %1 ist fehlgeschlagen; die Tiefen sind womöglich nur teilweise gespeichert.</translation>
     </message>
@@ -1390,12 +1390,12 @@ Größte Tiefe:<byte value="xd"/>
 %3 %4</translation>
     </message>
     <message>
-        <location filename="../../sonar/log_choosers.cpp" line="-49"/>
+        <location filename="../../sonar/log_choosers.cpp" line="-50"/>
         <source>%1 cannot be drawn: Flankview draws sonar logs (.dat, .son) or one FV file index (.fvi).</source>
         <translation>%1 kann nicht gezeichnet werden: Flankview zeichnet Sonaraufzeichnungen (.dat, .son) oder einen FV-Dateiindex (.fvi).</translation>
     </message>
     <message>
-        <location line="-169"/>
+        <location line="-172"/>
         <source>the file cannot be opened</source>
         <translation>Die Datei kann nicht geöffnet werden</translation>
     </message>
@@ -1410,7 +1410,7 @@ Größte Tiefe:<byte value="xd"/>
         <translation>Der FV-Dateiindex %1 kann nicht gelesen werden: %2</translation>
     </message>
     <message>
-        <location line="+205"/>
+        <location line="+209"/>
         <source>No log of the FV file index %1 lies around the chart&apos;s centre.</source>
         <translation>Keine Sonaraufzeichnung des FV-Dateiindexes %1 liegt im Bereich der Kartenmitte.</translation>
     </message>
@@ -1423,7 +1423,7 @@ endet mitten in einem Ping (unvollständig oder beschädigt): Die %2 Pings davor
     </message>
     <message>
         <location filename="../../sonar/draw_thread.cpp" line="+46"/>
-        <location filename="../../sonar/log_choosers.cpp" line="-210"/>
+        <location filename="../../sonar/log_choosers.cpp" line="-214"/>
         <source>the file does not exist</source>
         <translation>Die Datei existiert nicht</translation>
     </message>
@@ -1484,12 +1484,12 @@ endet mitten in einem Ping (unvollständig oder beschädigt): Die %2 Pings davor
     </message>
     <message>
         <location line="+82"/>
-        <location line="+478"/>
+        <location line="+473"/>
         <source>Not everything could be drawn:</source>
         <translation>Nicht alles konnte gezeichnet werden:</translation>
     </message>
     <message>
-        <location line="-477"/>
+        <location line="-472"/>
         <source>The drawing stopped: %1</source>
         <translation>Das Zeichnen wurde abgebrochen: %1</translation>
     </message>
@@ -1499,7 +1499,7 @@ endet mitten in einem Ping (unvollständig oder beschädigt): Die %2 Pings davor
         <translation>Die Datei endet mitten in einem Ping (unvollständig oder beschädigt); die andere Seite wird allein gezeichnet</translation>
     </message>
     <message>
-        <location filename="../../layers/bv_path_selector_dialog.cpp" line="-78"/>
+        <location filename="../../layers/bv_path_selector_dialog.cpp" line="-81"/>
         <source>Adapt color encoding to units with too low color resolution</source>
         <translation>Farbkodierung an Geräte mit geringer Farbauflösung anpassen</translation>
     </message>
@@ -1547,7 +1547,7 @@ Dies ist kein FV-Strahl. Die FV-Strahlen sind B002.SON und B003.SON.</translatio
         <translation>Selvang-Sonarkanäle (*.SON)</translation>
     </message>
     <message>
-        <location filename="../../sonar/sonar_lab.cpp" line="-279"/>
+        <location filename="../../sonar/sonar_lab.cpp" line="-273"/>
         <source>The file %1 was changed on disk and is now shorter than when it was read; nothing was written.</source>
         <translation>Die Datei %1 wurde auf dem Datenträger geändert und ist jetzt kürzer als beim Lesen; es wurde nichts geschrieben.</translation>
     </message>

@@ -432,12 +432,12 @@
     </message>
     <message>
         <location line="+4"/>
-        <location line="+265"/>
+        <location line="+266"/>
         <source>Wpt: %1</source>
         <translation>Wegpunkt: %1</translation>
     </message>
     <message>
-        <location line="-161"/>
+        <location line="-162"/>
         <source>Please check Latitude format</source>
         <translation>Bitte prüfen Sie das Format der Breite.</translation>
     </message>
@@ -447,7 +447,7 @@
         <translation>Bitte prüfen Sie das Format der Länge.</translation>
     </message>
     <message>
-        <location line="+53"/>
+        <location line="+52"/>
         <source>Delete this waypoint?</source>
         <translation>Diesen Wegpunkt löschen?</translation>
     </message>
@@ -472,7 +472,7 @@
         <translation>Es gibt ungespeicherte Änderungen – vor dem Fortfahren speichern?</translation>
     </message>
     <message>
-        <location line="+51"/>
+        <location line="+53"/>
         <source>Select one waypoint in the list</source>
         <translation>Bitte wählen Sie einen Wegpunkt in der Liste aus.</translation>
     </message>
@@ -568,7 +568,7 @@ Speichern?</translation>
         <translation>Wegpunkt projizieren: %1</translation>
     </message>
     <message>
-        <location filename="../../acquire/import_convert.cpp" line="+72"/>
+        <location filename="../../acquire/import_convert.cpp" line="+97"/>
         <source>Selvang sonar logs (*.dat)</source>
         <translation>Selvang-Sonaraufzeichnungen (*.dat)</translation>
     </message>
@@ -594,7 +594,7 @@ Speichern?</translation>
     </message>
     <message>
         <location line="+2"/>
-        <location filename="../../waypoints/waypoint_import_export.cpp" line="+42"/>
+        <location filename="../../waypoints/waypoint_import_export.cpp" line="+44"/>
         <location line="+8"/>
         <source>GPS eXchange format (*.gpx)</source>
         <translation>GPS-Exchange-Format (*.gpx)</translation>
@@ -620,7 +620,13 @@ Speichern?</translation>
         <translation>NMEA-0183-Aufzeichnung (*.log)</translation>
     </message>
     <message>
-        <location line="+462"/>
+        <location line="+485"/>
+        <location filename="../../waypoints/waypoint_import_export.cpp" line="+49"/>
+        <source>The file is empty.</source>
+        <translation>Die Datei ist leer.</translation>
+    </message>
+    <message>
+        <location line="+32"/>
         <source>%1 already exists.
 Do you want to replace it?</source>
         <translation>%1 ist bereits vorhanden.
@@ -637,7 +643,7 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>%1 wurde nicht importiert: %2 bleibt unverändert.</translation>
     </message>
     <message>
-        <location filename="../../waypoints/waypoint_import_export.cpp" line="-7"/>
+        <location filename="../../waypoints/waypoint_import_export.cpp" line="-56"/>
         <source>Marevo/Kelvor text format (*.kwp)</source>
         <translation>Marevo-/Kelvor-Textformat (*.kwp)</translation>
     </message>
@@ -662,17 +668,59 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>Im Filterbereich lagen keine Wegpunkte.</translation>
     </message>
     <message>
+        <location line="+29"/>
+        <source>The file ends before its last line, End.</source>
+        <translation>Die Datei bricht vor ihrer letzten Zeile „End“ ab.</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>The file ends before the %1 waypoints it announces.</source>
+        <translation>Die Datei bricht vor den %1 Wegpunkten ab, die sie ankündigt.</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>The file ends within a waypoint.</source>
+        <translation>Die Datei bricht mitten in einem Wegpunkt ab.</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>The file ends within a record.</source>
+        <translation>Die Datei bricht mitten in einem Datensatz ab.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>The file ends before its end record.</source>
+        <translation>Die Datei bricht vor ihrem Schlussdatensatz ab.</translation>
+    </message>
+    <message>
+        <location line="+15"/>
+        <source>It holds %1 track points (trkpt) and %2 route points (rtept) but no waypoints (wpt); only waypoints are read here. Tracks are converted by File &gt; Import/Convert.</source>
+        <translation>Die Datei enthält %1 Trackpunkte (trkpt) und %2 Routenpunkte (rtept), aber keine Wegpunkte (wpt); gelesen werden hier nur Wegpunkte. Tracks konvertiert Datei &gt; Importieren/Konvertieren.</translation>
+    </message>
+    <message>
         <location line="+41"/>
         <source>Select waypoint file to import</source>
         <translation>Wegpunktdatei zum Importieren wählen</translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location line="+31"/>
         <source>File format (usr version %1) not supported.</source>
         <translation>Dateiformat (usr-Version %1) wird nicht unterstützt.</translation>
     </message>
     <message>
-        <location line="+47"/>
+        <location line="+26"/>
+        <source>No waypoints were found in %1. %2</source>
+        <translation>In %1 wurden keine Wegpunkte gefunden. %2</translation>
+    </message>
+    <message>
+        <location line="+35"/>
+        <source>Waypoint import of %1 stopped early. %2<byte value="xd"/>
+%3 of the %4 waypoints read before that were new and were added.</source>
+        <translation>Der Wegpunktimport aus %1 endete vorzeitig. %2<byte value="xd"/>
+%3 der %4 zuvor gelesenen Wegpunkte waren neu und wurden hinzugefügt.</translation>
+    </message>
+    <message>
+        <location line="+8"/>
         <source>No new waypoints were found</source>
         <translation>Es wurden keine neuen Wegpunkte gefunden</translation>
     </message>
@@ -770,22 +818,50 @@ Latenzkorrekturen angewendet werden?</translation>
         <translation>Konvertierung abgeschlossen.</translation>
     </message>
     <message>
+        <location line="+9"/>
+        <source>No data found in file: <byte value="xd"/>
+%1<byte value="xd"/>
+Line %2 could not be read: %3<byte value="xd"/>
+Each line should hold latitude,longitude,depth separated by commas, in decimal degrees and metres with a decimal point, such as 58.249,11.948,2.0; semicolons and decimal commas (58,249;11,948;2,0) are not read. A first line of column names is passed over.</source>
+        <translation>Keine Daten in der Datei gefunden: <byte value="xd"/>
+%1<byte value="xd"/>
+Zeile %2 konnte nicht gelesen werden: %3<byte value="xd"/>
+Jede Zeile sollte Breite, Länge und Tiefe enthalten, durch Kommas getrennt, in Dezimalgrad und Metern mit Dezimalpunkt, z. B. 58.249,11.948,2.0; Semikolons und Dezimalkommas (58,249;11,948;2,0) werden nicht gelesen. Eine erste Zeile mit Spaltennamen wird übergangen.</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>%1<byte value="xd"/>
+Only %2 of its pings were converted. %3</source>
+        <translation>%1<byte value="xd"/>
+Nur %2 ihrer Pings wurden konvertiert. %3</translation>
+    </message>
+    <message>
         <location line="+2"/>
+        <source>%1<byte value="xd"/>
+Only %2 of its points were converted. %3</source>
+        <translation>%1<byte value="xd"/>
+Nur %2 ihrer Lotungen wurden konvertiert. %3</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>%1 was converted. %2</source>
+        <translation>%1 wurde konvertiert. %2</translation>
+    </message>
+    <message>
         <location filename="../../export/live_chart_export.cpp" line="+131"/>
         <location filename="../../export/track_conversion.h" line="-3"/>
         <source>Error: Could not open file.</source>
         <translation>Fehler: Die Datei konnte nicht geöffnet werden.</translation>
     </message>
     <message>
-        <location line="+2"/>
-        <location filename="../../export/live_chart_export.cpp" line="-1"/>
+        <location line="-1"/>
         <source>Error. Could not open file: <byte value="xd"/>
 </source>
         <translation>Fehler: Die Datei konnte nicht geöffnet werden: <byte value="xd"/>
 </translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location filename="../../acquire/import_convert.h" line="-20"/>
         <source>Import with tide correction aborted.</source>
         <translation>Import mit Pegelkorrektur abgebrochen.</translation>
     </message>
@@ -810,18 +886,7 @@ Latenzkorrekturen angewendet werden?</translation>
 </translation>
     </message>
     <message>
-        <location line="+2"/>
-        <source>No data found in file: <byte value="xd"/>
-%1<byte value="xd"/>
-Line %2 could not be read: %3<byte value="xd"/>
-Each line should hold latitude,longitude,depth in decimal degrees and metres, such as 57.123456,11.987654,12.5; a first line of column names is passed over.</source>
-        <translation>Keine Daten in der Datei gefunden: <byte value="xd"/>
-%1<byte value="xd"/>
-Zeile %2 konnte nicht gelesen werden: %3<byte value="xd"/>
-Jede Zeile sollte Breite,Länge,Tiefe in Dezimalgrad und Metern enthalten, z. B. 57.123456,11.987654,12.5; eine erste Zeile mit Spaltennamen wird übergangen.</translation>
-    </message>
-    <message>
-        <location line="+6"/>
+        <location line="+18"/>
         <source>Conversion done: %1 files converted.</source>
         <translation>Konvertierung abgeschlossen: %1 Dateien konvertiert.</translation>
     </message>
@@ -833,12 +898,26 @@ Jede Zeile sollte Breite,Länge,Tiefe in Dezimalgrad und Metern enthalten, z. B.
 %3</translation>
     </message>
     <message>
+        <location line="+3"/>
+        <source>%1 of %2 files were converted, these only in part:<byte value="xd"/>
+%3</source>
+        <translation>%1 von %2 Dateien wurden konvertiert, diese nur teilweise:<byte value="xd"/>
+%3</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Converted only in part:<byte value="xd"/>
+%1</source>
+        <translation>Nur teilweise konvertiert:<byte value="xd"/>
+%1</translation>
+    </message>
+    <message>
         <location line="+7"/>
         <source>Select file(s) to import/convert</source>
         <translation>Datei(en) zum Importieren/Konvertieren wählen</translation>
     </message>
     <message>
-        <location filename="../../waypoints/waypoint_import_export.cpp" line="+45"/>
+        <location filename="../../waypoints/waypoint_import_export.cpp" line="+44"/>
         <source>Waypoint export done</source>
         <translation>Wegpunktexport abgeschlossen.</translation>
     </message>
@@ -919,7 +998,7 @@ Soll die Datei mit der ganzen hier geführten Wegpunktliste überschrieben werde
         <translation>Die Wegpunktdatei %1 konnte nicht gespeichert werden (%2).</translation>
     </message>
     <message>
-        <location filename="../../waypoints/wpt_notes.cpp" line="+73"/>
+        <location filename="../../waypoints/wpt_notes.cpp" line="+75"/>
         <source>it could not be read</source>
         <translation>sie konnte nicht gelesen werden</translation>
     </message>
@@ -929,7 +1008,7 @@ Soll die Datei mit der ganzen hier geführten Wegpunktliste überschrieben werde
         <translation>sie ist beschädigt</translation>
     </message>
     <message>
-        <location line="+16"/>
+        <location line="+23"/>
         <source>The notes file %1 did not load fully (%2).<byte value="xd"/>
 Your note is not saved, so that the other notes in that file are not lost.</source>
         <translation>Die Notizdatei %1 wurde nicht vollständig geladen (%2).<byte value="xd"/>
@@ -1290,7 +1369,7 @@ schaltet die Tiefendaten über NMEA 0183 ab.</translation>
         <translation>- Drücken Sie „Abbrechen“, um den DB-Inhalt zu übergehen.</translation>
     </message>
     <message>
-        <location filename="../../acquire/sonar_import.cpp" line="+21"/>
+        <location filename="../../acquire/sonar_import.cpp" line="+22"/>
         <source>Wrong beam!<byte value="xd"/>
 This is not the 200kHz beam. Please select B001.SON to get 200kHz data.<byte value="xd"/>
 If you want to import non-200kHz data, you can enable this in Settings/Import Settings.</source>
@@ -1304,6 +1383,46 @@ Der Import anderer Frequenzen lässt sich unter Einstellungen &gt; Importeinstel
 that does not include depth readings.</source>
         <translation>Die Datei liegt in einem alten Selvang-Format vor,<byte value="xd"/>
 das keine Tiefenwerte enthält.</translation>
+    </message>
+    <message>
+        <location line="+112"/>
+        <source>The recording&apos;s header %1 could not be opened (%2): the recording&apos;s start time was not read.</source>
+        <translation>Der Kopf der Aufzeichnung, %1, konnte nicht geöffnet werden (%2): Die Startzeit der Aufzeichnung wurde nicht gelesen.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>The recording&apos;s header %1 is cut short: the recording&apos;s start time was not read.</source>
+        <translation>Der Kopf der Aufzeichnung, %1, ist unvollständig: Die Startzeit der Aufzeichnung wurde nicht gelesen.</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>The channel ends within a ping.</source>
+        <translation>Der Kanal bricht mitten in einem Ping ab.</translation>
+    </message>
+    <message>
+        <location line="+26"/>
+        <source>The channel ends within its first ping&apos;s header.</source>
+        <translation>Der Kanal bricht im Kopf seines ersten Pings ab.</translation>
+    </message>
+    <message>
+        <location line="+41"/>
+        <source>A ping announces %1 samples, more than a ping holds: the channel is damaged there.</source>
+        <translation>Ein Ping kündigt %1 Abtastwerte an, mehr als ein Ping enthalten kann: Der Kanal ist dort beschädigt.</translation>
+    </message>
+    <message>
+        <location line="+78"/>
+        <source>The file ends within a ping.</source>
+        <translation>Die Datei bricht mitten in einem Ping ab.</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>The file ends within its file header.</source>
+        <translation>Die Datei bricht in ihrem Dateikopf ab.</translation>
+    </message>
+    <message>
+        <location line="+44"/>
+        <source>A ping is shorter than its samples: the file is damaged there.</source>
+        <translation>Ein Ping ist kürzer als seine Abtastwerte: Die Datei ist dort beschädigt.</translation>
     </message>
     <message>
         <location filename="../../acquire/tide_corr.cpp" line="-161"/>
@@ -1449,13 +1568,16 @@ Track erstellt: %3<byte value="xd"/>
 Diesen Track importieren?</translation>
     </message>
     <message>
-        <location line="+7"/>
-        <source>%1<byte value="xd"/>
-This .mvu file is stored in a format that this version of the program does not support.<byte value="xd"/>
+        <location line="+17"/>
+        <source>This .mvu file is stored in a format that this version of the program does not support.<byte value="xd"/>
 A newer version of the program is available from Selvang.</source>
-        <translation>%1<byte value="xd"/>
-Diese .mvu-Datei hat ein Format, das diese Programmversion nicht unterstützt.<byte value="xd"/>
+        <translation>Diese .mvu-Datei hat ein Format, das diese Programmversion nicht unterstützt.<byte value="xd"/>
 Eine neuere Programmversion ist bei Selvang erhältlich.</translation>
+    </message>
+    <message>
+        <location line="+124"/>
+        <source>The file is of version %1; only version 2 is read.</source>
+        <translation>Die Datei hat die Version %1; gelesen wird nur Version 2.</translation>
     </message>
     <message>
         <location filename="../../acquire/view_live.cpp" line="-60"/>
@@ -1512,7 +1634,7 @@ Bitte verringern Sie die Bildauflösung in den Flankview-Einstellungen oder die 
         <translation>Alarm testen</translation>
     </message>
     <message>
-        <location filename="../../export/base_map_export.cpp" line="+693"/>
+        <location filename="../../export/base_map_export.cpp" line="+694"/>
         <source>There are no shoreline points to write.</source>
         <translation>Es gibt keine Uferlinienpunkte zum Schreiben.</translation>
     </message>
@@ -1538,7 +1660,7 @@ Bitte verringern Sie die Bildauflösung in den Flankview-Einstellungen oder die 
         <translation>Die Datei %1 konnte nicht geschrieben werden: %2</translation>
     </message>
     <message>
-        <location line="+28"/>
+        <location line="+43"/>
         <source>the shape file cannot be created.</source>
         <translation>Die Shape-Datei kann nicht angelegt werden.</translation>
     </message>
@@ -1605,7 +1727,7 @@ Bitte verringern Sie die Bildauflösung in den Flankview-Einstellungen oder die 
     <message>
         <location line="+30"/>
         <location filename="../../export/live_chart_export.cpp" line="-61"/>
-        <location filename="../../export/map_image_calibration.cpp" line="+192"/>
+        <location filename="../../export/map_image_calibration.cpp" line="+196"/>
         <location filename="../../export/map_image_file.cpp" line="+36"/>
         <location filename="../../export/track_conversion.cpp" line="-149"/>
         <location filename="../../export/view_mobile_map.cpp" line="+167"/>
@@ -1695,7 +1817,7 @@ Bitte verringern Sie die Bildauflösung in den Flankview-Einstellungen oder die 
         <translation>Tiefenlinien als einzelne Tracks speichern</translation>
     </message>
     <message>
-        <location filename="../../export/map_image_calibration.cpp" line="-25"/>
+        <location filename="../../export/map_image_calibration.cpp" line="-29"/>
         <source>Unknown calibration file kind %1</source>
         <translation>Unbekannte Art der Kalibrierdatei %1</translation>
     </message>
@@ -1859,7 +1981,7 @@ Bitte wählen Sie eine kleinere Kartenauflösung.</translation>
         <translation>Aktuelle Position</translation>
     </message>
     <message>
-        <location filename="../../waypoints/waypoint_import_export.cpp" line="-96"/>
+        <location filename="../../waypoints/waypoint_import_export.cpp" line="-95"/>
         <source>Waypoint import done.<byte value="xd"/>
 One new waypoint found.</source>
         <translation>Wegpunktimport abgeschlossen.<byte value="xd"/>
@@ -1873,7 +1995,7 @@ Ein neuer Wegpunkt gefunden.</translation>
 %1 neue Wegpunkte gefunden.</translation>
     </message>
     <message>
-        <location filename="../../acquire/import_convert.h" line="-38"/>
+        <location filename="../../acquire/import_convert.h" line="-50"/>
         <source>If the data does not include timing information<byte value="xd"/>
 a sample interval of 1 second will be assumed<byte value="xd"/>
 when correcting for Latency.<byte value="xd"/>
@@ -1937,6 +2059,105 @@ Bitte löschen Sie entfernte Teile der Karte.</translation>
         <location filename="../../acquire/show_nmea_dialog.cpp" line="+12"/>
         <source>Depths not stored, no fix to place them: %1</source>
         <translation>Tiefen ohne Position (nicht gespeichert): %1</translation>
+    </message>
+    <message>
+        <location filename="../../acquire/shape_import.cpp" line="+57"/>
+        <source>It is not a shapefile that can be read, or the index file (.shx) beside it is missing or damaged.</source>
+        <translation>Die Datei ist keine lesbare ESRI-Shape-Datei, oder die Indexdatei (.shx) daneben fehlt oder ist beschädigt.</translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>Its coordinates are not degrees of latitude and longitude (a projected map); only shapefiles in degrees are read.</source>
+        <translation>Die Koordinaten der Datei sind keine Grad Breite und Länge (eine projizierte Karte); gelesen werden nur ESRI-Shape-Dateien in Grad.</translation>
+    </message>
+    <message>
+        <location line="+34"/>
+        <source>%1 of its %2 shapes could not be read (the file is cut short or damaged).</source>
+        <translation>%1 ihrer %2 Formen ließen sich nicht lesen (die Datei ist unvollständig oder beschädigt).</translation>
+    </message>
+    <message>
+        <location filename="../../acquire/text_import.cpp" line="+264"/>
+        <source>It is a sonar log&apos;s CSV export, but none of its lines has a depth and a position marked valid (T).</source>
+        <translation>Die Datei ist ein CSV-Export einer Sonaraufzeichnung, aber keine ihrer Zeilen hat eine Tiefe und eine Position, die als gültig (T) markiert sind.</translation>
+    </message>
+    <message>
+        <location line="+140"/>
+        <source>It holds %1 %2 sentences with a position and %3 %4 sentences with a depth; a sounding is a position followed by a depth. The sentences read are chosen in Settings &gt; Import Settings.</source>
+        <translation>Die Datei enthält %1 %2-Sätze mit Position und %3 %4-Sätze mit Tiefe; eine Lotung ist eine Position, auf die eine Tiefe folgt. Welche Sätze gelesen werden, legen Sie unter Einstellungen &gt; Importeinstellungen fest.</translation>
+    </message>
+    <message>
+        <location line="+15"/>
+        <source>The file is of version %1; only version 1 is read.</source>
+        <translation>Die Datei hat die Version %1; gelesen wird nur Version 1.</translation>
+    </message>
+    <message>
+        <location line="+19"/>
+        <location filename="../../acquire/track_import.cpp" line="-136"/>
+        <location filename="../../waypoints/waypoint_import_export.cpp" line="-175"/>
+        <source>The file ends within its header.</source>
+        <translation>Die Datei bricht in ihrem Kopf ab.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <location filename="../../acquire/track_import.cpp" line="+6"/>
+        <source>The file ends before the %1 points its header announces.</source>
+        <translation>Die Datei bricht vor den %1 Lotungen ab, die ihr Kopf ankündigt.</translation>
+    </message>
+    <message>
+        <location filename="../../acquire/vector_import.cpp" line="+394"/>
+        <source>It is not a GPX file: it holds no &lt;gpx&gt; element.</source>
+        <translation>Die Datei ist keine GPX-Datei: Das &lt;gpx&gt;-Element fehlt.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>The file ends within a track point.</source>
+        <translation>Die Datei bricht mitten in einem Trackpunkt ab.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <location filename="../../waypoints/waypoint_import_export.cpp" line="+10"/>
+        <source>The file ends before its closing &lt;/gpx&gt; tag.</source>
+        <translation>Die Datei bricht vor ihrem schließenden &lt;/gpx&gt;-Tag ab.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>It holds %1 waypoints (wpt), %2 route points (rtept) and no track points (trkpt); only track points are read here. Waypoints are imported in the Waypoint Manager.</source>
+        <translation>Die Datei enthält %1 Wegpunkte (wpt), %2 Routenpunkte (rtept) und keine Trackpunkte (trkpt); gelesen werden hier nur Trackpunkte. Wegpunkte importiert der Wegpunkt-Manager.</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Its depths are held in %1, which is not read: its points were given the depth 0 m.</source>
+        <translation>Die Tiefen der Datei stehen in %1, das nicht gelesen wird: Die Lotungen erhielten die Tiefe 0 m.</translation>
+    </message>
+    <message>
+        <location line="+29"/>
+        <source>The file ends within a line&apos;s coordinates.</source>
+        <translation>Die Datei bricht mitten in den Koordinaten einer Linie ab.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>It is not a KML file: it holds no &lt;kml&gt; element.</source>
+        <translation>Die Datei ist keine KML-Datei: Das &lt;kml&gt;-Element fehlt.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>The file ends before its closing &lt;/kml&gt; tag.</source>
+        <translation>Die Datei bricht vor ihrem schließenden &lt;/kml&gt;-Tag ab.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>It holds %1 single points (Point) and no lines; only lines (LineString) and rings (LinearRing) are read, from the lines after their &lt;coordinates&gt; tag.</source>
+        <translation>Die Datei enthält %1 einzelne Punkte (Point) und keine Linien; gelesen werden nur Linien (LineString) und Ringe (LinearRing), aus den Zeilen nach ihrem &lt;coordinates&gt;-Tag.</translation>
+    </message>
+    <message>
+        <location line="+19"/>
+        <source>The file ends within its six header lines.</source>
+        <translation>Die Datei bricht in ihren sechs Kopfzeilen ab.</translation>
+    </message>
+    <message>
+        <location line="+25"/>
+        <source>None of its lines after the six header lines holds the seven fields of a track point.</source>
+        <translation>Keine ihrer Zeilen nach den sechs Kopfzeilen enthält die sieben Felder eines Trackpunkts.</translation>
     </message>
 </context>
 </TS>

@@ -2994,7 +2994,7 @@ Dies ist kein FV-Strahl. Die FV-Strahlen sind B002.SON und B003.SON.</translatio
 %1</translation>
     </message>
     <message>
-        <location filename="../../app/read_failure.h" line="+28"/>
+        <location filename="../../app/read_failure.h" line="+29"/>
         <location filename="../../platform/archive.cpp" line="+60"/>
         <source>The file ends before its data does (cut short or damaged).</source>
         <translation>Die Datei bricht vorzeitig ab (unvollständig oder beschädigt).</translation>
@@ -3004,6 +3004,11 @@ Dies ist kein FV-Strahl. Die FV-Strahlen sind B002.SON und B003.SON.</translatio
         <location filename="../../platform/archive.cpp" line="+2"/>
         <source>The data format is not supported.</source>
         <translation>Das Datenformat wird nicht unterstützt.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>The file could not be opened (%1).</source>
+        <translation>Die Datei konnte nicht geöffnet werden (%1).</translation>
     </message>
     <message>
         <location line="+4"/>

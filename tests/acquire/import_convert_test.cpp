@@ -330,7 +330,8 @@ TEST(ImportConvertTest, AWindowEndedPartWayEndsTheCommandWithNothingWritten) {
     };
     for (const auto& window : windows) {
         for (const int files : {1, 2}) {
-            SCOPED_TRACE(QStringLiteral("%1, %2 file(s)").arg(window.name).arg(files).toStdString());
+            SCOPED_TRACE(
+                QStringLiteral("%1, %2 file(s)").arg(window.name).arg(files).toStdString());
             Harness h;
             QStringList inputs;
             for (int i = 0; i < files; ++i) {
@@ -496,7 +497,9 @@ TEST(ImportConvertTest, ATextFileWithAHeaderLineImportsAndOneWithoutSoundingsNam
     };
     const Case cases[] = {
         {"lat;lon;depth\n58,1;12,1;3,5\n", 2, "58,1;12,1;3,5"},
-        {"lat,lon,depth\n58.1;12.1;3.5\n", 1, "lat,lon,depth"},
+        {"lat,lon,depth\n58.1;12.1;3.5\n", 2, "58.1;12.1;3.5"},
+        {"lat;lon;depth\n61,097736;14,596536;1,03\n61,097737;14,596537;1,04\n", 2,
+         "61,097736;14,596536;1,03"},
         {"name,lat,lon,depth\nbuoy,58.100000,12.100000,3.5\n", 2, "buoy,58.100000,12.100000,3.5"},
     };
     for (const Case& c : cases) {
@@ -508,8 +511,10 @@ TEST(ImportConvertTest, ATextFileWithAHeaderLineImportsAndOneWithoutSoundingsNam
         EXPECT_EQ(one.Messages(),
                   QStringList{QStringLiteral("No data found in file: \n%1\nLine %2 could not be "
                                              "read: %3\nEach line should hold "
-                                             "latitude,longitude,depth in decimal degrees and "
-                                             "metres, such as 57.123456,11.987654,12.5; a first "
+                                             "latitude,longitude,depth separated by commas, in "
+                                             "decimal degrees and metres with a decimal point, "
+                                             "such as 58.249,11.948,2.0; semicolons and decimal "
+                                             "commas (58,249;11,948;2,0) are not read. A first "
                                              "line of column names is passed over.")
                                   .arg(path)
                                   .arg(c.line)
@@ -634,7 +639,8 @@ TEST(ImportConvertTest, AnExistingChartDataFileIsReplacedOnlyWhenTheUserSaysSo) 
             QStringLiteral("%1 already exists.\nDo you want to replace it?").arg(out));
         ASSERT_GE(asked, 0) << messages.join(QStringLiteral(" | ")).toStdString();
         // Enter keeps the file: No is the question's default.
-        EXPECT_TRUE(h.prompts.Messages()[static_cast<size_t>(asked)].type & platform::MB_DEFBUTTON2);
+        EXPECT_TRUE(h.prompts.Messages()[static_cast<size_t>(asked)].type &
+                    platform::MB_DEFBUTTON2);
         if (c.replaced) {
             EXPECT_GT(chart.records.size(), 2u);
             EXPECT_TRUE(messages.back().startsWith(QStringLiteral("Conversion done")))

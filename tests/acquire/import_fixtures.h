@@ -97,6 +97,7 @@ struct ReaderRun {
     bool logHasDate = false, logHasTimeOfDay = false, timeFromLog = false;
     int unreadLineNumber = 0;
     std::string unreadLine;
+    import::ReadReport report; //!< how the reader said its file ended
 
     ReaderRun() { bottomType.m_btGlobalGain = 1.0; }
 
@@ -146,6 +147,7 @@ private:
         timeFromLog = ctx.timeFromLog;
         unreadLineNumber = ctx.unreadLineNumber;
         unreadLine = ctx.unreadLine;
+        report = ctx.report;
         return result;
     }
 };

@@ -82,8 +82,19 @@ TEST_F(TextImportTest, TheFirstDataLineDecidesWhetherTheFileHoldsSoundings) {
         {"lat,lon,depth\n" + data + data, 2, 0},       // a header line is skipped
         {"Latitude,Longitude,Depth\r\n" + data, 1, 0}, // as spreadsheets write it
         {"lat,lon,depth\n", 0, 1},
-        {"lat,lon,depth\n57.12,11.98,5\n" + data, 0, 2},              // one line only is skipped
-        {"57.12,11.98,5\n", 0, 1},                                    // first comma at 5
+        {"57,11,5\n57,11,5\n" + data, 0, 1},       // one line of data only is passed over
+        {"lat,lon,depth\n57,11,5\n" + data, 1, 0}, // besides the line of names
+        // Decimal degrees of any length (the first comma before character 7).
+        {"57.12,11.98,5\n", 1, 0},
+        {"58.249,11.948,2.0\n", 1, 0},
+        {"8.1234,-79.5432,3.5\n", 1, 0},
+        {" 8.1234 , -79.5432 ,3.5\n", 1, 0},
+        // Not soundings: decimal commas and semicolons, a first column of numbers without a
+        // decimal point; the first line of data is named.
+        {"58,1;12,1;3,5\n", 0, 1},
+        {"lat;lon;depth\n61,097736;14,596536;1,03\n61,097737;14,596537;1,04\n", 0, 2},
+        {"12,58.1,11.9,3\n13,58.2,11.9,3\n", 0, 1},
+        {"lat,lon,depth\n58.1;12.1;3.5\n", 0, 2},
         {"57.1234,11.98,5\n", 1, 0},                                  // first comma at 7
         {"57.12345678901234567890123456,1,5\n", 1, 0},                // first comma at 29
         {"57.123456789012345678901234567,1,5\n", 0, 1},               // first comma at 30
@@ -106,7 +117,9 @@ TEST_F(TextImportTest, TheFirstDataLineDecidesWhetherTheFileHoldsSoundings) {
         EXPECT_EQ(m_run.unreadLineNumber, c.unreadLine) << c.text.substr(0, 40);
     }
     ReadText("lat,lon,depth\r\nlatitude,longitude,depth\r\n");
-    EXPECT_EQ(m_run.unreadLine, "latitude,longitude,depth");
+    EXPECT_EQ(m_run.unreadLine, "lat,lon,depth");
+    ReadText("lat;lon;depth\r\n61,097736;14,596536;1,03\r\n61,097737;14,596537;1,04\r\n");
+    EXPECT_EQ(m_run.unreadLine, "61,097736;14,596536;1,03");
 }
 
 TEST_F(TextImportTest, SonarCsvExportsByTheirFirstLine) {

@@ -30,6 +30,7 @@ struct TrackReaderRun {
     CBType bottomType;
     platform::ScriptedPrompts prompts;
     CBvDataHeader header; //!< the context's header after the run
+    import::ReadReport report; //!< how the reader said its file ended
     import::ShpColumnChooser* chooser = nullptr;
 
     import::ReadResult
@@ -49,6 +50,7 @@ struct TrackReaderRun {
                               .columnChooser = chooser};
     const import::ReadResult result = read(ctx);
     header = ctx.header;
+    report = ctx.report;
     return result;
 }
 

@@ -208,9 +208,12 @@ TEST(MvuTest, OtherVersionsAreRefusedWithTheirMessageAndShortFilesGiveNothing) {
     TrackReaderRun run;
     run.Run("new.mvu", f.ToBytes(), import::ReadMvuFile);
     EXPECT_EQ(run.points.GetSize(), 0);
-    ASSERT_EQ(run.prompts.Messages().size(), 1u);
-    EXPECT_EQ(run.prompts.Messages()[0].text, import::MvuVersionMessage(run.dir.file("new.mvu")));
-    EXPECT_TRUE(run.prompts.Messages()[0].text.startsWith(run.dir.file("new.mvu") + "\r\n"));
+    // The importer says it with the file, once.
+    EXPECT_TRUE(run.prompts.Messages().empty());
+    EXPECT_EQ(run.report.end, import::FileEnd::Nothing);
+    EXPECT_EQ(run.report.why, import::MvuVersionReason());
+    EXPECT_EQ(import::MvuVersionMessage(run.dir.file("new.mvu")),
+              run.dir.file("new.mvu") + "\r\n" + import::MvuVersionReason());
 
     MvuFile empty; // 56 bytes: one short of the least a file holds
     const Bytes b = empty.ToBytes();

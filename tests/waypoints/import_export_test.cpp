@@ -1,5 +1,7 @@
 // The Waypoint Manager's import and export: the kwp, USR and KML outline readers, the area
 // filter, the merge, the export's refusals and the choice of waypoints, damaged files.
+#include "waypoints/gpx_waypoints.h"
+#include "waypoints/swr_file.h"
 #include "waypoints/waypoint_exchange.h"
 #include "waypoints/waypoints.h"
 
@@ -397,10 +399,13 @@ TEST_F(ImportExportTest, ExtensionsMatchInTwoSpellingsOnly) {
     Import(File("mixed.Kwp", text));
     EXPECT_EQ(m_store.m_positions.GetSize(), 0);
     EXPECT_EQ(LastMessage(), QStringLiteral("No new waypoints were found"));
-    // A file that cannot be opened ends the import without a word.
-    const std::size_t shown = m_host.m_prompts.Messages().size();
-    Import(m_dir.file(QStringLiteral("missing.kwp")));
-    EXPECT_EQ(m_host.m_prompts.Messages().size(), shown);
+    // A file that cannot be opened is named with the system's reason; nothing is added.
+    const QString missing = m_dir.file(QStringLiteral("missing.kwp"));
+    Import(missing);
+    EXPECT_EQ(LastMessage(),
+              QStringLiteral("%1: The file could not be opened (No such file or directory).")
+                  .arg(missing));
+    EXPECT_EQ(m_store.m_positions.GetSize(), 0);
     // The filter chosen is remembered.
     m_host.m_prompts.QueueFilterIndex(3);
     Import(File("a.kwp", text));
@@ -510,12 +515,13 @@ TEST_F(ImportExportTest, ExportNeverReplacesTheStoreFile) {
                                    QFileInfo(m_store.m_storePath).fileName()}) {
         const std::size_t shown = m_host.m_prompts.Messages().size();
         m_host.m_prompts.QueuePath(spelling);
-        m_host.m_prompts.QueueFilterIndex(3); // kwp
+        m_host.m_prompts.QueueFilterIndex(3);          // kwp
         m_host.m_prompts.QueueAnswer(platform::IDYES); // replace it
         m_store.OnExportSelection();
         EXPECT_EQ(FileBytes(m_store.m_storePath), before) << spelling.toStdString();
         ASSERT_GT(m_host.m_prompts.Messages().size(), shown);
-        EXPECT_TRUE(m_host.m_prompts.Messages()[shown].text.contains(QStringLiteral("kvrwptv2.kwp")))
+        EXPECT_TRUE(
+            m_host.m_prompts.Messages()[shown].text.contains(QStringLiteral("kvrwptv2.kwp")))
             << m_host.m_prompts.Messages()[shown].text.toStdString();
         EXPECT_NE(LastMessage(), QStringLiteral("Waypoint export done"));
     }
@@ -602,3 +608,142 @@ TEST_F(ImportExportTest, GpsbabelsVersionTwoUsrImportsWithNamesAndPositions) {
 }
 
 } // namespace
+
+TEST_F(ImportExportTest, EachWaypointFileSaysHowItEndedAndDoneOnlyWhenReadWhole) {
+    // Three waypoints in each format, as the program writes them.
+    QStringList lines;
+    CKvrDataArray positions;
+    for (int i = 0; i < 3; ++i) {
+        const QString line =
+            QStringLiteral("W%1, 57.%2, 11.500000, 2.50, 0, 3, 1").arg(i).arg(100000 + 1000 * i);
+        lines << line;
+        positions.Add(CWaypoints::ParseLine(line));
+    }
+    std::vector<UsrWaypoint> usrWaypoints(3);
+    for (int i = 0; i < 3; ++i) {
+        usrWaypoints[static_cast<std::size_t>(i)].northing = 7800000 + 1000 * i;
+        usrWaypoints[static_cast<std::size_t>(i)].easting = 1300000;
+        usrWaypoints[static_cast<std::size_t>(i)].name = "U" + std::to_string(i);
+    }
+    struct Format {
+        const char* name;
+        Bytes whole;
+        std::size_t recordCut; //!< ends within the third waypoint
+        const char* cutWhy;
+        std::size_t headerCut;
+        const char* headerWhy;
+        Bytes other; //!< holds only what the import does not read
+        const char* otherWhy;
+    };
+    const Bytes kwp = Stored([&](CArchive& ar) { wptio::WriteKwpFile(ar, lines); });
+    const Bytes usr = UsrFile(2, 3, usrWaypoints);
+    const Bytes gpx =
+        Stored([&](CArchive& ar) { gpxwpt::WriteFile(ar, lines, positions, m_host.m_clock); });
+    const Bytes swr = Stored([&](CArchive& ar) {
+        swr::WriteFile(ar, lines, positions, static_cast<uint32_t>(kImportExportNow));
+    });
+    const auto at = [](const Bytes& b, const char* text, int nth) {
+        const std::string s(b.begin(), b.end());
+        std::size_t pos = 0;
+        for (int k = 0; k <= nth; ++k) pos = s.find(text, k == 0 ? 0 : pos + 1);
+        return pos;
+    };
+    const std::string track =
+        "<?xml version=\"1.0\"?>\n<gpx version=\"1.1\">\n<trk><trkseg>\n"
+        "<trkpt lat=\"57.1\" lon=\"11.5\"></trkpt>\n</trkseg></trk>\n</gpx>\n";
+    const Format formats[] = {
+        {"w.kwp",
+         kwp,
+         at(kwp, "W2", 0) + 5,
+         "The file ends before its last line, End.",
+         10,
+         "The file ends before its last line, End.",
+         {},
+         nullptr},
+        {"w.usr",
+         usr,
+         usr.size() - 10,
+         "The file ends before the 3 waypoints it announces.",
+         3,
+         "The file ends within its header.",
+         {},
+         nullptr},
+        {"w.gpx", gpx, at(gpx, "<wpt", 2) + 30, "The file ends within a waypoint.", 30,
+         "The file ends before its closing </gpx> tag.", ImportExportOf(track),
+         "It holds 1 track points (trkpt) and 0 route points (rtept) but no waypoints (wpt); "
+         "only waypoints are read here. Tracks are converted by File > Import/Convert."},
+        {"w.swr",
+         swr,
+         swr.size() - 2 * 36 + 10,
+         "The file ends within a record.",
+         20,
+         "The file ends within a record.",
+         {},
+         nullptr},
+    };
+    enum Row { Whole, CutInRecord, CutInHeader, Empty, Unreadable, OnlyOther };
+    for (const Format& f : formats) {
+        for (const Row row : {Whole, CutInRecord, CutInHeader, Empty, Unreadable, OnlyOther}) {
+            if (row == OnlyOther && f.other.empty()) continue;
+            SCOPED_TRACE(std::string(f.name) + " row " + std::to_string(row));
+            m_store.m_lines.clear();
+            m_store.m_positions.RemoveAll();
+            const QString path = m_dir.file(QStringLiteral("r%1_").arg(row) + f.name);
+            switch (row) {
+            case Whole:
+                WriteBytes(path, f.whole);
+                break;
+            case CutInRecord:
+                WriteBytes(
+                    path, Bytes(f.whole.begin(), f.whole.begin() + static_cast<long>(f.recordCut)));
+                break;
+            case CutInHeader:
+                WriteBytes(
+                    path, Bytes(f.whole.begin(), f.whole.begin() + static_cast<long>(f.headerCut)));
+                break;
+            case Empty:
+                WriteBytes(path, Bytes());
+                break;
+            case Unreadable:
+                ASSERT_TRUE(QDir().mkpath(path));
+                break;
+            case OnlyOther:
+                WriteBytes(path, f.other);
+                break;
+            }
+            Import(path);
+            const QString none = QStringLiteral("No waypoints were found in %1. ").arg(path);
+            switch (row) {
+            case Whole:
+                EXPECT_EQ(LastMessage(),
+                          QStringLiteral("Waypoint import done.\r\n3 new waypoints found."));
+                EXPECT_EQ(m_store.m_positions.GetSize(), 3);
+                break;
+            case CutInRecord:
+                EXPECT_EQ(LastMessage(),
+                          QStringLiteral("Waypoint import of %1 stopped early. %2\r\n2 of the 2 "
+                                         "waypoints read before that were new and were added.")
+                              .arg(path, QString::fromUtf8(f.cutWhy)));
+                EXPECT_EQ(m_store.m_positions.GetSize(), 2);
+                break;
+            case CutInHeader:
+                EXPECT_EQ(LastMessage(), none + QString::fromUtf8(f.headerWhy));
+                EXPECT_EQ(m_store.m_positions.GetSize(), 0);
+                break;
+            case Empty:
+                EXPECT_EQ(LastMessage(), none + QStringLiteral("The file is empty."));
+                EXPECT_EQ(m_store.m_positions.GetSize(), 0);
+                break;
+            case Unreadable:
+                EXPECT_EQ(LastMessage(),
+                          none + QStringLiteral("The file could not be read (Is a directory)."));
+                EXPECT_EQ(m_store.m_positions.GetSize(), 0);
+                break;
+            case OnlyOther:
+                EXPECT_EQ(LastMessage(), none + QString::fromUtf8(f.otherWhy));
+                EXPECT_EQ(m_store.m_positions.GetSize(), 0);
+                break;
+            }
+        }
+    }
+}
