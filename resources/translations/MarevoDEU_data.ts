@@ -826,7 +826,7 @@ Each line should hold latitude,longitude,depth separated by commas, in decimal d
         <translation>Keine Daten in der Datei gefunden: <byte value="xd"/>
 %1<byte value="xd"/>
 Zeile %2 konnte nicht gelesen werden: %3<byte value="xd"/>
-Jede Zeile sollte Breite, Länge und Tiefe enthalten, durch Kommas getrennt, in Dezimalgrad und Metern mit Dezimalpunkt, z. B. 58.249,11.948,2.0; Semikolons und Dezimalkommas (58,249;11,948;2,0) werden nicht gelesen. Eine erste Zeile mit Spaltennamen wird übergangen.</translation>
+Jede Zeile sollte Breite, Länge und Tiefe enthalten, durch Kommas getrennt, in Dezimalgrad und Metern mit Dezimalpunkt, z.&#xa0;B. 58.249,11.948,2.0; Semikolons und Dezimalkommas (58,249;11,948;2,0) werden nicht gelesen. Eine erste Zeile mit Spaltennamen wird übergangen.</translation>
     </message>
     <message>
         <location line="+8"/>

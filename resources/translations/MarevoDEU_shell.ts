@@ -2421,7 +2421,7 @@ Es wurde nichts geschrieben. Schließen Sie zuerst dieses Fenster.</translation>
     <message>
         <location line="+6"/>
         <source>Allow import of non 200kHz data (eg 83kHz - B000.SON)</source>
-        <translation>Auch Daten anderer Frequenzen als 200 kHz importieren (z. B. 83 kHz, B000.SON)</translation>
+        <translation>Auch Daten anderer Frequenzen als 200 kHz importieren (z.&#xa0;B. 83 kHz, B000.SON)</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -2568,7 +2568,7 @@ Bitte verringern Sie die Auflösung oder die Größe der internen Karte.</transl
         <source>You cannot add content to an existing IMG layer.<byte value="xd"/>
 Please rename the existing IMG layer to something else (eg IMG1).</source>
         <translation>Einer bestehenden IMG-Ebene kann kein Inhalt hinzugefügt werden.<byte value="xd"/>
-Bitte benennen Sie die bestehende IMG-Ebene um (z. B. IMG1).</translation>
+Bitte benennen Sie die bestehende IMG-Ebene um (z.&#xa0;B. IMG1).</translation>
     </message>
     <message>
         <location line="+8"/>
