@@ -62,6 +62,9 @@ void SetIf(std::atomic<int>& flag, int v) {
 } // namespace
 
 void CKelvorPCView::RunMapJob(int mode) {
+    // A map made afresh forgets what the user did to the one before; a map made again after
+    // the soundings changed takes it again (view/view_map_commands.cpp).
+    if (mode == MAPJOB_CREATE && !m_remakingMap) ForgetMapSteps();
     if (m_runMapJobHook) {
         m_runMapJobHook(mode);
         return;

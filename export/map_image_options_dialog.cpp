@@ -7,7 +7,6 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -265,13 +264,6 @@ void CMapImParasDlg::accept() {
 void CMapImParasDlg::showEvent(QShowEvent* event) {
     if (!event->spontaneous()) OnInitDialog();
     QDialog::showEvent(event);
-}
-
-void CMapImParasDlg::closeEvent(QCloseEvent* event) {
-    // The close box ends the dialog as Cancel; the controls still go into the members.
-    reject();
-    DoDataExchange(true);
-    event->accept();
 }
 
 bool CMapImParasDlg::Edit(ViewServices& services, MapImParas& paras) {

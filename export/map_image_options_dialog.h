@@ -43,7 +43,6 @@ public:
     static bool Edit(ViewServices& services, MapImParas& paras);
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:

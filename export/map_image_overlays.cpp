@@ -93,6 +93,19 @@ IntRect LongitudeLabelBox(IntPoint p, IntSize t) {
     return {p.x - t.cx / 2 - 2, p.y + 3, p.x + t.cx / 2 + 2, p.y + t.cy + 5};
 }
 
+IntRect MovedInside(IntRect box, int width, int height) {
+    const auto shift = [](int32_t& low, int32_t& high, int size) {
+        int32_t by = 0;
+        if (high > size) by = size - high;
+        if (low + by < 0) by = -low;
+        low += by;
+        high += by;
+    };
+    shift(box.left, box.right, width);
+    shift(box.top, box.bottom, height);
+    return box;
+}
+
 int LabelFontHeight(int b, int size) { return static_cast<int>(b * size * 1.6); }
 
 QString DepthLabelText(double depth, int format) {

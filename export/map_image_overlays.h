@@ -34,6 +34,9 @@ QString LongitudeLabel(double longitude);
 IntRect LatitudeLabelBox(IntPoint p, IntSize t);
 //! The box a longitude label of extent `t` is drawn centred in below the line's north end `p`.
 IntRect LongitudeLabelBox(IntPoint p, IntSize t);
+//! `box` moved the least way into an image of `width` x `height` pixels, so that a label near
+//! an edge is shown whole, not cut (a box wider or taller than the image starts at its edge).
+IntRect MovedInside(IntRect box, int width, int height);
 
 //! A grid or depth label's font cell height in pixels: trunc(b size 1.6).
 int LabelFontHeight(int b, int size);

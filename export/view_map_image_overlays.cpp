@@ -245,14 +245,18 @@ void CKelvorPCView::PaintMapImageOverlays(CDC& dc, const MapImParas& options,
             if (options.m_gridLat)
                 for (const double lat : lats) {
                     const QString text = ov::LatitudeLabel(lat);
-                    IntRect box = ov::LatitudeLabelBox(pixel(lat, west), dc.GetTextExtent(text));
+                    // Labels stay inside the map, whole, near its edges too.
+                    IntRect box = ov::MovedInside(
+                        ov::LatitudeLabelBox(pixel(lat, west), dc.GetTextExtent(text)), W, H0);
                     dc.DrawText(text, box, DT_LEFT | DT_SINGLELINE);
                 }
             if (options.m_gridLong)
                 for (const double lon : lons) {
                     const QString text = ov::LongitudeLabel(lon);
                     DrawCentred(dc, text,
-                                ov::LongitudeLabelBox(pixel(north, lon), dc.GetTextExtent(text)));
+                                ov::MovedInside(ov::LongitudeLabelBox(pixel(north, lon),
+                                                                      dc.GetTextExtent(text)),
+                                                W, H0));
                 }
             dc.SelectObject(previousFont);
         }

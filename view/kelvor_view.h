@@ -272,6 +272,12 @@ public:
     //! made or filtered (whose end comes back here); called on leaving edit mode and at the end
     //! of every map job. True when it started Create Map.
     bool RemakeMapLeftBehind();
+    //! A map made afresh: the user's steps on the map before are forgotten (m_mapSteps).
+    void ForgetMapSteps();
+    //! Takes the user's steps again on a map made again, one at a time: a filter step starts
+    //! its job, whose end comes back here; the cleared areas are cleared at once; the last step
+    //! repaints. Called at the end of every map job.
+    void TakeMapStepsAgain();
     void OnUndo();
     void OnRedo();
     void OnTideCorrection();

@@ -11,6 +11,7 @@
 #include <QtGlobal>
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 
 namespace viewcmd {
 
@@ -90,7 +91,7 @@ CmdUI AspectRule(const RuleState& s) {
 
 // Map commands.
 CmdUI CreateMapRule(const RuleState& s) {
-    return ViewCommandsOn(s.origin && !s.edit && !s.view3D && !s.local, s.creating);
+    return ViewCommandsOn(s.origin && s.mapData && !s.edit && !s.view3D && !s.local, s.creating);
 }
 CmdUI FilterMapRule(const RuleState& s) {
     return ViewCommandsOn(!s.edit && !s.creating && !s.mapFiltered && !s.local && !s.preFilter &&
@@ -484,8 +485,10 @@ viewcmd::RuleState CKelvorPCView::CommandState() {
     s.origin = m_originValid != 0;
     // A map behind the soundings (changed since it was made) serves no command until it is made
     // again.
-    s.map = m_mapExists != 0 && m_mapBehindSoundings == 0;
-    s.mapBehind = m_mapExists != 0 && m_mapBehindSoundings != 0;
+    // A map made again that has not yet taken the user's steps again counts as behind too.
+    const bool behind = m_mapBehindSoundings != 0 || m_mapStepNext >= 0;
+    s.map = m_mapExists != 0 && !behind;
+    s.mapBehind = m_mapExists != 0 && behind;
     s.busy = m_mapJobBusy != 0;
     s.creating = m_creatingMap != 0;
     s.filtering = m_filteringMap != 0;
@@ -505,6 +508,10 @@ viewcmd::RuleState CKelvorPCView::CommandState() {
     s.liveDrawStopped = m_sideScan.m_liveDrawStop != 0;
     s.docHasData = m_docHasData != 0;
     s.soundings = doc ? doc->m_soundings.GetSize() : 0;
+    {
+        std::lock_guard lock(m_viewLock);
+        s.mapData = s.soundings > 1 || m_dataRes.GetSize() > 1 || m_lineRecords.GetSize() > 1;
+    }
     s.undoCount = doc ? doc->UndoCount() : 0;
     s.redoCount = doc ? doc->RedoCount() : 0;
     s.showMap = m_showMap != 0;

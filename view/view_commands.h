@@ -50,6 +50,9 @@ struct RuleState {
 
     bool docHasData = false; //!< m_docHasData
     int soundings = 0;       //!< soundings of the document
+    //! Records enough for a map: more than one of the document's soundings, of the index's
+    //! soundings or of its lines
+    bool mapData = false;
     int undoCount = 0;       //!< snapshots on the document's undo list
     int redoCount = 0;
 

@@ -230,6 +230,13 @@ void CKelvorPCView::OnInitialUpdate() {
     const bool newEmpty = !doc || (doc->m_soundings.IsEmpty() && doc->m_newDocument);
     bool reactivateIndex = false;
 
+    // Auto-save runs whatever the chart: a live log's, one around a waypoint, a file's; its
+    // first tick comes soon and saves nothing unless the chart was changed.
+    if (m_autoSave.m_autoSaveOn)
+        m_services.SetTimer(kAutoSaveTimer, 5000);
+    else
+        m_services.KillTimer(kAutoSaveTimer);
+
     if (newEmpty) {
         if (m_originValid) {
             // Keep the background map where the previous chart was.
@@ -248,12 +255,10 @@ void CKelvorPCView::OnInitialUpdate() {
         m_originValid = 0;
         m_waterTemp.m_rangeShown = 0;
 
-        if (m_autoSave.m_autoSaveOn) m_services.SetTimer(kAutoSaveTimer, 5000);
         if (m_autoSave.m_autoAddDB || m_genSet.m_showCommunity)
             m_services.SetTimer(kChartIndexTimer, 500);
 
         if (waypoints.m_gotoRequest) {
-            m_services.KillTimer(kAutoSaveTimer);
             waypoints.m_gotoRequest = 0;
             if (waypoints.m_gotoKeepIndex) {
                 m_services.KillTimer(kChartIndexTimer);
@@ -291,7 +296,6 @@ void CKelvorPCView::OnInitialUpdate() {
         m_originValid = 1;
         waypoints.CollectAround(m_origin, m_gridSize);
         m_waterTemp.SetRangeFromRecords(doc->m_soundings);
-        m_services.KillTimer(kAutoSaveTimer);
         m_services.KillTimer(kChartIndexTimer);
     }
 
@@ -333,6 +337,7 @@ void CKelvorPCView::OnInitialUpdate() {
     m_editMode = 0;
     m_view3D = 0;
     m_mapFiltered = 0;
+    ForgetMapSteps();
     m_cfiActive = 0;
     m_cfiLoading = 0;
     m_haveFix = 0;

@@ -12,6 +12,7 @@
 #include "platform/folders.h"
 #include "platform/ui_text.h"
 #include "view/dialogs_for.h"
+#include "view/drawing_tools.h"
 #include "view/map_command_rules.h"
 #include "view/view_dialogs.h"
 #include "view/waypoint_manager_host.h"
@@ -25,6 +26,8 @@ namespace {
 
 constexpr int kEditEndTimer = 1;
 constexpr int kViewMapCommandsAutoSaveTimer = 11;
+constexpr unsigned kAutoSaveFirstTick = 5000;  //!< the start page's first automatic save
+constexpr unsigned kAutoSaveInterval = 300000; //!< between automatic saves of an open chart
 constexpr int kViewMapCommandsChartIndexTimer = 12;
 constexpr int kTideUpdateTimer = 18;
 constexpr int kViewMapCommandsFlankviewTimer = 7;
@@ -95,14 +98,66 @@ void CKelvorPCView::OnCreateMap() {
     const bool enough = SoundingCount(GetDocument()) > 1 || dataRes > 1 || lines > 1;
     if (m_view3D || m_localUpdate || m_mapJobBusy || !enough) return;
     m_mapBehindSoundings = 0; // made from the soundings as they are now
-    RunMapJob(MAPJOB_CREATE);
+    RunMapJob(MAPJOB_CREATE); // made afresh, it forgets the user's steps; made again, not
     m_mapFiltered = m_genSet.m_preFilter; // a map made with direct filtering counts as filtered
+    // A map made again takes the user's steps again once it is made.
+    if (m_remakingMap && !m_mapSteps.empty()) m_mapStepNext = 0;
 }
 
 void CKelvorPCView::OnFilterMap() {
     if (m_localUpdate || m_mapJobBusy || !m_mapExists || m_mapFiltered) return;
     RunMapJob(MAPJOB_FILTER);
     m_mapFiltered = 1;
+    m_mapSteps.push_back(MapStep{.filter = true, .polygon = {}, .inside = 1});
+}
+
+void CKelvorPCView::ForgetMapSteps() {
+    m_mapSteps.clear();
+    m_mapStepNext = -1;
+}
+
+void CKelvorPCView::TakeMapStepsAgain() {
+    if (m_mapStepNext < 0) return;
+    if (!m_mapExists) {
+        ForgetMapSteps(); // no map to take them
+        return;
+    }
+    // A map waiting to be made again comes back here once it is made; so does a job that has
+    // not ended in time (the end of a job comes here before its worker has quite ended).
+    if (m_editMode || m_mapBehindSoundings || m_creatingMap || m_filteringMap) return;
+    if (m_mapJobBusy && !WaitForMapJob(5000)) return;
+    bool cleared = false;
+    while (m_mapStepNext >= 0 && m_mapStepNext < static_cast<int>(m_mapSteps.size())) {
+        const MapStep& step = m_mapSteps[static_cast<std::size_t>(m_mapStepNext++)];
+        if (step.filter) {
+            if (cleared) {
+                std::lock_guard lock(m_viewLock);
+                FitActiveWindowToData();
+                ClampActiveWindow();
+            }
+            if (!m_runMapJobHook && !MapBitmapsUsable()) {
+                // No job can run: the map cannot take its steps, and is left as made.
+                ForgetMapSteps();
+                m_services.Invalidate();
+                return;
+            }
+            RunMapJob(MAPJOB_FILTER); // its end comes back here for the steps after it
+            m_mapFiltered = 1;
+            return;
+        }
+        std::lock_guard lock(m_viewLock);
+        CMapGrid* grids[3] = {m_depthGrid.get(), m_hardnessGrid.get(), m_vegetationGrid.get()};
+        drawtools::ClearGridArea(grids, step.polygon, m_origin, step.inside != 0);
+        cleared = true;
+    }
+    m_mapStepNext = -1;
+    if (cleared) {
+        std::lock_guard lock(m_viewLock);
+        FitActiveWindowToData();
+        ClampActiveWindow();
+    }
+    RunDisplayJob();
+    m_services.Invalidate();
 }
 
 void CKelvorPCView::OnLocalUpdate() {
@@ -207,6 +262,7 @@ void CKelvorPCView::OnRecenter() {
         m_showMap = 0;
         m_mapExists = 0;
         m_mapBehindSoundings = 0;
+        ForgetMapSteps();
         UpdateDepthLabels(contours::kEmptyScreenLabels);
         m_bottomType.m_hardnessAvailable = 0;
         m_bottomType.m_vegetationAvailable = 0;
@@ -619,13 +675,19 @@ bool RemakeNow(CKelvorPCView& v) {
     if (v.m_creatingMap || v.m_filteringMap) return false;
     if (v.m_mapJobBusy && !v.WaitForMapJob(5000)) return false;
     if (v.m_view3D) Leave3D(v);
+    // Made again, the map keeps the user's steps (filtered, areas cleared), taken again once
+    // it is made.
+    v.m_remakingMap = 1;
+    v.m_mapStepNext = -1;
     v.OnCreateMap();
+    v.m_remakingMap = 0;
     return v.m_mapBehindSoundings == 0;
 }
 
 } // namespace
 
 bool CKelvorPCView::RemakeMapLeftBehind() {
+    if (!m_mapBehindSoundings) TakeMapStepsAgain();
     if (!m_mapBehindSoundings || m_editMode) return false;
     PauseLocalUpdate(5000);
     const bool made = RemakeNow(*this);
@@ -713,22 +775,29 @@ void CKelvorPCView::OnAutoSave() {
     ViewDialogs* dialogs = viewdialogs::DialogsFor(m_services);
     if (!dialogs) return;
     const QString dataFolder = m_context.DataFolder();
-    CAutoSave& autoSave = m_autoSave;
-    autoSave.FillEmptyFields(dataFolder);
-    const int autoSaveBefore = autoSave.m_autoSaveOn;
-    const int addIndexBefore = autoSave.m_autoAddDB;
+    // The dialog shows what empty fields default to; only its OK makes them settings, so that
+    // a dialog left by Escape or its close box leaves nothing that a later save would store.
+    CAutoSave autoSave = m_autoSave;
     if (!dialogs->EditAutoSave(autoSave, dataFolder)) return;
+    const int autoSaveBefore = m_autoSave.m_autoSaveOn;
+    const int addIndexBefore = m_autoSave.m_autoAddDB;
+    m_autoSave = autoSave;
 
-    if (autoSave.m_autoSaveOn) platform::CreateDirectoryTree(autoSave.m_asDirectory);
+    if (autoSave.m_autoSaveOn && !autoSave.m_asDirectory.isEmpty())
+        platform::CreateDirectoryTree(autoSave.m_asDirectory);
     if (autoSave.m_autoAddDB || autoSave.m_autoAddToDB || autoSave.m_importAddToDB) {
         const int slash = autoSave.m_aAddDBPathFile.lastIndexOf(QLatin1Char('/'));
         if (slash > 0) platform::CreateDirectoryTree(autoSave.m_aAddDBPathFile.left(slash + 1));
     }
-    if (!m_originValid) {
-        if (autoSave.m_autoSaveOn && !autoSaveBefore)
-            m_services.SetTimer(kViewMapCommandsAutoSaveTimer, 5000);
-        if (autoSave.m_autoAddDB && !addIndexBefore)
-            m_services.SetTimer(kViewMapCommandsChartIndexTimer, 500);
-    }
+    // The switch acts at once, whatever the window shows: switched on, the chart open (a file's,
+    // or a live log's) is saved at the next interval, and the start page's first save comes
+    // soon; switched off, nothing more is saved.
+    if (autoSave.m_autoSaveOn && !autoSaveBefore)
+        m_services.SetTimer(kViewMapCommandsAutoSaveTimer,
+                            m_originValid ? kAutoSaveInterval : kAutoSaveFirstTick);
+    else if (!autoSave.m_autoSaveOn)
+        m_services.KillTimer(kViewMapCommandsAutoSaveTimer);
+    if (!m_originValid && autoSave.m_autoAddDB && !addIndexBefore)
+        m_services.SetTimer(kViewMapCommandsChartIndexTimer, 500);
     ExchangeSettings(false);
 }

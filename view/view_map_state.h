@@ -104,6 +104,21 @@ struct ViewMapState {
     //! The soundings, or the tide correction in force, changed since the map was made from
     //! them: the map counts as none until Create Map makes it again (FollowSoundings).
     int m_mapBehindSoundings = 0;
+    //! What the user did to the map since it was made (Filter Map, Clear Area), in order: a map
+    //! made again after the soundings changed takes the same steps again, so that it stays the
+    //! map the user made. A map made afresh (Create Map, a new chart, a map dropped) forgets
+    //! them (view/view_map_commands.cpp).
+    struct MapStep {
+        bool filter = false;   //!< Filter Map; else Clear Area over `polygon`
+        CKvrDataArray polygon; //!< the area cleared
+        int inside = 1;        //!< cleared inside (1) or outside (0) the polygon
+    };
+    std::vector<MapStep> m_mapSteps;
+    //! The next step a map made again takes, while it takes them (-1: none left). Until they
+    //! are all taken the map serves no command, as a map behind the soundings.
+    int m_mapStepNext = -1;
+    //! Create Map runs for a map made again (its steps are kept), not made afresh.
+    int m_remakingMap = 0;
 
     // Map generation's results, set by the hand-over under m_viewLock.
     QString m_debugText;       //!< the stage timing shown as debug text

@@ -164,13 +164,15 @@ void AutoSave(CKelvorPCView& v) {
                 v.Services().SetTimer(11, 300000);
                 return;
             }
-            doc->SetPathName(path);
+            // The document takes the name only once its save there succeeded: a failed save
+            // leaves it (and its window's title) as it was, not named after a file removed.
             doc->StampFile(path);
             named = true;
         }
         // A failure is reported by the document; the status bar says that this save did not
         // happen, so that it never still tells of an earlier one.
         if (doc->OnSaveDocument(path)) {
+            if (named) doc->SetPathName(path);
             v.Services().SetStatusPaneFileText(
                 0,
                 named ? uilang::Text("Saved automatically as %1.")

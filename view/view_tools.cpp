@@ -107,6 +107,9 @@ void CKelvorPCView::CompleteTool() {
 }
 
 void CKelvorPCView::ClearMapArea(int inside) {
+    // A map made again after the soundings change clears the area again.
+    if (m_mapExists)
+        m_mapSteps.push_back(MapStep{.filter = false, .polygon = m_drawnLine, .inside = inside});
     {
         std::lock_guard lock(m_viewLock);
         CMapGrid* grids[3] = {m_depthGrid.get(), m_hardnessGrid.get(), m_vegetationGrid.get()};

@@ -1,7 +1,6 @@
 // "Marevo map generator" and "3D snapshot parameters": members into the controls and back on
 // OK, the opening rules and click handlers on the real controls, a refused size keeping the
-// dialog open, the close box ending as Cancel after taking the controls, Cancel leaving the
-// caller's options alone.
+// dialog open, the close box ending as Escape does, Cancel leaving the caller's options alone.
 #include "export/map_image_options_dialog.h"
 
 #include "../app/dialog_controls.h"
@@ -10,6 +9,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -156,15 +157,29 @@ TEST(MapImParasDlg, OpeningRulesAndClicksOnTheControls) {
     }
 }
 
-TEST(MapImParasDlg, TheCloseBoxEndsAsCancelAfterTakingTheControls) {
-    platform::ScriptedPrompts prompts;
-    CMapImParasDlg dialog(prompts);
-    static_cast<MapImParas&>(dialog) = Filled();
-    dialog.show();
-    At<QCheckBox>(dialog, id::kShading).setChecked(true);
-    dialog.close();
-    EXPECT_EQ(dialog.result(), QDialog::Rejected);
-    EXPECT_EQ(dialog.m_shading, 1);
+// The close box does what Escape does: the dialog ends as Cancel, taking nothing from its
+// controls and asking nothing about a field left unfinished.
+TEST(MapImParasDlg, TheCloseBoxEndsAsEscapeDoes) {
+    for (const bool closeBox : {true, false}) {
+        SCOPED_TRACE(closeBox ? "close box" : "Escape");
+        platform::ScriptedPrompts prompts;
+        CMapImParasDlg dialog(prompts);
+        static_cast<MapImParas&>(dialog) = Filled();
+        const int shading = dialog.m_shading;
+        dialog.show();
+        At<QCheckBox>(dialog, id::kShading).setChecked(shading == 0);
+        At<QLineEdit>(dialog, id::kWaypointSize).setText(QStringLiteral("many"));
+        if (closeBox) {
+            dialog.close();
+        } else {
+            QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QCoreApplication::sendEvent(&dialog, &escape);
+        }
+        EXPECT_EQ(dialog.result(), QDialog::Rejected);
+        EXPECT_FALSE(dialog.isVisible());
+        EXPECT_EQ(dialog.m_shading, shading);
+        EXPECT_TRUE(prompts.Messages().empty());
+    }
 }
 
 TEST(Map3DParasDlg, TheLegendSwitchesTheMapName) {

@@ -69,6 +69,13 @@ TEST(MapImageOverlays, GridLinesWestAndSouth) {
 TEST(MapImageOverlays, GridLabelBoxes) {
     EXPECT_TRUE(SameRect(ov::LatitudeLabelBox({10, 100}, {80, 16}), {13, 80, 95, 98}));
     EXPECT_TRUE(SameRect(ov::LongitudeLabelBox({200, 0}, {81, 16}), {158, 3, 242, 21}));
+    // Near an edge a label is moved in whole; inside it stays; a box wider than the image
+    // starts at its west edge.
+    EXPECT_TRUE(SameRect(ov::MovedInside({-40, 3, 44, 21}, 900, 600), {0, 3, 84, 21}));
+    EXPECT_TRUE(SameRect(ov::MovedInside({860, 3, 944, 21}, 900, 600), {816, 3, 900, 21}));
+    EXPECT_TRUE(SameRect(ov::MovedInside({13, -6, 95, 12}, 900, 600), {13, 0, 95, 18}));
+    EXPECT_TRUE(SameRect(ov::MovedInside({158, 3, 242, 21}, 900, 600), {158, 3, 242, 21}));
+    EXPECT_TRUE(SameRect(ov::MovedInside({-10, 3, 100, 21}, 50, 600), {0, 3, 110, 21}));
     EXPECT_EQ(ov::LabelFontHeight(3, 5), 24);
     EXPECT_EQ(ov::LabelFontHeight(1, 1), 1);
 }

@@ -601,3 +601,108 @@ TEST_F(MapFollowsSoundingsTest, EveryCommandLeavesTheMapCreateMapMakes) {
         EXPECT_EQ(differing, 0);
     }
 }
+
+// The map is the one the user made: after Filter Map and Clear Area, every command that changes
+// the soundings or the tide in force leaves the map that Create Map, Filter Map and the same
+// Clear Area make from the soundings now, cell by cell; the cleared square stays cleared and
+// Filter Map stays greyed. Create Map itself makes the map afresh.
+TEST_F(MapFollowsSoundingsTest, AFilteredMapWithAClearedAreaStaysSoAfterEveryCommand) {
+    CKelvorPCView& v = *m_view;
+    CKvrDataArray square;
+    for (const auto& [east, south] : {std::pair{100, 100}, {300, 100}, {300, 300}, {100, 300}})
+        square.Add(coords::LocalToLatLon(v.m_origin, east, south, 10));
+    const int centre = (v.m_gridSize - 1) / 2;
+    const auto cleared = [&] { return (*v.m_depthGrid)[centre + 20][centre + 20] < 0; };
+    const auto enabled = [&](int id) {
+        CmdUI ui;
+        return v.OnUpdateCommand(id, ui) && ui.enabled;
+    };
+    const auto unfiltered = Map();
+    ASSERT_FALSE(cleared());
+    // The user's steps on a map made afresh.
+    const auto userSteps = [&] {
+        ASSERT_TRUE(enabled(556));
+        v.OnCommand(556); // Filter Map
+        Settle();
+        v.m_drawnLine = square;
+        v.ClearMapArea(1);
+        Settle();
+        ASSERT_TRUE(cleared());
+    };
+    userSteps();
+    ASSERT_NE(Map().first, unfiltered.first);
+
+    v.m_shiftData.m_movePositions = 1;
+    v.m_shiftData.m_moveDepths = 1;
+    v.m_shiftData.m_positionStep = 1;
+    v.m_shiftData.m_depthStep = 3.0;
+    const struct {
+        const char* command;
+        std::function<void()> run;
+    } commands[] = {
+        {"Shift Data: Down 3 m", [&] { Press(16, 1); }},
+        {"Shift Data: East 1 m", [&] { Press(12, 1); }},
+        {"Undo", [&] { v.OnUndo(); }},
+        {"Redo", [&] { v.OnRedo(); }},
+        {"Tide correction: 0.5 m fixed",
+         [&] {
+             m_dialogs.tideScript = [](CTideCorr& t) {
+                 t.m_mode = 1;
+                 t.m_correction1 = 0.5;
+                 return true;
+             };
+             v.OnTideCorrection();
+         }},
+        {"Delete range in edit mode, then Edit Data",
+         [&] {
+             v.OnEditData();
+             ASSERT_EQ(v.m_editMode, 1);
+             v.m_editIndex = 0;
+             v.DeleteRange(m_doc.m_soundings.GetSize() / 3);
+             v.OnEditData();
+         }},
+    };
+    for (const auto& command : commands) {
+        SCOPED_TRACE(command.command);
+        command.run();
+        Settle();
+        ASSERT_EQ(v.m_mapExists.load(), 1);
+        EXPECT_EQ(v.m_mapFiltered, 1);
+        EXPECT_FALSE(enabled(556)); // Filter Map: the map is filtered
+        EXPECT_TRUE(enabled(599));  // Get Area/Volume: the map is made
+        EXPECT_TRUE(cleared());
+        const auto after = Map();
+        v.OnCreateMap(); // afresh: unfiltered, nothing cleared
+        Settle();
+        EXPECT_EQ(v.m_mapFiltered, 0);
+        EXPECT_FALSE(cleared());
+        userSteps();
+        const auto made = Map();
+        EXPECT_EQ(after.second.firstRow, made.second.firstRow);
+        EXPECT_EQ(after.second.rowEnd, made.second.rowEnd);
+        EXPECT_EQ(after.second.firstCol, made.second.firstCol);
+        EXPECT_EQ(after.second.colEnd, made.second.colEnd);
+        int differing = 0;
+        for (std::size_t k = 0; k < made.first.size(); ++k)
+            differing += after.first[k] != made.first[k];
+        EXPECT_EQ(differing, 0);
+    }
+}
+
+// Create Map is greyed, and does nothing, with fewer soundings than a map needs.
+TEST_F(MapJobTest, CreateMapIsGreyedWithFewerSoundingsThanAMapNeeds) {
+    CKelvorPCView& v = *m_view;
+    v.m_originValid = 1;
+    v.m_docHasData = 1;
+    const auto enabled = [&] {
+        CmdUI ui;
+        return v.OnUpdateCommand(555, ui) && ui.enabled;
+    };
+    EXPECT_FALSE(enabled());
+    Sounding(0, 0, 3.0f);
+    EXPECT_FALSE(enabled());
+    v.OnCommand(555);
+    EXPECT_EQ(v.m_mapJobBusy.load(), 0);
+    Sounding(100, 0, 4.0f);
+    EXPECT_TRUE(enabled());
+}

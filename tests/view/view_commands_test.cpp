@@ -86,6 +86,8 @@ TEST(CommandTable, UpdateRulesFollowTheViewState) {
     RuleState chart;
     chart.origin = true;
     chart.docHasData = true;
+    chart.soundings = 2;
+    chart.mapData = true;
     for (int id : {57603, 57604, 555, 552, 600, 591, 621, 624})
         EXPECT_TRUE(RuleOf(id, chart).enabled) << id;
 
@@ -131,8 +133,11 @@ TEST(CommandTable, UpdateRulesFollowTheViewState) {
         {556, [](RuleState& s) { s.map = s.mapFiltered = true; }, false, false},
         {556, [](RuleState& s) { s.map = s.preFilter = true; }, false, false},
         {556, [](RuleState& s) { s.map = s.filtering = true; }, true, true},
-        {555, [](RuleState& s) { s.origin = s.local = true; }, false, false},
-        {555, [](RuleState& s) { s.origin = s.creating = true; }, true, true},
+        {555, [](RuleState& s) { s.origin = s.mapData = s.local = true; }, false, false},
+        {555, [](RuleState& s) { s.origin = s.mapData = s.creating = true; }, true, true},
+        // Greyed with fewer records than a map needs, where it would do nothing.
+        {555, [](RuleState& s) { s.origin = true, s.soundings = 1, s.mapData = false; }, false,
+         false},
         {620, [](RuleState& s) { s.busy = true; }, false, false},
         {620, [](RuleState& s) { s.busy = s.local = true; }, true, false},
         {599, [](RuleState& s) { s.map = true; }, true, false},

@@ -189,7 +189,8 @@ TEST_F(FileNewTest, GoToRequestCentresTheNewChartAndRetitlesIt) {
         EXPECT_EQ(m_view->m_currentPos.lat, 61.5);
         EXPECT_EQ(m_doc.m_origin.lat, 61.5);
         EXPECT_EQ(m_doc.m_gridOrigin.lon, 14.25);
-        EXPECT_EQ(m_services->m_timers.count(11), 0u); // auto-save timer killed by the request
+        // Auto-save goes on for the chart around the waypoint, which a live log may fill.
+        EXPECT_EQ(m_services->m_timers.count(11), 1u);
         EXPECT_EQ(m_services->m_timers.count(12), 1u); // index timer kept without the keep mark
     }
 }
@@ -220,7 +221,7 @@ TEST_F(FileNewTest, KeepIndexMarkAlsoStopsTheIndexTimer) {
     Context().NewChart();
 
     EXPECT_EQ(wp.m_gotoKeepIndex, 0);
-    EXPECT_EQ(m_services->m_timers.count(11), 0u);
+    EXPECT_EQ(m_services->m_timers.count(11), 1u); // auto-save is not the index's
     EXPECT_EQ(m_services->m_timers.count(12), 0u);
 }
 
@@ -242,6 +243,9 @@ TEST_F(FileNewTest, OpenedDocumentTakesItsOriginAndLastSounding) {
     EXPECT_EQ(m_view->m_origin.lat, 58.0);
     EXPECT_EQ(m_view->m_currentPos.lat, 58.001);
     EXPECT_EQ(m_view->m_currentPos.depth, 4.5);
+    // Auto-save is on: the chart from the file is saved as a new one would be, once changed.
+    EXPECT_EQ(m_services->m_timers.count(11), 1u);
+    EXPECT_EQ(m_services->m_timers.count(12), 0u);
 
     // Without soundings the current point is the document's origin too.
     m_doc.m_soundings.RemoveAll();

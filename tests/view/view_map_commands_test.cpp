@@ -710,13 +710,65 @@ TEST_F(MapCommandsTest, AutoSaveCreatesItsFoldersAndStartsItsTimersWithoutAnOrig
     EXPECT_EQ(m_services->m_timers.at(12), 500u);
     EXPECT_EQ(ReadSetting("AutoSave"), 1);
 
-    // Cancel: nothing saved, the empty fields filled as the dialog shows them.
+    // Cancel (Escape, the close box): nothing saved, and nothing left behind that the next
+    // settings OK would store; the dialog shows the defaults of empty fields on its own.
     View().m_autoSave.m_asDirectory.clear();
-    m_dialogs.autoSaveScript = [](CAutoSave&) { return false; };
+    View().m_autoSave.m_aAddDBPathFile.clear();
+    View().ExchangeSettings(false);
+    m_dialogs.autoSaveScript = [](CAutoSave& s) {
+        s.FillEmptyFields(QStringLiteral("/elsewhere/")); // what the dialog shows
+        s.m_autoSaveOn = 0;
+        return false;
+    };
     WriteSetting("AutoSave", 0);
     View().OnAutoSave();
-    EXPECT_EQ(View().m_autoSave.m_asDirectory, DataFolder() + QStringLiteral("MarevoData"));
-    EXPECT_EQ(ReadSetting("AutoSave"), 0);
+    EXPECT_EQ(View().m_autoSave.m_asDirectory, QString());
+    EXPECT_EQ(View().m_autoSave.m_aAddDBPathFile, QString());
+    EXPECT_EQ(View().m_autoSave.m_autoSaveOn, 1);
+    View().ExchangeSettings(false); // the next settings OK
+    EXPECT_TRUE(
+        Profile().GetProfileString(platform::kProgramSection, "ASDirectory", QString()).isEmpty());
+    EXPECT_TRUE(Profile()
+                    .GetProfileString(platform::kProgramSection, "AAddDBPathFile", QString())
+                    .isEmpty());
+}
+
+// The switch acts at once, whatever started the chart: turned on while a chart from a file is
+// open, it saves the changed chart at the next interval; turned off, the timer stops.
+TEST_F(MapCommandsTest, AutoSaveTurnedOnWithAChartOpenSavesItAtTheNextInterval) {
+    m_doc.SetPrompts(&m_services->m_prompts);
+    m_services->SetTimerSink([this](int id) { View().OnTimer(id); });
+    m_doc.m_soundings.Add(MapCommandsSounding(View().m_origin, 0, 0, 3.0f));
+    m_doc.m_soundings.Add(MapCommandsSounding(View().m_origin, 5, 0, 4.0f));
+    const QString chart = m_dir.file(QStringLiteral("lake.mvd"));
+    ASSERT_TRUE(m_doc.DoSave(chart));
+    const qint64 before = QFileInfo(chart).size();
+    View().OnInitialUpdate(); // the chart from the file is shown
+    ASSERT_EQ(View().m_originValid, 1);
+    m_doc.m_soundings.Add(MapCommandsSounding(View().m_origin, 9, 0, 5.0f));
+    m_doc.SetModifiedFlag(true);
+
+    m_dialogs.autoSaveScript = [](CAutoSave& s) {
+        s.m_autoSaveOn = 1;
+        return true;
+    };
+    View().OnAutoSave();
+    ASSERT_EQ(m_services->m_timers.count(11), 1u);
+    EXPECT_EQ(m_services->m_timers.at(11), 300000u);
+    ASSERT_TRUE(m_services->FireTimer(11));
+    EXPECT_FALSE(m_doc.IsModified());
+    EXPECT_EQ(m_doc.GetPathName(), chart);
+    EXPECT_GT(QFileInfo(chart).size(), before);
+    EXPECT_EQ(m_services->m_timers.at(11), 300000u);
+
+    // Turned off: the timer stops, and nothing more is saved.
+    m_dialogs.autoSaveScript = [](CAutoSave& s) {
+        s.m_autoSaveOn = 0;
+        return true;
+    };
+    View().OnAutoSave();
+    EXPECT_EQ(m_services->m_timers.count(11), 0u);
+    m_services->SetTimerSink({});
 }
 
 TEST_F(MapCommandsTest, BottomTypeSettingsRedrawTheShownLayerWhenItsRangeChanged) {

@@ -225,6 +225,63 @@ TEST_F(ViewMapImageOverlaysTest, GridLinesAtTheStep) {
     }
 }
 
+// The grid's labels stay inside the image: a longitude line near the image's west or east edge
+// has its label moved in, whole, rather than cut at the edge. Every label of the top edge shows
+// as many dark pixels as the same label drawn alone.
+TEST_F(ViewMapImageOverlaysTest, GridLabelsStayInsideTheImage) {
+    const int b = 1;
+    CMapImageLayout l = Layout(b, 900, 900, 1);
+    MapImParas p = NoLayers();
+    p.m_grid = 1;
+    p.m_gridSeparation = 5; // 0.2' lines, about 200 m apart here
+    p.m_gridLat = 0;
+    p.m_gridLong = 1;
+    p.m_gridLabelSize = 10;
+    const double step = 0.2; // minutes
+    for (const double westOfLine : {2.0, 898.0}) {
+        SCOPED_TRACE(westOfLine);
+        // A longitude line `westOfLine` pixels east of the image's west edge.
+        const CKvrData east = m_view->LocalToLatLon(m_view->m_origin, 10000, 0, b);
+        const double perPixel = (east.lon - m_view->m_origin.lon) / 10000;
+        l.corner.lat = 57.0 + 3.95 / 60;
+        l.corner.lon = 11.0 - westOfLine * perPixel;
+        const CKvrData se = m_view->LocalToLatLon(l.corner, l.width - 1, l.height - 1, b);
+        const std::vector<double> lons = mapimageoverlays::GridLines(l.corner.lon, se.lon, step);
+        ASSERT_FALSE(lons.empty());
+        QImage image = Filled(l, kWhite);
+        {
+            CDC dc(image);
+            m_view->PaintMapImageOverlays(dc, p, l);
+        }
+        // The labels' band, above where the lines begin.
+        const int band = static_cast<int>(b * p.m_gridLabelSize * 1.6 + 5);
+        const auto dark = [band](const QImage& im) {
+            int n = 0;
+            for (int y = 0; y < band; ++y)
+                for (int x = 0; x < im.width(); ++x) n += qGray(im.pixel(x, y)) < 128;
+            return n;
+        };
+        int alone = 0;
+        for (const double lon : lons) {
+            QImage one(2000, band, QImage::Format_ARGB32_Premultiplied);
+            one.fill(kWhite);
+            CDC dc(one);
+            CFont font;
+            font.CreateFont(mapimageoverlays::LabelFontHeight(b, p.m_gridLabelSize), 0, 0,
+                            FW_NORMAL, QStringLiteral("Arial"));
+            CFont* const previous = dc.SelectObject(&font);
+            const QString text = mapimageoverlays::LongitudeLabel(lon);
+            const IntSize extent = dc.GetTextExtent(text);
+            IntRect box = mapimageoverlays::LongitudeLabelBox({1000, 0}, extent);
+            dc.DrawText(text, box, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+            dc.SelectObject(previous);
+            alone += dark(one);
+        }
+        ASSERT_GT(alone, 0);
+        EXPECT_EQ(dark(image), alone);
+    }
+}
+
 TEST_F(ViewMapImageOverlaysTest, WaypointsInsideOnly) {
     const int b = 2;
     const CMapImageLayout l = Layout(b, 200, 200, 1);

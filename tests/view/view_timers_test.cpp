@@ -5,6 +5,7 @@
 #include "engine/grid_level.h"
 #include "engine/map_job.h"
 #include "engine/tilt_maintenance.h"
+#include "support/file_size_limit.h"
 
 #include <QDir>
 #include <QFile>
@@ -268,6 +269,45 @@ TEST_F(TimerViewTest, AnAutoSaveThatDidNotHappenSaysSo) {
                                     .arg(QFileInfo(path).fileName())));
     EXPECT_EQ(m_services->m_statusToolTips[0], QDir::toNativeSeparators(path));
     EXPECT_EQ(m_services->m_timers.at(11), 300000u);
+}
+
+// An automatic save of a chart without a file that fails (a full disk) leaves the chart as it
+// was: no file of the new name, the window still titled as before and the chart without a
+// path; the next save that succeeds names it.
+TEST_F(TimerViewTest, AFailedAutoSaveKeepsTheTitleUntilASaveSucceeds) {
+    CKelvorPCView& v = *m_view;
+    const QString folder = m_dir.file("autosave");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    v.m_autoSave.m_autoSaveOn = 1;
+    v.m_autoSave.m_asDirectory = folder;
+    v.m_autoSave.m_asFilename = "mvdata";
+    std::vector<QString> titles;
+    m_doc.SetTitleWatcher([&](const QString& title) { titles.push_back(title); });
+    const QString untitled = m_doc.GetTitle();
+    CBvData d;
+    d.lat = 57.0;
+    d.lon = 11.0;
+    d.depth = 2.0f;
+    for (int k = 0; k < 50; ++k) m_doc.m_soundings.Add(d);
+    m_doc.SetModifiedFlag(true);
+    {
+        testsupport::FileSizeLimit full(100);
+        ASSERT_TRUE(full.IsSet());
+        Fire(11);
+    }
+    EXPECT_TRUE(m_doc.IsModified());
+    EXPECT_TRUE(m_doc.GetPathName().isEmpty());
+    EXPECT_EQ(m_doc.GetTitle(), untitled);
+    EXPECT_TRUE(titles.empty()); // the window was never titled with the removed file
+    EXPECT_TRUE(QDir(folder).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    ASSERT_EQ(m_services->m_prompts.Messages().size(), 1u); // the document's failure message
+
+    Fire(11);
+    EXPECT_FALSE(m_doc.IsModified());
+    ASSERT_FALSE(m_doc.GetPathName().isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(m_doc.GetPathName()));
+    EXPECT_TRUE(m_doc.GetTitle().endsWith(QFileInfo(m_doc.GetPathName()).fileName()));
+    m_doc.SetTitleWatcher({});
 }
 
 TEST_F(TimerViewTest, CommunitySyncWithACancelledSignInSwitchesTheLayerOff) {
