@@ -426,18 +426,18 @@
     <message>
         <location line="+126"/>
         <location filename="../../waypoints/waypoint_manager_dialog.cpp" line="+1"/>
-        <location filename="../../waypoints/waypoints.h" line="+194"/>
+        <location filename="../../waypoints/waypoints.h" line="+205"/>
         <source>Wpt: &lt; not set &gt;</source>
         <translation>Wegpunkt: &lt; nicht gesetzt &gt;</translation>
     </message>
     <message>
         <location line="+4"/>
-        <location line="+265"/>
+        <location line="+267"/>
         <source>Wpt: %1</source>
         <translation>Wegpunkt: %1</translation>
     </message>
     <message>
-        <location line="-161"/>
+        <location line="-163"/>
         <source>Please check Latitude format</source>
         <translation>Bitte prüfen Sie das Format der Breite.</translation>
     </message>
@@ -447,7 +447,7 @@
         <translation>Bitte prüfen Sie das Format der Länge.</translation>
     </message>
     <message>
-        <location line="+53"/>
+        <location line="+52"/>
         <source>Delete this waypoint?</source>
         <translation>Diesen Wegpunkt löschen?</translation>
     </message>
@@ -457,7 +457,7 @@
         <translation>Die ausgewählten Wegpunkte löschen?</translation>
     </message>
     <message>
-        <location line="+34"/>
+        <location line="+35"/>
         <source>You must first select the waypoints to apply the icon to.</source>
         <translation>Bitte wählen Sie zuerst die Wegpunkte aus, die das Symbol erhalten sollen.</translation>
     </message>
@@ -472,12 +472,12 @@
         <translation>Es gibt ungespeicherte Änderungen – vor dem Fortfahren speichern?</translation>
     </message>
     <message>
-        <location line="+51"/>
+        <location line="+53"/>
         <source>Select one waypoint in the list</source>
         <translation>Bitte wählen Sie einen Wegpunkt in der Liste aus.</translation>
     </message>
     <message>
-        <location line="+35"/>
+        <location line="+34"/>
         <source>Select one waypoint to project!</source>
         <translation>Bitte wählen Sie einen Wegpunkt zum Projizieren aus!</translation>
     </message>
@@ -556,7 +556,7 @@ Wie eigene Symbole erstellt werden,<byte value="xd"/>
 steht in der Anleitung.</translation>
     </message>
     <message>
-        <location filename="../../waypoints/wpt_notes.h" line="+32"/>
+        <location filename="../../waypoints/wpt_notes.h" line="+36"/>
         <source>Your note has been changed.<byte value="xd"/>
 Save?</source>
         <translation>Die Notiz wurde geändert.<byte value="xd"/>
@@ -672,7 +672,7 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>Dateiformat (usr-Version %1) wird nicht unterstützt.</translation>
     </message>
     <message>
-        <location line="+47"/>
+        <location line="+54"/>
         <source>No new waypoints were found</source>
         <translation>Es wurden keine neuen Wegpunkte gefunden</translation>
     </message>
@@ -883,24 +883,52 @@ weniger Dateien aus</translation>
         <translation>Die gewählte Datei konnte nicht geöffnet werden.</translation>
     </message>
     <message>
-        <location filename="../../waypoints/waypoints.cpp" line="+168"/>
+        <location filename="../../waypoints/waypoints.cpp" line="+174"/>
+        <location filename="../../waypoints/wpt_notes.cpp" line="+79"/>
         <source>it is empty</source>
         <translation>sie ist leer</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+7"/>
+        <source>it is not a text file</source>
+        <translation>sie ist keine Textdatei</translation>
+    </message>
+    <message>
+        <location line="+17"/>
+        <location line="+10"/>
+        <source>its first line is not the header &quot;%1&quot;</source>
+        <translation>ihre erste Zeile ist nicht die Kopfzeile „%1“</translation>
+    </message>
+    <message>
+        <location line="+4"/>
         <source>it ends before its last line</source>
         <translation>sie bricht vor ihrer letzten Zeile ab</translation>
     </message>
     <message>
-        <location line="+53"/>
+        <location line="+67"/>
+        <source>The waypoint file %1 was not read whole (%2).
+The waypoints read from it are shown. The file is kept as it is: the first save of a change asks before it is written over.</source>
+        <translation>Die Wegpunktdatei %1 wurde nicht ganz gelesen (%2).
+Die daraus gelesenen Wegpunkte werden angezeigt. Die Datei bleibt, wie sie ist: Das erste Speichern einer Änderung fragt, bevor sie überschrieben wird.</translation>
+    </message>
+    <message>
+        <location line="+19"/>
         <source>The waypoint file %1 could not be read (%2).
 No waypoints are shown, and the file is not changed until the program starts again.</source>
         <translation>Die Wegpunktdatei %1 konnte nicht gelesen werden (%2).
 Es werden keine Wegpunkte angezeigt, und die Datei bleibt bis zum nächsten Programmstart unverändert.</translation>
     </message>
     <message>
-        <location line="+139"/>
+        <location line="+140"/>
+        <source>The waypoint file %1 was not read whole when the program started, and it cannot be read whole now: %2.<byte value="xd"/>
+<byte value="xd"/>
+Save the whole list of waypoints held here over it? Choose No to keep the file as it is; the changes made here then stay unsaved.</source>
+        <translation>Die Wegpunktdatei %1 wurde beim Programmstart nicht ganz gelesen und lässt sich jetzt nicht ganz lesen: %2.<byte value="xd"/>
+<byte value="xd"/>
+Soll die ganze hier geführte Wegpunktliste darüber gespeichert werden? Mit „Nein“ bleibt die Datei, wie sie ist; die hier gemachten Änderungen bleiben dann ungespeichert.</translation>
+    </message>
+    <message>
+        <location line="+11"/>
         <source>The waypoint file %1 has been changed on disk since this program last read or saved it, and it cannot be read whole now: %2.<byte value="xd"/>
 <byte value="xd"/>
 Save the whole list of waypoints held here over it? Choose No to keep the file as it is; the changes made here then stay unsaved.</source>
@@ -914,12 +942,12 @@ Soll die ganze hier geführte Wegpunktliste darüber gespeichert werden? Mit „
         <translation>Die Wegpunktdatei %1 konnte beim Start nicht gelesen werden und wird deshalb nicht überschrieben. Änderungen an den Wegpunkten bleiben nicht erhalten.</translation>
     </message>
     <message>
-        <location line="+32"/>
+        <location line="+33"/>
         <source>The waypoint file %1 could not be saved (%2).</source>
         <translation>Die Wegpunktdatei %1 konnte nicht gespeichert werden (%2).</translation>
     </message>
     <message>
-        <location filename="../../waypoints/wpt_notes.cpp" line="+73"/>
+        <location filename="../../waypoints/wpt_notes.cpp" line="+9"/>
         <source>it could not be read</source>
         <translation>sie konnte nicht gelesen werden</translation>
     </message>
@@ -929,14 +957,39 @@ Soll die ganze hier geführte Wegpunktliste darüber gespeichert werden? Mit „
         <translation>sie ist beschädigt</translation>
     </message>
     <message>
-        <location line="+16"/>
+        <location line="+28"/>
+        <source>The notes file %1 could not be read whole (%2).<byte value="xd"/>
+No note is shown, and no note is saved into it, so that the notes it holds are not lost.</source>
+        <translation>Die Notizdatei %1 konnte nicht ganz gelesen werden (%2).<byte value="xd"/>
+Es wird keine Notiz angezeigt, und keine Notiz wird darin gespeichert, damit die Notizen, die sie enthält, nicht verloren gehen.</translation>
+    </message>
+    <message>
+        <location line="+23"/>
+        <source>The notes file %1 has been changed on disk since it was read here, and it cannot be read whole now: %2.<byte value="xd"/>
+<byte value="xd"/>
+Save the notes held here over it? Choose No to keep the file as it is; your note is then not saved.</source>
+        <translation>Die Notizdatei %1 wurde auf dem Datenträger geändert, seit sie hier gelesen wurde, und lässt sich jetzt nicht ganz lesen: %2.<byte value="xd"/>
+<byte value="xd"/>
+Sollen die hier geführten Notizen darüber gespeichert werden? Mit „Nein“ bleibt die Datei, wie sie ist; Ihre Notiz wird dann nicht gespeichert.</translation>
+    </message>
+    <message>
+        <location line="+25"/>
+        <source>The note of %1 in the notes file %2 has been changed on disk since it was read here, by another program or another running copy of Marevo.<byte value="xd"/>
+<byte value="xd"/>
+Save your note over it? Choose No to keep the note on disk; yours is then not saved.</source>
+        <translation>Die Notiz zu %1 in der Notizdatei %2 wurde auf dem Datenträger geändert, seit sie hier gelesen wurde, von einem anderen Programm oder einer anderen laufenden Kopie von Marevo.<byte value="xd"/>
+<byte value="xd"/>
+Soll Ihre Notiz darüber gespeichert werden? Mit „Nein“ bleibt die Notiz auf dem Datenträger; Ihre wird dann nicht gespeichert.</translation>
+    </message>
+    <message>
+        <location line="+17"/>
         <source>The notes file %1 did not load fully (%2).<byte value="xd"/>
 Your note is not saved, so that the other notes in that file are not lost.</source>
         <translation>Die Notizdatei %1 wurde nicht vollständig geladen (%2).<byte value="xd"/>
 Die Notiz wird nicht gespeichert, damit die anderen Notizen dieser Datei nicht verloren gehen.</translation>
     </message>
     <message>
-        <location line="+17"/>
+        <location line="+29"/>
         <source>Your note could not be saved.<byte value="xd"/>
 %1<byte value="xd"/>
 The notes file %2 is left as it was.</source>
@@ -1512,7 +1565,7 @@ Bitte verringern Sie die Bildauflösung in den Flankview-Einstellungen oder die 
         <translation>Alarm testen</translation>
     </message>
     <message>
-        <location filename="../../export/base_map_export.cpp" line="+693"/>
+        <location filename="../../export/base_map_export.cpp" line="+694"/>
         <source>There are no shoreline points to write.</source>
         <translation>Es gibt keine Uferlinienpunkte zum Schreiben.</translation>
     </message>
@@ -1538,7 +1591,7 @@ Bitte verringern Sie die Bildauflösung in den Flankview-Einstellungen oder die 
         <translation>Die Datei %1 konnte nicht geschrieben werden: %2</translation>
     </message>
     <message>
-        <location line="+28"/>
+        <location line="+43"/>
         <source>the shape file cannot be created.</source>
         <translation>die Shape-Datei kann nicht angelegt werden.</translation>
     </message>
@@ -1605,7 +1658,7 @@ Bitte verringern Sie die Bildauflösung in den Flankview-Einstellungen oder die 
     <message>
         <location line="+30"/>
         <location filename="../../export/live_chart_export.cpp" line="-61"/>
-        <location filename="../../export/map_image_calibration.cpp" line="+192"/>
+        <location filename="../../export/map_image_calibration.cpp" line="+196"/>
         <location filename="../../export/map_image_file.cpp" line="+36"/>
         <location filename="../../export/track_conversion.cpp" line="-149"/>
         <location filename="../../export/view_mobile_map.cpp" line="+167"/>
@@ -1695,7 +1748,7 @@ Bitte verringern Sie die Bildauflösung in den Flankview-Einstellungen oder die 
         <translation>Tiefenlinien als einzelne Tracks speichern</translation>
     </message>
     <message>
-        <location filename="../../export/map_image_calibration.cpp" line="-25"/>
+        <location filename="../../export/map_image_calibration.cpp" line="-29"/>
         <source>Unknown calibration file kind %1</source>
         <translation>Unbekannte Art der Kalibrierdatei %1</translation>
     </message>
@@ -1844,7 +1897,7 @@ Bitte wählen Sie eine kleinere Kartenauflösung.</translation>
         <translation>Kelvor-Mobilkarte (*.kmm)</translation>
     </message>
     <message>
-        <location filename="../../waypoints/wpt_notes.cpp" line="+16"/>
+        <location filename="../../waypoints/wpt_notes.cpp" line="+15"/>
         <source>Warning</source>
         <translation>Warnung</translation>
     </message>
