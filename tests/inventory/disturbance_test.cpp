@@ -425,8 +425,10 @@ TEST(KeptFilesUnderDisturbance, EveryRowKeepsWhatIsOnDisk) {
             EXPECT_EQ(wrote, expectWrote);
             if (ReadTime(d) && !ReadsWhole(d) && subject.namesAtRead) {
                 // Named when it was read, with its path.
-                ASSERT_GE(readMessages, 1u);
-                EXPECT_TRUE(prompts.Messages()[0].text.contains(path));
+                EXPECT_GE(readMessages, 1u);
+                if (readMessages >= 1) {
+                    EXPECT_TRUE(prompts.Messages()[0].text.contains(path));
+                }
             } else {
                 EXPECT_EQ(readMessages, 0u);
             }
