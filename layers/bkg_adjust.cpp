@@ -63,7 +63,8 @@ void CBkgAdjust::AskClearOffset(platform::Prompts& prompts) {
     const int answer = prompts.MessageBox(
         uilang::Text("Warning: an offset has been set for the background map.\r\n"
                      "Clear this offset?"),
-        QStringLiteral("Marevo"), platform::MB_YESNO | platform::MB_ICONQUESTION); // notr
+        QStringLiteral("Marevo"), // notr
+        platform::MB_YESNO | platform::MB_ICONQUESTION | platform::MB_DEFBUTTON2);
     if (answer != platform::IDYES) return;
     m_offsetEast = m_offsetNorth = 0.0;
     m_lonOffset = m_latOffset = 0.0;

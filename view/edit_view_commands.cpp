@@ -56,11 +56,13 @@ bool EditIndexValid(const EV& v) {
     return v.m_editIndex >= 0 && v.m_editIndex < Count(v);
 }
 
-//! The edits' questions: "Warning", OK and Cancel; true only for OK.
+//! The edits' questions: "Warning", OK and Cancel; true only for OK. Each loses soundings, so
+//! Cancel is the default: Enter keeps them.
 bool AskWarning(EV& v, const QString& text) {
     return v.Services().GetPrompts().MessageBox(text, uilang::Text("Warning"),
                                                 platform::MB_OKCANCEL |
-                                                    platform::MB_ICONINFORMATION) == platform::IDOK;
+                                                    platform::MB_ICONINFORMATION |
+                                                    platform::MB_DEFBUTTON2) == platform::IDOK;
 }
 
 //! The end of an edit: mark (only once the view is set up), snapshot, repaint.

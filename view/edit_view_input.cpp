@@ -219,7 +219,8 @@ void CKelvorPCEditView::OnLButtonDblClk(unsigned flags, IntPoint point) {
         if (m_deleteRangeMode && m_editMode) {
             const int answer = m_services.GetPrompts().MessageBox(
                 uilang::Text("Delete data within range\r\n(X to clicked point)?"),
-                uilang::Text("Warning"), platform::MB_OKCANCEL | platform::MB_ICONINFORMATION);
+                uilang::Text("Warning"),
+                platform::MB_OKCANCEL | platform::MB_ICONINFORMATION | platform::MB_DEFBUTTON2);
             m_deleteRangeMode = 0;
             if (answer == platform::IDOK) DeleteRange(picked);
         } else {

@@ -14,11 +14,13 @@ namespace {
 
 using V = CKelvorPCView;
 
-//! The edit questions: "Warning", OK and Cancel; true only for OK.
+//! The edit questions: "Warning", OK and Cancel; true only for OK. Each loses soundings, so
+//! Cancel is the default: Enter keeps them.
 bool AskWarning(V& v, const QString& text) {
     return v.Services().GetPrompts().MessageBox(text, uilang::Text("Warning"),
                                                 platform::MB_OKCANCEL |
-                                                    platform::MB_ICONINFORMATION) == platform::IDOK;
+                                                    platform::MB_ICONINFORMATION |
+                                                    platform::MB_DEFBUTTON2) == platform::IDOK;
 }
 
 //! The common end of an edit: mark, snapshot, and what is made from the soundings follows

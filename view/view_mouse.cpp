@@ -648,7 +648,8 @@ void DoubleClickInEditMode(V& v, IntPoint point) {
     if (v.m_deleteRangeMode) {
         const int answer = v.Services().GetPrompts().MessageBox(
             uilang::Text("Delete data within range\r\n(X to clicked point)?"),
-            uilang::Text("Warning"), platform::MB_OKCANCEL | platform::MB_ICONINFORMATION);
+            uilang::Text("Warning"),
+            platform::MB_OKCANCEL | platform::MB_ICONINFORMATION | platform::MB_DEFBUTTON2);
         v.m_deleteRangeMode = 0;
         if (answer == platform::IDOK) v.DeleteRange(best);
     } else {

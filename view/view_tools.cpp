@@ -99,7 +99,8 @@ void CKelvorPCView::CompleteTool() {
                                  : uilang::Text("Clear the map outside the selected area?");
         const int answer = m_services.GetPrompts().MessageBox(text, uilang::Text("Clear area?"),
                                                               platform::MB_OKCANCEL |
-                                                                  platform::MB_ICONEXCLAMATION);
+                                                                  platform::MB_ICONEXCLAMATION |
+                                                                  platform::MB_DEFBUTTON2);
         if (answer == platform::IDOK) ClearMapArea(m_clearInside);
         m_toolMode = 0;
         m_services.Invalidate();

@@ -247,7 +247,7 @@ void CWaypoints::ImportFile() {
 
     if (m_ioMode == 1 && !AreaFilter(*this, lines, positions)) return;
 
-    const int first = m_positions.GetSize();
+    QStringList imported; // the lines this import added
     int added = 0;
     for (int i = 0; i < positions.GetSize(); ++i) {
         const CKvrData& p = positions[static_cast<std::size_t>(i)];
@@ -258,15 +258,22 @@ void CWaypoints::ImportFile() {
         if (known) continue;
         m_lines.append(lines[i]);
         m_positions.Add(p);
+        imported.append(lines[i]);
         ++added;
     }
 
     CollectAround(m_centre, m_range);
     if (added > 0) {
+        // The save may take in another copy's waypoints and move these: the imported ones are
+        // selected by their lines, not by where they were appended.
         SaveFile();
         FillList();
-        for (int index = first; index < m_positions.GetSize(); ++index)
-            SetRowSelected(RowOf(index), true);
+        for (int index = 0; index < m_lines.size() && !imported.isEmpty(); ++index) {
+            if (const qsizetype at = imported.indexOf(m_lines[index]); at >= 0) {
+                imported.removeAt(at);
+                SetRowSelected(RowOf(index), true);
+            }
+        }
         m_listFocus = true;
     }
     m_row = -2;

@@ -504,9 +504,10 @@ void CWaypoints::OnDelete() {
     if (rows.empty()) return;
     const QString question = rows.size() == 1 ? uilang::Text("Delete this waypoint?")
                                               : uilang::Text("Delete the selected waypoints?");
+    // No is the default: Enter keeps the waypoints.
     if (Host().GetPrompts().MessageBox(question, QStringLiteral("Marevo"), // notr
-                                       platform::MB_YESNO | platform::MB_ICONQUESTION) !=
-        platform::IDYES)
+                                       platform::MB_YESNO | platform::MB_ICONQUESTION |
+                                           platform::MB_DEFBUTTON2) != platform::IDYES)
         return;
     std::vector<int> doomed;
     for (int r : rows) doomed.push_back(m_listItems[static_cast<std::size_t>(r)]);
@@ -624,11 +625,10 @@ void CWaypoints::OnClose() {
                                      platform::MB_YESNO | platform::MB_ICONINFORMATION) ==
             platform::IDYES)
         OnSave();
+    // Only what changed here, so that another running copy's changes to the others stay.
     platform::Profile& profile = host.GetProfile();
-    const QString section = QString::fromLatin1(platform::kProgramSection);
-    profile.WriteProfileInt(section, QStringLiteral("WptStyle"), m_style);
-    profile.WriteProfileInt(section, QStringLiteral("WptIconSet"), m_iconSet);
-    profile.WriteProfileInt(section, QStringLiteral("WptIconSelection"), m_iconSelection);
+    StyleSettings().Save(*this, profile);
+    StyleSaveOnly().Save(*this, profile);
     m_endDialog = platform::IDOK;
 }
 

@@ -371,8 +371,9 @@ void CWaypointManagerDialog::reject() {
 }
 
 void CWaypointManagerDialog::closeEvent(QCloseEvent* event) {
+    // The close box does what Escape does: nothing asked, nothing written.
     event->accept();
-    Call([](CWaypoints& s) { s.OnClose(); });
+    Call([](CWaypoints& s) { s.OnCancel(); });
 }
 
 void CWaypointManagerDialog::keyPressEvent(QKeyEvent* event) {

@@ -144,13 +144,73 @@ void CWaypoints::Initialize() {
     Initialize(platform::Profile::App());
 }
 
+const settings::Table<CWaypoints>& CWaypoints::StyleSettings() {
+    static const settings::Table<CWaypoints> table{
+        settings::Integer("WptStyle", &CWaypoints::m_style, 0),
+        settings::Integer("WptIconSelection", &CWaypoints::m_iconSelection, -1),
+    };
+    return table;
+}
+
+const settings::Table<CWaypoints>& CWaypoints::StyleSaveOnly() {
+    static const settings::Table<CWaypoints> table{
+        settings::Integer("WptIconSet", &CWaypoints::m_iconSet, kDefaultIconSet),
+    };
+    return table;
+}
+
 void CWaypoints::Initialize(platform::Profile& profile) {
-    const QString section = QString::fromLatin1(platform::kProgramSection);
-    m_style = profile.GetProfileInt(section, QStringLiteral("WptStyle"), 0);
-    m_iconSelection = profile.GetProfileInt(section, QStringLiteral("WptIconSelection"), -1);
+    StyleSettings().Load(*this, profile);
     m_iconSet = kDefaultIconSet;
+    StyleSaveOnly().NoteCurrent(*this, profile);
     m_storePath = platform::DataFolder() + kStoreFileName;
     LoadFile();
+}
+
+bool CWaypoints::ParseStoreBytes(const QByteArray& bytes, QStringList* lines, QString* why) {
+    lines->clear();
+    why->clear();
+    if (bytes.isEmpty()) {
+        *why = uilang::Text("it is empty");
+        return false;
+    }
+    // The store is text: a byte below blank other than a tab or a line end is no waypoint's.
+    for (const char c : bytes) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 0x20 && u != '\t' && u != '\n' && u != '\r') {
+            *why = uilang::Text("it is not a text file");
+            return false;
+        }
+    }
+    // Lines end in CR LF as written here, or in LF alone as other tools write them; a piece
+    // after the last line end is a line cut short, never taken.
+    qsizetype from = 0;
+    bool first = true;
+    for (;;) {
+        const qsizetype lf = bytes.indexOf('\n', from);
+        if (lf < 0) break;
+        qsizetype end = lf;
+        if (end > from && bytes[end - 1] == '\r') --end;
+        QString line = platform::FromCp1252(bytes.mid(from, end - from));
+        from = lf + 1;
+        if (first) {
+            if (line != kHeaderLine) {
+                *why = uilang::Text("its first line is not the header \"%1\"").arg(kHeaderLine);
+                return false;
+            }
+            first = false;
+            continue;
+        }
+        if (line == kEndLine) return true; // "End" only as a whole line ends the list
+        lines->append(std::move(line));
+    }
+    if (first) {
+        *why = uilang::Text("its first line is not the header \"%1\"").arg(kHeaderLine);
+        lines->clear();
+        return false;
+    }
+    *why = uilang::Text("it ends before its last line");
+    return false;
 }
 
 bool CWaypoints::ReadStoreLines(QStringList* lines, bool* whole, QString* error,
@@ -163,25 +223,27 @@ bool CWaypoints::ReadStoreLines(QStringList* lines, bool* whole, QString* error,
     }
     // Stamped before it is read: a file changed while it is read differs from its stamp.
     const platform::DiskStamp opened = platform::DiskStamp::OfOpenFile(file.Fd(), m_storePath);
+    QByteArray bytes;
     try {
         CArchive ar(file.Fd(), CArchive::load);
-        *error = ar.BytesLeft() == 0 ? uilang::Text("it is empty")
-                                     : uilang::Text("it ends before its last line");
-        ArchiveLine(QString(), ar); // the header line, not examined
+        // Read whole, in pieces, to the end the file has now.
+        constexpr std::size_t kPiece = std::size_t(1) << 20;
         for (;;) {
-            QString line = ArchiveLineUntilEnd(QString(), ar);
-            if (line == kEndLine) break;
-            lines->append(std::move(line));
+            const uint64_t left = ar.BytesLeft();
+            if (left == 0) break;
+            const std::size_t n = static_cast<std::size_t>(std::min<uint64_t>(left, kPiece));
+            const qsizetype at = bytes.size();
+            bytes.resize(at + static_cast<qsizetype>(n));
+            ar.Read(bytes.data() + at, n);
         }
-        *whole = true;
-        error->clear();
     } catch (const CArchiveException& e) {
-        // A file that ends early ends the list; a partial last line is dropped.
+        // A file that shrinks while it is read is read as far as it went: it is then cut.
         if (!WaypointsIsEndOfFile(e)) {
             *error = QString::fromStdString(e.Reason());
             return false;
         }
     }
+    *whole = ParseStoreBytes(bytes, lines, error);
     *stamp = opened;
     return true;
 }
@@ -193,18 +255,32 @@ void CWaypoints::LoadFile() {
     m_visibleCount = 0;
     m_pickedIndex = -1;
     m_storeUnreadable = false;
+    m_storeNotWhole.clear();
     m_storeBase.clear();
     m_storeStamp = platform::DiskStamp();
 
     QString error;
     QStringList lines;
-    bool whole = false; // a store that ends early is taken as far as it goes
+    bool whole = false;
     platform::DiskStamp stamp;
     if (ReadStoreLines(&lines, &whole, &error, &stamp)) {
         m_lines = lines;
         m_storeBase = std::move(lines);
-        m_storeStamp = stamp;
         for (const QString& line : std::as_const(m_lines)) m_positions.Add(ParseLine(line));
+        if (whole) {
+            m_storeStamp = stamp;
+            return;
+        }
+        // Not read whole: the waypoints read are shown, and the file is kept as it is until
+        // the user agrees to have it written over (the first save asks). Without a stamp the
+        // guard takes the file there as one this copy never read.
+        m_storeNotWhole = error;
+        platform::Prompts::Default().MessageBox(
+            uilang::Text("The waypoint file %1 was not read whole (%2).\nThe waypoints read from "
+                         "it are shown. The file is kept as it is: the first save of a change "
+                         "asks before it is written over.")
+                .arg(m_storePath, error),
+            QStringLiteral("Marevo"), platform::MB_OK | platform::MB_ICONWARNING); // notr
         return;
     }
     if (!QFileInfo::exists(m_storePath) && !QFileInfo(m_storePath).isSymLink()) {
@@ -340,6 +416,8 @@ void CWaypoints::MergeWithDisk(const QStringList& disk) {
 
 bool CWaypoints::MayWriteStore() {
     platform::WriteBackRules rules;
+    // A file there that this copy did not read whole (no stamp) is someone else's.
+    rules.ownPath = true;
     // Another running copy (or another program) wrote the file since this copy read it.
     rules.takeIn = [this](const QString&, QString* question) {
         QStringList disk;
@@ -353,7 +431,17 @@ bool CWaypoints::MayWriteStore() {
             MergeWithDisk(disk);
             m_storeBase = std::move(disk);
             m_storeStamp = stamp;
+            m_storeNotWhole.clear();
             return stamp;
+        }
+        if (!m_storeNotWhole.isEmpty()) {
+            *question = uilang::Text(
+                            "The waypoint file %1 was not read whole when the program started, "
+                            "and it cannot be read whole now: %2.\r\n\r\nSave the whole list of "
+                            "waypoints held here over it? Choose No to keep the file as it is; "
+                            "the changes made here then stay unsaved.")
+                            .arg(m_storePath, error);
+            return platform::DiskStamp();
         }
         // A cut, emptied or unreadable store tells nothing of what the other copy kept: its
         // missing lines are never taken as deletions.
@@ -401,6 +489,7 @@ bool CWaypoints::SaveFile() {
     if (error.isEmpty()) {
         m_storeBase = m_lines;
         m_storeStamp = written;
+        m_storeNotWhole.clear();
         return true;
     }
     writer.Discard();

@@ -11,6 +11,7 @@
 #include "platform/disk_stamp.h"
 #include "platform/types.h"
 #include "platform/prompts.h"
+#include "platform/settings_table.h"
 #include "platform/ui_text.h"
 #include "waypoints/manager_host.h"
 #include "waypoints/waypoint_icons.h"
@@ -55,9 +56,16 @@ public:
     //! "kvrwptv2.kwp" in the data folder and loads it.
     void Initialize();
     void Initialize(platform::Profile& profile);
+    //! The style settings of new waypoints the manager keeps: "WptStyle" and
+    //! "WptIconSelection", loaded at Initialize; "WptIconSet", saved only (m_iconSet starts at
+    //! 3 every run), noted as stored at Initialize. The manager's OK writes only what changed.
+    static const settings::Table<CWaypoints>& StyleSettings();
+    static const settings::Table<CWaypoints>& StyleSaveOnly();
     //! Replaces the waypoints in memory with those of the store file. A missing file gives the
     //! two demo waypoints, written at once; a file that exists but cannot be read leaves the
-    //! store empty, is reported, and is not saved over for the rest of the run.
+    //! store empty, is reported, and is not saved over for the rest of the run; a file not read
+    //! whole (ParseStoreBytes) is named with why, its whole lines shown, and kept until the
+    //! user agrees at a save to have it written over (m_storeNotWhole).
     void LoadFile();
     //! Writes the whole store file through a temporary file; false (with one message naming
     //! the file) when it could not be written, the old file then being left as it was. Before
@@ -153,6 +161,9 @@ public:
     int m_iconSelection = -1;       //!< icon of new waypoints, -1 none chosen
     int m_row = -2;                 //!< the manager's edit row; -2 nothing edited
     bool m_storeUnreadable = false; //!< the store file exists but could not be read
+    //! Why the store file was not read whole at start (empty: it was, or it was written since);
+    //! such a file is written over only after the user said Yes to it.
+    QString m_storeNotWhole;
     QStringList m_storeBase;        //!< the file's waypoint lines as last read or written
     platform::DiskStamp m_storeStamp; //!< the store file as last read or written
 
@@ -268,11 +279,11 @@ public:
     void OnMapHere();
     void OnSetReference();
     void OnDistanceReference(int mode);
-    //! The close box, OK and Enter: offers to save a changed waypoint, writes "WptStyle",
-    //! "WptIconSet" and "WptIconSelection", and ends the dialog.
+    //! OK and Enter: offers to save a changed waypoint, writes those of "WptStyle", "WptIconSet"
+    //! and "WptIconSelection" that changed here (StyleSettings), and ends the dialog.
     void OnClose();
     void OnOK() { OnClose(); }
-    //! Escape: ends the dialog, writing nothing.
+    //! Escape and the close box: ends the dialog, writing nothing.
     void OnCancel() { m_endDialog = platform::IDCANCEL; }
     //! "Project": the selected waypoint moved north and east into the fields as a new one.
     void ProjectWaypoint();
@@ -301,6 +312,13 @@ public:
     //! separator) and control characters (a line end would split the store's line) become blanks.
     static QString StorableName(QString name);
 
+    //! The store file's rule for "whole": `bytes` start with the header line and hold a line
+    //! "End" (a whole line, ended by CR LF or LF); lines end in CR LF or LF alone, mixed too.
+    //! True with `lines` the waypoint lines before "End". False with `why` set: empty, not text
+    //! (a control byte other than tab and line ends), no header (`lines` empty), or cut before
+    //! its "End" line (`lines` the whole lines before the cut).
+    static bool ParseStoreBytes(const QByteArray& bytes, QStringList* lines, QString* why);
+
 private:
     //! Takes in the waypoint lines `disk` another copy wrote over m_storeBase: its additions
     //! appended, its changes of waypoints this copy left as they were put in their place (by
@@ -309,8 +327,8 @@ private:
     //! selection, visible list) follow the waypoints they named.
     void MergeWithDisk(const QStringList& disk);
     //! Reads the store file's waypoint lines: false with `error` set when it cannot be read at
-    //! all; true otherwise, `whole` telling whether it was read to its "End" line (else `error`
-    //! says how it ends: empty, or before its last line).
+    //! all; true otherwise, `whole` telling whether it is whole by ParseStoreBytes (else `error`
+    //! says why not).
     bool ReadStoreLines(QStringList* lines, bool* whole, QString* error,
                         platform::DiskStamp* stamp) const;
     //! The store's check before every write, the last step before it: the write-back guard

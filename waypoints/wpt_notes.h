@@ -8,11 +8,15 @@
 //
 // Strings are the archive's string form (Windows-1252 with a 1-, 3- or 7-byte length; text the
 // code page cannot hold goes in the archive's Unicode form). A waypoint's note is the rest of the
-// first section that begins with its key "<name>". Notes are never removed.
+// first section that begins with its key "<name>". Notes are never removed. A file that is not
+// read whole is named as it is read and never written over; a save goes through the write-back
+// guard and takes in what another running copy wrote meanwhile.
 //
 // CWptNotes holds the file operations and the rules of the "Waypoint notes" dialog without a
 // window: the dialog (waypoints/wpt_notes_dialog.h) hands it its controls' texts.
 #pragma once
+
+#include "platform/disk_stamp.h"
 
 #include <QString>
 #include <QStringList>
@@ -44,8 +48,12 @@ public:
     //! Writes the version, the count, the header and every section as the whole file, through a
     //! temporary file that replaces it only when all was written. False, with a message naming
     //! the file, when the file did not load fully (it is not touched) or could not be written
-    //! (the old one is kept).
+    //! (the old one is kept). Before the write the file goes through the write-back guard
+    //! (MayWriteNotes).
     bool SaveNotes();
+    //! The section of `name` in `sections` (see LoadNotes for `others`), -1 when none.
+    static int FindSection(const QStringList& sections, const QString& name,
+                           const QStringList& others);
 
     //! The note box changed.
     void OnNoteChange() { m_modified = 1; }
@@ -73,7 +81,19 @@ public:
     QStringList m_sections;   //!< every section of the file, in file order
     bool m_loadFailed = false; //!< the file exists but did not load fully: never written over
     QString m_loadError;      //!< why, for the message at a save
+    QStringList m_others;     //!< the other waypoints' names, as LoadNotes got them
+    QStringList m_baseSections; //!< the sections as last read or written here
+    platform::DiskStamp m_stamp; //!< the file as last read or written here
 
 private:
+    //! The file's rule for "whole": its count of sections, each whole, ending at its last
+    //! byte. False with `why` (empty, damaged, unreadable) otherwise.
+    bool ReadFile(QStringList* sections, QString* why, platform::DiskStamp* stamp) const;
+    //! The write-back guard on the notes file, the last step before the write: a file changed
+    //! since it was read here is taken in (merged per waypoint: the file's sections, with this
+    //! waypoint's section put in), unless it cannot be read whole or this waypoint's note was
+    //! changed there too: then asked about (No, the default, writes nothing).
+    bool MayWriteNotes();
+
     platform::Prompts& m_prompts;
 };

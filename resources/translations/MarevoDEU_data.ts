@@ -76,7 +76,7 @@
         <translation>Name:</translation>
     </message>
     <message>
-        <location filename="../../export/map_image_options_dialog.cpp" line="+145"/>
+        <location filename="../../export/map_image_options_dialog.cpp" line="+144"/>
         <location filename="../../waypoints/waypoint_manager_dialog.cpp" line="+3"/>
         <source>Style:</source>
         <translation>Stil:</translation>
@@ -200,18 +200,18 @@
     </message>
     <message>
         <location line="+2"/>
-        <location line="+164"/>
+        <location line="+157"/>
         <source>Scale/Legend</source>
         <translation>Maßstab/Legende</translation>
     </message>
     <message>
-        <location line="-163"/>
-        <location line="+167"/>
+        <location line="-156"/>
+        <location line="+160"/>
         <source>Map name:</source>
         <translation>Kartenname:</translation>
     </message>
     <message>
-        <location line="-164"/>
+        <location line="-157"/>
         <source>Grid lines (WGS 84) every</source>
         <translation>Gitterlinien (WGS 84) alle</translation>
     </message>
@@ -335,7 +335,7 @@
         <translation>Hintergrundkarte</translation>
     </message>
     <message>
-        <location line="+111"/>
+        <location line="+104"/>
         <source>3D snapshot parameters</source>
         <translation>3D-Schnappschuss-Einstellungen</translation>
     </message>
@@ -426,18 +426,18 @@
     <message>
         <location line="+126"/>
         <location filename="../../waypoints/waypoint_manager_dialog.cpp" line="+1"/>
-        <location filename="../../waypoints/waypoints.h" line="+194"/>
+        <location filename="../../waypoints/waypoints.h" line="+205"/>
         <source>Wpt: &lt; not set &gt;</source>
         <translation>Wegpunkt: &lt; nicht gesetzt &gt;</translation>
     </message>
     <message>
         <location line="+4"/>
-        <location line="+266"/>
+        <location line="+267"/>
         <source>Wpt: %1</source>
         <translation>Wegpunkt: %1</translation>
     </message>
     <message>
-        <location line="-162"/>
+        <location line="-163"/>
         <source>Please check Latitude format</source>
         <translation>Bitte prüfen Sie das Format der Breite.</translation>
     </message>
@@ -457,7 +457,7 @@
         <translation>Die ausgewählten Wegpunkte löschen?</translation>
     </message>
     <message>
-        <location line="+34"/>
+        <location line="+35"/>
         <source>You must first select the waypoints to apply the icon to.</source>
         <translation>Bitte wählen Sie zuerst die Wegpunkte aus, die das Symbol erhalten sollen.</translation>
     </message>
@@ -477,7 +477,7 @@
         <translation>Bitte wählen Sie einen Wegpunkt in der Liste aus.</translation>
     </message>
     <message>
-        <location line="+35"/>
+        <location line="+34"/>
         <source>Select one waypoint to project!</source>
         <translation>Bitte wählen Sie einen Wegpunkt zum Projizieren aus!</translation>
     </message>
@@ -556,7 +556,7 @@ Wie eigene Symbole erstellt werden,<byte value="xd"/>
 steht in der Anleitung.</translation>
     </message>
     <message>
-        <location filename="../../waypoints/wpt_notes.h" line="+32"/>
+        <location filename="../../waypoints/wpt_notes.h" line="+36"/>
         <source>Your note has been changed.<byte value="xd"/>
 Save?</source>
         <translation>Die Notiz wurde geändert.<byte value="xd"/>
@@ -713,7 +713,7 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>In %1 wurden keine Wegpunkte gefunden. %2</translation>
     </message>
     <message>
-        <location line="+35"/>
+        <location line="+42"/>
         <source>Waypoint import of %1 stopped early. %2<byte value="xd"/>
 %3 of the %4 waypoints read before that were new and were added.</source>
         <translation>Der Wegpunktimport aus %1 endete vorzeitig. %2<byte value="xd"/>
@@ -962,24 +962,52 @@ weniger Dateien aus</translation>
         <translation>Die gewählte Datei konnte nicht geöffnet werden.</translation>
     </message>
     <message>
-        <location filename="../../waypoints/waypoints.cpp" line="+168"/>
+        <location filename="../../waypoints/waypoints.cpp" line="+174"/>
+        <location filename="../../waypoints/wpt_notes.cpp" line="+79"/>
         <source>it is empty</source>
         <translation>Die Datei ist leer</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+7"/>
+        <source>it is not a text file</source>
+        <translation>sie ist keine Textdatei</translation>
+    </message>
+    <message>
+        <location line="+17"/>
+        <location line="+10"/>
+        <source>its first line is not the header &quot;%1&quot;</source>
+        <translation>ihre erste Zeile ist nicht die Kopfzeile „%1“</translation>
+    </message>
+    <message>
+        <location line="+4"/>
         <source>it ends before its last line</source>
         <translation>Die Datei bricht vor ihrer letzten Zeile ab</translation>
     </message>
     <message>
-        <location line="+53"/>
+        <location line="+67"/>
+        <source>The waypoint file %1 was not read whole (%2).
+The waypoints read from it are shown. The file is kept as it is: the first save of a change asks before it is written over.</source>
+        <translation>Die Wegpunktdatei %1 wurde nicht ganz gelesen (%2).
+Die daraus gelesenen Wegpunkte werden angezeigt. Die Datei bleibt, wie sie ist: Das erste Speichern einer Änderung fragt, bevor sie überschrieben wird.</translation>
+    </message>
+    <message>
+        <location line="+19"/>
         <source>The waypoint file %1 could not be read (%2).
 No waypoints are shown, and the file is not changed until the program starts again.</source>
         <translation>Die Wegpunktdatei %1 konnte nicht gelesen werden (%2).
 Es werden keine Wegpunkte angezeigt, und die Datei bleibt bis zum nächsten Programmstart unverändert.</translation>
     </message>
     <message>
-        <location line="+139"/>
+        <location line="+140"/>
+        <source>The waypoint file %1 was not read whole when the program started, and it cannot be read whole now: %2.<byte value="xd"/>
+<byte value="xd"/>
+Save the whole list of waypoints held here over it? Choose No to keep the file as it is; the changes made here then stay unsaved.</source>
+        <translation>Die Wegpunktdatei %1 wurde beim Programmstart nicht ganz gelesen und lässt sich jetzt nicht ganz lesen: %2.<byte value="xd"/>
+<byte value="xd"/>
+Soll die ganze hier geführte Wegpunktliste darüber gespeichert werden? Mit „Nein“ bleibt die Datei, wie sie ist; die hier gemachten Änderungen bleiben dann ungespeichert.</translation>
+    </message>
+    <message>
+        <location line="+11"/>
         <source>The waypoint file %1 has been changed on disk since this program last read or saved it, and it cannot be read whole now: %2.<byte value="xd"/>
 <byte value="xd"/>
 Save the whole list of waypoints held here over it? Choose No to keep the file as it is; the changes made here then stay unsaved.</source>
@@ -993,12 +1021,12 @@ Soll die Datei mit der ganzen hier geführten Wegpunktliste überschrieben werde
         <translation>Die Wegpunktdatei %1 konnte beim Start nicht gelesen werden und wird deshalb nicht überschrieben. Änderungen an den Wegpunkten bleiben nicht erhalten.</translation>
     </message>
     <message>
-        <location line="+32"/>
+        <location line="+33"/>
         <source>The waypoint file %1 could not be saved (%2).</source>
         <translation>Die Wegpunktdatei %1 konnte nicht gespeichert werden (%2).</translation>
     </message>
     <message>
-        <location filename="../../waypoints/wpt_notes.cpp" line="+75"/>
+        <location filename="../../waypoints/wpt_notes.cpp" line="+9"/>
         <source>it could not be read</source>
         <translation>sie konnte nicht gelesen werden</translation>
     </message>
@@ -1008,14 +1036,39 @@ Soll die Datei mit der ganzen hier geführten Wegpunktliste überschrieben werde
         <translation>sie ist beschädigt</translation>
     </message>
     <message>
+        <location line="+28"/>
+        <source>The notes file %1 could not be read whole (%2).<byte value="xd"/>
+No note is shown, and no note is saved into it, so that the notes it holds are not lost.</source>
+        <translation>Die Notizdatei %1 konnte nicht ganz gelesen werden (%2).<byte value="xd"/>
+Es wird keine Notiz angezeigt, und keine Notiz wird darin gespeichert, damit die Notizen, die sie enthält, nicht verloren gehen.</translation>
+    </message>
+    <message>
         <location line="+23"/>
+        <source>The notes file %1 has been changed on disk since it was read here, and it cannot be read whole now: %2.<byte value="xd"/>
+<byte value="xd"/>
+Save the notes held here over it? Choose No to keep the file as it is; your note is then not saved.</source>
+        <translation>Die Notizdatei %1 wurde auf dem Datenträger geändert, seit sie hier gelesen wurde, und lässt sich jetzt nicht ganz lesen: %2.<byte value="xd"/>
+<byte value="xd"/>
+Sollen die hier geführten Notizen darüber gespeichert werden? Mit „Nein“ bleibt die Datei, wie sie ist; Ihre Notiz wird dann nicht gespeichert.</translation>
+    </message>
+    <message>
+        <location line="+25"/>
+        <source>The note of %1 in the notes file %2 has been changed on disk since it was read here, by another program or another running copy of Marevo.<byte value="xd"/>
+<byte value="xd"/>
+Save your note over it? Choose No to keep the note on disk; yours is then not saved.</source>
+        <translation>Die Notiz zu %1 in der Notizdatei %2 wurde auf dem Datenträger geändert, seit sie hier gelesen wurde, von einem anderen Programm oder einer anderen laufenden Kopie von Marevo.<byte value="xd"/>
+<byte value="xd"/>
+Soll Ihre Notiz darüber gespeichert werden? Mit „Nein“ bleibt die Notiz auf dem Datenträger; Ihre wird dann nicht gespeichert.</translation>
+    </message>
+    <message>
+        <location line="+17"/>
         <source>The notes file %1 did not load fully (%2).<byte value="xd"/>
 Your note is not saved, so that the other notes in that file are not lost.</source>
         <translation>Die Notizdatei %1 wurde nicht vollständig geladen (%2).<byte value="xd"/>
 Die Notiz wird nicht gespeichert, damit die anderen Notizen dieser Datei nicht verloren gehen.</translation>
     </message>
     <message>
-        <location line="+17"/>
+        <location line="+29"/>
         <source>Your note could not be saved.<byte value="xd"/>
 %1<byte value="xd"/>
 The notes file %2 is left as it was.</source>
@@ -1966,7 +2019,7 @@ Bitte wählen Sie eine kleinere Kartenauflösung.</translation>
         <translation>Kelvor-Mobilkarte (*.kmm)</translation>
     </message>
     <message>
-        <location filename="../../waypoints/wpt_notes.cpp" line="+16"/>
+        <location filename="../../waypoints/wpt_notes.cpp" line="+15"/>
         <source>Warning</source>
         <translation>Warnung</translation>
     </message>
@@ -2093,7 +2146,7 @@ Bitte löschen Sie entfernte Teile der Karte.</translation>
     <message>
         <location line="+19"/>
         <location filename="../../acquire/track_import.cpp" line="-136"/>
-        <location filename="../../waypoints/waypoint_import_export.cpp" line="-175"/>
+        <location filename="../../waypoints/waypoint_import_export.cpp" line="-182"/>
         <source>The file ends within its header.</source>
         <translation>Die Datei bricht in ihrem Kopf ab.</translation>
     </message>

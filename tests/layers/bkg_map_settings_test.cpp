@@ -168,6 +168,8 @@ TEST(BkgAdjust, TheQuestionComesOnlyWithAnOffset) {
     EXPECT_EQ(prompts.Messages()[0].text,
               QStringLiteral("Warning: an offset has been set for the background map.\r\n"
                              "Clear this offset?"));
+    // Enter keeps the offset.
+    EXPECT_EQ(platform::DefaultAnswer(prompts.Messages()[0].type), platform::IDNO);
     EXPECT_EQ(adjust.m_offsetNorth, 0.0);
     EXPECT_EQ(adjust.m_latOffset, 0.0);
     EXPECT_EQ(adjust.m_offsetText, QStringLiteral("No offset."));

@@ -197,6 +197,8 @@ TEST_F(EditViewTest, DoubleClickInDeleteRangeModeAsksOnceAndDeletes) {
     ASSERT_EQ(Prompts().Messages().size(), 2u);
     EXPECT_EQ(Prompts().Messages()[1].text,
               QStringLiteral("Delete data within range\r\n(X to clicked point)?"));
+    // Enter keeps the soundings.
+    EXPECT_EQ(platform::DefaultAnswer(Prompts().Messages()[1].type), platform::IDCANCEL);
     EXPECT_EQ(Depths(), (std::vector<float>{2.0f, 10.0f, 12.0f}));
     EXPECT_EQ(View().m_editIndex, 0);
     EXPECT_EQ(Snapshots(), 1);

@@ -1213,6 +1213,10 @@ TEST_F(InputViewTest, EveryQuestionAskedPartWayAnsweredCancelLeavesEverythingAsI
         for (int i = 0; i < row.prompts; ++i) m_services->m_prompts.QueueAnswer(platform::IDCANCEL);
         row.ask();
         EXPECT_EQ(m_services->m_prompts.Messages().size() - shown, std::size_t(row.prompts));
+        // Each question that would lose soundings or map cells keeps them on Enter too.
+        for (std::size_t i = shown; i < m_services->m_prompts.Messages().size(); ++i)
+            EXPECT_EQ(platform::DefaultAnswer(m_services->m_prompts.Messages()[i].type),
+                      platform::IDCANCEL);
         EXPECT_EQ(dialogs.asked - asked, row.dialogs);
         Everything after = Take(v, m_doc, folder, profile);
         // Completing a tool ends it whatever the answer; everything else stays.

@@ -78,6 +78,8 @@ TEST_F(ToolsTest, ClearAreaAsksThenClearsTheSquareInEveryGrid) {
     EXPECT_EQ(Prompts().Messages()[0].text,
               QStringLiteral("Clear the map within the selected area?"));
     EXPECT_EQ(Prompts().Messages()[0].caption, QStringLiteral("Clear area?"));
+    // Enter keeps the map.
+    EXPECT_EQ(platform::DefaultAnswer(Prompts().Messages()[0].type), platform::IDCANCEL);
     for (CMapGrid* g : Grids()) EXPECT_EQ(Cleared(g), 121);
 
     // Outside with Shift; Cancel clears nothing but ends the tool.

@@ -747,3 +747,25 @@ TEST_F(ImportExportTest, EachWaypointFileSaysHowItEndedAndDoneOnlyWhenReadWhole)
         }
     }
 }
+
+TEST_F(ImportExportTest, AnImportSelectsOnlyTheImportedWaypointsNotAnotherCopysTakenIn) {
+    Add(QStringLiteral("Mine, 57.000000, 11.000000, 0.00, 0, 3, 1"));
+    ASSERT_TRUE(m_store.SaveFile());
+    // Another running copy adds a waypoint to the store meanwhile.
+    CWaypoints other;
+    other.m_storePath = m_store.m_storePath;
+    other.LoadFile();
+    other.m_lines << QStringLiteral("Theirs, 58.000000, 12.000000, 0.00, 0, 3, 2");
+    other.m_positions.Add(CWaypoints::ParseLine(other.m_lines.last()));
+    ASSERT_TRUE(other.SaveFile());
+
+    Import(File("new.kwp", "h\r\nNew, 59.000000, 13.000000, 0.00, 0, 3, 3\r\nEnd\r\n"));
+
+    EXPECT_EQ(Names(), (QStringList{"Mine", "New", "Theirs"}));
+    ASSERT_EQ(m_store.SelectedRows().size(), 1u);
+    EXPECT_EQ(m_store.m_listItems[static_cast<std::size_t>(m_store.SelectedRows()[0])], 1);
+    // A Delete now takes the imported waypoint alone.
+    m_host.m_prompts.QueueAnswer(platform::IDYES);
+    m_store.OnDelete();
+    EXPECT_EQ(Names(), (QStringList{"Mine", "Theirs"}));
+}

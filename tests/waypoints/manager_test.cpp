@@ -413,6 +413,59 @@ TEST_F(ManagerTest, CloseAsksAboutChangesAndWritesTheIconChoiceEscapeWritesNothi
     EXPECT_EQ(m_host.m_profile.GetProfileInt(section, QStringLiteral("WptIconSelection"), -7), 9);
 }
 
+TEST_F(ManagerTest, DeleteQuestionsDefaultToKeepingTheWaypoints) {
+    AddTen();
+    m_store.OnInitDialog(96);
+    for (const std::vector<int>& rows : {std::vector<int>{m_store.RowOf(2)},
+                                         std::vector<int>{m_store.RowOf(2), m_store.RowOf(5)}}) {
+        m_store.OnSelectionChanged(rows);
+        // Enter answers the question.
+        m_host.m_prompts.SetWhileShown([this](const platform::ScriptedPrompts::Shown& shown) {
+            m_host.m_prompts.QueueAnswer(platform::DefaultAnswer(shown.type));
+        });
+        m_store.OnDelete();
+        m_host.m_prompts.SetWhileShown(nullptr);
+        EXPECT_EQ(platform::DefaultAnswer(m_host.m_prompts.Messages().back().type),
+                  platform::IDNO);
+        EXPECT_EQ(m_store.m_positions.GetSize(), 10);
+    }
+}
+
+TEST_F(ManagerTest, OkWritesOnlyTheStyleSettingsChangedSoTwoCopiesKeepEachOthers) {
+    const QString section = QString::fromLatin1(platform::kProgramSection);
+    const QString ini = m_dir.file(QStringLiteral("shared.ini"));
+    {
+        platform::Profile start(ini);
+        start.WriteProfileInt(section, QStringLiteral("WptStyle"), 1);
+        start.WriteProfileInt(section, QStringLiteral("WptIconSelection"), 4);
+        start.WriteProfileInt(section, QStringLiteral("WptIconSet"), 5);
+    }
+    // Two running copies over one profile file, each with its store and manager.
+    ScriptedManagerHost hostA(ini), hostB(ini);
+    CWaypoints a, b;
+    for (auto [store, host] : {std::pair{&a, &hostA}, std::pair{&b, &hostB}}) {
+        platform::Prompts::SetDefault(&host->m_prompts);
+        store->Initialize(host->m_profile);
+        store->m_host = host;
+        store->OnInitDialog(96);
+    }
+    platform::Prompts::SetDefault(&m_host.m_prompts);
+    // B chooses style 2 and closes with OK; then A picks icon 9 and closes with OK.
+    b.m_style = 2;
+    b.OnClose();
+    a.m_iconSelection = 9;
+    a.OnClose();
+
+    platform::Profile after(ini);
+    EXPECT_EQ(after.GetProfileInt(section, QStringLiteral("WptStyle"), -7), 2);
+    EXPECT_EQ(after.GetProfileInt(section, QStringLiteral("WptIconSelection"), -7), 9);
+    // The icon set, never read at start, stays as stored while neither chose another.
+    EXPECT_EQ(after.GetProfileInt(section, QStringLiteral("WptIconSet"), -7), 5);
+    a.OnIconSetChosen(1);
+    a.OnClose();
+    EXPECT_EQ(platform::Profile(ini).GetProfileInt(section, QStringLiteral("WptIconSet"), -7), 1);
+}
+
 TEST_F(ManagerTest, MapHereNeedsOneRowAndEndsTheDialog) {
     AddTen();
     m_store.OnInitDialog(96);

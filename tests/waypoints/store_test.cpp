@@ -179,15 +179,122 @@ TEST_F(WaypointStore, LinesParseIntoRecords) {
     EXPECT_EQ(FileBytes(StorePath()), StoreOf(file));
 }
 
-TEST_F(WaypointStore, AFileThatEndsEarlyKeepsTheWholeLinesBeforeIt) {
-    LoadFrom("Kvr wp data version 2\r\nA, 1.0, 2.0, 0.0, 0, 3, 0\r\nB, 3.0");
-    EXPECT_EQ(m_store.m_lines, QStringList{"A, 1.0, 2.0, 0.0, 0, 3, 0"});
+TEST_F(WaypointStore, LinesEndingInLfAloneOrMixedAreReadWhole) {
+    // As a Linux editor or a copy tool leaves the store: every waypoint read, nothing named,
+    // and the next save writes them all back in CR LF.
+    const std::string a = "WptA, 57.100000, 11.100000, 0.00, 0, 3, 1";
+    const std::string b = "WptB, 57.200000, 11.200000, 0.00, 0, 3, 2";
+    const std::string c = "WptC, 57.300000, 11.300000, 0.00, 0, 3, 3";
+    const std::string d = "WptD, 57.400000, 11.400000, 0.00, 0, 3, 4";
+    const std::string crlf = StoreFile(a + "\r\n" + b + "\r\n" + c + "\r\n" + d + "\r\n");
+    for (const std::string& bytes :
+         {"Kvr wp data version 2\n" + a + "\n" + b + "\n" + c + "\n" + d + "\nEnd\n",
+          "Kvr wp data version 2\r\n" + a + "\n" + b + "\r\n" + c + "\n" + d + "\r\nEnd\n",
+          "Kvr wp data version 2\n" + a + "\r\n" + b + "\n" + c + "\r\n" + d + "\nEnd\r\n"}) {
+        SCOPED_TRACE(bytes);
+        LoadFrom(bytes);
+        EXPECT_EQ(m_store.m_lines, (QStringList{QString::fromStdString(a), QString::fromStdString(b),
+                                                QString::fromStdString(c),
+                                                QString::fromStdString(d)}));
+        EXPECT_TRUE(m_store.m_storeNotWhole.isEmpty());
+        EXPECT_TRUE(m_prompts.Messages().empty());
+        EXPECT_TRUE(m_store.SaveFile());
+        EXPECT_EQ(FileBytes(StorePath()), StoreOf(crlf));
+        EXPECT_TRUE(m_prompts.Messages().empty());
+    }
+}
 
-    LoadFrom(""); // an empty file is a readable store without waypoints, not a missing one
-    EXPECT_TRUE(m_store.m_lines.isEmpty());
-    EXPECT_FALSE(m_store.m_storeUnreadable);
-    EXPECT_EQ(FileBytes(StorePath()), Bytes());
+TEST_F(WaypointStore, AStoreNotReadWholeIsNamedAtStartAndKeptUntilTheUserSaysYes) {
+    const std::string a = "WptA, 57.100000, 11.100000, 0.00, 0, 3, 1\r\n";
+    const std::string b = "WptB, 57.200000, 11.200000, 0.00, 0, 3, 2\r\n";
+    const std::string c = "Endpunkt, 57.300000, 11.300000, 0.00, 0, 3, 3\r\n";
+    const std::string d = "D, 57.400000, 11.400000, 0.00, 0, 3, 4\r\n";
+    const std::string header = "Kvr wp data version 2\r\n";
+    std::string binary(600, '\0');
+    for (std::size_t i = 0; i < binary.size(); ++i) binary[i] = static_cast<char>(i * 37 % 251);
+    struct Case {
+        const char* what;
+        std::string bytes;
+        int linesShown; // the whole waypoint lines read before the fault
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"no header", a + b + c + d + "End\r\n", 0, "first line"},
+        {"binary", binary, 0, "not a text file"},
+        {"cut inside its third line", header + a + b + c.substr(0, 12), 2, "ends before"},
+        {"cut right after the letters End of a name", header + a + b + "End", 2, "ends before"},
+        {"cut after End of a name, line end kept", header + a + b + "End\r", 2, "ends before"},
+        {"no End line", header + a + b + c + d, 4, "ends before"},
+        {"emptied", "", 0, "empty"},
+    };
+    for (const Case& k : cases) {
+        for (const int answer : {0, static_cast<int>(platform::IDYES)}) {
+            SCOPED_TRACE(std::string(k.what) + (answer ? ", Yes" : ", Enter"));
+            const std::size_t n = m_prompts.Messages().size();
+            const auto shown = [&](std::size_t i) { return m_prompts.Messages()[n + i]; };
+            LoadFrom(k.bytes);
+            // Named at start with its reason.
+            ASSERT_EQ(m_prompts.Messages().size(), n + 1);
+            EXPECT_TRUE(shown(0).text.contains(StorePath()));
+            EXPECT_TRUE(shown(0).text.contains(k.reason)) << shown(0).text.toStdString();
+            EXPECT_EQ(m_store.m_lines.size(), k.linesShown);
+            EXPECT_EQ(FileBytes(StorePath()), StoreOf(k.bytes));
+
+            // The first Mark Waypoint asks before the file is written over.
+            m_prompts.QueueAnswer(answer ? answer
+                                         : platform::DefaultAnswer(
+                                               platform::kChangedOnDiskQuestionType));
+            m_store.AddWaypoint(At(57.5, 11.5));
+            ASSERT_EQ(m_prompts.Messages().size(), n + 2);
+            EXPECT_EQ(shown(1).type, platform::kChangedOnDiskQuestionType);
+            EXPECT_TRUE(shown(1).text.contains(k.reason));
+            if (!answer) {
+                EXPECT_EQ(FileBytes(StorePath()), StoreOf(k.bytes));
+                // and asks again at the next save (the Waypoint Manager's Save)
+                EXPECT_FALSE(m_store.SaveFile());
+                EXPECT_EQ(m_prompts.Messages().size(), n + 3);
+                EXPECT_EQ(FileBytes(StorePath()), StoreOf(k.bytes));
+                continue;
+            }
+            // Yes: this copy's whole list, whole from then on, no more questions.
+            std::string lines;
+            for (const QString& line : std::as_const(m_store.m_lines))
+                lines += line.toStdString() + "\r\n";
+            EXPECT_EQ(FileBytes(StorePath()), StoreOf(StoreFile(lines)));
+            EXPECT_TRUE(m_store.SaveFile());
+            EXPECT_EQ(m_prompts.Messages().size(), n + 2);
+        }
+    }
+}
+
+TEST_F(WaypointStore, EndEndsTheListOnlyAsAWholeLine) {
+    // "Endpunkt" is a waypoint; text after the "End" line is no waypoint.
+    LoadFrom(StoreFile("Endpunkt, 57.3, 11.3, 0.0, 0, 3, 3\r\nEnd2, 1.0, 2.0, 0.0, 0, 3, 0\r\n"
+                       "End \r\n") +
+             "Trailing, 1.0, 2.0, 0.0, 0, 3, 0\r\n");
+    EXPECT_EQ(m_store.m_lines, (QStringList{"Endpunkt, 57.3, 11.3, 0.0, 0, 3, 3",
+                                            "End2, 1.0, 2.0, 0.0, 0, 3, 0", "End "}));
     EXPECT_TRUE(m_prompts.Messages().empty());
+}
+
+TEST_F(WaypointStore, AStoreCutAfterEndOfANameIsNoOtherCopysDeletions) {
+    // The store as read, then another program cuts it right after the letters "End" of
+    // "Endpunkt": this copy's next save must not take Endpunkt and D for deleted.
+    const std::string whole = StoreFile("A, 1.000000, 1.000000, 0.00, 0, 3, 0\r\n"
+                                        "Endpunkt, 2.000000, 2.000000, 0.00, 0, 3, 0\r\n"
+                                        "D, 3.000000, 3.000000, 0.00, 0, 3, 0\r\n");
+    LoadFrom(whole);
+    ASSERT_EQ(m_store.m_lines.size(), 3);
+    const std::string cut = "Kvr wp data version 2\r\nA, 1.000000, 1.000000, 0.00, 0, 3, 0\r\nEnd";
+    m_clock.SetNow(1706706309);
+    WriteBytes(StorePath(), StoreOf(cut));
+    m_prompts.QueueAnswer(platform::DefaultAnswer(platform::kChangedOnDiskQuestionType));
+    m_store.AddWaypoint(At(57.5, 11.5));
+
+    EXPECT_EQ(m_store.m_lines.size(), 4); // nothing taken out of the list
+    ASSERT_EQ(m_prompts.Messages().size(), 1u);
+    EXPECT_TRUE(m_prompts.Messages()[0].text.contains("ends before"));
+    EXPECT_EQ(FileBytes(StorePath()), StoreOf(cut)); // No kept the file
 }
 
 TEST_F(WaypointStore, AnUnreadableStoreIsReportedOnceAndNeverReplaced) {

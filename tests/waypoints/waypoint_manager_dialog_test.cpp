@@ -8,6 +8,7 @@
 #include "support/temp_dir.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -89,6 +90,25 @@ TEST_F(ManagerDialogTest, ControlsShowTheStoreAndReachItsHandlers) {
 }
 
 // A long name (or a longer German distance) shows whole: the list's columns grow to their texts.
+TEST_F(ManagerDialogTest, TheCloseBoxDoesWhatEscapeDoesAsksNothingWritesNothing) {
+    const QString profile = m_host.m_profile.FilePath();
+    m_store.m_style = 2;
+    m_store.m_iconSelection = 9;
+    for (const bool closeBox : {false, true}) {
+        CWaypointManagerDialog dialog(m_store, m_host, 96);
+        dialog.show();
+        m_store.m_changed = 1;
+        m_store.m_row = 0;
+        if (closeBox)
+            dialog.close();
+        else
+            dialog.reject();
+        EXPECT_EQ(dialog.result(), QDialog::Rejected) << closeBox;
+        EXPECT_TRUE(m_host.m_prompts.Messages().empty()) << closeBox;
+        EXPECT_FALSE(QFileInfo::exists(profile)) << closeBox;
+    }
+}
+
 TEST_F(ManagerDialogTest, ColumnsShowTheirWholeTexts) {
     const QString line = QStringLiteral("Northern reef by the old ferry pier, 57.7, 11.2, 2.0, 0, 3, 0");
     m_store.m_lines << line;

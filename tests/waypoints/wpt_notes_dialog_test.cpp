@@ -81,6 +81,9 @@ TEST(WptNotesDialog, ANoteThatCannotBeWrittenKeepsTheDialogOpen) {
     platform::ScriptedPrompts prompts;
     CWptNotes notes(prompts);
     notes.LoadNotes(QStringLiteral("Bay"));
+    // Named as it is read, then again when the close would write into it.
+    ASSERT_EQ(prompts.Messages().size(), 1u);
+    EXPECT_TRUE(prompts.Messages()[0].text.contains(path));
     {
         CWptNotesDialog dialog(notes);
         dialog.show();
@@ -88,8 +91,8 @@ TEST(WptNotesDialog, ANoteThatCannotBeWrittenKeepsTheDialogOpen) {
         WptNotesDialogChild<QPushButton>(dialog, "save").click();
         dialog.close();
         EXPECT_TRUE(dialog.isVisible());
-        ASSERT_EQ(prompts.Messages().size(), 1u);
-        EXPECT_TRUE(prompts.Messages()[0].text.contains(path));
+        ASSERT_EQ(prompts.Messages().size(), 2u);
+        EXPECT_TRUE(prompts.Messages()[1].text.contains(path));
         EXPECT_EQ(WptNotesDialogChild<QPlainTextEdit>(dialog, "note").toPlainText(),
                   QStringLiteral("typed"));
         QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);

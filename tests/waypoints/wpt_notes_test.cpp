@@ -6,6 +6,7 @@
 #include "platform/folders.h"
 #include "platform/prompts.h"
 #include "support/byte_helpers.h"
+#include "support/second_copy.h"
 #include "support/temp_dir.h"
 
 #include <QDir>
@@ -180,6 +181,11 @@ TEST(WptNotes, DamagedFilesShowNoNoteAndAreNeverWrittenOver) {
         {"length beyond the file", lengthBeyond},
         {"32-bit length beyond the file", longLengthBeyond},
         {"junk", Bytes(100, 0xFF)},
+        {"bytes after its last section", [&] {
+             Bytes b = good;
+             b.push_back(0x41);
+             return b;
+         }()},
     };
     for (const auto& c : cases) {
         Fixture f;
@@ -188,10 +194,14 @@ TEST(WptNotes, DamagedFilesShowNoNoteAndAreNeverWrittenOver) {
         notes.LoadNotes(QStringLiteral("A"));
         EXPECT_EQ(notes.m_note, QString()) << c.what;
         EXPECT_EQ(notes.m_index, -1) << c.what;
-        notes.OnSave(QStringLiteral("new note"));
-        EXPECT_FALSE(notes.OnClose(QStringLiteral("new note"))) << c.what;
+        // Named as it is read, with why.
         ASSERT_EQ(f.prompts.Messages().size(), 1u) << c.what;
         EXPECT_TRUE(f.prompts.Messages()[0].text.contains(f.Path())) << c.what;
+        EXPECT_TRUE(f.prompts.Messages()[0].text.contains(notes.m_loadError)) << c.what;
+        notes.OnSave(QStringLiteral("new note"));
+        EXPECT_FALSE(notes.OnClose(QStringLiteral("new note"))) << c.what;
+        ASSERT_EQ(f.prompts.Messages().size(), 2u) << c.what;
+        EXPECT_TRUE(f.prompts.Messages()[1].text.contains(f.Path())) << c.what;
         EXPECT_EQ(FileBytes(f.Path()), c.bytes) << c.what;
     }
 }
@@ -243,4 +253,62 @@ TEST(WptNotes, ANameThatGoesOnWithAnAngleBracketKeepsItsOwnNote) {
     ASSERT_TRUE(notes.OnClose(QStringLiteral("reeds")));
     EXPECT_EQ(f.NoteOf(QStringLiteral("Bay>x"), names), QStringLiteral("deep hole"));
     EXPECT_EQ(f.NoteOf(QStringLiteral("Bay"), names), QStringLiteral("reeds"));
+}
+
+// The second copy of the program in the test below: its job is the data folder, then the
+// waypoint and the note it saves, one per line, as its notes dialog's "Save" and close box do.
+TEST(WptNotes, DISABLED_SecondCopy) {
+    const QStringList job = testsupport::SecondCopyJob().split(QLatin1Char('\n'));
+    ASSERT_EQ(job.size(), 3) << "runs only as the second copy of a two-process test";
+    platform::SetDataFolder(job[0]);
+    platform::ScriptedPrompts prompts;
+    CWptNotes notes(prompts);
+    notes.LoadNotes(job[1]);
+    notes.OnSave(job[2]);
+    ASSERT_TRUE(notes.OnClose(job[2]));
+    EXPECT_TRUE(prompts.Messages().empty());
+}
+
+// Two copies of the program, each with a notes dialog open: the other saves a note while this
+// one's dialog is open; this one's close keeps it. A note both changed is asked about, and
+// Enter keeps the one on disk. Before, this copy's close wrote its sections over the other's.
+TEST(WptNotes, TwoRunningCopiesKeepEachOthersNotes) {
+    Fixture f;
+    const QString folder = f.dir.path() + QLatin1Char('/');
+    f.Run(QStringLiteral("Start"), QStringLiteral("first"), true);
+    const QStringList names{QStringLiteral("DemoWpt1"), QStringLiteral("DemoWpt2")};
+
+    CWptNotes mine(f.prompts);
+    mine.LoadNotes(QStringLiteral("DemoWpt1"), names);
+    ASSERT_TRUE(testsupport::RunSecondCopy(QStringLiteral("WptNotes.DISABLED_SecondCopy"),
+                                           folder + "\nDemoWpt2\ntheirs"));
+    mine.OnNoteChange();
+    f.prompts.QueueAnswer(platform::IDYES); // "Your note has been changed. Save?"
+    ASSERT_TRUE(mine.OnClose(QStringLiteral("mine")));
+    EXPECT_EQ(f.prompts.Messages().size(), 1u); // merged without a question
+    EXPECT_EQ(FileBytes(f.Path()), NotesFile({QStringLiteral("<Start>first"),
+                                              QStringLiteral("<DemoWpt2>theirs"),
+                                              QStringLiteral("<DemoWpt1>mine")}));
+
+    // Both change DemoWpt1's note: asked; Enter keeps the other copy's.
+    CWptNotes again(f.prompts);
+    again.LoadNotes(QStringLiteral("DemoWpt1"), names);
+    ASSERT_TRUE(testsupport::RunSecondCopy(QStringLiteral("WptNotes.DISABLED_SecondCopy"),
+                                           folder + "\nDemoWpt1\nother text"));
+    const Bytes theirs = FileBytes(f.Path());
+    f.prompts.SetWhileShown([&f](const platform::ScriptedPrompts::Shown& shown) {
+        f.prompts.QueueAnswer(platform::DefaultAnswer(shown.type));
+    });
+    again.OnSave(QStringLiteral("my text"));
+    EXPECT_FALSE(again.OnClose(QStringLiteral("my text")));
+    f.prompts.SetWhileShown(nullptr);
+    ASSERT_EQ(f.prompts.Messages().size(), 2u);
+    EXPECT_TRUE(f.prompts.Messages()[1].text.contains(QStringLiteral("DemoWpt1")));
+    EXPECT_EQ(FileBytes(f.Path()), theirs);
+    // Yes writes this note, the others kept.
+    f.prompts.QueueAnswer(platform::IDYES);
+    EXPECT_TRUE(again.OnClose(QStringLiteral("my text")));
+    EXPECT_EQ(FileBytes(f.Path()), NotesFile({QStringLiteral("<Start>first"),
+                                              QStringLiteral("<DemoWpt2>theirs"),
+                                              QStringLiteral("<DemoWpt1>my text")}));
 }

@@ -1,10 +1,19 @@
 // The text lines of every text file, read through the archive until the data ends; the first
-// byte picks the line function. Each line is also parsed as a waypoint line.
+// byte picks the line function. Each line is also parsed as a waypoint line, and the data
+// after the first byte is read as a whole waypoint store.
 #include "fuzz_target.h"
 #include "waypoints/waypoints.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1) return 0;
+    {
+        QStringList store;
+        QString why;
+        const bool whole = CWaypoints::ParseStoreBytes(
+            QByteArray(reinterpret_cast<const char*>(data + 1), static_cast<qsizetype>(size - 1)),
+            &store, &why);
+        if (whole != why.isEmpty() || static_cast<size_t>(store.size()) > size) std::abort();
+    }
     CArchive ar(data + 1, size - 1);
     size_t lines = 0;
     try {

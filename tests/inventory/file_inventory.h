@@ -1,0 +1,166 @@
+// The inventory of the program's files: every file it reads and later writes back or writes
+// beside, and every other file it writes, renames or removes, one row each with the reader's
+// rule for "whole", the write path and the guard, and the places in the sources that write
+// (docs/ARCHITECTURE.md, "File inventory", shows the same rows).
+//
+// Adding a place: the check (file_inventory_test.cpp) names a place it does not find here as
+// "file|function|call"; add that triple to the `sites` of the row of the file it writes, or a
+// new row (a new key, also as a row of the guide's table) for a new file. A place moved into
+// another file or function is a new triple: the check names the old one as gone and the new
+// one as unlisted.
+#pragma once
+
+#include <vector>
+
+namespace inventory {
+
+struct Site {
+    const char* file;     //!< relative to the tree
+    const char* function; //!< as the scan names it (write_sites.h)
+    const char* call;     //!< the kind of call (write_sites.cpp's patterns)
+};
+
+struct Row {
+    const char* key;       //!< the row's name, as in the guide's table
+    const char* what;      //!< the file
+    const char* whole;     //!< the reader's rule for "whole" ("-": not read back)
+    const char* writePath; //!< how it is written
+    const char* guard;     //!< what keeps a write from losing what is on disk
+    std::vector<Site> sites;
+};
+
+inline const std::vector<Row>& Rows() {
+    static const std::vector<Row> rows = {
+        {"chart", "chart data file (.mvd) of a chart or editor window, its auto-saves too",
+         "header: version, type and record count checked before records; records to the count",
+         "CDocumentBase::OnSaveDocument: SafeFileWriter, renamed over the file",
+         "GuardWriteBack after the temporary file is written, right before the rename",
+         {{"app/document_base.cpp", "CDocumentBase::OnSaveDocument", "SafeFileWriter"}}},
+        {"chart-index", "chart file index and FV file index (.mvi, .fvi)",
+         "ReadIndexAt: counts fit the file to its last byte, one box per path, the index's kind",
+         "CDataBase::WriteChecked -> WriteIndex: SafeFileWriter",
+         "GuardWriteBack with \"still that index\" (a whole index of its kind)",
+         {{"app/chart_index.cpp", "WriteIndex", "SafeFileWriter"}}},
+        {"chart-point-delete", "chart data file a sounding is deleted from (index's click dialog)",
+         "the record read and written in one step",
+         "FindRecordInFile: the whole file anew through SafeFileWriter",
+         "none beyond the one step (read and write together)",
+         {{"app/chart_index_commands.cpp", "FindRecordInFile", "SafeFileWriter"}}},
+        {"waypoint-store", "waypoint store kvrwptv2.kwp",
+         "CWaypoints::ParseStoreBytes: header line, lines in CR LF or LF, a whole line \"End\"; "
+         "else named at start and written over only after Yes",
+         "CWaypoints::SaveFile: SafeFileWriter",
+         "CWaypoints::MayWriteStore: GuardWriteBack, another copy's whole store merged",
+         {{"waypoints/waypoints.cpp", "CWaypoints::SaveFile", "SafeFileWriter"}}},
+        {"waypoint-notes", "waypoint notes mvwptnotes.txt",
+         "CWptNotes::ReadFile: the count of sections, each whole, ending at the last byte; "
+         "else named when read and never written over",
+         "CWptNotes::SaveNotes: SafeFileWriter",
+         "CWptNotes::MayWriteNotes: GuardWriteBack, another copy's notes merged per waypoint",
+         {{"waypoints/wpt_notes.cpp", "CWptNotes::SaveNotes", "SafeFileWriter"}}},
+        {"profile", "profile Marevo.ini (settings, the recent list, choosers' folders)",
+         "QSettings' INI reader, value by value (a value not read is its default)",
+         "Profile::WriteProfileInt/String through QSettings, synced at once",
+         "settings as changed: WriteIfChanged writes only what this copy changed",
+         {{"platform/profile.cpp", "OpenIni", "QSettings"},
+          {"platform/profile.cpp", "Profile::WriteProfileInt", "settings write"},
+          {"platform/profile.cpp", "Profile::WriteProfileString", "settings write"},
+          {"platform/profile.cpp", "Profile::RemoveProfileValue", "settings write"},
+          {"platform/profile.cpp", "Profile::Flush", "settings write"},
+          {"platform/profile.cpp", "Profile::Reopen", "settings write"}}},
+        {"lab-channel", "sonar lab's channel file (depth trailers written in place)",
+         "the ping table to the last ping; \"still that recording\" on the write's handle",
+         "CSonarLab::WriteTrailers: read-write handle, WritePiecesAt (trailers only)",
+         "CSonarLab::MayWriteInPlace (GuardWriteBack) and NotTheRecordingRead on the handle",
+         {{"sonar/sonar_lab.cpp", "CSonarLab::WriteTrailers", "QIODevice write mode"},
+          {"sonar/sonar_lab.cpp", "CSonarLab::WriteTrailers", "WritePiecesAt"}}},
+        {"lab-backup", "sonar lab's backup copy of the channel (Save's \"Copy File?\")", "-",
+         "QFile::copy, never over an existing file", "asked (Copy File?); a new name only",
+         {{"sonar/sonar_lab.cpp", "CSonarLab::Save", "QFile::copy"}}},
+        {"lab-save-as", "sonar lab's Save As copy", "-",
+         "CKelvorPCSonarLabDoc::SaveCopyAs: SafeFileWriter",
+         "the chooser's question; only while the file is the recording read",
+         {{"sonar/sonar_lab_doc.cpp", "CKelvorPCSonarLabDoc::SaveCopyAs", "SafeFileWriter"}}},
+        {"lab-pv", "PV channel made from the FV pair", "-",
+         "CSonarLab::CreatePVFromFV: SafeFileWriter", "asked, No the default (recreated)",
+         {{"sonar/sonar_lab.cpp", "CSonarLab::CreatePVFromFV", "SafeFileWriter"}}},
+        {"track-cache", "track cache (.dri) beside a channel file",
+         "believed only while its records end where the channel file ends",
+         "CSideScan::LoadSaveTrackCache: SafeFileWriter", "the program's own; rebuilt when stale",
+         {{"sonar/track_cache.cpp", "CSideScan::LoadSaveTrackCache", "SafeFileWriter"}}},
+        {"drawn-line", "drawn line and Create Depth Data (.mvd line file)", "-",
+         "WriteLineFile: SafeFileWriter", "the chooser's question",
+         {{"app/chart_data_file.cpp", "WriteLineFile", "SafeFileWriter"}}},
+        {"calibration", "map image calibration files beside the image", "-",
+         "WriteMapImageCalibration: ExportFile; a failure removes only its own file",
+         "ConfirmReplacing before anything is written",
+         {{"export/map_image_calibration.cpp", "WriteMapImageCalibration", "ExportFile"},
+          {"export/map_image_calibration.cpp", "WriteMapImageCalibration", "QFile::remove"}}},
+        {"auto-save", "auto-save file of a window without a file", "-",
+         "CAutoSave::MakeFreeFile (exclusive, empty), then the chart's save",
+         "never an existing file; the empty file removed when the save did not happen",
+         {{"app/auto_save.cpp", "CAutoSave::MakeFreeFile", "QIODevice write mode"},
+          {"view/view_timers.cpp", "AutoSave", "QFile::remove"}}},
+        {"export-kit", "the export kit every export writes through", "-",
+         "ExportFile over SafeFileWriter", "-",
+         {{"export/export_file.h", "ExportFile", "SafeFileWriter"}}},
+        {"exports", "exports to a chosen file (tracks, contours, base maps, MP, mobile map, "
+                    "MV Live, waypoints, converted charts, images)",
+         "-", "ExportFile or SafeFileWriter (GIF), the file chosen",
+         "the chooser's question; files beside it in ConfirmReplacing",
+         {{"acquire/import_convert.cpp", "Command::CorrectAndWrite", "ExportFile"},
+          {"export/base_map_export.cpp", "WriteDxfFile", "ExportFile"},
+          {"export/base_map_export.cpp", "WriteGpxFile", "ExportFile"},
+          {"export/base_map_export.cpp", "WriteKmlFile", "ExportFile"},
+          {"export/base_map_export.cpp", "WritePltFile", "ExportFile"},
+          {"export/base_map_export.cpp", "WriteStFile", "ExportFile"},
+          {"export/base_map_export.cpp", "WriteUsrFile", "ExportFile"},
+          {"export/contour_export.cpp", "WriteGpxFile", "ExportFile"},
+          {"export/contour_export.cpp", "WriteLabelFile", "ExportFile"},
+          {"export/contour_export.cpp", "WriteStFile", "ExportFile"},
+          {"export/live_chart_export.cpp", "ExportOne", "ExportFile"},
+          {"export/map_image_file.cpp", "SaveMapImage", "ExportFile"},
+          {"export/map_image_file.cpp", "Encode", "QIODevice write mode"}, // a memory buffer
+          {"export/polish_mp.cpp", "WritePolishMp", "ExportFile"},
+          {"export/track_conversion.cpp", "WriteSntTrack", "ExportFile"},
+          {"export/track_conversion.cpp", "WriteStTrack", "ExportFile"},
+          {"export/view_mobile_map.cpp", "CKelvorPCView::CreateMobileMap", "ExportFile"},
+          {"platform/gif_writer.cpp", "WriteGifFile", "SafeFileWriter"},
+          {"view/edit_view.cpp", "CKelvorPCEditView::SaveImageFile", "QIODevice write mode"},
+          {"view/edit_view.cpp", "CKelvorPCEditView::SaveImageFile", "SafeFileWriter"},
+          {"waypoints/waypoint_import_export.cpp", "CWaypoints::ExportFile", "ExportFile"}}},
+        {"shapefile", "shapefile's four files", "-",
+         "one temporary name, renamed into place together (WriteTargetOf)",
+         "the chooser's question and ConfirmReplacing; a failure removes its temporary files",
+         {{"export/base_map_export.cpp", "WriteShapefile", "SafeFileWriter"},
+          {"export/base_map_export.cpp", "WriteShapefile", "rename"},
+          {"export/base_map_export.cpp", "RemoveAll", "QFile::remove"}}},
+        {"caches", "the program's working files: tile caches, launch.kml, downloads", "-",
+         "SafeFileWriter, ExportFile, a part file renamed when whole",
+         "the program's own files (the data folder's TileCache, the social tiles, the cache folder's launch.kml), never the user's",
+         {{"layers/bkg_map.cpp", "PurgeTileCacheFolder", "QFile::remove"},
+          {"layers/bkg_map_download.cpp", "CBkgMap::DownloadFile", "QFile::remove"},
+          {"layers/bkg_map_download.cpp", "CBkgMap::DownloadFile", "QIODevice write mode"},
+          {"layers/bkg_map_download.cpp", "CBkgMap::DownloadFile", "rename"},
+          {"layers/launch_kml.cpp", "Write", "ExportFile"},
+          {"layers/social_tiles.cpp", "CSocialTiles::DownloadTile", "SafeFileWriter"}}},
+        {"card-content", "chart card folder's content and symbol lists", "-",
+         "CopyOver through SafeFileWriter; the shipped symbol list copied",
+         "the card folder the user chose; the program's own files in it",
+         {{"layers/view_content_update.cpp", "ContentRun", "QFile::copy"},
+          {"layers/view_content_update.cpp", "ContentRun", "QFile::remove"},
+          {"view/view_layer_commands.cpp", "CopyOver", "SafeFileWriter"}}},
+        {"scenovar", "the renderer library's card files and its private dumps", "-",
+         "SafeFileWriter; a record stream of its own, removed unless kept",
+         "new files of the library's own",
+         {{"scenovar/data/chart_card_store.cpp", "RecordStream", "fopen for writing"},
+          {"scenovar/data/chart_card_store.cpp", "RecordStream", "remove(path)"},
+          {"scenovar/data/chart_folder.cpp", "WriteFileSafely", "SafeFileWriter"},
+          {"scenovar/data/shoreline.cpp", "WriteShoreDump", "WriteNewFile"},
+          {"scenovar/data/tile_file.cpp", "StreamRemover", "RemoveFile"},
+          {"scenovar/data/tile_file.cpp", "TileOutput", "SafeFileWriter"}}},
+    };
+    return rows;
+}
+
+} // namespace inventory

@@ -1,0 +1,2 @@
+# The inventory's check reads the program's sources and docs/ARCHITECTURE.md from the tree.
+target_compile_definitions(${target} PRIVATE MAREVO_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
