@@ -26,16 +26,23 @@ CSonarLab::CSonarLab(platform::Profile* profile, platform::Clock* clock)
 CSonarLab::~CSonarLab() = default;
 
 void CSonarLab::LoadSaveSettings(bool load) {
+    const QString sensitivity = QStringLiteral("SonarLabSensitivity");
+    const QString contrast = QStringLiteral("SonarLabContrast");
+    const QString miniMap = QStringLiteral("SonarLabShowMiniMap");
     if (load) {
-        m_sensitivity = m_profile->GetProfileInt(kSection, QStringLiteral("SonarLabSensitivity"), 50);
-        m_contrast = m_profile->GetProfileInt(kSection, QStringLiteral("SonarLabContrast"), 50);
-        m_miniMapAtOpen =
-            m_profile->GetProfileInt(kSection, QStringLiteral("SonarLabShowMiniMap"), 1) == 1;
+        m_sensitivity = m_profile->GetProfileInt(kSection, sensitivity, 50);
+        m_contrast = m_profile->GetProfileInt(kSection, contrast, 50);
+        const int shown = m_profile->GetProfileInt(kSection, miniMap, 1);
+        m_miniMapAtOpen = shown == 1;
+        // As read, so that a save writes only what this copy changed since (another running
+        // copy keeps its own changes of the others).
+        m_profile->NoteLoaded(kSection, sensitivity, m_sensitivity);
+        m_profile->NoteLoaded(kSection, contrast, m_contrast);
+        m_profile->NoteLoaded(kSection, miniMap, m_miniMapAtOpen ? 1 : 0);
     } else {
-        m_profile->WriteProfileInt(kSection, QStringLiteral("SonarLabSensitivity"), m_sensitivity);
-        m_profile->WriteProfileInt(kSection, QStringLiteral("SonarLabContrast"), m_contrast);
-        m_profile->WriteProfileInt(kSection, QStringLiteral("SonarLabShowMiniMap"),
-                                   m_miniMapAtOpen ? 1 : 0);
+        m_profile->WriteIfChanged(kSection, sensitivity, m_sensitivity);
+        m_profile->WriteIfChanged(kSection, contrast, m_contrast);
+        m_profile->WriteIfChanged(kSection, miniMap, m_miniMapAtOpen ? 1 : 0);
     }
 }
 
