@@ -17,6 +17,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <atomic>
 
 using sonarlab::CommandProgress;
 using sonarlab::kTableReadBytes;
@@ -38,8 +39,10 @@ bool CSonarLab::OpenSonarFile(const QString& path, bool miniMapSwitch, CSonarLab
     m_path = path;
     m_noUpdatedDepth = 1;
     m_recordedDataEnds = false;
+    m_stopped = false;
     m_pings.RemoveAll();
     m_savedDepths.clear();
+    m_recordedPositions.clear();
     m_pingCount = 0;
     m_diskStamp = platform::DiskStamp();
     if (m_file.isOpen()) m_file.close();
@@ -69,8 +72,10 @@ bool CSonarLab::OpenSonarFile(const QString& path, bool miniMapSwitch, CSonarLab
         m_recordedDataEnds = readBefore->m_recordedDataEnds;
         m_pings = std::move(readBefore->m_pings);
         m_savedDepths = std::move(readBefore->m_savedDepths);
+        m_recordedPositions = std::move(readBefore->m_recordedPositions);
         readBefore->m_pings.RemoveAll();
         readBefore->m_savedDepths.clear();
+        readBefore->m_recordedPositions.clear();
         readBefore->m_pingCount = 0;
         m_pingCount = m_pings.GetSize();
         m_firstPing = 0;
@@ -95,12 +100,18 @@ bool CSonarLab::OpenSonarFile(const QString& path, bool miniMapSwitch, CSonarLab
         m_file.close();
         return false;
     }
-    std::vector<uint8_t> piece(kTableReadBytes);
-    sonarlog::WindowReader reader(table, piece.data(), piece.size());
+    // Read in pieces as large as the file, up to kTableReadBytes: a small file, a small buffer.
+    const int64_t fileSize = table.Size();
+    const size_t pieceBytes = sonarlab::PieceBytes(fileSize);
+    const std::unique_ptr<uint8_t[]> piece = sonarlab::PieceBuffer(pieceBytes);
+    sonarlog::WindowReader reader(table, piece.get(), pieceBytes);
     int64_t offset = 0;
     // Each ping's position as recorded, converted once the table is read (ConvertPositions).
-    std::vector<GridPosition> grid;
+    std::vector<GridPosition>& grid = m_recordedPositions;
+    CommandProgress progress(m_progress, m_keepGoing, *m_clock);
     for (;;) {
+        // A few times a second the window is drawn, and the user may stop the opening.
+        if ((m_pings.GetSize() & 4095) == 4095 && !progress.Show(offset, fileSize)) break;
         const uint8_t* header = reader.At(offset, size_t(m_headerLength));
         if (!header) break;
         if (son::IsEndOfRecordedData(header, size_t(m_headerLength))) {
@@ -147,8 +158,9 @@ bool CSonarLab::OpenSonarFile(const QString& path, bool miniMapSwitch, CSonarLab
     }
     m_file.seek(0);
     m_pingCount = m_pings.GetSize();
-    if (m_pingCount > 4) {
-        ConvertPositions(grid);
+    if (m_pingCount > 4 && !progress.Stopped()) ConvertPositions(grid, progress);
+    m_stopped = progress.Stopped();
+    if (m_pingCount > 4 && !m_stopped) {
         m_firstPing = 0;
         m_areaWidth = 0;
         m_visibleCount = 0;
@@ -156,6 +168,7 @@ bool CSonarLab::OpenSonarFile(const QString& path, bool miniMapSwitch, CSonarLab
     }
     m_pings.RemoveAll();
     m_savedDepths.clear();
+    m_recordedPositions.clear();
     m_pingCount = 0;
     m_recordedDataEnds = false;
     m_diskStamp = platform::DiskStamp();
@@ -163,12 +176,15 @@ bool CSonarLab::OpenSonarFile(const QString& path, bool miniMapSwitch, CSonarLab
     return false;
 }
 
-void CSonarLab::ConvertPositions(const std::vector<GridPosition>& grid) {
+void CSonarLab::ConvertPositions(const std::vector<GridPosition>& grid,
+                                 sonarlab::CommandProgress& progress) {
+    std::atomic<bool> stop{false};
     const auto convert = [&](int64_t from, int64_t to, int) {
         // The pings between two fixes share their position: it is converted once.
         bool converted = false;
         GridPosition lastGrid;
         CKvrData last;
+        if (stop.load(std::memory_order_relaxed)) return;
         for (int64_t i = from; i < to; ++i) {
             const GridPosition g = grid[size_t(i)];
             if (!converted || g.northing != lastGrid.northing || g.easting != lastGrid.easting) {
@@ -192,7 +208,9 @@ void CSonarLab::ConvertPositions(const std::vector<GridPosition>& grid) {
     const int64_t count = std::min<int64_t>(m_pingCount, int64_t(grid.size()));
     const int threads = sonarlog::ThreadsWanted(m_threads);
     sonarlog::ForEachPiece(count, std::max(kPiecePings, count / (int64_t(threads) * 8)), threads,
-                           convert);
+                           convert, [&] {
+                               if (!progress.Show(count, count)) stop = true;
+                           });
 }
 
 int64_t CSonarLab::SampleOffset(int i) const {
@@ -252,8 +270,14 @@ int CSonarLab::LastPingWritten(const std::function<bool(int, uint8_t*)>& trailer
     return last;
 }
 
-QString CSonarLab::NotTheRecordingRead(const QFile& file, int last) const {
-    if (last < 0) return QString();
+QString CSonarLab::NotTheRecordingRead(const QFile& file, int last,
+                                       std::vector<SavedDepth>* onDisk) const {
+    return NotTheRecordingReadAt(file.handle(), last, onDisk);
+}
+
+QString CSonarLab::NotTheRecordingReadAt(int fd, int last, std::vector<SavedDepth>* onDisk) const {
+    if (onDisk) onDisk->clear();
+    if (last < 0 && !onDisk) return QString();
     const QString shorter = uilang::Text("The file %1 was changed on disk and is now shorter "
                                          "than when it was read; nothing was written.")
                                 .arg(m_path);
@@ -261,25 +285,50 @@ QString CSonarLab::NotTheRecordingRead(const QFile& file, int last) const {
                                        "recording (its pings no longer lie where they were "
                                        "read); nothing was written.")
                               .arg(m_path);
+    // A file that ends after the last ping written can take the writes; the pings it holds are
+    // all those read here, whatever their number.
+    const auto fail = [last](int i, const QString& why) { return i <= last ? why : QString(); };
     platform::RandomAccessFile in;
-    if (!in.OpenDuplicate(file.handle())) return shorter;
-    if (in.Size() < SampleOffset(last + 1) - m_headerLength) return shorter;
+    if (!in.OpenDuplicate(fd)) return fail(0, shorter);
+    if (last >= 0 && in.Size() < SampleOffset(last + 1) - m_headerLength) return shorter;
     uint8_t first[son::kLayoutProbeBytes];
-    if (in.ReadAt(0, first, sizeof first) != sizeof first) return shorter;
+    if (in.ReadAt(0, first, sizeof first) != sizeof first) return fail(0, shorter);
     if (son::ImagingLayout(first).headerLength != m_headerLength) return other;
-    // Every ping up to the last one written: each lies where the one before it ends, so the
-    // chain of headers is read whole (in large pieces), each with the sample count read here.
-    std::vector<uint8_t> piece(kTableReadBytes);
-    sonarlog::WindowReader reader(in, piece.data(), piece.size());
+    // Every ping read here, as far as the file holds them: each lies where the one before it
+    // ends, so the chain of headers is read whole (in large pieces), each with the time, position
+    // and sample count read here. Sizes alone would take another recording of pings as long for
+    // this one.
+    const size_t pieceBytes = sonarlab::PieceBytes(in.Size());
+    const std::unique_ptr<uint8_t[]> piece = sonarlab::PieceBuffer(pieceBytes);
+    sonarlog::WindowReader reader(in, piece.get(), pieceBytes);
     int64_t offset = 0;
-    for (int i = 0; i <= last; ++i) {
+    for (int i = 0; i < m_pingCount; ++i) {
         const uint8_t* header = reader.At(offset, size_t(m_headerLength));
-        if (!header) return shorter;
+        if (!header) return fail(i, shorter);
         const son::RecordHeader h = son::ParseRecordHeader(header, m_layout);
-        if (h.sampleCount != m_pings[i].attr) return other;
+        const CKvrData& read = m_pings[i];
+        const bool samePosition =
+            size_t(i) >= m_recordedPositions.size() ||
+            (h.northing == m_recordedPositions[size_t(i)].northing &&
+             h.easting == m_recordedPositions[size_t(i)].easting);
+        if (h.sampleCount != read.attr || h.timeMs != read.quality || !samePosition) return other;
         offset += m_headerLength + static_cast<int64_t>(h.sampleCount);
+        if (onDisk) {
+            const uint8_t* trailer = reader.At(offset - 12, 12);
+            if (!trailer) return fail(i, shorter);
+            SavedDepth saved;
+            float metres = 0.0f;
+            if (son::TrailerDepth(trailer, 12, &metres)) saved = {true, metres};
+            onDisk->push_back(saved);
+        }
     }
     return QString();
+}
+
+void CSonarLab::TakeDepthsOnDisk(const std::vector<SavedDepth>& onDisk) {
+    if (m_savedDepths.size() < size_t(m_pingCount)) m_savedDepths.resize(size_t(m_pingCount));
+    std::copy_n(onDisk.begin(), std::min(onDisk.size(), m_savedDepths.size()),
+                m_savedDepths.begin());
 }
 
 QString sonarlab::ChangedChannelQuestion(const QString& path) {
@@ -289,7 +338,7 @@ QString sonarlab::ChangedChannelQuestion(const QString& path) {
                         "No to keep the file as it is; nothing is written then.");
 }
 
-bool CSonarLab::MayWriteInPlace(int last) {
+bool CSonarLab::MayWriteInPlace(int last, platform::DiskStamp* checked) {
     platform::WriteBackRules rules;
     rules.question = sonarlab::ChangedChannelQuestion(m_path);
     // A file never stamped under this name was not read here: someone else's.
@@ -300,9 +349,12 @@ bool CSonarLab::MayWriteInPlace(int last) {
                             .arg(m_path);
     // Size and times do not tell what the trailers rely on: the pings at the offsets read here.
     // Something that is no file (a folder) is left to the read-write open, which refuses it.
-    rules.stillThatFile = [this, last](const QString& path, bool) {
+    // The guard's last call is on the file it lets through: its stamp is `checked`.
+    *checked = platform::DiskStamp();
+    rules.stillThatFile = [this, last, checked](const QString& path, bool) {
         QFile file(path);
         if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) return QString();
+        *checked = platform::DiskStamp::OfOpenFile(file.handle(), path);
         return NotTheRecordingRead(file, last);
     };
     return platform::GuardWriteBack(Prompts(), m_diskStamp, m_path, rules);
@@ -312,69 +364,95 @@ int64_t CSonarLab::PingsEnd() const {
     return SampleOffset(m_pingCount) - m_headerLength;
 }
 
-bool CSonarLab::WriteTrailers(const std::function<bool(int, uint8_t*)>& trailer,
+bool CSonarLab::WriteInPlace(const std::function<bool(int, uint8_t*)>& trailer,
+                             const std::function<void(int)>& written, bool* began) {
+    *began = false;
+    const auto tell = [this](const QString& message) {
+        Prompts().MessageBox(message, QStringLiteral("Marevo"), // notr
+                             platform::MB_OK | platform::MB_ICONEXCLAMATION);
+        return false;
+    };
+    // The check, then the handle that writes; a file changed between the two is checked (and
+    // asked about) again, so that the comparison on the very handle that writes is the last
+    // step before its first byte.
+    constexpr int kRounds = 8;
+    for (int round = 1;; ++round) {
+        platform::DiskStamp checked;
+        if (!MayWriteInPlace(LastPingWritten(trailer), &checked)) return false;
+        QFile rw(m_path);
+        // Never created here: a file gone meanwhile is not made again with only the trailers.
+        if (!rw.open(QIODevice::ReadWrite | QIODevice::ExistingOnly | QIODevice::Unbuffered))
+            return tell(uilang::Text("The file %1 could not be opened for writing; nothing was "
+                                     "saved.")
+                            .arg(m_path));
+        if (checked.Taken() && platform::DiskStamp::OfOpenFile(rw.handle(), m_path) != checked) {
+            if (round < kRounds) continue;
+            return tell(uilang::Text("The file %1 keeps changing on disk while it is being "
+                                     "checked; nothing was written.")
+                            .arg(m_path));
+        }
+        // On the very handle that writes: still the recording read up to the last ping written,
+        // and what every ping ends with now. Another copy's saves and removals since this window
+        // read the file are the depths it writes from, not those it knew.
+        std::vector<SavedDepth> onDisk;
+        if (const QString refusal = NotTheRecordingRead(rw, LastPingWritten(trailer), &onDisk);
+            !refusal.isEmpty())
+            return tell(refusal);
+        TakeDepthsOnDisk(onDisk);
+        *began = true;
+        return WriteTrailers(rw, int(onDisk.size()), trailer, written);
+    }
+}
+
+bool CSonarLab::WriteTrailers(QFile& rw, int pings,
+                              const std::function<bool(int, uint8_t*)>& trailer,
                               const std::function<void(int)>& written) {
-    m_file.close();
-    QFile rw(m_path);
-    // Never created here: a file gone meanwhile is not made again with only the trailers.
-    bool ok = rw.open(QIODevice::ReadWrite | QIODevice::ExistingOnly | QIODevice::Unbuffered);
-    if (!ok) {
-        Prompts().MessageBox(uilang::Text("The file %1 could not be opened for writing; "
-                                          "nothing was saved.")
+    // The trailers go in by runs of the file (at most kTableReadBytes from a run's first trailer
+    // to its last), each run in one call that writes the trailers' bytes and no others: the
+    // echoes between them stay as they are on disk, whoever wrote them since.
+    bool ok = true;
+    std::vector<platform::FilePiece> run;
+    std::vector<int> runPings;
+    std::vector<std::array<uint8_t, 12>> runBytes;
+    const auto flush = [&] {
+        if (run.empty() || !ok) return;
+        for (size_t k = 0; k < run.size(); ++k) run[k].bytes = runBytes[k].data();
+        ok = platform::WritePiecesAt(rw.handle(), run.data(), run.size());
+        if (ok)
+            for (int i : runPings) written(i);
+        run.clear();
+        runPings.clear();
+        runBytes.clear();
+    };
+    // A write, once begun, goes on to its end; the window is drawn meanwhile.
+    CommandProgress progress(m_progress, m_keepGoing, *m_clock, false);
+    const int64_t total = PingsEnd();
+    int64_t end = 0;
+    for (int i = 0; i < std::min(pings, m_pingCount) && ok; ++i) {
+        end += m_headerLength + int64_t(m_pings[i].attr);
+        std::array<uint8_t, 12> bytes;
+        if (!trailer(i, bytes.data())) continue;
+        if (!run.empty() && end - run.front().offset > int64_t(kTableReadBytes)) {
+            flush();
+            progress.Show(end, total);
+        }
+        run.push_back({end - 12, nullptr, 12});
+        runPings.push_back(i);
+        runBytes.push_back(bytes);
+    }
+    flush();
+    if (ok) ok = rw.flush();
+    // What is on disk now is the lab's own writing, whole or in part.
+    m_diskStamp = platform::DiskStamp::OfOpenFile(rw.handle(), m_path);
+    rw.close();
+    if (!ok)
+        Prompts().MessageBox(uilang::Text("Writing into the file %1 failed; the depths "
+                                          "may be saved only in part.")
                                  .arg(m_path),
                              QStringLiteral("Marevo"), // notr
                              platform::MB_OK | platform::MB_ICONEXCLAMATION);
-    } else if (const QString refusal = NotTheRecordingRead(rw, LastPingWritten(trailer));
-               !refusal.isEmpty()) {
-        // Checked after the questions already; this holds on the very handle that writes.
-        ok = false;
-        rw.close();
-        Prompts().MessageBox(refusal, QStringLiteral("Marevo"), // notr
-                             platform::MB_OK | platform::MB_ICONEXCLAMATION);
-    } else {
-        // The trailers go in by runs of the file (at most kTableReadBytes from a run's first
-        // trailer to its last), each run in one call that writes the trailers' bytes and no
-        // others: the echoes between them stay as they are on disk, whoever wrote them since.
-        std::vector<platform::FilePiece> run;
-        std::vector<int> runPings;
-        std::vector<std::array<uint8_t, 12>> runBytes;
-        const auto flush = [&] {
-            if (run.empty() || !ok) return;
-            for (size_t k = 0; k < run.size(); ++k) run[k].bytes = runBytes[k].data();
-            ok = platform::WritePiecesAt(rw.handle(), run.data(), run.size());
-            if (ok)
-                for (int i : runPings) written(i);
-            run.clear();
-            runPings.clear();
-            runBytes.clear();
-        };
-        CommandProgress progress(m_progress, *m_clock);
-        const int64_t total = PingsEnd();
-        int64_t end = 0;
-        for (int i = 0; i < m_pingCount && ok; ++i) {
-            end += m_headerLength + int64_t(m_pings[i].attr);
-            std::array<uint8_t, 12> bytes;
-            if (!trailer(i, bytes.data())) continue;
-            if (!run.empty() && end - run.front().offset > int64_t(kTableReadBytes)) {
-                flush();
-                progress.Show(end, total);
-            }
-            run.push_back({end - 12, nullptr, 12});
-            runPings.push_back(i);
-            runBytes.push_back(bytes);
-        }
-        flush();
-        if (ok) ok = rw.flush();
-        // What is on disk now is the lab's own writing, whole or in part.
-        m_diskStamp = platform::DiskStamp::OfOpenFile(rw.handle(), m_path);
-        rw.close();
-        if (!ok)
-            Prompts().MessageBox(uilang::Text("Writing into the file %1 failed; the depths "
-                                              "may be saved only in part.")
-                                     .arg(m_path),
-                                 QStringLiteral("Marevo"), // notr
-                                 platform::MB_OK | platform::MB_ICONEXCLAMATION);
-    }
+    // The window reads the file it wrote (the read handle stayed open for the paints meanwhile).
+    m_file.close();
     m_file.setFileName(m_path);
     if (!m_file.open(QIODevice::ReadOnly))
         Prompts().MessageBox(uilang::Text("The file %1 could not be opened again.").arg(m_path),
@@ -383,20 +461,64 @@ bool CSonarLab::WriteTrailers(const std::function<bool(int, uint8_t*)>& trailer,
     return ok;
 }
 
+bool CSonarLab::MakeBackupCopy(QString* made) {
+    const QString copy = sonarlab::BackupName(m_path, m_clock->Now());
+    const auto fail = [&](const QString& reason) {
+        Prompts().MessageBox(uilang::Text("The backup copy %1 could not be made; the file %2 was "
+                                          "not changed.")
+                                     .arg(copy, m_path) +
+                                 QStringLiteral("\r\n") + reason,
+                             QStringLiteral("Marevo"), // notr
+                             platform::MB_OK | platform::MB_ICONEXCLAMATION);
+        return false;
+    };
+    QFile source(m_path);
+    if (!source.open(QIODevice::ReadOnly)) return fail(source.errorString());
+    const platform::DiskStamp before = platform::DiskStamp::OfOpenFile(source.handle(), m_path);
+    // Made anew, never over an existing file; a copy cut short is removed again.
+    QFile out(copy);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return fail(out.errorString());
+    const auto drop = [&](const QString& reason) {
+        out.close();
+        QFile::remove(copy);
+        return reason.isEmpty() ? false : fail(reason);
+    };
+    const int64_t total = source.size();
+    const size_t pieceBytes = sonarlab::PieceBytes(total);
+    const std::unique_ptr<uint8_t[]> piece = sonarlab::PieceBuffer(pieceBytes);
+    char* buffer = reinterpret_cast<char*>(piece.get());
+    // Nothing is written into the channel yet: the user may stop here, and no copy is left.
+    CommandProgress progress(m_progress, m_keepGoing, *m_clock);
+    int64_t done = 0;
+    for (;;) {
+        const qint64 n = source.read(buffer, qint64(pieceBytes));
+        if (n < 0) return drop(source.errorString());
+        if (n == 0) break;
+        if (out.write(buffer, n) != n) return drop(out.errorString());
+        done += n;
+        if (!progress.Show(done, total)) {
+            m_stopped = true;
+            return drop(QString());
+        }
+    }
+    if (!out.flush()) return drop(out.errorString());
+    // A file written to while it was copied gives a copy of neither version.
+    if (platform::DiskStamp::OfOpenFile(source.handle(), m_path) != before)
+        return drop(uilang::Text("the file changed on disk while it was copied."));
+    out.close();
+    *made = copy;
+    return true;
+}
+
 bool CSonarLab::Save() {
     if (!HasData()) return false;
+    m_stopped = false;
     // Only what differs from the file is written; with nothing to write nothing is asked.
     if (!HasUnsavedDepths()) {
         m_edited = 0;
         return true;
     }
-    const auto unsaved = [this](int i, uint8_t* bytes) {
-        if (!DepthUnsaved(i)) return false;
-        SavedDepthRecord(i, bytes);
-        return true;
-    };
-    // The backup question first: the write-back check comes after every question, right
-    // before the write, and the backup copy is made only of the file it let through.
+    // The questions: a backup copy, while the file holds no saved depths.
     bool backup = false;
     if (m_noUpdatedDepth) {
         const int answer = Prompts().MessageBox(
@@ -407,22 +529,25 @@ bool CSonarLab::Save() {
         if (answer != platform::IDYES && answer != platform::IDNO) return false;
         backup = answer == platform::IDYES;
     }
-    if (!MayWriteInPlace(LastPingWritten(unsaved))) return false;
-    if (backup) {
-        const QString copy = sonarlab::BackupName(m_path, m_clock->Now());
-        // QFile::copy never replaces an existing file.
-        if (!QFile::copy(m_path, copy)) {
-            Prompts().MessageBox(uilang::Text("The backup copy %1 could not be made; the "
-                                              "file %2 was not changed.")
-                                     .arg(copy, m_path),
-                                 QStringLiteral("Marevo"), // notr
-                                 platform::MB_OK | platform::MB_ICONEXCLAMATION);
-            return false;
-        }
+    // The backup copy (seconds for a large channel) before the check, so that nothing slow
+    // stands between the check and the write.
+    QString copy;
+    if (backup && !MakeBackupCopy(&copy)) return false;
+    // The check and the write: every ping whose depth in this window differs from what the file
+    // gives now.
+    const auto unsaved = [this](int i, uint8_t* bytes) {
+        if (!DepthUnsaved(i)) return false;
+        SavedDepthRecord(i, bytes);
+        return true;
+    };
+    bool began = false;
+    const bool ok = WriteInPlace(unsaved, [this](int i) { MarkSaved(i); }, &began);
+    // Nothing written: the copy made for this write goes again, as the file it copies stays.
+    if (!began) {
+        if (!copy.isEmpty()) QFile::remove(copy);
+        return false;
     }
     m_noUpdatedDepth = 0;
-    const bool ok = WriteTrailers(unsaved, [this](int i) { MarkSaved(i); });
-    if (CarriesSavedDepths()) m_noUpdatedDepth = 0;
     if (ok) m_edited = 0;
     return ok;
 }
@@ -438,15 +563,16 @@ bool CSonarLab::RemoveUpdatedDepth() {
             uilang::Text("Remove Updated Depth From File"), platform::kReplaceQuestionType) !=
         platform::IDYES)
         return false;
-    // Only the pings that carry a saved depth end with one; the others end with their echo.
+    // Only the pings that carry a saved depth on disk end with one; the others end with their
+    // echo.
     const auto zeroed = [this](int i, uint8_t* bytes) {
         if (size_t(i) >= m_savedDepths.size() || !m_savedDepths[size_t(i)].present) return false;
         std::memset(bytes, 0, 12);
         return true;
     };
-    if (!MayWriteInPlace(LastPingWritten(zeroed))) return false;
-    const bool ok =
-        WriteTrailers(zeroed, [this](int i) { m_savedDepths[size_t(i)] = SavedDepth{}; });
+    bool began = false;
+    const bool ok = WriteInPlace(
+        zeroed, [this](int i) { m_savedDepths[size_t(i)] = SavedDepth{}; }, &began);
     // Once the file holds no saved depths again, the next save offers the backup copy, as for a
     // file that never held any.
     m_noUpdatedDepth = CarriesSavedDepths() ? 0 : 1;

@@ -11,10 +11,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <memory>
 #include <thread>
 
 using sonarlab::CommandProgress;
-using sonarlab::kTableReadBytes;
 
 void CSonarLab::FrameRange(bool all, int* begin, int* end) const {
     if (all) {
@@ -36,10 +36,10 @@ struct PingBlock {
 } // namespace
 
 template <class Work>
-void CSonarLab::ForEachPingBlock(int first, int end, int lookBack, Work work) {
-    if (first >= end || !m_file.isOpen()) return;
+bool CSonarLab::ForEachPingBlock(int first, int end, int lookBack, Work work) {
+    if (first >= end || !m_file.isOpen()) return true;
     platform::RandomAccessFile file;
-    if (!file.OpenDuplicate(m_file.handle())) return;
+    if (!file.OpenDuplicate(m_file.handle())) return true;
     // Where each ping's samples start, from `first` on.
     std::vector<int64_t> offsets(size_t(end - first));
     int64_t at = SampleOffset(first);
@@ -56,52 +56,67 @@ void CSonarLab::ForEachPingBlock(int first, int end, int lookBack, Work work) {
     // programs holds up no other.
     const int blockPings = threads == 1 ? pings : std::max(kBlockPings, pings / (threads * 8));
     std::atomic<int64_t> done{0};
-    CommandProgress progress(m_progress, *m_clock);
+    // Set when the user stops the command: every block ends at its next ping.
+    std::atomic<bool> stop{false};
+    CommandProgress progress(m_progress, m_keepGoing, *m_clock);
+    const auto show = [&](int64_t sum) {
+        if (!progress.Show(sum, pings)) stop.store(true, std::memory_order_relaxed);
+    };
     const std::thread::id caller = std::this_thread::get_id();
     // A thread reads its blocks' pings (and the `lookBack` before each) in large pieces of its
-    // own; a block stops at a ping the file no longer holds.
-    std::vector<std::vector<uint8_t>> buffers(static_cast<size_t>(threads));
+    // own, no larger than the pings' bytes; a block stops at a ping the file no longer holds.
+    const size_t pieceBytes = sonarlab::PieceBytes(at - offsets[0] + m_headerLength);
+    std::vector<std::unique_ptr<uint8_t[]>> buffers(static_cast<size_t>(threads));
     sonarlog::ForEachPiece(
         pings, blockPings, threads,
         [&](int64_t blockFrom, int64_t blockTo, int slot) {
             const PingBlock block{first + int(blockFrom), first + int(blockTo)};
-            std::vector<uint8_t>& buffer = buffers[size_t(slot)];
-            if (buffer.empty()) buffer.resize(kTableReadBytes);
-            sonarlog::WindowReader reader(file, buffer.data(), buffer.size());
+            std::unique_ptr<uint8_t[]>& buffer = buffers[size_t(slot)];
+            if (!buffer) buffer = sonarlab::PieceBuffer(pieceBytes);
+            sonarlog::WindowReader reader(file, buffer.get(), pieceBytes);
             const bool onCaller = std::this_thread::get_id() == caller;
             int counted = 0;
             work(block, std::max(first, block.from - lookBack), [&](int i) -> const uint8_t* {
+                if (stop.load(std::memory_order_relaxed)) return nullptr;
                 const uint8_t* s =
                     reader.At(offsets[size_t(i - first)], size_t(uint32_t(m_pings[i].attr)));
                 if (i >= block.from && ++counted == 256) {
                     const int64_t sum =
                         done.fetch_add(counted, std::memory_order_relaxed) + counted;
                     counted = 0;
-                    if (onCaller) progress.Show(sum, pings);
+                    if (onCaller) show(sum);
                 }
                 return s;
             });
             done.fetch_add(counted, std::memory_order_relaxed);
         },
-        [&] { progress.Show(done.load(std::memory_order_relaxed), pings); });
+        [&] { show(done.load(std::memory_order_relaxed)); });
+    m_stopped = progress.Stopped();
+    return !m_stopped;
 }
 
 void CSonarLab::RefineDepthBySearch(bool all) {
     if (!HasData()) return;
     int begin, end;
     FrameRange(all, &begin, &end);
-    // Each ping on its own: its new depth depends on its samples and its depth only.
-    ForEachPingBlock(begin, end, 0, [this](PingBlock block, int from, const auto& samples) {
-        for (int i = from; i < block.to; ++i) {
-            const uint8_t* s = samples(i);
-            if (!s) return;
-            CKvrData& p = m_pings[i];
-            const double found = sidescan::FindBottomEdge(s, p.attr, 0, p.aux1, p.aux2, false);
-            // Where the search finds no bottom for a ping without depth, it keeps none (the
-            // search would give 0 m).
-            if (!(p.aux1 == kNoDepth && found <= 0.0)) p.aux1 = found;
-        }
-    });
+    // Each ping on its own: its new depth depends on its samples and its depth only. The
+    // results are kept aside and taken in once every block is done: the window is drawn from
+    // the depth line meanwhile, and a stopped command leaves it as it was.
+    std::vector<double> found(size_t(std::max(0, end - begin)));
+    for (int i = begin; i < end; ++i) found[size_t(i - begin)] = m_pings[i].aux1;
+    if (!ForEachPingBlock(begin, end, 0, [&](PingBlock block, int from, const auto& samples) {
+            for (int i = from; i < block.to; ++i) {
+                const uint8_t* s = samples(i);
+                if (!s) return;
+                const CKvrData& p = m_pings[i];
+                const double depth = sidescan::FindBottomEdge(s, p.attr, 0, p.aux1, p.aux2, false);
+                // Where the search finds no bottom for a ping without depth, it keeps none (the
+                // search would give 0 m).
+                if (!(p.aux1 == kNoDepth && depth <= 0.0)) found[size_t(i - begin)] = depth;
+            }
+        }))
+        return;
+    for (int i = begin; i < end; ++i) m_pings[i].aux1 = found[size_t(i - begin)];
     m_edited = 1;
 }
 
@@ -118,7 +133,7 @@ void CSonarLab::RefineDepthByDetector(bool all, bool singlePing) {
     std::vector<double> coarse(n), refined(n);
     std::vector<uint8_t> read(n, 0);
     constexpr int kLookBack = 4; // the tracker's estimate is the median of the last five pings
-    ForEachPingBlock(begin, end, singlePing ? 0 : kLookBack,
+    const bool whole = ForEachPingBlock(begin, end, singlePing ? 0 : kLookBack,
                      [&](PingBlock block, int from, const auto& samples) {
         CBottomDetector tracker;
         // The ring as the whole run would hold it at `from`: the same slots, full past the
@@ -143,6 +158,8 @@ void CSonarLab::RefineDepthByDetector(bool all, bool singlePing) {
             read[k] = 1;
         }
     });
+    // Stopped by the user: every depth stays as it was.
+    if (!whole) return;
     if (!singlePing) {
         // The tracker over the detected depths in the pings' order, as far as they were read.
         CBottomDetector tracker;

@@ -121,7 +121,7 @@
     </message>
     <message>
         <location line="+1"/>
-        <location filename="../../app/kelvor_app.cpp" line="+635"/>
+        <location filename="../../app/kelvor_app.cpp" line="+640"/>
         <source>Open</source>
         <translation>Öffnen</translation>
     </message>
@@ -578,7 +578,7 @@
         <translation>Ö&amp;ffnen…	Ctrl+O</translation>
     </message>
     <message>
-        <location filename="../../app/kelvor_app.cpp" line="-565"/>
+        <location filename="../../app/kelvor_app.cpp" line="-569"/>
         <location line="+4"/>
         <source>Selvang sonar logs (*.dat)</source>
         <translation>Selvang-Sonaraufzeichnungen (*.dat)</translation>
@@ -590,7 +590,7 @@
         <translation>Selvang-Sonaraufzeichnungen (*.son)</translation>
     </message>
     <message>
-        <location line="+312"/>
+        <location line="+316"/>
         <source>Full Screen Toolbar</source>
         <translation>Vollbild-Symbolleiste</translation>
     </message>
@@ -630,7 +630,7 @@ Eine Datei ist immer nur in einem Fenster geöffnet, damit sich zwei Speichervor
     </message>
     <message>
         <location filename="../../app/main_frame.cpp" line="+1"/>
-        <location filename="../../view/sonar_lab_view_commands.cpp" line="+59"/>
+        <location filename="../../view/sonar_lab_view_commands.cpp" line="+60"/>
         <location line="+9"/>
         <location filename="../../view/view_commands.cpp" line="-7"/>
         <source>&amp;Save	Ctrl+S</source>
@@ -1064,8 +1064,8 @@ Eine Datei ist immer nur in einem Fenster geöffnet, damit sich zwei Speichervor
         <translation>Keine passende Datei im Kartendateiindex gefunden.</translation>
     </message>
     <message>
-        <location line="+18"/>
-        <location filename="../../view/edit_view_commands.cpp" line="+614"/>
+        <location line="+21"/>
+        <location filename="../../view/edit_view_commands.cpp" line="+617"/>
         <source>A database is already active.<byte value="xd"/>
 If you proceed, it will be replaced.<byte value="xd"/>
 Proceed?</source>
@@ -1075,16 +1075,16 @@ Fortfahren?</translation>
     </message>
     <message>
         <location line="+2"/>
-        <location line="+89"/>
-        <location filename="../../view/edit_view_commands.cpp" line="-724"/>
+        <location line="+93"/>
+        <location filename="../../view/edit_view_commands.cpp" line="-727"/>
         <location line="+621"/>
-        <location line="+105"/>
-        <location line="+88"/>
+        <location line="+108"/>
+        <location line="+92"/>
         <location filename="../../view/edit_view_input.cpp" line="-23"/>
         <location filename="../../view/view_edit_commands.cpp" line="+19"/>
         <location line="+91"/>
         <location filename="../../view/view_mouse.cpp" line="+651"/>
-        <location filename="../../view/view_settings.cpp" line="+218"/>
+        <location filename="../../view/view_settings.cpp" line="+221"/>
         <source>Warning</source>
         <translation>Warnung</translation>
     </message>
@@ -1103,7 +1103,7 @@ Wenn Sie fortfahren, werden seine Daten nicht angezeigt.<byte value="xd"/>
 Fortfahren?</translation>
     </message>
     <message>
-        <location line="+51"/>
+        <location line="+52"/>
         <source>Extreme point (depth %1) found in:</source>
         <translation>Extremwert (Tiefe %1) gefunden in:</translation>
     </message>
@@ -1163,7 +1163,7 @@ Fortfahren?</translation>
         <translation>&amp;Einfügen</translation>
     </message>
     <message>
-        <location filename="../../view/edit_view_commands.cpp" line="-713"/>
+        <location filename="../../view/edit_view_commands.cpp" line="-720"/>
         <location filename="../../view/edit_view_input.cpp" line="+17"/>
         <location filename="../../view/view_commands.cpp" line="-46"/>
         <location filename="../../view/view_context_menus.cpp" line="-60"/>
@@ -1431,7 +1431,7 @@ Fortfahren?</translation>
         <translation>Alle älteren Daten löschen?</translation>
     </message>
     <message>
-        <location line="+218"/>
+        <location line="+225"/>
         <source>Select file or index</source>
         <translation>Datei oder Kartendateiindex wählen</translation>
     </message>
@@ -1446,7 +1446,7 @@ Fortfahren?</translation>
     </message>
     <message>
         <location filename="../../app/chart_index_manager_dialog.cpp" line="-72"/>
-        <location filename="../../view/edit_view_commands.cpp" line="-647"/>
+        <location filename="../../view/edit_view_commands.cpp" line="-654"/>
         <location filename="../../view/view_commands.cpp" line="+1"/>
         <source>Chart File Index Manager</source>
         <translation>Kartendateiindex-Manager</translation>
@@ -1625,7 +1625,12 @@ Fortfahren?</translation>
         <translation>PV aus FV erstellen</translation>
     </message>
     <message>
-        <location line="+180"/>
+        <location line="+87"/>
+        <source>Working through the channel; Esc stops it and changes nothing.</source>
+        <translation>Der Kanal wird durchgearbeitet; Esc bricht ab, ohne etwas zu ändern.</translation>
+    </message>
+    <message>
+        <location line="+131"/>
         <source>A copy cannot be saved over its own file %1; choose another name, or Save to write into it.</source>
         <translation>Eine Kopie kann nicht über ihre eigene Datei %1 gespeichert werden. Wählen Sie einen anderen Namen, oder schreiben Sie mit „Speichern“ in die Datei.</translation>
     </message>
@@ -2001,8 +2006,8 @@ Fortfahren?</translation>
     </message>
     <message>
         <location line="+1"/>
-        <location filename="../../app/view_chart_index.cpp" line="-228"/>
-        <location filename="../../view/edit_view_commands.cpp" line="+620"/>
+        <location filename="../../app/view_chart_index.cpp" line="-229"/>
+        <location filename="../../view/edit_view_commands.cpp" line="+627"/>
         <source>Marevo Index (*.mvi)</source>
         <translation>Marevo-Kartendateiindex (*.mvi)</translation>
     </message>
@@ -2135,7 +2140,7 @@ Fortfahren?</translation>
     </message>
     <message>
         <location filename="../../app/chart_document.cpp" line="+28"/>
-        <location filename="../../app/document_base.cpp" line="+107"/>
+        <location filename="../../app/document_base.cpp" line="+109"/>
         <source>Data format not supported</source>
         <translation>Datenformat wird nicht unterstützt</translation>
     </message>
@@ -2177,7 +2182,7 @@ Fortfahren?</translation>
 %1: %2</translation>
     </message>
     <message>
-        <location line="+91"/>
+        <location line="+94"/>
         <source>No FV file index is open to add files to. Open one with Open, or make one with New, first.</source>
         <translation>Es ist kein FV-Dateiindex geöffnet, dem Dateien hinzugefügt werden könnten. Öffnen Sie zuerst einen mit „Öffnen“, oder legen Sie einen mit „Neu“ an.</translation>
     </message>
@@ -2204,9 +2209,9 @@ Fortfahren?</translation>
     <message>
         <location line="+76"/>
         <location filename="../../app/document_base.h" line="+109"/>
-        <location filename="../../app/kelvor_app.cpp" line="-651"/>
+        <location filename="../../app/kelvor_app.cpp" line="-655"/>
         <location filename="../../app/view_chart_index.cpp" line="+0"/>
-        <location line="+201"/>
+        <location line="+202"/>
         <location filename="../../view/edit_view_commands.cpp" line="+0"/>
         <location filename="../../view/view_tools.cpp" line="+30"/>
         <source>Marevo Files (*.mvd)</source>
@@ -2282,7 +2287,7 @@ weniger Dateien aus</translation>
         <translation>Bitte geben Sie eine Zahl zwischen %1 und %2 ein.</translation>
     </message>
     <message>
-        <location filename="../../app/document_base.cpp" line="-86"/>
+        <location filename="../../app/document_base.cpp" line="-88"/>
         <location filename="../../app/view_document.cpp" line="+21"/>
         <source>Main</source>
         <translation>Karte</translation>
@@ -2300,9 +2305,9 @@ weniger Dateien aus</translation>
     </message>
     <message>
         <location line="+24"/>
-        <location line="+107"/>
+        <location line="+109"/>
         <location line="+21"/>
-        <location filename="../../app/kelvor_app.cpp" line="+517"/>
+        <location filename="../../app/kelvor_app.cpp" line="+521"/>
         <location line="+31"/>
         <location filename="../../app/kelvor_edit_doc.cpp" line="-5"/>
         <location filename="../../app/view_document.cpp" line="-9"/>
@@ -2312,14 +2317,14 @@ weniger Dateien aus</translation>
         <translation>Unbenannt</translation>
     </message>
     <message>
-        <location line="-120"/>
+        <location line="-122"/>
         <source>Failed to open document.<byte value="xd"/>
 %1: %2</source>
         <translation>Das Dokument konnte nicht geöffnet werden.<byte value="xd"/>
 %1: %2</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location line="+20"/>
         <source>Failed to open document.<byte value="xd"/>
 %1: not enough memory</source>
         <translation>Das Dokument konnte nicht geöffnet werden.<byte value="xd"/>
@@ -2625,7 +2630,7 @@ die eigene Brevanta-Karte anzeigen?</translation>
         <translation>FV-Mosaik</translation>
     </message>
     <message>
-        <location filename="../../view/view_map_commands.cpp" line="+574"/>
+        <location filename="../../view/view_map_commands.cpp" line="+577"/>
         <source>All stated depths (as numbers) during data<byte value="xd"/>
 editing are raw/uncompensated values.</source>
         <translation>Alle beim Bearbeiten angezeigten Tiefen (als Zahlen)<byte value="xd"/>
@@ -2830,7 +2835,7 @@ Field: %2</source>
         <translation>%1: Der Ordner der Kanaldateien, %2, existiert nicht.</translation>
     </message>
     <message>
-        <location filename="../../platform/prompts.cpp" line="+222"/>
+        <location filename="../../platform/prompts.cpp" line="+237"/>
         <source>These files exist already and would be replaced:<byte value="xd"/>
 <byte value="xd"/>
 %1<byte value="xd"/>
@@ -2843,7 +2848,7 @@ Replace them?</source>
 Sollen sie ersetzt werden?</translation>
     </message>
     <message>
-        <location filename="../../view/edit_view_commands.cpp" line="-198"/>
+        <location filename="../../view/edit_view_commands.cpp" line="-205"/>
         <location filename="../../view/view_edit_commands.cpp" line="+41"/>
         <source>Decimate (and lose) data?</source>
         <translation>Daten ausdünnen? Die entfernten Lotungen gehen verloren.</translation>
@@ -2950,7 +2955,7 @@ Dies ist kein FV-Strahl. Die FV-Strahlen sind B002.SON und B003.SON.</translatio
         <translation>Sie ist eine Kartendatei.</translation>
     </message>
     <message>
-        <location line="+90"/>
+        <location line="+92"/>
         <source>%1 was not read as a chart file index here, so it is not written over.</source>
         <translation>%1 wurde hier nicht als Kartendateiindex gelesen und wird deshalb nicht überschrieben.</translation>
     </message>
@@ -2965,7 +2970,7 @@ Dies ist kein FV-Strahl. Die FV-Strahlen sind B002.SON und B003.SON.</translatio
         <translation>Die Datei %1 ist kein lesbarer Kartendateiindex. %2</translation>
     </message>
     <message>
-        <location filename="../../view/view_timers.cpp" line="+155"/>
+        <location filename="../../view/view_timers.cpp" line="+161"/>
         <source>Automatic save failed: no file could be made in %1 (%2).</source>
         <translation>Das automatische Speichern ist fehlgeschlagen: In %1 konnte keine Datei angelegt werden (%2).</translation>
     </message>
