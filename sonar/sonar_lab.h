@@ -236,9 +236,10 @@ public:
     //! Byte offset of ping i's samples in the file.
     int64_t SampleOffset(int i) const;
     //! What the trailers of pings 0 .. `last` rely on, on `file` as it is now: empty when the
-    //! file has this window's header layout and each of those pings lies at the offset and with
-    //! the header read here (its time, position and sample count); else the message naming
-    //! m_path, saying that it is now shorter or another recording, and that nothing was written.
+    //! file has this window's header layout, holds pings 0 .. `last`, and each ping read here
+    //! that it holds lies at the offset and with the header read here (its time, position and
+    //! sample count); else the message naming m_path, saying that it is now shorter or another
+    //! recording, and that nothing was written.
     //! `onDisk`, when given, receives what the file's pings end with now, from ping 0 on as far
     //! as the file holds the pings read here (past `last` too).
     QString NotTheRecordingRead(const QFile& file, int last,

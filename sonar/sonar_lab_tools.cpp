@@ -62,6 +62,8 @@ bool CSonarLab::ForEachPingBlock(int first, int end, int lookBack, Work work) {
     const auto show = [&](int64_t sum) {
         if (!progress.Show(sum, pings)) stop.store(true, std::memory_order_relaxed);
     };
+    // Asked once before the threads start: a command stopped at once reads nothing.
+    show(0);
     const std::thread::id caller = std::this_thread::get_id();
     // A thread reads its blocks' pings (and the `lookBack` before each) in large pieces of its
     // own, no larger than the pings' bytes; a block stops at a ping the file no longer holds.

@@ -158,6 +158,8 @@ void CKelvorPCSonarLabView::RunLong(bool stoppable, const std::function<void()>&
         ~End() {
             if (stoppable) view.m_services.SetStatusPaneText(0, QString());
             view.m_lab.m_busy = wasBusy;
+            // An Esc meant for this command stops no later one.
+            view.m_stopAsked = false;
         }
     } end{*this, stoppable, wasBusy};
     work();

@@ -164,9 +164,9 @@ TEST_F(SonarLabDocTest, AnOpeningStoppedByTheUserOpensNothingAndSaysNothing) {
     CKelvorPCSonarLabDoc stopped;
     stopped.SetPrompts(&prompts);
     int asked = 0;
-    stopped.m_keepGoing = [&] { return ++asked < 2; };
+    stopped.m_keepGoing = [&] { return ++asked < 1; };
     EXPECT_FALSE(stopped.OnOpenDocument(path));
-    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(asked, 1);
     EXPECT_TRUE(prompts.Messages().empty());
     EXPECT_TRUE(stopped.GetPathName().isEmpty());
     EXPECT_EQ(stopped.m_opened, nullptr);

@@ -273,8 +273,9 @@ TEST_F(SonarLabThreads, LongWorkKeepsTheWindowDrawnAndAStopChangesNothing) {
     // The opening: stopped, nothing is open.
     CSonarLab lab(&profile, &clock);
     int asked = 0;
-    lab.m_keepGoing = [&] { return ++asked < 2; };
+    lab.m_keepGoing = [&] { return ++asked < 1; };
     EXPECT_FALSE(lab.OpenSonarFile(path, false));
+    EXPECT_EQ(asked, 1);
     EXPECT_TRUE(lab.m_stopped);
     EXPECT_FALSE(lab.HasData());
     EXPECT_FALSE(lab.m_file.isOpen());
