@@ -9,7 +9,8 @@
 
 namespace {
 
-constexpr double kDegPerRad = 57.29577951308;
+// (Its own name: a unity batch may hold bkg_map.cpp, which has a kDegPerRad of its own.)
+constexpr double kTileDegPerRad = 57.29577951308;
 constexpr double kPiGround = 3.1416;              // ground distances
 constexpr double kMetresPer180 = 20011992.0;      // metres per 180 degrees, with pi as 3.1416
 constexpr double kPi = 3.141592653589793;         // tiles
@@ -100,12 +101,12 @@ void CBkgMap::TileToLatLon(CKvrData* position, int zoom, double x, double y) con
             phi = next;
             if (change <= 1e-9) break;
         }
-        position->lat = phi * kDegPerRad;
+        position->lat = phi * kTileDegPerRad;
     } else {
         const double w = std::exp(2.0 * kPi * v);
         // tanh(pi v) as (w - 1) / (w + 1); at the poles w overflows and the limit is 1.
         const double t = std::isinf(w) ? 1.0 : (w - 1.0) / (w + 1.0);
-        position->lat = std::asin(t) * kDegPerRad;
+        position->lat = std::asin(t) * kTileDegPerRad;
     }
 }
 

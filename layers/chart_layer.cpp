@@ -95,8 +95,8 @@ using Guard = std::lock_guard<std::recursive_mutex>;
 const settings::Table<CChartLayer>& SettingsTable() {
     using namespace settings;
     static const Table<CChartLayer> table{
-        Text<CChartLayer>("BRVBase", &CChartLayer::m_basePath),
-        Text<CChartLayer>("BRVLeg1", &CChartLayer::m_localPath),
+        settings::Text<CChartLayer>("BRVBase", &CChartLayer::m_basePath),
+        settings::Text<CChartLayer>("BRVLeg1", &CChartLayer::m_localPath),
         Integer<CChartLayer>("SLExtZoom", &CChartLayer::m_shoreExtZoom, 2),
         Integer<CChartLayer>("BVDepthColorFactor", &CChartLayer::m_depthColorFactor, 2,
                              Range{1, 10}),

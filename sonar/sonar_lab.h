@@ -38,6 +38,8 @@ class RandomAccessFile;
 
 namespace sonarlab {
 
+class CommandProgress;
+
 //! How a PV channel build from the two FV channels ended.
 enum class PvBuild {
     Done,   //!< paired until a count differed or a file ended (perhaps no pair at all)
@@ -109,6 +111,20 @@ public:
     //! Shows how far a command over the whole channel is, in percent, once it has lasted a
     //! second (the main frame's progress bar); 0 again when it ends. None: not shown.
     std::function<void(int)> m_progress;
+    //! Called on the user-interface thread while a long command works (the opening, the depth
+    //! tools, Save, its backup copy and Remove Updated Depth), a few times a second: keeps the
+    //! window drawn, and returns false when the user asks the command to stop. Only a command
+    //! that has written nothing yet stops: the opening (which then fails, m_stopped set) and a
+    //! depth tool (which then leaves every depth as it was); a write goes on to its end. None:
+    //! every command runs to its end.
+    std::function<bool()> m_keepGoing;
+    //! The last opening or depth tool was stopped through m_keepGoing and changed nothing.
+    bool m_stopped = false;
+    //! A long command of the window works (its events are pumped through m_keepGoing): the
+    //! window's other commands do nothing and the window does not close meanwhile.
+    bool m_busy = false;
+    //! The clock that times the commands' progress (the injected one).
+    platform::Clock& Clock() const { return *m_clock; }
 
     // ---- Pointer and navigation ----
     bool OnLButtonDown(int x, int y, bool ctrl);
@@ -172,19 +188,27 @@ public:
     uint32_t SyncPosition() const;
 
     // ---- Writing into channel files ----
+    //! What each ping's sample block ends with in the file: a saved depth (the float the
+    //! trailer holds), or the echo's own samples (no trailer).
+    struct SavedDepth {
+        bool present = false;
+        float metres = 0.0f;
+    };
     //! Writes the current depth of every ping whose depth the file gives otherwise (see
     //! DepthUnsaved) as the corrected-depth trailer of its sample block, and no other byte.
-    //! While the file holds no saved depths it first offers a backup copy (Yes, No, Cancel);
-    //! then the file goes through the write-back check (MayWriteInPlace: changed on disk since
-    //! read here, asked about; no longer the recording read, refused), and only then is the
-    //! backup copy made and the file written. With
-    //! nothing to write it asks nothing, writes nothing and returns true. False, the edits kept,
-    //! when it was declined or cancelled or nothing was written (with a message).
+    //! Questions, then check, then write: while the file holds no saved depths it first offers
+    //! a backup copy (Yes, No, Cancel), and the copy is made then (MakeBackupCopy); then the file
+    //! goes through the write-back check (MayWriteInPlace: changed on disk since read here,
+    //! asked about; no longer the recording read, refused) and is compared once more on the
+    //! handle that writes (WriteInPlace), which writes where this window's depths differ from
+    //! those on disk now. With nothing to write it asks nothing, writes nothing and returns
+    //! true. False, the edits kept, when it was declined or cancelled or nothing was written
+    //! (with a message); a backup copy made for a write that did not happen is removed.
     bool Save();
     //! After a question (and, for a file changed on disk since it was read here, a second one:
-    //! MayWriteInPlace), zeroes the trailer of every ping that carries a saved depth (no other
-    //! byte) and makes every current depth the recorded one. False when an answer was not Yes
-    //! (nothing changes) or nothing was written (with a message).
+    //! MayWriteInPlace), zeroes the trailer of every ping that carries a saved depth in the file
+    //! as it is now (no other byte) and makes every current depth the recorded one. False when
+    //! an answer was not Yes (nothing changes) or nothing was written (with a message).
     bool RemoveUpdatedDepth();
     //! Whether ping i's current depth is other than the depth its record gives when read: its
     //! saved depth, else its recorded depth ("no depth" for a ping recorded without one).
@@ -212,10 +236,19 @@ public:
     //! Byte offset of ping i's samples in the file.
     int64_t SampleOffset(int i) const;
     //! What the trailers of pings 0 .. `last` rely on, on `file` as it is now: empty when the
-    //! file has this window's header layout and each of those pings lies at the offset and with
-    //! the sample count read here; else the message naming m_path, saying that it is now
-    //! shorter or another recording, and that nothing was written.
-    QString NotTheRecordingRead(const QFile& file, int last) const;
+    //! file has this window's header layout, holds pings 0 .. `last`, and each ping read here
+    //! that it holds lies at the offset and with the header read here (its time, position and
+    //! sample count); else the message naming m_path, saying that it is now shorter or another
+    //! recording, and that nothing was written.
+    //! `onDisk`, when given, receives what the file's pings end with now, from ping 0 on as far
+    //! as the file holds the pings read here (past `last` too).
+    QString NotTheRecordingRead(const QFile& file, int last,
+                                std::vector<SavedDepth>* onDisk = nullptr) const;
+    //! NotTheRecordingRead on the open file `fd`.
+    QString NotTheRecordingReadAt(int fd, int last, std::vector<SavedDepth>* onDisk) const;
+    //! Takes what the file's pings end with now (NotTheRecordingRead's `onDisk`) as the saved
+    //! depths of those pings.
+    void TakeDepthsOnDisk(const std::vector<SavedDepth>& onDisk);
 
     // ---- State ----
     const CColorScale* m_palette = nullptr;
@@ -266,12 +299,6 @@ public:
     WaypointManagerHost* m_managerHost = nullptr;
     int m_miniCentreX = 0, m_miniCentreY = 0;
     int m_noUpdatedDepth = 1;
-    //! What each ping's sample block ends with in the file: a saved depth (the float the
-    //! trailer holds), or the echo's own samples (no trailer).
-    struct SavedDepth {
-        bool present = false;
-        float metres = 0.0f;
-    };
     std::vector<SavedDepth> m_savedDepths;
     int m_hasFvPair = 0;
     uint32_t m_syncId = 0;
@@ -283,10 +310,11 @@ private:
     //! this thread for a short range) and calls work(block, from, samples) once per block:
     //! `samples(i)` gives ping i's samples, read in large pieces, for i from `from` (up to
     //! `lookBack` pings before the block, for work that needs the pings before) to block.to - 1
-    //! in turn, null where the file no longer holds them. Shows the progress (m_progress) and
-    //! returns when every block is done.
+    //! in turn, null where the file no longer holds them or the user stopped the command
+    //! (m_keepGoing). Shows the progress (m_progress) and returns when every block is done:
+    //! false when the user stopped it (m_stopped), and the results are then to be dropped.
     template <class Work>
-    void ForEachPingBlock(int first, int end, int lookBack, Work work);
+    bool ForEachPingBlock(int first, int end, int lookBack, Work work);
     //! A ping's position as its record gives it, in Mercator metres.
     struct GridPosition {
         int32_t northing = 0, easting = 0;
@@ -294,7 +322,11 @@ private:
     //! Sets every ping's latitude and longitude from `grid` (the pings' in turn), on m_threads
     //! threads; a ping without position (both 0, or a northing beyond the projection) gets
     //! kNoPosition.
-    void ConvertPositions(const std::vector<GridPosition>& grid);
+    //! Stops early (positions left unset) when `progress` says the user stopped the opening.
+    void ConvertPositions(const std::vector<GridPosition>& grid, sonarlab::CommandProgress& progress);
+    //! Each ping's position as its header gives it (what, with its time and sample count, tells
+    //! that the file is still the recording read).
+    std::vector<GridPosition> m_recordedPositions;
     void FrameRange(bool all, int* begin, int* end) const;
     void ClampTop();
     void ClampFirstPing();
@@ -305,16 +337,26 @@ private:
     //! No writes nothing); one gone since is named and not made again; and, changed or not,
     //! one whose pings up to `last` no longer lie where they were read (NotTheRecordingRead) is
     //! named and nothing written.
-    bool MayWriteInPlace(int last);
+    //! `checked`: the stamp of the file the guard let through, taken on the handle it checked.
+    bool MayWriteInPlace(int last, platform::DiskStamp* checked);
+    //! The write-back check (MayWriteInPlace), then, on a read-write handle compared once more
+    //! with the file checked right before its first byte, the saved depths taken from the file
+    //! as it is now and WriteTrailers. `began`: the checks let the write through (false: nothing
+    //! was written, with a message where it was refused).
+    bool WriteInPlace(const std::function<bool(int, uint8_t*)>& trailer,
+                      const std::function<void(int)>& written, bool* began);
+    //! Copies the channel file to its backup name (BackupName), showing the progress; a copy
+    //! that fails or is stopped is removed. `made`: the copy's name.
+    bool MakeBackupCopy(QString* made);
     //! Where the last ping read here ends in the file.
     int64_t PingsEnd() const;
     //! The last ping for which `trailer` gives bytes to write, -1 for none.
     int LastPingWritten(const std::function<bool(int, uint8_t*)>& trailer) const;
-    //! Writes `trailer(i, bytes)` over the last 12 bytes of the samples of every ping for which
-    //! it returns true (and of no other) through a read-write handle, calling `written(i)` after
-    //! each; reports and returns false when the file cannot be opened, is no longer the
-    //! recording read here (checked on that handle), or cannot be written.
-    bool WriteTrailers(const std::function<bool(int, uint8_t*)>& trailer,
+    //! Writes `trailer(i, bytes)` over the last 12 bytes of the samples of every ping below
+    //! `pings` for which it returns true (and of no other) through the read-write handle `rw`,
+    //! calling `written(i)` after each; reports and returns false when the file cannot be
+    //! written. Closes `rw` and opens the read handle m_file again.
+    bool WriteTrailers(QFile& rw, int pings, const std::function<bool(int, uint8_t*)>& trailer,
                        const std::function<void(int)>& written);
     platform::Prompts& Prompts();
 

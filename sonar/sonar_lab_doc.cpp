@@ -1,5 +1,6 @@
 #include "sonar/sonar_lab_doc.h"
 
+#include "app/status_panes.h"
 #include "platform/archive.h"
 #include "platform/disk_stamp.h"
 #include "platform/file_handle.h"
@@ -9,13 +10,17 @@
 #include "platform/ui_text.h"
 #include "platform/unit_symbols.h"
 #include "sonar/sonar_lab.h"
+#include "sonar/sonar_lab_parts.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QKeyEvent>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <utility>
 #include <unistd.h>
 #include <vector>
 
@@ -37,6 +42,69 @@ bool WriteAllAt(int fd, const char* p, qint64 n, qint64 offset, QString* why) {
     }
     return true;
 }
+
+//! While a channel is read at its opening, before any window shows it: the program's windows
+//! are drawn, their clicks, keys and close boxes dropped but Esc, which stops the opening; the
+//! status bar (`panes`, the main frame's) shows the progress and says that Esc stops it.
+//! Without an application of windows (tests, tools) it pumps nothing.
+class OpeningPump : public QObject {
+public:
+    explicit OpeningPump(StatusPanes* panes) : m_panes(panes) {
+        if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return;
+        m_on = true;
+        QCoreApplication::instance()->installEventFilter(this);
+        if (m_panes) {
+            m_paneText = m_panes->PaneText(0);
+            m_panes->SetPaneText(0, uilang::Text("Working through the channel; Esc stops it and "
+                                                 "changes nothing."));
+        }
+    }
+    ~OpeningPump() override {
+        if (!m_on) return;
+        QCoreApplication::instance()->removeEventFilter(this);
+        if (m_panes) {
+            m_panes->SetProgress(0);
+            m_panes->SetPaneText(0, m_paneText);
+        }
+    }
+    OpeningPump(const OpeningPump&) = delete;
+    OpeningPump& operator=(const OpeningPump&) = delete;
+
+    bool KeepGoing() {
+        if (m_on) QCoreApplication::processEvents(QEventLoop::AllEvents);
+        return !m_stop;
+    }
+    void Progress(int percent) {
+        if (m_on && m_panes) m_panes->SetProgress(percent);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+            if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) m_stop = true;
+            return true;
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::Shortcut:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+        case QEvent::ContextMenu:
+        case QEvent::Close:
+            return true;
+        default:
+            return QObject::eventFilter(watched, event);
+        }
+    }
+
+private:
+    StatusPanes* m_panes;
+    bool m_on = false;
+    bool m_stop = false;
+    QString m_paneText;
+};
 
 } // namespace
 
@@ -68,7 +136,18 @@ bool CKelvorPCSonarLabDoc::OnOpenDocument(const QString& path) {
     // window, so it is tried here first with the engine's own reading.
     auto opened = std::make_unique<CSonarLab>();
     CSonarLab& probe = *opened;
-    if (!probe.OpenSonarFile(path, false)) {
+    // A large channel takes seconds: the windows stay drawn, and Esc stops the opening, which
+    // then leaves everything as it was (no window, no message, no recent-file entry).
+    OpeningPump pump(m_statusPanes);
+    probe.m_keepGoing = m_keepGoing ? m_keepGoing : std::function<bool()>([&pump] {
+        return pump.KeepGoing();
+    });
+    probe.m_progress = [&pump](int percent) { pump.Progress(percent); };
+    const bool read = probe.OpenSonarFile(path, false);
+    probe.m_keepGoing = nullptr;
+    probe.m_progress = nullptr;
+    if (!read && probe.m_stopped) return false;
+    if (!read) {
         Prompts().MessageBox(
             uilang::Text("%1\ncannot be opened as a sonar log: it is missing, cannot be read, or "
                          "holds fewer than five pings.")
@@ -99,7 +178,11 @@ bool CKelvorPCSonarLabDoc::IsOwnPath(const QString& path) const {
 
 bool CKelvorPCSonarLabDoc::OnSaveDocument(const QString& path) {
     if (!m_lab || !m_lab->HasData()) return false;
+    // The save pumps the window's events as it goes (CSonarLab::m_keepGoing): the window
+    // neither closes nor starts another command meanwhile, whichever way the save came.
+    const bool wasBusy = std::exchange(m_lab->m_busy, true);
     const bool ok = IsOwnPath(path) ? m_lab->Save() : SaveCopyAs(path);
+    m_lab->m_busy = wasBusy;
     if (!ok) {
         SetModifiedFlag(true);
         return false;
@@ -133,16 +216,20 @@ bool CKelvorPCSonarLabDoc::SaveCopyAs(const QString& path) {
     // The channel file as it is, piece by piece, the current depth line laid over the trailers
     // of the pings whose depth the file gives otherwise as their bytes pass: the other pings stay
     // as they are, byte for byte. A trailer across two pieces is laid in two parts.
-    std::vector<char> buffer(4 << 20);
+    const size_t pieceBytes = sonarlab::PieceBytes(source.size());
+    const std::unique_ptr<uint8_t[]> piece = sonarlab::PieceBuffer(pieceBytes);
+    char* buffer = reinterpret_cast<char*>(piece.get());
+    // Nothing is written over any file before the copy is whole: the user may stop it.
+    sonarlab::CommandProgress progress(lab.m_progress, lab.m_keepGoing, lab.Clock());
+    const qint64 total = source.size();
     qint64 written = 0;
-    std::vector<int> saved;
     int next = 0; // the ping whose trailer comes next
     const auto pingEnd = [&lab](int i, qint64 before) {
         return before + lab.m_headerLength + static_cast<qint64>(lab.m_pings[i].attr);
     };
     qint64 end = lab.m_pingCount > 0 ? pingEnd(0, 0) : 0; // where ping `next` ends
     for (;;) {
-        const qint64 n = source.read(buffer.data(), static_cast<qint64>(buffer.size()));
+        const qint64 n = source.read(buffer, static_cast<qint64>(pieceBytes));
         if (n < 0) return fail(source.errorString());
         if (n == 0) break;
         while (next < lab.m_pingCount && end - 12 < written + n) {
@@ -151,19 +238,36 @@ bool CKelvorPCSonarLabDoc::SaveCopyAs(const QString& path) {
                 uint8_t bytes[12];
                 lab.SavedDepthRecord(next, bytes);
                 const qint64 from = std::max(end - 12, written), to = std::min(end, written + n);
-                std::memcpy(buffer.data() + (from - written), bytes + (from - (end - 12)),
+                std::memcpy(buffer + (from - written), bytes + (from - (end - 12)),
                             static_cast<size_t>(to - from));
             }
             if (end > written + n) break; // the rest of its trailer is in the next piece
-            if (unsaved) saved.push_back(next);
             if (++next < lab.m_pingCount) end = pingEnd(next, end);
         }
         QString why;
-        if (!WriteAllAt(out.Fd(), buffer.data(), n, written, &why)) return fail(why);
+        if (!WriteAllAt(out.Fd(), buffer, n, written, &why)) return fail(why);
         written += n;
+        if (!progress.Show(written, total)) {
+            lab.m_stopped = true;
+            out.Discard();
+            return false;
+        }
     }
     if (next < lab.m_pingCount)
         return fail(uilang::Text("the channel file is shorter than its pings"));
+    // The copy itself, as written: the recording read, ping by ping (a file changed while it was
+    // copied is named, and no copy is made), and what its pings end with, which the window goes
+    // on from.
+    std::vector<CSonarLab::SavedDepth> inCopy;
+    QFile copied(out.TempPath());
+    if (!copied.open(QIODevice::ReadOnly)) return fail(copied.errorString());
+    if (const QString refusal = lab.NotTheRecordingRead(copied, lab.m_pingCount - 1, &inCopy);
+        !refusal.isEmpty()) {
+        out.Discard();
+        Prompts().MessageBox(refusal, QStringLiteral("Marevo"), // notr
+                             platform::MB_OK | platform::MB_ICONEXCLAMATION);
+        return false;
+    }
     // The rename keeps the file's identity and time: the stamp of the copy the window goes on
     // with.
     const platform::DiskStamp copyStamp = platform::DiskStamp::OfOpenFile(out.Fd(), path);
@@ -177,7 +281,7 @@ bool CKelvorPCSonarLabDoc::SaveCopyAs(const QString& path) {
         return fail(uilang::Text("the copy could not be opened again"));
     lab.m_path = path;
     lab.m_diskStamp = copyStamp;
-    for (int i : saved) lab.MarkSaved(i);
+    lab.TakeDepthsOnDisk(inCopy);
     lab.m_noUpdatedDepth = lab.CarriesSavedDepths() ? 0 : 1;
     lab.m_edited = 0;
     const QString stem = path.left(std::max<qsizetype>(0, path.size() - 5));
@@ -187,6 +291,8 @@ bool CKelvorPCSonarLabDoc::SaveCopyAs(const QString& path) {
 }
 
 bool CKelvorPCSonarLabDoc::SaveModified() {
+    // A long command of the window works: the window stays until it ends.
+    if (m_lab && m_lab->m_busy) return false;
     // Only depths the file does not hold are changes: an edit undone, or a line saved, is none.
     SetModifiedFlag(m_lab && m_lab->HasUnsavedDepths());
     return CDocumentBase::SaveModified();

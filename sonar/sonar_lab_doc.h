@@ -8,10 +8,12 @@
 #include "platform/ui_text.h"
 
 #include <QString>
+#include <functional>
 #include <memory>
 
 class CArchive;
 class CSonarLab;
+class StatusPanes;
 
 class CKelvorPCSonarLabDoc : public CDocumentBase, public CUndo {
 public:
@@ -24,6 +26,12 @@ public:
     //! The lab that read the file at opening (OnOpenDocument), until the window's lab takes
     //! its ping table over (CSonarLab::OpenSonarFile's `readBefore`), so the table is read once.
     std::unique_ptr<CSonarLab> m_opened;
+    //! While OnOpenDocument reads the channel: keeps the windows drawn, false to stop the
+    //! opening (then nothing opens and nothing is said). None: the program's windows are pumped
+    //! and Esc stops it.
+    std::function<bool()> m_keepGoing;
+    //! The status bar the opening shows its progress in (the main frame's); none: not shown.
+    StatusPanes* m_statusPanes = nullptr;
 
     //! The undo payload: the lab's current depths. Without a lab nothing is stored or read.
     bool Serialize(CArchive& ar) override;

@@ -157,6 +157,9 @@ void SonarLabViewWidget::keyPressEvent(QKeyEvent* event) {
 
 void SonarLabViewWidget::keyReleaseEvent(QKeyEvent* event) {
     if (!event->isAutoRepeat()) TrackShift(event, false);
+    // While a long command works the keys are dropped, but Esc asks it to stop.
+    if (m_services.InputBlocked() && event->key() == Qt::Key_Escape && !event->isAutoRepeat())
+        m_view.AskToStop();
     // A held key repeats press and release pairs; the view acts on the real release only.
     if (m_services.InputBlocked() || event->isAutoRepeat()) return;
     const unsigned vk = chartwidget::VirtualKey(event->key(), event->modifiers());

@@ -29,6 +29,8 @@ CKelvorPCSonarLabView::CKelvorPCSonarLabView(ViewServices& services, ViewContext
     m_lab.m_fileHolder = context.m_windowHolding;
     // Whole-channel commands that last show how far they are in the main frame's status bar.
     m_lab.m_progress = [this](int percent) { m_services.SetProgress(percent); };
+    // and keep the window drawn meanwhile; Esc stops those that have written nothing yet.
+    m_lab.m_keepGoing = [this] { return KeepGoing(); };
     if (!m_doc.m_lab) m_doc.m_lab = &m_lab;
     // The chart view's settings are copied once.
     if (CKelvorPCView* chart = context.m_frame ? context.m_frame->ChartView() : nullptr) {

@@ -195,6 +195,9 @@ public:
     std::function<void(uint32_t, uint32_t)> m_announce;
     //! The document's caption changed (Save As); the application updates the tab.
     std::function<void()> m_titleChanged;
+    //! Asks the long command under way (m_lab.m_busy) to stop where it has written nothing yet:
+    //! Esc while it works.
+    void AskToStop() { m_stopAsked = true; }
 
 private:
     //! A level command: `value` moved by `step` (5 with Shift) within 0..100, saved, repaint.
@@ -205,6 +208,14 @@ private:
     void LoadMiniMapBackground();
     void EndStroke();
     void Repaint() { m_services.Invalidate(); }
+    //! Runs a command over the whole channel: the window keeps being drawn (the lab's
+    //! m_keepGoing pumps the window's events, its input dropped), the other commands of the
+    //! window wait (they do nothing while m_lab.m_busy), and where it may stop (`stoppable`:
+    //! nothing written yet), the status bar says that Esc stops it.
+    void RunLong(bool stoppable, const std::function<void()>& work);
+    //! The lab's m_keepGoing: pumps the window's events; false once Esc asked to stop.
+    bool KeepGoing();
+    bool m_stopAsked = false;
 
     ViewServices& m_services;
     ViewContext& m_context;

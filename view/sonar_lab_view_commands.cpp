@@ -13,6 +13,7 @@
 
 #include <QFileInfo>
 #include <algorithm>
+#include <utility>
 #include <QtGlobal>
 
 namespace slabcmd {
@@ -120,6 +121,9 @@ CmdUI Update(const Command& command, const RuleState& state) {
 bool CKelvorPCSonarLabView::OnCommand(int id) {
     const slabcmd::Command* c = slabcmd::Find(id);
     if (!c) return false;
+    // A long command works and pumps the window's events: no other starts meanwhile (the
+    // frame's menus and toolbar still reach the window).
+    if (m_lab.m_busy) return true;
     // Keys come here as the menus do. What escapes the handler (a damaged file's reader) is told
     // with the command's name; the program goes on.
     // The name as the menu shows it, without its shortcut and mnemonic.
@@ -135,11 +139,39 @@ bool CKelvorPCSonarLabView::OnCommand(int id) {
 CKelvorPCSonarLabView::CommandState CKelvorPCSonarLabView::QueryCommand(int id) const {
     const slabcmd::Command* c = slabcmd::Find(id);
     if (!c) return {};
+    if (m_lab.m_busy) return {true, false, false};
     const CmdUI ui = slabcmd::Update(*c, slabcmd::StateOf(*this, c));
     return {true, ui.enabled, ui.checked};
 }
 
 // --- Handlers ----------------------------------------------------------------------------------
+
+void CKelvorPCSonarLabView::RunLong(bool stoppable, const std::function<void()>& work) {
+    const bool wasBusy = std::exchange(m_lab.m_busy, true);
+    m_stopAsked = false;
+    if (stoppable)
+        m_services.SetStatusPaneText(0, uilang::Text("Working through the channel; Esc stops it "
+                                                     "and changes nothing."));
+    struct End {
+        CKelvorPCSonarLabView& view;
+        bool stoppable, wasBusy;
+        ~End() {
+            if (stoppable) view.m_services.SetStatusPaneText(0, QString());
+            view.m_lab.m_busy = wasBusy;
+            // An Esc meant for this command stops no later one.
+            view.m_stopAsked = false;
+        }
+    } end{*this, stoppable, wasBusy};
+    work();
+}
+
+bool CKelvorPCSonarLabView::KeepGoing() {
+    // The window repaints from the lab as it is; its own clicks and keys are dropped meanwhile,
+    // but for Esc (SonarLabViewWidget).
+    Repaint();
+    m_services.PumpMessages();
+    return !m_stopAsked;
+}
 
 void CKelvorPCSonarLabView::OnZoomIn() {
     m_hovering = 0;
@@ -193,11 +225,15 @@ void CKelvorPCSonarLabView::Refine(bool all) {
     if (!m_lab.HasData()) return;
     // Left Shift asks for the edge search; so do high-frequency channels other than 004.
     const bool leftShift = m_services.GetKeyState(VK_LSHIFT) < 0;
-    if (leftShift || (!m_lab.IsChannel004() && m_lab.m_frequencyKHz > 220))
-        m_lab.RefineDepthBySearch(all);
-    else
-        m_lab.RefineDepthByDetector(all, m_services.GetKeyState(VK_RSHIFT) < 0);
-    m_doc.TakeSnapshot();
+    const bool rightShift = m_services.GetKeyState(VK_RSHIFT) < 0;
+    // A stopped refinement changes no depth: it takes no Undo step.
+    RunLong(true, [&] {
+        if (leftShift || (!m_lab.IsChannel004() && m_lab.m_frequencyKHz > 220))
+            m_lab.RefineDepthBySearch(all);
+        else
+            m_lab.RefineDepthByDetector(all, rightShift);
+    });
+    if (!m_lab.m_stopped) m_doc.TakeSnapshot();
     Repaint();
 }
 
@@ -234,7 +270,9 @@ void CKelvorPCSonarLabView::OnShowMiniMap() {
 void CKelvorPCSonarLabView::OnSave() {
     // With nothing to write (greyed) it asks nothing and writes nothing.
     if (!m_lab.HasData() || !m_lab.HasUnsavedDepths()) return;
-    m_doc.OnSaveDocument(m_doc.GetPathName());
+    // Its questions come first; then its backup copy (Esc stops it, nothing written) and the
+    // write, which goes on to its end.
+    RunLong(false, [&] { m_doc.OnSaveDocument(m_doc.GetPathName()); });
     Repaint();
 }
 
@@ -259,14 +297,19 @@ void CKelvorPCSonarLabView::OnSaveAs() {
                                 QFileInfo(m_doc.GetPathName()).fileName(), refuse) ||
         path.isEmpty())
         return;
-    if (m_doc.DoSave(path) && m_titleChanged) m_titleChanged();
+    // The copy is written under a temporary name: stopped, it leaves no file.
+    bool saved = false;
+    RunLong(true, [&] { saved = m_doc.DoSave(path); });
+    if (saved && m_titleChanged) m_titleChanged();
     Repaint();
 }
 
 void CKelvorPCSonarLabView::OnRemoveUpdatedDepth() {
     if (!m_lab.HasData()) return;
     // Answered No (or failed) it changed nothing: no Undo step.
-    if (!m_lab.RemoveUpdatedDepth()) return;
+    bool removed = false;
+    RunLong(false, [&] { removed = m_lab.RemoveUpdatedDepth(); });
+    if (!removed) return;
     m_doc.TakeSnapshot();
     Repaint();
 }

@@ -890,32 +890,37 @@ erfordert die Schrägentfernungskorrektur.</translation>
         <translation>Einstellungen</translation>
     </message>
     <message>
-        <location filename="../../sonar/sonar_lab.cpp" line="+960"/>
+        <location filename="../../sonar/sonar_lab_file.cpp" line="+347"/>
         <source>The file %1 is no longer there (moved or deleted since it was read here); nothing was written.</source>
         <translation>Die Datei %1 ist nicht mehr vorhanden (verschoben oder gelöscht, seit sie hier gelesen wurde); es wurde nichts geschrieben.</translation>
     </message>
     <message>
-        <location line="+24"/>
+        <location line="+38"/>
         <source>The file %1 could not be opened for writing; nothing was saved.</source>
         <translation>Die Datei %1 konnte nicht zum Schreiben geöffnet werden; es wurde nichts gespeichert.</translation>
     </message>
     <message>
-        <location line="-954"/>
+        <location filename="../../sonar/sonar_lab_pv.cpp" line="+22"/>
         <source>Create PV from FV</source>
         <translation>PV aus FV erstellen</translation>
     </message>
     <message>
-        <location line="+1004"/>
+        <location filename="../../sonar/sonar_lab_file.cpp" line="+64"/>
         <source>Writing into the file %1 failed; the depths may be saved only in part.</source>
         <translation>Das Schreiben in die Datei %1 ist fehlgeschlagen; die Tiefen sind womöglich nur teilweise gespeichert.</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+9"/>
         <source>The file %1 could not be opened again.</source>
         <translation>Die Datei %1 konnte nicht wieder geöffnet werden.</translation>
     </message>
     <message>
-        <location line="+23"/>
+        <location line="+49"/>
+        <source>the file changed on disk while it was copied.</source>
+        <translation>die Datei wurde auf dem Datenträger geändert, während sie kopiert wurde.</translation>
+    </message>
+    <message>
+        <location line="+18"/>
         <source>Saving will add data to the original file.<byte value="xd"/>
 This change cannot be fully undone.<byte value="xd"/>
 Do you want to create a backup copy?</source>
@@ -929,12 +934,17 @@ Möchten Sie eine Sicherungskopie anlegen?</translation>
         <translation>Datei kopieren?</translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location line="-60"/>
         <source>The backup copy %1 could not be made; the file %2 was not changed.</source>
         <translation>Die Sicherungskopie %1 konnte nicht angelegt werden; die Datei %2 wurde nicht geändert.</translation>
     </message>
     <message>
-        <location line="+19"/>
+        <location line="-77"/>
+        <source>The file %1 keeps changing on disk while it is being checked; nothing was written.</source>
+        <translation>Die Datei %1 wird auf dem Datenträger fortlaufend geändert, während sie geprüft wird; es wurde nichts geschrieben.</translation>
+    </message>
+    <message>
+        <location line="+169"/>
         <source>Remove the saved depths of every ping from the file %1?<byte value="xd"/>
 The recorded depths take their place, in this window too. Undo brings the depth line back in this window only, not into the file.</source>
         <translation>Die gespeicherten Tiefen aller Pings aus der Datei %1 entfernen?<byte value="xd"/>
@@ -946,7 +956,7 @@ An ihre Stelle treten die aufgezeichneten Tiefen, auch in diesem Fenster. Rückg
         <translation>Korrigierte Tiefe aus der Datei entfernen</translation>
     </message>
     <message>
-        <location line="+33"/>
+        <location filename="../../sonar/sonar_lab_pv.cpp" line="+93"/>
         <source>The FV channels (2&amp;3) do not exist, cannot generate PV.</source>
         <translation>Die FV-Kanäle (2&amp;3) fehlen; PV kann nicht erzeugt werden.</translation>
     </message>
@@ -992,31 +1002,36 @@ An ihre Stelle treten die aufgezeichneten Tiefen, auch in diesem Fenster. Rückg
         <translation>Der PV-Kanal %1 enthält nur %2 der %3 Pings der FV-Kanäle: %4.</translation>
     </message>
     <message>
-        <location filename="../../sonar/sonar_lab_doc.cpp" line="+73"/>
+        <location filename="../../sonar/sonar_lab_doc.cpp" line="+152"/>
         <source>%1
 cannot be opened as a sonar log: it is missing, cannot be read, or holds fewer than five pings.</source>
         <translation>%1
 kann nicht als Sonaraufzeichnung geöffnet werden: Die Datei fehlt, ist nicht lesbar oder enthält weniger als fünf Pings.</translation>
     </message>
     <message>
-        <location line="+40"/>
+        <location line="+44"/>
         <source>Failed to save document.<byte value="xd"/>
 %1: %2</source>
         <translation>Das Dokument konnte nicht gespeichert werden.<byte value="xd"/>
 %1: %2</translation>
     </message>
     <message>
-        <location line="-82"/>
+        <location line="-160"/>
         <source>cannot write the file</source>
         <translation>Die Datei kann nicht geschrieben werden</translation>
     </message>
     <message>
-        <location line="+135"/>
+        <location line="+22"/>
+        <source>Working through the channel; Esc stops it and changes nothing.</source>
+        <translation>Der Kanal wird durchgearbeitet; Esc bricht ab, ohne etwas zu ändern.</translation>
+    </message>
+    <message>
+        <location line="+199"/>
         <source>the channel file is shorter than its pings</source>
         <translation>Die Kanaldatei endet mitten in einem Ping</translation>
     </message>
     <message>
-        <location line="+11"/>
+        <location line="+24"/>
         <source>the copy could not be opened again</source>
         <translation>Die Kopie konnte nicht wieder geöffnet werden</translation>
     </message>
@@ -1324,7 +1339,7 @@ Bitte wählen Sie eine kleinere interne Kartengröße<byte value="xd"/>
 und starten Sie Marevo neu.</translation>
     </message>
     <message>
-        <location filename="../../engine/map_job.cpp" line="+94"/>
+        <location filename="../../engine/map_job.cpp" line="+97"/>
         <source>Generating/filtering map...</source>
         <translation>Karte wird erstellt/gefiltert…</translation>
     </message>
@@ -1415,7 +1430,7 @@ Größte Tiefe:<byte value="xd"/>
         <translation>Keine Sonaraufzeichnung des FV-Dateiindexes %1 liegt im Bereich der Kartenmitte.</translation>
     </message>
     <message>
-        <location filename="../../sonar/sonar_lab_doc.cpp" line="-91"/>
+        <location filename="../../sonar/sonar_lab_doc.cpp" line="-116"/>
         <source>%1
 ends within a ping (cut short or damaged): the %2 pings before it are shown.</source>
         <translation>%1
@@ -1542,12 +1557,12 @@ Dies ist kein FV-Strahl. Die FV-Strahlen sind B002.SON und B003.SON.</translatio
         <translation>k. A.</translation>
     </message>
     <message>
-        <location filename="../../sonar/sonar_lab_doc.h" line="+49"/>
+        <location filename="../../sonar/sonar_lab_doc.h" line="+57"/>
         <source>Selvang sonar channels (*.SON)</source>
         <translation>Selvang-Sonarkanäle (*.SON)</translation>
     </message>
     <message>
-        <location filename="../../sonar/sonar_lab.cpp" line="-273"/>
+        <location filename="../../sonar/sonar_lab_file.cpp" line="-282"/>
         <source>The file %1 was changed on disk and is now shorter than when it was read; nothing was written.</source>
         <translation>Die Datei %1 wurde auf dem Datenträger geändert und ist jetzt kürzer als beim Lesen; es wurde nichts geschrieben.</translation>
     </message>
@@ -1557,7 +1572,7 @@ Dies ist kein FV-Strahl. Die FV-Strahlen sind B002.SON und B003.SON.</translatio
         <translation>Die Datei %1 wurde auf dem Datenträger geändert und ist jetzt eine andere Sonaraufzeichnung (ihre Pings liegen nicht mehr dort, wo sie gelesen wurden); es wurde nichts geschrieben.</translation>
     </message>
     <message>
-        <location line="+27"/>
+        <location line="+52"/>
         <source>Write the depths of this window into it? Only the depths stored at the ends of its pings change; its echoes stay as they are on disk. Choose No to keep the file as it is; nothing is written then.</source>
         <translation>Sollen die Tiefen dieses Fensters in die Datei geschrieben werden? Nur die am Ende ihrer Pings gespeicherten Tiefen ändern sich; ihre Echos bleiben, wie sie auf dem Datenträger sind. Mit „Nein“ bleibt die Datei unverändert, und es wird nichts geschrieben.</translation>
     </message>

@@ -573,7 +573,7 @@
     </message>
     <message>
         <location line="+1"/>
-        <location filename="../../view/view_commands.cpp" line="+353"/>
+        <location filename="../../view/view_commands.cpp" line="+354"/>
         <source>&amp;Open...	Ctrl+O</source>
         <translation>Ö&amp;ffnen…	Ctrl+O</translation>
     </message>
@@ -630,7 +630,7 @@ Eine Datei ist immer nur in einem Fenster geöffnet, damit sich zwei Speichervor
     </message>
     <message>
         <location filename="../../app/main_frame.cpp" line="+1"/>
-        <location filename="../../view/sonar_lab_view_commands.cpp" line="+59"/>
+        <location filename="../../view/sonar_lab_view_commands.cpp" line="+60"/>
         <location line="+9"/>
         <location filename="../../view/view_commands.cpp" line="-7"/>
         <source>&amp;Save	Ctrl+S</source>
@@ -638,7 +638,7 @@ Eine Datei ist immer nur in einem Fenster geöffnet, damit sich zwei Speichervor
     </message>
     <message>
         <location line="+1"/>
-        <location filename="../../view/edit_view_commands.cpp" line="+234"/>
+        <location filename="../../view/edit_view_commands.cpp" line="+236"/>
         <location filename="../../view/sonar_lab_view_commands.cpp" line="+1"/>
         <location filename="../../view/view_commands.cpp" line="+1"/>
         <source>Save &amp;As...</source>
@@ -848,7 +848,7 @@ Eine Datei ist immer nur in einem Fenster geöffnet, damit sich zwei Speichervor
         <location line="+1"/>
         <location filename="../../view/edit_view_commands.cpp" line="-44"/>
         <location line="+2"/>
-        <location filename="../../view/edit_view_input.cpp" line="+245"/>
+        <location filename="../../view/edit_view_input.cpp" line="+246"/>
         <location filename="../../view/sonar_lab_view_commands.cpp" line="-10"/>
         <location line="+2"/>
         <location filename="../../view/view_commands.cpp" line="-23"/>
@@ -1076,13 +1076,13 @@ Fortfahren?</translation>
     <message>
         <location line="+2"/>
         <location line="+93"/>
-        <location filename="../../view/edit_view_commands.cpp" line="-727"/>
-        <location line="+621"/>
+        <location filename="../../view/edit_view_commands.cpp" line="-728"/>
+        <location line="+622"/>
         <location line="+108"/>
         <location line="+92"/>
-        <location filename="../../view/edit_view_input.cpp" line="-23"/>
-        <location filename="../../view/view_edit_commands.cpp" line="+19"/>
-        <location line="+91"/>
+        <location filename="../../view/edit_view_input.cpp" line="-24"/>
+        <location filename="../../view/view_edit_commands.cpp" line="+20"/>
+        <location line="+92"/>
         <location filename="../../view/view_mouse.cpp" line="+651"/>
         <location filename="../../view/view_settings.cpp" line="+221"/>
         <source>Warning</source>
@@ -1164,7 +1164,7 @@ Fortfahren?</translation>
     </message>
     <message>
         <location filename="../../view/edit_view_commands.cpp" line="-720"/>
-        <location filename="../../view/edit_view_input.cpp" line="+17"/>
+        <location filename="../../view/edit_view_input.cpp" line="+18"/>
         <location filename="../../view/view_commands.cpp" line="-46"/>
         <location filename="../../view/view_context_menus.cpp" line="-60"/>
         <source>Grid</source>
@@ -1522,7 +1522,7 @@ Fortfahren?</translation>
         <translation>Änderungen wiederherstellen</translation>
     </message>
     <message>
-        <location filename="../../view/edit_view_input.cpp" line="-23"/>
+        <location filename="../../view/edit_view_input.cpp" line="-24"/>
         <location filename="../../view/view_mouse.cpp" line="-1"/>
         <source>Delete data within range<byte value="xd"/>
 (X to clicked point)?</source>
@@ -1530,7 +1530,7 @@ Fortfahren?</translation>
 (X bis zum angeklickten Punkt)?</translation>
     </message>
     <message>
-        <location line="+16"/>
+        <location line="+17"/>
         <location filename="../../view/view_context_menus.cpp" line="-59"/>
         <location line="+54"/>
         <source>Back</source>
@@ -1625,7 +1625,12 @@ Fortfahren?</translation>
         <translation>PV aus FV erstellen</translation>
     </message>
     <message>
-        <location line="+183"/>
+        <location line="+87"/>
+        <source>Working through the channel; Esc stops it and changes nothing.</source>
+        <translation>Der Kanal wird durchgearbeitet; Esc bricht ab, ohne etwas zu ändern.</translation>
+    </message>
+    <message>
+        <location line="+133"/>
         <source>A copy cannot be saved over its own file %1; choose another name, or Save to write into it.</source>
         <translation>Eine Kopie kann nicht über ihre eigene Datei %1 gespeichert werden. Wählen Sie einen anderen Namen, oder schreiben Sie mit „Speichern“ in die Datei.</translation>
     </message>
@@ -2307,7 +2312,7 @@ weniger Dateien aus</translation>
         <location filename="../../app/kelvor_edit_doc.cpp" line="-5"/>
         <location filename="../../app/view_document.cpp" line="-9"/>
         <location filename="../../view/view_layer_commands.cpp" line="+329"/>
-        <location filename="../../view/view_lifecycle.cpp" line="+268"/>
+        <location filename="../../view/view_lifecycle.cpp" line="+273"/>
         <source>Untitled</source>
         <translation>Unbenannt</translation>
     </message>
@@ -2511,7 +2516,7 @@ Es wurde nichts geschrieben. Schließen Sie zuerst dieses Fenster.</translation>
     </message>
     <message>
         <location filename="../../view/edit_view.cpp" line="+107"/>
-        <location filename="../../view/view_lifecycle.cpp" line="+42"/>
+        <location filename="../../view/view_lifecycle.cpp" line="+41"/>
         <source>No Fix</source>
         <translation>Keine Position</translation>
     </message>
@@ -2626,7 +2631,7 @@ gespeichert.</translation>
         <translation>FV-Mosaik</translation>
     </message>
     <message>
-        <location filename="../../view/view_map_commands.cpp" line="+577"/>
+        <location filename="../../view/view_map_commands.cpp" line="+633"/>
         <source>All stated depths (as numbers) during data<byte value="xd"/>
 editing are raw/uncompensated values.</source>
         <translation>Alle beim Bearbeiten angezeigten Tiefen (als Zahlen)<byte value="xd"/>
@@ -2971,7 +2976,7 @@ Dies ist kein FV-Strahl. Die FV-Strahlen sind B002.SON und B003.SON.</translatio
         <translation>Das automatische Speichern ist fehlgeschlagen: In %1 konnte keine Datei angelegt werden (%2).</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+17"/>
         <source>Saved automatically as %1.</source>
         <translation>Automatisch gespeichert als %1.</translation>
     </message>

@@ -147,6 +147,38 @@ TEST_F(SonarLabDocTest, AFileTheLabCannotReadIsRefusedWithAMessage) {
     }
 }
 
+// The opening of a large channel keeps the windows drawn and can be stopped: stopped, it opens
+// nothing and says nothing (no window, no message, no table kept); let go on, it opens.
+TEST_F(SonarLabDocTest, AnOpeningStoppedByTheUserOpensNothingAndSaysNothing) {
+    std::vector<synthetic::SonPing> pings(9000);
+    for (size_t i = 0; i < pings.size(); ++i) {
+        pings[i].timeMs = int32_t(100 * i);
+        pings[i].samples.assign(60, uint8_t(i));
+    }
+    const synthetic::Bytes bytes = synthetic::SonFile(synthetic::kSon67, pings);
+    const QString path = dir.filePath(QStringLiteral("B001.SON"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size()));
+    f.close();
+    CKelvorPCSonarLabDoc stopped;
+    stopped.SetPrompts(&prompts);
+    int asked = 0;
+    stopped.m_keepGoing = [&] { return ++asked < 1; };
+    EXPECT_FALSE(stopped.OnOpenDocument(path));
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(prompts.Messages().empty());
+    EXPECT_TRUE(stopped.GetPathName().isEmpty());
+    EXPECT_EQ(stopped.m_opened, nullptr);
+    CKelvorPCSonarLabDoc opened;
+    opened.SetPrompts(&prompts);
+    opened.m_keepGoing = [&] { return ++asked > 0; };
+    EXPECT_TRUE(opened.OnOpenDocument(path));
+    ASSERT_NE(opened.m_opened, nullptr);
+    EXPECT_EQ(opened.m_opened->m_pingCount, 9000);
+    EXPECT_TRUE(prompts.Messages().empty());
+}
+
 TEST_F(SonarLabDocTest, ASaveThatFailsReturnsFalseAndTheDocumentStaysModified) {
     const QString path = Write(QStringLiteral("R1/B001.SON"), 20);
     CKelvorPCSonarLabDoc doc;
@@ -292,7 +324,8 @@ TEST_F(SonarLabDocTest, SaveAsLaysTheTrailersAsTheyWouldBeWrittenOneByOne) {
 }
 
 // Save As copies the channel file only while it is the recording the window read: one replaced
-// by another recording (another layout of the same size, a longer one) or cut is named, nothing is
+// by another recording (another layout of the same size, a longer one, pings as long with other
+// times or positions) or cut is named, nothing is
 // copied, and the window goes on with the file it read. One whose echoes alone changed is copied.
 TEST_F(SonarLabDocTest, SaveAsCopiesTheChannelOnlyWhileItIsTheRecordingRead) {
     const auto pingsOf = [](int n, int samples, uint8_t level) {
@@ -302,6 +335,14 @@ TEST_F(SonarLabDocTest, SaveAsCopiesTheChannelOnlyWhileItIsTheRecordingRead) {
         return v;
     };
     const synthetic::Bytes read = synthetic::SonFile(synthetic::kSon67, pingsOf(25, 300, 5));
+    const auto moved = [&pingsOf](int metres, int ms) {
+        std::vector<synthetic::SonPing> v = pingsOf(25, 300, 5);
+        for (synthetic::SonPing& p : v) {
+            p.northing += metres;
+            p.timeMs += ms;
+        }
+        return v;
+    };
     const struct {
         const char* what;
         synthetic::Bytes replacement;
@@ -312,6 +353,9 @@ TEST_F(SonarLabDocTest, SaveAsCopiesTheChannelOnlyWhileItIsTheRecordingRead) {
         {"longer", synthetic::SonFile(synthetic::kSon72, pingsOf(30, 400, 9)), false},
         {"cut", synthetic::Bytes(read.begin(), read.begin() + 3000), false},
         {"other echoes", synthetic::SonFile(synthetic::kSon67, pingsOf(25, 300, 60)), true},
+        // Another recording of pings as long: what identifies the pings differs.
+        {"other times", synthetic::SonFile(synthetic::kSon67, moved(0, 5000)), false},
+        {"other positions", synthetic::SonFile(synthetic::kSon67, moved(30, 0)), false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -14,6 +14,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -470,6 +471,31 @@ TEST_F(SonarLabTest, SettingsRoundTrip) {
     EXPECT_EQ(again->m_sensitivity, 70);
     EXPECT_EQ(again->m_contrast, 20);
     EXPECT_EQ(again->m_miniMapAtOpen, 0);
+}
+
+// The level commands write only the settings they changed: two running copies (two profile
+// objects on one file) keep each other's changes, and a save of unchanged settings writes nothing.
+TEST_F(SonarLabTest, SettingsAreWrittenOnlyAsChanged) {
+    const QString ini = dir.filePath(QStringLiteral("p.ini"));
+    platform::Profile first(ini), second(ini);
+    CSonarLab a(&first, &clock), b(&second, &clock);
+    b.m_contrast = 80;
+    b.LoadSaveSettings(false);
+    a.m_sensitivity = 30;
+    a.LoadSaveSettings(false);
+    b.m_miniMapAtOpen = 0;
+    b.LoadSaveSettings(false);
+    a.LoadSaveSettings(false);
+    platform::Profile reread(ini);
+    CSonarLab both(&reread, &clock);
+    EXPECT_EQ(both.m_sensitivity, 30);
+    EXPECT_EQ(both.m_contrast, 80);
+    EXPECT_EQ(both.m_miniMapAtOpen, 0);
+    // Nothing changed since: nothing is written, not even the values as they are.
+    QFile::remove(ini);
+    both.LoadSaveSettings(false);
+    reread.Flush();
+    EXPECT_FALSE(QFileInfo::exists(ini));
 }
 
 } // namespace

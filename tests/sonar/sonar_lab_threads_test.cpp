@@ -19,6 +19,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -230,6 +231,58 @@ TEST_F(SonarLabThreads, AWholeChannelCommandOfMoreThanASecondShowsHowFarItIs) {
         for (size_t k = 1; k + 1 < shown.size(); ++k) EXPECT_GT(shown[k], shown[k - 1]);
         EXPECT_LE(shown[shown.size() - 2], 100);
     }
+}
+
+// Long work keeps the window drawn: the opening and the depth tools call the lab's m_keepGoing
+// as they go, on the calling thread, and where the user stops them (it answers false) they leave
+// everything as it was: the opening fails with no pings and says it was stopped, a tool changes no
+// depth, on one thread and on several.
+TEST_F(SonarLabThreads, LongWorkKeepsTheWindowDrawnAndAStopChangesNothing) {
+    const QString path = Write(QStringLiteral("B001.SON"));
+    for (const int threads : {1, 4}) {
+        SCOPED_TRACE(threads);
+        auto lab = Open(path, threads);
+        const std::vector<double> before = Depths(*lab);
+        int asked = 0;
+        const std::thread::id caller = std::this_thread::get_id();
+        bool onCaller = true;
+        lab->m_keepGoing = [&] {
+            ++asked;
+            onCaller = onCaller && std::this_thread::get_id() == caller;
+            return true;
+        };
+        lab->RefineDepthByDetector(true, false);
+        EXPECT_GT(asked, 0);
+        EXPECT_TRUE(onCaller);
+        EXPECT_FALSE(lab->m_stopped);
+        EXPECT_NE(Depths(*lab), before);
+
+        const std::vector<double> refined = Depths(*lab);
+        for (const auto& tool : std::vector<std::function<void()>>{
+                 [&] { lab->RefineDepthByDetector(true, false); },
+                 [&] { lab->RefineDepthByDetector(true, true); },
+                 [&] { lab->RefineDepthBySearch(true); }}) {
+            lab->m_keepGoing = [] { return false; };
+            lab->m_edited = 0;
+            tool();
+            EXPECT_TRUE(lab->m_stopped);
+            EXPECT_EQ(Depths(*lab), refined);
+            EXPECT_EQ(lab->m_edited, 0);
+        }
+    }
+    // The opening: stopped, nothing is open.
+    CSonarLab lab(&profile, &clock);
+    int asked = 0;
+    lab.m_keepGoing = [&] { return ++asked < 1; };
+    EXPECT_FALSE(lab.OpenSonarFile(path, false));
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(lab.m_stopped);
+    EXPECT_FALSE(lab.HasData());
+    EXPECT_FALSE(lab.m_file.isOpen());
+    lab.m_keepGoing = [] { return true; };
+    EXPECT_TRUE(lab.OpenSonarFile(path, false));
+    EXPECT_FALSE(lab.m_stopped);
+    EXPECT_EQ(lab.m_pingCount, 9000);
 }
 
 } // namespace

@@ -23,9 +23,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <utility>
 #include <memory>
 
 namespace {
@@ -314,7 +316,10 @@ TEST_F(SonarLabWriteTest, AChannelChangedSinceItWasReadIsAskedAboutBeforeItIsWri
     for (int i = 0; i < 6; ++i) synthetic::PutTrailer(pings[size_t(i)].samples, 3.5f + i);
     const Bytes saved = synthetic::SonFile(synthetic::kSon67, pings);
     std::vector<SonPing> others;
-    for (int i = 0; i < 6; ++i) others.push_back(Ping(i, 50 + 10 * (i % 3), 50 * i, 40));
+    for (int i = 0; i < 6; ++i) {
+        others.push_back(Ping(i, 50 + 10 * (i % 3), 100 * i, 40));
+        synthetic::PutTrailer(others.back().samples, 1.5f + i);
+    }
     const Bytes other = synthetic::SonFile(synthetic::kSon67, others);
     const QString path = Path(QStringLiteral("B001.SON"));
     enum class Change { Rewritten, Replaced };
@@ -865,6 +870,178 @@ TEST_F(PvTest, MissingFvChannels) {
     EXPECT_FALSE(lab->CreatePVFromFV());
     EXPECT_EQ(opened.size(), 1);
     EXPECT_EQ(prompts.Messages().size(), 1u);
+}
+
+//! A clock whose every reading is 1.5 s after the one before: every progress step is shown.
+class StridingClock : public platform::Clock {
+public:
+    uint32_t TickCount() const override { return m_tick += 1500; }
+    int32_t Now() const override { return 0; }
+
+private:
+    mutable uint32_t m_tick = 0;
+};
+
+//! `bytes` with the last 12 bytes of ping i's samples (pings laid out by `layout` and `pings`)
+//! made the trailer of `depth`, or zero where `depth` is NaN.
+Bytes WithTrailer(Bytes bytes, const synthetic::SonLayout& layout,
+                  const std::vector<SonPing>& pings, int i, float depth) {
+    size_t end = 0;
+    for (int k = 0; k <= i; ++k) end += size_t(layout.length) + pings[size_t(k)].samples.size();
+    synthetic::Bytes trailer(12, 0);
+    if (!std::isnan(depth)) synthetic::PutTrailer(trailer, depth);
+    std::copy(trailer.begin(), trailer.end(), bytes.begin() + std::ptrdiff_t(end - 12));
+    return bytes;
+}
+
+// The backup copy takes seconds on a large channel. It is made before the write-back check, so
+// that nothing slow stands between the check and the write: depths another writer puts into the
+// channel while the copy is made are never written over unasked.
+TEST_F(SonarLabWriteTest, DepthsWrittenByAnotherWhileTheBackupIsMadeAreNotWrittenOver) {
+    const std::vector<SonPing> pings = Pings(8);
+    const Bytes original = synthetic::SonFile(synthetic::kSon67, pings);
+    const Bytes theirs = WithTrailer(original, synthetic::kSon67, pings, 5, 7.25f);
+    for (const int answer : {platform::IDNO, platform::IDYES}) {
+        SCOPED_TRACE(answer);
+        Write(QStringLiteral("B001.SON"), original);
+        for (const QString& f : QDir(dir.path()).entryList({QStringLiteral("*_bak*")}))
+            QFile::remove(Path(f));
+        StridingClock striding;
+        auto lab = std::make_unique<CSonarLab>(&profile, &striding);
+        lab->m_prompts = &prompts;
+        ASSERT_TRUE(lab->OpenSonarFile(Path(QStringLiteral("B001.SON")), false));
+        lab->m_pings[2].aux1 = 6.5;
+        lab->m_edited = 1;
+        // The other writer puts a depth into ping 5 while the lab shows the copy's progress.
+        bool written = false;
+        lab->m_progress = [&](int percent) {
+            if (written || percent == 0) return;
+            written = true;
+            Write(QStringLiteral("B001.SON"), theirs);
+        };
+        const size_t before = prompts.Messages().size();
+        prompts.QueueAnswer(platform::IDYES); // a backup copy
+        EXPECT_FALSE(lab->Save());
+        EXPECT_EQ(Read(QStringLiteral("B001.SON")), theirs);
+        // A copy of neither version is no backup: none is left, and the file is named.
+        EXPECT_TRUE(QDir(dir.path()).entryList({QStringLiteral("*_bak*")}).isEmpty());
+        ASSERT_EQ(prompts.Messages().size(), before + 2);
+        EXPECT_TRUE(prompts.Messages().back().text.contains(Path(QStringLiteral("B001.SON"))));
+        EXPECT_EQ(lab->m_edited, 1);
+        // Saved again, the other writer's depth is asked about before it is written over.
+        lab->m_progress = nullptr;
+        prompts.QueueAnswer(platform::IDNO); // no backup copy
+        prompts.QueueAnswer(answer);
+        EXPECT_EQ(lab->Save(), answer == platform::IDYES);
+        EXPECT_EQ(prompts.Messages().back().text,
+                  sonarlab::ChangedChannelQuestion(Path(QStringLiteral("B001.SON"))));
+        if (answer == platform::IDNO) {
+            EXPECT_EQ(Read(QStringLiteral("B001.SON")), theirs);
+            continue;
+        }
+        // Yes writes this window's depths where they differ from the file now: ping 2's, and
+        // ping 5's recorded depth over the other writer's.
+        EXPECT_EQ(Read(QStringLiteral("B001.SON")),
+                  WithTrailer(WithTrailer(original, synthetic::kSon67, pings, 2, 6.5f),
+                              synthetic::kSon67, pings, 5, float(lab->m_pings[5].depth)));
+    }
+}
+
+// "Still that recording" is judged by what identifies the pings, their headers' time, position
+// and sample count, not by their sizes alone: a channel replaced by another recording whose pings
+// have the same sizes is named and nothing is written into it, by Save and by Remove, whether it
+// was replaced before the command or while Remove's question was up.
+TEST_F(SonarLabWriteTest, AnotherRecordingOfPingsAsLongIsNeverWrittenInto) {
+    std::vector<SonPing> pings = Pings(8);
+    for (int i : {1, 4}) synthetic::PutTrailer(pings[size_t(i)].samples, 3.5f + i);
+    const Bytes read = synthetic::SonFile(synthetic::kSon67, pings);
+    const auto replaced = [&](const std::function<void(SonPing&, int)>& change) {
+        std::vector<SonPing> v = pings;
+        for (int i = 0; i < int(v.size()); ++i) change(v[size_t(i)], i);
+        return synthetic::SonFile(synthetic::kSon67, v);
+    };
+    const struct {
+        const char* what;
+        Bytes other;
+    } recordings[] = {
+        {"other times", replaced([](SonPing& p, int i) { p.timeMs = 90000 + 100 * i; })},
+        {"other positions", replaced([](SonPing& p, int i) { p.northing += 40 + i; })},
+        {"one ping's time", replaced([](SonPing& p, int i) { p.timeMs += i == 6 ? 1 : 0; })},
+    };
+    const QString other = QStringLiteral("The file %1 was changed on disk and is now another "
+                                         "recording (its pings no longer lie where they were "
+                                         "read); nothing was written.")
+                              .arg(Path(QStringLiteral("B001.SON")));
+    for (const auto& r : recordings)
+        for (const Step write : {Step::Save, Step::Remove})
+            for (const bool whileAsked : {false, true}) {
+                if (whileAsked && write == Step::Save) continue; // Save asks nothing here
+                SCOPED_TRACE(testing::Message() << r.what << " write " << int(write)
+                                                << " while asked " << whileAsked);
+                ASSERT_EQ(r.other.size(), read.size());
+                Write(QStringLiteral("B001.SON"), read);
+                auto lab = Open(QStringLiteral("B001.SON"));
+                platform::ScriptedPrompts asked;
+                lab->m_prompts = &asked;
+                lab->m_pings[6].aux1 = 9.0;
+                lab->m_edited = 1;
+                bool replaced = false;
+                const auto replace = [&] {
+                    if (!std::exchange(replaced, true)) Write(QStringLiteral("B001.SON"), r.other);
+                };
+                if (whileAsked)
+                    asked.SetWhileShown([&](const platform::ScriptedPrompts::Shown&) { replace(); });
+                else
+                    replace();
+                if (write == Step::Remove) asked.QueueAnswer(platform::IDYES);
+                asked.QueueAnswer(platform::IDYES); // were it asked, overwrite
+                EXPECT_FALSE(write == Step::Save ? lab->Save() : lab->RemoveUpdatedDepth());
+                EXPECT_EQ(Read(QStringLiteral("B001.SON")), r.other);
+                ASSERT_FALSE(asked.Messages().empty());
+                EXPECT_EQ(asked.Messages().back().text, other);
+                EXPECT_DOUBLE_EQ(lab->m_pings[6].aux1, 9.0);
+            }
+}
+
+// Two copies of the program on one channel: after B removed the saved depths and saved its own
+// line, A's Remove and Save work from the depths on disk now, not from those A knew: Remove
+// zeroes every saved depth the file holds, and Save leaves on disk the line A's window shows.
+TEST_F(SonarLabWriteTest, AfterAnotherCopysChangeRemoveAndSaveWorkFromTheDepthsOnDisk) {
+    constexpr int kPings = 400;
+    std::vector<SonPing> pings;
+    for (int i = 0; i < kPings; ++i) pings.push_back(Ping(i, 60));
+    for (int i = 0; i < 16; ++i) synthetic::PutTrailer(pings[size_t(20 * i)].samples, 2.5f);
+    const Bytes start = synthetic::SonFile(synthetic::kSon67, pings);
+    for (const Step write : {Step::Remove, Step::Save}) {
+        SCOPED_TRACE(int(write));
+        Write(QStringLiteral("B001.SON"), start);
+        auto a = Open(QStringLiteral("B001.SON"));
+        auto b = Open(QStringLiteral("B001.SON"));
+        prompts.QueueAnswer(platform::IDYES);
+        ASSERT_TRUE(b->RemoveUpdatedDepth());
+        for (int i = 0; i < kPings; ++i) b->m_pings[i].aux1 = 4.0 + 0.01 * i;
+        prompts.QueueAnswer(platform::IDNO); // no backup copy
+        ASSERT_TRUE(b->Save());
+        if (write == Step::Remove) {
+            prompts.QueueAnswer(platform::IDYES); // remove
+            prompts.QueueAnswer(platform::IDYES); // the file changed: write all the same
+            ASSERT_TRUE(a->RemoveUpdatedDepth());
+            std::vector<SonPing> none = pings;
+            for (SonPing& p : none) std::memset(p.samples.data() + p.samples.size() - 12, 0, 12);
+            EXPECT_EQ(Read(QStringLiteral("B001.SON")), synthetic::SonFile(synthetic::kSon67, none));
+            // The file holds no saved depth: nothing to remove, and nothing unsaved.
+            EXPECT_EQ(a->m_noUpdatedDepth, 1);
+            EXPECT_FALSE(a->HasUnsavedDepths());
+        } else {
+            a->m_pings[7].aux1 = 8.0;
+            prompts.QueueAnswer(platform::IDYES); // the file changed: write all the same
+            ASSERT_TRUE(a->Save());
+            EXPECT_FALSE(a->HasUnsavedDepths());
+            auto reopened = Open(QStringLiteral("B001.SON"));
+            for (int i = 0; i < kPings; ++i)
+                ASSERT_FLOAT_EQ(float(reopened->m_pings[i].aux1), float(a->m_pings[i].aux1)) << i;
+        }
+    }
 }
 
 } // namespace

@@ -249,6 +249,65 @@ TEST_F(SonarLabCommandsTest, ClosingAfterRefineAllAsksToSaveAndAfterSaveDoesNot)
     }
 }
 
+//! Services whose event pump runs `onPump`: what reaches the window while a long command works.
+class PumpingServices : public ScriptedViewServices {
+public:
+    using ScriptedViewServices::ScriptedViewServices;
+    void PumpMessages() override {
+        ScriptedViewServices::PumpMessages();
+        if (onPump) onPump();
+    }
+    std::function<void()> onPump;
+};
+
+// Refine All over a long channel keeps the window drawn (its events pumped as it goes), says in
+// the status bar that Esc stops it, and Esc meanwhile stops it with every depth as it was and no
+// Undo step; the window's other commands, brought up meanwhile, do nothing and are greyed.
+TEST_F(SonarLabCommandsTest, RefineAllKeepsTheWindowDrawnAndEscStopsItChangingNothing) {
+    const QString path = WriteChannel("R1/B001.SON", Pings(6000));
+    Window w;
+    auto services = std::make_unique<PumpingServices>(m_dir.file("profile.ini"));
+    PumpingServices& pumping = *services;
+    w.services = std::move(services);
+    w.doc = std::make_unique<CKelvorPCSonarLabDoc>();
+    w.doc->SetPrompts(&w.services->m_prompts);
+    ASSERT_TRUE(w.doc->OnOpenDocument(path));
+    w.view = std::make_unique<CKelvorPCSonarLabView>(*w.services, Context(), *w.doc);
+    w.view->OnSize(200, 300);
+    w.view->OnInitialUpdate();
+    ASSERT_TRUE(w.view->m_lab.HasData());
+    w.view->m_lab.m_threads = 1;
+
+    const std::vector<double> before = Depths(w.view->m_lab);
+    const int steps = w.doc->UndoCount();
+    bool greyed = false;
+    pumping.onPump = [&] {
+        // Esc, and a Save from the frame's menu while the command works.
+        w.view->AskToStop();
+        greyed = !w.view->QueryCommand(731).enabled && !w.view->QueryCommand(741).enabled;
+        w.view->OnCommand(57603);
+    };
+    w.view->OnCommand(741);
+    EXPECT_GT(pumping.m_pumpCount, 0);
+    EXPECT_TRUE(greyed);
+    EXPECT_EQ(Depths(w.view->m_lab), before);
+    EXPECT_EQ(w.doc->UndoCount(), steps);
+    EXPECT_TRUE(w.services->m_prompts.Messages().empty());
+    EXPECT_FALSE(w.view->m_lab.m_busy);
+    ASSERT_FALSE(pumping.m_statusTexts.empty());
+    EXPECT_TRUE(std::any_of(pumping.m_statusTexts.begin(), pumping.m_statusTexts.end(),
+                            [](const auto& t) { return t.second.contains(QStringLiteral("Esc")); }));
+    EXPECT_TRUE(pumping.m_statusTexts.back().second.isEmpty());
+
+    // Let go on, it refines, and the window was drawn meanwhile.
+    pumping.onPump = nullptr;
+    const int pumps = pumping.m_pumpCount;
+    w.view->OnCommand(741);
+    EXPECT_GT(pumping.m_pumpCount, pumps);
+    EXPECT_NE(Depths(w.view->m_lab), before);
+    EXPECT_EQ(w.doc->UndoCount(), steps + 1);
+}
+
 // Save with nothing to write is greyed in the lab's menu and as File > Save and the toolbar's
 // Save alike, and run all the same it asks nothing and writes nothing; an edit taken back by
 // Undo is nothing to write either, and closing then asks nothing.
