@@ -448,6 +448,7 @@ CDocumentBase* CKelvorPCApp::OpenWithTemplate(int templateIndex, const QString& 
     case kSonarLabTemplate: {
         auto doc = std::make_unique<CKelvorPCSonarLabDoc>();
         doc->SetPrompts(&Prompts());
+        doc->m_statusPanes = m_mainFrame.get();
         WatchFileHolders(*doc);
         if (path.isEmpty() || !doc->OnOpenDocument(path)) return nullptr;
         window->services = std::make_unique<QtViewServices>(Profile(), Prompts(), Clock());
@@ -728,10 +729,12 @@ void CKelvorPCApp::OnFileOpenSonar() {
         return;
     profile.WriteProfileInt(platform::kProgramSection, QStringLiteral("OpenFileSlabType"),
                             FilterIndexOf(SonarFilters(), path));
-    if (routing::KindOfPath(path) == routing::FileKind::Recording)
-        OpenSonarRecording(path);
-    else
-        OpenSonarDocument(path, false);
+    const bool opened = routing::KindOfPath(path) == routing::FileKind::Recording
+                            ? OpenSonarRecording(path)
+                            : OpenSonarChannel(path, false) != nullptr;
+    if (!opened) return;
+    AddToRecentFiles(path);
+    SaveRecentFiles();
 }
 
 void CKelvorPCApp::OnOpenRecentFile(int n) {

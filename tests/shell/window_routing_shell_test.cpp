@@ -139,6 +139,8 @@ TEST_F(RoutingShellTest, ANewlyOpenedChannelIsShownInFrontAndEachTabShowsItsOwnW
         Pump();
         CMDIChildFrame* second = ChildShowing("B002.SON");
         ASSERT_NE(second, nullptr);
+        // Every way into the lab puts the channel at the top of the recent list.
+        EXPECT_EQ(theApp().m_recentFiles.At(0), b002);
         EXPECT_EQ(Frame().ActiveChild(), second);
         EXPECT_TRUE(Shown(second));
         EXPECT_EQ(Frame().windowTitle(),
