@@ -234,7 +234,7 @@ bool WriteLineFile(const QString& path, const CKvrDataArray& points, QString* er
         WriteLineFile(ar, points);
         ar.Close();
     } catch (const CArchiveException& e) {
-        if (error) *error = QString::fromStdString(e.what());
+        if (error) *error = QString::fromLocal8Bit(e.Reason()); // the system's words
         return false;
     }
     if (!out.Commit()) {
