@@ -121,7 +121,7 @@
     </message>
     <message>
         <location line="+1"/>
-        <location filename="../../app/kelvor_app.cpp" line="+635"/>
+        <location filename="../../app/kelvor_app.cpp" line="+640"/>
         <source>Open</source>
         <translation>Öffnen</translation>
     </message>
@@ -578,7 +578,7 @@
         <translation>Ö&amp;ffnen…	Ctrl+O</translation>
     </message>
     <message>
-        <location filename="../../app/kelvor_app.cpp" line="-565"/>
+        <location filename="../../app/kelvor_app.cpp" line="-569"/>
         <location line="+4"/>
         <source>Selvang sonar logs (*.dat)</source>
         <translation>Selvang-Sonaraufzeichnungen (*.dat)</translation>
@@ -590,7 +590,7 @@
         <translation>Selvang-Sonaraufzeichnungen (*.son)</translation>
     </message>
     <message>
-        <location line="+312"/>
+        <location line="+316"/>
         <source>Full Screen Toolbar</source>
         <translation>Vollbild-Symbolleiste</translation>
     </message>
@@ -1064,8 +1064,8 @@ Eine Datei ist immer nur in einem Fenster geöffnet, damit sich zwei Speichervor
         <translation>Keine passende Datei im Kartendateiindex gefunden.</translation>
     </message>
     <message>
-        <location line="+18"/>
-        <location filename="../../view/edit_view_commands.cpp" line="+614"/>
+        <location line="+21"/>
+        <location filename="../../view/edit_view_commands.cpp" line="+617"/>
         <source>A database is already active.<byte value="xd"/>
 If you proceed, it will be replaced.<byte value="xd"/>
 Proceed?</source>
@@ -1075,16 +1075,16 @@ Fortfahren?</translation>
     </message>
     <message>
         <location line="+2"/>
-        <location line="+89"/>
-        <location filename="../../view/edit_view_commands.cpp" line="-724"/>
+        <location line="+93"/>
+        <location filename="../../view/edit_view_commands.cpp" line="-727"/>
         <location line="+621"/>
-        <location line="+105"/>
-        <location line="+88"/>
+        <location line="+108"/>
+        <location line="+92"/>
         <location filename="../../view/edit_view_input.cpp" line="-23"/>
         <location filename="../../view/view_edit_commands.cpp" line="+19"/>
         <location line="+91"/>
         <location filename="../../view/view_mouse.cpp" line="+651"/>
-        <location filename="../../view/view_settings.cpp" line="+218"/>
+        <location filename="../../view/view_settings.cpp" line="+221"/>
         <source>Warning</source>
         <translation>Warnung</translation>
     </message>
@@ -1103,7 +1103,7 @@ Wenn Sie fortfahren, werden seine Daten nicht angezeigt.<byte value="xd"/>
 Fortfahren?</translation>
     </message>
     <message>
-        <location line="+51"/>
+        <location line="+52"/>
         <source>Extreme point (depth %1) found in:</source>
         <translation>Extremwert (Tiefe %1) gefunden in:</translation>
     </message>
@@ -1119,12 +1119,22 @@ Fortfahren?</translation>
         <translation>Datei öffnen (%1)</translation>
     </message>
     <message>
-        <location line="+63"/>
+        <location line="+66"/>
         <source>Select file name</source>
         <translation>Dateinamen wählen</translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location line="+9"/>
+        <source>The file %1 could not be written: %2</source>
+        <translation>Die Datei %1 konnte nicht geschrieben werden: %2</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Choose another folder or name to save it in, or Cancel to discard it.</source>
+        <translation>Wählen Sie einen anderen Ordner oder Namen zum Speichern, oder verwerfen Sie sie mit „Abbrechen“.</translation>
+    </message>
+    <message>
+        <location line="+19"/>
         <location line="+7"/>
         <source>Add file to this database:<byte value="xd"/>
 %1</source>
@@ -1163,7 +1173,7 @@ Fortfahren?</translation>
         <translation>&amp;Einfügen</translation>
     </message>
     <message>
-        <location filename="../../view/edit_view_commands.cpp" line="-713"/>
+        <location filename="../../view/edit_view_commands.cpp" line="-720"/>
         <location filename="../../view/edit_view_input.cpp" line="+17"/>
         <location filename="../../view/view_commands.cpp" line="-46"/>
         <location filename="../../view/view_context_menus.cpp" line="-60"/>
@@ -1431,7 +1441,7 @@ Fortfahren?</translation>
         <translation>Alle älteren Daten löschen?</translation>
     </message>
     <message>
-        <location line="+218"/>
+        <location line="+225"/>
         <source>Select file or index</source>
         <translation>Datei oder Kartendateiindex wählen</translation>
     </message>
@@ -1446,7 +1456,7 @@ Fortfahren?</translation>
     </message>
     <message>
         <location filename="../../app/chart_index_manager_dialog.cpp" line="-72"/>
-        <location filename="../../view/edit_view_commands.cpp" line="-647"/>
+        <location filename="../../view/edit_view_commands.cpp" line="-654"/>
         <location filename="../../view/view_commands.cpp" line="+1"/>
         <source>Chart File Index Manager</source>
         <translation>Kartendateiindex-Manager</translation>
@@ -1625,7 +1635,7 @@ Fortfahren?</translation>
         <translation>PV aus FV erstellen</translation>
     </message>
     <message>
-        <location line="+180"/>
+        <location line="+183"/>
         <source>A copy cannot be saved over its own file %1; choose another name, or Save to write into it.</source>
         <translation>Eine Kopie kann nicht über ihre eigene Datei %1 gespeichert werden. Wählen Sie einen anderen Namen, oder schreiben Sie mit „Speichern“ in die Datei.</translation>
     </message>
@@ -2001,8 +2011,8 @@ Fortfahren?</translation>
     </message>
     <message>
         <location line="+1"/>
-        <location filename="../../app/view_chart_index.cpp" line="-228"/>
-        <location filename="../../view/edit_view_commands.cpp" line="+620"/>
+        <location filename="../../app/view_chart_index.cpp" line="-243"/>
+        <location filename="../../view/edit_view_commands.cpp" line="+627"/>
         <source>Marevo Index (*.mvi)</source>
         <translation>Marevo-Kartendateiindex (*.mvi)</translation>
     </message>
@@ -2135,12 +2145,12 @@ Fortfahren?</translation>
     </message>
     <message>
         <location filename="../../app/chart_document.cpp" line="+28"/>
-        <location filename="../../app/document_base.cpp" line="+107"/>
+        <location filename="../../app/document_base.cpp" line="+109"/>
         <source>Data format not supported</source>
         <translation>Datenformat wird nicht unterstützt</translation>
     </message>
     <message>
-        <location filename="../../app/chart_index_manager.cpp" line="+38"/>
+        <location filename="../../app/chart_index_manager.cpp" line="+31"/>
         <source>Marevo Chart File Index (*.mvi)</source>
         <translation>Marevo-Kartendateiindex (*.mvi)</translation>
     </message>
@@ -2170,14 +2180,14 @@ Fortfahren?</translation>
         <translation>FV-Dateiindex wählen</translation>
     </message>
     <message>
-        <location line="+34"/>
+        <location line="+42"/>
         <source>The chart file index could not be saved:<byte value="xd"/>
 %1: %2</source>
         <translation>Der Kartendateiindex konnte nicht gespeichert werden:<byte value="xd"/>
 %1: %2</translation>
     </message>
     <message>
-        <location line="+91"/>
+        <location line="+94"/>
         <source>No FV file index is open to add files to. Open one with Open, or make one with New, first.</source>
         <translation>Es ist kein FV-Dateiindex geöffnet, dem Dateien hinzugefügt werden könnten. Öffnen Sie zuerst einen mit „Öffnen“, oder legen Sie einen mit „Neu“ an.</translation>
     </message>
@@ -2204,9 +2214,9 @@ Fortfahren?</translation>
     <message>
         <location line="+76"/>
         <location filename="../../app/document_base.h" line="+109"/>
-        <location filename="../../app/kelvor_app.cpp" line="-651"/>
+        <location filename="../../app/kelvor_app.cpp" line="-655"/>
         <location filename="../../app/view_chart_index.cpp" line="+0"/>
-        <location line="+201"/>
+        <location line="+205"/>
         <location filename="../../view/edit_view_commands.cpp" line="+0"/>
         <location filename="../../view/view_tools.cpp" line="+30"/>
         <source>Marevo Files (*.mvd)</source>
@@ -2282,7 +2292,7 @@ weniger Dateien aus</translation>
         <translation>Bitte geben Sie eine Zahl zwischen %1 und %2 ein.</translation>
     </message>
     <message>
-        <location filename="../../app/document_base.cpp" line="-86"/>
+        <location filename="../../app/document_base.cpp" line="-88"/>
         <location filename="../../app/view_document.cpp" line="+21"/>
         <source>Main</source>
         <translation>Karte</translation>
@@ -2300,9 +2310,9 @@ weniger Dateien aus</translation>
     </message>
     <message>
         <location line="+24"/>
-        <location line="+107"/>
+        <location line="+109"/>
         <location line="+21"/>
-        <location filename="../../app/kelvor_app.cpp" line="+517"/>
+        <location filename="../../app/kelvor_app.cpp" line="+521"/>
         <location line="+31"/>
         <location filename="../../app/kelvor_edit_doc.cpp" line="-5"/>
         <location filename="../../app/view_document.cpp" line="-9"/>
@@ -2312,14 +2322,14 @@ weniger Dateien aus</translation>
         <translation>Unbenannt</translation>
     </message>
     <message>
-        <location line="-120"/>
+        <location line="-122"/>
         <source>Failed to open document.<byte value="xd"/>
 %1: %2</source>
         <translation>Das Dokument konnte nicht geöffnet werden.<byte value="xd"/>
 %1: %2</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location line="+20"/>
         <source>Failed to open document.<byte value="xd"/>
 %1: not enough memory</source>
         <translation>Das Dokument konnte nicht geöffnet werden.<byte value="xd"/>
@@ -2480,7 +2490,7 @@ Es wurde nichts geschrieben. Schließen Sie zuerst dieses Fenster.</translation>
     </message>
     <message>
         <location line="+3"/>
-        <location filename="../../app/view_chart_index.cpp" line="-92"/>
+        <location filename="../../app/view_chart_index.cpp" line="-95"/>
         <source>Clicked point found in:</source>
         <translation>Angeklickte Lotung gefunden in:</translation>
     </message>
@@ -2625,7 +2635,7 @@ die eigene Brevanta-Karte anzeigen?</translation>
         <translation>FV-Mosaik</translation>
     </message>
     <message>
-        <location filename="../../view/view_map_commands.cpp" line="+574"/>
+        <location filename="../../view/view_map_commands.cpp" line="+577"/>
         <source>All stated depths (as numbers) during data<byte value="xd"/>
 editing are raw/uncompensated values.</source>
         <translation>Alle beim Bearbeiten angezeigten Tiefen (als Zahlen)<byte value="xd"/>
@@ -2830,7 +2840,7 @@ Field: %2</source>
         <translation>%1: Der Ordner der Kanaldateien, %2, existiert nicht.</translation>
     </message>
     <message>
-        <location filename="../../platform/prompts.cpp" line="+222"/>
+        <location filename="../../platform/prompts.cpp" line="+237"/>
         <source>These files exist already and would be replaced:<byte value="xd"/>
 <byte value="xd"/>
 %1<byte value="xd"/>
@@ -2843,7 +2853,7 @@ Replace them?</source>
 Sollen sie ersetzt werden?</translation>
     </message>
     <message>
-        <location filename="../../view/edit_view_commands.cpp" line="-198"/>
+        <location filename="../../view/edit_view_commands.cpp" line="-205"/>
         <location filename="../../view/view_edit_commands.cpp" line="+41"/>
         <source>Decimate (and lose) data?</source>
         <translation>Daten ausdünnen? Die entfernten Lotungen gehen verloren.</translation>
@@ -2920,7 +2930,7 @@ Dies ist kein FV-Strahl. Die FV-Strahlen sind B002.SON und B003.SON.</translatio
         <translation>Der Befehl „%1“ ist fehlgeschlagen: %2.</translation>
     </message>
     <message>
-        <location filename="../../app/chart_index.cpp" line="+121"/>
+        <location filename="../../app/chart_index.cpp" line="+123"/>
         <source>Its counts and its length do not fit the layout of a chart file index.</source>
         <translation>Einträge und Länge der Datei passen nicht zum Aufbau eines Kartendateiindexes.</translation>
     </message>
@@ -2950,7 +2960,7 @@ Dies ist kein FV-Strahl. Die FV-Strahlen sind B002.SON und B003.SON.</translatio
         <translation>Sie ist eine Kartendatei.</translation>
     </message>
     <message>
-        <location line="+90"/>
+        <location line="+92"/>
         <source>%1 was not read as a chart file index here, so it is not written over.</source>
         <translation>%1 wurde hier nicht als Kartendateiindex gelesen und wird deshalb nicht überschrieben.</translation>
     </message>
@@ -2960,12 +2970,12 @@ Dies ist kein FV-Strahl. Die FV-Strahlen sind B002.SON und B003.SON.</translatio
         <translation>%1 wurde hier nicht als FV-Dateiindex gelesen und wird deshalb nicht überschrieben.</translation>
     </message>
     <message>
-        <location line="+110"/>
+        <location line="+152"/>
         <source>%1 is not a readable chart file index. %2</source>
         <translation>Die Datei %1 ist kein lesbarer Kartendateiindex. %2</translation>
     </message>
     <message>
-        <location filename="../../view/view_timers.cpp" line="+155"/>
+        <location filename="../../view/view_timers.cpp" line="+161"/>
         <source>Automatic save failed: no file could be made in %1 (%2).</source>
         <translation>Das automatische Speichern ist fehlgeschlagen: In %1 konnte keine Datei angelegt werden (%2).</translation>
     </message>
@@ -3019,7 +3029,7 @@ Dies ist kein FV-Strahl. Die FV-Strahlen sind B002.SON und B003.SON.</translatio
 %3</translation>
     </message>
     <message>
-        <location filename="../../app/chart_index.cpp" line="-84"/>
+        <location filename="../../app/chart_index.cpp" line="-126"/>
         <source>%1 was changed on disk and is no longer a chart file index, so it is not written over. %2</source>
         <translation>Die Datei %1 wurde auf dem Datenträger geändert und ist kein Kartendateiindex mehr; sie wird deshalb nicht überschrieben. %2</translation>
     </message>
@@ -3037,6 +3047,16 @@ Dies ist kein FV-Strahl. Die FV-Strahlen sind B002.SON und B003.SON.</translatio
         <location line="+7"/>
         <source>Overwrite it with the version shown here? Choose No to keep the version on disk; nothing is written then.</source>
         <translation>Soll sie mit der hier gezeigten Fassung überschrieben werden? Mit „Nein“ bleibt die Fassung auf dem Datenträger erhalten, und es wird nichts geschrieben.</translation>
+    </message>
+    <message>
+        <location filename="../../app/chart_index_commands.cpp" line="+114"/>
+        <source>The point was not deleted: %1 could not be read (%2).</source>
+        <translation>Die Lotung wurde nicht gelöscht: %1 konnte nicht gelesen werden (%2).</translation>
+    </message>
+    <message>
+        <location line="+23"/>
+        <source>The point was not deleted: %1 could not be written (%2).</source>
+        <translation>Die Lotung wurde nicht gelöscht: %1 konnte nicht geschrieben werden (%2).</translation>
     </message>
 </context>
 </TS>
