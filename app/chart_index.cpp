@@ -7,6 +7,7 @@
 #include "platform/file_handle.h"
 #include "platform/prompts.h"
 #include "platform/safe_file_writer.h"
+#include "platform/same_file.h"
 #include "platform/ui_text.h"
 
 #include <QFileInfo>
@@ -14,6 +15,7 @@
 #include <QGuiApplication>
 
 #include <algorithm>
+#include <mutex>
 #include <new>
 #include <cerrno>
 #include <cstring>
@@ -247,8 +249,8 @@ QString CDataBase::WriteRefusal(const QString& path, const platform::DiskStamp& 
 
 CDataBase::WriteResult CDataBase::WriteChecked(const QString& path, const QStringList& paths,
                                                int count, const CKvrDataArray& extents,
-                                               platform::DiskStamp* stamp) {
-    if (const QString refusal = WriteRefusal(path, *stamp); !refusal.isEmpty()) {
+                                               const platform::DiskStamp& stamp) {
+    if (const QString refusal = WriteRefusal(path, stamp); !refusal.isEmpty()) {
         Prompts().MessageBox(refusal, QStringLiteral("Marevo"), // notr
                              platform::MB_OK | platform::MB_ICONEXCLAMATION);
         return WriteResult::Refused;
@@ -271,11 +273,68 @@ CDataBase::WriteResult CDataBase::WriteChecked(const QString& path, const QStrin
                                      "so it is not written over. %2"))
             .arg(file, problem);
     };
-    if (!platform::GuardWriteBack(Prompts(), *stamp, path, rules))
+    if (!platform::GuardWriteBack(Prompts(), stamp, path, rules))
         return other ? WriteResult::Refused : WriteResult::Declined;
     m_writeError.clear();
-    return WriteIndex(path, paths, count, extents, stamp, &m_writeError) ? WriteResult::Written
-                                                                         : WriteResult::Failed;
+    // Copied first: the lists handed in may be a state's own, which the renewal replaces.
+    const QStringList written = paths.mid(0, std::clamp<qsizetype>(count, 0, paths.size()));
+    const CKvrDataArray writtenExtents = extents;
+    platform::DiskStamp writtenStamp;
+    if (!WriteIndex(path, written, static_cast<int>(written.size()), writtenExtents,
+                    &writtenStamp, &m_writeError))
+        return WriteResult::Failed;
+    RenewStates(path, chart, written, writtenExtents, writtenStamp);
+    return WriteResult::Written;
+}
+
+namespace {
+
+// Every CDataBase of this copy of the program, so that a write of an index file reaches every
+// state that holds it.
+struct Instances {
+    std::mutex lock;
+    std::vector<CDataBase*> all;
+};
+
+Instances& AllInstances() {
+    static Instances instances;
+    return instances;
+}
+
+} // namespace
+
+void CDataBase::Register() {
+    Instances& instances = AllInstances();
+    const std::lock_guard lock(instances.lock);
+    instances.all.push_back(this);
+}
+
+void CDataBase::Unregister() {
+    Instances& instances = AllInstances();
+    const std::lock_guard lock(instances.lock);
+    std::erase(instances.all, this);
+}
+
+void CDataBase::RenewStates(const QString& path, bool chart, const QStringList& paths,
+                            const CKvrDataArray& extents, const platform::DiskStamp& written) {
+    Instances& instances = AllInstances();
+    const std::lock_guard lock(instances.lock);
+    for (CDataBase* db : instances.all) {
+        {
+            const auto active = db->LockActive();
+            if (!db->m_activePath.isEmpty() && platform::SameFile(db->m_activePath, path)) {
+                db->m_activePaths = paths;
+                db->m_activeExtents = extents;
+                db->m_activeCount = static_cast<int>(paths.size());
+                db->m_activeStamp = written;
+            }
+        }
+        if ((db->m_isChartIndex != 0) == chart && !db->m_editPath.isEmpty() &&
+            platform::SameFile(db->m_editPath, path)) {
+            db->TakeEditContents(paths, extents);
+            db->m_editStamp = written;
+        }
+    }
 }
 
 bool CDataBase::SaveIndex() {
@@ -283,12 +342,11 @@ bool CDataBase::SaveIndex() {
 }
 
 CDataBase::WriteResult CDataBase::SaveEditIndex() {
-    return WriteChecked(m_editPath, m_fileList, m_editCount, m_editExtents, &m_editStamp);
+    return WriteChecked(m_editPath, m_fileList, m_editCount, m_editExtents, m_editStamp);
 }
 
 bool CDataBase::WriteIndexFile() {
-    return WriteChecked(m_editPath, m_editPaths, m_editCount, m_editExtents, &m_editStamp) ==
-           WriteResult::Written;
+    return SaveIndex();
 }
 
 bool CDataBase::LoadIndex() {
@@ -330,34 +388,39 @@ QString CDataBase::OpenEditIndex(const QString& path) {
 }
 
 bool CDataBase::ReadWorkIndex() {
-    IndexContents c;
-    platform::DiskStamp read;
-    int openError = 0;
+    QString problem;
     CArchiveException::Cause cause = CArchiveException::badFormat;
-    const QString problem = ReadIndexAt(m_editPath, true, &c, &read, &openError, &cause);
-    if (!problem.isEmpty()) {
-        m_editPaths.clear();
-        m_editExtents.RemoveAll();
-        m_editCount = 0;
-        if (openError != 0) {
-            if (!ErrnoNamesCause(openError)) return false;
-            // A missing index is made new; one that exists but could not be read is not
-            // written.
-            m_editStamp =
-                openError == ENOENT ? platform::DiskStamp::Of(m_editPath) : platform::DiskStamp();
-            return true;
-        }
-        m_editStamp = platform::DiskStamp();
+    const int read = ReadWorkIndexChecked(&problem, &cause);
+    if (read < 0)
         throw CArchiveException(cause,
                                 uilang::Text("%1 is not a readable chart file index. %2")
                                     .arg(m_editPath, problem)
                                     .toStdString());
+    return read > 0;
+}
+
+int CDataBase::ReadWorkIndexChecked(QString* problem, CArchiveException::Cause* cause) {
+    IndexContents c;
+    platform::DiskStamp read;
+    int openError = 0;
+    *problem = ReadIndexAt(m_editPath, true, &c, &read, &openError, cause);
+    if (!problem->isEmpty()) {
+        ClearEditList();
+        if (openError != 0) {
+            problem->clear();
+            if (!ErrnoNamesCause(openError)) return 0;
+            // A missing index is made new; one that exists but could not be read is not
+            // written.
+            m_editStamp =
+                openError == ENOENT ? platform::DiskStamp::Of(m_editPath) : platform::DiskStamp();
+            return 1;
+        }
+        m_editStamp = platform::DiskStamp();
+        return -1;
     }
     m_editStamp = read;
-    m_editCount = static_cast<int>(c.paths.size());
-    m_editPaths = std::move(c.paths);
-    m_editExtents = std::move(c.extents);
-    return true;
+    TakeEditContents(std::move(c.paths), std::move(c.extents));
+    return 1;
 }
 
 // ---- Active index ----
@@ -405,7 +468,7 @@ bool CDataBase::ReadActiveIndexTelling() {
 
 bool CDataBase::WriteActiveIndexFile() {
     return WriteChecked(m_activePath, m_activePaths, static_cast<int>(m_activePaths.size()),
-                        m_activeExtents, &m_activeStamp) == WriteResult::Written;
+                        m_activeExtents, m_activeStamp) == WriteResult::Written;
 }
 
 bool CDataBase::RemoveFromActiveIndex(const QString& dataPath) {
@@ -430,8 +493,12 @@ CDataBase::ActiveIndex CDataBase::CopyActiveIndex() const {
 bool CDataBase::AddFileToIndex(const QString& indexPath, const QString& dataPath) {
     m_editPath = indexPath;
     if (!ReadWorkIndex()) return false;
-    for (int i = 0; i < m_editCount && i < m_editPaths.size(); ++i) {
-        if (m_editPaths[i] == dataPath) return false;
+    return AddToEditIndex(dataPath);
+}
+
+bool CDataBase::AddToEditIndex(const QString& dataPath) {
+    for (int i = 0; i < m_editCount && i < m_fileList.size(); ++i) {
+        if (m_fileList[i] == dataPath) return false;
     }
 
     platform::FileHandle file = platform::FileHandle::OpenForReading(dataPath);
@@ -470,10 +537,12 @@ bool CDataBase::AddFileToIndex(const QString& indexPath, const QString& dataPath
     box.aux1 = east;
     box.aux2 = north;
     box.depth = 10.0;
-    m_editPaths.insert(std::min<qsizetype>(m_editCount, m_editPaths.size()), dataPath);
-    m_editExtents.Add(box);
-    ++m_editCount;
-    return WriteIndexFile();
+    QStringList paths = m_fileList.mid(0, std::min<qsizetype>(m_editCount, m_fileList.size()));
+    paths.append(dataPath);
+    CKvrDataArray extents = m_editExtents;
+    extents.Add(box);
+    return WriteChecked(m_editPath, paths, static_cast<int>(paths.size()), extents,
+                        m_editStamp) == WriteResult::Written;
 }
 
 bool CDataBase::LoadFileInfos(const QString& indexPath) {

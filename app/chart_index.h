@@ -1,8 +1,11 @@
 // The chart file index (.mvi; .fvi for sonar channel files): a list of data files by full path,
 // each with the box its positions cover. CDataBase holds two index states side by side: the
 // edited one (what the manager dialog and the add operations work on) and the active one (from
-// which the map engine loads area data). Saving the edited index does not change the active
-// state until the active index is read again.
+// which the map engine loads area data). An index file has one list and one stamp in this copy
+// of the program: every write of it, through either state of any CDataBase, renews every state
+// of every CDataBase that holds that file with the list written and the file's stamp, so that
+// no write of this copy is ever taken for another program's change, and no state writes an
+// older list of its own over it.
 //
 // File layout, little-endian: int32 version (1, ignored on reading), int32 file count n, n paths
 // in the archive's string form, int32 extent count m (written = n), m extent boxes of 48 bytes
@@ -25,6 +28,7 @@
 #include "app/records.h"
 #include "layers/area_sources.h"
 #include "layers/social_tiles.h"
+#include "platform/archive.h"
 #include "platform/disk_stamp.h"
 #include "platform/types.h"
 
@@ -70,9 +74,10 @@ public:
     // Every write of an index file is checked first: it goes only to a file read here as an
     // index (its stamp taken then), to a missing file, or to one the user chose to replace by
     // New; never to a file a window holds (both refused with a message); and a file changed on
-    // disk since it was read goes through the write-back guard (platform::GuardWriteBack): it
-    // is named and kept when it is no longer a whole index of its kind, else asked about, No
-    // writing nothing.
+    // disk since it was read (or written) by this copy goes through the write-back guard
+    // (platform::GuardWriteBack): it is named and kept when it is no longer a whole index of
+    // its kind, else asked about, No writing nothing. A write that went through renews every
+    // state of this copy that holds the file (see the top of this file).
     //! Writes m_editPath from the first m_editCount lines of m_fileList and m_editExtents.
     //! FALSE (the old file kept) when the file cannot be written completely, or the write was
     //! refused or declined (see above).
@@ -83,9 +88,9 @@ public:
     //! damaged, another kind) raises CArchiveException with the reason, the edited state
     //! emptied and not stamped, so that it is never written over.
     bool LoadIndex();
-    //! As SaveIndex, the paths taken from the first m_editCount entries of m_editPaths.
+    //! The same as SaveIndex.
     bool WriteIndexFile();
-    //! Reads m_editPath into m_editPaths, m_editCount and m_editExtents. A file the system
+    //! Reads m_editPath into m_fileList, m_editCount and m_editExtents. A file the system
     //! names a reason for not opening (missing, bad path, access denied, ...) counts as a new
     //! empty index: the state is emptied and TRUE returned (a file that exists stays unwritten).
     //! FALSE for a failure without reason. A file that is no whole chart file index (damaged,
@@ -128,7 +133,9 @@ public:
     bool AddFileToIndex(const QString& indexPath, const QString& dataPath);
     //! AddFileToIndex, giving why the file could not be added: empty when it is listed now, or
     //! was not added for a reason already told (a write refused or declined) or gave nothing to
-    //! add; else a whole sentence naming the file at fault (the index or the data file) and why.
+    //! add; else why, as whole sentences: the data file named, where it is at fault; where the
+    //! index is, the reason alone (the callers name the index) or the system's reason a write
+    //! of it failed.
     QString AddFileToIndexWhyNot(const QString& indexPath, const QString& dataPath);
     //! Reads the paths of an index into m_fileInfos (and its file count into m_editCount) and
     //! fills each entry from its data file's header. FALSE when the index cannot be opened.
@@ -171,6 +178,10 @@ public:
     //! SaveIndex; when it fails, says so with the index's path and reloads the list and the
     //! boxes from the file, so that the list shows what the file holds. FALSE on failure.
     bool SaveIndexOrReload();
+    //! Writes the edited index as `paths` with their `extents` (the manager's change), which
+    //! become the list only when written: after a refusal the list stays as it was, after a
+    //! failure or a No it is reloaded from the file, as SaveIndexOrReload does. FALSE then.
+    bool WriteEditList(QStringList paths, CKvrDataArray extents);
 
     // --- Area loading: each query works on one copy of the active index ------------------------
     //! Empties the three arrays and refills them for the square around the centre: community
@@ -215,11 +226,10 @@ public:
     CKvrDataArray m_activeExtents; //!< extent boxes of the active index
     QString m_activePath;          //!< file name of the active index
     QStringList m_activePaths;     //!< paths of the active index
-    QStringList m_editPaths;       //!< paths of the index extended without the dialog
     int m_editCount = 0;           //!< number of files of the edited index
     int m_activeCount = 0;         //!< number of files of the active index
     QString m_editPath;            //!< file name of the edited index
-    QStringList m_fileList;        //!< the manager dialog's list of paths
+    QStringList m_fileList;        //!< paths of the edited index (the manager's list)
     CCFIFileInfoArray m_fileInfos; //!< header summaries of the files of an index
     CSocialTiles m_socialTiles;    //!< community tile store
 
@@ -227,10 +237,25 @@ private:
     enum class WriteResult { Written, Failed, Refused, Declined };
     //! Why `path` may not be written as an index with the stamp `stamp`, else empty.
     QString WriteRefusal(const QString& path, const platform::DiskStamp& stamp) const;
-    //! The checked write of an index (see SaveIndex); `stamp` is the file's as read, and the
-    //! written file's after a write.
+    //! The checked write of an index (see SaveIndex); `stamp` is the file's as read or last
+    //! written here. A write that went through renews every state holding the file
+    //! (RenewStates), this one's too.
     WriteResult WriteChecked(const QString& path, const QStringList& paths, int count,
-                             const CKvrDataArray& extents, platform::DiskStamp* stamp);
+                             const CKvrDataArray& extents, const platform::DiskStamp& stamp);
+    //! Every state of every CDataBase of this copy that holds the index file `path` (its
+    //! active index; its edited one when it is of the kind `chart`) takes the list and boxes
+    //! just written there and the file's stamp `written`.
+    static void RenewStates(const QString& path, bool chart, const QStringList& paths,
+                            const CKvrDataArray& extents, const platform::DiskStamp& written);
+    //! ReadWorkIndex without the exception: 1 read (or a new index), 0 a failure without
+    //! reason, -1 no whole chart file index, with the reason in *problem (a whole sentence that
+    //! does not name the file) and the archive's cause in *cause.
+    int ReadWorkIndexChecked(QString* problem, CArchiveException::Cause* cause);
+    //! The rest of AddFileToIndex, on the edited index just read.
+    bool AddToEditIndex(const QString& dataPath);
+    //! Enters this object into (and takes it out of) the list RenewStates goes through.
+    void Register();
+    void Unregister();
     WriteResult SaveEditIndex();
     //! The manager could not open `path` as its index: says so with the reason.
     void ReportNotOpened(const QString& path, const QString& reason, bool keptOpen);
@@ -248,8 +273,8 @@ private:
                     double scale);
     //! Empties the active state under the lock.
     void ClearActive();
-    //! Appends a path to m_fileList (widening m_listWidth) and its box to m_editExtents.
-    void AppendEditEntry(const QString& path, const CKvrData& box);
+    //! Writes the edited index with `path` and its box appended (WriteEditList).
+    bool AddEditEntry(const QString& path, const CKvrData& box);
     void ClearEditList();
     //! Makes the paths and boxes read from an index the edited list.
     void TakeEditContents(QStringList paths, CKvrDataArray extents);
@@ -257,9 +282,9 @@ private:
     platform::Prompts* m_prompts = nullptr;
     platform::Profile* m_profile = nullptr;
     fileholder::Query m_fileHolder;
-    platform::DiskStamp m_editStamp;   //!< m_editPath as read (or written) here
+    platform::DiskStamp m_editStamp;   //!< m_editPath as last read or written by this copy
     QString m_writeError;              //!< why the last write of an index failed (the system's words)
-    platform::DiskStamp m_activeStamp; //!< m_activePath as read (or written) here
+    platform::DiskStamp m_activeStamp; //!< m_activePath as last read or written by this copy
     std::function<void(bool)> m_waitHook;
     CardShorelineSource* m_cardShorelines = nullptr;
     CommunitySoundingSource* m_community = nullptr;

@@ -185,9 +185,13 @@ struct CDataBase::AreaQuery {
     bool shoreLines = true;           //!< read shore-line files
 };
 
-CDataBase::CDataBase() : m_uiContext(std::make_unique<QObject>()) {}
+CDataBase::CDataBase() : m_uiContext(std::make_unique<QObject>()) {
+    Register();
+}
 
-CDataBase::~CDataBase() = default;
+CDataBase::~CDataBase() {
+    Unregister();
+}
 
 void CDataBase::ReportReadFailure(const QString& message) {
     const auto show = [this, message] {

@@ -1,6 +1,7 @@
 #include "app/chart_index_commands.h"
 
 #include "app/chart_data_file.h"
+#include "app/read_failure.h"
 #include "engine/coordinates.h"
 #include "platform/archive.h"
 #include "platform/file_handle.h"
@@ -107,7 +108,15 @@ int FindRecordInFile(const QString& path, double lat, double lon, float depth, b
     CBvDataArray records;
     QString failure;
     const ChartFileRead read = ReadChartDataFile(path, header, records, &failure);
-    if (read == ChartFileRead::kMissing) return -1;
+    if (read == ChartFileRead::kMissing) {
+        if (remove)
+            prompts.MessageBox(
+                uilang::Text("The point was not deleted: %1 could not be read (%2).")
+                    .arg(path, platform::FileHandle::OpenForReading(path).ErrorString()),
+                QStringLiteral("Marevo"), // notr
+                platform::MB_OK | platform::MB_ICONEXCLAMATION);
+        return -1;
+    }
     if (read == ChartFileRead::kRefused) {
         prompts.MessageBox(failure, QStringLiteral("Marevo"), // notr
                            platform::MB_OK | platform::MB_ICONEXCLAMATION);
@@ -121,18 +130,28 @@ int FindRecordInFile(const QString& path, double lat, double lon, float depth, b
         records[1].quality = records[0].quality;
     }
     records.RemoveAt(found);
-    // The whole file is written anew beside the old one, which it replaces only when complete.
+    // The whole file is written anew beside the old one, which it replaces only when complete;
+    // a write that fails says so, naming the file and why, and the point stays.
+    const auto failed = [&](const QString& why) {
+        prompts.MessageBox(
+            uilang::Text("The point was not deleted: %1 could not be written (%2).").arg(path, why),
+            QStringLiteral("Marevo"), // notr
+            platform::MB_OK | platform::MB_ICONEXCLAMATION);
+        return -1;
+    };
     platform::SafeFileWriter out(path);
-    if (!out.Open()) return -1;
+    if (!out.Open()) return failed(out.ErrorString());
     try {
         CArchive ar(out.Fd(), CArchive::store);
         header.StampModified();
-        if (!header.SerializeWithRecords(ar, records)) return -1;
+        if (!header.SerializeWithRecords(ar, records))
+            return failed(readfailure::Reason(readfailure::Why::NotSupported));
         ar.Close();
-    } catch (const CArchiveException&) {
-        return -1;
+    } catch (const CArchiveException& e) {
+        return failed(QString::fromLocal8Bit(e.Reason()));
     }
-    return out.Commit() ? found : -1;
+    if (!out.Commit()) return failed(out.ErrorString());
+    return found;
 }
 
 QString DepthText(const char* format, double depth, bool metric) {

@@ -13,8 +13,6 @@
 #include "platform/ui_text.h"
 
 #include <QFileInfo>
-#include <QFontMetrics>
-#include <QGuiApplication>
 
 #include <algorithm>
 
@@ -22,11 +20,6 @@ namespace {
 
 const QString kSection = QStringLiteral("Version 1.0");
 constexpr int kNameBufferChars = 4096;
-
-int ListTextWidth(const QString& text) {
-    if (!qGuiApp) return 0;
-    return QFontMetrics(QGuiApplication::font()).horizontalAdvance(text);
-}
 
 struct IndexKind {
     QString initial, filter, newTitle, openTitle;
@@ -56,11 +49,12 @@ int NameBufferChars(const QStringList& files) {
 
 } // namespace
 
-void CDataBase::AppendEditEntry(const QString& path, const CKvrData& box) {
-    m_fileList.append(path);
-    m_listWidth = std::max(m_listWidth, ListTextWidth(path) + 10);
-    m_editExtents.Add(box);
-    ++m_editCount;
+bool CDataBase::AddEditEntry(const QString& path, const CKvrData& box) {
+    QStringList paths = m_fileList;
+    CKvrDataArray extents = m_editExtents;
+    paths.append(path);
+    extents.Add(box);
+    return WriteEditList(std::move(paths), std::move(extents));
 }
 
 void CDataBase::ClearEditList() {
@@ -71,7 +65,14 @@ void CDataBase::ClearEditList() {
 }
 
 bool CDataBase::SaveIndexOrReload() {
-    const WriteResult result = SaveEditIndex();
+    return WriteEditList(m_fileList.mid(0, std::clamp<qsizetype>(m_editCount, 0, m_fileList.size())),
+                         m_editExtents);
+}
+
+bool CDataBase::WriteEditList(QStringList paths, CKvrDataArray extents) {
+    // Written, the list becomes what was written (RenewStates); refused, it stays as it was.
+    const WriteResult result = WriteChecked(m_editPath, paths, static_cast<int>(paths.size()),
+                                            extents, m_editStamp);
     if (result == WriteResult::Written) return true;
     if (result == WriteResult::Failed)
         Prompts().MessageBox(uilang::Text("The chart file index could not be saved:\r\n%1: %2")
@@ -248,28 +249,32 @@ void CDataBase::OnRemove(QList<int> selected) {
     if (selected.isEmpty()) return;
     std::sort(selected.begin(), selected.end(), std::greater<int>());
     selected.erase(std::unique(selected.begin(), selected.end()), selected.end());
+    QStringList paths = m_fileList;
+    CKvrDataArray extents = m_editExtents;
     for (int line : std::as_const(selected)) {
-        if (line < 0 || line >= m_fileList.size()) continue;
-        m_fileList.removeAt(line);
-        if (line < m_editExtents.GetSize()) m_editExtents.RemoveAt(line);
-        --m_editCount;
+        if (line < 0 || line >= paths.size()) continue;
+        paths.removeAt(line);
+        if (line < extents.GetSize()) extents.RemoveAt(line);
     }
-    SaveIndexOrReload();
+    WriteEditList(std::move(paths), std::move(extents));
 }
 
 void CDataBase::OnMoveUp(int focus) {
     if (focus <= 0 || focus >= m_fileList.size()) return;
-    m_fileList.swapItemsAt(focus - 1, focus);
-    if (focus < m_editExtents.GetSize()) std::swap(m_editExtents[focus - 1], m_editExtents[focus]);
-    SaveIndexOrReload();
+    QStringList paths = m_fileList;
+    CKvrDataArray extents = m_editExtents;
+    paths.swapItemsAt(focus - 1, focus);
+    if (focus < extents.GetSize()) std::swap(extents[focus - 1], extents[focus]);
+    WriteEditList(std::move(paths), std::move(extents));
 }
 
 void CDataBase::OnMoveDown(int focus) {
     if (focus < 0 || focus + 1 >= m_fileList.size()) return;
-    m_fileList.swapItemsAt(focus, focus + 1);
-    if (focus + 1 < m_editExtents.GetSize())
-        std::swap(m_editExtents[focus], m_editExtents[focus + 1]);
-    SaveIndexOrReload();
+    QStringList paths = m_fileList;
+    CKvrDataArray extents = m_editExtents;
+    paths.swapItemsAt(focus, focus + 1);
+    if (focus + 1 < extents.GetSize()) std::swap(extents[focus], extents[focus + 1]);
+    WriteEditList(std::move(paths), std::move(extents));
 }
 
 void CDataBase::CollectNewChartFiles(QStringList& out, const QString& folder) {
@@ -285,12 +290,19 @@ void CDataBase::CollectNewChartFiles(QStringList& out, const QString& folder) {
 // (Import/Convert, a drawn line saved, the document's automatic add).
 QString CDataBase::AddFileToIndexWhyNot(const QString& indexPath, const QString& dataPath) {
     m_writeError.clear();
+    m_editPath = indexPath;
+    // The callers name the index before the reason: an index at fault is not named again.
+    QString problem;
+    CArchiveException::Cause cause = CArchiveException::badFormat;
+    const int read = ReadWorkIndexChecked(&problem, &cause);
+    if (read < 0) return problem;
+    if (read == 0) return QString();
     try {
-        if (AddFileToIndex(indexPath, dataPath)) return QString();
+        if (AddToEditIndex(dataPath)) return QString();
     } catch (const CArchiveException& e) {
-        // The readers name the file at fault in the detail; a bare failure is the index's.
+        // The data file's reader names it in the detail; a bare failure is the data file's too.
         return e.Detail().empty() || e.m_cause == CArchiveException::ioError
-                   ? readfailure::Message(indexPath, e)
+                   ? readfailure::Message(dataPath, e)
                    : QString::fromStdString(e.Detail());
     }
     // Listed already, or a write refused or declined (told by the write): nothing to add.
@@ -338,7 +350,6 @@ void CDataBase::AddChartFiles(const QStringList& paths) {
         box.attr = 1;
         box.quality = count;
         box.depth = 10.0;
-        AppendEditEntry(path, box);
-        if (!SaveIndexOrReload()) return;
+        if (!AddEditEntry(path, box)) return;
     }
 }

@@ -203,8 +203,7 @@ void CDataBase::AddScanFiles(const QStringList& paths) {
             e.attr = attr;
             e.quality = quality;
             e.depth = 10.0;
-            AppendEditEntry(file, e);
-            if (!SaveIndexOrReload()) return;
+            if (!AddEditEntry(file, e)) return;
         }
     }
 }

@@ -40,6 +40,11 @@ QuickEditDialog::QuickEditDialog(const CQuickEdit& values, QWidget* parent) : QD
         const int result = row.result;
         connect(b, &QPushButton::clicked, this, [this, result] { done(result); });
         buttons->addWidget(b);
+        // Delete point takes a sounding out of a file on disk, with no undo: Enter keeps it.
+        if (result == CQuickEdit::kCancel) {
+            b->setDefault(true);
+            b->setFocus();
+        }
     }
     layout->addLayout(buttons);
 }

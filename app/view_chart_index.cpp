@@ -328,15 +328,29 @@ bool CKelvorPCView::SaveLineAsChartFile(const CKvrDataArray& line, bool ask, QSt
     const auto refuse = [this](const QString& chosen) {
         return fileholder::Refusal(m_context.m_windowHolding, chosen);
     };
-    if (ask) {
-        if (!prompts.SaveFileChecked(&path, uilang::Text("Select file name"),
-                                     uilang::Text("Marevo Files (*.mvd)"), QString(),
-                                     QStringLiteral("mvd"), refuse))
-            return false;
-        if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".mvd");
+    // A file that cannot be written (a full disk, a folder that may not be written) is named
+    // with why; the line is offered to be saved elsewhere, so that it is never dropped unasked.
+    for (;;) {
+        if (ask) {
+            if (!prompts.SaveFileChecked(&path, uilang::Text("Select file name"),
+                                         uilang::Text("Marevo Files (*.mvd)"), QString(),
+                                         QStringLiteral("mvd"), refuse))
+                return false;
+            if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".mvd");
+        }
+        if (fileholder::Refuse(m_context.m_windowHolding, path, prompts)) return false;
+        QString error;
+        if (WriteLineFile(path, line, &error)) break;
+        QString text = uilang::Text("The file %1 could not be written: %2").arg(path, error);
+        if (ask)
+            text += QStringLiteral("\r\n") +
+                    uilang::Text("Choose another folder or name to save it in, or Cancel to "
+                                 "discard it.");
+        prompts.MessageBox(text, QStringLiteral("Marevo"), // notr
+                           platform::MB_OK | platform::MB_ICONEXCLAMATION);
+        if (!ask) return false;
+        path.clear();
     }
-    if (fileholder::Refuse(m_context.m_windowHolding, path, prompts)) return false;
-    if (!WriteLineFile(path, line)) return false;
     const unsigned question = platform::MB_YESNO | platform::MB_ICONEXCLAMATION;
     // The line file stays written whatever the index does; an add that fails says why.
     const auto add = [&](const QString& index) {

@@ -76,7 +76,7 @@ struct IndexedArea {
             box.lon = west;
             box.aux1 = east;
             box.aux2 = north;
-            index.m_editPaths.append(path);
+            index.m_fileList.append(path);
             index.m_editExtents.Add(box);
         }
         index.m_editCount = kFiles;

@@ -3,6 +3,7 @@
 #include "export/export_file.h"
 #include "export/export_text.h"
 #include "platform/numbers.h"
+#include "platform/safe_file_writer.h"
 #include "platform/ui_text.h"
 #include "waypoints/waypoints.h"
 
@@ -168,10 +169,11 @@ bool WriteMapImageCalibration(int kind, const Calibration& c, QString* error) {
         return false;
     }
     // Written after its image: a calibration that cannot be written leaves no older file of its
-    // name, which tells where an earlier image lay.
+    // name, which tells where an earlier image lay. A name that is a symbolic link stays a link:
+    // the file removed is the one it points to, which the write would have replaced.
     const QString path = CalibrationPath(c.imagePath, kind);
     const auto failed = [&path, error](const QString& why) {
-        QFile::remove(path);
+        QFile::remove(platform::WriteTargetOf(path));
         if (error) *error = why;
         return false;
     };

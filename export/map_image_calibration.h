@@ -99,8 +99,9 @@ QStringList KmlLines(const Calibration& c);
 //! Windows-1252 (but the .map's image line as the file system names the path), the KML in
 //! UTF-8 with its name and image reference escaped; lines end with CR LF. False, with the
 //! reason naming the file in `error`, when it could not be written; an old file of that name,
-//! which would tell where an earlier image lay, is then removed. Any other kind writes nothing
-//! and returns false.
+//! which would tell where an earlier image lay, is then removed (through a symbolic link of that
+//! name, the file it points to; the link stays). Any other kind writes nothing and returns
+//! false.
 bool WriteMapImageCalibration(int kind, const Calibration& c, QString* error = nullptr);
 
 } // namespace mapcalib

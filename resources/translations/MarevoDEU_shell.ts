@@ -121,7 +121,7 @@
     </message>
     <message>
         <location line="+1"/>
-        <location filename="../../app/kelvor_app.cpp" line="+640"/>
+        <location filename="../../app/kelvor_app.cpp" line="+641"/>
         <source>Open</source>
         <translation>Öffnen</translation>
     </message>
@@ -578,7 +578,7 @@
         <translation>Ö&amp;ffnen…	Ctrl+O</translation>
     </message>
     <message>
-        <location filename="../../app/kelvor_app.cpp" line="-569"/>
+        <location filename="../../app/kelvor_app.cpp" line="-570"/>
         <location line="+4"/>
         <source>Selvang sonar logs (*.dat)</source>
         <translation>Selvang-Sonaraufzeichnungen (*.dat)</translation>
@@ -595,7 +595,7 @@
         <translation>Vollbild-Symbolleiste</translation>
     </message>
     <message>
-        <location line="+259"/>
+        <location line="+260"/>
         <source>%1 cannot be opened here.<byte value="xd"/>
 File &gt; Open opens chart data files (.mvd) and Selvang sonar logs (.dat, .son), their extension written all in lower or all in upper case. Tracks and other logs (GPX, XTF and more) come in through File &gt; Import/Convert.</source>
         <translation>%1 kann hier nicht geöffnet werden.<byte value="xd"/>
@@ -1119,12 +1119,22 @@ Fortfahren?</translation>
         <translation>Datei öffnen (%1)</translation>
     </message>
     <message>
-        <location line="+63"/>
+        <location line="+66"/>
         <source>Select file name</source>
         <translation>Dateinamen wählen</translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location line="+9"/>
+        <source>The file %1 could not be written: %2</source>
+        <translation>Die Datei %1 konnte nicht geschrieben werden: %2</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Choose another folder or name to save it in, or Cancel to discard it.</source>
+        <translation>Wählen Sie einen anderen Ordner oder Namen zum Speichern, oder verwerfen Sie sie mit „Abbrechen“.</translation>
+    </message>
+    <message>
+        <location line="+19"/>
         <location line="+7"/>
         <source>Add file to this database:<byte value="xd"/>
 %1</source>
@@ -2006,7 +2016,7 @@ Fortfahren?</translation>
     </message>
     <message>
         <location line="+1"/>
-        <location filename="../../app/view_chart_index.cpp" line="-229"/>
+        <location filename="../../app/view_chart_index.cpp" line="-243"/>
         <location filename="../../view/edit_view_commands.cpp" line="+627"/>
         <source>Marevo Index (*.mvi)</source>
         <translation>Marevo-Kartendateiindex (*.mvi)</translation>
@@ -2145,7 +2155,7 @@ Fortfahren?</translation>
         <translation>Datenformat wird nicht unterstützt</translation>
     </message>
     <message>
-        <location filename="../../app/chart_index_manager.cpp" line="+38"/>
+        <location filename="../../app/chart_index_manager.cpp" line="+31"/>
         <source>Marevo Chart File Index (*.mvi)</source>
         <translation>Marevo-Kartendateiindex (*.mvi)</translation>
     </message>
@@ -2175,7 +2185,7 @@ Fortfahren?</translation>
         <translation>FV-Dateiindex wählen</translation>
     </message>
     <message>
-        <location line="+34"/>
+        <location line="+42"/>
         <source>The chart file index could not be saved:<byte value="xd"/>
 %1: %2</source>
         <translation>Der Kartendateiindex konnte nicht gespeichert werden:<byte value="xd"/>
@@ -2209,9 +2219,9 @@ Fortfahren?</translation>
     <message>
         <location line="+76"/>
         <location filename="../../app/document_base.h" line="+109"/>
-        <location filename="../../app/kelvor_app.cpp" line="-655"/>
+        <location filename="../../app/kelvor_app.cpp" line="-656"/>
         <location filename="../../app/view_chart_index.cpp" line="+0"/>
-        <location line="+202"/>
+        <location line="+205"/>
         <location filename="../../view/edit_view_commands.cpp" line="+0"/>
         <location filename="../../view/view_tools.cpp" line="+30"/>
         <source>Marevo Files (*.mvd)</source>
@@ -2307,7 +2317,7 @@ weniger Dateien aus</translation>
         <location line="+24"/>
         <location line="+109"/>
         <location line="+21"/>
-        <location filename="../../app/kelvor_app.cpp" line="+521"/>
+        <location filename="../../app/kelvor_app.cpp" line="+522"/>
         <location line="+31"/>
         <location filename="../../app/kelvor_edit_doc.cpp" line="-5"/>
         <location filename="../../app/view_document.cpp" line="-9"/>
@@ -2485,7 +2495,7 @@ Es wurde nichts geschrieben. Schließen Sie zuerst dieses Fenster.</translation>
     </message>
     <message>
         <location line="+3"/>
-        <location filename="../../app/view_chart_index.cpp" line="-92"/>
+        <location filename="../../app/view_chart_index.cpp" line="-95"/>
         <source>Clicked point found in:</source>
         <translation>Angeklickte Lotung gefunden in:</translation>
     </message>
@@ -2926,7 +2936,7 @@ Dies ist kein FV-Strahl. Die FV-Strahlen sind B002.SON und B003.SON.</translatio
         <translation>Der Befehl „%1“ ist fehlgeschlagen: %2.</translation>
     </message>
     <message>
-        <location filename="../../app/chart_index.cpp" line="+121"/>
+        <location filename="../../app/chart_index.cpp" line="+123"/>
         <source>Its counts and its length do not fit the layout of a chart file index.</source>
         <translation>Einträge und Länge der Datei passen nicht zum Aufbau eines Kartendateiindexes.</translation>
     </message>
@@ -2966,7 +2976,7 @@ Dies ist kein FV-Strahl. Die FV-Strahlen sind B002.SON und B003.SON.</translatio
         <translation>%1 wurde hier nicht als FV-Dateiindex gelesen und wird deshalb nicht überschrieben.</translation>
     </message>
     <message>
-        <location line="+110"/>
+        <location line="+152"/>
         <source>%1 is not a readable chart file index. %2</source>
         <translation>%1 ist kein lesbarer Kartendateiindex: %2</translation>
     </message>
@@ -3034,7 +3044,7 @@ Dies ist kein FV-Strahl. Die FV-Strahlen sind B002.SON und B003.SON.</translatio
 %2</translation>
     </message>
     <message>
-        <location filename="../../app/chart_index.cpp" line="-84"/>
+        <location filename="../../app/chart_index.cpp" line="-126"/>
         <source>%1 was changed on disk and is no longer a chart file index, so it is not written over. %2</source>
         <translation>Die Datei %1 wurde auf dem Datenträger geändert und ist kein Kartendateiindex mehr; sie wird deshalb nicht überschrieben. %2</translation>
     </message>
@@ -3073,6 +3083,16 @@ Dies ist kein FV-Strahl. Die FV-Strahlen sind B002.SON und B003.SON.</translatio
         <location line="+19"/>
         <source>File not open</source>
         <translation>Datei nicht geöffnet</translation>
+    </message>
+    <message>
+        <location filename="../../app/chart_index_commands.cpp" line="+114"/>
+        <source>The point was not deleted: %1 could not be read (%2).</source>
+        <translation>Die Lotung wurde nicht gelöscht: %1 konnte nicht gelesen werden (%2).</translation>
+    </message>
+    <message>
+        <location line="+23"/>
+        <source>The point was not deleted: %1 could not be written (%2).</source>
+        <translation>Die Lotung wurde nicht gelöscht: %1 konnte nicht geschrieben werden (%2).</translation>
     </message>
 </context>
 </TS>

@@ -455,9 +455,9 @@ TEST(ImportConvertTest, FilesConvertedButNotAddedToADamagedIndexAreSaidToBeBoth)
         h.Run(inputs.mid(0, files), 8);
         const QString outA = h.File(QStringLiteral("a.mvd"));
         const QString outB = h.File(QStringLiteral("b.mvd"));
-        const QString why = QStringLiteral("%1 is not a readable chart file index. The file ends "
-                                           "before its data does (cut short or damaged).")
-                                .arg(index);
+        // The index is named once, before why.
+        const QString why = QStringLiteral("The file ends before its data does (cut short or "
+                                           "damaged).");
         const QString expected =
             files == 1
                 ? QStringLiteral("Conversion done\n\n%1 was written, but not added to the chart "

@@ -108,7 +108,7 @@ protected:
     //! Makes an index of the paths with the given extents active.
     void ActivateWith(const QStringList& paths, const CKvrDataArray& extents) {
         m_index.m_editPath = File(QStringLiteral("given.mvi"));
-        m_index.m_editPaths = paths;
+        m_index.m_fileList = paths;
         m_index.m_editCount = static_cast<int>(paths.size());
         m_index.m_editExtents = extents;
         ASSERT_TRUE(m_index.WriteIndexFile());

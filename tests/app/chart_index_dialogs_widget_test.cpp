@@ -6,6 +6,8 @@
 #include "platform/prompts.h"
 #include "support/temp_dir.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -35,6 +37,26 @@ TEST(QuickEditDialogTest, ShowsItsTextsAndEndsWithTheChosenAction) {
     EXPECT_EQ(Control<QPushButton>(indexed, "OpenFile").text(), "Open file");
     QTimer::singleShot(0, [&] { Control<QPushButton>(indexed, "RemoveFromIndex").click(); });
     EXPECT_EQ(indexed.exec(), CQuickEdit::kRemoveFromIndex);
+}
+
+// Delete point takes a sounding out of a file on disk, with no undo: Enter keeps it, wherever
+// the tracer is asked from (an indexed sounding with Remove file from CFI, the document's own).
+TEST(QuickEditDialogTest, EnterKeepsThePointAndTheFile) {
+    for (const int showRemove : {1, 0}) {
+        SCOPED_TRACE(showRemove);
+        CQuickEdit q;
+        q.m_showRemove = showRemove;
+        QuickEditDialog dialog(q);
+        dialog.show();
+        QApplication::processEvents();
+        EXPECT_FALSE(Control<QPushButton>(dialog, "DeletePoint").isDefault());
+        EXPECT_TRUE(Control<QPushButton>(dialog, "Cancel").isDefault());
+        QWidget* focus = dialog.focusWidget() ? dialog.focusWidget() : &dialog;
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(focus, &press);
+        EXPECT_FALSE(dialog.isVisible());
+        EXPECT_EQ(dialog.result(), CQuickEdit::kCancel);
+    }
 }
 
 TEST(ChartIndexManagerDialogTest, ShowsTheModesButtonsAndRemovesTheSelectedLines) {

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <functional>
 #include <cstring>
 #include <memory>
 
@@ -250,7 +251,7 @@ TEST_F(Manager, TheFlankviewModeTakesRecordingsAndRefusesOtherFirstNames) {
 //! An index of the given paths (boxes all zero).
 testfiles::Bytes IndexBytes(const QStringList& paths) {
     CDataBase d;
-    d.m_editPaths = paths;
+    d.m_fileList = paths;
     d.m_editCount = static_cast<int>(paths.size());
     d.m_editExtents.SetSize(d.m_editCount);
     TempDir t;
@@ -424,6 +425,58 @@ TEST_F(Manager, AnotherKindOfFileInTheIndexsPlaceIsNamedAndNeverWritten) {
             EXPECT_TRUE(m.text.startsWith(db.m_editPath)) << m.text.toStdString();
         }
         while (prompts.MessageBox(QString()) != platform::IDCANCEL) {} // answers left over
+    }
+}
+
+// A write that is refused (a window holds the index's file, another kind of file lies in its
+// place) leaves the list as it was: the manager never lists an entry the file does not hold.
+TEST_F(Manager, ARefusedWriteLeavesTheListAsItWas) {
+    const QString a = Mvd("a.mvd", 2), b = Mvd("b.mvd", 3);
+    const QString index = tmp.file("index.mvi");
+    const testfiles::Bytes fvIndex = testsupport::Stored([](CArchive& ar) {
+        ar.WriteInt32(1);
+        ar.WriteInt32(1);
+        ar.WriteString(u"/logs/R1/B002.SON");
+        ar.WriteInt32(1);
+        CKvrData box;
+        box.Serialize(ar);
+    });
+    const struct {
+        const char* name;
+        std::function<void()> disturb;
+    } cases[] = {
+        {"a window holds the index",
+         [&] {
+             db.SetFileHolder([index](const QString& path) {
+                 return path == index ? QStringLiteral("Main: index.mvi") : QString();
+             });
+         }},
+        {"an FV file index in its place",
+         [&] {
+             testfiles::WriteBytes(tmp.file("other"), fvIndex);
+             ASSERT_TRUE(QFile::remove(index));
+             ASSERT_TRUE(QFile::rename(tmp.file("other"), index));
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(index);
+        db.SetFileHolder({});
+        db.InitManager();
+        db.m_editPath = index;
+        db.AddChartFiles({a});
+        ASSERT_EQ(db.m_fileList, QStringList{a});
+        c.disturb();
+        const testfiles::Bytes before = testfiles::FileBytes(index);
+        const std::size_t said = prompts.Messages().size();
+        db.AddChartFiles({b});
+        db.OnRemove({0});
+        EXPECT_EQ(prompts.Messages().size(), said + 2); // each refusal named
+        EXPECT_EQ(db.m_fileList, QStringList{a});
+        EXPECT_EQ(db.m_editCount, 1);
+        ASSERT_EQ(db.m_editExtents.GetSize(), 1);
+        EXPECT_EQ(db.m_editExtents[0].quality, 2);
+        EXPECT_EQ(testfiles::FileBytes(index), before);
     }
 }
 

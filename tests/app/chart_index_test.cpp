@@ -92,7 +92,7 @@ TEST_F(ChartIndex, EveryReaderGetsWhatTheWritersWrote) {
     // Windows-1252 on disk: one byte per character of "Sjö".
     const QStringList paths = {QStringLiteral("/maps/Sjö.mvd"), QStringLiteral("/maps/bay.mvd")};
     m_index.m_editPath = File("work.mvi");
-    m_index.m_editPaths = paths;
+    m_index.m_fileList = paths;
     m_index.m_editCount = 2;
     m_index.m_editExtents = {Box(1, 2, 3, 4, 5), Box(6, 7, 8, 9, 10)};
     ASSERT_TRUE(m_index.WriteIndexFile());
@@ -101,7 +101,7 @@ TEST_F(ChartIndex, EveryReaderGetsWhatTheWritersWrote) {
     CDataBase other;
     other.m_editPath = m_index.m_editPath;
     ASSERT_TRUE(other.ReadWorkIndex());
-    EXPECT_EQ(other.m_editPaths, paths);
+    EXPECT_EQ(other.m_fileList, paths);
     EXPECT_EQ(other.m_editCount, 2);
     ASSERT_EQ(other.m_editExtents.GetSize(), 2);
     EXPECT_EQ(other.m_editExtents[1].aux2, 9.0);
@@ -198,7 +198,7 @@ TEST_F(ChartIndex, AddingAListedPathWritesNothingButAnotherLetterCaseIsAnotherFi
     EXPECT_EQ(QFileInfo(index).lastModified(), modified);
 
     EXPECT_TRUE(m_index.AddFileToIndex(index, upper));
-    EXPECT_EQ(m_index.m_editPaths, (QStringList{lake, upper}));
+    EXPECT_EQ(m_index.m_fileList, (QStringList{lake, upper}));
 }
 
 TEST_F(ChartIndex, DataFilesWithoutABoxAddNothingAndSucceed) {
@@ -233,7 +233,7 @@ TEST_F(ChartIndex, AFailedWriteReportsFailureAndKeepsTheOldIndex) {
     const QString lake = File("lake.mvd");
     WriteMvd(lake, Soundings(2));
     m_index.m_editPath = index;
-    m_index.m_editPaths = {QStringLiteral("/old/one.mvd")};
+    m_index.m_fileList = {QStringLiteral("/old/one.mvd")};
     m_index.m_editCount = 1;
     m_index.m_editExtents = {Box(1, 2, 3, 4, 5)};
     ASSERT_TRUE(m_index.WriteIndexFile());
@@ -321,11 +321,11 @@ TEST_F(ChartIndex, AMissingWorkIndexCountsAsANewEmptyOne) {
     for (const char* name : {"none.mvi", "plain/below.mvi"}) { // ENOENT, ENOTDIR
         SCOPED_TRACE(name);
         m_index.m_editPath = File(name);
-        m_index.m_editPaths = {QStringLiteral("/stale.mvd")};
+        m_index.m_fileList = {QStringLiteral("/stale.mvd")};
         m_index.m_editCount = 1;
         m_index.m_editExtents = {Box(1, 2, 3, 4, 5)};
         EXPECT_TRUE(m_index.ReadWorkIndex());
-        EXPECT_TRUE(m_index.m_editPaths.isEmpty());
+        EXPECT_TRUE(m_index.m_fileList.isEmpty());
         EXPECT_EQ(m_index.m_editCount, 0);
         EXPECT_TRUE(m_index.m_editExtents.IsEmpty());
     }
@@ -377,7 +377,7 @@ TEST_F(ChartIndex, FileInfosComeFromEachFilesHeader) {
     WriteBytes(File("newer.mvd"), newer);
 
     m_index.m_editPath = File("list.mvi");
-    m_index.m_editPaths = {lake, File("gone.mvd"), File("short.mvd"), File("newer.mvd")};
+    m_index.m_fileList = {lake, File("gone.mvd"), File("short.mvd"), File("newer.mvd")};
     m_index.m_editCount = 4;
     ASSERT_TRUE(m_index.WriteIndexFile());
     m_index.m_editCount = 0;
@@ -397,7 +397,7 @@ TEST_F(ChartIndex, FileInfosComeFromEachFilesHeader) {
     for (int i = 1; i < 4; ++i) {
         SCOPED_TRACE(i);
         const CCFIFileInfo& unread = m_index.m_fileInfos[i];
-        EXPECT_EQ(unread.m_path, m_index.m_editPaths[i]);
+        EXPECT_EQ(unread.m_path, m_index.m_fileList[i]);
         EXPECT_EQ(unread.m_northWest.lat, 57.0);
         EXPECT_EQ(unread.m_northWest.lon, 11.0);
         EXPECT_EQ(unread.m_recordCount, 0);
@@ -409,12 +409,12 @@ TEST_F(ChartIndex, AReaderOnAnotherThreadNeverSeesTheActiveIndexHalfChanged) {
     const QString one = File("one.mvi");
     const QString three = File("three.mvi");
     m_index.m_editPath = one;
-    m_index.m_editPaths = {QStringLiteral("/1.mvd")};
+    m_index.m_fileList = {QStringLiteral("/1.mvd")};
     m_index.m_editCount = 1;
     m_index.m_editExtents = {Box(1, 1, 1, 1, 1)};
     ASSERT_TRUE(m_index.WriteIndexFile());
     m_index.m_editPath = three;
-    m_index.m_editPaths = {QStringLiteral("/1.mvd"), QStringLiteral("/2.mvd"),
+    m_index.m_fileList = {QStringLiteral("/1.mvd"), QStringLiteral("/2.mvd"),
                            QStringLiteral("/3.mvd")};
     m_index.m_editCount = 3;
     m_index.m_editExtents = {Box(1, 1, 1, 1, 1), Box(2, 2, 2, 2, 2), Box(3, 3, 3, 3, 3)};

@@ -6,8 +6,11 @@
 #include "view/chart_view_fixture.h"
 #include "view/view_dialogs.h"
 
+#include <QFile>
+
 #include <cmath>
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -303,6 +306,122 @@ TEST_F(ViewChartIndex, AnUnreadableOrUnwritableFileChangesNothing) {
     EXPECT_EQ(Prompts().Messages().back().text, a + ": The data format is not supported.");
 }
 
+// An index this copy wrote is its own, whichever way it was written: through the chart
+// window's manager, Import/Convert's automatic add or a sounding editor's manager (another
+// CDataBase of this copy). The data point tracer's Remove file from CFI then writes it without
+// asking about "another program", and keeps the file just added, as the list does.
+TEST_F(ViewChartIndex, AnIndexThisCopyWroteIsNeverTakenForAnotherProgramsChange) {
+    const auto listed = [](const QString& index) {
+        CDataBase onDisk;
+        onDisk.m_editPath = index;
+        EXPECT_TRUE(onDisk.LoadIndex());
+        return onDisk.m_fileList;
+    };
+    const struct {
+        const char* name;
+        std::function<void(const QString& index, const QString& file)> add;
+    } ways[] = {
+        {"the chart window's manager",
+         [&](const QString&, const QString& file) {
+             CDataBase& db = m_view->m_chartIndex;
+             db.m_openActive = 1;
+             db.InitManager();
+             db.AddChartFiles({file});
+         }},
+        {"Import/Convert's add",
+         [&](const QString& index, const QString& file) {
+             EXPECT_EQ(m_view->m_chartIndex.AddFileToIndexWhyNot(index, file), QString());
+         }},
+        {"a sounding editor's manager",
+         [&](const QString& index, const QString& file) {
+             CDataBase editor;
+             editor.SetPrompts(&Prompts());
+             editor.m_activePath = index;
+             editor.m_openActive = 1;
+             editor.InitManager();
+             editor.AddChartFiles({file});
+         }},
+    };
+    int k = 0;
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        ++k;
+        m_view->m_cfiActive = 0;
+        const QString a = Mvd(QString("a%1.mvd").arg(k), {At(0, 0, 3.0f)});
+        const QString big = Mvd(QString("big%1.mvd").arg(k), {At(200, 0, 4.0f)});
+        const QString index = ActiveIndex(QString("i%1.mvi").arg(k), {a});
+        way.add(index, big);
+        EXPECT_EQ(listed(index), (QStringList{a, big}));
+        EXPECT_EQ(m_view->m_chartIndex.m_activePaths, (QStringList{a, big}));
+        m_view->LoadAreaData();
+
+        const std::size_t said = Prompts().Messages().size();
+        Prompts().QueueAnswer(platform::IDYES); // what a Yes to a question would do
+        m_dialogs.answer = CQuickEdit::kRemoveFromIndex;
+        m_view->FindClickedPointFile(At(0, 1).ToKvrData());
+        EXPECT_EQ(Prompts().Messages().size(), said)
+            << Prompts().Messages().back().text.toStdString();
+        EXPECT_EQ(listed(index), QStringList{big});
+        EXPECT_EQ(m_view->m_chartIndex.m_activePaths, QStringList{big});
+        Prompts() = platform::ScriptedPrompts(); // answers left unused go with the case
+    }
+}
+
+// A Delete point that cannot be written (a full disk) names the file and why, and the sounding
+// stays in the file and on the chart: nobody is left believing it deleted.
+TEST_F(ViewChartIndex, ADeletePointThatCannotBeWrittenSaysSoAndTheSoundingStays) {
+    const QString a = Mvd("a.mvd", {At(0, 0, 5.0f), At(30, 0, 6.0f), At(60, 0, 2.0f)});
+    ActiveIndex("i.mvi", {a});
+    m_view->LoadAreaData();
+    const Bytes before = testfiles::FileBytes(a);
+    m_dialogs.answer = CQuickEdit::kDeletePoint;
+    {
+        testfiles::FileSizeLimit full(200); // the header and a part of the first record
+        m_view->FindClickedPointFile(At(30, 1).ToKvrData());
+    }
+    EXPECT_EQ(testfiles::FileBytes(a), before);
+    EXPECT_EQ(m_view->m_dataRes.GetSize(), 3);
+    ASSERT_FALSE(Prompts().Messages().empty());
+    EXPECT_EQ(Prompts().Messages().back().text,
+              "The point was not deleted: " + a + " could not be written (File too large).");
+
+    // A file gone between the search and the delete is named too.
+    ASSERT_TRUE(QFile::remove(a));
+    EXPECT_EQ(m_view->FindRecordInChartFile(a, 1, true, true, false), -1);
+    EXPECT_EQ(Prompts().Messages().back().text,
+              "The point was not deleted: " + a + " could not be read (No such file or directory).");
+}
+
+// A drawn line (Draw Line, Create Depth Data, a converted contour) that cannot be written is
+// named with why and nothing is left of it on disk; where the user chose the name, the chooser
+// comes again so that the line can be saved elsewhere.
+TEST_F(ViewChartIndex, ADrawnLineThatCannotBeWrittenIsNamedAndOfferedAnotherPlace) {
+    CKvrDataArray line;
+    for (int i = 0; i < 3; ++i) line.Add(At(i * 10, 0).ToKvrData());
+    const QString full = m_dir.file("full.mvd");
+    {
+        testfiles::FileSizeLimit limit(100);
+        EXPECT_FALSE(m_view->SaveLineAsChartFile(line, false, full));
+    }
+    EXPECT_FALSE(QFile::exists(full));
+    ASSERT_EQ(Prompts().Messages().size(), 1u);
+    EXPECT_EQ(Prompts().Messages()[0].text,
+              "The file " + full + " could not be written: File too large");
+
+    const QString elsewhere = m_dir.file("elsewhere.mvd");
+    std::optional<testfiles::FileSizeLimit> limit(std::in_place, 100);
+    Prompts().SetWhileShown([&](const platform::ScriptedPrompts::Shown&) { limit.reset(); });
+    Prompts().QueuePath(full);
+    Prompts().QueuePath(elsewhere);
+    EXPECT_TRUE(m_view->SaveLineAsChartFile(line, true, QString()));
+    EXPECT_FALSE(QFile::exists(full));
+    EXPECT_EQ(Records(elsewhere).GetSize(), 3);
+    ASSERT_EQ(Prompts().Messages().size(), 2u);
+    EXPECT_EQ(Prompts().Messages()[1].text,
+              "The file " + full + " could not be written: File too large\r\nChoose another "
+              "folder or name to save it in, or Cancel to discard it.");
+}
+
 TEST_F(ViewChartIndex, TraceExtremeValueFindsTheDeepestSoundingsFile) {
     const QString a = Mvd("a.mvd", {At(0, 0, 0.0f), At(10, 0, -1.0f)});
     ActiveIndex("i.mvi", {a});
@@ -380,6 +499,7 @@ TEST_F(ViewChartIndex, ALineNotAddedToADamagedIndexSaysSoNamingTheIndexAndWhy) {
                                     index + ": "))
             << text.toStdString();
         EXPECT_TRUE(text.contains("cut short or damaged")) << text.toStdString();
+        EXPECT_EQ(text.count(index), 1) << text.toStdString(); // named once, before why
         EXPECT_EQ(testfiles::FileBytes(index), bytes);
     }
 }

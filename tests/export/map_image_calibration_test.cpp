@@ -204,6 +204,34 @@ TEST(MapImageCalibration, OneThatCannotBeWrittenLeavesNoOlderFileOfItsName) {
     }
 }
 
+// A calibration file whose name is a symbolic link (into a shared folder, say) is written where
+// the link points; when that fails, the older file removed is the one the link points to, and
+// the link stays a link.
+TEST(MapImageCalibration, OneThatCannotBeWrittenThroughALinkLeavesTheLink) {
+    testsupport::TempDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("shared")));
+    const mapcalib::Calibration c = Sample(dir.file("lake.png"));
+    for (const int kind : {mapcalib::kFugawi, mapcalib::kOziExplorer, mapcalib::kKml}) {
+        SCOPED_TRACE(kind);
+        const QString path = mapcalib::CalibrationPath(c.imagePath, kind);
+        const QString target = dir.file("shared/" + QFileInfo(path).fileName());
+        ASSERT_TRUE(QFile::link(target, path));
+        ASSERT_TRUE(mapcalib::WriteMapImageCalibration(kind, c));
+        ASSERT_TRUE(QFileInfo(path).isSymLink());
+        ASSERT_TRUE(QFile::exists(target));
+        QString error;
+        {
+            testsupport::FileSizeLimit limit(16);
+            EXPECT_FALSE(mapcalib::WriteMapImageCalibration(kind, c, &error));
+        }
+        EXPECT_FALSE(error.isEmpty());
+        EXPECT_TRUE(QFileInfo(path).isSymLink());
+        EXPECT_EQ(QFileInfo(path).symLinkTarget(), target);
+        EXPECT_FALSE(QFile::exists(target));
+        EXPECT_EQ(QDir(dir.file("shared")).entryList(QDir::Files | QDir::Hidden).size(), 0);
+    }
+}
+
 TEST(MapImageCalibration, CalibrationFilesLieBesideTheImage) {
     EXPECT_EQ(mapcalib::CalibrationPath(QStringLiteral("/a/Lake.tif"), mapcalib::kKml),
               QStringLiteral("/a/Lake.kml"));

@@ -115,7 +115,7 @@ void ChartFiles(const QTemporaryDir& tmp) {
 
     CDataBase db;
     db.m_editPath = tmp.filePath(QStringLiteral("index.mvi"));
-    db.m_editPaths = {QStringLiteral("/data/lake/one.mvd"), QStringLiteral("/data/lake/två.mvd")};
+    db.m_fileList = {QStringLiteral("/data/lake/one.mvd"), QStringLiteral("/data/lake/två.mvd")};
     db.m_editCount = 2;
     CKvrData box = Point(57.4, 11.8, 10.0, 3);
     box.aux1 = 11.95;
@@ -124,7 +124,7 @@ void ChartFiles(const QTemporaryDir& tmp) {
     db.m_editExtents.Add(box);
     db.WriteIndexFile();
     Put("chart_index", "two_files.mvi", FileBytes(db.m_editPath));
-    db.m_editPaths.clear();
+    db.m_fileList.clear();
     db.m_editExtents.RemoveAll();
     db.m_editCount = 0;
     db.WriteIndexFile();
