@@ -134,10 +134,64 @@ std::optional<Velocity> FixTiming::EvenReadsVelocity(const Seen& cur) {
                        0.25 * meanStep + 0.2;
         }
         if (!even) return std::nullopt;
-        // The fixes were sent a period apart: the run lasted k periods, whatever the reads.
-        return VelocityBetween(at(k), at(0), period * k);
+        // The fixes were sent a period apart, whatever the reads: the last step, one period,
+        // is the boat's velocity now (a mean over the run would miss a turn or a new speed).
+        return VelocityBetween(at(1), at(0), period);
     }
     return std::nullopt;
+}
+
+FixTiming::Waiting FixTiming::WaitingAtFlush(uint32_t newestTick, bool linkStops) const {
+    if (!m_havePrevious) return Waiting::Count;
+    const int64_t since = FixTimingTickInterval(m_previous.tick, newestTick);
+    if (since >= static_cast<int64_t>(kMaxFixGapMs)) return Waiting::Count;
+    if (m_startOpen) return linkStops ? Waiting::Count : Waiting::Keep;
+    return Waiting::Place;
+}
+
+bool FixTiming::TakeRest(const Seen& cur, FixVerdict& verdict) {
+    const CKvrData here = FixTimingPoint(cur.lat, cur.lon);
+    if (!m_havePrevious ||
+        FixTimingMetres(FixTimingPoint(m_previous.lat, m_previous.lon), here) > kStillMetres) {
+        // A position the boat had before it moved on, re-stamped: the count starts again.
+        m_stillCounting = false;
+        return false;
+    }
+    const int64_t beat = m_stillCounting ? AgeMs(m_stillLast, cur) : -1;
+    if (beat < 0 || beat > kRestBeatMs) {
+        // A pause in the beat: counted from here.
+        m_stillCounting = true;
+        m_stillFrom = m_stillLast = cur;
+        return false;
+    }
+    m_stillLast = cur;
+    // Whole-second stamps tell a second only to the second: a re-stamp of the next second
+    // may come 100 ms after the fix (a multiplexer, the receiver's own fix lost).
+    const int64_t still = AgeMs(m_stillFrom, cur);
+    const bool wholeSeconds = cur.utcMs >= 0 && !m_fineStamps;
+    if (still < kRestAfterMs + (wholeSeconds ? 1000 : 0)) return false;
+    // The boat lies still: a fix at the last position, taken now, at speed 0. What the link
+    // learnt of its groups is learnt again once the boat moves on.
+    const int64_t sincePrevious = AgeMs(m_previous, cur);
+    const int64_t readMs = FixTimingTickInterval(m_previous.tick, cur.tick);
+    m_lastReadGap = readMs >= 0 ? static_cast<uint32_t>(readMs) : 0;
+    m_previous = m_alive = m_groupStart = cur;
+    m_groupTimed = true;
+    m_groupAfterLoss = false;
+    m_groupCount = 1;
+    m_closedGroupSize = m_stableGroupSize = 0;
+    m_pendingValid = false;
+    m_refused.reset();
+    m_startOpen = false;
+    m_haveVelocity = true;
+    m_velocity = Velocity{};
+    m_velocityAt = cur;
+    verdict.rest = true;
+    verdict.velocity = Velocity{};
+    verdict.intervalMs = sincePrevious > 0 && sincePrevious < static_cast<int64_t>(kMaxFixGapMs)
+                             ? sincePrevious
+                             : -1;
+    return true;
 }
 
 FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
@@ -152,11 +206,15 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
                                    ? FixTimingStampInterval(m_alive.utcMs, utcMs) > 0
                                    : utcMs < 0 && m_alive.utcMs < 0 &&
                                          FixTimingTickInterval(m_alive.tick, cur.tick) > 0;
+            if (later && TakeRest(cur, verdict)) return verdict;
             if (later) m_alive = cur;
             verdict.repeat = true;
             return verdict;
         }
     }
+    // A new position: the count of a rest starts from here.
+    m_stillCounting = true;
+    m_stillFrom = m_stillLast = cur;
     m_recent[m_recentNext] = cur;
     m_recentNext = (m_recentNext + 1) % kRemembered;
     if (m_recentCount < kRemembered) ++m_recentCount;
@@ -313,6 +371,14 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
         if (aliveMs >= 0 && (gapMs < 0 || aliveMs < gapMs)) gapMs = aliveMs;
     }
     verdict.longGap = !(gapMs >= 0 && gapMs < static_cast<int64_t>(kMaxFixGapMs));
+    if (verdict.longGap) {
+        // After a silence the link's fixes are timed afresh: no step from before it, nor what
+        // its seconds held, carries over.
+        v.reset();
+        groupStep.reset();
+        m_pendingValid = false;
+        m_stableGroupSize = m_closedGroupSize = 0;
+    }
     // A move no boat makes from the previous fix, in the time the timing gives the pair (or its
     // group), or where nothing times it in the longest time the two can lie apart: a position
     // jump. It is no fix: the previous fix stays the last, for the depths read since and the

@@ -12,6 +12,9 @@ namespace live {
 //! What a link's fix timing makes of one more fix.
 struct FixVerdict {
     bool repeat = false; //!< one of the link's last fixes sent again: no new fix
+    //! The last fix's position again under a later time, from a receiver that kept sending it
+    //! for kRestAfterMs: the boat lies still there. A new fix at that position, velocity 0.
+    bool rest = false;
     bool first = false;  //!< the link's first fix: nothing before it to time it against
     //! The boat's velocity up to this fix, where something times the interval; none otherwise.
     std::optional<Velocity> velocity;
@@ -88,12 +91,25 @@ public:
     //! Two fixes nothing times may lie this long apart [ms] at most, the period of the slowest
     //! receiver: a move from one to the other faster than kMaxBoatSpeed over it is a jump.
     static constexpr int64_t kLongestFixStepMs = 2000;
+    //! A boat at rest and a position re-stamped (by a multiplexer or a repeater, after the boat
+    //! moved on) both send a position already had under a later time. Only the last new fix's
+    //! position (or one within kStillMetres of it: a position jittering in its last digit) is
+    //! the boat at rest, and only once the receiver kept sending it, each time at most
+    //! kRestBeatMs after the one before, for kRestAfterMs since that fix; any other position
+    //! between, or a pause in the beat, starts the count again (a second longer where the
+    //! stamps are whole seconds). Any older position is a re-stamp.
+    static constexpr int64_t kRestAfterMs = 1000;
+    static constexpr int64_t kRestBeatMs = 1100;
+    static constexpr double kStillMetres = 0.5;
     //! True when the last velocity was given at most kVelocityHoldMs of reads before `tick`.
     bool VelocityHoldsAtRead(uint32_t tick) const;
-    //! The last new fix started the link's track (its first, or the first after a long gap),
-    //! and the fix after it was refused as a jump: nothing tells which of the two was off, the
-    //! depths read since have no fix to place them until the next fix decides.
-    bool StartInDoubt() const { return m_refused.has_value() && m_startOpen; }
+    //! What a flush (Stop Log, Save, Save As, Disconnect, Exit) does with the depths read since
+    //! the last new fix, the newest read at `newestTick`: places them from that fix; keeps them
+    //! for the next fix, the link running, where that fix started the track (a link's first,
+    //! the first after a silence) and no fix confirmed it yet; counts them as without a fix
+    //! where it stops then, or where that fix is kMaxFixGapMs or more before them.
+    enum class Waiting { Place, Keep, Count };
+    Waiting WaitingAtFlush(uint32_t newestTick, bool linkStops) const;
 
 private:
     struct Seen {
@@ -138,6 +154,13 @@ private:
     std::optional<Seen> m_refused; //!< the fix before, refused as a jump
     bool m_startOpen = false; //!< the last new fix started the track, and none agreed with it yet
     Seen m_alive;           //!< the last fix that said the receiver is there, a re-stamp too
+    //! The rest rule's count: since `m_stillFrom` the last new fix's position came without a
+    //! pause in the beat, `m_stillLast` the latest of them; none while nothing counts.
+    bool m_stillCounting = false;
+    Seen m_stillFrom, m_stillLast;
+    //! The one place that tells a rest from a re-stamped position (see kRestAfterMs): true, and
+    //! the timing moved on to `cur` as a fix of a boat lying still, when `cur` is the former.
+    bool TakeRest(const Seen& cur, FixVerdict& verdict);
     static constexpr int kUnstamped = 128;
     Seen m_unstamped[kUnstamped]; //!< the last unstamped new fixes
     int m_unstampedCount = 0, m_unstampedNext = 0;

@@ -157,7 +157,9 @@ std::vector<CBvData> PlaceSamples(const PlacementInput& in, const CKvrDataArray&
     bool readsPlace = in.readsKeepTime && in.intervalMs > 0;
     const CKvrData* before = &in.prev;
     for (int i = 0; i < count && readsPlace; ++i) {
-        if (readsApart(*before, *taken[i]) < kBurstReadMs) readsPlace = false;
+        // The first right after `prev` was sent after it (the line keeps the order), and
+        // `prev` was read on time: so was it.
+        if (i > 0 && readsApart(*before, *taken[i]) < kBurstReadMs) readsPlace = false;
         before = taken[i];
     }
     if (in.next && readsApart(*before, *in.next) < kBurstReadMs) readsPlace = false;

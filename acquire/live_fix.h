@@ -95,7 +95,8 @@ struct PlacementInput {
 //! The soundings of the samples read between two fixes, by one rule: a sample lies between the
 //! fix before it and the fix after it. Where it lies between them comes from what is known: its
 //! read within the interval where the fixes' and the samples' reads keep time (no two lines of
-//! the interval read within kBurstReadMs of each other), else its order among the samples of the
+//! the interval read within kBurstReadMs of each other, but for a sample right after `prev`,
+//! sent after it), else its order among the samples of the
 //! interval, each in the middle of its share, however many bursts carried them. The latency
 //! and the sounder's offsets then move it along the velocity, where there is one; without one
 //! it stays between the two fixes.

@@ -101,7 +101,7 @@ void CKelvorPCView::OnConnect() {
     if (link.m_demoRunning) return;
 
     if (link.m_connected) {
-        PlaceWaitingSamples(); // no next fix comes to place them
+        PlaceWaitingSamples(true); // no next fix comes to place them
         link.OpenPorts(false);
         link.m_connected = 0; // an Ethernet-only link has no ports to close
         m_enetLink.SetConnection(false, link.m_enetGps, link.m_enet2D, link.m_enetFV,
@@ -185,7 +185,8 @@ intptr_t CKelvorPCView::OnGpsData(intptr_t, intptr_t) {
     m_haveFix = 1;
     CKelvorPCDoc* doc = GetDocument();
     const int pointsBefore = m_trackLog.GetSize();
-    m_trackLog.Add(fix);
+    // A boat at rest stays one point of the track.
+    if (!verdict.rest) m_trackLog.Add(fix);
     if (pointsBefore == 0 && !m_originValid) {
         m_origin = fix;
         m_gridOrigin = fix;
@@ -200,18 +201,21 @@ intptr_t CKelvorPCView::OnGpsData(intptr_t, intptr_t) {
     }
     std::optional<live::Velocity> v = verdict.velocity;
     if (v) {
-        if (m_nmeaComSet.m_courseSmoothing && m_velocityValid)
+        // A boat at rest is at rest at once; its course stays the one it came on.
+        if (m_nmeaComSet.m_courseSmoothing && m_velocityValid && !verdict.rest)
             *v = live::Smooth(*v, {m_velocityEast, m_velocityNorth});
         m_velocityEast = v->east;
         m_velocityNorth = v->north;
         m_velocityValid = 1;
         const double speed = std::hypot(v->east, v->north);
         m_readoutTexts[5] = live::SpeedText(speed, m_genSet.m_unitsSpeed);
-        const int course = static_cast<int>(std::lround(live::CourseDegrees(*v)));
+        const int course =
+            verdict.rest ? static_cast<int>(std::lround(m_heading))
+                         : static_cast<int>(std::lround(live::CourseDegrees(*v)));
         m_heading = static_cast<float>(course);
         m_readoutTexts[6] =
             live::CourseText(course, m_haveHeading != 0, static_cast<int>(m_sensorHeading));
-        if (LiveFvConnected()) {
+        if (LiveFvConnected() && !verdict.rest) {
             const bool useHeading = m_nmeaComSet.m_useTrueHeading && m_haveHeading;
             m_sideScan.AddLivePosition(fix, useHeading ? m_sensorHeading : m_heading,
                                        useHeading ? m_headingTick : tick);
@@ -235,13 +239,14 @@ intptr_t CKelvorPCView::OnGpsData(intptr_t, intptr_t) {
             else
                 ++before;
         }
-        if (m_logging && before > 0) m_nmeaComSet.m_showNmea.CountDepthsWithoutFix(before);
+        if ((m_logging || m_waitingKeptPastStop) && before > 0)
+            m_nmeaComSet.m_showNmea.CountDepthsWithoutFix(before);
         m_liveSoundings = since;
         m_samplesAfter = *verdict.restartFrom;
         m_samplesAfterValid = 1;
     }
     std::vector<CBvData> placed;
-    if (m_logging && !m_liveSoundings.empty()) {
+    if ((m_logging || m_waitingKeptPastStop) && !m_liveSoundings.empty()) {
         if (verdict.first || verdict.longGap || !m_samplesAfterValid) {
             m_nmeaComSet.m_showNmea.CountDepthsWithoutFix(
                 static_cast<uint64_t>(m_liveSoundings.GetSize()));
@@ -254,6 +259,7 @@ intptr_t CKelvorPCView::OnGpsData(intptr_t, intptr_t) {
         }
     }
     m_liveSoundings.RemoveAll();
+    m_waitingKeptPastStop = 0;
     m_samplesAfter = fix;
     m_samplesAfterValid = 1;
     m_samplesAfterOnTime = verdict.readsKeepTime ? 1 : 0;
@@ -286,7 +292,7 @@ intptr_t CKelvorPCView::OnGpsData(intptr_t, intptr_t) {
             RunMapJob(MAPJOB_RENDER);
         }
     }
-    if (pointsBefore >= 3) live::SimplifyTrack(m_trackLog, m_trackAnchor);
+    if (pointsBefore >= 3 && !verdict.rest) live::SimplifyTrack(m_trackLog, m_trackAnchor);
     m_services.Invalidate();
     return 1;
 }
@@ -431,8 +437,13 @@ void CKelvorPCView::DrawLiveSounding(int count) {
 
 void CKelvorPCView::NoteIntervalRead(uint32_t tick, bool depth) {
     const int32_t gap = static_cast<int32_t>(tick - m_intervalLastRead); // ticks wrap at 2^32
+    // A depth read right after the fix that opened the interval, that fix read on time, was
+    // sent after it (the line keeps the order): read on time too, not handed over by a burst.
+    const bool afterOnTimeFix = depth && m_samplesAfterOnTime &&
+                                m_intervalLastRead == static_cast<uint32_t>(m_samplesAfter.attr) &&
+                                !m_intervalLastWasDepth;
     if (m_samplesAfterValid && (depth || m_intervalLastWasDepth) && gap >= 0 &&
-        gap < static_cast<int32_t>(live::kBurstReadMs))
+        gap < static_cast<int32_t>(live::kBurstReadMs) && !afterOnTimeFix)
         m_intervalInBurst = 1;
     m_intervalLastRead = tick;
     m_intervalLastWasDepth = depth ? 1 : 0;
@@ -448,22 +459,25 @@ void CKelvorPCView::HoldDocumentWrites() {
 void CKelvorPCView::TakeInHeldSoundings() {
     if (m_documentHolds == 0) return;
     // The depths read since the last fix would be placed by the next one, which comes after
-    // the answer: they are placed now.
-    PlaceWaitingSamples();
+    // the answer: they are placed now; the program or its document closes.
+    PlaceWaitingSamples(true);
     MoveHeldSoundingsIn();
 }
 
-void CKelvorPCView::PlaceWaitingSamples() {
+void CKelvorPCView::PlaceWaitingSamples(bool linkStops) {
     std::vector<CBvData> placed;
-    if (m_logging && !m_liveSoundings.empty()) {
+    if ((m_logging || m_waitingKeptPastStop) && !m_liveSoundings.empty()) {
         const CKvrData& newest = m_liveSoundings[m_liveSoundings.GetSize() - 1];
-        const int32_t since = m_samplesAfterValid
-                                  ? static_cast<int32_t>(static_cast<uint32_t>(newest.attr) -
-                                                         static_cast<uint32_t>(m_samplesAfter.attr))
-                                  : INT32_MAX;
-        // A fix that started the track, and the fix after it refused as a jump: nothing says
-        // which was the boat's, no fix places the depths read since.
-        if (since < static_cast<int32_t>(live::kMaxFixGapMs) && !m_fixTiming.StartInDoubt()) {
+        const live::FixTiming::Waiting waiting =
+            m_samplesAfterValid
+                ? m_fixTiming.WaitingAtFlush(static_cast<uint32_t>(newest.attr), linkStops)
+                : live::FixTiming::Waiting::Count;
+        if (waiting == live::FixTiming::Waiting::Keep) {
+            // A track start nothing confirmed: the next fix places them, or refuses it.
+            m_waitingKeptPastStop = 1;
+            return;
+        }
+        if (waiting == live::FixTiming::Waiting::Place) {
             // No fix after them comes in time: at the last fix, or along the velocity from it
             // as far as their reads say where they keep time; the velocity only while it holds.
             std::optional<live::Velocity> v;
@@ -479,6 +493,7 @@ void CKelvorPCView::PlaceWaitingSamples() {
         }
     }
     m_liveSoundings.RemoveAll();
+    m_waitingKeptPastStop = 0;
     StoreLiveSoundings(placed);
 }
 

@@ -640,8 +640,10 @@ public:
     //! The depths that wait for the next fix (read since the last fix, or pinned to a fix whose
     //! interval nothing timed) are placed now, from their fix along the last good velocity (at
     //! the fix, with no speed, where there is none), and stored: at Stop, Disconnect, Save and
-    //! Save As and Exit, which would otherwise leave them out.
-    void PlaceWaitingSamples();
+    //! Save As and Exit, which would otherwise leave them out. Those whose fix started the
+    //! track and no fix confirmed yet are not placed (live::FixTiming::WaitingAtFlush): kept for
+    //! the next fix while the link runs, counted as without a fix when `linkStops`.
+    void PlaceWaitingSamples(bool linkStops = false);
     //! A line of the interval since the last new fix, a depth or a fix, was read at `tick` (see
     //! ViewLiveState::m_intervalInBurst).
     void NoteIntervalRead(uint32_t tick, bool depth);

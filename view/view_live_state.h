@@ -29,6 +29,9 @@ struct ViewLiveState {
     uint32_t m_intervalLastRead = 0;
     int m_intervalLastWasDepth = 0;
     int m_intervalInBurst = 0;
+    //! The depths waiting were read while logging and kept past Stop Log for the next fix,
+    //! their fix being a track start nothing confirmed yet: that fix places them all the same.
+    int m_waitingKeptPastStop = 0;
     float m_heading = 0.0f;        //!< course heading [deg]
     float m_sensorHeading = 0.0f;  //!< heading-sensor heading [deg]
     uint32_t m_headingTick = 0;    //!< tick count of the last heading

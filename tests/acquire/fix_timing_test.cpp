@@ -179,3 +179,83 @@ TEST(FixTiming, ALostSentenceLeavesAWholeSecondUntimedAndUnstampedFixesInABurstG
         }
     }
 }
+
+TEST(FixTiming, TheLastPositionSentOnUnderLaterTimesIsABoatAtRestAnOlderPositionARestamp) {
+    // A boat at 3 m/s north, fixes every 200 ms; then each sequence sends these positions
+    // (ms of the boat's way) under these times, and the timing makes of each: a new fix, a
+    // repeat, or the boat at rest (speed 0).
+    constexpr double kMetresPerDegree = 3.1416 / 180.0 * 6370000.0;
+    const int t0 = 43200000;
+    auto lat = [&](int ms) { return 57.0 + 3.0 * ms / 1000.0 / kMetresPerDegree; };
+    enum What { New, Repeat, Rest };
+    struct Sent {
+        int positionMs;
+        int stampMs; //!< -1: no time
+        int readMs;
+        What what;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Sent> sent;
+    };
+    const Case cases[] = {
+        {"a boat that stops: its last position every 200 ms, at rest from a second on",
+         {{1000, 1000, 1000, Repeat}, // no: the position of the fix before this one
+          {1000, 1200, 1200, Repeat},
+          {1000, 1800, 1800, Repeat},
+          {1000, 2000, 2000, Rest},
+          {1000, 2200, 2200, Rest},
+          {1000, 2400, 2400, Rest},
+          {1200, 2600, 2600, New}}}, // it moves on
+        {"a multiplexer re-stamping the last fix between the receiver's: never at rest",
+         {{1000, 1100, 1100, Repeat},
+          {1200, 1200, 1200, New},
+          {1200, 1300, 1300, Repeat},
+          {1400, 1400, 1400, New},
+          {1400, 1500, 1500, Repeat},
+          {1600, 1600, 1600, New}}},
+        {"an older position re-stamped for seconds: the boat moved on from it",
+         {{600, 1200, 1200, Repeat},
+          {600, 1800, 1800, Repeat},
+          {600, 2400, 2400, Repeat},
+          {600, 3000, 3000, Repeat}}},
+        {"a receiver that lost its position sends its last epoch again: no rest",
+         {{1000, 1000, 1400, Repeat},
+          {1000, 1000, 2400, Repeat},
+          {1000, 1000, 3400, Repeat}}},
+        {"a pause in the beat: a re-stamp after a silence starts the count",
+         {{1000, 2500, 2500, Repeat},
+          {1000, 2700, 2700, Repeat},
+          {1000, 3500, 3500, Rest}}},
+        {"without times the reads keep the beat",
+         {{1000, -1, 1200, Repeat},
+          {1000, -1, 1600, Repeat},
+          {1000, -1, 2000, Rest},
+          {1200, -1, 2200, New}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        live::FixTiming timing;
+        const bool stamped = c.sent.front().stampMs >= 0;
+        for (int ms = 0; ms <= 1000; ms += 200)
+            timing.Take(TimedFix(lat(ms), 11.0, 5000 + ms), stamped ? t0 + ms : -1);
+        for (size_t i = 0; i < c.sent.size(); ++i) {
+            const Sent& s = c.sent[i];
+            SCOPED_TRACE(testing::Message() << "line " << i);
+            const live::FixVerdict v = timing.Take(TimedFix(lat(s.positionMs), 11.0, 5000 + s.readMs),
+                                                   s.stampMs >= 0 ? t0 + s.stampMs : -1);
+            EXPECT_EQ(v.repeat, s.what == Repeat);
+            EXPECT_EQ(v.rest, s.what == Rest);
+            if (s.what == Rest) {
+                ASSERT_TRUE(v.velocity.has_value());
+                EXPECT_EQ(std::hypot(v.velocity->east, v.velocity->north), 0.0);
+            }
+            if (s.what == New && stamped && c.sent[i - 1].what == Rest) {
+                // Moving on from rest: timed from the last fix at rest.
+                ASSERT_TRUE(v.velocity.has_value());
+                EXPECT_NEAR(v.velocity->north, 0.6 * 1000.0 / (s.stampMs - c.sent[i - 1].stampMs),
+                            0.05);
+            }
+        }
+    }
+}

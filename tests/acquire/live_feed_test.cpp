@@ -9,12 +9,14 @@
 #include "app/registered_messages.h"
 #include "app/view_document.h"
 #include "byte_writers.h"
+#include "platform/unit_symbols.h"
 #include "support/message_recorder.h"
 #include "view/chart_view_fixture.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <pty.h>
 #include <unistd.h>
@@ -293,6 +295,137 @@ TEST_F(LiveFeedTest, FixesStampedToTheWholeSecondAtFiveASecondKeepTheBoatsSpeed)
         const bool linkStarting = std::lround((saved[i].depth - 3.0) * 100.0) < 3;
         if (linkStarting && saved[i].velNorth == 0.0f) continue;
         EXPECT_NEAR(saved[i].velNorth, kNorthSpeed, 0.05) << "sounding " << i;
+    }
+}
+
+namespace {
+
+//! A GGA sentence of a boat `north` metres north of 57°N 11°E, stamped `utcMs` (12:00:00 is 0).
+std::string GgaNorthOf(double north, int utcMs) {
+    char body[112];
+    const int s = utcMs / 1000;
+    std::snprintf(body, sizeof body,
+                  "GPGGA,12%02d%02d.%02d,57%09.6f,N,01100.000000,E,1,08,0.9,10.0,M,0.0,M,,",
+                  s / 60, s % 60, utcMs % 1000 / 10, north / kMetresPerMinute);
+    return synthetic::NmeaSentence(body);
+}
+
+std::string DptOf(double depth) {
+    char body[32];
+    std::snprintf(body, sizeof body, "SDDPT,%.2f,0.0", depth);
+    return synthetic::NmeaSentence(body);
+}
+
+//! The soundings of a saved chart by depth sent (3.00 + 0.01 i), and their count.
+std::map<long, std::vector<CBvData>> SavedByDepth(const QString& path) {
+    CBvDataHeader header;
+    CBvDataArray saved;
+    std::map<long, std::vector<CBvData>> out;
+    if (ReadChartDataFile(path, header, saved) != ChartFileRead::kRead) return out;
+    for (int i = 0; i < saved.GetSize(); ++i)
+        out[std::lround((saved[i].depth - 3.0) * 100.0)].push_back(saved[i]);
+    return out;
+}
+
+double MetresNorthOf57(const CBvData& s) {
+    return (s.lat - 57.0) * 60.0 * kMetresPerMinute;
+}
+
+} // namespace
+
+// A boat at anchor: its receiver sends the one position five times a second under the running
+// time. The boat is there: the read-outs follow it (speed 0, the depth as read), and the depths
+// read meanwhile lie at that position with speed 0, stored by Save As and Stop Log 20 s into
+// the rest and by the Yes at Exit.
+TEST_F(LiveFeedTest, ABoatAtRestKeepsItsFixAndEveryDepthReadMeanwhileIsStoredThere) {
+    view->m_genSet.m_latency = 200;
+    view->m_genSet.m_unitsSpeed = 0;
+    static constexpr int kStopMs = 5000, kEndMs = 35000;
+    auto north = [](int ms) { return 3.0 * std::min(ms, kStopMs) / 1000.0; };
+    int depths = 0;
+    std::vector<QString> depthShown;
+    for (int ms = 0; ms <= kEndMs; ms += 100) {
+        const uint32_t tick = kStart + static_cast<uint32_t>(ms);
+        if (ms % 200 == 0) Read(GgaNorthOf(north(ms), ms), tick);
+        if (ms % 1000 == 500) {
+            Read(DptOf(3.0 + 0.01 * depths++), tick);
+        }
+        QCoreApplication::processEvents();
+        if (ms == kStopMs + 20000 + 50) {
+            // Save As, 20 s into the rest: every depth read so far, once.
+            const QString path = m_dir.file(QStringLiteral("rest-save-as.mvd"));
+            ASSERT_TRUE(m_doc.OnSaveDocument(path));
+            const auto saved = SavedByDepth(path);
+            EXPECT_EQ(static_cast<int>(saved.size()), depths);
+            for (const auto& [index, copies] : saved) EXPECT_EQ(copies.size(), 1u) << index;
+            // The read-outs follow the boat at rest.
+            EXPECT_EQ(view->m_readoutTexts[5], live::SpeedText(0.0, 0));
+            EXPECT_EQ(view->m_readoutTexts[3],
+                      uilang::LengthText(3.0 + 0.01 * (depths - 1), 1, uilang::LengthUnit::Metres));
+            EXPECT_TRUE(view->m_haveFix);
+        }
+        if (ms == kStopMs + 25000 + 50) {
+            view->OnStopLog(); // the depths read up to here stored
+            view->OnStopLog(); // and logging again
+        }
+    }
+    EXPECT_EQ(view->m_nmeaComSet.m_showNmea.DepthsWithoutFix(), 0u);
+    // Exit, Yes: the chart saved with what was read up to the answer.
+    platform::ScriptedPrompts& prompts = m_services->m_prompts;
+    prompts.QueueAnswer(platform::IDYES);
+    const QString path = m_dir.file(QStringLiteral("rest-exit.mvd"));
+    prompts.QueuePath(path);
+    view->HoldDocumentWrites();
+    ASSERT_TRUE(m_doc.SaveModified());
+    const auto saved = SavedByDepth(path);
+    ASSERT_EQ(static_cast<int>(saved.size()), depths);
+    for (const auto& [index, copies] : saved) {
+        ASSERT_EQ(copies.size(), 1u) << index;
+        const CBvData& s = copies.front();
+        const int sentAt = 500 + 1000 * static_cast<int>(index);
+        // Where the boat was when the sounder measured, the latency before.
+        EXPECT_NEAR(MetresNorthOf57(s), north(sentAt - 200), 1.0) << "depth sent at " << sentAt;
+        if (sentAt - 200 > kStopMs + 200) {
+            EXPECT_EQ(std::hypot(s.velEast, s.velNorth), 0.0f) << "depth sent at " << sentAt;
+        }
+    }
+}
+
+// After a GPS silence the next fix starts the track wherever it lies, and it lies a kilometre
+// off. Stop Log before the next fix stores nothing at it: the depths wait for the next fixes,
+// which refuse it, and are counted as depths without a fix; Disconnect likewise.
+TEST_F(LiveFeedTest, DepthsAtAnUnconfirmedTrackStartAreNeverPlacedByAFlush) {
+    view->m_genSet.m_latency = 0;
+    for (const bool disconnect : {false, true}) {
+        SCOPED_TRACE(disconnect ? "Disconnect" : "Stop Log");
+        m_doc.m_soundings.RemoveAll();
+        view->m_fixTiming.Forget();
+        view->m_samplesAfterValid = 0;
+        view->m_logging = 1;
+        const uint64_t countedBefore = view->m_nmeaComSet.m_showNmea.DepthsWithoutFix();
+        auto north = [](int ms) { return 3.0 * ms / 1000.0; };
+        int depths = 0;
+        const uint32_t base = kStart + (disconnect ? 100000u : 0u);
+        auto at = [&](int ms) { return base + static_cast<uint32_t>(ms); };
+        for (int ms = 0; ms <= 3000; ms += 200) Read(GgaNorthOf(north(ms), ms), at(ms));
+        QCoreApplication::processEvents();
+        // 8 s of silence, then a fix 1 km north and three depths.
+        Read(GgaNorthOf(north(11000) + 1000.0, 11000), at(11000));
+        for (int k = 0; k < 3; ++k) Read(DptOf(3.0 + 0.01 * depths++), at(11050 + 40 * k));
+        QCoreApplication::processEvents();
+        if (disconnect) {
+            // The link stops: nothing comes to place them.
+            view->PlaceWaitingSamples(true);
+        } else {
+            view->OnStopLog();
+            // The next fixes lie where the boat is: the jump is refused.
+            for (int ms = 11200; ms <= 12000; ms += 200) Read(GgaNorthOf(north(ms), ms), at(ms));
+            QCoreApplication::processEvents();
+            view->OnStopLog(); // logging again
+        }
+        EXPECT_EQ(m_doc.m_soundings.GetSize(), 0);
+        EXPECT_EQ(view->m_nmeaComSet.m_showNmea.DepthsWithoutFix() - countedBefore, 3u);
+        EXPECT_EQ(view->m_liveSoundings.GetSize(), 0);
     }
 }
 
@@ -671,10 +804,81 @@ struct GeneratedLink {
     int exitAt = -1;
     bool saveBeforeExit = false;
     int linesWhileAsked = 0;
+    //! The boat's way past its start: from each leg's start [ms] on it makes for the leg's speed
+    //! [m/s] (0: it lies still) at `accel` [m/s^2], turning at the leg's rate [rad/s].
+    struct Leg {
+        int fromMs;
+        double speed, turn;
+    };
+    std::vector<Leg> legs;
+    double accel = 1.0;
+    int clockStartMs = 12 * 3600000; //!< the UTC time of day of the first fix, a whole second
+    uint32_t tickStart = 100000;     //!< the read tick of the first fix
+};
+
+//! Where the boat of a link is: metres north and east of its start and its speed, every
+//! kWayStepMs from kWayFromMs on (before the first fix it ran as it started).
+struct BoatWay {
+    static constexpr int kWayStepMs = 10, kWayFromMs = -5000;
+    std::vector<double> north, east, speed;
+    BoatWay() = default;
+    BoatWay(const GeneratedLink& g, int endMs) {
+        double n = 0.0, e = 0.0, v = g.speed, h = g.heading;
+        size_t leg = 0;
+        const double dt = kWayStepMs / 1000.0;
+        // Back from the first fix at the start's speed and heading.
+        const int before = -kWayFromMs / kWayStepMs;
+        for (int k = before; k > 0; --k) {
+            north.push_back(-v * std::cos(h) * k * dt);
+            east.push_back(-v * std::sin(h) * k * dt);
+            speed.push_back(v);
+        }
+        for (int ms = 0; ms <= endMs; ms += kWayStepMs) {
+            north.push_back(n);
+            east.push_back(e);
+            speed.push_back(v);
+            while (leg + 1 < g.legs.size() && g.legs[leg + 1].fromMs <= ms) ++leg;
+            const double target = g.legs.empty() ? g.speed : g.legs[leg].speed;
+            const double turn = g.legs.empty() ? 0.0 : g.legs[leg].turn;
+            const double v0 = v;
+            v = target > v ? std::min(target, v + g.accel * dt) : std::max(target, v - g.accel * dt);
+            if (v > 0.0) h += turn * dt;
+            n += (v0 + v) / 2.0 * std::cos(h) * dt;
+            e += (v0 + v) / 2.0 * std::sin(h) * dt;
+        }
+    }
+    //! The way's value at `ms`, between its samples.
+    static double At(const std::vector<double>& way, double ms) {
+        const double k = std::clamp((ms - kWayFromMs) / kWayStepMs, 0.0,
+                                    static_cast<double>(way.size() - 1));
+        const size_t i = std::min(static_cast<size_t>(k), way.size() - 2);
+        return way[i] + (k - static_cast<double>(i)) * (way[i + 1] - way[i]);
+    }
+    //! How far [m] a point lies from the boat's way from `fromMs` to `toMs`.
+    double Off(double n, double e, double fromMs, double toMs) const {
+        double best = HUGE_VAL;
+        for (double ms = fromMs;; ms = std::min(toMs, ms + kWayStepMs)) {
+            best = std::min(best, std::hypot(n - At(north, ms), e - At(east, ms)));
+            if (ms >= toMs) break;
+        }
+        return best;
+    }
+    //! The slowest and fastest the boat went from `fromMs` to `toMs`.
+    std::pair<double, double> Speeds(double fromMs, double toMs) const {
+        double lo = HUGE_VAL, hi = 0.0;
+        for (double ms = fromMs;; ms = std::min(toMs, ms + kWayStepMs)) {
+            lo = std::min(lo, At(speed, ms));
+            hi = std::max(hi, At(speed, ms));
+            if (ms >= toMs) break;
+        }
+        return {lo, hi};
+    }
 };
 
 //! The case of one seed: all drawn from it, so that a seed that fails can be kept as a row.
-GeneratedLink GenerateLink(uint32_t seed, int endMs) {
+//! `wide`: with the boat turning, changing speed and lying still, the clocks started anywhere
+//! and the depths off any grid; without, the link as rows kept before it searched that wide.
+GeneratedLink GenerateLink(uint32_t seed, int endMs, bool wide = true) {
     SeedDraws draw(seed);
     auto pick = [&](auto const& options) {
         return options[static_cast<size_t>(draw.Between(0, static_cast<int>(std::size(options)) - 1))];
@@ -720,6 +924,35 @@ GeneratedLink GenerateLink(uint32_t seed, int endMs) {
         g.saveBeforeExit = chance(0.5);
         g.linesWhileAsked = between(0, 6);
     }
+    // Drawn apart, so that what the draws above made of a seed stays: the boat turns, changes
+    // its speed and lies still; the clocks start anywhere; the depths come off any grid.
+    if (!wide) return g;
+    SeedDraws draws(seed ^ 0x9e3779b9u);
+    auto wideChance = [&](double p) { return draws.Chance(p); };
+    auto wideBetween = [&](int a, int b) { return draws.Between(a, b); };
+    if (wideChance(0.6)) {
+        g.accel = wideBetween(5, 20) / 10.0;
+        g.legs.push_back({0, g.speed, wideChance(0.5) ? wideBetween(-100, 100) / 1000.0 : 0.0});
+        for (int at = wideBetween(3000, 12000); at < endMs; at += wideBetween(4000, 15000)) {
+            GeneratedLink::Leg leg{at, 1.0 + wideBetween(0, 40) / 10.0, 0.0};
+            if (wideChance(0.35))
+                leg.speed = wideChance(0.25) ? wideBetween(2, 10) / 100.0 : 0.0; // at rest, or drifting
+            else if (wideChance(0.6))
+                leg.turn = wideBetween(-100, 100) / 1000.0;
+            g.legs.push_back(leg);
+        }
+    }
+    switch (wideBetween(0, 3)) {
+    case 0: g.clockStartMs = 86400000 - 1000 * wideBetween(0, 45); break; // across midnight
+    case 1: g.clockStartMs = 3600000 * wideBetween(1, 23) - 1000 * wideBetween(0, 45); break;
+    default: g.clockStartMs = 1000 * wideBetween(0, 86399); break;
+    }
+    g.tickStart = wideChance(0.4) ? 0u - static_cast<uint32_t>(wideBetween(0, 45000))
+                                  : static_cast<uint32_t>(draws.Next());
+    if (wideChance(0.6)) {
+        g.depthMs = wideBetween(90, 2100);
+        g.depthPhaseMs = wideBetween(0, g.depthMs - 1);
+    }
     return g;
 }
 
@@ -740,6 +973,15 @@ std::string DescribeLink(const GeneratedLink& g) {
         out += " " + std::to_string(s.first) + "-" + std::to_string(s.second);
     out += ", actions";
     for (int a : g.actions) out += " " + std::to_string(a);
+    if (!g.legs.empty()) {
+        out += ", legs";
+        for (const GeneratedLink::Leg& l : g.legs)
+            out += " " + std::to_string(l.fromMs) + ":" + std::to_string(l.speed) + "m/s," +
+                   std::to_string(l.turn) + "rad/s";
+        out += " at " + std::to_string(g.accel) + " m/s2";
+    }
+    out += ", clock from " + std::to_string(g.clockStartMs) + " ms, ticks from " +
+           std::to_string(g.tickStart) + ", depth phase " + std::to_string(g.depthPhaseMs);
     if (g.exitAt >= 0)
         out += std::string(", Exit at ") + std::to_string(g.exitAt) +
                (g.saveBeforeExit ? " after Save As and a depth" : "") + " with " +
@@ -751,25 +993,26 @@ class LiveGeneratedDeliveryTest : public LiveFeedTest,
                                   public ::testing::WithParamInterface<uint32_t> {
 protected:
     //! Metres north and east of the start `ms` after the first fix.
-    double North(double ms) const { return m_link.speed * ms / 1000.0 * std::cos(m_link.heading); }
-    double East(double ms) const { return m_link.speed * ms / 1000.0 * std::sin(m_link.heading); }
-    //! How far along the boat's way a stored position lies [m], and how far beside it.
-    double Along(double north, double east) const {
-        return north * std::cos(m_link.heading) + east * std::sin(m_link.heading);
-    }
-    double Beside(double north, double east) const {
-        return std::fabs(-north * std::sin(m_link.heading) + east * std::cos(m_link.heading));
-    }
+    double North(double ms) const { return BoatWay::At(m_way.north, ms); }
+    double East(double ms) const { return BoatWay::At(m_way.east, ms); }
     void Run(const GeneratedLink& link);
 
     GeneratedLink m_link;
+    BoatWay m_way;
 };
+
+//! The later of two read ticks, across their wrap at 2^32.
+uint32_t LaterTick(uint32_t a, uint32_t b) {
+    return static_cast<int32_t>(b - a) > 0 ? b : a;
+}
 
 constexpr int kGeneratedEndMs = 40000;
 const double kGeneratedCosLat = std::cos(57.0 * 3.14159265358979 / 180.0);
 
 void LiveGeneratedDeliveryTest::Run(const GeneratedLink& g) {
     m_link = g;
+    m_way = BoatWay(g, kGeneratedEndMs + 6000);
+    const uint32_t kStart = g.tickStart; // the read tick of the first fix
     SeedDraws draw(g.seed * 7919ull + 1u);
     auto chance = [&](double p) { return draw.Chance(p); };
     auto between = [&](int a, int b) { return draw.Between(a, b); };
@@ -788,6 +1031,7 @@ void LiveGeneratedDeliveryTest::Run(const GeneratedLink& g) {
         bool steady = false;         //!< read when it was sent, not handed over with others
         bool flushed = false;        //!< Save As or Stop Log came before the fix after it
         bool whole = false;          //!< it was sent whole
+        bool linkStopped = false;    //!< Exit came before the fix after it was read
         int readAt = 0;              //!< when it was read [ms]
     };
     struct Fix {
@@ -802,9 +1046,10 @@ void LiveGeneratedDeliveryTest::Run(const GeneratedLink& g) {
                            double offEast = 0.0) {
         char time[16] = "";
         if (g.stamps != GeneratedLink::None) {
-            const int s = stampMs / 1000;
-            std::snprintf(time, sizeof time, "12%02d%02d.%02d", s / 60 % 60, s % 60,
-                          g.stamps == GeneratedLink::Whole ? 0 : stampMs % 1000 / 10);
+            const int clock = (g.clockStartMs + stampMs) % 86400000;
+            const int s = clock / 1000;
+            std::snprintf(time, sizeof time, "%02d%02d%02d.%02d", s / 3600, s / 60 % 60, s % 60,
+                          g.stamps == GeneratedLink::Whole ? 0 : clock % 1000 / 10);
         }
         const double north = 1000.0 + offNorth + North(positionMs);
         const double east = 1000.0 + offEast + East(positionMs);
@@ -828,6 +1073,7 @@ void LiveGeneratedDeliveryTest::Run(const GeneratedLink& g) {
     };
     std::vector<int> sentPositions; // the GPS's fixes so far, by the time of their position
     int lastPositionMs = -1;
+    int nextDepthAt = g.depthPhaseMs;
     for (int ms = 0; ms <= kGeneratedEndMs + 3000; ms += 50) {
         const int gpsMs = g.multiplexer ? 200 : g.fixMs;
         if (ms % g.fixMs == 0 && !silent(ms)) {
@@ -858,29 +1104,32 @@ void LiveGeneratedDeliveryTest::Run(const GeneratedLink& g) {
                 script.push_back({ms, fixSentence(lastPositionMs, ms)});
             }
         }
-        if (ms % 50 == 0 && !sentPositions.empty() && chance(g.repeat / 4)) {
-            // An earlier fix again, 0.1 to 3 s old: under its own time or the time of now.
+        if (ms % 50 == 0 && !sentPositions.empty() && !silent(ms) && chance(g.repeat / 4)) {
+            // An earlier fix again, 0.1 to 3 s old: under its own time or the time of now (a
+            // repeater, as the GPS, sends nothing in a silence).
             const int back = between(2, 60) * 50;
             auto it = std::lower_bound(sentPositions.begin(), sentPositions.end(), ms - back);
             if (it != sentPositions.end() && *it < ms)
                 script.push_back({ms, fixSentence(*it, chance(0.5) ? *it : ms)});
         }
-        if ((ms - g.depthPhaseMs) % g.depthMs == 0 && ms >= g.depthPhaseMs && ms < kGeneratedEndMs) {
+        // The sounder's depths of this 50 ms, at whatever ms its period and phase put them.
+        for (; nextDepthAt < ms + 50 && nextDepthAt < kGeneratedEndMs; nextDepthAt += g.depthMs) {
+            const int at = nextDepthAt;
             char body[32];
             std::snprintf(body, sizeof body, "SDDPT,%.2f,0.0", 3.0 + 0.01 * depths.size());
             std::string sentence = synthetic::NmeaSentence(body);
             if (chance(g.depthMissing)) {
-                depths.push_back({ms});
+                depths.push_back({at});
                 continue; // never sent: it has no whole line
             }
             if (chance(g.depthSpoiled)) {
-                depths.push_back({ms});
-                script.push_back({ms, spoil(sentence)});
+                depths.push_back({at});
+                script.push_back({at, spoil(sentence)});
                 continue;
             }
-            depths.push_back({ms});
+            depths.push_back({at});
             depths.back().whole = true;
-            script.push_back({ms, sentence, -1, static_cast<int>(depths.size()) - 1});
+            script.push_back({at, sentence, -1, static_cast<int>(depths.size()) - 1});
         }
     }
     // The stream's new whole fixes around each whole depth.
@@ -973,7 +1222,7 @@ void LiveGeneratedDeliveryTest::Run(const GeneratedLink& g) {
             // The link goes on while the question is up.
             QCoreApplication::processEvents();
             for (int k = 0; k < g.linesWhileAsked && next < script.size(); ++k, ++next) {
-                lastTick = std::max(lastTick, kStart + static_cast<uint32_t>(script[next].at));
+                lastTick = LaterTick(lastTick, kStart + static_cast<uint32_t>(script[next].at));
                 read(script[next], lastTick, false);
                 QCoreApplication::processEvents();
             }
@@ -985,8 +1234,8 @@ void LiveGeneratedDeliveryTest::Run(const GeneratedLink& g) {
         prompts.SetWhileShown({});
         // What was read and waits for a fix that was not read is in the save.
         for (Depth& d : depths)
-            if (d.logged) d.flushed = d.flushed || d.after < 0 ||
-                                      !fixes[static_cast<size_t>(d.after)].read;
+            if (d.logged && (d.after < 0 || !fixes[static_cast<size_t>(d.after)].read))
+                d.flushed = d.linkStopped = true;
         return true;
     };
     while (next < script.size() && exitState != kExited) {
@@ -996,7 +1245,7 @@ void LiveGeneratedDeliveryTest::Run(const GeneratedLink& g) {
             act(at);
             if (HasFailure()) return;
             if (exitNow(at)) break;
-            const uint32_t tick = std::max(
+            const uint32_t tick = LaterTick(
                 lastTick, kStart + static_cast<uint32_t>(at + (g.jitterMs ? between(0, g.jitterMs) : 0)));
             read(script[next], tick, true);
             lastTick = tick;
@@ -1006,7 +1255,7 @@ void LiveGeneratedDeliveryTest::Run(const GeneratedLink& g) {
         }
         // A burst: its lines read one after another at its end, the handlers after them; an
         // action may come between them.
-        uint32_t tick = std::max(lastTick, kStart + static_cast<uint32_t>(end));
+        uint32_t tick = LaterTick(lastTick, kStart + static_cast<uint32_t>(end));
         for (; next < script.size() && script[next].at < end; ++next) {
             const int now = script[next].at;
             if ((nextAction < g.actions.size() && g.actions[nextAction] <= now) ||
@@ -1036,7 +1285,7 @@ void LiveGeneratedDeliveryTest::Run(const GeneratedLink& g) {
     std::map<long, int> perDepth;
     int wrong = 0;
     auto fail = [&](const std::string& why) {
-        if (++wrong <= 5) ADD_FAILURE() << DescribeLink(g) << ": " << why;
+        if (++wrong <= 5) ADD_FAILURE() << "seed " << g.seed << ": " << why;
     };
     for (int i = 0; i < saved.GetSize(); ++i) {
         const CBvData& s = saved[i];
@@ -1049,8 +1298,18 @@ void LiveGeneratedDeliveryTest::Run(const GeneratedLink& g) {
         const Depth& d = depths[static_cast<size_t>(index)];
         const std::string which = "the depth sent at " + std::to_string(d.at) + " ms";
         const double speed = std::hypot(s.velEast, s.velNorth);
-        if (speed != 0.0 && std::fabs(speed - g.speed) > 0.1 * g.speed)
-            fail(which + " stored at " + std::to_string(speed) + " m/s");
+        {
+            // The boat's speed over the fixes that may give it, within 10 % (and the 2 mm of the
+            // sentences' positions over a fix period): a velocity holds two seconds past its
+            // fix, and a whole-second receiver's step waits a second for its group to close.
+            const double first = d.before >= 0 ? fixes[static_cast<size_t>(d.before)].at : d.at;
+            const double last = d.after >= 0 ? fixes[static_cast<size_t>(d.after)].at : d.readAt;
+            const double held = g.stamps == GeneratedLink::Whole ? 4500.0 : 2500.0;
+            const auto [slowest, fastest] = m_way.Speeds(first - held, last + 500.0);
+            if (speed != 0.0 && (speed < 0.9 * slowest - 0.05 || speed > 1.1 * fastest + 0.05))
+                fail(which + " stored at " + std::to_string(speed) + " m/s, the boat at " +
+                     std::to_string(slowest) + " to " + std::to_string(fastest));
+        }
         const double north = (s.lat - 57.0) * 60.0 * kMetresPerMinute - 1000.0;
         const double east = (s.lon - 11.0) * 60.0 * kMetresPerMinute * kGeneratedCosLat - 1000.0;
         const double truth = d.at - g.latencyMs;
@@ -1074,16 +1333,12 @@ void LiveGeneratedDeliveryTest::Run(const GeneratedLink& g) {
         // depth was read.
         const double from = d.before >= 0 ? fixes[static_cast<size_t>(d.before)].at - g.latencyMs
                                            : -1e9;
-        double to = d.readAt;
-        if (d.after >= 0) {
-            const double after = fixes[static_cast<size_t>(d.after)].at;
-            to = d.flushed ? std::min(to, after) : after;
-        }
-        const double along = Along(north, east);
-        const double lo = Along(North(from), East(from)), hi = Along(North(to), East(to));
-        if (along < lo - 1.0 || along > hi + 1.0 || Beside(north, east) > 1.0)
-            fail(which + " stored " + std::to_string(along) + " m along, outside " +
-                 std::to_string(lo) + " to " + std::to_string(hi));
+        const double to =
+            d.after >= 0 ? static_cast<double>(fixes[static_cast<size_t>(d.after)].at) : d.readAt;
+        const double off = m_way.Off(north, east, std::max(from, -4000.0), to);
+        if (off > 1.0)
+            fail(which + " stored " + std::to_string(off) + " m off the boat's way from " +
+                 std::to_string(from) + " to " + std::to_string(to) + " ms");
     }
     // Every depth read while logging with fixes around it within the gap rule is stored once;
     // those in a GPS silence past it are counted where the dropped sentences are.
@@ -1098,6 +1353,9 @@ void LiveGeneratedDeliveryTest::Run(const GeneratedLink& g) {
         const int from = fixes[static_cast<size_t>(d.before)].at;
         const int to = d.after >= 0 ? fixes[static_cast<size_t>(d.after)].at : d.at;
         if (from < fixes.front().at + 2000) continue; // a link's first seconds
+        // A track start after a silence that no fix confirmed before Exit: without a fix.
+        if (d.linkStopped && d.before > 0 && from - fixes[static_cast<size_t>(d.before) - 1].at >= 5000)
+            continue;
         if (to - from >= 6500) {
             inSilence += count == 0;
             continue;
@@ -1115,18 +1373,46 @@ void LiveGeneratedDeliveryTest::Run(const GeneratedLink& g) {
 
 } // namespace
 
+//! A kept row's seed with this bit: the link as the generator made it before it searched wide.
+constexpr uint32_t kNarrowLink = 1u << 31;
+
 TEST_P(LiveGeneratedDeliveryTest, EveryDepthOnceWhereTheBoatWasWithItsSpeedOrNone) {
-    Run(GenerateLink(GetParam(), kGeneratedEndMs));
+    Run(GenerateLink(GetParam() & ~kNarrowLink, kGeneratedEndMs, (GetParam() & kNarrowLink) == 0));
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, LiveGeneratedDeliveryTest, ::testing::Range(1u, 81u));
 
+namespace {
+
+//! The seeds MAREVO_LIVE_SEEDS names ("FIRST-LAST"), for tools/live-seeds; none without it.
+std::vector<uint32_t> LiveSeedsFromEnvironment() {
+    std::vector<uint32_t> seeds;
+    const char* range = std::getenv("MAREVO_LIVE_SEEDS");
+    unsigned first = 0, last = 0;
+    if (range && std::sscanf(range, "%u-%u", &first, &last) == 2 && first <= last)
+        for (unsigned seed = first;; ++seed) {
+            seeds.push_back(seed);
+            if (seed == last) break;
+        }
+    return seeds;
+}
+
+} // namespace
+
+// Any range of seeds, as tools/live-seeds asks for them.
+INSTANTIATE_TEST_SUITE_P(Wide, LiveGeneratedDeliveryTest,
+                         ::testing::ValuesIn(LiveSeedsFromEnvironment()));
+
 // Seeds past the fixed range that once failed, each a delivery of its own.
 INSTANTIATE_TEST_SUITE_P(
     Kept, LiveGeneratedDeliveryTest,
-    ::testing::Values(90u, 111u, 209u, 223u, 243u, 281u, 349u, 374u),
+    ::testing::Values(90u | kNarrowLink, 111u | kNarrowLink, 209u | kNarrowLink,
+                      223u | kNarrowLink, 243u | kNarrowLink, 281u | kNarrowLink,
+                      349u | kNarrowLink, 374u | kNarrowLink, 223u, 243u),
     [](const ::testing::TestParamInfo<uint32_t>& info) {
-        switch (info.param) {
+        if (info.param == 223u) return std::string("WholeSecondsRestampOfTheNextSecondIsNoRest");
+        if (info.param == 243u) return std::string("ADepthReadRightAfterItsFixOnTimeIsPlacedByItsRead");
+        switch (info.param & ~kNarrowLink) {
         case 90: return std::string("DepthReadBesideARefusedJumpThenSaveAs");
         case 111: return std::string("OneFixASecondWholeStampsSecondFixSpoiled");
         case 209: return std::string("JumpAndTheOldPositionReadTogetherAfterASteadyDepth");
@@ -1135,6 +1421,6 @@ INSTANTIATE_TEST_SUITE_P(
         case 281: return std::string("MultiplexerWholeSecondsASecondsFirstFixMissing");
         case 349: return std::string("MultiplexerWholeSecondsSpoiledFixThenARestamp");
         case 374: return std::string("SaveAsThenExitADepthHeldBackByABurst");
-        default: return "Seed" + std::to_string(info.param);
+        default: return "Seed" + std::to_string(info.param & ~kNarrowLink);
         }
     });
