@@ -1004,7 +1004,7 @@ Es werden keine Wegpunkte angezeigt, und die Datei bleibt bis zum nächsten Prog
 Save the whole list of waypoints held here over it? Choose No to keep the file as it is; the changes made here then stay unsaved.</source>
         <translation>Die Wegpunktdatei %1 wurde beim Programmstart nicht ganz gelesen und lässt sich jetzt nicht ganz lesen: %2.<byte value="xd"/>
 <byte value="xd"/>
-Soll die ganze hier geführte Wegpunktliste darüber gespeichert werden? Mit „Nein“ bleibt die Datei, wie sie ist; die hier gemachten Änderungen bleiben dann ungespeichert.</translation>
+Soll die Datei mit der ganzen hier geführten Wegpunktliste überschrieben werden? Mit „Nein“ bleibt die Datei, wie sie ist; die hier gemachten Änderungen bleiben dann ungespeichert.</translation>
     </message>
     <message>
         <location line="+11"/>
@@ -1047,18 +1047,18 @@ Es wird keine Notiz angezeigt, und keine Notiz wird darin gespeichert, damit die
         <source>The notes file %1 has been changed on disk since it was read here, and it cannot be read whole now: %2.<byte value="xd"/>
 <byte value="xd"/>
 Save the notes held here over it? Choose No to keep the file as it is; your note is then not saved.</source>
-        <translation>Die Notizdatei %1 wurde auf dem Datenträger geändert, seit sie hier gelesen wurde, und lässt sich jetzt nicht ganz lesen: %2.<byte value="xd"/>
+        <translation>Die Notizdatei %1 wurde, seit sie hier gelesen wurde, auf dem Datenträger geändert und lässt sich jetzt nicht ganz lesen: %2.<byte value="xd"/>
 <byte value="xd"/>
-Sollen die hier geführten Notizen darüber gespeichert werden? Mit „Nein“ bleibt die Datei, wie sie ist; Ihre Notiz wird dann nicht gespeichert.</translation>
+Soll die Datei mit den hier geführten Notizen überschrieben werden? Mit „Nein“ bleibt die Datei, wie sie ist; Ihre Notiz wird dann nicht gespeichert.</translation>
     </message>
     <message>
         <location line="+25"/>
         <source>The note of %1 in the notes file %2 has been changed on disk since it was read here, by another program or another running copy of Marevo.<byte value="xd"/>
 <byte value="xd"/>
 Save your note over it? Choose No to keep the note on disk; yours is then not saved.</source>
-        <translation>Die Notiz zu %1 in der Notizdatei %2 wurde auf dem Datenträger geändert, seit sie hier gelesen wurde, von einem anderen Programm oder einer anderen laufenden Kopie von Marevo.<byte value="xd"/>
+        <translation>Die Notiz zu %1 in der Notizdatei %2 wurde, seit sie hier gelesen wurde, auf dem Datenträger geändert – von einem anderen Programm oder einer anderen laufenden Kopie von Marevo.<byte value="xd"/>
 <byte value="xd"/>
-Soll Ihre Notiz darüber gespeichert werden? Mit „Nein“ bleibt die Notiz auf dem Datenträger; Ihre wird dann nicht gespeichert.</translation>
+Soll die Notiz auf dem Datenträger mit Ihrer überschrieben werden? Mit „Nein“ bleibt die Notiz auf dem Datenträger; Ihre wird dann nicht gespeichert.</translation>
     </message>
     <message>
         <location line="+17"/>

@@ -715,8 +715,9 @@ TEST_F(ShellTest, SonarLabWindowsOpenTheirFilesAndAnnounceTheirMovesThroughTheFr
     EXPECT_EQ(second->View().m_lab.m_pingCount, 80);
     EXPECT_EQ(first->View().GetDocument().UndoCount(), 1);
     EXPECT_EQ(ChildOfKind(kToolbarSonarLab, 0)->windowTitle(), "Sonar: REC0005/B000.SON");
-    // Never on the recent-file list from this command.
-    EXPECT_EQ(m_profile->GetProfileString("Recent File List", "File1", ""), "");
+    // The recording opened goes to the top of the recent-file list.
+    EXPECT_EQ(m_profile->GetProfileString("Recent File List", "File1", ""),
+              m_dir.file("REC0005.DAT"));
 
     // A paint that moved the window goes to the frame, which relays it to every sonar-lab view.
     // A tab behind the active one may never have been laid out: 20 ping columns.
