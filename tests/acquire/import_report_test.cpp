@@ -17,7 +17,8 @@ using converttest::Harness;
 using converttest::ReadChart;
 using testsupport::Bytes;
 
-namespace {
+// Named, not anonymous: a unity batch puts these helpers beside other tests' own.
+namespace importreport {
 
 Bytes TextBytes(const std::string& s) {
     return Bytes(s.begin(), s.end());
@@ -242,7 +243,6 @@ QString OutputOf(const Harness& h, const Reader& r) {
     return import::OutputPath(h.File(QString::fromLatin1(r.chosen)));
 }
 
-} // namespace
 
 TEST(ImportReportTest, EveryReaderSaysHowItsFileEndedAndWritesOnlyWhatItRead) {
     for (const Reader& r : Readers()) {
@@ -428,3 +428,5 @@ TEST(ImportReportTest, AFileOfAnotherKindUnderAGpxOrKmlNameIsSaidToBeOne) {
         EXPECT_FALSE(QFile::exists(import::OutputPath(path)));
     }
 }
+
+} // namespace importreport
