@@ -123,6 +123,8 @@ struct Outcome {
     bool namedAtWrite = false;
     //! What that message names, where it is not the file itself (a copy saved elsewhere).
     QString named;
+    //! What else that message says: the kind of file it names, where there are several.
+    QString says;
 };
 
 struct Subject {
@@ -637,6 +639,11 @@ Subject IndexSubject(const QString& scratch, bool chart) {
                                                      platform::Profile&, Disturbance) {
         return std::make_unique<IndexCopy>(p, scratch, chart, fileName);
     };
+    // A write that failed says which index it was: each manager names its own kind.
+    s.adjust = [chart](Disturbance, Outcome& o, const Bytes&) {
+        if (o.namedAtWrite)
+            o.says = chart ? QStringLiteral("chart file index") : QStringLiteral("FV file index");
+    };
     s.merges = false;
     s.writesAgain = true;
     return s;
@@ -1147,7 +1154,7 @@ TEST(KeptFilesUnderDisturbance, EveryRowKeepsWhatIsOnDisk) {
         EXPECT_TRUE(inInventory) << subject.key;
 
         for (const Disturbance d : subject.applies) {
-            SCOPED_TRACE(std::string(subject.key) + ", " + NameOf(d));
+            SCOPED_TRACE(std::string(subject.key) + " (" + subject.fileName + "), " + NameOf(d));
             testsupport::TempDir dir;
             const QString data = dir.path() + QStringLiteral("/data/");
             ASSERT_TRUE(QDir().mkpath(data));
@@ -1285,10 +1292,13 @@ TEST(KeptFilesUnderDisturbance, EveryRowKeepsWhatIsOnDisk) {
                 // A write refused or failed names the file.
                 const QString name = expected.named.isEmpty() ? path : expected.named;
                 bool named = false;
-                for (std::size_t i = readMessages; i < prompts.Messages().size(); ++i)
-                    named = named || prompts.Messages()[i].text.contains(name) ||
-                            prompts.Messages()[i].text.contains(target);
-                EXPECT_TRUE(named) << "no message names " << name.toStdString();
+                for (std::size_t i = readMessages; i < prompts.Messages().size(); ++i) {
+                    const QString& text = prompts.Messages()[i].text;
+                    named = named || ((text.contains(name) || text.contains(target)) &&
+                                      text.contains(expected.says));
+                }
+                EXPECT_TRUE(named) << "no message names " << name.toStdString() << " "
+                                   << expected.says.toStdString();
             }
             // Every file beside it: those the case leaves, with their bytes, and nothing else
             // (no temporary file, no backup of a write that did not happen).
