@@ -41,6 +41,7 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -130,6 +131,7 @@ struct Outcome {
 struct Subject {
     const char* key; //!< the inventory row
     const char* fileName;
+    const char* command = ""; //!< the command that writes it, where a row has several
     std::vector<Disturbance> applies;
     Bytes good; //!< the file as this copy reads it
     //! The bytes the file holds after `tags`' changes to the good file, in the writer's order.
@@ -709,8 +711,9 @@ constexpr int32_t kLabNow = 1700000000;
 constexpr int32_t kTheirLabNow = kLabNow - 3600;
 
 //! A channel of six pings of 100 samples; `timeBase` tells recordings apart, `trailers` puts
-//! saved depths at the ends of pings.
-Bytes LabChannel(int timeBase, const std::map<int, float>& trailers = {}) {
+//! saved depths at the ends of pings, `zeroed` zeroes the ends of pings (a saved depth removed).
+Bytes LabChannel(int timeBase, const std::map<int, float>& trailers = {},
+                 const std::vector<int>& zeroed = {}) {
     std::vector<synthetic::SonPing> pings;
     for (int i = 0; i < 6; ++i) {
         synthetic::SonPing p;
@@ -720,6 +723,8 @@ Bytes LabChannel(int timeBase, const std::map<int, float>& trailers = {}) {
         p.samples.assign(100, uint8_t(10 + i));
         if (const auto t = trailers.find(i); t != trailers.end())
             synthetic::PutTrailer(p.samples, t->second);
+        if (std::find(zeroed.begin(), zeroed.end(), i) != zeroed.end())
+            std::fill(p.samples.end() - 12, p.samples.end(), uint8_t(0));
         pings.push_back(p);
     }
     return synthetic::SonFile(synthetic::kSon67, pings);
@@ -736,12 +741,39 @@ std::map<int, float> LabTrailers(const std::vector<std::string>& tags) {
     return t;
 }
 
+//! The case's prompts, but Yes to the question of Remove Updated Depth From File (shown there
+//! all the same, so that the case's hook sees it up).
+class YesToRemove : public platform::Prompts {
+public:
+    explicit YesToRemove(platform::ScriptedPrompts& prompts) : m_prompts(prompts) {}
+    int MessageBox(const QString& text, const QString& caption, unsigned type) override {
+        const int answer = m_prompts.MessageBox(text, caption, type);
+        return caption == QLatin1String("Remove Updated Depth From File") ? platform::IDYES
+                                                                          : answer;
+    }
+    bool OpenFile(QString* path, const QString& title, const QString& filter,
+                  const QString& initial) override {
+        return m_prompts.OpenFile(path, title, filter, initial);
+    }
+    bool SaveFile(QString* path, const QString& title, const QString& filter,
+                  const QString& initial) override {
+        return m_prompts.SaveFile(path, title, filter, initial);
+    }
+    bool PickFolder(QString* path, const QString& title, const QString& initial) override {
+        return m_prompts.PickFolder(path, title, initial);
+    }
+
+private:
+    platform::ScriptedPrompts& m_prompts;
+};
+
 class LabCopy : public Copy {
 public:
+    enum class Command { Save, SaveAs, Remove };
     LabCopy(platform::ScriptedPrompts& prompts, platform::Profile& profile, const char* fileName,
-            QString saveAs)
-        : m_path(CaseFolder() + QString::fromLatin1(fileName)), m_saveAs(std::move(saveAs)),
-          m_prompts(prompts), m_lab(&profile, &m_clock) {
+            Command command)
+        : m_path(CaseFolder() + QString::fromLatin1(fileName)), m_command(command),
+          m_prompts(prompts), m_yesToRemove(prompts), m_lab(&profile, &m_clock) {
         m_lab.m_prompts = &prompts;
         m_lab.m_threads = 1;
         m_doc.SetPrompts(&prompts);
@@ -750,7 +782,7 @@ public:
     void Read(const std::string& tag) override {
         m_clock.SetNow(tag == "mine" ? kLabNow : kTheirLabNow);
         // Another copy saves into the channel.
-        if (tag != "mine") m_saveAs.clear();
+        if (tag != "mine") m_command = Command::Save;
         m_open = m_lab.OpenSonarFile(m_path, false);
         if (m_open) m_doc.SetPathName(m_path);
     }
@@ -760,12 +792,23 @@ public:
         m_lab.m_edited = 1;
         m_doc.SetModifiedFlag();
     }
-    //! Save (into the channel), or Save As to the name the chooser is given.
+    //! Save (into the channel), Save As to B001_copy.SON in the chooser, or Remove Updated
+    //! Depth From File (Yes to its question).
     bool Write() override {
         if (!m_open) return false;
-        if (m_saveAs.isEmpty()) return m_doc.DoFileSave();
-        m_prompts.QueuePath(m_saveAs);
-        return m_doc.DoSave(QString());
+        switch (m_command) {
+        case Command::Save: return m_doc.DoFileSave();
+        case Command::SaveAs:
+            m_prompts.QueuePath(CaseFolder() + QStringLiteral("B001_copy.SON"));
+            return m_doc.DoSave(QString());
+        case Command::Remove: {
+            m_lab.m_prompts = &m_yesToRemove;
+            const bool removed = m_lab.RemoveUpdatedDepth();
+            m_lab.m_prompts = &m_prompts;
+            return removed;
+        }
+        }
+        return false;
     }
     void DuringSlowStep(std::function<void()> during) override {
         m_lab.m_keepGoing = [during = std::move(during), done = false]() mutable {
@@ -777,8 +820,9 @@ public:
 
 private:
     QString m_path;
-    QString m_saveAs;
+    Command m_command;
     platform::ScriptedPrompts& m_prompts;
+    YesToRemove m_yesToRemove;
     platform::ManualClock m_clock;
     CSonarLab m_lab;
     CKelvorPCSonarLabDoc m_doc;
@@ -794,6 +838,7 @@ Subject LabSubject() {
     Subject s;
     s.key = "lab-channel";
     s.fileName = "B001.SON";
+    s.command = "Save";
     s.applies = {Disturbance::EmptiedAfterRead, Disturbance::SameLayoutAfterRead,
                  Disturbance::ChangedDuringSlowStep, Disturbance::ChangedWhileAsked,
                  Disturbance::SecondCopy,       Disturbance::FullDisk,
@@ -809,7 +854,7 @@ Subject LabSubject() {
     };
     s.copy = [fileName = s.fileName](platform::ScriptedPrompts& p, platform::Profile& profile,
                                      Disturbance) {
-        return std::make_unique<LabCopy>(p, profile, fileName, QString());
+        return std::make_unique<LabCopy>(p, profile, fileName, LabCopy::Command::Save);
     };
     s.merges = false;
     s.writesAgain = true;
@@ -829,13 +874,13 @@ Subject LabSubject() {
 Subject LabSaveAsSubject() {
     Subject s = LabSubject();
     s.key = "lab-save-as";
+    s.command = "Save As";
     s.applies = {Disturbance::SameLayoutAfterRead, Disturbance::SecondCopy, Disturbance::FullDisk,
                  Disturbance::Link, Disturbance::ReadOnlyFolder};
-    const char* copyName = "B001_copy.SON";
-    s.copy = [fileName = s.fileName, copyName](platform::ScriptedPrompts& p,
-                                               platform::Profile& profile, Disturbance) {
-        return std::make_unique<LabCopy>(p, profile, fileName,
-                                         CaseFolder() + QString::fromLatin1(copyName));
+    const char* copyName = "B001_copy.SON"; // the name the chooser is given
+    s.copy = [fileName = s.fileName](platform::ScriptedPrompts& p, platform::Profile& profile,
+                                     Disturbance) {
+        return std::make_unique<LabCopy>(p, profile, fileName, LabCopy::Command::SaveAs);
     };
     s.merges = true; // what another copy saved into the channel is copied with it
     s.writesAgain = false;
@@ -858,6 +903,52 @@ Subject LabSaveAsSubject() {
         // A copy that could not be written is named.
         if (d == Disturbance::FullDisk || d == Disturbance::ReadOnlyFolder)
             o.named = CaseFolder() + QString::fromLatin1(copyName);
+    };
+    return s;
+}
+
+//! Remove Updated Depth From File on a channel that holds saved depths: the lab-channel row's
+//! other write.
+Subject LabRemoveSubject() {
+    Subject s = LabSubject();
+    s.applies = {Disturbance::EmptiedAfterRead, Disturbance::SameLayoutAfterRead,
+                 Disturbance::ChangedWhileAsked, Disturbance::SecondCopy,
+                 Disturbance::FullDisk,         Disturbance::Link,
+                 Disturbance::ReadOnlyFolder};
+    const std::map<int, float> saved{{1, 2.5f}, {3, 4.5f}};
+    s.good = LabChannel(0, saved);
+    s.with = [saved](const std::vector<std::string>& tags) {
+        // Another copy's save adds its depth; the removal zeroes the end of every ping that
+        // carries one, and no other byte.
+        std::map<int, float> trailers = saved;
+        for (const std::string& tag : tags) {
+            if (tag == "mine") {
+                std::vector<int> zeroed;
+                for (const auto& t : trailers) zeroed.push_back(t.first);
+                return LabChannel(0, {}, zeroed);
+            }
+            trailers.insert(LabChange(tag));
+        }
+        return LabChannel(0, trailers);
+    };
+    s.other = [saved](Disturbance) { return LabChannel(5000, saved); };
+    s.command = "Remove Updated Depth From File";
+    s.copy = [fileName = s.fileName](platform::ScriptedPrompts& p, platform::Profile& profile,
+                                     Disturbance) {
+        return std::make_unique<LabCopy>(p, profile, fileName, LabCopy::Command::Remove);
+    };
+    s.writesAgain = false;
+    s.adjust = [with = s.with](Disturbance d, Outcome& o, const Bytes&) {
+        // No backup copy, nor another copy's (a file that holds saved depths offers none).
+        // Its trailers go into the file's own bytes in place: neither a full disk nor a folder
+        // that cannot be written stops them.
+        if (d == Disturbance::FullDisk || d == Disturbance::ReadOnlyFolder) {
+            o.file = with({"mine"});
+            o.wrote = true;
+            o.namedAtWrite = false;
+        }
+        if (d == Disturbance::SameLayoutAfterRead || d == Disturbance::EmptiedAfterRead)
+            o.namedAtWrite = true;
     };
     return s;
 }
@@ -1144,7 +1235,8 @@ TEST(KeptFilesUnderDisturbance, EveryRowKeepsWhatIsOnDisk) {
         StoreSubject(),        NotesSubject(),          ProfileSubject(scratch.path()),
         ChartSubject(),        IndexSubject(scratch.path(), true),
         IndexSubject(scratch.path(), false), PointDeleteSubject(),
-        LabSubject(),          LabSaveAsSubject(),      DrawnLineSubject(scratch.path()),
+        LabSubject(),          LabSaveAsSubject(),      LabRemoveSubject(),
+        DrawnLineSubject(scratch.path()),
         AutoSaveSubject(),     CalibrationSubject(scratch.path())};
     for (const Subject& subject : subjects) {
         // Each subject is a row of the inventory.
@@ -1154,7 +1246,8 @@ TEST(KeptFilesUnderDisturbance, EveryRowKeepsWhatIsOnDisk) {
         EXPECT_TRUE(inInventory) << subject.key;
 
         for (const Disturbance d : subject.applies) {
-            SCOPED_TRACE(std::string(subject.key) + " (" + subject.fileName + "), " + NameOf(d));
+            SCOPED_TRACE(std::string(subject.key) + " (" + subject.fileName + " " + subject.command +
+                         "), " + NameOf(d));
             testsupport::TempDir dir;
             const QString data = dir.path() + QStringLiteral("/data/");
             ASSERT_TRUE(QDir().mkpath(data));
