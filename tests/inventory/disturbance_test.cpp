@@ -39,6 +39,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -1185,6 +1186,13 @@ bool ReadTime(Disturbance d) {
     }
 }
 
+//! The question before a file changed on disk since it was read is written over (a question
+//! before a removal has the same buttons).
+bool IsChangedOnDiskQuestion(const platform::ScriptedPrompts::Shown& shown) {
+    return shown.type == platform::kChangedOnDiskQuestionType &&
+           shown.text.contains(QLatin1String("changed on disk"));
+}
+
 //! The files of a folder but `skip`, by name, with their bytes.
 std::map<QString, Bytes> FolderFiles(const QString& folder, const QStringList& skip) {
     std::map<QString, Bytes> files;
@@ -1231,13 +1239,20 @@ TEST(KeptFilesUnderDisturbance, EveryRowKeepsWhatIsOnDisk) {
     platform::ManualClock clock;
     clock.SetNow(1600000000);
     platform::Clock::SetSystem(&clock);
-    const std::vector<Subject> subjects = {
-        StoreSubject(),        NotesSubject(),          ProfileSubject(scratch.path()),
-        ChartSubject(),        IndexSubject(scratch.path(), true),
-        IndexSubject(scratch.path(), false), PointDeleteSubject(),
-        LabSubject(),          LabSaveAsSubject(),      LabRemoveSubject(),
-        DrawnLineSubject(scratch.path()),
-        AutoSaveSubject(),     CalibrationSubject(scratch.path())};
+    const auto realClock = qScopeGuard([] { platform::Clock::SetSystem(nullptr); });
+    const std::vector<Subject> subjects = {StoreSubject(),
+                                           NotesSubject(),
+                                           ProfileSubject(scratch.path()),
+                                           ChartSubject(),
+                                           IndexSubject(scratch.path(), true),
+                                           IndexSubject(scratch.path(), false),
+                                           PointDeleteSubject(),
+                                           LabSubject(),
+                                           LabSaveAsSubject(),
+                                           LabRemoveSubject(),
+                                           DrawnLineSubject(scratch.path()),
+                                           AutoSaveSubject(),
+                                           CalibrationSubject(scratch.path())};
     for (const Subject& subject : subjects) {
         // Each subject is a row of the inventory.
         bool inInventory = false;
@@ -1310,8 +1325,7 @@ TEST(KeptFilesUnderDisturbance, EveryRowKeepsWhatIsOnDisk) {
                 // Yes to the first changed-on-disk question, while another writer replaces the
                 // file again; every other question as Enter answers it.
                 prompts.SetWhileShown([&](const platform::ScriptedPrompts::Shown& shown) {
-                    if (replacedWhileAsked || shown.type != platform::kChangedOnDiskQuestionType)
-                        return enter(shown);
+                    if (replacedWhileAsked || !IsChangedOnDiskQuestion(shown)) return enter(shown);
                     replacedWhileAsked = true;
                     ReplaceAnew(path, subject.asking(2));
                     prompts.QueueAnswer(platform::IDYES);
@@ -1366,6 +1380,12 @@ TEST(KeptFilesUnderDisturbance, EveryRowKeepsWhatIsOnDisk) {
             readOnly.reset();
             if (d == Disturbance::ChangedWhileAsked) {
                 EXPECT_TRUE(replacedWhileAsked) << "no changed-on-disk question";
+            }
+            if (d == Disturbance::SameLayoutAfterRead) {
+                // Another file that cannot take the write is named, not asked about: no answer
+                // would make it one.
+                for (const auto& shown : prompts.Messages())
+                    EXPECT_FALSE(IsChangedOnDiskQuestion(shown)) << shown.text.toStdString();
             }
             EXPECT_EQ(QFileInfo::exists(target), expected.present);
             if (expected.present) {
@@ -1427,5 +1447,4 @@ TEST(KeptFilesUnderDisturbance, EveryRowKeepsWhatIsOnDisk) {
             platform::SetDataFolder(QString());
         }
     }
-    platform::Clock::SetSystem(nullptr);
 }
