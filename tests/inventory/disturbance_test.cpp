@@ -71,6 +71,7 @@ enum class Disturbance {
     SameLayoutAfterRead,   // another file of the same layout put in its place after the read
     ChangedDuringSlowStep, // written to in place by another writer during the write's slow step
     ChangedWhileAsked,     // replaced again while the changed-on-disk question about it is up
+    OwnOtherWrite,         // this copy writes it by another of its paths between read and write
     SecondCopy,            // another running copy writes it between the read and the write
     FullDisk,              // the write fails as on a full disk
     Link,                  // the file is a symbolic link to one elsewhere
@@ -91,6 +92,7 @@ const char* NameOf(Disturbance d) {
     case Disturbance::SameLayoutAfterRead: return "another of the same layout after the read";
     case Disturbance::ChangedDuringSlowStep: return "changed during the slow step";
     case Disturbance::ChangedWhileAsked: return "changed while a question is up";
+    case Disturbance::OwnOtherWrite: return "this copy's write by another path";
     case Disturbance::SecondCopy: return "a second copy";
     case Disturbance::FullDisk: return "full disk";
     case Disturbance::Link: return "a link";
@@ -112,6 +114,12 @@ public:
     virtual bool Write() = 0;
     //! Runs `during` once in the write's slow step (the lab's backup copy), where it has one.
     virtual void DuringSlowStep(std::function<void()> during) { (void)during; }
+    //! This copy of the program writes the file by another of its paths (another window or
+    //! command), a change named by `tag`; false when nothing was written.
+    virtual bool WriteByOtherPath(const std::string& tag) {
+        (void)tag;
+        return false;
+    }
 };
 
 //! What the case leaves on disk.
@@ -162,8 +170,8 @@ struct Subject {
     //! of a first start beside the chart view's files).
     QStringList ownFiles;
     //! After a write that went through, a second change ("again") of the same copy is written
-    //! without a question, as with({"mine", "again"}): its own write is never taken for
-    //! another's.
+    //! without a question, as `with` the case's changes and "again": its own write is never
+    //! taken for another's.
     bool writesAgain = false;
 };
 
@@ -543,6 +551,19 @@ Bytes WithListedSuffix(Bytes index, const QString& listed, const char* suffix) {
     return index;
 }
 
+//! Adds `file` to the index `path` of the kind `chart` through a CDataBase of its own, as
+//! another window or command of the program does; true when it is listed there.
+bool IndexAddElsewhere(platform::ScriptedPrompts& prompts, const QString& path, bool chart,
+                       const QString& file) {
+    CDataBase db;
+    db.SetPrompts(&prompts);
+    if (chart) return db.AddFileToIndex(path, file);
+    db.m_isChartIndex = 0;
+    if (!db.OpenEditIndex(path).isEmpty()) return false;
+    db.AddScanFiles({file});
+    return db.m_fileList.contains(file);
+}
+
 class IndexCopy : public Copy {
 public:
     IndexCopy(platform::ScriptedPrompts& prompts, QString scratch, bool chart,
@@ -579,6 +600,11 @@ public:
         // The list shows what the file holds: the file only while it was written.
         return m_db.m_fileList.contains(m_adding);
     }
+    //! The index's add of another path of this copy (a saved line, Import/Convert; for the FV
+    //! index, another manager).
+    bool WriteByOtherPath(const std::string& tag) override {
+        return IndexAddElsewhere(m_prompts, m_path, m_chart, IndexedFile(m_scratch, m_chart, tag));
+    }
 
 private:
     platform::ScriptedPrompts& m_prompts;
@@ -594,7 +620,7 @@ private:
 Subject IndexSubject(const QString& scratch, bool chart) {
     // The files it lists: the one it holds, those the copies add, those other writers add.
     int n = 0;
-    for (const char* name : {"a", "mine", "theirs", "x1", "x2", "again"}) {
+    for (const char* name : {"a", "b", "mine", "theirs", "x1", "x2", "again", "own"}) {
         const QString file = IndexedFile(scratch, chart, name);
         ++n;
         if (chart) {
@@ -618,6 +644,7 @@ Subject IndexSubject(const QString& scratch, bool chart) {
                  Disturbance::EmptiedAfterRead,
                  Disturbance::SameLayoutAfterRead,
                  Disturbance::ChangedWhileAsked,
+                 Disturbance::OwnOtherWrite,
                  Disturbance::SecondCopy,
                  Disturbance::FullDisk,
                  Disturbance::Link,
@@ -649,6 +676,78 @@ Subject IndexSubject(const QString& scratch, bool chart) {
     };
     s.merges = false;
     s.writesAgain = true;
+    return s;
+}
+
+//! The active chart file index, which the data point tracer's Remove file from CFI writes.
+class ActiveIndexCopy : public Copy {
+public:
+    ActiveIndexCopy(platform::ScriptedPrompts& prompts, QString scratch, const char* fileName)
+        : m_prompts(prompts), m_scratch(std::move(scratch)),
+          m_path(CaseFolder() + QString::fromLatin1(fileName)) {
+        m_db.SetPrompts(&prompts);
+    }
+    void Read(const std::string& tag) override {
+        m_otherProcess = tag == "theirs";
+        if (m_otherProcess) return;
+        // The index made active (Activate Chart File Index).
+        m_db.m_activePath = m_path;
+        m_open = m_db.ReadActiveIndexTelling();
+    }
+    void Change(const std::string& tag) override {
+        m_file = IndexedFile(m_scratch, true, tag == "theirs" ? tag : "b");
+    }
+    //! Remove file from CFI on a sounding of "b" (another copy adds its file).
+    bool Write() override {
+        if (m_otherProcess)
+            return testsupport::RunSecondCopy(
+                QStringLiteral("KeptFilesUnderDisturbance.DISABLED_SecondCopy"),
+                QStringLiteral("index\n") + m_path + QLatin1Char('\n') + m_file);
+        if (!m_open) return false;
+        const bool removed = m_db.RemoveFromActiveIndex(m_file);
+        // The chart shows what the index holds (where it is a chart file index).
+        CDataBase onDisk;
+        if (onDisk.OpenEditIndex(m_path).isEmpty()) {
+            EXPECT_EQ(m_db.m_activePaths, onDisk.m_fileList) << "the active list";
+        }
+        return removed;
+    }
+    bool WriteByOtherPath(const std::string& tag) override {
+        return IndexAddElsewhere(m_prompts, m_path, true, IndexedFile(m_scratch, true, tag));
+    }
+
+private:
+    platform::ScriptedPrompts& m_prompts;
+    QString m_scratch;
+    QString m_path;
+    QString m_file;
+    CDataBase m_db;
+    bool m_open = false;
+    bool m_otherProcess = false;
+};
+
+Subject ActiveIndexSubject(const QString& scratch) {
+    Subject s = IndexSubject(scratch, true);
+    s.command = "Remove file from CFI";
+    const QString a = IndexedFile(scratch, true, "a"), b = IndexedFile(scratch, true, "b");
+    s.good = IndexBytesOf(scratch, true, {a, b});
+    s.with = [scratch, a, b](const std::vector<std::string>& tags) {
+        // "mine" removes b; the others add their files.
+        QStringList files{a, b};
+        for (const std::string& tag : tags) {
+            if (tag == "mine")
+                files.removeAll(b);
+            else
+                files << IndexedFile(scratch, true, tag);
+        }
+        return IndexBytesOf(scratch, true, files);
+    };
+    s.other = [good = s.good, a](Disturbance) { return WithListedSuffix(good, a, ".SON"); };
+    s.copy = [scratch, fileName = s.fileName](platform::ScriptedPrompts& p, platform::Profile&,
+                                              Disturbance) {
+        return std::make_unique<ActiveIndexCopy>(p, scratch, fileName);
+    };
+    s.writesAgain = false;
     return s;
 }
 
@@ -1246,6 +1345,7 @@ TEST(KeptFilesUnderDisturbance, EveryRowKeepsWhatIsOnDisk) {
                                            ChartSubject(),
                                            IndexSubject(scratch.path(), true),
                                            IndexSubject(scratch.path(), false),
+                                           ActiveIndexSubject(scratch.path()),
                                            PointDeleteSubject(),
                                            LabSubject(),
                                            LabSaveAsSubject(),
@@ -1293,7 +1393,8 @@ TEST(KeptFilesUnderDisturbance, EveryRowKeepsWhatIsOnDisk) {
             mine->Change("mine");
 
             Outcome expected;
-            expected.file = subject.with({"mine"});
+            std::vector<std::string> tags{"mine"}; // the changes the file holds after the write
+            expected.file = subject.with(tags);
             bool replacedWhileAsked = false;
             std::unique_ptr<testsupport::FileSizeLimit> full;
             std::unique_ptr<testsupport::ReadOnlyFolder> readOnly;
@@ -1334,6 +1435,11 @@ TEST(KeptFilesUnderDisturbance, EveryRowKeepsWhatIsOnDisk) {
                 expected.wrote = false;
                 break;
             }
+            case Disturbance::OwnOtherWrite:
+                ASSERT_TRUE(mine->WriteByOtherPath("own"));
+                tags = {"own", "mine"};
+                expected.file = subject.with(tags);
+                break;
             case Disturbance::SecondCopy: {
                 platform::ScriptedPrompts theirPrompts;
                 theirPrompts.SetWhileShown([&theirPrompts](const auto& shown) {
@@ -1344,7 +1450,8 @@ TEST(KeptFilesUnderDisturbance, EveryRowKeepsWhatIsOnDisk) {
                 theirs->Change("theirs");
                 ASSERT_TRUE(theirs->Write());
                 if (subject.merges) {
-                    expected.file = subject.with({"theirs", "mine"});
+                    tags = {"theirs", "mine"};
+                    expected.file = subject.with(tags);
                 } else {
                     // Asked about; Enter keeps the other copy's version.
                     expected.file = subject.with({"theirs"});
@@ -1380,6 +1487,10 @@ TEST(KeptFilesUnderDisturbance, EveryRowKeepsWhatIsOnDisk) {
             readOnly.reset();
             if (d == Disturbance::ChangedWhileAsked) {
                 EXPECT_TRUE(replacedWhileAsked) << "no changed-on-disk question";
+            }
+            if (d == Disturbance::OwnOtherWrite) {
+                // Its own write is never taken for another's.
+                EXPECT_EQ(prompts.Messages().size(), readMessages);
             }
             if (d == Disturbance::SameLayoutAfterRead) {
                 // Another file that cannot take the write is named, not asked about: no answer
@@ -1432,7 +1543,8 @@ TEST(KeptFilesUnderDisturbance, EveryRowKeepsWhatIsOnDisk) {
                 mine->Change("again");
                 EXPECT_TRUE(mine->Write()) << "its second write";
                 EXPECT_EQ(prompts.Messages().size(), said) << "asked or told about its own write";
-                EXPECT_EQ(FileBytes(target), subject.with({"mine", "again"}));
+                tags.push_back("again");
+                EXPECT_EQ(FileBytes(target), subject.with(tags));
             }
             if (d == Disturbance::Link) {
                 // The link stays a link, its folder holds only its target.
