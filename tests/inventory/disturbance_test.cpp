@@ -597,7 +597,13 @@ public:
             m_db.AddChartFiles({m_adding});
         else
             m_db.AddScanFiles({m_adding});
-        // The list shows what the file holds: the file only while it was written.
+        // The list shows what the file holds (where it is an index of its kind): the file
+        // only while it was written.
+        CDataBase onDisk;
+        onDisk.m_isChartIndex = m_chart ? 1 : 0;
+        if (onDisk.OpenEditIndex(m_path).isEmpty()) {
+            EXPECT_EQ(m_db.m_fileList, onDisk.m_fileList) << "the manager's list";
+        }
         return m_db.m_fileList.contains(m_adding);
     }
     //! The index's add of another path of this copy (a saved line, Import/Convert; for the FV
@@ -1200,6 +1206,47 @@ Subject AutoSaveSubject() {
     return s;
 }
 
+//! The auto-save of a chart window with a file: the chart row's other write.
+class ChartAutoSaveCopy : public Copy {
+public:
+    ChartAutoSaveCopy(platform::ScriptedPrompts& prompts, const char* fileName)
+        : m_path(CaseFolder() + QString::fromLatin1(fileName)), m_view(prompts) {}
+    void Read(const std::string&) override { m_open = m_view.doc.OnOpenDocument(m_path); }
+    void Change(const std::string& tag) override {
+        m_view.doc.m_soundings.Add(ChartChange(tag));
+        m_view.doc.SetModifiedFlag();
+    }
+    //! The auto-save timer.
+    bool Write() override {
+        if (!m_open) return false;
+        m_view.view->m_autoSave.m_autoSaveOn = 1;
+        m_view.services.SetTimer(11, 300000);
+        EXPECT_TRUE(m_view.services.FireTimer(11));
+        // Saved or not, the window keeps its file.
+        EXPECT_EQ(m_view.doc.GetPathName(), m_path);
+        return !m_view.doc.IsModified();
+    }
+
+private:
+    QString m_path;
+    CaseView m_view;
+    bool m_open = false;
+};
+
+Subject ChartAutoSaveSubject() {
+    Subject s = ChartSubject();
+    s.command = "auto-save";
+    s.applies = {Disturbance::EmptiedAfterRead, Disturbance::ChangedWhileAsked,
+                 Disturbance::SecondCopy,       Disturbance::FullDisk,
+                 Disturbance::Link,             Disturbance::ReadOnlyFolder};
+    s.copy = [fileName = s.fileName](platform::ScriptedPrompts& p, platform::Profile&,
+                                     Disturbance) {
+        return std::make_unique<ChartAutoSaveCopy>(p, fileName);
+    };
+    s.ownFiles = {QStringLiteral("kvrwptv2.kwp")};
+    return s;
+}
+
 // ---- Map image calibration files ----
 
 mapcalib::Calibration CaseCalibration(const QString& folder) {
@@ -1351,6 +1398,7 @@ TEST(KeptFilesUnderDisturbance, EveryRowKeepsWhatIsOnDisk) {
                                            LabSaveAsSubject(),
                                            LabRemoveSubject(),
                                            DrawnLineSubject(scratch.path()),
+                                           ChartAutoSaveSubject(),
                                            AutoSaveSubject(),
                                            CalibrationSubject(scratch.path())};
     for (const Subject& subject : subjects) {
