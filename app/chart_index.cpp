@@ -474,13 +474,19 @@ bool CDataBase::WriteActiveIndexFile() {
 bool CDataBase::RemoveFromActiveIndex(const QString& dataPath) {
     const qsizetype at = m_activePaths.indexOf(dataPath, 0);
     if (at < 0) return false;
-    {
-        const auto lock = LockActive();
-        m_activePaths.removeAt(at);
-        if (at < m_activeExtents.GetSize()) m_activeExtents.RemoveAt(static_cast<int>(at));
-        --m_activeCount;
-    }
-    return WriteActiveIndexFile();
+    // The list without the file becomes the active one only once it is written (RenewStates):
+    // a write that failed is told and leaves the list as the file holds it, and after a No the
+    // list is the file's other version, so that the chart never shows a removal the file did
+    // not get, nor a later write makes it unasked.
+    QStringList paths = m_activePaths;
+    CKvrDataArray extents = m_activeExtents;
+    paths.removeAt(at);
+    if (at < extents.GetSize()) extents.RemoveAt(static_cast<int>(at));
+    const WriteResult result = WriteChecked(m_activePath, paths, static_cast<int>(paths.size()),
+                                            extents, m_activeStamp);
+    if (result == WriteResult::Failed) ReportWriteFailure(m_activePath);
+    if (result == WriteResult::Declined) ReadActiveIndexTelling();
+    return result == WriteResult::Written;
 }
 
 CDataBase::ActiveIndex CDataBase::CopyActiveIndex() const {

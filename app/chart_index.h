@@ -111,9 +111,10 @@ public:
     bool ReadActiveIndexTelling();
     //! Writes m_activePath from all of m_activePaths and m_activeExtents; FALSE as SaveIndex.
     bool WriteActiveIndexFile();
-    //! Removes the first exact (case-sensitive) match of dataPath and its extent from the
-    //! active state and writes the active index. FALSE when the path is not listed or the
-    //! write failed.
+    //! Writes the active index without the first exact (case-sensitive) match of dataPath and
+    //! its extent, which the active state then drops (RenewStates). FALSE when the path is not
+    //! listed or nothing was written: a failed write is told (the list as it was), and after a
+    //! No to writing over a file changed on disk the active state is read from that file.
     bool RemoveFromActiveIndex(const QString& dataPath);
     //! A consistent copy of the active paths and extents, for readers on other threads.
     ActiveIndex CopyActiveIndex() const;
@@ -257,6 +258,8 @@ private:
     void Register();
     void Unregister();
     WriteResult SaveEditIndex();
+    //! The write of the index `path` failed: says so with the system's reason (m_writeError).
+    void ReportWriteFailure(const QString& path);
     //! The manager could not open `path` as its index: says so with the reason.
     void ReportNotOpened(const QString& path, const QString& reason, bool keptOpen);
     //! True when the manager shows an index to add files to; else says so.

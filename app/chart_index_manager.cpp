@@ -74,9 +74,7 @@ bool CDataBase::WriteEditList(QStringList paths, CKvrDataArray extents) {
     const WriteResult result = WriteChecked(m_editPath, paths, static_cast<int>(paths.size()),
                                             extents, m_editStamp);
     if (result == WriteResult::Written) return true;
-    if (result == WriteResult::Failed)
-        Prompts().MessageBox(uilang::Text("The chart file index could not be saved:\r\n%1: %2")
-                                 .arg(m_editPath, m_writeError));
+    if (result == WriteResult::Failed) ReportWriteFailure(m_editPath);
     // Show what the file holds, not the change that did not reach it (after a No to writing
     // over a changed file: the other version).
     if (result != WriteResult::Refused) {
@@ -92,6 +90,14 @@ bool CDataBase::WriteEditList(QStringList paths, CKvrDataArray extents) {
         }
     }
     return false;
+}
+
+void CDataBase::ReportWriteFailure(const QString& path) {
+    // Each manager names its own kind of index.
+    Prompts().MessageBox(
+        (m_isChartIndex ? uilang::Text("The chart file index could not be saved:\r\n%1: %2")
+                        : uilang::Text("The FV file index could not be saved:\r\n%1: %2"))
+            .arg(path, m_writeError));
 }
 
 void CDataBase::ReportNotOpened(const QString& path, const QString& reason, bool keptOpen) {

@@ -2185,14 +2185,14 @@ Fortfahren?</translation>
         <translation>FV-Dateiindex wählen</translation>
     </message>
     <message>
-        <location line="+42"/>
+        <location line="+62"/>
         <source>The chart file index could not be saved:<byte value="xd"/>
 %1: %2</source>
         <translation>Der Kartendateiindex konnte nicht gespeichert werden:<byte value="xd"/>
 %1: %2</translation>
     </message>
     <message>
-        <location line="+94"/>
+        <location line="+80"/>
         <source>No FV file index is open to add files to. Open one with Open, or make one with New, first.</source>
         <translation>Es ist kein FV-Dateiindex geöffnet, dem Dateien hinzugefügt werden könnten. Öffnen Sie zuerst einen mit „Öffnen“, oder legen Sie einen mit „Neu“ an.</translation>
     </message>
@@ -2202,7 +2202,14 @@ Fortfahren?</translation>
         <translation>%1 wurde nicht geöffnet (kein lesbarer Kartendateiindex): %2</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="-6"/>
+        <source>The FV file index could not be saved:<byte value="xd"/>
+%1: %2</source>
+        <translation>Der FV-Dateiindex konnte nicht gespeichert werden:<byte value="xd"/>
+%1: %2</translation>
+    </message>
+    <message>
+        <location line="+9"/>
         <source>%1 was not opened: it is not a readable FV file index. %2</source>
         <translation>%1 wurde nicht geöffnet (kein lesbarer FV-Dateiindex): %2</translation>
     </message>
