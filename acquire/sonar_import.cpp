@@ -188,9 +188,11 @@ ReadResult ReadSonarChannel(ImportContext& ctx) {
     std::size_t have = son::kLayoutProbeBytes; // the first record's header is partly read
     bool energyComputed = false;
     CBvData& p = ctx.scratch;
+    ReadProgress progress(ctx);
 
     try {
         for (;;) {
+            progress.Tell();
             if (ar.BytesLeft() < headerLength - have) {
                 if (have > 0 || ar.BytesLeft() > 0) ctx.report = CutReport(ChannelEndsWithinPing());
                 break;
@@ -292,6 +294,7 @@ ReadResult ReadXtf(ImportContext& ctx) {
         ctx.report = CutReport(uilang::Text("The file ends within a ping."));
         ctx.report.pings = true;
     };
+    ReadProgress progress(ctx);
     try {
         if (!SkipBytes(ar, kFileHeader)) {
             if (ar.BytesLeft() > 0) {
@@ -301,6 +304,7 @@ ReadResult ReadXtf(ImportContext& ctx) {
             return ReadResult::GoOn;
         }
         for (;;) {
+            progress.Tell();
             if (ar.BytesLeft() < kPingHeader) {
                 if (ar.BytesLeft() > 0) cut();
                 break;
