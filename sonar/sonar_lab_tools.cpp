@@ -50,8 +50,12 @@ bool CSonarLab::ForEachPingBlock(int first, int end, int lookBack, Work work) {
     const int pings = end - first;
     // Blocks of fewer pings than this are not worth a thread.
     constexpr int kBlockPings = 2048;
+    // The machine's cores are asked (a read of a system file) only where more than one block
+    // could use them.
+    const int blocksMost = pings / kBlockPings;
     const int threads =
-        std::clamp(std::min(sonarlog::ThreadsWanted(m_threads), pings / kBlockPings), 1, 64);
+        blocksMost <= 1 ? 1
+                        : std::clamp(std::min(sonarlog::ThreadsWanted(m_threads), blocksMost), 1, 64);
     // Several blocks a thread, taken in turn as the threads come free: a thread slowed by other
     // programs holds up no other.
     const int blockPings = threads == 1 ? pings : std::max(kBlockPings, pings / (threads * 8));
