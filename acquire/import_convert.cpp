@@ -313,6 +313,9 @@ private:
     //! How far the reading of file `index` (of the selected ones) is: the bar moves by the
     //! file's share, and the window is drawn a few times a second.
     void ShowFileProgress(std::size_t index, uint64_t done, uint64_t total);
+    //! Once a large file has been shown being read: the window drawn between the steps after
+    //! the reading, each of which takes a large file's tenth of a second or more.
+    void KeepDrawn();
     //! `selected` names the output; `inputPath` (the file read) and `type` are for the messages
     //! and corrections.
     bool CorrectAndWrite(ImportContext& ctx, const QString& selected, const QString& inputPath,
@@ -552,12 +555,20 @@ void Command::ShowFileProgress(std::size_t index, uint64_t done, uint64_t total)
     const uint64_t inFile = std::min<uint64_t>(done, total) * 100 / total;
     const int percent = static_cast<int>((index * 100 + inFile) / n);
     if (percent > m_shownProgress) ShowProgress(percent);
-    const uint32_t now = m_in.clock.TickCount();
-    if (!m_drawn || platform::TicksPassed(m_lastDrawn, now, 40)) {
+    if (!m_drawn) {
         m_drawn = true;
-        m_lastDrawn = now;
+        m_lastDrawn = m_in.clock.TickCount();
         m_ui.KeepDrawn();
+        return;
     }
+    KeepDrawn();
+}
+
+void Command::KeepDrawn() {
+    const uint32_t now = m_in.clock.TickCount();
+    if (!m_drawn || !platform::TicksPassed(m_lastDrawn, now, 40)) return;
+    m_lastDrawn = now;
+    m_ui.KeepDrawn();
 }
 
 Command::Outcome Command::ConvertFile(const QString& selected, std::size_t index) {
@@ -597,6 +608,7 @@ Command::Outcome Command::ConvertFile(const QString& selected, std::size_t index
         ShowFileProgress(index, done, total);
     };
     const ReadResult read = ReaderFor(type)(ctx);
+    KeepDrawn();
     if (read == ReadResult::EndCommand) return Outcome::EndCommand;
     if (read == ReadResult::EndFileLoop) {
         if (ctx.report.end != FileEnd::Whole) SayNothingRead(ctx, path);
@@ -692,6 +704,7 @@ bool Command::CorrectAndWrite(ImportContext& ctx, const QString& selected, const
     CBvDataArray& points = ctx.points;
     const QString outPath = OutputPath(selected);
     RemoveImpossibleAndDensePoints(points);
+    KeepDrawn();
 
     const int tideMode = m_in.askTide && !IsKmlOrShp(m_selectionType) ? m_tide.m_mode : 0;
     if (tideMode == 2 && !points.empty() && !LoadTideForLog(ctx)) {
@@ -756,6 +769,7 @@ bool Command::CorrectAndWrite(ImportContext& ctx, const QString& selected, const
     if (QFileInfo(outPath).isFile() && !ConfirmReplace(outPath, inputPath)) return false;
 
     m_remembered->Keep(); // the command goes through: the first file is written now
+    KeepDrawn();
     ExportFile out(outPath);
     bool written = out.Open();
     if (written) {
@@ -772,6 +786,7 @@ bool Command::CorrectAndWrite(ImportContext& ctx, const QString& selected, const
         return false;
     }
     ++m_converted;
+    KeepDrawn();
     if (m_in.autoSave.m_importAddToDB) AddToIndex(outPath);
     return true;
 }

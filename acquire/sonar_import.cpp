@@ -224,6 +224,17 @@ ReadResult ReadSonarChannel(ImportContext& ctx) {
                 return ReadResult::EndCommand;
             }
             const auto count = static_cast<std::size_t>(n);
+            if (ctx.points.empty()) {
+                // Room at once for as many pings as the file holds of pings as long as the
+                // first, within reason: a large channel's lists grow without copies, which
+                // would hold the window up for most of a second each.
+                constexpr uint64_t kLikelyMost = uint64_t(1) << 22;
+                const std::size_t likely = static_cast<std::size_t>(
+                    std::min(ar.BytesLeft() / (headerLength + count) + 1, kLikelyMost));
+                ctx.points.reserve(likely);
+                ctx.firstEchoEnergy.reserve(likely);
+                ctx.secondWindowEnergy.reserve(likely);
+            }
             if (ar.BytesLeft() < count) {
                 ctx.report = CutReport(ChannelEndsWithinPing());
                 break;

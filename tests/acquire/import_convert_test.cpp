@@ -722,8 +722,12 @@ TEST(ImportConvertTest, LargeRecordingsShowTheirProgressWithinEachFileAndKeepThe
         dats << h.File(name + QStringLiteral(".DAT"));
     }
     std::vector<int> busyWhenDrawn;
-    h.drawnScript = [&h, &busyWhenDrawn] {
+    // Drawn also after the first file was read and written, before the bar moved past it.
+    bool drawnAfterFirstWritten = false;
+    h.drawnScript = [&h, &busyWhenDrawn, &drawnAfterFirstWritten] {
         busyWhenDrawn.push_back(h.busy.load());
+        if (h.progress.back() < 50 && QFileInfo::exists(h.File(QStringLiteral("R00001.mvd"))))
+            drawnAfterFirstWritten = true;
         h.clock.Advance(50);
     };
     h.Run(dats, 1);
@@ -748,6 +752,7 @@ TEST(ImportConvertTest, LargeRecordingsShowTheirProgressWithinEachFileAndKeepThe
     }
     EXPECT_GE(drawnInFirst, 5);
     EXPECT_GE(drawnInSecond, 5);
+    EXPECT_TRUE(drawnAfterFirstWritten);
     EXPECT_EQ(std::count(busyWhenDrawn.begin(), busyWhenDrawn.end(), 1),
               static_cast<std::ptrdiff_t>(busyWhenDrawn.size()));
     for (const QString& name : {QStringLiteral("R00001.mvd"), QStringLiteral("R00002.mvd")})
