@@ -167,9 +167,13 @@ void CSonarLab::RefineDepthByDetector(bool all, bool singlePing) {
     // Stopped by the user: every depth stays as it was.
     if (!whole) return;
     if (!singlePing) {
-        // The tracker over the detected depths in the pings' order, as far as they were read.
+        // The tracker over the detected depths in the pings' order, as far as they were read;
+        // the window is drawn meanwhile (a gigabyte's pings take a tenth of a second), and the
+        // command, its blocks all done, goes on to its end.
+        CommandProgress drawn(m_progress, m_keepGoing, *m_clock, false);
         CBottomDetector tracker;
         for (size_t k = 0; k < n && read[k]; ++k) {
+            if ((k & 0xFFFF) == 0xFFFF) drawn.Show(int64_t(k), int64_t(n));
             const double estimate = tracker.AddCoarse(coarse[k]);
             found[k] = estimate < 0.1 ? estimate : tracker.AddRefined(refined[k], 1);
         }
