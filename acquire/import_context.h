@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -88,6 +89,24 @@ struct ImportContext {
     std::string unreadLine = {};
     //! How the file ended: whole unless the reader says otherwise.
     ReadReport report = {};
+    //! A reader of large files (sonar logs) tells how far it is, now and then (every few hundred
+    //! kilobytes): the bytes read and the file's bytes. Unset: nobody asks.
+    std::function<void(uint64_t, uint64_t)> progress = {};
+};
+
+//! Tells `ctx.progress` how far the reading of `ctx.ar` is, each time another step of bytes
+//! has been read; a file of unknown size is not told.
+class ReadProgress {
+public:
+    explicit ReadProgress(ImportContext& ctx);
+    //! Called as the reader goes on: cheap between the steps.
+    void Tell();
+
+private:
+    static constexpr uint64_t kStep = uint64_t(256) << 10;
+    ImportContext& m_ctx;
+    uint64_t m_total = 0;
+    uint64_t m_next = kStep;
 };
 
 } // namespace import

@@ -27,6 +27,7 @@
 #include <QFileInfo>
 
 #include <cmath>
+#include <limits>
 #include <optional>
 
 namespace import {
@@ -85,6 +86,19 @@ ReadReport CutReport(const QString& why) {
 
 ReadReport NothingReport(const QString& why) {
     return Report(FileEnd::Nothing, why);
+}
+
+ReadProgress::ReadProgress(ImportContext& ctx) : m_ctx(ctx) {
+    const uint64_t left = ctx.ar.BytesLeft();
+    if (left != std::numeric_limits<uint64_t>::max()) m_total = ctx.ar.Position() + left;
+}
+
+void ReadProgress::Tell() {
+    if (m_total == 0 || !m_ctx.progress) return;
+    const uint64_t at = m_ctx.ar.Position();
+    if (at < m_next) return;
+    m_next = at + kStep;
+    m_ctx.progress(at, m_total);
 }
 
 ReadReport FailureReport(const CArchiveException& e) {
@@ -294,6 +308,14 @@ private:
     //! The tide window; false when Escape or its close box ended the command.
     bool SetUpTide();
     Outcome ConvertFile(const QString& selected, std::size_t index);
+    //! The bar at `percent`, where it is not already.
+    void ShowProgress(int percent);
+    //! How far the reading of file `index` (of the selected ones) is: the bar moves by the
+    //! file's share, and the window is drawn a few times a second.
+    void ShowFileProgress(std::size_t index, uint64_t done, uint64_t total);
+    //! Once a large file has been shown being read: the window drawn between the steps after
+    //! the reading, each of which takes a large file's tenth of a second or more.
+    void KeepDrawn();
     //! `selected` names the output; `inputPath` (the file read) and `type` are for the messages
     //! and corrections.
     bool CorrectAndWrite(ImportContext& ctx, const QString& selected, const QString& inputPath,
@@ -340,6 +362,9 @@ private:
     QStringList m_inPart;       //!< the selected files converted only in part
     QStringList m_notAdded;     //!< files written but not added to the index
     QString m_notAddedWhy;      //!< why they were not
+    int m_shownProgress = -1;   //!< where the bar stands
+    bool m_drawn = false;       //!< the window was drawn during the reading
+    uint32_t m_lastDrawn = 0;   //!< when it was drawn last
     //! What the chooser and the questions remember, written right before the first file is.
     platform::HeldProfileWrites* m_remembered = nullptr;
 };
@@ -405,7 +430,7 @@ void Command::Run() {
         }
     } busy{m_in, m_ui};
     m_ui.SetStatusText(uilang::Text(kImportingStatus));
-    m_ui.SetProgress(0);
+    ShowProgress(0);
 
     const std::size_t n = static_cast<std::size_t>(m_paths.size());
     for (std::size_t i = 0; i < n; ++i) {
@@ -427,7 +452,7 @@ void Command::Run() {
                 m_notConverted << m_paths[static_cast<qsizetype>(k)];
             break;
         }
-        m_ui.SetProgress(static_cast<int>((i * 100 + 100) / n));
+        ShowProgress(static_cast<int>((i * 100 + 100) / n));
     }
 
     const CAutoSave& autoSave = m_in.autoSave;
@@ -449,7 +474,7 @@ void Command::SayHowItWent() {
     QString text;
     const QString inPart = m_inPart.join(QStringLiteral("\r\n"));
     if (m_notConverted.isEmpty()) {
-        if (!m_several) m_ui.SetProgress(100);
+        if (!m_several) ShowProgress(100);
         // A single file read in part was said with it: "done" is said of whole files only.
         if (m_several && !m_inPart.isEmpty())
             text = uilang::Text(kAllConvertedSomeInPart)
@@ -518,8 +543,35 @@ bool Command::SetUpTide() {
     return true;
 }
 
+void Command::ShowProgress(int percent) {
+    // The end of each file is shown even where the reading got there: the bar's last word.
+    m_shownProgress = percent;
+    m_ui.SetProgress(percent);
+}
+
+void Command::ShowFileProgress(std::size_t index, uint64_t done, uint64_t total) {
+    const uint64_t n = static_cast<uint64_t>(m_paths.size());
+    if (total == 0 || n == 0) return;
+    const uint64_t inFile = std::min<uint64_t>(done, total) * 100 / total;
+    const int percent = static_cast<int>((index * 100 + inFile) / n);
+    if (percent > m_shownProgress) ShowProgress(percent);
+    if (!m_drawn) {
+        m_drawn = true;
+        m_lastDrawn = m_in.clock.TickCount();
+        m_ui.KeepDrawn();
+        return;
+    }
+    KeepDrawn();
+}
+
+void Command::KeepDrawn() {
+    const uint32_t now = m_in.clock.TickCount();
+    if (!m_drawn || !platform::TicksPassed(m_lastDrawn, now, 40)) return;
+    m_lastDrawn = now;
+    m_ui.KeepDrawn();
+}
+
 Command::Outcome Command::ConvertFile(const QString& selected, std::size_t index) {
-    (void)index;
     QString path = selected;
     QString type = PathType(path);
     if (IsAny(type, {"dat", "DAT"})) {
@@ -552,7 +604,11 @@ Command::Outcome Command::ConvertFile(const QString& selected, std::size_t index
                       .prompts = m_prompts,
                       .isLastOfSeveral = m_several,
                       .columnChooser = m_ui.ColumnChooser()};
+    ctx.progress = [this, index](uint64_t done, uint64_t total) {
+        ShowFileProgress(index, done, total);
+    };
     const ReadResult read = ReaderFor(type)(ctx);
+    KeepDrawn();
     if (read == ReadResult::EndCommand) return Outcome::EndCommand;
     if (read == ReadResult::EndFileLoop) {
         if (ctx.report.end != FileEnd::Whole) SayNothingRead(ctx, path);
@@ -648,6 +704,7 @@ bool Command::CorrectAndWrite(ImportContext& ctx, const QString& selected, const
     CBvDataArray& points = ctx.points;
     const QString outPath = OutputPath(selected);
     RemoveImpossibleAndDensePoints(points);
+    KeepDrawn();
 
     const int tideMode = m_in.askTide && !IsKmlOrShp(m_selectionType) ? m_tide.m_mode : 0;
     if (tideMode == 2 && !points.empty() && !LoadTideForLog(ctx)) {
@@ -712,6 +769,7 @@ bool Command::CorrectAndWrite(ImportContext& ctx, const QString& selected, const
     if (QFileInfo(outPath).isFile() && !ConfirmReplace(outPath, inputPath)) return false;
 
     m_remembered->Keep(); // the command goes through: the first file is written now
+    KeepDrawn();
     ExportFile out(outPath);
     bool written = out.Open();
     if (written) {
@@ -728,6 +786,7 @@ bool Command::CorrectAndWrite(ImportContext& ctx, const QString& selected, const
         return false;
     }
     ++m_converted;
+    KeepDrawn();
     if (m_in.autoSave.m_importAddToDB) AddToIndex(outPath);
     return true;
 }

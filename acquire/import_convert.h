@@ -169,6 +169,9 @@ public:
     virtual bool ConfirmStartTime(CAbsTime& times) = 0;
     //! Asks for a shapefile's depth column; none: depth 0.
     virtual ShpColumnChooser* ColumnChooser() { return nullptr; }
+    //! Lets the window draw itself, the progress bar with it, while a long file is read; the
+    //! user's clicks and keys meanwhile are dropped. Called a few times a second at most.
+    virtual void KeepDrawn() {}
 };
 
 //! What the command takes from the chart view.

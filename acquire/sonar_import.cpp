@@ -188,9 +188,11 @@ ReadResult ReadSonarChannel(ImportContext& ctx) {
     std::size_t have = son::kLayoutProbeBytes; // the first record's header is partly read
     bool energyComputed = false;
     CBvData& p = ctx.scratch;
+    ReadProgress progress(ctx);
 
     try {
         for (;;) {
+            progress.Tell();
             if (ar.BytesLeft() < headerLength - have) {
                 if (have > 0 || ar.BytesLeft() > 0) ctx.report = CutReport(ChannelEndsWithinPing());
                 break;
@@ -222,6 +224,17 @@ ReadResult ReadSonarChannel(ImportContext& ctx) {
                 return ReadResult::EndCommand;
             }
             const auto count = static_cast<std::size_t>(n);
+            if (ctx.points.empty()) {
+                // Room at once for as many pings as the file holds of pings as long as the
+                // first, within reason: a large channel's lists grow without copies, which
+                // would hold the window up for most of a second each.
+                constexpr uint64_t kLikelyMost = uint64_t(1) << 22;
+                const std::size_t likely = static_cast<std::size_t>(
+                    std::min(ar.BytesLeft() / (headerLength + count) + 1, kLikelyMost));
+                ctx.points.reserve(likely);
+                ctx.firstEchoEnergy.reserve(likely);
+                ctx.secondWindowEnergy.reserve(likely);
+            }
             if (ar.BytesLeft() < count) {
                 ctx.report = CutReport(ChannelEndsWithinPing());
                 break;
@@ -292,6 +305,7 @@ ReadResult ReadXtf(ImportContext& ctx) {
         ctx.report = CutReport(uilang::Text("The file ends within a ping."));
         ctx.report.pings = true;
     };
+    ReadProgress progress(ctx);
     try {
         if (!SkipBytes(ar, kFileHeader)) {
             if (ar.BytesLeft() > 0) {
@@ -301,6 +315,7 @@ ReadResult ReadXtf(ImportContext& ctx) {
             return ReadResult::GoOn;
         }
         for (;;) {
+            progress.Tell();
             if (ar.BytesLeft() < kPingHeader) {
                 if (ar.BytesLeft() > 0) cut();
                 break;

@@ -5,6 +5,9 @@
 #include "view/kelvor_view.h"
 #include "view/view_dialogs.h"
 
+#include <functional>
+#include <utility>
+
 namespace {
 
 using ConvertUi = import::ConvertUi;
@@ -13,7 +16,8 @@ using ConvertUi = import::ConvertUi;
 // each question keeps the values it was given.
 class ViewConvertUi : public ConvertUi {
 public:
-    explicit ViewConvertUi(ViewServices& services) : m_services(services) {}
+    ViewConvertUi(ViewServices& services, std::function<void()> pump)
+        : m_services(services), m_pump(std::move(pump)) {}
 
     platform::Prompts& Prompts() override { return m_services.GetPrompts(); }
     void Repaint() override { m_services.Invalidate(); }
@@ -35,9 +39,13 @@ public:
         ViewDialogs* dialogs = viewdialogs::DialogsFor(m_services);
         return dialogs ? dialogs->ColumnChooser() : nullptr;
     }
+    // The status bar's progress and the windows are drawn while a large recording is read;
+    // the view's clicks and keys meanwhile are dropped.
+    void KeepDrawn() override { m_pump(); }
 
 private:
     ViewServices& m_services;
+    std::function<void()> m_pump;
 };
 
 } // namespace
@@ -45,7 +53,7 @@ private:
 void CKelvorPCView::OnImportConvert() {
     ViewServices& services = Services();
     const bool dataTypeMode = services.GetKeyState(VK_CONTROL) < 0;
-    ViewConvertUi ui(services);
+    ViewConvertUi ui(services, [this] { PumpMessages(); });
     const import::ConvertInputs in{.importSettings = m_importSettings,
                                    .autoSave = m_autoSave,
                                    .genSet = m_genSet,

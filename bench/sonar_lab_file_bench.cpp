@@ -11,8 +11,14 @@
 //   Remove Updated Depth
 //   Flankview      the track read of Load Flankview Data, over the channel and over a channel of
 //                  369 pings laid out ahead with a gigabyte of zeros (a sparse file)
+//   small channel  what its fuzz target does with one input: a channel of six short pings
+//                  written, opened, refined three ways over all pings and a frame, and
+//                  smoothed; the cost of a command that does not grow with the channel
+//                  (buffers, threads, settings), which a gigabyte hides
 // The channel's size: MAREVO_BENCH_SONAR_MB (1,000 MB by default); its folder: MAREVO_BENCH_DIR
 // (the system's temporary folder by default). The files are made once and removed at the end.
+#include "platform/clock.h"
+#include "platform/profile.h"
 #include "platform/prompts.h"
 #include "platform/random_access_file.h"
 #include "sonar/channel_files.h"
@@ -20,11 +26,13 @@
 #include "sonar/sonar_lab_doc.h"
 
 #include "sample_recording.h"
+#include "side_scan_survey.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 
 #include <cstdio>
 #include <cstdlib>
@@ -274,5 +282,38 @@ void BM_FlankviewTrackPaddedWithZeros(benchmark::State& state) {
     FlankviewTrack(state, Files().padded);
 }
 BENCHMARK(BM_FlankviewTrackPaddedWithZeros)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+// ---- A small channel ----
+
+void BM_SonarLabSmallChannel(benchmark::State& state) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("B001.SON"));
+    platform::Profile profile(dir.filePath(QStringLiteral("lab.ini")));
+    platform::ManualClock clock;
+    synthetic::SideScanOptions options;
+    options.pings = 6;
+    options.samples = 60;
+    options.trailerEvery = 2;
+    const synthetic::Bytes bytes = synthetic::SideScanChannel(options, 0);
+    for (auto _ : state) {
+        QFile out(path);
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) return state.SkipWithError("no file");
+        out.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size()));
+        out.close();
+        CSonarLab lab(&profile, &clock);
+        if (!lab.OpenSonarFile(path, true)) return state.SkipWithError("the channel did not open");
+        lab.InitAfterOpen(nullptr, nullptr);
+        lab.SetAreaWidth(3);
+        lab.m_firstPing = lab.m_pingCount / 2;
+        lab.SetAreaWidth(3);
+        lab.RefineDepthByDetector(false, false);
+        lab.RefineDepthByDetector(true, true);
+        lab.RefineDepthBySearch(true);
+        lab.SmoothDepth(true, true);
+        benchmark::DoNotOptimize(lab.m_pings[0].aux1);
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()));
+}
+BENCHMARK(BM_SonarLabSmallChannel)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -139,7 +139,7 @@ void ForEachPiece(int64_t count, int64_t piece, int threads,
     if (workers.empty()) take(0);
     {
         std::unique_lock guard(lock);
-        while (!finished.wait_for(guard, std::chrono::milliseconds(100),
+        while (!finished.wait_for(guard, std::chrono::milliseconds(20),
                                   [&] { return running == 0; })) {
             guard.unlock();
             if (wait) wait();

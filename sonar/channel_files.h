@@ -68,7 +68,7 @@ int ThreadsWanted(int wanted);
 //! items each, the last one perhaps fewer) on up to `threads` threads, each thread taking the
 //! next piece whenever it is done with one, so a thread slowed by other work on the machine
 //! holds up no other; `slot` (0 .. threads - 1) tells the threads apart, for scratch space of
-//! their own. The calling thread waits, calling `wait` (when given) every 100 ms, and returns
+//! their own. The calling thread waits, calling `wait` (when given) every 20 ms, and returns
 //! when every piece is done. One thread, or one piece: every piece on the calling thread, slot
 //! 0. A thread the system refuses leaves its pieces to the others (to the calling thread when
 //! none starts).

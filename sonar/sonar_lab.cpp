@@ -338,8 +338,19 @@ int CSonarLab::OnLButtonDblClk(int x, int y, bool alt) {
 
 void CSonarLab::Serialize(CArchive& ar) {
     if (ar.IsStoring()) {
-        ar.WriteValue<int32_t>(m_pings.GetSize());
-        for (const CKvrData& p : m_pings) ar.WriteValue<double>(p.aux1);
+        // The undo snapshot of a large channel, taken after each depth tool: room for it at
+        // once and the depths put in place a block at a time, not value by value.
+        const int n = m_pings.GetSize();
+        ar.WriteValue<int32_t>(n);
+        constexpr int kPerRoom = static_cast<int>(CArchive::kRoomLimit / sizeof(double));
+        ar.ReserveAhead(static_cast<std::size_t>(n) * sizeof(double));
+        for (int i = 0; i < n;) {
+            const int m = std::min(kPerRoom, n - i);
+            uint8_t* at = ar.WriteRoom(static_cast<std::size_t>(m) * sizeof(double));
+            for (int k = 0; k < m; ++k, at += sizeof(double))
+                CArchive::PutValue<double>(at, m_pings[i + k].aux1);
+            i += m;
+        }
     } else {
         const int32_t count = ar.ReadInt32();
         const int n = std::min<int>(std::max<int32_t>(count, 0), m_pings.GetSize());

@@ -315,6 +315,9 @@ private:
     //! false when the user stopped it (m_stopped), and the results are then to be dropped.
     template <class Work>
     bool ForEachPingBlock(int first, int end, int lookBack, Work work);
+    //! Calls fill(from, to) over 0 .. n - 1 in parts, the window drawn between them: a tool's
+    //! lists for its pings, made before ForEachPingBlock.
+    void FillDrawn(size_t n, const std::function<void(size_t, size_t)>& fill);
     //! A ping's position as its record gives it, in Mercator metres.
     struct GridPosition {
         int32_t northing = 0, easting = 0;

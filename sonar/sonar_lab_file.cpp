@@ -206,7 +206,9 @@ void CSonarLab::ConvertPositions(const std::vector<GridPosition>& grid,
     // fewer pings (a few milliseconds' work) are not worth a thread.
     constexpr int64_t kPiecePings = 32768;
     const int64_t count = std::min<int64_t>(m_pingCount, int64_t(grid.size()));
-    const int threads = sonarlog::ThreadsWanted(m_threads);
+    // One piece runs on the calling thread: the machine's cores (a read of a system file) are
+    // not asked for it.
+    const int threads = count <= kPiecePings ? 1 : sonarlog::ThreadsWanted(m_threads);
     sonarlog::ForEachPiece(count, std::max(kPiecePings, count / (int64_t(threads) * 8)), threads,
                            convert, [&] {
                                if (!progress.Show(count, count)) stop = true;

@@ -35,6 +35,18 @@ struct PingBlock {
 
 } // namespace
 
+void CSonarLab::FillDrawn(size_t n, const std::function<void(size_t, size_t)>& fill) {
+    // The memory a large channel's lists take is touched for the first time as they are filled,
+    // which costs a good part of a second a gigabyte: the window is drawn between the parts.
+    // The command goes on (a stop asked meanwhile stops it before its first ping is read).
+    constexpr size_t kPart = 65536;
+    CommandProgress drawn(m_progress, m_keepGoing, *m_clock, false);
+    for (size_t from = 0; from < n; from += kPart) {
+        if (from > 0) drawn.Show(int64_t(from), int64_t(n));
+        fill(from, std::min(n, from + kPart));
+    }
+}
+
 template <class Work>
 bool CSonarLab::ForEachPingBlock(int first, int end, int lookBack, Work work) {
     if (first >= end || !m_file.isOpen()) return true;
@@ -50,8 +62,12 @@ bool CSonarLab::ForEachPingBlock(int first, int end, int lookBack, Work work) {
     const int pings = end - first;
     // Blocks of fewer pings than this are not worth a thread.
     constexpr int kBlockPings = 2048;
+    // The machine's cores are asked (a read of a system file) only where more than one block
+    // could use them.
+    const int blocksMost = pings / kBlockPings;
     const int threads =
-        std::clamp(std::min(sonarlog::ThreadsWanted(m_threads), pings / kBlockPings), 1, 64);
+        blocksMost <= 1 ? 1
+                        : std::clamp(std::min(sonarlog::ThreadsWanted(m_threads), blocksMost), 1, 64);
     // Several blocks a thread, taken in turn as the threads come free: a thread slowed by other
     // programs holds up no other.
     const int blockPings = threads == 1 ? pings : std::max(kBlockPings, pings / (threads * 8));
@@ -104,8 +120,12 @@ void CSonarLab::RefineDepthBySearch(bool all) {
     // Each ping on its own: its new depth depends on its samples and its depth only. The
     // results are kept aside and taken in once every block is done: the window is drawn from
     // the depth line meanwhile, and a stopped command leaves it as it was.
-    std::vector<double> found(size_t(std::max(0, end - begin)));
-    for (int i = begin; i < end; ++i) found[size_t(i - begin)] = m_pings[i].aux1;
+    const size_t n = size_t(std::max(0, end - begin));
+    std::vector<double> found;
+    found.reserve(n);
+    FillDrawn(n, [&](size_t from, size_t to) {
+        for (size_t k = from; k < to; ++k) found.push_back(m_pings[begin + int(k)].aux1);
+    });
     if (!ForEachPingBlock(begin, end, 0, [&](PingBlock block, int from, const auto& samples) {
             for (int i = from; i < block.to; ++i) {
                 const uint8_t* s = samples(i);
@@ -128,12 +148,20 @@ void CSonarLab::RefineDepthByDetector(bool all, bool singlePing) {
     FrameRange(all, &begin, &end);
     const size_t n = size_t(std::max(0, end - begin));
     // The results, a ping not read keeping its depth; moved back by the detector's delay.
-    std::vector<double> found(n);
-    for (int i = begin; i < end; ++i) found[size_t(i - begin)] = m_pings[i].aux1;
     // What the threads detect ping by ping: the coarse depth and, at the tracker's estimate,
     // the refined one; `read` marks the pings read.
-    std::vector<double> coarse(n), refined(n);
-    std::vector<uint8_t> read(n, 0);
+    std::vector<double> found, coarse, refined;
+    std::vector<uint8_t> read;
+    found.reserve(n);
+    coarse.reserve(n);
+    refined.reserve(n);
+    read.reserve(n);
+    FillDrawn(n, [&](size_t from, size_t to) {
+        for (size_t k = from; k < to; ++k) found.push_back(m_pings[begin + int(k)].aux1);
+        coarse.resize(to);
+        refined.resize(to);
+        read.resize(to, 0);
+    });
     constexpr int kLookBack = 4; // the tracker's estimate is the median of the last five pings
     const bool whole = ForEachPingBlock(begin, end, singlePing ? 0 : kLookBack,
                      [&](PingBlock block, int from, const auto& samples) {
@@ -163,9 +191,13 @@ void CSonarLab::RefineDepthByDetector(bool all, bool singlePing) {
     // Stopped by the user: every depth stays as it was.
     if (!whole) return;
     if (!singlePing) {
-        // The tracker over the detected depths in the pings' order, as far as they were read.
+        // The tracker over the detected depths in the pings' order, as far as they were read;
+        // the window is drawn meanwhile (a gigabyte's pings take a tenth of a second), and the
+        // command, its blocks all done, goes on to its end.
+        CommandProgress drawn(m_progress, m_keepGoing, *m_clock, false);
         CBottomDetector tracker;
         for (size_t k = 0; k < n && read[k]; ++k) {
+            if ((k & 0xFFFF) == 0xFFFF) drawn.Show(int64_t(k), int64_t(n));
             const double estimate = tracker.AddCoarse(coarse[k]);
             found[k] = estimate < 0.1 ? estimate : tracker.AddRefined(refined[k], 1);
         }

@@ -51,6 +51,10 @@ public:
     bool ConfirmStartTime(CAbsTime& times) override {
         return startTimeScript ? startTimeScript(times) : true;
     }
+    void KeepDrawn() override {
+        drawn.push_back(progress.empty() ? -1 : progress.back());
+        if (drawnScript) drawnScript();
+    }
 
     //! Chooses `files` with filter `filterIndex` and runs the command.
     void Run(const QStringList& files, int filterIndex) {
@@ -99,6 +103,10 @@ public:
     std::function<QString(const QString&)> holder;
     QStringList status;
     std::vector<int> progress;
+    //! The progress shown (-1: none yet) each time the command let the window draw itself.
+    std::vector<int> drawn;
+    //! Runs at each of those times (a test advances the clock there, as the drawing takes time).
+    std::function<void()> drawnScript;
     int repaints = 0;
     int dataTypeAsked = 0;
     int tideAsked = 0;

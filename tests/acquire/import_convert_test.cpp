@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <cmath>
 #include <ctime>
 #include <functional>
@@ -704,4 +705,63 @@ TEST(ImportConvertTest, AnOutputAWindowHoldsIsLeftAloneBeforeAnythingIsAsked) {
             EXPECT_EQ(again.repaints, 0); // the command ended before it started its work
         }
     }
+}
+
+TEST(ImportConvertTest, LargeRecordingsShowTheirProgressWithinEachFileAndKeepTheWindowDrawn) {
+    // Two recordings of about 4 MB each: the bar moves while each is read, the first file's
+    // share below half and the second's above, and the window is drawn meanwhile, a few times
+    // a second (here each drawing takes 50 ms of the clock), while the command is busy.
+    Harness h;
+    synthetic::SurveyOptions survey = SmallSurvey();
+    survey.count = 2000;
+    survey.samples = 2000;
+    survey.lowBeam = false;
+    QStringList dats;
+    for (const QString& name : {QStringLiteral("R00001"), QStringLiteral("R00002")}) {
+        ASSERT_TRUE(synthetic::WriteRecording(h.Folder(), name, survey));
+        dats << h.File(name + QStringLiteral(".DAT"));
+    }
+    std::vector<int> busyWhenDrawn;
+    // Drawn also after the first file was read and written, before the bar moved past it.
+    bool drawnAfterFirstWritten = false;
+    h.drawnScript = [&h, &busyWhenDrawn, &drawnAfterFirstWritten] {
+        busyWhenDrawn.push_back(h.busy.load());
+        if (h.progress.back() < 50 && QFileInfo::exists(h.File(QStringLiteral("R00001.mvd"))))
+            drawnAfterFirstWritten = true;
+        h.clock.Advance(50);
+    };
+    h.Run(dats, 1);
+
+    EXPECT_EQ(h.Messages(), QStringList{QStringLiteral("Conversion done: 2 files converted.")});
+    ASSERT_GE(h.progress.size(), 3u);
+    EXPECT_EQ(h.progress.front(), 0);
+    EXPECT_EQ(h.progress.back(), 100);
+    EXPECT_TRUE(std::is_sorted(h.progress.begin(), h.progress.end()));
+    int inFirst = 0, inSecond = 0;
+    for (int p : h.progress) {
+        inFirst += p > 0 && p < 50;
+        inSecond += p > 50 && p < 100;
+    }
+    EXPECT_GE(inFirst, 5);
+    EXPECT_GE(inSecond, 5);
+    // Drawn within each file, each time with the progress shown so far.
+    int drawnInFirst = 0, drawnInSecond = 0;
+    for (int p : h.drawn) {
+        drawnInFirst += p >= 0 && p < 50;
+        drawnInSecond += p >= 50 && p < 100;
+    }
+    EXPECT_GE(drawnInFirst, 5);
+    EXPECT_GE(drawnInSecond, 5);
+    EXPECT_TRUE(drawnAfterFirstWritten);
+    EXPECT_EQ(std::count(busyWhenDrawn.begin(), busyWhenDrawn.end(), 1),
+              static_cast<std::ptrdiff_t>(busyWhenDrawn.size()));
+    for (const QString& name : {QStringLiteral("R00001.mvd"), QStringLiteral("R00002.mvd")})
+        EXPECT_GT(ReadChart(h.File(name)).records.size(), 500) << name.toStdString();
+
+    // With the clock standing still the window is drawn once, not at every step of the read.
+    Harness still;
+    ASSERT_TRUE(synthetic::WriteRecording(still.Folder(), QStringLiteral("R00003"), survey));
+    still.Run({still.File(QStringLiteral("R00003.DAT"))}, 1);
+    EXPECT_EQ(still.drawn.size(), 1u);
+    EXPECT_EQ(still.Messages(), QStringList{QStringLiteral("Conversion done")});
 }

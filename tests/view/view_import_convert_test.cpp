@@ -4,10 +4,12 @@
 #include "chart_view_fixture.h"
 #include "platform/archive.h"
 #include "platform/file_handle.h"
+#include "synthetic_survey.h"
 
 #include <QComboBox>
 #include <QFile>
 #include <QRadioButton>
+#include <algorithm>
 
 namespace {
 
@@ -64,4 +66,25 @@ TEST_F(ViewImportConvertTest, CtrlRunsTheDataTypeModeThroughTheViewsServices) {
     ASSERT_EQ(records.size(), 3);
     EXPECT_EQ(records[0].quality, 1006);
     EXPECT_EQ(records[0].attr, 1);
+}
+
+TEST_F(ViewImportConvertTest, ALargeRecordingDrawsTheWindowAndMovesTheBarWhileItIsRead) {
+    auto view = MakeView();
+    synthetic::SurveyOptions survey;
+    survey.size = 200.0;
+    survey.count = 1000;
+    survey.samples = 2000;
+    survey.lowBeam = false;
+    ASSERT_TRUE(synthetic::WriteRecording(m_dir.path(), QStringLiteral("R00001"), survey));
+    m_services->m_prompts.QueueFiles({m_dir.file(QStringLiteral("R00001.DAT"))}, 1);
+    const int pumpsBefore = m_services->m_pumpCount;
+
+    view->OnImportConvert();
+
+    EXPECT_GT(m_services->m_pumpCount, pumpsBefore);
+    const std::vector<int>& progress = m_services->m_progress;
+    EXPECT_TRUE(std::any_of(progress.begin(), progress.end(), [](int p) { return p > 0 && p < 100; }));
+    EXPECT_EQ(progress.back(), 100);
+    EXPECT_EQ(view->m_busyFlag.load(), 0);
+    EXPECT_TRUE(QFile::exists(m_dir.file(QStringLiteral("R00001.mvd"))));
 }
