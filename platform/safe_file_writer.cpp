@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -119,6 +120,54 @@ bool SafeFileWriter::Write(const void* data, std::size_t size) {
         p += n;
         size -= static_cast<std::size_t>(n);
     }
+    return true;
+}
+
+bool SafeFileWriter::Sync(const std::function<void(int64_t, int64_t)>& between,
+                          int64_t pieceBytes) {
+    if (m_fd < 0) {
+        if (m_error.isEmpty()) m_error = uilang::Text("File not open");
+        return false;
+    }
+    struct stat st {};
+    if (::fstat(m_fd, &st) != 0) {
+        m_error = ErrnoString(errno);
+        return false;
+    }
+    const int64_t size = st.st_size;
+    pieceBytes = std::max<int64_t>(pieceBytes, 4096);
+    // Each piece's writing is started before the one before it is waited for, so that the disk
+    // always has the next piece to write. A file system without ranged flushes (the call is
+    // refused as such) leaves all of it to Commit.
+    const auto range = [this](int64_t from, int64_t n, unsigned flags, bool* unsupported) {
+        while (::sync_file_range(m_fd, from, n, flags) != 0) {
+            if (errno == EINTR) continue;
+            if (errno == ENOSYS || errno == EINVAL || errno == ESPIPE || errno == EOPNOTSUPP) {
+                *unsupported = true;
+                return true;
+            }
+            m_error = ErrnoString(errno);
+            return false;
+        }
+        return true;
+    };
+    constexpr unsigned kStart = SYNC_FILE_RANGE_WRITE;
+    constexpr unsigned kWait =
+        SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER;
+    bool unsupported = false;
+    for (int64_t at = 0; at < size && !unsupported; at += pieceBytes) {
+        const int64_t n = std::min(pieceBytes, size - at);
+        if (!range(at, n, kStart, &unsupported)) return false;
+        if (at > 0) {
+            if (!range(at - pieceBytes, pieceBytes, kWait, &unsupported)) return false;
+            if (between) between(at, size);
+        }
+    }
+    if (size > 0 && !unsupported) {
+        const int64_t last = (size - 1) / pieceBytes * pieceBytes;
+        if (!range(last, size - last, kWait, &unsupported)) return false;
+    }
+    if (between) between(size, size);
     return true;
 }
 

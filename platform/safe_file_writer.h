@@ -6,6 +6,8 @@
 #include <QByteArray>
 #include <QString>
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 
 namespace platform {
 
@@ -48,6 +50,15 @@ public:
     QString WritePath() const { return m_writePath.isEmpty() ? m_target : m_writePath; }
     QString TempPath() const { return m_temp; }
 
+    //! Writes what the temporary file holds out to the disk a piece of `pieceBytes` at a time,
+    //! calling `between(bytes on disk, file size)` on the calling thread after each piece: a
+    //! large file's flush, which is otherwise all of Commit's time (half a second a gigabyte),
+    //! leaves the caller's window drawn meanwhile, and Commit's own sync has little left to do.
+    //! The target is not touched. False, with ErrorString() (the system's reason), when the data
+    //! could not be written: nothing is renamed then, and Commit is not to follow. On a file
+    //! system that cannot flush a part of a file, true at once, and Commit flushes it all.
+    bool Sync(const std::function<void(int64_t, int64_t)>& between,
+              int64_t pieceBytes = int64_t(32) << 20);
     //! Syncs and closes the temporary file and renames it over the target. On failure the
     //! temporary file is removed, the target is left as it was, and ErrorString() says why.
     //! Flush (close) any archive writing to Fd() first.

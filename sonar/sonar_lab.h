@@ -242,10 +242,15 @@ public:
     //! recording, and that nothing was written.
     //! `onDisk`, when given, receives what the file's pings end with now, from ping 0 on as far
     //! as the file holds the pings read here (past `last` too).
-    QString NotTheRecordingRead(const QFile& file, int last,
-                                std::vector<SavedDepth>* onDisk = nullptr) const;
+    //! The headers are read in pieces with the window drawn between them (a large channel's
+    //! check takes a fifth of a second a gigabyte): through `drawn(bytes checked, file size)`
+    //! when given, else by a progress of its own (m_progress, m_keepGoing) that goes on to the end.
+    QString NotTheRecordingRead(
+        const QFile& file, int last, std::vector<SavedDepth>* onDisk = nullptr,
+        const std::function<void(int64_t, int64_t)>& drawn = nullptr) const;
     //! NotTheRecordingRead on the open file `fd`.
-    QString NotTheRecordingReadAt(int fd, int last, std::vector<SavedDepth>* onDisk) const;
+    QString NotTheRecordingReadAt(int fd, int last, std::vector<SavedDepth>* onDisk,
+                                  const std::function<void(int64_t, int64_t)>& drawn = nullptr) const;
     //! Takes what the file's pings end with now (NotTheRecordingRead's `onDisk`) as the saved
     //! depths of those pings.
     void TakeDepthsOnDisk(const std::vector<SavedDepth>& onDisk);

@@ -219,9 +219,18 @@ bool CKelvorPCSonarLabDoc::SaveCopyAs(const QString& path) {
     const size_t pieceBytes = sonarlab::PieceBytes(source.size());
     const std::unique_ptr<uint8_t[]> piece = sonarlab::PieceBuffer(pieceBytes);
     char* buffer = reinterpret_cast<char*>(piece.get());
-    // Nothing is written over any file before the copy is whole: the user may stop it.
+    // Nothing is written over any file before the copy is whole, checked and on the disk: the
+    // user may stop it until then. One progress over the three steps, each by its usual share
+    // of the time: the copy, the check of its ping headers (an eighth of the copy's time), its
+    // flush to the disk (a quarter).
     sonarlab::CommandProgress progress(lab.m_progress, lab.m_keepGoing, lab.Clock());
     const qint64 total = source.size();
+    const qint64 allSteps = total + total / 8 + total / 4;
+    const auto stopped = [&] {
+        lab.m_stopped = true;
+        out.Discard();
+        return false;
+    };
     qint64 written = 0;
     int next = 0; // the ping whose trailer comes next
     const auto pingEnd = [&lab](int i, qint64 before) {
@@ -247,11 +256,7 @@ bool CKelvorPCSonarLabDoc::SaveCopyAs(const QString& path) {
         QString why;
         if (!WriteAllAt(out.Fd(), buffer, n, written, &why)) return fail(why);
         written += n;
-        if (!progress.Show(written, total)) {
-            lab.m_stopped = true;
-            out.Discard();
-            return false;
-        }
+        if (!progress.Show(written, allSteps)) return stopped();
     }
     if (next < lab.m_pingCount)
         return fail(uilang::Text("the channel file is shorter than its pings"));
@@ -261,13 +266,25 @@ bool CKelvorPCSonarLabDoc::SaveCopyAs(const QString& path) {
     std::vector<CSonarLab::SavedDepth> inCopy;
     QFile copied(out.TempPath());
     if (!copied.open(QIODevice::ReadOnly)) return fail(copied.errorString());
-    if (const QString refusal = lab.NotTheRecordingRead(copied, lab.m_pingCount - 1, &inCopy);
+    if (const QString refusal =
+            lab.NotTheRecordingRead(copied, lab.m_pingCount - 1, &inCopy,
+                                    [&](int64_t done, int64_t) {
+                                        progress.Show(total + done / 8, allSteps);
+                                    });
         !refusal.isEmpty()) {
         out.Discard();
         Prompts().MessageBox(refusal, QStringLiteral("Marevo"), // notr
                              platform::MB_OK | platform::MB_ICONEXCLAMATION);
         return false;
     }
+    if (progress.Stopped()) return stopped();
+    // The copy goes to the disk in pieces, the window drawn between them; only once all of it is
+    // there does it replace anything.
+    if (!out.Sync([&](int64_t done, int64_t) {
+            progress.Show(total + total / 8 + done / 4, allSteps);
+        }))
+        return fail(out.ErrorString());
+    if (progress.Stopped()) return stopped();
     // The rename keeps the file's identity and time: the stamp of the copy the window goes on
     // with.
     const platform::DiskStamp copyStamp = platform::DiskStamp::OfOpenFile(out.Fd(), path);

@@ -273,11 +273,13 @@ int CSonarLab::LastPingWritten(const std::function<bool(int, uint8_t*)>& trailer
 }
 
 QString CSonarLab::NotTheRecordingRead(const QFile& file, int last,
-                                       std::vector<SavedDepth>* onDisk) const {
-    return NotTheRecordingReadAt(file.handle(), last, onDisk);
+                                       std::vector<SavedDepth>* onDisk,
+                                       const std::function<void(int64_t, int64_t)>& drawn) const {
+    return NotTheRecordingReadAt(file.handle(), last, onDisk, drawn);
 }
 
-QString CSonarLab::NotTheRecordingReadAt(int fd, int last, std::vector<SavedDepth>* onDisk) const {
+QString CSonarLab::NotTheRecordingReadAt(int fd, int last, std::vector<SavedDepth>* onDisk,
+                                         const std::function<void(int64_t, int64_t)>& drawn) const {
     if (onDisk) onDisk->clear();
     if (last < 0 && !onDisk) return QString();
     const QString shorter = uilang::Text("The file %1 was changed on disk and is now shorter "
@@ -303,8 +305,18 @@ QString CSonarLab::NotTheRecordingReadAt(int fd, int last, std::vector<SavedDept
     const size_t pieceBytes = sonarlab::PieceBytes(in.Size());
     const std::unique_ptr<uint8_t[]> piece = sonarlab::PieceBuffer(pieceBytes);
     sonarlog::WindowReader reader(in, piece.get(), pieceBytes);
+    // The window is drawn a few times a second meanwhile; the check goes on to its end (a
+    // command that stops here says so itself, through `drawn`).
+    CommandProgress own(m_progress, m_keepGoing, *m_clock, false);
+    const int64_t fileSize = in.Size();
     int64_t offset = 0;
     for (int i = 0; i < m_pingCount; ++i) {
+        if ((i & 4095) == 4095) {
+            if (drawn)
+                drawn(offset, fileSize);
+            else
+                own.Show(offset, fileSize);
+        }
         const uint8_t* header = reader.At(offset, size_t(m_headerLength));
         if (!header) return fail(i, shorter);
         const son::RecordHeader h = son::ParseRecordHeader(header, m_layout);

@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -416,3 +417,120 @@ TEST_F(SonarLabDocTest, UndoSnapshotsCarryTheDepthLineAndClosingAsksOnlyAfterEdi
 }
 
 } // namespace
+
+namespace sonarlabdraw {
+
+//! A clock whose every reading is 1.5 s after the one before: every step of a long command
+//! draws the window (asks m_keepGoing) and shows its progress.
+class EveryStepClock : public platform::Clock {
+public:
+    uint32_t TickCount() const override { return m_tick += 1500; }
+    int32_t Now() const override { return 0; }
+
+private:
+    mutable uint32_t m_tick = 0;
+};
+
+} // namespace sonarlabdraw
+
+// The checks that a write relies on read every ping header of the channel (a fifth of a second a
+// gigabyte), and Save As's copy goes to the disk before it replaces anything (half a second a
+// gigabyte): the window is drawn meanwhile. Save and Remove draw it while they check the file,
+// before their first byte is written; Save As while it checks and flushes its whole copy, before
+// the copy takes its name, and Esc there leaves no copy and the window on its file.
+TEST_F(SonarLabDocTest, TheWindowIsDrawnWhileAWriteChecksTheChannelAndFlushesItsCopy) {
+    std::vector<synthetic::SonPing> pings(9000);
+    for (size_t i = 0; i < pings.size(); ++i) {
+        pings[i].timeMs = int32_t(100 * i);
+        pings[i].depthDm = 30;
+        // Echoes, and 12 zero bytes where a saved depth would go.
+        pings[i].samples.assign(60, uint8_t(i));
+        std::fill(pings[i].samples.end() - 12, pings[i].samples.end(), uint8_t(0));
+    }
+    const synthetic::Bytes bytes = synthetic::SonFile(synthetic::kSon67, pings);
+    const QByteArray original(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
+    const QString path = dir.filePath(QStringLiteral("R1/B001.SON"));
+    const QString copy = dir.filePath(QStringLiteral("R2/B001.SON"));
+    QDir().mkpath(QFileInfo(path).path());
+    QDir().mkpath(QFileInfo(copy).path());
+    const auto put = [&path](const QByteArray& content) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(content);
+    };
+    // The copy whole under its temporary name, nothing of it under the name chosen.
+    const auto copyWholeUnderItsTemporaryName = [&] {
+        if (QFileInfo::exists(copy)) return false;
+        const QFileInfoList made = QDir(QFileInfo(copy).path()).entryInfoList(QDir::Files);
+        return made.size() == 1 && made[0].size() == original.size();
+    };
+
+    enum class Command { Save, Remove, SaveAsStopped, SaveAs };
+    for (const Command command :
+         {Command::Save, Command::Remove, Command::SaveAsStopped, Command::SaveAs}) {
+        SCOPED_TRACE(int(command));
+        put(original);
+        QFile::remove(copy);
+        sonarlabdraw::EveryStepClock everyStep;
+        CKelvorPCSonarLabDoc doc;
+        CSonarLab lab(&profile, &everyStep);
+        Open(doc, lab, path);
+        for (int i : {10, 4500, 8990}) lab.m_pings[i].aux1 = 4.25;
+        lab.m_edited = 1;
+        doc.SetModifiedFlag(true);
+        if (command == Command::Remove) {
+            prompts.QueueAnswer(platform::IDNO); // no backup copy
+            ASSERT_TRUE(doc.OnSaveDocument(path));
+        }
+        const QByteArray before = ReadAll(path);
+        // The window drawn while what the command will change is as it was.
+        int drawnBeforeTheChange = 0;
+        lab.m_keepGoing = [&] {
+            const bool unchanged = command == Command::Save || command == Command::Remove
+                                       ? ReadAll(path) == before
+                                       : copyWholeUnderItsTemporaryName();
+            if (unchanged) ++drawnBeforeTheChange;
+            // Esc once the copy is whole and being checked.
+            return !(command == Command::SaveAsStopped && drawnBeforeTheChange == 2);
+        };
+        const size_t said = prompts.Messages().size();
+        switch (command) {
+        case Command::Save:
+            prompts.QueueAnswer(platform::IDNO); // no backup copy
+            EXPECT_TRUE(doc.OnSaveDocument(path));
+            EXPECT_NE(ReadAll(path), before);
+            // Before the write: its check on a handle of its own, and again on the handle that
+            // writes, each over 9,000 pings.
+            EXPECT_GE(drawnBeforeTheChange, 2);
+            break;
+        case Command::Remove:
+            prompts.QueueAnswer(platform::IDYES);
+            EXPECT_TRUE(lab.RemoveUpdatedDepth());
+            EXPECT_EQ(ReadAll(path), original);
+            EXPECT_GE(drawnBeforeTheChange, 2);
+            break;
+        case Command::SaveAsStopped:
+            EXPECT_FALSE(doc.DoSave(copy));
+            EXPECT_TRUE(lab.m_stopped);
+            EXPECT_FALSE(QFileInfo::exists(copy));
+            EXPECT_TRUE(QDir(QFileInfo(copy).path()).entryList(QDir::Files).isEmpty());
+            EXPECT_EQ(lab.m_path, path);
+            EXPECT_EQ(doc.GetPathName(), path);
+            EXPECT_EQ(ReadAll(path), original);
+            break;
+        case Command::SaveAs:
+            EXPECT_TRUE(doc.DoSave(copy));
+            EXPECT_EQ(lab.m_path, copy);
+            EXPECT_EQ(ReadAll(copy).size(), original.size());
+            EXPECT_EQ(ReadAll(path), original);
+            // The copy's own last step draws the window once; its check and its flush draw it
+            // again.
+            EXPECT_GE(drawnBeforeTheChange, 3);
+            break;
+        }
+        // Save's backup question and Remove's question; nothing else is said.
+        const bool asks = command == Command::Save || command == Command::Remove;
+        EXPECT_EQ(prompts.Messages().size(), said + (asks ? 1 : 0));
+        lab.m_keepGoing = nullptr;
+    }
+}
