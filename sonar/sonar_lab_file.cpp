@@ -518,7 +518,7 @@ bool CSonarLab::MakeBackupCopy(QString* made) {
     if (!out.flush()) return drop(out.errorString());
     // A file written to while it was copied gives a copy of neither version.
     if (platform::DiskStamp::OfOpenFile(source.handle(), m_path) != before)
-        return drop(uilang::Text("the file changed on disk while it was copied."));
+        return drop(uilang::Text("The file changed on disk while it was copied."));
     out.close();
     *made = copy;
     return true;

@@ -890,7 +890,7 @@ erfordert die Schrägentfernungskorrektur.</translation>
         <translation>Einstellungen</translation>
     </message>
     <message>
-        <location filename="../../sonar/sonar_lab_file.cpp" line="+347"/>
+        <location filename="../../sonar/sonar_lab_file.cpp" line="+361"/>
         <source>The file %1 is no longer there (moved or deleted since it was read here); nothing was written.</source>
         <translation>Die Datei %1 ist nicht mehr vorhanden (verschoben oder gelöscht, seit sie hier gelesen wurde); es wurde nichts geschrieben.</translation>
     </message>
@@ -916,8 +916,8 @@ erfordert die Schrägentfernungskorrektur.</translation>
     </message>
     <message>
         <location line="+49"/>
-        <source>the file changed on disk while it was copied.</source>
-        <translation>die Datei wurde auf dem Datenträger geändert, während sie kopiert wurde.</translation>
+        <source>The file changed on disk while it was copied.</source>
+        <translation>Die Datei wurde auf dem Datenträger geändert, während sie kopiert wurde.</translation>
     </message>
     <message>
         <location line="+18"/>
@@ -1026,12 +1026,12 @@ kann nicht als Sonaraufzeichnung geöffnet werden: Die Datei fehlt, ist nicht le
         <translation>Der Kanal wird durchgearbeitet; Esc bricht ab, ohne etwas zu ändern.</translation>
     </message>
     <message>
-        <location line="+199"/>
+        <location line="+204"/>
         <source>the channel file is shorter than its pings</source>
         <translation>Die Kanaldatei endet mitten in einem Ping</translation>
     </message>
     <message>
-        <location line="+24"/>
+        <location line="+36"/>
         <source>the copy could not be opened again</source>
         <translation>Die Kopie konnte nicht wieder geöffnet werden</translation>
     </message>
@@ -1430,7 +1430,7 @@ Größte Tiefe:<byte value="xd"/>
         <translation>Keine Sonaraufzeichnung des FV-Dateiindexes %1 liegt im Bereich der Kartenmitte.</translation>
     </message>
     <message>
-        <location filename="../../sonar/sonar_lab_doc.cpp" line="-116"/>
+        <location filename="../../sonar/sonar_lab_doc.cpp" line="-133"/>
         <source>%1
 ends within a ping (cut short or damaged): the %2 pings before it are shown.</source>
         <translation>%1
@@ -1562,7 +1562,7 @@ Dies ist kein FV-Strahl. Die FV-Strahlen sind B002.SON und B003.SON.</translatio
         <translation>Selvang-Sonarkanäle (*.SON)</translation>
     </message>
     <message>
-        <location filename="../../sonar/sonar_lab_file.cpp" line="-282"/>
+        <location filename="../../sonar/sonar_lab_file.cpp" line="-292"/>
         <source>The file %1 was changed on disk and is now shorter than when it was read; nothing was written.</source>
         <translation>Die Datei %1 wurde auf dem Datenträger geändert und ist jetzt kürzer als beim Lesen; es wurde nichts geschrieben.</translation>
     </message>
@@ -1572,7 +1572,7 @@ Dies ist kein FV-Strahl. Die FV-Strahlen sind B002.SON und B003.SON.</translatio
         <translation>Die Datei %1 wurde auf dem Datenträger geändert und ist jetzt eine andere Sonaraufzeichnung (ihre Pings liegen nicht mehr dort, wo sie gelesen wurden); es wurde nichts geschrieben.</translation>
     </message>
     <message>
-        <location line="+52"/>
+        <location line="+62"/>
         <source>Write the depths of this window into it? Only the depths stored at the ends of its pings change; its echoes stay as they are on disk. Choose No to keep the file as it is; nothing is written then.</source>
         <translation>Sollen die Tiefen dieses Fensters in die Datei geschrieben werden? Nur die am Ende ihrer Pings gespeicherten Tiefen ändern sich; ihre Echos bleiben, wie sie auf dem Datenträger sind. Mit „Nein“ bleibt die Datei unverändert, und es wird nichts geschrieben.</translation>
     </message>
