@@ -35,6 +35,7 @@ struct FixVerdict {
     //! and that fix was no unconfirmed track start: the boat lay there, and the depths read up
     //! to then lie at that fix.
     std::optional<uint32_t> stillThereUntil;
+
     //! The pair has times and they cannot time it (one time, a group's start taken anywhere in
     //! its second, a time going back or a step the positions contradict).
     bool untimed = false;
@@ -164,10 +165,19 @@ private:
     //! between (a second jump, perhaps).
     static constexpr int kRefusedKept = 16;
     Seen m_refused[kRefusedKept];
+    //! That refused fix repeated a position had before: only that position again confirms it
+    //! (its time is a re-stamp's, no time the boat was there).
+    bool m_refusedRepeat[kRefusedKept] = {};
+    //! And when it came last: such a position confirms itself as a rest does, sent on in the
+    //! beat for kRestAfterMs.
+    Seen m_refusedLast[kRefusedKept];
     int m_refusedCount = 0;
-    void KeepRefused(const Seen& cur);
+    void KeepRefused(const Seen& cur, bool repeat = false);
     bool m_startOpen = false; //!< the last new fix started the track, and none agreed with it yet
+    //! That fix was the position before a silence again (see `Take`).
+    bool m_startResumed = false;
     Seen m_alive;           //!< the last fix that said the receiver is there, a re-stamp too
+    bool m_aliveSincePrevious = false; //!< that was a re-stamp after the last new fix
     //! The rest rule's count: since `m_stillFrom` the last new fix's position came without a
     //! pause in the beat, `m_stillLast` the latest of them; none while nothing counts.
     bool m_stillCounting = false;
@@ -181,6 +191,7 @@ private:
     //! same burst, the count goes on from `m_pausedFrom`.
     bool m_pausePending = false;
     Seen m_pausedFrom;
+
     //! The one place that tells a rest from a re-stamped position (see kRestAfterMs): true, and
     //! the timing moved on to `cur` as a fix of a boat lying still, when `cur` is the former.
     bool TakeRest(const Seen& cur, FixVerdict& verdict);

@@ -309,6 +309,22 @@ TEST(FixTiming, AFixRefusedAsAJumpIsConfirmedByItsPositionLaterOrByAFixAgreeingP
             EXPECT_EQ(timing.WaitingAtFlush(5000 + 9450, false), live::FixTiming::Waiting::Place);
         }
         {
+            SCOPED_TRACE("the position before the silence again, sent on as a rest: the boat "
+                         "lies there");
+            live::FixTiming timing;
+            for (int ms = 0; ms <= 1000; ms += 200) take(timing, lat(ms), ms);
+            EXPECT_TRUE(take(timing, lat(9000) + (offLat - lat(0)), 9000).longGap);
+            for (int ms = 9200; ms < 10200; ms += 200) {
+                const live::FixVerdict counted = take(timing, lat(1000), ms);
+                EXPECT_TRUE(counted.repeat);
+                EXPECT_FALSE(counted.restartFrom.has_value()) << ms;
+            }
+            const live::FixVerdict again = take(timing, lat(1000), 10200);
+            EXPECT_TRUE(again.repeat);
+            ASSERT_TRUE(again.restartFrom.has_value());
+            EXPECT_EQ(static_cast<uint32_t>(again.restartFrom->attr), 5000u + 9200u);
+        }
+        {
             SCOPED_TRACE("another jump between two fixes that agree");
             live::FixTiming timing;
             startAtAJump(timing);
@@ -347,4 +363,28 @@ TEST(FixTiming, AReceiverSendingTheLastPositionOnKeepsItsFixAliveForAFlush) {
     const live::FixVerdict later = timing.Take(TimedFix(lat(3000), 11.0, 5000 + 22000), -1);
     EXPECT_TRUE(later.longGap);
     EXPECT_FALSE(later.stillThereUntil.has_value());
+}
+
+TEST(FixTiming, AReceiverBackFromASilenceWithTheLastPositionStartsTheTrackThere) {
+    // A boat at rest through an 8 s silence: the receiver comes back with the same position, a
+    // fix that starts the track anew; its next fix, a few centimetres on, confirms it. A
+    // multiplexer's re-stamp of that position, the receiver's next fix 21 m off 700 ms later:
+    // that fix starts the track itself.
+    constexpr double kMetresPerDegree = 3.1416 / 180.0 * 6370000.0;
+    const int t0 = 43200000;
+    auto lat = [&](int ms) { return 57.0 + 3.0 * ms / 1000.0 / kMetresPerDegree; };
+    for (const bool stillThere : {true, false}) {
+        SCOPED_TRACE(stillThere ? "still there" : "moved on");
+        live::FixTiming timing;
+        auto take = [&](int positionMs, int ms) {
+            return timing.Take(TimedFix(lat(positionMs), 11.0, 5000 + ms), t0 + ms);
+        };
+        for (int ms = 0; ms <= 1000; ms += 200) take(ms, ms);
+        const live::FixVerdict back = take(1000, 9100);
+        EXPECT_FALSE(back.repeat);
+        EXPECT_TRUE(back.longGap);
+        const live::FixVerdict next = take(stillThere ? 1010 : 8000, stillThere ? 9200 : 9800);
+        EXPECT_FALSE(next.jump);
+        EXPECT_EQ(next.longGap, !stillThere);
+    }
 }

@@ -1418,7 +1418,13 @@ INSTANTIATE_TEST_SUITE_P(
                       349u | kNarrowLink, 374u | kNarrowLink, 223u, 243u,
                       // Depths lost at a boat at rest under bursts and jumps.
                       131u, 542u, 550u, 797u, 809u, 961u, 1104u, 1338u, 1569u, 1636u, 1668u,
-                      1729u),
+                      1729u,
+                      // Failed on the way there: Exit that wrote nothing, a jump and the last
+                      // position re-stamped each second, a multiplexer's re-stamp after a
+                      // silence, the boat at rest through a silence, stale positions again after
+                      // a jump started the track.
+                      439u, 1577u, 1222u, 1719u, 366u, 780u, 1110u, 413u, 1120u, 918u, 214u, 39u,
+                      68u, 1793u, 1012u, 1129u, 1289u),
     [](const ::testing::TestParamInfo<uint32_t>& info) {
         switch (info.param) {
         case 223u: return std::string("WholeSecondsRestampOfTheNextSecondIsNoRest");
@@ -1428,6 +1434,12 @@ INSTANTIATE_TEST_SUITE_P(
         case 550u: return std::string("RestAtAPositionRefusedAfterAJumpStartedTheTrack");
         case 797u: return std::string("WholeSecondsAnotherJumpBetweenTwoFixesThatAgree");
         case 1104u: return std::string("RestWithoutTimesBurstsReadInOneTick");
+        case 439u: return std::string("ExitWritesNothingAfterASaveAsAndASilence");
+        case 1222u: return std::string("WholeSecondsAJumpAndTheLastPositionEverySecond");
+        case 780u: return std::string("MultiplexerReStampsTheLastPositionAfterASilence");
+        case 68u: return std::string("RestThroughASilenceAJumpStartsTheTrackAfterIt");
+        case 39u: return std::string("RestThroughASilenceTheReceiverComesBackThere");
+        case 1012u: return std::string("AJumpAfterASilenceThenTheOldPositionAndTheBoatsFixes");
         default: break;
         }
         switch (info.param & ~kNarrowLink) {
