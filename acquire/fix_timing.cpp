@@ -143,7 +143,14 @@ std::optional<Velocity> FixTiming::EvenReadsVelocity(const Seen& cur) {
 
 FixTiming::Waiting FixTiming::WaitingAtFlush(uint32_t newestTick, bool linkStops) const {
     if (!m_havePrevious) return Waiting::Count;
-    const int64_t since = FixTimingTickInterval(m_previous.tick, newestTick);
+    // A receiver that kept sending the last fix's position since keeps that fix alive: the
+    // boat lay there, though the rest was not told yet (a burst broke the beat).
+    const bool aliveThere =
+        m_aliveSincePrevious && FixTimingMetres(FixTimingPoint(m_previous.lat, m_previous.lon),
+                                                FixTimingPoint(m_alive.lat, m_alive.lon)) <=
+                                    kStillMetres;
+    const int64_t since =
+        FixTimingTickInterval(aliveThere ? m_alive.tick : m_previous.tick, newestTick);
     if (since >= static_cast<int64_t>(kMaxFixGapMs)) return Waiting::Count;
     if (m_startOpen) return linkStops ? Waiting::Count : Waiting::Keep;
     return Waiting::Place;
@@ -158,8 +165,17 @@ bool FixTiming::TakeRest(const Seen& cur, FixVerdict& verdict) {
         return false;
     }
     const int64_t beat = m_stillCounting ? AgeMs(m_stillLast, cur) : -1;
-    if (beat < 0 || beat > kRestBeatMs) {
+    // Without times the reads measure the beat, and a burst holds lines back: a pause that
+    // ends in a burst (this line read right after the line before it, or the line after it
+    // right after this one) was the line's, not the receiver's.
+    const bool readsOnly = cur.utcMs < 0 && m_stillCounting && beat > 0 &&
+                           beat < static_cast<int64_t>(kMaxFixGapMs);
+    if (beat < 0 || (beat > kRestBeatMs && !(readsOnly && m_lineInBurst))) {
         // A pause in the beat: counted from here.
+        if (readsOnly) {
+            m_pausePending = true;
+            m_pausedFrom = m_stillFrom;
+        }
         m_stillCounting = true;
         m_stillFrom = m_stillLast = cur;
         return false;
@@ -176,12 +192,13 @@ bool FixTiming::TakeRest(const Seen& cur, FixVerdict& verdict) {
     const int64_t readMs = FixTimingTickInterval(m_previous.tick, cur.tick);
     m_lastReadGap = readMs >= 0 ? static_cast<uint32_t>(readMs) : 0;
     m_previous = m_alive = m_groupStart = cur;
+    m_aliveSincePrevious = false;
     m_groupTimed = true;
     m_groupAfterLoss = false;
     m_groupCount = 1;
     m_closedGroupSize = m_stableGroupSize = 0;
     m_pendingValid = false;
-    m_refused.reset();
+    m_refusedCount = 0;
     m_startOpen = false;
     m_haveVelocity = true;
     m_velocity = Velocity{};
@@ -194,25 +211,114 @@ bool FixTiming::TakeRest(const Seen& cur, FixVerdict& verdict) {
     return true;
 }
 
+void FixTiming::KeepRefused(const Seen& cur, bool repeat) {
+    if (m_refusedCount == kRefusedKept) {
+        std::copy(m_refused + 1, m_refused + kRefusedKept, m_refused);
+        std::copy(m_refusedRepeat + 1, m_refusedRepeat + kRefusedKept, m_refusedRepeat);
+        std::copy(m_refusedLast + 1, m_refusedLast + kRefusedKept, m_refusedLast);
+        --m_refusedCount;
+    }
+    m_refusedRepeat[m_refusedCount] = repeat;
+    m_refusedLast[m_refusedCount] = cur;
+    m_refused[m_refusedCount++] = cur;
+}
+
+bool FixTiming::ConfirmRefused(const Seen& cur, FixVerdict& verdict) {
+    for (int k = 0; k < m_refusedCount; ++k) {
+        const Seen from = m_refused[k];
+        if (from.lat != cur.lat || from.lon != cur.lon) continue;
+        const int64_t since = AgeMs(from, cur);
+        if (since <= 0 || since >= static_cast<int64_t>(kMaxFixGapMs)) continue;
+        if (m_refusedRepeat[k]) {
+            // A position had before, re-stamped perhaps: the boat only once it is sent on in
+            // the beat for as long as a rest takes.
+            const int64_t beat = AgeMs(m_refusedLast[k], cur);
+            verdict.repeat = true;
+            if (beat < 0 || beat > kRestBeatMs) {
+                m_refused[k] = m_refusedLast[k] = cur;
+                return true;
+            }
+            m_refusedLast[k] = cur;
+            const bool wholeSeconds = cur.utcMs >= 0 && !m_fineStamps;
+            if (since < kRestAfterMs + (wholeSeconds ? 1000 : 0)) return true;
+        }
+        // The refused fix's position again, later: it agrees with it, as a second fix there
+        // would. The boat was there (the last fix was off, or a track started at a jump): the
+        // track starts anew from it, and the depths read since wait for the next new fix.
+        Forget();
+        CKvrData start = FixTimingPoint(from.lat, from.lon);
+        start.attr = static_cast<int32_t>(from.tick);
+        Take(start, from.utcMs);
+        m_startOpen = false;
+        m_alive = cur;
+        m_aliveSincePrevious = true;
+        m_stillCounting = true;
+        m_stillFrom = from;
+        m_stillLast = cur;
+        verdict.repeat = true;
+        verdict.restartFrom = start;
+        return true;
+    }
+    return false;
+}
+
 FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
     FixVerdict verdict;
     const Seen cur{fix.lat, fix.lon, utcMs, static_cast<uint32_t>(fix.attr)};
+    bool resumed = false; // the last fix's position again after a silence
+    // Read right after the line before it: a burst handed both over.
+    const int64_t sinceLine = m_haveLine ? FixTimingTickInterval(m_lineTick, cur.tick) : -1;
+    m_lineInBurst = sinceLine >= 0 && sinceLine < kBurstReadMs;
+    if (m_pausePending && m_lineInBurst) m_stillFrom = m_pausedFrom; // the pause was a burst's
+    m_pausePending = false;
+    m_haveLine = true;
+    m_lineTick = cur.tick;
     for (int k = 1; k <= m_recentCount; ++k) {
         const Seen& r = m_recent[(m_recentNext - k + kRemembered) % kRemembered];
         if (r.lat == cur.lat && r.lon == cur.lon) {
+            // After a silence (nothing said the receiver was there for kMaxFixGapMs) the last
+            // fix's position again is the receiver back where the boat lies: a fix that
+            // starts the track anew, as any first fix after a silence. An older position, or
+            // a multiplexer's re-stamp whose next fix refuses it, is none of the boat's.
+            const int64_t sinceAlive = AgeMs(m_alive, cur);
+            const bool afterSilence =
+                m_havePrevious && !(sinceAlive >= 0 && sinceAlive < static_cast<int64_t>(kMaxFixGapMs)) &&
+                (utcMs < 0 || m_alive.utcMs < 0 || FixTimingStampInterval(m_alive.utcMs, utcMs) > 0);
+            if (afterSilence &&
+                FixTimingMetres(FixTimingPoint(m_previous.lat, m_previous.lon),
+                                FixTimingPoint(cur.lat, cur.lon)) <= kStillMetres) {
+                resumed = true;
+                break;
+            }
             // A position the boat had: no movement, and its time times nothing. A later time
-            // still says the receiver is there (a boat at anchor, a re-stamping multiplexer).
+            // still says the receiver is there (a boat at anchor, a re-stamping multiplexer);
+            // without times a line read no earlier than the last was sent after it (a line
+            // keeps the order, and a burst hands its lines over in one read).
             const bool later = utcMs >= 0 && m_alive.utcMs >= 0
                                    ? FixTimingStampInterval(m_alive.utcMs, utcMs) > 0
                                    : utcMs < 0 && m_alive.utcMs < 0 &&
-                                         FixTimingTickInterval(m_alive.tick, cur.tick) > 0;
+                                         FixTimingTickInterval(m_alive.tick, cur.tick) >= 0;
+            if (later && ConfirmRefused(cur, verdict)) return verdict;
+            if (later && m_startOpen && !BoatReaches(m_previous, cur)) {
+                // A position had before a track start nothing confirmed, and that start cannot
+                // be reached from it: as a fix refused there, until it comes again.
+                KeepRefused(cur, true);
+                verdict.repeat = true;
+                return verdict;
+            }
             if (later && TakeRest(cur, verdict)) return verdict;
-            if (later) m_alive = cur;
+            // Only without a silence since: a multiplexer that re-stamps the last position it
+            // had after the receiver fell silent says nothing of the boat.
+            if (later && !afterSilence) {
+                m_alive = cur;
+                m_aliveSincePrevious = true;
+            }
             verdict.repeat = true;
             return verdict;
         }
     }
-    // A new position: the count of a rest starts from here.
+    // A new position: the count of a rest starts from here. A jump too: a receiver that
+    // sends a jump and then the last position again is re-stamping it.
     m_stillCounting = true;
     m_stillFrom = m_stillLast = cur;
     m_recent[m_recentNext] = cur;
@@ -236,6 +342,7 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
     const Seen prev = m_previous;
     const Seen alive = m_alive;
     m_previous = m_alive = cur;
+    m_aliveSincePrevious = false;
     const int64_t readMs = FixTimingTickInterval(prev.tick, cur.tick);
     // The previous fix was read right after the one before it: a burst or a backlog handed it
     // over, and its read is not when it was taken.
@@ -371,6 +478,10 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
         if (aliveMs >= 0 && (gapMs < 0 || aliveMs < gapMs)) gapMs = aliveMs;
     }
     verdict.longGap = !(gapMs >= 0 && gapMs < static_cast<int64_t>(kMaxFixGapMs));
+    if (verdict.longGap && !m_startOpen && beforeThis.m_aliveSincePrevious &&
+        FixTimingMetres(FixTimingPoint(prev.lat, prev.lon),
+                        FixTimingPoint(alive.lat, alive.lon)) <= kStillMetres)
+        verdict.stillThereUntil = alive.tick;
     if (verdict.longGap) {
         // After a silence the link's fixes are timed afresh: no step from before it, nor what
         // its seconds held, carries over.
@@ -387,29 +498,52 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
     if (!verdict.longGap && ((v && !BoatCanMake(*v)) || (groupStep && !BoatCanMake(*groupStep)) ||
                              !BoatReaches(prev, cur))) {
         *this = beforeThis; // its position among the remembered ones already
-        const int64_t sinceRefused = m_refused ? AgeMs(*m_refused, cur) : -1;
-        if (sinceRefused >= 0 && sinceRefused < static_cast<int64_t>(kMaxFixGapMs) &&
-            BoatReaches(*m_refused, cur)) {
-            // Two fixes in a row agree with each other, not with the last fix: the boat is where
-            // they say (the last fix was off, or the boat was moved). Its timing starts anew
-            // from the first of them, and the pair is timed from there.
-            const Seen from = *m_refused;
+        // The latest refused fix first: the nearest in time tells agreement best.
+        for (int k = m_refusedCount - 1; k >= 0; --k) {
+            const Seen from = m_refused[k];
+            const int64_t sinceRefused = AgeMs(from, cur);
+            if (m_refusedRepeat[k] || sinceRefused < 0 || sinceRefused >= static_cast<int64_t>(kMaxFixGapMs) ||
+                !BoatReaches(from, cur))
+                continue;
+            // Two fixes agree with each other, not with the last fix, with only refused fixes
+            // between them: the boat is where they say (the last fix was off, or the boat was
+            // moved). Its timing starts anew from the first of them, and the pair is timed from
+            // there.
+            const FixTiming refusing = *this;
             Forget();
             CKvrData start = FixTimingPoint(from.lat, from.lon);
             start.attr = static_cast<int32_t>(from.tick);
             Take(start, from.utcMs);
             FixVerdict moved = Take(fix, utcMs, afterLoss);
+            if (moved.jump) {
+                // Their times say no boat makes it: no agreement after all.
+                *this = refusing;
+                continue;
+            }
             start.quality = fix.quality;
-            if (!moved.jump) moved.restartFrom = start;
+            moved.restartFrom = start;
             return moved;
         }
-        m_refused = cur;
+        KeepRefused(cur);
         FixVerdict jump;
         jump.jump = true;
         return jump;
     }
-    m_refused.reset();
+    // A track started by the last position again after a silence is the boat lying there only
+    // while the fixes after it stay there: one elsewhere (and no jump) starts the track itself;
+    // the start was a multiplexer's re-stamp of what it had before the silence.
+    if (!verdict.longGap && m_startOpen && m_startResumed &&
+        FixTimingMetres(FixTimingPoint(prev.lat, prev.lon), FixTimingPoint(cur.lat, cur.lon)) >
+            kStillMetres) {
+        verdict.longGap = true;
+        v.reset();
+        groupStep.reset();
+        m_pendingValid = false;
+        m_stableGroupSize = m_closedGroupSize = 0;
+    }
+    m_refusedCount = 0;
     m_startOpen = verdict.longGap;
+    m_startResumed = resumed;
     if (!v) verdict.intervalMs = -1;
     if (verdict.intervalMs < 0 && (v || stampsFailed)) verdict.intervalMs = periodMs;
     verdict.readsKeepTime = verdict.intervalMs >= 0 && readMs >= 0 &&

@@ -27,8 +27,15 @@ struct FixVerdict {
     //! The fix before this one was refused as a jump, and this one agrees with it: the boat is
     //! there. The pair is timed from that fix (degrees, attr = its tick); the depths read before
     //! it have no fix to place them.
+    //! With `repeat`: this fix repeats that refused fix's position later, and confirms it: the
+    //! track starts there, and the depths read since wait for the next new fix.
     std::optional<CKvrData> restartFrom;
     bool longGap = false; //!< the previous fix is kMaxFixGapMs or more ago, or of another time
+    //! With `longGap`: the receiver kept sending the previous fix's position up to this read,
+    //! and that fix was no unconfirmed track start: the boat lay there, and the depths read up
+    //! to then lie at that fix.
+    std::optional<uint32_t> stillThereUntil;
+
     //! The pair has times and they cannot time it (one time, a group's start taken anywhere in
     //! its second, a time going back or a step the positions contradict).
     bool untimed = false;
@@ -96,8 +103,10 @@ public:
     //! position (or one within kStillMetres of it: a position jittering in its last digit) is
     //! the boat at rest, and only once the receiver kept sending it, each time at most
     //! kRestBeatMs after the one before, for kRestAfterMs since that fix; any other position
-    //! between, or a pause in the beat, starts the count again (a second longer where the
-    //! stamps are whole seconds). Any older position is a re-stamp.
+    //! between (a jump too: a jump and then the last position again is a re-stamp), or a pause
+    //! in the beat, starts the count again (a second longer where the stamps are whole
+    //! seconds). Any older position is a re-stamp. Without times a pause that ends in a burst
+    //! is the line's, no pause of the receiver.
     static constexpr int64_t kRestAfterMs = 1000;
     static constexpr int64_t kRestBeatMs = 1100;
     static constexpr double kStillMetres = 0.5;
@@ -151,16 +160,45 @@ private:
     //! kSteadyReadsMs long; the fix joins the runs of the fixes after it.
     std::optional<Velocity> EvenReadsVelocity(const Seen& cur);
 
-    std::optional<Seen> m_refused; //!< the fix before, refused as a jump
+    //! The fixes refused as jumps since the last new fix, the oldest first (at most
+    //! kRefusedKept): a fix that agrees with one of them confirms it, whatever was refused
+    //! between (a second jump, perhaps).
+    static constexpr int kRefusedKept = 16;
+    Seen m_refused[kRefusedKept];
+    //! That refused fix repeated a position had before: only that position again confirms it
+    //! (its time is a re-stamp's, no time the boat was there).
+    bool m_refusedRepeat[kRefusedKept] = {};
+    //! And when it came last: such a position confirms itself as a rest does, sent on in the
+    //! beat for kRestAfterMs.
+    Seen m_refusedLast[kRefusedKept];
+    int m_refusedCount = 0;
+    void KeepRefused(const Seen& cur, bool repeat = false);
     bool m_startOpen = false; //!< the last new fix started the track, and none agreed with it yet
+    //! That fix was the position before a silence again (see `Take`).
+    bool m_startResumed = false;
     Seen m_alive;           //!< the last fix that said the receiver is there, a re-stamp too
+    bool m_aliveSincePrevious = false; //!< that was a re-stamp after the last new fix
     //! The rest rule's count: since `m_stillFrom` the last new fix's position came without a
     //! pause in the beat, `m_stillLast` the latest of them; none while nothing counts.
     bool m_stillCounting = false;
     Seen m_stillFrom, m_stillLast;
+    //! The read of the link's last GPS line, whatever it was, and whether the line before this
+    //! one came within kBurstReadMs of it (a burst).
+    bool m_haveLine = false;
+    uint32_t m_lineTick = 0;
+    bool m_lineInBurst = false;
+    //! The last line paused the beat of a rest without times: if the next line comes in the
+    //! same burst, the count goes on from `m_pausedFrom`.
+    bool m_pausePending = false;
+    Seen m_pausedFrom;
+
     //! The one place that tells a rest from a re-stamped position (see kRestAfterMs): true, and
     //! the timing moved on to `cur` as a fix of a boat lying still, when `cur` is the former.
     bool TakeRest(const Seen& cur, FixVerdict& verdict);
+    //! True when `cur` repeats the position of a fix refused since the last new fix, under a
+    //! later time within kMaxFixGapMs: the boat was there. The track starts anew from that
+    //! fix (`verdict.restartFrom`), the last new fix now; `cur` brings no new fix (a repeat).
+    bool ConfirmRefused(const Seen& cur, FixVerdict& verdict);
     static constexpr int kUnstamped = 128;
     Seen m_unstamped[kUnstamped]; //!< the last unstamped new fixes
     int m_unstampedCount = 0, m_unstampedNext = 0;

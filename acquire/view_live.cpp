@@ -173,6 +173,32 @@ intptr_t CKelvorPCView::OnGpsData(intptr_t, intptr_t) {
     // A depth read together with the line after it came in a burst, a repeated or refused fix
     // that line too.
     NoteIntervalRead(tick, false);
+    auto restartAt = [this](const CKvrData& start) {
+        // The boat is where the fix refused before this one said: the depths read since it lie
+        // between it and this one; those read before it have no fix to place them.
+        const uint32_t from = static_cast<uint32_t>(start.attr);
+        CKvrDataArray since;
+        uint64_t before = 0;
+        for (const CKvrData& s : m_liveSoundings) {
+            if (static_cast<int32_t>(static_cast<uint32_t>(s.attr) - from) >= 0)
+                since.Add(s);
+            else
+                ++before;
+        }
+        if ((m_logging || m_waitingKeptPastStop) && before > 0)
+            m_nmeaComSet.m_showNmea.CountDepthsWithoutFix(before);
+        m_liveSoundings = since;
+        m_samplesAfter = start;
+        m_samplesAfterValid = 1;
+    };
+    // A repeat that confirms a refused fix: the track starts there, no new fix yet.
+    if (verdict.repeat && verdict.restartFrom) {
+        CKvrData start = *verdict.restartFrom;
+        start.quality = hdop10;
+        restartAt(start);
+        m_samplesAfterOnTime = 0;
+        m_samplesAfterIntervalMs = -1;
+    }
     if (verdict.repeat || verdict.jump) return 1;
     m_readoutTexts[0] = live::LatitudeText(nmeaLat);
     m_readoutTexts[1] = live::LongitudeText(nmeaLon);
@@ -227,29 +253,27 @@ intptr_t CKelvorPCView::OnGpsData(intptr_t, intptr_t) {
     // The depths read since the last new fix lie between it and this one. A link's first fix,
     // or one too long after the last, has none before them: they are counted as depths no fix
     // could place.
-    if (verdict.restartFrom) {
-        // The boat is where the fix refused before this one said: the depths read since it lie
-        // between it and this one; those read before it have no fix to place them.
-        const uint32_t from = static_cast<uint32_t>(verdict.restartFrom->attr);
-        CKvrDataArray since;
-        uint64_t before = 0;
-        for (const CKvrData& s : m_liveSoundings) {
-            if (static_cast<int32_t>(static_cast<uint32_t>(s.attr) - from) >= 0)
-                since.Add(s);
-            else
-                ++before;
-        }
-        if ((m_logging || m_waitingKeptPastStop) && before > 0)
-            m_nmeaComSet.m_showNmea.CountDepthsWithoutFix(before);
-        m_liveSoundings = since;
-        m_samplesAfter = *verdict.restartFrom;
-        m_samplesAfterValid = 1;
-    }
+    if (verdict.restartFrom) restartAt(*verdict.restartFrom);
     std::vector<CBvData> placed;
     if ((m_logging || m_waitingKeptPastStop) && !m_liveSoundings.empty()) {
         if (verdict.first || verdict.longGap || !m_samplesAfterValid) {
-            m_nmeaComSet.m_showNmea.CountDepthsWithoutFix(
-                static_cast<uint64_t>(m_liveSoundings.GetSize()));
+            // Those read while the receiver still sent the last fix's position lie there.
+            CKvrDataArray there, without;
+            const bool stillThere =
+                verdict.stillThereUntil && m_samplesAfterValid && !verdict.first;
+            for (const CKvrData& s : m_liveSoundings) {
+                const uint32_t read = static_cast<uint32_t>(s.attr);
+                const bool atFix = stillThere &&
+                                   static_cast<int32_t>(*verdict.stillThereUntil - read) >= 0;
+                (atFix ? there : without).Add(s);
+            }
+            if (!there.empty())
+                placed = live::PlaceSamples(
+                    LivePlacementFor(*this, m_samplesAfter, std::nullopt, m_samplesAfter.quality),
+                    there);
+            if (!without.empty())
+                m_nmeaComSet.m_showNmea.CountDepthsWithoutFix(
+                    static_cast<uint64_t>(without.GetSize()));
         } else {
             live::PlacementInput in = LivePlacementFor(*this, m_samplesAfter, v, hdop10);
             in.next = fix;

@@ -187,7 +187,7 @@ TEST(FixTiming, TheLastPositionSentOnUnderLaterTimesIsABoatAtRestAnOlderPosition
     constexpr double kMetresPerDegree = 3.1416 / 180.0 * 6370000.0;
     const int t0 = 43200000;
     auto lat = [&](int ms) { return 57.0 + 3.0 * ms / 1000.0 / kMetresPerDegree; };
-    enum What { New, Repeat, Rest };
+    enum What { New, Repeat, Rest, Jump };
     struct Sent {
         int positionMs;
         int stampMs; //!< -1: no time
@@ -232,6 +232,22 @@ TEST(FixTiming, TheLastPositionSentOnUnderLaterTimesIsABoatAtRestAnOlderPosition
           {1000, -1, 1600, Repeat},
           {1000, -1, 2000, Rest},
           {1200, -1, 2200, New}}},
+        {"without times a burst that held the lines back is no pause in the beat, and its lines "
+         "read in one tick were sent one after another",
+         {{1000, -1, 1200, Repeat},
+          {1000, -1, 1400, Repeat},
+          {1000, -1, 2900, Repeat}, // 1.5 s after the last: a pause, or a burst's first line
+          {1000, -1, 2902, Rest},   // a burst's: the count goes on
+          {1000, -1, 2902, Rest},
+          {1200, -1, 2904, New}}},
+        {"whole seconds, one fix a second: a jump each second and then the last position "
+         "again under its time is a re-stamp, no rest",
+         {{200000, 2000, 2000, Jump},
+          {1000, 2000, 2001, Repeat},
+          {250000, 3000, 3000, Jump},
+          {1000, 3000, 3001, Repeat},
+          {300000, 4000, 4000, Jump},
+          {1000, 4000, 4001, Repeat}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -246,6 +262,7 @@ TEST(FixTiming, TheLastPositionSentOnUnderLaterTimesIsABoatAtRestAnOlderPosition
                                                    s.stampMs >= 0 ? t0 + s.stampMs : -1);
             EXPECT_EQ(v.repeat, s.what == Repeat);
             EXPECT_EQ(v.rest, s.what == Rest);
+            EXPECT_EQ(v.jump, s.what == Jump);
             if (s.what == Rest) {
                 ASSERT_TRUE(v.velocity.has_value());
                 EXPECT_EQ(std::hypot(v.velocity->east, v.velocity->north), 0.0);
@@ -257,5 +274,117 @@ TEST(FixTiming, TheLastPositionSentOnUnderLaterTimesIsABoatAtRestAnOlderPosition
                             0.05);
             }
         }
+    }
+}
+
+TEST(FixTiming, AFixRefusedAsAJumpIsConfirmedByItsPositionLaterOrByAFixAgreeingPastAnotherJump) {
+    // A boat at 3 m/s north with fixes every 200 ms; after an 8 s silence the first fix lies
+    // 600 m off and starts the track; the boat's own fixes after it are refused as jumps until
+    // something confirms one of them.
+    constexpr double kMetresPerDegree = 3.1416 / 180.0 * 6370000.0;
+    const int t0 = 43200000;
+    auto lat = [&](int ms) { return 57.0 + 3.0 * ms / 1000.0 / kMetresPerDegree; };
+    const double offLat = lat(0) + 600.0 / kMetresPerDegree;
+    for (const bool stamped : {true, false}) {
+        SCOPED_TRACE(stamped ? "stamped" : "no times");
+        auto take = [&](live::FixTiming& timing, double latitude, int ms) {
+            return timing.Take(TimedFix(latitude, 11.0, 5000 + ms), stamped ? t0 + ms : -1);
+        };
+        auto startAtAJump = [&](live::FixTiming& timing) {
+            for (int ms = 0; ms <= 1000; ms += 200) take(timing, lat(ms), ms);
+            const live::FixVerdict start = take(timing, lat(9000) + (offLat - lat(0)), 9000);
+            EXPECT_TRUE(start.longGap);
+            EXPECT_TRUE(take(timing, lat(9200), 9200).jump);
+        };
+        {
+            SCOPED_TRACE("the refused position again, later: the boat lies still there");
+            live::FixTiming timing;
+            startAtAJump(timing);
+            const live::FixVerdict again = take(timing, lat(9200), 9400);
+            EXPECT_TRUE(again.repeat);
+            ASSERT_TRUE(again.restartFrom.has_value());
+            EXPECT_EQ(again.restartFrom->lat, lat(9200));
+            EXPECT_EQ(static_cast<uint32_t>(again.restartFrom->attr), 5000u + 9200u);
+            // The track is confirmed there: a flush places what waits.
+            EXPECT_EQ(timing.WaitingAtFlush(5000 + 9450, false), live::FixTiming::Waiting::Place);
+        }
+        {
+            SCOPED_TRACE("the position before the silence again, sent on as a rest: the boat "
+                         "lies there");
+            live::FixTiming timing;
+            for (int ms = 0; ms <= 1000; ms += 200) take(timing, lat(ms), ms);
+            EXPECT_TRUE(take(timing, lat(9000) + (offLat - lat(0)), 9000).longGap);
+            for (int ms = 9200; ms < 10200; ms += 200) {
+                const live::FixVerdict counted = take(timing, lat(1000), ms);
+                EXPECT_TRUE(counted.repeat);
+                EXPECT_FALSE(counted.restartFrom.has_value()) << ms;
+            }
+            const live::FixVerdict again = take(timing, lat(1000), 10200);
+            EXPECT_TRUE(again.repeat);
+            ASSERT_TRUE(again.restartFrom.has_value());
+            EXPECT_EQ(static_cast<uint32_t>(again.restartFrom->attr), 5000u + 9200u);
+        }
+        {
+            SCOPED_TRACE("another jump between two fixes that agree");
+            live::FixTiming timing;
+            startAtAJump(timing);
+            EXPECT_TRUE(take(timing, lat(9400) + 2.0 * (offLat - lat(0)), 9400).jump);
+            const live::FixVerdict agrees = take(timing, lat(9600), 9600);
+            EXPECT_FALSE(agrees.jump);
+            ASSERT_TRUE(agrees.restartFrom.has_value());
+            EXPECT_EQ(agrees.restartFrom->lat, lat(9200));
+        }
+    }
+}
+
+TEST(FixTiming, AReceiverSendingTheLastPositionOnKeepsItsFixAliveForAFlush) {
+    // The boat stopped at its last fix; the receiver sends that position every 1.5 s without
+    // times, too slowly for a rest to be told. A flush 6 s after that fix places what waits
+    // there; once the receiver stops sending, what comes 6 s after its last line is counted,
+    // and what came before it lies at that fix when the next fix comes after the silence.
+    constexpr double kMetresPerDegree = 3.1416 / 180.0 * 6370000.0;
+    auto lat = [&](int ms) { return 57.0 + 3.0 * ms / 1000.0 / kMetresPerDegree; };
+    live::FixTiming timing;
+    for (int ms = 0; ms <= 1000; ms += 200) timing.Take(TimedFix(lat(ms), 11.0, 5000 + ms), -1);
+    for (int ms = 2500; ms <= 7000; ms += 1500) {
+        const live::FixVerdict v = timing.Take(TimedFix(lat(1000), 11.0, 5000 + ms), -1);
+        EXPECT_TRUE(v.repeat) << ms;
+    }
+    EXPECT_EQ(timing.WaitingAtFlush(5000 + 7100, false), live::FixTiming::Waiting::Place);
+    EXPECT_EQ(timing.WaitingAtFlush(5000 + 7100, true), live::FixTiming::Waiting::Place);
+    EXPECT_EQ(timing.WaitingAtFlush(5000 + 13100, false), live::FixTiming::Waiting::Count);
+    // The next fix, 8 s after the receiver's last line: the track starts anew, and what was
+    // read up to that line lies at the fix the receiver kept sending.
+    const live::FixVerdict after = timing.Take(TimedFix(lat(1300), 11.0, 5000 + 15000), -1);
+    EXPECT_TRUE(after.longGap);
+    ASSERT_TRUE(after.stillThereUntil.has_value());
+    EXPECT_EQ(*after.stillThereUntil, 5000u + 7000u);
+    // Not where that fix started the track itself and nothing confirmed it.
+    const live::FixVerdict later = timing.Take(TimedFix(lat(3000), 11.0, 5000 + 22000), -1);
+    EXPECT_TRUE(later.longGap);
+    EXPECT_FALSE(later.stillThereUntil.has_value());
+}
+
+TEST(FixTiming, AReceiverBackFromASilenceWithTheLastPositionStartsTheTrackThere) {
+    // A boat at rest through an 8 s silence: the receiver comes back with the same position, a
+    // fix that starts the track anew; its next fix, a few centimetres on, confirms it. A
+    // multiplexer's re-stamp of that position, the receiver's next fix 21 m off 700 ms later:
+    // that fix starts the track itself.
+    constexpr double kMetresPerDegree = 3.1416 / 180.0 * 6370000.0;
+    const int t0 = 43200000;
+    auto lat = [&](int ms) { return 57.0 + 3.0 * ms / 1000.0 / kMetresPerDegree; };
+    for (const bool stillThere : {true, false}) {
+        SCOPED_TRACE(stillThere ? "still there" : "moved on");
+        live::FixTiming timing;
+        auto take = [&](int positionMs, int ms) {
+            return timing.Take(TimedFix(lat(positionMs), 11.0, 5000 + ms), t0 + ms);
+        };
+        for (int ms = 0; ms <= 1000; ms += 200) take(ms, ms);
+        const live::FixVerdict back = take(1000, 9100);
+        EXPECT_FALSE(back.repeat);
+        EXPECT_TRUE(back.longGap);
+        const live::FixVerdict next = take(stillThere ? 1010 : 8000, stillThere ? 9200 : 9800);
+        EXPECT_FALSE(next.jump);
+        EXPECT_EQ(next.longGap, !stillThere);
     }
 }

@@ -13,6 +13,8 @@
 #include "support/message_recorder.h"
 #include "view/chart_view_fixture.h"
 
+#include <QFile>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -1278,6 +1280,11 @@ void LiveGeneratedDeliveryTest::Run(const GeneratedLink& g) {
         exitState == kExited ? exitPath : m_dir.file(QStringLiteral("generated.mvd"));
     if (exitState != kExited) {
         ASSERT_TRUE(m_doc.OnSaveDocument(path));
+    } else if (!QFile::exists(path)) {
+        // Exit asked nothing and wrote nothing: nothing changed since the last save (what was
+        // read since had no fix to place it). The chart is what that save wrote.
+        EXPECT_FALSE(m_doc.IsModified());
+        ASSERT_TRUE(m_doc.OnSaveDocument(path));
     }
     CBvDataHeader header;
     CBvDataArray saved;
@@ -1408,10 +1415,33 @@ INSTANTIATE_TEST_SUITE_P(
     Kept, LiveGeneratedDeliveryTest,
     ::testing::Values(90u | kNarrowLink, 111u | kNarrowLink, 209u | kNarrowLink,
                       223u | kNarrowLink, 243u | kNarrowLink, 281u | kNarrowLink,
-                      349u | kNarrowLink, 374u | kNarrowLink, 223u, 243u),
+                      349u | kNarrowLink, 374u | kNarrowLink, 223u, 243u,
+                      // Depths lost at a boat at rest under bursts and jumps.
+                      131u, 542u, 550u, 797u, 809u, 961u, 1104u, 1338u, 1569u, 1636u, 1668u,
+                      1729u,
+                      // Failed on the way there: Exit that wrote nothing, a jump and the last
+                      // position re-stamped each second, a multiplexer's re-stamp after a
+                      // silence, the boat at rest through a silence, stale positions again after
+                      // a jump started the track.
+                      439u, 1577u, 1222u, 1719u, 366u, 780u, 1110u, 413u, 1120u, 918u, 214u, 39u,
+                      68u, 1793u, 1012u, 1129u, 1289u),
     [](const ::testing::TestParamInfo<uint32_t>& info) {
-        if (info.param == 223u) return std::string("WholeSecondsRestampOfTheNextSecondIsNoRest");
-        if (info.param == 243u) return std::string("ADepthReadRightAfterItsFixOnTimeIsPlacedByItsRead");
+        switch (info.param) {
+        case 223u: return std::string("WholeSecondsRestampOfTheNextSecondIsNoRest");
+        case 243u: return std::string("ADepthReadRightAfterItsFixOnTimeIsPlacedByItsRead");
+        case 131u: return std::string("RestWithoutTimesAJumpInABurstBeforeASilence");
+        case 542u: return std::string("RestWithoutTimesBurstsHoldTheBeatThenSaveAs");
+        case 550u: return std::string("RestAtAPositionRefusedAfterAJumpStartedTheTrack");
+        case 797u: return std::string("WholeSecondsAnotherJumpBetweenTwoFixesThatAgree");
+        case 1104u: return std::string("RestWithoutTimesBurstsReadInOneTick");
+        case 439u: return std::string("ExitWritesNothingAfterASaveAsAndASilence");
+        case 1222u: return std::string("WholeSecondsAJumpAndTheLastPositionEverySecond");
+        case 780u: return std::string("MultiplexerReStampsTheLastPositionAfterASilence");
+        case 68u: return std::string("RestThroughASilenceAJumpStartsTheTrackAfterIt");
+        case 39u: return std::string("RestThroughASilenceTheReceiverComesBackThere");
+        case 1012u: return std::string("AJumpAfterASilenceThenTheOldPositionAndTheBoatsFixes");
+        default: break;
+        }
         switch (info.param & ~kNarrowLink) {
         case 90: return std::string("DepthReadBesideARefusedJumpThenSaveAs");
         case 111: return std::string("OneFixASecondWholeStampsSecondFixSpoiled");
