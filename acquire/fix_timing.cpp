@@ -307,9 +307,22 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
                 return verdict;
             }
             if (later && TakeRest(cur, verdict)) return verdict;
+            // Whole-second stamps give only a second's first fix a later time: the fixes after
+            // it in that second, at the last new fix's position and read within the slowest
+            // receiver's period of it, say the receiver is there too (a boat at rest).
+            const uint32_t secondRead = m_aliveSincePrevious ? m_aliveSecondTick : m_previous.tick;
+            const int64_t sinceSecondRead = FixTimingTickInterval(secondRead, cur.tick);
+            const bool sameSecond =
+                utcMs >= 0 && !m_fineStamps && m_havePrevious && m_alive.utcMs == utcMs &&
+                (m_aliveSincePrevious || m_previous.utcMs == utcMs) &&
+                FixTimingTickInterval(m_alive.tick, cur.tick) >= 0 && sinceSecondRead >= 0 &&
+                sinceSecondRead <= kLongestFixStepMs &&
+                FixTimingMetres(FixTimingPoint(m_previous.lat, m_previous.lon),
+                                FixTimingPoint(cur.lat, cur.lon)) <= kStillMetres;
             // Only without a silence since: a multiplexer that re-stamps the last position it
             // had after the receiver fell silent says nothing of the boat.
-            if (later && !afterSilence) {
+            if ((later || sameSecond) && !afterSilence) {
+                m_aliveSecondTick = later ? cur.tick : secondRead;
                 m_alive = cur;
                 m_aliveSincePrevious = true;
             }

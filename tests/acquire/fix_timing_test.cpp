@@ -1,6 +1,7 @@
 #include "acquire/fix_timing.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -386,5 +387,41 @@ TEST(FixTiming, AReceiverBackFromASilenceWithTheLastPositionStartsTheTrackThere)
         const live::FixVerdict next = take(stillThere ? 1010 : 8000, stillThere ? 9200 : 9800);
         EXPECT_FALSE(next.jump);
         EXPECT_EQ(next.longGap, !stillThere);
+    }
+}
+
+TEST(FixTiming, AWholeSecondReceiverSendingTheRestPositionOnWithinASecondKeepsTheRestAlive) {
+    // Whole-second stamps, 5 fixes a second: the boat stops at 2 s and lies still. Only each
+    // second's first fix carries a later time; the fixes after it in that second say the
+    // receiver is there as well. The GPS falls silent after the fix read at 6.4 s: a flush
+    // 5.9 s after that read places what waits at the rest, and the next fix after the silence
+    // places what was read up to it there. Also where a jump at 5.6 s started the rest's count
+    // again, so that the fix of 6 s is a re-stamp of the rest's position, no rest fix.
+    constexpr double kMetresPerDegree = 3.1416 / 180.0 * 6370000.0;
+    const int t0 = 43200000;
+    auto lat = [&](int ms) { return 57.0 + 3.0 * std::min(ms, 2000) / 1000.0 / kMetresPerDegree; };
+    for (const bool jump : {false, true}) {
+        SCOPED_TRACE(jump ? "a jump before the last second" : "rest fixes");
+        live::FixTiming timing;
+        auto take = [&](int ms, double offMetres = 0.0) {
+            return timing.Take(TimedFix(lat(ms) + offMetres / kMetresPerDegree, 11.0, 5000 + ms),
+                               t0 + ms / 1000 * 1000);
+        };
+        bool rested = false;
+        for (int ms = 0; ms <= 6400; ms += 200) {
+            if (jump && ms == 5600) {
+                EXPECT_TRUE(take(ms, 800.0).jump);
+                continue;
+            }
+            const live::FixVerdict v = take(ms);
+            rested = v.rest || rested;
+            if (jump && ms == 6000) EXPECT_FALSE(v.rest);
+        }
+        EXPECT_TRUE(rested);
+        EXPECT_EQ(timing.WaitingAtFlush(5000 + 6400 + 5900, true), live::FixTiming::Waiting::Place);
+        const live::FixVerdict back = take(14000);
+        EXPECT_TRUE(back.longGap);
+        ASSERT_TRUE(back.stillThereUntil.has_value());
+        EXPECT_EQ(*back.stillThereUntil, 5000u + 6400u);
     }
 }

@@ -1424,7 +1424,11 @@ INSTANTIATE_TEST_SUITE_P(
                       // silence, the boat at rest through a silence, stale positions again after
                       // a jump started the track.
                       439u, 1577u, 1222u, 1719u, 366u, 780u, 1110u, 413u, 1120u, 918u, 214u, 39u,
-                      68u, 1793u, 1012u, 1129u, 1289u),
+                      68u, 1793u, 1012u, 1129u, 1289u,
+                      // Whole-second stamps, the boat at rest and a silence from the middle
+                      // of a second: the depths read after that second's first fix.
+                      2686u, 3104u, 3825u, 4046u, 4065u, 5312u, 5434u, 6280u, 7366u, 7686u,
+                      7811u, 11380u, 13294u, 2655u, 9824u, 11275u),
     [](const ::testing::TestParamInfo<uint32_t>& info) {
         switch (info.param) {
         case 223u: return std::string("WholeSecondsRestampOfTheNextSecondIsNoRest");
@@ -1440,6 +1444,7 @@ INSTANTIATE_TEST_SUITE_P(
         case 68u: return std::string("RestThroughASilenceAJumpStartsTheTrackAfterIt");
         case 39u: return std::string("RestThroughASilenceTheReceiverComesBackThere");
         case 1012u: return std::string("AJumpAfterASilenceThenTheOldPositionAndTheBoatsFixes");
+        case 3104u: return std::string("WholeSecondsRestASilenceFromTheMiddleOfASecond");
         default: break;
         }
         switch (info.param & ~kNarrowLink) {
