@@ -199,6 +199,14 @@ TEST(ExportLanguage, FilesWrittenInGermanAreTheEnglishOnesByteForByte) {
         ASSERT_NE(uilang::Text("Depth"), QStringLiteral("Depth"));
         ASSERT_EQ(QLocale().decimalPoint(), QStringLiteral(","));
     }
+    // Chart data files carry the time they were written: both languages write at one time,
+    // so that a second passing between them is no difference.
+    platform::ManualClock fixed;
+    fixed.SetNow(1686816000);
+    platform::Clock::SetSystem(&fixed);
+    struct RealClockAgain {
+        ~RealClockAgain() { platform::Clock::SetSystem(nullptr); }
+    } realClockAgain;
     for (const Writer& writer : Writers()) {
         SCOPED_TRACE(writer.name);
         testsupport::TempDir dir;
