@@ -141,7 +141,9 @@ std::optional<Velocity> FixTiming::EvenReadsVelocity(const Seen& cur) {
     return std::nullopt;
 }
 
-FixTiming::Waiting FixTiming::WaitingAtFlush(uint32_t newestTick, bool linkStops) const {
+FixTiming::Waiting FixTiming::WaitingAtFlush(uint32_t newestTick, bool linkStops,
+                                             std::optional<uint32_t>* stillThereUntil) const {
+    if (stillThereUntil) stillThereUntil->reset();
     if (!m_havePrevious) return Waiting::Count;
     // A receiver that kept sending the last fix's position since keeps that fix alive: the
     // boat lay there, though the rest was not told yet (a burst broke the beat).
@@ -151,7 +153,13 @@ FixTiming::Waiting FixTiming::WaitingAtFlush(uint32_t newestTick, bool linkStops
                                     kStillMetres;
     const int64_t since =
         FixTimingTickInterval(aliveThere ? m_alive.tick : m_previous.tick, newestTick);
-    if (since >= static_cast<int64_t>(kMaxFixGapMs)) return Waiting::Count;
+    if (since >= static_cast<int64_t>(kMaxFixGapMs)) {
+        // A silence: what was read while the receiver still sent that fix's position lies
+        // there, as the next fix after the silence would place it; not at a track start
+        // nothing confirmed.
+        if (stillThereUntil && aliveThere && !m_startOpen) *stillThereUntil = m_alive.tick;
+        return Waiting::Count;
+    }
     if (m_startOpen) return linkStops ? Waiting::Count : Waiting::Keep;
     return Waiting::Place;
 }

@@ -116,9 +116,13 @@ public:
     //! the last new fix, the newest read at `newestTick`: places them from that fix; keeps them
     //! for the next fix, the link running, where that fix started the track (a link's first,
     //! the first after a silence) and no fix confirmed it yet; counts them as without a fix
-    //! where it stops then, or where that fix is kMaxFixGapMs or more before them.
+    //! where it stops then, or where that fix is kMaxFixGapMs or more before them. Where it
+    //! counts them, `stillThereUntil` (if given) tells the read up to which the receiver kept
+    //! sending that fix's position, as `FixVerdict::stillThereUntil` does: the depths read up
+    //! to it lie at that fix.
     enum class Waiting { Place, Keep, Count };
-    Waiting WaitingAtFlush(uint32_t newestTick, bool linkStops) const;
+    Waiting WaitingAtFlush(uint32_t newestTick, bool linkStops,
+                           std::optional<uint32_t>* stillThereUntil = nullptr) const;
 
 private:
     struct Seen {

@@ -492,10 +492,11 @@ void CKelvorPCView::PlaceWaitingSamples(bool linkStops) {
     std::vector<CBvData> placed;
     if ((m_logging || m_waitingKeptPastStop) && !m_liveSoundings.empty()) {
         const CKvrData& newest = m_liveSoundings[m_liveSoundings.GetSize() - 1];
+        std::optional<uint32_t> stillThereUntil;
         const live::FixTiming::Waiting waiting =
-            m_samplesAfterValid
-                ? m_fixTiming.WaitingAtFlush(static_cast<uint32_t>(newest.attr), linkStops)
-                : live::FixTiming::Waiting::Count;
+            m_samplesAfterValid ? m_fixTiming.WaitingAtFlush(static_cast<uint32_t>(newest.attr),
+                                                             linkStops, &stillThereUntil)
+                                : live::FixTiming::Waiting::Count;
         if (waiting == live::FixTiming::Waiting::Keep) {
             // A track start nothing confirmed: the next fix places them, or refuses it.
             m_waitingKeptPastStop = 1;
@@ -512,8 +513,21 @@ void CKelvorPCView::PlaceWaitingSamples(bool linkStops) {
             in.intervalMs = m_samplesAfterIntervalMs;
             placed = live::PlaceSamples(in, m_liveSoundings);
         } else {
-            m_nmeaComSet.m_showNmea.CountDepthsWithoutFix(
-                static_cast<uint64_t>(m_liveSoundings.GetSize()));
+            // Those read while the receiver still sent the last fix's position lie there.
+            CKvrDataArray there, without;
+            for (const CKvrData& s : m_liveSoundings)
+                (stillThereUntil &&
+                         static_cast<int32_t>(*stillThereUntil - static_cast<uint32_t>(s.attr)) >= 0
+                     ? there
+                     : without)
+                    .Add(s);
+            if (!there.empty())
+                placed = live::PlaceSamples(
+                    LivePlacementFor(*this, m_samplesAfter, std::nullopt, m_samplesAfter.quality),
+                    there);
+            if (!without.empty())
+                m_nmeaComSet.m_showNmea.CountDepthsWithoutFix(
+                    static_cast<uint64_t>(without.GetSize()));
         }
     }
     m_liveSoundings.RemoveAll();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -423,5 +424,56 @@ TEST(FixTiming, AWholeSecondReceiverSendingTheRestPositionOnWithinASecondKeepsTh
         EXPECT_TRUE(back.longGap);
         ASSERT_TRUE(back.stillThereUntil.has_value());
         EXPECT_EQ(*back.stillThereUntil, 5000u + 6400u);
+    }
+}
+
+TEST(FixTiming, AFlushInASilenceLeavesTheDepthsReadWhileTheReceiverSentTheLastPositionAtThatFix) {
+    // The boat stopped at its last fix, the receiver sending that position on, then silent.
+    // A flush 6 s or more after its last line counts what waits, but for the depths read up to
+    // that line: they lie at the fix, as the next fix after the silence would place them. Not
+    // where that fix started the track and nothing confirmed it, nor where nothing was sent
+    // after it.
+    constexpr double kMetresPerDegree = 3.1416 / 180.0 * 6370000.0;
+    const int t0 = 43200000;
+    auto lat = [&](int ms) { return 57.0 + 3.0 * ms / 1000.0 / kMetresPerDegree; };
+    for (const bool stamped : {true, false}) {
+        SCOPED_TRACE(stamped ? "stamped" : "no times");
+        auto take = [&](live::FixTiming& timing, int positionMs, int ms) {
+            return timing.Take(TimedFix(lat(positionMs), 11.0, 5000 + ms), stamped ? t0 + ms : -1);
+        };
+        for (const bool linkStops : {false, true}) {
+            SCOPED_TRACE(linkStops ? "the link stops" : "the link runs");
+            live::FixTiming timing;
+            for (int ms = 0; ms <= 1000; ms += 200) take(timing, ms, ms);
+            for (int ms = 1200; ms <= 1600; ms += 200) EXPECT_TRUE(take(timing, 1000, ms).repeat);
+            std::optional<uint32_t> there;
+            EXPECT_EQ(timing.WaitingAtFlush(5000 + 4000, linkStops, &there),
+                      live::FixTiming::Waiting::Place);
+            EXPECT_FALSE(there.has_value());
+            EXPECT_EQ(timing.WaitingAtFlush(5000 + 8000, linkStops, &there),
+                      live::FixTiming::Waiting::Count);
+            ASSERT_TRUE(there.has_value());
+            EXPECT_EQ(*there, 5000u + 1600u);
+        }
+        {
+            SCOPED_TRACE("nothing sent after the fix");
+            live::FixTiming timing;
+            for (int ms = 0; ms <= 1000; ms += 200) take(timing, ms, ms);
+            std::optional<uint32_t> there;
+            EXPECT_EQ(timing.WaitingAtFlush(5000 + 8000, false, &there),
+                      live::FixTiming::Waiting::Count);
+            EXPECT_FALSE(there.has_value());
+        }
+        {
+            SCOPED_TRACE("a track start nothing confirmed");
+            live::FixTiming timing;
+            for (int ms = 0; ms <= 1000; ms += 200) take(timing, ms, ms);
+            EXPECT_TRUE(take(timing, 3000, 9000).longGap);
+            for (int ms = 9200; ms <= 9600; ms += 200) EXPECT_TRUE(take(timing, 3000, ms).repeat);
+            std::optional<uint32_t> there;
+            EXPECT_EQ(timing.WaitingAtFlush(5000 + 16000, false, &there),
+                      live::FixTiming::Waiting::Count);
+            EXPECT_FALSE(there.has_value());
+        }
     }
 }

@@ -1428,7 +1428,10 @@ INSTANTIATE_TEST_SUITE_P(
                       // Whole-second stamps, the boat at rest and a silence from the middle
                       // of a second: the depths read after that second's first fix.
                       2686u, 3104u, 3825u, 4046u, 4065u, 5312u, 5434u, 6280u, 7366u, 7686u,
-                      7811u, 11380u, 13294u, 2655u, 9824u, 11275u),
+                      7811u, 11380u, 13294u, 2655u, 9824u, 11275u,
+                      // A flush in a silence after a rest: the depths read while the receiver
+                      // still sent the rest's position.
+                      9246u, 6915u, 10754u, 7101u),
     [](const ::testing::TestParamInfo<uint32_t>& info) {
         switch (info.param) {
         case 223u: return std::string("WholeSecondsRestampOfTheNextSecondIsNoRest");
@@ -1445,6 +1448,7 @@ INSTANTIATE_TEST_SUITE_P(
         case 39u: return std::string("RestThroughASilenceTheReceiverComesBackThere");
         case 1012u: return std::string("AJumpAfterASilenceThenTheOldPositionAndTheBoatsFixes");
         case 3104u: return std::string("WholeSecondsRestASilenceFromTheMiddleOfASecond");
+        case 10754u: return std::string("RestAFlushInASilenceTheDepthsReadBeforeIt");
         default: break;
         }
         switch (info.param & ~kNarrowLink) {
