@@ -178,22 +178,29 @@ bool FixTiming::TakeRest(const Seen& cur, FixVerdict& verdict) {
     // right after this one) was the line's, not the receiver's.
     const bool readsOnly = cur.utcMs < 0 && m_stillCounting && beat > 0 &&
                            beat < static_cast<int64_t>(kMaxFixGapMs);
-    if (beat < 0 || (beat > kRestBeatMs && !(readsOnly && m_lineInBurst))) {
+    // Whole-second stamps from a receiver sending one line a second (no two fixes of the link
+    // and no two lines of the count under one time) tell each second by its line: a lost one
+    // is no pause, and the next second's line is the position sent on.
+    const bool wholeSeconds = cur.utcMs >= 0 && !m_fineStamps;
+    const bool lineASecond = wholeSeconds && !m_sharedStamp && !m_stillShared;
+    if (beat < 0 ||
+        (beat > kRestBeatMs + (lineASecond ? 1000 : 0) && !(readsOnly && m_lineInBurst))) {
         // A pause in the beat: counted from here.
         if (readsOnly) {
             m_pausePending = true;
             m_pausedFrom = m_stillFrom;
         }
         m_stillCounting = true;
+        m_stillShared = cur.utcMs >= 0 && cur.utcMs % 1000 != 0;
         m_stillFrom = m_stillLast = cur;
         return false;
     }
     m_stillLast = cur;
     // Whole-second stamps tell a second only to the second: a re-stamp of the next second
-    // may come 100 ms after the fix (a multiplexer, the receiver's own fix lost).
+    // may come 100 ms after the fix (a multiplexer, the receiver's own fix lost), unless the
+    // receiver sends one line a second.
     const int64_t still = AgeMs(m_stillFrom, cur);
-    const bool wholeSeconds = cur.utcMs >= 0 && !m_fineStamps;
-    if (still < kRestAfterMs + (wholeSeconds ? 1000 : 0)) return false;
+    if (still < kRestAfterMs + (wholeSeconds && !lineASecond ? 1000 : 0)) return false;
     // The boat lies still: a fix at the last position, taken now, at speed 0. What the link
     // learnt of its groups is learnt again once the boat moves on.
     const int64_t sincePrevious = AgeMs(m_previous, cur);
@@ -261,6 +268,7 @@ bool FixTiming::ConfirmRefused(const Seen& cur, FixVerdict& verdict) {
         m_alive = cur;
         m_aliveSincePrevious = true;
         m_stillCounting = true;
+        m_stillShared = false;
         m_stillFrom = from;
         m_stillLast = cur;
         verdict.repeat = true;
@@ -314,6 +322,11 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
                 verdict.repeat = true;
                 return verdict;
             }
+            // A line under the time of the count's last (a receiver sending more than one a
+            // second, a multiplexer re-stamping), or under a time within a second (a repeater's
+            // own): not one line a second.
+            if (utcMs >= 0 && m_stillCounting && (m_stillLast.utcMs == utcMs || utcMs % 1000 != 0))
+                m_stillShared = true;
             if (later && TakeRest(cur, verdict)) return verdict;
             // Whole-second stamps give only a second's first fix a later time: the fixes after
             // it in that second, at the last new fix's position and read within the slowest
@@ -341,6 +354,7 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
     // A new position: the count of a rest starts from here. A jump too: a receiver that
     // sends a jump and then the last position again is re-stamping it.
     m_stillCounting = true;
+    m_stillShared = false;
     m_stillFrom = m_stillLast = cur;
     m_recent[m_recentNext] = cur;
     m_recentNext = (m_recentNext + 1) % kRemembered;

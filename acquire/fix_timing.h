@@ -105,7 +105,8 @@ public:
     //! kRestBeatMs after the one before, for kRestAfterMs since that fix; any other position
     //! between (a jump too: a jump and then the last position again is a re-stamp), or a pause
     //! in the beat, starts the count again (a second longer where the stamps are whole
-    //! seconds). Any older position is a re-stamp. Without times a pause that ends in a burst
+    //! seconds, unless the receiver sends one line a second: then a lost line is no pause
+    //! either). Any older position is a re-stamp. Without times a pause that ends in a burst
     //! is the line's, no pause of the receiver.
     static constexpr int64_t kRestAfterMs = 1000;
     static constexpr int64_t kRestBeatMs = 1100;
@@ -189,6 +190,7 @@ private:
     //! pause in the beat, `m_stillLast` the latest of them; none while nothing counts.
     bool m_stillCounting = false;
     Seen m_stillFrom, m_stillLast;
+    bool m_stillShared = false; //!< two lines of the count came under one time
     //! The read of the link's last GPS line, whatever it was, and whether the line before this
     //! one came within kBurstReadMs of it (a burst).
     bool m_haveLine = false;

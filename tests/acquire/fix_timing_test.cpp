@@ -477,3 +477,44 @@ TEST(FixTiming, AFlushInASilenceLeavesTheDepthsReadWhileTheReceiverSentTheLastPo
         }
     }
 }
+
+TEST(FixTiming, AReceiverSendingOneLineASecondToldAtRestByItsNextSecondsAfterASilence) {
+    // Whole-second stamps, one fix a second: the boat stops at 3 s; the GPS falls silent and
+    // comes back at 12 s (where the boat lies, a track start nothing confirmed yet). Each
+    // second brings one line: the position under the next second (or the one after it, a
+    // sentence lost) is the boat at rest, and confirms the start. Where two lines of the count
+    // share a time (a multiplexer re-stamping the receiver's fix), or the link's fixes share
+    // seconds, a second more is needed.
+    constexpr double kMetresPerDegree = 3.1416 / 180.0 * 6370000.0;
+    const int t0 = 43200000;
+    auto lat = [&](int ms) { return 57.0 + 3.0 * std::min(ms, 3000) / 1000.0 / kMetresPerDegree; };
+    struct Case {
+        const char* what;
+        int fixMs;  //!< the receiver's period before the silence
+        int echoMs; //!< its last position again under the same time this long after, 0 none
+        int nextMs; //!< the position again under this second after the start
+        bool rest;  //!< that is the boat at rest
+    };
+    const Case cases[] = {
+        {"one line a second, the next second", 1000, 0, 13000, true},
+        {"one line a second, a sentence lost", 1000, 0, 14000, true},
+        {"two lines under the start's time", 1000, 500, 13000, false},
+        {"five fixes a second", 200, 0, 13000, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        live::FixTiming timing;
+        auto take = [&](int ms, int stampMs) {
+            return timing.Take(TimedFix(lat(ms), 11.0, 5000 + ms), t0 + stampMs / 1000 * 1000);
+        };
+        for (int ms = 0; ms <= 5000; ms += c.fixMs) take(ms, ms);
+        const live::FixVerdict start = take(12000, 12000);
+        EXPECT_TRUE(start.longGap);
+        if (c.echoMs > 0) EXPECT_TRUE(take(12000 + c.echoMs, 12000).repeat);
+        const live::FixVerdict next = take(c.nextMs, c.nextMs);
+        EXPECT_EQ(next.rest, c.rest);
+        EXPECT_EQ(next.repeat, !c.rest);
+        EXPECT_EQ(timing.WaitingAtFlush(5000 + c.nextMs + 100, false),
+                  c.rest ? live::FixTiming::Waiting::Place : live::FixTiming::Waiting::Keep);
+    }
+}

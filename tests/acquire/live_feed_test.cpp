@@ -1431,7 +1431,10 @@ INSTANTIATE_TEST_SUITE_P(
                       7811u, 11380u, 13294u, 2655u, 9824u, 11275u,
                       // A flush in a silence after a rest: the depths read while the receiver
                       // still sent the rest's position.
-                      9246u, 6915u, 10754u, 7101u),
+                      9246u, 6915u, 10754u, 7101u,
+                      // Whole-second stamps, one fix a second, the boat at rest after a
+                      // silence: its next seconds, one perhaps lost, confirm the start.
+                      6796u, 10681u, 18341u, 17672u),
     [](const ::testing::TestParamInfo<uint32_t>& info) {
         switch (info.param) {
         case 223u: return std::string("WholeSecondsRestampOfTheNextSecondIsNoRest");
@@ -1449,6 +1452,7 @@ INSTANTIATE_TEST_SUITE_P(
         case 1012u: return std::string("AJumpAfterASilenceThenTheOldPositionAndTheBoatsFixes");
         case 3104u: return std::string("WholeSecondsRestASilenceFromTheMiddleOfASecond");
         case 10754u: return std::string("RestAFlushInASilenceTheDepthsReadBeforeIt");
+        case 10681u: return std::string("OneFixASecondRestAfterASilenceSecondsLost");
         default: break;
         }
         switch (info.param & ~kNarrowLink) {
