@@ -575,6 +575,13 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
         groupStep.reset();
         m_pendingValid = false;
         m_stableGroupSize = m_closedGroupSize = 0;
+        // Nor was that re-stamp of its second: this fix, of its time, was taken anywhere in
+        // it, and the second holds the fixes from it on.
+        if (utcMs >= 0 && prev.utcMs == utcMs) {
+            m_groupStart = cur;
+            m_groupTimed = false;
+            m_groupCount = 1;
+        }
     }
     m_refusedCount = 0;
     m_startOpen = verdict.longGap;

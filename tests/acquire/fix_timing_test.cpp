@@ -518,3 +518,37 @@ TEST(FixTiming, AReceiverSendingOneLineASecondToldAtRestByItsNextSecondsAfterASi
                   c.rest ? live::FixTiming::Waiting::Place : live::FixTiming::Waiting::Keep);
     }
 }
+
+TEST(FixTiming, AMultiplexersStaleRestampAfterASilenceIsNoStartOfTheNextSecondsStep) {
+    // Whole-second stamps, a 5 Hz receiver behind a multiplexer that re-stamps the last position
+    // between its fixes; the boat runs north at 5 m/s. After a 9 s silence the multiplexer first
+    // sends the position it had before it under the new second, then the receiver's own fixes
+    // come, 50 m on: they start the track, and the next second's first fix, 5 m on, is no jump
+    // (the re-stamp was never the boat's, nor the start of that second, nor one of its fixes:
+    // once whole seconds hold five again, their steps give the boat's speed).
+    constexpr double kMetresPerDegree = 3.1416 / 180.0 * 6370000.0;
+    const int t0 = 43200000;
+    auto lat = [&](int ms) { return 57.0 + 5.0 * ms / 1000.0 / kMetresPerDegree; };
+    live::FixTiming timing;
+    auto take = [&](int positionMs, int ms) {
+        return timing.Take(TimedFix(lat(positionMs), 11.0, 5000 + ms), t0 + ms / 1000 * 1000);
+    };
+    for (int ms = 0; ms < 3000; ms += 200) {
+        take(ms, ms);
+        take(ms, ms + 100);
+    }
+    EXPECT_TRUE(take(2800, 12000).longGap); // the position before the silence again
+    EXPECT_TRUE(take(12000, 12050).longGap);
+    double speed = -1.0;
+    for (int ms = 12200; ms <= 16000; ms += 200) {
+        EXPECT_TRUE(take(ms - 200, ms - 100).repeat) << ms;
+        const live::FixVerdict v = take(ms, ms);
+        EXPECT_FALSE(v.jump) << ms;
+        EXPECT_FALSE(v.longGap) << ms;
+        EXPECT_FALSE(v.restartFrom.has_value()) << ms;
+        if (v.velocity) speed = std::hypot(v.velocity->east, v.velocity->north);
+        if (ms == 14000)
+            EXPECT_EQ(timing.WaitingAtFlush(5000 + 14100, false), live::FixTiming::Waiting::Place);
+    }
+    EXPECT_NEAR(speed, 5.0, 0.1);
+}

@@ -1434,7 +1434,10 @@ INSTANTIATE_TEST_SUITE_P(
                       9246u, 6915u, 10754u, 7101u,
                       // Whole-second stamps, one fix a second, the boat at rest after a
                       // silence: its next seconds, one perhaps lost, confirm the start.
-                      6796u, 10681u, 18341u, 17672u),
+                      6796u, 10681u, 18341u, 17672u,
+                      // A whole-second multiplexer's stale re-stamp after the link's opening
+                      // silence, then the receiver's fixes.
+                      7376u, 11362u),
     [](const ::testing::TestParamInfo<uint32_t>& info) {
         switch (info.param) {
         case 223u: return std::string("WholeSecondsRestampOfTheNextSecondIsNoRest");
@@ -1453,6 +1456,7 @@ INSTANTIATE_TEST_SUITE_P(
         case 3104u: return std::string("WholeSecondsRestASilenceFromTheMiddleOfASecond");
         case 10754u: return std::string("RestAFlushInASilenceTheDepthsReadBeforeIt");
         case 10681u: return std::string("OneFixASecondRestAfterASilenceSecondsLost");
+        case 7376u: return std::string("MultiplexerWholeSecondsStaleRestampAfterASilence");
         default: break;
         }
         switch (info.param & ~kNarrowLink) {
