@@ -1432,6 +1432,9 @@ INSTANTIATE_TEST_SUITE_P(
                       // A flush in a silence after a rest: the depths read while the receiver
                       // still sent the rest's position.
                       9246u, 6915u, 10754u, 7101u,
+                      // The same without times, or a whole-second multiplexer: a rest, bursts,
+                      // then the silence.
+                      3915u, 5215u, 10802u, 12387u, 19857u, 19299u,
                       // Whole-second stamps, one fix a second, the boat at rest after a
                       // silence: its next seconds, one perhaps lost, confirm the start.
                       6796u, 10681u, 18341u, 17672u,
