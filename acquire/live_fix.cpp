@@ -113,6 +113,206 @@ QString CourseText(int courseDeg, bool headingValid, int headingDeg) {
     return QStringLiteral("%1%2").arg(courseDeg).arg(kDegree);
 }
 
+namespace {
+
+constexpr int64_t kTrackDayMs = 86400000;
+
+//! Ticks wrap at 2^32: the signed difference is the time from one read to another.
+int64_t TrackTicksApart(uint32_t a, uint32_t b) {
+    return static_cast<int32_t>(b - a);
+}
+
+//! The receivers' period [ms] a cadence lies near (within kNearShare), else the cadence.
+int64_t NearestReceiverPeriod(double ms) {
+    constexpr double kNearShare = 0.12;
+    for (const int64_t period : {50, 100, 200, 250, 500, 1000, 2000})
+        if (std::fabs(ms / static_cast<double>(period) - 1.0) <= kNearShare) return period;
+    return static_cast<int64_t>(std::lround(ms));
+}
+
+//! How far apart two fixes lie [m].
+double TrackMetres(const CKvrData& a, const CKvrData& b) {
+    const std::optional<Velocity> v = VelocityBetween(a, b, 1000);
+    return v ? std::hypot(v->east, v->north) : HUGE_VAL;
+}
+
+//! `a` moved `share` of the way to `b`.
+CKvrData TrackBetween(const CKvrData& a, const CKvrData& b, double share) {
+    CKvrData p = a;
+    p.lat += share * (b.lat - a.lat);
+    p.lon += share * (b.lon - a.lon);
+    return p;
+}
+
+} // namespace
+
+void FixTrack::Add(const CKvrData& fix, int utcMs, int64_t intervalMs, bool starts, bool rest) {
+    if (starts) {
+        m_points.clear();
+        m_reads.clear();
+    }
+    if (!m_points.empty() && TrackTicksApart(static_cast<uint32_t>(m_points.back().fix.attr),
+                                             static_cast<uint32_t>(fix.attr)) < 0)
+        m_points.clear(); // read before the track's last fix: of another time
+    if (static_cast<int>(m_points.size()) == kKept) m_points.erase(m_points.begin());
+    m_points.push_back({fix, starts || m_points.empty() ? -1 : intervalMs, utcMs});
+    // A rest's fixes come at its beat, and the fix ending it after the rest's time.
+    if (rest) {
+        m_reads.clear();
+        return;
+    }
+    if (!starts && intervalMs > 0 && intervalMs < static_cast<int64_t>(kMaxFixGapMs)) {
+        m_intervals[m_intervalNext] = intervalMs;
+        m_intervalNext = (m_intervalNext + 1) % kIntervals;
+        m_intervalCount = std::min(m_intervalCount + 1, kIntervals);
+    }
+    if (utcMs >= 0 && utcMs % 1000 != 0) m_fineStamps = true;
+    if (utcMs >= 0 && !m_fineStamps) {
+        if (utcMs == m_groupStamp) {
+            ++m_groupFixes;
+        } else {
+            if (m_groupStamp >= 0 && m_groupWhole) {
+                m_groups[m_groupNext] = m_groupFixes;
+                m_groupNext = (m_groupNext + 1) % kGroups;
+                m_groupCount = std::min(m_groupCount + 1, kGroups);
+            }
+            // Only a second begun right after the one before was whole: the link's first, or
+            // one after a gap, may have begun anywhere in it.
+            const int64_t step =
+                (static_cast<int64_t>(utcMs) - m_groupStamp + kTrackDayMs) % kTrackDayMs;
+            m_groupWhole = m_groupStamp >= 0 && step == 1000;
+            m_groupStamp = utcMs;
+            m_groupFixes = 1;
+        }
+    }
+    if (static_cast<int>(m_reads.size()) == kReads) m_reads.erase(m_reads.begin());
+    m_reads.push_back(static_cast<uint32_t>(fix.attr));
+}
+
+int64_t FixTrack::CadenceMs() const {
+    if (m_intervalCount > 0) {
+        // The middle of the intervals established: one lost fix doubles an interval.
+        std::vector<int64_t> known(m_intervals, m_intervals + m_intervalCount);
+        std::nth_element(known.begin(), known.begin() + m_intervalCount / 2, known.end());
+        return known[static_cast<size_t>(m_intervalCount / 2)];
+    }
+    if (m_groupCount > 0) {
+        // The fixes a whole second held most often (the more on a tie): a lost fix makes one
+        // hold fewer, a clock stepping back once one hold twice as many.
+        int best = 0, bestTimes = 0;
+        for (int k = 0; k < m_groupCount; ++k) {
+            const int times =
+                static_cast<int>(std::count(m_groups, m_groups + m_groupCount, m_groups[k]));
+            if (times > bestTimes || (times == bestTimes && m_groups[k] > best)) {
+                best = m_groups[k];
+                bestTimes = times;
+            }
+        }
+        if (best > 0) return NearestReceiverPeriod(1000.0 / best);
+    }
+    const int n = static_cast<int>(m_reads.size());
+    if (n < 5 || TrackTicksApart(m_reads.front(), m_reads.back()) < kReadsSpanMs) return -1;
+    // A fix is read when it was sent or later (a burst or a backlog holds it back), never
+    // earlier: the reads' lower edge, the lower hull of (fix, read), runs at the cadence. Its
+    // edge over the middle fix is the one least bent by the run's ends.
+    std::vector<std::pair<double, double>> hull;
+    for (int k = 0; k < n; ++k) {
+        const std::pair<double, double> p{
+            static_cast<double>(k),
+            static_cast<double>(TrackTicksApart(m_reads.front(), m_reads[static_cast<size_t>(k)]))};
+        while (hull.size() >= 2) {
+            const auto& a = hull[hull.size() - 2];
+            const auto& b = hull.back();
+            // b lies on or above the line from a to p: not on the lower edge.
+            if ((b.first - a.first) * (p.second - a.second) -
+                    (b.second - a.second) * (p.first - a.first) <=
+                0.0)
+                hull.pop_back();
+            else
+                break;
+        }
+        hull.push_back(p);
+    }
+    const double middle = (n - 1) / 2.0;
+    for (size_t k = 1; k < hull.size(); ++k)
+        if (hull[k].first >= middle) {
+            const double slope =
+                (hull[k].second - hull[k - 1].second) / (hull[k].first - hull[k - 1].first);
+            return slope >= static_cast<double>(kMinFixGapMs) / 2.0 ? NearestReceiverPeriod(slope)
+                                                                    : -1;
+        }
+    return -1;
+}
+
+double FixTrack::RecentStepMetres(size_t upTo) const {
+    // The shortest the boat made, lying still aside: lost fixes make many steps several
+    // periods long, and a step taken as longer than it was moves a depth back less.
+    double shortest = -1.0;
+    int steps = 0;
+    for (size_t k = std::min(upTo, m_points.size()); k > 1 && steps < kStepsCompared;
+         --k, ++steps) {
+        const double length = TrackMetres(m_points[k - 2].fix, m_points[k - 1].fix);
+        if (length < kStillStepMetres) {
+            if (shortest < 0.0) shortest = length;
+            continue;
+        }
+        if (shortest < kStillStepMetres || length < shortest) shortest = length;
+    }
+    return shortest;
+}
+
+int64_t FixTrack::UntimedStepMs(const CKvrData& to, int utcMs) const {
+    if (m_points.empty()) return -1;
+    return StepMs(m_points.back(), Point{to, -1, utcMs}, m_points.size());
+}
+
+int64_t FixTrack::StepMs(const Point& from, const Point& to, size_t stepsBefore) const {
+    const int64_t cadence = CadenceMs();
+    if (cadence <= 0) return -1;
+    // The stamps: at least their difference, less a second of whole-second stamps (the one
+    // fix may end its second, the other begin its).
+    int64_t stamped = 0;
+    if (from.utcMs >= 0 && to.utcMs >= 0) {
+        const int64_t dt =
+            (static_cast<int64_t>(to.utcMs) - from.utcMs + kTrackDayMs) % kTrackDayMs;
+        if (dt < static_cast<int64_t>(kMaxFixGapMs))
+            stamped = m_fineStamps ? dt : std::max<int64_t>(0, dt - 1000);
+    }
+    // A step some periods long (a fix lost, a short silence) is as many steps long as the boat
+    // made lately: at its speed then, it took that many periods.
+    const double recent = RecentStepMetres(stepsBefore);
+    const double length = TrackMetres(from.fix, to.fix);
+    if (!std::isfinite(length)) return -1;
+    if (!(recent >= kStillStepMetres)) {
+        // The boat lay still: a step off its place shows no periods.
+        if (length >= kStillStepMetres) return stamped > 0 ? stamped : -1;
+        return std::max(cadence, stamped);
+    }
+    // Rounded up from 0.4 on: a step taken as longer than it was moves a depth back less. No
+    // step of the track is longer than the gap that would have ended it.
+    const double periods = std::max(1.0, std::floor(length / recent + 0.6));
+    const double ms =
+        std::min(periods * static_cast<double>(cadence), static_cast<double>(kMaxFixGapMs));
+    return std::max(stamped, static_cast<int64_t>(ms));
+}
+
+std::vector<TrackStep> FixTrack::Behind(const CKvrData& newest) const {
+    std::vector<TrackStep> out;
+    if (m_points.empty()) return out;
+    const CKvrData& last = m_points.back().fix;
+    if (last.attr != newest.attr || last.lat != newest.lat || last.lon != newest.lon) return out;
+    for (size_t k = m_points.size() - 1; k > 0; --k) {
+        const int64_t known = m_points[k].fromPreviousMs;
+        // A whole-second link sending several fixes a second times a step by its period, though
+        // refused fixes lay between: its length tells.
+        const bool periodOnly = m_points[k].utcMs >= 0 && !m_fineStamps && CadenceMs() < 1000;
+        const int64_t measured =
+            known > 0 && !periodOnly ? known : StepMs(m_points[k - 1], m_points[k], k);
+        out.push_back({m_points[k - 1].fix, known > 0 ? std::max(known, measured) : measured});
+    }
+    return out;
+}
+
 std::vector<CBvData> PlaceSamples(const PlacementInput& in, const CKvrDataArray& samples) {
     std::vector<CBvData> out;
     if (samples.empty()) return out;
@@ -121,7 +321,8 @@ std::vector<CBvData> PlaceSamples(const PlacementInput& in, const CKvrDataArray&
     const Velocity velocity = in.velocity.value_or(Velocity{});
     const double speed = std::hypot(velocity.east, velocity.north);
     const double newestDepth = samples.back().depth;
-    double latency = in.velocity ? in.latencyMs : 0.0;
+    // The sounder's offsets: along the velocity (as a time), or across it.
+    double offsetMs = 0.0;
     double northOffset = 0.0, eastOffset = 0.0; // [deg]
     if (in.useOffsets == 1) {
         const double tilt = std::tan(in.tiltDeg * kPiOffsets / 180.0);
@@ -134,7 +335,7 @@ std::vector<CBvData> PlaceSamples(const PlacementInput& in, const CKvrDataArray&
             northOffset = north * 180.0 / kHalfMeridian;
             eastOffset = east * 180.0 / (cosLat * kPi * kEarthRadius);
         } else if (speed > 0) {
-            latency += (10.0 * in.relPosX - 1000.0 * tilt * newestDepth) / speed;
+            offsetMs = (10.0 * in.relPosX - 1000.0 * tilt * newestDepth) / speed;
             northOffset =
                 in.relPosY * velocity.east * 180.0 / (speed * kPiOffsets * 100.0 * kEarthRadius);
             eastOffset = -in.relPosY * velocity.north * 180.0 /
@@ -163,30 +364,68 @@ std::vector<CBvData> PlaceSamples(const PlacementInput& in, const CKvrDataArray&
         before = taken[i];
     }
     if (in.next && readsApart(*before, *in.next) < kBurstReadMs) readsPlace = false;
+    // How long from `prev` to `next`, as the timing established it or the link's cadence.
+    const int64_t pairMs = in.intervalMs > 0 ? in.intervalMs : in.untimedPairMs;
+    // Where the boat was `t` ms after `prev`: between `prev` and `next`, or before `prev` back
+    // along the track, past its end along the velocity; without a fix after `prev` along the
+    // velocity.
+    auto wayAt = [&](double t) {
+        if (t >= 0.0) {
+            if (in.next)
+                return TrackBetween(in.prev, *in.next,
+                                    std::min(t / static_cast<double>(pairMs), 1.0));
+            CKvrData p = in.prev;
+            p.lat += t * northRate;
+            p.lon += t * eastRate;
+            return p;
+        }
+        CKvrData at = in.prev;
+        double back = -t;
+        for (const TrackStep& step : in.behind) {
+            if (step.toNextMs <= 0) break; // nothing tells how long the step took
+            const double stepMs = static_cast<double>(step.toNextMs);
+            if (back <= stepMs) return TrackBetween(at, step.fix, back / stepMs);
+            back -= stepMs;
+            at = step.fix;
+        }
+        at.lat -= back * northRate;
+        at.lon -= back * eastRate;
+        return at;
+    };
     for (int i = 0; i < count; ++i) {
         const CKvrData& s = *taken[i];
-        double baseLat = in.prev.lat, baseLon = in.prev.lon;
-        double sinceMs = 0.0; // how long after `prev` the sample was taken, where known
+        CKvrData at;
         if (in.next) {
             double share = (i + 0.5) / count;
+            double sinceMs = -1.0; // how long after `prev` the sample was taken, where known
             if (readsPlace) {
                 sinceMs = std::clamp(static_cast<double>(readsApart(in.prev, s)), 0.0,
                                      static_cast<double>(in.intervalMs));
-                share = sinceMs / static_cast<double>(in.intervalMs);
+            } else if (pairMs > 0) {
+                sinceMs = share * static_cast<double>(pairMs);
             }
-            baseLat += share * (in.next->lat - in.prev.lat);
-            baseLon += share * (in.next->lon - in.prev.lon);
-        } else if (readsPlace && in.velocity) {
+            if (sinceMs >= 0.0) {
+                at = wayAt(sinceMs - in.latencyMs);
+            } else {
+                // Nothing tells the time: at its share between the fixes, the latency along
+                // the velocity where there is one.
+                at = TrackBetween(in.prev, *in.next, share);
+                at.lat -= in.latencyMs * northRate;
+                at.lon -= in.latencyMs * eastRate;
+            }
+        } else {
             // No fix after it yet: along the velocity, as far as its read says, within the
-            // interval the next fix was due in (a read later than that was late).
-            sinceMs = std::clamp(static_cast<double>(readsApart(in.prev, s)), 0.0,
-                                 static_cast<double>(in.intervalMs));
-            baseLat += sinceMs * northRate;
-            baseLon += sinceMs * eastRate;
+            // interval the next fix was due in (a read later than that was late); else at the
+            // fix.
+            double sinceMs = 0.0;
+            if (readsPlace && in.velocity)
+                sinceMs = std::clamp(static_cast<double>(readsApart(in.prev, s)), 0.0,
+                                     static_cast<double>(in.intervalMs));
+            at = wayAt(sinceMs - in.latencyMs);
         }
         CBvData b;
-        b.lat = baseLat - latency * northRate + northOffset;
-        b.lon = baseLon - latency * eastRate + eastOffset;
+        b.lat = at.lat - offsetMs * northRate + northOffset;
+        b.lon = at.lon - offsetMs * eastRate + eastOffset;
         float depth = static_cast<float>(s.depth - in.tideCorrection);
         if (depth == -1.0f) depth = -0.9999f;
         b.depth = depth;

@@ -60,6 +60,78 @@ QString SpeedText(double speedMs, int unitsSpeed);
 //! "%d° " course text, with the heading when one is valid ("CO %d° - HD %d°").
 QString CourseText(int courseDeg, bool headingValid, int headingDeg);
 
+//! A fix behind the last one on the boat's track, and how long before the fix after it it was
+//! taken [ms]; -1 where nothing tells.
+struct TrackStep {
+    CKvrData fix; //!< degrees
+    int64_t toNextMs = -1;
+};
+
+//! The boat's track as the last new fixes of a link lay it, with the time between them that the
+//! fix timing established, or else the cadence the link has shown: the way a depth's latency
+//! moves it back along, whether or not a speed is known. Learnt from the fixes themselves; a
+//! track start (a link's first fix, the first after a silence, a confirmed jump) has nothing
+//! behind it.
+class FixTrack {
+public:
+    //! A new fix (degrees, attr = its read tick), its UTC time of day (-1: none) and the time
+    //! from the fix before it that the timing established (-1: none). `starts`: it starts the
+    //! track. `rest`: a fix of a boat lying still, sent at the rest's beat, not the link's
+    //! cadence (its place joins the track all the same).
+    void Add(const CKvrData& fix, int utcMs, int64_t intervalMs, bool starts, bool rest = false);
+    //! A new link: nothing learnt of the last one holds.
+    void Forget() { *this = FixTrack(); }
+    //! How often the link sends a new fix [ms], as it has shown: the middle of the intervals
+    //! the timing established, else the fixes a whole second held, else the reads of the fixes
+    //! (their lower edge: a burst only ever reads a line late), a receiver's period where it lies
+    //! near one; -1 where nothing shows it yet.
+    int64_t CadenceMs() const;
+    //! How long the step from the track's newest fix to `to` (its UTC time `utcMs`, -1: none)
+    //! took [ms] where nothing timed it: the cadence times the fix periods it spans, as its
+    //! length against the track's recent steps shows (a lost fix, a short silence), and no less
+    //! than the stamps show; -1 without a cadence, or where the boat lay still before it and
+    //! the step shows no periods.
+    int64_t UntimedStepMs(const CKvrData& to, int utcMs) const;
+    //! The track behind `newest` (when it is the track's newest fix), the newest first, each step
+    //! timed as established, else as UntimedStepMs (-1 where nothing tells).
+    std::vector<TrackStep> Behind(const CKvrData& newest) const;
+
+    static constexpr int kKept = 64;                 //!< fixes kept of the track
+    static constexpr int kIntervals = 9;             //!< intervals kept for their middle
+    static constexpr int kGroups = 8;                //!< whole seconds kept for the fixes they held
+    static constexpr int kReads = 128;               //!< reads kept for the cadence
+    static constexpr int64_t kReadsSpanMs = 3000;    //!< reads over less time show no cadence
+    static constexpr int kStepsCompared = 9;         //!< the recent steps an untimed one is held to
+    static constexpr double kStillStepMetres = 0.02; //!< shorter steps show no periods
+
+private:
+    struct Point {
+        CKvrData fix;
+        int64_t fromPreviousMs = -1;
+        int utcMs = -1;
+    };
+    //! The step from `from` to `to` where nothing timed it, held against the track's steps
+    //! among its first `stepsBefore` fixes.
+    int64_t StepMs(const Point& from, const Point& to, size_t stepsBefore) const;
+    std::vector<Point> m_points; //!< since the track start, the oldest first
+    int64_t m_intervals[kIntervals] = {};
+    int m_intervalCount = 0, m_intervalNext = 0;
+    //! Whole-second stamps: the second being counted, its fixes so far, and whether it began
+    //! right after the second before it (a whole second, not the link's first nor one after a
+    //! gap).
+    int m_groupStamp = -1;
+    int m_groupFixes = 0;
+    bool m_groupWhole = false;
+    bool m_fineStamps = false;
+    int m_groups[kGroups] = {};
+    int m_groupCount = 0, m_groupNext = 0;
+    //! The reads of the new fixes since the track start or a rest, the oldest first.
+    std::vector<uint32_t> m_reads;
+    //! The shortest of the last kStepsCompared steps among the track's first `upTo` fixes
+    //! that is no step of a boat lying still [m], else a still one; -1 without a step.
+    double RecentStepMetres(size_t upTo) const;
+};
+
 //! What the placing of the samples needs besides the samples.
 struct PlacementInput {
     CKvrData prev; //!< the fix read before the samples (degrees, attr = its tick)
@@ -74,9 +146,15 @@ struct PlacementInput {
     //! The two fixes were read about that interval apart (no burst or backlog handed them over).
     bool readsKeepTime = false;
     //! The boat's velocity [m/s] where a pair whose timing is known gave it, recently: stored
-    //! with the soundings, and the latency and the sounder's offsets act along it. None: the
-    //! soundings have no speed, and nothing carries them past the fixes around them.
+    //! with the soundings, and the sounder's offsets act along it. None: the soundings have no
+    //! speed.
     std::optional<Velocity> velocity;
+    //! The track behind `prev`, the newest step first (FixTrack::Behind): the latency moves a
+    //! sample back along it, past `prev` where it reaches back that far.
+    std::vector<TrackStep> behind;
+    //! How long from `prev` to `next` [ms] as the link's cadence makes it
+    //! (FixTrack::UntimedStepMs), where `intervalMs` does not tell it; -1 where nothing does.
+    int64_t untimedPairMs = -1;
     int useOffsets = 0;        //!< UseXYTLa
     int latencyMs = 0;         //!< Latency
     int relPosX = 0;           //!< RelPosX [cm], ahead of the antenna
@@ -98,8 +176,10 @@ struct PlacementInput {
 //! the interval read within kBurstReadMs of each other, but for a sample right after `prev`,
 //! sent after it), else its order among the samples of the
 //! interval, each in the middle of its share, however many bursts carried them. The latency
-//! and the sounder's offsets then move it along the velocity, where there is one; without one
-//! it stays between the two fixes.
+//! then moves it back along the fixes' track, timed by the interval (or `untimedPairMs`)
+//! and the steps behind `prev`, past the track's end along the velocity where there is one;
+//! where nothing tells the time it moves along the velocity, or without one stays between the
+//! two fixes. The sounder's offsets act along the velocity.
 std::vector<CBvData> PlaceSamples(const PlacementInput& in, const CKvrDataArray& samples);
 
 //! Track simplification after a fix was appended: when some point strictly between the anchor

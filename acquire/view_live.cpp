@@ -54,6 +54,8 @@ live::PlacementInput LivePlacementFor(const CKelvorPCView& v, const CKvrData& pr
     live::PlacementInput in;
     in.prev = prev;
     in.velocity = velocity;
+    // The latency moves them back along the track the fixes laid.
+    in.behind = v.m_fixTrack.Behind(prev);
     in.useOffsets = v.m_genSet.m_useXYTL;
     in.latencyMs = v.m_genSet.m_latency;
     in.relPosX = v.m_genSet.m_relPosX;
@@ -190,6 +192,7 @@ intptr_t CKelvorPCView::OnGpsData(intptr_t, intptr_t) {
         m_liveSoundings = since;
         m_samplesAfter = start;
         m_samplesAfterValid = 1;
+        m_fixTrack.Add(start, -1, -1, true); // the track starts there
     };
     // A repeat that confirms a refused fix: the track starts there, no new fix yet.
     if (verdict.repeat && verdict.restartFrom) {
@@ -278,12 +281,16 @@ intptr_t CKelvorPCView::OnGpsData(intptr_t, intptr_t) {
             live::PlacementInput in = LivePlacementFor(*this, m_samplesAfter, v, hdop10);
             in.next = fix;
             in.intervalMs = verdict.intervalMs;
+            in.untimedPairMs = m_fixTrack.UntimedStepMs(fix, utcMs);
             in.readsKeepTime = verdict.readsKeepTime && !m_intervalInBurst;
             placed = live::PlaceSamples(in, m_liveSoundings);
         }
     }
     m_liveSoundings.RemoveAll();
     m_waitingKeptPastStop = 0;
+    // Another link's first fix: nothing learnt of the link before holds.
+    if (verdict.first) m_fixTrack.Forget();
+    m_fixTrack.Add(fix, utcMs, verdict.intervalMs, verdict.first || verdict.longGap, verdict.rest);
     m_samplesAfter = fix;
     m_samplesAfterValid = 1;
     m_samplesAfterOnTime = verdict.readsKeepTime ? 1 : 0;

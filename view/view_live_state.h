@@ -48,6 +48,8 @@ struct ViewLiveState {
     int m_liveFromGps = 0;             //!< the last fix used the samples; the next depth drops them
     uint64_t m_droppedAtLastFix = 0; //!< the link's dropped sentences when the last fix came
     live::FixTiming m_fixTiming; //!< the link's fix timing; forgotten by Connect and Demo
+    //! The track the link's last new fixes laid, timed: the latency moves depths back along it.
+    live::FixTrack m_fixTrack;
     double m_sensorHeadingExact = 0.0; //!< the heading sensor's last heading, unrounded [deg]
 
     // Exit asking about the documents (HoldDocumentWrites).

@@ -434,7 +434,8 @@ TEST_F(LiveFeedTest, DepthsAtAnUnconfirmedTrackStartAreNeverPlacedByAFlush) {
 namespace {
 
 //! How a GPS stamps its fixes and how the line hands them over: a fix every 200 ms and a depth at
-//! 500 and 900 ms of every second, the boat running north-east at 3 m/s, `Latency=200`.
+//! 500 and 900 ms of every second, the boat running north-east at 3 m/s, `Latency=200` unless
+//! the case sets another.
 struct DeliveryCase {
     const char* what;
     bool wholeSeconds;      //!< the fixes are stamped to the whole second ("hhmmss.00")
@@ -460,6 +461,7 @@ struct DeliveryCase {
     int burstMs = 1000;       //!< how long each burst holds the lines back
     int jitterMs = 0;         //!< steady reads come up to this late, at random
     bool frozenClock = false; //!< every fix carries the link's first time
+    int latencyMs = 200;      //!< the sounder's Latency [ms]
 };
 
 //! A case of the table above from its name and what it changes of a steady 5 Hz receiver.
@@ -491,7 +493,6 @@ protected:
 };
 
 constexpr double kDeliverySpeed = 3.0; // m/s, north-east
-constexpr double kDeliveryLatencyMs = 200.0;
 const double kDeliveryCosLat = std::cos(57.0 * 3.14159265358979 / 180.0);
 
 //! Metres north and east of the start `ms` after the first fix.
@@ -503,7 +504,7 @@ double DeliveryNorth(double ms) {
 
 TEST_P(LiveDeliveryTest, EveryStoredSpeedIsTheBoatsAndEverySoundingLiesWhereTheBoatWas) {
     const DeliveryCase& c = GetParam();
-    view->m_genSet.m_latency = static_cast<int>(kDeliveryLatencyMs);
+    view->m_genSet.m_latency = c.latencyMs;
     constexpr int kEndMs = 60000;
     struct Line {
         int at; //!< when it is sent [ms after the first fix]
@@ -622,10 +623,14 @@ TEST_P(LiveDeliveryTest, EveryStoredSpeedIsTheBoatsAndEverySoundingLiesWhereTheB
                 << "sounding " << i << " sent at " << depthSentAt[index];
         }
         // Where the boat was when the sounder measured: the latency before the depth was sent.
-        const double truth = DeliveryNorth(depthSentAt[index] - kDeliveryLatencyMs);
+        // In a link's first seconds nothing may yet show how far apart its fixes lie: then
+        // between the fixes around it, the latency not taken off.
+        const double truth = DeliveryNorth(depthSentAt[index] - c.latencyMs);
         const double north = (s.lat - 57.0) * 60.0 * kMetresPerMinute;
         const double east = (s.lon - 11.0) * 60.0 * kMetresPerMinute * kDeliveryCosLat;
-        EXPECT_LT(std::hypot(north - truth, east - truth), 1.0)
+        const double tolerance =
+            linkStarting ? std::max(1.0, kDeliverySpeed * c.latencyMs / 1000.0 + 0.1) : 1.0;
+        EXPECT_LT(std::hypot(north - truth, east - truth), tolerance)
             << "sounding " << i << " sent at " << depthSentAt[index];
     }
     // Each depth once; only those of a link's first seconds, before anything can time its fixes,
@@ -751,7 +756,36 @@ INSTANTIATE_TEST_SUITE_P(
                      c.repeatAtMs = 20400;
                      c.repeatLateMs = 2000;
                  }),
-        Delivery("DepthAloneWithoutItsOffset", [](DeliveryCase& c) { c.depthAlone = true; })),
+        Delivery("DepthAloneWithoutItsOffset", [](DeliveryCase& c) { c.depthAlone = true; }),
+        // No speed is stored with these depths, and the latency still moves them back along the
+        // fixes' track, timed by the cadence the link has shown.
+        Delivery("UnstampedFixesInBurstsLatency500",
+                 [](DeliveryCase& c) {
+                     c.unstamped = true;
+                     c.burstsFromMs = 0;
+                     c.speedAbsent = true;
+                     c.latencyMs = 500;
+                 }),
+        Delivery("WholeSecondsLostFirstFixOfASecondLatency500",
+                 [](DeliveryCase& c) {
+                     c.wholeSeconds = true;
+                     c.loseFixEveryMs = 7000;
+                     c.latencyMs = 500;
+                 }),
+        Delivery("WholeSecondsLostFixInBurstsLatency500",
+                 [](DeliveryCase& c) {
+                     c.wholeSeconds = true;
+                     c.burstsFromMs = 0;
+                     c.loseFixEveryMs = 7000;
+                     c.latencyMs = 500;
+                 }),
+        Delivery("FrozenClockInBurstsLatency500",
+                 [](DeliveryCase& c) {
+                     c.frozenClock = true;
+                     c.burstsFromMs = 0;
+                     c.speedAbsent = true;
+                     c.latencyMs = 500;
+                 })),
     [](const ::testing::TestParamInfo<DeliveryCase>& info) {
         return std::string(info.param.what);
     });
@@ -1440,7 +1474,12 @@ INSTANTIATE_TEST_SUITE_P(
                       6796u, 10681u, 18341u, 17672u,
                       // A whole-second multiplexer's stale re-stamp after the link's opening
                       // silence, then the receiver's fixes.
-                      7376u, 11362u),
+                      7376u, 11362u,
+                      // The latency along a speed held from before the boat slowed or stopped
+                      // (whole seconds, Latency=500), or along none: moved back along the
+                      // fixes' track instead.
+                      106u, 125u, 171u, 271u, 281u, 341u, 417u, 835u, 1369u, 1602u, 1604u,
+                      1861u, 1872u, 1941u),
     [](const ::testing::TestParamInfo<uint32_t>& info) {
         switch (info.param) {
         case 223u: return std::string("WholeSecondsRestampOfTheNextSecondIsNoRest");
@@ -1460,6 +1499,8 @@ INSTANTIATE_TEST_SUITE_P(
         case 10754u: return std::string("RestAFlushInASilenceTheDepthsReadBeforeIt");
         case 10681u: return std::string("OneFixASecondRestAfterASilenceSecondsLost");
         case 7376u: return std::string("MultiplexerWholeSecondsStaleRestampAfterASilence");
+        case 281u: return std::string("MultiplexerWholeSecondsLatencyAsTheBoatStops");
+        case 1369u: return std::string("WholeSecondsLatencyAlongTheTrackAsTheBoatStops");
         default: break;
         }
         switch (info.param & ~kNarrowLink) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -302,5 +303,209 @@ TEST(LiveFix, ASampleLiesBetweenItsFixesByItsReadOrByItsOrderAndNothingCarriesIt
                 EXPECT_EQ(out[i].velNorth, c.velocity ? 1.0f : 0.0f) << i;
             }
         }
+    }
+}
+
+namespace {
+
+constexpr double kTrackTestMetre = 180.0 / 20011992.0; // degrees of latitude
+
+//! Metres north of 57°N of a placed sounding.
+double TrackTestNorth(const CBvData& b) {
+    return (b.lat - 57.0) / kTrackTestMetre;
+}
+
+//! Metres east of 11°E of a placed sounding.
+double TrackTestEast(const CBvData& b) {
+    return (b.lon - 11.0) * std::cos(57.0 * 3.1416 / 180.0) * 3.1416 * 6370000.0 / 180.0;
+}
+
+//! A fix `north` and `east` metres from 57°N 11°E, read at `tick`.
+CKvrData TrackTestFix(double north, double east, int32_t tick) {
+    return LiveFixPoint(
+        57.0 + north * kTrackTestMetre,
+        11.0 + east * 180.0 / (std::cos(57.0 * 3.1416 / 180.0) * 3.1416 * 6370000.0), tick);
+}
+
+} // namespace
+
+// The latency moves a sample back along the track the fixes laid, whether or not a speed is
+// stored with it: past the fix before it, round the boat's turn, over steps timed as the link
+// showed; where nothing tells the time it stays between its fixes.
+TEST(LiveFix, TheLatencyMovesASampleBackAlongTheFixesTrackWithOrWithoutASpeed) {
+    // The boat ran east 2 m in each 200 ms, then turned north: fixes at (0,0), (0,2), (0,4),
+    // then (2,4) and (4,4), read 200 ms apart.
+    const CKvrData prev = TrackTestFix(2.0, 4.0, 10600);
+    const CKvrData next = TrackTestFix(4.0, 4.0, 10800);
+    const std::vector<live::TrackStep> behind = {{TrackTestFix(0.0, 4.0, 10400), 200},
+                                                 {TrackTestFix(0.0, 2.0, 10200), 200},
+                                                 {TrackTestFix(0.0, 0.0, 10000), 200}};
+    struct Case {
+        const char* what;
+        int64_t intervalMs, untimedPairMs;
+        bool readsKeepTime;
+        std::vector<live::TrackStep> behind;
+        std::optional<live::Velocity> velocity;
+        int latencyMs;
+        std::optional<CKvrData> next;
+        double north, east; //!< where the one sample read at 10700 lies [m]
+    };
+    const Case cases[] = {
+        {"read on time, back past the fix before it and round the turn", 200, -1, true, behind,
+         live::Velocity{0.0, 10.0}, 400, next, 0.0, 3.0},
+        {"the same without a speed", 200, -1, true, behind, std::nullopt, 400, next, 0.0, 3.0},
+        {"nothing timed the pair: its order and the link's cadence", -1, 200, false, behind,
+         std::nullopt, 400, next, 0.0, 3.0},
+        {"a speed that no longer holds does not carry it off the track", -1, 200, false, behind,
+         live::Velocity{30.0, 0.0}, 400, next, 0.0, 3.0},
+        {"back further than the track reaches: along the speed from its end",
+         200,
+         -1,
+         true,
+         {behind[0]},
+         live::Velocity{10.0, 0.0},
+         500,
+         next,
+         0.0,
+         2.0},
+        {"back further than the track reaches, no speed: at its end",
+         200,
+         -1,
+         true,
+         {behind[0]},
+         std::nullopt,
+         500,
+         next,
+         0.0,
+         4.0},
+        {"a step nothing timed stops it",
+         200,
+         -1,
+         true,
+         {behind[0], {behind[1].fix, -1}},
+         std::nullopt,
+         500,
+         next,
+         0.0,
+         4.0},
+        {"nothing tells the time, no speed: between its fixes", -1, -1, false, behind, std::nullopt,
+         300, next, 3.0, 4.0},
+        {"no fix after it yet (a flush): from the last fix, back along the track", -1, -1, false,
+         behind, std::nullopt, 300, std::nullopt, 0.0, 3.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        live::PlacementInput in;
+        in.prev = prev;
+        in.next = c.next;
+        in.intervalMs = c.intervalMs;
+        in.untimedPairMs = c.untimedPairMs;
+        in.readsKeepTime = c.readsKeepTime;
+        in.behind = c.behind;
+        in.velocity = c.velocity;
+        in.latencyMs = c.latencyMs;
+        CKvrDataArray samples;
+        samples.Add(Sample(c.next ? 10700 : 10600, 3.0));
+        const std::vector<CBvData> out = live::PlaceSamples(in, samples);
+        ASSERT_EQ(out.size(), 1u);
+        EXPECT_NEAR(TrackTestNorth(out[0]), c.north, 0.01);
+        EXPECT_NEAR(TrackTestEast(out[0]), c.east, 0.01);
+        // The speed stored is the one given, none where none was.
+        EXPECT_EQ(out[0].velNorth, c.velocity ? static_cast<float>(c.velocity->north) : 0.0f);
+    }
+}
+
+// How often a link sends a fix, as it has shown: the timing's intervals, the fixes a whole
+// second held, or the lower edge of the fixes' reads; and how long a step nothing timed took.
+TEST(LiveFix, TheFixTrackLearnsTheLinksCadenceAndTimesItsSteps) {
+    {
+        SCOPED_TRACE("nothing shown yet");
+        live::FixTrack track;
+        EXPECT_EQ(track.CadenceMs(), -1);
+        track.Add(TrackTestFix(0.0, 0.0, 1000), -1, -1, true);
+        track.Add(TrackTestFix(0.0, 1.0, 1003), -1, -1, false);
+        EXPECT_EQ(track.CadenceMs(), -1);
+        EXPECT_EQ(track.UntimedStepMs(TrackTestFix(0.0, 2.0, 1006), -1), -1);
+    }
+    {
+        SCOPED_TRACE("the intervals the timing established, one across a lost fix");
+        live::FixTrack track;
+        track.Add(TrackTestFix(0.0, 0.0, 0), 0, -1, true);
+        const int64_t intervals[] = {200, 200, 400, 200, 200};
+        int ms = 0;
+        for (int64_t dt : intervals) {
+            ms += static_cast<int>(dt);
+            track.Add(TrackTestFix(0.0, ms / 100.0, ms), ms, dt, false);
+        }
+        EXPECT_EQ(track.CadenceMs(), 200);
+        // A step three times as long as the boat's steps: three periods.
+        EXPECT_EQ(track.UntimedStepMs(TrackTestFix(0.0, (ms + 600) / 100.0, ms + 5), -1), 600);
+    }
+    {
+        SCOPED_TRACE("whole-second stamps, five fixes a second, one lost, a second doubled");
+        live::FixTrack track;
+        int tick = 0;
+        auto second = [&](int stamp, int fixes) {
+            for (int k = 0; k < fixes; ++k, tick += 200)
+                track.Add(TrackTestFix(0.0, tick / 100.0, tick), stamp, -1, tick == 0);
+        };
+        second(0, 3); // the link's first second, begun in its middle
+        EXPECT_EQ(track.CadenceMs(), -1);
+        second(1000, 5);
+        second(2000, 4);
+        second(3000, 10); // the clock stepped back a second
+        second(4000, 5);
+        second(5000, 5);
+        EXPECT_EQ(track.CadenceMs(), 200);
+        // One fix a second.
+        live::FixTrack slow;
+        for (int s = 0; s < 4; ++s)
+            slow.Add(TrackTestFix(0.0, 3.0 * s, 1000 * s), 1000 * s, -1, s == 0);
+        EXPECT_EQ(slow.CadenceMs(), 1000);
+    }
+    {
+        SCOPED_TRACE("no stamps, five fixes a second handed over in bursts");
+        live::FixTrack track;
+        // Each fix read at the end of its burst, the bursts 1.3 s long, every fix sent.
+        for (int k = 0; k < 40; ++k) {
+            const int sent = 200 * k;
+            const int read = (sent / 1300 + 1) * 1300 + 3 * (k % 7);
+            track.Add(TrackTestFix(0.0, sent / 100.0, read), -1, -1, k == 0);
+        }
+        EXPECT_EQ(track.CadenceMs(), 200);
+        // A boat at rest: its fixes are no cadence, and the reads start again.
+        live::FixTrack resting = track;
+        resting.Add(TrackTestFix(0.0, 78.0, 9400), -1, 1200, false, true);
+        EXPECT_EQ(resting.CadenceMs(), -1);
+    }
+    {
+        SCOPED_TRACE("a step off a place the boat lay still at shows no periods");
+        live::FixTrack track;
+        for (int k = 0; k < 10; ++k)
+            track.Add(TrackTestFix(0.0, 0.001 * k, 200 * k), 200 * k, k ? 200 : -1, k == 0);
+        EXPECT_EQ(track.UntimedStepMs(TrackTestFix(0.0, 0.005, 2000), -1), 200);
+        EXPECT_EQ(track.UntimedStepMs(TrackTestFix(0.0, 2.5, 5000), -1), -1);
+        // Unless the stamps show it: fine stamps their difference.
+        EXPECT_EQ(track.UntimedStepMs(TrackTestFix(0.0, 2.5, 5000), 4800), 3000);
+    }
+    {
+        SCOPED_TRACE("the track behind a fix, its steps timed");
+        live::FixTrack track;
+        track.Add(TrackTestFix(0.0, 0.0, 0), 0, -1, true);
+        track.Add(TrackTestFix(0.0, 2.0, 200), 200, 200, false);
+        track.Add(TrackTestFix(0.0, 4.0, 400), 400, 200, false);
+        track.Add(TrackTestFix(0.0, 8.0, 800), 800, -1, false); // a lost fix, nothing timed
+        const CKvrData last = TrackTestFix(0.0, 8.0, 800);
+        const std::vector<live::TrackStep> behind = track.Behind(last);
+        ASSERT_EQ(behind.size(), 3u);
+        EXPECT_EQ(behind[0].toNextMs, 400);
+        EXPECT_NEAR((behind[0].fix.lon - 11.0) / (last.lon - 11.0), 0.5, 1e-9);
+        EXPECT_EQ(behind[1].toNextMs, 200);
+        EXPECT_EQ(behind[2].toNextMs, 200);
+        // Another fix than the track's last: nothing behind it is known.
+        EXPECT_TRUE(track.Behind(TrackTestFix(0.0, 4.0, 400)).empty());
+        // A track start has nothing behind it.
+        track.Add(TrackTestFix(50.0, 8.0, 9000), 9000, -1, true);
+        EXPECT_TRUE(track.Behind(TrackTestFix(50.0, 8.0, 9000)).empty());
     }
 }
