@@ -134,6 +134,20 @@ bool CKelvorPCApp::InitInstance(const QStringList& args) {
     m_startupDone = false;
     // Every window is given the dialogs its commands open; a command that finds none is a fault.
     viewdialogs::SetMissingReport(&ReportMissingDialogs);
+    // A setting that did not reach the profile file is said once (the profile counts), after
+    // the command or start-up step that wrote it: posted, as the write may come from a worker
+    // or from within a command.
+    platform::Profile::SetWriteFailureReport([this](const QString& message) {
+        QCoreApplication* ui = QCoreApplication::instance();
+        if (!ui) return;
+        QMetaObject::invokeMethod(
+            ui,
+            [this, message] {
+                Prompts().MessageBox(message, QStringLiteral("Marevo"), // notr
+                                     platform::MB_OK | platform::MB_ICONEXCLAMATION);
+            },
+            Qt::QueuedConnection);
+    });
     // Sockets and the component libraries need no start-up here.
     platform::Profile& profile = Profile();
     // Secrets (the community account's digest) go to the desktop's keyring when one answers.
@@ -240,6 +254,7 @@ int CKelvorPCApp::ExitInstance(int code) {
     m_chartDoc = nullptr;
     m_startupDone = false;
     viewdialogs::SetMissingReport(nullptr);
+    platform::Profile::SetWriteFailureReport(nullptr);
     return code;
 }
 

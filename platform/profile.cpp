@@ -1,11 +1,21 @@
 #include "platform/profile.h"
 
+#include "platform/file_handle.h"
+#include "platform/ui_text.h"
+
+#include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QStringList>
+#include <QtGlobal>
 
+#include <cerrno>
 #include <optional>
+#include <utility>
 #include <vector>
+
+#include <unistd.h>
 
 namespace platform {
 
@@ -29,6 +39,35 @@ QString KeyPath(const QString& section, const QString& key) {
 
 std::unique_ptr<QSettings> OpenIni(const QString& iniPath) {
     return std::make_unique<QSettings>(iniPath, QSettings::IniFormat);
+}
+
+std::mutex& ReportLock() {
+    static std::mutex lock;
+    return lock;
+}
+
+std::function<void(const QString&)>& WriteFailureReport() {
+    static std::function<void(const QString&)> report;
+    return report;
+}
+
+//! Why the profile file `file` cannot be written, in the system's words where it says: QSettings
+//! reports a failed write without its reason. It writes a new file beside the old one and
+//! renames it into place, making the missing folders first, so the nearest folder there is must
+//! take a new file, and a file there must take a write.
+QString WhyNotWritten(const QString& file) {
+    QString folder = QFileInfo(file).absolutePath();
+    while (!QFileInfo::exists(folder)) {
+        const QString up = QFileInfo(folder).absolutePath();
+        if (up == folder) break;
+        folder = up;
+    }
+    // "/." makes a plain file where a folder should be fail as one.
+    if (::access(QFile::encodeName(folder + QStringLiteral("/.")).constData(), W_OK | X_OK) != 0)
+        return ErrnoString(errno);
+    if (QFileInfo::exists(file) && ::access(QFile::encodeName(file).constData(), W_OK) != 0)
+        return ErrnoString(errno);
+    return uilang::Text("The file could not be written");
 }
 
 } // namespace
@@ -154,29 +193,71 @@ QString Profile::GetProfileString(const QString& section, const QString& key,
 
 bool Profile::WriteProfileInt(const QString& section, const QString& key, int value) {
     if (Held(this, section, key, QVariant(value))) return true;
-    std::lock_guard guard(m_lock);
-    m_settings->setValue(KeyPath(section, key), value);
-    // Written at once, as a registry write is, so that a crash loses no setting and a failure
-    // is reported to the caller.
-    m_settings->sync();
-    return Noted(KeyPath(section, key), QVariant(value));
+    bool ok = false;
+    {
+        std::lock_guard guard(m_lock);
+        m_settings->setValue(KeyPath(section, key), value);
+        // Written at once, as a registry write is, so that a crash loses no setting and a
+        // failure is reported to the caller.
+        m_settings->sync();
+        ok = Noted(KeyPath(section, key), QVariant(value));
+    }
+    if (!ok) TellWriteFailure(KeyPath(section, key));
+    return ok;
 }
 
 bool Profile::WriteProfileString(const QString& section, const QString& key, const QString& value) {
     if (Held(this, section, key, QVariant(value))) return true;
-    std::lock_guard guard(m_lock);
-    m_settings->setValue(KeyPath(section, key), value);
-    m_settings->sync();
-    return Noted(KeyPath(section, key), QVariant(value));
+    bool ok = false;
+    {
+        std::lock_guard guard(m_lock);
+        m_settings->setValue(KeyPath(section, key), value);
+        m_settings->sync();
+        ok = Noted(KeyPath(section, key), QVariant(value));
+    }
+    if (!ok) TellWriteFailure(KeyPath(section, key));
+    return ok;
 }
 
 bool Profile::RemoveProfileValue(const QString& section, const QString& key) {
     if (Held(this, section, key, std::nullopt)) return true;
-    std::lock_guard guard(m_lock);
-    m_known.erase(KeyPath(section, key));
-    m_settings->remove(KeyPath(section, key));
-    m_settings->sync();
-    return m_settings->status() == QSettings::NoError;
+    bool ok = false;
+    {
+        std::lock_guard guard(m_lock);
+        m_known.erase(KeyPath(section, key));
+        m_settings->remove(KeyPath(section, key));
+        m_settings->sync();
+        ok = m_settings->status() == QSettings::NoError;
+    }
+    if (!ok) TellWriteFailure(KeyPath(section, key));
+    return ok;
+}
+
+void Profile::TellWriteFailure(const QString& keyPath) {
+    std::function<void(const QString&)> report;
+    {
+        std::lock_guard guard(ReportLock());
+        report = WriteFailureReport();
+    }
+    QString path;
+    bool first = false;
+    {
+        std::lock_guard guard(m_lock);
+        path = m_settings->fileName();
+        // The user hears of it once: a command's every setting would otherwise ask for its own
+        // OK. A failure before the program listens is not counted as told.
+        first = report && !std::exchange(m_failureTold, true);
+    }
+    qWarning("Profile: %s was not written to %s", qUtf8Printable(keyPath), qUtf8Printable(path));
+    if (!first) return;
+    report(uilang::Text("The settings could not be saved to %1: %2.\r\nChanged settings apply "
+                        "until Marevo ends but are not kept for its next start.")
+               .arg(path, WhyNotWritten(path)));
+}
+
+void Profile::SetWriteFailureReport(std::function<void(const QString&)> report) {
+    std::lock_guard guard(ReportLock());
+    WriteFailureReport() = std::move(report);
 }
 
 bool Profile::Noted(const QString& keyPath, const QVariant& written) {
@@ -230,6 +311,8 @@ void Profile::Reopen(const QString& iniPath) {
     m_settings = OpenIni(iniPath);
     m_path = iniPath;
     m_known.clear();
+    // Another file: its first failure is told again.
+    m_failureTold = false;
 }
 
 QString Profile::DefaultPath() {

@@ -52,6 +52,12 @@ public:
     static void SetDefaultPath(const QString& iniPath);
     //! The application-wide profile at DefaultPath(); recreated when the path changes.
     static Profile& App();
+    //! Where a profile tells the first of its writes (a value written, written if changed,
+    //! removed or kept from a hold) that did not reach the file: a message naming the file and
+    //! why, once for the profile's file; later failures are logged only. Called on the thread
+    //! that wrote, outside the profile's lock (the program posts it to the user-interface thread
+    //! and shows it there). None (the default, and in tests): logged only.
+    static void SetWriteFailureReport(std::function<void(const QString& message)> report);
 
 private:
     //! Re-points this profile at another file, writing out the old one first.
@@ -59,6 +65,9 @@ private:
     //! After a write under the lock: notes the value written when it reached the file; false
     //! when it did not.
     bool Noted(const QString& keyPath, const QVariant& written);
+    //! After a write whose value did not reach the file (outside the lock): logs it, and the
+    //! first time tells the report (SetWriteFailureReport) which file and why.
+    void TellWriteFailure(const QString& keyPath);
 
     // QSettings is reentrant but not thread-safe; workers and the UI thread share App().
     mutable std::mutex m_lock;
@@ -66,6 +75,8 @@ private:
     std::unique_ptr<QSettings> m_settings;
     //! Each value as last loaded through a table or written here, by its key path.
     mutable std::map<QString, QVariant> m_known;
+    //! A failed write was told (the next ones are only logged).
+    bool m_failureTold = false;
 };
 
 //! Holds the profile writes this thread makes while it lives, for a command that asks more than

@@ -5,6 +5,7 @@
 #include "platform/profile.h"
 #include "platform/prompts.h"
 #include "sonar/side_scan_math.h"
+#include "sonar/sonar_lab_parts.h"
 #include "waypoints/waypoints.h"
 
 #include <algorithm>
@@ -354,7 +355,20 @@ void CSonarLab::Serialize(CArchive& ar) {
     } else {
         const int32_t count = ar.ReadInt32();
         const int n = std::min<int>(std::max<int32_t>(count, 0), m_pings.GetSize());
-        for (int i = 0; i < n; ++i) m_pings[i].aux1 = ar.ReadValue<double>();
+        // A depth this window showed as read, which a save has since replaced by the file's
+        // (TakeDepthsOnDisk), comes back as the file's: only this window's own edits are taken
+        // back or done again.
+        auto taken = m_takenFromDisk.begin();
+        for (int i = 0; i < n; ++i) {
+            double depth = ar.ReadValue<double>();
+            bool replaced = false;
+            for (; taken != m_takenFromDisk.end() && taken->ping <= i; ++taken)
+                if (!replaced && taken->ping == i && sonarlab::SameBits(taken->shown, depth)) {
+                    depth = taken->disk;
+                    replaced = true;
+                }
+            m_pings[i].aux1 = depth;
+        }
     }
 }
 

@@ -97,7 +97,10 @@ public:
     bool IsChannel004() const;
     //! True reads, false writes "SonarLabSensitivity", "SonarLabContrast", "SonarLabShowMiniMap".
     void LoadSaveSettings(bool load);
-    //! The undo payload: the count and every ping's current depth.
+    //! The undo payload: the count and every ping's current depth. Restored, a depth that this
+    //! window showed unedited and a save has since replaced by the file's (TakeDepthsOnDisk)
+    //! comes back as the file's: Undo and Redo take back and redo this window's own edits, never
+    //! the depth it read before another writer's save.
     void Serialize(CArchive& ar);
 
     // ---- Depth tools (the frame is m_firstPing .. m_firstPing + V - 1) ----
@@ -200,8 +203,10 @@ public:
     //! a backup copy (Yes, No, Cancel), and the copy is made then (MakeBackupCopy); then the file
     //! goes through the write-back check (MayWriteInPlace: changed on disk since read here,
     //! asked about; no longer the recording read, refused) and is compared once more on the
-    //! handle that writes (WriteInPlace), which writes where this window's depths differ from
-    //! those on disk now. With nothing to write it asks nothing, writes nothing and returns
+    //! handle that writes (WriteInPlace), which writes the pings edited in this window (their
+    //! depth differs from the one it read or last saved) where they differ from the file now;
+    //! every other ping stays as it is on disk, and the window takes the file's depth for it
+    //! (TakeDepthsOnDisk). With nothing to write it asks nothing, writes nothing and returns
     //! true. False, the edits kept, when it was declined or cancelled or nothing was written
     //! (with a message); a backup copy made for a write that did not happen is removed.
     bool Save();
@@ -210,10 +215,14 @@ public:
     //! as it is now (no other byte) and makes every current depth the recorded one. False when
     //! an answer was not Yes (nothing changes) or nothing was written (with a message).
     bool RemoveUpdatedDepth();
-    //! Whether ping i's current depth is other than the depth its record gives when read: its
-    //! saved depth, else its recorded depth ("no depth" for a ping recorded without one).
+    //! Whether ping i's current depth is other than the depth its record gave when this window
+    //! read it or last saved it (m_savedDepths): its saved depth, else its recorded depth ("no
+    //! depth" for a ping recorded without one). This is the mark of a ping edited in this window
+    //! since: every way of changing a depth (strokes, tools, Undo, Redo, Remove's re-read) sets
+    //! it by the change itself, and an edit put back is none.
     bool DepthUnsaved(int i) const;
-    //! Whether any ping's current depth is unsaved: what Save would write.
+    //! Whether any ping was edited in this window since read or saved (DepthUnsaved): what Save
+    //! would write, the window's modified mark and its save question.
     bool HasUnsavedDepths() const;
     //! The 12 bytes that save ping i's current depth: the corrected-depth trailer of its depth,
     //! or of the format's "no depth" value (-1000 m) for a ping without one, never 0 m.
@@ -252,7 +261,9 @@ public:
     QString NotTheRecordingReadAt(int fd, int last, std::vector<SavedDepth>* onDisk,
                                   const std::function<void(int64_t, int64_t)>& drawn = nullptr) const;
     //! Takes what the file's pings end with now (NotTheRecordingRead's `onDisk`) as the saved
-    //! depths of those pings.
+    //! depths of those pings; a ping not edited in this window (DepthUnsaved false before) takes
+    //! the file's depth as its current depth too, so that only the pings edited here differ from
+    //! the file and are written.
     void TakeDepthsOnDisk(const std::vector<SavedDepth>& onDisk);
 
     // ---- State ----
@@ -305,6 +316,15 @@ public:
     int m_miniCentreX = 0, m_miniCentreY = 0;
     int m_noUpdatedDepth = 1;
     std::vector<SavedDepth> m_savedDepths;
+    //! A depth this window showed for a ping it had not edited (`shown`), replaced by the file's
+    //! (`disk`) when a write found another writer's depth there (TakeDepthsOnDisk); in the order
+    //! of the pings. An undo snapshot's `shown` is restored as `disk` (Serialize).
+    struct TakenDepth {
+        int ping = 0;
+        double shown = 0.0;
+        double disk = 0.0;
+    };
+    std::vector<TakenDepth> m_takenFromDisk;
     int m_hasFvPair = 0;
     uint32_t m_syncId = 0;
     int m_syncPending = 0;

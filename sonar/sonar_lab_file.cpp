@@ -42,6 +42,7 @@ bool CSonarLab::OpenSonarFile(const QString& path, bool miniMapSwitch, CSonarLab
     m_stopped = false;
     m_pings.RemoveAll();
     m_savedDepths.clear();
+    m_takenFromDisk.clear();
     m_recordedPositions.clear();
     m_pingCount = 0;
     m_diskStamp = platform::DiskStamp();
@@ -341,8 +342,35 @@ QString CSonarLab::NotTheRecordingReadAt(int fd, int last, std::vector<SavedDept
 
 void CSonarLab::TakeDepthsOnDisk(const std::vector<SavedDepth>& onDisk) {
     if (m_savedDepths.size() < size_t(m_pingCount)) m_savedDepths.resize(size_t(m_pingCount));
-    std::copy_n(onDisk.begin(), std::min(onDisk.size(), m_savedDepths.size()),
-                m_savedDepths.begin());
+    const int n = int(std::min({onDisk.size(), m_savedDepths.size(), size_t(m_pingCount)}));
+    std::vector<TakenDepth> taken;
+    taken.reserve(m_takenFromDisk.size());
+    auto before = m_takenFromDisk.begin();
+    for (int i = 0; i < n; ++i) {
+        for (; before != m_takenFromDisk.end() && before->ping <= i; ++before)
+            taken.push_back(*before);
+        // Edited here: its depth differs from the one this window read or last saved.
+        const bool edited = DepthUnsaved(i);
+        const SavedDepth disk = onDisk[size_t(i)];
+        m_savedDepths[size_t(i)] = disk;
+        if (edited) continue;
+        // A ping not edited here shows what the file holds now: another writer's depth is
+        // neither hidden nor written over with the one this window read before it, also not
+        // through an undo snapshot that holds that depth.
+        const double shown = m_pings[i].aux1;
+        const double now = disk.present ? double(disk.metres) : m_pings[i].depth;
+        if (sonarlab::SameBits(shown, now)) continue;
+        m_pings[i].aux1 = now;
+        bool known = false;
+        for (size_t k = taken.size(); k > 0 && taken[k - 1].ping == i; --k) {
+            TakenDepth& t = taken[k - 1];
+            if (sonarlab::SameBits(t.disk, shown) || sonarlab::SameBits(t.shown, shown)) t.disk = now;
+            known = known || sonarlab::SameBits(t.shown, shown);
+        }
+        if (!known) taken.push_back({i, shown, now});
+    }
+    taken.insert(taken.end(), before, m_takenFromDisk.end());
+    m_takenFromDisk = std::move(taken);
 }
 
 QString sonarlab::ChangedChannelQuestion(const QString& path) {
@@ -547,8 +575,8 @@ bool CSonarLab::Save() {
     // stands between the check and the write.
     QString copy;
     if (backup && !MakeBackupCopy(&copy)) return false;
-    // The check and the write: every ping whose depth in this window differs from what the file
-    // gives now.
+    // The check and the write: every ping edited in this window whose depth differs from what
+    // the file gives now (TakeDepthsOnDisk); the others stay as they are on disk.
     const auto unsaved = [this](int i, uint8_t* bytes) {
         if (!DepthUnsaved(i)) return false;
         SavedDepthRecord(i, bytes);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstddef>
+#include <cstring>
 #include <functional>
 #include <memory>
 
@@ -34,6 +35,11 @@ inline uint32_t LittleEndian32(const uint8_t* p) {
 
 inline void PutLittleEndian32(uint8_t* p, uint32_t v) {
     for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+//! Whether two depths are the same value to the bit (a NaN the same NaN).
+inline bool SameBits(double a, double b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
 

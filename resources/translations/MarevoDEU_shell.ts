@@ -3081,13 +3081,14 @@ Dies ist kein FV-Strahl. Die FV-Strahlen sind B002.SON und B003.SON.</translatio
         <translation>Ein interner Fehler hat die Arbeit an der Datei abgebrochen.</translation>
     </message>
     <message>
-        <location filename="../../platform/safe_file_writer.cpp" line="+102"/>
+        <location filename="../../platform/safe_file_writer.cpp" line="+103"/>
         <source>No free name for a temporary file</source>
         <translation>Kein freier Name für eine temporäre Datei</translation>
     </message>
     <message>
         <location line="+6"/>
-        <location line="+19"/>
+        <location line="+20"/>
+        <location line="+47"/>
         <source>File not open</source>
         <translation>Datei nicht geöffnet</translation>
     </message>
@@ -3100,6 +3101,18 @@ Dies ist kein FV-Strahl. Die FV-Strahlen sind B002.SON und B003.SON.</translatio
         <location line="+23"/>
         <source>The point was not deleted: %1 could not be written (%2).</source>
         <translation>Die Lotung wurde nicht gelöscht: %1 konnte nicht geschrieben werden (%2).</translation>
+    </message>
+    <message>
+        <location filename="../../platform/profile.cpp" line="+70"/>
+        <source>The file could not be written</source>
+        <translation>Die Datei lässt sich nicht schreiben</translation>
+    </message>
+    <message>
+        <location line="+183"/>
+        <source>The settings could not be saved to %1: %2.<byte value="xd"/>
+Changed settings apply until Marevo ends but are not kept for its next start.</source>
+        <translation>Die Einstellungen konnten nicht in %1 gespeichert werden: %2.<byte value="xd"/>
+Geänderte Einstellungen gelten, bis Marevo beendet wird, werden aber nicht für den nächsten Start gespeichert.</translation>
     </message>
 </context>
 </TS>

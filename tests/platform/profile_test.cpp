@@ -2,11 +2,16 @@
 
 #include "env_guard.h"
 #include "platform/settings_table.h"
+#include "platform/file_handle.h"
+#include "support/read_only_folder.h"
 #include "support/temp_dir.h"
 
+#include <QDir>
 #include <QFile>
+#include <QStringList>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <functional>
 
 using platform::kProgramSection;
@@ -73,6 +78,69 @@ TEST(Profile, WriteReportsAFileThatCannotBeWritten) {
 
     Profile profile(dir.file("blocker/Marevo.ini")); // its folder is a plain file
     EXPECT_FALSE(profile.WriteProfileInt(kProgramSection, "Units", 0));
+}
+
+// A value that does not reach the file is said once a run, through the report the program
+// installs: the first failed write names the file and the system's reason, whichever kind of
+// write it was, and the later ones stay quiet (each still returns false). A profile whose writes
+// reach the file says nothing.
+TEST(Profile, AFailedWriteIsToldOnceWithTheFileAndWhy) {
+    testsupport::TempDir dir;
+    QFile blocker(dir.file("blocker"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    ASSERT_TRUE(QDir().mkpath(dir.file("locked")));
+    {
+        Profile seed(dir.file("locked/Marevo.ini"));
+        ASSERT_TRUE(seed.WriteProfileInt(kProgramSection, "Units", 1));
+    }
+    QStringList told;
+    Profile::SetWriteFailureReport([&told](const QString& message) { told << message; });
+    struct ReportGuard {
+        ~ReportGuard() { Profile::SetWriteFailureReport(nullptr); }
+    } restoreReport;
+
+    const QString notADirectory = platform::ErrnoString(ENOTDIR);
+    const struct {
+        const char* name;
+        QString reason; // empty: the system's, whatever it says of a folder it refuses
+    } cases[] = {
+        {"blocker/Marevo.ini", notADirectory},     // its folder is a plain file
+        {"blocker/sub/Marevo.ini", notADirectory}, // a folder to make under a plain file
+        {"locked/Marevo.ini", QString()},          // a folder in which no file can be made
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.file(c.name);
+        testsupport::ReadOnlyFolder locked(dir.file("locked"));
+        if (c.reason.isEmpty() && !locked.IsSet()) continue; // no way to lock a folder here
+        told.clear();
+        Profile profile(path);
+        {
+            platform::HeldProfileWrites held;
+            EXPECT_TRUE(profile.WriteProfileInt(kProgramSection, "Held", 1));
+            EXPECT_TRUE(told.empty()); // held: nothing written yet
+            held.Keep();
+        }
+        EXPECT_EQ(told.size(), 1);
+        EXPECT_FALSE(profile.WriteProfileInt(kProgramSection, "Units", 0));
+        EXPECT_FALSE(profile.WriteProfileString(kProgramSection, "LastFolder", "/tmp"));
+        EXPECT_FALSE(profile.WriteIfChanged(kProgramSection, "Tilt", QVariant(3)));
+        EXPECT_FALSE(profile.RemoveProfileValue(kProgramSection, "Units"));
+        ASSERT_EQ(told.size(), 1);
+        EXPECT_TRUE(told[0].contains(path)) << told[0].toStdString();
+        const QString why = told[0].mid(told[0].indexOf(path) + path.size());
+        if (!c.reason.isEmpty())
+            EXPECT_TRUE(why.contains(c.reason)) << told[0].toStdString();
+        else
+            EXPECT_GT(why.trimmed().size(), 1) << told[0].toStdString();
+    }
+
+    told.clear();
+    Profile writable(dir.file("Marevo.ini"));
+    EXPECT_TRUE(writable.WriteProfileInt(kProgramSection, "Units", 0));
+    EXPECT_TRUE(writable.RemoveProfileValue(kProgramSection, "Units"));
+    EXPECT_TRUE(told.empty());
 }
 
 TEST(Profile, AppFollowsTheDefaultPath) {

@@ -14,6 +14,7 @@
 #include "app/registered_messages.h"
 #include "app/ui_language.h"
 #include "platform/clock.h"
+#include "platform/file_handle.h"
 #include "platform/folders.h"
 #include "platform/messages.h"
 #include "platform/profile.h"
@@ -34,6 +35,7 @@
 #include "view/view_services.h"
 
 #include <QAbstractButton>
+#include <cerrno>
 #include <QMessageBox>
 #include <QApplication>
 #include <QTranslator>
@@ -244,6 +246,27 @@ TEST_F(ShellTest, StartUpShowsTheFrameWithItsPanesToolbarAndChartWindow) {
     EXPECT_EQ(StatusSpot(), 0xBFDBEBu);
     EXPECT_EQ(theApp().m_lookTextColour, 0x8B4215u);
     EXPECT_EQ(m_profile->GetProfileInt("Workspace", "ApplicationLook", 0), 215);
+}
+
+// A profile file that cannot be written (its folder a plain file) loses every setting changed:
+// the program says so once, after the command that wrote the first of them, naming the file and
+// why, and not again for the later ones.
+TEST_F(ShellTest, ASettingThatCannotBeSavedIsToldOnce) {
+    QFile blocker(m_dir.file("blocker"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QString path = m_dir.file("blocker/Marevo.ini");
+    m_profile = std::make_unique<platform::Profile>(path);
+    theApp().SetServices(m_profile.get(), &m_prompts, &m_clock);
+    ASSERT_TRUE(Start());
+    Frame().OnApplicationLook(215);
+    Frame().OnApplicationLook(216);
+    Pump();
+    QStringList told;
+    for (const auto& shown : m_prompts.Messages())
+        if (shown.text.contains(path)) told << shown.text;
+    ASSERT_EQ(told.size(), 1) << told.join(QStringLiteral("\n")).toStdString();
+    EXPECT_TRUE(told[0].contains(platform::ErrnoString(ENOTDIR))) << told[0].toStdString();
 }
 
 TEST_F(ShellTest, HelpWindowsWalkTheTabAndToolbarModes) {

@@ -2,6 +2,7 @@
 // their removal, and the PV channel built from the FV pair, with the failures that must leave
 // every file as it was.
 #include "sonar/sonar_lab.h"
+#include "sonar/sonar_lab_doc.h"
 
 #include "app/chart_data_file.h"
 #include "platform/archive.h"
@@ -939,11 +940,13 @@ TEST_F(SonarLabWriteTest, DepthsWrittenByAnotherWhileTheBackupIsMadeAreNotWritte
             EXPECT_EQ(Read(QStringLiteral("B001.SON")), theirs);
             continue;
         }
-        // Yes writes this window's depths where they differ from the file now: ping 2's, and
-        // ping 5's recorded depth over the other writer's.
+        // Yes writes the depths edited in this window: ping 2's. Ping 5, not edited here, keeps
+        // the other writer's depth, which the window takes.
         EXPECT_EQ(Read(QStringLiteral("B001.SON")),
                   WithTrailer(WithTrailer(original, synthetic::kSon67, pings, 2, 6.5f),
-                              synthetic::kSon67, pings, 5, float(lab->m_pings[5].depth)));
+                              synthetic::kSon67, pings, 5, 7.25f));
+        EXPECT_DOUBLE_EQ(lab->m_pings[5].aux1, 7.25);
+        EXPECT_FALSE(lab->HasUnsavedDepths());
     }
 }
 
@@ -1041,6 +1044,78 @@ TEST_F(SonarLabWriteTest, AfterAnotherCopysChangeRemoveAndSaveWorkFromTheDepthsO
             for (int i = 0; i < kPings; ++i)
                 ASSERT_FLOAT_EQ(float(reopened->m_pings[i].aux1), float(a->m_pings[i].aux1)) << i;
         }
+    }
+}
+
+
+// Two windows on one channel, each open since before the other saved: A saves its depth of ping
+// 10, then B saves its depth of ping 20 after the question about the changed file. B writes the
+// pings edited in its window only: ping 10 keeps A's depth unless B changed it too (an edit put
+// back is none), and every other ping stays byte for byte. B goes on from the file's depths for
+// the pings it did not edit, and its Undo and Redo take back and redo its own edit only, so a
+// later save does not write the depth it read of ping 10 over A's either.
+TEST_F(SonarLabWriteTest, ASaveWritesOnlyThePingsEditedInItsWindow) {
+    const std::vector<SonPing> pings = Pings(30);
+    const Bytes start = synthetic::SonFile(synthetic::kSon67, pings);
+    const QString path = Path(QStringLiteral("B001.SON"));
+    enum class PingTenInB { Untouched, EditedAndPutBack, Edited };
+    for (const PingTenInB inB :
+         {PingTenInB::Untouched, PingTenInB::EditedAndPutBack, PingTenInB::Edited}) {
+        SCOPED_TRACE(int(inB));
+        Write(QStringLiteral("B001.SON"), start);
+        auto a = Open(QStringLiteral("B001.SON"));
+        auto b = Open(QStringLiteral("B001.SON"));
+        CKelvorPCSonarLabDoc history;
+        history.m_lab = b.get();
+        history.TakeSnapshot(); // as opened
+        a->m_pings[10].aux1 = 6.25;
+        prompts.QueueAnswer(platform::IDNO); // no backup copy
+        ASSERT_TRUE(a->Save());
+        const Bytes afterA = WithTrailer(start, synthetic::kSon67, pings, 10, 6.25f);
+        ASSERT_EQ(Read(QStringLiteral("B001.SON")), afterA);
+
+        const double read10 = b->m_pings[10].aux1;
+        if (inB != PingTenInB::Untouched) b->m_pings[10].aux1 = 7.75;
+        if (inB == PingTenInB::EditedAndPutBack) b->m_pings[10].aux1 = read10;
+        b->m_pings[20].aux1 = 4.5;
+        history.TakeSnapshot();
+        prompts.QueueAnswer(platform::IDNO);  // no backup copy: B read no saved depth
+        prompts.QueueAnswer(platform::IDYES); // the file changed: write all the same
+        ASSERT_TRUE(b->Save());
+        EXPECT_EQ(prompts.Messages().back().text, sonarlab::ChangedChannelQuestion(path));
+        const float ten = inB == PingTenInB::Edited ? 7.75f : 6.25f;
+        const Bytes afterB = WithTrailer(WithTrailer(start, synthetic::kSon67, pings, 10, ten),
+                                         synthetic::kSon67, pings, 20, 4.5f);
+        EXPECT_EQ(Read(QStringLiteral("B001.SON")), afterB);
+        EXPECT_FLOAT_EQ(float(b->m_pings[10].aux1), ten);
+        EXPECT_FALSE(b->HasUnsavedDepths());
+
+        // Undo takes back B's edits, not A's depth, also past an edit made after the save:
+        // saved, ping 20 gets its recorded depth back and ping 10 keeps the depth on disk.
+        b->m_pings[25].aux1 = 2.25;
+        history.TakeSnapshot();
+        ASSERT_TRUE(history.Undo());
+        EXPECT_FLOAT_EQ(float(b->m_pings[10].aux1), ten);
+        EXPECT_FALSE(b->HasUnsavedDepths());
+        ASSERT_TRUE(history.Undo());
+        const float tenAfterUndo = inB == PingTenInB::Edited ? float(read10) : 6.25f;
+        EXPECT_FLOAT_EQ(float(b->m_pings[10].aux1), tenAfterUndo);
+        EXPECT_DOUBLE_EQ(b->m_pings[20].aux1, b->m_pings[20].depth);
+        EXPECT_TRUE(b->HasUnsavedDepths());
+        const size_t asked = prompts.Messages().size();
+        ASSERT_TRUE(b->Save());
+        EXPECT_EQ(prompts.Messages().size(), asked); // its own write is no change on disk
+        EXPECT_EQ(Read(QStringLiteral("B001.SON")),
+                  WithTrailer(WithTrailer(start, synthetic::kSon67, pings, 10, tenAfterUndo),
+                              synthetic::kSon67, pings, 20, float(b->m_pings[20].depth)));
+        ASSERT_TRUE(history.Redo());
+        EXPECT_FLOAT_EQ(float(b->m_pings[10].aux1), ten);
+        EXPECT_DOUBLE_EQ(b->m_pings[20].aux1, 4.5);
+        ASSERT_TRUE(history.Redo());
+        EXPECT_DOUBLE_EQ(b->m_pings[25].aux1, 2.25);
+        ASSERT_TRUE(b->Save());
+        EXPECT_EQ(Read(QStringLiteral("B001.SON")),
+                  WithTrailer(afterB, synthetic::kSon67, pings, 25, 2.25f));
     }
 }
 
