@@ -164,6 +164,15 @@ FixTiming::Waiting FixTiming::WaitingAtFlush(uint32_t newestTick, bool linkStops
     return Waiting::Place;
 }
 
+void FixTiming::NoteLine(uint32_t tick) {
+    // Read right after a fix that paused a rest's beat: that fix came in a burst.
+    const int64_t sinceLine = m_haveLine ? FixTimingTickInterval(m_lineTick, tick) : -1;
+    if (m_pausePending && sinceLine >= 0 && sinceLine < kBurstReadMs) m_stillFrom = m_pausedFrom;
+    m_pausePending = false;
+    m_haveLine = true;
+    m_lineTick = tick;
+}
+
 bool FixTiming::TakeRest(const Seen& cur, FixVerdict& verdict) {
     const CKvrData here = FixTimingPoint(cur.lat, cur.lon);
     if (!m_havePrevious ||

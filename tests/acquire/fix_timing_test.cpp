@@ -552,3 +552,24 @@ TEST(FixTiming, AMultiplexersStaleRestampAfterASilenceIsNoStartOfTheNextSecondsS
     }
     EXPECT_NEAR(speed, 5.0, 0.1);
 }
+
+TEST(FixTiming, WithoutTimesAPauseEndingInABurstOfOtherLinesIsNoPauseInTheBeat) {
+    // No times, one fix a second, the boat lying still: a burst holds the line back 1.5 s, and
+    // hands the last position over with a depth line read just before it (the burst's lines
+    // come one after another, a depth between two fixes). That was the line's pause, not the
+    // receiver's: the count goes on and the boat is at rest. The same position read alone after
+    // such a pause starts the count again.
+    constexpr double kMetresPerDegree = 3.1416 / 180.0 * 6370000.0;
+    auto lat = [&](int ms) { return 57.0 + 3.0 * std::min(ms, 2000) / 1000.0 / kMetresPerDegree; };
+    for (const bool depthBefore : {true, false}) {
+        SCOPED_TRACE(depthBefore ? "a depth read right before it" : "read alone");
+        live::FixTiming timing;
+        auto take = [&](int ms) { return timing.Take(TimedFix(lat(ms), 11.0, 5000 + ms), -1); };
+        for (int ms = 0; ms <= 2000; ms += 1000) take(ms);
+        EXPECT_TRUE(take(2300).repeat);
+        if (depthBefore) timing.NoteLine(5000 + 3796);
+        const live::FixVerdict v = take(3800);
+        EXPECT_EQ(v.rest, depthBefore);
+        EXPECT_EQ(v.repeat, !depthBefore);
+    }
+}

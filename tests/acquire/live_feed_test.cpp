@@ -1440,7 +1440,10 @@ INSTANTIATE_TEST_SUITE_P(
                       6796u, 10681u, 18341u, 17672u,
                       // A whole-second multiplexer's stale re-stamp after the link's opening
                       // silence, then the receiver's fixes.
-                      7376u, 11362u),
+                      7376u, 11362u,
+                      // No times, one fix a second, every line in bursts: the rest after a
+                      // silence, its beat broken by bursts of depth lines.
+                      17309u),
     [](const ::testing::TestParamInfo<uint32_t>& info) {
         switch (info.param) {
         case 223u: return std::string("WholeSecondsRestampOfTheNextSecondIsNoRest");
