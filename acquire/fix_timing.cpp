@@ -336,6 +336,18 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
             // own): not one line a second.
             if (utcMs >= 0 && m_stillCounting && (m_stillLast.utcMs == utcMs || utcMs % 1000 != 0))
                 m_stillShared = true;
+            // The last new fix's position again after fixes refused as jumps, no earlier: the
+            // receiver still says the boat lies there, and what was refused before agrees with
+            // nothing after it. Not at a track start nothing confirmed.
+            if (m_refusedCount > 0 && !m_startOpen && !afterSilence) {
+                const Seen& refused = m_refused[m_refusedCount - 1];
+                if (FixTimingTickInterval(refused.tick, cur.tick) >= 0 &&
+                    (utcMs < 0 || refused.utcMs < 0 ||
+                     FixTimingStampInterval(refused.utcMs, utcMs) >= 0) &&
+                    FixTimingMetres(FixTimingPoint(m_previous.lat, m_previous.lon),
+                                    FixTimingPoint(cur.lat, cur.lon)) <= kStillMetres)
+                    m_refusedCount = 0;
+            }
             if (later && TakeRest(cur, verdict)) return verdict;
             // Whole-second stamps give only a second's first fix a later time: the fixes after
             // it in that second, at the last new fix's position and read within the slowest

@@ -170,7 +170,8 @@ private:
 
     //! The fixes refused as jumps since the last new fix, the oldest first (at most
     //! kRefusedKept): a fix that agrees with one of them confirms it, whatever was refused
-    //! between (a second jump, perhaps).
+    //! between (a second jump, perhaps). The last new fix's position sent again after them
+    //! empties them: the boat lies there still.
     static constexpr int kRefusedKept = 16;
     Seen m_refused[kRefusedKept];
     //! That refused fix repeated a position had before: only that position again confirms it

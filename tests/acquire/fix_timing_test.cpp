@@ -573,3 +573,29 @@ TEST(FixTiming, WithoutTimesAPauseEndingInABurstOfOtherLinesIsNoPauseInTheBeat) 
         EXPECT_EQ(v.repeat, !depthBefore);
     }
 }
+
+TEST(FixTiming, TheLastPositionSentAgainBetweenTwoJumpsLeavesThemNoAgreement) {
+    // Whole-second stamps, four fixes a second, the boat at rest. A fix 1 km off is refused;
+    // a second one 60 m from it agrees with it and starts the track there, unless the receiver
+    // sent the rest's position again between the two: the boat lies where it did, and both
+    // are jumps.
+    constexpr double kMetresPerDegree = 3.1416 / 180.0 * 6370000.0;
+    const int t0 = 43200000;
+    const double still = 57.0;
+    const double off = still + 1000.0 / kMetresPerDegree;
+    for (const bool restBetween : {false, true}) {
+        SCOPED_TRACE(restBetween ? "the rest's position between" : "nothing between");
+        live::FixTiming timing;
+        auto take = [&](double latitude, int ms) {
+            return timing.Take(TimedFix(latitude, 11.0, 5000 + ms), t0 + ms / 1000 * 1000);
+        };
+        bool rested = false;
+        for (int ms = 0; ms <= 4000; ms += 250) rested = take(still, ms).rest || rested;
+        EXPECT_TRUE(rested);
+        EXPECT_TRUE(take(off, 4250).jump);
+        if (restBetween) EXPECT_TRUE(take(still, 4260).repeat);
+        const live::FixVerdict second = take(off + 60.0 / kMetresPerDegree, 4500);
+        EXPECT_EQ(second.jump, restBetween);
+        EXPECT_EQ(second.restartFrom.has_value(), !restBetween);
+    }
+}

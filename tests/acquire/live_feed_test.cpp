@@ -1443,7 +1443,10 @@ INSTANTIATE_TEST_SUITE_P(
                       7376u, 11362u,
                       // No times, one fix a second, every line in bursts: the rest after a
                       // silence, its beat broken by bursts of depth lines.
-                      17309u),
+                      17309u,
+                      // The boat at rest: two jumps that agree with each other, the rest's
+                      // position sent between them.
+                      15322u, 3840u, 15198u, 11243u, 12237u, 17342u, 17344u),
     [](const ::testing::TestParamInfo<uint32_t>& info) {
         switch (info.param) {
         case 223u: return std::string("WholeSecondsRestampOfTheNextSecondIsNoRest");
@@ -1463,6 +1466,7 @@ INSTANTIATE_TEST_SUITE_P(
         case 10754u: return std::string("RestAFlushInASilenceTheDepthsReadBeforeIt");
         case 10681u: return std::string("OneFixASecondRestAfterASilenceSecondsLost");
         case 7376u: return std::string("MultiplexerWholeSecondsStaleRestampAfterASilence");
+        case 15198u: return std::string("RestTwoJumpsThatAgreeTheRestPositionBetween");
         default: break;
         }
         switch (info.param & ~kNarrowLink) {
