@@ -164,6 +164,15 @@ FixTiming::Waiting FixTiming::WaitingAtFlush(uint32_t newestTick, bool linkStops
     return Waiting::Place;
 }
 
+void FixTiming::NoteLine(uint32_t tick) {
+    // Read right after a fix that paused a rest's beat: that fix came in a burst.
+    const int64_t sinceLine = m_haveLine ? FixTimingTickInterval(m_lineTick, tick) : -1;
+    if (m_pausePending && sinceLine >= 0 && sinceLine < kBurstReadMs) m_stillFrom = m_pausedFrom;
+    m_pausePending = false;
+    m_haveLine = true;
+    m_lineTick = tick;
+}
+
 bool FixTiming::TakeRest(const Seen& cur, FixVerdict& verdict) {
     const CKvrData here = FixTimingPoint(cur.lat, cur.lon);
     if (!m_havePrevious ||
@@ -327,6 +336,18 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
             // own): not one line a second.
             if (utcMs >= 0 && m_stillCounting && (m_stillLast.utcMs == utcMs || utcMs % 1000 != 0))
                 m_stillShared = true;
+            // The last new fix's position again after fixes refused as jumps, no earlier: the
+            // receiver still says the boat lies there, and what was refused before agrees with
+            // nothing after it. Not at a track start nothing confirmed.
+            if (m_refusedCount > 0 && !m_startOpen && !afterSilence) {
+                const Seen& refused = m_refused[m_refusedCount - 1];
+                if (FixTimingTickInterval(refused.tick, cur.tick) >= 0 &&
+                    (utcMs < 0 || refused.utcMs < 0 ||
+                     FixTimingStampInterval(refused.utcMs, utcMs) >= 0) &&
+                    FixTimingMetres(FixTimingPoint(m_previous.lat, m_previous.lon),
+                                    FixTimingPoint(cur.lat, cur.lon)) <= kStillMetres)
+                    m_refusedCount = 0;
+            }
             if (later && TakeRest(cur, verdict)) return verdict;
             // Whole-second stamps give only a second's first fix a later time: the fixes after
             // it in that second, at the last new fix's position and read within the slowest

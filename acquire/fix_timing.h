@@ -68,6 +68,9 @@ public:
     //! second's first, unless the link sends one fix a second.
     FixVerdict Take(const CKvrData& fix, int utcMs, bool afterLoss = false);
     void Forget() { *this = FixTiming(); }
+    //! Another line of the link (a depth) was read at `tick`: a fix read right after it came
+    //! in the same burst, as one read right after a fix.
+    void NoteLine(uint32_t tick);
     //! The link's stamps tell when each fix was taken: they carry fractions of a second, or no
     //! two fixes so far shared one (a receiver sending one fix a second).
     bool StampsExact() const { return m_fineStamps || !m_sharedStamp; }
@@ -167,7 +170,8 @@ private:
 
     //! The fixes refused as jumps since the last new fix, the oldest first (at most
     //! kRefusedKept): a fix that agrees with one of them confirms it, whatever was refused
-    //! between (a second jump, perhaps).
+    //! between (a second jump, perhaps). The last new fix's position sent again after them
+    //! empties them: the boat lies there still.
     static constexpr int kRefusedKept = 16;
     Seen m_refused[kRefusedKept];
     //! That refused fix repeated a position had before: only that position again confirms it
@@ -191,8 +195,8 @@ private:
     bool m_stillCounting = false;
     Seen m_stillFrom, m_stillLast;
     bool m_stillShared = false; //!< two lines of the count came under one time
-    //! The read of the link's last GPS line, whatever it was, and whether the line before this
-    //! one came within kBurstReadMs of it (a burst).
+    //! The read of the link's last line (a GPS line, whatever it was, or another, `NoteLine`),
+    //! and whether the line before this fix came within kBurstReadMs of it (a burst).
     bool m_haveLine = false;
     uint32_t m_lineTick = 0;
     bool m_lineInBurst = false;

@@ -387,6 +387,7 @@ intptr_t CKelvorPCView::OnVertData(intptr_t, intptr_t) {
     uint32_t tick = 0;
     m_nmeaComSet.StoredSentence(CNMEAComSet::SounderSlot, &tick);
     NoteIntervalRead(tick, true);
+    m_fixTiming.NoteLine(tick);
     if (m_liveFromGps) {
         m_liveFromGps = 0;
         m_liveSoundings.clear();

@@ -552,3 +552,50 @@ TEST(FixTiming, AMultiplexersStaleRestampAfterASilenceIsNoStartOfTheNextSecondsS
     }
     EXPECT_NEAR(speed, 5.0, 0.1);
 }
+
+TEST(FixTiming, WithoutTimesAPauseEndingInABurstOfOtherLinesIsNoPauseInTheBeat) {
+    // No times, one fix a second, the boat lying still: a burst holds the line back 1.5 s, and
+    // hands the last position over with a depth line read just before it (the burst's lines
+    // come one after another, a depth between two fixes). That was the line's pause, not the
+    // receiver's: the count goes on and the boat is at rest. The same position read alone after
+    // such a pause starts the count again.
+    constexpr double kMetresPerDegree = 3.1416 / 180.0 * 6370000.0;
+    auto lat = [&](int ms) { return 57.0 + 3.0 * std::min(ms, 2000) / 1000.0 / kMetresPerDegree; };
+    for (const bool depthBefore : {true, false}) {
+        SCOPED_TRACE(depthBefore ? "a depth read right before it" : "read alone");
+        live::FixTiming timing;
+        auto take = [&](int ms) { return timing.Take(TimedFix(lat(ms), 11.0, 5000 + ms), -1); };
+        for (int ms = 0; ms <= 2000; ms += 1000) take(ms);
+        EXPECT_TRUE(take(2300).repeat);
+        if (depthBefore) timing.NoteLine(5000 + 3796);
+        const live::FixVerdict v = take(3800);
+        EXPECT_EQ(v.rest, depthBefore);
+        EXPECT_EQ(v.repeat, !depthBefore);
+    }
+}
+
+TEST(FixTiming, TheLastPositionSentAgainBetweenTwoJumpsLeavesThemNoAgreement) {
+    // Whole-second stamps, four fixes a second, the boat at rest. A fix 1 km off is refused;
+    // a second one 60 m from it agrees with it and starts the track there, unless the receiver
+    // sent the rest's position again between the two: the boat lies where it did, and both
+    // are jumps.
+    constexpr double kMetresPerDegree = 3.1416 / 180.0 * 6370000.0;
+    const int t0 = 43200000;
+    const double still = 57.0;
+    const double off = still + 1000.0 / kMetresPerDegree;
+    for (const bool restBetween : {false, true}) {
+        SCOPED_TRACE(restBetween ? "the rest's position between" : "nothing between");
+        live::FixTiming timing;
+        auto take = [&](double latitude, int ms) {
+            return timing.Take(TimedFix(latitude, 11.0, 5000 + ms), t0 + ms / 1000 * 1000);
+        };
+        bool rested = false;
+        for (int ms = 0; ms <= 4000; ms += 250) rested = take(still, ms).rest || rested;
+        EXPECT_TRUE(rested);
+        EXPECT_TRUE(take(off, 4250).jump);
+        if (restBetween) EXPECT_TRUE(take(still, 4260).repeat);
+        const live::FixVerdict second = take(off + 60.0 / kMetresPerDegree, 4500);
+        EXPECT_EQ(second.jump, restBetween);
+        EXPECT_EQ(second.restartFrom.has_value(), !restBetween);
+    }
+}

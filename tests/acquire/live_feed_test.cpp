@@ -1479,7 +1479,13 @@ INSTANTIATE_TEST_SUITE_P(
                       // (whole seconds, Latency=500), or along none: moved back along the
                       // fixes' track instead.
                       106u, 125u, 171u, 271u, 281u, 341u, 417u, 835u, 1369u, 1602u, 1604u,
-                      1861u, 1872u, 1941u),
+                      1861u, 1872u, 1941u,
+                      // No times, one fix a second, every line in bursts: the rest after a
+                      // silence, its beat broken by bursts of depth lines.
+                      17309u,
+                      // The boat at rest: two jumps that agree with each other, the rest's
+                      // position sent between them.
+                      15322u, 3840u, 15198u, 11243u, 12237u, 17342u, 17344u),
     [](const ::testing::TestParamInfo<uint32_t>& info) {
         switch (info.param) {
         case 223u: return std::string("WholeSecondsRestampOfTheNextSecondIsNoRest");
@@ -1501,6 +1507,7 @@ INSTANTIATE_TEST_SUITE_P(
         case 7376u: return std::string("MultiplexerWholeSecondsStaleRestampAfterASilence");
         case 281u: return std::string("MultiplexerWholeSecondsLatencyAsTheBoatStops");
         case 1369u: return std::string("WholeSecondsLatencyAlongTheTrackAsTheBoatStops");
+        case 15198u: return std::string("RestTwoJumpsThatAgreeTheRestPositionBetween");
         default: break;
         }
         switch (info.param & ~kNarrowLink) {
