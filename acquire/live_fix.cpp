@@ -244,29 +244,30 @@ int64_t FixTrack::CadenceMs() const {
     return -1;
 }
 
-double FixTrack::RecentStepMetres(size_t upTo) const {
-    // The shortest the boat made, lying still aside: lost fixes make many steps several
-    // periods long, and a step taken as longer than it was moves a depth back less.
-    double shortest = -1.0;
-    int steps = 0;
-    for (size_t k = std::min(upTo, m_points.size()); k > 1 && steps < kStepsCompared;
-         --k, ++steps) {
-        const double length = TrackMetres(m_points[k - 2].fix, m_points[k - 1].fix);
-        if (length < kStillStepMetres) {
-            if (shortest < 0.0) shortest = length;
-            continue;
-        }
-        if (shortest < kStillStepMetres || length < shortest) shortest = length;
+double FixTrack::ReferenceStepMetres(size_t step, double extraMetres) const {
+    // The shortest the boat made around it, lying still aside: lost fixes make many steps
+    // several periods long, a boat slowing down makes the steps after a long one shorter than
+    // those before, and a step taken as longer than it was moves a depth back less.
+    double shortest = extraMetres;
+    const size_t from = step > static_cast<size_t>(kStepsCompared) ? step - kStepsCompared : 1;
+    const size_t to = std::min(m_points.size(), step + kStepsCompared + 1);
+    for (size_t j = from; j < to; ++j) {
+        if (j == step) continue;
+        const double length = TrackMetres(m_points[j - 1].fix, m_points[j].fix);
+        if (shortest < 0.0 ||
+            (length >= kStillStepMetres && (shortest < kStillStepMetres || length < shortest)))
+            shortest = length;
     }
     return shortest;
 }
 
 int64_t FixTrack::UntimedStepMs(const CKvrData& to, int utcMs) const {
     if (m_points.empty()) return -1;
-    return StepMs(m_points.back(), Point{to, -1, utcMs}, m_points.size());
+    return StepMs(m_points.back(), Point{to, -1, utcMs}, m_points.size(), -1.0);
 }
 
-int64_t FixTrack::StepMs(const Point& from, const Point& to, size_t stepsBefore) const {
+int64_t FixTrack::StepMs(const Point& from, const Point& to, size_t step,
+                         double extraMetres) const {
     const int64_t cadence = CadenceMs();
     if (cadence <= 0) return -1;
     // The stamps: at least their difference, less a second of whole-second stamps (the one
@@ -280,7 +281,7 @@ int64_t FixTrack::StepMs(const Point& from, const Point& to, size_t stepsBefore)
     }
     // A step some periods long (a fix lost, a short silence) is as many steps long as the boat
     // made lately: at its speed then, it took that many periods.
-    const double recent = RecentStepMetres(stepsBefore);
+    const double recent = ReferenceStepMetres(step, extraMetres);
     const double length = TrackMetres(from.fix, to.fix);
     if (!std::isfinite(length)) return -1;
     if (!(recent >= kStillStepMetres)) {
@@ -296,18 +297,19 @@ int64_t FixTrack::StepMs(const Point& from, const Point& to, size_t stepsBefore)
     return std::max(stamped, static_cast<int64_t>(ms));
 }
 
-std::vector<TrackStep> FixTrack::Behind(const CKvrData& newest) const {
+std::vector<TrackStep> FixTrack::Behind(const CKvrData& newest, const CKvrData* next) const {
     std::vector<TrackStep> out;
     if (m_points.empty()) return out;
     const CKvrData& last = m_points.back().fix;
     if (last.attr != newest.attr || last.lat != newest.lat || last.lon != newest.lon) return out;
+    const double nextMetres = next ? TrackMetres(newest, *next) : -1.0;
     for (size_t k = m_points.size() - 1; k > 0; --k) {
         const int64_t known = m_points[k].fromPreviousMs;
         // A whole-second link sending several fixes a second times a step by its period, though
         // refused fixes lay between: its length tells.
         const bool periodOnly = m_points[k].utcMs >= 0 && !m_fineStamps && CadenceMs() < 1000;
         const int64_t measured =
-            known > 0 && !periodOnly ? known : StepMs(m_points[k - 1], m_points[k], k);
+            known > 0 && !periodOnly ? known : StepMs(m_points[k - 1], m_points[k], k, nextMetres);
         out.push_back({m_points[k - 1].fix, known > 0 ? std::max(known, measured) : measured});
     }
     return out;

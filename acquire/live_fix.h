@@ -88,13 +88,14 @@ public:
     int64_t CadenceMs() const;
     //! How long the step from the track's newest fix to `to` (its UTC time `utcMs`, -1: none)
     //! took [ms] where nothing timed it: the cadence times the fix periods it spans, as its
-    //! length against the track's recent steps shows (a lost fix, a short silence), and no less
-    //! than the stamps show; -1 without a cadence, or where the boat lay still before it and
-    //! the step shows no periods.
+    //! length against the track's steps around it shows (a lost fix, a short silence), and no
+    //! less than the stamps show; -1 without a cadence, or where the boat lay still around it
+    //! and the step shows no periods.
     int64_t UntimedStepMs(const CKvrData& to, int utcMs) const;
     //! The track behind `newest` (when it is the track's newest fix), the newest first, each step
-    //! timed as established, else as UntimedStepMs (-1 where nothing tells).
-    std::vector<TrackStep> Behind(const CKvrData& newest) const;
+    //! timed as established, else as UntimedStepMs (-1 where nothing tells); `next`, the fix
+    //! after `newest` where it came, is one of the steps the untimed ones are held against.
+    std::vector<TrackStep> Behind(const CKvrData& newest, const CKvrData* next = nullptr) const;
 
     static constexpr int kKept = 64;                 //!< fixes kept of the track
     static constexpr int kIntervals = 9;             //!< intervals kept for their middle
@@ -110,9 +111,10 @@ private:
         int64_t fromPreviousMs = -1;
         int utcMs = -1;
     };
-    //! The step from `from` to `to` where nothing timed it, held against the track's steps
-    //! among its first `stepsBefore` fixes.
-    int64_t StepMs(const Point& from, const Point& to, size_t stepsBefore) const;
+    //! The step from `from` to `to`, the track's `step`th (from its fix step - 1 to its fix
+    //! `step`), where nothing timed it, held against the steps around it and one of
+    //! `extraMetres` after them (-1: none).
+    int64_t StepMs(const Point& from, const Point& to, size_t step, double extraMetres) const;
     std::vector<Point> m_points; //!< since the track start, the oldest first
     int64_t m_intervals[kIntervals] = {};
     int m_intervalCount = 0, m_intervalNext = 0;
@@ -127,9 +129,10 @@ private:
     int m_groupCount = 0, m_groupNext = 0;
     //! The reads of the new fixes since the track start or a rest, the oldest first.
     std::vector<uint32_t> m_reads;
-    //! The shortest of the last kStepsCompared steps among the track's first `upTo` fixes
-    //! that is no step of a boat lying still [m], else a still one; -1 without a step.
-    double RecentStepMetres(size_t upTo) const;
+    //! The shortest of the kStepsCompared steps before the track's `step`th and after it, and
+    //! of one `extraMetres` long (-1: none), that is no step of a boat lying still [m]; else a
+    //! still one; -1 without a step.
+    double ReferenceStepMetres(size_t step, double extraMetres) const;
 };
 
 //! What the placing of the samples needs besides the samples.

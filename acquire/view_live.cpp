@@ -282,6 +282,7 @@ intptr_t CKelvorPCView::OnGpsData(intptr_t, intptr_t) {
             in.next = fix;
             in.intervalMs = verdict.intervalMs;
             in.untimedPairMs = m_fixTrack.UntimedStepMs(fix, utcMs);
+            in.behind = m_fixTrack.Behind(m_samplesAfter, &fix);
             in.readsKeepTime = verdict.readsKeepTime && !m_intervalInBurst;
             placed = live::PlaceSamples(in, m_liveSoundings);
         }

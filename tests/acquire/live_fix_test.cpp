@@ -502,6 +502,16 @@ TEST(LiveFix, TheFixTrackLearnsTheLinksCadenceAndTimesItsSteps) {
         EXPECT_NEAR((behind[0].fix.lon - 11.0) / (last.lon - 11.0), 0.5, 1e-9);
         EXPECT_EQ(behind[1].toNextMs, 200);
         EXPECT_EQ(behind[2].toNextMs, 200);
+        // A boat slowing down through a short silence: the step after it, half a metre in a
+        // period, shows the silence step of three metres six periods long, not three.
+        live::FixTrack slowing;
+        for (int k = 0; k <= 4; ++k)
+            slowing.Add(TrackTestFix(0.0, 1.0 * k, 200 * k), -1, k ? 200 : -1, k == 0);
+        const CKvrData afterSilence = TrackTestFix(0.0, 7.0, 2000);
+        slowing.Add(afterSilence, -1, -1, false);
+        const CKvrData following = TrackTestFix(0.0, 7.5, 2200);
+        EXPECT_EQ(slowing.Behind(afterSilence).front().toNextMs, 600);
+        EXPECT_EQ(slowing.Behind(afterSilence, &following).front().toNextMs, 1200);
         // Another fix than the track's last: nothing behind it is known.
         EXPECT_TRUE(track.Behind(TrackTestFix(0.0, 4.0, 400)).empty());
         // A track start has nothing behind it.
