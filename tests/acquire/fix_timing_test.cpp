@@ -425,3 +425,45 @@ TEST(FixTiming, AWholeSecondReceiverSendingTheRestPositionOnWithinASecondKeepsTh
         EXPECT_EQ(*back.stillThereUntil, 5000u + 6400u);
     }
 }
+
+TEST(FixTiming, AWholeSecondClockStepBackIsLearntPastAndSpeedsComeBack) {
+    // A boat at 3 m/s north, fixes read as sent, stamped to the whole second; at 10 s the
+    // receiver's clock steps back a second (a correction), so that one second's time is sent
+    // for two seconds, or (stepping between two fixes) a time goes back. What the link learnt
+    // of its seconds before does not hold after it: the boat's speed comes back within a few
+    // seconds, and every speed given is the boat's.
+    constexpr double kMetresPerDegree = 3.1416 / 180.0 * 6370000.0;
+    const int t0 = 43200000;
+    auto lat = [&](int ms) { return 57.0 + 3.0 * ms / 1000.0 / kMetresPerDegree; };
+    struct Case {
+        const char* what;
+        int fixMs;
+        int stepAtMs; //!< the clock runs a second behind from the fix taken here on
+    };
+    const Case cases[] = {
+        {"five a second, the step at a second's start: that time held for two seconds", 200, 10000},
+        {"one a second: the doubled second holds two fixes", 1000, 10000},
+        {"five a second, the step between two fixes: the time goes back", 200, 10400},
+        {"two a second, the step at a second's start", 500, 10000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        live::FixTiming timing;
+        int lastSpeedMs = -1;
+        bool wrong = false;
+        for (int ms = 0; ms <= 30000; ms += c.fixMs) {
+            const int clock = ms >= c.stepAtMs ? ms - 1000 : ms;
+            const live::FixVerdict v = timing.Take(
+                TimedFix(lat(ms), 11.0, 5000 + static_cast<int32_t>(ms)), t0 + clock / 1000 * 1000);
+            EXPECT_FALSE(v.repeat || v.jump) << ms;
+            if (!v.velocity) continue;
+            lastSpeedMs = ms;
+            if (std::fabs(v.velocity->north - 3.0) > 0.3) {
+                wrong = true;
+                ADD_FAILURE() << "speed " << v.velocity->north << " at " << ms;
+            }
+        }
+        EXPECT_FALSE(wrong);
+        EXPECT_EQ(lastSpeedMs, 30000) << "no speed since " << lastSpeedMs;
+    }
+}
