@@ -244,6 +244,12 @@ bool FixTiming::TakeRest(const Seen& cur, FixVerdict& verdict) {
     return true;
 }
 
+bool FixTiming::RefusedAt(int utcMs) const {
+    for (int k = 0; k < m_refusedCount; ++k)
+        if (!m_refusedRepeat[k] && m_refused[k].utcMs == utcMs) return true;
+    return false;
+}
+
 void FixTiming::KeepRefused(const Seen& cur, bool repeat) {
     if (m_refusedCount == kRefusedKept) {
         std::copy(m_refused + 1, m_refused + kRefusedKept, m_refused);
@@ -519,6 +525,13 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
                 } else {
                     v = step;
                     m_pendingValid = false;
+                    // Whole seconds read apart, but closer than their stamps: the fix that
+                    // started the second this one closes may not be its second's first (that
+                    // fix never came, or came refused): its place in the second is not known.
+                    // (Read together out of a burst, the reads tell nothing.)
+                    if (!m_fineStamps && readMs >= kMinFixGapMs &&
+                        readMs < stepMs - kReadsAgreeMs)
+                        v.reset();
                 }
             }
             // Both stamps tell when their fixes were taken: fine stamps, or whole seconds of a
@@ -530,8 +543,10 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
             // new time's group starts here, seen from its start.
             stampsFailed = !v;
             m_groupStart = cur;
-            // A time gone back may be any fix of its second.
-            m_groupTimed = !wholeAfterLoss && !(stepMs < 0 && !m_fineStamps);
+            // A time gone back may be any fix of its second, and so may a fix after one of its
+            // time refused as a jump.
+            m_groupTimed = !wholeAfterLoss && !(stepMs < 0 && !m_fineStamps) &&
+                           !(!m_fineStamps && RefusedAt(utcMs));
             m_groupAfterLoss = wholeAfterLoss;
         }
     }

@@ -187,6 +187,9 @@ private:
     Seen m_refusedLast[kRefusedKept];
     int m_refusedCount = 0;
     void KeepRefused(const Seen& cur, bool repeat = false);
+    //! A fix of time `utcMs` was refused as a jump since the last new fix: on whole-second
+    //! stamps a fix of that time after it is not its second's first.
+    bool RefusedAt(int utcMs) const;
     bool m_startOpen = false; //!< the last new fix started the track, and none agreed with it yet
     //! That fix was the position before a silence again (see `Take`).
     bool m_startResumed = false;

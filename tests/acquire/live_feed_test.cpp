@@ -1454,7 +1454,10 @@ INSTANTIATE_TEST_SUITE_P(
                       9824u | kBeforeClockSteps, 11275u,
                       // The receiver's clock a second back: a second's time sent for two
                       // seconds (read apart, read in one burst), a time going back.
-                      247u, 660u, 865u),
+                      247u, 660u, 865u,
+                      // Two fixes a second stamped to the whole second, a second's first fix
+                      // refused as a jump: the fix after it is not that second's start.
+                      962u),
     [](const ::testing::TestParamInfo<uint32_t>& info) {
         const uint32_t param = info.param & ~kBeforeClockSteps;
         switch (param) {
@@ -1475,6 +1478,7 @@ INSTANTIATE_TEST_SUITE_P(
         case 247u: return std::string("OneFixASecondClockStepBackSpeedsComeBack");
         case 660u: return std::string("FiveASecondClockGoesBackUnderBursts");
         case 865u: return std::string("OneFixASecondClockStepBackReadInOneBurst");
+        case 962u: return std::string("WholeSecondsASecondsFirstFixRefusedAsAJump");
         default: break;
         }
         switch (param & ~kNarrowLink) {
