@@ -1340,8 +1340,9 @@ void LiveGeneratedDeliveryTest::Run(const GeneratedLink& g) {
             g.clockStepBackAtMs >= 0 && d.before >= 0 &&
             fixes[static_cast<size_t>(d.before)].at >= g.clockStepBackAtMs - 1000 &&
             fixes[static_cast<size_t>(d.before)].at < g.clockStepBackAtMs + 2000;
-        const bool stampsTell = !nearStep && (g.stamps == GeneratedLink::Fine ||
-                                              (g.stamps == GeneratedLink::Whole && g.fixMs == 1000));
+        const bool stampsTell =
+            !nearStep && (g.stamps == GeneratedLink::Fine ||
+                          (g.stamps == GeneratedLink::Whole && g.fixMs == 1000));
         const bool exact = stampsTell && d.steady && d.before >= 0 && d.after >= 0 &&
                            !d.flushed && d.at >= fixes.front().at + 2000 &&
                            fixes[static_cast<size_t>(d.before)].steady &&
