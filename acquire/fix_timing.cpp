@@ -173,6 +173,39 @@ void FixTiming::NoteLine(uint32_t tick) {
     m_lineTick = tick;
 }
 
+bool FixTiming::SecondHeldTooLong(const Seen& last, int count) const {
+    // A second's fixes come within the second: `count` of them, evenly sent, are read over at
+    // most (count - 1) / count of it. Twice that is two seconds' fixes under one time. Only
+    // where two whole seconds in a row held as many and this one about twice that, more than
+    // any second of the link: a burst that held the last lines back makes a second's reads
+    // long too, and a link's first seconds may have lost fixes.
+    if (count < 2 || m_stableGroupSize <= 0 || 2 * count < 3 * m_stableGroupSize ||
+        count <= m_fullGroupSize)
+        return false;
+    const int64_t span = FixTimingTickInterval(m_groupStart.tick, last.tick);
+    if (span * count >= 3 * (count - 1) * 1000 / 2) return true;
+    // Read together out of a burst: the way the group's fixes cover at the boat's last speed.
+    if (!VelocityRecentAt(m_groupStart)) return false;
+    const double speed = std::hypot(m_velocity.east, m_velocity.north);
+    if (speed < 0.5) return false; // too slow to tell
+    const double metres = FixTimingMetres(FixTimingPoint(m_groupStart.lat, m_groupStart.lon),
+                                          FixTimingPoint(last.lat, last.lon));
+    return metres * count >= 1.5 * speed * (count - 1);
+}
+
+void FixTiming::RelearnSeconds(bool oneASecond) {
+    // How many fixes a whole second held stays: the doubled second does not count, and a
+    // second that lost fixes after the step must not pass for a whole one.
+    m_stableGroupSize = m_closedGroupSize = 0;
+    m_sameCountSeconds = 0;
+    // A link that sent one fix a second: the doubled second's fixes shared no time of theirs.
+    if (oneASecond) m_sharedStamp = false;
+    m_pendingValid = false;
+    m_groupTimed = false;
+    // The last velocity held for kVelocityHoldMs of the old clock's stamps: none after it.
+    m_haveVelocity = false;
+}
+
 bool FixTiming::TakeRest(const Seen& cur, FixVerdict& verdict) {
     const CKvrData here = FixTimingPoint(cur.lat, cur.lon);
     if (!m_havePrevious ||
@@ -233,6 +266,12 @@ bool FixTiming::TakeRest(const Seen& cur, FixVerdict& verdict) {
                              ? sincePrevious
                              : -1;
     return true;
+}
+
+bool FixTiming::RefusedAt(int utcMs) const {
+    for (int k = 0; k < m_refusedCount; ++k)
+        if (!m_refusedRepeat[k] && m_refused[k].utcMs == utcMs) return true;
+    return false;
 }
 
 void FixTiming::KeepRefused(const Seen& cur, bool repeat) {
@@ -433,9 +472,16 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
                                 stepMs > 0 && stepMs % 1000 == 0;
         const bool loss = afterLoss && !oneASecond;
         const int closedGroupSize = m_groupCount; // the group the previous fix ends, if it ends
+        // A time going back, or a second's time sent for longer than a second (a clock
+        // stepped back at a second's start): what the link learnt of its seconds is learnt
+        // again from here, and nothing is timed from the group the step ends.
+        const bool clockStepped =
+            !m_fineStamps &&
+            (stepMs < 0 || (stepMs != 0 && SecondHeldTooLong(prev, closedGroupSize)));
+        if (clockStepped) RelearnSeconds(m_stableGroupSize == 1 && m_fullGroupSize == 1);
         // The link's first second counts too, as far as it was read (its first fix may have
         // come mid-second): a second holding fewer lost fixes. Not a clock that stood still.
-        if (stepMs != 0 &&
+        if (stepMs != 0 && !clockStepped &&
             (m_clockMoved || FixTimingTickInterval(m_firstTick, prev.tick) <= kClockStandsMs))
             m_fullGroupSize = std::max(m_fullGroupSize, m_groupCount);
         // A whole-second receiver that sent as many fixes in each of its last two whole seconds,
@@ -459,11 +505,20 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
                 prevWasGroupStart) {
                 prevGroupTimed = m_groupTimed = true;
             }
-            if (stepMs == 1000 && !loss) {
+            if (stepMs == 1000 && !loss && !clockStepped) {
                 m_stableGroupSize = m_groupCount == m_closedGroupSize ? m_groupCount : 0;
                 m_closedGroupSize = m_groupCount;
             } else {
                 m_stableGroupSize = m_closedGroupSize = 0;
+            }
+            // Whole seconds that held fewer fixes than the most a second held, as many each for
+            // kRelearnSeconds in a row: the link sends that many now (a second held more only
+            // under a clock step the reads did not show, or the receiver changed its rate).
+            m_sameCountSeconds = m_stableGroupSize > 0 ? m_sameCountSeconds + 1 : 0;
+            if (m_stableGroupSize > 0 && m_stableGroupSize < m_fullGroupSize &&
+                m_sameCountSeconds >= kRelearnSeconds) {
+                m_fullGroupSize = m_stableGroupSize;
+                if (m_fullGroupSize == 1) m_sharedStamp = false;
             }
             m_groupCount = 1;
         }
@@ -513,6 +568,13 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
                 } else {
                     v = step;
                     m_pendingValid = false;
+                    // Whole seconds read apart, but closer than their stamps: the fix that
+                    // started the second this one closes may not be its second's first (that
+                    // fix never came, or came refused): its place in the second is not known.
+                    // (Read together out of a burst, the reads tell nothing.)
+                    if (!m_fineStamps && readMs >= kMinFixGapMs &&
+                        readMs < stepMs - kReadsAgreeMs)
+                        v.reset();
                 }
             }
             // Both stamps tell when their fixes were taken: fine stamps, or whole seconds of a
@@ -524,7 +586,10 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
             // new time's group starts here, seen from its start.
             stampsFailed = !v;
             m_groupStart = cur;
-            m_groupTimed = !wholeAfterLoss;
+            // A time gone back may be any fix of its second, and so may a fix after one of its
+            // time refused as a jump.
+            m_groupTimed = !wholeAfterLoss && !(stepMs < 0 && !m_fineStamps) &&
+                           !(!m_fineStamps && RefusedAt(utcMs));
             m_groupAfterLoss = wholeAfterLoss;
         }
     }

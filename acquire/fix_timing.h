@@ -114,6 +114,10 @@ public:
     static constexpr int64_t kRestAfterMs = 1000;
     static constexpr int64_t kRestBeatMs = 1100;
     static constexpr double kStillMetres = 0.5;
+    //! Whole seconds in a row holding as many fixes, fewer than the most a second of the link
+    //! held, after which that many is what a whole second holds: what the link learnt of its
+    //! seconds is never kept for good.
+    static constexpr int kRelearnSeconds = 8;
     //! True when the last velocity was given at most kVelocityHoldMs of reads before `tick`.
     bool VelocityHoldsAtRead(uint32_t tick) const;
     //! What a flush (Stop Log, Save, Save As, Disconnect, Exit) does with the depths read since
@@ -162,6 +166,16 @@ private:
     uint32_t m_firstTick = 0;   //!< the read of the link's first fix
     bool m_fineStamps = false;  //!< a stamp of the link had a fraction of a second
     bool m_sharedStamp = false; //!< two fixes of the link shared a stamp (a group)
+    //! Whole seconds in a row that held as many fixes as the one before (see kRelearnSeconds).
+    int m_sameCountSeconds = 0;
+    //! True when the group `last` closes, `count` fixes of one time, was read over longer than
+    //! one second's fixes take (or, read together, covers more way than the boat's last speed
+    //! makes in that time), and held about twice what the link's whole seconds hold: a clock
+    //! that stepped back a second at a second's start sent that time for two seconds.
+    bool SecondHeldTooLong(const Seen& last, int count) const;
+    //! After a clock step: what the link's seconds held is learnt again, and nothing is timed
+    //! from the group the step ends. `oneASecond`: whole seconds held one fix each before it.
+    void RelearnSeconds(bool oneASecond);
     uint32_t m_lastReadGap =
         UINT32_MAX; //!< between the reads of the previous fix and the one before
     //! The velocity of an unstamped fix over the run of even reads before it, if the run is
@@ -182,6 +196,9 @@ private:
     Seen m_refusedLast[kRefusedKept];
     int m_refusedCount = 0;
     void KeepRefused(const Seen& cur, bool repeat = false);
+    //! A fix of time `utcMs` was refused as a jump since the last new fix: on whole-second
+    //! stamps a fix of that time after it is not its second's first.
+    bool RefusedAt(int utcMs) const;
     bool m_startOpen = false; //!< the last new fix started the track, and none agreed with it yet
     //! That fix was the position before a silence again (see `Take`).
     bool m_startResumed = false;

@@ -599,3 +599,89 @@ TEST(FixTiming, TheLastPositionSentAgainBetweenTwoJumpsLeavesThemNoAgreement) {
         EXPECT_EQ(second.restartFrom.has_value(), !restBetween);
     }
 }
+
+TEST(FixTiming, AWholeSecondClockStepBackIsLearntPastAndSpeedsComeBack) {
+    // A boat at 3 m/s north, fixes read as sent, stamped to the whole second; at 10 s the
+    // receiver's clock steps back a second (a correction), so that one second's time is sent
+    // for two seconds, or (stepping between two fixes) a time goes back. What the link learnt
+    // of its seconds before does not hold after it: the boat's speed comes back within a few
+    // seconds, and every speed given is the boat's.
+    constexpr double kMetresPerDegree = 3.1416 / 180.0 * 6370000.0;
+    const int t0 = 43200000;
+    auto lat = [&](int ms) { return 57.0 + 3.0 * ms / 1000.0 / kMetresPerDegree; };
+    struct Case {
+        const char* what;
+        int fixMs;
+        int stepAtMs; //!< the clock runs a second behind from the fix taken here on
+    };
+    const Case cases[] = {
+        {"five a second, the step at a second's start: that time held for two seconds", 200, 10000},
+        {"one a second: the doubled second holds two fixes", 1000, 10000},
+        {"five a second, the step between two fixes: the time goes back", 200, 10400},
+        {"two a second, the step at a second's start", 500, 10000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        live::FixTiming timing;
+        int lastSpeedMs = -1;
+        bool wrong = false;
+        for (int ms = 0; ms <= 30000; ms += c.fixMs) {
+            const int clock = ms >= c.stepAtMs ? ms - 1000 : ms;
+            const live::FixVerdict v = timing.Take(
+                TimedFix(lat(ms), 11.0, 5000 + static_cast<int32_t>(ms)), t0 + clock / 1000 * 1000);
+            EXPECT_FALSE(v.repeat || v.jump) << ms;
+            if (!v.velocity) continue;
+            lastSpeedMs = ms;
+            if (std::fabs(v.velocity->north - 3.0) > 0.3) {
+                wrong = true;
+                ADD_FAILURE() << "speed " << v.velocity->north << " at " << ms;
+            }
+        }
+        EXPECT_FALSE(wrong);
+        EXPECT_EQ(lastSpeedMs, 30000) << "no speed since " << lastSpeedMs;
+    }
+}
+
+TEST(FixTiming, AWholeSecondsFirstFixRefusedAsAJumpLeavesThatSecondUntimed) {
+    // A boat at 3 m/s north, fixes read as sent, stamped to the whole second; the first fix
+    // of a second lies far off and is refused. The fix after it shares its time but was taken
+    // later: no step is timed from it as if it started its second.
+    constexpr double kMetresPerDegree = 3.1416 / 180.0 * 6370000.0;
+    const int t0 = 43200000;
+    auto lat = [&](int ms) { return 57.0 + 3.0 * ms / 1000.0 / kMetresPerDegree; };
+    struct Case {
+        const char* what;
+        int fixMs;
+        std::vector<int> refused; //!< the fixes taken at these times lie 800 m off
+        std::vector<int> missing; //!< and these never came
+    };
+    const Case cases[] = {
+        {"two a second, the link's second second", 500, {1000}, {}},
+        {"two a second, the link's first second held one fix", 500, {1000}, {500}},
+        {"two a second, a second that held one fix before", 500, {4000}, {3500}},
+        {"two a second, and the next second's first fix never came", 500, {1000}, {500, 2000}},
+        {"two a second, later seconds", 500, {3000, 5000, 8000}, {}},
+        {"four a second", 250, {3000, 6000}, {}},
+        {"four a second, the second before held one fix", 250, {4000}, {3250, 3500, 3750}},
+        {"one a second", 1000, {4000}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        live::FixTiming timing;
+        int speeds = 0;
+        for (int ms = 0; ms <= 12000; ms += c.fixMs) {
+            if (std::find(c.missing.begin(), c.missing.end(), ms) != c.missing.end()) continue;
+            const bool off =
+                std::find(c.refused.begin(), c.refused.end(), ms) != c.refused.end();
+            const live::FixVerdict v =
+                timing.Take(TimedFix(lat(ms) + (off ? 800.0 / kMetresPerDegree : 0.0), 11.0,
+                                     5000 + static_cast<int32_t>(ms)),
+                            t0 + ms / 1000 * 1000);
+            EXPECT_EQ(v.jump, off) << ms;
+            if (!v.velocity) continue;
+            ++speeds;
+            EXPECT_NEAR(v.velocity->north, 3.0, 0.3) << ms;
+        }
+        EXPECT_GT(speeds, 0);
+    }
+}

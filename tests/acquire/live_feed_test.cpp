@@ -849,6 +849,10 @@ struct GeneratedLink {
     std::vector<Leg> legs;
     double accel = 1.0;
     int clockStartMs = 12 * 3600000; //!< the UTC time of day of the first fix, a whole second
+    //! From here on [ms] (-1: never) the receiver's clock runs a second behind (a correction
+    //! that steps it back): at a second's start one time is sent for two seconds, elsewhere a
+    //! time goes back.
+    int clockStepBackAtMs = -1;
     uint32_t tickStart = 100000;     //!< the read tick of the first fix
 };
 
@@ -914,7 +918,7 @@ struct BoatWay {
 //! The case of one seed: all drawn from it, so that a seed that fails can be kept as a row.
 //! `wide`: with the boat turning, changing speed and lying still, the clocks started anywhere
 //! and the depths off any grid; without, the link as rows kept before it searched that wide.
-GeneratedLink GenerateLink(uint32_t seed, int endMs, bool wide = true) {
+GeneratedLink GenerateLink(uint32_t seed, int endMs, bool wide = true, bool clockSteps = true) {
     SeedDraws draw(seed);
     auto pick = [&](auto const& options) {
         return options[static_cast<size_t>(draw.Between(0, static_cast<int>(std::size(options)) - 1))];
@@ -989,6 +993,10 @@ GeneratedLink GenerateLink(uint32_t seed, int endMs, bool wide = true) {
         g.depthMs = wideBetween(90, 2100);
         g.depthPhaseMs = wideBetween(0, g.depthMs - 1);
     }
+    // Drawn apart again, for the same reason: the receiver's clock steps back a second.
+    SeedDraws steps(seed ^ 0x85ebca6bu);
+    if (g.stamps != GeneratedLink::None && steps.Chance(0.15) && clockSteps)
+        g.clockStepBackAtMs = 50 * steps.Between(100, endMs / 50 - 100);
     return g;
 }
 
@@ -1016,6 +1024,8 @@ std::string DescribeLink(const GeneratedLink& g) {
                    std::to_string(l.turn) + "rad/s";
         out += " at " + std::to_string(g.accel) + " m/s2";
     }
+    if (g.clockStepBackAtMs >= 0)
+        out += ", the clock a second back from " + std::to_string(g.clockStepBackAtMs) + " ms";
     out += ", clock from " + std::to_string(g.clockStartMs) + " ms, ticks from " +
            std::to_string(g.tickStart) + ", depth phase " + std::to_string(g.depthPhaseMs);
     if (g.exitAt >= 0)
@@ -1082,7 +1092,9 @@ void LiveGeneratedDeliveryTest::Run(const GeneratedLink& g) {
                            double offEast = 0.0) {
         char time[16] = "";
         if (g.stamps != GeneratedLink::None) {
-            const int clock = (g.clockStartMs + stampMs) % 86400000;
+            const bool stepped = g.clockStepBackAtMs >= 0 && stampMs >= g.clockStepBackAtMs;
+            const int clock =
+                (g.clockStartMs + stampMs - (stepped ? 1000 : 0) + 86400000) % 86400000;
             const int s = clock / 1000;
             std::snprintf(time, sizeof time, "%02d%02d%02d.%02d", s / 3600, s / 60 % 60, s % 60,
                           g.stamps == GeneratedLink::Whole ? 0 : clock % 1000 / 10);
@@ -1356,8 +1368,15 @@ void LiveGeneratedDeliveryTest::Run(const GeneratedLink& g) {
         const double truth = d.at - g.latencyMs;
         // The stamps tell when each fix was taken (fractions of a second, or whole seconds of
         // a receiver sending one fix a second), and the reads when the depth came.
-        const bool stampsTell = g.stamps == GeneratedLink::Fine ||
-                                (g.stamps == GeneratedLink::Whole && g.fixMs == 1000);
+        // Not from the second before a clock step back to two seconds after it: the stamps of
+        // the pair across it do not tell, and a whole-second link learns its seconds again.
+        const bool nearStep =
+            g.clockStepBackAtMs >= 0 && d.before >= 0 &&
+            fixes[static_cast<size_t>(d.before)].at >= g.clockStepBackAtMs - 1000 &&
+            fixes[static_cast<size_t>(d.before)].at < g.clockStepBackAtMs + 2000;
+        const bool stampsTell =
+            !nearStep && (g.stamps == GeneratedLink::Fine ||
+                          (g.stamps == GeneratedLink::Whole && g.fixMs == 1000));
         const bool exact = stampsTell && d.steady && d.before >= 0 && d.after >= 0 &&
                            !d.flushed && d.at >= fixes.front().at + 2000 &&
                            fixes[static_cast<size_t>(d.before)].steady &&
@@ -1416,9 +1435,12 @@ void LiveGeneratedDeliveryTest::Run(const GeneratedLink& g) {
 
 //! A kept row's seed with this bit: the link as the generator made it before it searched wide.
 constexpr uint32_t kNarrowLink = 1u << 31;
+//! And with this bit: the link as the generator made it before its clocks stepped back.
+constexpr uint32_t kBeforeClockSteps = 1u << 30;
 
 TEST_P(LiveGeneratedDeliveryTest, EveryDepthOnceWhereTheBoatWasWithItsSpeedOrNone) {
-    Run(GenerateLink(GetParam() & ~kNarrowLink, kGeneratedEndMs, (GetParam() & kNarrowLink) == 0));
+    Run(GenerateLink(GetParam() & ~(kNarrowLink | kBeforeClockSteps), kGeneratedEndMs,
+                     (GetParam() & kNarrowLink) == 0, (GetParam() & kBeforeClockSteps) == 0));
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, LiveGeneratedDeliveryTest, ::testing::Range(1u, 81u));
@@ -1451,43 +1473,53 @@ INSTANTIATE_TEST_SUITE_P(
                       223u | kNarrowLink, 243u | kNarrowLink, 281u | kNarrowLink,
                       349u | kNarrowLink, 374u | kNarrowLink, 223u, 243u,
                       // Depths lost at a boat at rest under bursts and jumps.
-                      131u, 542u, 550u, 797u, 809u, 961u, 1104u, 1338u, 1569u, 1636u, 1668u,
-                      1729u,
+                      131u, 542u | kBeforeClockSteps, 550u | kBeforeClockSteps, 797u, 809u,
+                      961u, 1104u, 1338u, 1569u, 1636u, 1668u, 1729u,
                       // Failed on the way there: Exit that wrote nothing, a jump and the last
                       // position re-stamped each second, a multiplexer's re-stamp after a
                       // silence, the boat at rest through a silence, stale positions again after
                       // a jump started the track.
-                      439u, 1577u, 1222u, 1719u, 366u, 780u, 1110u, 413u, 1120u, 918u, 214u, 39u,
-                      68u, 1793u, 1012u, 1129u, 1289u,
+                      439u, 1577u, 1222u, 1719u, 366u, 780u, 1110u | kBeforeClockSteps, 413u,
+                      1120u, 918u | kBeforeClockSteps, 214u, 39u, 68u,
+                      1793u | kBeforeClockSteps, 1012u, 1129u, 1289u,
                       // Whole-second stamps, the boat at rest and a silence from the middle
                       // of a second: the depths read after that second's first fix.
-                      2686u, 3104u, 3825u, 4046u, 4065u, 5312u, 5434u, 6280u, 7366u, 7686u,
-                      7811u, 11380u, 13294u, 2655u, 9824u, 11275u,
+                      2686u | kBeforeClockSteps, 3104u, 3825u, 4046u, 4065u, 5312u, 5434u,
+                      6280u, 7366u, 7686u, 7811u, 11380u, 13294u, 2655u,
+                      9824u | kBeforeClockSteps, 11275u,
                       // A flush in a silence after a rest: the depths read while the receiver
                       // still sent the rest's position.
-                      9246u, 6915u, 10754u, 7101u,
+                      9246u | kBeforeClockSteps, 6915u, 10754u | kBeforeClockSteps, 7101u,
                       // The same without times, or a whole-second multiplexer: a rest, bursts,
                       // then the silence.
                       3915u, 5215u, 10802u, 12387u, 19857u, 19299u,
                       // Whole-second stamps, one fix a second, the boat at rest after a
                       // silence: its next seconds, one perhaps lost, confirm the start.
-                      6796u, 10681u, 18341u, 17672u,
+                      6796u, 10681u, 18341u | kBeforeClockSteps, 17672u,
                       // A whole-second multiplexer's stale re-stamp after the link's opening
                       // silence, then the receiver's fixes.
                       7376u, 11362u,
                       // The latency along a speed held from before the boat slowed or stopped
                       // (whole seconds, Latency=500), or along none: moved back along the
                       // fixes' track instead.
-                      106u, 125u, 171u, 271u, 281u, 341u, 417u, 835u, 1369u, 1602u, 1604u,
-                      1861u, 1872u, 1941u,
+                      106u | kBeforeClockSteps, 125u, 171u | kBeforeClockSteps, 271u | kBeforeClockSteps,
+                      281u, 341u, 417u, 835u, 1369u, 1602u, 1604u, 1861u, 1872u, 1941u,
                       // No times, one fix a second, every line in bursts: the rest after a
                       // silence, its beat broken by bursts of depth lines.
                       17309u,
                       // The boat at rest: two jumps that agree with each other, the rest's
                       // position sent between them.
-                      15322u, 3840u, 15198u, 11243u, 12237u, 17342u, 17344u),
+                      15322u | kBeforeClockSteps, 3840u, 15198u | kBeforeClockSteps, 11243u, 12237u,
+                      17342u | kBeforeClockSteps, 17344u,
+                      // The receiver's clock a second back: a second's time sent for two
+                      // seconds (read apart, read in one burst), a time going back.
+                      247u, 660u, 865u,
+                      // Two fixes a second stamped to the whole second, a second's first fix
+                      // refused as a jump: the fix after it is not that second's start.
+                      962u),
     [](const ::testing::TestParamInfo<uint32_t>& info) {
-        switch (info.param) {
+        const uint32_t param = info.param & ~kBeforeClockSteps;
+        switch (param) {
         case 223u: return std::string("WholeSecondsRestampOfTheNextSecondIsNoRest");
         case 243u: return std::string("ADepthReadRightAfterItsFixOnTimeIsPlacedByItsRead");
         case 131u: return std::string("RestWithoutTimesAJumpInABurstBeforeASilence");
@@ -1508,9 +1540,13 @@ INSTANTIATE_TEST_SUITE_P(
         case 281u: return std::string("MultiplexerWholeSecondsLatencyAsTheBoatStops");
         case 1369u: return std::string("WholeSecondsLatencyAlongTheTrackAsTheBoatStops");
         case 15198u: return std::string("RestTwoJumpsThatAgreeTheRestPositionBetween");
+        case 247u: return std::string("OneFixASecondClockStepBackSpeedsComeBack");
+        case 660u: return std::string("FiveASecondClockGoesBackUnderBursts");
+        case 865u: return std::string("OneFixASecondClockStepBackReadInOneBurst");
+        case 962u: return std::string("WholeSecondsASecondsFirstFixRefusedAsAJump");
         default: break;
         }
-        switch (info.param & ~kNarrowLink) {
+        switch (param & ~kNarrowLink) {
         case 90: return std::string("DepthReadBesideARefusedJumpThenSaveAs");
         case 111: return std::string("OneFixASecondWholeStampsSecondFixSpoiled");
         case 209: return std::string("JumpAndTheOldPositionReadTogetherAfterASteadyDepth");
@@ -1519,6 +1555,6 @@ INSTANTIATE_TEST_SUITE_P(
         case 281: return std::string("MultiplexerWholeSecondsASecondsFirstFixMissing");
         case 349: return std::string("MultiplexerWholeSecondsSpoiledFixThenARestamp");
         case 374: return std::string("SaveAsThenExitADepthHeldBackByABurst");
-        default: return "Seed" + std::to_string(info.param & ~kNarrowLink);
+        default: return "Seed" + std::to_string(param & ~kNarrowLink);
         }
     });
