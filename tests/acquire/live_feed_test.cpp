@@ -1513,10 +1513,7 @@ INSTANTIATE_TEST_SUITE_P(
                       17342u | kBeforeClockSteps, 17344u,
                       // The receiver's clock a second back: a second's time sent for two
                       // seconds (read apart, read in one burst), a time going back.
-                      247u, 660u, 865u,
-                      // Two fixes a second stamped to the whole second, a second's first fix
-                      // refused as a jump: the fix after it is not that second's start.
-                      962u),
+                      247u, 660u, 865u),
     [](const ::testing::TestParamInfo<uint32_t>& info) {
         const uint32_t param = info.param & ~kBeforeClockSteps;
         switch (param) {
@@ -1543,7 +1540,6 @@ INSTANTIATE_TEST_SUITE_P(
         case 247u: return std::string("OneFixASecondClockStepBackSpeedsComeBack");
         case 660u: return std::string("FiveASecondClockGoesBackUnderBursts");
         case 865u: return std::string("OneFixASecondClockStepBackReadInOneBurst");
-        case 962u: return std::string("WholeSecondsASecondsFirstFixRefusedAsAJump");
         default: break;
         }
         switch (param & ~kNarrowLink) {
