@@ -571,9 +571,11 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
                     // Whole seconds read apart, but closer than their stamps: the fix that
                     // started the second this one closes may not be its second's first (that
                     // fix never came, or came refused): its place in the second is not known.
-                    // (Read together out of a burst, the reads tell nothing.)
+                    // (Read together out of a burst, the reads tell nothing.) Unless a recent
+                    // speed let the positions decide for the stamps above: then a burst read
+                    // that fix late.
                     if (!m_fineStamps && readMs >= kMinFixGapMs &&
-                        readMs < stepMs - kReadsAgreeMs)
+                        readMs < stepMs - kReadsAgreeMs && !VelocityRecentAt(m_groupStart))
                         v.reset();
                 }
             }

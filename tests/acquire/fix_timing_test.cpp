@@ -685,3 +685,26 @@ TEST(FixTiming, AWholeSecondsFirstFixRefusedAsAJumpLeavesThatSecondUntimed) {
         EXPECT_GT(speeds, 0);
     }
 }
+
+TEST(FixTiming, AOneASecondFixReadLateInABurstLeavesTheNextPairTimed) {
+    // A boat at 3 m/s north, one fix a second stamped to the whole second; a burst reads the
+    // fix of second 6 late, the fix after it comes on time. The reads of that pair lie closer
+    // than their stamps, yet the positions agree with the stamps and the boat's last speed:
+    // the pair is timed by its stamps, and the depths between them are moved by the latency
+    // along a step of a second.
+    constexpr double kMetresPerDegree = 3.1416 / 180.0 * 6370000.0;
+    const int t0 = 43200000;
+    auto lat = [&](int ms) { return 57.0 + 3.0 * ms / 1000.0 / kMetresPerDegree; };
+    for (const int lateMs : {300, 600, 900}) {
+        SCOPED_TRACE(lateMs);
+        live::FixTiming timing;
+        for (int ms = 0; ms <= 10000; ms += 1000) {
+            const int32_t tick = 5000 + ms + (ms == 6000 ? lateMs : 0);
+            const live::FixVerdict v = timing.Take(TimedFix(lat(ms), 11.0, tick), t0 + ms);
+            if (ms < 2000) continue; // the link's first second, and the pair it starts
+            ASSERT_TRUE(v.velocity.has_value()) << ms;
+            EXPECT_NEAR(v.velocity->north, 3.0, 0.1) << ms;
+            EXPECT_EQ(v.intervalMs, 1000) << ms;
+        }
+    }
+}

@@ -1513,7 +1513,10 @@ INSTANTIATE_TEST_SUITE_P(
                       17342u | kBeforeClockSteps, 17344u,
                       // The receiver's clock a second back: a second's time sent for two
                       // seconds (read apart, read in one burst), a time going back.
-                      247u, 660u, 865u),
+                      247u, 660u, 865u,
+                      // One fix a second stamped to the whole second, a fix read late in a
+                      // burst: the pair after it is timed by its stamps, the latency along it.
+                      1764u),
     [](const ::testing::TestParamInfo<uint32_t>& info) {
         const uint32_t param = info.param & ~kBeforeClockSteps;
         switch (param) {
@@ -1540,6 +1543,7 @@ INSTANTIATE_TEST_SUITE_P(
         case 247u: return std::string("OneFixASecondClockStepBackSpeedsComeBack");
         case 660u: return std::string("FiveASecondClockGoesBackUnderBursts");
         case 865u: return std::string("OneFixASecondClockStepBackReadInOneBurst");
+        case 1764u: return std::string("OneFixASecondAFixReadLateLatencyAlongItsSecond");
         default: break;
         }
         switch (param & ~kNarrowLink) {
