@@ -474,6 +474,10 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
                                 stepMs > 0 && stepMs % 1000 == 0;
         const bool loss = afterLoss && !oneASecond;
         const int closedGroupSize = m_groupCount; // the group the previous fix ends, if it ends
+        // A fix of its time was refused as a jump since the last new fix: this one, the first
+        // new fix of a later time, was taken later in its second than its whole-second time
+        // (the refused one may have been its second's first), and its stamp times no step.
+        const bool secondsFirstRefused = stepMs > 0 && !m_fineStamps && RefusedAt(utcMs);
         // A time going back, or a second's time sent for longer than a second (a clock
         // stepped back at a second's start): what the link learnt of its seconds is learnt
         // again from here, and nothing is timed from the group the step ends.
@@ -497,7 +501,8 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
             ++m_groupCount;
             if (period > 0 && m_groupCount <= m_stableGroupSize && !loss) periodMs = period;
         } else {
-            if (period > 0 && stepMs == 1000 && m_groupCount == m_stableGroupSize && !loss)
+            if (period > 0 && stepMs == 1000 && m_groupCount == m_stableGroupSize && !loss &&
+                !secondsFirstRefused)
                 periodMs = period;
             // A second that began after a lost sentence and ended holding its one fix, on a
             // link whose seconds never held more: that fix was all of its second, taken at
@@ -551,7 +556,7 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
                 gapMs = readMs >= 0 && readMs < stepMs ? readMs : stepMs;
                 const int64_t dt = FixTimingStampInterval(m_groupStart.utcMs, utcMs);
                 std::optional<Velocity> step;
-                if (m_groupTimed) {
+                if (m_groupTimed && !secondsFirstRefused) {
                     step = VelocityBetween(FixTimingPoint(m_groupStart.lat, m_groupStart.lon),
                                            FixTimingPoint(cur.lat, cur.lon), dt);
                     if (step && BoatCanMake(*step) && StampsContradicted(m_groupStart, cur, dt))

@@ -645,7 +645,7 @@ TEST(FixTiming, AWholeSecondClockStepBackIsLearntPastAndSpeedsComeBack) {
 TEST(FixTiming, AWholeSecondsFirstFixRefusedAsAJumpLeavesThatSecondUntimed) {
     // A boat at 3 m/s north, fixes read as sent, stamped to the whole second; the first fix
     // of a second lies far off and is refused. The fix after it shares its time but was taken
-    // later: no step is timed from it as if it started its second.
+    // later: no step is timed from it as if it started its second, nor to it.
     constexpr double kMetresPerDegree = 3.1416 / 180.0 * 6370000.0;
     const int t0 = 43200000;
     auto lat = [&](int ms) { return 57.0 + 3.0 * ms / 1000.0 / kMetresPerDegree; };
@@ -658,6 +658,7 @@ TEST(FixTiming, AWholeSecondsFirstFixRefusedAsAJumpLeavesThatSecondUntimed) {
     const Case cases[] = {
         {"two a second, the link's second second", 500, {1000}, {}},
         {"two a second, the link's first second held one fix", 500, {1000}, {500}},
+        {"two a second, the link's seconds held one fix each before", 500, {2000}, {500, 1500}},
         {"two a second, a second that held one fix before", 500, {4000}, {3500}},
         {"two a second, and the next second's first fix never came", 500, {1000}, {500, 2000}},
         {"two a second, later seconds", 500, {3000, 5000, 8000}, {}},
