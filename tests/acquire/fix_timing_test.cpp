@@ -687,12 +687,15 @@ TEST(FixTiming, AWholeSecondsFirstFixRefusedAsAJumpLeavesThatSecondUntimed) {
     }
 }
 
-TEST(FixTiming, AWholeSecondsFirstFixRefusedAsAJumpLeavesThatSecondUntimedThoughTheLastPositionCameAgain) {
+TEST(FixTiming,
+     AWholeSecondsFirstFixRefusedAsAJumpLeavesThatSecondUntimedThoughTheLastPositionCameAgain) {
     // A boat at 3 m/s north, two fixes a second stamped to the whole second; the first fix of a
     // second lies far off and is refused, and a multiplexer re-stamps the last new fix's
     // position with that second's time right after it. The re-stamp leaves the refused fix
     // nothing to agree with, but the fix after it, of the refused fix's time, still did not
-    // start its second: nothing is timed from it as if it had.
+    // start its second: nothing is timed from it as if it had. The link's first seconds held
+    // one fix each, and the second before the refused fix was read over longer than its fixes
+    // take: the link learns its seconds again.
     constexpr double kMetresPerDegree = 3.1416 / 180.0 * 6370000.0;
     const int t0 = 43200000;
     auto lat = [&](int ms) { return 57.0 + 3.0 * ms / 1000.0 / kMetresPerDegree; };
@@ -702,39 +705,23 @@ TEST(FixTiming, AWholeSecondsFirstFixRefusedAsAJumpLeavesThatSecondUntimedThough
         int tick;
         bool off = false; //!< 800 m off: refused
     };
-    struct Case {
-        const char* what;
-        std::vector<Sent> head; //!< then two fixes a second, read as sent, from 5000 ms on
-    };
-    const Case cases[] = {
-        {"a second read over longer than its fixes take, relearnt",
-         {{0, 0, 0},
-          {1000, 1000, 470, true},
-          {1500, 1000, 1188},
-          {2000, 2000, 1337},
-          {2500, 2000, 2442},
-          {3000, 3000, 2448, true},
-          {2500, 3000, 2449},
-          {3500, 3000, 2772},
-          {4000, 4000, 3847},
-          {4500, 4000, 3853}}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        std::vector<Sent> sent = c.head;
-        for (int ms = 5000; ms <= 15000; ms += 500) sent.push_back({ms, ms / 1000 * 1000, ms});
-        live::FixTiming timing;
-        int speeds = 0;
-        for (const Sent& s : sent) {
-            const live::FixVerdict v = timing.Take(
-                TimedFix(lat(s.takenMs) + (s.off ? 800.0 / kMetresPerDegree : 0.0), 11.0,
-                         5000 + s.tick),
-                t0 + s.utcMs);
-            EXPECT_EQ(v.jump, s.off) << s.tick;
-            if (!v.velocity) continue;
-            ++speeds;
-            EXPECT_NEAR(v.velocity->north, 3.0, 0.3) << s.tick;
-        }
-        EXPECT_GT(speeds, 0);
+    std::vector<Sent> sent = {{0, 0, 0},          {1000, 1000, 470, true}, {1500, 1000, 1188},
+                              {2000, 2000, 1337}, {2500, 2000, 2442},      {3000, 3000, 2448, true},
+                              {2500, 3000, 2449}, {3500, 3000, 2772},      {4000, 4000, 3847},
+                              {4500, 4000, 3853}};
+    // Then two fixes a second, read as sent.
+    for (int ms = 5000; ms <= 15000; ms += 500) sent.push_back({ms, ms / 1000 * 1000, ms});
+    live::FixTiming timing;
+    int speeds = 0;
+    for (const Sent& s : sent) {
+        const live::FixVerdict v =
+            timing.Take(TimedFix(lat(s.takenMs) + (s.off ? 800.0 / kMetresPerDegree : 0.0), 11.0,
+                                 5000 + s.tick),
+                        t0 + s.utcMs);
+        EXPECT_EQ(v.jump, s.off) << s.tick;
+        if (!v.velocity) continue;
+        ++speeds;
+        EXPECT_NEAR(v.velocity->north, 3.0, 0.3) << s.tick;
     }
+    EXPECT_GT(speeds, 0);
 }
