@@ -255,7 +255,7 @@ bool FixTiming::TakeRest(const Seen& cur, FixVerdict& verdict) {
     m_groupCount = 1;
     m_closedGroupSize = m_stableGroupSize = 0;
     m_pendingValid = false;
-    m_refusedCount = 0;
+    m_refusedCount = m_refusedSpent = 0;
     m_startOpen = false;
     m_haveVelocity = true;
     m_velocity = Velocity{};
@@ -280,6 +280,7 @@ void FixTiming::KeepRefused(const Seen& cur, bool repeat) {
         std::copy(m_refusedRepeat + 1, m_refusedRepeat + kRefusedKept, m_refusedRepeat);
         std::copy(m_refusedLast + 1, m_refusedLast + kRefusedKept, m_refusedLast);
         --m_refusedCount;
+        if (m_refusedSpent > 0) --m_refusedSpent;
     }
     m_refusedRepeat[m_refusedCount] = repeat;
     m_refusedLast[m_refusedCount] = cur;
@@ -287,7 +288,7 @@ void FixTiming::KeepRefused(const Seen& cur, bool repeat) {
 }
 
 bool FixTiming::ConfirmRefused(const Seen& cur, FixVerdict& verdict) {
-    for (int k = 0; k < m_refusedCount; ++k) {
+    for (int k = m_refusedSpent; k < m_refusedCount; ++k) {
         const Seen from = m_refused[k];
         if (from.lat != cur.lat || from.lon != cur.lon) continue;
         const int64_t since = AgeMs(from, cur);
@@ -377,15 +378,16 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
                 m_stillShared = true;
             // The last new fix's position again after fixes refused as jumps, no earlier: the
             // receiver still says the boat lies there, and what was refused before agrees with
-            // nothing after it. Not at a track start nothing confirmed.
-            if (m_refusedCount > 0 && !m_startOpen && !afterSilence) {
+            // nothing after it (though a fix of a refused one's time is still not its second's
+            // first). Not at a track start nothing confirmed.
+            if (m_refusedCount > m_refusedSpent && !m_startOpen && !afterSilence) {
                 const Seen& refused = m_refused[m_refusedCount - 1];
                 if (FixTimingTickInterval(refused.tick, cur.tick) >= 0 &&
                     (utcMs < 0 || refused.utcMs < 0 ||
                      FixTimingStampInterval(refused.utcMs, utcMs) >= 0) &&
                     FixTimingMetres(FixTimingPoint(m_previous.lat, m_previous.lon),
                                     FixTimingPoint(cur.lat, cur.lon)) <= kStillMetres)
-                    m_refusedCount = 0;
+                    m_refusedSpent = m_refusedCount;
             }
             if (later && TakeRest(cur, verdict)) return verdict;
             // Whole-second stamps give only a second's first fix a later time: the fixes after
@@ -472,6 +474,10 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
                                 stepMs > 0 && stepMs % 1000 == 0;
         const bool loss = afterLoss && !oneASecond;
         const int closedGroupSize = m_groupCount; // the group the previous fix ends, if it ends
+        // A fix of its time was refused as a jump since the last new fix: this one, the first
+        // new fix of a later time, was taken later in its second than its whole-second time
+        // (the refused one may have been its second's first), and its stamp times no step.
+        const bool secondsFirstRefused = stepMs > 0 && !m_fineStamps && RefusedAt(utcMs);
         // A time going back, or a second's time sent for longer than a second (a clock
         // stepped back at a second's start): what the link learnt of its seconds is learnt
         // again from here, and nothing is timed from the group the step ends.
@@ -495,7 +501,8 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
             ++m_groupCount;
             if (period > 0 && m_groupCount <= m_stableGroupSize && !loss) periodMs = period;
         } else {
-            if (period > 0 && stepMs == 1000 && m_groupCount == m_stableGroupSize && !loss)
+            if (period > 0 && stepMs == 1000 && m_groupCount == m_stableGroupSize && !loss &&
+                !secondsFirstRefused)
                 periodMs = period;
             // A second that began after a lost sentence and ended holding its one fix, on a
             // link whose seconds never held more: that fix was all of its second, taken at
@@ -549,7 +556,7 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
                 gapMs = readMs >= 0 && readMs < stepMs ? readMs : stepMs;
                 const int64_t dt = FixTimingStampInterval(m_groupStart.utcMs, utcMs);
                 std::optional<Velocity> step;
-                if (m_groupTimed) {
+                if (m_groupTimed && !secondsFirstRefused) {
                     step = VelocityBetween(FixTimingPoint(m_groupStart.lat, m_groupStart.lon),
                                            FixTimingPoint(cur.lat, cur.lon), dt);
                     if (step && BoatCanMake(*step) && StampsContradicted(m_groupStart, cur, dt))
@@ -622,7 +629,7 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
                              !BoatReaches(prev, cur))) {
         *this = beforeThis; // its position among the remembered ones already
         // The latest refused fix first: the nearest in time tells agreement best.
-        for (int k = m_refusedCount - 1; k >= 0; --k) {
+        for (int k = m_refusedCount - 1; k >= m_refusedSpent; --k) {
             const Seen from = m_refused[k];
             const int64_t sinceRefused = AgeMs(from, cur);
             if (m_refusedRepeat[k] || sinceRefused < 0 || sinceRefused >= static_cast<int64_t>(kMaxFixGapMs) ||
@@ -671,7 +678,7 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
             m_groupCount = 1;
         }
     }
-    m_refusedCount = 0;
+    m_refusedCount = m_refusedSpent = 0;
     m_startOpen = verdict.longGap;
     m_startResumed = resumed;
     if (!v) verdict.intervalMs = -1;

@@ -185,7 +185,7 @@ private:
     //! The fixes refused as jumps since the last new fix, the oldest first (at most
     //! kRefusedKept): a fix that agrees with one of them confirms it, whatever was refused
     //! between (a second jump, perhaps). The last new fix's position sent again after them
-    //! empties them: the boat lies there still.
+    //! spends them: the boat lies there still (see `m_refusedSpent`).
     static constexpr int kRefusedKept = 16;
     Seen m_refused[kRefusedKept];
     //! That refused fix repeated a position had before: only that position again confirms it
@@ -195,6 +195,10 @@ private:
     //! beat for kRestAfterMs.
     Seen m_refusedLast[kRefusedKept];
     int m_refusedCount = 0;
+    //! The first this many of them came before the last new fix's position again: they agree
+    //! with nothing, but their times still say which seconds' first fixes were refused
+    //! (`RefusedAt`).
+    int m_refusedSpent = 0;
     void KeepRefused(const Seen& cur, bool repeat = false);
     //! A fix of time `utcMs` was refused as a jump since the last new fix: on whole-second
     //! stamps a fix of that time after it is not its second's first.

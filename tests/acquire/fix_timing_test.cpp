@@ -645,7 +645,7 @@ TEST(FixTiming, AWholeSecondClockStepBackIsLearntPastAndSpeedsComeBack) {
 TEST(FixTiming, AWholeSecondsFirstFixRefusedAsAJumpLeavesThatSecondUntimed) {
     // A boat at 3 m/s north, fixes read as sent, stamped to the whole second; the first fix
     // of a second lies far off and is refused. The fix after it shares its time but was taken
-    // later: no step is timed from it as if it started its second.
+    // later: no step is timed from it as if it started its second, nor to it.
     constexpr double kMetresPerDegree = 3.1416 / 180.0 * 6370000.0;
     const int t0 = 43200000;
     auto lat = [&](int ms) { return 57.0 + 3.0 * ms / 1000.0 / kMetresPerDegree; };
@@ -658,6 +658,7 @@ TEST(FixTiming, AWholeSecondsFirstFixRefusedAsAJumpLeavesThatSecondUntimed) {
     const Case cases[] = {
         {"two a second, the link's second second", 500, {1000}, {}},
         {"two a second, the link's first second held one fix", 500, {1000}, {500}},
+        {"two a second, the link's seconds held one fix each before", 500, {2000}, {500, 1500}},
         {"two a second, a second that held one fix before", 500, {4000}, {3500}},
         {"two a second, and the next second's first fix never came", 500, {1000}, {500, 2000}},
         {"two a second, later seconds", 500, {3000, 5000, 8000}, {}},
@@ -684,6 +685,45 @@ TEST(FixTiming, AWholeSecondsFirstFixRefusedAsAJumpLeavesThatSecondUntimed) {
         }
         EXPECT_GT(speeds, 0);
     }
+}
+
+TEST(FixTiming,
+     AWholeSecondsFirstFixRefusedAsAJumpLeavesThatSecondUntimedThoughTheLastPositionCameAgain) {
+    // A boat at 3 m/s north, two fixes a second stamped to the whole second; the first fix of a
+    // second lies far off and is refused, and a multiplexer re-stamps the last new fix's
+    // position with that second's time right after it. The re-stamp leaves the refused fix
+    // nothing to agree with, but the fix after it, of the refused fix's time, still did not
+    // start its second: nothing is timed from it as if it had. The link's first seconds held
+    // one fix each, and the second before the refused fix was read over longer than its fixes
+    // take: the link learns its seconds again.
+    constexpr double kMetresPerDegree = 3.1416 / 180.0 * 6370000.0;
+    const int t0 = 43200000;
+    auto lat = [&](int ms) { return 57.0 + 3.0 * ms / 1000.0 / kMetresPerDegree; };
+    struct Sent {
+        int takenMs; //!< where the boat was; the re-stamp repeats a fix's
+        int utcMs;   //!< from t0
+        int tick;
+        bool off = false; //!< 800 m off: refused
+    };
+    std::vector<Sent> sent = {{0, 0, 0},          {1000, 1000, 470, true}, {1500, 1000, 1188},
+                              {2000, 2000, 1337}, {2500, 2000, 2442},      {3000, 3000, 2448, true},
+                              {2500, 3000, 2449}, {3500, 3000, 2772},      {4000, 4000, 3847},
+                              {4500, 4000, 3853}};
+    // Then two fixes a second, read as sent.
+    for (int ms = 5000; ms <= 15000; ms += 500) sent.push_back({ms, ms / 1000 * 1000, ms});
+    live::FixTiming timing;
+    int speeds = 0;
+    for (const Sent& s : sent) {
+        const live::FixVerdict v =
+            timing.Take(TimedFix(lat(s.takenMs) + (s.off ? 800.0 / kMetresPerDegree : 0.0), 11.0,
+                                 5000 + s.tick),
+                        t0 + s.utcMs);
+        EXPECT_EQ(v.jump, s.off) << s.tick;
+        if (!v.velocity) continue;
+        ++speeds;
+        EXPECT_NEAR(v.velocity->north, 3.0, 0.3) << s.tick;
+    }
+    EXPECT_GT(speeds, 0);
 }
 
 TEST(FixTiming, AOneASecondFixReadLateInABurstLeavesTheNextPairTimed) {

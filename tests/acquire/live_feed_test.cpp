@@ -1516,7 +1516,10 @@ INSTANTIATE_TEST_SUITE_P(
                       247u, 660u, 865u,
                       // One fix a second stamped to the whole second, a fix read late in a
                       // burst: the pair after it is timed by its stamps, the latency along it.
-                      1764u),
+                      1764u,
+                      // Two fixes a second stamped to the whole second, a second's first fix
+                      // refused as a jump: the fix after it is not that second's start.
+                      962u),
     [](const ::testing::TestParamInfo<uint32_t>& info) {
         const uint32_t param = info.param & ~kBeforeClockSteps;
         switch (param) {
@@ -1544,6 +1547,7 @@ INSTANTIATE_TEST_SUITE_P(
         case 660u: return std::string("FiveASecondClockGoesBackUnderBursts");
         case 865u: return std::string("OneFixASecondClockStepBackReadInOneBurst");
         case 1764u: return std::string("OneFixASecondAFixReadLateLatencyAlongItsSecond");
+        case 962u: return std::string("WholeSecondsASecondsFirstFixRefusedAsAJump");
         default: break;
         }
         switch (param & ~kNarrowLink) {
