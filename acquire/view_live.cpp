@@ -71,6 +71,24 @@ live::PlacementInput LivePlacementFor(const CKelvorPCView& v, const CKvrData& pr
     return in;
 }
 
+//! The waiting depths read up to `until` (while the receiver still sent the last fix's
+//! position) lie at that fix; the others are counted as depths no fix could place.
+std::vector<CBvData> PlaceAtLastFixCountRest(CKelvorPCView& v, std::optional<uint32_t> until) {
+    CKvrDataArray there, without;
+    for (const CKvrData& s : v.m_liveSoundings) {
+        const bool atFix =
+            until && static_cast<int32_t>(*until - static_cast<uint32_t>(s.attr)) >= 0;
+        (atFix ? there : without).Add(s);
+    }
+    std::vector<CBvData> placed;
+    if (!there.empty())
+        placed = live::PlaceSamples(
+            LivePlacementFor(v, v.m_samplesAfter, std::nullopt, v.m_samplesAfter.quality), there);
+    if (!without.empty())
+        v.m_nmeaComSet.m_showNmea.CountDepthsWithoutFix(static_cast<uint64_t>(without.GetSize()));
+    return placed;
+}
+
 } // namespace
 
 void CKelvorPCView::StoreLiveSoundings(const std::vector<CBvData>& placed) {
@@ -238,9 +256,8 @@ intptr_t CKelvorPCView::OnGpsData(intptr_t, intptr_t) {
         m_velocityValid = 1;
         const double speed = std::hypot(v->east, v->north);
         m_readoutTexts[5] = live::SpeedText(speed, m_genSet.m_unitsSpeed);
-        const int course =
-            verdict.rest ? static_cast<int>(std::lround(m_heading))
-                         : static_cast<int>(std::lround(live::CourseDegrees(*v)));
+        const int course = verdict.rest ? static_cast<int>(std::lround(m_heading))
+                                        : static_cast<int>(std::lround(live::CourseDegrees(*v)));
         m_heading = static_cast<float>(course);
         m_readoutTexts[6] =
             live::CourseText(course, m_haveHeading != 0, static_cast<int>(m_sensorHeading));
@@ -261,22 +278,9 @@ intptr_t CKelvorPCView::OnGpsData(intptr_t, intptr_t) {
     if ((m_logging || m_waitingKeptPastStop) && !m_liveSoundings.empty()) {
         if (verdict.first || verdict.longGap || !m_samplesAfterValid) {
             // Those read while the receiver still sent the last fix's position lie there.
-            CKvrDataArray there, without;
-            const bool stillThere =
-                verdict.stillThereUntil && m_samplesAfterValid && !verdict.first;
-            for (const CKvrData& s : m_liveSoundings) {
-                const uint32_t read = static_cast<uint32_t>(s.attr);
-                const bool atFix = stillThere &&
-                                   static_cast<int32_t>(*verdict.stillThereUntil - read) >= 0;
-                (atFix ? there : without).Add(s);
-            }
-            if (!there.empty())
-                placed = live::PlaceSamples(
-                    LivePlacementFor(*this, m_samplesAfter, std::nullopt, m_samplesAfter.quality),
-                    there);
-            if (!without.empty())
-                m_nmeaComSet.m_showNmea.CountDepthsWithoutFix(
-                    static_cast<uint64_t>(without.GetSize()));
+            const bool stillThere = m_samplesAfterValid && !verdict.first;
+            placed =
+                PlaceAtLastFixCountRest(*this, stillThere ? verdict.stillThereUntil : std::nullopt);
         } else {
             live::PlacementInput in = LivePlacementFor(*this, m_samplesAfter, v, hdop10);
             in.next = fix;
@@ -515,28 +519,17 @@ void CKelvorPCView::PlaceWaitingSamples(bool linkStops) {
             // No fix after them comes in time: at the last fix, or along the velocity from it
             // as far as their reads say where they keep time; the velocity only while it holds.
             std::optional<live::Velocity> v;
-            if (m_velocityValid && m_fixTiming.VelocityHoldsAtRead(static_cast<uint32_t>(newest.attr)))
+            if (m_velocityValid &&
+                m_fixTiming.VelocityHoldsAtRead(static_cast<uint32_t>(newest.attr)))
                 v = live::Velocity{m_velocityEast, m_velocityNorth};
-            live::PlacementInput in = LivePlacementFor(*this, m_samplesAfter, v, m_samplesAfter.quality);
+            live::PlacementInput in =
+                LivePlacementFor(*this, m_samplesAfter, v, m_samplesAfter.quality);
             in.readsKeepTime = m_samplesAfterOnTime != 0 && !m_intervalInBurst;
             in.intervalMs = m_samplesAfterIntervalMs;
             placed = live::PlaceSamples(in, m_liveSoundings);
         } else {
             // Those read while the receiver still sent the last fix's position lie there.
-            CKvrDataArray there, without;
-            for (const CKvrData& s : m_liveSoundings)
-                (stillThereUntil &&
-                         static_cast<int32_t>(*stillThereUntil - static_cast<uint32_t>(s.attr)) >= 0
-                     ? there
-                     : without)
-                    .Add(s);
-            if (!there.empty())
-                placed = live::PlaceSamples(
-                    LivePlacementFor(*this, m_samplesAfter, std::nullopt, m_samplesAfter.quality),
-                    there);
-            if (!without.empty())
-                m_nmeaComSet.m_showNmea.CountDepthsWithoutFix(
-                    static_cast<uint64_t>(without.GetSize()));
+            placed = PlaceAtLastFixCountRest(*this, stillThereUntil);
         }
     }
     m_liveSoundings.RemoveAll();
