@@ -192,7 +192,15 @@ QString Profile::GetProfileString(const QString& section, const QString& key,
 }
 
 bool Profile::WriteProfileInt(const QString& section, const QString& key, int value) {
-    if (Held(this, section, key, QVariant(value))) return true;
+    return WriteValue(section, key, QVariant(value));
+}
+
+bool Profile::WriteProfileString(const QString& section, const QString& key, const QString& value) {
+    return WriteValue(section, key, QVariant(value));
+}
+
+bool Profile::WriteValue(const QString& section, const QString& key, const QVariant& value) {
+    if (Held(this, section, key, value)) return true;
     bool ok = false;
     {
         std::lock_guard guard(m_lock);
@@ -200,20 +208,7 @@ bool Profile::WriteProfileInt(const QString& section, const QString& key, int va
         // Written at once, as a registry write is, so that a crash loses no setting and a
         // failure is reported to the caller.
         m_settings->sync();
-        ok = Noted(KeyPath(section, key), QVariant(value));
-    }
-    if (!ok) TellWriteFailure(KeyPath(section, key));
-    return ok;
-}
-
-bool Profile::WriteProfileString(const QString& section, const QString& key, const QString& value) {
-    if (Held(this, section, key, QVariant(value))) return true;
-    bool ok = false;
-    {
-        std::lock_guard guard(m_lock);
-        m_settings->setValue(KeyPath(section, key), value);
-        m_settings->sync();
-        ok = Noted(KeyPath(section, key), QVariant(value));
+        ok = Noted(KeyPath(section, key), value);
     }
     if (!ok) TellWriteFailure(KeyPath(section, key));
     return ok;

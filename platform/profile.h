@@ -65,6 +65,8 @@ private:
     //! After a write under the lock: notes the value written when it reached the file; false
     //! when it did not.
     bool Noted(const QString& keyPath, const QVariant& written);
+    //! Writes an int or a string value at once (or holds it), telling a failure.
+    bool WriteValue(const QString& section, const QString& key, const QVariant& value);
     //! After a write whose value did not reach the file (outside the lock): logs it, and the
     //! first time tells the report (SetWriteFailureReport) which file and why.
     void TellWriteFailure(const QString& keyPath);
