@@ -303,11 +303,12 @@ std::vector<TrackStep> FixTrack::Behind(const CKvrData& newest, const CKvrData* 
     const CKvrData& last = m_points.back().fix;
     if (last.attr != newest.attr || last.lat != newest.lat || last.lon != newest.lon) return out;
     const double nextMetres = next ? TrackMetres(newest, *next) : -1.0;
+    // A whole-second link sending several fixes a second times a step by its period, though
+    // refused fixes lay between: its length tells.
+    const bool severalASecond = !m_fineStamps && CadenceMs() < 1000;
     for (size_t k = m_points.size() - 1; k > 0; --k) {
         const int64_t known = m_points[k].fromPreviousMs;
-        // A whole-second link sending several fixes a second times a step by its period, though
-        // refused fixes lay between: its length tells.
-        const bool periodOnly = m_points[k].utcMs >= 0 && !m_fineStamps && CadenceMs() < 1000;
+        const bool periodOnly = m_points[k].utcMs >= 0 && severalASecond;
         const int64_t measured =
             known > 0 && !periodOnly ? known : StepMs(m_points[k - 1], m_points[k], k, nextMetres);
         out.push_back({m_points[k - 1].fix, known > 0 ? std::max(known, measured) : measured});
