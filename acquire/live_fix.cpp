@@ -316,6 +316,67 @@ std::vector<TrackStep> FixTrack::Behind(const CKvrData& newest, const CKvrData* 
     return out;
 }
 
+namespace {
+// Ticks wrap at 2^32: the signed difference is the time from one read to another.
+int64_t ReadsApart(const CKvrData& a, const CKvrData& b) {
+    return static_cast<int64_t>(
+        static_cast<int32_t>(static_cast<uint32_t>(b.attr) - static_cast<uint32_t>(a.attr)));
+}
+
+bool ReadsPlace(const PlacementInput& in, const std::vector<const CKvrData*>& taken) {
+    if (!in.readsKeepTime || in.intervalMs <= 0) return false;
+    const CKvrData* before = &in.prev;
+    for (size_t i = 0; i < taken.size(); ++i) {
+        // The first right after `prev` was sent after it (the line keeps the order), and
+        // `prev` was read on time: so was it.
+        if (i > 0 && ReadsApart(*before, *taken[i]) < kBurstReadMs) return false;
+        before = taken[i];
+    }
+    return !(in.next && ReadsApart(*before, *in.next) < kBurstReadMs);
+}
+//! How long after `prev` the `i`th of the samples `taken` (of `samples`) was sent, by its order:
+//! in the middle of its share of the time between the receiver's times read around it (the
+//! fixes' where none was), shared with the samples read there.
+double MarkedShareMs(const PlacementInput& in, const CKvrDataArray& samples,
+                     const std::vector<const CKvrData*>& taken, size_t i, int64_t pairMs) {
+    auto window = [&](size_t k) {
+        const int64_t index = taken[k] - samples.GetData();
+        int64_t from = 0, to = pairMs;
+        for (const TimeMark& m : in.marks) {
+            if (m.sinceMs <= 0 || m.sinceMs >= pairMs) continue;
+            if (m.samplesBefore <= index)
+                from = std::max(from, m.sinceMs);
+            else
+                to = std::min(to, m.sinceMs);
+        }
+        // Times that contradict each other tell nothing.
+        return from < to ? std::pair{from, to} : std::pair<int64_t, int64_t>{0, pairMs};
+    };
+    const auto own = window(i);
+    size_t rank = 0, count = 0;
+    for (size_t k = 0; k < taken.size(); ++k)
+        if (window(k) == own) {
+            rank += k < i;
+            ++count;
+        }
+    return static_cast<double>(own.first) + (static_cast<double>(rank) + 0.5) /
+                                                 static_cast<double>(count) *
+                                                 static_cast<double>(own.second - own.first);
+}
+} // namespace
+
+std::vector<const CKvrData*> IntervalSamples(const CKvrData& prev, const CKvrDataArray& samples) {
+    // A sample read long before `prev` is of another time: no sample of the interval.
+    std::vector<const CKvrData*> taken;
+    for (const CKvrData& s : samples)
+        if (ReadsApart(prev, s) >= -kSampleLeadMs) taken.push_back(&s);
+    return taken;
+}
+
+bool ReadsPlaceSamples(const PlacementInput& in, const CKvrDataArray& samples) {
+    return ReadsPlace(in, IntervalSamples(in.prev, samples));
+}
+
 std::vector<CBvData> PlaceSamples(const PlacementInput& in, const CKvrDataArray& samples) {
     std::vector<CBvData> out;
     if (samples.empty()) return out;
@@ -347,26 +408,10 @@ std::vector<CBvData> PlaceSamples(const PlacementInput& in, const CKvrDataArray&
     }
     const double northRate = velocity.north * 180.0 / (kHalfMeridian * 1000.0);
     const double eastRate = velocity.east * 180.0 / (cosLat * kPi * kEarthRadius * 1000.0);
-    // Ticks wrap at 2^32: the signed difference is the time from one read to another.
-    auto readsApart = [](const CKvrData& a, const CKvrData& b) {
-        return static_cast<int64_t>(
-            static_cast<int32_t>(static_cast<uint32_t>(b.attr) - static_cast<uint32_t>(a.attr)));
-    };
-    // A sample read long before `prev` is of another time: no sample of the interval.
-    std::vector<const CKvrData*> taken;
-    for (const CKvrData& s : samples)
-        if (readsApart(in.prev, s) >= -kSampleLeadMs) taken.push_back(&s);
+    const std::vector<const CKvrData*> taken = IntervalSamples(in.prev, samples);
     const int count = static_cast<int>(taken.size());
-    // The reads place the samples only where every line of the interval was read apart.
-    bool readsPlace = in.readsKeepTime && in.intervalMs > 0;
-    const CKvrData* before = &in.prev;
-    for (int i = 0; i < count && readsPlace; ++i) {
-        // The first right after `prev` was sent after it (the line keeps the order), and
-        // `prev` was read on time: so was it.
-        if (i > 0 && readsApart(*before, *taken[i]) < kBurstReadMs) readsPlace = false;
-        before = taken[i];
-    }
-    if (in.next && readsApart(*before, *in.next) < kBurstReadMs) readsPlace = false;
+    const bool phasePlaces = !taken.empty() && in.phaseSinceMs.size() == taken.size();
+    const bool readsPlace = !phasePlaces && ReadsPlace(in, taken);
     // How long from `prev` to `next`, as the timing established it or the link's cadence.
     const int64_t pairMs = in.intervalMs > 0 ? in.intervalMs : in.untimedPairMs;
     // Where the boat was `t` ms after `prev`: between `prev` and `next`, or before `prev` back
@@ -401,11 +446,13 @@ std::vector<CBvData> PlaceSamples(const PlacementInput& in, const CKvrDataArray&
         if (in.next) {
             double share = (i + 0.5) / count;
             double sinceMs = -1.0; // how long after `prev` the sample was taken, where known
-            if (readsPlace) {
-                sinceMs = std::clamp(static_cast<double>(readsApart(in.prev, s)), 0.0,
+            if (phasePlaces) {
+                sinceMs = static_cast<double>(in.phaseSinceMs[static_cast<size_t>(i)]);
+            } else if (readsPlace) {
+                sinceMs = std::clamp(static_cast<double>(ReadsApart(in.prev, s)), 0.0,
                                      static_cast<double>(in.intervalMs));
             } else if (pairMs > 0) {
-                sinceMs = share * static_cast<double>(pairMs);
+                sinceMs = MarkedShareMs(in, samples, taken, i, pairMs);
             }
             if (sinceMs >= 0.0) {
                 at = wayAt(sinceMs - in.latencyMs);
@@ -422,7 +469,7 @@ std::vector<CBvData> PlaceSamples(const PlacementInput& in, const CKvrDataArray&
             // fix.
             double sinceMs = 0.0;
             if (readsPlace && in.velocity)
-                sinceMs = std::clamp(static_cast<double>(readsApart(in.prev, s)), 0.0,
+                sinceMs = std::clamp(static_cast<double>(ReadsApart(in.prev, s)), 0.0,
                                      static_cast<double>(in.intervalMs));
             at = wayAt(sinceMs - in.latencyMs);
         }

@@ -135,6 +135,15 @@ private:
     double ReferenceStepMetres(size_t step, double extraMetres) const;
 };
 
+//! A line of the receiver read among the samples of an interval whose time tells when it was
+//! sent: a position without a fix, one refused as a jump (not a repeat: its time may be a
+//! multiplexer's clock's).
+//! The samples read before it were sent before that time, those after it after.
+struct TimeMark {
+    int samplesBefore = 0; //!< the samples read before it
+    int64_t sinceMs = 0;   //!< its time after the fix before the samples [ms]
+};
+
 //! What the placing of the samples needs besides the samples.
 struct PlacementInput {
     CKvrData prev; //!< the fix read before the samples (degrees, attr = its tick)
@@ -155,6 +164,13 @@ struct PlacementInput {
     //! The track behind `prev`, the newest step first (FixTrack::Behind): the latency moves a
     //! sample back along it, past `prev` where it reaches back that far.
     std::vector<TrackStep> behind;
+    //! How long after `prev` each sample of the interval (IntervalSamples) was sent [ms], as the
+    //! sounder's beat tells (SounderPhase::Place); empty where it does not. Asked where their
+    //! reads do not place them, or only as read right after `prev`, it places them.
+    std::vector<int64_t> phaseSinceMs;
+    //! The receiver's lines with a time read among the samples: a sample placed by its order
+    //! shares the time between the marks around it (and the fixes) with the samples read there.
+    std::vector<TimeMark> marks;
     //! How long from `prev` to `next` [ms] as the link's cadence makes it
     //! (FixTrack::UntimedStepMs), where `intervalMs` does not tell it; -1 where nothing does.
     int64_t untimedPairMs = -1;
@@ -173,12 +189,20 @@ struct PlacementInput {
     bool bottomFromSamples = false; //!< the samples carry hardness (aux1) and vegetation (aux2)
 };
 
+//! The samples of the interval after `prev`: all but those read more than kSampleLeadMs before
+//! it, of another time.
+std::vector<const CKvrData*> IntervalSamples(const CKvrData& prev, const CKvrDataArray& samples);
+//! True when the reads of the samples place them: the fixes' and the samples' reads keep time
+//! (no two lines of the interval read within kBurstReadMs of each other, but for a sample right
+//! after `prev`, sent after it).
+bool ReadsPlaceSamples(const PlacementInput& in, const CKvrDataArray& samples);
+
 //! The soundings of the samples read between two fixes, by one rule: a sample lies between the
 //! fix before it and the fix after it. Where it lies between them comes from what is known: its
-//! read within the interval where the fixes' and the samples' reads keep time (no two lines of
-//! the interval read within kBurstReadMs of each other, but for a sample right after `prev`,
-//! sent after it), else its order among the samples of the
-//! interval, each in the middle of its share, however many bursts carried them. The latency
+//! the sounder's beat where it was asked and tells (`phaseSinceMs`), else its read within the
+//! interval where the reads place them (ReadsPlaceSamples), else its order among the samples of the
+//! interval between the receiver's times read around it (`marks`, else the fixes), each in the
+//! middle of its share, however many bursts carried them. The latency
 //! then moves it back along the fixes' track, timed by the interval (or `untimedPairMs`)
 //! and the steps behind `prev`, past the track's end along the velocity where there is one;
 //! where nothing tells the time it moves along the velocity, or without one stays between the

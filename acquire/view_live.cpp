@@ -89,6 +89,29 @@ std::vector<CBvData> PlaceAtLastFixCountRest(CKelvorPCView& v, std::optional<uin
     return placed;
 }
 
+//! The waiting depths between the last new fix and `in.next`: by their reads where those keep
+//! time, and then they teach the sounder's beat on the fixes' clock; else, and where the first
+//! was read only right after the fix (a burst may have handed both over), by that beat where it
+//! tells; else by their reads or their order.
+std::vector<CBvData> PlaceBetweenFixes(CKelvorPCView& v, live::PlacementInput& in) {
+    const int utcMs = v.m_samplesAfterUtcMs;
+    if (utcMs >= 0 && v.m_fixTiming.StampsExact()) {
+        const std::vector<const CKvrData*> taken = live::IntervalSamples(in.prev, v.m_liveSoundings);
+        auto since = [&](const CKvrData& s) {
+            return static_cast<int64_t>(static_cast<int32_t>(static_cast<uint32_t>(s.attr) -
+                                                             static_cast<uint32_t>(in.prev.attr)));
+        };
+        const bool rightAfter = !taken.empty() && since(*taken.front()) < live::kBurstReadMs;
+        if (!rightAfter && live::ReadsPlaceSamples(in, v.m_liveSoundings)) {
+            for (const CKvrData* s : taken) v.m_sounderPhase.Learn(utcMs, since(*s));
+        } else {
+            in.phaseSinceMs =
+                v.m_sounderPhase.Place(utcMs, in.intervalMs, static_cast<int>(taken.size()));
+        }
+    }
+    return live::PlaceSamples(in, v.m_liveSoundings);
+}
+
 } // namespace
 
 void CKelvorPCView::StoreLiveSoundings(const std::vector<CBvData>& placed) {
@@ -169,7 +192,16 @@ intptr_t CKelvorPCView::OnGpsData(intptr_t, intptr_t) {
     m_nmeaComSet.GetPosition(&nmeaLat, &nmeaLon, &hdop10, &utcMs);
     uint32_t tick = 0;
     m_nmeaComSet.StoredSentence(CNMEAComSet::GpsSlot, &tick);
+    // A line of the receiver that brings no new fix (no position, or one refused as a jump)
+    // still tells by its time when the depths read around it were sent.
+    auto markTime = [&] {
+        if (!m_samplesAfterValid || m_samplesAfterUtcMs < 0 || utcMs < 0) return;
+        const int64_t since = live::FixIntervalMs(m_samplesAfterUtcMs, utcMs, -1);
+        if (since > 0 && since < live::kMaxFixGapMs)
+            m_intervalMarks.push_back({m_liveSoundings.GetSize(), since});
+    };
     if (!live::HasFix(nmeaLat, nmeaLon)) {
+        markTime();
         m_readoutTexts[0] = uilang::Text("No Fix");
         m_readoutTexts[1].clear();
         m_readoutTexts[2] = uilang::Text("NA");
@@ -208,8 +240,10 @@ intptr_t CKelvorPCView::OnGpsData(intptr_t, intptr_t) {
         if ((m_logging || m_waitingKeptPastStop) && before > 0)
             m_nmeaComSet.m_showNmea.CountDepthsWithoutFix(before);
         m_liveSoundings = since;
+        m_intervalMarks.clear();
         m_samplesAfter = start;
         m_samplesAfterValid = 1;
+        m_samplesAfterUtcMs = -1;
         m_fixTrack.Add(start, -1, -1, true); // the track starts there
     };
     // A repeat that confirms a refused fix: the track starts there, no new fix yet.
@@ -220,6 +254,8 @@ intptr_t CKelvorPCView::OnGpsData(intptr_t, intptr_t) {
         m_samplesAfterOnTime = 0;
         m_samplesAfterIntervalMs = -1;
     }
+    // A repeat's time may be another clock's (a multiplexer re-stamping the last position).
+    if (verdict.jump) markTime();
     if (verdict.repeat || verdict.jump) return 1;
     m_readoutTexts[0] = live::LatitudeText(nmeaLat);
     m_readoutTexts[1] = live::LongitudeText(nmeaLon);
@@ -288,18 +324,23 @@ intptr_t CKelvorPCView::OnGpsData(intptr_t, intptr_t) {
             in.untimedPairMs = m_fixTrack.UntimedStepMs(fix, utcMs);
             in.behind = m_fixTrack.Behind(m_samplesAfter, &fix);
             in.readsKeepTime = verdict.readsKeepTime && !m_intervalInBurst;
-            placed = live::PlaceSamples(in, m_liveSoundings);
+            in.marks = m_intervalMarks;
+            placed = PlaceBetweenFixes(*this, in);
         }
     }
     m_liveSoundings.RemoveAll();
+    m_intervalMarks.clear();
     m_waitingKeptPastStop = 0;
-    // Another link's first fix: nothing learnt of the link before holds.
+    // Another link's first fix: nothing learnt of the link before holds; after a silence the
+    // sounder's beat is learnt again.
     if (verdict.first) m_fixTrack.Forget();
+    if (verdict.first || verdict.longGap) m_sounderPhase.Forget();
     m_fixTrack.Add(fix, utcMs, verdict.intervalMs, verdict.first || verdict.longGap, verdict.rest);
     m_samplesAfter = fix;
     m_samplesAfterValid = 1;
     m_samplesAfterOnTime = verdict.readsKeepTime ? 1 : 0;
     m_samplesAfterIntervalMs = verdict.intervalMs;
+    m_samplesAfterUtcMs = m_fixTiming.StampsExact() ? utcMs : -1;
     m_intervalLastRead = tick;
     m_intervalLastWasDepth = 0;
     m_intervalInBurst = 0;
@@ -533,6 +574,7 @@ void CKelvorPCView::PlaceWaitingSamples(bool linkStops) {
         }
     }
     m_liveSoundings.RemoveAll();
+    m_intervalMarks.clear();
     m_waitingKeptPastStop = 0;
     StoreLiveSoundings(placed);
 }

@@ -5,9 +5,11 @@
 #pragma once
 
 #include "acquire/fix_timing.h"
+#include "acquire/sounder_phase.h"
 #include "app/records.h"
 
 #include <cstdint>
+#include <vector>
 
 struct ViewLiveState {
     int m_logging = 1;        //!< live soundings are logged into the document
@@ -22,6 +24,10 @@ struct ViewLiveState {
     int m_samplesAfterValid = 0;
     int m_samplesAfterOnTime = 0; //!< that fix was read when it was sent, as far as is known
     int64_t m_samplesAfterIntervalMs = -1; //!< from the fix before it to it, where known [ms]
+    int m_samplesAfterUtcMs = -1; //!< its UTC time of day where its stamp tells it, else -1
+    //! The receiver's lines read since that fix whose time tells when the samples around them
+    //! were sent (a position without a fix, a refused fix).
+    std::vector<live::TimeMark> m_intervalMarks;
     //! The read of the newest line since that fix (a depth, a repeat, a refused fix), whether it
     //! was a depth, and whether a depth of the interval was read within live::kBurstReadMs of
     //! the line before or after it: a burst handed it over, the reads do not place the depths
@@ -50,6 +56,9 @@ struct ViewLiveState {
     live::FixTiming m_fixTiming; //!< the link's fix timing; forgotten by Connect and Demo
     //! The track the link's last new fixes laid, timed: the latency moves depths back along it.
     live::FixTrack m_fixTrack;
+    //! The link's sounder's beat on the fixes' clock, learnt where reads placed depths: it
+    //! places the depths a burst hands over.
+    live::SounderPhase m_sounderPhase;
     double m_sensorHeadingExact = 0.0; //!< the heading sensor's last heading, unrounded [deg]
 
     // Exit asking about the documents (HoldDocumentWrites).

@@ -16,6 +16,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -454,7 +455,7 @@ struct DeliveryCase {
     int stallUntilMs = -1;     //!< until here, then new fixes again
     bool depthAlone = false;   //!< "$SDDPT,7.01*hh": the depth without its offset field
     int fixMs = 200;           //!< a fix this often
-    int depthsPerSecond = 2;   //!< 2: at 500 and 900 ms of every second; 5: at 100, 300, ...
+    int depthsPerSecond = 2;   //!< 2: at 500 and 900 ms of every second; 5: at 100, 300, ...; 1: at 700
     //! Nothing times the fixes: the soundings are stored without a speed rather than a wrong one.
     bool speedAbsent = false;
     int clockStepMs = 3000;   //!< how far the stamps step at clockStepAtMs
@@ -462,6 +463,11 @@ struct DeliveryCase {
     int jitterMs = 0;         //!< steady reads come up to this late, at random
     bool frozenClock = false; //!< every fix carries the link's first time
     int latencyMs = 200;      //!< the sounder's Latency [ms]
+    //! From here until noFixUntilMs the receiver has no position: its sentences carry their
+    //! times and no fix.
+    int noFixFromMs = -1;
+    int noFixUntilMs = -1;
+    int depthPairMs = -1; //!< >= 0: two depths a second, at this ms of it and 200 ms after
 };
 
 //! A case of the table above from its name and what it changes of a steady 5 Hz receiver.
@@ -525,8 +531,12 @@ TEST_P(LiveDeliveryTest, EveryStoredSpeedIsTheBoatsAndEverySoundingLiesWhereTheB
         const double minutes = DeliveryNorth(ms) / kMetresPerMinute;
         const double eastMinutes = DeliveryNorth(ms) / (kMetresPerMinute * kDeliveryCosLat);
         char body[112];
-        std::snprintf(body, sizeof body, "GPGGA,%s,57%09.6f,N,011%09.6f,E,1,08,0.9,10.0,M,0.0,M,,",
-                      c.unstamped ? "" : time, minutes, eastMinutes);
+        if (ms >= c.noFixFromMs && ms < c.noFixUntilMs)
+            std::snprintf(body, sizeof body, "GPGGA,%s,,,,,0,00,99.9,,M,,M,,", time);
+        else
+            std::snprintf(body, sizeof body,
+                          "GPGGA,%s,57%09.6f,N,011%09.6f,E,1,08,0.9,10.0,M,0.0,M,,",
+                          c.unstamped ? "" : time, minutes, eastMinutes);
         std::string sentence = synthetic::NmeaSentence(body);
         if (c.loseFixEveryMs > 0 && ms > 0 && ms % c.loseFixEveryMs == 0)
             sentence[sentence.find('*') + 1] ^= 1; // the checksum no longer fits
@@ -542,7 +552,10 @@ TEST_P(LiveDeliveryTest, EveryStoredSpeedIsTheBoatsAndEverySoundingLiesWhereTheB
             script.push_back({ms, fixAt(lastFixMs)}); // its last epoch again: no position
         }
         const bool depthNow =
-            c.depthsPerSecond == 5 ? ms % 200 == 100 : ms % 1000 == 500 || ms % 1000 == 900;
+            c.depthPairMs >= 0       ? ms % 1000 == c.depthPairMs || ms % 1000 == c.depthPairMs + 200
+            : c.depthsPerSecond == 5 ? ms % 200 == 100
+            : c.depthsPerSecond == 1 ? ms % 1000 == 700
+                                     : ms % 1000 == 500 || ms % 1000 == 900;
         if (depthNow && ms < kEndMs) {
             char body[32];
             std::snprintf(body, sizeof body, c.depthAlone ? "SDDPT,%.2f" : "SDDPT,%.2f,0.0",
@@ -660,6 +673,24 @@ INSTANTIATE_TEST_SUITE_P(
         DeliveryCase{"RepeatedPairThenBursts", false, 10000, 0, 5800, true, -1, 0},
         DeliveryCase{"ConnectAfterCoarseReceiver", false, 10000, 0, -1, false, -1, 10000},
         DeliveryCase{"ClockStep", false, -1, 0, -1, false, 20600, 0},
+        // A sounder sending 700 ms after each fix, learnt while the line kept time; then each
+        // second's lines come at its end, the depth right after its fix.
+        Delivery("OneASecondSounderBehindItsFixThenBursts",
+                 [](DeliveryCase& c) {
+                     c.wholeSeconds = true;
+                     c.fixMs = 1000;
+                     c.depthsPerSecond = 1;
+                     c.burstsFromMs = 15000;
+                 }),
+        // Everything in bursts, and the receiver without a position for 5 s: the times of its
+        // sentences without a fix tell when the depths read between them were sent.
+        Delivery("PositionLostForSecondsItsTimesSentOnInBursts",
+                 [](DeliveryCase& c) {
+                     c.burstsFromMs = 0;
+                     c.noFixFromMs = 20100;
+                     c.noFixUntilMs = 25000;
+                     c.depthPairMs = 100;
+                 }),
         Delivery("FixRepeatedASecondLate",
                  [](DeliveryCase& c) {
                      c.repeatAtMs = 4800;
@@ -1340,6 +1371,47 @@ void LiveGeneratedDeliveryTest::Run(const GeneratedLink& g) {
     auto fail = [&](const std::string& why) {
         if (++wrong <= 5) ADD_FAILURE() << "seed " << g.seed << ": " << why;
     };
+    // The sounder's beat is seen on the link where the reads of its depths kept time: steady
+    // depths between steady fixes, whose stamps tell their times, since the last silence or
+    // clock step. Eight of them within 12 s, the first 8 s before and the last 3 s before a
+    // depth read in a burst, show the beat that places it, unless a depth of its interval was
+    // lost or one of its beats lies within 150 ms of a fix (sent before it or after, the reads
+    // do not tell) or the sounder sends faster than a beat the reads can tell.
+    auto fixAt = [&](int k) { return fixes[static_cast<size_t>(k)]; };
+    auto steadyBetweenSteady = [&](const Depth& d) {
+        return d.steady && d.logged && !d.flushed && d.whole && d.before >= 0 && d.after >= 0 &&
+               fixAt(d.before).steady && fixAt(d.after).steady;
+    };
+    auto phaseSeen = [&](long index, bool stampsTell) {
+        const Depth& d = depths[static_cast<size_t>(index)];
+        if (!stampsTell || g.depthMs < 300 || d.steady || d.flushed || d.before < 0 ||
+            d.after < 0 || !fixAt(d.after).read)
+            return false;
+        const int from = fixAt(d.before).at, to = fixAt(d.after).at;
+        if (to - from > 1000) return false;
+        for (size_t k = 0; k < depths.size(); ++k) {
+            const Depth& o = depths[k];
+            if (o.at < from - 150 || o.at >= to + 150) continue;
+            if (o.at < from + 150 || o.at > to - 150 || !o.whole) return false;
+        }
+        // Since the last silence or clock step before it.
+        int since = fixes.front().at + 2000;
+        for (const auto& gap : g.silences)
+            if (gap.first <= d.at) since = std::max(since, gap.second);
+        if (g.clockStepBackAtMs >= 0 && g.clockStepBackAtMs <= d.at)
+            since = std::max(since, g.clockStepBackAtMs + 2000);
+        int seen = 0, first = INT_MAX, last = INT_MIN;
+        for (size_t k = 0; k < static_cast<size_t>(index); ++k) {
+            const Depth& o = depths[k];
+            if (o.at < d.at - 12000 || fixAt(std::max(o.before, 0)).at < since ||
+                !steadyBetweenSteady(o))
+                continue;
+            ++seen;
+            first = std::min(first, o.at);
+            last = std::max(last, o.at);
+        }
+        return seen >= 8 && first <= d.at - 8000 && last >= d.at - 3000;
+    };
     for (int i = 0; i < saved.GetSize(); ++i) {
         const CBvData& s = saved[i];
         const long index = std::lround((s.depth - 3.0) * 100.0);
@@ -1383,9 +1455,11 @@ void LiveGeneratedDeliveryTest::Run(const GeneratedLink& g) {
                            fixes[static_cast<size_t>(d.after)].steady &&
                            fixes[static_cast<size_t>(d.after)].at -
                                    fixes[static_cast<size_t>(d.before)].at <= 1000;
-        if (exact) {
+        if (exact || phaseSeen(index, stampsTell)) {
             const double off = std::hypot(north - North(truth), east - East(truth));
-            if (off > 1.0) fail(which + " stored " + std::to_string(off) + " m off");
+            if (off > 1.0)
+                fail(which + " stored " + std::to_string(off) + " m off" +
+                     (exact ? "" : " (read in a burst, the sounder's beat seen)"));
             continue;
         }
         // Between the fixes around it: from the fix before, less the latency, up to the fix

@@ -1,0 +1,67 @@
+// The sounder's beat against the GPS's clock, learnt while a link's reads keep time: a depth a
+// burst or a backlog hands over with its fix is then placed where the beat puts it.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace live {
+
+//! When a link's sounder sends its depths, on the fixes' UTC time: a period and a phase, learnt
+//! from the depths whose reads placed them (each read that long after a fix of a known time),
+//! and trusted only while every such depth falls on it. A depth off the beat, a time going back
+//! or Forget (a new link, a silence, a clock step) starts the learning again: nothing learnt is
+//! kept for good.
+class SounderPhase {
+public:
+    //! A depth read `sinceMs` after the fix of UTC time of day `fixUtcMs`, the reads keeping
+    //! time.
+    void Learn(int fixUtcMs, int64_t sinceMs);
+    //! How long after the fix of UTC time `fixUtcMs` each of the `count` depths read between it
+    //! and the fix `intervalMs` later was sent, the oldest first, as the beat tells; empty where
+    //! it does not tell: no beat learnt, the fix is older than the one the newest depth learnt
+    //! from came after (a clock stepped back), the interval lies so far past those depths that
+    //! the beat may have drifted off there by half its tolerance (or kHoldMs past them), a
+    //! beat falls within its tolerance of either fix (sent before or after it, nobody can say),
+    //! or the beat holds another number of depths there (one was lost).
+    std::vector<int64_t> Place(int fixUtcMs, int64_t intervalMs, int count) const;
+    void Forget() { *this = SounderPhase(); }
+    //! True while a beat is learnt.
+    bool Learnt() const { return m_fitted; }
+    int64_t PeriodMs() const { return static_cast<int64_t>(m_period + 0.5); }
+
+    //! Depths on one beat before it is used.
+    static constexpr int kLearnt = 4;
+    //! Depths kept for the beat, the newest.
+    static constexpr int kKept = 64;
+    //! A depth further off the beat than this [ms] (or a fifth of the period) is off it: the
+    //! reads of a steady line stray by some tens of ms.
+    static constexpr double kToleranceMs = 60.0;
+    //! The shortest period a sounder sends at [ms].
+    static constexpr double kMinPeriodMs = 50.0;
+    //! The beat is used this long [ms] past the newest depth it was learnt from at most.
+    static constexpr double kHoldMs = 120000.0;
+    //! The depths are taken to stray from the beat by this much [ms] at least.
+    static constexpr double kLeastSpreadMs = 5.0;
+
+private:
+    //! `a` less `b` on a clock of the time of day, across midnight: within half a day.
+    static int64_t DayDiff(int a, int b);
+    double Tolerance() const;
+    //! How far [ms] the beat at `at` may lie off the sounder's: the depths' spread about it, the
+    //! more the further `at` lies from their middle (a straight line's fit).
+    double BeatUncertaintyMs(double at) const;
+    //! Fits the beat to the kept depths; false where they do not fall on one.
+    bool Fit();
+
+    int m_base = -1;              //!< the UTC time of day the times below count from
+    double m_newestFix = 0.0;     //!< the time of the fix the newest depth was read after
+    std::vector<double> m_points; //!< the depths' times [ms from m_base], the oldest first
+    bool m_fitted = false;
+    double m_anchor = 0.0, m_period = 0.0; //!< beat n at m_anchor + n * m_period
+    //! Of the fit: the depths' spread about it [ms], their number, and their beats' mean and sum
+    //! of squares about it.
+    double m_spread = 0.0, m_beats = 0.0, m_beatMean = 0.0, m_beatSquares = 0.0;
+};
+
+} // namespace live
