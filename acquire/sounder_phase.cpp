@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 
 namespace live {
 
@@ -60,21 +61,32 @@ bool SounderPhase::Fit() {
     const size_t n = m_points.size();
     if (n < static_cast<size_t>(kLearnt)) return false;
     // A step between depths is of whole periods (one lost, or handed over in a burst, makes a
-    // longer one); the shortest is about one. The steps about as short give the period first,
-    // then the beat each depth fell on and, by least squares, the period and phase, twice: a
-    // long step is counted in periods right only by a close period.
-    double shortest = HUGE_VAL;
-    for (size_t i = 1; i < n; ++i) shortest = std::min(shortest, m_points[i] - m_points[i - 1]);
-    if (!(shortest >= kMinPeriodMs)) return false;
+    // longer one), most often one; a read a burst held back makes two odd ones. The commonest
+    // step (the shorter of two as common; a step seen once tells nothing), then the mean of the
+    // steps about as long, give the
+    // period first; then the beat each depth fell on and, by least squares, the period and
+    // phase, twice: a long step is counted in periods right only by a close period.
+    std::vector<double> steps;
+    for (size_t i = 1; i < n; ++i) steps.push_back(m_points[i] - m_points[i - 1]);
+    double common = 0.0;
+    size_t commonCount = 0;
+    for (double a : steps) {
+        size_t near = 0;
+        for (double b : steps) near += std::fabs(b - a) <= 0.1 * a;
+        if (near > commonCount || (near == commonCount && a < common)) {
+            common = a;
+            commonCount = near;
+        }
+    }
+    // A step seen once may be a read held back against one on time.
+    if (commonCount < 2 || !(common >= kMinPeriodMs)) return false;
     double sum = 0.0;
     int singles = 0;
-    for (size_t i = 1; i < n; ++i) {
-        const double step = m_points[i] - m_points[i - 1];
-        if (step < 1.5 * shortest) {
+    for (double step : steps)
+        if (std::fabs(step - common) <= 0.1 * common) {
             sum += step;
             ++singles;
         }
-    }
     double period = sum / singles, anchor = m_points.front();
     std::vector<double> beat(n, 0.0);
     double sk = 0.0, skk = 0.0;
@@ -96,6 +108,26 @@ bool SounderPhase::Fit() {
         anchor = (su - period * sk) / static_cast<double>(n);
         if (!(period >= kMinPeriodMs)) return false;
     }
+    // Beats no depth ever fell on between those that did are a shorter period's: a step the
+    // reads shortened (one read late) makes the shortest step a part of the sounder's.
+    int64_t divisor = 0;
+    for (size_t i = 1; i < n; ++i) divisor = std::gcd(divisor, static_cast<int64_t>(beat[i]));
+    if (divisor > 1) {
+        for (double& b : beat) b /= static_cast<double>(divisor);
+        double sk2 = 0.0, su = 0.0, skk2 = 0.0, sku = 0.0;
+        for (size_t i = 0; i < n; ++i) {
+            sk2 += beat[i];
+            su += m_points[i];
+            skk2 += beat[i] * beat[i];
+            sku += beat[i] * m_points[i];
+        }
+        const double det = static_cast<double>(n) * skk2 - sk2 * sk2;
+        if (!(det > 0.0)) return false;
+        period = (static_cast<double>(n) * sku - sk2 * su) / det;
+        anchor = (su - period * sk2) / static_cast<double>(n);
+        sk = sk2;
+        skk = skk2;
+    }
     m_period = period;
     m_anchor = anchor;
     const double tolerance = Tolerance();
@@ -116,6 +148,24 @@ bool SounderPhase::Fit() {
 double SounderPhase::BeatUncertaintyMs(double at) const {
     const double k = (at - m_anchor) / m_period - m_beatMean;
     return m_spread * std::sqrt(1.0 / m_beats + k * k / m_beatSquares);
+}
+
+std::vector<int64_t> SounderPhase::TakeReads(int fixUtcMs, int64_t intervalMs,
+                                             const std::vector<int64_t>& sinceMs) {
+    std::vector<int64_t> beats = Place(fixUtcMs, intervalMs, static_cast<int>(sinceMs.size()));
+    if (!beats.empty()) {
+        const double tolerance = Tolerance();
+        bool late = false, early = false;
+        for (size_t i = 0; i < beats.size(); ++i) {
+            const double off = static_cast<double>(sinceMs[i] - beats[i]);
+            late = late || off > tolerance;
+            early = early || off < -tolerance;
+        }
+        if (late && !early && ++m_lateInARow < kLearnt) return beats;
+    }
+    m_lateInARow = 0;
+    for (int64_t since : sinceMs) Learn(fixUtcMs, since);
+    return {};
 }
 
 std::vector<int64_t> SounderPhase::Place(int fixUtcMs, int64_t intervalMs, int count) const {

@@ -25,6 +25,14 @@ public:
     //! beat falls within its tolerance of either fix (sent before or after it, nobody can say),
     //! or the beat holds another number of depths there (one was lost).
     std::vector<int64_t> Place(int fixUtcMs, int64_t intervalMs, int count) const;
+    //! The depths of an interval whose reads keep time, read `sinceMs` after the fix of UTC time
+    //! `fixUtcMs`, the next fix `intervalMs` later: where the beat tells and a read lies later
+    //! than its beat by more than its tolerance, and none earlier (a read is never early: a
+    //! burst handed that depth over alone, in the middle of the interval), the beat's times, as
+    //! Place gives them; otherwise they are learnt (Learn), and nothing is returned: their reads
+    //! place them. kLearnt such intervals in a row say the sounder's beat moved: they are learnt.
+    std::vector<int64_t> TakeReads(int fixUtcMs, int64_t intervalMs,
+                                   const std::vector<int64_t>& sinceMs);
     void Forget() { *this = SounderPhase(); }
     //! True while a beat is learnt.
     bool Learnt() const { return m_fitted; }
@@ -58,6 +66,7 @@ private:
     double m_newestFix = 0.0;     //!< the time of the fix the newest depth was read after
     std::vector<double> m_points; //!< the depths' times [ms from m_base], the oldest first
     bool m_fitted = false;
+    int m_lateInARow = 0; //!< intervals in a row whose reads lay later than the beat
     double m_anchor = 0.0, m_period = 0.0; //!< beat n at m_anchor + n * m_period
     //! Of the fit: the depths' spread about it [ms], their number, and their beats' mean and sum
     //! of squares about it.

@@ -90,9 +90,10 @@ std::vector<CBvData> PlaceAtLastFixCountRest(CKelvorPCView& v, std::optional<uin
 }
 
 //! The waiting depths between the last new fix and `in.next`: by their reads where those keep
-//! time, and then they teach the sounder's beat on the fixes' clock; else, and where the first
-//! was read only right after the fix (a burst may have handed both over), by that beat where it
-//! tells; else by their reads or their order.
+//! time, and then they teach the sounder's beat on the fixes' clock, unless a read lies later
+//! than the beat (SounderPhase::TakeReads); else, and where the first was read only right after
+//! the fix (a burst may have handed both over), by that beat where it tells; else by their reads
+//! or their order.
 std::vector<CBvData> PlaceBetweenFixes(CKelvorPCView& v, live::PlacementInput& in) {
     const int utcMs = v.m_samplesAfterUtcMs;
     if (utcMs >= 0 && v.m_fixTiming.StampsExact()) {
@@ -103,7 +104,9 @@ std::vector<CBvData> PlaceBetweenFixes(CKelvorPCView& v, live::PlacementInput& i
         };
         const bool rightAfter = !taken.empty() && since(*taken.front()) < live::kBurstReadMs;
         if (!rightAfter && live::ReadsPlaceSamples(in, v.m_liveSoundings)) {
-            for (const CKvrData* s : taken) v.m_sounderPhase.Learn(utcMs, since(*s));
+            std::vector<int64_t> reads;
+            for (const CKvrData* s : taken) reads.push_back(since(*s));
+            in.phaseSinceMs = v.m_sounderPhase.TakeReads(utcMs, in.intervalMs, reads);
         } else {
             in.phaseSinceMs =
                 v.m_sounderPhase.Place(utcMs, in.intervalMs, static_cast<int>(taken.size()));

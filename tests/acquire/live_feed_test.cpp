@@ -1593,7 +1593,11 @@ INSTANTIATE_TEST_SUITE_P(
                       1764u,
                       // Two fixes a second stamped to the whole second, a second's first fix
                       // refused as a jump: the fix after it is not that second's start.
-                      962u),
+                      962u,
+                      // A repeat's time taken for the receiver's among depths read on time, and
+                      // a depth a burst held back alone, read late in its interval as if on time,
+                      // before and after the sounder's beat was learnt.
+                      620u, 1295u, 15333u, 15670u, 16463u),
     [](const ::testing::TestParamInfo<uint32_t>& info) {
         const uint32_t param = info.param & ~kBeforeClockSteps;
         switch (param) {
@@ -1622,6 +1626,9 @@ INSTANTIATE_TEST_SUITE_P(
         case 865u: return std::string("OneFixASecondClockStepBackReadInOneBurst");
         case 1764u: return std::string("OneFixASecondAFixReadLateLatencyAlongItsSecond");
         case 962u: return std::string("WholeSecondsASecondsFirstFixRefusedAsAJump");
+        case 1295u: return std::string("ARepeatUnderALaterTimeIsNoTimeOfTheDepthsAroundIt");
+        case 15670u: return std::string("ADepthHeldBackAloneReadLateIsPlacedOnTheSoundersBeat");
+        case 16463u: return std::string("ADepthHeldBackAloneTeachesNoBeatOfItsOwn");
         default: break;
         }
         switch (param & ~kNarrowLink) {

@@ -119,3 +119,27 @@ TEST(SounderPhase, ADepthOffTheBeatOrATimeGoingBackStartsTheLearningAgain) {
     EXPECT_TRUE(uneven.Learnt());
     EXPECT_EQ(uneven.Place(start + 8000, 1000, 1), std::vector<int64_t>{300});
 }
+
+TEST(SounderPhase, AReadLaterThanTheBeatIsPlacedOnItUntilTheBeatMovedFourTimesInARow) {
+    // A 1 Hz sounder 200 ms behind 1 Hz fixes, learnt; then a burst hands one depth over alone
+    // in the middle of its interval, read 646 ms after its fix: the reads seem to keep time.
+    const int start = 10 * 3600000;
+    live::SounderPhase phase;
+    TeachSteady(phase, start, 1000, 1000, 200, 8000, 0);
+    ASSERT_TRUE(phase.Learnt());
+    EXPECT_EQ(phase.TakeReads(start + 8000, 1000, {646}), std::vector<int64_t>{200});
+    // On the beat: its read places it, and teaches the beat.
+    EXPECT_TRUE(phase.TakeReads(start + 9000, 1000, {205}).empty());
+    // A read earlier than the beat: the beat is wrong, and learnt anew.
+    EXPECT_TRUE(phase.TakeReads(start + 10000, 1000, {20}).empty());
+    EXPECT_FALSE(phase.Learnt());
+    // The sounder now sends 500 ms after the fix: the first reads are placed on the old beat,
+    // the fourth in a row learns the new one.
+    live::SounderPhase moved;
+    TeachSteady(moved, start, 1000, 1000, 200, 8000, 0);
+    for (int s = 8; s < 11; ++s)
+        EXPECT_EQ(moved.TakeReads(start + s * 1000, 1000, {500}), std::vector<int64_t>{200}) << s;
+    EXPECT_TRUE(moved.TakeReads(start + 11000, 1000, {500}).empty());
+    for (int s = 12; s < 15; ++s) EXPECT_TRUE(moved.TakeReads(start + s * 1000, 1000, {500}).empty());
+    EXPECT_EQ(moved.Place(start + 15000, 1000, 1), std::vector<int64_t>{500});
+}
