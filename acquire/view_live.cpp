@@ -334,10 +334,13 @@ intptr_t CKelvorPCView::OnGpsData(intptr_t, intptr_t) {
     m_liveSoundings.RemoveAll();
     m_intervalMarks.clear();
     m_waitingKeptPastStop = 0;
-    // Another link's first fix: nothing learnt of the link before holds; after a silence the
+    // Another link's first fix: nothing learnt of the link before holds; after a silence, or
+    // a new fix whose time is not later than the last one's (a clock stepped back), the
     // sounder's beat is learnt again.
+    const bool timeBack = m_samplesAfterValid && m_samplesAfterUtcMs >= 0 && utcMs >= 0 &&
+                          live::FixIntervalMs(m_samplesAfterUtcMs, utcMs, -1) < 0;
     if (verdict.first) m_fixTrack.Forget();
-    if (verdict.first || verdict.longGap) m_sounderPhase.Forget();
+    if (verdict.first || verdict.longGap || timeBack) m_sounderPhase.Forget();
     m_fixTrack.Add(fix, utcMs, verdict.intervalMs, verdict.first || verdict.longGap, verdict.rest);
     m_samplesAfter = fix;
     m_samplesAfterValid = 1;

@@ -1597,7 +1597,10 @@ INSTANTIATE_TEST_SUITE_P(
                       // A repeat's time taken for the receiver's among depths read on time, and
                       // a depth a burst held back alone, read late in its interval as if on time,
                       // before and after the sounder's beat was learnt.
-                      620u, 1295u, 15333u, 15670u, 16463u),
+                      620u, 1295u, 15333u, 15670u, 16463u,
+                      // Sub-second stamps, a clock stepping back a second: the beat learnt
+                      // before it is learnt again.
+                      3652u),
     [](const ::testing::TestParamInfo<uint32_t>& info) {
         const uint32_t param = info.param & ~kBeforeClockSteps;
         switch (param) {
@@ -1629,6 +1632,7 @@ INSTANTIATE_TEST_SUITE_P(
         case 1295u: return std::string("ARepeatUnderALaterTimeIsNoTimeOfTheDepthsAroundIt");
         case 15670u: return std::string("ADepthHeldBackAloneReadLateIsPlacedOnTheSoundersBeat");
         case 16463u: return std::string("ADepthHeldBackAloneTeachesNoBeatOfItsOwn");
+        case 3652u: return std::string("SubSecondClockStepBackTheSoundersBeatIsLearntAgain");
         default: break;
         }
         switch (param & ~kNarrowLink) {
