@@ -13,7 +13,7 @@ namespace {
 constexpr double kTileDegPerRad = 57.29577951308;
 constexpr double kPiGround = 3.1416;              // ground distances
 constexpr double kMetresPer180 = 20011992.0;      // metres per 180 degrees, with pi as 3.1416
-constexpr double kPi = 3.141592653589793;         // tiles
+constexpr double kTilePi = 3.141592653589793;         // tiles
 constexpr double kQuarterTurn = 1.5707963267948966; // tiles
 constexpr double kInvTwoPi = 0.15915494309189535;
 constexpr double kEccentricitySquared = 0.006694380004260925;
@@ -70,14 +70,14 @@ bool CBkgMap::BoxesOverlap(const CKvrData& area, const CKvrData& nw, const CKvrD
 
 void CBkgMap::LatLonToTile(const CKvrData& position, int zoom, double* x, double* y) const {
     const double half = PowerOfTwo(zoom - 1);
-    const double phi = position.lat * kPi / 180.0;
+    const double phi = position.lat * kTilePi / 180.0;
     const double s = std::sin(phi);
     double psiOverPi;
     if (EllipsoidalTiles()) {
         const double e = Eccentricity();
         const double psi = -std::log(std::tan((kQuarterTurn - phi) * 0.5) /
                                      std::pow((1.0 - e * s) / (1.0 + e * s), e / 2.0));
-        psiOverPi = psi / kPi;
+        psiOverPi = psi / kTilePi;
     } else {
         psiOverPi = std::log((1.0 + s) / (1.0 - s)) * kInvTwoPi;
     }
@@ -91,7 +91,7 @@ void CBkgMap::TileToLatLon(CKvrData* position, int zoom, double x, double y) con
     const double v = 1.0 - y / half;
     if (EllipsoidalTiles()) {
         const double e = Eccentricity();
-        const double t = std::exp(-kPi * v);
+        const double t = std::exp(-kTilePi * v);
         double phi = kQuarterTurn - 2.0 * std::atan(t);
         for (int i = 0; i < 15; ++i) {
             const double s = std::sin(phi);
@@ -103,7 +103,7 @@ void CBkgMap::TileToLatLon(CKvrData* position, int zoom, double x, double y) con
         }
         position->lat = phi * kTileDegPerRad;
     } else {
-        const double w = std::exp(2.0 * kPi * v);
+        const double w = std::exp(2.0 * kTilePi * v);
         // tanh(pi v) as (w - 1) / (w + 1); at the poles w overflows and the limit is 1.
         const double t = std::isinf(w) ? 1.0 : (w - 1.0) / (w + 1.0);
         position->lat = std::asin(t) * kTileDegPerRad;
@@ -116,7 +116,7 @@ void CBkgMap::PixelsPerMetre(const CKvrData& position, int zoom, double* east,
     LatLonToTile(position, zoom, &x0, &y0);
     CKvrData moved = position;
     moved.lat = position.lat + 1.0 / kMetresPerDegree;
-    moved.lon = position.lon + 1.0 / (std::cos(position.lat * kPi / 180.0) * kMetresPerDegree);
+    moved.lon = position.lon + 1.0 / (std::cos(position.lat * kTilePi / 180.0) * kMetresPerDegree);
     LatLonToTile(moved, zoom, &x1, &y1);
     *east = std::fabs(x1 - x0) * 256.0;
     *north = std::fabs(y1 - y0) * 256.0;
