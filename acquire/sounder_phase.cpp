@@ -57,6 +57,24 @@ void SounderPhase::Learn(int fixUtcMs, int64_t sinceMs) {
         m_points.erase(m_points.begin(), m_points.end() - (kLearnt - 1));
 }
 
+bool SounderPhase::FitBeats(const std::vector<double>& beat, double* period, double* anchor,
+                            double* sk, double* skk) const {
+    const size_t n = m_points.size();
+    double su = 0.0, sku = 0.0;
+    *sk = *skk = 0.0;
+    for (size_t i = 0; i < n; ++i) {
+        *sk += beat[i];
+        su += m_points[i];
+        *skk += beat[i] * beat[i];
+        sku += beat[i] * m_points[i];
+    }
+    const double det = static_cast<double>(n) * *skk - *sk * *sk;
+    if (!(det > 0.0)) return false;
+    *period = (static_cast<double>(n) * sku - *sk * su) / det;
+    *anchor = (su - *period * *sk) / static_cast<double>(n);
+    return *period >= kMinPeriodMs;
+}
+
 bool SounderPhase::Fit() {
     const size_t n = m_points.size();
     if (n < static_cast<size_t>(kLearnt)) return false;
@@ -94,19 +112,7 @@ bool SounderPhase::Fit() {
         for (size_t i = 1; i < n; ++i)
             beat[i] = beat[i - 1] +
                       std::max(1.0, std::round((m_points[i] - m_points[i - 1]) / period));
-        double su = 0.0, sku = 0.0;
-        sk = skk = 0.0;
-        for (size_t i = 0; i < n; ++i) {
-            sk += beat[i];
-            su += m_points[i];
-            skk += beat[i] * beat[i];
-            sku += beat[i] * m_points[i];
-        }
-        const double det = static_cast<double>(n) * skk - sk * sk;
-        if (!(det > 0.0)) return false;
-        period = (static_cast<double>(n) * sku - sk * su) / det;
-        anchor = (su - period * sk) / static_cast<double>(n);
-        if (!(period >= kMinPeriodMs)) return false;
+        if (!FitBeats(beat, &period, &anchor, &sk, &skk)) return false;
     }
     // Beats no depth ever fell on between those that did are a shorter period's: a step the
     // reads shortened (one read late) makes the shortest step a part of the sounder's.
@@ -114,19 +120,7 @@ bool SounderPhase::Fit() {
     for (size_t i = 1; i < n; ++i) divisor = std::gcd(divisor, static_cast<int64_t>(beat[i]));
     if (divisor > 1) {
         for (double& b : beat) b /= static_cast<double>(divisor);
-        double sk2 = 0.0, su = 0.0, skk2 = 0.0, sku = 0.0;
-        for (size_t i = 0; i < n; ++i) {
-            sk2 += beat[i];
-            su += m_points[i];
-            skk2 += beat[i] * beat[i];
-            sku += beat[i] * m_points[i];
-        }
-        const double det = static_cast<double>(n) * skk2 - sk2 * sk2;
-        if (!(det > 0.0)) return false;
-        period = (static_cast<double>(n) * sku - sk2 * su) / det;
-        anchor = (su - period * sk2) / static_cast<double>(n);
-        sk = sk2;
-        skk = skk2;
+        if (!FitBeats(beat, &period, &anchor, &sk, &skk)) return false;
     }
     m_period = period;
     m_anchor = anchor;

@@ -61,6 +61,10 @@ private:
     double BeatUncertaintyMs(double at) const;
     //! Fits the beat to the kept depths; false where they do not fall on one.
     bool Fit();
+    //! The least-squares period and phase of the kept depths, each on its `beat`, with the sum of
+    //! the beats and of their squares; false where they give no period of a sounder.
+    bool FitBeats(const std::vector<double>& beat, double* period, double* anchor, double* sk,
+                  double* skk) const;
 
     int m_base = -1;              //!< the UTC time of day the times below count from
     double m_newestFix = 0.0;     //!< the time of the fix the newest depth was read after
