@@ -94,6 +94,16 @@ bool FixTiming::BoatReaches(const Seen& from, const Seen& to) {
     return metres <= kMaxBoatSpeed * static_cast<double>(longestMs) / 1000.0;
 }
 
+bool FixTiming::RefusedAgree(const Seen& from, const Seen& to) const {
+    if (from.utcMs < 0 || to.utcMs < 0) return BoatReaches(from, to);
+    const int64_t stampMs = FixTimingStampInterval(from.utcMs, to.utcMs);
+    if (stampMs < 0) return false;
+    const int64_t longestMs = stampMs + (m_fineStamps ? kFineStampMs : 1000);
+    const double metres =
+        FixTimingMetres(FixTimingPoint(from.lat, from.lon), FixTimingPoint(to.lat, to.lon));
+    return metres <= kMaxBoatSpeed * static_cast<double>(longestMs) / 1000.0;
+}
+
 bool FixTiming::VelocityHoldsAtRead(uint32_t tick) const {
     if (!m_haveVelocity) return false;
     const int64_t age = FixTimingTickInterval(m_velocityAt.tick, tick);
@@ -633,7 +643,7 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
             const Seen from = m_refused[k];
             const int64_t sinceRefused = AgeMs(from, cur);
             if (m_refusedRepeat[k] || sinceRefused < 0 || sinceRefused >= static_cast<int64_t>(kMaxFixGapMs) ||
-                !BoatReaches(from, cur))
+                !RefusedAgree(from, cur))
                 continue;
             // Two fixes agree with each other, not with the last fix, with only refused fixes
             // between them: the boat is where they say (the last fix was off, or the boat was

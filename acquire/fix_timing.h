@@ -79,6 +79,8 @@ public:
     static constexpr int64_t kVelocityHoldMs = 2000;
     //! Stamps and reads that differ by more than this let the positions decide between them.
     static constexpr int64_t kReadsAgreeMs = 150;
+    //! A stamp with a fraction of a second gives its fix's time to this [ms] (tenths).
+    static constexpr int64_t kFineStampMs = 100;
     //! A time that stood still for longer than this [ms of reads] since the link's first fix,
     //! about a second, is a clock that does not run (not the first second of a whole-second
     //! receiver, whose fixes the reads of a busy line would time wrongly): its reads time it.
@@ -148,6 +150,11 @@ private:
     //! A boat can go from `from` to `to` in the longest time that may lie between them: their
     //! reads' interval, their stamps' and a second, and kLongestFixStepMs, the largest.
     static bool BoatReaches(const Seen& from, const Seen& to);
+    //! Two fixes refused as jumps agree, and say where the boat is, only where a boat goes from
+    //! `from` to `to` in the time their stamps leave between them (a second more for whole
+    //! seconds): two far-off fixes of one second may lie close by chance. Without times as
+    //! BoatReaches.
+    bool RefusedAgree(const Seen& from, const Seen& to) const;
 
     Seen m_recent[kRemembered];
     int m_recentCount = 0;

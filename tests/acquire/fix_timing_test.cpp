@@ -574,17 +574,29 @@ TEST(FixTiming, WithoutTimesAPauseEndingInABurstOfOtherLinesIsNoPauseInTheBeat) 
     }
 }
 
-TEST(FixTiming, TheLastPositionSentAgainBetweenTwoJumpsLeavesThemNoAgreement) {
+TEST(FixTiming, TwoJumpsAgreeOnlyWithinTheirSecondsReachAndWithoutTheRestBetween) {
     // Whole-second stamps, four fixes a second, the boat at rest. A fix 1 km off is refused;
-    // a second one 60 m from it agrees with it and starts the track there, unless the receiver
-    // sent the rest's position again between the two: the boat lies where it did, and both
-    // are jumps.
+    // a second one of the same second, 20 m from it, agrees with it and starts the track there,
+    // unless the receiver sent the rest's position again between the two (the boat lies where
+    // it did) or it lies farther than a boat goes within that second (two far-off fixes near
+    // each other by chance): then both are jumps.
     constexpr double kMetresPerDegree = 3.1416 / 180.0 * 6370000.0;
     const int t0 = 43200000;
     const double still = 57.0;
     const double off = still + 1000.0 / kMetresPerDegree;
-    for (const bool restBetween : {false, true}) {
-        SCOPED_TRACE(restBetween ? "the rest's position between" : "nothing between");
+    struct Case {
+        const char* what;
+        bool restBetween;
+        double metres; //!< from the first jump to the second
+        bool agree;
+    };
+    const Case cases[] = {
+        {"nothing between", false, 20.0, true},
+        {"the rest's position between", true, 20.0, false},
+        {"60 m apart within one second", false, 60.0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         live::FixTiming timing;
         auto take = [&](double latitude, int ms) {
             return timing.Take(TimedFix(latitude, 11.0, 5000 + ms), t0 + ms / 1000 * 1000);
@@ -593,10 +605,10 @@ TEST(FixTiming, TheLastPositionSentAgainBetweenTwoJumpsLeavesThemNoAgreement) {
         for (int ms = 0; ms <= 4000; ms += 250) rested = take(still, ms).rest || rested;
         EXPECT_TRUE(rested);
         EXPECT_TRUE(take(off, 4250).jump);
-        if (restBetween) EXPECT_TRUE(take(still, 4260).repeat);
-        const live::FixVerdict second = take(off + 60.0 / kMetresPerDegree, 4500);
-        EXPECT_EQ(second.jump, restBetween);
-        EXPECT_EQ(second.restartFrom.has_value(), !restBetween);
+        if (c.restBetween) EXPECT_TRUE(take(still, 4260).repeat);
+        const live::FixVerdict second = take(off + c.metres / kMetresPerDegree, 4500);
+        EXPECT_EQ(second.jump, !c.agree);
+        EXPECT_EQ(second.restartFrom.has_value(), c.agree);
     }
 }
 

@@ -1600,7 +1600,10 @@ INSTANTIATE_TEST_SUITE_P(
                       620u, 1295u, 15333u, 15670u, 16463u,
                       // Sub-second stamps, a clock stepping back a second: the beat learnt
                       // before it is learnt again.
-                      3652u),
+                      3652u,
+                      // Whole seconds: two jumps of one second near each other by chance, the
+                      // boat's own fixes after them.
+                      10593u, 11763u),
     [](const ::testing::TestParamInfo<uint32_t>& info) {
         const uint32_t param = info.param & ~kBeforeClockSteps;
         switch (param) {
@@ -1610,6 +1613,7 @@ INSTANTIATE_TEST_SUITE_P(
         case 542u: return std::string("RestWithoutTimesBurstsHoldTheBeatThenSaveAs");
         case 550u: return std::string("RestAtAPositionRefusedAfterAJumpStartedTheTrack");
         case 797u: return std::string("WholeSecondsAnotherJumpBetweenTwoFixesThatAgree");
+        case 10593u: return std::string("WholeSecondsTwoJumpsOfOneSecondNearByChance");
         case 1104u: return std::string("RestWithoutTimesBurstsReadInOneTick");
         case 439u: return std::string("ExitWritesNothingAfterASaveAsAndASilence");
         case 1222u: return std::string("WholeSecondsAJumpAndTheLastPositionEverySecond");
