@@ -405,17 +405,19 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
             // receiver's period of it, say the receiver is there too (a boat at rest).
             const uint32_t secondRead = m_aliveSincePrevious ? m_aliveSecondTick : m_previous.tick;
             const int64_t sinceSecondRead = FixTimingTickInterval(secondRead, cur.tick);
+            const int secondLines = (m_aliveSincePrevious ? m_aliveSecondLines : 1) + 1;
             const bool sameSecond =
                 utcMs >= 0 && !m_fineStamps && m_havePrevious && m_alive.utcMs == utcMs &&
                 (m_aliveSincePrevious || m_previous.utcMs == utcMs) &&
                 FixTimingTickInterval(m_alive.tick, cur.tick) >= 0 && sinceSecondRead >= 0 &&
-                sinceSecondRead <= kLongestFixStepMs &&
+                (sinceSecondRead <= kLongestFixStepMs || secondLines <= m_fullGroupSize) &&
                 FixTimingMetres(FixTimingPoint(m_previous.lat, m_previous.lon),
                                 FixTimingPoint(cur.lat, cur.lon)) <= kStillMetres;
             // Only without a silence since: a multiplexer that re-stamps the last position it
             // had after the receiver fell silent says nothing of the boat.
             if ((later || sameSecond) && !afterSilence) {
                 m_aliveSecondTick = later ? cur.tick : secondRead;
+                m_aliveSecondLines = later ? 1 : secondLines;
                 m_alive = cur;
                 m_aliveSincePrevious = true;
             }

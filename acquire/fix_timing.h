@@ -216,8 +216,10 @@ private:
     Seen m_alive;           //!< the last fix that said the receiver is there, a re-stamp too
     bool m_aliveSincePrevious = false; //!< that was a re-stamp after the last new fix
     //! The read of the first re-stamp of `m_alive`'s time: a whole second's fixes after it
-    //! keep the receiver there only within kLongestFixStepMs of it.
+    //! keep the receiver there only within kLongestFixStepMs of it, or while that second held
+    //! no more of them than the link's whole seconds hold (a burst read them late).
     uint32_t m_aliveSecondTick = 0;
+    int m_aliveSecondLines = 0; //!< the lines of that time at that position so far
     //! The rest rule's count: since `m_stillFrom` the last new fix's position came without a
     //! pause in the beat, `m_stillLast` the latest of them; none while nothing counts.
     bool m_stillCounting = false;

@@ -397,33 +397,51 @@ TEST(FixTiming, AWholeSecondReceiverSendingTheRestPositionOnWithinASecondKeepsTh
     // receiver is there as well. The GPS falls silent after the fix read at 6.4 s: a flush
     // 5.9 s after that read places what waits at the rest, and the next fix after the silence
     // places what was read up to it there. Also where a jump at 5.6 s started the rest's count
-    // again, so that the fix of 6 s is a re-stamp of the rest's position, no rest fix.
+    // again, so that the fix of 6 s is a re-stamp of the rest's position, no rest fix; and where
+    // a burst handed that second's last two fixes over 2.2 s late, at 8.6 s: they are still
+    // that second's, but a sixth line of it is more than a second of the link holds.
     constexpr double kMetresPerDegree = 3.1416 / 180.0 * 6370000.0;
     const int t0 = 43200000;
     auto lat = [&](int ms) { return 57.0 + 3.0 * std::min(ms, 2000) / 1000.0 / kMetresPerDegree; };
-    for (const bool jump : {false, true}) {
-        SCOPED_TRACE(jump ? "a jump before the last second" : "rest fixes");
+    struct Case {
+        const char* what;
+        bool jump;
+        bool lateBurst;
+    };
+    const Case cases[] = {{"rest fixes", false, false},
+                          {"a jump before the last second", true, false},
+                          {"the last second's end read late in a burst", false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         live::FixTiming timing;
-        auto take = [&](int ms, double offMetres = 0.0) {
-            return timing.Take(TimedFix(lat(ms) + offMetres / kMetresPerDegree, 11.0, 5000 + ms),
+        auto take = [&](int ms, double offMetres = 0.0, int readMs = -1) {
+            return timing.Take(TimedFix(lat(ms) + offMetres / kMetresPerDegree, 11.0,
+                                        5000 + (readMs >= 0 ? readMs : ms)),
                                t0 + ms / 1000 * 1000);
         };
         bool rested = false;
         for (int ms = 0; ms <= 6400; ms += 200) {
-            if (jump && ms == 5600) {
+            if (c.jump && ms == 5600) {
                 EXPECT_TRUE(take(ms, 800.0).jump);
                 continue;
             }
             const live::FixVerdict v = take(ms);
             rested = v.rest || rested;
-            if (jump && ms == 6000) EXPECT_FALSE(v.rest);
+            if (c.jump && ms == 6000) EXPECT_FALSE(v.rest);
         }
         EXPECT_TRUE(rested);
-        EXPECT_EQ(timing.WaitingAtFlush(5000 + 6400 + 5900, true), live::FixTiming::Waiting::Place);
-        const live::FixVerdict back = take(14000);
+        uint32_t lastThere = 5000u + 6400u;
+        if (c.lateBurst) {
+            EXPECT_TRUE(take(6600, 0.0, 8600).repeat);
+            EXPECT_TRUE(take(6800, 0.0, 8603).repeat);
+            EXPECT_TRUE(take(6800, 0.0, 8700).repeat); // a sixth line of that second
+            lastThere = 5000u + 8603u;
+        }
+        EXPECT_EQ(timing.WaitingAtFlush(lastThere + 5900, true), live::FixTiming::Waiting::Place);
+        const live::FixVerdict back = take(16000);
         EXPECT_TRUE(back.longGap);
         ASSERT_TRUE(back.stillThereUntil.has_value());
-        EXPECT_EQ(*back.stillThereUntil, 5000u + 6400u);
+        EXPECT_EQ(*back.stillThereUntil, lastThere);
     }
 }
 

@@ -1603,7 +1603,10 @@ INSTANTIATE_TEST_SUITE_P(
                       3652u,
                       // Whole seconds: two jumps of one second near each other by chance, the
                       // boat's own fixes after them.
-                      10593u, 11763u),
+                      10593u, 11763u,
+                      // Whole seconds, the boat at rest: the end of its last second before a
+                      // silence read late in a burst, a depth read before it.
+                      4453u),
     [](const ::testing::TestParamInfo<uint32_t>& info) {
         const uint32_t param = info.param & ~kBeforeClockSteps;
         switch (param) {
