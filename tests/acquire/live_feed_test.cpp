@@ -1477,6 +1477,27 @@ void LiveGeneratedDeliveryTest::Run(const GeneratedLink& g) {
     // Every depth read while logging with fixes around it within the gap rule is stored once;
     // those in a GPS silence past it are counted where the dropped sentences are.
     int inSilence = 0, unstored = 0;
+    // Exit before a track start after a silence was confirmed: the fixes read after it lie
+    // where it does, within two seconds of it (the receiver sending its start again, or the
+    // boat at rest before a rest can be told). What was read since has no fix to place it.
+    int openStart = -1;
+    if (exitState == kExited) {
+        int lastRead = -1, start = -1;
+        for (size_t k = 0; k < fixes.size(); ++k) {
+            if (!fixes[k].read) continue;
+            if (lastRead >= 0 && fixes[k].at - fixes[static_cast<size_t>(lastRead)].at >= 5000)
+                start = static_cast<int>(k);
+            lastRead = static_cast<int>(k);
+        }
+        openStart = start;
+        for (size_t k = static_cast<size_t>(std::max(start, 0)) + 1; start >= 0 && k < fixes.size(); ++k) {
+            const Fix& f = fixes[k];
+            const int from = fixes[static_cast<size_t>(start)].at;
+            if (f.read && (f.at - from >= 2000 ||
+                           std::hypot(North(f.at) - North(from), East(f.at) - East(from)) > 0.5))
+                openStart = -1;
+        }
+    }
     for (size_t i = 0; i < depths.size(); ++i) {
         const Depth& d = depths[i];
         const int count = perDepth[static_cast<long>(i)];
@@ -1487,9 +1508,7 @@ void LiveGeneratedDeliveryTest::Run(const GeneratedLink& g) {
         const int from = fixes[static_cast<size_t>(d.before)].at;
         const int to = d.after >= 0 ? fixes[static_cast<size_t>(d.after)].at : d.at;
         if (from < fixes.front().at + 2000) continue; // a link's first seconds
-        // A track start after a silence that no fix confirmed before Exit: without a fix.
-        if (d.linkStopped && d.before > 0 && from - fixes[static_cast<size_t>(d.before) - 1].at >= 5000)
-            continue;
+        if (openStart >= 0 && d.before >= openStart) continue;
         if (to - from >= 6500) {
             inSilence += count == 0;
             continue;
@@ -1606,7 +1625,10 @@ INSTANTIATE_TEST_SUITE_P(
                       10593u, 11763u,
                       // Whole seconds, the boat at rest: the end of its last second before a
                       // silence read late in a burst, a depth read before it.
-                      4453u),
+                      4453u,
+                      // No times, a track start after a silence, the boat at rest there: Exit
+                      // before a rest could be told, the start's position sent once more.
+                      9097u),
     [](const ::testing::TestParamInfo<uint32_t>& info) {
         const uint32_t param = info.param & ~kBeforeClockSteps;
         switch (param) {
