@@ -521,13 +521,14 @@ void CKelvorPCView::DrawLiveSounding(int count) {
 
 void CKelvorPCView::NoteIntervalRead(uint32_t tick, bool depth) {
     const int32_t gap = static_cast<int32_t>(tick - m_intervalLastRead); // ticks wrap at 2^32
-    // A depth read right after the fix that opened the interval, that fix read on time, was
-    // sent after it (the line keeps the order): read on time too, not handed over by a burst.
-    const bool afterOnTimeFix = depth && m_samplesAfterOnTime &&
-                                m_intervalLastRead == static_cast<uint32_t>(m_samplesAfter.attr) &&
-                                !m_intervalLastWasDepth;
+    // A depth read right after the fix that opened the interval was sent after it (the line
+    // keeps the order): where that fix was read on time (as the fix before it tells, or the
+    // one that closes the interval), so was the depth, not handed over by a burst.
+    const bool afterFix = depth &&
+                          m_intervalLastRead == static_cast<uint32_t>(m_samplesAfter.attr) &&
+                          !m_intervalLastWasDepth;
     if (m_samplesAfterValid && (depth || m_intervalLastWasDepth) && gap >= 0 &&
-        gap < static_cast<int32_t>(live::kBurstReadMs) && !afterOnTimeFix)
+        gap < static_cast<int32_t>(live::kBurstReadMs) && !afterFix)
         m_intervalInBurst = 1;
     m_intervalLastRead = tick;
     m_intervalLastWasDepth = depth ? 1 : 0;

@@ -1628,7 +1628,11 @@ INSTANTIATE_TEST_SUITE_P(
                       4453u,
                       // No times, a track start after a silence, the boat at rest there: Exit
                       // before a rest could be told, the start's position sent once more.
-                      9097u),
+                      9097u,
+                      // One fix a second, a depth sent with each second fix and read right
+                      // after it, that fix read on time after a burst: the interval's reads
+                      // keep time, the fix after it shows.
+                      1831u),
     [](const ::testing::TestParamInfo<uint32_t>& info) {
         const uint32_t param = info.param & ~kBeforeClockSteps;
         switch (param) {
