@@ -171,16 +171,23 @@ std::vector<int64_t> SounderPhase::Place(int fixUtcMs, int64_t intervalMs, int c
     if (from < m_newestFix || to > m_points.back() + kHoldMs ||
         2.0 * BeatUncertaintyMs(to) > tolerance)
         return out;
-    std::vector<double> beats;
+    // A beat within the tolerance of a fix may have been sent before it or after it: only
+    // where the interval holds a depth for each beat within it and each at its fixes does the
+    // count tell (a depth read between the fixes was sent between them). Fewer may be a depth
+    // lost among them.
+    std::vector<double> within, atFixes;
     for (double k = std::ceil((from - tolerance - m_anchor) / m_period);; k += 1.0) {
         const double at = m_anchor + k * m_period;
         if (at > to + tolerance) break;
-        if (at < from + tolerance || at > to - tolerance) return out; // at a fix: before or after it?
-        beats.push_back(at);
-        if (beats.size() > static_cast<size_t>(count)) return out;
+        (at < from + tolerance || at > to - tolerance ? atFixes : within).push_back(at);
+        if (within.size() > static_cast<size_t>(count)) return out;
     }
-    if (beats.size() != static_cast<size_t>(count)) return out;
-    for (double at : beats) out.push_back(static_cast<int64_t>(std::lround(at - from)));
+    if (within.size() + atFixes.size() != static_cast<size_t>(count)) return out;
+    std::vector<double> beats = within;
+    beats.insert(beats.end(), atFixes.begin(), atFixes.end());
+    std::sort(beats.begin(), beats.end());
+    for (double at : beats)
+        out.push_back(std::clamp<int64_t>(std::lround(at - from), 0, intervalMs));
     return out;
 }
 

@@ -21,9 +21,10 @@ public:
     //! and the fix `intervalMs` later was sent, the oldest first, as the beat tells; empty where
     //! it does not tell: no beat learnt, the fix is older than the one the newest depth learnt
     //! from came after (a clock stepped back), the interval lies so far past those depths that
-    //! the beat may have drifted off there by half its tolerance (or kHoldMs past them), a
-    //! beat falls within its tolerance of either fix (sent before or after it, nobody can say),
-    //! or the beat holds another number of depths there (one was lost).
+    //! the beat may have drifted off there by half its tolerance (or kHoldMs past them), or
+    //! the beat holds another number of depths there (one was lost). A beat within its
+    //! tolerance of a fix may have been sent before it or after it: only a depth for each beat
+    //! there and between tells.
     std::vector<int64_t> Place(int fixUtcMs, int64_t intervalMs, int count) const;
     //! The depths of an interval whose reads keep time, read `sinceMs` after the fix of UTC time
     //! `fixUtcMs`, the next fix `intervalMs` later: where the beat tells and a read lies later

@@ -77,9 +77,13 @@ TEST(SounderPhase, TellsNothingWhereTheBeatCannotSay) {
     // A depth lost: the beat holds one where two came, or none where one came.
     EXPECT_TRUE(phase.Place(start + 9000, 1000, 2).empty());
     EXPECT_TRUE(phase.Place(start + 9000, 300, 1).empty());
-    // A beat at a fix: sent just before it or just after, nobody can say.
-    EXPECT_TRUE(phase.Place(start + 9000, 720, 1).empty());
+    // A beat at a fix was sent just before it or just after: the count tells only where the
+    // interval holds a depth for each beat at its fixes and between (a depth read between them
+    // was sent between them), not where one of two beats at the fixes is, or a depth was lost.
+    EXPECT_EQ(phase.Place(start + 9000, 720, 1), std::vector<int64_t>{700});
     EXPECT_TRUE(phase.Place(start + 9680, 1000, 1).empty());
+    EXPECT_EQ(phase.Place(start + 9680, 1000, 2), (std::vector<int64_t>{20, 1000}));
+    EXPECT_TRUE(phase.Place(start + 8500, 1300, 1).empty());
     // So far past the depths it was learnt from that it may have drifted: a beat read up to
     // 40 ms late, learnt over 8 s, holds for some seconds, not for minutes.
     live::SounderPhase jittered;
