@@ -145,7 +145,7 @@ double SounderPhase::BeatUncertaintyMs(double at) const {
 }
 
 std::vector<int64_t> SounderPhase::TakeReads(int fixUtcMs, int64_t intervalMs,
-                                             const std::vector<int64_t>& sinceMs) {
+                                             const std::vector<int64_t>& sinceMs, bool learn) {
     std::vector<int64_t> beats = Place(fixUtcMs, intervalMs, static_cast<int>(sinceMs.size()));
     if (!beats.empty()) {
         const double tolerance = Tolerance();
@@ -158,7 +158,8 @@ std::vector<int64_t> SounderPhase::TakeReads(int fixUtcMs, int64_t intervalMs,
         if (late && !early && ++m_lateInARow < kLearnt) return beats;
     }
     m_lateInARow = 0;
-    for (int64_t since : sinceMs) Learn(fixUtcMs, since);
+    if (learn)
+        for (int64_t since : sinceMs) Learn(fixUtcMs, since);
     return {};
 }
 

@@ -32,13 +32,19 @@ public:
     //! burst handed that depth over alone, in the middle of the interval), the beat's times, as
     //! Place gives them; otherwise they are learnt (Learn), and nothing is returned: their reads
     //! place them. kLearnt such intervals in a row say the sounder's beat moved: they are learnt.
+    //! `learn` false: the reads are not learnt, only held against the beat (see kLearnReadsMs).
     std::vector<int64_t> TakeReads(int fixUtcMs, int64_t intervalMs,
-                                   const std::vector<int64_t>& sinceMs);
+                                   const std::vector<int64_t>& sinceMs, bool learn = true);
     void Forget() { *this = SounderPhase(); }
     //! True while a beat is learnt.
     bool Learnt() const { return m_fitted; }
     int64_t PeriodMs() const { return static_cast<int64_t>(m_period + 0.5); }
 
+    //! The beat is learnt from the depths between two fixes only where those two and the two
+    //! before them were each read within this [ms] of their stamps' interval: a fix read late
+    //! by a burst makes the depths read after it seem early, and reads may keep time only to
+    //! some tens of ms.
+    static constexpr int64_t kLearnReadsMs = 30;
     //! Depths on one beat before it is used.
     static constexpr int kLearnt = 4;
     //! Depths kept for the beat, the newest.

@@ -106,7 +106,17 @@ std::vector<CBvData> PlaceBetweenFixes(CKelvorPCView& v, live::PlacementInput& i
         if (!rightAfter && live::ReadsPlaceSamples(in, v.m_liveSoundings)) {
             std::vector<int64_t> reads;
             for (const CKvrData* s : taken) reads.push_back(since(*s));
-            in.phaseSinceMs = v.m_sounderPhase.TakeReads(utcMs, in.intervalMs, reads);
+            // The beat is learnt only where this fix and the two before it were read as far
+            // apart as their stamps say: a fix read late makes the depths after it seem early.
+            auto readsOff = [&](int64_t off) {
+                return off >= 0 && off <= live::SounderPhase::kLearnReadsMs;
+            };
+            const bool learn =
+                in.next && readsOff(v.m_samplesAfterReadOffMs) &&
+                readsOff(std::llabs(static_cast<int32_t>(static_cast<uint32_t>(in.next->attr) -
+                                                         static_cast<uint32_t>(in.prev.attr)) -
+                                    in.intervalMs));
+            in.phaseSinceMs = v.m_sounderPhase.TakeReads(utcMs, in.intervalMs, reads, learn);
         } else {
             in.phaseSinceMs =
                 v.m_sounderPhase.Place(utcMs, in.intervalMs, static_cast<int>(taken.size()));
@@ -342,6 +352,11 @@ intptr_t CKelvorPCView::OnGpsData(intptr_t, intptr_t) {
     if (verdict.first) m_fixTrack.Forget();
     if (verdict.first || verdict.longGap || timeBack) m_sounderPhase.Forget();
     m_fixTrack.Add(fix, utcMs, verdict.intervalMs, verdict.first || verdict.longGap, verdict.rest);
+    m_samplesAfterReadOffMs =
+        m_samplesAfterValid && verdict.intervalMs > 0
+            ? std::llabs(static_cast<int32_t>(tick - static_cast<uint32_t>(m_samplesAfter.attr)) -
+                         verdict.intervalMs)
+            : -1;
     m_samplesAfter = fix;
     m_samplesAfterValid = 1;
     m_samplesAfterOnTime = verdict.readsKeepTime ? 1 : 0;

@@ -24,6 +24,8 @@ struct ViewLiveState {
     int m_samplesAfterValid = 0;
     int m_samplesAfterOnTime = 0; //!< that fix was read when it was sent, as far as is known
     int64_t m_samplesAfterIntervalMs = -1; //!< from the fix before it to it, where known [ms]
+    //! How far apart from that interval the two fixes were read [ms]; -1 where it is not known.
+    int64_t m_samplesAfterReadOffMs = -1;
     int m_samplesAfterUtcMs = -1; //!< its UTC time of day where its stamp tells it, else -1
     //! The receiver's lines read since that fix whose time tells when the samples around them
     //! were sent (a position without a fix, a refused fix).

@@ -1632,7 +1632,10 @@ INSTANTIATE_TEST_SUITE_P(
                       // One fix a second, a depth sent with each second fix and read right
                       // after it, that fix read on time after a burst: the interval's reads
                       // keep time, the fix after it shows.
-                      1831u),
+                      1831u,
+                      // Fixes read late by bursts, yet within the tolerance of their stamps: the
+                      // depths read after such a fix seem early, and taught a wrong beat.
+                      9733u, 383u),
     [](const ::testing::TestParamInfo<uint32_t>& info) {
         const uint32_t param = info.param & ~kBeforeClockSteps;
         switch (param) {
