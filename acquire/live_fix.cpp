@@ -325,14 +325,11 @@ int64_t ReadsApart(const CKvrData& a, const CKvrData& b) {
 
 bool ReadsPlace(const PlacementInput& in, const std::vector<const CKvrData*>& taken) {
     if (!in.readsKeepTime || in.intervalMs <= 0) return false;
-    const CKvrData* before = &in.prev;
-    for (size_t i = 0; i < taken.size(); ++i) {
-        // The first right after `prev` was sent after it (the line keeps the order), and
-        // `prev` was read on time: so was it.
-        if (i > 0 && ReadsApart(*before, *taken[i]) < kBurstReadMs) return false;
-        before = taken[i];
-    }
-    return !(in.next && ReadsApart(*before, *in.next) < kBurstReadMs);
+    // The first right after `prev` was sent after it, and the last right before `next` before
+    // that (the line keeps the order), the fixes read on time: so were they.
+    for (size_t i = 1; i < taken.size(); ++i)
+        if (ReadsApart(*taken[i - 1], *taken[i]) < kBurstReadMs) return false;
+    return true;
 }
 //! How long after `prev` the `i`th of the samples `taken` (of `samples`) was sent, by its order:
 //! in the middle of its share of the time between the receiver's times read around it (the

@@ -193,8 +193,8 @@ struct PlacementInput {
 //! it, of another time.
 std::vector<const CKvrData*> IntervalSamples(const CKvrData& prev, const CKvrDataArray& samples);
 //! True when the reads of the samples place them: the fixes' and the samples' reads keep time
-//! (no two lines of the interval read within kBurstReadMs of each other, but for a sample right
-//! after `prev`, sent after it).
+//! (no two samples of the interval read within kBurstReadMs of each other; one right after
+//! `prev` was sent after it, one right before `next` before it).
 bool ReadsPlaceSamples(const PlacementInput& in, const CKvrDataArray& samples);
 
 //! The soundings of the samples read between two fixes, by one rule: a sample lies between the

@@ -236,8 +236,8 @@ intptr_t CKelvorPCView::OnGpsData(intptr_t, intptr_t) {
     const live::FixVerdict verdict = m_fixTiming.Take(fix, utcMs, afterLoss);
     if (!verdict.repeat && !verdict.jump) m_droppedAtLastFix = dropped;
     // A depth read together with the line after it came in a burst, a repeated or refused fix
-    // that line too.
-    NoteIntervalRead(tick, false);
+    // that line too; not the new fix that closes the interval (see NoteIntervalRead).
+    NoteIntervalRead(tick, false, !verdict.repeat && !verdict.jump);
     auto restartAt = [this](const CKvrData& start) {
         // The boat is where the fix refused before this one said: the depths read since it lie
         // between it and this one; those read before it have no fix to place them.
@@ -534,16 +534,17 @@ void CKelvorPCView::DrawLiveSounding(int count) {
     dc.SetBkColor(RGB(255, 255, 255));
 }
 
-void CKelvorPCView::NoteIntervalRead(uint32_t tick, bool depth) {
+void CKelvorPCView::NoteIntervalRead(uint32_t tick, bool depth, bool closingFix) {
     const int32_t gap = static_cast<int32_t>(tick - m_intervalLastRead); // ticks wrap at 2^32
-    // A depth read right after the fix that opened the interval was sent after it (the line
-    // keeps the order): where that fix was read on time (as the fix before it tells, or the
-    // one that closes the interval), so was the depth, not handed over by a burst.
+    // A depth read right after the fix that opened the interval was sent after it, and one read
+    // right before the new fix that closes it before that (the line keeps the order): where
+    // those fixes were read on time (as the fix before tells, or the one that closes the
+    // interval), a burst did not hand it over with them, and its read tells when it was sent.
     const bool afterFix = depth &&
                           m_intervalLastRead == static_cast<uint32_t>(m_samplesAfter.attr) &&
                           !m_intervalLastWasDepth;
     if (m_samplesAfterValid && (depth || m_intervalLastWasDepth) && gap >= 0 &&
-        gap < static_cast<int32_t>(live::kBurstReadMs) && !afterFix)
+        gap < static_cast<int32_t>(live::kBurstReadMs) && !afterFix && !closingFix)
         m_intervalInBurst = 1;
     m_intervalLastRead = tick;
     m_intervalLastWasDepth = depth ? 1 : 0;

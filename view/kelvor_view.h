@@ -644,9 +644,9 @@ public:
     //! track and no fix confirmed yet are not placed (live::FixTiming::WaitingAtFlush): kept for
     //! the next fix while the link runs, counted as without a fix when `linkStops`.
     void PlaceWaitingSamples(bool linkStops = false);
-    //! A line of the interval since the last new fix, a depth or a fix, was read at `tick` (see
-    //! ViewLiveState::m_intervalInBurst).
-    void NoteIntervalRead(uint32_t tick, bool depth);
+    //! A line of the interval since the last new fix, a depth or a fix (`closingFix`: the new
+    //! fix that closes it), was read at `tick` (see ViewLiveState::m_intervalInBurst).
+    void NoteIntervalRead(uint32_t tick, bool depth, bool closingFix = false);
     //! Live soundings placed: into the document (or beside it while its writes are held).
     void StoreLiveSoundings(const std::vector<CBvData>& placed);
     bool DocumentWritesHeld() const { return m_documentHolds > 0; }

@@ -1635,7 +1635,10 @@ INSTANTIATE_TEST_SUITE_P(
                       1831u,
                       // Fixes read late by bursts, yet within the tolerance of their stamps: the
                       // depths read after such a fix seem early, and taught a wrong beat.
-                      9733u, 383u),
+                      9733u, 383u,
+                      // A depth read right before the fix that closes its interval, the reads
+                      // keeping time: sent before that fix, at its read.
+                      150u, 360u),
     [](const ::testing::TestParamInfo<uint32_t>& info) {
         const uint32_t param = info.param & ~kBeforeClockSteps;
         switch (param) {
