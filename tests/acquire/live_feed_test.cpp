@@ -1469,7 +1469,22 @@ void LiveGeneratedDeliveryTest::Run(const GeneratedLink& g) {
                                            : -1e9;
         const double to =
             d.after >= 0 ? static_cast<double>(fixes[static_cast<size_t>(d.after)].at) : d.readAt;
-        const double off = m_way.Off(north, east, std::max(from, -4000.0), to);
+        double off = m_way.Off(north, east, std::max(from, -4000.0), to);
+        if (off > 1.0 && d.before >= 0 && d.after >= 0) {
+            // Or on the straight line between the fixes around it (the chord of a turn), moved
+            // back by the latency along the way: all the fixes tell.
+            const double atBefore = fixes[static_cast<size_t>(d.before)].at;
+            auto toSegment = [&](double a, double b) {
+                const double an = North(a), ae = East(a), bn = North(b), be = East(b);
+                const double len2 = (bn - an) * (bn - an) + (be - ae) * (be - ae);
+                const double t = len2 > 0 ? std::clamp(((north - an) * (bn - an) +
+                                                        (east - ae) * (be - ae)) / len2,
+                                                       0.0, 1.0)
+                                          : 0.0;
+                return std::hypot(north - (an + t * (bn - an)), east - (ae + t * (be - ae)));
+            };
+            off = std::min({off, toSegment(atBefore, to), toSegment(from, atBefore)});
+        }
         if (off > 1.0)
             fail(which + " stored " + std::to_string(off) + " m off the boat's way from " +
                  std::to_string(from) + " to " + std::to_string(to) + " ms");
@@ -1638,7 +1653,10 @@ INSTANTIATE_TEST_SUITE_P(
                       9733u, 383u,
                       // A depth read right before the fix that closes its interval, the reads
                       // keeping time: sent before that fix, at its read.
-                      150u, 360u),
+                      150u, 360u,
+                      // No times, a turn through a 4 s GPS silence: the depths on the chord
+                      // between the fixes around it.
+                      1735u),
     [](const ::testing::TestParamInfo<uint32_t>& info) {
         const uint32_t param = info.param & ~kBeforeClockSteps;
         switch (param) {
