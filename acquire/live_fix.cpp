@@ -331,11 +331,23 @@ bool ReadsPlace(const PlacementInput& in, const std::vector<const CKvrData*>& ta
         if (ReadsApart(*taken[i - 1], *taken[i]) < kBurstReadMs) return false;
     return true;
 }
-//! How long after `prev` the `i`th of the samples `taken` (of `samples`) was sent, by its order:
-//! in the middle of its share of the time between the receiver's times read around it (the
-//! fixes' where none was), shared with the samples read there.
+//! How long after `prev` the `i`th of the samples `taken` (of `samples`) was sent: at the time of
+//! the receiver's line read right before it where that line was read on time (see TimeMark);
+//! else by its order, in the middle of its share of the time between the receiver's times read
+//! around it (the fixes' where none was), shared with the samples read there.
 double MarkedShareMs(const PlacementInput& in, const CKvrDataArray& samples,
                      const std::vector<const CKvrData*>& taken, size_t i, int64_t pairMs) {
+    // Read right after the last mark read before it, that mark read on time: sent then.
+    const int64_t own = taken[i] - samples.GetData();
+    const TimeMark* before = nullptr;
+    for (const TimeMark& m : in.marks)
+        if (m.samplesBefore <= own) before = &m;
+    if (before && before->readMs >= 0 && before->sinceMs > 0 && before->sinceMs < pairMs &&
+        std::llabs(before->readMs - before->sinceMs) <= kMarkReadAgreeMs) {
+        const int64_t after = ReadsApart(in.prev, *taken[i]) - before->readMs;
+        if (after >= 0 && after < kBurstReadMs)
+            return static_cast<double>(std::min(before->sinceMs + after, pairMs));
+    }
     auto window = [&](size_t k) {
         const int64_t index = taken[k] - samples.GetData();
         int64_t from = 0, to = pairMs;
@@ -349,16 +361,16 @@ double MarkedShareMs(const PlacementInput& in, const CKvrDataArray& samples,
         // Times that contradict each other tell nothing.
         return from < to ? std::pair{from, to} : std::pair<int64_t, int64_t>{0, pairMs};
     };
-    const auto own = window(i);
+    const auto shared = window(i);
     size_t rank = 0, count = 0;
     for (size_t k = 0; k < taken.size(); ++k)
-        if (window(k) == own) {
+        if (window(k) == shared) {
             rank += k < i;
             ++count;
         }
-    return static_cast<double>(own.first) + (static_cast<double>(rank) + 0.5) /
-                                                 static_cast<double>(count) *
-                                                 static_cast<double>(own.second - own.first);
+    return static_cast<double>(shared.first) + (static_cast<double>(rank) + 0.5) /
+                                                    static_cast<double>(count) *
+                                                    static_cast<double>(shared.second - shared.first);
 }
 } // namespace
 

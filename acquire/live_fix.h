@@ -138,11 +138,17 @@ private:
 //! A line of the receiver read among the samples of an interval whose time tells when it was
 //! sent: a position without a fix, one refused as a jump (not a repeat: its time may be a
 //! multiplexer's clock's).
-//! The samples read before it were sent before that time, those after it after.
+//! The samples read before it were sent before that time, those after it after. One read
+//! right after it (within kBurstReadMs), where it was read as long after that fix as its time
+//! says (within kMarkReadAgreeMs), was sent then.
 struct TimeMark {
     int samplesBefore = 0; //!< the samples read before it
     int64_t sinceMs = 0;   //!< its time after the fix before the samples [ms]
+    int64_t readMs = -1;   //!< how long after that fix's read it was read [ms]; -1: not known
 };
+//! A receiver's line read this close [ms] to as long after the fix before it as its time says
+//! was read on time (see TimeMark).
+constexpr int64_t kMarkReadAgreeMs = 30;
 
 //! What the placing of the samples needs besides the samples.
 struct PlacementInput {

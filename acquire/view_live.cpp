@@ -211,7 +211,9 @@ intptr_t CKelvorPCView::OnGpsData(intptr_t, intptr_t) {
         if (!m_samplesAfterValid || m_samplesAfterUtcMs < 0 || utcMs < 0) return;
         const int64_t since = live::FixIntervalMs(m_samplesAfterUtcMs, utcMs, -1);
         if (since > 0 && since < live::kMaxFixGapMs)
-            m_intervalMarks.push_back({m_liveSoundings.GetSize(), since});
+            m_intervalMarks.push_back(
+                {m_liveSoundings.GetSize(), since,
+                 static_cast<int32_t>(tick - static_cast<uint32_t>(m_samplesAfter.attr))});
     };
     if (!live::HasFix(nmeaLat, nmeaLon)) {
         markTime();

@@ -427,7 +427,9 @@ TEST(FixTiming, AWholeSecondReceiverSendingTheRestPositionOnWithinASecondKeepsTh
             }
             const live::FixVerdict v = take(ms);
             rested = v.rest || rested;
-            if (c.jump && ms == 6000) EXPECT_FALSE(v.rest);
+            if (c.jump && ms == 6000) {
+                EXPECT_FALSE(v.rest);
+            }
         }
         EXPECT_TRUE(rested);
         uint32_t lastThere = 5000u + 6400u;
@@ -528,7 +530,9 @@ TEST(FixTiming, AReceiverSendingOneLineASecondToldAtRestByItsNextSecondsAfterASi
         for (int ms = 0; ms <= 5000; ms += c.fixMs) take(ms, ms);
         const live::FixVerdict start = take(12000, 12000);
         EXPECT_TRUE(start.longGap);
-        if (c.echoMs > 0) EXPECT_TRUE(take(12000 + c.echoMs, 12000).repeat);
+        if (c.echoMs > 0) {
+            EXPECT_TRUE(take(12000 + c.echoMs, 12000).repeat);
+        }
         const live::FixVerdict next = take(c.nextMs, c.nextMs);
         EXPECT_EQ(next.rest, c.rest);
         EXPECT_EQ(next.repeat, !c.rest);
@@ -565,8 +569,9 @@ TEST(FixTiming, AMultiplexersStaleRestampAfterASilenceIsNoStartOfTheNextSecondsS
         EXPECT_FALSE(v.longGap) << ms;
         EXPECT_FALSE(v.restartFrom.has_value()) << ms;
         if (v.velocity) speed = std::hypot(v.velocity->east, v.velocity->north);
-        if (ms == 14000)
+        if (ms == 14000) {
             EXPECT_EQ(timing.WaitingAtFlush(5000 + 14100, false), live::FixTiming::Waiting::Place);
+        }
     }
     EXPECT_NEAR(speed, 5.0, 0.1);
 }
@@ -623,7 +628,9 @@ TEST(FixTiming, TwoJumpsAgreeOnlyWithinTheirSecondsReachAndWithoutTheRestBetween
         for (int ms = 0; ms <= 4000; ms += 250) rested = take(still, ms).rest || rested;
         EXPECT_TRUE(rested);
         EXPECT_TRUE(take(off, 4250).jump);
-        if (c.restBetween) EXPECT_TRUE(take(still, 4260).repeat);
+        if (c.restBetween) {
+            EXPECT_TRUE(take(still, 4260).repeat);
+        }
         const live::FixVerdict second = take(off + c.metres / kMetresPerDegree, 4500);
         EXPECT_EQ(second.jump, !c.agree);
         EXPECT_EQ(second.restartFrom.has_value(), c.agree);

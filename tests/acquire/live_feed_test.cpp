@@ -1656,7 +1656,10 @@ INSTANTIATE_TEST_SUITE_P(
                       150u, 360u,
                       // No times, a turn through a 4 s GPS silence: the depths on the chord
                       // between the fixes around it.
-                      1735u),
+                      1735u,
+                      // A depth read right after a fix refused as a jump, that fix read on time:
+                      // sent at that fix's time.
+                      1963u),
     [](const ::testing::TestParamInfo<uint32_t>& info) {
         const uint32_t param = info.param & ~kBeforeClockSteps;
         switch (param) {

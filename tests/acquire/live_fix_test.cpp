@@ -260,6 +260,7 @@ TEST(LiveFix, ASampleLiesBetweenItsFixesByItsReadOrByItsOrderAndNothingCarriesIt
         bool velocity;            //!< the boat's velocity is known
         std::vector<int32_t> reads;
         std::vector<double> msAlong; //!< where each lies [ms of the boat's way after the fix]
+        std::vector<live::TimeMark> marks = {}; //!< the receiver's times read among them
     };
     const Case cases[] = {
         {"reads that keep time place them", 1000, true, 11000, true, {10250, 10750},
@@ -282,6 +283,10 @@ TEST(LiveFix, ASampleLiesBetweenItsFixesByItsReadOrByItsOrderAndNothingCarriesIt
          true, 0, true, {10300, 11800}, {300, 1000}},
         {"no fix after them yet, read together: at the fix", -1, false, 0, true, {10002, 10004},
          {0, 0}},
+        {"read right after a fix refused at 600 ms, read then: at its time; the next by order",
+         1000, false, 11000, true, {10603, 10900}, {603, 900}, {{0, 600, 600}}},
+        {"that refused fix read 100 ms late: both by their order after its time", 1000, false,
+         11000, true, {10703, 10900}, {700, 900}, {{0, 600, 700}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -293,6 +298,7 @@ TEST(LiveFix, ASampleLiesBetweenItsFixesByItsReadOrByItsOrderAndNothingCarriesIt
             in.readsKeepTime = c.readsKeepTime;
             if (c.velocity) in.velocity = live::Velocity{0.0, 1.0};
             in.latencyMs = latencyMs;
+            in.marks = c.marks;
             CKvrDataArray samples;
             for (int32_t tick : c.reads) samples.Add(Sample(tick, 3.0));
             const std::vector<CBvData> out = live::PlaceSamples(in, samples);
