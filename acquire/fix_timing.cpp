@@ -95,10 +95,18 @@ bool FixTiming::BoatReaches(const Seen& from, const Seen& to) {
 }
 
 bool FixTiming::RefusedAgree(const Seen& from, const Seen& to) const {
-    if (from.utcMs < 0 || to.utcMs < 0) return BoatReaches(from, to);
-    const int64_t stampMs = FixTimingStampInterval(from.utcMs, to.utcMs);
-    if (stampMs < 0) return false;
-    const int64_t longestMs = stampMs + (m_fineStamps ? kFineStampMs : 1000);
+    int64_t longestMs = 0;
+    if (from.utcMs < 0 || to.utcMs < 0) {
+        // Without times the reads, and a second: a burst reads lines sent a second apart
+        // together, and a receiver sends at least one fix a second.
+        const int64_t readMs = FixTimingTickInterval(from.tick, to.tick);
+        if (readMs < 0) return false;
+        longestMs = readMs + 1000;
+    } else {
+        const int64_t stampMs = FixTimingStampInterval(from.utcMs, to.utcMs);
+        if (stampMs < 0) return false;
+        longestMs = stampMs + (m_fineStamps ? kFineStampMs : 1000);
+    }
     const double metres =
         FixTimingMetres(FixTimingPoint(from.lat, from.lon), FixTimingPoint(to.lat, to.lon));
     return metres <= kMaxBoatSpeed * static_cast<double>(longestMs) / 1000.0;

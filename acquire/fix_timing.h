@@ -152,8 +152,8 @@ private:
     static bool BoatReaches(const Seen& from, const Seen& to);
     //! Two fixes refused as jumps agree, and say where the boat is, only where a boat goes from
     //! `from` to `to` in the time their stamps leave between them (a second more for whole
-    //! seconds): two far-off fixes of one second may lie close by chance. Without times as
-    //! BoatReaches.
+    //! seconds; without times their reads and a second): two far-off fixes close in time may
+    //! lie close to each other by chance.
     bool RefusedAgree(const Seen& from, const Seen& to) const;
 
     Seen m_recent[kRemembered];

@@ -612,17 +612,21 @@ TEST(FixTiming, TwoJumpsAgreeOnlyWithinTheirSecondsReachAndWithoutTheRestBetween
         bool restBetween;
         double metres; //!< from the first jump to the second
         bool agree;
+        bool stamped = true;
     };
     const Case cases[] = {
         {"nothing between", false, 20.0, true},
         {"the rest's position between", true, 20.0, false},
         {"60 m apart within one second", false, 60.0, false},
+        {"no times, 20 m apart read 250 ms apart", false, 20.0, true, false},
+        {"no times, 60 m apart read 250 ms apart", false, 60.0, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         live::FixTiming timing;
         auto take = [&](double latitude, int ms) {
-            return timing.Take(TimedFix(latitude, 11.0, 5000 + ms), t0 + ms / 1000 * 1000);
+            return timing.Take(TimedFix(latitude, 11.0, 5000 + ms),
+                               c.stamped ? t0 + ms / 1000 * 1000 : -1);
         };
         bool rested = false;
         for (int ms = 0; ms <= 4000; ms += 250) rested = take(still, ms).rest || rested;

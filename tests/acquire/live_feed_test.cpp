@@ -1659,7 +1659,9 @@ INSTANTIATE_TEST_SUITE_P(
                       1735u,
                       // A depth read right after a fix refused as a jump, that fix read on time:
                       // sent at that fix's time.
-                      1963u),
+                      1963u,
+                      // No times: two jumps read 100 ms apart near each other by chance.
+                      12560u),
     [](const ::testing::TestParamInfo<uint32_t>& info) {
         const uint32_t param = info.param & ~kBeforeClockSteps;
         switch (param) {
