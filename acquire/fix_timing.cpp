@@ -55,6 +55,7 @@ int64_t FixTiming::AgeMs(const Seen& a, const Seen& b) {
 
 bool FixTiming::VelocityRecentAt(const Seen& at) const {
     if (!m_haveVelocity) return false;
+    if (m_velocitySpanMs > kLongestFixStepMs) return false;
     const int64_t age = AgeMs(m_velocityAt, at);
     return age >= 0 && age <= kVelocityHoldMs;
 }
@@ -114,6 +115,7 @@ bool FixTiming::RefusedAgree(const Seen& from, const Seen& to) const {
 
 bool FixTiming::VelocityHoldsAtRead(uint32_t tick) const {
     if (!m_haveVelocity) return false;
+    if (m_velocitySpanMs > kLongestFixStepMs) return false;
     const int64_t age = FixTimingTickInterval(m_velocityAt.tick, tick);
     return age >= 0 && age <= kVelocityHoldMs;
 }
@@ -185,7 +187,10 @@ FixTiming::Waiting FixTiming::WaitingAtFlush(uint32_t newestTick, bool linkStops
 void FixTiming::NoteLine(uint32_t tick) {
     // Read right after a fix that paused a rest's beat: that fix came in a burst.
     const int64_t sinceLine = m_haveLine ? FixTimingTickInterval(m_lineTick, tick) : -1;
-    if (m_pausePending && sinceLine >= 0 && sinceLine < kBurstReadMs) m_stillFrom = m_pausedFrom;
+    if (m_pausePending && sinceLine >= 0 && sinceLine < kBurstReadMs) {
+        m_stillFrom = m_pausedFrom;
+        m_stillLines += m_pausedLines;
+    }
     m_pausePending = false;
     m_haveLine = true;
     m_lineTick = tick;
@@ -215,6 +220,7 @@ void FixTiming::RelearnSeconds(bool oneASecond) {
     // How many fixes a whole second held stays: the doubled second does not count, and a
     // second that lost fixes after the step must not pass for a whole one.
     m_stableGroupSize = m_closedGroupSize = 0;
+    m_oneASecondSeen = false;
     m_sameCountSeconds = 0;
     // A link that sent one fix a second: the doubled second's fixes shared no time of theirs.
     if (oneASecond) m_sharedStamp = false;
@@ -249,24 +255,32 @@ bool FixTiming::TakeRest(const Seen& cur, FixVerdict& verdict) {
         if (readsOnly) {
             m_pausePending = true;
             m_pausedFrom = m_stillFrom;
+            m_pausedLines = m_stillLines + 1;
         }
         m_stillCounting = true;
         m_stillShared = cur.utcMs >= 0 && cur.utcMs % 1000 != 0;
         m_stillFrom = m_stillLast = cur;
+        m_stillLines = 0;
         return false;
     }
     m_stillLast = cur;
+    ++m_stillLines;
     // Whole-second stamps tell a second only to the second: a re-stamp of the next second
     // may come 100 ms after the fix (a multiplexer, the receiver's own fix lost), unless the
     // receiver sends one line a second.
     const int64_t still = AgeMs(m_stillFrom, cur);
     if (still < kRestAfterMs + (wholeSeconds && !lineASecond ? 1000 : 0)) return false;
+    // A position the boat moved into, sent once again: perhaps a repeater's re-stamp of it
+    // under the time of now, the receiver's own fix of now lost, the boat gone on. A boat
+    // that stopped there sends it on.
+    if (m_movedIntoMetres > kStillMetres && m_stillLines < 2) return false;
     // The boat lies still: a fix at the last position, taken now, at speed 0. What the link
     // learnt of its groups is learnt again once the boat moves on.
     const int64_t sincePrevious = AgeMs(m_previous, cur);
     const int64_t readMs = FixTimingTickInterval(m_previous.tick, cur.tick);
     m_lastReadGap = readMs >= 0 ? static_cast<uint32_t>(readMs) : 0;
     m_previous = m_alive = m_groupStart = cur;
+    m_movedIntoMetres = 0;
     m_aliveSincePrevious = false;
     m_groupTimed = true;
     m_groupAfterLoss = false;
@@ -278,6 +292,7 @@ bool FixTiming::TakeRest(const Seen& cur, FixVerdict& verdict) {
     m_haveVelocity = true;
     m_velocity = Velocity{};
     m_velocityAt = cur;
+    m_velocitySpanMs = 0; // at rest now
     verdict.rest = true;
     verdict.velocity = Velocity{};
     verdict.intervalMs = sincePrevious > 0 && sincePrevious < static_cast<int64_t>(kMaxFixGapMs)
@@ -338,6 +353,7 @@ bool FixTiming::ConfirmRefused(const Seen& cur, FixVerdict& verdict) {
         m_stillShared = false;
         m_stillFrom = from;
         m_stillLast = cur;
+        m_stillLines = 1;
         verdict.repeat = true;
         verdict.restartFrom = start;
         return true;
@@ -352,7 +368,10 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
     // Read right after the line before it: a burst handed both over.
     const int64_t sinceLine = m_haveLine ? FixTimingTickInterval(m_lineTick, cur.tick) : -1;
     m_lineInBurst = sinceLine >= 0 && sinceLine < kBurstReadMs;
-    if (m_pausePending && m_lineInBurst) m_stillFrom = m_pausedFrom; // the pause was a burst's
+    if (m_pausePending && m_lineInBurst) { // the pause was a burst's
+        m_stillFrom = m_pausedFrom;
+        m_stillLines += m_pausedLines;
+    }
     m_pausePending = false;
     m_haveLine = true;
     m_lineTick = cur.tick;
@@ -438,6 +457,7 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
     m_stillCounting = true;
     m_stillShared = false;
     m_stillFrom = m_stillLast = cur;
+    m_stillLines = 0;
     m_recent[m_recentNext] = cur;
     m_recentNext = (m_recentNext + 1) % kRemembered;
     if (m_recentCount < kRemembered) ++m_recentCount;
@@ -450,6 +470,7 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
         // A time with a fraction of a second is the fix's own; a whole second may be the
         // second of several fixes, this one taken anywhere in it.
         m_groupTimed = utcMs >= 0 && utcMs % 1000 != 0;
+        m_groupPartial = true;
         m_startOpen = true;
         verdict.first = true;
         return verdict;
@@ -459,6 +480,8 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
     const Seen prev = m_previous;
     const Seen alive = m_alive;
     m_previous = m_alive = cur;
+    m_movedIntoMetres =
+        FixTimingMetres(FixTimingPoint(prev.lat, prev.lon), FixTimingPoint(cur.lat, cur.lon));
     m_aliveSincePrevious = false;
     const int64_t readMs = FixTimingTickInterval(prev.tick, cur.tick);
     // The previous fix was read right after the one before it: a burst or a backlog handed it
@@ -490,8 +513,9 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
         if (stepMs == 0) m_sharedStamp = true;
         // A link known to send one fix a second (two whole seconds in a row held one each, and
         // no two fixes ever shared a time): a lost sentence was no earlier fix of this second.
-        const bool oneASecond = !m_fineStamps && !m_sharedStamp && m_stableGroupSize == 1 &&
-                                stepMs > 0 && stepMs % 1000 == 0;
+        const bool oneASecond = !m_fineStamps && !m_sharedStamp &&
+                                (m_stableGroupSize == 1 || m_oneASecondSeen) && stepMs > 0 &&
+                                stepMs % 1000 == 0;
         const bool loss = afterLoss && !oneASecond;
         const int closedGroupSize = m_groupCount; // the group the previous fix ends, if it ends
         // A fix of its time was refused as a jump since the last new fix: this one, the first
@@ -534,10 +558,20 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
             }
             if (stepMs == 1000 && !loss && !clockStepped) {
                 m_stableGroupSize = m_groupCount == m_closedGroupSize ? m_groupCount : 0;
+                // A second not seen from its start (the link's or a track's first, one whose
+                // first fix was lost or refused) perhaps held more than it showed: it shows
+                // no link sending one a second.
+                const bool seenWhole = !m_groupPartial && prevGroupTimed;
+                if (m_stableGroupSize == 1 && seenWhole && m_closedSeenWhole && !m_sharedStamp &&
+                    m_fullGroupSize == 1)
+                    m_oneASecondSeen = true;
                 m_closedGroupSize = m_groupCount;
+                m_closedSeenWhole = seenWhole;
             } else {
                 m_stableGroupSize = m_closedGroupSize = 0;
+                m_closedSeenWhole = false;
             }
+            m_groupPartial = false;
             // Whole seconds that held fewer fixes than the most a second held, as many each for
             // kRelearnSeconds in a row: the link sends that many now (a second held more only
             // under a clock step the reads did not show, or the receiver changed its rate).
@@ -570,13 +604,23 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
             // A whole second after a lost sentence may be any fix of its second.
             const bool wholeAfterLoss = loss && !m_fineStamps;
             if (wholeAfterLoss) m_groupTimed = false;
+            bool readsAsStamps = false;
             if (stepMs > 0) {
                 // Read together out of a backlog the reads say nothing; else the shorter of
                 // stamps and reads is the gap (a clock step makes the stamps long).
                 gapMs = readMs >= 0 && readMs < stepMs ? readMs : stepMs;
                 const int64_t dt = FixTimingStampInterval(m_groupStart.utcMs, utcMs);
+                // Whole seconds of fixes that share no time, read on time as far apart as their
+                // stamps say: wherever in its second each was taken (a sentence lost before it,
+                // a link not yet seen to send one a second), the reads time the pair as the
+                // stamps do (a fix taken elsewhere in its second was read closer or farther).
+                // Not a fix after one of its time refused: that one was its second's first.
+                readsAsStamps = !m_fineStamps && !m_sharedStamp && prevWasGroupStart &&
+                                !prevReadInBurst && readMs >= kMinFixGapMs &&
+                                std::llabs(readMs - stepMs) <= kReadsAgreeMs;
                 std::optional<Velocity> step;
-                if (m_groupTimed && !secondsFirstRefused) {
+                if ((m_groupTimed || (readsAsStamps && (wholeAfterLoss || m_groupAfterLoss))) &&
+                    !secondsFirstRefused) {
                     step = VelocityBetween(FixTimingPoint(m_groupStart.lat, m_groupStart.lon),
                                            FixTimingPoint(cur.lat, cur.lon), dt);
                     if (step && BoatCanMake(*step) && StampsContradicted(m_groupStart, cur, dt))
@@ -593,24 +637,18 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
                     if (step) m_pending = *step;
                     m_pendingGroupSize = closedGroupSize;
                 } else {
-                    v = step;
+                    // Whole seconds: only a link seen to send one fix a second tells where in
+                    // their seconds the two were taken, or reads as far apart as the stamps.
+                    if (m_fineStamps || m_oneASecondSeen || readsAsStamps) v = step;
                     m_pendingValid = false;
-                    // Whole seconds read apart, but closer than their stamps: the fix that
-                    // started the second this one closes may not be its second's first (that
-                    // fix never came, or came refused): its place in the second is not known.
-                    // (Read together out of a burst, the reads tell nothing.) Unless a recent
-                    // speed let the positions decide for the stamps above: then a burst read
-                    // that fix late.
-                    if (!m_fineStamps && readMs >= kMinFixGapMs &&
-                        readMs < stepMs - kReadsAgreeMs && !VelocityRecentAt(m_groupStart))
-                        v.reset();
                 }
             }
             // Both stamps tell when their fixes were taken: fine stamps, or whole seconds of a
             // receiver that sends one fix a second (the previous fix started its second).
             const bool stampsExact =
                 m_fineStamps || (!m_sharedStamp && prevWasGroupStart && prevGroupTimed);
-            if (stepMs > 0 && v && stampsExact && !wholeAfterLoss) verdict.intervalMs = stepMs;
+            if (stepMs > 0 && v && ((stampsExact && !wholeAfterLoss) || readsAsStamps))
+                verdict.intervalMs = stepMs;
             // A time going back (a clock step back, a receiver restarted) times nothing. The
             // new time's group starts here, seen from its start.
             stampsFailed = !v;
@@ -622,6 +660,7 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
             m_groupAfterLoss = wholeAfterLoss;
         }
     }
+    const int64_t pairMs = gapMs; // how long the depths read since the previous fix took
     // A re-stamp of the last position since says the receiver was there all along.
     if (alive.tick != prev.tick || alive.utcMs != prev.utcMs) {
         const int64_t aliveMs = AgeMs(alive, cur);
@@ -634,11 +673,14 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
         verdict.stillThereUntil = alive.tick;
     if (verdict.longGap) {
         // After a silence the link's fixes are timed afresh: no step from before it, nor what
-        // its seconds held, carries over.
+        // its seconds held, nor how the boat came there, carries over.
+        m_movedIntoMetres = 0;
         v.reset();
         groupStep.reset();
         m_pendingValid = false;
         m_stableGroupSize = m_closedGroupSize = 0;
+        m_groupPartial = true;
+        m_oneASecondSeen = false;
     }
     // A move no boat makes from the previous fix, in the time the timing gives the pair (or its
     // group), or where nothing times it in the longest time the two can lie apart: a position
@@ -686,10 +728,13 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
         FixTimingMetres(FixTimingPoint(prev.lat, prev.lon), FixTimingPoint(cur.lat, cur.lon)) >
             kStillMetres) {
         verdict.longGap = true;
+        m_movedIntoMetres = 0;
         v.reset();
         groupStep.reset();
         m_pendingValid = false;
         m_stableGroupSize = m_closedGroupSize = 0;
+        m_groupPartial = true;
+        m_oneASecondSeen = false;
         // Nor was that re-stamp of its second: this fix, of its time, was taken anywhere in
         // it, and the second holds the fixes from it on.
         if (utcMs >= 0 && prev.utcMs == utcMs) {
@@ -711,9 +756,13 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
         m_haveVelocity = true;
         m_velocity = *v;
         m_velocityAt = cur;
+        m_velocitySpanMs = std::max<int64_t>(AgeMs(prev, cur), 0);
         verdict.velocity = v;
     } else {
-        verdict.lastVelocityHolds = !verdict.longGap && !verdict.jump && VelocityRecentAt(prev);
+        // Only over a pair no longer than the hold: a boat that lay still for seconds under
+        // repeats of its position, or a long gap, had another speed by the pair's end.
+        verdict.lastVelocityHolds = !verdict.longGap && !verdict.jump && VelocityRecentAt(prev) &&
+                                    pairMs >= 0 && pairMs <= kVelocityHoldMs;
     }
     return verdict;
 }

@@ -112,7 +112,9 @@ public:
     //! in the beat, starts the count again (a second longer where the stamps are whole
     //! seconds, unless the receiver sends one line a second: then a lost line is no pause
     //! either). Any older position is a re-stamp. Without times a pause that ends in a burst
-    //! is the line's, no pause of the receiver.
+    //! is the line's, no pause of the receiver. A position the boat moved into by more than
+    //! kStillMetres is at rest only once sent on twice: one line under the next second is
+    //! also a repeater's re-stamp of it, that second's own fix lost, the boat moving on.
     static constexpr int64_t kRestAfterMs = 1000;
     static constexpr int64_t kRestBeatMs = 1100;
     static constexpr double kStillMetres = 0.5;
@@ -170,6 +172,14 @@ private:
     int m_groupCount = 1;       //!< fixes of the previous fix's time so far
     int m_closedGroupSize = 0;  //!< fixes of the last whole second that ended (0: not known)
     int m_stableGroupSize = 0;  //!< that, where the whole second before held as many
+    //! The previous fix's second began the link or a track after a silence: it may have been
+    //! read from its middle, and what it held is no whole second's.
+    bool m_groupPartial = false;
+    bool m_closedSeenWhole = false; //!< the last whole second that ended was seen from its start
+    //! Whole seconds of the link held one fix each, two in a row, since it began, a silence or
+    //! a clock step: a fix of a later second than the last is its second's first, and the
+    //! stamps time the pair. Before that, one fix a second is no more than a guess.
+    bool m_oneASecondSeen = false;
     uint32_t m_firstTick = 0;   //!< the read of the link's first fix
     bool m_fineStamps = false;  //!< a stamp of the link had a fraction of a second
     bool m_sharedStamp = false; //!< two fixes of the link shared a stamp (a group)
@@ -224,6 +234,10 @@ private:
     //! pause in the beat, `m_stillLast` the latest of them; none while nothing counts.
     bool m_stillCounting = false;
     Seen m_stillFrom, m_stillLast;
+    int m_stillLines = 0; //!< the lines of the count after `m_stillFrom`
+    //! How far the last new fix lay from the one before it [m] (0 at a track's first fix and at
+    //! a rest): more than kStillMetres, and its position is at rest only when sent on twice.
+    double m_movedIntoMetres = 0;
     bool m_stillShared = false; //!< two lines of the count came under one time
     //! The read of the link's last line (a GPS line, whatever it was, or another, `NoteLine`),
     //! and whether the line before this fix came within kBurstReadMs of it (a burst).
@@ -234,6 +248,7 @@ private:
     //! same burst, the count goes on from `m_pausedFrom`.
     bool m_pausePending = false;
     Seen m_pausedFrom;
+    int m_pausedLines = 0;
 
     //! The one place that tells a rest from a re-stamped position (see kRestAfterMs): true, and
     //! the timing moved on to `cur` as a fix of a boat lying still, when `cur` is the former.
@@ -255,5 +270,9 @@ private:
     bool m_haveVelocity = false;
     Velocity m_velocity; //!< the last velocity given, unsmoothed
     Seen m_velocityAt;   //!< the fix that gave it
+    //! How long before that fix the previous one came [ms]. Over more than kLongestFixStepMs
+    //! (fixes lost between them) the velocity is the mean over the gap: the boat's speed at its
+    //! end may be another, and it holds for no later pair.
+    int64_t m_velocitySpanMs = 0;
 };
 } // namespace live

@@ -80,7 +80,9 @@ TEST(FixTiming, ALinksFixTimingKnowsRepeatsGroupsAndStepsAndForgetsThemWhenALink
         {"whole seconds: a second that began after a lost sentence and held one fix, on a link "
          "whose seconds never held more, was all of its second",
          {{0, t0, 1000, false, -1, false},
-          {2000, t0 + 2000, 3000, false, -1, false, true}, // perhaps not its second's first
+          // Perhaps not its second's first, but read two seconds after the fix before, as
+          // stamped: the reads time the pair.
+          {2000, t0 + 2000, 3000, false, 3.0, false, true},
           {3000, t0 + 3000, 4000, false, 3.0, false},      // it was: its second held no other
           {4000, t0 + 4000, 5000, false, 3.0, false}}},
         {"whole seconds: the link's first second counts for how many fixes a second holds, so a "
@@ -787,5 +789,157 @@ TEST(FixTiming, AOneASecondFixReadLateInABurstLeavesTheNextPairTimed) {
             EXPECT_NEAR(v.velocity->north, 3.0, 0.1) << ms;
             EXPECT_EQ(v.intervalMs, 1000) << ms;
         }
+    }
+}
+
+TEST(FixTiming, APositionTheBoatMovedIntoIsAtRestOnlyWhenSentOnTwiceOneLineASecond) {
+    // One fix a second stamped to the whole second, a boat at 1.2 m/s north. At second 4 the
+    // receiver's fix is lost and a repeater sends the position of second 3 under the time of
+    // second 4: one line again of a position the boat moved into looks like a boat that stopped
+    // there, but the boat moved on, and the fix of second 5 is timed from second 3. A boat that
+    // stops sends its position on: the second line again is the rest. A boat that crept into
+    // its position (less than kStillMetres in its last second) lies at rest on the first.
+    constexpr double kMetresPerDegree = 3.1416 / 180.0 * 6370000.0;
+    const int t0 = 43200000;
+    struct Case {
+        const char* what;
+        double lastStepMetres; //!< how far the boat went from second 2 to 3
+        std::vector<int> again; //!< the position of second 3 again under these seconds
+        std::vector<bool> rest; //!< each of them the boat at rest
+    };
+    const Case cases[] = {
+        {"re-stamped once, the boat moving on", 1.2, {4}, {false}},
+        {"the boat stopped", 1.2, {4, 5, 6}, {false, true, true}},
+        {"the boat stopped, a second's line lost", 1.2, {4, 6}, {false, true}},
+        {"the boat crept in", 0.3, {4, 5}, {true, true}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        live::FixTiming timing;
+        double metres = 0;
+        auto take = [&](double m, int second) {
+            return timing.Take(TimedFix(57.0 + m / kMetresPerDegree, 11.0, 5000 + second * 1000),
+                               t0 + second * 1000);
+        };
+        for (int s = 0; s <= 3; ++s) {
+            metres += s == 0 ? 0.0 : (s == 3 ? c.lastStepMetres : 1.2);
+            take(metres, s);
+        }
+        int second = 3;
+        for (size_t i = 0; i < c.again.size(); ++i) {
+            second = c.again[i];
+            const live::FixVerdict v = take(metres, second);
+            EXPECT_EQ(v.rest, c.rest[i]) << second;
+            EXPECT_EQ(v.repeat, !c.rest[i]) << second;
+        }
+        if (!c.rest.back()) {
+            // Moving on: the next second's fix is timed from the fix of second 3.
+            const live::FixVerdict next = take(metres + 1.2 * (second + 1 - 3), second + 1);
+            ASSERT_TRUE(next.velocity.has_value());
+            EXPECT_NEAR(next.velocity->north, 1.2, 0.05);
+            EXPECT_EQ(next.intervalMs, 1000 * (second + 1 - 3));
+        }
+    }
+}
+
+TEST(FixTiming, AVelocityOverFixesLostBetweenHoldsForNoLaterPair) {
+    // One fix a second stamped to the whole second, the boat at 3 m/s; the fixes of seconds 6
+    // to 8 never come, and the boat slows to 1 m/s meanwhile. The pair from 5 to 9 gives the
+    // mean over the gap: it times the depths between them, but is no speed of the boat's at 9,
+    // for the depths read after it or a pair that has none of its own.
+    constexpr double kMetresPerDegree = 3.1416 / 180.0 * 6370000.0;
+    const int t0 = 43200000;
+    auto take = [&](live::FixTiming& timing, double metres, int second, int32_t tick) {
+        return timing.Take(TimedFix(57.0 + metres / kMetresPerDegree, 11.0, tick),
+                           t0 + second * 1000);
+    };
+    for (const bool gap : {false, true}) {
+        SCOPED_TRACE(gap ? "fixes lost" : "every second");
+        live::FixTiming timing;
+        double metres = 0;
+        for (int s = 0; s <= 5; ++s) take(timing, metres += s == 0 ? 0 : 3.0, s, 5000 + s * 1000);
+        int last = 5;
+        if (gap) {
+            last = 9;
+            const live::FixVerdict v = take(timing, metres += 6.0, 9, 5000 + 9000);
+            ASSERT_TRUE(v.velocity.has_value());
+            EXPECT_NEAR(v.velocity->north, 1.5, 0.05);
+        }
+        EXPECT_EQ(timing.VelocityHoldsAtRead(5000 + last * 1000 + 500), !gap);
+        // The same second again at another place: nothing times the pair.
+        const live::FixVerdict same = take(timing, metres + 1.0, last, 5000 + last * 1000 + 500);
+        EXPECT_FALSE(same.velocity.has_value());
+        EXPECT_EQ(same.lastVelocityHolds, !gap);
+    }
+}
+
+TEST(FixTiming, WholeSecondsTimeAPairByTheirStampsOnlyOnceTheLinkShowedOneFixASecond) {
+    // A boat at 3 m/s north, fixes stamped to the whole second and read in bursts (the reads
+    // tell nothing). A receiver sending two a second whose link began in the middle of a second
+    // and lost the first fix of the next looks like one sending one a second: its fixes of 0.5
+    // and 1.5 s, then 2.0 s. Only two whole seconds in a row holding one fix each, not counting
+    // the link's first (read perhaps from its middle), show that a later second's fix is its
+    // second's first.
+    constexpr double kMetresPerDegree = 3.1416 / 180.0 * 6370000.0;
+    const int t0 = 43200000;
+    struct Case {
+        const char* what;
+        std::vector<int> fixesMs; //!< when the boat's fixes were taken
+        int firstTimedMs;         //!< the first fix whose pair its stamps time; -1 none
+    };
+    const Case cases[] = {
+        {"two a second, the link's first second read from its middle, a fix lost",
+         {500, 1500, 2000}, -1},
+        {"one a second", {0, 1000, 2000, 3000, 4000}, 3000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        live::FixTiming timing;
+        for (size_t i = 0; i < c.fixesMs.size(); ++i) {
+            const int ms = c.fixesMs[i];
+            // Bursts: two fixes read together, then 2.1 s later.
+            const int32_t tick = 5000 + static_cast<int32_t>(i / 2) * 2100 + static_cast<int32_t>(i % 2);
+            const live::FixVerdict v = timing.Take(
+                TimedFix(57.0 + 3.0 * ms / 1000.0 / kMetresPerDegree, 11.0, tick), t0 + ms / 1000 * 1000);
+            SCOPED_TRACE(ms);
+            const bool timed = c.firstTimedMs >= 0 && ms >= c.firstTimedMs;
+            EXPECT_EQ(v.velocity.has_value(), timed);
+            if (timed) {
+                EXPECT_NEAR(v.velocity->north, 3.0, 0.05);
+                EXPECT_EQ(v.intervalMs, 1000);
+            }
+        }
+    }
+}
+
+TEST(FixTiming, TheLastVelocityHoldsOnlyOverAPairNoLongerThanTheHold) {
+    // Fixes without times, five a second read evenly: the reads time them, at 3 m/s. The next
+    // fix comes read in a burst right after the last (nothing times that pair, the last
+    // velocity holds for its depths), or 3 s later at a place the boat reached slowing down
+    // (nothing times it either, and a velocity of 3 s before is no speed of the depths read in
+    // between).
+    constexpr double kMetresPerDegree = 3.1416 / 180.0 * 6370000.0;
+    struct Case {
+        const char* what;
+        int nextReadMs;
+        double nextMetres;
+        bool holds;
+    };
+    const Case cases[] = {
+        {"read in a burst right after", 4005, 12.6, true},
+        {"read 3 s later", 7000, 13.0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        live::FixTiming timing;
+        live::FixVerdict last;
+        for (int ms = 0; ms <= 4000; ms += 200)
+            last = timing.Take(TimedFix(57.0 + 3.0 * ms / 1000.0 / kMetresPerDegree, 11.0, 5000 + ms), -1);
+        ASSERT_TRUE(last.velocity.has_value());
+        const live::FixVerdict next =
+            timing.Take(TimedFix(57.0 + c.nextMetres / kMetresPerDegree, 11.0, 5000 + c.nextReadMs), -1);
+        EXPECT_FALSE(next.velocity.has_value());
+        EXPECT_FALSE(next.longGap);
+        EXPECT_EQ(next.lastVelocityHolds, c.holds);
     }
 }

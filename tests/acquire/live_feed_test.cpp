@@ -1661,7 +1661,22 @@ INSTANTIATE_TEST_SUITE_P(
                       // sent at that fix's time.
                       1963u,
                       // No times: two jumps read 100 ms apart near each other by chance.
-                      12560u),
+                      12560u,
+                      // One fix a second stamped to the whole second, a second's fix lost and a
+                      // repeater sending the position before it under that second's time: no
+                      // rest, the boat moved on.
+                      12292u, 13571u, 9730u,
+                      // Whole seconds, two fixes a second: a link's first second read from its
+                      // middle and a fix lost in the next, or a track after a silence, look
+                      // like one fix a second until their seconds show.
+                      8840u, 10253u,
+                      // A velocity over a pair with fixes lost between, or over seconds of
+                      // repeats of a position, is no speed of the depths after it.
+                      11339u, 1136u,
+                      // One fix a second stamped to the whole second, a sentence lost almost
+                      // every second, the reads steady; and a link seen to send one a second,
+                      // read in bursts.
+                      4529u, 16453u),
     [](const ::testing::TestParamInfo<uint32_t>& info) {
         const uint32_t param = info.param & ~kBeforeClockSteps;
         switch (param) {
@@ -1695,6 +1710,10 @@ INSTANTIATE_TEST_SUITE_P(
         case 15670u: return std::string("ADepthHeldBackAloneReadLateIsPlacedOnTheSoundersBeat");
         case 16463u: return std::string("ADepthHeldBackAloneTeachesNoBeatOfItsOwn");
         case 3652u: return std::string("SubSecondClockStepBackTheSoundersBeatIsLearntAgain");
+        case 12292u: return std::string("OneFixASecondARepeatUnderTheLostSecondsTimeIsNoRest");
+        case 8840u: return std::string("TwoASecondWholeSecondsLinkStartsMidSecondAFixLost");
+        case 11339u: return std::string("AVelocityOverAGapHoldsForNoLaterPair");
+        case 4529u: return std::string("OneFixASecondASentenceLostEverySecondReadsSteady");
         default: break;
         }
         switch (param & ~kNarrowLink) {
