@@ -538,15 +538,16 @@ void CKelvorPCView::DrawLiveSounding(int count) {
 
 void CKelvorPCView::NoteIntervalRead(uint32_t tick, bool depth, bool closingFix) {
     const int32_t gap = static_cast<int32_t>(tick - m_intervalLastRead); // ticks wrap at 2^32
-    // A depth read right after the fix that opened the interval was sent after it, and one read
-    // right before the new fix that closes it before that (the line keeps the order): where
-    // those fixes were read on time (as the fix before tells, or the one that closes the
-    // interval), a burst did not hand it over with them, and its read tells when it was sent.
-    const bool afterFix = depth &&
-                          m_intervalLastRead == static_cast<uint32_t>(m_samplesAfter.attr) &&
-                          !m_intervalLastWasDepth;
+    // A depth read right after a GPS line (the fix that opened the interval, a repeat, a
+    // refused fix) was sent after it, perhaps in the same moment: a multiplexer hands lines of
+    // two devices sent together over in one read. And one read right before the new fix that
+    // closes the interval was sent before that (the line keeps the order). Only two depths
+    // read together, or a depth and a repeat or refused fix after it, show a burst; where the
+    // fixes around were read on time (as the fix before tells, or the one that closes the
+    // interval), a depth's read tells when it was sent.
+    const bool afterGpsLine = depth && !m_intervalLastWasDepth;
     if (m_samplesAfterValid && (depth || m_intervalLastWasDepth) && gap >= 0 &&
-        gap < static_cast<int32_t>(live::kBurstReadMs) && !afterFix && !closingFix)
+        gap < static_cast<int32_t>(live::kBurstReadMs) && !afterGpsLine && !closingFix)
         m_intervalInBurst = 1;
     m_intervalLastRead = tick;
     m_intervalLastWasDepth = depth ? 1 : 0;

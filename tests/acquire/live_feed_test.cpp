@@ -1676,7 +1676,9 @@ INSTANTIATE_TEST_SUITE_P(
                       // One fix a second stamped to the whole second, a sentence lost almost
                       // every second, the reads steady; and a link seen to send one a second,
                       // read in bursts.
-                      4529u, 16453u),
+                      4529u, 16453u,
+                      // A repeat sent with a depth and read with it, on a steady link: no burst.
+                      5257u, 3137u, 7846u),
     [](const ::testing::TestParamInfo<uint32_t>& info) {
         const uint32_t param = info.param & ~kBeforeClockSteps;
         switch (param) {
@@ -1714,6 +1716,7 @@ INSTANTIATE_TEST_SUITE_P(
         case 8840u: return std::string("TwoASecondWholeSecondsLinkStartsMidSecondAFixLost");
         case 11339u: return std::string("AVelocityOverAGapHoldsForNoLaterPair");
         case 4529u: return std::string("OneFixASecondASentenceLostEverySecondReadsSteady");
+        case 5257u: return std::string("ARepeatReadWithADepthSentWithItIsNoBurst");
         default: break;
         }
         switch (param & ~kNarrowLink) {
