@@ -53,11 +53,13 @@ int64_t FixTiming::AgeMs(const Seen& a, const Seen& b) {
     return stamps > 0 ? stamps : -1;
 }
 
+bool FixTiming::VelocityHoldsAfter(int64_t ageMs) const {
+    return m_haveVelocity && m_velocitySpanMs <= kLongestFixStepMs && ageMs >= 0 &&
+           ageMs <= kVelocityHoldMs;
+}
+
 bool FixTiming::VelocityRecentAt(const Seen& at) const {
-    if (!m_haveVelocity) return false;
-    if (m_velocitySpanMs > kLongestFixStepMs) return false;
-    const int64_t age = AgeMs(m_velocityAt, at);
-    return age >= 0 && age <= kVelocityHoldMs;
+    return VelocityHoldsAfter(AgeMs(m_velocityAt, at));
 }
 
 double FixTiming::MissMetres(const Seen& from, const Seen& to, int64_t ms) const {
@@ -114,10 +116,7 @@ bool FixTiming::RefusedAgree(const Seen& from, const Seen& to) const {
 }
 
 bool FixTiming::VelocityHoldsAtRead(uint32_t tick) const {
-    if (!m_haveVelocity) return false;
-    if (m_velocitySpanMs > kLongestFixStepMs) return false;
-    const int64_t age = FixTimingTickInterval(m_velocityAt.tick, tick);
-    return age >= 0 && age <= kVelocityHoldMs;
+    return VelocityHoldsAfter(FixTimingTickInterval(m_velocityAt.tick, tick));
 }
 
 std::optional<Velocity> FixTiming::EvenReadsVelocity(const Seen& cur) {
@@ -214,6 +213,18 @@ bool FixTiming::SecondHeldTooLong(const Seen& last, int count) const {
     const double metres = FixTimingMetres(FixTimingPoint(m_groupStart.lat, m_groupStart.lon),
                                           FixTimingPoint(last.lat, last.lon));
     return metres * count >= 1.5 * speed * (count - 1);
+}
+
+bool FixTiming::ReadsAgree(int64_t readMs, int64_t intervalMs, bool prevReadInBurst) {
+    return readMs >= 0 && !prevReadInBurst && std::llabs(readMs - intervalMs) <= kReadsAgreeMs;
+}
+
+void FixTiming::ForgetSecondsAfterGap() {
+    m_movedIntoMetres = 0;
+    m_pendingValid = false;
+    m_stableGroupSize = m_closedGroupSize = 0;
+    m_groupPartial = true; // the track's first second may be read from its middle
+    m_oneASecondSeen = false;
 }
 
 void FixTiming::RelearnSeconds(bool oneASecond) {
@@ -616,8 +627,7 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
                 // stamps do (a fix taken elsewhere in its second was read closer or farther).
                 // Not a fix after one of its time refused: that one was its second's first.
                 readsAsStamps = !m_fineStamps && !m_sharedStamp && prevWasGroupStart &&
-                                !prevReadInBurst && readMs >= kMinFixGapMs &&
-                                std::llabs(readMs - stepMs) <= kReadsAgreeMs;
+                                ReadsAgree(readMs, stepMs, prevReadInBurst);
                 std::optional<Velocity> step;
                 if ((m_groupTimed || (readsAsStamps && (wholeAfterLoss || m_groupAfterLoss))) &&
                     !secondsFirstRefused) {
@@ -674,13 +684,9 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
     if (verdict.longGap) {
         // After a silence the link's fixes are timed afresh: no step from before it, nor what
         // its seconds held, nor how the boat came there, carries over.
-        m_movedIntoMetres = 0;
         v.reset();
         groupStep.reset();
-        m_pendingValid = false;
-        m_stableGroupSize = m_closedGroupSize = 0;
-        m_groupPartial = true;
-        m_oneASecondSeen = false;
+        ForgetSecondsAfterGap();
     }
     // A move no boat makes from the previous fix, in the time the timing gives the pair (or its
     // group), or where nothing times it in the longest time the two can lie apart: a position
@@ -728,13 +734,9 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
         FixTimingMetres(FixTimingPoint(prev.lat, prev.lon), FixTimingPoint(cur.lat, cur.lon)) >
             kStillMetres) {
         verdict.longGap = true;
-        m_movedIntoMetres = 0;
         v.reset();
         groupStep.reset();
-        m_pendingValid = false;
-        m_stableGroupSize = m_closedGroupSize = 0;
-        m_groupPartial = true;
-        m_oneASecondSeen = false;
+        ForgetSecondsAfterGap();
         // Nor was that re-stamp of its second: this fix, of its time, was taken anywhere in
         // it, and the second holds the fixes from it on.
         if (utcMs >= 0 && prev.utcMs == utcMs) {
@@ -748,9 +750,8 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
     m_startResumed = resumed;
     if (!v) verdict.intervalMs = -1;
     if (verdict.intervalMs < 0 && (v || stampsFailed)) verdict.intervalMs = periodMs;
-    verdict.readsKeepTime = verdict.intervalMs >= 0 && readMs >= 0 &&
-                            std::llabs(readMs - verdict.intervalMs) <= kReadsAgreeMs &&
-                            !prevReadInBurst;
+    verdict.readsKeepTime =
+        verdict.intervalMs >= 0 && ReadsAgree(readMs, verdict.intervalMs, prevReadInBurst);
     verdict.untimed = !v && stampsFailed && !verdict.longGap;
     if (v) {
         m_haveVelocity = true;

@@ -145,7 +145,15 @@ private:
     //! How long from `a` to `b` [ms]: by their times where both have one and they differ,
     //! else by their reads; -1 when `b`'s time is earlier.
     static int64_t AgeMs(const Seen& a, const Seen& b);
+    //! The last velocity holds `ageMs` after the fix that gave it (within kVelocityHoldMs, and
+    //! not over a pair of more than kLongestFixStepMs).
+    bool VelocityHoldsAfter(int64_t ageMs) const;
     bool VelocityRecentAt(const Seen& at) const;
+    //! Two fixes were read about `intervalMs` apart, the first not handed over by a burst.
+    static bool ReadsAgree(int64_t readMs, int64_t intervalMs, bool prevReadInBurst);
+    //! After a silence (or a start that only the last position again began): what the link's
+    //! seconds held, how the boat came to its fix and a group step waiting are learnt afresh.
+    void ForgetSecondsAfterGap();
     //! How far [m] the distance from `from` to `to` lies from the last speed's over `ms`.
     double MissMetres(const Seen& from, const Seen& to, int64_t ms) const;
     bool StampsContradicted(const Seen& from, const Seen& to, int64_t stampMs) const;
