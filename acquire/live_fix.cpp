@@ -212,6 +212,26 @@ int64_t FixTrack::CadenceMs() const {
     }
     const int n = static_cast<int>(m_reads.size());
     if (n < 5 || TrackTicksApart(m_reads.front(), m_reads.back()) < kReadsSpanMs) return -1;
+    // Two fixes read one after the other, neither read closer to another than any receiver
+    // sends them (a burst's lines, read some ms apart on a busy machine), were read as far apart
+    // as they were sent (a lost fix between makes it two periods): where enough such pairs
+    // show, their middle is the cadence. A burst held its lines back, so the reads around it tell
+    // less than the period, and fixes lost in a silence leave no place in the reads.
+    auto apart = [&](int k) {
+        return TrackTicksApart(m_reads[static_cast<size_t>(k - 1)],
+                               m_reads[static_cast<size_t>(k)]);
+    };
+    auto readTogether = [&](int k) {
+        return (k > 0 && apart(k) < kMinFixGapMs) || (k + 1 < n && apart(k + 1) < kMinFixGapMs);
+    };
+    std::vector<int64_t> steady;
+    for (int k = 1; k < n; ++k)
+        if (!readTogether(k - 1) && !readTogether(k)) steady.push_back(apart(k));
+    if (static_cast<int>(steady.size()) >= kSteadyReadPairs) {
+        const auto middle = steady.begin() + static_cast<std::ptrdiff_t>(steady.size() / 2);
+        std::nth_element(steady.begin(), middle, steady.end());
+        if (*middle >= kMinFixGapMs / 2) return NearestReceiverPeriod(static_cast<double>(*middle));
+    }
     // A fix is read when it was sent or later (a burst or a backlog holds it back), never
     // earlier: the reads' lower edge, the lower hull of (fix, read), runs at the cadence. Its
     // edge over the middle fix is the one least bent by the run's ends.

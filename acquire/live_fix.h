@@ -83,7 +83,8 @@ public:
     void Forget() { *this = FixTrack(); }
     //! How often the link sends a new fix [ms], as it has shown: the middle of the intervals
     //! the timing established, else the fixes a whole second held, else the reads of the fixes
-    //! (their lower edge: a burst only ever reads a line late), a receiver's period where it lies
+    //! (the middle of the gaps between fixes read apart from any other where enough show, else
+    //! their lower edge: a burst only ever reads a line late), a receiver's period where it lies
     //! near one; -1 where nothing shows it yet.
     int64_t CadenceMs() const;
     //! How long the step from the track's newest fix to `to` (its UTC time `utcMs`, -1: none)
@@ -102,6 +103,7 @@ public:
     static constexpr int kGroups = 8;                //!< whole seconds kept for the fixes they held
     static constexpr int kReads = 128;               //!< reads kept for the cadence
     static constexpr int64_t kReadsSpanMs = 3000;    //!< reads over less time show no cadence
+    static constexpr int kSteadyReadPairs = 4;       //!< fewer fixes read apart show no cadence
     static constexpr int kStepsCompared = 9;         //!< the recent steps an untimed one is held to
     static constexpr double kStillStepMetres = 0.02; //!< shorter steps show no periods
 

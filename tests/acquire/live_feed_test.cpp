@@ -1678,7 +1678,10 @@ INSTANTIATE_TEST_SUITE_P(
                       // read in bursts.
                       4529u, 16453u,
                       // A repeat sent with a depth and read with it, on a steady link: no burst.
-                      5257u, 3137u, 7846u),
+                      5257u, 3137u, 7846u,
+                      // No times: a backlog handed over and a silence's lost fixes tell no
+                      // cadence of their own, nor do a burst's lines read some ms apart.
+                      9760u, 19614u, 19990u, 2813u, 11683u, 13988u, 14824u, 18793u, 19136u),
     [](const ::testing::TestParamInfo<uint32_t>& info) {
         const uint32_t param = info.param & ~kBeforeClockSteps;
         switch (param) {
@@ -1717,6 +1720,8 @@ INSTANTIATE_TEST_SUITE_P(
         case 11339u: return std::string("AVelocityOverAGapHoldsForNoLaterPair");
         case 4529u: return std::string("OneFixASecondASentenceLostEverySecondReadsSteady");
         case 5257u: return std::string("ARepeatReadWithADepthSentWithItIsNoBurst");
+        case 9760u: return std::string("NoTimesABacklogAndASilenceShowNoCadence");
+        case 19614u: return std::string("NoTimesBurstLinesReadSomeMsApartShowNoCadence");
         default: break;
         }
         switch (param & ~kNarrowLink) {

@@ -422,7 +422,8 @@ TEST(LiveFix, TheLatencyMovesASampleBackAlongTheFixesTrackWithOrWithoutASpeed) {
 }
 
 // How often a link sends a fix, as it has shown: the timing's intervals, the fixes a whole
-// second held, or the lower edge of the fixes' reads; and how long a step nothing timed took.
+// second held, or the fixes' reads (their steady gaps, else their lower edge); and how long a
+// step nothing timed took.
 TEST(LiveFix, TheFixTrackLearnsTheLinksCadenceAndTimesItsSteps) {
     {
         SCOPED_TRACE("nothing shown yet");
@@ -483,6 +484,18 @@ TEST(LiveFix, TheFixTrackLearnsTheLinksCadenceAndTimesItsSteps) {
         live::FixTrack resting = track;
         resting.Add(TrackTestFix(0.0, 78.0, 9400), -1, 1200, false, true);
         EXPECT_EQ(resting.CadenceMs(), -1);
+    }
+    {
+        SCOPED_TRACE("no stamps, four fixes a second: a backlog handed over, a silence, a burst");
+        live::FixTrack track;
+        // Nine fixes held back and read together, three on time, seven lost in a silence, three
+        // more read together and four on time: the reads' lower edge runs from the held-back
+        // ones to the first on time (37 ms), or over the silence's lost fixes (427 ms).
+        const int reads[] = {0,   3,   6,    9,    12,   18,   21,   24,   27,  64,
+                             315, 578, 2697, 2700, 2706, 2814, 3069, 3327, 3566};
+        for (int k = 0; k < 19; ++k)
+            track.Add(TrackTestFix(0.0, k, 1000 + reads[k]), -1, -1, k == 0);
+        EXPECT_EQ(track.CadenceMs(), 250);
     }
     {
         SCOPED_TRACE("a step off a place the boat lay still at shows no periods");
