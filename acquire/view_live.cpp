@@ -592,7 +592,12 @@ void CKelvorPCView::PlaceWaitingSamples(bool linkStops) {
             live::PlacementInput in =
                 LivePlacementFor(*this, m_samplesAfter, v, m_samplesAfter.quality);
             in.readsKeepTime = m_samplesAfterOnTime != 0 && !m_intervalInBurst;
-            in.intervalMs = m_samplesAfterIntervalMs;
+            // The next fix was due a period after the last, though fixes lost before that one
+            // made its own interval longer.
+            const int64_t cadence = m_fixTrack.CadenceMs();
+            in.intervalMs = cadence > 0 && m_samplesAfterIntervalMs > cadence
+                                ? cadence
+                                : m_samplesAfterIntervalMs;
             placed = live::PlaceSamples(in, m_liveSoundings);
         } else {
             // Those read while the receiver still sent the last fix's position lie there.

@@ -1681,7 +1681,10 @@ INSTANTIATE_TEST_SUITE_P(
                       5257u, 3137u, 7846u,
                       // No times: a backlog handed over and a silence's lost fixes tell no
                       // cadence of their own, nor do a burst's lines read some ms apart.
-                      9760u, 19614u, 19990u, 2813u, 11683u, 13988u, 14824u, 18793u, 19136u),
+                      9760u, 19614u, 19990u, 2813u, 11683u, 13988u, 14824u, 18793u, 19136u,
+                      // A flush moves the depths along the velocity no further than the next
+                      // fix was due, though fixes lost before the last made its interval long.
+                      12305u),
     [](const ::testing::TestParamInfo<uint32_t>& info) {
         const uint32_t param = info.param & ~kBeforeClockSteps;
         switch (param) {
@@ -1722,6 +1725,7 @@ INSTANTIATE_TEST_SUITE_P(
         case 5257u: return std::string("ARepeatReadWithADepthSentWithItIsNoBurst");
         case 9760u: return std::string("NoTimesABacklogAndASilenceShowNoCadence");
         case 19614u: return std::string("NoTimesBurstLinesReadSomeMsApartShowNoCadence");
+        case 12305u: return std::string("AFlushAlongTheVelocityNoFurtherThanTheNextFixWasDue");
         default: break;
         }
         switch (param & ~kNarrowLink) {
