@@ -79,11 +79,20 @@ bool FixTiming::StampsContradicted(const Seen& from, const Seen& to, int64_t sta
     const bool readApart = readMs >= kMinFixGapMs;
     if (readApart && std::llabs(readMs - stampMs) <= kReadsAgreeMs) return false; // they agree
     const double stampMiss = MissMetres(from, to, stampMs);
-    if (readApart) return MissMetres(from, to, readMs) < stampMiss; // the reads explain it better
-    // Read together: only a move far from what the last speed makes over the interval.
     const double expected =
         std::hypot(m_velocity.east, m_velocity.north) * static_cast<double>(stampMs) / 1000.0;
-    return stampMiss > 1.0 + 0.5 * expected;
+    const bool farOff = stampMiss > 1.0 + 0.5 * expected;
+    // Whole seconds: a clock stepped back a second, the fix of the second it sent twice lost,
+    // leaves a pair a second longer than stamped, whatever a burst made of the reads. Held
+    // only against the speed the pair before gave (a boat gathering speed since an older one
+    // goes further too).
+    const bool speedAtFrom = m_velocityAt.tick == from.tick && m_velocityAt.utcMs == from.utcMs;
+    if (!m_fineStamps && farOff && speedAtFrom &&
+        4.0 * MissMetres(from, to, stampMs + 1000) < stampMiss)
+        return true;
+    if (readApart) return MissMetres(from, to, readMs) < stampMiss; // the reads explain it better
+    // Read together: only a move far from what the last speed makes over the interval.
+    return farOff;
 }
 
 bool FixTiming::BoatReaches(const Seen& from, const Seen& to) {
@@ -215,12 +224,25 @@ bool FixTiming::SecondHeldTooLong(const Seen& last, int count) const {
     return metres * count >= 1.5 * speed * (count - 1);
 }
 
+bool FixTiming::SecondSentTwice(const Seen& prev, const Seen& cur, int64_t readMs,
+                                bool prevReadInBurst) const {
+    if (m_fullGroupSize != 1 || m_sharedStamp) return false;
+    if (!prevReadInBurst && readMs * 4 >= 3 * 1000) return true;
+    // Read closer (a burst held the first back): the way between them at the boat's last speed.
+    if (!VelocityRecentAt(prev)) return false;
+    const double speed = std::hypot(m_velocity.east, m_velocity.north);
+    if (speed < 0.5) return false; // too slow to tell
+    return FixTimingMetres(FixTimingPoint(prev.lat, prev.lon), FixTimingPoint(cur.lat, cur.lon)) >=
+           0.75 * speed;
+}
+
 bool FixTiming::ReadsAgree(int64_t readMs, int64_t intervalMs, bool prevReadInBurst) {
     return readMs >= 0 && !prevReadInBurst && std::llabs(readMs - intervalMs) <= kReadsAgreeMs;
 }
 
 void FixTiming::ForgetSecondsAfterGap() {
     m_movedIntoMetres = 0;
+    m_secondSentTwice = false;
     m_pendingValid = false;
     m_stableGroupSize = m_closedGroupSize = 0;
     m_groupPartial = true; // the track's first second may be read from its middle
@@ -521,7 +543,12 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
         m_groupTimed = m_groupAfterLoss = false;
     } else {
         const int64_t stepMs = FixTimingStampInterval(prev.utcMs, utcMs);
-        if (stepMs == 0) m_sharedStamp = true;
+        // Two fixes under one time: a receiver stamping several a second to the whole second,
+        // or, a second apart on a link that sends one a second, a clock stepped back.
+        if (stepMs == 0 && !m_fineStamps && SecondSentTwice(prev, cur, readMs, prevReadInBurst))
+            m_secondSentTwice = true;
+        else if (stepMs == 0)
+            m_sharedStamp = true;
         // A link known to send one fix a second (two whole seconds in a row held one each, and
         // no two fixes ever shared a time): a lost sentence was no earlier fix of this second.
         const bool oneASecond = !m_fineStamps && !m_sharedStamp &&
@@ -538,8 +565,11 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
         // again from here, and nothing is timed from the group the step ends.
         const bool clockStepped =
             !m_fineStamps &&
-            (stepMs < 0 || (stepMs != 0 && SecondHeldTooLong(prev, closedGroupSize)));
-        if (clockStepped) RelearnSeconds(m_stableGroupSize == 1 && m_fullGroupSize == 1);
+            (stepMs < 0 || (stepMs != 0 && (m_secondSentTwice ||
+                                            SecondHeldTooLong(prev, closedGroupSize))));
+        if (clockStepped)
+            RelearnSeconds(m_secondSentTwice || (m_stableGroupSize == 1 && m_fullGroupSize == 1));
+        if (stepMs != 0) m_secondSentTwice = false;
         // The link's first second counts too, as far as it was read (its first fix may have
         // come mid-second): a second holding fewer lost fixes. Not a clock that stood still.
         if (stepMs != 0 && !clockStepped &&
@@ -601,6 +631,12 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
             // machine, or a burst broken off in the middle of a second); while it never has, the
             // reads time the pair when read apart and the move agrees with the last velocity.
             stampsFailed = true;
+            // Fractions of a second give no two fixes one time: a running clock stepped back,
+            // and this fix, of its new time, starts the steps after it.
+            if (m_fineStamps && m_clockMoved) {
+                m_groupStart = cur;
+                m_groupTimed = true;
+            }
             // A clock is known not to run once its time stood still for longer than a second
             // of reads; a burst's reads time nothing.
             const bool clockStands =

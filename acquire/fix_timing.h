@@ -191,6 +191,9 @@ private:
     uint32_t m_firstTick = 0;   //!< the read of the link's first fix
     bool m_fineStamps = false;  //!< a stamp of the link had a fraction of a second
     bool m_sharedStamp = false; //!< two fixes of the link shared a stamp (a group)
+    //! The open second's time came with two fixes a second apart on a link whose seconds never
+    //! held more than one (see SecondSentTwice): a clock step back, told when the second closes.
+    bool m_secondSentTwice = false;
     //! Whole seconds in a row that held as many fixes as the one before (see kRelearnSeconds).
     int m_sameCountSeconds = 0;
     //! True when the group `last` closes, `count` fixes of one time, was read over longer than
@@ -198,6 +201,13 @@ private:
     //! makes in that time), and held about twice what the link's whole seconds hold: a clock
     //! that stepped back a second at a second's start sent that time for two seconds.
     bool SecondHeldTooLong(const Seen& last, int count) const;
+    //! True when `cur`, of the time of the last new fix `prev` (read `readMs` after it, not out
+    //! of a burst as `prevReadInBurst` tells), came a second after it on a link whose seconds
+    //! never held more than one fix: read most of a second later, or as far on as the boat's
+    //! last speed makes in most of a second. The boat may lie still after it, so that no
+    //! later second shows the time held too long.
+    bool SecondSentTwice(const Seen& prev, const Seen& cur, int64_t readMs,
+                         bool prevReadInBurst) const;
     //! After a clock step: what the link's seconds held is learnt again, and nothing is timed
     //! from the group the step ends. `oneASecond`: whole seconds held one fix each before it.
     void RelearnSeconds(bool oneASecond);

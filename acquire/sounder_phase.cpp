@@ -144,6 +144,26 @@ double SounderPhase::BeatUncertaintyMs(double at) const {
     return m_spread * std::sqrt(1.0 / m_beats + k * k / m_beatSquares);
 }
 
+bool SounderPhase::ClockSteppedBack(int fixUtcMs, const std::vector<int64_t>& sinceMs) {
+    const double tolerance = Tolerance();
+    for (const int64_t back : {1000, 2000}) {
+        // Only where the beat a second on lies apart from the beat itself.
+        const double shift = std::fmod(static_cast<double>(back), m_period);
+        if (std::min(shift, m_period - shift) <= 2.0 * tolerance) continue;
+        bool onBeat = true;
+        for (const int64_t since : sinceMs) {
+            const double u = static_cast<double>(DayDiff(fixUtcMs, m_base) + since + back);
+            const double beat = m_anchor + std::round((u - m_anchor) / m_period) * m_period;
+            onBeat = onBeat && std::fabs(u - beat) <= tolerance;
+        }
+        if (onBeat && !sinceMs.empty()) {
+            Forget();
+            return true;
+        }
+    }
+    return false;
+}
+
 std::vector<int64_t> SounderPhase::TakeReads(int fixUtcMs, int64_t intervalMs,
                                              const std::vector<int64_t>& sinceMs, bool learn) {
     std::vector<int64_t> beats = Place(fixUtcMs, intervalMs, static_cast<int>(sinceMs.size()));
@@ -155,7 +175,8 @@ std::vector<int64_t> SounderPhase::TakeReads(int fixUtcMs, int64_t intervalMs,
             late = late || off > tolerance;
             early = early || off < -tolerance;
         }
-        if (late && !early && ++m_lateInARow < kLearnt) return beats;
+        if (late && !early && !ClockSteppedBack(fixUtcMs, sinceMs) && ++m_lateInARow < kLearnt)
+            return beats;
     }
     m_lateInARow = 0;
     if (learn)

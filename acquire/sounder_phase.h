@@ -30,8 +30,8 @@ public:
     //! `fixUtcMs`, the next fix `intervalMs` later: where the beat tells and a read lies later
     //! than its beat by more than its tolerance, and none earlier (a read is never early: a
     //! burst handed that depth over alone, in the middle of the interval), the beat's times, as
-    //! Place gives them; otherwise they are learnt (Learn), and nothing is returned: their reads
-    //! place them. kLearnt such intervals in a row say the sounder's beat moved: they are learnt.
+    //! Place gives them, unless each lies on the beat a second or two on (ClockSteppedBack);
+    //! otherwise they are learnt (Learn), and nothing is returned: their reads place them. kLearnt such intervals in a row say the sounder's beat moved: they are learnt.
     //! `learn` false: the reads are not learnt, only held against the beat (see kLearnReadsMs).
     std::vector<int64_t> TakeReads(int fixUtcMs, int64_t intervalMs,
                                    const std::vector<int64_t>& sinceMs, bool learn = true);
@@ -66,6 +66,11 @@ private:
     //! How far [ms] the beat at `at` may lie off the sounder's: the depths' spread about it, the
     //! more the further `at` lies from their middle (a straight line's fit).
     double BeatUncertaintyMs(double at) const;
+    //! True (and the beat forgotten) where every depth read `sinceMs` after the fix of UTC time
+    //! `fixUtcMs` lies on the beat a whole second or two later: the receiver's clock stepped
+    //! back (the boat still, no position showed it). Not where the beat a second on lies near
+    //! the beat itself (a period a second divides).
+    bool ClockSteppedBack(int fixUtcMs, const std::vector<int64_t>& sinceMs);
     //! Fits the beat to the kept depths; false where they do not fall on one.
     bool Fit();
     //! The least-squares period and phase of the kept depths, each on its `beat`, with the sum of

@@ -656,33 +656,85 @@ TEST(FixTiming, AWholeSecondClockStepBackIsLearntPastAndSpeedsComeBack) {
         const char* what;
         int fixMs;
         int stepAtMs; //!< the clock runs a second behind from the fix taken here on
+        std::vector<int> lostMs = {}; //!< the receiver sent no fix of these moments
+        int stillFromMs = -1, stillToMs = -1; //!< the boat lies still over this span
+        int lateMs = -1;     //!< the fix of this moment is read late
+        int lateByMs = 500;  //!< by this much
     };
     const Case cases[] = {
         {"five a second, the step at a second's start: that time held for two seconds", 200, 10000},
         {"one a second: the doubled second holds two fixes", 1000, 10000},
         {"five a second, the step between two fixes: the time goes back", 200, 10400},
         {"two a second, the step at a second's start", 500, 10000},
+        {"one a second, a fix lost right before the step and every few seconds after it: the "
+         "doubled second read a second long",
+         1000, 10000, {8000, 15000, 21000, 27000}},
+        {"one a second, the step as the boat stops: it lies still through the doubled second",
+         1000, 10000, {}, 10000, 16000},
+        {"one a second, fixes lost as before and the one before the step read half a second "
+         "late: its way tells",
+         1000, 10000, {8000, 15000, 21000, 27000}, -1, -1, 9000},
+        {"one a second, the doubled second's fix lost and the next read late in a burst: only "
+         "the way tells the second the clock went back",
+         1000, 10000, {10000}, -1, -1, 11000, 1500},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         live::FixTiming timing;
-        int lastSpeedMs = -1;
+        int lastSpeedMs = -1, lastIntervalMs = -1;
         bool wrong = false;
         for (int ms = 0; ms <= 30000; ms += c.fixMs) {
+            if (std::count(c.lostMs.begin(), c.lostMs.end(), ms)) continue;
             const int clock = ms >= c.stepAtMs ? ms - 1000 : ms;
-            const live::FixVerdict v = timing.Take(
-                TimedFix(lat(ms), 11.0, 5000 + static_cast<int32_t>(ms)), t0 + clock / 1000 * 1000);
-            EXPECT_FALSE(v.repeat || v.jump) << ms;
+            const int still = c.stillFromMs < 0 || ms < c.stillFromMs
+                                  ? 0
+                                  : std::min(ms, c.stillToMs) - c.stillFromMs;
+            const live::FixVerdict v =
+                timing.Take(TimedFix(lat(ms - still), 11.0,
+                                     5000 + static_cast<int32_t>(ms) +
+                                         (ms == c.lateMs ? c.lateByMs : 0)),
+                            t0 + clock / 1000 * 1000);
+            EXPECT_FALSE(v.jump) << ms;
+            EXPECT_TRUE(!v.repeat || (ms > c.stillFromMs && ms <= c.stillToMs)) << ms;
+            if (v.intervalMs > 0) lastIntervalMs = ms;
             if (!v.velocity) continue;
             lastSpeedMs = ms;
-            if (std::fabs(v.velocity->north - 3.0) > 0.3) {
+            const bool moving = c.stillFromMs < 0 || ms <= c.stillFromMs || ms > c.stillToMs + 1000;
+            if (moving && std::fabs(v.velocity->north - 3.0) > 0.3) {
                 wrong = true;
                 ADD_FAILURE() << "speed " << v.velocity->north << " at " << ms;
             }
         }
         EXPECT_FALSE(wrong);
         EXPECT_EQ(lastSpeedMs, 30000) << "no speed since " << lastSpeedMs;
+        // And the stamps time the pairs again: the depths between are placed by their reads.
+        EXPECT_EQ(lastIntervalMs, 30000) << "no interval since " << lastIntervalMs;
     }
+}
+
+TEST(FixTiming, AFineStampsTimeSentAgainAtAnotherPositionTimesTheStepsAfterItFromThere) {
+    // A boat at 3 m/s north, two fixes a second stamped to the hundredth, read as sent but for
+    // a burst that holds those of 5.5 s and 6 s back to 6.97 s. At 6.35 s the receiver's clock
+    // steps back a second; the fix of 6.5 s is lost, so that the one of 7 s comes under the time
+    // the one of 6 s had. Fractions of a second give no two fixes one time: the step from it to
+    // the next fix is timed from it, not from the fix of 6 s (read as far from the next as
+    // stamped, at three times the boat's speed), and every speed given is the boat's.
+    constexpr double kMetresPerDegree = 3.1416 / 180.0 * 6370000.0;
+    const int t0 = 43200000;
+    auto lat = [&](int ms) { return 57.0 + 3.0 * ms / 1000.0 / kMetresPerDegree; };
+    live::FixTiming timing;
+    int speeds = 0;
+    for (int ms = 0; ms <= 12000; ms += 500) {
+        if (ms == 6500) continue;
+        const int clock = ms >= 6350 ? ms - 1000 : ms;
+        const int read = ms == 5500 ? 6968 : ms == 6000 ? 6977 : ms;
+        const live::FixVerdict v = timing.Take(TimedFix(lat(ms), 11.0, 5000 + read), t0 + clock);
+        EXPECT_FALSE(v.repeat || v.jump) << ms;
+        if (!v.velocity) continue;
+        ++speeds;
+        EXPECT_NEAR(v.velocity->north, 3.0, 0.3) << ms;
+    }
+    EXPECT_GT(speeds, 15);
 }
 
 TEST(FixTiming, AWholeSecondsFirstFixRefusedAsAJumpLeavesThatSecondUntimed) {

@@ -1684,7 +1684,13 @@ INSTANTIATE_TEST_SUITE_P(
                       9760u, 19614u, 19990u, 2813u, 11683u, 13988u, 14824u, 18793u, 19136u,
                       // A flush moves the depths along the velocity no further than the next
                       // fix was due, though fixes lost before the last made its interval long.
-                      12305u),
+                      12305u,
+                      // The clock a second back: while the boat lies still (the sounder's beat
+                      // is learnt again, the second sent twice is no group of fixes), a whole
+                      // second's fix lost with the second sent twice, a fine stamp sent again
+                      // at another position.
+                      15216u, 2026u, 8184u, 10102u, 5570u, 14626u, 15018u, 4935u, 6033u,
+                      13589u, 5645u, 19452u),
     [](const ::testing::TestParamInfo<uint32_t>& info) {
         const uint32_t param = info.param & ~kBeforeClockSteps;
         switch (param) {
@@ -1726,6 +1732,12 @@ INSTANTIATE_TEST_SUITE_P(
         case 9760u: return std::string("NoTimesABacklogAndASilenceShowNoCadence");
         case 19614u: return std::string("NoTimesBurstLinesReadSomeMsApartShowNoCadence");
         case 12305u: return std::string("AFlushAlongTheVelocityNoFurtherThanTheNextFixWasDue");
+        case 15216u: return std::string("OneFixASecondClockStepBackAtRestTheBeatIsLearntAgain");
+        case 2026u: return std::string("OneFixASecondClockStepBackAsTheBoatStops");
+        case 8184u: return std::string("OneFixASecondClockStepBackAmongJumpsAndLostFixes");
+        case 10102u: return std::string("OneFixASecondClockStepBackAfterAFixHeldBack");
+        case 13589u: return std::string("OneFixASecondClockStepBackTheDoubledSecondsFixLost");
+        case 5645u: return std::string("FineStampsClockStepBackATimeSentAgainElsewhere");
         default: break;
         }
         switch (param & ~kNarrowLink) {

@@ -147,3 +147,21 @@ TEST(SounderPhase, AReadLaterThanTheBeatIsPlacedOnItUntilTheBeatMovedFourTimesIn
     for (int s = 12; s < 15; ++s) EXPECT_TRUE(moved.TakeReads(start + s * 1000, 1000, {500}).empty());
     EXPECT_EQ(moved.Place(start + 15000, 1000, 1), std::vector<int64_t>{500});
 }
+
+TEST(SounderPhase, AReadASecondBeforeABeatIsTheClockSteppedBackAndTheBeatIsLearntAgain) {
+    // A sounder every 1932 ms from 180 ms on, 1 Hz fixes, learnt over 30 s. The receiver's clock
+    // then steps back a second while the boat lies still (no position shows it). The depth of
+    // 36.888 s comes 888 ms after the fix now stamped 35 s: on the old beat a second on, and
+    // seemingly late for the beat at that fix. It is no depth a burst held back: its read
+    // places it, and the beat is learnt again.
+    const int start = 10 * 3600000;
+    live::SounderPhase phase;
+    TeachSteady(phase, start, 1000, 1932, 180, 30000, 0);
+    ASSERT_TRUE(phase.Learnt());
+    EXPECT_TRUE(phase.TakeReads(start + 35000, 1000, {888}).empty());
+    EXPECT_FALSE(phase.Learnt());
+    // A depth read late alone that lies on no beat a second on is still placed on the beat.
+    live::SounderPhase held;
+    TeachSteady(held, start, 1000, 1932, 180, 30000, 0);
+    EXPECT_EQ(held.TakeReads(start + 36000, 1000, {990}), std::vector<int64_t>{888});
+}
