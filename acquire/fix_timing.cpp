@@ -236,6 +236,26 @@ bool FixTiming::SecondSentTwice(const Seen& prev, const Seen& cur, int64_t readM
            0.75 * speed;
 }
 
+void FixTiming::NoteReadOffset(const Seen& cur, bool relearn) {
+    // Only stamps that tell when their fix was taken: fractions of a second, or whole seconds
+    // of a link seen to send one fix a second.
+    const bool exact = cur.utcMs >= 0 && (m_fineStamps || (!m_sharedStamp && m_oneASecondSeen));
+    if (relearn || !exact) {
+        m_readOffsetCount = m_readOffsetNext = 0;
+        m_lastReadOnTime = false;
+        if (!exact) return;
+    }
+    if (m_readOffsetCount == 0) m_readOffsetFrom = cur;
+    const int64_t offset = FixTimingTickInterval(m_readOffsetFrom.tick, cur.tick) -
+                           FixTimingStampInterval(m_readOffsetFrom.utcMs, cur.utcMs);
+    m_readOffsets[m_readOffsetNext] = offset;
+    m_readOffsetNext = (m_readOffsetNext + 1) % kReadOffsets;
+    m_readOffsetCount = std::min(m_readOffsetCount + 1, kReadOffsets);
+    const int64_t least = *std::min_element(m_readOffsets, m_readOffsets + m_readOffsetCount);
+    m_lastReadOnTime =
+        m_readOffsetCount >= kReadOffsetsNeeded && offset - least <= kOnTimeReadMs;
+}
+
 bool FixTiming::ReadsAgree(int64_t readMs, int64_t intervalMs, bool prevReadInBurst) {
     return readMs >= 0 && !prevReadInBurst && std::llabs(readMs - intervalMs) <= kReadsAgreeMs;
 }
@@ -520,6 +540,8 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
     // The previous fix was read right after the one before it: a burst or a backlog handed it
     // over, and its read is not when it was taken.
     const bool prevReadInBurst = m_lastReadGap < static_cast<uint32_t>(kMinFixGapMs);
+    // Unless it was read as soon as the link reads any fix: only the one before was held back.
+    const bool prevReadLate = prevReadInBurst && !m_lastReadOnTime;
     m_lastReadGap = readMs >= 0 ? static_cast<uint32_t>(readMs) : 0;
     const bool prevWasGroupStart = m_groupStart.tick == prev.tick && m_groupStart.lat == prev.lat &&
                                    m_groupStart.lon == prev.lon;
@@ -529,6 +551,7 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
     int64_t periodMs = -1; // the interval a whole-second receiver's even fixes give the pair
     int64_t gapMs = readMs;
     bool stampsFailed = false; // the pair has times, and they cannot time it
+    bool timeWentBack = false; // the time went back, or a second's time was sent for two
     if (utcMs < 0 || prev.utcMs < 0) {
         // No times to go by: the reads time the fixes while they come as evenly as a receiver
         // sends them, unless a burst handed the previous one over (its read is the burst's).
@@ -567,6 +590,7 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
             !m_fineStamps &&
             (stepMs < 0 || (stepMs != 0 && (m_secondSentTwice ||
                                             SecondHeldTooLong(prev, closedGroupSize))));
+        timeWentBack = clockStepped || stepMs < 0;
         if (clockStepped)
             RelearnSeconds(m_secondSentTwice || (m_stableGroupSize == 1 && m_fullGroupSize == 1));
         if (stepMs != 0) m_secondSentTwice = false;
@@ -636,6 +660,7 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
             if (m_fineStamps && m_clockMoved) {
                 m_groupStart = cur;
                 m_groupTimed = true;
+                timeWentBack = true;
             }
             // A clock is known not to run once its time stood still for longer than a second
             // of reads; a burst's reads time nothing.
@@ -663,7 +688,7 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
                 // stamps do (a fix taken elsewhere in its second was read closer or farther).
                 // Not a fix after one of its time refused: that one was its second's first.
                 readsAsStamps = !m_fineStamps && !m_sharedStamp && prevWasGroupStart &&
-                                ReadsAgree(readMs, stepMs, prevReadInBurst);
+                                ReadsAgree(readMs, stepMs, prevReadLate);
                 std::optional<Velocity> step;
                 if ((m_groupTimed || (readsAsStamps && (wholeAfterLoss || m_groupAfterLoss))) &&
                     !secondsFirstRefused) {
@@ -782,12 +807,13 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
         }
     }
     m_refusedCount = m_refusedSpent = 0;
+    NoteReadOffset(cur, verdict.longGap || timeWentBack);
     m_startOpen = verdict.longGap;
     m_startResumed = resumed;
     if (!v) verdict.intervalMs = -1;
     if (verdict.intervalMs < 0 && (v || stampsFailed)) verdict.intervalMs = periodMs;
     verdict.readsKeepTime =
-        verdict.intervalMs >= 0 && ReadsAgree(readMs, verdict.intervalMs, prevReadInBurst);
+        verdict.intervalMs >= 0 && ReadsAgree(readMs, verdict.intervalMs, prevReadLate);
     verdict.untimed = !v && stampsFailed && !verdict.longGap;
     if (v) {
         m_haveVelocity = true;

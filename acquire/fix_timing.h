@@ -194,6 +194,20 @@ private:
     //! The open second's time came with two fixes a second apart on a link whose seconds never
     //! held more than one (see SecondSentTwice): a clock step back, told when the second closes.
     bool m_secondSentTwice = false;
+    //! How much later than its stamp each of the last new fixes of exact stamps was read [ms,
+    //! against the first of them]: the least is the link's own delay, and a fix read that late
+    //! was read as soon as the link reads any, though it came right after a fix of a burst.
+    //! Learnt again after a silence or a clock step.
+    static constexpr int kReadOffsets = 16;
+    static constexpr int kReadOffsetsNeeded = 4;
+    static constexpr int64_t kOnTimeReadMs = 30;
+    int64_t m_readOffsets[kReadOffsets] = {};
+    int m_readOffsetCount = 0;
+    int m_readOffsetNext = 0;
+    Seen m_readOffsetFrom;
+    bool m_lastReadOnTime = false; //!< the last new fix was read within kOnTimeReadMs of the least
+    //! Notes the read of new fix `cur` against its stamp (see m_readOffsets).
+    void NoteReadOffset(const Seen& cur, bool relearn);
     //! Whole seconds in a row that held as many fixes as the one before (see kRelearnSeconds).
     int m_sameCountSeconds = 0;
     //! True when the group `last` closes, `count` fixes of one time, was read over longer than

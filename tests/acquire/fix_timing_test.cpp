@@ -844,6 +844,43 @@ TEST(FixTiming, AOneASecondFixReadLateInABurstLeavesTheNextPairTimed) {
     }
 }
 
+TEST(FixTiming, AFixReadRightAfterOneHeldBackKeepsTimeWhereItWasReadAsLateAsTheLinksLeast) {
+    // A boat at 3 m/s north, four fixes a second stamped to the hundredth, each read 5 ms after
+    // it was taken. A burst holds the fix of 5.00 s back: it is read 15 ms before the one of
+    // 5.25 s. Was that one read on time? Its read lies as late after its stamp as the link's
+    // least: the pair it starts keeps time, and the depths between are placed by their reads.
+    // Where the burst held both back, the second is read later than the link's least: its pair
+    // does not keep time, though read as far apart as stamped.
+    constexpr double kMetresPerDegree = 3.1416 / 180.0 * 6370000.0;
+    const int t0 = 43200000;
+    auto lat = [&](int ms) { return 57.0 + 3.0 * ms / 1000.0 / kMetresPerDegree; };
+    struct Case {
+        const char* what;
+        int heldTo5000, heldTo5250; //!< the reads [ms] of the fixes of 5.00 s and 5.25 s
+        bool keepsTime;             //!< the pair from 5.25 s to 5.50 s
+    };
+    const Case cases[] = {
+        {"only the first held back", 5240, 5255, true},
+        {"both held back, the next fix late too", 5400, 5410, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        live::FixTiming timing;
+        for (int ms = 0; ms <= 6000; ms += 250) {
+            int read = ms + 5;
+            if (ms == 5000) read = c.heldTo5000;
+            if (ms == 5250) read = c.heldTo5250;
+            if (ms == 5500 && !c.keepsTime) read = c.heldTo5250 + 250;
+            const live::FixVerdict v = timing.Take(TimedFix(lat(ms), 11.0, read), t0 + ms);
+            if (ms == 5500) {
+                EXPECT_EQ(v.readsKeepTime, c.keepsTime);
+            } else if (ms > 5750) {
+                EXPECT_TRUE(v.readsKeepTime) << ms; // on time again
+            }
+        }
+    }
+}
+
 TEST(FixTiming, APositionTheBoatMovedIntoIsAtRestOnlyWhenSentOnTwiceOneLineASecond) {
     // One fix a second stamped to the whole second, a boat at 1.2 m/s north. At second 4 the
     // receiver's fix is lost and a repeater sends the position of second 3 under the time of

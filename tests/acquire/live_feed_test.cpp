@@ -1690,7 +1690,10 @@ INSTANTIATE_TEST_SUITE_P(
                       // second's fix lost with the second sent twice, a fine stamp sent again
                       // at another position.
                       15216u, 2026u, 8184u, 10102u, 5570u, 14626u, 15018u, 4935u, 6033u,
-                      13589u, 5645u, 19452u),
+                      13589u, 5645u, 19452u,
+                      // A fix read right after one a burst held back, as late after its stamp
+                      // as the link's least: read on time, the depths after it by their reads.
+                      6252u, 8114u, 2118u, 10560u, 17210u),
     [](const ::testing::TestParamInfo<uint32_t>& info) {
         const uint32_t param = info.param & ~kBeforeClockSteps;
         switch (param) {
@@ -1738,6 +1741,7 @@ INSTANTIATE_TEST_SUITE_P(
         case 10102u: return std::string("OneFixASecondClockStepBackAfterAFixHeldBack");
         case 13589u: return std::string("OneFixASecondClockStepBackTheDoubledSecondsFixLost");
         case 5645u: return std::string("FineStampsClockStepBackATimeSentAgainElsewhere");
+        case 6252u: return std::string("AFixReadRightAfterOneHeldBackIsReadOnTime");
         default: break;
         }
         switch (param & ~kNarrowLink) {
