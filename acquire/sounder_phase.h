@@ -31,7 +31,8 @@ public:
     //! than its beat by more than its tolerance, and none earlier (a read is never early: a
     //! burst handed that depth over alone, in the middle of the interval), the beat's times, as
     //! Place gives them, unless each lies on the beat a second or two on (ClockSteppedBack);
-    //! otherwise they are learnt (Learn), and nothing is returned: their reads place them. kLearnt such intervals in a row say the sounder's beat moved: they are learnt.
+    //! otherwise they are learnt (Learn), and nothing is returned: their reads place them.
+    //! kLearnt such intervals in a row say the sounder's beat moved: they are learnt.
     //! `learn` false: the reads are not learnt, only held against the beat (see kLearnReadsMs).
     std::vector<int64_t> TakeReads(int fixUtcMs, int64_t intervalMs,
                                    const std::vector<int64_t>& sinceMs, bool learn = true);
