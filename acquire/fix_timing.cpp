@@ -531,6 +531,9 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
     // A position jump is no fix of the boat: the timing goes on as if it had not come.
     const FixTiming beforeThis = *this;
     const Seen prev = m_previous;
+    // The previous new fix was the boat at rest (velocity 0 given there).
+    const bool prevAtRest = m_haveVelocity && m_velocitySpanMs == 0 &&
+                            m_velocityAt.tick == prev.tick && m_velocityAt.utcMs == prev.utcMs;
     const Seen alive = m_alive;
     m_previous = m_alive = cur;
     m_movedIntoMetres =
@@ -821,6 +824,7 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
         m_velocityAt = cur;
         m_velocitySpanMs = std::max<int64_t>(AgeMs(prev, cur), 0);
         verdict.velocity = v;
+        verdict.velocityOnlyMean = prevAtRest && m_velocitySpanMs > kLongestFixStepMs;
     } else {
         // Only over a pair no longer than the hold: a boat that lay still for seconds under
         // repeats of its position, or a long gap, had another speed by the pair's end.

@@ -21,6 +21,10 @@ struct FixVerdict {
     //! No velocity of its own, but the last velocity was given at most kVelocityHoldMs before
     //! the previous fix: it is still the boat's, for the depths read since.
     bool lastVelocityHolds = false;
+    //! With `velocity`: the pair began at a boat at rest and took longer than
+    //! kLongestFixStepMs. When the boat moved off is unknown: the mean over the pair is no speed
+    //! of the depths read in it (the read-outs take it all the same).
+    bool velocityOnlyMean = false;
     //! A move no boat makes from the previous fix: a position jump, no fix. The previous fix
     //! stays the last one.
     bool jump = false;

@@ -333,7 +333,10 @@ intptr_t CKelvorPCView::OnGpsData(intptr_t, intptr_t) {
             placed =
                 PlaceAtLastFixCountRest(*this, stillThere ? verdict.stillThereUntil : std::nullopt);
         } else {
-            live::PlacementInput in = LivePlacementFor(*this, m_samplesAfter, v, hdop10);
+            // A pair from a boat at rest, long enough that when it moved off is unknown: its
+            // depths get no speed, most of them lay still.
+            live::PlacementInput in = LivePlacementFor(
+                *this, m_samplesAfter, verdict.velocityOnlyMean ? std::nullopt : v, hdop10);
             in.next = fix;
             in.intervalMs = verdict.intervalMs;
             in.untimedPairMs = m_fixTrack.UntimedStepMs(fix, utcMs);

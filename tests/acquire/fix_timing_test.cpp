@@ -1032,3 +1032,36 @@ TEST(FixTiming, TheLastVelocityHoldsOnlyOverAPairNoLongerThanTheHold) {
         EXPECT_EQ(next.lastVelocityHolds, c.holds);
     }
 }
+
+TEST(FixTiming, APairLongerThanAFixStepFromABoatAtRestGivesOnlyAMeanNoSpeedOfItsDepths) {
+    // One fix a second stamped to the hundredth; the boat lies still from 0 to 8 s, then moves
+    // north at 2 m/s. Where the fixes of 5-7 s are lost, the pair from the rest at 4 s to 8.5 s
+    // gives a mean of 0.2 m/s: when the boat moved off nobody knows, and most of the depths
+    // read in it lay still. A pair of one second from the rest gives its speed as ever.
+    constexpr double kMetresPerDegree = 3.1416 / 180.0 * 6370000.0;
+    const int t0 = 43200000;
+    auto lat = [&](int ms) {
+        return 57.0 + 2.0 * std::max(ms - 8000, 0) / 1000.0 / kMetresPerDegree;
+    };
+    for (const bool lost : {true, false}) {
+        SCOPED_TRACE(lost ? "fixes of 5-7 s lost" : "none lost");
+        live::FixTiming timing;
+        bool restSeen = false;
+        for (int ms = 0; ms <= 10500; ms += (ms < 8000 ? 1000 : 500)) {
+            if (lost && ms > 4000 && ms < 8500) continue;
+            const live::FixVerdict v =
+                timing.Take(TimedFix(lat(ms), 11.0, 5000 + static_cast<int32_t>(ms)), t0 + ms);
+            restSeen = restSeen || v.rest;
+            if (ms == 8500) {
+                ASSERT_TRUE(restSeen);
+                ASSERT_TRUE(v.velocity.has_value());
+                EXPECT_EQ(v.velocityOnlyMean, lost);
+                if (!lost) {
+                    EXPECT_NEAR(v.velocity->north, 2.0, 0.1);
+                }
+            } else if (ms > 8500) {
+                EXPECT_FALSE(v.velocityOnlyMean) << ms;
+            }
+        }
+    }
+}

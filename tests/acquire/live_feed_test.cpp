@@ -1693,7 +1693,10 @@ INSTANTIATE_TEST_SUITE_P(
                       13589u, 5645u, 19452u,
                       // A fix read right after one a burst held back, as late after its stamp
                       // as the link's least: read on time, the depths after it by their reads.
-                      6252u, 8114u, 2118u, 10560u, 17210u),
+                      6252u, 8114u, 2118u, 10560u, 17210u,
+                      // A boat at rest, then fixes lost as it moves off: the mean over the pair
+                      // is no speed of the depths that lay still.
+                      7437u, 8229u),
     [](const ::testing::TestParamInfo<uint32_t>& info) {
         const uint32_t param = info.param & ~kBeforeClockSteps;
         switch (param) {
@@ -1742,6 +1745,7 @@ INSTANTIATE_TEST_SUITE_P(
         case 13589u: return std::string("OneFixASecondClockStepBackTheDoubledSecondsFixLost");
         case 5645u: return std::string("FineStampsClockStepBackATimeSentAgainElsewhere");
         case 6252u: return std::string("AFixReadRightAfterOneHeldBackIsReadOnTime");
+        case 7437u: return std::string("RestThenFixesLostAsTheBoatMovesOffNoMeanSpeed");
         default: break;
         }
         switch (param & ~kNarrowLink) {
