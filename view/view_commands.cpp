@@ -615,8 +615,12 @@ void CKelvorPCView::OnStopLog() {
     if (m_logging) {
         PlaceWaitingSamples(); // the depths read up to Stop, placed from the last fix
         m_logging = 0;
-    } else if (!m_gridJob && !m_editMode)
+    } else if (!m_gridJob && !m_editMode) {
         m_logging = 1;
+        // Lines the link read together before now say nothing of the depths logged from here:
+        // those are placed by their own reads where these keep time.
+        m_intervalInBurst = 0;
+    }
 }
 
 // --- Editing -------------------------------------------------------------------------------------

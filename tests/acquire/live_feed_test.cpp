@@ -1696,7 +1696,10 @@ INSTANTIATE_TEST_SUITE_P(
                       6252u, 8114u, 2118u, 10560u, 17210u,
                       // A boat at rest, then fixes lost as it moves off: the mean over the pair
                       // is no speed of the depths that lay still.
-                      7437u, 8229u),
+                      7437u, 8229u,
+                      // Logging resumed in an interval whose earlier depths came in a burst: the
+                      // depths logged after it are placed by their steady reads.
+                      5262u),
     [](const ::testing::TestParamInfo<uint32_t>& info) {
         const uint32_t param = info.param & ~kBeforeClockSteps;
         switch (param) {
@@ -1746,6 +1749,7 @@ INSTANTIATE_TEST_SUITE_P(
         case 5645u: return std::string("FineStampsClockStepBackATimeSentAgainElsewhere");
         case 6252u: return std::string("AFixReadRightAfterOneHeldBackIsReadOnTime");
         case 7437u: return std::string("RestThenFixesLostAsTheBoatMovesOffNoMeanSpeed");
+        case 5262u: return std::string("LoggingResumedAfterABurstInTheSameInterval");
         default: break;
         }
         switch (param & ~kNarrowLink) {
