@@ -22,11 +22,11 @@ int64_t FixTimingTickInterval(uint32_t a, uint32_t b) {
     return static_cast<int32_t>(b - a); // ticks wrap at 2^32
 }
 
-//! The receiver's period [ms] a gap lies near (20, 10, 5, 4, 2, 1 or 0.5 fixes a second), or -1.
-int64_t ReceiversPeriodNear(double gapMs) {
+//! The receiver's period [ms] a gap lies near (20, 10, 5, 4, 2, 1 or 0.5 fixes a second, within
+//! `share` of it), or -1.
+int64_t ReceiversPeriodNear(double gapMs, double share = FixTiming::kEvenReadsShare) {
     for (const int64_t period : {50, 100, 200, 250, 500, 1000, 2000})
-        if (std::fabs(gapMs - static_cast<double>(period)) <=
-            FixTiming::kEvenReadsShare * static_cast<double>(period))
+        if (std::fabs(gapMs - static_cast<double>(period)) <= share * static_cast<double>(period))
             return period;
     return -1;
 }
@@ -612,7 +612,21 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
         if (stepMs == 0) {
             ++m_groupCount;
             if (period > 0 && m_groupCount <= m_stableGroupSize && !loss) periodMs = period;
+            // Three fixes of one second read a receiver's period apart each, the first not out
+            // of a burst nor a track start nothing confirmed (a multiplexer's stale re-stamp):
+            // the second holds as many as fit in it, though lost or refused fixes left the
+            // link's first seconds fewer (their steps would be timed as whole seconds). One gap
+            // alone may be a fix held back.
+            const int64_t readPeriod =
+                !m_fineStamps && !prevReadInBurst && !m_startOpen && readMs > 0
+                    ? ReceiversPeriodNear(static_cast<double>(readMs), kGroupReadsShare)
+                    : -1;
+            if (readPeriod > 0 && readPeriod < 1000 && readPeriod == m_groupReadPeriod)
+                m_fullGroupSize =
+                    std::max(m_fullGroupSize, static_cast<int>(1000 / readPeriod));
+            m_groupReadPeriod = readPeriod;
         } else {
+            m_groupReadPeriod = -1;
             if (period > 0 && stepMs == 1000 && m_groupCount == m_stableGroupSize && !loss &&
                 !secondsFirstRefused)
                 periodMs = period;

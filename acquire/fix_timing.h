@@ -198,6 +198,10 @@ private:
     //! The open second's time came with two fixes a second apart on a link whose seconds never
     //! held more than one (see SecondSentTwice): a clock step back, told when the second closes.
     bool m_secondSentTwice = false;
+    //! The receiver's period the last two fixes of the open second were read apart (within
+    //! kGroupReadsShare of it), -1 for none.
+    int64_t m_groupReadPeriod = -1;
+    static constexpr double kGroupReadsShare = 0.15;
     //! How much later than its stamp each of the last new fixes of exact stamps was read [ms,
     //! against the first of them]: the least is the link's own delay, and a fix read that late
     //! was read as soon as the link reads any, though it came right after a fix of a burst.

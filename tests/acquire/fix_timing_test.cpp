@@ -1065,3 +1065,28 @@ TEST(FixTiming, APairLongerThanAFixStepFromABoatAtRestGivesOnlyAMeanNoSpeedOfIts
         }
     }
 }
+
+TEST(FixTiming, FixesOfOneSecondReadAReceiversPeriodApartTellHowManyASecondHolds) {
+    // A boat at 3 m/s north, five fixes a second stamped to the whole second and read as sent,
+    // but for second 1, held back and read together at its end. The first whole seconds each
+    // lose a fix: the first fix of second 1, the last of second 2, so both hold four. Their first
+    // fixes lie 800 ms apart under times a second apart: taken for a link sending four a second,
+    // the step gave 0.8 times the boat's speed. Fixes of one second read 200 ms apart twice in
+    // a row say five fit in it: no step is timed until whole seconds hold five, and every speed
+    // given is the boat's.
+    constexpr double kMetresPerDegree = 3.1416 / 180.0 * 6370000.0;
+    const int t0 = 43200000;
+    auto lat = [&](int ms) { return 57.0 + 3.0 * ms / 1000.0 / kMetresPerDegree; };
+    live::FixTiming timing;
+    int speeds = 0;
+    for (int ms = 400; ms <= 8000; ms += 200) { // the link's first second read from its middle
+        if (ms == 1000 || ms == 2800) continue;
+        const int read = ms > 1000 && ms < 2000 ? 1803 + (ms - 1200) / 200 * 2 : ms;
+        const live::FixVerdict v =
+            timing.Take(TimedFix(lat(ms), 11.0, 5000 + read), t0 + ms / 1000 * 1000);
+        if (!v.velocity) continue;
+        ++speeds;
+        EXPECT_NEAR(v.velocity->north, 3.0, 0.3) << ms;
+    }
+    EXPECT_GT(speeds, 0);
+}

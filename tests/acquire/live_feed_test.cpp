@@ -1699,7 +1699,11 @@ INSTANTIATE_TEST_SUITE_P(
                       7437u, 8229u,
                       // Logging resumed in an interval whose earlier depths came in a burst: the
                       // depths logged after it are placed by their steady reads.
-                      5262u),
+                      5262u,
+                      // Whole seconds of a 5 Hz receiver (behind a multiplexer or not), the
+                      // first ones short of lost or refused fixes: fixes read 200 ms apart twice
+                      // in a row say five fit in a second; once may be a fix held back.
+                      906u, 1724u, 8471u, 15632u, 6302u),
     [](const ::testing::TestParamInfo<uint32_t>& info) {
         const uint32_t param = info.param & ~kBeforeClockSteps;
         switch (param) {
@@ -1750,6 +1754,7 @@ INSTANTIATE_TEST_SUITE_P(
         case 6252u: return std::string("AFixReadRightAfterOneHeldBackIsReadOnTime");
         case 7437u: return std::string("RestThenFixesLostAsTheBoatMovesOffNoMeanSpeed");
         case 5262u: return std::string("LoggingResumedAfterABurstInTheSameInterval");
+        case 906u: return std::string("MultiplexerWholeSecondsFirstSecondsShortOfFixes");
         default: break;
         }
         switch (param & ~kNarrowLink) {
