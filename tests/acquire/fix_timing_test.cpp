@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -14,6 +15,29 @@ CKvrData TimedFix(double lat, double lon, int32_t tick) {
     p.lon = lon;
     p.attr = tick;
     return p;
+}
+
+//! A boat at 3 m/s north, its fixes taken every `stepMs` from `fromMs` to `toMs`, each read at
+//! tick 5000 + `read(ms)` (-1: lost) under the UTC time t0 + `stamp(ms)`: how many speeds were
+//! given, each held against the boat's (and no fix taken for a repeat or a jump).
+int SpeedsOfABoatAtThreeNorth(int fromMs, int toMs, int stepMs,
+                              const std::function<int(int)>& read,
+                              const std::function<int(int)>& stamp) {
+    constexpr double kMetresPerDegree = 3.1416 / 180.0 * 6370000.0;
+    const int t0 = 43200000;
+    live::FixTiming timing;
+    int speeds = 0;
+    for (int ms = fromMs; ms <= toMs; ms += stepMs) {
+        if (read(ms) < 0) continue;
+        const live::FixVerdict v = timing.Take(
+            TimedFix(57.0 + 3.0 * ms / 1000.0 / kMetresPerDegree, 11.0, 5000 + read(ms)),
+            t0 + stamp(ms));
+        EXPECT_FALSE(v.repeat || v.jump) << ms;
+        if (!v.velocity) continue;
+        ++speeds;
+        EXPECT_NEAR(v.velocity->north, 3.0, 0.3) << ms;
+    }
+    return speeds;
 }
 
 } // namespace
@@ -719,21 +743,10 @@ TEST(FixTiming, AFineStampsTimeSentAgainAtAnotherPositionTimesTheStepsAfterItFro
     // the one of 6 s had. Fractions of a second give no two fixes one time: the step from it to
     // the next fix is timed from it, not from the fix of 6 s (read as far from the next as
     // stamped, at three times the boat's speed), and every speed given is the boat's.
-    constexpr double kMetresPerDegree = 3.1416 / 180.0 * 6370000.0;
-    const int t0 = 43200000;
-    auto lat = [&](int ms) { return 57.0 + 3.0 * ms / 1000.0 / kMetresPerDegree; };
-    live::FixTiming timing;
-    int speeds = 0;
-    for (int ms = 0; ms <= 12000; ms += 500) {
-        if (ms == 6500) continue;
-        const int clock = ms >= 6350 ? ms - 1000 : ms;
-        const int read = ms == 5500 ? 6968 : ms == 6000 ? 6977 : ms;
-        const live::FixVerdict v = timing.Take(TimedFix(lat(ms), 11.0, 5000 + read), t0 + clock);
-        EXPECT_FALSE(v.repeat || v.jump) << ms;
-        if (!v.velocity) continue;
-        ++speeds;
-        EXPECT_NEAR(v.velocity->north, 3.0, 0.3) << ms;
-    }
+    const int speeds = SpeedsOfABoatAtThreeNorth(
+        0, 12000, 500,
+        [](int ms) { return ms == 6500 ? -1 : ms == 5500 ? 6968 : ms == 6000 ? 6977 : ms; },
+        [](int ms) { return ms >= 6350 ? ms - 1000 : ms; });
     EXPECT_GT(speeds, 15);
 }
 
@@ -1073,20 +1086,13 @@ TEST(FixTiming, FixesOfOneSecondReadAReceiversPeriodApartTellHowManyASecondHolds
     // fixes lie 800 ms apart under times a second apart: taken for a link sending four a second,
     // the step gave 0.8 times the boat's speed. Fixes of one second read 200 ms apart twice in
     // a row say five fit in it: no step is timed until whole seconds hold five, and every speed
-    // given is the boat's.
-    constexpr double kMetresPerDegree = 3.1416 / 180.0 * 6370000.0;
-    const int t0 = 43200000;
-    auto lat = [&](int ms) { return 57.0 + 3.0 * ms / 1000.0 / kMetresPerDegree; };
-    live::FixTiming timing;
-    int speeds = 0;
-    for (int ms = 400; ms <= 8000; ms += 200) { // the link's first second read from its middle
-        if (ms == 1000 || ms == 2800) continue;
-        const int read = ms > 1000 && ms < 2000 ? 1803 + (ms - 1200) / 200 * 2 : ms;
-        const live::FixVerdict v =
-            timing.Take(TimedFix(lat(ms), 11.0, 5000 + read), t0 + ms / 1000 * 1000);
-        if (!v.velocity) continue;
-        ++speeds;
-        EXPECT_NEAR(v.velocity->north, 3.0, 0.3) << ms;
-    }
+    // given is the boat's. The link's first second is read from its middle.
+    const int speeds = SpeedsOfABoatAtThreeNorth(
+        400, 8000, 200,
+        [](int ms) {
+            if (ms == 1000 || ms == 2800) return -1;
+            return ms > 1000 && ms < 2000 ? 1803 + (ms - 1200) / 200 * 2 : ms;
+        },
+        [](int ms) { return ms / 1000 * 1000; });
     EXPECT_GT(speeds, 0);
 }
