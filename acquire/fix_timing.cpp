@@ -62,6 +62,10 @@ bool FixTiming::VelocityRecentAt(const Seen& at) const {
     return VelocityHoldsAfter(AgeMs(m_velocityAt, at));
 }
 
+bool FixTiming::VelocityGivenAt(const Seen& at) const {
+    return m_velocityAt.tick == at.tick && m_velocityAt.utcMs == at.utcMs;
+}
+
 double FixTiming::MissMetres(const Seen& from, const Seen& to, int64_t ms) const {
     // How far the boat went against how far the last speed takes it: a boat that turns keeps
     // its speed, a clock that steps does not.
@@ -86,8 +90,7 @@ bool FixTiming::StampsContradicted(const Seen& from, const Seen& to, int64_t sta
     // leaves a pair a second longer than stamped, whatever a burst made of the reads. Held
     // only against the speed the pair before gave (a boat gathering speed since an older one
     // goes further too).
-    const bool speedAtFrom = m_velocityAt.tick == from.tick && m_velocityAt.utcMs == from.utcMs;
-    if (!m_fineStamps && farOff && speedAtFrom &&
+    if (!m_fineStamps && farOff && VelocityGivenAt(from) &&
         4.0 * MissMetres(from, to, stampMs + 1000) < stampMiss)
         return true;
     if (readApart) return MissMetres(from, to, readMs) < stampMiss; // the reads explain it better
@@ -216,12 +219,15 @@ bool FixTiming::SecondHeldTooLong(const Seen& last, int count) const {
     const int64_t span = FixTimingTickInterval(m_groupStart.tick, last.tick);
     if (span * count >= 3 * (count - 1) * 1000 / 2) return true;
     // Read together out of a burst: the way the group's fixes cover at the boat's last speed.
-    if (!VelocityRecentAt(m_groupStart)) return false;
+    return WayTakesAtLeast(m_groupStart, last, 1.5 * (count - 1) / count);
+}
+
+bool FixTiming::WayTakesAtLeast(const Seen& from, const Seen& to, double seconds) const {
+    if (!VelocityRecentAt(from)) return false;
     const double speed = std::hypot(m_velocity.east, m_velocity.north);
     if (speed < 0.5) return false; // too slow to tell
-    const double metres = FixTimingMetres(FixTimingPoint(m_groupStart.lat, m_groupStart.lon),
-                                          FixTimingPoint(last.lat, last.lon));
-    return metres * count >= 1.5 * speed * (count - 1);
+    return FixTimingMetres(FixTimingPoint(from.lat, from.lon), FixTimingPoint(to.lat, to.lon)) >=
+           speed * seconds;
 }
 
 bool FixTiming::SecondSentTwice(const Seen& prev, const Seen& cur, int64_t readMs,
@@ -229,11 +235,7 @@ bool FixTiming::SecondSentTwice(const Seen& prev, const Seen& cur, int64_t readM
     if (m_fullGroupSize != 1 || m_sharedStamp) return false;
     if (!prevReadInBurst && readMs * 4 >= 3 * 1000) return true;
     // Read closer (a burst held the first back): the way between them at the boat's last speed.
-    if (!VelocityRecentAt(prev)) return false;
-    const double speed = std::hypot(m_velocity.east, m_velocity.north);
-    if (speed < 0.5) return false; // too slow to tell
-    return FixTimingMetres(FixTimingPoint(prev.lat, prev.lon), FixTimingPoint(cur.lat, cur.lon)) >=
-           0.75 * speed;
+    return WayTakesAtLeast(prev, cur, 0.75);
 }
 
 void FixTiming::NoteReadOffset(const Seen& cur, bool relearn) {
@@ -532,8 +534,7 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
     const FixTiming beforeThis = *this;
     const Seen prev = m_previous;
     // The previous new fix was the boat at rest (velocity 0 given there).
-    const bool prevAtRest = m_haveVelocity && m_velocitySpanMs == 0 &&
-                            m_velocityAt.tick == prev.tick && m_velocityAt.utcMs == prev.utcMs;
+    const bool prevAtRest = m_haveVelocity && m_velocitySpanMs == 0 && VelocityGivenAt(prev);
     const Seen alive = m_alive;
     m_previous = m_alive = cur;
     m_movedIntoMetres =

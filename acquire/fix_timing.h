@@ -153,11 +153,16 @@ private:
     //! not over a pair of more than kLongestFixStepMs).
     bool VelocityHoldsAfter(int64_t ageMs) const;
     bool VelocityRecentAt(const Seen& at) const;
+    //! The last velocity was given at the fix `at` (the pair that ended there gave it).
+    bool VelocityGivenAt(const Seen& at) const;
     //! Two fixes were read about `intervalMs` apart, the first not handed over by a burst.
     static bool ReadsAgree(int64_t readMs, int64_t intervalMs, bool prevReadInBurst);
     //! After a silence (or a start that only the last position again began): what the link's
     //! seconds held, how the boat came to its fix and a group step waiting are learnt afresh.
     void ForgetSecondsAfterGap();
+    //! The way from `from` to `to` takes the boat at least `seconds` at its last speed (false
+    //! where that speed is not recent at `from` or too slow to tell).
+    bool WayTakesAtLeast(const Seen& from, const Seen& to, double seconds) const;
     //! How far [m] the distance from `from` to `to` lies from the last speed's over `ms`.
     double MissMetres(const Seen& from, const Seen& to, int64_t ms) const;
     bool StampsContradicted(const Seen& from, const Seen& to, int64_t stampMs) const;
