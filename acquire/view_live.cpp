@@ -609,6 +609,9 @@ void CKelvorPCView::PlaceWaitingSamples(bool linkStops) {
     }
     m_liveSoundings.RemoveAll();
     m_intervalMarks.clear();
+    // The lines read together before now handed over depths placed now: they say nothing of
+    // the depths read after, placed by their own reads where the fixes keep time.
+    m_intervalInBurst = 0;
     m_waitingKeptPastStop = 0;
     StoreLiveSoundings(placed);
 }

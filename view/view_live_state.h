@@ -33,7 +33,8 @@ struct ViewLiveState {
     //! The read of the newest line since that fix (a depth, a repeat, a refused fix), whether it
     //! was a depth, and whether a depth of the interval was read within live::kBurstReadMs of
     //! the line before or after it (but for the fix that opened it): a burst handed it over, the
-    //! reads do not place the depths between the fixes.
+    //! reads do not place the depths between the fixes. A flush that placed the depths read so
+    //! far, or logging resumed, forgets it.
     uint32_t m_intervalLastRead = 0;
     int m_intervalLastWasDepth = 0;
     int m_intervalInBurst = 0;
