@@ -83,16 +83,20 @@ bool FixTiming::StampsContradicted(const Seen& from, const Seen& to, int64_t sta
     const bool readApart = readMs >= kMinFixGapMs;
     if (readApart && std::llabs(readMs - stampMs) <= kReadsAgreeMs) return false; // they agree
     const double stampMiss = MissMetres(from, to, stampMs);
-    const double expected =
-        std::hypot(m_velocity.east, m_velocity.north) * static_cast<double>(stampMs) / 1000.0;
+    const double speed = std::hypot(m_velocity.east, m_velocity.north);
+    const double expected = speed * static_cast<double>(stampMs) / 1000.0;
     const bool farOff = stampMiss > 1.0 + 0.5 * expected;
-    // Whole seconds: a clock stepped back a second, the fix of the second it sent twice lost,
-    // leaves a pair a second longer than stamped, whatever a burst made of the reads. Held
-    // only against the speed the pair before gave (a boat gathering speed since an older one
-    // goes further too).
-    if (!m_fineStamps && farOff && VelocityGivenAt(from) &&
+    // Whole seconds: a clock stepped back a second, the fix of the second it sent twice lost
+    // or a silence hiding the step, leaves a pair a second longer than stamped, whatever a
+    // burst made of the reads: off by a second's way, however long the pair. Held only
+    // against the speed the pair before gave (a boat gathering speed since an older one goes
+    // further too).
+    if (!m_fineStamps && stampMiss > 1.0 + 0.5 * speed && VelocityGivenAt(from) &&
         4.0 * MissMetres(from, to, stampMs + 1000) < stampMiss)
         return true;
+    // Whole seconds step by a second: reads less than half a second off the stamps show a
+    // fix read late, no clock (a boat gathering speed goes further than the last speed).
+    if (readApart && !m_fineStamps && 2 * std::llabs(readMs - stampMs) < 1000) return false;
     if (readApart) return MissMetres(from, to, readMs) < stampMiss; // the reads explain it better
     // Read together: only a move far from what the last speed makes over the interval.
     return farOff;
@@ -210,11 +214,12 @@ void FixTiming::NoteLine(uint32_t tick) {
 bool FixTiming::SecondHeldTooLong(const Seen& last, int count) const {
     // A second's fixes come within the second: `count` of them, evenly sent, are read over at
     // most (count - 1) / count of it. Twice that is two seconds' fixes under one time. Only
-    // where two whole seconds in a row held as many and this one about twice that, more than
-    // any second of the link: a burst that held the last lines back makes a second's reads
-    // long too, and a link's first seconds may have lost fixes.
-    if (count < 2 || m_stableGroupSize <= 0 || 2 * count < 3 * m_stableGroupSize ||
-        count <= m_fullGroupSize)
+    // where this one held about twice as many as two whole seconds in a row did (or, where
+    // lost fixes left no two alike, as the most any second held), more than any second of the
+    // link: a burst that held the last lines back makes a second's reads long too, and a
+    // link's first seconds may have lost fixes.
+    const int usual = m_stableGroupSize > 0 ? m_stableGroupSize : m_fullGroupSize;
+    if (count < 2 || usual <= 0 || 2 * count < 3 * usual || count <= m_fullGroupSize)
         return false;
     const int64_t span = FixTimingTickInterval(m_groupStart.tick, last.tick);
     if (span * count >= 3 * (count - 1) * 1000 / 2) return true;
@@ -340,6 +345,8 @@ bool FixTiming::TakeRest(const Seen& cur, FixVerdict& verdict) {
     m_groupTimed = true;
     m_groupAfterLoss = false;
     m_groupCount = 1;
+    m_groupLostInside = false;
+    m_groupShortestStep = m_groupLongestStep = -1.0;
     m_closedGroupSize = m_stableGroupSize = 0;
     m_pendingValid = false;
     m_refusedCount = m_refusedSpent = 0;
@@ -556,6 +563,7 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
     int64_t gapMs = readMs;
     bool stampsFailed = false; // the pair has times, and they cannot time it
     bool timeWentBack = false; // the time went back, or a second's time was sent for two
+    bool secondRunsLong = false; // this fix's time was sent for longer than a second so far
     if (utcMs < 0 || prev.utcMs < 0) {
         // No times to go by: the reads time the fixes while they come as evenly as a receiver
         // sends them, unless a burst handed the previous one over (its read is the burst's).
@@ -583,6 +591,15 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
                                 stepMs % 1000 == 0;
         const bool loss = afterLoss && !oneASecond;
         const int closedGroupSize = m_groupCount; // the group the previous fix ends, if it ends
+        // A sentence lost between that group's fixes may have been one of them: it held at
+        // least as many, perhaps more.
+        // So may a fix never sent, which leaves a step twice as long as the others.
+        const double stepMetres = m_movedIntoMetres;
+        m_groupShortestStep = m_groupShortestStep < 0 ? stepMetres
+                                                      : std::min(m_groupShortestStep, stepMetres);
+        m_groupLongestStep = std::max(m_groupLongestStep, stepMetres);
+        const bool closedLostInside =
+            m_groupLostInside || m_groupLongestStep > 1.5 * m_groupShortestStep + 0.05;
         // A fix of its time was refused as a jump since the last new fix: this one, the first
         // new fix of a later time, was taken later in its second than its whole-second time
         // (the refused one may have been its second's first), and its stamp times no step.
@@ -612,6 +629,9 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
                                    : -1;
         if (stepMs == 0) {
             ++m_groupCount;
+            // Its time has stood for longer than a second already: a clock stepped back.
+            secondRunsLong = !m_fineStamps && SecondHeldTooLong(cur, m_groupCount);
+            m_groupLostInside = m_groupLostInside || loss;
             if (period > 0 && m_groupCount <= m_stableGroupSize && !loss) periodMs = period;
             // Three fixes of one second read a receiver's period apart each, the first not out
             // of a burst nor a track start nothing confirmed (a multiplexer's stale re-stamp):
@@ -665,6 +685,8 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
                 if (m_fullGroupSize == 1) m_sharedStamp = false;
             }
             m_groupCount = 1;
+            m_groupLostInside = false;
+            m_groupShortestStep = m_groupLongestStep = -1.0;
         }
         if (stepMs == 0) {
             // One time at another position: a receiver stamping several fixes a second to the
@@ -720,9 +742,10 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
                     // Groups: the step before the group that just closed holds if that group
                     // held as many fixes as the one before it; this step waits for its group.
                     if (m_pendingValid && closedGroupSize == m_pendingGroupSize &&
-                        closedGroupSize == m_fullGroupSize && !loss)
+                        closedGroupSize == m_fullGroupSize && !loss && !closedLostInside)
                         v = m_pending;
-                    m_pendingValid = step.has_value() && stepMs == 1000 && !loss;
+                    m_pendingValid =
+                        step.has_value() && stepMs == 1000 && !loss && !closedLostInside;
                     if (step) m_pending = *step;
                     m_pendingGroupSize = closedGroupSize;
                 } else {
@@ -822,6 +845,8 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
             m_groupStart = cur;
             m_groupTimed = false;
             m_groupCount = 1;
+            m_groupLostInside = false;
+            m_groupShortestStep = m_groupLongestStep = -1.0;
         }
     }
     m_refusedCount = m_refusedSpent = 0;
@@ -839,12 +864,18 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
         m_velocityAt = cur;
         m_velocitySpanMs = std::max<int64_t>(AgeMs(prev, cur), 0);
         verdict.velocity = v;
-        verdict.velocityOnlyMean = prevAtRest && m_velocitySpanMs > kLongestFixStepMs;
+        // From a boat at rest over more than a fix step, by the stamps or by the reads (a
+        // clock stepped back in the rest stamps the pair a second short): when it moved off
+        // is unknown.
+        verdict.velocityOnlyMean =
+            prevAtRest && std::max(m_velocitySpanMs, readMs) > kLongestFixStepMs;
     } else {
         // Only over a pair no longer than the hold: a boat that lay still for seconds under
         // repeats of its position, or a long gap, had another speed by the pair's end.
-        verdict.lastVelocityHolds = !verdict.longGap && !verdict.jump && VelocityRecentAt(prev) &&
-                                    pairMs >= 0 && pairMs <= kVelocityHoldMs;
+        // Nor once a second's time ran long: its stamps tell less time than went by.
+        verdict.lastVelocityHolds = !verdict.longGap && !verdict.jump && !secondRunsLong &&
+                                    VelocityRecentAt(prev) && pairMs >= 0 &&
+                                    pairMs <= kVelocityHoldMs;
     }
     return verdict;
 }

@@ -22,7 +22,7 @@ struct FixVerdict {
     //! the previous fix: it is still the boat's, for the depths read since.
     bool lastVelocityHolds = false;
     //! With `velocity`: the pair began at a boat at rest and took longer than
-    //! kLongestFixStepMs. When the boat moved off is unknown: the mean over the pair is no speed
+    //! kLongestFixStepMs, by its stamps or its reads. When the boat moved off is unknown: the mean over the pair is no speed
     //! of the depths read in it (the read-outs take it all the same).
     bool velocityOnlyMean = false;
     //! A move no boat makes from the previous fix: a position jump, no fix. The previous fix
@@ -187,6 +187,10 @@ private:
     bool m_groupAfterLoss = false;
     bool m_clockMoved = false;  //!< two of the link's fixes had different times
     int m_groupCount = 1;       //!< fixes of the previous fix's time so far
+    bool m_groupLostInside = false; //!< a sentence was lost between that time's fixes
+    //! The shortest and longest step [m] between that time's fixes so far (-1: none yet): a
+    //! fix never sent between them shows as a step twice as long as the others.
+    double m_groupShortestStep = -1.0, m_groupLongestStep = -1.0;
     int m_closedGroupSize = 0;  //!< fixes of the last whole second that ended (0: not known)
     int m_stableGroupSize = 0;  //!< that, where the whole second before held as many
     //! The previous fix's second began the link or a track after a silence: it may have been

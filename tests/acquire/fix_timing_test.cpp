@@ -73,13 +73,13 @@ TEST(FixTiming, ALinksFixTimingKnowsRepeatsGroupsAndStepsAndForgetsThemWhenALink
         {"whole seconds: a group's first fix read after a fix of an earlier time times the "
          "step to the next group's, once that group held as many fixes",
          {{0, t0, 1000, false, -1, false},           // a link's first fix: maybe mid-second
-          {200, t0, 1003, false, -1, false},         // one time, read together: nothing times it
+          {500, t0, 1003, false, -1, false},         // one time, read together: nothing times it
           {1000, t0 + 1000, 2000, false, -1, false}, // the first group was not seen from its start
-          {1200, t0 + 1000, 2003, false, -1, false},
+          {1500, t0 + 1000, 2003, false, -1, false},
           {2000, t0 + 2000, 3000, false, -1, false}, // its group may lack its first fix
-          {2200, t0 + 2000, 3003, false, -1, false},
+          {2500, t0 + 2000, 3003, false, -1, false},
           {3000, t0 + 3000, 4000, false, 3.0, false}, // it held two as the one before
-          {3200, t0 + 3000, 4003, false, -1, true}}},
+          {3500, t0 + 3000, 4003, false, -1, true}}},
         {"a clock step the positions contradict is not trusted; the next pair is timed again",
          {{0, t0 + 200, 1000, false, -1, false},
           {200, t0 + 400, 1200, false, 3.0, false},
@@ -701,6 +701,9 @@ TEST(FixTiming, AWholeSecondClockStepBackIsLearntPastAndSpeedsComeBack) {
         {"one a second, the doubled second's fix lost and the next read late in a burst: only "
          "the way tells the second the clock went back",
          1000, 10000, {10000}, -1, -1, 11000, 1500},
+        {"one a second, the step inside a silence and the first fix after it read late: the pair "
+         "across it, stamped four seconds, is a second's way longer",
+         1000, 10000, {9000, 10000, 11000, 12000}, -1, -1, 13000, 1300},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -1095,4 +1098,97 @@ TEST(FixTiming, FixesOfOneSecondReadAReceiversPeriodApartTellHowManyASecondHolds
         },
         [](int ms) { return ms / 1000 * 1000; });
     EXPECT_GT(speeds, 0);
+}
+
+TEST(FixTiming, AFixNeverSentInsideASecondShowsAsADoubleStepAndItsSecondTimesNothing) {
+    // A boat at 3 m/s north, five fixes a second stamped to the whole second, each second's
+    // read together at its end (a link that buffers a second). The receiver never sent the third
+    // fix of second 0, the fourth of second 1 nor the first of second 2: all three hold four,
+    // as a link sending four a second would. Taken so, the step from second 1's first fix to
+    // second 2's (its second, really) gave 1.2 times the boat's speed. A fix never sent leaves
+    // a step twice as long as the others: such a second times nothing, and every speed given is
+    // the boat's.
+    const int speeds = SpeedsOfABoatAtThreeNorth(
+        0, 8000, 200,
+        [](int ms) {
+            if (ms == 400 || ms == 1600 || ms == 2000) return -1;
+            return ms / 1000 * 1000 + 950 + ms % 1000 / 200;
+        },
+        [](int ms) { return ms / 1000 * 1000; });
+    EXPECT_GT(speeds, 0);
+}
+
+TEST(FixTiming, AWholeSecondFixReadLessThanHalfASecondLateIsTimedByItsStamps) {
+    // One fix a second stamped to the whole second, read as sent. The boat goes 1.5 m/s, loses
+    // the fix of second 5 as it speeds up to 3 m/s (the pair over it gives the mean, 2.625 m/s),
+    // and the fix of second 7 is read 200 ms late. Whole seconds step by a second: reads 200 ms
+    // off the stamps are a fix read late, not a clock; held against the mean, the reads seemed
+    // to time the way better, no speed was given and the mean was held for the boat at 3 m/s.
+    constexpr double kMetresPerDegree = 3.1416 / 180.0 * 6370000.0;
+    const int t0 = 43200000;
+    live::FixTiming timing;
+    const double metres[] = {0, 1.5, 3.0, 4.5, 6.0, -1, 11.25, 14.25, 17.25};
+    for (int k = 0; k < 9; ++k) {
+        if (metres[k] < 0) continue;
+        const live::FixVerdict v = timing.Take(
+            TimedFix(57.0 + metres[k] / kMetresPerDegree, 11.0, 5000 + 1000 * k + (k == 7 ? 200 : 0)),
+            t0 + 1000 * k);
+        SCOPED_TRACE(k);
+        if (k < 7) continue;
+        ASSERT_TRUE(v.velocity.has_value());
+        EXPECT_NEAR(v.velocity->north, 3.0, 0.05);
+    }
+}
+
+TEST(FixTiming, APairFromARestReadLongerThanAFixStepGivesOnlyAMeanThoughItsStampsSayASecond) {
+    // One fix a second stamped to the whole second, read as sent (the fix of 9 s 50 ms late).
+    // The boat goes north at 1 m/s, lies still from 3 s and moves off at 8.5 s; the receiver's
+    // clock steps back a second at 8 s, so the fix of 8 s comes under the time of 7 s at the
+    // rest's position (no new fix). The pair from the rest at 7 s to the fix of 9 s is a second
+    // by its stamps and two by its reads: when the boat moved off is unknown, and its mean is
+    // no speed of the depths read in it.
+    constexpr double kMetresPerDegree = 3.1416 / 180.0 * 6370000.0;
+    const int t0 = 43200000;
+    auto metres = [](int ms) {
+        return 1.0 * std::min(ms, 3000) / 1000.0 + 1.0 * std::max(ms - 8500, 0) / 1000.0;
+    };
+    live::FixTiming timing;
+    bool restSeen = false;
+    for (int ms = 0; ms <= 9000; ms += 1000) {
+        const live::FixVerdict v = timing.Take(
+            TimedFix(57.0 + metres(ms) / kMetresPerDegree, 11.0,
+                     5000 + static_cast<int32_t>(ms) + (ms == 9000 ? 50 : 0)),
+            t0 + (ms < 8000 ? ms : ms - 1000));
+        restSeen = restSeen || v.rest;
+        if (ms == 9000) {
+            ASSERT_TRUE(restSeen);
+            ASSERT_TRUE(v.velocity.has_value());
+            EXPECT_TRUE(v.velocityOnlyMean);
+        }
+    }
+}
+
+TEST(FixTiming, ASecondsTimeSentLongerThanASecondHoldsNoLastVelocity) {
+    // Four fixes a second stamped to the whole second, read as sent; the boat goes north at
+    // 3 m/s. The fix of 8.5 s is lost, so the seconds before 9 s are no two alike; at 10 s the
+    // receiver's clock steps back a second and the time of 9 s is sent for two seconds. Once
+    // that second's fixes were read over a second and a half, its stamps tell less time than
+    // went by: the velocity given at 8 s, a second before by the stamps, does not hold for them.
+    constexpr double kMetresPerDegree = 3.1416 / 180.0 * 6370000.0;
+    const int t0 = 43200000;
+    live::FixTiming timing;
+    bool velocitySeen = false;
+    for (int ms = 0; ms < 12000; ms += 250) {
+        if (ms == 8500) continue;
+        const int clock = ms >= 10000 ? ms - 1000 : ms;
+        const live::FixVerdict v =
+            timing.Take(TimedFix(57.0 + 3.0 * ms / 1000.0 / kMetresPerDegree, 11.0,
+                                 5000 + static_cast<int32_t>(ms)),
+                        t0 + clock / 1000 * 1000);
+        velocitySeen = velocitySeen || (v.velocity && ms >= 7000);
+        if (ms >= 10500 && ms < 11000) {
+            EXPECT_FALSE(v.lastVelocityHolds) << ms;
+        }
+    }
+    EXPECT_TRUE(velocitySeen);
 }

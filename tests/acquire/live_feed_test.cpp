@@ -1703,7 +1703,18 @@ INSTANTIATE_TEST_SUITE_P(
                       // Whole seconds of a 5 Hz receiver (behind a multiplexer or not), the
                       // first ones short of lost or refused fixes: fixes read 200 ms apart twice
                       // in a row say five fit in a second; once may be a fix held back.
-                      906u, 1724u, 8471u, 15632u, 6302u),
+                      906u, 1724u, 8471u, 15632u, 6302u,
+                      // Whole seconds short of a fix never sent or a sentence lost inside them:
+                      // the step twice as long as the others shows it, and such a second times
+                      // no step to the next.
+                      3516u, 8660u, 6858u, 4930u, 2391u, 15386u, 9793u, 10841u, 15549u, 15773u,
+                      // Whole seconds: a fix read less than half a second late is no clock
+                      // step; a silence hides one; a second's time sent for longer than a second
+                      // holds no speed; a pair from a rest read two seconds apart is a mean.
+                      3750u, 11660u, 19132u, 11329u, 9341u, 5086u,
+                      // A flush placed the depths a burst handed over: the depths after it are
+                      // placed by their steady reads.
+                      6610u, 8351u, 11414u),
     [](const ::testing::TestParamInfo<uint32_t>& info) {
         const uint32_t param = info.param & ~kBeforeClockSteps;
         switch (param) {
@@ -1755,6 +1766,13 @@ INSTANTIATE_TEST_SUITE_P(
         case 7437u: return std::string("RestThenFixesLostAsTheBoatMovesOffNoMeanSpeed");
         case 5262u: return std::string("LoggingResumedAfterABurstInTheSameInterval");
         case 906u: return std::string("MultiplexerWholeSecondsFirstSecondsShortOfFixes");
+        case 3516u: return std::string("MultiplexerWholeSecondsFixesNeverSentShowAsDoubleSteps");
+        case 6858u: return std::string("FiveASecondWholeSecondsEachShortOfAFixNeverSent");
+        case 3750u: return std::string("OneFixASecondAFixReadLateAfterAMeanWhileSpeedingUp");
+        case 11660u: return std::string("OneFixASecondClockStepBackInASilence");
+        case 11329u: return std::string("FourASecondClockStepBackSecondsShortOfFixes");
+        case 9341u: return std::string("OneFixASecondClockStepBackInARestAsTheBoatMovesOff");
+        case 6610u: return std::string("SaveAfterABurstTheDepthsAfterItPlacedByTheirReads");
         default: break;
         }
         switch (param & ~kNarrowLink) {
