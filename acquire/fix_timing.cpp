@@ -382,6 +382,32 @@ void FixTiming::KeepRefused(const Seen& cur, bool repeat) {
     m_refused[m_refusedCount++] = cur;
 }
 
+bool FixTiming::FirstOfItsSecondSeen(const Seen& refused) const {
+    if (m_fineStamps || refused.utcMs < 0 || !m_havePrevious || m_previous.utcMs < 0 ||
+        FixTimingStampInterval(m_previous.utcMs, refused.utcMs) <= 0)
+        return false;
+    for (int k = 0; k < m_refusedCount; ++k)
+        if (!m_refusedRepeat[k] && m_refused[k].utcMs == refused.utcMs &&
+            FixTimingTickInterval(m_refused[k].tick, refused.tick) > 0)
+            return false; // a fix of its time came before it
+    return true;
+}
+
+CKvrData FixTiming::RestartAt(const Seen& from) {
+    const bool fineStamps = m_fineStamps;
+    const bool firstOfSecond = FirstOfItsSecondSeen(from);
+    Forget();
+    CKvrData start = FixTimingPoint(from.lat, from.lon);
+    start.attr = static_cast<int32_t>(from.tick);
+    Take(start, from.utcMs);
+    // The link stays what it was: stamps with fractions of a second time every fix, that one's
+    // own too. A link's first whole-second fix may be taken anywhere in its second; this one
+    // came under a later time than the fix before it, as a second's first does.
+    m_fineStamps = m_fineStamps || fineStamps;
+    if (m_fineStamps || firstOfSecond) m_groupTimed = true;
+    return start;
+}
+
 bool FixTiming::ConfirmRefused(const Seen& cur, FixVerdict& verdict) {
     for (int k = m_refusedSpent; k < m_refusedCount; ++k) {
         const Seen from = m_refused[k];
@@ -404,10 +430,7 @@ bool FixTiming::ConfirmRefused(const Seen& cur, FixVerdict& verdict) {
         // The refused fix's position again, later: it agrees with it, as a second fix there
         // would. The boat was there (the last fix was off, or a track started at a jump): the
         // track starts anew from it, and the depths read since wait for the next new fix.
-        Forget();
-        CKvrData start = FixTimingPoint(from.lat, from.lon);
-        start.attr = static_cast<int32_t>(from.tick);
-        Take(start, from.utcMs);
+        const CKvrData start = RestartAt(from);
         m_startOpen = false;
         m_alive = cur;
         m_aliveSincePrevious = true;
@@ -810,10 +833,7 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
             // moved). Its timing starts anew from the first of them, and the pair is timed from
             // there.
             const FixTiming refusing = *this;
-            Forget();
-            CKvrData start = FixTimingPoint(from.lat, from.lon);
-            start.attr = static_cast<int32_t>(from.tick);
-            Take(start, from.utcMs);
+            CKvrData start = RestartAt(from);
             FixVerdict moved = Take(fix, utcMs, afterLoss);
             if (moved.jump) {
                 // Their times say no boat makes it: no agreement after all.

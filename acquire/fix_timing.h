@@ -305,6 +305,13 @@ private:
     //! True when `cur` repeats the position of a fix refused since the last new fix, under a
     //! later time within kMaxFixGapMs: the boat was there. The track starts anew from that
     //! fix (`verdict.restartFrom`), the last new fix now; `cur` brings no new fix (a repeat).
+    //! Whole seconds: the refused fix came under a later time than the last new fix, and no
+    //! fix refused before it had its time: as far as the link shows, its second's first.
+    bool FirstOfItsSecondSeen(const Seen& refused) const;
+    //! The timing starts anew from the refused fix `from` (what the link learnt forgotten, as
+    //! at Connect, but whether its stamps carry fractions of a second), keeping whether that fix
+    //! began its second; returns it as a fix.
+    CKvrData RestartAt(const Seen& from);
     bool ConfirmRefused(const Seen& cur, FixVerdict& verdict);
     static constexpr int kUnstamped = 128;
     Seen m_unstamped[kUnstamped]; //!< the last unstamped new fixes

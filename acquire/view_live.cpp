@@ -244,10 +244,17 @@ intptr_t CKelvorPCView::OnGpsData(intptr_t, intptr_t) {
         // The boat is where the fix refused before this one said: the depths read since it lie
         // between it and this one; those read before it have no fix to place them.
         const uint32_t from = static_cast<uint32_t>(start.attr);
+        // Those read before the refused fix in the stream, else (its read not noted) by tick.
+        int readBefore = -1;
+        for (const RefusedRead& r : m_refusedReads)
+            if (r.lat == start.lat && r.lon == start.lon && r.tick == from)
+                readBefore = r.samplesBefore;
         CKvrDataArray since;
         uint64_t before = 0;
-        for (const CKvrData& s : m_liveSoundings) {
-            if (static_cast<int32_t>(static_cast<uint32_t>(s.attr) - from) >= 0)
+        for (int i = 0; i < m_liveSoundings.GetSize(); ++i) {
+            const CKvrData& s = m_liveSoundings[i];
+            if (readBefore >= 0 ? i >= readBefore
+                                : static_cast<int32_t>(static_cast<uint32_t>(s.attr) - from) >= 0)
                 since.Add(s);
             else
                 ++before;
@@ -256,6 +263,7 @@ intptr_t CKelvorPCView::OnGpsData(intptr_t, intptr_t) {
             m_nmeaComSet.m_showNmea.CountDepthsWithoutFix(before);
         m_liveSoundings = since;
         m_intervalMarks.clear();
+        m_refusedReads.clear();
         m_samplesAfter = start;
         m_samplesAfterValid = 1;
         m_samplesAfterUtcMs = -1;
@@ -270,7 +278,10 @@ intptr_t CKelvorPCView::OnGpsData(intptr_t, intptr_t) {
         m_samplesAfterIntervalMs = -1;
     }
     // A repeat's time may be another clock's (a multiplexer re-stamping the last position).
-    if (verdict.jump) markTime();
+    if (verdict.jump) {
+        markTime();
+        m_refusedReads.push_back({fix.lat, fix.lon, tick, m_liveSoundings.GetSize()});
+    }
     if (verdict.repeat || verdict.jump) return 1;
     m_readoutTexts[0] = live::LatitudeText(nmeaLat);
     m_readoutTexts[1] = live::LongitudeText(nmeaLon);
@@ -348,6 +359,7 @@ intptr_t CKelvorPCView::OnGpsData(intptr_t, intptr_t) {
     }
     m_liveSoundings.RemoveAll();
     m_intervalMarks.clear();
+    m_refusedReads.clear();
     m_waitingKeptPastStop = 0;
     // Another link's first fix: nothing learnt of the link before holds; after a silence, or
     // a new fix whose time is not later than the last one's (a clock stepped back), the
@@ -612,6 +624,7 @@ void CKelvorPCView::PlaceWaitingSamples(bool linkStops) {
     // The lines read together before now handed over depths placed now: they say nothing of
     // the depths read after, placed by their own reads where the fixes keep time.
     m_intervalInBurst = 0;
+    for (RefusedRead& r : m_refusedReads) r.samplesBefore = 0; // none of those waits now
     m_waitingKeptPastStop = 0;
     StoreLiveSoundings(placed);
 }

@@ -30,6 +30,15 @@ struct ViewLiveState {
     //! The receiver's lines read since that fix whose time tells when the samples around them
     //! were sent (a position without a fix, a refused fix).
     std::vector<live::TimeMark> m_intervalMarks;
+    //! Each fix refused as a jump since that fix, and how many of the waiting depths were read
+    //! before it: a track started anew there places only those read after it, though a burst
+    //! handed some over in the same tick.
+    struct RefusedRead {
+        double lat = 0.0, lon = 0.0;
+        uint32_t tick = 0;
+        int samplesBefore = 0;
+    };
+    std::vector<RefusedRead> m_refusedReads;
     //! The read of the newest line since that fix (a depth, a repeat, a refused fix), whether it
     //! was a depth, and whether a depth of the interval was read within live::kBurstReadMs of
     //! the line before or after it (but for the fix that opened it): a burst handed it over, the

@@ -1192,3 +1192,42 @@ TEST(FixTiming, ASecondsTimeSentLongerThanASecondHoldsNoLastVelocity) {
     }
     EXPECT_TRUE(velocitySeen);
 }
+
+TEST(FixTiming, ATrackStartedAnewAtARefusedFixTimesItsFirstPairByItsStamps) {
+    // Fixes read as sent; the boat goes north at 3 m/s. After a silence the first fix is a jump
+    // 1 km off, which starts the track; the next is refused from it, and the one after agrees
+    // with the refused one: the track starts anew there. What the link's stamps are stays: the
+    // pair from the refused fix is timed by its stamps.
+    constexpr double kMetresPerDegree = 3.1416 / 180.0 * 6370000.0;
+    const int t0 = 43200000;
+    struct Case {
+        const char* what;
+        int stepMs;
+        int jumpMs;
+    };
+    const Case cases[] = {
+        // The refused fix came under a later time than the fix before it, as a second's first
+        // does, and the pair was read as far apart as stamped.
+        {"one a second, stamped to the whole second", 1000, 10000},
+        // Its own stamp has no fraction: the link's others had.
+        {"five a second, stamped to the hundredth, the refused fix at a whole second", 200, 9800},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        live::FixTiming timing;
+        auto take = [&](int ms, double metres) {
+            return timing.Take(TimedFix(57.0 + metres / kMetresPerDegree, 11.0,
+                                        5000 + static_cast<int32_t>(ms)),
+                               t0 + ms);
+        };
+        for (int ms = 0; ms <= 2000; ms += c.stepMs) take(ms, 3.0 * ms / 1000.0);
+        EXPECT_TRUE(take(c.jumpMs, 1000.0).longGap);
+        EXPECT_TRUE(take(c.jumpMs + c.stepMs, 3.0 * (c.jumpMs + c.stepMs) / 1000.0).jump);
+        const int agreeMs = c.jumpMs + 2 * c.stepMs;
+        const live::FixVerdict v = take(agreeMs, 3.0 * agreeMs / 1000.0);
+        ASSERT_TRUE(v.restartFrom.has_value());
+        ASSERT_TRUE(v.velocity.has_value());
+        EXPECT_NEAR(v.velocity->north, 3.0, 0.05);
+        EXPECT_EQ(v.intervalMs, c.stepMs);
+    }
+}

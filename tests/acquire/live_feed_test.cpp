@@ -1714,7 +1714,12 @@ INSTANTIATE_TEST_SUITE_P(
                       3750u, 11660u, 19132u, 11329u, 9341u, 5086u,
                       // A flush placed the depths a burst handed over: the depths after it are
                       // placed by their steady reads.
-                      6610u, 8351u, 11414u),
+                      6610u, 8351u, 11414u,
+                      // A track started anew at a refused fix: its first pair is timed by its
+                      // stamps (a whole second's first fix, or stamps with fractions, its own at
+                      // a whole second); the depths read before the refused fix, in its own
+                      // tick, have no fix to place them.
+                      5617u, 10014u, 19454u),
     [](const ::testing::TestParamInfo<uint32_t>& info) {
         const uint32_t param = info.param & ~kBeforeClockSteps;
         switch (param) {
@@ -1773,6 +1778,9 @@ INSTANTIATE_TEST_SUITE_P(
         case 11329u: return std::string("FourASecondClockStepBackSecondsShortOfFixes");
         case 9341u: return std::string("OneFixASecondClockStepBackInARestAsTheBoatMovesOff");
         case 6610u: return std::string("SaveAfterABurstTheDepthsAfterItPlacedByTheirReads");
+        case 5617u: return std::string("OneFixASecondAfterASilenceTheTrackStartsAnewAtARefusedFix");
+        case 10014u: return std::string("FineStampsTheTrackStartsAnewAtARefusedFixOfAWholeSecond");
+        case 19454u: return std::string("TheLinksFirstFixAJumpADepthReadBeforeTheRefusedFix");
         default: break;
         }
         switch (param & ~kNarrowLink) {
