@@ -102,15 +102,19 @@ bool FixTiming::StampsContradicted(const Seen& from, const Seen& to, int64_t sta
     return farOff;
 }
 
+bool FixTiming::BoatGoesIn(const Seen& from, const Seen& to, int64_t ms) {
+    const double metres =
+        FixTimingMetres(FixTimingPoint(from.lat, from.lon), FixTimingPoint(to.lat, to.lon));
+    return metres <= kMaxBoatSpeed * static_cast<double>(ms) / 1000.0;
+}
+
 bool FixTiming::BoatReaches(const Seen& from, const Seen& to) {
     int64_t longestMs = std::max<int64_t>(FixTimingTickInterval(from.tick, to.tick), kLongestFixStepMs);
     if (from.utcMs >= 0 && to.utcMs >= 0) {
         const int64_t stampMs = FixTimingStampInterval(from.utcMs, to.utcMs);
         if (stampMs > 0) longestMs = std::max<int64_t>(longestMs, stampMs + 1000);
     }
-    const double metres =
-        FixTimingMetres(FixTimingPoint(from.lat, from.lon), FixTimingPoint(to.lat, to.lon));
-    return metres <= kMaxBoatSpeed * static_cast<double>(longestMs) / 1000.0;
+    return BoatGoesIn(from, to, longestMs);
 }
 
 bool FixTiming::RefusedAgree(const Seen& from, const Seen& to) const {
@@ -126,9 +130,7 @@ bool FixTiming::RefusedAgree(const Seen& from, const Seen& to) const {
         if (stampMs < 0) return false;
         longestMs = stampMs + (m_fineStamps ? kFineStampMs : 1000);
     }
-    const double metres =
-        FixTimingMetres(FixTimingPoint(from.lat, from.lon), FixTimingPoint(to.lat, to.lon));
-    return metres <= kMaxBoatSpeed * static_cast<double>(longestMs) / 1000.0;
+    return BoatGoesIn(from, to, longestMs);
 }
 
 bool FixTiming::VelocityHoldsAtRead(uint32_t tick) const {

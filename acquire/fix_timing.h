@@ -169,6 +169,8 @@ private:
     //! A boat can go from `from` to `to` in the longest time that may lie between them: their
     //! reads' interval, their stamps' and a second, and kLongestFixStepMs, the largest.
     static bool BoatReaches(const Seen& from, const Seen& to);
+    //! No faster than kMaxBoatSpeed, a boat goes from `from` to `to` within `ms`.
+    static bool BoatGoesIn(const Seen& from, const Seen& to, int64_t ms);
     //! Two fixes refused as jumps agree, and say where the boat is, only where a boat goes from
     //! `from` to `to` in the time their stamps leave between them (a second more for whole
     //! seconds; without times their reads and a second): two far-off fixes close in time may
