@@ -618,8 +618,10 @@ void CKelvorPCView::OnStopLog() {
     } else if (!m_gridJob && !m_editMode) {
         m_logging = 1;
         // Lines the link read together before now say nothing of the depths logged from here:
-        // those are placed by their own reads where these keep time.
+        // those are placed by their own reads where these keep time, the first too, though
+        // read right after a depth not logged (a burst's last line was held the least).
         m_intervalInBurst = 0;
+        m_intervalLastWasDepth = 0;
     }
 }
 
