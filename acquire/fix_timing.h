@@ -78,6 +78,9 @@ public:
     //! The link's stamps tell when each fix was taken: they carry fractions of a second, or no
     //! two fixes so far shared one (a receiver sending one fix a second).
     bool StampsExact() const { return m_fineStamps || !m_sharedStamp; }
+    //! The last new fix was read as late after its stamp as the link reads any fix (its least,
+    //! over enough of them): on time.
+    bool LastReadOnTime() const { return m_lastReadOnTime; }
 
     //! The last velocity holds this long after the fix that gave it.
     static constexpr int64_t kVelocityHoldMs = 2000;

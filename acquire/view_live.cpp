@@ -111,11 +111,14 @@ std::vector<CBvData> PlaceBetweenFixes(CKelvorPCView& v, live::PlacementInput& i
             auto readsOff = [&](int64_t off) {
                 return off >= 0 && off <= live::SounderPhase::kLearnReadsMs;
             };
+            // Or where both were read as late as the link reads any fix: on time.
             const bool learn =
-                in.next && readsOff(v.m_samplesAfterReadOffMs) &&
-                readsOff(std::llabs(static_cast<int32_t>(static_cast<uint32_t>(in.next->attr) -
-                                                         static_cast<uint32_t>(in.prev.attr)) -
-                                    in.intervalMs));
+                in.next &&
+                ((readsOff(v.m_samplesAfterReadOffMs) &&
+                  readsOff(std::llabs(static_cast<int32_t>(static_cast<uint32_t>(in.next->attr) -
+                                                           static_cast<uint32_t>(in.prev.attr)) -
+                                      in.intervalMs))) ||
+                 (v.m_samplesAfterReadOnTime && v.m_fixTiming.LastReadOnTime()));
             in.phaseSinceMs = v.m_sounderPhase.TakeReads(utcMs, in.intervalMs, reads, learn);
         } else {
             in.phaseSinceMs =
@@ -267,6 +270,7 @@ intptr_t CKelvorPCView::OnGpsData(intptr_t, intptr_t) {
         m_samplesAfter = start;
         m_samplesAfterValid = 1;
         m_samplesAfterUtcMs = -1;
+        m_samplesAfterReadOnTime = 0;
         m_fixTrack.Add(start, -1, -1, true); // the track starts there
     };
     // A repeat that confirms a refused fix: the track starts there, no new fix yet.
@@ -374,6 +378,7 @@ intptr_t CKelvorPCView::OnGpsData(intptr_t, intptr_t) {
             ? std::llabs(static_cast<int32_t>(tick - static_cast<uint32_t>(m_samplesAfter.attr)) -
                          verdict.intervalMs)
             : -1;
+    m_samplesAfterReadOnTime = m_fixTiming.LastReadOnTime() ? 1 : 0;
     m_samplesAfter = fix;
     m_samplesAfterValid = 1;
     m_samplesAfterOnTime = verdict.readsKeepTime ? 1 : 0;

@@ -26,6 +26,7 @@ struct ViewLiveState {
     int64_t m_samplesAfterIntervalMs = -1; //!< from the fix before it to it, where known [ms]
     //! How far apart from that interval the two fixes were read [ms]; -1 where it is not known.
     int64_t m_samplesAfterReadOffMs = -1;
+    int m_samplesAfterReadOnTime = 0; //!< that fix was read as late as the link's least
     int m_samplesAfterUtcMs = -1; //!< its UTC time of day where its stamp tells it, else -1
     //! The receiver's lines read since that fix whose time tells when the samples around them
     //! were sent (a position without a fix, a refused fix).

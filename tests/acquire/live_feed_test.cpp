@@ -1719,7 +1719,10 @@ INSTANTIATE_TEST_SUITE_P(
                       // stamps (a whole second's first fix, or stamps with fractions, its own at
                       // a whole second); the depths read before the refused fix, in its own
                       // tick, have no fix to place them.
-                      5617u, 10014u, 19454u),
+                      5617u, 10014u, 19454u,
+                      // Logging resumed inside a burst, its last depth the first logged; the
+                      // sounder's beat learnt where the fixes around were read on time.
+                      12173u, 9115u),
     [](const ::testing::TestParamInfo<uint32_t>& info) {
         const uint32_t param = info.param & ~kBeforeClockSteps;
         switch (param) {
@@ -1781,6 +1784,8 @@ INSTANTIATE_TEST_SUITE_P(
         case 5617u: return std::string("OneFixASecondAfterASilenceTheTrackStartsAnewAtARefusedFix");
         case 10014u: return std::string("FineStampsTheTrackStartsAnewAtARefusedFixOfAWholeSecond");
         case 19454u: return std::string("TheLinksFirstFixAJumpADepthReadBeforeTheRefusedFix");
+        case 12173u: return std::string("LoggingResumedInsideABurstItsLastDepthTheFirstLogged");
+        case 9115u: return std::string("TheBeatLearntWhereTheFixesAroundWereReadOnTime");
         default: break;
         }
         switch (param & ~kNarrowLink) {
