@@ -247,8 +247,9 @@ bool FixTiming::SecondSentTwice(const Seen& prev, const Seen& cur, int64_t readM
 
 void FixTiming::NoteReadOffset(const Seen& cur, bool relearn) {
     // Only stamps that tell when their fix was taken: fractions of a second, or whole seconds
-    // of a link seen to send one fix a second.
-    const bool exact = cur.utcMs >= 0 && (m_fineStamps || (!m_sharedStamp && m_oneASecondSeen));
+    // of a link whose fixes never shared one (a fix taken elsewhere in its second would show
+    // another offset, and two of one second share their time at once).
+    const bool exact = cur.utcMs >= 0 && (m_fineStamps || !m_sharedStamp);
     if (relearn || !exact) {
         m_readOffsetCount = m_readOffsetNext = 0;
         m_lastReadOnTime = false;

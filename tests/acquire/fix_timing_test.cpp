@@ -1231,3 +1231,26 @@ TEST(FixTiming, ATrackStartedAnewAtARefusedFixTimesItsFirstPairByItsStamps) {
         EXPECT_EQ(v.intervalMs, c.stepMs);
     }
 }
+
+TEST(FixTiming, AWholeSecondFixReadRightAfterOneHeldBackKeepsTimeBeforeItsSecondsWereSeenWhole) {
+    // A boat at 3 m/s north, one fix a second stamped to the whole second, each read 5 ms after
+    // it was taken; a sentence of the link is lost before every other fix (a spoiled depth), so
+    // no two whole seconds in a row were seen whole. A burst holds the fix of 5 s back to 5.970
+    // s: the fix of 6 s, read 35 ms after it, lies as late after its stamp as the link's least
+    // (no two of its fixes ever shared a time: each stamp tells when its fix was taken), and the
+    // pair it starts keeps time.
+    constexpr double kMetresPerDegree = 3.1416 / 180.0 * 6370000.0;
+    const int t0 = 43200000;
+    live::FixTiming timing;
+    for (int ms = 0; ms <= 8000; ms += 1000) {
+        const int read = ms == 5000 ? 5970 : ms + 5;
+        const live::FixVerdict v =
+            timing.Take(TimedFix(57.0 + 3.0 * ms / 1000.0 / kMetresPerDegree, 11.0, 5000 + read),
+                        t0 + ms, ms / 1000 % 2 == 1);
+        if (ms == 7000) {
+            EXPECT_TRUE(v.readsKeepTime);
+            ASSERT_TRUE(v.velocity.has_value());
+            EXPECT_NEAR(v.velocity->north, 3.0, 0.05);
+        }
+    }
+}

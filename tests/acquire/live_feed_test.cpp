@@ -1722,7 +1722,11 @@ INSTANTIATE_TEST_SUITE_P(
                       5617u, 10014u, 19454u,
                       // Logging resumed inside a burst, its last depth the first logged; the
                       // sounder's beat learnt where the fixes around were read on time.
-                      12173u, 9115u),
+                      12173u, 9115u,
+                      // One fix a second stamped to the whole second, a sentence lost before
+                      // many: a fix read right after one held back is on time where its read is
+                      // as late as the link's least.
+                      5950u),
     [](const ::testing::TestParamInfo<uint32_t>& info) {
         const uint32_t param = info.param & ~kBeforeClockSteps;
         switch (param) {
@@ -1786,6 +1790,7 @@ INSTANTIATE_TEST_SUITE_P(
         case 19454u: return std::string("TheLinksFirstFixAJumpADepthReadBeforeTheRefusedFix");
         case 12173u: return std::string("LoggingResumedInsideABurstItsLastDepthTheFirstLogged");
         case 9115u: return std::string("TheBeatLearntWhereTheFixesAroundWereReadOnTime");
+        case 5950u: return std::string("OneFixASecondAFixReadRightAfterOneHeldBackEarlyOn");
         default: break;
         }
         switch (param & ~kNarrowLink) {
