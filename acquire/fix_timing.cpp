@@ -617,9 +617,8 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
                                 stepMs % 1000 == 0;
         const bool loss = afterLoss && !oneASecond;
         const int closedGroupSize = m_groupCount; // the group the previous fix ends, if it ends
-        // A sentence lost between that group's fixes may have been one of them: it held at
-        // least as many, perhaps more.
-        // So may a fix never sent, which leaves a step twice as long as the others.
+        // A sentence lost between that group's fixes may have been one of them, and a fix
+        // never sent leaves a step twice as long as the others: it held more than it showed.
         const double stepMetres = m_movedIntoMetres;
         m_groupShortestStep = m_groupShortestStep < 0 ? stepMetres
                                                       : std::min(m_groupShortestStep, stepMetres);

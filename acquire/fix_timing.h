@@ -129,6 +129,8 @@ public:
     //! held, after which that many is what a whole second holds: what the link learnt of its
     //! seconds is never kept for good.
     static constexpr int kRelearnSeconds = 8;
+    //! The fixes refused as jumps since the last new fix that are kept to be confirmed.
+    static constexpr int kRefusedKept = 16;
     //! True when the last velocity was given at most kVelocityHoldMs of reads before `tick`.
     bool VelocityHoldsAtRead(uint32_t tick) const;
     //! What a flush (Stop Log, Save, Save As, Disconnect, Exit) does with the depths read since
@@ -257,7 +259,6 @@ private:
     //! kRefusedKept): a fix that agrees with one of them confirms it, whatever was refused
     //! between (a second jump, perhaps). The last new fix's position sent again after them
     //! spends them: the boat lies there still (see `m_refusedSpent`).
-    static constexpr int kRefusedKept = 16;
     Seen m_refused[kRefusedKept];
     //! That refused fix repeated a position had before: only that position again confirms it
     //! (its time is a re-stamp's, no time the boat was there).

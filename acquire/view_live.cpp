@@ -284,6 +284,9 @@ intptr_t CKelvorPCView::OnGpsData(intptr_t, intptr_t) {
     // A repeat's time may be another clock's (a multiplexer re-stamping the last position).
     if (verdict.jump) {
         markTime();
+        // As many as the timing keeps of the fixes it refused.
+        if (m_refusedReads.size() >= static_cast<size_t>(live::FixTiming::kRefusedKept))
+            m_refusedReads.erase(m_refusedReads.begin());
         m_refusedReads.push_back({fix.lat, fix.lon, tick, m_liveSoundings.GetSize()});
     }
     if (verdict.repeat || verdict.jump) return 1;
