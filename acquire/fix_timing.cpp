@@ -262,8 +262,12 @@ void FixTiming::NoteReadOffset(const Seen& cur, bool relearn) {
     m_readOffsetNext = (m_readOffsetNext + 1) % kReadOffsets;
     m_readOffsetCount = std::min(m_readOffsetCount + 1, kReadOffsets);
     const int64_t least = *std::min_element(m_readOffsets, m_readOffsets + m_readOffsetCount);
-    m_lastReadOnTime =
-        m_readOffsetCount >= kReadOffsetsNeeded && offset - least <= kOnTimeReadMs;
+    // A link's first few reads tell its delay where two of three lie at the least.
+    const auto atLeast = std::count_if(m_readOffsets, m_readOffsets + m_readOffsetCount,
+                                       [&](int64_t o) { return o - least <= kOnTimeReadMs; });
+    m_lastReadOnTime = offset - least <= kOnTimeReadMs &&
+                       (m_readOffsetCount >= kReadOffsetsNeeded ||
+                        (m_readOffsetCount >= 3 && atLeast >= 2));
 }
 
 bool FixTiming::ReadsAgree(int64_t readMs, int64_t intervalMs, bool prevReadInBurst) {
@@ -560,6 +564,7 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
         m_groupTimed = utcMs >= 0 && utcMs % 1000 != 0;
         m_groupPartial = true;
         m_startOpen = true;
+        NoteReadOffset(cur, true);
         verdict.first = true;
         return verdict;
     }

@@ -221,7 +221,8 @@ private:
     //! How much later than its stamp each of the last new fixes of exact stamps was read [ms,
     //! against the first of them]: the least is the link's own delay, and a fix read that late
     //! was read as soon as the link reads any, though it came right after a fix of a burst.
-    //! Learnt again after a silence or a clock step.
+    //! Told from kReadOffsetsNeeded reads, or from three of which two lie at the least; from
+    //! the link's first fix on, learnt again after a silence or a clock step.
     static constexpr int kReadOffsets = 16;
     static constexpr int kReadOffsetsNeeded = 4;
     static constexpr int64_t kOnTimeReadMs = 30;

@@ -1254,3 +1254,21 @@ TEST(FixTiming, AWholeSecondFixReadRightAfterOneHeldBackKeepsTimeBeforeItsSecond
         }
     }
 }
+
+TEST(FixTiming, ALinksFirstThreeReadsTellItsDelayWhereTwoLieAtTheLeast) {
+    // One fix a second stamped to the whole second, read as sent, but the link's second fix:
+    // a burst holds it back to 36 ms before the third. The first and the third were read as
+    // late after their stamps, two of the link's three reads: its delay. The third was read on
+    // time, and the pair it starts keeps time.
+    constexpr double kMetresPerDegree = 3.1416 / 180.0 * 6370000.0;
+    const int t0 = 43200000;
+    live::FixTiming timing;
+    for (int k = 0; k <= 3; ++k) {
+        const int read = k == 1 ? 1964 : 1000 * k;
+        const live::FixVerdict v = timing.Take(
+            TimedFix(57.0 + 3.0 * k / kMetresPerDegree, 11.0, 5000 + read), t0 + 1000 * k);
+        if (k == 3) {
+            EXPECT_TRUE(v.readsKeepTime);
+        }
+    }
+}

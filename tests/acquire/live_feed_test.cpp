@@ -1723,10 +1723,10 @@ INSTANTIATE_TEST_SUITE_P(
                       // Logging resumed inside a burst, its last depth the first logged; the
                       // sounder's beat learnt where the fixes around were read on time.
                       12173u, 9115u,
-                      // One fix a second stamped to the whole second, a sentence lost before
-                      // many: a fix read right after one held back is on time where its read is
-                      // as late as the link's least.
-                      5950u),
+                      // One fix a second stamped to the whole second: a fix read right after one
+                      // held back is on time where its read is as late as the link's least, a
+                      // sentence lost before many fixes, or the link only three fixes old.
+                      5950u, 12143u),
     [](const ::testing::TestParamInfo<uint32_t>& info) {
         const uint32_t param = info.param & ~kBeforeClockSteps;
         switch (param) {
@@ -1791,6 +1791,7 @@ INSTANTIATE_TEST_SUITE_P(
         case 12173u: return std::string("LoggingResumedInsideABurstItsLastDepthTheFirstLogged");
         case 9115u: return std::string("TheBeatLearntWhereTheFixesAroundWereReadOnTime");
         case 5950u: return std::string("OneFixASecondAFixReadRightAfterOneHeldBackEarlyOn");
+        case 12143u: return std::string("TheLinksSecondFixHeldBackItsThirdReadOnTime");
         default: break;
         }
         switch (param & ~kNarrowLink) {
